@@ -1,0 +1,186 @@
+#include "Runtime/Core/Utilities/Log.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "Runtime/Core/Threads/Thread.h"
+
+namespace
+{
+ConsolePrintHook g_ConsoleHook = nullptr;
+LogCallback g_LogCallback = nullptr;
+bool g_LogCallbackThreaded = false;
+LogPreprocessHook g_PreprocessHook = nullptr;
+FILE* g_Output = nullptr;
+
+// Guards against a message that arrives while this thread is already printing one
+// (a callback or hook that logs, output that fails and reports).
+thread_local bool t_PrinterBusy = false;
+} // namespace
+
+LogType LogTypeFromMode(uint32_t mode)
+{
+    if (mode & 0x20000)
+        return LogType_Exception;
+    if (mode & 0x102951)
+        return LogType_Error;
+    if (mode & 0x2)
+        return LogType_Assert;
+    if (mode & 0x1280)
+        return LogType_Warning;
+    return LogType_Log;
+}
+
+int ConsoleKindFromMode(uint32_t mode)
+{
+    if (mode & 0x404)
+        return 3;
+    if (mode & 0x280)
+        return 2;
+    if (mode & 0x2)
+        return 1;
+    return 0;
+}
+
+void SetConsolePrintHook(ConsolePrintHook hook) { g_ConsoleHook = hook; }
+
+void SetLogCallback(LogCallback callback, bool threaded)
+{
+    g_LogCallback = callback;
+    g_LogCallbackThreaded = threaded;
+}
+
+void SetLogPreprocessHook(LogPreprocessHook hook) { g_PreprocessHook = hook; }
+
+int PrintConsoleV(int kind, const char* format, va_list args)
+{
+    if (g_ConsoleHook)
+    {
+        va_list copy;
+        va_copy(copy, args);
+        int result = g_ConsoleHook(kind, format, copy);
+        va_end(copy);
+        if (result != 1)
+            return result;
+    }
+    if (!g_Output)
+        g_Output = stdout;
+    // One formatted write and a flush per line, so threads interleave only whole lines.
+    vfprintf(g_Output, format, args);
+    fflush(g_Output);
+    return 0;
+}
+
+int PrintConsole(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    int result = PrintConsoleV(kConsoleKindPlain, format, args);
+    va_end(args);
+    return result;
+}
+
+namespace
+{
+int PrintConsoleKind(int kind, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    int result = PrintConsoleV(kind, format, args);
+    va_end(args);
+    return result;
+}
+} // namespace
+
+void PrintLogMessage(const char* message, const char* scriptStackTrace, const char* consoleStackTrace,
+                     int32_t errorNumber, const char* file, int32_t line, uint32_t mode, int32_t instanceID,
+                     int32_t identifier)
+{
+    const LogType type = LogTypeFromMode(mode);
+    if (t_PrinterBusy)
+        return;
+    t_PrinterBusy = true;
+
+    if (!message)
+        message = "";
+    if (!file)
+        file = "";
+
+    LogCallback callback = g_LogCallback;
+    if (callback && (g_LogCallbackThreaded || CurrentThread::IsMainThread()))
+        callback(std::string(message), std::string(scriptStackTrace ? scriptStackTrace : ""), type);
+
+    std::string text(message);
+    if (consoleStackTrace)
+    {
+        text += '\n';
+        text += consoleStackTrace;
+    }
+
+    const int kind = ConsoleKindFromMode(mode);
+    const bool multiLine = text.find('\n') != std::string::npos;
+    const long err = errorNumber;
+    const long ln = line;
+    if (errorNumber != 0)
+    {
+        if (multiLine)
+            PrintConsoleKind(kind, "%s \n(Error: %li Filename: %s Line: %li)\n\n", text.c_str(), err, file, ln);
+        else
+            PrintConsoleKind(kind, "%s (Error: %li Filename: %s Line: %li)\n", text.c_str(), err, file, ln);
+    }
+    else
+    {
+        if (multiLine)
+            PrintConsoleKind(kind, "%s \n(Filename: %s Line: %li)\n\n", text.c_str(), file, ln);
+        else
+            PrintConsoleKind(kind, "%s (Filename: %s Line: %li)\n", text.c_str(), file, ln);
+    }
+
+    t_PrinterBusy = false;
+}
+
+void ReportLogMessage(const char* message, int32_t errorNumber, const char* file, int32_t line, uint32_t mode,
+                      int32_t instanceID, int32_t identifier)
+{
+    std::string scriptStackTrace;
+    std::string consoleStackTrace;
+    std::string fileText(file ? file : "");
+    if (LogPreprocessHook hook = g_PreprocessHook)
+        hook(message ? message : "", scriptStackTrace, consoleStackTrace, errorNumber, fileText, line, mode,
+             instanceID);
+    PrintLogMessage(message, scriptStackTrace.c_str(), consoleStackTrace.c_str(), errorNumber, fileText.c_str(),
+                    line, mode, instanceID, identifier);
+}
+
+void PrintConsoleLines(const char* text, int maxLineLength)
+{
+    if (!text)
+        return;
+    if (maxLineLength == -1)
+        maxLineLength = 1023;
+    if (maxLineLength <= 0)
+        return;
+    const char* p = text;
+    while (*p == '\n' || *p == '\r')
+        ++p;
+    std::string line;
+    while (*p)
+    {
+        const char* end = p;
+        while (*end && *end != '\n' && *end != '\r')
+            ++end;
+        size_t length = size_t(end - p);
+        bool cut = false;
+        if (length > size_t(maxLineLength))
+        {
+            length = size_t(maxLineLength);
+            cut = true;
+        }
+        line.assign(p, length);
+        PrintConsole("%s\n", line.c_str());
+        p += length;
+        if (!cut)
+            while (*p == '\n' || *p == '\r')
+                ++p;
+    }
+}
