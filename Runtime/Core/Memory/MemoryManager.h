@@ -1,6 +1,7 @@
 #pragma once
 // The process-wide memory manager: every allocation of the engine carries a label and goes
 // through here. Works from the first static initialiser on, before the engine starts.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include "Runtime/Core/Memory/MemoryLabels.h"
@@ -41,7 +42,8 @@ public:
 private:
     friend MemoryManager& GetProcessAllocator();
     MemoryManager() = default;
-    bool m_Active = false;
+    // Set by every thread that starts: atomic, so concurrent thread starts do not race.
+    std::atomic<bool> m_Active{false};
 };
 
 MemoryManager& GetProcessAllocator();

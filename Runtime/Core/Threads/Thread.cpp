@@ -1,6 +1,5 @@
 #include "Runtime/Core/Threads/Thread.h"
 
-#include <atomic>
 #include <cerrno>
 #include <ctime>
 
