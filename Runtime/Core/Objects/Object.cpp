@@ -63,6 +63,9 @@ IDToObjectMap* CreateIDToObjectMap()
             IDToObjectMap(kIDToObjectMapInitialBuckets / 2 - 1);
     map->set_empty_key(kIDToObjectMapEmptyKey);
     map->set_deleted_key(kIDToObjectMapDeletedKey);
+    // Never shrink: a scene unloaded and the next one loaded would otherwise rehash all the way
+    // up again.
+    map->min_load_factor(0.0f);
     return map;
 }
 

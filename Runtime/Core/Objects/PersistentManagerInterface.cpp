@@ -1,5 +1,7 @@
 #include "Runtime/Core/Objects/PersistentManagerInterface.h"
 
+#include "Runtime/Core/Objects/Object.h"
+
 namespace
 {
 PersistentManagerInterface g_NothingLoaded;
@@ -14,4 +16,9 @@ PersistentManagerInterface& GetPersistentManagerInterface()
 void SetPersistentManagerInterface(PersistentManagerInterface* manager)
 {
     g_PersistentManager = manager;
+}
+
+void PersistentManagerInterface::RaiseInstanceIDFloor()
+{
+    EnsureRuntimeIDsBelow10000();
 }

@@ -38,8 +38,9 @@ class PersistentManagerInterface
     // Detaches the object's ID from its file; with destroyInFile the file also marks the object
     // destroyed so it is not produced again. Clears the object's persistent bit when loaded.
     virtual void DetachObjectFromFile(int32_t instanceID, bool destroyInFile) {}
-    // After the global managers are loaded: loaded IDs start at 10000, run-time IDs below -10000.
-    virtual void RaiseInstanceIDFloor() {}
+    // After the global managers are loaded: loaded IDs start at 10000, run-time IDs below
+    // -10000. With nothing loaded only the run-time counter moves.
+    virtual void RaiseInstanceIDFloor();
 
     // The instance ID of (path, path ID), assigned when new; nothing is loaded.
     virtual int32_t GetInstanceIDForPath(const char* path, int32_t pathID) { return 0; }
