@@ -1,0 +1,293 @@
+#include "Runtime/Core/Objects/Object.h"
+
+#include <algorithm>
+
+#include "Runtime/Core/Objects/ClassRegistry.h"
+#include "Runtime/Core/Objects/PersistentManagerInterface.h"
+#include "Runtime/Core/Threads/Mutex.h"
+
+IDToObjectMap* Object::ms_IDToObject = nullptr;
+
+namespace
+{
+// Run-time IDs count down by 2 from here: the first is -12, then -14.
+int32_t g_LowestInstanceID = -10;
+bool g_DisallowDestroyImmediate = false;
+
+// Recursive, so that code holding it (batch deletion, mode-2 creation, shutdown) may call
+// operations that take it again.
+Mutex& ObjectRegistryMutex()
+{
+    static Mutex mutex;
+    return mutex;
+}
+
+int32_t NextInstanceID()
+{
+    g_LowestInstanceID -= 2;
+    return g_LowestInstanceID;
+}
+} // namespace
+
+void LockObjectRegistry()
+{
+    ObjectRegistryMutex().Lock();
+}
+void UnlockObjectRegistry()
+{
+    ObjectRegistryMutex().Unlock();
+}
+
+void EnsureRuntimeIDsBelow10000()
+{
+    MutexLock lock(ObjectRegistryMutex());
+    if (g_LowestInstanceID >= -9999)
+        g_LowestInstanceID = -10000;
+}
+
+void SetDisallowDestroyImmediate(bool disallow)
+{
+    g_DisallowDestroyImmediate = disallow;
+}
+bool IsDestroyImmediateDisallowed()
+{
+    return g_DisallowDestroyImmediate;
+}
+
+IDToObjectMap* CreateIDToObjectMap()
+{
+    // The library keeps its table at most half full, so asking for room for just under half
+    // the buckets gives exactly the initial bucket count.
+    IDToObjectMap* map =
+        new (MemoryAllocateNoOptions(sizeof(IDToObjectMap), kMemBaseObject, 16, __FILE__, __LINE__))
+            IDToObjectMap(kIDToObjectMapInitialBuckets / 2 - 1);
+    map->set_empty_key(kIDToObjectMapEmptyKey);
+    map->set_deleted_key(kIDToObjectMapDeletedKey);
+    // Never shrink: a scene unloaded and the next one loaded would otherwise rehash all the way
+    // up again.
+    map->min_load_factor(0.0f);
+    return map;
+}
+
+Object::Object(MemoryLabel label)
+    : m_InstanceID(0), m_Flags(uint32_t(label) & kLabelMask), m_EventIndex(nullptr),
+      m_ScriptingObjectHandle(0), m_CachedScriptingObject(nullptr)
+{
+}
+
+Object::~Object()
+{
+    if (m_CachedScriptingObject)
+        SetCachedScriptingObject(nullptr);
+}
+
+void Object::SetHideFlags(uint32_t hideFlags)
+{
+    m_Flags =
+        (m_Flags & ~(kHideFlagsMask << kHideFlagsShift)) | ((hideFlags & kHideFlagsMask) << kHideFlagsShift);
+}
+
+void Object::SetIsPersistent(bool persistent)
+{
+    m_Flags = persistent ? (m_Flags | kPersistentBit) : (m_Flags & ~kPersistentBit);
+}
+
+const char* Object::GetClassName() const
+{
+    return ClassIDToString(GetClassIDFromFlags());
+}
+
+void Object::SetCachedScriptingObject(ScriptingObjectPtr wrapper)
+{
+    ScriptingWrapperInterface& host = GetScriptingWrapperInterface();
+    if (wrapper)
+    {
+        m_ScriptingObjectHandle = host.ScriptingGCHandleNewPinned(wrapper);
+        m_CachedScriptingObject = wrapper;
+        return;
+    }
+    if (!m_CachedScriptingObject)
+        return;
+    host.SetCachedPtrOnScriptingWrapper(m_CachedScriptingObject, nullptr);
+    host.ScriptingGCHandleFree(m_ScriptingObjectHandle);
+    m_ScriptingObjectHandle = 0;
+    m_CachedScriptingObject = nullptr;
+}
+
+void Object::WriteClassIDBits()
+{
+    m_Flags = (m_Flags & ((1u << kClassIDShift) - 1)) | (uint32_t(GetClassID()) << kClassIDShift);
+}
+
+void Object::SetInstanceIDAndClassBits(int32_t instanceID)
+{
+    m_InstanceID = instanceID;
+    WriteClassIDBits();
+}
+
+void Object::InsertIntoMap(Object* object)
+{
+    // An ID already present keeps its first object.
+    ms_IDToObject->insert(IDToObjectMap::value_type(object->m_InstanceID, object));
+}
+
+void Object::AllocateAndAssignInstanceID(Object* object)
+{
+    MutexLock lock(ObjectRegistryMutex());
+    object->SetInstanceIDAndClassBits(NextInstanceID());
+    InsertIntoMap(object);
+}
+
+void Object::InsertInIDMap(Object* object)
+{
+    InsertIntoMap(object);
+}
+
+void Object::InsertInIDMapLocked(Object* object)
+{
+    MutexLock lock(ObjectRegistryMutex());
+    InsertIntoMap(object);
+}
+
+void Object::SetClassIDAndInsert(Object* object)
+{
+    object->WriteClassIDBits();
+    InsertIntoMap(object);
+}
+
+Object* Object::IDToPointer(int32_t instanceID)
+{
+    MutexLock lock(ObjectRegistryMutex());
+    return IDToPointerUnlocked(instanceID);
+}
+
+Object* Object::IDToPointerUnlocked(int32_t instanceID)
+{
+    if (!ms_IDToObject)
+        return nullptr;
+    IDToObjectMap::const_iterator found = ms_IDToObject->find(instanceID);
+    return found == ms_IDToObject->end() ? nullptr : found->second;
+}
+
+void Object::FilterLoadedIDs(int32_t* instanceIDs, int count)
+{
+    MutexLock lock(ObjectRegistryMutex());
+    for (int i = 0; i < count; ++i)
+        if (ms_IDToObject->count(instanceIDs[i]))
+            instanceIDs[i] = 0;
+}
+
+Object* Object::Produce(int32_t classID, int32_t instanceID, MemoryLabel label, int32_t creationMode)
+{
+    const ClassRecord* record = LookupClassInfo(classID);
+    if (!record || !record->factory)
+        return nullptr;
+    Object* object = record->factory(label, creationMode);
+    if (!object)
+        return nullptr;
+
+    if (instanceID != 0)
+    {
+        object->SetInstanceIDAndClassBits(instanceID);
+        if (creationMode == kCreateObjectDefault)
+            InsertInIDMapLocked(object);
+        else if (creationMode == kCreateObjectDefaultNoLock)
+            InsertIntoMap(object);
+        // Loading thread: its creator registers the object later.
+    }
+    else if (creationMode == kCreateObjectDefaultNoLock)
+    {
+        object->SetInstanceIDAndClassBits(NextInstanceID());
+        InsertIntoMap(object);
+    }
+    else
+    {
+        AllocateAndAssignInstanceID(object);
+    }
+    return object;
+}
+
+void Object::PreDestroy(Object* object)
+{
+    if (object->m_EventIndex)
+    {
+        object->InvokeEventCallbacks(kWillDestroyEvent);
+        object->ReleaseEventCallbacks();
+    }
+    ms_IDToObject->erase(object->m_InstanceID);
+    object->m_InstanceID = 0;
+}
+
+void Object::DestroyAndFree(Object* object)
+{
+    MemoryLabel label = object->GetAllocationLabel();
+    object->~Object();
+    MemoryFree(object, label);
+}
+
+void Object::Delete(Object* object)
+{
+    if (!object)
+        return;
+    if (object->IsPersistent())
+        GetPersistentManagerInterface().DetachObjectFromFile(object->GetInstanceID(), true);
+
+    MutexLock lock(ObjectRegistryMutex());
+    PreDestroy(object);
+    DestroyAndFree(object);
+}
+
+void Object::DeleteByInstanceID(int32_t instanceID)
+{
+    GetPersistentManagerInterface().DetachObjectFromFile(instanceID, false);
+    MutexLock lock(ObjectRegistryMutex());
+    Object* object = IDToPointerUnlocked(instanceID);
+    if (!object)
+        return;
+    PreDestroy(object);
+    DestroyAndFree(object);
+}
+
+namespace
+{
+template <class Output>
+int CollectOfClass(const IDToObjectMap* map, int32_t classID, Output* output, bool sort)
+{
+    int count = 0;
+    const size_t firstNew = output ? output->size() : 0;
+    for (const IDToObjectMap::value_type& entry : *map)
+    {
+        Object* object = entry.second;
+        if (!object || !Object::IsDerivedFrom(object->GetClassIDFromFlags(), classID))
+            continue;
+        ++count;
+        if (!output)
+            continue;
+        if constexpr (std::is_same_v<Output, dynamic_array<int32_t>>)
+            output->push_back(object->GetInstanceID());
+        else
+            output->push_back(object);
+    }
+    if (output && sort && count > 0)
+    {
+        if constexpr (std::is_same_v<Output, dynamic_array<int32_t>>)
+            std::sort(output->begin() + firstNew, output->end());
+        else
+            std::sort(output->begin() + firstNew, output->end(),
+                      [](Object* a, Object* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+    }
+    return count;
+}
+} // namespace
+
+int Object::CollectObjectsOfClass(int32_t classID, dynamic_array<Object*>* objects, bool sort)
+{
+    MutexLock lock(ObjectRegistryMutex());
+    return CollectOfClass(ms_IDToObject, classID, objects, sort);
+}
+
+int Object::CollectObjectIDsOfClass(int32_t classID, dynamic_array<int32_t>* instanceIDs, bool sort)
+{
+    MutexLock lock(ObjectRegistryMutex());
+    return CollectOfClass(ms_IDToObject, classID, instanceIDs, sort);
+}
