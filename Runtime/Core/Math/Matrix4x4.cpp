@@ -309,13 +309,13 @@ Matrix4x4f& Matrix4x4f::SetOrtho(float left, float right, float bottom, float to
     return *this;
 }
 
-Matrix4x4f& Matrix4x4f::SetFrustum(float left, float right, float bottom, float top, float zNear, float zFar)
+Matrix4x4f& Matrix4x4f::SetFrustum(float x0, float x1, float y0, float y1, float zNear, float zFar)
 {
     SetZero(*this);
-    Get(0, 0) = 2.0f * zNear / (right - left);
-    Get(0, 2) = (left + right) / (right - left);
-    Get(1, 1) = 2.0f * zNear / (bottom - top);
-    Get(1, 2) = (bottom + top) / (bottom - top);
+    Get(0, 0) = 2.0f * zNear / (x1 - x0);
+    Get(0, 2) = (x0 + x1) / (x1 - x0);
+    Get(1, 1) = 2.0f * zNear / (y0 - y1);
+    Get(1, 2) = (y0 + y1) / (y0 - y1);
     Get(2, 2) = -(zNear + zFar) / (zFar - zNear);
     Get(2, 3) = -2.0f * zFar * zNear / (zFar - zNear);
     Get(3, 2) = -1.0f;

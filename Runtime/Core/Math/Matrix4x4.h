@@ -70,7 +70,9 @@ class Matrix4x4f
     Matrix4x4f& SetPerspective(float fovY, float aspect, float zNear, float zFar);
     Matrix4x4f& SetPerspectiveCotan(float cotangent, float zNear, float zFar);
     Matrix4x4f& SetOrtho(float left, float right, float bottom, float top, float zNear, float zFar);
-    Matrix4x4f& SetFrustum(float left, float right, float bottom, float top, float zNear, float zFar);
+    // Off-centre perspective; the vertical terms divide by (y0 - y1), the horizontal ones by
+    // (x1 - x0).
+    Matrix4x4f& SetFrustum(float x0, float x1, float y0, float y1, float zNear, float zFar);
 
     // Serialized as the type "Matrix4x4f" with the float fields "e00", "e01" ... "e33" written
     // row by row, which is not the memory order.
