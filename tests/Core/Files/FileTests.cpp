@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 
 #include "Core/Files/LogCapture.h"
 #include "Core/Files/TempFolder.h"
@@ -87,20 +88,16 @@ TEST_F(FileFixture, FailedOpenReportsUnlessSilent)
 
 TEST_F(FileFixture, RetryFindsAFileThatAppearsWhileWaiting)
 {
-    static std::string s_Path;
-    s_Path = temp / "late.bin";
-    Thread creator;
-    creator.Run(
-        [](void*) -> void*
+    std::string path = temp / "late.bin";
+    std::thread creator(
+        [&path]
         {
             Thread::Sleep(0.1);
-            TempFolder::Touch(s_Path);
-            return nullptr;
-        },
-        nullptr);
+            TempFolder::Touch(path);
+        });
     File file;
-    EXPECT_TRUE(file.Open(s_Path, File::kReadMode, File::kSilent | File::kRetry));
-    creator.WaitForExit();
+    EXPECT_TRUE(file.Open(path, File::kReadMode, File::kSilent | File::kRetry));
+    creator.join();
     file.Close();
     EXPECT_TRUE(Errors().empty());
 }
