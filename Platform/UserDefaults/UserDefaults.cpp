@@ -1,0 +1,273 @@
+#include "Platform/UserDefaults/UserDefaults.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <variant>
+
+#include "Platform/Folders/SearchPathDirectory.h"
+
+// File layout: the header line, then one record per key in key order:
+//   "S <key bytes> <value bytes>\n" <key> <value> "\n"   for a string
+//   "I <key bytes> <decimal value>\n" <key> "\n"         for an integer
+// Lengths make any byte (line feeds, "=") safe in keys and values.
+namespace Platform
+{
+namespace
+{
+const char kHeader[] = "VantuUserDefaults 1\n";
+
+typedef std::variant<std::string, int32_t> Value;
+
+struct Store
+{
+    std::mutex mutex;
+    std::map<std::string, Value> values;
+    bool loaded = false;
+    UserDefaultsStatus loadStatus = kUserDefaultsOK;
+};
+
+Store& GetStore()
+{
+    static Store store;
+    return store;
+}
+
+bool ReadFile(const std::string& path, std::string& contents, bool& missing)
+{
+    missing = false;
+    FILE* file = fopen(path.c_str(), "rb");
+    if (!file)
+    {
+        missing = errno == ENOENT;
+        return false;
+    }
+    char buffer[4096];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof(buffer), file)) > 0)
+        contents.append(buffer, got);
+    bool ok = !ferror(file);
+    fclose(file);
+    return ok;
+}
+
+// Reads a decimal number up to the delimiter; false on anything else or on overflow.
+bool ReadNumber(const std::string& text, size_t& at, char delimiter, int64_t minimum, int64_t maximum,
+                int64_t& number)
+{
+    bool negative = at < text.size() && text[at] == '-';
+    if (negative)
+        ++at;
+    size_t start = at;
+    uint64_t magnitude = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+    {
+        if (at - start >= 18) // more digits than any length or 32-bit value needs
+            return false;
+        magnitude = magnitude * 10 + uint64_t(text[at] - '0');
+        ++at;
+    }
+    if (at == start || at >= text.size() || text[at] != delimiter)
+        return false;
+    ++at;
+    number = negative ? -int64_t(magnitude) : int64_t(magnitude);
+    return number >= minimum && number <= maximum;
+}
+
+bool ReadBytes(const std::string& text, size_t& at, int64_t count, std::string& bytes)
+{
+    if (uint64_t(count) > text.size() - at)
+        return false;
+    bytes.assign(text, at, size_t(count));
+    at += size_t(count);
+    return true;
+}
+
+bool Parse(const std::string& text, std::map<std::string, Value>& values)
+{
+    const size_t headerLength = sizeof(kHeader) - 1;
+    if (text.compare(0, headerLength, kHeader) != 0)
+        return false;
+    size_t at = headerLength;
+    while (at < text.size())
+    {
+        if (text.size() - at < 2 || text[at + 1] != ' ')
+            return false;
+        char type = text[at];
+        at += 2;
+        int64_t keyLength, number;
+        std::string key, bytes;
+        if (!ReadNumber(text, at, ' ', 0, INT64_MAX, keyLength))
+            return false;
+        if (type == 'S')
+        {
+            if (!ReadNumber(text, at, '\n', 0, INT64_MAX, number) || !ReadBytes(text, at, keyLength, key) ||
+                !ReadBytes(text, at, number, bytes))
+                return false;
+            values[key] = bytes;
+        }
+        else if (type == 'I')
+        {
+            if (!ReadNumber(text, at, '\n', INT32_MIN, INT32_MAX, number) ||
+                !ReadBytes(text, at, keyLength, key))
+                return false;
+            values[key] = int32_t(number);
+        }
+        else
+            return false;
+        if (at >= text.size() || text[at] != '\n')
+            return false;
+        ++at;
+    }
+    return true;
+}
+
+std::string Serialize(const std::map<std::string, Value>& values)
+{
+    std::string text = kHeader;
+    char line[64];
+    for (const auto& entry : values)
+    {
+        if (const std::string* string = std::get_if<std::string>(&entry.second))
+        {
+            snprintf(line, sizeof(line), "S %zu %zu\n", entry.first.size(), string->size());
+            text += line;
+            text += entry.first;
+            text += *string;
+        }
+        else
+        {
+            snprintf(line, sizeof(line), "I %zu %d\n", entry.first.size(),
+                     int(std::get<int32_t>(entry.second)));
+            text += line;
+            text += entry.first;
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+UserDefaultsStatus LoadLocked(Store& store)
+{
+    store.values.clear();
+    store.loaded = true;
+    std::string path = GetUserDefaultsFilePath();
+    std::string contents;
+    bool missing = false;
+    if (path.empty())
+        store.loadStatus = kUserDefaultsOK;
+    else if (!ReadFile(path, contents, missing))
+        store.loadStatus = missing ? kUserDefaultsOK : kUserDefaultsIOError;
+    else if (!Parse(contents, store.values))
+    {
+        store.values.clear();
+        store.loadStatus = kUserDefaultsCorrupt;
+    }
+    else
+        store.loadStatus = kUserDefaultsOK;
+    return store.loadStatus;
+}
+
+// The store, loaded; the caller holds its lock.
+Store& LoadedStore(std::unique_lock<std::mutex>& lock)
+{
+    Store& store = GetStore();
+    lock = std::unique_lock<std::mutex>(store.mutex);
+    if (!store.loaded)
+        LoadLocked(store);
+    return store;
+}
+
+bool MakeFolders(const std::string& path)
+{
+    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1))
+    {
+        std::string prefix = path.substr(0, slash);
+        if (mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST)
+            return false;
+        if (slash == std::string::npos)
+            return true;
+    }
+}
+
+bool WriteFileWhole(const std::string& path, const std::string& contents)
+{
+    std::string temporary = path + ".new";
+    FILE* file = fopen(temporary.c_str(), "wb");
+    if (!file)
+        return false;
+    bool ok = fwrite(contents.data(), 1, contents.size(), file) == contents.size();
+    ok = fclose(file) == 0 && ok;
+    if (ok && rename(temporary.c_str(), path.c_str()) == 0)
+        return true;
+    remove(temporary.c_str());
+    return false;
+}
+} // namespace
+
+std::string GetUserDefaultsFilePath()
+{
+    std::string library = GetSearchPathDirectory(kLibraryDirectory);
+    return library.empty() ? std::string() : library + "/Preferences/UserDefaults";
+}
+
+void SetPreferenceString(const std::string& key, const std::string& value)
+{
+    std::unique_lock<std::mutex> lock;
+    LoadedStore(lock).values[key] = value;
+}
+
+void SetPreferenceInt(const std::string& key, int32_t value)
+{
+    std::unique_lock<std::mutex> lock;
+    LoadedStore(lock).values[key] = value;
+}
+
+std::string GetPreferenceString(const std::string& key, const std::string& defaultValue)
+{
+    std::unique_lock<std::mutex> lock;
+    Store& store = LoadedStore(lock);
+    auto found = store.values.find(key);
+    if (found == store.values.end())
+        return defaultValue;
+    const std::string* string = std::get_if<std::string>(&found->second);
+    return string ? *string : defaultValue;
+}
+
+int32_t GetPreferenceInt(const std::string& key, int32_t defaultValue)
+{
+    std::unique_lock<std::mutex> lock;
+    Store& store = LoadedStore(lock);
+    auto found = store.values.find(key);
+    if (found == store.values.end())
+        return defaultValue;
+    const int32_t* number = std::get_if<int32_t>(&found->second);
+    return number ? *number : defaultValue;
+}
+
+UserDefaultsStatus SynchronizeUserDefaults()
+{
+    std::unique_lock<std::mutex> lock;
+    Store& store = LoadedStore(lock);
+    std::string path = GetUserDefaultsFilePath();
+    if (path.empty() || !MakeFolders(path.substr(0, path.rfind('/'))))
+        return kUserDefaultsIOError;
+    return WriteFileWhole(path, Serialize(store.values)) ? kUserDefaultsOK : kUserDefaultsIOError;
+}
+
+UserDefaultsStatus LoadUserDefaults()
+{
+    Store& store = GetStore();
+    std::lock_guard<std::mutex> lock(store.mutex);
+    return LoadLocked(store);
+}
+
+UserDefaultsStatus GetUserDefaultsLoadStatus()
+{
+    std::unique_lock<std::mutex> lock;
+    return LoadedStore(lock).loadStatus;
+}
+} // namespace Platform

@@ -1,0 +1,36 @@
+#pragma once
+// The application's key-value preferences, as the phone's user defaults keep them: each key
+// holds a string or an integer. They live in memory, are read from a file in the library
+// folder (<library>/Preferences/UserDefaults) on first use, and are written back by
+// SynchronizeUserDefaults. Keys and string values may hold any bytes. Safe from any thread.
+//
+// The platform layer cannot log: loading and writing answer a status that the caller reports.
+// A file that cannot be read or understood loads as no preferences at all.
+#include <cstdint>
+#include <string>
+
+namespace Platform
+{
+enum UserDefaultsStatus
+{
+    kUserDefaultsOK = 0,      // done; a missing file loads as empty
+    kUserDefaultsCorrupt = 1, // the file is not a preferences file; loaded as empty
+    kUserDefaultsIOError = 2, // the file or its folder could not be read or written
+};
+
+void SetPreferenceString(const std::string& key, const std::string& value);
+void SetPreferenceInt(const std::string& key, int32_t value);
+// The string under the key, or the default when the key holds nothing or an integer.
+std::string GetPreferenceString(const std::string& key, const std::string& defaultValue);
+// The integer under the key, or the default when the key holds nothing or a string.
+int32_t GetPreferenceInt(const std::string& key, int32_t defaultValue);
+
+// Writes every preference to the file (replacing it whole, so a crash leaves the old one).
+UserDefaultsStatus SynchronizeUserDefaults();
+// Forgets the preferences in memory and reads the file again.
+UserDefaultsStatus LoadUserDefaults();
+// The status of the last load, loading first when nothing was loaded yet.
+UserDefaultsStatus GetUserDefaultsLoadStatus();
+// Where the preferences are kept; "" when there is no library folder.
+std::string GetUserDefaultsFilePath();
+} // namespace Platform

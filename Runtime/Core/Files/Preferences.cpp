@@ -1,0 +1,57 @@
+#include "Runtime/Core/Files/Preferences.h"
+
+#include "Platform/UserDefaults/UserDefaults.h"
+#include "Runtime/Core/Utilities/Log.h"
+
+namespace
+{
+// The platform cannot log; a preferences file it could not load is reported here, once.
+void ReportLoadProblemOnce()
+{
+    static bool checked = false;
+    if (checked)
+        return;
+    checked = true;
+    switch (Platform::GetUserDefaultsLoadStatus())
+    {
+    case Platform::kUserDefaultsCorrupt:
+        ErrorString(
+            ("The preferences file is damaged and was ignored: " + Platform::GetUserDefaultsFilePath())
+                .c_str());
+        break;
+    case Platform::kUserDefaultsIOError:
+        ErrorString(
+            ("The preferences file could not be read: " + Platform::GetUserDefaultsFilePath()).c_str());
+        break;
+    default:
+        break;
+    }
+}
+} // namespace
+
+std::string GetStringPreference(const std::string& key)
+{
+    ReportLoadProblemOnce();
+    return Platform::GetPreferenceString(key, "");
+}
+
+void SetStringPreference(const std::string& key, const std::string& value)
+{
+    ReportLoadProblemOnce();
+    Platform::SetPreferenceString(key, value);
+}
+
+bool GetBoolPreference(const std::string& key, bool defaultValue)
+{
+    std::string value = GetStringPreference(key);
+    if (value == "yes")
+        return true;
+    if (value == "no")
+        return false;
+    return defaultValue;
+}
+
+void SetBoolPreference(const std::string& key, bool value)
+{
+    SetStringPreference(key, value ? "yes" : "no");
+}
