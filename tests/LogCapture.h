@@ -1,5 +1,6 @@
 #pragma once
-// Collects console output while a test runs; any thread may log into it.
+// Collects what the log channel prints while a test runs, instead of printing it. Any thread
+// may log into it.
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -11,14 +12,18 @@
 class LogCapture
 {
   public:
-    LogCapture() { SetConsolePrintHook(Hook); }
+    LogCapture()
+    {
+        Clear();
+        SetConsolePrintHook(Hook);
+    }
     ~LogCapture()
     {
         SetConsolePrintHook(nullptr);
-        std::lock_guard<std::mutex> hold(Mutex());
-        Lines().clear();
+        Clear();
     }
 
+    // The captured lines so far; the capture is emptied.
     std::vector<std::string> Take()
     {
         std::lock_guard<std::mutex> hold(Mutex());
@@ -27,14 +32,37 @@ class LogCapture
         return lines;
     }
 
-    // True when some captured line starts with the text (reports add a location after it).
-    bool Saw(const std::string& text)
+    std::vector<std::string> GetLines() const
     {
         std::lock_guard<std::mutex> hold(Mutex());
-        for (const std::string& line : Lines())
+        return Lines();
+    }
+
+    void Clear()
+    {
+        std::lock_guard<std::mutex> hold(Mutex());
+        Lines().clear();
+    }
+
+    // True when some captured line starts with the text (reports add a location after it).
+    bool Saw(const std::string& text) const
+    {
+        for (const std::string& line : GetLines())
             if (line.rfind(text, 0) == 0)
                 return true;
         return false;
+    }
+
+    // The messages, without the file and line that reports append.
+    std::vector<std::string> Messages() const
+    {
+        std::vector<std::string> messages;
+        for (const std::string& line : GetLines())
+        {
+            size_t end = line.find("\n \n(");
+            messages.push_back(line.substr(0, end != std::string::npos ? end : line.find(" \n(")));
+        }
+        return messages;
     }
 
   private:
@@ -50,7 +78,7 @@ class LogCapture
     }
     static int Hook(int, const char* format, va_list args)
     {
-        char buffer[4096];
+        char buffer[8192];
         vsnprintf(buffer, sizeof(buffer), format, args);
         std::lock_guard<std::mutex> hold(Mutex());
         Lines().push_back(buffer);

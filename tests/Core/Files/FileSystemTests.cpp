@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "Core/Files/LogCapture.h"
+#include "LogCapture.h"
 #include "Core/Files/TempFolder.h"
 #include "Runtime/Core/Files/CurrentDirectory.h"
 #include "Runtime/Core/Files/FileSystem.h"

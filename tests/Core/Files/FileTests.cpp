@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-#include "Core/Files/LogCapture.h"
+#include "LogCapture.h"
 #include "Core/Files/TempFolder.h"
 #include "Runtime/Core/Files/CurrentDirectory.h"
 #include "Runtime/Core/Files/File.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Core/Files/LogCapture.h"
+#include "LogCapture.h"
 #include "Core/Files/TempFolder.h"
 #include "Runtime/Core/Files/WholeFile.h"
 

@@ -4,7 +4,7 @@
 #include <set>
 #include <vector>
 
-#include "Core/Files/LogCapture.h"
+#include "LogCapture.h"
 #include "Runtime/Core/Utilities/FixedBlockAllocator.h"
 
 TEST(FixedBlockAllocator, BlocksHoldAtLeastAPointer)

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Core/Files/LogCapture.h"
+#include "LogCapture.h"
 #include "Runtime/Core/Utilities/IndexFreeList.h"
 
 TEST(IndexFreeList, CountsUpFromOneAndReusesTheLastReleased)

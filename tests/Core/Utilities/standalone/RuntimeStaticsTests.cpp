@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Core/Files/LogCapture.h"
+#include "LogCapture.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/FixedBlockAllocator.h"
