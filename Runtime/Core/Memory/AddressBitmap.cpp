@@ -113,3 +113,24 @@ bool AddressBitmap::Test(const void* p) const
     const Leaf* leaf = FindLeaf(a);
     return leaf && (leaf->bits[WordIndex(a)] & BitMask(a)) != 0;
 }
+
+AddressBitmap::~AddressBitmap()
+{
+    if (!m_Root)
+        return;
+    for (Level2* level2 : m_Root->tables)
+    {
+        if (!level2)
+            continue;
+        for (Level3* level3 : level2->tables)
+        {
+            if (!level3)
+                continue;
+            for (Leaf* leaf : level3->leaves)
+                LowLevelAllocator::Free(leaf);
+            LowLevelAllocator::Free(level3);
+        }
+        LowLevelAllocator::Free(level2);
+    }
+    LowLevelAllocator::Free(m_Root);
+}

@@ -3,8 +3,8 @@
 // default heap handed out, so that ownership is answered without touching the block. Four
 // levels of tables: bits 46..32, 31..18, 17..13, and 8 KB leaves (16 words indexed by bits
 // 12..9, the bit chosen by bits 8..4, plus a count of set bits). Tables come zero-filled from
-// the low-level allocator; leaves go when their count drops to 0, upper tables stay. Not
-// thread-safe: the owner locks.
+// the low-level allocator; leaves go when their count drops to 0, upper tables stay until the
+// bitmap is destroyed. Not thread-safe: the owner locks.
 #include <cstddef>
 #include <cstdint>
 
@@ -31,6 +31,11 @@ class AddressBitmap
         Level2* tables[1 << 15];
         uintptr_t count;
     };
+
+    AddressBitmap() = default;
+    ~AddressBitmap();
+    AddressBitmap(const AddressBitmap&) = delete;
+    AddressBitmap& operator=(const AddressBitmap&) = delete;
 
     // Sets the bit of `p`, creating missing tables; adds the bytes of the tables created to
     // `bookKeeping`. False when a table cannot be had or `p` lies outside the address space.

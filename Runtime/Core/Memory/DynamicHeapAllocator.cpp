@@ -155,8 +155,10 @@ template <class LLAlloc> void* DynamicHeapAllocator<LLAlloc>::Allocate(size_t si
     OptionalLock lock(m_Mutex, m_UseLocking);
     const size_t need = RoundToClassBoundary(RawSize(size, alignment));
     PoolList& list = ListFor(need);
-    void* raw = list.IsEmpty() ? nullptr : tlsf_malloc(list.head.next->tlsfPool, need);
-    if (!raw && size < m_PoolSize / 4)
+    // A quarter of the pool size or more bypasses the pools.
+    const bool pooled = size < m_PoolSize / 4;
+    void* raw = (pooled && !list.IsEmpty()) ? tlsf_malloc(list.head.next->tlsfPool, need) : nullptr;
+    if (!raw && pooled)
     {
         raw = TryPools(list, need, size);
         if (!raw)
