@@ -2,6 +2,8 @@
 // Engine threads. Every engine thread starts through Thread::Run, which gives it a temporary
 // stack allocator for its lifetime. Destroying a Thread neither stops nor joins it.
 #include <pthread.h>
+
+#include <atomic>
 #include <cstdint>
 
 typedef pthread_t ThreadID;
@@ -50,8 +52,9 @@ private:
     int32_t m_Processor = -1;
     void* m_UserData = nullptr;
     EntryFunction m_Entry = nullptr;
-    volatile bool m_Running = false;
-    volatile bool m_QuitRequested = false;
+    // Written by the thread itself and read by its owner.
+    std::atomic<bool> m_Running{false};
+    std::atomic<bool> m_QuitRequested{false};
     int32_t m_Priority = kNormalPriority;
     const char* m_Name = nullptr;
 };

@@ -75,12 +75,12 @@ TEST(CHeap, RegistryGrowsAndShrinksAcrossThreads)
                 {
                     for (int i = 0; i < 5000; ++i)
                         blocks.push_back(CHeapAllocate(size_t(1 + i % 300), 16));
-                    for (void* p : blocks)
-                        w.ok = w.ok && CHeapBlockSize(p) != 0;
+                    for (size_t i = 0; i < blocks.size(); ++i)
+                        w.ok = w.ok && CHeapBlockSize(blocks[i]) >= 1 + i % 300;
+                    // (A freed address may be handed to another thread at once, so whether it
+                    // still counts afterwards is not this thread's to check.)
                     for (void* p : blocks)
                         w.ok = w.ok && CHeapFree(p);
-                    for (void* p : blocks)
-                        w.ok = w.ok && CHeapBlockSize(p) == 0;
                     blocks.clear();
                 }
                 return nullptr;
