@@ -48,8 +48,7 @@ void* ArenaTake(size_t size)
     return place;
 }
 
-template <typename T, typename... Args>
-T* ArenaNew(Args... args)
+template <typename T, typename... Args> T* ArenaNew(Args... args)
 {
     return new (ArenaTake(sizeof(T))) T(args...);
 }
@@ -89,22 +88,30 @@ const char* GetMemoryLabelName(MemoryLabel label)
     return IsValidLabel(label) ? kLabelNames[label] : "Custom";
 }
 
-MemoryManager& GetProcessAllocator()
+namespace
 {
-    if (MemoryManager* manager = g_Manager.load(std::memory_order_acquire))
-        return *manager;
-    // The first use normally comes from one static initialiser; a second thread arriving at
-    // the same moment waits for the first to finish.
+// The first use normally comes from one static initialiser; a second thread arriving at the
+// same moment waits for the first to finish.
+__attribute__((noinline)) MemoryManager& CreateProcessAllocator(MemoryManager* (*create)())
+{
     int expected = 0;
     if (g_ManagerCreation.compare_exchange_strong(expected, 1, std::memory_order_acq_rel))
     {
-        MemoryManager* manager = new (ArenaTake(sizeof(MemoryManager))) MemoryManager();
+        MemoryManager* manager = create();
         g_Manager.store(manager, std::memory_order_release);
         return *manager;
     }
     while (!g_Manager.load(std::memory_order_acquire))
         sched_yield();
     return *g_Manager.load(std::memory_order_acquire);
+}
+} // namespace
+
+MemoryManager& GetProcessAllocator()
+{
+    if (MemoryManager* manager = g_Manager.load(std::memory_order_acquire))
+        return *manager;
+    return CreateProcessAllocator([] { return new (ArenaTake(sizeof(MemoryManager))) MemoryManager(); });
 }
 
 MemoryManager::MemoryManager()
@@ -171,8 +178,25 @@ BaseAllocator* MemoryManager::GetAllocator(MemoryLabel label)
     return IsValidLabel(label) ? m_LabelAllocators[label].load(std::memory_order_relaxed) : nullptr;
 }
 
+// Temporary memory on a thread that has a stack is the common short-lived case: it is served
+// before any of the routing below.
 void* MemoryManager::Allocate(size_t size, size_t alignment, MemoryLabel label, uint32_t options,
                               const char* file, int line)
+{
+    if (label == kMemTempAlloc && alignment <= 16 && IsActive())
+    {
+        if (StackAllocator* stack = TempAllocator::GetCurrentAllocator())
+        {
+            if (void* p = stack->Allocate(size, 16))
+                return p;
+            return AllocateFromLabel(size, 16, kMemDefault, options, file, line);
+        }
+    }
+    return AllocateSlow(size, alignment, label, options, file, line);
+}
+
+__attribute__((noinline)) void* MemoryManager::AllocateSlow(size_t size, size_t alignment, MemoryLabel label,
+                                                            uint32_t options, const char* file, int line)
 {
     alignment = EffectiveAlignment(alignment);
     const int allocatorAlignment = int(alignment > kLargestAlignment ? 0 : alignment);
@@ -186,12 +210,21 @@ void* MemoryManager::Allocate(size_t size, size_t alignment, MemoryLabel label, 
                 return p;
         label = kMemDefault;
     }
+    return AllocateFromLabel(size, alignment, label, options, file, line);
+}
+
+// The label's allocator serves the request (`alignment` is already the effective one).
+__attribute__((noinline)) void* MemoryManager::AllocateFromLabel(size_t size, size_t alignment,
+                                                                 MemoryLabel label, uint32_t options,
+                                                                 const char* file, int line)
+{
     BaseAllocator* allocator = GetAllocator(label);
     if (!allocator)
     {
         ReportInvalidLabel(label);
         return nullptr;
     }
+    const int allocatorAlignment = int(alignment > kLargestAlignment ? 0 : alignment);
     void* p = allocatorAlignment ? allocator->Allocate(size, allocatorAlignment) : nullptr;
     if (!p && !(options & kAllocateOptionReturnNullIfOutOfMemory))
         OutOfMemoryError(size, alignment, label, line, file);
@@ -222,6 +255,21 @@ void MemoryManager::FreeThroughSearch(void* ptr)
 }
 
 void MemoryManager::Deallocate(void* ptr, MemoryLabel label)
+{
+    // The newest block of the calling thread's stack: the common case of temporary memory.
+    if (label == kMemTempAlloc && ptr && IsActive())
+    {
+        StackAllocator* stack = TempAllocator::GetCurrentAllocator();
+        if (stack && ptr == stack->GetLastAlloc())
+        {
+            stack->Deallocate(ptr);
+            return;
+        }
+    }
+    DeallocateSlow(ptr, label);
+}
+
+__attribute__((noinline)) void MemoryManager::DeallocateSlow(void* ptr, MemoryLabel label)
 {
     if (!ptr)
         return;
@@ -373,10 +421,37 @@ void MemoryManager::OutOfMemoryError(size_t size, size_t alignment, MemoryLabel 
     t_ReportingOutOfMemory = false;
 }
 
+namespace
+{
+// The calling thread's stack while the manager routes by label; null otherwise. Calls into the
+// manager's members are not inlined here, so the free functions check for it themselves.
+inline StackAllocator* ActiveThreadStack()
+{
+    MemoryManager* manager = g_Manager.load(std::memory_order_acquire);
+    return manager && manager->IsActive() ? TempAllocator::GetCurrentAllocator() : nullptr;
+}
+
+// The routed paths, kept out of line so that the fast paths above need no stack frame.
+__attribute__((noinline)) void* RoutedAllocate(size_t size, size_t alignment, MemoryLabel label,
+                                               uint32_t options, const char* file, int line)
+{
+    return GetProcessAllocator().Allocate(size, alignment, label, options, file, line);
+}
+
+__attribute__((noinline)) void RoutedFree(void* ptr, MemoryLabel label)
+{
+    GetProcessAllocator().Deallocate(ptr, label);
+}
+} // namespace
+
 void* MemoryAllocate(size_t size, size_t alignment, MemoryLabel label, uint32_t options, const char* file,
                      int line)
 {
-    return GetProcessAllocator().Allocate(size, alignment, label, options, file, line);
+    if (label == kMemTempAlloc && alignment <= 16)
+        if (StackAllocator* stack = ActiveThreadStack())
+            if (void* p = stack->TryAllocateInBlock(size, 16))
+                return p;
+    return RoutedAllocate(size, alignment, label, options, file, line);
 }
 
 void* MemoryAllocateNoOptions(size_t size, MemoryLabel label, size_t alignment, const char* file, int line)
@@ -392,5 +467,14 @@ void* MemoryReallocate(void* ptr, size_t size, size_t alignment, MemoryLabel lab
 
 void MemoryFree(void* ptr, MemoryLabel label)
 {
-    GetProcessAllocator().Deallocate(ptr, label);
+    if (label == kMemTempAlloc && ptr)
+    {
+        StackAllocator* stack = ActiveThreadStack();
+        if (stack && ptr == stack->GetLastAlloc())
+        {
+            stack->Deallocate(ptr);
+            return;
+        }
+    }
+    RoutedFree(ptr, label);
 }

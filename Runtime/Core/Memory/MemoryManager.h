@@ -69,6 +69,11 @@ class MemoryManager
     MemoryManager(const MemoryManager&) = delete;
     MemoryManager& operator=(const MemoryManager&) = delete;
 
+    void* AllocateSlow(size_t size, size_t alignment, MemoryLabel label, uint32_t options, const char* file,
+                       int line);
+    void* AllocateFromLabel(size_t size, size_t alignment, MemoryLabel label, uint32_t options,
+                            const char* file, int line);
+    void DeallocateSlow(void* ptr, MemoryLabel label);
     void InitializeDefaultAllocators();
     void AddAllocator(BaseAllocator* allocator);
     void SetLabelAllocator(MemoryLabel label, BaseAllocator* allocator);

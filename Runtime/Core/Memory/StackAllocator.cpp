@@ -6,28 +6,6 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/Log.h"
 
-namespace
-{
-constexpr size_t kFreedFlag = 1;
-// Keeps the size arithmetic below far from wrapping.
-constexpr size_t kLargestRequest = SIZE_MAX / 4;
-
-inline bool IsValidAlignment(int alignment)
-{
-    return alignment > 0 && (alignment & (alignment - 1)) == 0;
-}
-
-inline size_t TotalSize(size_t size, int alignment, size_t header)
-{
-    return (size + size_t(alignment) + header - 1) & ~(size_t(alignment) - 1);
-}
-
-inline uintptr_t AlignUp(uintptr_t address, int alignment)
-{
-    return (address + uintptr_t(alignment) - 1) & ~(uintptr_t(alignment) - 1);
-}
-} // namespace
-
 StackAllocator::StackAllocator(size_t blockSize, const char* name)
     : BaseAllocator(name), m_Block(static_cast<char*>(LowLevelAllocator::Malloc(blockSize)))
 {
@@ -35,58 +13,26 @@ StackAllocator::StackAllocator(size_t blockSize, const char* name)
     m_TotalReservedBytes.Add(m_BlockSize);
 }
 
+void* StackAllocator::AllocateOverflow(size_t size, int alignment)
+{
+    if (size > kLargestRequest || !IsValidAlignment(alignment))
+        return nullptr;
+    const size_t header = HeaderAreaSize(alignment);
+    char* area = static_cast<char*>(MemoryAllocate(TotalSize(size, alignment, header), size_t(alignment),
+                                                   kMemTempOverflow, 0, __FILE__, __LINE__));
+    return area ? Push(area, header, size) : nullptr;
+}
+
+void StackAllocator::FreeOverflow(char* area)
+{
+    MemoryFree(area, kMemTempOverflow);
+}
+
 StackAllocator::~StackAllocator()
 {
     while (m_LastAlloc)
         Deallocate(m_LastAlloc);
     LowLevelAllocator::Free(m_Block);
-}
-
-uintptr_t StackAllocator::Top() const
-{
-    return m_LastAlloc ? uintptr_t(m_LastAlloc) + RequestedSize(m_LastAlloc) : uintptr_t(m_Block);
-}
-
-void* StackAllocator::Allocate(size_t size, int alignment)
-{
-    if (size > kLargestRequest || !IsValidAlignment(alignment))
-        return nullptr;
-    const size_t header = HeaderAreaSize(alignment);
-    const size_t total = TotalSize(size, alignment, header);
-    const uintptr_t start = AlignUp(Top(), alignment);
-    char* area = nullptr;
-    // Above an overflow block everything overflows until it is freed.
-    if (NewestIsInBlock() && InBlock(reinterpret_cast<void*>(start)) &&
-        total < m_BlockSize - (start - uintptr_t(m_Block)))
-        area = reinterpret_cast<char*>(start);
-    else
-        area = static_cast<char*>(
-            MemoryAllocate(total, size_t(alignment), kMemTempOverflow, 0, __FILE__, __LINE__));
-    if (!area)
-        return nullptr;
-    char* payload = area + header;
-    *HeaderOf(payload) = Header{size << 1, m_LastAlloc, area};
-    m_LastAlloc = payload;
-    return payload;
-}
-
-void StackAllocator::Deallocate(void* p)
-{
-    if (!p)
-        return;
-    if (p != m_LastAlloc)
-    {
-        HeaderOf(p)->sizeAndFlag |= kFreedFlag;
-        return;
-    }
-    do
-    {
-        const Header* header = HeaderOf(m_LastAlloc);
-        char* area = header->area;
-        m_LastAlloc = header->previous;
-        if (!InBlock(area))
-            MemoryFree(area, kMemTempOverflow);
-    } while (m_LastAlloc && (HeaderOf(m_LastAlloc)->sizeAndFlag & kFreedFlag));
 }
 
 void* StackAllocator::Reallocate(void* p, size_t size, int alignment)

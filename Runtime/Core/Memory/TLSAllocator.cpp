@@ -4,11 +4,10 @@
 #include "Runtime/Core/Memory/StackAllocator.h"
 #include "Runtime/Core/Utilities/Log.h"
 
+constinit thread_local BaseAllocator* TLSAllocatorSlot::t_Current = nullptr;
+
 namespace
 {
-// The calling thread's allocator. A plain thread-local pointer: zero on every thread without
-// any set-up, so it can be read from the first static initialiser on.
-thread_local BaseAllocator* t_ThreadAllocator = nullptr;
 std::atomic<int> g_LiveInstances{0};
 } // namespace
 
@@ -24,54 +23,6 @@ template <class U> TLSAllocator<U>::TLSAllocator(const char* name) : BaseAllocat
 template <class U> TLSAllocator<U>::~TLSAllocator()
 {
     g_LiveInstances.fetch_sub(1);
-}
-
-template <class U> U* TLSAllocator<U>::GetCurrentAllocator() const
-{
-    return static_cast<U*>(t_ThreadAllocator);
-}
-
-template <class U> bool TLSAllocator<U>::OwnsOnThisThread(U* stack, const void* p) const
-{
-    return stack && (p == stack->GetLastAlloc() || stack->Contains(p));
-}
-
-template <class U> void* TLSAllocator<U>::Allocate(size_t size, int alignment)
-{
-    U* stack = GetCurrentAllocator();
-    return stack ? stack->Allocate(size, alignment) : nullptr;
-}
-
-template <class U> void* TLSAllocator<U>::Reallocate(void* p, size_t size, int alignment)
-{
-    U* stack = GetCurrentAllocator();
-    return OwnsOnThisThread(stack, p) ? stack->Reallocate(p, size, alignment) : nullptr;
-}
-
-template <class U> void TLSAllocator<U>::Deallocate(void* p)
-{
-    if (U* stack = GetCurrentAllocator())
-        stack->Deallocate(p);
-}
-
-template <class U> bool TLSAllocator<U>::Contains(const void* p)
-{
-    U* stack = GetCurrentAllocator();
-    return stack && stack->Contains(p);
-}
-
-template <class U> bool TLSAllocator<U>::IsAssigned() const
-{
-    return GetCurrentAllocator() != nullptr;
-}
-
-template <class U> bool TLSAllocator<U>::TryDeallocate(void* p)
-{
-    U* stack = GetCurrentAllocator();
-    if (!OwnsOnThisThread(stack, p))
-        return false;
-    stack->Deallocate(p);
-    return true;
 }
 
 template <class U> size_t TLSAllocator<U>::GetAllocatedMemorySize() const
@@ -108,8 +59,8 @@ template <class U> size_t TLSAllocator<U>::GetPtrSize(const void* p) const
 
 template <class U> void TLSAllocator<U>::ThreadInitialize(BaseAllocator* allocator)
 {
-    t_ThreadAllocator = allocator;
     U* stack = static_cast<U*>(allocator);
+    TLSAllocatorSlot::t_Current = stack;
     // Past 128 threads a stack still works but is not counted.
     for (auto& entry : m_ThreadAllocators)
     {
@@ -122,7 +73,7 @@ template <class U> void TLSAllocator<U>::ThreadInitialize(BaseAllocator* allocat
 template <class U> void TLSAllocator<U>::ThreadCleanup()
 {
     U* stack = GetCurrentAllocator();
-    t_ThreadAllocator = nullptr;
+    TLSAllocatorSlot::t_Current = nullptr;
     if (!stack)
         return;
     for (auto& entry : m_ThreadAllocators)

@@ -28,10 +28,6 @@ constexpr uint32_t kUsedOverhead = 4;
 constexpr size_t kSplitThreshold = 16; // a remainder needs a header and a minimum payload
 constexpr int kSmallBlockSize = 128;
 
-inline int FindLastSet(uint32_t word)
-{
-    return 31 - __builtin_clz(word);
-}
 inline int FindFirstSet(uint32_t word)
 {
     return __builtin_ctz(word);
@@ -39,6 +35,28 @@ inline int FindFirstSet(uint32_t word)
 inline int FloorLog2(size_t size)
 {
     return 63 - __builtin_clzll(uint64_t(size));
+}
+
+// Sizes below 128 share class 0 in steps of 4; above, the power of two and 32 subdivisions.
+inline void Mapping(size_t size, int& first, int& second)
+{
+    if (size < size_t(kSmallBlockSize))
+    {
+        first = 0;
+        second = int(size / 4);
+        return;
+    }
+    const int high = FloorLog2(size);
+    first = high - 6;
+    second = int(size >> (high - 5)) - kSecondLevelCount;
+}
+
+// Rounds a request up so that any block of the list found is large enough.
+inline void SearchMapping(size_t size, int& first, int& second)
+{
+    if (size >= 32)
+        size += (size_t(1) << (FloorLog2(size) - 5)) - 1;
+    Mapping(size, first, second);
 }
 
 class Pool
@@ -125,10 +143,10 @@ uint32_t AdjustRequest(size_t size)
     return uint32_t(aligned < kMinBlockSize ? kMinBlockSize : aligned);
 }
 
-void Pool::Insert(uint32_t block) const
+inline void Pool::Insert(uint32_t block) const
 {
     int first = 0, second = 0;
-    MapInsert(Size(block), first, second);
+    Mapping(Size(block), first, second);
     const uint32_t current = Head(first, second);
     NextFree(block) = current;
     PrevFree(block) = kNullBlock;
@@ -138,7 +156,7 @@ void Pool::Insert(uint32_t block) const
     SecondLevel(first) |= 1u << second;
 }
 
-void Pool::RemoveFromList(uint32_t block, int first, int second) const
+inline void Pool::RemoveFromList(uint32_t block, int first, int second) const
 {
     const uint32_t previous = PrevFree(block);
     const uint32_t next = NextFree(block);
@@ -154,15 +172,15 @@ void Pool::RemoveFromList(uint32_t block, int first, int second) const
         FirstLevel() &= ~(1u << first);
 }
 
-void Pool::Remove(uint32_t block) const
+inline void Pool::Remove(uint32_t block) const
 {
     int first = 0, second = 0;
-    MapInsert(Size(block), first, second);
+    Mapping(Size(block), first, second);
     RemoveFromList(block, first, second);
 }
 
 // The head of the first non-empty list at or above (first, second), or the null block.
-uint32_t Pool::Search(int& first, int& second) const
+inline uint32_t Pool::Search(int& first, int& second) const
 {
     if (first >= kFirstLevelCount)
         return kNullBlock;
@@ -180,7 +198,7 @@ uint32_t Pool::Search(int& first, int& second) const
 }
 
 // Cuts `block` to `size` and answers the free remainder (not yet on a list).
-uint32_t Pool::Split(uint32_t block, uint32_t size) const
+inline uint32_t Pool::Split(uint32_t block, uint32_t size) const
 {
     const uint32_t remainder = block + kUsedOverhead + size;
     const uint32_t remainderSize = Size(block) - size - kUsedOverhead;
@@ -190,14 +208,14 @@ uint32_t Pool::Split(uint32_t block, uint32_t size) const
     return remainder;
 }
 
-uint32_t Pool::Absorb(uint32_t previous, uint32_t block) const
+inline uint32_t Pool::Absorb(uint32_t previous, uint32_t block) const
 {
     SetSize(previous, Size(previous) + Size(block) + kUsedOverhead);
     LinkNext(previous);
     return previous;
 }
 
-uint32_t Pool::MergePrevious(uint32_t block) const
+inline uint32_t Pool::MergePrevious(uint32_t block) const
 {
     if (!IsPrevFree(block))
         return block;
@@ -206,7 +224,7 @@ uint32_t Pool::MergePrevious(uint32_t block) const
     return Absorb(previous, block);
 }
 
-uint32_t Pool::MergeNext(uint32_t block) const
+inline uint32_t Pool::MergeNext(uint32_t block) const
 {
     const uint32_t next = Next(block);
     if (!IsFree(next))
@@ -216,7 +234,7 @@ uint32_t Pool::MergeNext(uint32_t block) const
 }
 
 // `block` is free and about to be used: give back what lies beyond `size`.
-void Pool::TrimFree(uint32_t block, uint32_t size) const
+inline void Pool::TrimFree(uint32_t block, uint32_t size) const
 {
     if (Size(block) < size + kSplitThreshold)
         return;
@@ -227,7 +245,7 @@ void Pool::TrimFree(uint32_t block, uint32_t size) const
 }
 
 // `block` is used: give back what lies beyond `size`, joined with a free successor.
-void Pool::TrimUsed(uint32_t block, uint32_t size) const
+inline void Pool::TrimUsed(uint32_t block, uint32_t size) const
 {
     if (Size(block) < size + kSplitThreshold)
         return;
@@ -287,7 +305,7 @@ int CheckList(const Pool& pool, int first, int second)
         insist(pool.IsPrevFree(pool.Next(block)));
         insist(pool.Size(block) >= kMinBlockSize);
         int mappedFirst = 0, mappedSecond = 0;
-        MapInsert(pool.Size(block), mappedFirst, mappedSecond);
+        Mapping(pool.Size(block), mappedFirst, mappedSecond);
         insist(mappedFirst == first && mappedSecond == second);
     }
     return status;
@@ -296,22 +314,12 @@ int CheckList(const Pool& pool, int first, int second)
 
 void TlsfPool::MapInsert(size_t size, int& first, int& second)
 {
-    if (size < size_t(kSmallBlockSize))
-    {
-        first = 0;
-        second = int(size / 4);
-        return;
-    }
-    const int high = FloorLog2(size);
-    first = high - 6;
-    second = int(size >> (high - 5)) - kSecondLevelCount;
+    Mapping(size, first, second);
 }
 
 void TlsfPool::MapSearch(size_t size, int& first, int& second)
 {
-    if (size >= 32)
-        size += (size_t(1) << (FloorLog2(size) - 5)) - 1;
-    MapInsert(size, first, second);
+    SearchMapping(size, first, second);
 }
 
 tlsf_pool tlsf_create(void* memory, size_t bytes)
@@ -343,7 +351,7 @@ void* tlsf_malloc(tlsf_pool handle, size_t size)
         return nullptr;
     Pool pool(handle);
     int first = 0, second = 0;
-    MapSearch(request, first, second);
+    SearchMapping(request, first, second);
     const uint32_t block = pool.Search(first, second);
     if (block == kNullBlock)
         return nullptr;

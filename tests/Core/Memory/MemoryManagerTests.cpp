@@ -223,7 +223,8 @@ TEST(MemoryManager, OutOfMemoryReport)
                                  ExpectedOverview();
     EXPECT_EQ(lines[0], expected);
     EXPECT_NE(lines[0].find("\n[ IOS new_delete ] used: 0B | peak: 0B | reserved: 0B \n"), std::string::npos);
-    EXPECT_EQ(lines[1].rfind(expected + "\n \n(Filename: ", 0), 0u) << lines[1]; // then through the central log
+    EXPECT_EQ(lines[1].rfind(expected + "\n \n(Filename: ", 0), 0u)
+        << lines[1]; // then through the central log
 }
 
 TEST(MemoryManager, OutOfMemoryCanBeSilent)
