@@ -10,7 +10,7 @@ typedef pthread_t ThreadID;
 
 class Thread
 {
-  public:
+public:
     typedef void* (*EntryFunction)(void* userData);
 
     enum Priority : int32_t
@@ -42,7 +42,7 @@ class Thread
     // Whole seconds and nanoseconds (microsecond resolution) that Sleep passes to nanosleep.
     static void SleepDuration(double seconds, long& wholeSeconds, long& nanoseconds);
 
-  private:
+private:
     static void* ThreadEntry(void* self);
     void ApplyPriority(int32_t priority);
 
