@@ -44,6 +44,15 @@ class LogCapture
         Lines().clear();
     }
 
+    // Everything printed so far, in one text; the capture is emptied.
+    std::string Text()
+    {
+        std::string all;
+        for (const std::string& line : Take())
+            all += line;
+        return all;
+    }
+
     // True when some captured line starts with the text (reports add a location after it).
     bool Saw(const std::string& text) const
     {
@@ -78,10 +87,14 @@ class LogCapture
     }
     static int Hook(int, const char* format, va_list args)
     {
-        char buffer[8192];
-        vsnprintf(buffer, sizeof(buffer), format, args);
+        va_list copy;
+        va_copy(copy, args);
+        const int length = vsnprintf(nullptr, 0, format, copy);
+        va_end(copy);
+        std::string text(length > 0 ? size_t(length) : 0, '\0');
+        vsnprintf(text.data(), text.size() + 1, format, args);
         std::lock_guard<std::mutex> hold(Mutex());
-        Lines().push_back(buffer);
+        Lines().push_back(std::move(text));
         return 0;
     }
 };

@@ -5,6 +5,17 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
 
+// Out-of-memory paths are tested with requests the system cannot serve: the sanitizers'
+// allocators must answer null for them instead of ending the process.
+extern "C" const char* __asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+extern "C" const char* __tsan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+
 int main(int argc, char** argv)
 {
     CurrentThread::RecordMainThread();

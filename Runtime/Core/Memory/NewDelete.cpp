@@ -14,12 +14,30 @@ inline void* NewImpl(size_t size, size_t alignment, const char* site)
 }
 } // namespace
 
-void* operator new(size_t size) { return NewImpl(size, 16, "Overloaded New"); }
-void* operator new[](size_t size) { return NewImpl(size, 16, "Overloaded New[]"); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept { return NewImpl(size, 16, "Overloaded New"); }
-void* operator new[](size_t size, const std::nothrow_t&) noexcept { return NewImpl(size, 16, "Overloaded New[]"); }
-void* operator new(size_t size, std::align_val_t al) { return NewImpl(size, size_t(al), "Overloaded New"); }
-void* operator new[](size_t size, std::align_val_t al) { return NewImpl(size, size_t(al), "Overloaded New[]"); }
+void* operator new(size_t size)
+{
+    return NewImpl(size, 16, "Overloaded New");
+}
+void* operator new[](size_t size)
+{
+    return NewImpl(size, 16, "Overloaded New[]");
+}
+void* operator new(size_t size, const std::nothrow_t&) noexcept
+{
+    return NewImpl(size, 16, "Overloaded New");
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept
+{
+    return NewImpl(size, 16, "Overloaded New[]");
+}
+void* operator new(size_t size, std::align_val_t al)
+{
+    return NewImpl(size, size_t(al), "Overloaded New");
+}
+void* operator new[](size_t size, std::align_val_t al)
+{
+    return NewImpl(size, size_t(al), "Overloaded New[]");
+}
 void* operator new(size_t size, std::align_val_t al, const std::nothrow_t&) noexcept
 {
     return NewImpl(size, size_t(al), "Overloaded New");
@@ -29,15 +47,51 @@ void* operator new[](size_t size, std::align_val_t al, const std::nothrow_t&) no
     return NewImpl(size, size_t(al), "Overloaded New[]");
 }
 
-void operator delete(void* p) noexcept { MemoryFree(p, kMemNewDelete); }
-void operator delete[](void* p) noexcept { MemoryFree(p, kMemNewDelete); }
-void operator delete(void* p, size_t) noexcept { MemoryFree(p, kMemNewDelete); }
-void operator delete[](void* p, size_t) noexcept { MemoryFree(p, kMemNewDelete); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { MemoryFree(p, kMemNewDelete); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { MemoryFree(p, kMemNewDelete); }
-void operator delete(void* p, std::align_val_t) noexcept { MemoryFree(p, kMemNewDelete); }
-void operator delete[](void* p, std::align_val_t) noexcept { MemoryFree(p, kMemNewDelete); }
-void operator delete(void* p, size_t, std::align_val_t) noexcept { MemoryFree(p, kMemNewDelete); }
-void operator delete[](void* p, size_t, std::align_val_t) noexcept { MemoryFree(p, kMemNewDelete); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { MemoryFree(p, kMemNewDelete); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { MemoryFree(p, kMemNewDelete); }
+void operator delete(void* p) noexcept
+{
+    MemoryFree(p, kMemNewDelete);
+}
+void operator delete[](void* p) noexcept
+{
+    MemoryFree(p, kMemNewDelete);
+}
+void operator delete(void* p, size_t) noexcept
+{
+    MemoryFree(p, kMemNewDelete);
+}
+void operator delete[](void* p, size_t) noexcept
+{
+    MemoryFree(p, kMemNewDelete);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    MemoryFree(p, kMemNewDelete);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept
+{
+    MemoryFree(p, kMemNewDelete);
+}
+void operator delete(void* p, std::align_val_t) noexcept
+{
+    MemoryFree(p, kMemNewDelete);
+}
+void operator delete[](void* p, std::align_val_t) noexcept
+{
+    MemoryFree(p, kMemNewDelete);
+}
+void operator delete(void* p, size_t, std::align_val_t) noexcept
+{
+    MemoryFree(p, kMemNewDelete);
+}
+void operator delete[](void* p, size_t, std::align_val_t) noexcept
+{
+    MemoryFree(p, kMemNewDelete);
+}
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    MemoryFree(p, kMemNewDelete);
+}
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    MemoryFree(p, kMemNewDelete);
+}
