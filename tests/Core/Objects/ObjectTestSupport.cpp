@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <type_traits>
 
+#include "Runtime/Core/Input/TimeManager.h"
 #include "Runtime/Core/Objects/ClassRegistry.h"
 #include "Runtime/Core/Objects/EventManager.h"
 #include "Runtime/Core/Objects/GameManager.h"
@@ -32,7 +33,8 @@ constexpr bool IsCoreClass(int32_t classID)
 {
     return classID == ClassID_Object || classID == ClassID_EditorExtension ||
            classID == ClassID_NamedObject || classID == ClassID_GameManager ||
-           classID == ClassID_LevelGameManager || classID == ClassID_GlobalGameManager;
+           classID == ClassID_LevelGameManager || classID == ClassID_GlobalGameManager ||
+           classID == ClassID_TimeManager;
 }
 
 template <int32_t ID>
@@ -134,6 +136,9 @@ void EnsureObjectModelForTests()
     RegisterClass_NamedObject();
     RegisterClass_GameManager();
     RegisterClass_LevelGameManager();
+    // The managers that exist: their own registration instead of a stand-in.
+    g_Register[ClassID_TimeManager] = &RegisterObjectClass<TimeManager>;
+    RegisterClass_TimeManager();
 #define VANTU_ADD_STANDIN(id, name, base, abstract) AddStandIn<id>();
     VANTU_CLASS_IDS(VANTU_ADD_STANDIN)
 #undef VANTU_ADD_STANDIN
@@ -241,6 +246,10 @@ bool FakePersistentManager::GetAllPathIDs(const char* path, dynamic_array<int32_
 int32_t RecordingTransfer::TakeInt()
 {
     return m_NextInt < ints.size() ? ints[m_NextInt++] : 0;
+}
+float RecordingTransfer::TakeFloat()
+{
+    return m_NextFloat < floats.size() ? floats[m_NextFloat++] : 0.0f;
 }
 std::string RecordingTransfer::TakeString()
 {
