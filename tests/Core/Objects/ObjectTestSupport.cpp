@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <type_traits>
 
+#include "Runtime/Core/Behaviours/DelayedCallManager.h"
 #include "Runtime/Core/Input/TimeManager.h"
 #include "Runtime/Core/Objects/ClassRegistry.h"
 #include "Runtime/Core/Objects/EventManager.h"
@@ -34,7 +35,7 @@ constexpr bool IsCoreClass(int32_t classID)
     return classID == ClassID_Object || classID == ClassID_EditorExtension ||
            classID == ClassID_NamedObject || classID == ClassID_GameManager ||
            classID == ClassID_LevelGameManager || classID == ClassID_GlobalGameManager ||
-           classID == ClassID_TimeManager;
+           classID == ClassID_TimeManager || classID == ClassID_DelayedCallManager;
 }
 
 template <int32_t ID>
@@ -139,6 +140,8 @@ void EnsureObjectModelForTests()
     // The managers that exist: their own registration instead of a stand-in.
     g_Register[ClassID_TimeManager] = &RegisterObjectClass<TimeManager>;
     RegisterClass_TimeManager();
+    g_Register[ClassID_DelayedCallManager] = &RegisterObjectClass<DelayedCallManager>;
+    RegisterClass_DelayedCallManager();
 #define VANTU_ADD_STANDIN(id, name, base, abstract) AddStandIn<id>();
     VANTU_CLASS_IDS(VANTU_ADD_STANDIN)
 #undef VANTU_ADD_STANDIN
