@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "Runtime/Core/Behaviours/DelayedCallManager.h"
+#include "Runtime/Core/Input/InputManager.h"
 #include "Runtime/Core/Input/TimeManager.h"
 #include "Runtime/Core/Objects/ClassRegistry.h"
 #include "Runtime/Core/Objects/EventManager.h"
@@ -35,7 +36,8 @@ constexpr bool IsCoreClass(int32_t classID)
     return classID == ClassID_Object || classID == ClassID_EditorExtension ||
            classID == ClassID_NamedObject || classID == ClassID_GameManager ||
            classID == ClassID_LevelGameManager || classID == ClassID_GlobalGameManager ||
-           classID == ClassID_TimeManager || classID == ClassID_DelayedCallManager;
+           classID == ClassID_TimeManager || classID == ClassID_DelayedCallManager ||
+           classID == ClassID_InputManager;
 }
 
 template <int32_t ID>
@@ -142,6 +144,8 @@ void EnsureObjectModelForTests()
     RegisterClass_TimeManager();
     g_Register[ClassID_DelayedCallManager] = &RegisterObjectClass<DelayedCallManager>;
     RegisterClass_DelayedCallManager();
+    g_Register[ClassID_InputManager] = &RegisterObjectClass<InputManager>;
+    RegisterClass_InputManager();
 #define VANTU_ADD_STANDIN(id, name, base, abstract) AddStandIn<id>();
     VANTU_CLASS_IDS(VANTU_ADD_STANDIN)
 #undef VANTU_ADD_STANDIN
