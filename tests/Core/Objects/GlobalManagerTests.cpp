@@ -34,18 +34,18 @@ TEST_F(GlobalManagerTests, SlotClassIDsComeFromTheRegisteredNames)
 
 TEST_F(GlobalManagerTests, MissingManagerIsCreatedFromCodeWithItsConsoleLine)
 {
-    AddAllGlobalManagersExcept(ClassID_TimeManager);
+    AddAllGlobalManagersExcept(ClassID_AudioManager);
     ConsoleCapture console;
     EXPECT_EQ(PreloadGlobalManagers("mainData"), "");
     EXPECT_EQ(PlayerLoadGlobalManagers("mainData"), "");
-    EXPECT_EQ(console.lines, std::vector<std::string>{"Loading manager failed, creating from code 5\n"});
+    EXPECT_EQ(console.lines, std::vector<std::string>{"Loading manager failed, creating from code 11\n"});
 
-    GameManager* time = GlobalManagerTable::GetSlot(kTimeManagerSlot);
-    ASSERT_NE(time, nullptr);
-    EXPECT_EQ(time->GetClassID(), ClassID_TimeManager);
-    EXPECT_LT(time->GetInstanceID(), 0);
-    EXPECT_EQ(GetStandInRecord(time)->resetCount, 1);
-    EXPECT_EQ(GetStandInRecord(time)->awakeModes, std::vector<int32_t>{0});
+    GameManager* audio = GlobalManagerTable::GetSlot(kAudioManagerSlot);
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(audio->GetClassID(), ClassID_AudioManager);
+    EXPECT_LT(audio->GetInstanceID(), 0);
+    EXPECT_EQ(GetStandInRecord(audio)->resetCount, 1);
+    EXPECT_EQ(GetStandInRecord(audio)->awakeModes, std::vector<int32_t>{0});
     // Loaded ones were read from the file and awoken there.
     GameManager* tags = GlobalManagerTable::GetSlot(kTagManagerSlot);
     EXPECT_GT(tags->GetInstanceID(), 0);

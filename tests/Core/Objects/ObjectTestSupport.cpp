@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <type_traits>
 
+#include "Runtime/Core/Behaviours/DelayedCallManager.h"
+#include "Runtime/Core/Input/InputManager.h"
+#include "Runtime/Core/Input/TimeManager.h"
 #include "Runtime/Core/Objects/ClassRegistry.h"
 #include "Runtime/Core/Objects/EventManager.h"
 #include "Runtime/Core/Objects/GameManager.h"
@@ -32,7 +35,9 @@ constexpr bool IsCoreClass(int32_t classID)
 {
     return classID == ClassID_Object || classID == ClassID_EditorExtension ||
            classID == ClassID_NamedObject || classID == ClassID_GameManager ||
-           classID == ClassID_LevelGameManager || classID == ClassID_GlobalGameManager;
+           classID == ClassID_LevelGameManager || classID == ClassID_GlobalGameManager ||
+           classID == ClassID_TimeManager || classID == ClassID_DelayedCallManager ||
+           classID == ClassID_InputManager;
 }
 
 template <int32_t ID>
@@ -134,6 +139,13 @@ void EnsureObjectModelForTests()
     RegisterClass_NamedObject();
     RegisterClass_GameManager();
     RegisterClass_LevelGameManager();
+    // The managers that exist: their own registration instead of a stand-in.
+    g_Register[ClassID_TimeManager] = &RegisterObjectClass<TimeManager>;
+    RegisterClass_TimeManager();
+    g_Register[ClassID_DelayedCallManager] = &RegisterObjectClass<DelayedCallManager>;
+    RegisterClass_DelayedCallManager();
+    g_Register[ClassID_InputManager] = &RegisterObjectClass<InputManager>;
+    RegisterClass_InputManager();
 #define VANTU_ADD_STANDIN(id, name, base, abstract) AddStandIn<id>();
     VANTU_CLASS_IDS(VANTU_ADD_STANDIN)
 #undef VANTU_ADD_STANDIN
@@ -241,6 +253,10 @@ bool FakePersistentManager::GetAllPathIDs(const char* path, dynamic_array<int32_
 int32_t RecordingTransfer::TakeInt()
 {
     return m_NextInt < ints.size() ? ints[m_NextInt++] : 0;
+}
+float RecordingTransfer::TakeFloat()
+{
+    return m_NextFloat < floats.size() ? floats[m_NextFloat++] : 0.0f;
 }
 std::string RecordingTransfer::TakeString()
 {

@@ -129,6 +129,44 @@ class RecordingTransfer
         else if (IsWriting())
             strings.push_back(data);
     }
+    void Transfer(float& data, const char* name, uint32_t metaFlags = 0)
+    {
+        Record(name, "float", metaFlags);
+        if (IsReading())
+            data = TakeFloat();
+        else if (IsWriting())
+            floats.push_back(data);
+    }
+    // Booleans travel through `ints` as 0 and 1.
+    void Transfer(bool& data, const char* name, uint32_t metaFlags = 0)
+    {
+        Record(name, "bool", metaFlags);
+        if (IsReading())
+            data = TakeInt() != 0;
+        else if (IsWriting())
+            ints.push_back(data ? 1 : 0);
+    }
+    // An array: its "size" through `ints`, then one "data" field per element (a type tree
+    // describes one element).
+    template <class T, size_t A>
+    void Transfer(dynamic_array<T, A>& data, const char* name, uint32_t metaFlags = 0)
+    {
+        Record(name, "vector", metaFlags);
+        ++m_Depth;
+        int32_t count = int32_t(data.size());
+        Transfer(count, "size");
+        if (IsReading())
+            data.resize(count > 0 ? size_t(count) : 0);
+        if (m_Kind == kTypeTree)
+        {
+            T element;
+            Transfer(element, "data");
+        }
+        else
+            for (T& element : data)
+                Transfer(element, "data");
+        --m_Depth;
+    }
     template <class T> void Transfer(T& data, const char* name, uint32_t metaFlags = 0)
     {
         Record(name, T::GetTypeString(), metaFlags);
@@ -141,6 +179,7 @@ class RecordingTransfer
 
     std::vector<Field> fields;
     std::vector<int32_t> ints; // written, or to be read, in order
+    std::vector<float> floats;
     std::vector<std::string> strings;
 
   private:
@@ -149,12 +188,14 @@ class RecordingTransfer
         fields.push_back({name, type, metaFlags, m_Depth});
     }
     int32_t TakeInt();
+    float TakeFloat();
     std::string TakeString();
 
     Kind m_Kind;
     uint32_t m_Flags;
     int m_Depth = 0;
     size_t m_NextInt = 0;
+    size_t m_NextFloat = 0;
     size_t m_NextString = 0;
     bool m_WriteBack = false;
     GenerateIDFunctor* m_Functor = nullptr;

@@ -1,0 +1,114 @@
+#pragma once
+// The optional engine modules (3D and 2D physics, ray queries, terrain, audio, the animator,
+// the legacy animation's network provider) are reached only through these interfaces, one
+// slot each, so that the core and the player depend on no module's classes. A module stores
+// its implementation when it starts and null when it shuts down; a caller that finds null
+// treats the module as absent. Registering again replaces the pointer; the registry never
+// destroys an implementation. Slots are written on the main thread at start-up and clean-up
+// and read without locks.
+//
+// Each interface declares here only the operations the core itself calls; a module's own
+// operations come with the module.
+#include <cstddef>
+#include <cstdint>
+
+#include "Runtime/Core/Math/Vector3.h"
+
+class ModuleInterface
+{
+  public:
+    ModuleInterface() = default;
+    ModuleInterface(const ModuleInterface&) = delete;
+    ModuleInterface& operator=(const ModuleInterface&) = delete;
+    virtual ~ModuleInterface() = default;
+};
+
+class IAudio : public ModuleInterface
+{
+  public:
+    virtual void SetPause(bool paused) = 0;
+    virtual void FixedUpdate() = 0;
+    virtual void Update() = 0;
+    virtual void StopVideoTextures() = 0;
+    virtual void UpdateVideoTextures() = 0;
+    // Before a level load replaces the scene.
+    virtual void OnLevelChanged() = 0;
+};
+
+class IPhysics : public ModuleInterface
+{
+};
+
+class IRaycast : public ModuleInterface
+{
+};
+
+class IPhysics2D : public ModuleInterface
+{
+  public:
+    virtual void FixedUpdate() = 0;
+    virtual void InterpolatePoses() = 0;
+};
+
+class ITerrainManager : public ModuleInterface
+{
+};
+
+class IAnimation : public ModuleInterface
+{
+};
+
+class IAnimationStateNetworkProvider : public ModuleInterface
+{
+};
+
+IAnimationStateNetworkProvider* GetAnimationStateNetworkProvider();
+void SetAnimationStateNetworkProvider(IAnimationStateNetworkProvider* provider);
+IPhysics* GetPhysicsModule();
+void SetPhysicsModule(IPhysics* module);
+IRaycast* GetRaycastInterface();
+void SetRaycastInterface(IRaycast* raycast);
+ITerrainManager* GetTerrainManager();
+void SetTerrainManager(ITerrainManager* manager);
+IAudio* GetAudioModule();
+void SetAudioModule(IAudio* module);
+// Read by the 2D physics module itself.
+IPhysics2D* GetPhysics2DModule();
+void SetPhysics2DModule(IPhysics2D* module);
+IAnimation* GetAnimationInterface();
+void SetAnimationInterface(IAnimation* animation);
+
+// One segment of a raycast batch as the ray-query module lays it out (28 bytes).
+struct RaycastBatchSegment
+{
+    uint32_t userWord; // the caller's
+    Vector3f start;
+    Vector3f end;
+};
+static_assert(sizeof(RaycastBatchSegment) == 28, "raycast batch segments are 28 bytes");
+
+struct MinMaxBox
+{
+    Vector3f minimum;
+    Vector3f maximum;
+};
+
+struct CenterExtentBox
+{
+    Vector3f center;
+    Vector3f extent; // half the size on each axis
+};
+
+// The corners over every start and end point; an empty batch gives the inverted box
+// (+infinity minimum, -infinity maximum), which overlaps nothing.
+MinMaxBox ComputeRaycastBatchBounds(const RaycastBatchSegment* segments, size_t count);
+// Tests the box spanned by the segment against each box in order (touching counts). On the
+// first overlap answers true with `next` just after that box; otherwise false.
+bool BoxOverlapsAny(const RaycastBatchSegment& segment, const CenterExtentBox* boxes, size_t count,
+                    size_t& next);
+
+// The player settings answer the colour space once they exist (1 linear, 0 gamma); until a
+// query is installed the answer is -1.
+typedef int32_t (*ColorSpaceQuery)();
+void SetColorSpaceQuery(ColorSpaceQuery query);
+int32_t GetActiveColorSpace();
