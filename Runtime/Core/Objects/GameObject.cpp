@@ -98,7 +98,11 @@ int32_t GameObject::GetComponentClassIDAtIndex(int index) const
 
 Transform* GameObject::GetTransform()
 {
-    return static_cast<Transform*>(QueryComponentByExactClassID(ClassID_Transform));
+    // Loaded data may name a class for a component of another one: only a real Transform counts.
+    Component* component = QueryComponentByExactClassID(ClassID_Transform);
+    return component && component->GetClassIDFromFlags() == ClassID_Transform
+               ? static_cast<Transform*>(component)
+               : nullptr;
 }
 
 void GameObject::AddComponentInternal(Component* component)
@@ -459,6 +463,9 @@ void GameObject::RemoveForeignComponents()
             continue;
         }
         GameObject* owner = component->GetGameObject();
+        // The pair's class ID decides which handlers receive messages for the component: it
+        // must be the component's own, whatever the data said.
+        m_Components[i].classID = component->GetClassIDFromFlags();
         if (owner == this)
         {
             ++i;

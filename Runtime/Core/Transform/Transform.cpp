@@ -885,10 +885,32 @@ void Transform::CheckConsistency()
         ZeroNonFinite(*value);
     m_LocalRotation = NormalizeSafe(m_LocalRotation);
 
+    BreakParentCycle();
     Transform* parent = GetParent();
     if (parent && FindInParentList() < 0)
         parent->m_Children.push_back(LazyObjectPtr<Transform>(this));
     RepairChildList();
+}
+
+void Transform::BreakParentCycle()
+{
+    // Loaded data can chain parents into a loop, which every walk up the chain would follow
+    // for ever. Two walkers at different speeds meet only inside a loop; the loop is cut
+    // where they meet, and that member becomes a root.
+    Transform* slow = this;
+    Transform* fast = this;
+    while (fast && fast->GetParent())
+    {
+        slow = slow->GetParent();
+        fast = fast->GetParent()->GetParent();
+        if (slow != fast)
+            continue;
+        ErrorStringObject("CheckConsistency: Transform parents form a cycle; the transform becomes a root",
+                          slow->GetInstanceID());
+        slow->RemoveFromParentList();
+        slow->m_Father.Set(nullptr);
+        return;
+    }
 }
 
 uint32_t Transform::QueryMessageMask()

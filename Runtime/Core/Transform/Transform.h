@@ -151,6 +151,7 @@ class Transform : public Vantu::Component
     int FindInParentList() const;
     bool RemoveFromParentList();
     void RepairChildList();
+    void BreakParentCycle();
     Transform* FindChildByPathImpl(const char* path, size_t length);
 
     Quaternionf m_LocalRotation;

@@ -376,3 +376,18 @@ TEST_F(GameObjectTests, ComponentMissingFromItsGameObjectsListIsAddedBack)
     light->CheckConsistency();
     EXPECT_EQ(gameObject->GetComponentCount(), 2);
 }
+
+TEST_F(GameObjectTests, PairThatNamesAnotherClassIsCorrectedAndNeverTakenForATransform)
+{
+    Transform* transform = MakeReset<Transform>(ClassID_Transform);
+    Vantu::Component* light = MakeReset<Vantu::Component>(ClassID_Light);
+    GameObject* loaded =
+        Load({{ClassID_Transform, light->GetInstanceID()}, {ClassID_MeshFilter, transform->GetInstanceID()}});
+    EXPECT_EQ(loaded->GetTransform(), nullptr);
+    light->SetGameObjectInternal(loaded);
+    transform->SetGameObjectInternal(loaded);
+    loaded->CheckConsistency();
+    EXPECT_EQ(loaded->GetComponentClassIDAtIndex(0), ClassID_Light);
+    EXPECT_EQ(loaded->GetComponentClassIDAtIndex(1), ClassID_Transform);
+    EXPECT_EQ(loaded->GetTransform(), transform);
+}

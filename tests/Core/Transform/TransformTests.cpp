@@ -489,3 +489,26 @@ TEST_F(TransformTests, WriteThenReadRoundTripsThePoseAndLinks)
     EXPECT_EQ(copy->GetChild(0), source->GetChild(0));
     EXPECT_EQ(copy->GetGameObject(), source->GetGameObject());
 }
+
+TEST_F(TransformTests, ParentCycleInLoadedDataIsCut)
+{
+    Transform* a = NewTransform("a");
+    Transform* b = NewTransform("b", a);
+    Transform* c = NewTransform("c", b);
+    Transform* leaf = NewTransform("leaf", c);
+    // Loaded as a -> c: a, b and c form a loop above the leaf.
+    RecordingTransfer transfer(RecordingTransfer::kRead, 0);
+    transfer.floats = {0, 0, 0, 1, 0, 0, 0, 1, 1, 1};
+    transfer.ints = {a->GetGameObject()->GetInstanceID(), 0, 1, b->GetInstanceID(), 0, c->GetInstanceID(), 0};
+    a->Transform::Transfer(transfer);
+    ASSERT_EQ(a->GetParent(), c);
+
+    LogCapture log;
+    leaf->CheckConsistency();
+    EXPECT_TRUE(log.Saw("CheckConsistency: Transform parents form a cycle; the transform becomes a root"));
+    EXPECT_EQ(leaf->GetParent(), c);
+    EXPECT_LE(leaf->GetDepth(), 3);
+    ExpectNear(leaf->GetPosition(), Vector3f(0, 0, 0));
+    leaf->CheckConsistency();
+    EXPECT_EQ(log.Take().size(), 1u);
+}
