@@ -11,6 +11,7 @@
 #include "Runtime/Core/Input/InputAxis.h"
 #include "Runtime/Core/Input/KeyNames.h"
 #include "Runtime/Core/Objects/GameManager.h"
+#include "Runtime/Core/Objects/TransferContainers.h"
 #include "Runtime/Core/Objects/TransferFlags.h"
 #include "Runtime/Core/Utilities/dynamic_array.h"
 
@@ -93,7 +94,7 @@ class InputManager : public GlobalGameManager
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         Super::Transfer(transfer);
-        transfer.Transfer(m_Axes, "m_Axes", 0x800);
+        TransferVector(transfer, m_Axes, "m_Axes", 0x800);
     }
 
   private:

@@ -23,6 +23,7 @@ struct Quaternionf
     bool operator!=(const Quaternionf& q) const { return !(*this == q); }
 
     // Serialized as the type "Quaternionf" with the float fields "x", "y", "z", "w".
+    static const char* GetTypeString() { return "Quaternionf"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(x, "x");

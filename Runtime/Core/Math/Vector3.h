@@ -47,6 +47,7 @@ struct Vector3f
     bool operator!=(const Vector3f& v) const { return !(*this == v); }
 
     // Serialized as the type "Vector3f" with the float fields "x", "y", "z".
+    static const char* GetTypeString() { return "Vector3f"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(x, "x");

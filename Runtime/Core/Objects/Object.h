@@ -19,6 +19,8 @@ class RemapPPtrTransfer;
 class TypeTreeTransfer;
 struct ClassRecord;
 struct ObjectEventEntry;
+struct MessageIdentifier;
+struct MessageData;
 
 enum ObjectCreationMode : int32_t
 {
@@ -105,6 +107,10 @@ class Object
     void RemoveEventCallback(void* userData, ObjectEventCallback callback);
     bool HasEventCallback(void* userData, ObjectEventCallback callback) const;
     void InvokeEventCallbacks(int32_t eventType);
+
+    // Delivers the message to this object when its class receives it (the message registry's
+    // matrix bit); nothing otherwise.
+    void SendMessage(const MessageIdentifier& message, MessageData& data);
 
     // Instance registry: everything on the object-registry lock unless said otherwise.
     static void AllocateAndAssignInstanceID(Object* object);

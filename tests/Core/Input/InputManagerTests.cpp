@@ -259,6 +259,7 @@ TEST_F(InputManagerTests, AxesTransferWithButtonNames)
     for (const RecordingTransfer::Field& field : typeTree.fields)
         names.push_back(field.name);
     EXPECT_EQ(names, (std::vector<std::string>{"m_Axes",
+                                               "Array",
                                                "size",
                                                "data",
                                                "(version)",
@@ -279,11 +280,11 @@ TEST_F(InputManagerTests, AxesTransferWithButtonNames)
                                                "axis",
                                                "joyNum"}));
     EXPECT_EQ(typeTree.fields[0].metaFlags, 0x800u);
-    EXPECT_EQ(typeTree.fields[2].type, "InputAxis");
-    EXPECT_EQ(typeTree.fields[3].type, "3");
-    for (int i : {7, 8, 9, 10, 13, 17})
+    EXPECT_EQ(typeTree.fields[3].type, "InputAxis");
+    EXPECT_EQ(typeTree.fields[4].type, "3");
+    for (int i : {8, 9, 10, 11, 14, 18})
         EXPECT_EQ(typeTree.fields[size_t(i)].metaFlags, 0x800u) << names[size_t(i)];
-    EXPECT_EQ(typeTree.fields[14].type, "bool");
+    EXPECT_EQ(typeTree.fields[15].type, "bool");
 
     RecordingTransfer write(RecordingTransfer::kWrite, kReadWriteFromSerializedFile);
     input->GetAxes()[2].negativeButton = 37; // a code without a name

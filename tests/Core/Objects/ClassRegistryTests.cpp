@@ -1,6 +1,7 @@
 #include "ObjectTestSupport.h"
 
 #include "Runtime/Core/Objects/ClassRegistry.h"
+#include "Runtime/Core/Objects/GameObject.h"
 #include "Runtime/Core/Objects/NamedObject.h"
 
 namespace
@@ -78,8 +79,9 @@ TEST_F(ClassRegistryTests, DuplicateHookRegistrationIsReportedAndLaterHooksWin)
     EXPECT_EQ(console.lines[0].rfind("ClassID: 1 is already registered. ClassID's have to be unique", 0), 0u);
     CallClassInitializationHooks();
     EXPECT_EQ(calls, 1);
-    // Leave no initialization hook behind for later tests.
+    // Leave the game object's own hooks behind for later tests.
     RegisterClassCallbacks(ClassID_GameObject, nullptr, nullptr, nullptr, nullptr);
+    RegisterClass_GameObject();
 }
 
 TEST_F(ClassRegistryTests, CollectDerivedClassesWalksAscendingWithOptionalConcreteFilter)

@@ -49,7 +49,9 @@ TEST_F(GlobalManagerTests, MissingManagerIsCreatedFromCodeWithItsConsoleLine)
     // Loaded ones were read from the file and awoken there.
     GameManager* tags = GlobalManagerTable::GetSlot(kTagManagerSlot);
     EXPECT_GT(tags->GetInstanceID(), 0);
-    EXPECT_EQ(GetStandInRecord(tags)->awakeModes, std::vector<int32_t>{1});
+    EXPECT_EQ(tags->GetClassID(), ClassID_TagManager);
+    GameManager* physics = GlobalManagerTable::GetSlot(kPhysicsManagerSlot);
+    EXPECT_EQ(GetStandInRecord(physics)->awakeModes, std::vector<int32_t>{1});
     EXPECT_EQ(GlobalManagerTable::GetSlot(kNetworkManagerSlot), nullptr);
     for (int slot = kFirstLevelManagerSlot; slot < kManagerSlotCount; ++slot)
         EXPECT_EQ(GlobalManagerTable::GetSlot(slot), nullptr);

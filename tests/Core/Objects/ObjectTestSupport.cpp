@@ -10,7 +10,11 @@
 #include "Runtime/Core/Objects/EventManager.h"
 #include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
+#include "Runtime/Core/Input/TagManager.h"
+#include "Runtime/Core/Objects/GameObject.h"
+#include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/NamedObject.h"
+#include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/Log.h"
 
 namespace
@@ -37,15 +41,19 @@ constexpr bool IsCoreClass(int32_t classID)
            classID == ClassID_NamedObject || classID == ClassID_GameManager ||
            classID == ClassID_LevelGameManager || classID == ClassID_GlobalGameManager ||
            classID == ClassID_TimeManager || classID == ClassID_DelayedCallManager ||
-           classID == ClassID_InputManager;
+           classID == ClassID_InputManager ||
+           // Game objects, components, transforms and tags.
+           classID == ClassID_GameObject || classID == ClassID_Component || classID == ClassID_Transform ||
+           classID == ClassID_TagManager;
 }
 
 template <int32_t ID>
-using StandInBase =
-    std::conditional_t<TableDerivesFrom(ID, ClassID_GlobalGameManager), GlobalGameManager,
-                       std::conditional_t<TableDerivesFrom(ID, ClassID_LevelGameManager), LevelGameManager,
-                                          std::conditional_t<TableDerivesFrom(ID, ClassID_NamedObject),
-                                                             NamedObject, EditorExtension>>>;
+using StandInBase = std::conditional_t<
+    TableDerivesFrom(ID, ClassID_GlobalGameManager), GlobalGameManager,
+    std::conditional_t<TableDerivesFrom(ID, ClassID_LevelGameManager), LevelGameManager,
+                       std::conditional_t<TableDerivesFrom(ID, ClassID_NamedObject), NamedObject,
+                                          std::conditional_t<TableDerivesFrom(ID, ClassID_Component),
+                                                             StandInComponentBase, EditorExtension>>>>;
 
 // A class of the table that is not built yet: answers its class ID and records its calls.
 template <int32_t ID> class StandIn : public StandInBase<ID>
@@ -105,6 +113,20 @@ int CaptureHook(int kind, const char* format, va_list args)
 }
 } // namespace
 
+std::function<void(StandInComponentBase*, int32_t)> StandInComponentBase::onDeactivate;
+
+void StandInComponentBase::Deactivate(int32_t mode)
+{
+    deactivateModes.push_back(mode);
+    if (onDeactivate)
+        onDeactivate(this, mode);
+}
+
+StandInComponentBase* GetStandInComponent(Object* object)
+{
+    return dynamic_cast<StandInComponentBase*>(object);
+}
+
 StandInRecord* GetStandInRecord(Object* object)
 {
     switch (object ? object->GetClassID() : -1)
@@ -146,12 +168,25 @@ void EnsureObjectModelForTests()
     RegisterClass_DelayedCallManager();
     g_Register[ClassID_InputManager] = &RegisterObjectClass<InputManager>;
     RegisterClass_InputManager();
+    g_Register[ClassID_GameObject] = &RegisterObjectClass<GameObject>;
+    g_Register[ClassID_Component] = &RegisterObjectClass<Vantu::Component>;
+    g_Register[ClassID_Transform] = &RegisterObjectClass<Transform>;
+    g_Register[ClassID_TagManager] = &RegisterObjectClass<TagManager>;
+    RegisterClass_GameObject();
+    RegisterClass_Component();
+    RegisterClass_Transform();
+    RegisterClass_TagManager();
 #define VANTU_ADD_STANDIN(id, name, base, abstract) AddStandIn<id>();
     VANTU_CLASS_IDS(VANTU_ADD_STANDIN)
 #undef VANTU_ADD_STANDIN
 
     InitializeAllClasses();
+    CreateMessageHandler();
     GlobalManagerTable::InitializeSlotClassIDs();
+    TagManager::CreateTables();
+    CallClassInitializationHooks();
+    CallClassPostInitializationHooks();
+    BuildMessageTables();
 }
 
 ConsoleCapture::ConsoleCapture()

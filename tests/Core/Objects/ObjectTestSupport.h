@@ -7,11 +7,13 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "Runtime/Core/Objects/Component.h"
 #include "Runtime/Core/Objects/GenerateIDFunctor.h"
 #include "Runtime/Core/Objects/Object.h"
 #include "Runtime/Core/Objects/PersistentManagerInterface.h"
@@ -27,6 +29,27 @@ struct StandInRecord
 };
 // Null for objects that are not stand-ins.
 StandInRecord* GetStandInRecord(Object* object);
+
+// Stand-ins of component classes derive from this: it records what the game object tells
+// them and answers a settable message mask.
+class StandInComponentBase : public Vantu::Component
+{
+  public:
+    explicit StandInComponentBase(MemoryLabel label) : Vantu::Component(label) {}
+    void Deactivate(int32_t mode) override;
+    void WillDestroyComponent() override { ++willDestroyCount; }
+    uint32_t QueryMessageMask() override { return messageMask; }
+    void ApplyMessageMask(uint32_t mask) override { appliedMasks.push_back(mask); }
+
+    std::vector<int32_t> deactivateModes;
+    int willDestroyCount = 0;
+    uint32_t messageMask = 0;
+    std::vector<uint32_t> appliedMasks;
+    // Called from Deactivate, for tests that act from inside a deactivation.
+    static std::function<void(StandInComponentBase*, int32_t)> onDeactivate;
+};
+// Null for objects that are not component stand-ins.
+StandInComponentBase* GetStandInComponent(Object* object);
 
 // Captures console output (log lines and plain prints).
 struct ConsoleCapture
@@ -129,6 +152,22 @@ class RecordingTransfer
         else if (IsWriting())
             strings.push_back(data);
     }
+    void Transfer(uint32_t& data, const char* name, uint32_t metaFlags = 0)
+    {
+        TransferNumber(data, name, "unsigned int", metaFlags);
+    }
+    void Transfer(uint16_t& data, const char* name, uint32_t metaFlags = 0)
+    {
+        TransferNumber(data, name, "UInt16", metaFlags);
+    }
+    void Transfer(uint8_t& data, const char* name, uint32_t metaFlags = 0)
+    {
+        TransferNumber(data, name, "UInt8", metaFlags);
+    }
+    void Transfer(bool& data, const char* name, uint32_t metaFlags = 0)
+    {
+        TransferNumber(data, name, "bool", metaFlags);
+    }
     void Transfer(float& data, const char* name, uint32_t metaFlags = 0)
     {
         Record(name, "float", metaFlags);
@@ -137,36 +176,9 @@ class RecordingTransfer
         else if (IsWriting())
             floats.push_back(data);
     }
-    // Booleans travel through `ints` as 0 and 1.
-    void Transfer(bool& data, const char* name, uint32_t metaFlags = 0)
-    {
-        Record(name, "bool", metaFlags);
-        if (IsReading())
-            data = TakeInt() != 0;
-        else if (IsWriting())
-            ints.push_back(data ? 1 : 0);
-    }
-    // An array: its "size" through `ints`, then one "data" field per element (a type tree
-    // describes one element).
-    template <class T, size_t A>
-    void Transfer(dynamic_array<T, A>& data, const char* name, uint32_t metaFlags = 0)
-    {
-        Record(name, "vector", metaFlags);
-        ++m_Depth;
-        int32_t count = int32_t(data.size());
-        Transfer(count, "size");
-        if (IsReading())
-            data.resize(count > 0 ? size_t(count) : 0);
-        if (m_Kind == kTypeTree)
-        {
-            T element;
-            Transfer(element, "data");
-        }
-        else
-            for (T& element : data)
-                Transfer(element, "data");
-        --m_Depth;
-    }
+    // A count that the values left to read cannot hold is refused, as a binary reader does.
+    bool IsArraySizeValid(int32_t count) const { return count >= 0 && size_t(count) <= maxArraySize; }
+
     template <class T> void Transfer(T& data, const char* name, uint32_t metaFlags = 0)
     {
         Record(name, T::GetTypeString(), metaFlags);
@@ -181,8 +193,17 @@ class RecordingTransfer
     std::vector<int32_t> ints; // written, or to be read, in order
     std::vector<float> floats;
     std::vector<std::string> strings;
+    size_t maxArraySize = 100000;
 
   private:
+    template <class N> void TransferNumber(N& data, const char* name, const char* type, uint32_t metaFlags)
+    {
+        Record(name, type, metaFlags);
+        if (IsReading())
+            data = N(TakeInt());
+        else if (IsWriting())
+            ints.push_back(int32_t(data));
+    }
     void Record(const char* name, const char* type, uint32_t metaFlags)
     {
         fields.push_back({name, type, metaFlags, m_Depth});

@@ -1,0 +1,88 @@
+#pragma once
+// Container fields in the transfer vocabulary of TransferFlags.h. A "vector" field holds one
+// "Array" node whose "size" (int) is followed by the elements, each named "data"; binary
+// transfers therefore see a 32-bit count followed by the elements. A type-tree transfer
+// visits one prototype element. A reading transfer may offer
+//   bool IsArraySizeValid(int32_t count)
+// to refuse a count that the remaining data cannot hold; a refused or negative count reads
+// as an empty array, so hostile data never makes the reader allocate without bound.
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+
+template <class Container> class ArrayFieldNode
+{
+  public:
+    explicit ArrayFieldNode(Container& container) : m_Container(container) {}
+    static const char* GetTypeString() { return "Array"; }
+
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        typedef std::remove_reference_t<decltype(*m_Container.begin())> Element;
+        if (transfer.IsReading())
+        {
+            ReadElements<Element>(transfer);
+            return;
+        }
+        if (!transfer.IsWriting() && !transfer.IsRemapPPtrTransfer())
+        {
+            // The type tree describes the layout with one prototype element.
+            int32_t size = 0;
+            transfer.Transfer(size, "size");
+            Element prototype{};
+            transfer.Transfer(prototype, "data");
+            return;
+        }
+        int32_t size = int32_t(m_Container.size());
+        if (transfer.IsWriting())
+            transfer.Transfer(size, "size");
+        for (Element& element : m_Container)
+            transfer.Transfer(element, "data");
+    }
+
+  private:
+    template <class Element, class TransferFunction> void ReadElements(TransferFunction& transfer)
+    {
+        int32_t size = 0;
+        transfer.Transfer(size, "size");
+        if constexpr (requires { transfer.IsArraySizeValid(size); })
+        {
+            if (!transfer.IsArraySizeValid(size))
+                size = 0;
+        }
+        m_Container.clear();
+        for (int32_t i = 0; i < size; ++i)
+        {
+            Element element{};
+            transfer.Transfer(element, "data");
+            m_Container.push_back(std::move(element));
+        }
+    }
+
+    Container& m_Container;
+};
+
+template <class Container> class VectorField
+{
+  public:
+    explicit VectorField(Container& container) : m_Container(container) {}
+    static const char* GetTypeString() { return "vector"; }
+
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        ArrayFieldNode<Container> array(m_Container);
+        transfer.Transfer(array, "Array");
+    }
+
+  private:
+    Container& m_Container;
+};
+
+// Transfers a growable array (dynamic_array or a standard container) as a "vector" field.
+template <class TransferFunction, class Container>
+void TransferVector(TransferFunction& transfer, Container& container, const char* name,
+                    uint32_t metaFlags = 0)
+{
+    VectorField<Container> field(container);
+    transfer.Transfer(field, name, metaFlags);
+}

@@ -1,0 +1,82 @@
+#include "Runtime/Core/Utilities/ConstantString.h"
+
+#include <cstring>
+
+#include "Runtime/Core/Memory/MemoryManager.h"
+
+namespace
+{
+// Names the engine gives its own objects: shared, never copied.
+const char* const kCommonStrings[] = {
+    "", "GameObject", "New Game Object", "Transform", "Main Camera", "Camera", "!! ORPHAN TRANSFORM !!",
+};
+
+constexpr uint32_t kCountMask = 0xFFFF;
+} // namespace
+
+const char* FindCommonString(const char* text)
+{
+    for (const char* common : kCommonStrings)
+        if (strcmp(common, text) == 0)
+            return common;
+    return nullptr;
+}
+
+ConstantString::ConstantString(const ConstantString& other)
+{
+    *this = other;
+}
+
+ConstantString& ConstantString::operator=(const ConstantString& other)
+{
+    if (this == &other || m_Buffer == other.m_Buffer)
+        return *this;
+    if (other.IsOwned() && (*other.Header() & kCountMask) == kCountMask)
+    {
+        // The count is full: this one gets a copy of its own.
+        Assign(other.c_str(), MemoryLabel(*other.Header() >> 16));
+        return *this;
+    }
+    Release();
+    m_Buffer = other.m_Buffer;
+    if (IsOwned())
+        ++*Header();
+    return *this;
+}
+
+void ConstantString::Assign(const char* text, MemoryLabel label)
+{
+    if (!text)
+        text = "";
+    if (const char* common = FindCommonString(text))
+    {
+        Release();
+        m_Buffer = reinterpret_cast<uintptr_t>(common);
+        return;
+    }
+    // Copied before the old text is released: the new text may be part of it.
+    const size_t length = strlen(text);
+    char* block = static_cast<char*>(
+        MemoryAllocateNoOptions(sizeof(uint32_t) + length + 1, label, 16, __FILE__, __LINE__));
+    if (block)
+    {
+        const uint32_t header = (uint32_t(label) << 16) | 1u;
+        memcpy(block, &header, sizeof(header));
+        memcpy(block + sizeof(uint32_t), text, length + 1);
+    }
+    Release();
+    if (!block)
+        return;
+    m_Buffer = reinterpret_cast<uintptr_t>(block + sizeof(uint32_t)) | 1;
+}
+
+void ConstantString::Release()
+{
+    if (IsOwned())
+    {
+        uint32_t* header = Header();
+        if ((--*header & kCountMask) == 0)
+            MemoryFree(header, MemoryLabel(*header >> 16));
+    }
+    m_Buffer = reinterpret_cast<uintptr_t>("");
+}

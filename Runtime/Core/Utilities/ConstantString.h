@@ -1,0 +1,36 @@
+#pragma once
+// The shared name text of game objects: either a pointer into the engine's table of common
+// names (no allocation) or an owned copy with a 32-bit header holding a reference count
+// (low 16 bits) and the memory label (high 16 bits). An owned pointer is tagged with bit 0.
+// Copies share an owned text. Main thread only.
+#include <cstdint>
+
+#include "Runtime/Core/Memory/MemoryLabels.h"
+
+class ConstantString
+{
+  public:
+    ConstantString() = default;
+    ConstantString(const ConstantString& other);
+    ConstantString& operator=(const ConstantString& other);
+    ~ConstantString() { Release(); }
+
+    // A text from the common-name table is referenced; any other is copied under the label.
+    // A failed copy leaves the name empty.
+    void Assign(const char* text, MemoryLabel label);
+    const char* c_str() const { return reinterpret_cast<const char*>(m_Buffer & ~uintptr_t(1)); }
+    bool IsOwned() const { return (m_Buffer & 1) != 0; }
+    // Back to the empty text; frees an owned copy at its last reference.
+    void Release();
+
+  private:
+    uint32_t* Header() const
+    {
+        return reinterpret_cast<uint32_t*>((m_Buffer & ~uintptr_t(1)) - sizeof(uint32_t));
+    }
+
+    uintptr_t m_Buffer = reinterpret_cast<uintptr_t>("");
+};
+
+// The entry of the common-name table equal to the text, or null.
+const char* FindCommonString(const char* text);

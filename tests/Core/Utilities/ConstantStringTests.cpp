@@ -1,0 +1,32 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Runtime/Core/Utilities/ConstantString.h"
+
+TEST(ConstantString, CommonNamesAreSharedOthersCopiedAndCounted)
+{
+    ConstantString common;
+    common.Assign("GameObject", kMemBaseObject);
+    EXPECT_FALSE(common.IsOwned());
+    EXPECT_EQ(common.c_str(), FindCommonString("GameObject"));
+
+    ConstantString owned;
+    std::string text = "Player Ship";
+    owned.Assign(text.c_str(), kMemBaseObject);
+    text[0] = 'X';
+    EXPECT_TRUE(owned.IsOwned());
+    EXPECT_STREQ(owned.c_str(), "Player Ship");
+    {
+        ConstantString copy(owned);
+        EXPECT_EQ(copy.c_str(), owned.c_str());
+    }
+    EXPECT_STREQ(owned.c_str(), "Player Ship");
+
+    // A part of its own text.
+    owned.Assign(owned.c_str() + 7, kMemBaseObject);
+    EXPECT_STREQ(owned.c_str(), "Ship");
+    owned.Assign(nullptr, kMemBaseObject);
+    EXPECT_STREQ(owned.c_str(), "");
+    EXPECT_FALSE(owned.IsOwned());
+}
