@@ -72,11 +72,12 @@ class Object
     virtual size_t GetMemoryUsage() const { return 0; }
     virtual int32_t GetClassID() const { return ClassID_Object; }
     virtual bool HasInstanceSpecificLayout() const { return false; }
-    // The Object part has no serialized fields: the four transfers do nothing.
-    virtual void TransferWrite(BinaryWriteTransfer& transfer) {}
-    virtual void TransferRead(BinaryReadTransfer& transfer) {}
-    virtual void TransferRemap(RemapPPtrTransfer& transfer) {}
-    virtual void TransferTypeTree(TypeTreeTransfer& transfer) {}
+    // The class's Transfer instances entered in the transfer table (ObjectTransferTable.h);
+    // nothing for a class without an entry. The Object part itself has no serialized fields.
+    virtual void TransferWrite(BinaryWriteTransfer& transfer);
+    virtual void TransferRead(BinaryReadTransfer& transfer);
+    virtual void TransferRemap(RemapPPtrTransfer& transfer);
+    virtual void TransferTypeTree(TypeTreeTransfer& transfer);
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer) {}
 
