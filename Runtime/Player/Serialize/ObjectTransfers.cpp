@@ -1,7 +1,14 @@
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 
+#include "Runtime/Core/Behaviours/DelayedCallManager.h"
+#include "Runtime/Core/Input/InputManager.h"
+#include "Runtime/Core/Input/TagManager.h"
+#include "Runtime/Core/Input/TimeManager.h"
+#include "Runtime/Core/Objects/Component.h"
 #include "Runtime/Core/Objects/GameManager.h"
+#include "Runtime/Core/Objects/GameObject.h"
 #include "Runtime/Core/Objects/NamedObject.h"
+#include "Runtime/Core/Transform/Transform.h"
 
 void RegisterCoreClassTransfers()
 {
@@ -11,4 +18,11 @@ void RegisterCoreClassTransfers()
     RegisterObjectTransfers<GameManager>();
     RegisterObjectTransfers<LevelGameManager>();
     RegisterObjectTransfers<GlobalGameManager>();
+    RegisterObjectTransfers<GameObject>();
+    RegisterObjectTransfers<Vantu::Component>();
+    RegisterObjectTransfers<Transform>();
+    RegisterObjectTransfers<TagManager>();
+    RegisterObjectTransfers<TimeManager>();
+    RegisterObjectTransfers<InputManager>();
+    RegisterObjectTransfers<DelayedCallManager>();
 }

@@ -1,0 +1,54 @@
+// The engine core's classes through the binary transfers: what one writes, the other reads
+// back into a fresh object.
+#include <gtest/gtest.h>
+
+#include "Player/Serialize/SerializeTestSupport.h"
+#include "Runtime/Core/Input/InputManager.h"
+#include "Runtime/Core/Input/TagManager.h"
+#include "Runtime/Core/Transform/Transform.h"
+
+TEST_F(SerializeFixture, TransformPoseRoundTrips)
+{
+    Transform* source = static_cast<Transform*>(Make(ClassID_Transform));
+    source->SetLocalPosition(Vector3f(1.5f, -2.0f, 3.25f));
+    source->SetLocalScale(Vector3f(2.0f, 2.0f, 2.0f));
+    dynamic_array<uint8_t> bytes = WriteToBytes(*source);
+
+    Transform* copy = static_cast<Transform*>(Make(ClassID_Transform));
+    EXPECT_EQ(ReadFromBytes(*copy, bytes), bytes.size());
+    EXPECT_EQ(copy->GetLocalPosition(), source->GetLocalPosition());
+    EXPECT_EQ(copy->GetLocalScale(), source->GetLocalScale());
+}
+
+TEST_F(SerializeFixture, InputAxesRoundTripByName)
+{
+    InputManager* source = static_cast<InputManager*>(Make(ClassID_InputManager));
+    ASSERT_FALSE(source->GetAxes().empty());
+    source->GetAxes()[0].gravity = 7.5f;
+    dynamic_array<uint8_t> bytes = WriteToBytes(*source);
+
+    InputManager* copy = static_cast<InputManager*>(Make(ClassID_InputManager));
+    copy->GetAxes().clear();
+    EXPECT_EQ(ReadFromBytes(*copy, bytes), bytes.size());
+    ASSERT_EQ(copy->GetAxes().size(), source->GetAxes().size());
+    for (size_t i = 0; i < copy->GetAxes().size(); ++i)
+    {
+        EXPECT_EQ(copy->GetAxes()[i].m_Name, source->GetAxes()[i].m_Name);
+        EXPECT_EQ(copy->GetAxes()[i].positiveButton, source->GetAxes()[i].positiveButton);
+    }
+    EXPECT_EQ(copy->GetAxes()[0].gravity, 7.5f);
+}
+
+TEST_F(SerializeFixture, UserTagsComeBackFromTheTagManagersData)
+{
+    TagManager* source = static_cast<TagManager*>(Make(ClassID_TagManager));
+    RegisterTag(kFirstUserTag, "Enemy");
+    dynamic_array<uint8_t> bytes = WriteToBytes(*source);
+
+    TagManager::ResetDefaults();
+    EXPECT_NE(TagToString(kFirstUserTag), "Enemy");
+    TagManager* copy = static_cast<TagManager*>(Make(ClassID_TagManager));
+    EXPECT_EQ(ReadFromBytes(*copy, bytes), bytes.size());
+    EXPECT_EQ(TagToString(kFirstUserTag), "Enemy");
+    EXPECT_EQ(StringToTag("Enemy"), int32_t(kFirstUserTag));
+}
