@@ -434,7 +434,10 @@ TEST_F(SerializedFileTest, SizeMismatchesAndUnknownClassesAreReported)
     for (int i = 0; i < 8; ++i)
         data.push_back(0);
     writer.AddObjectData(1, SerializeTestObject::kClassID, data.data(), data.size());
-    writer.AddObjectData(2, ClassID_MonoBehaviour, data.data(), 4);
+    // A script component's native part is its game-object reference (8 bytes, null here):
+    // four bytes more than that are its managed fields, which nothing reads yet.
+    const uint8_t behaviourData[12] = {};
+    writer.AddObjectData(2, ClassID_MonoBehaviour, behaviourData, sizeof(behaviourData));
     writer.AddObjectData(3, ClassID_Behaviour, data.data(), 4);
     dynamic_array<uint8_t> bytes;
     ASSERT_TRUE(writer.WriteToBytes(bytes));
@@ -453,7 +456,7 @@ TEST_F(SerializedFileTest, SizeMismatchesAndUnknownClassesAreReported)
         size, size + 8);
     const std::vector<std::string> expected = {
         mismatch,
-        "A script behaviour has a different serialization layout when loading. (Read 0 bytes but expected 4 "
+        "A script behaviour has a different serialization layout when loading. (Read 8 bytes but expected 12 "
         "bytes)\nDid you #ifdef VANTU_EDITOR a section of your serialized properties in any of your scripts?",
         "Could not produce class with ID 8"};
     EXPECT_EQ(log.Messages(), expected);
