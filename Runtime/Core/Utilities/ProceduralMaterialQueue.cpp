@@ -293,6 +293,14 @@ void ProceduralMaterialQueue::WaitForEpoch(LoadProgress* progress)
         }
         Thread::Sleep(kPollInterval);
     }
+    // The materials that left after the last poll count too, so that the progress reaches
+    // its total.
+    if (progress)
+    {
+        const int32_t now = int32_t(m_LinkQueueCount.load(std::memory_order_relaxed));
+        if (now != remaining)
+            progress->Advance(remaining - now);
+    }
     m_Waiting.store(false, std::memory_order_relaxed);
 }
 
@@ -504,13 +512,18 @@ void ProceduralMaterialQueue::UnregisterTexture(ProceduralTexture* texture)
 
 // ---- Generator side -----------------------------------------------------------------------
 
-void ProceduralMaterialQueue::TakeMaterialsToLink(dynamic_array<ProceduralMaterial*>& materials)
+void ProceduralMaterialQueue::GetMaterialsToLink(dynamic_array<ProceduralMaterial*>& materials)
 {
     MutexLock hold(m_LinkLock);
     for (ProceduralMaterial* material : m_LinkQueue)
         materials.push_back(material);
-    m_LinkQueue.clear();
-    m_LinkQueueCount.store(0, std::memory_order_relaxed);
+}
+
+void ProceduralMaterialQueue::FinishLinking(const dynamic_array<ProceduralMaterial*>& materials)
+{
+    MutexLock hold(m_LinkLock);
+    for (ProceduralMaterial* material : materials)
+        RemoveFromLinkQueue(material);
 }
 
 ProceduralQueueEntry* ProceduralMaterialQueue::BeginNextRegeneration()

@@ -90,9 +90,13 @@ class ProceduralMaterialQueue
     void Wake();
     // Blocks until woken, then allows the next wake-up.
     void WaitForWake();
-    // Moves the link queue's materials out, in order. Hold the processing lock from here until
-    // they are linked, so that a destroyed material waits for its link to finish.
-    void TakeMaterialsToLink(dynamic_array<ProceduralMaterial*>& materials);
+    // Linking: hold the processing lock from GetMaterialsToLink until FinishLinking, so that a
+    // destroyed material waits for its link to finish. The materials stay in the link queue
+    // until they are linked, so that a wait for their epoch does not end before.
+    // Appends the link queue's materials, in order.
+    void GetMaterialsToLink(dynamic_array<ProceduralMaterial*>& materials);
+    // Takes the linked materials out of the link queue.
+    void FinishLinking(const dynamic_array<ProceduralMaterial*>& materials);
     // Makes the first regeneration entry the current entry and answers it (null when there is
     // none). The generator applies its queued inputs and fills its outputs.
     ProceduralQueueEntry* BeginNextRegeneration();
