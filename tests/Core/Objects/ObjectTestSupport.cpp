@@ -44,7 +44,7 @@ constexpr bool IsCoreClass(int32_t classID)
            classID == ClassID_InputManager ||
            // Game objects, components, transforms and tags.
            classID == ClassID_GameObject || classID == ClassID_Component || classID == ClassID_Transform ||
-           classID == ClassID_TagManager;
+           classID == ClassID_TagManager || classID == ClassID_Behaviour;
 }
 
 template <int32_t ID>
@@ -176,6 +176,8 @@ void EnsureObjectModelForTests()
     RegisterClass_Component();
     RegisterClass_Transform();
     RegisterClass_TagManager();
+    g_Register[ClassID_Behaviour] = &RegisterObjectClass<Behaviour>;
+    RegisterClass_Behaviour();
 #define VANTU_ADD_STANDIN(id, name, base, abstract) AddStandIn<id>();
     VANTU_CLASS_IDS(VANTU_ADD_STANDIN)
 #undef VANTU_ADD_STANDIN
