@@ -544,6 +544,13 @@ void Transform::UnlinkFromParentList()
     RemoveFromParentList();
 }
 
+void Transform::DetachFromDestroyedParent()
+{
+    RemoveFromParentList();
+    m_Father.Set(nullptr);
+    InvalidateHierarchyCaches();
+}
+
 bool Transform::SetParent(Transform* parent, uint32_t options)
 {
     GameObject* self = GetGameObject();

@@ -109,6 +109,9 @@ class Transform : public Vantu::Component
     // being activated (reported), or when the new parent is this transform or a descendant.
     bool SetParent(Transform* parent, uint32_t options = kWorldPositionStays);
     void UnlinkFromParentList();
+    // Leaves the parent's child list and forgets the parent, without notification: for a
+    // subtree that outlives the parent being destroyed around it.
+    void DetachFromDestroyedParent();
     void SetAsFirstSibling();
     void SetAsLastSibling();
     void SetSiblingIndex(int index);
