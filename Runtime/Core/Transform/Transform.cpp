@@ -544,6 +544,12 @@ void Transform::UnlinkFromParentList()
     RemoveFromParentList();
 }
 
+void Transform::AppendCopiedChild(Transform& child)
+{
+    child.m_Father.Set(this);
+    m_Children.push_back(LazyObjectPtr<Transform>(&child));
+}
+
 void Transform::DetachFromDestroyedParent()
 {
     RemoveFromParentList();

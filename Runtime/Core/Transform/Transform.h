@@ -112,6 +112,9 @@ class Transform : public Vantu::Component
     // Leaves the parent's child list and forgets the parent, without notification: for a
     // subtree that outlives the parent being destroyed around it.
     void DetachFromDestroyedParent();
+    // Appends child as the last child, without notification or checks: for copies whose
+    // hierarchy is rebuilt link by link before anything else sees them.
+    void AppendCopiedChild(Transform& child);
     void SetAsFirstSibling();
     void SetAsLastSibling();
     void SetSiblingIndex(int index);

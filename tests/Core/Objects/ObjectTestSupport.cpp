@@ -14,6 +14,7 @@
 #include "Runtime/Core/Objects/GameObject.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/NamedObject.h"
+#include "Runtime/Core/Objects/ObjectCopyTransfers.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/Log.h"
 
@@ -86,6 +87,11 @@ template <int32_t ID> void RegisterStandIn()
 
 template <int32_t ID> void AddStandIn()
 {
+    if constexpr (!IsCoreClass(ID) && std::is_same_v<StandInBase<ID>, StandInComponentBase>)
+        SetObjectCopyFunctions(
+            ID, ObjectCopyFunctions{&TransferObjectCopy<StandInComponentBase, ObjectCopyWriteTransfer>,
+                                    &TransferObjectCopy<StandInComponentBase, ObjectCopyReadTransfer>,
+                                    &TransferObjectCopy<StandInComponentBase, ObjectCopyRemapTransfer>});
     if constexpr (!IsCoreClass(ID))
     {
         g_Register[ID] = &RegisterStandIn<ID>;

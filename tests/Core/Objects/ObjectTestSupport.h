@@ -17,6 +17,7 @@
 #include "Runtime/Core/Objects/Component.h"
 #include "Runtime/Core/Objects/GenerateIDFunctor.h"
 #include "Runtime/Core/Objects/Object.h"
+#include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Core/Objects/PersistentManagerInterface.h"
 
 // Creates the statics, registers every class of the table once and builds the matrix.
@@ -52,6 +53,14 @@ class StandInComponentBase : public Behaviour
     std::vector<uint32_t> appliedMasks;
     int joinCount = 0;
     int leaveCount = 0;
+    // A serialized reference, for tests of copying and remapping.
+    PPtr<Object> reference;
+
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        Behaviour::Transfer(transfer);
+        transfer.Transfer(reference, "m_Reference");
+    }
     // Called from Deactivate, for tests that act from inside a deactivation.
     static std::function<void(StandInComponentBase*, int32_t)> onDeactivate;
 };
