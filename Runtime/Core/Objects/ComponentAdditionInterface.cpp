@@ -1,7 +1,7 @@
 #include "Runtime/Core/Objects/ComponentAdditionInterface.h"
 
-#include "Runtime/Core/Objects/GameObject.h"
-#include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Core/Objects/ComponentAddition.h"
+#include "Runtime/Core/Objects/ComponentRules.h"
 
 namespace
 {
@@ -12,29 +12,14 @@ ComponentAdditionInterface* g_Addition = &g_DefaultAddition;
 Vantu::Component* ComponentAdditionInterface::AddComponent(Vantu::GameObject& gameObject, int32_t classID,
                                                            std::string* error)
 {
-    const char* className = Object::ClassIDToString(classID);
-    if (!Object::IsDerivedFrom(classID, ClassID_Component))
-    {
-        if (error)
-            *error =
-                FormatString("Can't add component because '%s' is not derived from Component.", className);
-        return nullptr;
-    }
-    Object* object = Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault);
-    if (!object)
-    {
-        if (error)
-            *error =
-                FormatString("Can't add component because the component '%s' can't be produced.", className);
-        return nullptr;
-    }
-    Vantu::Component* component = static_cast<Vantu::Component*>(object);
-    component->Reset();
-    gameObject.AddComponentInternal(component);
-    component->Reset();
-    component->ResetWithDependencies();
-    component->AwakeAfterLoad(kAwakeAfterAddOrCopy);
-    return component;
+    return ::AddComponent(gameObject, classID, nullptr, error);
+}
+
+void ComponentAdditionInterface::GetConflictingComponentClasses(int32_t classID,
+                                                                dynamic_array<int32_t>& classIDs)
+{
+    for (int32_t conflicting : ::GetConflictingComponentClasses(classID))
+        classIDs.push_back(conflicting);
 }
 
 ComponentAdditionInterface& GetComponentAdditionInterface()

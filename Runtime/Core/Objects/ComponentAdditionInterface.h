@@ -1,7 +1,6 @@
 #pragma once
-// What game objects need of the component rules and of AddComponent, which come with the
-// adding and destroying of components. Until that code installs itself, the default knows no
-// conflicts and adds a component plainly: produced, reset and attached.
+// What game objects need of the component rules and of AddComponent. The default is the real
+// thing (ComponentRules.h, ComponentAddition.h); tests may replace it.
 #include <cstdint>
 #include <string>
 
@@ -21,7 +20,7 @@ class ComponentAdditionInterface
     virtual Vantu::Component* AddComponent(Vantu::GameObject& gameObject, int32_t classID,
                                            std::string* error);
     // Appends the classes that a component of classID cannot live with.
-    virtual void GetConflictingComponentClasses(int32_t classID, dynamic_array<int32_t>& classIDs) {}
+    virtual void GetConflictingComponentClasses(int32_t classID, dynamic_array<int32_t>& classIDs);
 };
 
 // Never null.

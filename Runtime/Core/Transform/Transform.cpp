@@ -544,6 +544,19 @@ void Transform::UnlinkFromParentList()
     RemoveFromParentList();
 }
 
+void Transform::AppendCopiedChild(Transform& child)
+{
+    child.m_Father.Set(this);
+    m_Children.push_back(LazyObjectPtr<Transform>(&child));
+}
+
+void Transform::DetachFromDestroyedParent()
+{
+    RemoveFromParentList();
+    m_Father.Set(nullptr);
+    InvalidateHierarchyCaches();
+}
+
 bool Transform::SetParent(Transform* parent, uint32_t options)
 {
     GameObject* self = GetGameObject();

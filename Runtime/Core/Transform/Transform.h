@@ -109,6 +109,12 @@ class Transform : public Vantu::Component
     // being activated (reported), or when the new parent is this transform or a descendant.
     bool SetParent(Transform* parent, uint32_t options = kWorldPositionStays);
     void UnlinkFromParentList();
+    // Leaves the parent's child list and forgets the parent, without notification: for a
+    // subtree that outlives the parent being destroyed around it.
+    void DetachFromDestroyedParent();
+    // Appends child as the last child, without notification or checks: for copies whose
+    // hierarchy is rebuilt link by link before anything else sees them.
+    void AppendCopiedChild(Transform& child);
     void SetAsFirstSibling();
     void SetAsLastSibling();
     void SetSiblingIndex(int index);

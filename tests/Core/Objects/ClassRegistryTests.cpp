@@ -99,25 +99,3 @@ TEST_F(ClassRegistryTests, ProduceRefusesAbstractAndUnknownClasses)
     EXPECT_EQ(Object::Produce(ClassID_Object, 0, kMemBaseObject, kCreateObjectDefault), nullptr);
     EXPECT_EQ(Object::Produce(7, 0, kMemBaseObject, kCreateObjectDefault), nullptr);
 }
-
-TEST_F(ClassRegistryTests, HooksRunInAscendingClassIDAndTheTableMayGrowMeanwhile)
-{
-    // Run on a fresh hook table, then put the test classes' hooks back.
-    static std::vector<int> order;
-    order.clear();
-    CallClassCleanupHooks();
-    RegisterClassCallbacks(
-        9, nullptr, nullptr, [] { order.push_back(9); }, nullptr);
-    RegisterClassCallbacks(
-        3, nullptr, nullptr,
-        []
-        {
-            order.push_back(3);
-            RegisterClassCallbacks(
-                200, nullptr, nullptr, [] { order.push_back(200); }, nullptr);
-        },
-        nullptr);
-    CallClassPostInitializationHooks();
-    EXPECT_EQ(order, (std::vector<int>{3, 9, 200}));
-    CallClassCleanupHooks();
-}

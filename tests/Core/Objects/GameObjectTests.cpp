@@ -180,7 +180,9 @@ TEST_F(GameObjectTests, ComponentQueriesAndRemovalKeepTheOrder)
     EXPECT_EQ(gameObject->QueryComponentDerivedFrom(ClassID_Renderer), gameObject->GetComponentAtIndex(2));
     EXPECT_EQ(gameObject->CountDerivedComponents(ClassID_Renderer), 2);
     EXPECT_EQ(gameObject->CountDerivedComponents(ClassID_Component), 4);
-    EXPECT_EQ(gameObject->QueryConflictingComponent(ClassID_SpriteRenderer), nullptr);
+    // A sprite renderer cannot live with a mesh filter: the first conflicting component in list order.
+    EXPECT_EQ(gameObject->QueryConflictingComponent(ClassID_SpriteRenderer), gameObject->GetComponentAtIndex(1));
+    EXPECT_EQ(gameObject->QueryConflictingComponent(ClassID_Rigidbody), nullptr);
 
     Vantu::Component* filter = gameObject->GetComponentAtIndex(1);
     gameObject->RemoveComponentAtIndex(1);

@@ -14,6 +14,7 @@
 #include "Runtime/Core/Objects/GameObject.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/NamedObject.h"
+#include "Runtime/Core/Objects/ObjectCopyTransfers.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/Log.h"
 
@@ -44,7 +45,7 @@ constexpr bool IsCoreClass(int32_t classID)
            classID == ClassID_InputManager ||
            // Game objects, components, transforms and tags.
            classID == ClassID_GameObject || classID == ClassID_Component || classID == ClassID_Transform ||
-           classID == ClassID_TagManager;
+           classID == ClassID_TagManager || classID == ClassID_Behaviour;
 }
 
 template <int32_t ID>
@@ -86,6 +87,11 @@ template <int32_t ID> void RegisterStandIn()
 
 template <int32_t ID> void AddStandIn()
 {
+    if constexpr (!IsCoreClass(ID) && std::is_same_v<StandInBase<ID>, StandInComponentBase>)
+        SetObjectCopyFunctions(
+            ID, ObjectCopyFunctions{&TransferObjectCopy<StandInComponentBase, ObjectCopyWriteTransfer>,
+                                    &TransferObjectCopy<StandInComponentBase, ObjectCopyReadTransfer>,
+                                    &TransferObjectCopy<StandInComponentBase, ObjectCopyRemapTransfer>});
     if constexpr (!IsCoreClass(ID))
     {
         g_Register[ID] = &RegisterStandIn<ID>;
@@ -176,6 +182,8 @@ void EnsureObjectModelForTests()
     RegisterClass_Component();
     RegisterClass_Transform();
     RegisterClass_TagManager();
+    g_Register[ClassID_Behaviour] = &RegisterObjectClass<Behaviour>;
+    RegisterClass_Behaviour();
 #define VANTU_ADD_STANDIN(id, name, base, abstract) AddStandIn<id>();
     VANTU_CLASS_IDS(VANTU_ADD_STANDIN)
 #undef VANTU_ADD_STANDIN

@@ -13,9 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/Core/Behaviours/Behaviour.h"
 #include "Runtime/Core/Objects/Component.h"
 #include "Runtime/Core/Objects/GenerateIDFunctor.h"
 #include "Runtime/Core/Objects/Object.h"
+#include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Core/Objects/PersistentManagerInterface.h"
 
 // Creates the statics, registers every class of the table once and builds the matrix.
@@ -31,12 +33,16 @@ struct StandInRecord
 StandInRecord* GetStandInRecord(Object* object);
 
 // Stand-ins of component classes derive from this: it records what the game object tells
-// them and answers a settable message mask.
-class StandInComponentBase : public Vantu::Component
+// them and answers a settable message mask. It is a Behaviour so that stand-ins of behaviour
+// classes (cameras, lights, scripts) can be used as behaviours; everything else asks the class
+// registry, which goes by class ID, so the other component stand-ins are unaffected.
+class StandInComponentBase : public Behaviour
 {
   public:
-    explicit StandInComponentBase(MemoryLabel label) : Vantu::Component(label) {}
+    explicit StandInComponentBase(MemoryLabel label) : Behaviour(label) {}
     void Deactivate(int32_t mode) override;
+    void JoinUpdateLists() override { ++joinCount; }
+    void LeaveUpdateLists() override { ++leaveCount; }
     void WillDestroyComponent() override { ++willDestroyCount; }
     uint32_t QueryMessageMask() override { return messageMask; }
     void ApplyMessageMask(uint32_t mask) override { appliedMasks.push_back(mask); }
@@ -45,6 +51,16 @@ class StandInComponentBase : public Vantu::Component
     int willDestroyCount = 0;
     uint32_t messageMask = 0;
     std::vector<uint32_t> appliedMasks;
+    int joinCount = 0;
+    int leaveCount = 0;
+    // A serialized reference, for tests of copying and remapping.
+    PPtr<Object> reference;
+
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        Behaviour::Transfer(transfer);
+        transfer.Transfer(reference, "m_Reference");
+    }
     // Called from Deactivate, for tests that act from inside a deactivation.
     static std::function<void(StandInComponentBase*, int32_t)> onDeactivate;
 };

@@ -1,0 +1,24 @@
+#include "Runtime/Core/Objects/ScriptingHostInterface.h"
+
+#include "Runtime/Core/Utilities/Log.h"
+
+namespace
+{
+ScriptingHostInterface g_NoScripts;
+ScriptingHostInterface* g_Host = nullptr;
+} // namespace
+
+void ScriptingHostInterface::RaiseVantuException(const char* message)
+{
+    ErrorStringObject(message, 0);
+}
+
+ScriptingHostInterface& GetScriptingHostInterface()
+{
+    return g_Host ? *g_Host : g_NoScripts;
+}
+
+void SetScriptingHostInterface(ScriptingHostInterface* host)
+{
+    g_Host = host;
+}

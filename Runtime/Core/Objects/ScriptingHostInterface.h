@@ -1,0 +1,74 @@
+#pragma once
+// What adding, destroying, finding and copying components need of the scripting host: script
+// assets (MonoScript objects) and their managed classes, the class attributes that require
+// components or forbid a second instance, and the set-up of script components (class 114).
+// The scripting host implements it when the runtime starts; until then the default knows no
+// scripts and no managed classes, so a script component is a plain component without a class.
+#include <cstdint>
+#include <string>
+
+#include "Runtime/Core/Utilities/dynamic_array.h"
+
+class Object;
+namespace Vantu
+{
+class Component;
+}
+
+// A managed class, opaque to the core.
+struct ScriptingClass;
+typedef ScriptingClass* ScriptingClassPtr;
+
+class ScriptingHostInterface
+{
+  public:
+    virtual ~ScriptingHostInterface() = default;
+
+    // Script assets: by managed class and by class name; null when there is none.
+    virtual Object* GetScriptForClass(ScriptingClassPtr klass) { return nullptr; }
+    virtual Object* GetScriptForClassName(const char* className) { return nullptr; }
+    virtual ScriptingClassPtr GetScriptingClass(Object* script) { return nullptr; }
+    // 0 valid, -1 not compiled yet, -3 file and class names differ, -4 abstract, -5 interface,
+    // -6 generic, anything else: not derived from MonoBehaviour.
+    virtual int32_t GetScriptValidity(Object* script) { return 0; }
+    virtual bool IsEditorScript(Object* script) { return false; }
+    // The script's m_ClassName.
+    virtual std::string GetScriptClassName(Object* script) { return std::string(); }
+
+    // Managed classes.
+    virtual ScriptingClassPtr GetClassForClassID(int32_t classID) { return nullptr; }
+    // True when klass is base or derives from it.
+    virtual bool IsSubclassOf(ScriptingClassPtr klass, ScriptingClassPtr base)
+    {
+        return klass && klass == base;
+    }
+    virtual std::string GetClassName(ScriptingClassPtr klass) { return std::string(); }
+    virtual std::string GetClassNamespace(ScriptingClassPtr klass) { return std::string(); }
+    // The class attributes: the class in klass's ancestry that forbids more than one instance
+    // per game object (null when none), and the classes klass requires beside it.
+    virtual ScriptingClassPtr GetParentTypeDisallowingMultipleInclusion(ScriptingClassPtr klass)
+    {
+        return nullptr;
+    }
+    virtual void GetRequiredComponents(ScriptingClassPtr klass, dynamic_array<ScriptingClassPtr>& required) {}
+
+    // Script components.
+    // The class of the component's managed instance; null without one.
+    virtual ScriptingClassPtr GetComponentScriptClass(Vantu::Component& component) { return nullptr; }
+    // Either creates the managed instance and may run the script's first callbacks.
+    virtual void SetScript(Vantu::Component& component, Object* script) {}
+    virtual void SetClass(Vantu::Component& component, ScriptingClassPtr klass) {}
+    // The component's own being-destroyed flag.
+    virtual bool IsBeingDestroyed(Vantu::Component& component) { return false; }
+    // A blank copy gets the source's script before its fields are read.
+    virtual void SetScriptOfCopy(Vantu::Component& source, Vantu::Component& copy) {}
+
+    // Raises the engine's managed exception with the message; the default reports it as an
+    // error instead, and returns.
+    virtual void RaiseVantuException(const char* message);
+};
+
+// Never null.
+ScriptingHostInterface& GetScriptingHostInterface();
+// Null restores the default.
+void SetScriptingHostInterface(ScriptingHostInterface* host);

@@ -1,0 +1,77 @@
+#include "Runtime/Core/Utilities/UserAuthorizationManager.h"
+
+#include "Runtime/Core/Objects/ComponentAddition.h"
+#include "Runtime/Core/Objects/GameObject.h"
+#include "Runtime/Core/Objects/ObjectDestruction.h"
+#include "Runtime/Core/Utilities/AsyncOperationInterface.h"
+#include "Runtime/Core/Utilities/Log.h"
+
+namespace
+{
+// A plain static: it holds only numbers and exists before main, as scripts may ask at once.
+UserAuthorizationManager g_UserAuthorizationManager;
+
+constexpr uint32_t kHideInHierarchy = 1;
+} // namespace
+
+UserAuthorizationManager& GetUserAuthorizationManager()
+{
+    return g_UserAuthorizationManager;
+}
+
+AsyncOperation* UserAuthorizationManager::RequestUserAuthorization(uint32_t bits)
+{
+    AsyncOperationInterface& operations = GetAsyncOperationInterface();
+    if (m_Requested != 0 || m_PendingOperation)
+    {
+        ErrorStringObject("A RequestUserAuthorization is already pending.", 0);
+        return operations.NewUserAuthorizationErrorOperation();
+    }
+    if (HasUserAuthorization(bits))
+        return operations.NewUserAuthorizationErrorOperation();
+    m_Requested = bits;
+    m_PendingOperation = operations.NewUserAuthorizationOperation();
+    if (m_PendingOperation)
+        operations.Retain(m_PendingOperation);
+    return m_PendingOperation;
+}
+
+void UserAuthorizationManager::ReplyToUserAuthorizationRequest(bool reply, bool remember)
+{
+    if (reply)
+        m_Granted |= m_Requested;
+    m_Requested = 0;
+    AsyncOperation* operation = m_PendingOperation;
+    if (!operation)
+        return;
+    m_PendingOperation = nullptr;
+    AsyncOperationInterface& operations = GetAsyncOperationInterface();
+    operations.InvokeCoroutine(operation);
+    operations.Release(operation);
+}
+
+Vantu::Component* UserAuthorizationManager::GetAuthorizationDialog()
+{
+    Object* existing = m_DialogID ? Object::IDToPointer(m_DialogID) : nullptr;
+    GameObject* dialog = existing && existing->IsDerivedFrom(ClassID_GameObject)
+                             ? static_cast<GameObject*>(existing)
+                             : nullptr;
+    if (m_Requested == 0)
+    {
+        if (dialog)
+            DestroyObjectChecked(dialog, false);
+        // A refused destruction keeps the dialog for the next event to try again.
+        if (!Object::IDToPointer(m_DialogID))
+            m_DialogID = 0;
+        return nullptr;
+    }
+    if (!dialog)
+    {
+        dialog = CreateGameObject("", "Transform", "UserAuthorizationDialog", nullptr);
+        m_DialogID = dialog ? dialog->GetInstanceID() : 0;
+        if (!dialog)
+            return nullptr;
+        dialog->SetHideFlags(kHideInHierarchy);
+    }
+    return dialog->QueryComponentByExactClassID(ClassID_MonoBehaviour);
+}
