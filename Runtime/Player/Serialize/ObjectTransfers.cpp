@@ -1,5 +1,6 @@
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 
+#include "Runtime/Core/Behaviours/Behaviour.h"
 #include "Runtime/Core/Behaviours/DelayedCallManager.h"
 #include "Runtime/Core/Input/InputManager.h"
 #include "Runtime/Core/Input/TagManager.h"
@@ -20,6 +21,7 @@ void RegisterCoreClassTransfers()
     RegisterObjectTransfers<GlobalGameManager>();
     RegisterObjectTransfers<GameObject>();
     RegisterObjectTransfers<Vantu::Component>();
+    RegisterObjectTransfers<Behaviour>();
     RegisterObjectTransfers<Transform>();
     RegisterObjectTransfers<TagManager>();
     RegisterObjectTransfers<TimeManager>();

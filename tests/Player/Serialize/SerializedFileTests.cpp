@@ -434,9 +434,9 @@ TEST_F(SerializedFileTest, SizeMismatchesAndUnknownClassesAreReported)
     for (int i = 0; i < 8; ++i)
         data.push_back(0);
     writer.AddObjectData(1, SerializeTestObject::kClassID, data.data(), data.size());
-    // A script component's native part is its game-object reference (8 bytes, null here):
+    // A script component's native part is its game-object reference and enabled flag (12 bytes):
     // four bytes more than that are its managed fields, which nothing reads yet.
-    const uint8_t behaviourData[12] = {};
+    const uint8_t behaviourData[16] = {};
     writer.AddObjectData(2, ClassID_MonoBehaviour, behaviourData, sizeof(behaviourData));
     writer.AddObjectData(3, ClassID_Behaviour, data.data(), 4);
     dynamic_array<uint8_t> bytes;
@@ -456,7 +456,7 @@ TEST_F(SerializedFileTest, SizeMismatchesAndUnknownClassesAreReported)
         size, size + 8);
     const std::vector<std::string> expected = {
         mismatch,
-        "A script behaviour has a different serialization layout when loading. (Read 8 bytes but expected 12 "
+        "A script behaviour has a different serialization layout when loading. (Read 12 bytes but expected 16 "
         "bytes)\nDid you #ifdef VANTU_EDITOR a section of your serialized properties in any of your scripts?",
         "Could not produce class with ID 8"};
     EXPECT_EQ(log.Messages(), expected);
