@@ -12,7 +12,17 @@ uint64_t GetTicks()
     return uint64_t(now.tv_sec) * 1000000000ull + uint64_t(now.tv_nsec);
 }
 
-uint64_t GetTicksPerSecond() { return 1000000000ull; }
+uint64_t GetTicksPerSecond()
+{
+    return 1000000000ull;
+}
+
+void GetTicksTimebase(uint32_t& numerator, uint32_t& denominator)
+{
+    // The ticks are nanoseconds already.
+    numerator = 1;
+    denominator = 1;
+}
 
 double GetTimeSinceStartup()
 {

@@ -9,6 +9,8 @@ namespace Platform
 uint64_t GetTicks();
 // Ticks per second of GetTicks.
 uint64_t GetTicksPerSecond();
+// The tick clock's timebase as a reduced fraction: nanoseconds = ticks * numerator / denominator.
+void GetTicksTimebase(uint32_t& numerator, uint32_t& denominator);
 // Seconds since the first call (which records the start and returns about 0).
 double GetTimeSinceStartup();
 } // namespace Platform

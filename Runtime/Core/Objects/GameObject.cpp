@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Runtime/Core/Objects/AwakeFromLoadQueue.h"
+#include "Runtime/Core/Objects/ObjectAwakeQueue.h"
 #include "Runtime/Core/Objects/ComponentAdditionInterface.h"
 #include "Runtime/Core/Objects/InstanceIDResolution.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
@@ -276,12 +276,12 @@ void GameObject::ReevaluateActivation()
 
 void GameObject::ActivateAwakeRecursively(int32_t deactivationMode)
 {
-    AwakeFromLoadQueue queue(kMemTempAlloc);
+    ObjectAwakeQueue queue(kMemTempAlloc);
     ActivationWalk(deactivationMode, queue);
-    queue.AwakeAll(kAwakeActivatedWithGameObject);
+    queue.AwakeInScriptOrder(kAwakeActivatedWithGameObject);
 }
 
-void GameObject::ActivationWalk(int32_t deactivationMode, AwakeFromLoadQueue& queue)
+void GameObject::ActivationWalk(int32_t deactivationMode, ObjectAwakeQueue& queue)
 {
     if (m_ActivationGuard)
     {

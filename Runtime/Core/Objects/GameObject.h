@@ -11,7 +11,7 @@
 #include "Runtime/Core/Utilities/ConstantString.h"
 #include "Runtime/Core/Utilities/LinkedList.h"
 
-class AwakeFromLoadQueue;
+class ObjectAwakeQueue;
 class Transform;
 
 namespace Vantu
@@ -102,7 +102,7 @@ class GameObject : public EditorExtension
   private:
     static constexpr uint8_t kActiveNotComputed = 255;
 
-    void ActivationWalk(int32_t deactivationMode, AwakeFromLoadQueue& queue);
+    void ActivationWalk(int32_t deactivationMode, ObjectAwakeQueue& queue);
     void SetActiveFlagRecursively(bool active);
     void RemovePairAt(int index);
     void RemoveUnavailableComponents();

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Objects/InstanceIDResolution.h"
+#include "Runtime/Core/Objects/ObjectAwakeQueue.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/Log.h"
 
@@ -127,13 +128,10 @@ std::string PlayerLoadGlobalManagers(const char* mainDataPath)
     return "";
 }
 
-void AssignManagersAfterLevelLoad(dynamic_array<Object*>& managersBucket)
+void AssignManagersAfterLevelLoad(ObjectAwakeQueue& levelQueue)
 {
-    std::sort(managersBucket.begin(), managersBucket.end(),
-              [](Object* a, Object* b) { return a->GetInstanceID() < b->GetInstanceID(); });
-    for (Object* object : managersBucket)
-        object->AwakeAfterLoad(kAwakeLevelManagersLoaded);
-    managersBucket.clear_dealloc();
+    levelQueue.AwakeBucket(ObjectAwakeQueue::kManagersBucket, kAwakeLevelManagersLoaded);
+    levelQueue.ClearBucket(ObjectAwakeQueue::kManagersBucket);
 
     // Grouped by exact class, each group in address order.
     dynamic_array<Object*> loaded;

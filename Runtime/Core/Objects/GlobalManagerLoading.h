@@ -7,14 +7,15 @@
 #include "Runtime/Core/Utilities/dynamic_array.h"
 
 class Object;
+class ObjectAwakeQueue;
 
 // The settings managers needed before graphics (slots 0, 1, 10, 6, 11). "" on success.
 std::string PreloadGlobalManagers(const char* mainDataPath);
 // Every global manager (slots 0 to 16). "" on success.
 std::string PlayerLoadGlobalManagers(const char* mainDataPath);
-// After a level's objects were integrated. `managersBucket` is the managers' bucket of the
-// level's awake queue: it is awoken (mode 3, in instance-ID order) and emptied here.
-void AssignManagersAfterLevelLoad(dynamic_array<Object*>& managersBucket);
+// After a level's objects were integrated. The managers' bucket of the level's awake queue is
+// awoken (mode 3, in instance-ID order) and emptied here.
+void AssignManagersAfterLevelLoad(ObjectAwakeQueue& levelQueue);
 // Appends, in slot order, the instance IDs of the managers that are level managers.
 void CollectLevelManagerIDs(dynamic_array<int32_t>& instanceIDs);
 // Before a new level replaces them.

@@ -31,6 +31,7 @@ class FixedBlockAllocator
     uint32_t GetBlockSize() const { return m_BlockSize; }
     uint32_t GetBlocksPerChunk() const { return m_BlocksPerChunk; }
     size_t GetChunkCount() const { return m_Chunks.size(); }
+    MemoryLabel GetLabel() const { return m_Label; }
 
   private:
     bool AddChunk();

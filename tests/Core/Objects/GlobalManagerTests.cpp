@@ -4,6 +4,7 @@
 #include "Runtime/Core/Objects/GlobalManagerLoading.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Objects/InstanceIDResolution.h"
+#include "Runtime/Core/Objects/ObjectAwakeQueue.h"
 
 namespace
 {
@@ -88,12 +89,12 @@ TEST_F(GlobalManagerTests, LevelLoadAwakesManagersAndCreatesTheMissingOnes)
     ASSERT_EQ(PlayerLoadGlobalManagers("mainData"), "");
     Object* scene = Object::Produce(ClassID_SceneSettings, 20002, kMemBaseObject, 0);
     Object* halo = Object::Produce(ClassID_HaloManager, 20000, kMemBaseObject, 0);
-    dynamic_array<Object*> bucket;
-    bucket.push_back(scene);
-    bucket.push_back(halo);
+    ObjectAwakeQueue queue(kMemTempAlloc);
+    queue.Add(*scene);
+    queue.Add(*halo);
     ConsoleCapture console;
-    AssignManagersAfterLevelLoad(bucket);
-    EXPECT_TRUE(bucket.empty());
+    AssignManagersAfterLevelLoad(queue);
+    EXPECT_EQ(queue.Size(), 0u);
     EXPECT_EQ(GetStandInRecord(halo)->awakeModes, std::vector<int32_t>{3});
     EXPECT_EQ(GlobalManagerTable::GetSlot(kSceneSettingsSlot), scene);
     GameManager* render = GlobalManagerTable::GetSlot(kRenderSettingsSlot);
@@ -116,9 +117,9 @@ TEST_F(GlobalManagerTests, DuplicateManagersAfterALevelLoadAreReportedAndOneIsUs
 {
     Object* first = Make(ClassID_RenderSettings);
     Object* second = Make(ClassID_RenderSettings);
-    dynamic_array<Object*> bucket;
+    ObjectAwakeQueue queue(kMemTempAlloc);
     ConsoleCapture console;
-    AssignManagersAfterLevelLoad(bucket);
+    AssignManagersAfterLevelLoad(queue);
     ASSERT_FALSE(console.lines.empty());
     EXPECT_EQ(console.lines[0].rfind("Multiple managers are loaded of type: RenderSettings", 0), 0u);
     GameManager* used = GlobalManagerTable::GetSlot(kRenderSettingsSlot);

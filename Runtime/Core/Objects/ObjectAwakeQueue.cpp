@@ -1,0 +1,147 @@
+#include "Runtime/Core/Objects/ObjectAwakeQueue.h"
+
+#include <algorithm>
+
+#include "Runtime/Core/Objects/InstanceIDResolution.h"
+#include "Runtime/Core/Objects/Object.h"
+#include "Runtime/Core/Objects/ScriptAssetInterface.h"
+
+ObjectAwakeQueue::ObjectAwakeQueue(MemoryLabel label)
+{
+    for (dynamic_array<AwakeQueueEntry>& bucket : m_Buckets)
+        bucket = dynamic_array<AwakeQueueEntry>(label);
+}
+
+int ObjectAwakeQueue::BucketForClass(int32_t classID)
+{
+    switch (classID)
+    {
+    case ClassID_Animator:
+        return kAnimatorBucket;
+    case ClassID_MonoBehaviour:
+        return kScriptsBucket;
+    case ClassID_TerrainData:
+        return kTerrainDataBucket;
+    case ClassID_Rigidbody2D:
+    case ClassID_Rigidbody:
+        return kRigidbodyBucket;
+    case ClassID_GameObject:
+        return kGameObjectsAndComponentsBucket;
+    case ClassID_Canvas:
+        return kCanvasBucket;
+    default:
+        break;
+    }
+    if (Object::IsDerivedFrom(classID, ClassID_Component))
+        return kGameObjectsAndComponentsBucket;
+    if (Object::IsDerivedFrom(classID, ClassID_GameManager))
+        return kManagersBucket;
+    return kAssetsBucket;
+}
+
+void ObjectAwakeQueue::Reserve(size_t count)
+{
+    for (int bucket = kAssetsBucket; bucket < kBucketCount; ++bucket)
+        m_Buckets[bucket].reserve(count);
+}
+
+void ObjectAwakeQueue::Add(Object& object)
+{
+    const int32_t classID = object.GetClassIDFromFlags();
+    m_Buckets[BucketForClass(classID)].push_back(AwakeQueueEntry{&object, object.GetInstanceID(), classID});
+}
+
+size_t ObjectAwakeQueue::Size() const
+{
+    size_t size = 0;
+    for (const dynamic_array<AwakeQueueEntry>& bucket : m_Buckets)
+        size += bucket.size();
+    return size;
+}
+
+void ObjectAwakeQueue::RegisterObjects()
+{
+    LockObjectRegistry();
+    for (const dynamic_array<AwakeQueueEntry>& bucket : m_Buckets)
+        for (const AwakeQueueEntry& entry : bucket)
+            Object::SetClassIDAndInsert(entry.object);
+    UnlockObjectRegistry();
+}
+
+void ObjectAwakeQueue::AwakeEntries(int bucket, int32_t awakeMode)
+{
+    dynamic_array<AwakeQueueEntry>& entries = m_Buckets[bucket];
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (Object* object = ResolveInstanceID(entries[i].instanceID))
+            AwakeFromLoadObject(*object, awakeMode);
+}
+
+void ObjectAwakeQueue::AwakeBucket(int bucket, int32_t awakeMode)
+{
+    dynamic_array<AwakeQueueEntry>& entries = m_Buckets[bucket];
+    std::sort(entries.begin(), entries.end(),
+              [](const AwakeQueueEntry& a, const AwakeQueueEntry& b) { return a.instanceID < b.instanceID; });
+    AwakeEntries(bucket, awakeMode);
+}
+
+void ObjectAwakeQueue::AwakeFromLoad(int32_t awakeMode)
+{
+    for (int bucket = 0; bucket < kBucketCount; ++bucket)
+        AwakeBucket(bucket, awakeMode);
+}
+
+void ObjectAwakeQueue::AwakeInScriptOrder(int32_t awakeMode)
+{
+    // Each order is looked up once, not at every comparison.
+    struct Keyed
+    {
+        int32_t order;
+        AwakeQueueEntry entry;
+    };
+    dynamic_array<AwakeQueueEntry>& scripts = m_Buckets[kScriptsBucket];
+    dynamic_array<Keyed> keyed(kMemTempAlloc);
+    keyed.reserve(scripts.size());
+    for (const AwakeQueueEntry& entry : scripts)
+        keyed.push_back(Keyed{GetScriptExecutionOrder(entry.instanceID), entry});
+    std::sort(keyed.begin(), keyed.end(),
+              [](const Keyed& a, const Keyed& b)
+              { return a.order != b.order ? a.order < b.order : a.entry.instanceID > b.entry.instanceID; });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        scripts[i] = keyed[i].entry;
+
+    for (int bucket = 0; bucket < kBucketCount; ++bucket)
+        AwakeEntries(bucket, awakeMode);
+}
+
+void ObjectAwakeQueue::ClearBucket(int bucket)
+{
+    m_Buckets[bucket].clear_dealloc();
+}
+
+void ObjectAwakeQueue::Clear()
+{
+    for (int bucket = 0; bucket < kBucketCount; ++bucket)
+        ClearBucket(bucket);
+}
+
+void AwakeFromLoadObject(Object& object, int32_t awakeMode)
+{
+    object.AwakeAfterLoad(awakeMode);
+}
+
+int32_t GetScriptExecutionOrder(int32_t instanceID)
+{
+    Object* object = ResolveInstanceID(instanceID);
+    if (!object || !object->IsDerivedFrom(ClassID_MonoBehaviour))
+        return 0;
+    return GetScriptAssetInterface().GetScriptExecutionOrder(*object);
+}
+
+bool CompareByScriptExecutionOrder(int32_t instanceIDA, int32_t instanceIDB)
+{
+    const int32_t orderA = GetScriptExecutionOrder(instanceIDA);
+    const int32_t orderB = GetScriptExecutionOrder(instanceIDB);
+    if (orderA != orderB)
+        return orderA < orderB;
+    return instanceIDA < instanceIDB;
+}
