@@ -207,7 +207,7 @@ void AwakeDuplicates(const DuplicateIDTable& table)
         copy->SetHideFlags(0);
         queue.Add(*copy);
     }
-    queue.AwakeAll(kAwakeAfterAddOrCopy);
+    queue.AwakeInScriptOrder(kAwakeAfterAddOrCopy);
 }
 
 Object* DuplicateObject(Object* source)
