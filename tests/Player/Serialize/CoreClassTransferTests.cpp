@@ -72,3 +72,15 @@ TEST_F(SerializeFixture, VectorFieldsOfCoreClassesAreArraysInTheTypeTree)
     EXPECT_EQ(FindTypeTreeChildByPath(tree, "m_Axes.Array.data")->m_Type, "InputAxis");
     EXPECT_EQ(FindTypeTreeChildByPath(tree, "m_Axes.Array.data.m_Name")->m_Type, "string");
 }
+
+TEST_F(SerializeFixture, HostileCountOfAVectorFieldReadsAsEmpty)
+{
+    InputManager* source = static_cast<InputManager*>(Make(ClassID_InputManager));
+    dynamic_array<uint8_t> bytes = WriteToBytes(*source);
+    const int32_t hostile = 0x7FFFFFF0;
+    memcpy(bytes.data(), &hostile, 4); // the axes' count comes first
+    InputManager* copy = static_cast<InputManager*>(Make(ClassID_InputManager));
+    ReadFromBytes(*copy, bytes);
+    EXPECT_TRUE(copy->GetAxes().empty());
+    EXPECT_TRUE(log.Saw("The file 'MemoryStream' is corrupted!"));
+}
