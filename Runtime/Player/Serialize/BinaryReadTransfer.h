@@ -32,6 +32,10 @@ class BinaryReadTransfer : public TransferBase
     void TransferRawDataLength(const char* name, uint32_t& length, uint32_t metaFlags = 0);
     // Into the buffer, or skipped when it is null, then aligned; nothing for a length of 0.
     void TransferRawDataPayload(uint32_t length, void* buffer);
+    // The vector fields of core classes (TransferContainers.h) ask before they grow: every
+    // element takes at least one byte, so a count beyond the bytes left is a corruption
+    // (reported, and the reader marked) and reads as an empty array.
+    bool IsArraySizeValid(int32_t count) { return count >= 0 && m_Reader.CanRead(uint64_t(count)); }
 
   private:
     template <class T> void ReadBasic(T& data);

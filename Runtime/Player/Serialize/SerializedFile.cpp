@@ -12,6 +12,7 @@
 #include "Runtime/Player/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Player/Serialize/FileCacherRead.h"
 #include "Runtime/Player/Serialize/MemoryCacherReadBlocks.h"
+#include "Runtime/Player/Serialize/NulTerminatedString.h"
 
 namespace
 {
@@ -54,16 +55,7 @@ template <bool Swapped> class MetadataCursor
     void ReadString(std::string& out)
     {
         out.clear();
-        if (m_Position >= m_Length)
-        {
-            m_Position = uint64_t(m_Length) + 1;
-            return;
-        }
-        const uint8_t* begin = m_Data + m_Position;
-        const uint8_t* stop = static_cast<const uint8_t*>(memchr(begin, 0, size_t(m_Length - m_Position)));
-        const size_t count = stop ? size_t(stop - begin) : size_t(m_Length - m_Position);
-        out.assign(reinterpret_cast<const char*>(begin), count);
-        m_Position += count + 1;
+        ReadNulTerminatedString(out, m_Data, m_Position, m_Length);
     }
 
     uint64_t Remaining() const { return m_Position < m_Length ? m_Length - m_Position : 0; }

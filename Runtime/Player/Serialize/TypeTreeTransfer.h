@@ -4,11 +4,20 @@
 // array nodes with their "size" and "data" children, and the alignment marks.
 #include <string>
 
+#include "Runtime/Core/Objects/TransferContainers.h"
 #include "Runtime/Player/Serialize/SerializeTraits.h"
 #include "Runtime/Player/Serialize/TransferBase.h"
 #include "Runtime/Player/Serialize/TypeTree.h"
 
 class Object;
+
+template <class T> struct IsArrayFieldNode : std::false_type
+{
+};
+template <class Container> struct IsArrayFieldNode<ArrayFieldNode<Container>> : std::true_type
+{
+    typedef std::remove_reference_t<decltype(*std::declval<Container&>().begin())> Element;
+};
 
 class TypeTreeTransfer : public TransferBase
 {
@@ -70,6 +79,15 @@ template <class T> void TypeTreeTransfer::Transfer(T& data, const char* name, ui
         TransferString(data, name, metaFlags);
     else if constexpr (SerializeArrayTraits<T>::kIsArray)
         TransferArray(data, name, metaFlags);
+    else if constexpr (IsArrayFieldNode<T>::value)
+    {
+        // The array node of a core class's vector field (TransferContainers.h): an array node
+        // with "size" and one prototype "data" element, of variable size like every array.
+        BeginArray(name, "Array", nullptr, metaFlags);
+        typename IsArrayFieldNode<T>::Element element{};
+        Transfer(element, "data");
+        EndArray();
+    }
     else if constexpr (IsSerializePair<T>::value)
     {
         BeginField(name, "pair", &data, metaFlags);

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Input/InputManager.h"
 #include "Runtime/Core/Input/TagManager.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Player/Serialize/TypeTreeTransfer.h"
 
 TEST_F(SerializeFixture, TransformPoseRoundTrips)
 {
@@ -51,4 +52,35 @@ TEST_F(SerializeFixture, UserTagsComeBackFromTheTagManagersData)
     EXPECT_EQ(ReadFromBytes(*copy, bytes), bytes.size());
     EXPECT_EQ(TagToString(kFirstUserTag), "Enemy");
     EXPECT_EQ(StringToTag("Enemy"), int32_t(kFirstUserTag));
+}
+
+TEST_F(SerializeFixture, VectorFieldsOfCoreClassesAreArraysInTheTypeTree)
+{
+    InputManager* input = static_cast<InputManager*>(Make(ClassID_InputManager));
+    TypeTree tree;
+    BuildTypeTreeOfObject(*input, tree, 0);
+    const TypeTree* axes = FindTypeTreeChildByPath(tree, "m_Axes");
+    ASSERT_NE(axes, nullptr);
+    EXPECT_EQ(axes->m_Type, "vector");
+    EXPECT_EQ(axes->m_ByteSize, -1);
+    EXPECT_EQ(tree.m_ByteSize, -1);
+    const TypeTree* array = FindTypeTreeChildByPath(tree, "m_Axes.Array");
+    ASSERT_NE(array, nullptr);
+    EXPECT_EQ(array->m_IsArray, 1);
+    EXPECT_EQ(array->m_ByteSize, -1);
+    EXPECT_EQ(FindTypeTreeChildByPath(tree, "m_Axes.Array.size")->m_Type, "int");
+    EXPECT_EQ(FindTypeTreeChildByPath(tree, "m_Axes.Array.data")->m_Type, "InputAxis");
+    EXPECT_EQ(FindTypeTreeChildByPath(tree, "m_Axes.Array.data.m_Name")->m_Type, "string");
+}
+
+TEST_F(SerializeFixture, HostileCountOfAVectorFieldReadsAsEmpty)
+{
+    InputManager* source = static_cast<InputManager*>(Make(ClassID_InputManager));
+    dynamic_array<uint8_t> bytes = WriteToBytes(*source);
+    const int32_t hostile = 0x7FFFFFF0;
+    memcpy(bytes.data(), &hostile, 4); // the axes' count comes first
+    InputManager* copy = static_cast<InputManager*>(Make(ClassID_InputManager));
+    ReadFromBytes(*copy, bytes);
+    EXPECT_TRUE(copy->GetAxes().empty());
+    EXPECT_TRUE(log.Saw("The file 'MemoryStream' is corrupted!"));
 }

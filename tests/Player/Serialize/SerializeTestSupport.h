@@ -31,6 +31,10 @@ class SerializeTestObject : public NamedObject
 
     explicit SerializeTestObject(MemoryLabel label) : NamedObject(label) {}
 
+    // A layout that may depend on the instance, as a script component's does on its script.
+    bool HasInstanceSpecificLayout() const override { return m_InstanceSpecificLayout; }
+    void AwakeAfterLoad(int32_t mode) override { awakeModes.push_back(mode); }
+
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         Super::Transfer(transfer);
@@ -50,6 +54,8 @@ class SerializeTestObject : public NamedObject
         TRANSFER_WITH_FLAGS(m_Target, kStrongPPtrMask);
         TRANSFER(m_Others);
         TRANSFER(m_Big);
+        if (m_HasExtraField)
+            TRANSFER(m_Extra);
     }
 
     bool m_Flag = false;
@@ -65,6 +71,11 @@ class SerializeTestObject : public NamedObject
     PPtr<Object> m_Target;
     std::vector<PPtr<Object>> m_Others;
     uint64_t m_Big = 0;
+    float m_Extra = 0;
+
+    bool m_InstanceSpecificLayout = false;
+    bool m_HasExtraField = false;
+    std::vector<int32_t> awakeModes;
 };
 
 struct SerializeFixture : ObjectFixture

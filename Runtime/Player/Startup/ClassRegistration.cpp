@@ -1,0 +1,54 @@
+#include "Runtime/Player/Startup/ClassRegistration.h"
+
+#include "Runtime/Core/Behaviours/DelayedCallManager.h"
+#include "Runtime/Core/Input/InputManager.h"
+#include "Runtime/Core/Input/TagManager.h"
+#include "Runtime/Core/Input/TimeManager.h"
+#include "Runtime/Core/Objects/ClassRegistry.h"
+#include "Runtime/Core/Objects/Component.h"
+#include "Runtime/Core/Objects/EditorExtension.h"
+#include "Runtime/Core/Objects/EventManager.h"
+#include "Runtime/Core/Objects/GameManager.h"
+#include "Runtime/Core/Objects/GameObject.h"
+#include "Runtime/Core/Objects/GlobalManagerTable.h"
+#include "Runtime/Core/Objects/MessageHandler.h"
+#include "Runtime/Core/Objects/NamedObject.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Player/Serialize/ObjectTransfers.h"
+
+void RegisterAllClasses()
+{
+    // In class-ID order. A class whose registrar is missing here is unknown to the build: its
+    // objects cannot be produced or read.
+    RegisterClass_Object();
+    RegisterClass_GameObject();
+    RegisterClass_Component();
+    RegisterClass_LevelGameManager();
+    RegisterClass_Transform();
+    RegisterClass_TimeManager();
+    RegisterClass_GameManager();
+    RegisterClass_InputManager();
+    RegisterClass_EditorExtension();
+    RegisterClass_TagManager();
+    RegisterClass_DelayedCallManager();
+    RegisterClass_NamedObject();
+}
+
+void InitializeEngineClasses()
+{
+    // The registry's and the event pool's statics; creating them again does nothing.
+    Object::StaticInitialize();
+    EventManager::StaticInitialize();
+    RegisterAllClasses();
+    InitializeAllClasses();
+    RegisterCoreClassTransfers();
+    CreateMessageHandler();
+    GlobalManagerTable::InitializeSlotClassIDs();
+    CallClassInitializationHooks();
+}
+
+void CleanupEngineClasses()
+{
+    DestroyMessageHandler();
+    CallClassCleanupHooks();
+}

@@ -1,0 +1,343 @@
+#include "Tools/ContentTool/ContentBuilder.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "Runtime/Core/Files/WholeFile.h"
+#include "Runtime/Core/Objects/Object.h"
+#include "Runtime/Core/Objects/TransferFlags.h"
+#include "Runtime/Player/Serialize/BinaryReadTransfer.h"
+#include "Runtime/Player/Serialize/MemoryCacheReader.h"
+#include "Runtime/Player/Serialize/SerializedDataCopy.h"
+#include "Runtime/Player/Serialize/SerializedFileWriter.h"
+#include "Tools/ContentTool/ContentFormat.h"
+#include "Tools/ContentTool/ContentObject.h"
+#include "Tools/ContentTool/ReferenceTable.h"
+#include "Tools/ContentTool/TypeTreeJson.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+using namespace ContentFormat;
+
+// One source file being built.
+class SourceBuild
+{
+  public:
+    SourceBuild(const std::string& sourceName, std::vector<std::string>& errors)
+        : m_SourceName(sourceName), m_Errors(errors)
+    {
+    }
+
+    bool Build(const std::string& text, dynamic_array<uint8_t>& bytes)
+    {
+        Json source = Json::parse(text, nullptr, false);
+        if (source.is_discarded())
+            return Fail("", DescribeParseError(text));
+        if (!source.is_object())
+            return Fail("", "expected an object with \"objects\"");
+        for (auto it = source.begin(); it != source.end(); ++it)
+            if (it.key() != kExternals && it.key() != kObjects)
+                Fail(it.key(), "unknown member (expected \"externals\" and \"objects\")");
+        ReadExternals(source);
+        const auto objects = source.find(kObjects);
+        if (objects == source.end() || !objects->is_array())
+            return Fail(kObjects, "expected an array of objects");
+
+        // References of the sources go through the classes unchanged.
+        ScopedReferenceTable references;
+        for (size_t i = 0; i < objects->size(); ++i)
+            BuildObject((*objects)[i], std::string(kObjects) + "[" + std::to_string(i) + "]");
+        if (m_Failed)
+            return false;
+        if (!m_Writer.WriteToBytes(bytes))
+            return Fail("", "the file is too large to be written");
+        return true;
+    }
+
+  private:
+    // nlohmann's parser reports a byte offset; a line and column are easier to find.
+    static std::string DescribeParseError(const std::string& text)
+    {
+        std::string message = "not valid JSON";
+        try
+        {
+            (void)Json::parse(text);
+        }
+        catch (const Json::parse_error& error)
+        {
+            const size_t offset = std::min<size_t>(error.byte > 0 ? error.byte - 1 : 0, text.size());
+            const size_t line = 1 + size_t(std::count(text.begin(), text.begin() + offset, '\n'));
+            const size_t lineStart = text.rfind('\n', offset == 0 ? 0 : offset - 1);
+            const size_t column = offset - (lineStart == std::string::npos ? 0 : lineStart + 1) + 1;
+            message += " (line " + std::to_string(line) + ", column " + std::to_string(column) + ")";
+        }
+        return message;
+    }
+
+    void ReadExternals(const Json& source)
+    {
+        const auto externals = source.find(kExternals);
+        if (externals == source.end())
+            return;
+        if (!externals->is_array())
+        {
+            Fail(kExternals, "expected an array of file paths");
+            return;
+        }
+        for (size_t i = 0; i < externals->size(); ++i)
+        {
+            const Json& path = (*externals)[i];
+            if (!path.is_string())
+                Fail(std::string(kExternals) + "[" + std::to_string(i) + "]", "expected a file path");
+            else
+                m_Writer.AddExternal(path.get<std::string>());
+            ++m_Limits.externalCount;
+        }
+    }
+
+    bool ReadPathID(const Json& entry, const std::string& path, int32_t& pathID)
+    {
+        const auto found = entry.find(kPathID);
+        if (found == entry.end() || !found->is_number_integer() || found->get<int64_t>() < 1 ||
+            found->get<int64_t>() > INT32_MAX)
+            return Fail(path + "." + kPathID, "expected a path ID from 1 to 2147483647");
+        pathID = int32_t(found->get<int64_t>());
+        if (!m_PathIDs.insert(pathID).second)
+            return Fail(path + "." + kPathID, "path ID " + std::to_string(pathID) + " is given twice");
+        return true;
+    }
+
+    bool ReadClass(const Json& entry, const std::string& path, int32_t& classID)
+    {
+        const auto found = entry.find(kClass);
+        if (found == entry.end() || !found->is_string())
+            return Fail(path + "." + kClass, "expected a class name");
+        const std::string name = found->get<std::string>();
+        classID = Object::StringToClassID(name);
+        if (classID < 0)
+            return Fail(path + "." + kClass, "unknown class \"" + name + "\"");
+        return true;
+    }
+
+    void BuildObject(const Json& entry, const std::string& path)
+    {
+        if (!entry.is_object())
+        {
+            Fail(path, "expected an object with \"pathID\", \"class\" and \"fields\"");
+            return;
+        }
+        for (auto it = entry.begin(); it != entry.end(); ++it)
+            if (it.key() != kPathID && it.key() != kClass && it.key() != kFields && it.key() != kDestroyed)
+                Fail(path + "." + it.key(), "unknown member of an object");
+        int32_t pathID = 0, classID = -1;
+        const bool named = ReadPathID(entry, path, pathID);
+        if (!ReadClass(entry, path, classID) || !named)
+            return;
+        bool destroyed = false;
+        const auto destroyedMember = entry.find(kDestroyed);
+        if (destroyedMember != entry.end())
+        {
+            if (!destroyedMember->is_boolean())
+            {
+                Fail(path + "." + kDestroyed, "expected true or false");
+                return;
+            }
+            destroyed = destroyedMember->get<bool>();
+        }
+        const auto fields = entry.find(kFields);
+        const Json noFields = Json::object();
+        const Json& sourceFields = fields != entry.end() ? *fields : noFields;
+        if (!sourceFields.is_object())
+        {
+            Fail(path + "." + kFields, "expected an object of fields");
+            return;
+        }
+
+        ContentObject object(classID);
+        if (!object.Get())
+        {
+            Fail(path + "." + kClass, object.GetError());
+            return;
+        }
+        std::vector<uint8_t> data;
+        if (!EncodeFields(object, sourceFields, path + "." + kFields, data))
+            return;
+        if (destroyed)
+        {
+            m_Writer.AddObjectData(pathID, classID, data.data(), data.size(), true);
+            return;
+        }
+        if (!ReadIntoObject(*object.Get(), data, path))
+            return;
+        if (!m_Writer.AddObject(pathID, *object.Get(), kReadWriteFromSerializedFile))
+            Fail(path, "the class's write transfer failed");
+        else
+            CheckKeptAsGiven(object, data, path);
+    }
+
+    // The class's defaults with the source's fields over them, in the binary form.
+    bool EncodeFields(const ContentObject& object, const Json& sourceFields, const std::string& path,
+                      std::vector<uint8_t>& data)
+    {
+        // The defaults as the class keeps them: a reset object may hold what reading completes
+        // (the tag manager's default sorting layer), so they go through one read first.
+        dynamic_array<uint8_t> defaultBytes(kMemTempAlloc);
+        WriteObjectToBuffer(*object.Get(), defaultBytes, kReadWriteFromSerializedFile);
+        ReadObjectFromBuffer(*object.Get(), defaultBytes, kReadWriteFromSerializedFile);
+        WriteObjectToBuffer(*object.Get(), defaultBytes, kReadWriteFromSerializedFile);
+        FieldErrors errors;
+        Json defaults;
+        if (!ReadFieldsAsJson(object.GetTypeTree(), defaultBytes.data(), defaultBytes.size(), defaults, path,
+                              errors))
+            return FailAll(errors, "the class's defaults do not follow its type tree");
+        const Json merged = MergeFieldsOverDefaults(defaults, sourceFields, path, errors);
+        if (!errors.Empty() ||
+            !WriteFieldsFromJson(object.GetTypeTree(), merged, m_Limits, data, path, errors))
+            return FailAll(errors, nullptr);
+        return true;
+    }
+
+    bool ReadIntoObject(Object& object, std::vector<uint8_t>& data, const std::string& path)
+    {
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        bytes.assign(data.begin(), data.end());
+        MemoryCacheReader source(bytes);
+        BinaryReadTransfer transfer(kReadWriteFromSerializedFile);
+        transfer.GetReader().Begin(source, 0, source.GetLength());
+        object.TransferRead(transfer);
+        const bool outOfBounds = transfer.GetReader().IsOutOfBounds();
+        const uint32_t read = transfer.GetReader().End();
+        if (outOfBounds || read != bytes.size())
+            return Fail(path, "the class read " + std::to_string(read) + " of the " +
+                                  std::to_string(bytes.size()) + " bytes its type tree describes");
+        return true;
+    }
+
+    // The class may refuse or change a value while reading (a key name it does not know, a
+    // clamped setting); writing it again then gives other bytes. The first field that differs
+    // is reported.
+    void CheckKeptAsGiven(const ContentObject& object, const std::vector<uint8_t>& given,
+                          const std::string& path)
+    {
+        dynamic_array<uint8_t> written(kMemTempAlloc);
+        WriteObjectToBuffer(*object.Get(), written, kReadWriteFromSerializedFile);
+        if (written.size() == given.size() && std::equal(given.begin(), given.end(), written.begin()))
+            return;
+        FieldErrors errors;
+        Json before, after;
+        const std::string fieldsPath = path + "." + kFields;
+        if (!ReadFieldsAsJson(object.GetTypeTree(), given.data(), given.size(), before, fieldsPath, errors) ||
+            !ReadFieldsAsJson(object.GetTypeTree(), written.data(), written.size(), after, fieldsPath,
+                              errors))
+        {
+            FailAll(errors, "the class wrote other data than it read");
+            return;
+        }
+        std::string field = fieldsPath;
+        const Json* value = nullptr;
+        FindFirstDifference(before, after, fieldsPath, field, value);
+        Fail(field, "the class does not keep this value (it reads back as " +
+                        (value ? value->dump() : std::string("nothing")) + ")");
+    }
+
+    bool FailAll(const FieldErrors& errors, const char* summary)
+    {
+        for (const std::string& message : errors.messages)
+            m_Errors.push_back(m_SourceName + ": " + message);
+        if (summary)
+            m_Errors.push_back(m_SourceName + ": " + summary);
+        m_Failed = true;
+        return false;
+    }
+
+    bool Fail(const std::string& path, const std::string& message)
+    {
+        m_Errors.push_back(m_SourceName + ": " + (path.empty() ? "" : path + ": ") + message);
+        m_Failed = true;
+        return false;
+    }
+
+    std::string m_SourceName;
+    std::vector<std::string>& m_Errors;
+    SerializedFileWriter m_Writer;
+    FieldWriteLimits m_Limits;
+    std::set<int32_t> m_PathIDs;
+    bool m_Failed = false;
+};
+
+bool WriteReplacing(const dynamic_array<uint8_t>& bytes, const std::string& outputPath)
+{
+    const std::string temporary = outputPath + ".partial";
+    if (!WriteWholeFile(bytes.data(), bytes.size(), temporary))
+    {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        return false;
+    }
+    std::error_code error;
+    fs::rename(temporary, outputPath, error);
+    if (error)
+    {
+        fs::remove(temporary, error);
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool BuildSerializedFileBytes(const std::string& sourceText, const std::string& sourceName,
+                              dynamic_array<uint8_t>& bytes, std::vector<std::string>& errors)
+{
+    SourceBuild build(sourceName, errors);
+    return build.Build(sourceText, bytes);
+}
+
+bool BuildSerializedFile(const std::string& sourcePath, const std::string& outputPath,
+                         std::vector<std::string>& errors)
+{
+    std::string text;
+    if (!ReadWholeFile(text, sourcePath) && !fs::is_regular_file(sourcePath))
+    {
+        errors.push_back(sourcePath + ": cannot be read");
+        return false;
+    }
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    if (!BuildSerializedFileBytes(text, sourcePath, bytes, errors))
+        return false;
+    if (!WriteReplacing(bytes, outputPath))
+    {
+        errors.push_back(outputPath + ": cannot be written");
+        return false;
+    }
+    return true;
+}
+
+bool BuildContent(const std::string& source, const std::string& output, std::vector<std::string>& errors)
+{
+    std::error_code error;
+    if (!fs::is_directory(source, error))
+        return BuildSerializedFile(source, output, errors);
+    std::vector<fs::path> sources;
+    for (const fs::directory_entry& entry : fs::directory_iterator(source, error))
+        if (entry.is_regular_file() && entry.path().extension() == ".json")
+            sources.push_back(entry.path());
+    if (error)
+    {
+        errors.push_back(source + ": cannot be listed");
+        return false;
+    }
+    std::sort(sources.begin(), sources.end());
+    fs::create_directories(output, error);
+    if (!fs::is_directory(output))
+    {
+        errors.push_back(output + ": cannot be created");
+        return false;
+    }
+    bool ok = true;
+    for (const fs::path& path : sources)
+        ok = BuildSerializedFile(path.string(), (fs::path(output) / path.stem()).string(), errors) && ok;
+    return ok;
+}

@@ -1,0 +1,22 @@
+#include "Tools/ContentTool/ReferenceTable.h"
+
+FileReference ReferenceTable::InstanceIDToFileReference(int32_t instanceID)
+{
+    const auto found = m_References.find(instanceID);
+    return found != m_References.end() ? found->second : FileReference();
+}
+
+int32_t ReferenceTable::FileReferenceToInstanceID(int32_t fileID, int32_t pathID)
+{
+    if (fileID == 0 && pathID == 0)
+        return 0;
+    const std::pair<int32_t, int32_t> key(fileID, pathID);
+    const auto found = m_IDs.find(key);
+    if (found != m_IDs.end())
+        return found->second;
+    // Positive even IDs, as objects of files have.
+    m_LastID += 2;
+    m_IDs[key] = m_LastID;
+    m_References[m_LastID] = FileReference{fileID, pathID};
+    return m_LastID;
+}

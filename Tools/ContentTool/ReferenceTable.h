@@ -1,0 +1,39 @@
+#pragma once
+// The persistent manager the content tool puts in place while it reads and writes objects:
+// every (file ID, path ID) pair a reference holds gets an instance ID of its own and turns
+// back into the same pair, so references pass through the classes' read and write transfers
+// exactly as the sources give them. Nothing is ever loaded.
+#include <cstdint>
+#include <map>
+#include <utility>
+
+#include "Runtime/Core/Objects/PersistentManagerInterface.h"
+
+class ReferenceTable : public PersistentManagerInterface
+{
+  public:
+    FileReference InstanceIDToFileReference(int32_t instanceID) override;
+    int32_t FileReferenceToInstanceID(int32_t fileID, int32_t pathID) override;
+
+  private:
+    std::map<std::pair<int32_t, int32_t>, int32_t> m_IDs;
+    std::map<int32_t, FileReference> m_References;
+    int32_t m_LastID = 0;
+};
+
+// Installs a table for the scope and puts the previous persistent manager back afterwards.
+class ScopedReferenceTable
+{
+  public:
+    ScopedReferenceTable() : m_Previous(&GetPersistentManagerInterface())
+    {
+        SetPersistentManagerInterface(&m_Table);
+    }
+    ~ScopedReferenceTable() { SetPersistentManagerInterface(m_Previous); }
+    ScopedReferenceTable(const ScopedReferenceTable&) = delete;
+    ScopedReferenceTable& operator=(const ScopedReferenceTable&) = delete;
+
+  private:
+    ReferenceTable m_Table;
+    PersistentManagerInterface* m_Previous;
+};

@@ -1,0 +1,32 @@
+# The fuzz targets need clang's libFuzzer, and every library they exercise compiled with its
+# instrumentation: they get a build tree of their own (<tree>/fuzz), configured with clang and
+# built as part of this tree. Without clang nothing of this is built or tested.
+find_program(VANTU_FUZZ_CLANG NAMES clang++-14 clang++)
+find_program(VANTU_FUZZ_CLANG_C NAMES clang-14 clang)
+if(NOT VANTU_FUZZ_CLANG OR NOT VANTU_FUZZ_CLANG_C)
+    message(STATUS "clang not found: the fuzz targets are not built")
+    return()
+endif()
+
+include(ExternalProject)
+set(VANTU_FUZZ_TREE ${CMAKE_BINARY_DIR}/fuzz)
+# The inner build does not share the outer one's job limit: it gets its own, small by default.
+set(VANTU_FUZZ_JOBS 2 CACHE STRING "Parallel jobs of the fuzz tree's build")
+ExternalProject_Add(VantuFuzzTree
+    SOURCE_DIR ${PROJECT_SOURCE_DIR}
+    BINARY_DIR ${VANTU_FUZZ_TREE}
+    CMAKE_GENERATOR Ninja
+    CMAKE_ARGS -DVANTU_FUZZ_TARGETS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+               -DCMAKE_CXX_COMPILER=${VANTU_FUZZ_CLANG} -DCMAKE_C_COMPILER=${VANTU_FUZZ_CLANG_C}
+    BUILD_COMMAND ${CMAKE_COMMAND} --build ${VANTU_FUZZ_TREE} -j ${VANTU_FUZZ_JOBS}
+    BUILD_ALWAYS TRUE
+    INSTALL_COMMAND ""
+    USES_TERMINAL_BUILD TRUE)
+
+# The seed corpus is made by our own writer when the test runs, in a temporary folder.
+vantu_executable(SerializedFileFuzzCorpus ${PROJECT_SOURCE_DIR}/fuzz/SerializedFileFuzzCorpus.cpp)
+target_link_libraries(SerializedFileFuzzCorpus PRIVATE VantuPlayer)
+add_test(NAME SerializedFileFuzzer
+         COMMAND ${CMAKE_COMMAND} -E env bash ${PROJECT_SOURCE_DIR}/fuzz/run-fuzzer
+                 ${VANTU_FUZZ_TREE}/bin/SerializedFileFuzzer $<TARGET_FILE:SerializedFileFuzzCorpus> 2000)
+set_tests_properties(SerializedFileFuzzer PROPERTIES TIMEOUT 600)

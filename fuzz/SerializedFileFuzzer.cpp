@@ -1,0 +1,71 @@
+// Fuzz target of the serialized-file reader: any bytes opened as a content file held in memory,
+// and every object its table lists produced and read as the persistent manager would read it.
+// Whatever the bytes, the reader must answer with reports and null or false, never a crash, a
+// hang or an unbounded allocation.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Objects/Object.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Core/Utilities/RuntimeStatic.h"
+#include "Runtime/Player/Serialize/SerializedFile.h"
+#include "Runtime/Player/Startup/ClassRegistration.h"
+
+namespace
+{
+// Reports are the expected answer to most inputs: they are not printed.
+int DiscardLogLine(int, const char*, va_list)
+{
+    return 0;
+}
+
+void InitializeOnce()
+{
+    static bool initialized = false;
+    if (initialized)
+        return;
+    initialized = true;
+    SetConsolePrintHook(DiscardLogLine);
+    CurrentThread::RecordMainThread();
+    GetProcessAllocator().ThreadInitialize(0);
+    CreateRuntimeStatics();
+    InitializeEngineClasses();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    InitializeOnce();
+    constexpr size_t kBlock = SerializedFile::kMemoryBlockSize;
+    if (size > UINT32_MAX)
+        return 0;
+    // A downloaded file is held in fixed-size blocks; the last one is only partly used.
+    std::vector<std::vector<uint8_t>> blocks((size + kBlock - 1) / kBlock + 1,
+                                             std::vector<uint8_t>(kBlock, 0));
+    std::vector<uint8_t*> pointers;
+    for (size_t i = 0; i < blocks.size(); ++i)
+    {
+        const size_t offset = i * kBlock;
+        if (offset < size)
+            memcpy(blocks[i].data(), data + offset, std::min(kBlock, size - offset));
+        pointers.push_back(blocks[i].data());
+    }
+
+    SerializedFile file;
+    if (!file.OpenFromMemory("fuzz", pointers.data(), uint32_t(size), 0, 0))
+        return 0;
+    dynamic_array<int32_t> pathIDs;
+    file.GetAllPathIDs(pathIDs);
+    for (int32_t pathID : pathIDs)
+    {
+        Object* object = nullptr;
+        file.ReadObject(pathID, 0, SerializedFile::kReadOnMainThread, false, nullptr, object);
+        Object::Delete(object);
+    }
+    file.GetHighestPathID();
+    return 0;
+}

@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include "ContentToolTestSupport.h"
+#include "Runtime/Core/Input/InputManager.h"
+#include "Runtime/Core/Input/TimeManager.h"
+#include "Runtime/Core/Objects/GameObject.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Core/Files/WholeFile.h"
+#include "Runtime/Player/Serialize/SerializedFile.h"
+#include "Runtime/Player/Serialize/SerializedFileWriter.h"
+#include "Tools/ContentTool/ContentBuilder.h"
+#include "Tools/ContentTool/ContentDumper.h"
+#include "Tools/ContentTool/ReferenceTable.h"
+
+namespace
+{
+// A game object with its transform, a child transform in another file, and two managers.
+const char kScene[] = R"({
+  "externals": ["sharedassets0.assets"],
+  "objects": [
+    {"pathID": 2, "class": "Transform", "fields": {
+      "m_GameObject": {"m_FileID": 0, "m_PathID": 1},
+      "m_LocalPosition": {"x": 1.5, "y": -2, "z": 0.1},
+      "m_Children": [{"m_FileID": 1, "m_PathID": 7}]}},
+    {"pathID": 1, "class": "GameObject", "fields": {
+      "m_Component": [{"first": 4, "second": {"m_FileID": 0, "m_PathID": 2}}],
+      "m_Name": "Crate \u00e9", "m_Layer": 5}},
+    {"pathID": 3, "class": "TimeManager", "fields": {"Fixed Timestep": 0.025}},
+    {"pathID": 4, "class": "InputManager", "fields": {"m_Axes": [
+      {"m_Name": "Fire", "descriptiveName": "", "descriptiveNegativeName": "",
+       "negativeButton": "", "positiveButton": "space", "altNegativeButton": "",
+       "altPositiveButton": "", "gravity": 1000, "dead": 0.001, "sensitivity": 1000,
+       "snap": false, "invert": false, "type": 0, "axis": 0, "joyNum": 0}]}}
+  ]
+})";
+
+const std::string kFireAxis = R"({"m_Name": "Fire", "descriptiveName": "", "descriptiveNegativeName": "",
+  "negativeButton": "", "positiveButton": "space", "altNegativeButton": "", "altPositiveButton": "",
+  "gravity": 1000, "dead": 0.001, "sensitivity": 1000, "snap": false, "invert": false, "type": 0,
+  "axis": 0, "joyNum": 0})";
+
+std::string FormatObject(const std::string& pattern, const std::string& value)
+{
+    const size_t at = pattern.find("%s");
+    return pattern.substr(0, at) + value + pattern.substr(at + 2);
+}
+
+bool WriteWholeBytes(const dynamic_array<uint8_t>& bytes, const std::string& path)
+{
+    return WriteWholeFile(bytes.data(), bytes.size(), path);
+}
+
+struct ReadBack
+{
+    explicit ReadBack(const std::string& path) { opened = file.OpenFromDisk(path, nullptr, 4096, 2, 0, 0); }
+    ~ReadBack()
+    {
+        for (Object* object : objects)
+            Object::Delete(object);
+    }
+    template <class T> T* Read(int32_t pathID)
+    {
+        Object* object = nullptr;
+        file.ReadObject(pathID, 0, SerializedFile::kReadOnMainThread, false, nullptr, object);
+        if (object)
+            objects.push_back(object);
+        return dynamic_cast<T*>(object);
+    }
+    ScopedReferenceTable references;
+    SerializedFile file;
+    bool opened;
+    std::vector<Object*> objects;
+};
+} // namespace
+
+TEST_F(ContentToolFixture, BuiltFileReadsBackThroughTheEnginesReader)
+{
+    const std::string output = folder / "level0";
+    std::vector<std::string> errors;
+    ASSERT_TRUE(BuildSerializedFile(WriteSource("level0.json", kScene), output, errors)) << errors[0];
+
+    ReadBack back(output);
+    ASSERT_TRUE(back.opened);
+    const dynamic_array<ObjectTableEntry>& table = back.file.GetObjectTable();
+    ASSERT_EQ(table.size(), 4u);
+    for (size_t i = 0; i < table.size(); ++i)
+    {
+        EXPECT_EQ(table[i].pathID, int32_t(i + 1)); // ascending, whatever the source's order
+        EXPECT_EQ(table[i].typeID, table[i].classID);
+        EXPECT_EQ(table[i].byteStart % 8, 0u);
+    }
+    EXPECT_EQ(back.file.GetExternalReferences()[0].path, "sharedassets0.assets");
+
+    GameObject* gameObject = back.Read<GameObject>(1);
+    ASSERT_NE(gameObject, nullptr);
+    EXPECT_STREQ(gameObject->GetName(), "Crate \xc3\xa9");
+    EXPECT_EQ(gameObject->GetLayer(), 5u);
+    Transform* transform = back.Read<Transform>(2);
+    ASSERT_NE(transform, nullptr);
+    EXPECT_EQ(transform->GetLocalPosition(), Vector3f(1.5f, -2.0f, 0.1f));
+    EXPECT_EQ(transform->GetLocalScale(), Vector3f(1, 1, 1)); // the class's default
+    TimeManager* time = back.Read<TimeManager>(3);
+    ASSERT_NE(time, nullptr);
+    EXPECT_FLOAT_EQ(time->GetFixedDeltaTime(), 0.025f);
+    InputManager* input = back.Read<InputManager>(4);
+    ASSERT_NE(input, nullptr);
+    ASSERT_EQ(input->GetAxes().size(), 1u);
+    EXPECT_EQ(input->GetAxes()[0].m_Name, "Fire");
+    EXPECT_NE(input->GetAxes()[0].positiveButton, 0);
+    EXPECT_FALSE(log.Saw("Mismatched serialization"));
+}
+
+TEST_F(ContentToolFixture, DumpBuildsBackIntoTheSameBytes)
+{
+    dynamic_array<uint8_t> first;
+    ASSERT_EQ(BuildText(kScene, first), std::vector<std::string>());
+    const std::string firstPath = folder / "first";
+    ASSERT_TRUE(WriteWholeBytes(first, firstPath));
+
+    std::string text;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(DumpSerializedFile(firstPath, text, errors)) << errors[0];
+    EXPECT_NE(text.find("\"class\": \"GameObject\""), std::string::npos);
+    EXPECT_NE(text.find("\"Fixed Timestep\": 0.025"), std::string::npos);
+    EXPECT_NE(text.find("\"m_PathID\": 7"), std::string::npos);
+
+    dynamic_array<uint8_t> second;
+    ASSERT_EQ(BuildText(text, second), std::vector<std::string>());
+    EXPECT_EQ(std::vector<uint8_t>(first.begin(), first.end()),
+              std::vector<uint8_t>(second.begin(), second.end()));
+
+    // And the dump of the rebuilt file is the same text.
+    const std::string secondPath = folder / "second";
+    ASSERT_TRUE(WriteWholeBytes(second, secondPath));
+    std::string again;
+    ASSERT_TRUE(DumpSerializedFile(secondPath, again, errors));
+    EXPECT_EQ(again, text);
+}
+
+TEST_F(ContentToolFixture, SourceErrorsNameTheFileAndFieldAndLeaveNoOutput)
+{
+    const std::string object = R"({"objects": [{"pathID": 1, "class": "TimeManager", "fields": %s}]})";
+    struct Case
+    {
+        std::string source;
+        std::string expected;
+    } cases[] = {
+        {R"({"objects": [{"pathID": 1, "class": "Texture2D"}]})",
+         "objects[0].class: unknown class \"Texture2D\""},
+        {R"({"objects": [{"pathID": 1, "class": "GameManager"}]})", "is abstract"},
+        {R"({"objects": [{"pathID": 1, "class": "TimeManager"}, {"pathID": 1, "class": "TagManager"}]})",
+         "objects[1].pathID: path ID 1 is given twice"},
+        {R"({"objects": [{"pathID": 0, "class": "TimeManager"}]})", "objects[0].pathID: expected a path ID"},
+        {R"({"objects": [{"pathID": 1, "class": "TimeManager", "colour": 1}]})",
+         "objects[0].colour: unknown member"},
+        {R"({"objects": [], "extra": 1})", "extra: unknown member"},
+        {"{\"objects\": [\n  {\"pathID\": 1,,}]}", "not valid JSON (line 2, column 16)"},
+        {FormatObject(object, R"({"Fixed Timestep": "fast"})"),
+         "objects[0].fields.Fixed Timestep: expected a number"},
+        {FormatObject(object, R"({"Fixed Timestamp": 1})"),
+         "objects[0].fields.Fixed Timestamp: unknown field"},
+        {R"({"objects": [{"pathID": 1, "class": "GameObject", "fields": {"m_Layer": 4294967296}}]})",
+         "objects[0].fields.m_Layer: value out of range of unsigned int"},
+        {R"({"objects": [{"pathID": 1, "class": "GameObject", "fields": {"m_IsActive": 1}}]})",
+         "objects[0].fields.m_IsActive: expected true or false"},
+        {R"({"objects": [{"pathID": 1, "class": "InputManager", "fields": {"m_Axes": [{"m_Name": "x"}]}}]})",
+         "objects[0].fields.m_Axes[0].descriptiveName: missing field"},
+        {R"({"objects": [{"pathID": 1, "class": "Transform", "fields": {"m_Father": {"m_FileID": 2, "m_PathID": 1}}}]})",
+         "objects[0].fields.m_Father.m_FileID: file ID 2 names no file"},
+        {FormatObject(R"({"objects": [{"pathID": 1, "class": "InputManager", "fields": {"m_Axes": [%s]}}]})",
+                      kFireAxis.substr(0, kFireAxis.find("space")) + "no such key" +
+                          kFireAxis.substr(kFireAxis.find("space") + 5)),
+         "objects[0].fields.m_Axes[0].positiveButton: the class does not keep this value (it reads back as "
+         "\"\")"},
+    };
+    for (const Case& test : cases)
+    {
+        const std::string output = folder / "out";
+        std::vector<std::string> errors;
+        EXPECT_FALSE(BuildSerializedFile(WriteSource("source.json", test.source), output, errors))
+            << test.source;
+        EXPECT_TRUE(AnyContains(errors, folder / "source.json: ")) << test.source;
+        EXPECT_TRUE(AnyContains(errors, test.expected)) << test.source << "\n"
+                                                        << (errors.empty() ? "" : errors[0]);
+        EXPECT_FALSE(Exists(output));
+        EXPECT_FALSE(Exists(output + ".partial"));
+    }
+}
+
+TEST_F(ContentToolFixture, FolderBuildMakesOneFilePerSourceAndKeepsGoingAfterAnError)
+{
+    WriteSource("src/mainData.json", R"({"objects": [{"pathID": 1, "class": "TimeManager"}]})");
+    WriteSource("src/broken.json", R"({"objects": [{"pathID": 1, "class": "Nothing"}]})");
+    WriteSource("src/level0.json", R"({"objects": []})");
+    WriteSource("src/notes.txt", "not a source");
+    std::vector<std::string> errors;
+    EXPECT_FALSE(BuildContent(folder / "src", folder / "out/data", errors));
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(Exists(folder / "out/data/mainData"));
+    EXPECT_TRUE(Exists(folder / "out/data/level0"));
+    EXPECT_FALSE(Exists(folder / "out/data/broken"));
+    EXPECT_FALSE(Exists(folder / "out/data/notes"));
+}
+
+TEST_F(ContentToolFixture, DumpRefusesWhatItCannotPrintAsItIs)
+{
+    std::vector<std::string> errors;
+    std::string text;
+    const std::string notAFile = WriteSource("junk", "this is not a serialized file at all");
+    EXPECT_FALSE(DumpSerializedFile(notAFile, text, errors));
+    EXPECT_TRUE(AnyContains(errors, "not a serialized file"));
+
+    // A class this build does not contain, and data that does not follow the class's tree.
+    SerializedFileWriter writer;
+    const uint8_t data[] = {1, 2, 3, 4};
+    writer.AddObjectData(1, ClassID_TextAsset, data, sizeof(data));
+    writer.AddObjectData(2, ClassID_TimeManager, data, sizeof(data));
+    dynamic_array<uint8_t> bytes;
+    ASSERT_TRUE(writer.WriteToBytes(bytes));
+    const std::string path = folder / "foreign";
+    ASSERT_TRUE(WriteWholeBytes(bytes, path));
+    errors.clear();
+    EXPECT_FALSE(DumpSerializedFile(path, text, errors));
+    EXPECT_TRUE(AnyContains(errors, "objects[0]: class ID 49 is not a class of this build"));
+    EXPECT_TRUE(AnyContains(errors, "objects[1].fields"));
+}

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+#include "ContentToolTestSupport.h"
+#include "Tools/ContentTool/ContentBuilder.h"
+#include "Tools/ContentTool/ContentDumper.h"
+#include "Tools/ContentTool/ContentToolCommands.h"
+
+namespace
+{
+struct CommandResult
+{
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(FILE* file)
+{
+    std::string text;
+    rewind(file);
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof(buffer), file)) > 0;)
+        text.append(buffer, n);
+    fclose(file);
+    return text;
+}
+
+CommandResult RunTool(std::vector<const char*> arguments)
+{
+    arguments.insert(arguments.begin(), "vantu-content");
+    FILE* out = tmpfile();
+    FILE* err = tmpfile();
+    const int status = RunContentToolCommand(int(arguments.size()), arguments.data(), out, err);
+    return CommandResult{status, ReadAll(out), ReadAll(err)};
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+} // namespace
+
+TEST_F(ContentToolFixture, CommandLineStatusesAndHelp)
+{
+    CommandResult help = RunTool({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("build SRC OUT"), std::string::npos);
+    EXPECT_NE(help.out.find("dump FILE"), std::string::npos);
+
+    for (std::vector<const char*> usage :
+         {std::vector<const char*>{}, {"pack"}, {"build", "only-one"}, {"dump"}})
+    {
+        CommandResult result = RunTool(usage);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_NE(result.err.find("usage: vantu-content"), std::string::npos);
+    }
+
+    const std::string bad = WriteSource("bad.json", R"({"objects": [{"pathID": 1, "class": "Nope"}]})");
+    CommandResult failed = RunTool({"build", bad.c_str(), (folder / "bad").c_str()});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_NE(failed.err.find("error: " + bad + ": objects[0].class: unknown class \"Nope\""),
+              std::string::npos);
+    EXPECT_FALSE(Exists(folder / "bad"));
+
+    const std::string good =
+        WriteSource("good.json", R"({"objects": [{"pathID": 1, "class": "TimeManager"}]})");
+    EXPECT_EQ(RunTool({"build", good.c_str(), (folder / "good").c_str()}).status, 0);
+    CommandResult dump = RunTool({"dump", (folder / "good").c_str()});
+    EXPECT_EQ(dump.status, 0);
+    EXPECT_NE(dump.out.find("\"class\": \"TimeManager\""), std::string::npos);
+    EXPECT_EQ(RunTool({"dump", (folder / "missing").c_str()}).status, 1);
+}
+
+TEST_F(ContentToolFixture, TheProgramStartsTheEngineAndExitsCleanly)
+{
+    const std::string source =
+        WriteSource("mainData.json", R"({"objects": [{"pathID": 1, "class": "TagManager"}]})");
+    const std::string command = std::string(VANTU_CONTENT_TOOL) + " build " + source + " " +
+                                (folder / "mainData") + " && " + VANTU_CONTENT_TOOL + " dump " +
+                                (folder / "mainData") + " > " + (folder / "dump.json");
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(ReadText(folder / "dump.json").find("\"Builtin Layer 0\": \"Default\""), std::string::npos);
+    const int usage = std::system((std::string(VANTU_CONTENT_TOOL) + " > /dev/null 2>&1").c_str());
+    EXPECT_EQ(WEXITSTATUS(usage), 2);
+}
+
+// The default content holds the global managers that exist, with their defaults, in exactly the
+// form the dump prints.
+TEST_F(ContentToolFixture, DefaultContentBuildsAndHoldsTheManagersDefaults)
+{
+    std::vector<std::string> errors;
+    ASSERT_TRUE(BuildContent(VANTU_CONTENT_SOURCES, folder / "Data", errors)) << errors[0];
+    ASSERT_TRUE(Exists(folder / "Data/mainData"));
+
+    const std::string defaults = WriteSource("defaults.json", R"({"objects": [
+        {"pathID": 1, "class": "InputManager"}, {"pathID": 2, "class": "TagManager"},
+        {"pathID": 3, "class": "TimeManager"}, {"pathID": 4, "class": "DelayedCallManager"}]})");
+    ASSERT_TRUE(BuildSerializedFile(defaults, folder / "defaults", errors));
+    EXPECT_EQ(ReadBytes(folder / "Data/mainData"), ReadBytes(folder / "defaults"));
+
+    std::string text;
+    ASSERT_TRUE(DumpSerializedFile(folder / "Data/mainData", text, errors));
+    EXPECT_EQ(text, ReadText(std::string(VANTU_CONTENT_SOURCES) + "/mainData.json"));
+}

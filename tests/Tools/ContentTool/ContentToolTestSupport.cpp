@@ -1,0 +1,52 @@
+#include "ContentToolTestSupport.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "Runtime/Player/Startup/ClassRegistration.h"
+#include "Tools/ContentTool/ContentBuilder.h"
+
+void ContentToolFixture::SetUp()
+{
+    static bool initialized = false;
+    if (!initialized)
+    {
+        initialized = true;
+        InitializeEngineClasses();
+    }
+}
+
+std::string ContentToolFixture::WriteSource(const std::string& name, const std::string& text)
+{
+    const std::string path = folder / name;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+std::vector<uint8_t> ContentToolFixture::ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool ContentToolFixture::Exists(const std::string& path)
+{
+    return std::filesystem::exists(path);
+}
+
+std::vector<std::string> ContentToolFixture::BuildText(const std::string& text, dynamic_array<uint8_t>& bytes)
+{
+    std::vector<std::string> errors;
+    BuildSerializedFileBytes(text, "source.json", bytes, errors);
+    return errors;
+}
+
+bool AnyContains(const std::vector<std::string>& errors, const std::string& text)
+{
+    for (const std::string& error : errors)
+        if (error.find(text) != std::string::npos)
+            return true;
+    return false;
+}

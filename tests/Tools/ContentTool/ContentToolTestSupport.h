@@ -1,0 +1,29 @@
+#pragma once
+// Shared set-up of the content tool's tests: the engine's classes started once per process the
+// way the tool starts them, a temporary folder, and the tool's log output captured.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Core/Files/TempFolder.h"
+#include "LogCapture.h"
+#include "Runtime/Core/Utilities/dynamic_array.h"
+
+struct ContentToolFixture : ::testing::Test
+{
+    void SetUp() override;
+
+    // Writes a text file into the temporary folder; its path.
+    std::string WriteSource(const std::string& name, const std::string& text);
+    static std::vector<uint8_t> ReadBytes(const std::string& path);
+    static bool Exists(const std::string& path);
+    // Builds the text; the errors, empty when the build succeeded.
+    std::vector<std::string> BuildText(const std::string& text, dynamic_array<uint8_t>& bytes);
+
+    TempFolder folder;
+    LogCapture log;
+};
+
+// True when some error contains the text.
+bool AnyContains(const std::vector<std::string>& errors, const std::string& text);
