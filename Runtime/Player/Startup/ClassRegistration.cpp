@@ -1,5 +1,6 @@
 #include "Runtime/Player/Startup/ClassRegistration.h"
 
+#include "Runtime/Core/Behaviours/Behaviour.h"
 #include "Runtime/Core/Behaviours/DelayedCallManager.h"
 #include "Runtime/Core/Input/InputManager.h"
 #include "Runtime/Core/Input/TagManager.h"
@@ -26,6 +27,7 @@ void RegisterAllClasses()
     RegisterClass_LevelGameManager();
     RegisterClass_Transform();
     RegisterClass_TimeManager();
+    RegisterClass_Behaviour();
     RegisterClass_GameManager();
     RegisterClass_InputManager();
     RegisterClass_EditorExtension();
