@@ -98,4 +98,3 @@ void ManagerOverhead(benchmark::State& state)
 BENCHMARK(ManagerOverhead)->Name("BehaviourUpdate/ManagerOverPlain");
 } // namespace
 
-BENCHMARK_MAIN();

@@ -125,13 +125,3 @@ void WriteCostVsPlainCopy(benchmark::State& state)
 BENCHMARK(WriteCostVsPlainCopy)->Unit(benchmark::kMicrosecond);
 } // namespace
 
-int main(int argc, char** argv)
-{
-    // As the engine starts: the main thread gets its allocators.
-    CurrentThread::RecordMainThread();
-    GetProcessAllocator().ThreadInitialize(0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

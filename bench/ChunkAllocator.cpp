@@ -78,12 +78,3 @@ void ChunkAllocatorVersusMemoryManager(benchmark::State& state)
 BENCHMARK(ChunkAllocatorVersusMemoryManager)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 } // namespace
 
-int main(int argc, char** argv)
-{
-    CurrentThread::RecordMainThread();
-    GetProcessAllocator().ThreadInitialize(0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -82,4 +82,3 @@ void ClassTestSpeedup(benchmark::State& state)
 BENCHMARK(ClassTestSpeedup)->Unit(benchmark::kMillisecond);
 } // namespace
 
-BENCHMARK_MAIN();

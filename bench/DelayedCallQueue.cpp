@@ -83,12 +83,3 @@ BENCHMARK(PooledSpeedup)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 // The pool registers with the allocator registry, a runtime static.
-int main(int argc, char** argv)
-{
-    CreateRuntimeStatics();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DestroyRuntimeStatics();
-    return 0;
-}

@@ -100,4 +100,3 @@ void LookupSpeedup(benchmark::State& state)
 BENCHMARK(LookupSpeedup)->Unit(benchmark::kMillisecond);
 } // namespace
 
-BENCHMARK_MAIN();

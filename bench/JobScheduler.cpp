@@ -71,11 +71,3 @@ BENCHMARK(InlineCall);
 BENCHMARK(JobOnScheduler)->UseRealTime();
 BENCHMARK(JobWithoutWorkers);
 
-int main(int argc, char** argv)
-{
-    GetProcessAllocator().ThreadInitialize(0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

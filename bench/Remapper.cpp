@@ -75,12 +75,3 @@ void RemapperVersusGeneralMaps(benchmark::State& state)
 BENCHMARK(RemapperVersusGeneralMaps)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 } // namespace
 
-int main(int argc, char** argv)
-{
-    CurrentThread::RecordMainThread();
-    GetProcessAllocator().ThreadInitialize(0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -151,6 +151,9 @@ double Seconds(std::chrono::steady_clock::time_point from, std::chrono::steady_c
 
 void ReadVsMemcpyVsJson(benchmark::State& state)
 {
+    // As the player starts: the engine's classes and their transfers.
+    static const bool classesReady = (InitializeEngineClasses(), true);
+    (void)classesReady;
     const Content& content = GetContent();
     MemoryBlocks blocks(content.file);
     std::vector<uint8_t> copy(content.file.size());
@@ -196,15 +199,3 @@ void ReadVsMemcpyVsJson(benchmark::State& state)
 BENCHMARK(ReadVsMemcpyVsJson)->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace
 
-int main(int argc, char** argv)
-{
-    // As the player starts: allocators, runtime statics and the engine's classes.
-    CurrentThread::RecordMainThread();
-    GetProcessAllocator().ThreadInitialize(0);
-    CreateRuntimeStatics();
-    InitializeEngineClasses();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

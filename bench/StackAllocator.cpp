@@ -83,13 +83,3 @@ void TempAllocLabelVersusMalloc(benchmark::State& state)
 BENCHMARK(TempAllocLabelVersusMalloc)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 } // namespace
 
-int main(int argc, char** argv)
-{
-    // As the engine starts: the main thread gets its temporary stack.
-    CurrentThread::RecordMainThread();
-    GetProcessAllocator().ThreadInitialize(0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

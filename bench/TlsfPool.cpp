@@ -119,4 +119,3 @@ void TlsfMallocFree(benchmark::State& state)
 BENCHMARK(TlsfMallocFree)->UseManualTime()->Unit(benchmark::kMillisecond);
 } // namespace
 
-BENCHMARK_MAIN();

@@ -117,4 +117,3 @@ void WorldPoseSpeedup(benchmark::State& state)
 BENCHMARK(WorldPoseSpeedup)->Name("WorldPose/Speedup");
 } // namespace
 
-BENCHMARK_MAIN();

@@ -205,4 +205,3 @@ BENCHMARK_CAPTURE(SkinVsNaive, FourBonesPositionNormal, 4, kSkinPositionNormal)-
 BENCHMARK_CAPTURE(SkinVsNaive, FourBonesPositionNormalTangent, 4, kSkinPositionNormalTangent)
     ->UseManualTime();
 
-BENCHMARK_MAIN();
