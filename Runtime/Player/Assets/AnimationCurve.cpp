@@ -234,8 +234,9 @@ void AnimationCurveTpl<T>::SetConstantCache(Cache& cache, float time, float time
     cache.coeff[3] = value;
 }
 
-template <class T> float AnimationCurveTpl<T>::Evaluate(float time) requires std::is_same_v<T, float>
+template <> float AnimationCurveTpl<float>::Evaluate(float time)
 {
+    typedef float T;
     if (m_Cache.time <= time && time < m_Cache.timeEnd)
         return EvaluateSegment<T>(m_Cache, time);
     const int n = int(m_Curve.size());
@@ -299,8 +300,7 @@ template <class T> float AnimationCurveTpl<T>::WrapTime(float time) const
     }
 }
 
-template <class T>
-float AnimationCurveTpl<T>::EvaluateWithoutCache(float time) const requires std::is_same_v<T, float>
+template <> float AnimationCurveTpl<float>::EvaluateWithoutCache(float time) const
 {
     const int n = int(m_Curve.size());
     if (n == 0)

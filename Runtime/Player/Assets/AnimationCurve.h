@@ -69,9 +69,9 @@ template <class T> class AnimationCurveTpl
 
     // Wrap-aware evaluation through the first cache (float curves only). No keys give 0, one
     // key gives its value.
-    float Evaluate(float time) requires std::is_same_v<T, float>;
+    float Evaluate(float time);
     // The same without touching the cache: used for ping-pong.
-    float EvaluateWithoutCache(float time) const requires std::is_same_v<T, float>;
+    float EvaluateWithoutCache(float time) const;
     // Clamped evaluation through the second cache. A curve without keys gives zero.
     T EvaluateClamped(float time);
 
@@ -135,6 +135,10 @@ template <class T> class AnimationCurveTpl
     int32_t m_PreInfinity;
     int32_t m_PostInfinity;
 };
+
+// The wrap-aware evaluation exists for float curves only.
+template <> float AnimationCurveTpl<float>::Evaluate(float time);
+template <> float AnimationCurveTpl<float>::EvaluateWithoutCache(float time) const;
 
 typedef KeyframeTpl<float> Keyframe;
 typedef AnimationCurveTpl<float> AnimationCurve;
