@@ -1,0 +1,153 @@
+#pragma once
+// Keyframed cubic Hermite curves of floats (`AnimationCurve`), vectors (`AnimationCurveVector3`)
+// and rotations (`AnimationCurveQuaternion`), with wrap modes before the first and after the
+// last key, and two segment caches that make sampling inside one segment a single cubic.
+//
+// The caches are accelerators only: every key or wrap-mode change resets both. Evaluating
+// writes a cache, so a curve must not be evaluated from two threads at once. The wrapping
+// evaluation uses the first cache and the clamped one the second, so one curve sampled
+// alternately by a wrapping and a clamping user keeps both segments.
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Core/Objects/TransferFlags.h"
+#include "Runtime/Core/Utilities/dynamic_array.h"
+
+// One key: its time, its value and the tangents arriving at and leaving it. A slope of
+// +infinity is a stepped tangent: the segment holds the left key's value.
+template <class T> struct KeyframeTpl
+{
+    float time;
+    T value;
+    T inSlope;
+    T outSlope;
+
+    KeyframeTpl();
+    KeyframeTpl(float inTime, const T& inValue);
+
+    // Serialized as "Keyframe": "time", "value", "inSlope", "outSlope".
+    static const char* GetTypeString() { return "Keyframe"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(time, "time");
+        transfer.Transfer(value, "value");
+        transfer.Transfer(inSlope, "inSlope");
+        transfer.Transfer(outSlope, "outSlope");
+    }
+};
+
+// Internal wrap modes as they are stored; scripts see other numbers (SetPreWrapMode).
+enum CurveWrapMode : int32_t
+{
+    kCurveWrapPingPong = 0,
+    kCurveWrapRepeat = 1,
+    kCurveWrapClamp = 2,
+};
+
+template <class T> class AnimationCurveTpl
+{
+  public:
+    typedef KeyframeTpl<T> Keyframe;
+    typedef dynamic_array<Keyframe> Keyframes;
+
+    // One segment in power form: the value at time s in [time, timeEnd) is
+    // d + u·(c + u·(b + u·a)) with u = s − time.
+    struct Cache
+    {
+        int32_t index;
+        float time;
+        float timeEnd;
+        T coeff[4]; // a, b, c, d
+
+        void Invalidate();
+    };
+
+    AnimationCurveTpl();
+
+    // Wrap-aware evaluation through the first cache (float curves only). No keys give 0, one
+    // key gives its value.
+    float Evaluate(float time);
+    // The same without touching the cache: used for ping-pong.
+    float EvaluateWithoutCache(float time) const;
+    // Clamped evaluation through the second cache. A curve without keys gives zero.
+    T EvaluateClamped(float time);
+
+    // Index of the inserted key, or −1 when a key has exactly that time (nothing inserted).
+    int AddKey(const Keyframe& key);
+    // Removes the keys in [first, last); the new key count.
+    int RemoveKeys(int first, int last);
+    // (first key time, last key time); (+infinity, −infinity) without keys.
+    std::pair<float, float> GetRange() const;
+    void InvalidateCache();
+
+    // Scripts' wrap-mode numbers: 2 is repeat, 4 ping-pong, anything else clamp (read as 8).
+    void SetPreWrapMode(int scriptValue);
+    void SetPostWrapMode(int scriptValue);
+    int GetPreWrapMode() const { return ScriptWrapMode(m_PreInfinity); }
+    int GetPostWrapMode() const { return ScriptWrapMode(m_PostInfinity); }
+
+    // −1 when time is at or outside the first and last key (always with fewer than two keys);
+    // otherwise the left key of the segment holding time.
+    int FindIndex(float time) const;
+    // The same search, first looking near hintIndex.
+    int FindIndex(int hintIndex, float time) const;
+    // The time wrapped into [first, last] by the wrap mode of its side.
+    float WrapTime(float time) const;
+
+    // Maps a curve over 0 … 1 onto 0 … factor: times multiplied, slopes divided.
+    void ScaleTime(float factor);
+
+    int GetKeyCount() const { return int(m_Curve.size()); }
+    const Keyframe& GetKey(int index) const { return m_Curve[index]; }
+    const Keyframes& GetKeys() const { return m_Curve; }
+    // Replaces every key at once; the caller keeps them sorted by time.
+    void Assign(const Keyframe* begin, const Keyframe* end);
+    const Cache& GetCache() const { return m_Cache; }
+    const Cache& GetClampCache() const { return m_ClampCache; }
+
+    // Serialized as "AnimationCurve" version 2: "m_Curve", "m_PreInfinity", "m_PostInfinity"
+    // (the internal wrap modes).
+    static const char* GetTypeString() { return "AnimationCurve"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        TRANSFER(m_Curve);
+        TRANSFER(m_PreInfinity);
+        TRANSFER(m_PostInfinity);
+        if (transfer.IsReading())
+            InvalidateCache();
+    }
+
+  private:
+    static int ScriptWrapMode(int32_t internalMode);
+    static int32_t InternalWrapMode(int scriptValue);
+    // The keys (lhs, rhs) around time, searching near the cache's index first.
+    std::pair<int, int> FindIndexForSampling(const Cache& cache, float time) const;
+    void CalculateCacheData(Cache& cache, int lhs, int rhs, float timeOffset) const;
+    void SetConstantCache(Cache& cache, float time, float timeEnd, const T& value) const;
+
+    Cache m_Cache;
+    Cache m_ClampCache;
+    Keyframes m_Curve;
+    int32_t m_PreInfinity;
+    int32_t m_PostInfinity;
+};
+
+// The wrap-aware evaluation exists for float curves only.
+template <> float AnimationCurveTpl<float>::Evaluate(float time);
+template <> float AnimationCurveTpl<float>::EvaluateWithoutCache(float time) const;
+
+typedef KeyframeTpl<float> Keyframe;
+typedef AnimationCurveTpl<float> AnimationCurve;
+typedef AnimationCurveTpl<Vector3f> AnimationCurveVector3;
+typedef AnimationCurveTpl<Quaternionf> AnimationCurveQuaternion;
+
+extern template struct KeyframeTpl<float>;
+extern template struct KeyframeTpl<Vector3f>;
+extern template struct KeyframeTpl<Quaternionf>;
+extern template class AnimationCurveTpl<float>;
+extern template class AnimationCurveTpl<Vector3f>;
+extern template class AnimationCurveTpl<Quaternionf>;

@@ -1,0 +1,356 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "Player/Serialize/SerializeTestSupport.h"
+#include "Runtime/Player/Assets/AnimationCurve.h"
+#include "Runtime/Player/Serialize/TypeTreeTransfer.h"
+
+namespace
+{
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+// Script wrap-mode numbers.
+constexpr int kPingPong = 4, kRepeat = 2, kClamp = 1;
+
+Keyframe Key(float time, float value, float inSlope = 0.0f, float outSlope = 0.0f)
+{
+    Keyframe key(time, value);
+    key.inSlope = inSlope;
+    key.outSlope = outSlope;
+    return key;
+}
+
+AnimationCurve MakeCurve(const std::vector<Keyframe>& keys, int preMode = kClamp, int postMode = kClamp)
+{
+    AnimationCurve curve;
+    curve.Assign(keys.data(), keys.data() + keys.size());
+    curve.SetPreWrapMode(preMode);
+    curve.SetPostWrapMode(postMode);
+    return curve;
+}
+
+// The cubic Hermite segment between two keys, written out independently of the curve's
+// power-form caches.
+float Hermite(const Keyframe& a, const Keyframe& b, float t)
+{
+    const float dx = b.time - a.time;
+    const float u = (t - a.time) / dx;
+    const float h00 = 2 * u * u * u - 3 * u * u + 1, h10 = u * u * u - 2 * u * u + u;
+    const float h01 = -2 * u * u * u + 3 * u * u, h11 = u * u * u - u * u;
+    return h00 * a.value + h10 * dx * a.outSlope + h01 * b.value + h11 * dx * b.inSlope;
+}
+
+const std::vector<Keyframe> kWave = {Key(0, 0, 0, 1), Key(1, 2, -1, -1), Key(3, 1, 0.5f, 0.5f),
+                                     Key(4, 3, 2, 0)};
+} // namespace
+
+TEST(AnimationCurve, EvaluatesTheHermiteSegmentsAtEveryTimeWithAndWithoutCache)
+{
+    AnimationCurve curve = MakeCurve(kWave);
+    AnimationCurve uncached = MakeCurve(kWave, kPingPong, kPingPong);
+    // Forwards, backwards and jumping: the local search and the binary search both run.
+    const float times[] = {0.0f,  0.1f, 0.5f, 0.99f, 1.0f,  1.7f, 2.9f,  3.0f,  3.5f,
+                           3.99f, 2.2f, 0.3f, 3.9f,  0.05f, 1.5f, 1.25f, 0.75f, 2.5f};
+    for (float t : times)
+    {
+        size_t segment = 0;
+        while (segment + 2 < kWave.size() && t >= kWave[segment + 1].time)
+            ++segment;
+        const float expected = Hermite(kWave[segment], kWave[segment + 1], t);
+        EXPECT_NEAR(curve.Evaluate(t), expected, 1e-4f) << "time " << t;
+        EXPECT_NEAR(curve.EvaluateClamped(t), expected, 1e-4f) << "time " << t;
+        EXPECT_NEAR(uncached.EvaluateWithoutCache(t), expected, 1e-4f) << "time " << t;
+    }
+    EXPECT_FLOAT_EQ(curve.Evaluate(4.0f), 3.0f);
+    // Smoothstep between flat keys.
+    AnimationCurve flat = MakeCurve({Key(0, 0), Key(1, 1)});
+    EXPECT_FLOAT_EQ(flat.Evaluate(0.25f), 0.15625f);
+    EXPECT_FLOAT_EQ(flat.Evaluate(0.5f), 0.5f);
+}
+
+TEST(AnimationCurve, NoKeysAndOneKey)
+{
+    for (int mode : {kPingPong, kRepeat, kClamp})
+    {
+        AnimationCurve empty = MakeCurve({}, mode, mode);
+        AnimationCurve single = MakeCurve({Key(2, 7, 3, 3)}, mode, mode);
+        for (float t : {-100.0f, 0.0f, 2.0f, 2.5f, 1e6f})
+        {
+            EXPECT_EQ(empty.Evaluate(t), 0.0f);
+            EXPECT_EQ(empty.EvaluateClamped(t), 0.0f);
+            EXPECT_EQ(single.Evaluate(t), 7.0f);
+            EXPECT_EQ(single.EvaluateClamped(t), 7.0f);
+            EXPECT_EQ(single.EvaluateWithoutCache(t), 7.0f);
+        }
+        EXPECT_EQ(single.Evaluate(kNaN), 7.0f);
+        EXPECT_EQ(empty.Evaluate(kNaN), 0.0f);
+        EXPECT_EQ(single.GetCache().time, kInf) << "one key leaves the cache alone";
+    }
+    AnimationCurve empty;
+    EXPECT_EQ(empty.GetRange(), std::make_pair(kInf, -kInf));
+    EXPECT_EQ(empty.GetPreWrapMode(), 8);
+    EXPECT_EQ(empty.FindIndex(0.0f), -1);
+    EXPECT_EQ(empty.FindIndex(0, 0.0f), -1);
+    EXPECT_EQ(AnimationCurveQuaternion().EvaluateClamped(1.0f), Quaternionf(0, 0, 0, 0));
+}
+
+TEST(AnimationCurve, ClampBuildsConstantCachesAtBothEnds)
+{
+    AnimationCurve curve = MakeCurve({Key(1, 5), Key(2, 9)});
+    EXPECT_EQ(curve.Evaluate(1.0f - 5.0f), 5.0f);
+    EXPECT_FLOAT_EQ(curve.GetCache().time, 1.0f - 1005.0f);
+    EXPECT_EQ(curve.GetCache().timeEnd, 1.0f);
+    EXPECT_EQ(curve.Evaluate(0.999f), 5.0f);
+    EXPECT_FLOAT_EQ(curve.GetCache().time, 1.0f - 1005.0f) << "answered from the cache";
+
+    EXPECT_EQ(curve.Evaluate(2.0f), 9.0f);
+    EXPECT_EQ(curve.GetCache().time, 2.0f);
+    EXPECT_EQ(curve.GetCache().timeEnd, kInf);
+    // The clamped evaluation reaches the last value through a zero-length segment.
+    EXPECT_EQ(curve.EvaluateClamped(2.0f), 9.0f);
+    EXPECT_EQ(curve.GetClampCache().index, 1);
+    EXPECT_EQ(curve.GetClampCache().time, curve.GetClampCache().timeEnd);
+    EXPECT_EQ(curve.EvaluateClamped(-3.0f), 5.0f);
+    EXPECT_EQ(curve.EvaluateClamped(30.0f), 9.0f);
+}
+
+TEST(AnimationCurve, RepeatCachesTheSegmentCopyOfItsPeriod)
+{
+    AnimationCurve curve = MakeCurve({Key(0, 0, 0, 1), Key(1, 2, -1, 0)}, kRepeat, kRepeat);
+    AnimationCurve plain = MakeCurve({Key(0, 0, 0, 1), Key(1, 2, -1, 0)});
+    EXPECT_FLOAT_EQ(curve.Evaluate(2.25f), plain.Evaluate(0.25f));
+    EXPECT_EQ(curve.GetCache().time, 2.0f);
+    EXPECT_EQ(curve.GetCache().timeEnd, 3.0f);
+    const float cachedD = curve.GetCache().coeff[3];
+    EXPECT_FLOAT_EQ(curve.Evaluate(2.5f), plain.Evaluate(0.5f));
+    EXPECT_EQ(curve.GetCache().time, 2.0f);
+    EXPECT_EQ(curve.GetCache().coeff[3], cachedD);
+    EXPECT_FLOAT_EQ(curve.Evaluate(-0.75f), plain.Evaluate(0.25f));
+    EXPECT_EQ(curve.GetCache().time, -1.0f);
+    // The uncached path wraps the same way.
+    EXPECT_NEAR(curve.EvaluateWithoutCache(7.5f), plain.Evaluate(0.5f), 1e-5f);
+}
+
+TEST(AnimationCurve, PingPongMirrorsAndLeavesTheCache)
+{
+    AnimationCurve curve = MakeCurve({Key(0, 0, 0, 1), Key(1, 2, -1, 0)}, kPingPong, kPingPong);
+    AnimationCurve plain = MakeCurve({Key(0, 0, 0, 1), Key(1, 2, -1, 0)});
+    EXPECT_NEAR(curve.Evaluate(1.25f), plain.Evaluate(0.75f), 1e-5f);
+    EXPECT_NEAR(curve.Evaluate(-0.25f), plain.Evaluate(0.25f), 1e-5f);
+    EXPECT_NEAR(curve.Evaluate(2.25f), plain.Evaluate(0.25f), 1e-5f);
+    EXPECT_EQ(curve.GetCache().time, kInf);
+    EXPECT_EQ(curve.WrapTime(1.25f), 0.75f);
+    EXPECT_EQ(curve.WrapTime(-0.25f), 0.25f);
+}
+
+TEST(AnimationCurve, NearlyCoincidentKeysUseTheMinimumSegmentLength)
+{
+    AnimationCurve curve = MakeCurve({Key(0, 0), Key(0.00001f, 1), Key(1, 1)});
+    curve.Evaluate(0.000005f);
+    const float dx = 0.0001f;
+    EXPECT_FLOAT_EQ(curve.GetCache().coeff[0], -2.0f / (dx * dx * dx));
+    EXPECT_FLOAT_EQ(curve.GetCache().coeff[1], 3.0f / (dx * dx));
+}
+
+TEST(AnimationCurve, EqualTimesAndNotANumberStayInBounds)
+{
+    // Keys sharing one time have no length to wrap over: every mode gives one of the keys'
+    // values (which one at that time depends on the search hint), never not-a-number.
+    for (int mode : {kPingPong, kRepeat, kClamp})
+    {
+        AnimationCurve curve = MakeCurve({Key(1, 4), Key(1, 6)}, mode, mode);
+        for (float t : {0.0f, 1.0f, 2.5f, 1.0f, -7.0f})
+        {
+            const float value = curve.Evaluate(t);
+            EXPECT_TRUE(value == 4.0f || value == 6.0f) << "mode " << mode << " time " << t << ": " << value;
+            const float clamped = curve.EvaluateClamped(t);
+            EXPECT_TRUE(clamped == 4.0f || clamped == 6.0f) << "mode " << mode << " time " << t;
+        }
+        // Not-a-number stays not-a-number.
+        EXPECT_TRUE(std::isnan(curve.Evaluate(kNaN)));
+        EXPECT_TRUE(std::isnan(curve.EvaluateClamped(kNaN)));
+    }
+    // A wrapped time far from the keys.
+    AnimationCurve repeat = MakeCurve(kWave, kRepeat, kRepeat);
+    EXPECT_TRUE(std::isfinite(repeat.Evaluate(-1e7f)));
+    EXPECT_TRUE(std::isfinite(repeat.Evaluate(3.9999999e7f)));
+    // Keys read from a file may be out of order: sampling stays inside the keys.
+    AnimationCurve unsorted = MakeCurve({Key(3, 1), Key(1, 2), Key(2, 3)}, kRepeat, kPingPong);
+    for (float t : {0.0f, 1.5f, 2.5f, 5.0f, kNaN})
+    {
+        unsorted.Evaluate(t);
+        unsorted.EvaluateClamped(t);
+    }
+}
+
+TEST(AnimationCurve, SteppedTangents)
+{
+    AnimationCurve curve =
+        MakeCurve({Key(0, 1, 0, kInf), Key(1, 5), Key(2, 3, kInf, 0)}, kPingPong, kPingPong);
+    EXPECT_EQ(curve.Evaluate(0.5f), 1.0f);
+    EXPECT_EQ(curve.Evaluate(1.5f), 5.0f);
+    EXPECT_EQ(curve.EvaluateClamped(0.7f), 1.0f);
+    EXPECT_EQ(curve.EvaluateWithoutCache(2.5f), 5.0f) << "ping-pong back into the stepped segment";
+    // A negative infinity is no step.
+    AnimationCurve notStepped = MakeCurve({Key(0, 1, 0, -kInf), Key(1, 5)});
+    EXPECT_NE(notStepped.Evaluate(0.5f), 1.0f);
+
+    AnimationCurveVector3 vector;
+    KeyframeTpl<Vector3f> a(0, Vector3f(1, 1, 1)), b(1, Vector3f(3, 3, 3));
+    a.outSlope.y = kInf;
+    vector.AddKey(a);
+    vector.AddKey(b);
+    const Vector3f v = vector.EvaluateClamped(0.5f);
+    EXPECT_FLOAT_EQ(v.x, 2.0f);
+    EXPECT_EQ(v.y, 1.0f);
+    EXPECT_FLOAT_EQ(v.z, 2.0f);
+
+    AnimationCurveQuaternion rotation;
+    KeyframeTpl<Quaternionf> q0(0, Quaternionf(0, 0, 0, 1)), q1(1, Quaternionf(1, 0, 0, 0));
+    q1.inSlope.z = kInf;
+    rotation.AddKey(q0);
+    rotation.AddKey(q1);
+    EXPECT_EQ(rotation.EvaluateClamped(0.5f), Quaternionf(0, 0, 0, 1));
+    q1.inSlope.z = 0;
+    rotation.RemoveKeys(1, 2);
+    rotation.AddKey(q1);
+    const Quaternionf halfway = rotation.EvaluateClamped(0.5f);
+    EXPECT_FLOAT_EQ(halfway.x, 0.5f);
+    EXPECT_FLOAT_EQ(halfway.w, 0.5f) << "not renormalised";
+}
+
+TEST(AnimationCurve, AddAndRemoveKeys)
+{
+    AnimationCurve curve;
+    EXPECT_EQ(curve.AddKey(Key(1, 10)), 0);
+    EXPECT_EQ(curve.AddKey(Key(3, 30)), 1);
+    EXPECT_EQ(curve.AddKey(Key(2, 20)), 1);
+    EXPECT_EQ(curve.AddKey(Key(0, 0)), 0);
+    EXPECT_EQ(curve.AddKey(Key(4, 40)), 4);
+    curve.Evaluate(2.5f);
+    EXPECT_EQ(curve.AddKey(Key(2, 99)), -1);
+    EXPECT_EQ(curve.GetCache().time, kInf) << "invalidated even when nothing was inserted";
+    ASSERT_EQ(curve.GetKeyCount(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(curve.GetKey(i).value, 10.0f * i);
+
+    curve.EvaluateClamped(1.5f);
+    EXPECT_EQ(curve.RemoveKeys(1, 3), 3);
+    EXPECT_EQ(curve.GetClampCache().time, kInf);
+    EXPECT_EQ(curve.GetKey(1).value, 30.0f);
+    EXPECT_EQ(curve.GetRange(), std::make_pair(0.0f, 4.0f));
+    EXPECT_EQ(curve.RemoveKeys(2, 100), 2);
+    EXPECT_EQ(curve.RemoveKeys(-5, 1), 1);
+    EXPECT_EQ(curve.GetKey(0).value, 30.0f);
+}
+
+TEST(AnimationCurve, WrapModesAsScriptsSeeThem)
+{
+    const std::pair<int, int> table[] = {{2, 2}, {4, 4}, {1, 8}, {0, 8}, {8, 8}, {3, 8}, {-1, 8}};
+    for (auto [written, read] : table)
+    {
+        AnimationCurveVector3 curve;
+        curve.SetPreWrapMode(written);
+        curve.SetPostWrapMode(written);
+        EXPECT_EQ(curve.GetPreWrapMode(), read) << written;
+        EXPECT_EQ(curve.GetPostWrapMode(), read) << written;
+    }
+}
+
+TEST(AnimationCurve, FindIndexWithAndWithoutHint)
+{
+    AnimationCurve curve =
+        MakeCurve({Key(0, 0), Key(1, 0), Key(2, 0), Key(3, 0), Key(4, 0), Key(5, 0), Key(6, 0)});
+    const std::pair<float, int> plain[] = {{-1, -1},  {0, -1},   {0.5f, 0}, {1, 0},
+                                           {1.5f, 1}, {5.5f, 5}, {6, -1},   {7, -1}};
+    for (auto [time, index] : plain)
+        EXPECT_EQ(curve.FindIndex(time), index) << time;
+    struct Case
+    {
+        int hint;
+        float time;
+        int index;
+    };
+    const Case hinted[] = {{1, 1.5f, 1}, {1, 3.5f, 3},  {1, 4.5f, 4}, {4, 3.5f, 3}, {4, 1.5f, 1},
+                           {4, 0.5f, 0}, {-1, 2.5f, 2}, {5, 5.5f, 5}, {6, 9, 5},    {99, 2.5f, 2}};
+    for (const Case& c : hinted)
+        EXPECT_EQ(curve.FindIndex(c.hint, c.time), c.index) << c.hint << " " << c.time;
+}
+
+TEST(AnimationCurve, ScaleTimeStretchesTheShape)
+{
+    AnimationCurve unit = MakeCurve(kWave);
+    AnimationCurve stretched = MakeCurve(kWave);
+    stretched.ScaleTime(10.0f);
+    EXPECT_EQ(stretched.GetRange(), std::make_pair(0.0f, 40.0f));
+    for (float t : {0.5f, 1.5f, 3.25f})
+        EXPECT_NEAR(stretched.Evaluate(t * 10.0f), unit.Evaluate(t), 1e-4f);
+}
+
+TEST(AnimationCurve, BinaryRoundTripAndTypeTree)
+{
+    AnimationCurve curve = MakeCurve(kWave, kRepeat, kPingPong);
+    curve.Evaluate(1.5f);
+    dynamic_array<uint8_t> bytes = WriteToBytes(curve);
+    // Count, four keys of four floats, then both modes as stored (repeat 1, ping-pong 0).
+    ASSERT_EQ(bytes.size(), 4u + 4 * 16 + 8);
+    int32_t count, pre, post;
+    float second[4];
+    memcpy(&count, bytes.data(), 4);
+    memcpy(second, bytes.data() + 4 + 16, 16);
+    memcpy(&pre, bytes.data() + 68, 4);
+    memcpy(&post, bytes.data() + 72, 4);
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(second[0], 1.0f);
+    EXPECT_EQ(second[1], 2.0f);
+    EXPECT_EQ(second[2], -1.0f);
+    EXPECT_EQ(pre, 1);
+    EXPECT_EQ(post, 0);
+
+    AnimationCurve read = MakeCurve(kWave);
+    read.Evaluate(0.5f);
+    EXPECT_EQ(ReadFromBytes(read, bytes), bytes.size());
+    EXPECT_EQ(read.GetCache().time, kInf);
+    EXPECT_EQ(read.GetPreWrapMode(), 2);
+    EXPECT_EQ(read.GetPostWrapMode(), 4);
+    for (float t : {-0.5f, 0.5f, 2.5f, 4.5f})
+        EXPECT_EQ(read.Evaluate(t), MakeCurve(kWave, kRepeat, kPingPong).Evaluate(t));
+
+    AnimationCurveQuaternion rotation;
+    KeyframeTpl<Quaternionf> key(0.5f, Quaternionf(0.1f, 0.2f, 0.3f, 0.9f));
+    key.outSlope = Quaternionf(1, 2, 3, 4);
+    rotation.AddKey(key);
+    dynamic_array<uint8_t> rotationBytes = WriteToBytes(rotation);
+    EXPECT_EQ(rotationBytes.size(), 4u + 52 + 8);
+    AnimationCurveQuaternion rotationRead;
+    ReadFromBytes(rotationRead, rotationBytes);
+    ASSERT_EQ(rotationRead.GetKeyCount(), 1);
+    EXPECT_EQ(rotationRead.GetKey(0).value, key.value);
+    EXPECT_EQ(rotationRead.GetKey(0).outSlope, key.outSlope);
+
+    AnimationCurveVector3 vector;
+    TypeTree tree;
+    TypeTreeTransfer transfer(0, tree, &vector, sizeof(vector));
+    transfer.Transfer(vector, "Base");
+    EXPECT_EQ(tree.m_Type, "AnimationCurve");
+    EXPECT_EQ(tree.m_Version, 2);
+    EXPECT_EQ(FindTypeTreeChildByPath(tree, "m_Curve")->m_Type, "vector");
+    EXPECT_EQ(FindTypeTreeChildByPath(tree, "m_Curve.Array.data")->m_Type, "Keyframe");
+    EXPECT_EQ(FindTypeTreeChildByPath(tree, "m_Curve.Array.data.inSlope")->m_Type, "Vector3f");
+    EXPECT_EQ(FindTypeTreeChildByPath(tree, "m_Curve.Array.data.time")->m_Type, "float");
+    EXPECT_EQ(FindTypeTreeChildByPath(tree, "m_PostInfinity")->m_Type, "int");
+}
+
+TEST(AnimationCurve, TruncatedDataReadsAsAnEmptyCurve)
+{
+    LogCapture log;
+    dynamic_array<uint8_t> bytes = BytesOf({0xFF, 0xFF, 0xFF, 0x0F, 0, 0, 0, 0});
+    AnimationCurve curve = MakeCurve(kWave);
+    ReadFromBytes(curve, bytes);
+    EXPECT_EQ(curve.GetKeyCount(), 0);
+    EXPECT_EQ(curve.Evaluate(1.0f), 0.0f);
+}
