@@ -162,8 +162,8 @@ template <class T> constexpr bool HoldsNoReferences()
         return HoldsNoReferences<typename SerializeArrayTraits<T>::Element>();
     else if constexpr (IsSerializePair<T>::value)
         return HoldsNoReferences<typename T::first_type>() && HoldsNoReferences<typename T::second_type>();
-    else if constexpr (std::is_same_v<T, Vector2f> || std::is_same_v<T, Vector3f> || std::is_same_v<T, Quaternionf> ||
-                       std::is_same_v<T, Matrix4x4f>)
+    else if constexpr (std::is_same_v<T, Vector2f> || std::is_same_v<T, Vector3f> ||
+                       std::is_same_v<T, Quaternionf> || std::is_same_v<T, Matrix4x4f>)
         return true;
     else
         return false;

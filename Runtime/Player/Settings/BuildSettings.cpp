@@ -132,9 +132,9 @@ bool GetLevelPathAndSharedAssetsPath(const std::string& sceneName, int32_t build
         return true;
     }
     ErrorString(FormatString("Level '%s' (%d) couldn't be loaded because it has not been added to the "
-                                  "build settings.\nTo add a level to the build settings use the menu File->"
-                                  "Build Settings...",
-                                  sceneName.c_str(), int(buildIndex))
+                             "build settings.\nTo add a level to the build settings use the menu File->"
+                             "Build Settings...",
+                             sceneName.c_str(), int(buildIndex))
                     .c_str());
     return false;
 }

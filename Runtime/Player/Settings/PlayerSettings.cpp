@@ -79,18 +79,20 @@ PlayerSettings::PlayerSettings(MemoryLabel label)
       defaultScreenHeight(768), defaultScreenWidthWeb(960), defaultScreenHeightWeb(600), m_RenderingPath(1),
       m_MobileRenderingPath(1), m_ActiveColorSpace(0), m_MTRendering(true), m_MobileMTRendering(false),
       m_UseDX11(true), m_Stereoscopic3D(false), iosShowActivityIndicatorOnLoading(-1),
-      androidShowActivityIndicatorOnLoading(-1), displayResolutionDialog(1), allowedAutorotateToPortrait(true),
-      allowedAutorotateToPortraitUpsideDown(true), allowedAutorotateToLandscapeRight(true),
-      allowedAutorotateToLandscapeLeft(true), useOSAutorotation(true), use32BitDisplayBuffer(true),
-      use24BitDepthBuffer(true), defaultIsFullScreen(true), defaultIsNativeResolution(true),
-      runInBackground(false), captureSingleScreen(false), m_OverrideIPodMusic(false),
-      m_PrepareIOSForRecording(false), enableHWStatistics(true), usePlayerLog(true), stripPhysics(false),
-      forceSingleInstance(false), resizableWindow(false), useMacAppStoreValidation(false), gpuSkinning(false),
+      androidShowActivityIndicatorOnLoading(-1), displayResolutionDialog(1),
+      allowedAutorotateToPortrait(true), allowedAutorotateToPortraitUpsideDown(true),
+      allowedAutorotateToLandscapeRight(true), allowedAutorotateToLandscapeLeft(true),
+      useOSAutorotation(true), use32BitDisplayBuffer(true), use24BitDepthBuffer(true),
+      defaultIsFullScreen(true), defaultIsNativeResolution(true), runInBackground(false),
+      captureSingleScreen(false), m_OverrideIPodMusic(false), m_PrepareIOSForRecording(false),
+      enableHWStatistics(true), usePlayerLog(true), stripPhysics(false), forceSingleInstance(false),
+      resizableWindow(false), useMacAppStoreValidation(false), gpuSkinning(false),
       xboxPIXTextureCapture(false), xboxEnableAvatar(false), xboxEnableKinect(false),
       xboxEnableKinectAutoTracking(false), xboxEnableFitness(false), visibleInBackground(false),
       macFullscreenMode(2), d3d9FullscreenMode(1), xboxSpeechDB(0), xboxEnableHeadOrientation(false),
-      xboxEnableGuest(false), videoMemoryForVertexBuffers(0), iPhoneBundleIdentifier("com.Company.ProductName"),
-      metroEnableIndependentInputSource(false), metroEnableLowLatencyPresentationAPI(false)
+      xboxEnableGuest(false), videoMemoryForVertexBuffers(0),
+      iPhoneBundleIdentifier("com.Company.ProductName"), metroEnableIndependentInputSource(false),
+      metroEnableLowLatencyPresentationAPI(false)
 {
 }
 

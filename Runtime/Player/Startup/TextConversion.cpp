@@ -150,7 +150,8 @@ bool ConvertUTF8toUTF16Count(const char* text, int32_t length, uint16_t* output,
     const uint8_t* source = reinterpret_cast<const uint8_t*>(text);
     uint16_t* target = output;
     // Every unit comes from at least one byte, so the byte count is always room enough.
-    const UTF8ConversionResult result = ConvertUTF8toUTF16(&source, source + length, &target, output + length, true);
+    const UTF8ConversionResult result =
+        ConvertUTF8toUTF16(&source, source + length, &target, output + length, true);
     if (result == kSourceIllegal)
         return false;
     count = int32_t(target - output);

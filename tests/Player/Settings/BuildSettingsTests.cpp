@@ -64,8 +64,9 @@ TEST_F(BuildSettingsFixture, FileNamesAndNamesFollowTheBuildIndex)
         int32_t index;
         const char* fileName;
         const char* name;
-    } cases[] = {{0, "mainData", "Start"}, {1, "level0", "Menu"},           {2, "level1", "Game"},
-                 {3, "level2", "Final.scene"}, {4, "level3", "MENU"}, {5, "", ""}, {-1, "", ""}};
+    } cases[] = {
+        {0, "mainData", "Start"}, {1, "level0", "Menu"}, {2, "level1", "Game"}, {3, "level2", "Final.scene"},
+        {4, "level3", "MENU"},    {5, "", ""},           {-1, "", ""}};
     for (const auto& c : cases)
     {
         EXPECT_EQ(settings->GetLevelFileName(c.index), c.fileName) << c.index;
@@ -121,9 +122,10 @@ TEST_F(BuildSettingsFixture, TypeTreeNamesTheStoredFieldsInOrder)
     std::vector<std::string> fields;
     for (const TypeTree& child : tree.m_Children)
         fields.push_back(std::string(child.m_Name.c_str()) + ":" + child.m_Type.c_str());
-    EXPECT_EQ(fields, (std::vector<std::string>{"levels:vector", "enableDynamicBatching:bool", "isDebugBuild:bool",
-                                                "usesOnMouseEvents:bool", "m_Version:string",
-                                                "m_AuthToken:string", "runtimeClassHashes:map"}));
+    EXPECT_EQ(fields,
+              (std::vector<std::string>{"levels:vector", "enableDynamicBatching:bool", "isDebugBuild:bool",
+                                        "usesOnMouseEvents:bool", "m_Version:string", "m_AuthToken:string",
+                                        "runtimeClassHashes:map"}));
 }
 
 TEST_F(BuildSettingsFixture, LevelFilesOfABuildIndexAndOfAName)
@@ -145,15 +147,16 @@ TEST_F(BuildSettingsFixture, LevelFilesOfABuildIndexAndOfAName)
 TEST_F(BuildSettingsFixture, ScenesOutsideTheBuildAreReported)
 {
     Build(kScenes);
-    const std::string tail = "couldn't be loaded because it has not been added to the build settings.\nTo add a "
-                             "level to the build settings use the menu File->Build Settings...";
+    const std::string tail =
+        "couldn't be loaded because it has not been added to the build settings.\nTo add a "
+        "level to the build settings use the menu File->Build Settings...";
     std::string level = "x", shared = "y";
     int32_t index = 5;
     EXPECT_FALSE(GetLevelPathAndSharedAssetsPath("Nowhere", -1, level, shared, index));
     EXPECT_FALSE(GetLevelPathAndSharedAssetsPath("Game", -1, level, shared, index)); // no level1 file
     EXPECT_FALSE(GetLevelPathAndSharedAssetsPath("", 9, level, shared, index));
-    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Level 'Nowhere' (-1) " + tail, "Level 'Game' (2) " + tail,
-                                                        "Level '' (9) " + tail}));
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Level 'Nowhere' (-1) " + tail,
+                                                        "Level 'Game' (2) " + tail, "Level '' (9) " + tail}));
     EXPECT_EQ(level, "");
     EXPECT_EQ(shared, "");
     EXPECT_EQ(index, -1);

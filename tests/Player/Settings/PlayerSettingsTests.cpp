@@ -53,7 +53,8 @@ TEST_F(PlayerSettingsFixture, AutorotationByOrientationAndOutOfRange)
     EXPECT_TRUE(log.Messages().empty());
     EXPECT_FALSE(settings->GetAutorotationAllowed(4));
     EXPECT_FALSE(settings->GetAutorotationAllowed(-1));
-    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"orientation out of range", "orientation out of range"}));
+    EXPECT_EQ(log.Messages(),
+              (std::vector<std::string>{"orientation out of range", "orientation out of range"}));
 }
 
 TEST_F(PlayerSettingsFixture, LinearColorSpaceOnlyWhereTheDeviceSupportsIt)
@@ -150,7 +151,8 @@ TEST_F(PlayerSettingsFixture, TypeTreeHasTheStoredNamesAndTheOldWebSizeNamesStil
     // Registered by the class's post-initialisation hook (other tests may have rebuilt the
     // name tables since the set-up ran it).
     CallClassPostInitializationHooks();
-    const SerializationNameTables::NameSet* renames = FindFieldRenames("PlayerSettings", "defaultScreenWidthWeb");
+    const SerializationNameTables::NameSet* renames =
+        FindFieldRenames("PlayerSettings", "defaultScreenWidthWeb");
     ASSERT_NE(renames, nullptr);
     EXPECT_EQ(renames->count("defaultWebScreenWidth"), 1u);
     EXPECT_NE(FindFieldRenames("PlayerSettings", "defaultScreenHeightWeb"), nullptr);

@@ -125,7 +125,8 @@ TEST_F(QualitySettingsFixture, TypeTreeCarriesTheVersionsAndFlags)
     for (const TypeTree& field : element.m_Children)
     {
         names.push_back(field.m_Name.c_str());
-        EXPECT_EQ(field.m_MetaFlag & 0x801, names.back() == "softVegetation" ? 0x801u : 0x800u) << names.back();
+        EXPECT_EQ(field.m_MetaFlag & 0x801, names.back() == "softVegetation" ? 0x801u : 0x800u)
+            << names.back();
     }
     EXPECT_EQ(names.size(), 17u);
     EXPECT_EQ(names.back(), "particleRaycastBudget");

@@ -50,9 +50,9 @@ TEST(TextConversionTests, ConvertsByTheReferenceRules)
         {{'a', 0xC0, 0x80}, true, kSourceIllegal, {0x61}, 1},       // overlong
         {{'a', 0xED, 0xA0, 0x80}, true, kSourceIllegal, {0x61}, 1}, // encoded surrogate
         {{0xE0, 0x80, 0x80}, true, kSourceIllegal, {}, 0},
-        {{0xF4, 0x90, 0x80, 0x80}, true, kSourceIllegal, {}, 0},    // beyond U+10FFFF
+        {{0xF4, 0x90, 0x80, 0x80}, true, kSourceIllegal, {}, 0}, // beyond U+10FFFF
         {{0xF8, 0x88, 0x80, 0x80, 0x80}, true, kSourceIllegal, {}, 0},
-        {{0xC3, 0x28}, true, kSourceIllegal, {}, 0},                 // bad trailing byte
+        {{0xC3, 0x28}, true, kSourceIllegal, {}, 0}, // bad trailing byte
         {{0x80}, true, kSourceIllegal, {}, 0},
         {{'a', 0xE2, 0x82}, true, kSourceExhausted, {0x61}, 1},
         {{0xEF, 0xBF, 0xBF}, false, kConversionOK, {0xFFFF}, 3},
