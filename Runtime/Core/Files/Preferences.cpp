@@ -55,3 +55,15 @@ void SetBoolPreference(const std::string& key, bool value)
 {
     SetStringPreference(key, value ? "yes" : "no");
 }
+
+int32_t GetIntPreference(const std::string& key, int32_t defaultValue)
+{
+    ReportLoadProblemOnce();
+    return Platform::GetPreferenceInt(key, defaultValue);
+}
+
+void SetIntPreference(const std::string& key, int32_t value)
+{
+    ReportLoadProblemOnce();
+    Platform::SetPreferenceInt(key, value);
+}

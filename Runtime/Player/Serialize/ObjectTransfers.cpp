@@ -10,6 +10,9 @@
 #include "Runtime/Core/Objects/GameObject.h"
 #include "Runtime/Core/Objects/NamedObject.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Player/Settings/BuildSettings.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
 
 void RegisterCoreClassTransfers()
 {
@@ -27,4 +30,8 @@ void RegisterCoreClassTransfers()
     RegisterObjectTransfers<TimeManager>();
     RegisterObjectTransfers<InputManager>();
     RegisterObjectTransfers<DelayedCallManager>();
+    // The player's settings managers.
+    RegisterObjectTransfers<PlayerSettings>();
+    RegisterObjectTransfers<BuildSettings>();
+    RegisterObjectTransfers<QualitySettings>();
 }

@@ -870,3 +870,8 @@ PersistentManager& GetPersistentManager()
 {
     return *g_PersistentManager;
 }
+
+PersistentManager* GetPersistentManagerPtr()
+{
+    return g_PersistentManager;
+}

@@ -198,3 +198,5 @@ void CreatePersistentManager();
 void DestroyPersistentManager();
 // Only between the two.
 PersistentManager& GetPersistentManager();
+// The same, or null outside them.
+PersistentManager* GetPersistentManagerPtr();

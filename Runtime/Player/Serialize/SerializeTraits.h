@@ -13,6 +13,7 @@
 
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Utilities/dynamic_array.h"
 
@@ -119,6 +120,10 @@ template <class T> struct SerializeTypeName
 {
     static const char* Get() { return T::GetTypeString(); }
 };
+template <> struct SerializeTypeName<Vector2f>
+{
+    static const char* Get() { return "Vector2f"; }
+};
 template <> struct SerializeTypeName<Vector3f>
 {
     static const char* Get() { return "Vector3f"; }
@@ -157,8 +162,8 @@ template <class T> constexpr bool HoldsNoReferences()
         return HoldsNoReferences<typename SerializeArrayTraits<T>::Element>();
     else if constexpr (IsSerializePair<T>::value)
         return HoldsNoReferences<typename T::first_type>() && HoldsNoReferences<typename T::second_type>();
-    else if constexpr (std::is_same_v<T, Vector3f> || std::is_same_v<T, Quaternionf> ||
-                       std::is_same_v<T, Matrix4x4f>)
+    else if constexpr (std::is_same_v<T, Vector2f> || std::is_same_v<T, Vector3f> ||
+                       std::is_same_v<T, Quaternionf> || std::is_same_v<T, Matrix4x4f>)
         return true;
     else
         return false;

@@ -16,6 +16,9 @@
 #include "Runtime/Core/Objects/NamedObject.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
+#include "Runtime/Player/Settings/BuildSettings.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
 
 void RegisterAllClasses()
 {
@@ -31,9 +34,12 @@ void RegisterAllClasses()
     RegisterClass_GameManager();
     RegisterClass_InputManager();
     RegisterClass_EditorExtension();
+    RegisterClass_QualitySettings();
     RegisterClass_TagManager();
     RegisterClass_DelayedCallManager();
+    RegisterClass_PlayerSettings();
     RegisterClass_NamedObject();
+    RegisterClass_BuildSettings();
 }
 
 void InitializeEngineClasses()

@@ -70,6 +70,19 @@ template <int32_t ID> class StandIn : public StandInBase<ID>
 typedef void (*RegisterFunction)();
 RegisterFunction g_Register[kClassIDCount] = {};
 
+// The classes of other libraries that test programs register for real; filled by static
+// initialisers, so reached through a function.
+RegisterFunction* RealClassRegistrars()
+{
+    static RegisterFunction registrars[kClassIDCount] = {};
+    return registrars;
+}
+
+bool IsRealClassForTests(int32_t classID)
+{
+    return classID >= 0 && classID < kClassIDCount && RealClassRegistrars()[classID] != nullptr;
+}
+
 void RegisterByTable(int32_t classID)
 {
     if (!Object::LookupClassInfo(classID) && g_Register[classID])
@@ -87,6 +100,8 @@ template <int32_t ID> void RegisterStandIn()
 
 template <int32_t ID> void AddStandIn()
 {
+    if (IsRealClassForTests(ID))
+        return;
     if constexpr (!IsCoreClass(ID) && std::is_same_v<StandInBase<ID>, StandInComponentBase>)
         SetObjectCopyFunctions(
             ID, ObjectCopyFunctions{&TransferObjectCopy<StandInComponentBase, ObjectCopyWriteTransfer>,
@@ -135,7 +150,9 @@ StandInComponentBase* GetStandInComponent(Object* object)
 
 StandInRecord* GetStandInRecord(Object* object)
 {
-    switch (object ? object->GetClassID() : -1)
+    if (!object || IsRealClassForTests(object->GetClassID()))
+        return nullptr;
+    switch (object->GetClassID())
     {
 #define VANTU_STANDIN_RECORD(id, name, base, abstract)                                                       \
     case id:                                                                                                 \
@@ -187,6 +204,9 @@ void EnsureObjectModelForTests()
 #define VANTU_ADD_STANDIN(id, name, base, abstract) AddStandIn<id>();
     VANTU_CLASS_IDS(VANTU_ADD_STANDIN)
 #undef VANTU_ADD_STANDIN
+    for (int32_t classID = 0; classID < kClassIDCount; ++classID)
+        if (IsRealClassForTests(classID))
+            RealClassRegistrars()[classID]();
 
     InitializeAllClasses();
     CreateMessageHandler();
@@ -195,6 +215,14 @@ void EnsureObjectModelForTests()
     CallClassInitializationHooks();
     CallClassPostInitializationHooks();
     BuildMessageTables();
+}
+
+bool UseRealClassForTests(int32_t classID, void (*registerClass)())
+{
+    if (classID < 0 || classID >= kClassIDCount)
+        return false;
+    RealClassRegistrars()[classID] = registerClass;
+    return true;
 }
 
 ConsoleCapture::ConsoleCapture()

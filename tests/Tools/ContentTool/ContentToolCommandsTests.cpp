@@ -104,7 +104,9 @@ TEST_F(ContentToolFixture, DefaultContentBuildsAndHoldsTheManagersDefaults)
 
     const std::string defaults = WriteSource("defaults.json", R"({"objects": [
         {"pathID": 1, "class": "InputManager"}, {"pathID": 2, "class": "TagManager"},
-        {"pathID": 3, "class": "TimeManager"}, {"pathID": 4, "class": "DelayedCallManager"}]})");
+        {"pathID": 3, "class": "TimeManager"}, {"pathID": 4, "class": "DelayedCallManager"},
+        {"pathID": 5, "class": "PlayerSettings"}, {"pathID": 6, "class": "BuildSettings"},
+        {"pathID": 7, "class": "QualitySettings"}]})");
     ASSERT_TRUE(BuildSerializedFile(defaults, folder / "defaults", errors));
     EXPECT_EQ(ReadBytes(folder / "Data/mainData"), ReadBytes(folder / "defaults"));
 
