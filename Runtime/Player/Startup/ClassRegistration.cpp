@@ -15,6 +15,7 @@
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/NamedObject.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Player/Loading/PreloadData.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 
 void RegisterAllClasses()
@@ -34,6 +35,7 @@ void RegisterAllClasses()
     RegisterClass_TagManager();
     RegisterClass_DelayedCallManager();
     RegisterClass_NamedObject();
+    RegisterClass_PreloadData();
 }
 
 void InitializeEngineClasses()

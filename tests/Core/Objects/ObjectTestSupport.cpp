@@ -85,8 +85,16 @@ template <int32_t ID> void RegisterStandIn()
                           entry->isAbstract);
 }
 
+RegisterFunction g_RealClasses[kClassIDCount] = {};
+
 template <int32_t ID> void AddStandIn()
 {
+    if (RegisterFunction real = g_RealClasses[ID])
+    {
+        g_Register[ID] = real;
+        RegisterClassCallbacks(ID, real, nullptr, nullptr, nullptr);
+        return;
+    }
     if constexpr (!IsCoreClass(ID) && std::is_same_v<StandInBase<ID>, StandInComponentBase>)
         SetObjectCopyFunctions(
             ID, ObjectCopyFunctions{&TransferObjectCopy<StandInComponentBase, ObjectCopyWriteTransfer>,
@@ -145,6 +153,11 @@ StandInRecord* GetStandInRecord(Object* object)
     default:
         return nullptr;
     }
+}
+
+void UseRealClassForTests(int32_t classID, void (*registration)())
+{
+    g_RealClasses[classID] = registration;
 }
 
 void EnsureObjectModelForTests()

@@ -22,6 +22,9 @@
 
 // Creates the statics, registers every class of the table once and builds the matrix.
 void EnsureObjectModelForTests();
+// Before the object model is built: the class is registered by its own registration function
+// instead of a stand-in (for classes that live above the core, in the suites that link them).
+void UseRealClassForTests(int32_t classID, void (*registration)());
 
 // What a stand-in object saw of its virtual operations.
 struct StandInRecord
