@@ -63,6 +63,15 @@ class ScriptingHostInterface
     // A blank copy gets the source's script before its fields are read.
     virtual void SetScriptOfCopy(Vantu::Component& source, Vantu::Component& copy) {}
 
+    // Threads and the collector. Engine threads that may run managed code (the loading
+    // thread) attach to the domain of the thread that started them; the default has no
+    // runtime, so there is no domain and nothing to attach or collect.
+    virtual void* GetCurrentDomain() { return nullptr; }
+    virtual void AttachThread(void* domain) {}
+    virtual void DetachThread() {}
+    // A full collection of the managed heap.
+    virtual void CollectAllGarbage() {}
+
     // Raises the engine's managed exception with the message; the default reports it as an
     // error instead, and returns.
     virtual void RaiseVantuException(const char* message);

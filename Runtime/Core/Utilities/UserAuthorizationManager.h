@@ -15,6 +15,10 @@ class Component;
 class UserAuthorizationManager
 {
   public:
+    // The operations that answer requests; defined by the player's asynchronous operations.
+    class UserAuthorizationManagerOperation;
+    class UserAuthorizationManagerErrorOperation;
+
     UserAuthorizationManager() = default;
 
     // A new operation the caller owns with one reference. A second request while one is

@@ -22,7 +22,6 @@
 
 // Creates the statics, registers every class of the table once and builds the matrix.
 void EnsureObjectModelForTests();
-
 // Test programs that link classes the core tests cannot see (the player's) name them here,
 // before the object model is first built (from a static initialiser): the class's own
 // class-list stub runs instead of a stand-in's registration.

@@ -10,18 +10,20 @@ void RegisterTestClasses()
     RegisterObjectClass<SerializeTestObject>();
     RegisterObjectTransfers<SerializeTestObject>();
 }
+
+// Before any test builds the object model, so that the class is in the derivation matrix.
+struct RegisterTestClass : ::testing::Environment
+{
+    void SetUp() override
+    {
+        RegisterClassCallbacks(SerializeTestObject::kClassID, &RegisterTestClasses, nullptr, nullptr, nullptr);
+    }
+};
+::testing::Environment* const g_RegisterTestClass = ::testing::AddGlobalTestEnvironment(new RegisterTestClass);
 } // namespace
 
 void SerializeFixture::SetUp()
 {
-    // Before the object model is first built, so that the class is in the derivation matrix.
-    static bool registered = false;
-    if (!registered)
-    {
-        registered = true;
-        RegisterClassCallbacks(SerializeTestObject::kClassID, &RegisterTestClasses, nullptr, nullptr,
-                               nullptr);
-    }
     ObjectFixture::SetUp();
     RegisterCoreClassTransfers();
 }
