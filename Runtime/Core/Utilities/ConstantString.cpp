@@ -6,9 +6,20 @@
 
 namespace
 {
-// Names the engine gives its own objects: shared, never copied.
-const char* const kCommonStrings[] = {
-    "", "GameObject", "New Game Object", "Transform", "Main Camera", "Camera", "!! ORPHAN TRANSFORM !!",
+// Names the engine gives its own objects: shared, never copied. Aligned entries keep bit 0 of
+// their addresses clear for the owned tag.
+struct alignas(8) CommonString
+{
+    char text[24];
+};
+const CommonString kCommonStrings[] = {
+    {""},
+    {"GameObject"},
+    {"New Game Object"},
+    {"Transform"},
+    {"Main Camera"},
+    {"Camera"},
+    {"!! ORPHAN TRANSFORM !!"},
 };
 
 constexpr uint32_t kCountMask = 0xFFFF;
@@ -16,10 +27,15 @@ constexpr uint32_t kCountMask = 0xFFFF;
 
 const char* FindCommonString(const char* text)
 {
-    for (const char* common : kCommonStrings)
-        if (strcmp(common, text) == 0)
-            return common;
+    for (const CommonString& common : kCommonStrings)
+        if (strcmp(common.text, text) == 0)
+            return common.text;
     return nullptr;
+}
+
+const char* ConstantString::GetEmptyCommonString()
+{
+    return kCommonStrings[0].text;
 }
 
 ConstantString::ConstantString(const ConstantString& other)
@@ -78,5 +94,5 @@ void ConstantString::Release()
         if ((--*header & kCountMask) == 0)
             MemoryFree(header, MemoryLabel(*header >> 16));
     }
-    m_Buffer = reinterpret_cast<uintptr_t>("");
+    m_Buffer = reinterpret_cast<uintptr_t>(GetEmptyCommonString());
 }

@@ -29,8 +29,11 @@ class ConstantString
         return reinterpret_cast<uint32_t*>((m_Buffer & ~uintptr_t(1)) - sizeof(uint32_t));
     }
 
-    uintptr_t m_Buffer = reinterpret_cast<uintptr_t>("");
+    uintptr_t m_Buffer = reinterpret_cast<uintptr_t>(GetEmptyCommonString());
+
+    static const char* GetEmptyCommonString();
 };
 
-// The entry of the common-name table equal to the text, or null.
+// The entry of the common-name table equal to the text, or null. Entries are aligned, so bit 0
+// of their address is free for the owned tag (a string literal's address may be odd).
 const char* FindCommonString(const char* text);

@@ -30,3 +30,21 @@ TEST(ConstantString, CommonNamesAreSharedOthersCopiedAndCounted)
     EXPECT_STREQ(owned.c_str(), "");
     EXPECT_FALSE(owned.IsOwned());
 }
+
+// The owned tag is bit 0 of the address: no common name, and not the empty default, may sit at
+// an odd address (string literals can).
+TEST(ConstantString, CommonNamesNeverLookOwned)
+{
+    for (const char* name : {"", "GameObject", "New Game Object", "Transform", "Main Camera", "Camera",
+                             "!! ORPHAN TRANSFORM !!"})
+    {
+        ASSERT_NE(FindCommonString(name), nullptr) << name;
+        ConstantString text;
+        text.Assign(name, kMemBaseObject);
+        EXPECT_FALSE(text.IsOwned()) << name;
+        EXPECT_STREQ(text.c_str(), name);
+    }
+    ConstantString empty;
+    EXPECT_FALSE(empty.IsOwned());
+    EXPECT_STREQ(empty.c_str(), "");
+}
