@@ -191,7 +191,7 @@ void Coroutine::QueueContinuation(Coroutine* coroutine, float delay, int32_t mod
 {
     DelayedCallManager* manager = GetDelayedCallManager();
     if (!manager)
-        return; // nothing can be scheduled before the managers exist; the step's reference goes
+        return; // nothing can be scheduled before the managers exist
     ++coroutine->m_RefCount;
     manager->QueueDelayedCall(&ContinueCallback, PPtr<Object>(coroutine->m_Behaviour), delay, coroutine, 0.0f,
                               &Release, modeBits);

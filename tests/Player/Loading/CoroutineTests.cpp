@@ -344,7 +344,7 @@ TEST_F(CoroutineTests, AsynchronousOperations)
     PendingOperation* operation = new PendingOperation;
     FakeValue yieldOperation = Value(kCommonClassAsyncOperation);
     yieldOperation.pointer = operation;
-    Coroutine* waiting = Start(Script("a", {{&yieldOperation}}));
+    Start(Script("a", {{&yieldOperation}}));
     EXPECT_EQ(operation->GetReferenceCount(), 2);
     EXPECT_TRUE(operation->HasCoroutineCallback());
 
@@ -361,7 +361,6 @@ TEST_F(CoroutineTests, AsynchronousOperations)
     operation->InvokeCoroutine();
     EXPECT_EQ(Take(), (Trace{"a ends"}));
     EXPECT_EQ(operation->GetReferenceCount(), 1); // the coroutine gave its retain back
-    (void)waiting;
 
     // Already done: next frame, not at once.
     Start(Script("c", {{&yieldOperation}}));
