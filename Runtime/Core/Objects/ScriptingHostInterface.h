@@ -18,6 +18,25 @@ class Component;
 // A managed class, opaque to the core.
 struct ScriptingClass;
 typedef ScriptingClass* ScriptingClassPtr;
+// A managed object and a managed method, opaque to the core.
+struct ScriptingObject;
+typedef ScriptingObject* ScriptingObjectPtr;
+struct ScriptingMethod;
+typedef ScriptingMethod* ScriptingMethodPtr;
+
+// The classes of the host's common script class table that a coroutine may yield.
+enum CommonScriptClass
+{
+    kCommonClassWaitForSeconds,
+    kCommonClassWaitForFixedUpdate,
+    kCommonClassWaitForEndOfFrame,
+    kCommonClassCoroutine,
+    kCommonClassWWW, // absent (null) from builds without web requests
+    kCommonClassAsyncOperation,
+};
+
+typedef void ScriptContinuationFunction(Object* owner, void* payload);
+typedef void ScriptContinuationReleaseFunction(void* payload);
 
 class ScriptingHostInterface
 {
@@ -71,6 +90,39 @@ class ScriptingHostInterface
     virtual void DetachThread() {}
     // A full collection of the managed heap.
     virtual void CollectAllGarbage() {}
+
+    // Coroutines. The default runtime has no managed objects: nothing is invoked and every
+    // object has no class.
+    virtual ScriptingClassPtr GetCommonClass(CommonScriptClass which) { return nullptr; }
+    virtual ScriptingClassPtr GetObjectClass(ScriptingObjectPtr object) { return nullptr; }
+    virtual std::string GetMethodName(ScriptingMethodPtr method) { return std::string(); }
+    // Invoke the method on target (of class klass) on behalf of the object with instanceID.
+    // A raised exception is stored in *exception (the host reports it) and the result is then
+    // false / null.
+    virtual bool InvokeBoolean(ScriptingMethodPtr method, ScriptingObjectPtr target, ScriptingClassPtr klass,
+                               int32_t instanceID, ScriptingObjectPtr* exception)
+    {
+        return false;
+    }
+    virtual ScriptingObjectPtr Invoke(ScriptingMethodPtr method, ScriptingObjectPtr target,
+                                      ScriptingClassPtr klass, int32_t instanceID,
+                                      ScriptingObjectPtr* exception)
+    {
+        return nullptr;
+    }
+    // The first field of a yield instruction: the delay of a WaitForSeconds, the native
+    // record, request or operation of a Coroutine, WWW or AsyncOperation.
+    virtual float GetFirstFieldFloat(ScriptingObjectPtr object) { return 0.0f; }
+    virtual void* GetFirstFieldPointer(ScriptingObjectPtr object) { return nullptr; }
+    // Asks a native web request to call function(owner, payload) once it is done, then
+    // release(payload). Without web requests there is nothing to wait for: the default gives
+    // the payload back at once so that the waiter's reference is not lost.
+    virtual void CallWebRequestWhenDone(void* request, ScriptContinuationFunction* function, Object* owner,
+                                        void* payload, ScriptContinuationReleaseFunction* release)
+    {
+        if (release)
+            release(payload);
+    }
 
     // Raises the engine's managed exception with the message; the default reports it as an
     // error instead, and returns.
