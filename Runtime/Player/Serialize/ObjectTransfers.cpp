@@ -10,6 +10,7 @@
 #include "Runtime/Core/Objects/GameObject.h"
 #include "Runtime/Core/Objects/NamedObject.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Player/Loading/ResourceManager.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
@@ -34,4 +35,5 @@ void RegisterCoreClassTransfers()
     RegisterObjectTransfers<PlayerSettings>();
     RegisterObjectTransfers<BuildSettings>();
     RegisterObjectTransfers<QualitySettings>();
+    RegisterObjectTransfers<ResourceManager>();
 }

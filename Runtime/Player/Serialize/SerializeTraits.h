@@ -1,6 +1,6 @@
 #pragma once
 // How the transfers see a field's C++ type: plain values (stored at their natural width),
-// strings, arrays (std::vector, dynamic_array, std::map, std::set), pairs, and class types
+// strings, arrays (std::vector, dynamic_array, std::map, std::multimap, std::set), pairs, and class types
 // that transfer their own fields through Transfer(transfer). Class types name their type
 // through GetTypeString(); types that cannot carry one (the math types) are named here.
 #include <cstdint>
@@ -73,6 +73,15 @@ template <class T, size_t Align> struct SerializeArrayTraits<dynamic_array<T, Al
     static const char* TypeName() { return "vector"; }
 };
 template <class K, class V, class C, class A> struct SerializeArrayTraits<std::map<K, V, C, A>>
+{
+    static constexpr bool kIsArray = true;
+    static constexpr bool kContiguous = false;
+    static constexpr bool kAssociative = true;
+    typedef std::pair<K, V> Element;
+    static const char* TypeName() { return "map"; }
+};
+// Several values per key: equal keys keep the order in which they were read.
+template <class K, class V, class C, class A> struct SerializeArrayTraits<std::multimap<K, V, C, A>>
 {
     static constexpr bool kIsArray = true;
     static constexpr bool kContiguous = false;

@@ -16,6 +16,7 @@
 #include "Runtime/Core/Objects/NamedObject.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Player/Loading/PreloadData.h"
+#include "Runtime/Player/Loading/ResourceManager.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
@@ -41,6 +42,7 @@ void RegisterAllClasses()
     RegisterClass_PlayerSettings();
     RegisterClass_NamedObject();
     RegisterClass_BuildSettings();
+    RegisterClass_ResourceManager();
     RegisterClass_PreloadData();
 }
 
