@@ -41,6 +41,9 @@ class PersistentManagerInterface
     // After the global managers are loaded: loaded IDs start at 10000, run-time IDs below
     // -10000. With nothing loaded only the run-time counter moves.
     virtual void RaiseInstanceIDFloor();
+    // After the unused-asset collector: closes the content files that no loaded object needs
+    // any more (they open again when one of their objects is asked for).
+    virtual void CloseUnusedFiles() {}
 
     // The instance ID of (path, path ID), assigned when new; nothing is loaded.
     virtual int32_t GetInstanceIDForPath(const char* path, int32_t pathID) { return 0; }

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Utilities/dynamic_array.h"
 
 class Object;
+class GenerateIDFunctor;
 namespace Vantu
 {
 class Component;
@@ -123,6 +124,36 @@ class ScriptingHostInterface
         if (release)
             release(payload);
     }
+
+    // The reachability scan of the unused-asset collector. Creating a state stops the managed
+    // world and freeing it restarts it. The callback receives at most 64 values at a time: the
+    // address of a reached managed object whose class derives from the filter class, or an
+    // object of an always-reported class with bit 0 of its address set. The default has no
+    // managed heap: no state, nothing reported.
+    typedef void (*LivenessCallback)(void** values, int count, void* userData);
+    struct LivenessState;
+    virtual LivenessState* LivenessStateNew(ScriptingClassPtr filter, int capacity, LivenessCallback callback,
+                                            void* userData)
+    {
+        return nullptr;
+    }
+    virtual void LivenessScanStatics(LivenessState* state) {}
+    virtual void LivenessScanFromRoot(LivenessState* state, ScriptingObject* root) {}
+    virtual void LivenessStateFree(LivenessState* state) {}
+    virtual void LivenessMarkClassAlwaysReported(ScriptingObject* object) {}
+    // The managed roots a script component holds: its managed instance and the managed objects
+    // of its running coroutines.
+    virtual void GetManagedRoots(Vantu::Component& component, dynamic_array<ScriptingObject*>& roots) {}
+    // The instance ID a managed engine object stores; 0 without one.
+    virtual int32_t GetInstanceIDOfManagedObject(ScriptingObject* object) { return 0; }
+    // A script component's script asset, by instance ID; 0 without one.
+    virtual int32_t GetScriptInstanceID(Vantu::Component& component) { return 0; }
+    // A managed style object (always reported): hands the references of its native style (the
+    // state background textures and the font) to the functor; nothing when it has none.
+    virtual void ReportStyleReferences(ScriptingObject* style, GenerateIDFunctor& functor) {}
+    // Called before the collector deletes an unreached script component: the script receives
+    // its disable callbacks.
+    virtual void WillUnloadScriptComponent(Vantu::Component& component) {}
 
     // Raises the engine's managed exception with the message; the default reports it as an
     // error instead, and returns.

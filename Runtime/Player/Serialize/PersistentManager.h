@@ -88,7 +88,7 @@ class PersistentManager : public PersistentManagerInterface
     bool OpenFileFromMemory(const std::string& path, uint8_t** blocks, uint32_t readOffset, uint32_t length);
     void CloseFile(const std::string& path);
     // Closes every file opened from disk; their objects load again on demand.
-    void CloseUnusedFiles();
+    void CloseUnusedFiles() override;
     bool IsMemoryFile(const std::string& path);
 
     // Instance IDs.
