@@ -40,8 +40,8 @@ struct BuildSettingsFixture : PersistentManagerFixture
     BuildSettings* settings = nullptr;
 };
 
-const std::vector<std::string> kScenes = {"Assets/Start.unity", "Assets/Menus/Menu.unity", "Game",
-                                          "Assets/Final.scene.unity", "Other/MENU.unity"};
+const std::vector<std::string> kScenes = {"Assets/Start.level", "Assets/Menus/Menu.level", "Game",
+                                          "Assets/Final.scene.level", "Other/MENU.level"};
 
 std::string g_PendingName;
 } // namespace
@@ -96,7 +96,7 @@ TEST_F(BuildSettingsFixture, RuntimeClassHashesAnswerZeroBetweenStoredIDs)
 
 TEST_F(BuildSettingsFixture, RoundTripsThroughTheBinaryTransfers)
 {
-    settings->SetLevels({"Assets/A.unity", "Assets/B.unity"});
+    settings->SetLevels({"Assets/A.level", "Assets/B.level"});
     settings->SetRuntimeClassHashes({{114, 7}, {1, 9}});
     dynamic_array<uint8_t> bytes = WriteToBytes(*settings);
 
