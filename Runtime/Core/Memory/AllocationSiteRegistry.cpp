@@ -3,6 +3,7 @@
 // keeps the first record.
 #include <map>
 
+#include "Runtime/Core/Memory/LabelledAllocator.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Utilities/FormatString.h"
@@ -19,23 +20,6 @@ struct AllocationSite
 };
 
 // Map nodes are allocated under a label of their own.
-template <typename T, MemoryLabel Label> struct LabelledAllocator
-{
-    typedef T value_type;
-    LabelledAllocator() = default;
-    template <typename U> LabelledAllocator(const LabelledAllocator<U, Label>&) {}
-    template <typename U> struct rebind
-    {
-        typedef LabelledAllocator<U, Label> other;
-    };
-    T* allocate(size_t count)
-    {
-        return static_cast<T*>(MemoryAllocate(count * sizeof(T), alignof(T), Label, 0, __FILE__, __LINE__));
-    }
-    void deallocate(T* p, size_t) { MemoryFree(p, Label); }
-    template <typename U> bool operator==(const LabelledAllocator<U, Label>&) const { return true; }
-};
-
 typedef std::map<uintptr_t, AllocationSite, std::less<uintptr_t>,
                  LabelledAllocator<std::pair<const uintptr_t, AllocationSite>, kMemMemoryProfiler>>
     SiteMap;

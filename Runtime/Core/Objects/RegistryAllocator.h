@@ -1,45 +1,6 @@
 #pragma once
-// Standard-library allocator for the object registry's containers: their memory is accounted
-// under the BaseObject label like the objects themselves.
-#include <cstddef>
-#include <limits>
-#include <new>
+// Allocator of the object registry's containers: their memory is accounted under the
+// BaseObject label like the objects themselves.
+#include "Runtime/Core/Memory/LabelledAllocator.h"
 
-#include "Runtime/Core/Memory/MemoryManager.h"
-
-template <class T> class RegistryAllocator
-{
-  public:
-    typedef T value_type;
-    typedef T* pointer;
-    typedef const T* const_pointer;
-    typedef T& reference;
-    typedef const T& const_reference;
-    typedef size_t size_type;
-    typedef ptrdiff_t difference_type;
-    template <class U> struct rebind
-    {
-        typedef RegistryAllocator<U> other;
-    };
-
-    RegistryAllocator() = default;
-    template <class U> RegistryAllocator(const RegistryAllocator<U>&) {}
-
-    pointer allocate(size_type count)
-    {
-        return static_cast<pointer>(MemoryAllocate(count * sizeof(T), alignof(T) < 16 ? 16 : alignof(T),
-                                                   kMemBaseObject, 0, __FILE__, __LINE__));
-    }
-    void deallocate(pointer p, size_type) { MemoryFree(p, kMemBaseObject); }
-    size_type max_size() const { return std::numeric_limits<size_type>::max() / sizeof(T); }
-    pointer address(reference value) const { return &value; }
-    const_pointer address(const_reference value) const { return &value; }
-    template <class U, class... Args> void construct(U* p, Args&&... args)
-    {
-        new (p) U(static_cast<Args&&>(args)...);
-    }
-    template <class U> void destroy(U* p) { p->~U(); }
-
-    template <class U> bool operator==(const RegistryAllocator<U>&) const { return true; }
-    template <class U> bool operator!=(const RegistryAllocator<U>&) const { return false; }
-};
+template <class T> using RegistryAllocator = LabelledAllocator<T, kMemBaseObject>;

@@ -8,6 +8,7 @@
 
 #include <sparsehash/dense_hash_map>
 
+#include "Runtime/Core/Memory/LabelledAllocator.h"
 #include "Runtime/Core/Objects/GenerateIDFunctor.h"
 #include "Runtime/Core/Objects/IDToObjectMap.h"
 #include "Runtime/Core/Objects/ScriptingHostInterface.h"
@@ -15,39 +16,6 @@
 #include "Runtime/Player/Serialize/RemapPPtrTransfer.h"
 
 class Object;
-
-// Standard-library allocator for the collector's hash map: temporary memory.
-template <class T> class TempAllocAllocator
-{
-  public:
-    typedef T value_type;
-    typedef T* pointer;
-    typedef const T* const_pointer;
-    typedef T& reference;
-    typedef const T& const_reference;
-    typedef size_t size_type;
-    typedef ptrdiff_t difference_type;
-    template <class U> struct rebind
-    {
-        typedef TempAllocAllocator<U> other;
-    };
-    TempAllocAllocator() = default;
-    template <class U> TempAllocAllocator(const TempAllocAllocator<U>&) {}
-    pointer allocate(size_type count)
-    {
-        return static_cast<pointer>(MemoryAllocate(count * sizeof(T), alignof(T) < 16 ? 16 : alignof(T),
-                                                   kMemTempAlloc, 0, __FILE__, __LINE__));
-    }
-    void deallocate(pointer p, size_type) { MemoryFree(p, kMemTempAlloc); }
-    size_type max_size() const { return size_type(-1) / sizeof(T); }
-    template <class U, class... Args> void construct(U* p, Args&&... args)
-    {
-        new (p) U(static_cast<Args&&>(args)...);
-    }
-    template <class U> void destroy(U* p) { p->~U(); }
-    template <class U> bool operator==(const TempAllocAllocator<U>&) const { return true; }
-    template <class U> bool operator!=(const TempAllocAllocator<U>&) const { return false; }
-};
 
 class GenericSlowGarbageCollector : public GenerateIDFunctor
 {
@@ -82,7 +50,7 @@ class GenericSlowGarbageCollector : public GenerateIDFunctor
 
   private:
     typedef google::dense_hash_map<int32_t, uint32_t, InstanceIDHash, std::equal_to<int32_t>,
-                                   TempAllocAllocator<std::pair<const int32_t, uint32_t>>>
+                                   LabelledAllocator<std::pair<const int32_t, uint32_t>, kMemTempAlloc>>
         HashedIndex;
 
     void MarkRoot(uint32_t index);
