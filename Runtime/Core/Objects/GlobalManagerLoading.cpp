@@ -97,6 +97,9 @@ std::string PreloadGlobalManagers(const char* mainDataPath)
     {
         const int slot = kPreloadSlots[i];
         const int32_t classID = GlobalManagerTable::GetSlotClassID(slot);
+        // A slot whose class this build does not contain stays empty, as the full load leaves it.
+        if (classID == -1)
+            continue;
         GameManager* manager = FindManager(managers, classID);
         GlobalManagerTable::SetSlot(slot, manager);
         if (!manager || !manager->IsDerivedFrom(classID))

@@ -262,6 +262,11 @@ PreloadManager& GetLoadingOperationManager()
     return *g_PreloadManager;
 }
 
+PreloadManager* GetLoadingOperationManagerPtr()
+{
+    return g_PreloadManager;
+}
+
 void DestroyLoadingOperationManager()
 {
     delete g_PreloadManager;

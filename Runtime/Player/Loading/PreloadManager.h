@@ -107,5 +107,7 @@ class PreloadManager
 
 // Created on first use.
 PreloadManager& GetLoadingOperationManager();
+// The same, or null while none was created.
+PreloadManager* GetLoadingOperationManagerPtr();
 // At shutdown: stops the thread and destroys the manager.
 void DestroyLoadingOperationManager();

@@ -5,6 +5,8 @@
 #include <sstream>
 #include <sys/wait.h>
 
+#include <nlohmann/json.hpp>
+
 #include "ContentToolTestSupport.h"
 #include "Tools/ContentTool/ContentBuilder.h"
 #include "Tools/ContentTool/ContentDumper.h"
@@ -94,23 +96,36 @@ TEST_F(ContentToolFixture, TheProgramStartsTheEngineAndExitsCleanly)
     EXPECT_EQ(WEXITSTATUS(usage), 2);
 }
 
-// The default content holds the global managers that exist, with their defaults, in exactly the
-// form the dump prints.
+// The default content holds every global manager that exists with its defaults (the build
+// settings list the one scene), then the first scene, in exactly the form the dump prints.
 TEST_F(ContentToolFixture, DefaultContentBuildsAndHoldsTheManagersDefaults)
 {
     std::vector<std::string> errors;
     ASSERT_TRUE(BuildContent(VANTU_CONTENT_SOURCES, folder / "Data", errors)) << errors[0];
-    ASSERT_TRUE(Exists(folder / "Data/mainData"));
+    for (const char* name : {"mainData", "sharedassets0.assets", "vantu default resources"})
+        ASSERT_TRUE(Exists(folder / ("Data/" + std::string(name)))) << name;
 
     const std::string defaults = WriteSource("defaults.json", R"({"objects": [
         {"pathID": 1, "class": "InputManager"}, {"pathID": 2, "class": "TagManager"},
         {"pathID": 3, "class": "TimeManager"}, {"pathID": 4, "class": "DelayedCallManager"},
-        {"pathID": 5, "class": "PlayerSettings"}, {"pathID": 6, "class": "BuildSettings"},
-        {"pathID": 7, "class": "QualitySettings"}]})");
+        {"pathID": 5, "class": "PlayerSettings"},
+        {"pathID": 6, "class": "BuildSettings", "fields": {"levels": ["Assets/Board.level"]}},
+        {"pathID": 7, "class": "QualitySettings"}, {"pathID": 8, "class": "ResourceManager"}]})");
     ASSERT_TRUE(BuildSerializedFile(defaults, folder / "defaults", errors));
-    EXPECT_EQ(ReadBytes(folder / "Data/mainData"), ReadBytes(folder / "defaults"));
+    std::string contentText, defaultsText;
+    ASSERT_TRUE(DumpSerializedFile(folder / "Data/mainData", contentText, errors));
+    ASSERT_TRUE(DumpSerializedFile(folder / "defaults", defaultsText, errors));
+    EXPECT_EQ(contentText, ReadText(std::string(VANTU_CONTENT_SOURCES) + "/mainData.json"));
 
-    std::string text;
-    ASSERT_TRUE(DumpSerializedFile(folder / "Data/mainData", text, errors));
-    EXPECT_EQ(text, ReadText(std::string(VANTU_CONTENT_SOURCES) + "/mainData.json"));
+    const nlohmann::json content = nlohmann::json::parse(contentText);
+    const nlohmann::json managers = nlohmann::json::parse(defaultsText);
+    for (const nlohmann::json& manager : managers["objects"])
+    {
+        const nlohmann::json* found = nullptr;
+        for (const nlohmann::json& object : content["objects"])
+            if (object["pathID"] == manager["pathID"])
+                found = &object;
+        ASSERT_NE(found, nullptr) << manager["class"];
+        EXPECT_EQ(*found, manager);
+    }
 }

@@ -1,0 +1,7 @@
+#include "Runtime/Player/Startup/PlayerModuleHooks.h"
+
+PlayerModuleHooks& GetPlayerModuleHooks()
+{
+    static PlayerModuleHooks hooks;
+    return hooks;
+}

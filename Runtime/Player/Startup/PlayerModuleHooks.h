@@ -1,0 +1,52 @@
+#pragma once
+// What the player's start-up, pause and shutdown ask of modules that a build may not contain
+// yet: the scripting runtime, the screen manager, the immediate-mode GUI, the render texture
+// pool, shaders and materials, audio and video, networking, platform input and preferences,
+// hardware statistics. Each module sets its entries when it is initialised; an empty entry is
+// skipped, so the sequence keeps its order whatever the build holds.
+#include <string>
+
+struct PlayerModuleHooks
+{
+    typedef void (*Hook)();
+
+    // The scripting runtime, started by the platform layer before the engine and shut down by
+    // the player; without one the player runs without scripts. Answers false on failure.
+    bool (*initializeScriptingRuntime)(const std::string& managedFolder) = nullptr;
+    Hook cleanupScriptingRuntime = nullptr;
+
+    // Engine start-up, in the order the player calls them.
+    Hook createRenderTexturePool = nullptr;
+    Hook createScreenManager = nullptr;
+    Hook createGUIManager = nullptr;
+    Hook createShaderPropertyGlobals = nullptr;
+    // Answers an empty text when the GPU is supported.
+    std::string (*gpuSupportMessage)() = nullptr;
+    Hook sendHardwareStatisticsIfDue = nullptr;
+    Hook loadErrorShader = nullptr;
+    Hook setDefaultFont = nullptr;
+
+    // Pause and quit.
+    void (*setAudioPaused)(bool paused) = nullptr;
+    Hook setMouseOutsideScreen = nullptr; // and clears the cursor lock
+    Hook stopVideoTextures = nullptr;
+    Hook disconnectNetwork = nullptr; // the network manager and the master server interface
+    void (*setDisplayLinkFrameRate)(int framesPerSecond) = nullptr;
+
+    // Shutdown.
+    Hook savePreferences = nullptr;
+    Hook shutdownPlatformInput = nullptr;
+    Hook sendHardwareStatistics = nullptr;
+    Hook finishRendering = nullptr;
+    Hook freeGeneratedTexts = nullptr;
+    Hook releaseTemporaryRenderTextures = nullptr;
+    Hook clearShaderKeywordCache = nullptr;
+    Hook releaseMaterialPropertySheets = nullptr;
+    Hook releaseShaderState = nullptr; // parsed shaders, property globals, patched sources
+    Hook destroyRenderTexturePool = nullptr;
+    Hook destroyGUIManager = nullptr;
+    Hook freeCursor = nullptr;
+    Hook destroyScreenManager = nullptr;
+};
+
+PlayerModuleHooks& GetPlayerModuleHooks();

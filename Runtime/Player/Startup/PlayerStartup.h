@@ -1,0 +1,61 @@
+#pragma once
+// The player's start-up in two phases (without and with the graphics device), the first
+// level, pause and resume, and the few application queries scripts ask. The platform layer
+// calls these on the main thread in this order: InitializeEngineOnce at process entry,
+// PlayerInitEngineNoGraphics when launching has finished, PlayerInitEngineGraphics and
+// LoadFirstLevel when the application first becomes active, then one PlayerLoop per display
+// refresh; shutdown is in PlayerShutdown.h.
+#include <cstdint>
+#include <string>
+
+// The engine version printed at graphics initialisation and sent with web requests.
+extern const char* const kEngineVersion;
+// With the build identifier in parentheses.
+std::string GetEngineVersionLine();
+
+enum PlayerPauseState
+{
+    kPlayerRunning = 0,
+    kPlayerPaused = 2,
+};
+
+// First-time process set-up: main thread, memory manager, runtime statics, ExitCleanup at exit.
+void InitializeEngineOnce();
+bool IsEngineOnceInitialized();
+
+// The data folder holds "mainData"; the bundle path holds the data folder.
+bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& bundlePath);
+bool InitializeEngine();
+void RegisterBuiltinResourceFiles(const std::string& bundlePath);
+
+bool PlayerInitEngineGraphics();
+bool InitializeEngineGraphics();
+bool IsEngineGraphicsInitialized();
+// Up to six callbacks run once graphics is initialised; false when the table is full.
+bool RegisterGraphicsInitializedCallback(void (*callback)());
+
+// Loads "mainData" as level 0 with "sharedassets0.assets", waiting until it is integrated.
+void LoadFirstLevel();
+
+void SetPlayerPause(int32_t state);
+int32_t GetPlayerPause();
+// Used by the shutdown, which holds the pause state at 2 while it runs.
+void SetPlayerPauseStateRaw(int32_t state);
+
+bool GetRunInBackground();
+void SetRunInBackground(bool run);
+int32_t GetTargetFrameRate();
+void SetTargetFrameRate(int32_t framesPerSecond);
+
+// The platform code and device type scripts see.
+int32_t GetRuntimePlatform();
+int32_t GetDeviceType();
+
+// The data folder and its "Managed" folder for a bundle path.
+std::string DataFolderForBundle(const std::string& bundlePath);
+std::string ManagedFolderForDataFolder(const std::string& dataFolder);
+
+// For the shutdown: the graphics flag is cleared when the engine is torn down.
+void ClearEngineGraphicsInitialized();
+// For ExitCleanup.
+void ClearEngineOnceInitialized();

@@ -1,0 +1,171 @@
+// The player's whole life in one process: start-up in two phases on the default game content,
+// the first level, pause and quit requests answered by scene objects, and a shutdown that
+// leaves no object registered. The phases depend on each other and run in order.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "LogCapture.h"
+#include "Core/Files/TempFolder.h"
+#include "Runtime/Core/Input/InputManager.h"
+#include "Runtime/Core/Objects/GameObject.h"
+#include "Runtime/Core/Objects/GlobalManagerTable.h"
+#include "Runtime/Core/Objects/MessageHandler.h"
+#include "Runtime/Core/Objects/MessageIdentifiers.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Player/Startup/PlayerLoop.h"
+#include "Runtime/Player/Startup/PlayerShutdown.h"
+#include "Runtime/Player/Startup/PlayerStartup.h"
+
+namespace
+{
+TempFolder* g_Bundle = nullptr;
+std::vector<bool> g_PauseArguments;
+int g_QuitMessages = 0;
+bool g_CancelQuit = false;
+
+void RecordPause(Object* receiver, int32_t, MessageData& data)
+{
+    // Every game object has one transform, so the board's transform speaks for the scene.
+    if (std::string(static_cast<Transform*>(receiver)->GetGameObject()->GetName()) == "Board")
+        g_PauseArguments.push_back(data.data != 0);
+}
+
+void RecordQuit(Object* receiver, int32_t, MessageData&)
+{
+    if (std::string(static_cast<Transform*>(receiver)->GetGameObject()->GetName()) != "Board")
+        return;
+    ++g_QuitMessages;
+    if (g_CancelQuit)
+        GetInputManager()->CancelQuit();
+}
+
+Vantu::GameObject* FindGameObject(const char* name)
+{
+    dynamic_array<Object*> objects;
+    Object::CollectObjectsOfClass(ClassID_GameObject, &objects, false);
+    for (Object* object : objects)
+        if (std::string(object->GetName()) == name)
+            return static_cast<Vantu::GameObject*>(object);
+    return nullptr;
+}
+
+int CountLines(const std::vector<std::string>& lines, const std::string& text)
+{
+    int count = 0;
+    for (const std::string& line : lines)
+        count += line.find(text) != std::string::npos;
+    return count;
+}
+} // namespace
+
+TEST(PlayerLifecycle, QueriesBeforeStartUp)
+{
+    EXPECT_EQ(GetTargetFrameRate(), -1);
+    EXPECT_FALSE(GetRunInBackground());
+    // No build settings yet: nothing happens.
+    SetPlayerPause(kPlayerPaused);
+    EXPECT_EQ(GetPlayerPause(), kPlayerRunning);
+    EXPECT_EQ(GetRuntimePlatform(), 8);
+    EXPECT_EQ(GetDeviceType(), 1);
+}
+
+TEST(PlayerLifecycle, StartsOnTheDefaultContent)
+{
+    const std::string data = DataFolderForBundle(g_Bundle->Path());
+    LogCapture log;
+    ASSERT_TRUE(PlayerInitEngineNoGraphics(data, g_Bundle->Path()));
+    RegisterMessageCallback(ClassID_Transform, kOnApplicationPause, RecordPause, kBoolArgument);
+    RegisterMessageCallback(ClassID_Transform, kOnApplicationQuit, RecordQuit, kNoArgument);
+
+    ASSERT_TRUE(CreateNullGfxDevice());
+    ASSERT_TRUE(PlayerInitEngineGraphics());
+    EXPECT_TRUE(InitializeEngineGraphics());
+    LoadFirstLevel();
+    EXPECT_EQ(CountLines(log.Take(), "Initialize engine version: 4.5.4p2 ("), 1);
+
+    for (int slot : {kPlayerSettingsSlot, kInputManagerSlot, kTagManagerSlot, kTimeManagerSlot,
+                     kDelayedCallManagerSlot, kBuildSettingsSlot, kQualitySettingsSlot, kResourceManagerSlot})
+        EXPECT_NE(GlobalManagerTable::GetSlot(slot), nullptr) << "slot " << slot;
+    Vantu::GameObject* board = FindGameObject("Board");
+    Vantu::GameObject* cell = FindGameObject("Cell 1");
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(cell->IsActiveInHierarchy());
+    EXPECT_EQ(static_cast<Transform*>(cell->QueryComponentDerivedFrom(ClassID_Transform))->GetParent(),
+              static_cast<Transform*>(board->QueryComponentDerivedFrom(ClassID_Transform)));
+    EXPECT_EQ(
+        static_cast<Transform*>(board->QueryComponentDerivedFrom(ClassID_Transform))->GetChildrenCount(), 2);
+    EXPECT_NE(FindGameObject("Main Camera"), nullptr);
+}
+
+TEST(PlayerLifecycle, RunsFrames)
+{
+    for (int frame = 0; frame < 10; ++frame)
+        EXPECT_TRUE(PlayerLoop(false, true, nullptr));
+    EXPECT_NE(FindGameObject("Board"), nullptr);
+}
+
+TEST(PlayerLifecycle, PauseIsSentOncePerChange)
+{
+    g_PauseArguments.clear();
+    SetPlayerPause(kPlayerPaused);
+    SetPlayerPause(kPlayerPaused);
+    EXPECT_EQ(GetPlayerPause(), kPlayerPaused);
+    SetPlayerPause(kPlayerRunning);
+    EXPECT_EQ(g_PauseArguments, (std::vector<bool>{true, false}));
+    SetRunInBackground(true);
+    EXPECT_TRUE(GetRunInBackground());
+    SetTargetFrameRate(45);
+    EXPECT_EQ(GetTargetFrameRate(), 45);
+}
+
+TEST(PlayerLifecycle, AScriptMayCancelAnUnforcedQuit)
+{
+    g_CancelQuit = true;
+    g_QuitMessages = 0;
+    EXPECT_FALSE(ShutdownPlayer(true, false));
+    EXPECT_EQ(g_QuitMessages, 1);
+    EXPECT_EQ(GetPlayerPause(), kPlayerRunning);
+    EXPECT_NE(FindGameObject("Board"), nullptr);
+    EXPECT_TRUE(PlayerLoop(false, true, nullptr));
+}
+
+TEST(PlayerLifecycle, ShutdownLeavesNothingRegistered)
+{
+    g_QuitMessages = 0;
+    EXPECT_TRUE(ShutdownPlayer(true, true));
+    EXPECT_EQ(g_QuitMessages, 1);
+    const IDToObjectMap* map = Object::GetIDToObjectMap();
+    if (map)
+        EXPECT_EQ(map->size(), 0u);
+    for (int slot = 0; slot < kManagerSlotCount; ++slot)
+        EXPECT_EQ(GlobalManagerTable::GetSlot(slot), nullptr) << "slot " << slot;
+    EXPECT_FALSE(IsEngineGraphicsInitialized());
+    DestroyNullGfxDevice();
+    // The memory manager ends with ExitCleanup: nothing of ours may outlive it.
+    std::vector<bool>().swap(g_PauseArguments);
+}
+
+int main(int argc, char** argv)
+{
+    InitializeEngineOnce();
+    ::testing::InitGoogleTest(&argc, argv);
+    int result = 1;
+    {
+        TempFolder bundle;
+        g_Bundle = &bundle;
+        const std::string command = std::string("'") + VANTU_CONTENT_TOOL + "' build '" +
+                                    VANTU_CONTENT_SOURCES + "' '" + DataFolderForBundle(bundle.Path()) + "'";
+        if (system(command.c_str()) == 0)
+            result = RUN_ALL_TESTS();
+        else
+            fprintf(stderr, "could not build the content: %s\n", command.c_str());
+        g_Bundle = nullptr;
+    }
+    ExitCleanup();
+    return result;
+}
