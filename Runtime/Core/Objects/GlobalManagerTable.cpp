@@ -53,3 +53,8 @@ bool IsSimulationRunning()
 {
     return g_SimulationRunning != 0;
 }
+
+void SetSimulationRunning(bool running)
+{
+    g_SimulationRunning = running ? 1 : 0;
+}

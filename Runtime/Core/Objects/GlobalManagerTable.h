@@ -54,3 +54,5 @@ class GlobalManagerTable
 
 // Always true in the player: nothing changes the simulation flag.
 bool IsSimulationRunning();
+// Nothing in the player calls it; tests use it to see frames run without the simulation.
+void SetSimulationRunning(bool running);

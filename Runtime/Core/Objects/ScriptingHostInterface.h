@@ -155,6 +155,11 @@ class ScriptingHostInterface
     // its disable callbacks.
     virtual void WillUnloadScriptComponent(Vantu::Component& component) {}
 
+    // The managed side of mouse events on colliders: the static DoSendMouseEvents of the
+    // common script method table, called once per frame with the GUI's mouse-used flag and a
+    // second integer. The default has no scripts to tell.
+    virtual void DoSendMouseEvents(int32_t mouseUsed, int32_t second) {}
+
     // Raises the engine's managed exception with the message; the default reports it as an
     // error instead, and returns.
     virtual void RaiseVantuException(const char* message);
