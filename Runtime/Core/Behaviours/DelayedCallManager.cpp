@@ -169,6 +169,10 @@ void DelayedCallManager::Update(int32_t modeMask)
             next.dueTime = call.dueTime + call.interval;
             if (call.modeBits & kCallNotBeforeNextFrame)
                 next.notBeforeFrame = ReadTimeManager().frame + 1;
+            // A time that did not move on lands after the calls sharing it and would be met
+            // again in this pass: it waits for the next pass like a call queued now.
+            if (next.dueTime <= call.dueTime)
+                next.queuedInPass = m_PassCounter;
             Container::iterator rescheduled = m_PendingCalls.insert(next);
             // A next time that is still due is met again in this pass. It lands between this
             // entry and the cursor when nothing else lies between; only a time that really

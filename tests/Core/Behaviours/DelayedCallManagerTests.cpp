@@ -186,6 +186,11 @@ TEST_F(DelayedCallManagerTests, ALatePassRunsARepeatingCallUntilItsTimePassesNow
     manager->Update(kCallAfterUpdate);
     manager->Update(kCallAfterUpdate);
     EXPECT_EQ(Take(), (Events{"call 3", "call 3"}));
+
+    // Also when other calls share its due time, so that its repetition lands behind them.
+    Queue(4, 0.0f, kCallAfterUpdate);
+    manager->Update(kCallAfterUpdate);
+    EXPECT_EQ(Take(), (Events{"call 3", "call 4", "release 4"}));
 }
 
 TEST_F(DelayedCallManagerTests, ACallWhoseOwnerIsGoneIsDroppedWithItsPayload)
