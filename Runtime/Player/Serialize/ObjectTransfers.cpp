@@ -11,6 +11,7 @@
 #include "Runtime/Core/Objects/NamedObject.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Player/Loading/ResourceManager.h"
+#include "Runtime/Player/Network/MasterServerInterface.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
@@ -36,4 +37,5 @@ void RegisterCoreClassTransfers()
     RegisterObjectTransfers<BuildSettings>();
     RegisterObjectTransfers<QualitySettings>();
     RegisterObjectTransfers<ResourceManager>();
+    RegisterObjectTransfers<MasterServerInterface>();
 }

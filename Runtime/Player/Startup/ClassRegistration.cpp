@@ -17,6 +17,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Player/Loading/PreloadData.h"
 #include "Runtime/Player/Loading/ResourceManager.h"
+#include "Runtime/Player/Network/MasterServerInterface.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
@@ -44,6 +45,7 @@ void RegisterAllClasses()
     RegisterClass_BuildSettings();
     RegisterClass_ResourceManager();
     RegisterClass_PreloadData();
+    RegisterClass_MasterServerInterface();
 }
 
 void InitializeEngineClasses()
