@@ -30,3 +30,11 @@ add_test(NAME SerializedFileFuzzer
          COMMAND ${CMAKE_COMMAND} -E env bash ${PROJECT_SOURCE_DIR}/fuzz/run-fuzzer
                  ${VANTU_FUZZ_TREE}/bin/SerializedFileFuzzer $<TARGET_FILE:SerializedFileFuzzCorpus> 2000)
 set_tests_properties(SerializedFileFuzzer PROPERTIES TIMEOUT 600)
+
+# The web file fuzzer's seeds come from the content tool's packer.
+vantu_executable(WebFileFuzzCorpus ${PROJECT_SOURCE_DIR}/fuzz/WebFileFuzzCorpus.cpp)
+target_link_libraries(WebFileFuzzCorpus PRIVATE VantuContentTool)
+add_test(NAME WebFileFuzzer
+         COMMAND ${CMAKE_COMMAND} -E env bash ${PROJECT_SOURCE_DIR}/fuzz/run-fuzzer
+                 ${VANTU_FUZZ_TREE}/bin/WebFileFuzzer $<TARGET_FILE:WebFileFuzzCorpus> 2000)
+set_tests_properties(WebFileFuzzer PROPERTIES TIMEOUT 600)

@@ -7,6 +7,7 @@
 
 #include "Tools/ContentTool/ContentBuilder.h"
 #include "Tools/ContentTool/ContentDumper.h"
+#include "Tools/ContentTool/WebFilePacker.h"
 
 namespace
 {
@@ -16,6 +17,9 @@ const char kUsage[] = "usage: vantu-content <command> [arguments]\n"
                       "  build SRC OUT   build serialized files from text sources: every SRC/<name>.json\n"
                       "                  becomes OUT/<name> (or the file SRC becomes the file OUT)\n"
                       "  dump FILE       print a serialized file as text, in the form build reads\n"
+                      "  pack --raw|--web OUT FILE...\n"
+                      "                  pack built files into a web file: --raw stores them\n"
+                      "                  (\"VantuRaw\"), --web compresses them with LZMA (\"VantuWeb\")\n"
                       "  --help          show this list\n";
 
 int Report(const std::vector<std::string>& errors, FILE* err)
@@ -46,6 +50,15 @@ int RunContentToolCommand(int argc, const char* const* argv, FILE* out, FILE* er
         if (!DumpSerializedFile(argv[2], text, errors))
             return std::max(1, Report(errors, err));
         fputs(text.c_str(), out);
+        return 0;
+    }
+    if (command == "pack" && argc >= 5 && (strcmp(argv[2], "--raw") == 0 || strcmp(argv[2], "--web") == 0))
+    {
+        WebFilePackOptions options;
+        options.compressed = strcmp(argv[2], "--web") == 0;
+        const std::vector<std::string> paths(argv + 4, argv + argc);
+        if (!PackWebFileFromPaths(paths, options, argv[3], errors))
+            return std::max(1, Report(errors, err));
         return 0;
     }
     if (command.empty())

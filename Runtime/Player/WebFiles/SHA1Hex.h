@@ -1,0 +1,6 @@
+#pragma once
+// The lowercase hex text of a SHA-1 digest; the web player cache names its folders with it.
+#include <cstddef>
+#include <string>
+
+std::string ComputeSHA1Hex(const void* data, size_t length);

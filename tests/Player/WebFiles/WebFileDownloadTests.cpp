@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "Core/Files/TempFolder.h"
+#include "LogCapture.h"
+#include "Runtime/Player/WebFiles/WebCacheAccess.h"
+#include "Runtime/Player/WebFiles/WebFileDownload.h"
+#include "WebFileTestSupport.h"
+
+namespace
+{
+// Holds the first reference, as the web request does, and gives it back at the end.
+struct DownloadHandle
+{
+    explicit DownloadHandle(const char* url = nullptr, uint32_t crc = 0)
+        : download(new WebFileDownload(url, 0, crc))
+    {
+        download->Retain();
+    }
+    ~DownloadHandle() { download->Release(); }
+    WebFileDownload* operator->() const { return download; }
+    WebFileDownload* download;
+};
+
+void Append(WebFileDownload& download, const std::vector<uint8_t>& bytes, size_t from, size_t to, bool last)
+{
+    for (size_t at = from; at < to; at += 50000)
+        download.AppendData(bytes.data() + at, std::min<size_t>(50000, to - at), false);
+    if (last)
+        download.AppendData(nullptr, 0, true);
+}
+
+// Runs frames until the condition holds (or ten seconds pass).
+bool RunFramesUntil(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        UpdateWebFileDownloads();
+        if (condition())
+            return true;
+        Thread::Sleep(0.01);
+    }
+    return false;
+}
+
+std::vector<WebFilePackEntry> TwoFiles()
+{
+    return {{"level0", Bytes("the first level")}, {"sharedassets", PatternBytes(700000, 5)}};
+}
+} // namespace
+
+TEST(WebFileDownload, InMemoryDownloadsBecomeReadyWithEveryFile)
+{
+    for (const bool compressed : {true, false})
+    {
+        const std::vector<uint8_t> file = PackFiles(TwoFiles(), compressed);
+        DownloadHandle download;
+        Append(*download.download, file, 0, file.size(), true);
+        ASSERT_TRUE(RunFramesUntil([&] { return download->IsReady(); })) << compressed;
+        download->WaitAndUpdate();
+        EXPECT_EQ("", download->GetError());
+        EXPECT_FALSE(download->HasFailed());
+        EXPECT_TRUE(download->IsFinished());
+        EXPECT_EQ(2u, download->GetLevelsReady());
+        EXPECT_EQ(file.size(), download->GetBytesFed());
+        EXPECT_FALSE(download->IsActive()); // every level ready: out of the per-frame list
+        FileStreamEntry entry;
+        ASSERT_TRUE(download->GetStream()->FindEntry("sharedassets", entry));
+        std::vector<uint8_t> bytes(entry.GetSize());
+        FileStream::ReadEntryBytes(entry, 0, bytes.data(), entry.GetSize());
+        EXPECT_EQ(PatternBytes(700000, 5), bytes);
+    }
+}
+
+TEST(WebFileDownload, FailuresMakeTheDownloadReadyWithTheirError)
+{
+    // A header of more than 0x20000 bytes: its level table lists one level per file.
+    std::vector<WebFilePackEntry> many(17000);
+    for (size_t i = 0; i < many.size(); ++i)
+        many[i].name = "f" + std::to_string(i);
+    const std::vector<uint8_t> hugeHeader = PackFiles(many, false);
+    const std::vector<uint8_t> file = PackFiles(TwoFiles(), true);
+    std::vector<uint8_t> badDirectory = PackFiles({{"a", Bytes("abc")}}, false);
+    PutBigEndian(badDirectory, HeaderSizeOf(badDirectory) + 4 + 2 + 4, 1000); // size beyond the data
+
+    struct Case
+    {
+        const char* what;
+        const std::vector<uint8_t>& bytes;
+        size_t length;
+        const char* error;
+    } cases[] = {
+        {"header beyond the first chunk", hugeHeader, hugeHeader.size(),
+         "Invalid Vantu Web File (Can't parse header)."},
+        {"not a web file at all", Bytes("just some text"), 14,
+         "Invalid Vantu Web File (Can't parse header)."},
+        {"ends before its announced size", file, file.size() - 100, "Bad file length."},
+        {"directory entry outside the data", badDirectory, badDirectory.size(),
+         "Invalid Vantu Web File (Can't read Directory)."},
+    };
+    for (const Case& c : cases)
+    {
+        DownloadHandle download;
+        Append(*download.download, c.bytes, 0, c.length, true);
+        download->WaitAndUpdate();
+        EXPECT_TRUE(download->IsReady()) << c.what;
+        EXPECT_TRUE(download->HasFailed()) << c.what;
+        EXPECT_EQ(c.error, download->GetError()) << c.what;
+    }
+}
+
+TEST(WebFileDownload, RawFileLongerThanItsHeaderSaysFails)
+{
+    std::vector<uint8_t> file = PackFiles({{"a", Bytes("abc")}}, false);
+    file.insert(file.end(), 10, 'x');
+    LogCapture log;
+    DownloadHandle download;
+    Append(*download.download, file, 0, file.size(), true);
+    download->WaitAndUpdate();
+    EXPECT_EQ("Bad file length.", download->GetError());
+    EXPECT_EQ(1u, log.Take().size());
+}
+
+TEST(WebFileDownload, ReadinessBeforeTheEndDependsOnTheCrc)
+{
+    const std::vector<uint8_t> file = PackFiles(TwoFiles(), false, 1);
+    for (const uint32_t crc : {0u, 0xDEADBEEFu})
+    {
+        DownloadHandle download(nullptr, crc);
+        // Everything but the last bytes: the first level is complete, the second is not.
+        Append(*download.download, file, 0, file.size() - 1000, false);
+        ASSERT_TRUE(RunFramesUntil([&] { return download->GetLevelsReady() >= 1; })) << crc;
+        EXPECT_TRUE(download->HasEnoughLevels());
+        EXPECT_EQ(crc == 0, download->IsReady()) << crc;
+        Append(*download.download, file, file.size() - 1000, file.size(), true);
+        download->WaitAndUpdate();
+        EXPECT_TRUE(download->IsReady());
+        // The wrong CRC is found once the whole file is there.
+        EXPECT_EQ(crc != 0, download->HasFailed());
+    }
+}
+
+TEST(WebFileDownload, ReleasingTheLastReferenceStopsAWaitingWorker)
+{
+    const std::vector<uint8_t> file = PackFiles(TwoFiles(), true);
+    DownloadHandle* handle = new DownloadHandle();
+    Append(*handle->download, file, 0, 300000, false);
+    delete handle; // the worker is waiting for more data; this must not hang
+    EXPECT_EQ(0, GetActiveWebFileDownloadCount());
+}
+
+// ----- disk cache -----
+
+namespace
+{
+// A cache in a temporary folder: "tmp-N" folders for downloads, committed ones under "cache".
+struct FakeCache
+{
+    static inline std::string root;
+    static inline int64_t freeSpace = 1 << 30;
+    static inline int folders = 0;
+    static inline std::vector<std::pair<std::string, uint64_t>> recorded;
+
+    static bool CreateTemporaryFolder(std::string& path)
+    {
+        path = root + "/tmp-" + std::to_string(folders++);
+        return std::filesystem::create_directory(path);
+    }
+    static int64_t GetFreeSpace() { return freeSpace; }
+    static bool MakeRoom(uint64_t size) { return false; }
+    static bool EnsureCacheFolder() { return std::filesystem::create_directories(root + "/cache"), true; }
+    static uint64_t WriteInfoFile(const std::string& folder, const std::vector<std::string>& names, int64_t)
+    {
+        std::ofstream out(folder + "/__info");
+        for (const std::string& name : names)
+            out << name << "\n";
+        return 1 + names.size();
+    }
+    static std::string GetFolderName(const std::string& url, int32_t version)
+    {
+        return "folder-" + std::to_string(url.size()) + "-" + std::to_string(version);
+    }
+    static std::string GetFolderPath(const std::string& name) { return root + "/cache/" + name; }
+    static void RecordFolder(const std::string& name, uint64_t size) { recorded.emplace_back(name, size); }
+};
+
+class WebFileDiskCache : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        FakeCache::root = m_Folder.Path();
+        FakeCache::freeSpace = 1 << 30;
+        FakeCache::folders = 0;
+        FakeCache::recorded.clear();
+        m_Access.CreateTemporaryFolder = &FakeCache::CreateTemporaryFolder;
+        m_Access.GetFreeSpace = &FakeCache::GetFreeSpace;
+        m_Access.MakeRoom = &FakeCache::MakeRoom;
+        m_Access.EnsureCacheFolder = &FakeCache::EnsureCacheFolder;
+        m_Access.WriteInfoFile = &FakeCache::WriteInfoFile;
+        m_Access.GetFolderName = &FakeCache::GetFolderName;
+        m_Access.GetFolderPath = &FakeCache::GetFolderPath;
+        m_Access.RecordFolder = &FakeCache::RecordFolder;
+        SetWebCacheAccess(&m_Access);
+    }
+    void TearDown() override { SetWebCacheAccess(nullptr); }
+
+    static std::string ReadFile(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    TempFolder m_Folder;
+    WebCacheAccess m_Access;
+};
+} // namespace
+
+TEST_F(WebFileDiskCache, CachedDownloadsCommitTheirFilesAndReplaceAnOlderFolder)
+{
+    const std::string url = "http://example.invalid/bundle";
+    const std::string finalPath = FakeCache::GetFolderPath(FakeCache::GetFolderName(url, 0));
+    std::filesystem::create_directories(finalPath + "/old");
+    for (const bool compressed : {true, false})
+    {
+        const std::vector<uint8_t> file = PackFiles(TwoFiles(), compressed, 1);
+        LogCapture log;
+        DownloadHandle download(url.c_str());
+        Append(*download.download, file, 0, file.size(), true);
+        download->WaitAndUpdate();
+        ASSERT_TRUE(download->IsReady()) << compressed;
+        EXPECT_EQ("", download->GetError());
+        EXPECT_EQ(compressed ? kFileStreamCompressedDiskCache : kFileStreamUncompressedDiskCache,
+                  download->GetStream()->GetKind());
+        EXPECT_FALSE(std::filesystem::exists(finalPath + "/old"));
+        EXPECT_FALSE(std::filesystem::exists(finalPath + "/__lock"));
+        EXPECT_EQ("the first level", ReadFile(finalPath + "/level0"));
+        const std::vector<uint8_t> shared = PatternBytes(700000, 5);
+        EXPECT_EQ(std::string(shared.begin(), shared.end()), ReadFile(finalPath + "/sharedassets"));
+        const std::vector<std::string> lines = log.Take();
+        ASSERT_EQ(1u, lines.size());
+        EXPECT_EQ(url + " cached to " + finalPath + "\n", lines[0]);
+        ASSERT_EQ(1u, FakeCache::recorded.size());
+        EXPECT_EQ(15u + 700000 + 3, FakeCache::recorded[0].second);
+        FakeCache::recorded.clear();
+    }
+}
+
+TEST_F(WebFileDiskCache, WithoutRoomTheDownloadFallsBackToMemory)
+{
+    FakeCache::freeSpace = 10;
+    const std::vector<uint8_t> file = PackFiles(TwoFiles(), true);
+    DownloadHandle download("http://example.invalid/big");
+    Append(*download.download, file, 0, file.size(), true);
+    download->WaitAndUpdate();
+    ASSERT_TRUE(download->IsReady());
+    EXPECT_EQ("", download->GetError());
+    EXPECT_EQ(kFileStreamCompressedMemory, download->GetStream()->GetKind());
+    EXPECT_TRUE(FakeCache::recorded.empty());
+    EXPECT_FALSE(std::filesystem::exists(m_Folder / "cache"));
+    EXPECT_FALSE(std::filesystem::exists(m_Folder / "tmp-0")); // the abandoned folder is removed
+}
