@@ -27,9 +27,11 @@
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Startup/ClassRegistration.h"
+#include "Runtime/Player/Startup/PlayerLoop.h"
 #include "Runtime/Player/Startup/PlayerModuleHooks.h"
 #include "Runtime/Player/Startup/PlayerShutdown.h"
 #include "Runtime/Player/Startup/TextConversion.h"
+#include "Runtime/Player/WebFiles/WebFileDownload.h"
 
 const char* const kEngineVersion = "4.5.4p2";
 
@@ -129,6 +131,7 @@ bool InitializeEngine()
     InstallAsyncOperations();
     InstallUnusedAssetCollector();
     InstallBuiltinPrimitiveMeshes();
+    SetUpdateWebFileDownloadsFunction(&UpdateWebFileDownloads);
     PlayerModuleHooks& hooks = GetPlayerModuleHooks();
     CallHook(hooks.createRenderTexturePool);
     CallHook(hooks.createScreenManager);
