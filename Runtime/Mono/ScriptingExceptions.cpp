@@ -9,15 +9,21 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 
+#define VANTU_NO_STACK_GUARDS __attribute__((no_sanitize_address))
+
 namespace
 {
 const size_t kExceptionMessageSize = 5120;
 
-[[noreturn]] void Raise(MonoImage* image, const char* nameSpace, const char* name, const char* format,
-                        va_list args)
+// The runtime copies the stack around the raising frames when it unwinds: these frames carry no
+// address-sanitizer guard zones and the message lives outside the stack.
+thread_local char t_ExceptionMessage[kExceptionMessageSize];
+
+[[noreturn]] VANTU_NO_STACK_GUARDS void Raise(MonoImage* image, const char* nameSpace, const char* name,
+                                              const char* format, va_list args)
 {
-    char message[kExceptionMessageSize];
-    vsnprintf(message, sizeof(message), format, args);
+    char* message = t_ExceptionMessage;
+    vsnprintf(message, kExceptionMessageSize, format, args);
     MonoException* exception = mono_exception_from_name_msg(image, nameSpace, name, message);
     mono_raise_exception(exception);
     std::abort(); // not reached: the runtime unwinds
@@ -29,43 +35,44 @@ const size_t kExceptionMessageSize = 5120;
     va_start(args, format);                                                                                  \
     Raise(image, nameSpace, name, format, args)
 
-void RaiseManagedException(const char* nameSpace, const char* name, const char* format, ...)
+VANTU_NO_STACK_GUARDS void RaiseManagedException(const char* nameSpace, const char* name, const char* format,
+                                                 ...)
 {
     VANTU_RAISE(mono_get_corlib(), nameSpace, name);
 }
 
-void RaiseSystemException(const char* name, const char* format, ...)
+VANTU_NO_STACK_GUARDS void RaiseSystemException(const char* name, const char* format, ...)
 {
     VANTU_RAISE(mono_get_corlib(), "System", name);
 }
 
-void RaiseVantuException(const char* format, ...)
+VANTU_NO_STACK_GUARDS void RaiseVantuException(const char* format, ...)
 {
     MonoManager* manager = GetMonoManagerIfExists();
     VANTU_RAISE(manager ? manager->GetEngineImage() : nullptr, "VantuEngine", "VantuException");
 }
 
-void RaiseIndexOutOfRangeException(const char* format, ...)
+VANTU_NO_STACK_GUARDS void RaiseIndexOutOfRangeException(const char* format, ...)
 {
     VANTU_RAISE(mono_get_corlib(), "System", "IndexOutOfRangeException");
 }
 
-void RaiseNullReferenceException(const char* format, ...)
+VANTU_NO_STACK_GUARDS void RaiseNullReferenceException(const char* format, ...)
 {
     VANTU_RAISE(mono_get_corlib(), "System", "NullReferenceException");
 }
 
-void RaiseArgumentException(const char* format, ...)
+VANTU_NO_STACK_GUARDS void RaiseArgumentException(const char* format, ...)
 {
     VANTU_RAISE(mono_get_corlib(), "System", "ArgumentException");
 }
 
-void RaiseSecurityException(const char* format, ...)
+VANTU_NO_STACK_GUARDS void RaiseSecurityException(const char* format, ...)
 {
     VANTU_RAISE(mono_get_corlib(), "System.Security", "SecurityException");
 }
 
-void RaiseNullReferenceExceptionForObject()
+VANTU_NO_STACK_GUARDS void RaiseNullReferenceExceptionForObject()
 {
     RaiseNullReferenceException("%s", "");
 }
