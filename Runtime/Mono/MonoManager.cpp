@@ -17,6 +17,7 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Player/Loading/PreloadManager.h"
+#include "Runtime/Player/Serialize/ObjectTransfers.h"
 
 MonoManager::MonoManager(MemoryLabel label) : ScriptingManager(label, *this, new ScriptingMethodFactory_Mono)
 {
@@ -370,6 +371,9 @@ void RegisterMonoManagerClass()
         RegisterObjectClass<GlobalGameManager>();
     Object::RegisterClass(ClassID_MonoManager, ClassID_GlobalGameManager, "MonoManager", sizeof(MonoManager),
                           &ProduceObjectOfClass<MonoManager>, false);
+    // With the class: a build (or test) that stands another class in for it keeps that
+    // class's transfer.
+    RegisterObjectTransfers<MonoManager>();
 }
 } // namespace
 

@@ -113,6 +113,7 @@ TEST(ScriptingStrings, ConvertBothWaysWithInvalidTextEmpty)
 
 TEST(ScriptingExceptions, StackTraceFileAndLine)
 {
+    GetTestMonoManager(); // the current directory is the data folder
     const std::string cwd = GetCurrentDirectory();
     struct Case
     {

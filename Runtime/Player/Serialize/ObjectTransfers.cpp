@@ -10,7 +10,6 @@
 #include "Runtime/Core/Objects/GameObject.h"
 #include "Runtime/Core/Objects/NamedObject.h"
 #include "Runtime/Core/Transform/Transform.h"
-#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Player/Loading/ResourceManager.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
@@ -37,5 +36,4 @@ void RegisterCoreClassTransfers()
     RegisterObjectTransfers<BuildSettings>();
     RegisterObjectTransfers<QualitySettings>();
     RegisterObjectTransfers<ResourceManager>();
-    RegisterObjectTransfers<MonoManager>();
 }
