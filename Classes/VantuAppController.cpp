@@ -5,13 +5,28 @@
 #include "Runtime/Core/Input/InputManager.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/TriangleStripifier.h"
+#include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Startup/PlayerLoop.h"
 #include "Runtime/Player/Startup/PlayerModuleHooks.h"
 #include "Runtime/Player/Startup/PlayerShutdown.h"
 #include "Runtime/Player/Startup/PlayerStartup.h"
 
-VantuAppController::VantuAppController(const std::string& bundlePath) : m_BundlePath(bundlePath) {}
+namespace
+{
+// The runtime looks for its assemblies and its configuration in the data folder's "Managed".
+bool StartMonoRuntime(const std::string& managedFolder)
+{
+    return InitializeMonoRuntime({managedFolder}, managedFolder);
+}
+} // namespace
+
+VantuAppController::VantuAppController(const std::string& bundlePath) : m_BundlePath(bundlePath)
+{
+    PlayerModuleHooks& hooks = GetPlayerModuleHooks();
+    hooks.initializeScriptingRuntime = StartMonoRuntime;
+    hooks.cleanupScriptingRuntime = CleanupMonoRuntime;
+}
 
 int VantuAppController::Fail(const char* message)
 {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The player as a process: its exit statuses and console lines on good, missing and damaged
-# content. Usage: PlayerProcessTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES WORK_FOLDER
+# content. Usage: PlayerProcessTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
 set -uo pipefail
-PLAYER=$1 TOOL=$2 SOURCES=$3 WORK=$4
+PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 WORK=$5
 rm -rf "$WORK" && mkdir -p "$WORK"
 failures=0
 
@@ -26,7 +26,11 @@ expect() {
     echo "ok   $name"
 }
 
-build() { "$TOOL" build "$1" "$2" >/dev/null || { echo "FAIL: content tool on $1"; exit 1; }; }
+# build SOURCES DATA: the content and the managed assemblies of a data folder.
+build() {
+    "$TOOL" build "$1" "$2" >/dev/null || { echo "FAIL: content tool on $1"; exit 1; }
+    cp -r "$MANAGED" "$2/Managed"
+}
 
 build "$SOURCES" "$WORK/good/Data"
 expect good 0 "Initialize engine version: 4.5.4p2 ("

@@ -126,6 +126,8 @@ void ObjectAwakeQueue::Clear()
 
 void AwakeFromLoadObject(Object& object, int32_t awakeMode)
 {
+    // The whole set is loaded by now: references between its objects can be repaired.
+    object.CheckConsistency();
     object.AwakeAfterLoad(awakeMode);
 }
 

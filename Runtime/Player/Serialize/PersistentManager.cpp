@@ -454,7 +454,11 @@ Object* PersistentManager::LoadObject(int32_t instanceID)
     Object* object = nullptr;
     ReadFromFile(location.serializedFileIndex, *file, location.pathID, instanceID, false, true, object);
     if (object)
+    {
+        // Values read from a file are repaired before anything uses them.
+        object->CheckConsistency();
         object->AwakeAfterLoad(kAwakeLoadedOnMainThread);
+    }
     return object;
 }
 
@@ -477,6 +481,7 @@ bool PersistentManager::ReloadObjectFromFile(Object& object)
     Object* slot = &object;
     ReadFromFile(location.serializedFileIndex, *file, location.pathID, object.GetInstanceID(), false, true,
                  slot);
+    object.CheckConsistency();
     object.AwakeAfterLoad(kAwakeLoadedOnMainThread);
     return true;
 }
@@ -754,6 +759,7 @@ Object* PersistentManager::IntegrateQueuedObject(QueuedObject* entry)
         Object::DestroyAndFree(object);
         return present;
     }
+    object->CheckConsistency();
     object->AwakeAfterLoad(kAwakeIntegratedFromThread);
     return object;
 }

@@ -15,6 +15,7 @@
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/NamedObject.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Player/Loading/PreloadData.h"
 #include "Runtime/Player/Loading/ResourceManager.h"
 #include "Runtime/Player/Network/MasterServerInterface.h"
@@ -40,6 +41,7 @@ void RegisterAllClasses()
     RegisterClass_QualitySettings();
     RegisterClass_TagManager();
     RegisterClass_DelayedCallManager();
+    RegisterClass_MonoManager();
     RegisterClass_PlayerSettings();
     RegisterClass_NamedObject();
     RegisterClass_BuildSettings();

@@ -9,7 +9,9 @@
 #include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/Core/Objects/GlobalManagerLoading.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
+#include "Runtime/Core/Input/TimeManager.h"
 #include "Runtime/Core/Objects/InstanceIDResolution.h"
+#include "Tools/ContentTool/ContentBuilder.h"
 
 namespace
 {
@@ -366,4 +368,23 @@ TEST_F(PersistentManagerTests, GlobalManagersLoadFromMainData)
         EXPECT_EQ(loaded->GetInstanceID(), manager->GetInstanceIDForPath(mainData.c_str(), pathID));
     }
     EXPECT_EQ(manager->GetInstanceIDForPath((folder / "level0").c_str(), 1), 10002);
+}
+
+// Settings out of range in a file are repaired as the object loads, before anything reads them:
+// a fixed step of 0 would make the frame's fixed-step loop endless.
+TEST_F(PersistentManagerTests, LoadedObjectsAreRepairedBeforeTheyAreUsed)
+{
+    const std::string path = folder / "mainData";
+    dynamic_array<uint8_t> bytes;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(BuildSerializedFileBytes(
+        R"({"objects": [{"pathID": 1, "class": "TimeManager",
+            "fields": {"Fixed Timestep": 0, "Maximum Allowed Timestep": 0}}]})",
+        "time.json", bytes, errors));
+    ASSERT_TRUE(WriteWholeFile(bytes.data(), bytes.size(), path));
+    Object* object = ResolveInstanceID(manager->GetInstanceIDForPath(path.c_str(), 1));
+    ASSERT_NE(object, nullptr);
+    ASSERT_EQ(object->GetClassID(), ClassID_TimeManager);
+    EXPECT_FLOAT_EQ(static_cast<TimeManager*>(object)->GetFixedDeltaTime(), 0.0001f);
+    EXPECT_FLOAT_EQ(static_cast<TimeManager*>(object)->GetMaximumTimestep(), 0.0001f);
 }

@@ -97,7 +97,7 @@ TEST_F(ContentToolFixture, TheProgramStartsTheEngineAndExitsCleanly)
 }
 
 // The default content holds every global manager that exists with its defaults (the build
-// settings list the one scene), then the first scene, in exactly the form the dump prints.
+// settings list the one scene, the scripting manager the engine assembly), then the first scene, in exactly the form the dump prints.
 TEST_F(ContentToolFixture, DefaultContentBuildsAndHoldsTheManagersDefaults)
 {
     std::vector<std::string> errors;
@@ -110,7 +110,9 @@ TEST_F(ContentToolFixture, DefaultContentBuildsAndHoldsTheManagersDefaults)
         {"pathID": 3, "class": "TimeManager"}, {"pathID": 4, "class": "DelayedCallManager"},
         {"pathID": 5, "class": "PlayerSettings"},
         {"pathID": 6, "class": "BuildSettings", "fields": {"levels": ["Assets/Board.level"]}},
-        {"pathID": 7, "class": "QualitySettings"}, {"pathID": 8, "class": "ResourceManager"}]})");
+        {"pathID": 7, "class": "QualitySettings"}, {"pathID": 8, "class": "ResourceManager"},
+        {"pathID": 9, "class": "MonoManager", "fields": {"m_AssemblyNames": ["VantuEngine.dll"]}},
+        {"pathID": 10, "class": "MasterServerInterface"}]})");
     ASSERT_TRUE(BuildSerializedFile(defaults, folder / "defaults", errors));
     std::string contentText, defaultsText;
     ASSERT_TRUE(DumpSerializedFile(folder / "Data/mainData", contentText, errors));

@@ -16,7 +16,9 @@
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Player/Startup/PlayerLoop.h"
+#include "Runtime/Player/Startup/PlayerModuleHooks.h"
 #include "Runtime/Player/Startup/PlayerShutdown.h"
 #include "Runtime/Player/Startup/PlayerStartup.h"
 
@@ -77,6 +79,9 @@ TEST(PlayerLifecycle, StartsOnTheDefaultContent)
 {
     const std::string data = DataFolderForBundle(g_Bundle->Path());
     LogCapture log;
+    const std::string managed = ManagedFolderForDataFolder(data);
+    ASSERT_TRUE(InitializeMonoRuntime({managed}, managed));
+    GetPlayerModuleHooks().cleanupScriptingRuntime = CleanupMonoRuntime;
     ASSERT_TRUE(PlayerInitEngineNoGraphics(data, g_Bundle->Path()));
     RegisterMessageCallback(ClassID_Transform, kOnApplicationPause, RecordPause, kBoolArgument);
     RegisterMessageCallback(ClassID_Transform, kOnApplicationQuit, RecordQuit, kNoArgument);
@@ -85,7 +90,10 @@ TEST(PlayerLifecycle, StartsOnTheDefaultContent)
     ASSERT_TRUE(PlayerInitEngineGraphics());
     EXPECT_TRUE(InitializeEngineGraphics());
     LoadFirstLevel();
-    EXPECT_EQ(CountLines(log.Take(), "Initialize engine version: 4.5.4p2 ("), 1);
+    const std::vector<std::string> lines = log.Take();
+    EXPECT_EQ(CountLines(lines, "Initialize engine version: 4.5.4p2 ("), 1);
+    EXPECT_EQ(CountLines(lines, "Begin MonoManager ReloadAssembly"), 1);
+    EXPECT_EQ(CountLines(lines, "rror"), 0);
 
     for (int slot : {kPlayerSettingsSlot, kInputManagerSlot, kTagManagerSlot, kTimeManagerSlot,
                      kDelayedCallManagerSlot, kBuildSettingsSlot, kQualitySettingsSlot, kResourceManagerSlot})
@@ -145,6 +153,7 @@ TEST(PlayerLifecycle, ShutdownLeavesNothingRegistered)
     for (int slot = 0; slot < kManagerSlotCount; ++slot)
         EXPECT_EQ(GlobalManagerTable::GetSlot(slot), nullptr) << "slot " << slot;
     EXPECT_FALSE(IsEngineGraphicsInitialized());
+    EXPECT_FALSE(IsMonoRuntimeInitialized());
     DestroyNullGfxDevice();
     // The memory manager ends with ExitCleanup: nothing of ours may outlive it.
     std::vector<bool>().swap(g_PauseArguments);

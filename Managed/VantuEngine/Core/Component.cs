@@ -1,0 +1,7 @@
+namespace VantuEngine
+{
+    // Anything attached to a game object.
+    public class Component : Object
+    {
+    }
+}

@@ -1,0 +1,83 @@
+using System;
+
+namespace VantuEngine
+{
+    // Engine types that native code looks up by name when the assemblies are loaded. Their
+    // members arrive with the subsystems they belong to.
+    public struct Resolution { }
+    public struct Particle { }
+    public struct CharacterInfo { }
+    public struct Keyframe { }
+    public struct GradientColorKey { }
+    public struct GradientAlphaKey { }
+    public struct AnimatorStateInfo { }
+    public struct AnimatorTransitionInfo { }
+    public struct AnimationInfo { }
+    public struct SkeletonBone { }
+    public struct HumanBone { }
+    public struct UIVertex { }
+    public struct UICharInfo { }
+    public struct UILineInfo { }
+
+    public sealed class RectOffset { }
+    public sealed class GUIStyle { }
+    public sealed class TextGenerator { }
+    public sealed class AnimationCurve { }
+    public sealed class AnimationEvent { }
+    public sealed class Gradient { }
+    public sealed class CacheIndex { }
+
+    public sealed class Camera : Behaviour { }
+    public class Texture : Object { }
+    public sealed class RenderTexture : Texture { }
+
+    [AttributeUsage(AttributeTargets.Field)]
+    public sealed class SerializeField : Attribute { }
+    [AttributeUsage(AttributeTargets.Field)]
+    public sealed class HideInInspector : Attribute { }
+    [AttributeUsage(AttributeTargets.Class)]
+    public sealed class SerializePrivateVariables : Attribute { }
+
+    public interface ISerializationCallbackReceiver
+    {
+        void OnBeforeSerialize();
+        void OnAfterDeserialize();
+    }
+
+    public sealed class Font : Object
+    {
+        private static void InvokeFontTextureRebuildCallback_Internal(Font font) { }
+    }
+
+    public sealed class Event
+    {
+        private static void Internal_MakeMasterEventCurrent() { }
+    }
+
+    public sealed class Application
+    {
+        private static void CallLogCallback(string logString, string stackTrace, int type, bool invokedOnMainThread) { }
+    }
+
+    public class GUIUtility
+    {
+        internal static void BeginGUI(int skinMode, int instanceID, int useGUILayout) { }
+        internal static void EndGUI(int layoutType) { }
+    }
+
+    public class GUI
+    {
+        internal static void CallWindowDelegate(Delegate func, int id, object skin, int forceRect, float width, float height, object style) { }
+    }
+
+    internal class SendMouseEvents
+    {
+        private static void DoSendMouseEvents(int mouseUsed, int skipRTCameras) { }
+    }
+
+    public class Display
+    {
+        private static void RecreateDisplayList(IntPtr[] nativeDisplay) { }
+        private static void FireDisplaysUpdated() { }
+    }
+}

@@ -1,0 +1,7 @@
+namespace VantuEngine
+{
+    // An object in the scene that holds components under a transform.
+    public sealed class GameObject : Object
+    {
+    }
+}

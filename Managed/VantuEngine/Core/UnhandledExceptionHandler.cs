@@ -1,0 +1,24 @@
+using System;
+
+namespace VantuEngine
+{
+    // Catches managed exceptions that no script caught. The engine subscribes it by name once the
+    // script assemblies are loaded.
+    public class UnhandledExceptionHandler
+    {
+        private static bool s_Registered;
+
+        private static void RegisterUECatcher()
+        {
+            // A reload loads the assemblies again into the same domain: subscribe once.
+            if (s_Registered)
+                return;
+            s_Registered = true;
+            AppDomain.CurrentDomain.UnhandledException += HandleUnhandledException;
+        }
+
+        private static void HandleUnhandledException(object sender, UnhandledExceptionEventArgs args)
+        {
+        }
+    }
+}

@@ -1,0 +1,389 @@
+#include "Runtime/Mono/MonoManager.h"
+
+#include <algorithm>
+
+#include "Platform/Time/Ticks.h"
+#include "Runtime/Core/Files/CurrentDirectory.h"
+#include "Runtime/Core/Files/FileSystem.h"
+#include "Runtime/Core/Files/WholeFile.h"
+#include "Runtime/Core/Objects/ClassRegistry.h"
+#include "Runtime/Core/Objects/GlobalManagerTable.h"
+#include "Runtime/Core/Objects/InstanceIDResolution.h"
+#include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Core/Utilities/PathNames.h"
+#include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Player/Loading/PreloadManager.h"
+#include "Runtime/Player/Serialize/ObjectTransfers.h"
+
+MonoManager::MonoManager(MemoryLabel label) : ScriptingManager(label, *this, new ScriptingMethodFactory_Mono)
+{
+    m_CommonClasses = CommonScriptingClasses();
+}
+
+MonoManager::~MonoManager()
+{
+    m_ClassVTables.clear();
+}
+
+void MonoManager::AwakeAfterLoad(int32_t awakeMode)
+{
+    ReloadAssembly();
+}
+
+int MonoManager::ReloadAssembly()
+{
+    // A manager read or made while no runtime runs (a tool, a test) has nothing to load into.
+    if (!IsMonoRuntimeInitialized())
+    {
+        ErrorString("MonoManager: the scripting runtime is not running; no assembly was loaded");
+        return kReloadEngineAssemblyFailed;
+    }
+    ReloadState state;
+    if (BeginReloadAssembly(state) == kReloadEngineAssemblyFailed)
+        return kReloadEngineAssemblyFailed;
+    return EndReloadAssembly(state, GetAvailableAssemblies());
+}
+
+MonoManager::AssemblyMask MonoManager::GetAvailableAssemblies() const
+{
+    AssemblyMask available(m_AssemblyNames.size(), false);
+    for (size_t i = 0; i < available.size(); ++i)
+        available[i] = i == 0 || (i >= 2 && IsRegularFile(GetAssemblyPath(int(i))));
+    return available;
+}
+
+namespace
+{
+int32_t ExecutionOrderOf(int32_t instanceID)
+{
+    // Script execution orders belong to script assets, which this host does not load yet:
+    // every behaviour counts as order 0, so instance IDs decide.
+    return 0;
+}
+
+// Drops the managed state of every loaded object: the assemblies that made it go away.
+void ReleaseManagedObjects(MonoManager::ReloadState& state)
+{
+    dynamic_array<int32_t> behaviours(kMemMono);
+    Object::CollectObjectIDsOfClass(ClassID_MonoBehaviour, &behaviours, true);
+    state.behaviourIDs.assign(behaviours.begin(), behaviours.end());
+    std::stable_sort(state.behaviourIDs.begin(), state.behaviourIDs.end(),
+                     [](int32_t a, int32_t b)
+                     {
+                         const int32_t orderA = ExecutionOrderOf(a), orderB = ExecutionOrderOf(b);
+                         return orderA != orderB ? orderA < orderB : a < b;
+                     });
+    for (int32_t instanceID : state.behaviourIDs)
+        if (Object* behaviour = ResolveInstanceID(instanceID))
+            behaviour->SetCachedScriptingObject(nullptr);
+
+    dynamic_array<Object*> objects(kMemMono);
+    Object::CollectObjectsOfClass(ClassID_Object, &objects, false);
+    for (Object* object : objects)
+        if (object->GetCachedScriptingObject())
+            object->SetCachedScriptingObject(nullptr);
+}
+} // namespace
+
+int MonoManager::BeginReloadAssembly(ReloadState& state)
+{
+    PrintConsole("Begin MonoManager ReloadAssembly\n");
+    PreloadManager& loading = GetLoadingOperationManager();
+    loading.WaitForAllAsyncOperationsToComplete();
+    loading.Stop();
+    state.startTicks = Platform::GetTicks();
+    if (!m_AssemblyImages.empty())
+        ErrorString("Reload Assembly may not be called multiple times in the player");
+
+    ReleaseManagedObjects(state);
+    m_CommonClasses = CommonScriptingClasses();
+    m_MethodRegistry->Clear();
+    m_TypeRegistry->Clear();
+    std::fill(m_AssemblyImages.begin(), m_AssemblyImages.end(), nullptr);
+
+    // The runtime has no security or verifier modes to turn off: code access security is gone.
+    AssemblyMask engineOnly(2, false);
+    engineOnly[0] = true;
+    const int failed = LoadAssemblies(engineOnly);
+    mono_gc_collect(mono_gc_max_generation());
+    if (failed || !GetEngineImage())
+    {
+        for (size_t i = 0; i < 2 && i < m_AssemblyImages.size(); ++i)
+            m_AssemblyImages[i] = nullptr;
+        m_ClassIDToClass.clear();
+        m_ClassToClassID.clear();
+        m_ClassVTables.clear();
+        m_CommonClasses = CommonScriptingClasses();
+        return kReloadEngineAssemblyFailed;
+    }
+    return kReloadSucceeded;
+}
+
+int MonoManager::EndReloadAssembly(const ReloadState& state, const AssemblyMask& available)
+{
+    const int result = LoadAssemblies(available);
+    RebuildClassIDToScriptingClass();
+    RebuildCommonMonoClasses();
+    if (Object::CollectObjectIDsOfClass(ClassID_MonoBehaviour, nullptr, false) != 0)
+        ErrorString("Object::FindAllDerivedObjects (ClassID(MonoBehaviour), NULL) != 0");
+    if (Object::CollectObjectIDsOfClass(ClassID_MonoScript, nullptr, false) != 0)
+        ErrorString("Object::FindAllDerivedObjects (ClassID(MonoScript), NULL) != 0");
+    const double seconds =
+        double(Platform::GetTicks() - state.startTicks) / double(Platform::GetTicksPerSecond());
+    PrintConsole("- Completed reload, in %6.3f seconds\n", double(float(seconds)));
+    return result;
+}
+
+namespace
+{
+// The image of the assembly at path, or null (console lines as the loader reports them).
+MonoImage* LoadAssemblyImage(const std::string& path)
+{
+    const std::string absolute = MakeAbsolutePath(path);
+    std::string bytes;
+    if (!ReadWholeFile(bytes, absolute))
+        return nullptr;
+    MonoImageOpenStatus status = MONO_IMAGE_OK;
+    MonoImage* opened = mono_image_open_from_data_with_name(bytes.data(), uint32_t(bytes.size()), true,
+                                                            &status, false, absolute.c_str());
+    if (status != MONO_IMAGE_OK || !opened)
+    {
+        PrintConsole("Failed loading assembly %s\n", path.c_str());
+        return nullptr;
+    }
+    PrintConsole("Loading %s into Vantu Child Domain\n", absolute.c_str());
+    MonoAssembly* assembly = mono_assembly_load_from_full(opened, absolute.c_str(), &status, false);
+    if (!assembly)
+    {
+        mono_image_close(opened);
+        PrintConsole("Failed loading assembly '%s'\n", path.c_str());
+        return nullptr;
+    }
+    MonoImage* image = mono_assembly_get_image(assembly);
+    mono_image_close(opened);
+    return image;
+}
+} // namespace
+
+int MonoManager::LoadAssemblies(const AssemblyMask& wanted)
+{
+    bool failed = false;
+    bool engineTouched = false;
+    for (size_t i = 0; i < m_AssemblyNames.size() && i < wanted.size(); ++i)
+    {
+        if (!wanted[i])
+        {
+            if (i < m_AssemblyImages.size())
+                m_AssemblyImages[i] = nullptr;
+            continue;
+        }
+        if (m_AssemblyImages.size() < i + 1)
+            m_AssemblyImages.resize(i + 1, nullptr);
+        if (i <= 1 && m_AssemblyImages[i])
+            continue;
+        const std::string path = GetAssemblyPath(int(i));
+        m_AssemblyImages[i] = nullptr;
+        MonoImage* image = LoadAssemblyImage(path);
+        if (i <= 1)
+            engineTouched = true;
+        m_AssemblyImages[i] = image;
+        if (!image)
+        {
+            const std::string message = "Loading script assembly \"" + path + "\" failed!";
+            ReportLogMessage(message.c_str(), 0, "Runtime/Mono/MonoManager", __LINE__, 68, GetInstanceID(),
+                             0);
+            failed = true;
+        }
+    }
+    if (engineTouched)
+        CallStaticScriptingMethod("UnhandledExceptionHandler", "RegisterUECatcher", nullptr);
+    return failed ? 1 : 0;
+}
+
+std::string MonoManager::GetAssemblyPath(int index) const
+{
+    if (index < 0 || size_t(index) >= m_AssemblyNames.size())
+        return std::string();
+    return JoinPath("Managed", m_AssemblyNames[size_t(index)]);
+}
+
+MonoImage* MonoManager::GetAssemblyImage(int index) const
+{
+    if (index < 0 || size_t(index) >= m_AssemblyImages.size())
+        return nullptr;
+    return m_AssemblyImages[size_t(index)];
+}
+
+MonoClass* MonoManager::FindClass(const char* name, const char* nameSpace)
+{
+    if (MonoClass* klass = mono_class_from_name(mono_get_corlib(), nameSpace, name))
+        return klass;
+    for (MonoImage* image : m_AssemblyImages)
+        if (image)
+            if (MonoClass* klass = mono_class_from_name(image, nameSpace, name))
+                return klass;
+    return nullptr;
+}
+
+MonoClass* MonoManager::FindClassInAssembly(const char* name, const char* nameSpace, const char* assemblyName)
+{
+    MonoImage* image = nullptr;
+    const int index = GetAssemblyIndexFromAssemblyName(assemblyName ? assemblyName : "");
+    if (index >= 0)
+    {
+        image = GetAssemblyImage(index);
+    }
+    else
+    {
+        std::string bare(assemblyName ? assemblyName : "");
+        const size_t dll = bare.rfind(".dll");
+        if (dll != std::string::npos)
+            bare.erase(dll);
+        // The runtime parses the text when it makes the name.
+        MonoAssemblyName* parsed = mono_assembly_name_new(bare.c_str());
+        if (parsed)
+        {
+            if (MonoAssembly* assembly = mono_assembly_loaded(parsed))
+                image = mono_assembly_get_image(assembly);
+            mono_assembly_name_free(parsed);
+        }
+    }
+    return image ? mono_class_from_name(image, nameSpace, name) : nullptr;
+}
+
+int MonoManager::GetAssemblyIndexFromAssemblyName(const std::string& name) const
+{
+    std::vector<std::string>::const_iterator found =
+        std::find(m_AssemblyNames.begin(), m_AssemblyNames.end(), name);
+    return found == m_AssemblyNames.end() ? -1 : int(found - m_AssemblyNames.begin());
+}
+
+uint32_t MonoManager::GetAssemblyIndexFromImage(MonoImage* image) const
+{
+    std::vector<MonoImage*>::const_iterator found =
+        std::find(m_AssemblyImages.begin(), m_AssemblyImages.end(), image);
+    return found == m_AssemblyImages.end() ? 0xFFFFFFFFu : uint32_t(found - m_AssemblyImages.begin());
+}
+
+MonoClass* MonoManager::GetEngineClass(const char* name, bool optional)
+{
+    MonoImage* image = GetEngineImage();
+    MonoClass* klass = image ? mono_class_from_name(image, "VantuEngine", name) : nullptr;
+    if (!klass && !optional)
+        ErrorString(
+            FormatString("Mono Class %s couldn't be found! This might lead to random crashes later on!", name)
+                .c_str());
+    return klass;
+}
+
+MonoClass* MonoManager::FindClassForTypeRegistry(const char* assembly, const char* nameSpace,
+                                                 const char* name)
+{
+    return FindClassInAssembly(name, nameSpace, assembly);
+}
+
+void MonoManager::RebuildClassIDToScriptingClass()
+{
+    ScriptingManager::RebuildClassIDToScriptingClass();
+    m_ClassVTables.assign(m_ClassIDToClass.size(), nullptr);
+    for (size_t i = 0; i < m_ClassIDToClass.size(); ++i)
+        if (m_ClassIDToClass[i])
+            m_ClassVTables[i] = mono_class_vtable(mono_domain_get(), m_ClassIDToClass[i]);
+}
+
+MonoVTable* MonoManager::GetClassVTable(int32_t classID) const
+{
+    if (classID < 0 || size_t(classID) >= m_ClassVTables.size())
+        return nullptr;
+    return m_ClassVTables[size_t(classID)];
+}
+
+void MonoManager::RebuildCommonMonoClasses()
+{
+    FillCommonScriptingClasses(*this, m_CommonClasses);
+    ScriptingMethod* setProjectFolder = m_CommonClasses.stackTraceUtility_SetProjectFolder;
+    if (!setProjectFolder)
+        return;
+    std::string folder = GetCurrentDirectory();
+    if (!folder.empty())
+        folder += "/";
+    if (!IsCurrentThreadAttachedToRuntime())
+    {
+        ReportLogMessage("Thread is not attached to scripting runtime", 0, "", __LINE__, 0x40001, 0, 0);
+        return;
+    }
+    void* arguments[] = {NewScriptingString(folder.c_str())};
+    MonoObject* exception = nullptr;
+    mono_runtime_invoke(setProjectFolder->monoMethod, nullptr, arguments, &exception);
+    if (exception)
+        LogScriptingException(exception, 0, "");
+}
+
+MonoManager* GetMonoManager()
+{
+    return static_cast<MonoManager*>(GlobalManagerTable::GetSlot(kMonoManagerSlot));
+}
+
+MonoManager* GetMonoManagerIfExists()
+{
+    return GetMonoManager();
+}
+
+void PostprocessStacktrace(const char* trace, std::string& output)
+{
+    MonoManager* manager = GetMonoManagerIfExists();
+    ScriptingMethod* method =
+        manager ? manager->GetCommonClasses().stackTraceUtility_PostprocessStacktrace : nullptr;
+    if (!method)
+        return;
+    if (!IsCurrentThreadAttachedToRuntime())
+    {
+        ReportLogMessage("Thread is not attached to scripting runtime", 0, "", __LINE__, 0x40001, 0, 0);
+        return;
+    }
+    mono_bool strip = true;
+    void* arguments[] = {NewScriptingString(trace), &strip};
+    MonoObject* exception = nullptr;
+    MonoObject* result = mono_runtime_invoke(method->monoMethod, nullptr, arguments, &exception);
+    if (exception)
+    {
+        PrintConsole("Failed to postprocess stacktrace\n");
+        return;
+    }
+    output = ScriptingStringToUTF8(reinterpret_cast<MonoString*>(result));
+}
+
+MonoMethod* FindEngineMethod(const char* className, const char* methodName)
+{
+    MonoManager* manager = GetMonoManagerIfExists();
+    if (!manager)
+        return nullptr;
+    static const char* const kNamespaces[] = {"VantuEngine", "VantuEditor", "VantuEditorInternal"};
+    for (const char* nameSpace : kNamespaces)
+        if (MonoClass* klass = manager->FindClass(className, nameSpace))
+            return mono_class_get_method_from_name(klass, methodName, -1);
+    return nullptr;
+}
+
+namespace
+{
+void RegisterMonoManagerClass()
+{
+    if (!Object::LookupClassInfo(ClassID_GlobalGameManager))
+        RegisterObjectClass<GlobalGameManager>();
+    Object::RegisterClass(ClassID_MonoManager, ClassID_GlobalGameManager, "MonoManager", sizeof(MonoManager),
+                          &ProduceObjectOfClass<MonoManager>, false);
+    // With the class: a build (or test) that stands another class in for it keeps that
+    // class's transfer.
+    RegisterObjectTransfers<MonoManager>();
+}
+} // namespace
+
+void RegisterClass_MonoManager()
+{
+    RegisterClassCallbacks(ClassID_MonoManager, &RegisterMonoManagerClass, nullptr, nullptr, nullptr);
+}

@@ -1,0 +1,158 @@
+#include "Runtime/Mono/MonoRuntime.h"
+
+#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Mono/MonoScriptingHost.h"
+#include "Runtime/Mono/ScriptBindingRegistration.h"
+
+namespace
+{
+const int kAttachSlotCount = 4;
+
+struct AttachSlot
+{
+    ThreadID thread;
+    MonoThread* runtimeThread;
+    uint32_t count;
+};
+
+std::vector<std::string>* g_PlatformAssemblyFolders = nullptr;
+AttachSlot g_AttachSlots[kAttachSlotCount] = {};
+Mutex g_AttachMutex;
+bool g_RuntimeInitialized = false;
+
+std::string JoinWithColons(const std::vector<std::string>& paths)
+{
+    std::string joined;
+    for (size_t i = 0; i < paths.size(); ++i)
+    {
+        if (i)
+            joined += ':';
+        joined += paths[i];
+    }
+    return joined;
+}
+
+mono_bool IsPlatformAssemblyCallback(const char* imagePath)
+{
+    return IsPlatformAssembly(imagePath);
+}
+} // namespace
+
+bool InitializeMonoRuntime(const std::vector<std::string>& monoPaths, const std::string& configPath)
+{
+    if (monoPaths.empty())
+    {
+        ErrorString("InitializeMonoRuntime needs at least one Mono path");
+        return false;
+    }
+    for (size_t i = 0; i < monoPaths.size(); ++i)
+        PrintConsole("Mono path[%d] = '%s'\n", int(i), monoPaths[i].c_str());
+    PrintConsole("Mono config path = '%s'\n", configPath.c_str());
+
+    // The runtime's own class libraries live with the system's runtime, not in the data folder:
+    // the data folder's assemblies are found through the assemblies path.
+    mono_set_dirs(VANTU_MONO_SYSTEM_ASSEMBLY_DIR, VANTU_MONO_SYSTEM_CONFIG_DIR);
+    mono_set_assemblies_path(JoinWithColons(monoPaths).c_str());
+    delete g_PlatformAssemblyFolders;
+    g_PlatformAssemblyFolders = new std::vector<std::string>(monoPaths);
+    mono_config_parse(nullptr);
+
+    // The only runtime version this runtime carries.
+    MonoDomain* domain = mono_jit_init_version("Vantu Root Domain", "v4.0.30319");
+    if (!domain)
+        return false;
+    mono_thread_set_main(mono_thread_current());
+    mono_security_set_core_clr_platform_callback(&IsPlatformAssemblyCallback);
+    g_RuntimeInitialized = true;
+
+    RegisterAllScriptBindings();
+    InstallMonoScriptingHost();
+    return true;
+}
+
+void CleanupMonoRuntime()
+{
+    if (!g_RuntimeInitialized)
+        return;
+    UninstallMonoScriptingHost();
+    mono_runtime_set_shutting_down();
+    mono_jit_cleanup(mono_get_root_domain());
+    g_RuntimeInitialized = false;
+    delete g_PlatformAssemblyFolders;
+    g_PlatformAssemblyFolders = nullptr;
+}
+
+bool IsMonoRuntimeInitialized()
+{
+    return g_RuntimeInitialized;
+}
+
+bool IsPlatformAssembly(const char* imagePath)
+{
+    std::string path(imagePath ? imagePath : "");
+    for (char& c : path)
+        if (c == '\\')
+            c = '/';
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
+    bool platform = false;
+    if (g_PlatformAssemblyFolders)
+        for (const std::string& candidate : *g_PlatformAssemblyFolders)
+            platform = platform || candidate == folder;
+    if (platform)
+        PrintConsole("Platform assembly: %s (this message is harmless)\n", imagePath);
+    else
+        PrintConsole("Non platform assembly: %s (this message is harmless)\n", imagePath);
+    return platform;
+}
+
+ThreadID AttachCurrentThreadToRuntime(MonoDomain* domain)
+{
+    MutexLock lock(g_AttachMutex);
+    const ThreadID self = Thread::GetCurrentThreadID();
+    for (AttachSlot& slot : g_AttachSlots)
+        if (slot.thread && Thread::EqualsCurrentThreadID(slot.thread))
+        {
+            ++slot.count;
+            return self;
+        }
+    for (AttachSlot& slot : g_AttachSlots)
+        if (!slot.thread)
+        {
+            slot.thread = self;
+            slot.runtimeThread = mono_thread_attach(domain);
+            slot.count = 1;
+            return self;
+        }
+    return ThreadID();
+}
+
+bool DetachCurrentThreadFromRuntime()
+{
+    MutexLock lock(g_AttachMutex);
+    for (AttachSlot& slot : g_AttachSlots)
+        if (slot.thread && Thread::EqualsCurrentThreadID(slot.thread))
+        {
+            if (--slot.count == 0)
+            {
+                mono_thread_detach(slot.runtimeThread);
+                slot = AttachSlot();
+            }
+            return true;
+        }
+    return false;
+}
+
+bool IsCurrentThreadAttachedToRuntime()
+{
+    if (!g_RuntimeInitialized)
+        return false;
+    if (CurrentThread::IsMainThread())
+        return true;
+    MutexLock lock(g_AttachMutex);
+    for (const AttachSlot& slot : g_AttachSlots)
+        if (slot.thread && Thread::EqualsCurrentThreadID(slot.thread))
+            return true;
+    return false;
+}

@@ -1,0 +1,155 @@
+#include "Runtime/Mono/MonoScriptingHost.h"
+
+#include <cstring>
+
+#include "Runtime/Core/Objects/ScriptingHostInterface.h"
+#include "Runtime/Core/Objects/ScriptingWrapperInterface.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingObjects.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+
+namespace
+{
+class MonoWrapperHost : public ScriptingWrapperInterface
+{
+  public:
+    uint32_t ScriptingGCHandleNewPinned(ScriptingObjectPtr object) override
+    {
+        return ::ScriptingGCHandleNewPinned(ToMonoObject(object));
+    }
+    void ScriptingGCHandleFree(uint32_t handle) override { ::ScriptingGCHandleFree(handle); }
+    void SetCachedPtrOnScriptingWrapper(ScriptingObjectPtr wrapper, Object* object) override
+    {
+        ::SetCachedPtrOnScriptingWrapper(ToMonoObject(wrapper), object);
+    }
+};
+
+// The first field after the object header.
+void* FirstField(ScriptingObjectPtr object)
+{
+    return reinterpret_cast<char*>(object) + sizeof(MonoObject);
+}
+
+class MonoHost : public ScriptingHostInterface
+{
+  public:
+    ScriptingClassPtr GetClassForClassID(int32_t classID) override
+    {
+        MonoManager* manager = GetMonoManagerIfExists();
+        return ToScriptingClass(manager ? manager->ClassIDToScriptingClass(classID) : nullptr);
+    }
+    bool IsSubclassOf(ScriptingClassPtr klass, ScriptingClassPtr base) override
+    {
+        return klass && base && mono_class_is_subclass_of(ToMonoClass(klass), ToMonoClass(base), true);
+    }
+    std::string GetClassName(ScriptingClassPtr klass) override
+    {
+        return klass ? mono_class_get_name(ToMonoClass(klass)) : "";
+    }
+    std::string GetClassNamespace(ScriptingClassPtr klass) override
+    {
+        return klass ? mono_class_get_namespace(ToMonoClass(klass)) : "";
+    }
+
+    void* GetCurrentDomain() override { return mono_domain_get(); }
+    void AttachThread(void* domain) override
+    {
+        AttachCurrentThreadToRuntime(static_cast<MonoDomain*>(domain));
+    }
+    void DetachThread() override { DetachCurrentThreadFromRuntime(); }
+    void CollectAllGarbage() override { mono_gc_collect(mono_gc_max_generation()); }
+
+    ScriptingClassPtr GetCommonClass(CommonScriptClass which) override
+    {
+        MonoManager* manager = GetMonoManagerIfExists();
+        if (!manager)
+            return nullptr;
+        const CommonScriptingClasses& classes = manager->GetCommonClasses();
+        switch (which)
+        {
+        case kCommonClassWaitForSeconds:
+            return ToScriptingClass(classes.waitForSeconds);
+        case kCommonClassWaitForFixedUpdate:
+            return ToScriptingClass(classes.waitForFixedUpdate);
+        case kCommonClassWaitForEndOfFrame:
+            return ToScriptingClass(classes.waitForEndOfFrame);
+        case kCommonClassCoroutine:
+            return ToScriptingClass(classes.coroutine);
+        case kCommonClassWWW:
+            return ToScriptingClass(classes.www);
+        case kCommonClassAsyncOperation:
+            return ToScriptingClass(classes.asyncOperation);
+        }
+        return nullptr;
+    }
+    ScriptingClassPtr GetObjectClass(ScriptingObjectPtr object) override
+    {
+        return object ? ToScriptingClass(mono_object_get_class(ToMonoObject(object))) : nullptr;
+    }
+    std::string GetMethodName(ScriptingMethodPtr method) override
+    {
+        return method ? mono_method_get_name(method->monoMethod) : "";
+    }
+    bool InvokeBoolean(ScriptingMethodPtr method, ScriptingObjectPtr target, ScriptingClassPtr klass,
+                       int32_t instanceID, ScriptingObjectPtr* exception) override
+    {
+        ScriptingInvocation invocation(method);
+        invocation.object = ToMonoObject(target);
+        invocation.logContext = instanceID;
+        MonoObject* thrown = nullptr;
+        const bool result = invocation.InvokeBoolean(&thrown);
+        if (exception)
+            *exception = ToScriptingObject(thrown);
+        return result;
+    }
+    ScriptingObjectPtr Invoke(ScriptingMethodPtr method, ScriptingObjectPtr target, ScriptingClassPtr klass,
+                              int32_t instanceID, ScriptingObjectPtr* exception) override
+    {
+        ScriptingInvocation invocation(method);
+        invocation.object = ToMonoObject(target);
+        invocation.logContext = instanceID;
+        MonoObject* thrown = nullptr;
+        MonoObject* result = invocation.Invoke(&thrown);
+        if (exception)
+            *exception = ToScriptingObject(thrown);
+        return ToScriptingObject(result);
+    }
+    float GetFirstFieldFloat(ScriptingObjectPtr object) override
+    {
+        float value = 0.0f;
+        if (object)
+            std::memcpy(&value, FirstField(object), sizeof(value));
+        return value;
+    }
+    void* GetFirstFieldPointer(ScriptingObjectPtr object) override
+    {
+        void* value = nullptr;
+        if (object)
+            std::memcpy(&value, FirstField(object), sizeof(value));
+        return value;
+    }
+    int32_t GetInstanceIDOfManagedObject(ScriptingObject* object) override
+    {
+        return GetInstanceIDFromScriptingWrapper(ToMonoObject(object));
+    }
+    void RaiseVantuException(const char* message) override { ::RaiseVantuException("%s", message); }
+};
+
+MonoWrapperHost g_WrapperHost;
+MonoHost g_Host;
+} // namespace
+
+void InstallMonoScriptingHost()
+{
+    SetScriptingWrapperInterface(&g_WrapperHost);
+    SetScriptingHostInterface(&g_Host);
+}
+
+void UninstallMonoScriptingHost()
+{
+    SetScriptingHostInterface(nullptr);
+    SetScriptingWrapperInterface(nullptr);
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The base of the MonoManager: the script assets the player knows, the registries of managed
+// classes and methods, and the tables that tie engine class IDs to managed classes. It lives
+// in the MonoManager's global-manager slot. Main thread only.
+#include <cstdint>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "Runtime/Core/Objects/GameManager.h"
+#include "Runtime/Core/Objects/PPtr.h"
+#include "Runtime/Mono/CommonScriptingClasses.h"
+#include "Runtime/Mono/ScriptingMethodRegistry.h"
+
+// A script asset in the set of known scripts: a reference by instance ID, stored as the
+// script asset's reference type.
+struct ScriptAssetReference
+{
+    int32_t instanceID = 0;
+
+    bool operator<(const ScriptAssetReference& other) const { return instanceID < other.instanceID; }
+    static const char* GetTypeString() { return "PPtr<MonoScript>"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        int32_t newInstanceID = 0;
+        if (TransferInstanceIDReference(instanceID, newInstanceID, transfer))
+            instanceID = newInstanceID;
+    }
+};
+
+class ScriptingManager : public GlobalGameManager
+{
+  public:
+    ScriptingManager(MemoryLabel label, IScriptingTypeProvider& provider, IScriptingMethodFactory* factory);
+    ~ScriptingManager() override;
+
+    // Script assets made at run time join the known scripts; a null script adds 0.
+    void RegisterRuntimeScript(Object* script);
+    const std::set<ScriptAssetReference>& GetScripts() const { return m_Scripts; }
+
+    // Below the class-ID table's length: the managed class of that engine class, or null.
+    MonoClass* ClassIDToScriptingClass(int32_t classID) const;
+    int32_t GetClassIDTableSize() const { return int32_t(m_ClassIDToClass.size()); }
+    // Only classes named exactly like an engine class have an ID; -1 otherwise.
+    int32_t ScriptingClassToClassID(MonoClass* klass) const;
+    virtual void RebuildClassIDToScriptingClass();
+    virtual bool IsTrustedToken() const { return false; }
+
+    const CommonScriptingClasses& GetCommonClasses() const { return m_CommonClasses; }
+    ScriptingTypeRegistry& GetTypeRegistry() { return *m_TypeRegistry; }
+    ScriptingMethodRegistry& GetMethodRegistry() { return *m_MethodRegistry; }
+
+  protected:
+    std::set<ScriptAssetReference> m_Scripts;
+    CommonScriptingClasses m_CommonClasses;
+    std::vector<MonoClass*> m_ClassIDToClass;
+    // Sorted by the class handle's address.
+    std::vector<std::pair<MonoClass*, int32_t>> m_ClassToClassID;
+    ScriptingMethodRegistry* m_MethodRegistry;
+    ScriptingTypeRegistry* m_TypeRegistry;
+    IScriptingTypeProvider& m_TypeProvider;
+    IScriptingMethodFactory* m_MethodFactory;
+};

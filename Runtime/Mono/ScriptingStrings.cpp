@@ -1,0 +1,147 @@
+#include "Runtime/Mono/ScriptingStrings.h"
+
+#include <cstring>
+
+namespace
+{
+const int32_t kFastPathLength = 256;
+
+MonoString* EmptyString()
+{
+    return mono_string_new(mono_domain_get(), "");
+}
+} // namespace
+
+bool IsUTF16ASCII(const uint16_t* text, size_t length)
+{
+    for (size_t i = 0; i < length; ++i)
+        if (text[i] >= 128)
+            return false;
+    return true;
+}
+
+bool CopyUTF16ToASCII(const uint16_t* text, size_t length, char* output)
+{
+    for (size_t i = 0; i < length; ++i)
+    {
+        if (text[i] >= 128)
+            return false;
+        output[i] = char(text[i]);
+    }
+    return true;
+}
+
+std::string ScriptingStringToUTF8(MonoString* string)
+{
+    if (!string)
+        return std::string();
+    const int32_t length = mono_string_length(string);
+    const uint16_t* units = reinterpret_cast<const uint16_t*>(mono_string_chars(string));
+    if (length <= kFastPathLength)
+    {
+        char buffer[kFastPathLength];
+        if (CopyUTF16ToASCII(units, size_t(length), buffer))
+            return std::string(buffer, size_t(length));
+    }
+    MonoError error;
+    char* converted = mono_string_to_utf8_checked(string, &error);
+    if (!mono_error_ok(&error))
+    {
+        mono_error_cleanup(&error);
+        return std::string();
+    }
+    std::string result(converted ? converted : "");
+    mono_free(converted);
+    return result;
+}
+
+bool IsValidUTF8(const char* text, size_t length)
+{
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
+    for (size_t i = 0; i < length;)
+    {
+        const unsigned char lead = bytes[i];
+        size_t extra;
+        uint32_t codePoint;
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+        else if ((lead & 0xE0) == 0xC0)
+            extra = 1, codePoint = lead & 0x1F;
+        else if ((lead & 0xF0) == 0xE0)
+            extra = 2, codePoint = lead & 0x0F;
+        else if ((lead & 0xF8) == 0xF0)
+            extra = 3, codePoint = lead & 0x07;
+        else
+            return false;
+        if (i + extra >= length)
+            return false;
+        for (size_t k = 1; k <= extra; ++k)
+        {
+            if ((bytes[i + k] & 0xC0) != 0x80)
+                return false;
+            codePoint = (codePoint << 6) | (bytes[i + k] & 0x3F);
+        }
+        static const uint32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
+        if (codePoint < kMinimum[extra] || codePoint > 0x10FFFF ||
+            (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+            return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+bool IsValidUTF16(const uint16_t* text, size_t length)
+{
+    for (size_t i = 0; i < length; ++i)
+    {
+        if (text[i] >= 0xD800 && text[i] <= 0xDBFF)
+        {
+            if (i + 1 >= length || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF)
+                return false;
+            ++i;
+        }
+        else if (text[i] >= 0xDC00 && text[i] <= 0xDFFF)
+            return false;
+    }
+    return true;
+}
+
+MonoString* NewScriptingString(const char* text)
+{
+    return NewScriptingStringWithLength(text ? text : "", text ? std::strlen(text) : 0);
+}
+
+MonoString* NewScriptingString(const std::string& text)
+{
+    return NewScriptingStringWithLength(text.data(), text.size());
+}
+
+MonoString* NewScriptingStringWithLength(const char* text, size_t length)
+{
+    // The runtime takes invalid UTF-8 without complaint: check it here.
+    if (!text || !IsValidUTF8(text, length))
+        return EmptyString();
+    MonoString* string = mono_string_new_len(mono_domain_get(), text, uint32_t(length));
+    return string ? string : EmptyString();
+}
+
+MonoString* NewScriptingStringFromUTF16(const uint16_t* text)
+{
+    if (!text)
+        return EmptyString();
+    size_t length = 0;
+    while (text[length])
+        ++length;
+    if (!IsValidUTF16(text, length))
+        return EmptyString();
+    MonoString* string = mono_string_new_utf16(mono_domain_get(), text, int32_t(length));
+    return string ? string : EmptyString();
+}
+
+int32_t GetScriptingStringLength(MonoString* string)
+{
+    return string ? mono_string_length(string) : 0;
+}

@@ -1,0 +1,101 @@
+// Runs the [Test] methods of a managed test assembly inside the engine's embedded runtime and
+// prints "N passed, N failed". Usage: vantu-managed-tests DATA_FOLDER ASSEMBLY.dll
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ManagedHost/ManagedTestRuntime.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utilities/RuntimeStatic.h"
+#include <mono/metadata/tokentype.h>
+
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingObjects.h"
+#include "Runtime/Player/Startup/ClassRegistration.h"
+
+namespace
+{
+struct Counts
+{
+    int passed = 0;
+    int failed = 0;
+};
+
+bool IsTest(MonoMethod* method, MonoClass* testAttribute)
+{
+    MonoCustomAttrInfo* attributes = mono_custom_attrs_from_method(method);
+    if (!attributes)
+        return false;
+    const bool marked = mono_custom_attrs_has_attr(attributes, testAttribute);
+    mono_custom_attrs_free(attributes);
+    return marked;
+}
+
+void RunTest(MonoClass* klass, MonoMethod* method, Counts& counts)
+{
+    MonoObject* target = nullptr;
+    MonoObject* exception = nullptr;
+    if (mono_signature_is_instance(mono_method_signature(method)))
+    {
+        target = NewScriptingObject(klass);
+        RunDefaultConstructor(target, &exception);
+    }
+    if (!exception)
+        mono_runtime_invoke(method, target, nullptr, &exception);
+    const std::string name = std::string(mono_class_get_name(klass)) + "." + mono_method_get_name(method);
+    if (!exception)
+    {
+        ++counts.passed;
+        return;
+    }
+    ++counts.failed;
+    ExceptionDescription description = ExtractExceptionMessageAndStackTrace(exception);
+    std::printf("FAILED %s: %s\n%s\n", name.c_str(), description.message.c_str(),
+                description.rawStackTrace.c_str());
+}
+
+void RunTestsOfImage(MonoImage* image, MonoClass* testAttribute, Counts& counts)
+{
+    const int rows = mono_image_get_table_rows(image, MONO_TABLE_TYPEDEF);
+    for (int row = 1; row < rows; ++row)
+    {
+        MonoClass* klass = mono_class_get(image, MONO_TOKEN_TYPE_DEF | uint32_t(row + 1));
+        if (!klass)
+            continue;
+        void* iterator = nullptr;
+        while (MonoMethod* method = mono_class_get_methods(klass, &iterator))
+            if (IsTest(method, testAttribute))
+                RunTest(klass, method, counts);
+    }
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+    {
+        std::printf("usage: %s DATA_FOLDER ASSEMBLY.dll\n", argv[0]);
+        return 2;
+    }
+    CurrentThread::RecordMainThread();
+    GetProcessAllocator().ThreadInitialize(0);
+    CreateRuntimeStatics();
+    InitializeEngineClasses();
+    if (!StartManagedTestRuntime(argv[1], argv[2]))
+        return 1;
+    MonoImage* image = GetManagedTestManager()->GetAssemblyImage(2);
+    MonoClass* testAttribute = image ? mono_class_from_name(image, "VantuTests", "TestAttribute") : nullptr;
+    if (!testAttribute)
+    {
+        std::printf("no VantuTests.TestAttribute in %s\n", argv[2]);
+        return 1;
+    }
+    Counts counts;
+    RunTestsOfImage(image, testAttribute, counts);
+    std::printf("%d passed, %d failed\n", counts.passed, counts.failed);
+    std::fflush(stdout);
+    return counts.failed == 0 ? 0 : 1;
+}

@@ -1,0 +1,47 @@
+#include "ManagedHost/ManagedTestRuntime.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "Runtime/Core/Files/CurrentDirectory.h"
+#include "Runtime/Core/Objects/ClassRegistry.h"
+#include "Runtime/Core/Objects/Object.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoRuntime.h"
+
+namespace
+{
+MonoManager* g_Manager = nullptr;
+}
+
+bool StartManagedTestRuntime(const std::string& dataFolder, const std::string& testAssembly)
+{
+    // Assembly paths are relative to the data folder, as in the player.
+    if (chdir(dataFolder.c_str()) != 0)
+    {
+        std::printf("cannot enter the data folder %s\n", dataFolder.c_str());
+        return false;
+    }
+    SetCurrentDirectory(dataFolder);
+    const std::string managed = dataFolder + "/Managed";
+    if (!InitializeMonoRuntime({managed}, managed))
+    {
+        std::printf("mono intialization failed\n");
+        return false;
+    }
+    g_Manager =
+        static_cast<MonoManager*>(Object::Produce(ClassID_MonoManager, 0, kMemMono, kCreateObjectDefault));
+    if (!g_Manager)
+    {
+        std::printf("the MonoManager class is not registered\n");
+        return false;
+    }
+    g_Manager->SetAssemblyNames({"VantuEngine.dll", "", testAssembly});
+    return g_Manager->ReloadAssembly() == MonoManager::kReloadSucceeded;
+}
+
+MonoManager* GetManagedTestManager()
+{
+    return g_Manager;
+}

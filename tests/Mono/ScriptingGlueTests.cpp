@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "LogCapture.h"
+#include "Mono/MonoTestSupport.h"
+#include "Runtime/Core/Objects/GameObject.h"
+#include "Runtime/Core/Files/CurrentDirectory.h"
+#include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Mono/ScriptingObjects.h"
+#include "Runtime/Mono/ScriptingClassQueries.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+
+namespace
+{
+void FullCollection()
+{
+    mono_gc_collect(mono_gc_max_generation());
+}
+
+Object* NewGameObject()
+{
+    Object* object = Object::Produce(ClassID_GameObject, 0, kMemBaseObject, kCreateObjectDefault);
+    object->Reset();
+    return object;
+}
+} // namespace
+
+TEST(ScriptingWrapper, FieldOffsetsMatchTheManagedEngineObject)
+{
+    MonoClass* objectClass = GetTestMonoManager().GetCommonClasses().engineObject;
+    ASSERT_NE(objectClass, nullptr);
+    EXPECT_EQ(mono_field_get_offset(mono_class_get_field_from_name(objectClass, "m_InstanceID")),
+              kWrapperInstanceIDOffset);
+    EXPECT_EQ(mono_field_get_offset(mono_class_get_field_from_name(objectClass, "m_NativeObject")),
+              kWrapperCachedPtrOffset);
+}
+
+TEST(ScriptingWrapper, OneWrapperPerObjectSurvivesCollectionsAndDiesWithTheObject)
+{
+    GetTestMonoManager();
+    Object* object = NewGameObject();
+    MonoObject* wrapper = GetScriptingWrapper(object);
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_STREQ(mono_class_get_name(mono_object_get_class(wrapper)), "GameObject");
+    const uint32_t handle = object->GetScriptingObjectHandle();
+    wrapper = nullptr;
+    // Only the native object's handle keeps the wrapper: collections must neither free nor
+    // lose it.
+    for (int i = 0; i < 3; ++i)
+        FullCollection();
+    MonoObject* again = GetScriptingWrapper(object);
+    EXPECT_EQ(again, ScriptingGCHandleGetTarget(handle));
+    EXPECT_EQ(GetCachedPtrFromScriptingWrapper(again), object);
+    EXPECT_EQ(GetInstanceIDFromScriptingWrapper(again), object->GetInstanceID());
+    EXPECT_TRUE(IsScriptingWrapperAlive(again));
+    EXPECT_TRUE(CompareBaseObjects(again, again));
+
+    const uint32_t keep = mono_gchandle_new(again, false);
+    Object::Delete(object);
+    MonoObject* dead = mono_gchandle_get_target(keep);
+    EXPECT_EQ(GetCachedPtrFromScriptingWrapper(dead), nullptr);
+    EXPECT_NE(GetInstanceIDFromScriptingWrapper(dead), 0);
+    EXPECT_TRUE(CompareBaseObjects(dead, nullptr));
+    EXPECT_TRUE(CompareBaseObjects(dead, dead));
+    mono_gchandle_free(keep);
+}
+
+TEST(ScriptingWrapper, LiveObjectsCompareByInstanceID)
+{
+    GetTestMonoManager();
+    Object* a = NewGameObject();
+    Object* b = NewGameObject();
+    MonoObject* wrapperA = GetScriptingWrapper(a);
+    MonoObject* wrapperB = GetScriptingWrapper(b);
+    EXPECT_FALSE(CompareBaseObjects(wrapperA, wrapperB));
+    EXPECT_FALSE(CompareBaseObjects(wrapperA, nullptr));
+    EXPECT_EQ(GetScriptingWrapper(nullptr), nullptr);
+    Object::Delete(a);
+    Object::Delete(b);
+}
+
+TEST(ScriptingStrings, ConvertBothWaysWithInvalidTextEmpty)
+{
+    GetTestMonoManager();
+    const std::string ascii256(256, 'a'), ascii257(257, 'b');
+    struct Case
+    {
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        {ascii256, ascii256},
+        {ascii257, ascii257},
+        {"caf\xC3\xA9", "caf\xC3\xA9"},
+        {"bad\xC3", ""},
+        {"\xED\xA0\x80", ""},
+        {"\xC0\xAF", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+    {
+        MonoString* string = NewScriptingString(c.text);
+        ASSERT_NE(string, nullptr) << c.text;
+        EXPECT_EQ(ScriptingStringToUTF8(string), c.expected) << c.text;
+    }
+    const uint16_t loneSurrogate[] = {'a', 0xD800, 0};
+    EXPECT_EQ(GetScriptingStringLength(NewScriptingStringFromUTF16(loneSurrogate)), 0);
+    EXPECT_EQ(ScriptingStringToUTF8(nullptr), "");
+}
+
+TEST(ScriptingExceptions, StackTraceFileAndLine)
+{
+    GetTestMonoManager(); // the current directory is the data folder
+    const std::string cwd = GetCurrentDirectory();
+    struct Case
+    {
+        std::string trace;
+        std::string file;
+        int32_t line;
+    } cases[] = {
+        {"A:B () (at /elsewhere/X.cs:3)\nC:D () (at Assets/Y.cs:9)\n", "Assets/Y.cs", 9},
+        {"A:B () (at " + cwd + "/X.cs:3)\nC:D () (at Assets/Y.cs:9)\n", cwd + "/X.cs", 3},
+        {"A:B () (at Assets\\Z.cs:12)\n", "Assets/Z.cs", 12},
+        {"A:B ()\n", "unchanged", 7},
+    };
+    for (const Case& c : cases)
+    {
+        std::string file = "unchanged";
+        int32_t line = 7;
+        ParseStackTraceFileAndLine(c.trace, file, line);
+        EXPECT_EQ(file, c.file) << c.trace;
+        EXPECT_EQ(line, c.line) << c.trace;
+    }
+}
+
+namespace
+{
+void RaiseVantuForTests(MonoString* message)
+{
+    RaiseVantuException("%s", ScriptingStringToUTF8(message).c_str());
+}
+} // namespace
+
+TEST(ScriptingExceptions, VantuExceptionReachesTheManagedCallerCut)
+{
+    GetTestMonoManager();
+    mono_add_internal_call("VantuTests.Fixtures.Calls::RaiseVantu",
+                           reinterpret_cast<const void*>(&RaiseVantuForTests));
+    MonoMethod* method = GetFixtureMethod("Calls", "CatchVantu");
+    ASSERT_NE(method, nullptr);
+    const std::string longMessage(6000, 'x');
+    for (const std::string& text : {std::string("plain"), longMessage})
+    {
+        void* arguments[] = {NewScriptingString(text)};
+        MonoObject* exception = nullptr;
+        MonoObject* result = mono_runtime_invoke(method, nullptr, arguments, &exception);
+        ASSERT_EQ(exception, nullptr);
+        EXPECT_EQ(ScriptingStringToUTF8(reinterpret_cast<MonoString*>(result)), text.substr(0, 5119));
+    }
+}
+
+TEST(ScriptingClasses, ClassIDsOfManagedClasses)
+{
+    MonoManager& manager = GetTestMonoManager();
+    EXPECT_EQ(GetClassIDForScriptingClass(GetFixtureClass("TestScript")), ClassID_MonoBehaviour);
+    EXPECT_EQ(GetClassIDForScriptingClass(manager.GetCommonClasses().scriptableObject),
+              ClassID_MonoBehaviour);
+    EXPECT_EQ(GetClassIDForScriptingClass(manager.GetCommonClasses().string), -1);
+    // Classes that only stand in for a base have no ID of their own; class 0 maps to Object.
+    EXPECT_EQ(manager.ScriptingClassToClassID(GetFixtureClass("TestScript")), -1);
+    EXPECT_EQ(manager.ClassIDToScriptingClass(ClassID_Object), manager.GetCommonClasses().engineObject);
+    EXPECT_EQ(manager.ScriptingClassToClassID(manager.GetCommonClasses().component), ClassID_Component);
+}
+
+TEST(MonoRuntime, PlatformAssemblyFolders)
+{
+    const std::string managed = std::string(VANTU_DATA_DIR) + "/Managed";
+    std::string backslashed = managed + "\\Some.dll";
+    struct Case
+    {
+        std::string path;
+        bool platform;
+    } cases[] = {
+        {managed + "/Some.dll", true}, {backslashed, true}, {"Some.dll", false}, {"/other/Some.dll", false}};
+    GetTestMonoManager();
+    LogCapture log;
+    for (const Case& c : cases)
+        EXPECT_EQ(IsPlatformAssembly(c.path.c_str()), c.platform) << c.path;
+}
+
+TEST(MonoRuntime, AttachCountsNestAndDetachWithoutAttachFails)
+{
+    GetTestMonoManager();
+    bool results[4] = {};
+    bool attachedBetween = false;
+    std::thread worker(
+        [&]
+        {
+            results[0] = DetachCurrentThreadFromRuntime();
+            AttachCurrentThreadToRuntime(mono_get_root_domain());
+            AttachCurrentThreadToRuntime(mono_get_root_domain());
+            results[1] = DetachCurrentThreadFromRuntime();
+            attachedBetween = IsCurrentThreadAttachedToRuntime();
+            results[2] = DetachCurrentThreadFromRuntime();
+            results[3] = IsCurrentThreadAttachedToRuntime();
+        });
+    worker.join();
+    EXPECT_FALSE(results[0]);
+    EXPECT_TRUE(results[1]);
+    EXPECT_TRUE(attachedBetween);
+    EXPECT_TRUE(results[2]);
+    EXPECT_FALSE(results[3]);
+}
