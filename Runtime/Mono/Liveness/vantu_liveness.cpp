@@ -275,11 +275,12 @@ struct LivenessState
     void* userData = nullptr;
     LivenessReportCallback callback = nullptr;
 
-    // The heap as the collector left it: objects sorted by address, their references as
-    // indices into objects (references held only through fields typed string left out).
+    // The heap as the collector left it: the objects, their references as indices into
+    // objects (references held only through fields typed string left out), and an open
+    // hash table from address to index.
     dynamic_array<SnapshotObject> objects{kMemMono};
     dynamic_array<uint32_t> refs{kMemMono};
-    dynamic_array<uint32_t> refOffsets{kMemMono};
+    dynamic_array<uint32_t> addressIndex{kMemMono};
     dynamic_array<WalkedRef> walked{kMemMono};
 };
 
@@ -311,14 +312,38 @@ void RecordHeap(LivenessState& state)
     mono_gc_walk_heap(0, RecordObject, &state);
 }
 
+size_t AddressSlot(const void* address, size_t mask)
+{
+    // Objects are at least 8-byte aligned: the low bits carry nothing.
+    return size_t((uintptr_t(address) >> 3) * 0x9E3779B97F4A7C15ull >> 16) & mask;
+}
+
+void BuildAddressIndex(LivenessState& state)
+{
+    size_t size = 16;
+    while (size < state.objects.size() * 2)
+        size *= 2;
+    state.addressIndex.resize(size);
+    std::fill(state.addressIndex.begin(), state.addressIndex.end(), kNoObject);
+    const size_t mask = size - 1;
+    for (uint32_t i = 0; i < uint32_t(state.objects.size()); ++i)
+    {
+        size_t slot = AddressSlot(state.objects[i].object, mask);
+        while (state.addressIndex[slot] != kNoObject)
+            slot = (slot + 1) & mask;
+        state.addressIndex[slot] = i;
+    }
+}
+
 uint32_t FindObject(const LivenessState& state, const void* address)
 {
-    const SnapshotObject* begin = state.objects.begin();
-    const SnapshotObject* end = state.objects.end();
-    const SnapshotObject* found =
-        std::lower_bound(begin, end, address,
-                         [](const SnapshotObject& o, const void* a) { return (const void*)o.object < a; });
-    return found != end && (const void*)found->object == address ? uint32_t(found - begin) : kNoObject;
+    const size_t mask = state.addressIndex.size() - 1;
+    for (size_t slot = AddressSlot(address, mask);; slot = (slot + 1) & mask)
+    {
+        const uint32_t index = state.addressIndex[slot];
+        if (index == kNoObject || (const void*)state.objects[index].object == address)
+            return index;
+    }
 }
 
 typedef std::unordered_map<MonoClass*, ClassLayout, std::hash<MonoClass*>, std::equal_to<MonoClass*>,
@@ -328,18 +353,24 @@ typedef std::unordered_map<MonoClass*, ClassLayout, std::hash<MonoClass*>, std::
 // Turns the walk into the graph the scans follow, with the world running again.
 void BuildGraph(LivenessState& state)
 {
-    std::sort(state.objects.begin(), state.objects.end(),
-              [](const SnapshotObject& a, const SnapshotObject& b) { return a.object < b.object; });
+    BuildAddressIndex(state);
     LayoutMap layouts;
+    MonoClass* lastClass = nullptr;
+    ClassLayout* layoutOfLast = nullptr;
     intptr_t arrayDataOffset = -1;
     state.refs.clear();
     state.refs.reserve(state.walked.size());
     for (SnapshotObject& object : state.objects)
     {
-        auto inserted = layouts.try_emplace(object.klass);
-        ClassLayout& layout = inserted.first->second;
-        if (inserted.second)
-            ComputeLayout(object.klass, state.filter, layout);
+        if (object.klass != lastClass)
+        {
+            auto inserted = layouts.try_emplace(object.klass);
+            if (inserted.second)
+                ComputeLayout(object.klass, state.filter, inserted.first->second);
+            lastClass = object.klass;
+            layoutOfLast = &inserted.first->second;
+        }
+        const ClassLayout& layout = *layoutOfLast;
         if (layout.valueArray && arrayDataOffset < 0)
             arrayDataOffset =
                 intptr_t(mono_array_addr_with_size(reinterpret_cast<MonoArray*>(object.object), 1, 0)) -
@@ -496,8 +527,8 @@ extern "C"
         state->visited.reserve(size_t(capacity) * 4);
         state->stack.reserve(capacity);
         // The walk runs with the world stopped, where growing costs most: make room up front.
-        state->objects.reserve(std::max(size_t(capacity) * 16, g_LastObjectCount + g_LastObjectCount / 4));
-        state->walked.reserve(std::max(size_t(capacity) * 32, g_LastRefCount + g_LastRefCount / 4));
+        state->objects.reserve(std::max(size_t(capacity) * 4, g_LastObjectCount + g_LastObjectCount / 4));
+        state->walked.reserve(std::max(size_t(capacity) * 8, g_LastRefCount + g_LastRefCount / 4));
 
         g_HoldOwner.store(std::this_thread::get_id());
         g_HasOwner.store(true);
