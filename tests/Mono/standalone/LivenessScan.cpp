@@ -193,6 +193,11 @@ TEST_F(LivenessScanTest, ReportsComeInBatchesOf64)
 
 TEST_F(LivenessScanTest, CollectionsOfOtherThreadsWaitUntilTheStateIsFreed)
 {
+#if defined(__SANITIZE_THREAD__)
+    // The runtime stops threads with signals, which the thread sanitizer holds back from a
+    // thread blocked on a lock: the first collection that races another never completes.
+    GTEST_SKIP() << "the runtime's thread suspension does not work under the thread sanitizer";
+#endif
     using namespace std::chrono;
     const auto waitFor = [](auto done)
     {
