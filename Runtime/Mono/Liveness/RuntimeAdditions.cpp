@@ -59,17 +59,16 @@ void RegisterRuntimeAdditions()
                            reinterpret_cast<const void*>(&WriteStringToVantuLog));
 }
 
-extern "C"
+// C linkage comes from the declarations in the header.
+bool class_is_interface_or_generic_parameter(MonoClass* klass)
 {
+    if (!klass)
+        return false;
+    return (mono_class_get_flags(klass) & kTypeInterface) ||
+           mono_type_is_generic_parameter(mono_class_get_type(klass));
+}
 
-    bool class_is_interface_or_generic_parameter(MonoClass* klass)
-    {
-        return (mono_class_get_flags(klass) & kTypeInterface) ||
-               mono_type_is_generic_parameter(mono_class_get_type(klass));
-    }
-
-    bool class_is_abstract(MonoClass* klass)
-    {
-        return (mono_class_get_flags(klass) & kTypeAbstract) != 0;
-    }
+bool class_is_abstract(MonoClass* klass)
+{
+    return klass && (mono_class_get_flags(klass) & kTypeAbstract) != 0;
 }

@@ -506,103 +506,99 @@ void InitializeLivenessScan()
     mono_profiler_set_gc_event_callback(g_Profiler, OnGCEvent);
 }
 
-extern "C"
+// C linkage comes from the declarations in the header.
+LivenessState* liveness_state_new(MonoClass* filter, uint32_t expectedCount, LivenessReportCallback callback,
+                                  void* userData)
 {
-
-    LivenessState* liveness_state_new(MonoClass* filter, uint32_t expectedCount,
-                                      LivenessReportCallback callback, void* userData)
+    InitializeLivenessScan();
+    if (g_HasOwner.load())
     {
-        InitializeLivenessScan();
-        if (g_HasOwner.load())
-        {
-            ErrorString("A reachability scan is already running");
-            return nullptr;
-        }
-        void* memory = VANTU_MALLOC(kMemMono, sizeof(LivenessState));
-        LivenessState* state = new (memory) LivenessState();
-        state->filter = filter;
-        state->callback = callback;
-        state->userData = userData;
-        const uint32_t capacity = std::max(expectedCount, kMinimumCapacity);
-        state->visited.reserve(size_t(capacity) * 4);
-        state->stack.reserve(capacity);
-        // The walk runs with the world stopped, where growing costs most: make room up front.
-        state->objects.reserve(std::max(size_t(capacity) * 4, g_LastObjectCount + g_LastObjectCount / 4));
-        state->walked.reserve(std::max(size_t(capacity) * 8, g_LastRefCount + g_LastRefCount / 4));
-
-        g_HoldOwner.store(std::this_thread::get_id());
-        g_HasOwner.store(true);
-        g_Recording.store(state);
-        mono_gc_collect(mono_gc_max_generation());
-        g_Recording.store(nullptr);
-        // The hold starts inside the collection, before the world runs again.
-        g_Held.store(true);
-        if (state->objects.empty())
-            ErrorString("The managed heap walk found no objects: the reachability scan will report nothing");
-        g_LastObjectCount = state->objects.size();
-        g_LastRefCount = state->walked.size();
-        BuildGraph(*state);
-        return state;
+        ErrorString("A reachability scan is already running");
+        return nullptr;
     }
+    void* memory = VANTU_MALLOC(kMemMono, sizeof(LivenessState));
+    LivenessState* state = new (memory) LivenessState();
+    state->filter = filter;
+    state->callback = callback;
+    state->userData = userData;
+    const uint32_t capacity = std::max(expectedCount, kMinimumCapacity);
+    state->visited.reserve(size_t(capacity) * 4);
+    state->stack.reserve(capacity);
+    // The walk runs with the world stopped, where growing costs most: make room up front.
+    state->objects.reserve(std::max(size_t(capacity) * 4, g_LastObjectCount + g_LastObjectCount / 4));
+    state->walked.reserve(std::max(size_t(capacity) * 8, g_LastRefCount + g_LastRefCount / 4));
 
-    void liveness_scan_statics(LivenessState* state)
+    g_HoldOwner.store(std::this_thread::get_id());
+    g_HasOwner.store(true);
+    g_Recording.store(state);
+    mono_gc_collect(mono_gc_max_generation());
+    g_Recording.store(nullptr);
+    // The hold starts inside the collection, before the world runs again.
+    g_Held.store(true);
+    if (state->objects.empty())
+        ErrorString("The managed heap walk found no objects: the reachability scan will report nothing");
+    g_LastObjectCount = state->objects.size();
+    g_LastRefCount = state->walked.size();
+    BuildGraph(*state);
+    return state;
+}
+
+void liveness_scan_statics(LivenessState* state)
+{
+    if (!state)
+        return;
+    BeginScan(*state);
+    MonoDomain* domain = mono_domain_get();
+    MonoImage* corlib = mono_get_corlib();
+    dynamic_array<StaticArea> areas(kMemTempAlloc);
     {
-        if (!state)
-            return;
-        BeginScan(*state);
-        MonoDomain* domain = mono_domain_get();
-        MonoImage* corlib = mono_get_corlib();
-        dynamic_array<StaticArea> areas(kMemTempAlloc);
-        {
-            std::lock_guard<std::mutex> hold(g_StaticAreasMutex);
-            areas.assign(g_StaticAreas.begin(), g_StaticAreas.end());
-        }
-        for (const StaticArea& area : areas)
-        {
-            if (mono_vtable_domain(area.vtable) != domain)
-                continue;
-            if (mono_class_get_image(mono_vtable_class(area.vtable)) == corlib)
-                continue;
-            AddStaticsOf(*state, area);
-        }
-        ProcessStack(*state);
-        Report(*state);
+        std::lock_guard<std::mutex> hold(g_StaticAreasMutex);
+        areas.assign(g_StaticAreas.begin(), g_StaticAreas.end());
     }
-
-    void liveness_scan_from_root(MonoObject* root, LivenessState* state)
+    for (const StaticArea& area : areas)
     {
-        if (!state || !root)
-            return;
-        BeginScan(*state);
-        const uint32_t index = FindObject(*state, root);
-        if (index == kNoObject)
-        {
-            ErrorString(
-                "Reachability scan root is not a managed object that was alive when the scan started");
-            return;
-        }
-        // The root is followed but not marked: it is reported only when reached again.
-        state->stack.push_back(index);
-        ProcessStack(*state);
-        Report(*state);
+        if (mono_vtable_domain(area.vtable) != domain)
+            continue;
+        if (mono_class_get_image(mono_vtable_class(area.vtable)) == corlib)
+            continue;
+        AddStaticsOf(*state, area);
     }
+    ProcessStack(*state);
+    Report(*state);
+}
 
-    void liveness_state_free(LivenessState* state)
+void liveness_scan_from_root(MonoObject* root, LivenessState* state)
+{
+    if (!state || !root)
+        return;
+    BeginScan(*state);
+    const uint32_t index = FindObject(*state, root);
+    if (index == kNoObject)
     {
-        if (!state)
-            return;
-        ReleaseHold();
-        state->~LivenessState();
-        VANTU_FREE(kMemMono, state);
+        ErrorString("Reachability scan root is not a managed object that was alive when the scan started");
+        return;
     }
+    // The root is followed but not marked: it is reported only when reached again.
+    state->stack.push_back(index);
+    ProcessStack(*state);
+    Report(*state);
+}
 
-    void liveness_mark_class_always_reported(MonoClass* klass)
-    {
-        if (!klass || IsAlwaysReported(klass))
-            return;
-        MonoClass** position = std::lower_bound(g_AlwaysReported.begin(), g_AlwaysReported.end(), klass);
-        const size_t index = size_t(position - g_AlwaysReported.begin());
-        g_AlwaysReported.push_back(klass);
-        std::rotate(g_AlwaysReported.begin() + index, g_AlwaysReported.end() - 1, g_AlwaysReported.end());
-    }
+void liveness_state_free(LivenessState* state)
+{
+    if (!state)
+        return;
+    ReleaseHold();
+    state->~LivenessState();
+    VANTU_FREE(kMemMono, state);
+}
+
+void liveness_mark_class_always_reported(MonoClass* klass)
+{
+    if (!klass || IsAlwaysReported(klass))
+        return;
+    MonoClass** position = std::lower_bound(g_AlwaysReported.begin(), g_AlwaysReported.end(), klass);
+    const size_t index = size_t(position - g_AlwaysReported.begin());
+    g_AlwaysReported.push_back(klass);
+    std::rotate(g_AlwaysReported.begin() + index, g_AlwaysReported.end() - 1, g_AlwaysReported.end());
 }
