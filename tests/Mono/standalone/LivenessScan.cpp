@@ -166,10 +166,10 @@ TEST_F(LivenessScanTest, EachObjectIsReportedOncePerStateAndRootsOnlyWhenReached
 
 TEST_F(LivenessScanTest, AlwaysReportedClassesAreReportedWithBitZeroWhateverTheFilter)
 {
+    // Objects outside the filter class are otherwise not reported (the Holder objects of the
+    // statics case). The engine marks the class through an instance that registers itself;
+    // the mark lasts for the process.
     Call("HoldStyle");
-    EXPECT_TRUE(ScanStatics(g_EngineObject).flagged.empty());
-
-    // The engine marks the class through an instance that registers itself.
     MonoLivenessMarkClassAlwaysReported(reinterpret_cast<ScriptingObject*>(CallWithInt("MakeStyle", 51)));
     const Reports reports = ScanStatics(g_EngineObject);
     ASSERT_EQ(reports.flagged.size(), 1u);
