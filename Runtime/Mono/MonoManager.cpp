@@ -13,6 +13,7 @@
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Core/Utilities/PathNames.h"
 #include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Mono/Liveness/RuntimeAdditions.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingStrings.h"
@@ -106,6 +107,8 @@ int MonoManager::BeginReloadAssembly(ReloadState& state)
     std::fill(m_AssemblyImages.begin(), m_AssemblyImages.end(), nullptr);
 
     // The runtime has no security or verifier modes to turn off: code access security is gone.
+    // Sockets are not restricted by a policy server either.
+    SetSocketSecurityEnabled(false);
     AssemblyMask engineOnly(2, false);
     engineOnly[0] = true;
     const int failed = LoadAssemblies(engineOnly);

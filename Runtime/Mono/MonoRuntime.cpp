@@ -2,6 +2,8 @@
 
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Mono/Liveness/RuntimeAdditions.h"
+#include "Runtime/Mono/Liveness/vantu_liveness.h"
 #include "Runtime/Mono/MonoScriptingHost.h"
 #include "Runtime/Mono/ScriptBindingRegistration.h"
 
@@ -62,6 +64,10 @@ bool InitializeMonoRuntime(const std::vector<std::string>& monoPaths, const std:
     MonoDomain* domain = mono_jit_init_version("Vantu Root Domain", "v4.0.30319");
     if (!domain)
         return false;
+    // Before any assembly but the core library loads: the scan learns the classes' static
+    // data as the runtime sets each class up.
+    InitializeLivenessScan();
+    RegisterRuntimeAdditions();
     mono_thread_set_main(mono_thread_current());
     mono_security_set_core_clr_platform_callback(&IsPlatformAssemblyCallback);
     g_RuntimeInitialized = true;

@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Objects/ScriptingHostInterface.h"
 #include "Runtime/Core/Objects/ScriptingWrapperInterface.h"
+#include "Runtime/Mono/Liveness/MonoLiveness.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
@@ -36,6 +37,21 @@ void* FirstField(ScriptingObjectPtr object)
 class MonoHost : public ScriptingHostInterface
 {
   public:
+    LivenessState* LivenessStateNew(ScriptingClassPtr filter, int capacity, LivenessCallback callback,
+                                    void* userData) override
+    {
+        return MonoLivenessStateNew(filter, capacity, callback, userData);
+    }
+    void LivenessScanStatics(LivenessState* state) override { MonoLivenessScanStatics(state); }
+    void LivenessScanFromRoot(LivenessState* state, ScriptingObject* root) override
+    {
+        MonoLivenessScanFromRoot(state, root);
+    }
+    void LivenessStateFree(LivenessState* state) override { MonoLivenessStateFree(state); }
+    void LivenessMarkClassAlwaysReported(ScriptingObject* object) override
+    {
+        MonoLivenessMarkClassAlwaysReported(object);
+    }
     ScriptingClassPtr GetClassForClassID(int32_t classID) override
     {
         MonoManager* manager = GetMonoManagerIfExists();
