@@ -10,6 +10,7 @@
 #include "Runtime/Core/Objects/GameObject.h"
 #include "Runtime/Core/Objects/NamedObject.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Player/Assets/AssetBundle.h"
 #include "Runtime/Player/Loading/ResourceManager.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
@@ -36,4 +37,5 @@ void RegisterCoreClassTransfers()
     RegisterObjectTransfers<BuildSettings>();
     RegisterObjectTransfers<QualitySettings>();
     RegisterObjectTransfers<ResourceManager>();
+    RegisterObjectTransfers<AssetBundle>();
 }

@@ -15,6 +15,7 @@
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/NamedObject.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Player/Assets/AssetBundle.h"
 #include "Runtime/Player/Loading/PreloadData.h"
 #include "Runtime/Player/Loading/ResourceManager.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
@@ -44,6 +45,7 @@ void RegisterAllClasses()
     RegisterClass_BuildSettings();
     RegisterClass_ResourceManager();
     RegisterClass_PreloadData();
+    RegisterClass_AssetBundle();
 }
 
 void InitializeEngineClasses()
