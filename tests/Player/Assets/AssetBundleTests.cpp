@@ -9,6 +9,7 @@
 #include "Runtime/Core/Objects/InstanceIDResolution.h"
 #include "Runtime/Core/Objects/ScriptingHostInterface.h"
 #include "Runtime/Player/Loading/PreloadManager.h"
+#include "Runtime/Player/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Player/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 
@@ -221,6 +222,34 @@ TEST_F(AssetBundleTests, SerializedFormHasItsFieldsInOrderAndRoundTrips)
     EXPECT_EQ(copy->m_ScriptCompatibility[0].assemblyName, "Assembly-CSharp");
     EXPECT_EQ(copy->m_ClassCompatibility, bundle->m_ClassCompatibility);
     EXPECT_EQ(copy->m_RuntimeCompatibility, 9u);
+}
+
+TEST_F(AssetBundleTests, RemapVisitsThePreloadTableTheContainerAndTheMainAsset)
+{
+    struct Shift : GenerateIDFunctor
+    {
+        int32_t MapInstanceID(int32_t instanceID, uint32_t) override
+        {
+            seen.push_back(instanceID);
+            return instanceID + 100;
+        }
+        std::vector<int32_t> seen;
+    } functor;
+    AssetBundle* bundle = NewBundle();
+    bundle->m_PreloadTable = {PPtr<Object>(8), PPtr<Object>(10)};
+    bundle->m_Container.emplace("x", AssetInfo{0, 1, PPtr<Object>(12)});
+    bundle->m_Container.emplace("x", AssetInfo{1, 1, PPtr<Object>(14)});
+    bundle->m_MainAsset.asset = PPtr<Object>(16);
+    bundle->m_ScriptCompatibility.push_back(AssetBundleScriptInfo{"A", "", "B", 1});
+
+    RemapPPtrTransfer remap(0, true);
+    remap.SetGenerateIDFunctor(&functor);
+    bundle->TransferRemap(remap);
+    EXPECT_EQ(functor.seen, (std::vector<int32_t>{8, 10, 12, 14, 16}));
+    EXPECT_EQ(bundle->m_PreloadTable[1].GetInstanceID(), 110);
+    EXPECT_EQ(bundle->GetPathRange("x").first->second.asset.GetInstanceID(), 112);
+    EXPECT_EQ(std::next(bundle->GetPathRange("x").first)->second.asset.GetInstanceID(), 114);
+    EXPECT_EQ(bundle->m_MainAsset.asset.GetInstanceID(), 116);
 }
 
 TEST_F(AssetBundleTests, NamesAreOrderedBytewise)
