@@ -114,11 +114,10 @@ void AssetBundle::PreloadAsset(const std::string& name)
     const AssetInfo* info = &m_MainAsset;
     if (!name.empty())
     {
-        Container::const_iterator found = m_Container.find(name);
-        if (found == m_Container.end())
+        const Range range = GetPathRange(name);
+        if (range.first == range.second)
             return;
-        // The first of equal names: find may land on any of them.
-        info = &GetPathRange(name).first->second;
+        info = &range.first->second;
     }
     if (Object::IDToPointer(info->asset.GetInstanceID()))
         return;
