@@ -27,13 +27,20 @@ bool FillRandom(uint8_t* bytes, size_t count)
 }
 } // namespace
 
+bool CreateUUIDBytes(uint8_t bytes[16])
+{
+    if (!FillRandom(bytes, 16))
+        return false;
+    bytes[6] = uint8_t((bytes[6] & 0x0f) | 0x40); // version 4: random
+    bytes[8] = uint8_t((bytes[8] & 0x3f) | 0x80); // the standard variant
+    return true;
+}
+
 std::string CreateUUIDString()
 {
     uint8_t bytes[16];
-    if (!FillRandom(bytes, sizeof(bytes)))
+    if (!CreateUUIDBytes(bytes))
         return std::string();
-    bytes[6] = uint8_t((bytes[6] & 0x0f) | 0x40); // version 4: random
-    bytes[8] = uint8_t((bytes[8] & 0x3f) | 0x80); // the standard variant
 
     static const char kDigits[] = "0123456789ABCDEF";
     std::string text;

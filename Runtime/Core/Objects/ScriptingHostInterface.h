@@ -54,6 +54,13 @@ class ScriptingHostInterface
     virtual bool IsEditorScript(Object* script) { return false; }
     // The script's m_ClassName.
     virtual std::string GetScriptClassName(Object* script) { return std::string(); }
+    // The script registry: whether a loaded script has this class name, namespace and assembly
+    // name, and then its properties hash (the layout its serialized fields were written with).
+    virtual bool FindScriptPropertiesHash(const std::string& className, const std::string& nameSpace,
+                                          const std::string& assemblyName, uint32_t& propertiesHash)
+    {
+        return false;
+    }
 
     // Managed classes.
     virtual ScriptingClassPtr GetClassForClassID(int32_t classID) { return nullptr; }

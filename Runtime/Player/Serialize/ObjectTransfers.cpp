@@ -10,6 +10,7 @@
 #include "Runtime/Core/Objects/GameObject.h"
 #include "Runtime/Core/Objects/NamedObject.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Player/Assets/AssetBundle.h"
 #include "Runtime/Player/Loading/ResourceManager.h"
 #include "Runtime/Player/Network/MasterServerInterface.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
@@ -38,4 +39,5 @@ void RegisterCoreClassTransfers()
     RegisterObjectTransfers<QualitySettings>();
     RegisterObjectTransfers<ResourceManager>();
     RegisterObjectTransfers<MasterServerInterface>();
+    RegisterObjectTransfers<AssetBundle>();
 }

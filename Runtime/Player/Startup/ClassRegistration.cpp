@@ -16,6 +16,7 @@
 #include "Runtime/Core/Objects/NamedObject.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Player/Assets/AssetBundle.h"
 #include "Runtime/Player/Loading/PreloadData.h"
 #include "Runtime/Player/Loading/ResourceManager.h"
 #include "Runtime/Player/Network/MasterServerInterface.h"
@@ -45,6 +46,7 @@ void RegisterAllClasses()
     RegisterClass_PlayerSettings();
     RegisterClass_NamedObject();
     RegisterClass_BuildSettings();
+    RegisterClass_AssetBundle();
     RegisterClass_ResourceManager();
     RegisterClass_PreloadData();
     RegisterClass_MasterServerInterface();
