@@ -7,33 +7,17 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/Core/Memory/MemoryManager.h"
+#include "FuzzEngine.h"
 #include "Runtime/Core/Objects/Object.h"
-#include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/Core/Utilities/Log.h"
-#include "Runtime/Core/Utilities/RuntimeStatic.h"
 #include "Runtime/Player/Serialize/SerializedFile.h"
 #include "Runtime/Player/Startup/ClassRegistration.h"
 
 namespace
 {
-// Reports are the expected answer to most inputs: they are not printed.
-int DiscardLogLine(int, const char*, va_list)
-{
-    return 0;
-}
-
 void InitializeOnce()
 {
-    static bool initialized = false;
-    if (initialized)
-        return;
-    initialized = true;
-    SetConsolePrintHook(DiscardLogLine);
-    CurrentThread::RecordMainThread();
-    GetProcessAllocator().ThreadInitialize(0);
-    CreateRuntimeStatics();
-    InitializeEngineClasses();
+    if (StartFuzzEngineOnce())
+        InitializeEngineClasses();
 }
 } // namespace
 

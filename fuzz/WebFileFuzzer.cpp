@@ -8,10 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/Core/Utilities/Log.h"
-#include "Runtime/Core/Utilities/RuntimeStatic.h"
+#include "FuzzEngine.h"
 #include "Runtime/Player/WebFiles/CompressedFileStream.h"
 #include "Runtime/Player/WebFiles/UncompressedFileStream.h"
 #include "Runtime/Player/WebFiles/WebFileHeader.h"
@@ -22,21 +19,9 @@ namespace
 // what it lets the decoder produce so that each input runs in moments.
 constexpr uint32_t kMaxFuzzedOutput = 16u << 20;
 
-int DiscardLogLine(int, const char*, va_list)
-{
-    return 0;
-}
-
 void InitializeOnce()
 {
-    static bool initialized = false;
-    if (initialized)
-        return;
-    initialized = true;
-    SetConsolePrintHook(DiscardLogLine);
-    CurrentThread::RecordMainThread();
-    GetProcessAllocator().ThreadInitialize(0);
-    CreateRuntimeStatics();
+    StartFuzzEngineOnce();
 }
 
 uint32_t ClaimedLzmaSize(const uint8_t* payload, size_t length)
