@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Runtime/Mono/ComponentQueryBindings.h"
 #include "Runtime/Mono/MonoTypes.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 
@@ -40,6 +41,7 @@ void AddScriptBindingRegistration(ScriptBindingRegistrationFunction function)
 void RegisterAllScriptBindings()
 {
     RegisterHostBindings();
+    RegisterComponentQueryBindings();
     for (ScriptBindingRegistrationFunction function : Registrations())
         function();
 }

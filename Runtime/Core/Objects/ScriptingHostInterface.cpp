@@ -1,5 +1,6 @@
 #include "Runtime/Core/Objects/ScriptingHostInterface.h"
 
+#include "Runtime/Core/Objects/Component.h"
 #include "Runtime/Core/Utilities/Log.h"
 
 namespace
@@ -11,6 +12,18 @@ ScriptingHostInterface* g_Host = nullptr;
 void ScriptingHostInterface::RaiseVantuException(const char* message)
 {
     ErrorStringObject(message, 0);
+}
+
+void ScriptingHostInterface::SetScriptingClass(Vantu::Component& component, ScriptingClassPtr klass,
+                                               ScriptingObjectPtr existing)
+{
+    if (!existing)
+        SetClass(component, klass);
+}
+
+ScriptingObjectPtr ScriptingHostInterface::GetScriptInstance(Vantu::Component& component)
+{
+    return component.GetCachedScriptingObject();
 }
 
 ScriptingHostInterface& GetScriptingHostInterface()

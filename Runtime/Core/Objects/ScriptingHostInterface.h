@@ -89,6 +89,29 @@ class ScriptingHostInterface
     virtual bool IsBeingDestroyed(Vantu::Component& component) { return false; }
     // A blank copy gets the source's script before its fields are read.
     virtual void SetScriptOfCopy(Vantu::Component& source, Vantu::Component& copy) {}
+    // Binds the class with an existing managed object as the instance (its constructor is not
+    // run again), or creates the instance when existing is null.
+    virtual void SetScriptingClass(Vantu::Component& component, ScriptingClassPtr klass,
+                                   ScriptingObjectPtr existing);
+    // The managed instance; the default is the object's bound managed object.
+    virtual ScriptingObjectPtr GetScriptInstance(Vantu::Component& component);
+    // The script's method of that name from its method-name map; null without an instance.
+    virtual ScriptingMethodPtr FindScriptMethod(Vantu::Component& component, const char* name)
+    {
+        return nullptr;
+    }
+    // Calls the method with the argument (or none) and starts a coroutine when it returns an
+    // enumerator; the coroutine, or null. Exceptions are reported by the host.
+    virtual ScriptingObjectPtr CallMethodOrStartCoroutine(Vantu::Component& component,
+                                                          ScriptingMethodPtr method,
+                                                          ScriptingObjectPtr argument)
+    {
+        return nullptr;
+    }
+    // "Namespace.Class", or the class name alone without a namespace; empty without a class.
+    virtual std::string GetScriptFullClassName(Vantu::Component& component) { return std::string(); }
+    // 0 behaviour script, 1 or 2 asset script, negative: refused or not bound yet.
+    virtual int32_t GetScriptKind(Vantu::Component& component) { return -1; }
 
     // Threads and the collector. Engine threads that may run managed code (the loading
     // thread) attach to the domain of the thread that started them; the default has no

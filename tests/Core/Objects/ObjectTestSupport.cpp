@@ -1,5 +1,6 @@
 #include "ObjectTestSupport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <type_traits>
 
@@ -338,6 +339,11 @@ void ObjectFixture::SetUp()
 {
     EnsureObjectModelForTests();
     SetPersistentManagerInterface(&persistentManager);
+    // Managers that outlive the test (a suite's shared MonoManager) are not the test's to delete.
+    dynamic_array<Object*> managers;
+    Object::CollectObjectsOfClass(ClassID_GameManager, &managers, false);
+    for (Object* manager : managers)
+        m_KeptManagers.push_back(manager->GetInstanceID());
 }
 
 void ObjectFixture::TearDown()
@@ -348,7 +354,9 @@ void ObjectFixture::TearDown()
     dynamic_array<Object*> managers;
     Object::CollectObjectsOfClass(ClassID_GameManager, &managers, false);
     for (Object* manager : managers)
-        Object::Delete(manager);
+        if (std::find(m_KeptManagers.begin(), m_KeptManagers.end(), manager->GetInstanceID()) ==
+            m_KeptManagers.end())
+            Object::Delete(manager);
     SetPersistentManagerInterface(nullptr);
 }
 

@@ -253,4 +253,7 @@ struct ObjectFixture : ::testing::Test
 
     FakePersistentManager persistentManager;
     std::vector<int32_t> created;
+
+  private:
+    std::vector<int32_t> m_KeptManagers;
 };

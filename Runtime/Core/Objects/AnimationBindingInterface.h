@@ -1,0 +1,47 @@
+#pragma once
+// What the animation system offers to classes that animate properties of their own kind: a
+// binding object per (class ID, custom binding type) through which curves read and write the
+// bound objects. Until the animation binding cache exists the default keeps no registrations,
+// so nothing is animated through them.
+#include <cstdint>
+#include <string>
+
+class Object;
+
+// A curve bound to one object.
+struct BoundCurve
+{
+    Object* targetObject = nullptr;
+};
+
+class IAnimationBinding
+{
+  public:
+    virtual ~IAnimationBinding() = default;
+    virtual float GetFloatValue(const BoundCurve& bound) const = 0;
+    virtual void SetFloatValue(const BoundCurve& bound, float value) const = 0;
+    virtual void SetPPtrValue(const BoundCurve& bound, int32_t instanceID) const = 0;
+    virtual int32_t GetPPtrValue(const BoundCurve& bound) const = 0;
+    // Whether a curve of that attribute (an object-reference curve or a float curve) binds here.
+    virtual bool GenerateBinding(const std::string& attribute, bool isPPtrCurve) const = 0;
+    // The kind of value the bound property holds (the message parameter kinds: 100001 boolean).
+    virtual int32_t GetBoundValueType() const = 0;
+    virtual std::string SerializedPropertyPathToCurveAttribute(const std::string& path) const = 0;
+    virtual std::string CurveAttributeToSerializedPropertyPath(const std::string& attribute) const = 0;
+};
+
+class AnimationBindingCacheInterface
+{
+  public:
+    virtual ~AnimationBindingCacheInterface() = default;
+    // Null removes the registration.
+    virtual void RegisterIAnimationBinding(int32_t classID, int32_t customBindingType,
+                                           IAnimationBinding* binding)
+    {
+    }
+};
+
+// Never null.
+AnimationBindingCacheInterface& GetAnimationBindingCacheInterface();
+// Null restores the default.
+void SetAnimationBindingCacheInterface(AnimationBindingCacheInterface* cache);
