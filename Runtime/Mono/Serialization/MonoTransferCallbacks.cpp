@@ -28,7 +28,8 @@ void StoreMonoFieldReference(const MonoTransferData& data, const MonoFieldAccess
     if (!data.address)
         return;
     if (data.isObject)
-        mono_field_set_value(reinterpret_cast<MonoObject*>(data.address), accessor.field, &value);
+        // References are passed as themselves, not by address.
+        mono_field_set_value(reinterpret_cast<MonoObject*>(data.address), accessor.field, value);
     else
         mono_gc_wbarrier_generic_store(data.FieldAddress(accessor.offset), value);
 }
@@ -100,7 +101,7 @@ void MonoArrayAccessor::Set(MonoArray* array, int32_t count)
     }
     if (!m_List)
         return;
-    mono_field_set_value(m_List, m_Command.list.itemsField, &array);
+    mono_field_set_value(m_List, m_Command.list.itemsField, array);
     *reinterpret_cast<int32_t*>(reinterpret_cast<uint8_t*>(m_List) + m_Command.list.sizeOffset) = count;
     StoreMonoFieldReference(m_Owner, m_Command.accessor, m_List);
 }
