@@ -107,15 +107,9 @@ void ReadNested(const MonoTransferCommand& command, MonoTransferFrame& frame)
     RunMonoSubCommands(command, frame, GetNestedMonoData(command, frame.data));
 }
 
-// The count, and an array of that length in the frame's slot (a new one when the length
-// differs from the current count).
 int32_t ReadCountIntoArray(const MonoTransferCommand& command, MonoTransferFrame& frame)
 {
-    const int32_t count = ReadElementCount(command, frame);
-    if (!frame.array || frame.arrayCount != count)
-        frame.array = NewMonoArray(command.klass, count);
-    frame.arrayCount = frame.array ? count : -1;
-    return frame.array ? count : 0;
+    return ReadMonoArrayCount(command, frame);
 }
 
 void ReadBlockArray(const MonoTransferCommand& command, MonoTransferFrame& frame)
@@ -217,9 +211,20 @@ MonoTransferCallbacks MakeReadCallbacks()
     callbacks.serializationCallback = &ReadSerializationCallback;
     callbacks.callsBefore = false;
     callbacks.callsAfter = true;
+    AddMonoWrapperCallbacks(kMonoTransferRead, callbacks);
     return callbacks;
 }
 } // namespace
+
+// A new array when the length differs from the current count.
+int32_t ReadMonoArrayCount(const MonoTransferCommand& command, MonoTransferFrame& frame)
+{
+    const int32_t count = ReadElementCount(command, frame);
+    if (!frame.array || frame.arrayCount != count)
+        frame.array = NewMonoArray(command.klass, count);
+    frame.arrayCount = frame.array ? count : -1;
+    return frame.array ? count : 0;
+}
 
 const MonoTransferCallbacks& GetMonoReadCallbacks()
 {

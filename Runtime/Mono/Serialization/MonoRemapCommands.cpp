@@ -91,6 +91,7 @@ MonoTransferCallbacks MakeRemapCallbacks()
     callbacks.serializationCallback = &RemapSerializationCallback;
     callbacks.callsBefore = true;
     callbacks.callsAfter = true;
+    AddMonoWrapperCallbacks(kMonoTransferRemap, callbacks);
     return callbacks;
 }
 } // namespace

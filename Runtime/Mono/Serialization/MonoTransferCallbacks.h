@@ -27,6 +27,15 @@ const MonoTransferCallbacks& GetMonoTypeTreeCallbacks();
 // Null for a kind without callbacks.
 const MonoTransferCallbacks* GetMonoTransferCallbacks(uint8_t kind);
 
+// Adds the commands of the wrapper values (curves, gradients, rect offsets, styles) of a kind.
+void AddMonoWrapperCallbacks(uint8_t kind, MonoTransferCallbacks& callbacks);
+
+// Inside an array's element callback: reads the element count (checked against what remains)
+// and puts an array of that length in the frame's slot; the count.
+int32_t ReadMonoArrayCount(const MonoTransferCommand& command, MonoTransferFrame& frame);
+// Writes the frame's element count; the count.
+int32_t WriteMonoArrayCount(MonoTransferFrame& frame);
+
 // Stores a reference into a field of the data (an object's field or struct storage inside an
 // object or array element), through the write barrier.
 void StoreMonoFieldReference(const MonoTransferData& data, const MonoFieldAccessor& accessor,

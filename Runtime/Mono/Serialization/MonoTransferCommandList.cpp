@@ -29,6 +29,24 @@ MonoTransferCommand MakeFieldCommand(const MonoFieldInfo& info)
     return command;
 }
 
+bool IsWrapperValue(MonoFieldValueType type)
+{
+    return type == kMonoValueAnimationCurve || type == kMonoValueGradient || type == kMonoValueRectOffset ||
+           type == kMonoValueGUIStyle;
+}
+
+// A wrapper's native pointer is its first instance field.
+int32_t FindNativePointerOffset(MonoClass* klass)
+{
+    void* iterator = nullptr;
+    while (MonoClassField* field = mono_class_get_fields(klass, &iterator))
+    {
+        if (!(mono_field_get_flags(field) & 0x10)) // not static
+            return int32_t(mono_field_get_offset(field));
+    }
+    return -1;
+}
+
 // The stream bytes the top-level commands of the range take at least.
 uint32_t MinimumBytesOfRange(const MonoTransferCommand* begin, const MonoTransferCommand* end)
 {
@@ -125,6 +143,8 @@ void AddMonoArrayFieldCommand(const MonoTransferBuildContext& context, const Mon
     command.elementCallback = callbacks.arrayElement[type];
     command.valueType = type;
     command.minimumElementBytes = MinimumMonoValueBytes(type);
+    if (IsWrapperValue(type))
+        command.nativePointerOffset = FindNativePointerOffset(elementClass);
     if (type == kMonoValueBool)
         command.metaFlags |= kBooleanMetaFlag;
     list.push_back(command);
@@ -153,6 +173,8 @@ void AddMonoFieldCommand(const MonoTransferBuildContext& context, const MonoFiel
         return;
     command.callback = callbacks->value[type];
     command.valueType = type;
+    if (IsWrapperValue(type))
+        command.nativePointerOffset = FindNativePointerOffset(info.klass);
     if (type == kMonoValueBool)
         command.metaFlags |= kBooleanMetaFlag;
     list.push_back(command);

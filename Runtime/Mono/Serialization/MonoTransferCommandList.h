@@ -127,6 +127,9 @@ struct MonoTransferCommand
     // Bytes an element takes in the stream at least, never 0: read counts are checked with it
     // against what remains before anything is allocated.
     uint32_t minimumElementBytes = 1;
+    // Wrapper values (curves, gradients, rect offsets, styles): where the wrapper object keeps
+    // the pointer to its native value; -1 when its class has no field for it.
+    int32_t nativePointerOffset = -1;
     // Serialization callbacks: the interface method's implementation in the class.
     MonoMethod* method = nullptr;
     uint8_t before = 0;

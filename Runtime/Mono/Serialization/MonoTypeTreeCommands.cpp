@@ -241,6 +241,7 @@ MonoTransferCallbacks MakeTypeTreeCallbacks()
     callbacks.arrayOuter = &ArrayField;
     // Type trees call neither serialization callback.
     callbacks.serializationCallback = nullptr;
+    AddMonoWrapperCallbacks(kMonoTransferTypeTree, callbacks);
     return callbacks;
 }
 } // namespace

@@ -69,9 +69,7 @@ void WriteNested(const MonoTransferCommand& command, MonoTransferFrame& frame)
 
 int32_t WriteCount(MonoTransferFrame& frame)
 {
-    const int32_t count = frame.arrayCount < 0 ? 0 : frame.arrayCount;
-    WriteTransfer(frame).GetWriter().Write4(&count);
-    return count;
+    return WriteMonoArrayCount(frame);
 }
 
 void WriteBlockArray(const MonoTransferCommand& command, MonoTransferFrame& frame)
@@ -171,9 +169,17 @@ MonoTransferCallbacks MakeWriteCallbacks()
     callbacks.serializationCallback = &WriteSerializationCallback;
     callbacks.callsBefore = true;
     callbacks.callsAfter = false;
+    AddMonoWrapperCallbacks(kMonoTransferWrite, callbacks);
     return callbacks;
 }
 } // namespace
+
+int32_t WriteMonoArrayCount(MonoTransferFrame& frame)
+{
+    const int32_t count = frame.arrayCount < 0 ? 0 : frame.arrayCount;
+    frame.GetTransfer<BinaryWriteTransfer>().GetWriter().Write4(&count);
+    return count;
+}
 
 const MonoTransferCallbacks& GetMonoWriteCallbacks()
 {

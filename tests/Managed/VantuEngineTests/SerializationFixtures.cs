@@ -158,3 +158,16 @@ namespace VantuTests.Fixtures
         }
     }
 }
+
+namespace VantuTests.Fixtures
+{
+    public class WrapperScript : MonoBehaviour
+    {
+        public AnimationCurve curve;
+        public Gradient gradient;
+        public RectOffset offset;
+        public GUIStyle style;
+        public RectOffset[] offsets;
+        public List<GUIStyle> styles;
+    }
+}
