@@ -103,6 +103,7 @@ StreamBuilder& StreamBuilder::Text(const std::string& text)
 void ManagedFieldFixture::SetUp()
 {
     GetTestMonoManager();
+    log.Take(); // what the runtime's start printed
     SetPersistentManagerInterface(&persistentManager);
 }
 
