@@ -36,8 +36,15 @@ MonoString* ReadString(BinaryReadTransfer& transfer)
     uint32_t length = 0;
     reader.Read4(&length);
     MonoString* string = nullptr;
+    // Short texts (most field values) need no temporary allocation.
+    char shortText[256];
     if (length == 0 || !reader.CanRead(length))
         string = NewScriptingStringWithLength("", 0);
+    else if (length <= sizeof(shortText))
+    {
+        reader.ReadBulk(shortText, length);
+        string = NewScriptingStringWithLength(shortText, length);
+    }
     else
     {
         dynamic_array<char> bytes(kMemTempAlloc);
