@@ -1,5 +1,5 @@
 #pragma once
-// Serialization pieces shared by the managed-field commands and the engine's own classes:
+// Serialization helpers shared by the managed-field commands and the engine's own classes:
 // object references in the stream, the 4x4 matrix's element order, the bit field of a layer
 // mask, and turning a read instance ID back into a managed reference.
 #include <cstdint>
