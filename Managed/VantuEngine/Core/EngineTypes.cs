@@ -19,12 +19,14 @@ namespace VantuEngine
     public struct UICharInfo { }
     public struct UILineInfo { }
 
-    public sealed class RectOffset { }
-    public sealed class GUIStyle { }
+    // Each wrapper's first field points to its native value, which serialization reads and
+    // writes.
+    public sealed class RectOffset { internal IntPtr m_Ptr; }
+    public sealed class GUIStyle { internal IntPtr m_Ptr; }
     public sealed class TextGenerator { }
-    public sealed class AnimationCurve { }
+    public sealed class AnimationCurve { internal IntPtr m_Ptr; }
     public sealed class AnimationEvent { }
-    public sealed class Gradient { }
+    public sealed class Gradient { internal IntPtr m_Ptr; }
     public sealed class CacheIndex { }
 
     public sealed class Camera : Behaviour { }

@@ -1,0 +1,67 @@
+#pragma once
+// The serialized part of a GUI style, as script fields and skins store it: a name, eight
+// interaction states (background texture and text colour), four rectangle offsets, a font and
+// the text layout and sizing settings. References are held as instance IDs. The immediate-mode
+// GUI's own style record (with its drawing state) is not part of this: only what the stream
+// carries lives here.
+#include <cstdint>
+#include <string>
+
+class BinaryReadTransfer;
+class BinaryWriteTransfer;
+class RemapPPtrTransfer;
+class TypeTreeTransfer;
+
+struct RectOffset
+{
+    int32_t left = 0;
+    int32_t right = 0;
+    int32_t top = 0;
+    int32_t bottom = 0;
+};
+
+struct GUIStyleState
+{
+    int32_t background = 0; // a Texture2D
+    float textColor[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+};
+
+struct GUIStyle
+{
+    static const int kStateCount = 8;
+    // In serialized order, after the name and the states.
+    static const int kReferenceCount = kStateCount + 1;
+
+    std::string name;
+    GUIStyleState states[kStateCount];
+    RectOffset border, margin, padding, overflow;
+    int32_t font = 0; // a Font
+    int32_t fontSize = 0;
+    int32_t fontStyle = 0;
+    int32_t alignment = 0;
+    bool wordWrap = false;
+    bool richText = true;
+    int32_t textClipping = 0;
+    int32_t imagePosition = 0;
+    float contentOffset[2] = {0.0f, 0.0f};
+    float fixedWidth = 0.0f;
+    float fixedHeight = 0.0f;
+    bool stretchWidth = true;
+    bool stretchHeight = false;
+
+    // The eight state backgrounds, then the font.
+    int32_t& Reference(int index) { return index < kStateCount ? states[index].background : font; }
+};
+
+// Names of the eight states, in serialized order.
+extern const char* const kGUIStyleStateNames[GUIStyle::kStateCount];
+
+void TransferRectOffsetRead(RectOffset& offset, BinaryReadTransfer& transfer);
+void TransferRectOffsetWrite(const RectOffset& offset, BinaryWriteTransfer& transfer);
+// "m_Left", "m_Right", "m_Top", "m_Bottom" below the current node.
+void TransferRectOffsetTypeTree(RectOffset& offset, TypeTreeTransfer& transfer);
+
+void TransferGUIStyleRead(GUIStyle& style, BinaryReadTransfer& transfer);
+void TransferGUIStyleWrite(const GUIStyle& style, BinaryWriteTransfer& transfer);
+// The style's nodes below the current node.
+void TransferGUIStyleTypeTree(GUIStyle& style, TypeTreeTransfer& transfer);

@@ -1,0 +1,124 @@
+#include "Mono/Serialization/ManagedFieldTestSupport.h"
+#include "Runtime/Core/Objects/GenerateIDFunctor.h"
+#include "Runtime/Mono/Serialization/GUIStyle.h"
+#include "Runtime/Player/Assets/AnimationCurve.h"
+#include "Runtime/Player/Assets/Gradient.h"
+#include "Runtime/Player/Serialize/RemapPPtrTransfer.h"
+
+namespace
+{
+// Native values owned by the test, behind wrappers that point to them as the bindings' would.
+struct WrapperFixture : ManagedFieldFixture
+{
+    AnimationCurve curve;
+    GradientNEW gradient;
+    RectOffset offset;
+    GUIStyle style;
+
+    MonoObject* Wrap(const char* className, void* native)
+    {
+        MonoClass* klass =
+            mono_class_from_name(GetTestMonoManager().GetEngineImage(), "VantuEngine", className);
+        MonoObject* wrapper = NewScriptingObject(klass);
+        SetFieldValue<intptr_t>(wrapper, "m_Ptr", reinterpret_cast<intptr_t>(native));
+        return wrapper;
+    }
+    MonoObject* WrapAll(MonoObject* instance)
+    {
+        SetFieldValue<MonoObject*>(instance, "curve", Wrap("AnimationCurve", &curve));
+        SetFieldValue<MonoObject*>(instance, "gradient", Wrap("Gradient", &gradient));
+        SetFieldValue<MonoObject*>(instance, "offset", Wrap("RectOffset", &offset));
+        SetFieldValue<MonoObject*>(instance, "style", Wrap("GUIStyle", &style));
+        return instance;
+    }
+};
+
+struct Mapping : GenerateIDFunctor
+{
+    int32_t MapInstanceID(int32_t instanceID, uint32_t metaFlags) override
+    {
+        return instanceID == 0 ? 0 : instanceID + 100;
+    }
+};
+} // namespace
+
+TEST_F(WrapperFixture, WrapperValuesGoThroughTheirNativeValues)
+{
+    curve.AddKey(Keyframe(0.0f, 1.0f));
+    curve.AddKey(Keyframe(2.0f, 3.0f));
+    offset = RectOffset{1, 2, 3, 4};
+    style.name = "button";
+    style.states[2].background = 77;
+    style.fixedWidth = 12.0f;
+    MonoObject* source = WrapAll(NewFixtureInstance("WrapperScript"));
+    const std::vector<uint8_t> bytes = Write(source);
+
+    AnimationCurve readCurve;
+    RectOffset readOffset;
+    GUIStyle readStyle;
+    MonoObject* copy = NewFixtureInstance("WrapperScript");
+    SetFieldValue<MonoObject*>(copy, "curve", Wrap("AnimationCurve", &readCurve));
+    SetFieldValue<MonoObject*>(copy, "offset", Wrap("RectOffset", &readOffset));
+    SetFieldValue<MonoObject*>(copy, "style", Wrap("GUIStyle", &readStyle));
+    EXPECT_EQ(Read(copy, bytes), bytes.size());
+    ASSERT_EQ(readCurve.GetKeyCount(), 2);
+    EXPECT_EQ(readCurve.GetKey(1).value, 3.0f);
+    EXPECT_EQ(readOffset.bottom, 4);
+    EXPECT_EQ(readStyle.name, "button");
+    EXPECT_EQ(readStyle.states[2].background, 77);
+    EXPECT_EQ(readStyle.fixedWidth, 12.0f);
+    // A null wrapper field reads back holding a wrapper, and the stream is consumed exactly.
+    EXPECT_NE(GetFieldValue<MonoObject*>(copy, "gradient"), nullptr);
+}
+
+TEST_F(WrapperFixture, NullWrapperFieldsWriteDefaultsAndStayNull)
+{
+    MonoObject* instance = NewFixtureInstance("WrapperScript");
+    const std::vector<uint8_t> bytes = Write(instance);
+    for (const char* name : {"curve", "gradient", "offset", "style"})
+        EXPECT_EQ(GetFieldValue<MonoObject*>(instance, name), nullptr) << name;
+    // The same bytes as the defaults behind wrappers.
+    EXPECT_EQ(Write(WrapAll(NewFixtureInstance("WrapperScript"))), bytes);
+}
+
+TEST_F(WrapperFixture, StyleReferencesAreRemapped)
+{
+    style.states[0].background = 5;
+    style.font = 9;
+    MonoObject* instance = WrapAll(NewFixtureInstance("WrapperScript"));
+    Mapping mapping;
+    RemapPPtrTransfer transfer(0, true);
+    transfer.SetGenerateIDFunctor(&mapping);
+    TransferMonoFields(transfer, instance, mono_object_get_class(instance), &cache);
+    EXPECT_EQ(style.states[0].background, 105);
+    EXPECT_EQ(style.states[1].background, 0);
+    EXPECT_EQ(style.font, 109);
+}
+
+TEST_F(WrapperFixture, WrapperTypeTreesComeFromTheValuesOwnTransfers)
+{
+    const TypeTree root = BuildTree(WrapAll(NewFixtureInstance("WrapperScript")));
+    struct Case
+    {
+        const char* path;
+        const char* type;
+    } cases[] = {
+        {"curve", "AnimationCurve"},
+        {"curve.m_Curve", "vector"},
+        {"gradient", "GradientNEW"},
+        {"offset.m_Bottom", "int"},
+        {"style.m_OnFocused.m_Background", "PPtr<Texture2D>"},
+        {"style.m_Overflow.m_Left", "int"},
+        {"style.m_Font", "PPtr<Font>"},
+        {"style.m_StretchHeight", "bool"},
+        {"offsets.Array.data", "RectOffset"},
+        {"styles.Array.data.m_ContentOffset", "Vector2f"},
+    };
+    for (const Case& c : cases)
+    {
+        const TypeTree* node = FindTypeTreeChildByPath(root, c.path);
+        ASSERT_NE(node, nullptr) << c.path;
+        EXPECT_EQ(node->m_Type, c.type) << c.path;
+    }
+    EXPECT_EQ(ChildNames(*FindTypeTreeChildByPath(root, "style")).size(), 26u);
+}
