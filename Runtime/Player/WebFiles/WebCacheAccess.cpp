@@ -59,21 +59,10 @@ void RecordFolder(const std::string& folderName, uint64_t size)
     Cache().AddFolder(Cache().GetPath(folderName, false), uint32_t(std::min<uint64_t>(size, UINT32_MAX)));
 }
 
-WebCacheAccess MakeWebPlayerCacheAccess()
-{
-    WebCacheAccess access;
-    access.CreateTemporaryFolder = &CreateTemporaryFolder;
-    access.GetFreeSpace = &GetFreeSpace;
-    access.MakeRoom = &MakeRoom;
-    access.EnsureCacheFolder = &EnsureCacheFolder;
-    access.WriteInfoFile = &WriteInfoFile;
-    access.GetFolderName = &GetFolderName;
-    access.GetFolderPath = &GetFolderPath;
-    access.RecordFolder = &RecordFolder;
-    return access;
-}
-
-const WebCacheAccess s_WebPlayerCache = MakeWebPlayerCacheAccess();
+// Constant-initialised: a download may ask for the table at any time.
+constexpr WebCacheAccess s_WebPlayerCache = {&CreateTemporaryFolder, &GetFreeSpace,  &MakeRoom,
+                                             &EnsureCacheFolder,     &WriteInfoFile, &GetFolderName,
+                                             &GetFolderPath,         &RecordFolder};
 // Read by download workers while a test may swap it on the main thread.
 std::atomic<const WebCacheAccess*> s_Current{&s_WebPlayerCache};
 } // namespace
