@@ -166,6 +166,11 @@ WebCache::WebCache(const std::string& name, int64_t quota) : m_Name(name)
 
 WebCache::~WebCache()
 {
+    StopScan();
+}
+
+void WebCache::StopScan()
+{
     m_ScanStop.store(true);
     m_ScanThread.WaitForExit(false);
 }

@@ -64,6 +64,8 @@ class WebCache
     WebCache(const std::string& name, int64_t quota);
     // Stops the scan thread and waits for it.
     ~WebCache();
+    // The same, leaving the cache usable (its accounting is then what the scan reached).
+    void StopScan();
     WebCache(const WebCache&) = delete;
     WebCache& operator=(const WebCache&) = delete;
 
