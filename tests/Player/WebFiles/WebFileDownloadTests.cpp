@@ -373,8 +373,7 @@ TEST_F(WebFileDiskCacheWithCache, ADownloadMakesRoomByEvictingTheOldestFolderNot
         StartCache(FolderBytes(oldest) + FolderBytes(older) + 40000);
         ASSERT_EQ(QuotaCache::cache->GetFreeSpace(), 40000);
         WebCacheLockFile lock;
-        if (oldestInUse)
-            ASSERT_TRUE(lock.Open(oldest));
+        ASSERT_TRUE(!oldestInUse || lock.Open(oldest));
 
         LogCapture log;
         DownloadHandle download(url.c_str());
