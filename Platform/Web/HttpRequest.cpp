@@ -20,12 +20,13 @@ HttpRequest::~HttpRequest()
     Wait();
 }
 
-bool HttpRequest::Start(const std::string& url, DataCallback onData)
+bool HttpRequest::Start(const std::string& url, DataCallback onData, FinishedCallback onFinished)
 {
     if (url.empty() || m_Started.exchange(true))
         return false;
     m_URL = url;
     m_OnData = std::move(onData);
+    m_OnFinished = std::move(onFinished);
     InitializeCurlOnce();
     m_Worker = std::thread([this] { Run(); });
     return true;
@@ -107,6 +108,8 @@ void HttpRequest::Run()
     if (!curl)
     {
         SetError("Could not create the request");
+        if (m_OnFinished)
+            m_OnFinished();
         m_Done.store(true);
         return;
     }
@@ -136,6 +139,8 @@ void HttpRequest::Run()
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
     m_Handle = nullptr;
+    if (m_OnFinished)
+        m_OnFinished();
     m_Done.store(true);
 }
 } // namespace Platform

@@ -7,7 +7,9 @@
 //   for an empty URL or a request that was started before. Each request object runs once.
 // - onData is called on the worker thread, in order, with every piece of the response body
 //   as it arrives; never after IsDone() has turned true. The bytes are valid only during the
-//   call.
+//   call. onFinished, when given, is called once on the worker after the last onData, when
+//   the transfer has ended (succeeded or not, GetError() already set), before IsDone() turns
+//   true.
 // - URLs that begin with "http" carry the header "X-Vantu-Version: 4.5.4p2". Redirects are
 //   not followed: a redirect is a finished response with its 3xx status.
 // - GetStatusCode() is the response's HTTP status once its headers have arrived, else 0.
@@ -37,13 +39,14 @@ class HttpRequest
 {
   public:
     typedef std::function<void(const uint8_t* bytes, size_t length)> DataCallback;
+    typedef std::function<void()> FinishedCallback;
 
     HttpRequest() = default;
     ~HttpRequest();
     HttpRequest(const HttpRequest&) = delete;
     HttpRequest& operator=(const HttpRequest&) = delete;
 
-    bool Start(const std::string& url, DataCallback onData);
+    bool Start(const std::string& url, DataCallback onData, FinishedCallback onFinished = nullptr);
     void Abort();
     void Wait();
 
@@ -63,6 +66,7 @@ class HttpRequest
 
     std::string m_URL;
     DataCallback m_OnData;
+    FinishedCallback m_OnFinished;
     std::thread m_Worker;
     std::atomic<bool> m_Started{false};
     std::atomic<bool> m_Done{false};

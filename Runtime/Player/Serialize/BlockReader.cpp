@@ -190,9 +190,11 @@ void BlockReader::Skip(uint32_t size)
 
 void BlockReader::Align()
 {
-    // Blocks start at multiples of the block size, so this aligns the source's position.
-    const uint64_t offset = uint64_t(m_Current - m_BlockBegin);
-    m_Current = m_BlockBegin + ((offset + 3) & ~uint64_t(3));
+    // Padding counts from where the read began (an object's start, as the writer counts it),
+    // not from the source's start: a file held at any offset of a larger source, as a file in
+    // a downloaded web file's stored data is, reads the same as on its own.
+    const uint64_t within = GetPosition() - m_RangeBegin;
+    m_Current += ((within + 3) & ~uint64_t(3)) - within;
 }
 
 uint32_t BlockReader::End()

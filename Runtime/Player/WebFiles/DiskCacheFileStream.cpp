@@ -41,7 +41,7 @@ bool DiskCacheWriter::Open(FileStream& stream)
         return false;
     }
     m_FolderExists = true;
-    if (!m_LockFile.Open(m_TemporaryFolder + "/__lock", File::kWriteMode, File::kSilent))
+    if (!m_LockFile.Open(m_TemporaryFolder))
     {
         stream.SetError(kWriteError);
         return false;
@@ -133,7 +133,7 @@ void DiskCacheWriter::Commit(FileStream& stream)
         return;
     }
     CloseFiles();
-    DeleteFileAtPath(m_TemporaryFolder + "/__lock");
+    DeleteFileAtPath(m_TemporaryFolder + "/" + kWebCacheLockFileName);
     if (!RenameFile(m_TemporaryFolder, finalPath))
     {
         stream.SetError("Couldn't move cache data into place.");

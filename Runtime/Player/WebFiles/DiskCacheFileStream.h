@@ -2,13 +2,14 @@
 // Streams of cached downloads: each file of the web file is written into a temporary folder of
 // the web player cache (reached through WebCacheAccess) and the folder is moved into place when
 // the download finishes. Entries carry no block table: their bytes are in the cache folder.
-// A temporary folder holds "__lock", open for the stream's life, so the cache's clean-up sees
-// that it is in use.
+// A temporary folder holds "__lock", open and locked for the stream's life, so the cache's
+// clean-up and eviction see that it is in use.
 #include <ctime>
 
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Player/WebFiles/CompressedFileStream.h"
 #include "Runtime/Player/WebFiles/UncompressedFileStream.h"
+#include "Runtime/Player/WebFiles/WebPlayerCache.h"
 
 constexpr uint32_t kDiskCacheStagingSize = 0x40000;
 
@@ -33,7 +34,7 @@ class DiskCacheWriter
     void CloseFiles();
 
     File m_DataFile;
-    File m_LockFile;
+    WebCacheLockFile m_LockFile;
     std::string m_CurrentFileName;
     std::string m_TemporaryFolder;
     std::string m_URL;

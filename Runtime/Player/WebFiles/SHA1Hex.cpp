@@ -2,12 +2,13 @@
 
 #include <cstdio>
 
-#include "Platform/Crypto/SHA1.h"
+#include "Platform/Crypto/SHA1Digest.h"
 
 std::string ComputeSHA1Hex(const void* data, size_t length)
 {
     uint8_t digest[Platform::kSHA1DigestLength];
-    Platform::ComputeSHA1(data, length, digest);
+    if (!Platform::ComputeSHA1Digest(data, length, digest))
+        return std::string();
     std::string text;
     text.reserve(2 * Platform::kSHA1DigestLength);
     for (uint8_t byte : digest)

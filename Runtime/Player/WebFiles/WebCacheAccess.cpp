@@ -1,61 +1,78 @@
 #include "Runtime/Player/WebFiles/WebCacheAccess.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+
+#include "Runtime/Player/WebFiles/WebCacheManager.h"
+
 namespace
 {
-bool NoFolder(std::string&)
+// Every call goes to the current cache of the manager, which the first call creates.
+WebCache& Cache()
 {
-    return false;
-}
-int64_t NoSpace()
-{
-    return 0;
-}
-bool NoRoom(uint64_t)
-{
-    return false;
-}
-bool NoCacheFolder()
-{
-    return false;
-}
-uint64_t NoInfoFile(const std::string&, const std::vector<std::string>&, int64_t)
-{
-    return 0;
-}
-std::string NoName(const std::string&, int32_t)
-{
-    return std::string();
-}
-std::string NoPath(const std::string&)
-{
-    return std::string();
-}
-void NoRecord(const std::string&, uint64_t) {}
-
-WebCacheAccess MakeDefault()
-{
-    WebCacheAccess access;
-    access.CreateTemporaryFolder = &NoFolder;
-    access.GetFreeSpace = &NoSpace;
-    access.MakeRoom = &NoRoom;
-    access.EnsureCacheFolder = &NoCacheFolder;
-    access.WriteInfoFile = &NoInfoFile;
-    access.GetFolderName = &NoName;
-    access.GetFolderPath = &NoPath;
-    access.RecordFolder = &NoRecord;
-    return access;
+    return GetWebCacheManager().GetCurrentCache();
 }
 
-const WebCacheAccess s_Default = MakeDefault();
-const WebCacheAccess* s_Current = &s_Default;
+bool CreateTemporaryFolder(std::string& path)
+{
+    path = WebCache::CreateTempFolder();
+    return !path.empty();
+}
+
+int64_t GetFreeSpace()
+{
+    return Cache().GetFreeSpace();
+}
+
+bool MakeRoom(uint64_t size)
+{
+    return Cache().MakeRoom(int64_t(std::min<uint64_t>(size, uint64_t(WebCache::kLargestQuota))));
+}
+
+bool EnsureCacheFolder()
+{
+    return !Cache().GetPath(std::string(), true).empty();
+}
+
+uint64_t WriteInfoFile(const std::string& folder, const std::vector<std::string>& names, int64_t time)
+{
+    return WriteWebCacheFolderInfo(folder, names, uint64_t(std::max<int64_t>(time, 0)));
+}
+
+std::string GetFolderName(const std::string& url, int32_t version)
+{
+    return WebCache::GetFolderName(url, version);
+}
+
+std::string GetFolderPath(const std::string& folderName)
+{
+    if (folderName.empty())
+        return std::string();
+    return Cache().GetPath(folderName, false);
+}
+
+void RecordFolder(const std::string& folderName, uint64_t size)
+{
+    if (folderName.empty())
+        return;
+    Cache().AddFolder(Cache().GetPath(folderName, false), uint32_t(std::min<uint64_t>(size, UINT32_MAX)));
+}
+
+// Constant-initialised: a download may ask for the table at any time.
+constexpr WebCacheAccess s_WebPlayerCache = {&CreateTemporaryFolder, &GetFreeSpace,  &MakeRoom,
+                                             &EnsureCacheFolder,     &WriteInfoFile, &GetFolderName,
+                                             &GetFolderPath,         &RecordFolder};
+// Read by download workers while a test may swap it on the main thread.
+std::atomic<const WebCacheAccess*> s_Current{&s_WebPlayerCache};
 } // namespace
 
 const WebCacheAccess& GetWebCacheAccess()
 {
-    return *s_Current;
+    return *s_Current.load(std::memory_order_acquire);
 }
 
 void SetWebCacheAccess(const WebCacheAccess* access)
 {
-    s_Current = access ? access : &s_Default;
+    s_Current.store(access ? access : &s_WebPlayerCache, std::memory_order_release);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// What the disk-cache streams of web file downloads need of the web player cache. The cache
-// fills this table when it starts; until then every call answers "no cache" (no folder, no
-// space, nothing written), so a cached download falls back to memory.
+// What the disk-cache streams of web file downloads need of the web player cache. The table in
+// use by default is the process's web player cache (WebCacheManager's current cache), created
+// on the first call of one of these functions; tests may put another table in its place.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,7 +20,8 @@ struct WebCacheAccess
     // written, 0 on failure.
     uint64_t (*WriteInfoFile)(const std::string& folder, const std::vector<std::string>& names,
                               int64_t time) = nullptr;
-    // The folder name for a URL and version, and its full path inside the cache.
+    // The folder name for a URL and version, and its full path inside the cache ("" for an
+    // empty name, so that nothing is ever committed over the cache's own folder).
     std::string (*GetFolderName)(const std::string& url, int32_t version) = nullptr;
     std::string (*GetFolderPath)(const std::string& folderName) = nullptr;
     // Records a committed folder and its size.
@@ -29,5 +30,5 @@ struct WebCacheAccess
 
 // The table in use; never null.
 const WebCacheAccess& GetWebCacheAccess();
-// Replaces the table (the cache at start-up, tests); null restores the "no cache" answers.
+// Replaces the table (tests); null restores the web player cache.
 void SetWebCacheAccess(const WebCacheAccess* access);

@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "Platform/Crypto/SHA1Digest.h"
 #include "Platform/Folders/SearchPathDirectory.h"
 #include "Platform/UUID/UUID.h"
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Files/WholeFile.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/PathNames.h"
+#include "Runtime/Player/WebFiles/SHA1Hex.h"
 
 namespace
 {
@@ -166,6 +166,11 @@ WebCache::WebCache(const std::string& name, int64_t quota) : m_Name(name)
 
 WebCache::~WebCache()
 {
+    StopScan();
+}
+
+void WebCache::StopScan()
+{
     m_ScanStop.store(true);
     m_ScanThread.WaitForExit(false);
 }
@@ -182,12 +187,7 @@ std::string WebCache::GetFolderName(const std::string& url, int32_t version)
     std::string text = url;
     if (version != 0)
         text += FormatString("@%d", version);
-    uint8_t digest[Platform::kSHA1DigestLength] = {};
-    Platform::ComputeSHA1Digest(text.data(), text.size(), digest);
-    std::string hex;
-    for (uint8_t byte : digest)
-        hex += FormatString("%02x", byte);
-    return hex;
+    return ComputeSHA1Hex(text.data(), text.size());
 }
 
 std::string WebCache::CreateTempFolder()
@@ -241,6 +241,17 @@ void WebCache::AddFolder(const std::string& folder, uint32_t size)
     if (at != std::string::npos)
         version = int32_t(atoi(name.c_str() + at + 1));
     MutexLock lock(m_Mutex);
+    // A commit that replaced a folder of the same name replaces its entry too: the old size
+    // is no longer on disk, and evicting the old entry would delete the new folder.
+    for (std::multiset<WebCacheEntry>::iterator entry = m_Entries.begin(); entry != m_Entries.end(); ++entry)
+    {
+        if (entry->path == folder)
+        {
+            m_BytesUsed -= entry->size;
+            m_Entries.erase(entry);
+            break;
+        }
+    }
     m_BytesUsed += size;
     m_Entries.insert(WebCacheEntry{folder, size, version, time});
 }

@@ -64,6 +64,8 @@ class WebCache
     WebCache(const std::string& name, int64_t quota);
     // Stops the scan thread and waits for it.
     ~WebCache();
+    // The same, leaving the cache usable (its accounting is then what the scan reached).
+    void StopScan();
     WebCache(const WebCache&) = delete;
     WebCache& operator=(const WebCache&) = delete;
 
@@ -76,7 +78,8 @@ class WebCache
     // True when the free space (quota minus used) reaches `bytes`, evicting the oldest folders
     // that are not in use until it does.
     bool MakeRoom(int64_t bytes);
-    // Accounts a committed folder, or deletes it when its info file says it has expired.
+    // Accounts a committed folder (in place of an entry of the same path), or deletes it when
+    // its info file says it has expired.
     void AddFolder(const std::string& folder, uint32_t size);
 
     const std::string& GetName() const { return m_Name; }

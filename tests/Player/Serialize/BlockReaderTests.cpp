@@ -308,3 +308,21 @@ TEST_F(BlockReaderTest, UnreadableResourceImageIsReportedAndHoldsNothing)
     EXPECT_EQ(image.GetSize(), 0u);
     EXPECT_EQ(image.GetData(), nullptr);
 }
+
+TEST_F(BlockReaderTest, AlignmentCountsFromWhereTheReadBegan)
+{
+    // A file held at an odd offset of a larger source (a file inside a web file's data): its
+    // padding lies where the writer put it, relative to the object's first byte.
+    BlockSet set(32, 8);
+    CountingBlocks source(set.pointers, 32, 8);
+    BlockReader reader;
+    reader.Begin(source, 5, 20);
+    reader.Skip(1);
+    reader.Align();
+    EXPECT_EQ(reader.GetPosition(), 9u);
+    uint32_t value = 0;
+    reader.Read4(&value);
+    EXPECT_EQ(value, 0x0C0B0A09u);
+    reader.Align(); // already aligned
+    EXPECT_EQ(reader.End(), 13u);
+}

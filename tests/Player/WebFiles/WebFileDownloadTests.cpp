@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 
 #include "Core/Files/TempFolder.h"
 #include "LogCapture.h"
+#include "Platform/Folders/SearchPathDirectory.h"
+#include "Runtime/Player/WebFiles/DiskCacheFileStream.h"
 #include "Runtime/Player/WebFiles/WebCacheAccess.h"
+#include "Runtime/Player/WebFiles/WebCacheManager.h"
+#include "Runtime/Player/WebFiles/WebPlayerCache.h"
 #include "Runtime/Player/WebFiles/WebFileDownload.h"
 #include "WebFileTestSupport.h"
 
@@ -264,4 +269,174 @@ TEST_F(WebFileDiskCache, WithoutRoomTheDownloadFallsBackToMemory)
     EXPECT_TRUE(FakeCache::recorded.empty());
     EXPECT_FALSE(std::filesystem::exists(m_Folder / "cache"));
     EXPECT_FALSE(std::filesystem::exists(m_Folder / "tmp-0")); // the abandoned folder is removed
+}
+
+// ----- the disk-cache streams against the web player cache -----
+
+namespace
+{
+constexpr uint64_t kDay = 86400;
+
+// The access table over a cache of the test's own, with a quota small enough to need room.
+struct QuotaCache
+{
+    static inline WebCache* cache = nullptr;
+
+    static bool CreateTemporaryFolder(std::string& path)
+    {
+        return !(path = WebCache::CreateTempFolder()).empty();
+    }
+    static int64_t GetFreeSpace() { return cache->GetFreeSpace(); }
+    static bool MakeRoom(uint64_t size) { return cache->MakeRoom(int64_t(size)); }
+    static bool EnsureCacheFolder() { return !cache->GetPath("", true).empty(); }
+    static uint64_t WriteInfoFile(const std::string& folder, const std::vector<std::string>& names,
+                                  int64_t time)
+    {
+        return WriteWebCacheFolderInfo(folder, names, uint64_t(time));
+    }
+    static std::string GetFolderPath(const std::string& name) { return cache->GetPath(name, false); }
+    static void RecordFolder(const std::string& name, uint64_t size)
+    {
+        cache->AddFolder(cache->GetPath(name, false), uint32_t(size));
+    }
+};
+
+class WebFileDiskCacheWithCache : public testing::Test
+{
+  protected:
+    void SetUp() override { Platform::SetUserDomainRoot(m_Home.Path()); }
+    void TearDown() override
+    {
+        SetWebCacheAccess(nullptr);
+        delete QuotaCache::cache;
+        QuotaCache::cache = nullptr;
+        Platform::SetUserDomainRoot("");
+    }
+
+    // A committed folder of "Shared" with one file of `size` bytes, committed `age` days ago.
+    static std::string AddCommitted(const std::string& name, size_t size, int age)
+    {
+        const std::string folder = GetWebCachePath("Shared/" + name, true);
+        TempFolder::Touch(folder + "/data", std::string(size, 'd'));
+        WriteWebCacheFolderInfo(folder, {"data"}, uint64_t(time(nullptr)) - uint64_t(age) * kDay);
+        return folder;
+    }
+
+    // Starts the cache over what is on disk, with the quota, and routes the streams to it.
+    void StartCache(int64_t quota)
+    {
+        QuotaCache::cache = new WebCache("Shared", quota);
+        for (int i = 0; i < 500 && !QuotaCache::cache->IsScanComplete(); ++i)
+            Thread::Sleep(0.01);
+        ASSERT_TRUE(QuotaCache::cache->IsScanComplete());
+        m_Access.CreateTemporaryFolder = &QuotaCache::CreateTemporaryFolder;
+        m_Access.GetFreeSpace = &QuotaCache::GetFreeSpace;
+        m_Access.MakeRoom = &QuotaCache::MakeRoom;
+        m_Access.EnsureCacheFolder = &QuotaCache::EnsureCacheFolder;
+        m_Access.WriteInfoFile = &QuotaCache::WriteInfoFile;
+        m_Access.GetFolderName = &WebCache::GetFolderName;
+        m_Access.GetFolderPath = &QuotaCache::GetFolderPath;
+        m_Access.RecordFolder = &QuotaCache::RecordFolder;
+        SetWebCacheAccess(&m_Access);
+    }
+
+    static int64_t FolderBytes(const std::string& folder)
+    {
+        int64_t bytes = 0;
+        for (const auto& item : std::filesystem::directory_iterator(folder))
+            bytes += int64_t(item.file_size());
+        return bytes;
+    }
+
+    static std::vector<std::string> EntryPaths()
+    {
+        std::vector<std::string> paths;
+        for (const WebCacheEntry& entry : QuotaCache::cache->GetEntries())
+            paths.push_back(entry.path);
+        return paths;
+    }
+
+    TempFolder m_Home;
+    WebCacheAccess m_Access;
+};
+} // namespace
+
+TEST_F(WebFileDiskCacheWithCache, ADownloadMakesRoomByEvictingTheOldestFolderNotInUse)
+{
+    const std::vector<uint8_t> file = PackFiles({{"level0", PatternBytes(50000, 2)}}, true);
+    const std::string url = "http://example.invalid/level.bundle";
+    for (const bool oldestInUse : {false, true})
+    {
+        const std::string oldest = AddCommitted("oldest", 30000, 10);
+        const std::string older = AddCommitted("older", 30000, 5);
+        // Room for 40000 more bytes: one folder has to go for the 50000 of the download.
+        StartCache(FolderBytes(oldest) + FolderBytes(older) + 40000);
+        ASSERT_EQ(QuotaCache::cache->GetFreeSpace(), 40000);
+        WebCacheLockFile lock;
+        ASSERT_TRUE(!oldestInUse || lock.Open(oldest));
+
+        LogCapture log;
+        DownloadHandle download(url.c_str());
+        Append(*download.download, file, 0, file.size(), true);
+        download->WaitAndUpdate();
+        ASSERT_TRUE(download->IsReady());
+        EXPECT_EQ("", download->GetError());
+        EXPECT_EQ(kFileStreamCompressedDiskCache, download->GetStream()->GetKind()) << oldestInUse;
+
+        const std::string committed = GetWebCachePath("Shared/" + WebCache::GetFolderName(url, 0), false);
+        EXPECT_EQ(std::filesystem::exists(oldest), oldestInUse);
+        EXPECT_EQ(std::filesystem::exists(older), !oldestInUse);
+        EXPECT_EQ(std::filesystem::file_size(committed + "/level0"), 50000u);
+        // The cache accounts exactly the folders that are left.
+        const std::vector<std::string> expected = {oldestInUse ? oldest : older, committed};
+        EXPECT_EQ(EntryPaths(), expected);
+        int64_t sizes = 0;
+        for (const WebCacheEntry& entry : QuotaCache::cache->GetEntries())
+            sizes += entry.size;
+        EXPECT_EQ(QuotaCache::cache->GetBytesUsed(), sizes);
+
+        lock.Close();
+        SetWebCacheAccess(nullptr);
+        delete QuotaCache::cache;
+        QuotaCache::cache = nullptr;
+        std::filesystem::remove_all(GetWebCachePath("Shared", false));
+    }
+}
+
+TEST_F(WebFileDiskCacheWithCache, WithoutRoomAfterEvictionTheDownloadStaysInMemory)
+{
+    const std::string held = AddCommitted("held", 30000, 10);
+    StartCache(FolderBytes(held) + 1000);
+    WebCacheLockFile lock;
+    ASSERT_TRUE(lock.Open(held));
+    const std::vector<uint8_t> file = PackFiles({{"level0", PatternBytes(50000, 2)}}, false);
+    DownloadHandle download("http://example.invalid/big.bundle");
+    Append(*download.download, file, 0, file.size(), true);
+    download->WaitAndUpdate();
+    ASSERT_TRUE(download->IsReady());
+    EXPECT_EQ("", download->GetError());
+    EXPECT_EQ(kFileStreamUncompressedMemory, download->GetStream()->GetKind());
+    EXPECT_TRUE(std::filesystem::exists(held));
+    EXPECT_EQ(EntryPaths(), std::vector<std::string>{held});
+    EXPECT_TRUE(std::filesystem::is_empty(GetWebCachePath("Temp", false))); // the abandoned folder went
+}
+
+TEST_F(WebFileDiskCacheWithCache, TheCleanUpKeepsTheFolderOfADownloadInProgress)
+{
+    const std::string stale = GetWebCachePath("Temp/0123456789abcdef0123456789abcdef", true);
+    TempFolder::Touch(stale + "/__lock");
+    std::string live;
+    {
+        CompressedFileStreamDiskCache stream("http://example.invalid/a", 0);
+        ASSERT_FALSE(stream.HasError());
+        for (const auto& item : std::filesystem::directory_iterator(GetWebCachePath("Temp", false)))
+            if (item.path() != stale)
+                live = item.path();
+        ASSERT_FALSE(live.empty());
+        // The manager cleans the temporary folders whenever it starts.
+        GetWebCacheManager().Initialize();
+        EXPECT_FALSE(std::filesystem::exists(stale));
+        EXPECT_TRUE(std::filesystem::exists(live + "/__lock"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(live)); // never committed: removed with the stream
 }
