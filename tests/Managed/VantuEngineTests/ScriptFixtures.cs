@@ -1,0 +1,120 @@
+using System;
+using System.Collections;
+using System.Collections.Generic;
+using System.Globalization;
+using VantuEngine;
+
+namespace VantuTests.Fixtures
+{
+    // What the fixture scripts did, in order; the native tests take it as one text.
+    public static class Journal
+    {
+        private static List<string> s_Entries = new List<string>();
+
+        public static void Add(string entry)
+        {
+            s_Entries.Add(entry);
+        }
+
+        public static string Take()
+        {
+            string text = string.Join(",", s_Entries.ToArray());
+            s_Entries.Clear();
+            return text;
+        }
+    }
+
+    public class LifecycleScript : MonoBehaviour
+    {
+        void Awake() { Journal.Add("Awake"); }
+        void OnEnable() { Journal.Add("OnEnable"); }
+        void Main() { Journal.Add("Main"); }
+        void Start() { Journal.Add("Start"); }
+        void Update() { Journal.Add("Update"); }
+        void LateUpdate() { Journal.Add("LateUpdate"); }
+        void FixedUpdate() { Journal.Add("FixedUpdate"); }
+        void OnDisable() { Journal.Add("OnDisable"); }
+        void OnDestroy() { Journal.Add("OnDestroy"); }
+        void Reset() { Journal.Add("Reset"); }
+    }
+
+    public class ThrowingUpdateScript : MonoBehaviour
+    {
+        void Update()
+        {
+            Journal.Add("Throw");
+            throw new InvalidOperationException("update failed");
+        }
+    }
+
+    public class CountingUpdateScript : MonoBehaviour
+    {
+        void Update() { Journal.Add("Count"); }
+    }
+
+    public class ThrowingAwakeScript : MonoBehaviour
+    {
+        void Awake() { throw new InvalidOperationException("awake failed"); }
+        void OnEnable() { Journal.Add("OnEnable"); }
+    }
+
+    public class ThrowingConstructorScript : MonoBehaviour
+    {
+        public ThrowingConstructorScript() { throw new InvalidOperationException("constructor failed"); }
+    }
+
+    public class CoroutineStartScript : MonoBehaviour
+    {
+        IEnumerator Start()
+        {
+            Journal.Add("Start0");
+            yield return null;
+            Journal.Add("Start1");
+        }
+    }
+
+    // Handlers the message table refuses or accepts, one rule each.
+    public class SignatureScript : MonoBehaviour
+    {
+        IEnumerator Update() { yield break; }
+        void LateUpdate(int value) { }
+        void OnRenderImage(string source, RenderTexture destination) { }
+        void OnAudioFilterRead(float[] data, int channels) { }
+        void OnJointBreak(float force) { }
+        void OnAnimatorIK(float layer) { }
+        void OnCollisionEnter(string collision) { }
+        void OnCollisionExit(object collision) { }
+        void OnBecameVisible(int value) { }
+        void OnLevelWasLoaded(int level, int other) { }
+    }
+
+    public class RenderImageBaseClasses : MonoBehaviour
+    {
+        void OnRenderImage(Texture source, object destination) { }
+    }
+
+    public class RenderImageTooMany : MonoBehaviour
+    {
+        void OnRenderImage(RenderTexture a, RenderTexture b, RenderTexture c) { }
+    }
+
+    public class PlainStartScript : MonoBehaviour
+    {
+        void Start() { }
+    }
+
+    public abstract class AbstractScript : MonoBehaviour { }
+
+    public class GenericScript<T> : MonoBehaviour { }
+
+    public class NotAScript { }
+
+    public class AssetScript : ScriptableObject
+    {
+        void Awake() { Journal.Add("Awake"); }
+        void OnEnable() { Journal.Add("OnEnable"); }
+        void OnDisable() { Journal.Add("OnDisable"); }
+        void OnDisableINTERNAL() { Journal.Add("OnDisableINTERNAL"); }
+        void OnDestroy() { Journal.Add("OnDestroy"); }
+    }
+}

@@ -1,0 +1,90 @@
+#include "Mono/ScriptTestSupport.h"
+
+#include "Runtime/Core/Behaviours/BehaviourManager.h"
+#include "Runtime/Core/Objects/ComponentAddition.h"
+#include "Runtime/Core/Objects/GlobalManagerTable.h"
+#include "Runtime/Mono/ScriptingStrings.h"
+
+namespace
+{
+const bool g_RealScriptClasses = UseRealClassForTests(ClassID_TextAsset, &RegisterClass_TextAsset) &&
+                                 UseRealClassForTests(ClassID_MonoScript, &RegisterClass_MonoScript);
+
+double g_Now = 0.0;
+double TestClock()
+{
+    return g_Now;
+}
+} // namespace
+
+void ScriptFixture::SetUp()
+{
+    GetTestMonoManager();
+    GameObjectFixture::SetUp();
+    g_Now = 10.0;
+    SetTimeManagerClock(&TestClock);
+    time = static_cast<TimeManager*>(Make(ClassID_TimeManager));
+    GlobalManagerTable::SetSlot(kTimeManagerSlot, time);
+    calls = static_cast<DelayedCallManager*>(Make(ClassID_DelayedCallManager));
+    GlobalManagerTable::SetSlot(kDelayedCallManagerSlot, calls);
+    time->Update();
+    time->Update();
+    Journal();
+}
+
+// The base fixtures would also delete every game manager, the suite's MonoManager with them.
+void ScriptFixture::TearDown()
+{
+    for (int32_t classID : {ClassID_GameObject, ClassID_Component})
+    {
+        dynamic_array<Object*> objects;
+        Object::CollectObjectsOfClass(classID, &objects, false);
+        for (Object* object : objects)
+            Object::Delete(object);
+    }
+    calls->DropAllCalls();
+    for (int32_t instanceID : created)
+        Object::Delete(Object::IDToPointer(instanceID));
+    created.clear();
+    SetPersistentManagerInterface(nullptr);
+    GlobalManagerTable::SetSlot(kDelayedCallManagerSlot, nullptr);
+    GlobalManagerTable::SetSlot(kTimeManagerSlot, nullptr);
+    SetTimeManagerClock(nullptr);
+    Journal();
+}
+
+MonoScript* ScriptFixture::MakeScript(const char* className)
+{
+    MonoScript* script = CreateMonoScriptForClass(GetFixtureClass(className));
+    if (script)
+        created.push_back(script->GetInstanceID());
+    return script;
+}
+
+std::string ScriptFixture::Journal()
+{
+    MonoObject* exception = nullptr;
+    MonoObject* text = mono_runtime_invoke(GetFixtureMethod("Journal", "Take"), nullptr, nullptr, &exception);
+    return ScriptingStringToUTF8(reinterpret_cast<MonoString*>(text));
+}
+
+void ScriptFixture::NextFrame()
+{
+    g_Now += 0.02;
+    time->Update();
+    calls->Update(kCallAtFrameStart);
+    GetFixedBehaviourManager().Update();
+    calls->Update(kCallAfterFixedStep);
+    GetBehaviourManager().Update();
+    calls->Update(kCallAfterUpdate);
+    GetLateBehaviourManager().Update();
+    calls->Update(kCallAfterUpdate);
+}
+
+void CollectGarbageAndFinalize()
+{
+    mono_gc_collect(mono_gc_max_generation());
+    mono_gc_invoke_finalizers();
+    mono_gc_collect(mono_gc_max_generation());
+    mono_gc_invoke_finalizers();
+}
