@@ -8,7 +8,8 @@
 namespace
 {
 const bool g_RealScriptClasses = UseRealClassForTests(ClassID_TextAsset, &RegisterClass_TextAsset) &&
-                                 UseRealClassForTests(ClassID_MonoScript, &RegisterClass_MonoScript);
+                                 UseRealClassForTests(ClassID_MonoScript, &RegisterClass_MonoScript) &&
+                                 UseRealClassForTests(ClassID_MonoBehaviour, &RegisterClass_MonoBehaviour);
 
 double g_Now = 0.0;
 double TestClock()
@@ -53,6 +54,15 @@ void ScriptFixture::TearDown()
     Journal();
 }
 
+MonoBehaviour* ScriptFixture::AddScript(GameObject* gameObject, const char* className)
+{
+    std::string error;
+    Vantu::Component* component = AddComponent(*gameObject, ClassID_MonoBehaviour,
+                                               ToScriptingClass(GetFixtureClass(className)), &error);
+    EXPECT_NE(component, nullptr) << error;
+    return static_cast<MonoBehaviour*>(component);
+}
+
 MonoScript* ScriptFixture::MakeScript(const char* className)
 {
     MonoScript* script = CreateMonoScriptForClass(GetFixtureClass(className));
@@ -81,10 +91,15 @@ void ScriptFixture::NextFrame()
     calls->Update(kCallAfterUpdate);
 }
 
+// The finalizers run on the runtime's finalizer thread; this waits for them.
 void CollectGarbageAndFinalize()
 {
-    mono_gc_collect(mono_gc_max_generation());
-    mono_gc_invoke_finalizers();
-    mono_gc_collect(mono_gc_max_generation());
-    mono_gc_invoke_finalizers();
+    static MonoMethod* wait = mono_class_get_method_from_name(
+        mono_class_from_name(mono_get_corlib(), "System", "GC"), "WaitForPendingFinalizers", 0);
+    for (int round = 0; round < 2; ++round)
+    {
+        mono_gc_collect(mono_gc_max_generation());
+        MonoObject* exception = nullptr;
+        mono_runtime_invoke(wait, nullptr, nullptr, &exception);
+    }
 }

@@ -117,4 +117,86 @@ namespace VantuTests.Fixtures
         void OnDisableINTERNAL() { Journal.Add("OnDisableINTERNAL"); }
         void OnDestroy() { Journal.Add("OnDestroy"); }
     }
+
+    public class MessageScript : MonoBehaviour
+    {
+        public static Coroutine kept;
+
+        void TakeFloat(float value) { Journal.Add("TakeFloat " + value.ToString(CultureInfo.InvariantCulture)); }
+        void TakeInt(int value) { Journal.Add("TakeInt " + value); }
+        void TakeString(string value) { Journal.Add("TakeString " + value); }
+        void NoParameters() { Journal.Add("NoParameters"); }
+        void OnJointBreak(float force) { Journal.Add("OnJointBreak " + force.ToString(CultureInfo.InvariantCulture)); }
+        void OnAnimatorIK(int layer) { Journal.Add("OnAnimatorIK " + layer); }
+        void OnBecameVisible() { Journal.Add("OnBecameVisible"); }
+
+        int NotACoroutine()
+        {
+            Journal.Add("Plain");
+            return 1;
+        }
+
+        IEnumerator Immediate()
+        {
+            Journal.Add("Immediate");
+            yield break;
+        }
+
+        IEnumerator Counting()
+        {
+            Journal.Add("C0");
+            yield return null;
+            Journal.Add("C1");
+            yield return null;
+            Journal.Add("C2");
+        }
+
+        IEnumerator Waiter()
+        {
+            yield return StartCoroutine("Counting");
+            Journal.Add("Waited");
+        }
+
+        IEnumerator StopsAll()
+        {
+            Journal.Add("S0");
+            StopAllCoroutines();
+            Journal.Add("S0 after stop");
+            yield return null;
+            Journal.Add("S1");
+        }
+
+        IEnumerator Enumerate(int steps)
+        {
+            for (int i = 0; i < steps; ++i)
+            {
+                Journal.Add("E" + i);
+                yield return null;
+            }
+        }
+
+        public void StartKept()
+        {
+            kept = StartCoroutine(Enumerate(1));
+        }
+
+        // Finalizing does this; a second release finds no record.
+        public void ReleaseKept()
+        {
+            kept.GetType().GetMethod("ReleaseCoroutine", System.Reflection.BindingFlags.NonPublic | System.Reflection.BindingFlags.Instance).Invoke(kept, null);
+            kept.GetType().GetMethod("ReleaseCoroutine", System.Reflection.BindingFlags.NonPublic | System.Reflection.BindingFlags.Instance).Invoke(kept, null);
+            kept = null;
+        }
+
+        public void StartFromEnumerator()
+        {
+            Journal.Add(StartCoroutine(Enumerate(0)) == null ? "null" : "coroutine");
+        }
+
+        public void StartByNameTwice()
+        {
+            Journal.Add(StartCoroutine("Immediate") == null ? "null" : "coroutine");
+            Journal.Add(StartCoroutine("Counting") == null ? "null" : "coroutine");
+        }
+    }
 }
