@@ -4,7 +4,6 @@
 #include "Runtime/Core/Behaviours/DelayedCallManager.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
-#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -29,12 +28,10 @@ void Warn(const std::string& message, int32_t instanceID)
     ReportLogMessage(message.c_str(), 0, "", __LINE__, LogModeWarning, instanceID, 0);
 }
 
+// Binding may run on the loading thread, which loads a script asset it meets the same way.
 MonoScript* ResolveScriptThreadSafe(int32_t instanceID)
 {
-    // The registry lookup takes the object-registry lock, so the loading thread may bind too.
-    Object* object = instanceID != 0 ? Object::IDToPointer(instanceID) : nullptr;
-    if (!object && instanceID != 0 && CurrentThread::IsMainThread())
-        object = ResolveInstanceID(instanceID);
+    Object* object = instanceID != 0 ? InstanceIDToObjectThreadSafe(instanceID) : nullptr;
     return object && object->IsDerivedFrom(ClassID_MonoScript) ? static_cast<MonoScript*>(object) : nullptr;
 }
 } // namespace

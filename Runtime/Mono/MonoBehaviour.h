@@ -108,6 +108,8 @@ class MonoBehaviour : public Behaviour
 
     // Calls.
     void CallUpdateMethod(int32_t slot);
+    // For the render manager's OnRenderObject pass.
+    void CallRenderObject() { CallUpdateMethod(kScriptRenderObject); }
     // The first-call step: "Main", then "Start", once.
     void CallStartAndMain();
     // True when it raised nothing.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "LogCapture.h"
 #include "Mono/ScriptTestSupport.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
@@ -8,6 +10,7 @@
 #include "Runtime/Core/Objects/ScriptingHostInterface.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Player/Serialize/SerializedDataCopy.h"
 
 namespace
 {
@@ -263,4 +266,54 @@ TEST_F(MonoBehaviourTests, RebindingReplacesTheInstanceAndTheSeamAnswersFromIt)
     EXPECT_EQ(host.GetScriptValidity(MakeScript("NoSuchClass")), -1);
     EXPECT_EQ(host.GetScriptValidity(MakeScript("GenericScript`1")), -6);
     EXPECT_EQ(host.GetScriptForClass(ToScriptingClass(GetFixtureClass("CountingUpdateScript"))), other);
+}
+
+namespace
+{
+int g_FieldWrites = 0;
+int g_FieldReads = 0;
+void CountWrite(MonoBehaviour&, BinaryWriteTransfer&)
+{
+    ++g_FieldWrites;
+}
+void CountRead(MonoBehaviour&, BinaryReadTransfer&)
+{
+    ++g_FieldReads;
+}
+} // namespace
+
+TEST_F(MonoBehaviourTests, SerializedStateBindsTheScriptAndRunsTheFieldHookOnlyWithAnInstance)
+{
+    MonoBehaviourFieldTransfer hook;
+    hook.write = &CountWrite;
+    hook.read = &CountRead;
+    SetMonoBehaviourFieldTransfer(hook);
+    g_FieldWrites = g_FieldReads = 0;
+
+    MonoBehaviour* source = LoadScript(NewGameObject("g"), "CountingUpdateScript", true);
+    MonoScript* script = source->GetScript();
+    ASSERT_NE(script, nullptr);
+    dynamic_array<uint8_t> bytes;
+    WriteObjectToBuffer(*source, bytes, 0);
+    // Game object, enabled byte and padding, script, empty name: no managed fields here.
+    ASSERT_EQ(bytes.size(), 24u);
+    int32_t scriptID = 0;
+    std::memcpy(&scriptID, bytes.data() + 12, sizeof(scriptID));
+    EXPECT_EQ(scriptID, script->GetInstanceID());
+
+    MonoBehaviour* copy = static_cast<MonoBehaviour*>(Make(ClassID_MonoBehaviour));
+    ReadObjectFromBuffer(*copy, bytes, 0);
+    EXPECT_EQ(copy->GetScriptInstanceID(), script->GetInstanceID());
+    EXPECT_EQ(copy->GetScriptingClass(), GetFixtureClass("CountingUpdateScript"));
+    EXPECT_TRUE(copy->IsInstanceAlive());
+    EXPECT_EQ(g_FieldWrites, 1);
+    EXPECT_EQ(g_FieldReads, 1);
+
+    // Without an instance the managed part is skipped on both sides.
+    MonoBehaviour* unbound = static_cast<MonoBehaviour*>(Make(ClassID_MonoBehaviour));
+    WriteObjectToBuffer(*unbound, bytes, 0);
+    ReadObjectFromBuffer(*unbound, bytes, 0);
+    EXPECT_EQ(g_FieldWrites, 1);
+    EXPECT_EQ(g_FieldReads, 1);
+    SetMonoBehaviourFieldTransfer(MonoBehaviourFieldTransfer());
 }
