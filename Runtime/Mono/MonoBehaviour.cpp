@@ -23,6 +23,13 @@ constexpr int32_t kStartCallModes = kCallAfterFixedStep | kCallAfterUpdate | kCa
 
 MonoBehaviourFieldTransfer g_FieldTransfer;
 
+// A script may destroy its own component from any callback. Whether the behaviour survived is
+// read from its managed instance (captured before the call), never from the behaviour itself.
+bool IsBound(MonoObject* instance, const Object* behaviour)
+{
+    return instance && GetCachedPtrFromScriptingWrapper(instance) == behaviour;
+}
+
 void Warn(const std::string& message, int32_t instanceID)
 {
     ReportLogMessage(message.c_str(), 0, "", __LINE__, LogModeWarning, instanceID, 0);
@@ -348,7 +355,8 @@ void MonoBehaviour::DetachListNodes()
 
 void MonoBehaviour::AddToManager()
 {
-    if (!GetInstance())
+    MonoObject* const instance = GetInstance();
+    if (!instance)
         return;
     if (GetMethod(kScriptStart) || GetMethod(kScriptMain))
         if (DelayedCallManager* calls = GetDelayedCallManager())
@@ -358,7 +366,7 @@ void MonoBehaviour::AddToManager()
     if (!m_DidAwake)
     {
         CallAwake();
-        if (!IsInstanceAlive() || !GetEnabled())
+        if (!IsBound(instance, this) || !GetEnabled())
             return;
     }
     if (ScriptingMethod* onEnable = GetMethod(kScriptOnEnable))
@@ -368,16 +376,17 @@ void MonoBehaviour::AddToManager()
 
 void MonoBehaviour::RemoveFromManager()
 {
+    MonoObject* const instance = GetInstance();
     DetachListNodes();
-    if (!GetInstance())
+    if (!instance)
         return;
-    if (IsInstanceAlive() && m_DidAwake)
+    if (IsBound(instance, this) && m_DidAwake)
         if (ScriptingMethod* onDisable = GetMethod(kScriptOnDisable))
             CallMethodLogged(onDisable);
-    if (IsInstanceAlive() && m_DidAwake)
+    if (IsBound(instance, this) && m_DidAwake)
         if (ScriptingMethod* onDisableInternal = GetMethod(kScriptOnDisableInternal))
             CallMethodLogged(onDisableInternal);
-    if (IsInstanceAlive() && (GetMethod(kScriptStart) || GetMethod(kScriptMain)))
+    if (IsBound(instance, this) && (GetMethod(kScriptStart) || GetMethod(kScriptMain)))
         if (DelayedCallManager* calls = GetDelayedCallManager())
             calls->CancelDelayedCalls(PPtr<Object>(this), &CallStartAndMainCallback, nullptr, nullptr);
 }
@@ -401,25 +410,30 @@ void MonoBehaviour::Deactivate(int32_t deactivationMode)
 
 void MonoBehaviour::AwakeAfterLoad(int32_t awakeMode)
 {
+    MonoObject* const instance = GetInstance();
     const int32_t instanceID = GetInstanceID();
     if (GameObject* gameObject = GetGameObject())
         gameObject->UpdateSupportedMessages();
-    if (GetInstance())
+    if (instance)
     {
         const bool active = IsGameObjectActive();
         if ((awakeMode & kAwakeDidApplyAnimationProperties) && active)
             if (ScriptingMethod* method = GetMethod(kScriptDidApplyAnimationProperties))
+            {
                 CallMethodLogged(method);
+                if (!IsBound(instance, this))
+                    return;
+            }
         if (!(GetEnabled() && active) && !m_DidAwake && (active || IsAssetScriptKind(GetScriptKind())))
         {
             CallAwake();
-            if (!IsInstanceAlive())
+            if (!IsBound(instance, this))
                 return;
             if (IsAssetScriptKind(GetScriptKind()))
                 if (ScriptingMethod* onEnable = GetMethod(kScriptOnEnable))
                 {
                     CallMethodLogged(onEnable);
-                    if (!IsInstanceAlive())
+                    if (!IsBound(instance, this))
                         return;
                 }
         }
@@ -438,6 +452,7 @@ void MonoBehaviour::Reset()
 
 void MonoBehaviour::WillDestroyComponent()
 {
+    MonoObject* const instance = GetInstance();
     if (m_IsDestroying)
     {
         ErrorStringObject("DestroyImmediate should not be called on the same game object when destroying a "
@@ -446,34 +461,35 @@ void MonoBehaviour::WillDestroyComponent()
         return;
     }
     m_IsDestroying = 1;
-    if (!GetInstance() || !m_DidAwake)
+    if (!instance || !m_DidAwake)
         return;
     if (IsAssetScriptKind(GetScriptKind()))
     {
         if (ScriptingMethod* onDisable = GetMethod(kScriptOnDisable))
             CallMethodLogged(onDisable);
-        if (IsInstanceAlive())
+        if (IsBound(instance, this))
             if (ScriptingMethod* onDisableInternal = GetMethod(kScriptOnDisableInternal))
                 CallMethodLogged(onDisableInternal);
     }
-    if (IsInstanceAlive())
+    if (IsBound(instance, this))
         if (ScriptingMethod* onDestroy = GetMethod(kScriptOnDestroy))
             CallMethodLogged(onDestroy);
 }
 
 bool MonoBehaviour::WillUnloadScriptAsset()
 {
-    if (m_Script.IsNull() || !GetInstance())
+    MonoObject* const instance = GetInstance();
+    if (m_Script.IsNull() || !instance)
         return true;
     if (IsAssetScriptKind(GetScriptKind()))
     {
         if (ScriptingMethod* onDisable = GetMethod(kScriptOnDisable))
             CallMethodLogged(onDisable);
-        if (IsInstanceAlive())
+        if (IsBound(instance, this))
             if (ScriptingMethod* onDisableInternal = GetMethod(kScriptOnDisableInternal))
                 CallMethodLogged(onDisableInternal);
     }
-    return IsInstanceAlive();
+    return IsBound(instance, this);
 }
 
 // Registration ------------------------------------------------------------------------------

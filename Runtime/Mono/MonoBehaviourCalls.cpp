@@ -111,19 +111,28 @@ void MonoBehaviour::CallStartAndMain()
     if (m_DidStart)
         return;
     m_DidStart = 1;
+    MonoObject* const instance = GetInstance();
     if (ScriptingMethod* main = GetMethod(kScriptMain))
+    {
         CallMethodOrStartCoroutine(main, nullptr);
+        if (GetCachedPtrFromScriptingWrapper(instance) != this)
+            return;
+    }
     if (ScriptingMethod* start = GetMethod(kScriptStart))
         CallMethodOrStartCoroutine(start, nullptr);
 }
 
 void MonoBehaviour::CallUpdateMethod(int32_t slot)
 {
-    if (!GetInstance())
+    MonoObject* const instance = GetInstance();
+    if (!instance)
         return;
     CallStartAndMain();
+    // Main or Start may have destroyed the behaviour: ask the instance before touching it.
+    if (GetCachedPtrFromScriptingWrapper(instance) != this)
+        return;
     ScriptingMethod* method = GetMethod(slot);
-    if (!method || !IsInstanceAlive() || !IsGameObjectActive())
+    if (!method || !IsGameObjectActive())
         return;
     CallMethodLogged(method);
 }

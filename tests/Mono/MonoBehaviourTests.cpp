@@ -4,6 +4,7 @@
 
 #include "LogCapture.h"
 #include "Mono/ScriptTestSupport.h"
+#include "Runtime/Core/Objects/ComponentAddition.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
 #include "Runtime/Core/Objects/ObjectDestruction.h"
@@ -316,4 +317,74 @@ TEST_F(MonoBehaviourTests, SerializedStateBindsTheScriptAndRunsTheFieldHookOnlyW
     EXPECT_EQ(g_FieldWrites, 1);
     EXPECT_EQ(g_FieldReads, 1);
     SetMonoBehaviourFieldTransfer(MonoBehaviourFieldTransfer());
+}
+
+TEST_F(MonoBehaviourTests, ScriptAttributesReachComponentAdding)
+{
+    MakeScript("CountingUpdateScript");
+    GameObject* gameObject = NewGameObject("g");
+    AddScript(gameObject, "NeedsCounting");
+    ASSERT_EQ(gameObject->GetComponentCount(), 3);
+    ScriptingHostInterface& host = GetScriptingHostInterface();
+    EXPECT_EQ(host.GetComponentScriptClass(*gameObject->GetComponentAtIndex(1)),
+              ToScriptingClass(GetFixtureClass("CountingUpdateScript")));
+
+    AddScript(gameObject, "OnlyOne");
+    std::string error;
+    EXPECT_EQ(AddComponent(*gameObject, ClassID_MonoBehaviour, ToScriptingClass(GetFixtureClass("OnlyOne")),
+                           &error),
+              nullptr);
+    EXPECT_NE(error.find("OnlyOne"), std::string::npos) << error;
+}
+
+TEST_F(MonoBehaviourTests, UpdatesFollowTheScriptsExecutionOrder)
+{
+    MakeScript("CountingUpdateScript")->SetExecutionOrder(5);
+    MakeScript("LifecycleScript")->SetExecutionOrder(-5);
+    AddScript(NewGameObject("late"), "CountingUpdateScript");
+    AddScript(NewGameObject("early"), "LifecycleScript");
+    Journal();
+    NextFrame();
+    EXPECT_EQ(Journal(), "Main,Start,FixedUpdate,Update,Count,LateUpdate");
+}
+
+namespace
+{
+void DestroyNow(MonoObject* target)
+{
+    DestroyObjectChecked(GetCachedPtrFromScriptingWrapper(target), true);
+}
+} // namespace
+
+TEST_F(MonoBehaviourTests, AScriptMayDestroyItsOwnComponentFromItsCallbacks)
+{
+    static const bool registered = []
+    {
+        mono_add_internal_call("VantuTests.Fixtures.SelfDestroyingScript::DestroyNow",
+                               reinterpret_cast<const void*>(&DestroyNow));
+        return true;
+    }();
+    ASSERT_TRUE(registered);
+    MonoClassField* inAwake =
+        mono_class_get_field_from_name(GetFixtureClass("SelfDestroyingScript"), "inAwake");
+    MonoVTable* vtable = mono_class_vtable(mono_domain_get(), GetFixtureClass("SelfDestroyingScript"));
+    MonoBoolean yes = 1, no = 0;
+
+    mono_field_static_set_value(vtable, inAwake, &yes);
+    GameObject* gameObject = NewGameObject("g");
+    std::string error;
+    EXPECT_EQ(AddComponent(*gameObject, ClassID_MonoBehaviour,
+                           ToScriptingClass(GetFixtureClass("SelfDestroyingScript")), &error),
+              nullptr);
+    EXPECT_EQ(Journal(), "Awake,OnDestroy");
+    EXPECT_EQ(gameObject->GetComponentCount(), 1);
+
+    // From Start, run at the first call point: the frame goes on without it.
+    mono_field_static_set_value(vtable, inAwake, &no);
+    AddScript(gameObject, "SelfDestroyingScript");
+    EXPECT_EQ(Journal(), "Awake,OnEnable");
+    NextFrame();
+    NextFrame();
+    EXPECT_EQ(Journal(), "Start,OnDestroy");
+    EXPECT_EQ(gameObject->GetComponentCount(), 1);
 }

@@ -2,6 +2,7 @@ using System;
 using System.Collections;
 using System.Collections.Generic;
 using System.Globalization;
+using System.Runtime.CompilerServices;
 using VantuEngine;
 
 namespace VantuTests.Fixtures
@@ -36,6 +37,33 @@ namespace VantuTests.Fixtures
         void OnDisable() { Journal.Add("OnDisable"); }
         void OnDestroy() { Journal.Add("OnDestroy"); }
         void Reset() { Journal.Add("Reset"); }
+    }
+
+    // Destroys its own component from a callback, through a call the native test provides.
+    public class SelfDestroyingScript : MonoBehaviour
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void DestroyNow(VantuEngine.Object target);
+
+        public static bool inAwake;
+
+        void Awake()
+        {
+            Journal.Add("Awake");
+            if (inAwake)
+                DestroyNow(this);
+        }
+
+        void OnEnable() { Journal.Add("OnEnable"); }
+
+        void Start()
+        {
+            Journal.Add("Start");
+            DestroyNow(this);
+        }
+
+        void Update() { Journal.Add("Update"); }
+        void OnDestroy() { Journal.Add("OnDestroy"); }
     }
 
     public class ThrowingUpdateScript : MonoBehaviour
@@ -102,6 +130,12 @@ namespace VantuTests.Fixtures
     {
         void Start() { }
     }
+
+    [RequiredComponent(typeof(CountingUpdateScript))]
+    public class NeedsCounting : MonoBehaviour { }
+
+    [SingleComponent]
+    public class OnlyOne : MonoBehaviour { }
 
     public abstract class AbstractScript : MonoBehaviour { }
 
