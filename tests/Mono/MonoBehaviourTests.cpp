@@ -203,6 +203,20 @@ TEST_F(MonoBehaviourTests, EngineMessagesReachTheirHandlers)
     gameObject->SendMessageToComponents(kOnAnimatorIK, layer);
     EXPECT_EQ(Journal(), "OnAnimatorIK 3");
     EXPECT_EQ(behaviour->GetSupportedMessages(), uint32_t(kScriptHandlesAnimatorIK));
+
+    // A managed argument must be of the handler's parameter class; null always is.
+    LogCapture log;
+    MessageData hit;
+    hit.type = kScriptObjectArgument;
+    hit.scriptArgument = ToScriptingObject(reinterpret_cast<MonoObject*>(NewScriptingString("x")));
+    gameObject->SendMessageToComponents(kOnControllerColliderHit, hit);
+    EXPECT_TRUE(
+        log.Saw("OnControllerColliderHit couldn't be called because the expected parameter Camera doesn't "
+                "match String."))
+        << log.Text();
+    hit.scriptArgument = nullptr;
+    gameObject->SendMessageToComponents(kOnControllerColliderHit, hit);
+    EXPECT_EQ(Journal(), "Hit");
 }
 
 TEST_F(MonoBehaviourTests, DestroyingAgainDuringDestructionIsRefusedOnce)
@@ -310,10 +324,13 @@ TEST_F(MonoBehaviourTests, SerializedStateBindsTheScriptAndRunsTheFieldHookOnlyW
     EXPECT_EQ(g_FieldWrites, 1);
     EXPECT_EQ(g_FieldReads, 1);
 
-    // Without an instance the managed part is skipped on both sides.
+    // Without an instance the managed part is skipped on both sides; while simulating, the
+    // read says why there is none.
+    LogCapture log;
     MonoBehaviour* unbound = static_cast<MonoBehaviour*>(Make(ClassID_MonoBehaviour));
     WriteObjectToBuffer(*unbound, bytes, 0);
     ReadObjectFromBuffer(*unbound, bytes, 0);
+    EXPECT_TRUE(log.Saw("The referenced script on this Behaviour is missing!"));
     EXPECT_EQ(g_FieldWrites, 1);
     EXPECT_EQ(g_FieldReads, 1);
     SetMonoBehaviourFieldTransfer(MonoBehaviourFieldTransfer());

@@ -163,6 +163,7 @@ namespace VantuTests.Fixtures
         void OnJointBreak(float force) { Journal.Add("OnJointBreak " + force.ToString(CultureInfo.InvariantCulture)); }
         void OnAnimatorIK(int layer) { Journal.Add("OnAnimatorIK " + layer); }
         void OnBecameVisible() { Journal.Add("OnBecameVisible"); }
+        void OnControllerColliderHit(Camera hit) { Journal.Add("Hit"); }
 
         int NotACoroutine()
         {
