@@ -38,7 +38,9 @@ TEST_F(MonoScriptCacheTests, ScriptKindsFollowTheClassChecks)
         ASSERT_NE(script, nullptr);
         EXPECT_EQ(script->GetScriptKind(), c.kind) << c.className;
         if (c.kind < 0)
+        {
             EXPECT_TRUE(script->GetScriptCache()->methodsByName.empty()) << c.className;
+        }
     }
     // A refused class keeps an empty table; a missing one is also named in the error texts.
     EXPECT_EQ(GetScriptClassErrorText(kScriptKindAbstract, ""),
