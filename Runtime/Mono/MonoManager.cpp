@@ -8,6 +8,7 @@
 #include "Runtime/Core/Files/WholeFile.h"
 #include "Runtime/Core/Objects/ClassRegistry.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
+#include "Runtime/Core/Objects/ScriptAssetInterface.h"
 #include "Runtime/Core/Objects/InstanceIDResolution.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/Log.h"
@@ -61,9 +62,8 @@ namespace
 {
 int32_t ExecutionOrderOf(int32_t instanceID)
 {
-    // Script execution orders belong to script assets, which this host does not load yet:
-    // every behaviour counts as order 0, so instance IDs decide.
-    return 0;
+    Object* behaviour = Object::IDToPointer(instanceID);
+    return behaviour ? GetScriptAssetInterface().GetScriptExecutionOrder(*behaviour) : 0;
 }
 
 // Drops the managed state of every loaded object: the assemblies that made it go away.

@@ -5,12 +5,15 @@
 #include "Runtime/Core/Objects/ScriptingHostInterface.h"
 #include "Runtime/Core/Objects/ScriptingWrapperInterface.h"
 #include "Runtime/Mono/Liveness/MonoLiveness.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Mono/ScriptComponentHost.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjects.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Player/Loading/Coroutine.h"
 
 namespace
 {
@@ -37,6 +40,87 @@ void* FirstField(ScriptingObjectPtr object)
 class MonoHost : public ScriptingHostInterface
 {
   public:
+    // Script assets and script components.
+    Object* GetScriptForClass(ScriptingClassPtr klass) override { return GetScriptForClassHost(klass); }
+    Object* GetScriptForClassName(const char* name) override { return GetScriptForClassNameHost(name); }
+    ScriptingClassPtr GetScriptingClass(Object* script) override { return GetScriptingClassHost(script); }
+    int32_t GetScriptValidity(Object* script) override { return GetScriptValidityHost(script); }
+    bool IsEditorScript(Object* script) override { return IsEditorScriptHost(script); }
+    std::string GetScriptClassName(Object* script) override { return GetScriptClassNameHost(script); }
+    bool FindScriptPropertiesHash(const std::string& className, const std::string& nameSpace,
+                                  const std::string& assemblyName, uint32_t& propertiesHash) override
+    {
+        return FindScriptPropertiesHashHost(className, nameSpace, assemblyName, propertiesHash);
+    }
+    ScriptingClassPtr GetParentTypeDisallowingMultipleInclusion(ScriptingClassPtr klass) override
+    {
+        return GetParentTypeDisallowingMultipleInclusionHost(klass);
+    }
+    void GetRequiredComponents(ScriptingClassPtr klass, dynamic_array<ScriptingClassPtr>& required) override
+    {
+        GetRequiredComponentsHost(klass, required);
+    }
+    ScriptingClassPtr GetComponentScriptClass(Vantu::Component& component) override
+    {
+        return GetComponentScriptClassHost(component);
+    }
+    void SetScript(Vantu::Component& component, Object* script) override { SetScriptHost(component, script); }
+    void SetClass(Vantu::Component& component, ScriptingClassPtr klass) override
+    {
+        SetClassHost(component, klass);
+    }
+    bool IsBeingDestroyed(Vantu::Component& component) override { return IsBeingDestroyedHost(component); }
+    void SetScriptingClass(Vantu::Component& component, ScriptingClassPtr klass, ScriptingObjectPtr existing) override
+    {
+        if (MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(&component))
+            behaviour->SetScriptingClass(ToMonoClass(klass), ToMonoObject(existing));
+    }
+    ScriptingObjectPtr GetScriptInstance(Vantu::Component& component) override
+    {
+        MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(&component);
+        return behaviour ? ToScriptingObject(behaviour->GetInstance()) : nullptr;
+    }
+    ScriptingMethodPtr FindScriptMethod(Vantu::Component& component, const char* name) override
+    {
+        MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(&component);
+        return behaviour && behaviour->GetInstance() ? behaviour->FindMethod(name) : nullptr;
+    }
+    ScriptingObjectPtr CallMethodOrStartCoroutine(Vantu::Component& component, ScriptingMethodPtr method,
+                                                  ScriptingObjectPtr argument) override
+    {
+        MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(&component);
+        if (!behaviour || !method)
+            return nullptr;
+        Coroutine* coroutine = behaviour->CallMethodOrStartCoroutine(method, ToMonoObject(argument));
+        return coroutine ? coroutine->m_CoroutineEnumerator : nullptr;
+    }
+    std::string GetScriptFullClassName(Vantu::Component& component) override
+    {
+        MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(&component);
+        return behaviour ? behaviour->GetScriptFullClassName() : std::string();
+    }
+    int32_t GetScriptKind(Vantu::Component& component) override
+    {
+        MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(&component);
+        return behaviour ? behaviour->GetScriptKind() : -1;
+    }
+    void SetScriptOfCopy(Vantu::Component& source, Vantu::Component& copy) override
+    {
+        SetScriptOfCopyHost(source, copy);
+    }
+    void GetManagedRoots(Vantu::Component& component, dynamic_array<ScriptingObject*>& roots) override
+    {
+        GetManagedRootsHost(component, roots);
+    }
+    int32_t GetScriptInstanceID(Vantu::Component& component) override
+    {
+        return GetScriptInstanceIDHost(component);
+    }
+    void WillUnloadScriptComponent(Vantu::Component& component) override
+    {
+        WillUnloadScriptComponentHost(component);
+    }
+
     LivenessState* LivenessStateNew(ScriptingClassPtr filter, int capacity, LivenessCallback callback,
                                     void* userData) override
     {
@@ -162,10 +246,12 @@ void InstallMonoScriptingHost()
 {
     SetScriptingWrapperInterface(&g_WrapperHost);
     SetScriptingHostInterface(&g_Host);
+    InstallScriptAssetHost();
 }
 
 void UninstallMonoScriptingHost()
 {
+    UninstallScriptAssetHost();
     SetScriptingHostInterface(nullptr);
     SetScriptingWrapperInterface(nullptr);
 }

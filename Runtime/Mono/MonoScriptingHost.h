@@ -1,7 +1,6 @@
 #pragma once
 // The core's seams to the scripting host, filled with the embedded runtime: wrapper handles,
-// thread attach, collection, class queries, invocation and the engine's managed exception.
-// What the script assets, script components and the reachability scan need stays the seam's
-// default until those parts of the host exist.
+// thread attach, collection, class queries, invocation, the engine's managed exception, the
+// reachability scan, and the script assets and script components with their execution order.
 void InstallMonoScriptingHost();
 void UninstallMonoScriptingHost();

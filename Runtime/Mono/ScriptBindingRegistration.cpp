@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Runtime/Mono/ComponentQueryBindings.h"
+#include "Runtime/Mono/MonoBehaviourBindings.h"
 #include "Runtime/Mono/MonoTypes.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 
@@ -30,6 +31,7 @@ void RegisterHostBindings()
                            reinterpret_cast<const void*>(&Object_CUSTOM_CompareBaseObjectsInternal));
     mono_add_internal_call("VantuEngine.MonoBehaviour::.ctor",
                            reinterpret_cast<const void*>(&MonoBehaviour_CUSTOM_ctor));
+    RegisterMonoBehaviourBindings();
 }
 } // namespace
 

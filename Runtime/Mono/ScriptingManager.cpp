@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
+#include "Runtime/Core/Objects/InstanceIDResolution.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 
 ScriptingManager::ScriptingManager(MemoryLabel label, IScriptingTypeProvider& provider,
                                    IScriptingMethodFactory* factory)
@@ -15,6 +18,11 @@ ScriptingManager::ScriptingManager(MemoryLabel label, IScriptingTypeProvider& pr
 
 ScriptingManager::~ScriptingManager()
 {
+    // Caches still used elsewhere outlive the map by their users' references.
+    std::map<uint32_t, MonoScriptCache*> caches;
+    caches.swap(m_ScriptCaches);
+    for (auto& entry : caches)
+        entry.second->Release();
     delete m_MethodRegistry;
     delete m_TypeRegistry;
     delete m_MethodFactory;
@@ -83,4 +91,68 @@ void ScriptingManager::RebuildClassIDToScriptingClass()
         }
         m_ClassIDToClass[size_t(classID)] = accepted;
     }
+}
+
+template <class Matches> MonoScript* ScriptingManager::FindRuntimeScriptWhere(Matches matches)
+{
+    for (std::set<ScriptAssetReference>::iterator it = m_Scripts.begin(); it != m_Scripts.end();)
+    {
+        Object* object = it->instanceID != 0 ? ResolveInstanceID(it->instanceID) : nullptr;
+        MonoScript* script =
+            object && object->IsDerivedFrom(ClassID_MonoScript) ? static_cast<MonoScript*>(object) : nullptr;
+        if (!script)
+        {
+            it = m_Scripts.erase(it);
+            continue;
+        }
+        if (matches(*script))
+            return script;
+        ++it;
+    }
+    return nullptr;
+}
+
+MonoScript* ScriptingManager::FindRuntimeScript(const std::string& className)
+{
+    return FindRuntimeScriptWhere([&](MonoScript& script)
+                                  { return script.GetScriptClassName() == className; });
+}
+
+MonoScript* ScriptingManager::FindRuntimeScript(const std::string& className, const std::string& nameSpace,
+                                                const std::string& assemblyName)
+{
+    return FindRuntimeScriptWhere(
+        [&](MonoScript& script)
+        {
+            return script.GetScriptClassName() == className && script.GetNameSpace() == nameSpace &&
+                   script.GetAssemblyName() == assemblyName;
+        });
+}
+
+MonoScript* ScriptingManager::FindRuntimeScript(MonoClass* klass)
+{
+    if (!klass)
+        return nullptr;
+    return FindRuntimeScriptWhere([&](MonoScript& script) { return script.GetScriptingClass() == klass; });
+}
+
+MonoScriptCache* ScriptingManager::FindScriptCache(uint32_t keyHash) const
+{
+    std::map<uint32_t, MonoScriptCache*>::const_iterator found = m_ScriptCaches.find(keyHash);
+    return found == m_ScriptCaches.end() ? nullptr : found->second;
+}
+
+void ScriptingManager::RegisterScriptCache(MonoScriptCache* cache)
+{
+    m_ScriptCaches.emplace(cache->keyHash, cache);
+}
+
+void ScriptingManager::ReleaseScriptCache(uint32_t keyHash)
+{
+    std::map<uint32_t, MonoScriptCache*>::iterator found = m_ScriptCaches.find(keyHash);
+    if (found == m_ScriptCaches.end() || found->second->refCount.load() > 1)
+        return;
+    MonoScriptCache* cache = found->second;
+    m_ScriptCaches.erase(found);
+    cache->Release();
 }

@@ -3,7 +3,9 @@
 // classes and methods, and the tables that tie engine class IDs to managed classes. It lives
 // in the MonoManager's global-manager slot. Main thread only.
 #include <cstdint>
+#include <map>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -28,6 +30,9 @@ struct ScriptAssetReference
     }
 };
 
+class MonoScript;
+struct MonoScriptCache;
+
 class ScriptingManager : public GlobalGameManager
 {
   public:
@@ -37,6 +42,19 @@ class ScriptingManager : public GlobalGameManager
     // Script assets made at run time join the known scripts; a null script adds 0.
     void RegisterRuntimeScript(Object* script);
     const std::set<ScriptAssetReference>& GetScripts() const { return m_Scripts; }
+    // The first live script asset with that class name; with that class name, namespace and
+    // assembly name; or of that managed class. Entries that no longer resolve leave the set.
+    MonoScript* FindRuntimeScript(const std::string& className);
+    MonoScript* FindRuntimeScript(const std::string& className, const std::string& nameSpace,
+                                  const std::string& assemblyName);
+    MonoScript* FindRuntimeScript(MonoClass* klass);
+
+    // The script caches by key hash. The map holds one reference of each cache it stores.
+    MonoScriptCache* FindScriptCache(uint32_t keyHash) const;
+    // An existing entry stays.
+    void RegisterScriptCache(MonoScriptCache* cache);
+    // When only the map's reference is left, the entry goes and that reference is released.
+    void ReleaseScriptCache(uint32_t keyHash);
 
     // Below the class-ID table's length: the managed class of that engine class, or null.
     MonoClass* ClassIDToScriptingClass(int32_t classID) const;
@@ -51,7 +69,10 @@ class ScriptingManager : public GlobalGameManager
     ScriptingMethodRegistry& GetMethodRegistry() { return *m_MethodRegistry; }
 
   protected:
+    template <class Matches> MonoScript* FindRuntimeScriptWhere(Matches matches);
+
     std::set<ScriptAssetReference> m_Scripts;
+    std::map<uint32_t, MonoScriptCache*> m_ScriptCaches;
     CommonScriptingClasses m_CommonClasses;
     std::vector<MonoClass*> m_ClassIDToClass;
     // Sorted by the class handle's address.

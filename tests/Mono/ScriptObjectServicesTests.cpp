@@ -175,7 +175,7 @@ TEST_F(DestroyTests, LaterDelaysQueueOnlyAndNothingHappensOutsideSimulation)
     EXPECT_EQ(calls->GetPendingCallCount(), 1u);
 }
 
-TEST_F(ScriptServiceTests, ScriptObjectsFromATypeAreResetAndAwoken)
+TEST_F(ScriptServiceTests, ScriptObjectsFromATypeAreBoundToANewInstance)
 {
     MonoObject* instance = CreateScriptableObjectFromType(TypeOf(GetFixtureClass("QueryAsset")));
     ASSERT_NE(instance, nullptr);
@@ -184,9 +184,8 @@ TEST_F(ScriptServiceTests, ScriptObjectsFromATypeAreResetAndAwoken)
     ASSERT_NE(object, nullptr);
     created.push_back(object->GetInstanceID());
     EXPECT_EQ(object->GetClassID(), ClassID_MonoBehaviour);
-    ASSERT_NE(GetStandInRecord(object), nullptr);
-    EXPECT_EQ(GetStandInRecord(object)->resetCount, 1);
-    EXPECT_EQ(GetStandInRecord(object)->awakeModes, std::vector<int32_t>{kAwakeAfterAddOrCopy});
+    // Bound from the type, with a new managed instance (no existing one).
+    EXPECT_EQ(host.setClassCalls, std::vector<ScriptingObjectPtr>{nullptr});
     EXPECT_EQ(CreateScriptableObjectFromType(nullptr), nullptr);
 }
 

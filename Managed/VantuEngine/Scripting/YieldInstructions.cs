@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 
 namespace VantuEngine
@@ -37,6 +38,15 @@ namespace VantuEngine
 
         private Coroutine()
         {
+        }
+
+        // The engine frees its record once it no longer runs the coroutine either.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void ReleaseCoroutine();
+
+        ~Coroutine()
+        {
+            ReleaseCoroutine();
         }
     }
 }

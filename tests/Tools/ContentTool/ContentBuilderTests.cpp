@@ -213,7 +213,7 @@ TEST_F(ContentToolFixture, DumpRefusesWhatItCannotPrintAsItIs)
     // A class this build does not contain, and data that does not follow the class's tree.
     SerializedFileWriter writer;
     const uint8_t data[] = {1, 2, 3, 4};
-    writer.AddObjectData(1, ClassID_TextAsset, data, sizeof(data));
+    writer.AddObjectData(1, ClassID_NavMeshObstacle, data, sizeof(data));
     writer.AddObjectData(2, ClassID_TimeManager, data, sizeof(data));
     dynamic_array<uint8_t> bytes;
     ASSERT_TRUE(writer.WriteToBytes(bytes));
@@ -221,6 +221,6 @@ TEST_F(ContentToolFixture, DumpRefusesWhatItCannotPrintAsItIs)
     ASSERT_TRUE(WriteWholeBytes(bytes, path));
     errors.clear();
     EXPECT_FALSE(DumpSerializedFile(path, text, errors));
-    EXPECT_TRUE(AnyContains(errors, "objects[0]: class ID 49 is not a class of this build"));
+    EXPECT_TRUE(AnyContains(errors, "objects[0]: class ID 208 is not a class of this build"));
     EXPECT_TRUE(AnyContains(errors, "objects[1].fields"));
 }

@@ -1,0 +1,407 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "LogCapture.h"
+#include "Mono/ScriptTestSupport.h"
+#include "Runtime/Core/Objects/ComponentAddition.h"
+#include "Runtime/Core/Objects/GlobalManagerTable.h"
+#include "Runtime/Core/Objects/MessageIdentifiers.h"
+#include "Runtime/Core/Objects/ObjectDestruction.h"
+#include "Runtime/Core/Objects/ScriptingHostInterface.h"
+#include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Player/Serialize/SerializedDataCopy.h"
+
+namespace
+{
+struct MonoBehaviourTests : ScriptFixture
+{
+    // A behaviour read from a file: attached without being woken, bound, then awoken.
+    MonoBehaviour* LoadScript(GameObject* gameObject, const char* className, bool enabled)
+    {
+        MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(Make(ClassID_MonoBehaviour));
+        behaviour->SetEnabled(enabled);
+        if (gameObject)
+            gameObject->AttachComponentQuietly(behaviour);
+        behaviour->SetScript(MakeScript(className)->GetInstanceID());
+        behaviour->AwakeAfterLoad(1);
+        return behaviour;
+    }
+
+    static MonoObject* Box(int32_t value)
+    {
+        return mono_value_box(mono_domain_get(), mono_get_int32_class(), &value);
+    }
+    static MonoObject* BoxShort(int16_t value)
+    {
+        return mono_value_box(mono_domain_get(), mono_get_int16_class(), &value);
+    }
+    static MonoObject* Box(double value)
+    {
+        return mono_value_box(mono_domain_get(), mono_get_double_class(), &value);
+    }
+};
+
+int Count(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+} // namespace
+
+TEST_F(MonoBehaviourTests, CallbacksRunInLifecycleOrder)
+{
+    GameObject* gameObject = NewGameObject("player");
+    MonoBehaviour* behaviour = AddScript(gameObject, "LifecycleScript");
+    EXPECT_EQ(Journal(), "Awake,OnEnable");
+    // The script's own reset runs only outside the simulation.
+    behaviour->Reset();
+    SetSimulationRunning(false);
+    behaviour->Reset();
+    SetSimulationRunning(true);
+    EXPECT_EQ(Journal(), "Reset");
+    NextFrame();
+    EXPECT_EQ(Journal(), "Main,Start,FixedUpdate,Update,LateUpdate");
+    NextFrame();
+    EXPECT_EQ(Journal(), "FixedUpdate,Update,LateUpdate");
+
+    behaviour->SetEnabled(false);
+    NextFrame();
+    EXPECT_EQ(Journal(), "OnDisable");
+    behaviour->SetEnabled(true);
+    EXPECT_EQ(Journal(), "OnEnable");
+    DestroyObjectChecked(behaviour, false);
+    EXPECT_EQ(Journal(), "OnDisable,OnDestroy");
+    NextFrame();
+    EXPECT_EQ(Journal(), "");
+}
+
+TEST_F(MonoBehaviourTests, AScriptThatThrowsEveryFrameDoesNotStopTheFrame)
+{
+    AddScript(NewGameObject("bad"), "ThrowingUpdateScript");
+    AddScript(NewGameObject("good"), "CountingUpdateScript");
+    LogCapture log;
+    for (int frame = 0; frame < 3; ++frame)
+        NextFrame();
+    EXPECT_EQ(Journal(), "Throw,Count,Throw,Count,Throw,Count");
+    const std::string text = log.Text();
+    EXPECT_EQ(Count(text, "InvalidOperationException: update failed"), 3) << text;
+    EXPECT_NE(text.find("ThrowingUpdateScript.Update"), std::string::npos) << text;
+}
+
+TEST_F(MonoBehaviourTests, AnAwakeThatThrowsDisablesTheBehaviour)
+{
+    LogCapture log;
+    MonoBehaviour* behaviour = AddScript(NewGameObject("g"), "ThrowingAwakeScript");
+    EXPECT_FALSE(behaviour->GetEnabled());
+    EXPECT_EQ(Journal(), "");
+    EXPECT_NE(log.Text().find("awake failed"), std::string::npos);
+}
+
+TEST_F(MonoBehaviourTests, StartRunsOnceAtTheFirstCallPointUnlessTheBehaviourLeftItsManagers)
+{
+    MonoBehaviour* behaviour = AddScript(NewGameObject("g"), "LifecycleScript");
+    behaviour->SetEnabled(false);
+    Journal();
+    NextFrame();
+    EXPECT_EQ(Journal(), "");
+    EXPECT_FALSE(behaviour->DidStart());
+
+    // The first update runs the first-call step itself when no delayed call has yet.
+    behaviour->SetEnabled(true);
+    Journal();
+    behaviour->CallUpdateMethod(kScriptUpdate);
+    EXPECT_EQ(Journal(), "Main,Start,Update");
+    NextFrame();
+    EXPECT_EQ(Journal(), "FixedUpdate,Update,LateUpdate");
+
+    DestroyObjectChecked(behaviour, false);
+    AddScript(NewGameObject("h"), "CoroutineStartScript");
+    Journal();
+    NextFrame();
+    EXPECT_EQ(Journal(), "Start0");
+    NextFrame();
+    EXPECT_EQ(Journal(), "Start1");
+}
+
+TEST_F(MonoBehaviourTests, LoadedBehavioursAwakeByKind)
+{
+    LoadScript(NewGameObject("g"), "LifecycleScript", false);
+    EXPECT_EQ(Journal(), "Awake");
+    LoadScript(NewGameObject("inactive", nullptr, {}, false), "LifecycleScript", true);
+    EXPECT_EQ(Journal(), "");
+
+    // An asset script has no game object and still gets its callbacks.
+    MonoBehaviour* asset = LoadScript(nullptr, "AssetScript", true);
+    EXPECT_EQ(Journal(), "Awake,OnEnable");
+    EXPECT_EQ(asset->GetScriptKind(), kScriptKindScriptableObject);
+    DestroyObjectChecked(asset, false);
+    EXPECT_EQ(Journal(), "OnDisable,OnDisableINTERNAL,OnDestroy");
+}
+
+TEST_F(MonoBehaviourTests, ScriptMessagesConvertOrRefuseTheirArgument)
+{
+    MonoBehaviour* behaviour = AddScript(NewGameObject("g"), "MessageScript");
+    const struct
+    {
+        const char* method;
+        MonoObject* argument;
+        const char* journal;
+    } cases[] = {
+        {"TakeFloat", Box(int32_t(3)), "TakeFloat 3"},
+        {"TakeInt", Box(-2.9), "TakeInt -2"},
+        {"TakeString", reinterpret_cast<MonoObject*>(NewScriptingString("hi")), "TakeString hi"},
+        {"NoParameters", Box(int32_t(1)), "NoParameters"},
+        // No native conversion from a short: the managed side's reflection widens it.
+        {"TakeFloat", BoxShort(7), "TakeFloat 7"},
+    };
+    for (const auto& c : cases)
+    {
+        MonoObject* exception = nullptr;
+        behaviour->CallMethodWithArgument(behaviour->FindMethod(c.method), c.argument, &exception);
+        EXPECT_EQ(exception, nullptr) << c.method;
+        EXPECT_EQ(Journal(), c.journal);
+    }
+
+    // Reflection finds no conversion from a string either.
+    MonoObject* exception = nullptr;
+    behaviour->CallMethodWithArgument(behaviour->FindMethod("TakeInt"),
+                                      reinterpret_cast<MonoObject*>(NewScriptingString("5")), &exception);
+    ASSERT_NE(exception, nullptr);
+    EXPECT_STREQ(mono_class_get_name(mono_object_get_class(exception)), "MissingMethodException");
+
+    LogCapture log;
+    EXPECT_EQ(behaviour->CallMethodWithArgument(behaviour->FindMethod("TakeInt"), nullptr, &exception),
+              nullptr);
+    EXPECT_TRUE(
+        log.Saw("Failed to call function TakeInt of class MessageScript\nCalling function TakeInt with no "
+                "parameters but the function requires 1."))
+        << log.Text();
+    EXPECT_EQ(Journal(), "");
+}
+
+TEST_F(MonoBehaviourTests, EngineMessagesReachTheirHandlers)
+{
+    GameObject* gameObject = NewGameObject("g");
+    MonoBehaviour* behaviour = AddScript(gameObject, "MessageScript");
+    MessageData force = MessageData::Float(2.5f);
+    gameObject->SendMessageToComponents(kOnJointBreak, force);
+    MessageData none;
+    gameObject->SendMessageToComponents(kOnBecameVisible, none);
+    EXPECT_EQ(Journal(), "OnJointBreak 2.5,OnBecameVisible");
+
+    // This message skips disabled scripts; the others do not.
+    behaviour->SetEnabled(false);
+    MessageData layer = MessageData::Int(3);
+    gameObject->SendMessageToComponents(kOnAnimatorIK, layer);
+    gameObject->SendMessageToComponents(kOnBecameVisible, none);
+    EXPECT_EQ(Journal(), "OnBecameVisible");
+    behaviour->SetEnabled(true);
+    gameObject->SendMessageToComponents(kOnAnimatorIK, layer);
+    EXPECT_EQ(Journal(), "OnAnimatorIK 3");
+    EXPECT_EQ(behaviour->GetSupportedMessages(), uint32_t(kScriptHandlesAnimatorIK));
+
+    // A managed argument must be of the handler's parameter class; null always is.
+    LogCapture log;
+    MessageData hit;
+    hit.type = kScriptObjectArgument;
+    hit.scriptArgument = ToScriptingObject(reinterpret_cast<MonoObject*>(NewScriptingString("x")));
+    gameObject->SendMessageToComponents(kOnControllerColliderHit, hit);
+    EXPECT_TRUE(
+        log.Saw("OnControllerColliderHit couldn't be called because the expected parameter Camera doesn't "
+                "match String."))
+        << log.Text();
+    hit.scriptArgument = nullptr;
+    gameObject->SendMessageToComponents(kOnControllerColliderHit, hit);
+    EXPECT_EQ(Journal(), "Hit");
+}
+
+TEST_F(MonoBehaviourTests, DestroyingAgainDuringDestructionIsRefusedOnce)
+{
+    MonoBehaviour* behaviour = AddScript(NewGameObject("g"), "LifecycleScript");
+    Journal();
+    LogCapture log;
+    behaviour->WillDestroyComponent();
+    EXPECT_TRUE(GetScriptingHostInterface().IsBeingDestroyed(*behaviour));
+    behaviour->WillDestroyComponent();
+    EXPECT_EQ(Journal(), "OnDestroy");
+    EXPECT_EQ(Count(log.Text(),
+                    "DestroyImmediate should not be called on the same game object when destroying "
+                    "a MonoBehaviour"),
+              1);
+}
+
+TEST_F(MonoBehaviourTests, BindingFailuresLeaveNoInstanceAndWarn)
+{
+    LogCapture log;
+    MonoBehaviour* missing = LoadScript(NewGameObject("a"), "NoSuchClass", true);
+    MonoBehaviour* abstract = LoadScript(NewGameObject("b"), "AbstractScript", true);
+    EXPECT_EQ(missing->GetInstance(), nullptr);
+    EXPECT_EQ(abstract->GetInstance(), nullptr);
+    EXPECT_EQ(missing->GetMethod(kScriptUpdate), nullptr);
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("The referenced script on this Behaviour is missing!"), std::string::npos) << text;
+    EXPECT_NE(text.find("The class named 'VantuTests.Fixtures.AbstractScript' is abstract."),
+              std::string::npos);
+
+    // A constructor that throws is logged; the instance stays bound.
+    MonoBehaviour* throwing = AddScript(NewGameObject("c"), "ThrowingConstructorScript");
+    EXPECT_NE(log.Text().find("constructor failed"), std::string::npos);
+    EXPECT_TRUE(throwing->IsInstanceAlive());
+}
+
+TEST_F(MonoBehaviourTests, RebindingReplacesTheInstanceAndTheSeamAnswersFromIt)
+{
+    GameObject* gameObject = NewGameObject("g");
+    MonoBehaviour* behaviour = AddScript(gameObject, "LifecycleScript");
+    MonoObject* first = behaviour->GetInstance();
+    ScriptingHostInterface& host = GetScriptingHostInterface();
+    EXPECT_EQ(host.GetComponentScriptClass(*behaviour), ToScriptingClass(GetFixtureClass("LifecycleScript")));
+
+    MonoScript* other = MakeScript("CountingUpdateScript");
+    Journal();
+    host.SetScript(*behaviour, other);
+    EXPECT_EQ(Journal(), "OnDisable");
+    EXPECT_NE(behaviour->GetInstance(), first);
+    EXPECT_EQ(GetCachedPtrFromScriptingWrapper(first), nullptr);
+    EXPECT_EQ(GetInstanceIDFromScriptingWrapper(first), 0);
+    NextFrame();
+    EXPECT_EQ(Journal(), "Count");
+    EXPECT_EQ(host.GetScriptInstanceID(*behaviour), other->GetInstanceID());
+
+    // A copy takes the source's script; validity codes are those of component adding.
+    MonoBehaviour* copy = static_cast<MonoBehaviour*>(Make(ClassID_MonoBehaviour));
+    host.SetScriptOfCopy(*behaviour, *copy);
+    EXPECT_EQ(copy->GetScriptingClass(), GetFixtureClass("CountingUpdateScript"));
+    EXPECT_EQ(host.GetScriptValidity(other), 0);
+    EXPECT_EQ(host.GetScriptValidity(MakeScript("AssetScript")), -2);
+    EXPECT_EQ(host.GetScriptValidity(MakeScript("NoSuchClass")), -1);
+    EXPECT_EQ(host.GetScriptValidity(MakeScript("GenericScript`1")), -6);
+    EXPECT_EQ(host.GetScriptForClass(ToScriptingClass(GetFixtureClass("CountingUpdateScript"))), other);
+}
+
+namespace
+{
+int g_FieldWrites = 0;
+int g_FieldReads = 0;
+void CountWrite(MonoBehaviour&, BinaryWriteTransfer&)
+{
+    ++g_FieldWrites;
+}
+void CountRead(MonoBehaviour&, BinaryReadTransfer&)
+{
+    ++g_FieldReads;
+}
+} // namespace
+
+TEST_F(MonoBehaviourTests, SerializedStateBindsTheScriptAndRunsTheFieldHookOnlyWithAnInstance)
+{
+    MonoBehaviourFieldTransfer hook;
+    hook.write = &CountWrite;
+    hook.read = &CountRead;
+    SetMonoBehaviourFieldTransfer(hook);
+    g_FieldWrites = g_FieldReads = 0;
+
+    MonoBehaviour* source = LoadScript(NewGameObject("g"), "CountingUpdateScript", true);
+    MonoScript* script = source->GetScript();
+    ASSERT_NE(script, nullptr);
+    dynamic_array<uint8_t> bytes;
+    WriteObjectToBuffer(*source, bytes, 0);
+    // Game object, enabled byte and padding, script, empty name: no managed fields here.
+    ASSERT_EQ(bytes.size(), 24u);
+    int32_t scriptID = 0;
+    std::memcpy(&scriptID, bytes.data() + 12, sizeof(scriptID));
+    EXPECT_EQ(scriptID, script->GetInstanceID());
+
+    MonoBehaviour* copy = static_cast<MonoBehaviour*>(Make(ClassID_MonoBehaviour));
+    ReadObjectFromBuffer(*copy, bytes, 0);
+    EXPECT_EQ(copy->GetScriptInstanceID(), script->GetInstanceID());
+    EXPECT_EQ(copy->GetScriptingClass(), GetFixtureClass("CountingUpdateScript"));
+    EXPECT_TRUE(copy->IsInstanceAlive());
+    EXPECT_EQ(g_FieldWrites, 1);
+    EXPECT_EQ(g_FieldReads, 1);
+
+    // Without an instance the managed part is skipped on both sides; while simulating, the
+    // read says why there is none.
+    LogCapture log;
+    MonoBehaviour* unbound = static_cast<MonoBehaviour*>(Make(ClassID_MonoBehaviour));
+    WriteObjectToBuffer(*unbound, bytes, 0);
+    ReadObjectFromBuffer(*unbound, bytes, 0);
+    EXPECT_TRUE(log.Saw("The referenced script on this Behaviour is missing!"));
+    EXPECT_EQ(g_FieldWrites, 1);
+    EXPECT_EQ(g_FieldReads, 1);
+    SetMonoBehaviourFieldTransfer(MonoBehaviourFieldTransfer());
+}
+
+TEST_F(MonoBehaviourTests, ScriptAttributesReachComponentAdding)
+{
+    MakeScript("CountingUpdateScript");
+    GameObject* gameObject = NewGameObject("g");
+    AddScript(gameObject, "NeedsCounting");
+    ASSERT_EQ(gameObject->GetComponentCount(), 3);
+    ScriptingHostInterface& host = GetScriptingHostInterface();
+    EXPECT_EQ(host.GetComponentScriptClass(*gameObject->GetComponentAtIndex(1)),
+              ToScriptingClass(GetFixtureClass("CountingUpdateScript")));
+
+    AddScript(gameObject, "OnlyOne");
+    std::string error;
+    EXPECT_EQ(AddComponent(*gameObject, ClassID_MonoBehaviour, ToScriptingClass(GetFixtureClass("OnlyOne")),
+                           &error),
+              nullptr);
+    EXPECT_NE(error.find("OnlyOne"), std::string::npos) << error;
+}
+
+TEST_F(MonoBehaviourTests, UpdatesFollowTheScriptsExecutionOrder)
+{
+    MakeScript("CountingUpdateScript")->SetExecutionOrder(5);
+    MakeScript("LifecycleScript")->SetExecutionOrder(-5);
+    AddScript(NewGameObject("late"), "CountingUpdateScript");
+    AddScript(NewGameObject("early"), "LifecycleScript");
+    Journal();
+    NextFrame();
+    EXPECT_EQ(Journal(), "Main,Start,FixedUpdate,Update,Count,LateUpdate");
+}
+
+namespace
+{
+void DestroyNow(MonoObject* target)
+{
+    DestroyObjectChecked(GetCachedPtrFromScriptingWrapper(target), true);
+}
+} // namespace
+
+TEST_F(MonoBehaviourTests, AScriptMayDestroyItsOwnComponentFromItsCallbacks)
+{
+    static const bool registered = []
+    {
+        mono_add_internal_call("VantuTests.Fixtures.SelfDestroyingScript::DestroyNow",
+                               reinterpret_cast<const void*>(&DestroyNow));
+        return true;
+    }();
+    ASSERT_TRUE(registered);
+    MonoClassField* inAwake =
+        mono_class_get_field_from_name(GetFixtureClass("SelfDestroyingScript"), "inAwake");
+    MonoVTable* vtable = mono_class_vtable(mono_domain_get(), GetFixtureClass("SelfDestroyingScript"));
+    MonoBoolean yes = 1, no = 0;
+
+    mono_field_static_set_value(vtable, inAwake, &yes);
+    GameObject* gameObject = NewGameObject("g");
+    std::string error;
+    EXPECT_EQ(AddComponent(*gameObject, ClassID_MonoBehaviour,
+                           ToScriptingClass(GetFixtureClass("SelfDestroyingScript")), &error),
+              nullptr);
+    EXPECT_EQ(Journal(), "Awake,OnDestroy");
+    EXPECT_EQ(gameObject->GetComponentCount(), 1);
+
+    // From Start, run at the first call point: the frame goes on without it.
+    mono_field_static_set_value(vtable, inAwake, &no);
+    AddScript(gameObject, "SelfDestroyingScript");
+    EXPECT_EQ(Journal(), "Awake,OnEnable");
+    NextFrame();
+    NextFrame();
+    EXPECT_EQ(Journal(), "Start,OnDestroy");
+    EXPECT_EQ(gameObject->GetComponentCount(), 1);
+}
