@@ -6,6 +6,7 @@
 #include "Runtime/Mono/Liveness/vantu_liveness.h"
 #include "Runtime/Mono/MonoScriptingHost.h"
 #include "Runtime/Mono/ScriptBindingRegistration.h"
+#include "Runtime/Mono/Serialization/MonoBehaviourFields.h"
 
 namespace
 {
@@ -68,6 +69,7 @@ bool InitializeMonoRuntime(const std::vector<std::string>& monoPaths, const std:
     // data as the runtime sets each class up.
     InitializeLivenessScan();
     RegisterRuntimeAdditions();
+    InstallMonoBehaviourFieldTransfer();
     mono_thread_set_main(mono_thread_current());
     mono_security_set_core_clr_platform_callback(&IsPlatformAssemblyCallback);
     g_RuntimeInitialized = true;

@@ -70,7 +70,8 @@ class MonoHost : public ScriptingHostInterface
         SetClassHost(component, klass);
     }
     bool IsBeingDestroyed(Vantu::Component& component) override { return IsBeingDestroyedHost(component); }
-    void SetScriptingClass(Vantu::Component& component, ScriptingClassPtr klass, ScriptingObjectPtr existing) override
+    void SetScriptingClass(Vantu::Component& component, ScriptingClassPtr klass,
+                           ScriptingObjectPtr existing) override
     {
         if (MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(&component))
             behaviour->SetScriptingClass(ToMonoClass(klass), ToMonoObject(existing));

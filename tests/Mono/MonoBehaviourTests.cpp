@@ -405,3 +405,38 @@ TEST_F(MonoBehaviourTests, AScriptMayDestroyItsOwnComponentFromItsCallbacks)
     EXPECT_EQ(Journal(), "Start,OnDestroy");
     EXPECT_EQ(gameObject->GetComponentCount(), 1);
 }
+
+// A script component's serialized managed fields travel with its native ones: written from one
+// behaviour and read into another bound to the same script, they arrive whole, and survive a
+// full collection in between.
+TEST_F(MonoBehaviourTests, ManagedFieldsAreSerializedWithTheComponent)
+{
+    GameObject* gameObject = NewGameObject("Fields");
+    MonoBehaviour* source = LoadScript(gameObject, "FieldScript", true);
+    MonoBehaviour* copy = LoadScript(gameObject, "FieldScript", true);
+    ASSERT_NE(source->GetInstance(), nullptr);
+    MonoClass* klass = GetFixtureClass("FieldScript");
+    int32_t count = 42;
+    float speed = 2.5f;
+    mono_field_set_value(source->GetInstance(), mono_class_get_field_from_name(klass, "count"), &count);
+    mono_field_set_value(source->GetInstance(), mono_class_get_field_from_name(klass, "speed"), &speed);
+    mono_field_set_value(source->GetInstance(), mono_class_get_field_from_name(klass, "label"),
+                         mono_string_new(mono_domain_get(), "board"));
+
+    dynamic_array<uint8_t> bytes;
+    WriteObjectToBuffer(*source, bytes, 0);
+    CollectGarbageAndFinalize();
+    ReadObjectFromBuffer(*copy, bytes, 0);
+    CollectGarbageAndFinalize();
+
+    int32_t readCount = 0;
+    float readSpeed = 0;
+    MonoString* readLabel = nullptr;
+    mono_field_get_value(copy->GetInstance(), mono_class_get_field_from_name(klass, "count"), &readCount);
+    mono_field_get_value(copy->GetInstance(), mono_class_get_field_from_name(klass, "speed"), &readSpeed);
+    mono_field_get_value(copy->GetInstance(), mono_class_get_field_from_name(klass, "label"), &readLabel);
+    EXPECT_EQ(readCount, 42);
+    EXPECT_EQ(readSpeed, 2.5f);
+    ASSERT_NE(readLabel, nullptr);
+    EXPECT_EQ(ScriptingStringToUTF8(readLabel), "board");
+}

@@ -235,3 +235,15 @@ namespace VantuTests.Fixtures
         }
     }
 }
+
+namespace VantuTests.Fixtures
+{
+    // Serialized fields of a script component: public ones and a private one marked to be kept.
+    public class FieldScript : VantuEngine.MonoBehaviour
+    {
+        public int count;
+        public string label;
+        [VantuEngine.SerializeField] private float speed;
+        public float Speed { get { return speed; } }
+    }
+}
