@@ -153,18 +153,21 @@ class MonoBehaviour : public Behaviour
     template <class Other> void TransferManagedFields(Other&) {}
     static void CallStartAndMainCallback(Object* owner, void* payload);
 
+    // What the per-frame update reads of every script (the script cache, its method table, the
+    // update list node and the flags) sits together after the base's fields, so that a pass over
+    // thousands of scripts touches as few cache lines of each as it can.
     PPtr<MonoScript> m_Script;
-    std::string m_Name;
     MonoScriptCache* m_ScriptCache = nullptr;
     const MonoScriptCache::MethodTable* m_Methods = nullptr;
-    List<Coroutine> m_ActiveCoroutines;
     BehaviourListNode m_UpdateNode;
-    BehaviourListNode m_FixedUpdateNode;
-    BehaviourListNode m_LateUpdateNode;
     uint8_t m_DidAwake = 0;
     uint8_t m_DidStart = 0;
     uint8_t m_UseGUILayout = 1;
     uint8_t m_IsDestroying = 0;
+    std::string m_Name;
+    List<Coroutine> m_ActiveCoroutines;
+    BehaviourListNode m_FixedUpdateNode;
+    BehaviourListNode m_LateUpdateNode;
 };
 
 template <class TransferFunction> void MonoBehaviour::Transfer(TransferFunction& transfer)

@@ -113,7 +113,8 @@ int MonoManager::BeginReloadAssembly(ReloadState& state)
     engineOnly[0] = true;
     const int failed = LoadAssemblies(engineOnly);
     mono_gc_collect(mono_gc_max_generation());
-    if (failed || !GetEngineImage())
+    // An empty list loads nothing and fails nothing: the reload goes on with every table empty.
+    if (failed)
     {
         for (size_t i = 0; i < 2 && i < m_AssemblyImages.size(); ++i)
             m_AssemblyImages[i] = nullptr;

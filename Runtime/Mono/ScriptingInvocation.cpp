@@ -66,11 +66,24 @@ MonoObject* InvokeScriptingMethod(ScriptingMethod* method, MonoObject* object, S
     return mono_runtime_invoke(method->monoMethod, object, arguments.InArray(), exception);
 }
 
+namespace
+{
+// The per-frame calls take no arguments: no argument block to clear on every call.
+MonoObject* InvokeWithoutArguments(ScriptingMethod* method, MonoObject* object, MonoObject** exception)
+{
+    if (method->fastMonoMethod)
+    {
+        typedef MonoObject* (*DirectEntry)(MonoObject*, MonoObject**);
+        return reinterpret_cast<DirectEntry>(method->fastMonoMethod)(object, exception);
+    }
+    return mono_runtime_invoke(method->monoMethod, object, nullptr, exception);
+}
+} // namespace
+
 MonoObject* ScriptingInvocationNoArgs::Invoke(MonoObject** exceptionOut)
 {
-    ScriptingArguments none;
     *exceptionOut = nullptr;
-    MonoObject* result = InvokeScriptingMethod(method, object, none, exceptionOut);
+    MonoObject* result = InvokeWithoutArguments(method, object, exceptionOut);
     if (*exceptionOut)
     {
         exception = *exceptionOut;
