@@ -242,6 +242,7 @@ class SourceBuild
         return true;
     }
 
+    // The class's defaults with the source's fields over them, in the binary form.
     bool EncodeFields(const ContentObject& object, const Json& sourceFields, const std::string& path,
                       std::vector<uint8_t>& data)
     {
