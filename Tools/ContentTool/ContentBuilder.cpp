@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <set>
 
 #include "Runtime/Core/Files/WholeFile.h"
+#include "Runtime/Core/Objects/ClassIDs.h"
 #include "Runtime/Core/Objects/Object.h"
 #include "Runtime/Core/Objects/TransferFlags.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Player/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Player/Serialize/MemoryCacheReader.h"
 #include "Runtime/Player/Serialize/SerializedDataCopy.h"
@@ -46,10 +50,15 @@ class SourceBuild
         if (objects == source.end() || !objects->is_array())
             return Fail(kObjects, "expected an array of objects");
 
-        // References of the sources go through the classes unchanged.
+        // References of the sources go through the classes unchanged. Script assets come first
+        // and stay alive for the build, so that the script components of the file find them.
         ScopedReferenceTable references;
-        for (size_t i = 0; i < objects->size(); ++i)
-            BuildObject((*objects)[i], std::string(kObjects) + "[" + std::to_string(i) + "]");
+        m_References = &references.GetTable();
+        for (int pass = 0; pass < 2; ++pass)
+            for (size_t i = 0; i < objects->size(); ++i)
+                if (IsScriptAsset((*objects)[i]) == (pass == 0))
+                    BuildObject((*objects)[i], std::string(kObjects) + "[" + std::to_string(i) + "]");
+        m_Scripts.clear();
         if (m_Failed)
             return false;
         if (!m_Writer.WriteToBytes(bytes))
@@ -96,6 +105,11 @@ class SourceBuild
                 m_Writer.AddExternal(path.get<std::string>());
             ++m_Limits.externalCount;
         }
+    }
+
+    static bool IsScriptAsset(const Json& entry)
+    {
+        return entry.is_object() && entry.value(kClass, Json()) == "MonoScript";
     }
 
     bool ReadPathID(const Json& entry, const std::string& path, int32_t& pathID)
@@ -156,44 +170,90 @@ class SourceBuild
             return;
         }
 
-        ContentObject object(classID);
-        if (!object.Get())
+        auto object = std::make_unique<ContentObject>(classID);
+        if (!object->Get())
         {
-            Fail(path + "." + kClass, object.GetError());
+            Fail(path + "." + kClass, object->GetError());
             return;
         }
         std::vector<uint8_t> data;
-        if (!EncodeFields(object, sourceFields, path + "." + kFields, data))
+        if (!BindInstanceLayout(*object, sourceFields, path) ||
+            !EncodeFields(*object, sourceFields, path + "." + kFields, data))
             return;
         if (destroyed)
         {
             m_Writer.AddObjectData(pathID, classID, data.data(), data.size(), true);
             return;
         }
-        if (!ReadIntoObject(*object.Get(), data, path))
+        if (!ReadIntoObject(*object->Get(), data, path))
             return;
-        if (!m_Writer.AddObject(pathID, *object.Get(), kReadWriteFromSerializedFile))
+        if (!m_Writer.AddObject(pathID, *object->Get(), kReadWriteFromSerializedFile))
             Fail(path, "the class's write transfer failed");
         else
-            CheckKeptAsGiven(object, data, path);
+            CheckKeptAsGiven(*object, data, path);
+        KeepScriptAsset(pathID, std::move(object));
+    }
+
+    // A script asset names its class; resolved against the loaded assemblies, it gives the
+    // layout of the components that use it. References to it from this file mean the live
+    // asset from now on.
+    void KeepScriptAsset(int32_t pathID, std::unique_ptr<ContentObject> object)
+    {
+        if (object->Get()->GetClassID() != ClassID_MonoScript)
+            return;
+        object->Get()->AwakeAfterThreadedLoad();
+        m_References->Bind(0, pathID, object->Get()->GetInstanceID());
+        m_Scripts[pathID] = std::move(object);
+    }
+
+    // A script component's layout is its script's: bound to the script the source names before
+    // anything is read, its type tree has the script's fields.
+    bool BindInstanceLayout(ContentObject& object, const Json& sourceFields, const std::string& path)
+    {
+        if (object.Get()->GetClassID() != ClassID_MonoBehaviour)
+            return true;
+        const auto script = sourceFields.find("m_Script");
+        if (script == sourceFields.end())
+            return true;
+        const Json fileID = script->is_object() ? script->value("m_FileID", Json()) : Json();
+        const Json pathID = script->is_object() ? script->value("m_PathID", Json()) : Json();
+        if (!fileID.is_number_integer() || !pathID.is_number_integer())
+            return Fail(path + "." + kFields + ".m_Script",
+                        "expected {\"m_FileID\": ..., \"m_PathID\": ...}");
+        const int32_t instanceID =
+            m_References->FileReferenceToInstanceID(fileID.get<int32_t>(), pathID.get<int32_t>());
+        static_cast<MonoBehaviour*>(object.Get())->SetScript(instanceID);
+        object.RebuildTypeTree();
+        return true;
+    }
+
+    // The defaults as the class keeps them: a reset object may hold what reading completes (the
+    // tag manager's default sorting layer), so they go through one read first.
+    bool ReadDefaults(const ContentObject& object, Json& defaults, const std::string& path)
+    {
+        dynamic_array<uint8_t> defaultBytes(kMemTempAlloc);
+        WriteObjectToBuffer(*object.Get(), defaultBytes, kReadWriteFromSerializedFile);
+        ReadObjectFromBuffer(*object.Get(), defaultBytes, kReadWriteFromSerializedFile);
+        WriteObjectToBuffer(*object.Get(), defaultBytes, kReadWriteFromSerializedFile);
+        FieldErrors errors;
+        if (!ReadFieldsAsJson(object.GetTypeTree(), defaultBytes.data(), defaultBytes.size(), defaults, path,
+                              errors))
+            return FailAll(errors, "the class's defaults do not follow its type tree");
+        return true;
     }
 
     // The class's defaults with the source's fields over them, in the binary form.
     bool EncodeFields(const ContentObject& object, const Json& sourceFields, const std::string& path,
                       std::vector<uint8_t>& data)
     {
-        // The defaults as the class keeps them: a reset object may hold what reading completes
-        // (the tag manager's default sorting layer), so they go through one read first.
-        dynamic_array<uint8_t> defaultBytes(kMemTempAlloc);
-        WriteObjectToBuffer(*object.Get(), defaultBytes, kReadWriteFromSerializedFile);
-        ReadObjectFromBuffer(*object.Get(), defaultBytes, kReadWriteFromSerializedFile);
-        WriteObjectToBuffer(*object.Get(), defaultBytes, kReadWriteFromSerializedFile);
-        FieldErrors errors;
         Json defaults;
-        if (!ReadFieldsAsJson(object.GetTypeTree(), defaultBytes.data(), defaultBytes.size(), defaults, path,
-                              errors))
-            return FailAll(errors, "the class's defaults do not follow its type tree");
+        if (!ReadDefaults(object, defaults, path))
+            return false;
+        FieldErrors errors;
         const Json merged = MergeFieldsOverDefaults(defaults, sourceFields, path, errors);
+        if (!errors.Empty() && object.Get()->HasInstanceSpecificLayout())
+            errors.Add(path, "the fields of its script are known only when the script asset is in this "
+                             "file and its class is in the loaded assemblies (build with --managed DIR)");
         if (!errors.Empty() ||
             !WriteFieldsFromJson(object.GetTypeTree(), merged, m_Limits, data, path, errors))
             return FailAll(errors, nullptr);
@@ -265,6 +325,8 @@ class SourceBuild
     SerializedFileWriter m_Writer;
     FieldWriteLimits m_Limits;
     std::set<int32_t> m_PathIDs;
+    ReferenceTable* m_References = nullptr;
+    std::map<int32_t, std::unique_ptr<ContentObject>> m_Scripts;
     bool m_Failed = false;
 };
 

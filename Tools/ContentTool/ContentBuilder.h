@@ -6,6 +6,11 @@
 // writer stores what the object's write transfer gives. So what the tool writes is what the
 // player reads, and a value the class would not keep is an error instead of a silent change.
 //
+// Script components take their layout from their scripts: a file's script assets are built
+// first and kept for the build, and a component is bound to the one its "m_Script" names before
+// its defaults are read, so its type tree has its script's serialized fields. That needs the
+// scripting runtime hosted with the script assemblies loaded (ContentScriptRuntime.h).
+//
 // Errors name the source and the JSON path of the field; a source with errors gives no output
 // file (an earlier one is left as it was).
 #include <string>

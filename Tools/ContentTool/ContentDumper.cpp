@@ -1,9 +1,15 @@
 #include "Tools/ContentTool/ContentDumper.h"
 
+#include <memory>
+
+#include "Runtime/Core/Objects/ClassIDs.h"
 #include "Runtime/Core/Objects/Object.h"
+#include "Runtime/Player/Serialize/BinaryReadTransfer.h"
+#include "Runtime/Player/Serialize/MemoryCacheReader.h"
 #include "Runtime/Player/Serialize/SerializedFile.h"
 #include "Tools/ContentTool/ContentFormat.h"
 #include "Tools/ContentTool/ContentObject.h"
+#include "Tools/ContentTool/ReferenceTable.h"
 #include "Tools/ContentTool/TypeTreeJson.h"
 
 namespace
@@ -13,22 +19,55 @@ using namespace ContentFormat;
 constexpr uint32_t kDumpBlockSize = 64 * 1024;
 constexpr uint32_t kDumpBlockLimit = 4;
 
-bool DumpObject(SerializedFile& file, const ObjectTableEntry& entry, const std::string& path, Json& out,
-                FieldErrors& errors)
+// The object read with its own transfer: a script component binds to its script there and
+// its type tree then has its script's fields; a script asset resolves its class.
+void ReadIntoObject(ContentObject& object, const std::vector<uint8_t>& data)
 {
-    ContentObject object(entry.classID);
-    if (!object.Get())
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    bytes.assign(data.begin(), data.end());
+    MemoryCacheReader source(bytes);
+    BinaryReadTransfer transfer(kReadWriteFromSerializedFile);
+    transfer.GetReader().Begin(source, 0, source.GetLength());
+    object.Get()->TransferRead(transfer);
+    transfer.GetReader().End();
+    object.RebuildTypeTree();
+}
+
+// Script assets stay alive while the file is printed, for the components that use them.
+typedef std::vector<std::unique_ptr<ContentObject>> LiveScripts;
+
+bool DumpObject(SerializedFile& file, const ObjectTableEntry& entry, const std::string& path, Json& out,
+                ReferenceTable& references, LiveScripts& scripts, FieldErrors& errors)
+{
+    auto object = std::make_unique<ContentObject>(entry.classID);
+    if (!object->Get())
     {
-        errors.Add(path, object.GetError());
+        errors.Add(path, object->GetError());
         return false;
     }
     std::vector<uint8_t> data(entry.byteSize);
     if (!data.empty())
         file.GetSource()->ReadRange(data.data(), file.GetReadOffset() + entry.byteStart, entry.byteSize);
+    const bool script = entry.classID == ClassID_MonoScript;
+    if (!entry.destroyed && (script || object->Get()->HasInstanceSpecificLayout()))
+        ReadIntoObject(*object, data);
     Json fields;
-    if (!ReadFieldsAsJson(object.GetTypeTree(), data.data(), data.size(), fields, path + "." + kFields,
+    if (!ReadFieldsAsJson(object->GetTypeTree(), data.data(), data.size(), fields, path + "." + kFields,
                           errors))
+    {
+        if (object->Get()->HasInstanceSpecificLayout())
+            errors.Add(path + "." + kFields,
+                       "the fields of its script are known only when the script asset is "
+                       "in this file and its class is in the loaded assemblies (dump "
+                       "with --managed DIR)");
         return false;
+    }
+    if (script && !entry.destroyed)
+    {
+        object->Get()->AwakeAfterThreadedLoad();
+        references.Bind(0, int32_t(entry.pathID), object->Get()->GetInstanceID());
+        scripts.push_back(std::move(object));
+    }
     out = Json::object();
     out[kPathID] = entry.pathID;
     out[kClass] = Object::ClassIDToString(entry.classID);
@@ -58,13 +97,19 @@ bool DumpSerializedFile(const std::string& path, std::string& text, std::vector<
     Json& objects = dump[kObjects] = Json::array();
     FieldErrors fieldErrors;
     const dynamic_array<ObjectTableEntry>& table = file.GetObjectTable();
+    // Script assets first, then the rest, printed in the file's order.
+    ScopedReferenceTable references;
+    LiveScripts scripts;
+    std::vector<Json> printed(table.size());
+    std::vector<bool> done(table.size(), false);
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < table.size(); ++i)
+            if ((table[i].classID == ClassID_MonoScript) == (pass == 0))
+                done[i] = DumpObject(file, table[i], std::string(kObjects) + "[" + std::to_string(i) + "]",
+                                     printed[i], references.GetTable(), scripts, fieldErrors);
     for (size_t i = 0; i < table.size(); ++i)
-    {
-        Json object;
-        if (DumpObject(file, table[i], std::string(kObjects) + "[" + std::to_string(i) + "]", object,
-                       fieldErrors))
-            objects.push_back(std::move(object));
-    }
+        if (done[i])
+            objects.push_back(std::move(printed[i]));
     for (const std::string& message : fieldErrors.messages)
         errors.push_back(path + ": " + message);
     if (!fieldErrors.Empty())

@@ -5,6 +5,8 @@
 
 ContentObject::ContentObject(int32_t classID)
 {
+    for (int slot = 0; slot < kManagerSlotCount; ++slot)
+        m_Managers[slot] = GlobalManagerTable::GetSlot(slot);
     const ClassRecord* record = Object::LookupClassInfo(classID);
     if (!record)
     {
@@ -26,7 +28,16 @@ ContentObject::ContentObject(int32_t classID)
     BuildTypeTreeOfObject(*m_Object, m_TypeTree, 0);
 }
 
+void ContentObject::RebuildTypeTree()
+{
+    m_TypeTree = TypeTree();
+    if (m_Object)
+        BuildTypeTreeOfObject(*m_Object, m_TypeTree, 0);
+}
+
 ContentObject::~ContentObject()
 {
     Object::Delete(m_Object);
+    for (int slot = 0; slot < kManagerSlotCount; ++slot)
+        GlobalManagerTable::SetSlot(slot, m_Managers[slot]);
 }

@@ -20,3 +20,13 @@ int32_t ReferenceTable::FileReferenceToInstanceID(int32_t fileID, int32_t pathID
     m_References[m_LastID] = FileReference{fileID, pathID};
     return m_LastID;
 }
+
+void ReferenceTable::Bind(int32_t fileID, int32_t pathID, int32_t instanceID)
+{
+    const std::pair<int32_t, int32_t> key(fileID, pathID);
+    const auto previous = m_IDs.find(key);
+    if (previous != m_IDs.end())
+        m_References.erase(previous->second);
+    m_IDs[key] = instanceID;
+    m_References[instanceID] = FileReference{fileID, pathID};
+}

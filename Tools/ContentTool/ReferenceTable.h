@@ -14,6 +14,9 @@ class ReferenceTable : public PersistentManagerInterface
   public:
     FileReference InstanceIDToFileReference(int32_t instanceID) override;
     int32_t FileReferenceToInstanceID(int32_t fileID, int32_t pathID) override;
+    // A reference to (fileID, pathID) means the live object instanceID, both ways: script
+    // components find their script assets through it.
+    void Bind(int32_t fileID, int32_t pathID, int32_t instanceID);
 
   private:
     std::map<std::pair<int32_t, int32_t>, int32_t> m_IDs;
@@ -32,6 +35,7 @@ class ScopedReferenceTable
     ~ScopedReferenceTable() { SetPersistentManagerInterface(m_Previous); }
     ScopedReferenceTable(const ScopedReferenceTable&) = delete;
     ScopedReferenceTable& operator=(const ScopedReferenceTable&) = delete;
+    ReferenceTable& GetTable() { return m_Table; }
 
   private:
     ReferenceTable m_Table;

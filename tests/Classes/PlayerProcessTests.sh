@@ -6,11 +6,12 @@ PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 WORK=$5
 rm -rf "$WORK" && mkdir -p "$WORK"
 failures=0
 
-# expect NAME STATUS TEXT... : runs the player on $WORK/NAME and checks its status and output.
+# expect NAME STATUS TEXT... : runs the player on $WORK/NAME for $FRAMES frames (default 20) and
+# checks its status and output.
 expect() {
     local name=$1 status=$2; shift 2
     local output actual
-    output=$("$PLAYER" --frames 20 "$WORK/$name" 2>&1)
+    output=$("$PLAYER" --frames "${FRAMES:-20}" "$WORK/$name" 2>&1)
     actual=$?
     if [ "$actual" != "$status" ]; then
         echo "FAIL $name: status $actual, expected $status"; echo "$output"; failures=$((failures + 1)); return
@@ -28,12 +29,15 @@ expect() {
 
 # build SOURCES DATA: the content and the managed assemblies of a data folder.
 build() {
-    "$TOOL" build "$1" "$2" >/dev/null || { echo "FAIL: content tool on $1"; exit 1; }
+    "$TOOL" build "$1" "$2" --managed "$MANAGED" >/dev/null 2>"$WORK/tool.log" ||
+        { echo "FAIL: content tool on $1"; cat "$WORK/tool.log"; exit 1; }
     cp -r "$MANAGED" "$2/Managed"
 }
 
 build "$SOURCES" "$WORK/good/Data"
-expect good 0 "Initialize engine version: 4.5.4p2 ("
+# The default game's script greets from Start and counts frames in Update.
+FRAMES=250 expect good 0 "Initialize engine version: 4.5.4p2 (" "FrameCounter: Hello from the board" \
+    "FrameCounter: 200 frames"
 if [ "$(grep -c "Initialize engine version" <<<"$("$PLAYER" --frames 3 "$WORK/good")")" != 1 ]; then
     echo "FAIL good: the version line is not printed exactly once"; failures=$((failures + 1))
 fi

@@ -97,11 +97,19 @@ TEST_F(ContentToolFixture, TheProgramStartsTheEngineAndExitsCleanly)
 }
 
 // The default content holds every global manager that exists with its defaults (the build
-// settings list the one scene, the scripting manager the engine assembly), then the first scene, in exactly the form the dump prints.
+// settings list the one scene, the scripting manager the engine and game assemblies and the
+// game's script), then the first scene with its script component, in exactly the form the dump
+// prints. Its script component needs the scripting runtime, which the tool hosts as a process.
 TEST_F(ContentToolFixture, DefaultContentBuildsAndHoldsTheManagersDefaults)
 {
-    std::vector<std::string> errors;
-    ASSERT_TRUE(BuildContent(VANTU_CONTENT_SOURCES, folder / "Data", errors)) << errors[0];
+    const std::string managed = std::string(" --managed ") + VANTU_MANAGED_DIR;
+    const std::string command = std::string(VANTU_CONTENT_TOOL) + " build " + VANTU_CONTENT_SOURCES + " " +
+                                (folder / "Data") + managed + " 2> " + (folder / "build.err") + " && " +
+                                VANTU_CONTENT_TOOL + " dump " + (folder / "Data/mainData") + managed + " > " +
+                                (folder / "mainData.json") + " 2> " + (folder / "dump.err");
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << ReadText(folder / "build.err") << ReadText(folder / "dump.err");
     for (const char* name : {"mainData", "sharedassets0.assets", "vantu default resources"})
         ASSERT_TRUE(Exists(folder / ("Data/" + std::string(name)))) << name;
 
@@ -111,11 +119,13 @@ TEST_F(ContentToolFixture, DefaultContentBuildsAndHoldsTheManagersDefaults)
         {"pathID": 5, "class": "PlayerSettings"},
         {"pathID": 6, "class": "BuildSettings", "fields": {"levels": ["Assets/Board.level"]}},
         {"pathID": 7, "class": "QualitySettings"}, {"pathID": 8, "class": "ResourceManager"},
-        {"pathID": 9, "class": "MonoManager", "fields": {"m_AssemblyNames": ["VantuEngine.dll"]}},
+        {"pathID": 9, "class": "MonoManager", "fields": {"m_Scripts": [{"m_FileID": 0, "m_PathID": 11}],
+            "m_AssemblyNames": ["VantuEngine.dll", "", "Game.dll"]}},
         {"pathID": 10, "class": "MasterServerInterface"}]})");
+    std::vector<std::string> errors;
     ASSERT_TRUE(BuildSerializedFile(defaults, folder / "defaults", errors));
-    std::string contentText, defaultsText;
-    ASSERT_TRUE(DumpSerializedFile(folder / "Data/mainData", contentText, errors));
+    std::string defaultsText;
+    const std::string contentText = ReadText(folder / "mainData.json");
     ASSERT_TRUE(DumpSerializedFile(folder / "defaults", defaultsText, errors));
     EXPECT_EQ(contentText, ReadText(std::string(VANTU_CONTENT_SOURCES) + "/mainData.json"));
 

@@ -168,7 +168,8 @@ int main(int argc, char** argv)
         TempFolder bundle;
         g_Bundle = &bundle;
         const std::string command = std::string("'") + VANTU_CONTENT_TOOL + "' build '" +
-                                    VANTU_CONTENT_SOURCES + "' '" + DataFolderForBundle(bundle.Path()) + "'";
+                                    VANTU_CONTENT_SOURCES + "' '" + DataFolderForBundle(bundle.Path()) +
+                                    "' --managed '" + VANTU_MANAGED_DIR + "'";
         if (system(command.c_str()) == 0)
             result = RUN_ALL_TESTS();
         else

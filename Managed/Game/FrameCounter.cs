@@ -1,0 +1,24 @@
+using VantuEngine;
+
+namespace Game
+{
+    // Shows that the game's scripts run: greets once when it starts and reports every hundredth
+    // frame it has seen.
+    public class FrameCounter : MonoBehaviour
+    {
+        public string greeting = "";
+        private int m_Frames;
+
+        void Start()
+        {
+            System.IO.VantuLogWriter.WriteStringToVantuLog("FrameCounter: " + greeting + "\n");
+        }
+
+        void Update()
+        {
+            m_Frames++;
+            if (m_Frames % 100 == 0)
+                System.IO.VantuLogWriter.WriteStringToVantuLog("FrameCounter: " + m_Frames + " frames\n");
+        }
+    }
+}
