@@ -126,6 +126,10 @@ void DestroyAllObjects()
         ClassID_GameObject, [](const Object& o) { return !o.IsPersistent(); }, ids);
     DestroyObjectsByInstanceID(ids.data(), int(ids.size()));
 
+    // Deleting detaches objects from their files under the persistent manager's lock, which is
+    // always taken before the object registry's: taking it first keeps that order.
+    PersistentManagerInterface& persistentManager = GetPersistentManagerInterface();
+    persistentManager.Lock();
     LockObjectRegistry();
     PlayerModuleHooks& hooks = GetPlayerModuleHooks();
     CallHook(hooks.freeGeneratedTexts);
@@ -163,6 +167,7 @@ void DestroyAllObjects()
     CallHook(hooks.releaseMaterialPropertySheets);
     WaitForScreenshotWriter();
     UnlockObjectRegistry();
+    persistentManager.Unlock();
 }
 
 void ExitCleanup()
