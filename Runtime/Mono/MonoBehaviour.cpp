@@ -72,28 +72,35 @@ MonoBehaviour::~MonoBehaviour()
 
 // Transfers ---------------------------------------------------------------------------------
 
+namespace
+{
+template <class Transfer>
+void CallFieldTransfer(void (*function)(MonoBehaviour&, Transfer&), MonoBehaviour& behaviour,
+                       Transfer& transfer)
+{
+    if (function)
+        function(behaviour, transfer);
+}
+} // namespace
+
 void MonoBehaviour::TransferManagedFields(BinaryWriteTransfer& transfer)
 {
-    if (g_FieldTransfer.write)
-        g_FieldTransfer.write(*this, transfer);
+    CallFieldTransfer(g_FieldTransfer.write, *this, transfer);
 }
 
 void MonoBehaviour::TransferManagedFields(BinaryReadTransfer& transfer)
 {
-    if (g_FieldTransfer.read)
-        g_FieldTransfer.read(*this, transfer);
+    CallFieldTransfer(g_FieldTransfer.read, *this, transfer);
 }
 
 void MonoBehaviour::TransferManagedFields(RemapPPtrTransfer& transfer)
 {
-    if (g_FieldTransfer.remap)
-        g_FieldTransfer.remap(*this, transfer);
+    CallFieldTransfer(g_FieldTransfer.remap, *this, transfer);
 }
 
 void MonoBehaviour::TransferManagedFields(TypeTreeTransfer& transfer)
 {
-    if (g_FieldTransfer.typeTree)
-        g_FieldTransfer.typeTree(*this, transfer);
+    CallFieldTransfer(g_FieldTransfer.typeTree, *this, transfer);
 }
 
 // Queries -----------------------------------------------------------------------------------

@@ -149,8 +149,7 @@ MonoObject* MonoBehaviour::CallMethodWithArgument(ScriptingMethod* method, MonoO
     {
         if (ReportIfNotAttached())
             return nullptr;
-        ScriptingArguments none;
-        return InvokeScriptingMethod(method, instance, none, thrown);
+        return InvokeScriptingMethod(method, instance, static_cast<void**>(nullptr), thrown);
     }
     if (count != 1 || !argument)
     {

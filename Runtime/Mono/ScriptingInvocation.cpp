@@ -55,7 +55,7 @@ void ScriptingArguments::AddArray(MonoArray* array)
     types[count++] = kScriptingArgumentArray;
 }
 
-MonoObject* InvokeScriptingMethod(ScriptingMethod* method, MonoObject* object, ScriptingArguments& arguments,
+MonoObject* InvokeScriptingMethod(ScriptingMethod* method, MonoObject* object, void** arguments,
                                   MonoObject** exception)
 {
     if (method->fastMonoMethod)
@@ -63,27 +63,11 @@ MonoObject* InvokeScriptingMethod(ScriptingMethod* method, MonoObject* object, S
         typedef MonoObject* (*DirectEntry)(MonoObject*, MonoObject**);
         return reinterpret_cast<DirectEntry>(method->fastMonoMethod)(object, exception);
     }
-    return mono_runtime_invoke(method->monoMethod, object, arguments.InArray(), exception);
+    return mono_runtime_invoke(method->monoMethod, object, arguments, exception);
 }
 
-namespace
+MonoObject* ScriptingInvocationNoArgs::Finish(MonoObject* result, MonoObject** exceptionOut)
 {
-// The per-frame calls take no arguments: no argument block to clear on every call.
-MonoObject* InvokeWithoutArguments(ScriptingMethod* method, MonoObject* object, MonoObject** exception)
-{
-    if (method->fastMonoMethod)
-    {
-        typedef MonoObject* (*DirectEntry)(MonoObject*, MonoObject**);
-        return reinterpret_cast<DirectEntry>(method->fastMonoMethod)(object, exception);
-    }
-    return mono_runtime_invoke(method->monoMethod, object, nullptr, exception);
-}
-} // namespace
-
-MonoObject* ScriptingInvocationNoArgs::Invoke(MonoObject** exceptionOut)
-{
-    *exceptionOut = nullptr;
-    MonoObject* result = InvokeWithoutArguments(method, object, exceptionOut);
     if (*exceptionOut)
     {
         exception = *exceptionOut;
@@ -92,6 +76,14 @@ MonoObject* ScriptingInvocationNoArgs::Invoke(MonoObject** exceptionOut)
         return nullptr;
     }
     return result;
+}
+
+// The per-frame calls take no arguments: no argument block to clear on every call.
+MonoObject* ScriptingInvocationNoArgs::Invoke(MonoObject** exceptionOut)
+{
+    *exceptionOut = nullptr;
+    return Finish(InvokeScriptingMethod(method, object, static_cast<void**>(nullptr), exceptionOut),
+                  exceptionOut);
 }
 
 bool ScriptingInvocationNoArgs::Check()
@@ -135,15 +127,7 @@ ScriptingInvocation::ScriptingInvocation(MonoClass* klass, const char* methodNam
 MonoObject* ScriptingInvocation::InvokeWithArguments(ScriptingArguments& block, MonoObject** exceptionOut)
 {
     *exceptionOut = nullptr;
-    MonoObject* result = InvokeScriptingMethod(method, object, block, exceptionOut);
-    if (*exceptionOut)
-    {
-        exception = *exceptionOut;
-        if (logException)
-            LogScriptingException(exception, logContext, "");
-        return nullptr;
-    }
-    return result;
+    return Finish(InvokeScriptingMethod(method, object, block, exceptionOut), exceptionOut);
 }
 
 MonoObject* ScriptingInvocation::Invoke(MonoObject** exceptionOut)

@@ -46,8 +46,14 @@ struct ScriptingArguments
 };
 
 // The low-level call: the direct entry when the method has one, else the runtime's invoke.
-MonoObject* InvokeScriptingMethod(ScriptingMethod* method, MonoObject* object, ScriptingArguments& arguments,
+// Null arguments for a method without parameters.
+MonoObject* InvokeScriptingMethod(ScriptingMethod* method, MonoObject* object, void** arguments,
                                   MonoObject** exception);
+inline MonoObject* InvokeScriptingMethod(ScriptingMethod* method, MonoObject* object,
+                                         ScriptingArguments& arguments, MonoObject** exception)
+{
+    return InvokeScriptingMethod(method, object, arguments.InArray(), exception);
+}
 
 class ScriptingInvocationNoArgs
 {
@@ -60,6 +66,11 @@ class ScriptingInvocationNoArgs
     virtual bool Check();
     MonoObject* InvokeNoException();
 
+  protected:
+    // Records and (when asked) logs an exception the call raised; null then, else the result.
+    MonoObject* Finish(MonoObject* result, MonoObject** exceptionOut);
+
+  public:
     ScriptingMethod* method = nullptr;
     MonoObject* object = nullptr;
     int32_t logContext = 0;
