@@ -38,3 +38,11 @@ add_test(NAME WebFileFuzzer
          COMMAND ${CMAKE_COMMAND} -E env bash ${PROJECT_SOURCE_DIR}/fuzz/run-fuzzer
                  ${VANTU_FUZZ_TREE}/bin/WebFileFuzzer $<TARGET_FILE:WebFileFuzzCorpus> 2000)
 set_tests_properties(WebFileFuzzer PROPERTIES TIMEOUT 600)
+
+# The shader text parser's seeds are the sample shaders of its tests.
+vantu_executable(PrismelParserFuzzCorpus ${PROJECT_SOURCE_DIR}/fuzz/PrismelParserFuzzCorpus.cpp)
+target_include_directories(PrismelParserFuzzCorpus PRIVATE ${PROJECT_SOURCE_DIR}/tests/Shaders/Prismel)
+add_test(NAME PrismelParserFuzzer
+         COMMAND ${CMAKE_COMMAND} -E env bash ${PROJECT_SOURCE_DIR}/fuzz/run-fuzzer
+                 ${VANTU_FUZZ_TREE}/bin/PrismelParserFuzzer $<TARGET_FILE:PrismelParserFuzzCorpus> 20000)
+set_tests_properties(PrismelParserFuzzer PROPERTIES TIMEOUT 600)
