@@ -4,6 +4,7 @@
 // The scan alone keeps its token texts on the heap; the parse keeps them in its string store.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -49,7 +50,8 @@ void PrismelParseVersusScan(benchmark::State& state)
             [&]
             {
                 Prismel::ShaderErrors errors;
-                std::unique_ptr<Prismel::ParserShader> shader(PrismelParseShader(text.data(), text.size(), 8, errors));
+                std::unique_ptr<Prismel::ParserShader> shader(
+                    PrismelParseShader(text.data(), text.size(), 8, errors));
                 benchmark::DoNotOptimize(shader.get());
             });
         parseSeconds += seconds;

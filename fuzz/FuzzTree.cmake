@@ -44,5 +44,6 @@ vantu_executable(PrismelParserFuzzCorpus ${PROJECT_SOURCE_DIR}/fuzz/PrismelParse
 target_include_directories(PrismelParserFuzzCorpus PRIVATE ${PROJECT_SOURCE_DIR}/tests/Shaders/Prismel)
 add_test(NAME PrismelParserFuzzer
          COMMAND ${CMAKE_COMMAND} -E env bash ${PROJECT_SOURCE_DIR}/fuzz/run-fuzzer
-                 ${VANTU_FUZZ_TREE}/bin/PrismelParserFuzzer $<TARGET_FILE:PrismelParserFuzzCorpus> 20000)
+                 ${VANTU_FUZZ_TREE}/bin/PrismelParserFuzzer $<TARGET_FILE:PrismelParserFuzzCorpus> 20000
+                 -dict=${PROJECT_SOURCE_DIR}/fuzz/PrismelParser.dict)
 set_tests_properties(PrismelParserFuzzer PROPERTIES TIMEOUT 600)

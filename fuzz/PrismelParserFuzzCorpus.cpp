@@ -15,7 +15,8 @@ int main(int argc, char** argv)
         return 2;
     }
     std::vector<std::string> seeds = PrismelSamples::All();
-    seeds.push_back("Shader \"S\" { SubShader { Pass { ZTest [_Z] ColorMask RGB ColorMaterial Emission } } }");
+    seeds.push_back(
+        "Shader \"S\" { SubShader { Pass { ZTest [_Z] ColorMask RGB ColorMaterial Emission } } }");
     seeds.push_back("Shader \"S\" {\n#line 7\n#warning w\n/* a /* b */ */ // c\n Fallback Off }");
     seeds.push_back("Shader \"S\" { SubShader { Pass { SetTexture [_T] { Combine One - texture * primary + "
                     "previous Quad, texture Lerp(constant) previous } } } }");

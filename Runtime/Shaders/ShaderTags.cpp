@@ -9,7 +9,10 @@ namespace
 {
 struct CaseInsensitiveLess
 {
-    bool operator()(const std::string& a, const std::string& b) const { return StrICmp(a.c_str(), b.c_str()) < 0; }
+    bool operator()(const std::string& a, const std::string& b) const
+    {
+        return StrICmp(a.c_str(), b.c_str()) < 0;
+    }
 };
 
 std::map<std::string, int32_t, CaseInsensitiveLess>& GetTagMap()

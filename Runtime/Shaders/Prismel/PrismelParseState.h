@@ -19,7 +19,6 @@ struct PrismelParseState
     // Category, subshader and pass blocks; the top one takes the state commands.
     std::vector<std::unique_ptr<ParserShaderState>> stateStack;
     std::unique_ptr<ParserProgram> programSlots[kParserProgramSlots];
-    bool skipSubProgram = false;
     std::unique_ptr<ParserShader> shader;
     ShaderErrors* errors = nullptr;
     // Identifier, string and bracketed-name texts, freed as soon as the grammar used them.
@@ -35,6 +34,7 @@ struct PrismelParseState
     std::vector<std::unique_ptr<ParserBasePass>> passes;
     std::unique_ptr<ParserGrabPass> grabPass;
     std::unique_ptr<ParserProgram> program;
+    // Null while a subprogram for another graphics API is read: its items record nothing.
     std::unique_ptr<ParserSubProgram> subProgram;
 };
 

@@ -68,7 +68,8 @@ void PrismelReportParseError(const char* text)
     Prismel::PrismelReportMessage(FormatString("Parse error: %s", text).c_str(), false);
 }
 
-Prismel::ParserShader* PrismelParseShader(const char* text, size_t length, int api, Prismel::ShaderErrors& errors)
+Prismel::ParserShader* PrismelParseShader(const char* text, size_t length, int api,
+                                          Prismel::ShaderErrors& errors)
 {
     using namespace Prismel;
     if (length > 2 && memcmp(text, "\xEF\xBB\xBF", 3) == 0)

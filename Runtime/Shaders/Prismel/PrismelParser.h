@@ -14,7 +14,8 @@ class ShaderErrors;
 // Parses the text for the graphics API value (subprograms for other APIs are dropped). Every
 // message goes to the errors with the line the scanner had reached. Null when the parse failed;
 // otherwise the caller owns the tree, which may still come with error messages.
-Prismel::ParserShader* PrismelParseShader(const char* text, size_t length, int api, Prismel::ShaderErrors& errors);
+Prismel::ParserShader* PrismelParseShader(const char* text, size_t length, int api,
+                                          Prismel::ShaderErrors& errors);
 
 // Adds "Parse error: <text>" as an error at the scanner's current line.
 void PrismelReportParseError(const char* text);

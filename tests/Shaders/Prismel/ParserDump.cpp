@@ -72,14 +72,14 @@ std::string StateFields(const ParserStateValues& state)
 {
     const ParserStateValues fresh;
     std::string text;
-#define VALUE_FIELD(field, label)                                                                                 \
-    if (!Same(state.field, fresh.field))                                                                          \
+#define VALUE_FIELD(field, label)                                                                            \
+    if (!Same(state.field, fresh.field))                                                                     \
         text += " " label "=" + DumpParserValue(state.field);
-#define COLOR_FIELD(field, label)                                                                                 \
-    if (!Same(state.field, fresh.field))                                                                          \
+#define COLOR_FIELD(field, label)                                                                            \
+    if (!Same(state.field, fresh.field))                                                                     \
         text += " " label "=" + DumpParserColor(state.field);
-#define PLAIN_FIELD(field, label)                                                                                 \
-    if (state.field != fresh.field)                                                                               \
+#define PLAIN_FIELD(field, label)                                                                            \
+    if (state.field != fresh.field)                                                                          \
         text += " " label "=" + std::to_string(int(state.field));
     VALUE_FIELD(m_ZTest, "ztest")
     VALUE_FIELD(m_ZWrite, "zwrite")
@@ -151,21 +151,23 @@ void DumpSubProgram(const ParserSubProgram& sub, std::string& out)
     }
     if (sub.m_Channels.m_TargetMask || sub.m_Channels.m_SourceMask)
         out += " channels=" + Channels(sub.m_Channels);
-    auto values = [&](const std::vector<ParserValueParam>& params) {
+    auto values = [&](const std::vector<ParserValueParam>& params)
+    {
         for (const ParserValueParam& p : params)
-            out += " value(" + p.m_Name + "," + std::to_string(p.m_Type) + "," + std::to_string(p.m_Index) + "," +
-                   std::to_string(p.m_Count) + ")";
+            out += " value(" + p.m_Name + "," + std::to_string(p.m_Type) + "," + std::to_string(p.m_Index) +
+                   "," + std::to_string(p.m_Count) + ")";
     };
-    auto matrices = [&](const std::vector<ParserMatrixParam>& params) {
+    auto matrices = [&](const std::vector<ParserMatrixParam>& params)
+    {
         for (const ParserMatrixParam& p : params)
-            out += " matrix(" + p.m_Name + "," + std::to_string(p.m_Index) + "," + std::to_string(p.m_RowCount) +
-                   ")";
+            out += " matrix(" + p.m_Name + "," + std::to_string(p.m_Index) + "," +
+                   std::to_string(p.m_RowCount) + ")";
     };
     values(sub.m_ValueParams);
     matrices(sub.m_MatrixParams);
     for (const ParserTextureParam& p : sub.m_TextureParams)
-        out += " texture(" + p.m_Name + "," + std::to_string(p.m_Index) + "," + std::to_string(p.m_SamplerIndex) +
-               "," + std::to_string(p.m_Dimension) + ")";
+        out += " texture(" + p.m_Name + "," + std::to_string(p.m_Index) + "," +
+               std::to_string(p.m_SamplerIndex) + "," + std::to_string(p.m_Dimension) + ")";
     for (const ParserBufferParam& p : sub.m_BufferParams)
         out += " buffer(" + p.m_Name + "," + std::to_string(p.m_Index) + ")";
     for (const ParserConstantBuffer& cb : sub.m_ConstantBuffers)
@@ -190,7 +192,8 @@ void DumpPass(const ParserBasePass& base, std::string& out)
     if (base.m_Type == kPassGrab)
     {
         const auto& grab = static_cast<const ParserGrabPass&>(base);
-        out += " GrabPass \"" + grab.m_Name + "\" tex=\"" + grab.m_TextureName + "\" tags=" + Tags(grab.m_Tags) + "\n";
+        out += " GrabPass \"" + grab.m_Name + "\" tex=\"" + grab.m_TextureName +
+               "\" tags=" + Tags(grab.m_Tags) + "\n";
         return;
     }
     const auto& pass = static_cast<const ParserPass&>(base);
@@ -224,8 +227,9 @@ const char* const kPropertyTypes[] = {"Color", "Vector", "Float", "Range", "Text
 
 std::string DumpParserValue(const ParserValue& value)
 {
-    return value.m_Property != -1 ? Property(value.m_Property) + (value.m_Value ? "!" + Number(value.m_Value) : "")
-                                  : Number(value.m_Value);
+    return value.m_Property != -1
+               ? Property(value.m_Property) + (value.m_Value ? "!" + Number(value.m_Value) : "")
+               : Number(value.m_Value);
 }
 
 std::string DumpParserColor(const ParserColor& color)

@@ -18,7 +18,8 @@ TEST_F(PrismelMessageTests, FailuresAndMessages)
         bool tree;
         const char* messages;
     } cases[] = {
-        {"syntax error on line 7", "Shader \"S\" {\n\n\n\n\n\n SubShader ( }", false, "E7 Parse error: syntax error\n"},
+        {"syntax error on line 7", "Shader \"S\" {\n\n\n\n\n\n SubShader ( }", false,
+         "E7 Parse error: syntax error\n"},
         {"empty text", "", false, "E1 Parse error: syntax error\n"},
         {"only a byte-order mark", "\xEF\xBB\xBF", false, "E1 Parse error: syntax error\n"},
         {"byte-order mark", std::string("\xEF\xBB\xBF") + kGood, true, ""},
@@ -39,12 +40,14 @@ TEST_F(PrismelMessageTests, FailuresAndMessages)
          "E1 Parse error: Block comment not closed (EOF in comment)\n"},
         {"a state command after the last pass", "Shader \"S\" { SubShader { Pass { } Cull Off } }", false,
          "E1 Parse error: syntax error\n"},
-        {"a subshader without a pass", "Shader \"S\" { SubShader { } }", false, "E1 Parse error: syntax error\n"},
+        {"a subshader without a pass", "Shader \"S\" { SubShader { } }", false,
+         "E1 Parse error: syntax error\n"},
         {"a texture property without options before another property",
          "Shader \"S\" { Properties { _A (\"A\", 2D) = \"white\"\n _B (\"B\", Color) = (1,1,1,1) } }", false,
          "E2 Parse error: syntax error\n"},
         {"names are not allowed in property defaults",
-         "Shader \"S\" { Properties { _C (\"C\", Color) = ([_X],1,1,1) } }", false, "E1 Parse error: syntax error\n"},
+         "Shader \"S\" { Properties { _C (\"C\", Color) = ([_X],1,1,1) } }", false,
+         "E1 Parse error: syntax error\n"},
         {"stage words after ZTest with a name",
          "Shader \"S\" { SubShader { Pass { ZTest [_Z] SetTexture [_T] } } }", false,
          "E1 Parse error: syntax error\n"},
@@ -52,7 +55,8 @@ TEST_F(PrismelMessageTests, FailuresAndMessages)
          "Shader \"S\" { SubShader { Pass { ZTest Less SetTexture [_T] } } }", true, ""},
         {"a character no rule takes", "Shader \"S\" { ; }", false, "E1 Parse error: syntax error\n"},
         {"a zero byte ends the text", std::string(kGood) + std::string("\0 garbage", 9), true, ""},
-        {"a zero byte inside", std::string("Shader \"S\" {\0 }", 15), false, "E1 Parse error: syntax error\n"},
+        {"a zero byte inside", std::string("Shader \"S\" {\0 }", 15), false,
+         "E1 Parse error: syntax error\n"},
         {"text after the shader", std::string(kGood) + " Shader", false, "E1 Parse error: syntax error\n"},
         {"only one syntax error", "Shader \"S\" { ; ; \n ; }", false, "E1 Parse error: syntax error\n"},
     };
@@ -67,7 +71,8 @@ TEST_F(PrismelMessageTests, FailuresAndMessages)
 // More than 10000 entries on the parser's stack fail the parse instead of growing it further.
 TEST_F(PrismelMessageTests, DeepNestingExhaustsTheParserStack)
 {
-    auto nested = [](int depth) {
+    auto nested = [](int depth)
+    {
         std::string text = "Shader \"S\" {";
         for (int i = 0; i < depth; ++i)
             text += " Category {";
@@ -107,8 +112,8 @@ TEST_F(PrismelMessageTests, LongTextsAreKeptWhole)
 {
     const std::string name(100000, 'n');
     const std::string message(70000, 'm');
-    auto result = Parse("Shader \"" + name + "\" {\n#warning " + message + "\n Properties { _" + name + " (\"" + name +
-                        "\", Float) = 1 } }");
+    auto result = Parse("Shader \"" + name + "\" {\n#warning " + message + "\n Properties { _" + name +
+                        " (\"" + name + "\", Float) = 1 } }");
     ASSERT_TRUE(result->shader);
     EXPECT_EQ(result->shader->m_Name, name);
     EXPECT_EQ(Prismel::GetCurrentShaderName(), name);

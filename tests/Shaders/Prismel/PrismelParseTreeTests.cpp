@@ -19,9 +19,11 @@ TEST_F(PrismelParseTreeTests, FreshStateBlock)
     EXPECT_EQ(DumpParserValue(state.m_BlendSrc) + DumpParserValue(state.m_BlendDst) +
                   DumpParserValue(state.m_BlendSrcAlpha) + DumpParserValue(state.m_BlendDstAlpha),
               "1010");
-    for (const ParserValue* compare : {&state.m_StencilComp, &state.m_StencilCompFront, &state.m_StencilCompBack})
+    for (const ParserValue* compare :
+         {&state.m_StencilComp, &state.m_StencilCompFront, &state.m_StencilCompBack})
         EXPECT_EQ(DumpParserValue(*compare), "8");
-    EXPECT_EQ(DumpParserValue(state.m_StencilReadMask) + " " + DumpParserValue(state.m_StencilWriteMask), "255 255");
+    EXPECT_EQ(DumpParserValue(state.m_StencilReadMask) + " " + DumpParserValue(state.m_StencilWriteMask),
+              "255 255");
     EXPECT_EQ(state.m_FogMode, -1);
     EXPECT_EQ(state.m_GpuProgramID, -1);
     EXPECT_EQ(DumpParserValue(state.m_FogStart) + DumpParserValue(state.m_FogEnd) +

@@ -58,22 +58,26 @@ TEST_F(PrismelParserTests, StateCommands)
         {"color", InPass("Color (1, 0.5, [_G], 0)"), " color=(1,0.5,[_G],0)", ""},
         {"color three", InPass("Color (1,2,3)"), " color=(1,2,3,1)", ""},
         {"color property", InPass("Color [_Color]"), " color=[_Color]", ""},
-        {"material", InPass("Material { Diffuse (1,1,1,1) Ambient [_A] Specular (0,0,1) Emission (1,0,0,0) "
-                            "Shininess [_Shininess] }"),
+        {"material",
+         InPass("Material { Diffuse (1,1,1,1) Ambient [_A] Specular (0,0,1) Emission (1,0,0,0) "
+                "Shininess [_Shininess] }"),
          " shininess=[_Shininess] diffuse=(1,1,1,1) ambient=[_A] specular=(0,0,1,1) emission=(1,0,0,0)", ""},
         {"color material", InPass("ColorMaterial AmbientAndDiffuse"), " colormat=2", ""},
         {"fog", InPass("Fog { Mode Exp2 Color (1,1,1,1) Density 0.1 Range 1, [_End] }"),
          " fogstart=1 fogend=[_End] fogdensity=0.1 fogcolor=(1,1,1,1) fogmode=3", ""},
         {"fog off", InPass("Fog { Mode Off }"), " fogmode=0", ""},
-        {"stencil", InPass("Stencil { Ref 2 ReadMask [_R] WriteMask 7 Comp Equal Pass Replace Fail Zero "
-                           "ZFail IncrSat }"),
+        {"stencil",
+         InPass("Stencil { Ref 2 ReadMask [_R] WriteMask 7 Comp Equal Pass Replace Fail Zero "
+                "ZFail IncrSat }"),
          " spass=2 sfail=1 szfail=3 scomp=3 srmask=[_R] swmask=7 sref=2", ""},
-        {"stencil faces", InPass("Stencil { CompFront Less PassFront Invert FailFront IncrWrap ZFailFront "
-                                 "DecrWrap CompBack [_C] PassBack DecrSat FailBack Keep ZFailBack Zero }"),
+        {"stencil faces",
+         InPass("Stencil { CompFront Less PassFront Invert FailFront IncrWrap ZFailFront "
+                "DecrWrap CompBack [_C] PassBack DecrSat FailBack Keep ZFailBack Zero }"),
          " spassf=5 sfailf=6 szfailf=7 scompf=2 spassb=4 szfailb=1 scompb=[_C]", ""},
         {"gpu program id", InPass("GpuProgramID 12.9"), " gpuid=12", ""},
-        {"bind channels", InPass("BindChannels { Bind \"vertex\", vertex Bind \"Tangent\", texcoord2 "
-                                 "Bind \"color\", color }"),
+        {"bind channels",
+         InPass("BindChannels { Bind \"vertex\", vertex Bind \"Tangent\", texcoord2 "
+                "Bind \"color\", color }"),
          " channels={0>1,2>2,5>7 t=86 s=25}", ""},
         {"invalid binding", InPass("BindChannels { Bind \"normal\", vertex }"), "",
          "E0 Invalid channel binding (1 to 1)\n"},
@@ -98,7 +102,8 @@ TEST_F(PrismelParserTests, Structure)
         {"fallback off", "Shader \"S\" { Fallback Off }", "Shader \"S\" fallbackoff\n", ""},
         {"subshader state reaches later passes only",
          "Shader \"S\" { SubShader { LOD 100 Cull Off Pass { ZWrite Off } ZTest Less Pass { } } }",
-         "Shader \"S\"\nSubShader lod=100\n Pass \"\" zwrite=0 cull=0 lod=100\n Pass \"\" ztest=2 cull=0 lod=100\n",
+         "Shader \"S\"\nSubShader lod=100\n Pass \"\" zwrite=0 cull=0 lod=100\n Pass \"\" ztest=2 cull=0 "
+         "lod=100\n",
          ""},
         {"categories nest and pass their state down",
          "Shader \"S\" { Category { Blend One One Category { Cull Front SubShader { Pass { } } } "
@@ -117,10 +122,12 @@ TEST_F(PrismelParserTests, Structure)
         {"inherited tags keep their value",
          "Shader \"S\" { SubShader { Tags { \"LightMode\" = \"Vertex\" } Pass { Tags { \"LightMode\" = "
          "\"ForwardBase\" \"Queue\" = \"Geometry\" } } } }",
-         "Shader \"S\"\nSubShader tags={LightMode=Vertex}\n Pass \"\" tags={LightMode=Vertex,Queue=Geometry}\n",
+         "Shader \"S\"\nSubShader tags={LightMode=Vertex}\n Pass \"\" "
+         "tags={LightMode=Vertex,Queue=Geometry}\n",
          ""},
         {"a later tag of one block wins",
-         "Shader \"S\" { SubShader { Tags { \"Queue\" = \"Geometry\" \"queue\" = \"Transparent\" } Pass { } } }",
+         "Shader \"S\" { SubShader { Tags { \"Queue\" = \"Geometry\" \"queue\" = \"Transparent\" } Pass { } "
+         "} }",
          "Shader \"S\"\nSubShader tags={Queue=Transparent}\n Pass \"\" tags={Queue=Transparent}\n", ""},
         {"tags of identifiers", "Shader \"S\" { SubShader { Tags { RenderType = Opaque } Pass { } } }",
          "Shader \"S\"\nSubShader tags={RenderType=Opaque}\n Pass \"\" tags={RenderType=Opaque}\n", ""},
@@ -149,7 +156,8 @@ TEST_F(PrismelParserTests, Properties)
          "_Tint (\"Tint\", Color) = (1,2,3) _V (\"V\", Vector) = (1,2,3,4) _FV (\"FV\", Float) = (4,3,2) "
          "_F (\"F\", Float) = 0.5 _I (\"I\", Int) = 3 _R (\"R\", Range(0, 2)) = 1 "
          "_MainTex (\"Base\", 2D) = \"white\" { } _Cube (\"Cube\", Cube) = \"\" { TexGen CubeReflect } "
-         "_Vol (\"Vol\", 3D) = \"gray\" { Matrix [_VolMatrix] LightmapMode 2D } _Rect (\"Rect\", Rect) = \"black\" "
+         "_Vol (\"Vol\", 3D) = \"gray\" { Matrix [_VolMatrix] LightmapMode 2D } _Rect (\"Rect\", Rect) = "
+         "\"black\" "
          "_Any (\"Any\", Any) = \"bump\" {} } }",
          "Shader \"S\"\n"
          "Property _Color \"Main Color\" Color (1,0.5,0.25,1)\n"

@@ -81,7 +81,8 @@ inline std::string MakeLongShader()
 {
     std::string text = "Shader \"Bench/Long\" {\nProperties {\n";
     for (int i = 0; i < 12; ++i)
-        text += "    _Color" + std::to_string(i) + " (\"Color " + std::to_string(i) + "\", Color) = (1,1,1,1)\n";
+        text +=
+            "    _Color" + std::to_string(i) + " (\"Color " + std::to_string(i) + "\", Color) = (1,1,1,1)\n";
     text += "    _MainTex (\"Base\", 2D) = \"white\" {}\n    _Cutoff (\"Cutoff\", Range(0,1)) = 0.5\n}\n";
     for (int sub = 0; sub < 4; ++sub)
     {

@@ -19,13 +19,26 @@ std::string TokenText(int token)
         const char* name;
     };
     static const Named kKeywords[] = {
-        {K_PASS, "Pass"},         {K_SPASS, "StencilPass"},   {K_FLOAT, "Float"},
-        {K_SETTEXTURE, "SetTexture"}, {K_ZTEST, "ZTest"},     {K_BLEND, "Blend"},
-        {K_COLORMASK, "ColorMask"}, {K_FALSE, "Off"},         {K_TRUE, "On"},
-        {K_COLOR, "Color"},       {K_BIND, "Bind"},           {K_STENCIL, "Stencil"},
-        {K_COLORMATERIAL, "ColorMaterial"}, {K_ONE, "StageOne"}, {K_CONSTANTCOLOR, "StageConstantColor"},
-        {K_TEXGEN, "TexGen"},     {K_COMBINE, "Combine"},     {K_FOG, "Fog"},
-        {K_MODE, "Mode"},         {K_CULL, "Cull"},
+        {K_PASS, "Pass"},
+        {K_SPASS, "StencilPass"},
+        {K_FLOAT, "Float"},
+        {K_SETTEXTURE, "SetTexture"},
+        {K_ZTEST, "ZTest"},
+        {K_BLEND, "Blend"},
+        {K_COLORMASK, "ColorMask"},
+        {K_FALSE, "Off"},
+        {K_TRUE, "On"},
+        {K_COLOR, "Color"},
+        {K_BIND, "Bind"},
+        {K_STENCIL, "Stencil"},
+        {K_COLORMATERIAL, "ColorMaterial"},
+        {K_ONE, "StageOne"},
+        {K_CONSTANTCOLOR, "StageConstantColor"},
+        {K_TEXGEN, "TexGen"},
+        {K_COMBINE, "Combine"},
+        {K_FOG, "Fog"},
+        {K_MODE, "Mode"},
+        {K_CULL, "Cull"},
     };
     for (const Named& named : kKeywords)
         if (named.token == token)
@@ -33,8 +46,11 @@ std::string TokenText(int token)
     char text[96];
     switch (token)
     {
-    case 0: return "END";
-    case T_NUMBER: snprintf(text, sizeof(text), "N(%g)", double(prismellval.number)); return text;
+    case 0:
+        return "END";
+    case T_NUMBER:
+        snprintf(text, sizeof(text), "N(%g)", double(prismellval.number));
+        return text;
     case T_IDENTIFIER:
     case T_STRING:
     case T_BRACKETNAME:
@@ -44,17 +60,28 @@ std::string TokenText(int token)
         Prismel::PrismelFreeTempString(prismellval.text);
         return value;
     }
-    case T_CMASK: return "MASK(" + std::to_string(prismellval.intValue) + ")";
-    case T_COMPARE: return "CMP(" + std::to_string(prismellval.intValue) + ")";
-    case T_COMBSRC: return "SRC(" + std::to_string(prismellval.intValue) + ")";
-    case T_BLENDFACTOR: return "BF(" + std::to_string(prismellval.intValue) + ")";
-    case T_TEXDIM: return "DIM(" + std::to_string(prismellval.intValue) + ")";
-    case T_VERTEXCOMP: return "VC(" + std::to_string(prismellval.intValue) + ")";
-    case T_FOGMODE: return "FOG(" + std::to_string(prismellval.intValue) + ")";
-    case T_STENCILOP: return "SOP(" + std::to_string(prismellval.intValue) + ")";
-    case T_CULLMODE: return "CULL(" + std::to_string(prismellval.intValue) + ")";
-    case T_COLORMATMODE: return "CM(" + std::to_string(prismellval.intValue) + ")";
-    case T_TEXGENMODE: return "TG(" + std::to_string(prismellval.intValue) + ")";
+    case T_CMASK:
+        return "MASK(" + std::to_string(prismellval.intValue) + ")";
+    case T_COMPARE:
+        return "CMP(" + std::to_string(prismellval.intValue) + ")";
+    case T_COMBSRC:
+        return "SRC(" + std::to_string(prismellval.intValue) + ")";
+    case T_BLENDFACTOR:
+        return "BF(" + std::to_string(prismellval.intValue) + ")";
+    case T_TEXDIM:
+        return "DIM(" + std::to_string(prismellval.intValue) + ")";
+    case T_VERTEXCOMP:
+        return "VC(" + std::to_string(prismellval.intValue) + ")";
+    case T_FOGMODE:
+        return "FOG(" + std::to_string(prismellval.intValue) + ")";
+    case T_STENCILOP:
+        return "SOP(" + std::to_string(prismellval.intValue) + ")";
+    case T_CULLMODE:
+        return "CULL(" + std::to_string(prismellval.intValue) + ")";
+    case T_COLORMATMODE:
+        return "CM(" + std::to_string(prismellval.intValue) + ")";
+    case T_TEXGENMODE:
+        return "TG(" + std::to_string(prismellval.intValue) + ")";
     }
     if (token < 256)
     {
@@ -121,7 +148,8 @@ TEST(PrismelScannerTests, TokensValuesAndModes)
         {"#LINE\nx", "ID(x) @0"},
         // Compare words leave the compare mode, but not the stencil mode.
         {"ZTest Less Less", "ZTest CMP(2) ID(Less) @1"},
-        {"Stencil { Pass Keep Less Less } Less", "Stencil '{' StencilPass SOP(0) CMP(2) CMP(2) '}' ID(Less) @1"},
+        {"Stencil { Pass Keep Less Less } Less",
+         "Stencil '{' StencilPass SOP(0) CMP(2) CMP(2) '}' ID(Less) @1"},
         // After ZTest with a name the compare mode stays open: stage words are names there,
         // until a compare word or one of the mode-ending keywords.
         {"ZTest [_Z] Float SetTexture Blend Float", "ZTest NAME(_Z) ID(Float) ID(SetTexture) Blend Float @1"},
@@ -134,7 +162,8 @@ TEST(PrismelScannerTests, TokensValuesAndModes)
         // The bind mode: Color is a bind target there.
         {"Color Bind Color Color", "Color Bind VC(2) Color @1"},
         // A name that is no target keeps the bind mode open.
-        {"Bind ATTR15 Bind ATTR16 TexCoord7 TexCoord7", "Bind VC(28) Bind ID(ATTR16) VC(12) ID(TexCoord7) @1"},
+        {"Bind ATTR15 Bind ATTR16 TexCoord7 TexCoord7",
+         "Bind VC(28) Bind ID(ATTR16) VC(12) ID(TexCoord7) @1"},
         // The fog mode: Off is a fog mode there.
         {"Fog { Mode Off Color } Off", "Fog '{' Mode FOG(0) Color '}' Off @1"},
         // The color-material mode skips everything but its two words, line breaks uncounted.
