@@ -47,3 +47,9 @@ add_test(NAME PrismelParserFuzzer
                  ${VANTU_FUZZ_TREE}/bin/PrismelParserFuzzer $<TARGET_FILE:PrismelParserFuzzCorpus> 20000
                  -dict=${PROJECT_SOURCE_DIR}/fuzz/PrismelParser.dict)
 set_tests_properties(PrismelParserFuzzer PROPERTIES TIMEOUT 600)
+# The program binary cache files' seeds are written by a small generator of their layout.
+vantu_executable(ProgramBinaryFileFuzzCorpus ${PROJECT_SOURCE_DIR}/fuzz/ProgramBinaryFileFuzzCorpus.cpp)
+add_test(NAME ProgramBinaryFileFuzzer
+         COMMAND ${CMAKE_COMMAND} -E env bash ${PROJECT_SOURCE_DIR}/fuzz/run-fuzzer
+                 ${VANTU_FUZZ_TREE}/bin/ProgramBinaryFileFuzzer $<TARGET_FILE:ProgramBinaryFileFuzzCorpus> 2000)
+set_tests_properties(ProgramBinaryFileFuzzer PROPERTIES TIMEOUT 600)

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <variant>
@@ -13,6 +14,7 @@
 // File layout: the header line, then one record per key in key order:
 //   "S <key bytes> <value bytes>\n" <key> <value> "\n"   for a string
 //   "I <key bytes> <decimal value>\n" <key> "\n"         for an integer
+//   "F <key bytes> <decimal bits>\n" <key> "\n"          for a float (its 32 bits, exact)
 // Lengths make any byte (line feeds, "=") safe in keys and values.
 namespace Platform
 {
@@ -20,7 +22,7 @@ namespace
 {
 const char kHeader[] = "VantuUserDefaults 1\n";
 
-typedef std::variant<std::string, int32_t> Value;
+typedef std::variant<std::string, int32_t, float> Value;
 
 struct Store
 {
@@ -116,6 +118,15 @@ bool Parse(const std::string& text, std::map<std::string, Value>& values)
                 return false;
             values[key] = int32_t(number);
         }
+        else if (type == 'F')
+        {
+            if (!ReadNumber(text, at, '\n', 0, UINT32_MAX, number) || !ReadBytes(text, at, keyLength, key))
+                return false;
+            const uint32_t bits = uint32_t(number);
+            float value;
+            std::memcpy(&value, &bits, sizeof(value));
+            values[key] = value;
+        }
         else
             return false;
         if (at >= text.size() || text[at] != '\n')
@@ -137,6 +148,14 @@ std::string Serialize(const std::map<std::string, Value>& values)
             text += line;
             text += entry.first;
             text += *string;
+        }
+        else if (const float* number = std::get_if<float>(&entry.second))
+        {
+            uint32_t bits;
+            std::memcpy(&bits, number, sizeof(bits));
+            snprintf(line, sizeof(line), "F %zu %u\n", entry.first.size(), unsigned(bits));
+            text += line;
+            text += entry.first;
         }
         else
         {
@@ -246,6 +265,41 @@ int32_t GetPreferenceInt(const std::string& key, int32_t defaultValue)
         return defaultValue;
     const int32_t* number = std::get_if<int32_t>(&found->second);
     return number ? *number : defaultValue;
+}
+
+void SetPreferenceFloat(const std::string& key, float value)
+{
+    std::unique_lock<std::mutex> lock;
+    LoadedStore(lock).values[key] = value;
+}
+
+float GetPreferenceFloat(const std::string& key, float defaultValue)
+{
+    std::unique_lock<std::mutex> lock;
+    Store& store = LoadedStore(lock);
+    auto found = store.values.find(key);
+    if (found == store.values.end())
+        return defaultValue;
+    const float* number = std::get_if<float>(&found->second);
+    return number ? *number : defaultValue;
+}
+
+PreferenceKind GetPreferenceKind(const std::string& key)
+{
+    std::unique_lock<std::mutex> lock;
+    Store& store = LoadedStore(lock);
+    auto found = store.values.find(key);
+    if (found == store.values.end())
+        return kPreferenceNone;
+    if (std::holds_alternative<std::string>(found->second))
+        return kPreferenceString;
+    return std::holds_alternative<float>(found->second) ? kPreferenceFloat : kPreferenceInt;
+}
+
+void RemovePreference(const std::string& key)
+{
+    std::unique_lock<std::mutex> lock;
+    LoadedStore(lock).values.erase(key);
 }
 
 UserDefaultsStatus SynchronizeUserDefaults()

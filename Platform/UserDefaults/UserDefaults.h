@@ -1,6 +1,6 @@
 #pragma once
 // The application's key-value preferences, as the phone's user defaults keep them: each key
-// holds a string or an integer. They live in memory, are read from a file in the library
+// holds a string, an integer or a float. They live in memory, are read from a file in the library
 // folder (<library>/Preferences/UserDefaults) on first use, and are written back by
 // SynchronizeUserDefaults. Keys and string values may hold any bytes. Safe from any thread.
 //
@@ -24,6 +24,20 @@ void SetPreferenceInt(const std::string& key, int32_t value);
 std::string GetPreferenceString(const std::string& key, const std::string& defaultValue);
 // The integer under the key, or the default when the key holds nothing or a string.
 int32_t GetPreferenceInt(const std::string& key, int32_t defaultValue);
+
+// Floats, and what a key holds, for stores that read numbers by their type.
+enum PreferenceKind
+{
+    kPreferenceNone = 0,
+    kPreferenceString = 1,
+    kPreferenceInt = 2,
+    kPreferenceFloat = 3,
+};
+void SetPreferenceFloat(const std::string& key, float value);
+// The float under the key, or the default when the key holds nothing or another kind.
+float GetPreferenceFloat(const std::string& key, float defaultValue);
+PreferenceKind GetPreferenceKind(const std::string& key);
+void RemovePreference(const std::string& key);
 
 // Writes every preference to the file (replacing it whole, so a crash leaves the old one).
 UserDefaultsStatus SynchronizeUserDefaults();

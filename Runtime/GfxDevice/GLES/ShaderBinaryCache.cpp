@@ -1,0 +1,143 @@
+#include "Runtime/GfxDevice/GLES/ShaderBinaryCache.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "Platform/Crypto/SHA1Digest.h"
+#include "Runtime/Core/Utilities/ApplicationFolders.h"
+#include "Runtime/GfxDevice/GLES/CheckGLESError.h"
+#include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
+#include "Runtime/GfxDevice/GLES/GLESQueries.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+
+namespace
+{
+std::string& CacheDirectory()
+{
+    static std::string directory = "/VantuShaderCache/";
+    return directory;
+}
+
+bool g_CacheActive = false;
+
+// The whole file, or false when it is missing, unreadable or too large to be ours.
+bool ReadCacheFile(const std::string& path, std::vector<uint8_t>& data)
+{
+    FILE* file = fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    bool ok = fseek(file, 0, SEEK_END) == 0;
+    const long size = ok ? ftell(file) : -1;
+    ok = ok && size >= 0 && size_t(size) <= kMaxProgramBinaryFileSize && fseek(file, 0, SEEK_SET) == 0;
+    if (ok)
+    {
+        data.resize(size_t(size));
+        ok = fread(data.data(), 1, data.size(), file) == data.size();
+    }
+    fclose(file);
+    return ok;
+}
+} // namespace
+
+bool InitShaderBinaryCache(const GraphicsCapabilities& caps)
+{
+    g_CacheActive = false;
+    if (caps.rendererString.find("Immersion") != std::string::npos ||
+        caps.rendererString.find("GC1000") != std::string::npos)
+        return false;
+    const GLExtensionEntryPoints& entry = GetGLExtensionEntryPoints();
+    if (!entry.glGetProgramBinary || !entry.glProgramBinary)
+        return false;
+    int32_t formats = 0;
+    GetGLESQueries().GetInteger(GL_NUM_PROGRAM_BINARY_FORMATS_OES, &formats);
+    if (formats <= 0)
+        return false;
+    CacheDirectory() = GetTemporaryCachePath() + "/VantuShaderCache/";
+    struct stat info;
+    if (stat(CacheDirectory().c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        mkdir(CacheDirectory().c_str(), 0755);
+    g_CacheActive = true;
+    return true;
+}
+
+const std::string& GetShaderBinaryCacheDirectory()
+{
+    return CacheDirectory();
+}
+
+std::string MakeProgramBinaryKey(const char* vertexText, const char* fragmentText, int fogMode)
+{
+    // The two texts with their lengths, so that moving text from one to the other changes the key.
+    std::string material;
+    for (const char* text : {vertexText, fragmentText})
+    {
+        const std::string part = text ? text : "";
+        material += std::to_string(part.size()) + ":" + part;
+    }
+    material += "#" + std::to_string(fogMode);
+    uint8_t digest[Platform::kSHA1DigestLength] = {};
+    Platform::ComputeSHA1Digest(material.data(), material.size(), digest);
+    static const char kHex[] = "0123456789abcdef";
+    std::string key;
+    for (int i = 0; i < 16; ++i)
+    {
+        key += kHex[digest[i] >> 4];
+        key += kHex[digest[i] & 15];
+    }
+    return key;
+}
+
+std::string GetProgramBinaryPath(const std::string& key)
+{
+    return CacheDirectory() + key;
+}
+
+bool LoadProgramBinary(GLuint program, const std::string& key)
+{
+    const GLExtensionEntryPoints& entry = GetGLExtensionEntryPoints();
+    if (!g_CacheActive || !entry.glProgramBinary)
+        return false;
+    std::vector<uint8_t> data;
+    if (!ReadCacheFile(GetProgramBinaryPath(key), data))
+        return false;
+    uint32_t format;
+    const uint8_t* binary;
+    int32_t length;
+    if (!ParseProgramBinaryFile(data.data(), data.size(), format, binary, length))
+        return false;
+    // A rejected binary may leave an error behind; it is a miss, not a fault, so it is drained
+    // here instead of reported.
+    entry.glProgramBinary(program, format, binary, length);
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+    GLint linked = GL_FALSE;
+    GLES_CHK(glGetProgramiv(program, GL_LINK_STATUS, &linked));
+    return linked == GL_TRUE;
+}
+
+void StoreProgramBinary(GLuint program, const std::string& key)
+{
+    const GLExtensionEntryPoints& entry = GetGLExtensionEntryPoints();
+    if (!g_CacheActive || !entry.glGetProgramBinary)
+        return;
+    GLint length = 0;
+    GLES_CHK(glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH_OES, &length));
+    if (length <= 0 || size_t(length) > kMaxProgramBinaryFileSize - 4)
+        return;
+    std::vector<uint8_t> data(size_t(length) + 4);
+    GLenum format = 0;
+    GLES_CHK(entry.glGetProgramBinary(program, length, nullptr, &format, data.data() + 4));
+    const uint32_t format32 = format;
+    std::memcpy(data.data(), &format32, 4);
+    FILE* file = fopen(GetProgramBinaryPath(key).c_str(), "wb");
+    if (!file)
+        return;
+    fwrite(data.data(), 1, data.size(), file);
+    fclose(file);
+}

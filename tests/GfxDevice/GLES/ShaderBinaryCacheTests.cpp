@@ -1,0 +1,185 @@
+// The program binary cache on the live Mesa driver: a first run compiles and writes, a second
+// loads; damaged files miss and are replaced. The cache lives in a temporary user folder.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "GfxDevice/GLESTestContext.h"
+#include "LogCapture.h"
+#include "Platform/Folders/SearchPathDirectory.h"
+#include "Runtime/GfxDevice/GLES/GLESCapabilities.h"
+#include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
+#include "Runtime/GfxDevice/GLES/GLESQueries.h"
+#include "Runtime/GfxDevice/GLES/ShaderBinaryCache.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+
+namespace
+{
+const char* kVertex = "attribute vec4 _glesVertex; void main() { gl_Position = _glesVertex; }";
+const char* kFragment = "void main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }";
+
+class ShaderBinaryCacheTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_NE(GLESTestContext::Get(), nullptr) << GLESTestContext::Error();
+        const char* temporary = getenv("VANTU_TEST_TMP");
+        m_Root = std::string(temporary ? temporary : "/tmp") + "/ShaderBinaryCacheTest";
+        std::string command = "rm -rf '" + m_Root + "'";
+        ASSERT_EQ(system(command.c_str()), 0);
+        Platform::SetUserDomainRoot(m_Root);
+        SetGLESQueries(nullptr);
+        InitGLES20Caps(m_Caps);
+    }
+    void TearDown() override { Platform::SetUserDomainRoot(""); }
+
+    // Links the program from the cache, or from source when the cache misses; counts compiles.
+    GLuint Link(const char* vertex, const char* fragment)
+    {
+        const std::string key = MakeProgramBinaryKey(vertex, fragment, 0);
+        GLuint program = glCreateProgram();
+        if (LoadProgramBinary(program, key))
+            return program;
+        glDeleteProgram(program);
+        m_Compiles++;
+        program = BuildTestProgram(vertex, fragment);
+        if (program)
+            StoreProgramBinary(program, key);
+        return program;
+    }
+
+    // Draws with the program and answers the colour it gave.
+    uint32_t DrawWith(GLuint program)
+    {
+        GLESTestContext* context = GLESTestContext::Get();
+        context->MakeFramebuffer(4, 4);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glUseProgram(program);
+        const float triangle[] = {-1, -1, 3, -1, -1, 3};
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, triangle);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDisableVertexAttribArray(0);
+        glUseProgram(0);
+        return context->ReadPixel(1, 1);
+    }
+
+    std::string Path(const char* vertex, const char* fragment)
+    {
+        return GetProgramBinaryPath(MakeProgramBinaryKey(vertex, fragment, 0));
+    }
+
+    static long FileLength(const std::string& path)
+    {
+        struct stat info;
+        return stat(path.c_str(), &info) == 0 ? long(info.st_size) : -1;
+    }
+
+    LogCapture m_Log;
+    std::string m_Root;
+    GraphicsCapabilities m_Caps;
+    int m_Compiles = 0;
+};
+} // namespace
+
+TEST_F(ShaderBinaryCacheTest, SecondLinkLoadsTheBinaryInsteadOfCompiling)
+{
+    ASSERT_TRUE(m_Caps.gles.hasBinaryShaderCache);
+    EXPECT_EQ(GetShaderBinaryCacheDirectory(), m_Root + "/Library/Caches/VantuShaderCache/");
+    GLuint first = Link(kVertex, kFragment);
+    ASSERT_NE(first, 0u);
+    EXPECT_EQ(m_Compiles, 1);
+    EXPECT_GT(FileLength(Path(kVertex, kFragment)), 4);
+    GLuint second = Link(kVertex, kFragment);
+    EXPECT_EQ(m_Compiles, 1) << "loaded from the cache";
+    EXPECT_EQ(DrawWith(second), RGBA(0, 255, 0, 255));
+    glDeleteProgram(first);
+    glDeleteProgram(second);
+}
+
+TEST_F(ShaderBinaryCacheTest, DamagedFilesMissAndAreReplaced)
+{
+    ASSERT_TRUE(m_Caps.gles.hasBinaryShaderCache);
+    glDeleteProgram(Link(kVertex, kFragment));
+    const std::string path = Path(kVertex, kFragment);
+    const long complete = FileLength(path);
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    struct Damage
+    {
+        const char* what;
+        std::vector<char> bytes;
+    };
+    std::vector<char> flipped = original;
+    for (size_t i = 4; i < flipped.size(); i += 7)
+        flipped[i] = char(~flipped[i]);
+    std::vector<char> wrongFormat = original;
+    wrongFormat[0] = char(wrongFormat[0] + 1);
+    const Damage damages[] = {{"empty", {}},
+                              {"three bytes", {1, 2, 3}},
+                              {"truncated", std::vector<char>(original.begin(), original.begin() + original.size() / 2)},
+                              {"format only", std::vector<char>(original.begin(), original.begin() + 4)},
+                              {"flipped bits", flipped},
+                              {"another format", wrongFormat}};
+    for (const Damage& damage : damages)
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(damage.bytes.data(), std::streamsize(damage.bytes.size()));
+        out.close();
+        m_Compiles = 0;
+        GLuint program = Link(kVertex, kFragment);
+        ASSERT_NE(program, 0u) << damage.what;
+        EXPECT_EQ(m_Compiles, 1) << damage.what << ": never trusted";
+        EXPECT_EQ(DrawWith(program), RGBA(0, 255, 0, 255)) << damage.what;
+        EXPECT_EQ(FileLength(path), complete) << damage.what << ": rewritten whole";
+        glDeleteProgram(program);
+    }
+}
+
+TEST_F(ShaderBinaryCacheTest, DifferentProgramsAndFogVariantsNeverShareAFile)
+{
+    const std::string a = MakeProgramBinaryKey(kVertex, kFragment, 0);
+    EXPECT_EQ(a.size(), 32u);
+    EXPECT_EQ(a, MakeProgramBinaryKey(kVertex, kFragment, 0));
+    EXPECT_NE(a, MakeProgramBinaryKey(kVertex, kFragment, 1));
+    EXPECT_NE(a, MakeProgramBinaryKey(kFragment, kVertex, 0));
+    EXPECT_NE(MakeProgramBinaryKey("ab", "c", 0), MakeProgramBinaryKey("a", "bc", 0));
+    EXPECT_NE(a, MakeProgramBinaryKey(kVertex, "void main() { gl_FragColor = vec4(1.0); }", 0));
+}
+
+TEST_F(ShaderBinaryCacheTest, ExcludedRenderersAndNoFormatsDisableTheCache)
+{
+    GraphicsCapabilities caps = m_Caps;
+    caps.rendererString = "Vivante GC1000";
+    EXPECT_FALSE(InitShaderBinaryCache(caps));
+    caps.rendererString = "Immersion.16";
+    EXPECT_FALSE(InitShaderBinaryCache(caps));
+    GLuint program = glCreateProgram();
+    EXPECT_FALSE(LoadProgramBinary(program, MakeProgramBinaryKey(kVertex, kFragment, 0))) << "inactive cache";
+    glDeleteProgram(program);
+    EXPECT_TRUE(InitShaderBinaryCache(m_Caps));
+}
+
+TEST(ProgramBinaryFileTest, ParsingChecksTheLength)
+{
+    const uint8_t bytes[8] = {0x11, 0x22, 0x33, 0x44, 9, 8, 7, 6};
+    uint32_t format = 0;
+    const uint8_t* binary = nullptr;
+    int32_t length = -1;
+    EXPECT_FALSE(ParseProgramBinaryFile(bytes, 3, format, binary, length));
+    EXPECT_FALSE(ParseProgramBinaryFile(nullptr, 8, format, binary, length));
+    ASSERT_TRUE(ParseProgramBinaryFile(bytes, 4, format, binary, length));
+    EXPECT_EQ(length, 0);
+    ASSERT_TRUE(ParseProgramBinaryFile(bytes, 8, format, binary, length));
+    EXPECT_EQ(format, 0x44332211u);
+    EXPECT_EQ(binary, bytes + 4);
+    EXPECT_EQ(length, 4);
+}
