@@ -2,10 +2,7 @@
 
 #include <vector>
 
-#include "Runtime/Mono/ComponentQueryBindings.h"
-#include "Runtime/Mono/MonoBehaviourBindings.h"
-#include "Runtime/Mono/MonoTypes.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Mono/Bindings/InternalCallRegistry.h"
 
 namespace
 {
@@ -13,25 +10,6 @@ std::vector<ScriptBindingRegistrationFunction>& Registrations()
 {
     static std::vector<ScriptBindingRegistrationFunction> functions;
     return functions;
-}
-
-mono_bool Object_CUSTOM_CompareBaseObjectsInternal(MonoObject* lhs, MonoObject* rhs)
-{
-    return CompareBaseObjects(lhs, rhs);
-}
-
-// The managed instance of a script component is made by the host; its constructor has no
-// native work to do.
-void MonoBehaviour_CUSTOM_ctor(MonoObject* self) {}
-
-// What the host's own managed classes need before any other binding exists.
-void RegisterHostBindings()
-{
-    mono_add_internal_call("VantuEngine.Object::CompareBaseObjectsInternal",
-                           reinterpret_cast<const void*>(&Object_CUSTOM_CompareBaseObjectsInternal));
-    mono_add_internal_call("VantuEngine.MonoBehaviour::.ctor",
-                           reinterpret_cast<const void*>(&MonoBehaviour_CUSTOM_ctor));
-    RegisterMonoBehaviourBindings();
 }
 } // namespace
 
@@ -42,8 +20,7 @@ void AddScriptBindingRegistration(ScriptBindingRegistrationFunction function)
 
 void RegisterAllScriptBindings()
 {
-    RegisterHostBindings();
-    RegisterComponentQueryBindings();
+    RegisterAllInternalCalls();
     for (ScriptBindingRegistrationFunction function : Registrations())
         function();
 }

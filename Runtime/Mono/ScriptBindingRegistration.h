@@ -4,5 +4,6 @@
 typedef void (*ScriptBindingRegistrationFunction)();
 
 void AddScriptBindingRegistration(ScriptBindingRegistrationFunction function);
-// Registers the host's own internal calls, then runs every added function in the order added.
+// Registers the engine interface's internal calls (the one table, RegisterAllInternalCalls),
+// then runs every added function in the order added.
 void RegisterAllScriptBindings();

@@ -82,4 +82,22 @@ namespace VantuEngine
         private static void RecreateDisplayList(IntPtr[] nativeDisplay) { }
         private static void FireDisplaysUpdated() { }
     }
+
+    // Component and asset classes that the game object's accessors return; their members
+    // arrive with the subsystems they belong to.
+    public class Rigidbody : Component { }
+    public class Rigidbody2D : Component { }
+    public sealed class Light : Behaviour { }
+    public sealed class Animation : Behaviour { }
+    public class Renderer : Component { }
+    public sealed class AudioSource : Behaviour { }
+    public class Collider : Component { }
+    public class Collider2D : Behaviour { }
+    public sealed class ConstantForce : Behaviour { }
+    public class GUIElement : Behaviour { }
+    public sealed class GUIText : GUIElement { }
+    public class Joint : Component { }
+    public sealed class HingeJoint : Joint { }
+    public sealed class ParticleSystem : Component { }
+    public sealed class AnimationClip : Object { }
 }

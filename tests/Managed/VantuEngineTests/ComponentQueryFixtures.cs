@@ -68,7 +68,7 @@ namespace VantuTests.Fixtures
         {
             try
             {
-                gameObject.GetComponent(null);
+                gameObject.GetComponent((Type)null);
             }
             catch (ArgumentException e)
             {

@@ -1,0 +1,29 @@
+#include "Runtime/Mono/Bindings/BindingSupport.h"
+
+#include <cstring>
+
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
+
+void* GetHandleRecord(MonoObject* handle)
+{
+    if (!handle)
+        return nullptr;
+    void* record = nullptr;
+    std::memcpy(&record, reinterpret_cast<char*>(handle) + sizeof(MonoObject), sizeof(record));
+    return record;
+}
+
+VANTU_BINDING void* GetHandleRecordOrRaise(MonoObject* handle, const char* message)
+{
+    void* record = GetHandleRecord(handle);
+    if (!record)
+        RaiseNullReferenceException("%s", message);
+    return record;
+}
+
+VANTU_BINDING void ThrowIfNotMainThread(const char* bindingName)
+{
+    if (!CurrentThread::IsMainThread())
+        RaiseVantuException("%s can only be called from the main thread.", bindingName);
+}

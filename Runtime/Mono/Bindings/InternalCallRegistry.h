@@ -1,0 +1,21 @@
+#pragma once
+// The one table of the engine interface's internal calls. Each internal call has a
+// registration stub, RegisterIcall_<name with "." and "::" as "_", the constructor's dot
+// dropped>, defined beside its binding with VANTU_INTERNAL_CALL; InternalCallList.h lists
+// every stub in registration order, and RegisterAllInternalCalls runs them once while the
+// runtime starts, before any assembly is loaded.
+
+// Calls every registration stub of InternalCallList.h in order.
+void RegisterAllInternalCalls();
+
+// Where the stubs hand their names: the runtime's internal-call table (mono_add_internal_call)
+// unless a test installs a recorder; null restores the runtime's.
+typedef void (*InternalCallAdder)(const char* name, const void* function);
+void SetInternalCallAdder(InternalCallAdder adder);
+void AddInternalCall(const char* name, const void* function);
+
+#define VANTU_INTERNAL_CALL(stub, name, function)                                                              \
+    void RegisterIcall_##stub()                                                                                \
+    {                                                                                                          \
+        AddInternalCall(name, reinterpret_cast<const void*>(&function));                                       \
+    }
