@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Runtime/Mono/ComponentQueryBindings.h"
+#include "Runtime/Mono/MathBindingRegistration.h"
 #include "Runtime/Mono/MonoBehaviourBindings.h"
 #include "Runtime/Mono/MonoTypes.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
@@ -44,6 +45,7 @@ void RegisterAllScriptBindings()
 {
     RegisterHostBindings();
     RegisterComponentQueryBindings();
+    RegisterMathInternalCalls();
     for (ScriptBindingRegistrationFunction function : Registrations())
         function();
 }
