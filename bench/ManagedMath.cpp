@@ -1,6 +1,7 @@
 // The managed math values against plain floats, in the started runtime:
 // - 1M Vector3 additions and 1M Quaternion * Vector3 rotations, each against the same loop on
-//   plain float locals; "vector_over_plain" is the value types' cost (goal: at most 1.2);
+//   plain float locals (the additions also against float fields of an object);
+//   "vector_over_plain" is the value types' cost (goal: at most 1.2);
 // - Quaternion.Slerp and Quaternion.Euler through their internal calls, in ns per call, against
 //   a managed loop of the same length that only adds floats.
 #include <benchmark/benchmark.h>
@@ -80,6 +81,13 @@ void BM_Vector3Addition(benchmark::State& state)
     CompareLoops(state, "AddVectors", "AddPlain");
 }
 BENCHMARK(BM_Vector3Addition)->Unit(benchmark::kMillisecond);
+
+// The same additions with the floats in an object's fields instead of locals.
+void BM_Vector3AdditionAgainstFields(benchmark::State& state)
+{
+    CompareLoops(state, "AddVectors", "AddFields");
+}
+BENCHMARK(BM_Vector3AdditionAgainstFields)->Unit(benchmark::kMillisecond);
 
 void BM_QuaternionRotation(benchmark::State& state)
 {

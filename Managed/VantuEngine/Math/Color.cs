@@ -1,3 +1,4 @@
+using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 
 namespace VantuEngine
@@ -11,6 +12,7 @@ namespace VantuEngine
         public float b;
         public float a;
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public Color(float r, float g, float b, float a)
         {
             this.r = r;
@@ -19,6 +21,7 @@ namespace VantuEngine
             this.a = a;
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public Color(float r, float g, float b)
         {
             this.r = r;
@@ -60,27 +63,32 @@ namespace VantuEngine
         // 235/255 and 4/255.
         public static Color yellow { get { return new Color(1f, 0.921568632f, 0.0156862754f, 1f); } }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static Color operator *(Color a, Color b)
         {
             return new Color(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static Color operator *(Color a, float b)
         {
             return new Color(a.r * b, a.g * b, a.b * b, a.a * b);
         }
 
         // The language declares == and != only in pairs; both compare as Vector4 values.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static bool operator ==(Color lhs, Color rhs)
         {
             return (Vector4)lhs == (Vector4)rhs;
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static bool operator !=(Color lhs, Color rhs)
         {
             return (Vector4)lhs != (Vector4)rhs;
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static implicit operator Vector4(Color c)
         {
             return new Vector4(c.r, c.g, c.b, c.a);

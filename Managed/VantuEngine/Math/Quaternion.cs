@@ -14,6 +14,7 @@ namespace VantuEngine
         public float z;
         public float w;
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public Quaternion(float x, float y, float z, float w)
         {
             this.x = x;
@@ -108,6 +109,7 @@ namespace VantuEngine
         }
 
         // Applies rhs first, then lhs; the product is not normalized.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static Quaternion operator *(Quaternion lhs, Quaternion rhs)
         {
             return new Quaternion(lhs.w * rhs.x + lhs.x * rhs.w + lhs.y * rhs.z - lhs.z * rhs.y,
@@ -118,6 +120,7 @@ namespace VantuEngine
 
         // The rotation matrix of a unit quaternion applied to the point; every intermediate is a
         // float, as in the engine's own rotation, so both give the same bits.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static Vector3 operator *(Quaternion rotation, Vector3 point)
         {
             float x2 = rotation.x * 2f;

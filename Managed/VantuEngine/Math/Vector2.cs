@@ -1,3 +1,4 @@
+using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 
 namespace VantuEngine
@@ -9,6 +10,7 @@ namespace VantuEngine
         public float x;
         public float y;
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public Vector2(float x, float y)
         {
             this.x = x;
@@ -110,52 +112,62 @@ namespace VantuEngine
             get { return new Vector2(1f, 1f); }
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static Vector2 operator +(Vector2 a, Vector2 b)
         {
             return new Vector2(a.x + b.x, a.y + b.y);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static Vector2 operator -(Vector2 a, Vector2 b)
         {
             return new Vector2(a.x - b.x, a.y - b.y);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static Vector2 operator -(Vector2 a)
         {
             return new Vector2(-a.x, -a.y);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static Vector2 operator *(Vector2 a, float d)
         {
             return new Vector2(a.x * d, a.y * d);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static Vector2 operator *(float d, Vector2 a)
         {
             return new Vector2(a.x * d, a.y * d);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static Vector2 operator /(Vector2 a, float d)
         {
             return new Vector2(a.x / d, a.y / d);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static bool operator ==(Vector2 lhs, Vector2 rhs)
         {
             return SqrMagnitude(lhs - rhs) < ValueConstants.kEqualitySqrThreshold;
         }
 
         // Not the negation of ==: a NaN in the difference makes both false.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static bool operator !=(Vector2 lhs, Vector2 rhs)
         {
             return SqrMagnitude(lhs - rhs) >= ValueConstants.kEqualitySqrThreshold;
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static implicit operator Vector2(Vector3 v)
         {
             return new Vector2(v.x, v.y);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static implicit operator Vector3(Vector2 v)
         {
             return new Vector3(v.x, v.y, 0f);

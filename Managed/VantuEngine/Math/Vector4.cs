@@ -1,3 +1,4 @@
+using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 
 namespace VantuEngine
@@ -11,6 +12,7 @@ namespace VantuEngine
         public float z;
         public float w;
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public Vector4(float x, float y, float z, float w)
         {
             this.x = x;
@@ -52,11 +54,13 @@ namespace VantuEngine
             get { return new Vector4(0f, 0f, 0f, 0f); }
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static Vector4 operator -(Vector4 a, Vector4 b)
         {
             return new Vector4(a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static Vector4 operator *(Vector4 a, float d)
         {
             return new Vector4(a.x * d, a.y * d, a.z * d, a.w * d);
@@ -64,16 +68,19 @@ namespace VantuEngine
 
         // The language declares == and != only in pairs; == is the tolerant comparison that
         // != is the complement of (a NaN makes both false).
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static bool operator ==(Vector4 lhs, Vector4 rhs)
         {
             return SqrMagnitude(lhs - rhs) < ValueConstants.kEqualitySqrThreshold;
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static bool operator !=(Vector4 lhs, Vector4 rhs)
         {
             return SqrMagnitude(lhs - rhs) >= ValueConstants.kEqualitySqrThreshold;
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static implicit operator Vector4(Vector2 v)
         {
             return new Vector4(v.x, v.y, 0f, 0f);

@@ -45,6 +45,28 @@ namespace VantuTests.Fixtures
             return x + y + z;
         }
 
+        // The same additions on float fields of an object: every step loads and stores them,
+        // as the value-type loop does with its struct.
+        private sealed class Floats
+        {
+            public float x, y, z, sx, sy, sz;
+        }
+
+        public static float AddFields(int count)
+        {
+            Floats f = new Floats();
+            f.sx = 0.5f;
+            f.sy = 0.25f;
+            f.sz = 0.125f;
+            for (int i = 0; i < count; ++i)
+            {
+                f.x = f.x + f.sx;
+                f.y = f.y + f.sy;
+                f.z = f.z + f.sz;
+            }
+            return f.x + f.y + f.z;
+        }
+
         public static float RotateVectors(int count)
         {
             Quaternion q = new Quaternion(0.1f, 0.2f, 0.3f, 0.927362f);
