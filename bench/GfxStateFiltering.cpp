@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
 
 #include "GfxDevice/GLESTestContext.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"

@@ -1,5 +1,6 @@
 #include "Runtime/Mono/Bindings/InternalCallRegistry.h"
 
+#include "Runtime/Mono/MathBindingRegistration.h"
 #include "Runtime/Mono/MonoTypes.h"
 
 #define VANTU_INTERNAL_CALL_STUB(stub) void RegisterIcall_##stub();
@@ -31,4 +32,6 @@ void RegisterAllInternalCalls()
 #define VANTU_INTERNAL_CALL_STUB(stub) RegisterIcall_##stub();
 #include "Runtime/Mono/Bindings/InternalCallList.h"
 #undef VANTU_INTERNAL_CALL_STUB
+    // The math and geometry values keep their calls in a table beside the engine's math.
+    RegisterMathInternalCalls();
 }

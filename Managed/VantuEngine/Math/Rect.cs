@@ -1,0 +1,119 @@
+using System.Runtime.InteropServices;
+
+namespace VantuEngine
+{
+    // Screen and GUI rectangle: the minimum corner and the size, laid out as the engine's native
+    // rectangle.
+    [StructLayout(LayoutKind.Sequential)]
+    public struct Rect
+    {
+        private float m_XMin;
+        private float m_YMin;
+        private float m_Width;
+        private float m_Height;
+
+        public Rect(float left, float top, float width, float height)
+        {
+            m_XMin = left;
+            m_YMin = top;
+            m_Width = width;
+            m_Height = height;
+        }
+
+        public Rect(Rect source)
+        {
+            m_XMin = source.m_XMin;
+            m_YMin = source.m_YMin;
+            m_Width = source.m_Width;
+            m_Height = source.m_Height;
+        }
+
+        public void Set(float left, float top, float width, float height)
+        {
+            m_XMin = left;
+            m_YMin = top;
+            m_Width = width;
+            m_Height = height;
+        }
+
+        public float x { get { return m_XMin; } set { m_XMin = value; } }
+        public float y { get { return m_YMin; } set { m_YMin = value; } }
+        public float width { get { return m_Width; } set { m_Width = value; } }
+        public float height { get { return m_Height; } set { m_Height = value; } }
+
+        // Moving a minimum edge keeps the opposite edge where it is.
+        public float xMin
+        {
+            get { return m_XMin; }
+            set
+            {
+                float oldXMax = xMax;
+                m_XMin = value;
+                m_Width = oldXMax - m_XMin;
+            }
+        }
+
+        public float yMin
+        {
+            get { return m_YMin; }
+            set
+            {
+                float oldYMax = yMax;
+                m_YMin = value;
+                m_Height = oldYMax - m_YMin;
+            }
+        }
+
+        public float xMax
+        {
+            get { return m_Width + m_XMin; }
+            set { m_Width = value - m_XMin; }
+        }
+
+        public float yMax
+        {
+            get { return m_Height + m_YMin; }
+            set { m_Height = value - m_YMin; }
+        }
+
+        public override string ToString()
+        {
+            return StringFormatter.Format("(x:{0:F2}, y:{1:F2}, width:{2:F2}, height:{3:F2})",
+                                          new object[] { x, y, width, height });
+        }
+
+        // The minimum edges are inside, the maximum edges outside.
+        public bool Contains(Vector2 point)
+        {
+            return point.x >= xMin && point.x < xMax && point.y >= yMin && point.y < yMax;
+        }
+
+        public bool Contains(Vector3 point)
+        {
+            return point.x >= xMin && point.x < xMax && point.y >= yMin && point.y < yMax;
+        }
+
+        public override int GetHashCode()
+        {
+            return FloatBits.Of(x) ^ (FloatBits.Of(width) << 2) ^ (FloatBits.Of(y) >> 2) ^ (FloatBits.Of(height) >> 1);
+        }
+
+        public override bool Equals(object other)
+        {
+            if (!(other is Rect))
+                return false;
+            Rect r = (Rect)other;
+            return x.Equals(r.x) && y.Equals(r.y) && width.Equals(r.width) && height.Equals(r.height);
+        }
+
+        public static bool operator ==(Rect lhs, Rect rhs)
+        {
+            return lhs.x == rhs.x && lhs.y == rhs.y && lhs.width == rhs.width && lhs.height == rhs.height;
+        }
+
+        public static bool operator !=(Rect lhs, Rect rhs)
+        {
+            return lhs.x != rhs.x || lhs.y != rhs.y || lhs.width != rhs.width || lhs.height != rhs.height;
+        }
+    }
+}
