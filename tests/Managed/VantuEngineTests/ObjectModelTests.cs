@@ -257,6 +257,20 @@ namespace VantuTests
             DestroyImmediate(gameObject);
         }
 
+        [Test]
+        public void OtherThreadsAreRefused()
+        {
+            Transform transform = new GameObject("MainThreadOnly").transform;
+            string fromThread = null;
+            System.Threading.Thread worker = new System.Threading.Thread(
+                () => fromThread = Scene.Throws(() => { Vector3 p = transform.position; }));
+            worker.Start();
+            worker.Join();
+            Assert.AreEqual("VantuEngine.VantuException:INTERNAL_get_position can only be called from the main thread.",
+                            fromThread, "refused");
+            VantuEngine.Object.DestroyImmediate(transform.gameObject);
+        }
+
         private static System.Collections.IEnumerator Steps()
         {
             yield return null;
