@@ -6,6 +6,7 @@
 #include "Runtime/Core/Objects/GameObject.h"
 #include "Runtime/Core/Objects/GameObjectQueries.h"
 #include "Runtime/Core/Objects/Primitives.h"
+#include "Runtime/Core/Objects/ScriptingHostInterface.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Mono/Bindings/BindingSupport.h"
@@ -46,14 +47,21 @@ MonoObject* WrapperOfAddedComponent(Vantu::GameObject& gameObject, Vantu::Compon
     return GetScriptingWrapper(component);
 }
 
-// The script asset of a script class, made on first use.
-Object* ScriptForClass(MonoManager& manager, MonoClass* klass)
+// The script asset of a script class, made on first use; also for the script classes it
+// requires (the component rules add only scripts that have an asset). The depth bounds a
+// requirement cycle.
+void EnsureScriptsFor(MonoManager& manager, MonoClass* klass, MonoClass* monoBehaviour, int depth)
 {
-    if (MonoScript* script = manager.FindRuntimeScript(klass))
-        return script;
-    MonoScript* script = CreateMonoScriptForClass(klass);
-    manager.RegisterRuntimeScript(script);
-    return script;
+    if (!klass || !mono_class_is_subclass_of(klass, monoBehaviour, false))
+        return;
+    if (!manager.FindRuntimeScript(klass))
+        manager.RegisterRuntimeScript(CreateMonoScriptForClass(klass));
+    if (depth >= 8)
+        return;
+    dynamic_array<ScriptingClassPtr> required(kMemTempAlloc);
+    GetScriptingHostInterface().GetRequiredComponents(ToScriptingClass(klass), required);
+    for (ScriptingClassPtr type : required)
+        EnsureScriptsFor(manager, ToMonoClass(type), monoBehaviour, depth + 1);
 }
 
 VANTU_BINDING MonoObject* GameObject_CUSTOM_CreatePrimitive(int32_t type)
@@ -264,7 +272,7 @@ MonoObject* AddComponentWithType(Vantu::GameObject& gameObject, MonoReflectionTy
     Vantu::Component* component = nullptr;
     if (monoBehaviour && mono_class_is_subclass_of(klass, monoBehaviour, false))
     {
-        ScriptForClass(*manager, klass);
+        EnsureScriptsFor(*manager, klass, monoBehaviour, 0);
         component = AddComponent(gameObject, ClassID_MonoBehaviour, ToScriptingClass(klass), &error);
     }
     else
