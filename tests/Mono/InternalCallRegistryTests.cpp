@@ -137,7 +137,8 @@ void ExpectLayout(const char* className, size_t nativeSize, std::initializer_lis
         MonoClassField* field = mono_class_get_field_from_name(klass, f.name);
         ASSERT_NE(field, nullptr) << className << "." << f.name;
         // Offsets of value-type fields count the object header of the boxed form.
-        EXPECT_EQ(mono_field_get_offset(field) - sizeof(MonoObject), f.nativeOffset) << className << "." << f.name;
+        EXPECT_EQ(mono_field_get_offset(field) - sizeof(MonoObject), f.nativeOffset)
+            << className << "." << f.name;
     }
 }
 } // namespace

@@ -14,8 +14,8 @@ typedef void (*InternalCallAdder)(const char* name, const void* function);
 void SetInternalCallAdder(InternalCallAdder adder);
 void AddInternalCall(const char* name, const void* function);
 
-#define VANTU_INTERNAL_CALL(stub, name, function)                                                              \
-    void RegisterIcall_##stub()                                                                                \
-    {                                                                                                          \
-        AddInternalCall(name, reinterpret_cast<const void*>(&function));                                       \
+#define VANTU_INTERNAL_CALL(stub, name, function)                                                            \
+    void RegisterIcall_##stub()                                                                              \
+    {                                                                                                        \
+        AddInternalCall(name, reinterpret_cast<const void*>(&function));                                     \
     }

@@ -19,5 +19,7 @@ VANTU_BINDING void Behaviour_CUSTOM_set_enabled(MonoObject* self, MonoBoolean va
 }
 } // namespace
 
-VANTU_INTERNAL_CALL(VantuEngine_Behaviour_get_enabled, "VantuEngine.Behaviour::get_enabled", Behaviour_CUSTOM_get_enabled)
-VANTU_INTERNAL_CALL(VantuEngine_Behaviour_set_enabled, "VantuEngine.Behaviour::set_enabled", Behaviour_CUSTOM_set_enabled)
+VANTU_INTERNAL_CALL(VantuEngine_Behaviour_get_enabled, "VantuEngine.Behaviour::get_enabled",
+                    Behaviour_CUSTOM_get_enabled)
+VANTU_INTERNAL_CALL(VantuEngine_Behaviour_set_enabled, "VantuEngine.Behaviour::set_enabled",
+                    Behaviour_CUSTOM_set_enabled)

@@ -80,7 +80,7 @@ VANTU_BINDING MonoObject* Component_CUSTOM_GetComponent(MonoObject* self, MonoRe
 }
 
 VANTU_BINDING MonoArray* Component_CUSTOM_GetComponentsWithCorrectReturnType(MonoObject* self,
-                                                                              MonoReflectionType* type)
+                                                                             MonoReflectionType* type)
 {
     Vantu::GameObject& gameObject = OwnerOf(self, "GetComponentsWithCorrectReturnType");
     ComponentQueryFlags flags;
@@ -99,26 +99,41 @@ VANTU_BINDING void Component_CUSTOM_set_tag(MonoObject* self, MonoString* tag)
     SetTagOrRaise(OwnerOf(self, "set_tag"), tag);
 }
 
-VANTU_BINDING void Component_CUSTOM_BroadcastMessage(MonoObject* self, MonoString* methodName, MonoObject* value,
-                                                     int32_t options)
+VANTU_BINDING void Component_CUSTOM_BroadcastMessage(MonoObject* self, MonoString* methodName,
+                                                     MonoObject* value, int32_t options)
 {
     SendScriptMessage(OwnerOf(self, "BroadcastMessage"), methodName, value, ScriptMessageReach::kBroadcast);
 }
 } // namespace
 
-VANTU_INTERNAL_CALL(VantuEngine_Component_InternalGetTransform, "VantuEngine.Component::InternalGetTransform", Component_CUSTOM_InternalGetTransform)
-VANTU_INTERNAL_CALL(VantuEngine_Component_get_rigidbody, "VantuEngine.Component::get_rigidbody", Component_CUSTOM_get_rigidbody)
-VANTU_INTERNAL_CALL(VantuEngine_Component_get_rigidbody2D, "VantuEngine.Component::get_rigidbody2D", Component_CUSTOM_get_rigidbody2D)
-VANTU_INTERNAL_CALL(VantuEngine_Component_get_camera, "VantuEngine.Component::get_camera", Component_CUSTOM_get_camera)
-VANTU_INTERNAL_CALL(VantuEngine_Component_get_light, "VantuEngine.Component::get_light", Component_CUSTOM_get_light)
-VANTU_INTERNAL_CALL(VantuEngine_Component_get_animation, "VantuEngine.Component::get_animation", Component_CUSTOM_get_animation)
-VANTU_INTERNAL_CALL(VantuEngine_Component_get_renderer, "VantuEngine.Component::get_renderer", Component_CUSTOM_get_renderer)
-VANTU_INTERNAL_CALL(VantuEngine_Component_get_audio, "VantuEngine.Component::get_audio", Component_CUSTOM_get_audio)
-VANTU_INTERNAL_CALL(VantuEngine_Component_get_collider, "VantuEngine.Component::get_collider", Component_CUSTOM_get_collider)
-VANTU_INTERNAL_CALL(VantuEngine_Component_get_collider2D, "VantuEngine.Component::get_collider2D", Component_CUSTOM_get_collider2D)
-VANTU_INTERNAL_CALL(VantuEngine_Component_InternalGetGameObject, "VantuEngine.Component::InternalGetGameObject", Component_CUSTOM_InternalGetGameObject)
-VANTU_INTERNAL_CALL(VantuEngine_Component_GetComponent, "VantuEngine.Component::GetComponent", Component_CUSTOM_GetComponent)
-VANTU_INTERNAL_CALL(VantuEngine_Component_GetComponentsWithCorrectReturnType, "VantuEngine.Component::GetComponentsWithCorrectReturnType", Component_CUSTOM_GetComponentsWithCorrectReturnType)
+VANTU_INTERNAL_CALL(VantuEngine_Component_InternalGetTransform, "VantuEngine.Component::InternalGetTransform",
+                    Component_CUSTOM_InternalGetTransform)
+VANTU_INTERNAL_CALL(VantuEngine_Component_get_rigidbody, "VantuEngine.Component::get_rigidbody",
+                    Component_CUSTOM_get_rigidbody)
+VANTU_INTERNAL_CALL(VantuEngine_Component_get_rigidbody2D, "VantuEngine.Component::get_rigidbody2D",
+                    Component_CUSTOM_get_rigidbody2D)
+VANTU_INTERNAL_CALL(VantuEngine_Component_get_camera, "VantuEngine.Component::get_camera",
+                    Component_CUSTOM_get_camera)
+VANTU_INTERNAL_CALL(VantuEngine_Component_get_light, "VantuEngine.Component::get_light",
+                    Component_CUSTOM_get_light)
+VANTU_INTERNAL_CALL(VantuEngine_Component_get_animation, "VantuEngine.Component::get_animation",
+                    Component_CUSTOM_get_animation)
+VANTU_INTERNAL_CALL(VantuEngine_Component_get_renderer, "VantuEngine.Component::get_renderer",
+                    Component_CUSTOM_get_renderer)
+VANTU_INTERNAL_CALL(VantuEngine_Component_get_audio, "VantuEngine.Component::get_audio",
+                    Component_CUSTOM_get_audio)
+VANTU_INTERNAL_CALL(VantuEngine_Component_get_collider, "VantuEngine.Component::get_collider",
+                    Component_CUSTOM_get_collider)
+VANTU_INTERNAL_CALL(VantuEngine_Component_get_collider2D, "VantuEngine.Component::get_collider2D",
+                    Component_CUSTOM_get_collider2D)
+VANTU_INTERNAL_CALL(VantuEngine_Component_InternalGetGameObject,
+                    "VantuEngine.Component::InternalGetGameObject", Component_CUSTOM_InternalGetGameObject)
+VANTU_INTERNAL_CALL(VantuEngine_Component_GetComponent, "VantuEngine.Component::GetComponent",
+                    Component_CUSTOM_GetComponent)
+VANTU_INTERNAL_CALL(VantuEngine_Component_GetComponentsWithCorrectReturnType,
+                    "VantuEngine.Component::GetComponentsWithCorrectReturnType",
+                    Component_CUSTOM_GetComponentsWithCorrectReturnType)
 VANTU_INTERNAL_CALL(VantuEngine_Component_get_tag, "VantuEngine.Component::get_tag", Component_CUSTOM_get_tag)
 VANTU_INTERNAL_CALL(VantuEngine_Component_set_tag, "VantuEngine.Component::set_tag", Component_CUSTOM_set_tag)
-VANTU_INTERNAL_CALL(VantuEngine_Component_BroadcastMessage, "VantuEngine.Component::BroadcastMessage", Component_CUSTOM_BroadcastMessage)
+VANTU_INTERNAL_CALL(VantuEngine_Component_BroadcastMessage, "VantuEngine.Component::BroadcastMessage",
+                    Component_CUSTOM_BroadcastMessage)

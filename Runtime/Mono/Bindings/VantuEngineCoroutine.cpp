@@ -24,4 +24,5 @@ void Coroutine_CUSTOM_ReleaseCoroutine(MonoObject* self)
 }
 } // namespace
 
-VANTU_INTERNAL_CALL(VantuEngine_Coroutine_ReleaseCoroutine, "VantuEngine.Coroutine::ReleaseCoroutine", Coroutine_CUSTOM_ReleaseCoroutine)
+VANTU_INTERNAL_CALL(VantuEngine_Coroutine_ReleaseCoroutine, "VantuEngine.Coroutine::ReleaseCoroutine",
+                    Coroutine_CUSTOM_ReleaseCoroutine)

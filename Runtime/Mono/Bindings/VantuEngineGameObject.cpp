@@ -6,6 +6,7 @@
 #include "Runtime/Core/Objects/GameObject.h"
 #include "Runtime/Core/Objects/GameObjectQueries.h"
 #include "Runtime/Core/Objects/Primitives.h"
+#include "Runtime/Core/Objects/ScriptingHostInterface.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Mono/Bindings/BindingSupport.h"
@@ -46,14 +47,21 @@ MonoObject* WrapperOfAddedComponent(Vantu::GameObject& gameObject, Vantu::Compon
     return GetScriptingWrapper(component);
 }
 
-// The script asset of a script class, made on first use.
-Object* ScriptForClass(MonoManager& manager, MonoClass* klass)
+// The script asset of a script class, made on first use; also for the script classes it
+// requires (the component rules add only scripts that have an asset). The depth bounds a
+// requirement cycle.
+void EnsureScriptsFor(MonoManager& manager, MonoClass* klass, MonoClass* monoBehaviour, int depth)
 {
-    if (MonoScript* script = manager.FindRuntimeScript(klass))
-        return script;
-    MonoScript* script = CreateMonoScriptForClass(klass);
-    manager.RegisterRuntimeScript(script);
-    return script;
+    if (!klass || !mono_class_is_subclass_of(klass, monoBehaviour, false))
+        return;
+    if (!manager.FindRuntimeScript(klass))
+        manager.RegisterRuntimeScript(CreateMonoScriptForClass(klass));
+    if (depth >= 8)
+        return;
+    dynamic_array<ScriptingClassPtr> required(kMemTempAlloc);
+    GetScriptingHostInterface().GetRequiredComponents(ToScriptingClass(klass), required);
+    for (ScriptingClassPtr type : required)
+        EnsureScriptsFor(manager, ToMonoClass(type), monoBehaviour, depth + 1);
 }
 
 VANTU_BINDING MonoObject* GameObject_CUSTOM_CreatePrimitive(int32_t type)
@@ -95,7 +103,8 @@ VANTU_BINDING MonoBoolean GameObject_CUSTOM_get_isStaticBatchable(MonoObject* se
 }
 
 VANTU_BINDING MonoArray* GameObject_CUSTOM_GetComponentsInternal(MonoObject* self, MonoReflectionType* type,
-                                                                 MonoBoolean typedResult, MonoBoolean recursive,
+                                                                 MonoBoolean typedResult,
+                                                                 MonoBoolean recursive,
                                                                  MonoBoolean includeInactive,
                                                                  MonoBoolean towardParents)
 {
@@ -108,10 +117,10 @@ VANTU_BINDING MonoArray* GameObject_CUSTOM_GetComponentsInternal(MonoObject* sel
     return GetComponentsOfScriptingType(gameObject, type, flags);
 }
 
-#define VANTU_GAMEOBJECT_ACCESSOR(property, query, classID)                                                   \
-    VANTU_BINDING MonoObject* GameObject_CUSTOM_##property(MonoObject* self)                                  \
-    {                                                                                                          \
-        return query(Receiver(self, #property), classID);                                                     \
+#define VANTU_GAMEOBJECT_ACCESSOR(property, query, classID)                                                  \
+    VANTU_BINDING MonoObject* GameObject_CUSTOM_##property(MonoObject* self)                                 \
+    {                                                                                                        \
+        return query(Receiver(self, #property), classID);                                                    \
     }
 
 VANTU_GAMEOBJECT_ACCESSOR(get_transform, ComponentOfExactClass, ClassID_Transform)
@@ -263,7 +272,7 @@ MonoObject* AddComponentWithType(Vantu::GameObject& gameObject, MonoReflectionTy
     Vantu::Component* component = nullptr;
     if (monoBehaviour && mono_class_is_subclass_of(klass, monoBehaviour, false))
     {
-        ScriptForClass(*manager, klass);
+        EnsureScriptsFor(*manager, klass, monoBehaviour, 0);
         component = AddComponent(gameObject, ClassID_MonoBehaviour, ToScriptingClass(klass), &error);
     }
     else
@@ -318,50 +327,99 @@ VANTU_BINDING MonoObject* GameObject_CUSTOM_Find(MonoString* path)
 }
 } // namespace
 
-VANTU_INTERNAL_CALL(VantuEngine_GameObject_CreatePrimitive, "VantuEngine.GameObject::CreatePrimitive", GameObject_CUSTOM_CreatePrimitive)
-VANTU_INTERNAL_CALL(VantuEngine_GameObject_GetComponent, "VantuEngine.GameObject::GetComponent", GameObject_CUSTOM_GetComponent)
-VANTU_INTERNAL_CALL(VantuEngine_GameObject_GetComponentByName, "VantuEngine.GameObject::GetComponentByName", GameObject_CUSTOM_GetComponentByName)
-VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_isStatic, "VantuEngine.GameObject::get_isStatic", GameObject_CUSTOM_get_isStatic)
-VANTU_INTERNAL_CALL(VantuEngine_GameObject_set_isStatic, "VantuEngine.GameObject::set_isStatic", GameObject_CUSTOM_set_isStatic)
-VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_isStaticBatchable, "VantuEngine.GameObject::get_isStaticBatchable", GameObject_CUSTOM_get_isStaticBatchable)
-VANTU_INTERNAL_CALL(VantuEngine_GameObject_GetComponentsInternal, "VantuEngine.GameObject::GetComponentsInternal", GameObject_CUSTOM_GetComponentsInternal)
-VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_transform, "VantuEngine.GameObject::get_transform", GameObject_CUSTOM_get_transform)
-VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_rigidbody, "VantuEngine.GameObject::get_rigidbody", GameObject_CUSTOM_get_rigidbody)
-VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_rigidbody2D, "VantuEngine.GameObject::get_rigidbody2D", GameObject_CUSTOM_get_rigidbody2D)
-VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_camera, "VantuEngine.GameObject::get_camera", GameObject_CUSTOM_get_camera)
-VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_light, "VantuEngine.GameObject::get_light", GameObject_CUSTOM_get_light)
-VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_animation, "VantuEngine.GameObject::get_animation", GameObject_CUSTOM_get_animation)
-VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_constantForce, "VantuEngine.GameObject::get_constantForce", GameObject_CUSTOM_get_constantForce)
-VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_renderer, "VantuEngine.GameObject::get_renderer", GameObject_CUSTOM_get_renderer)
-VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_audio, "VantuEngine.GameObject::get_audio", GameObject_CUSTOM_get_audio)
-VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_guiText, "VantuEngine.GameObject::get_guiText", GameObject_CUSTOM_get_guiText)
-VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_networkView, "VantuEngine.GameObject::get_networkView", GameObject_CUSTOM_get_networkView)
-VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_guiElement, "VantuEngine.GameObject::get_guiElement", GameObject_CUSTOM_get_guiElement)
-VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_guiTexture, "VantuEngine.GameObject::get_guiTexture", GameObject_CUSTOM_get_guiTexture)
-VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_collider, "VantuEngine.GameObject::get_collider", GameObject_CUSTOM_get_collider)
-VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_collider2D, "VantuEngine.GameObject::get_collider2D", GameObject_CUSTOM_get_collider2D)
-VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_hingeJoint, "VantuEngine.GameObject::get_hingeJoint", GameObject_CUSTOM_get_hingeJoint)
-VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_particleEmitter, "VantuEngine.GameObject::get_particleEmitter", GameObject_CUSTOM_get_particleEmitter)
-VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_particleSystem, "VantuEngine.GameObject::get_particleSystem", GameObject_CUSTOM_get_particleSystem)
-VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_layer, "VantuEngine.GameObject::get_layer", GameObject_CUSTOM_get_layer)
-VANTU_INTERNAL_CALL(VantuEngine_GameObject_set_layer, "VantuEngine.GameObject::set_layer", GameObject_CUSTOM_set_layer)
-VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_active, "VantuEngine.GameObject::get_active", GameObject_CUSTOM_get_active)
-VANTU_INTERNAL_CALL(VantuEngine_GameObject_set_active, "VantuEngine.GameObject::set_active", GameObject_CUSTOM_set_active)
-VANTU_INTERNAL_CALL(VantuEngine_GameObject_SetActive, "VantuEngine.GameObject::SetActive", GameObject_CUSTOM_SetActive)
-VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_activeSelf, "VantuEngine.GameObject::get_activeSelf", GameObject_CUSTOM_get_activeSelf)
-VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_activeInHierarchy, "VantuEngine.GameObject::get_activeInHierarchy", GameObject_CUSTOM_get_activeInHierarchy)
-VANTU_INTERNAL_CALL(VantuEngine_GameObject_SetActiveRecursively, "VantuEngine.GameObject::SetActiveRecursively", GameObject_CUSTOM_SetActiveRecursively)
-VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_tag, "VantuEngine.GameObject::get_tag", GameObject_CUSTOM_get_tag)
-VANTU_INTERNAL_CALL(VantuEngine_GameObject_set_tag, "VantuEngine.GameObject::set_tag", GameObject_CUSTOM_set_tag)
-VANTU_INTERNAL_CALL(VantuEngine_GameObject_CompareTag, "VantuEngine.GameObject::CompareTag", GameObject_CUSTOM_CompareTag)
-VANTU_INTERNAL_CALL(VantuEngine_GameObject_FindGameObjectWithTag, "VantuEngine.GameObject::FindGameObjectWithTag", GameObject_CUSTOM_FindGameObjectWithTag)
-VANTU_INTERNAL_CALL(VantuEngine_GameObject_FindGameObjectsWithTag, "VantuEngine.GameObject::FindGameObjectsWithTag", GameObject_CUSTOM_FindGameObjectsWithTag)
-VANTU_INTERNAL_CALL(VantuEngine_GameObject_SendMessageUpwards, "VantuEngine.GameObject::SendMessageUpwards", GameObject_CUSTOM_SendMessageUpwards)
-VANTU_INTERNAL_CALL(VantuEngine_GameObject_SendMessage, "VantuEngine.GameObject::SendMessage", GameObject_CUSTOM_SendMessage)
-VANTU_INTERNAL_CALL(VantuEngine_GameObject_BroadcastMessage, "VantuEngine.GameObject::BroadcastMessage", GameObject_CUSTOM_BroadcastMessage)
-VANTU_INTERNAL_CALL(VantuEngine_GameObject_AddComponent, "VantuEngine.GameObject::AddComponent", GameObject_CUSTOM_AddComponent)
-VANTU_INTERNAL_CALL(VantuEngine_GameObject_Internal_AddComponentWithType, "VantuEngine.GameObject::Internal_AddComponentWithType", GameObject_CUSTOM_Internal_AddComponentWithType)
-VANTU_INTERNAL_CALL(VantuEngine_GameObject_Internal_CreateGameObject, "VantuEngine.GameObject::Internal_CreateGameObject", GameObject_CUSTOM_Internal_CreateGameObject)
-VANTU_INTERNAL_CALL(VantuEngine_GameObject_PlayAnimation, "VantuEngine.GameObject::PlayAnimation", GameObject_CUSTOM_PlayAnimation)
-VANTU_INTERNAL_CALL(VantuEngine_GameObject_StopAnimation, "VantuEngine.GameObject::StopAnimation", GameObject_CUSTOM_StopAnimation)
+VANTU_INTERNAL_CALL(VantuEngine_GameObject_CreatePrimitive, "VantuEngine.GameObject::CreatePrimitive",
+                    GameObject_CUSTOM_CreatePrimitive)
+VANTU_INTERNAL_CALL(VantuEngine_GameObject_GetComponent, "VantuEngine.GameObject::GetComponent",
+                    GameObject_CUSTOM_GetComponent)
+VANTU_INTERNAL_CALL(VantuEngine_GameObject_GetComponentByName, "VantuEngine.GameObject::GetComponentByName",
+                    GameObject_CUSTOM_GetComponentByName)
+VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_isStatic, "VantuEngine.GameObject::get_isStatic",
+                    GameObject_CUSTOM_get_isStatic)
+VANTU_INTERNAL_CALL(VantuEngine_GameObject_set_isStatic, "VantuEngine.GameObject::set_isStatic",
+                    GameObject_CUSTOM_set_isStatic)
+VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_isStaticBatchable,
+                    "VantuEngine.GameObject::get_isStaticBatchable", GameObject_CUSTOM_get_isStaticBatchable)
+VANTU_INTERNAL_CALL(VantuEngine_GameObject_GetComponentsInternal,
+                    "VantuEngine.GameObject::GetComponentsInternal", GameObject_CUSTOM_GetComponentsInternal)
+VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_transform, "VantuEngine.GameObject::get_transform",
+                    GameObject_CUSTOM_get_transform)
+VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_rigidbody, "VantuEngine.GameObject::get_rigidbody",
+                    GameObject_CUSTOM_get_rigidbody)
+VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_rigidbody2D, "VantuEngine.GameObject::get_rigidbody2D",
+                    GameObject_CUSTOM_get_rigidbody2D)
+VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_camera, "VantuEngine.GameObject::get_camera",
+                    GameObject_CUSTOM_get_camera)
+VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_light, "VantuEngine.GameObject::get_light",
+                    GameObject_CUSTOM_get_light)
+VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_animation, "VantuEngine.GameObject::get_animation",
+                    GameObject_CUSTOM_get_animation)
+VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_constantForce, "VantuEngine.GameObject::get_constantForce",
+                    GameObject_CUSTOM_get_constantForce)
+VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_renderer, "VantuEngine.GameObject::get_renderer",
+                    GameObject_CUSTOM_get_renderer)
+VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_audio, "VantuEngine.GameObject::get_audio",
+                    GameObject_CUSTOM_get_audio)
+VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_guiText, "VantuEngine.GameObject::get_guiText",
+                    GameObject_CUSTOM_get_guiText)
+VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_networkView, "VantuEngine.GameObject::get_networkView",
+                    GameObject_CUSTOM_get_networkView)
+VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_guiElement, "VantuEngine.GameObject::get_guiElement",
+                    GameObject_CUSTOM_get_guiElement)
+VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_guiTexture, "VantuEngine.GameObject::get_guiTexture",
+                    GameObject_CUSTOM_get_guiTexture)
+VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_collider, "VantuEngine.GameObject::get_collider",
+                    GameObject_CUSTOM_get_collider)
+VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_collider2D, "VantuEngine.GameObject::get_collider2D",
+                    GameObject_CUSTOM_get_collider2D)
+VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_hingeJoint, "VantuEngine.GameObject::get_hingeJoint",
+                    GameObject_CUSTOM_get_hingeJoint)
+VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_particleEmitter, "VantuEngine.GameObject::get_particleEmitter",
+                    GameObject_CUSTOM_get_particleEmitter)
+VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_particleSystem, "VantuEngine.GameObject::get_particleSystem",
+                    GameObject_CUSTOM_get_particleSystem)
+VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_layer, "VantuEngine.GameObject::get_layer",
+                    GameObject_CUSTOM_get_layer)
+VANTU_INTERNAL_CALL(VantuEngine_GameObject_set_layer, "VantuEngine.GameObject::set_layer",
+                    GameObject_CUSTOM_set_layer)
+VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_active, "VantuEngine.GameObject::get_active",
+                    GameObject_CUSTOM_get_active)
+VANTU_INTERNAL_CALL(VantuEngine_GameObject_set_active, "VantuEngine.GameObject::set_active",
+                    GameObject_CUSTOM_set_active)
+VANTU_INTERNAL_CALL(VantuEngine_GameObject_SetActive, "VantuEngine.GameObject::SetActive",
+                    GameObject_CUSTOM_SetActive)
+VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_activeSelf, "VantuEngine.GameObject::get_activeSelf",
+                    GameObject_CUSTOM_get_activeSelf)
+VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_activeInHierarchy,
+                    "VantuEngine.GameObject::get_activeInHierarchy", GameObject_CUSTOM_get_activeInHierarchy)
+VANTU_INTERNAL_CALL(VantuEngine_GameObject_SetActiveRecursively,
+                    "VantuEngine.GameObject::SetActiveRecursively", GameObject_CUSTOM_SetActiveRecursively)
+VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_tag, "VantuEngine.GameObject::get_tag",
+                    GameObject_CUSTOM_get_tag)
+VANTU_INTERNAL_CALL(VantuEngine_GameObject_set_tag, "VantuEngine.GameObject::set_tag",
+                    GameObject_CUSTOM_set_tag)
+VANTU_INTERNAL_CALL(VantuEngine_GameObject_CompareTag, "VantuEngine.GameObject::CompareTag",
+                    GameObject_CUSTOM_CompareTag)
+VANTU_INTERNAL_CALL(VantuEngine_GameObject_FindGameObjectWithTag,
+                    "VantuEngine.GameObject::FindGameObjectWithTag", GameObject_CUSTOM_FindGameObjectWithTag)
+VANTU_INTERNAL_CALL(VantuEngine_GameObject_FindGameObjectsWithTag,
+                    "VantuEngine.GameObject::FindGameObjectsWithTag",
+                    GameObject_CUSTOM_FindGameObjectsWithTag)
+VANTU_INTERNAL_CALL(VantuEngine_GameObject_SendMessageUpwards, "VantuEngine.GameObject::SendMessageUpwards",
+                    GameObject_CUSTOM_SendMessageUpwards)
+VANTU_INTERNAL_CALL(VantuEngine_GameObject_SendMessage, "VantuEngine.GameObject::SendMessage",
+                    GameObject_CUSTOM_SendMessage)
+VANTU_INTERNAL_CALL(VantuEngine_GameObject_BroadcastMessage, "VantuEngine.GameObject::BroadcastMessage",
+                    GameObject_CUSTOM_BroadcastMessage)
+VANTU_INTERNAL_CALL(VantuEngine_GameObject_AddComponent, "VantuEngine.GameObject::AddComponent",
+                    GameObject_CUSTOM_AddComponent)
+VANTU_INTERNAL_CALL(VantuEngine_GameObject_Internal_AddComponentWithType,
+                    "VantuEngine.GameObject::Internal_AddComponentWithType",
+                    GameObject_CUSTOM_Internal_AddComponentWithType)
+VANTU_INTERNAL_CALL(VantuEngine_GameObject_Internal_CreateGameObject,
+                    "VantuEngine.GameObject::Internal_CreateGameObject",
+                    GameObject_CUSTOM_Internal_CreateGameObject)
+VANTU_INTERNAL_CALL(VantuEngine_GameObject_PlayAnimation, "VantuEngine.GameObject::PlayAnimation",
+                    GameObject_CUSTOM_PlayAnimation)
+VANTU_INTERNAL_CALL(VantuEngine_GameObject_StopAnimation, "VantuEngine.GameObject::StopAnimation",
+                    GameObject_CUSTOM_StopAnimation)
 VANTU_INTERNAL_CALL(VantuEngine_GameObject_Find, "VantuEngine.GameObject::Find", GameObject_CUSTOM_Find)

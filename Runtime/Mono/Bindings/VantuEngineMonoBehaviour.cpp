@@ -65,9 +65,16 @@ VANTU_BINDING void MonoBehaviour_CUSTOM_set_useGUILayout(MonoObject* self, MonoB
 }
 } // namespace
 
-VANTU_INTERNAL_CALL(VantuEngine_MonoBehaviour_ctor, "VantuEngine.MonoBehaviour::.ctor", MonoBehaviour_CUSTOM_ctor)
-VANTU_INTERNAL_CALL(VantuEngine_MonoBehaviour_StartCoroutine_Auto, "VantuEngine.MonoBehaviour::StartCoroutine_Auto", MonoBehaviour_CUSTOM_StartCoroutine_Auto)
-VANTU_INTERNAL_CALL(VantuEngine_MonoBehaviour_StartCoroutine, "VantuEngine.MonoBehaviour::StartCoroutine", MonoBehaviour_CUSTOM_StartCoroutine)
-VANTU_INTERNAL_CALL(VantuEngine_MonoBehaviour_StopCoroutine, "VantuEngine.MonoBehaviour::StopCoroutine", MonoBehaviour_CUSTOM_StopCoroutine)
-VANTU_INTERNAL_CALL(VantuEngine_MonoBehaviour_StopAllCoroutines, "VantuEngine.MonoBehaviour::StopAllCoroutines", MonoBehaviour_CUSTOM_StopAllCoroutines)
-VANTU_INTERNAL_CALL(VantuEngine_MonoBehaviour_set_useGUILayout, "VantuEngine.MonoBehaviour::set_useGUILayout", MonoBehaviour_CUSTOM_set_useGUILayout)
+VANTU_INTERNAL_CALL(VantuEngine_MonoBehaviour_ctor, "VantuEngine.MonoBehaviour::.ctor",
+                    MonoBehaviour_CUSTOM_ctor)
+VANTU_INTERNAL_CALL(VantuEngine_MonoBehaviour_StartCoroutine_Auto,
+                    "VantuEngine.MonoBehaviour::StartCoroutine_Auto",
+                    MonoBehaviour_CUSTOM_StartCoroutine_Auto)
+VANTU_INTERNAL_CALL(VantuEngine_MonoBehaviour_StartCoroutine, "VantuEngine.MonoBehaviour::StartCoroutine",
+                    MonoBehaviour_CUSTOM_StartCoroutine)
+VANTU_INTERNAL_CALL(VantuEngine_MonoBehaviour_StopCoroutine, "VantuEngine.MonoBehaviour::StopCoroutine",
+                    MonoBehaviour_CUSTOM_StopCoroutine)
+VANTU_INTERNAL_CALL(VantuEngine_MonoBehaviour_StopAllCoroutines,
+                    "VantuEngine.MonoBehaviour::StopAllCoroutines", MonoBehaviour_CUSTOM_StopAllCoroutines)
+VANTU_INTERNAL_CALL(VantuEngine_MonoBehaviour_set_useGUILayout, "VantuEngine.MonoBehaviour::set_useGUILayout",
+                    MonoBehaviour_CUSTOM_set_useGUILayout)

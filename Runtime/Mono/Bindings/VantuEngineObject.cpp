@@ -101,15 +101,25 @@ VANTU_BINDING MonoString* Object_CUSTOM_ToString(MonoObject* self)
 }
 } // namespace
 
-VANTU_INTERNAL_CALL(VantuEngine_Object_CompareBaseObjectsInternal, "VantuEngine.Object::CompareBaseObjectsInternal", Object_CUSTOM_CompareBaseObjectsInternal)
-VANTU_INTERNAL_CALL(VantuEngine_Object_Internal_CloneSingle, "VantuEngine.Object::Internal_CloneSingle", Object_CUSTOM_Internal_CloneSingle)
-VANTU_INTERNAL_CALL(VantuEngine_Object_INTERNAL_CALL_Internal_InstantiateSingle, "VantuEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle", Object_CUSTOM_INTERNAL_CALL_Internal_InstantiateSingle)
+VANTU_INTERNAL_CALL(VantuEngine_Object_CompareBaseObjectsInternal,
+                    "VantuEngine.Object::CompareBaseObjectsInternal",
+                    Object_CUSTOM_CompareBaseObjectsInternal)
+VANTU_INTERNAL_CALL(VantuEngine_Object_Internal_CloneSingle, "VantuEngine.Object::Internal_CloneSingle",
+                    Object_CUSTOM_Internal_CloneSingle)
+VANTU_INTERNAL_CALL(VantuEngine_Object_INTERNAL_CALL_Internal_InstantiateSingle,
+                    "VantuEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle",
+                    Object_CUSTOM_INTERNAL_CALL_Internal_InstantiateSingle)
 VANTU_INTERNAL_CALL(VantuEngine_Object_Destroy, "VantuEngine.Object::Destroy", Object_CUSTOM_Destroy)
-VANTU_INTERNAL_CALL(VantuEngine_Object_DestroyImmediate, "VantuEngine.Object::DestroyImmediate", Object_CUSTOM_DestroyImmediate)
-VANTU_INTERNAL_CALL(VantuEngine_Object_FindObjectsOfType, "VantuEngine.Object::FindObjectsOfType", Object_CUSTOM_FindObjectsOfType)
+VANTU_INTERNAL_CALL(VantuEngine_Object_DestroyImmediate, "VantuEngine.Object::DestroyImmediate",
+                    Object_CUSTOM_DestroyImmediate)
+VANTU_INTERNAL_CALL(VantuEngine_Object_FindObjectsOfType, "VantuEngine.Object::FindObjectsOfType",
+                    Object_CUSTOM_FindObjectsOfType)
 VANTU_INTERNAL_CALL(VantuEngine_Object_get_name, "VantuEngine.Object::get_name", Object_CUSTOM_get_name)
 VANTU_INTERNAL_CALL(VantuEngine_Object_set_name, "VantuEngine.Object::set_name", Object_CUSTOM_set_name)
-VANTU_INTERNAL_CALL(VantuEngine_Object_DontDestroyOnLoad, "VantuEngine.Object::DontDestroyOnLoad", Object_CUSTOM_DontDestroyOnLoad)
-VANTU_INTERNAL_CALL(VantuEngine_Object_set_hideFlags, "VantuEngine.Object::set_hideFlags", Object_CUSTOM_set_hideFlags)
-VANTU_INTERNAL_CALL(VantuEngine_Object_DestroyObject, "VantuEngine.Object::DestroyObject", Object_CUSTOM_DestroyObject)
+VANTU_INTERNAL_CALL(VantuEngine_Object_DontDestroyOnLoad, "VantuEngine.Object::DontDestroyOnLoad",
+                    Object_CUSTOM_DontDestroyOnLoad)
+VANTU_INTERNAL_CALL(VantuEngine_Object_set_hideFlags, "VantuEngine.Object::set_hideFlags",
+                    Object_CUSTOM_set_hideFlags)
+VANTU_INTERNAL_CALL(VantuEngine_Object_DestroyObject, "VantuEngine.Object::DestroyObject",
+                    Object_CUSTOM_DestroyObject)
 VANTU_INTERNAL_CALL(VantuEngine_Object_ToString, "VantuEngine.Object::ToString", Object_CUSTOM_ToString)

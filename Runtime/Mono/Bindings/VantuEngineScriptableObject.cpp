@@ -20,5 +20,9 @@ VANTU_BINDING MonoObject* ScriptableObject_CUSTOM_CreateInstanceFromType(MonoRef
 }
 } // namespace
 
-VANTU_INTERNAL_CALL(VantuEngine_ScriptableObject_Internal_CreateScriptableObject, "VantuEngine.ScriptableObject::Internal_CreateScriptableObject", ScriptableObject_CUSTOM_Internal_CreateScriptableObject)
-VANTU_INTERNAL_CALL(VantuEngine_ScriptableObject_CreateInstanceFromType, "VantuEngine.ScriptableObject::CreateInstanceFromType", ScriptableObject_CUSTOM_CreateInstanceFromType)
+VANTU_INTERNAL_CALL(VantuEngine_ScriptableObject_Internal_CreateScriptableObject,
+                    "VantuEngine.ScriptableObject::Internal_CreateScriptableObject",
+                    ScriptableObject_CUSTOM_Internal_CreateScriptableObject)
+VANTU_INTERNAL_CALL(VantuEngine_ScriptableObject_CreateInstanceFromType,
+                    "VantuEngine.ScriptableObject::CreateInstanceFromType",
+                    ScriptableObject_CUSTOM_CreateInstanceFromType)

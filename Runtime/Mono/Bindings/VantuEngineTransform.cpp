@@ -148,7 +148,8 @@ VANTU_BINDING Vector3f Transform_CUSTOM_INTERNAL_CALL_InverseTransformDirection(
     return Receiver(self, "InverseTransformDirection").InverseTransformDirection(*direction);
 }
 
-VANTU_BINDING Vector3f Transform_CUSTOM_INTERNAL_CALL_TransformPoint(MonoObject* self, const Vector3f* position)
+VANTU_BINDING Vector3f Transform_CUSTOM_INTERNAL_CALL_TransformPoint(MonoObject* self,
+                                                                     const Vector3f* position)
 {
     return Receiver(self, "TransformPoint").TransformPoint(*position);
 }
@@ -236,7 +237,8 @@ VANTU_BINDING void Transform_CUSTOM_set_hasChanged(MonoObject* self, MonoBoolean
     Receiver(self, "set_hasChanged").SetHasChanged(BindingBool(value));
 }
 
-VANTU_BINDING void Transform_CUSTOM_INTERNAL_CALL_RotateAround(MonoObject* self, const Vector3f* axis, float angle)
+VANTU_BINDING void Transform_CUSTOM_INTERNAL_CALL_RotateAround(MonoObject* self, const Vector3f* axis,
+                                                               float angle)
 {
     Receiver(self, "RotateAround").RotateAround(*axis, angle);
 }
@@ -262,41 +264,96 @@ VANTU_BINDING int32_t Transform_CUSTOM_GetChildCount(MonoObject* self)
 }
 } // namespace
 
-VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_get_position, "VantuEngine.Transform::INTERNAL_get_position", Transform_CUSTOM_INTERNAL_get_position)
-VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_set_position, "VantuEngine.Transform::INTERNAL_set_position", Transform_CUSTOM_INTERNAL_set_position)
-VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_get_localPosition, "VantuEngine.Transform::INTERNAL_get_localPosition", Transform_CUSTOM_INTERNAL_get_localPosition)
-VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_set_localPosition, "VantuEngine.Transform::INTERNAL_set_localPosition", Transform_CUSTOM_INTERNAL_set_localPosition)
-VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_get_localEulerAngles, "VantuEngine.Transform::INTERNAL_get_localEulerAngles", Transform_CUSTOM_INTERNAL_get_localEulerAngles)
-VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_set_localEulerAngles, "VantuEngine.Transform::INTERNAL_set_localEulerAngles", Transform_CUSTOM_INTERNAL_set_localEulerAngles)
-VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_get_rotation, "VantuEngine.Transform::INTERNAL_get_rotation", Transform_CUSTOM_INTERNAL_get_rotation)
-VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_set_rotation, "VantuEngine.Transform::INTERNAL_set_rotation", Transform_CUSTOM_INTERNAL_set_rotation)
-VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_get_localRotation, "VantuEngine.Transform::INTERNAL_get_localRotation", Transform_CUSTOM_INTERNAL_get_localRotation)
-VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_set_localRotation, "VantuEngine.Transform::INTERNAL_set_localRotation", Transform_CUSTOM_INTERNAL_set_localRotation)
-VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_get_localScale, "VantuEngine.Transform::INTERNAL_get_localScale", Transform_CUSTOM_INTERNAL_get_localScale)
-VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_set_localScale, "VantuEngine.Transform::INTERNAL_set_localScale", Transform_CUSTOM_INTERNAL_set_localScale)
-VANTU_INTERNAL_CALL(VantuEngine_Transform_get_parent, "VantuEngine.Transform::get_parent", Transform_CUSTOM_get_parent)
-VANTU_INTERNAL_CALL(VantuEngine_Transform_set_parent, "VantuEngine.Transform::set_parent", Transform_CUSTOM_set_parent)
-VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_get_worldToLocalMatrix, "VantuEngine.Transform::INTERNAL_get_worldToLocalMatrix", Transform_CUSTOM_INTERNAL_get_worldToLocalMatrix)
-VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_get_localToWorldMatrix, "VantuEngine.Transform::INTERNAL_get_localToWorldMatrix", Transform_CUSTOM_INTERNAL_get_localToWorldMatrix)
-VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_CALL_RotateAroundInternal, "VantuEngine.Transform::INTERNAL_CALL_RotateAroundInternal", Transform_CUSTOM_INTERNAL_CALL_RotateAroundInternal)
-VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_CALL_LookAt, "VantuEngine.Transform::INTERNAL_CALL_LookAt", Transform_CUSTOM_INTERNAL_CALL_LookAt)
-VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_CALL_TransformDirection, "VantuEngine.Transform::INTERNAL_CALL_TransformDirection", Transform_CUSTOM_INTERNAL_CALL_TransformDirection)
-VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_CALL_InverseTransformDirection, "VantuEngine.Transform::INTERNAL_CALL_InverseTransformDirection", Transform_CUSTOM_INTERNAL_CALL_InverseTransformDirection)
-VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_CALL_TransformPoint, "VantuEngine.Transform::INTERNAL_CALL_TransformPoint", Transform_CUSTOM_INTERNAL_CALL_TransformPoint)
-VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_CALL_InverseTransformPoint, "VantuEngine.Transform::INTERNAL_CALL_InverseTransformPoint", Transform_CUSTOM_INTERNAL_CALL_InverseTransformPoint)
-VANTU_INTERNAL_CALL(VantuEngine_Transform_get_root, "VantuEngine.Transform::get_root", Transform_CUSTOM_get_root)
-VANTU_INTERNAL_CALL(VantuEngine_Transform_get_childCount, "VantuEngine.Transform::get_childCount", Transform_CUSTOM_get_childCount)
-VANTU_INTERNAL_CALL(VantuEngine_Transform_DetachChildren, "VantuEngine.Transform::DetachChildren", Transform_CUSTOM_DetachChildren)
-VANTU_INTERNAL_CALL(VantuEngine_Transform_SetAsFirstSibling, "VantuEngine.Transform::SetAsFirstSibling", Transform_CUSTOM_SetAsFirstSibling)
-VANTU_INTERNAL_CALL(VantuEngine_Transform_SetAsLastSibling, "VantuEngine.Transform::SetAsLastSibling", Transform_CUSTOM_SetAsLastSibling)
-VANTU_INTERNAL_CALL(VantuEngine_Transform_SetSiblingIndex, "VantuEngine.Transform::SetSiblingIndex", Transform_CUSTOM_SetSiblingIndex)
-VANTU_INTERNAL_CALL(VantuEngine_Transform_GetSiblingIndex, "VantuEngine.Transform::GetSiblingIndex", Transform_CUSTOM_GetSiblingIndex)
+VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_get_position,
+                    "VantuEngine.Transform::INTERNAL_get_position", Transform_CUSTOM_INTERNAL_get_position)
+VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_set_position,
+                    "VantuEngine.Transform::INTERNAL_set_position", Transform_CUSTOM_INTERNAL_set_position)
+VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_get_localPosition,
+                    "VantuEngine.Transform::INTERNAL_get_localPosition",
+                    Transform_CUSTOM_INTERNAL_get_localPosition)
+VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_set_localPosition,
+                    "VantuEngine.Transform::INTERNAL_set_localPosition",
+                    Transform_CUSTOM_INTERNAL_set_localPosition)
+VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_get_localEulerAngles,
+                    "VantuEngine.Transform::INTERNAL_get_localEulerAngles",
+                    Transform_CUSTOM_INTERNAL_get_localEulerAngles)
+VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_set_localEulerAngles,
+                    "VantuEngine.Transform::INTERNAL_set_localEulerAngles",
+                    Transform_CUSTOM_INTERNAL_set_localEulerAngles)
+VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_get_rotation,
+                    "VantuEngine.Transform::INTERNAL_get_rotation", Transform_CUSTOM_INTERNAL_get_rotation)
+VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_set_rotation,
+                    "VantuEngine.Transform::INTERNAL_set_rotation", Transform_CUSTOM_INTERNAL_set_rotation)
+VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_get_localRotation,
+                    "VantuEngine.Transform::INTERNAL_get_localRotation",
+                    Transform_CUSTOM_INTERNAL_get_localRotation)
+VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_set_localRotation,
+                    "VantuEngine.Transform::INTERNAL_set_localRotation",
+                    Transform_CUSTOM_INTERNAL_set_localRotation)
+VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_get_localScale,
+                    "VantuEngine.Transform::INTERNAL_get_localScale",
+                    Transform_CUSTOM_INTERNAL_get_localScale)
+VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_set_localScale,
+                    "VantuEngine.Transform::INTERNAL_set_localScale",
+                    Transform_CUSTOM_INTERNAL_set_localScale)
+VANTU_INTERNAL_CALL(VantuEngine_Transform_get_parent, "VantuEngine.Transform::get_parent",
+                    Transform_CUSTOM_get_parent)
+VANTU_INTERNAL_CALL(VantuEngine_Transform_set_parent, "VantuEngine.Transform::set_parent",
+                    Transform_CUSTOM_set_parent)
+VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_get_worldToLocalMatrix,
+                    "VantuEngine.Transform::INTERNAL_get_worldToLocalMatrix",
+                    Transform_CUSTOM_INTERNAL_get_worldToLocalMatrix)
+VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_get_localToWorldMatrix,
+                    "VantuEngine.Transform::INTERNAL_get_localToWorldMatrix",
+                    Transform_CUSTOM_INTERNAL_get_localToWorldMatrix)
+VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_CALL_RotateAroundInternal,
+                    "VantuEngine.Transform::INTERNAL_CALL_RotateAroundInternal",
+                    Transform_CUSTOM_INTERNAL_CALL_RotateAroundInternal)
+VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_CALL_LookAt, "VantuEngine.Transform::INTERNAL_CALL_LookAt",
+                    Transform_CUSTOM_INTERNAL_CALL_LookAt)
+VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_CALL_TransformDirection,
+                    "VantuEngine.Transform::INTERNAL_CALL_TransformDirection",
+                    Transform_CUSTOM_INTERNAL_CALL_TransformDirection)
+VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_CALL_InverseTransformDirection,
+                    "VantuEngine.Transform::INTERNAL_CALL_InverseTransformDirection",
+                    Transform_CUSTOM_INTERNAL_CALL_InverseTransformDirection)
+VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_CALL_TransformPoint,
+                    "VantuEngine.Transform::INTERNAL_CALL_TransformPoint",
+                    Transform_CUSTOM_INTERNAL_CALL_TransformPoint)
+VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_CALL_InverseTransformPoint,
+                    "VantuEngine.Transform::INTERNAL_CALL_InverseTransformPoint",
+                    Transform_CUSTOM_INTERNAL_CALL_InverseTransformPoint)
+VANTU_INTERNAL_CALL(VantuEngine_Transform_get_root, "VantuEngine.Transform::get_root",
+                    Transform_CUSTOM_get_root)
+VANTU_INTERNAL_CALL(VantuEngine_Transform_get_childCount, "VantuEngine.Transform::get_childCount",
+                    Transform_CUSTOM_get_childCount)
+VANTU_INTERNAL_CALL(VantuEngine_Transform_DetachChildren, "VantuEngine.Transform::DetachChildren",
+                    Transform_CUSTOM_DetachChildren)
+VANTU_INTERNAL_CALL(VantuEngine_Transform_SetAsFirstSibling, "VantuEngine.Transform::SetAsFirstSibling",
+                    Transform_CUSTOM_SetAsFirstSibling)
+VANTU_INTERNAL_CALL(VantuEngine_Transform_SetAsLastSibling, "VantuEngine.Transform::SetAsLastSibling",
+                    Transform_CUSTOM_SetAsLastSibling)
+VANTU_INTERNAL_CALL(VantuEngine_Transform_SetSiblingIndex, "VantuEngine.Transform::SetSiblingIndex",
+                    Transform_CUSTOM_SetSiblingIndex)
+VANTU_INTERNAL_CALL(VantuEngine_Transform_GetSiblingIndex, "VantuEngine.Transform::GetSiblingIndex",
+                    Transform_CUSTOM_GetSiblingIndex)
 VANTU_INTERNAL_CALL(VantuEngine_Transform_Find, "VantuEngine.Transform::Find", Transform_CUSTOM_Find)
-VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_get_lossyScale, "VantuEngine.Transform::INTERNAL_get_lossyScale", Transform_CUSTOM_INTERNAL_get_lossyScale)
-VANTU_INTERNAL_CALL(VantuEngine_Transform_IsChildOf, "VantuEngine.Transform::IsChildOf", Transform_CUSTOM_IsChildOf)
-VANTU_INTERNAL_CALL(VantuEngine_Transform_get_hasChanged, "VantuEngine.Transform::get_hasChanged", Transform_CUSTOM_get_hasChanged)
-VANTU_INTERNAL_CALL(VantuEngine_Transform_set_hasChanged, "VantuEngine.Transform::set_hasChanged", Transform_CUSTOM_set_hasChanged)
-VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_CALL_RotateAround, "VantuEngine.Transform::INTERNAL_CALL_RotateAround", Transform_CUSTOM_INTERNAL_CALL_RotateAround)
-VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_CALL_RotateAroundLocal, "VantuEngine.Transform::INTERNAL_CALL_RotateAroundLocal", Transform_CUSTOM_INTERNAL_CALL_RotateAroundLocal)
-VANTU_INTERNAL_CALL(VantuEngine_Transform_GetChild, "VantuEngine.Transform::GetChild", Transform_CUSTOM_GetChild)
-VANTU_INTERNAL_CALL(VantuEngine_Transform_GetChildCount, "VantuEngine.Transform::GetChildCount", Transform_CUSTOM_GetChildCount)
+VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_get_lossyScale,
+                    "VantuEngine.Transform::INTERNAL_get_lossyScale",
+                    Transform_CUSTOM_INTERNAL_get_lossyScale)
+VANTU_INTERNAL_CALL(VantuEngine_Transform_IsChildOf, "VantuEngine.Transform::IsChildOf",
+                    Transform_CUSTOM_IsChildOf)
+VANTU_INTERNAL_CALL(VantuEngine_Transform_get_hasChanged, "VantuEngine.Transform::get_hasChanged",
+                    Transform_CUSTOM_get_hasChanged)
+VANTU_INTERNAL_CALL(VantuEngine_Transform_set_hasChanged, "VantuEngine.Transform::set_hasChanged",
+                    Transform_CUSTOM_set_hasChanged)
+VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_CALL_RotateAround,
+                    "VantuEngine.Transform::INTERNAL_CALL_RotateAround",
+                    Transform_CUSTOM_INTERNAL_CALL_RotateAround)
+VANTU_INTERNAL_CALL(VantuEngine_Transform_INTERNAL_CALL_RotateAroundLocal,
+                    "VantuEngine.Transform::INTERNAL_CALL_RotateAroundLocal",
+                    Transform_CUSTOM_INTERNAL_CALL_RotateAroundLocal)
+VANTU_INTERNAL_CALL(VantuEngine_Transform_GetChild, "VantuEngine.Transform::GetChild",
+                    Transform_CUSTOM_GetChild)
+VANTU_INTERNAL_CALL(VantuEngine_Transform_GetChildCount, "VantuEngine.Transform::GetChildCount",
+                    Transform_CUSTOM_GetChildCount)

@@ -163,11 +163,25 @@ namespace VantuTests
         public void AddComponentByNameAndItsRefusals()
         {
             GameObject gameObject = new GameObject("Adder");
+            // By name once the script has its asset (made by the first add by type).
+            VantuEngine.Object.DestroyImmediate(gameObject.AddComponent<Receiver>());
             Assert.IsTrue(gameObject.AddComponent("Receiver") is Receiver, "a script by name");
             Assert.IsTrue(gameObject.AddComponent("NoSuchClass") == null, "unknown class");
             Assert.IsTrue(gameObject.AddComponent("VantuEngine.Transform") == null, "a second transform");
             Assert.IsTrue(gameObject.AddComponent((Type)null) == null, "null type");
             Assert.AreEqual(2, gameObject.GetComponents<Component>().Length, "transform and script");
+            DestroyImmediate(gameObject);
+        }
+
+        [Test]
+        public void ScriptAttributesShapeWhatIsAdded()
+        {
+            GameObject gameObject = new GameObject("Attributes");
+            Assert.IsTrue(gameObject.AddComponent<NeedsCounting>() != null, "added");
+            Assert.IsTrue(gameObject.GetComponent<CountingUpdateScript>() != null, "with the component it requires");
+            Assert.IsTrue(gameObject.AddComponent<OnlyOne>() != null, "the first");
+            Assert.IsTrue(gameObject.AddComponent<OnlyOne>() == null, "not a second");
+            Assert.AreEqual(1, gameObject.GetComponents<OnlyOne>().Length, "one");
             DestroyImmediate(gameObject);
         }
 
@@ -255,6 +269,20 @@ namespace VantuTests
             Assert.IsTrue(Scene.Throws(() => script.StartCoroutine((System.Collections.IEnumerator)null))
                               .StartsWith("System.NullReferenceException"), "null routine");
             DestroyImmediate(gameObject);
+        }
+
+        [Test]
+        public void OtherThreadsAreRefused()
+        {
+            Transform transform = new GameObject("MainThreadOnly").transform;
+            string fromThread = null;
+            System.Threading.Thread worker = new System.Threading.Thread(
+                () => fromThread = Scene.Throws(() => { Vector3 p = transform.position; }));
+            worker.Start();
+            worker.Join();
+            Assert.AreEqual("VantuEngine.VantuException:INTERNAL_get_position can only be called from the main thread.",
+                            fromThread, "refused");
+            VantuEngine.Object.DestroyImmediate(transform.gameObject);
         }
 
         private static System.Collections.IEnumerator Steps()

@@ -98,7 +98,7 @@ TEST_F(ContentToolFixture, TheProgramStartsTheEngineAndExitsCleanly)
 
 // The default content holds every global manager that exists with its defaults (the build
 // settings list the one scene, the scripting manager the engine and game assemblies and the
-// game's script), then the first scene with its script component, in exactly the form the dump
+// game's scripts), then the first scene with its script component, in exactly the form the dump
 // prints. Its script component needs the scripting runtime, which the tool hosts as a process.
 TEST_F(ContentToolFixture, DefaultContentBuildsAndHoldsTheManagersDefaults)
 {
@@ -119,7 +119,8 @@ TEST_F(ContentToolFixture, DefaultContentBuildsAndHoldsTheManagersDefaults)
         {"pathID": 5, "class": "PlayerSettings"},
         {"pathID": 6, "class": "BuildSettings", "fields": {"levels": ["Assets/Board.level"]}},
         {"pathID": 7, "class": "QualitySettings"}, {"pathID": 8, "class": "ResourceManager"},
-        {"pathID": 9, "class": "MonoManager", "fields": {"m_Scripts": [{"m_FileID": 0, "m_PathID": 11}],
+        {"pathID": 9, "class": "MonoManager", "fields": {"m_Scripts": [{"m_FileID": 0, "m_PathID": 12},
+            {"m_FileID": 0, "m_PathID": 11}],
             "m_AssemblyNames": ["VantuEngine.dll", "", "Game.dll"]}},
         {"pathID": 10, "class": "MasterServerInterface"}]})");
     std::vector<std::string> errors;
