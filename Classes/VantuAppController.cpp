@@ -55,7 +55,8 @@ int VantuAppController::StartVantu()
         return Fail("gfx device intialization failed");
     if (!PlayerInitEngineGraphics())
         return Fail("gfx intialization failed");
-    LoadFirstLevel();
+    if (!LoadFirstLevel())
+        return Fail("the first level could not be loaded");
     m_Started = true;
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "Platform/UserDefaults/UserDefaults.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -21,6 +23,8 @@ namespace Platform
 namespace
 {
 const char kHeader[] = "VantuUserDefaults 1\n";
+// Far above what a game keeps; a larger file is not read.
+constexpr uint64_t kMaxUserDefaultsFileSize = 16u << 20;
 
 typedef std::variant<std::string, int32_t, float> Value;
 
@@ -41,18 +45,34 @@ Store& GetStore()
 bool ReadFile(const std::string& path, std::string& contents, bool& missing)
 {
     missing = false;
-    FILE* file = fopen(path.c_str(), "rb");
-    if (!file)
+    // Only a regular file of a bounded size is read: a FIFO would block the open or the read,
+    // a device (a link to /dev/zero) would never end. Not blocking on the open lets the check
+    // see what the path is.
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
     {
         missing = errno == ENOENT;
         return false;
     }
+    struct stat status;
+    bool ok = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+              uint64_t(status.st_size) <= kMaxUserDefaultsFileSize;
     char buffer[4096];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof(buffer), file)) > 0)
-        contents.append(buffer, got);
-    bool ok = !ferror(file);
-    fclose(file);
+    while (ok)
+    {
+        const ssize_t got = read(descriptor, buffer, sizeof(buffer));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+        {
+            ok = got == 0;
+            break;
+        }
+        contents.append(buffer, size_t(got));
+        // The file may grow while it is read.
+        ok = contents.size() <= kMaxUserDefaultsFileSize;
+    }
+    close(descriptor);
     return ok;
 }
 

@@ -5,7 +5,8 @@
 // SynchronizeUserDefaults. Keys and string values may hold any bytes. Safe from any thread.
 //
 // The platform layer cannot log: loading and writing answer a status that the caller reports.
-// A file that cannot be read or understood loads as no preferences at all.
+// A file that cannot be read or understood loads as no preferences at all; only a regular
+// file of at most 16 MB is read (anything else at the path is an I/O error).
 #include <cstdint>
 #include <string>
 

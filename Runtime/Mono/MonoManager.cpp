@@ -33,6 +33,16 @@ MonoManager::~MonoManager()
 
 void MonoManager::AwakeAfterLoad(int32_t awakeMode)
 {
+    // One manager owns the loaded assemblies. A second one read from content (another file, or
+    // a level) is refused as any duplicate manager is: reloading from it would replace the
+    // scripts under the running game, and it would reload inside the loading integration.
+    GameManager* current = GlobalManagerTable::GetSlot(kMonoManagerSlot);
+    if (current && current != this)
+    {
+        ReportLogMessage("Multiple managers are loaded of type: MonoManager", 0, "", __LINE__, LogModeError, 0,
+                         0);
+        return;
+    }
     ReloadAssembly();
 }
 

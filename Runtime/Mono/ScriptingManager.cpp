@@ -13,7 +13,10 @@ ScriptingManager::ScriptingManager(MemoryLabel label, IScriptingTypeProvider& pr
 {
     m_TypeRegistry = new ScriptingTypeRegistry(provider);
     m_MethodRegistry = new ScriptingMethodRegistry(*m_MethodFactory, *m_TypeRegistry);
-    GlobalManagerTable::SetSlot(kMonoManagerSlot, this);
+    // The first manager keeps the slot: a duplicate read from content must not take the
+    // loaded assemblies' manager away (its awakening then refuses it).
+    if (!GlobalManagerTable::GetSlot(kMonoManagerSlot))
+        GlobalManagerTable::SetSlot(kMonoManagerSlot, this);
 }
 
 ScriptingManager::~ScriptingManager()

@@ -14,6 +14,7 @@
 #include "Runtime/Player/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Player/Serialize/MemoryCacheReader.h"
 #include "Runtime/Player/Serialize/SerializedDataCopy.h"
+#include "Runtime/Player/Serialize/SerializedFile.h"
 #include "Runtime/Player/Serialize/SerializedFileWriter.h"
 #include "Tools/ContentTool/ContentFormat.h"
 #include "Tools/ContentTool/ContentObject.h"
@@ -37,6 +38,9 @@ class SourceBuild
 
     bool Build(const std::string& text, dynamic_array<uint8_t>& bytes)
     {
+        if (const size_t line = FindJsonNestingBeyond(text, kMaxJsonNesting))
+            return Fail("", "arrays and objects nest deeper than " + std::to_string(kMaxJsonNesting) +
+                                " levels (line " + std::to_string(line) + ")");
         Json source = Json::parse(text, nullptr, false);
         if (source.is_discarded())
             return Fail("", DescribeParseError(text));
@@ -59,6 +63,7 @@ class SourceBuild
                 if (IsScriptAsset((*objects)[i]) == (pass == 0))
                     BuildObject((*objects)[i], std::string(kObjects) + "[" + std::to_string(i) + "]");
         m_Scripts.clear();
+        CheckHierarchy();
         if (m_Failed)
             return false;
         if (!m_Writer.WriteToBytes(bytes))
@@ -116,8 +121,9 @@ class SourceBuild
     {
         const auto found = entry.find(kPathID);
         if (found == entry.end() || !found->is_number_integer() || found->get<int64_t>() < 1 ||
-            found->get<int64_t>() > INT32_MAX)
-            return Fail(path + "." + kPathID, "expected a path ID from 1 to 2147483647");
+            found->get<int64_t>() > SerializedFile::kMaxPathID)
+            return Fail(path + "." + kPathID,
+                        "expected a path ID from 1 to " + std::to_string(SerializedFile::kMaxPathID));
         pathID = int32_t(found->get<int64_t>());
         if (!m_PathIDs.insert(pathID).second)
             return Fail(path + "." + kPathID, "path ID " + std::to_string(pathID) + " is given twice");
@@ -170,6 +176,8 @@ class SourceBuild
             return;
         }
 
+        if (Object::IsDerivedFrom(classID, ClassID_Transform))
+            RecordHierarchyLinks(pathID, sourceFields, path);
         auto object = std::make_unique<ContentObject>(classID);
         if (!object->Get())
         {
@@ -220,6 +228,12 @@ class SourceBuild
         if (!fileID.is_number_integer() || !pathID.is_number_integer())
             return Fail(path + "." + kFields + ".m_Script",
                         "expected {\"m_FileID\": ..., \"m_PathID\": ...}");
+        // The layout comes from the script asset, which only this file's build holds: a script
+        // of another file would leave the managed fields out, and the player, which knows the
+        // script, would then find the component's data too short.
+        if (fileID.get<int64_t>() != 0 && pathID.get<int64_t>() != 0)
+            return Fail(path + "." + kFields + ".m_Script",
+                        "the script asset of a script component must be in the same file as the component");
         const int32_t instanceID =
             m_References->FileReferenceToInstanceID(fileID.get<int32_t>(), pathID.get<int32_t>());
         static_cast<MonoBehaviour*>(object.Get())->SetScript(instanceID);
@@ -303,6 +317,63 @@ class SourceBuild
                         (value ? value->dump() : std::string("nothing")) + ")");
     }
 
+    // The links of a transform inside this file (file ID 0); links to other files cannot
+    // be followed here.
+    void RecordHierarchyLinks(int32_t pathID, const Json& fields, const std::string& path)
+    {
+        HierarchyLinks& links = m_Hierarchy[pathID];
+        links.path = path + "." + kFields;
+        auto localPathID = [](const Json& reference) -> int32_t
+        {
+            if (!reference.is_object() || reference.value("m_FileID", Json()) != 0)
+                return 0;
+            const Json target = reference.value("m_PathID", Json());
+            return target.is_number_integer() ? target.get<int32_t>() : 0;
+        };
+        const auto father = fields.find("m_Father");
+        if (father != fields.end())
+            links.father = localPathID(*father);
+        const auto children = fields.find("m_Children");
+        if (children != fields.end() && children->is_array())
+            for (const Json& child : *children)
+                links.children.push_back(localPathID(child));
+    }
+
+    // The player repairs these on load, but a builder that writes them is wrong: a transform
+    // listed among its own children or under one of its descendants, and parents that form
+    // a loop.
+    void CheckHierarchy()
+    {
+        for (const auto& [pathID, links] : m_Hierarchy)
+        {
+            // The chain above: a loop is reported once, by its smallest member.
+            std::set<int32_t> ancestors;
+            bool loop = false;
+            for (int32_t walk = pathID; walk != 0;)
+            {
+                if (!ancestors.insert(walk).second)
+                {
+                    loop = true;
+                    break;
+                }
+                const auto found = m_Hierarchy.find(walk);
+                walk = found == m_Hierarchy.end() ? 0 : found->second.father;
+            }
+            if (loop && pathID == *ancestors.begin())
+                Fail(links.path + ".m_Father", "the parents of path ID " + std::to_string(pathID) + " form a loop");
+            for (size_t i = 0; i < links.children.size(); ++i)
+            {
+                const int32_t child = links.children[i];
+                if (child == 0 || !ancestors.count(child))
+                    continue;
+                Fail(links.path + ".m_Children[" + std::to_string(i) + "]",
+                     child == pathID ? std::string("a transform cannot be its own child")
+                                     : "path ID " + std::to_string(child) + " is a parent of this transform");
+            }
+        }
+        m_Hierarchy.clear();
+    }
+
     bool FailAll(const FieldErrors& errors, const char* summary)
     {
         for (const std::string& message : errors.messages)
@@ -327,6 +398,13 @@ class SourceBuild
     std::set<int32_t> m_PathIDs;
     ReferenceTable* m_References = nullptr;
     std::map<int32_t, std::unique_ptr<ContentObject>> m_Scripts;
+    struct HierarchyLinks
+    {
+        std::string path;
+        int32_t father = 0;
+        std::vector<int32_t> children;
+    };
+    std::map<int32_t, HierarchyLinks> m_Hierarchy;
     bool m_Failed = false;
 };
 

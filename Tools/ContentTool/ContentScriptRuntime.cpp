@@ -26,7 +26,7 @@ MonoManager* g_Manager = nullptr;
 std::vector<std::string> AssemblyNamesInSource(const fs::path& path)
 {
     std::string text;
-    if (!ReadWholeFile(text, path.string()))
+    if (!ReadWholeFile(text, path.string()) || FindJsonNestingBeyond(text, kMaxJsonNesting) != 0)
         return {};
     const Json source = Json::parse(text, nullptr, false);
     const auto objects = source.is_object() ? source.find(ContentFormat::kObjects) : source.end();

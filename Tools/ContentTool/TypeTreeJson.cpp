@@ -715,3 +715,34 @@ bool FindFirstDifference(const Json& a, const Json& b, const std::string& path, 
     valueInB = &b;
     return true;
 }
+
+size_t FindJsonNestingBeyond(const std::string& text, size_t limit)
+{
+    size_t depth = 0, line = 1;
+    bool inString = false, escaped = false;
+    for (const char c : text)
+    {
+        if (c == '\n')
+            ++line;
+        if (inString)
+        {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"')
+            inString = true;
+        else if (c == '[' || c == '{')
+        {
+            if (++depth > limit)
+                return line;
+        }
+        else if ((c == ']' || c == '}') && depth > 0)
+            --depth;
+    }
+    return 0;
+}

@@ -19,6 +19,14 @@ class TypeTree;
 
 typedef nlohmann::ordered_json Json;
 
+// Deepest nesting of arrays and objects a source may have. The parser, the merge over the
+// defaults and the writer all walk a value recursively; the deepest type tree is far shallower.
+constexpr size_t kMaxJsonNesting = 256;
+
+// The 1-based line where the text's nesting of arrays and objects first exceeds the limit;
+// 0 when it never does. Brackets inside strings do not count.
+size_t FindJsonNestingBeyond(const std::string& text, size_t limit);
+
 // Problems found while reading or writing one object, each with the JSON path of its field.
 struct FieldErrors
 {

@@ -150,21 +150,61 @@ bool PackWebFile(const std::vector<WebFilePackEntry>& files, const WebFilePackOp
     return true;
 }
 
+namespace
+{
+// Whether two paths name the same file (also through links or another spelling).
+bool SameFile(const std::string& a, const std::string& b)
+{
+    std::error_code error;
+    if (std::filesystem::equivalent(a, b, error) && !error)
+        return true;
+    const std::filesystem::path first = std::filesystem::weakly_canonical(a, error);
+    if (error)
+        return false;
+    const std::filesystem::path second = std::filesystem::weakly_canonical(b, error);
+    return !error && first == second;
+}
+
+bool ReadInputFile(const std::string& path, std::vector<uint8_t>& bytes, std::vector<std::string>& errors)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+    {
+        errors.push_back("cannot read " + path + ": not a regular file");
+        return false;
+    }
+    std::ifstream input(path, std::ios::binary);
+    if (!input)
+    {
+        errors.push_back("cannot read " + path);
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>());
+    if (input.bad())
+    {
+        errors.push_back("cannot read " + path);
+        return false;
+    }
+    return true;
+}
+} // namespace
+
 bool PackWebFileFromPaths(const std::vector<std::string>& paths, const WebFilePackOptions& options,
                           const std::string& outPath, std::vector<std::string>& errors)
 {
     std::vector<WebFilePackEntry> files;
     for (const std::string& path : paths)
     {
-        std::ifstream input(path, std::ios::binary);
-        if (!input)
+        // Writing the output would destroy the input before anything is packed.
+        if (SameFile(path, outPath))
         {
-            errors.push_back("cannot read " + path);
+            errors.push_back("the output " + outPath + " is also an input");
             return false;
         }
         WebFilePackEntry entry;
         entry.name = std::filesystem::path(path).filename().string();
-        entry.bytes.assign(std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>());
+        if (!ReadInputFile(path, entry.bytes, errors))
+            return false;
         files.push_back(std::move(entry));
     }
     std::vector<uint8_t> bytes;

@@ -7,10 +7,12 @@
 #include "Runtime/Core/Objects/ComponentAddition.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
+#include "Runtime/Core/Objects/ObjectCloning.h"
 #include "Runtime/Core/Objects/ObjectDestruction.h"
 #include "Runtime/Core/Objects/ScriptingHostInterface.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Player/Serialize/BinaryCloneStream.h"
 #include "Runtime/Player/Serialize/SerializedDataCopy.h"
 
 namespace
@@ -439,4 +441,29 @@ TEST_F(MonoBehaviourTests, ManagedFieldsAreSerializedWithTheComponent)
     EXPECT_EQ(readSpeed, 2.5f);
     ASSERT_NE(readLabel, nullptr);
     EXPECT_EQ(ScriptingStringToUTF8(readLabel), "board");
+}
+
+// A clone of a script component goes through the component's own transfers, managed fields
+// included, and lands on a copy of its game object.
+TEST_F(MonoBehaviourTests, AClonedScriptComponentKeepsItsManagedFields)
+{
+    const ObjectCloneStreamFactory previous = GetObjectCloneStreamFactory();
+    InstallBinaryCloneStream();
+    GameObject* gameObject = NewGameObject("Fields");
+    MonoBehaviour* source = LoadScript(gameObject, "FieldScript", true);
+    ASSERT_NE(source->GetInstance(), nullptr);
+    MonoClass* klass = GetFixtureClass("FieldScript");
+    int32_t count = 42;
+    mono_field_set_value(source->GetInstance(), mono_class_get_field_from_name(klass, "count"), &count);
+
+    MonoBehaviour* copy = static_cast<MonoBehaviour*>(DuplicateObject(source));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy->GetGameObject(), nullptr);
+    EXPECT_NE(copy->GetGameObject(), gameObject);
+    ASSERT_NE(copy->GetInstance(), nullptr);
+    int32_t copiedCount = 0;
+    mono_field_get_value(copy->GetInstance(), mono_class_get_field_from_name(klass, "count"), &copiedCount);
+    EXPECT_EQ(copiedCount, 42);
+    DestroyGameObjectHierarchy(*copy->GetGameObject());
+    SetObjectCloneStreamFactory(previous);
 }

@@ -68,12 +68,34 @@ void ObjectAwakeQueue::RegisterObjects()
     UnlockObjectRegistry();
 }
 
+void ObjectAwakeQueue::CheckAll()
+{
+    // Repairs of one object (a transform's child list, a parent cycle) must be in place before
+    // any object of the set awakes: an awakening walks the hierarchy it links into.
+    for (int bucket = 0; bucket < kBucketCount; ++bucket)
+    {
+        dynamic_array<AwakeQueueEntry>& entries = m_Buckets[bucket];
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (Object* object = ResolveInstanceID(entries[i].instanceID))
+                object->CheckConsistency();
+        m_CheckedCount[bucket] = entries.size();
+    }
+}
+
 void ObjectAwakeQueue::AwakeEntries(int bucket, int32_t awakeMode)
 {
     dynamic_array<AwakeQueueEntry>& entries = m_Buckets[bucket];
     for (size_t i = 0; i < entries.size(); ++i)
-        if (Object* object = ResolveInstanceID(entries[i].instanceID))
+    {
+        Object* object = ResolveInstanceID(entries[i].instanceID);
+        if (!object)
+            continue;
+        if (i < m_CheckedCount[bucket])
+            object->AwakeAfterLoad(awakeMode);
+        else
             AwakeFromLoadObject(*object, awakeMode);
+    }
+    m_CheckedCount[bucket] = 0;
 }
 
 void ObjectAwakeQueue::AwakeBucket(int bucket, int32_t awakeMode)
@@ -86,6 +108,7 @@ void ObjectAwakeQueue::AwakeBucket(int bucket, int32_t awakeMode)
 
 void ObjectAwakeQueue::AwakeFromLoad(int32_t awakeMode)
 {
+    CheckAll();
     for (int bucket = 0; bucket < kBucketCount; ++bucket)
         AwakeBucket(bucket, awakeMode);
 }
@@ -98,6 +121,7 @@ void ObjectAwakeQueue::AwakeInScriptOrder(int32_t awakeMode)
         int32_t order;
         AwakeQueueEntry entry;
     };
+    CheckAll();
     dynamic_array<AwakeQueueEntry>& scripts = m_Buckets[kScriptsBucket];
     dynamic_array<Keyed> keyed(kMemTempAlloc);
     keyed.reserve(scripts.size());
@@ -116,6 +140,7 @@ void ObjectAwakeQueue::AwakeInScriptOrder(int32_t awakeMode)
 void ObjectAwakeQueue::ClearBucket(int bucket)
 {
     m_Buckets[bucket].clear_dealloc();
+    m_CheckedCount[bucket] = 0;
 }
 
 void ObjectAwakeQueue::Clear()

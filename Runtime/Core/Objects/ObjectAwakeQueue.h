@@ -65,8 +65,13 @@ class ObjectAwakeQueue
     // Entries go through their instance ID, so an object destroyed since it was added is
     // skipped. An awakening may add entries: the length is read again at every step.
     void AwakeEntries(int bucket, int32_t awakeMode);
+    // The consistency check of every queued object, before the first awakening.
+    void CheckAll();
 
     dynamic_array<AwakeQueueEntry> m_Buckets[kBucketCount];
+    // Leading entries of each bucket already checked by CheckAll (sorting keeps them leading:
+    // nothing is added between the check and the awakening).
+    size_t m_CheckedCount[kBucketCount] = {};
 };
 
 void AwakeFromLoadObject(Object& object, int32_t awakeMode);

@@ -13,6 +13,8 @@
 
 namespace
 {
+ObjectCloneStreamFactory g_CloneStreamFactory = nullptr;
+
 bool EntryLess(const DuplicateIDTable::Entry& entry, int32_t source)
 {
     return entry.source < source;
@@ -179,19 +181,36 @@ void GatherDuplicateSet(Object& source, DuplicateIDTable& table)
         table.Insert(source.GetInstanceID(), copy->GetInstanceID());
 }
 
+void SetObjectCloneStreamFactory(ObjectCloneStreamFactory factory)
+{
+    g_CloneStreamFactory = factory;
+}
+
+ObjectCloneStreamFactory GetObjectCloneStreamFactory()
+{
+    return g_CloneStreamFactory;
+}
+
 Object* CopyObjectsThroughStream(Object& source, DuplicateIDTable& table)
 {
-    RegisterCoreClassCopyFunctions();
     GatherDuplicateSet(source, table);
-    ObjectCopyStream stream(kMemTempAlloc);
     RemapFunctorTempRemapTable remap(table);
+    ObjectCloneStream* cloneStream = g_CloneStreamFactory ? g_CloneStreamFactory() : nullptr;
+    if (!cloneStream)
+        RegisterCoreClassCopyFunctions();
+    ObjectCopyStream stream(kMemTempAlloc);
     for (const DuplicateIDTable::Entry& entry : table.GetEntries())
     {
         Object* original = ResolveInstanceID(entry.source);
         Object* copy = ResolveInstanceID(entry.copy);
-        if (original && copy)
+        if (!original || !copy)
+            continue;
+        if (cloneStream)
+            cloneStream->CopyObject(*original, *copy, remap);
+        else
             CopyOneObject(*original, *copy, stream, remap);
     }
+    delete cloneStream;
     return ResolveCopy(table, source.GetInstanceID());
 }
 

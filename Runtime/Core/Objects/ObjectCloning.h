@@ -48,6 +48,20 @@ class RemapFunctorTempRemapTable : public GenerateIDFunctor
     const DuplicateIDTable& m_Table;
 };
 
+// Copies one object's serialized state into its blank copy and redirects the copy's references
+// through the functor, with the class's own transfer functions. The serialization layer, above
+// the object model, installs the stream at start-up; one stream serves every object of a copy.
+// Without one installed, the object model's own copy table serves (its core classes only).
+class ObjectCloneStream
+{
+  public:
+    virtual ~ObjectCloneStream() = default;
+    virtual void CopyObject(Object& source, Object& copy, GenerateIDFunctor& remap) = 0;
+};
+typedef ObjectCloneStream* (*ObjectCloneStreamFactory)();
+void SetObjectCloneStreamFactory(ObjectCloneStreamFactory factory);
+ObjectCloneStreamFactory GetObjectCloneStreamFactory();
+
 // The top copy (the copy of the source itself), named "<name>(Clone)"; null for null.
 Object* DuplicateObject(Object* source);
 // The same, with the root copy's transform placed at the world position, then rotation,

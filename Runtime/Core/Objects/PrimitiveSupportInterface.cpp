@@ -11,10 +11,8 @@ PrimitiveSupportInterface* g_Support = nullptr;
 
 void PrimitiveSupportInterface::AddPrimitiveComponent(Vantu::GameObject& gameObject, const char* className)
 {
-    // Classes that are not built yet are left out without a message: the primitive simply
-    // comes out without them.
-    if (Object::StringToClassID(className) == -1)
-        return;
+    // A class this build lacks is reported by the addition and left out: the primitive comes
+    // out without it.
     AddComponentsByName(gameObject, className, nullptr);
 }
 

@@ -861,6 +861,16 @@ void Transform::RepairChildList()
             m_Children.erase(m_Children.begin() + i);
             continue;
         }
+        if (IsSelfOrAncestor(child))
+        {
+            // Loaded data can list a transform under itself or under one of its descendants;
+            // every walk down the hierarchy would then go round for ever.
+            ErrorStringObject("CheckConsistency: Transform child is the transform itself or one of its parents; "
+                              "removed from the child list",
+                              child->GetInstanceID());
+            m_Children.erase(m_Children.begin() + i);
+            continue;
+        }
         Transform* childParent = child->GetParent();
         if (childParent && childParent != this)
         {
@@ -886,6 +896,15 @@ void Transform::RepairChildList()
                               child->GetInstanceID());
         ++i;
     }
+}
+
+bool Transform::IsSelfOrAncestor(const Transform* candidate)
+{
+    // The parent chain is free of cycles here: the consistency check breaks them first.
+    for (Transform* walk = this; walk; walk = walk->GetParent())
+        if (walk == candidate)
+            return true;
+    return false;
 }
 
 void Transform::CheckConsistency()

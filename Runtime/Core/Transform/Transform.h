@@ -158,6 +158,8 @@ class Transform : public Vantu::Component
     bool RemoveFromParentList();
     void RepairChildList();
     void BreakParentCycle();
+    // Whether the candidate is this transform or one of its parents.
+    bool IsSelfOrAncestor(const Transform* candidate);
     Transform* FindChildByPathImpl(const char* path, size_t length);
 
     Quaternionf m_LocalRotation;

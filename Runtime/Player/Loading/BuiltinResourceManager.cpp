@@ -168,4 +168,8 @@ void InitializeBuiltinResources()
     for (const BuiltinAsset& asset : kBuiltinAssets)
         manager.RegisterBuiltinResource(asset.localFileID, asset.name, asset.className);
     manager.SortEntries();
+    // Resources load on first use; opening the file now reports a damaged one at start-up
+    // (a missing file stays silent: the resources are then simply not there).
+    GetPersistentManagerInterface().GetClassIDForPath(manager.GetResourcePath().c_str(),
+                                                      kBuiltinAssets[0].localFileID);
 }

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Objects/ClassIDs.h"
 #include "Runtime/Core/Objects/InstanceIDResolution.h"
 #include "Runtime/Core/Objects/Object.h"
+#include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Core/Utilities/UnloadUnusedAssetsInterface.h"
 #include "Runtime/Player/Loading/LevelActivation.h"
 #include "Runtime/Player/Loading/PreloadData.h"
@@ -75,13 +76,23 @@ void PreloadLevelOperation::Perform()
         return;
     }
 
-    if (!m_SharedAssetsPath.empty())
-        manager.LoadWholeFileThreaded(m_SharedAssetsPath, nullptr, nullptr, -1, false, nullptr);
+    // A file that does not load is a failed load, not an empty level.
+    if (!m_SharedAssetsPath.empty() &&
+        manager.LoadWholeFileThreaded(m_SharedAssetsPath, nullptr, nullptr, -1, false, nullptr) != 0)
+    {
+        ErrorString(("The shared assets '" + m_SharedAssetsPath + "' of the level '" + m_LevelPath +
+                     "' could not be loaded.")
+                        .c_str());
+        m_Failed = true;
+    }
     manager.WaitForIntegration();
     manager.Lock();
-    if (!chosen.empty())
-        manager.LoadWholeFileThreaded(m_LevelPath, chosen.data(), nullptr, int(chosen.size()), true,
-                                      &progress);
+    if (!chosen.empty() && manager.LoadWholeFileThreaded(m_LevelPath, chosen.data(), nullptr, int(chosen.size()),
+                                                         true, &progress) != 0)
+    {
+        ErrorString(("The level '" + m_LevelPath + "' could not be loaded.").c_str());
+        m_Failed = true;
+    }
     manager.MoveQueueTo(m_AwakeQueue);
     manager.Unlock();
     m_Progress = kLoadedProgress;

@@ -2,6 +2,7 @@
 // The loading operations of the preload manager: a level (or only a shared-assets preload)
 // read on the loading thread and activated on the main thread, and the unloading of unused
 // assets, which runs on the main thread in queue order with the loads.
+#include <atomic>
 #include <string>
 
 #include "Runtime/Core/Objects/ObjectAwakeQueue.h"
@@ -35,11 +36,16 @@ class PreloadLevelOperation : public PreloadManagerOperation
     int32_t m_Mode = kLoadLevel;
     bool m_MustCompleteNextFrame = false;
 
+    // Whether the shared assets or the level file could not be loaded (each reported).
+    // Written on the loading thread before the operation is done.
+    bool HasFailed() const { return m_Failed; }
+
   private:
     void CollectPreloadIDs();
     void ChooseLevelObjects(dynamic_array<int32_t>& pathIDs);
 
     bool m_ActivationAllowed = true;
+    std::atomic<bool> m_Failed{false};
     dynamic_array<int32_t> m_PreloadIDs;
     ObjectAwakeQueue m_AwakeQueue;
 };

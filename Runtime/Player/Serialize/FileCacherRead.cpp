@@ -39,12 +39,27 @@ uint32_t FileCacherRead::BlockLength(int32_t blockIndex) const
     return uint32_t(std::min<uint64_t>(m_BlockSize, m_FileSize - start));
 }
 
-void FileCacherRead::ReadFromFile(void* buffer, uint64_t position, uint32_t size)
+uint32_t FileCacherRead::ReadFromFile(void* buffer, uint64_t position, uint32_t size)
 {
     // The engine file object seeks with 32-bit signed positions.
-    if (!m_File.IsOpen() || position > uint64_t(INT32_MAX))
-        return;
-    m_File.Read(int32_t(position), buffer, size);
+    size_t count = 0;
+    if (m_File.IsOpen() && position <= uint64_t(INT32_MAX))
+        count = std::min<size_t>(m_File.Read(int32_t(position), buffer, size), size);
+    if (count < size)
+    {
+        // Never hand the parser bytes the file did not give: the rest reads as zeros, and the
+        // file is reported once (a file that did not open was reported when it was opened).
+        memset(static_cast<uint8_t*>(buffer) + count, 0, size - count);
+        if (m_File.IsOpen() && !m_ReportedShortRead)
+        {
+            m_ReportedShortRead = true;
+            std::string message = FormatString(
+                "The file '%s' is corrupted! Remove it and launch vantu again!\n[Read %zu of %u bytes at %llu]",
+                m_Path.c_str(), count, size, (unsigned long long)position);
+            ReportLogMessage(message.c_str(), 0, "", __LINE__, 17, 0, 0);
+        }
+    }
+    return uint32_t(count);
 }
 
 void FileCacherRead::AcquireBlock(int32_t blockIndex, uint8_t*& begin, uint8_t*& end)
@@ -63,7 +78,14 @@ void FileCacherRead::AcquireBlock(int32_t blockIndex, uint8_t*& begin, uint8_t*&
         }
         const uint32_t count = BlockLength(blockIndex);
         if (count >= 1)
-            ReadFromFile(data, uint64_t(uint32_t(blockIndex)) * m_BlockSize, count);
+        {
+            const uint64_t start = uint64_t(uint32_t(blockIndex)) * m_BlockSize;
+            const uint32_t got = ReadFromFile(data, start, count);
+            // The file is shorter than it was when opened: from now on it ends where the read
+            // stopped, so readers see the end and report positions past it.
+            if (got < count)
+                m_FileSize = uint32_t(start + got);
+        }
         found = m_Blocks.emplace(blockIndex, CachedBlock{data, blockIndex, 0, 0}).first;
     }
     CachedBlock& block = found->second;

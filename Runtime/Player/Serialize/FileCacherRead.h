@@ -38,13 +38,15 @@ class FileCacherRead : public CacheReaderBase
     bool EvictBlock();
     // Bytes of the file that block i holds.
     uint32_t BlockLength(int32_t blockIndex) const;
-    void ReadFromFile(void* buffer, uint64_t position, uint32_t size);
+    // Bytes read; the rest of the buffer is zeroed and a short read reported.
+    uint32_t ReadFromFile(void* buffer, uint64_t position, uint32_t size);
 
     std::map<int32_t, CachedBlock> m_Blocks;
     uint32_t m_BlockSize;
     uint32_t m_BlockLimit;
     uint32_t m_FileSize;
     uint32_t m_UseCounter = 0;
+    bool m_ReportedShortRead = false;
     std::string m_Path;
     File m_File;
 };

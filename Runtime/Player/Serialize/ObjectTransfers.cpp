@@ -1,5 +1,7 @@
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 
+#include "Runtime/Player/Serialize/BinaryCloneStream.h"
+
 #include "Runtime/Core/Behaviours/Behaviour.h"
 #include "Runtime/Core/Behaviours/DelayedCallManager.h"
 #include "Runtime/Core/Input/InputManager.h"
@@ -40,4 +42,6 @@ void RegisterCoreClassTransfers()
     RegisterObjectTransfers<ResourceManager>();
     RegisterObjectTransfers<MasterServerInterface>();
     RegisterObjectTransfers<AssetBundle>();
+    // Cloning copies through these transfers from now on.
+    InstallBinaryCloneStream();
 }

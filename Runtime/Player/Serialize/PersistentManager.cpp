@@ -174,6 +174,15 @@ SerializedFile* PersistentManager::OpenFile(int32_t fileIndex)
     if (!file->OpenFromDisk(resolved, slot.images, kDiskBlockSize, m_BlockLimit, options, 0))
     {
         CloseFileSlot(fileIndex);
+        // The header checks themselves are silent; a file that is there but does not open
+        // must not look like an empty one. Reported once: it is asked for again on every load.
+        if (!m_Files[fileIndex].openFailureReported)
+        {
+            m_Files[fileIndex].openFailureReported = true;
+            ReportError(("The file '" + resolved +
+                         "' could not be opened: it is truncated, damaged or not a serialized file.")
+                            .c_str());
+        }
         return nullptr;
     }
     RegisterFileReferences(fileIndex);
@@ -269,13 +278,17 @@ void PersistentManager::CloseFile(const std::string& path)
 void PersistentManager::CloseUnusedFiles()
 {
     MutexLock lock(m_MainMutex);
-    int closed = 0, kept = 0;
+    int closed = 0, kept = 0, dirty = 0;
     for (size_t i = 0; i < m_Files.size(); ++i)
     {
         SerializedFile* file = m_Files[i].file;
         if (!file)
             continue;
-        if (file->IsFromMemory())
+        // A dirty file holds destroyed marks that exist only in memory: reopening it from disk
+        // would bring the destroyed objects back.
+        if (file->IsDirty())
+            ++dirty;
+        if (file->IsFromMemory() || file->IsDirty())
         {
             ++kept;
             continue;
@@ -287,7 +300,7 @@ void PersistentManager::CloseUnusedFiles()
     }
     PrintConsole("Unloading %d Unused Serialized files (Serialized files now loaded: %d / Dirty serialized "
                  "files: %d)\n",
-                 closed, kept, 0);
+                 closed, kept, dirty);
 }
 
 bool PersistentManager::IsMemoryFile(const std::string& path)
@@ -609,7 +622,7 @@ int PersistentManager::LoadWholeFileThreaded(const std::string& path, const int3
             highestPathID = std::max(highestPathID, pathIDs[i]);
         const int64_t begin = int64_t(m_Remapper.GetHighestID()) + 2;
         const int64_t end = begin + 2 * int64_t(highestPathID);
-        if (end > INT32_MAX)
+        if (highestPathID > SerializedFile::kMaxPathID || end > INT32_MAX)
         {
             ReportError(("Can't load " + path + ": its path IDs leave no room for instance IDs").c_str());
             return 1;

@@ -145,6 +145,7 @@ class PersistentManager : public PersistentManagerInterface
         SerializedFile* file = nullptr;
         // Owned with the file and freed when it closes: readers copy out of them.
         ResourceImage* images[kResourceImageCount] = {nullptr, nullptr, nullptr};
+        bool openFailureReported = false;
     };
     typedef std::pair<const int32_t, QueuedObject*> QueueIndexEntry;
     typedef std::map<int32_t, QueuedObject*, std::less<int32_t>, PoolNodeAllocator<QueueIndexEntry>>

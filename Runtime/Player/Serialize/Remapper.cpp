@@ -40,7 +40,7 @@ bool Remapper::Lookup(int32_t instanceID, ObjectLocation& location) const
 {
     if (IsInPreallocatedRange(instanceID))
     {
-        location = ObjectLocation{m_RangeFile, (instanceID - m_RangeBegin) / 2};
+        location = ObjectLocation{m_RangeFile, int32_t((int64_t(instanceID) - m_RangeBegin) / 2)};
         return true;
     }
     IDToLocation::const_iterator found = m_IDToLocation.find(instanceID);
@@ -58,10 +58,22 @@ int32_t Remapper::GetOrAssign(const ObjectLocation& location)
     if (location.serializedFileIndex == -1)
         return 0;
     if (m_RangeFile != -1 && location.serializedFileIndex == m_RangeFile)
-        return m_RangeBegin + 2 * location.pathID;
+    {
+        // Only path IDs inside the range have an ID there; any other path ID of the file gets an
+        // ordinary ID past the range, so it is never handed to a later file's object too.
+        const int64_t id = int64_t(m_RangeBegin) + 2 * int64_t(location.pathID);
+        if (location.pathID >= 0 && id <= int64_t(m_RangeEnd))
+            return int32_t(id);
+    }
     std::pair<LocationToID::iterator, bool> inserted = m_LocationToID.insert(LocationEntry(location, 0));
     if (inserted.second)
     {
+        if (m_HighestID > INT32_MAX - 2)
+        {
+            m_LocationToID.erase(inserted.first);
+            ReportLogMessage("No instance IDs are left for persistent objects", 0, "", __LINE__, LogModeError, 0, 0);
+            return 0;
+        }
         m_HighestID += 2;
         inserted.first->second = m_HighestID;
         m_IDToLocation.insert(IDEntry(m_HighestID, location));

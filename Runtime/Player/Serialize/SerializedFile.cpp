@@ -382,14 +382,34 @@ int32_t SerializedFile::GetClassID(int32_t pathID) const
 
 void SerializedFile::GetAllPathIDs(dynamic_array<int32_t>& pathIDs) const
 {
+    // An object of a class this build lacks is left out, but never silently: whatever
+    // depended on it (a game object's script) will be missing. Reported once per open file,
+    // the first few objects by name.
+    constexpr int kReportedObjects = 8;
+    int unknown = 0;
     for (const ObjectTableEntry& entry : m_Objects)
     {
         if (entry.destroyed != 0)
             continue;
         const ClassRecord* record = Object::LookupClassInfo(entry.classID);
         if (record && record->factory)
+        {
             pathIDs.push_back(entry.pathID);
+            continue;
+        }
+        if (m_ReportedUnknownClasses)
+            continue;
+        if (++unknown <= kReportedObjects)
+            ReportError(FormatString("The file '%s' holds an object (path ID %d) of class ID %d, which this "
+                                     "build cannot produce; it is not loaded.",
+                                     m_Source ? m_Source->GetSourceName().c_str() : "", int(entry.pathID),
+                                     int(entry.classID)));
     }
+    if (unknown > kReportedObjects)
+        ReportError(FormatString("The file '%s' holds %d more objects of classes this build cannot produce.",
+                                 m_Source ? m_Source->GetSourceName().c_str() : "", unknown - kReportedObjects));
+    if (unknown > 0)
+        m_ReportedUnknownClasses = true;
 }
 
 int32_t SerializedFile::GetHighestPathID() const

@@ -68,6 +68,10 @@ class SerializedFile
     };
 
     static constexpr int32_t kHeaderSize = 20;
+    // The largest path ID a level may hold: a level's objects get instance IDs up to twice
+    // their highest path ID past the highest ID so far, and many levels must fit in 31 bits.
+    // The content builder refuses larger ones.
+    static constexpr int32_t kMaxPathID = (1 << 24) - 1;
     static constexpr int32_t kCurrentFormatVersion = 9;
     static constexpr int32_t kTargetPlatform = 9;
 
@@ -131,6 +135,7 @@ class SerializedFile
     dynamic_array<ObjectTableEntry> m_Objects;
     uint8_t m_ByteOrder = 0;
     bool m_Dirty = false;
+    mutable bool m_ReportedUnknownClasses = false;
     bool m_FromMemory = false;
     uint32_t m_Options = 0;
     int32_t m_TargetPlatform = -2;

@@ -50,15 +50,11 @@ void InitializePlayerSettingsClass()
     SetColorSpaceQuery(&ActiveColorSpaceOfSettings);
 }
 
-// Runs when the engine's graphics are initialised.
 void PostInitializePlayerSettingsClass()
 {
     // Content written before the web screen size fields were renamed.
     RegisterFieldRename("PlayerSettings", "defaultWebScreenWidth", "defaultScreenWidthWeb");
     RegisterFieldRename("PlayerSettings", "defaultWebScreenHeight", "defaultScreenHeightWeb");
-    // The device exists now, so the default cursor can be shown.
-    if (PlayerSettings* settings = GetPlayerSettingsPtr())
-        settings->InstallDefaultCursor();
 }
 
 void CleanupPlayerSettingsClass()
@@ -136,6 +132,14 @@ void PlayerSettings::InstallDefaultCursor() const
     CursorRecord& record = CursorRecordForWriting();
     record.textureInstanceID = defaultCursor.instanceID;
     record.hotspot = cursorHotspot;
+}
+
+void InitializePlayerSettingsGraphics()
+{
+    // Called once the device exists and the settings are loaded: the class initialisation
+    // runs before either, so the default cursor cannot be installed there.
+    if (PlayerSettings* settings = GetPlayerSettingsPtr())
+        settings->InstallDefaultCursor();
 }
 
 PlayerSettings* GetPlayerSettingsPtr()

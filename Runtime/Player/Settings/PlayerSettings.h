@@ -175,6 +175,9 @@ PlayerSettings* GetPlayerSettingsPtr();
 void SetCursor(const Object* texture, float hotspotX, float hotspotY);
 // The record, created on first use.
 const CursorRecord& GetCursorRecord();
+// The settings class's part of the engine's graphics initialisation: installs the default
+// cursor of the loaded settings (nothing without them).
+void InitializePlayerSettingsGraphics();
 
 void RegisterClass_PlayerSettings();
 

@@ -30,7 +30,6 @@ struct PlayerModuleHooks
     void (*setAudioPaused)(bool paused) = nullptr;
     Hook setMouseOutsideScreen = nullptr; // and clears the cursor lock
     Hook stopVideoTextures = nullptr;
-    Hook disconnectNetwork = nullptr; // the network manager and the master server interface
     void (*setDisplayLinkFrameRate)(int framesPerSecond) = nullptr;
 
     // Shutdown.

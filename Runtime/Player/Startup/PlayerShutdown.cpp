@@ -4,6 +4,7 @@
 #include "Runtime/Core/Input/InputManager.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Objects/ClassIDs.h"
+#include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/Core/Objects/GameObjectQueries.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
@@ -65,7 +66,10 @@ bool NotifyPlayerQuit(bool force)
 
     PlayerModuleHooks& hooks = GetPlayerModuleHooks();
     CallHook(hooks.stopVideoTextures);
-    CallHook(hooks.disconnectNetwork);
+    // The network managers' disconnect (both slots may be empty).
+    for (int slot : {kNetworkManagerSlot, kMasterServerInterfaceSlot})
+        if (GameManager* manager = GlobalManagerTable::GetSlot(slot))
+            manager->ShutdownNetworking();
     CallHook(hooks.setMouseOutsideScreen);
     if (PreloadManager* preload = GetLoadingOperationManagerPtr())
         preload->Stop();

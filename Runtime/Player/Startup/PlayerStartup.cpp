@@ -173,10 +173,13 @@ bool InitializeEngineGraphics()
     CreateJobScheduler();
     PlayerModuleHooks& hooks = GetPlayerModuleHooks();
     CallHook(hooks.createShaderPropertyGlobals);
-    // No engine class registers a graphics-initialisation hook; the message tables are built
-    // here because the script classes and their handlers are known by now.
+    // The message tables are built here because the script classes and their handlers are
+    // known by now.
     BuildMessageTables();
     InitializeBuiltinResources();
+    // The one class with a graphics-initialisation step: the settings are preloaded and the
+    // device exists by now.
+    InitializePlayerSettingsGraphics();
     CallHook(hooks.loadErrorShader);
     s_EngineGraphics = true;
     for (auto callback : s_GraphicsCallbacks)
@@ -206,7 +209,7 @@ bool RegisterGraphicsInitializedCallback(void (*callback)())
     return false;
 }
 
-void LoadFirstLevel()
+bool LoadFirstLevel()
 {
     ResetLevelState(0);
     ObjectAwakeQueue empty(kMemTempAlloc);
@@ -214,10 +217,12 @@ void LoadFirstLevel()
     PreloadLevelOperation* operation = LoadLevelOperation(kMainDataFile, kFirstSharedAssetsFile, 0,
                                                           PreloadLevelOperation::kLoadFirstLevel, true);
     GetLoadingOperationManager().WaitForAllAsyncOperationsToComplete();
+    const bool loaded = operation && !operation->HasFailed();
     if (operation)
         operation->Release();
     if (TimeManager* time = GetTimeManager())
         time->ResetTime();
+    return loaded;
 }
 
 void SetPlayerPause(int32_t state)

@@ -35,7 +35,8 @@ bool IsEngineGraphicsInitialized();
 bool RegisterGraphicsInitializedCallback(void (*callback)());
 
 // Loads "mainData" as level 0 with "sharedassets0.assets", waiting until it is integrated.
-void LoadFirstLevel();
+// False when either file could not be loaded (reported).
+bool LoadFirstLevel();
 
 void SetPlayerPause(int32_t state);
 int32_t GetPlayerPause();

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "Core/Files/TempFolder.h"
 #include "Platform/Folders/SearchPathDirectory.h"
@@ -111,4 +115,30 @@ TEST_F(PreferencesFixture, NoWritableLibraryFolderIsAnError)
 {
     TempFolder::Touch(temp / "Library"); // a file where the folder should be
     EXPECT_EQ(Platform::SynchronizeUserDefaults(), Platform::kUserDefaultsIOError);
+}
+
+TEST_F(PreferencesFixture, OnlyARegularFileOfBoundedSizeIsRead)
+{
+    Platform::SetPreferenceString("a", "b");
+    ASSERT_EQ(Platform::SynchronizeUserDefaults(), Platform::kUserDefaultsOK);
+    const std::string path = Platform::GetUserDefaultsFilePath();
+    struct Case
+    {
+        const char* what;
+        std::function<bool()> make;
+    };
+    const Case cases[] = {
+        {"a FIFO (would block)", [&] { return mkfifo(path.c_str(), 0600) == 0; }},
+        {"a link to an endless device", [&] { return symlink("/dev/zero", path.c_str()) == 0; }},
+        {"a folder", [&] { return mkdir(path.c_str(), 0700) == 0; }},
+        {"a file over the size limit", [&] { return TempFolder::Touch(path, ""), truncate(path.c_str(), 17 << 20) == 0; }},
+    };
+    for (const Case& item : cases)
+    {
+        ASSERT_EQ(remove(path.c_str()), 0) << item.what;
+        ASSERT_TRUE(item.make()) << item.what;
+        EXPECT_EQ(Platform::LoadUserDefaults(), Platform::kUserDefaultsIOError) << item.what;
+        EXPECT_EQ(Platform::GetPreferenceString("a", "none"), "none") << item.what;
+    }
+    ASSERT_EQ(remove(path.c_str()), 0);
 }

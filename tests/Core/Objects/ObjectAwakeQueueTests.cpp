@@ -97,7 +97,9 @@ TEST_F(ObjectAwakeQueueTests, ManagersThenAssetsThenSceneObjectsThenScripts)
     queue.Add(*MakeUnregistered(ClassID_RenderSettings, 50008));
     EXPECT_EQ(queue.Size(), 4u);
     queue.AwakeFromLoad(3);
-    EXPECT_EQ(recorder.order, (std::vector<int32_t>{50008, 50006, 50004, 50002}));
+    // Every object is checked before the first awakens, then awakened: two passes.
+    EXPECT_EQ(recorder.order.size(), 8u);
+    EXPECT_EQ(AwakeningOrder(), (std::vector<int32_t>{50008, 50006, 50004, 50002}));
     EXPECT_EQ(GetStandInRecord(recorder.objects[50002])->awakeModes, std::vector<int32_t>{3});
     EXPECT_EQ(GetStandInRecord(recorder.objects[50008])->awakeModes, std::vector<int32_t>{3});
 

@@ -187,7 +187,7 @@ TEST_F(PrimitiveTests, MissingMeshAndMaterialLeaveTheSlotsEmpty)
     EXPECT_TRUE(log.Take().empty());
 }
 
-// Without an installed support only the registered classes are added, and silently.
+// Without an installed support only the registered classes are added; each missing one is reported.
 struct UnregisteredClassesSupport : PrimitiveSupportInterface
 {
     void AddPrimitiveComponent(Vantu::GameObject& gameObject, const char* className) override
@@ -199,7 +199,7 @@ struct UnregisteredClassesSupport : PrimitiveSupportInterface
     }
 };
 
-TEST_F(PrimitiveTests, DefaultSupportSkipsClassesThatDoNotExist)
+TEST_F(PrimitiveTests, DefaultSupportReportsAndSkipsClassesThatDoNotExist)
 {
     UnregisteredClassesSupport partial;
     SetPrimitiveSupportInterface(&partial);
@@ -208,6 +208,8 @@ TEST_F(PrimitiveTests, DefaultSupportSkipsClassesThatDoNotExist)
     ASSERT_NE(gameObject, nullptr);
     EXPECT_STREQ(gameObject->GetName(), "Cube");
     EXPECT_EQ(ClassesOf(gameObject), (std::vector<int32_t>{ClassID_Transform, ClassID_MeshFilter}));
-    EXPECT_TRUE(log.Take().empty());
+    // The collider and the renderer.
+    EXPECT_EQ(log.Messages(),
+              std::vector<std::string>(2, "Can't add component because class 'NoSuchClass' doesn't exist!"));
 }
 } // namespace

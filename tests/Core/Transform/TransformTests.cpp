@@ -6,6 +6,7 @@
 
 #include "LogCapture.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
+#include "Runtime/Core/Objects/ObjectAwakeQueue.h"
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
 
 namespace
@@ -511,4 +512,32 @@ TEST_F(TransformTests, ParentCycleInLoadedDataIsCut)
     ExpectNear(leaf->GetPosition(), Vector3f(0, 0, 0));
     leaf->CheckConsistency();
     EXPECT_EQ(log.Take().size(), 1u);
+}
+
+TEST_F(TransformTests, ChildListsNamingTheTransformOrItsParentsAreRepairedBeforeAnyAwakening)
+{
+    // Loaded data: a lists itself and b; b (a's child) lists a, its own parent.
+    Transform* a = NewTransform("a");
+    Transform* b = NewTransform("b", a);
+    RecordingTransfer readA(RecordingTransfer::kRead, 0);
+    readA.floats = {0, 0, 0, 1, 0, 0, 0, 1, 1, 1};
+    readA.ints = {a->GetGameObject()->GetInstanceID(), 0, 2, a->GetInstanceID(), 0, b->GetInstanceID(), 0, 0, 0};
+    a->Transform::Transfer(readA);
+    RecordingTransfer readB(RecordingTransfer::kRead, 0);
+    readB.floats = readA.floats;
+    readB.ints = {b->GetGameObject()->GetInstanceID(), 0, 1, a->GetInstanceID(), 0, a->GetInstanceID(), 0};
+    b->Transform::Transfer(readB);
+
+    // a awakes first and walks its subtree: b's list must be repaired by then.
+    LogCapture log;
+    ObjectAwakeQueue queue(kMemTempAlloc);
+    queue.Add(*a);
+    queue.Add(*b);
+    queue.AwakeFromLoad(1); // loaded on the main thread
+    EXPECT_EQ(log.Take().size(), 2u);
+    ASSERT_EQ(a->GetChildrenCount(), 1);
+    EXPECT_EQ(a->GetChild(0), b);
+    EXPECT_EQ(b->GetChildrenCount(), 0);
+    EXPECT_EQ(a->GetParent(), nullptr);
+    EXPECT_EQ(b->GetParent(), a);
 }

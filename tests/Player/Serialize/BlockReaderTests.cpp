@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <numeric>
+#include <unistd.h>
 #include <vector>
 
 #include "Core/Files/TempFolder.h"
@@ -210,6 +212,41 @@ TEST_F(BlockReaderTest, FileSourceFailuresAreReported)
     source.ReadRange(buffer, 4, 8);
     EXPECT_TRUE(log.Saw("m_FileSize - position < size"));
     EXPECT_EQ(buffer[3], 1);
+}
+
+TEST_F(BlockReaderTest, AFileThatShrankAfterOpeningReadsAsCorruptedNeverAsStaleBytes)
+{
+    std::vector<uint8_t> bytes(64, 7);
+    const std::string path = temp / "shrinking.bin";
+    ASSERT_TRUE(WriteWholeFile(bytes.data(), bytes.size(), path));
+    FileCacherRead source(path, 16, 2);
+    ASSERT_EQ(truncate(path.c_str(), 20), 0);
+
+    uint8_t buffer[16];
+    memset(buffer, 0xAA, sizeof(buffer));
+    source.ReadRange(buffer, 16, 16);
+    EXPECT_EQ(buffer[3], 7);
+    EXPECT_EQ(buffer[4], 0);
+    EXPECT_EQ(buffer[15], 0);
+    EXPECT_TRUE(log.Saw("The file '" + path + "' is corrupted! Remove it and launch vantu again!\n[Read 4 of 16 bytes at 16]"));
+
+    // A block the file no longer fills ends where the file ends; the reader then reports
+    // positions past it.
+    uint8_t *begin, *end;
+    source.AcquireBlock(1, begin, end);
+    EXPECT_EQ(end - begin, 4);
+    source.ReleaseBlock(1);
+    EXPECT_EQ(source.GetLength(), 20u);
+    log.Clear();
+    BlockReader reader;
+    reader.InitRead();
+    reader.Begin(source, 0, 64);
+    uint8_t eight[8] = {};
+    for (int i = 0; i < 3; ++i)
+        reader.Read(eight, 8);
+    reader.End();
+    ASSERT_FALSE(log.Messages().empty());
+    EXPECT_EQ(log.Messages()[0], CorruptedMessage(path, 24, ">", 20));
 }
 
 TEST_F(BlockReaderTest, ReadThroughBlocksCopiesAcrossBlocks)

@@ -102,6 +102,31 @@ TEST_F(PersistentManagerTests, RemapperRangeAnswersWithoutEntries)
     EXPECT_TRUE(log.Take().empty());
 }
 
+TEST_F(PersistentManagerTests, RemapperRangeAnswersOnlyInsideItself)
+{
+    // As a whole-file load sets it: the highest ID moves to the range's end.
+    Remapper& remapper = manager->GetRemapper();
+    remapper.SetHighestID(5100);
+    remapper.SetPreallocatedRange(5002, 5100, 3);
+    EXPECT_EQ(remapper.GetOrAssign(ObjectLocation{3, 49}), 5100);
+    // Above the highest requested path ID, or below 0: an ordinary ID past the range.
+    EXPECT_EQ(remapper.GetOrAssign(ObjectLocation{3, 50}), 5102);
+    EXPECT_EQ(remapper.GetOrAssign(ObjectLocation{3, -1}), 5104);
+    // Large path IDs do not wrap around into the range.
+    EXPECT_EQ(remapper.GetOrAssign(ObjectLocation{3, INT32_MAX}), 5106);
+    remapper.ClearPreallocatedRange();
+    EXPECT_EQ(remapper.GetOrAssign(ObjectLocation{4, 1}), 5108);
+    ObjectLocation location;
+    ASSERT_TRUE(remapper.Lookup(5102, location));
+    EXPECT_EQ(location, (ObjectLocation{3, 50}));
+
+    // No IDs left: 0 and an error, never a wrapped ID.
+    remapper.SetHighestID(INT32_MAX - 1);
+    EXPECT_EQ(remapper.GetOrAssign(ObjectLocation{5, 1}), 0);
+    EXPECT_TRUE(log.Saw("No instance IDs are left for persistent objects"));
+    EXPECT_FALSE(remapper.Lookup(INT32_MAX + 0, location));
+}
+
 TEST_F(PersistentManagerTests, AMissingFileStaysClosedUntilItExists)
 {
     const std::string path = folder / "late.assets";
@@ -205,11 +230,17 @@ TEST_F(PersistentManagerTests, BadFilesAndObjectsGiveNoObject)
         int32_t pathID;
         std::vector<std::string> messages;
     };
+    // Files that are there but do not open are reported (once), missing ones are not.
+    auto CouldNotOpen = [&](const char* name)
+    {
+        return "The file '" + (folder / name) + "' could not be opened: it is truncated, damaged or not a "
+                                                 "serialized file.";
+    };
     const Case cases[] = {
         {"missing.assets", 1, {}},
-        {"text.assets", 1, {}},
-        {"truncated.assets", 1, {}},
-        {"header.assets", 1, {}},
+        {"text.assets", 1, {CouldNotOpen("text.assets")}},
+        {"truncated.assets", 1, {CouldNotOpen("truncated.assets")}},
+        {"header.assets", 1, {CouldNotOpen("header.assets")}},
         {"unregistered.assets", 1, {"Could not produce class with ID 12"}},
         {"unregistered.assets", 2, {"Could not produce class with ID 9"}},
     };
@@ -308,6 +339,24 @@ TEST_F(PersistentManagerTests, ClosedFilesOpenAgainWithTheSameIDs)
     EXPECT_FALSE(manager->IsFileOpen("archive:/stream/bad"));
 }
 
+TEST_F(PersistentManagerTests, DestroyedObjectsStayDestroyedAcrossUnusedFileClosing)
+{
+    const std::string path = WriteFile("marks.assets", {1, 2});
+    PersistentTestObject* first = Load(path, 1);
+    ASSERT_NE(first, nullptr);
+    manager->DetachObjectFromFile(first->GetInstanceID(), true);
+    Object::Delete(first);
+
+    log.Clear();
+    manager->CloseUnusedFiles();
+    EXPECT_EQ(log.Take(),
+              std::vector<std::string>{"Unloading 0 Unused Serialized files (Serialized files now "
+                                       "loaded: 1 / Dirty serialized files: 1)\n"});
+    EXPECT_TRUE(manager->IsFileOpen(path));
+    EXPECT_EQ(Load(path, 1), nullptr);
+    ASSERT_NE(Load(path, 2), nullptr);
+}
+
 TEST_F(PersistentManagerTests, ReloadReadsTheFileAgain)
 {
     const std::string path = WriteFile("main.assets", {1});
@@ -352,7 +401,7 @@ TEST_F(PersistentManagerTests, GlobalManagersLoadFromMainData)
     ConsoleCapture console;
     EXPECT_EQ(PreloadGlobalManagers(mainData.c_str()), "");
     EXPECT_EQ(PlayerLoadGlobalManagers(mainData.c_str()), "");
-    EXPECT_TRUE(console.lines.empty());
+    EXPECT_TRUE(console.lines.empty()) << console.lines[0];
     for (int slot = 0; slot < kFirstLevelManagerSlot; ++slot)
     {
         const int32_t classID = GlobalManagerTable::GetSlotClassID(slot);

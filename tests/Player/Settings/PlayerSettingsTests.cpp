@@ -124,6 +124,11 @@ TEST_F(PlayerSettingsFixture, TheDefaultCursorIsInstalledWhenADeviceExists)
     EXPECT_EQ(GetCursorRecord().textureInstanceID, 1234);
     EXPECT_EQ(GetCursorRecord().hotspot, Vector2f(1, 2));
 
+    // The graphics initialisation installs it from the loaded settings.
+    SetCursor(nullptr, 0, 0);
+    InitializePlayerSettingsGraphics();
+    EXPECT_EQ(GetCursorRecord().textureInstanceID, 1234);
+
     Object* texture = Make(ClassID_Texture2D);
     SetCursor(texture, 5, 6);
     EXPECT_EQ(GetCursorRecord().textureInstanceID, texture->GetInstanceID());

@@ -27,7 +27,9 @@
 #include "Runtime/Core/Utilities/ScreenManagerInterface.h"
 #include "Runtime/Player/Loading/PreloadManager.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Startup/PlayerLoop.h"
+#include "Runtime/Player/Startup/PlayerShutdown.h"
 
 namespace
 {
@@ -262,6 +264,7 @@ class RecordingNetworkManager : public GlobalGameManager
   public:
     explicit RecordingNetworkManager(const char* tag) : GlobalGameManager(kMemManager), m_Tag(tag) {}
     void UpdateNetworking() override { Record(m_Tag); }
+    void ShutdownNetworking() override { Record(std::string(m_Tag) + " shutdown"); }
 
   private:
     const char* m_Tag;
@@ -691,4 +694,14 @@ TEST_F(PlayerLoopTests, RenderFrameWithPresentPresentsWithoutZeroingTheRecord)
     EXPECT_FALSE(IsFramePendingPresent());
     EXPECT_EQ(GetPlayerFrameStats().renderTicks, 7u);
     ResetPlayerFrameStats();
+}
+
+TEST_F(PlayerLoopTests, QuittingDisconnectsBothNetworkManagers)
+{
+    MakeManager<PlayerSettings>(ClassID_PlayerSettings, kPlayerSettingsSlot);
+    g_Trace.clear();
+    EXPECT_TRUE(NotifyPlayerQuit(true));
+    EXPECT_EQ(std::count(g_Trace.begin(), g_Trace.end(), "network13 shutdown"), 1);
+    EXPECT_EQ(std::count(g_Trace.begin(), g_Trace.end(), "network14 shutdown"), 1);
+    GlobalManagerTable::SetSlot(kPlayerSettingsSlot, nullptr);
 }

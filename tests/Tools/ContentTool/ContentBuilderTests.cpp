@@ -172,6 +172,25 @@ TEST_F(ContentToolFixture, SourceErrorsNameTheFileAndFieldAndLeaveNoOutput)
                           kFireAxis.substr(kFireAxis.find("space") + 5)),
          "objects[0].fields.m_Axes[0].positiveButton: the class does not keep this value (it reads back as "
          "\"\")"},
+        {R"({"externals": ["mainData"], "objects": [{"pathID": 1, "class": "MonoBehaviour", "fields": {
+            "m_Script": {"m_FileID": 1, "m_PathID": 11}}}]})",
+         "objects[0].fields.m_Script: the script asset of a script component must be in the same file as the "
+         "component"},
+        {R"({"objects": [{"pathID": 2147483647, "class": "TimeManager"}]})",
+         "objects[0].pathID: expected a path ID from 1 to 16777215"},
+        {"{\"objects\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
+         "arrays and objects nest deeper than 256 levels (line 1)"},
+        {R"({"objects": [{"pathID": 1, "class": "Transform", "fields": {
+            "m_Children": [{"m_FileID": 0, "m_PathID": 1}]}}]})",
+         "objects[0].fields.m_Children[0]: a transform cannot be its own child"},
+        {R"({"objects": [{"pathID": 1, "class": "Transform", "fields": {
+            "m_Children": [{"m_FileID": 0, "m_PathID": 2}]}},
+          {"pathID": 2, "class": "Transform", "fields": {"m_Father": {"m_FileID": 0, "m_PathID": 1},
+            "m_Children": [{"m_FileID": 0, "m_PathID": 1}]}}]})",
+         "objects[1].fields.m_Children[0]: path ID 1 is a parent of this transform"},
+        {R"({"objects": [{"pathID": 1, "class": "Transform", "fields": {"m_Father": {"m_FileID": 0, "m_PathID": 2}}},
+          {"pathID": 2, "class": "Transform", "fields": {"m_Father": {"m_FileID": 0, "m_PathID": 1}}}]})",
+         "objects[0].fields.m_Father: the parents of path ID 1 form a loop"},
     };
     for (const Case& test : cases)
     {

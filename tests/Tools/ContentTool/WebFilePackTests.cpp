@@ -73,5 +73,15 @@ TEST(WebFilePackCommand, PacksFilesThatTheStreamsReadBack)
         EXPECT_EQ(header.levels[1].completionOffset, entry.end);
     }
     EXPECT_EQ(1, RunPack({"pack", "--web", (folder / "x").c_str(), (folder / "missing").c_str()}));
+    // A folder as input, and the output naming an input (another spelling of it too): errors,
+    // and the input is left as it was.
+    EXPECT_EQ(1, RunPack({"pack", "--raw", (folder / "x").c_str(), folder.Path().c_str()}));
+    const std::string level = folder / "level0";
+    const std::string respelled = folder.Path() + "/./level0";
+    EXPECT_EQ(1, RunPack({"pack", "--web", level.c_str(), level.c_str()}));
+    EXPECT_EQ(1, RunPack({"pack", "--web", respelled.c_str(), (folder / "sharedassets0.assets").c_str(),
+                          level.c_str()}));
+    const std::vector<uint8_t> kept = ReadBytes(level);
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "scene bytes");
     EXPECT_EQ(2, RunPack({"pack", "--zip", (folder / "x").c_str(), (folder / "level0").c_str()}));
 }

@@ -89,7 +89,7 @@ TEST(PlayerLifecycle, StartsOnTheDefaultContent)
     ASSERT_TRUE(CreateNullGfxDevice());
     ASSERT_TRUE(PlayerInitEngineGraphics());
     EXPECT_TRUE(InitializeEngineGraphics());
-    LoadFirstLevel();
+    EXPECT_TRUE(LoadFirstLevel());
     const std::vector<std::string> lines = log.Take();
     EXPECT_EQ(CountLines(lines, "Initialize engine version: 4.5.4p2 ("), 1);
     EXPECT_EQ(CountLines(lines, "Begin MonoManager ReloadAssembly"), 1);
