@@ -3,6 +3,7 @@
 #include "Runtime/Core/Objects/ClassIDs.h"
 #include "Runtime/Core/Objects/InstanceIDResolution.h"
 #include "Runtime/Core/Objects/Object.h"
+#include "Runtime/Core/Utilities/ProceduralMaterialQueue.h"
 #include "Runtime/Core/Utilities/UnloadUnusedAssetsInterface.h"
 #include "Runtime/Player/Loading/LevelActivation.h"
 #include "Runtime/Player/Loading/PreloadData.h"
@@ -55,9 +56,25 @@ void PreloadLevelOperation::ChooseLevelObjects(dynamic_array<int32_t>& pathIDs)
     manager.Unlock();
 }
 
+namespace
+{
+// The main thread sleeps while it has nothing to integrate: tell it that objects are coming.
+void WaitForIntegration(PersistentManager& manager)
+{
+    GetLoadingOperationManager().NotifyProgress();
+    manager.WaitForIntegration();
+}
+} // namespace
+
 void PreloadLevelOperation::Perform()
 {
     PersistentManager& manager = GetPersistentManager();
+    // Procedural materials created by this load carry the new epoch, which the waits below
+    // and the main thread's per-frame update look for. The queue keeps a progress record of
+    // its own kind, so its materials do not count in this operation's progress.
+    ProceduralMaterialQueue* procedural = GetProceduralMaterialQueue();
+    if (procedural)
+        procedural->AdvanceLoadEpoch();
     CollectPreloadIDs();
     dynamic_array<int32_t> chosen(kMemTempAlloc);
     if (!m_LevelPath.empty())
@@ -69,7 +86,9 @@ void PreloadLevelOperation::Perform()
 
     if (m_LevelPath.empty())
     {
-        manager.WaitForIntegration();
+        WaitForIntegration(manager);
+        if (procedural)
+            procedural->WaitForEpoch(nullptr);
         m_Progress = 1.0f;
         MarkDone();
         return;
@@ -77,13 +96,15 @@ void PreloadLevelOperation::Perform()
 
     if (!m_SharedAssetsPath.empty())
         manager.LoadWholeFileThreaded(m_SharedAssetsPath, nullptr, nullptr, -1, false, nullptr);
-    manager.WaitForIntegration();
+    WaitForIntegration(manager);
     manager.Lock();
     if (!chosen.empty())
         manager.LoadWholeFileThreaded(m_LevelPath, chosen.data(), nullptr, int(chosen.size()), true,
                                       &progress);
     manager.MoveQueueTo(m_AwakeQueue);
     manager.Unlock();
+    if (procedural)
+        procedural->WaitForEpoch(nullptr);
     m_Progress = kLoadedProgress;
 }
 
