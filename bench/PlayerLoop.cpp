@@ -1,9 +1,8 @@
 // One player-loop frame with the engine's classes, managers and persistent manager in place
 // but nothing in the scene, against the same frame with 1000 active game objects that each
 // hold only a Transform. Such objects take part in no step of the frame, so the ratio shows
-// what a passive scene costs the loop (the goal is close to 1). Both frames include the
-// loading code's per-frame pause that hands the processor to the loading thread: it dominates
-// the wall time, so the main thread's processor time is compared as well.
+// what a passive scene costs the loop (the goal is close to 1). Nothing loads, so neither frame
+// pauses for the loading thread; the main thread's processor time is compared as well.
 #include <benchmark/benchmark.h>
 
 #include <time.h>

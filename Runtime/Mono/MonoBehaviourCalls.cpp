@@ -134,6 +134,16 @@ void MonoBehaviour::CallUpdateMethod(int32_t slot)
     ScriptingMethod* method = GetMethod(slot);
     if (!method || !IsGameObjectActive())
         return;
+    // The per-frame slots call the compiled entry when the script cache has one; an exception
+    // is logged against this behaviour as an invocation logs it.
+    if (MonoScriptCache::FrameEntry entry = slot >= 0 && slot < 3 ? m_ScriptCache->frameEntries[slot] : nullptr)
+    {
+        MonoException* exception = nullptr;
+        entry(instance, &exception);
+        if (exception)
+            LogScriptingException(reinterpret_cast<MonoObject*>(exception), GetInstanceID(), "");
+        return;
+    }
     CallMethodLogged(method);
 }
 

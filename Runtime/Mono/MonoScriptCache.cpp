@@ -282,6 +282,23 @@ void FillMethodTable(MonoScriptCache& cache, Object* context, MonoManager& manag
     }
 }
 
+void FillFrameEntries(MonoScriptCache& cache)
+{
+    for (int slot : {kScriptUpdate, kScriptLateUpdate, kScriptFixedUpdate})
+    {
+        ScriptingMethod* method = cache.GetMethod(slot);
+        if (!method || !method->isInstance)
+            continue;
+        MonoMethodSignature* signature = mono_method_signature(method->monoMethod);
+        // The entry's return convention is the method's own: only "void" fits the call.
+        if (!signature || mono_signature_get_param_count(signature) != 0 ||
+            mono_type_get_type(mono_signature_get_return_type(signature)) != MONO_TYPE_VOID)
+            continue;
+        cache.frameEntries[slot] =
+            reinterpret_cast<MonoScriptCache::FrameEntry>(mono_method_get_unmanaged_thunk(method->monoMethod));
+    }
+}
+
 void ReportRemoteProcedures(MonoScriptCache& cache, MonoManager& manager)
 {
     MonoClass* rpc = manager.GetCommonClasses().rpc;
@@ -399,6 +416,7 @@ MonoScriptCache* BuildMonoScriptCache(MonoClass* klass, Object* context)
         return cache;
     BuildMethodMap(*cache, *manager);
     FillMethodTable(*cache, context, *manager);
+    FillFrameEntries(*cache);
     ReportRemoteProcedures(*cache, *manager);
     return cache;
 }

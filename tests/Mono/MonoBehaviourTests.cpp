@@ -408,6 +408,33 @@ TEST_F(MonoBehaviourTests, AScriptMayDestroyItsOwnComponentFromItsCallbacks)
     EXPECT_EQ(gameObject->GetComponentCount(), 1);
 }
 
+TEST_F(MonoBehaviourTests, AnUpdateMayDestroyAnotherComponentAndItsOwn)
+{
+    static const bool registered = []
+    {
+        mono_add_internal_call("VantuTests.Fixtures.UpdateDestroyingScript::DestroyNow",
+                               reinterpret_cast<const void*>(&DestroyNow));
+        return true;
+    }();
+    ASSERT_TRUE(registered);
+    MonoClass* klass = GetFixtureClass("UpdateDestroyingScript");
+    GameObject* first = NewGameObject("first");
+    GameObject* second = NewGameObject("second");
+    AddScript(first, "UpdateDestroyingScript");
+    MonoBehaviour* victim = AddScript(second, "UpdateDestroyingScript");
+    AddScript(NewGameObject("after"), "CountingUpdateScript");
+    mono_field_static_set_value(mono_class_vtable(mono_domain_get(), klass),
+                                mono_class_get_field_from_name(klass, "victim"), victim->GetInstance());
+    Journal();
+    // The second one never runs; the frame goes on with the next script.
+    NextFrame();
+    EXPECT_EQ(Journal(), "Update,OnDestroy,OnDestroy,Count");
+    EXPECT_EQ(first->GetComponentCount(), 1);
+    EXPECT_EQ(second->GetComponentCount(), 1);
+    NextFrame();
+    EXPECT_EQ(Journal(), "Count");
+}
+
 // A script component's serialized managed fields travel with its native ones: written from one
 // behaviour and read into another bound to the same script, they arrive whole, and survive a
 // full collection in between.

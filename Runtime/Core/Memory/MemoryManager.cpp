@@ -282,11 +282,8 @@ __attribute__((noinline)) void MemoryManager::DeallocateSlow(void* ptr, MemoryLa
         }
         else if (BaseAllocator* allocator = GetAllocator(label))
         {
-            if (allocator->Contains(ptr))
-            {
-                allocator->Deallocate(ptr);
+            if (allocator->TryDeallocate(ptr))
                 return;
-            }
         }
         else
             ReportInvalidLabel(label);

@@ -95,6 +95,20 @@ template <class LLAlloc> void* VantuDefaultAllocator<LLAlloc>::Reallocate(void* 
     return nullptr;
 }
 
+template <class LLAlloc> bool VantuDefaultAllocator<LLAlloc>::TryDeallocate(void* p)
+{
+    if (!p)
+        return false;
+    {
+        MutexLock lock(m_Mutex);
+        if (!m_Bitmap.Test(p))
+            return false;
+        UnregisterBlock(p, GetRequestedSize(p));
+    }
+    LLAlloc::Free(GetRawBlock(p));
+    return true;
+}
+
 template <class LLAlloc> bool VantuDefaultAllocator<LLAlloc>::Contains(const void* p)
 {
     MutexLock lock(m_Mutex);

@@ -17,6 +17,8 @@ template <class LLAlloc> class VantuDefaultAllocator : public BaseAllocator
     void Deallocate(void* p) override;
     // By 16-byte granule: an address in the granule of a returned pointer counts as contained.
     bool Contains(const void* p) override;
+    // The ownership test and the unregistering under one lock.
+    bool TryDeallocate(void* p) override;
     size_t GetPtrSize(const void* p) const override;
     void* GetAllocationHeader(void* p) override { return p; }
 

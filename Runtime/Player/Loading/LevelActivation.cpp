@@ -18,6 +18,7 @@
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Core/Utilities/UnloadUnusedAssetsInterface.h"
 #include "Runtime/Player/Loading/PreloadManager.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Player/Serialize/IDCollectorFunctor.h"
 #include "Runtime/Player/Serialize/PersistentManager.h"
 
@@ -98,13 +99,22 @@ void AwakePhysicsManager()
         physics->AwakeAfterLoad(kAwakeCreatedFromCode);
 }
 
+// The level's objects may have changed what the current quality level sets.
+void ApplyQualitySettings()
+{
+    if (QualitySettings* quality = GetQualitySettings())
+        quality->ApplySettings();
+}
+
 void CleanupAfterLevelLoad()
 {
     GetUnloadUnusedAssetsInterface().UnloadUnusedAssets();
     // Generated texts, temporary render textures, the device state and particles have no
-    // subsystem in this system yet; the collector and the physics manager do.
+    // subsystem in this system yet; the collector, the physics manager and the quality
+    // settings do.
     GetScriptingHostInterface().CollectAllGarbage();
     AwakePhysicsManager();
+    ApplyQualitySettings();
 }
 
 // The loaded lightmap settings carry nothing to merge while no lightmaps exist: they are
@@ -267,5 +277,5 @@ void ActivateFirstLevel(ObjectAwakeQueue& awakeQueue)
     AssignManagersAfterLevelLoad(awakeQueue);
     AwakeLoadedObjects("mainData", awakeQueue);
     AwakePhysicsManager();
-    // Quality settings are applied again by their manager once it exists.
+    ApplyQualitySettings();
 }

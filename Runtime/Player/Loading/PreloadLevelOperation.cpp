@@ -4,6 +4,7 @@
 #include "Runtime/Core/Objects/InstanceIDResolution.h"
 #include "Runtime/Core/Objects/Object.h"
 #include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Core/Utilities/ProceduralMaterialQueue.h"
 #include "Runtime/Core/Utilities/UnloadUnusedAssetsInterface.h"
 #include "Runtime/Player/Loading/LevelActivation.h"
 #include "Runtime/Player/Loading/PreloadData.h"
@@ -56,9 +57,25 @@ void PreloadLevelOperation::ChooseLevelObjects(dynamic_array<int32_t>& pathIDs)
     manager.Unlock();
 }
 
+namespace
+{
+// The main thread sleeps while it has nothing to integrate: tell it that objects are coming.
+void WaitForIntegration(PersistentManager& manager)
+{
+    GetLoadingOperationManager().NotifyProgress();
+    manager.WaitForIntegration();
+}
+} // namespace
+
 void PreloadLevelOperation::Perform()
 {
     PersistentManager& manager = GetPersistentManager();
+    // Procedural materials created by this load carry the new epoch, which the waits below
+    // and the main thread's per-frame update look for. The queue keeps a progress record of
+    // its own kind, so its materials do not count in this operation's progress.
+    ProceduralMaterialQueue* procedural = GetProceduralMaterialQueue();
+    if (procedural)
+        procedural->AdvanceLoadEpoch();
     CollectPreloadIDs();
     dynamic_array<int32_t> chosen(kMemTempAlloc);
     if (!m_LevelPath.empty())
@@ -70,7 +87,9 @@ void PreloadLevelOperation::Perform()
 
     if (m_LevelPath.empty())
     {
-        manager.WaitForIntegration();
+        WaitForIntegration(manager);
+        if (procedural)
+            procedural->WaitForEpoch(nullptr);
         m_Progress = 1.0f;
         MarkDone();
         return;
@@ -85,7 +104,7 @@ void PreloadLevelOperation::Perform()
                         .c_str());
         m_Failed = true;
     }
-    manager.WaitForIntegration();
+    WaitForIntegration(manager);
     manager.Lock();
     if (!chosen.empty() && manager.LoadWholeFileThreaded(m_LevelPath, chosen.data(), nullptr, int(chosen.size()),
                                                          true, &progress) != 0)
@@ -95,6 +114,8 @@ void PreloadLevelOperation::Perform()
     }
     manager.MoveQueueTo(m_AwakeQueue);
     manager.Unlock();
+    if (procedural)
+        procedural->WaitForEpoch(nullptr);
     m_Progress = kLoadedProgress;
 }
 

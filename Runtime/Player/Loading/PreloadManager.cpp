@@ -1,6 +1,9 @@
 #include "Runtime/Player/Loading/PreloadManager.h"
 
 #include "Runtime/Core/Objects/ScriptingHostInterface.h"
+#include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Core/Utilities/ProceduralMaterialQueue.h"
 #include "Runtime/Player/Serialize/PersistentManager.h"
 
 namespace
@@ -67,6 +70,10 @@ void PreloadManager::Run()
         PreloadManagerOperation* operation = nullptr;
         {
             MutexLock lock(m_QueueMutex);
+            // Stop sets the flag before it signals under this mutex: seen here, or the signal
+            // reaches the fresh semaphore.
+            if (m_Stop.load())
+                break;
             if (m_Queue.empty())
             {
                 m_QueueSemaphore.reset(new Semaphore());
@@ -90,6 +97,7 @@ void PreloadManager::Run()
         {
             m_Awaiting.store(operation, std::memory_order_seq_cst);
             m_InProgressMutex.Unlock();
+            NotifyProgress();
             m_IntegrationSemaphore.Wait();
             m_InProgressMutex.Lock();
         }
@@ -99,8 +107,65 @@ void PreloadManager::Run()
             m_Current = nullptr;
         }
         m_InProgressMutex.Unlock();
+        NotifyProgress();
     }
     host.DetachThread();
+    m_ThreadEnding.store(true);
+    NotifyProgress();
+}
+
+void PreloadManager::NotifyProgress()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_ProgressMutex);
+        ++m_ProgressCount;
+    }
+    m_ProgressChanged.notify_all();
+}
+
+uint64_t PreloadManager::GetProgressCount()
+{
+    std::lock_guard<std::mutex> lock(m_ProgressMutex);
+    return m_ProgressCount;
+}
+
+void PreloadManager::WaitForProgress(uint64_t seen)
+{
+    PersistentManager* persistent = GetPersistentManagerPtr();
+    if (persistent && persistent->HasQueuedObjects())
+        return;
+    // A load waiting for its procedural materials needs this thread's update to integrate
+    // them; the queue raises no event, so the update runs again at once.
+    ProceduralMaterialQueue* procedural = GetProceduralMaterialQueue();
+    if (procedural && !procedural->IsEpochDone())
+        return;
+    std::unique_lock<std::mutex> lock(m_ProgressMutex);
+    m_ProgressChanged.wait(lock, [&] { return m_ProgressCount != seen; });
+}
+
+bool PreloadManager::IsBlockedByDisallowedActivation()
+{
+    PreloadManagerOperation* awaiting = m_Awaiting.load(std::memory_order_seq_cst);
+    if (!awaiting || awaiting->GetAllowSceneActivation())
+        return false;
+    if (awaiting != m_ReportedBlocked)
+    {
+        m_ReportedBlocked = awaiting;
+        WarningString("Not waiting for the loading operations to complete: a level waits for its activation, "
+                      "which is not allowed");
+    }
+    return true;
+}
+
+bool PreloadManager::RefuseWaitDuringIntegration(const char* what)
+{
+    if (m_IntegrationDepth == 0)
+        return false;
+    ErrorString(FormatString("%s was called while loaded objects are being integrated; it cannot wait there "
+                             "and returns at once",
+                             what)
+                    .c_str());
+    return true;
 }
 
 bool PreloadManager::IsQueueEmpty()
@@ -133,26 +198,43 @@ void PreloadManager::SetThreadedObjectIntegrator(ThreadedObjectIntegrator integr
 
 void PreloadManager::Update(bool force)
 {
-    // Always: hands the processor to the loading thread.
-    Thread::Sleep(0.001);
-    if (!m_Thread.IsRunning() && !m_Stop.load() && !IsQueueEmpty())
+    bool queued = false;
+    bool working = false;
+    {
+        MutexLock lock(m_QueueMutex);
+        queued = !m_Queue.empty();
+        working = m_Current != nullptr && m_Awaiting.load(std::memory_order_seq_cst) == nullptr;
+    }
+    // Hands the processor to the loading thread, only while it has an operation to work on: a
+    // frame with nothing loading, or whose load waits for this thread, does not sleep.
+    if (queued || working)
+        Thread::Sleep(0.001);
+    if (!m_Thread.IsRunning() && !m_Stop.load() && queued)
     {
         m_Domain = GetScriptingHostInterface().GetCurrentDomain();
+        m_ThreadEnding.store(false);
         m_Thread.Run(&PreloadManager::ThreadEntry, this, kThreadStackSize);
         m_Thread.SetPriority(m_ThreadPriority);
     }
-    // Texture uploads and procedural materials have no queue in this system.
+    // Texture uploads have no queue in this system.
+    if (ProceduralMaterialQueue* procedural = GetProceduralMaterialQueue())
+        if (!procedural->IsEpochDone())
+            procedural->Update(force);
 
+    ++m_IntegrationDepth;
     m_Integrator(float(IntegrationBudgetMilliseconds(m_ThreadPriority)) / 1000.0f);
 
     PreloadManagerOperation* awaiting = m_Awaiting.load(std::memory_order_seq_cst);
     if (awaiting && (awaiting->GetAllowSceneActivation() || force))
     {
         m_Awaiting.store(nullptr, std::memory_order_seq_cst);
+        if (awaiting == m_ReportedBlocked)
+            m_ReportedBlocked = nullptr;
         awaiting->IntegrateMainThread();
         std::atomic_thread_fence(std::memory_order_seq_cst);
         m_IntegrationSemaphore.Signal();
     }
+    --m_IntegrationDepth;
     ReleaseFinishedOperations();
 }
 
@@ -188,11 +270,19 @@ void PreloadManager::UpdatePreloading()
 
 void PreloadManager::WaitForAllAsyncOperationsToComplete()
 {
-    while (IsLoading())
+    if (RefuseWaitDuringIntegration("WaitForAllAsyncOperationsToComplete"))
+        return;
+    for (;;)
     {
+        const uint64_t seen = GetProgressCount();
+        if (!IsLoading())
+            return;
         Update(false);
-        if (!GetPersistentManager().HasQueuedObjects())
-            Thread::Sleep(0.02);
+        // A level held back by its activation blocks the loading thread and everything queued
+        // behind it: the wait ends and the frame goes on (the level activates once allowed).
+        if (IsBlockedByDisallowedActivation())
+            return;
+        WaitForProgress(seen);
     }
 }
 
@@ -207,10 +297,13 @@ bool PreloadManager::IsLoading()
 
 void PreloadManager::LockPreloading()
 {
-    while (!m_InProgressMutex.TryLock())
+    for (;;)
     {
+        const uint64_t seen = GetProgressCount();
+        if (m_InProgressMutex.TryLock())
+            return;
         Update(false);
-        Thread::Sleep(0.004);
+        WaitForProgress(seen);
     }
 }
 
@@ -221,15 +314,20 @@ void PreloadManager::UnlockPreloading()
 
 void PreloadManager::Stop()
 {
+    if (RefuseWaitDuringIntegration("PreloadManager::Stop"))
+        return;
     m_Stop.store(true);
-    while (m_Thread.IsRunning())
+    for (;;)
     {
+        const uint64_t seen = GetProgressCount();
+        if (!m_Thread.IsRunning() || m_ThreadEnding.load())
+            break;
         Update(true);
         {
             MutexLock lock(m_QueueMutex);
             m_QueueSemaphore->Signal();
         }
-        Thread::Sleep(0.01);
+        WaitForProgress(seen);
     }
     m_Thread.WaitForExit(false);
     ReleaseFinishedOperations();
@@ -244,6 +342,7 @@ void PreloadManager::Stop()
         operation->CleanupCoroutine();
         operation->Release();
     }
+    m_ReportedBlocked = nullptr;
     // A later queued operation starts the thread again.
     m_Stop.store(false);
 }

@@ -9,8 +9,16 @@
 // Locks: the in-progress mutex (held by the thread while it works on an operation) is always
 // taken before the queue mutex (the queue, the finished list, the current operation); the
 // main thread never holds the queue mutex while it takes the in-progress mutex.
+//
+// Main-thread waits (for all operations, for the in-progress mutex, for the thread to stop)
+// sleep on a progress event that the loading thread raises whenever the main thread may have
+// something to do: an operation awaits integration or is finished, its objects are ready to be
+// integrated, or the thread ends. While objects are queued for integration they do not sleep.
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Semaphore.h"
@@ -79,6 +87,8 @@ class PreloadManager
     void SetThreadedObjectIntegrator(ThreadedObjectIntegrator integrator);
 
     bool IsThreadRunning() const { return m_Thread.IsRunning(); }
+    // From the loading thread: main-thread waits look again at what there is to do.
+    void NotifyProgress();
 
   private:
     static void* ThreadEntry(void* self);
@@ -87,6 +97,18 @@ class PreloadManager
     PreloadManagerOperation* TakeNextOperation();
     void ReleaseFinishedOperations();
     bool IsQueueEmpty();
+    // The count of progress events so far; read before looking at the state waited for.
+    uint64_t GetProgressCount();
+    // Returns once the count differs from the one seen, or at once while objects are queued
+    // for integration or procedural materials of the load are pending (the next update
+    // integrates them).
+    void WaitForProgress(uint64_t seen);
+    // True when an operation waits for its activation, which is not allowed, so that nothing
+    // queued can finish until a script allows it. Reported once per operation.
+    bool IsBlockedByDisallowedActivation();
+    // A wait called from inside the main-thread integration cannot end there: the operation
+    // being integrated finishes only after it returns. Reported; true when refused.
+    bool RefuseWaitDuringIntegration(const char* what);
 
     Thread m_Thread;
     // Replaced by a fresh one each time the thread goes idle, so that its count restarts at
@@ -103,6 +125,14 @@ class PreloadManager
     std::atomic<bool> m_Stop{false};
     int32_t m_ThreadPriority = Thread::kNormalPriority;
     ThreadedObjectIntegrator m_Integrator = nullptr;
+
+    std::mutex m_ProgressMutex;
+    std::condition_variable m_ProgressChanged;
+    uint64_t m_ProgressCount = 0; // guarded by m_ProgressMutex
+    std::atomic<bool> m_ThreadEnding{false};
+    // Main thread only: how deep it is inside the integration steps of Update.
+    int m_IntegrationDepth = 0;
+    PreloadManagerOperation* m_ReportedBlocked = nullptr;
 };
 
 // Created on first use.

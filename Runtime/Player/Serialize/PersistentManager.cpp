@@ -25,7 +25,6 @@ constexpr uint32_t kPoolChunkSize = 16384;
 constexpr int32_t kInstanceIDFloor = 10000;
 constexpr int32_t kAwakeLoadedOnMainThread = 1;
 constexpr int32_t kAwakeIntegratedFromThread = 3;
-constexpr double kIntegrationPollSeconds = 0.1;
 const char* const kResourceImageExtensions[kResourceImageCount] = {"resG", "res", "resS"};
 
 PersistentManager* g_PersistentManager = nullptr;
@@ -664,8 +663,15 @@ void PersistentManager::WaitForIntegration()
         MutexLock lock(m_IntegrationMutex);
         m_IntegrationAllowed = true;
     }
+    // Woken by the main thread when it takes the last queued object, instead of looking again
+    // at fixed intervals.
     for (;;)
     {
+        uint64_t seen;
+        {
+            std::lock_guard<std::mutex> count(m_QueueEmptiedMutex);
+            seen = m_QueueEmptiedCount;
+        }
         bool empty;
         {
             MutexLock lock(m_IntegrationMutex);
@@ -673,7 +679,8 @@ void PersistentManager::WaitForIntegration()
         }
         if (empty)
             break;
-        Thread::Sleep(kIntegrationPollSeconds);
+        std::unique_lock<std::mutex> count(m_QueueEmptiedMutex);
+        m_QueueEmptied.wait(count, [&] { return m_QueueEmptiedCount != seen; });
     }
     MutexLock lock(m_IntegrationMutex);
     m_IntegrationAllowed = false;
@@ -708,6 +715,14 @@ void PersistentManager::Unlink(QueuedObject* entry)
         entry->next->previous = entry->previous;
     else
         m_QueueTail = entry->previous;
+    if (!m_QueueHead)
+    {
+        {
+            std::lock_guard<std::mutex> count(m_QueueEmptiedMutex);
+            ++m_QueueEmptiedCount;
+        }
+        m_QueueEmptied.notify_all();
+    }
     // A later load of the same ID may have taken over the index entry.
     QueueIndex::iterator indexed = m_QueueIndex.find(entry->instanceID);
     if (indexed != m_QueueIndex.end() && indexed->second == entry)

@@ -20,8 +20,10 @@
 // then the object-registry lock. The memory-file lock guards the set of files opened from
 // memory. All are recursive: a load may start another load on the same thread.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -188,6 +190,10 @@ class PersistentManager : public PersistentManagerInterface
     QueuedObject* m_QueueTail = nullptr;
     QueueIndex m_QueueIndex;
     std::set<int32_t> m_BeingLoaded;
+    // Raised each time the integration queue becomes empty; WaitForIntegration sleeps on it.
+    std::mutex m_QueueEmptiedMutex;
+    std::condition_variable m_QueueEmptied;
+    uint64_t m_QueueEmptiedCount = 0; // guarded by m_QueueEmptiedMutex
 };
 
 // True for the built-in resource paths (any case).

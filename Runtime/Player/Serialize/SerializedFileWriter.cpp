@@ -73,12 +73,12 @@ void SerializedFileWriter::AddObjectData(int32_t pathID, int32_t classID, const 
 {
     const uint8_t* begin = static_cast<const uint8_t*>(data);
     PendingObject object{pathID, classID, destroyed, std::vector<uint8_t>(begin, begin + size)};
-    for (PendingObject& existing : m_Objects)
-        if (existing.pathID == pathID)
-        {
-            existing = std::move(object);
-            return;
-        }
+    const auto [entry, added] = m_ObjectIndex.emplace(pathID, m_Objects.size());
+    if (!added)
+    {
+        m_Objects[entry->second] = std::move(object);
+        return;
+    }
     m_Objects.push_back(std::move(object));
 }
 

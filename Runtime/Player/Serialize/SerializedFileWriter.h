@@ -7,6 +7,7 @@
 // must handle.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Runtime/Core/Utilities/dynamic_array.h"
@@ -58,5 +59,7 @@ class SerializedFileWriter
 
     SerializedFileWriteOptions m_Options;
     std::vector<PendingObject> m_Objects;
+    // Path ID -> its entry in m_Objects, so that adding stays linear in the object count.
+    std::unordered_map<int32_t, size_t> m_ObjectIndex;
     std::vector<std::string> m_Externals;
 };

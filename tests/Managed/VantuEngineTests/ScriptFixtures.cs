@@ -66,6 +66,27 @@ namespace VantuTests.Fixtures
         void OnDestroy() { Journal.Add("OnDestroy"); }
     }
 
+    // From Update destroys the component it was given, then its own, through the native
+    // test's call.
+    public class UpdateDestroyingScript : MonoBehaviour
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void DestroyNow(VantuEngine.Object target);
+
+        public static VantuEngine.Object victim;
+
+        void Update()
+        {
+            Journal.Add("Update");
+            if ((object)victim != null)
+                DestroyNow(victim);
+            victim = null;
+            DestroyNow(this);
+        }
+
+        void OnDestroy() { Journal.Add("OnDestroy"); }
+    }
+
     public class ThrowingUpdateScript : MonoBehaviour
     {
         void Update()

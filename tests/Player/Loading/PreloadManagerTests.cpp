@@ -4,11 +4,14 @@
 #include "Player/Serialize/PersistentManagerTestSupport.h"
 #include "Runtime/Core/Objects/ComponentAddition.h"
 #include "Runtime/Core/Objects/GameObject.h"
+#include "Runtime/Core/Objects/GlobalManagerTable.h"
+#include "Runtime/Core/Utilities/TextureSettingsInterface.h"
 #include "Runtime/Core/Utilities/UnloadUnusedAssetsInterface.h"
 #include "Runtime/Player/Loading/LevelActivation.h"
 #include "Runtime/Player/Loading/PreloadData.h"
 #include "Runtime/Player/Loading/PreloadLevelOperation.h"
 #include "Runtime/Player/Loading/PreloadManager.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
 
 namespace
 {
@@ -44,6 +47,33 @@ class RecordingOperation : public PreloadManagerOperation
   private:
     int m_Tag;
     bool m_MustComplete;
+};
+
+// Calls back into the manager from its main-thread step, as a script's Awake could.
+class ReenteringOperation : public PreloadManagerOperation
+{
+  public:
+    explicit ReenteringOperation(PreloadManager& manager) : m_Manager(manager) {}
+    void Perform() override {}
+    void IntegrateMainThread() override
+    {
+        m_Manager.WaitForAllAsyncOperationsToComplete();
+        m_Manager.Stop();
+        m_Progress = 1.0f;
+        MarkDone();
+    }
+    bool HasIntegrateMainThread() override { return true; }
+    bool MustCompleteNextFrame() override { return false; }
+
+  private:
+    PreloadManager& m_Manager;
+};
+
+struct CountingTextures : TextureSettingsInterface
+{
+    void SetAnisotropicFilteringMode(int) override {}
+    void SetMasterTextureLimit(int, bool) override { ++applied; }
+    int applied = 0;
 };
 
 struct Waiter
@@ -299,4 +329,72 @@ TEST_F(PreloadManagerTests, MissingLevelFileStillCompletes)
     EXPECT_EQ(GetLoadedLevel(), 4);
     operation->Release();
     log.Take();
+}
+
+TEST_F(PreloadManagerTests, AWaitBehindALevelWithoutActivationEndsAndTheFrameGoesOn)
+{
+    const std::string level = WriteFile("level5", {1, 2});
+    PreloadLevelOperation* held = LoadLevelOperation(level, "", 5, 0, false);
+    held->SetAllowSceneActivation(false);
+    RecordingOperation* urgent = new RecordingOperation(8, true);
+    preload->AddToQueue(urgent);
+
+    // Each frame's wait ends once the level holds the loading thread; reported once.
+    for (int frame = 0; frame < 3; ++frame)
+        preload->UpdatePreloading();
+    preload->WaitForAllAsyncOperationsToComplete();
+    EXPECT_FALSE(held->IsDone());
+    EXPECT_FALSE(urgent->IsDone());
+    EXPECT_FLOAT_EQ(held->GetProgress(), 0.9f);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"Not waiting for the loading operations to complete: a level "
+                                                   "waits for its activation, which is not allowed"});
+
+    log.Clear();
+    held->SetAllowSceneActivation(true);
+    preload->UpdatePreloading();
+    EXPECT_TRUE(held->IsDone());
+    EXPECT_TRUE(urgent->IsDone());
+    EXPECT_EQ(GetLoadedLevel(), 5);
+    held->Release();
+    urgent->Release();
+}
+
+TEST_F(PreloadManagerTests, WaitsCalledFromTheIntegrationReturnAtOnce)
+{
+    ReenteringOperation* operation = new ReenteringOperation(*preload);
+    preload->AddToQueue(operation);
+    preload->WaitForAllAsyncOperationsToComplete();
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_FALSE(preload->IsLoading());
+    EXPECT_EQ(log.Messages(),
+              (std::vector<std::string>{"WaitForAllAsyncOperationsToComplete was called while loaded objects are "
+                                        "being integrated; it cannot wait there and returns at once",
+                                        "PreloadManager::Stop was called while loaded objects are being "
+                                        "integrated; it cannot wait there and returns at once"}));
+    log.Clear();
+    // Outside the integration both work as before.
+    preload->Stop();
+    EXPECT_FALSE(preload->IsThreadRunning());
+    operation->Release();
+}
+
+TEST_F(PreloadManagerTests, QualitySettingsAreAppliedAgainAfterALevelLoads)
+{
+    CountingTextures textures;
+    SetTextureSettingsInterface(&textures);
+    QualitySettings* quality = static_cast<QualitySettings*>(Make(ClassID_QualitySettings));
+    GlobalManagerTable::SetSlot(kQualitySettingsSlot, quality);
+    const std::string level = WriteFile("level6", {1});
+    for (int32_t mode : {PreloadLevelOperation::kLoadLevel, PreloadLevelOperation::kLoadFirstLevel,
+                         PreloadLevelOperation::kLoadAdditiveLevel})
+    {
+        textures.applied = 0;
+        PreloadLevelOperation* operation = LoadLevelOperation(level, "", 6, mode, false);
+        ASSERT_GT(FramesUntilDone(*operation), 0);
+        // An additive level keeps the current scene and its settings.
+        EXPECT_EQ(textures.applied, mode == PreloadLevelOperation::kLoadAdditiveLevel ? 0 : 1) << mode;
+        operation->Release();
+    }
+    GlobalManagerTable::SetSlot(kQualitySettingsSlot, nullptr);
+    SetTextureSettingsInterface(nullptr);
 }

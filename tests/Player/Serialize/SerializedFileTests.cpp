@@ -166,6 +166,39 @@ TEST_F(SerializedFileTest, WrittenFileReadsBackFromDisk)
     EXPECT_TRUE(log.GetLines().empty());
 }
 
+TEST_F(SerializedFileTest, APathIDAddedAgainKeepsItsPlaceAndTheLastData)
+{
+    SerializedFileWriter writer;
+    SerializeTestObject* object = MakeTestObject();
+    for (int32_t count : {1, 2})
+    {
+        object->m_Count = count;
+        for (int32_t pathID : {5, 7, 6})
+            EXPECT_TRUE(writer.AddObject(pathID, *object, kReadWriteFromSerializedFile));
+    }
+    object->m_Count = 3;
+    EXPECT_TRUE(writer.AddObject(7, *object, kReadWriteFromSerializedFile));
+    dynamic_array<uint8_t> bytes;
+    ASSERT_TRUE(writer.WriteToBytes(bytes));
+    TempFolder temp;
+    ASSERT_TRUE(WriteWholeFile(bytes.data(), bytes.size(), temp / "twice"));
+    SerializedFile file;
+    ASSERT_TRUE(file.OpenFromDisk(temp / "twice", nullptr, 64, 2, 0, 0));
+    dynamic_array<int32_t> ids;
+    file.GetAllPathIDs(ids);
+    EXPECT_EQ(std::vector<int32_t>(ids.begin(), ids.end()), std::vector<int32_t>({5, 6, 7}));
+    const struct
+    {
+        int32_t pathID, count;
+    } cases[] = {{5, 2}, {6, 2}, {7, 3}};
+    for (const auto& c : cases)
+    {
+        SerializeTestObject* read = static_cast<SerializeTestObject*>(Read(file, c.pathID));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->m_Count, c.count) << c.pathID;
+    }
+}
+
 TEST_F(SerializedFileTest, MemoryFileOpensFromItsBlocksAtAReadOffset)
 {
     dynamic_array<uint8_t> bytes = WriteSample();

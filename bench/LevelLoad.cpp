@@ -1,0 +1,173 @@
+// Loading a generated level of N game objects (each with its transform; every tenth transform a
+// root, the others below the previous root) as the player does: a level operation read on the
+// loading thread, activated on the main thread (the previous scene unloaded, the objects
+// registered and awoken, the unused assets collected), and the scene destroyed again. Load and
+// destroy are timed separately, per game object, in wall and process CPU time; the baseline in
+// the same run makes and destroys the same hierarchy from code. "load_vs_code" and
+// "destroy_vs_code" are the ratios; the goal is about 1 µs of CPU per game object for the load,
+// the same at 10k and at 100k.
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Files/WholeFile.h"
+#include "Runtime/Core/Objects/ComponentAddition.h"
+#include "Runtime/Core/Objects/GameObject.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Player/Loading/LevelActivation.h"
+#include "Runtime/Player/Loading/PreloadLevelOperation.h"
+#include "Runtime/Player/Loading/PreloadManager.h"
+#include "Runtime/Player/Loading/UnusedAssetCollector.h"
+#include "Runtime/Player/Serialize/PersistentManager.h"
+#include "Runtime/Player/Startup/ClassRegistration.h"
+#include "Tools/ContentTool/ContentBuilder.h"
+
+namespace
+{
+std::string MakeSources(int pairs)
+{
+    std::string text = "{\"objects\": [\n";
+    for (int i = 0; i < pairs; ++i)
+    {
+        const int gameObject = 2 * i + 1, transform = 2 * i + 2;
+        const int father = i % 10 == 0 ? 0 : 2 * (i - i % 10) + 2;
+        std::string children;
+        if (i % 10 == 0)
+            for (int child = i + 1; child < i + 10 && child < pairs; ++child)
+                children += (children.empty() ? "" : ", ") + std::string("{\"m_FileID\": 0, \"m_PathID\": ") +
+                            std::to_string(2 * child + 2) + "}";
+        char entry[1024];
+        snprintf(entry, sizeof(entry),
+                 "{\"pathID\": %d, \"class\": \"GameObject\", \"fields\": {\"m_Component\": [{\"first\": 4, "
+                 "\"second\": {\"m_FileID\": 0, \"m_PathID\": %d}}], \"m_Name\": \"Object %d\", "
+                 "\"m_IsActive\": true}},\n"
+                 "{\"pathID\": %d, \"class\": \"Transform\", \"fields\": {\"m_GameObject\": {\"m_FileID\": 0, "
+                 "\"m_PathID\": %d}, \"m_LocalPosition\": {\"x\": %d, \"y\": 0.5, \"z\": -2}, "
+                 "\"m_Children\": [%s], \"m_Father\": {\"m_FileID\": 0, \"m_PathID\": %d}}}%s\n",
+                 gameObject, transform, i, transform, gameObject, i, children.c_str(), father,
+                 i + 1 < pairs ? "," : "");
+        text += entry;
+    }
+    return text + "]}\n";
+}
+
+// The level file of that many game objects, written once into the temporary folder.
+std::string LevelPath(int pairs)
+{
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("vantu-bench-level-" + std::to_string(pairs))).string();
+    dynamic_array<uint8_t> bytes;
+    std::vector<std::string> errors;
+    if (!BuildSerializedFileBytes(MakeSources(pairs), "level.json", bytes, errors) ||
+        !WriteWholeFile(bytes.data(), bytes.size(), path))
+    {
+        fprintf(stderr, "%s\n", errors.empty() ? "the level could not be written" : errors[0].c_str());
+        abort();
+    }
+    return path;
+}
+
+struct Clocks
+{
+    std::chrono::steady_clock::time_point wall;
+    double cpu;
+    static Clocks Now()
+    {
+        timespec cpu{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+        return Clocks{std::chrono::steady_clock::now(), double(cpu.tv_sec) + 1e-9 * double(cpu.tv_nsec)};
+    }
+};
+
+struct Spent
+{
+    double wall = 0, cpu = 0;
+    void Add(const Clocks& from, const Clocks& to)
+    {
+        wall += std::chrono::duration<double>(to.wall - from.wall).count();
+        cpu += to.cpu - from.cpu;
+    }
+};
+
+// The "UnloadTime" line of every unload would drown the benchmark's output.
+int QuietConsole(int, const char*, va_list)
+{
+    return 0;
+}
+
+void MakeFromCode(int pairs)
+{
+    Transform* root = nullptr;
+    for (int i = 0; i < pairs; ++i)
+    {
+        Vantu::GameObject* gameObject = CreateGameObject("Object", "Transform", nullptr);
+        Transform* transform = gameObject->GetTransform();
+        if (i % 10 == 0)
+            root = transform;
+        else
+            transform->SetParent(root);
+    }
+}
+
+void BM_LevelLoad(benchmark::State& state)
+{
+    static const bool ready = []
+    {
+        InitializeEngineClasses();
+        CreatePersistentManager();
+        InstallUnusedAssetCollector();
+        return true;
+    }();
+    (void)ready;
+    const int pairs = int(state.range(0));
+    const std::string path = LevelPath(pairs);
+    SetConsolePrintHook(&QuietConsole);
+    PreloadManager& loading = GetLoadingOperationManager();
+    Spent load, destroy, make, unmake;
+    for (auto _ : state)
+    {
+        const Clocks start = Clocks::Now();
+        PreloadLevelOperation* operation =
+            LoadLevelOperation(path, "", 1, PreloadLevelOperation::kLoadLevel, true);
+        loading.WaitForAllAsyncOperationsToComplete();
+        const Clocks loaded = Clocks::Now();
+        const bool done = operation->IsDone();
+        operation->Release();
+        UnloadCurrentScene();
+        const Clocks unloaded = Clocks::Now();
+        MakeFromCode(pairs);
+        const Clocks made = Clocks::Now();
+        UnloadCurrentScene();
+        const Clocks unmade = Clocks::Now();
+        if (!done)
+        {
+            state.SkipWithError("the level did not load");
+            break;
+        }
+        load.Add(start, loaded);
+        destroy.Add(loaded, unloaded);
+        make.Add(unloaded, made);
+        unmake.Add(made, unmade);
+    }
+    SetConsolePrintHook(nullptr);
+    std::filesystem::remove(path);
+    const double perObject = 1e6 / (double(state.iterations()) * pairs);
+    state.counters["game_objects"] = pairs;
+    state.counters["load_us"] = load.wall * perObject;
+    state.counters["load_cpu_us"] = load.cpu * perObject;
+    state.counters["destroy_us"] = destroy.wall * perObject;
+    state.counters["destroy_cpu_us"] = destroy.cpu * perObject;
+    state.counters["code_make_us"] = make.wall * perObject;
+    state.counters["code_destroy_us"] = unmake.wall * perObject;
+    state.counters["load_vs_code"] = make.wall > 0 ? load.wall / make.wall : 0;
+    state.counters["destroy_vs_code"] = unmake.wall > 0 ? destroy.wall / unmake.wall : 0;
+}
+BENCHMARK(BM_LevelLoad)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+} // namespace
