@@ -17,7 +17,8 @@ int main(int argc, char** argv)
         FILE* file = fopen(path.c_str(), "wb");
         if (!file)
             return 1;
-        fwrite(seeds[i].data(), 1, seeds[i].size(), file);
+        if (!seeds[i].empty())
+            fwrite(seeds[i].data(), 1, seeds[i].size(), file);
         fclose(file);
     }
     return 0;

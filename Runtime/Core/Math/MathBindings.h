@@ -5,7 +5,7 @@
 // reference and go back by value, laid out exactly as their managed counterparts. None of
 // these raises; they are pure functions of their arguments except for the shared random
 // generator and the one look-rotation log line. Registration with the runtime lives with the
-// scripting host (RegisterMathInternalCalls).
+// scripting host (Runtime/Mono/Bindings/MathValueBindings.cpp).
 #include <cstdint>
 
 #include "Runtime/Core/Math/Matrix4x4.h"

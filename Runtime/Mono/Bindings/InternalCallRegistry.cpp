@@ -1,6 +1,5 @@
 #include "Runtime/Mono/Bindings/InternalCallRegistry.h"
 
-#include "Runtime/Mono/MathBindingRegistration.h"
 #include "Runtime/Mono/MonoTypes.h"
 
 #define VANTU_INTERNAL_CALL_STUB(stub) void RegisterIcall_##stub();
@@ -32,6 +31,4 @@ void RegisterAllInternalCalls()
 #define VANTU_INTERNAL_CALL_STUB(stub) RegisterIcall_##stub();
 #include "Runtime/Mono/Bindings/InternalCallList.h"
 #undef VANTU_INTERNAL_CALL_STUB
-    // The math and geometry values keep their calls in a table beside the engine's math.
-    RegisterMathInternalCalls();
 }
