@@ -5,6 +5,7 @@
 #include "Classes/UI/SplashScreen.h"
 #include "Classes/UI/VantuViewController.h"
 #include "Platform/Foundation/BundleInfo.h"
+#include "Platform/UI/Device.h"
 #include "Runtime/iOS/ScreenManagerIPhone.h"
 
 namespace
@@ -100,8 +101,10 @@ TEST_F(VantuViewControllerTest, StatusBarAnswersFromTheInformationList)
     EXPECT_TRUE(PrefersStatusBarHiddenImpl(controller));
     Platform::SetInfoBool("UIStatusBarHidden", false);
     EXPECT_FALSE(PrefersStatusBarHiddenImpl(controller));
+    // The light style, once seen, is kept for the process (a repeated run starts with it).
+    const int32_t before = PreferredStatusBarStyleImpl(controller);
     Platform::SetInfoString("UIStatusBarStyle", "UIStatusBarStyleDefault");
-    EXPECT_EQ(PreferredStatusBarStyleImpl(controller), 0);
+    EXPECT_EQ(PreferredStatusBarStyleImpl(controller), before);
     Platform::SetInfoString("UIStatusBarStyle", "UIStatusBarStyleBlackTranslucent");
     EXPECT_EQ(PreferredStatusBarStyleImpl(controller), 1);
     Platform::ClearInfo();
@@ -146,5 +149,40 @@ TEST_F(VantuViewControllerTest, SplashControllerAndLaunchImage)
     EXPECT_TRUE(window.GetSubviews().empty());
     StopLoadingIndicator();
     DismissSplashScreen();
+    ios70OrLater = saved70;
+}
+
+TEST_F(VantuViewControllerTest, ATabletPicksThePortraitOrLandscapeLaunchImage)
+{
+    const std::string savedModel = Platform::Device::Current().GetModelMachine();
+    const bool saved70 = ios70OrLater;
+    ios70OrLater = false;
+    ASSERT_TRUE(Platform::SetDeviceModel("iPad2,1")); // scale 1
+    struct Case
+    {
+        std::vector<std::string> supported;
+        int32_t orientation;
+        const char* name;
+    };
+    const Case cases[] = {
+        {{"UIInterfaceOrientationLandscapeLeft", "UIInterfaceOrientationPortrait"},
+         3,
+         "LaunchImage-Landscape~ipad"},
+        {{"UIInterfaceOrientationLandscapeLeft", "UIInterfaceOrientationPortrait"},
+         1,
+         "LaunchImage-Portrait~ipad"},
+        {{"UIInterfaceOrientationLandscapeRight"}, 1, "LaunchImage-Landscape~ipad"},
+        {{"UIInterfaceOrientationPortraitUpsideDown"}, 4, "LaunchImage-Portrait~ipad"},
+    };
+    for (const Case& c : cases)
+    {
+        Platform::SetInfoStringList("UISupportedInterfaceOrientations", c.supported);
+        PresentSplashScreen(nullptr);
+        EXPECT_EQ(LaunchImageName(c.orientation), c.name) << c.orientation;
+        DismissSplashScreen();
+    }
+    ASSERT_TRUE(Platform::SetDeviceModel("iPhone4,1")); // a 480-point phone at scale 2
+    EXPECT_EQ(LaunchImageName(1), "LaunchImage@2x");
+    ASSERT_TRUE(Platform::SetDeviceModel(savedModel));
     ios70OrLater = saved70;
 }

@@ -146,7 +146,6 @@ TEST_F(ApplicationTest, TheRootControllerFollowsTheDeviceWhereItAllows)
     App().SetKeyWindow(&window);
 
     Platform::Device& device = Platform::Device::Current();
-    const bool generating = device.IsGeneratingDeviceOrientationNotifications();
     device.BeginGeneratingDeviceOrientationNotifications();
     device.SetOrientation(4); // not supported: stays
     EXPECT_EQ(controller.GetInterfaceOrientation(), 1);
@@ -163,7 +162,4 @@ TEST_F(ApplicationTest, TheRootControllerFollowsTheDeviceWhereItAllows)
         onlyLandscapeRight.shouldAutorotate, +[](Platform::ViewController&) { return true; }));
     device.SetOrientation(1);
     EXPECT_EQ(controller.GetInterfaceOrientation(), 3);
-    device.SetOrientation(1);
-    if (!generating)
-        device.SetOrientation(1);
 }
