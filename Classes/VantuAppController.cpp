@@ -1,8 +1,19 @@
 #include "Classes/VantuAppController.h"
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
-#include "Runtime/Core/Input/InputManager.h"
+#include "Classes/PluginBase/RenderPluginDelegate.h"
+#include "Classes/Registration/RegisterClasses.h"
+#include "Classes/UI/SplashScreen.h"
+#include "Classes/VantuView.h"
+#include "Platform/Display/DisplayLink.h"
+#include "Platform/Folders/AppBundle.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/UI/Device.h"
+#include "Platform/UserDefaults/UserDefaults.h"
+#include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/TriangleStripifier.h"
 #include "Runtime/Mono/MonoRuntime.h"
@@ -11,93 +22,255 @@
 #include "Runtime/Player/Startup/PlayerModuleHooks.h"
 #include "Runtime/Player/Startup/PlayerShutdown.h"
 #include "Runtime/Player/Startup/PlayerStartup.h"
+#include "Runtime/iOS/ScreenManagerIPhone.h"
+
+bool gfxInited = false;
+bool engineStarted = false;
+bool skipPresent = false;
+bool didResignActive = false;
+
+const char* const kVantuDidReceiveLocalNotification = "kVantuDidReceiveLocalNotification";
+const char* const kVantuDidReceiveRemoteNotification = "kVantuDidReceiveRemoteNotification";
+const char* const kVantuDidRegisterForRemoteNotificationsWithDeviceToken =
+    "kVantuDidRegisterForRemoteNotificationsWithDeviceToken";
+const char* const kVantuDidFailToRegisterForRemoteNotificationsWithError =
+    "kVantuDidFailToRegisterForRemoteNotificationsWithError";
+const char* const kVantuOnOpenURL = "kVantuOnOpenURL";
 
 namespace
 {
-// The runtime looks for its assemblies and its configuration in the data folder's "Managed".
-bool StartMonoRuntime(const std::string& managedFolder)
+bool g_PlayerShutDown = false;
+bool g_EngineInitialized = false;
+
+// Prints a start-up failure and ends the application with status 1.
+bool Fail(const char* message)
 {
-    return InitializeMonoRuntime({managedFolder}, managedFolder);
+    PrintConsole("   %s\n", message);
+    Platform::Application::Shared().Exit(1);
+    return false;
+}
+
+void Post(const char* name, const void* userInfo)
+{
+    Platform::NotificationCenter::Default().Post(name, Platform::Application::Shared().GetDelegate(),
+                                                 userInfo);
+}
+
+void StopScriptingRuntime()
+{
+    CleanupMonoRuntime();
 }
 } // namespace
 
-VantuAppController::VantuAppController(const std::string& bundlePath) : m_BundlePath(bundlePath)
+VantuAppController* GetAppController()
 {
-    PlayerModuleHooks& hooks = GetPlayerModuleHooks();
-    hooks.initializeScriptingRuntime = StartMonoRuntime;
-    hooks.cleanupScriptingRuntime = CleanupMonoRuntime;
+    return dynamic_cast<VantuAppController*>(Platform::Application::Shared().GetDelegate());
 }
 
-int VantuAppController::Fail(const char* message)
+VantuAppController::VantuAppController() = default;
+
+VantuAppController::~VantuAppController()
 {
-    printf("   %s\n", message);
-    fflush(stdout);
-    return 1;
+    ReleaseViewHierarchy();
+    if (m_Window)
+        Platform::Application::Shared().SetKeyWindow(nullptr);
 }
 
-int VantuAppController::ApplicationDidFinishLaunchingWithOptions()
+bool VantuAppController::ApplicationDidFinishLaunchingWithOptions(const Platform::LaunchOptions&)
 {
-    m_DataFolder = DataFolderForBundle(m_BundlePath);
-    m_ManagedFolder = ManagedFolderForDataFolder(m_DataFolder);
+    PrintConsole("-> applicationDidFinishLaunching()\n");
+    // A launch by a notification would hand it to the notification store, which this build
+    // does not have yet: nothing is posted for it either way.
+    Platform::Device& device = Platform::Device::Current();
+    if (!device.IsGeneratingDeviceOrientationNotifications())
+        device.BeginGeneratingDeviceOrientationNotifications();
+
+    // The main screen's window and its engine view.
+    m_Window = std::make_unique<Platform::Window>(Platform::Screen::Main().GetBounds());
+    InitVantuView();
+    CreateViewHierarchy();
+    PreStartVantu();
+    InitializeEngineAfterLaunch(Platform::GetAppBundlePath());
+    return true;
+}
+
+bool InitializeEngineAfterLaunch(const std::string& bundlePath)
+{
+    const std::string dataFolder = DataFolderForBundle(bundlePath);
+    const std::string managedFolder = ManagedFolderForDataFolder(dataFolder);
     PlayerModuleHooks& hooks = GetPlayerModuleHooks();
-    if (hooks.initializeScriptingRuntime && !hooks.initializeScriptingRuntime(m_ManagedFolder))
+    hooks.registerAllClasses = RegisterAllClasses;
+    hooks.cleanupScriptingRuntime = StopScriptingRuntime;
+    hooks.createScreenManager = InitScreenManager;
+    hooks.destroyScreenManager = ReleaseScreenManager;
+    hooks.setDisplayLinkFrameRate = RequestFrameRateChange;
+    if (!InitializeMonoRuntime({managedFolder}, managedFolder))
         return Fail("mono intialization failed");
-    if (!PlayerInitEngineNoGraphics(m_DataFolder, m_BundlePath))
+    g_EngineInitialized = true;
+    if (!PlayerInitEngineNoGraphics(dataFolder, bundlePath))
         return Fail("engine intialization failed");
-    return 0;
+
+    ScreenManagerIPhone* screen = GetScreenManager();
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    if (screen && settings)
+    {
+        ApplyAutorotationSettings(*screen);
+        const int32_t defaultOrientation = settings->GetDefaultScreenOrientation();
+        if (defaultOrientation == 4)
+            screen->RequestOrientation(5);
+        else
+            RequestDefaultOrientation(*screen, defaultOrientation);
+    }
+    return true;
 }
 
-int VantuAppController::StartVantu()
+void VantuAppController::ApplicationDidBecomeActive()
 {
-    // The stripifier belongs to the graphics library and comes with the device.
+    PrintConsole("-> applicationDidBecomeActive()\n");
+    if (!engineStarted)
+    {
+        ++m_StartVantuScheduled;
+        Platform::Application::Shared().PerformOnNextTurn([this] { StartVantu(); });
+    }
+    else if (didResignActive)
+        PausePlayer(false);
+    didResignActive = false;
+}
+
+void VantuAppController::StartVantu()
+{
+    // Activations before the engine has started each schedule a start; only the first runs,
+    // so the engine never starts twice.
+    if (m_StartVantuRan)
+        return;
+    m_StartVantuRan = true;
+    if (!StartEngineGraphics())
+        return;
+    UpdateOrientationFromController(SplashScreenController::Instance());
+    if (!FinishEngineStartup())
+        return;
+    ShowGameUI();
+    CreateDisplayLink();
+}
+
+bool StartEngineGraphics()
+{
+    // The stripifier belongs to the graphics library and comes with the device. This build
+    // creates the device that renders nothing; the OpenGL ES device takes its place later.
     RegisterTriangleStripifier();
     if (!CreateNullGfxDevice() && !GetGraphicsDeviceInterface().HasGraphicsDevice())
         return Fail("gfx device intialization failed");
+    NotifyGfxInited();
     if (!PlayerInitEngineGraphics())
         return Fail("gfx intialization failed");
-    if (!LoadFirstLevel())
-        return Fail("the first level could not be loaded");
-    m_Started = true;
-    return 0;
+    return true;
 }
 
-bool VantuAppController::Repaint()
+bool FinishEngineStartup()
 {
-    if (m_ShutDown)
-        return false;
-    if (GetPlayerPause() == kPlayerRunning)
-        PlayerLoop(false, true, nullptr);
-    InputManager* input = GetInputManager();
-    if (input && input->ShouldQuit())
-    {
-        ShutdownPlayer(true, true);
-        m_ShutDown = true;
-        DestroyNullGfxDevice();
-        return false;
-    }
+    if (!LoadFirstLevel())
+        return Fail("the first level could not be loaded");
     return true;
 }
 
 void VantuAppController::ApplicationWillResignActive()
 {
-    if (!m_Started || m_ShutDown)
-        return;
-    SetPlayerPause(kPlayerPaused);
-    PlayerLoop(false, true, nullptr);
+    PrintConsole("-> applicationWillResignActive()\n");
+    if (engineStarted)
+    {
+        PausePlayer(true);
+        RunPlayerLoopOnce();
+        RepaintDisplayLink();
+    }
+    didResignActive = true;
 }
 
-void VantuAppController::ApplicationDidBecomeActive()
+void VantuAppController::ApplicationDidEnterBackground()
 {
-    if (!m_Started || m_ShutDown)
-        return;
-    SetPlayerPause(kPlayerRunning);
+    PrintConsole("-> applicationDidEnterBackground()\n");
+}
+
+void VantuAppController::ApplicationWillEnterForeground()
+{
+    PrintConsole("-> applicationWillEnterForeground()\n");
+    if (m_VantuView)
+        m_VantuView->RecreateGLESSurfaceIfNeeded();
+}
+
+void VantuAppController::ApplicationDidReceiveMemoryWarning()
+{
+    PrintConsole("WARNING -> applicationDidReceiveMemoryWarning()\n");
 }
 
 void VantuAppController::ApplicationWillTerminate()
 {
-    if (m_ShutDown)
+    PrintConsole("-> applicationWillTerminate()\n");
+    ShutdownOnTerminate();
+}
+
+uint32_t VantuAppController::ApplicationSupportedInterfaceOrientationsForWindow(Platform::Window*)
+{
+    return 30;
+}
+
+void VantuAppController::ApplicationDidReceiveLocalNotification(const void* notification)
+{
+    Post(kVantuDidReceiveLocalNotification, notification);
+}
+
+void VantuAppController::ApplicationDidReceiveRemoteNotification(const void* payload)
+{
+    Post(kVantuDidReceiveRemoteNotification, payload);
+}
+
+void VantuAppController::ApplicationDidRegisterForRemoteNotificationsWithDeviceToken(const void* deviceToken)
+{
+    Post(kVantuDidRegisterForRemoteNotificationsWithDeviceToken, deviceToken);
+}
+
+void VantuAppController::ApplicationDidFailToRegisterForRemoteNotificationsWithError(const void* error)
+{
+    Post(kVantuDidFailToRegisterForRemoteNotificationsWithError, error);
+}
+
+bool VantuAppController::ApplicationOpenURLSourceApplicationAnnotation(const std::string* url,
+                                                                       const std::string* sourceApplication,
+                                                                       const std::string* annotation)
+{
+    URLDictionary info;
+    if (url)
+        info["url"] = *url;
+    if (sourceApplication)
+        info["sourceApplication"] = *sourceApplication;
+    if (annotation)
+        info["annotation"] = *annotation;
+    Post(kVantuOnOpenURL, &info);
+    return true;
+}
+
+void PausePlayer(bool pause)
+{
+    SetPlayerPause(pause ? kPlayerPaused : kPlayerRunning);
+    if (Platform::SynchronizeUserDefaults() != Platform::kUserDefaultsOK)
+        WarningString("The preferences could not be written");
+}
+
+void ShutdownOnTerminate()
+{
+    if (g_PlayerShutDown || !g_EngineInitialized)
         return;
-    m_ShutDown = true;
+    g_PlayerShutDown = true;
     ShutdownPlayer(true, true);
     DestroyNullGfxDevice();
+}
+
+bool HasPlayerShutDown()
+{
+    return g_PlayerShutDown;
+}
+
+void StopProcessNow()
+{
+    raise(SIGTRAP);
+    abort();
 }

@@ -1,37 +1,155 @@
 #pragma once
-// The application delegate of the player: the platform's moments of the application's life,
-// each calling the player in the order the engine relies on. Launch forms the data folders,
-// starts the scripting runtime and the engine without graphics; the first activation creates
-// the graphics device, initialises graphics and loads the first scene; every display refresh
-// runs one frame unless paused; resigning and regaining activity pause and resume; termination
-// shuts the player down (the process's last clean-up, ExitCleanup, follows once the delegate
-// is gone). A failing step prints its line ("   %s\n") and answers the process
-// exit status the platform leaves with.
+// The application delegate: it turns the platform's application events into engine work. At
+// launch it creates the window, the engine view and the view hierarchy and starts the managed
+// runtime and the engine without graphics; on the first activation (deferred to a later turn of
+// the run loop) it starts graphics, loads the first scene, shows the game view and starts the
+// display link, which then runs one engine frame per call. Afterwards it pauses and resumes the
+// player with the application's activity, re-checks the rendering surface on returning to the
+// foreground, shuts the player down at termination and posts notifications and opened URLs to
+// listeners. A failing start-up step prints its line ("   %s\n") and ends the application with
+// status 1; a quit requested by scripts ends it with status 0 from the frame loop.
+//
+// The rendering methods live in VantuAppController+Rendering.cpp, the view and orientation
+// methods in UI/VantuAppController+ViewHandling.cpp. Main thread only.
+#include <cstdint>
+#include <memory>
 #include <string>
 
-class VantuAppController
+#include "Platform/UI/Application.h"
+#include "Platform/UI/View.h"
+
+namespace Platform
+{
+class DisplayLink;
+}
+class VantuView;
+class RenderPluginDelegate;
+
+// Process flags tying the frame loop to the lifecycle; all false at start.
+extern bool gfxInited;       // the main display's graphics exist; never cleared
+extern bool engineStarted;   // startVantu has shown the game; never cleared
+extern bool skipPresent;     // the running frame must not reach the screen
+extern bool didResignActive; // between resigning and becoming active again
+
+class VantuAppController : public Platform::ApplicationDelegate
 {
   public:
-    explicit VantuAppController(const std::string& bundlePath);
+    VantuAppController();
+    ~VantuAppController() override;
 
-    // 0 on success, else the exit status.
-    int ApplicationDidFinishLaunchingWithOptions();
-    int StartVantu();
-    // One display refresh. False once a quit was requested and the player has shut down.
-    bool Repaint();
-    void ApplicationWillResignActive();
-    void ApplicationDidBecomeActive();
-    void ApplicationWillTerminate();
+    // Platform callbacks.
+    bool ApplicationDidFinishLaunchingWithOptions(const Platform::LaunchOptions& options) override;
+    void ApplicationDidBecomeActive() override;
+    void ApplicationWillResignActive() override;
+    void ApplicationDidEnterBackground() override;
+    void ApplicationWillEnterForeground() override;
+    void ApplicationDidReceiveMemoryWarning() override;
+    void ApplicationWillTerminate() override;
+    uint32_t ApplicationSupportedInterfaceOrientationsForWindow(Platform::Window* window) override;
+    void ApplicationDidReceiveLocalNotification(const void* notification);
+    void ApplicationDidReceiveRemoteNotification(const void* payload);
+    void ApplicationDidRegisterForRemoteNotificationsWithDeviceToken(const void* deviceToken);
+    void ApplicationDidFailToRegisterForRemoteNotificationsWithError(const void* error);
+    // Null arguments are left out of the posted dictionary; answers true.
+    bool ApplicationOpenURLSourceApplicationAnnotation(const std::string* url,
+                                                       const std::string* sourceApplication,
+                                                       const std::string* annotation);
 
-    const std::string& GetDataFolder() const { return m_DataFolder; }
-    bool HasShutDown() const { return m_ShutDown; }
+    void StartVantu();
+    // Override points of a subclass.
+    virtual void PreStartVantu() {}
+    virtual void ShouldAttachRenderDelegate() {}
+
+    // Rendering.
+    void CreateDisplayLink();
+    void RepaintDisplayLink();
+    void Repaint();
+    void CallbackGfxInited();
+    void CallbackPresent(const void* frameStats);
+    void CallbackFramerateChange(int framesPerSecond);
+
+    // Views and orientation.
+    VantuView* InitVantuView();
+    virtual VantuView* InitVantuViewImpl();
+    void CreateViewHierarchy();
+    virtual void CreateViewHierarchyImpl();
+    void ReleaseViewHierarchy();
+    void ShowGameUI();
+    void OrientVantu(int32_t orientation);
+    void OnForcedOrientation(int32_t orientation);
+    void UpdateOrientationFromController(Platform::ViewController* controller);
+
+    Platform::Window* GetWindow() const { return m_Window.get(); }
+    VantuView* GetVantuView() const { return m_VantuView; }
+    Platform::View* GetRootView() const { return m_RootView; }
+    Platform::ViewController* GetRootViewController() const { return m_RootController; }
+    Platform::DisplayLink* GetDisplayLink() const { return m_DisplayLink.get(); }
+    RenderPluginDelegate* GetRenderDelegate() const { return m_RenderDelegate; }
+    // Not owned.
+    void SetRenderDelegate(RenderPluginDelegate* delegate) { m_RenderDelegate = delegate; }
+    // How many times startVantu was scheduled and how many times it ran its start-up.
+    int GetStartVantuScheduled() const { return m_StartVantuScheduled; }
+    bool HasStartVantuRun() const { return m_StartVantuRan; }
+
+  protected:
+    VantuView* m_VantuView = nullptr;
+    std::unique_ptr<Platform::DisplayLink> m_DisplayLink;
+    std::unique_ptr<Platform::Window> m_Window;
+    Platform::View* m_RootView = nullptr;
+    Platform::ViewController* m_RootController = nullptr;
+    RenderPluginDelegate* m_RenderDelegate = nullptr;
 
   private:
-    int Fail(const char* message);
-
-    std::string m_BundlePath;
-    std::string m_DataFolder;
-    std::string m_ManagedFolder;
-    bool m_Started = false;
-    bool m_ShutDown = false;
+    std::unique_ptr<VantuView> m_OwnedVantuView;
+    std::unique_ptr<Platform::ViewController> m_OwnedRootController;
+    int m_StartVantuScheduled = 0;
+    bool m_StartVantuRan = false;
 };
+
+// The shared application's delegate, or null.
+VantuAppController* GetAppController();
+
+// Start-up and shutdown functions of the delegate.
+// The bundle holds "Data"; false after the failure line, with the application ended (status 1).
+bool InitializeEngineAfterLaunch(const std::string& bundlePath);
+bool StartEngineGraphics();
+bool FinishEngineStartup();
+// The one pause and resume entry of the platform; either way the user defaults are written.
+void PausePlayer(bool pause);
+// One pass of the player loop with rendering on, whatever the pause state.
+void RunPlayerLoopOnce();
+void ShutdownOnTerminate();
+// Whether the player was shut down (at termination or after a quit request).
+bool HasPlayerShutDown();
+// Stops the process at once (an unhandled managed exception on the main thread).
+[[noreturn]] void StopProcessNow();
+
+// Frame loop functions (VantuAppController+Rendering.cpp).
+int GetTargetFrameRateClamped();
+// The display link's frame interval at creation and after a change of the target frame rate.
+int FrameIntervalForTargetFrameRate(int clampedFramesPerSecond);
+int FrameIntervalForFrameRateChange(int framesPerSecond);
+void NotifyGfxInited();
+void RequestPresent(const void* frameStats);
+void RequestFrameRateChange(int framesPerSecond);
+void UpdateInputBeforeFrame();
+void PlayerLoopStepAndCheckQuit();
+// With a step above 0 the display link runs back to back and every engine frame advances the
+// engine's clock by exactly that many seconds; set before launch.
+void SetFixedFrameTime(double seconds);
+double GetFixedFrameTime();
+
+// View accessors through the shared application's delegate (UI/VantuAppController+ViewHandling.cpp).
+Platform::Window* GetMainDisplayWindow();
+Platform::ViewController* GetRootViewController();
+VantuView* GetMainVantuView();
+int32_t GetScreenOrientationFromView();
+// The screen manager changed the enabled orientations: the platform re-checks the rotation.
+void AttemptRotationToDeviceOrientation();
+
+// Names of the notifications the delegate posts.
+extern const char* const kVantuDidReceiveLocalNotification;
+extern const char* const kVantuDidReceiveRemoteNotification;
+extern const char* const kVantuDidRegisterForRemoteNotificationsWithDeviceToken;
+extern const char* const kVantuDidFailToRegisterForRemoteNotificationsWithError;
+extern const char* const kVantuOnOpenURL;

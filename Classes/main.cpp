@@ -1,146 +1,163 @@
-// The player's process entry: parses the command line, then drives the application delegate
-// through launch, first activation and one frame per display refresh until a quit is
-// requested, the frame count given with --frames is reached or the process is asked to stop.
+// The player's process entry: prepares the process (the system-version flags, console routing,
+// the configuration folder), sets up the engine's first-time state and the command line, reads
+// the player's options, registers what the managed runtime needs before it starts, and hands
+// control to the application's run loop with VantuAppController as the delegate.
 #include <csignal>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
-#include <vector>
 
+#include "Classes/PlayerOptions.h"
+#include "Classes/RegisterMonoModules.h"
+#include "Classes/UI/VantuViewController.h"
 #include "Classes/VantuAppController.h"
 #include "Platform/Console/SystemLog.h"
-#include "Platform/Display/DisplayLink.h"
 #include "Platform/Folders/AppBundle.h"
+#include "Platform/Folders/SearchPathDirectory.h"
+#include "Platform/UI/Application.h"
+#include "Platform/UI/Device.h"
 #include "Runtime/Core/Files/CommandLine.h"
 #include "Runtime/Core/Utilities/Log.h"
-#include "Runtime/Player/Startup/PlayerModuleHooks.h"
 #include "Runtime/Player/Startup/PlayerShutdown.h"
 #include "Runtime/Player/Startup/PlayerStartup.h"
+#include "Runtime/iOS/DeviceInformation.h"
 
 namespace
 {
-const char kUsage[] =
-    "usage: vantu-player [options] [BUNDLE]\n"
-    "\n"
-    "Runs the game whose data folder is BUNDLE/Data (default: the folder of this program),\n"
-    "headless.\n"
-    "\n"
-    "Options:\n"
-    "  --frames N    run N frames, then quit with status 0\n"
-    "  -batchmode    run without an interactive user\n"
-    "  -automated    run under automation\n"
-    "  --help        show this list\n";
-
-volatile sig_atomic_t s_TerminateRequested = 0;
-// The one display link of the process; scripts change its rate through the player.
-Platform::DisplayLink* s_DisplayLink = nullptr;
+const char kFirstConstant[] = "vantu";
 
 void RequestTermination(int)
 {
-    s_TerminateRequested = 1;
+    Platform::Application::RequestTermination();
 }
 
-int SystemLogHook(int, const char* format, va_list args)
+// Console lines also go to the system log; the console then prints them as usual.
+int SystemLogPrinter(int, const char* format, va_list args)
 {
     Platform::SystemLogV(format, args);
     return 1;
 }
 
-struct Options
+void SystemLog(const char* format, ...)
 {
-    std::string bundlePath;
-    long frames = -1;
-    bool help = false;
-    std::string error;
-};
+    va_list args;
+    va_start(args, format);
+    Platform::SystemLogV(format, args);
+    va_end(args);
+}
 
-Options ParseOptions(int argc, char** argv)
+void PreInitializePlatform()
 {
-    Options options;
-    for (int i = 1; i < argc; ++i)
+    const std::string& version = Platform::Device::Current().GetSystemVersion();
+    bool* flags[] = {&ios42OrLater, &ios43OrLater, &ios50OrLater,
+                     &ios60OrLater, &ios70OrLater, &ios80OrLater};
+    const char* versions[] = {"4.2", "4.3", "5.0", "6.0", "7.0", "8.0"};
+    for (int i = 0; i < 6; ++i)
+        *flags[i] = Platform::CompareVersionsNumerically(version, versions[i]) >= 0;
+
+    // Standard output that is not a file (a terminal, a pipe, nothing) also feeds the system log.
+    fputc('\n', stdout);
+    if (ftell(stdout) < 0)
+        SetConsolePrintHook(SystemLogPrinter);
+    setenv("XDG_CONFIG_HOME", Platform::GetSearchPathDirectory(Platform::kDocumentDirectory).c_str(), 1);
+}
+
+int ParseCommandLineAndInit(int argc, char** argv)
+{
+    InitializeEngineOnce();
+    SetupCommandLine(argc, argv);
+    return 1;
+}
+
+// The stand-in device of the options; false with the problem printed.
+bool ConfigureDevice(const PlayerOptions& options)
+{
+    if (options.deviceGeneration)
     {
-        const std::string argument = argv[i];
-        if (argument == "--help" || argument == "-h")
-            options.help = true;
-        else if (argument == "--frames")
+        const char* machine = nullptr;
+        for (const Platform::DeviceModel& model : Platform::GetDeviceModels())
+            if (DeviceGenerationFromModelString(model.machine) == options.deviceGeneration)
+            {
+                machine = model.machine;
+                break;
+            }
+        if (!machine)
         {
-            char* end = nullptr;
-            options.frames = i + 1 < argc ? strtol(argv[++i], &end, 10) : -1;
-            if (!end || *end != '\0' || options.frames < 0)
-                options.error = "--frames needs a count of 0 or more";
+            fprintf(stderr, "vantu-player: --device-generation %d is not a known device\n",
+                    options.deviceGeneration);
+            return false;
         }
-        else if (strcasecmp(argument.c_str(), "-batchmode") == 0 ||
-                 strcasecmp(argument.c_str(), "-automated") == 0)
-            continue; // read by the engine's command line
-        else if (!argument.empty() && argument[0] == '-')
-            options.error = "unknown option " + argument;
-        else if (options.bundlePath.empty())
-            options.bundlePath = argument;
-        else
-            options.error = "more than one bundle folder given";
+        Platform::SetDeviceModel(machine);
     }
-    return options;
-}
-int RunApplication(long frames)
-{
-    VantuAppController controller(Platform::GetAppBundlePath());
-    int status = controller.ApplicationDidFinishLaunchingWithOptions();
-    if (status == 0)
-        status = controller.StartVantu();
-    if (status != 0)
+    Platform::SetScreenPixelSize(options.width, options.height);
+    if (options.orientation)
     {
-        controller.ApplicationWillTerminate();
-        return status;
+        Platform::Device::Current().SetOrientation(options.orientation);
+        Platform::Application::Shared().SetStatusBarOrientation(options.orientation);
     }
-    for (long frame = 0; frames < 0 || frame < frames; ++frame)
-    {
-        if (s_TerminateRequested || !controller.Repaint())
-            break;
-        s_DisplayLink->WaitForNextFrame();
-    }
-    controller.ApplicationWillTerminate();
-    return 0;
+    return true;
 }
+
 int RunPlayer(int argc, char** argv)
 {
-    const Options options = ParseOptions(argc, argv);
+    const PlayerOptions options = ParsePlayerOptions(argc, argv);
     if (options.help)
     {
-        fputs(kUsage, stdout);
+        fputs(kPlayerUsage, stdout);
         return 0;
     }
     if (!options.error.empty())
     {
-        fprintf(stderr, "vantu-player: %s\n%s", options.error.c_str(), kUsage);
+        fprintf(stderr, "vantu-player: %s\n", options.error.c_str());
         return 2;
     }
+    if (!ConfigureDevice(options))
+        return 2;
     if (!options.bundlePath.empty())
-        Platform::SetAppBundlePath(options.bundlePath);
+    {
+        // Made absolute once: the engine changes the current folder while it starts.
+        std::string error;
+        const std::string bundle = ResolveBundleFolder(options.bundlePath, error);
+        if (bundle.empty())
+        {
+            fprintf(stderr, "vantu-player: %s\n", error.c_str());
+            return 1;
+        }
+        Platform::SetAppBundlePath(bundle);
+    }
 
-    // Console lines also go to the system log when standard output cannot be positioned.
-    if (!Platform::IsStandardOutputPositionable())
-        SetConsolePrintHook(SystemLogHook);
+    Platform::Application& application = Platform::Application::Shared();
+    application.SetDisplayLinkCallLimit(options.frames);
+    if (options.pauseAt)
+        application.ScheduleEvent(Platform::kApplicationWillResignActive, uint64_t(options.pauseAt));
+    if (options.resumeAt)
+        application.ScheduleEvent(Platform::kApplicationDidBecomeActive, uint64_t(options.resumeAt));
+    SetFixedFrameTime(options.frameTime);
+
+    // SIGINT and SIGTERM end the player through the application's termination.
     signal(SIGINT, RequestTermination);
     signal(SIGTERM, RequestTermination);
 
-    Platform::DisplayLink displayLink;
-    s_DisplayLink = &displayLink;
-    GetPlayerModuleHooks().setDisplayLinkFrameRate = [](int framesPerSecond)
-    { s_DisplayLink->SetFramesPerSecond(framesPerSecond); };
-    const int status = RunApplication(options.frames);
-    GetPlayerModuleHooks().setDisplayLinkFrameRate = nullptr;
-    s_DisplayLink = nullptr;
+    VantuAppController controller;
+    const int status = Platform::ApplicationMain(controller);
+    // A start-up that failed leaves the engine's state to release before the last clean-up.
+    ShutdownOnTerminate();
+    SetFixedFrameTime(0.0);
     return status;
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    InitializeEngineOnce();
-    SetupCommandLine(argc, argv);
-    // Everything of ours is gone before the last clean-up, which ends the memory manager.
+    PreInitializePlatform();
+    if (ParseCommandLineAndInit(argc, argv) != 1)
+        return -1;
+    RegisterMonoModules();
+    SystemLog("-> registered mono modules %p\n", static_cast<const void*>(kFirstConstant));
     const int status = RunPlayer(argc, argv);
+    fflush(stdout);
+    // Everything of ours is gone before the last clean-up, which ends the memory manager.
     ExitCleanup();
     return status;
 }

@@ -18,7 +18,7 @@
 #include "Runtime/Player/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Player/Serialize/MemoryCacheReader.h"
 #include "Runtime/Player/Serialize/MemoryCacheWriter.h"
-#include "Runtime/Player/Startup/ClassRegistration.h"
+#include "Classes/Registration/RegisterClasses.h"
 
 namespace
 {
@@ -94,7 +94,7 @@ Runtime* StartRuntime()
 {
     static Runtime* runtime = []() -> Runtime*
     {
-        InitializeEngineClasses();
+        InitializeEngineClasses(RegisterAllClasses);
         if (!StartManagedTestRuntime(VANTU_DATA_DIR, "VantuEngineTests.dll"))
             return nullptr;
         Runtime* started = new Runtime;

@@ -18,7 +18,7 @@
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/ObjectDestruction.h"
 #include "Runtime/Player/Serialize/PersistentManager.h"
-#include "Runtime/Player/Startup/ClassRegistration.h"
+#include "Classes/Registration/RegisterClasses.h"
 #include "Runtime/Player/Startup/PlayerLoop.h"
 
 namespace
@@ -41,7 +41,7 @@ void EnsureEngine()
     if (started)
         return;
     started = true;
-    InitializeEngineClasses();
+    InitializeEngineClasses(RegisterAllClasses);
     BuildMessageTables();
     CreatePersistentManager();
     AddManager(ClassID_TimeManager, kTimeManagerSlot);

@@ -21,7 +21,7 @@
 #include "Runtime/Core/Objects/GameObject.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Player/Startup/ClassRegistration.h"
+#include "Classes/Registration/RegisterClasses.h"
 
 namespace
 {
@@ -45,7 +45,7 @@ MonoArray* Instances(const Population& population)
 
 Population* MakePopulation()
 {
-    InitializeEngineClasses();
+    InitializeEngineClasses(RegisterAllClasses);
     if (!StartManagedTestRuntime(VANTU_DATA_DIR, "VantuEngineTests.dll"))
         return nullptr;
     Population* population = new Population;

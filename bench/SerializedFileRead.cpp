@@ -23,7 +23,7 @@
 #include "Runtime/Player/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Player/Serialize/MemoryCacheReader.h"
 #include "Runtime/Player/Serialize/SerializedFile.h"
-#include "Runtime/Player/Startup/ClassRegistration.h"
+#include "Classes/Registration/RegisterClasses.h"
 #include "Tools/ContentTool/ContentBuilder.h"
 #include "Tools/ContentTool/ContentDumper.h"
 #include "Tools/ContentTool/ContentObject.h"
@@ -152,7 +152,7 @@ double Seconds(std::chrono::steady_clock::time_point from, std::chrono::steady_c
 void ReadVsMemcpyVsJson(benchmark::State& state)
 {
     // As the player starts: the engine's classes and their transfers.
-    static const bool classesReady = (InitializeEngineClasses(), true);
+    static const bool classesReady = (InitializeEngineClasses(RegisterAllClasses), true);
     (void)classesReady;
     const Content& content = GetContent();
     MemoryBlocks blocks(content.file);

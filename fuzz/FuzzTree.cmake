@@ -26,6 +26,7 @@ ExternalProject_Add(VantuFuzzTree
 # The seed corpus is made by our own writer when the test runs, in a temporary folder.
 vantu_executable(SerializedFileFuzzCorpus ${PROJECT_SOURCE_DIR}/fuzz/SerializedFileFuzzCorpus.cpp)
 target_link_libraries(SerializedFileFuzzCorpus PRIVATE VantuPlayer)
+target_link_libraries(SerializedFileFuzzCorpus PRIVATE VantuClassRegistration)
 add_test(NAME SerializedFileFuzzer
          COMMAND ${CMAKE_COMMAND} -E env bash ${PROJECT_SOURCE_DIR}/fuzz/run-fuzzer
                  ${VANTU_FUZZ_TREE}/bin/SerializedFileFuzzer $<TARGET_FILE:SerializedFileFuzzCorpus> 2000)

@@ -12,7 +12,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/RuntimeStatic.h"
 #include "Runtime/Player/Serialize/SerializedFileWriter.h"
-#include "Runtime/Player/Startup/ClassRegistration.h"
+#include "Classes/Registration/RegisterClasses.h"
 
 namespace
 {
@@ -47,7 +47,7 @@ int main(int argc, char** argv)
     CurrentThread::RecordMainThread();
     GetProcessAllocator().ThreadInitialize(0);
     CreateRuntimeStatics();
-    InitializeEngineClasses();
+    InitializeEngineClasses(RegisterAllClasses);
 
     struct Layout
     {

@@ -10,14 +10,14 @@
 #include "FuzzEngine.h"
 #include "Runtime/Core/Objects/Object.h"
 #include "Runtime/Player/Serialize/SerializedFile.h"
-#include "Runtime/Player/Startup/ClassRegistration.h"
+#include "Classes/Registration/RegisterClasses.h"
 
 namespace
 {
 void InitializeOnce()
 {
     if (StartFuzzEngineOnce())
-        InitializeEngineClasses();
+        InitializeEngineClasses(RegisterAllClasses);
 }
 } // namespace
 

@@ -1,6 +1,14 @@
 #include "Platform/System/SystemInfo.h"
 
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <sys/socket.h>
+#include <sys/sysinfo.h>
+#include <sys/utsname.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace Platform
 {
@@ -8,5 +16,74 @@ int GetProcessorCount()
 {
     long count = sysconf(_SC_NPROCESSORS_ONLN);
     return count > 0 ? int(count) : 1;
+}
+
+uint64_t GetPhysicalMemoryBytes()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGE_SIZE);
+    if (pages > 0 && pageSize > 0)
+        return uint64_t(pages) * uint64_t(pageSize);
+    struct sysinfo info;
+    if (sysinfo(&info) == 0)
+        return uint64_t(info.totalram) * info.mem_unit;
+    return 0;
+}
+
+std::string GetCPUArchitectureName()
+{
+    utsname name;
+    return uname(&name) == 0 ? std::string(name.machine) : std::string();
+}
+
+namespace
+{
+// "pt_PT.UTF-8@euro" -> "pt-PT"; "C" and "POSIX" -> "en".
+std::string LanguageTag(std::string locale)
+{
+    locale = locale.substr(0, locale.find_first_of(".@"));
+    if (locale == "C" || locale == "POSIX")
+        return "en";
+    for (char& c : locale)
+        if (c == '_')
+            c = '-';
+    return locale;
+}
+} // namespace
+
+std::vector<std::string> GetPreferredLanguages()
+{
+    std::vector<std::string> languages;
+    if (const char* list = getenv("LANGUAGE"); list && *list)
+    {
+        std::string rest = list;
+        for (size_t start = 0; start <= rest.size();)
+        {
+            const size_t colon = std::min(rest.find(':', start), rest.size());
+            if (colon > start)
+                languages.push_back(LanguageTag(rest.substr(start, colon - start)));
+            start = colon + 1;
+        }
+        if (!languages.empty())
+            return languages;
+    }
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* value = getenv(variable); value && *value)
+            return {LanguageTag(value)};
+    return languages;
+}
+
+int GetInternetReachability()
+{
+    ifaddrs* addresses = nullptr;
+    if (getifaddrs(&addresses) != 0)
+        return 0;
+    int reachability = 0;
+    for (ifaddrs* a = addresses; a; a = a->ifa_next)
+        if (a->ifa_addr && (a->ifa_addr->sa_family == AF_INET || a->ifa_addr->sa_family == AF_INET6) &&
+            (a->ifa_flags & IFF_UP) && (a->ifa_flags & IFF_RUNNING) && !(a->ifa_flags & IFF_LOOPBACK))
+            reachability = 2;
+    freeifaddrs(addresses);
+    return reachability;
 }
 } // namespace Platform

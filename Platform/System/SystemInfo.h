@@ -5,3 +5,20 @@ namespace Platform
 // Number of processors available to the process (at least 1).
 int GetProcessorCount();
 } // namespace Platform
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Platform
+{
+// Bytes of physical memory; 0 when the system does not say.
+uint64_t GetPhysicalMemoryBytes();
+// The processor architecture's name ("x86_64", "aarch64"), or "" when unknown.
+std::string GetCPUArchitectureName();
+// The user's preferred languages, most preferred first, as language tags ("pt-PT", "en"):
+// from LANGUAGE, else LC_ALL, LC_MESSAGES or LANG. The C locale counts as "en".
+std::vector<std::string> GetPreferredLanguages();
+// 0 no network, 2 a network other than the cellular one (this machine has no cellular link).
+int GetInternetReachability();
+} // namespace Platform

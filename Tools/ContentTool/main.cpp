@@ -8,7 +8,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Core/Utilities/RuntimeStatic.h"
-#include "Runtime/Player/Startup/ClassRegistration.h"
+#include "Classes/Registration/RegisterClasses.h"
 #include "Tools/ContentTool/ContentToolCommands.h"
 
 namespace
@@ -27,7 +27,7 @@ int main(int argc, char** argv)
     CurrentThread::RecordMainThread();
     GetProcessAllocator().ThreadInitialize(0);
     CreateRuntimeStatics();
-    InitializeEngineClasses();
+    InitializeEngineClasses(RegisterAllClasses);
 
     const int status = RunContentToolCommand(argc, argv, stdout, stderr);
     fflush(stdout);

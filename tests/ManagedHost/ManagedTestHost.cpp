@@ -14,7 +14,7 @@
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingObjects.h"
-#include "Runtime/Player/Startup/ClassRegistration.h"
+#include "Classes/Registration/RegisterClasses.h"
 
 namespace
 {
@@ -83,7 +83,7 @@ int main(int argc, char** argv)
     CurrentThread::RecordMainThread();
     GetProcessAllocator().ThreadInitialize(0);
     CreateRuntimeStatics();
-    InitializeEngineClasses();
+    InitializeEngineClasses(RegisterAllClasses);
     if (!StartManagedTestRuntime(argv[1], argv[2]))
         return 1;
     MonoImage* image = GetManagedTestManager()->GetAssemblyImage(2);

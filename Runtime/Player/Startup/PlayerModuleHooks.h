@@ -14,6 +14,9 @@ struct PlayerModuleHooks
     // the player; without one the player runs without scripts. Answers false on failure.
     bool (*initializeScriptingRuntime)(const std::string& managedFolder) = nullptr;
     Hook cleanupScriptingRuntime = nullptr;
+    // Every engine class registrar of the build, handed in by whatever assembles the engine;
+    // without it the engine cannot start.
+    Hook registerAllClasses = nullptr;
 
     // Engine start-up, in the order the player calls them.
     Hook createRenderTexturePool = nullptr;

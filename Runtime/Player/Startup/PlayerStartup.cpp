@@ -126,7 +126,8 @@ bool InitializeEngine()
     CurrentThread::RecordMainThread();
     // Registers every class with its transfers and initialization hooks, creates the message
     // registry and gives the manager slots their class IDs.
-    InitializeEngineClasses();
+    if (!InitializeEngineClasses(GetPlayerModuleHooks().registerAllClasses))
+        return false;
     // The services the engine's own code relies on from here on.
     InstallAsyncOperations();
     InstallUnusedAssetCollector();

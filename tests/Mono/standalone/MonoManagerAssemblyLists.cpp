@@ -19,7 +19,7 @@
 #include "Runtime/Core/Utilities/RuntimeStatic.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
-#include "Runtime/Player/Startup/ClassRegistration.h"
+#include "Classes/Registration/RegisterClasses.h"
 
 namespace
 {
@@ -132,7 +132,7 @@ int main(int argc, char** argv)
     GetProcessAllocator().ThreadInitialize(0);
     CreateRuntimeStatics();
     ::testing::InitGoogleTest(&argc, argv);
-    InitializeEngineClasses();
+    InitializeEngineClasses(RegisterAllClasses);
 
     // Assembly paths are relative to the data folder, as in the player.
     TempFolder data;

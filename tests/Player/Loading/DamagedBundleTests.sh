@@ -18,7 +18,7 @@ fail() {
 expect() {
     local name=$1 status=$2; shift 2
     local output actual
-    output=$(timeout 120 "$PLAYER" --frames "${FRAMES:-5}" "$WORK/$name" 2>&1)
+    output=$(timeout 120 "$PLAYER" --frames "${FRAMES:-5}" --frame-time 0.02 "$WORK/$name" 2>&1)
     actual=$?
     if [ "$actual" = 124 ]; then fail "$name" "hangs" "$output"; return; fi
     if [ "$actual" != "$status" ]; then fail "$name" "status $actual, expected $status" "$output"; return; fi

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "Runtime/Player/Startup/ClassRegistration.h"
+#include "Classes/Registration/RegisterClasses.h"
 #include "Tools/ContentTool/ContentBuilder.h"
 
 void ContentToolFixture::SetUp()
@@ -13,7 +13,7 @@ void ContentToolFixture::SetUp()
     if (!initialized)
     {
         initialized = true;
-        InitializeEngineClasses();
+        InitializeEngineClasses(RegisterAllClasses);
     }
 }
 

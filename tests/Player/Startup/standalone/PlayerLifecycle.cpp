@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Registration/RegisterClasses.h"
 #include "LogCapture.h"
 #include "Core/Files/TempFolder.h"
 #include "Runtime/Core/Input/InputManager.h"
@@ -82,6 +83,7 @@ TEST(PlayerLifecycle, StartsOnTheDefaultContent)
     const std::string managed = ManagedFolderForDataFolder(data);
     ASSERT_TRUE(InitializeMonoRuntime({managed}, managed));
     GetPlayerModuleHooks().cleanupScriptingRuntime = CleanupMonoRuntime;
+    GetPlayerModuleHooks().registerAllClasses = RegisterAllClasses;
     ASSERT_TRUE(PlayerInitEngineNoGraphics(data, g_Bundle->Path()));
     RegisterMessageCallback(ClassID_Transform, kOnApplicationPause, RecordPause, kBoolArgument);
     RegisterMessageCallback(ClassID_Transform, kOnApplicationQuit, RecordQuit, kNoArgument);

@@ -1,0 +1,151 @@
+#include "Classes/PlayerOptions.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <strings.h>
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+const char kPlayerUsage[] =
+    "usage: vantu-player [options] [BUNDLE]\n"
+    "\n"
+    "Runs the game whose data folder is BUNDLE/Data (default: the folder of this program),\n"
+    "headless. BUNDLE may be relative to the current folder.\n"
+    "\n"
+    "Options:\n"
+    "  --frames N              run N frames, then terminate with status 0\n"
+    "  --frame-time S          every frame advances the clocks by exactly S seconds and frames\n"
+    "                          run back to back without waiting for the display\n"
+    "  --size WxH              the screen's size in pixels (default: the device's)\n"
+    "  --orientation N         the device's orientation at launch: 1 portrait, 2 upside down,\n"
+    "                          3 landscape left, 4 landscape right\n"
+    "  --device-generation N   the device to be, by generation code (default 13)\n"
+    "  --pause-at N            resign active before frame N\n"
+    "  --resume-at M           become active again before frame M (after --pause-at)\n"
+    "  -batchmode              run without an interactive user\n"
+    "  -automated              run under automation\n"
+    "  --help                  show this list\n";
+
+namespace
+{
+// A whole decimal integer within [low, high]; false for anything else, overflow included.
+bool ParseInteger(const char* text, int64_t low, int64_t high, int64_t& value)
+{
+    if (!text || !*text || isspace(static_cast<unsigned char>(*text)))
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long parsed = strtoll(text, &end, 10);
+    if (errno == ERANGE || *end != '\0' || parsed < low || parsed > high)
+        return false;
+    value = parsed;
+    return true;
+}
+
+bool ParseSize(const char* text, uint32_t& width, uint32_t& height)
+{
+    const char* x = text ? strchr(text, 'x') : nullptr;
+    if (!x)
+        return false;
+    int64_t w = 0, h = 0;
+    const std::string first(text, size_t(x - text));
+    if (!ParseInteger(first.c_str(), 1, 16384, w) || !ParseInteger(x + 1, 1, 16384, h))
+        return false;
+    width = uint32_t(w);
+    height = uint32_t(h);
+    return true;
+}
+} // namespace
+
+PlayerOptions ParsePlayerOptions(int argc, const char* const* argv)
+{
+    PlayerOptions options;
+    for (int i = 1; i < argc && options.error.empty(); ++i)
+    {
+        const std::string argument = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        int64_t number = 0;
+        auto needs = [&](bool ok, const char* what)
+        {
+            if (!value)
+                options.error = argument + " needs " + what;
+            else if (!ok)
+                options.error = argument + " needs " + what + ", not \"" + value + "\"";
+            ++i;
+        };
+        if (argument == "--help" || argument == "-h")
+            options.help = true;
+        else if (argument == "--frames")
+        {
+            needs(ParseInteger(value, 0, INT64_MAX, number), "a count of 0 or more");
+            options.frames = number;
+        }
+        else if (argument == "--frame-time")
+        {
+            char* end = nullptr;
+            const double seconds = value ? strtod(value, &end) : 0.0;
+            needs(value && *value && *end == '\0' && std::isfinite(seconds) && seconds > 0.0 &&
+                      seconds <= 10.0,
+                  "a time in seconds above 0 and at most 10");
+            options.frameTime = seconds;
+        }
+        else if (argument == "--size")
+            needs(ParseSize(value, options.width, options.height), "a size WxH of 1 to 16384 pixels each");
+        else if (argument == "--orientation")
+        {
+            needs(ParseInteger(value, 1, 4, number), "an orientation from 1 to 4");
+            options.orientation = int32_t(number);
+        }
+        else if (argument == "--device-generation")
+        {
+            needs(ParseInteger(value, 1, INT32_MAX, number), "a device generation code");
+            options.deviceGeneration = int32_t(number);
+        }
+        else if (argument == "--pause-at" || argument == "--resume-at")
+        {
+            needs(ParseInteger(value, 1, INT64_MAX, number), "a frame number of 1 or more");
+            (argument == "--pause-at" ? options.pauseAt : options.resumeAt) = number;
+        }
+        else if (strcasecmp(argument.c_str(), "-batchmode") == 0 ||
+                 strcasecmp(argument.c_str(), "-automated") == 0)
+            continue; // read by the engine's command line
+        else if (!argument.empty() && argument[0] == '-')
+            options.error = "unknown option " + argument;
+        else if (options.bundlePath.empty())
+            options.bundlePath = argument;
+        else
+            options.error = "more than one bundle folder given";
+    }
+    if (options.error.empty() && options.resumeAt && options.resumeAt <= options.pauseAt)
+        options.error = "--resume-at needs a frame after --pause-at";
+    if (options.error.empty() && options.resumeAt && !options.pauseAt)
+        options.error = "--resume-at needs --pause-at";
+    return options;
+}
+
+std::string ResolveBundleFolder(const std::string& path, std::string& error)
+{
+    std::error_code ignored;
+    const std::string absolute = std::filesystem::absolute(path, ignored).lexically_normal().string();
+    struct stat info;
+    if (stat(absolute.c_str(), &info) != 0)
+        error = "no bundle folder at " + absolute;
+    else if (!S_ISDIR(info.st_mode))
+        error = "the bundle " + absolute + " is not a folder";
+    else if (DIR* folder = opendir(absolute.c_str()))
+        closedir(folder);
+    else
+        error = "the bundle folder " + absolute + " cannot be read: " + strerror(errno);
+    if (!error.empty())
+        return std::string();
+    // A trailing separator from lexical normalisation is left out.
+    return absolute.size() > 1 && absolute.back() == '/' ? absolute.substr(0, absolute.size() - 1) : absolute;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The player's command line: the bundle folder and the options a person at a terminal or a
+// test harness drives a game with. Bad arguments give one line naming the problem.
+#include <cstdint>
+#include <string>
+
+struct PlayerOptions
+{
+    std::string bundlePath; // as given; empty for the program's own folder
+    int64_t frames = -1;    // display-link calls before terminating; -1 runs on
+    double frameTime = 0.0; // 0 follows the display; else seconds per frame, back to back
+    uint32_t width = 0;     // the screen in pixels; 0 keeps the device's
+    uint32_t height = 0;
+    int32_t orientation = 0;      // the device's orientation at launch, 1..4; 0 portrait
+    int32_t deviceGeneration = 0; // 0 keeps the default device
+    int64_t pauseAt = 0;          // display-link call before which the application resigns; 0 never
+    int64_t resumeAt = 0;         // and before which it becomes active again
+    bool help = false;
+    std::string error; // the problem with the arguments, empty when none
+};
+
+extern const char kPlayerUsage[];
+
+PlayerOptions ParsePlayerOptions(int argc, const char* const* argv);
+
+// The bundle folder made absolute (against the current folder) once; "" with the problem in
+// `error` when it does not exist, is not a folder or cannot be read.
+std::string ResolveBundleFolder(const std::string& path, std::string& error);

@@ -1,0 +1,55 @@
+#include "Classes/Registration/RegisterClasses.h"
+
+#include "Runtime/Core/Behaviours/Behaviour.h"
+#include "Runtime/Core/Behaviours/DelayedCallManager.h"
+#include "Runtime/Core/Input/InputManager.h"
+#include "Runtime/Core/Input/TagManager.h"
+#include "Runtime/Core/Input/TimeManager.h"
+#include "Runtime/Core/Objects/ClassRegistry.h"
+#include "Runtime/Core/Objects/Component.h"
+#include "Runtime/Core/Objects/EditorExtension.h"
+#include "Runtime/Core/Objects/GameManager.h"
+#include "Runtime/Core/Objects/GameObject.h"
+#include "Runtime/Core/Objects/NamedObject.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Player/Assets/AssetBundle.h"
+#include "Runtime/Player/Loading/PreloadData.h"
+#include "Runtime/Player/Loading/ResourceManager.h"
+#include "Runtime/Player/Network/MasterServerInterface.h"
+#include "Runtime/Player/Settings/BuildSettings.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
+
+void RegisterAllClasses()
+{
+    // In class-ID order. A class whose registrar is missing here is unknown to the build: its
+    // objects cannot be produced or read.
+    RegisterClass_Object();
+    RegisterClass_GameObject();
+    RegisterClass_Component();
+    RegisterClass_LevelGameManager();
+    RegisterClass_Transform();
+    RegisterClass_TimeManager();
+    RegisterClass_Behaviour();
+    RegisterClass_GameManager();
+    RegisterClass_InputManager();
+    RegisterClass_EditorExtension();
+    RegisterClass_QualitySettings();
+    RegisterClass_TextAsset();
+    RegisterClass_TagManager();
+    RegisterClass_DelayedCallManager();
+    RegisterClass_MonoBehaviour();
+    RegisterClass_MonoScript();
+    RegisterClass_MonoManager();
+    RegisterClass_PlayerSettings();
+    RegisterClass_NamedObject();
+    RegisterClass_BuildSettings();
+    RegisterClass_AssetBundle();
+    RegisterClass_ResourceManager();
+    RegisterClass_PreloadData();
+    RegisterClass_MasterServerInterface();
+}

@@ -1,0 +1,163 @@
+// The view hierarchy around the engine view, the swap of the splash screen for the game view,
+// and the orientation protocol: a rotation asked by the engine is forced from the frame, one
+// asked by the device goes through the root view controller; both end in the engine view's
+// willRotateTo and didRotate.
+#include "Classes/PluginBase/RenderPluginDelegate.h"
+#include "Classes/UI/OrientationSupport.h"
+#include "Classes/UI/SplashScreen.h"
+#include "Classes/UI/VantuViewController.h"
+#include "Classes/VantuAppController.h"
+#include "Classes/VantuView.h"
+#include "Platform/Foundation/BundleInfo.h"
+#include "Platform/UI/Device.h"
+#include "Runtime/Core/Utilities/Log.h"
+
+namespace
+{
+const char kViewHandlingSource[] = "Classes/UI/VantuAppController+ViewHandling";
+
+bool Check(bool condition, const char* message, int line)
+{
+    if (!condition)
+        ReportLogMessage(message, 0, kViewHandlingSource, line, LogModeAssert, 0, 0);
+    return condition;
+}
+} // namespace
+
+VantuView* VantuAppController::InitVantuView()
+{
+    m_VantuView = InitVantuViewImpl();
+    if (m_VantuView)
+    {
+        m_VantuView->SetContentScaleFactor(Platform::Screen::Main().GetScale());
+        m_VantuView->SetAutoresizingMask(Platform::kAutoresizingFlexibleWidth |
+                                         Platform::kAutoresizingFlexibleHeight);
+    }
+    return m_VantuView;
+}
+
+VantuView* VantuAppController::InitVantuViewImpl()
+{
+    m_OwnedVantuView.reset(VantuView::InitFromMainScreen());
+    return m_OwnedVantuView.get();
+}
+
+void VantuAppController::CreateViewHierarchy()
+{
+    AddViewControllerMethods(GetVantuDefaultViewControllerClass());
+    if (!Check(m_VantuView != nullptr, "_vantuView should be inited at this point", 37) ||
+        !Check(m_Window != nullptr, "_window should be inited at this point", 38))
+        return;
+    CreateViewHierarchyImpl();
+    if (!Check(m_RootView != nullptr, "createViewHierarchyImpl must assign _rootView", 41) ||
+        !Check(m_RootController != nullptr, "createViewHierarchyImpl must assign _rootController", 42))
+        return;
+    m_RootView->SetContentScaleFactor(Platform::Screen::Main().GetScale());
+    m_RootView->SetAutoresizingMask(Platform::kAutoresizingFlexibleWidth |
+                                    Platform::kAutoresizingFlexibleHeight);
+    m_RootController->SetWantsFullScreenLayout(true);
+    m_RootController->SetView(m_RootView);
+    if (auto* base = dynamic_cast<VantuViewControllerBase*>(m_RootController))
+        base->AssignVantuView(m_VantuView);
+    m_Window->MakeKeyAndVisible();
+    Platform::Application::Shared().SetKeyWindow(m_Window.get());
+    Platform::SetViewAnimationsEnabled(false);
+    PresentSplashScreen(m_Window.get());
+    int32_t style = -1;
+    Platform::GetInfoInteger("Vantu_LoadingActivityIndicatorStyle", style);
+    StartLoadingIndicator(SplashScreen::Instance(), style);
+}
+
+void VantuAppController::CreateViewHierarchyImpl()
+{
+    m_RootView = m_VantuView;
+    m_OwnedRootController = std::make_unique<VantuDefaultViewController>();
+    m_RootController = m_OwnedRootController.get();
+    m_RootController->SetInterfaceOrientation(Platform::Application::Shared().GetStatusBarOrientation());
+}
+
+void VantuAppController::ReleaseViewHierarchy()
+{
+    StopLoadingIndicator();
+    DismissSplashScreen();
+}
+
+void VantuAppController::ShowGameUI()
+{
+    StopLoadingIndicator();
+    DismissSplashScreen();
+    UpdateOrientationFromController(m_RootController);
+    if (m_VantuView)
+        m_VantuView->RecreateGLESSurface();
+    if (m_Window && m_RootView)
+    {
+        m_Window->AddSubview(m_RootView);
+        m_Window->SetRootViewController(m_RootController);
+        m_Window->BringSubviewToFront(m_RootView);
+    }
+    engineStarted = true;
+    skipPresent = true;
+    PlayerLoopStepAndCheckQuit();
+    skipPresent = false;
+    Repaint();
+    Platform::SetViewAnimationsEnabled(true);
+}
+
+void VantuAppController::UpdateOrientationFromController(Platform::ViewController* controller)
+{
+    if (!controller)
+        return;
+    int32_t o = InterfaceToScreenOrientation(controller->GetInterfaceOrientation());
+    NotifyRenderDelegateWithArg(kSelectorOnOrientationChange, &o);
+    OrientVantu(o);
+}
+
+void VantuAppController::OrientVantu(int32_t orientation)
+{
+    // The keyboard takes part in a re-orientation once this build has one; the status bar
+    // follows the forced orientation.
+    OnForcedOrientation(orientation);
+    Platform::Application::Shared().SetStatusBarOrientation(InterfaceToScreenOrientation(orientation));
+    if (m_RootController)
+        m_RootController->SetInterfaceOrientation(InterfaceToScreenOrientation(orientation));
+}
+
+void VantuAppController::OnForcedOrientation(int32_t orientation)
+{
+    if (m_VantuView)
+        m_VantuView->WillRotateTo(orientation);
+    ApplyOrientationToView(m_RootView, orientation);
+    if (m_RootView)
+        m_RootView->LayoutSubviews();
+    if (m_VantuView)
+        m_VantuView->DidRotate();
+}
+
+Platform::Window* GetMainDisplayWindow()
+{
+    VantuAppController* controller = GetAppController();
+    return controller ? controller->GetWindow() : nullptr;
+}
+
+Platform::ViewController* GetRootViewController()
+{
+    VantuAppController* controller = GetAppController();
+    return controller ? controller->GetRootViewController() : nullptr;
+}
+
+VantuView* GetMainVantuView()
+{
+    VantuAppController* controller = GetAppController();
+    return controller ? controller->GetVantuView() : nullptr;
+}
+
+int32_t GetScreenOrientationFromView()
+{
+    VantuView* view = GetMainVantuView();
+    return view ? view->ContentOrientation() : 1;
+}
+
+void AttemptRotationToDeviceOrientation()
+{
+    Platform::Application::Shared().AttemptRotationToDeviceOrientation();
+}

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Classes/PlayerOptions.h"
+#include "Core/Files/TempFolder.h"
+
+namespace
+{
+PlayerOptions Parse(std::vector<const char*> arguments)
+{
+    arguments.insert(arguments.begin(), "vantu-player");
+    return ParsePlayerOptions(int(arguments.size()), arguments.data());
+}
+} // namespace
+
+TEST(PlayerOptions, ReadsEveryOption)
+{
+    const PlayerOptions o =
+        Parse({"--frames", "12", "--frame-time", "0.02", "--size", "1136x640", "--orientation", "3",
+               "--device-generation", "8", "--pause-at", "4", "--resume-at", "9", "-batchmode", "Game"});
+    EXPECT_EQ(o.error, "");
+    EXPECT_EQ(o.frames, 12);
+    EXPECT_DOUBLE_EQ(o.frameTime, 0.02);
+    EXPECT_EQ(o.width, 1136u);
+    EXPECT_EQ(o.height, 640u);
+    EXPECT_EQ(o.orientation, 3);
+    EXPECT_EQ(o.deviceGeneration, 8);
+    EXPECT_EQ(o.pauseAt, 4);
+    EXPECT_EQ(o.resumeAt, 9);
+    EXPECT_EQ(o.bundlePath, "Game");
+    EXPECT_TRUE(Parse({"--help"}).help);
+    EXPECT_EQ(Parse({}).frames, -1);
+    EXPECT_EQ(Parse({"--frames", "0"}).frames, 0);
+}
+
+TEST(PlayerOptions, BadArgumentsNameTheProblem)
+{
+    struct Case
+    {
+        std::vector<const char*> arguments;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--frames", "99999999999999999999"},
+         "--frames needs a count of 0 or more, not \"99999999999999999999\""},
+        {{"--frames", "-1"}, "--frames needs a count of 0 or more, not \"-1\""},
+        {{"--frames", "12x"}, "--frames needs a count of 0 or more, not \"12x\""},
+        {{"--frames", " 12"}, "--frames needs a count of 0 or more, not \" 12\""},
+        {{"--frames"}, "--frames needs a count of 0 or more"},
+        {{"--frame-time", "0"}, "--frame-time needs a time in seconds above 0 and at most 10, not \"0\""},
+        {{"--frame-time", "nan"}, "--frame-time needs a time in seconds above 0 and at most 10, not \"nan\""},
+        {{"--frame-time", "1e400"},
+         "--frame-time needs a time in seconds above 0 and at most 10, not \"1e400\""},
+        {{"--size", "640"}, "--size needs a size WxH of 1 to 16384 pixels each, not \"640\""},
+        {{"--size", "0x480"}, "--size needs a size WxH of 1 to 16384 pixels each, not \"0x480\""},
+        {{"--size", "640x99999999999"},
+         "--size needs a size WxH of 1 to 16384 pixels each, not \"640x99999999999\""},
+        {{"--orientation", "5"}, "--orientation needs an orientation from 1 to 4, not \"5\""},
+        {{"--device-generation", "4294967297"},
+         "--device-generation needs a device generation code, not \"4294967297\""},
+        {{"--pause-at", "0"}, "--pause-at needs a frame number of 1 or more, not \"0\""},
+        {{"--pause-at", "5", "--resume-at", "5"}, "--resume-at needs a frame after --pause-at"},
+        {{"--resume-at", "5"}, "--resume-at needs --pause-at"},
+        {{"--window"}, "unknown option --window"},
+        {{"A", "B"}, "more than one bundle folder given"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Parse(c.arguments).error, c.error) << c.arguments[0];
+}
+
+TEST(PlayerOptions, TheBundleFolderIsMadeAbsoluteAndChecked)
+{
+    TempFolder folder;
+    const std::string bundle = folder.Path() + "/Game";
+    ASSERT_EQ(mkdir(bundle.c_str(), 0755), 0);
+    std::ofstream(folder.Path() + "/file") << "x";
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
+    ASSERT_EQ(chdir(folder.Path().c_str()), 0);
+    std::string error;
+    EXPECT_EQ(ResolveBundleFolder("Game", error), bundle);
+    EXPECT_EQ(ResolveBundleFolder("./Game/", error), bundle);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(ResolveBundleFolder("Missing", error), "");
+    EXPECT_EQ(error, "no bundle folder at " + folder.Path() + "/Missing");
+    error.clear();
+    EXPECT_EQ(ResolveBundleFolder("file", error), "");
+    EXPECT_EQ(error, "the bundle " + folder.Path() + "/file is not a folder");
+    ASSERT_EQ(chdir(previous), 0);
+}
