@@ -120,13 +120,14 @@ int PlainAppendIndices(uint16_t* dst, int dstCount, const uint16_t* src, int ind
     return dstCount + indexCount;
 }
 
-int DefaultAppendStaticBatchIndices(uint16_t* dst, int dstCount, const uint16_t* src, int indexCount, int topology)
+int DefaultAppendStaticBatchIndices(uint16_t* dst, int dstCount, const uint16_t* src, int indexCount,
+                                    int topology)
 {
     return PlainAppendIndices(dst, dstCount, src, indexCount, 0, 0, topology);
 }
 
-int DefaultAppendRebasedIndices(uint16_t* dst, int dstCount, const uint16_t* src, int indexCount, int firstVertex,
-                                int baseVertex, int topology)
+int DefaultAppendRebasedIndices(uint16_t* dst, int dstCount, const uint16_t* src, int indexCount,
+                                int firstVertex, int baseVertex, int topology)
 {
     return PlainAppendIndices(dst, dstCount, src, indexCount, firstVertex, baseVertex, topology);
 }
@@ -142,8 +143,8 @@ uint32_t DynamicStride(uint32_t channels)
 
 // Vertices in the dynamic layout of `channels`: positions by the matrix, normals and tangents
 // by its rotation part, the rest copied.
-void TransformDynamicVertices(const Matrix4x4f& matrix, const uint8_t* src, int vertexCount, uint32_t channels,
-                              const float* color, uint8_t* dst)
+void TransformDynamicVertices(const Matrix4x4f& matrix, const uint8_t* src, int vertexCount,
+                              uint32_t channels, const float* color, uint8_t* dst)
 {
     const uint32_t stride = DynamicStride(channels);
     for (int v = 0; v < vertexCount; ++v)
@@ -198,12 +199,18 @@ int DynamicRenderMode(int topology)
 {
     switch (topology)
     {
-    case kPrimitiveTriangles: return 0;
-    case kPrimitiveTriangleStripDeprecated: return 3;
-    case kPrimitiveQuads: return 6;
-    case kPrimitiveLines: return 4;
-    case kPrimitivePoints: return 5;
-    default: return 0;
+    case kPrimitiveTriangles:
+        return 0;
+    case kPrimitiveTriangleStripDeprecated:
+        return 3;
+    case kPrimitiveQuads:
+        return 6;
+    case kPrimitiveLines:
+        return 4;
+    case kPrimitivePoints:
+        return 5;
+    default:
+        return 0;
     }
 }
 } // namespace
@@ -402,7 +409,8 @@ bool GfxDevice::SkinMesh(const SkinMeshInfo& skin, VBO* vbo)
         services.setOutput(info, vbo ? mapping.data : nullptr);
     m_SkinJobs.push_back({info, vbo});
     JobScheduler* scheduler = GetJobScheduler();
-    if (!scheduler || m_SkinJobGroup < 0 || !scheduler->SubmitJob(m_SkinJobGroup, services.job, info, nullptr))
+    if (!scheduler || m_SkinJobGroup < 0 ||
+        !scheduler->SubmitJob(m_SkinJobGroup, services.job, info, nullptr))
         services.job(info);
     return true;
 }
@@ -444,9 +452,10 @@ int GfxDevice::StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount, const
     g_Batch.highestVertexEnd = std::max(g_Batch.highestVertexEnd, firstVertex + vertexCount);
     auto append = g_BatchingServices.appendStaticBatchIndices ? g_BatchingServices.appendStaticBatchIndices
                                                               : DefaultAppendStaticBatchIndices;
-    const uint16_t* source = reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(indices) + firstIndexByte);
-    g_Batch.indexCount = uint32_t(append(g_Batch.staticIndices, int(g_Batch.indexCount), source, int(indexCount),
-                                         g_Batch.topology));
+    const uint16_t* source =
+        reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(indices) + firstIndexByte);
+    g_Batch.indexCount = uint32_t(
+        append(g_Batch.staticIndices, int(g_Batch.indexCount), source, int(indexCount), g_Batch.topology));
     return int(++g_Batch.meshCount);
 }
 
@@ -454,7 +463,8 @@ void GfxDevice::EndStaticBatching(VBO& vbo, const Matrix4x4f& matrix, TransformT
 {
     SetWorldMatrixAndType(matrix, type);
     vbo.DrawWithIndices(g_Batch.channels, g_Batch.staticIndices, int(g_Batch.indexCount), g_Batch.topology,
-                        int(g_Batch.lowestFirstVertex), int(g_Batch.highestVertexEnd), int(g_Batch.vertexCount));
+                        int(g_Batch.lowestFirstVertex), int(g_Batch.highestVertexEnd),
+                        int(g_Batch.vertexCount));
     m_Stats.AddBatch(int(g_Batch.meshCount), GetPrimitiveCount(int(g_Batch.indexCount), g_Batch.topology),
                      int(g_Batch.vertexCount), Platform::GetTicks() - g_Batch.startTicks);
     g_Batch.open = false;
@@ -504,12 +514,12 @@ int GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const void* vertexData
                          int(g_Batch.vertexCount), kPrimitiveTriangles);
     }
     else
-        written = append(g_Batch.indexCursor, 0, source, int(indexCount), int(firstVertex), int(g_Batch.vertexCount),
-                         g_Batch.topology);
+        written = append(g_Batch.indexCursor, 0, source, int(indexCount), int(firstVertex),
+                         int(g_Batch.vertexCount), g_Batch.topology);
     auto transform = g_BatchingServices.transformBatchVertices ? g_BatchingServices.transformBatchVertices
                                                                : DefaultTransformBatchVertices;
-    const int bytes = transform(matrix, vertexData, int(firstVertex), int(vertexCount), g_Batch.availableChannels,
-                                g_Batch.vertexCursor);
+    const int bytes = transform(matrix, vertexData, int(firstVertex), int(vertexCount),
+                                g_Batch.availableChannels, g_Batch.vertexCursor);
     g_Batch.indexCursor += written;
     g_Batch.indexCount += uint32_t(written);
     g_Batch.vertexCursor += bytes;
@@ -522,12 +532,12 @@ int GfxDevice::DynamicBatchVertices(const Matrix4x4f& matrix, const void* vertex
 {
     auto append = g_BatchingServices.appendRebasedIndices ? g_BatchingServices.appendRebasedIndices
                                                           : DefaultAppendRebasedIndices;
-    const int written =
-        append(g_Batch.indexCursor, 0, indices, int(indexCount), 0, int(g_Batch.vertexCount), g_Batch.topology);
+    const int written = append(g_Batch.indexCursor, 0, indices, int(indexCount), 0, int(g_Batch.vertexCount),
+                               g_Batch.topology);
     auto copy = g_BatchingServices.copyBatchVertexBlock ? g_BatchingServices.copyBatchVertexBlock
                                                         : DefaultCopyBatchVertexBlock;
-    const int bytes = copy(matrix, vertexData, int(vertexCount), g_Batch.availableChannels, color,
-                           g_Batch.vertexCursor);
+    const int bytes =
+        copy(matrix, vertexData, int(vertexCount), g_Batch.availableChannels, color, g_Batch.vertexCursor);
     g_Batch.indexCursor += written;
     g_Batch.indexCount += uint32_t(written);
     g_Batch.vertexCursor += bytes;
@@ -630,16 +640,16 @@ void GfxDevice::ImmediateShape(float x, float y, float z, float size, int shape)
     if (shape == kShapeSphere)
     {
         static const float kDirections[20][3] = {
-            {0.607f, 0, 0.795f},        {0.188f, 0.577f, 0.795f},   {-0.491f, 0.357f, 0.795f},
-            {-0.491f, -0.357f, 0.795f}, {0.188f, -0.577f, 0.795f},  {0.982f, 0, 0.188f},
-            {0.795f, 0.577f, -0.188f},  {0.304f, 0.934f, 0.188f},   {-0.304f, 0.934f, -0.188f},
-            {-0.795f, 0.577f, 0.188f},  {-0.982f, 0, -0.188f},      {-0.795f, -0.577f, 0.188f},
-            {-0.304f, -0.934f, -0.188f}, {0.304f, -0.934f, 0.188f}, {0.795f, -0.577f, -0.188f},
-            {0.491f, 0.357f, -0.795f},  {-0.188f, 0.577f, -0.795f}, {-0.607f, 0, -0.795f},
+            {0.607f, 0, 0.795f},         {0.188f, 0.577f, 0.795f},   {-0.491f, 0.357f, 0.795f},
+            {-0.491f, -0.357f, 0.795f},  {0.188f, -0.577f, 0.795f},  {0.982f, 0, 0.188f},
+            {0.795f, 0.577f, -0.188f},   {0.304f, 0.934f, 0.188f},   {-0.304f, 0.934f, -0.188f},
+            {-0.795f, 0.577f, 0.188f},   {-0.982f, 0, -0.188f},      {-0.795f, -0.577f, 0.188f},
+            {-0.304f, -0.934f, -0.188f}, {0.304f, -0.934f, 0.188f},  {0.795f, -0.577f, -0.188f},
+            {0.491f, 0.357f, -0.795f},   {-0.188f, 0.577f, -0.795f}, {-0.607f, 0, -0.795f},
             {-0.188f, -0.577f, -0.795f}, {0.491f, -0.357f, -0.795f}};
-        static const int kFaces[12][5] = {{0, 1, 2, 3, 4},     {0, 1, 5, 6, 7},     {0, 4, 5, 13, 14},
-                                          {1, 2, 7, 8, 9},     {2, 3, 9, 10, 11},   {3, 4, 11, 12, 13},
-                                          {5, 6, 14, 15, 19},  {6, 7, 8, 15, 16},   {8, 9, 10, 16, 17},
+        static const int kFaces[12][5] = {{0, 1, 2, 3, 4},      {0, 1, 5, 6, 7},      {0, 4, 5, 13, 14},
+                                          {1, 2, 7, 8, 9},      {2, 3, 9, 10, 11},    {3, 4, 11, 12, 13},
+                                          {5, 6, 14, 15, 19},   {6, 7, 8, 15, 16},    {8, 9, 10, 16, 17},
                                           {10, 11, 12, 17, 18}, {12, 13, 14, 18, 19}, {15, 16, 17, 18, 19}};
         const float r = size * 1.258408f;
         ImmediateBegin(kPrimitiveTriangles);
@@ -735,8 +745,8 @@ void ApplyTexEnvData(int unit, int samplerUnit, const TexEnvData& data)
     const TextureDimension dimension = TextureDimension(data.flags & 15);
     device->SetTexture(kShaderFragment, unit, samplerUnit, data.texture, dimension, data.mipBias);
     if (unit < 8)
-        device->SetTextureTransform(unit, dimension, TexGenMode((data.flags >> 4) & 15), ((data.flags >> 8) & 1) != 0,
-                                    data.matrix);
+        device->SetTextureTransform(unit, dimension, TexGenMode((data.flags >> 4) & 15),
+                                    ((data.flags >> 8) & 1) != 0, data.matrix);
 }
 
 void SetupVertexLightParams(GfxDevice& device, int index, const GfxVertexLight& light)
@@ -749,7 +759,8 @@ void SetupVertexLightParams(GfxDevice& device, int index, const GfxVertexLight& 
     if (light.type == 1)
     {
         const Vector3f direction = view.MultiplyVector3(position);
-        values.SetVectorParam(kShaderVecLightPosition0 + index, -direction.x, -direction.y, -direction.z, 0.0f);
+        values.SetVectorParam(kShaderVecLightPosition0 + index, -direction.x, -direction.y, -direction.z,
+                              0.0f);
     }
     else
     {
@@ -759,15 +770,15 @@ void SetupVertexLightParams(GfxDevice& device, int index, const GfxVertexLight& 
     const float range2 = light.range * light.range;
     if (light.spotAngle > 0.0f)
     {
-        const Vector3f spot =
-            view.MultiplyVector3(Vector3f(light.spotDirection[0], light.spotDirection[1], light.spotDirection[2]));
+        const Vector3f spot = view.MultiplyVector3(
+            Vector3f(light.spotDirection[0], light.spotDirection[1], light.spotDirection[2]));
         values.SetVectorParam(kShaderVecSpotDirection0 + index, -spot.x, -spot.y, -spot.z, 0.0f);
         const float angle = light.spotAngle / 360.0f * 2.0f * float(M_PI);
         const float cosOuter = std::cos(angle * 0.5f);
         const float cosInner = std::cos(angle * 0.25f);
         const float difference = cosInner - cosOuter;
-        values.SetVectorParam(kShaderVecLightAtten0 + index, cosOuter, difference != 0.0f ? 1.0f / difference : 1.0f,
-                              light.quadAtten, range2);
+        values.SetVectorParam(kShaderVecLightAtten0 + index, cosOuter,
+                              difference != 0.0f ? 1.0f / difference : 1.0f, light.quadAtten, range2);
     }
     else
     {

@@ -228,7 +228,8 @@ TEST_F(GfxDeviceBaseTest, RecordingIsNotSupported)
     m_Device->RecordSetBlendState(nullptr, 0, nullptr);
     EXPECT_TRUE(m_Log.Saw("GfxDevice does not support recording"));
     m_Device->SetShadersMainThread(nullptr, nullptr);
-    EXPECT_TRUE(m_Log.Saw("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead"));
+    EXPECT_TRUE(
+        m_Log.Saw("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead"));
 }
 
 TEST_F(GfxDeviceBaseTest, TextureIDsAreFreshAndTheMapAnswersRegisteredNames)
