@@ -81,7 +81,7 @@ struct BatchState
     uint32_t maxIndices = 0;
     uint32_t stride = 0;
     uint8_t* vertexCursor = nullptr;
-    uint16_t* indexCursor = nullptr;
+    uint16_t* indexBase = nullptr; // the chunk's first index
     bool chunkOpen = false;
 };
 BatchState g_Batch;
@@ -193,6 +193,19 @@ int DefaultCopyBatchVertexBlock(const Matrix4x4f& matrix, const void* vertexData
     TransformDynamicVertices(matrix, static_cast<const uint8_t*>(vertexData), vertexCount, channels, color,
                              static_cast<uint8_t*>(dst));
     return int(DynamicStride(channels)) * vertexCount;
+}
+
+// The chunk holds what BeginDynamicBatching asked for; a mesh beyond it is left out instead of
+// written past the chunk (strips may need three stitching indices more).
+bool DynamicBatchHasRoom(uint32_t vertexCount, uint32_t indexCount)
+{
+    const uint32_t stitching =
+        g_Batch.topology == kPrimitiveTriangleStripDeprecated && g_Batch.indexCount ? 3 : 0;
+    if (g_Batch.chunkOpen && uint64_t(g_Batch.vertexCount) + vertexCount <= g_Batch.maxVertices &&
+        uint64_t(g_Batch.indexCount) + indexCount + stitching <= g_Batch.maxIndices)
+        return true;
+    ErrorString("Dynamic batch is full or not open; the mesh is left out");
+    return false;
 }
 
 int DynamicRenderMode(int topology)
@@ -447,6 +460,13 @@ void GfxDevice::BeginStaticBatching(const ChannelAssigns& channels, GfxPrimitive
 int GfxDevice::StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indices,
                                uint32_t firstIndexByte, uint32_t indexCount)
 {
+    // Callers stop before the capacity; one that does not loses the mesh, not the memory after
+    // the buffer (three more indices leave room for strip stitching).
+    if (!g_Batch.open || uint64_t(g_Batch.indexCount) + indexCount + 3 > uint64_t(kStaticBatchIndexCapacity))
+    {
+        ErrorString("Static batch is full or not open; the mesh is left out");
+        return int(g_Batch.meshCount);
+    }
     g_Batch.vertexCount += vertexCount;
     g_Batch.lowestFirstVertex = std::min(g_Batch.lowestFirstVertex, firstVertex);
     g_Batch.highestVertexEnd = std::max(g_Batch.highestVertexEnd, firstVertex + vertexCount);
@@ -486,7 +506,7 @@ bool GfxDevice::BeginDynamicBatching(const ChannelAssigns& channels, uint32_t av
     g_Batch.chunkOpen = GetDynamicVBO().AcquireChunk(availableChannels, maxVertices, g_Batch.maxIndices,
                                                      DynamicRenderMode(topology), &vertices, &indices);
     g_Batch.vertexCursor = static_cast<uint8_t*>(vertices);
-    g_Batch.indexCursor = static_cast<uint16_t*>(indices);
+    g_Batch.indexBase = static_cast<uint16_t*>(indices);
     return g_Batch.chunkOpen;
 }
 
@@ -494,6 +514,9 @@ int GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const void* vertexData
                                 uint32_t vertexCount, const uint16_t* indexData, uint32_t firstIndexByte,
                                 uint32_t indexCount)
 {
+    if (!DynamicBatchHasRoom(vertexCount,
+                             g_Batch.topology == kPrimitiveQuads ? indexCount / 4 * 6 : indexCount))
+        return int(g_Batch.meshCount);
     auto append = g_BatchingServices.appendRebasedIndices ? g_BatchingServices.appendRebasedIndices
                                                           : DefaultAppendRebasedIndices;
     const uint16_t* source =
@@ -510,17 +533,17 @@ int GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const void* vertexData
             out[0] = quad[0], out[1] = quad[1], out[2] = quad[2];
             out[3] = quad[0], out[4] = quad[2], out[5] = quad[3];
         }
-        written = append(g_Batch.indexCursor, 0, triangles.data(), int(triangles.size()), int(firstVertex),
-                         int(g_Batch.vertexCount), kPrimitiveTriangles);
+        written = append(g_Batch.indexBase, int(g_Batch.indexCount), triangles.data(), int(triangles.size()),
+                         int(firstVertex), int(g_Batch.vertexCount), kPrimitiveTriangles);
     }
     else
-        written = append(g_Batch.indexCursor, 0, source, int(indexCount), int(firstVertex),
-                         int(g_Batch.vertexCount), g_Batch.topology);
+        written = append(g_Batch.indexBase, int(g_Batch.indexCount), source, int(indexCount),
+                         int(firstVertex), int(g_Batch.vertexCount), g_Batch.topology);
+    written -= int(g_Batch.indexCount);
     auto transform = g_BatchingServices.transformBatchVertices ? g_BatchingServices.transformBatchVertices
                                                                : DefaultTransformBatchVertices;
     const int bytes = transform(matrix, vertexData, int(firstVertex), int(vertexCount),
                                 g_Batch.availableChannels, g_Batch.vertexCursor);
-    g_Batch.indexCursor += written;
     g_Batch.indexCount += uint32_t(written);
     g_Batch.vertexCursor += bytes;
     g_Batch.vertexCount += vertexCount;
@@ -532,13 +555,15 @@ int GfxDevice::DynamicBatchVertices(const Matrix4x4f& matrix, const void* vertex
 {
     auto append = g_BatchingServices.appendRebasedIndices ? g_BatchingServices.appendRebasedIndices
                                                           : DefaultAppendRebasedIndices;
-    const int written = append(g_Batch.indexCursor, 0, indices, int(indexCount), 0, int(g_Batch.vertexCount),
-                               g_Batch.topology);
+    if (!DynamicBatchHasRoom(vertexCount, indexCount))
+        return int(g_Batch.meshCount);
+    const int written = append(g_Batch.indexBase, int(g_Batch.indexCount), indices, int(indexCount), 0,
+                               int(g_Batch.vertexCount), g_Batch.topology) -
+                        int(g_Batch.indexCount);
     auto copy = g_BatchingServices.copyBatchVertexBlock ? g_BatchingServices.copyBatchVertexBlock
                                                         : DefaultCopyBatchVertexBlock;
     const int bytes =
         copy(matrix, vertexData, int(vertexCount), g_Batch.availableChannels, color, g_Batch.vertexCursor);
-    g_Batch.indexCursor += written;
     g_Batch.indexCount += uint32_t(written);
     g_Batch.vertexCursor += bytes;
     g_Batch.vertexCount += vertexCount;
