@@ -3,9 +3,12 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "GfxDevice/GLESTestContext.h"
+#include "Platform/Folders/SearchPathDirectory.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
@@ -26,6 +29,9 @@ void BM_RedundantStateSets(benchmark::State& state)
         state.SkipWithError("no OpenGL ES context");
         return;
     }
+    // The device's program cache folder goes to a temporary folder, not the user's.
+    const char* temporary = getenv("TMPDIR");
+    Platform::SetUserDomainRoot(std::string(temporary ? temporary : "/tmp") + "/vantu-bench-state-filtering");
     std::unique_ptr<GfxDevice> device(CreateGLES20GfxDevice());
     GfxBlendState blendDesc;
     blendDesc.srcBlend = kBlendSrcAlpha;
@@ -63,6 +69,7 @@ void BM_RedundantStateSets(benchmark::State& state)
     state.counters["raw_gl_ns_per_set"] = 1e9 * rawTime / sets;
     state.counters["raw_over_device"] = deviceTime > 0 ? rawTime / deviceTime : 0;
     GetGraphicsCaps().ResetToDefaults();
+    Platform::SetUserDomainRoot("");
 }
 BENCHMARK(BM_RedundantStateSets)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Registration/RegisterClasses.h"
 #include "Runtime/Core/Files/WholeFile.h"
 #include "Runtime/Core/Objects/ComponentAddition.h"
 #include "Runtime/Core/Objects/GameObject.h"
@@ -120,7 +121,7 @@ void BM_LevelLoad(benchmark::State& state)
 {
     static const bool ready = []
     {
-        InitializeEngineClasses();
+        InitializeEngineClasses(RegisterAllClasses);
         CreatePersistentManager();
         InstallUnusedAssetCollector();
         return true;

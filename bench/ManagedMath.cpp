@@ -8,6 +8,7 @@
 
 #include <chrono>
 
+#include "Classes/Registration/RegisterClasses.h"
 #include "ManagedHost/ManagedTestRuntime.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Player/Startup/ClassRegistration.h"
@@ -20,7 +21,7 @@ MonoClass* GetFixtures()
 {
     static MonoClass* klass = []() -> MonoClass*
     {
-        InitializeEngineClasses();
+        InitializeEngineClasses(RegisterAllClasses);
         if (!StartManagedTestRuntime(VANTU_DATA_DIR, "VantuEngineTests.dll"))
             return nullptr;
         return mono_class_from_name(GetManagedTestManager()->GetAssemblyImage(2), "VantuTests.Fixtures",

@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 
 #include "GfxDevice/GLESTestContext.h"
@@ -38,6 +39,20 @@ void main()
     gl_FragColor = mix(v_Color, _glesFogColor, 0.25);
 })";
 
+// One point drawn with the program: drivers finish turning a program into machine code only
+// when it first draws, so both ways are timed up to a finished draw.
+void DrawOnce(GLuint program)
+{
+    static const float point[4] = {0, 0, 0, 1};
+    glUseProgram(program);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, point);
+    glDrawArrays(GL_POINTS, 0, 1);
+    glDisableVertexAttribArray(0);
+    glUseProgram(0);
+    glFinish();
+}
+
 double Seconds(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -45,14 +60,15 @@ double Seconds(std::chrono::steady_clock::time_point start)
 
 void BM_ProgramFromCacheAgainstCompile(benchmark::State& state)
 {
-    if (!GLESTestContext::Get())
+    GLESTestContext* context = GLESTestContext::Get();
+    if (!context || !context->MakeFramebuffer(4, 4))
     {
         state.SkipWithError("no OpenGL ES context");
         return;
     }
     // The driver keeps its own cache of compiled shaders (it needs it for program binaries), so
-    // from the second iteration on a source compile is already helped by it: the ratio is what
-    // the engine's cache adds on top of the driver's.
+    // a repeated source compile is already helped by it: compile_over_load is what the engine's
+    // cache adds on top of the driver's, fresh_over_load what it saves against a real compile.
     const char* temporary = getenv("TMPDIR");
     Platform::SetUserDomainRoot(std::string(temporary ? temporary : "/tmp") + "/vantu-bench-binary-cache");
     GraphicsCapabilities caps;
@@ -66,23 +82,32 @@ void BM_ProgramFromCacheAgainstCompile(benchmark::State& state)
     GLuint seed = BuildTestProgram(kVertex, kFragment);
     StoreProgramBinary(seed, key);
     glDeleteProgram(seed);
-    double compileTime = 0, loadTime = 0;
-    int64_t misses = 0;
+    double freshTime = 0, compileTime = 0, loadTime = 0;
+    int64_t misses = 0, round = 0;
     for (auto _ : state)
     {
+        // The same program with a comment of its own: the driver's cache does not know it.
+        const std::string freshVertex = std::string(kVertex) + "\n// " + std::to_string(++round);
         auto start = std::chrono::steady_clock::now();
+        GLuint fresh = BuildTestProgram(freshVertex.c_str(), kFragment);
+        DrawOnce(fresh);
+        freshTime += Seconds(start);
+        glDeleteProgram(fresh);
+        start = std::chrono::steady_clock::now();
         GLuint compiled = BuildTestProgram(kVertex, kFragment);
-        glFinish();
+        DrawOnce(compiled);
         compileTime += Seconds(start);
         start = std::chrono::steady_clock::now();
         GLuint loaded = glCreateProgram();
         if (!LoadProgramBinary(loaded, key))
             misses++;
-        glFinish();
+        DrawOnce(loaded);
         loadTime += Seconds(start);
         glDeleteProgram(compiled);
         glDeleteProgram(loaded);
     }
+    state.counters["fresh_compile_us"] = 1e6 * freshTime / double(state.iterations());
+    state.counters["fresh_over_load"] = loadTime > 0 ? freshTime / loadTime : 0;
     state.counters["compile_us"] = 1e6 * compileTime / double(state.iterations());
     state.counters["cache_load_us"] = 1e6 * loadTime / double(state.iterations());
     state.counters["compile_over_load"] = loadTime > 0 ? compileTime / loadTime : 0;

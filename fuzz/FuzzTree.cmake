@@ -54,3 +54,11 @@ add_test(NAME ProgramBinaryFileFuzzer
          COMMAND ${CMAKE_COMMAND} -E env bash ${PROJECT_SOURCE_DIR}/fuzz/run-fuzzer
                  ${VANTU_FUZZ_TREE}/bin/ProgramBinaryFileFuzzer $<TARGET_FILE:ProgramBinaryFileFuzzCorpus> 2000)
 set_tests_properties(ProgramBinaryFileFuzzer PROPERTIES TIMEOUT 600)
+
+# The preferences file fuzzer's seeds are files the preferences writer makes.
+vantu_executable(UserDefaultsFuzzCorpus ${PROJECT_SOURCE_DIR}/fuzz/UserDefaultsFuzzCorpus.cpp)
+target_link_libraries(UserDefaultsFuzzCorpus PRIVATE VantuPlatform)
+add_test(NAME UserDefaultsFuzzer
+         COMMAND ${CMAKE_COMMAND} -E env bash ${PROJECT_SOURCE_DIR}/fuzz/run-fuzzer
+                 ${VANTU_FUZZ_TREE}/bin/UserDefaultsFuzzer $<TARGET_FILE:UserDefaultsFuzzCorpus> 2000)
+set_tests_properties(UserDefaultsFuzzer PROPERTIES TIMEOUT 600)

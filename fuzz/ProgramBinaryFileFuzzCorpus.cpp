@@ -9,8 +9,11 @@ int main(int argc, char** argv)
 {
     if (argc < 2)
         return 2;
-    const std::vector<std::vector<uint8_t>> seeds = {
-        {}, {0x01}, {0x01, 0x02, 0x03}, {0x5D, 0x8E, 0x00, 0x00}, {0x5D, 0x8E, 0x00, 0x00, 'M', 'E', 'S', 'A', 1, 2}};
+    const std::vector<std::vector<uint8_t>> seeds = {{},
+                                                     {0x01},
+                                                     {0x01, 0x02, 0x03},
+                                                     {0x5D, 0x8E, 0x00, 0x00},
+                                                     {0x5D, 0x8E, 0x00, 0x00, 'M', 'E', 'S', 'A', 1, 2}};
     for (size_t i = 0; i < seeds.size(); ++i)
     {
         const std::string path = std::string(argv[1]) + "/seed" + std::to_string(i);

@@ -32,12 +32,31 @@ std::vector<std::string> MakeVectorNames()
          {"_LightShadowData", "vantu_LightShadowBias", "_LightSplitsNear", "_LightSplitsFar"})
         n.push_back(name);
     AddNumbered(n, "vantu_ShadowSplitSpheres", 4);
-    for (const char* name :
-         {"vantu_ShadowSplitSqRadii", "vantu_ShadowFadeCenterAndType", "vantu_SHAr", "vantu_SHAg", "vantu_SHAb",
-          "vantu_SHBr", "vantu_SHBg", "vantu_SHBb", "vantu_SHC", "_Time", "_SinTime", "_CosTime", "_PiTime",
-          "vantu_DeltaTime", "vantu_4LightPosX0", "vantu_4LightPosY0", "vantu_4LightPosZ0",
-          "vantu_4LightAtten0", "vantu_LightmapST", "vantu_FogStart", "vantu_FogEnd", "vantu_FogDensity",
-          "vantu_FogColor", "vantu_ColorSpaceGrey", "vantu_NPOTScale"})
+    for (const char* name : {"vantu_ShadowSplitSqRadii",
+                             "vantu_ShadowFadeCenterAndType",
+                             "vantu_SHAr",
+                             "vantu_SHAg",
+                             "vantu_SHAb",
+                             "vantu_SHBr",
+                             "vantu_SHBg",
+                             "vantu_SHBb",
+                             "vantu_SHC",
+                             "_Time",
+                             "_SinTime",
+                             "_CosTime",
+                             "_PiTime",
+                             "vantu_DeltaTime",
+                             "vantu_4LightPosX0",
+                             "vantu_4LightPosY0",
+                             "vantu_4LightPosZ0",
+                             "vantu_4LightAtten0",
+                             "vantu_LightmapST",
+                             "vantu_FogStart",
+                             "vantu_FogEnd",
+                             "vantu_FogDensity",
+                             "vantu_FogColor",
+                             "vantu_ColorSpaceGrey",
+                             "vantu_NPOTScale"})
         n.push_back(name);
     AddNumbered(n, "vantu_CameraWorldClipPlanes", 6);
     for (const char* name :
@@ -48,37 +67,49 @@ std::vector<std::string> MakeVectorNames()
           "vantu_RandomRotation16_TexelSize", "_glesFFColor"})
         n.push_back(name);
     AddNumbered(n, "_glesTextureEnvColor", 8);
-    for (const char* name : {"_glesFrontMaterial.emission", "_glesFrontMaterial.ambient",
-                             "_glesFrontMaterial.diffuse", "_glesFrontMaterial.specular",
-                             "_glesFrontMaterial.shininess", "_glesAlphaTestReference", "_glesFogColor",
-                             "_glesFogParams"})
+    for (const char* name :
+         {"_glesFrontMaterial.emission", "_glesFrontMaterial.ambient", "_glesFrontMaterial.diffuse",
+          "_glesFrontMaterial.specular", "_glesFrontMaterial.shininess", "_glesAlphaTestReference",
+          "_glesFogColor", "_glesFogParams"})
         n.push_back(name);
     return n;
 }
 
 std::vector<std::string> MakeMatrixNames()
 {
-    return {"vantu_MatrixV",    "glstate_matrix_projection", "vantu_MatrixVP",        "_WorldToCamera",
-            "_CameraToWorld",   "_World2Shadow",             "_World2Shadow1",        "_World2Shadow2",
-            "_World2Shadow3",   "vantu_LightmapMatrix",      "_Projector",            "_ProjectorDistance",
-            "_ProjectorClip",   "_GUIClipTextureMatrix",     "_LightMatrix0"};
+    return {"vantu_MatrixV",  "glstate_matrix_projection",
+            "vantu_MatrixVP", "_WorldToCamera",
+            "_CameraToWorld", "_World2Shadow",
+            "_World2Shadow1", "_World2Shadow2",
+            "_World2Shadow3", "vantu_LightmapMatrix",
+            "_Projector",     "_ProjectorDistance",
+            "_ProjectorClip", "_GUIClipTextureMatrix",
+            "_LightMatrix0"};
 }
 
 std::vector<std::string> MakeTexEnvNames()
 {
-    return {"white", "black",    "red",            "gray",          "grey",          "grayscaleRamp",
-            "greyscaleRamp", "bump", "lightmap", "vantu_Lightmap", "vantu_LightmapInd", "vantu_LightmapThird",
-            "_DitherMaskLOD", "vantu_RandomRotation16"};
+    return {"white",
+            "black",
+            "red",
+            "gray",
+            "grey",
+            "grayscaleRamp",
+            "greyscaleRamp",
+            "bump",
+            "lightmap",
+            "vantu_Lightmap",
+            "vantu_LightmapInd",
+            "vantu_LightmapThird",
+            "_DitherMaskLOD",
+            "vantu_RandomRotation16"};
 }
 
 std::vector<std::string> MakeInstanceMatrixNames()
 {
-    std::vector<std::string> n = {"glstate_matrix_mvp",
-                                  "glstate_matrix_modelview0",
-                                  "_Object2World",
-                                  "_World2Object",
-                                  "glstate_matrix_transpose_modelview0",
-                                  "glstate_matrix_invtrans_modelview0"};
+    std::vector<std::string> n = {
+        "glstate_matrix_mvp", "glstate_matrix_modelview0",           "_Object2World",
+        "_World2Object",      "glstate_matrix_transpose_modelview0", "glstate_matrix_invtrans_modelview0"};
     AddNumbered(n, "glstate_matrix_texture", 8);
     n.push_back("_glesNormalMatrix");
     return n;

@@ -11,13 +11,20 @@ int NaturalSource(int target)
 {
     switch (target)
     {
-    case kVertexCompVertex: return kShaderChannelVertex;
-    case kVertexCompNormal: return kShaderChannelNormal;
-    case kVertexCompColor: return kShaderChannelColor;
-    case kVertexCompTexCoord0: return kShaderChannelTexCoord0;
-    case kVertexCompTexCoord0 + 1: return kShaderChannelTexCoord1;
-    case kVertexCompTexCoord0 + 2: return kShaderChannelTangent;
-    default: return -1;
+    case kVertexCompVertex:
+        return kShaderChannelVertex;
+    case kVertexCompNormal:
+        return kShaderChannelNormal;
+    case kVertexCompColor:
+        return kShaderChannelColor;
+    case kVertexCompTexCoord0:
+        return kShaderChannelTexCoord0;
+    case kVertexCompTexCoord0 + 1:
+        return kShaderChannelTexCoord1;
+    case kVertexCompTexCoord0 + 2:
+        return kShaderChannelTangent;
+    default:
+        return -1;
     }
 }
 } // namespace

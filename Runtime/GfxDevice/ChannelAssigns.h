@@ -42,12 +42,15 @@ class ChannelAssigns
 
     uint32_t GetTargetMap() const { return m_TargetMap; }
     uint32_t GetSourceMap() const { return m_SourceMap; }
-    ShaderChannel GetSourceForTarget(VertexComponent target) const { return ShaderChannel(m_Channels[target]); }
+    ShaderChannel GetSourceForTarget(VertexComponent target) const
+    {
+        return ShaderChannel(m_Channels[target]);
+    }
     bool IsDirectlyWired() const { return m_DirectlyWired; }
 
   private:
-    uint32_t m_TargetMap;          // bit per VertexComponent in use
-    uint32_t m_SourceMap;          // bit per ShaderChannel in use
+    uint32_t m_TargetMap;                // bit per VertexComponent in use
+    uint32_t m_SourceMap;                // bit per ShaderChannel in use
     int8_t m_Channels[kVertexCompCount]; // per input, the channel or -1
     bool m_DirectlyWired;
 };

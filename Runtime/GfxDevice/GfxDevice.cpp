@@ -81,7 +81,7 @@ struct BatchState
     uint32_t maxIndices = 0;
     uint32_t stride = 0;
     uint8_t* vertexCursor = nullptr;
-    uint16_t* indexCursor = nullptr;
+    uint16_t* indexBase = nullptr; // the chunk's first index
     bool chunkOpen = false;
 };
 BatchState g_Batch;
@@ -120,13 +120,14 @@ int PlainAppendIndices(uint16_t* dst, int dstCount, const uint16_t* src, int ind
     return dstCount + indexCount;
 }
 
-int DefaultAppendStaticBatchIndices(uint16_t* dst, int dstCount, const uint16_t* src, int indexCount, int topology)
+int DefaultAppendStaticBatchIndices(uint16_t* dst, int dstCount, const uint16_t* src, int indexCount,
+                                    int topology)
 {
     return PlainAppendIndices(dst, dstCount, src, indexCount, 0, 0, topology);
 }
 
-int DefaultAppendRebasedIndices(uint16_t* dst, int dstCount, const uint16_t* src, int indexCount, int firstVertex,
-                                int baseVertex, int topology)
+int DefaultAppendRebasedIndices(uint16_t* dst, int dstCount, const uint16_t* src, int indexCount,
+                                int firstVertex, int baseVertex, int topology)
 {
     return PlainAppendIndices(dst, dstCount, src, indexCount, firstVertex, baseVertex, topology);
 }
@@ -142,8 +143,8 @@ uint32_t DynamicStride(uint32_t channels)
 
 // Vertices in the dynamic layout of `channels`: positions by the matrix, normals and tangents
 // by its rotation part, the rest copied.
-void TransformDynamicVertices(const Matrix4x4f& matrix, const uint8_t* src, int vertexCount, uint32_t channels,
-                              const float* color, uint8_t* dst)
+void TransformDynamicVertices(const Matrix4x4f& matrix, const uint8_t* src, int vertexCount,
+                              uint32_t channels, const float* color, uint8_t* dst)
 {
     const uint32_t stride = DynamicStride(channels);
     for (int v = 0; v < vertexCount; ++v)
@@ -194,16 +195,35 @@ int DefaultCopyBatchVertexBlock(const Matrix4x4f& matrix, const void* vertexData
     return int(DynamicStride(channels)) * vertexCount;
 }
 
+// The chunk holds what BeginDynamicBatching asked for; a mesh beyond it is left out instead of
+// written past the chunk (strips may need three stitching indices more).
+bool DynamicBatchHasRoom(uint32_t vertexCount, uint32_t indexCount)
+{
+    const uint32_t stitching =
+        g_Batch.topology == kPrimitiveTriangleStripDeprecated && g_Batch.indexCount ? 3 : 0;
+    if (g_Batch.chunkOpen && uint64_t(g_Batch.vertexCount) + vertexCount <= g_Batch.maxVertices &&
+        uint64_t(g_Batch.indexCount) + indexCount + stitching <= g_Batch.maxIndices)
+        return true;
+    ErrorString("Dynamic batch is full or not open; the mesh is left out");
+    return false;
+}
+
 int DynamicRenderMode(int topology)
 {
     switch (topology)
     {
-    case kPrimitiveTriangles: return 0;
-    case kPrimitiveTriangleStripDeprecated: return 3;
-    case kPrimitiveQuads: return 6;
-    case kPrimitiveLines: return 4;
-    case kPrimitivePoints: return 5;
-    default: return 0;
+    case kPrimitiveTriangles:
+        return 0;
+    case kPrimitiveTriangleStripDeprecated:
+        return 3;
+    case kPrimitiveQuads:
+        return 6;
+    case kPrimitiveLines:
+        return 4;
+    case kPrimitivePoints:
+        return 5;
+    default:
+        return 0;
     }
 }
 } // namespace
@@ -402,7 +422,8 @@ bool GfxDevice::SkinMesh(const SkinMeshInfo& skin, VBO* vbo)
         services.setOutput(info, vbo ? mapping.data : nullptr);
     m_SkinJobs.push_back({info, vbo});
     JobScheduler* scheduler = GetJobScheduler();
-    if (!scheduler || m_SkinJobGroup < 0 || !scheduler->SubmitJob(m_SkinJobGroup, services.job, info, nullptr))
+    if (!scheduler || m_SkinJobGroup < 0 ||
+        !scheduler->SubmitJob(m_SkinJobGroup, services.job, info, nullptr))
         services.job(info);
     return true;
 }
@@ -439,14 +460,22 @@ void GfxDevice::BeginStaticBatching(const ChannelAssigns& channels, GfxPrimitive
 int GfxDevice::StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indices,
                                uint32_t firstIndexByte, uint32_t indexCount)
 {
+    // Callers stop before the capacity; one that does not loses the mesh, not the memory after
+    // the buffer (three more indices leave room for strip stitching).
+    if (!g_Batch.open || uint64_t(g_Batch.indexCount) + indexCount + 3 > uint64_t(kStaticBatchIndexCapacity))
+    {
+        ErrorString("Static batch is full or not open; the mesh is left out");
+        return int(g_Batch.meshCount);
+    }
     g_Batch.vertexCount += vertexCount;
     g_Batch.lowestFirstVertex = std::min(g_Batch.lowestFirstVertex, firstVertex);
     g_Batch.highestVertexEnd = std::max(g_Batch.highestVertexEnd, firstVertex + vertexCount);
     auto append = g_BatchingServices.appendStaticBatchIndices ? g_BatchingServices.appendStaticBatchIndices
                                                               : DefaultAppendStaticBatchIndices;
-    const uint16_t* source = reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(indices) + firstIndexByte);
-    g_Batch.indexCount = uint32_t(append(g_Batch.staticIndices, int(g_Batch.indexCount), source, int(indexCount),
-                                         g_Batch.topology));
+    const uint16_t* source =
+        reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(indices) + firstIndexByte);
+    g_Batch.indexCount = uint32_t(
+        append(g_Batch.staticIndices, int(g_Batch.indexCount), source, int(indexCount), g_Batch.topology));
     return int(++g_Batch.meshCount);
 }
 
@@ -454,7 +483,8 @@ void GfxDevice::EndStaticBatching(VBO& vbo, const Matrix4x4f& matrix, TransformT
 {
     SetWorldMatrixAndType(matrix, type);
     vbo.DrawWithIndices(g_Batch.channels, g_Batch.staticIndices, int(g_Batch.indexCount), g_Batch.topology,
-                        int(g_Batch.lowestFirstVertex), int(g_Batch.highestVertexEnd), int(g_Batch.vertexCount));
+                        int(g_Batch.lowestFirstVertex), int(g_Batch.highestVertexEnd),
+                        int(g_Batch.vertexCount));
     m_Stats.AddBatch(int(g_Batch.meshCount), GetPrimitiveCount(int(g_Batch.indexCount), g_Batch.topology),
                      int(g_Batch.vertexCount), Platform::GetTicks() - g_Batch.startTicks);
     g_Batch.open = false;
@@ -476,7 +506,7 @@ bool GfxDevice::BeginDynamicBatching(const ChannelAssigns& channels, uint32_t av
     g_Batch.chunkOpen = GetDynamicVBO().AcquireChunk(availableChannels, maxVertices, g_Batch.maxIndices,
                                                      DynamicRenderMode(topology), &vertices, &indices);
     g_Batch.vertexCursor = static_cast<uint8_t*>(vertices);
-    g_Batch.indexCursor = static_cast<uint16_t*>(indices);
+    g_Batch.indexBase = static_cast<uint16_t*>(indices);
     return g_Batch.chunkOpen;
 }
 
@@ -484,6 +514,9 @@ int GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const void* vertexData
                                 uint32_t vertexCount, const uint16_t* indexData, uint32_t firstIndexByte,
                                 uint32_t indexCount)
 {
+    if (!DynamicBatchHasRoom(vertexCount,
+                             g_Batch.topology == kPrimitiveQuads ? indexCount / 4 * 6 : indexCount))
+        return int(g_Batch.meshCount);
     auto append = g_BatchingServices.appendRebasedIndices ? g_BatchingServices.appendRebasedIndices
                                                           : DefaultAppendRebasedIndices;
     const uint16_t* source =
@@ -500,17 +533,17 @@ int GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const void* vertexData
             out[0] = quad[0], out[1] = quad[1], out[2] = quad[2];
             out[3] = quad[0], out[4] = quad[2], out[5] = quad[3];
         }
-        written = append(g_Batch.indexCursor, 0, triangles.data(), int(triangles.size()), int(firstVertex),
-                         int(g_Batch.vertexCount), kPrimitiveTriangles);
+        written = append(g_Batch.indexBase, int(g_Batch.indexCount), triangles.data(), int(triangles.size()),
+                         int(firstVertex), int(g_Batch.vertexCount), kPrimitiveTriangles);
     }
     else
-        written = append(g_Batch.indexCursor, 0, source, int(indexCount), int(firstVertex), int(g_Batch.vertexCount),
-                         g_Batch.topology);
+        written = append(g_Batch.indexBase, int(g_Batch.indexCount), source, int(indexCount),
+                         int(firstVertex), int(g_Batch.vertexCount), g_Batch.topology);
+    written -= int(g_Batch.indexCount);
     auto transform = g_BatchingServices.transformBatchVertices ? g_BatchingServices.transformBatchVertices
                                                                : DefaultTransformBatchVertices;
-    const int bytes = transform(matrix, vertexData, int(firstVertex), int(vertexCount), g_Batch.availableChannels,
-                                g_Batch.vertexCursor);
-    g_Batch.indexCursor += written;
+    const int bytes = transform(matrix, vertexData, int(firstVertex), int(vertexCount),
+                                g_Batch.availableChannels, g_Batch.vertexCursor);
     g_Batch.indexCount += uint32_t(written);
     g_Batch.vertexCursor += bytes;
     g_Batch.vertexCount += vertexCount;
@@ -522,13 +555,15 @@ int GfxDevice::DynamicBatchVertices(const Matrix4x4f& matrix, const void* vertex
 {
     auto append = g_BatchingServices.appendRebasedIndices ? g_BatchingServices.appendRebasedIndices
                                                           : DefaultAppendRebasedIndices;
-    const int written =
-        append(g_Batch.indexCursor, 0, indices, int(indexCount), 0, int(g_Batch.vertexCount), g_Batch.topology);
+    if (!DynamicBatchHasRoom(vertexCount, indexCount))
+        return int(g_Batch.meshCount);
+    const int written = append(g_Batch.indexBase, int(g_Batch.indexCount), indices, int(indexCount), 0,
+                               int(g_Batch.vertexCount), g_Batch.topology) -
+                        int(g_Batch.indexCount);
     auto copy = g_BatchingServices.copyBatchVertexBlock ? g_BatchingServices.copyBatchVertexBlock
                                                         : DefaultCopyBatchVertexBlock;
-    const int bytes = copy(matrix, vertexData, int(vertexCount), g_Batch.availableChannels, color,
-                           g_Batch.vertexCursor);
-    g_Batch.indexCursor += written;
+    const int bytes =
+        copy(matrix, vertexData, int(vertexCount), g_Batch.availableChannels, color, g_Batch.vertexCursor);
     g_Batch.indexCount += uint32_t(written);
     g_Batch.vertexCursor += bytes;
     g_Batch.vertexCount += vertexCount;
@@ -630,16 +665,16 @@ void GfxDevice::ImmediateShape(float x, float y, float z, float size, int shape)
     if (shape == kShapeSphere)
     {
         static const float kDirections[20][3] = {
-            {0.607f, 0, 0.795f},        {0.188f, 0.577f, 0.795f},   {-0.491f, 0.357f, 0.795f},
-            {-0.491f, -0.357f, 0.795f}, {0.188f, -0.577f, 0.795f},  {0.982f, 0, 0.188f},
-            {0.795f, 0.577f, -0.188f},  {0.304f, 0.934f, 0.188f},   {-0.304f, 0.934f, -0.188f},
-            {-0.795f, 0.577f, 0.188f},  {-0.982f, 0, -0.188f},      {-0.795f, -0.577f, 0.188f},
-            {-0.304f, -0.934f, -0.188f}, {0.304f, -0.934f, 0.188f}, {0.795f, -0.577f, -0.188f},
-            {0.491f, 0.357f, -0.795f},  {-0.188f, 0.577f, -0.795f}, {-0.607f, 0, -0.795f},
+            {0.607f, 0, 0.795f},         {0.188f, 0.577f, 0.795f},   {-0.491f, 0.357f, 0.795f},
+            {-0.491f, -0.357f, 0.795f},  {0.188f, -0.577f, 0.795f},  {0.982f, 0, 0.188f},
+            {0.795f, 0.577f, -0.188f},   {0.304f, 0.934f, 0.188f},   {-0.304f, 0.934f, -0.188f},
+            {-0.795f, 0.577f, 0.188f},   {-0.982f, 0, -0.188f},      {-0.795f, -0.577f, 0.188f},
+            {-0.304f, -0.934f, -0.188f}, {0.304f, -0.934f, 0.188f},  {0.795f, -0.577f, -0.188f},
+            {0.491f, 0.357f, -0.795f},   {-0.188f, 0.577f, -0.795f}, {-0.607f, 0, -0.795f},
             {-0.188f, -0.577f, -0.795f}, {0.491f, -0.357f, -0.795f}};
-        static const int kFaces[12][5] = {{0, 1, 2, 3, 4},     {0, 1, 5, 6, 7},     {0, 4, 5, 13, 14},
-                                          {1, 2, 7, 8, 9},     {2, 3, 9, 10, 11},   {3, 4, 11, 12, 13},
-                                          {5, 6, 14, 15, 19},  {6, 7, 8, 15, 16},   {8, 9, 10, 16, 17},
+        static const int kFaces[12][5] = {{0, 1, 2, 3, 4},      {0, 1, 5, 6, 7},      {0, 4, 5, 13, 14},
+                                          {1, 2, 7, 8, 9},      {2, 3, 9, 10, 11},    {3, 4, 11, 12, 13},
+                                          {5, 6, 14, 15, 19},   {6, 7, 8, 15, 16},    {8, 9, 10, 16, 17},
                                           {10, 11, 12, 17, 18}, {12, 13, 14, 18, 19}, {15, 16, 17, 18, 19}};
         const float r = size * 1.258408f;
         ImmediateBegin(kPrimitiveTriangles);
@@ -735,8 +770,8 @@ void ApplyTexEnvData(int unit, int samplerUnit, const TexEnvData& data)
     const TextureDimension dimension = TextureDimension(data.flags & 15);
     device->SetTexture(kShaderFragment, unit, samplerUnit, data.texture, dimension, data.mipBias);
     if (unit < 8)
-        device->SetTextureTransform(unit, dimension, TexGenMode((data.flags >> 4) & 15), ((data.flags >> 8) & 1) != 0,
-                                    data.matrix);
+        device->SetTextureTransform(unit, dimension, TexGenMode((data.flags >> 4) & 15),
+                                    ((data.flags >> 8) & 1) != 0, data.matrix);
 }
 
 void SetupVertexLightParams(GfxDevice& device, int index, const GfxVertexLight& light)
@@ -749,7 +784,8 @@ void SetupVertexLightParams(GfxDevice& device, int index, const GfxVertexLight& 
     if (light.type == 1)
     {
         const Vector3f direction = view.MultiplyVector3(position);
-        values.SetVectorParam(kShaderVecLightPosition0 + index, -direction.x, -direction.y, -direction.z, 0.0f);
+        values.SetVectorParam(kShaderVecLightPosition0 + index, -direction.x, -direction.y, -direction.z,
+                              0.0f);
     }
     else
     {
@@ -759,15 +795,15 @@ void SetupVertexLightParams(GfxDevice& device, int index, const GfxVertexLight& 
     const float range2 = light.range * light.range;
     if (light.spotAngle > 0.0f)
     {
-        const Vector3f spot =
-            view.MultiplyVector3(Vector3f(light.spotDirection[0], light.spotDirection[1], light.spotDirection[2]));
+        const Vector3f spot = view.MultiplyVector3(
+            Vector3f(light.spotDirection[0], light.spotDirection[1], light.spotDirection[2]));
         values.SetVectorParam(kShaderVecSpotDirection0 + index, -spot.x, -spot.y, -spot.z, 0.0f);
         const float angle = light.spotAngle / 360.0f * 2.0f * float(M_PI);
         const float cosOuter = std::cos(angle * 0.5f);
         const float cosInner = std::cos(angle * 0.25f);
         const float difference = cosInner - cosOuter;
-        values.SetVectorParam(kShaderVecLightAtten0 + index, cosOuter, difference != 0.0f ? 1.0f / difference : 1.0f,
-                              light.quadAtten, range2);
+        values.SetVectorParam(kShaderVecLightAtten0 + index, cosOuter,
+                              difference != 0.0f ? 1.0f / difference : 1.0f, light.quadAtten, range2);
     }
     else
     {

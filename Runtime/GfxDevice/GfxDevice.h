@@ -47,8 +47,8 @@ struct BatchingServices
     int (*appendStaticBatchIndices)(uint16_t* dst, int dstCount, const uint16_t* src, int indexCount,
                                     int topology) = nullptr;
     // The same, every index rebased from firstVertex to baseVertex.
-    int (*appendRebasedIndices)(uint16_t* dst, int dstCount, const uint16_t* src, int indexCount, int firstVertex,
-                                int baseVertex, int topology) = nullptr;
+    int (*appendRebasedIndices)(uint16_t* dst, int dstCount, const uint16_t* src, int indexCount,
+                                int firstVertex, int baseVertex, int topology) = nullptr;
     // Transforms and copies vertexCount vertices; returns the bytes written.
     int (*transformBatchVertices)(const Matrix4x4f& matrix, const void* vertexData, int firstVertex,
                                   int vertexCount, uint32_t channels, void* dst) = nullptr;
@@ -101,7 +101,8 @@ class GfxDevice
     virtual void SetNormalizationAndWinding(int normalization, bool flipWinding) = 0;
     virtual void SetFFLighting(bool lighting, bool separateSpecular, int colorMaterialMode) = 0;
     virtual void RecordSetMaterial(const float ambient[4], const float diffuse[4], const float specular[4],
-                                   const float emissive[4], float shininess, const ShaderPropertySheet* properties);
+                                   const float emissive[4], float shininess,
+                                   const ShaderPropertySheet* properties);
     virtual void SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4],
                              const float emissive[4], float shininess) = 0;
     virtual void RecordSetColor(const float color[4], const ShaderPropertySheet* properties);
@@ -116,7 +117,8 @@ class GfxDevice
     virtual TextureCombinersHandle* CreateTextureCombiners(int count, const TexEnvRecord* texEnvs) = 0;
     // Frees the handle and nulls it.
     virtual void DeleteTextureCombiners(TextureCombinersHandle*& handle) = 0;
-    virtual void SetTextureCombiners(TextureCombinersHandle* handle, const ShaderPropertySheet* properties) = 0;
+    virtual void SetTextureCombiners(TextureCombinersHandle* handle,
+                                     const ShaderPropertySheet* properties) = 0;
     virtual void SetTexture(ShaderType shaderType, int unit, int samplerUnit, TextureID texture,
                             TextureDimension dimension, float bias) = 0;
     virtual void SetTextureParams(TextureID texture, TextureDimension dimension, int filter, int wrap,
@@ -150,7 +152,8 @@ class GfxDevice
     virtual void BeginStaticBatching(const ChannelAssigns& channels, GfxPrimitiveType topology);
     virtual int StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indices,
                                 uint32_t firstIndexByte, uint32_t indexCount);
-    virtual void EndStaticBatching(VBO& vbo, const Matrix4x4f& matrix, TransformType type, int sourceChannels);
+    virtual void EndStaticBatching(VBO& vbo, const Matrix4x4f& matrix, TransformType type,
+                                   int sourceChannels);
     virtual bool BeginDynamicBatching(const ChannelAssigns& channels, uint32_t availableChannels,
                                       uint32_t maxVertices, uint32_t maxIndices, GfxPrimitiveType topology);
     virtual int DynamicBatchMesh(const Matrix4x4f& matrix, const void* vertexData, uint32_t firstVertex,
@@ -168,12 +171,12 @@ class GfxDevice
                                       bool dirty) = 0;
     virtual void UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, const Matrix4x4f* poses) = 0;
 
-    virtual RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int width, int height, int samples,
-                                                         int depth, TextureDimension dimension, int format,
-                                                         uint32_t createFlags) = 0;
-    virtual RenderSurfaceHandle CreateRenderDepthSurface(TextureID texture, int width, int height, int samples,
-                                                         TextureDimension dimension, int depthFormat,
-                                                         uint32_t createFlags) = 0;
+    virtual RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int width, int height,
+                                                         int samples, int depth, TextureDimension dimension,
+                                                         int format, uint32_t createFlags) = 0;
+    virtual RenderSurfaceHandle CreateRenderDepthSurface(TextureID texture, int width, int height,
+                                                         int samples, TextureDimension dimension,
+                                                         int depthFormat, uint32_t createFlags) = 0;
     virtual void DestroyRenderSurface(RenderSurfaceHandle& surface) = 0;
     virtual void SetRenderTargets(int count, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth,
                                   int mipLevel, int cubeFace) = 0;
@@ -195,12 +198,13 @@ class GfxDevice
     virtual void FreeTextureID(TextureID texture) {}
     virtual TextureID ResolveTextureID(TextureID texture) { return texture; }
     virtual void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture);
-    virtual void UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data, int dataSize,
-                                 int width, int height, int format, int mipCount, uint32_t uploadFlags) = 0;
+    virtual void UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data,
+                                 int dataSize, int width, int height, int format, int mipCount,
+                                 uint32_t uploadFlags) = 0;
     virtual void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int mipLevel, int x, int y,
                                         int width, int height, int format) = 0;
-    virtual void UploadTextureCube(TextureID texture, const uint8_t* data, int faceDataSize, int size, int format,
-                                   int mipCount, uint32_t uploadFlags) = 0;
+    virtual void UploadTextureCube(TextureID texture, const uint8_t* data, int faceDataSize, int size,
+                                   int format, int mipCount, uint32_t uploadFlags) = 0;
     virtual void UploadTexture3D(TextureID texture, const uint8_t* data, int width, int height, int depth,
                                  int format, int mipCount, uint32_t uploadFlags) = 0;
     virtual void DeleteTexture(TextureID texture) = 0;
@@ -264,7 +268,10 @@ class GfxDevice
     RenderTexture* GetActiveRenderTexture() const { return m_ActiveRenderTexture; }
     void SetActiveRenderTexture(RenderTexture* texture) { m_ActiveRenderTexture = texture; }
     BuiltinShaderParamValues& GetBuiltinParamValues() { return m_BuiltinParamValues; }
-    const BuiltinShaderParamIndices& GetBuiltinParamIndices(ShaderType type) const { return *m_BuiltinParamIndices[type]; }
+    const BuiltinShaderParamIndices& GetBuiltinParamIndices(ShaderType type) const
+    {
+        return *m_BuiltinParamIndices[type];
+    }
     GfxDeviceStats& GetFrameStats() { return m_Stats; }
     const GfxDeviceStats& GetSavedFrameStats() const { return m_SavedStats; }
     const GfxFogParams& GetFogParams() const { return m_FogParams; }

@@ -43,8 +43,8 @@ class GfxDeviceStats
     virtual ~GfxDeviceStats() = default;
 
     // Negative byte counts (and a negative antiAliasing) keep the old values.
-    virtual void SetScreenParams(int width, int height, int backBufferBytesPerPixel, int frontBufferBytesPerPixel,
-                                 int depthBytesPerPixel, int antiAliasing);
+    virtual void SetScreenParams(int width, int height, int backBufferBytesPerPixel,
+                                 int frontBufferBytesPerPixel, int depthBytesPerPixel, int antiAliasing);
     virtual void ScreenParamsHook() {}
 
     // One non-batched draw of `primitives` primitives and `vertexCount` vertices.

@@ -75,7 +75,8 @@ GraphicsCapabilities& GetGraphicsCaps()
 
 void SetGfxPlatformInfo(const GfxPlatformInfo& info)
 {
-    g_PlatformInfo.getPhysicalMemoryMB = info.getPhysicalMemoryMB ? info.getPhysicalMemoryMB : SystemPhysicalMemoryMB;
+    g_PlatformInfo.getPhysicalMemoryMB =
+        info.getPhysicalMemoryMB ? info.getPhysicalMemoryMB : SystemPhysicalMemoryMB;
     g_PlatformInfo.getDeviceGeneration =
         info.getDeviceGeneration ? info.getDeviceGeneration : UnknownDeviceGeneration;
     g_PlatformInfo.getSystemVersion = info.getSystemVersion ? info.getSystemVersion : UnknownSystemVersion;

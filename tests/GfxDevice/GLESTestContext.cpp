@@ -37,7 +37,8 @@ const std::string& GLESTestContext::Error()
 
 GLESTestContext* GLESTestContext::Get()
 {
-    static GLESTestContext* context = [] {
+    static GLESTestContext* context = []
+    {
         GLESTestContext* made = new GLESTestContext();
         if (!made->Create())
         {
@@ -55,6 +56,8 @@ bool GLESTestContext::Create()
     // own shader cache goes to the tests' temporary folder, not the user's.
     setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
     const char* temporary = getenv("VANTU_TEST_TMP");
+    if (!temporary)
+        temporary = getenv("TMPDIR");
     const std::string cache = std::string(temporary ? temporary : "/tmp") + "/mesa-shader-cache";
     setenv("MESA_SHADER_CACHE_DIR", cache.c_str(), 0);
     auto getPlatformDisplay =
@@ -71,8 +74,8 @@ bool GLESTestContext::Create()
         return false;
     }
     eglBindAPI(EGL_OPENGL_ES_API);
-    const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
-                                       EGL_NONE};
+    const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE,
+                                       EGL_PBUFFER_BIT, EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
     if (!eglChooseConfig(display, configAttributes, &config, 1, &count) || count == 0)

@@ -18,8 +18,8 @@ TEST(ChannelAssignsTest, DirectWiringFollowsTheNaturalPairs)
     EXPECT_TRUE(channels.IsDirectlyWired());
     channels.Bind(kShaderChannelNormal, kVertexCompTexCoord0);
     EXPECT_FALSE(channels.IsDirectlyWired());
-    EXPECT_EQ(channels.GetSourceMap(), (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) |
-                                           (1u << kShaderChannelTangent));
+    EXPECT_EQ(channels.GetSourceMap(),
+              (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) | (1u << kShaderChannelTangent));
     channels.Unbind(kVertexCompTexCoord0);
     EXPECT_TRUE(channels.IsDirectlyWired());
     EXPECT_EQ(channels.GetSourceForTarget(kVertexCompTexCoord0), kShaderChannelNone);
@@ -38,8 +38,8 @@ TEST(ChannelAssignsTest, ShaderChannelNamesIgnoreCase)
     {
         const char* name;
         int channel;
-    } cases[] = {{"vertex", 0}, {"Normal", 1}, {"COLOR", 2}, {"texcoord", 3}, {"texcoord1", 4},
-                 {"TANGENT", 5}, {"TEXCOORD2", -1}, {"", -1}, {nullptr, -1}};
+    } cases[] = {{"vertex", 0},  {"Normal", 1},     {"COLOR", 2}, {"texcoord", 3}, {"texcoord1", 4},
+                 {"TANGENT", 5}, {"TEXCOORD2", -1}, {"", -1},     {nullptr, -1}};
     for (const auto& c : cases)
         EXPECT_EQ(ShaderChannelFromName(c.name), c.channel) << (c.name ? c.name : "(null)");
 }

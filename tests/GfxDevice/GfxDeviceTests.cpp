@@ -113,6 +113,23 @@ TEST_F(GfxDeviceBaseTest, StaticBatchOfOneMeshCountsItsTriangles)
     EXPECT_EQ(stats.batchedTriangles, 12);
     EXPECT_EQ(stats.batchedVertices, 24);
     EXPECT_EQ(GetStaticBatchIndexCapacity(), 49152);
+
+    // Strips are stitched with degenerate triangles that keep the second strip's winding.
+    const uint16_t strip[4] = {0, 1, 2, 3};
+    m_Device->BeginStaticBatching(ChannelAssigns(), kPrimitiveTriangleStripDeprecated);
+    m_Device->StaticBatchMesh(0, 4, strip, 0, 3);
+    m_Device->StaticBatchMesh(0, 4, strip, 2, 3);
+    m_Device->EndStaticBatching(vbo, Matrix4x4f(), kNoScaleTransform, 1);
+    const std::vector<uint16_t> stitched = {0, 1, 2, 2, 1, 1, 1, 2, 3};
+    EXPECT_EQ(vbo.drawnIndices, stitched);
+
+    // A batch beyond the capacity loses the mesh, not the memory after the buffer.
+    std::vector<uint16_t> many(GetStaticBatchIndexCapacity(), 0);
+    m_Device->BeginStaticBatching(ChannelAssigns(), kPrimitiveTriangles);
+    EXPECT_EQ(m_Device->StaticBatchMesh(0, 1, many.data(), 0, uint32_t(many.size()) - 3), 1);
+    EXPECT_EQ(m_Device->StaticBatchMesh(0, 1, many.data(), 0, 3), 1);
+    EXPECT_TRUE(m_Log.Saw("Static batch is full or not open; the mesh is left out"));
+    m_Device->EndStaticBatching(vbo, Matrix4x4f(), kNoScaleTransform, 1);
 }
 
 TEST_F(GfxDeviceBaseTest, DynamicBatchOfQuadsWritesTwoTrianglesPerQuad)
@@ -128,6 +145,9 @@ TEST_F(GfxDeviceBaseTest, DynamicBatchOfQuadsWritesTwoTrianglesPerQuad)
     move.SetTranslate(Vector3f(0, 0, 5));
     m_Device->ResetFrameStats();
     EXPECT_EQ(m_Device->DynamicBatchMesh(move, positions, 0, 8, quads, 0, 8), 1);
+    // The chunk was asked for 8 vertices: a further mesh is left out, not written past it.
+    EXPECT_EQ(m_Device->DynamicBatchMesh(move, positions, 0, 8, quads, 0, 8), 1);
+    EXPECT_TRUE(m_Log.Saw("Dynamic batch is full or not open; the mesh is left out"));
     m_Device->EndDynamicBatching(kNoScaleTransform);
     const std::vector<uint16_t> expected = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
     EXPECT_EQ(Device().dynamic.indices, expected);
@@ -228,7 +248,8 @@ TEST_F(GfxDeviceBaseTest, RecordingIsNotSupported)
     m_Device->RecordSetBlendState(nullptr, 0, nullptr);
     EXPECT_TRUE(m_Log.Saw("GfxDevice does not support recording"));
     m_Device->SetShadersMainThread(nullptr, nullptr);
-    EXPECT_TRUE(m_Log.Saw("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead"));
+    EXPECT_TRUE(
+        m_Log.Saw("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead"));
 }
 
 TEST_F(GfxDeviceBaseTest, TextureIDsAreFreshAndTheMapAnswersRegisteredNames)

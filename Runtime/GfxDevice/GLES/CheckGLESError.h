@@ -7,11 +7,11 @@
 void CheckGLESError(const char* file, int line);
 
 #ifndef NDEBUG
-#define GLES_CHK(call)                                                                                        \
-    do                                                                                                        \
-    {                                                                                                         \
-        call;                                                                                                 \
-        CheckGLESError(__FILE__, __LINE__);                                                                   \
+#define GLES_CHK(call)                                                                                       \
+    do                                                                                                       \
+    {                                                                                                        \
+        call;                                                                                                \
+        CheckGLESError(__FILE__, __LINE__);                                                                  \
     } while (0)
 #else
 #define GLES_CHK(call) call

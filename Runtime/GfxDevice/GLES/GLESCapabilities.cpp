@@ -104,7 +104,8 @@ void QueryGLInfo(GraphicsCapabilities& caps)
     caps.clearNewRenderTargets = true;
 
     const GLExtensionEntryPoints& entry = GetGLExtensionEntryPoints();
-    gles.hasDebugMarkers = Has("GL_EXT_debug_marker") && entry.glPushGroupMarkerEXT && entry.glPopGroupMarkerEXT;
+    gles.hasDebugMarkers =
+        Has("GL_EXT_debug_marker") && entry.glPushGroupMarkerEXT && entry.glPopGroupMarkerEXT;
     gles.hasAlphaTestQCOM = Has("GL_QCOM_alpha_test") && entry.glAlphaFuncQCOM;
     gles.hasDebugOutput = Has("GL_KHR_debug") && entry.glDebugMessageControl && entry.glDebugMessageCallback;
 
@@ -147,7 +148,8 @@ void InitGLES20Caps(GraphicsCapabilities& caps)
     caps.supportsTextureFormat[10] = s3tc || Has("GL_EXT_texture_compression_dxt1");
     caps.supportsTextureFormat[11] = s3tc || Has("GL_CHROMIUM_texture_compression_dxt3");
     caps.supportsTextureFormat[12] = s3tc || Has("GL_CHROMIUM_texture_compression_dxt5");
-    caps.supportsTextureFormat[14] = Has("GL_APPLE_texture_format_BGRA8888") || Has("GL_EXT_texture_format_BGRA8888");
+    caps.supportsTextureFormat[14] =
+        Has("GL_APPLE_texture_format_BGRA8888") || Has("GL_EXT_texture_format_BGRA8888");
     const bool pvrtc = Has("GL_IMG_texture_compression_pvrtc");
     for (int format = 30; format <= 33; ++format)
         caps.supportsTextureFormat[format] = pvrtc;
@@ -199,10 +201,12 @@ void InitGLES20Caps(GraphicsCapabilities& caps)
     const GLExtensionEntryPoints& entry = GetGLExtensionEntryPoints();
     gles.hasMapBuffer = Has("GL_OES_mapbuffer") && gGlMapBufferOES && entry.glUnmapBuffer;
     gles.hasMapBufferRange = Has("GL_EXT_map_buffer_range") && entry.glMapBufferRange && entry.glUnmapBuffer;
-    gles.hasNVDrawBuffers = Has("GL_NV_draw_buffers") && Has("GL_NV_fbo_color_attachments") && gGlDrawBuffersNV;
+    gles.hasNVDrawBuffers =
+        Has("GL_NV_draw_buffers") && Has("GL_NV_fbo_color_attachments") && gGlDrawBuffersNV;
     if (gles.hasNVDrawBuffers)
         caps.maxMRTs = std::clamp(GetInteger(GL_MAX_DRAW_BUFFERS_NV), 1, 4);
-    gles.colorMaskWorkaround = GetDeviceGeneration() == 10 && VersionInRange(GetSystemVersion(), "4.3", "5.0");
+    gles.colorMaskWorkaround =
+        GetDeviceGeneration() == 10 && VersionInRange(GetSystemVersion(), "4.3", "5.0");
     gles.skipNearZeroAlphaTest = gles.isPowerVR || gles.isAdreno;
     gles.preferClientSideIndices = gles.isPowerVR || gles.isAdreno || gles.isMali;
     gles.allowClientSideIndices = true;

@@ -145,6 +145,8 @@ void DetectGLESMultisampleSupport(bool& apple, bool& renderToTexture, uint32_t& 
 
 void InitGLESCommonCaps(GraphicsCapabilities& caps)
 {
+    // A kept extension string belonged to an earlier context; reading it now could read freed memory.
+    ResetGLExtensionCache();
     LoadGLESEntryPoints();
     DetectGLESMultisampleSupport(caps.gles.hasAppleMultisample, caps.gles.hasMultisampledRenderToTexture,
                                  caps.gles.maxSamplesQuery);
@@ -160,6 +162,7 @@ void InitGLESCommonCaps(GraphicsCapabilities& caps)
 
 void InitGLES3CommonCaps(GraphicsCapabilities& caps)
 {
+    ResetGLExtensionCache();
     LoadGLES3EntryPoints();
     caps.hasMultisample = true;
     QueryGLInfo(caps);

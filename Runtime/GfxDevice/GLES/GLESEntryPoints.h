@@ -25,18 +25,18 @@ struct GLExtensionEntryPoints
     void(GL_APIENTRY* glEndQuery)(GLenum target) = nullptr;
     void(GL_APIENTRY* glGetQueryObjectuiv)(GLuint id, GLenum pname, GLuint* params) = nullptr;
     // Program binaries.
-    void(GL_APIENTRY* glGetProgramBinary)(GLuint program, GLsizei bufSize, GLsizei* length, GLenum* binaryFormat,
-                                          void* binary) = nullptr;
+    void(GL_APIENTRY* glGetProgramBinary)(GLuint program, GLsizei bufSize, GLsizei* length,
+                                          GLenum* binaryFormat, void* binary) = nullptr;
     void(GL_APIENTRY* glProgramBinary)(GLuint program, GLenum binaryFormat, const void* binary,
                                        GLint length) = nullptr;
     // Uniform blocks.
     void(GL_APIENTRY* glGetActiveUniformBlockiv)(GLuint program, GLuint index, GLenum pname,
                                                  GLint* params) = nullptr;
-    void(GL_APIENTRY* glGetActiveUniformBlockName)(GLuint program, GLuint index, GLsizei bufSize, GLsizei* length,
-                                                   GLchar* name) = nullptr;
+    void(GL_APIENTRY* glGetActiveUniformBlockName)(GLuint program, GLuint index, GLsizei bufSize,
+                                                   GLsizei* length, GLchar* name) = nullptr;
     void(GL_APIENTRY* glUniformBlockBinding)(GLuint program, GLuint index, GLuint binding) = nullptr;
-    void(GL_APIENTRY* glGetActiveUniformsiv)(GLuint program, GLsizei count, const GLuint* indices, GLenum pname,
-                                             GLint* params) = nullptr;
+    void(GL_APIENTRY* glGetActiveUniformsiv)(GLuint program, GLsizei count, const GLuint* indices,
+                                             GLenum pname, GLint* params) = nullptr;
     void(GL_APIENTRY* glBindBufferBase)(GLenum target, GLuint index, GLuint buffer) = nullptr;
     // Buffer mapping.
     void*(GL_APIENTRY* glMapBufferRange)(GLenum target, GLintptr offset, GLsizeiptr length,
@@ -48,7 +48,8 @@ struct GLExtensionEntryPoints
                                                         GLsizei width, GLsizei height) = nullptr;
     void(GL_APIENTRY* glResolveMultisampleFramebufferAPPLE)() = nullptr;
     void(GL_APIENTRY* glFramebufferTexture2DMultisample)(GLenum target, GLenum attachment, GLenum textarget,
-                                                         GLuint texture, GLint level, GLsizei samples) = nullptr;
+                                                         GLuint texture, GLint level,
+                                                         GLsizei samples) = nullptr;
 };
 
 // The active table (set by the loader that ran last); never null.

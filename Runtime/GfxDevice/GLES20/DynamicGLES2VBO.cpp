@@ -58,7 +58,8 @@ void DynamicGLES2VBO::DrawChunk(const ChannelAssigns& channels)
         GLES_CHK(glEnableVertexAttribArray(location));
         const bool colour = c == kShaderChannelColor;
         GLES_CHK(glVertexAttribPointer(location, kComponents[c], colour ? GL_UNSIGNED_BYTE : GL_FLOAT,
-                                       colour ? GL_TRUE : GL_FALSE, GLsizei(m_Stride), m_Vertices.data() + offset));
+                                       colour ? GL_TRUE : GL_FALSE, GLsizei(m_Stride),
+                                       m_Vertices.data() + offset));
         offset += uint32_t(GetDynamicChannelSize(c));
     }
     m_Device.PrepareDrawState(false);

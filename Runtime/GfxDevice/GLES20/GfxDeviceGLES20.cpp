@@ -21,7 +21,7 @@ bool g_HasVertexColors = true;
 constexpr int kMaxImmediateVertices = 2044;
 constexpr int kQuadPatternQuads = 2048;
 
-const GLenum kCompareFunctions[kFuncCount] = {GL_ALWAYS, GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
+const GLenum kCompareFunctions[kFuncCount] = {GL_ALWAYS,  GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
                                               GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
 const GLenum kStencilOps[kStencilOpCount] = {GL_KEEP, GL_ZERO,   GL_REPLACE,   GL_INCR,
                                              GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
@@ -145,7 +145,8 @@ GfxDeviceGLES20::GfxDeviceGLES20()
 {
     PrintConsole("Creating OpenGLES2.0 graphics device\n");
     CommonInit();
-    m_QuadIndices = static_cast<uint16_t*>(VANTU_MALLOC(kMemGfxDevice, kQuadPatternQuads * 6 * sizeof(uint16_t)));
+    m_QuadIndices =
+        static_cast<uint16_t*>(VANTU_MALLOC(kMemGfxDevice, kQuadPatternQuads * 6 * sizeof(uint16_t)));
     for (int q = 0; q < kQuadPatternQuads; ++q)
     {
         const uint16_t base = uint16_t(q * 4);
@@ -224,6 +225,7 @@ void GfxDeviceGLES20::InvalidateState()
     m_ExternalProgramIndices.clear();
 
     m_TransformDirty = 7;
+    m_CurrentRasterState = nullptr;
 
     GfxDepthState depth;
     depth.depthWrite = 0;
@@ -355,9 +357,9 @@ void GfxDeviceGLES20::SetBlendState(const DeviceBlendState* state, float alphaRe
     }
     else
     {
-        const GLenum factors[4] = {Translate(kBlendModes, desc.srcBlend), Translate(kBlendModes, desc.dstBlend),
-                                   Translate(kBlendModes, desc.srcBlendAlpha),
-                                   Translate(kBlendModes, desc.dstBlendAlpha)};
+        const GLenum factors[4] = {
+            Translate(kBlendModes, desc.srcBlend), Translate(kBlendModes, desc.dstBlend),
+            Translate(kBlendModes, desc.srcBlendAlpha), Translate(kBlendModes, desc.dstBlendAlpha)};
         if (std::memcmp(factors, m_BlendFactors, sizeof(factors)) != 0)
         {
             GLES_CHK(glBlendFuncSeparate(factors[0], factors[1], factors[2], factors[3]));
@@ -366,7 +368,8 @@ void GfxDeviceGLES20::SetBlendState(const DeviceBlendState* state, float alphaRe
         const GLenum rgb = Translate(kBlendOps, desc.blendOp);
         const GLenum alpha = Translate(kBlendOps, desc.blendOpAlpha);
         const bool usesMinMax = desc.blendOp >= kBlendOpMin || desc.blendOpAlpha >= kBlendOpMin;
-        if ((rgb != m_BlendEquations[0] || alpha != m_BlendEquations[1]) && (caps.hasBlendMinMax || !usesMinMax))
+        if ((rgb != m_BlendEquations[0] || alpha != m_BlendEquations[1]) &&
+            (caps.hasBlendMinMax || !usesMinMax))
         {
             GLES_CHK(glBlendEquationSeparate(rgb, alpha));
             m_BlendEquations[0] = rgb;
@@ -435,9 +438,11 @@ void GfxDeviceGLES20::SetStencilState(const DeviceStencilState* state, int stenc
     if (GetGraphicsCaps().hasTwoSidedStencil)
     {
         GLES_CHK(glStencilFuncSeparate(GL_FRONT, s.stencilFuncFront, stencilRef, desc.readMask));
-        GLES_CHK(glStencilOpSeparate(GL_FRONT, s.stencilFailOpFront, s.stencilZFailOpFront, s.stencilPassOpFront));
+        GLES_CHK(
+            glStencilOpSeparate(GL_FRONT, s.stencilFailOpFront, s.stencilZFailOpFront, s.stencilPassOpFront));
         GLES_CHK(glStencilFuncSeparate(GL_BACK, s.stencilFuncBack, stencilRef, desc.readMask));
-        GLES_CHK(glStencilOpSeparate(GL_BACK, s.stencilFailOpBack, s.stencilZFailOpBack, s.stencilPassOpBack));
+        GLES_CHK(
+            glStencilOpSeparate(GL_BACK, s.stencilFailOpBack, s.stencilZFailOpBack, s.stencilPassOpBack));
     }
     else
     {
@@ -455,6 +460,10 @@ void GfxDeviceGLES20::SetRasterState(const DeviceRasterState* state)
         m_CurrentRasterState = nullptr;
         return;
     }
+    // The same object again costs one comparison; InvalidateState forgets the pointer, so after
+    // it the next set reaches GL.
+    if (state == m_CurrentRasterState)
+        return;
     m_CurrentRasterState = state;
     const GfxRasterState& desc = state->sourceState;
     if (int(desc.cullMode) != m_CullMode)
@@ -513,8 +522,8 @@ void GfxDeviceGLES20::SetViewMatrix(const Matrix4x4f& matrix)
 {
     m_TransformDirty |= 3;
     m_BuiltinParamValues.SetMatrixParam(kShaderMatView, matrix);
-    m_BuiltinParamValues.SetMatrixParam(kShaderMatViewProj,
-                                        Multiply(m_BuiltinParamValues.GetMatrixParam(kShaderMatProj), matrix));
+    m_BuiltinParamValues.SetMatrixParam(
+        kShaderMatViewProj, Multiply(m_BuiltinParamValues.GetMatrixParam(kShaderMatProj), matrix));
     m_WorldMatrix.SetIdentity();
 }
 
@@ -655,7 +664,8 @@ void GfxDeviceGLES20::DeleteTextureCombiners(TextureCombinersHandle*& handle)
     handle = nullptr;
 }
 
-void GfxDeviceGLES20::SetTextureCombiners(TextureCombinersHandle* handle, const ShaderPropertySheet* properties)
+void GfxDeviceGLES20::SetTextureCombiners(TextureCombinersHandle* handle,
+                                          const ShaderPropertySheet* properties)
 {
     if (!handle)
         return;
@@ -667,7 +677,8 @@ void GfxDeviceGLES20::SetTextureCombiners(TextureCombinersHandle* handle, const 
         for (float& c : colors[size_t(i)])
             c = 0.0f;
         if (g_ProgramServices.resolveCombinerStage)
-            g_ProgramServices.resolveCombinerStage(*handle, i, properties, data[size_t(i)], colors[size_t(i)]);
+            g_ProgramServices.resolveCombinerStage(*handle, i, properties, data[size_t(i)],
+                                                   colors[size_t(i)]);
     }
     SetTextureCombinersThreadable(handle, data.data(), colors.data());
 }
@@ -681,8 +692,8 @@ void GfxDeviceGLES20::SetActiveTextureUnit(int unit)
     }
 }
 
-void GfxDeviceGLES20::SetTextureCombinersThreadable(TextureCombinersHandle* handle, const TexEnvData* texEnvData,
-                                                    const float (*texColors)[4])
+void GfxDeviceGLES20::SetTextureCombinersThreadable(TextureCombinersHandle* handle,
+                                                    const TexEnvData* texEnvData, const float (*texColors)[4])
 {
     const int count = std::min(handle ? handle->count : 0, GetGraphicsCaps().maxTexCoords);
     m_ActiveTextureUnits = count;
@@ -700,7 +711,8 @@ void GfxDeviceGLES20::SetTextureCombinersThreadable(TextureCombinersHandle* hand
     SetActiveTextureUnit(0);
 }
 
-void GfxDeviceGLES20::SetTexture(ShaderType, int unit, int, TextureID texture, TextureDimension dimension, float)
+void GfxDeviceGLES20::SetTexture(ShaderType, int unit, int, TextureID texture, TextureDimension dimension,
+                                 float)
 {
     if (unit < 0 || unit >= 16)
         return;
@@ -717,7 +729,8 @@ void GfxDeviceGLES20::SetTexture(ShaderType, int unit, int, TextureID texture, T
     if (state.texGen == -1)
         state.SetTexGen(kTexGenNone);
     const uint32_t bit = 1u << unit;
-    m_TexGenPositionMask = state.texGenUsesPosition ? m_TexGenPositionMask | bit : m_TexGenPositionMask & ~bit;
+    m_TexGenPositionMask =
+        state.texGenUsesPosition ? m_TexGenPositionMask | bit : m_TexGenPositionMask & ~bit;
     m_TexGenNormalMask = state.texGenUsesNormal ? m_TexGenNormalMask | bit : m_TexGenNormalMask & ~bit;
 }
 
@@ -731,7 +744,8 @@ void GfxDeviceGLES20::SetTextureParams(TextureID texture, TextureDimension dimen
     {
         const GraphicsCapabilities& caps = GetGraphicsCaps();
         if (caps.hasAnisoFilter)
-            GLES_CHK(glTexParameteri(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(caps.maxAnisoLevel, anisoLevel)));
+            GLES_CHK(glTexParameteri(target, GL_TEXTURE_MAX_ANISOTROPY_EXT,
+                                     std::min(caps.maxAnisoLevel, anisoLevel)));
         const GLint wrapMode = wrap == 0 ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         GLES_CHK(glTexParameteri(target, GL_TEXTURE_WRAP_S, wrapMode));
         GLES_CHK(glTexParameteri(target, GL_TEXTURE_WRAP_T, wrapMode));
@@ -747,8 +761,8 @@ void GfxDeviceGLES20::SetTextureParams(TextureID texture, TextureDimension dimen
     SetTexture(kShaderFragment, 0, 0, 0, kTexDim2D, 0.0f);
 }
 
-void GfxDeviceGLES20::SetTextureTransform(int unit, TextureDimension dimension, TexGenMode texGen, bool identity,
-                                          const Matrix4x4f& matrix)
+void GfxDeviceGLES20::SetTextureTransform(int unit, TextureDimension dimension, TexGenMode texGen,
+                                          bool identity, const Matrix4x4f& matrix)
 {
     if (unit < 0 || unit >= 16)
         return;
@@ -756,10 +770,12 @@ void GfxDeviceGLES20::SetTextureTransform(int unit, TextureDimension dimension, 
     state.SetTexGen(texGen);
     state.matrix = identity ? Matrix4x4f() : matrix;
     state.identityMatrix = identity;
-    state.projectedMatrix = dimension == kTexDim2D && !identity &&
-                            (matrix[3] != 0.0f || matrix[7] != 0.0f || matrix[11] != 0.0f || matrix[15] != 1.0f);
+    state.projectedMatrix =
+        dimension == kTexDim2D && !identity &&
+        (matrix[3] != 0.0f || matrix[7] != 0.0f || matrix[11] != 0.0f || matrix[15] != 1.0f);
     const uint32_t bit = 1u << unit;
-    m_TexGenPositionMask = state.texGenUsesPosition ? m_TexGenPositionMask | bit : m_TexGenPositionMask & ~bit;
+    m_TexGenPositionMask =
+        state.texGenUsesPosition ? m_TexGenPositionMask | bit : m_TexGenPositionMask & ~bit;
     m_TexGenNormalMask = state.texGenUsesNormal ? m_TexGenNormalMask | bit : m_TexGenNormalMask & ~bit;
 }
 
@@ -818,8 +834,8 @@ DynamicVBO& GfxDeviceGLES20::GetDynamicVBO()
     return *m_DynamicVBO;
 }
 
-RenderSurfaceHandle GfxDeviceGLES20::CreateRenderColorSurface(TextureID, int, int, int, int, TextureDimension, int,
-                                                              uint32_t)
+RenderSurfaceHandle GfxDeviceGLES20::CreateRenderColorSurface(TextureID, int, int, int, int, TextureDimension,
+                                                              int, uint32_t)
 {
     ErrorString("Render surfaces are not available in this build");
     return RenderSurfaceHandle();
@@ -838,7 +854,8 @@ void GfxDeviceGLES20::SetRenderTargets(int, const RenderSurfaceHandle*, RenderSu
         GLES_CHK(glGenFramebuffers(1, &m_HelperFramebuffers[0]));
 }
 
-void GfxDeviceGLES20::UploadTexture2D(TextureID, TextureDimension, const uint8_t*, int, int, int, int, int, uint32_t)
+void GfxDeviceGLES20::UploadTexture2D(TextureID, TextureDimension, const uint8_t*, int, int, int, int, int,
+                                      uint32_t)
 {
     ErrorString("Texture upload is not available in this build");
 }
@@ -969,7 +986,8 @@ void GfxDeviceGLES20::ImmediateEnd()
     }
     // Immediate geometry is drawn from client memory, as every dynamic geometry is under 2.0.
     GLES_CHK(glBindBuffer(GL_ARRAY_BUFFER, 0));
-    GLES_CHK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ImmediateMode == kPrimitiveQuads ? m_QuadIndexBuffer : 0));
+    GLES_CHK(
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ImmediateMode == kPrimitiveQuads ? m_QuadIndexBuffer : 0));
     const uint8_t* base = reinterpret_cast<const uint8_t*>(m_ImmediateVertices.data());
     const GLsizei stride = sizeof(ImmediateVertexGLES);
     GLES_CHK(glEnableVertexAttribArray(0));
@@ -1003,7 +1021,8 @@ void GfxDeviceGLES20::ImmediateEnd()
         GLES_CHK(glDrawArrays(GL_LINES, 0, n));
         primitives = n / 2;
         break;
-    default: break;
+    default:
+        break;
     }
     if (primitives > 0 || m_ImmediateMode <= kPrimitiveLines)
         m_Stats.AddDrawCall(primitives, n);
@@ -1043,13 +1062,26 @@ const BuiltinShaderParamIndices& GfxDeviceGLES20::IndicesOfBoundProgram(GLuint p
         const GLint location = glGetUniformLocation(program, name);
         switch (type)
         {
-        case GL_FLOAT_MAT4: indices.SetInstanceMatrixParam(name, location, 4, 4, -1); break;
-        case GL_FLOAT_MAT3: indices.SetInstanceMatrixParam(name, location, 3, 3, -1); break;
-        case GL_FLOAT: indices.SetInstanceVectorParam(name, location, 1, -1); break;
-        case GL_FLOAT_VEC2: indices.SetInstanceVectorParam(name, location, 2, -1); break;
-        case GL_FLOAT_VEC3: indices.SetInstanceVectorParam(name, location, 3, -1); break;
-        case GL_FLOAT_VEC4: indices.SetInstanceVectorParam(name, location, 4, -1); break;
-        default: break;
+        case GL_FLOAT_MAT4:
+            indices.SetInstanceMatrixParam(name, location, 4, 4, -1);
+            break;
+        case GL_FLOAT_MAT3:
+            indices.SetInstanceMatrixParam(name, location, 3, 3, -1);
+            break;
+        case GL_FLOAT:
+            indices.SetInstanceVectorParam(name, location, 1, -1);
+            break;
+        case GL_FLOAT_VEC2:
+            indices.SetInstanceVectorParam(name, location, 2, -1);
+            break;
+        case GL_FLOAT_VEC3:
+            indices.SetInstanceVectorParam(name, location, 3, -1);
+            break;
+        case GL_FLOAT_VEC4:
+            indices.SetInstanceVectorParam(name, location, 4, -1);
+            break;
+        default:
+            break;
         }
     }
     return indices;
@@ -1093,11 +1125,20 @@ void GfxDeviceGLES20::UploadPerDrawMatrices(const BuiltinShaderParamIndices& ind
         const ShaderVector4& v = m_BuiltinParamValues.GetInstanceVectorParam();
         switch (scaleEntry.rows)
         {
-        case 1: GLES_CHK(glUniform1f(scaleEntry.location, v.x)); break;
-        case 2: GLES_CHK(glUniform2f(scaleEntry.location, v.x, v.y)); break;
-        case 3: GLES_CHK(glUniform3f(scaleEntry.location, v.x, v.y, v.z)); break;
-        case 4: GLES_CHK(glUniform4f(scaleEntry.location, v.x, v.y, v.z, v.w)); break;
-        default: break;
+        case 1:
+            GLES_CHK(glUniform1f(scaleEntry.location, v.x));
+            break;
+        case 2:
+            GLES_CHK(glUniform2f(scaleEntry.location, v.x, v.y));
+            break;
+        case 3:
+            GLES_CHK(glUniform3f(scaleEntry.location, v.x, v.y, v.z));
+            break;
+        case 4:
+            GLES_CHK(glUniform4f(scaleEntry.location, v.x, v.y, v.z, v.w));
+            break;
+        default:
+            break;
         }
     }
     for (int i = 0; i < 8; ++i)
@@ -1113,7 +1154,9 @@ void GfxDeviceGLES20::UploadPerDrawMatrices(const BuiltinShaderParamIndices& ind
             switch (unit.texGen)
             {
             case kTexGenNone:
-            case kTexGenObject: texture = own; break;
+            case kTexGenObject:
+                texture = own;
+                break;
             case kTexGenSphereMap:
             {
                 const float length = std::sqrt(m_WorldViewMatrix[0] * m_WorldViewMatrix[0] +
@@ -1127,12 +1170,15 @@ void GfxDeviceGLES20::UploadPerDrawMatrices(const BuiltinShaderParamIndices& ind
                 texture = Multiply(Multiply(own, bias), view);
                 break;
             }
-            case kTexGenEyeLinear: texture = Multiply(own, m_WorldViewMatrix); break;
+            case kTexGenEyeLinear:
+                texture = Multiply(own, m_WorldViewMatrix);
+                break;
             case kTexGenCubeReflect:
             case kTexGenCubeNormal:
             {
-                const float length = std::sqrt(m_WorldMatrix[0] * m_WorldMatrix[0] + m_WorldMatrix[1] * m_WorldMatrix[1] +
-                                               m_WorldMatrix[2] * m_WorldMatrix[2]);
+                const float length =
+                    std::sqrt(m_WorldMatrix[0] * m_WorldMatrix[0] + m_WorldMatrix[1] * m_WorldMatrix[1] +
+                              m_WorldMatrix[2] * m_WorldMatrix[2]);
                 Matrix4x4f scaleMatrix;
                 const float inverse = length > 0.0f ? 1.0f / length : 0.0f;
                 scaleMatrix[0] = scaleMatrix[5] = scaleMatrix[10] = inverse;
@@ -1163,10 +1209,12 @@ void GfxDeviceGLES20::PrepareDrawState(bool)
     BuiltinShaderParamValues& values = m_BuiltinParamValues;
     if (m_LightingEnabled)
     {
-        values.SetVectorParam(kShaderVecFFMatEmission, m_Emissive[0], m_Emissive[1], m_Emissive[2], m_Emissive[3]);
+        values.SetVectorParam(kShaderVecFFMatEmission, m_Emissive[0], m_Emissive[1], m_Emissive[2],
+                              m_Emissive[3]);
         values.SetVectorParam(kShaderVecFFMatAmbient, m_Ambient[0], m_Ambient[1], m_Ambient[2], m_Ambient[3]);
         values.SetVectorParam(kShaderVecFFMatDiffuse, m_Diffuse[0], m_Diffuse[1], m_Diffuse[2], m_Diffuse[3]);
-        values.SetVectorParam(kShaderVecFFMatSpecular, m_Specular[0], m_Specular[1], m_Specular[2], m_Specular[3]);
+        values.SetVectorParam(kShaderVecFFMatSpecular, m_Specular[0], m_Specular[1], m_Specular[2],
+                              m_Specular[3]);
         values.SetVectorParam(kShaderVecFFMatShininess, m_Shininess, m_Shininess, m_Shininess, m_Shininess);
     }
     if (m_FogParams.fogMode >= kFogLinear)
@@ -1188,8 +1236,9 @@ void GfxDeviceGLES20::PrepareDrawState(bool)
     const BuiltinShaderParamIndices* indices = &m_DefaultBuiltinParamIndices;
     bool applied = false;
     if (m_ActiveProgram && g_ProgramServices.applyGpuProgram)
-        applied = g_ProgramServices.applyGpuProgram(*this, m_ActiveProgram, m_ActiveParams, m_ParamBuffer.data(),
-                                                    m_FogParams.fogMode, program, indices);
+        applied =
+            g_ProgramServices.applyGpuProgram(*this, m_ActiveProgram, m_ActiveParams, m_ParamBuffer.data(),
+                                              m_FogParams.fogMode, program, indices);
     else
     {
         values.SetVectorParam(kShaderVecFFColor, m_CurrentColor[0], m_CurrentColor[1], m_CurrentColor[2],

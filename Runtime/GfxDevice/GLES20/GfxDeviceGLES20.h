@@ -122,8 +122,8 @@ class GfxDeviceGLES20 : public GfxThreadableDevice
     TextureCombinersHandle* CreateTextureCombiners(int count, const TexEnvRecord* texEnvs) override;
     void DeleteTextureCombiners(TextureCombinersHandle*& handle) override;
     void SetTextureCombiners(TextureCombinersHandle* handle, const ShaderPropertySheet* properties) override;
-    void SetTexture(ShaderType shaderType, int unit, int samplerUnit, TextureID texture, TextureDimension dimension,
-                    float bias) override;
+    void SetTexture(ShaderType shaderType, int unit, int samplerUnit, TextureID texture,
+                    TextureDimension dimension, float bias) override;
     void SetTextureParams(TextureID texture, TextureDimension dimension, int filter, int wrap, int anisoLevel,
                           bool hasMipMap, int colorSpace) override;
     void SetTextureTransform(int unit, TextureDimension dimension, TexGenMode texGen, bool identity,
@@ -148,17 +148,19 @@ class GfxDeviceGLES20 : public GfxThreadableDevice
 
     RenderSurfaceHandle CreateRenderColorSurface(TextureID, int, int, int, int, TextureDimension, int,
                                                  uint32_t) override;
-    RenderSurfaceHandle CreateRenderDepthSurface(TextureID, int, int, int, TextureDimension, int, uint32_t) override;
+    RenderSurfaceHandle CreateRenderDepthSurface(TextureID, int, int, int, TextureDimension, int,
+                                                 uint32_t) override;
     void DestroyRenderSurface(RenderSurfaceHandle& surface) override { surface.object = nullptr; }
-    void SetRenderTargets(int count, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth, int mipLevel,
-                          int cubeFace) override;
+    void SetRenderTargets(int count, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth,
+                          int mipLevel, int cubeFace) override;
     void ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) override {}
     void DiscardContents(RenderSurfaceHandle&) override {}
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) override { return RenderSurfaceHandle(); }
     RenderSurfaceHandle GetActiveRenderDepthSurface() override { return RenderSurfaceHandle(); }
     void SetSurfaceFlags(RenderSurfaceHandle, uint32_t, uint32_t) override {}
 
-    void UploadTexture2D(TextureID, TextureDimension, const uint8_t*, int, int, int, int, int, uint32_t) override;
+    void UploadTexture2D(TextureID, TextureDimension, const uint8_t*, int, int, int, int, int,
+                         uint32_t) override;
     void UploadTextureSubData2D(TextureID, const uint8_t*, int, int, int, int, int, int) override;
     void UploadTextureCube(TextureID, const uint8_t*, int, int, int, int, uint32_t) override;
     void UploadTexture3D(TextureID, const uint8_t*, int, int, int, int, int, uint32_t) override;
@@ -181,7 +183,8 @@ class GfxDeviceGLES20 : public GfxThreadableDevice
     void ImmediateEnd() override;
 
     bool CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgba) override;
-    bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY) override;
+    bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX,
+                       int destY) override;
     void GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, int, int, int, int) override {}
     void PrepareDrawState(bool fromVertexBuffer) override;
     bool IsPositionRequiredForTexGen(int unit) const override;

@@ -8,6 +8,7 @@
 
 #include "GfxDevice/GLESTestContext.h"
 #include "LogCapture.h"
+#include "Platform/Folders/SearchPathDirectory.h"
 #include "Runtime/GfxDevice/GLES/GLESCapabilities.h"
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/GLES/GLESQueries.h"
@@ -30,11 +31,16 @@ class RecordedDriver : public GLESQueries
     {
         switch (name)
         {
-        case GL_RENDERER: return m_Renderer;
-        case GL_VENDOR: return "Recorded";
-        case GL_VERSION: return m_Version;
-        case GL_EXTENSIONS: return m_HasExtensions ? m_Extensions.c_str() : nullptr;
-        default: return nullptr;
+        case GL_RENDERER:
+            return m_Renderer;
+        case GL_VENDOR:
+            return "Recorded";
+        case GL_VERSION:
+            return m_Version;
+        case GL_EXTENSIONS:
+            return m_HasExtensions ? m_Extensions.c_str() : nullptr;
+        default:
+            return nullptr;
         }
     }
     void GetInteger(uint32_t name, int32_t* out) override
@@ -102,9 +108,14 @@ TEST(GLESExtensionTest, OnlyWholeWordsMatch)
     {
         const char* name;
         bool expected;
-    } cases[] = {{"GL_OES_depth24", true},        {"GL_EXT_blend_minmax", true}, {"GL_EXT_texture_rg", false},
-                 {"GL_OES_depth", false},          {"", false},                   {nullptr, false},
-                 {"GL_OES_depth24 GL_EXT", false}, {"minmax", false}};
+    } cases[] = {{"GL_OES_depth24", true},
+                 {"GL_EXT_blend_minmax", true},
+                 {"GL_EXT_texture_rg", false},
+                 {"GL_OES_depth", false},
+                 {"", false},
+                 {nullptr, false},
+                 {"GL_OES_depth24 GL_EXT", false},
+                 {"minmax", false}};
     for (const auto& c : cases)
         EXPECT_EQ(IsExtensionInList(list, c.name), c.expected) << (c.name ? c.name : "(null)");
     EXPECT_FALSE(IsExtensionInList(nullptr, "GL_OES_depth24"));
@@ -150,10 +161,10 @@ TEST_F(GLESCapabilitiesTest, RecordedDriversFillTheRecord)
     } cases[] = {
         {"PowerVR SGX 543", "GL_OES_texture_npot", 8, 0, false, false, false, false, 8, 1, 2},
         {"Mali-400 MP", "", 32, 0, true, false, false, false, 16, 1, 1},
-        {"Adreno (TM) 320", "GL_NV_draw_buffers GL_NV_fbo_color_attachments", 0, 8, false, true, false, true, 1, 4,
-         1},
-        {"NVIDIA Tegra 3", "GL_NV_draw_buffers GL_NV_fbo_color_attachments", -3, 0, false, false, true, true, 1,
-         1, 1},
+        {"Adreno (TM) 320", "GL_NV_draw_buffers GL_NV_fbo_color_attachments", 0, 8, false, true, false, true,
+         1, 4, 1},
+        {"NVIDIA Tegra 3", "GL_NV_draw_buffers GL_NV_fbo_color_attachments", -3, 0, false, false, true, true,
+         1, 1, 1},
         {"Some GPU", "", 4, 0, false, false, false, false, 4, 1, 1},
     };
     for (const auto& c : cases)
@@ -271,9 +282,10 @@ TEST_F(GLESCapabilitiesTest, MultisampleFamiliesAndTheirEntryPoints)
 
 TEST_F(GLESCapabilitiesTest, EntryPointsTakeTheFirstNameThatResolves)
 {
-    RecordedDriver driver("PowerVR", "OpenGL ES 2.0 x", "GL_EXT_map_buffer_range GL_OES_mapbuffer GL_KHR_debug");
-    driver.functions = {"glGenQueriesEXT", "glMapBufferRangeEXT", "glUnmapBufferOES", "glMapBufferOES",
-                        "glDebugMessageControl", "glDebugMessageCallback"};
+    RecordedDriver driver("PowerVR", "OpenGL ES 2.0 x",
+                          "GL_EXT_map_buffer_range GL_OES_mapbuffer GL_KHR_debug");
+    driver.functions = {"glGenQueriesEXT", "glMapBufferRangeEXT",   "glUnmapBufferOES",
+                        "glMapBufferOES",  "glDebugMessageControl", "glDebugMessageCallback"};
     const GraphicsCapabilities caps = Fill(driver);
     const GLExtensionEntryPoints& entry = GetGLExtensionEntryPoints();
     EXPECT_NE(entry.glGenQueries, nullptr);
@@ -289,8 +301,11 @@ TEST_F(GLESCapabilitiesTest, LiveMesaContextFillsTheRecord)
 {
     ASSERT_NE(GLESTestContext::Get(), nullptr) << GLESTestContext::Error();
     SetGLESQueries(nullptr);
+    const char* temporary = getenv("VANTU_TEST_TMP");
+    Platform::SetUserDomainRoot(std::string(temporary ? temporary : "/tmp") + "/GLESCapabilitiesTest");
     GraphicsCapabilities caps;
     InitGLES20Caps(caps);
+    Platform::SetUserDomainRoot("");
     EXPECT_NE(caps.rendererString.find("llvmpipe"), std::string::npos) << caps.rendererString;
     EXPECT_EQ(caps.versionString.rfind("OpenGL ES 2.0", 0), 0u) << caps.versionString;
     EXPECT_NE(caps.driverVersionString, "n/a");
@@ -305,4 +320,28 @@ TEST_F(GLESCapabilitiesTest, LiveMesaContextFillsTheRecord)
     EXPECT_EQ(GetGLESContextMajorVersion(), 2);
     EXPECT_EQ(GetGLESCapabilities(), &caps.gles);
     EXPECT_TRUE(m_Log.Saw("Renderer: "));
+}
+
+TEST_F(GLESCapabilitiesTest, OpenGLES3CommonStepUsesCoreFunctions)
+{
+    RecordedDriver driver("Mali-T760", "OpenGL ES 3.0 v1", "");
+    driver.integers[GL_MAX_VERTEX_ATTRIBS] = 16;
+    driver.integers[0x8D57] = 8;
+    driver.functions = {"glGenQueries", "glUniformBlockBinding", "glRenderbufferStorageMultisample"};
+    SetGLESQueries(&driver);
+    GraphicsCapabilities caps;
+    InitGLES3CommonCaps(caps);
+    EXPECT_TRUE(caps.hasMultisample);
+    EXPECT_FALSE(caps.hasMultisampleAutoResolve);
+    EXPECT_EQ(caps.gles.maxSamplesQuery, 0x8D57u); // GL_MAX_SAMPLES
+    EXPECT_EQ(caps.gles.maxSamples, 8);
+    EXPECT_EQ(caps.gles.maxAttributes, 11);
+    EXPECT_EQ(caps.gles.halfFloatType, uint32_t(GL_HALF_FLOAT));
+    EXPECT_TRUE(caps.gles.hasUniformBuffers);
+    EXPECT_TRUE(caps.gles.needsHighpFragment);
+    EXPECT_FALSE(caps.gles.hasBinaryShaderCache) << "no binary entry points";
+    const GLExtensionEntryPoints& entry = GetGLExtensionEntryPoints();
+    EXPECT_NE(entry.glUniformBlockBinding, nullptr);
+    EXPECT_NE(entry.glRenderbufferStorageMultisample, nullptr);
+    EXPECT_EQ(entry.glFramebufferTexture2DMultisample, nullptr);
 }

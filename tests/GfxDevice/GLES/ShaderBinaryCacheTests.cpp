@@ -123,12 +123,13 @@ TEST_F(ShaderBinaryCacheTest, DamagedFilesMissAndAreReplaced)
         flipped[i] = char(~flipped[i]);
     std::vector<char> wrongFormat = original;
     wrongFormat[0] = char(wrongFormat[0] + 1);
-    const Damage damages[] = {{"empty", {}},
-                              {"three bytes", {1, 2, 3}},
-                              {"truncated", std::vector<char>(original.begin(), original.begin() + original.size() / 2)},
-                              {"format only", std::vector<char>(original.begin(), original.begin() + 4)},
-                              {"flipped bits", flipped},
-                              {"another format", wrongFormat}};
+    const Damage damages[] = {
+        {"empty", {}},
+        {"three bytes", {1, 2, 3}},
+        {"truncated", std::vector<char>(original.begin(), original.begin() + original.size() / 2)},
+        {"format only", std::vector<char>(original.begin(), original.begin() + 4)},
+        {"flipped bits", flipped},
+        {"another format", wrongFormat}};
     for (const Damage& damage : damages)
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);

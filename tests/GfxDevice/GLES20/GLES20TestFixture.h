@@ -3,10 +3,13 @@
 // program that takes position and colour through the device's per-draw matrix.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "GfxDevice/GLESTestContext.h"
 #include "LogCapture.h"
+#include "Platform/Folders/SearchPathDirectory.h"
 #include "Runtime/GfxDevice/GLES/GLESQueries.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -21,6 +24,9 @@ class GLES20DeviceTest : public ::testing::Test
         m_Context = GLESTestContext::Get();
         ASSERT_NE(m_Context, nullptr) << GLESTestContext::Error();
         ASSERT_TRUE(m_Context->MakeFramebuffer(kSize, kSize));
+        // The device's program cache folder goes below the tests' temporary folder.
+        const char* temporary = getenv("VANTU_TEST_TMP");
+        Platform::SetUserDomainRoot(std::string(temporary ? temporary : "/tmp") + "/GLES20DeviceTest");
         InitializeBuiltinShaderParamNames();
         GetGraphicsCaps().ResetToDefaults();
         SetGLESQueries(nullptr);
@@ -40,6 +46,7 @@ class GLES20DeviceTest : public ::testing::Test
         m_Device.reset();
         CleanupBuiltinShaderParamNames();
         GetGraphicsCaps().ResetToDefaults();
+        Platform::SetUserDomainRoot("");
         glDisable(GL_BLEND);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_SCISSOR_TEST);
@@ -60,7 +67,8 @@ class GLES20DeviceTest : public ::testing::Test
     }
 
     // A triangle in clip space with one colour.
-    void DrawTriangle(float x0, float y0, float x1, float y1, float x2, float y2, float z, const float color[4])
+    void DrawTriangle(float x0, float y0, float x1, float y1, float x2, float y2, float z,
+                      const float color[4])
     {
         m_Device->ImmediateBegin(kPrimitiveTriangles);
         m_Device->ImmediateColor(color[0], color[1], color[2], color[3]);

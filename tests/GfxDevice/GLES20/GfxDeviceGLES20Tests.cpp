@@ -337,7 +337,9 @@ TEST_F(GLES20DeviceTest, ImmediateModeFlushesLongPrimitivesInWholeGroups)
         GfxPrimitiveType type;
         int vertices;
         int expectedCalls;
-    } cases[] = {{kPrimitiveTriangles, 2046, 1}, {kPrimitiveTriangles, 2049, 2}, {kPrimitiveQuads, 2044, 1},
+    } cases[] = {{kPrimitiveTriangles, 2046, 1},
+                 {kPrimitiveTriangles, 2049, 2},
+                 {kPrimitiveQuads, 2044, 1},
                  {kPrimitiveQuads, 2048, 2}};
     for (const Case& c : cases)
     {
@@ -346,7 +348,8 @@ TEST_F(GLES20DeviceTest, ImmediateModeFlushesLongPrimitivesInWholeGroups)
         for (int i = 0; i < c.vertices; ++i)
             m_Device->ImmediateVertex(0, 0, 0);
         m_Device->ImmediateEnd();
-        EXPECT_EQ(m_Device->GetFrameStats().GetDrawStats().calls, c.expectedCalls) << c.type << " " << c.vertices;
+        EXPECT_EQ(m_Device->GetFrameStats().GetDrawStats().calls, c.expectedCalls)
+            << c.type << " " << c.vertices;
         EXPECT_EQ(m_Device->GetFrameStats().GetDrawStats().vertices, c.vertices);
     }
 }
