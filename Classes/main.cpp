@@ -17,6 +17,7 @@
 #include "Runtime/Player/Startup/PlayerModuleHooks.h"
 #include "Runtime/Player/Startup/PlayerShutdown.h"
 #include "Runtime/Player/Startup/PlayerStartup.h"
+#include "Runtime/Player/Startup/TerminationSignals.h"
 
 namespace
 {
@@ -121,8 +122,7 @@ int RunPlayer(int argc, char** argv)
     // Console lines also go to the system log when standard output cannot be positioned.
     if (!Platform::IsStandardOutputPositionable())
         SetConsolePrintHook(SystemLogHook);
-    signal(SIGINT, RequestTermination);
-    signal(SIGTERM, RequestTermination);
+    InstallTerminationSignals(&RequestTermination);
 
     Platform::DisplayLink displayLink;
     s_DisplayLink = &displayLink;

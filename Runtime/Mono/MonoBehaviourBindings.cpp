@@ -6,6 +6,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoBehaviourBindings.h"
 #include "Runtime/Mono/MonoBehaviourCoroutines.h"
+#include "Runtime/Mono/NativeObjectResolution.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
@@ -14,6 +15,7 @@ namespace
 {
 Object* ReceiverOrRaise(MonoObject* self)
 {
+    RaiseUnlessOnMainThread();
     Object* object = self ? GetCachedPtrFromScriptingWrapper(self) : nullptr;
     if (!object)
         RaiseNullReferenceExceptionForObject();
