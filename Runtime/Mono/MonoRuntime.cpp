@@ -103,6 +103,7 @@ void CleanupMonoRuntime()
     // would wait for it: the process ends with the runtime still standing.
     if (!IsScriptingThreadParked())
         mono_jit_cleanup(mono_get_root_domain());
+    ShutdownLivenessScan();
     g_RuntimeInitialized = false;
     delete g_PlatformAssemblyFolders;
     g_PlatformAssemblyFolders = nullptr;

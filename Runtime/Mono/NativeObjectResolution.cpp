@@ -23,9 +23,11 @@ Object* TryGetNativeObjectFromScriptingWrapper(MonoObject* wrapper, int32_t clas
 
 VANTU_NO_STACK_GUARDS void RaiseUnlessOnMainThread()
 {
-    // Engine objects belong to the main thread, which may be destroying them meanwhile.
+    // Engine objects belong to the main thread, which may be destroying them meanwhile. The
+    // exception class comes from the core library: the engine's own classes are main-thread
+    // state too.
     if (!CurrentThread::IsMainThread())
-        RaiseVantuException("%s", kMainThreadOnlyMessage);
+        RaiseSystemException("InvalidOperationException", "%s", kMainThreadOnlyMessage);
 }
 
 VANTU_NO_STACK_GUARDS Object* GetNativeObjectFromScriptingWrapper(MonoObject* wrapper, int32_t classID)

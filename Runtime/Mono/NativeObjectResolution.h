@@ -16,7 +16,7 @@ class GameObject;
 // What a script thread that reaches for an engine object is told.
 constexpr const char kMainThreadOnlyMessage[] =
     "Engine objects can only be used from the main thread: this call came from another thread";
-// VantuException with that message unless the caller is the main thread. The raising forms
+// InvalidOperationException with that message unless the caller is the main thread. The raising forms
 // below check it first.
 void RaiseUnlessOnMainThread();
 

@@ -1,6 +1,9 @@
 #include "Runtime/Mono/ScriptingProcessExit.h"
 
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdio>
 #include <condition_variable>
 #include <mutex>
 
@@ -17,29 +20,34 @@ namespace
 const int kUnhandledExceptionStatus = 1;
 
 std::atomic<bool> s_Parked{false};
-std::mutex s_ParkMutex;
-std::condition_variable s_NeverSignalled;
 
 // The calling thread waits for the end of the process, in the GC-safe state, so that
 // collections and the main thread's shut-down never wait for it. Internal calls added by the
 // engine already run in that state (the runtime switches around them); the runtime's own
-// callbacks run in the managed state and leave it here.
+// callbacks would run in the managed state and leave it here.
 [[noreturn]] void ParkUntilProcessEnds(bool inManagedState)
 {
     s_Parked.store(true);
     if (inManagedState)
         EnterMonoGCSafeState();
-    std::unique_lock<std::mutex> hold(s_ParkMutex);
+    // Never destroyed: the exit that ends the process runs static destructors while this
+    // thread still waits, and destroying a condition that has a waiter blocks.
+    static std::mutex* parkMutex = new std::mutex();
+    static std::condition_variable* neverSignalled = new std::condition_variable();
+    std::unique_lock<std::mutex> hold(*parkMutex);
     for (;;)
-        s_NeverSignalled.wait(hold);
+        neverSignalled->wait(hold);
 }
 
 void OnUnhandledException(MonoObject* exception, void*)
 {
     LogScriptingException(exception, 0, "Unhandled exception on a script thread: ");
-    RequestPlayerExit(kUnhandledExceptionStatus);
-    // The runtime must not get control back from this hook.
-    ParkUntilProcessEnds(true);
+    // The runtime calls this on the thread that threw, the finalizer with its locks held: the
+    // main thread could neither collect nor shut the runtime down in order any more. The
+    // process ends here, at once, without running any clean-up under the frames that still
+    // run; the report above is its last output.
+    fflush(nullptr);
+    _exit(kUnhandledExceptionStatus);
 }
 
 void Environment_CUSTOM_Exit(int32_t exitCode)

@@ -142,7 +142,11 @@ namespace
 {
 void RaiseVantuForTests(MonoString* message)
 {
-    RaiseVantuException("%s", ScriptingStringToUTF8(message).c_str());
+    // Raising unwinds this frame without running its destructors: the text must not be a
+    // temporary of the frame.
+    static std::string s_Message;
+    s_Message = ScriptingStringToUTF8(message);
+    RaiseVantuException("%s", s_Message.c_str());
 }
 } // namespace
 
@@ -290,6 +294,7 @@ TEST(ScriptingGlue, FieldQueries)
 
 TEST(ScriptingGlue, MethodQueries)
 {
+    GetTestMonoManager();
     struct Case
     {
         const char* name;

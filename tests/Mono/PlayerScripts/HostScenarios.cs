@@ -97,7 +97,7 @@ namespace Game
                     {
                         self.GetComponent(typeof(Transform));
                     }
-                    catch (VantuException)
+                    catch (InvalidOperationException)
                     {
                         if (Interlocked.Increment(ref s_Refused) == 1)
                             System.IO.VantuLogWriter.WriteStringToVantuLog("ThreadQueryingScript: refused\n");
