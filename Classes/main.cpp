@@ -21,6 +21,7 @@
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Player/Startup/PlayerShutdown.h"
 #include "Runtime/Player/Startup/PlayerStartup.h"
+#include "Runtime/Player/Startup/TerminationSignals.h"
 #include "Runtime/iOS/DeviceInformation.h"
 
 namespace
@@ -135,9 +136,9 @@ int RunPlayer(int argc, char** argv)
         application.ScheduleEvent(Platform::kApplicationDidBecomeActive, uint64_t(options.resumeAt));
     SetFixedFrameTime(options.frameTime);
 
-    // SIGINT and SIGTERM end the player through the application's termination.
-    signal(SIGINT, RequestTermination);
-    signal(SIGTERM, RequestTermination);
+    // SIGINT and SIGTERM end the player through the application's termination; a second
+    // signal, or one not handled within a few seconds, ends the process at once.
+    InstallTerminationSignals(&RequestTermination);
 
     VantuAppController controller;
     const int status = Platform::ApplicationMain(controller);

@@ -62,3 +62,12 @@ add_test(NAME UserDefaultsFuzzer
          COMMAND ${CMAKE_COMMAND} -E env bash ${PROJECT_SOURCE_DIR}/fuzz/run-fuzzer
                  ${VANTU_FUZZ_TREE}/bin/UserDefaultsFuzzer $<TARGET_FILE:UserDefaultsFuzzCorpus> 2000)
 set_tests_properties(UserDefaultsFuzzer PROPERTIES TIMEOUT 600)
+# The assembly check's seeds are the assemblies this tree compiles.
+vantu_executable(AssemblyImageFuzzCorpus ${PROJECT_SOURCE_DIR}/fuzz/AssemblyImageFuzzCorpus.cpp)
+target_compile_definitions(AssemblyImageFuzzCorpus PRIVATE
+                           VANTU_SEED_ASSEMBLIES="${VANTU_ENGINE_ASSEMBLY}:${VANTU_GAME_ASSEMBLY}")
+add_dependencies(AssemblyImageFuzzCorpus VantuEngineAssembly VantuGameAssembly)
+add_test(NAME AssemblyImageFuzzer
+         COMMAND ${CMAKE_COMMAND} -E env bash ${PROJECT_SOURCE_DIR}/fuzz/run-fuzzer
+                 ${VANTU_FUZZ_TREE}/bin/AssemblyImageFuzzer $<TARGET_FILE:AssemblyImageFuzzCorpus> 4000)
+set_tests_properties(AssemblyImageFuzzer PROPERTIES TIMEOUT 600)

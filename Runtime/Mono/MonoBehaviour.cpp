@@ -6,6 +6,7 @@
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingObjects.h"
@@ -515,11 +516,18 @@ void InitializeMonoBehaviourClass()
                                 &MonoBehaviour::CanHandleNotifyMessage);
     RegisterFieldRename("GUISkin", "customStyles", "m_CustomStyles");
     RegisterFieldRename("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
+    // Animation curves switch script components on and off through this binding.
+    InitializeMonoBehaviourAnimationBindingInterface();
+}
+
+void CleanupMonoBehaviourClass()
+{
+    CleanupMonoBehaviourAnimationBindingInterface();
 }
 } // namespace
 
 void RegisterClass_MonoBehaviour()
 {
     RegisterClassCallbacks(ClassID_MonoBehaviour, &RegisterMonoBehaviourClass, &InitializeMonoBehaviourClass,
-                           nullptr, nullptr);
+                           nullptr, &CleanupMonoBehaviourClass);
 }

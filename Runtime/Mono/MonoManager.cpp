@@ -13,6 +13,7 @@
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Core/Utilities/PathNames.h"
+#include "Runtime/Mono/AssemblyImageCheck.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/Liveness/RuntimeAdditions.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
@@ -52,19 +53,24 @@ int MonoManager::ReloadAssembly()
     if (!IsMonoRuntimeInitialized())
     {
         ErrorString("MonoManager: the scripting runtime is not running; no assembly was loaded");
-        return kReloadEngineAssemblyFailed;
+        m_LastReloadResult = kReloadEngineAssemblyFailed;
+        return m_LastReloadResult;
     }
     ReloadState state;
-    if (BeginReloadAssembly(state) == kReloadEngineAssemblyFailed)
-        return kReloadEngineAssemblyFailed;
-    return EndReloadAssembly(state, GetAvailableAssemblies());
+    m_LastReloadResult = BeginReloadAssembly(state);
+    if (m_LastReloadResult == kReloadEngineAssemblyFailed)
+        return m_LastReloadResult;
+    m_LastReloadResult = EndReloadAssembly(state, GetAvailableAssemblies());
+    return m_LastReloadResult;
 }
 
 MonoManager::AssemblyMask MonoManager::GetAvailableAssemblies() const
 {
     AssemblyMask available(m_AssemblyNames.size(), false);
     for (size_t i = 0; i < available.size(); ++i)
-        available[i] = i == 0 || (i >= 2 && IsRegularFile(GetAssemblyPath(int(i))));
+        // A script assembly that the content names is wanted whether or not its file is there:
+        // a missing one is reported as failed rather than leaving its scripts silently out.
+        available[i] = i == 0 || (i >= 2 && !m_AssemblyNames[i].empty());
     return available;
 }
 
@@ -161,6 +167,15 @@ MonoImage* LoadAssemblyImage(const std::string& path)
     std::string bytes;
     if (!ReadWholeFile(bytes, absolute))
         return nullptr;
+    // The runtime trusts the structure of what it loads and aborts the process on a damaged
+    // file: it only gets images that are well formed.
+    std::string damage;
+    if (!CheckAssemblyImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), damage))
+    {
+        PrintConsole("Failed loading assembly %s\n", path.c_str());
+        ErrorString(FormatString("The assembly %s is damaged: %s", path.c_str(), damage.c_str()).c_str());
+        return nullptr;
+    }
     MonoImageOpenStatus status = MONO_IMAGE_OK;
     MonoImage* opened = mono_image_open_from_data_with_name(bytes.data(), uint32_t(bytes.size()), true,
                                                             &status, false, absolute.c_str());

@@ -33,6 +33,8 @@ class MonoManager : public ScriptingManager, public IScriptingTypeProvider
     void AwakeAfterLoad(int32_t awakeMode) override;
 
     int ReloadAssembly();
+    // What the last ReloadAssembly answered (kReloadSucceeded before the first).
+    int GetLastReloadResult() const { return m_LastReloadResult; }
     int BeginReloadAssembly(ReloadState& state);
     int EndReloadAssembly(const ReloadState& state, const AssemblyMask& available);
     // 1 when any wanted assembly failed, else 0.
@@ -68,6 +70,8 @@ class MonoManager : public ScriptingManager, public IScriptingTypeProvider
     std::vector<MonoImage*> m_AssemblyImages;
     std::vector<std::string> m_AssemblyNames;
     std::vector<MonoVTable*> m_ClassVTables;
+    // Not serialized: lets the player refuse to run content whose scripts failed to load.
+    int m_LastReloadResult = kReloadSucceeded;
 };
 
 // Null before the manager exists; the second form is for callers that expect that.

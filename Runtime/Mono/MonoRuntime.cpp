@@ -5,7 +5,9 @@
 #include "Runtime/Mono/Liveness/RuntimeAdditions.h"
 #include "Runtime/Mono/Liveness/vantu_liveness.h"
 #include "Runtime/Mono/MonoScriptingHost.h"
+#include "Runtime/Mono/MonoThreadStates.h"
 #include "Runtime/Mono/ScriptBindingRegistration.h"
+#include "Runtime/Mono/ScriptingProcessExit.h"
 #include "Runtime/Mono/Serialization/MonoBehaviourFields.h"
 
 namespace
@@ -17,6 +19,9 @@ struct AttachSlot
     ThreadID thread;
     MonoThread* runtimeThread;
     uint32_t count;
+    // The thread's GC-safe state, entered right after a fresh attach (see MonoThreadStates.h);
+    // null when the thread was the runtime's already or the runtime never switches states.
+    void* safeState;
 };
 
 std::vector<std::string>* g_PlatformAssemblyFolders = nullptr;
@@ -69,8 +74,17 @@ bool InitializeMonoRuntime(const std::vector<std::string>& monoPaths, const std:
     // data as the runtime sets each class up.
     InitializeLivenessScan();
     RegisterRuntimeAdditions();
+    RegisterScriptingProcessExitBindings();
+    InstallScriptingProcessExit();
     InstallMonoBehaviourFieldTransfer();
-    mono_thread_set_main(mono_thread_current());
+    {
+        // The runtime's start-up leaves this thread GC safe, and making it the main thread
+        // registers a root under the collector's lock without switching states first: when
+        // that lock is contended (the runtime's own threads are starting), waiting for it
+        // from the GC-safe state aborts the process.
+        MonoGCUnsafeRegion unsafeRegion;
+        mono_thread_set_main(mono_thread_current());
+    }
     mono_security_set_core_clr_platform_callback(&IsPlatformAssemblyCallback);
     g_RuntimeInitialized = true;
 
@@ -85,7 +99,11 @@ void CleanupMonoRuntime()
         return;
     UninstallMonoScriptingHost();
     mono_runtime_set_shutting_down();
-    mono_jit_cleanup(mono_get_root_domain());
+    // A thread parked for the end of the process never returns to the runtime, whose shutdown
+    // would wait for it: the process ends with the runtime still standing.
+    if (!IsScriptingThreadParked())
+        mono_jit_cleanup(mono_get_root_domain());
+    ShutdownLivenessScan();
     g_RuntimeInitialized = false;
     delete g_PlatformAssemblyFolders;
     g_PlatformAssemblyFolders = nullptr;
@@ -128,9 +146,14 @@ ThreadID AttachCurrentThreadToRuntime(MonoDomain* domain)
     for (AttachSlot& slot : g_AttachSlots)
         if (!slot.thread)
         {
+            const bool fresh = !IsCurrentThreadKnownToRuntime();
             slot.thread = self;
             slot.runtimeThread = mono_thread_attach(domain);
             slot.count = 1;
+            // Attaching leaves the thread in the managed state, where a collection waits for
+            // it to reach a safe point, which a thread blocked in a native wait never does.
+            // Engine threads run native code between their managed calls: mark them so.
+            slot.safeState = fresh ? EnterMonoGCSafeState() : nullptr;
             return self;
         }
     return ThreadID();
@@ -144,6 +167,7 @@ bool DetachCurrentThreadFromRuntime()
         {
             if (--slot.count == 0)
             {
+                LeaveMonoGCSafeState(slot.safeState);
                 mono_thread_detach(slot.runtimeThread);
                 slot = AttachSlot();
             }

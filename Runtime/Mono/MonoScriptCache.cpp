@@ -379,7 +379,7 @@ void MonoScriptCache::Release()
     if (remaining > 0)
     {
         if (MonoManager* manager = GetMonoManagerIfExists())
-            manager->ReleaseScriptCache(keyHash);
+            manager->ReleaseScriptCache(klass);
         return;
     }
     if (remaining < 0)
@@ -400,7 +400,7 @@ MonoScriptCache* BuildMonoScriptCache(MonoClass* klass, Object* context)
     MonoManager* manager = GetMonoManagerIfExists();
     const uint32_t hash = HashScriptCacheKey(MakeScriptCacheKey(klass));
     if (manager)
-        if (MonoScriptCache* found = manager->FindScriptCache(hash))
+        if (MonoScriptCache* found = manager->FindScriptCache(klass))
             return found;
 
     MonoScriptCache* cache = new MonoScriptCache();

@@ -9,6 +9,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/ScriptComponentHost.h"
+#include "Runtime/Mono/ScriptingClassQueries.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjects.h"
@@ -139,20 +140,19 @@ class MonoHost : public ScriptingHostInterface
     }
     ScriptingClassPtr GetClassForClassID(int32_t classID) override
     {
-        MonoManager* manager = GetMonoManagerIfExists();
-        return ToScriptingClass(manager ? manager->ClassIDToScriptingClass(classID) : nullptr);
+        return ToScriptingClass(GetScriptingClassForClassID(classID));
     }
     bool IsSubclassOf(ScriptingClassPtr klass, ScriptingClassPtr base) override
     {
-        return klass && base && mono_class_is_subclass_of(ToMonoClass(klass), ToMonoClass(base), true);
+        return ScriptingClassIsSubclassOf(ToMonoClass(klass), ToMonoClass(base));
     }
     std::string GetClassName(ScriptingClassPtr klass) override
     {
-        return klass ? mono_class_get_name(ToMonoClass(klass)) : "";
+        return GetScriptingClassName(ToMonoClass(klass));
     }
     std::string GetClassNamespace(ScriptingClassPtr klass) override
     {
-        return klass ? mono_class_get_namespace(ToMonoClass(klass)) : "";
+        return GetScriptingClassNamespace(ToMonoClass(klass));
     }
 
     void* GetCurrentDomain() override { return mono_domain_get(); }
@@ -162,6 +162,11 @@ class MonoHost : public ScriptingHostInterface
     }
     void DetachThread() override { DetachCurrentThreadFromRuntime(); }
     void CollectAllGarbage() override { mono_gc_collect(mono_gc_max_generation()); }
+    bool ScriptAssembliesLoaded() override
+    {
+        MonoManager* manager = GetMonoManagerIfExists();
+        return !manager || manager->GetLastReloadResult() == MonoManager::kReloadSucceeded;
+    }
 
     ScriptingClassPtr GetCommonClass(CommonScriptClass which) override
     {
@@ -188,11 +193,11 @@ class MonoHost : public ScriptingHostInterface
     }
     ScriptingClassPtr GetObjectClass(ScriptingObjectPtr object) override
     {
-        return object ? ToScriptingClass(mono_object_get_class(ToMonoObject(object))) : nullptr;
+        return ToScriptingClass(GetScriptingObjectClass(ToMonoObject(object)));
     }
     std::string GetMethodName(ScriptingMethodPtr method) override
     {
-        return method ? mono_method_get_name(method->monoMethod) : "";
+        return GetScriptingMethodName(method);
     }
     bool InvokeBoolean(ScriptingMethodPtr method, ScriptingObjectPtr target, ScriptingClassPtr klass,
                        int32_t instanceID, ScriptingObjectPtr* exception) override

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Objects/GameObject.h"
 #include "Runtime/Core/Objects/InstanceIDResolution.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 
@@ -20,8 +21,18 @@ Object* TryGetNativeObjectFromScriptingWrapper(MonoObject* wrapper, int32_t clas
     return object && object->IsDerivedFrom(classID) ? object : nullptr;
 }
 
+VANTU_NO_STACK_GUARDS void RaiseUnlessOnMainThread()
+{
+    // Engine objects belong to the main thread, which may be destroying them meanwhile. The
+    // exception class comes from the core library: the engine's own classes are main-thread
+    // state too.
+    if (!CurrentThread::IsMainThread())
+        RaiseSystemException("InvalidOperationException", "%s", kMainThreadOnlyMessage);
+}
+
 VANTU_NO_STACK_GUARDS Object* GetNativeObjectFromScriptingWrapper(MonoObject* wrapper, int32_t classID)
 {
+    RaiseUnlessOnMainThread();
     Object* object = TryGetNativeObjectFromScriptingWrapper(wrapper, classID);
     if (!object)
         RaiseNullReferenceExceptionForObject();

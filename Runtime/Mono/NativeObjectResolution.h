@@ -13,6 +13,13 @@ namespace Vantu
 class GameObject;
 }
 
+// What a script thread that reaches for an engine object is told.
+constexpr const char kMainThreadOnlyMessage[] =
+    "Engine objects can only be used from the main thread: this call came from another thread";
+// InvalidOperationException with that message unless the caller is the main thread. The raising forms
+// below check it first.
+void RaiseUnlessOnMainThread();
+
 // Null when there is no object of that class.
 Object* TryGetNativeObjectFromScriptingWrapper(MonoObject* wrapper, int32_t classID);
 // NullReferenceException (empty message) when there is none.

@@ -15,8 +15,22 @@ void ScriptingArguments::Clear()
     std::memset(this, 0, sizeof(*this));
 }
 
+bool ScriptingArguments::HasRoom()
+{
+    if (count < kMaxArguments)
+        return true;
+    if (!overflowed)
+        ErrorString(FormatString("A scripting call takes at most %d arguments: the argument %d is refused",
+                                 kMaxArguments, kMaxArguments + 1)
+                        .c_str());
+    overflowed = true;
+    return false;
+}
+
 void ScriptingArguments::AddBoolean(bool value)
 {
+    if (!HasRoom())
+        return;
     values[count].intValue = 0;
     values[count].booleanValue = value ? 1 : 0;
     arguments[count] = &values[count];
@@ -25,6 +39,8 @@ void ScriptingArguments::AddBoolean(bool value)
 
 void ScriptingArguments::AddInt(int32_t value)
 {
+    if (!HasRoom())
+        return;
     values[count].intValue = value;
     arguments[count] = &values[count];
     types[count++] = kScriptingArgumentInt;
@@ -32,6 +48,8 @@ void ScriptingArguments::AddInt(int32_t value)
 
 void ScriptingArguments::AddFloat(float value)
 {
+    if (!HasRoom())
+        return;
     values[count].floatValue = value;
     arguments[count] = &values[count];
     types[count++] = kScriptingArgumentFloat;
@@ -39,18 +57,24 @@ void ScriptingArguments::AddFloat(float value)
 
 void ScriptingArguments::AddString(const char* text)
 {
+    if (!HasRoom())
+        return;
     arguments[count] = NewScriptingString(text);
     types[count++] = kScriptingArgumentString;
 }
 
 void ScriptingArguments::AddObject(MonoObject* object)
 {
+    if (!HasRoom())
+        return;
     arguments[count] = object;
     types[count++] = kScriptingArgumentObject;
 }
 
 void ScriptingArguments::AddArray(MonoArray* array)
 {
+    if (!HasRoom())
+        return;
     arguments[count] = array;
     types[count++] = kScriptingArgumentArray;
 }
@@ -58,6 +82,11 @@ void ScriptingArguments::AddArray(MonoArray* array)
 MonoObject* InvokeScriptingMethod(ScriptingMethod* method, MonoObject* object, void** arguments,
                                   MonoObject** exception)
 {
+    if (!method)
+    {
+        ErrorString("Failed to call function because it was null");
+        return nullptr;
+    }
     if (method->fastMonoMethod)
     {
         typedef MonoObject* (*DirectEntry)(MonoObject*, MonoObject**);
@@ -127,6 +156,12 @@ ScriptingInvocation::ScriptingInvocation(MonoClass* klass, const char* methodNam
 MonoObject* ScriptingInvocation::InvokeWithArguments(ScriptingArguments& block, MonoObject** exceptionOut)
 {
     *exceptionOut = nullptr;
+    if (block.overflowed)
+    {
+        ErrorStringObject("Failed to call function because it was given more arguments than a call can take",
+                          logContext);
+        return nullptr;
+    }
     return Finish(InvokeScriptingMethod(method, object, block, exceptionOut), exceptionOut);
 }
 
@@ -143,7 +178,7 @@ bool ScriptingInvocation::Check()
 bool ScriptingInvocation::InvokeBoolean(MonoObject** exceptionOut)
 {
     MonoObject* result = Invoke(exceptionOut);
-    if (*exceptionOut)
+    if (*exceptionOut || !method)
         return false;
     if (method->fastMonoMethod)
         return reinterpret_cast<uintptr_t>(result) != 0;
@@ -161,7 +196,7 @@ MonoObject* ScriptingInvocation::InvokeChecked()
 
 int ScriptingInvocation::TrimArgumentsToMethod()
 {
-    MonoMethodSignature* signature = mono_method_signature(method->monoMethod);
+    MonoMethodSignature* signature = method ? mono_method_signature(method->monoMethod) : nullptr;
     const int parameters = signature ? int(mono_signature_get_param_count(signature)) : 0;
     if (arguments.count > parameters)
         arguments.count = parameters;
@@ -170,7 +205,9 @@ int ScriptingInvocation::TrimArgumentsToMethod()
 
 bool ArgumentsMatchSignature(ScriptingMethod* method, ScriptingArguments& arguments)
 {
-    MonoMethodSignature* signature = mono_method_signature(method->monoMethod);
+    if (arguments.overflowed)
+        return false;
+    MonoMethodSignature* signature = method ? mono_method_signature(method->monoMethod) : nullptr;
     if (!signature || int(mono_signature_get_param_count(signature)) != arguments.count)
         return false;
     void* iterator = nullptr;

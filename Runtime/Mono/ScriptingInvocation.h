@@ -20,7 +20,7 @@ enum ScriptingArgumentType : int32_t
 // address inside the block.
 struct ScriptingArguments
 {
-    static const int kMaxArguments = 10;
+    static constexpr int kMaxArguments = 10;
 
     union Value
     {
@@ -32,6 +32,9 @@ struct ScriptingArguments
     void* arguments[kMaxArguments];
     int32_t types[kMaxArguments];
     int32_t count;
+    // An argument beyond the tenth was refused: a call with this block would hand the method
+    // fewer arguments than it was given, so the call is refused too.
+    bool overflowed;
 
     ScriptingArguments() { Clear(); }
     void Clear();
@@ -43,6 +46,10 @@ struct ScriptingArguments
     void AddObject(MonoObject* object);
     void AddArray(MonoArray* array);
     void** InArray() { return arguments; }
+
+  private:
+    // False (reported) when the block is full.
+    bool HasRoom();
 };
 
 // The low-level call: the direct entry when the method has one, else the runtime's invoke.

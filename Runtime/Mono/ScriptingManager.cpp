@@ -22,7 +22,7 @@ ScriptingManager::ScriptingManager(MemoryLabel label, IScriptingTypeProvider& pr
 ScriptingManager::~ScriptingManager()
 {
     // Caches still used elsewhere outlive the map by their users' references.
-    std::map<uint32_t, MonoScriptCache*> caches;
+    std::map<MonoClass*, MonoScriptCache*> caches;
     caches.swap(m_ScriptCaches);
     for (auto& entry : caches)
         entry.second->Release();
@@ -139,20 +139,20 @@ MonoScript* ScriptingManager::FindRuntimeScript(MonoClass* klass)
     return FindRuntimeScriptWhere([&](MonoScript& script) { return script.GetScriptingClass() == klass; });
 }
 
-MonoScriptCache* ScriptingManager::FindScriptCache(uint32_t keyHash) const
+MonoScriptCache* ScriptingManager::FindScriptCache(MonoClass* klass) const
 {
-    std::map<uint32_t, MonoScriptCache*>::const_iterator found = m_ScriptCaches.find(keyHash);
+    std::map<MonoClass*, MonoScriptCache*>::const_iterator found = m_ScriptCaches.find(klass);
     return found == m_ScriptCaches.end() ? nullptr : found->second;
 }
 
 void ScriptingManager::RegisterScriptCache(MonoScriptCache* cache)
 {
-    m_ScriptCaches.emplace(cache->keyHash, cache);
+    m_ScriptCaches.emplace(cache->klass, cache);
 }
 
-void ScriptingManager::ReleaseScriptCache(uint32_t keyHash)
+void ScriptingManager::ReleaseScriptCache(MonoClass* klass)
 {
-    std::map<uint32_t, MonoScriptCache*>::iterator found = m_ScriptCaches.find(keyHash);
+    std::map<MonoClass*, MonoScriptCache*>::iterator found = m_ScriptCaches.find(klass);
     if (found == m_ScriptCaches.end() || found->second->refCount.load() > 1)
         return;
     MonoScriptCache* cache = found->second;

@@ -49,12 +49,14 @@ class ScriptingManager : public GlobalGameManager
                                   const std::string& assemblyName);
     MonoScript* FindRuntimeScript(MonoClass* klass);
 
-    // The script caches by key hash. The map holds one reference of each cache it stores.
-    MonoScriptCache* FindScriptCache(uint32_t keyHash) const;
+    // The script caches by their class (null: the one cache of classes not found). A 32-bit
+    // hash of the class's names would let two classes whose names collide share a cache. The
+    // map holds one reference of each cache it stores.
+    MonoScriptCache* FindScriptCache(MonoClass* klass) const;
     // An existing entry stays.
     void RegisterScriptCache(MonoScriptCache* cache);
     // When only the map's reference is left, the entry goes and that reference is released.
-    void ReleaseScriptCache(uint32_t keyHash);
+    void ReleaseScriptCache(MonoClass* klass);
 
     // Below the class-ID table's length: the managed class of that engine class, or null.
     MonoClass* ClassIDToScriptingClass(int32_t classID) const;
@@ -72,7 +74,7 @@ class ScriptingManager : public GlobalGameManager
     template <class Matches> MonoScript* FindRuntimeScriptWhere(Matches matches);
 
     std::set<ScriptAssetReference> m_Scripts;
-    std::map<uint32_t, MonoScriptCache*> m_ScriptCaches;
+    std::map<MonoClass*, MonoScriptCache*> m_ScriptCaches;
     CommonScriptingClasses m_CommonClasses;
     std::vector<MonoClass*> m_ClassIDToClass;
     // Sorted by the class handle's address.

@@ -107,3 +107,8 @@ bool CompareBaseObjects(MonoObject* lhs, MonoObject* rhs)
         return lhsNull && rhsNull;
     return GetInstanceIDFromScriptingWrapper(lhs) == GetInstanceIDFromScriptingWrapper(rhs);
 }
+
+MonoObject* GetScriptingWrapperCallback(Object* object, void*)
+{
+    return GetScriptingWrapper(object);
+}

@@ -17,6 +17,8 @@ constexpr size_t kWrapperCachedPtrOffset = sizeof(MonoObject) + sizeof(void*);
 // which get their managed instance from the script component itself, and for classes
 // without a managed class.
 MonoObject* GetScriptingWrapper(Object* object);
+// GetScriptingWrapper in the shape of a component getter's callback; the user data is ignored.
+MonoObject* GetScriptingWrapperCallback(Object* object, void* userData);
 // First writer wins, under the object-registry lock.
 MonoObject* AttachScriptingWrapper(MonoObject* wrapper, Object* object);
 Object* GetCachedPtrFromScriptingWrapper(MonoObject* wrapper);

@@ -301,6 +301,12 @@ void CountRead(MonoBehaviour&, BinaryReadTransfer&)
 
 TEST_F(MonoBehaviourTests, SerializedStateBindsTheScriptAndRunsTheFieldHookOnlyWithAnInstance)
 {
+    // The real field transfer comes back however the test ends.
+    struct RestoreFieldTransfer
+    {
+        MonoBehaviourFieldTransfer saved = GetMonoBehaviourFieldTransfer();
+        ~RestoreFieldTransfer() { SetMonoBehaviourFieldTransfer(saved); }
+    } restore;
     MonoBehaviourFieldTransfer hook;
     hook.write = &CountWrite;
     hook.read = &CountRead;
@@ -335,7 +341,6 @@ TEST_F(MonoBehaviourTests, SerializedStateBindsTheScriptAndRunsTheFieldHookOnlyW
     EXPECT_TRUE(log.Saw("The referenced script on this Behaviour is missing!"));
     EXPECT_EQ(g_FieldWrites, 1);
     EXPECT_EQ(g_FieldReads, 1);
-    SetMonoBehaviourFieldTransfer(MonoBehaviourFieldTransfer());
 }
 
 TEST_F(MonoBehaviourTests, ScriptAttributesReachComponentAdding)

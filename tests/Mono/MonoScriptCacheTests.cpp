@@ -132,17 +132,36 @@ TEST_F(MonoScriptCacheTests, ScriptsOfOneClassShareACacheThatTheLastOneFrees)
     EXPECT_EQ(first->GetScriptCache(), second->GetScriptCache());
     const uint32_t hash = first->GetScriptCache()->keyHash;
     EXPECT_EQ(hash, HashScriptCacheKey("VantuEngineTests:VantuTests.Fixtures:LifecycleScript"));
+    MonoClass* const klass = first->GetScriptCache()->klass;
     EXPECT_EQ(first->GetScriptCache()->refCount.load(), 3); // the map and two scripts
 
     Object::Delete(first);
-    EXPECT_EQ(GetTestMonoManager().FindScriptCache(hash), second->GetScriptCache());
+    EXPECT_EQ(GetTestMonoManager().FindScriptCache(klass), second->GetScriptCache());
     Object::Delete(second);
-    EXPECT_EQ(GetTestMonoManager().FindScriptCache(hash), nullptr);
+    EXPECT_EQ(GetTestMonoManager().FindScriptCache(klass), nullptr);
 
     // Found again later, the class gets a fresh cache.
     MonoScript* third = MakeScript("LifecycleScript");
-    EXPECT_EQ(GetTestMonoManager().FindScriptCache(hash), third->GetScriptCache());
+    EXPECT_EQ(GetTestMonoManager().FindScriptCache(klass), third->GetScriptCache());
     EXPECT_EQ(third->GetScriptCache()->refCount.load(), 2);
+}
+
+TEST_F(MonoScriptCacheTests, ClassesWhoseKeysHashAlikeGetCachesOfTheirOwn)
+{
+    MonoScript* first = MakeScript("LifecycleScript");
+    MonoScriptCache* cache = first->GetScriptCache();
+    ASSERT_NE(cache, nullptr);
+    // Another class whose key happens to hash like this one's.
+    MonoClass* other = GetFixtureClass("MessageScript");
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(other, cache->klass);
+    cache->keyHash = HashScriptCacheKey(MakeScriptCacheKey(other));
+    MonoScriptCache* otherCache = BuildMonoScriptCache(other, nullptr);
+    ASSERT_NE(otherCache, nullptr);
+    EXPECT_NE(otherCache, cache);
+    EXPECT_EQ(otherCache->klass, other);
+    otherCache->Release();
+    Object::Delete(first);
 }
 
 TEST_F(MonoScriptCacheTests, ScriptsAreFoundByClassAndNamesAndRebuildFromTheirNames)

@@ -333,6 +333,9 @@ struct RecordingBindingCache : AnimationBindingCacheInterface
 
 TEST_F(ScriptServiceTests, AnimatedEnabledPropertySwitchesScripts)
 {
+    // The script component class's initialisation hook installed the binding at start-up.
+    ASSERT_NE(GetMonoBehaviourPropertyBinding(), nullptr);
+    CleanupMonoBehaviourAnimationBindingInterface();
     RecordingBindingCache cache;
     SetAnimationBindingCacheInterface(&cache);
     InitializeMonoBehaviourAnimationBindingInterface();
@@ -365,4 +368,6 @@ TEST_F(ScriptServiceTests, AnimatedEnabledPropertySwitchesScripts)
     EXPECT_EQ(cache.registrations[0].customType, 24);
     EXPECT_EQ(cache.registrations[0].binding, binding);
     EXPECT_EQ(cache.registrations[1].binding, nullptr);
+    // As the class hook left it.
+    InitializeMonoBehaviourAnimationBindingInterface();
 }

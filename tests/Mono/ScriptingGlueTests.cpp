@@ -2,12 +2,14 @@
 
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "LogCapture.h"
 #include "Mono/MonoTestSupport.h"
 #include "Runtime/Core/Objects/GameObject.h"
 #include "Runtime/Core/Files/CurrentDirectory.h"
 #include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingObjects.h"
 #include "Runtime/Mono/ScriptingClassQueries.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
@@ -140,7 +142,11 @@ namespace
 {
 void RaiseVantuForTests(MonoString* message)
 {
-    RaiseVantuException("%s", ScriptingStringToUTF8(message).c_str());
+    // Raising unwinds this frame without running its destructors: the text must not be a
+    // temporary of the frame.
+    static std::string s_Message;
+    s_Message = ScriptingStringToUTF8(message);
+    RaiseVantuException("%s", s_Message.c_str());
 }
 } // namespace
 
@@ -213,4 +219,140 @@ TEST(MonoRuntime, AttachCountsNestAndDetachWithoutAttachFails)
     EXPECT_TRUE(attachedBetween);
     EXPECT_TRUE(results[2]);
     EXPECT_FALSE(results[3]);
+}
+
+namespace
+{
+MonoClassField* FixtureField(const char* className, const char* name)
+{
+    return mono_class_get_field_from_name(GetFixtureClass(className), name);
+}
+
+ScriptingMethod* FixtureScriptingMethod(const char* className, const char* name)
+{
+    return GetTestMonoManager().GetMethodRegistry().GetMethod(GetFixtureClass(className), name, 0);
+}
+} // namespace
+
+TEST(ScriptingGlue, ClassQueries)
+{
+    MonoManager& manager = GetTestMonoManager();
+    MonoClass* glue = GetFixtureClass("Glue");
+    MonoClass* base = GetFixtureClass("Base");
+    ASSERT_NE(glue, nullptr);
+    EXPECT_STREQ(GetScriptingClassName(glue), "Glue");
+    EXPECT_STREQ(GetScriptingClassNamespace(glue), "VantuTests.Fixtures");
+    EXPECT_STREQ(GetScriptingClassAssemblyName(glue), "VantuEngineTests");
+    EXPECT_EQ(GetScriptingClassParent(glue), base);
+    EXPECT_TRUE(ScriptingClassIsSubclassOf(glue, base));
+    EXPECT_TRUE(ScriptingClassIsSubclassOf(glue, glue));
+    EXPECT_FALSE(ScriptingClassIsSubclassOf(base, glue));
+    EXPECT_TRUE(ScriptingClassIsEnum(GetFixtureClass("Shade")));
+    EXPECT_FALSE(ScriptingClassIsEnum(glue));
+    EXPECT_TRUE(ScriptingClassHasAttribute(glue, GetFixtureClass("MarkAttribute")));
+    EXPECT_FALSE(ScriptingClassHasAttribute(base, GetFixtureClass("MarkAttribute")));
+    EXPECT_EQ(GetScriptingClassByName("Object"), manager.GetCommonClasses().engineObject);
+    EXPECT_EQ(GetScriptingClassForClassID(ClassID_Component), manager.GetCommonClasses().component);
+    {
+        LogCapture log;
+        EXPECT_EQ(GetScriptingClassByName("NoSuchClass", true), nullptr);
+        EXPECT_TRUE(log.Messages().empty());
+    }
+
+    MonoObject* instance = NewScriptingObject(glue);
+    EXPECT_EQ(GetScriptingObjectClass(instance), glue);
+    MonoObject* type = GetSystemTypeObject(glue);
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(GetScriptingClassFromReflectionType(reinterpret_cast<MonoReflectionType*>(type)), glue);
+
+    // Null in, nothing out.
+    EXPECT_STREQ(GetScriptingClassName(nullptr), "");
+    EXPECT_EQ(GetScriptingClassParent(nullptr), nullptr);
+    EXPECT_FALSE(ScriptingClassIsSubclassOf(nullptr, base));
+    EXPECT_EQ(GetScriptingObjectClass(nullptr), nullptr);
+    EXPECT_EQ(GetSystemTypeObject(nullptr), nullptr);
+    EXPECT_EQ(GetScriptingClassFromReflectionType(nullptr), nullptr);
+}
+
+TEST(ScriptingGlue, FieldQueries)
+{
+    MonoClass* glue = GetFixtureClass("Glue");
+    MonoClass* mark = GetFixtureClass("MarkAttribute");
+    EXPECT_TRUE(IsPublicField(FixtureField("Glue", "marked")));
+    EXPECT_FALSE(IsPublicField(FixtureField("Glue", "hidden")));
+    EXPECT_TRUE(ScriptingFieldHasAttribute(glue, FixtureField("Glue", "marked"), mark));
+    EXPECT_FALSE(ScriptingFieldHasAttribute(glue, FixtureField("Glue", "hidden"), mark));
+    MonoClass* list = GetScriptingFieldClass(FixtureField("Glue", "items"));
+    EXPECT_TRUE(IsGenericListClass(list));
+    EXPECT_FALSE(IsGenericListClass(glue));
+    ASSERT_NE(GetListItemsField(list), nullptr);
+    EXPECT_STREQ(mono_field_get_name(GetListItemsField(list)), "_items");
+    EXPECT_EQ(GetListItemsField(glue), nullptr);
+    EXPECT_EQ(FormatUnsupportedEnumFieldError(FixtureField("Glue", "shade")),
+              "Unsupported enum type 'VantuTests.Fixtures.Shade' used for field 'shade' in class 'Glue'");
+}
+
+TEST(ScriptingGlue, MethodQueries)
+{
+    GetTestMonoManager();
+    struct Case
+    {
+        const char* name;
+        int32_t parameters;
+        bool instance;
+        MonoClass* returns;
+        MonoClass* firstParameter;
+        bool marked;
+    } cases[] = {
+        {"Twice", 1, false, mono_get_int32_class(), mono_get_int32_class(), true},
+        {"Name", 0, true, mono_get_string_class(), nullptr, false},
+        {"Plain", 0, true, nullptr, nullptr, false},
+    };
+    for (const Case& c : cases)
+    {
+        ScriptingMethod* method = FixtureScriptingMethod("Glue", c.name);
+        ASSERT_NE(method, nullptr) << c.name;
+        EXPECT_STREQ(GetScriptingMethodName(method), c.name);
+        EXPECT_EQ(GetScriptingMethodParamCount(method), c.parameters) << c.name;
+        EXPECT_EQ(ScriptingMethodIsInstance(method), c.instance) << c.name;
+        EXPECT_EQ(GetScriptingMethodReturnClass(method), c.returns) << c.name;
+        EXPECT_EQ(GetScriptingMethodParamClass(method), c.firstParameter) << c.name;
+        EXPECT_EQ(ScriptingMethodHasAttribute(method, GetFixtureClass("MarkAttribute")), c.marked) << c.name;
+    }
+
+    MonoObject* glue = NewScriptingObject(GetFixtureClass("Glue"));
+    ScriptingMethod* overridden = GetVirtualMethodForObject(FixtureScriptingMethod("Base", "Kind"), glue);
+    ASSERT_NE(overridden, nullptr);
+    EXPECT_EQ(mono_method_get_class(overridden->monoMethod), GetFixtureClass("Glue"));
+
+    std::vector<ScriptingMethod*> methods;
+    CollectScriptingClassMethods(GetFixtureClass("Glue"), methods);
+    std::vector<std::string> names;
+    for (ScriptingMethod* method : methods)
+        names.push_back(GetScriptingMethodName(method));
+    // The compiler emits the constructor (it holds the field initialisers) first.
+    const std::vector<std::string> declared = {".ctor", "Twice", "Name", "Plain", "Kind"};
+    EXPECT_EQ(names, declared);
+    EXPECT_STREQ(GetScriptingMethodName(nullptr), "");
+    EXPECT_EQ(GetScriptingMethodReturnClass(nullptr), nullptr);
+}
+
+TEST(ScriptingGlue, ArraysOfReferences)
+{
+    GetTestMonoManager();
+    MonoArray* array = mono_array_new(mono_domain_get(), mono_get_object_class(), 3);
+    EXPECT_EQ(GetScriptingArrayLength(array), 3u);
+    EXPECT_EQ(GetScriptingArrayLength(nullptr), 0u);
+    MonoObject* text = reinterpret_cast<MonoObject*>(NewScriptingString("element"));
+    SetScriptingArrayElement(array, 1, text);
+    EXPECT_EQ(GetScriptingArrayElement(array, 1), text);
+    EXPECT_EQ(GetScriptingArrayElement(array, 0), nullptr);
+    EXPECT_EQ(static_cast<void*>(GetScriptingArrayElementPointer(array, 2)),
+              mono_array_addr_with_size(array, sizeof(MonoObject*), 2));
+    EXPECT_EQ(GetScriptingArrayElementAddress(array, 1, sizeof(MonoObject*)),
+              static_cast<void*>(GetScriptingArrayElementPointer(array, 1)));
+
+    Object* object = NewGameObject();
+    EXPECT_EQ(GetScriptingWrapperCallback(object, nullptr), GetScriptingWrapper(object));
+    Object::Delete(object);
 }

@@ -79,6 +79,33 @@ TEST(ScriptingInvocation, ChecksArgumentsAgainstTheSignature)
     EXPECT_NE(text.find("Failed to call function because it was null"), std::string::npos);
 }
 
+TEST(ScriptingInvocation, AnEleventhArgumentAndANullMethodAreRefused)
+{
+    LogCapture log;
+    ScriptingInvocation crowded(FixtureMethod("Calls", "Add"));
+    for (int i = 0; i < ScriptingArguments::kMaxArguments + 2; ++i)
+        crowded.AddInt(i);
+    EXPECT_EQ(crowded.arguments.count, ScriptingArguments::kMaxArguments);
+    EXPECT_FALSE(crowded.Check());
+    MonoObject* exception = nullptr;
+    EXPECT_EQ(crowded.Invoke(&exception), nullptr);
+    EXPECT_EQ(exception, nullptr);
+    const std::string refusals = log.Text();
+    EXPECT_NE(refusals.find("A scripting call takes at most 10 arguments: the argument 11 is refused"),
+              std::string::npos)
+        << refusals;
+    EXPECT_NE(refusals.find("more arguments than a call can take"), std::string::npos) << refusals;
+
+    ScriptingInvocation none;
+    EXPECT_EQ(none.Invoke(&exception), nullptr);
+    EXPECT_FALSE(none.InvokeBoolean(&exception));
+    EXPECT_EQ(none.TrimArgumentsToMethod(), 0);
+    ScriptingInvocationNoArgs noArgs;
+    EXPECT_EQ(noArgs.InvokeNoException(), nullptr);
+    EXPECT_EQ(InvokeScriptingMethod(nullptr, nullptr, static_cast<void**>(nullptr), &exception), nullptr);
+    EXPECT_NE(log.Text().find("Failed to call function because it was null"), std::string::npos);
+}
+
 TEST(ScriptingInvocation, CallsFromUnattachedThreadsAreRefused)
 {
     MonoMethod* method = GetFixtureMethod("Calls", "ReturnTrue");

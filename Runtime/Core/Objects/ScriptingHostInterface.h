@@ -121,6 +121,9 @@ class ScriptingHostInterface
     virtual void DetachThread() {}
     // A full collection of the managed heap.
     virtual void CollectAllGarbage() {}
+    // False when an assembly that the content names could not be loaded (the host reported
+    // which and why); content without scripting, and the default, have nothing to fail.
+    virtual bool ScriptAssembliesLoaded() { return true; }
 
     // Coroutines. The default runtime has no managed objects: nothing is invoked and every
     // object has no class.

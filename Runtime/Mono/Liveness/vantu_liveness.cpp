@@ -506,6 +506,15 @@ void InitializeLivenessScan()
     mono_profiler_set_gc_event_callback(g_Profiler, OnGCEvent);
 }
 
+void ShutdownLivenessScan()
+{
+    {
+        std::lock_guard<std::mutex> hold(g_StaticAreasMutex);
+        g_StaticAreas.clear_dealloc();
+    }
+    g_AlwaysReported.clear_dealloc();
+}
+
 // C linkage comes from the declarations in the header.
 LivenessState* liveness_state_new(MonoClass* filter, uint32_t expectedCount, LivenessReportCallback callback,
                                   void* userData)

@@ -53,3 +53,6 @@ extern "C"
 // Installs the runtime event hooks the scan depends on. Call once, right after the runtime
 // has started and before the engine's assemblies load; later calls do nothing.
 void InitializeLivenessScan();
+// After the runtime has shut down: frees what the scan recorded (its static areas outlive
+// the memory manager's last clean-up otherwise).
+void ShutdownLivenessScan();

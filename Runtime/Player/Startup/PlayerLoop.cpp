@@ -23,6 +23,7 @@
 #include "Runtime/Core/Utilities/ScreenManagerInterface.h"
 #include "Runtime/Player/Loading/PreloadManager.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
+#include "Runtime/Player/Startup/PlayerShutdown.h"
 
 namespace
 {
@@ -321,6 +322,10 @@ bool PlayerLoop(bool batchMode, bool performRendering, PlayerLoopHookObject* hoo
     UpdateBeforeRendering(frame);
     RenderAndPresent(frame);
     EndFrame(frame);
+    // An exit asked for during the frame (possibly by another thread) quits between frames.
+    if (GetRequestedPlayerExitStatus() >= 0)
+        if (InputManager* input = GetInputManager())
+            input->RequestQuit();
 
     g_InPlayerLoop = 0;
     return true;

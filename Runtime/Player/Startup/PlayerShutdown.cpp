@@ -1,5 +1,8 @@
 #include "Runtime/Player/Startup/PlayerShutdown.h"
 
+#include <atomic>
+#include <cstdlib>
+
 #include "Runtime/Core/Files/CurrentDirectory.h"
 #include "Runtime/Core/Input/InputManager.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -22,6 +25,8 @@
 
 namespace
 {
+std::atomic<int> s_RequestedExitStatus{-1};
+
 void CallHook(void (*hook)())
 {
     if (hook)
@@ -183,4 +188,18 @@ void ExitCleanup()
     SetCurrentDirectory(std::string());
     GetProcessAllocator().FrameMaintenance(true);
     GetProcessAllocator().ThreadCleanup();
+    const int status = GetRequestedPlayerExitStatus();
+    if (status >= 0)
+        exit(status);
+}
+
+void RequestPlayerExit(int status)
+{
+    int expected = -1;
+    s_RequestedExitStatus.compare_exchange_strong(expected, status < 0 ? 1 : status);
+}
+
+int GetRequestedPlayerExitStatus()
+{
+    return s_RequestedExitStatus.load();
 }

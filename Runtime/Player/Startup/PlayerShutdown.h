@@ -11,5 +11,13 @@ void CleanupEngine();
 // Destroys every engine object, the global managers last (the player settings in slot 0 go
 // with the final pass).
 void DestroyAllObjects();
-// Also runs at process exit; does nothing the second time.
+// The process's last clean-up, on the main thread after the player has shut down; does
+// nothing the second time. When an exit status was requested, the process then ends with it.
 void ExitCleanup();
+
+// From any thread (a script's Environment.Exit, an unhandled managed exception): the player
+// quits at the end of the current frame, shuts down on the main thread and the process ends
+// with this status. The first request's status stands.
+void RequestPlayerExit(int status);
+// -1 while no exit was requested.
+int GetRequestedPlayerExitStatus();

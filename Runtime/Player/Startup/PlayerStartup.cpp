@@ -1,5 +1,6 @@
 #include "Runtime/Player/Startup/PlayerStartup.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "Runtime/Core/Files/CurrentDirectory.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
 #include "Runtime/Core/Objects/ObjectAwakeQueue.h"
+#include "Runtime/Core/Objects/ScriptingHostInterface.h"
 #include "Runtime/Core/Threads/JobScheduler.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/Log.h"
@@ -48,9 +50,13 @@ int32_t s_PauseState = kPlayerRunning;
 int32_t s_TargetFrameRate = -1;
 void (*s_GraphicsCallbacks[kGraphicsCallbackSlots])() = {};
 
+// The player's own exit runs ExitCleanup on the main thread before main returns. An exit from
+// anywhere else (the runtime ending the process from one of its threads, or from inside a
+// frame) may come from any thread, with frames still running and static objects already
+// gone: only what is safe then, which is handing buffered console output to the system.
 void AtProcessExit()
 {
-    ExitCleanup();
+    fflush(nullptr);
 }
 
 template <class... Args> void CallHook(void (*hook)(Args...), Args... args)
@@ -160,6 +166,13 @@ bool PlayerInitEngineGraphics()
     if (!error.empty())
     {
         PrintConsole("PlayerInitEngineGraphics: %s\n", error.c_str());
+        return false;
+    }
+    // Loading the managers loaded the script assemblies: content whose scripts cannot run is
+    // not played without them.
+    if (!GetScriptingHostInterface().ScriptAssembliesLoaded())
+    {
+        PrintConsole("PlayerInitEngineGraphics: the script assemblies failed to load\n");
         return false;
     }
     CallHook(hooks.setDefaultFont);

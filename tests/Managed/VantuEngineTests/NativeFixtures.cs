@@ -39,6 +39,26 @@ namespace VantuTests.Fixtures
     {
         public static void OnlyInBase() { }
         public void Shared() { }
+        public virtual string Kind() { return "base"; }
+    }
+
+    [AttributeUsage(AttributeTargets.All)]
+    public class MarkAttribute : Attribute { }
+
+    public enum Shade { Light, Dark }
+
+    // Classes, fields and methods for the glue's queries.
+    [Mark]
+    public class Glue : Base
+    {
+        [Mark] public int marked;
+        private int hidden;
+        public System.Collections.Generic.List<int> items = new System.Collections.Generic.List<int>();
+        public Shade shade;
+        [Mark] public static int Twice(int value) { return 2 * value; }
+        public string Name() { return "glue"; }
+        public void Plain() { hidden++; }
+        public override string Kind() { return "glue"; }
     }
 
     public class Derived : Base

@@ -82,12 +82,13 @@ TEST(MonoManagerAssemblyLists, ReloadLoadsWhatTheListNamesAndFindsOnDisk)
          MonoManager::kReloadSucceeded,
          {true, false},
          nullptr},
-        // A user assembly whose file is missing is not wanted; the later ones still load.
+        // A user assembly that the list names but whose file is missing fails; the later ones
+        // still load.
         {"missing user assembly",
          {"VantuEngine.dll", "", "Missing.dll", "VantuEngineTests.dll"},
-         MonoManager::kReloadSucceeded,
+         MonoManager::kReloadScriptAssemblyFailed,
          {true, false, false, true},
-         nullptr},
+         "Loading script assembly \"Managed/Missing.dll\" failed!"},
         {"missing engine assembly",
          {"Missing.dll", "", "VantuEngineTests.dll"},
          MonoManager::kReloadEngineAssemblyFailed,

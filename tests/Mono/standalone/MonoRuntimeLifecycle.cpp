@@ -3,14 +3,19 @@
 // refused start, the start, attaching from other threads, the shutdown.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include <mono/jit/jit.h>
 #include <mono/metadata/appdomain.h>
+#include <mono/metadata/mono-gc.h>
 #include <mono/metadata/threads.h>
 
 #include "LogCapture.h"
@@ -159,6 +164,48 @@ TEST(MonoRuntimeLifecycle, FourThreadsHoldTheSlotsAndAFifthIsRefusedUntilOneLeav
     EXPECT_TRUE(late.inRuntime);
     EXPECT_TRUE(late.reportsAttached);
     EXPECT_TRUE(late.detached);
+}
+
+TEST(MonoRuntimeLifecycle, CollectionsDoNotWaitForAttachedThreadsBlockedInNativeWaits)
+{
+    ASSERT_TRUE(IsMonoRuntimeInitialized());
+    // A hang is the failure: the watchdog ends the program with a message instead.
+    std::mutex doneMutex;
+    std::condition_variable doneChanged;
+    bool done = false;
+    std::thread watchdog(
+        [&]
+        {
+            std::unique_lock<std::mutex> hold(doneMutex);
+            if (!doneChanged.wait_for(hold, std::chrono::seconds(60), [&] { return done; }))
+            {
+                fprintf(stderr, "a collection waited for a blocked attached thread\n");
+                _exit(1);
+            }
+        });
+    Gate gate;
+    AttachResult blocked;
+    std::thread loader(
+        [&]
+        {
+            blocked = AttachOnce();
+            gate.Arrive();
+            gate.WaitOpen(); // a native wait, as the loading thread's between operations
+            blocked.detached = DetachCurrentThreadFromRuntime();
+        });
+    gate.WaitArrived(1);
+    for (int i = 0; i < 3; ++i)
+        mono_gc_collect(mono_gc_max_generation());
+    gate.Open();
+    loader.join();
+    {
+        std::lock_guard<std::mutex> hold(doneMutex);
+        done = true;
+    }
+    doneChanged.notify_all();
+    watchdog.join();
+    EXPECT_TRUE(blocked.attached);
+    EXPECT_TRUE(blocked.detached);
 }
 
 TEST(MonoRuntimeLifecycle, CleanupEndsTheRuntime)

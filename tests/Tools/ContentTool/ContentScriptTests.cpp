@@ -100,8 +100,9 @@ TEST_F(ContentToolFixture, ScriptComponentErrorsNameTheCause)
         {"wrong field type", R"(, "greeting": 5)", managed, "objects[1].fields.greeting"},
         {"not a Managed folder", R"(, "greeting": "hi")", " --managed " + folder.Path(),
          "not a folder named \"Managed\""},
+        // A script assembly the content names that does not load is an error of its own.
         {"missing assembly", R"(, "greeting": "hi")", managed + " --assembly Nowhere.dll",
-         "build with --managed"},
+         "a script assembly did not load"},
     };
     for (const Case& test : cases)
     {

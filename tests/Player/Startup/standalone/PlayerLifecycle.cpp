@@ -172,7 +172,10 @@ int main(int argc, char** argv)
         const std::string command = std::string("'") + VANTU_CONTENT_TOOL + "' build '" +
                                     VANTU_CONTENT_SOURCES + "' '" + DataFolderForBundle(bundle.Path()) +
                                     "' --managed '" + VANTU_MANAGED_DIR + "'";
-        if (system(command.c_str()) == 0)
+        // The game's scripts come with it: content whose assemblies are missing does not start.
+        const std::string copy = std::string("cp -r '") + VANTU_MANAGED_DIR + "' '" +
+                                 DataFolderForBundle(bundle.Path()) + "/Managed'";
+        if (system(command.c_str()) == 0 && system(copy.c_str()) == 0)
             result = RUN_ALL_TESTS();
         else
             fprintf(stderr, "could not build the content: %s\n", command.c_str());

@@ -1,0 +1,245 @@
+#!/usr/bin/env bash
+# The player as a process under scripts that stress the scripting host: heavy allocation with
+# collections for hundreds of frames, exits, endless frames stopped by signals, exceptions on
+# script threads and in finalizers, engine calls from script threads, damaged and missing
+# assemblies. Each scenario adds one script of tests/Mono/PlayerScripts to the default game.
+# Usage: PlayerScriptProcessTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER
+#        GAME_SOURCES SCENARIO_SOURCES WORK_FOLDER [SCENARIO...]
+set -uo pipefail
+PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 GAME=$5 SCENARIOS=$6 WORK=$7
+shift 7
+ONLY="$*"
+rm -rf "$WORK" && mkdir -p "$WORK/Managed"
+failures=0
+
+fail() {
+    echo "FAIL $1"; [ -f "$WORK/$2.log" ] && tail -40 "$WORK/$2.log"; failures=$((failures + 1))
+}
+
+wanted() {
+    [ -z "$ONLY" ] || grep -qw -- "$1" <<<"$ONLY"
+}
+
+# The game's scripts and the scenario scripts in one script assembly.
+cp "$MANAGED/VantuEngine.dll" "$WORK/Managed/"
+mcs -nologo -target:library -r:"$WORK/Managed/VantuEngine.dll" -out:"$WORK/Managed/Game.dll" \
+    "$GAME"/*.cs "$SCENARIOS"/*.cs >"$WORK/mcs.log" 2>&1 || { cat "$WORK/mcs.log"; exit 1; }
+
+# Frames advance by a fixed step and run back to back where the player offers it.
+FRAME_TIME=()
+if "$PLAYER" --help 2>&1 | grep -q -- "--frame-time"; then
+    FRAME_TIME=(--frame-time 0.02)
+fi
+
+# game NAME CLASS: a data folder $WORK/NAME with the default game plus a script component of
+# Game.CLASS on the board.
+game() {
+    local name=$1 class=$2
+    mkdir -p "$WORK/$name-src"
+    cp "$SOURCES"/*.json "$WORK/$name-src/"
+    python3 - "$SOURCES/mainData.json" "$WORK/$name-src/mainData.json" "$class" <<'PY'
+import json, sys
+data = json.load(open(sys.argv[1]))
+if not sys.argv[3]:
+    json.dump(data, open(sys.argv[2], "w"), indent=1)
+    raise SystemExit(0)
+objects = data["objects"]
+# Beside the default game's script and behaviour, so that the order of the objects and of the
+# script set stays the one the content tool keeps.
+script_id = 12
+behaviour_id = max(o["pathID"] for o in objects) + 1
+host = next(o for o in objects if o["class"] == "MonoBehaviour")
+board = host["fields"]["m_GameObject"]["m_PathID"]
+objects.append({"pathID": script_id, "class": "MonoScript", "fields": {
+    "m_Name": sys.argv[3], "m_ExecutionOrder": 0, "m_PropertiesHash": 0, "m_ClassName": sys.argv[3],
+    "m_Namespace": "Game", "m_AssemblyName": "Game.dll", "m_IsEditorScript": False}})
+objects.append({"pathID": behaviour_id, "class": "MonoBehaviour", "fields": {
+    "m_GameObject": {"m_FileID": 0, "m_PathID": board}, "m_Enabled": 1,
+    "m_Script": {"m_FileID": 0, "m_PathID": script_id}, "m_Name": ""}})
+for o in objects:
+    if o["class"] == "MonoManager":
+        o["fields"]["m_Scripts"].insert(0, {"m_FileID": 0, "m_PathID": script_id})
+    if o["pathID"] == board:
+        o["fields"]["m_Component"].append({"first": 114, "second": {"m_FileID": 0, "m_PathID": behaviour_id}})
+json.dump(data, open(sys.argv[2], "w"), indent=1)
+PY
+    "$TOOL" build "$WORK/$name-src" "$WORK/$name/Data" --managed "$WORK/Managed" >/dev/null 2>"$WORK/$name-tool.log" ||
+        { echo "FAIL: content tool on $name"; cat "$WORK/$name-tool.log"; exit 1; }
+    cp -r "$WORK/Managed" "$WORK/$name/Data/Managed"
+}
+
+# run NAME FRAMES STATUS TEXT...: runs the player and checks its status, that no sanitizer
+# reported and that each text was printed.
+run() {
+    local name=$1 frames=$2 status=$3; shift 3
+    # A hung player is ended from outside (SIGKILL: a hang may not answer SIGTERM).
+    timeout -s KILL 300 "$PLAYER" --frames "$frames" "${FRAME_TIME[@]}" "$WORK/$name" >"$WORK/$name.log" 2>&1
+    check "$name" $? "$status" "$@"
+}
+
+check() {
+    local name=$1 actual=$2 status=$3; shift 3
+    if [ "$actual" != "$status" ]; then
+        fail "$name: status $actual, expected $status" "$name"; return 1
+    fi
+    if grep -qE "Sanitizer|runtime error|Assertion|Native Crash" "$WORK/$name.log"; then
+        fail "$name: a sanitizer or the runtime reported" "$name"; return 1
+    fi
+    for text in "$@"; do
+        if ! grep -qF -- "$text" "$WORK/$name.log"; then
+            fail "$name: no line \"$text\"" "$name"; return 1
+        fi
+    done
+    echo "ok   $name"
+}
+
+# The soak: 600 frames of heavy allocation and collections, with the loading thread that the
+# first level left attached to the runtime; the same under preemptive suspension.
+if wanted soak; then
+    game soak CollectingScript
+    run soak 600 0 "CollectingScript: 600 frames" "FrameCounter: 500 frames"
+    cp -r "$WORK/soak" "$WORK/soak-preemptive"
+    MONO_THREADS_SUSPEND=preemptive run soak-preemptive 200 0 "CollectingScript: 200 frames"
+fi
+
+if wanted exit; then
+    game exit ExitingScript
+    run exit 100 3
+    game thread-exit ThreadExitingScript
+    run thread-exit 100 4
+fi
+
+# stop NAME SIGNALS...: starts the player on an endless frame, sends the signals one second
+# apart once the frame runs, and checks that it ends by SIGTERM within the grace period.
+stop() {
+    local name=$1 start elapsed status
+    shift
+    "$PLAYER" "$WORK/endless" >"$WORK/$name.log" 2>&1 &
+    local pid=$!
+    for _ in $(seq 600); do
+        grep -q "EndlessScript: looping" "$WORK/$name.log" && break
+        kill -0 $pid 2>/dev/null || break
+        sleep 0.1
+    done
+    start=$(date +%s)
+    for signal in "$@"; do
+        kill -"$signal" $pid 2>/dev/null
+        sleep 1
+    done
+    wait $pid
+    status=$?
+    elapsed=$(($(date +%s) - start))
+    if [ "$elapsed" -gt 20 ]; then
+        fail "$name: took ${elapsed}s to stop" "$name"; return
+    fi
+    check "$name" "$status" 143 "EndlessScript: looping"
+}
+
+if wanted endless; then
+    game endless EndlessScript
+    # One signal: the frame never ends, the grace period does.
+    stop endless-one TERM
+    # A second signal ends the process at once.
+    stop endless-two TERM TERM
+fi
+
+if wanted threads; then
+    game thread-throws ThreadThrowingScript
+    run thread-throws 200 1 "thread boom"
+    game finalizer-throws FinalizerThrowingScript
+    run finalizer-throws 200 1 "finalizer boom"
+    game thread-queries ThreadQueryingScript
+    run thread-queries 100 0 "ThreadQueryingScript: refused"
+fi
+
+# damage NAME ASSEMBLY KIND: a copy of the default game whose assembly is damaged.
+damage() {
+    local name=$1 assembly=$2 kind=$3 file
+    rm -rf "$WORK/$name" && cp -r "$WORK/base" "$WORK/$name"
+    file="$WORK/$name/Data/Managed/$assembly"
+    python3 - "$file" "$kind" <<'PY'
+import os, struct, sys
+path, kind = sys.argv[1], sys.argv[2]
+data = bytearray(open(path, "rb").read())
+root = data.find(b"BSJB")
+def stream(name):
+    version = struct.unpack_from("<I", data, root + 12)[0]
+    p = root + 16 + version + 4
+    for _ in range(struct.unpack_from("<H", data, root + 16 + version + 2)[0]):
+        offset, size = struct.unpack_from("<II", data, p)
+        end = data.index(b"\0", p + 8)
+        if data[p + 8:end].decode() == name:
+            return root + offset, size
+        p = (end + 4) & ~3
+    raise SystemExit("no stream " + name)
+if kind == "truncated":
+    data = data[: len(data) // 2]
+elif kind == "pe-header":
+    data[0x3C] ^= 0x40
+elif kind == "metadata-root":
+    data[root] ^= 0xFF
+elif kind == "row-count":
+    tables, _ = stream("#~")
+    data[tables + 24 + 3] = 0x7F # the first table's row count far beyond the stream
+elif kind == "type-index":
+    tables, _ = stream("#~")
+    # The Module row, then the first TypeRef's resolution scope: an assembly reference that
+    # does not exist.
+    heap_sizes = data[tables + 6]
+    valid = struct.unpack_from("<Q", data, tables + 8)[0]
+    rows = tables + 24 + 4 * bin(valid).count("1")
+    strings = 4 if heap_sizes & 1 else 2
+    guids = 4 if heap_sizes & 2 else 2
+    typeref = rows + 2 + strings + 3 * guids
+    struct.pack_into("<H", data, typeref, (0x7FF << 2) | 2)
+elif kind == "blob":
+    blob, size = stream("#Blob")
+    # The first signature after the empty blob: a length that runs past the heap.
+    data[blob + 1] = 0xBF
+    data[blob + 2] = 0xFF
+open(path, "wb").write(data)
+PY
+}
+
+if wanted damaged; then
+    game base ""
+    for assembly in Game.dll VantuEngine.dll; do
+        for kind in truncated pe-header metadata-root row-count type-index blob; do
+            damage "damaged-$assembly-$kind" "$assembly" "$kind"
+            run "damaged-$assembly-$kind" 20 1 "Loading script assembly \"Managed/$assembly\" failed!"
+        done
+    done
+    rm -rf "$WORK/missing" && cp -r "$WORK/base" "$WORK/missing" && rm "$WORK/missing/Data/Managed/Game.dll"
+    run missing 20 1 "Loading script assembly \"Managed/Game.dll\" failed!"
+    rm -rf "$WORK/unreadable" && cp -r "$WORK/base" "$WORK/unreadable"
+    rm "$WORK/unreadable/Data/Managed/Game.dll" && mkdir "$WORK/unreadable/Data/Managed/Game.dll"
+    run unreadable 20 1 "Loading script assembly \"Managed/Game.dll\" failed!"
+    # One byte changed anywhere in the metadata: an error or a game that runs, never a signal.
+    python3 - "$WORK/base/Data/Managed/Game.dll" >"$WORK/offsets" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+root = data.find(b"BSJB")
+size = len(data) - root
+for i in range(24):
+    print(root + (i * 7919) % size)
+PY
+    while read -r offset; do
+        name="byte-$offset"
+        rm -rf "$WORK/$name" && cp -r "$WORK/base" "$WORK/$name"
+        python3 -c "import sys; p=sys.argv[1]; d=bytearray(open(p,'rb').read()); d[int(sys.argv[2])]^=0x5A; open(p,'wb').write(d)" \
+            "$WORK/$name/Data/Managed/Game.dll" "$offset"
+        timeout -s KILL 300 "$PLAYER" --frames 5 "$WORK/$name" >"$WORK/$name.log" 2>&1
+        status=$?
+        if [ "$status" != 0 ] && [ "$status" != 1 ]; then
+            fail "$name: status $status" "$name"
+        elif grep -qE "Sanitizer|runtime error|Native Crash" "$WORK/$name.log"; then
+            fail "$name: a sanitizer or the runtime reported" "$name"
+        else
+            echo "ok   $name (status $status)"
+        fi
+        rm -rf "$WORK/$name"
+    done <"$WORK/offsets"
+fi
+
+echo "$failures failed"
+[ "$failures" = 0 ]
