@@ -22,7 +22,8 @@ NameMap*& GetNameMap()
 
 uint32_t Crc32(const char* bytes, size_t length)
 {
-    static const auto table = [] {
+    static const auto table = []
+    {
         struct Table
         {
             uint32_t entries[256];

@@ -76,24 +76,27 @@ const char* FogComputation(int mode, bool premultiplied)
     switch (mode)
     {
     case 1:
-        return premultiplied ? "  _vantu_FogVar = vec4(clamp (_vantu_FogParams.z * gl_Position.z + _vantu_FogParams.w, "
-                               "0.0, 1.0)); _vantu_FogVar.a = 1.0;\n  _vantu_FogColorPreMul = _vantu_FogColor * "
-                               "(vec4(1.0)-_vantu_FogVar);\n"
-                             : "  _vantu_FogVar = clamp (_vantu_FogParams.z * gl_Position.z + _vantu_FogParams.w, 0.0, "
-                               "1.0);\n";
+        return premultiplied
+                   ? "  _vantu_FogVar = vec4(clamp (_vantu_FogParams.z * gl_Position.z + _vantu_FogParams.w, "
+                     "0.0, 1.0)); _vantu_FogVar.a = 1.0;\n  _vantu_FogColorPreMul = _vantu_FogColor * "
+                     "(vec4(1.0)-_vantu_FogVar);\n"
+                   : "  _vantu_FogVar = clamp (_vantu_FogParams.z * gl_Position.z + _vantu_FogParams.w, 0.0, "
+                     "1.0);\n";
     case 2:
-        return premultiplied ? "  float _patchFog = _vantu_FogParams.y * gl_Position.z;\n  _vantu_FogVar = "
-                               "vec4(clamp (exp2(-_patchFog), 0.0, 1.0)); _vantu_FogVar.a = 1.0;\n  "
-                               "_vantu_FogColorPreMul = _vantu_FogColor * (vec4(1.0)-_vantu_FogVar);\n"
-                             : "  float _patchFog = _vantu_FogParams.y * gl_Position.z;\n  _vantu_FogVar = clamp "
-                               "(exp2(-_patchFog), 0.0, 1.0);\n";
+        return premultiplied
+                   ? "  float _patchFog = _vantu_FogParams.y * gl_Position.z;\n  _vantu_FogVar = "
+                     "vec4(clamp (exp2(-_patchFog), 0.0, 1.0)); _vantu_FogVar.a = 1.0;\n  "
+                     "_vantu_FogColorPreMul = _vantu_FogColor * (vec4(1.0)-_vantu_FogVar);\n"
+                   : "  float _patchFog = _vantu_FogParams.y * gl_Position.z;\n  _vantu_FogVar = clamp "
+                     "(exp2(-_patchFog), 0.0, 1.0);\n";
     case 3:
-        return premultiplied ? "  float _patchFog = _vantu_FogParams.x * gl_Position.z;\n  _patchFog = _patchFog * "
-                               "_patchFog;\n  _vantu_FogVar = vec4(clamp (exp2(-_patchFog), 0.0, 1.0)); "
-                               "_vantu_FogVar.a = 1.0;\n  _vantu_FogColorPreMul = _vantu_FogColor * "
-                               "(vec4(1.0)-_vantu_FogVar);\n"
-                             : "  float _patchFog = _vantu_FogParams.x * gl_Position.z;\n  _patchFog = _patchFog * "
-                               "_patchFog;\n  _vantu_FogVar = clamp (exp2(-_patchFog), 0.0, 1.0);\n";
+        return premultiplied
+                   ? "  float _patchFog = _vantu_FogParams.x * gl_Position.z;\n  _patchFog = _patchFog * "
+                     "_patchFog;\n  _vantu_FogVar = vec4(clamp (exp2(-_patchFog), 0.0, 1.0)); "
+                     "_vantu_FogVar.a = 1.0;\n  _vantu_FogColorPreMul = _vantu_FogColor * "
+                     "(vec4(1.0)-_vantu_FogVar);\n"
+                   : "  float _patchFog = _vantu_FogParams.x * gl_Position.z;\n  _patchFog = _patchFog * "
+                     "_patchFog;\n  _vantu_FogVar = clamp (exp2(-_patchFog), 0.0, 1.0);\n";
     default:
         return "";
     }
@@ -221,11 +224,12 @@ bool PatchGLSLFog(std::string& vertex, std::string& fragment, int fogMode, bool 
     const size_t last = fragment.rfind('}');
     if (last == std::string::npos || last == 0 || last <= brace)
         return false;
-    const std::string tail = premultiplied ? "\n  " + std::string(output) +
-                                                 " = _patchFragColor * _vantu_FogVar + _vantu_FogColorPreMul;\n"
-                                           : "\n  _patchFragColor.rgb = mix (_vantu_FogColor.rgb, _patchFragColor.rgb, "
-                                             "_vantu_FogVar); " +
-                                                 std::string(output) + " = _patchFragColor;\n";
+    const std::string tail =
+        premultiplied
+            ? "\n  " + std::string(output) + " = _patchFragColor * _vantu_FogVar + _vantu_FogColorPreMul;\n"
+            : "\n  _patchFragColor.rgb = mix (_vantu_FogColor.rgb, _patchFragColor.rgb, "
+              "_vantu_FogVar); " +
+                  std::string(output) + " = _patchFragColor;\n";
     fragment.insert(last - 1, tail);
     return true;
 }

@@ -201,8 +201,8 @@ TexEnv* PropertySheet::SetTexture(int32_t id, TexEnvTexture* texture, float** sc
     return &env;
 }
 
-void PropertySheet::SetTextureWithScaleOffset(int32_t id, int32_t textureID, int width, int height, float texelX,
-                                              float texelY, float uvScaleX, float uvScaleY)
+void PropertySheet::SetTextureWithScaleOffset(int32_t id, int32_t textureID, int width, int height,
+                                              float texelX, float texelY, float uvScaleX, float uvScaleY)
 {
     TextureEntry& entry = GetOrCreateTextureEntry(id);
     TexEnv& env = *entry.texEnv;
@@ -314,7 +314,8 @@ bool PropertySheet::HasProperty(int32_t id) const
 
 int PropertySheet::GetMemoryUsage() const
 {
-    return int(sizeof(PropertySheet) + 20 * m_Vectors.size() + 12 * m_FloatArrays.size() + m_FloatPool.size() +
-               16 * m_Textures.size() + 8 * (m_Floats.size() + m_ColorIDs.size() + m_Handles.size()));
+    return int(sizeof(PropertySheet) + 20 * m_Vectors.size() + 12 * m_FloatArrays.size() +
+               m_FloatPool.size() + 16 * m_Textures.size() +
+               8 * (m_Floats.size() + m_ColorIDs.size() + m_Handles.size()));
 }
 } // namespace Prismel

@@ -46,10 +46,10 @@ class PropertySheet : public ThreadSharedObject
     void SetVectorComponent(int32_t id, int component, float value);
     void SetFloatArray(int32_t id, int32_t count, const float* values);
     TexEnv* SetTexture(int32_t id, TexEnvTexture* texture, float** scaleOffsetOut = nullptr);
-    void SetTextureWithScaleOffset(int32_t id, int32_t textureID, int width, int height, float texelX, float texelY,
-                                   float uvScaleX, float uvScaleY);
-    void SetTextureWithPlacement(int32_t id, TexEnvTexture* texture, float tilingX, float tilingY, float offsetX,
-                                 float offsetY);
+    void SetTextureWithScaleOffset(int32_t id, int32_t textureID, int width, int height, float texelX,
+                                   float texelY, float uvScaleX, float uvScaleY);
+    void SetTextureWithPlacement(int32_t id, TexEnvTexture* texture, float tilingX, float tilingY,
+                                 float offsetX, float offsetY);
     void SetTextureOffset(int32_t id, float x, float y);
     void SetTextureScale(int32_t id, float x, float y);
     void SetTextureScaleOffsetComponent(int32_t id, int index, float value);

@@ -56,8 +56,8 @@ void ShaderKeyword::ReportIndexRefused(int index)
     reported = true;
     char message[160];
     snprintf(message, sizeof(message),
-             "Shader keyword index %d names no keyword bit (at most %d keywords): the keyword is ignored", index,
-             kMaxKeywords);
+             "Shader keyword index %d names no keyword bit (at most %d keywords): the keyword is ignored",
+             index, kMaxKeywords);
     WarningString(message);
 }
 

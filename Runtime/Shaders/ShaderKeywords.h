@@ -30,7 +30,10 @@ struct ShaderKeywordSet
         if (IsValidIndex(index))
             m_Bits[index >> 5] &= ~(1u << (index & 31));
     }
-    bool IsEnabled(int index) const { return IsValidIndex(index) && (m_Bits[index >> 5] >> (index & 31)) & 1u; }
+    bool IsEnabled(int index) const
+    {
+        return IsValidIndex(index) && (m_Bits[index >> 5] >> (index & 31)) & 1u;
+    }
     void Reset() { m_Bits[0] = m_Bits[1] = 0; }
     uint64_t GetMask() const { return uint64_t(m_Bits[0]) | uint64_t(m_Bits[1]) << 32; }
     static ShaderKeywordSet FromMask(uint64_t mask)

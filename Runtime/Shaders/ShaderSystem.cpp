@@ -148,7 +148,8 @@ const float* ResolveVectorProperty(const PropertySheet* sheet, int32_t id, int& 
     return zero;
 }
 
-const Matrix4x4f* ResolveMatrixProperty(const PropertySheet* sheet, int32_t id, int wanted, int& count, int& source)
+const Matrix4x4f* ResolveMatrixProperty(const PropertySheet* sheet, int32_t id, int wanted, int& count,
+                                        int& source)
 {
     static const Matrix4x4f* identities = new Matrix4x4f[16];
     const int capped = std::clamp(wanted, 0, 16);
@@ -219,7 +220,8 @@ namespace
 {
 bool Fits(const TexEnv* env, int32_t dimension)
 {
-    return env && env->m_ResolvedTextureID != 0 && (dimension == kTexEnvDimAny || dimension == env->m_TextureDimension);
+    return env && env->m_ResolvedTextureID != 0 &&
+           (dimension == kTexEnvDimAny || dimension == env->m_TextureDimension);
 }
 
 // The device keeps built-in environments as binding data, not as environments: a built-in

@@ -32,7 +32,8 @@ TexEnv* GetDefaultTexEnv(int32_t dimension);
 
 float ResolveFloatProperty(const PropertySheet* sheet, int32_t id, int& source);
 const float* ResolveVectorProperty(const PropertySheet* sheet, int32_t id, int& source);
-const Matrix4x4f* ResolveMatrixProperty(const PropertySheet* sheet, int32_t id, int wanted, int& count, int& source);
+const Matrix4x4f* ResolveMatrixProperty(const PropertySheet* sheet, int32_t id, int wanted, int& count,
+                                        int& source);
 uint32_t ResolveBufferProperty(const PropertySheet* sheet, int32_t id, int& source);
 const TexEnv* FindTexEnv(const PropertySheet* sheet, int32_t id, int32_t dimension, int& source);
 void GetTexEnvInfo(const PropertySheet* sheet, int32_t id, int32_t& dimension, int32_t& texGen);

@@ -52,9 +52,9 @@ TexEnv::TexEnv(const ParserProperty& property)
 TexEnv::TexEnv(const TexEnv& other)
     : m_TextureDimension(other.m_TextureDimension), m_RequiredDimension(other.m_RequiredDimension),
       m_TextureID(other.m_TextureID), m_ResolvedTextureID(other.m_ResolvedTextureID),
-      m_DeviceTexture(other.m_DeviceTexture), m_Matrix(other.m_Matrix), m_MatrixProperty(other.m_MatrixProperty),
-      m_IdentityMatrix(other.m_IdentityMatrix), m_TexGen(other.m_TexGen),
-      m_DefaultTextureID(other.m_DefaultTextureID)
+      m_DeviceTexture(other.m_DeviceTexture), m_Matrix(other.m_Matrix),
+      m_MatrixProperty(other.m_MatrixProperty), m_IdentityMatrix(other.m_IdentityMatrix),
+      m_TexGen(other.m_TexGen), m_DefaultTextureID(other.m_DefaultTextureID)
 {
     m_UVScale[0] = other.m_UVScale[0];
     m_UVScale[1] = other.m_UVScale[1];
@@ -160,8 +160,10 @@ void TexEnv::SetTexture(int32_t textureID, int32_t dimension, TexEnvTexture* tex
     if (m_RequiredDimension != kTexEnvDimAny && m_RequiredDimension != texture->GetDimension())
     {
         char message[200];
-        snprintf(message, sizeof(message), "Error assigning %s texture to %s texture property: Dimensions must match",
-                 GetTextureDimensionName(texture->GetDimension()), GetTextureDimensionName(m_RequiredDimension));
+        snprintf(message, sizeof(message),
+                 "Error assigning %s texture to %s texture property: Dimensions must match",
+                 GetTextureDimensionName(texture->GetDimension()),
+                 GetTextureDimensionName(m_RequiredDimension));
         ErrorString(message);
     }
 }
@@ -191,12 +193,12 @@ void TexEnv::SetUVScale(float x, float y)
 
 void TexEnv::AssignTexture(TexEnvTexture* texture, float* texelSizeOut, int builtinVectorIndex)
 {
-    SetTexture(texture ? texture->GetInstanceID() : 0, texture ? texture->GetDimension() : kTexEnvDimNone, texture,
-               m_STTarget);
+    SetTexture(texture ? texture->GetInstanceID() : 0, texture ? texture->GetDimension() : kTexEnvDimNone,
+               texture, m_STTarget);
     if (!texture)
         return;
-    const float texel[4] = {texture->GetTexelSizeX(), texture->GetTexelSizeY(), float(texture->GetDataWidth()),
-                            float(texture->GetDataHeight())};
+    const float texel[4] = {texture->GetTexelSizeX(), texture->GetTexelSizeY(),
+                            float(texture->GetDataWidth()), float(texture->GetDataHeight())};
     if (texelSizeOut)
         for (int i = 0; i < 4; ++i)
             texelSizeOut[i] = texel[i];
@@ -204,7 +206,8 @@ void TexEnv::AssignTexture(TexEnvTexture* texture, float* texelSizeOut, int buil
         SetBuiltinVector(builtinVectorIndex, texel);
 }
 
-void TexEnv::PrepareBinding(int unit, int32_t matrixProperty, const PropertySheet* sheet, TexEnvBinding& out) const
+void TexEnv::PrepareBinding(int unit, int32_t matrixProperty, const PropertySheet* sheet,
+                            TexEnvBinding& out) const
 {
     int32_t resolved = m_ResolvedTextureID;
     int32_t dimension = m_TextureDimension;

@@ -52,7 +52,8 @@ class TexEnv
     // Sets the texture and writes its texel size (x, y, width, height) to the output when given and
     // to the device's built-in vector of that index when not -1.
     void AssignTexture(TexEnvTexture* texture, float* texelSizeOut, int builtinVectorIndex);
-    void PrepareBinding(int unit, int32_t matrixProperty, const PropertySheet* sheet, TexEnvBinding& out) const;
+    void PrepareBinding(int unit, int32_t matrixProperty, const PropertySheet* sheet,
+                        TexEnvBinding& out) const;
 
     void SetOwner(PropertySheet* owner) { m_Owner = owner; }
     void SetSTTarget(float* target) { m_STTarget = target; }

@@ -88,9 +88,11 @@ TEST(GLSLFogTests, PatchedTextAndFailures)
     EXPECT_NE(fragment300.find("in lowp float _vantu_FogVar;"), std::string::npos);
 
     // gl_FragData[0] wins over a gl_FragColor in a comment.
-    std::string v = kVertex100, f = "void main() {\n  // not gl_FragColor\n  gl_FragData[0] = vec4(1.0);\n}\n";
+    std::string v = kVertex100,
+                f = "void main() {\n  // not gl_FragColor\n  gl_FragData[0] = vec4(1.0);\n}\n";
     ASSERT_TRUE(PatchGLSLFog(v, f, 3, true));
-    EXPECT_NE(f.find("gl_FragData[0] = _patchFragColor * _vantu_FogVar + _vantu_FogColorPreMul;"), std::string::npos);
+    EXPECT_NE(f.find("gl_FragData[0] = _patchFragColor * _vantu_FogVar + _vantu_FogColorPreMul;"),
+              std::string::npos);
     EXPECT_NE(f.find("// not gl_FragColor"), std::string::npos);
 
     struct Failure
@@ -99,9 +101,9 @@ TEST(GLSLFogTests, PatchedTextAndFailures)
         const char* fragment;
     };
     const Failure failures[] = {
-        {"void main() { gl_Position = vec4(0.0);", kFragment100}, // nothing after the ";"
-        {"void main() {}", kFragment100},                         // no gl_Position
-        {kVertex100, "void main() { }"},                          // no colour output
+        {"void main() { gl_Position = vec4(0.0);", kFragment100},                 // nothing after the ";"
+        {"void main() {}", kFragment100},                                         // no gl_Position
+        {kVertex100, "void main() { }"},                                          // no colour output
         {kVertex100, "// void main() {\nvoid f() { gl_FragColor = vec4(0.0); }"}, // no entry point
     };
     for (const Failure& failure : failures)

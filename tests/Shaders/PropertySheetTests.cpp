@@ -16,7 +16,8 @@ namespace
 class FakeTexture : public TexEnvTexture
 {
   public:
-    FakeTexture(int id, int dimension, int width = 64, int height = 32) : m_ID(id), m_Dim(dimension), m_W(width), m_H(height)
+    FakeTexture(int id, int dimension, int width = 64, int height = 32)
+        : m_ID(id), m_Dim(dimension), m_W(width), m_H(height)
     {
     }
     int32_t GetInstanceID() const override { return m_ID; }
@@ -29,7 +30,10 @@ class FakeTexture : public TexEnvTexture
     float GetUVScaleY() const override { return uvScale[1]; }
     uint32_t GetDeviceTexture() const override { return 77; }
     void AddTexEnvUser(Prismel::TexEnv* env) override { users.push_back(env); }
-    void RemoveTexEnvUser(Prismel::TexEnv* env) override { users.erase(std::find(users.begin(), users.end(), env)); }
+    void RemoveTexEnvUser(Prismel::TexEnv* env) override
+    {
+        users.erase(std::find(users.begin(), users.end(), env));
+    }
 
     float uvScale[2] = {1, 1};
     std::vector<Prismel::TexEnv*> users;
@@ -54,7 +58,10 @@ class PropertySheetTests : public PrismelTest
     // Outlive the global sheet, which is destroyed at tear-down.
     std::vector<FakeTexture> m_Textures;
     static int32_t ID(const char* name) { return FastPropertyName(name).index; }
-    static std::vector<float> Vec(const float* v) { return v ? std::vector<float>(v, v + 4) : std::vector<float>(); }
+    static std::vector<float> Vec(const float* v)
+    {
+        return v ? std::vector<float>(v, v + 4) : std::vector<float>();
+    }
 };
 
 TEST_F(PropertySheetTests, TextureCompanionsFollowTilingAndUVScale)
@@ -70,7 +77,8 @@ TEST_F(PropertySheetTests, TextureCompanionsFollowTilingAndUVScale)
         Prismel::TexEnv* env = sheet.SetTexture(mainTex, &texture, &st);
         EXPECT_EQ(Vec(sheet.GetVector(ID("_MainTex_ST"))), (std::vector<float>{1, 3, 0.25f, 0.5f}));
         EXPECT_EQ(st, sheet.GetVector(ID("_MainTex_ST")));
-        EXPECT_EQ(Vec(sheet.GetVector(ID("_MainTex_TexelSize"))), (std::vector<float>{1 / 64.f, 1 / 32.f, 64, 32}));
+        EXPECT_EQ(Vec(sheet.GetVector(ID("_MainTex_TexelSize"))),
+                  (std::vector<float>{1 / 64.f, 1 / 32.f, 64, 32}));
         EXPECT_EQ(env->m_ResolvedTextureID, 5);
         EXPECT_EQ(texture.users.size(), 1u);
 
@@ -102,7 +110,8 @@ TEST_F(PropertySheetTests, DimensionMismatchIsReportedAndAssigned)
     sheet.AddTexEnv(id, new Prismel::TexEnv(cube));
     LogCapture log;
     sheet.SetTexture(id, &flat);
-    EXPECT_TRUE(log.Saw("Error assigning 2D texture to cubemap texture property '_Cube': Dimensions must match"))
+    EXPECT_TRUE(
+        log.Saw("Error assigning 2D texture to cubemap texture property '_Cube': Dimensions must match"))
         << log.Text();
     EXPECT_EQ(sheet.GetTexEnv(id)->m_TextureID, 9);
 
