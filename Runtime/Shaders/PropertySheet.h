@@ -85,6 +85,6 @@ class PropertySheet : public ThreadSharedObject
     std::map<int32_t, TextureEntry> m_Textures;
     std::set<int32_t> m_ColorIDs;
     std::map<int32_t, uint32_t> m_Handles;
-    void* m_Reserved = nullptr;
+    [[maybe_unused]] void* m_Reserved = nullptr;
 };
 } // namespace Prismel
