@@ -71,3 +71,9 @@ add_test(NAME AssemblyImageFuzzer
          COMMAND ${CMAKE_COMMAND} -E env bash ${PROJECT_SOURCE_DIR}/fuzz/run-fuzzer
                  ${VANTU_FUZZ_TREE}/bin/AssemblyImageFuzzer $<TARGET_FILE:AssemblyImageFuzzCorpus> 4000)
 set_tests_properties(AssemblyImageFuzzer PROPERTIES TIMEOUT 600)
+# The fog patch's seeds: shader pairs of both language versions.
+vantu_executable(GLSLFogPatchFuzzCorpus ${PROJECT_SOURCE_DIR}/fuzz/GLSLFogPatchFuzzCorpus.cpp)
+add_test(NAME GLSLFogPatchFuzzer
+         COMMAND ${CMAKE_COMMAND} -E env bash ${PROJECT_SOURCE_DIR}/fuzz/run-fuzzer
+                 ${VANTU_FUZZ_TREE}/bin/GLSLFogPatchFuzzer $<TARGET_FILE:GLSLFogPatchFuzzCorpus> 20000)
+set_tests_properties(GLSLFogPatchFuzzer PROPERTIES TIMEOUT 600)

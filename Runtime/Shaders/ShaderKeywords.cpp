@@ -1,7 +1,10 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 
+#include <cstdio>
 #include <map>
 #include <string>
+
+#include "Runtime/Core/Utilities/Log.h"
 
 namespace
 {
@@ -43,4 +46,23 @@ void ShaderKeyword::Cleanup()
 {
     delete GetRegistry();
     GetRegistry() = nullptr;
+}
+
+void ShaderKeyword::ReportIndexRefused(int index)
+{
+    static bool reported = false;
+    if (reported)
+        return;
+    reported = true;
+    char message[160];
+    snprintf(message, sizeof(message),
+             "Shader keyword index %d names no keyword bit (at most %d keywords): the keyword is ignored",
+             index, kMaxKeywords);
+    WarningString(message);
+}
+
+ShaderKeywordSet& GetCurrentShaderKeywordSet()
+{
+    static ShaderKeywordSet current;
+    return current;
 }

@@ -1,0 +1,432 @@
+#include "Runtime/Shaders/Prismel/PrismelRuntimeShader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+
+#include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Core/Utilities/StringHelpers.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/Prismel/PrismelParser.h"
+#include "Runtime/Shaders/Prismel/PrismelProgram.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderSystem.h"
+#include "Runtime/Shaders/ShaderTags.h"
+
+namespace Prismel
+{
+namespace
+{
+const char* const kLightModeNames[kPassLightModeCount] = {
+    "ALWAYS",     "VERTEX",      "VERTEXLM",     "VERTEXLMRGBM", "FORWARDBASE",
+    "FORWARDADD", "PREPASSBASE", "PREPASSFINAL", "SHADOWCASTER", "SHADOWCOLLECTOR",
+};
+
+int32_t FindTag(const TagMap& tags, const char* name)
+{
+    auto found = tags.find(GetShaderTagID(name));
+    return found == tags.end() ? -1 : found->second;
+}
+
+void ReportUndefinedQueue(int32_t valueID)
+{
+    const std::string message = std::string("Undefined Queue: '") + GetShaderTagName(valueID) + "'";
+    ErrorString(message.c_str());
+}
+
+// One console line: the prefix and the formatted text.
+void ShaderWarning(const char* format, const char* a, const char* b = "")
+{
+    char text[1024];
+    snprintf(text, sizeof(text), format, a, b);
+    PrintConsole("WARNING: Shader %s", text);
+}
+} // namespace
+
+bool ParseRenderQueue(const std::string& text, int32_t& queue)
+{
+    static const struct
+    {
+        const char* name;
+        int32_t queue;
+    } kQueues[] = {{"BACKGROUND", 1000},
+                   {"GEOMETRY", 2000},
+                   {"ALPHATEST", 2450},
+                   {"TRANSPARENT", 3000},
+                   {"OVERLAY", 4000}};
+    std::string upper = text;
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    for (const auto& named : kQueues)
+    {
+        const size_t length = strlen(named.name);
+        if (upper.compare(0, length, named.name) != 0)
+            continue;
+        if (upper.size() == length)
+        {
+            queue = named.queue;
+            return true;
+        }
+        const char* start = upper.c_str() + length;
+        char* end = nullptr;
+        errno = 0;
+        const long offset = strtol(start, &end, 10);
+        // An offset that does not fit a queue number is no queue.
+        if (end != start && errno == 0 && offset >= -1000000 && offset <= 1000000)
+        {
+            queue = named.queue + int32_t(offset);
+            return true;
+        }
+    }
+    return false;
+}
+
+Pass::~Pass()
+{
+    for (Program*& program : m_Programs)
+        if (program)
+        {
+            program->Release();
+            program = nullptr;
+        }
+}
+
+void Pass::Release()
+{
+    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete this;
+}
+
+void Pass::SetProgram(int slot, Program* program)
+{
+    if (slot < 0 || slot >= kProgramSlots)
+    {
+        if (program)
+            program->Release();
+        return;
+    }
+    if (m_Programs[slot])
+        m_Programs[slot]->Release();
+    m_Programs[slot] = program;
+}
+
+PassLightMode Pass::ParseLightMode()
+{
+    int mode = m_Lighting ? kPassVertex : kPassAlways;
+    const int32_t value = FindTag(m_Tags, "LIGHTMODE");
+    if (value != -1)
+    {
+        const char* text = GetShaderTagName(value);
+        mode = -1;
+        for (int i = 0; i < kPassLightModeCount && mode == -1; ++i)
+            if (StrICmp(text, kLightModeNames[i]) == 0)
+                mode = i;
+        if (mode == -1)
+        {
+            const std::string message = std::string("Invalid lightMode: ") + text;
+            ErrorString(message.c_str());
+            mode = kPassAlways;
+        }
+    }
+    int32_t softVegetation = 0;
+    const int32_t options = FindTag(m_Tags, "REQUIREOPTIONS");
+    if (options != -1)
+    {
+        std::string upper = GetShaderTagName(options);
+        for (char& c : upper)
+            if (c >= 'a' && c <= 'z')
+                c = char(c - 'a' + 'A');
+        softVegetation = upper.find("SOFTVEGETATION") != std::string::npos ? 1 : 0;
+    }
+    m_Flags = mode << 16 | softVegetation;
+    return PassLightMode(mode);
+}
+
+bool Pass::IsSupported(const PropertySheet* /*sheet*/, bool fixedFunction) const
+{
+    if (m_Kind == kPassGrab)
+        return GetGraphicsCaps().hasRenderToTexture;
+    const std::string& shaderName = GetCurrentShaderName();
+    if (!fixedFunction && (!m_Programs[1] || !m_Programs[2]))
+    {
+        ShaderWarning("Unsupported: '%s' - Pass '%s' has no shader programs (Fixed-Function not supported)\n",
+                      shaderName.c_str(), m_Name.c_str());
+        return false;
+    }
+    // A program with a variant the device could not create rejects the pass without a message of
+    // its own (the device reported the compile failure).
+    for (const Program* program : m_Programs)
+        if (program && !program->IsSupported())
+            return false;
+    return true;
+}
+
+SubShader::~SubShader()
+{
+    for (Pass* pass : m_Passes)
+        pass->Release();
+}
+
+SubShader* SubShader::Clone() const
+{
+    SubShader* copy = new SubShader;
+    for (Pass* pass : m_Passes)
+    {
+        pass->Retain();
+        copy->m_Passes.push_back(pass);
+    }
+    copy->m_PassCountForRendering = int32_t(m_Passes.size());
+    copy->m_Tags = m_Tags;
+    copy->m_ChannelMask = m_ChannelMask;
+    copy->m_LOD = m_LOD;
+    copy->m_CanCastShadows = m_CanCastShadows;
+    copy->m_ShadowCasterPass = m_ShadowCasterPass;
+    copy->m_ShadowCollectorPass = m_ShadowCollectorPass;
+    return copy;
+}
+
+void SubShader::AddPass(Pass* pass)
+{
+    pass->Retain();
+    m_Passes.push_back(pass);
+    ++m_PassCountForRendering;
+}
+
+void SubShader::AddPassFront(Pass* pass)
+{
+    pass->Retain();
+    m_Passes.insert(m_Passes.begin(), pass);
+    ++m_PassCountForRendering;
+}
+
+void SubShader::CollectNamedPasses(const std::string& name, std::vector<Pass*>& out) const
+{
+    for (Pass* pass : m_Passes)
+        if (pass->m_Name == name)
+        {
+            pass->Retain();
+            out.push_back(pass);
+        }
+}
+
+bool SubShader::RemoveUnsupportedPasses(const PropertySheet* sheet)
+{
+    // The ES 2.0 and 3.0 devices have no fixed-function pipeline.
+    return RemoveUnsupportedPasses(sheet, false);
+}
+
+bool SubShader::RemoveUnsupportedPasses(const PropertySheet* sheet, bool fixedFunction)
+{
+    const int32_t caster = GetShaderTagID("SHADOWCASTER");
+    const int32_t collector = GetShaderTagID("SHADOWCOLLECTOR");
+    const int32_t rgbm = GetShaderTagID("VertexLMRGBM");
+    auto isShadowPass = [&](const Pass* pass)
+    {
+        const int32_t mode = FindTag(pass->m_Tags, "LIGHTMODE");
+        return mode != -1 && (mode == caster || mode == collector);
+    };
+    const std::string& shaderName = GetCurrentShaderName();
+    bool removedWithWarning = false;
+    for (size_t i = 0; i < m_Passes.size();)
+    {
+        Pass* pass = m_Passes[i];
+        if (pass->IsSupported(sheet, fixedFunction))
+        {
+            ++i;
+            continue;
+        }
+        if (isShadowPass(pass))
+        {
+            --m_PassCountForRendering;
+            ++i;
+            continue;
+        }
+        if (fixedFunction)
+        {
+            if (FindTag(pass->m_Tags, "LIGHTMODE") != rgbm)
+                return false;
+            m_Passes.erase(m_Passes.begin() + ptrdiff_t(i));
+            pass->Release();
+            --m_PassCountForRendering;
+            continue;
+        }
+        ShaderWarning("Unsupported: '%s' - Pass '%s' removed.\n", shaderName.c_str(), pass->m_Name.c_str());
+        m_Passes.erase(m_Passes.begin() + ptrdiff_t(i));
+        pass->Release();
+        --m_PassCountForRendering;
+        removedWithWarning = true;
+    }
+    if (!removedWithWarning)
+        return true;
+    if (m_Passes.empty())
+    {
+        ShaderWarning("Unsupported: '%s' - All passes removed\n", shaderName.c_str());
+        return false;
+    }
+    if (std::all_of(m_Passes.begin(), m_Passes.end(), isShadowPass))
+    {
+        m_NeedsDefaultPass = true;
+        return true;
+    }
+    ShaderWarning("Unsupported: '%s' - Has unsupported passes\n", shaderName.c_str());
+    return false;
+}
+
+void SubShader::UpdateFlags()
+{
+    m_PathFlags = 0;
+    m_ForwardAddNeedsShadowSupport = false;
+    bool hasAlways = false;
+    const int32_t shadowSupport = GetShaderTagID("SHADOWSUPPORT");
+    for (Pass* pass : m_Passes)
+    {
+        switch (pass->GetLightMode())
+        {
+        case kPassVertex:
+            m_PathFlags |= 1;
+            break;
+        case kPassVertexLM:
+        case kPassVertexLMRGBM:
+            m_PathFlags |= 2;
+            break;
+        case kPassForwardBase:
+            m_PathFlags |= 4;
+            break;
+        case kPassPrePassBase:
+        case kPassPrePassFinal:
+            m_PathFlags |= 8;
+            break;
+        case kPassForwardAdd:
+        {
+            m_HasForwardAddPass = true;
+            bool shadows = pass->m_Tags.count(shadowSupport) != 0;
+            for (int slot = 0; slot < Pass::kProgramSlots; ++slot)
+                if (const Program* program = pass->GetProgram(slot))
+                    shadows = shadows || program->UsesShadowKeywords();
+            if (shadows)
+                m_ForwardAddNeedsShadowSupport = true;
+            break;
+        }
+        case kPassAlways:
+            hasAlways = true;
+            break;
+        default:
+            break;
+        }
+    }
+    if (m_PathFlags == 0 && hasAlways)
+        m_PathFlags = 5;
+    m_ShadowCasterPass = m_ShadowCollectorPass = -1;
+    for (size_t i = 0; i < m_Passes.size(); ++i)
+    {
+        const int32_t mode = FindTag(m_Passes[i]->m_Tags, "LIGHTMODE");
+        if (mode == -1)
+            continue;
+        const char* name = GetShaderTagName(mode);
+        if (m_ShadowCasterPass == -1 && StrICmp(name, "SHADOWCASTER") == 0)
+            m_ShadowCasterPass = int32_t(i);
+        if (m_ShadowCollectorPass == -1 && StrICmp(name, "SHADOWCOLLECTOR") == 0)
+            m_ShadowCollectorPass = int32_t(i);
+    }
+    const int32_t noShadows = FindTag(m_Tags, "ForceNoShadowCasting");
+    if (noShadows != -1 && noShadows == GetShaderTagID("true"))
+        m_CanCastShadows = false;
+    m_OwnQueue = -1;
+    const int32_t queue = FindTag(m_Tags, "QUEUE");
+    if (queue != -1 && !ParseRenderQueue(GetShaderTagName(queue), m_OwnQueue))
+        ReportUndefinedQueue(queue);
+}
+
+RuntimeShader::~RuntimeShader()
+{
+    if (m_DefaultProperties)
+        m_DefaultProperties->Release();
+    for (SubShader* sub : m_SubShaders)
+        delete sub;
+}
+
+void RuntimeShader::SetDefaultProperties(PropertySheet* sheet)
+{
+    if (m_DefaultProperties)
+        m_DefaultProperties->Release();
+    m_DefaultProperties = sheet;
+}
+
+PropertySheet* RuntimeShader::CreatePropertySheet() const
+{
+    return m_DefaultProperties ? new PropertySheet(*m_DefaultProperties) : new PropertySheet;
+}
+
+void RuntimeShader::PostBuild()
+{
+    for (SubShader* sub : m_SubShaders)
+        sub->UpdateFlags();
+    const int32_t limit = m_MaximumLOD == -1 ? GetGlobalMaximumLOD() : m_MaximumLOD;
+    m_ActiveSubShader = -1;
+    for (int path = 0; path < kPathCount; ++path)
+    {
+        m_PathSubShader[path] = -1;
+        for (size_t i = 0; i < m_SubShaders.size(); ++i)
+        {
+            const SubShader& sub = *m_SubShaders[i];
+            if (sub.m_LOD > limit)
+                continue;
+            if (m_ActiveSubShader == -1)
+                m_ActiveSubShader = int32_t(i);
+            if (m_PathSubShader[path] == -1 && (sub.m_PathFlags & (1 << path)))
+                m_PathSubShader[path] = int32_t(i);
+        }
+    }
+    for (int path = 2; path < kPathCount; ++path)
+        for (int lower = 0; lower < path; ++lower)
+            if (m_PathSubShader[lower] != -1 && m_PathSubShader[lower] < m_PathSubShader[path])
+                m_PathSubShader[path] = -1;
+    if (m_ActiveSubShader == -1)
+        m_ActiveSubShader = 0;
+    m_RenderQueue = 2000;
+    m_IgnoreProjector = false;
+    if (size_t(m_ActiveSubShader) >= m_SubShaders.size())
+        return;
+    const SubShader& active = *m_SubShaders[size_t(m_ActiveSubShader)];
+    const int32_t queue = FindTag(active.m_Tags, "QUEUE");
+    if (queue != -1)
+    {
+        int32_t parsed = 2000;
+        if (ParseRenderQueue(GetShaderTagName(queue), parsed))
+            m_RenderQueue = parsed;
+        else
+            ReportUndefinedQueue(queue);
+    }
+    const int32_t ignore = FindTag(active.m_Tags, "IGNOREPROJECTOR");
+    m_IgnoreProjector = ignore != -1 && ignore == GetShaderTagID("true");
+}
+
+int32_t RuntimeShader::GetTag(int32_t tagID, bool activeSubShaderOnly) const
+{
+    if (activeSubShaderOnly)
+    {
+        if (size_t(m_ActiveSubShader) >= m_SubShaders.size())
+            return -1;
+        const TagMap& tags = m_SubShaders[size_t(m_ActiveSubShader)]->m_Tags;
+        auto found = tags.find(tagID);
+        return found == tags.end() ? -1 : found->second;
+    }
+    for (const SubShader* sub : m_SubShaders)
+    {
+        auto found = sub->m_Tags.find(tagID);
+        if (found != sub->m_Tags.end())
+            return found->second;
+    }
+    return -1;
+}
+
+int32_t RuntimeShader::GetSubShaderQueue(size_t index) const
+{
+    if (index >= m_SubShaders.size() || m_SubShaders[index]->m_OwnQueue == -1)
+        return m_RenderQueue;
+    return m_SubShaders[index]->m_OwnQueue;
+}
+} // namespace Prismel

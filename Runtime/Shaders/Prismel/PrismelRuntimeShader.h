@@ -1,0 +1,152 @@
+#pragma once
+// The runtime shader model: a shader is an ordered list of subshaders, a subshader an ordered list
+// of shared passes, plus the facts the renderer asks for (queue, which subshader serves which
+// rendering path, default property values). Main thread; pass reference counts are atomic.
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Runtime/Shaders/Prismel/PrismelParseTree.h"
+
+namespace Prismel
+{
+class Program;
+class PropertySheet;
+
+// Tag-name ID to tag-value ID.
+typedef std::map<int32_t, int32_t> TagMap;
+
+enum PassLightMode
+{
+    kPassAlways = 0,
+    kPassVertex,
+    kPassVertexLM,
+    kPassVertexLMRGBM,
+    kPassForwardBase,
+    kPassForwardAdd,
+    kPassPrePassBase,
+    kPassPrePassFinal,
+    kPassShadowCaster,
+    kPassShadowCollector,
+    kPassLightModeCount
+};
+
+// "BACKGROUND" 1000 ... "OVERLAY" 4000, optionally followed by a signed offset; false (queue
+// unchanged) for anything else.
+bool ParseRenderQueue(const std::string& text, int32_t& queue);
+
+class Pass
+{
+  public:
+    static constexpr int kProgramSlots = 6;
+    Pass() = default;
+    Pass(const Pass&) = delete;
+    Pass& operator=(const Pass&) = delete;
+
+    void Retain() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
+    void Release();
+    int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
+
+    // Reads the LIGHTMODE and REQUIREOPTIONS tags into the flags; returns the light mode.
+    PassLightMode ParseLightMode();
+    PassLightMode GetLightMode() const { return PassLightMode(m_Flags >> 16); }
+    bool RequiresSoftVegetation() const { return (m_Flags & 1) != 0; }
+    // Without a fixed-function pipeline a normal pass needs both a vertex and a fragment
+    // program that the device runs; a grab pass needs render-to-texture.
+    bool IsSupported(const PropertySheet* sheet, bool fixedFunction) const;
+    // Takes over the caller's reference; replaces (releases) what the slot held.
+    void SetProgram(int slot, Program* program);
+    Program* GetProgram(int slot) const
+    {
+        return slot >= 0 && slot < kProgramSlots ? m_Programs[slot] : nullptr;
+    }
+
+    std::string m_Name;
+    int32_t m_Kind = kPassNormal;
+    int32_t m_Flags = 0;
+    TagMap m_Tags;
+    int32_t m_GrabTextureName = -1;
+    std::set<int32_t> m_ReferencedProperties;
+    int32_t m_ReferencedPropertiesSize = 0;
+    int32_t m_ProgramChannelMask = 0;
+    // Fixed-function lighting of the pass state: decides the light mode of an untagged pass.
+    bool m_Lighting = false;
+
+  private:
+    ~Pass();
+    Program* m_Programs[kProgramSlots] = {};
+    std::atomic<int32_t> m_RefCount{1};
+};
+
+class SubShader
+{
+  public:
+    SubShader() = default;
+    SubShader(const SubShader&) = delete;
+    SubShader& operator=(const SubShader&) = delete;
+    ~SubShader();
+
+    SubShader* Clone() const;
+    // Takes a reference of its own.
+    void AddPass(Pass* pass);
+    void AddPassFront(Pass* pass);
+    void CollectNamedPasses(const std::string& name, std::vector<Pass*>& out) const;
+    bool RemoveUnsupportedPasses(const PropertySheet* sheet);
+    bool RemoveUnsupportedPasses(const PropertySheet* sheet, bool fixedFunction);
+    void UpdateFlags();
+
+    size_t GetPassCount() const { return m_Passes.size(); }
+    Pass* GetPass(size_t i) const { return m_Passes[i]; }
+
+    std::vector<Pass*> m_Passes;
+    int32_t m_PassCountForRendering = 0;
+    TagMap m_Tags;
+    int32_t m_ChannelMask = 0;
+    std::vector<int32_t> m_ReferencedPropertyIDs;
+    int32_t m_LOD = 0;
+    int32_t m_PathFlags = 0;
+    bool m_HasForwardAddPass = false;
+    bool m_ForwardAddNeedsShadowSupport = false;
+    bool m_NeedsDefaultPass = false;
+    bool m_CanCastShadows = true;
+    int32_t m_ShadowCasterPass = -1;
+    int32_t m_ShadowCollectorPass = -1;
+    int32_t m_OwnQueue = -1;
+};
+
+class RuntimeShader
+{
+  public:
+    static constexpr int kPathCount = 4;
+    RuntimeShader() = default;
+    RuntimeShader(const RuntimeShader&) = delete;
+    RuntimeShader& operator=(const RuntimeShader&) = delete;
+    ~RuntimeShader();
+
+    void PostBuild();
+    int32_t GetTag(int32_t tagID, bool activeSubShaderOnly) const;
+    int32_t GetSubShaderQueue(size_t index) const;
+    PropertySheet* CreatePropertySheet() const;
+    // Takes over the caller's reference.
+    void SetDefaultProperties(PropertySheet* sheet);
+    const PropertySheet* GetDefaultProperties() const { return m_DefaultProperties; }
+
+    std::vector<SubShader*> m_SubShaders;
+    int32_t m_PathSubShader[kPathCount] = {-1, -1, -1, -1};
+    int32_t m_ActiveSubShader = 0;
+    int32_t m_RenderQueue = 2000;
+    int32_t m_MaximumLOD = -1;
+    bool m_IgnoreProjector = false;
+    std::vector<int32_t> m_ReferencedPropertyIDs;
+    std::string m_CustomEditorName;
+    std::string m_FallbackName;
+    std::vector<std::pair<std::string, std::string>> m_Dependencies;
+
+  private:
+    PropertySheet* m_DefaultProperties = nullptr;
+};
+} // namespace Prismel
