@@ -192,11 +192,19 @@ void Decompress(uint8_t* destination, const uint8_t* source, int width, int heig
     const int blocksX = (width + 3) / 4, blocksY = (height + 3) / 4;
     const int blockBytes = kind == kEtc2WithAlpha ? 16 : 8;
     const int64_t pitch = (int64_t)destinationWidth * 4;
+    // The level's image size rule rounds the height only to whole pixels of 4 bits (or 8), not to
+    // whole block rows: a 5x3 level holds 10 bytes for two blocks. Blocks past the data decode
+    // as zero instead of being read.
+    const int format = kind == kEtc2Opaque ? kTexFormatETC2_RGB8 : kind == kEtc2PunchThrough ? kTexFormatETC2_RGB8_A1
+                                                                                           : kTexFormatETC2_RGBA8;
+    const int64_t available = CalculateImageSize(width, height, format);
+    const uint8_t zero[16] = {};
     uint8_t pixels[16][4];
     for (int by = 0; by < blocksY; ++by)
         for (int bx = 0; bx < blocksX; ++bx)
         {
-            const uint8_t* block = source + ((int64_t)by * blocksX + bx) * blockBytes;
+            const int64_t offset = ((int64_t)by * blocksX + bx) * blockBytes;
+            const uint8_t* block = offset + blockBytes <= available ? source + offset : zero;
             if (kind == kEtc2WithAlpha)
             {
                 DecodeColorBlock(ReadBigEndian64(block + 8), false, pixels);
