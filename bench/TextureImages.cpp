@@ -91,7 +91,8 @@ bool DirectJpeg(const std::vector<uint8_t>& jpeg, std::vector<uint8_t>& pixels)
     pixels.resize((size_t)info.output_width * info.output_height * info.output_components);
     while (info.output_scanline < info.output_height)
     {
-        JSAMPROW row = pixels.data() + (size_t)info.output_scanline * info.output_width * info.output_components;
+        JSAMPROW row =
+            pixels.data() + (size_t)info.output_scanline * info.output_width * info.output_components;
         jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);
@@ -176,7 +177,8 @@ void BM_MipGeneration(benchmark::State& state)
         chain[i] = (uint8_t)(i * 31 >> 3);
     Compare(
         state, "ours",
-        [&] {
+        [&]
+        {
             CreateMipMap(chain.data(), kSize, kSize, 1, kTexFormatRGBA32);
             return true;
         },

@@ -30,7 +30,8 @@ int main(int argc, char** argv)
     Add(seeds, kProgressiveJpeg);
     Add(seeds, kGreyJpeg);
     for (int format = 0; format < 7; ++format)
-        seeds.push_back(std::string("C") + (char)format + "\x0b\x07" + std::string(96, (char)(0x35 + format)));
+        seeds.push_back(std::string("C") + (char)format + "\x0b\x07" +
+                        std::string(96, (char)(0x35 + format)));
     for (size_t i = 0; i < seeds.size(); ++i)
     {
         std::ofstream out(std::string(argv[1]) + "/seed" + std::to_string(i), std::ios::binary);

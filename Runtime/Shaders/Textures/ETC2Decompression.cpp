@@ -195,8 +195,9 @@ void Decompress(uint8_t* destination, const uint8_t* source, int width, int heig
     // The level's image size rule rounds the height only to whole pixels of 4 bits (or 8), not to
     // whole block rows: a 5x3 level holds 10 bytes for two blocks. Blocks past the data decode
     // as zero instead of being read.
-    const int format = kind == kEtc2Opaque ? kTexFormatETC2_RGB8 : kind == kEtc2PunchThrough ? kTexFormatETC2_RGB8_A1
-                                                                                           : kTexFormatETC2_RGBA8;
+    const int format = kind == kEtc2Opaque         ? kTexFormatETC2_RGB8
+                       : kind == kEtc2PunchThrough ? kTexFormatETC2_RGB8_A1
+                                                   : kTexFormatETC2_RGBA8;
     const int64_t available = CalculateImageSize(width, height, format);
     const uint8_t zero[16] = {};
     uint8_t pixels[16][4];

@@ -186,6 +186,36 @@ void BlitScaled(ImageReference& dst, const ImageReference& src, bool bilinear)
         }
     }
 }
+// Halving between equal formats of whole bytes per channel: the bilinear sample at each
+// destination centre is exactly the rounded average of a 2x2 block, computed per byte.
+bool IsByteChannelFormat(int format)
+{
+    return format == kTexFormatAlpha8 || format == kTexFormatRGB24 || format == kTexFormatBGR24 ||
+           format == kTexFormatRGBA32 || format == kTexFormatARGB32 || format == kTexFormatBGRA32;
+}
+
+bool IsHalving(int source, int destination)
+{
+    return source == 2 * destination || (source == 1 && destination == 1);
+}
+
+void BoxHalve(ImageReference& dst, const ImageReference& src)
+{
+    const int bpp = GetBytesFromTextureFormat(src.GetFormat());
+    const int sw = src.GetWidth(), sh = src.GetHeight();
+    for (int y = 0; y < dst.GetHeight(); ++y)
+    {
+        const uint8_t* r0 = src.GetRowPtr(std::min(2 * y, sh - 1));
+        const uint8_t* r1 = src.GetRowPtr(std::min(2 * y + 1, sh - 1));
+        uint8_t* out = dst.GetRowPtr(y);
+        for (int x = 0; x < dst.GetWidth(); ++x)
+        {
+            const int a = std::min(2 * x, sw - 1) * bpp, b = std::min(2 * x + 1, sw - 1) * bpp;
+            for (int c = 0; c < bpp; ++c)
+                out[x * bpp + c] = (uint8_t)((r0[a + c] + r0[b + c] + r1[a + c] + r1[b + c] + 2) >> 2);
+        }
+    }
+}
 } // namespace
 
 void ImageReference::Init(int format, int width, int height, int rowBytes, void* pixels)
@@ -225,6 +255,13 @@ void ImageReference::BlitImage(ImageReference& destination, const ImageReference
         const int h = std::min(destination.m_Height, source.m_Height);
         for (int y = 0; y < h; ++y)
             CopyRow(destination.GetRowPtr(y), destination.m_Format, source.GetRowPtr(y), source.m_Format, w);
+        return;
+    }
+    if (mode == kBlitBilinearScale && destination.m_Format == source.m_Format &&
+        IsByteChannelFormat(source.m_Format) && IsHalving(source.m_Width, destination.m_Width) &&
+        IsHalving(source.m_Height, destination.m_Height))
+    {
+        BoxHalve(destination, source);
         return;
     }
     BlitScaled(destination, source, mode == kBlitBilinearScale);

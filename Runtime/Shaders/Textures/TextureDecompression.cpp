@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Shaders/Textures/Image.h"
 #include "Runtime/Shaders/Textures/TextureFormat.h"
 
 namespace
 {
+const int kMaxDecompressedEdge = 16384;
+
 // Colours of a PVRTC block widened to 5 bits per colour channel and 4 bits of alpha.
 struct Colour5554
 {
@@ -155,7 +158,8 @@ void DecompressPVRTC(const uint8_t* source, int width, int height, bool twoBit, 
             const PvrtcBlock p = image.GetBlock(bx0, by0), q = image.GetBlock(bx0 + 1, by0),
                              r = image.GetBlock(bx0, by0 + 1), s = image.GetBlock(bx0 + 1, by0 + 1);
             const int wp = (bw - fx) * (bh - fy), wq = fx * (bh - fy), wr = (bw - fx) * fy, ws = fx * fy;
-            auto mix = [&](int Colour5554::*channel, bool second, int max) {
+            auto mix = [&](int Colour5554::*channel, bool second, int max)
+            {
                 const Colour5554 &cp = second ? p.b : p.a, &cq = second ? q.b : q.a, &cr = second ? r.b : r.a,
                                  &cs = second ? s.b : s.a;
                 const int sum = cp.*channel * wp + cq.*channel * wq + cr.*channel * wr + cs.*channel * ws;
@@ -179,11 +183,19 @@ void DecompressPVRTC(const uint8_t* source, int width, int height, bool twoBit, 
 }
 } // namespace
 
-bool DecompressNativeTextureFormat(int format, int width, int height, const uint8_t* source, int destinationWidth,
-                                   int destinationHeight, uint8_t* destination)
+bool DecompressNativeTextureFormat(int format, int width, int height, const uint8_t* source,
+                                   int destinationWidth, int destinationHeight, uint8_t* destination)
 {
-    if (!source || !destination || width <= 0 || height <= 0 || destinationWidth <= 0 || destinationHeight <= 0)
+    if (!source || !destination || width <= 0 || height <= 0 || destinationWidth <= 0 ||
+        destinationHeight <= 0)
         return false;
+    // No texture is larger (textures refuse edges above 10000); block counts stay far from overflow.
+    if (width > kMaxDecompressedEdge || height > kMaxDecompressedEdge ||
+        destinationWidth > kMaxDecompressedEdge || destinationHeight > kMaxDecompressedEdge)
+    {
+        ErrorString("Compressed texture data is too large to decompress");
+        return false;
+    }
     switch (format)
     {
     case kTexFormatPVRTC_RGB_2BPP:
@@ -203,6 +215,7 @@ bool DecompressNativeTextureFormat(int format, int width, int height, const uint
     case kTexFormatETC2_RGBA8:
         DecompressETC2_RGBA8(destination, source, width, height, destinationWidth, destinationHeight);
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }

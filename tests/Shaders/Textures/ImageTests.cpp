@@ -76,6 +76,21 @@ TEST(ImageTests, ScalingPointAndBilinear)
               (std::vector<uint8_t>{0, 0, 100, 100, 0, 0, 100, 100, 200, 200, 40, 40, 200, 200, 40, 40}));
 }
 
+TEST(ImageTests, HalvingMatchesTheGeneralBilinearPath)
+{
+    // Halving RGBA32 takes a per-byte shortcut; float pixels go the general way: same result.
+    Image source(6, 2, kTexFormatRGBA32);
+    for (int i = 0; i < 6 * 2 * 4; ++i)
+        source.GetImageData()[i] = (uint8_t)(i * 37 % 251);
+    Image fast(3, 1, kTexFormatRGBA32);
+    ImageReference::BlitImage(fast, source, kBlitBilinearScale);
+    Image wide(6, 2, kTexFormatARGBFloat), general(3, 1, kTexFormatARGBFloat), back(3, 1, kTexFormatRGBA32);
+    ImageReference::BlitImage(wide, source, kBlitNoScale);
+    ImageReference::BlitImage(general, wide, kBlitBilinearScale);
+    ImageReference::BlitImage(back, general, kBlitNoScale);
+    EXPECT_EQ(Bytes(fast), Bytes(back));
+}
+
 TEST(ImageTests, ClipAndBlitAt)
 {
     Image target(4, 4, kTexFormatAlpha8);

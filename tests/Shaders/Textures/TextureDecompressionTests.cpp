@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "LogCapture.h"
 #include "Runtime/Shaders/Textures/TextureDecompression.h"
 #include "Runtime/Shaders/Textures/TextureFormat.h"
 
@@ -54,7 +55,8 @@ TEST(TextureDecompressionTests, Pvrtc4BitModulation)
         // A 4x4 image still reads a 2x2 grid of blocks.
         const auto source = Blocks(4, c.modulation, c.colourA, kOpaqueBlack);
         std::vector<uint8_t> out(4 * 4 * 4, 0xAB);
-        ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGBA_4BPP, 4, 4, source.data(), 4, 4, out.data()));
+        ASSERT_TRUE(
+            DecompressNativeTextureFormat(kTexFormatPVRTC_RGBA_4BPP, 4, 4, source.data(), 4, 4, out.data()));
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 4; ++x)
                 ASSERT_EQ(At(out, x, y, 4), c.expected) << std::hex << c.modulation << " " << x << "," << y;
@@ -66,12 +68,14 @@ TEST(TextureDecompressionTests, Pvrtc2BitModulation)
     // 16x8 reads 2x2 blocks; without the mode bit every pixel takes one bit.
     const auto source = Blocks(4, 0xFFFF0000, kOpaqueWhite, kOpaqueBlack);
     std::vector<uint8_t> out(16 * 8 * 4, 0);
-    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGB_2BPP, 16, 8, source.data(), 16, 8, out.data()));
+    ASSERT_TRUE(
+        DecompressNativeTextureFormat(kTexFormatPVRTC_RGB_2BPP, 16, 8, source.data(), 16, 8, out.data()));
     EXPECT_EQ(At(out, 3, 0, 16), (Pixel{255, 255, 255, 255})); // rows 0 and 1 of a block: bit clear
     EXPECT_EQ(At(out, 3, 2, 16), (Pixel{0, 0, 0, 255}));       // rows 2 and 3: bit set
     // With the mode bit, stored 2-bit values on a checkerboard; the others average them.
     const auto checker = Blocks(4, 0xFFFFFFFF, kOpaqueWhite | 1, kOpaqueBlack);
-    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGB_2BPP, 16, 8, checker.data(), 16, 8, out.data()));
+    ASSERT_TRUE(
+        DecompressNativeTextureFormat(kTexFormatPVRTC_RGB_2BPP, 16, 8, checker.data(), 16, 8, out.data()));
     EXPECT_EQ(At(out, 0, 0, 16), (Pixel{0, 0, 0, 255}));
     EXPECT_EQ(At(out, 1, 0, 16), (Pixel{0, 0, 0, 255}));
 }
@@ -82,6 +86,13 @@ TEST(TextureDecompressionTests, DispatchAndUnknownFormats)
     std::vector<uint8_t> out(64, 0xAB);
     EXPECT_FALSE(DecompressNativeTextureFormat(kTexFormatETC1_RGB, 4, 4, source.data(), 4, 4, out.data()));
     EXPECT_FALSE(DecompressNativeTextureFormat(kTexFormatDXT1, 4, 4, source.data(), 4, 4, out.data()));
+    EXPECT_EQ(out, std::vector<uint8_t>(64, 0xAB));
+    {
+        LogCapture log;
+        EXPECT_FALSE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGB_4BPP, 1 << 30, 4, source.data(), 4, 4,
+                                                   out.data()));
+        EXPECT_TRUE(log.Saw("Compressed texture data is too large to decompress"));
+    }
     EXPECT_EQ(out, std::vector<uint8_t>(64, 0xAB));
     EXPECT_TRUE(DecompressNativeTextureFormat(kTexFormatETC2_RGB8, 4, 4, source.data(), 4, 4, out.data()));
     EXPECT_EQ(out[3], 255);
