@@ -77,3 +77,10 @@ add_test(NAME GLSLFogPatchFuzzer
          COMMAND ${CMAKE_COMMAND} -E env bash ${PROJECT_SOURCE_DIR}/fuzz/run-fuzzer
                  ${VANTU_FUZZ_TREE}/bin/GLSLFogPatchFuzzer $<TARGET_FILE:GLSLFogPatchFuzzCorpus> 20000)
 set_tests_properties(GLSLFogPatchFuzzer PROPERTIES TIMEOUT 600)
+# The image entry's seeds are the codec test fixtures, made by other encoders.
+vantu_executable(ImageDecoderFuzzCorpus ${PROJECT_SOURCE_DIR}/fuzz/ImageDecoderFuzzCorpus.cpp)
+target_include_directories(ImageDecoderFuzzCorpus PRIVATE ${PROJECT_SOURCE_DIR}/tests/Shaders/Textures)
+add_test(NAME ImageDecoderFuzzer
+         COMMAND ${CMAKE_COMMAND} -E env bash ${PROJECT_SOURCE_DIR}/fuzz/run-fuzzer
+                 ${VANTU_FUZZ_TREE}/bin/ImageDecoderFuzzer $<TARGET_FILE:ImageDecoderFuzzCorpus> 20000)
+set_tests_properties(ImageDecoderFuzzer PROPERTIES TIMEOUT 600)

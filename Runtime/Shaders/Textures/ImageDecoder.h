@@ -1,0 +1,23 @@
+#pragma once
+// PNG and JPEG data held in memory, decoded into an image, and images encoded as PNG. The
+// texture loaders hand their texture's storage to these; images larger than the device's
+// maximum texture size are refused before anything is allocated for them.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Runtime/Shaders/Textures/Image.h"
+
+// JPEG into RGB24, PNG into ARGB32, bottom row first. False when the
+// data is not of that kind, damaged beyond the header, or larger than maxSize on either edge.
+bool LoadJPEGIntoImage(Image& image, const uint8_t* bytes, size_t length, int maxSize);
+bool LoadPNGIntoImage(Image& image, const uint8_t* bytes, size_t length, int maxSize);
+// Tries JPEG, then PNG. When neither accepts the data the image becomes the built-in 8x8 error
+// image and the answer is false: the caller shows the error image, but is told of the failure.
+bool LoadMemoryImageIntoImage(Image& image, const uint8_t* bytes, size_t length, int maxSize);
+// The built-in 8x8 RGB24 error image: a red question mark on white.
+void MakeErrorImage(Image& image);
+
+bool EncodeImagePNG(const ImageReference& image, std::vector<uint8_t>& bytes);
+bool EncodeImagePNGToString(const ImageReference& image, std::string& bytes);
