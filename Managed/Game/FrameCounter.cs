@@ -2,8 +2,8 @@ using VantuEngine;
 
 namespace Game
 {
-    // Shows that the game's scripts run: greets once when it starts and reports every hundredth
-    // frame it has seen.
+    // Shows that the game's scripts run: greets once through the engine's log when it starts
+    // and reports every hundredth frame it has seen.
     public class FrameCounter : MonoBehaviour
     {
         public string greeting = "";
@@ -11,7 +11,7 @@ namespace Game
 
         void Start()
         {
-            System.IO.VantuLogWriter.WriteStringToVantuLog("FrameCounter: " + greeting + "\n");
+            Debug.Log("FrameCounter: " + greeting);
         }
 
         void Update()

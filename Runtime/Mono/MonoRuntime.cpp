@@ -9,6 +9,7 @@
 #include "Runtime/Mono/ScriptBindingRegistration.h"
 #include "Runtime/Mono/ScriptingProcessExit.h"
 #include "Runtime/Mono/Serialization/MonoBehaviourFields.h"
+#include <mono/metadata/mono-debug.h>
 
 namespace
 {
@@ -66,6 +67,8 @@ bool InitializeMonoRuntime(const std::vector<std::string>& monoPaths, const std:
     g_PlatformAssemblyFolders = new std::vector<std::string>(monoPaths);
     mono_config_parse(nullptr);
 
+    // Source files and lines of managed frames come from the .mdb files beside the assemblies.
+    mono_debug_init(MONO_DEBUG_FORMAT_MONO);
     // The only runtime version this runtime carries.
     MonoDomain* domain = mono_jit_init_version("Vantu Root Domain", "v4.0.30319");
     if (!domain)

@@ -56,11 +56,6 @@ namespace VantuEngine
         private static void Internal_MakeMasterEventCurrent() { }
     }
 
-    public sealed class Application
-    {
-        private static void CallLogCallback(string logString, string stackTrace, int type, bool invokedOnMainThread) { }
-    }
-
     public class GUIUtility
     {
         internal static void BeginGUI(int skinMode, int instanceID, int useGUILayout) { }

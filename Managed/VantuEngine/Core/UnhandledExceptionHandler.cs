@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.CompilerServices;
 
 namespace VantuEngine
 {
@@ -19,6 +20,20 @@ namespace VantuEngine
 
         private static void HandleUnhandledException(object sender, UnhandledExceptionEventArgs args)
         {
+            Exception e = args.ExceptionObject as Exception;
+            if (e != null)
+                PrintException("Unhandled Exception: ", e);
+            NativeUnhandledExceptionHandler();
         }
+
+        private static void PrintException(string title, Exception e)
+        {
+            Debug.LogError(title + e.ToString());
+            if (e.InnerException != null)
+                PrintException("Inner Exception: ", e.InnerException);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern void NativeUnhandledExceptionHandler();
     }
 }

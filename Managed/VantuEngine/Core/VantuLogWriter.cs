@@ -1,0 +1,56 @@
+using System;
+using System.IO;
+using System.Runtime.CompilerServices;
+using System.Text;
+
+namespace VantuEngine
+{
+    // A console writer whose text goes unchanged to the engine's console output. Every write of
+    // the base writer ends in one of the two overrides.
+    public sealed class VantuLogWriter : TextWriter
+    {
+        public VantuLogWriter()
+        {
+        }
+
+        public static void Init()
+        {
+            Console.SetOut(new VantuLogWriter());
+        }
+
+        public override Encoding Encoding
+        {
+            get { return Encoding.UTF8; }
+        }
+
+        public override void Write(char value)
+        {
+            WriteStringToVantuLog(value.ToString());
+        }
+
+        public override void Write(string s)
+        {
+            WriteStringToVantuLog(s);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void WriteStringToVantuLog(string s);
+    }
+
+    public sealed class LibraryStartup
+    {
+        // Nothing in the engine calls this; console output reaches the log once some caller has.
+        public static void Init()
+        {
+            VantuLogWriter.Init();
+        }
+    }
+
+    public sealed class LocalClock
+    {
+        public static DateTime now
+        {
+            get { return DateTime.Now; }
+        }
+    }
+}

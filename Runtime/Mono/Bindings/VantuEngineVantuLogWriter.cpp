@@ -1,0 +1,19 @@
+// Internal call of VantuEngine.VantuLogWriter: console text of scripts, printed unchanged.
+#include <string>
+
+#include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Mono/Bindings/InternalCallRegistry.h"
+#include "Runtime/Mono/ScriptingStrings.h"
+
+namespace
+{
+void VantuLogWriter_CUSTOM_WriteStringToVantuLog(MonoString* text)
+{
+    if (!text)
+        return;
+    PrintConsole("%s", ScriptingStringToUTF8(text).c_str());
+}
+} // namespace
+
+VANTU_INTERNAL_CALL(VantuEngine_VantuLogWriter_WriteStringToVantuLog,
+                    "VantuEngine.VantuLogWriter::WriteStringToVantuLog", VantuLogWriter_CUSTOM_WriteStringToVantuLog)
