@@ -46,7 +46,7 @@ if not sys.argv[3]:
 objects = data["objects"]
 # Beside the default game's script and behaviour, so that the order of the objects and of the
 # script set stays the one the content tool keeps.
-script_id = 12
+script_id = max(o["pathID"] for o in objects if o["class"] == "MonoScript") + 1
 behaviour_id = max(o["pathID"] for o in objects) + 1
 host = next(o for o in objects if o["class"] == "MonoBehaviour")
 board = host["fields"]["m_GameObject"]["m_PathID"]

@@ -24,6 +24,9 @@ VANTU_BINDING void* GetHandleRecordOrRaise(MonoObject* handle, const char* messa
 
 VANTU_BINDING void ThrowIfNotMainThread(const char* bindingName)
 {
+    // The exception class comes from the core library: finding the engine's own classes is
+    // main-thread state too, and the main thread may be shutting the engine down meanwhile.
     if (!CurrentThread::IsMainThread())
-        RaiseVantuException("%s can only be called from the main thread.", bindingName);
+        RaiseSystemException("InvalidOperationException", "%s can only be called from the main thread.",
+                             bindingName);
 }

@@ -20,7 +20,7 @@ class GameObject;
 
 #define VANTU_BINDING __attribute__((no_sanitize_address))
 
-// Bindings that touch main-thread state refuse other threads: VantuException "<name> can only
+// Bindings that touch main-thread state refuse other threads: InvalidOperationException "<name> can only
 // be called from the main thread." (a managed thread of a script is attached to the runtime,
 // so the exception reaches it).
 void ThrowIfNotMainThread(const char* bindingName);

@@ -280,7 +280,7 @@ namespace VantuTests
                 () => fromThread = Scene.Throws(() => { Vector3 p = transform.position; }));
             worker.Start();
             worker.Join();
-            Assert.AreEqual("VantuEngine.VantuException:INTERNAL_get_position can only be called from the main thread.",
+            Assert.AreEqual("System.InvalidOperationException:INTERNAL_get_position can only be called from the main thread.",
                             fromThread, "refused");
             VantuEngine.Object.DestroyImmediate(transform.gameObject);
         }
