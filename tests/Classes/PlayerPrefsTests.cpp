@@ -1,6 +1,8 @@
 // The preferences store over the platform's user defaults, in a temporary user folder.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -17,7 +19,10 @@ class PlayerPrefsTest : public ::testing::Test
     void SetUp() override
     {
         const char* temporary = getenv("VANTU_TEST_TMP");
-        m_Root = std::string(temporary ? temporary : "/tmp") + "/PlayerPrefsTest";
+        // A folder of this test's own: CTest runs the cases side by side, each in its process.
+        m_Root = std::string(temporary ? temporary : "/tmp") + "/PlayerPrefsTest-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                 std::to_string(getpid());
         const std::string command = "rm -rf '" + m_Root + "'";
         ASSERT_EQ(system(command.c_str()), 0);
         Platform::SetUserDomainRoot(m_Root);

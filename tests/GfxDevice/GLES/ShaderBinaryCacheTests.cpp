@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -30,7 +31,10 @@ class ShaderBinaryCacheTest : public ::testing::Test
     {
         ASSERT_NE(GLESTestContext::Get(), nullptr) << GLESTestContext::Error();
         const char* temporary = getenv("VANTU_TEST_TMP");
-        m_Root = std::string(temporary ? temporary : "/tmp") + "/ShaderBinaryCacheTest";
+        // A folder of this test's own: CTest runs the cases side by side, each in its process.
+        m_Root = std::string(temporary ? temporary : "/tmp") + "/ShaderBinaryCacheTest-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                 std::to_string(getpid());
         std::string command = "rm -rf '" + m_Root + "'";
         ASSERT_EQ(system(command.c_str()), 0);
         Platform::SetUserDomainRoot(m_Root);
