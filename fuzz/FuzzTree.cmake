@@ -23,64 +23,48 @@ ExternalProject_Add(VantuFuzzTree
     INSTALL_COMMAND ""
     USES_TERMINAL_BUILD TRUE)
 
+# vantu_fuzz_test(NAME RUNS [FUZZER ARGS...]): a short run of the fuzzer NAMEFuzzer from the
+# seeds its corpus generator NAMEFuzzCorpus writes; a crash fails the test and keeps its input.
+function(vantu_fuzz_test name runs)
+    add_test(NAME ${name}Fuzzer
+             COMMAND ${CMAKE_COMMAND} -E env bash ${PROJECT_SOURCE_DIR}/fuzz/run-fuzzer
+                     ${VANTU_FUZZ_TREE}/bin/${name}Fuzzer $<TARGET_FILE:${name}FuzzCorpus> ${runs} ${ARGN})
+    set_tests_properties(${name}Fuzzer PROPERTIES TIMEOUT 600)
+endfunction()
+
 # The seed corpus is made by our own writer when the test runs, in a temporary folder.
 vantu_executable(SerializedFileFuzzCorpus ${PROJECT_SOURCE_DIR}/fuzz/SerializedFileFuzzCorpus.cpp)
 target_link_libraries(SerializedFileFuzzCorpus PRIVATE VantuPlayer)
 target_link_libraries(SerializedFileFuzzCorpus PRIVATE VantuClassRegistration)
-add_test(NAME SerializedFileFuzzer
-         COMMAND ${CMAKE_COMMAND} -E env bash ${PROJECT_SOURCE_DIR}/fuzz/run-fuzzer
-                 ${VANTU_FUZZ_TREE}/bin/SerializedFileFuzzer $<TARGET_FILE:SerializedFileFuzzCorpus> 2000)
-set_tests_properties(SerializedFileFuzzer PROPERTIES TIMEOUT 600)
+vantu_fuzz_test(SerializedFile 2000)
 
 # The web file fuzzer's seeds come from the content tool's packer.
 vantu_executable(WebFileFuzzCorpus ${PROJECT_SOURCE_DIR}/fuzz/WebFileFuzzCorpus.cpp)
 target_link_libraries(WebFileFuzzCorpus PRIVATE VantuContentTool)
-add_test(NAME WebFileFuzzer
-         COMMAND ${CMAKE_COMMAND} -E env bash ${PROJECT_SOURCE_DIR}/fuzz/run-fuzzer
-                 ${VANTU_FUZZ_TREE}/bin/WebFileFuzzer $<TARGET_FILE:WebFileFuzzCorpus> 2000)
-set_tests_properties(WebFileFuzzer PROPERTIES TIMEOUT 600)
+vantu_fuzz_test(WebFile 2000)
 
 # The shader text parser's seeds are the sample shaders of its tests.
 vantu_executable(PrismelParserFuzzCorpus ${PROJECT_SOURCE_DIR}/fuzz/PrismelParserFuzzCorpus.cpp)
 target_include_directories(PrismelParserFuzzCorpus PRIVATE ${PROJECT_SOURCE_DIR}/tests/Shaders/Prismel)
-add_test(NAME PrismelParserFuzzer
-         COMMAND ${CMAKE_COMMAND} -E env bash ${PROJECT_SOURCE_DIR}/fuzz/run-fuzzer
-                 ${VANTU_FUZZ_TREE}/bin/PrismelParserFuzzer $<TARGET_FILE:PrismelParserFuzzCorpus> 20000
-                 -dict=${PROJECT_SOURCE_DIR}/fuzz/PrismelParser.dict)
-set_tests_properties(PrismelParserFuzzer PROPERTIES TIMEOUT 600)
+vantu_fuzz_test(PrismelParser 20000 -dict=${PROJECT_SOURCE_DIR}/fuzz/PrismelParser.dict)
 # The program binary cache files' seeds are written by a small generator of their layout.
 vantu_executable(ProgramBinaryFileFuzzCorpus ${PROJECT_SOURCE_DIR}/fuzz/ProgramBinaryFileFuzzCorpus.cpp)
-add_test(NAME ProgramBinaryFileFuzzer
-         COMMAND ${CMAKE_COMMAND} -E env bash ${PROJECT_SOURCE_DIR}/fuzz/run-fuzzer
-                 ${VANTU_FUZZ_TREE}/bin/ProgramBinaryFileFuzzer $<TARGET_FILE:ProgramBinaryFileFuzzCorpus> 2000)
-set_tests_properties(ProgramBinaryFileFuzzer PROPERTIES TIMEOUT 600)
+vantu_fuzz_test(ProgramBinaryFile 2000)
 
 # The preferences file fuzzer's seeds are files the preferences writer makes.
 vantu_executable(UserDefaultsFuzzCorpus ${PROJECT_SOURCE_DIR}/fuzz/UserDefaultsFuzzCorpus.cpp)
 target_link_libraries(UserDefaultsFuzzCorpus PRIVATE VantuPlatform)
-add_test(NAME UserDefaultsFuzzer
-         COMMAND ${CMAKE_COMMAND} -E env bash ${PROJECT_SOURCE_DIR}/fuzz/run-fuzzer
-                 ${VANTU_FUZZ_TREE}/bin/UserDefaultsFuzzer $<TARGET_FILE:UserDefaultsFuzzCorpus> 2000)
-set_tests_properties(UserDefaultsFuzzer PROPERTIES TIMEOUT 600)
+vantu_fuzz_test(UserDefaults 2000)
 # The assembly check's seeds are the assemblies this tree compiles.
 vantu_executable(AssemblyImageFuzzCorpus ${PROJECT_SOURCE_DIR}/fuzz/AssemblyImageFuzzCorpus.cpp)
 target_compile_definitions(AssemblyImageFuzzCorpus PRIVATE
                            VANTU_SEED_ASSEMBLIES="${VANTU_ENGINE_ASSEMBLY}:${VANTU_GAME_ASSEMBLY}")
 add_dependencies(AssemblyImageFuzzCorpus VantuEngineAssembly VantuGameAssembly)
-add_test(NAME AssemblyImageFuzzer
-         COMMAND ${CMAKE_COMMAND} -E env bash ${PROJECT_SOURCE_DIR}/fuzz/run-fuzzer
-                 ${VANTU_FUZZ_TREE}/bin/AssemblyImageFuzzer $<TARGET_FILE:AssemblyImageFuzzCorpus> 4000)
-set_tests_properties(AssemblyImageFuzzer PROPERTIES TIMEOUT 600)
+vantu_fuzz_test(AssemblyImage 4000)
 # The fog patch's seeds: shader pairs of both language versions.
 vantu_executable(GLSLFogPatchFuzzCorpus ${PROJECT_SOURCE_DIR}/fuzz/GLSLFogPatchFuzzCorpus.cpp)
-add_test(NAME GLSLFogPatchFuzzer
-         COMMAND ${CMAKE_COMMAND} -E env bash ${PROJECT_SOURCE_DIR}/fuzz/run-fuzzer
-                 ${VANTU_FUZZ_TREE}/bin/GLSLFogPatchFuzzer $<TARGET_FILE:GLSLFogPatchFuzzCorpus> 20000)
-set_tests_properties(GLSLFogPatchFuzzer PROPERTIES TIMEOUT 600)
+vantu_fuzz_test(GLSLFogPatch 20000)
 # The image entry's seeds are the codec test fixtures, made by other encoders.
 vantu_executable(ImageDecoderFuzzCorpus ${PROJECT_SOURCE_DIR}/fuzz/ImageDecoderFuzzCorpus.cpp)
 target_include_directories(ImageDecoderFuzzCorpus PRIVATE ${PROJECT_SOURCE_DIR}/tests/Shaders/Textures)
-add_test(NAME ImageDecoderFuzzer
-         COMMAND ${CMAKE_COMMAND} -E env bash ${PROJECT_SOURCE_DIR}/fuzz/run-fuzzer
-                 ${VANTU_FUZZ_TREE}/bin/ImageDecoderFuzzer $<TARGET_FILE:ImageDecoderFuzzCorpus> 20000)
-set_tests_properties(ImageDecoderFuzzer PROPERTIES TIMEOUT 600)
+vantu_fuzz_test(ImageDecoder 20000)

@@ -14,6 +14,8 @@ int64_t NowNanoseconds()
     return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
+// The stand-in screen's refresh: a real display link blocks until the next vertical refresh,
+// which here is a point on the monotonic clock. Runs with a fixed step never come here.
 void SleepUntil(int64_t nanoseconds)
 {
     timespec wait;
