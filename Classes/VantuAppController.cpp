@@ -7,6 +7,7 @@
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/Registration/RegisterClasses.h"
 #include "Classes/UI/SplashScreen.h"
+#include "Classes/UI/WebViewController.h"
 #include "Classes/VantuView.h"
 #include "Platform/Display/DisplayLink.h"
 #include "Platform/Folders/AppBundle.h"
@@ -22,6 +23,7 @@
 #include "Runtime/Player/Startup/PlayerModuleHooks.h"
 #include "Runtime/Player/Startup/PlayerShutdown.h"
 #include "Runtime/Player/Startup/PlayerStartup.h"
+#include "Runtime/iOS/Notifications.h"
 #include "Runtime/iOS/ScreenManagerIPhone.h"
 
 bool gfxInited = false;
@@ -76,11 +78,14 @@ VantuAppController::~VantuAppController()
         Platform::Application::Shared().SetKeyWindow(nullptr);
 }
 
-bool VantuAppController::ApplicationDidFinishLaunchingWithOptions(const Platform::LaunchOptions&)
+bool VantuAppController::ApplicationDidFinishLaunchingWithOptions(const Platform::LaunchOptions& options)
 {
     PrintConsole("-> applicationDidFinishLaunching()\n");
-    // A launch by a notification would hand it to the notification store, which this build
-    // does not have yet: nothing is posted for it either way.
+    // A launch by a notification hands it to the notification store; nothing is posted for it.
+    if (options.localNotification)
+        ForwardLocalNotification(options.localNotification);
+    if (options.remoteNotification)
+        ForwardRemoteNotification(options.remoteNotification);
     Platform::Device& device = Platform::Device::Current();
     if (!device.IsGeneratingDeviceOrientationNotifications())
         device.BeginGeneratingDeviceOrientationNotifications();
@@ -104,6 +109,7 @@ bool InitializeEngineAfterLaunch(const std::string& bundlePath)
     hooks.createScreenManager = InitScreenManager;
     hooks.destroyScreenManager = ReleaseScreenManager;
     hooks.setDisplayLinkFrameRate = RequestFrameRateChange;
+    hooks.openURL = OpenPlatformURL;
     if (!InitializeMonoRuntime({managedFolder}, managedFolder))
         return Fail("mono intialization failed");
     g_EngineInitialized = true;
@@ -216,21 +222,25 @@ uint32_t VantuAppController::ApplicationSupportedInterfaceOrientationsForWindow(
 void VantuAppController::ApplicationDidReceiveLocalNotification(const void* notification)
 {
     Post(kVantuDidReceiveLocalNotification, notification);
+    ForwardLocalNotification(notification);
 }
 
 void VantuAppController::ApplicationDidReceiveRemoteNotification(const void* payload)
 {
     Post(kVantuDidReceiveRemoteNotification, payload);
+    ForwardRemoteNotification(payload);
 }
 
 void VantuAppController::ApplicationDidRegisterForRemoteNotificationsWithDeviceToken(const void* deviceToken)
 {
     Post(kVantuDidRegisterForRemoteNotificationsWithDeviceToken, deviceToken);
+    ForwardDeviceToken(deviceToken);
 }
 
 void VantuAppController::ApplicationDidFailToRegisterForRemoteNotificationsWithError(const void* error)
 {
     Post(kVantuDidFailToRegisterForRemoteNotificationsWithError, error);
+    ForwardRegistrationError(error);
 }
 
 bool VantuAppController::ApplicationOpenURLSourceApplicationAnnotation(const std::string* url,
@@ -246,6 +256,29 @@ bool VantuAppController::ApplicationOpenURLSourceApplicationAnnotation(const std
         info["annotation"] = *annotation;
     Post(kVantuOnOpenURL, &info);
     return true;
+}
+
+void ForwardLocalNotification(const void* notification)
+{
+    if (notification)
+        StoreReceivedLocalNotification(*static_cast<const Platform::LocalNotification*>(notification));
+}
+
+void ForwardRemoteNotification(const void* payload)
+{
+    if (payload)
+        StoreReceivedRemoteNotification(*static_cast<const Platform::RemoteNotificationPayload*>(payload));
+}
+
+void ForwardDeviceToken(const void* deviceToken)
+{
+    if (deviceToken)
+        KeepDeviceToken(*static_cast<const Platform::DeviceToken*>(deviceToken));
+}
+
+void ForwardRegistrationError(const void* error)
+{
+    KeepRegistrationError(static_cast<const Platform::RegistrationError*>(error));
 }
 
 void PausePlayer(bool pause)

@@ -46,8 +46,8 @@ class VantuAppController : public Platform::ApplicationDelegate
     void ApplicationDidReceiveMemoryWarning() override;
     void ApplicationWillTerminate() override;
     uint32_t ApplicationSupportedInterfaceOrientationsForWindow(Platform::Window* window) override;
-    void ApplicationDidReceiveLocalNotification(const void* notification);
-    void ApplicationDidReceiveRemoteNotification(const void* payload);
+    void ApplicationDidReceiveLocalNotification(const void* notification) override;
+    void ApplicationDidReceiveRemoteNotification(const void* payload) override;
     void ApplicationDidRegisterForRemoteNotificationsWithDeviceToken(const void* deviceToken);
     void ApplicationDidFailToRegisterForRemoteNotificationsWithError(const void* error);
     // Null arguments are left out of the posted dictionary; answers true.
@@ -148,6 +148,14 @@ int32_t GetScreenOrientationFromView();
 void AttemptRotationToDeviceOrientation();
 
 // Names of the notifications the delegate posts.
+// Hand a notification callback's object to the notification store: a copy of a local
+// notification (Platform::LocalNotification) or of a remote payload is queued for scripts, the
+// device token (Platform::DeviceToken) and a registration error's text are kept.
+void ForwardLocalNotification(const void* notification);
+void ForwardRemoteNotification(const void* payload);
+void ForwardDeviceToken(const void* deviceToken);
+void ForwardRegistrationError(const void* error);
+
 extern const char* const kVantuDidReceiveLocalNotification;
 extern const char* const kVantuDidReceiveRemoteNotification;
 extern const char* const kVantuDidRegisterForRemoteNotificationsWithDeviceToken;

@@ -1,4 +1,5 @@
 #include "Platform/UI/Application.h"
+#include "Platform/UI/LocalNotification.h"
 
 #include "Platform/Display/DisplayLink.h"
 #include "Platform/Foundation/NotificationCenter.h"
@@ -122,6 +123,9 @@ bool Application::RunLoopTurn()
     }
     if (m_Exited)
         return false;
+    DeliverDueLocalNotifications();
+    if (m_Exited)
+        return false;
     if (!m_DisplayLink)
         return !m_Queue.empty() || s_TerminationRequested;
     const uint64_t next = m_DisplayLink->GetCallCount() + 1;
@@ -178,12 +182,14 @@ void Application::Reset()
     m_Delegate = nullptr;
     m_Queue.clear();
     m_Scheduled.clear();
+    CancelAllLocalNotifications();
     m_DisplayLink = nullptr;
     m_CallLimit = -1;
     m_Exited = false;
     m_ExitStatus = 0;
     m_IdleTimerDisabled = false;
     m_StatusBarOrientation = 1;
+    m_StatusBarHidden = true;
     m_KeyWindow = nullptr;
     s_TerminationRequested = 0;
 }

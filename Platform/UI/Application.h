@@ -60,6 +60,10 @@ class ApplicationDelegate
     virtual void ApplicationWillEnterForeground() {}
     virtual void ApplicationDidReceiveMemoryWarning() {}
     virtual void ApplicationWillTerminate() {}
+    // A local notification whose date has come (a LocalNotification, valid during the call) and
+    // a remote payload (a RemoteNotificationPayload), received while the application runs.
+    virtual void ApplicationDidReceiveLocalNotification(const void* notification) {}
+    virtual void ApplicationDidReceiveRemoteNotification(const void* payload) {}
     // The orientation mask (bit 1 << interface orientation) a window may take.
     virtual uint32_t ApplicationSupportedInterfaceOrientationsForWindow(Window* window) { return 30; }
 };
@@ -97,6 +101,8 @@ class Application
 
     bool IsIdleTimerDisabled() const { return m_IdleTimerDisabled; }
     void SetIdleTimerDisabled(bool disabled) { m_IdleTimerDisabled = disabled; }
+    bool IsStatusBarHidden() const { return m_StatusBarHidden; }
+    void SetStatusBarHidden(bool hidden) { m_StatusBarHidden = hidden; }
     int32_t GetStatusBarOrientation() const { return m_StatusBarOrientation; }
     void SetStatusBarOrientation(int32_t orientation) { m_StatusBarOrientation = orientation; }
     // The window made key last.
@@ -127,6 +133,7 @@ class Application
     int m_ExitStatus = 0;
     bool m_IdleTimerDisabled = false;
     int32_t m_StatusBarOrientation = 1;
+    bool m_StatusBarHidden = true;
     Window* m_KeyWindow = nullptr;
     static volatile sig_atomic_t s_TerminationRequested;
 };

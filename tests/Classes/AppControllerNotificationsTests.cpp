@@ -9,6 +9,8 @@
 #include "Classes/VantuAppController.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UI/Application.h"
+#include "Platform/UI/LocalNotification.h"
+#include "Runtime/iOS/Notifications.h"
 
 namespace
 {
@@ -21,6 +23,7 @@ class AppControllerNotificationsTest : public ::testing::Test
         for (auto token : m_Tokens)
             Platform::NotificationCenter::Default().RemoveObserver(token);
         Platform::Application::Shared().SetDelegate(nullptr);
+        ResetNotificationStore();
     }
     void Observe(const char* name)
     {
@@ -35,13 +38,19 @@ class AppControllerNotificationsTest : public ::testing::Test
 };
 } // namespace
 
-TEST_F(AppControllerNotificationsTest, CallbacksPostTheirArgumentWithTheDelegateAsObject)
+TEST_F(AppControllerNotificationsTest, CallbacksPostTheirArgumentAndForwardItToTheStore)
 {
     for (const char* name : {kVantuDidReceiveLocalNotification, kVantuDidReceiveRemoteNotification,
                              kVantuDidRegisterForRemoteNotificationsWithDeviceToken,
                              kVantuDidFailToRegisterForRemoteNotificationsWithError})
         Observe(name);
-    int local = 0, remote = 0, token = 0, error = 0;
+    Platform::LocalNotification local;
+    local.SetAlertBody("ready");
+    const Platform::RemoteNotificationPayload remote = {{"aps", {{"alert", "hello"}}}};
+    const Platform::DeviceToken token = {1, 2, 3};
+    Platform::RegistrationError error;
+    error.hasDescription = true;
+    error.localizedDescription = "no network";
     m_Controller.ApplicationDidReceiveLocalNotification(&local);
     m_Controller.ApplicationDidReceiveRemoteNotification(&remote);
     m_Controller.ApplicationDidRegisterForRemoteNotificationsWithDeviceToken(&token);
@@ -53,6 +62,13 @@ TEST_F(AppControllerNotificationsTest, CallbacksPostTheirArgumentWithTheDelegate
         EXPECT_EQ(posted[i].object, &m_Controller);
         EXPECT_EQ(posted[i].userInfo, expected[i]);
     }
+    // The store keeps copies.
+    EXPECT_EQ(GetReceivedLocalNotificationCount(), 1);
+    ASSERT_EQ(GetReceivedRemoteNotifications().size(), 1u);
+    EXPECT_EQ(GetReceivedRemoteNotifications()[0]->body, "hello");
+    ASSERT_NE(GetKeptDeviceToken(), nullptr);
+    EXPECT_EQ(*GetKeptDeviceToken(), token);
+    EXPECT_EQ(GetKeptRegistrationError(), "no network");
     EXPECT_EQ(m_Controller.ApplicationSupportedInterfaceOrientationsForWindow(nullptr), 30u);
 }
 

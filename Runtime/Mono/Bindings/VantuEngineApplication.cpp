@@ -33,6 +33,7 @@
 #include "Runtime/Player/Screenshots/Screenshot.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Player/Startup/PlayerModuleHooks.h"
 #include "Runtime/Player/Startup/PlayerStartup.h"
 
 namespace
@@ -275,12 +276,15 @@ MonoString* Application_Get_Custom_PropWebSecurityHostUrl()
     return NewScriptingString("");
 }
 
-// This player has no application that opens addresses: a request is only logged, so that a
-// script cannot start programs of the machine it runs on.
+// The request is logged and handed to the platform layer, whose stand-in records it: no
+// program of the machine the player runs on is started for a script.
 void Application_CUSTOM_OpenURL(MonoString* url)
 {
-    const std::string text = "OpenURL: " + ScriptingStringToUTF8(url);
+    const std::string address = ScriptingStringToUTF8(url);
+    const std::string text = "OpenURL: " + address;
     LogString(text.c_str());
+    if (GetPlayerModuleHooks().openURL)
+        GetPlayerModuleHooks().openURL(address.c_str());
 }
 
 void Application_CUSTOM_CommitSuicide(int32_t mode)

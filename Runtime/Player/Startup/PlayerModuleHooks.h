@@ -49,6 +49,9 @@ struct PlayerModuleHooks
     Hook destroyGUIManager = nullptr;
     Hook freeCursor = nullptr;
     Hook destroyScreenManager = nullptr;
+
+    // Scripts' requests of the platform: opening a URL in the system.
+    void (*openURL)(const char* url) = nullptr;
 };
 
 PlayerModuleHooks& GetPlayerModuleHooks();
