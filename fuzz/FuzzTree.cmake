@@ -68,3 +68,9 @@ vantu_fuzz_test(GLSLFogPatch 20000)
 vantu_executable(ImageDecoderFuzzCorpus ${PROJECT_SOURCE_DIR}/fuzz/ImageDecoderFuzzCorpus.cpp)
 target_include_directories(ImageDecoderFuzzCorpus PRIVATE ${PROJECT_SOURCE_DIR}/tests/Shaders/Textures)
 vantu_fuzz_test(ImageDecoder 20000)
+
+vantu_executable(RemoteNotificationFuzzCorpus ${PROJECT_SOURCE_DIR}/fuzz/RemoteNotificationFuzzCorpus.cpp)
+vantu_fuzz_test(RemoteNotification 20000)
+
+vantu_executable(ResponseHeadFuzzCorpus ${PROJECT_SOURCE_DIR}/fuzz/ResponseHeadFuzzCorpus.cpp)
+vantu_fuzz_test(ResponseHead 20000)

@@ -1,9 +1,10 @@
 #include "Platform/UI/Application.h"
-#include "Platform/UI/LocalNotification.h"
 
 #include "Platform/Display/DisplayLink.h"
 #include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/Threads/MainQueue.h"
 #include "Platform/UI/Device.h"
+#include "Platform/UI/LocalNotification.h"
 
 namespace Platform
 {
@@ -121,6 +122,9 @@ bool Application::RunLoopTurn()
             return false;
         call();
     }
+    if (m_Exited)
+        return false;
+    RunMainThreadCalls();
     if (m_Exited)
         return false;
     DeliverDueLocalNotifications();
