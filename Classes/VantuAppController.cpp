@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Classes/PlayerPrefs.h"
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/Registration/RegisterClasses.h"
 #include "Classes/UI/SplashScreen.h"
@@ -23,6 +24,7 @@
 #include "Runtime/Player/Startup/PlayerModuleHooks.h"
 #include "Runtime/Player/Startup/PlayerShutdown.h"
 #include "Runtime/Player/Startup/PlayerStartup.h"
+#include "Runtime/iOS/HardwareStatsReport.h"
 #include "Runtime/iOS/Notifications.h"
 #include "Runtime/iOS/ScreenManagerIPhone.h"
 
@@ -110,6 +112,9 @@ bool InitializeEngineAfterLaunch(const std::string& bundlePath)
     hooks.destroyScreenManager = ReleaseScreenManager;
     hooks.setDisplayLinkFrameRate = RequestFrameRateChange;
     hooks.openURL = OpenPlatformURL;
+    hooks.sendHardwareStatisticsIfDue = SendHardwareStatsReportIfDue;
+    hooks.sendHardwareStatistics = ReleaseHardwareStatsReport;
+    hooks.savePreferences = SavePrefs;
     if (!InitializeMonoRuntime({managedFolder}, managedFolder))
         return Fail("mono intialization failed");
     g_EngineInitialized = true;

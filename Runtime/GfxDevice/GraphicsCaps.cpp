@@ -82,17 +82,17 @@ void SetGfxPlatformInfo(const GfxPlatformInfo& info)
     g_PlatformInfo.getSystemVersion = info.getSystemVersion ? info.getSystemVersion : UnknownSystemVersion;
 }
 
-int GetPhysicalMemoryMB()
+int GetGfxPlatformPhysicalMemoryMB()
 {
     return g_PlatformInfo.getPhysicalMemoryMB();
 }
 
-int GetDeviceGeneration()
+int GetGfxPlatformDeviceGeneration()
 {
     return g_PlatformInfo.getDeviceGeneration();
 }
 
-std::string GetSystemVersion()
+std::string GetGfxPlatformSystemVersion()
 {
     return g_PlatformInfo.getSystemVersion();
 }
@@ -105,7 +105,7 @@ std::string CheckGPUSupported(const GraphicsCapabilities& caps)
 
 void ComputePrePassSupport(GraphicsCapabilities& caps)
 {
-    const int memoryMB = GetPhysicalMemoryMB();
+    const int memoryMB = GetGfxPlatformPhysicalMemoryMB();
     caps.supportsPrePassLighting = caps.shaderCapsLevel >= 30 && caps.hasRenderToTexture &&
                                    caps.supportsRenderTextureFormat[1] && caps.hasStencilInDepthTexture &&
                                    caps.hasTwoSidedStencil && (memoryMB == 0 || memoryMB >= 450);

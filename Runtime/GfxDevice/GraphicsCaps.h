@@ -120,9 +120,9 @@ struct GfxPlatformInfo
 };
 // Null fields restore the defaults of those fields.
 void SetGfxPlatformInfo(const GfxPlatformInfo& info);
-int GetPhysicalMemoryMB();
-int GetDeviceGeneration();
-std::string GetSystemVersion();
+int GetGfxPlatformPhysicalMemoryMB();
+int GetGfxPlatformDeviceGeneration();
+std::string GetGfxPlatformSystemVersion();
 
 // Why the GPU cannot run the engine; empty when it can (always, on this platform).
 std::string CheckGPUSupported(const GraphicsCapabilities& caps);

@@ -170,5 +170,5 @@ TEST(GraphicsCapsTest, PrePassLightingNeedsEnoughMemory)
     ComputePrePassSupport(caps);
     EXPECT_FALSE(caps.supportsPrePassLighting);
     SetGfxPlatformInfo(GfxPlatformInfo{nullptr, nullptr, nullptr});
-    EXPECT_GT(GetPhysicalMemoryMB(), 0);
+    EXPECT_GT(GetGfxPlatformPhysicalMemoryMB(), 0);
 }

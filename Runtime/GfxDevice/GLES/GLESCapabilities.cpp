@@ -83,7 +83,7 @@ void QueryGLInfo(GraphicsCapabilities& caps)
     caps.versionString = StringOrUnknown(gl.GetString(GL_VERSION));
     caps.driverVersionString = ParseGLDriverVersion(caps.versionString.c_str());
     caps.fixedVersionString = caps.versionString;
-    caps.videoMemoryMB = ComputeVideoMemoryMB(GetPhysicalMemoryMB());
+    caps.videoMemoryMB = ComputeVideoMemoryMB(GetGfxPlatformPhysicalMemoryMB());
 
     GLESCapabilities& gles = caps.gles;
     gles.maxAttributes = GetInteger(GL_MAX_VERTEX_ATTRIBS);
@@ -206,7 +206,7 @@ void InitGLES20Caps(GraphicsCapabilities& caps)
     if (gles.hasNVDrawBuffers)
         caps.maxMRTs = std::clamp(GetInteger(GL_MAX_DRAW_BUFFERS_NV), 1, 4);
     gles.colorMaskWorkaround =
-        GetDeviceGeneration() == 10 && VersionInRange(GetSystemVersion(), "4.3", "5.0");
+        GetGfxPlatformDeviceGeneration() == 10 && VersionInRange(GetGfxPlatformSystemVersion(), "4.3", "5.0");
     gles.skipNearZeroAlphaTest = gles.isPowerVR || gles.isAdreno;
     gles.preferClientSideIndices = gles.isPowerVR || gles.isAdreno || gles.isMali;
     gles.allowClientSideIndices = true;

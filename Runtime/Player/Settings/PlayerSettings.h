@@ -72,6 +72,7 @@ class PlayerSettings : public GlobalGameManager
     int32_t GetMobileRenderingPath() const { return m_MobileRenderingPath; }
     int32_t GetRenderingPath() const { return m_RenderingPath; }
     bool GetRunInBackground() const { return runInBackground; }
+    bool GetEnableHWStatistics() const { return enableHWStatistics; }
     void SetRunInBackground(bool run) { runInBackground = run; }
     int32_t GetDefaultScreenOrientation() const { return defaultScreenOrientation; }
     int32_t GetTargetResolution() const { return targetResolution; }

@@ -1,0 +1,56 @@
+#pragma once
+// The hardware statistics report: once per installation, while the player starts its graphics,
+// the device is described (system, processor, graphics chip and driver, memory, screen, platform,
+// engine version, application and vendor identifiers) in one form-encoded POST signed with an
+// MD5 digest. Nothing waits for the answer.
+//
+// Settings (environment): VANTU_HARDWARE_REPORT_URL names the endpoint — without it no report
+// is sent; VANTU_HARDWARE_REPORT_KEY is the digest's secret (a built-in default otherwise).
+// "StatsDone" is set once a report has been answered with a 2xx status, so a failed attempt is
+// made again at a later start.
+//
+// Main thread only.
+#include <cstdint>
+#include <string>
+
+class HardwareStatsRequest;
+
+// What the report describes.
+struct HardwareStatsInputs
+{
+    std::string os, cpu, gfxName, gfxVendor, gfxVersion, gfxDriver;
+    int32_t cpuCount = 0, ramMB = 0, vramMB = 0;
+    uint32_t screenWidth = 0, screenHeight = 0;
+    int32_t platform = 0;
+    bool hasBuildSettings = false, hasDepthTextures = false, hasShadowSamplers = false;
+    std::string appId, vendorIdentifier, model, engineVersion, buildVersion;
+};
+
+// The running player's values.
+HardwareStatsInputs GatherHardwareStatsInputs();
+// The graphics version text without its driver part (and the separator before it).
+std::string StripDriverFromVersion(const std::string& version, const std::string& driver);
+int32_t ComputeHardwareStatsFlags(const HardwareStatsInputs& inputs);
+// The form body, digest included.
+std::string BuildHardwareStatsBody(const HardwareStatsInputs& inputs, const std::string& key);
+
+// Blank to "+"; control bytes, bytes above 0x7E and the reserved characters to "%xx" (lower case).
+std::string EscapeFormValue(const std::string& text);
+// MD5 of the bytes into 16 bytes; answers 1.
+int ComputeMD5(const void* bytes, uint32_t length, uint8_t digest[16]);
+
+const std::string& GetHardwareStatsKey();
+// "" when no report is to be sent.
+std::string GetHardwareStatsEndpoint();
+
+// Builds and starts the report into the slot when someone is watching, the player settings
+// enable it, it has not been answered before and an endpoint is set.
+void SendHardwareStatsReport(HardwareStatsRequest*& slot);
+// The player's shutdown: releases a pending request (a running one is simply cancelled).
+void ReleaseHardwareStatsRequest(HardwareStatsRequest*& slot);
+// The process's slot, for the player's hooks.
+void SendHardwareStatsReportIfDue();
+void ReleaseHardwareStatsReport();
+HardwareStatsRequest* GetPendingHardwareStatsRequest();
+// Whether the slot's request has been answered, and with what (tests).
+bool IsHardwareStatsRequestDone(const HardwareStatsRequest* request, int32_t* status, std::string* answer);
