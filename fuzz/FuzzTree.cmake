@@ -68,3 +68,6 @@ vantu_fuzz_test(GLSLFogPatch 20000)
 vantu_executable(ImageDecoderFuzzCorpus ${PROJECT_SOURCE_DIR}/fuzz/ImageDecoderFuzzCorpus.cpp)
 target_include_directories(ImageDecoderFuzzCorpus PRIVATE ${PROJECT_SOURCE_DIR}/tests/Shaders/Textures)
 vantu_fuzz_test(ImageDecoder 20000)
+# The GPU program text reader's seeds: program texts of both language versions and other tags.
+vantu_executable(GLSLProgramTextFuzzCorpus ${PROJECT_SOURCE_DIR}/fuzz/GLSLProgramTextFuzzCorpus.cpp)
+vantu_fuzz_test(GLSLProgramText 20000)

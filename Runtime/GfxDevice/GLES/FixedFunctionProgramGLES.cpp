@@ -100,10 +100,11 @@ FixedFunctionProgramGLES& FixedFunctionProgramCacheGLES::Get(const FixedFunction
                      .first;
     auto fragment = m_FragmentShaders.find(key);
     if (fragment == m_FragmentShaders.end())
-        fragment = m_FragmentShaders
-                       .emplace(key, CompileGenerated(GL_FRAGMENT_SHADER, kGLSLFragmentShader,
-                                                      GenerateFixedFunctionFragmentShaderGLSL(key, m_Version)))
-                       .first;
+        fragment =
+            m_FragmentShaders
+                .emplace(key, CompileGenerated(GL_FRAGMENT_SHADER, kGLSLFragmentShader,
+                                               GenerateFixedFunctionFragmentShaderGLSL(key, m_Version)))
+                .first;
     FixedFunctionProgramGLES* program = new FixedFunctionProgramGLES(vertex->second, fragment->second);
     m_Programs.emplace(key, program);
     return *program;

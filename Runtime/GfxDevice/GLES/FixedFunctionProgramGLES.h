@@ -84,7 +84,8 @@ void SetTexEnvCombinerReader(TexEnvCombinerReader reader);
 TextureCombinersGLES* CreateTextureCombinersGLES(int count, const TexEnvRecord* texEnvs);
 
 // Combiner code: operation, arguments A and B (source | modifier << 2) and scale.
-constexpr uint32_t MakeCombinerCode(uint32_t operation, uint32_t argumentA, uint32_t argumentB, uint32_t scale = 1)
+constexpr uint32_t MakeCombinerCode(uint32_t operation, uint32_t argumentA, uint32_t argumentB,
+                                    uint32_t scale = 1)
 {
     return argumentB | operation << 8 | argumentA << 16 | scale << 24;
 }

@@ -57,10 +57,18 @@ std::string Argument(int source, int modifier, int channel, int stage)
         text += "vec4(1.0) - ";
     switch (source)
     {
-    case 0: text += "prev"; break;
-    case 1: text += "texture"; break;
-    case 2: text += "_glesTextureEnvColor" + Number(stage); break;
-    case 3: text += "v_color"; break;
+    case 0:
+        text += "prev";
+        break;
+    case 1:
+        text += "texture";
+        break;
+    case 2:
+        text += "_glesTextureEnvColor" + Number(stage);
+        break;
+    case 3:
+        text += "v_color";
+        break;
     default:
         PrintConsole("Error: Unsupported combiner source %d\n", source);
         text += "vec4(1.0)";
@@ -113,11 +121,21 @@ std::string CombinerStatement(uint32_t code, int channel, int stage)
         const int operation = int(code >> 8 & 255);
         switch (operation)
         {
-        case 0: expression = A(channel); break;
-        case 1: expression = A(channel) + " * " + B(channel); break;
-        case 2: expression = "(" + A(channel) + " + " + B(channel) + ")"; break;
-        case 3: expression = "(" + A(channel) + " + " + B(channel) + " - " + type + "(0.5)" + ")"; break;
-        case 4: expression = "(" + A(channel) + " - " + B(channel) + ")"; break;
+        case 0:
+            expression = A(channel);
+            break;
+        case 1:
+            expression = A(channel) + " * " + B(channel);
+            break;
+        case 2:
+            expression = "(" + A(channel) + " + " + B(channel) + ")";
+            break;
+        case 3:
+            expression = "(" + A(channel) + " + " + B(channel) + " - " + type + "(0.5)" + ")";
+            break;
+        case 4:
+            expression = "(" + A(channel) + " - " + B(channel) + ")";
+            break;
         case 6:
         case 7:
             // Dot products write the whole colour, and nothing for the alpha channel alone.
@@ -158,7 +176,8 @@ int GetPrimitiveType()
     return g_PrimitiveType;
 }
 
-void BuildFixedFunctionStateGLES(const FixedFunctionDeviceStateGLES& state, int fogMode, FixedFunctionStateGLES& key)
+void BuildFixedFunctionStateGLES(const FixedFunctionDeviceStateGLES& state, int fogMode,
+                                 FixedFunctionStateGLES& key)
 {
     std::memset(&key, 0xFF, sizeof(key));
     std::memset(key.texGenModes, 0, sizeof(key.texGenModes));
@@ -285,7 +304,8 @@ std::string GenerateFixedFunctionVertexShaderGLSL(const FixedFunctionStateGLES& 
             s += "};\n";
     }
 
-    const std::string D = (key.flags & kFFColorMaterialAmbientDiffuse) ? "vertexColor" : "_glesFrontMaterial.diffuse";
+    const std::string D =
+        (key.flags & kFFColorMaterialAmbientDiffuse) ? "vertexColor" : "_glesFrontMaterial.diffuse";
     if (lighting)
     {
         s += "struct LightModelParameters {\n";
@@ -310,8 +330,8 @@ std::string GenerateFixedFunctionVertexShaderGLSL(const FixedFunctionStateGLES& 
             s += "};\n";
             s += "uniform vec4 glstate_lightmodel_ambient;\n";
             for (int j = 0; j < 4; ++j)
-                for (const char* name : {"vantu_LightColor", "vantu_LightPosition", "vantu_SpotDirection",
-                                         "vantu_LightAtten"})
+                for (const char* name :
+                     {"vantu_LightColor", "vantu_LightPosition", "vantu_SpotDirection", "vantu_LightAtten"})
                     s += std::string("uniform vec4 ") + name + Number(j) + ";\n";
             s += "uniform mat3 _glesNormalMatrix;\n";
 
@@ -331,7 +351,8 @@ std::string GenerateFixedFunctionVertexShaderGLSL(const FixedFunctionStateGLES& 
                 s += "    {\n";
                 s += "        vec3 h = normalize(dirToLight + vec3(0.0, 0.0, 1.0));\n";
                 s += "\t\tfloat HdotN = max(dot(eyeNormal, h), 0.0);\n";
-                s += "        color += pow(HdotN, _glesFrontMaterial.shininess) * _glesFrontMaterial.specular.rgb * "
+                s += "        color += pow(HdotN, _glesFrontMaterial.shininess) * "
+                     "_glesFrontMaterial.specular.rgb * "
                      "light.diffuse.rgb;\n";
                 s += "    }\n";
             }
@@ -349,19 +370,23 @@ std::string GenerateFixedFunctionVertexShaderGLSL(const FixedFunctionStateGLES& 
                                     "    float distSqr = dot(dirToLight, dirToLight);\n"
                                     "    float att = 1.0 / (1.0 + light.atten.z * distSqr);\n"
                                     "    dirToLight *= inversesqrt(distSqr);\n";
-            s += "\nvec3 computePointLight(LightSourceParameters light, vec4 eyePosition, vec3 eyeNormal, vec4 "
+            s += "\nvec3 computePointLight(LightSourceParameters light, vec4 eyePosition, vec3 eyeNormal, "
+                 "vec4 "
                  "vertexColor)\n";
             s += pointHead;
-            s += "    return clamp(att * computeLighting(light, dirToLight, eyeNormal, vertexColor), 0.0, 1.0);\n";
+            s += "    return clamp(att * computeLighting(light, dirToLight, eyeNormal, vertexColor), 0.0, "
+                 "1.0);\n";
             s += "}\n";
 
-            s += "\nvec3 computeSpotLight(LightSourceParameters light, vec4 eyePosition, vec3 eyeNormal, vec4 "
-                 "vertexColor)\n";
+            s +=
+                "\nvec3 computeSpotLight(LightSourceParameters light, vec4 eyePosition, vec3 eyeNormal, vec4 "
+                "vertexColor)\n";
             s += pointHead;
             s += "    float rho = max(dot(dirToLight, light.spotDirection), 0.0);\n";
             s += "    float spotAtt = (rho - light.atten.x) * light.atten.y;\n";
             s += "    spotAtt = clamp(spotAtt, 0.0, 1.0);\n";
-            s += "    return clamp(att * spotAtt * computeLighting(light, dirToLight, eyeNormal, vertexColor), 0.0, "
+            s += "    return clamp(att * spotAtt * computeLighting(light, dirToLight, eyeNormal, "
+                 "vertexColor), 0.0, "
                  "1.0);\n";
             s += "}\n";
         }
@@ -420,7 +445,8 @@ std::string GenerateFixedFunctionVertexShaderGLSL(const FixedFunctionStateGLES& 
             s += "    _glesFogVar = vec4(clamp (exp2(-_patchFog), 0.0, 1.0)); _glesFogVar.a = 1.0;\n";
         }
         else
-            s += "    _glesFogVar = vec4(clamp (_glesFogParams.z * gl_Position.z + _glesFogParams.w, 0.0, 1.0)); "
+            s += "    _glesFogVar = vec4(clamp (_glesFogParams.z * gl_Position.z + _glesFogParams.w, 0.0, "
+                 "1.0)); "
                  "_glesFogVar.a = 1.0;\n";
         s += "    _glesFogColorPreMul = _glesFogColor * (vec4(1.0)-_glesFogVar);\n";
     }
@@ -429,8 +455,10 @@ std::string GenerateFixedFunctionVertexShaderGLSL(const FixedFunctionStateGLES& 
         s += "    v_color = vertexColor;\n";
     else
     {
-        const std::string E = (key.flags & kFFColorMaterialEmission) ? "vertexColor" : "_glesFrontMaterial.emission";
-        const std::string A = (key.flags & kFFColorMaterialAmbientDiffuse) ? "vertexColor" : "_glesFrontMaterial.ambient";
+        const std::string E =
+            (key.flags & kFFColorMaterialEmission) ? "vertexColor" : "_glesFrontMaterial.emission";
+        const std::string A =
+            (key.flags & kFFColorMaterialAmbientDiffuse) ? "vertexColor" : "_glesFrontMaterial.ambient";
         s += "    vec3 color        = " + E + ".rgb + " + A + ".rgb * _glesLightModel.ambient.rgb;\n";
         if (anyLight)
         {
@@ -445,11 +473,13 @@ std::string GenerateFixedFunctionVertexShaderGLSL(const FixedFunctionStateGLES& 
                 s += "    light" + n + ".atten = vantu_LightAtten" + n + ";\n";
                 const uint32_t type = key.lightTypes >> (4 * j) & 0xFu;
                 if (type == 0)
-                    s += "    color += computeSpotLight(light" + n + ", eyePosition, eyeNormal, vertexColor);\n";
+                    s += "    color += computeSpotLight(light" + n +
+                         ", eyePosition, eyeNormal, vertexColor);\n";
                 else if (type == 1)
                     s += "    color += computeDirLight(light" + n + ", eyeNormal, vertexColor);\n";
                 else
-                    s += "    color += computePointLight(light" + n + ", eyePosition, eyeNormal, vertexColor);\n";
+                    s += "    color += computePointLight(light" + n +
+                         ", eyePosition, eyeNormal, vertexColor);\n";
             }
         }
         s += "    float alpha = " + D + ".a;\n";
@@ -500,7 +530,8 @@ std::string GenerateFixedFunctionFragmentShaderGLSL(const FixedFunctionStateGLES
         if (!IsCube(key, i) && key.texGenModes[i] == 2)
         {
             const std::string n = Number(i);
-            s += "\thighp vec2 v_texCoord" + n + " = v_texGenObjCoord" + n + ".xy / v_texGenObjCoord" + n + ".w;\n";
+            s += "\thighp vec2 v_texCoord" + n + " = v_texGenObjCoord" + n + ".xy / v_texGenObjCoord" + n +
+                 ".w;\n";
         }
     for (int j = 0; j < key.stageCount; ++j)
     {
@@ -523,7 +554,8 @@ std::string GenerateFixedFunctionFragmentShaderGLSL(const FixedFunctionStateGLES
     {
         static const char* const kDiscardComparisons[8] = {"", "", ">=", "!=", ">", "<=", "==", "<"};
         if (key.alphaFunc >= 2 && key.alphaFunc <= 7)
-            s += std::string("    if (color.a ") + kDiscardComparisons[key.alphaFunc] + "_glesAlphaTestReference)\n";
+            s += std::string("    if (color.a ") + kDiscardComparisons[key.alphaFunc] +
+                 "_glesAlphaTestReference)\n";
         s += "        discard;\n";
     }
     s += "}\n";
@@ -555,7 +587,8 @@ template <class T> int Order(T a, T b)
 }
 } // namespace
 
-bool FixedFunctionProgramKeyLess::operator()(const FixedFunctionStateGLES& a, const FixedFunctionStateGLES& b) const
+bool FixedFunctionProgramKeyLess::operator()(const FixedFunctionStateGLES& a,
+                                             const FixedFunctionStateGLES& b) const
 {
     const auto ha = std::tuple_cat(CommonHead(a), std::make_tuple(a.alphaFunc, a.flags));
     const auto hb = std::tuple_cat(CommonHead(b), std::make_tuple(b.alphaFunc, b.flags));
@@ -572,7 +605,8 @@ bool FixedFunctionProgramKeyLess::operator()(const FixedFunctionStateGLES& a, co
                          });
 }
 
-bool FixedFunctionVertexKeyLess::operator()(const FixedFunctionStateGLES& a, const FixedFunctionStateGLES& b) const
+bool FixedFunctionVertexKeyLess::operator()(const FixedFunctionStateGLES& a,
+                                            const FixedFunctionStateGLES& b) const
 {
     const auto ha = std::tuple_cat(CommonHead(a), std::make_tuple(a.flags));
     const auto hb = std::tuple_cat(CommonHead(b), std::make_tuple(b.flags));

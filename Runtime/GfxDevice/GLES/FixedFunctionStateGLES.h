@@ -11,14 +11,14 @@ struct FixedFunctionStateGLES
 {
     uint32_t colorCombiners[8]; // stages beyond the count keep 0xFFFFFFFF
     uint32_t alphaCombiners[8];
-    int32_t texGenModes[8];     // 2 object-space coordinates, 4 cube reflection, others plain
-    uint32_t lightTypes;        // 4 bits per light: 0 spot, 1 directional, 2 point
-    uint32_t texMatrixBits;     // bit 2i: stage i uses its matrix; bit 2i+1: stage i divides by w
+    int32_t texGenModes[8]; // 2 object-space coordinates, 4 cube reflection, others plain
+    uint32_t lightTypes;    // 4 bits per light: 0 spot, 1 directional, 2 point
+    uint32_t texMatrixBits; // bit 2i: stage i uses its matrix; bit 2i+1: stage i divides by w
     uint8_t cubeMask;
     uint8_t stageCount;
     uint8_t lightCount;
     int8_t fogMode;
-    uint8_t alphaFunc;          // 0: no alpha test in the shader
+    uint8_t alphaFunc; // 0: no alpha test in the shader
     uint8_t flags;
 };
 

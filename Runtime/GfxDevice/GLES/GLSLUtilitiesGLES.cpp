@@ -35,7 +35,8 @@ const std::map<std::string, std::string>& BuiltinUniformNames()
                                     {"atten", "vantu_LightAtten"}};
         for (const auto& field : fields)
             for (int i = 0; i < 4; ++i)
-                names["_glesLightSource[" + std::to_string(i) + "]." + field[0]] = field[1] + std::to_string(i);
+                names["_glesLightSource[" + std::to_string(i) + "]." + field[0]] =
+                    field[1] + std::to_string(i);
         names["_glesLightModel.ambient"] = "glstate_lightmodel_ambient";
         return names;
     }();
@@ -112,7 +113,8 @@ void GLSLUniformCache::Init(const GpuProgramParameters* params, int fogParamsLoc
         for (const GpuProgramParameters::ValueParameter& param : params->GetValueParams())
             if (param.rowCount == 1 && param.arraySize == 1)
                 largest = std::max(largest, param.index);
-        largest = std::max(largest, int(params->GetBuiltinParams().mat[kBuiltinInstanceMatrixParamCount].location));
+        largest =
+            std::max(largest, int(params->GetBuiltinParams().mat[kBuiltinInstanceMatrixParamCount].location));
     }
     count = largest + 1;
     if (count <= 0)
@@ -311,7 +313,8 @@ void FillGLSLProgramParameters(GLuint program, GpuProgramParameters& params, std
         for (GLint i = 0; i < blocks; ++i)
         {
             GLsizei length = 0;
-            GLES_CHK(glGetActiveUniformBlockName(program, GLuint(i), GLsizei(name.size()), &length, name.data()));
+            GLES_CHK(
+                glGetActiveUniformBlockName(program, GLuint(i), GLsizei(name.size()), &length, name.data()));
             GLint size = 0;
             GLES_CHK(glGetActiveUniformBlockiv(program, GLuint(i), GL_UNIFORM_BLOCK_DATA_SIZE, &size));
             params.AddConstantBuffer(name.data(), size, i);
@@ -326,7 +329,8 @@ void FillGLSLProgramParameters(GLuint program, GpuProgramParameters& params, std
         GLsizei length = 0;
         GLint size = 0;
         GLenum type = 0;
-        GLES_CHK(glGetActiveUniform(program, GLuint(u), GLsizei(name.size()), &length, &size, &type, name.data()));
+        GLES_CHK(
+            glGetActiveUniform(program, GLuint(u), GLsizei(name.size()), &length, &size, &type, name.data()));
         std::string uniformName(name.data(), size_t(std::max(length, 0)));
         if (uniformName == "_vantu_FogParams" || uniformName == "_vantu_FogColor")
             continue;
@@ -349,7 +353,8 @@ void FillGLSLProgramParameters(GLuint program, GpuProgramParameters& params, std
                 arrayStride = stride;
         }
 
-        const bool endsWithZero = uniformName.size() >= 4 && uniformName.compare(uniformName.size() - 3, 3, "[0]") == 0;
+        const bool endsWithZero =
+            uniformName.size() >= 4 && uniformName.compare(uniformName.size() - 3, 3, "[0]") == 0;
         const bool isArray = size > 1 || endsWithZero;
         if (size > 99)
         {
@@ -366,26 +371,61 @@ void FillGLSLProgramParameters(GLuint program, GpuProgramParameters& params, std
         TextureDimension dimension = kTexDim2D;
         switch (type)
         {
-        case GL_FLOAT: columns = 1; break;
-        case GL_FLOAT_VEC2: columns = 2; break;
-        case GL_FLOAT_VEC3: columns = 3; break;
-        case GL_FLOAT_VEC4: columns = 4; break;
-        case GL_INT: columns = 1, paramType = kShaderParamInt; break;
-        case GL_INT_VEC2: columns = 2, paramType = kShaderParamInt; break;
-        case GL_INT_VEC3: columns = 3, paramType = kShaderParamInt; break;
-        case GL_INT_VEC4: columns = 4, paramType = kShaderParamInt; break;
-        case GL_BOOL: columns = 1, paramType = kShaderParamBool; break;
-        case GL_BOOL_VEC2: columns = 2, paramType = kShaderParamBool; break;
-        case GL_BOOL_VEC3: columns = 3, paramType = kShaderParamBool; break;
-        case GL_BOOL_VEC4: columns = 4, paramType = kShaderParamBool; break;
-        case GL_FLOAT_MAT3: isMatrix = true, rows = columns = 3; break;
-        case GL_FLOAT_MAT4: isMatrix = true, rows = columns = 4; break;
+        case GL_FLOAT:
+            columns = 1;
+            break;
+        case GL_FLOAT_VEC2:
+            columns = 2;
+            break;
+        case GL_FLOAT_VEC3:
+            columns = 3;
+            break;
+        case GL_FLOAT_VEC4:
+            columns = 4;
+            break;
+        case GL_INT:
+            columns = 1, paramType = kShaderParamInt;
+            break;
+        case GL_INT_VEC2:
+            columns = 2, paramType = kShaderParamInt;
+            break;
+        case GL_INT_VEC3:
+            columns = 3, paramType = kShaderParamInt;
+            break;
+        case GL_INT_VEC4:
+            columns = 4, paramType = kShaderParamInt;
+            break;
+        case GL_BOOL:
+            columns = 1, paramType = kShaderParamBool;
+            break;
+        case GL_BOOL_VEC2:
+            columns = 2, paramType = kShaderParamBool;
+            break;
+        case GL_BOOL_VEC3:
+            columns = 3, paramType = kShaderParamBool;
+            break;
+        case GL_BOOL_VEC4:
+            columns = 4, paramType = kShaderParamBool;
+            break;
+        case GL_FLOAT_MAT3:
+            isMatrix = true, rows = columns = 3;
+            break;
+        case GL_FLOAT_MAT4:
+            isMatrix = true, rows = columns = 4;
+            break;
         case GL_SAMPLER_2D:
-        case GL_SAMPLER_2D_SHADOW: isSampler = true, dimension = kTexDim2D; break;
-        case GL_SAMPLER_3D: isSampler = true, dimension = kTexDim3D; break;
+        case GL_SAMPLER_2D_SHADOW:
+            isSampler = true, dimension = kTexDim2D;
+            break;
+        case GL_SAMPLER_3D:
+            isSampler = true, dimension = kTexDim3D;
+            break;
         case GL_SAMPLER_CUBE:
-        case GL_SAMPLER_CUBE_SHADOW: isSampler = true, dimension = kTexDimCUBE; break;
-        default: continue;
+        case GL_SAMPLER_CUBE_SHADOW:
+            isSampler = true, dimension = kTexDimCUBE;
+            break;
+        default:
+            continue;
         }
 
         if (isSampler)
@@ -394,15 +434,18 @@ void FillGLSLProgramParameters(GLuint program, GpuProgramParameters& params, std
                 continue;
             const int unit = int(params.GetTextureParams().size());
             GLES_CHK(glUniform1i(location, unit));
-            params.AddTextureParam(unit, -1, (isArray ? baseName : uniformName).c_str(), dimension, propertyNames);
+            params.AddTextureParam(unit, -1, (isArray ? baseName : uniformName).c_str(), dimension,
+                                   propertyNames);
             continue;
         }
         auto add = [&](const std::string& paramName, int paramLocation)
         {
             if (isMatrix)
-                params.AddMatrixParam(paramLocation, rows, columns, paramName.c_str(), blockIndex, propertyNames);
+                params.AddMatrixParam(paramLocation, rows, columns, paramName.c_str(), blockIndex,
+                                      propertyNames);
             else
-                params.AddVectorParam(paramLocation, paramType, columns, paramName.c_str(), blockIndex, propertyNames);
+                params.AddVectorParam(paramLocation, paramType, columns, paramName.c_str(), blockIndex,
+                                      propertyNames);
         };
         if (!isArray)
         {
@@ -415,7 +458,8 @@ void FillGLSLProgramParameters(GLuint program, GpuProgramParameters& params, std
             if (blockIndex >= 0)
                 elementLocation = location + i * arrayStride;
             else
-                elementLocation = glGetUniformLocation(program, (baseName + "[" + std::to_string(i) + "]").c_str());
+                elementLocation =
+                    glGetUniformLocation(program, (baseName + "[" + std::to_string(i) + "]").c_str());
             add(baseName + std::to_string(i), elementLocation);
         }
     }
@@ -492,6 +536,6 @@ std::string InsertFragmentPrecision(const std::string& fragment, bool highp)
         }
         break;
     }
-    return fragment.substr(0, position) + (highp ? "precision highp float;\n" : "precision mediump float;\n") +
-           fragment.substr(position);
+    return fragment.substr(0, position) +
+           (highp ? "precision highp float;\n" : "precision mediump float;\n") + fragment.substr(position);
 }

@@ -98,10 +98,12 @@ void BindFixedAttributeLocations(GLuint program)
             GLES_CHK(glBindAttribLocation(program, GLuint(attribute.location), attribute.name));
 }
 
-void SetShaderTexture(ShaderType shaderType, int unit, int sampler, TextureDimension dimension, TextureID texture)
+void SetShaderTexture(ShaderType shaderType, int unit, int sampler, TextureDimension dimension,
+                      TextureID texture)
 {
     if (GfxDevice* device = GetActiveGfxDevice())
-        device->SetTexture(shaderType, unit, sampler, texture, dimension, std::numeric_limits<float>::infinity());
+        device->SetTexture(shaderType, unit, sampler, texture, dimension,
+                           std::numeric_limits<float>::infinity());
 }
 
 GlslGpuProgramGLES::GlslGpuProgramGLES(const char* text, GpuProgramCreateOutput& output)
@@ -168,8 +170,8 @@ void GlslGpuProgramGLES::DeleteVariant(int mode)
     m_VertexShaders[mode] = m_FragmentShaders[mode] = m_GLPrograms[mode] = 0;
 }
 
-bool GlslGpuProgramGLES::CompileGLSLProgram(int fogMode, const std::string& vertex, const std::string& fragment,
-                                            ChannelAssigns* channels)
+bool GlslGpuProgramGLES::CompileGLSLProgram(int fogMode, const std::string& vertex,
+                                            const std::string& fragment, ChannelAssigns* channels)
 {
     const GraphicsCapabilities& caps = GetGraphicsCaps();
     const GLuint program = m_GLPrograms[fogMode];
@@ -207,7 +209,8 @@ bool GlslGpuProgramGLES::CompileGLSLProgram(int fogMode, const std::string& vert
             char name[256] = {};
             GLint size = 0;
             GLenum type = 0;
-            GLES_CHK(glGetActiveAttrib(m_GLPrograms[0], GLuint(i), sizeof(name), nullptr, &size, &type, name));
+            GLES_CHK(
+                glGetActiveAttrib(m_GLPrograms[0], GLuint(i), sizeof(name), nullptr, &size, &type, name));
             const GLint location = glGetAttribLocation(m_GLPrograms[0], name);
             if (location >= 0)
                 GLES_CHK(glBindAttribLocation(program, GLuint(location), name));
@@ -296,8 +299,8 @@ int GlslGpuProgramGLES::ApplyParameters(const GpuProgramParameters& constParams,
             if (block < 0)
                 cache.SetByDimension(param.colCount, param.type != kShaderParamFloat, param.index, vector);
             else if (buffers)
-                buffers->SetData(buffers->FindIndex(buffer->name, buffer->bindIndex, buffer->size), param.index,
-                                 vector, param.colCount * 4);
+                buffers->SetData(buffers->FindIndex(buffer->name, buffer->bindIndex, buffer->size),
+                                 param.index, vector, param.colCount * 4);
             return;
         }
         int32_t count = 0;
@@ -309,8 +312,8 @@ int GlslGpuProgramGLES::ApplyParameters(const GpuProgramParameters& constParams,
         if (block >= 0)
         {
             if (buffers)
-                buffers->SetData(buffers->FindIndex(buffer->name, buffer->bindIndex, buffer->size), param.index,
-                                 matrix, param.rowCount == 3 ? 48 : 64);
+                buffers->SetData(buffers->FindIndex(buffer->name, buffer->bindIndex, buffer->size),
+                                 param.index, matrix, param.rowCount == 3 ? 48 : 64);
             return;
         }
         if (param.rowCount == 4)

@@ -47,4 +47,5 @@ bool BindVertexAttributesFromText(GLuint program, const std::string& vertexText,
 // Binds every fixed attribute location below the attribute budget (the generated programs).
 void BindFixedAttributeLocations(GLuint program);
 // Binds a device texture to a GLSL program's unit with no mip bias.
-void SetShaderTexture(ShaderType shaderType, int unit, int sampler, TextureDimension dimension, TextureID texture);
+void SetShaderTexture(ShaderType shaderType, int unit, int sampler, TextureDimension dimension,
+                      TextureID texture);

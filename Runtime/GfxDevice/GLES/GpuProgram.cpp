@@ -34,11 +34,11 @@ bool IsBuiltinID(int32_t id)
 
 const char* const kDesktopTags[] = {"!!ARBvp1.0", "3.0-!!ARBvp1.0", "!!ARBfp1.0", "3.0-!!ARBfp1.0", "!!GLSL"};
 const char* const kOtherPlatformTags[] = {
-    "vs_1_1",         "vs_2_0",         "vs_3_0",   "ps_2_0",     "ps_3_0",     "vs_4_0_level_9",
-    "ps_4_0_level_9", "vs_dx11",        "vs_4_0",   "vs_5_0",     "ps_dx11",    "ps_4_0",
-    "ps_5_0",         "gs_4_0",         "gs_5_0",   "hs_5_0",     "ds_5_0",     "vs_360",
-    "ps_360",         "sce_vp_rsx",     "sce_fp_rsx", "agal_vs",  "agal_ps",    "sce_vp_psp2",
-    "sce_fp_psp2",    "sce_vs",         "sce_ps",   "sce_hs",     "sce_ds",     "sce_gs"};
+    "vs_1_1",         "vs_2_0",     "vs_3_0",     "ps_2_0",  "ps_3_0",  "vs_4_0_level_9",
+    "ps_4_0_level_9", "vs_dx11",    "vs_4_0",     "vs_5_0",  "ps_dx11", "ps_4_0",
+    "ps_5_0",         "gs_4_0",     "gs_5_0",     "hs_5_0",  "ds_5_0",  "vs_360",
+    "ps_360",         "sce_vp_rsx", "sce_fp_rsx", "agal_vs", "agal_ps", "sce_vp_psp2",
+    "sce_fp_psp2",    "sce_vs",     "sce_ps",     "sce_hs",  "sce_ds",  "sce_gs"};
 const char* const kATIMessage = "@TODO: found ATIfs1.0 shader; those are not supported anymore\n";
 
 bool StartsWith(const char* text, const char* tag)
@@ -119,8 +119,8 @@ void GpuProgramParameters::AddVectorParam(int location, ShaderParamType type, in
     NoteName(param.name, propertyNames);
 }
 
-void GpuProgramParameters::AddMatrixParam(int location, int rows, int columns, const char* name, int blockIndex,
-                                          std::set<int32_t>* propertyNames)
+void GpuProgramParameters::AddMatrixParam(int location, int rows, int columns, const char* name,
+                                          int blockIndex, std::set<int32_t>* propertyNames)
 {
     if (m_BuiltinParams.SetInstanceMatrixParam(name, location, rows, columns, blockIndex))
         return;
@@ -213,8 +213,8 @@ const GpuProgramParameters::ValueParameter* GpuProgramParameters::FindValueParam
     return &m_ConstantBuffers[buffer].valueParams[position];
 }
 
-const GpuProgramParameters::TextureParameter* GpuProgramParameters::FindTextureParam(
-    int32_t name, TextureDimension dimension) const
+const GpuProgramParameters::TextureParameter*
+GpuProgramParameters::FindTextureParam(int32_t name, TextureDimension dimension) const
 {
     for (const TextureParameter& param : m_TextureParams)
         if (param.name == name && param.dimension == dimension)
@@ -233,7 +233,8 @@ uint8_t* GpuProgramParameters::PrepareValues(const ShaderPropertySheet* sheet, u
     {
         ShaderSheetValue value;
         std::memset(value.values, 0, sizeof(value.values));
-        const bool found = g_Services.getSheetValue && g_Services.getSheetValue(sheet, param.name, param.rowCount, value);
+        const bool found =
+            g_Services.getSheetValue && g_Services.getSheetValue(sheet, param.name, param.rowCount, value);
         if (param.rowCount == 1 && param.arraySize == 1)
         {
             if (!room(16))
@@ -268,7 +269,8 @@ uint8_t* GpuProgramParameters::PrepareValues(const ShaderPropertySheet* sheet, u
             break;
         TexEnvData data;
         data.flags = uint16_t(param.dimension) | (1u << 8);
-        if (!(g_Services.getSheetTexture && g_Services.getSheetTexture(sheet, param.name, param.dimension, data)) &&
+        if (!(g_Services.getSheetTexture &&
+              g_Services.getSheetTexture(sheet, param.name, param.dimension, data)) &&
             outMissingTexture)
             *outMissingTexture = true;
         std::memcpy(write, &data, sizeof(data));

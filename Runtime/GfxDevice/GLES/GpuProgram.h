@@ -198,7 +198,8 @@ struct GpuProgramServices
     // The name of the shader being loaded, for reports.
     const char* (*loadingShaderName)() = nullptr;
     // Sheet look-ups for the value buffer; false when the sheet and the globals have no value.
-    bool (*getSheetValue)(const ShaderPropertySheet* sheet, int32_t name, int rows, ShaderSheetValue& out) = nullptr;
+    bool (*getSheetValue)(const ShaderPropertySheet* sheet, int32_t name, int rows,
+                          ShaderSheetValue& out) = nullptr;
     bool (*getSheetTexture)(const ShaderPropertySheet* sheet, int32_t name, TextureDimension dimension,
                             TexEnvData& out) = nullptr;
     bool (*getSheetBuffer)(const ShaderPropertySheet* sheet, int32_t name, uint32_t& out) = nullptr;

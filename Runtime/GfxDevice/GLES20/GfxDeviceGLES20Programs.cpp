@@ -13,7 +13,8 @@ int ShadingLanguageVersion(const GfxDevice& device)
 }
 
 bool ApplyGpuProgram(GfxDeviceGLES20& device, GpuProgram* program, const GpuProgramParameters* params,
-                     const uint8_t* buffer, int, GLuint& outProgram, const BuiltinShaderParamIndices*& outIndices)
+                     const uint8_t* buffer, int, GLuint& outProgram,
+                     const BuiltinShaderParamIndices*& outIndices)
 {
     if (!program || !params || program->GetImplType() != kGpuProgramImplGLSLES)
         return false;
@@ -31,7 +32,8 @@ bool ApplyGpuProgram(GfxDeviceGLES20& device, GpuProgram* program, const GpuProg
     return true;
 }
 
-bool ApplyFixedFunction(GfxDeviceGLES20& device, GLuint& outProgram, const BuiltinShaderParamIndices*& outIndices)
+bool ApplyFixedFunction(GfxDeviceGLES20& device, GLuint& outProgram,
+                        const BuiltinShaderParamIndices*& outIndices)
 {
     FixedFunctionDeviceStateGLES inputs;
     device.GetFixedFunctionInputs(inputs);

@@ -32,10 +32,14 @@ GLenum TextureTarget30(TextureDimension dimension)
 {
     switch (dimension)
     {
-    case kTexDim2D: return GL_TEXTURE_2D;
-    case kTexDim3D: return GL_TEXTURE_3D;
-    case kTexDimCUBE: return GL_TEXTURE_CUBE_MAP;
-    default: return 0;
+    case kTexDim2D:
+        return GL_TEXTURE_2D;
+    case kTexDim3D:
+        return GL_TEXTURE_3D;
+    case kTexDimCUBE:
+        return GL_TEXTURE_CUBE_MAP;
+    default:
+        return 0;
     }
 }
 
@@ -150,7 +154,8 @@ void GfxDeviceGLES30::InvalidateState()
     m_BlockSource = nullptr;
 }
 
-void GfxDeviceGLES30::SetTexture(ShaderType, int unit, int, TextureID texture, TextureDimension dimension, float bias)
+void GfxDeviceGLES30::SetTexture(ShaderType, int unit, int, TextureID texture, TextureDimension dimension,
+                                 float bias)
 {
     if (unit < 0 || unit >= 16)
         return;
@@ -169,7 +174,8 @@ void GfxDeviceGLES30::SetTexture(ShaderType, int unit, int, TextureID texture, T
         if (state.texGen == -1)
             state.SetTexGen(kTexGenNone);
         const uint32_t bit = 1u << unit;
-        m_TexGenPositionMask = state.texGenUsesPosition ? m_TexGenPositionMask | bit : m_TexGenPositionMask & ~bit;
+        m_TexGenPositionMask =
+            state.texGenUsesPosition ? m_TexGenPositionMask | bit : m_TexGenPositionMask & ~bit;
         m_TexGenNormalMask = state.texGenUsesNormal ? m_TexGenNormalMask | bit : m_TexGenNormalMask & ~bit;
     }
     if (bias != std::numeric_limits<float>::infinity())
@@ -212,7 +218,7 @@ void GfxDeviceGLES30::SetBuiltinMatrixParam(const BuiltinShaderParamIndices::Mat
     if (rows == 3)
     {
         // A 3x3 matrix in a block takes three 16-byte columns.
-        float columns[12] = {matrix[0], matrix[1], matrix[2], 0, matrix[3], matrix[4],
+        float columns[12] = {matrix[0], matrix[1], matrix[2], 0,         matrix[3], matrix[4],
                              matrix[5], 0,         matrix[6], matrix[7], matrix[8], 0};
         m_ConstantBuffers.SetData(index, entry.location, columns, sizeof(columns));
     }
@@ -264,7 +270,8 @@ void GfxDeviceGLES30::SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame)
     }
 }
 
-void GfxDeviceGLES30::UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertices, const void* skin, bool dirty)
+void GfxDeviceGLES30::UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertices, const void* skin,
+                                           bool dirty)
 {
     if (info)
         info->UpdateSourceData(vertices, skin, dirty);

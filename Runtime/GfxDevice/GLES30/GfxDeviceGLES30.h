@@ -33,7 +33,8 @@ class GfxDeviceGLES30 : public GfxDeviceGLES20
     GPUSkinningInfo* CreateGPUSkinningInfo() override;
     void DeleteGPUSkinningInfo(GPUSkinningInfo* info) override;
     void SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame) override;
-    void UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertices, const void* skin, bool dirty) override;
+    void UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertices, const void* skin,
+                              bool dirty) override;
     void UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, const Matrix4x4f* poses) override;
 
     ConstantBuffersGLES& GetConstantBuffers() { return m_ConstantBuffers; }

@@ -18,8 +18,9 @@ constexpr uint32_t kChannelPosition = 1u << 0;
 constexpr uint32_t kChannelNormal = 1u << 1;
 constexpr uint32_t kChannelTangent = 1u << 5;
 
-const char kFragmentShader[] = "#version 300 es\n\nprecision lowp float;\nout vec4 outcol;\nvoid main(void) { "
-                               "outcol = vec4(1.0, 1.0, 1.0, 1.0); }\n";
+const char kFragmentShader[] =
+    "#version 300 es\n\nprecision lowp float;\nout vec4 outcol;\nvoid main(void) { "
+    "outcol = vec4(1.0, 1.0, 1.0, 1.0); }\n";
 static_assert(sizeof(kFragmentShader) - 1 == 111, "the shared fragment shader is 111 characters");
 
 SkinningTargetBufferGetter g_TargetGetter = nullptr;
@@ -33,7 +34,8 @@ struct Job
     TransformFeedbackSkinningInfo* info;
     bool operator<(const Job& other) const
     {
-        return std::tie(program, transformFeedback, info) < std::tie(other.program, other.transformFeedback, other.info);
+        return std::tie(program, transformFeedback, info) <
+               std::tie(other.program, other.transformFeedback, other.info);
     }
 };
 std::set<Job> g_Queue;
@@ -211,13 +213,15 @@ void SetSkinningTargetBufferGetter(SkinningTargetBufferGetter getter)
     g_TargetGetter = getter;
 }
 
-std::string MakeTransformFeedbackVertexShader(uint32_t channelMap, int bonesPerVertex, int methodKind, int boneCount)
+std::string MakeTransformFeedbackVertexShader(uint32_t channelMap, int bonesPerVertex, int methodKind,
+                                              int boneCount)
 {
     const bool normals = (channelMap & kChannelNormal) != 0;
     const bool tangents = (channelMap & kChannelTangent) != 0;
-    std::string s = "#version 300 es\n\nconst int max_bone_count = " + std::to_string(boneCount) +
-                    ";\nconst highp float max_bone_count_inv = 1.0 / float(max_bone_count); \nconst highp float "
-                    "half_texel = 0.5 * max_bone_count_inv; \nin vec3 in_vertex;\n";
+    std::string s =
+        "#version 300 es\n\nconst int max_bone_count = " + std::to_string(boneCount) +
+        ";\nconst highp float max_bone_count_inv = 1.0 / float(max_bone_count); \nconst highp float "
+        "half_texel = 0.5 * max_bone_count_inv; \nin vec3 in_vertex;\n";
     if (normals)
         s += "in vec3 in_normal;\n";
     if (tangents)
@@ -238,9 +242,12 @@ std::string MakeTransformFeedbackVertexShader(uint32_t channelMap, int bonesPerV
         s += "uniform MtxBlock { vec4 bones[max_bone_count*3]; } Matrices;\n#define GET_MATRIX(idx) mat4( "
              "Matrices.bones[int(idx)*3 + 0], Matrices.bones[int(idx)*3 + 1], Matrices.bones[int(idx)*3 + 2]";
     else if (methodKind == TFMethod::kTexture)
-        s += "uniform sampler2D bones;\n#define GET_MATRIX(idx) mat4(textureLod(bones, vec2(0.166, (float(idx) * "
-             "max_bone_count_inv) + half_texel), 0.0), textureLod(bones, vec2(0.5, (float(idx) * max_bone_count_inv) "
-             "+ half_texel), 0.0), textureLod(bones, vec2(0.833, (float(idx) * max_bone_count_inv) + half_texel), "
+        s += "uniform sampler2D bones;\n#define GET_MATRIX(idx) mat4(textureLod(bones, vec2(0.166, "
+             "(float(idx) * "
+             "max_bone_count_inv) + half_texel), 0.0), textureLod(bones, vec2(0.5, (float(idx) * "
+             "max_bone_count_inv) "
+             "+ half_texel), 0.0), textureLod(bones, vec2(0.833, (float(idx) * max_bone_count_inv) + "
+             "half_texel), "
              "0.0) ";
     else
         s += "uniform vec4 bones[max_bone_count*3];\n#define GET_MATRIX(idx) mat4( bones[int(idx)*3 + 0], "
@@ -295,7 +302,8 @@ GLuint TransformFeedbackSkinningInfo::GetProgram() const
     return m_Program ? m_Program->program : 0;
 }
 
-void TransformFeedbackSkinningInfo::UpdateSourceData(const void* vertices, const void* influences, bool changed)
+void TransformFeedbackSkinningInfo::UpdateSourceData(const void* vertices, const void* influences,
+                                                     bool changed)
 {
     if (m_VertexCount <= 0 || !vertices || !influences)
         return;
@@ -400,7 +408,8 @@ void TransformFeedbackSkinningInfo::PrepareProgramAndVertexArray()
         ProgramRecord record;
         GLES_CHK(record.vertexShader = glCreateShader(GL_VERTEX_SHADER));
         if (!Compile(record.vertexShader,
-                     MakeTransformFeedbackVertexShader(m_ChannelMap, m_BonesPerVertex, m_Method->GetKind(), m_BoneCount)))
+                     MakeTransformFeedbackVertexShader(m_ChannelMap, m_BonesPerVertex, m_Method->GetKind(),
+                                                       m_BoneCount)))
         {
             PrintConsole("ERROR: Unable to compile Transform Feedback vertex shader!\n Error log:\n%s",
                          ShaderLog(record.vertexShader, false).c_str());
@@ -488,8 +497,8 @@ void TransformFeedbackSkinningInfo::PrepareProgramAndVertexArray()
     if (m_Program->boneIndicesLocation >= 0)
     {
         GLES_CHK(glEnableVertexAttribArray(GLuint(m_Program->boneIndicesLocation)));
-        GLES_CHK(glVertexAttribIPointer(GLuint(m_Program->boneIndicesLocation), m_BonesPerVertex, GL_INT, stride,
-                                        reinterpret_cast<const void*>(offset)));
+        GLES_CHK(glVertexAttribIPointer(GLuint(m_Program->boneIndicesLocation), m_BonesPerVertex, GL_INT,
+                                        stride, reinterpret_cast<const void*>(offset)));
     }
     GLES_CHK(glBindVertexArray(0));
     GLES_CHK(glBindBuffer(GL_ARRAY_BUFFER, 0));

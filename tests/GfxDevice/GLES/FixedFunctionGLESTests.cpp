@@ -112,7 +112,8 @@ TEST(FixedFunctionGLESText, StatesGiveTheirLines)
 {
     GeneratorCaps caps(false);
     const uint32_t dot3 = MakeCombinerCode(6, kCombinerSourceTexture, kCombinerSourcePrimary);
-    const uint32_t addScaled = MakeCombinerCode(2, kCombinerSourceTexture, kCombinerSourcePrevious | 1 << 2, 2);
+    const uint32_t addScaled =
+        MakeCombinerCode(2, kCombinerSourceTexture, kCombinerSourcePrevious | 1 << 2, 2);
     FixedFunctionDeviceStateGLES threeDirectional;
     threeDirectional.lighting = true;
     threeDirectional.lightCount = 3;
@@ -136,19 +137,22 @@ TEST(FixedFunctionGLESText, StatesGiveTheirLines)
         {"different codes", KeyOf(OneStage(kModulate, kReplaceTexture)), false,
          "        color.rgb = (texture).rgb * (v_color).rgb;\n        color.a = (texture).a;\n", ""},
         {"dot3 colour, dot3 alpha", KeyOf(OneStage(dot3, dot3 ^ 1)), false,
-         "        color = vec4(vec3(4.0 * dot((texture).rgb - vec3(0.5), (v_color).rgb - vec3(0.5))), (texture).a);\n"
+         "        color = vec4(vec3(4.0 * dot((texture).rgb - vec3(0.5), (v_color).rgb - vec3(0.5))), "
+         "(texture).a);\n"
          "    }\n",
          "color.a"},
         {"scale and alpha modifier", KeyOf(OneStage(addScaled, addScaled)), false,
          "        color = ((texture).rgba + (prev).aaaa) * float(2.0);\n", ""},
         {"never", KeyOf(never), false, "    gl_FragColor = color;\n        discard;\n", "if (color.a"},
-        {"greater", KeyOf(greater), false, "    if (color.a <=_glesAlphaTestReference)\n        discard;\n", ""},
+        {"greater", KeyOf(greater), false, "    if (color.a <=_glesAlphaTestReference)\n        discard;\n",
+         ""},
         {"points", KeyOf(points), true, "    gl_PointSize = 1.0;\n", ""},
-        {"directional lights", KeyOf(threeDirectional), true, "color += computeDirLight(light2, eyeNormal, vertexColor);",
-         "glstate_matrix_modelview0"},
+        {"directional lights", KeyOf(threeDirectional), true,
+         "color += computeDirLight(light2, eyeNormal, vertexColor);", "glstate_matrix_modelview0"},
         {"point light", KeyOf(pointLight), true,
          "    highp vec4 eyePosition  = glstate_matrix_modelview0 * _glesVertex;\n", ""},
-        {"exp2 fog", KeyOf(FixedFunctionDeviceStateGLES(), kFogExp2), true, "    _patchFog = _patchFog * _patchFog;\n", ""},
+        {"exp2 fog", KeyOf(FixedFunctionDeviceStateGLES(), kFogExp2), true,
+         "    _patchFog = _patchFog * _patchFog;\n", ""},
         {"exp fog", KeyOf(FixedFunctionDeviceStateGLES(), kFogExp), true, "_glesFogParams.y * gl_Position.z",
          "_patchFog * _patchFog"},
         {"fog output", KeyOf(FixedFunctionDeviceStateGLES(), kFogLinear), false,
@@ -189,7 +193,8 @@ TEST(FixedFunctionGLESText, KeysOfEqualStatesAreEqualBytes)
 class FixedFunctionGLESTest : public ProgramDeviceTest
 {
   protected:
-    void UseStages(int count, const uint32_t* codes, const TextureID* textures, const float (*colors)[4] = nullptr)
+    void UseStages(int count, const uint32_t* codes, const TextureID* textures,
+                   const float (*colors)[4] = nullptr)
     {
         TextureCombinersGLES* combiners = CreateTextureCombinersGLES(count, nullptr);
         ASSERT_NE(combiners, nullptr);
@@ -223,9 +228,12 @@ TEST_F(FixedFunctionGLESTest, EveryGeneratedProgramCompilesAndLinks)
         MakeCombinerCode(4, kCombinerSourcePrevious, kCombinerSourceTexture | 1 << 2),
         MakeCombinerCode(6, kCombinerSourceTexture, kCombinerSourcePrimary),
         MakeCombinerCode(7, kCombinerSourceTexture, kCombinerSourcePrimary),
-        MakeCombinerCode(0x80, kCombinerSourceTexture, kCombinerSourcePrevious) | 1u << 8,          // lerp by texture alpha
-        MakeCombinerCode(0x80, kCombinerSourceTexture, kCombinerSourcePrevious) | 1u << 13 | 1u << 11, // A*C+B
-        MakeCombinerCode(0x80, kCombinerSourceTexture, kCombinerSourcePrevious) | 3u << 13 | 1u << 11, // A*C-B
+        MakeCombinerCode(0x80, kCombinerSourceTexture, kCombinerSourcePrevious) |
+            1u << 8, // lerp by texture alpha
+        MakeCombinerCode(0x80, kCombinerSourceTexture, kCombinerSourcePrevious) | 1u << 13 |
+            1u << 11, // A*C+B
+        MakeCombinerCode(0x80, kCombinerSourceTexture, kCombinerSourcePrevious) | 3u << 13 |
+            1u << 11, // A*C-B
     };
     for (uint32_t code : codes)
     {
@@ -293,7 +301,8 @@ TEST_F(FixedFunctionGLESTest, TextureCombinersDrawTheirProducts)
     EXPECT_TRUE(CloseColor(Pixel(28, 16), RGBA(0, 128, 0, 255))) << std::hex << Pixel(28, 16);
 
     // A second stage adds its constant colour to the first stage's result.
-    const uint32_t twoStages[2] = {kModulate, MakeCombinerCode(2, kCombinerSourcePrevious, kCombinerSourceConstant)};
+    const uint32_t twoStages[2] = {kModulate,
+                                   MakeCombinerCode(2, kCombinerSourcePrevious, kCombinerSourceConstant)};
     const TextureID textures[2] = {texture, texture};
     const float colors[2][4] = {{0, 0, 0, 0}, {0, 0, 0.5f, 0}};
     UseStages(2, twoStages, textures, colors);

@@ -10,7 +10,8 @@ const float kWhite[4] = {1, 1, 1, 1};
 
 // A program text with shared declarations, a vertex and a fragment section, for the device's
 // shading language.
-std::string ProgramText(bool es3, const std::string& shared, const std::string& vertex, const std::string& fragment)
+std::string ProgramText(bool es3, const std::string& shared, const std::string& vertex,
+                        const std::string& fragment)
 {
     std::string text = es3 ? "!!GLES3#version 300 es\n" : "!!GLES\n";
     text += shared;
@@ -116,11 +117,13 @@ TEST_F(GLSLProgramTest, BrokenProgramsAreReportedAndDrawNothing)
         std::string fragment;
     } cases[] = {
         {"vertex syntax", "void main() { gl_Position = vec4(1.0) +; }\n", "void main() { }\n"},
-        {"fragment type", IsES3() ? "in vec4 _glesVertex;\nvoid main() { gl_Position = _glesVertex; }\n"
-                                  : "attribute vec4 _glesVertex;\nvoid main() { gl_Position = _glesVertex; }\n",
+        {"fragment type",
+         IsES3() ? "in vec4 _glesVertex;\nvoid main() { gl_Position = _glesVertex; }\n"
+                 : "attribute vec4 _glesVertex;\nvoid main() { gl_Position = _glesVertex; }\n",
          "void main() { int x = vec2(1.0); }\n"},
-        {"link", IsES3() ? "in vec4 _glesVertex;\nvoid main() { gl_Position = _glesVertex; }\n"
-                         : "attribute vec4 _glesVertex;\nvoid main() { gl_Position = _glesVertex; }\n",
+        {"link",
+         IsES3() ? "in vec4 _glesVertex;\nvoid main() { gl_Position = _glesVertex; }\n"
+                 : "attribute vec4 _glesVertex;\nvoid main() { gl_Position = _glesVertex; }\n",
          "void undefinedFunction();\nvoid main() { undefinedFunction(); }\n"},
     };
     for (const auto& c : cases)
@@ -128,7 +131,8 @@ TEST_F(GLSLProgramTest, BrokenProgramsAreReportedAndDrawNothing)
         SCOPED_TRACE(c.label);
         m_Log.Take();
         ProgramHolder holder;
-        holder.program = m_Device->CreateGpuProgram(ProgramText(IsES3(), "", c.vertex, c.fragment).c_str(), holder.output);
+        holder.program =
+            m_Device->CreateGpuProgram(ProgramText(IsES3(), "", c.vertex, c.fragment).c_str(), holder.output);
         ASSERT_NE(holder.program, nullptr);
         EXPECT_FALSE(holder.program->IsSupported());
         bool sawGLSLError = false, sawWarning = false;
@@ -155,13 +159,15 @@ TEST_F(GLSLProgramTest, UniformArraysBecomeNumberedParameters)
     {
         SCOPED_TRACE(size);
         m_Log.Take();
-        const std::string vertex = in + " highp vec4 _glesVertex;\nuniform highp vec4 weights[" + std::to_string(size) +
+        const std::string vertex = in + " highp vec4 _glesVertex;\nuniform highp vec4 weights[" +
+                                   std::to_string(size) +
                                    "];\nvoid main() { gl_Position = _glesVertex * weights[" +
                                    std::to_string(size - 1) + "] + weights[0]; }\n";
-        const std::string fragment =
-            es3 ? "out lowp vec4 c;\nvoid main() { c = vec4(1.0); }\n" : "void main() { gl_FragColor = vec4(1.0); }\n";
+        const std::string fragment = es3 ? "out lowp vec4 c;\nvoid main() { c = vec4(1.0); }\n"
+                                         : "void main() { gl_FragColor = vec4(1.0); }\n";
         ProgramHolder holder;
-        holder.program = m_Device->CreateGpuProgram(ProgramText(es3, "", vertex, fragment).c_str(), holder.output);
+        holder.program =
+            m_Device->CreateGpuProgram(ProgramText(es3, "", vertex, fragment).c_str(), holder.output);
         ASSERT_NE(holder.output.params, nullptr);
         GpuProgramParameters& params = *holder.output.params;
         params.MakeReady();
@@ -169,10 +175,12 @@ TEST_F(GLSLProgramTest, UniformArraysBecomeNumberedParameters)
         EXPECT_EQ(int(params.GetValueParams().size()), expected);
         for (int i : {0, expected - 1})
         {
-            const auto* param = params.FindValueParam(GetShaderPropertyID(("weights" + std::to_string(i)).c_str()));
+            const auto* param =
+                params.FindValueParam(GetShaderPropertyID(("weights" + std::to_string(i)).c_str()));
             ASSERT_NE(param, nullptr) << i;
-            EXPECT_EQ(param->index, glGetUniformLocation(static_cast<GlslGpuProgramGLES*>(holder.program)->GetGLProgram(0),
-                                                         ("weights[" + std::to_string(i) + "]").c_str()));
+            EXPECT_EQ(param->index,
+                      glGetUniformLocation(static_cast<GlslGpuProgramGLES*>(holder.program)->GetGLProgram(0),
+                                           ("weights[" + std::to_string(i) + "]").c_str()));
         }
         int errors = 0;
         for (const std::string& line : m_Log.Take())
@@ -188,11 +196,13 @@ TEST_F(GLSLProgramTest, TooManySamplersMakeAnUnsupportedProgram)
     const std::string vertex = std::string(es3 ? "in" : "attribute") +
                                " highp vec4 _glesVertex;\nvoid main() { gl_Position = _glesVertex; }\n";
     const std::string sample = es3 ? "texture" : "texture2D";
-    const std::string fragment = std::string("uniform sampler2D _A;\nuniform sampler2D _B;\n") +
-                                 (es3 ? "out lowp vec4 c;\nvoid main() { c = " : "void main() { gl_FragColor = ") +
-                                 sample + "(_A, vec2(0.5)) + " + sample + "(_B, vec2(0.5)); }\n";
+    const std::string fragment =
+        std::string("uniform sampler2D _A;\nuniform sampler2D _B;\n") +
+        (es3 ? "out lowp vec4 c;\nvoid main() { c = " : "void main() { gl_FragColor = ") + sample +
+        "(_A, vec2(0.5)) + " + sample + "(_B, vec2(0.5)); }\n";
     ProgramHolder holder;
-    holder.program = m_Device->CreateGpuProgram(ProgramText(es3, "", vertex, fragment).c_str(), holder.output);
+    holder.program =
+        m_Device->CreateGpuProgram(ProgramText(es3, "", vertex, fragment).c_str(), holder.output);
     ASSERT_NE(holder.program, nullptr);
     EXPECT_FALSE(holder.program->IsSupported());
     ASSERT_NE(holder.output.params, nullptr);
@@ -358,7 +368,8 @@ TEST(GLSLProgramText, PrecisionGoesAfterLeadingDirectives)
 {
     EXPECT_EQ(InsertFragmentPrecision("#version 300 es\n#extension GL_X : enable\nvoid main(){}", true),
               "#version 300 es\n#extension GL_X : enable\nprecision highp float;\nvoid main(){}");
-    EXPECT_EQ(InsertFragmentPrecision("\n  uniform vec4 a;", false), "\n  precision mediump float;\nuniform vec4 a;");
+    EXPECT_EQ(InsertFragmentPrecision("\n  uniform vec4 a;", false),
+              "\n  precision mediump float;\nuniform vec4 a;");
 }
 
 TEST(GpuProgramParameters, LookupsFindParametersAddedInAnyOrder)

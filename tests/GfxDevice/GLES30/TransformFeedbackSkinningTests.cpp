@@ -55,8 +55,8 @@ class TransformFeedbackSkinningTest : public ProgramDeviceTest
     }
 
     // Skins `vertices` (position + normal) on the GPU; answers what transform feedback wrote.
-    std::vector<float> SkinOnGPU(const std::vector<float>& vertices, const void* influences, int bonesPerVertex,
-                                 const std::vector<Matrix4x4f>& bones)
+    std::vector<float> SkinOnGPU(const std::vector<float>& vertices, const void* influences,
+                                 int bonesPerVertex, const std::vector<Matrix4x4f>& bones)
     {
         const int count = int(vertices.size() / 6);
         glBindBuffer(GL_ARRAY_BUFFER, g_Target);
@@ -73,7 +73,8 @@ class TransformFeedbackSkinningTest : public ProgramDeviceTest
         m_Device->SkinOnGPU(info, true);
         std::vector<float> out(vertices.size());
         glBindBuffer(GL_ARRAY_BUFFER, g_Target);
-        const void* mapped = glMapBufferRange(GL_ARRAY_BUFFER, 0, GLsizeiptr(out.size() * 4), GL_MAP_READ_BIT);
+        const void* mapped =
+            glMapBufferRange(GL_ARRAY_BUFFER, 0, GLsizeiptr(out.size() * 4), GL_MAP_READ_BIT);
         if (mapped)
             std::memcpy(out.data(), mapped, out.size() * 4);
         glUnmapBuffer(GL_ARRAY_BUFFER);
@@ -86,14 +87,16 @@ class TransformFeedbackSkinningTest : public ProgramDeviceTest
 TEST_F(TransformFeedbackSkinningTest, SkinnedQuadMatchesTheCPUKernels)
 {
     // A quad of four vertices, normals along z.
-    const std::vector<float> quad = {-1, -1, 0, 0, 0, 1, 1, -1, 0, 0, 0, 1, 1, 1, 0, 0, 0, 1, -1, 1, 0, 0, 0, 1};
+    const std::vector<float> quad = {-1, -1, 0, 0, 0, 1, 1,  -1, 0, 0, 0, 1,
+                                     1,  1,  0, 0, 0, 1, -1, 1,  0, 0, 0, 1};
     std::vector<Matrix4x4f> bones(3);
     bones[0].SetTranslate(Vector3f(0.5f, 0, 0));
     bones[1].SetScale(Vector3f(2, 2, 2));
     bones[2].SetTRS(Vector3f(0, 1, 2), Quaternionf(0, 0, std::sin(0.4f), std::cos(0.4f)), Vector3f(1, 1, 1));
 
     const BoneInfluence1 one[4] = {{0}, {1}, {2}, {1}};
-    const BoneInfluence2 two[4] = {{{0.5f, 0.5f}, {0, 1}}, {{1, 0}, {2, 0}}, {{0.25f, 0.75f}, {1, 2}}, {{0, 1}, {0, 2}}};
+    const BoneInfluence2 two[4] = {
+        {{0.5f, 0.5f}, {0, 1}}, {{1, 0}, {2, 0}}, {{0.25f, 0.75f}, {1, 2}}, {{0, 1}, {0, 2}}};
     const BoneInfluence4 four[4] = {{{0.25f, 0.25f, 0.25f, 0.25f}, {0, 1, 2, 0}},
                                     {{1, 0, 0, 0}, {1, 0, 0, 0}},
                                     {{0.5f, 0.2f, 0.2f, 0.1f}, {2, 1, 0, 2}},
@@ -108,8 +111,8 @@ TEST_F(TransformFeedbackSkinningTest, SkinnedQuadMatchesTheCPUKernels)
     {
         SCOPED_TRACE(c.bonesPerVertex);
         std::vector<float> expected(quad.size());
-        SkinVertices[c.variant][kSkinPositionNormal](bones.data(), quad.data(), quad.data() + quad.size(), c.influences,
-                                                     expected.data());
+        SkinVertices[c.variant][kSkinPositionNormal](bones.data(), quad.data(), quad.data() + quad.size(),
+                                                     c.influences, expected.data());
         // The GPU renormalises normals; the kernels keep the length, so compare directions.
         for (size_t v = 0; v < 4; ++v)
         {
@@ -164,7 +167,8 @@ TEST_F(TransformFeedbackSkinningTest, BoneCountsPickTheirMethod)
         EXPECT_NE(info.GetProgram(), 0u);
         EXPECT_EQ(info.GetSourceStride(), 6 + 1);
         const std::string text = MakeTransformFeedbackVertexShader(1 | 2, 1, c.kind, c.rounded);
-        EXPECT_NE(text.find("const int max_bone_count = " + std::to_string(c.rounded) + ";\n"), std::string::npos);
+        EXPECT_NE(text.find("const int max_bone_count = " + std::to_string(c.rounded) + ";\n"),
+                  std::string::npos);
         // Each method skins: the last bone moves the vertex.
         bones.back().SetTranslate(Vector3f(0, 0.5f, 0));
         info.UpdateSourceBones(c.bones, bones.data());
