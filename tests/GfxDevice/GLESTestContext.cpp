@@ -83,7 +83,10 @@ bool GLESTestContext::Create()
         g_Error = "no OpenGL ES 2.0 EGL config";
         return false;
     }
-    const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+    // A run under an ES 3 override asks for a 3.0 context, so that the 3.0 device is tested.
+    const char* override = getenv("MESA_GLES_VERSION_OVERRIDE");
+    const EGLint version = override && override[0] == '3' ? 3 : 2;
+    const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, version, EGL_NONE};
     EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
     if (context == EGL_NO_CONTEXT || !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context))
     {

@@ -7,6 +7,9 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/GfxDevice/GLES/CheckGLESError.h"
+#include "Runtime/GfxDevice/GLES/FixedFunctionProgramGLES.h"
+#include "Runtime/GfxDevice/GLES/GLSLUtilitiesGLES.h"
+#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GLES/GLESCapabilities.h"
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/GLES20/DynamicGLES2VBO.h"
@@ -14,7 +17,7 @@
 
 namespace
 {
-GLESProgramServices g_ProgramServices;
+GLESProgramServices g_ProgramServices = GetDefaultGLESProgramServices();
 GLES2VBOFactory g_VBOFactory = nullptr;
 bool g_HasVertexColors = true;
 
@@ -62,12 +65,6 @@ Matrix4x4f Multiply(const Matrix4x4f& a, const Matrix4x4f& b)
     return result;
 }
 
-void UploadMatrix(const BuiltinShaderParamIndices::MatrixParamData& entry, const Matrix4x4f& matrix)
-{
-    if (entry.location >= 0)
-        GLES_CHK(glUniformMatrix4fv(entry.location, 1, GL_FALSE, matrix.GetPtr()));
-}
-
 // Normals and inverses of uniformly scaled geometry undo the scale the inverse-scale carries.
 Matrix4x4f ScaledUpper3x3(const Matrix4x4f& matrix, int normalization, float scale)
 {
@@ -93,6 +90,11 @@ void SetGLES2VBOFactory(GLES2VBOFactory factory)
 void SetHasVertexColors(bool hasColors)
 {
     g_HasVertexColors = hasColors;
+}
+
+bool GetHasVertexColors()
+{
+    return g_HasVertexColors;
 }
 
 void TextureUnitStateGLES::Reset()
@@ -141,6 +143,10 @@ GfxDevice* CreateGLES20GfxDevice()
     return new GfxDeviceGLES20();
 }
 
+GfxDeviceGLES20::GfxDeviceGLES20(NoSetUp)
+{
+}
+
 GfxDeviceGLES20::GfxDeviceGLES20()
 {
     PrintConsole("Creating OpenGLES2.0 graphics device\n");
@@ -167,6 +173,8 @@ GfxDeviceGLES20::GfxDeviceGLES20()
 
 GfxDeviceGLES20::~GfxDeviceGLES20()
 {
+    DeleteFixedFunctionPrograms();
+    InvalidateCurrentGLProgram();
     delete m_DynamicVBO;
     m_DynamicVBO = nullptr;
     ResetImmediateMode();
@@ -219,6 +227,7 @@ void GfxDeviceGLES20::InvalidateState()
     m_ActiveProgram = nullptr;
     m_ActiveParams = nullptr;
     m_ParamBuffer.clear();
+    InvalidateCurrentGLProgram();
     for (int i = 0; i < 4; ++i)
         m_Viewport[i] = m_ScissorRect[i] = 0;
     ResetImmediateMode();
@@ -701,6 +710,10 @@ void GfxDeviceGLES20::SetTextureCombinersThreadable(TextureCombinersHandle* hand
     {
         ApplyTexEnvData(i, i, texEnvData[i]);
         std::memcpy(m_TextureUnits[i].envColor, texColors[i], sizeof(float) * 4);
+        // Every pass comes from CreateTextureCombiners, which makes the GLES form with codes.
+        const TextureCombinersGLES* combiners = static_cast<const TextureCombinersGLES*>(handle);
+        m_TextureUnits[i].colorCombiner = int(combiners->colorCombiners[i]);
+        m_TextureUnits[i].alphaCombiner = int(combiners->alphaCombiners[i]);
     }
     for (int i = count; i < GetGraphicsCaps().maxTexCoords && i < 16; ++i)
     {
@@ -791,12 +804,15 @@ void GfxDeviceGLES20::SetShadersThreadable(GpuProgram* const programs[kShaderTyp
 {
     // Only the program code knows which programs are GLSL programs; without it there are none.
     GpuProgram* program = programs ? programs[kShaderVertex] : nullptr;
-    if (program && g_ProgramServices.applyGpuProgram)
+    const GpuProgramParameters* vertexParams = params ? params[kShaderVertex] : nullptr;
+    if (program && program->GetImplType() == kGpuProgramImplGLSLES && vertexParams &&
+        g_ProgramServices.applyGpuProgram)
     {
         m_ActiveProgram = program;
-        m_ActiveParams = params ? params[kShaderVertex] : nullptr;
-        m_ParamBuffer.clear();
-        (void)paramsBuffer;
+        m_ActiveParams = vertexParams;
+        const uint8_t* buffer = paramsBuffer ? paramsBuffer[kShaderVertex] : nullptr;
+        const size_t size = buffer ? size_t(std::max(vertexParams->GetValuesSize(), 0)) : 0;
+        m_ParamBuffer.assign(buffer, buffer + size);
     }
     else
     {
@@ -1087,37 +1103,53 @@ const BuiltinShaderParamIndices& GfxDeviceGLES20::IndicesOfBoundProgram(GLuint p
     return indices;
 }
 
+void GfxDeviceGLES20::SetBuiltinMatrixParam(const BuiltinShaderParamIndices::MatrixParamData& entry,
+                                            const float* matrix, int rows)
+{
+    if (entry.location < 0)
+        return;
+    if (rows == 3)
+        GLES_CHK(glUniformMatrix3fv(entry.location, 1, GL_FALSE, matrix));
+    else
+        GLES_CHK(glUniformMatrix4fv(entry.location, 1, GL_FALSE, matrix));
+}
+
 void GfxDeviceGLES20::UploadPerDrawMatrices(const BuiltinShaderParamIndices& indices)
 {
     const auto& mat = indices.mat;
     const float scale = m_BuiltinParamValues.GetInstanceVectorParam().w;
+    auto upload = [this](const BuiltinShaderParamIndices::MatrixParamData& entry, const Matrix4x4f& matrix)
+    {
+        if (entry.location >= 0)
+            SetBuiltinMatrixParam(entry, matrix.GetPtr(), 4);
+    };
     if (mat[kShaderInstanceMatMVP].location >= 0)
-        UploadMatrix(mat[kShaderInstanceMatMVP],
+        upload(mat[kShaderInstanceMatMVP],
                      Multiply(m_BuiltinParamValues.GetMatrixParam(kShaderMatProj), m_WorldViewMatrix));
-    UploadMatrix(mat[kShaderInstanceMatMV], m_WorldViewMatrix);
+    upload(mat[kShaderInstanceMatMV], m_WorldViewMatrix);
     if (mat[kShaderInstanceMatTransMV].location >= 0)
     {
         Matrix4x4f transposed = m_WorldViewMatrix;
-        UploadMatrix(mat[kShaderInstanceMatTransMV], transposed.Transpose());
+        upload(mat[kShaderInstanceMatTransMV], transposed.Transpose());
     }
     if (mat[kShaderInstanceMatInvTransMV].location >= 0)
     {
         Matrix4x4f inverse;
         ScaledUpper3x3(m_WorldViewMatrix, m_Normalization, scale).InvertAffine(inverse);
-        UploadMatrix(mat[kShaderInstanceMatInvTransMV], inverse.Transpose());
+        upload(mat[kShaderInstanceMatInvTransMV], inverse.Transpose());
     }
-    UploadMatrix(mat[kShaderInstanceMatM], m_WorldMatrix);
+    upload(mat[kShaderInstanceMatM], m_WorldMatrix);
     if (mat[kShaderInstanceMatInvM].location >= 0)
     {
         Matrix4x4f inverse;
         ScaledUpper3x3(m_WorldMatrix, m_Normalization, scale).InvertAffine(inverse);
-        UploadMatrix(mat[kShaderInstanceMatInvM], inverse);
+        upload(mat[kShaderInstanceMatInvM], inverse);
     }
     if (mat[kShaderInstanceMatNormalMatrix].location >= 0)
     {
         const Matrix4x4f m = ScaledUpper3x3(m_WorldViewMatrix, m_Normalization, scale);
         const float normal[9] = {m[0], m[1], m[2], m[4], m[5], m[6], m[8], m[9], m[10]};
-        GLES_CHK(glUniformMatrix3fv(mat[kShaderInstanceMatNormalMatrix].location, 1, GL_FALSE, normal));
+        SetBuiltinMatrixParam(mat[kShaderInstanceMatNormalMatrix], normal, 3);
     }
     const auto& scaleEntry = mat[kBuiltinInstanceMatrixParamCount];
     if (scaleEntry.location >= 0)
@@ -1195,7 +1227,7 @@ void GfxDeviceGLES20::UploadPerDrawMatrices(const BuiltinShaderParamIndices& ind
             }
             }
         }
-        UploadMatrix(entry, texture);
+        upload(entry, texture);
     }
 }
 

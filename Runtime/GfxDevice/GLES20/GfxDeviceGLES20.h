@@ -10,6 +10,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GLES/GLESIncludes.h"
 
+struct FixedFunctionDeviceStateGLES;
+
 // Orders descriptions by their bytes: every field takes part, in field order.
 template <class T> struct DescriptionLess
 {
@@ -46,10 +48,11 @@ struct TextureUnitStateGLES
     void SetTexGen(int mode);
 };
 
-// What the program code installs: binding a GLSL program with its parameters, and the
+// How the device reaches programs: binding a GLSL program with its parameters, and the
 // generated programs that emulate fixed-function state. Each answers the GL program it bound
-// and that program's table of per-draw uniforms. Without them the device draws with the GL
-// program the caller bound, and finds that program's per-draw uniforms by name.
+// and that program's table of per-draw uniforms. The GLSL and fixed-function program code of
+// this subsystem is installed from the start; a member set to null makes the device draw with
+// the GL program the caller bound (finding its per-draw uniforms by name).
 class GfxDeviceGLES20;
 struct GLESProgramServices
 {
@@ -66,6 +69,8 @@ struct GLESProgramServices
                                  float outColor[4]) = nullptr;
 };
 void SetGLESProgramServices(const GLESProgramServices& services);
+// The services of this subsystem's GLSL and fixed-function programs.
+GLESProgramServices GetDefaultGLESProgramServices();
 
 // The vertex-buffer code's buffers; CreateVBO reports an error and answers null until installed.
 typedef VBO* (*GLES2VBOFactory)(GfxDeviceGLES20& device);
@@ -73,12 +78,14 @@ void SetGLES2VBOFactory(GLES2VBOFactory factory);
 
 // Whether the geometry about to be drawn feeds a per-vertex colour.
 void SetHasVertexColors(bool hasColors);
+bool GetHasVertexColors();
 
 class GfxDeviceGLES20 : public GfxThreadableDevice
 {
   public:
     GfxDeviceGLES20();
     ~GfxDeviceGLES20() override;
+    GpuProgram* CreateGpuProgram(const char* source, GpuProgramCreateOutput& output) override;
 
     void InvalidateState() override;
     void BeginPluginEvent() override {}
@@ -213,11 +220,20 @@ class GfxDeviceGLES20 : public GfxThreadableDevice
     const float* GetCurrentColor() const { return m_CurrentColor; }
     bool IsLightingEnabled() const { return m_LightingEnabled; }
     int GetLightCount() const { return m_LightCount; }
+    // The state the fixed-function key is built from.
+    void GetFixedFunctionInputs(FixedFunctionDeviceStateGLES& out) const;
 
   protected:
+    // For the devices built on this one: no greeting, no state set-up.
+    struct NoSetUp
+    {
+    };
+    explicit GfxDeviceGLES20(NoSetUp);
     DynamicVBO* GetExistingDynamicVBO() override { return m_DynamicVBO; }
+    // Writes one per-draw matrix (rows 4, or 3 for the normal matrix) where the program declares it.
+    virtual void SetBuiltinMatrixParam(const BuiltinShaderParamIndices::MatrixParamData& entry, const float* matrix,
+                                       int rows);
 
-  private:
     struct ImmediateVertexGLES
     {
         float position[3];

@@ -1,0 +1,83 @@
+#pragma once
+// Fixed-function state on OpenGL ES: the device's lights, material, fog, alpha test and
+// texture-combiner stages condensed into a small key, and the GLSL vertex and fragment shaders
+// generated for a key. The generated text is exact: equal keys give byte-equal shaders, so the
+// device's caches and the driver's program binaries can be shared.
+#include <cstdint>
+#include <string>
+
+// The key. Filled with 0xFF bytes first and then field by field, so equal states compare equal.
+struct FixedFunctionStateGLES
+{
+    uint32_t colorCombiners[8]; // stages beyond the count keep 0xFFFFFFFF
+    uint32_t alphaCombiners[8];
+    int32_t texGenModes[8]; // 2 object-space coordinates, 4 cube reflection, others plain
+    uint32_t lightTypes;    // 4 bits per light: 0 spot, 1 directional, 2 point
+    uint32_t texMatrixBits; // bit 2i: stage i uses its matrix; bit 2i+1: stage i divides by w
+    uint8_t cubeMask;
+    uint8_t stageCount;
+    uint8_t lightCount;
+    int8_t fogMode;
+    uint8_t alphaFunc; // 0: no alpha test in the shader
+    uint8_t flags;
+};
+
+enum FixedFunctionFlags
+{
+    kFFLighting = 1 << 0,
+    kFFSpecular = 1 << 1,
+    kFFAllLightsDirectional = 1 << 2,
+    kFFPoints = 1 << 3,
+    kFFColorFromUniform = 1 << 4,
+    kFFColorMaterialAmbientDiffuse = 1 << 5,
+    kFFColorMaterialEmission = 1 << 6,
+};
+
+// What of the device's state feeds the key, as the device holds it.
+struct FixedFunctionDeviceStateGLES
+{
+    struct Unit
+    {
+        uint32_t colorCombiner = 0xFFFFFFFFu;
+        uint32_t alphaCombiner = 0xFFFFFFFFu;
+        int dimension = 0; // 4 = cube
+        int texGen = 0;
+        bool identityMatrix = true;
+        bool projectedMatrix = false;
+    };
+    Unit units[8];
+    int textureStageCount = 0;
+    int lightCount = 0;
+    int lightTypes[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    bool lighting = false;
+    bool specular = false;
+    int colorMaterial = 0; // 0 none, 1 emission, 2 ambient and diffuse
+    int alphaFunc = 255;
+    bool hasVertexColors = true;
+    int primitiveType = 0; // 5 = points
+};
+
+// The primitive type of the next draw (the vertex-buffer code sets it before drawing).
+void SetPrimitiveType(int type);
+int GetPrimitiveType();
+
+void BuildFixedFunctionStateGLES(const FixedFunctionDeviceStateGLES& state, int fogMode,
+                                 FixedFunctionStateGLES& key);
+
+// Version 200 for OpenGL ES 2.0, 300 for 3.0.
+std::string GenerateFixedFunctionVertexShaderGLSL(const FixedFunctionStateGLES& key, int version);
+std::string GenerateFixedFunctionFragmentShaderGLSL(const FixedFunctionStateGLES& key, int version);
+
+// The orders of the device's three caches: each compares only the fields its product reads.
+struct FixedFunctionProgramKeyLess
+{
+    bool operator()(const FixedFunctionStateGLES& a, const FixedFunctionStateGLES& b) const;
+};
+struct FixedFunctionVertexKeyLess
+{
+    bool operator()(const FixedFunctionStateGLES& a, const FixedFunctionStateGLES& b) const;
+};
+struct FixedFunctionFragmentKeyLess
+{
+    bool operator()(const FixedFunctionStateGLES& a, const FixedFunctionStateGLES& b) const;
+};

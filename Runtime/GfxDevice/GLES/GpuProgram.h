@@ -1,0 +1,212 @@
+#pragma once
+// GPU program objects and what program creation fills: which program texts of a compiled
+// shader the running device can use, the per-program list of uniforms, textures, buffers and
+// uniform blocks (GpuProgramParameters), and the value buffer a material's property sheet is
+// turned into before a program is applied.
+//
+// The shader system above this subsystem owns property names, property sheets, the fog patcher
+// and the name of the shader being loaded; it installs them as GpuProgramServices. Until it
+// does, names become IDs through a small table of this file (built-in names tagged as the
+// shader system tags them) and fog variants cannot be built.
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/GLES/GLESIncludes.h"
+
+// Property IDs of 0x40000000 and above carry a built-in tag.
+constexpr int32_t kBuiltinPropertyTagVector = 0x40000000;
+constexpr int32_t kBuiltinPropertyTagMatrix = int32_t(0x80000000u);
+constexpr int32_t kBuiltinPropertyTagTexEnv = int32_t(0xC0000000u);
+constexpr int32_t kBuiltinPropertyTagMask = int32_t(0xC0000000u);
+
+enum GpuProgramImplType
+{
+    kGpuProgramImplNone = -1,
+    kGpuProgramImplGLSLES = 6,
+};
+
+enum ShaderParamType
+{
+    kShaderParamFloat = 0,
+    kShaderParamInt = 1,
+    kShaderParamBool = 2,
+};
+
+class GpuProgram
+{
+  public:
+    GpuProgram() = default;
+    virtual ~GpuProgram() = default;
+    virtual void Apply() = 0;
+    virtual bool IsSupported() const { return !m_NotSupported; }
+
+    int GetImplType() const { return m_ImplType; }
+    const std::string& GetSourceText() const { return m_SourceText; }
+
+  protected:
+    int m_ImplType = kGpuProgramImplNone;
+    bool m_NotSupported = false;
+    std::string m_SourceText;
+};
+
+// The GL-family programs: one linked GL program per fog mode.
+class GpuProgramGL : public GpuProgram
+{
+  public:
+    GLuint GetGLProgram(int fogMode) const { return m_GLPrograms[fogMode]; }
+
+  protected:
+    GLuint m_GLPrograms[4] = {0, 0, 0, 0};
+};
+
+class GpuProgramParameters
+{
+  public:
+    struct ValueParameter
+    {
+        int32_t name = -1;  // property ID
+        int32_t index = -1; // GL location, or byte offset inside a uniform block
+        int32_t arraySize = 1;
+        int32_t type = kShaderParamFloat;
+        uint8_t rowCount = 1;
+        uint8_t colCount = 1;
+    };
+    struct TextureParameter
+    {
+        int32_t name = -1;
+        int32_t index = 0; // texture unit
+        int32_t samplerIndex = -1;
+        TextureDimension dimension = kTexDim2D;
+    };
+    struct BufferParameter
+    {
+        int32_t name = -1;
+        int32_t index = 0;
+    };
+    struct ConstantBuffer
+    {
+        int32_t name = -1;
+        std::vector<ValueParameter> valueParams;
+        int32_t size = 0;
+        int32_t bindIndex = 0;
+    };
+    // Constant-buffer index in the low 16 bits (0xFFFF: the plain list), position in the high.
+    struct NameMapEntry
+    {
+        int32_t name;
+        uint32_t locator;
+    };
+    enum Status
+    {
+        kStatusNew = 0,
+        kStatusChanged = 1,
+        kStatusSorted = 2,
+    };
+
+    void AddVectorParam(int location, ShaderParamType type, int columns, const char* name, int blockIndex,
+                        std::set<int32_t>* propertyNames);
+    void AddMatrixParam(int location, int rows, int columns, const char* name, int blockIndex,
+                        std::set<int32_t>* propertyNames);
+    void AddTextureParam(int unit, int samplerIndex, const char* name, TextureDimension dimension,
+                         std::set<int32_t>* propertyNames);
+    void AddBufferParam(int index, const char* name, std::set<int32_t>* propertyNames);
+    void AddConstantBuffer(const char* name, int size, int bindIndex);
+
+    void MakeReady();
+    void EnsureReady()
+    {
+        if (m_Status == kStatusChanged)
+            MakeReady();
+    }
+    // The parameter of that property and its constant-buffer index (-1: the plain list).
+    const ValueParameter* FindValueParam(int32_t name, int* outBuffer = nullptr) const;
+    const TextureParameter* FindTextureParam(int32_t name, TextureDimension dimension) const;
+
+    // Writes the value buffer from a property sheet through the installed sheet services;
+    // answers the end of what was written. `outMissingTexture` is set when a texture was found
+    // nowhere. `end` bounds the buffer: nothing is written past it.
+    uint8_t* PrepareValues(const ShaderPropertySheet* sheet, uint8_t* write, const uint8_t* end,
+                           bool* outMissingTexture) const;
+
+    const std::vector<ValueParameter>& GetValueParams() const { return m_ValueParams; }
+    const std::vector<TextureParameter>& GetTextureParams() const { return m_TextureParams; }
+    const std::vector<BufferParameter>& GetBufferParams() const { return m_BufferParams; }
+    const std::vector<ConstantBuffer>& GetConstantBuffers() const { return m_ConstantBuffers; }
+    std::vector<ConstantBuffer>& GetConstantBuffers() { return m_ConstantBuffers; }
+    const std::vector<NameMapEntry>& GetNameMap() const { return m_NameMap; }
+    const BuiltinShaderParamIndices& GetBuiltinParams() const { return m_BuiltinParams; }
+    BuiltinShaderParamIndices& GetBuiltinParams() { return m_BuiltinParams; }
+    int GetValuesSize() const { return m_ValuesSize; }
+    int GetStatus() const { return m_Status; }
+
+  private:
+    std::vector<ValueParameter>* ListFor(int blockIndex);
+    void NoteName(int32_t id, std::set<int32_t>* propertyNames);
+
+    std::vector<ValueParameter> m_ValueParams;
+    std::vector<NameMapEntry> m_NameMap;
+    std::vector<TextureParameter> m_TextureParams;
+    std::vector<BufferParameter> m_BufferParams;
+    std::vector<ConstantBuffer> m_ConstantBuffers;
+    BuiltinShaderParamIndices m_BuiltinParams;
+    int m_ValuesSize = 0;
+    int m_Status = kStatusNew;
+};
+
+// Filled by program creation, owned by the caller (one per program text).
+struct GpuProgramCreateOutput
+{
+    bool perFogModeParams = false;
+    GpuProgramParameters* params = nullptr;
+    std::vector<std::string>* errors = nullptr;
+    ChannelAssigns* channels = nullptr;
+    std::set<int32_t>* propertyNames = nullptr; // not owned
+
+    void Init();
+    void Destroy();
+    GpuProgramParameters& CreateParams();
+    ChannelAssigns& CreateChannels();
+    void AddError(const std::string& message);
+};
+
+// Whether the running device can use a program text (by its tag and the device's renderer).
+bool IsGpuProgramTextSupported(const char* text);
+// The device's program creation: a GLSL program for a usable text, null otherwise (with the
+// reason in the output's errors or on the console).
+GpuProgram* CreateGpuProgramFromText(const char* text, GpuProgramCreateOutput& output);
+
+// One value as a property sheet holds it: a vector (4 floats) or a matrix or array (up to 16).
+struct ShaderSheetValue
+{
+    float values[16];
+    int count = 0;
+};
+
+struct GpuProgramServices
+{
+    // A property name as an ID (the shader system's property names); null: the local table.
+    int32_t (*propertyID)(const char* name) = nullptr;
+    // Patches fog mode 1-3 into both texts; false when the texts do not allow it.
+    bool (*patchFog)(std::string& vertex, std::string& fragment, int fogMode, bool perVertexFog) = nullptr;
+    // Whether two more varyings fit beside the vertex text's own.
+    bool (*canAddFogVaryings)(const std::string& vertex) = nullptr;
+    // The name of the shader being loaded, for reports.
+    const char* (*loadingShaderName)() = nullptr;
+    // Sheet look-ups for the value buffer; false when the sheet and the globals have no value.
+    bool (*getSheetValue)(const ShaderPropertySheet* sheet, int32_t name, int rows,
+                          ShaderSheetValue& out) = nullptr;
+    bool (*getSheetTexture)(const ShaderPropertySheet* sheet, int32_t name, TextureDimension dimension,
+                            TexEnvData& out) = nullptr;
+    bool (*getSheetBuffer)(const ShaderPropertySheet* sheet, int32_t name, uint32_t& out) = nullptr;
+};
+// Null members restore the defaults of those members.
+void SetGpuProgramServices(const GpuProgramServices& services);
+const GpuProgramServices& GetGpuProgramServices();
+
+int32_t GetShaderPropertyID(const char* name);
+const char* GetLoadingShaderName();

@@ -1,0 +1,94 @@
+// How the OpenGL ES devices reach GLSL programs and the generated fixed-function programs.
+#include <algorithm>
+
+#include "Runtime/GfxDevice/GLES/FixedFunctionProgramGLES.h"
+#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
+
+namespace
+{
+int ShadingLanguageVersion(const GfxDevice& device)
+{
+    return device.GetRenderer() == kGfxRendererOpenGLES30 ? 300 : 200;
+}
+
+bool ApplyGpuProgram(GfxDeviceGLES20& device, GpuProgram* program, const GpuProgramParameters* params,
+                     const uint8_t* buffer, int, GLuint& outProgram,
+                     const BuiltinShaderParamIndices*& outIndices)
+{
+    if (!program || !params || program->GetImplType() != kGpuProgramImplGLSLES)
+        return false;
+    GlslGpuProgramGLES& glsl = static_cast<GlslGpuProgramGLES&>(*program);
+    const int mode = glsl.ApplyParameters(*params, params->GetValuesSize() > 0 ? buffer : nullptr);
+    outProgram = glsl.GetGLProgram(mode);
+    if (!outProgram)
+    {
+        // A program that failed to build draws nothing, with no program of the caller's.
+        UseGLProgram(0);
+    }
+    outIndices = &params->GetBuiltinParams();
+    SetAppliedGpuProgramParameters(params);
+    (void)device;
+    return true;
+}
+
+bool ApplyFixedFunction(GfxDeviceGLES20& device, GLuint& outProgram,
+                        const BuiltinShaderParamIndices*& outIndices)
+{
+    FixedFunctionDeviceStateGLES inputs;
+    device.GetFixedFunctionInputs(inputs);
+    FixedFunctionStateGLES key;
+    BuildFixedFunctionStateGLES(inputs, device.GetFogParams().fogMode, key);
+    FixedFunctionProgramGLES& program = GetFixedFunctionProgramCache(ShadingLanguageVersion(device)).Get(key);
+    ApplyFixedFunctionProgram(program, device.GetBuiltinParamValues(), GetActiveConstantBuffers());
+    outProgram = program.GetGLProgram();
+    outIndices = &program.GetParams().GetBuiltinParams();
+    SetAppliedGpuProgramParameters(&program.GetParams());
+    return true;
+}
+
+TextureCombinersHandle* CreateCombiners(int count, const TexEnvRecord* texEnvs)
+{
+    return CreateTextureCombinersGLES(count, texEnvs);
+}
+} // namespace
+
+GLESProgramServices GetDefaultGLESProgramServices()
+{
+    GLESProgramServices services;
+    services.applyGpuProgram = ApplyGpuProgram;
+    services.applyFixedFunctionProgram = ApplyFixedFunction;
+    services.deleteFixedFunctionPrograms = ClearFixedFunctionProgramCaches;
+    services.createTextureCombiners = CreateCombiners;
+    return services;
+}
+
+GpuProgram* GfxDeviceGLES20::CreateGpuProgram(const char* source, GpuProgramCreateOutput& output)
+{
+    return CreateGpuProgramFromText(source, output);
+}
+
+void GfxDeviceGLES20::GetFixedFunctionInputs(FixedFunctionDeviceStateGLES& out) const
+{
+    out.textureStageCount = std::min(m_ActiveTextureUnits, 8);
+    for (int i = 0; i < out.textureStageCount; ++i)
+    {
+        const TextureUnitStateGLES& unit = m_TextureUnits[i];
+        FixedFunctionDeviceStateGLES::Unit& u = out.units[i];
+        u.colorCombiner = uint32_t(unit.colorCombiner);
+        u.alphaCombiner = uint32_t(unit.alphaCombiner);
+        u.dimension = int(unit.dimension);
+        u.texGen = std::max(unit.texGen, 0);
+        u.identityMatrix = unit.identityMatrix;
+        u.projectedMatrix = unit.projectedMatrix;
+    }
+    out.lightCount = m_LightCount;
+    for (int i = 0; i < 8; ++i)
+        out.lightTypes[i] = m_LightTypes[i];
+    out.lighting = m_LightingEnabled;
+    out.specular = m_SeparateSpecular;
+    out.colorMaterial = m_ColorMaterialMode;
+    out.alphaFunc = m_AlphaFunc;
+    out.hasVertexColors = GetHasVertexColors();
+    out.primitiveType = GetPrimitiveType();
+}

@@ -1,0 +1,367 @@
+// Fixed-function emulation: the generated text for a table of states, every generated program
+// compiled and linked on the live context, and draws through them read back.
+#include <cstring>
+
+#include "GfxDevice/GLES/ProgramDeviceFixture.h"
+
+namespace
+{
+const uint32_t kModulate = MakeCombinerCode(1, kCombinerSourceTexture, kCombinerSourcePrimary);
+const uint32_t kReplaceTexture = MakeCombinerCode(0, kCombinerSourceTexture, kCombinerSourcePrevious);
+
+FixedFunctionStateGLES KeyOf(const FixedFunctionDeviceStateGLES& state, int fog = 0)
+{
+    FixedFunctionStateGLES key;
+    BuildFixedFunctionStateGLES(state, fog, key);
+    return key;
+}
+
+FixedFunctionDeviceStateGLES OneStage(uint32_t color, uint32_t alpha)
+{
+    FixedFunctionDeviceStateGLES state;
+    state.textureStageCount = 1;
+    state.units[0].colorCombiner = color;
+    state.units[0].alphaCombiner = alpha;
+    state.units[0].dimension = kTexDim2D;
+    return state;
+}
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// The capability flags the generators read, restored afterwards.
+struct GeneratorCaps
+{
+    explicit GeneratorCaps(bool uniformBuffers)
+    {
+        GetGraphicsCaps().ResetToDefaults();
+        GetGraphicsCaps().gles.hasUniformBuffers = uniformBuffers;
+    }
+    ~GeneratorCaps() { GetGraphicsCaps().ResetToDefaults(); }
+};
+} // namespace
+
+TEST(FixedFunctionGLESText, PlainColourKeyGivesTheMinimalShaders)
+{
+    GeneratorCaps caps(false);
+    const FixedFunctionStateGLES key = KeyOf(FixedFunctionDeviceStateGLES());
+    EXPECT_EQ(GenerateFixedFunctionVertexShaderGLSL(key, 200),
+              "    uniform highp mat4 glstate_matrix_mvp;\n"
+              "attribute highp vec4 _glesVertex;\n"
+              "attribute mediump vec3 _glesNormal;\n"
+              "attribute lowp vec4 _glesColor;\n"
+              "varying lowp vec4 v_color;\n"
+              "\nvoid main()\n"
+              "{\n"
+              "    gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+              "    vec4 vertexColor = _glesColor;\n"
+              "    v_color = vertexColor;\n"
+              "}\n");
+    EXPECT_EQ(GenerateFixedFunctionFragmentShaderGLSL(key, 200), "varying lowp vec4 v_color;\n"
+                                                                 "\nvoid main()\n"
+                                                                 "{\n"
+                                                                 "    lowp vec4 color = v_color;\n"
+                                                                 "    gl_FragColor = color;\n"
+                                                                 "}\n");
+}
+
+TEST(FixedFunctionGLESText, Version300UsesBlocksInOutAndItsOwnOutput)
+{
+    GeneratorCaps caps(true);
+    const FixedFunctionStateGLES key = KeyOf(OneStage(kModulate, kModulate));
+    EXPECT_EQ(GenerateFixedFunctionVertexShaderGLSL(key, 300),
+              "#version 300 es\n"
+              "uniform _ffTransform {\n"
+              "     highp mat4 glstate_matrix_mvp;\n"
+              "};\n"
+              "in highp vec4 _glesVertex;\n"
+              "in mediump vec3 _glesNormal;\n"
+              "in lowp vec4 _glesColor;\n"
+              "out lowp vec4 v_color;\n"
+              "in mediump vec4 _glesMultiTexCoord0;\n"
+              "out mediump vec2 v_texCoord0;\n"
+              "\nvoid main()\n"
+              "{\n"
+              "    gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+              "    vec4 vertexColor = _glesColor;\n"
+              "    v_texCoord0 = _glesMultiTexCoord0.xy;\n"
+              "    v_color = vertexColor;\n"
+              "}\n");
+    EXPECT_EQ(GenerateFixedFunctionFragmentShaderGLSL(key, 300),
+              "#version 300 es\n"
+              "in lowp vec4 v_color;\n"
+              "in mediump vec2 v_texCoord0;\n"
+              "uniform sampler2D u_sampler0;\n"
+              "uniform lowp vec4 _glesTextureEnvColor0;\n"
+              "out lowp vec4 _glesFragColor;\n"
+              "\nvoid main()\n"
+              "{\n"
+              "    lowp vec4 color = v_color;\n"
+              "    {\n        /* Combiner 0 */\n"
+              "        lowp vec4 texture = texture(u_sampler0, v_texCoord0);\n"
+              "        lowp vec4 prev = v_color;\n"
+              "        color = (texture).rgba * (v_color).rgba;\n"
+              "    }\n"
+              "    _glesFragColor = color;\n"
+              "}\n");
+}
+
+TEST(FixedFunctionGLESText, StatesGiveTheirLines)
+{
+    GeneratorCaps caps(false);
+    const uint32_t dot3 = MakeCombinerCode(6, kCombinerSourceTexture, kCombinerSourcePrimary);
+    const uint32_t addScaled =
+        MakeCombinerCode(2, kCombinerSourceTexture, kCombinerSourcePrevious | 1 << 2, 2);
+    FixedFunctionDeviceStateGLES threeDirectional;
+    threeDirectional.lighting = true;
+    threeDirectional.lightCount = 3;
+    FixedFunctionDeviceStateGLES pointLight = threeDirectional;
+    pointLight.lightCount = 1;
+    pointLight.lightTypes[0] = 2;
+    FixedFunctionDeviceStateGLES points;
+    points.primitiveType = kPrimitivePoints;
+    FixedFunctionDeviceStateGLES never, greater;
+    never.alphaFunc = kFuncNever;
+    greater.alphaFunc = kFuncGreater;
+
+    const struct
+    {
+        const char* label;
+        FixedFunctionStateGLES key;
+        bool vertex;
+        std::string present;
+        std::string absent;
+    } cases[] = {
+        {"different codes", KeyOf(OneStage(kModulate, kReplaceTexture)), false,
+         "        color.rgb = (texture).rgb * (v_color).rgb;\n        color.a = (texture).a;\n", ""},
+        {"dot3 colour, dot3 alpha", KeyOf(OneStage(dot3, dot3 ^ 1)), false,
+         "        color = vec4(vec3(4.0 * dot((texture).rgb - vec3(0.5), (v_color).rgb - vec3(0.5))), "
+         "(texture).a);\n"
+         "    }\n",
+         "color.a"},
+        {"scale and alpha modifier", KeyOf(OneStage(addScaled, addScaled)), false,
+         "        color = ((texture).rgba + (prev).aaaa) * float(2.0);\n", ""},
+        {"never", KeyOf(never), false, "    gl_FragColor = color;\n        discard;\n", "if (color.a"},
+        {"greater", KeyOf(greater), false, "    if (color.a <=_glesAlphaTestReference)\n        discard;\n",
+         ""},
+        {"points", KeyOf(points), true, "    gl_PointSize = 1.0;\n", ""},
+        {"directional lights", KeyOf(threeDirectional), true,
+         "color += computeDirLight(light2, eyeNormal, vertexColor);", "glstate_matrix_modelview0"},
+        {"point light", KeyOf(pointLight), true,
+         "    highp vec4 eyePosition  = glstate_matrix_modelview0 * _glesVertex;\n", ""},
+        {"exp2 fog", KeyOf(FixedFunctionDeviceStateGLES(), kFogExp2), true,
+         "    _patchFog = _patchFog * _patchFog;\n", ""},
+        {"exp fog", KeyOf(FixedFunctionDeviceStateGLES(), kFogExp), true, "_glesFogParams.y * gl_Position.z",
+         "_patchFog * _patchFog"},
+        {"fog output", KeyOf(FixedFunctionDeviceStateGLES(), kFogLinear), false,
+         "    gl_FragColor = color * _glesFogVar + _glesFogColorPreMul;\n", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const std::string text = c.vertex ? GenerateFixedFunctionVertexShaderGLSL(c.key, 200)
+                                          : GenerateFixedFunctionFragmentShaderGLSL(c.key, 200);
+        EXPECT_TRUE(Contains(text, c.present)) << text;
+        if (!c.absent.empty())
+            EXPECT_FALSE(Contains(text, c.absent)) << text;
+    }
+
+    // With the driver's own alpha test the shader tests nothing.
+    GetGraphicsCaps().gles.hasAlphaTestQCOM = true;
+    EXPECT_FALSE(Contains(GenerateFixedFunctionFragmentShaderGLSL(KeyOf(greater), 200), "discard"));
+}
+
+TEST(FixedFunctionGLESText, KeysOfEqualStatesAreEqualBytes)
+{
+    GeneratorCaps caps(false);
+    FixedFunctionDeviceStateGLES state = OneStage(kModulate, kModulate);
+    state.units[1].colorCombiner = 123; // beyond the stage count: not part of the key
+    const FixedFunctionStateGLES a = KeyOf(state);
+    const FixedFunctionStateGLES b = KeyOf(OneStage(kModulate, kModulate));
+    EXPECT_EQ(std::memcmp(&a, &b, sizeof(a)), 0);
+    EXPECT_EQ(a.colorCombiners[1], 0xFFFFFFFFu);
+    EXPECT_EQ(a.lightTypes, 0xFFFFFFFFu);
+    // Keys that differ only in fragment fields share the vertex shader.
+    FixedFunctionStateGLES c = b;
+    c.alphaFunc = kFuncLess;
+    EXPECT_FALSE(FixedFunctionVertexKeyLess()(b, c) || FixedFunctionVertexKeyLess()(c, b));
+    EXPECT_TRUE(FixedFunctionProgramKeyLess()(b, c) || FixedFunctionProgramKeyLess()(c, b));
+}
+
+class FixedFunctionGLESTest : public ProgramDeviceTest
+{
+  protected:
+    void UseStages(int count, const uint32_t* codes, const TextureID* textures,
+                   const float (*colors)[4] = nullptr)
+    {
+        TextureCombinersGLES* combiners = CreateTextureCombinersGLES(count, nullptr);
+        ASSERT_NE(combiners, nullptr);
+        std::vector<TexEnvData> data(static_cast<size_t>(count));
+        std::vector<float[4]> envColors(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+        {
+            combiners->colorCombiners[i] = combiners->alphaCombiners[i] = codes[i];
+            data[size_t(i)].texture = textures[i];
+            data[size_t(i)].flags = uint16_t(kTexDim2D | 1 << 8);
+            for (int k = 0; k < 4; ++k)
+                envColors[size_t(i)][k] = colors ? colors[i][k] : 0.0f;
+        }
+        m_Device->SetTextureCombinersThreadable(combiners, data.data(), envColors.data());
+        TextureCombinersHandle* handle = combiners;
+        m_Device->DeleteTextureCombiners(handle);
+    }
+};
+
+TEST_F(FixedFunctionGLESTest, EveryGeneratedProgramCompilesAndLinks)
+{
+    const int version = Version();
+    FixedFunctionProgramCacheGLES cache(version);
+    std::vector<FixedFunctionDeviceStateGLES> states;
+    states.emplace_back();
+    const uint32_t codes[] = {
+        MakeCombinerCode(0, kCombinerSourceTexture, 0),
+        MakeCombinerCode(1, kCombinerSourceTexture, kCombinerSourcePrevious),
+        MakeCombinerCode(2, kCombinerSourceTexture, kCombinerSourceConstant | 2 << 2, 4),
+        MakeCombinerCode(3, kCombinerSourceTexture | 3 << 2, kCombinerSourcePrimary),
+        MakeCombinerCode(4, kCombinerSourcePrevious, kCombinerSourceTexture | 1 << 2),
+        MakeCombinerCode(6, kCombinerSourceTexture, kCombinerSourcePrimary),
+        MakeCombinerCode(7, kCombinerSourceTexture, kCombinerSourcePrimary),
+        MakeCombinerCode(0x80, kCombinerSourceTexture, kCombinerSourcePrevious) |
+            1u << 8, // lerp by texture alpha
+        MakeCombinerCode(0x80, kCombinerSourceTexture, kCombinerSourcePrevious) | 1u << 13 |
+            1u << 11, // A*C+B
+        MakeCombinerCode(0x80, kCombinerSourceTexture, kCombinerSourcePrevious) | 3u << 13 |
+            1u << 11, // A*C-B
+    };
+    for (uint32_t code : codes)
+    {
+        states.push_back(OneStage(code, code));
+        states.push_back(OneStage(code, kModulate));
+    }
+    FixedFunctionDeviceStateGLES three = OneStage(kModulate, kModulate);
+    three.textureStageCount = 3;
+    three.units[1] = three.units[0];
+    three.units[2] = three.units[0];
+    three.units[1].dimension = kTexDimCUBE;
+    three.units[1].texGen = kTexGenCubeReflect;
+    three.units[2].texGen = kTexGenObject;
+    three.units[0].identityMatrix = false;
+    three.units[0].projectedMatrix = true;
+    states.push_back(three);
+    FixedFunctionDeviceStateGLES cubePlain = OneStage(kModulate, kModulate);
+    cubePlain.units[0].dimension = kTexDimCUBE;
+    states.push_back(cubePlain);
+    for (int lights = 0; lights <= 4; ++lights)
+        for (int type : {0, 1, 2})
+        {
+            FixedFunctionDeviceStateGLES lit;
+            lit.lighting = true;
+            lit.lightCount = lights;
+            for (int i = 0; i < 8; ++i)
+                lit.lightTypes[i] = type;
+            lit.specular = lights % 2 == 1;
+            lit.colorMaterial = lights % 3;
+            states.push_back(lit);
+        }
+    for (int alpha = 1; alpha <= 7; ++alpha)
+    {
+        FixedFunctionDeviceStateGLES tested;
+        tested.alphaFunc = alpha;
+        tested.primitiveType = alpha == 3 ? kPrimitivePoints : 0;
+        tested.hasVertexColors = alpha % 2 == 0;
+        states.push_back(tested);
+    }
+    int fog = 0;
+    for (const FixedFunctionDeviceStateGLES& state : states)
+    {
+        const FixedFunctionStateGLES key = KeyOf(state, fog++ % 4);
+        FixedFunctionProgramGLES& program = cache.Get(key);
+        EXPECT_NE(program.GetGLProgram(), 0u) << GenerateFixedFunctionVertexShaderGLSL(key, version)
+                                              << GenerateFixedFunctionFragmentShaderGLSL(key, version);
+    }
+    // Shaders are shared between keys that differ only on the other stage's side.
+    EXPECT_LT(cache.GetVertexShaderCount(), cache.GetProgramCount());
+    EXPECT_LT(cache.GetFragmentShaderCount(), cache.GetProgramCount());
+    for (const std::string& line : m_Log.Take())
+        EXPECT_EQ(line.find("GLSL error"), std::string::npos) << line;
+    cache.Clear();
+}
+
+TEST_F(FixedFunctionGLESTest, TextureCombinersDrawTheirProducts)
+{
+    const TextureID texture = MakeTexture(RGBA(255, 255, 255, 255), RGBA(0, 255, 0, 255));
+    const float halfRed[4] = {1, 0.5f, 0, 1};
+    ClearTo(0, 0, 0, 1);
+    const uint32_t modulate[1] = {kModulate};
+    UseStages(1, modulate, &texture);
+    DrawQuad(halfRed);
+    EXPECT_TRUE(CloseColor(Pixel(4, 16), RGBA(255, 128, 0, 255))) << std::hex << Pixel(4, 16);
+    EXPECT_TRUE(CloseColor(Pixel(28, 16), RGBA(0, 128, 0, 255))) << std::hex << Pixel(28, 16);
+
+    // A second stage adds its constant colour to the first stage's result.
+    const uint32_t twoStages[2] = {kModulate,
+                                   MakeCombinerCode(2, kCombinerSourcePrevious, kCombinerSourceConstant)};
+    const TextureID textures[2] = {texture, texture};
+    const float colors[2][4] = {{0, 0, 0, 0}, {0, 0, 0.5f, 0}};
+    UseStages(2, twoStages, textures, colors);
+    DrawQuad(halfRed);
+    EXPECT_TRUE(CloseColor(Pixel(4, 16), RGBA(255, 128, 128, 255))) << std::hex << Pixel(4, 16);
+}
+
+TEST_F(FixedFunctionGLESTest, VertexColoursOrTheDeviceColour)
+{
+    ClearTo(0, 0, 0, 1);
+    const float red[4] = {1, 0, 0, 1};
+    DrawQuad(red);
+    EXPECT_EQ(Pixel(16, 16), RGBA(255, 0, 0, 255));
+    // Geometry without colours takes the device colour from the uniform.
+    const float blue[4] = {0, 0, 1, 1};
+    m_Device->SetColor(blue);
+    SetHasVertexColors(false);
+    DrawQuad(red);
+    SetHasVertexColors(true);
+    EXPECT_EQ(Pixel(16, 16), RGBA(0, 0, 255, 255));
+}
+
+TEST_F(FixedFunctionGLESTest, AlphaTestDiscardsByTheReference)
+{
+    GfxBlendState blend;
+    blend.alphaTest = kFuncGreater;
+    const DeviceBlendState* state = m_Device->CreateBlendState(blend);
+    const float dim[4] = {1, 0, 0, 0.25f};
+    const float bright[4] = {0, 1, 0, 0.75f};
+    ClearTo(0, 0, 1, 1);
+    m_Device->SetBlendState(state, 0.5f);
+    DrawQuad(dim);
+    EXPECT_EQ(Pixel(16, 16), RGBA(0, 0, 255, 255));
+    DrawQuad(bright);
+    EXPECT_EQ(Pixel(16, 16), RGBA(0, 255, 0, 191));
+}
+
+TEST_F(FixedFunctionGLESTest, LinearFogBlendsTowardsTheFogColour)
+{
+    GfxFogParams fog;
+    fog.fogMode = kFogLinear;
+    fog.color[0] = 0, fog.color[1] = 0, fog.color[2] = 1, fog.color[3] = 1;
+    fog.start = 0.0f;
+    fog.end = 1.0f;
+    m_Device->SetFog(fog);
+    ClearTo(0, 0, 0, 1);
+    const float red[4] = {1, 0, 0, 1};
+    DrawQuad(red, 0.5f); // halfway between start and end
+    EXPECT_TRUE(CloseColor(Pixel(16, 16), RGBA(128, 0, 128, 255))) << std::hex << Pixel(16, 16);
+    m_Device->DisableFog();
+    DrawQuad(red, 0.5f);
+    EXPECT_EQ(Pixel(16, 16), RGBA(255, 0, 0, 255));
+}
+
+TEST_F(FixedFunctionGLESTest, TooManyStagesForTheAttributesGiveNoCombiners)
+{
+    GetGraphicsCaps().gles.maxAttributes = 5;
+    TextureCombinersHandle* one = CreateTextureCombinersGLES(1, nullptr);
+    EXPECT_NE(one, nullptr);
+    m_Device->DeleteTextureCombiners(one);
+    EXPECT_EQ(m_Device->CreateTextureCombiners(2, nullptr), nullptr);
+}

@@ -1,0 +1,444 @@
+// GLSL programs from program texts on the live context (whichever device the context asks
+// for), their parameters, the uniform cache and the program kinds.
+#include <cstring>
+
+#include "GfxDevice/GLES/ProgramDeviceFixture.h"
+
+namespace
+{
+const float kWhite[4] = {1, 1, 1, 1};
+
+// A program text with shared declarations, a vertex and a fragment section, for the device's
+// shading language.
+std::string ProgramText(bool es3, const std::string& shared, const std::string& vertex,
+                        const std::string& fragment)
+{
+    std::string text = es3 ? "!!GLES3#version 300 es\n" : "!!GLES\n";
+    text += shared;
+    text += "#ifdef VERTEX\n" + vertex + "#endif\n";
+    text += "#ifdef FRAGMENT\n" + fragment + "#endif\n";
+    return text;
+}
+
+std::string ColorProgram(bool es3)
+{
+    const std::string in = es3 ? "in" : "attribute";
+    const std::string vertex = in + " highp vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\n"
+                                    "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n";
+    const std::string fragment = es3 ? "out lowp vec4 fragColor;\nvoid main() { fragColor = _Color; }\n"
+                                     : "void main() { gl_FragColor = _Color; }\n";
+    return ProgramText(es3, "uniform lowp vec4 _Color;\n", vertex, fragment);
+}
+
+// Writes the value buffer of `params` with one vector per value parameter and no textures.
+std::vector<uint8_t> VectorValues(const GpuProgramParameters& params, const char* name, const float value[4])
+{
+    const_cast<GpuProgramParameters&>(params).MakeReady(); // the order ApplyParameters reads in
+    std::vector<uint8_t> buffer(size_t(params.GetValuesSize()) + 16, 0);
+    uint8_t* write = buffer.data();
+    const int32_t id = GetShaderPropertyID(name);
+    for (const GpuProgramParameters::ValueParameter& param : params.GetValueParams())
+    {
+        if (param.rowCount == 1)
+        {
+            if (param.name == id)
+                std::memcpy(write, value, 16);
+            write += 16;
+        }
+        else
+        {
+            const int32_t count = 16;
+            std::memcpy(write, &count, 4);
+            write += 4 + 64;
+        }
+    }
+    return buffer;
+}
+
+struct ProgramHolder
+{
+    ProgramHolder() { output.Init(); }
+    ~ProgramHolder()
+    {
+        delete program;
+        output.Destroy();
+    }
+    GpuProgramCreateOutput output;
+    GpuProgram* program = nullptr;
+};
+} // namespace
+
+class GLSLProgramTest : public ProgramDeviceTest
+{
+  protected:
+    void Draw(GpuProgram* program, const GpuProgramParameters* params, const std::vector<uint8_t>& values)
+    {
+        GpuProgram* programs[kShaderTypeCount] = {};
+        const GpuProgramParameters* paramList[kShaderTypeCount] = {};
+        const uint8_t* buffers[kShaderTypeCount] = {};
+        programs[kShaderVertex] = program;
+        paramList[kShaderVertex] = params;
+        buffers[kShaderVertex] = values.data();
+        static_cast<GfxThreadableDevice&>(*m_Device).SetShadersThreadable(programs, paramList, buffers);
+        DrawQuad(kWhite);
+    }
+};
+
+TEST_F(GLSLProgramTest, ProgramFromTextDrawsWithItsUniforms)
+{
+    ProgramHolder holder;
+    holder.program = m_Device->CreateGpuProgram(ColorProgram(IsES3()).c_str(), holder.output);
+    ASSERT_NE(holder.program, nullptr);
+    EXPECT_TRUE(holder.program->IsSupported());
+    EXPECT_EQ(holder.program->GetImplType(), kGpuProgramImplGLSLES);
+    ASSERT_NE(holder.output.params, nullptr);
+    ASSERT_NE(holder.output.channels, nullptr);
+    EXPECT_TRUE(holder.output.perFogModeParams);
+    // The vertex input is wired to the mesh's position channel; the matrix is a per-draw built-in.
+    EXPECT_EQ(holder.output.channels->GetSourceForTarget(kVertexCompVertex), kShaderChannelVertex);
+    EXPECT_GE(holder.output.params->GetBuiltinParams().mat[kShaderInstanceMatMVP].location, 0);
+    ASSERT_EQ(holder.output.params->GetValueParams().size(), 1u);
+
+    ClearTo(0, 0, 0, 1);
+    const float green[4] = {0, 1, 0, 1};
+    Draw(holder.program, holder.output.params, VectorValues(*holder.output.params, "_Color", green));
+    EXPECT_EQ(Pixel(16, 16), RGBA(0, 255, 0, 255));
+    const float blue[4] = {0, 0, 1, 1};
+    Draw(holder.program, holder.output.params, VectorValues(*holder.output.params, "_Color", blue));
+    EXPECT_EQ(Pixel(3, 28), RGBA(0, 0, 255, 255));
+}
+
+TEST_F(GLSLProgramTest, BrokenProgramsAreReportedAndDrawNothing)
+{
+    const struct
+    {
+        const char* label;
+        std::string vertex;
+        std::string fragment;
+    } cases[] = {
+        {"vertex syntax", "void main() { gl_Position = vec4(1.0) +; }\n", "void main() { }\n"},
+        {"fragment type",
+         IsES3() ? "in vec4 _glesVertex;\nvoid main() { gl_Position = _glesVertex; }\n"
+                 : "attribute vec4 _glesVertex;\nvoid main() { gl_Position = _glesVertex; }\n",
+         "void main() { int x = vec2(1.0); }\n"},
+        {"link",
+         IsES3() ? "in vec4 _glesVertex;\nvoid main() { gl_Position = _glesVertex; }\n"
+                 : "attribute vec4 _glesVertex;\nvoid main() { gl_Position = _glesVertex; }\n",
+         "void undefinedFunction();\nvoid main() { undefinedFunction(); }\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        m_Log.Take();
+        ProgramHolder holder;
+        holder.program =
+            m_Device->CreateGpuProgram(ProgramText(IsES3(), "", c.vertex, c.fragment).c_str(), holder.output);
+        ASSERT_NE(holder.program, nullptr);
+        EXPECT_FALSE(holder.program->IsSupported());
+        bool sawGLSLError = false, sawWarning = false;
+        for (const std::string& line : m_Log.Take())
+        {
+            sawGLSLError = sawGLSLError || line.find("-------- GLSL error: ") != std::string::npos;
+            sawWarning = sawWarning || line.find("Warning: Creation of shader '") != std::string::npos;
+        }
+        EXPECT_TRUE(sawGLSLError);
+        EXPECT_TRUE(sawWarning);
+        // Drawing with it leaves the target as it was.
+        ClearTo(0, 0, 1, 1);
+        GpuProgramParameters empty;
+        Draw(holder.program, &empty, {});
+        EXPECT_EQ(Pixel(16, 16), RGBA(0, 0, 255, 255));
+    }
+}
+
+TEST_F(GLSLProgramTest, UniformArraysBecomeNumberedParameters)
+{
+    const bool es3 = IsES3();
+    const std::string in = es3 ? "in" : "attribute";
+    for (int size : {1, 4, 120})
+    {
+        SCOPED_TRACE(size);
+        m_Log.Take();
+        const std::string vertex = in + " highp vec4 _glesVertex;\nuniform highp vec4 weights[" +
+                                   std::to_string(size) +
+                                   "];\nvoid main() { gl_Position = _glesVertex * weights[" +
+                                   std::to_string(size - 1) + "] + weights[0]; }\n";
+        const std::string fragment = es3 ? "out lowp vec4 c;\nvoid main() { c = vec4(1.0); }\n"
+                                         : "void main() { gl_FragColor = vec4(1.0); }\n";
+        ProgramHolder holder;
+        holder.program =
+            m_Device->CreateGpuProgram(ProgramText(es3, "", vertex, fragment).c_str(), holder.output);
+        ASSERT_NE(holder.output.params, nullptr);
+        GpuProgramParameters& params = *holder.output.params;
+        params.MakeReady();
+        const int expected = size > 99 ? 99 : size;
+        EXPECT_EQ(int(params.GetValueParams().size()), expected);
+        for (int i : {0, expected - 1})
+        {
+            const auto* param =
+                params.FindValueParam(GetShaderPropertyID(("weights" + std::to_string(i)).c_str()));
+            ASSERT_NE(param, nullptr) << i;
+            EXPECT_EQ(param->index,
+                      glGetUniformLocation(static_cast<GlslGpuProgramGLES*>(holder.program)->GetGLProgram(0),
+                                           ("weights[" + std::to_string(i) + "]").c_str()));
+        }
+        int errors = 0;
+        for (const std::string& line : m_Log.Take())
+            errors += line.find("GLSL: array sizes larger than 99 not supported") != std::string::npos;
+        EXPECT_EQ(errors, size > 99 ? 1 : 0);
+    }
+}
+
+TEST_F(GLSLProgramTest, TooManySamplersMakeAnUnsupportedProgram)
+{
+    const bool es3 = IsES3();
+    GetGraphicsCaps().maxTexUnits = 1;
+    const std::string vertex = std::string(es3 ? "in" : "attribute") +
+                               " highp vec4 _glesVertex;\nvoid main() { gl_Position = _glesVertex; }\n";
+    const std::string sample = es3 ? "texture" : "texture2D";
+    const std::string fragment =
+        std::string("uniform sampler2D _A;\nuniform sampler2D _B;\n") +
+        (es3 ? "out lowp vec4 c;\nvoid main() { c = " : "void main() { gl_FragColor = ") + sample +
+        "(_A, vec2(0.5)) + " + sample + "(_B, vec2(0.5)); }\n";
+    ProgramHolder holder;
+    holder.program =
+        m_Device->CreateGpuProgram(ProgramText(es3, "", vertex, fragment).c_str(), holder.output);
+    ASSERT_NE(holder.program, nullptr);
+    EXPECT_FALSE(holder.program->IsSupported());
+    ASSERT_NE(holder.output.params, nullptr);
+    ASSERT_EQ(holder.output.params->GetTextureParams().size(), 2u);
+    EXPECT_EQ(holder.output.params->GetTextureParams()[1].index, 1);
+}
+
+namespace
+{
+// Stands in for the shader system's fog patcher: the fragment output becomes the fog colour.
+bool PatchToFogColor(std::string& vertex, std::string& fragment, int, bool)
+{
+    const size_t main = fragment.find("void main");
+    const size_t at = main == std::string::npos ? main : fragment.find("_Color;", main);
+    if (at == std::string::npos)
+        return false;
+    fragment.replace(at, 7, "_vantu_FogColor + _vantu_FogParams * 0.0;");
+    fragment.insert(main, "uniform lowp vec4 _vantu_FogColor;\nuniform highp vec4 _vantu_FogParams;\n");
+    (void)vertex;
+    return true;
+}
+} // namespace
+
+TEST_F(GLSLProgramTest, FogVariantsAreBuiltOnDemandAndFailuresStay)
+{
+    ProgramHolder holder;
+    holder.program = m_Device->CreateGpuProgram(ColorProgram(IsES3()).c_str(), holder.output);
+    ASSERT_NE(holder.program, nullptr);
+    GlslGpuProgramGLES& glsl = *static_cast<GlslGpuProgramGLES*>(holder.program);
+    GpuProgramParameters fogParams;
+    ChannelAssigns channels;
+
+    // Without a patcher the variant fails once and for all; the draw goes on without fog.
+    EXPECT_EQ(glsl.GetFogVariant(kFogExp, fogParams, channels), 0);
+    EXPECT_TRUE(glsl.IsFogVariantFailed(kFogExp));
+
+    GpuProgramServices services;
+    services.patchFog = PatchToFogColor;
+    SetGpuProgramServices(services);
+    EXPECT_EQ(glsl.GetFogVariant(kFogExp, fogParams, channels), 0);
+    EXPECT_EQ(glsl.GetFogVariant(kFogLinear, fogParams, channels), kFogLinear);
+    SetGpuProgramServices(GpuProgramServices());
+    // The fog uniforms are the program's own business, never parameters.
+    for (const auto& param : fogParams.GetValueParams())
+    {
+        EXPECT_NE(param.name, GetShaderPropertyID("_vantu_FogColor"));
+        EXPECT_NE(param.name, GetShaderPropertyID("_vantu_FogParams"));
+    }
+
+    GfxFogParams fog;
+    fog.fogMode = kFogLinear;
+    fog.color[1] = 1.0f, fog.color[3] = 1.0f;
+    fog.start = 0.0f, fog.end = 10.0f;
+    m_Device->SetFog(fog);
+    ClearTo(0, 0, 0, 1);
+    const float red[4] = {1, 0, 0, 1};
+    Draw(holder.program, &fogParams, VectorValues(fogParams, "_Color", red));
+    EXPECT_EQ(Pixel(16, 16), RGBA(0, 255, 0, 255));
+    m_Device->DisableFog();
+    Draw(holder.program, holder.output.params, VectorValues(*holder.output.params, "_Color", red));
+    EXPECT_EQ(Pixel(16, 16), RGBA(255, 0, 0, 255));
+}
+
+TEST_F(GLSLProgramTest, UniformCacheSkipsValuesItAlreadySent)
+{
+    ProgramHolder holder;
+    holder.program = m_Device->CreateGpuProgram(ColorProgram(IsES3()).c_str(), holder.output);
+    ASSERT_NE(holder.program, nullptr);
+    const GLuint program = static_cast<GlslGpuProgramGLES*>(holder.program)->GetGLProgram(0);
+    const GLint location = glGetUniformLocation(program, "_Color");
+    GpuProgramParameters params;
+    params.AddVectorParam(location, kShaderParamFloat, 4, "_Color", -1, nullptr);
+    GLSLUniformCache cache;
+    cache.Init(&params, -1, -1);
+    UseGLProgram(program);
+    auto current = [&]
+    {
+        float value[4] = {};
+        glGetUniformfv(program, location, value);
+        return value[0];
+    };
+    const float a[4] = {0.25f, 0, 0, 1};
+    cache.Set4(false, location, a);
+    EXPECT_FLOAT_EQ(current(), 0.25f);
+    // GL changed behind the cache's back: the same value again is not sent.
+    glUniform4f(location, 0.75f, 0, 0, 1);
+    cache.Set4(false, location, a);
+    EXPECT_FLOAT_EQ(current(), 0.75f);
+    // All-ones bytes are what the cache starts with, so they are not sent on first use.
+    GLSLUniformCache fresh;
+    fresh.Init(&params, -1, -1);
+    float ones[4];
+    std::memset(ones, 0xFF, sizeof(ones));
+    glUniform4f(location, 0.5f, 0, 0, 1);
+    fresh.Set4(false, location, ones);
+    EXPECT_FLOAT_EQ(current(), 0.5f);
+    cache.Free();
+    fresh.Free();
+}
+
+TEST_F(GLSLProgramTest, ProgramKindsFollowTheDeviceRenderer)
+{
+    const bool es3 = IsES3();
+    const struct
+    {
+        const char* text;
+        bool makesProgram;
+        const char* error; // expected error entry, or null
+    } cases[] = {
+        {"!!GLES3#version 300 es\nvoid main() {}\n", es3, nullptr},
+        {"!!GLES\nvoid main() {}\n", !es3, nullptr},
+        {"!!GLESx", !es3, nullptr},
+        {"!!ARBvp1.0 MOV", false, nullptr},
+        {"vs_2_0 mov", false, nullptr},
+        {"!!ATIfs1.0", false, nullptr},
+        {"!!error", false, nullptr},
+        {"", false, "Empty program string"},
+        {"short", false, "Unrecognized program string: short ..."},
+        {"a much longer unknown text", false, "Unrecognized program string: a much lon ..."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        ProgramHolder holder;
+        holder.program = CreateGpuProgramFromText(c.text, holder.output);
+        EXPECT_EQ(holder.program != nullptr, c.makesProgram);
+        if (c.error)
+        {
+            ASSERT_NE(holder.output.errors, nullptr);
+            ASSERT_EQ(holder.output.errors->size(), 1u);
+            EXPECT_EQ(holder.output.errors->front(), c.error);
+        }
+        else
+            EXPECT_EQ(holder.output.errors, nullptr);
+    }
+    EXPECT_EQ(IsGpuProgramTextSupported("!!GLES3"), es3);
+    EXPECT_EQ(IsGpuProgramTextSupported("!!GLES\n"), !es3);
+    EXPECT_FALSE(IsGpuProgramTextSupported("!!GLSL"));
+    EXPECT_FALSE(IsGpuProgramTextSupported("ps_3_0"));
+    EXPECT_TRUE(IsGpuProgramTextSupported("something else"));
+}
+
+TEST(GLSLProgramText, SectionsKeepSharedTextAndNesting)
+{
+    const std::string text = "shared;\n#ifdef VERTEX\nv1;\n#if A\nnested;\n#endif\nv2;\n#endif\nmid;\n"
+                             "#ifdef FRAGMENT\nf;\n#endif\ntail;\n";
+    std::string remainder, shared;
+    const std::string vertex = ExtractShaderSection(text, "VERTEX", remainder);
+    EXPECT_EQ(vertex, "\nv1;\n#if A\nnested;\n#endif\nv2;\n");
+    const std::string fragment = ExtractShaderSection(remainder, "FRAGMENT", shared);
+    EXPECT_EQ(fragment, "\nf;\n");
+    EXPECT_EQ(shared, "shared;\nmid;\ntail;\n");
+
+    // No FRAGMENT section, or no matching #endif: an empty body and the text unchanged.
+    std::string unchanged;
+    EXPECT_EQ(ExtractShaderSection("a\n#ifdef VERTEX\nb\n", "VERTEX", unchanged), "");
+    EXPECT_EQ(unchanged, "a\n#ifdef VERTEX\nb\n");
+    EXPECT_EQ(ExtractShaderSection("a;\n", "FRAGMENT", unchanged), "");
+    EXPECT_EQ(unchanged, "a;\n");
+}
+
+TEST(GLSLProgramText, PrecisionGoesAfterLeadingDirectives)
+{
+    EXPECT_EQ(InsertFragmentPrecision("#version 300 es\n#extension GL_X : enable\nvoid main(){}", true),
+              "#version 300 es\n#extension GL_X : enable\nprecision highp float;\nvoid main(){}");
+    EXPECT_EQ(InsertFragmentPrecision("\n  uniform vec4 a;", false),
+              "\n  precision mediump float;\nuniform vec4 a;");
+}
+
+TEST(GpuProgramParameters, LookupsFindParametersAddedInAnyOrder)
+{
+    InitializeBuiltinShaderParamNames();
+    GpuProgramParameters params;
+    const char* names[] = {"_Zeta", "_Alpha", "_Mid", "_Beta"};
+    for (int i = 0; i < 4; ++i)
+        params.AddVectorParam(10 + i, kShaderParamFloat, 4, names[i], -1, nullptr);
+    params.AddConstantBuffer("BlockA", 64, 0);
+    params.AddConstantBuffer("BlockB", 64, 1);
+    params.AddVectorParam(0, kShaderParamFloat, 4, "_Shared", 0, nullptr);
+    params.AddVectorParam(16, kShaderParamFloat, 4, "_Shared", 1, nullptr);
+    params.AddMatrixParam(20, 4, 4, "_Matrix", -1, nullptr);
+    EXPECT_EQ(params.GetStatus(), GpuProgramParameters::kStatusChanged);
+    params.MakeReady();
+    EXPECT_EQ(params.GetStatus(), GpuProgramParameters::kStatusSorted);
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto* param = params.FindValueParam(GetShaderPropertyID(names[i]));
+        ASSERT_NE(param, nullptr) << names[i];
+        EXPECT_EQ(param->index, 10 + i);
+    }
+    int shared = 0;
+    for (const auto& entry : params.GetNameMap())
+        shared += entry.name == GetShaderPropertyID("_Shared");
+    EXPECT_EQ(shared, 2);
+    EXPECT_EQ(params.FindValueParam(GetShaderPropertyID("_Missing")), nullptr);
+    EXPECT_EQ(params.GetValuesSize(), 6 * 16 + 68);
+    // Built-in per-draw matrices go to the built-in table, not the value list.
+    params.AddMatrixParam(3, 4, 4, "glstate_matrix_mvp", -1, nullptr);
+    EXPECT_EQ(params.GetBuiltinParams().mat[kShaderInstanceMatMVP].location, 3);
+    EXPECT_EQ(params.GetValuesSize(), 6 * 16 + 68);
+    CleanupBuiltinShaderParamNames();
+}
+
+namespace
+{
+bool SheetValue(const ShaderPropertySheet*, int32_t, int rows, ShaderSheetValue& out)
+{
+    for (int i = 0; i < 16; ++i)
+        out.values[i] = float(i + 1);
+    out.count = rows == 1 ? 4 : 16;
+    return true;
+}
+} // namespace
+
+TEST(GpuProgramParameters, ValueBufferHoldsFloatsAsVectorsAndMatricesWithCounts)
+{
+    GpuProgramServices services;
+    services.getSheetValue = SheetValue;
+    SetGpuProgramServices(services);
+    GpuProgramParameters params;
+    params.AddVectorParam(0, kShaderParamFloat, 1, "_A", -1, nullptr);
+    params.AddMatrixParam(1, 4, 4, "_B", -1, nullptr);
+    params.AddTextureParam(0, -1, "_Tex", kTexDim2D, nullptr);
+    std::vector<uint8_t> buffer(size_t(params.GetValuesSize()), 0xAB);
+    bool missing = false;
+    uint8_t* end = params.PrepareValues(nullptr, buffer.data(), buffer.data() + buffer.size(), &missing);
+    SetGpuProgramServices(GpuProgramServices());
+    EXPECT_EQ(end - buffer.data(), 16 + 68 + 80);
+    float vector[4];
+    std::memcpy(vector, buffer.data(), 16);
+    EXPECT_FLOAT_EQ(vector[0], 1.0f);
+    EXPECT_EQ(vector[1], 0.0f);
+    EXPECT_EQ(vector[2], 0.0f);
+    EXPECT_EQ(vector[3], 0.0f);
+    int32_t count = 0;
+    std::memcpy(&count, buffer.data() + 16, 4);
+    EXPECT_EQ(count, 16);
+    EXPECT_TRUE(missing); // no sheet answers for textures
+}
