@@ -10,12 +10,14 @@
 #include "Runtime/GfxDevice/GLES/GLESCapabilities.h"
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/GLES20/DynamicGLES2VBO.h"
+#include "Runtime/GfxDevice/GLES20/GLES2VBO.h"
+#include "Runtime/GfxDevice/GLES20/VertexAttribsGLES2.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
 namespace
 {
 GLESProgramServices g_ProgramServices;
-GLES2VBOFactory g_VBOFactory = nullptr;
+GLES2VBOFactory g_VBOFactory = CreateGLES2VBO;
 bool g_HasVertexColors = true;
 
 constexpr int kMaxImmediateVertices = 2044;
@@ -223,6 +225,7 @@ void GfxDeviceGLES20::InvalidateState()
         m_Viewport[i] = m_ScissorRect[i] = 0;
     ResetImmediateMode();
     m_ExternalProgramIndices.clear();
+    ResetVertexAttribsGLES2();
 
     m_TransformDirty = 7;
     m_CurrentRasterState = nullptr;
@@ -1030,6 +1033,7 @@ void GfxDeviceGLES20::ImmediateEnd()
     GLES_CHK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0));
     for (int i = 0; i < attributes; ++i)
         GLES_CHK(glDisableVertexAttribArray(GLuint(i)));
+    ForgetVertexAttribsGLES2();
     m_ImmediateVertices.clear();
 }
 
