@@ -61,27 +61,45 @@ inline uint32_t Apply(const BlitConverter::Channel& c, uint32_t p)
 
 template <int Bytes> inline uint32_t ReadPixel(const uint8_t* row, int i)
 {
+    // Pixels are little-endian words, as the engine's targets store them.
     const uint8_t* p = row + i * Bytes;
     if constexpr (Bytes == 1)
         return p[0];
     else if constexpr (Bytes == 2)
-        return uint32_t(p[0]) | uint32_t(p[1]) << 8;
+    {
+        uint16_t v;
+        std::memcpy(&v, p, 2);
+        return v;
+    }
     else if constexpr (Bytes == 3)
         return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
     else
-        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    }
 }
 
 template <int Bytes> inline void WritePixel(uint8_t* row, int i, uint32_t v)
 {
     uint8_t* p = row + i * Bytes;
-    p[0] = uint8_t(v);
-    if constexpr (Bytes >= 2)
-        p[1] = uint8_t(v >> 8);
-    if constexpr (Bytes >= 3)
-        p[2] = uint8_t(v >> 16);
-    if constexpr (Bytes >= 4)
-        p[3] = uint8_t(v >> 24);
+    if constexpr (Bytes == 2)
+    {
+        const uint16_t w = uint16_t(v);
+        std::memcpy(p, &w, 2);
+    }
+    else if constexpr (Bytes == 4)
+        std::memcpy(p, &v, 4);
+    else
+    {
+        p[0] = uint8_t(v);
+        if constexpr (Bytes >= 3)
+        {
+            p[1] = uint8_t(v >> 8);
+            p[2] = uint8_t(v >> 16);
+        }
+    }
 }
 
 template <bool Scale> inline int SourceIndex(const BlitRowJob& job, int i)
@@ -119,25 +137,35 @@ const GreyWeights& Grey()
 template <int SB, int DB, bool Luminance, bool Scale>
 void ConvertGeneric(const BlitConverter& c, const BlitRowJob& job)
 {
-    const BlitConverter::Channel& r = c.channels[BlitConverter::kRed];
-    const BlitConverter::Channel& g = c.channels[BlitConverter::kGreen];
-    const BlitConverter::Channel& b = c.channels[BlitConverter::kBlue];
-    const BlitConverter::Channel& a = c.channels[BlitConverter::kAlpha];
+    // Conversion slots never shift by 32: plain locals let the loop vectorise.
+    const uint32_t rl = c.channels[BlitConverter::kRed].left, rr = c.channels[BlitConverter::kRed].right,
+                   rm = c.channels[BlitConverter::kRed].mask;
+    const uint32_t gl = c.channels[BlitConverter::kGreen].left, gr = c.channels[BlitConverter::kGreen].right,
+                   gm = c.channels[BlitConverter::kGreen].mask;
+    const uint32_t bl = c.channels[BlitConverter::kBlue].left, br = c.channels[BlitConverter::kBlue].right,
+                   bm = c.channels[BlitConverter::kBlue].mask;
+    const uint32_t al = c.channels[BlitConverter::kAlpha].left, ar = c.channels[BlitConverter::kAlpha].right,
+                   am = c.channels[BlitConverter::kAlpha].mask;
     const BlitConverter::Channel& l = c.channels[BlitConverter::kLuminance];
+    const uint32_t fill = c.fill;
     const GreyWeights& grey = Grey();
-    for (int i = 0; i < job.count; ++i)
+    const int count = job.count;
+    const uint8_t* source = job.source;
+    uint8_t* destination = job.destination;
+    for (int i = 0; i < count; ++i)
     {
-        const uint32_t p = ReadPixel<SB>(job.source, SourceIndex<Scale>(job, i));
+        const uint32_t p = ReadPixel<SB>(source, SourceIndex<Scale>(job, i));
         uint32_t out;
         if constexpr (Luminance)
         {
-            const uint32_t value = uint32_t(grey.w[Apply(r, p) & 255][2]) + grey.w[Apply(g, p) & 255][1] +
-                                   grey.w[Apply(b, p) & 255][0];
-            out = c.fill | Apply(l, value) | Apply(a, p);
+            const uint32_t value = uint32_t(grey.w[((p >> rr) << rl) & rm & 255][2]) +
+                                   grey.w[((p >> gr) << gl) & gm & 255][1] + grey.w[((p >> br) << bl) & bm & 255][0];
+            out = fill | Apply(l, value) | (((p >> ar) << al) & am);
         }
         else
-            out = c.fill | Apply(r, p) | Apply(g, p) | Apply(b, p) | Apply(a, p);
-        WritePixel<DB>(job.destination, i, out);
+            out = fill | (((p >> rr) << rl) & rm) | (((p >> gr) << gl) & gm) | (((p >> br) << bl) & bm) |
+                  (((p >> ar) << al) & am);
+        WritePixel<DB>(destination, i, out);
     }
 }
 

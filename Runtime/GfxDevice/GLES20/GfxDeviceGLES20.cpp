@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/GLES20/DynamicGLES2VBO.h"
 #include "Runtime/GfxDevice/GLES20/GLES2VBO.h"
+#include "Runtime/GfxDevice/GLES20/TextureUploadGLES20.h"
 #include "Runtime/GfxDevice/GLES20/VertexAttribsGLES2.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
@@ -857,20 +858,23 @@ void GfxDeviceGLES20::SetRenderTargets(int, const RenderSurfaceHandle*, RenderSu
         GLES_CHK(glGenFramebuffers(1, &m_HelperFramebuffers[0]));
 }
 
-void GfxDeviceGLES20::UploadTexture2D(TextureID, TextureDimension, const uint8_t*, int, int, int, int, int,
-                                      uint32_t)
+void GfxDeviceGLES20::UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data,
+                                      int dataSize, int width, int height, int format, int mipCount,
+                                      uint32_t uploadFlags)
 {
-    ErrorString("Texture upload is not available in this build");
+    UploadTexture2DGLES2(*this, texture, dimension, data, dataSize, width, height, format, mipCount, uploadFlags);
 }
 
-void GfxDeviceGLES20::UploadTextureSubData2D(TextureID, const uint8_t*, int, int, int, int, int, int)
+void GfxDeviceGLES20::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int mipLevel, int x, int y,
+                                             int width, int height, int format)
 {
-    ErrorString("Texture upload is not available in this build");
+    UploadTextureSubData2DGLES2(*this, texture, data, mipLevel, x, y, width, height, format);
 }
 
-void GfxDeviceGLES20::UploadTextureCube(TextureID, const uint8_t*, int, int, int, int, uint32_t)
+void GfxDeviceGLES20::UploadTextureCube(TextureID texture, const uint8_t* data, int faceDataSize, int size,
+                                        int format, int mipCount, uint32_t uploadFlags)
 {
-    ErrorString("Texture upload is not available in this build");
+    UploadTextureCubeGLES2(*this, texture, data, faceDataSize, size, format, mipCount, uploadFlags);
 }
 
 void GfxDeviceGLES20::UploadTexture3D(TextureID, const uint8_t*, int, int, int, int, int, uint32_t)
