@@ -97,6 +97,58 @@ class Scratch
     int64_t m_Size = 0;
 };
 
+uint16_t FloatToHalf(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    const uint32_t sign = (bits >> 16) & 0x8000u;
+    const int exponent = int((bits >> 23) & 0xFF) - 127 + 15;
+    const uint32_t mantissa = bits & 0x7FFFFFu;
+    if (((bits >> 23) & 0xFF) == 0xFF)
+        return uint16_t(sign | 0x7C00u | (mantissa ? 0x200u : 0u));
+    if (exponent >= 31)
+        return uint16_t(sign | 0x7C00u);
+    if (exponent <= 0)
+    {
+        if (exponent < -10)
+            return uint16_t(sign);
+        const uint32_t m = mantissa | 0x800000u;
+        return uint16_t(sign | (m >> (14 - exponent)));
+    }
+    return uint16_t(sign | uint32_t(exponent) << 10 | mantissa >> 13);
+}
+
+// Float texels are 32-bit floats: the driver takes halves, and the fallback takes bytes.
+const uint8_t* PrepareFloatLevel(int uploadFormat, const uint8_t* source, int width, int height, Scratch& scratch)
+{
+    const int64_t texels = int64_t(width) * height * 4;
+    if (uploadFormat == 6)
+    {
+        uint8_t* halves = scratch.Get(texels * 2);
+        if (!halves)
+            return nullptr;
+        for (int64_t i = 0; i < texels; ++i)
+        {
+            float value;
+            std::memcpy(&value, source + i * 4, 4);
+            const uint16_t half = FloatToHalf(value);
+            std::memcpy(halves + i * 2, &half, 2);
+        }
+        return halves;
+    }
+    uint8_t* bytes = scratch.Get(texels);
+    if (!bytes)
+        return nullptr;
+    for (int64_t i = 0; i < texels; ++i)
+    {
+        float value;
+        std::memcpy(&value, source + i * 4, 4);
+        value = value != value ? 0.0f : std::min(std::max(value, 0.0f), 1.0f);
+        bytes[i] = uint8_t(value * 255.0f + 0.5f);
+    }
+    return bytes;
+}
+
 // The pixels one level goes up with, in the upload format; null when nothing may go up.
 const uint8_t* PrepareLevel(const UploadFormatChoiceGLES2& choice, int format, const uint8_t* source, int width,
                             int height, int level, bool swapDXT, Scratch& scratch, int& outWidth, int& outHeight)
@@ -117,13 +169,33 @@ const uint8_t* PrepareLevel(const UploadFormatChoiceGLES2& choice, int format, c
             ErrorString(message.c_str());
             std::memset(pixels, 0, size_t(w) * h * 4);
         }
-        else if (swapDXT)
+        // The decoder's rows are padded to whole blocks; the level goes up at its own size,
+        // so the rows are packed (moving forward in place is safe: they only shrink).
+        if (w != width)
+            for (int y = 1; y < height; ++y)
+                std::memmove(pixels + size_t(y) * width * 4, pixels + size_t(y) * w * 4, size_t(width) * 4);
+        if (swapDXT)
             for (int i = 0; i < width * height; ++i)
                 std::reverse(pixels + i * 4, pixels + i * 4 + 4);
-        outWidth = w;
-        outHeight = h;
         return pixels;
     }
+    if (choice.compressed)
+    {
+        // The block size the driver reads may exceed the level's bytes by the image-size rule
+        // (odd ETC sizes): the driver then reads a zero-padded copy, never past the data.
+        int glSize = 0;
+        GetCompressedImageInfoGLES2(format, width, height, false, glSize);
+        const int64_t bytes = GetUploadImageSize(width, height, format);
+        if (glSize <= bytes)
+            return source;
+        uint8_t* padded = scratch.Get(glSize);
+        if (!padded)
+            return nullptr;
+        std::memcpy(padded, source, size_t(bytes));
+        return padded;
+    }
+    if (format == 6)
+        return PrepareFloatLevel(choice.uploadFormat, source, width, height, scratch);
     if (choice.uploadFormat != format)
     {
         const int64_t bytes = GetUploadImageSize(width, height, choice.uploadFormat);
