@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/GLES20/DynamicGLES2VBO.h"
 #include "Runtime/GfxDevice/GLES20/GLES2VBO.h"
+#include "Runtime/GfxDevice/GLES20/RenderSurfaceGLES20.h"
 #include "Runtime/GfxDevice/GLES20/TextureUploadGLES20.h"
 #include "Runtime/GfxDevice/GLES20/VertexAttribsGLES2.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -170,6 +171,7 @@ GfxDeviceGLES20::GfxDeviceGLES20()
 
 GfxDeviceGLES20::~GfxDeviceGLES20()
 {
+    ResetRenderSurfacesGLES20();
     delete m_DynamicVBO;
     m_DynamicVBO = nullptr;
     ResetImmediateMode();
@@ -251,6 +253,7 @@ void GfxDeviceGLES20::InvalidateState()
 
 void GfxDeviceGLES20::Clear(uint32_t clearFlags, const float color[4], float depth, int stencil)
 {
+    ApplyRenderTargets(*this);
     GLbitfield bits = 0;
     if (clearFlags & kGfxClearColor)
     {
@@ -838,24 +841,55 @@ DynamicVBO& GfxDeviceGLES20::GetDynamicVBO()
     return *m_DynamicVBO;
 }
 
-RenderSurfaceHandle GfxDeviceGLES20::CreateRenderColorSurface(TextureID, int, int, int, int, TextureDimension,
-                                                              int, uint32_t)
+RenderSurfaceHandle GfxDeviceGLES20::CreateRenderColorSurface(TextureID texture, int width, int height, int samples,
+                                                              int, TextureDimension dimension, int format,
+                                                              uint32_t createFlags)
 {
-    ErrorString("Render surfaces are not available in this build");
-    return RenderSurfaceHandle();
+    RenderSurfaceHandle handle;
+    handle.object =
+        CreateColorSurfaceGLES20(*this, texture, 0, width, height, dimension, createFlags, format, samples);
+    return handle;
 }
 
-RenderSurfaceHandle GfxDeviceGLES20::CreateRenderDepthSurface(TextureID, int, int, int, TextureDimension, int,
-                                                              uint32_t)
+RenderSurfaceHandle GfxDeviceGLES20::CreateRenderDepthSurface(TextureID texture, int width, int height, int samples,
+                                                              TextureDimension, int depthFormat, uint32_t createFlags)
 {
-    ErrorString("Render surfaces are not available in this build");
-    return RenderSurfaceHandle();
+    RenderSurfaceHandle handle;
+    handle.object = CreateDepthSurfaceGLES20(*this, texture, 0, width, height, createFlags, depthFormat, samples);
+    return handle;
 }
 
-void GfxDeviceGLES20::SetRenderTargets(int, const RenderSurfaceHandle*, RenderSurfaceHandle, int, int)
+void GfxDeviceGLES20::DestroyRenderSurface(RenderSurfaceHandle& surface)
+{
+    DestroyRenderSurfaceGLES20(*this, surface);
+}
+
+void GfxDeviceGLES20::SetRenderTargets(int count, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth,
+                                       int mipLevel, int cubeFace)
 {
     if (!m_HelperFramebuffers[0] && GetGraphicsCaps().hasRenderToTexture)
         GLES_CHK(glGenFramebuffers(1, &m_HelperFramebuffers[0]));
+    SetRenderTargetsGLES20(*this, count, colors, depth, mipLevel, cubeFace);
+}
+
+void GfxDeviceGLES20::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
+{
+    ResolveColorSurfaceGLES20(*this, source, destination);
+}
+
+void GfxDeviceGLES20::DiscardContents(RenderSurfaceHandle& surface)
+{
+    DiscardContentsGLES20(surface);
+}
+
+RenderSurfaceHandle GfxDeviceGLES20::GetActiveRenderColorSurface(int)
+{
+    return GetActiveColorSurfaceGLES20();
+}
+
+RenderSurfaceHandle GfxDeviceGLES20::GetActiveRenderDepthSurface()
+{
+    return GetActiveDepthSurfaceGLES20();
 }
 
 void GfxDeviceGLES20::UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data,
@@ -898,11 +932,13 @@ void GfxDeviceGLES20::DeleteTexture(TextureID texture)
 void GfxDeviceGLES20::BeginFrame()
 {
     m_InsideFrame = true;
+    BeginFrameSurfaces(true);
 }
 
 void GfxDeviceGLES20::EndFrame()
 {
     m_InsideFrame = false;
+    DiscardBackBufferDepth();
 }
 
 void GfxDeviceGLES20::PresentFrame()
@@ -1209,6 +1245,7 @@ void GfxDeviceGLES20::UploadPerDrawMatrices(const BuiltinShaderParamIndices& ind
 
 void GfxDeviceGLES20::PrepareDrawState(bool)
 {
+    ApplyRenderTargets(*this);
     if (m_TransformDirty & 3)
     {
         m_WorldViewMatrix = Multiply(m_BuiltinParamValues.GetMatrixParam(kShaderMatView), m_WorldMatrix);
@@ -1309,6 +1346,7 @@ void GfxDeviceGLES20::ReloadResources()
     ReloadGraphicsResources(7);
     DeleteFixedFunctionPrograms();
     m_HelperFramebuffers[0] = m_HelperFramebuffers[1] = 0;
+    ClearFramebufferCache();
     // The element buffer belonged to the lost context: its name is dropped, not deleted.
     if (m_QuadIndexBuffer)
         UnregisterAllocationSite(uintptr_t(m_QuadIndexBuffer | 0xC0000000u));
@@ -1318,8 +1356,7 @@ void GfxDeviceGLES20::ReloadResources()
 
 int GfxDeviceGLES20::GetDefaultRTFormat() const
 {
-    // The back buffer (the only colour target until render surfaces exist) is 32-bit RGBA.
-    return 0;
+    return GetCurrentRTFormat();
 }
 
 int GfxDeviceGLES20::GetDefaultHDRRTFormat() const
