@@ -275,6 +275,11 @@ class VBOListSentinel : public VBO
     void RecreateBuffers() override {}
     bool MapStream(VertexStreamMapping&, int) override { return false; }
     void UnmapStream(int) override {}
+    void SetVertexData(const VertexBufferData&) override {}
+    void SetIndexData(const IndexBufferData&) override {}
+    void Draw(const ChannelAssigns&, uint32_t, uint32_t, int, uint32_t, uint32_t) override {}
+    bool VertexBufferLost() const override { return false; }
+    int GetAllocatedSize() const override { return 0; }
 };
 } // namespace
 

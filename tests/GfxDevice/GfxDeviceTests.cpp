@@ -22,6 +22,11 @@ struct RecordingVBO : VBO
     void RecreateBuffers() override {}
     bool MapStream(VertexStreamMapping&, int) override { return false; }
     void UnmapStream(int) override {}
+    void SetVertexData(const VertexBufferData&) override {}
+    void SetIndexData(const IndexBufferData&) override {}
+    void Draw(const ChannelAssigns&, uint32_t, uint32_t, int, uint32_t, uint32_t) override {}
+    bool VertexBufferLost() const override { return false; }
+    int GetAllocatedSize() const override { return 0; }
     std::vector<uint16_t> drawnIndices;
     int drawnRange[2] = {0, 0};
     int forgotten = 0;

@@ -22,10 +22,12 @@ template <class Function> void Resolve(Function& slot, const char* name)
     slot = reinterpret_cast<Function>(GetGLESQueries().GetProcAddress(name));
 }
 
-// The first of the core name and the names with these suffixes that resolves.
+// The first of the suffixed names and the core name that resolves. The extension names come
+// first: a 2.0 context resolves the 3.0 core names too, but calling them there is undefined
+// (Mesa's glMapBufferRange returns a wild pointer).
 template <class Function> void ResolveFirst(Function& slot, const char* core)
 {
-    for (const char* suffix : {"", "KHR", "OES", "EXT", "NV"})
+    for (const char* suffix : {"EXT", "OES", "KHR", "NV", ""})
     {
         Resolve(slot, (std::string(core) + suffix).c_str());
         if (slot)

@@ -1,9 +1,12 @@
 #include "Runtime/GfxDevice/GLES20/DynamicGLES2VBO.h"
 
+#include "Platform/Time/Ticks.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GLES/CheckGLESError.h"
-#include "Runtime/GfxDevice/GLES/GLESIncludes.h"
+#include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/GLES20/VertexAttribsGLES2.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 namespace
@@ -11,66 +14,168 @@ namespace
 // A chunk larger than 16-bit indices can address is refused.
 constexpr uint32_t kMaxChunkVertices = 65536;
 constexpr uint32_t kMaxChunkIndices = 65536 * 6;
+
+uint32_t RoundUp1024(uint32_t value)
+{
+    return (value + 1023u) & ~1023u;
+}
 } // namespace
+
+DynamicGLES2VBO::DynamicGLES2VBO(GfxDevice& device) : m_Device(device)
+{
+    Grow(m_VertexStaging, m_VertexStagingSize, 8096);
+    Grow(m_IndexStaging, m_IndexStagingSize, 4096);
+}
+
+DynamicGLES2VBO::~DynamicGLES2VBO()
+{
+    if (m_VertexStaging)
+        VANTU_FREE(kMemDynamicGeometry, m_VertexStaging);
+    if (m_IndexStaging)
+        VANTU_FREE(kMemDynamicGeometry, m_IndexStaging);
+    if (m_QuadIndexBuffer)
+    {
+        UnregisterAllocationSite(uintptr_t(m_QuadIndexBuffer | 0xC0000000u));
+        GLES_CHK(glDeleteBuffers(1, &m_QuadIndexBuffer));
+    }
+    if (m_QuadPattern)
+        VANTU_FREE(kMemDynamicGeometry, m_QuadPattern);
+}
+
+bool DynamicGLES2VBO::Grow(uint8_t*& block, uint32_t& size, uint32_t wanted)
+{
+    if (block && size >= wanted)
+        return true;
+    if (block)
+        VANTU_FREE(kMemDynamicGeometry, block);
+    block = static_cast<uint8_t*>(VANTU_MALLOC_ALIGNED(kMemDynamicGeometry, wanted, 32));
+    size = block ? wanted : 0;
+    return block != nullptr;
+}
 
 bool DynamicGLES2VBO::AcquireChunk(uint32_t availableChannels, uint32_t maxVertices, uint32_t maxIndices,
                                    int renderMode, void** outVertices, void** outIndices)
 {
-    if (m_ChunkOpen || maxVertices == 0 || maxVertices > kMaxChunkVertices || maxIndices > kMaxChunkIndices)
+    if (maxVertices > kMaxChunkVertices || maxIndices > kMaxChunkIndices || renderMode < 0 || renderMode > 6)
         return false;
-    m_Channels = availableChannels;
-    m_Stride = 0;
-    for (int c = 0; c < kShaderChannelCount; ++c)
-        if (availableChannels & (1u << c))
-            m_Stride += uint32_t(GetDynamicChannelSize(c));
-    m_Vertices.resize(size_t(maxVertices) * m_Stride);
-    m_Indices.resize(maxIndices);
-    m_RenderMode = renderMode;
-    m_VertexCount = m_IndexCount = 0;
     m_ChunkOpen = true;
-    *outVertices = m_Vertices.data();
-    *outIndices = maxIndices ? m_Indices.data() : nullptr;
+    m_RenderMode = renderMode;
+    m_ChunkChannels = availableChannels & 0x3F;
+    m_ChunkStride = 0;
+    for (int c = 0; c < kVertexChannelCount; ++c)
+        if (m_ChunkChannels & (1u << c))
+            m_ChunkStride += uint32_t(GetDynamicChannelSize(c));
+    const uint32_t vertexBytes = RoundUp1024(m_ChunkStride * (maxVertices ? maxVertices : 8));
+    if (!Grow(m_VertexStaging, m_VertexStagingSize, vertexBytes))
+        return false;
+    m_MaxVertices = m_ChunkStride ? vertexBytes / m_ChunkStride : 0;
+    *outVertices = m_VertexStaging;
+    *outIndices = nullptr;
+    m_MaxIndices = 0;
+    if (maxIndices && renderMode != kDrawTriangleStrip && renderMode != kDrawQuads)
+    {
+        if (!Grow(m_IndexStaging, m_IndexStagingSize, RoundUp1024(maxIndices * 2)))
+            return false;
+        m_MaxIndices = m_IndexStagingSize / 2;
+        *outIndices = m_IndexStaging;
+    }
     return true;
 }
 
 void DynamicGLES2VBO::CommitChunk(uint32_t vertexCount, uint32_t indexCount)
 {
-    m_VertexCount = std::min<uint32_t>(vertexCount, uint32_t(m_Vertices.size() / (m_Stride ? m_Stride : 1)));
-    m_IndexCount = std::min<uint32_t>(indexCount, uint32_t(m_Indices.size()));
     m_ChunkOpen = false;
+    // Counts beyond what was reserved would draw memory that was never written.
+    m_ChunkVertices = vertexCount < m_MaxVertices ? vertexCount : m_MaxVertices;
+    m_ChunkIndices = indexCount < m_MaxIndices ? indexCount : m_MaxIndices;
+    const bool indexed = m_RenderMode != kDrawTriangleStrip && m_RenderMode != kDrawQuads;
+    if (m_ChunkVertices == 0 || (indexed && m_ChunkIndices == 0))
+    {
+        m_ChunkChannels = 0;
+        return;
+    }
+    uint32_t offset = 0;
+    for (int c = 0; c < kVertexChannelCount; ++c)
+    {
+        m_ChannelBase[c] = nullptr;
+        if (m_ChunkChannels & (1u << c))
+        {
+            m_ChannelBase[c] = m_VertexStaging + offset;
+            offset += uint32_t(GetDynamicChannelSize(c));
+        }
+    }
 }
 
 void DynamicGLES2VBO::DrawChunk(const ChannelAssigns& channels)
 {
-    if (m_VertexCount == 0)
+    if (m_ChunkChannels == 0 || m_ChunkOpen)
         return;
-    GLES_CHK(glBindBuffer(GL_ARRAY_BUFFER, 0));
-    GLES_CHK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0));
-    // Attribute locations of the devices: 0 position, 1 colour, 2 normal, 3 + n coordinate n.
-    static const int kLocations[kShaderChannelCount] = {0, 2, 1, 3, 4, 5};
-    static const int kComponents[kShaderChannelCount] = {3, 3, 4, 2, 2, 4};
-    uint32_t offset = 0;
-    for (int c = 0; c < kShaderChannelCount; ++c)
+    GLuint indexBuffer = 0;
+    const void* indices = m_IndexStaging;
+    if (m_RenderMode == kDrawQuads)
     {
-        if (!(m_Channels & (1u << c)))
-            continue;
-        const GLuint location = GLuint(kLocations[c]);
-        GLES_CHK(glEnableVertexAttribArray(location));
-        const bool colour = c == kShaderChannelColor;
-        GLES_CHK(glVertexAttribPointer(location, kComponents[c], colour ? GL_UNSIGNED_BYTE : GL_FLOAT,
-                                       colour ? GL_TRUE : GL_FALSE, GLsizei(m_Stride),
-                                       m_Vertices.data() + offset));
-        offset += uint32_t(GetDynamicChannelSize(c));
+        if (!m_QuadPattern)
+        {
+            m_QuadPattern = static_cast<uint16_t*>(VANTU_MALLOC(kMemDynamicGeometry, size_t(kQuadCount) * 12));
+            if (!m_QuadPattern)
+                return;
+            FillQuadPattern(m_QuadPattern, kQuadCount);
+        }
+        if (!m_QuadIndexBuffer)
+        {
+            GLES_CHK(glGenBuffers(1, &m_QuadIndexBuffer));
+            GLES_CHK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_QuadIndexBuffer));
+            GLES_CHK(glBufferData(GL_ELEMENT_ARRAY_BUFFER, kQuadCount * 12, m_QuadPattern, GL_STATIC_DRAW));
+            RegisterAllocationSite(uintptr_t(m_QuadIndexBuffer | 0xC0000000u), kQuadCount * 12, uintptr_t(this),
+                                   __FILE__, __LINE__);
+        }
+        indexBuffer = m_QuadIndexBuffer;
+        indices = nullptr;
     }
+    GLES_CHK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer));
+    GLES_CHK(glBindBuffer(GL_ARRAY_BUFFER, 0));
+    SetHasVertexColors((m_ChunkChannels & (1u << kShaderChannelColor)) != 0);
+
+    static const int kComponents[kVertexChannelCount] = {3, 3, 4, 2, 2, 4};
+    VertexChannelsGLES2 bound;
+    for (int c = 0; c < kVertexChannelCount; ++c)
+    {
+        if (!(m_ChunkChannels & (1u << c)))
+            continue;
+        bound.address[c] = m_ChannelBase[c];
+        bound.stride[c] = int(m_ChunkStride);
+        bound.components[c] = kComponents[c];
+        bound.type[c] = c == kShaderChannelColor ? GL_UNSIGNED_BYTE : GL_FLOAT;
+    }
+    BindVertexAttribsGLES2(m_Device, channels, bound, channels.GetSourceMap() & ~m_ChunkChannels);
     m_Device.PrepareDrawState(false);
-    static const GLenum kModes[7] = {GL_TRIANGLES, GL_TRIANGLES, GL_TRIANGLES, GL_TRIANGLE_STRIP,
-                                     GL_LINES,     GL_POINTS,    GL_TRIANGLES};
-    const GLenum mode = m_RenderMode >= 0 && m_RenderMode < 7 ? kModes[m_RenderMode] : GL_TRIANGLES;
-    if (m_IndexCount)
-        GLES_CHK(glDrawElements(mode, GLsizei(m_IndexCount), GL_UNSIGNED_SHORT, m_Indices.data()));
-    else
-        GLES_CHK(glDrawArrays(mode, 0, GLsizei(m_VertexCount)));
-    for (int c = 0; c < kShaderChannelCount; ++c)
-        if (m_Channels & (1u << c))
-            GLES_CHK(glDisableVertexAttribArray(GLuint(kLocations[c])));
+
+    const uint64_t start = Platform::GetTicks();
+    const GLsizei vertices = GLsizei(m_ChunkVertices), count = GLsizei(m_ChunkIndices);
+    switch (m_RenderMode)
+    {
+    case kDrawTriangleStrip: GLES_CHK(glDrawArrays(GL_TRIANGLE_STRIP, 0, vertices)); break;
+    case kDrawQuads:
+    {
+        const GLsizei quads = std::min<GLsizei>(vertices / 4, kQuadCount);
+        GLES_CHK(glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, nullptr));
+        break;
+    }
+    case kDrawIndexedTriangleStrip: GLES_CHK(glDrawElements(GL_TRIANGLE_STRIP, count, GL_UNSIGNED_SHORT, indices)); break;
+    case kDrawIndexedLines: GLES_CHK(glDrawElements(GL_LINES, count, GL_UNSIGNED_SHORT, indices)); break;
+    case kDrawIndexedPoints: GLES_CHK(glDrawElements(GL_POINTS, count, GL_UNSIGNED_SHORT, indices)); break;
+    default: GLES_CHK(glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, indices)); break;
+    }
+    m_Device.GetFrameStats().AddDrawCall(GetChunkPrimitiveCount(m_RenderMode, int(vertices), int(count)),
+                                         int(vertices));
+    m_Device.GetFrameStats().GetDrawStats().drawTime += Platform::GetTicks() - start;
+    GLES_CHK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0));
+}
+
+void DynamicGLES2VBO::RecreateBuffers()
+{
+    // The quad index buffer belonged to the lost context; it is rebuilt from the kept pattern.
+    if (m_QuadIndexBuffer)
+        UnregisterAllocationSite(uintptr_t(m_QuadIndexBuffer | 0xC0000000u));
+    m_QuadIndexBuffer = 0;
 }

@@ -13,12 +13,16 @@
 #include "Runtime/GfxDevice/GLES/GLESCapabilities.h"
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/GLES20/DynamicGLES2VBO.h"
+#include "Runtime/GfxDevice/GLES20/GLES2VBO.h"
+#include "Runtime/GfxDevice/GLES20/RenderSurfaceGLES20.h"
+#include "Runtime/GfxDevice/GLES20/TextureUploadGLES20.h"
+#include "Runtime/GfxDevice/GLES20/VertexAttribsGLES2.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
 namespace
 {
 GLESProgramServices g_ProgramServices = GetDefaultGLESProgramServices();
-GLES2VBOFactory g_VBOFactory = nullptr;
+GLES2VBOFactory g_VBOFactory = CreateGLES2VBO;
 bool g_HasVertexColors = true;
 
 constexpr int kMaxImmediateVertices = 2044;
@@ -175,6 +179,7 @@ GfxDeviceGLES20::~GfxDeviceGLES20()
 {
     DeleteFixedFunctionPrograms();
     InvalidateCurrentGLProgram();
+    ResetRenderSurfacesGLES20();
     delete m_DynamicVBO;
     m_DynamicVBO = nullptr;
     ResetImmediateMode();
@@ -232,6 +237,7 @@ void GfxDeviceGLES20::InvalidateState()
         m_Viewport[i] = m_ScissorRect[i] = 0;
     ResetImmediateMode();
     m_ExternalProgramIndices.clear();
+    ResetVertexAttribsGLES2();
 
     m_TransformDirty = 7;
     m_CurrentRasterState = nullptr;
@@ -256,6 +262,7 @@ void GfxDeviceGLES20::InvalidateState()
 
 void GfxDeviceGLES20::Clear(uint32_t clearFlags, const float color[4], float depth, int stencil)
 {
+    ApplyRenderTargets(*this);
     GLbitfield bits = 0;
     if (clearFlags & kGfxClearColor)
     {
@@ -850,40 +857,74 @@ DynamicVBO& GfxDeviceGLES20::GetDynamicVBO()
     return *m_DynamicVBO;
 }
 
-RenderSurfaceHandle GfxDeviceGLES20::CreateRenderColorSurface(TextureID, int, int, int, int, TextureDimension,
-                                                              int, uint32_t)
+RenderSurfaceHandle GfxDeviceGLES20::CreateRenderColorSurface(TextureID texture, int width, int height, int samples,
+                                                              int, TextureDimension dimension, int format,
+                                                              uint32_t createFlags)
 {
-    ErrorString("Render surfaces are not available in this build");
-    return RenderSurfaceHandle();
+    RenderSurfaceHandle handle;
+    handle.object =
+        CreateColorSurfaceGLES20(*this, texture, 0, width, height, dimension, createFlags, format, samples);
+    return handle;
 }
 
-RenderSurfaceHandle GfxDeviceGLES20::CreateRenderDepthSurface(TextureID, int, int, int, TextureDimension, int,
-                                                              uint32_t)
+RenderSurfaceHandle GfxDeviceGLES20::CreateRenderDepthSurface(TextureID texture, int width, int height, int samples,
+                                                              TextureDimension, int depthFormat, uint32_t createFlags)
 {
-    ErrorString("Render surfaces are not available in this build");
-    return RenderSurfaceHandle();
+    RenderSurfaceHandle handle;
+    handle.object = CreateDepthSurfaceGLES20(*this, texture, 0, width, height, createFlags, depthFormat, samples);
+    return handle;
 }
 
-void GfxDeviceGLES20::SetRenderTargets(int, const RenderSurfaceHandle*, RenderSurfaceHandle, int, int)
+void GfxDeviceGLES20::DestroyRenderSurface(RenderSurfaceHandle& surface)
+{
+    DestroyRenderSurfaceGLES20(*this, surface);
+}
+
+void GfxDeviceGLES20::SetRenderTargets(int count, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth,
+                                       int mipLevel, int cubeFace)
 {
     if (!m_HelperFramebuffers[0] && GetGraphicsCaps().hasRenderToTexture)
         GLES_CHK(glGenFramebuffers(1, &m_HelperFramebuffers[0]));
+    SetRenderTargetsGLES20(*this, count, colors, depth, mipLevel, cubeFace);
 }
 
-void GfxDeviceGLES20::UploadTexture2D(TextureID, TextureDimension, const uint8_t*, int, int, int, int, int,
-                                      uint32_t)
+void GfxDeviceGLES20::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
 {
-    ErrorString("Texture upload is not available in this build");
+    ResolveColorSurfaceGLES20(*this, source, destination);
 }
 
-void GfxDeviceGLES20::UploadTextureSubData2D(TextureID, const uint8_t*, int, int, int, int, int, int)
+void GfxDeviceGLES20::DiscardContents(RenderSurfaceHandle& surface)
 {
-    ErrorString("Texture upload is not available in this build");
+    DiscardContentsGLES20(surface);
 }
 
-void GfxDeviceGLES20::UploadTextureCube(TextureID, const uint8_t*, int, int, int, int, uint32_t)
+RenderSurfaceHandle GfxDeviceGLES20::GetActiveRenderColorSurface(int)
 {
-    ErrorString("Texture upload is not available in this build");
+    return GetActiveColorSurfaceGLES20();
+}
+
+RenderSurfaceHandle GfxDeviceGLES20::GetActiveRenderDepthSurface()
+{
+    return GetActiveDepthSurfaceGLES20();
+}
+
+void GfxDeviceGLES20::UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data,
+                                      int dataSize, int width, int height, int format, int mipCount,
+                                      uint32_t uploadFlags)
+{
+    UploadTexture2DGLES2(*this, texture, dimension, data, dataSize, width, height, format, mipCount, uploadFlags);
+}
+
+void GfxDeviceGLES20::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int mipLevel, int x, int y,
+                                             int width, int height, int format)
+{
+    UploadTextureSubData2DGLES2(*this, texture, data, mipLevel, x, y, width, height, format);
+}
+
+void GfxDeviceGLES20::UploadTextureCube(TextureID texture, const uint8_t* data, int faceDataSize, int size,
+                                        int format, int mipCount, uint32_t uploadFlags)
+{
+    UploadTextureCubeGLES2(*this, texture, data, faceDataSize, size, format, mipCount, uploadFlags);
 }
 
 void GfxDeviceGLES20::UploadTexture3D(TextureID, const uint8_t*, int, int, int, int, int, uint32_t)
@@ -907,11 +948,13 @@ void GfxDeviceGLES20::DeleteTexture(TextureID texture)
 void GfxDeviceGLES20::BeginFrame()
 {
     m_InsideFrame = true;
+    BeginFrameSurfaces(true);
 }
 
 void GfxDeviceGLES20::EndFrame()
 {
     m_InsideFrame = false;
+    DiscardBackBufferDepth();
 }
 
 void GfxDeviceGLES20::PresentFrame()
@@ -1046,6 +1089,7 @@ void GfxDeviceGLES20::ImmediateEnd()
     GLES_CHK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0));
     for (int i = 0; i < attributes; ++i)
         GLES_CHK(glDisableVertexAttribArray(GLuint(i)));
+    ForgetVertexAttribsGLES2();
     m_ImmediateVertices.clear();
 }
 
@@ -1233,6 +1277,7 @@ void GfxDeviceGLES20::UploadPerDrawMatrices(const BuiltinShaderParamIndices& ind
 
 void GfxDeviceGLES20::PrepareDrawState(bool)
 {
+    ApplyRenderTargets(*this);
     if (m_TransformDirty & 3)
     {
         m_WorldViewMatrix = Multiply(m_BuiltinParamValues.GetMatrixParam(kShaderMatView), m_WorldMatrix);
@@ -1333,6 +1378,7 @@ void GfxDeviceGLES20::ReloadResources()
     ReloadGraphicsResources(7);
     DeleteFixedFunctionPrograms();
     m_HelperFramebuffers[0] = m_HelperFramebuffers[1] = 0;
+    ClearFramebufferCache();
     // The element buffer belonged to the lost context: its name is dropped, not deleted.
     if (m_QuadIndexBuffer)
         UnregisterAllocationSite(uintptr_t(m_QuadIndexBuffer | 0xC0000000u));
@@ -1342,8 +1388,7 @@ void GfxDeviceGLES20::ReloadResources()
 
 int GfxDeviceGLES20::GetDefaultRTFormat() const
 {
-    // The back buffer (the only colour target until render surfaces exist) is 32-bit RGBA.
-    return 0;
+    return GetCurrentRTFormat();
 }
 
 int GfxDeviceGLES20::GetDefaultHDRRTFormat() const

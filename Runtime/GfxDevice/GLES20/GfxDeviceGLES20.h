@@ -157,13 +157,13 @@ class GfxDeviceGLES20 : public GfxThreadableDevice
                                                  uint32_t) override;
     RenderSurfaceHandle CreateRenderDepthSurface(TextureID, int, int, int, TextureDimension, int,
                                                  uint32_t) override;
-    void DestroyRenderSurface(RenderSurfaceHandle& surface) override { surface.object = nullptr; }
+    void DestroyRenderSurface(RenderSurfaceHandle& surface) override;
     void SetRenderTargets(int count, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth,
                           int mipLevel, int cubeFace) override;
-    void ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) override {}
-    void DiscardContents(RenderSurfaceHandle&) override {}
-    RenderSurfaceHandle GetActiveRenderColorSurface(int index) override { return RenderSurfaceHandle(); }
-    RenderSurfaceHandle GetActiveRenderDepthSurface() override { return RenderSurfaceHandle(); }
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void DiscardContents(RenderSurfaceHandle& surface) override;
+    RenderSurfaceHandle GetActiveRenderColorSurface(int index) override;
+    RenderSurfaceHandle GetActiveRenderDepthSurface() override;
     void SetSurfaceFlags(RenderSurfaceHandle, uint32_t, uint32_t) override {}
 
     void UploadTexture2D(TextureID, TextureDimension, const uint8_t*, int, int, int, int, int,

@@ -1,0 +1,639 @@
+#include "Runtime/GfxDevice/GLES20/RenderSurfaceGLES20.h"
+
+#include <cstring>
+#include <limits>
+#include <map>
+#include <string>
+
+#include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/GfxDevice/GLES/CheckGLESError.h"
+#include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
+#include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+
+namespace
+{
+struct RenderTargetSetup
+{
+    RenderSurfaceGLES20* colors[4];
+    RenderSurfaceGLES20* depth;
+    int count;
+    int mipLevel;
+    int cubeFace;
+    uint32_t serials[5]; // of the four colours and the depth
+
+    bool operator<(const RenderTargetSetup& other) const { return std::memcmp(this, &other, sizeof(*this)) < 0; }
+    bool operator==(const RenderTargetSetup& other) const { return std::memcmp(this, &other, sizeof(*this)) == 0; }
+    bool Uses(const RenderSurfaceGLES20* surface) const
+    {
+        if (depth == surface)
+            return true;
+        for (int i = 0; i < count && i < 4; ++i)
+            if (colors[i] == surface)
+                return true;
+        return false;
+    }
+};
+
+struct SurfaceState
+{
+    RenderSurfaceGLES20 backColor;
+    RenderSurfaceGLES20 backDepth;
+    RenderTargetSetup current;
+    RenderTargetSetup applied;
+    RenderTargetSetup defaults;
+    bool isApplied = false;
+    bool backBufferRead = false;
+    int backBufferFormat = 0;
+    GLuint backBufferFramebuffer = 0;
+    GLuint appliedFramebuffer = 0;
+    std::map<RenderTargetSetup, GLuint> cache;
+
+    SurfaceState() { Reset(); }
+    void Reset()
+    {
+        backColor = RenderSurfaceGLES20();
+        backColor.isBackBuffer = true;
+        backDepth = RenderSurfaceGLES20();
+        backDepth.isBackBuffer = true;
+        backDepth.isColor = false;
+        std::memset(&defaults, 0, sizeof(defaults));
+        defaults.colors[0] = &backColor;
+        defaults.depth = &backDepth;
+        defaults.count = 1;
+        defaults.cubeFace = -1;
+        current = applied = defaults;
+        isApplied = false;
+        backBufferRead = false;
+        backBufferFormat = 0;
+        backBufferFramebuffer = appliedFramebuffer = 0;
+        cache.clear();
+    }
+};
+
+SurfaceState& State()
+{
+    static SurfaceState state;
+    return state;
+}
+
+RenderSurfaceGLES20* Surface(RenderSurfaceHandle handle)
+{
+    return static_cast<RenderSurfaceGLES20*>(handle.object);
+}
+
+struct ColorFormatGLES20
+{
+    GLenum format;
+    GLenum type;
+};
+
+ColorFormatGLES20 ColorFormat(int format, bool sRGB)
+{
+    const GLenum half = GetGraphicsCaps().gles.halfFloatType;
+    switch (format)
+    {
+    case 0: return {GLenum(sRGB ? GL_SRGB_ALPHA_EXT : GL_RGBA), GL_UNSIGNED_BYTE};
+    case 2: return {GL_RGBA, half};
+    case 4: return {GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
+    case 5: return {GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4};
+    case 6: return {GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1};
+    case 11: return {GL_RGBA, GL_FLOAT};
+    case 12: return {GL_RG_EXT, GL_FLOAT};
+    case 13: return {GL_RG_EXT, half};
+    case 14: return {GL_RED_EXT, GL_FLOAT};
+    case 15: return {GL_RED_EXT, half};
+    case 16: return {GL_RED_EXT, GL_UNSIGNED_BYTE};
+    default: return {0, 0};
+    }
+}
+
+bool IsDepthFormat(int format)
+{
+    return format == 1 || format == 3;
+}
+
+GLuint TextureName(TextureID texture)
+{
+    return texture ? GLuint(LookupTextureIDMap(texture)) : 0;
+}
+
+void BindTextureUnit0(GfxDevice& device, TextureID texture, TextureDimension dimension)
+{
+    device.SetTexture(kShaderFragment, 0, 0, texture, dimension, std::numeric_limits<float>::infinity());
+}
+
+void ReadBackBufferInfo(GfxDevice& device)
+{
+    SurfaceState& s = State();
+    if (s.backBufferRead)
+        return;
+    s.backBufferRead = true;
+    GLint binding = 0;
+    GLES_CHK(glGetIntegerv(GL_FRAMEBUFFER_BINDING, &binding));
+    s.backBufferFramebuffer = GLuint(binding);
+    GLint r = 0, g = 0, b = 0, a = 0;
+    GLES_CHK(glGetIntegerv(GL_RED_BITS, &r));
+    GLES_CHK(glGetIntegerv(GL_GREEN_BITS, &g));
+    GLES_CHK(glGetIntegerv(GL_BLUE_BITS, &b));
+    GLES_CHK(glGetIntegerv(GL_ALPHA_BITS, &a));
+    s.backBufferFormat = (r == 4 && g == 4 && b == 4 && a == 4)   ? 5
+                         : (r == 5 && g == 6 && b == 5 && a == 0) ? 4
+                         : (r == 5 && g == 5 && b == 5 && a == 1) ? 6
+                                                                  : 0;
+    s.cache[s.defaults] = s.backBufferFramebuffer;
+    QueryDepthBufferFormat(device);
+}
+
+void Discard(bool color, bool depth)
+{
+    const GraphicsCapabilities& caps = GetGraphicsCaps();
+    if (!caps.gles.hasDiscardFramebuffer || !gGlDiscardFramebufferEXT || (!color && !depth))
+        return;
+    SurfaceState& s = State();
+    const bool defaultFramebuffer = s.applied.colors[0] == &s.backColor && s.appliedFramebuffer == 0;
+    GLenum attachments[3];
+    int n = 0;
+    if (color)
+        attachments[n++] = defaultFramebuffer ? GL_COLOR_EXT : GL_COLOR_ATTACHMENT0;
+    if (depth)
+    {
+        attachments[n++] = defaultFramebuffer ? GL_DEPTH_EXT : GL_DEPTH_ATTACHMENT;
+        attachments[n++] = defaultFramebuffer ? GL_STENCIL_EXT : GL_STENCIL_ATTACHMENT;
+    }
+    gGlDiscardFramebufferEXT(GL_FRAMEBUFFER, n, attachments);
+}
+
+// The framebuffer for a setup: cached, or made, checked and cached; 0 when GL reports the
+// combination incomplete (then nothing is cached and the caller draws to the back buffer).
+GLuint FramebufferFor(const RenderTargetSetup& setup)
+{
+    SurfaceState& s = State();
+    auto found = s.cache.find(setup);
+    if (found != s.cache.end())
+        return found->second;
+    const GraphicsCapabilities& caps = GetGraphicsCaps();
+    GLuint framebuffer = 0;
+    GLES_CHK(glGenFramebuffers(1, &framebuffer));
+    GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, framebuffer));
+    GLenum drawBuffers[4];
+    for (int i = 0; i < setup.count && i < 4; ++i)
+    {
+        const GLenum attachment = GLenum(GL_COLOR_ATTACHMENT0 + i);
+        drawBuffers[i] = attachment;
+        const RenderSurfaceGLES20* c = setup.colors[i];
+        if (!c)
+        {
+            drawBuffers[i] = GL_NONE;
+            continue;
+        }
+        const GLuint texture = TextureName(c->textureID);
+        if (!texture || IsDepthFormat(c->format))
+        {
+            if (c->renderbuffer)
+                GLES_CHK(glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, c->renderbuffer));
+            else
+                drawBuffers[i] = GL_NONE;
+        }
+        else if (c->dimension == kTexDimCUBE)
+        {
+            const int face = setup.cubeFace < 0 ? 0 : setup.cubeFace >= 6 ? 5 : setup.cubeFace;
+            GLES_CHK(glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face),
+                                            texture, setup.mipLevel));
+        }
+        else if (c->samples >= 2 && caps.gles.hasMultisampledRenderToTexture)
+            GetGLExtensionEntryPoints().glFramebufferTexture2DMultisample(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D,
+                                                                          texture, setup.mipLevel, c->samples);
+        else
+            GLES_CHK(glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, texture, setup.mipLevel));
+    }
+    if (caps.gles.hasNVDrawBuffers && gGlDrawBuffersNV && setup.count > 0)
+        gGlDrawBuffersNV(setup.count, drawBuffers);
+    if (const RenderSurfaceGLES20* d = setup.depth)
+    {
+        const GLuint texture = TextureName(d->textureID);
+        const bool stencil = caps.hasPackedDepthStencil && d->hasStencil;
+        if (texture)
+        {
+            GLES_CHK(glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0));
+            GLES_CHK(glFramebufferTexture2D(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_TEXTURE_2D,
+                                            stencil && caps.hasStencilInDepthTexture ? texture : 0, 0));
+        }
+        else
+        {
+            GLES_CHK(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, d->renderbuffer));
+            GLES_CHK(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                               stencil ? d->renderbuffer : 0));
+        }
+    }
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE)
+    {
+        char message[128];
+        snprintf(message, sizeof(message), "RenderTexture: the framebuffer is incomplete (status 0x%x): drawing to the back buffer", unsigned(status));
+        ErrorString(message);
+        GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, s.backBufferFramebuffer));
+        GLES_CHK(glDeleteFramebuffers(1, &framebuffer));
+        return 0;
+    }
+    s.cache[setup] = framebuffer;
+    return framebuffer;
+}
+
+RenderTargetSetup MakeSetup(int count, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth, int mipLevel,
+                            int cubeFace)
+{
+    RenderTargetSetup setup;
+    std::memset(&setup, 0, sizeof(setup));
+    setup.count = count < 0 ? 0 : count > 4 ? 4 : count;
+    for (int i = 0; i < setup.count; ++i)
+        setup.colors[i] = colors ? Surface(colors[i]) : nullptr;
+    setup.depth = Surface(depth);
+    setup.mipLevel = mipLevel;
+    setup.cubeFace = cubeFace;
+    return setup;
+}
+
+void StampSerials(RenderTargetSetup& setup)
+{
+    for (int i = 0; i < 4; ++i)
+        setup.serials[i] = setup.colors[i] ? setup.colors[i]->serial : 0;
+    setup.serials[4] = setup.depth ? setup.depth->serial : 0;
+}
+
+// Binds the current setup's framebuffer (or the back buffer when it cannot be made).
+void BindCurrent()
+{
+    SurfaceState& s = State();
+    GLuint framebuffer = FramebufferFor(s.current);
+    if (!framebuffer && !(s.current == s.defaults))
+        framebuffer = s.backBufferFramebuffer;
+    s.appliedFramebuffer = framebuffer;
+    GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, framebuffer));
+}
+
+void FillRecord(RenderSurfaceGLES20& surface, GfxDevice& device, TextureID texture, GLuint renderbuffer, int width,
+                int height, uint32_t flags, int samples)
+{
+    static uint32_t serials = 0;
+    surface.serial = ++serials;
+    surface.textureID = texture;
+    surface.renderbuffer = renderbuffer;
+    surface.width = width;
+    surface.height = height;
+    surface.flags = flags;
+    const int maxSamples = GetGraphicsCaps().gles.maxSamples;
+    surface.samples = samples < maxSamples ? samples : maxSamples;
+    if (texture && !renderbuffer)
+        GetGLTextureNameGLES(texture);
+}
+
+void MakeRenderbuffer(RenderSurfaceGLES20& surface, GLenum internalFormat)
+{
+    GLES_CHK(glGenRenderbuffers(1, &surface.renderbuffer));
+    GLES_CHK(glBindRenderbuffer(GL_RENDERBUFFER, surface.renderbuffer));
+    const GraphicsCapabilities& caps = GetGraphicsCaps();
+    if (surface.samples >= 2 && caps.hasMultisample && GetGLExtensionEntryPoints().glRenderbufferStorageMultisample)
+        GetGLExtensionEntryPoints().glRenderbufferStorageMultisample(GL_RENDERBUFFER, surface.samples, internalFormat,
+                                                                     surface.width, surface.height);
+    else
+        GLES_CHK(glRenderbufferStorage(GL_RENDERBUFFER, internalFormat, surface.width, surface.height));
+    GLES_CHK(glBindRenderbuffer(GL_RENDERBUFFER, 0));
+}
+} // namespace
+
+RenderSurfaceGLES20* CreateColorSurfaceGLES20(GfxDevice& device, TextureID texture, GLuint renderbuffer, int width,
+                                              int height, int dimension, uint32_t flags, int format, int samples)
+{
+    const GraphicsCapabilities& caps = GetGraphicsCaps();
+    if (!caps.hasRenderToTexture || format < 0 || format >= kRenderTextureFormatCount ||
+        !caps.supportsRenderTextureFormat[format] || width <= 0 || height <= 0)
+        return nullptr;
+    RenderSurfaceGLES20* surface = new RenderSurfaceGLES20();
+    FillRecord(*surface, device, texture, renderbuffer, width, height, flags, samples);
+    surface->isColor = true;
+    surface->format = format;
+    surface->dimension = dimension;
+    if (IsDepthFormat(format) || renderbuffer)
+        return surface;
+    const ColorFormatGLES20 gl = ColorFormat(format, (flags & kSurfaceSRGB) != 0);
+    if (texture)
+    {
+        BindTextureUnit0(device, texture, TextureDimension(dimension));
+        if (dimension == kTexDimCUBE)
+        {
+            for (int face = 0; face < 6; ++face)
+                GLES_CHK(glTexImage2D(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), 0, GLint(gl.format), width,
+                                      height, 0, gl.format, gl.type, nullptr));
+            if (flags & kSurfaceMipmapped)
+                GLES_CHK(glGenerateMipmap(GL_TEXTURE_CUBE_MAP));
+        }
+        else
+        {
+            GLES_CHK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST));
+            GLES_CHK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST));
+            GLES_CHK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
+            GLES_CHK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
+            GLES_CHK(glTexImage2D(GL_TEXTURE_2D, 0, GLint(gl.format), width, height, 0, gl.format, gl.type, nullptr));
+            if (flags & kSurfaceMipmapped)
+                GLES_CHK(glGenerateMipmap(GL_TEXTURE_2D));
+        }
+        return surface;
+    }
+    const GLenum internal = format == 0 ? GL_RGBA8_OES : format == 4 ? GL_RGB565 : 0;
+    if (internal)
+        MakeRenderbuffer(*surface, internal);
+    return surface;
+}
+
+RenderSurfaceGLES20* CreateDepthSurfaceGLES20(GfxDevice& device, TextureID texture, GLuint renderbuffer, int width,
+                                              int height, uint32_t flags, int depthFormat, int samples)
+{
+    const GraphicsCapabilities& caps = GetGraphicsCaps();
+    if (!caps.hasRenderToTexture || width <= 0 || height <= 0)
+        return nullptr;
+    RenderSurfaceGLES20* surface = new RenderSurfaceGLES20();
+    FillRecord(*surface, device, texture, renderbuffer, width, height, flags, samples);
+    surface->isColor = false;
+    surface->format = depthFormat;
+    GLenum internal, textureFormat, textureType;
+    if (depthFormat == 2 && caps.hasPackedDepthStencil)
+    {
+        internal = GL_DEPTH24_STENCIL8_OES;
+        textureFormat = GL_DEPTH_STENCIL_OES;
+        textureType = GL_UNSIGNED_INT_24_8_OES;
+        surface->hasStencil = true;
+    }
+    else if (depthFormat == 2 && caps.gles.hasDepth24)
+    {
+        internal = GL_DEPTH_COMPONENT24_OES;
+        textureFormat = GL_DEPTH_COMPONENT;
+        textureType = GL_UNSIGNED_INT;
+    }
+    else
+    {
+        internal = caps.gles.hasNVDepthNonlinear ? GL_DEPTH_COMPONENT16_NONLINEAR_NV : GL_DEPTH_COMPONENT16;
+        textureFormat = GL_DEPTH_COMPONENT;
+        textureType = GL_UNSIGNED_SHORT;
+    }
+    if (renderbuffer)
+        return surface;
+    if (texture)
+    {
+        BindTextureUnit0(device, texture, kTexDim2D);
+        GLES_CHK(glTexImage2D(GL_TEXTURE_2D, 0, GLint(textureFormat), width, height, 0, textureFormat, textureType,
+                              nullptr));
+        GLES_CHK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR));
+        GLES_CHK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR));
+        GLES_CHK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
+        GLES_CHK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
+        if (flags & kSurfaceShadowMap)
+        {
+            GLES_CHK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE_EXT, GL_COMPARE_REF_TO_TEXTURE_EXT));
+            GLES_CHK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC_EXT, GL_LEQUAL));
+        }
+        BindTextureUnit0(device, 0, kTexDim2D);
+        return surface;
+    }
+    if (depthFormat != 0)
+        MakeRenderbuffer(*surface, internal);
+    return surface;
+}
+
+void DestroyRenderSurfaceGLES20(GfxDevice& device, RenderSurfaceHandle& handle)
+{
+    RenderSurfaceGLES20* surface = Surface(handle);
+    SurfaceState& s = State();
+    if (!surface || surface->isBackBuffer || surface == &s.backColor || surface == &s.backDepth)
+        return;
+    if (surface->textureID)
+        device.DeleteTexture(surface->textureID);
+    GLint previous = 0;
+    GLES_CHK(glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous));
+    for (auto it = s.cache.begin(); it != s.cache.end();)
+    {
+        if (!it->first.Uses(surface) || it->second == s.backBufferFramebuffer)
+        {
+            ++it;
+            continue;
+        }
+        GLuint framebuffer = it->second;
+        GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, framebuffer));
+        for (int i = 0; i < it->first.count; ++i)
+            GLES_CHK(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GLenum(GL_COLOR_ATTACHMENT0 + i), GL_RENDERBUFFER, 0));
+        GLES_CHK(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0));
+        GLES_CHK(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0));
+        if (GLuint(previous) == framebuffer)
+            previous = GLint(s.backBufferFramebuffer);
+        GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous)));
+        GLES_CHK(glDeleteFramebuffers(1, &framebuffer));
+        it = s.cache.erase(it);
+    }
+    const bool inCurrent = s.current.Uses(surface), inApplied = s.applied.Uses(surface);
+    if (inCurrent)
+    {
+        ErrorString("RenderTexture warning: Destroying active render texture. Switching to main context.");
+        s.current = s.defaults;
+    }
+    if (inApplied)
+        s.applied = s.defaults;
+    if (inCurrent || inApplied)
+    {
+        // No setup keeps a reference to the destroyed surface: the back buffer is bound now.
+        BindCurrent();
+        s.applied = s.current;
+        s.isApplied = true;
+    }
+    if (surface->renderbuffer)
+        GLES_CHK(glDeleteRenderbuffers(1, &surface->renderbuffer));
+    delete surface;
+    handle.object = nullptr;
+}
+
+bool SetRenderTargetsGLES20(GfxDevice& device, int count, const RenderSurfaceHandle* colors,
+                            RenderSurfaceHandle depth, int mipLevel, int cubeFace)
+{
+    SurfaceState& s = State();
+    RenderTargetSetup setup = MakeSetup(count, colors, depth, mipLevel, cubeFace);
+    // Null handles stand for the back buffer.
+    if (setup.count == 0 || !setup.colors[0])
+    {
+        if (setup.count == 0)
+            setup.count = 1;
+        if (!setup.colors[0])
+            setup.colors[0] = &s.backColor;
+    }
+    if (!setup.depth)
+        setup.depth = &s.backDepth;
+    StampSerials(setup);
+    if (setup == s.current)
+        return false;
+    device.GetFrameStats().GetDrawStats().renderTargetChanges++;
+    ReadBackBufferInfo(device);
+    if (s.isApplied)
+    {
+        RenderSurfaceGLES20* color = s.applied.colors[0];
+        RenderSurfaceGLES20* depthSurface = s.applied.depth;
+        const bool discardColor = color && color->discardOnUnbind, discardDepth = depthSurface && depthSurface->discardOnUnbind;
+        Discard(discardColor, discardDepth);
+        if (color)
+            color->discardOnUnbind = false;
+        if (depthSurface)
+            depthSurface->discardOnUnbind = false;
+    }
+    s.current = setup;
+    s.isApplied = false;
+    return true;
+}
+
+void ApplyRenderTargets(GfxDevice& device)
+{
+    SurfaceState& s = State();
+    if (s.isApplied)
+        return;
+    s.isApplied = true;
+    RenderSurfaceGLES20* previous = s.applied.colors[0];
+    s.applied = s.current;
+    ReadBackBufferInfo(device);
+    BindCurrent();
+    RenderSurfaceGLES20* color = s.applied.colors[0];
+    RenderSurfaceGLES20* depth = s.applied.depth;
+    const bool clearColor = color && color->clearOnBind, clearDepth = depth && depth->clearOnBind;
+    if (color)
+        color->clearOnBind = false;
+    if (depth)
+        depth->clearOnBind = false;
+    if (GetGraphicsCaps().clearNewRenderTargets && (clearColor || clearDepth))
+    {
+        const float black[4] = {0, 0, 0, 1};
+        device.Clear((clearColor ? uint32_t(kGfxClearColor) : 0u) |
+                         (clearDepth ? uint32_t(kGfxClearDepth | kGfxClearStencil) : 0u),
+                     black, 1.0f, 0);
+    }
+    if (previous && previous != color && (previous->flags & kSurfaceMipmapped) &&
+        (previous->flags & kSurfaceGenerateMips) && previous->textureID)
+    {
+        const TextureDimension dimension = previous->dimension == kTexDimCUBE ? kTexDimCUBE : kTexDim2D;
+        BindTextureUnit0(device, previous->textureID, dimension);
+        GLES_CHK(glGenerateMipmap(dimension == kTexDimCUBE ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D));
+    }
+}
+
+void DiscardContentsGLES20(RenderSurfaceHandle handle)
+{
+    RenderSurfaceGLES20* surface = Surface(handle);
+    if (!surface)
+        return;
+    SurfaceState& s = State();
+    const bool active = surface->isColor ? s.current.colors[0] == surface : s.current.depth == surface;
+    surface->discardOnUnbind = active && GetGraphicsCaps().gles.hasDiscardFramebuffer;
+    surface->clearOnBind = GetGraphicsCaps().clearNewRenderTargets;
+}
+
+void ResolveColorSurfaceGLES20(GfxDevice& device, RenderSurfaceHandle sourceHandle,
+                               RenderSurfaceHandle destinationHandle)
+{
+    RenderSurfaceGLES20* source = Surface(sourceHandle);
+    RenderSurfaceGLES20* destination = Surface(destinationHandle);
+    if ((source && !source->isColor) || (destination && !destination->isColor))
+    {
+        WarningString("RenderTexture: Resolving non-color surfaces.");
+        return;
+    }
+    if (!source || !destination || !source->renderbuffer || !TextureName(destination->textureID))
+    {
+        WarningString("RenderTexture: Resolving NULL buffers.");
+        return;
+    }
+    if (!GetGraphicsCaps().gles.hasAppleMultisample)
+        return;
+    // The multisampled surface must be the bound target.
+    ApplyRenderTargets(device);
+    RenderTargetSetup target;
+    std::memset(&target, 0, sizeof(target));
+    target.colors[0] = destination;
+    target.count = 1;
+    target.cubeFace = -1;
+    StampSerials(target);
+    const GLuint read = State().appliedFramebuffer;
+    const GLuint draw = FramebufferFor(target);
+    if (!draw)
+        return;
+    GLES_CHK(glBindFramebuffer(GL_DRAW_FRAMEBUFFER_APPLE, draw));
+    GLES_CHK(glBindFramebuffer(GL_READ_FRAMEBUFFER_APPLE, read));
+    GetGLExtensionEntryPoints().glResolveMultisampleFramebufferAPPLE();
+    Discard(true, false);
+    GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, read));
+}
+
+RenderSurfaceHandle GetActiveColorSurfaceGLES20()
+{
+    RenderSurfaceHandle handle;
+    handle.object = State().current.colors[0];
+    return handle;
+}
+
+RenderSurfaceHandle GetActiveDepthSurfaceGLES20()
+{
+    RenderSurfaceHandle handle;
+    handle.object = State().current.depth;
+    return handle;
+}
+
+bool ActiveTargetHasColor()
+{
+    const RenderSurfaceGLES20* color = State().current.colors[0];
+    return !color || color->isBackBuffer || !IsDepthFormat(color->format);
+}
+
+bool IsActiveSurfaceMultisampled()
+{
+    const RenderSurfaceGLES20* color = State().current.colors[0];
+    return color && color->samples > 1;
+}
+
+int GetCurrentRTFormat()
+{
+    SurfaceState& s = State();
+    const RenderSurfaceGLES20* color = s.current.colors[0];
+    return color && !color->isBackBuffer ? color->format : s.backBufferFormat;
+}
+
+void BeginFrameSurfaces(bool clear)
+{
+    SurfaceState& s = State();
+    s.backColor.clearOnBind = clear;
+    s.backDepth.clearOnBind = clear;
+    s.current = s.defaults;
+    s.isApplied = false;
+}
+
+void DiscardBackBufferDepth()
+{
+    SurfaceState& s = State();
+    if (s.isApplied && s.applied.depth == &s.backDepth)
+        Discard(false, true);
+}
+
+void ClearFramebufferCache()
+{
+    SurfaceState& s = State();
+    s.cache.clear();
+    s.backBufferRead = false;
+    s.isApplied = false;
+}
+
+void ResetRenderSurfacesGLES20()
+{
+    SurfaceState& s = State();
+    for (auto& entry : s.cache)
+        if (entry.second && entry.second != s.backBufferFramebuffer)
+            GLES_CHK(glDeleteFramebuffers(1, &entry.second));
+    s.Reset();
+}
+
+GLuint GetAppliedFramebufferGLES20()
+{
+    return State().appliedFramebuffer;
+}

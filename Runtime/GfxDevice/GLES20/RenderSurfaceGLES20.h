@@ -1,0 +1,50 @@
+#pragma once
+// Render surfaces of the OpenGL ES 2.0 device. A render target is a colour and a depth
+// surface, each a GL texture, a renderbuffer, or the platform's own framebuffer. Framebuffer
+// objects are made per distinct combination of surfaces that is bound and cached under it;
+// binding waits until the next draw, clear or read-back. A combination that GL reports
+// incomplete is never cached or drawn into: rendering goes to the back buffer instead.
+#include <cstdint>
+
+#include "Runtime/GfxDevice/GLES/GLESIncludes.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
+
+class GfxDevice;
+
+struct RenderSurfaceGLES20 : RenderSurfaceBase
+{
+    GLuint renderbuffer = 0;
+    int format = 0;    // colour: render-texture format; depth: 0 none, 1 16-bit, 2 24-bit with stencil
+    int dimension = 2; // colour surfaces: 2 or 4 (cube)
+    bool hasStencil = false;
+    // Unique per record: a surface made at the address of a destroyed one never matches the
+    // old one's cached framebuffers.
+    uint32_t serial = 0;
+};
+
+RenderSurfaceGLES20* CreateColorSurfaceGLES20(GfxDevice& device, TextureID texture, GLuint renderbuffer, int width,
+                                              int height, int dimension, uint32_t flags, int format, int samples);
+RenderSurfaceGLES20* CreateDepthSurfaceGLES20(GfxDevice& device, TextureID texture, GLuint renderbuffer, int width,
+                                              int height, uint32_t flags, int depthFormat, int samples);
+void DestroyRenderSurfaceGLES20(GfxDevice& device, RenderSurfaceHandle& surface);
+// False when the targets are already the current ones.
+bool SetRenderTargetsGLES20(GfxDevice& device, int count, const RenderSurfaceHandle* colors,
+                            RenderSurfaceHandle depth, int mipLevel, int cubeFace);
+// Binds the current targets if they are not bound yet.
+void ApplyRenderTargets(GfxDevice& device);
+void DiscardContentsGLES20(RenderSurfaceHandle surface);
+void ResolveColorSurfaceGLES20(GfxDevice& device, RenderSurfaceHandle source, RenderSurfaceHandle destination);
+RenderSurfaceHandle GetActiveColorSurfaceGLES20();
+RenderSurfaceHandle GetActiveDepthSurfaceGLES20();
+bool ActiveTargetHasColor();
+bool IsActiveSurfaceMultisampled();
+int GetCurrentRTFormat();
+// Marks the back buffer to be cleared on its first bind and makes it current.
+void BeginFrameSurfaces(bool clear);
+void DiscardBackBufferDepth();
+// The context's objects are gone: forgets every cached framebuffer without GL calls.
+void ClearFramebufferCache();
+// Forgets all process-wide surface state (device destruction).
+void ResetRenderSurfacesGLES20();
+// The framebuffer bound for the current targets (0 before the back buffer was read).
+GLuint GetAppliedFramebufferGLES20();

@@ -1,0 +1,616 @@
+#include "Runtime/GfxDevice/GLES30/RenderSurfaceGLES30.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/GfxDevice/GLES/CheckGLESError.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+
+namespace
+{
+uint32_t NextSerial()
+{
+    static uint32_t serial = 0;
+    return ++serial;
+}
+
+bool IsDepthStencil(GLenum format)
+{
+    return format == GL_DEPTH24_STENCIL8 || format == GL_DEPTH32F_STENCIL8;
+}
+
+GLuint NameOf(TextureID texture)
+{
+    return texture ? GLuint(LookupTextureIDMap(texture)) : 0;
+}
+
+int ClampFace(int face)
+{
+    return face < 0 ? 0 : face > 5 ? 5 : face;
+}
+
+FramebufferGLES30* g_DefaultFramebuffer = nullptr;
+
+// The GL texture of a texture ID, made and registered when there is none.
+GLuint TextureNameFor(TextureID texture)
+{
+    intptr_t name = LookupTextureIDMap(texture);
+    if (name == 0)
+    {
+        GLuint made = 0;
+        GLES_CHK(glGenTextures(1, &made));
+        name = intptr_t(made);
+        InsertTextureIDMap(texture, name);
+    }
+    return GLuint(name);
+}
+
+void InitRecord(RenderSurfaceGLES30& s, int kind, GLenum format, int width, int height, int samples, bool color)
+{
+    s.kind = kind;
+    s.format = format;
+    s.width = width;
+    s.height = height;
+    s.samples = samples;
+    s.isColor = color;
+    s.flags = 0;
+    s.serial = NextSerial();
+}
+} // namespace
+
+class DummyRenderSurfaceGLES30 : public RenderSurfaceGLES30
+{
+  public:
+    void AttachColor(int, int) override {}
+    void AttachDepth(int) override {}
+};
+
+class RenderBufferGLES30 : public RenderSurfaceGLES30
+{
+  public:
+    RenderBufferGLES30(GLenum internalFormat, int w, int h, int samplesWanted, bool color, GLuint existing = 0)
+    {
+        InitRecord(*this, kSurfaceRenderbuffer, internalFormat, w, h, samplesWanted, color);
+        name = existing;
+        if (existing)
+            return;
+        GLES_CHK(glGenRenderbuffers(1, &name));
+        GLES_CHK(glBindRenderbuffer(GL_RENDERBUFFER, name));
+        if (samples < 2)
+            GLES_CHK(glRenderbufferStorage(GL_RENDERBUFFER, internalFormat, w, h));
+        else
+            GLES_CHK(glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, internalFormat, w, h));
+        GLES_CHK(glBindRenderbuffer(GL_RENDERBUFFER, 0));
+    }
+    ~RenderBufferGLES30() override
+    {
+        if (name)
+            GLES_CHK(glDeleteRenderbuffers(1, &name));
+    }
+    void AttachColor(int index, int) override
+    {
+        GLES_CHK(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GLenum(GL_COLOR_ATTACHMENT0 + index), GL_RENDERBUFFER, name));
+    }
+    void AttachDepth(int) override
+    {
+        GLES_CHK(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, name));
+        if (IsDepthStencil(format))
+            GLES_CHK(glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, name));
+    }
+    GLuint name = 0;
+};
+
+class RenderBufferCubeGLES30 : public RenderSurfaceGLES30
+{
+  public:
+    RenderBufferCubeGLES30(GLenum internalFormat, int w, int h, int samplesWanted, bool color)
+    {
+        InitRecord(*this, kSurfaceRenderbufferCube, internalFormat, w, h, samplesWanted, color);
+        for (RenderBufferGLES30*& face : faces)
+            face = new RenderBufferGLES30(internalFormat, w, h, samplesWanted, color);
+    }
+    ~RenderBufferCubeGLES30() override
+    {
+        for (RenderBufferGLES30* face : faces)
+            delete face;
+    }
+    void AttachColor(int index, int face) override { faces[ClampFace(face)]->AttachColor(index, 0); }
+    void AttachDepth(int face) override { faces[ClampFace(face)]->AttachDepth(0); }
+    RenderBufferGLES30* faces[6];
+};
+
+class RenderTexture2DGLES30 : public RenderSurfaceGLES30
+{
+  public:
+    RenderTexture2DGLES30(GfxDevice& owner, TextureID id, GLenum internalFormat, int w, int h, bool color,
+                          bool allocate, bool cube)
+        : device(owner)
+    {
+        InitRecord(*this, cube ? kSurfaceTextureCube : kSurfaceTexture2D, internalFormat, w, h, 1, color);
+        textureID = id;
+        if (!allocate)
+            return;
+        TextureNameFor(id);
+        const TextureDimension dimension = cube ? kTexDimCUBE : kTexDim2D;
+        device.SetTexture(kShaderFragment, 0, 0, id, dimension, std::numeric_limits<float>::infinity());
+        GLenum glFormat = 0, type = 0;
+        GetFormatAndTypeForInternalFormat(internalFormat, glFormat, type);
+        const GLenum target = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+        GLES_CHK(glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_NEAREST));
+        GLES_CHK(glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_NEAREST));
+        for (int face = 0; face < (cube ? 6 : 1); ++face)
+            GLES_CHK(glTexImage2D(cube ? GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face) : GL_TEXTURE_2D, 0,
+                                  GLint(internalFormat), w, h, 0, glFormat, type, nullptr));
+    }
+    ~RenderTexture2DGLES30() override
+    {
+        if (kind == kSurfaceTexture2D && textureID)
+            device.DeleteTexture(textureID);
+    }
+    void Attach(GLenum attachment, int face)
+    {
+        const GLenum target = kind == kSurfaceTextureCube ? GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + ClampFace(face))
+                                                          : GL_TEXTURE_2D;
+        GLES_CHK(glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, target, NameOf(textureID), 0));
+    }
+    void AttachColor(int index, int face) override { Attach(GLenum(GL_COLOR_ATTACHMENT0 + index), face); }
+    void AttachDepth(int face) override
+    {
+        Attach(GL_DEPTH_ATTACHMENT, face);
+        if (IsDepthStencil(format))
+            Attach(GL_STENCIL_ATTACHMENT, face);
+    }
+    GfxDevice& device;
+};
+
+bool FramebufferDescGLES30::operator<(const FramebufferDescGLES30& o) const
+{
+    if (count != o.count)
+        return count < o.count;
+    if (depth != o.depth)
+        return std::less<const void*>()(depth, o.depth);
+    if (face != o.face)
+        return face < o.face;
+    for (int i = 0; i < 4; ++i)
+        if (colors[i] != o.colors[i])
+            return std::less<const void*>()(colors[i], o.colors[i]);
+    return false;
+}
+
+bool FramebufferDescGLES30::Uses(const RenderSurfaceGLES30* surface) const
+{
+    if (depth == surface)
+        return true;
+    for (int i = 0; i < count && i < 4; ++i)
+        if (colors[i] == surface)
+            return true;
+    return false;
+}
+
+FramebufferCacheGLES30::Key FramebufferCacheGLES30::MakeKey(const FramebufferDescGLES30& desc)
+{
+    Key key;
+    key.desc = desc;
+    for (int i = 0; i < 4; ++i)
+        key.serials[i] = desc.colors[i] ? desc.colors[i]->serial : 0;
+    key.serials[4] = desc.depth ? desc.depth->serial : 0;
+    return key;
+}
+
+bool FramebufferCacheGLES30::Key::operator<(const Key& other) const
+{
+    if (desc < other.desc)
+        return true;
+    if (other.desc < desc)
+        return false;
+    return std::lexicographical_compare(serials, serials + 5, other.serials, other.serials + 5);
+}
+
+FramebufferCacheGLES30::~FramebufferCacheGLES30()
+{
+    Clear();
+}
+
+FramebufferGLES30* FramebufferCacheGLES30::GetFramebuffer(const FramebufferDescGLES30& desc, int64_t existingName)
+{
+    const Key key = MakeKey(desc);
+    auto found = m_Framebuffers.find(key);
+    if (found != m_Framebuffers.end())
+        return found->second;
+    FramebufferGLES30* framebuffer = new FramebufferGLES30();
+    framebuffer->desc = desc;
+    if (existingName >= 0)
+        framebuffer->name = GLuint(existingName);
+    else
+    {
+        GLint previous = 0;
+        GLES_CHK(glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous));
+        GLES_CHK(glGenFramebuffers(1, &framebuffer->name));
+        GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, framebuffer->name));
+        for (int i = 0; i < desc.count && i < 4; ++i)
+            if (desc.colors[i] && desc.colors[i]->kind != kSurfacePlaceholder)
+                desc.colors[i]->AttachColor(i, desc.face);
+        if (desc.depth)
+            desc.depth->AttachDepth(desc.face);
+        const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        if (status != GL_FRAMEBUFFER_COMPLETE)
+        {
+            const char* name = status == 0x8CD6   ? "INCOMPLETE_ATTACHMENT"
+                               : status == 0x8CD7 ? "INCOMPLETE_MISSING_ATTACHMENT"
+                               : status == 0x8CD9 ? "INCOMPLETE_DIMENSIONS"
+                               : status == 0x8CDD ? "UNSUPPORTED"
+                                                  : "unknown error";
+            ErrorString((std::string("Framebuffer is not complete: ") + name).c_str());
+            framebuffer->complete = false;
+        }
+        GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous)));
+    }
+    m_Framebuffers[key] = framebuffer;
+    return framebuffer;
+}
+
+RenderBufferGLES30* FramebufferCacheGLES30::GetTempRenderBuffer(GLenum format, int width, int height)
+{
+    RenderBufferGLES30*& slot = m_TempRenderBuffers[std::make_tuple(format, width, height)];
+    if (!slot)
+        slot = new RenderBufferGLES30(format, width, height, 1,
+                                      !(IsDepthStencil(format) || format == GL_DEPTH_COMPONENT16 ||
+                                        format == GL_DEPTH_COMPONENT24));
+    return slot;
+}
+
+FramebufferGLES30* FramebufferCacheGLES30::GetTempFramebuffer(GLenum colorFormat, GLenum depthFormat, int width,
+                                                              int height)
+{
+    FramebufferDescGLES30 desc;
+    if (colorFormat)
+    {
+        desc.colors[0] = GetTempRenderBuffer(colorFormat, width, height);
+        desc.count = 1;
+    }
+    if (depthFormat)
+        desc.depth = GetTempRenderBuffer(depthFormat, width, height);
+    return GetFramebuffer(desc);
+}
+
+void FramebufferCacheGLES30::ReleaseSurface(const RenderSurfaceGLES30* surface)
+{
+    for (auto it = m_Framebuffers.begin(); it != m_Framebuffers.end();)
+    {
+        if (!it->first.desc.Uses(surface))
+        {
+            ++it;
+            continue;
+        }
+        FramebufferGLES30* framebuffer = it->second;
+        if (framebuffer == g_DefaultFramebuffer)
+            g_DefaultFramebuffer = nullptr;
+        if (framebuffer->name)
+            GLES_CHK(glDeleteFramebuffers(1, &framebuffer->name));
+        delete framebuffer;
+        it = m_Framebuffers.erase(it);
+    }
+}
+
+void FramebufferCacheGLES30::Clear()
+{
+    for (auto& entry : m_Framebuffers)
+    {
+        if (entry.second == g_DefaultFramebuffer)
+            g_DefaultFramebuffer = nullptr;
+        if (entry.second->name)
+            GLES_CHK(glDeleteFramebuffers(1, &entry.second->name));
+        delete entry.second;
+    }
+    m_Framebuffers.clear();
+    for (auto& entry : m_TempRenderBuffers)
+        delete entry.second;
+    m_TempRenderBuffers.clear();
+}
+
+void FramebufferCacheGLES30::InvalidateAll()
+{
+    for (auto& entry : m_Framebuffers)
+        entry.second->name = 0;
+    for (auto& entry : m_TempRenderBuffers)
+        entry.second->name = 0;
+    Clear();
+}
+
+FramebufferCacheGLES30& GetFramebufferCacheGLES30()
+{
+    static FramebufferCacheGLES30* cache = new FramebufferCacheGLES30();
+    return *cache;
+}
+
+GLenum GetGLInternalFormatForRenderTextureFormat(int format)
+{
+    static const GLenum kFormats[20] = {GL_RGBA8,  GL_NONE,  GL_RGBA16F, GL_NONE,    GL_RGB565, GL_RGBA4,  GL_RGB5_A1,
+                                        GL_RGBA8,  GL_RGB10_A2, GL_R11F_G11F_B10F, GL_RGBA8, GL_RGBA32F, GL_RG32F,
+                                        GL_RG16F,  GL_R32F,  GL_R16F,    GL_R8,      GL_RGBA32I, GL_RG32I,  GL_R32I};
+    return format >= 0 && format < 20 ? kFormats[format] : GL_RGBA8;
+}
+
+void GetFormatAndTypeForInternalFormat(GLenum internalFormat, GLenum& format, GLenum& type)
+{
+    struct Row
+    {
+        GLenum internal, format, type;
+    };
+    static const Row kRows[] = {
+        {GL_R8, GL_RED, GL_UNSIGNED_BYTE},
+        {GL_RG8, GL_RG, GL_UNSIGNED_BYTE},
+        {GL_RGB8, GL_RGB, GL_UNSIGNED_BYTE},
+        {GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5},
+        {GL_RGBA4, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4},
+        {GL_RGB5_A1, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1},
+        {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE},
+        {GL_SRGB8_ALPHA8, GL_RGBA, GL_UNSIGNED_BYTE},
+        {GL_RGB10_A2, GL_RGBA, GL_UNSIGNED_INT_2_10_10_10_REV},
+        {GL_R11F_G11F_B10F, GL_RGB, GL_UNSIGNED_INT_10F_11F_11F_REV},
+        {GL_R16F, GL_RED, GL_HALF_FLOAT},
+        {GL_RG16F, GL_RG, GL_HALF_FLOAT},
+        {GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT},
+        {GL_R32F, GL_RED, GL_FLOAT},
+        {GL_RG32F, GL_RG, GL_FLOAT},
+        {GL_RGBA32F, GL_RGBA, GL_FLOAT},
+        {GL_R32I, GL_RED_INTEGER, GL_INT},
+        {GL_RG32I, GL_RG_INTEGER, GL_INT},
+        {GL_RGBA32I, GL_RGBA_INTEGER, GL_INT},
+        {GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT},
+        {GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT},
+        {GL_DEPTH_COMPONENT32F, GL_DEPTH_COMPONENT, GL_FLOAT},
+        {GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8},
+        {GL_DEPTH32F_STENCIL8, GL_DEPTH_STENCIL, GL_FLOAT_32_UNSIGNED_INT_24_8_REV},
+    };
+    for (const Row& row : kRows)
+        if (row.internal == internalFormat)
+        {
+            format = row.format;
+            type = row.type;
+            return;
+        }
+    format = type = 0;
+}
+
+GLenum GetBackBufferColorFormatGLES30()
+{
+    GLint r = 0, g = 0, b = 0, a = 0;
+    GLES_CHK(glGetIntegerv(GL_RED_BITS, &r));
+    GLES_CHK(glGetIntegerv(GL_GREEN_BITS, &g));
+    GLES_CHK(glGetIntegerv(GL_BLUE_BITS, &b));
+    GLES_CHK(glGetIntegerv(GL_ALPHA_BITS, &a));
+    if (r == 4 && g == 4 && b == 4 && a == 4)
+        return GL_RGBA4;
+    if (r == 5 && g == 5 && b == 5 && a == 1)
+        return GL_RGB5_A1;
+    if (r == 5 && g == 6 && b == 5 && a == 0)
+        return GL_RGB565;
+    if (r == 8 && g == 8 && b == 8)
+        return a == 8 ? GL_RGBA8 : a == 0 ? GL_RGB8 : 0;
+    return 0;
+}
+
+namespace
+{
+int LimitSamples(int samples)
+{
+    const int most = GetGraphicsCaps().gles.maxSamples;
+    samples = std::max(samples, 1);
+    return most > 0 ? std::min(samples, most) : 1;
+}
+
+RenderSurfaceGLES30* MakePlaceholder(int width, int height, bool color)
+{
+    DummyRenderSurfaceGLES30* surface = new DummyRenderSurfaceGLES30();
+    InitRecord(*surface, kSurfacePlaceholder, 0, width, height, 1, color);
+    return surface;
+}
+
+RenderSurfaceGLES30* MakeRenderbuffer(GLenum format, int width, int height, int samples, int dimension, bool color)
+{
+    if (dimension == kTexDimCUBE)
+        return new RenderBufferCubeGLES30(format, width, height, LimitSamples(samples), color);
+    if (dimension == kTexDim2D)
+        return new RenderBufferGLES30(format, width, height, LimitSamples(samples), color);
+    return nullptr;
+}
+
+RenderSurfaceGLES30* MakeTexture(GfxDevice& device, TextureID texture, GLenum format, int width, int height,
+                                 int dimension, bool color)
+{
+    if (dimension != kTexDim2D && dimension != kTexDimCUBE)
+        return nullptr;
+    return new RenderTexture2DGLES30(device, texture, format, width, height, color, true, dimension == kTexDimCUBE);
+}
+} // namespace
+
+RenderSurfaceGLES30* CreateRenderColorSurfaceGLES30(GfxDevice& device, TextureID texture, int width, int height,
+                                                    int samples, int dimension, int format, uint32_t flags)
+{
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    if (flags & kSurfaceNoStorage)
+        return MakePlaceholder(width, height, true);
+    const GLenum internal = (flags & kSurfaceSRGB) ? GL_SRGB8_ALPHA8 : GetGLInternalFormatForRenderTextureFormat(format);
+    if (texture && samples < 2)
+        return MakeTexture(device, texture, internal, width, height, dimension, true);
+    return MakeRenderbuffer(internal, width, height, samples, dimension, true);
+}
+
+RenderSurfaceGLES30* CreateRenderDepthSurfaceGLES30(GfxDevice& device, TextureID texture, int width, int height,
+                                                    int samples, int dimension, int depthFormat, uint32_t flags)
+{
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    if (depthFormat == 0 || (flags & kSurfaceNoStorage))
+        return MakePlaceholder(width, height, false);
+    const bool shadow = (flags & kSurfaceShadowMap) != 0;
+    const GLenum internal =
+        shadow ? (depthFormat == 1 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24) : GL_DEPTH24_STENCIL8;
+    if (!texture || samples >= 2)
+        return MakeRenderbuffer(internal, width, height, samples, dimension, false);
+    RenderSurfaceGLES30* surface = MakeTexture(device, texture, internal, width, height, dimension, false);
+    if (surface && shadow)
+    {
+        const GLenum target = dimension == kTexDimCUBE ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+        GLES_CHK(glTexParameteri(target, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE));
+        GLES_CHK(glTexParameteri(target, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL));
+    }
+    return surface;
+}
+
+void DestroyRenderSurfaceGLES30(GfxDevice& device, RenderSurfaceHandle& handle)
+{
+    RenderSurfaceGLES30* surface = static_cast<RenderSurfaceGLES30*>(handle.object);
+    if (!surface)
+        return;
+    DestroyExternalSurfaceGLES30(device, surface);
+    handle.object = nullptr;
+}
+
+void DiscardContentsGLES30(RenderSurfaceHandle handle)
+{
+    if (RenderSurfaceGLES30* surface = static_cast<RenderSurfaceGLES30*>(handle.object))
+        surface->pending |= 1u;
+}
+
+void BindFramebufferGLES30(FramebufferGLES30& framebuffer)
+{
+    GLenum drawBuffers[4];
+    GLenum discards[6];
+    int drawCount = 0, discardCount = 0;
+    const FramebufferDescGLES30& desc = framebuffer.desc;
+    for (int i = 0; i < desc.count && i < 4; ++i)
+    {
+        RenderSurfaceGLES30* color = desc.colors[i];
+        if (!color)
+            continue;
+        drawBuffers[drawCount++] = GLenum(GL_COLOR_ATTACHMENT0 + i);
+        if (color->pending & 1u)
+        {
+            discards[discardCount++] = framebuffer.name ? GLenum(GL_COLOR_ATTACHMENT0 + i) : GLenum(GL_COLOR);
+            color->pending &= ~1u;
+        }
+    }
+    if (desc.depth && desc.depth->kind != kSurfacePlaceholder && (desc.depth->pending & 1u))
+    {
+        discards[discardCount++] = framebuffer.name ? GLenum(GL_DEPTH_ATTACHMENT) : GLenum(GL_DEPTH);
+        discards[discardCount++] = framebuffer.name ? GLenum(GL_STENCIL_ATTACHMENT) : GLenum(GL_STENCIL);
+        desc.depth->pending &= ~1u;
+    }
+    GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.name));
+    // The default framebuffer draws to its back buffer.
+    if (framebuffer.name == 0 && drawCount > 0)
+        drawBuffers[0] = GL_BACK, drawCount = 1;
+    GLES_CHK(glDrawBuffers(drawCount, drawBuffers));
+    if (discardCount)
+        GLES_CHK(glInvalidateFramebuffer(GL_FRAMEBUFFER, discardCount, discards));
+}
+
+void BindDefaultFramebufferGLES30()
+{
+    if (g_DefaultFramebuffer)
+        BindFramebufferGLES30(*g_DefaultFramebuffer);
+}
+
+bool ResolveColorSurfaceGLES30(RenderSurfaceGLES30* source, RenderSurfaceGLES30* destination)
+{
+    if (!source || !destination || !source->isColor || !destination->isColor)
+    {
+        WarningString("RenderTexture: Resolving non-color surfaces.");
+        return false;
+    }
+    if (source->width != destination->width || source->height != destination->height ||
+        source->kind == kSurfacePlaceholder || destination->kind == kSurfacePlaceholder)
+    {
+        WarningString("RenderTexture: Resolving NULL buffers.");
+        return false;
+    }
+    FramebufferCacheGLES30& cache = GetFramebufferCacheGLES30();
+    FramebufferDescGLES30 from, to;
+    from.count = to.count = 1;
+    from.colors[0] = source;
+    to.colors[0] = destination;
+    FramebufferGLES30* read = cache.GetFramebuffer(from);
+    FramebufferGLES30* draw = cache.GetFramebuffer(to);
+    GLint previousRead = 0, previousDraw = 0;
+    GLES_CHK(glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead));
+    GLES_CHK(glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousDraw));
+    GLES_CHK(glBindFramebuffer(GL_READ_FRAMEBUFFER, read->name));
+    GLES_CHK(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, draw->name));
+    GLES_CHK(glBlitFramebuffer(0, 0, source->width, source->height, 0, 0, source->width, source->height,
+                               GL_COLOR_BUFFER_BIT, GL_NEAREST));
+    GLES_CHK(glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(previousRead)));
+    GLES_CHK(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(previousDraw)));
+    return true;
+}
+
+RenderSurfaceGLES30* CreateExternalColorSurfaceGLES30(GfxDevice& device, RenderSurfaceGLES30* existing,
+                                                      GLuint texture, GLuint renderbuffer, int width, int height,
+                                                      bool is32Bit, int samples, bool isBackBuffer)
+{
+    const TextureID id = existing ? existing->textureID : device.CreateTextureID();
+    InsertTextureIDMap(id, intptr_t(texture));
+    const GLenum format = is32Bit ? GL_RGBA8 : GL_RGB565;
+    RenderSurfaceGLES30* surface;
+    if (texture)
+        surface = new RenderTexture2DGLES30(device, id, format, width, height, true, false, false);
+    else
+        surface = new RenderBufferGLES30(format, width, height, samples, true, renderbuffer);
+    surface->textureID = id;
+    surface->isBackBuffer = isBackBuffer;
+    return surface;
+}
+
+RenderSurfaceGLES30* CreateExternalDepthSurfaceGLES30(GfxDevice& device, RenderSurfaceGLES30* existing,
+                                                      GLuint texture, GLuint renderbuffer, int width, int height,
+                                                      int samples, bool isBackBuffer)
+{
+    const TextureID id = existing ? existing->textureID : device.CreateTextureID();
+    InsertTextureIDMap(id, intptr_t(texture));
+    RenderSurfaceGLES30* surface;
+    if (texture)
+        surface = new RenderTexture2DGLES30(device, id, GL_DEPTH24_STENCIL8, width, height, false, false, false);
+    else
+        surface = new RenderBufferGLES30(GL_DEPTH24_STENCIL8, width, height, samples, false, renderbuffer);
+    surface->textureID = id;
+    surface->isBackBuffer = isBackBuffer;
+    return surface;
+}
+
+void DestroyExternalSurfaceGLES30(GfxDevice&, RenderSurfaceGLES30* surface)
+{
+    if (!surface)
+        return;
+    GetFramebufferCacheGLES30().ReleaseSurface(surface);
+    delete surface;
+}
+
+FramebufferGLES30* CreateExternalFramebufferGLES30(RenderSurfaceGLES30* color, RenderSurfaceGLES30* depth,
+                                                   GLuint framebuffer)
+{
+    FramebufferDescGLES30 desc;
+    desc.count = 1;
+    desc.colors[0] = color;
+    desc.depth = depth;
+    return GetFramebufferCacheGLES30().GetFramebuffer(desc, int64_t(framebuffer));
+}
+
+void SetDefaultFramebufferGLES30(RenderSurfaceGLES30* color, RenderSurfaceGLES30* depth)
+{
+    FramebufferDescGLES30 desc;
+    desc.count = 1;
+    desc.colors[0] = color;
+    desc.depth = depth;
+    g_DefaultFramebuffer = GetFramebufferCacheGLES30().GetFramebuffer(desc);
+    BindFramebufferGLES30(*g_DefaultFramebuffer);
+}
+
+FramebufferGLES30* GetDefaultFramebufferGLES30()
+{
+    return g_DefaultFramebuffer;
+}

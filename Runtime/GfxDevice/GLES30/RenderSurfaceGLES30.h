@@ -1,0 +1,117 @@
+#pragma once
+// Render surfaces of the OpenGL ES 3.0 device: GL textures (to be sampled later), GL
+// renderbuffers (multisampled targets and targets without a texture) and placeholders without
+// storage. Each distinct combination of surfaces becomes one framebuffer object, checked for
+// completeness and cached until one of its surfaces is destroyed. Plain functions: the device
+// calls them from its render-surface operations.
+#include <cstdint>
+#include <map>
+#include <tuple>
+
+#include "Runtime/GfxDevice/GLES/GLESIncludes.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
+
+class GfxDevice;
+
+enum RenderSurfaceKindGLES30
+{
+    kSurfaceTexture2D = 0,
+    kSurfaceTextureCube = 1,
+    kSurfaceRenderbuffer = 2,
+    kSurfaceRenderbufferCube = 3,
+    kSurfacePlaceholder = 4,
+};
+
+constexpr uint32_t kSurfaceNoStorage = 0x40;
+
+class RenderSurfaceGLES30 : public RenderSurfaceBase
+{
+  public:
+    virtual ~RenderSurfaceGLES30() = default;
+    virtual void AttachColor(int index, int face) = 0;
+    virtual void AttachDepth(int face) = 0;
+
+    int kind = kSurfacePlaceholder;
+    GLenum format = 0;
+    uint32_t pending = 0; // bit 0: discard at the next bind
+    // Unique per surface: a surface made at the address of a destroyed one is a new key.
+    uint32_t serial = 0;
+};
+
+struct FramebufferDescGLES30
+{
+    int count = 0;
+    RenderSurfaceGLES30* colors[4] = {nullptr, nullptr, nullptr, nullptr};
+    RenderSurfaceGLES30* depth = nullptr;
+    int face = -1;
+
+    bool operator<(const FramebufferDescGLES30& other) const;
+    bool Uses(const RenderSurfaceGLES30* surface) const;
+};
+
+struct FramebufferGLES30
+{
+    GLuint name = 0;
+    FramebufferDescGLES30 desc;
+    bool complete = true;
+};
+
+class RenderBufferGLES30;
+
+class FramebufferCacheGLES30
+{
+  public:
+    ~FramebufferCacheGLES30();
+    // existingName -1: made, attached and checked; otherwise that name is used unchanged.
+    FramebufferGLES30* GetFramebuffer(const FramebufferDescGLES30& desc, int64_t existingName = -1);
+    RenderBufferGLES30* GetTempRenderBuffer(GLenum format, int width, int height);
+    FramebufferGLES30* GetTempFramebuffer(GLenum colorFormat, GLenum depthFormat, int width, int height);
+    void ReleaseSurface(const RenderSurfaceGLES30* surface);
+    void Clear();
+    void InvalidateAll();
+    size_t GetFramebufferCount() const { return m_Framebuffers.size(); }
+
+  private:
+    struct Key
+    {
+        FramebufferDescGLES30 desc;
+        uint32_t serials[5];
+        bool operator<(const Key& other) const;
+    };
+    static Key MakeKey(const FramebufferDescGLES30& desc);
+    std::map<Key, FramebufferGLES30*> m_Framebuffers;
+    std::map<std::tuple<GLenum, int, int>, RenderBufferGLES30*> m_TempRenderBuffers;
+};
+
+FramebufferCacheGLES30& GetFramebufferCacheGLES30();
+
+RenderSurfaceGLES30* CreateRenderColorSurfaceGLES30(GfxDevice& device, TextureID texture, int width, int height,
+                                                    int samples, int dimension, int format, uint32_t flags);
+RenderSurfaceGLES30* CreateRenderDepthSurfaceGLES30(GfxDevice& device, TextureID texture, int width, int height,
+                                                    int samples, int dimension, int depthFormat, uint32_t flags);
+// Drops the surface's framebuffers from the cache and destroys it; nulls the handle.
+void DestroyRenderSurfaceGLES30(GfxDevice& device, RenderSurfaceHandle& surface);
+// Marks the surface's contents to be discarded at the next bind.
+void DiscardContentsGLES30(RenderSurfaceHandle surface);
+void BindFramebufferGLES30(FramebufferGLES30& framebuffer);
+void BindDefaultFramebufferGLES30();
+// Copies a multisampled colour surface into a single-sampled one (a renderbuffer or a
+// texture); false when either is not a colour surface of the same size.
+bool ResolveColorSurfaceGLES30(RenderSurfaceGLES30* source, RenderSurfaceGLES30* destination);
+
+// Platform entry points.
+RenderSurfaceGLES30* CreateExternalColorSurfaceGLES30(GfxDevice& device, RenderSurfaceGLES30* existing,
+                                                      GLuint texture, GLuint renderbuffer, int width, int height,
+                                                      bool is32Bit, int samples, bool isBackBuffer);
+RenderSurfaceGLES30* CreateExternalDepthSurfaceGLES30(GfxDevice& device, RenderSurfaceGLES30* existing,
+                                                      GLuint texture, GLuint renderbuffer, int width, int height,
+                                                      int samples, bool isBackBuffer);
+void DestroyExternalSurfaceGLES30(GfxDevice& device, RenderSurfaceGLES30* surface);
+FramebufferGLES30* CreateExternalFramebufferGLES30(RenderSurfaceGLES30* color, RenderSurfaceGLES30* depth,
+                                                   GLuint framebuffer);
+void SetDefaultFramebufferGLES30(RenderSurfaceGLES30* color, RenderSurfaceGLES30* depth);
+FramebufferGLES30* GetDefaultFramebufferGLES30();
+
+GLenum GetGLInternalFormatForRenderTextureFormat(int format);
+void GetFormatAndTypeForInternalFormat(GLenum internalFormat, GLenum& format, GLenum& type);
+GLenum GetBackBufferColorFormatGLES30();

@@ -1,0 +1,117 @@
+#include "Runtime/GfxDevice/TextureUploadFormats.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "Runtime/GfxDevice/Blitter.h"
+
+namespace
+{
+std::atomic<TextureDecompressor> g_Decompressor{nullptr};
+
+int AstcEdge(int format)
+{
+    static const int edges[6] = {4, 5, 6, 8, 10, 12};
+    if (format >= 48 && format <= 53)
+        return edges[format - 48];
+    if (format >= 54 && format <= 59)
+        return edges[format - 54];
+    return 0;
+}
+} // namespace
+
+void SetTextureDecompressor(TextureDecompressor decompressor)
+{
+    g_Decompressor = decompressor;
+}
+
+TextureDecompressor GetTextureDecompressor()
+{
+    return g_Decompressor;
+}
+
+bool IsCompressedUploadFormat(int format)
+{
+    return (format >= 10 && format <= 12) || (format >= 30 && format <= 36) || (format >= 38 && format <= 59);
+}
+
+int GetUploadFormatBytesPerPixel(int format)
+{
+    switch (format)
+    {
+    case 1: return 1;
+    case 2:
+    case 7:
+    case 9:
+    case 13: return 2;
+    case 3:
+    case 8: return 3;
+    case 4:
+    case 5:
+    case 14: return 4;
+    case 6: return 16;
+    default: return 0;
+    }
+}
+
+int64_t GetUploadImageSize(int width, int height, int format)
+{
+    const int64_t w = std::max(width, 0), h = std::max(height, 0);
+    const int64_t blocks = ((w + 3) / 4) * ((h + 3) / 4);
+    switch (format)
+    {
+    case 10:
+    case 35: return blocks * 8;
+    case 11:
+    case 12:
+    case 36: return blocks * 16;
+    case 32:
+    case 33: return ((w < 8 ? 32 : 4 * w) * std::max<int64_t>(h, 8) + 7) / 8;
+    case 30:
+    case 31: return ((w < 16 ? 32 : 2 * w) * std::max<int64_t>(h, 8) + 7) / 8;
+    case 34:
+    case 41:
+    case 42:
+    case 45:
+    case 46: return ((w < 4 ? 16 : 4 * w) * std::max<int64_t>(h, 4) + 7) / 8;
+    case 43:
+    case 44:
+    case 47: return ((w < 4 ? 32 : 8 * w) * std::max<int64_t>(h, 4) + 7) / 8;
+    default: break;
+    }
+    if (const int edge = AstcEdge(format))
+        return ((w + edge - 1) / edge) * ((h + edge - 1) / edge) * 16;
+    return w * h * GetUploadFormatBytesPerPixel(format);
+}
+
+bool GetUploadPixelLayout(int format, PixelLayout& out)
+{
+    // Multi-byte pixels are little-endian words: the first byte in memory is the lowest.
+    switch (format)
+    {
+    case 1: out.Init(8, 0, 0, 0, 0xFF, kLayoutInteger); return true;
+    case 2: out = GetKnownPixelLayout(kLayoutARGB4444); return true;
+    case 3: out.Init(24, 0x0000FF, 0x00FF00, 0xFF0000, 0, kLayoutInteger); return true;
+    case 4: out.Init(32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000, kLayoutInteger); return true;
+    case 5: out.Init(32, 0x0000FF00, 0x00FF0000, 0xFF000000, 0x000000FF, kLayoutInteger); return true;
+    case 7: out = GetKnownPixelLayout(kLayoutRGB565); return true;
+    case 8: out = GetKnownPixelLayout(kLayoutRGB888); return true;
+    case 9: out.Init(16, 0, 0, 0x00FF, 0xFF00, kLayoutInteger | kLayoutLuminance); return true;
+    case 13: out.Init(16, 0xF000, 0x0F00, 0x00F0, 0x000F, kLayoutInteger); return true;
+    case 14: out = GetKnownPixelLayout(kLayoutARGB8888); return true;
+    default: return false;
+    }
+}
+
+bool ConvertUploadPixels(const uint8_t* source, int sourceFormat, uint8_t* destination, int destinationFormat,
+                         int width, int height)
+{
+    PixelLayout from, to;
+    if (!GetUploadPixelLayout(sourceFormat, from) || !GetUploadPixelLayout(destinationFormat, to))
+        return false;
+    BlitSurface s, d;
+    s.Init(width, height, width * GetUploadFormatBytesPerPixel(sourceFormat), from, const_cast<uint8_t*>(source));
+    d.Init(width, height, width * GetUploadFormatBytesPerPixel(destinationFormat), to, destination);
+    BlitSurfaces(d, s, kBlitSurfaceNoScale);
+    return true;
+}

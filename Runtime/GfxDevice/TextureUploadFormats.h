@@ -1,0 +1,50 @@
+#pragma once
+// What the texture uploads of the devices need to know of the texture formats: image sizes,
+// the blitter's pixel layout of each uncompressed format, and software decoding. The decoders
+// live with the textures, which link against this library: they install themselves through
+// SetTextureDecompressor. Without one, a format the driver cannot take is reported as
+// unsupported and nothing is uploaded.
+#include <cstdint>
+
+struct PixelLayout;
+
+// Upload options of GfxDevice::UploadTexture2D and UploadTextureCube: the mip levels to skip
+// in bits 0 to 7, the colour space in bits 8 and 9 (1 and 2 ask for sRGB).
+enum TextureUploadOptions : uint32_t
+{
+    kUploadSkipLevelsMask = 0xFFu,
+    kUploadColorSpaceShift = 8,
+    kUploadColorSpaceMask = 0x300u,
+};
+inline uint32_t MakeTextureUploadOptions(int skipLevels, int colorSpace)
+{
+    return (uint32_t(skipLevels) & kUploadSkipLevelsMask) | (uint32_t(colorSpace) << kUploadColorSpaceShift & kUploadColorSpaceMask);
+}
+inline int GetUploadSkipLevels(uint32_t options)
+{
+    return int(options & kUploadSkipLevelsMask);
+}
+inline bool IsUploadSRGB(uint32_t options)
+{
+    const uint32_t space = (options & kUploadColorSpaceMask) >> kUploadColorSpaceShift;
+    return space == 1 || space == 2;
+}
+
+// Decodes one level into RGBA32 pixels of destinationWidth x destinationHeight (pitch
+// destinationWidth * 4); false when the format has no decoder or the data is damaged.
+typedef bool (*TextureDecompressor)(int format, int width, int height, const uint8_t* source, int destinationWidth,
+                                    int destinationHeight, uint8_t* destination);
+void SetTextureDecompressor(TextureDecompressor decompressor);
+TextureDecompressor GetTextureDecompressor();
+
+bool IsCompressedUploadFormat(int format);
+// Bytes per pixel of an uncompressed format (0 for compressed and unknown ones).
+int GetUploadFormatBytesPerPixel(int format);
+// Bytes of one level, in 64 bits: content may ask for anything.
+int64_t GetUploadImageSize(int width, int height, int format);
+// The blitter layout of an uncompressed format; false when the blitter cannot convert it.
+bool GetUploadPixelLayout(int format, PixelLayout& out);
+// Converts width x height pixels between two uncompressed formats with rows of the formats'
+// natural size; false when either has no layout.
+bool ConvertUploadPixels(const uint8_t* source, int sourceFormat, uint8_t* destination, int destinationFormat,
+                         int width, int height);

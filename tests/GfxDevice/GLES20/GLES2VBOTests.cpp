@@ -1,0 +1,313 @@
+// Mesh geometry under OpenGL ES 2.0 drawn through real Mesa: every stream mode and topology,
+// mapping, context loss and the device's scratch buffer, checked on the pixels.
+#include <cstring>
+#include <vector>
+
+#include "GfxDevice/GLES20/GLES20TestFixture.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GLES20/GLES2VBO.h"
+
+namespace
+{
+struct MeshVertex
+{
+    float position[3];
+    uint32_t color;
+};
+
+// Position and colour interleaved in stream 0.
+VertexBufferData MeshData(const std::vector<MeshVertex>& vertices)
+{
+    VertexBufferData data;
+    data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    data.channels[kShaderChannelColor] = {0, 12, kChannelFormatColor, 1};
+    data.streams[0].channelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+    data.streams[0].stride = sizeof(MeshVertex);
+    data.buffer = reinterpret_cast<const uint8_t*>(vertices.data());
+    data.bufferSize = int(vertices.size() * sizeof(MeshVertex));
+    data.vertexCount = int(vertices.size());
+    return data;
+}
+
+// The left half of the target, x in [-1, 0], as four corners (bottom-left, bottom-right,
+// top-right, top-left).
+std::vector<MeshVertex> LeftHalf(uint32_t color)
+{
+    return {{{-1, -1, 0}, color}, {{0, -1, 0}, color}, {{0, 1, 0}, color}, {{-1, 1, 0}, color}};
+}
+
+ChannelAssigns PositionAndColor()
+{
+    ChannelAssigns assigns;
+    assigns.Bind(kShaderChannelVertex, kVertexCompVertex);
+    assigns.Bind(kShaderChannelColor, kVertexCompColor);
+    return assigns;
+}
+
+class GLES2VBOTest : public GLES20DeviceTest
+{
+  protected:
+    void TearDown() override
+    {
+        if (m_VBO)
+            m_Device->DeleteVBO(m_VBO);
+        m_VBO = nullptr;
+        GLES20DeviceTest::TearDown();
+    }
+
+    GLES2VBO* MakeVBO()
+    {
+        m_VBO = static_cast<GLES2VBO*>(m_Device->CreateVBO());
+        return m_VBO;
+    }
+
+    // Left half in `color`, right half untouched black.
+    void ExpectLeftHalf(uint32_t color)
+    {
+        EXPECT_TRUE(NearColor(Pixel(4, 16), color)) << std::hex << Pixel(4, 16);
+        EXPECT_TRUE(NearColor(Pixel(12, 28), color)) << std::hex << Pixel(12, 28);
+        EXPECT_EQ(Pixel(24, 16), RGBA(0, 0, 0, 255));
+    }
+
+    GLES2VBO* m_VBO = nullptr;
+};
+
+TEST_F(GLES2VBOTest, EveryStreamModeAndTopologyDrawsTheMesh)
+{
+    struct Case
+    {
+        int mode;
+        int topology;
+        std::vector<uint16_t> indices;
+        int primitives;
+    };
+    const Case cases[] = {
+        {kStreamModeStatic, kPrimitiveTriangles, {0, 1, 2, 0, 2, 3}, 2},
+        {kStreamModeWritable, kPrimitiveTriangles, {0, 1, 2, 0, 2, 3}, 2},
+        {kStreamModeDynamic, kPrimitiveTriangles, {0, 1, 2, 0, 2, 3}, 2},
+        {kStreamModeStatic, kPrimitiveQuads, {0, 1, 2, 3}, 2},
+        {kStreamModeDynamic, kPrimitiveQuads, {0, 1, 2, 3}, 2},
+        {kStreamModeStatic, kPrimitiveTriangleStripDeprecated, {1, 2, 0, 3}, 2},
+    };
+    for (bool clientMemory : {false, true})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << "mode " << c.mode << " topology " << c.topology << " client "
+                                            << clientMemory);
+            GetGraphicsCaps().gles.preferClientSideIndices = clientMemory;
+            ClearTo(0, 0, 0, 1);
+            GLES2VBO* vbo = MakeVBO();
+            vbo->SetStreamMode(0, c.mode);
+            vbo->SetDynamicIndices(c.mode == kStreamModeDynamic);
+            std::vector<MeshVertex> vertices = LeftHalf(RGBA(255, 0, 0, 255));
+            vbo->SetVertexData(MeshData(vertices));
+            IndexBufferData indices;
+            indices.indices = c.indices.data();
+            indices.count = int(c.indices.size());
+            vbo->SetIndexData(indices);
+            // Small dynamic geometry stays in client memory where the GPU family prefers it.
+            EXPECT_EQ(vbo->IsVertexInBuffer(), !(clientMemory && c.mode == kStreamModeDynamic));
+            m_Device->ResetFrameStats();
+            vbo->Draw(PositionAndColor(), 0, uint32_t(c.indices.size()), c.topology, 0, 4);
+            ExpectLeftHalf(RGBA(255, 0, 0, 255));
+            EXPECT_EQ(m_Device->GetFrameStats().GetDrawStats().calls, 1);
+            EXPECT_EQ(m_Device->GetFrameStats().GetDrawStats().triangles, c.primitives);
+            m_Device->DeleteVBO(vbo);
+            m_VBO = nullptr;
+        }
+}
+
+TEST_F(GLES2VBOTest, QuadsDrawFromTheBuffersOwnCopyOfTheIndices)
+{
+    GLES2VBO* vbo = MakeVBO();
+    std::vector<MeshVertex> vertices = LeftHalf(RGBA(0, 255, 0, 255));
+    vbo->SetVertexData(MeshData(vertices));
+    {
+        std::vector<uint16_t>* quad = new std::vector<uint16_t>{0, 1, 2, 3};
+        IndexBufferData indices;
+        indices.indices = quad->data();
+        indices.count = 4;
+        vbo->SetIndexData(indices);
+        std::fill(quad->begin(), quad->end(), 0xBEEF);
+        delete quad; // the sanitizer build catches any later read
+    }
+    EXPECT_FALSE(vbo->NeedsSourceIndices());
+    ClearTo(0, 0, 0, 1);
+    vbo->Draw(PositionAndColor(), 0, 4, kPrimitiveQuads, 0, 4);
+    ExpectLeftHalf(RGBA(0, 255, 0, 255));
+}
+
+TEST_F(GLES2VBOTest, DrawingBeyondTheIndexDataOrWithABadTopologyDrawsNothing)
+{
+    GLES2VBO* vbo = MakeVBO();
+    std::vector<MeshVertex> vertices = LeftHalf(RGBA(0, 255, 0, 255));
+    vbo->SetVertexData(MeshData(vertices));
+    const uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
+    IndexBufferData indices;
+    indices.indices = triangles;
+    indices.count = 6;
+    vbo->SetIndexData(indices);
+    m_Device->ResetFrameStats();
+    vbo->Draw(PositionAndColor(), 6, 6, kPrimitiveTriangles, 0, 4);
+    vbo->Draw(PositionAndColor(), 0, 6, 9, 0, 4);
+    EXPECT_EQ(m_Device->GetFrameStats().GetDrawStats().calls, 0);
+    EXPECT_TRUE(m_Log.Saw("Vertex buffer draw outside its index data"));
+    EXPECT_TRUE(m_Log.Saw("Invalid topology"));
+}
+
+TEST_F(GLES2VBOTest, MappedStreamsRewriteTheVerticesAndStaticOnesCannotBeMapped)
+{
+    for (int mode : {kStreamModeWritable, kStreamModeDynamic})
+    {
+        SCOPED_TRACE(mode);
+        GLES2VBO* vbo = MakeVBO();
+        vbo->SetStreamMode(0, mode);
+        std::vector<MeshVertex> vertices = LeftHalf(RGBA(255, 0, 0, 255));
+        vbo->SetVertexData(MeshData(vertices));
+        const uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
+        IndexBufferData indices;
+        indices.indices = triangles;
+        indices.count = 6;
+        vbo->SetIndexData(indices);
+        VertexStreamMapping mapping;
+        ASSERT_TRUE(vbo->MapStream(mapping, 0));
+        EXPECT_TRUE(vbo->IsStreamMapped(0));
+        ASSERT_EQ(mapping.stride, int(sizeof(MeshVertex)));
+        ASSERT_EQ(mapping.vertexCount, 4);
+        std::vector<MeshVertex> blue = LeftHalf(RGBA(0, 0, 255, 255));
+        std::memcpy(mapping.data, blue.data(), blue.size() * sizeof(MeshVertex));
+        vbo->UnmapStream(0);
+        EXPECT_FALSE(vbo->IsStreamMapped(0));
+        ClearTo(0, 0, 0, 1);
+        vbo->Draw(PositionAndColor(), 0, 6, kPrimitiveTriangles, 0, 4);
+        ExpectLeftHalf(RGBA(0, 0, 255, 255));
+        m_Device->DeleteVBO(vbo);
+        m_VBO = nullptr;
+    }
+    GLES2VBO* fixed = MakeVBO();
+    std::vector<MeshVertex> vertices = LeftHalf(RGBA(255, 0, 0, 255));
+    fixed->SetVertexData(MeshData(vertices));
+    VertexStreamMapping mapping;
+    EXPECT_FALSE(fixed->MapStream(mapping, 0));
+    EXPECT_TRUE(fixed->NeedsSourceVertices() == false);
+}
+
+TEST_F(GLES2VBOTest, CpuCopyPacksStreamsOnSixteenByteBoundaries)
+{
+    GLES2VBO* vbo = MakeVBO();
+    vbo->SetStreamMode(0, kStreamModeWritable);
+    vbo->SetStreamMode(1, kStreamModeWritable);
+    std::vector<uint8_t> bytes(512, 7);
+    VertexBufferData data;
+    data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    data.channels[kShaderChannelTexCoord0] = {1, 0, kChannelFormatFloat, 2};
+    data.streams[0] = {1u << kShaderChannelVertex, 0, {0, 0}, 12, 0};
+    data.streams[1] = {1u << kShaderChannelTexCoord0, 100, {0, 0}, 8, 0};
+    data.buffer = bytes.data();
+    data.bufferSize = int(bytes.size());
+    data.vertexCount = 7;
+    vbo->SetVertexData(data);
+    // 84 bytes of stream 0 align to 96; 96 + 56 align to 160.
+    EXPECT_EQ(vbo->GetPackedStream(1).offset, 96u);
+    EXPECT_EQ(vbo->GetDataSize(), 160);
+    const uint8_t* block = vbo->GetCopy();
+    vbo->SetVertexData(data);
+    EXPECT_EQ(vbo->GetCopy(), block) << "an unchanged size reuses the block";
+    // Channels only in stream 1 pack it at offset 0.
+    data.streams[0] = StreamInfo();
+    vbo->SetVertexData(data);
+    EXPECT_EQ(vbo->GetPackedStream(1).offset, 0u);
+}
+
+TEST_F(GLES2VBOTest, ForgottenBuffersReportLossAndRecreationDrawsAgain)
+{
+    GLES2VBO* vbo = MakeVBO();
+    vbo->SetStreamMode(0, kStreamModeWritable);
+    std::vector<MeshVertex> vertices = LeftHalf(RGBA(255, 255, 0, 255));
+    vbo->SetVertexData(MeshData(vertices));
+    const uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
+    IndexBufferData indices;
+    indices.indices = triangles;
+    indices.count = 6;
+    vbo->SetIndexData(indices);
+    EXPECT_FALSE(vbo->VertexBufferLost());
+    const GLuint vertexName = vbo->GetVertexBufferName(0), indexName = vbo->GetIndexBufferName();
+    vbo->ForgetBuffers();
+    EXPECT_TRUE(vbo->VertexBufferLost());
+    EXPECT_TRUE(vbo->IndexBufferLost());
+    // The context survived here: the names are still ours to delete.
+    glDeleteBuffers(1, &vertexName);
+    glDeleteBuffers(1, &indexName);
+    vbo->RecreateBuffers();
+    EXPECT_FALSE(vbo->VertexBufferLost());
+    EXPECT_FALSE(vbo->IndexBufferLost());
+    ClearTo(0, 0, 0, 1);
+    vbo->Draw(PositionAndColor(), 0, 6, kPrimitiveTriangles, 0, 4);
+    ExpectLeftHalf(RGBA(255, 255, 0, 255));
+}
+
+TEST_F(GLES2VBOTest, DynamicChunksDrawInEveryRenderMode)
+{
+    struct Case
+    {
+        int mode;
+        std::vector<MeshVertex> vertices;
+        std::vector<uint16_t> indices;
+        int primitives;
+    };
+    const uint32_t magenta = RGBA(255, 0, 255, 255);
+    const Case cases[] = {
+        {kDrawIndexedTriangles, LeftHalf(magenta), {0, 1, 2, 0, 2, 3}, 2},
+        {kDrawQuads, LeftHalf(magenta), {}, 2},
+        {kDrawTriangleStrip, {LeftHalf(magenta)[1], LeftHalf(magenta)[2], LeftHalf(magenta)[0], LeftHalf(magenta)[3]}, {}, 2},
+        {kDrawIndexedTriangleStrip, LeftHalf(magenta), {1, 2, 0, 3}, 2},
+        {kDrawIndexedBatchedQuads, LeftHalf(magenta), {0, 1, 2, 0, 2, 3}, 2},
+    };
+    DynamicVBO& dynamic = m_Device->GetDynamicVBO();
+    const uint32_t channels = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        ClearTo(0, 0, 0, 1);
+        void* vertices = nullptr;
+        void* indices = nullptr;
+        ASSERT_TRUE(dynamic.AcquireChunk(channels, 4, uint32_t(c.indices.size()), c.mode, &vertices, &indices));
+        std::memcpy(vertices, c.vertices.data(), 4 * sizeof(MeshVertex));
+        if (!c.indices.empty())
+        {
+            ASSERT_NE(indices, nullptr);
+            std::memcpy(indices, c.indices.data(), c.indices.size() * 2);
+        }
+        dynamic.CommitChunk(4, uint32_t(c.indices.size()));
+        m_Device->ResetFrameStats();
+        dynamic.DrawChunk(PositionAndColor());
+        ExpectLeftHalf(magenta);
+        EXPECT_EQ(m_Device->GetFrameStats().GetDrawStats().triangles, c.primitives);
+    }
+    // An empty chunk, or an indexed one without indices, draws nothing.
+    void* vertices = nullptr;
+    void* indices = nullptr;
+    m_Device->ResetFrameStats();
+    ASSERT_TRUE(dynamic.AcquireChunk(channels, 0, 6, kDrawIndexedTriangles, &vertices, &indices));
+    dynamic.CommitChunk(0, 0);
+    dynamic.DrawChunk(PositionAndColor());
+    ASSERT_TRUE(dynamic.AcquireChunk(channels, 4, 6, kDrawIndexedTriangles, &vertices, &indices));
+    dynamic.CommitChunk(4, 0);
+    dynamic.DrawChunk(PositionAndColor());
+    EXPECT_EQ(m_Device->GetFrameStats().GetDrawStats().calls, 0);
+}
+
+TEST(VertexLayoutHelpers, QuadExpansionAndPatternFollowTheirWindings)
+{
+    const uint16_t quads[8] = {10, 11, 12, 13, 20, 21, 22, 23};
+    uint16_t out[12] = {};
+    EXPECT_EQ(ExpandQuadIndices(out, sizeof(out), quads, 2), 2);
+    const uint16_t expanded[12] = {10, 11, 12, 10, 12, 13, 20, 21, 22, 20, 22, 23};
+    EXPECT_EQ(std::memcmp(out, expanded, sizeof(out)), 0);
+    EXPECT_EQ(ExpandQuadIndices(out, 11, quads, 2), 0) << "room for less than one quad writes nothing";
+    uint16_t pattern[12];
+    FillQuadPattern(pattern, 2);
+    const uint16_t expectedPattern[12] = {1, 2, 0, 2, 3, 0, 5, 6, 4, 6, 7, 4};
+    EXPECT_EQ(std::memcmp(pattern, expectedPattern, sizeof(pattern)), 0);
+}
+} // namespace

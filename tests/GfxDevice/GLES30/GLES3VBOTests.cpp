@@ -1,0 +1,192 @@
+// Mesh and scratch geometry of OpenGL ES 3.0 on a 3.0 context: every stream mode and topology,
+// the vertex array cache, slot rotation of mapped streams, and chunks in client memory and in
+// pool buffers, checked on the pixels.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "GfxDevice/GLES20/GLES20TestFixture.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GLES30/DataBufferGLES30.h"
+#include "Runtime/GfxDevice/GLES30/GLES3VBO.h"
+
+namespace
+{
+struct MeshVertex
+{
+    float position[3];
+    uint32_t color;
+};
+
+std::vector<MeshVertex> LeftHalf(uint32_t color)
+{
+    return {{{-1, -1, 0}, color}, {{0, -1, 0}, color}, {{0, 1, 0}, color}, {{-1, 1, 0}, color}};
+}
+
+VertexBufferData MeshData(const std::vector<MeshVertex>& vertices)
+{
+    VertexBufferData data;
+    data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    data.channels[kShaderChannelColor] = {0, 12, kChannelFormatColor, 1};
+    data.streams[0].channelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+    data.streams[0].stride = sizeof(MeshVertex);
+    data.buffer = reinterpret_cast<const uint8_t*>(vertices.data());
+    data.bufferSize = int(vertices.size() * sizeof(MeshVertex));
+    data.vertexCount = int(vertices.size());
+    return data;
+}
+
+ChannelAssigns PositionAndColor()
+{
+    ChannelAssigns assigns;
+    assigns.Bind(kShaderChannelVertex, kVertexCompVertex);
+    assigns.Bind(kShaderChannelColor, kVertexCompColor);
+    return assigns;
+}
+
+class GLES3VBOTest : public GLES20DeviceTest
+{
+  protected:
+    void SetUp() override
+    {
+        GLES20DeviceTest::SetUp();
+        const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        if (!version || std::string(version).find("OpenGL ES 3") == std::string::npos)
+            GTEST_SKIP() << "needs an OpenGL ES 3.0 context";
+        ClearTo(0, 0, 0, 1);
+        ResetVertexArraysGLES3();
+    }
+
+    void TearDown() override
+    {
+        delete m_VBO;
+        m_VBO = nullptr;
+        ResetVertexArraysGLES3();
+        GLES20DeviceTest::TearDown();
+    }
+
+    GLES3VBO* Make(int mode, const std::vector<MeshVertex>& vertices, const std::vector<uint16_t>& indices)
+    {
+        delete m_VBO;
+        m_VBO = new GLES3VBO(*m_Device);
+        m_VBO->SetStreamMode(0, mode);
+        m_VBO->SetVertexData(MeshData(vertices));
+        IndexBufferData data;
+        data.indices = indices.data();
+        data.count = int(indices.size());
+        m_VBO->SetIndexData(data);
+        return m_VBO;
+    }
+
+    void ExpectLeftHalf(uint32_t color)
+    {
+        EXPECT_EQ(Pixel(4, 16), color);
+        EXPECT_EQ(Pixel(12, 28), color);
+        EXPECT_EQ(Pixel(24, 16), RGBA(0, 0, 0, 255));
+    }
+
+    GLES3VBO* m_VBO = nullptr;
+};
+
+TEST_F(GLES3VBOTest, EveryStreamModeAndTopologyDrawsTheMesh)
+{
+    struct Case
+    {
+        int topology;
+        std::vector<uint16_t> indices;
+    };
+    const Case cases[] = {{kPrimitiveTriangles, {0, 1, 2, 0, 2, 3}},
+                          {kPrimitiveQuads, {0, 1, 2, 3}},
+                          {kPrimitiveTriangleStripDeprecated, {1, 2, 0, 3}}};
+    for (int mode : {kStreamModeStatic, kStreamModeWritable, kStreamModeDynamic})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << " topology " << c.topology);
+            ClearTo(0, 0, 0, 1);
+            GLES3VBO* vbo = Make(mode, LeftHalf(RGBA(255, 0, 0, 255)), c.indices);
+            m_Device->ResetFrameStats();
+            vbo->Draw(PositionAndColor(), 0, uint32_t(c.indices.size()), c.topology, 0, 4);
+            ExpectLeftHalf(RGBA(255, 0, 0, 255));
+            EXPECT_EQ(m_Device->GetFrameStats().GetDrawStats().triangles, 2);
+            ClearTo(0, 0, 0, 1);
+            if (c.topology != kPrimitiveQuads)
+            {
+                vbo->DrawWithIndices(PositionAndColor(), c.indices.data(), int(c.indices.size()), c.topology, 0, 4, 4);
+                ExpectLeftHalf(RGBA(255, 0, 0, 255));
+            }
+        }
+}
+
+TEST_F(GLES3VBOTest, TheNinthCombinationDrawsWithoutAVertexArray)
+{
+    GLES3VBO* vbo = Make(kStreamModeStatic, LeftHalf(RGBA(0, 255, 0, 255)), {0, 1, 2, 0, 2, 3});
+    for (int i = 0; i < 9; ++i)
+    {
+        ChannelAssigns assigns = PositionAndColor();
+        // Different assigns each time: unused texture coordinates fed from position.
+        for (int t = 0; t < i; ++t)
+            assigns.Bind(kShaderChannelVertex, VertexComponent(kVertexCompTexCoord0 + t));
+        ClearTo(0, 0, 0, 1);
+        vbo->Draw(assigns, 0, 6, kPrimitiveTriangles, 0, 4);
+        ExpectLeftHalf(RGBA(0, 255, 0, 255));
+    }
+    EXPECT_EQ(vbo->GetCachedVertexArrayCount(), 8);
+    vbo->SetVertexData(MeshData(LeftHalf(RGBA(0, 0, 255, 255))));
+    EXPECT_EQ(vbo->GetCachedVertexArrayCount(), 0);
+    ClearTo(0, 0, 0, 1);
+    vbo->Draw(PositionAndColor(), 0, 6, kPrimitiveTriangles, 0, 4);
+    ExpectLeftHalf(RGBA(0, 0, 255, 255));
+}
+
+TEST_F(GLES3VBOTest, MappingAStreamInUseRotatesItsSlot)
+{
+    for (bool mapped : {false, true})
+    {
+        SCOPED_TRACE(mapped);
+        GetGraphicsCaps().gles.useMappedUniformBuffers = mapped;
+        GLES3VBO* vbo = Make(kStreamModeDynamic, LeftHalf(RGBA(255, 0, 0, 255)), {0, 1, 2, 0, 2, 3});
+        vbo->Draw(PositionAndColor(), 0, 6, kPrimitiveTriangles, 0, 4); // in use this frame
+        VertexStreamMapping mapping;
+        ASSERT_TRUE(vbo->MapStream(mapping, 0));
+        const std::vector<MeshVertex> blue = LeftHalf(RGBA(0, 0, 255, 255));
+        std::memcpy(mapping.data, blue.data(), blue.size() * sizeof(MeshVertex));
+        vbo->UnmapStream(0);
+        EXPECT_EQ(vbo->GetCurrentSlot(0), 1);
+        ClearTo(0, 0, 0, 1);
+        vbo->Draw(PositionAndColor(), 0, 6, kPrimitiveTriangles, 0, 4);
+        ExpectLeftHalf(RGBA(0, 0, 255, 255));
+        GetDataBufferPoolGLES30().AdvanceFrame();
+        GetDataBufferPoolGLES30().AdvanceFrame();
+        ASSERT_TRUE(vbo->MapStream(mapping, 0));
+        std::memcpy(mapping.data, blue.data(), blue.size() * sizeof(MeshVertex));
+        vbo->UnmapStream(0);
+        EXPECT_EQ(vbo->GetCurrentSlot(0), 1) << "two frames later the slot is reused";
+    }
+}
+
+TEST_F(GLES3VBOTest, ChunksStayInClientMemoryUnderAKilobyteAndGoToPoolBuffersAbove)
+{
+    GetGraphicsCaps().gles.useMappedUniformBuffers = true;
+    DynamicGLES3VBO dynamic(*m_Device);
+    const uint32_t channels = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+    const std::vector<MeshVertex> quad = LeftHalf(RGBA(255, 255, 0, 255));
+    for (uint32_t maxVertices : {60u, 61u}) // 960 bytes, and 976 aligned to 1024
+    {
+        SCOPED_TRACE(maxVertices);
+        for (int mode : {kDrawQuads, kDrawIndexedTriangles})
+        {
+            void* vertices = nullptr;
+            void* indices = nullptr;
+            ASSERT_TRUE(dynamic.AcquireChunk(channels, maxVertices, 6, mode, &vertices, &indices));
+            EXPECT_EQ(dynamic.UsesVertexBuffer(), maxVertices == 61u);
+            std::memcpy(vertices, quad.data(), 4 * sizeof(MeshVertex));
+            const uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
+            std::memcpy(indices, triangles, sizeof(triangles));
+            dynamic.CommitChunk(4, mode == kDrawQuads ? 0 : 6);
+            ClearTo(0, 0, 0, 1);
+            dynamic.DrawChunk(PositionAndColor());
+            ExpectLeftHalf(RGBA(255, 255, 0, 255));
+        }
+    }
+}
+} // namespace

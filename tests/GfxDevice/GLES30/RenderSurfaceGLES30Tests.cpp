@@ -1,0 +1,207 @@
+// Render surfaces of the OpenGL ES 3.0 device on a 3.0 context: texture and renderbuffer
+// targets drawn into and read back, multisampled drawing resolved into a texture, the
+// framebuffer cache, placeholders, and surfaces made in place of destroyed ones.
+#include <string>
+#include <vector>
+
+#include "GfxDevice/GLES20/GLES20TestFixture.h"
+#include "Runtime/GfxDevice/GLES30/RenderSurfaceGLES30.h"
+
+namespace
+{
+const float kRed[4] = {1, 0, 0, 1};
+const float kGreen[4] = {0, 1, 0, 1};
+const float kBlue[4] = {0, 0, 1, 1};
+
+class RenderSurfaceGLES30Test : public GLES20DeviceTest
+{
+  protected:
+    void SetUp() override
+    {
+        GLES20DeviceTest::SetUp();
+        const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        if (!version || std::string(version).find("OpenGL ES 3") == std::string::npos)
+            GTEST_SKIP() << "needs an OpenGL ES 3.0 context";
+        GLint samples = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &samples);
+        GetGraphicsCaps().gles.maxSamples = samples;
+        ClearTo(0, 0, 0, 1); // the device binds its back buffer once; later binds are ours
+    }
+
+    void TearDown() override
+    {
+        for (RenderSurfaceHandle& surface : m_Surfaces)
+            DestroyRenderSurfaceGLES30(*m_Device, surface);
+        GetFramebufferCacheGLES30().Clear();
+        ASSERT_TRUE(m_Context->MakeFramebuffer(kSize, kSize));
+        GLES20DeviceTest::TearDown();
+    }
+
+    RenderSurfaceGLES30* Keep(RenderSurfaceGLES30* surface)
+    {
+        RenderSurfaceHandle handle;
+        handle.object = surface;
+        m_Surfaces.push_back(handle);
+        return surface;
+    }
+
+    RenderSurfaceGLES30* Color(int size, int samples, TextureID* texture = nullptr)
+    {
+        const TextureID id = texture ? m_Device->CreateTextureID() : 0;
+        if (texture)
+            *texture = id;
+        return Keep(CreateRenderColorSurfaceGLES30(*m_Device, id, size, size, samples, kTexDim2D, 0, 0));
+    }
+
+    RenderSurfaceGLES30* Depth(int size, int samples)
+    {
+        return Keep(CreateRenderDepthSurfaceGLES30(*m_Device, 0, size, size, samples, kTexDim2D, 2, 0));
+    }
+
+    FramebufferGLES30* Bind(RenderSurfaceGLES30* color, RenderSurfaceGLES30* depth)
+    {
+        FramebufferDescGLES30 desc;
+        desc.count = color ? 1 : 0;
+        desc.colors[0] = color;
+        desc.depth = depth;
+        FramebufferGLES30* framebuffer = GetFramebufferCacheGLES30().GetFramebuffer(desc);
+        BindFramebufferGLES30(*framebuffer);
+        return framebuffer;
+    }
+
+    // One pixel of a texture, through a framebuffer of our own.
+    uint32_t TexturePixel(TextureID texture, int x, int y)
+    {
+        GLuint fbo = 0;
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, GLuint(LookupTextureIDMap(texture)),
+                               0);
+        uint32_t pixel = 0;
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
+        glDeleteFramebuffers(1, &fbo);
+        return pixel;
+    }
+
+    std::vector<RenderSurfaceHandle> m_Surfaces;
+};
+
+TEST_F(RenderSurfaceGLES30Test, ATextureTargetWithDepthKeepsTheNearerSurface)
+{
+    TextureID texture = 0;
+    RenderSurfaceGLES30* color = Color(16, 1, &texture);
+    ASSERT_EQ(color->kind, kSurfaceTexture2D);
+    RenderSurfaceGLES30* depth = Depth(16, 1);
+    ASSERT_EQ(depth->kind, kSurfaceRenderbuffer);
+    ASSERT_TRUE(Bind(color, depth)->complete);
+    m_Device->SetViewport(0, 0, 16, 16);
+    glClearColor(0, 0, 0, 1);
+    glClearDepthf(1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    GfxDepthState less;
+    less.depthFunc = kFuncLess;
+    m_Device->SetDepthState(m_Device->CreateDepthState(less));
+    DrawFullScreen(-0.5f, kRed);
+    DrawFullScreen(0.5f, kBlue);
+    EXPECT_EQ(TexturePixel(texture, 8, 8), RGBA(255, 0, 0, 255));
+}
+
+TEST_F(RenderSurfaceGLES30Test, MultisampledDrawingResolvesIntoATexture)
+{
+    TextureID texture = 0;
+    RenderSurfaceGLES30* samples4 = Color(16, 4, &texture); // a texture ID with samples: a renderbuffer
+    EXPECT_EQ(samples4->kind, kSurfaceRenderbuffer);
+    EXPECT_EQ(samples4->samples, std::min(4, GetGraphicsCaps().gles.maxSamples));
+    TextureID resolved = 0;
+    RenderSurfaceGLES30* single = Color(16, 1, &resolved);
+    ASSERT_TRUE(Bind(samples4, Depth(16, 4))->complete);
+    m_Device->SetViewport(0, 0, 16, 16);
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    DrawTriangle(-1, -1, 1, -1, 1, 1, 0, kGreen); // lower-right half
+    ASSERT_TRUE(ResolveColorSurfaceGLES30(samples4, single));
+    EXPECT_EQ(TexturePixel(resolved, 14, 1), RGBA(0, 255, 0, 255));
+    EXPECT_EQ(TexturePixel(resolved, 1, 14), RGBA(0, 0, 255, 255));
+    // An edge pixel mixes both colours: the samples were resolved, not one picked.
+    const uint32_t edge = TexturePixel(resolved, 8, 8);
+    EXPECT_TRUE(((edge >> 8) & 255) > 0 || ((edge >> 16) & 255) > 0);
+    EXPECT_FALSE(ResolveColorSurfaceGLES30(samples4, Depth(16, 1)));
+    EXPECT_TRUE(m_Log.Saw("RenderTexture: Resolving non-color surfaces."));
+    m_Log.Clear();
+}
+
+TEST_F(RenderSurfaceGLES30Test, CacheReturnsOneFramebufferPerCombinationUntilASurfaceGoes)
+{
+    RenderSurfaceGLES30* color = Color(8, 1);
+    RenderSurfaceGLES30* depth = Depth(8, 1);
+    FramebufferGLES30* first = Bind(color, depth);
+    EXPECT_EQ(Bind(color, depth), first);
+    const size_t before = GetFramebufferCacheGLES30().GetFramebufferCount();
+    DestroyRenderSurfaceGLES30(*m_Device, m_Surfaces[1]);
+    EXPECT_EQ(GetFramebufferCacheGLES30().GetFramebufferCount(), before - 1);
+}
+
+TEST_F(RenderSurfaceGLES30Test, ASurfaceMadeInPlaceOfADestroyedOneNeverDrawsIntoTheOldFramebuffer)
+{
+    const float* colors[3] = {kRed, kGreen, kBlue};
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        const int size = 8 + 8 * round; // a resize
+        TextureID texture = 0;
+        RenderSurfaceGLES30* color = Color(size, 1, &texture);
+        FramebufferGLES30* framebuffer = Bind(color, Depth(size, 1));
+        ASSERT_TRUE(framebuffer->complete);
+        glClearColor(colors[round][0], colors[round][1], colors[round][2], 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        EXPECT_EQ(TexturePixel(texture, size - 1, size - 1),
+                  RGBA(uint8_t(colors[round][0] * 255), uint8_t(colors[round][1] * 255),
+                       uint8_t(colors[round][2] * 255), 255));
+        for (RenderSurfaceHandle& surface : m_Surfaces)
+            DestroyRenderSurfaceGLES30(*m_Device, surface);
+        m_Surfaces.clear();
+        EXPECT_EQ(GetFramebufferCacheGLES30().GetFramebufferCount(), 0u);
+    }
+}
+
+TEST_F(RenderSurfaceGLES30Test, PlaceholdersShadowMapsAndDiscards)
+{
+    RenderSurfaceGLES30* none = Keep(CreateRenderColorSurfaceGLES30(*m_Device, 0, 8, 8, 1, kTexDim2D, 0, kSurfaceNoStorage));
+    EXPECT_EQ(none->kind, kSurfacePlaceholder);
+    RenderSurfaceGLES30* noDepth = Keep(CreateRenderDepthSurfaceGLES30(*m_Device, 0, 8, 8, 1, kTexDim2D, 0, 0));
+    EXPECT_EQ(noDepth->kind, kSurfacePlaceholder);
+    const TextureID shadowTexture = m_Device->CreateTextureID();
+    RenderSurfaceGLES30* shadow =
+        Keep(CreateRenderDepthSurfaceGLES30(*m_Device, shadowTexture, 8, 8, 1, kTexDim2D, 2, kSurfaceShadowMap));
+    EXPECT_EQ(shadow->format, GLenum(GL_DEPTH_COMPONENT24));
+    GLint compare = 0;
+    glBindTexture(GL_TEXTURE_2D, GLuint(LookupTextureIDMap(shadowTexture)));
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, &compare);
+    EXPECT_EQ(compare, GL_COMPARE_REF_TO_TEXTURE);
+    EXPECT_EQ(CreateRenderColorSurfaceGLES30(*m_Device, 0, 8, 8, 1, kTexDim3D, 0, 0), nullptr);
+
+    // Four colours and a depth all marked: one bind sets four draw buffers and discards them.
+    FramebufferDescGLES30 desc;
+    desc.count = 4;
+    for (int i = 0; i < 4; ++i)
+    {
+        desc.colors[i] = Color(8, 1);
+        RenderSurfaceHandle handle;
+        handle.object = desc.colors[i];
+        DiscardContentsGLES30(handle);
+    }
+    desc.depth = Depth(8, 1);
+    RenderSurfaceHandle depthHandle;
+    depthHandle.object = desc.depth;
+    DiscardContentsGLES30(depthHandle);
+    FramebufferGLES30* framebuffer = GetFramebufferCacheGLES30().GetFramebuffer(desc);
+    BindFramebufferGLES30(*framebuffer);
+    GLint drawBuffer3 = 0;
+    glGetIntegerv(GL_DRAW_BUFFER3, &drawBuffer3);
+    EXPECT_EQ(drawBuffer3, GL_COLOR_ATTACHMENT3);
+    EXPECT_EQ(desc.depth->pending, 0u);
+    EXPECT_EQ(desc.colors[3]->pending, 0u);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+} // namespace
