@@ -156,6 +156,7 @@ void VantuAppController::StartVantu()
     if (!FinishEngineStartup())
         return;
     ShowGameUI();
+    DisplayManager::Instance().UpdateDisplayListInVantu();
     CreateDisplayLink();
 }
 

@@ -13,6 +13,7 @@
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/GfxDevice/GLES/CheckGLESError.h"
 #include "Runtime/GfxDevice/GLES/GLESIncludes.h"
+#include "Runtime/GfxDevice/GLES/GLESQueries.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
@@ -70,6 +71,8 @@ DisplayConnection::~DisplayConnection()
         if (Platform::GLContext::GetCurrentContext() == surface.context)
             Platform::GLContext::SetCurrentContext(nullptr);
         delete surface.context;
+        // The kept extension string may have been this context's.
+        ResetGLExtensionCache();
         surface = VantuRenderingSurface();
     }
     m_OwnedView.reset();

@@ -320,6 +320,8 @@ bool HasGLExtension(const char* name)
 
 void InitGLESExtensionFlags(int api)
 {
+    // The extension string kept from an earlier context may be gone with that context.
+    ResetGLExtensionCache();
     if (api >= 3)
     {
         supportsDiscardFramebuffer = supportsMultisampleFramebuffer = supportsPackedDepthStencil = true;
@@ -684,8 +686,10 @@ void BlitTargetToSystemBuffer(uint32_t texture, uint32_t targetW, uint32_t targe
     {
         device->SetViewport(0, 0, int(systemW), int(systemH));
         device->Clear(kGfxClearColor, black, 1.0f, 0);
+        // All zero: depth writes off, comparison function code 0.
         GfxDepthState off;
-        std::memset(&off, 0, sizeof(off));
+        off.depthWrite = 0;
+        off.depthFunc = 0;
         device->SetDepthState(device->CreateDepthState(off));
     }
     else
