@@ -30,6 +30,9 @@ const char kPlayerUsage[] =
     "  --device-generation N   the device to be, by generation code (default 13)\n"
     "  --pause-at N            resign active before frame N\n"
     "  --resume-at M           become active again before frame M (after --pause-at)\n"
+    "  --screenshot N:FILE.png write presented frame N (from 1) as a PNG file; repeatable\n"
+    "  --api 2|3               use that OpenGL ES version (default: 3 where allowed, else 2)\n"
+    "  --window                show the frames in an X11 window (default: headless)\n"
     "  -batchmode              run without an interactive user\n"
     "  -automated              run under automation\n"
     "  --help                  show this list\n";
@@ -114,6 +117,22 @@ PlayerOptions ParsePlayerOptions(int argc, const char* const* argv)
             needs(ParseInteger(value, 1, INT64_MAX, number), "a frame number of 1 or more");
             (argument == "--pause-at" ? options.pauseAt : options.resumeAt) = number;
         }
+        else if (argument == "--screenshot")
+        {
+            const char* colon = value ? strchr(value, ':') : nullptr;
+            const std::string frame = colon ? std::string(value, size_t(colon - value)) : std::string();
+            needs(colon && colon[1] != '\0' && ParseInteger(frame.c_str(), 1, INT64_MAX, number),
+                  "a frame and a file N:FILE.png");
+            if (options.error.empty())
+                options.screenshots.emplace_back(uint64_t(number), std::string(colon + 1));
+        }
+        else if (argument == "--api")
+        {
+            needs(ParseInteger(value, 2, 3, number), "an OpenGL ES version 2 or 3");
+            options.api = int32_t(number);
+        }
+        else if (argument == "--window")
+            options.window = true;
         else if (strcasecmp(argument.c_str(), "-batchmode") == 0 ||
                  strcasecmp(argument.c_str(), "-automated") == 0)
             continue; // read by the engine's command line

@@ -3,6 +3,8 @@
 // test harness drives a game with. Bad arguments give one line naming the problem.
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct PlayerOptions
 {
@@ -15,6 +17,10 @@ struct PlayerOptions
     int32_t deviceGeneration = 0; // 0 keeps the default device
     int64_t pauseAt = 0;          // display-link call before which the application resigns; 0 never
     int64_t resumeAt = 0;         // and before which it becomes active again
+    // Presented frame number (from 1) and PNG file, in the order given.
+    std::vector<std::pair<uint64_t, std::string>> screenshots;
+    int32_t api = 0;     // 2 or 3 forces that OpenGL ES version; 0 tries 3, then 2
+    bool window = false; // frames show in an X11 window; headless otherwise
     bool help = false;
     std::string error; // the problem with the arguments, empty when none
 };

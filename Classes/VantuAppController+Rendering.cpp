@@ -1,8 +1,13 @@
 // The frame loop of the application delegate: the display link calls repaintDisplayLink on
 // every n-th screen refresh and each call runs exactly one engine frame.
 #include "Classes/PluginBase/RenderPluginDelegate.h"
+#include "Classes/Vantu/DisplayManager.h"
+#include "Classes/Vantu/EngineBridge.h"
 #include "Classes/VantuAppController.h"
 #include "Classes/VantuView.h"
+#include "Platform/GL/GLContext.h"
+#include "Runtime/GfxDevice/GLES/GLESIncludes.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Platform/Display/DisplayLink.h"
 #include "Runtime/Core/Input/InputManager.h"
 #include "Runtime/Core/Input/TimeManager.h"
@@ -10,10 +15,13 @@
 #include "Runtime/Player/Startup/PlayerLoop.h"
 #include "Runtime/Player/Startup/PlayerShutdown.h"
 #include "Runtime/Player/Startup/PlayerStartup.h"
+#include "Runtime/iOS/DeviceInformation.h"
 #include "Runtime/iOS/ScreenManagerIPhone.h"
 
 namespace
 {
+// The clear colour of a frame while nothing else draws it: a mid blue.
+const float kFrameClearColor[4] = {0.2f, 0.4f, 0.6f, 1.0f};
 double g_FixedFrameTime = 0.0;
 // Engine frames started under a fixed frame time: the engine's clock is their count times it.
 uint64_t g_FixedFrames = 0;
@@ -23,6 +31,20 @@ double FixedFrameClock()
     return double(g_FixedFrames) * g_FixedFrameTime;
 }
 
+DisplayConnection* MainDisplay()
+{
+    return DisplayManager::Instance().MainDisplay();
+}
+
+// Until the render pipeline draws the cameras, a frame is the clear of the back buffer.
+void ClearBackBufferForFrame()
+{
+    GfxDevice* device = GetGfxDevice();
+    if (!device || GetPlayerPause() != kPlayerRunning)
+        return;
+    device->Clear(kGfxClearColor | kGfxClearDepth | kGfxClearStencil, kFrameClearColor, 1.0f, 0);
+}
+
 void RunPlayerLoopPass()
 {
     if (g_FixedFrameTime > 0.0)
@@ -30,6 +52,11 @@ void RunPlayerLoopPass()
     PlayerLoop(false, true, nullptr);
 }
 } // namespace
+
+const float* GetFrameClearColor()
+{
+    return kFrameClearColor;
+}
 
 void SetFixedFrameTime(double seconds)
 {
@@ -80,13 +107,19 @@ void VantuAppController::RepaintDisplayLink()
     if (didResignActive)
         return;
     Repaint();
-    // The secondary displays present here once displays exist in this build.
+    DisplayManager::Instance().PresentAllButMain();
+    if (DisplayConnection* main = MainDisplay())
+        SetEngineBuffersAsBackBuffer(&main->surface);
 }
 
 void VantuAppController::Repaint()
 {
     if (HasPlayerShutDown())
         return;
+    DisplayConnection* main = MainDisplay();
+    ScopedCurrentContext context(main ? main->surface.context : nullptr);
+    if (main)
+        SetEngineBuffersAsBackBuffer(&main->surface);
     // The orientation the engine asked for; automatic rotation is the platform's to do.
     const int32_t requested = GetScreenState().requestedOrientation;
     if (m_VantuView && requested != 5 && requested != m_VantuView->ContentOrientation())
@@ -94,24 +127,34 @@ void VantuAppController::Repaint()
     if (m_VantuView)
         m_VantuView->RecreateGLESSurfaceIfNeeded();
     UpdateInputBeforeFrame();
+    ClearBackBufferForFrame();
     PlayerLoopStepAndCheckQuit();
 }
 
 void VantuAppController::CallbackGfxInited()
 {
+    DisplayConnection* main = MainDisplay();
+    InitGLESExtensionFlags(main && main->surface.context ? main->surface.context->GetAPI() : 2);
     gfxInited = true;
     ShouldAttachRenderDelegate();
-    if (m_RenderDelegate)
-        m_RenderDelegate->Perform(kSelectorMainDisplayInited, &GetMainSurfaceRecord());
+    if (m_RenderDelegate && main)
+        m_RenderDelegate->Perform(kSelectorMainDisplayInited, &main->surface);
     if (m_VantuView)
         m_VantuView->RecreateGLESSurface();
+    if (!main)
+        return;
+    main->surface.allowScreenshot = true;
+    SetEngineBuffersAsBackBuffer(&main->surface);
+    if (GfxDevice* device = GetGfxDevice())
+        device->SetViewport(0, 0, int(main->surface.targetW), int(main->surface.targetH));
 }
 
 void VantuAppController::CallbackPresent(const void*)
 {
-    // The main display presents here once the OpenGL ES surfaces exist in this build.
     if (skipPresent || didResignActive)
         return;
+    if (DisplayConnection* main = MainDisplay())
+        main->Present();
 }
 
 void VantuAppController::CallbackFramerateChange(int framesPerSecond)
@@ -162,4 +205,29 @@ void PlayerLoopStepAndCheckQuit()
         ShutdownOnTerminate();
         Platform::Application::Shared().Exit(0);
     }
+}
+
+int CreateMainDisplayContext(void** window, int* width, int* height, int* api)
+{
+    int32_t w = 0, h = 0;
+    ComputeTargetResolution(w, h);
+    RequestMainDisplayResolution(uint32_t(w), uint32_t(h));
+    DisplayConnection* main = DisplayManager::Instance().MainDisplay();
+    if (main)
+    {
+        if (!main->view)
+            main->CreateView(true, false);
+        main->CreateContext(nullptr);
+    }
+    if (window)
+        *window = main ? main->window : nullptr;
+    if (width)
+        *width = w;
+    if (height)
+        *height = h;
+    if (api)
+        *api = main && main->surface.context ? main->surface.context->GetAPI() : 0;
+    if (main && main->surface.context)
+        Platform::GLContext::SetCurrentContext(main->surface.context);
+    return 1;
 }

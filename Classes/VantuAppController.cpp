@@ -9,6 +9,8 @@
 #include "Classes/Registration/RegisterClasses.h"
 #include "Classes/UI/SplashScreen.h"
 #include "Classes/UI/WebViewController.h"
+#include "Classes/Vantu/DisplayManager.h"
+#include "Classes/Vantu/EngineBridge.h"
 #include "Classes/VantuView.h"
 #include "Platform/Display/DisplayLink.h"
 #include "Platform/Folders/AppBundle.h"
@@ -16,6 +18,7 @@
 #include "Platform/UI/Device.h"
 #include "Platform/UserDefaults/UserDefaults.h"
 #include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/TriangleStripifier.h"
 #include "Runtime/Mono/MonoRuntime.h"
@@ -96,6 +99,9 @@ bool VantuAppController::ApplicationDidFinishLaunchingWithOptions(const Platform
     m_Window = std::make_unique<Platform::Window>(Platform::Screen::Main().GetBounds());
     InitVantuView();
     CreateViewHierarchy();
+    DisplayManager::Initialize();
+    if (DisplayConnection* main = DisplayManager::Instance().MainDisplay())
+        main->CreateView(true, false);
     PreStartVantu();
     InitializeEngineAfterLaunch(Platform::GetAppBundlePath());
     return true;
@@ -161,15 +167,16 @@ void VantuAppController::StartVantu()
     if (!FinishEngineStartup())
         return;
     ShowGameUI();
+    DisplayManager::Instance().UpdateDisplayListInVantu();
     CreateDisplayLink();
 }
 
 bool StartEngineGraphics()
 {
-    // The stripifier belongs to the graphics library and comes with the device. This build
-    // creates the device that renders nothing; the OpenGL ES device takes its place later.
+    // The stripifier belongs to the graphics library and comes with the device.
     RegisterTriangleStripifier();
-    if (!CreateNullGfxDevice() && !GetGraphicsDeviceInterface().HasGraphicsDevice())
+    SetGfxDeviceFactory(CreateGLESGfxDevice);
+    if (!InitializeGfxDevice())
         return Fail("gfx device intialization failed");
     NotifyGfxInited();
     if (!PlayerInitEngineGraphics())
@@ -300,6 +307,10 @@ void ShutdownOnTerminate()
     g_PlayerShutDown = true;
     ShutdownPlayer(true, true);
     DestroyNullGfxDevice();
+    // The device's GL objects go while the main context is still current, then the displays.
+    ShutdownGfxDevice();
+    SetGfxDeviceFactory(nullptr);
+    DisplayManager::Destroy();
 }
 
 bool HasPlayerShutDown()

@@ -2,6 +2,8 @@
 
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/UI/OrientationSupport.h"
+#include "Classes/Vantu/DisplayManager.h"
+#include "Classes/Vantu/EngineBridge.h"
 #include "Classes/VantuAppController.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UI/Device.h"
@@ -11,12 +13,6 @@
 const char* const kVantuViewWillRotate = "kVantuViewWillRotate";
 const char* const kVantuViewDidRotate = "kVantuViewDidRotate";
 
-MainSurfaceRecord& GetMainSurfaceRecord()
-{
-    static MainSurfaceRecord record;
-    return record;
-}
-
 void GetRequestedRenderingSize(int32_t& width, int32_t& height)
 {
     const ScreenState& s = GetScreenState();
@@ -24,28 +20,13 @@ void GetRequestedRenderingSize(int32_t& width, int32_t& height)
     height = s.requestedHeight > 0 ? s.requestedHeight : s.height;
 }
 
-namespace
-{
-bool Use32BitColor()
-{
-    const PlayerSettings* settings = GetPlayerSettingsPtr();
-    return settings && settings->GetUse32BitDisplayBuffer();
-}
-
-bool Use24BitDepth()
-{
-    const PlayerSettings* settings = GetPlayerSettingsPtr();
-    return settings && settings->GetUse24BitDepthBuffer();
-}
-} // namespace
-
 VantuView* VantuView::InitFromMainScreen()
 {
     const Platform::Screen& screen = Platform::Screen::Main();
     return new VantuView(screen.GetBounds(), screen.GetScale());
 }
 
-VantuView::VantuView(const Platform::Rect& frame, float scaleFactor) : Platform::View(frame)
+VantuView::VantuView(const Platform::Rect& frame, float scaleFactor) : GLView(frame)
 {
     SetContentScaleFactor(scaleFactor);
     OnUpdateSurfaceSize(frame.GetSize());
@@ -86,41 +67,44 @@ void VantuView::DidRotate()
 
 void VantuView::RecreateGLESSurfaceIfNeeded()
 {
-    const MainSurfaceRecord& m = GetMainSurfaceRecord();
+    DisplayConnection* main = DisplayManager::Instance().MainDisplay();
+    if (!main)
+        return;
+    const VantuRenderingSurface& m = main->surface;
     int32_t width = 0, height = 0;
     GetRequestedRenderingSize(width, height);
-    const ScreenState& s = GetScreenState();
-    // Without multisampling in this build the sample count is not compared.
-    const bool same = m.use32bitColor == Use32BitColor() && m.use24bitDepth == Use24BitDepth() &&
-                      m.targetW == width && m.targetH == height && m.systemW == s.surfaceWidth &&
-                      m.systemH == s.surfaceHeight && !m_RecreateView;
+    uint32_t systemW = 0, systemH = 0;
+    GetSystemSurfaceSize(systemW, systemH);
+    const bool same = m.use32bitColor == GetUse32BitDisplayBuffer() && m.use24bitDepth == GetUse24BitDepthBuffer() &&
+                      int32_t(m.targetW) == width && int32_t(m.targetH) == height && m.systemW == systemW &&
+                      m.systemH == systemH &&
+                      (!supportsMultisampleFramebuffer || GetQualityAntiAliasing(0) == m.msaaSamples) &&
+                      !m_RecreateView;
     if (!same)
         RecreateGLESSurface();
 }
 
 void VantuView::RecreateGLESSurface()
 {
-    if (gfxInited)
+    DisplayConnection* main = DisplayManager::Instance().MainDisplay();
+    if (gfxInited && main)
     {
         RenderingSurfaceParams params;
+        params.msaaSamples = GetQualityAntiAliasing(0);
         GetRequestedRenderingSize(params.targetW, params.targetH);
-        params.use32bitColor = Use32BitColor();
-        params.use24bitDepth = Use24BitDepth();
+        params.use32bitColor = GetUse32BitDisplayBuffer();
+        params.use24bitDepth = GetUse24BitDepthBuffer();
+        params.useCVTextureCache = false;
         NotifyRenderDelegateWithArg(kSelectorOnBeforeMainDisplaySurfaceRecreate, &params);
-        MainSurfaceRecord& m = GetMainSurfaceRecord();
-        const ScreenState& s = GetScreenState();
-        m.targetW = params.targetW > 0 ? params.targetW : int32_t(s.surfaceWidth);
-        m.targetH = params.targetH > 0 ? params.targetH : int32_t(s.surfaceHeight);
-        m.systemW = s.surfaceWidth;
-        m.systemH = s.surfaceHeight;
-        m.use32bitColor = params.use32bitColor;
-        m.use24bitDepth = params.use24bitDepth;
-        UpdateRenderingResolution(uint32_t(m.targetW), uint32_t(m.targetH));
+        main->RecreateSurface(params);
+        SetEngineBuffersAsBackBuffer(&main->surface);
+        NotifyRenderingResolutionChanged(main->surface.targetW, main->surface.targetH);
         NotifyRenderDelegate(kSelectorOnAfterMainDisplaySurfaceRecreate);
         if (engineStarted)
         {
             skipPresent = true;
             PlayerLoopStepAndCheckQuit();
+            FinishGfxDeviceRendering();
             skipPresent = false;
         }
     }

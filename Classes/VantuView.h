@@ -3,31 +3,30 @@
 // orientation to the screen manager, decides when the main rendering surface must be rebuilt
 // and rebuilds it, and announces rotations (kVantuViewWillRotate, kVantuViewDidRotate).
 //
-// This build has no OpenGL ES surfaces yet: the main surface is the record of the size and
-// settings it was last built for, and building it hands that size to the screen manager.
+// It is a GLView: a view whose layer gives the main display's colour renderbuffer its storage.
 #include <cstdint>
 
+#include "Platform/GL/GLContext.h"
 #include "Platform/UI/View.h"
 
 extern const char* const kVantuViewWillRotate;
 extern const char* const kVantuViewDidRotate;
 
-// What the main surface was last built with.
-struct MainSurfaceRecord
-{
-    int32_t targetW = 0;
-    int32_t targetH = 0;
-    uint32_t systemW = 0;
-    uint32_t systemH = 0;
-    bool use32bitColor = false;
-    bool use24bitDepth = false;
-};
-MainSurfaceRecord& GetMainSurfaceRecord();
-
 // The resolution requested from the engine, else the current one.
 void GetRequestedRenderingSize(int32_t& width, int32_t& height);
 
-class VantuView : public Platform::View
+// A view whose layer can back a colour renderbuffer.
+class GLView : public Platform::View
+{
+  public:
+    explicit GLView(const Platform::Rect& frame = Platform::Rect()) : Platform::View(frame), m_Layer(*this) {}
+    Platform::GLLayer& GetLayer() { return m_Layer; }
+
+  private:
+    Platform::GLLayer m_Layer;
+};
+
+class VantuView : public GLView
 {
   public:
     // The main screen's bounds and scale.

@@ -6,15 +6,20 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "Classes/PlayerOptions.h"
+#include "Classes/PlayerScreenshots.h"
+#include "Classes/Vantu/DisplayManager.h"
+#include "Classes/Vantu/GlesHelper.h"
 #include "Classes/RegisterMonoModules.h"
 #include "Classes/UI/VantuViewController.h"
 #include "Classes/VantuAppController.h"
 #include "Platform/Console/SystemLog.h"
 #include "Platform/Folders/AppBundle.h"
 #include "Platform/Folders/SearchPathDirectory.h"
+#include "Platform/GL/GLContext.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/Device.h"
 #include "Runtime/Core/Files/CommandLine.h"
@@ -100,6 +105,24 @@ bool ConfigureDevice(const PlayerOptions& options)
     return true;
 }
 
+// The OpenGL ES version, the window and the screenshots of the options; false with the problem
+// printed.
+bool ConfigureRendering(const PlayerOptions& options)
+{
+    SetForcedGLESAPI(options.api);
+    if (options.window && !Platform::SetGLWindowMode(true))
+    {
+        fprintf(stderr, "vantu-player: --window: %s\n", Platform::GetGLPlatformError().c_str());
+        return false;
+    }
+    // Made absolute now: the engine changes the current folder while it starts.
+    std::error_code ignored;
+    for (const auto& screenshot : options.screenshots)
+        AddPlayerScreenshot(screenshot.first, std::filesystem::absolute(screenshot.second, ignored).string());
+    SetMainDisplayPresentHook(options.screenshots.empty() ? nullptr : CapturePlayerScreenshots);
+    return true;
+}
+
 int RunPlayer(int argc, char** argv)
 {
     const PlayerOptions options = ParsePlayerOptions(argc, argv);
@@ -115,6 +138,8 @@ int RunPlayer(int argc, char** argv)
     }
     if (!ConfigureDevice(options))
         return 2;
+    if (!ConfigureRendering(options))
+        return 1;
     if (!options.bundlePath.empty())
     {
         // Made absolute once: the engine changes the current folder while it starts.

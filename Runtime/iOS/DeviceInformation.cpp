@@ -7,6 +7,7 @@
 #include "Platform/System/SystemInfo.h"
 #include "Platform/Time/Ticks.h"
 #include "Platform/UI/Device.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 
 namespace
@@ -98,7 +99,21 @@ int32_t DeviceGenerationFromModelString(const char* model)
     return 0;
 }
 
-int32_t GetDeviceGeneration()
+static int32_t ComputeDeviceGeneration();
+static int32_t ComputePhysicalMemoryMB();
+// The graphics library's device generation, memory and system version are these answers; it
+// owns the names GetDeviceGeneration and GetPhysicalMemoryMB, which ask them.
+static const bool g_GfxPlatformInfoInstalled = []
+{
+    GfxPlatformInfo info;
+    info.getPhysicalMemoryMB = [] { return int(ComputePhysicalMemoryMB()); };
+    info.getDeviceGeneration = [] { return int(ComputeDeviceGeneration()); };
+    info.getSystemVersion = [] { return std::string(GetDeviceSystemVersion()); };
+    SetGfxPlatformInfo(info);
+    return true;
+}();
+
+static int32_t ComputeDeviceGeneration()
 {
     if (g_Generation == 0)
         g_Generation = DeviceGenerationFromModelString(GetDeviceModelString());
@@ -182,7 +197,7 @@ int32_t GetProcessorCount()
     return Platform::GetProcessorCount();
 }
 
-int32_t GetPhysicalMemoryMB()
+static int32_t ComputePhysicalMemoryMB()
 {
     if (g_PhysicalMemoryMB == 0)
     {
@@ -202,7 +217,7 @@ std::string GetCPUArchitectureName()
 std::string GetSystemVersionString()
 {
     const char* name = GetSystemName();
-    const char* version = GetSystemVersion();
+    const char* version = GetDeviceSystemVersion();
     return std::string(name ? name : "") + " " + (version ? version : "");
 }
 
@@ -245,7 +260,7 @@ const char* GetSystemName()
     return Kept(g_SystemName, [] { return Platform::Device::Current().GetSystemName(); });
 }
 
-const char* GetSystemVersion()
+const char* GetDeviceSystemVersion()
 {
     return Kept(g_SystemVersion, [] { return std::string(Platform::Device::Current().GetSystemVersion()); });
 }

@@ -40,4 +40,6 @@ double GetTimeSinceStartup();
 const char* GetVendorIdentifier();
 const char* GetDeviceName();
 const char* GetSystemName();
-const char* GetSystemVersion();
+// (Not GetSystemVersion: the graphics library owns that name and asks this one through its
+// platform information, as it does for the device generation and the memory.)
+const char* GetDeviceSystemVersion();

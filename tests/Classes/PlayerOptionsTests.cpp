@@ -35,6 +35,12 @@ TEST(PlayerOptions, ReadsEveryOption)
     EXPECT_EQ(o.resumeAt, 9);
     EXPECT_EQ(o.bundlePath, "Game");
     EXPECT_TRUE(Parse({"--help"}).help);
+    const PlayerOptions rendering =
+        Parse({"--window", "--api", "3", "--screenshot", "10:a.png", "--screenshot", "2:dir/b:c.png"});
+    EXPECT_EQ(rendering.error, "");
+    EXPECT_TRUE(rendering.window);
+    EXPECT_EQ(rendering.api, 3);
+    EXPECT_EQ(rendering.screenshots, (std::vector<std::pair<uint64_t, std::string>>{{10, "a.png"}, {2, "dir/b:c.png"}}));
     EXPECT_EQ(Parse({}).frames, -1);
     EXPECT_EQ(Parse({"--frames", "0"}).frames, 0);
 }
@@ -67,7 +73,11 @@ TEST(PlayerOptions, BadArgumentsNameTheProblem)
         {{"--pause-at", "0"}, "--pause-at needs a frame number of 1 or more, not \"0\""},
         {{"--pause-at", "5", "--resume-at", "5"}, "--resume-at needs a frame after --pause-at"},
         {{"--resume-at", "5"}, "--resume-at needs --pause-at"},
-        {{"--window"}, "unknown option --window"},
+        {{"--windowed"}, "unknown option --windowed"},
+        {{"--api", "1"}, "--api needs an OpenGL ES version 2 or 3, not \"1\""},
+        {{"--screenshot", "shot.png"}, "--screenshot needs a frame and a file N:FILE.png, not \"shot.png\""},
+        {{"--screenshot", "0:shot.png"}, "--screenshot needs a frame and a file N:FILE.png, not \"0:shot.png\""},
+        {{"--screenshot", "4:"}, "--screenshot needs a frame and a file N:FILE.png, not \"4:\""},
         {{"A", "B"}, "more than one bundle folder given"},
     };
     for (const Case& c : cases)

@@ -154,5 +154,95 @@ else
     echo "ok   SIGTERM"
 fi
 
+# Rendered frames: presented frames as PNG files, headless, checked pixel by pixel. Until
+# cameras draw, a frame is the clear of the back buffer: (51, 102, 153, 255) everywhere.
+cat >"$WORK/png.py" <<'PY'
+import struct, sys, zlib
+def pixels(path):
+    data = open(path, "rb").read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+    i, idat = 8, b""
+    while i < len(data):
+        n = struct.unpack(">I", data[i:i + 4])[0]
+        kind = data[i + 4:i + 8]
+        if kind == b"IHDR":
+            w, h, depth, color = struct.unpack(">IIBB", data[i + 8:i + 18])
+        elif kind == b"IDAT":
+            idat += data[i + 8:i + 8 + n]
+        i += 12 + n
+    assert depth == 8 and color == 6, "not RGBA8"
+    raw, stride, rows, prev = zlib.decompress(idat), w * 4, [], bytearray(w * 4)
+    for y in range(h):
+        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for x in range(stride):
+            a = line[x - 4] if x >= 4 else 0
+            b = prev[x]
+            c = prev[x - 4] if x >= 4 else 0
+            if f == 1: line[x] = (line[x] + a) & 255
+            elif f == 2: line[x] = (line[x] + b) & 255
+            elif f == 3: line[x] = (line[x] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c; pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(line); prev = line
+    return w, h, rows
+path, want_w, want_h = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+w, h, rows = pixels(path)
+if (w, h) != (want_w, want_h): sys.exit("size %dx%d" % (w, h))
+for x, y in ((0, 0), (w - 1, h - 1), (w // 2, h // 2), (3, h - 5)):
+    if tuple(rows[y][x * 4:x * 4 + 4]) != (51, 102, 153, 255):
+        sys.exit("pixel (%d, %d) is %s" % (x, y, tuple(rows[y][x * 4:x * 4 + 4])))
+PY
+rm -f "$WORK"/shot*.png
+output=$(cd "$WORK" && "$PLAYER" --frames 12 --frame-time 0.02 --screenshot 10:shot10.png --screenshot "3:$WORK/shot3.png" good 2>&1)
+status=$?
+if [ "$status" != 0 ] || [ "$(grep -c "OpenGL ES API . in use" <<<"$output")" != 1 ]; then
+    echo "FAIL screenshots: status $status, or the version not logged once"; echo "$output"; failures=$((failures + 1))
+else
+    for shot in shot10 shot3; do
+        if result=$(python3 "$WORK/png.py" "$WORK/$shot.png" 640 1136 2>&1); then
+            echo "ok   screenshot $shot"
+        else
+            echo "FAIL screenshot $shot: $result"; failures=$((failures + 1))
+        fi
+    done
+fi
+# Both versions of the device's context; a 3.0 context the driver refuses ends the start-up.
+expect_status "api 3" 0 "OpenGL ES API 3 in use" --api 3 --frames 3 --frame-time 0.02 "$WORK/good"
+expect_status "api 2" 0 "OpenGL ES API 2 in use" --api 2 --frames 3 --frame-time 0.02 "$WORK/good"
+MESA_GLES_VERSION_OVERRIDE=2.0 expect_status "api 3 refused" 1 "   gfx device intialization failed" \
+    --api 3 --frames 3 --frame-time 0.02 "$WORK/good"
+expect_status "bad api" 2 "vantu-player: --api needs an OpenGL ES version 2 or 3" --api 4 "$WORK/good"
+expect_status "bad screenshot" 2 "vantu-player: --screenshot needs a frame and a file N:FILE.png" \
+    --screenshot shot.png "$WORK/good"
+output=$(env -u DISPLAY "$PLAYER" --window --frames 1 "$WORK/good" 2>&1)
+status=$?
+if [ "$status" != 1 ] || ! grep -qF "vantu-player: --window: cannot open the X display" <<<"$output"; then
+    echo "FAIL no display: status $status"; echo "$output"; failures=$((failures + 1))
+else
+    echo "ok   no display"
+fi
+for option in --screenshot --api --window; do
+    grep -qF -- "$option" <<<"$("$PLAYER" --help)" || { echo "FAIL help: no $option"; failures=$((failures + 1)); }
+done
+
+# A real window under a virtual X server: frames are presented to it and a screenshot is written.
+if ! command -v xvfb-run >/dev/null; then
+    echo "skip window: xvfb-run is not installed (scripts/install-deps installs xvfb)"
+else
+    rm -f "$WORK/window.png"
+    output=$(xvfb-run -a -s "-screen 0 1280x1280x24" "$PLAYER" --window --frames 6 --frame-time 0.02 \
+        --screenshot "5:$WORK/window.png" "$WORK/good" 2>&1)
+    status=$?
+    if grep -qE "xvfb-run: error|Xvfb failed" <<<"$output"; then
+        echo "skip window: the virtual X server did not start: $(head -c 200 <<<"$output")"
+    elif [ "$status" != 0 ] || ! grep -qF "An X11 window of 640x1136 shows the presented frames" <<<"$output" ||
+        ! python3 "$WORK/png.py" "$WORK/window.png" 640 1136; then
+        echo "FAIL window: status $status"; echo "$output"; failures=$((failures + 1))
+    else
+        echo "ok   window"
+    fi
+fi
+
 echo "$failures failed"
 [ "$failures" = 0 ]

@@ -77,6 +77,7 @@ class PlayerSettings : public GlobalGameManager
     int32_t GetDefaultScreenOrientation() const { return defaultScreenOrientation; }
     int32_t GetTargetResolution() const { return targetResolution; }
     int32_t GetAccelerometerFrequency() const { return accelerometerFrequency; }
+    int32_t GetTargetGlesGraphics() const { return targetGlesGraphics; }
     bool GetUse32BitDisplayBuffer() const { return use32BitDisplayBuffer; }
     bool GetUse24BitDepthBuffer() const { return use24BitDepthBuffer; }
     bool GetUseOSAutorotation() const { return useOSAutorotation; }

@@ -1,0 +1,15 @@
+#pragma once
+// The player's screenshots from its command line: presented frame N of the main display is
+// written as a PNG file (RGBA, the top row first) just before it is presented.
+#include <cstdint>
+#include <string>
+
+struct VantuRenderingSurface;
+
+// Frames are counted from 1 by presents of the main display.
+void AddPlayerScreenshot(uint64_t frame, const std::string& path);
+void ClearPlayerScreenshots();
+// Writes the screenshots due at that present from the surface's system framebuffer.
+void CapturePlayerScreenshots(VantuRenderingSurface& surface, uint64_t presentNumber);
+// Reads the system framebuffer and writes it as PNG; false with a console line on failure.
+bool WriteSurfacePNG(VantuRenderingSurface& surface, const std::string& path);

@@ -1,0 +1,179 @@
+#include "Classes/Vantu/EngineBridge.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Classes/Vantu/DisplayManager.h"
+#include "Classes/VantuAppController.h"
+#include "Classes/VantuView.h"
+#include "Platform/GL/GLContext.h"
+#include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/GfxDevice/GLES/GLESCapabilities.h"
+#include "Runtime/GfxDevice/GLES/GLESIncludes.h"
+#include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
+#include "Runtime/iOS/ScreenManagerIPhone.h"
+
+namespace
+{
+GLES30DeviceFactory g_GLES30Factory = nullptr;
+int g_DeviceAPI = 0;
+
+// The 2.0 device's frame presentation reports the finished frame through the hook. (The hook
+// moves into the device once it calls it itself.)
+class PlatformGfxDeviceGLES20 : public GfxDeviceGLES20
+{
+  public:
+    void PresentFrame() override
+    {
+        GfxDeviceGLES20::PresentFrame();
+        PresentFrameHook();
+    }
+};
+
+const PlayerSettings* Settings()
+{
+    return GetPlayerSettingsPtr();
+}
+} // namespace
+
+void SetGLES30DeviceFactory(GLES30DeviceFactory factory)
+{
+    g_GLES30Factory = factory;
+}
+
+int GetGLESDeviceAPI()
+{
+    return g_DeviceAPI;
+}
+
+GfxDevice* CreateGLESGfxDevice()
+{
+    void* window = nullptr;
+    int width = 0, height = 0, api = 0;
+    CreateMainDisplayContext(&window, &width, &height, &api);
+    if (api != 2 && api != 3)
+        return nullptr;
+    // The render window rectangle is the screen manager's until the render manager exists.
+    NotifyRenderingResolutionChanged(uint32_t(width), uint32_t(height));
+    g_DeviceAPI = api;
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    PrintConsole("OpenGL ES API %d in use (%s)\n", api, version ? version : "no version string");
+    if (api == 3 && g_GLES30Factory)
+        return g_GLES30Factory();
+    // The 2.0 device on either context until the 3.0 device is installed.
+    InitGLES20Caps(GetGraphicsCaps());
+    return new PlatformGfxDeviceGLES20();
+}
+
+void PresentFrameHook()
+{
+    VantuFrameStats stats;
+    std::memset(&stats, 0, sizeof(stats));
+    if (GfxDevice* device = GetGfxDevice())
+    {
+        const GfxDeviceStats& frame = device->GetFrameStats();
+        const auto& draw = frame.GetDrawStats();
+        stats.words[14] = uint32_t(draw.calls);
+        stats.words[15] = uint32_t(draw.triangles);
+        stats.words[16] = uint32_t(draw.vertices);
+        stats.words[17] = uint32_t(draw.batchedCalls);
+    }
+    RequestPresent(&stats);
+}
+
+void PlatformGfxHookA(GfxDevice*, int) {}
+
+void PlatformGfxHookB(GfxDevice*, int) {}
+
+void* GetDisplayByIndex(int)
+{
+    return nullptr;
+}
+
+int ActivateDisplay()
+{
+    return 0;
+}
+
+void FinishGfxDeviceRendering()
+{
+    if (GfxDevice* device = GetGfxDevice())
+        device->FinishRendering();
+}
+
+void RequestMainDisplayResolution(uint32_t width, uint32_t height)
+{
+    PrintConsole("Requesting Resolution: %ux%u\n", width, height);
+    if (ScreenManagerIPhone* screen = GetScreenManager())
+        screen->RequestResolution(int32_t(width), int32_t(height), 1, -1);
+}
+
+void GetSystemSurfaceSize(uint32_t& width, uint32_t& height)
+{
+    const ScreenState& state = GetScreenState();
+    width = state.surfaceWidth;
+    height = state.surfaceHeight;
+}
+
+void NotifySurfaceSizeChanged(uint32_t width, uint32_t height, int32_t orientation)
+{
+    UpdateSurfaceSizeAndOrientation(width, height, orientation);
+}
+
+void NotifyRenderingResolutionChanged(uint32_t width, uint32_t height)
+{
+    UpdateRenderingResolution(width, height);
+}
+
+bool IsOrientationEnabled(uint32_t orientationBits)
+{
+    const ScreenManagerIPhone* screen = GetScreenManager();
+    return screen && (screen->GetAllowedOrientations() & orientationBits) != 0;
+}
+
+int GetRequestedOrientation()
+{
+    const ScreenManagerIPhone* screen = GetScreenManager();
+    return screen ? screen->GetRequestedOrientation() : 0;
+}
+
+bool GetUse32BitDisplayBuffer()
+{
+    return Settings() && Settings()->GetUse32BitDisplayBuffer();
+}
+
+bool GetUse24BitDepthBuffer()
+{
+    return Settings() && Settings()->GetUse24BitDepthBuffer();
+}
+
+bool GetUseOSAutorotation()
+{
+    return Settings() && Settings()->GetUseOSAutorotation();
+}
+
+int GetTargetResolution()
+{
+    return Settings() ? Settings()->GetTargetResolution() : 0;
+}
+
+int GetAccelerometerFrequency()
+{
+    return Settings() ? Settings()->GetAccelerometerFrequency() : 0;
+}
+
+int GetQualityAntiAliasing(int defaultValue)
+{
+    int value = defaultValue;
+    if (const QualitySettings* quality = GetQualitySettings())
+    {
+        const std::vector<QualitySetting>& levels = quality->GetLevels();
+        const int current = quality->GetCurrentIndex();
+        if (current >= 0 && current < int(levels.size()))
+            value = levels[size_t(current)].antiAliasing;
+    }
+    return std::clamp(value, 0, 4);
+}

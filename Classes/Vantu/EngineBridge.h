@@ -1,0 +1,50 @@
+#pragma once
+// How the engine's graphics, settings and screen manager and the platform layer's classes meet
+// on the rendering side: the creation of the graphics device for the main display's context,
+// the hook through which the device reports a finished frame, and small accessors over the
+// player and quality settings and the screen manager. Main thread only.
+#include <cstdint>
+
+class GfxDevice;
+
+// The main display's context is made and made current, then the device of its API: 3.0 on an
+// API 3 context, 2.0 on API 2. Null when no context can be made.
+GfxDevice* CreateGLESGfxDevice();
+// The OpenGL ES 3.0 device's factory, installed by that device; until one is installed, an
+// API 3 context gets the 2.0 device.
+typedef GfxDevice* (*GLES30DeviceFactory)();
+void SetGLES30DeviceFactory(GLES30DeviceFactory factory);
+// The API of the main context the device was made for (2 or 3), 0 before.
+int GetGLESDeviceAPI();
+
+// The per-frame record handed to the presentation; nothing on this platform reads it.
+struct VantuFrameStats
+{
+    uint32_t words[29];
+};
+static_assert(sizeof(VantuFrameStats) == 29 * 4, "the frame record is 29 words");
+
+void PresentFrameHook();
+void PlatformGfxHookA(GfxDevice* device, int value);
+void PlatformGfxHookB(GfxDevice* device, int value);
+// Always null: other displays are reached through their screens.
+void* GetDisplayByIndex(int index);
+int ActivateDisplay();
+
+// Always 1; the outputs are the main window, the requested rendering size and the API.
+int CreateMainDisplayContext(void** window, int* width, int* height, int* api);
+
+void FinishGfxDeviceRendering();
+void RequestMainDisplayResolution(uint32_t width, uint32_t height);
+void GetSystemSurfaceSize(uint32_t& width, uint32_t& height);
+void NotifySurfaceSizeChanged(uint32_t width, uint32_t height, int32_t orientation);
+void NotifyRenderingResolutionChanged(uint32_t width, uint32_t height);
+bool IsOrientationEnabled(uint32_t orientationBits);
+int GetRequestedOrientation();
+bool GetUse32BitDisplayBuffer();
+bool GetUse24BitDepthBuffer();
+bool GetUseOSAutorotation();
+int GetTargetResolution();
+int GetAccelerometerFrequency();
+// "antiAliasing" of the current quality level, else the default; clamped to 0..4.
+int GetQualityAntiAliasing(int defaultValue);

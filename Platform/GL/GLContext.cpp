@@ -1,0 +1,299 @@
+#include "Platform/GL/GLContext.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace Platform
+{
+namespace
+{
+std::string g_Error;
+bool g_WindowMode = false;
+Display* g_XDisplay = nullptr;
+EGLDisplay g_Display = EGL_NO_DISPLAY;
+bool g_DisplayTried = false;
+thread_local GLContext* t_Current = nullptr;
+// Live contexts, so that a layer going away takes its storage records with it.
+std::vector<GLContext*> g_Contexts;
+
+EGLDisplay GetEGLDisplay()
+{
+    if (g_DisplayTried)
+        return g_Display;
+    g_DisplayTried = true;
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    EGLDisplay display = getPlatformDisplay
+                             ? getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr)
+                             : EGL_NO_DISPLAY;
+    if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr))
+    {
+        g_Error = "EGL has no surfaceless display";
+        return EGL_NO_DISPLAY;
+    }
+    eglBindAPI(EGL_OPENGL_ES_API);
+    g_Display = display;
+    return g_Display;
+}
+
+EGLConfig ChooseConfig(EGLDisplay display, int api)
+{
+    const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
+    if (extensions && strstr(extensions, "EGL_KHR_no_config_context"))
+        return EGL_NO_CONFIG_KHR;
+    const EGLint attributes[] = {EGL_RENDERABLE_TYPE, api >= 3 ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_ES2_BIT,
+                                 EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint count = 0;
+    if (!eglChooseConfig(display, attributes, &config, 1, &count) || count < 1)
+        return nullptr;
+    return config;
+}
+} // namespace
+
+bool SetGLWindowMode(bool window)
+{
+    if (!window)
+    {
+        g_WindowMode = false;
+        return true;
+    }
+    if (!g_XDisplay)
+        g_XDisplay = XOpenDisplay(nullptr);
+    if (!g_XDisplay)
+    {
+        const char* name = getenv("DISPLAY");
+        g_Error = std::string("cannot open the X display \"") + (name ? name : "") + "\"";
+        return false;
+    }
+    g_WindowMode = true;
+    return true;
+}
+
+bool IsGLWindowMode()
+{
+    return g_WindowMode;
+}
+
+const std::string& GetGLPlatformError()
+{
+    return g_Error;
+}
+
+GLLayer::GLLayer(const View& owner) : m_Owner(owner) {}
+
+GLLayer::~GLLayer()
+{
+    for (GLContext* context : g_Contexts)
+        context->m_Storage.erase(std::remove_if(context->m_Storage.begin(), context->m_Storage.end(),
+                                                [this](const GLContext::Storage& s) { return s.layer == this; }),
+                                 context->m_Storage.end());
+    if (m_Window && g_XDisplay)
+    {
+        XDestroyWindow(g_XDisplay, ::Window(m_Window));
+        XFlush(g_XDisplay);
+    }
+}
+
+void GLLayer::SetDrawableProperties(bool retainedBacking, GLColorFormat format)
+{
+    m_RetainedBacking = retainedBacking;
+    m_ColorFormat = format;
+}
+
+void GLLayer::GetDrawableSize(uint32_t& width, uint32_t& height) const
+{
+    const Rect bounds = GetBounds();
+    const float scale = GetContentsScale();
+    const float w = roundf(bounds.width) * scale;
+    const float h = roundf(bounds.height) * scale;
+    width = w > 0.0f && w < 65536.0f ? uint32_t(w) : 0;
+    height = h > 0.0f && h < 65536.0f ? uint32_t(h) : 0;
+}
+
+bool GLLayer::ShowPixels(const uint8_t* rgba, uint32_t width, uint32_t height)
+{
+    if (!g_XDisplay)
+        return false;
+    if (!m_Window || m_WindowW != width || m_WindowH != height)
+    {
+        if (m_Window)
+            XDestroyWindow(g_XDisplay, ::Window(m_Window));
+        const int screen = DefaultScreen(g_XDisplay);
+        m_Window = XCreateSimpleWindow(g_XDisplay, RootWindow(g_XDisplay, screen), 0, 0, width, height, 0,
+                                       BlackPixel(g_XDisplay, screen), BlackPixel(g_XDisplay, screen));
+        XStoreName(g_XDisplay, ::Window(m_Window), "vantu-player");
+        XMapWindow(g_XDisplay, ::Window(m_Window));
+        m_WindowW = width;
+        m_WindowH = height;
+        printf("An X11 window of %ux%u shows the presented frames\n", width, height);
+    }
+    const int screen = DefaultScreen(g_XDisplay);
+    Visual* visual = DefaultVisual(g_XDisplay, screen);
+    const int depth = DefaultDepth(g_XDisplay, screen);
+    if (depth != 24 && depth != 32)
+    {
+        g_Error = "the X screen is not a true-colour screen of 24 or 32 bits";
+        return false;
+    }
+    // X wants the top row first, blue in the lowest byte; GL gave the bottom row first.
+    char* data = static_cast<char*>(malloc(size_t(width) * height * 4));
+    if (!data)
+        return false;
+    for (uint32_t y = 0; y < height; ++y)
+    {
+        const uint8_t* source = rgba + size_t(height - 1 - y) * width * 4;
+        uint8_t* row = reinterpret_cast<uint8_t*>(data) + size_t(y) * width * 4;
+        for (uint32_t x = 0; x < width; ++x)
+        {
+            row[x * 4 + 0] = source[x * 4 + 2];
+            row[x * 4 + 1] = source[x * 4 + 1];
+            row[x * 4 + 2] = source[x * 4 + 0];
+            row[x * 4 + 3] = 255;
+        }
+    }
+    XImage* image = XCreateImage(g_XDisplay, visual, unsigned(depth), ZPixmap, 0, data, width, height, 32, 0);
+    if (!image)
+    {
+        free(data);
+        return false;
+    }
+    XPutImage(g_XDisplay, ::Window(m_Window), DefaultGC(g_XDisplay, screen), image, 0, 0, 0, 0, width, height);
+    XDestroyImage(image); // frees data
+    XSync(g_XDisplay, False);
+    return true;
+}
+
+GLContext* GLContext::Create(int api, const GLContext* share)
+{
+    if (api != 2 && api != 3)
+    {
+        g_Error = "only OpenGL ES 2 and 3 contexts exist";
+        return nullptr;
+    }
+    EGLDisplay display = GetEGLDisplay();
+    if (display == EGL_NO_DISPLAY)
+        return nullptr;
+    EGLConfig config = ChooseConfig(display, api);
+    const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, api, EGL_NONE};
+    EGLContext context = eglCreateContext(display, config, share ? share->m_Context : EGL_NO_CONTEXT, attributes);
+    if (context == EGL_NO_CONTEXT)
+    {
+        g_Error = "EGL made no OpenGL ES " + std::to_string(api) + " context (error " +
+                  std::to_string(eglGetError()) + ")";
+        return nullptr;
+    }
+    GLContext* made = new GLContext();
+    made->m_Context = context;
+    made->m_API = api;
+    made->m_Sharegroup = share ? share->m_Sharegroup : std::make_shared<int>(0);
+    g_Contexts.push_back(made);
+    return made;
+}
+
+GLContext::~GLContext()
+{
+    g_Contexts.erase(std::remove(g_Contexts.begin(), g_Contexts.end(), this), g_Contexts.end());
+    if (m_ReadFramebuffer && t_Current == this)
+        glDeleteFramebuffers(1, &m_ReadFramebuffer);
+    if (t_Current == this)
+        SetCurrentContext(nullptr);
+    eglDestroyContext(g_Display, m_Context);
+}
+
+bool GLContext::SetCurrentContext(GLContext* context)
+{
+    if (g_Display == EGL_NO_DISPLAY)
+    {
+        t_Current = nullptr;
+        return context == nullptr;
+    }
+    if (!eglMakeCurrent(g_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, context ? context->m_Context : EGL_NO_CONTEXT))
+        return false;
+    t_Current = context;
+    return true;
+}
+
+GLContext* GLContext::GetCurrentContext()
+{
+    // Someone else's EGL context (made current outside this layer) is no context of ours.
+    if (t_Current && eglGetCurrentContext() != t_Current->m_Context)
+        t_Current = nullptr;
+    return t_Current;
+}
+
+bool GLContext::RenderbufferStorageFromDrawable(uint32_t target, GLLayer* layer)
+{
+    GLint bound = 0;
+    glGetIntegerv(GL_RENDERBUFFER_BINDING, &bound);
+    const uint32_t renderbuffer = uint32_t(bound);
+    if (!layer)
+    {
+        if (renderbuffer)
+            glRenderbufferStorage(target, GL_RGBA4, 0, 0);
+        m_Storage.erase(std::remove_if(m_Storage.begin(), m_Storage.end(),
+                                       [renderbuffer](const Storage& s) { return s.renderbuffer == renderbuffer; }),
+                        m_Storage.end());
+        return true;
+    }
+    uint32_t width = 0, height = 0;
+    layer->GetDrawableSize(width, height);
+    if (!renderbuffer || !width || !height)
+        return false;
+    glRenderbufferStorage(target, layer->GetColorFormat() == kGLColorFormatRGBA8 ? GL_RGBA8_OES : GL_RGB565,
+                          GLsizei(width), GLsizei(height));
+    for (Storage& storage : m_Storage)
+        if (storage.renderbuffer == renderbuffer)
+        {
+            storage.layer = layer;
+            return true;
+        }
+    m_Storage.push_back({renderbuffer, layer});
+    return true;
+}
+
+bool GLContext::PresentRenderbuffer(uint32_t target)
+{
+    GLint bound = 0;
+    glGetIntegerv(GL_RENDERBUFFER_BINDING, &bound);
+    GLLayer* layer = nullptr;
+    for (const Storage& storage : m_Storage)
+        if (storage.renderbuffer == uint32_t(bound))
+            layer = storage.layer;
+    if (!layer || !bound)
+        return false;
+    ++layer->m_PresentCount;
+    if (!g_WindowMode)
+    {
+        glFlush();
+        return true;
+    }
+    GLint width = 0, height = 0;
+    glGetRenderbufferParameteriv(target, GL_RENDERBUFFER_WIDTH, &width);
+    glGetRenderbufferParameteriv(target, GL_RENDERBUFFER_HEIGHT, &height);
+    if (width <= 0 || height <= 0)
+        return false;
+    // Read through a framebuffer of our own, leaving the caller's binding as it was.
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    if (!m_ReadFramebuffer)
+        glGenFramebuffers(1, &m_ReadFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_ReadFramebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, GLuint(bound));
+    m_Pixels.resize(size_t(width) * size_t(height) * 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, m_Pixels.data());
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    return layer->ShowPixels(m_Pixels.data(), uint32_t(width), uint32_t(height));
+}
+} // namespace Platform

@@ -1,0 +1,111 @@
+// The displays: registration follows the screens, an external display is built the first
+// time the engine asks about it, its rendering resolution applies after its next present, and
+// the main display is never presented with the others.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Classes/Vantu/DisplayManager.h"
+#include "LogCapture.h"
+#include "Platform/Display/DisplayScreens.h"
+#include "Platform/GL/GLContext.h"
+
+namespace
+{
+class DisplayManagerTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        DisplayManager::Destroy();
+        Platform::DisconnectSecondScreen();
+    }
+    void TearDown() override
+    {
+        DisplayManager::Destroy();
+        Platform::DisconnectSecondScreen();
+        Platform::GLContext::SetCurrentContext(nullptr);
+    }
+};
+
+TEST_F(DisplayManagerTest, OneScreenGivesOneEntryAndASecondInitializeCreatesNothing)
+{
+    DisplayManager::Initialize();
+    DisplayManager& manager = DisplayManager::Instance();
+    EXPECT_EQ(manager.DisplayCount(), 1);
+    ASSERT_NE(manager.MainDisplay(), nullptr);
+    EXPECT_TRUE(IsDisplayAvailable(&Platform::GetMainDisplayScreen()));
+    EXPECT_EQ(manager.MainDisplay()->view, nullptr);
+    LogCapture log;
+    DisplayManager::Initialize();
+    EXPECT_EQ(&DisplayManager::Instance(), &manager);
+    const std::vector<std::string> lines = log.Take();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines[0].find("[DisplayManager Initialize] called after creating handler"), std::string::npos);
+}
+
+TEST_F(DisplayManagerTest, AConnectedScreenIsBuiltOnItsFirstQueryAndTakesRequestsAfterAPresent)
+{
+    DisplayManager& manager = DisplayManager::Instance();
+    Platform::DisplayScreen* screen = Platform::ConnectSecondScreen(320, 240);
+    ASSERT_EQ(manager.DisplayCount(), 2);
+    DisplayConnection* external = manager.Display(screen);
+    ASSERT_NE(external, nullptr);
+    EXPECT_EQ(external->view, nullptr);
+    EXPECT_EQ(external->surface.context, nullptr);
+    EXPECT_EQ(external->screenSize.width, 320.0f);
+
+    int width = 0, height = 0;
+    GetDisplayRenderingSize(screen, &width, &height);
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 240);
+    ASSERT_NE(external->surface.context, nullptr) << Platform::GetGLPlatformError();
+    EXPECT_NE(external->surface.systemFB, 0u);
+    RenderSurfaceHandle color, depth;
+    GetDisplayRenderingBuffers(screen, &color, &depth);
+    EXPECT_EQ(color.object, external->surface.vantuColorBuffer.object);
+    EXPECT_TRUE(depth.IsValid());
+
+    struct Case
+    {
+        int width, height;
+        uint32_t targetW, targetH;
+    } cases[] = {{160, 120, 160, 120}, {0, -5, 320, 240}};
+    for (const Case& c : cases)
+    {
+        const uint32_t before = external->surface.targetW;
+        SetDisplayRenderingResolution(screen, c.width, c.height);
+        EXPECT_TRUE(external->needRecreateSurface);
+        EXPECT_EQ(external->surface.targetW, before) << "applied before a present";
+        const uint64_t mainPresents = manager.MainDisplay()->GetPresentCount();
+        manager.PresentAllButMain();
+        EXPECT_EQ(manager.MainDisplay()->GetPresentCount(), mainPresents);
+        EXPECT_FALSE(external->needRecreateSurface);
+        EXPECT_EQ(external->surface.targetW, c.targetW);
+        EXPECT_EQ(external->surface.targetH, c.targetH);
+        EXPECT_EQ(external->requestedRenderingSize.width, float(c.targetW));
+    }
+    EXPECT_EQ(external->GetPresentCount(), 2u);
+
+    Platform::DisconnectSecondScreen();
+    EXPECT_EQ(manager.DisplayCount(), 1);
+    EXPECT_FALSE(IsDisplayAvailable(screen));
+}
+
+TEST_F(DisplayManagerTest, AScreenGoneBeforeItWasBuiltLeavesOnlyTheMainDisplay)
+{
+    DisplayManager& manager = DisplayManager::Instance();
+    Platform::DisplayScreen* screen = Platform::ConnectSecondScreen(64, 64);
+    EXPECT_TRUE(IsDisplayAvailable(screen));
+    manager.PresentAllButMain(); // nothing built: nothing presented, nothing made
+    EXPECT_EQ(manager.Display(screen)->surface.context, nullptr);
+    Platform::DisconnectSecondScreen();
+    EXPECT_EQ(manager.DisplayCount(), 1);
+    // A display pointer without a connection answers zero and nothing.
+    int width = 7, height = 7;
+    GetDisplayRenderingSize(screen, &width, &height);
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(height, 0);
+    EXPECT_EQ(GetDisplayCount(), 1);
+}
+} // namespace
