@@ -10,7 +10,9 @@
 #include "Runtime/Player/Startup/PlayerLoop.h"
 #include "Runtime/Player/Startup/PlayerShutdown.h"
 #include "Runtime/Player/Startup/PlayerStartup.h"
+#include "Runtime/iOS/MotionSensors.h"
 #include "Runtime/iOS/ScreenManagerIPhone.h"
+#include "Runtime/iOS/TouchTable.h"
 
 namespace
 {
@@ -145,9 +147,10 @@ void RequestFrameRateChange(int framesPerSecond)
 
 void UpdateInputBeforeFrame()
 {
-    // Motion sensors and the touch table are sampled here once this build has them.
     if (GetPlayerPause() != kPlayerRunning)
         return;
+    SampleMotionSensors();
+    AgeTouchesAndUpdateInput();
 }
 
 void PlayerLoopStepAndCheckQuit()

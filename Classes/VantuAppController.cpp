@@ -22,7 +22,9 @@
 #include "Runtime/Player/Startup/PlayerModuleHooks.h"
 #include "Runtime/Player/Startup/PlayerShutdown.h"
 #include "Runtime/Player/Startup/PlayerStartup.h"
+#include "Runtime/iOS/MotionSensors.h"
 #include "Runtime/iOS/ScreenManagerIPhone.h"
+#include "Runtime/iOS/TouchTable.h"
 
 bool gfxInited = false;
 bool engineStarted = false;
@@ -71,6 +73,7 @@ VantuAppController::VantuAppController() = default;
 
 VantuAppController::~VantuAppController()
 {
+    StopMotionSensors();
     ReleaseViewHierarchy();
     if (m_Window)
         Platform::Application::Shared().SetKeyWindow(nullptr);
@@ -163,6 +166,8 @@ bool StartEngineGraphics()
     NotifyGfxInited();
     if (!PlayerInitEngineGraphics())
         return Fail("gfx intialization failed");
+    ResetTouchTable();
+    StartMotionSensors();
     return true;
 }
 
@@ -261,6 +266,7 @@ void ShutdownOnTerminate()
         return;
     g_PlayerShutDown = true;
     ShutdownPlayer(true, true);
+    ShutdownInput();
     DestroyNullGfxDevice();
 }
 

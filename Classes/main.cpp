@@ -23,6 +23,7 @@
 #include "Runtime/Player/Startup/PlayerStartup.h"
 #include "Runtime/Player/Startup/TerminationSignals.h"
 #include "Runtime/iOS/DeviceInformation.h"
+#include "Runtime/iOS/GameControllers.h"
 
 namespace
 {
@@ -62,6 +63,7 @@ void PreInitializePlatform()
     if (ftell(stdout) < 0)
         SetConsolePrintHook(SystemLogPrinter);
     setenv("XDG_CONFIG_HOME", Platform::GetSearchPathDirectory(Platform::kDocumentDirectory).c_str(), 1);
+    LoadGameControllerFramework();
 }
 
 int ParseCommandLineAndInit(int argc, char** argv)

@@ -55,4 +55,10 @@ class Touch
 };
 
 typedef std::vector<Touch*> TouchSet;
+
+// One touch event: every touch on the screen at its time, whichever changed.
+struct TouchEvent
+{
+    TouchSet allTouches;
+};
 } // namespace Platform

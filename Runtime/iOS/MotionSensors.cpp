@@ -88,10 +88,15 @@ AccelerationVector CompensateSensorVector(const AccelerationVector& v, int32_t o
 
 AttitudeQuaternion ConvertAttitudeForOrientation(const AttitudeQuaternion& a)
 {
-    if (!g_CompensateSensors)
+    return ConvertAttitudeForOrientation(a, GetScreenOrientationFromView(), g_CompensateSensors);
+}
+
+AttitudeQuaternion ConvertAttitudeForOrientation(const AttitudeQuaternion& a, int32_t orientation, bool compensate)
+{
+    if (!compensate)
         return a;
     AttitudeQuaternion q;
-    switch (GetScreenOrientationFromView())
+    switch (orientation)
     {
     case 2:
         q = {0.0f, 0.0f, 1.0f, 0.0f};
@@ -110,6 +115,12 @@ AttitudeQuaternion ConvertAttitudeForOrientation(const AttitudeQuaternion& a)
 }
 
 void StartMotionSensors()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    StartMotionSensorsAtFrequency(settings ? settings->GetAccelerometerFrequency() : 0);
+}
+
+void StartMotionSensorsAtFrequency(int32_t frequency)
 {
     RefreshThreadCopies();
     if (!g_MotionQueue)
@@ -132,8 +143,6 @@ void StartMotionSensors()
     }
     if (existed)
         return;
-    const PlayerSettings* settings = GetPlayerSettingsPtr();
-    const int32_t frequency = settings ? settings->GetAccelerometerFrequency() : 0;
     if (g_MotionManager->IsAccelerometerAvailable() && frequency >= 1)
     {
         g_MotionManager->StartAccelerometerUpdatesToQueue(g_MotionQueue.get(), AccelerometerHandler);
@@ -158,6 +167,11 @@ void WaitForMotionSamples()
 {
     if (g_MotionQueue)
         g_MotionQueue->WaitUntilAllOperationsAreFinished();
+}
+
+double GetAccelerometerUpdateInterval()
+{
+    return g_MotionManager ? g_MotionManager->GetAccelerometerUpdateInterval() : 0.0;
 }
 
 bool IsAccelerometerRunning()

@@ -32,7 +32,11 @@ extern float motionUpdateInterval;
 void SetCompensateSensors(bool compensate);
 bool GetCompensateSensors();
 
+// The accelerometer runs at the player settings' frequency (samples per second); 0 leaves it off.
 void StartMotionSensors();
+void StartMotionSensorsAtFrequency(int32_t frequency);
+// The interval the accelerometer was given, 0 without one.
+double GetAccelerometerUpdateInterval();
 void StopMotionSensors();
 // Blocks until the accelerometer's queue has handled every sample handed to it so far.
 void WaitForMotionSamples();
@@ -46,6 +50,8 @@ void SampleMotionSensors();
 // Turns a vector by the orientation (1 to 4) while compensation is on.
 AccelerationVector CompensateSensorVector(const AccelerationVector& vector, int32_t orientation, bool compensate);
 AttitudeQuaternion ConvertAttitudeForOrientation(const AttitudeQuaternion& attitude);
+AttitudeQuaternion ConvertAttitudeForOrientation(const AttitudeQuaternion& attitude, int32_t orientation,
+                                                 bool compensate);
 
 void SetGyroRotationRate(float x, float y, float z);
 void SetGyroRotationRateUnbiased(float x, float y, float z);

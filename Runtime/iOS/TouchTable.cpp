@@ -227,24 +227,24 @@ void ProcessTouchEvents(const Platform::TouchSet& touches, const Platform::Touch
     }
 }
 
-void TouchesBegan(const Platform::TouchSet& touches, const Platform::TouchSet& allTouches)
+void TouchesBegan(const Platform::TouchSet& touches, const Platform::TouchEvent& event)
 {
-    ProcessTouchEvents(touches, allTouches);
+    ProcessTouchEvents(touches, event.allTouches);
 }
 
-void TouchesMoved(const Platform::TouchSet& touches, const Platform::TouchSet& allTouches)
+void TouchesMoved(const Platform::TouchSet& touches, const Platform::TouchEvent& event)
 {
-    ProcessTouchEvents(touches, allTouches);
+    ProcessTouchEvents(touches, event.allTouches);
 }
 
-void TouchesEnded(const Platform::TouchSet& touches, const Platform::TouchSet& allTouches)
+void TouchesEnded(const Platform::TouchSet& touches, const Platform::TouchEvent& event)
 {
-    ProcessTouchEvents(touches, allTouches);
+    ProcessTouchEvents(touches, event.allTouches);
 }
 
-void TouchesCancelled(const Platform::TouchSet& touches, const Platform::TouchSet& allTouches)
+void TouchesCancelled(const Platform::TouchSet& touches, const Platform::TouchEvent& event)
 {
-    ProcessTouchEvents(touches, allTouches);
+    ProcessTouchEvents(touches, event.allTouches);
 }
 
 void AgeTouchesAndUpdateInput()

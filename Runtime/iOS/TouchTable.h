@@ -48,10 +48,10 @@ uint32_t GetInputFrameCounter();
 void ProcessTouchEvents(const Platform::TouchSet& touches, const Platform::TouchSet& allTouches);
 // The four entry points of the engine view: each hands its set with the event's set of all
 // touches to ProcessTouchEvents.
-void TouchesBegan(const Platform::TouchSet& touches, const Platform::TouchSet& allTouches);
-void TouchesMoved(const Platform::TouchSet& touches, const Platform::TouchSet& allTouches);
-void TouchesEnded(const Platform::TouchSet& touches, const Platform::TouchSet& allTouches);
-void TouchesCancelled(const Platform::TouchSet& touches, const Platform::TouchSet& allTouches);
+void TouchesBegan(const Platform::TouchSet& touches, const Platform::TouchEvent& event);
+void TouchesMoved(const Platform::TouchSet& touches, const Platform::TouchEvent& event);
+void TouchesEnded(const Platform::TouchSet& touches, const Platform::TouchEvent& event);
+void TouchesCancelled(const Platform::TouchSet& touches, const Platform::TouchEvent& event);
 
 void AgeTouchesAndUpdateInput();
 void SimulateMouseWithTouches();

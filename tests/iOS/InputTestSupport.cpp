@@ -16,9 +16,10 @@ void InputFixture::SetUp()
     input = static_cast<InputManager*>(Make(ClassID_InputManager));
     GlobalManagerTable::SetSlot(kInputManagerSlot, input);
     m_SavedScreen = GetScreenState();
+    engineView = std::make_unique<VantuView>(Platform::Rect{0, 0, 320, 480}, 2.0f);
+    engineView->SetBounds(Platform::Rect{0, 0, 320, 480});
     GetScreenState().width = 640;
     GetScreenState().height = 960;
-    view.SetBounds(Platform::Rect{0, 0, 320, 480});
     ResetMouseEmulationForTests();
     ResetTouchTable();
     if (InputEventQueue* queue = GetInputEventQueue())
@@ -35,6 +36,7 @@ void InputFixture::TearDown()
     ResetMotionStateForTests();
     if (InputEventQueue* queue = GetInputEventQueue())
         queue->Clear();
+    engineView.reset();
     GetScreenState() = m_SavedScreen;
     GlobalManagerTable::SetSlot(kInputManagerSlot, nullptr);
     ObjectFixture::TearDown();
@@ -44,7 +46,7 @@ Platform::Touch* InputFixture::Finger(float x, float y, double t, Platform::View
 {
     fingers.push_back(std::make_unique<Platform::Touch>());
     Platform::Touch* touch = fingers.back().get();
-    touch->view = in ? in : &view;
+    touch->view = in ? in : engineView.get();
     const Platform::Point origin = Platform::GetViewOriginInWindow(touch->view);
     touch->windowLocation = touch->previousWindowLocation = {x + origin.x, y + origin.y};
     touch->timestamp = t;
@@ -67,19 +69,20 @@ void InputFixture::Send(const std::vector<Platform::Touch*>& touches)
         if (std::find(down.begin(), down.end(), touch) == down.end())
             down.push_back(touch);
     const int32_t phase = touches.empty() ? Platform::kTouchPhaseMoved : touches.front()->phase;
+    const Platform::TouchEvent event{down};
     switch (phase)
     {
     case Platform::kTouchPhaseBegan:
-        TouchesBegan(touches, down);
+        engineView->TouchesBegan(touches, event);
         break;
     case Platform::kTouchPhaseEnded:
-        TouchesEnded(touches, down);
+        engineView->TouchesEnded(touches, event);
         break;
     case Platform::kTouchPhaseCancelled:
-        TouchesCancelled(touches, down);
+        engineView->TouchesCancelled(touches, event);
         break;
     default:
-        TouchesMoved(touches, down);
+        engineView->TouchesMoved(touches, event);
     }
     // Lifted fingers leave the platform's set after the event that ended them.
     for (Platform::Touch* touch : touches)

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "Classes/VantuView.h"
 #include "Core/Objects/ObjectTestSupport.h"
 #include "Platform/UI/Touch.h"
 #include "Runtime/Core/Input/InputManager.h"
@@ -28,7 +29,10 @@ struct InputFixture : ObjectFixture
     void Frame();
     std::vector<Touch> Visible();
 
-    Platform::View view{Platform::Rect{0, 0, 320, 480}};
+    // The engine view: touches enter through its four touch methods.
+    // Made after the screen record is saved: the view reports its size into it.
+    std::unique_ptr<VantuView> engineView;
+    VantuView& view() { return *engineView; }
     InputManager* input = nullptr;
     std::deque<std::unique_ptr<Platform::Touch>> fingers;
     std::vector<Platform::Touch*> down;
