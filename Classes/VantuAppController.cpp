@@ -6,6 +6,7 @@
 
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/Registration/RegisterClasses.h"
+#include "Classes/UI/Keyboard.h"
 #include "Classes/UI/SplashScreen.h"
 #include "Classes/VantuView.h"
 #include "Platform/Display/DisplayLink.h"
@@ -92,6 +93,7 @@ bool VantuAppController::ApplicationDidFinishLaunchingWithOptions(const Platform
     m_Window = std::make_unique<Platform::Window>(Platform::Screen::Main().GetBounds());
     InitVantuView();
     CreateViewHierarchy();
+    KeyboardDelegate::Initialize();
     PreStartVantu();
     InitializeEngineAfterLaunch(Platform::GetAppBundlePath());
     return true;
