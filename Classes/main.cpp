@@ -10,6 +10,7 @@
 
 #include "Classes/PlayerOptions.h"
 #include "Classes/RegisterMonoModules.h"
+#include "Classes/ScriptCallbacks.h"
 #include "Classes/UI/VantuViewController.h"
 #include "Classes/VantuAppController.h"
 #include "Platform/Console/SystemLog.h"
@@ -142,10 +143,13 @@ int RunPlayer(int argc, char** argv)
     // signal, or one not handled within a few seconds, ends the process at once.
     InstallTerminationSignals(&RequestTermination);
 
+    ScriptCallbacks scriptCallbacks;
+    SetPlatformCallbacksInterface(&scriptCallbacks);
     VantuAppController controller;
     const int status = Platform::ApplicationMain(controller);
     // A start-up that failed leaves the engine's state to release before the last clean-up.
     ShutdownOnTerminate();
+    SetPlatformCallbacksInterface(nullptr);
     SetFixedFrameTime(0.0);
     return status;
 }
