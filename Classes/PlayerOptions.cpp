@@ -30,6 +30,9 @@ const char kPlayerUsage[] =
     "  --device-generation N   the device to be, by generation code (default 13)\n"
     "  --pause-at N            resign active before frame N\n"
     "  --resume-at M           become active again before frame M (after --pause-at)\n"
+    "  --input FILE            play the input events of FILE, one a line by frame number:\n"
+    "                          touches, keys, accelerometer samples, keyboard text,\n"
+    "                          controllers and lifecycle events (see Classes/InputScript.h)\n"
     "  -batchmode              run without an interactive user\n"
     "  -automated              run under automation\n"
     "  --help                  show this list\n";
@@ -113,6 +116,11 @@ PlayerOptions ParsePlayerOptions(int argc, const char* const* argv)
         {
             needs(ParseInteger(value, 1, INT64_MAX, number), "a frame number of 1 or more");
             (argument == "--pause-at" ? options.pauseAt : options.resumeAt) = number;
+        }
+        else if (argument == "--input")
+        {
+            needs(value && *value, "a file of input events");
+            options.inputPath = value ? value : "";
         }
         else if (strcasecmp(argument.c_str(), "-batchmode") == 0 ||
                  strcasecmp(argument.c_str(), "-automated") == 0)

@@ -15,6 +15,7 @@ struct PlayerOptions
     int32_t deviceGeneration = 0; // 0 keeps the default device
     int64_t pauseAt = 0;          // display-link call before which the application resigns; 0 never
     int64_t resumeAt = 0;         // and before which it becomes active again
+    std::string inputPath;        // a script of input events by frame; empty for none
     bool help = false;
     std::string error; // the problem with the arguments, empty when none
 };

@@ -6,8 +6,11 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <memory>
 #include <string>
 
+#include "Classes/InputScript.h"
 #include "Classes/PlayerOptions.h"
 #include "Classes/RegisterMonoModules.h"
 #include "Classes/ScriptCallbacks.h"
@@ -103,6 +106,41 @@ bool ConfigureDevice(const PlayerOptions& options)
     return true;
 }
 
+// The input script of the options; null with the problem printed.
+std::unique_ptr<InputScriptPlayer> LoadInputScript(const PlayerOptions& options)
+{
+    // Far more than a person or a test writes; a larger file is refused, not read.
+    constexpr size_t kMaxInputScriptBytes = 64 * 1024 * 1024;
+    std::ifstream file(options.inputPath, std::ios::binary);
+    std::string text;
+    if (file)
+    {
+        file.seekg(0, std::ios::end);
+        const std::streamoff size = file.tellg();
+        if (size < 0 || size_t(size) > kMaxInputScriptBytes)
+        {
+            fprintf(stderr, "vantu-player: the input file %s is larger than 64 MB\n", options.inputPath.c_str());
+            return nullptr;
+        }
+        file.seekg(0);
+        text.resize(size_t(size));
+        file.read(text.data(), size);
+    }
+    if (!file)
+    {
+        fprintf(stderr, "vantu-player: cannot read the input file %s\n", options.inputPath.c_str());
+        return nullptr;
+    }
+    std::vector<InputScriptEvent> events;
+    std::string error;
+    if (!ParseInputScript(text, events, error))
+    {
+        fprintf(stderr, "vantu-player: %s %s\n", options.inputPath.c_str(), error.c_str());
+        return nullptr;
+    }
+    return std::make_unique<InputScriptPlayer>(std::move(events), options.frameTime);
+}
+
 int RunPlayer(int argc, char** argv)
 {
     const PlayerOptions options = ParsePlayerOptions(argc, argv);
@@ -117,6 +155,9 @@ int RunPlayer(int argc, char** argv)
         return 2;
     }
     if (!ConfigureDevice(options))
+        return 2;
+    std::unique_ptr<InputScriptPlayer> inputScript;
+    if (!options.inputPath.empty() && !(inputScript = LoadInputScript(options)))
         return 2;
     if (!options.bundlePath.empty())
     {
@@ -138,6 +179,8 @@ int RunPlayer(int argc, char** argv)
     if (options.resumeAt)
         application.ScheduleEvent(Platform::kApplicationDidBecomeActive, uint64_t(options.resumeAt));
     SetFixedFrameTime(options.frameTime);
+    if (inputScript)
+        inputScript->Install();
 
     // SIGINT and SIGTERM end the player through the application's termination; a second
     // signal, or one not handled within a few seconds, ends the process at once.
