@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+// Controllers a script may name, 1 to this.
+constexpr int kInputScriptControllerCount = 4;
+
 struct InputScriptEvent
 {
     enum Kind

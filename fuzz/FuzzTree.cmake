@@ -68,3 +68,6 @@ vantu_fuzz_test(GLSLFogPatch 20000)
 vantu_executable(ImageDecoderFuzzCorpus ${PROJECT_SOURCE_DIR}/fuzz/ImageDecoderFuzzCorpus.cpp)
 target_include_directories(ImageDecoderFuzzCorpus PRIVATE ${PROJECT_SOURCE_DIR}/tests/Shaders/Textures)
 vantu_fuzz_test(ImageDecoder 20000)
+# The input script reader's seeds: scripts with every kind of line.
+vantu_executable(InputScriptFuzzCorpus ${PROJECT_SOURCE_DIR}/fuzz/InputScriptFuzzCorpus.cpp)
+vantu_fuzz_test(InputScript 20000)

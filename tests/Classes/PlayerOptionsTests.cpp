@@ -23,7 +23,8 @@ TEST(PlayerOptions, ReadsEveryOption)
 {
     const PlayerOptions o =
         Parse({"--frames", "12", "--frame-time", "0.02", "--size", "1136x640", "--orientation", "3",
-               "--device-generation", "8", "--pause-at", "4", "--resume-at", "9", "-batchmode", "Game"});
+               "--device-generation", "8", "--pause-at", "4", "--resume-at", "9", "-batchmode", "--input", "events.txt",
+               "Game"});
     EXPECT_EQ(o.error, "");
     EXPECT_EQ(o.frames, 12);
     EXPECT_DOUBLE_EQ(o.frameTime, 0.02);
@@ -34,6 +35,7 @@ TEST(PlayerOptions, ReadsEveryOption)
     EXPECT_EQ(o.pauseAt, 4);
     EXPECT_EQ(o.resumeAt, 9);
     EXPECT_EQ(o.bundlePath, "Game");
+    EXPECT_EQ(o.inputPath, "events.txt");
     EXPECT_TRUE(Parse({"--help"}).help);
     EXPECT_EQ(Parse({}).frames, -1);
     EXPECT_EQ(Parse({"--frames", "0"}).frames, 0);
@@ -68,6 +70,8 @@ TEST(PlayerOptions, BadArgumentsNameTheProblem)
         {{"--pause-at", "5", "--resume-at", "5"}, "--resume-at needs a frame after --pause-at"},
         {{"--resume-at", "5"}, "--resume-at needs --pause-at"},
         {{"--window"}, "unknown option --window"},
+        {{"--input"}, "--input needs a file of input events"},
+        {{"--input", ""}, "--input needs a file of input events, not \"\""},
         {{"A", "B"}, "more than one bundle folder given"},
     };
     for (const Case& c : cases)
