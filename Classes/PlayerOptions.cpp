@@ -33,6 +33,9 @@ const char kPlayerUsage[] =
     "  --screenshot N:FILE.png write presented frame N (from 1) as a PNG file; repeatable\n"
     "  --api 2|3               use that OpenGL ES version (default: 3 where allowed, else 2)\n"
     "  --window                show the frames in an X11 window (default: headless)\n"
+    "  --input FILE            play the input events of FILE, one a line by frame number:\n"
+    "                          touches, keys, accelerometer samples, keyboard text,\n"
+    "                          controllers and lifecycle events (see Classes/InputScript.h)\n"
     "  -batchmode              run without an interactive user\n"
     "  -automated              run under automation\n"
     "  --help                  show this list\n";
@@ -133,6 +136,11 @@ PlayerOptions ParsePlayerOptions(int argc, const char* const* argv)
         }
         else if (argument == "--window")
             options.window = true;
+        else if (argument == "--input")
+        {
+            needs(value && *value, "a file of input events");
+            options.inputPath = value ? value : "";
+        }
         else if (strcasecmp(argument.c_str(), "-batchmode") == 0 ||
                  strcasecmp(argument.c_str(), "-automated") == 0)
             continue; // read by the engine's command line

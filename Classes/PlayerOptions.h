@@ -21,6 +21,7 @@ struct PlayerOptions
     std::vector<std::pair<uint64_t, std::string>> screenshots;
     int32_t api = 0;     // 2 or 3 forces that OpenGL ES version; 0 tries 3, then 2
     bool window = false; // frames show in an X11 window; headless otherwise
+    std::string inputPath;        // a script of input events by frame; empty for none
     bool help = false;
     std::string error; // the problem with the arguments, empty when none
 };

@@ -16,7 +16,9 @@
 #include "Runtime/Player/Startup/PlayerShutdown.h"
 #include "Runtime/Player/Startup/PlayerStartup.h"
 #include "Runtime/iOS/DeviceInformation.h"
+#include "Runtime/iOS/MotionSensors.h"
 #include "Runtime/iOS/ScreenManagerIPhone.h"
+#include "Runtime/iOS/TouchTable.h"
 
 namespace
 {
@@ -188,9 +190,10 @@ void RequestFrameRateChange(int framesPerSecond)
 
 void UpdateInputBeforeFrame()
 {
-    // Motion sensors and the touch table are sampled here once this build has them.
     if (GetPlayerPause() != kPlayerRunning)
         return;
+    SampleMotionSensors();
+    AgeTouchesAndUpdateInput();
 }
 
 void PlayerLoopStepAndCheckQuit()

@@ -7,6 +7,7 @@
 #include "Classes/PlayerPrefs.h"
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/Registration/RegisterClasses.h"
+#include "Classes/UI/Keyboard.h"
 #include "Classes/UI/SplashScreen.h"
 #include "Classes/UI/WebViewController.h"
 #include "Classes/Vantu/DisplayManager.h"
@@ -29,7 +30,9 @@
 #include "Runtime/Player/Startup/PlayerStartup.h"
 #include "Runtime/iOS/HardwareStatsReport.h"
 #include "Runtime/iOS/Notifications.h"
+#include "Runtime/iOS/MotionSensors.h"
 #include "Runtime/iOS/ScreenManagerIPhone.h"
+#include "Runtime/iOS/TouchTable.h"
 
 bool gfxInited = false;
 bool engineStarted = false;
@@ -78,6 +81,7 @@ VantuAppController::VantuAppController() = default;
 
 VantuAppController::~VantuAppController()
 {
+    StopMotionSensors();
     ReleaseViewHierarchy();
     if (m_Window)
         Platform::Application::Shared().SetKeyWindow(nullptr);
@@ -102,6 +106,7 @@ bool VantuAppController::ApplicationDidFinishLaunchingWithOptions(const Platform
     DisplayManager::Initialize();
     if (DisplayConnection* main = DisplayManager::Instance().MainDisplay())
         main->CreateView(true, false);
+    KeyboardDelegate::Initialize();
     PreStartVantu();
     InitializeEngineAfterLaunch(Platform::GetAppBundlePath());
     return true;
@@ -181,6 +186,8 @@ bool StartEngineGraphics()
     NotifyGfxInited();
     if (!PlayerInitEngineGraphics())
         return Fail("gfx intialization failed");
+    ResetTouchTable();
+    StartMotionSensors();
     return true;
 }
 
@@ -306,6 +313,7 @@ void ShutdownOnTerminate()
         return;
     g_PlayerShutDown = true;
     ShutdownPlayer(true, true);
+    ShutdownInput();
     DestroyNullGfxDevice();
     // The device's GL objects go while the main context is still current, then the displays.
     ShutdownGfxDevice();

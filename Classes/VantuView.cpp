@@ -9,6 +9,7 @@
 #include "Platform/UI/Device.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/iOS/ScreenManagerIPhone.h"
+#include "Runtime/iOS/TouchTable.h"
 
 const char* const kVantuViewWillRotate = "kVantuViewWillRotate";
 const char* const kVantuViewDidRotate = "kVantuViewDidRotate";
@@ -109,4 +110,24 @@ void VantuView::RecreateGLESSurface()
         }
     }
     m_RecreateView = false;
+}
+
+void VantuView::TouchesBegan(const Platform::TouchSet& touches, const Platform::TouchEvent& event)
+{
+    ::TouchesBegan(touches, event);
+}
+
+void VantuView::TouchesMoved(const Platform::TouchSet& touches, const Platform::TouchEvent& event)
+{
+    ::TouchesMoved(touches, event);
+}
+
+void VantuView::TouchesEnded(const Platform::TouchSet& touches, const Platform::TouchEvent& event)
+{
+    ::TouchesEnded(touches, event);
+}
+
+void VantuView::TouchesCancelled(const Platform::TouchSet& touches, const Platform::TouchEvent& event)
+{
+    ::TouchesCancelled(touches, event);
 }

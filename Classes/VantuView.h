@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "Platform/GL/GLContext.h"
+#include "Platform/UI/Touch.h"
 #include "Platform/UI/View.h"
 
 extern const char* const kVantuViewWillRotate;
@@ -41,6 +42,12 @@ class VantuView : public GLView
     void RecreateGLESSurfaceIfNeeded();
     void RecreateGLESSurface();
     bool IsMarkedForRecreation() const { return m_RecreateView; }
+
+    // The platform's touch methods; they feed the touch table.
+    void TouchesBegan(const Platform::TouchSet& touches, const Platform::TouchEvent& event);
+    void TouchesMoved(const Platform::TouchSet& touches, const Platform::TouchEvent& event);
+    void TouchesEnded(const Platform::TouchSet& touches, const Platform::TouchEvent& event);
+    void TouchesCancelled(const Platform::TouchSet& touches, const Platform::TouchEvent& event);
 
   private:
     Platform::Size m_SurfaceSize;

@@ -7,13 +7,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 
+#include "Classes/InputScript.h"
 #include "Classes/PlayerOptions.h"
 #include "Classes/PlayerScreenshots.h"
 #include "Classes/Vantu/DisplayManager.h"
 #include "Classes/Vantu/GlesHelper.h"
 #include "Classes/RegisterMonoModules.h"
+#include "Classes/ScriptCallbacks.h"
 #include "Classes/UI/VantuViewController.h"
 #include "Classes/VantuAppController.h"
 #include "Platform/Console/SystemLog.h"
@@ -28,6 +32,7 @@
 #include "Runtime/Player/Startup/PlayerStartup.h"
 #include "Runtime/Player/Startup/TerminationSignals.h"
 #include "Runtime/iOS/DeviceInformation.h"
+#include "Runtime/iOS/GameControllers.h"
 
 namespace
 {
@@ -67,6 +72,7 @@ void PreInitializePlatform()
     if (ftell(stdout) < 0)
         SetConsolePrintHook(SystemLogPrinter);
     setenv("XDG_CONFIG_HOME", Platform::GetSearchPathDirectory(Platform::kDocumentDirectory).c_str(), 1);
+    LoadGameControllerFramework();
 }
 
 int ParseCommandLineAndInit(int argc, char** argv)
@@ -121,6 +127,39 @@ bool ConfigureRendering(const PlayerOptions& options)
         AddPlayerScreenshot(screenshot.first, std::filesystem::absolute(screenshot.second, ignored).string());
     SetMainDisplayPresentHook(options.screenshots.empty() ? nullptr : CapturePlayerScreenshots);
     return true;
+// The input script of the options; null with the problem printed.
+std::unique_ptr<InputScriptPlayer> LoadInputScript(const PlayerOptions& options)
+{
+    // Far more than a person or a test writes; a larger file is refused, not read.
+    constexpr size_t kMaxInputScriptBytes = 64 * 1024 * 1024;
+    std::ifstream file(options.inputPath, std::ios::binary);
+    std::string text;
+    if (file)
+    {
+        file.seekg(0, std::ios::end);
+        const std::streamoff size = file.tellg();
+        if (size < 0 || size_t(size) > kMaxInputScriptBytes)
+        {
+            fprintf(stderr, "vantu-player: the input file %s is larger than 64 MB\n", options.inputPath.c_str());
+            return nullptr;
+        }
+        file.seekg(0);
+        text.resize(size_t(size));
+        file.read(text.data(), size);
+    }
+    if (!file)
+    {
+        fprintf(stderr, "vantu-player: cannot read the input file %s\n", options.inputPath.c_str());
+        return nullptr;
+    }
+    std::vector<InputScriptEvent> events;
+    std::string error;
+    if (!ParseInputScript(text, events, error))
+    {
+        fprintf(stderr, "vantu-player: %s %s\n", options.inputPath.c_str(), error.c_str());
+        return nullptr;
+    }
+    return std::make_unique<InputScriptPlayer>(std::move(events), options.frameTime);
 }
 
 int RunPlayer(int argc, char** argv)
@@ -140,6 +179,9 @@ int RunPlayer(int argc, char** argv)
         return 2;
     if (!ConfigureRendering(options))
         return 1;
+    std::unique_ptr<InputScriptPlayer> inputScript;
+    if (!options.inputPath.empty() && !(inputScript = LoadInputScript(options)))
+        return 2;
     if (!options.bundlePath.empty())
     {
         // Made absolute once: the engine changes the current folder while it starts.
@@ -160,15 +202,20 @@ int RunPlayer(int argc, char** argv)
     if (options.resumeAt)
         application.ScheduleEvent(Platform::kApplicationDidBecomeActive, uint64_t(options.resumeAt));
     SetFixedFrameTime(options.frameTime);
+    if (inputScript)
+        inputScript->Install();
 
     // SIGINT and SIGTERM end the player through the application's termination; a second
     // signal, or one not handled within a few seconds, ends the process at once.
     InstallTerminationSignals(&RequestTermination);
 
+    ScriptCallbacks scriptCallbacks;
+    SetPlatformCallbacksInterface(&scriptCallbacks);
     VantuAppController controller;
     const int status = Platform::ApplicationMain(controller);
     // A start-up that failed leaves the engine's state to release before the last clean-up.
     ShutdownOnTerminate();
+    SetPlatformCallbacksInterface(nullptr);
     SetFixedFrameTime(0.0);
     return status;
 }

@@ -77,3 +77,6 @@ vantu_fuzz_test(ResponseHead 20000)
 # The GPU program text reader's seeds: program texts of both language versions and other tags.
 vantu_executable(GLSLProgramTextFuzzCorpus ${PROJECT_SOURCE_DIR}/fuzz/GLSLProgramTextFuzzCorpus.cpp)
 vantu_fuzz_test(GLSLProgramText 20000)
+# The input script reader's seeds: scripts with every kind of line.
+vantu_executable(InputScriptFuzzCorpus ${PROJECT_SOURCE_DIR}/fuzz/InputScriptFuzzCorpus.cpp)
+vantu_fuzz_test(InputScript 20000)

@@ -149,6 +149,8 @@ bool Application::RunLoopTurn()
         }
     if (posted)
         return true; // delivered first, the call follows on the next turn
+    if (m_CallHook)
+        m_CallHook(next);
     m_DisplayLink->WaitAndFire();
     return !m_Exited;
 }
@@ -187,6 +189,7 @@ void Application::Reset()
     m_Queue.clear();
     m_Scheduled.clear();
     CancelAllLocalNotifications();
+    m_CallHook = nullptr;
     m_DisplayLink = nullptr;
     m_CallLimit = -1;
     m_Exited = false;

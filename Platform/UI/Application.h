@@ -82,6 +82,9 @@ class Application
     void PostEvent(ApplicationEvent event);
     // Posts the event right before the display link's call number `call` (counting from 1).
     void ScheduleEvent(ApplicationEvent event, uint64_t call);
+    // Called with the call's number (counting from 1) right before each display-link call:
+    // the way a script of input events feeds the frames. Null removes it.
+    void SetDisplayLinkCallHook(std::function<void(uint64_t call)> hook) { m_CallHook = std::move(hook); }
     // After `calls` display-link calls the application terminates; -1 for no limit.
     void SetDisplayLinkCallLimit(int64_t calls) { m_CallLimit = calls; }
 
@@ -127,6 +130,7 @@ class Application
     ApplicationDelegate* m_Delegate = nullptr;
     std::vector<std::function<void()>> m_Queue;
     std::vector<Scheduled> m_Scheduled;
+    std::function<void(uint64_t)> m_CallHook;
     DisplayLink* m_DisplayLink = nullptr;
     int64_t m_CallLimit = -1;
     bool m_Exited = false;

@@ -57,6 +57,7 @@ class Device
 
     bool IsGeneratingDeviceOrientationNotifications() const { return m_GeneratesOrientation; }
     void BeginGeneratingDeviceOrientationNotifications() { m_GeneratesOrientation = true; }
+    void EndGeneratingDeviceOrientationNotifications() { m_GeneratesOrientation = false; }
     // 0 unknown, 1..4 as the interface orientations.
     int32_t GetOrientation() const { return m_Orientation; }
     // The user turns the device: posts the change notification when notifications are on.

@@ -23,7 +23,8 @@ TEST(PlayerOptions, ReadsEveryOption)
 {
     const PlayerOptions o =
         Parse({"--frames", "12", "--frame-time", "0.02", "--size", "1136x640", "--orientation", "3",
-               "--device-generation", "8", "--pause-at", "4", "--resume-at", "9", "-batchmode", "Game"});
+               "--device-generation", "8", "--pause-at", "4", "--resume-at", "9", "-batchmode", "--input", "events.txt",
+               "Game"});
     EXPECT_EQ(o.error, "");
     EXPECT_EQ(o.frames, 12);
     EXPECT_DOUBLE_EQ(o.frameTime, 0.02);
@@ -34,6 +35,7 @@ TEST(PlayerOptions, ReadsEveryOption)
     EXPECT_EQ(o.pauseAt, 4);
     EXPECT_EQ(o.resumeAt, 9);
     EXPECT_EQ(o.bundlePath, "Game");
+    EXPECT_EQ(o.inputPath, "events.txt");
     EXPECT_TRUE(Parse({"--help"}).help);
     const PlayerOptions rendering =
         Parse({"--window", "--api", "3", "--screenshot", "10:a.png", "--screenshot", "2:dir/b:c.png"});
@@ -78,6 +80,9 @@ TEST(PlayerOptions, BadArgumentsNameTheProblem)
         {{"--screenshot", "shot.png"}, "--screenshot needs a frame and a file N:FILE.png, not \"shot.png\""},
         {{"--screenshot", "0:shot.png"}, "--screenshot needs a frame and a file N:FILE.png, not \"0:shot.png\""},
         {{"--screenshot", "4:"}, "--screenshot needs a frame and a file N:FILE.png, not \"4:\""},
+        {{"--window"}, "unknown option --window"},
+        {{"--input"}, "--input needs a file of input events"},
+        {{"--input", ""}, "--input needs a file of input events, not \"\""},
         {{"A", "B"}, "more than one bundle folder given"},
     };
     for (const Case& c : cases)

@@ -116,7 +116,7 @@ expect_status "bad orientation" 2 "vantu-player: --orientation needs an orientat
 expect_status "unknown device" 2 "vantu-player: --device-generation 99 is not a known device" --device-generation 99 "$WORK/good"
 expect_status "unknown option" 2 "vantu-player: unknown option --bogus" --bogus
 expect_status "help" 0 "--device-generation N" --help
-for option in --frames --frame-time --size --orientation --pause-at --resume-at -batchmode -automated --help; do
+for option in --frames --frame-time --size --orientation --pause-at --resume-at --input -batchmode -automated --help; do
     grep -qF -- "$option" <<<"$("$PLAYER" --help)" || { echo "FAIL help: no $option"; failures=$((failures + 1)); }
 done
 
@@ -139,6 +139,49 @@ if [ "$status" != 0 ] || [ "$lines" != "$want" ]; then
 else
     echo "ok   lifecycle lines"
 fi
+
+# An input script drives the game: a tap and a drag reach the game's touch handler, which logs
+# them (screen pixels, origin bottom left, on the default 640x1136 screen), and the lifecycle
+# events of the script run in their frames. Two runs give the same lines.
+cat >"$WORK/input.txt" <<'INPUT'
+# comments and blank lines are skipped
+
+3 touch began 0 100 200
+4 touch moved 0 120 200
+  6 touch ended 0 120 200
+5 touch began 1 10 10
+5 touch ended 1 10 10
+7 accel 0 -1 0
+8 controller 1 button a down
+9 key down left ctrl
+10 resign
+12 active
+INPUT
+run_input() { (cd "$WORK" && "$PLAYER" --frames 16 --frame-time 0.02 --input input.txt good 2>&1); }
+output=$(run_input)
+status=$?
+touches=$(grep "^TouchLogger:" <<<"$output" | tr '\n' '|')
+# The tap of finger 1, sent whole before frame 5, is seen as began in frame 5 and ended in frame 6.
+want="TouchLogger: finger 0 began at (200, 736), taps 1|TouchLogger: finger 1 began at (20, 1116), taps 1|TouchLogger: finger 0 ended at (240, 736), taps 1|TouchLogger: finger 1 ended at (20, 1116), taps 1|"
+if [ "$status" != 0 ] || [ "$touches" != "$want" ] || ! grep -qF -- "-> applicationWillResignActive()" <<<"$output" ||
+    grep -qE "Sanitizer|runtime error" <<<"$output"; then
+    echo "FAIL input script: status $status, touches: $touches"; echo "$output"; failures=$((failures + 1))
+elif [ "$(grep "^TouchLogger:" <<<"$(run_input)" | tr '\n' '|')" != "$want" ]; then
+    echo "FAIL input script: a second run differs"; failures=$((failures + 1))
+else
+    echo "ok   input script"
+fi
+# Malformed lines name their line number and stop the run with status 2.
+printf '1 touch began 0 1 1\n\n2 touch began 0 100\n' >"$WORK/bad-touch.txt"
+expect_status "input: short touch" 2 "vantu-player: $WORK/bad-touch.txt line 3: a touch needs" --input "$WORK/bad-touch.txt" "$WORK/good"
+printf '# x\n0 resign\n' >"$WORK/bad-frame.txt"
+expect_status "input: frame 0" 2 "line 2: \"0\" is not a frame number of 1 or more" --input "$WORK/bad-frame.txt" "$WORK/good"
+printf '4 key down no such key\n' >"$WORK/bad-key.txt"
+expect_status "input: key name" 2 "line 1: \"no such key\" is not a key code or name" --input "$WORK/bad-key.txt" "$WORK/good"
+printf '4 jump\n' >"$WORK/bad-event.txt"
+expect_status "input: unknown event" 2 "line 1: unknown event \"jump\"" --input "$WORK/bad-event.txt" "$WORK/good"
+expect_status "input: missing file" 2 "vantu-player: cannot read the input file $WORK/none.txt" --input "$WORK/none.txt" "$WORK/good"
+expect_status "input: no file" 2 "vantu-player: --input needs a file of input events" --input
 
 # SIGTERM ends the player through its termination.
 "$PLAYER" "$WORK/good" >"$WORK/term.txt" 2>&1 &

@@ -268,3 +268,16 @@ namespace VantuTests.Fixtures
         public float Speed { get { return speed; } }
     }
 }
+
+namespace VantuTests.Fixtures
+{
+    // Stands in for the engine classes whose static methods the platform calls back: the
+    // pending callbacks and the game-centre callbacks journal what reached them.
+    public static class PlatformCallbackFixture
+    {
+        static void FireDisplaysUpdated() { Journal.Add("Displays"); }
+        static void Called(int value) { Journal.Add("Called " + value); }
+        static void NoArgument() { Journal.Add("NoArgument"); }
+        static void Throws() { throw new InvalidOperationException("callback failed"); }
+    }
+}

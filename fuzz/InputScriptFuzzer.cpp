@@ -1,0 +1,24 @@
+// Fuzz target of the player's input script reader: any bytes taken as a script of input
+// events. The reader must give events or name a malformed line; never a crash, a hang or an
+// unbounded allocation.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Classes/InputScript.h"
+#include "FuzzEngine.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    StartFuzzEngineOnce();
+    std::vector<InputScriptEvent> events;
+    std::string error;
+    const bool ok = ParseInputScript(std::string(reinterpret_cast<const char*>(data), size), events, error);
+    if (ok != error.empty() || (!ok && error.compare(0, 5, "line ") != 0))
+        __builtin_trap();
+    for (const InputScriptEvent& event : events)
+        if (event.frame < 1 || event.lineNumber < 1)
+            __builtin_trap();
+    return 0;
+}
