@@ -68,3 +68,9 @@ vantu_fuzz_test(GLSLFogPatch 20000)
 vantu_executable(ImageDecoderFuzzCorpus ${PROJECT_SOURCE_DIR}/fuzz/ImageDecoderFuzzCorpus.cpp)
 target_include_directories(ImageDecoderFuzzCorpus PRIVATE ${PROJECT_SOURCE_DIR}/tests/Shaders/Textures)
 vantu_fuzz_test(ImageDecoder 20000)
+# The texture readers' seeds: the codec fixtures and textures written by the classes themselves.
+vantu_executable(TextureFuzzCorpus ${PROJECT_SOURCE_DIR}/fuzz/TextureFuzzCorpus.cpp)
+target_include_directories(TextureFuzzCorpus PRIVATE ${PROJECT_SOURCE_DIR}/tests/Shaders/Textures
+                           ${PROJECT_SOURCE_DIR}/fuzz)
+target_link_libraries(TextureFuzzCorpus PRIVATE VantuClassRegistration)
+vantu_fuzz_test(Texture 20000)
