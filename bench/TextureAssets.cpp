@@ -112,7 +112,8 @@ bool DirectJpeg(const std::vector<uint8_t>& jpeg, std::vector<uint8_t>& pixels)
     pixels.resize((size_t)info.output_width * info.output_height * info.output_components);
     while (info.output_scanline < info.output_height)
     {
-        JSAMPROW row = pixels.data() + (size_t)info.output_scanline * info.output_width * info.output_components;
+        JSAMPROW row =
+            pixels.data() + (size_t)info.output_scanline * info.output_width * info.output_components;
         jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);
@@ -188,7 +189,11 @@ void BM_PackAtlas500(benchmark::State& state)
     std::vector<uint8_t> plain;
     Compare(
         state,
-        [&] { return PackTextureAtlas(atlas, 2048, int(textures.size()), textures.data(), rects.data(), 0, false, false); },
+        [&]
+        {
+            return PackTextureAtlas(atlas, 2048, int(textures.size()), textures.data(), rects.data(), 0,
+                                    false, false);
+        },
         [&]
         {
             // The baseline: the same pixels copied once, row by row, into a buffer of the atlas's size.
@@ -208,7 +213,8 @@ void BM_PackAtlas500(benchmark::State& state)
     for (const Rectf& rect : rects)
         packed += double(rect.width) * rect.height;
     state.counters["fill_ratio"] = packed;
-    state.counters["input_over_atlas_area"] = double(area) / (double(atlas->GetDataWidth()) * atlas->GetDataHeight());
+    state.counters["input_over_atlas_area"] =
+        double(area) / (double(atlas->GetDataWidth()) * atlas->GetDataHeight());
     for (Texture2D* texture : textures)
         Object::Delete(texture);
     Object::Delete(atlas);

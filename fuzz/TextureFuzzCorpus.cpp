@@ -53,8 +53,11 @@ int main(int argc, char** argv)
     struct Plain
     {
         int w, h, format, flags;
-    } plains[] = {{4, 4, kTexFormatRGBA32, 1}, {3, 5, kTexFormatRGB24, 0}, {8, 8, kTexFormatETC2_RGB8, 1},
-                  {6, 6, kTexFormatETC2_RGBA8, 0}, {16, 8, kTexFormatPVRTC_RGB_4BPP, 0}};
+    } plains[] = {{4, 4, kTexFormatRGBA32, 1},
+                  {3, 5, kTexFormatRGB24, 0},
+                  {8, 8, kTexFormatETC2_RGB8, 1},
+                  {6, 6, kTexFormatETC2_RGBA8, 0},
+                  {16, 8, kTexFormatPVRTC_RGB_4BPP, 0}};
     for (const Plain& p : plains)
     {
         Texture2D& texture = Make<Texture2D>();

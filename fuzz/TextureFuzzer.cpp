@@ -6,6 +6,7 @@
 // Whatever the bytes: never a crash, an overread or an unbounded allocation.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "Classes/Registration/RegisterClasses.h"
 #include "Runtime/Player/Startup/ClassRegistration.h"
@@ -29,9 +30,13 @@ void ExerciseTexture2D(Texture2D& texture)
     Image small(5, 3, kTexFormatRGBA32);
     texture.ExtractImage(small, 0);
     texture.ExtractImageInternal(small, false, texture.GetImageCount() - 1);
-    std::vector<uint8_t> level(size_t(std::max(1, texture.GetDataWidth())) * std::max(1, texture.GetDataHeight()) * 4);
+    // The caller's buffer holds level 0; the sizes were checked against the data by the reader.
     if (texture.GetDataWidth() <= 256 && texture.GetDataHeight() <= 256)
+    {
+        std::vector<uint8_t> level(size_t(std::max(1, texture.GetDataWidth())) *
+                                   std::max(1, texture.GetDataHeight()) * 4);
         texture.ReadMipLevelRGBA32(0, level.data());
+    }
     texture.SetPixel(0, -1, 7, {1, 0, 0, 1});
     texture.RebuildMipMap();
 }
@@ -50,7 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Object::Delete(object);
         return 0;
     }
-    const int32_t classID = kind == 'C' ? ClassID_Cubemap : kind == '3' ? ClassID_Texture3D : ClassID_Texture2D;
+    const int32_t classID = kind == 'C'   ? ClassID_Cubemap
+                            : kind == '3' ? ClassID_Texture3D
+                                          : ClassID_Texture2D;
     Object* object = Object::Produce(classID, 0, kMemTexture, kCreateObjectDefault);
     object->Reset();
     dynamic_array<uint8_t> bytes(kMemTempAlloc);

@@ -24,6 +24,8 @@
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Shaders/Textures/Cubemap.h"
+#include "Runtime/Shaders/Textures/LightmapSettings.h"
+#include "Runtime/Shaders/Textures/Sprite.h"
 #include "Runtime/Shaders/Textures/Texture3D.h"
 
 void RegisterAllClasses()
@@ -58,4 +60,6 @@ void RegisterAllClasses()
     RegisterClass_ResourceManager();
     RegisterClass_PreloadData();
     RegisterClass_MasterServerInterface();
+    RegisterClass_LightmapSettings();
+    RegisterClass_Sprite();
 }

@@ -19,6 +19,7 @@
 #include "Tools/ContentTool/ContentFormat.h"
 #include "Tools/ContentTool/ContentObject.h"
 #include "Tools/ContentTool/ReferenceTable.h"
+#include "Tools/ContentTool/SpriteSource.h"
 #include "Tools/ContentTool/TextureSource.h"
 #include "Tools/ContentTool/TypeTreeJson.h"
 
@@ -152,7 +153,7 @@ class SourceBuild
         }
         for (auto it = entry.begin(); it != entry.end(); ++it)
             if (it.key() != kPathID && it.key() != kClass && it.key() != kFields && it.key() != kDestroyed &&
-                it.key() != kTextureImageMember)
+                it.key() != kTextureImageMember && it.key() != kSpriteSourceMember)
                 Fail(path + "." + it.key(), "unknown member of an object");
         int32_t pathID = 0, classID = -1;
         const bool named = ReadPathID(entry, path, pathID);
@@ -209,8 +210,21 @@ class SourceBuild
     }
 
     // A texture's pixels may come from an image file beside the source.
-    bool ExpandImage(const Json& entry, int32_t classID, const Json& fields, Json& expanded, const std::string& path)
+    bool ExpandImage(const Json& entry, int32_t classID, const Json& fields, Json& expanded,
+                     const std::string& path)
     {
+        const auto sprite = entry.find(kSpriteSourceMember);
+        if (sprite != entry.end())
+        {
+            const std::string spritePath = path + "." + kSpriteSourceMember;
+            if (classID != ClassID_Sprite)
+                return Fail(spritePath, "only sprites take a sprite source");
+            expanded = fields;
+            std::string error;
+            if (!ExpandSpriteSource(*sprite, expanded, error))
+                return Fail(spritePath, error);
+            return true;
+        }
         const auto image = entry.find(kTextureImageMember);
         if (image == entry.end())
             return true;
@@ -382,7 +396,8 @@ class SourceBuild
                 walk = found == m_Hierarchy.end() ? 0 : found->second.father;
             }
             if (loop && pathID == *ancestors.begin())
-                Fail(links.path + ".m_Father", "the parents of path ID " + std::to_string(pathID) + " form a loop");
+                Fail(links.path + ".m_Father",
+                     "the parents of path ID " + std::to_string(pathID) + " form a loop");
             for (size_t i = 0; i < links.children.size(); ++i)
             {
                 const int32_t child = links.children[i];

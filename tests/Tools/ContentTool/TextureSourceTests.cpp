@@ -5,6 +5,7 @@
 #include "ContentToolTestSupport.h"
 #include "Runtime/Core/Files/WholeFile.h"
 #include "Runtime/Player/Serialize/SerializedFile.h"
+#include "Runtime/Shaders/Textures/Sprite.h"
 #include "Runtime/Shaders/Textures/Texture2D.h"
 #include "Shaders/Textures/CodecFixtures.h"
 #include "Tools/ContentTool/ContentBuilder.h"
@@ -85,5 +86,48 @@ TEST_F(TextureSourceTest, BadImageSourcesAreErrors)
         EXPECT_TRUE(AnyContains(errors, c.error)) << c.error << " / " << (errors.empty() ? "" : errors[0]);
         EXPECT_TRUE(AnyContains(errors, "objects[0].image")) << c.error;
     }
+}
+} // namespace
+
+namespace
+{
+TEST_F(TextureSourceTest, SpriteSourceBuildsAQuadWhoseCoordinatesLoad)
+{
+    const std::string output = folder / "sprites";
+    const std::string source = R"({"objects": [
+        {"pathID": 1, "class": "Texture2D", "image": {"file": "grey.png"}, "fields": {"m_Name": "grey"}},
+        {"pathID": 2, "class": "Sprite", "sprite": {"texture": {"m_FileID": 0, "m_PathID": 1}, "rect": [1, 0, 1, 2],
+         "pivot": [0, 0], "pixelsToUnits": 2, "border": [1, 0, 0, 1]}, "fields": {"m_Name": "half"}}]})";
+    ASSERT_EQ(Build(source, output), std::vector<std::string>());
+    SerializedFile file;
+    ASSERT_TRUE(file.OpenFromDisk(output, nullptr, 4096, 2, 0, 0));
+    ScopedReferenceTable references;
+    Object* texture = nullptr;
+    Object* object = nullptr;
+    file.ReadObject(1, 0, SerializedFile::kReadOnMainThread, false, nullptr, texture);
+    file.ReadObject(2, 0, SerializedFile::kReadOnMainThread, false, nullptr, object);
+    Sprite* sprite = dynamic_cast<Sprite*>(object);
+    ASSERT_NE(sprite, nullptr);
+    references.GetTable().Bind(0, 1, texture->GetInstanceID());
+    sprite->GetTexturePPtr() = static_cast<Texture2D*>(texture);
+    sprite->AwakeAfterLoad(0);
+    const SpriteRenderData& rd = sprite->GetRenderData();
+    ASSERT_EQ(rd.vertices.size(), 4u);
+    ASSERT_EQ(rd.indices.size(), 6u);
+    // The pivot is the rectangle's bottom-left pixel corner (1, 0) of the 2x2 texture.
+    EXPECT_FLOAT_EQ(rd.vertices[0].pos.y, 1.0f);
+    EXPECT_FLOAT_EQ(rd.vertices[3].pos.x, 0.5f);
+    EXPECT_FLOAT_EQ(rd.vertices[0].uv.x, 0.5f);
+    EXPECT_FLOAT_EQ(rd.vertices[0].uv.y, 1.0f);
+    EXPECT_FLOAT_EQ(rd.vertices[3].uv.x, 1.0f);
+    EXPECT_FLOAT_EQ(rd.vertices[3].uv.y, 0.0f);
+    EXPECT_FLOAT_EQ(sprite->GetOffset().x, -0.5f);
+    Object::Delete(object);
+    Object::Delete(texture);
+
+    const std::vector<std::string> errors = Build(
+        R"({"objects": [{"pathID": 1, "class": "Sprite", "sprite": {"texture": {"m_FileID": 0, "m_PathID": 1}, "rect": [0, 0, 0, 2]}}]})",
+        folder / "bad");
+    EXPECT_TRUE(AnyContains(errors, "objects[0].sprite: \"rect\" must be [x, y, width, height]"));
 }
 } // namespace
