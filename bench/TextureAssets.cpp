@@ -13,6 +13,7 @@
 
 #include "Classes/Registration/RegisterClasses.h"
 #include "Runtime/Core/Objects/Object.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Player/Startup/ClassRegistration.h"
 #include "Runtime/Shaders/Textures/ImageDecoder.h"
 #include "Runtime/Shaders/Textures/Texture2D.h"
@@ -32,6 +33,8 @@ void EnsureClasses()
 {
     static const bool done = InitializeEngineClasses(RegisterAllClasses);
     (void)done;
+    // No device here: the texture size limit is that of a device that takes these images.
+    GetGraphicsCaps().maxTextureSize = 4096;
 }
 
 Texture2D* NewTexture()

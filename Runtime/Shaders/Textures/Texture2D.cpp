@@ -152,6 +152,8 @@ bool Texture2D::ValidateLoadedData(uint32_t length)
     char message[256];
     snprintf(message, sizeof(message), "Texture '%s' has %s; its pixels are not loaded", GetName(), problem);
     ErrorStringObject(message, GetInstanceID());
+    // Nothing that sizes or offsets pixels keeps a value from the damaged fields.
+    m_Width = m_Height = 0;
     m_CompleteImageSize = 0;
     m_ImageCount = 0;
     return false;

@@ -66,6 +66,7 @@ bool Texture3D::ValidateLoadedData(uint32_t length)
     snprintf(message, sizeof(message),
              "Texture3D '%s' has sizes that do not describe its data; its pixels are not loaded", GetName());
     ErrorStringObject(message, GetInstanceID());
+    m_Width = m_Height = m_Depth = 0;
     m_DataSize = 0;
     return false;
 }
