@@ -80,3 +80,9 @@ vantu_fuzz_test(GLSLProgramText 20000)
 # The input script reader's seeds: scripts with every kind of line.
 vantu_executable(InputScriptFuzzCorpus ${PROJECT_SOURCE_DIR}/fuzz/InputScriptFuzzCorpus.cpp)
 vantu_fuzz_test(InputScript 20000)
+# The texture readers' seeds: the codec fixtures and textures written by the classes themselves.
+vantu_executable(TextureFuzzCorpus ${PROJECT_SOURCE_DIR}/fuzz/TextureFuzzCorpus.cpp)
+target_include_directories(TextureFuzzCorpus PRIVATE ${PROJECT_SOURCE_DIR}/tests/Shaders/Textures
+                           ${PROJECT_SOURCE_DIR}/fuzz)
+target_link_libraries(TextureFuzzCorpus PRIVATE VantuClassRegistration)
+vantu_fuzz_test(Texture 20000)

@@ -23,6 +23,10 @@
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
+#include "Runtime/Shaders/Textures/Cubemap.h"
+#include "Runtime/Shaders/Textures/LightmapSettings.h"
+#include "Runtime/Shaders/Textures/Sprite.h"
+#include "Runtime/Shaders/Textures/Texture3D.h"
 
 void RegisterAllClasses()
 {
@@ -38,13 +42,17 @@ void RegisterAllClasses()
     RegisterClass_GameManager();
     RegisterClass_InputManager();
     RegisterClass_EditorExtension();
+    RegisterClass_Texture();
+    RegisterClass_Texture2D();
     RegisterClass_QualitySettings();
     RegisterClass_TextAsset();
     RegisterClass_TagManager();
+    RegisterClass_Cubemap();
     RegisterClass_DelayedCallManager();
     RegisterClass_MonoBehaviour();
     RegisterClass_MonoScript();
     RegisterClass_MonoManager();
+    RegisterClass_Texture3D();
     RegisterClass_PlayerSettings();
     RegisterClass_NamedObject();
     RegisterClass_BuildSettings();
@@ -52,4 +60,6 @@ void RegisterAllClasses()
     RegisterClass_ResourceManager();
     RegisterClass_PreloadData();
     RegisterClass_MasterServerInterface();
+    RegisterClass_LightmapSettings();
+    RegisterClass_Sprite();
 }

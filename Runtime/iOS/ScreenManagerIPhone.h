@@ -10,7 +10,7 @@
 // Main thread only.
 #include <cstdint>
 
-#include "Runtime/Core/Utilities/ScreenManagerInterface.h"
+#include "Runtime/Shaders/Textures/ScreenManager.h"
 
 struct ScreenState
 {
@@ -27,35 +27,28 @@ struct ScreenState
 // The one record; it lives for the process.
 ScreenState& GetScreenState();
 
-struct Resolution
-{
-    int32_t width;
-    int32_t height;
-    int32_t refreshRate;
-};
-
-class ScreenManagerIPhone : public ScreenManagerInterface
+class ScreenManagerIPhone : public ScreenManager
 {
   public:
     ScreenManagerIPhone();
 
     // The request is recorded, then stored turned to the requested orientation (the current
     // one under automatic rotation).
-    void RequestResolution(int32_t width, int32_t height, int32_t fullScreen, int32_t refreshRate);
+    void RequestResolution(int32_t width, int32_t height, int32_t fullScreen, int32_t refreshRate) override;
     // Changes nothing here.
-    bool SetResolutionImmediate(int32_t width, int32_t height, bool fullScreen, int32_t refreshRate);
-    Resolution GetCurrentResolution() const;
+    bool SetResolutionImmediate(int32_t width, int32_t height, bool fullScreen, int32_t refreshRate) override;
+    Resolution GetCurrentResolution() const override;
     // 15 while the idle timer runs, -1 while it is disabled; -1 disables it, anything else
     // enables it.
     int32_t GetSleepTimeout() const;
     void SetSleepTimeout(int32_t timeout);
     int GetWidth() override;
     int GetHeight() override;
-    float GetDPI() const;
-    void RequestOrientation(int32_t orientation);
-    int32_t GetScreenOrientation() const;
+    float GetDPI() const override;
+    void RequestOrientation(int32_t orientation) override;
+    int32_t GetScreenOrientation() const override;
     // The orientation follows the surface: refused with a console line.
-    void SetScreenOrientation(int32_t orientation);
+    void SetScreenOrientation(int32_t orientation) override;
     // Sets or clears the bits, then lets the platform re-check the interface orientation.
     void SetAllowOrientation(uint32_t orientationBits, bool allowed);
     uint32_t GetAllowedOrientations() const { return m_EnabledOrientations; }

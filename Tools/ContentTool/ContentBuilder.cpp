@@ -19,6 +19,8 @@
 #include "Tools/ContentTool/ContentFormat.h"
 #include "Tools/ContentTool/ContentObject.h"
 #include "Tools/ContentTool/ReferenceTable.h"
+#include "Tools/ContentTool/SpriteSource.h"
+#include "Tools/ContentTool/TextureSource.h"
 #include "Tools/ContentTool/TypeTreeJson.h"
 
 namespace fs = std::filesystem;
@@ -150,7 +152,8 @@ class SourceBuild
             return;
         }
         for (auto it = entry.begin(); it != entry.end(); ++it)
-            if (it.key() != kPathID && it.key() != kClass && it.key() != kFields && it.key() != kDestroyed)
+            if (it.key() != kPathID && it.key() != kClass && it.key() != kFields && it.key() != kDestroyed &&
+                it.key() != kTextureImageMember && it.key() != kSpriteSourceMember)
                 Fail(path + "." + it.key(), "unknown member of an object");
         int32_t pathID = 0, classID = -1;
         const bool named = ReadPathID(entry, path, pathID);
@@ -169,12 +172,16 @@ class SourceBuild
         }
         const auto fields = entry.find(kFields);
         const Json noFields = Json::object();
-        const Json& sourceFields = fields != entry.end() ? *fields : noFields;
-        if (!sourceFields.is_object())
+        const Json& givenFields = fields != entry.end() ? *fields : noFields;
+        if (!givenFields.is_object())
         {
             Fail(path + "." + kFields, "expected an object of fields");
             return;
         }
+        Json withImage;
+        if (!ExpandImage(entry, classID, givenFields, withImage, path))
+            return;
+        const Json& sourceFields = withImage.is_null() ? givenFields : withImage;
 
         if (Object::IsDerivedFrom(classID, ClassID_Transform))
             RecordHierarchyLinks(pathID, sourceFields, path);
@@ -200,6 +207,35 @@ class SourceBuild
         else
             CheckKeptAsGiven(*object, data, path);
         KeepScriptAsset(pathID, std::move(object));
+    }
+
+    // A texture's pixels may come from an image file beside the source.
+    bool ExpandImage(const Json& entry, int32_t classID, const Json& fields, Json& expanded,
+                     const std::string& path)
+    {
+        const auto sprite = entry.find(kSpriteSourceMember);
+        if (sprite != entry.end())
+        {
+            const std::string spritePath = path + "." + kSpriteSourceMember;
+            if (classID != ClassID_Sprite)
+                return Fail(spritePath, "only sprites take a sprite source");
+            expanded = fields;
+            std::string error;
+            if (!ExpandSpriteSource(*sprite, expanded, error))
+                return Fail(spritePath, error);
+            return true;
+        }
+        const auto image = entry.find(kTextureImageMember);
+        if (image == entry.end())
+            return true;
+        const std::string imagePath = path + "." + kTextureImageMember;
+        if (!Object::IsDerivedFrom(classID, ClassID_Texture2D))
+            return Fail(imagePath, "only textures take an image");
+        expanded = fields;
+        std::string error;
+        if (!ExpandTextureImage(*image, fs::path(m_SourceName).parent_path().string(), expanded, error))
+            return Fail(imagePath, error);
+        return true;
     }
 
     // A script asset names its class; resolved against the loaded assemblies, it gives the
@@ -360,7 +396,8 @@ class SourceBuild
                 walk = found == m_Hierarchy.end() ? 0 : found->second.father;
             }
             if (loop && pathID == *ancestors.begin())
-                Fail(links.path + ".m_Father", "the parents of path ID " + std::to_string(pathID) + " form a loop");
+                Fail(links.path + ".m_Father",
+                     "the parents of path ID " + std::to_string(pathID) + " form a loop");
             for (size_t i = 0; i < links.children.size(); ++i)
             {
                 const int32_t child = links.children[i];

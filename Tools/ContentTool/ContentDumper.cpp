@@ -10,6 +10,7 @@
 #include "Tools/ContentTool/ContentFormat.h"
 #include "Tools/ContentTool/ContentObject.h"
 #include "Tools/ContentTool/ReferenceTable.h"
+#include "Tools/ContentTool/TextureSource.h"
 #include "Tools/ContentTool/TypeTreeJson.h"
 
 namespace
@@ -73,6 +74,8 @@ bool DumpObject(SerializedFile& file, const ObjectTableEntry& entry, const std::
     out[kClass] = Object::ClassIDToString(entry.classID);
     if (entry.destroyed)
         out[kDestroyed] = true;
+    if (Object::IsDerivedFrom(entry.classID, ClassID_Texture2D))
+        SummarizeTexturePixels(fields);
     out[kFields] = std::move(fields);
     return true;
 }

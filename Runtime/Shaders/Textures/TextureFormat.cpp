@@ -181,6 +181,9 @@ int NextPowerOfTwo(int value)
 
 int GetGLSize(int size, bool hasMipMap, int format, int npotSupport)
 {
+    // Edges beyond any texture size (damaged data) are limited before rounding, so that the
+    // rounding cannot overflow.
+    size = std::clamp(size, 0, 1 << 24);
     const int align = GetTextureFormatBlockAlignment(format);
     size = (size + align - 1) / align * align;
     if (IsCompressedTextureFormat(format) && npotSupport <= 1)

@@ -1,0 +1,18 @@
+#pragma once
+// PNG and JPEG files held in memory decoded into a 2D texture. Images larger than the device's
+// maximum texture size on either edge are refused before anything is allocated for them.
+#include <cstddef>
+#include <cstdint>
+
+class Texture2D;
+
+// JPEG into RGB24, PNG into ARGB32, at the texture's current mip setting; false when the data is
+// not of that kind or cannot be decoded (the texture is then unchanged).
+bool LoadJPEGIntoTexture(Texture2D& texture, const uint8_t* bytes, size_t length);
+bool LoadPNGIntoTexture(Texture2D& texture, const uint8_t* bytes, size_t length);
+// Tries JPEG, then PNG; when neither takes the data the texture shows the built-in 8x8 error
+// image and the answer is false. With markNonReadable the pixels go after the upload and the
+// texture cannot be reloaded. Rebuilds the mips and uploads in every case. Compression is never
+// asked of the decoders: the OpenGL ES devices load no image compressed.
+bool LoadMemoryImageIntoTexture(Texture2D& texture, const uint8_t* bytes, size_t length, bool compress,
+                                bool markNonReadable);

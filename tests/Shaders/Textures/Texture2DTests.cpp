@@ -1,0 +1,335 @@
+// 2D textures: storage, pixel access, the upload paths (own buffer, scaled and padded copies,
+// master texture limit), serialization with damaged fields, pending uploads and the settings.
+#include <cstring>
+
+#include "Runtime/Player/Serialize/BinaryReadTransfer.h"
+#include "Runtime/Player/Serialize/MemoryCacheReader.h"
+#include "Runtime/Player/Serialize/SerializedDataCopy.h"
+#include "Shaders/Textures/TextureTestSupport.h"
+
+namespace
+{
+class Texture2DTest : public TextureDeviceTest
+{
+};
+
+TEST_F(Texture2DTest, InitTextureChecksSizeAndFormat)
+{
+    Texture2D* texture = Make<Texture2D>();
+    EXPECT_FALSE(texture->InitTexture(10001, 4, kTexFormatRGBA32, 0));
+    EXPECT_FALSE(texture->InitTexture(4, 10001, kTexFormatRGBA32, 0));
+    EXPECT_TRUE(m_Log.Saw("Texture has out of range width / height"));
+    for (int format : {15, 37, 0, 60})
+        EXPECT_FALSE(texture->InitTexture(4, 4, format, 0)) << format;
+    EXPECT_TRUE(m_Log.Saw("TextureFormat is invalid!"));
+    EXPECT_EQ(texture->GetRawImageData(), nullptr);
+
+    // 10000 is inside the range; Alpha8 keeps it at 100 MB.
+    EXPECT_TRUE(texture->InitTexture(10000, 1, kTexFormatAlpha8, 0));
+    ASSERT_TRUE(texture->InitTexture(8, 4, kTexFormatRGBA32, kTextureInitMipmap, 2));
+    EXPECT_EQ(texture->GetCompleteImageSize(), 4 * (32 + 8 + 2 + 1));
+    EXPECT_EQ(texture->CountDataMipmaps(), 4);
+    EXPECT_EQ(texture->GetRawImageData(1) - texture->GetRawImageData(0), texture->GetCompleteImageSize());
+    EXPECT_EQ(texture->GetRawImageData()[0], 0xCD);
+    EXPECT_EQ(texture->GetDimension(), kTexDim2D);
+}
+
+TEST_F(Texture2DTest, SetPixelWrapsOrClampsAndReportsItsErrors)
+{
+    Texture2D* texture = Make<Texture2D>();
+    texture->SetName("tex");
+    ASSERT_TRUE(texture->InitTexture(4, 1, kTexFormatRGBA32, 0));
+    memset(texture->GetRawImageData(), 0, 16);
+    const ColorRGBAf red = {1, 0, 0, 1};
+    texture->SetPixel(0, -1, 0, red); // repeat: the last column
+    EXPECT_EQ(texture->GetRawImageData()[12], 255);
+    EXPECT_EQ(texture->GetRawImageData()[0], 0);
+    texture->GetSettings().m_WrapMode = 1;
+    texture->SetPixel(0, -1, 0, {0, 1, 0, 1}); // clamp: the first column
+    EXPECT_EQ(texture->GetRawImageData()[1], 255);
+
+    texture->SetPixel(1, 0, 0, red);
+    EXPECT_TRUE(m_Log.Saw("SetPixel called on an undefined image (valid values are 0 - 0"));
+
+    Texture2D* compressed = Make<Texture2D>();
+    ASSERT_TRUE(compressed->InitTexture(4, 4, kTexFormatETC2_RGB8, 0));
+    compressed->SetPixel(0, 0, 0, red);
+    EXPECT_TRUE(m_Log.Saw("Unsupported texture format - needs to be ARGB32, RGBA32, RGB24 or Alpha8"));
+
+    texture->Apply(false, true);
+    EXPECT_EQ(texture->GetRawImageData(), nullptr);
+    EXPECT_EQ(texture->GetCompleteImageSize(), 0);
+    EXPECT_TRUE(texture->IsUnreloadable());
+    texture->SetPixel(0, 0, 0, red);
+    EXPECT_TRUE(
+        m_Log.Saw("Texture 'tex' is not readable, the texture memory can not be accessed from scripts."));
+    Texture2D* empty = Make<Texture2D>();
+    empty->SetName("empty");
+    empty->SetPixel(0, 0, 0, red);
+    EXPECT_TRUE(m_Log.Saw("Texture 'empty' has no data"));
+}
+
+TEST_F(Texture2DTest, PowerOfTwoUploadSendsTheOwnBuffer)
+{
+    Texture2D* texture = Make<Texture2D>();
+    ASSERT_TRUE(texture->InitTexture(4, 2, kTexFormatRGBA32, kTextureInitMipmap));
+    texture->SetPixel(0, 1, 1, {1, 1, 1, 1});
+    texture->Apply(true, false);
+    texture->Apply(false, false);
+    ASSERT_EQ(m_Device->uploads.size(), 2u);
+    const RecordedUpload& first = m_Device->uploads[0];
+    EXPECT_EQ(first.texture, texture->GetTextureID());
+    EXPECT_EQ(first.width, 4);
+    EXPECT_EQ(first.height, 2);
+    EXPECT_EQ(first.mipCount, 3);
+    EXPECT_EQ(first.dataSize, 32 + 8 + 4);
+    EXPECT_EQ(first.flags, 1u) << "a first upload creates the texture";
+    EXPECT_EQ(m_Device->uploads[1].flags, 0u);
+    // Level 1 (2x1) is the box filter of level 0: pixel (1,1) white, the rest 0xCD.
+    EXPECT_EQ(first.data[4 * 4 + 4], 255);
+    EXPECT_EQ(Texture::FindTextureByID(texture->GetTextureID()), texture);
+    EXPECT_FALSE(m_Device->params.empty());
+    EXPECT_TRUE(m_Device->params.back().mips);
+    EXPECT_FLOAT_EQ(texture->GetTexelSizeX(), 0.25f);
+}
+
+TEST_F(Texture2DTest, RestrictedNonPowerOfTwoUploadsScaledAndPaddedCopies)
+{
+    GetGraphicsCaps().npotSupport = 1;
+    Texture2D* plain = Make<Texture2D>();
+    ASSERT_TRUE(plain->InitTexture(100, 60, kTexFormatRGBA32, 0));
+    EXPECT_EQ(plain->GetSettings().m_WrapMode, 1) << "restricted support clamps textures without mips";
+    plain->UpdateImageDataDontTouchMipmap();
+    ASSERT_EQ(m_Device->uploads.size(), 1u);
+    EXPECT_EQ(m_Device->uploads[0].width, 100);
+    EXPECT_FALSE(plain->IsUnscaledUploaded());
+
+    m_Device->uploads.clear();
+    Texture2D* mipped = Make<Texture2D>();
+    ASSERT_TRUE(mipped->InitTexture(100, 60, kTexFormatRGBA32, kTextureInitMipmap));
+    EXPECT_EQ(mipped->GetGLWidth(), 128);
+    EXPECT_EQ(mipped->GetGLHeight(), 64);
+    ImageReference level0;
+    ASSERT_TRUE(mipped->GetImageReference(&level0, 0, 0));
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 100; ++x)
+            memcpy(level0.GetRowPtr(y) + x * 4, "\x10\x20\x30\x40", 4);
+    mipped->Apply(true, false);
+    ASSERT_EQ(m_Device->uploads.size(), 2u);
+    const RecordedUpload& scaled = m_Device->uploads[0];
+    const RecordedUpload& padded = m_Device->uploads[1];
+    EXPECT_EQ(scaled.texture, mipped->GetTextureID());
+    EXPECT_EQ(padded.texture, mipped->GetUnscaledTextureIDValue());
+    EXPECT_EQ(mipped->GetUnscaledTextureID(), mipped->GetUnscaledTextureIDValue());
+    for (const RecordedUpload* upload : {&scaled, &padded})
+    {
+        EXPECT_EQ(upload->width, 128);
+        EXPECT_EQ(upload->height, 64);
+        EXPECT_EQ(upload->mipCount, 8);
+        // A flat image stays flat when scaled; the padding repeats the last column and row.
+        EXPECT_EQ(memcmp(upload->data.data() + (63 * 128 + 127) * 4, "\x10\x20\x30\x40", 4), 0);
+    }
+}
+
+TEST_F(Texture2DTest, UnalignedCompressedTextureUploadsDecodedPixels)
+{
+    Texture2D* texture = Make<Texture2D>();
+    ASSERT_TRUE(texture->InitTexture(6, 6, kTexFormatETC2_RGB8, 0));
+    // Individual-mode ETC blocks with both base colours 0x88 and table 0: every pixel is
+    // 0x88 + 2 = 138 (pixel index 0 means modifier +2). The size rule stores 18 bytes for 6x6,
+    // fewer than the four blocks the decoder walks: decoding must not read past them.
+    ASSERT_EQ(texture->GetCompleteImageSize(), 18);
+    const uint8_t block[8] = {0x88, 0x88, 0x88, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 18; ++i)
+        texture->GetRawImageData()[i] = block[i % 8];
+    texture->UpdateImageDataDontTouchMipmap();
+    ASSERT_FALSE(m_Device->uploads.empty());
+    const RecordedUpload& scaled = m_Device->uploads[0];
+    EXPECT_EQ(scaled.format, kTexFormatRGBA32);
+    EXPECT_EQ(scaled.width, 6) << "full non-power-of-two support keeps the stored width";
+    EXPECT_EQ(scaled.data[0], 138);
+    EXPECT_EQ(scaled.data[3], 255);
+}
+
+TEST_F(Texture2DTest, MasterTextureLimitSkipsTopLevels)
+{
+    Texture2D* three = Make<Texture2D>();
+    ASSERT_TRUE(three->InitTexture(4, 4, kTexFormatAlpha8, kTextureInitMipmap));
+    Texture2D* one = Make<Texture2D>();
+    ASSERT_TRUE(one->InitTexture(4, 4, kTexFormatAlpha8, 0));
+    Texture::SetMasterTextureLimit(2, false);
+    EXPECT_TRUE(m_Device->uploads.empty()) << "without reload the limit is only stored";
+    three->UpdateImageDataDontTouchMipmap();
+    one->UpdateImageDataDontTouchMipmap();
+    ASSERT_EQ(m_Device->uploads.size(), 2u);
+    EXPECT_EQ(m_Device->uploads[0].width, 1);
+    EXPECT_EQ(m_Device->uploads[0].mipCount, 1);
+    EXPECT_EQ(m_Device->uploads[0].dataSize, 1);
+    EXPECT_EQ(m_Device->uploads[1].width, 4);
+
+    // A change with reload unloads and uploads every texture again; the same limit does nothing.
+    m_Device->uploads.clear();
+    Texture::SetMasterTextureLimit(2, true);
+    EXPECT_TRUE(m_Device->uploads.empty());
+    Texture::SetMasterTextureLimit(0, true);
+    EXPECT_EQ(m_Device->uploads.size(), 2u);
+    EXPECT_EQ(m_Device->uploads[0].flags, 1u);
+}
+
+TEST_F(Texture2DTest, SettingsReachTheDeviceOnlyWhenTheyChange)
+{
+    Texture2D* texture = Make<Texture2D>();
+    ASSERT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0));
+    texture->UpdateImageDataDontTouchMipmap();
+    const size_t before = m_Device->params.size();
+    texture->SetFilterMode(1);
+    texture->SetWrapMode(0);
+    texture->SetMipMapBias(0.0f);
+    texture->SetLightmapFormat(0);
+    texture->SetStoredColorSpace(0);
+    EXPECT_EQ(m_Device->params.size(), before);
+    texture->SetWrapMode(1);
+    ASSERT_EQ(m_Device->params.size(), before + 1);
+    EXPECT_EQ(m_Device->params.back().wrap, 1);
+
+    struct Case
+    {
+        int mode, aniso, filter, expected;
+    } cases[] = {{2, 1, 1, 9}, {1, 0, 1, 1}, {1, 4, 0, 1}, {1, 32, 1, 16}, {0, 8, 2, 1}};
+    for (const Case& c : cases)
+    {
+        texture->GetSettings().m_Aniso = c.aniso;
+        texture->GetSettings().m_FilterMode = c.filter;
+        Texture::SetAnisoMode(c.mode, true);
+        EXPECT_EQ(m_Device->params.back().aniso, c.expected) << c.mode << " " << c.aniso;
+    }
+    const size_t applied = m_Device->params.size();
+    Texture::SetAnisoMode(0, false);
+    EXPECT_EQ(m_Device->params.size(), applied) << "the same mode again applies nothing";
+    Texture::SetAnisoMode(1, false);
+    EXPECT_GT(m_Device->params.size(), applied);
+}
+
+TEST_F(Texture2DTest, SerializedFormRoundTripsAndDamagedSizesDropThePixels)
+{
+    Texture2D* source = Make<Texture2D>();
+    ASSERT_TRUE(source->InitTexture(2, 2, kTexFormatRGB24, kTextureInitMipmap));
+    for (int i = 0; i < 15; ++i)
+        source->GetRawImageData()[i] = uint8_t(i);
+    source->GetSettings().m_FilterMode = 2;
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBuffer(*source, bytes, kReadWriteFromSerializedFile);
+
+    Texture2D* copy = Make<Texture2D>();
+    ReadObjectFromBuffer(*copy, bytes, kReadWriteFromSerializedFile);
+    EXPECT_EQ(copy->GetDataWidth(), 2);
+    EXPECT_EQ(copy->GetTextureFormat(), kTexFormatRGB24);
+    EXPECT_TRUE(copy->HasMipMap());
+    EXPECT_EQ(copy->GetSettings().m_FilterMode, 2);
+    ASSERT_NE(copy->GetRawImageData(), nullptr);
+    EXPECT_EQ(memcmp(copy->GetRawImageData(), source->GetRawImageData(), 15), 0);
+
+    // m_Width sits right after the name (length 0): bytes 4..7. A width the data cannot hold
+    // must not reach pixel access.
+    bytes[4] = 200;
+    ReadObjectFromBuffer(*copy, bytes, kReadWriteFromSerializedFile);
+    EXPECT_EQ(copy->GetRawImageData(), nullptr);
+    EXPECT_TRUE(m_Log.Saw("Texture '' has an image size that does not match its width, height and format"));
+    copy->SetPixel(0, 0, 0, {1, 1, 1, 1});
+    EXPECT_FALSE(copy->ReadMipLevelRGBA32(0, nullptr));
+}
+
+TEST_F(Texture2DTest, PendingUploadsDrainOnTheMainThread)
+{
+    Texture2D* a = Make<Texture2D>();
+    Texture2D* b = Make<Texture2D>();
+    ASSERT_TRUE(a->InitTexture(4, 4, kTexFormatRGBA32, 0));
+    ASSERT_TRUE(b->InitTexture(4, 4, kTexFormatRGBA32, 0));
+    a->AwakeAfterThreadedLoad();
+    b->AwakeAfterThreadedLoad();
+    EXPECT_EQ(Texture2D::GetPendingUploadCount(), 2u);
+    Texture2D::UploadPendingTextures();
+    EXPECT_EQ(Texture2D::GetPendingUploadCount(), 0u);
+    EXPECT_EQ(m_Device->uploads.size(), 2u);
+    EXPECT_TRUE(a->IsUploaded());
+}
+
+TEST_F(Texture2DTest, ResizeAndReadMipLevel)
+{
+    Texture2D* texture = Make<Texture2D>();
+    EXPECT_FALSE(texture->Resize(4, 4, kTexFormatDXT1, false));
+    EXPECT_TRUE(m_Log.Saw("Can't resize to a compressed texture format"));
+    ASSERT_TRUE(texture->Resize(2, 2, kTexFormatAlpha8, true));
+    memset(texture->GetRawImageData(), 100, 4);
+    texture->RebuildMipMap();
+    uint8_t rgba[4] = {};
+    ASSERT_TRUE(texture->ReadMipLevelRGBA32(1, rgba));
+    EXPECT_EQ(rgba[3], 100);
+    texture->SetIsReadable(false);
+    EXPECT_FALSE(texture->Resize(2, 2, kTexFormatAlpha8, false));
+    EXPECT_TRUE(m_Log.Saw("Texture is not readable."));
+}
+
+TEST_F(Texture2DTest, CubemapFacesAndUpload)
+{
+    Cubemap* cube = Make<Cubemap>();
+    EXPECT_FALSE(cube->InitTexture(64, 32, kTexFormatRGBA32, 0));
+    EXPECT_TRUE(m_Log.Saw("Cubemap faces must be square"));
+    EXPECT_FALSE(cube->InitTexture(48, 48, kTexFormatRGBA32, 0));
+    EXPECT_TRUE(m_Log.Saw("Texture has non-power of two size"));
+    ASSERT_TRUE(cube->InitTexture(4, 4, kTexFormatRGBA32, kTextureInitMipmap, 1));
+    EXPECT_EQ(cube->GetImageCount(), 6);
+    EXPECT_EQ(cube->GetDimension(), kTexDimCUBE);
+    cube->Apply(true, false);
+    ASSERT_EQ(m_Device->uploads.size(), 1u);
+    EXPECT_EQ(m_Device->uploads[0].dimension, 4);
+    EXPECT_EQ(m_Device->uploads[0].dataSize, 84);
+    EXPECT_EQ(m_Device->uploads[0].mipCount, 3);
+    EXPECT_EQ(cube->GetSettings().m_WrapMode, 1);
+
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBuffer(*cube, bytes, kReadWriteFromSerializedFile);
+    Cubemap* copy = Make<Cubemap>();
+    ReadObjectFromBuffer(*copy, bytes, kReadWriteFromSerializedFile);
+    EXPECT_EQ(copy->GetImageCount(), 6);
+    EXPECT_EQ(copy->GetSourceTextures().size(), 6u);
+}
+
+TEST_F(Texture2DTest, Texture3DSizesFormatsAndDeviceSupport)
+{
+    Texture3D* volume = Make<Texture3D>();
+    struct Case
+    {
+        int w, h, d, format;
+        const char* message;
+    } refused[] = {{2048, 1, 1, kTexFormatAlpha8, "Texture3D has out of range width / height / depth"},
+                   {4, 4, 3, kTexFormatAlpha8, "Texture3D has non-power of two size"},
+                   {4, 4, 4, kTexFormatDXT1, "Invalid texture format for Texture3D"}};
+    for (const Case& c : refused)
+    {
+        EXPECT_FALSE(volume->InitTexture(c.w, c.h, c.d, c.format, false));
+        EXPECT_TRUE(m_Log.Saw(c.message)) << c.message;
+    }
+    EXPECT_TRUE(volume->InitTexture(1024, 1024, 1, kTexFormatAlpha8, false));
+    ASSERT_TRUE(volume->InitTexture(4, 4, 16, kTexFormatAlpha8, false));
+    EXPECT_EQ(volume->GetDataSize(), 256u);
+    ASSERT_TRUE(volume->InitTexture(4, 4, 16, kTexFormatAlpha8, true));
+    EXPECT_EQ(volume->GetDataSize(), 295u);
+
+    EXPECT_FALSE(volume->UploadTexture(false)) << "the 2.0 device takes no 3D textures";
+    EXPECT_NE(volume->GetImageDataPointer(), nullptr);
+    m_Device->SetRenderer(kGfxRendererOpenGLES30);
+    volume->Apply(true);
+    ASSERT_EQ(m_Device->uploads.size(), 1u);
+    EXPECT_EQ(m_Device->uploads[0].depth, 16);
+    EXPECT_EQ(m_Device->uploads[0].mipCount, 5);
+    EXPECT_NE(volume->GetImageDataPointer(), nullptr) << "a 3D texture keeps its pixels";
+
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBuffer(*volume, bytes, kReadWriteFromSerializedFile);
+    Texture3D* copy = Make<Texture3D>();
+    ReadObjectFromBuffer(*copy, bytes, kReadWriteFromSerializedFile);
+    EXPECT_EQ(copy->GetDataSize(), 295u);
+    EXPECT_NE(copy->GetImageDataPointer(), nullptr);
+}
+} // namespace

@@ -1,0 +1,133 @@
+// Texture sources: a PNG beside the source becomes the texture's pixels in the asked format, and
+// the dump shows a summary of them.
+#include <gtest/gtest.h>
+
+#include "ContentToolTestSupport.h"
+#include "Runtime/Core/Files/WholeFile.h"
+#include "Runtime/Player/Serialize/SerializedFile.h"
+#include "Runtime/Shaders/Textures/Sprite.h"
+#include "Runtime/Shaders/Textures/Texture2D.h"
+#include "Shaders/Textures/CodecFixtures.h"
+#include "Tools/ContentTool/ContentBuilder.h"
+#include "Tools/ContentTool/ContentDumper.h"
+#include "Tools/ContentTool/ReferenceTable.h"
+
+namespace
+{
+std::string TextureSource(const std::string& image, const std::string& className = "Texture2D")
+{
+    return R"({"objects": [{"pathID": 1, "class": ")" + className + R"(", "image": )" + image +
+           R"(, "fields": {"m_Name": "grey"}}]})";
+}
+
+struct TextureSourceTest : ContentToolFixture
+{
+    void SetUp() override
+    {
+        ContentToolFixture::SetUp();
+        ASSERT_TRUE(WriteWholeFile(kGrey8Png, sizeof kGrey8Png, folder / "grey.png"));
+    }
+    std::vector<std::string> Build(const std::string& text, const std::string& output)
+    {
+        std::vector<std::string> errors;
+        BuildSerializedFile(WriteSource("texture.json", text), output, errors);
+        return errors;
+    }
+};
+
+TEST_F(TextureSourceTest, ImageBecomesPixelsInTheAskedFormat)
+{
+    const std::string output = folder / "textures";
+    ASSERT_EQ(Build(TextureSource(R"({"file": "grey.png", "format": "RGB24", "mipmap": true})"), output),
+              std::vector<std::string>());
+    SerializedFile file;
+    ASSERT_TRUE(file.OpenFromDisk(output, nullptr, 4096, 2, 0, 0));
+    ScopedReferenceTable references;
+    Object* object = nullptr;
+    file.ReadObject(1, 0, SerializedFile::kReadOnMainThread, false, nullptr, object);
+    Texture2D* texture = dynamic_cast<Texture2D*>(object);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetDataWidth(), 2);
+    EXPECT_EQ(texture->GetTextureFormat(), kTexFormatRGB24);
+    EXPECT_TRUE(texture->HasMipMap());
+    ASSERT_NE(texture->GetRawImageData(), nullptr);
+    // Bottom row first: the picture's lower row is 128, 255.
+    const uint8_t* pixels = texture->GetRawImageData();
+    EXPECT_EQ(pixels[0], 128);
+    EXPECT_EQ(pixels[3], 255);
+    EXPECT_EQ(pixels[9], 64);
+    Object::Delete(object);
+
+    std::string text;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(DumpSerializedFile(output, text, errors));
+    EXPECT_NE(text.find("\"image data\": \"15 bytes; level 0 2x2 RGB24; mean RGBA (111, 111, 111, 255)"),
+              std::string::npos)
+        << text;
+}
+
+TEST_F(TextureSourceTest, BadImageSourcesAreErrors)
+{
+    struct Case
+    {
+        std::string source, error;
+    } cases[] = {
+        {TextureSource(R"({"file": "../grey.png"})"), "\"file\" must not leave the source's folder"},
+        {TextureSource(R"({"file": "/etc/grey.png"})"), "must be a path relative to the source's folder"},
+        {TextureSource(R"({"file": "grey.png", "format": "DXT1"})"), "unknown format \"DXT1\""},
+        {TextureSource(R"({"file": "missing.png"})"), "missing.png: cannot be read"},
+        {TextureSource(R"({"file": "texture.json"})"), "not a PNG or JPEG image"},
+        {TextureSource(R"({"file": "grey.png", "size": 4})"), "unknown member \"size\""},
+        {TextureSource(R"({"file": "grey.png"})", "TextAsset"), "only textures take an image"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::vector<std::string> errors = Build(c.source, folder / "out");
+        EXPECT_TRUE(AnyContains(errors, c.error)) << c.error << " / " << (errors.empty() ? "" : errors[0]);
+        EXPECT_TRUE(AnyContains(errors, "objects[0].image")) << c.error;
+    }
+}
+} // namespace
+
+namespace
+{
+TEST_F(TextureSourceTest, SpriteSourceBuildsAQuadWhoseCoordinatesLoad)
+{
+    const std::string output = folder / "sprites";
+    const std::string source = R"({"objects": [
+        {"pathID": 1, "class": "Texture2D", "image": {"file": "grey.png"}, "fields": {"m_Name": "grey"}},
+        {"pathID": 2, "class": "Sprite", "sprite": {"texture": {"m_FileID": 0, "m_PathID": 1}, "rect": [1, 0, 1, 2],
+         "pivot": [0, 0], "pixelsToUnits": 2, "border": [1, 0, 0, 1]}, "fields": {"m_Name": "half"}}]})";
+    ASSERT_EQ(Build(source, output), std::vector<std::string>());
+    SerializedFile file;
+    ASSERT_TRUE(file.OpenFromDisk(output, nullptr, 4096, 2, 0, 0));
+    ScopedReferenceTable references;
+    Object* texture = nullptr;
+    Object* object = nullptr;
+    file.ReadObject(1, 0, SerializedFile::kReadOnMainThread, false, nullptr, texture);
+    file.ReadObject(2, 0, SerializedFile::kReadOnMainThread, false, nullptr, object);
+    Sprite* sprite = dynamic_cast<Sprite*>(object);
+    ASSERT_NE(sprite, nullptr);
+    references.GetTable().Bind(0, 1, texture->GetInstanceID());
+    sprite->GetTexturePPtr() = static_cast<Texture2D*>(texture);
+    sprite->AwakeAfterLoad(0);
+    const SpriteRenderData& rd = sprite->GetRenderData();
+    ASSERT_EQ(rd.vertices.size(), 4u);
+    ASSERT_EQ(rd.indices.size(), 6u);
+    // The pivot is the rectangle's bottom-left pixel corner (1, 0) of the 2x2 texture.
+    EXPECT_FLOAT_EQ(rd.vertices[0].pos.y, 1.0f);
+    EXPECT_FLOAT_EQ(rd.vertices[3].pos.x, 0.5f);
+    EXPECT_FLOAT_EQ(rd.vertices[0].uv.x, 0.5f);
+    EXPECT_FLOAT_EQ(rd.vertices[0].uv.y, 1.0f);
+    EXPECT_FLOAT_EQ(rd.vertices[3].uv.x, 1.0f);
+    EXPECT_FLOAT_EQ(rd.vertices[3].uv.y, 0.0f);
+    EXPECT_FLOAT_EQ(sprite->GetOffset().x, -0.5f);
+    Object::Delete(object);
+    Object::Delete(texture);
+
+    const std::vector<std::string> errors = Build(
+        R"({"objects": [{"pathID": 1, "class": "Sprite", "sprite": {"texture": {"m_FileID": 0, "m_PathID": 1}, "rect": [0, 0, 0, 2]}}]})",
+        folder / "bad");
+    EXPECT_TRUE(AnyContains(errors, "objects[0].sprite: \"rect\" must be [x, y, width, height]"));
+}
+} // namespace
