@@ -23,6 +23,8 @@
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 
 void RegisterAllClasses()
 {
@@ -39,9 +41,12 @@ void RegisterAllClasses()
     RegisterClass_InputManager();
     RegisterClass_EditorExtension();
     RegisterClass_QualitySettings();
+    RegisterClass_Shader();
     RegisterClass_TextAsset();
     RegisterClass_TagManager();
+    RegisterClass_ScriptMapper();
     RegisterClass_DelayedCallManager();
+    RegisterClass_CGProgram();
     RegisterClass_MonoBehaviour();
     RegisterClass_MonoScript();
     RegisterClass_MonoManager();
