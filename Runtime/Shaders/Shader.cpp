@@ -112,7 +112,8 @@ Shader::Shader(MemoryLabel label) : TextAsset(label)
     if (!g_DefaultRuntimeShader && !Prismel::GetGlobalProperties())
         InitializeShaderSystem();
     Prismel::SetShaderReferenceLookup(&LookupForBuild);
-    m_RuntimeShader = g_DefaultRuntimeShader ? g_DefaultRuntimeShader : GetEmptyRuntimeShader();
+    // Null stands for the default runtime shader, which is reached through GetRuntimeShader.
+    m_RuntimeShader = nullptr;
 }
 
 Shader::~Shader()
@@ -130,8 +131,7 @@ Shader::~Shader()
 
 bool Shader::HoldsDefault() const
 {
-    return m_RuntimeShader == nullptr || m_RuntimeShader == GetEmptyRuntimeShader() ||
-           (m_RuntimeShader == g_DefaultRuntimeShader && g_ErrorShader != this);
+    return m_RuntimeShader == nullptr || m_RuntimeShader == GetEmptyRuntimeShader();
 }
 
 bool Shader::ReleaseDeviceResources()
@@ -157,7 +157,7 @@ Shader* Shader::GetDefault()
     {
         g_ErrorShaderLookedUp = true;
         g_ErrorShader = GetBuiltinResource<Shader>("Internal-ErrorShader.shader");
-        if (g_ErrorShader && g_ErrorShader->m_RuntimeShader != GetEmptyRuntimeShader())
+        if (g_ErrorShader && !g_ErrorShader->HoldsDefault())
             g_DefaultRuntimeShader = g_ErrorShader->m_RuntimeShader;
     }
     return g_ErrorShader;
@@ -188,7 +188,7 @@ void Shader::DropRuntimeShader()
 {
     if (!HoldsDefault())
         DestroyRuntimeShader(m_RuntimeShader);
-    m_RuntimeShader = g_DefaultRuntimeShader ? g_DefaultRuntimeShader : GetEmptyRuntimeShader();
+    m_RuntimeShader = nullptr;
     m_ShadowCasterPass = m_ShadowCollectorPass = nullptr;
 }
 
@@ -402,7 +402,7 @@ void Shader::CleanupShaderSystem()
     if (g_ErrorShader && g_DefaultRuntimeShader == g_ErrorShader->m_RuntimeShader)
     {
         DestroyRuntimeShader(g_DefaultRuntimeShader);
-        g_ErrorShader->m_RuntimeShader = GetEmptyRuntimeShader();
+        g_ErrorShader->m_RuntimeShader = nullptr;
     }
     g_DefaultRuntimeShader = nullptr;
     g_ErrorShader = nullptr;

@@ -19,6 +19,7 @@
 #include "Tools/ContentTool/ContentFormat.h"
 #include "Tools/ContentTool/ContentObject.h"
 #include "Tools/ContentTool/ReferenceTable.h"
+#include "Tools/ContentTool/ShaderSources.h"
 #include "Tools/ContentTool/TypeTreeJson.h"
 
 namespace fs = std::filesystem;
@@ -169,12 +170,15 @@ class SourceBuild
         }
         const auto fields = entry.find(kFields);
         const Json noFields = Json::object();
-        const Json& sourceFields = fields != entry.end() ? *fields : noFields;
+        Json ownFields = fields != entry.end() ? *fields : noFields;
+        const Json& sourceFields = ownFields;
         if (!sourceFields.is_object())
         {
             Fail(path + "." + kFields, "expected an object of fields");
             return;
         }
+        if (classID == ClassID_Shader && !ReadShaderSource(ownFields, path))
+            return;
 
         if (Object::IsDerivedFrom(classID, ClassID_Transform))
             RecordHierarchyLinks(pathID, sourceFields, path);
@@ -200,6 +204,19 @@ class SourceBuild
         else
             CheckKeptAsGiven(*object, data, path);
         KeepScriptAsset(pathID, std::move(object));
+    }
+
+    // A shader's text may come from a file beside the source; it must parse as the player parses it.
+    bool ReadShaderSource(Json& fields, const std::string& path)
+    {
+        std::string error;
+        if (!ReadShaderSourceFile(fields, fs::path(m_SourceName).parent_path().string(), error))
+            return Fail(path + "." + kFields + ".m_Script", error);
+        const auto script = fields.find("m_Script");
+        std::string messages;
+        if (script != fields.end() && script->is_string() && !CheckShaderText(script->get<std::string>(), messages))
+            return Fail(path + "." + kFields + ".m_Script", "the shader does not parse:\n" + messages);
+        return true;
     }
 
     // A script asset names its class; resolved against the loaded assemblies, it gives the
