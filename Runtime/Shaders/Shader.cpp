@@ -14,6 +14,7 @@
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderErrors.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderSystem.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
@@ -339,6 +340,26 @@ const ChannelAssigns* Shader::ApplyPass(int subShaderIndex, int passIndex, const
     if (passIndex < 0 || size_t(passIndex) >= sub->GetPassCount())
         return nullptr;
     return sub->GetPass(size_t(passIndex))->Apply(keywords, sheet, this);
+}
+
+const ChannelAssigns* Shader::SetPass(int subShaderIndex, int passIndex, uint32_t stateHash,
+                                      const Prismel::PropertySheet* sheet)
+{
+    Prismel::RuntimeShader* runtime = GetRuntimeShader();
+    if (subShaderIndex < 0 || size_t(subShaderIndex) >= runtime->m_SubShaders.size())
+        return nullptr;
+    Prismel::SubShader* sub = runtime->m_SubShaders[size_t(subShaderIndex)];
+    if (passIndex < 0 || size_t(passIndex) >= sub->GetPassCount())
+        return nullptr;
+    return sub->GetPass(size_t(passIndex))->Apply(GetCurrentShaderKeywordSet(), sheet, this, int32_t(stateHash));
+}
+
+void Shader::UpdatePassStates(uint32_t stateHash, const Prismel::PropertySheet* sheet)
+{
+    for (Prismel::SubShader* sub : GetRuntimeShader()->m_SubShaders)
+        for (Prismel::Pass* pass : sub->m_Passes)
+            if (pass->m_Kind == Prismel::kPassNormal)
+                pass->m_State.GetDeviceStates(int32_t(stateHash), sheet);
 }
 
 void Shader::QueueBrokenShader(Shader* shader)

@@ -49,6 +49,11 @@ class Shader : public TextAsset
     // Applies one pass; the channel bindings to draw with, or null when there is no such pass.
     const ChannelAssigns* ApplyPass(int subShaderIndex, int passIndex, const ShaderKeywordSet& keywords,
                                     const Prismel::PropertySheet* sheet);
+    // ApplyPass with the state entry kept for a material's state hash.
+    const ChannelAssigns* SetPass(int subShaderIndex, int passIndex, uint32_t stateHash,
+                                  const Prismel::PropertySheet* sheet);
+    // Makes every pass keep state objects for the values the hash stands for.
+    void UpdatePassStates(uint32_t stateHash, const Prismel::PropertySheet* sheet);
     std::vector<PPtr<Shader>>& GetDependencies() { return m_Dependencies; }
     bool IsBaked() const { return m_ShaderIsBaked; }
     void SetBaked(bool baked) { m_ShaderIsBaked = baked; }

@@ -77,34 +77,33 @@ class Device : public GfxDeviceGLES20
 };
 } // namespace ShaderTestDevice
 
-// A 32x32 target on the tests' context, the device installed, programs compiled by the factory.
-class ShaderDeviceTest : public PrismelTest
+// A 32x32 target on the tests' context with the device installed and programs compiled by the
+// factory; Stop restores every global Start changed.
+struct DeviceSession
 {
-  protected:
     static constexpr int kSize = 32;
 
-    void SetUp() override
+    bool Start(const char* folder)
     {
-        PrismelTest::SetUp();
-        m_Context = GLESTestContext::Get();
-        ASSERT_NE(m_Context, nullptr) << GLESTestContext::Error();
-        ASSERT_TRUE(m_Context->MakeFramebuffer(kSize, kSize));
+        context = GLESTestContext::Get();
+        if (!context || !context->MakeFramebuffer(kSize, kSize))
+            return false;
         const char* temporary = getenv("VANTU_TEST_TMP");
-        Platform::SetUserDomainRoot(std::string(temporary ? temporary : "/tmp") + "/ShaderDeviceTest");
+        Platform::SetUserDomainRoot(std::string(temporary ? temporary : "/tmp") + "/" + folder);
         InitializeBuiltinShaderParamNames();
         GetGraphicsCaps().ResetToDefaults();
         SetGLESQueries(nullptr);
         InitGLES20Caps(GetGraphicsCaps());
-        m_Device = std::make_unique<ShaderTestDevice::Device>();
-        SetGfxDevice(m_Device.get());
-        InitializeShaderSystem();
+        device = std::make_unique<ShaderTestDevice::Device>();
+        SetGfxDevice(device.get());
         Prismel::SetGpuProgramFactory(&ShaderTestDevice::CompileVariant);
-        m_Device->SetViewMatrix(Matrix4x4f());
-        m_Device->SetProjectionMatrix(Matrix4x4f());
-        m_Device->SetViewport(0, 0, kSize, kSize);
+        device->SetViewMatrix(Matrix4x4f());
+        device->SetProjectionMatrix(Matrix4x4f());
+        device->SetViewport(0, 0, kSize, kSize);
+        return true;
     }
 
-    void TearDown() override
+    void Stop()
     {
         Prismel::SetGpuProgramFactory(nullptr);
         glUseProgram(0);
@@ -112,8 +111,7 @@ class ShaderDeviceTest : public PrismelTest
             glDeleteProgram(program);
         ShaderTestDevice::Programs().clear();
         SetGfxDevice(nullptr);
-        m_Device.reset();
-        ShutdownShaderSystem();
+        device.reset();
         CleanupBuiltinShaderParamNames();
         GetGraphicsCaps().ResetToDefaults();
         Platform::SetUserDomainRoot("");
@@ -123,6 +121,53 @@ class ShaderDeviceTest : public PrismelTest
         glDisable(GL_STENCIL_TEST);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDepthMask(GL_TRUE);
+    }
+
+    void ClearTo(float r, float g, float b, float a)
+    {
+        const float color[4] = {r, g, b, a};
+        device->Clear(kGfxClearAll, color, 1.0f, 0);
+    }
+
+    // Two triangles covering the target at depth z, wound as the device faces front.
+    void DrawFullScreen(float z, const float color[4])
+    {
+        static constexpr float kCorners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        device->ImmediateBegin(kPrimitiveTriangles);
+        device->ImmediateColor(color[0], color[1], color[2], color[3]);
+        for (const float* v : {kCorners[0], kCorners[3], kCorners[2], kCorners[0], kCorners[2], kCorners[1]})
+            device->ImmediateVertex(v[0], v[1], z);
+        device->ImmediateEnd();
+    }
+
+    uint32_t Pixel(int x, int y) const { return context->ReadPixel(x, y); }
+
+    GLESTestContext* context = nullptr;
+    std::unique_ptr<ShaderTestDevice::Device> device;
+};
+
+// The API whose subprograms a parse keeps on this run's context.
+inline int TestContextAPI()
+{
+    const char* version = getenv("MESA_GLES_VERSION_OVERRIDE");
+    return version && version[0] == '3' ? kApiGLES30 : kApiGLES20;
+}
+
+class ShaderDeviceTest : public PrismelTest
+{
+  protected:
+    void SetUp() override
+    {
+        PrismelTest::SetUp();
+        ASSERT_TRUE(m_Session.Start("ShaderDeviceTest")) << GLESTestContext::Error();
+        InitializeShaderSystem();
+        m_Device = m_Session.device.get();
+    }
+
+    void TearDown() override
+    {
+        m_Session.Stop();
+        ShutdownShaderSystem();
         PrismelTest::TearDown();
     }
 
@@ -135,29 +180,13 @@ class ShaderDeviceTest : public PrismelTest
         return shader;
     }
 
-    void ClearTo(float r, float g, float b, float a)
-    {
-        const float color[4] = {r, g, b, a};
-        m_Device->Clear(kGfxClearAll, color, 1.0f, 0);
-    }
-
-    // Two triangles covering the target at depth z, wound as the device faces front.
-    void DrawFullScreen(float z, const float color[4])
-    {
-        m_Device->ImmediateBegin(kPrimitiveTriangles);
-        m_Device->ImmediateColor(color[0], color[1], color[2], color[3]);
-        for (const float* v : {kCorners[0], kCorners[3], kCorners[2], kCorners[0], kCorners[2], kCorners[1]})
-            m_Device->ImmediateVertex(v[0], v[1], z);
-        m_Device->ImmediateEnd();
-    }
-
-    uint32_t Pixel(int x, int y) const { return m_Context->ReadPixel(x, y); }
-
-    static constexpr float kCorners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    void ClearTo(float r, float g, float b, float a) { m_Session.ClearTo(r, g, b, a); }
+    void DrawFullScreen(float z, const float color[4]) { m_Session.DrawFullScreen(z, color); }
+    uint32_t Pixel(int x, int y) const { return m_Session.Pixel(x, y); }
 
     LogCapture m_Log;
-    GLESTestContext* m_Context = nullptr;
-    std::unique_ptr<ShaderTestDevice::Device> m_Device;
+    DeviceSession m_Session;
+    ShaderTestDevice::Device* m_Device = nullptr;
 };
 
 // Channels of a colour, each within one step of the expected value.

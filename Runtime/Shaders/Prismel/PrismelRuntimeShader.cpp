@@ -101,11 +101,12 @@ void Pass::SetProgram(int slot, Program* program)
     program->Release();
 }
 
-const ChannelAssigns* Pass::Apply(const ShaderKeywordSet& keywords, const PropertySheet* sheet, Shader* shader)
+const ChannelAssigns* Pass::Apply(const ShaderKeywordSet& keywords, const PropertySheet* sheet, Shader* shader,
+                                  int32_t stateKey)
 {
     if (m_Kind != kPassNormal)
         return nullptr;
-    const ChannelAssigns* channels = m_State.Apply(0, sheet, keywords, shader);
+    const ChannelAssigns* channels = m_State.Apply(stateKey, sheet, keywords, shader);
     return channels ? channels : &m_Channels;
 }
 
