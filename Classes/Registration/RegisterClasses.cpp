@@ -23,6 +23,9 @@
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/Textures/Cubemap.h"
 #include "Runtime/Shaders/Textures/LightmapSettings.h"
 #include "Runtime/Shaders/Textures/Sprite.h"
@@ -42,13 +45,17 @@ void RegisterAllClasses()
     RegisterClass_GameManager();
     RegisterClass_InputManager();
     RegisterClass_EditorExtension();
+    RegisterClass_Material();
     RegisterClass_Texture();
     RegisterClass_Texture2D();
     RegisterClass_QualitySettings();
+    RegisterClass_Shader();
     RegisterClass_TextAsset();
     RegisterClass_TagManager();
     RegisterClass_Cubemap();
+    RegisterClass_ScriptMapper();
     RegisterClass_DelayedCallManager();
+    RegisterClass_CGProgram();
     RegisterClass_MonoBehaviour();
     RegisterClass_MonoScript();
     RegisterClass_MonoManager();

@@ -5,6 +5,7 @@
 // other names get sequence numbers 0, 1, 2 ... in order of first use. The name map owns a copy
 // of every name and lives until Cleanup. The map has no lock: main thread.
 #include <cstdint>
+#include <string>
 
 constexpr int32_t kPropertyTagMask = int32_t(0xC0000000u);
 constexpr int32_t kPropertyIndexMask = 0x3FFFFFFF;
@@ -28,6 +29,18 @@ struct FastPropertyName
     const char* GetName() const { return GetName(index); }
     bool operator==(const FastPropertyName& other) const { return index == other.index; }
     bool operator<(const FastPropertyName& other) const { return index < other.index; }
+
+    // Stored as its name: the ID is this process's.
+    static const char* GetTypeString() { return "FastPropertyName"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        std::string name;
+        if (!transfer.IsReading())
+            name = GetName();
+        transfer.Transfer(name, "name");
+        if (transfer.IsReading())
+            Init(name.c_str());
+    }
 
     // The name of an ID: "<noninit>" for -1 and for an ordinary ID that no name holds.
     static const char* GetName(int32_t id);

@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "Runtime/Shaders/DeviceShaderTypes.h"
 #include "Runtime/Shaders/ThreadSharedObject.h"
 
 class TexEnvTexture;
@@ -20,7 +21,7 @@ struct PropertyVector
     float v[4] = {0, 0, 0, 0};
 };
 
-class PropertySheet : public ThreadSharedObject
+class PropertySheet : public ThreadSharedObject, public ::ShaderPropertySheet
 {
   public:
     struct TextureEntry

@@ -19,6 +19,7 @@
 #include "Tools/ContentTool/ContentFormat.h"
 #include "Tools/ContentTool/ContentObject.h"
 #include "Tools/ContentTool/ReferenceTable.h"
+#include "Tools/ContentTool/ShaderSources.h"
 #include "Tools/ContentTool/SpriteSource.h"
 #include "Tools/ContentTool/TextureSource.h"
 #include "Tools/ContentTool/TypeTreeJson.h"
@@ -172,16 +173,18 @@ class SourceBuild
         }
         const auto fields = entry.find(kFields);
         const Json noFields = Json::object();
-        const Json& givenFields = fields != entry.end() ? *fields : noFields;
-        if (!givenFields.is_object())
+        Json ownFields = fields != entry.end() ? *fields : noFields;
+        if (!ownFields.is_object())
         {
             Fail(path + "." + kFields, "expected an object of fields");
             return;
         }
-        Json withImage;
-        if (!ExpandImage(entry, classID, givenFields, withImage, path))
+        if (classID == ClassID_Shader && !ReadShaderSource(ownFields, path))
             return;
-        const Json& sourceFields = withImage.is_null() ? givenFields : withImage;
+        Json withImage;
+        if (!ExpandImage(entry, classID, ownFields, withImage, path))
+            return;
+        const Json& sourceFields = withImage.is_null() ? ownFields : withImage;
 
         if (Object::IsDerivedFrom(classID, ClassID_Transform))
             RecordHierarchyLinks(pathID, sourceFields, path);
@@ -235,6 +238,19 @@ class SourceBuild
         std::string error;
         if (!ExpandTextureImage(*image, fs::path(m_SourceName).parent_path().string(), expanded, error))
             return Fail(imagePath, error);
+        return true;
+    }
+
+    // A shader's text may come from a file beside the source; it must parse as the player parses it.
+    bool ReadShaderSource(Json& fields, const std::string& path)
+    {
+        std::string error;
+        if (!ReadShaderSourceFile(fields, fs::path(m_SourceName).parent_path().string(), error))
+            return Fail(path + "." + kFields + ".m_Script", error);
+        const auto script = fields.find("m_Script");
+        std::string messages;
+        if (script != fields.end() && script->is_string() && !CheckShaderText(script->get<std::string>(), messages))
+            return Fail(path + "." + kFields + ".m_Script", "the shader does not parse:\n" + messages);
         return true;
     }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/Shaders/DeviceShaderTypes.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ThreadSharedObject.h"
 
@@ -15,7 +16,7 @@ namespace Prismel
 {
 // One variant. The GPU program is the device's object for it (null when the device could not
 // create it); whoever creates the variant says whether the device can run it.
-class SubProgram
+class SubProgram : public ::ShaderLabSubProgram
 {
   public:
     SubProgram(GpuProgram* gpuProgram, bool supported) : m_GpuProgram(gpuProgram), m_Supported(supported) {}

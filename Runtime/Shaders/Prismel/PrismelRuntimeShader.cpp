@@ -8,6 +8,7 @@
 
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Core/Utilities/StringHelpers.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Prismel/PrismelParser.h"
 #include "Runtime/Shaders/Prismel/PrismelProgram.h"
@@ -84,15 +85,7 @@ bool ParseRenderQueue(const std::string& text, int32_t& queue)
     return false;
 }
 
-Pass::~Pass()
-{
-    for (Program*& program : m_Programs)
-        if (program)
-        {
-            program->Release();
-            program = nullptr;
-        }
-}
+Pass::~Pass() = default;
 
 void Pass::Release()
 {
@@ -102,15 +95,40 @@ void Pass::Release()
 
 void Pass::SetProgram(int slot, Program* program)
 {
-    if (slot < 0 || slot >= kProgramSlots)
-    {
-        if (program)
-            program->Release();
+    if (!program)
         return;
+    m_State.SetProgram(slot, program, nullptr);
+    program->Release();
+}
+
+const ChannelAssigns* Pass::Apply(const ShaderKeywordSet& keywords, const PropertySheet* sheet, Shader* shader,
+                                  int32_t stateKey)
+{
+    if (m_Kind != kPassNormal)
+        return nullptr;
+    const ChannelAssigns* channels = m_State.Apply(stateKey, sheet, keywords, shader);
+    return channels ? channels : &m_Channels;
+}
+
+uint32_t Pass::ComputePropertyHash(const std::vector<int32_t>& ids, const PropertySheet* sheet)
+{
+    if (ids.empty())
+        return 0;
+    uint32_t stackWords[496];
+    std::vector<uint32_t> heapWords;
+    uint32_t* words = stackWords;
+    if (ids.size() > 496)
+    {
+        heapWords.resize(ids.size());
+        words = heapWords.data();
     }
-    if (m_Programs[slot])
-        m_Programs[slot]->Release();
-    m_Programs[slot] = program;
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        int source = 0;
+        const float value = ResolveFloatProperty(sheet, ids[i], source);
+        memcpy(&words[i], &value, 4);
+    }
+    return MurmurHash2(words, int32_t(ids.size() * 4), 0x9747b28c);
 }
 
 PassLightMode Pass::ParseLightMode()
@@ -150,17 +168,22 @@ bool Pass::IsSupported(const PropertySheet* /*sheet*/, bool fixedFunction) const
     if (m_Kind == kPassGrab)
         return GetGraphicsCaps().hasRenderToTexture;
     const std::string& shaderName = GetCurrentShaderName();
-    if (!fixedFunction && (!m_Programs[1] || !m_Programs[2]))
+    // A program with a variant the device could not create rejects the pass without a message of
+    // its own (the device reported the compile failure).
+    if (m_State.IsMarkedUnsupported())
+        return false;
+    if (!fixedFunction && (!GetProgram(1) || !GetProgram(2)))
     {
         ShaderWarning("Unsupported: '%s' - Pass '%s' has no shader programs (Fixed-Function not supported)\n",
                       shaderName.c_str(), m_Name.c_str());
         return false;
     }
-    // A program with a variant the device could not create rejects the pass without a message of
-    // its own (the device reported the compile failure).
-    for (const Program* program : m_Programs)
-        if (program && !program->IsSupported())
-            return false;
+    if (!m_State.IsSupported())
+    {
+        ShaderWarning("Unsupported: '%s' - Pass '%s' shader state not supported\n", shaderName.c_str(),
+                      m_Name.c_str());
+        return false;
+    }
     return true;
 }
 

@@ -10,7 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+
 #include "Runtime/Shaders/Prismel/PrismelParseTree.h"
+#include "Runtime/Shaders/Prismel/PrismelShaderState.h"
+
+class Shader;
+struct ShaderKeywordSet;
 
 namespace Prismel
 {
@@ -58,12 +64,18 @@ class Pass
     // Without a fixed-function pipeline a normal pass needs both a vertex and a fragment
     // program that the device runs; a grab pass needs render-to-texture.
     bool IsSupported(const PropertySheet* sheet, bool fixedFunction) const;
-    // Takes over the caller's reference; replaces (releases) what the slot held.
+    // Takes over the caller's reference; the state keeps a usable program in the slot and marks
+    // itself unsupported for one it cannot use.
     void SetProgram(int slot, Program* program);
-    Program* GetProgram(int slot) const
-    {
-        return slot >= 0 && slot < kProgramSlots ? m_Programs[slot] : nullptr;
-    }
+    Program* GetProgram(int slot) const { return m_State.GetProgram(slot); }
+    // A normal pass: its state and programs on the device; the channel bindings to draw with
+    // (the vertex variant's, else the pass's own). A grab pass needs a camera: nothing yet.
+    const ChannelAssigns* Apply(const ShaderKeywordSet& keywords, const PropertySheet* sheet, Shader* shader,
+                                int32_t stateKey = 0);
+    // The hash of the first word of each listed property's current value; 0 for none.
+    static uint32_t ComputePropertyHash(const std::vector<int32_t>& ids, const PropertySheet* sheet);
+    // Forgets the state's device objects.
+    void ReleaseDeviceObjects() { m_State.ReleaseDeviceStates(); }
 
     std::string m_Name;
     int32_t m_Kind = kPassNormal;
@@ -75,10 +87,12 @@ class Pass
     int32_t m_ProgramChannelMask = 0;
     // Fixed-function lighting of the pass state: decides the light mode of an untagged pass.
     bool m_Lighting = false;
+    ShaderState m_State;
+    ChannelAssigns m_Channels;
+    bool m_HasChannels = false;
 
   private:
     ~Pass();
-    Program* m_Programs[kProgramSlots] = {};
     std::atomic<int32_t> m_RefCount{1};
 };
 

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Prismel/PrismelProgram.h"
+#include "Runtime/Shaders/ShaderSystem.h"
 #include "Runtime/Shaders/Prismel/PrismelParser.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderErrors.h"
@@ -42,16 +46,167 @@ Pass* BuildGrabPass(const ParserGrabPass& parsed)
     return pass;
 }
 
-Pass* BuildPass(const ParserPass& parsed)
+ChannelAssigns ToChannelAssigns(const ParserBindChannels& parsed)
+{
+    ChannelAssigns channels;
+    for (int target = 0; target < kVertexCompCount; ++target)
+        if (parsed.m_Source[target] >= 0 && parsed.m_Source[target] < kShaderChannelCount)
+            channels.Bind(ShaderChannel(parsed.m_Source[target]), VertexComponent(target));
+    return channels;
+}
+
+// Each ordinary property a pass state reads is counted once, with the bytes its value takes.
+struct PropertyRegistrar
+{
+    Pass& pass;
+    std::vector<int32_t>& subShaderList;
+
+    void Add(int32_t id, int32_t size)
+    {
+        if (id == -1 || (id & kPropertyTagMask) != 0)
+            return;
+        if (pass.m_ReferencedProperties.insert(id).second)
+            pass.m_ReferencedPropertiesSize += size;
+        if (std::find(subShaderList.begin(), subShaderList.end(), id) == subShaderList.end())
+            subShaderList.push_back(id);
+    }
+    void Add(const ParserValue& value) { Add(value.m_Property, 4); }
+    void Add(const ParserColor& color)
+    {
+        if (color.m_Property != -1)
+        {
+            Add(color.m_Property, 16);
+            return;
+        }
+        for (const ParserValue& component : color.m_Components)
+            Add(component);
+    }
+};
+
+Pass* BuildPass(const ParserPass& parsed, ShaderErrors& errors, std::vector<int32_t>& referenced)
 {
     Pass* pass = new Pass;
     pass->m_Name = parsed.m_Name;
     pass->m_Tags = parsed.m_Tags;
     pass->m_Lighting = parsed.m_Lighting;
+    pass->m_State.SetValues(parsed);
+    const ParserStateValues& v = pass->m_State.GetValues();
+    PropertyRegistrar registrar{*pass, referenced};
+    for (const ParserValue* value : {&v.m_AlphaTestRef, &v.m_Shininess, &v.m_StencilRef, &v.m_FogStart,
+                                     &v.m_FogEnd, &v.m_FogDensity})
+        registrar.Add(*value);
+    for (const ParserColor* color :
+         {&v.m_Color, &v.m_Diffuse, &v.m_Ambient, &v.m_Specular, &v.m_Emission, &v.m_FogColor})
+        registrar.Add(*color);
+    for (const ParserTextureStage& stage : parsed.m_Stages)
+    {
+        registrar.Add(stage.m_Texture, 80);
+        registrar.Add(stage.m_Matrix, 64);
+        if (stage.m_HasConstantColor)
+            registrar.Add(stage.m_ConstantColor);
+    }
+    pass->m_State.GetDeviceStates(0, GetGlobalProperties());
+    pass->m_HasChannels = parsed.m_Channels.m_TargetMask != 0;
+    pass->m_Channels = ToChannelAssigns(parsed.m_Channels);
+    if (!pass->m_HasChannels)
+    {
+        // Without BindChannels: position, and the normal for lighting.
+        pass->m_Channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+        if (parsed.m_Lighting)
+            pass->m_Channels.Bind(kShaderChannelNormal, kVertexCompNormal);
+    }
+    for (int slot = 0; slot < kParserProgramSlots; ++slot)
+    {
+        if (!parsed.m_Programs[slot] || parsed.m_Programs[slot]->m_SubPrograms.empty())
+            continue;
+        Program* program = BuildProgram(*parsed.m_Programs[slot], slot, parsed.m_GpuProgramID, errors);
+        pass->m_ProgramChannelMask |= program->ComputeChannelsAndShadowUse();
+        pass->SetProgram(slot, program);
+    }
     pass->ParseLightMode();
     return pass;
 }
+
+GpuProgramFactory g_ProgramFactory = nullptr;
+
+SubProgram* BuildSubProgram(const ParserSubProgram& parsed, int slot, ShaderErrors& errors)
+{
+    bool supported = false;
+    GpuProgram* program = g_ProgramFactory ? g_ProgramFactory(parsed, slot, errors, supported) : nullptr;
+    if (program && int(parsed.m_TextureParams.size()) > GetGraphicsCaps().maxTexImageUnits)
+        supported = false;
+    SubProgram* variant = new SubProgram(program, supported);
+    if (parsed.m_Channels.m_TargetMask != 0)
+        variant->GetChannels() = ToChannelAssigns(parsed.m_Channels);
+    else
+        variant->GetChannels().Bind(kShaderChannelVertex, kVertexCompVertex);
+    return variant;
+}
 } // namespace
+
+void SetGpuProgramFactory(GpuProgramFactory factory)
+{
+    g_ProgramFactory = factory;
+}
+
+GpuProgramFactory GetGpuProgramFactory()
+{
+    return g_ProgramFactory;
+}
+
+Program* BuildProgram(const ParserProgram& parsed, int slot, int32_t gpuProgramID, ShaderErrors& errors)
+{
+    static const int shadowsNative = ShaderKeyword::Create("SHADOWS_NATIVE");
+    // Variants are filed under the first occurrence of their keyword set.
+    std::vector<ShaderKeywordSet> sets;
+    std::vector<std::vector<SubProgram*>> supported, unsupported;
+    for (const auto& variant : parsed.m_SubPrograms)
+    {
+        size_t key = 0;
+        while (key < sets.size() && !(sets[key] == variant->m_Keywords))
+            ++key;
+        if (key == sets.size())
+        {
+            sets.push_back(variant->m_Keywords);
+            supported.emplace_back();
+            unsupported.emplace_back();
+        }
+        if (!GetGraphicsCaps().hasNativeShadowMap && variant->m_Keywords.IsEnabled(shadowsNative))
+            continue;
+        SubProgram* built = BuildSubProgram(*variant, slot, errors);
+        (built->IsSupported() ? supported : unsupported)[key].push_back(built);
+    }
+    std::vector<std::pair<SubProgram*, size_t>> listed;
+    for (size_t key = 0; key < sets.size(); ++key)
+    {
+        std::vector<SubProgram*>& take = supported[key].empty() ? unsupported[key] : supported[key];
+        std::vector<SubProgram*>& drop = supported[key].empty() ? supported[key] : unsupported[key];
+        for (SubProgram* variant : take)
+            listed.emplace_back(variant, key);
+        for (SubProgram* variant : drop)
+            delete variant;
+    }
+    Program* program = new Program(int(listed.size()), slot);
+    program->SetProgramKind(gpuProgramID);
+    for (const auto& [variant, key] : listed)
+        program->AddSubProgram(variant, sets[key]);
+    return program;
+}
+
+RuntimeShader* ParseShader(const char* text, size_t length, int api, ShaderErrors& errors)
+{
+    errors.ClearAllButProgramErrors();
+    std::unique_ptr<ParserShader> parsed(PrismelParseShader(text, length, api, errors));
+    if (!parsed || errors.HasErrors())
+        return nullptr;
+    RuntimeShader* shader = BuildRuntimeShader(*parsed, errors);
+    if (!shader->m_SubShaders.empty())
+        return shader;
+    if (!parsed->m_FallbackOff)
+        errors.Add("No subshaders can run on this graphics card", -1, true, false);
+    delete shader;
+    return nullptr;
+}
 
 void SetShaderReferenceLookup(ShaderReferenceLookup lookup)
 {
@@ -120,7 +275,7 @@ SubShader* BuildSubShader(const ParserSubShader& parsed, ShaderErrors& errors)
         }
         if (base->m_Type == kPassNormal)
         {
-            Pass* pass = BuildPass(static_cast<const ParserPass&>(*base));
+            Pass* pass = BuildPass(static_cast<const ParserPass&>(*base), errors, sub->m_ReferencedPropertyIDs);
             sub->AddPass(pass);
             pass->Release();
             continue;
@@ -195,6 +350,15 @@ RuntimeShader* BuildRuntimeShader(const ParserShader& parsed, ShaderErrors& erro
             delete shader->m_SubShaders[i];
             shader->m_SubShaders.erase(shader->m_SubShaders.begin() + ptrdiff_t(i));
         }
+    for (SubShader* sub : shader->m_SubShaders)
+    {
+        sub->m_ChannelMask = 0;
+        for (Pass* pass : sub->m_Passes)
+        {
+            sub->m_ChannelMask |= int32_t(pass->m_Channels.GetSourceMap()) | pass->m_ProgramChannelMask;
+            pass->m_State.CollectProperties(shader->GetDefaultProperties(), shader->m_ReferencedPropertyIDs);
+        }
+    }
     return shader;
 }
 } // namespace Prismel

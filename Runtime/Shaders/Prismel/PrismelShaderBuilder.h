@@ -1,15 +1,17 @@
 #pragma once
-// Builds the runtime shader from a parse tree: default properties, subshaders, normal and grab
-// passes, UsePass and Fallback resolved through the shader lookup, unsupported subshaders pruned.
-// Program variants and pass render state are not built here yet: a pass keeps its name, tags,
-// lighting flag and grab texture.
+// Builds the runtime shader from a parse tree: default properties, subshaders, normal passes
+// with their render state, channel bindings and program variants, grab passes, UsePass and
+// Fallback resolved through the shader lookup, unsupported subshaders pruned.
 #include <string>
 
 #include "Runtime/Shaders/Prismel/PrismelParseTree.h"
 #include "Runtime/Shaders/Prismel/PrismelRuntimeShader.h"
 
+class GpuProgram;
+
 namespace Prismel
 {
+class Program;
 class ShaderErrors;
 
 // Finds the runtime shader of a shader by name; null when there is none. The answer must stay
@@ -22,7 +24,21 @@ void SetShaderReferenceLookup(ShaderReferenceLookup lookup);
 // is being replaced.
 const RuntimeShader* FindShaderForReference(const std::string& name);
 
+// Makes the device's program for one variant of a program slot; null when it cannot. The device's
+// program code installs it; until then no variant has a program and every program pass is
+// unsupported. `supported` says whether the device can run what it made.
+typedef GpuProgram* (*GpuProgramFactory)(const ParserSubProgram& variant, int slot, ShaderErrors& errors,
+                                         bool& supported);
+// Null removes it.
+void SetGpuProgramFactory(GpuProgramFactory factory);
+GpuProgramFactory GetGpuProgramFactory();
+
+// Parses and builds. Null when the text does not parse, has errors, or keeps no subshader (then
+// "No subshaders can run on this graphics card" is added unless the text says Fallback Off).
+// The parse tree is destroyed before returning.
+RuntimeShader* ParseShader(const char* text, size_t length, int api, ShaderErrors& errors);
 RuntimeShader* BuildRuntimeShader(const ParserShader& parsed, ShaderErrors& errors);
+Program* BuildProgram(const ParserProgram& parsed, int slot, int32_t gpuProgramID, ShaderErrors& errors);
 SubShader* BuildSubShader(const ParserSubShader& parsed, ShaderErrors& errors);
 PropertySheet* BuildDefaultProperties(const ParserShader& parsed);
 } // namespace Prismel

@@ -1,0 +1,518 @@
+#include "Runtime/Shaders/Material.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/Core/Objects/GlobalManagerTable.h"
+#include "Runtime/Core/Objects/InstanceIDResolution.h"
+#include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
+#include "Runtime/Player/Serialize/ObjectTransfers.h"
+#include "Runtime/Shaders/Prismel/PrismelRuntimeShader.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/Shaders/TexEnvTexture.h"
+
+namespace
+{
+bool IsLinear()
+{
+    return GetActiveColorSpace() == 1;
+}
+
+// Scale and offset companions of the sheet's textures are not colours of their own.
+bool IsTextureCompanion(const Prismel::PropertySheet& sheet, const float* value)
+{
+    for (const auto& [id, entry] : sheet.GetTextures())
+        if (entry.scaleOffsetValue == value || entry.texelSizeValue == value)
+            return true;
+    return false;
+}
+
+template <class Map> auto FindSaved(Map& map, int32_t id)
+{
+    FastPropertyName name;
+    name.index = id;
+    return map.find(name);
+}
+
+void ForEachMaterial(void (*visit)(Vantu::Material&))
+{
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    Object::CollectObjectsOfClass(ClassID_Material, &objects, false);
+    for (Object* object : objects)
+        visit(static_cast<Vantu::Material&>(*object));
+}
+
+void RegisterMaterialClass()
+{
+    RegisterObjectClass<Vantu::Material>();
+    RegisterObjectTransfers<Vantu::Material>();
+    MaterialShaderHooks hooks;
+    hooks.clearBuiltProperties = &ClearAllMaterialBuiltProperties;
+    hooks.updateHashes = &UpdateAllMaterialHashes;
+    SetMaterialShaderHooks(hooks);
+}
+} // namespace
+
+TexEnvTexture* TextureReference::Resolve() const
+{
+    // Any texture class: the object only has to offer what a texture environment needs.
+    return m_InstanceID ? dynamic_cast<TexEnvTexture*>(ResolveInstanceID(m_InstanceID)) : nullptr;
+}
+
+float GammaToLinear(float c)
+{
+    if (c <= 0.04045f)
+        return c / 12.92f;
+    if (c < 1.0f)
+        return std::pow((c + 0.055f) / 1.055f, 2.4f);
+    return std::pow(c, 2.4f);
+}
+
+float LinearToGamma(float c)
+{
+    if (c <= 0.0f)
+        return 0.0f;
+    if (c <= 0.0031308f)
+        return c * 12.92f;
+    if (c <= 1.0f)
+        return 1.055f * std::pow(c, 0.41666f) - 0.055f;
+    return std::pow(c, 0.41666f);
+}
+
+bool VantuPropertySheet::AddNewProperties(const Prismel::PropertySheet& defaults)
+{
+    bool added = false;
+    for (const auto& [id, value] : defaults.GetFloats())
+    {
+        FastPropertyName name;
+        name.index = id;
+        added |= m_Floats.emplace(name, value).second;
+    }
+    for (const auto& [id, value] : defaults.GetVectors())
+    {
+        if (IsTextureCompanion(defaults, value.v))
+            continue;
+        FastPropertyName name;
+        name.index = id;
+        added |= m_Colors.emplace(name, MaterialColor{value.v[0], value.v[1], value.v[2], value.v[3]}).second;
+    }
+    for (const auto& [id, entry] : defaults.GetTextures())
+    {
+        FastPropertyName name;
+        name.index = id;
+        VantuTexEnv env;
+        const Matrix4x4f& m = entry.texEnv->m_Matrix;
+        env.m_Scale = Vector2f{m.Get(0, 0), m.Get(1, 1)};
+        env.m_Offset = Vector2f{m.Get(0, 3), m.Get(1, 3)};
+        added |= m_TexEnvs.emplace(name, env).second;
+    }
+    return added;
+}
+
+void VantuPropertySheet::AssignDefinedPropertiesTo(Prismel::PropertySheet& sheet) const
+{
+    std::vector<std::pair<int32_t, float>> floats;
+    for (const auto& [id, value] : sheet.GetFloats())
+        if (auto saved = FindSaved(m_Floats, id); saved != m_Floats.end())
+            floats.emplace_back(id, saved->second);
+    for (const auto& [id, value] : floats)
+        sheet.SetFloat(id, value);
+    std::vector<std::pair<int32_t, MaterialColor>> colors;
+    for (const auto& [id, value] : sheet.GetVectors())
+        if (auto saved = FindSaved(m_Colors, id); saved != m_Colors.end())
+            colors.emplace_back(id, saved->second);
+    for (auto [id, c] : colors)
+    {
+        if (sheet.IsColorProperty(id) && IsLinear())
+            c = MaterialColor{GammaToLinear(c.r), GammaToLinear(c.g), GammaToLinear(c.b), c.a};
+        sheet.SetVector(id, c.r, c.g, c.b, c.a);
+    }
+    std::vector<int32_t> textures;
+    for (const auto& [id, entry] : sheet.GetTextures())
+        if (FindSaved(m_TexEnvs, id) != m_TexEnvs.end())
+            textures.push_back(id);
+    for (int32_t id : textures)
+    {
+        const VantuTexEnv& env = FindSaved(m_TexEnvs, id)->second;
+        sheet.SetTextureWithPlacement(id, env.m_Texture.Resolve(), env.m_Scale.x, env.m_Scale.y, env.m_Offset.x,
+                                      env.m_Offset.y);
+    }
+}
+
+namespace Vantu
+{
+Material::Material(MemoryLabel label) : NamedObject(label) {}
+
+Material::~Material()
+{
+    ReleasePropertySheet();
+}
+
+Material* Material::NewMaterial(int32_t awakeMode)
+{
+    Material* material =
+        static_cast<Material*>(Object::Produce(ClassID_Material, 0, kMemShader, kCreateObjectDefault));
+    if (!material)
+        return nullptr;
+    material->Reset();
+    material->AwakeAfterLoad(awakeMode);
+    return material;
+}
+
+Material* Material::CreateMaterial(Shader& shader, uint32_t hideFlags)
+{
+    Material* material = NewMaterial();
+    if (!material)
+        return nullptr;
+    material->SetHideFlags(hideFlags);
+    material->SetName(shader.GetName());
+    material->m_Shader = &shader;
+    material->BuildProperties();
+    return material;
+}
+
+Material* Material::CreateMaterialCopy(const Material& source, uint32_t hideFlags)
+{
+    Material* material = NewMaterial();
+    if (!material)
+        return nullptr;
+    material->SetHideFlags(hideFlags);
+    material->SetName(source.GetName());
+    material->m_Shader = source.m_Shader;
+    VantuPropertySheet& saved = material->m_SavedProperties;
+    saved.m_TexEnvs.insert(source.m_SavedProperties.m_TexEnvs.begin(), source.m_SavedProperties.m_TexEnvs.end());
+    saved.m_Floats.insert(source.m_SavedProperties.m_Floats.begin(), source.m_SavedProperties.m_Floats.end());
+    saved.m_Colors.insert(source.m_SavedProperties.m_Colors.begin(), source.m_SavedProperties.m_Colors.end());
+    material->BuildProperties();
+    return material;
+}
+
+Material* Material::GetInstantiatedMaterial(Material* material, int32_t rendererID, bool allowInEditMode)
+{
+    if (!material)
+        return nullptr;
+    if (material->m_Owner == rendererID)
+        return material;
+    if (!allowInEditMode && !IsSimulationRunning())
+        ErrorStringObject("Instantiating material due to calling renderer.material during edit mode. This will "
+                          "leak materials into the scene. You most likely want to use renderer.sharedMaterial "
+                          "instead.",
+                          rendererID);
+    Material* copy = NewMaterial();
+    if (!copy)
+        return nullptr;
+    copy->SetName((std::string(material->GetName()) + " (Instance)").c_str());
+    copy->m_Shader = material->m_Shader;
+    copy->m_Owner = rendererID;
+    if (material->m_Properties)
+    {
+        copy->ReleasePropertySheet();
+        copy->m_Properties = new Prismel::PropertySheet(*material->m_Properties);
+    }
+    copy->m_CustomRenderQueue = material->m_CustomRenderQueue;
+    copy->m_SavedProperties = material->m_SavedProperties;
+    copy->m_ShaderKeywords = material->m_ShaderKeywords;
+    copy->m_KeywordMask = material->m_KeywordMask;
+    copy->m_ShadowCasterHash = material->m_ShadowCasterHash;
+    copy->m_ShadowCollectorHash = material->m_ShadowCollectorHash;
+    copy->m_StateHash = material->m_StateHash;
+    return copy;
+}
+
+void Material::Reset()
+{
+    NamedObject::Reset();
+    m_CustomRenderQueue = -1;
+    ReleasePropertySheet();
+    m_SavedProperties = VantuPropertySheet();
+    if (m_Shader.operator Shader*() || Shader::GetDefault())
+    {
+        UpdateKeywordBits();
+        BuildProperties();
+    }
+}
+
+void Material::AwakeAfterLoad(int32_t awakeMode)
+{
+    NamedObject::AwakeAfterLoad(awakeMode);
+    UpdateKeywordBits();
+    ReleasePropertySheet();
+    BuildProperties();
+}
+
+size_t Material::GetMemoryUsage() const
+{
+    return sizeof(Material) + (m_Properties ? size_t(m_Properties->GetMemoryUsage()) : 0);
+}
+
+Shader* Material::GetShader() const
+{
+    Shader* shader = m_Shader;
+    return shader ? shader : Shader::GetDefault();
+}
+
+void Material::SetShader(Shader* shader)
+{
+    m_Shader = shader;
+    if (!shader)
+        return;
+    BuildProperties();
+    ClearPassCaches();
+}
+
+int Material::GetPassCount() const
+{
+    const Shader* shader = GetShader();
+    if (!shader)
+        return 0;
+    const Prismel::RuntimeShader* runtime = shader->GetRuntimeShader();
+    const int active = runtime->m_ActiveSubShader;
+    if (active < 0 || size_t(active) >= runtime->m_SubShaders.size())
+        return 0;
+    return int(runtime->m_SubShaders[size_t(active)]->GetPassCount());
+}
+
+int Material::GetRenderQueue() const
+{
+    if (m_CustomRenderQueue >= 0)
+        return m_CustomRenderQueue;
+    const Shader* shader = GetShader();
+    return shader ? shader->GetRuntimeShader()->m_RenderQueue : 2000;
+}
+
+void Material::ReleasePropertySheet()
+{
+    if (m_Properties)
+        m_Properties->Release();
+    m_Properties = nullptr;
+    m_PassCachesStale = true;
+}
+
+void Material::BuildProperties()
+{
+    ReleasePropertySheet();
+    Shader* shader = GetShader();
+    if (!shader)
+        return;
+    m_Properties = shader->MakeProperties();
+    if (const Prismel::PropertySheet* defaults = shader->GetRuntimeShader()->GetDefaultProperties())
+        m_SavedProperties.AddNewProperties(*defaults);
+    m_SavedProperties.AssignDefinedPropertiesTo(*m_Properties);
+    UpdateHashes();
+}
+
+void Material::EnsureProperties()
+{
+    if (!m_Properties)
+        BuildProperties();
+}
+
+Prismel::PropertySheet* Material::GetProperties()
+{
+    EnsureProperties();
+    return m_Properties;
+}
+
+void Material::UpdateHashes()
+{
+    m_ShadowCasterHash = m_ShadowCollectorHash = m_StateHash = 0;
+    Shader* shader = m_Shader;
+    if (!shader || !m_Properties)
+        return;
+    const Prismel::RuntimeShader* runtime = shader->GetRuntimeShader();
+    m_StateHash = Prismel::Pass::ComputePropertyHash(runtime->m_ReferencedPropertyIDs, m_Properties);
+    shader->UpdatePassStates(m_StateHash, m_Properties);
+}
+
+void Material::UpdateHashesForProperty(int32_t id)
+{
+    Shader* shader = m_Shader;
+    if (!shader || !m_Properties)
+        return;
+    const std::vector<int32_t>& ids = shader->GetRuntimeShader()->m_ReferencedPropertyIDs;
+    if (std::find(ids.begin(), ids.end(), id) == ids.end())
+        return;
+    m_StateHash = Prismel::Pass::ComputePropertyHash(ids, m_Properties);
+    shader->UpdatePassStates(m_StateHash, m_Properties);
+}
+
+void Material::UpdateKeywordBits()
+{
+    ShaderKeywordSet set;
+    for (const std::string& name : m_ShaderKeywords)
+        set.Enable(ShaderKeyword::Create(name.c_str()));
+    m_KeywordMask = set.GetMask();
+}
+
+void Material::EnableKeyword(const std::string& name)
+{
+    if (std::find(m_ShaderKeywords.begin(), m_ShaderKeywords.end(), name) != m_ShaderKeywords.end())
+        return;
+    m_ShaderKeywords.push_back(name);
+    UpdateKeywordBits();
+    UpdateHashes();
+}
+
+void Material::SetShaderKeywords(const std::vector<std::string>& keywords)
+{
+    m_ShaderKeywords = keywords;
+    UpdateKeywordBits();
+    UpdateHashes();
+}
+
+const ChannelAssigns* Material::SetPass(int pass, int subShader)
+{
+    Shader* shader = GetShader();
+    if (!shader)
+        return nullptr;
+    ShaderKeywordSet& keywords = GetCurrentShaderKeywordSet();
+    const ShaderKeywordSet saved = keywords;
+    keywords = ShaderKeywordSet::FromMask(saved.GetMask() | m_KeywordMask);
+    EnsureProperties();
+    if (m_PassCachesStale)
+        ClearPassCaches();
+    const ChannelAssigns* channels = shader->SetPass(subShader, pass, m_StateHash, m_Properties);
+    keywords = saved;
+    return channels;
+}
+
+const ChannelAssigns* Material::SetPassWithShader(int pass, Shader* shader, int subShader)
+{
+    if (!shader || shader == m_Shader.operator Shader*())
+        return SetPass(pass, subShader);
+    ShaderKeywordSet& keywords = GetCurrentShaderKeywordSet();
+    const ShaderKeywordSet saved = keywords;
+    keywords = ShaderKeywordSet::FromMask(saved.GetMask() | m_KeywordMask);
+    EnsureProperties();
+    const ChannelAssigns* channels = shader->SetPass(subShader, pass, m_StateHash, m_Properties);
+    keywords = saved;
+    return channels;
+}
+
+void Material::SetFloat(int32_t id, float value)
+{
+    EnsureProperties();
+    if (auto saved = FindSaved(m_SavedProperties.m_Floats, id); saved != m_SavedProperties.m_Floats.end())
+        saved->second = value;
+    if (m_Properties)
+        m_Properties->SetFloat(id, value);
+    m_PassCachesStale = true;
+    UpdateHashesForProperty(id);
+}
+
+float Material::GetFloat(int32_t id)
+{
+    EnsureProperties();
+    const float* value = m_Properties ? m_Properties->GetFloat(id) : nullptr;
+    return value ? *value : 0.0f;
+}
+
+void Material::SetColor(int32_t id, const MaterialColor& color)
+{
+    EnsureProperties();
+    if (auto saved = FindSaved(m_SavedProperties.m_Colors, id); saved != m_SavedProperties.m_Colors.end())
+        saved->second = color;
+    if (m_Properties)
+    {
+        MaterialColor c = color;
+        if (m_Properties->IsColorProperty(id) && IsLinear())
+            c = MaterialColor{GammaToLinear(c.r), GammaToLinear(c.g), GammaToLinear(c.b), c.a};
+        m_Properties->SetVector(id, c.r, c.g, c.b, c.a);
+    }
+    m_PassCachesStale = true;
+    UpdateHashesForProperty(id);
+}
+
+MaterialColor Material::GetColor(int32_t id)
+{
+    EnsureProperties();
+    const float* v = m_Properties ? m_Properties->GetVector(id) : nullptr;
+    if (!v)
+        return MaterialColor{};
+    MaterialColor c{v[0], v[1], v[2], v[3]};
+    if (m_Properties->IsColorProperty(id) && IsLinear())
+        c = MaterialColor{LinearToGamma(c.r), LinearToGamma(c.g), LinearToGamma(c.b), c.a};
+    return c;
+}
+
+void Material::SetTexture(int32_t id, int32_t textureInstanceID)
+{
+    EnsureProperties();
+    auto saved = FindSaved(m_SavedProperties.m_TexEnvs, id);
+    if (saved != m_SavedProperties.m_TexEnvs.end())
+        saved->second.m_Texture.m_InstanceID = textureInstanceID;
+    Shader* shader = m_Shader;
+    if (!shader || !m_Properties)
+        return;
+    TextureReference reference;
+    reference.m_InstanceID = textureInstanceID;
+    m_Properties->SetTexture(id, reference.Resolve());
+    m_PassCachesStale = true;
+    UpdateHashesForProperty(id);
+}
+
+int32_t Material::GetTextureInstanceID(int32_t id) const
+{
+    auto saved = FindSaved(m_SavedProperties.m_TexEnvs, id);
+    return saved == m_SavedProperties.m_TexEnvs.end() ? 0 : saved->second.m_Texture.m_InstanceID;
+}
+
+void Material::SetTextureOffset(int32_t id, const Vector2f& offset)
+{
+    EnsureProperties();
+    if (auto saved = FindSaved(m_SavedProperties.m_TexEnvs, id); saved != m_SavedProperties.m_TexEnvs.end())
+        saved->second.m_Offset = offset;
+    if (m_Properties)
+        m_Properties->SetTextureOffset(id, offset.x, offset.y);
+    m_PassCachesStale = true;
+    UpdateHashesForProperty(id);
+}
+
+void Material::SetTextureScale(int32_t id, const Vector2f& scale)
+{
+    EnsureProperties();
+    if (auto saved = FindSaved(m_SavedProperties.m_TexEnvs, id); saved != m_SavedProperties.m_TexEnvs.end())
+        saved->second.m_Scale = scale;
+    if (m_Properties)
+        m_Properties->SetTextureScale(id, scale.x, scale.y);
+    m_PassCachesStale = true;
+    UpdateHashesForProperty(id);
+}
+
+bool Material::HasProperty(int32_t id)
+{
+    EnsureProperties();
+    return m_Properties && m_Properties->HasProperty(id);
+}
+
+void Material::CopyPropertiesFromMaterial(Material& other)
+{
+    m_SavedProperties = other.m_SavedProperties;
+    other.EnsureProperties();
+    ReleasePropertySheet();
+    if (other.m_Properties)
+        m_Properties = new Prismel::PropertySheet(*other.m_Properties);
+    m_PassCachesStale = true;
+    if (!m_Shader.operator Shader*())
+        Shader::GetDefault();
+    UpdateHashes();
+}
+} // namespace Vantu
+
+void ClearAllMaterialBuiltProperties()
+{
+    ForEachMaterial([](Vantu::Material& material) { material.ReleasePropertySheet(); });
+}
+
+void UpdateAllMaterialHashes()
+{
+    ForEachMaterial([](Vantu::Material& material) { material.UpdateHashes(); });
+}
+
+void RegisterClass_Material()
+{
+    RegisterClassCallbacks(ClassID_Material, &RegisterMaterialClass, nullptr, nullptr, nullptr);
+}

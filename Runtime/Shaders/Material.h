@@ -1,0 +1,190 @@
+#pragma once
+// The material asset (class 21): a shader bound to saved property values (textures with scale
+// and offset, floats, colours), shader keywords and an optional render queue. It builds the
+// property sheet its passes draw with from the shader's defaults and its saved values, keeps a
+// keyword mask and the hash of the values the shader's render state reads, and makes passes
+// current. Textures are reached through their instance IDs and the TexEnvTexture interface.
+// Main thread.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Core/Objects/ClassRegistry.h"
+#include "Runtime/Core/Objects/NamedObject.h"
+#include "Runtime/Core/Objects/PPtr.h"
+#include "Runtime/Core/Objects/TransferFlags.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Shader.h"
+
+class ChannelAssigns;
+class TexEnvTexture;
+
+namespace Prismel
+{
+class PropertySheet;
+}
+
+// A reference to a texture asset, stored as "PPtr<Texture>".
+struct TextureReference
+{
+    int32_t m_InstanceID = 0;
+
+    static const char* GetTypeString() { return "PPtr<Texture>"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        int32_t newInstanceID = 0;
+        if (TransferInstanceIDReference(m_InstanceID, newInstanceID, transfer))
+            m_InstanceID = newInstanceID;
+    }
+    // The texture when the reference resolves to an object that is one.
+    TexEnvTexture* Resolve() const;
+};
+
+struct VantuTexEnv
+{
+    TextureReference m_Texture;
+    Vector2f m_Scale{1.0f, 1.0f};
+    Vector2f m_Offset{0.0f, 0.0f};
+
+    static const char* GetTypeString() { return "VantuTexEnv"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_Texture);
+        transfer.Transfer(m_Scale, "m_Scale", 0x200000);
+        transfer.Transfer(m_Offset, "m_Offset", 0x200000);
+    }
+};
+
+struct MaterialColor
+{
+    float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
+
+    static const char* GetTypeString() { return "ColorRGBA"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(r);
+        TRANSFER(g);
+        TRANSFER(b);
+        TRANSFER(a);
+    }
+};
+
+struct VantuPropertySheet
+{
+    std::map<FastPropertyName, VantuTexEnv> m_TexEnvs;
+    std::map<FastPropertyName, float> m_Floats;
+    std::map<FastPropertyName, MaterialColor> m_Colors;
+
+    static const char* GetTypeString() { return "VantuPropertySheet"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        TRANSFER(m_TexEnvs);
+        TRANSFER(m_Floats);
+        TRANSFER(m_Colors);
+    }
+    // The shader's properties the saved set lacks, with their defaults; true when any was added.
+    bool AddNewProperties(const Prismel::PropertySheet& defaults);
+    void AssignDefinedPropertiesTo(Prismel::PropertySheet& sheet) const;
+};
+
+float GammaToLinear(float value);
+float LinearToGamma(float value);
+
+namespace Vantu
+{
+class Material : public NamedObject
+{
+    VANTU_OBJECT_CLASS(Material, NamedObject)
+  public:
+    explicit Material(MemoryLabel label);
+    ~Material() override;
+
+    void AwakeAfterLoad(int32_t awakeMode) override;
+    void Reset() override;
+    size_t GetMemoryUsage() const override;
+
+    static Material* NewMaterial(int32_t awakeMode = 4);
+    static Material* CreateMaterial(Shader& shader, uint32_t hideFlags);
+    static Material* CreateMaterialCopy(const Material& source, uint32_t hideFlags);
+    // A copy for the renderer (instance ID), made once; the shared material is left as it is.
+    static Material* GetInstantiatedMaterial(Material* material, int32_t rendererID, bool allowInEditMode);
+
+    // The resolved shader, else the error shader.
+    Shader* GetShader() const;
+    PPtr<Shader> GetShaderReference() const { return m_Shader; }
+    void SetShader(Shader* shader);
+    int GetPassCount() const;
+    int GetRenderQueue() const;
+    int32_t GetCustomRenderQueue() const { return m_CustomRenderQueue; }
+    void SetCustomRenderQueue(int32_t queue) { m_CustomRenderQueue = queue; }
+    int32_t GetOwner() const { return m_Owner; }
+
+    // Makes a pass current with the material's sheet and keywords; the channel bindings to
+    // draw with, null when there is nothing to draw with.
+    const ChannelAssigns* SetPass(int pass, int subShader = 0);
+    const ChannelAssigns* SetPassWithShader(int pass, Shader* shader, int subShader = 0);
+
+    void SetFloat(int32_t id, float value);
+    float GetFloat(int32_t id);
+    void SetColor(int32_t id, const MaterialColor& color);
+    MaterialColor GetColor(int32_t id);
+    void SetTexture(int32_t id, int32_t textureInstanceID);
+    int32_t GetTextureInstanceID(int32_t id) const;
+    void SetTextureOffset(int32_t id, const Vector2f& offset);
+    void SetTextureScale(int32_t id, const Vector2f& scale);
+    bool HasProperty(int32_t id);
+
+    void EnableKeyword(const std::string& name);
+    void SetShaderKeywords(const std::vector<std::string>& keywords);
+    const std::vector<std::string>& GetShaderKeywords() const { return m_ShaderKeywords; }
+    uint64_t GetKeywordMask() const { return m_KeywordMask; }
+    void CopyPropertiesFromMaterial(Material& other);
+
+    void BuildProperties();
+    void UpdateHashes();
+    void UpdateHashesForProperty(int32_t id);
+    void ReleasePropertySheet();
+    void ClearPassCaches() { m_PassCachesStale = false; }
+    // The built sheet, built first when missing; null when the shader has no runtime shader.
+    Prismel::PropertySheet* GetProperties();
+    const VantuPropertySheet& GetSavedProperties() const { return m_SavedProperties; }
+    VantuPropertySheet& GetSavedProperties() { return m_SavedProperties; }
+    uint32_t GetStateHash() const { return m_StateHash; }
+
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+
+  private:
+    void UpdateKeywordBits();
+    void EnsureProperties();
+
+    PPtr<Shader> m_Shader;
+    Prismel::PropertySheet* m_Properties = nullptr;
+    bool m_PassCachesStale = false;
+    int32_t m_CustomRenderQueue = -1;
+    int32_t m_Owner = 0;
+    VantuPropertySheet m_SavedProperties;
+    std::vector<std::string> m_ShaderKeywords;
+    uint64_t m_KeywordMask = 0;
+    uint32_t m_ShadowCollectorHash = 0;
+    uint32_t m_ShadowCasterHash = 0;
+    uint32_t m_StateHash = 0;
+};
+
+template <class TransferFunction> void Material::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(3);
+    TRANSFER(m_Shader);
+    TRANSFER(m_ShaderKeywords);
+    TRANSFER(m_CustomRenderQueue);
+    TRANSFER(m_SavedProperties);
+}
+} // namespace Vantu
+
+// Every loaded material drops its built sheet / recomputes its hashes (shaders were rebuilt).
+void ClearAllMaterialBuiltProperties();
+void UpdateAllMaterialHashes();
+
+void RegisterClass_Material();

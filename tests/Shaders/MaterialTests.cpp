@@ -1,0 +1,224 @@
+// Materials: saved values over shader defaults, the serialized form, colour-space conversion,
+// instances, the error shader for a missing shader, and draws on Mesa whose pixels follow the
+// material's properties and keywords.
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "Core/Objects/ObjectTestSupport.h"
+#include "ShaderTestDevice.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
+#include "Runtime/Player/Loading/BuiltinResourceManager.h"
+#include "Runtime/Player/Serialize/SerializedDataCopy.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Prismel/PrismelRuntimeShader.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+
+namespace
+{
+const bool g_RealMaterialClasses = UseRealClassForTests(ClassID_TextAsset, &RegisterClass_TextAsset) &&
+                                   UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
+                                   UseRealClassForTests(ClassID_Material, &RegisterClass_Material);
+
+int32_t ID(const char* name)
+{
+    return FastPropertyName(name).index;
+}
+
+std::string ReadContentFile(const char* relative)
+{
+    std::ifstream file(std::string(VANTU_CONTENT_SOURCES) + "/" + relative);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// A vertex-colour pass whose colour mask and depth test come from the material; with MAKE_RED
+// on, the fragment is red whatever the vertex colour.
+std::string MaterialShader(const std::string& name)
+{
+    auto variant = [](const char* keywords, const char* color)
+    {
+        return std::string("SubProgram \"gles \" { ") + keywords +
+               " \"#ifdef VERTEX\nattribute vec4 _glesVertex; attribute vec4 _glesColor; uniform mat4 "
+               "glstate_matrix_mvp;\nvarying lowp vec4 v_Color;\nvoid main() { gl_Position = glstate_matrix_mvp * "
+               "_glesVertex; v_Color = _glesColor; }\n#endif\n#ifdef FRAGMENT\nvarying lowp vec4 v_Color;\n"
+               "void main() { gl_FragColor = " +
+               color + "; }\n#endif\n\" }\n";
+    };
+    return "Shader \"" + name +
+           "\" { Properties { _Color (\"c\", Color) = (1,1,1,1) _Mask (\"m\", Float) = 15 _F (\"f\", Float) = 2 "
+           "_MainTex (\"t\", 2D) = \"white\" {} }\n SubShader { Pass { ColorMask [_Mask] Program \"vp\" {\n" +
+           variant("", "v_Color") + variant("Keywords { \"MAKE_RED\" }", "vec4(1.0, 0.0, 0.0, 1.0)") +
+           "} Program \"fp\" { SubProgram \"gles \" { \"void main() {}\" } } } } }";
+}
+} // namespace
+
+class MaterialTests : public ObjectFixture
+{
+  protected:
+    void SetUp() override
+    {
+        ObjectFixture::SetUp();
+        ResetShaderRegistries();
+        m_Started = m_Session.Start("MaterialTests");
+        ASSERT_TRUE(m_Started) << GLESTestContext::Error();
+    }
+    void TearDown() override
+    {
+        Shader::CleanupShaderSystem();
+        ObjectFixture::TearDown();
+        GetBuiltinResourceManager().Clear();
+        if (m_Started)
+            m_Session.Stop();
+        SetColorSpaceQuery(nullptr);
+        ResetShaderRegistries();
+    }
+
+    Shader* MakeShader(const std::string& text)
+    {
+        Shader* shader = static_cast<Shader*>(Make(ClassID_Shader));
+        shader->SetScript(text);
+        return shader;
+    }
+    Vantu::Material* MakeMaterial(Shader* shader)
+    {
+        Vantu::Material* material = Vantu::Material::CreateMaterial(*shader, 0);
+        created.push_back(material->GetInstanceID());
+        return material;
+    }
+    Shader* InstallErrorShader()
+    {
+        const int32_t id =
+            GetBuiltinResourceManager().RegisterBuiltinResource(17, "Internal-ErrorShader.shader", "Shader");
+        GetBuiltinResourceManager().SortEntries();
+        Shader* shader = static_cast<Shader*>(Object::Produce(ClassID_Shader, id, kMemShader, kCreateObjectDefault));
+        created.push_back(id);
+        shader->SetScript(ReadContentFile("Shaders/Internal-ErrorShader.shader"));
+        return Shader::GetDefault();
+    }
+    uint32_t DrawWith(Vantu::Material& material, const float color[4])
+    {
+        m_Session.ClearTo(0, 0, 0, 1);
+        EXPECT_NE(material.SetPass(0), nullptr);
+        m_Session.DrawFullScreen(0, color);
+        return m_Session.Pixel(16, 16);
+    }
+
+    LogCapture m_Log;
+    DeviceSession m_Session;
+    bool m_Started = false;
+};
+
+TEST_F(MaterialTests, SavedValuesOverrideShaderDefaultsAndUnknownOnesStaySaved)
+{
+    Vantu::Material* material = MakeMaterial(MakeShader(MaterialShader("Test/M")));
+    FastPropertyName extra("_Extra"), f("_F");
+    material->GetSavedProperties().m_Floats[extra] = 7.0f;
+    material->GetSavedProperties().m_Floats[f] = 3.0f;
+    material->BuildProperties();
+    EXPECT_EQ(material->GetFloat(ID("_F")), 3.0f);
+    EXPECT_EQ(material->GetFloat(ID("_Extra")), 0.0f);
+    const VantuPropertySheet& saved = material->GetSavedProperties();
+    EXPECT_EQ(saved.m_Floats.count(extra), 1u);
+    EXPECT_EQ(saved.m_Floats.count(FastPropertyName("_Mask")), 1u);
+    EXPECT_EQ(saved.m_Colors.count(FastPropertyName("_Color")), 1u);
+    EXPECT_EQ(saved.m_TexEnvs.count(FastPropertyName("_MainTex")), 1u);
+    EXPECT_EQ(saved.m_Colors.count(FastPropertyName("_MainTex_ST")), 0u);
+
+    // Written and read again: the values go by name.
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBuffer(*material, bytes, kNoTransferFlags);
+    Vantu::Material* copy = static_cast<Vantu::Material*>(Make(ClassID_Material));
+    ReadObjectFromBuffer(*copy, bytes, kNoTransferFlags);
+    EXPECT_EQ(copy->GetSavedProperties().m_Floats.at(extra), 7.0f);
+    EXPECT_EQ(copy->GetSavedProperties().m_Floats.at(f), 3.0f);
+    EXPECT_EQ(copy->GetShaderReference(), material->GetShaderReference());
+}
+
+TEST_F(MaterialTests, ColoursAreConvertedOnlyForColourPropertiesInLinearSpace)
+{
+    struct Case
+    {
+        float gamma, linear;
+    } cases[] = {{0.5f, 0.214041f}, {0.02f, 0.02f / 12.92f}, {2.0f, std::pow(2.0f, 2.4f)}, {0.0f, 0.0f}};
+    for (const Case& c : cases)
+    {
+        EXPECT_NEAR(GammaToLinear(c.gamma), c.linear, 1e-5f) << c.gamma;
+        EXPECT_NEAR(LinearToGamma(c.linear), c.gamma, 2e-3f) << c.gamma;
+    }
+    SetColorSpaceQuery([]() { return int32_t(1); });
+    Vantu::Material* material = MakeMaterial(MakeShader(MaterialShader("Test/Colours")));
+    material->SetColor(ID("_Color"), MaterialColor{0.5f, 0.5f, 0.5f, 0.5f});
+    const float* inSheet = material->GetProperties()->GetVector(ID("_Color"));
+    EXPECT_NEAR(inSheet[0], 0.214f, 1e-3f);
+    EXPECT_EQ(inSheet[3], 0.5f);
+    EXPECT_NEAR(material->GetColor(ID("_Color")).r, 0.5f, 1e-3f);
+    EXPECT_EQ(material->GetSavedProperties().m_Colors.at(FastPropertyName("_Color")).r, 0.5f);
+}
+
+TEST_F(MaterialTests, AnInstanceForARendererLeavesTheSharedMaterialAlone)
+{
+    Vantu::Material* shared = MakeMaterial(MakeShader(MaterialShader("Test/Shared")));
+    shared->SetName("Shared");
+    Vantu::Material* instance = Vantu::Material::GetInstantiatedMaterial(shared, 5, true);
+    created.push_back(instance->GetInstanceID());
+    EXPECT_NE(instance, shared);
+    EXPECT_EQ(Vantu::Material::GetInstantiatedMaterial(instance, 5, true), instance);
+    EXPECT_STREQ(instance->GetName(), "Shared (Instance)");
+    instance->SetFloat(ID("_F"), 9.0f);
+    EXPECT_EQ(instance->GetFloat(ID("_F")), 9.0f);
+    EXPECT_EQ(shared->GetFloat(ID("_F")), 2.0f);
+    instance->EnableKeyword("MAKE_RED");
+    instance->EnableKeyword("MAKE_RED");
+    EXPECT_EQ(instance->GetShaderKeywords().size(), 1u);
+    EXPECT_TRUE(shared->GetShaderKeywords().empty());
+}
+
+TEST_F(MaterialTests, AMaterialWithoutItsShaderDrawsTheErrorShadersMagenta)
+{
+    Shader* error = InstallErrorShader();
+    ASSERT_NE(error, nullptr);
+    ASSERT_TRUE(error->IsSupported()) << "the error shader must build";
+    Vantu::Material* material = Vantu::Material::NewMaterial();
+    created.push_back(material->GetInstanceID());
+    EXPECT_EQ(material->GetShader(), error);
+    const float green[4] = {0, 1, 0, 1};
+    EXPECT_TRUE(NearColor(DrawWith(*material, green), RGBA(255, 0, 255, 255))) << std::hex
+                                                                               << m_Session.Pixel(16, 16);
+}
+
+class MaterialDrawTests : public MaterialTests
+{
+};
+
+TEST_F(MaterialDrawTests, PropertiesAndKeywordsChangeTheNextDraw)
+{
+    Vantu::Material* material = MakeMaterial(MakeShader(MaterialShader("Test/Draw")));
+    const float white[4] = {1, 1, 1, 1};
+    const float blue[4] = {0, 0, 1, 1};
+    EXPECT_TRUE(NearColor(DrawWith(*material, white), RGBA(255, 255, 255, 255)));
+    material->SetFloat(ID("_Mask"), 8.0f); // red only
+    EXPECT_TRUE(NearColor(DrawWith(*material, white), RGBA(255, 0, 0, 255)));
+    material->SetFloat(ID("_Mask"), 15.0f);
+    EXPECT_TRUE(NearColor(DrawWith(*material, blue), RGBA(0, 0, 255, 255)));
+    material->EnableKeyword("MAKE_RED");
+    EXPECT_TRUE(NearColor(DrawWith(*material, blue), RGBA(255, 0, 0, 255)));
+    // The material's keywords are on only while its pass is made current.
+    EXPECT_EQ(GetCurrentShaderKeywordSet().GetMask(), 0u);
+}
+
+TEST_F(MaterialDrawTests, TheErrorShaderBuildsForThisAPI)
+{
+    const std::string text = ReadContentFile("Shaders/Internal-ErrorShader.shader");
+    Prismel::ShaderErrors errors;
+    std::unique_ptr<Prismel::RuntimeShader> shader(
+        Prismel::ParseShader(text.data(), text.size(), TestContextAPI(), errors));
+    ASSERT_NE(shader, nullptr) << DumpShaderErrors(errors);
+    m_Session.ClearTo(0, 0, 0, 1);
+    shader->m_SubShaders[0]->GetPass(0)->Apply(GetCurrentShaderKeywordSet(), nullptr, nullptr);
+    const float green[4] = {0, 1, 0, 1};
+    m_Session.DrawFullScreen(0, green);
+    EXPECT_TRUE(NearColor(m_Session.Pixel(16, 16), RGBA(255, 0, 255, 255))) << std::hex << m_Session.Pixel(16, 16);
+}

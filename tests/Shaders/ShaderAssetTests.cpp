@@ -1,0 +1,218 @@
+// The shader asset: building from its text, falling back to the error shader, the baked flag it
+// writes, broken shaders, and the script mapper's lookups by name.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "Core/Objects/ObjectTestSupport.h"
+#include "LogCapture.h"
+#include "Prismel/PrismelTestSupport.h"
+#include "Runtime/Core/Objects/GlobalManagerTable.h"
+#include "Runtime/Player/Loading/BuiltinResourceManager.h"
+#include "Runtime/Player/Serialize/SerializedDataCopy.h"
+#include "Runtime/Shaders/Prismel/PrismelRuntimeShader.h"
+#include "Runtime/Shaders/Prismel/PrismelShaderBuilder.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderErrors.h"
+
+namespace
+{
+// Every variant gets a program unless its text asks not to.
+GpuProgram* FakeProgram(const Prismel::ParserSubProgram& variant, int, Prismel::ShaderErrors&, bool& supported)
+{
+    supported = variant.m_Source.find("unsupported") == std::string::npos;
+    return reinterpret_cast<GpuProgram*>(uintptr_t(1));
+}
+
+std::string PassShader(const std::string& name, const std::string& body = "",
+                       const std::string& source = "void main() {}", const std::string& tail = "")
+{
+    return "Shader \"" + name + "\" { SubShader { " + body + " Pass { Name \"P\" Program \"vp\" { SubProgram \"gles \" { \"" +
+           source + "\" } } Program \"fp\" { SubProgram \"gles \" { \"void main() {}\" } } } } " + tail + " }";
+}
+
+int gClearedMaterials = 0;
+
+void CountCleared()
+{
+    ++gClearedMaterials;
+}
+
+const bool g_RealShaderClasses = UseRealClassForTests(ClassID_TextAsset, &RegisterClass_TextAsset) &&
+                                 UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
+                                 UseRealClassForTests(ClassID_ScriptMapper, &RegisterClass_ScriptMapper);
+} // namespace
+
+class ShaderAssetTests : public ObjectFixture
+{
+  protected:
+    void SetUp() override
+    {
+        ObjectFixture::SetUp();
+        ResetShaderRegistries();
+        Prismel::SetGpuProgramFactory(&FakeProgram);
+        MaterialShaderHooks hooks;
+        hooks.clearBuiltProperties = &CountCleared;
+        SetMaterialShaderHooks(hooks);
+        gClearedMaterials = 0;
+    }
+    void TearDown() override
+    {
+        GlobalManagerTable::SetSlot(kScriptMapperSlot, nullptr);
+        Shader::CleanupShaderSystem();
+        ObjectFixture::TearDown();
+        GetBuiltinResourceManager().Clear();
+        SetMaterialShaderHooks(MaterialShaderHooks());
+        Prismel::SetGpuProgramFactory(nullptr);
+        ResetShaderRegistries();
+    }
+
+    Shader* MakeShader(const std::string& text)
+    {
+        Shader* shader = static_cast<Shader*>(Make(ClassID_Shader));
+        shader->SetScript(text);
+        return shader;
+    }
+
+    // The error shader where the built-in resources keep it.
+    Shader* InstallErrorShader()
+    {
+        const int32_t id =
+            GetBuiltinResourceManager().RegisterBuiltinResource(17, "Internal-ErrorShader.shader", "Shader");
+        GetBuiltinResourceManager().SortEntries();
+        Shader* shader = static_cast<Shader*>(Object::Produce(ClassID_Shader, id, kMemShader, kCreateObjectDefault));
+        created.push_back(id);
+        EXPECT_TRUE(shader->SetScript(PassShader("Hidden/InternalErrorShader")));
+        EXPECT_EQ(Shader::GetDefault(), shader);
+        return shader;
+    }
+
+    ScriptMapper* InstallScriptMapper()
+    {
+        ScriptMapper* mapper = static_cast<ScriptMapper*>(Make(ClassID_ScriptMapper));
+        GlobalManagerTable::SetSlot(kScriptMapperSlot, mapper);
+        return mapper;
+    }
+
+    static int CountLines(const std::vector<std::string>& lines, const std::string& text)
+    {
+        return int(std::count_if(lines.begin(), lines.end(),
+                                 [&](const std::string& line) { return line.find(text) != std::string::npos; }));
+    }
+
+    LogCapture m_Log;
+};
+
+TEST_F(ShaderAssetTests, ATextThatBuildsNamesTheShaderAndReplacesItsEarlierBuild)
+{
+    Shader* shader = MakeShader(PassShader("Test/First"));
+    EXPECT_TRUE(shader->IsSupported());
+    EXPECT_EQ(std::string(shader->GetName()), "Test/First");
+    const Prismel::RuntimeShader* first = shader->GetRuntimeShader();
+    ASSERT_EQ(first->m_SubShaders.size(), 1u);
+    EXPECT_TRUE(shader->SetScript(PassShader("Test/Second")));
+    EXPECT_EQ(std::string(shader->GetName()), "Test/Second");
+    EXPECT_EQ(shader->GetRuntimeShader()->m_SubShaders.size(), 1u);
+}
+
+TEST_F(ShaderAssetTests, WhatCannotBeUsedDrawsWithTheErrorShader)
+{
+    Shader* error = InstallErrorShader();
+    const struct
+    {
+        std::string text;
+        const char* line;
+    } cases[] = {
+        {PassShader("Test/Unsupported", "", "unsupported"), "Unsupported: 'Test/Unsupported' - Setting to default shader."},
+        {"Shader \"Test/Broken\" { SubShader { Pass { ZTest Bogus } } }", "Setting to default shader."},
+    };
+    for (const auto& c : cases)
+    {
+        m_Log.Take();
+        Shader* shader = MakeShader(c.text);
+        EXPECT_FALSE(shader->IsSupported());
+        EXPECT_EQ(shader->GetRuntimeShader(), error->GetRuntimeShader());
+        EXPECT_EQ(CountLines(m_Log.Take(), c.line), 1) << c.line;
+    }
+    EXPECT_TRUE(error->IsSupported());
+}
+
+TEST_F(ShaderAssetTests, WritingStoresTheShaderAsBaked)
+{
+    Shader* shader = MakeShader(PassShader("Test/Baked"));
+    ASSERT_FALSE(shader->IsBaked());
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBuffer(*shader, bytes, kNoTransferFlags);
+    Shader* copy = static_cast<Shader*>(Make(ClassID_Shader));
+    ReadObjectFromBuffer(*copy, bytes, kNoTransferFlags);
+    EXPECT_TRUE(copy->IsBaked());
+    EXPECT_EQ(copy->GetScriptText(), shader->GetScriptText());
+    EXPECT_EQ(bytes.size() % 4, 0u);
+}
+
+TEST_F(ShaderAssetTests, BrokenShadersFallBackOnceTheFrameEnds)
+{
+    InstallErrorShader();
+    Shader::ResetBrokenShaders();
+    EXPECT_EQ(gClearedMaterials, 0); // nothing queued, materials untouched
+    Shader* shader = MakeShader(PassShader("Test/Breaks"));
+    ASSERT_TRUE(shader->IsSupported());
+    Shader::QueueBrokenShader(shader);
+    Shader::ResetBrokenShaders();
+    EXPECT_FALSE(shader->IsSupported());
+    EXPECT_EQ(gClearedMaterials, 1);
+}
+
+TEST_F(ShaderAssetTests, ScriptMapperFindsByNameAliasAndVisibility)
+{
+    ScriptMapper* mapper = InstallScriptMapper();
+    Shader* transparent = MakeShader(PassShader("Transparent/Diffuse"));
+    Shader* first = MakeShader(PassShader("Twin"));
+    Shader* hidden = MakeShader(PassShader("Twin"));
+    hidden->SetHideFlags(13);
+    mapper->AddShader(transparent, "Transparent/Diffuse");
+    mapper->AddShader(first, "Twin");
+    mapper->AddShader(hidden, "Twin");
+    mapper->AddShader(first, "Renamed"); // the first name of a shader stays
+    EXPECT_EQ(mapper->FindShader("Alpha/Diffuse"), transparent);
+    EXPECT_EQ(mapper->FindShader("Twin"), first);
+    EXPECT_EQ(mapper->FindShader("Renamed"), nullptr);
+    EXPECT_EQ(mapper->FindShader(" Diffuse"), nullptr);
+    EXPECT_STREQ(LookupShaderNameAlias(" Glossy"), "Specular");
+}
+
+TEST_F(ShaderAssetTests, ReferencesResolveThroughTheBakedListOrTheMapperOnce)
+{
+    ScriptMapper* mapper = InstallScriptMapper();
+    Shader* target = MakeShader(PassShader("Test/Target"));
+    mapper->AddShader(target, "Test/Target");
+    std::vector<PPtr<Shader>> dependencies;
+    EXPECT_EQ(FindShaderForReference("Test/Target", dependencies, true), nullptr); // baked, empty list
+    EXPECT_EQ(FindShaderForReference("Test/Target", dependencies, false), target);
+    EXPECT_EQ(FindShaderForReference("Test/Target", dependencies, false), target);
+    ASSERT_EQ(dependencies.size(), 1u);
+    EXPECT_EQ(FindShaderForReference("Test/Target", dependencies, true), target);
+}
+
+TEST_F(ShaderAssetTests, ShadersThatReferToEachOtherRebuildWithoutLooping)
+{
+    ScriptMapper* mapper = InstallScriptMapper();
+    Shader* b = MakeShader(PassShader("Test/B"));
+    mapper->AddShader(b, "Test/B");
+    Shader* a = MakeShader(PassShader("Test/A", "", "void main() {}", "Fallback \"Test/B\""));
+    mapper->AddShader(a, "Test/A");
+    EXPECT_EQ(a->GetRuntimeShader()->m_SubShaders.size(), 2u);
+    // B now uses a pass of A and falls back to A: each rebuild reaches the other, which is
+    // parsed again while the first is still being built.
+    b->SetScript("Shader \"Test/B\" { SubShader { UsePass \"Test/A/P\" } Fallback \"Test/A\" }");
+    std::vector<int32_t> all;
+    Shader::DeleteAllRuntimeShaders(all);
+    EXPECT_TRUE(a->NeedsParsing());
+    Shader::RecreateAllRuntimeShaders(all);
+    EXPECT_TRUE(a->IsSupported());
+    EXPECT_GE(a->GetRuntimeShader()->m_SubShaders.size(), 1u);
+    Shader::ReloadAllShaders();
+    EXPECT_TRUE(a->IsSupported());
+}
