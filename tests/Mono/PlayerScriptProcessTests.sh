@@ -57,6 +57,9 @@ objects.append({"pathID": behaviour_id, "class": "MonoBehaviour", "fields": {
     "m_GameObject": {"m_FileID": 0, "m_PathID": board}, "m_Enabled": 1,
     "m_Script": {"m_FileID": 0, "m_PathID": script_id}, "m_Name": ""}})
 for o in objects:
+    # The board is also a resource, for the scripts that load one by path.
+    if o["class"] == "ResourceManager":
+        o["fields"]["m_Container"].append({"first": "scenario/board", "second": {"m_FileID": 0, "m_PathID": board}})
     if o["class"] == "MonoManager":
         o["fields"]["m_Scripts"].insert(0, {"m_FileID": 0, "m_PathID": script_id})
     if o["pathID"] == board:

@@ -50,6 +50,13 @@ namespace Game
             ScenarioLog.Check(S, Application.CanStreamedLevelBeLoaded("Second") && Application.CanStreamedLevelBeLoaded(1),
                               "the second level is in the build");
 
+            // Resources by path, in any case: the object itself, or the game object's component.
+            ScenarioLog.Check(S, Resources.Load("Scenario/BOARD") is GameObject && Resources.Load("scenario/board").name == "Board",
+                              "a resource by path");
+            Transform boardTransform = Resources.Load<Transform>("Scenario/Board");
+            ScenarioLog.Check(S, boardTransform != null && boardTransform.name == "Board", "a resource's component by type");
+            ScenarioLog.Check(S, Resources.Load<Transform>("Scenario/None") == null, "no resource at a path");
+
             AsyncOperation additive = Application.LoadLevelAdditiveAsync("Second");
             ScenarioLog.Check(S, additive != null && Application.isLoadingLevel, "additive by name queued");
             yield return additive;
@@ -83,6 +90,13 @@ namespace Game
             ScenarioLog.Check(S, ScenarioLog.CountNamed("Old Root") == 0 && ScenarioLog.CountNamed("Second Root") == 1 &&
                                  ScenarioLog.CountNamed("Keeper") == 1,
                               "by name replaces the scene again");
+
+            // Unloading what nothing references keeps what the scene and the scripts hold.
+            AsyncOperation unload = Resources.UnloadUnusedAssets();
+            ScenarioLog.Check(S, unload != null, "unloading unused assets gives an operation");
+            yield return unload;
+            ScenarioLog.Check(S, ScenarioLog.CountNamed("Keeper") == 1 && ScenarioLog.CountNamed("Second Root") == 1,
+                              "unloading unused assets keeps the scene");
 
             AsyncOperation missing = Application.LoadLevelAsync("NoSuchLevel");
             ScenarioLog.Check(S, missing == null, "a level outside the build gives no operation");
