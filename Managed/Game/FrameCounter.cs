@@ -1,9 +1,11 @@
+using System.Collections;
 using VantuEngine;
 
 namespace Game
 {
-    // Shows that the game's scripts run: greets once through the engine's log when it starts
-    // and reports every hundredth frame it has seen.
+    // Shows that the game's scripts run: greets once through the engine's log when it starts,
+    // reports every hundredth frame it has seen, and reports each second of game time from a
+    // coroutine that waits for it.
     public class FrameCounter : MonoBehaviour
     {
         public string greeting = "";
@@ -12,6 +14,17 @@ namespace Game
         void Start()
         {
             Debug.Log("FrameCounter: " + greeting);
+            StartCoroutine(CountSeconds());
+        }
+
+        IEnumerator CountSeconds()
+        {
+            for (int seconds = 1;; seconds++)
+            {
+                yield return new WaitForSeconds(1f);
+                System.IO.VantuLogWriter.WriteStringToVantuLog("FrameCounter: waited " + seconds + " s, at frame " +
+                                                               m_Frames + "\n");
+            }
         }
 
         void Update()

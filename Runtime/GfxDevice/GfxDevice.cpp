@@ -48,6 +48,8 @@ class GfxDeviceBridge : public GraphicsDeviceInterface
   public:
     explicit GfxDeviceBridge(GfxDevice& device) : m_Device(device) {}
     bool HasGraphicsDevice() override { return true; }
+    std::string GetDeviceVersionString() override { return GetGraphicsCaps().fixedVersionString; }
+    int GetShaderLevel() override { return GetGraphicsCaps().shaderCapsLevel; }
     bool IsValidState() override { return m_Device.IsValidState(); }
     bool HandleInvalidState() override { return m_Device.HandleInvalidState(); }
     bool PresentsAtEndOfFrame() override { return m_Device.PresentsBeforeUpdate(); }

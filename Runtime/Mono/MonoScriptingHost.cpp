@@ -15,6 +15,7 @@
 #include "Runtime/Mono/ScriptingObjects.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Player/Loading/Coroutine.h"
+#include "Runtime/Player/WebFiles/WebRequest.h"
 
 namespace
 {
@@ -195,10 +196,7 @@ class MonoHost : public ScriptingHostInterface
     {
         return ToScriptingClass(GetScriptingObjectClass(ToMonoObject(object)));
     }
-    std::string GetMethodName(ScriptingMethodPtr method) override
-    {
-        return GetScriptingMethodName(method);
-    }
+    std::string GetMethodName(ScriptingMethodPtr method) override { return GetScriptingMethodName(method); }
     bool InvokeBoolean(ScriptingMethodPtr method, ScriptingObjectPtr target, ScriptingClassPtr klass,
                        int32_t instanceID, ScriptingObjectPtr* exception) override
     {
@@ -236,6 +234,11 @@ class MonoHost : public ScriptingHostInterface
         if (object)
             std::memcpy(&value, FirstField(object), sizeof(value));
         return value;
+    }
+    void CallWebRequestWhenDone(void* request, ScriptContinuationFunction* function, Object* owner,
+                                void* payload, ScriptContinuationReleaseFunction* release) override
+    {
+        WebRequest::CallWhenDone(static_cast<WebRequest*>(request), function, owner, payload, release);
     }
     int32_t GetInstanceIDOfManagedObject(ScriptingObject* object) override
     {

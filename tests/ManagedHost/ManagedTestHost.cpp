@@ -15,6 +15,8 @@
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingObjects.h"
 #include "Classes/Registration/RegisterClasses.h"
+#include "Runtime/Player/Loading/AsyncOperation.h"
+#include "Runtime/Player/WebFiles/WebRequest.h"
 
 namespace
 {
@@ -95,6 +97,10 @@ int main(int argc, char** argv)
     }
     Counts counts;
     RunTestsOfImage(image, testAttribute, counts);
+    // Handles finalized during the tests left their releases for the main thread, which runs
+    // no frames here.
+    WebRequest::ProcessDeferredReleases();
+    AsyncOperation::ProcessDeferredReleases();
     std::printf("%d passed, %d failed\n", counts.passed, counts.failed);
     std::fflush(stdout);
     return counts.failed == 0 ? 0 : 1;

@@ -57,6 +57,9 @@ objects.append({"pathID": behaviour_id, "class": "MonoBehaviour", "fields": {
     "m_GameObject": {"m_FileID": 0, "m_PathID": board}, "m_Enabled": 1,
     "m_Script": {"m_FileID": 0, "m_PathID": script_id}, "m_Name": ""}})
 for o in objects:
+    # The board is also a resource, for the scripts that load one by path.
+    if o["class"] == "ResourceManager":
+        o["fields"]["m_Container"].append({"first": "scenario/board", "second": {"m_FileID": 0, "m_PathID": board}})
     if o["class"] == "MonoManager":
         o["fields"]["m_Scripts"].insert(0, {"m_FileID": 0, "m_PathID": script_id})
     if o["pathID"] == board:
@@ -150,6 +153,62 @@ if wanted threads; then
     run finalizer-throws 200 1 "finalizer boom"
     game thread-queries ThreadQueryingScript
     run thread-queries 100 0 "ThreadQueryingScript: refused"
+fi
+
+# scenario NAME CLASS FRAMES STATUS TEXT...: a game with the scenario script, run, and no check
+# of the script failed.
+scenario() {
+    local name=$1 class=$2 frames=$3 status=$4
+    shift 4
+    game "$name" "$class"
+    run "$name" "$frames" "$status" "$@" || return
+    if grep -q ": FAIL " "$WORK/$name.log"; then
+        fail "$name: $(grep -m1 ': FAIL ' "$WORK/$name.log")" "$name"
+    fi
+}
+
+if wanted levels; then
+    scenario levels LevelLoadingScript 60 0 "LevelLoadingScript: done" \
+        "LevelLoadingScript: ok objects kept with DontDestroyOnLoad survive"
+    # Quit and CancelQuit in one frame change nothing; the second Quit ends the player after
+    # its frame, long before the frame count.
+    scenario quit QuittingScript 200 0 "QuittingScript: frame 10"
+    if grep -q "QuittingScript: frame 11" "$WORK/quit.log"; then
+        fail "quit: frames ran after the quit request" quit
+    fi
+fi
+
+# A bundle of one game object, packed by the content tool, beside the web scenario's data.
+bundle() {
+    mkdir -p "$WORK/bundle-src"
+    cat >"$WORK/bundle-src/CAB-main.json" <<'JSON'
+{"objects": [
+ {"pathID": 1, "class": "AssetBundle", "fields": {"m_Name": "web",
+  "m_PreloadTable": [{"m_FileID": 0, "m_PathID": 2}, {"m_FileID": 0, "m_PathID": 3}],
+  "m_Container": [{"first": "assets/bundled.prefab",
+                   "second": {"preloadIndex": 0, "preloadSize": 2, "asset": {"m_FileID": 0, "m_PathID": 2}}}],
+  "m_MainAsset": {"preloadIndex": 0, "preloadSize": 2, "asset": {"m_FileID": 0, "m_PathID": 2}},
+  "m_ScriptCompatibility": [], "m_ClassCompatibility": [], "m_RuntimeCompatibility": 1}},
+ {"pathID": 2, "class": "GameObject", "fields": {"m_Component": [{"first": 4, "second": {"m_FileID": 0, "m_PathID": 3}}],
+  "m_Layer": 0, "m_Name": "Bundled Thing", "m_Tag": 0, "m_IsActive": true}},
+ {"pathID": 3, "class": "Transform", "fields": {"m_GameObject": {"m_FileID": 0, "m_PathID": 2},
+  "m_LocalRotation": {"x": 0.0, "y": 0.0, "z": 0.0, "w": 1.0}, "m_LocalPosition": {"x": 0.0, "y": 0.0, "z": 0.0},
+  "m_LocalScale": {"x": 1.0, "y": 1.0, "z": 1.0}, "m_Children": [], "m_Father": {"m_FileID": 0, "m_PathID": 0}}}
+]}
+JSON
+    "$TOOL" build "$WORK/bundle-src" "$WORK/bundle-out" >/dev/null 2>&1 &&
+        "$TOOL" pack --web "$1" "$WORK/bundle-out/CAB-main" >/dev/null 2>&1 ||
+        { echo "FAIL: packing the bundle"; exit 1; }
+}
+
+if wanted web; then
+    game web WebRequestScript
+    bundle "$WORK/web/Data/web-bundle.vantu"
+    # The script quits once it is done; the frame count only bounds a script that went wrong.
+    run web 200000 0 "WebRequestScript: done" || true
+    if grep -q ": FAIL " "$WORK/web.log"; then
+        fail "web: $(grep -m1 ': FAIL ' "$WORK/web.log")" web
+    fi
 fi
 
 # damage NAME ASSEMBLY KIND: a copy of the default game whose assembly is damaged.

@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 
 namespace VantuEngine
@@ -13,11 +14,32 @@ namespace VantuEngine
         public AsyncOperation()
         {
         }
+
+        // Gives the engine's operation back; the release itself waits for the main thread.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void InternalDestroy();
+
+        ~AsyncOperation()
+        {
+            // An operation a script made with new has no native record: raising here would
+            // end the process from the finalizer thread.
+            if (m_NativeRecord != IntPtr.Zero)
+                InternalDestroy();
+        }
     }
 
     [StructLayout(LayoutKind.Sequential)]
     public sealed class AssetBundleCreateRequest : AsyncOperation
     {
+        // Null until the bundle is made.
+        public extern AssetBundle assetBundle
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void DisableCompatibilityChecks();
     }
 
     [StructLayout(LayoutKind.Sequential)]

@@ -5,6 +5,8 @@
 // until then the default reports no device and no capabilities, and for the frame operations
 // behaves as a null device that accepts everything: always valid, presents at the end of the
 // frame that rendered it, and presents nothing.
+#include <string>
+
 class GraphicsDeviceInterface
 {
   public:
@@ -12,6 +14,10 @@ class GraphicsDeviceInterface
     virtual bool HasGraphicsDevice() { return false; }
     // Rendering in linear colour space is possible on this device.
     virtual bool SupportsLinearColorSpace() { return false; }
+    // The version text and shader level the device recorded when it started ("" and 0
+    // without a device), for scripts' system information.
+    virtual std::string GetDeviceVersionString() { return std::string(); }
+    virtual int GetShaderLevel() { return 0; }
 
     // False while the device cannot render (lost); the player then tries to recover it.
     virtual bool IsValidState() { return true; }

@@ -19,6 +19,7 @@
 #include "Runtime/Core/Utilities/PathNames.h"
 #include "Runtime/Core/Utilities/UserAuthorizationManager.h"
 #include "Runtime/Core/Utilities/VersionNumber.h"
+#include "Runtime/Mono/Bindings/AsyncOperationWrapper.h"
 #include "Runtime/Mono/Bindings/BindingSupport.h"
 #include "Runtime/Mono/Bindings/InternalCallRegistry.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -53,23 +54,6 @@ bool IsLevelIndexInBuild(int32_t index)
     return index >= 0 && index < LevelCount();
 }
 
-// A new managed AsyncOperation whose first field holds the native operation; its constructor
-// does not run. The wrapper keeps the reference the caller hands over.
-MonoObject* WrapAsyncOperation(AsyncOperation* operation)
-{
-    MonoManager* manager = GetMonoManagerIfExists();
-    MonoClass* klass = manager ? manager->GetCommonClasses().asyncOperation : nullptr;
-    MonoObject* wrapper = klass ? NewScriptingObject(klass) : nullptr;
-    MonoClassField* field = wrapper ? mono_class_get_field_from_name(klass, "m_NativeRecord") : nullptr;
-    if (!field)
-    {
-        GetAsyncOperationInterface().Release(operation);
-        return nullptr;
-    }
-    std::memcpy(reinterpret_cast<char*>(wrapper) + mono_field_get_offset(field), &operation, sizeof(operation));
-    return wrapper;
-}
-
 // The folder of a kind, created with its missing parents; "" when it cannot be.
 std::string CreatedSearchPathDirectory(int kind)
 {
@@ -100,11 +84,18 @@ int32_t Application_Get_Custom_PropLoadedLevel()
 
 MonoString* Application_Get_Custom_PropLoadedLevelName()
 {
+    // A level of the build is named by its scene path; one from a bundle by the name it was
+    // loaded with.
+    const int32_t index = GetLoadedLevel();
+    BuildSettings* settings = GetBuildSettings();
+    if (index >= 0)
+        return NewScriptingString(settings ? settings->GetLevelName(index) : std::string());
     return NewScriptingString(GetLoadedLevelName());
 }
 
 VANTU_BINDING MonoObject* Application_CUSTOM_LoadLevelAsync(MonoString* monoLevelName, int32_t index,
-                                                           MonoBoolean additive, MonoBoolean mustCompleteNextFrame)
+                                                            MonoBoolean additive,
+                                                            MonoBoolean mustCompleteNextFrame)
 {
     MonoObject* result = nullptr;
     {
@@ -115,10 +106,11 @@ VANTU_BINDING MonoObject* Application_CUSTOM_LoadLevelAsync(MonoString* monoLeve
         // The lookup reports a level that is not in the build.
         if (!GetLevelPathAndSharedAssetsPath(name, index, levelPath, sharedAssetsPath, buildIndex))
             return nullptr;
-        PreloadLevelOperation* operation = LoadLevelOperation(
-            levelPath, sharedAssetsPath, buildIndex,
-            BindingBool(additive) ? PreloadLevelOperation::kLoadAdditiveLevel : PreloadLevelOperation::kLoadLevel,
-            BindingBool(mustCompleteNextFrame));
+        PreloadLevelOperation* operation =
+            LoadLevelOperation(levelPath, sharedAssetsPath, buildIndex,
+                               BindingBool(additive) ? PreloadLevelOperation::kLoadAdditiveLevel
+                                                     : PreloadLevelOperation::kLoadLevel,
+                               BindingBool(mustCompleteNextFrame));
         if (operation)
             result = WrapAsyncOperation(operation);
     }
@@ -415,4 +407,5 @@ APPLICATION_CALL(get_internetReachability, Application_Get_Custom_PropInternetRe
 APPLICATION_CALL(RequestUserAuthorization, Application_CUSTOM_RequestUserAuthorization)
 APPLICATION_CALL(HasUserAuthorization, Application_CUSTOM_HasUserAuthorization)
 APPLICATION_CALL(ReplyToUserAuthorizationRequest, Application_CUSTOM_ReplyToUserAuthorizationRequest)
-APPLICATION_CALL(GetUserAuthorizationRequestMode_Internal, Application_CUSTOM_GetUserAuthorizationRequestMode_Internal)
+APPLICATION_CALL(GetUserAuthorizationRequestMode_Internal,
+                 Application_CUSTOM_GetUserAuthorizationRequestMode_Internal)

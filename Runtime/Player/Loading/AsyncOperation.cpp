@@ -2,6 +2,16 @@
 
 #include "Runtime/Core/Objects/InstanceIDResolution.h"
 #include "Runtime/Core/Objects/Object.h"
+#include "Runtime/Core/Threads/Thread.h"
+
+#include <mutex>
+#include <vector>
+
+namespace
+{
+std::mutex g_DeferredMutex;
+std::vector<AsyncOperation*> g_DeferredReleases;
+} // namespace
 
 void AsyncOperation::Retain()
 {
@@ -12,6 +22,28 @@ void AsyncOperation::Release()
 {
     if (m_ReferenceCount.fetch_sub(1, std::memory_order_seq_cst) == 1)
         delete this;
+}
+
+void AsyncOperation::ReleaseFromAnyThread()
+{
+    if (CurrentThread::IsMainThread())
+    {
+        Release();
+        return;
+    }
+    std::lock_guard<std::mutex> lock(g_DeferredMutex);
+    g_DeferredReleases.push_back(this);
+}
+
+void AsyncOperation::ProcessDeferredReleases()
+{
+    std::vector<AsyncOperation*> pending;
+    {
+        std::lock_guard<std::mutex> lock(g_DeferredMutex);
+        pending.swap(g_DeferredReleases);
+    }
+    for (AsyncOperation* operation : pending)
+        operation->Release();
 }
 
 void AsyncOperation::SetCoroutineCallback(CoroutineCallback callback, Object* behaviour, void* userData,

@@ -33,6 +33,11 @@ class AsyncOperation
     void Retain();
     // Deletes the operation when this was the last reference.
     void Release();
+    // The release of a script's handle, which the collector's finalizer thread makes: off the
+    // main thread it waits for ProcessDeferredReleases, so that no operation is deleted there.
+    void ReleaseFromAnyThread();
+    // Main thread; the preload manager calls it once a frame.
+    static void ProcessDeferredReleases();
     int32_t GetReferenceCount() const { return m_ReferenceCount.load(); }
 
     // All four null detaches the waiter.

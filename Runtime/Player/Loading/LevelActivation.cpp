@@ -135,7 +135,8 @@ void MergeLoadedLightmaps(ObjectAwakeQueue& awakeQueue)
 void ResetLevelState(int32_t levelIndex)
 {
     LevelState& state = State();
-    state.keptObjects.clear();
+    // Its storage too: the shutdown calls this, and the list is never needed again.
+    state.keptObjects.clear_dealloc();
     state.loadedLevel = levelIndex;
     state.loadedByName = false;
     state.loadedLevelName.clear();

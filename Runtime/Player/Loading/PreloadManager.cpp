@@ -254,6 +254,8 @@ void PreloadManager::ReleaseFinishedOperations()
 
 void PreloadManager::UpdatePreloading()
 {
+    // The handles scripts dropped since the last frame.
+    AsyncOperation::ProcessDeferredReleases();
     bool mustComplete = false;
     {
         MutexLock lock(m_QueueMutex);

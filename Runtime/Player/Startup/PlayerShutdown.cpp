@@ -15,6 +15,7 @@
 #include "Runtime/Core/Objects/PersistentManagerInterface.h"
 #include "Runtime/Core/Threads/JobScheduler.h"
 #include "Runtime/Core/Utilities/RuntimeStatic.h"
+#include "Runtime/Player/Loading/LevelActivation.h"
 #include "Runtime/Player/Loading/PreloadManager.h"
 #include "Runtime/Player/Screenshots/Screenshot.h"
 #include "Runtime/Player/Serialize/PersistentManager.h"
@@ -110,6 +111,7 @@ void CleanupEngine()
     CallHook(hooks.finishRendering);
     CallHook(hooks.freeGeneratedTexts);
     DestroyAllObjects();
+    ResetLevelState(-1);
 
     CleanupEngineClasses();
     CallHook(hooks.releaseShaderState);

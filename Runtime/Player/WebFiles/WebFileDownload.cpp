@@ -1,4 +1,5 @@
 #include "Runtime/Player/WebFiles/WebFileDownload.h"
+#include "Runtime/Player/WebFiles/WebRequest.h"
 
 #include <algorithm>
 #include <cstring>
@@ -432,6 +433,8 @@ void WebFileDownload::WaitAndUpdate()
 
 void UpdateWebFileDownloads()
 {
+    // Before the lock: the last release of a request gives up its download too.
+    WebRequest::ProcessDeferredReleases();
     if (!s_Downloads)
         return;
     MutexLock lock(s_Downloads->lock);

@@ -2,9 +2,24 @@
 
 #include <algorithm>
 
+#include "Runtime/Core/Behaviours/DelayedCallManager.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Player/Startup/PlayerStartup.h"
 #include "Runtime/Player/WebFiles/WebFileDownload.h"
 #include "Runtime/Player/WebFiles/WebFileHeader.h"
+
+namespace
+{
+// The reason phrase of the head's status line ("Not Found" of "HTTP/1.1 404 Not Found").
+std::string StatusText(const std::string& head)
+{
+    const size_t lineEnd = head.find_first_of("\r\n");
+    const std::string line = head.substr(0, lineEnd);
+    const size_t code = line.find(' ');
+    const size_t text = code == std::string::npos ? std::string::npos : line.find(' ', code + 1);
+    return text == std::string::npos ? std::string() : line.substr(text + 1);
+}
+} // namespace
 
 WebRequest* WebRequest::Create(const std::string& url)
 {
@@ -16,15 +31,50 @@ WebRequest* WebRequest::CreateCached(const std::string& url, int32_t version, ui
     return new WebRequest(url, true, version, crc);
 }
 
+WebRequest* WebRequest::CreateScriptRequest(const std::string& url, const std::vector<uint8_t>* body,
+                                            Headers headers)
+{
+    ApplyVersionHeader(url, headers);
+    return new WebRequest(url, body, headers);
+}
+
+void WebRequest::ApplyVersionHeader(const std::string& url, Headers& headers)
+{
+    if (url.size() > 3 && url.compare(0, 4, "http") == 0)
+        headers["X-Vantu-Version"] = kEngineVersion;
+}
+
 WebRequest::WebRequest(const std::string& url, bool cached, int32_t version, uint32_t crc)
     : m_URL(url), m_Cached(cached), m_CacheVersion(version), m_Crc(crc),
       m_ThreadPriority(Thread::kNormalPriority)
 {
-    // An empty URL starts nothing; the transfer then reports its end at once below.
+    StartTransfer({}, nullptr);
+}
+
+WebRequest::WebRequest(const std::string& url, const std::vector<uint8_t>* body, const Headers& headers)
+    : m_URL(url), m_Cached(false), m_CacheVersion(0), m_Crc(0), m_KeepsData(true),
+      m_ThreadPriority(Thread::kNormalPriority)
+{
+    std::vector<std::string> lines;
+    for (const auto& header : headers)
+        lines.push_back(header.first + ": " + header.second);
+    StartTransfer(std::move(lines), body);
+}
+
+void WebRequest::StartTransfer(std::vector<std::string> headers, const std::vector<uint8_t>* body)
+{
+    // An empty URL starts nothing; the transfer then reports its end at once.
     if (!m_Transfer.Start(
-            url, [this](const uint8_t* bytes, size_t length) { ReceiveData(bytes, length); },
+            m_URL, std::move(headers), body,
+            [this](const uint8_t* bytes, size_t length) { ReceiveData(bytes, length); },
             [this] { TransferFinished(); }))
         m_HeaderDecided = true;
+}
+
+std::vector<uint8_t> WebRequest::GetData() const
+{
+    std::lock_guard<std::mutex> hold(m_DataMutex);
+    return m_Data;
 }
 
 WebRequest::~WebRequest()
@@ -45,6 +95,34 @@ void WebRequest::Release()
 {
     if (m_References.fetch_sub(1, std::memory_order_acq_rel) == 1)
         delete this;
+}
+
+namespace
+{
+std::mutex g_DeferredMutex;
+std::vector<WebRequest*> g_DeferredReleases;
+} // namespace
+
+void WebRequest::ReleaseFromAnyThread()
+{
+    if (CurrentThread::IsMainThread())
+    {
+        Release();
+        return;
+    }
+    std::lock_guard<std::mutex> hold(g_DeferredMutex);
+    g_DeferredReleases.push_back(this);
+}
+
+void WebRequest::ProcessDeferredReleases()
+{
+    std::vector<WebRequest*> pending;
+    {
+        std::lock_guard<std::mutex> hold(g_DeferredMutex);
+        pending.swap(g_DeferredReleases);
+    }
+    for (WebRequest* request : pending)
+        request->Release();
 }
 
 bool WebRequest::IsDone() const
@@ -70,6 +148,10 @@ std::string WebRequest::GetError() const
     std::string error = m_Transfer.GetError();
     if (!error.empty())
         return error;
+    // A script's request that the server refused: the status and the server's text for it.
+    const int status = m_Transfer.GetStatusCode();
+    if (m_KeepsData && m_Transfer.IsDone() && status != 0 && (status < 200 || status > 299))
+        return std::to_string(status) + ": " + StatusText(m_Transfer.GetResponseHeaders());
     WebFileDownload* download = GetWebStream();
     if (download && download->HasFailed())
         return download->GetError() + " URL: " + m_URL;
@@ -113,6 +195,11 @@ void WebRequest::CreateDownload()
 
 void WebRequest::ReceiveData(const uint8_t* bytes, size_t length)
 {
+    if (m_KeepsData)
+    {
+        std::lock_guard<std::mutex> hold(m_DataMutex);
+        m_Data.insert(m_Data.end(), bytes, bytes + length);
+    }
     if (WebFileDownload* download = GetWebStream())
     {
         download->AppendData(bytes, length, false);
@@ -144,4 +231,61 @@ void WebRequest::TransferFinished()
     if (WebFileDownload* download = GetWebStream())
         download->AppendData(nullptr, 0, true);
     std::vector<uint8_t>().swap(m_Pending);
+}
+
+namespace
+{
+struct WaitForRequest
+{
+    WebRequest* request;
+    WebRequest::DoneCallback* callback;
+    void* userData;
+    WebRequest::CleanupCallback* cleanup;
+};
+
+bool IsThisWait(void* payload, void* wait)
+{
+    return payload == wait;
+}
+
+void CheckRequestDone(Object* owner, void* payload)
+{
+    WaitForRequest* wait = static_cast<WaitForRequest*>(payload);
+    if (!wait->request->IsDone())
+        return;
+    WebRequest::DoneCallback* callback = wait->callback;
+    wait->callback = nullptr;
+    // Resumed before the cancel, whose release gives the waiter's reference back; a coroutine
+    // that waits on the request again gets a wait of its own. The cancel frees `wait`.
+    if (callback)
+        callback(owner, wait->userData);
+    if (DelayedCallManager* calls = GetDelayedCallManager())
+        calls->CancelDelayedCalls(PPtr<Object>(owner), &CheckRequestDone, &IsThisWait, wait);
+}
+
+void EndWaitForRequest(void* payload)
+{
+    WaitForRequest* wait = static_cast<WaitForRequest*>(payload);
+    wait->request->Release();
+    if (wait->cleanup)
+        wait->cleanup(wait->userData);
+    delete wait;
+}
+} // namespace
+
+void WebRequest::CallWhenDone(WebRequest* request, DoneCallback* callback, Object* owner, void* userData,
+                              CleanupCallback* cleanup)
+{
+    DelayedCallManager* calls = GetDelayedCallManager();
+    if (!calls || !request)
+    {
+        if (cleanup)
+            cleanup(userData);
+        return;
+    }
+    request->Retain();
+    WaitForRequest* wait = new WaitForRequest{request, callback, userData, cleanup};
+    // A negative interval repeats the check at once in every later pass until it is cancelled.
+    calls->QueueDelayedCall(&CheckRequestDone, PPtr<Object>(owner), 0.0f, wait, -1.0f, &EndWaitForRequest,
+                            kCallAfterUpdate | kCallNotBeforeNextFrame);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "Core/Objects/ObjectTestSupport.h"
 #include "Runtime/Core/Utilities/AsyncOperationInterface.h"
 #include "Runtime/Core/Utilities/UserAuthorizationManager.h"
@@ -129,4 +131,20 @@ TEST_F(AsyncOperationTests, UserAuthorizationRequestsAnswerWithRealOperations)
     EXPECT_EQ(granted->GetProgress(), 0);
     granted->Release();
     SetAsyncOperationInterface(nullptr);
+}
+
+TEST_F(AsyncOperationTests, ReleaseOffTheMainThreadWaitsForTheMainThread)
+{
+    CountedOperation* operation = new CountedOperation(deletions);
+    operation->Retain();
+    std::thread finalizer([operation] { operation->ReleaseFromAnyThread(); });
+    finalizer.join();
+    EXPECT_EQ(operation->GetReferenceCount(), 2);
+    AsyncOperation::ProcessDeferredReleases();
+    EXPECT_EQ(operation->GetReferenceCount(), 1);
+    // On the main thread the release is at once.
+    operation->ReleaseFromAnyThread();
+    EXPECT_EQ(deletions, 1);
+    AsyncOperation::ProcessDeferredReleases();
+    EXPECT_EQ(deletions, 1);
 }

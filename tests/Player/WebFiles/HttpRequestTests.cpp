@@ -144,3 +144,29 @@ TEST(HttpRequestTests, AbortStopsASlowTransferAndReportsProgress)
     EXPECT_LT(download.request.GetBytesReceived(), 100000);
     server.Stop();
 }
+
+TEST(HttpRequestTests, PostsTheBodyWithTheCallersHeadersAndKeepsTheResponseHead)
+{
+    LoopbackHttpServer::Response response;
+    response.body = "ok";
+    LoopbackHttpServer server(response);
+    const std::vector<uint8_t> body = {'a', '=', '1', 0, 255};
+    Platform::HttpRequest request;
+    ASSERT_TRUE(request.Start(server.URL("/form"), {"X-Test: yes", "X-Vantu-Version: 9"}, &body, nullptr));
+    request.Wait();
+    EXPECT_EQ(request.GetError(), "");
+
+    std::vector<std::string> heads = server.GetRequestHeads();
+    ASSERT_EQ(heads.size(), 1u);
+    EXPECT_EQ(heads[0].rfind("POST /form HTTP/1.1\r\n", 0), 0u) << heads[0];
+    EXPECT_NE(heads[0].find("\r\nX-Test: yes"), std::string::npos) << heads[0];
+    EXPECT_NE(heads[0].find("\r\nContent-Length: 5"), std::string::npos) << heads[0];
+    // The caller's version header stands alone; no interim answer is asked for.
+    EXPECT_NE(heads[0].find("\r\nX-Vantu-Version: 9"), std::string::npos) << heads[0];
+    EXPECT_EQ(heads[0].find("4.5.4p2"), std::string::npos) << heads[0];
+    EXPECT_EQ(heads[0].find("Expect:"), std::string::npos) << heads[0];
+
+    const std::string responseHead = request.GetResponseHeaders();
+    EXPECT_EQ(responseHead.rfind("HTTP/1.1 200 ", 0), 0u) << responseHead;
+    EXPECT_NE(responseHead.find("\r\nContent-Length: 2\r\n"), std::string::npos) << responseHead;
+}

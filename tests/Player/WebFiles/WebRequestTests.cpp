@@ -325,3 +325,45 @@ TEST_F(CachedWebRequestTests, CachedRequestWhoseFolderIsGoneReportsIt)
     EXPECT_FALSE(manager->IsFileOpen(kBundleFile));
     request->Release();
 }
+
+TEST(ScriptWebRequestTests, OnlyHttpUrlsCarryTheEngineVersion)
+{
+    struct Case
+    {
+        const char* url;
+        bool carries;
+    } cases[] = {
+        {"http://127.0.0.1/x", true},
+        {"https://example.invalid/", true},
+        {"httpx", true},
+        {"http", true},
+        {"htt", false},
+        {"file:///tmp/x", false},
+        {"HTTP://127.0.0.1/", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+    {
+        WebRequest::Headers headers = {{"X-Vantu-Version", "script"}, {"X-Other", "1"}};
+        WebRequest::ApplyVersionHeader(c.url, headers);
+        EXPECT_EQ(headers["X-Vantu-Version"], c.carries ? "4.5.4p2" : "script") << c.url;
+        EXPECT_EQ(headers.size(), 2u) << c.url;
+    }
+}
+
+TEST(ScriptWebRequestTests, RefusedStatusesAreErrorsWithTheServersText)
+{
+    LoopbackHttpServer::Response response;
+    response.status = 404;
+    response.body = "gone";
+    LoopbackHttpServer server(response);
+    WebRequest* request = WebRequest::CreateScriptRequest(server.URL("/missing"), nullptr, {});
+    const auto started = std::chrono::steady_clock::now();
+    while (!request->IsDone() && std::chrono::steady_clock::now() - started < std::chrono::seconds(10))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(request->IsDone());
+    EXPECT_EQ(request->GetError().rfind("404: ", 0), 0u) << request->GetError();
+    const std::vector<uint8_t> data = request->GetData();
+    EXPECT_EQ(std::string(data.begin(), data.end()), "gone");
+    request->Release();
+}
