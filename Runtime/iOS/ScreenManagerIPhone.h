@@ -52,6 +52,10 @@ class ScreenManagerIPhone : public ScreenManagerInterface
     int GetWidth() override;
     int GetHeight() override;
     float GetDPI() const;
+    // The phone's screen is always full screen; a request to change that is kept as the
+    // pending full-screen flag.
+    bool GetFullScreen() const { return true; }
+    void RequestFullScreen(bool fullScreen) { m_RequestFullScreen = fullScreen ? 1 : 0; }
     void RequestOrientation(int32_t orientation);
     int32_t GetScreenOrientation() const;
     // The orientation follows the surface: refused with a console line.

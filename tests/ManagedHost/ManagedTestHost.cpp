@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ManagedHost/ManagedTestPlatform.h"
 #include "ManagedHost/ManagedTestRuntime.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -86,6 +87,7 @@ int main(int argc, char** argv)
     InitializeEngineClasses(RegisterAllClasses);
     if (!StartManagedTestRuntime(argv[1], argv[2]))
         return 1;
+    StartManagedTestPlatform();
     MonoImage* image = GetManagedTestManager()->GetAssemblyImage(2);
     MonoClass* testAttribute = image ? mono_class_from_name(image, "VantuTests", "TestAttribute") : nullptr;
     if (!testAttribute)
@@ -95,6 +97,7 @@ int main(int argc, char** argv)
     }
     Counts counts;
     RunTestsOfImage(image, testAttribute, counts);
+    DrainManagedTestPlatform();
     std::printf("%d passed, %d failed\n", counts.passed, counts.failed);
     std::fflush(stdout);
     return counts.failed == 0 ? 0 : 1;
