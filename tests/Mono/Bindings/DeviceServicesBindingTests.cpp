@@ -25,11 +25,12 @@ MonoClass* EngineClass(const char* name)
 }
 
 // Calls a method of an engine class; the exception it raised, or null.
-MonoObject* Call(const char* className, const char* methodName, MonoObject* target, std::vector<void*> arguments,
-                 MonoObject** result = nullptr)
+MonoObject* Call(const char* className, const char* methodName, MonoObject* target,
+                 std::vector<void*> arguments, MonoObject** result = nullptr)
 {
     MonoClass* klass = EngineClass(className);
-    MonoMethod* method = klass ? mono_class_get_method_from_name(klass, methodName, int(arguments.size())) : nullptr;
+    MonoMethod* method =
+        klass ? mono_class_get_method_from_name(klass, methodName, int(arguments.size())) : nullptr;
     EXPECT_NE(method, nullptr) << className << "." << methodName;
     if (!method)
         return nullptr;
@@ -40,7 +41,8 @@ MonoObject* Call(const char* className, const char* methodName, MonoObject* targ
     return exception;
 }
 
-bool CallBool(const char* className, const char* methodName, MonoObject* target, std::vector<void*> arguments = {})
+bool CallBool(const char* className, const char* methodName, MonoObject* target,
+              std::vector<void*> arguments = {})
 {
     MonoObject* result = nullptr;
     EXPECT_EQ(Call(className, methodName, target, arguments, &result), nullptr) << methodName;
@@ -51,8 +53,8 @@ struct RecordingDevice : DeviceServicesInterface
 {
     void RequestResolution(int32_t width, int32_t height, bool fullScreen, int32_t refreshRate) override
     {
-        requests.push_back(std::to_string(width) + "x" + std::to_string(height) + (fullScreen ? " full " : " window ") +
-                           std::to_string(refreshRate));
+        requests.push_back(std::to_string(width) + "x" + std::to_string(height) +
+                           (fullScreen ? " full " : " window ") + std::to_string(refreshRate));
     }
     bool GetFullScreen() override { return fullScreen; }
     void RequestFullScreen(bool value) override { requests.push_back(value ? "full" : "window"); }
@@ -120,7 +122,8 @@ TEST(DeviceServicesBindings, ARefusedPreferenceRaisesTheExceptionAndReadsAnswerT
         MonoObject* exception = Call("PlayerPrefs", s.setter, nullptr, {NewScriptingString("key"), s.value});
         ASSERT_NE(exception, nullptr) << s.setter;
         EXPECT_STREQ(mono_class_get_name(mono_object_get_class(exception)), "PlayerPrefsException");
-        EXPECT_EQ(ExtractExceptionMessageAndStackTrace(exception).message, "Could not store preference value");
+        EXPECT_EQ(ExtractExceptionMessageAndStackTrace(exception).message,
+                  "PlayerPrefsException: Could not store preference value");
     }
     MonoObject* result = nullptr;
     int32_t fallback = 9;
@@ -168,11 +171,13 @@ TEST(DeviceServicesBindings, ReleasesFromOtherThreadsWaitForTheMainThreadInOrder
     static std::vector<intptr_t> released;
     released.clear();
     HandleRecordRelease record = [](void* r) { released.push_back(reinterpret_cast<intptr_t>(r)); };
-    std::thread finalizer([&] {
-        ReleaseHandleRecordOnMainThread(record, reinterpret_cast<void*>(1));
-        ReleaseHandleRecordOnMainThread(record, reinterpret_cast<void*>(2));
-        ReleaseHandleRecordOnMainThread(record, nullptr);
-    });
+    std::thread finalizer(
+        [&]
+        {
+            ReleaseHandleRecordOnMainThread(record, reinterpret_cast<void*>(1));
+            ReleaseHandleRecordOnMainThread(record, reinterpret_cast<void*>(2));
+            ReleaseHandleRecordOnMainThread(record, nullptr);
+        });
     finalizer.join();
     EXPECT_TRUE(released.empty());
     ReleaseHandleRecordOnMainThread(record, reinterpret_cast<void*>(3));
@@ -189,7 +194,8 @@ TEST(DeviceServicesBindings, BannerPlacementAndTypesFollowThePlatform)
     {
         Vector2f normalized;
         Vector2f centre;
-    } moves[] = {{{0.0f, 0.0f}, {500.0f, 20.0f}}, {{0.7f, 1.0f}, {500.0f, 520.0f}}, {{0.0f, 0.5f}, {500.0f, 270.0f}}};
+    } moves[] = {
+        {{0.0f, 0.0f}, {500.0f, 20.0f}}, {{0.7f, 1.0f}, {500.0f, 520.0f}}, {{0.0f, 0.5f}, {500.0f, 270.0f}}};
     void* handle = reinterpret_cast<void*>(8);
     for (const auto& move : moves)
     {
@@ -209,7 +215,8 @@ TEST(DeviceServicesBindings, BannerPlacementAndTypesFollowThePlatform)
     for (auto t : types)
     {
         banner.mediumRectangle = t.medium;
-        EXPECT_EQ(CallBool("ADBannerView", "Native_BannerTypeAvailable", nullptr, {&t.type}), t.available) << t.type;
+        EXPECT_EQ(CallBool("ADBannerView", "Native_BannerTypeAvailable", nullptr, {&t.type}), t.available)
+            << t.type;
     }
     SetBannerAdInterface(nullptr);
 }
