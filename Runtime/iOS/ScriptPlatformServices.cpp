@@ -45,8 +45,7 @@ class ScriptDeviceServices : public DeviceServicesInterface
     int32_t GetDeviceGeneration() override { return ::GetDeviceGeneration(); }
 };
 
-// A preferences file that could not be read is reported once for each load that failed; the
-// store then holds no preferences and goes on.
+// A preferences file that could not be read is reported once for each load that failed.
 void ReportPreferencesLoad()
 {
     static bool reported = false;
@@ -67,48 +66,54 @@ void ReportPreferencesLoad()
     WarningString(message.c_str());
 }
 
+// Every access first reports a failed load of the file; the store is then empty and goes on.
 class ScriptPreferenceStore : public PreferenceStoreInterface
 {
   public:
-    bool SetInt(const std::string& key, int value) override { return Loaded() && SetPrefInt(key, value); }
+    bool SetInt(const std::string& key, int value) override
+    {
+        ReportPreferencesLoad();
+        return SetPrefInt(key, value);
+    }
     bool SetFloat(const std::string& key, float value) override
     {
-        return Loaded() && SetPrefFloat(key, value);
+        ReportPreferencesLoad();
+        return SetPrefFloat(key, value);
     }
     bool SetString(const std::string& key, const std::string& value) override
     {
-        return Loaded() && SetPrefString(key, value);
+        ReportPreferencesLoad();
+        return SetPrefString(key, value);
     }
     int GetInt(const std::string& key, int defaultValue) override
     {
-        return Loaded() ? GetPrefInt(key, defaultValue) : defaultValue;
+        ReportPreferencesLoad();
+        return GetPrefInt(key, defaultValue);
     }
     float GetFloat(const std::string& key, float defaultValue) override
     {
-        return Loaded() ? GetPrefFloat(key, defaultValue) : defaultValue;
+        ReportPreferencesLoad();
+        return GetPrefFloat(key, defaultValue);
     }
     std::string GetString(const std::string& key, const std::string& defaultValue) override
     {
-        return Loaded() ? GetPrefString(key, defaultValue) : defaultValue;
+        ReportPreferencesLoad();
+        return GetPrefString(key, defaultValue);
     }
-    bool HasKey(const std::string& key) override { return Loaded() && HasPrefKey(key); }
+    bool HasKey(const std::string& key) override
+    {
+        ReportPreferencesLoad();
+        return HasPrefKey(key);
+    }
     void DeleteKey(const std::string& key) override
     {
-        if (Loaded())
-            DeletePrefKey(key);
+        ReportPreferencesLoad();
+        DeletePrefKey(key);
     }
     void Save() override
     {
-        if (Loaded())
-            SavePrefs();
-    }
-
-  private:
-    // Always true: a failed load leaves an empty store that still takes values.
-    static bool Loaded()
-    {
         ReportPreferencesLoad();
-        return true;
+        SavePrefs();
     }
 };
 
