@@ -7,6 +7,7 @@
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/iOS/DeviceInformation.h"
+#include "Runtime/iOS/ScriptPlatformServices.h"
 
 namespace
 {
@@ -135,12 +136,14 @@ void InitScreenManager()
     ReleaseScreenManager();
     g_ScreenManager = new ScreenManagerIPhone();
     SetScreenManagerInterface(g_ScreenManager);
+    InstallScriptPlatformServices();
 }
 
 void ReleaseScreenManager()
 {
     if (!g_ScreenManager)
         return;
+    RemoveScriptPlatformServices();
     SetScreenManagerInterface(nullptr);
     delete g_ScreenManager;
     g_ScreenManager = nullptr;

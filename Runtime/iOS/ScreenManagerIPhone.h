@@ -45,6 +45,10 @@ class ScreenManagerIPhone : public ScreenManager
     int GetWidth() override;
     int GetHeight() override;
     float GetDPI() const override;
+    // The phone's screen is always full screen; a request to change that is kept as the
+    // pending full-screen flag.
+    bool GetFullScreen() const { return true; }
+    void RequestFullScreen(bool fullScreen) { m_RequestFullScreen = fullScreen ? 1 : 0; }
     void RequestOrientation(int32_t orientation) override;
     int32_t GetScreenOrientation() const override;
     // The orientation follows the surface: refused with a console line.

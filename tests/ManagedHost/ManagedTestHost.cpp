@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ManagedHost/ManagedTestPlatform.h"
 #include "ManagedHost/ManagedTestRuntime.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -88,6 +89,7 @@ int main(int argc, char** argv)
     InitializeEngineClasses(RegisterAllClasses);
     if (!StartManagedTestRuntime(argv[1], argv[2]))
         return 1;
+    StartManagedTestPlatform();
     MonoImage* image = GetManagedTestManager()->GetAssemblyImage(2);
     MonoClass* testAttribute = image ? mono_class_from_name(image, "VantuTests", "TestAttribute") : nullptr;
     if (!testAttribute)
@@ -101,6 +103,7 @@ int main(int argc, char** argv)
     // no frames here.
     WebRequest::ProcessDeferredReleases();
     AsyncOperation::ProcessDeferredReleases();
+    DrainManagedTestPlatform();
     std::printf("%d passed, %d failed\n", counts.passed, counts.failed);
     std::fflush(stdout);
     return counts.failed == 0 ? 0 : 1;

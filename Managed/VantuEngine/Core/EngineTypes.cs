@@ -4,7 +4,6 @@ namespace VantuEngine
 {
     // Engine types that native code looks up by name when the assemblies are loaded. Their
     // members arrive with the subsystems they belong to.
-    public struct Resolution { }
     public struct Particle { }
     public struct CharacterInfo { }
     public struct Keyframe { }
@@ -70,12 +69,6 @@ namespace VantuEngine
     internal class SendMouseEvents
     {
         private static void DoSendMouseEvents(int mouseUsed, int skipRTCameras) { }
-    }
-
-    public class Display
-    {
-        private static void RecreateDisplayList(IntPtr[] nativeDisplay) { }
-        private static void FireDisplaysUpdated() { }
     }
 
     // Component and asset classes that the game object's accessors return; their members

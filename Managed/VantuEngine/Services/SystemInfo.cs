@@ -2,8 +2,8 @@ using System.Runtime.CompilerServices;
 
 namespace VantuEngine
 {
-    // The device's and the graphics device's facts.
-    public sealed class SystemInfo
+    // The operating system, the graphics device and the device's identity.
+    public static class SystemInfo
     {
         public static extern string operatingSystem
         {
@@ -41,8 +41,18 @@ namespace VantuEngine
             get;
         }
 
-        // 1: a handheld device.
+        // 1, a handheld device, on this player.
         public static extern int deviceType
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+    }
+
+    // The device generation, derived by the platform from the hardware model.
+    public static class iPhone
+    {
+        public static extern int generation
         {
             [MethodImpl(MethodImplOptions.InternalCall)]
             get;

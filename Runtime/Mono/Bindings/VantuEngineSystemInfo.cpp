@@ -1,10 +1,6 @@
-// Internal calls of VantuEngine.SystemInfo: the device's and the graphics device's facts as
-// the platform layer and the graphics device recorded them.
-#include <string>
-
-#include "Platform/UI/Device.h"
-#include "Runtime/Core/Utilities/GraphicsDeviceInterface.h"
-#include "Runtime/Mono/Bindings/BindingSupport.h"
+// Internal calls of VantuEngine.SystemInfo and VantuEngine.iPhone: the system, the graphics
+// device and the device's identity, as the platform layer reports them.
+#include "Runtime/Mono/Bindings/DeviceServicesInterface.h"
 #include "Runtime/Mono/Bindings/InternalCallRegistry.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 
@@ -12,65 +8,55 @@ namespace
 {
 constexpr int32_t kDeviceTypeHandheld = 1;
 
-VANTU_BINDING MonoString* SystemInfo_Get_Custom_PropOperatingSystem()
+MonoString* SystemInfo_Get_Custom_PropOperatingSystem()
 {
-    ThrowIfNotMainThread("get_operatingSystem");
-    const Platform::Device& device = Platform::Device::Current();
-    return NewScriptingString(device.GetSystemName() + " " + device.GetSystemVersion());
+    return NewScriptingString(GetDeviceServicesInterface().GetOperatingSystem());
 }
 
-VANTU_BINDING MonoString* SystemInfo_Get_Custom_PropGraphicsDeviceVersion()
+MonoString* SystemInfo_Get_Custom_PropGraphicsDeviceVersion()
 {
-    ThrowIfNotMainThread("get_graphicsDeviceVersion");
-    return NewScriptingString(GetGraphicsDeviceInterface().GetDeviceVersionString());
+    return NewScriptingString(GetDeviceServicesInterface().GetGraphicsDeviceVersion());
 }
 
-VANTU_BINDING int32_t SystemInfo_Get_Custom_PropGraphicsShaderLevel()
+int32_t SystemInfo_Get_Custom_PropGraphicsShaderLevel()
 {
-    ThrowIfNotMainThread("get_graphicsShaderLevel");
-    return GetGraphicsDeviceInterface().GetShaderLevel();
+    return GetDeviceServicesInterface().GetGraphicsShaderLevel();
 }
 
-VANTU_BINDING MonoString* SystemInfo_Get_Custom_PropDeviceUniqueIdentifier()
+MonoString* SystemInfo_Get_Custom_PropDeviceUniqueIdentifier()
 {
-    ThrowIfNotMainThread("get_deviceUniqueIdentifier");
-    // The vendor identifier is read once and kept for the run.
-    static const std::string identifier = Platform::Device::Current().GetIdentifierForVendor();
-    return NewScriptingString(identifier);
+    return NewScriptingString(GetDeviceServicesInterface().GetDeviceUniqueIdentifier());
 }
 
-VANTU_BINDING MonoString* SystemInfo_Get_Custom_PropDeviceName()
+MonoString* SystemInfo_Get_Custom_PropDeviceName()
 {
-    ThrowIfNotMainThread("get_deviceName");
-    return NewScriptingString(Platform::Device::Current().GetName());
+    return NewScriptingString(GetDeviceServicesInterface().GetDeviceName());
 }
 
-VANTU_BINDING MonoString* SystemInfo_Get_Custom_PropDeviceModel()
+MonoString* SystemInfo_Get_Custom_PropDeviceModel()
 {
-    ThrowIfNotMainThread("get_deviceModel");
-    return NewScriptingString(Platform::Device::Current().GetModelMachine());
+    return NewScriptingString(GetDeviceServicesInterface().GetDeviceModel());
 }
 
 int32_t SystemInfo_Get_Custom_PropDeviceType()
 {
     return kDeviceTypeHandheld;
 }
+
+int32_t iPhone_Get_Custom_PropGeneration()
+{
+    return GetDeviceServicesInterface().GetDeviceGeneration();
+}
 } // namespace
 
-VANTU_INTERNAL_CALL(VantuEngine_SystemInfo_get_operatingSystem, "VantuEngine.SystemInfo::get_operatingSystem",
-                    SystemInfo_Get_Custom_PropOperatingSystem)
-VANTU_INTERNAL_CALL(VantuEngine_SystemInfo_get_graphicsDeviceVersion,
-                    "VantuEngine.SystemInfo::get_graphicsDeviceVersion",
-                    SystemInfo_Get_Custom_PropGraphicsDeviceVersion)
-VANTU_INTERNAL_CALL(VantuEngine_SystemInfo_get_graphicsShaderLevel,
-                    "VantuEngine.SystemInfo::get_graphicsShaderLevel",
-                    SystemInfo_Get_Custom_PropGraphicsShaderLevel)
-VANTU_INTERNAL_CALL(VantuEngine_SystemInfo_get_deviceUniqueIdentifier,
-                    "VantuEngine.SystemInfo::get_deviceUniqueIdentifier",
-                    SystemInfo_Get_Custom_PropDeviceUniqueIdentifier)
-VANTU_INTERNAL_CALL(VantuEngine_SystemInfo_get_deviceName, "VantuEngine.SystemInfo::get_deviceName",
-                    SystemInfo_Get_Custom_PropDeviceName)
-VANTU_INTERNAL_CALL(VantuEngine_SystemInfo_get_deviceModel, "VantuEngine.SystemInfo::get_deviceModel",
-                    SystemInfo_Get_Custom_PropDeviceModel)
-VANTU_INTERNAL_CALL(VantuEngine_SystemInfo_get_deviceType, "VantuEngine.SystemInfo::get_deviceType",
-                    SystemInfo_Get_Custom_PropDeviceType)
+#define SYSTEM_INFO_CALL(name, function)                                                                     \
+    VANTU_INTERNAL_CALL(VantuEngine_SystemInfo_##name, "VantuEngine.SystemInfo::" #name, function)
+SYSTEM_INFO_CALL(get_operatingSystem, SystemInfo_Get_Custom_PropOperatingSystem)
+SYSTEM_INFO_CALL(get_graphicsDeviceVersion, SystemInfo_Get_Custom_PropGraphicsDeviceVersion)
+SYSTEM_INFO_CALL(get_graphicsShaderLevel, SystemInfo_Get_Custom_PropGraphicsShaderLevel)
+SYSTEM_INFO_CALL(get_deviceUniqueIdentifier, SystemInfo_Get_Custom_PropDeviceUniqueIdentifier)
+SYSTEM_INFO_CALL(get_deviceName, SystemInfo_Get_Custom_PropDeviceName)
+SYSTEM_INFO_CALL(get_deviceModel, SystemInfo_Get_Custom_PropDeviceModel)
+SYSTEM_INFO_CALL(get_deviceType, SystemInfo_Get_Custom_PropDeviceType)
+VANTU_INTERNAL_CALL(VantuEngine_iPhone_get_generation, "VantuEngine.iPhone::get_generation",
+                    iPhone_Get_Custom_PropGeneration)

@@ -1,0 +1,61 @@
+// Internal calls of VantuEngine.ADBannerView: the managed object keeps the platform banner as
+// an opaque handle and passes it to every call.
+#include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Mono/Bindings/BannerAdInterface.h"
+#include "Runtime/Mono/Bindings/BindingSupport.h"
+#include "Runtime/Mono/Bindings/HandleReleaseQueue.h"
+#include "Runtime/Mono/Bindings/InternalCallRegistry.h"
+
+namespace
+{
+void* ADBannerView_CUSTOM_Native_CreateBanner(int32_t type, int32_t layout)
+{
+    ProcessDeferredHandleReleases();
+    return GetBannerAdInterface().CreateBanner(type, layout);
+}
+
+void ADBannerView_CUSTOM_Native_ShowBanner(void* banner, MonoBoolean show)
+{
+    GetBannerAdInterface().ShowBanner(banner, BindingBool(show));
+}
+
+// Horizontally centred in the parent; the centre half the banner's height below the
+// normalized height. The normalized x is not used.
+void ADBannerView_CUSTOM_INTERNAL_CALL_Native_MoveBanner(void* banner, const Vector2f& position)
+{
+    BannerAdInterface& ads = GetBannerAdInterface();
+    float bannerWidth = 0.0f, bannerHeight = 0.0f, parentWidth = 0.0f, parentHeight = 0.0f;
+    ads.GetBannerSize(banner, bannerWidth, bannerHeight);
+    ads.GetParentSize(banner, parentWidth, parentHeight);
+    ads.PositionForUserLayout(banner, parentWidth * 0.5f, bannerHeight * 0.5f + position.y * parentHeight);
+}
+
+MonoBoolean ADBannerView_CUSTOM_Native_BannerTypeAvailable(int32_t type)
+{
+    return ToBindingBool(type == 0 || (type == 1 && GetBannerAdInterface().SupportsMediumRectangle()));
+}
+
+MonoBoolean ADBannerView_CUSTOM_Native_BannerAdLoaded(void* banner)
+{
+    return ToBindingBool(GetBannerAdInterface().IsBannerLoaded(banner));
+}
+
+void DestroyBanner(void* banner)
+{
+    GetBannerAdInterface().DestroyBanner(banner);
+}
+
+void ADBannerView_CUSTOM_Native_DestroyBanner(void* banner)
+{
+    ReleaseHandleRecordOnMainThread(DestroyBanner, banner);
+}
+} // namespace
+
+#define BANNER_CALL(name, function)                                                                          \
+    VANTU_INTERNAL_CALL(VantuEngine_ADBannerView_##name, "VantuEngine.ADBannerView::" #name, function)
+BANNER_CALL(Native_CreateBanner, ADBannerView_CUSTOM_Native_CreateBanner)
+BANNER_CALL(Native_ShowBanner, ADBannerView_CUSTOM_Native_ShowBanner)
+BANNER_CALL(INTERNAL_CALL_Native_MoveBanner, ADBannerView_CUSTOM_INTERNAL_CALL_Native_MoveBanner)
+BANNER_CALL(Native_BannerTypeAvailable, ADBannerView_CUSTOM_Native_BannerTypeAvailable)
+BANNER_CALL(Native_BannerAdLoaded, ADBannerView_CUSTOM_Native_BannerAdLoaded)
+BANNER_CALL(Native_DestroyBanner, ADBannerView_CUSTOM_Native_DestroyBanner)

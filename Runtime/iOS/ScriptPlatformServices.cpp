@@ -1,0 +1,134 @@
+#include "Runtime/iOS/ScriptPlatformServices.h"
+
+#include "Classes/PlayerPrefs.h"
+#include "Platform/UserDefaults/UserDefaults.h"
+#include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Mono/Bindings/DeviceServicesInterface.h"
+#include "Runtime/Mono/Bindings/PreferenceStoreInterface.h"
+#include "Runtime/iOS/DeviceInformation.h"
+#include "Runtime/iOS/ScreenManagerIPhone.h"
+
+namespace
+{
+std::string Text(const char* text)
+{
+    return text ? text : "";
+}
+
+class ScriptDeviceServices : public DeviceServicesInterface
+{
+  public:
+    ScriptResolution GetCurrentResolution() override
+    {
+        ScreenManagerIPhone* screen = GetScreenManager();
+        if (!screen)
+            return DeviceServicesInterface::GetCurrentResolution();
+        const Resolution resolution = screen->GetCurrentResolution();
+        return {resolution.width, resolution.height, resolution.refreshRate};
+    }
+    void RequestResolution(int32_t width, int32_t height, bool fullScreen, int32_t refreshRate) override
+    {
+        if (ScreenManagerIPhone* screen = GetScreenManager())
+            screen->RequestResolution(width, height, fullScreen ? 1 : 0, refreshRate);
+    }
+    float GetDPI() override { return GetScreenManager() ? GetScreenManager()->GetDPI() : ScreenDPI(); }
+    bool GetFullScreen() override { return GetScreenManager() && GetScreenManager()->GetFullScreen(); }
+    void RequestFullScreen(bool fullScreen) override
+    {
+        if (ScreenManagerIPhone* screen = GetScreenManager())
+            screen->RequestFullScreen(fullScreen);
+    }
+    std::string GetOperatingSystem() override { return GetSystemVersionString(); }
+    std::string GetDeviceUniqueIdentifier() override { return Text(GetVendorIdentifier()); }
+    std::string GetDeviceName() override { return Text(::GetDeviceName()); }
+    std::string GetDeviceModel() override { return Text(GetDeviceModelString()); }
+    int32_t GetDeviceGeneration() override { return ::GetDeviceGeneration(); }
+};
+
+// A preferences file that could not be read is reported once for each load that failed.
+void ReportPreferencesLoad()
+{
+    static bool reported = false;
+    const Platform::UserDefaultsStatus status = Platform::GetUserDefaultsLoadStatus();
+    if (status == Platform::kUserDefaultsOK)
+    {
+        reported = false;
+        return;
+    }
+    if (reported)
+        return;
+    reported = true;
+    const std::string path = Platform::GetUserDefaultsFilePath();
+    const std::string message =
+        status == Platform::kUserDefaultsCorrupt
+            ? "The preferences file " + path + " is damaged: the preferences start empty"
+            : "The preferences file " + path + " could not be read: the preferences start empty";
+    WarningString(message.c_str());
+}
+
+// Every access first reports a failed load of the file; the store is then empty and goes on.
+class ScriptPreferenceStore : public PreferenceStoreInterface
+{
+  public:
+    bool SetInt(const std::string& key, int value) override
+    {
+        ReportPreferencesLoad();
+        return SetPrefInt(key, value);
+    }
+    bool SetFloat(const std::string& key, float value) override
+    {
+        ReportPreferencesLoad();
+        return SetPrefFloat(key, value);
+    }
+    bool SetString(const std::string& key, const std::string& value) override
+    {
+        ReportPreferencesLoad();
+        return SetPrefString(key, value);
+    }
+    int GetInt(const std::string& key, int defaultValue) override
+    {
+        ReportPreferencesLoad();
+        return GetPrefInt(key, defaultValue);
+    }
+    float GetFloat(const std::string& key, float defaultValue) override
+    {
+        ReportPreferencesLoad();
+        return GetPrefFloat(key, defaultValue);
+    }
+    std::string GetString(const std::string& key, const std::string& defaultValue) override
+    {
+        ReportPreferencesLoad();
+        return GetPrefString(key, defaultValue);
+    }
+    bool HasKey(const std::string& key) override
+    {
+        ReportPreferencesLoad();
+        return HasPrefKey(key);
+    }
+    void DeleteKey(const std::string& key) override
+    {
+        ReportPreferencesLoad();
+        DeletePrefKey(key);
+    }
+    void Save() override
+    {
+        ReportPreferencesLoad();
+        SavePrefs();
+    }
+};
+
+ScriptDeviceServices g_DeviceServices;
+ScriptPreferenceStore g_PreferenceStore;
+} // namespace
+
+void InstallScriptPlatformServices()
+{
+    SetDeviceServicesInterface(&g_DeviceServices);
+    SetPreferenceStoreInterface(&g_PreferenceStore);
+}
+
+void RemoveScriptPlatformServices()
+{
+    SetDeviceServicesInterface(nullptr);
+    SetPreferenceStoreInterface(nullptr);
+}

@@ -1,0 +1,70 @@
+using System;
+using System.Reflection;
+using VantuEngine;
+
+namespace VantuTests
+{
+    public class ScreenDisplayTests
+    {
+        private static int BufferHandle(RenderBuffer buffer)
+        {
+            return (int)typeof(RenderBuffer).GetField("m_BufferPtr", BindingFlags.NonPublic | BindingFlags.Instance)
+                .GetValue(buffer);
+        }
+
+        [Test]
+        public void ScreenAnswersTheScreenManagersSize()
+        {
+            TestPlatform.SetScreenSize(640, 960);
+            Assert.AreEqual(640, Screen.width, "width");
+            Assert.AreEqual(960, Screen.height, "height");
+            Resolution current = Screen.currentResolution;
+            Assert.AreEqual(640, current.width, "resolution width");
+            Assert.AreEqual(960, current.height, "resolution height");
+            Assert.IsTrue(Screen.dpi > 0.0f, "density");
+            Assert.IsTrue(Screen.fullScreen, "the phone is full screen");
+            Screen.fullScreen = true;
+            Screen.fullScreen = false;
+            Screen.SetResolution(320, 480, true);
+            Screen.SetResolution(320, 480, true, 30);
+        }
+
+        [Test]
+        public void DisplayListStartsWithAPlaceholderAndIsRebuiltByThePlatform()
+        {
+            FieldInfo handle = typeof(Display).GetField("internalDisplay", BindingFlags.NonPublic | BindingFlags.Instance);
+            int updates = 0;
+            Display.DisplaysUpdatedDelegate counter = () => ++updates;
+            Display.onDisplaysUpdated += counter;
+            try
+            {
+                TestPlatform.RebuildDisplays(new IntPtr[] { (IntPtr)1, (IntPtr)2 });
+                Assert.AreEqual(1, updates, "subscribers told");
+                Assert.AreEqual(2, Display.displays.Length, "two displays");
+                Assert.IsTrue(Display.main == Display.displays[0], "main first");
+                Assert.AreEqual((IntPtr)1, handle.GetValue(Display.main), "handle");
+                Assert.AreEqual(200, Display.displays[1].systemWidth, "system width");
+                Assert.AreEqual(Display.displays[1].systemWidth, Display.displays[1].renderingWidth, "same as rendering");
+                Assert.AreEqual(20, Display.displays[1].renderingHeight, "rendering height");
+                Assert.AreEqual(4, BufferHandle(Display.displays[1].colorBuffer), "colour buffer");
+                Assert.AreEqual(5, BufferHandle(Display.displays[1].depthBuffer), "depth buffer");
+                Display.displays[1].Activate();
+                Display.displays[1].SetRenderingResolution(10, 10);
+
+                Display main = Display.main;
+                TestPlatform.RebuildDisplays(new IntPtr[0]);
+                Assert.AreEqual(1, Display.displays.Length, "an empty list keeps the main display");
+                Assert.IsTrue(Display.main == main && Display.displays[0] == main, "the same main display");
+                Assert.AreEqual(2, updates, "told again");
+            }
+            finally
+            {
+                Display.onDisplaysUpdated -= counter;
+                TestPlatform.RebuildDisplays(new IntPtr[] { IntPtr.Zero });
+            }
+            TestPlatform.SetScreenSize(640, 960);
+            Assert.AreEqual(640, Display.main.systemWidth, "the main screen's size");
+            Assert.AreEqual(0, updates - 2, "unsubscribed");
+        }
+    }
+}

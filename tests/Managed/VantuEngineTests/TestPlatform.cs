@@ -1,0 +1,76 @@
+using System;
+using System.Runtime.CompilerServices;
+
+namespace VantuTests
+{
+    // The test host's stand-ins for the platform layer: frames of the player on a stepped clock,
+    // raw key and touch input as the platform reports it, and the keyboard, notification,
+    // display and banner stand-ins' records.
+    public static class TestPlatform
+    {
+        // Ends the current frame and starts the next, the clock moved on by seconds.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void NextFrame(float seconds);
+
+        public static void NextFrame()
+        {
+            NextFrame(1.0f / 60.0f);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetKey(int code, bool down);
+
+        // Visible from the next frame on, for that frame only.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetTouch(int finger, float x, float y, int phase, int taps);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetAcceleration(float x, float y, float z);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool SensorsCompensated();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetScreenSize(int width, int height);
+
+        // "text|placeholder|type|flags|shown or hidden|times shown|field or no field".
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string KeyboardState();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void FinishKeyboard(string text, bool cancel);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int LiveNotifications();
+
+        // "seconds|body|action" of the index-th scheduled notification.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string ScheduledNotification(int index);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int ScheduledCount();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void ReceiveNotification();
+
+        // Display n answers n * 100 by n * 10 pixels and buffers 2n and 2n + 1.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void RebuildDisplays(IntPtr[] handles);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void UpdateBannerAds();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void ClickBanner();
+
+        // "x,y shown" or "x,y hidden" of a stand-in banner.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string BannerState(IntPtr banner);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void ReloadPreferences();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void DamagePreferencesFile(string content);
+    }
+}

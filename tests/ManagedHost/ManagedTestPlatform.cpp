@@ -1,0 +1,341 @@
+#include "ManagedHost/ManagedTestPlatform.h"
+
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Platform/UserDefaults/UserDefaults.h"
+#include "Runtime/Core/Input/InputManager.h"
+#include "Runtime/Core/Input/TimeManager.h"
+#include "Runtime/Core/Objects/GlobalManagerTable.h"
+#include "Runtime/Core/Objects/Object.h"
+#include "Runtime/Mono/Bindings/BannerAdInterface.h"
+#include "Runtime/Mono/Bindings/DisplayListInterface.h"
+#include "Runtime/Mono/Bindings/HandleReleaseQueue.h"
+#include "Runtime/Mono/Bindings/LocalNotificationInterface.h"
+#include "Runtime/Mono/Bindings/OnScreenKeyboardInterface.h"
+#include "Runtime/Mono/Bindings/TouchInputInterface.h"
+#include "Runtime/Mono/MonoTypes.h"
+#include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/iOS/ScreenManagerIPhone.h"
+
+namespace
+{
+double g_Clock = 0.0;
+
+double TestClock()
+{
+    return g_Clock;
+}
+
+// Touches set during a frame become visible in the next one, as the platform's table does.
+class TestTouchTable : public TouchInputInterface
+{
+  public:
+    int32_t GetTouchCount() override { return int32_t(visible.size()); }
+    bool GetTouch(int32_t index, ScriptTouch& touch) override
+    {
+        if (index < 0 || index >= int32_t(visible.size()))
+            return false;
+        touch = visible[index];
+        return true;
+    }
+    void GetAcceleration(float out[3]) override { std::memcpy(out, acceleration, sizeof(acceleration)); }
+    void SetCompensateSensors(bool value) override { compensate = value; }
+
+    void NewFrame()
+    {
+        visible.clear();
+        for (auto& [finger, touch] : pending)
+            visible.push_back(touch);
+        pending.clear();
+    }
+
+    std::map<int32_t, ScriptTouch> pending;
+    std::vector<ScriptTouch> visible;
+    float acceleration[3] = {};
+    bool compensate = false;
+};
+
+class TestKeyboard : public OnScreenKeyboardInterface
+{
+  public:
+    void Show(const std::string& shownText, const std::string& shownPlaceholder,
+              const OnScreenKeyboardOptions& shownOptions) override
+    {
+        text = shownText;
+        placeholder = shownPlaceholder;
+        options = shownOptions;
+        active = true;
+        done = canceled = false;
+        ++shows;
+    }
+    void Hide() override { active = false; }
+    std::string GetText() override { return text; }
+    void SetText(const std::string& value) override { text = value; }
+    bool IsActive() override { return active; }
+    bool IsDone() override { return done; }
+    bool WasCanceled() override { return canceled; }
+    void SetInputHidden(bool hidden) override { inputHidden = hidden; }
+
+    std::string text, placeholder;
+    OnScreenKeyboardOptions options;
+    bool active = false, done = false, canceled = false, inputHidden = false;
+    int shows = 0;
+};
+
+struct TestNotification
+{
+    double fireDate = -1.0;
+    std::string body = "(none)";
+    std::string action = "(none)";
+};
+
+class TestNotifications : public LocalNotificationInterface
+{
+  public:
+    void* CreateNotification() override
+    {
+        ++live;
+        return new TestNotification();
+    }
+    void ReleaseNotification(void* notification) override
+    {
+        --live;
+        delete static_cast<TestNotification*>(notification);
+    }
+    void SetFireDate(void* notification, double seconds) override
+    {
+        static_cast<TestNotification*>(notification)->fireDate = seconds;
+    }
+    void SetAlertBody(void* notification, const char* text) override
+    {
+        static_cast<TestNotification*>(notification)->body = text ? text : "(null)";
+    }
+    void SetAlertAction(void* notification, const char* text) override
+    {
+        static_cast<TestNotification*>(notification)->action = text ? text : "(null)";
+    }
+    void Schedule(void* notification) override
+    {
+        scheduled.push_back(*static_cast<TestNotification*>(notification));
+    }
+    bool SupportsScheduledNotifications() override { return true; }
+    void CancelAll() override { scheduled.clear(); }
+    int32_t GetReceivedCount() override { return received; }
+    void ClearReceived() override { received = 0; }
+
+    int live = 0;
+    int received = 0;
+    std::vector<TestNotification> scheduled;
+};
+
+// Handles are small numbers; display n is n * 100 by n * 10 pixels.
+class TestDisplays : public DisplayListInterface
+{
+  public:
+    void GetRenderingSize(void* display, int32_t& width, int32_t& height) override
+    {
+        const intptr_t n = reinterpret_cast<intptr_t>(display);
+        if (n == 0)
+            return DisplayListInterface::GetRenderingSize(display, width, height);
+        width = int32_t(n * 100);
+        height = int32_t(n * 10);
+    }
+    void GetRenderingBuffers(void* display, uint32_t& color, uint32_t& depth) override
+    {
+        const uint32_t n = uint32_t(reinterpret_cast<intptr_t>(display));
+        color = n * 2;
+        depth = n * 2 + 1;
+    }
+};
+
+TestTouchTable g_Touches;
+TestKeyboard g_Keyboard;
+TestNotifications g_Notifications;
+TestDisplays g_Displays;
+
+// The end of the previous frame and the start of the next, as the player loop orders them.
+void TestPlatform_NextFrame(float seconds)
+{
+    if (InputManager* input = GetInputManager())
+        input->NewInputFrame();
+    g_Touches.NewFrame();
+    g_Clock += seconds;
+    if (TimeManager* time = GetTimeManager())
+        time->Update();
+    if (InputManager* input = GetInputManager())
+        input->ProcessInput();
+}
+
+void TestPlatform_SetKey(int32_t code, MonoBoolean down)
+{
+    if (InputManager* input = GetInputManager())
+        input->SetKeyState(code, down != 0);
+}
+
+void TestPlatform_SetTouch(int32_t finger, float x, float y, int32_t phase, int32_t taps)
+{
+    ScriptTouch touch = {};
+    touch.fingerId = finger;
+    touch.position[0] = touch.rawPosition[0] = x;
+    touch.position[1] = touch.rawPosition[1] = y;
+    touch.tapCount = taps;
+    touch.phase = phase;
+    g_Touches.pending[finger] = touch;
+}
+
+void TestPlatform_SetAcceleration(float x, float y, float z)
+{
+    g_Touches.acceleration[0] = x;
+    g_Touches.acceleration[1] = y;
+    g_Touches.acceleration[2] = z;
+}
+
+MonoBoolean TestPlatform_SensorsCompensated()
+{
+    return g_Touches.compensate;
+}
+
+void TestPlatform_SetScreenSize(int32_t width, int32_t height)
+{
+    UpdateRenderingResolution(uint32_t(width), uint32_t(height));
+}
+
+MonoString* TestPlatform_KeyboardState()
+{
+    const std::string state =
+        g_Keyboard.text + "|" + g_Keyboard.placeholder + "|" +
+        std::to_string(g_Keyboard.options.keyboardType) + "|" +
+        (g_Keyboard.options.autocorrection ? "a" : "") + (g_Keyboard.options.multiline ? "m" : "") +
+        (g_Keyboard.options.secure ? "s" : "") + (g_Keyboard.options.alert ? "!" : "") + "|" +
+        (g_Keyboard.active ? "shown" : "hidden") + "|" + std::to_string(g_Keyboard.shows) + "|" +
+        (g_Keyboard.inputHidden ? "no field" : "field");
+    return NewScriptingString(state);
+}
+
+void TestPlatform_FinishKeyboard(MonoString* text, MonoBoolean cancel)
+{
+    g_Keyboard.text = ScriptingStringToUTF8(text);
+    g_Keyboard.active = false;
+    g_Keyboard.done = cancel == 0;
+    g_Keyboard.canceled = cancel != 0;
+}
+
+int32_t TestPlatform_LiveNotifications()
+{
+    return g_Notifications.live;
+}
+
+MonoString* TestPlatform_ScheduledNotification(int32_t index)
+{
+    if (index < 0 || index >= int32_t(g_Notifications.scheduled.size()))
+        return nullptr;
+    const TestNotification& n = g_Notifications.scheduled[index];
+    return NewScriptingString(std::to_string(int64_t(n.fireDate)) + "|" + n.body + "|" + n.action);
+}
+
+int32_t TestPlatform_ScheduledCount()
+{
+    return int32_t(g_Notifications.scheduled.size());
+}
+
+void TestPlatform_ReceiveNotification()
+{
+    ++g_Notifications.received;
+}
+
+void TestPlatform_RebuildDisplays(MonoArray* handles)
+{
+    std::vector<void*> list;
+    for (uintptr_t i = 0; handles && i < mono_array_length(handles); ++i)
+        list.push_back(mono_array_get(handles, void*, i));
+    RecreateScriptDisplayList(list.data(), list.size());
+}
+
+void TestPlatform_UpdateBannerAds()
+{
+    UpdateBannerAds();
+}
+
+void TestPlatform_ClickBanner()
+{
+    NotifyScriptsBannerWasClicked();
+}
+
+// The stand-in banner's centre, "x,y", and whether it is shown.
+MonoString* TestPlatform_BannerState(void* banner)
+{
+    const BannerStandIn* standIn = static_cast<const BannerStandIn*>(banner);
+    return NewScriptingString(std::to_string(int(standIn->centre[0])) + "," +
+                              std::to_string(int(standIn->centre[1])) +
+                              (standIn->visible ? " shown" : " hidden"));
+}
+
+// The user defaults forgotten and read again from their file, as a new run of the player would.
+void TestPlatform_ReloadPreferences()
+{
+    Platform::LoadUserDefaults();
+}
+
+// Replaces the preferences file with the given bytes.
+void TestPlatform_DamagePreferencesFile(MonoString* content)
+{
+    std::ofstream file(Platform::GetUserDefaultsFilePath(), std::ios::binary | std::ios::trunc);
+    file << ScriptingStringToUTF8(content);
+}
+
+void Add(const char* name, const void* function)
+{
+    mono_add_internal_call((std::string("VantuTests.TestPlatform::") + name).c_str(), function);
+}
+} // namespace
+
+void StartManagedTestPlatform()
+{
+    SetTimeManagerClock(&TestClock);
+    Object* time = Object::Produce(ClassID_TimeManager, 0, kMemBaseObject, kCreateObjectDefault);
+    Object* input = Object::Produce(ClassID_InputManager, 0, kMemBaseObject, kCreateObjectDefault);
+    GlobalManagerTable::SetSlot(kTimeManagerSlot, static_cast<GameManager*>(time));
+    GlobalManagerTable::SetSlot(kInputManagerSlot, static_cast<GameManager*>(input));
+    InitScreenManager();
+    SetTouchInputInterface(&g_Touches);
+    SetOnScreenKeyboardInterface(&g_Keyboard);
+    SetLocalNotificationInterface(&g_Notifications);
+    SetDisplayListInterface(&g_Displays);
+
+    Add("NextFrame", reinterpret_cast<const void*>(&TestPlatform_NextFrame));
+    Add("SetKey", reinterpret_cast<const void*>(&TestPlatform_SetKey));
+    Add("SetTouch", reinterpret_cast<const void*>(&TestPlatform_SetTouch));
+    Add("SetAcceleration", reinterpret_cast<const void*>(&TestPlatform_SetAcceleration));
+    Add("SensorsCompensated", reinterpret_cast<const void*>(&TestPlatform_SensorsCompensated));
+    Add("SetScreenSize", reinterpret_cast<const void*>(&TestPlatform_SetScreenSize));
+    Add("KeyboardState", reinterpret_cast<const void*>(&TestPlatform_KeyboardState));
+    Add("FinishKeyboard", reinterpret_cast<const void*>(&TestPlatform_FinishKeyboard));
+    Add("LiveNotifications", reinterpret_cast<const void*>(&TestPlatform_LiveNotifications));
+    Add("ScheduledNotification", reinterpret_cast<const void*>(&TestPlatform_ScheduledNotification));
+    Add("ScheduledCount", reinterpret_cast<const void*>(&TestPlatform_ScheduledCount));
+    Add("ReceiveNotification", reinterpret_cast<const void*>(&TestPlatform_ReceiveNotification));
+    Add("RebuildDisplays", reinterpret_cast<const void*>(&TestPlatform_RebuildDisplays));
+    Add("UpdateBannerAds", reinterpret_cast<const void*>(&TestPlatform_UpdateBannerAds));
+    Add("ClickBanner", reinterpret_cast<const void*>(&TestPlatform_ClickBanner));
+    Add("BannerState", reinterpret_cast<const void*>(&TestPlatform_BannerState));
+    Add("ReloadPreferences", reinterpret_cast<const void*>(&TestPlatform_ReloadPreferences));
+    Add("DamagePreferencesFile", reinterpret_cast<const void*>(&TestPlatform_DamagePreferencesFile));
+    TestPlatform_NextFrame(0.0f);
+}
+
+void DrainManagedTestPlatform()
+{
+    MonoClass* gc = mono_class_from_name(mono_get_corlib(), "System", "GC");
+    MonoMethod* collect = gc ? mono_class_get_method_from_name(gc, "Collect", 0) : nullptr;
+    MonoMethod* wait = gc ? mono_class_get_method_from_name(gc, "WaitForPendingFinalizers", 0) : nullptr;
+    for (int round = 0; round < 2 && collect && wait; ++round)
+    {
+        mono_runtime_invoke(collect, nullptr, nullptr, nullptr);
+        mono_runtime_invoke(wait, nullptr, nullptr, nullptr);
+    }
+    ProcessDeferredHandleReleases();
+}

@@ -1,0 +1,222 @@
+// The native side of the input, screen, preference, keyboard, notification and banner internal
+// calls, through the engine assembly's own members, with the platform seams replaced by
+// recorders or left at their defaults.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Mono/MonoTestSupport.h"
+#include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Mono/Bindings/BannerAdInterface.h"
+#include "Runtime/Mono/Bindings/DeviceServicesInterface.h"
+#include "Runtime/Mono/Bindings/HandleReleaseQueue.h"
+#include "Runtime/Mono/Bindings/OnScreenKeyboardInterface.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingObjects.h"
+#include "Runtime/Mono/ScriptingStrings.h"
+
+namespace
+{
+MonoClass* EngineClass(const char* name)
+{
+    return GetTestMonoManager().FindClass(name, "VantuEngine");
+}
+
+// Calls a method of an engine class; the exception it raised, or null.
+MonoObject* Call(const char* className, const char* methodName, MonoObject* target,
+                 std::vector<void*> arguments, MonoObject** result = nullptr)
+{
+    MonoClass* klass = EngineClass(className);
+    MonoMethod* method =
+        klass ? mono_class_get_method_from_name(klass, methodName, int(arguments.size())) : nullptr;
+    EXPECT_NE(method, nullptr) << className << "." << methodName;
+    if (!method)
+        return nullptr;
+    MonoObject* exception = nullptr;
+    MonoObject* returned = mono_runtime_invoke(method, target, arguments.data(), &exception);
+    if (result)
+        *result = returned;
+    return exception;
+}
+
+bool CallBool(const char* className, const char* methodName, MonoObject* target,
+              std::vector<void*> arguments = {})
+{
+    MonoObject* result = nullptr;
+    EXPECT_EQ(Call(className, methodName, target, arguments, &result), nullptr) << methodName;
+    return result && *static_cast<MonoBoolean*>(mono_object_unbox(result)) != 0;
+}
+
+struct RecordingDevice : DeviceServicesInterface
+{
+    void RequestResolution(int32_t width, int32_t height, bool fullScreen, int32_t refreshRate) override
+    {
+        requests.push_back(std::to_string(width) + "x" + std::to_string(height) +
+                           (fullScreen ? " full " : " window ") + std::to_string(refreshRate));
+    }
+    bool GetFullScreen() override { return fullScreen; }
+    void RequestFullScreen(bool value) override { requests.push_back(value ? "full" : "window"); }
+    bool fullScreen = true;
+    std::vector<std::string> requests;
+};
+
+struct RecordingKeyboard : OnScreenKeyboardInterface
+{
+    void Show(const std::string& text, const std::string&, const OnScreenKeyboardOptions&) override
+    {
+        calls.push_back("show " + text);
+        active = true;
+    }
+    void Hide() override { calls.push_back("hide"); }
+    std::string GetText() override { return "shown text"; }
+    void SetText(const std::string& text) override { calls.push_back("set " + text); }
+    bool IsActive() override { return active; }
+    bool IsDone() override { return true; }
+    bool WasCanceled() override { return true; }
+    bool active = false;
+    std::vector<std::string> calls;
+};
+
+struct RecordingBanner : BannerAdInterface
+{
+    void GetBannerSize(void*, float& width, float& height) override { width = 300.0f, height = 40.0f; }
+    void GetParentSize(void*, float& width, float& height) override { width = 1000.0f, height = 500.0f; }
+    void PositionForUserLayout(void*, float x, float y) override { placed.push_back({x, y}); }
+    bool SupportsMediumRectangle() override { return mediumRectangle; }
+    bool mediumRectangle = false;
+    std::vector<Vector2f> placed;
+};
+} // namespace
+
+TEST(DeviceServicesBindings, FullScreenRequestsOnlyChangesAndResolutionsForwardTheirRate)
+{
+    GetTestMonoManager();
+    RecordingDevice device;
+    SetDeviceServicesInterface(&device);
+    MonoBoolean yes = 1, no = 0;
+    Call("Screen", "set_fullScreen", nullptr, {&yes});
+    Call("Screen", "set_fullScreen", nullptr, {&no});
+    int32_t width = 320, height = 480, rate = 30;
+    Call("Screen", "SetResolution", nullptr, {&width, &height, &yes});
+    Call("Screen", "SetResolution", nullptr, {&width, &height, &no, &rate});
+    SetDeviceServicesInterface(nullptr);
+    const std::vector<std::string> expected = {"window", "320x480 full 0", "320x480 window 30"};
+    EXPECT_EQ(device.requests, expected);
+}
+
+TEST(DeviceServicesBindings, ARefusedPreferenceRaisesTheExceptionAndReadsAnswerTheirDefaults)
+{
+    GetTestMonoManager();
+    // The default store (no platform installed here) refuses every write.
+    int32_t value = 3;
+    float number = 1.5f;
+    const struct
+    {
+        const char* setter;
+        void* value;
+    } setters[] = {{"SetInt", &value}, {"SetFloat", &number}, {"SetString", NewScriptingString("text")}};
+    for (const auto& s : setters)
+    {
+        MonoObject* exception = Call("PlayerPrefs", s.setter, nullptr, {NewScriptingString("key"), s.value});
+        ASSERT_NE(exception, nullptr) << s.setter;
+        EXPECT_STREQ(mono_class_get_name(mono_object_get_class(exception)), "PlayerPrefsException");
+        EXPECT_EQ(ExtractExceptionMessageAndStackTrace(exception).message,
+                  "PlayerPrefsException: Could not store preference value");
+    }
+    MonoObject* result = nullptr;
+    int32_t fallback = 9;
+    Call("PlayerPrefs", "GetInt", nullptr, {NewScriptingString("key"), &fallback}, &result);
+    EXPECT_EQ(*static_cast<int32_t*>(mono_object_unbox(result)), 9);
+    Call("PlayerPrefs", "GetString", nullptr, {NewScriptingString("key")}, &result);
+    EXPECT_EQ(ScriptingStringToUTF8(reinterpret_cast<MonoString*>(result)), "");
+    EXPECT_FALSE(CallBool("PlayerPrefs", "HasKey", nullptr, {NewScriptingString("key")}));
+}
+
+TEST(DeviceServicesBindings, AKeyboardWithoutItsRecordAnswersEmptyAndChangesNothing)
+{
+    GetTestMonoManager();
+    RecordingKeyboard keyboard;
+    SetOnScreenKeyboardInterface(&keyboard);
+    MonoClass* klass = EngineClass("TouchScreenKeyboard");
+    MonoObject* object = NewScriptingObject(klass);
+    int32_t type = 0;
+    MonoBoolean no = 0, yes = 1;
+    MonoObject* constructor = nullptr;
+    MonoMethod* ctor = mono_class_get_method_from_name(klass, ".ctor", 7);
+    void* arguments[] = {NewScriptingString("start"), &type, &no, &no, &no, &no, nullptr};
+    mono_runtime_invoke(ctor, object, arguments, &constructor);
+    ASSERT_EQ(constructor, nullptr);
+    EXPECT_TRUE(CallBool("TouchScreenKeyboard", "get_active", object));
+    EXPECT_TRUE(CallBool("TouchScreenKeyboard", "get_done", object));
+
+    Call("TouchScreenKeyboard", "Destroy", object, {});
+    Call("TouchScreenKeyboard", "Destroy", object, {}); // twice: nothing left to free
+    MonoObject* text = nullptr;
+    Call("TouchScreenKeyboard", "get_text", object, {}, &text);
+    EXPECT_EQ(ScriptingStringToUTF8(reinterpret_cast<MonoString*>(text)), "");
+    EXPECT_FALSE(CallBool("TouchScreenKeyboard", "get_active", object));
+    EXPECT_FALSE(CallBool("TouchScreenKeyboard", "get_done", object));
+    EXPECT_FALSE(CallBool("TouchScreenKeyboard", "get_wasCanceled", object));
+    Call("TouchScreenKeyboard", "set_text", object, {NewScriptingString("ignored")});
+    Call("TouchScreenKeyboard", "set_active", object, {&yes});
+    SetOnScreenKeyboardInterface(nullptr);
+    const std::vector<std::string> expected = {"show start"};
+    EXPECT_EQ(keyboard.calls, expected);
+}
+
+TEST(DeviceServicesBindings, ReleasesFromOtherThreadsWaitForTheMainThreadInOrder)
+{
+    static std::vector<intptr_t> released;
+    released.clear();
+    HandleRecordRelease record = [](void* r) { released.push_back(reinterpret_cast<intptr_t>(r)); };
+    std::thread finalizer(
+        [&]
+        {
+            ReleaseHandleRecordOnMainThread(record, reinterpret_cast<void*>(1));
+            ReleaseHandleRecordOnMainThread(record, reinterpret_cast<void*>(2));
+            ReleaseHandleRecordOnMainThread(record, nullptr);
+        });
+    finalizer.join();
+    EXPECT_TRUE(released.empty());
+    ReleaseHandleRecordOnMainThread(record, reinterpret_cast<void*>(3));
+    const std::vector<intptr_t> expected = {1, 2, 3};
+    EXPECT_EQ(released, expected);
+}
+
+TEST(DeviceServicesBindings, BannerPlacementAndTypesFollowThePlatform)
+{
+    GetTestMonoManager();
+    RecordingBanner banner;
+    SetBannerAdInterface(&banner);
+    const struct
+    {
+        Vector2f normalized;
+        Vector2f centre;
+    } moves[] = {
+        {{0.0f, 0.0f}, {500.0f, 20.0f}}, {{0.7f, 1.0f}, {500.0f, 520.0f}}, {{0.0f, 0.5f}, {500.0f, 270.0f}}};
+    void* handle = reinterpret_cast<void*>(8);
+    for (const auto& move : moves)
+    {
+        Vector2f position = move.normalized;
+        Call("ADBannerView", "INTERNAL_CALL_Native_MoveBanner", nullptr, {&handle, &position});
+    }
+    ASSERT_EQ(banner.placed.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(banner.placed[i], moves[i].centre) << i;
+
+    const struct
+    {
+        int32_t type;
+        bool medium;
+        bool available;
+    } types[] = {{0, false, true}, {1, false, false}, {1, true, true}, {2, true, false}, {-1, true, false}};
+    for (auto t : types)
+    {
+        banner.mediumRectangle = t.medium;
+        EXPECT_EQ(CallBool("ADBannerView", "Native_BannerTypeAvailable", nullptr, {&t.type}), t.available)
+            << t.type;
+    }
+    SetBannerAdInterface(nullptr);
+}
