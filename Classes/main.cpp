@@ -127,6 +127,8 @@ bool ConfigureRendering(const PlayerOptions& options)
         AddPlayerScreenshot(screenshot.first, std::filesystem::absolute(screenshot.second, ignored).string());
     SetMainDisplayPresentHook(options.screenshots.empty() ? nullptr : CapturePlayerScreenshots);
     return true;
+}
+
 // The input script of the options; null with the problem printed.
 std::unique_ptr<InputScriptPlayer> LoadInputScript(const PlayerOptions& options)
 {
