@@ -274,7 +274,7 @@ struct GpuProgramCreateOutput;
 class ShaderLabSubProgram;
 class ShaderPropertySheet;
 class CustomPropertyBlock;
-class TextureCombinersHandle;
+struct TextureCombinersHandle;
 struct TexEnvRecord;
 struct SkinMeshInfo;
 class GPUSkinningInfo;

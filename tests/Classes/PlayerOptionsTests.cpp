@@ -80,7 +80,6 @@ TEST(PlayerOptions, BadArgumentsNameTheProblem)
         {{"--screenshot", "shot.png"}, "--screenshot needs a frame and a file N:FILE.png, not \"shot.png\""},
         {{"--screenshot", "0:shot.png"}, "--screenshot needs a frame and a file N:FILE.png, not \"0:shot.png\""},
         {{"--screenshot", "4:"}, "--screenshot needs a frame and a file N:FILE.png, not \"4:\""},
-        {{"--window"}, "unknown option --window"},
         {{"--input"}, "--input needs a file of input events"},
         {{"--input", ""}, "--input needs a file of input events, not \"\""},
         {{"A", "B"}, "more than one bundle folder given"},

@@ -16,6 +16,9 @@
 
 namespace
 {
+GLES3VBOFactory g_VBOFactory = nullptr;
+GLES3DynamicVBOFactory g_DynamicVBOFactory = nullptr;
+
 int GetInteger(uint32_t name, int32_t preset = 0)
 {
     int32_t value = preset;
@@ -48,6 +51,16 @@ bool IsMaliEmulator()
     return GetGraphicsCaps().rendererString.find("Mali OpenGL ES Emulator") != std::string::npos;
 }
 } // namespace
+
+void SetGLES3VBOFactory(GLES3VBOFactory factory)
+{
+    g_VBOFactory = factory;
+}
+
+void SetGLES3DynamicVBOFactory(GLES3DynamicVBOFactory factory)
+{
+    g_DynamicVBOFactory = factory;
+}
 
 void InitGLES3Caps(GraphicsCapabilities& caps)
 {
@@ -180,6 +193,26 @@ void GfxDeviceGLES30::SetTexture(ShaderType, int unit, int, TextureID texture, T
     }
     if (bias != std::numeric_limits<float>::infinity())
         state.unusedBias = bias;
+}
+
+VBO* GfxDeviceGLES30::CreateVBO()
+{
+    if (!g_VBOFactory)
+    {
+        ErrorString("Vertex buffers are not available in this build");
+        return nullptr;
+    }
+    VBO* vbo = g_VBOFactory(*this);
+    if (vbo)
+        LinkVBO(vbo);
+    return vbo;
+}
+
+DynamicVBO& GfxDeviceGLES30::GetDynamicVBO()
+{
+    if (!m_DynamicVBO && g_DynamicVBOFactory)
+        m_DynamicVBO = g_DynamicVBOFactory(*this);
+    return GfxDeviceGLES20::GetDynamicVBO();
 }
 
 void GfxDeviceGLES30::SetConstantBufferInfo(int id, int size)

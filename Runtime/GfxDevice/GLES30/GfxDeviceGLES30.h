@@ -5,12 +5,20 @@
 // declare them there, fixed-function shaders in the 3.0 shading language, and GPU skinning by
 // transform feedback.
 //
-// Vertex buffers, render surfaces and texture upload reach the 3.0 classes through the same
-// factory hooks and "not available" answers the 2.0 device has.
+// Vertex buffers, render surfaces and texture upload reach the 3.0 classes through factory
+// hooks and "not available" answers of the same kind as the 2.0 device's.
 #include "Runtime/GfxDevice/GLES/GLSLUtilitiesGLES.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 
 struct GraphicsCapabilities;
+
+class GfxDeviceGLES30;
+// The 3.0 vertex-buffer code's buffers; CreateVBO reports an error and answers null until it is
+// installed. Without a dynamic-buffer factory the device uses the client-memory dynamic buffer.
+typedef VBO* (*GLES3VBOFactory)(GfxDeviceGLES30& device);
+typedef DynamicVBO* (*GLES3DynamicVBOFactory)(GfxDeviceGLES30& device);
+void SetGLES3VBOFactory(GLES3VBOFactory factory);
+void SetGLES3DynamicVBOFactory(GLES3DynamicVBOFactory factory);
 
 class GfxDeviceGLES30 : public GfxDeviceGLES20
 {
@@ -36,6 +44,9 @@ class GfxDeviceGLES30 : public GfxDeviceGLES20
     void UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertices, const void* skin,
                               bool dirty) override;
     void UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, const Matrix4x4f* poses) override;
+
+    VBO* CreateVBO() override;
+    DynamicVBO& GetDynamicVBO() override;
 
     ConstantBuffersGLES& GetConstantBuffers() { return m_ConstantBuffers; }
 

@@ -1,8 +1,10 @@
 // GLSL programs from program texts on the live context (whichever device the context asks
 // for), their parameters, the uniform cache and the program kinds.
+#include <cstdio>
 #include <cstring>
 
 #include "GfxDevice/GLES/ProgramDeviceFixture.h"
+#include "Runtime/GfxDevice/GLES/ShaderBinaryCache.h"
 
 namespace
 {
@@ -441,4 +443,39 @@ TEST(GpuProgramParameters, ValueBufferHoldsFloatsAsVectorsAndMatricesWithCounts)
     std::memcpy(&count, buffer.data() + 16, 4);
     EXPECT_EQ(count, 16);
     EXPECT_TRUE(missing); // no sheet answers for textures
+}
+
+TEST_F(GLSLProgramTest, LinkedProgramsGoThroughTheBinaryCache)
+{
+    if (!GetGraphicsCaps().gles.hasBinaryShaderCache)
+        GTEST_SKIP() << "the driver offers no program binaries";
+    std::string path;
+    {
+        ProgramHolder holder;
+        holder.program = m_Device->CreateGpuProgram(ColorProgram(IsES3()).c_str(), holder.output);
+        ASSERT_NE(holder.program, nullptr);
+        const GlslGpuProgramGLES& glsl = *static_cast<GlslGpuProgramGLES*>(holder.program);
+        path = GetProgramBinaryPath(
+            MakeProgramBinaryKey(glsl.GetVertexSourceText().c_str(), glsl.GetSourceText().c_str(), 0));
+    }
+    FILE* file = fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr) << path;
+    fclose(file);
+    // A damaged file misses once: the program is compiled again, draws, and the file is rewritten.
+    file = fopen(path.c_str(), "wb");
+    fputs("damaged", file);
+    fclose(file);
+    ProgramHolder holder;
+    holder.program = m_Device->CreateGpuProgram(ColorProgram(IsES3()).c_str(), holder.output);
+    ASSERT_NE(holder.program, nullptr);
+    EXPECT_TRUE(holder.program->IsSupported());
+    ClearTo(0, 0, 0, 1);
+    const float green[4] = {0, 1, 0, 1};
+    Draw(holder.program, holder.output.params, VectorValues(*holder.output.params, "_Color", green));
+    EXPECT_EQ(Pixel(16, 16), RGBA(0, 255, 0, 255));
+    file = fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    fseek(file, 0, SEEK_END);
+    EXPECT_GT(ftell(file), 7);
+    fclose(file);
 }
