@@ -35,11 +35,12 @@ int IndexOf(const std::string& word, std::initializer_list<const char*> names)
 
 Platform::ControllerButtonInput* ButtonOf(Platform::ExtendedGamepad& pad, const std::string& name)
 {
-    Platform::ControllerButtonInput* buttons[] = {&pad.buttonA,      &pad.buttonB,       &pad.buttonX,
-                                                  &pad.buttonY,      &pad.dpad.up,       &pad.dpad.down,
-                                                  &pad.dpad.left,    &pad.dpad.right,    &pad.leftShoulder,
-                                                  &pad.rightShoulder, &pad.leftTrigger,  &pad.rightTrigger};
-    const int index = IndexOf(name, {"a", "b", "x", "y", "up", "down", "left", "right", "l1", "r1", "l2", "r2"});
+    Platform::ControllerButtonInput* buttons[] = {&pad.buttonA,       &pad.buttonB,     &pad.buttonX,
+                                                  &pad.buttonY,       &pad.dpad.up,     &pad.dpad.down,
+                                                  &pad.dpad.left,     &pad.dpad.right,  &pad.leftShoulder,
+                                                  &pad.rightShoulder, &pad.leftTrigger, &pad.rightTrigger};
+    const int index =
+        IndexOf(name, {"a", "b", "x", "y", "up", "down", "left", "right", "l1", "r1", "l2", "r2"});
     return index >= 0 ? buttons[index] : nullptr;
 }
 } // namespace
@@ -134,8 +135,8 @@ void InputScriptPlayer::BeforeFrame(uint64_t call)
                 ButtonOf(pad, event.element)->pressed = event.phase == 1;
             else
             {
-                Platform::ControllerDirectionPad& stick = event.element[0] == 'l' ? pad.leftThumbstick
-                                                                                  : pad.rightThumbstick;
+                Platform::ControllerDirectionPad& stick =
+                    event.element[0] == 'l' ? pad.leftThumbstick : pad.rightThumbstick;
                 (event.element[1] == 'x' ? stick.xAxis : stick.yAxis).value = event.values[0];
             }
             break;

@@ -141,7 +141,8 @@ bool ParseLine(const std::string& line, InputScriptEvent& event, std::string& pr
             return true;
         }
         if (words[3] == "button" && n == 6 &&
-            IndexOf(words[4], {"a", "b", "x", "y", "up", "down", "left", "right", "l1", "r1", "l2", "r2"}) >= 0 &&
+            IndexOf(words[4], {"a", "b", "x", "y", "up", "down", "left", "right", "l1", "r1", "l2", "r2"}) >=
+                0 &&
             (event.phase = IndexOf(words[5], {"up", "down"})) >= 0)
         {
             event.kind = InputScriptEvent::kControllerButton;
@@ -158,8 +159,8 @@ bool ParseLine(const std::string& line, InputScriptEvent& event, std::string& pr
         return problem = "a controller needs button NAME down|up, axis lx|ly|rx|ry VALUE (-1 to 1) or pause",
                false;
     }
-    const int lifecycle = n == 2 ? IndexOf(kind, {"resign", "active", "background", "foreground", "memory-warning"})
-                                 : -1;
+    const int lifecycle =
+        n == 2 ? IndexOf(kind, {"resign", "active", "background", "foreground", "memory-warning"}) : -1;
     if (lifecycle < 0)
         return problem = "unknown event \"" + kind + "\"", false;
     event.kind = InputScriptEvent::kLifecycle;
@@ -198,4 +199,3 @@ bool ParseInputScript(const std::string& text, std::vector<InputScriptEvent>& ev
     }
     return true;
 }
-

@@ -82,6 +82,7 @@ VantuAppController::VantuAppController() = default;
 VantuAppController::~VantuAppController()
 {
     StopMotionSensors();
+    KeyboardDelegate::Destroy();
     ReleaseViewHierarchy();
     if (m_Window)
         Platform::Application::Shared().SetKeyWindow(nullptr);

@@ -142,7 +142,8 @@ std::unique_ptr<InputScriptPlayer> LoadInputScript(const PlayerOptions& options)
         const std::streamoff size = file.tellg();
         if (size < 0 || size_t(size) > kMaxInputScriptBytes)
         {
-            fprintf(stderr, "vantu-player: the input file %s is larger than 64 MB\n", options.inputPath.c_str());
+            fprintf(stderr, "vantu-player: the input file %s is larger than 64 MB\n",
+                    options.inputPath.c_str());
             return nullptr;
         }
         file.seekg(0);

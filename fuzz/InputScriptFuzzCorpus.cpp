@@ -14,7 +14,8 @@ int main(int argc, char** argv)
     const char* seeds[] = {
         "# taps\n3 touch began 0 100 200\n4 touch moved 0 120 200\n6 touch ended 0 120 200\n",
         "1 key down left ctrl\n2 key up 32\n3 accel 0.5 -1 0\n4 text hello\n5 keyboard return\n",
-        "1 controller 1 button a down\n2 controller 2 axis lx -0.5\n3 controller 1 pause\n4 resign\n5 active\n"
+        "1 controller 1 button a down\n2 controller 2 axis lx -0.5\n3 controller 1 pause\n4 resign\n5 "
+        "active\n"
         "6 background\n7 foreground\n8 memory-warning\n",
     };
     int index = 0;

@@ -68,7 +68,7 @@ bool KeyboardDelegate::Exists()
     return g_Instance != nullptr;
 }
 
-void KeyboardDelegate::DestroyForTests()
+void KeyboardDelegate::Destroy()
 {
     g_Instance.reset();
     g_RequestedInputHidden = false;
@@ -94,15 +94,19 @@ KeyboardDelegate::KeyboardDelegate()
     Platform::BarButtonItem field;
     field.customView = &m_TextField;
     m_ViewToolbarItems = {Item(0, [this] { TextInputDone(); }), Item(1, [this] { TextInputCancel(); })};
-    m_FieldToolbarItems = {field, Item(0, [this] { TextInputDone(); }), Item(1, [this] { TextInputCancel(); })};
+    m_FieldToolbarItems = {field, Item(0, [this] { TextInputDone(); }),
+                           Item(1, [this] { TextInputCancel(); })};
 
     Platform::NotificationCenter& center = Platform::NotificationCenter::Default();
     m_Observers.push_back(center.AddObserver(Platform::kKeyboardDidShowNotification, nullptr,
-                                             [this](const Platform::Notification& n) { KeyboardDidShow(n); }));
+                                             [this](const Platform::Notification& n)
+                                             { KeyboardDidShow(n); }));
     m_Observers.push_back(center.AddObserver(Platform::kKeyboardWillHideNotification, nullptr,
-                                             [this](const Platform::Notification& n) { KeyboardWillHide(&n); }));
+                                             [this](const Platform::Notification& n)
+                                             { KeyboardWillHide(&n); }));
     m_Observers.push_back(center.AddObserver("UIKeyboardDidChangeFrameNotification", nullptr,
-                                             [this](const Platform::Notification& n) { KeyboardDidChangeFrame(n); }));
+                                             [this](const Platform::Notification& n)
+                                             { KeyboardDidChangeFrame(n); }));
     g_Constructing = false;
 }
 

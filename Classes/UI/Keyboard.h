@@ -33,8 +33,9 @@ class KeyboardDelegate : public Platform::TextInputDelegate
     static bool Exists();
     static void StartReorientation();
     static void FinishReorientation();
-    // Destroys the instance and clears the hidden-input request, for tests.
-    static void DestroyForTests();
+    // Destroys the instance and clears the hidden-input request: the application delegate's
+    // end, before the engine's memory goes.
+    static void Destroy();
 
     KeyboardDelegate();
     ~KeyboardDelegate() override;

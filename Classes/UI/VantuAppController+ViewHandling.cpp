@@ -3,6 +3,7 @@
 // asked by the device goes through the root view controller; both end in the engine view's
 // willRotateTo and didRotate.
 #include "Classes/PluginBase/RenderPluginDelegate.h"
+#include "Classes/UI/Keyboard.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/UI/SplashScreen.h"
 #include "Classes/UI/VantuViewController.h"
@@ -114,12 +115,14 @@ void VantuAppController::UpdateOrientationFromController(Platform::ViewControlle
 
 void VantuAppController::OrientVantu(int32_t orientation)
 {
-    // The keyboard takes part in a re-orientation once this build has one; the status bar
-    // follows the forced orientation.
+    // The keyboard's input line hides while the views turn and comes back laid out for the new
+    // orientation; the status bar follows the forced orientation.
+    KeyboardDelegate::StartReorientation();
     OnForcedOrientation(orientation);
     Platform::Application::Shared().SetStatusBarOrientation(InterfaceToScreenOrientation(orientation));
     if (m_RootController)
         m_RootController->SetInterfaceOrientation(InterfaceToScreenOrientation(orientation));
+    KeyboardDelegate::FinishReorientation();
 }
 
 void VantuAppController::OnForcedOrientation(int32_t orientation)

@@ -17,7 +17,7 @@ struct Location
 struct Heading
 {
     double magneticHeading = 0.0, trueHeading = 0.0; // degrees
-    double x = 0.0, y = 0.0, z = 0.0;               // raw magnetometer
+    double x = 0.0, y = 0.0, z = 0.0;                // raw magnetometer
     double timestamp = 0.0;                          // seconds since 1970
 };
 

@@ -42,14 +42,16 @@ bool TextInput::BecomeFirstResponder()
         g_FirstResponder->ResignFirstResponder();
     g_FirstResponder = this;
     const uint64_t generation = ++g_Generation;
-    Application::Shared().PerformOnNextTurn([generation] {
-        if (generation != g_Generation || !g_FirstResponder)
-            return;
-        g_Visible = true;
-        g_Frame = DefaultKeyboardFrame();
-        Post(kKeyboardDidShowNotification);
-        Post(kKeyboardDidChangeFrameNotification);
-    });
+    Application::Shared().PerformOnNextTurn(
+        [generation]
+        {
+            if (generation != g_Generation || !g_FirstResponder)
+                return;
+            g_Visible = true;
+            g_Frame = DefaultKeyboardFrame();
+            Post(kKeyboardDidShowNotification);
+            Post(kKeyboardDidChangeFrameNotification);
+        });
     return true;
 }
 

@@ -77,9 +77,9 @@ class TextInput : public View
 
 struct BarButtonItem
 {
-    int32_t systemItem = -1;          // 0 Done, 1 Cancel; -1 for a custom view
-    View* customView = nullptr;       // not owned
-    std::function<void()> action;     // the target's action
+    int32_t systemItem = -1;      // 0 Done, 1 Cancel; -1 for a custom view
+    View* customView = nullptr;   // not owned
+    std::function<void()> action; // the target's action
 };
 
 class Toolbar : public View

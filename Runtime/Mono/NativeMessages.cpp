@@ -1,5 +1,6 @@
 #include "Runtime/Mono/NativeMessages.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -25,7 +26,16 @@ struct PlatformCallbackQueue
 };
 PlatformCallbackQueue g_PlatformCallbacks;
 
-MonoDomain* g_GameCenterDomain = nullptr;
+std::atomic<MonoDomain*> g_GameCenterDomain{nullptr};
+// The scripts' domain as the main thread last saw it: foreign threads join it while no
+// game-centre record has captured one.
+std::atomic<MonoDomain*> g_ScriptDomain{nullptr};
+
+MonoDomain* CallbackDomain()
+{
+    MonoDomain* captured = g_GameCenterDomain.load();
+    return captured ? captured : g_ScriptDomain.load();
+}
 
 MonoClass* GameCenterPlatformClass()
 {
@@ -131,7 +141,8 @@ MonoObject* ConvertMessageArgument(const MessageArgument& argument)
             break;
         case kMessageArgumentArray:
         {
-            MonoArray* array = mono_array_new(mono_domain_get(), mono_get_object_class(), argument.items.size());
+            MonoArray* array =
+                mono_array_new(mono_domain_get(), mono_get_object_class(), argument.items.size());
             for (size_t i = 0; i < argument.items.size(); ++i)
                 mono_array_setref(array, i, ConvertMessageArgument(argument.items[i]));
             result = reinterpret_cast<MonoObject*>(array);
@@ -147,6 +158,7 @@ MonoObject* ConvertMessageArgument(const MessageArgument& argument)
 
 void DeliverQueuedMessages(MessageQueue& queue)
 {
+    g_ScriptDomain.store(mono_domain_get());
     MutexLock hold(queue.mutex);
     for (size_t i = 0; i < queue.messages.size(); ++i)
     {
@@ -159,7 +171,8 @@ void DeliverQueuedMessages(MessageQueue& queue)
         }
         MonoObject* argument = ConvertMessageArgument(message.argument);
         Vantu::GameObject* gameObject = found->GetGameObject();
-        if (!gameObject || !SendScriptMessageToGameObject(*gameObject, message.methodName.GetText(), argument))
+        if (!gameObject ||
+            !SendScriptMessageToGameObject(*gameObject, message.methodName.GetText(), argument))
             PrintConsole("SendMessage: object %s does not have receiver for function %s!\n",
                          message.objectName.GetText(), message.methodName.GetText());
     }
@@ -201,7 +214,7 @@ size_t GetQueuedPlatformCallbackCount()
 
 void SetGameCenterDomain(MonoDomain* domain)
 {
-    g_GameCenterDomain = domain;
+    g_GameCenterDomain.store(domain);
 }
 
 void* AttachThreadUnlessMain(MonoDomain* domain)
@@ -210,7 +223,7 @@ void* AttachThreadUnlessMain(MonoDomain* domain)
         return nullptr;
     AttachCurrentThreadToRuntime(domain ? domain : mono_get_root_domain());
     // Any non-null value: the caller only tests it and hands it back.
-    return &g_GameCenterDomain;
+    return &g_ScriptDomain;
 }
 
 void DetachThreadToken(void* token)
@@ -221,7 +234,7 @@ void DetachThreadToken(void* token)
 
 void InvokeGameCenterCallback(const char* methodName, int32_t argument)
 {
-    void* token = AttachThreadUnlessMain(g_GameCenterDomain);
+    void* token = AttachThreadUnlessMain(CallbackDomain());
     void* arguments[1] = {&argument};
     CallScriptingMethodByName(GameCenterPlatformClass(), methodName, arguments);
     DetachThreadToken(token);
@@ -229,7 +242,7 @@ void InvokeGameCenterCallback(const char* methodName, int32_t argument)
 
 void InvokeGameCenterCallbackWithData(const char* methodName, void* data, int32_t argument)
 {
-    void* token = AttachThreadUnlessMain(g_GameCenterDomain);
+    void* token = AttachThreadUnlessMain(CallbackDomain());
     void* arguments[2] = {data, &argument};
     CallScriptingMethodByName(GameCenterPlatformClass(), methodName, arguments);
     DetachThreadToken(token);
@@ -237,7 +250,7 @@ void InvokeGameCenterCallbackWithData(const char* methodName, void* data, int32_
 
 void InvokeGameCenterCallbackWithArray(const char* methodName, MonoArray* array)
 {
-    void* token = AttachThreadUnlessMain(g_GameCenterDomain);
+    void* token = AttachThreadUnlessMain(CallbackDomain());
     void* arguments[1] = {array};
     CallScriptingMethodByName(GameCenterPlatformClass(), methodName, arguments);
     DetachThreadToken(token);

@@ -101,8 +101,8 @@ size_t GetQueuedPlatformCallbackCount();
 void InvokeGameCenterCallback(const char* methodName, int32_t argument);
 void InvokeGameCenterCallbackWithData(const char* methodName, void* data, int32_t argument);
 void InvokeGameCenterCallbackWithArray(const char* methodName, MonoArray* array);
-// The domain the game-centre player record captures; before one is captured the root domain
-// serves.
+// The domain the game-centre player record captures; before one is captured, the scripts'
+// domain as the main thread's last message delivery saw it (else the root domain) serves.
 void SetGameCenterDomain(MonoDomain* domain);
 // Off the main thread: attaches the thread and answers a non-null token to detach with.
 void* AttachThreadUnlessMain(MonoDomain* domain);

@@ -68,7 +68,10 @@ void PollController(int joystick, Platform::GameController& controller)
 // The compensated heading: turned by the orientation's offset, kept in [0, 360).
 float CompensateHeading(double heading, int32_t orientation)
 {
-    const double offset = orientation == 2 ? -180.0 : orientation == 3 ? -270.0 : orientation == 4 ? -90.0 : 0.0;
+    const double offset = orientation == 2   ? -180.0
+                          : orientation == 3 ? -270.0
+                          : orientation == 4 ? -90.0
+                                             : 0.0;
     return float(std::fmod(heading + 360.0 + offset, 360.0));
 }
 } // namespace
@@ -140,12 +143,13 @@ LocationServiceState& GetLocationServiceState()
     return g_Location;
 }
 
-void LocationServiceDelegate::DidUpdateToLocation(const Platform::Location& location, const Platform::Location*)
+void LocationServiceDelegate::DidUpdateToLocation(const Platform::Location& location,
+                                                  const Platform::Location*)
 {
     g_Location.locationStatus = kLocationServiceRunning;
-    g_Location.lastLocation = {location.timestamp,         float(location.latitude),
-                               float(location.longitude),  float(location.altitude),
-                               float(location.horizontalAccuracy), float(location.verticalAccuracy)};
+    g_Location.lastLocation = {
+        location.timestamp,       float(location.latitude),           float(location.longitude),
+        float(location.altitude), float(location.horizontalAccuracy), float(location.verticalAccuracy)};
 }
 
 void LocationServiceDelegate::DidUpdateHeading(const Platform::Heading& heading)
@@ -153,12 +157,13 @@ void LocationServiceDelegate::DidUpdateHeading(const Platform::Heading& heading)
     g_Location.headingStatus = kLocationServiceRunning;
     const bool compensate = GetCompensateSensors();
     const int32_t orientation = GetScreenOrientationFromView();
-    const AccelerationVector raw =
-        CompensateSensorVector({float(heading.x), float(heading.y), float(heading.z)}, orientation, compensate);
+    const AccelerationVector raw = CompensateSensorVector(
+        {float(heading.x), float(heading.y), float(heading.z)}, orientation, compensate);
     LastHeadingRecord& last = g_Location.lastHeading;
-    last.magneticHeading = compensate ? CompensateHeading(heading.magneticHeading, orientation)
-                                      : float(heading.magneticHeading);
-    last.trueHeading = compensate ? CompensateHeading(heading.trueHeading, orientation) : float(heading.trueHeading);
+    last.magneticHeading =
+        compensate ? CompensateHeading(heading.magneticHeading, orientation) : float(heading.magneticHeading);
+    last.trueHeading =
+        compensate ? CompensateHeading(heading.trueHeading, orientation) : float(heading.trueHeading);
     last.x = raw.x;
     last.y = raw.y;
     last.z = float(heading.z);

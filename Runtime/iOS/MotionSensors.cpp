@@ -40,7 +40,8 @@ void RefreshThreadCopies()
 
 AccelerationVector Compensated(double x, double y, double z)
 {
-    return CompensateSensorVector({float(x), float(y), float(z)}, GetScreenOrientationFromView(), g_CompensateSensors);
+    return CompensateSensorVector({float(x), float(y), float(z)}, GetScreenOrientationFromView(),
+                                  g_CompensateSensors);
 }
 
 void AccelerometerHandler(const Platform::AccelerometerData* data, int)
@@ -49,9 +50,9 @@ void AccelerometerHandler(const Platform::AccelerometerData* data, int)
     double timestamp = 0.0;
     if (data)
     {
-        vector = CompensateSensorVector({float(data->acceleration.x), float(data->acceleration.y),
-                                         float(data->acceleration.z)},
-                                        g_OrientationCopy.load(), g_CompensateCopy.load());
+        vector = CompensateSensorVector(
+            {float(data->acceleration.x), float(data->acceleration.y), float(data->acceleration.z)},
+            g_OrientationCopy.load(), g_CompensateCopy.load());
         timestamp = data->timestamp;
     }
     QueueAccelerationEvent(vector, timestamp);
@@ -91,7 +92,8 @@ AttitudeQuaternion ConvertAttitudeForOrientation(const AttitudeQuaternion& a)
     return ConvertAttitudeForOrientation(a, GetScreenOrientationFromView(), g_CompensateSensors);
 }
 
-AttitudeQuaternion ConvertAttitudeForOrientation(const AttitudeQuaternion& a, int32_t orientation, bool compensate)
+AttitudeQuaternion ConvertAttitudeForOrientation(const AttitudeQuaternion& a, int32_t orientation,
+                                                 bool compensate)
 {
     if (!compensate)
         return a;
@@ -216,8 +218,9 @@ void SampleMotionSensors()
     RefreshThreadCopies();
     const Platform::GyroData* gyro = g_MotionManager ? g_MotionManager->GetGyroData() : nullptr;
     const Platform::DeviceMotion* motion = g_MotionManager ? g_MotionManager->GetDeviceMotion() : nullptr;
-    AccelerationVector rate = gyro ? Compensated(gyro->rotationRate.x, gyro->rotationRate.y, gyro->rotationRate.z)
-                                   : Compensated(0, 0, 0);
+    AccelerationVector rate =
+        gyro ? Compensated(gyro->rotationRate.x, gyro->rotationRate.y, gyro->rotationRate.z)
+             : Compensated(0, 0, 0);
     SetGyroRotationRate(rate.x, rate.y, rate.z);
     AttitudeQuaternion attitude = {0, 0, 0, 1};
     AccelerationVector unbiased = {0, 0, 0}, user = {0, 0, 0}, gravity = {0, 0, 0};
@@ -226,7 +229,8 @@ void SampleMotionSensors()
         attitude = {float(motion->attitude.x), float(motion->attitude.y), float(motion->attitude.z),
                     float(motion->attitude.w)};
         unbiased = Compensated(motion->rotationRate.x, motion->rotationRate.y, motion->rotationRate.z);
-        user = Compensated(motion->userAcceleration.x, motion->userAcceleration.y, motion->userAcceleration.z);
+        user =
+            Compensated(motion->userAcceleration.x, motion->userAcceleration.y, motion->userAcceleration.z);
         gravity = Compensated(motion->gravity.x, motion->gravity.y, motion->gravity.z);
     }
     SetGyroRotationRateUnbiased(unbiased.x, unbiased.y, unbiased.z);

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <vector>
 
-
 struct AccelerationVector
 {
     float x, y, z;
@@ -48,7 +47,8 @@ std::vector<AccelerationEvent> GetAccelerationEvents();
 void SampleMotionSensors();
 
 // Turns a vector by the orientation (1 to 4) while compensation is on.
-AccelerationVector CompensateSensorVector(const AccelerationVector& vector, int32_t orientation, bool compensate);
+AccelerationVector CompensateSensorVector(const AccelerationVector& vector, int32_t orientation,
+                                          bool compensate);
 AttitudeQuaternion ConvertAttitudeForOrientation(const AttitudeQuaternion& attitude);
 AttitudeQuaternion ConvertAttitudeForOrientation(const AttitudeQuaternion& attitude, int32_t orientation,
                                                  bool compensate);

@@ -2,12 +2,13 @@
 
 #include "Classes/UI/Keyboard.h"
 
-OnScreenKeyboard::OnScreenKeyboard(const char* text, int32_t keyboardType, bool autocorrection, bool multiline,
-                                   bool secure, bool alert, const char* placeholderText)
+OnScreenKeyboard::OnScreenKeyboard(const char* text, int32_t keyboardType, bool autocorrection,
+                                   bool multiline, bool secure, bool alert, const char* placeholderText)
     : keyboardType(keyboardType), placeholderText(placeholderText ? placeholderText : ""),
       autocorrection(autocorrection), multiline(multiline), secure(secure), alert(alert)
 {
-    ShowOnScreenKeyboard(keyboardType, autocorrection, multiline, secure, alert, text, this->placeholderText.c_str());
+    ShowOnScreenKeyboard(keyboardType, autocorrection, multiline, secure, alert, text,
+                         this->placeholderText.c_str());
 }
 
 bool OnScreenKeyboard::IsActive() const
@@ -40,7 +41,8 @@ void OnScreenKeyboard::SetText(const std::string& text)
 void OnScreenKeyboard::SetActive(bool active)
 {
     if (active)
-        ShowOnScreenKeyboard(keyboardType, autocorrection, multiline, secure, alert, nullptr, placeholderText.c_str());
+        ShowOnScreenKeyboard(keyboardType, autocorrection, multiline, secure, alert, nullptr,
+                             placeholderText.c_str());
     else
         HideOnScreenKeyboard();
 }

@@ -177,7 +177,8 @@ void QueueMouseEvents(const bool buttonDown[3], uint32_t activeCount)
     {
         if (buttonDown[button] == g_ButtonWasDown[button])
             continue;
-        queue->Push(MouseEvent(buttonDown[button] ? kInputEventMouseDown : kInputEventMouseUp, button, activeCount));
+        queue->Push(
+            MouseEvent(buttonDown[button] ? kInputEventMouseDown : kInputEventMouseUp, button, activeCount));
         if (!buttonDown[button])
         {
             // Moves the pointer out of every area.
@@ -251,7 +252,8 @@ void AgeTouchesAndUpdateInput()
 {
     const uint32_t counter = GetInputFrameCounter();
     for (TouchSlot& slot : g_Table.slots)
-        if (slot.frameStamp < counter && slot.owner && !IsFinished(slot.touch.phase) && IsFinished(slot.pendingPhase))
+        if (slot.frameStamp < counter && slot.owner && !IsFinished(slot.touch.phase) &&
+            IsFinished(slot.pendingPhase))
         {
             slot.touch.phase = slot.pendingPhase;
             slot.pendingPhase = 0;

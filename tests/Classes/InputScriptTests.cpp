@@ -65,7 +65,8 @@ TEST(InputScript, MalformedLinesNameTheirNumber)
     const Case cases[] = {
         {"1 resign\nx touch began 0 1 1\n", "line 2: \"x\" is not a frame number of 1 or more"},
         {"0 resign\n", "line 1: \"0\" is not a frame number of 1 or more"},
-        {"99999999999999999999 resign\n", "line 1: \"99999999999999999999\" is not a frame number of 1 or more"},
+        {"99999999999999999999 resign\n",
+         "line 1: \"99999999999999999999\" is not a frame number of 1 or more"},
         {"5\n", "line 1: no event after the frame number"},
         {"5 touch began 0 1\n", "line 1: a touch needs began|moved|stationary|ended|cancelled FINGER X Y"},
         {"5 touch lifted 0 1 1\n", "line 1: a touch needs began|moved|stationary|ended|cancelled FINGER X Y"},

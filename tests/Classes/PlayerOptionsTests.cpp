@@ -23,8 +23,7 @@ TEST(PlayerOptions, ReadsEveryOption)
 {
     const PlayerOptions o =
         Parse({"--frames", "12", "--frame-time", "0.02", "--size", "1136x640", "--orientation", "3",
-               "--device-generation", "8", "--pause-at", "4", "--resume-at", "9", "-batchmode", "--input", "events.txt",
-               "Game"});
+               "--device-generation", "8", "--pause-at", "4", "--resume-at", "9", "-batchmode", "Game"});
     EXPECT_EQ(o.error, "");
     EXPECT_EQ(o.frames, 12);
     EXPECT_DOUBLE_EQ(o.frameTime, 0.02);
@@ -35,7 +34,7 @@ TEST(PlayerOptions, ReadsEveryOption)
     EXPECT_EQ(o.pauseAt, 4);
     EXPECT_EQ(o.resumeAt, 9);
     EXPECT_EQ(o.bundlePath, "Game");
-    EXPECT_EQ(o.inputPath, "events.txt");
+    EXPECT_EQ(Parse({"--input", "events.txt", "Game"}).inputPath, "events.txt");
     EXPECT_TRUE(Parse({"--help"}).help);
     const PlayerOptions rendering =
         Parse({"--window", "--api", "3", "--screenshot", "10:a.png", "--screenshot", "2:dir/b:c.png"});

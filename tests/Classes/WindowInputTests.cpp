@@ -27,7 +27,7 @@ struct WindowInputTests : InputFixture
     }
     void TearDown() override
     {
-        KeyboardDelegate::DestroyForTests();
+        KeyboardDelegate::Destroy();
         Platform::SoftwareKeyboard::Reset();
         Platform::Application::Shared().Reset();
         InputFixture::TearDown();

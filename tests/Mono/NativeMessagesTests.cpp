@@ -49,11 +49,15 @@ struct NativeMessagesTests : GameObjectFixture
 // The common-class table with some entries pointed at the test's fixtures, put back after.
 struct CommonClassesSwap
 {
-    CommonClassesSwap() : table(const_cast<CommonScriptingClasses&>(GetTestMonoManager().GetCommonClasses())), saved(table) {}
+    CommonClassesSwap()
+        : table(const_cast<CommonScriptingClasses&>(GetTestMonoManager().GetCommonClasses())), saved(table)
+    {
+    }
     ~CommonClassesSwap() { table = saved; }
     ScriptingMethod* Method(const char* name)
     {
-        return GetTestMonoManager().GetMethodRegistry().GetMethod(GetFixtureClass("PlatformCallbackFixture"), name);
+        return GetTestMonoManager().GetMethodRegistry().GetMethod(GetFixtureClass("PlatformCallbackFixture"),
+                                                                  name);
     }
     CommonScriptingClasses& table;
     CommonScriptingClasses saved;
@@ -79,7 +83,8 @@ TEST_F(NativeMessagesTests, DeliveryInOrderWithItsErrorLines)
     SendMessageToObject("Board", "Missing", "z");
     SendMessageToObject("Board/Cell", "Deep", "path");
     // A receiver that sends on the main thread has its message delivered in the same pass.
-    host.onCall = [&](Vantu::Component&) {
+    host.onCall = [&](Vantu::Component&)
+    {
         if (host.calls.size() == 1)
             SendMessageToObject("Board", "OnTouch", "again");
     };
@@ -113,11 +118,14 @@ TEST_F(NativeMessagesTests, SendersOnManyThreadsWhileFramesDeliver)
     std::atomic<int> finished{0};
     std::vector<std::thread> senders;
     for (int s = 0; s < kSenders; ++s)
-        senders.emplace_back([s, &finished] {
-            for (int i = 0; i < kMessages; ++i)
-                SendMessageToObject("Board", "OnMessage", (std::to_string(s) + ":" + std::to_string(i)).c_str());
-            ++finished;
-        });
+        senders.emplace_back(
+            [s, &finished]
+            {
+                for (int i = 0; i < kMessages; ++i)
+                    SendMessageToObject("Board", "OnMessage",
+                                        (std::to_string(s) + ":" + std::to_string(i)).c_str());
+                ++finished;
+            });
     // Frames deliver while the senders run; the last one after they all finished.
     while (finished.load() < kSenders)
     {
@@ -223,7 +231,8 @@ TEST_F(NativeMessagesTests, PendingAndQueuedCallbacksIntoScripts)
         DeliverQueuedPlatformCallback();
         EXPECT_EQ(ScriptFixture::Journal(), expected);
     }
-    EXPECT_NE(log.Text().find("Couldn't call method Absent in class PlatformCallbackFixture because it wasn't found."),
+    EXPECT_NE(log.Text().find(
+                  "Couldn't call method Absent in class PlatformCallbackFixture because it wasn't found."),
               std::string::npos);
     EXPECT_EQ(GetQueuedPlatformCallbackCount(), 0u);
 

@@ -67,10 +67,12 @@ TEST_F(MotionSensorsTests, ManyFramesAgainstAStreamOfSamples)
     // The main thread ages the table while the sensor's thread stores samples: every list
     // holds only samples of one frame, and the lock keeps the readers consistent.
     StartMotionSensorsAtFrequency(100);
-    std::thread sensor([this] {
-        for (int i = 1; i <= 2000; ++i)
-            Sample(0, 0, double(i), double(i) * 0.001);
-    });
+    std::thread sensor(
+        [this]
+        {
+            for (int i = 1; i <= 2000; ++i)
+                Sample(0, 0, double(i), double(i) * 0.001);
+        });
     for (int frame = 0; frame < 200; ++frame)
     {
         Frame();

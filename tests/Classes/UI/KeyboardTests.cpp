@@ -33,7 +33,7 @@ struct KeyboardTests : ::testing::Test
     }
     void TearDown() override
     {
-        KeyboardDelegate::DestroyForTests();
+        KeyboardDelegate::Destroy();
         Platform::SoftwareKeyboard::Reset();
         Platform::Application::Shared().SetKeyWindow(nullptr);
         Platform::Application::Shared().SetDelegate(nullptr);
@@ -109,7 +109,8 @@ TEST_F(KeyboardTests, HiddenInputLine)
         bool hidden;
     };
     // Only one-line keyboards with a return key may hide their input line.
-    for (const Case& c : {Case{0, false, true}, Case{7, false, true}, Case{4, false, false}, Case{0, true, false}})
+    for (const Case& c :
+         {Case{0, false, true}, Case{7, false, true}, Case{4, false, false}, Case{0, true, false}})
     {
         SCOPED_TRACE(c.type);
         SetOnScreenKeyboardInputHidden(true);
@@ -170,5 +171,6 @@ TEST_F(KeyboardTests, ScriptKeyboardObjectsShareTheOneKeyboard)
 
     LogCapture log;
     KeyboardDelegate::Initialize();
-    EXPECT_NE(log.Text().find("[KeyboardDelegate Initialize] called after creating keyboard"), std::string::npos);
+    EXPECT_NE(log.Text().find("[KeyboardDelegate Initialize] called after creating keyboard"),
+              std::string::npos);
 }

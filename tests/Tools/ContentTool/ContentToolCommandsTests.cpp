@@ -119,8 +119,8 @@ TEST_F(ContentToolFixture, DefaultContentBuildsAndHoldsTheManagersDefaults)
         {"pathID": 5, "class": "PlayerSettings"},
         {"pathID": 6, "class": "BuildSettings", "fields": {"levels": ["Assets/Board.level"]}},
         {"pathID": 7, "class": "QualitySettings"}, {"pathID": 8, "class": "ResourceManager"},
-        {"pathID": 9, "class": "MonoManager", "fields": {"m_Scripts": [{"m_FileID": 0, "m_PathID": 12},
-            {"m_FileID": 0, "m_PathID": 11}],
+        {"pathID": 9, "class": "MonoManager", "fields": {"m_Scripts": [{"m_FileID": 0, "m_PathID": 13},
+            {"m_FileID": 0, "m_PathID": 12}, {"m_FileID": 0, "m_PathID": 11}],
             "m_AssemblyNames": ["VantuEngine.dll", "", "Game.dll"]}},
         {"pathID": 10, "class": "MasterServerInterface"}]})");
     std::vector<std::string> errors;
