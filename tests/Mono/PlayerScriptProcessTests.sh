@@ -36,7 +36,7 @@ fi
 game() {
     local name=$1 class=$2
     mkdir -p "$WORK/$name-src"
-    cp "$SOURCES"/*.json "$WORK/$name-src/"
+    cp "$SOURCES"/*.json "$SOURCES"/*.png "$WORK/$name-src/"
     python3 - "$SOURCES/mainData.json" "$WORK/$name-src/mainData.json" "$class" <<'PY'
 import json, sys
 data = json.load(open(sys.argv[1]))
