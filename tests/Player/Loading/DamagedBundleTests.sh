@@ -45,6 +45,8 @@ sources() {
 import json, os, sys
 folder, code = sys.argv[1], sys.argv[2]
 for f in sorted(os.listdir(folder)):
+    if not f.endswith(".json"):
+        continue  # shader texts and their folder
     path = os.path.join(folder, f)
     d = json.load(open(path))
     def obj(path_id):
