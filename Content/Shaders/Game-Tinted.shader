@@ -47,5 +47,4 @@ void main()
         }
     }
 }
-Fallback "Hidden/InternalErrorShader"
 }

@@ -37,6 +37,8 @@ game() {
     local name=$1 class=$2
     mkdir -p "$WORK/$name-src"
     cp "$SOURCES"/*.json "$SOURCES"/*.png "$WORK/$name-src/"
+    # The shader texts the sources name.
+    if [ -d "$SOURCES/Shaders" ]; then cp -r "$SOURCES/Shaders" "$WORK/$name-src/"; fi
     python3 - "$SOURCES/mainData.json" "$WORK/$name-src/mainData.json" "$class" <<'PY'
 import json, sys
 data = json.load(open(sys.argv[1]))

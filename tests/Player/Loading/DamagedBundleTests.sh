@@ -46,7 +46,7 @@ import json, os, sys
 folder, code = sys.argv[1], sys.argv[2]
 for f in sorted(os.listdir(folder)):
     if not f.endswith(".json"):
-        continue  # the images that texture sources name
+        continue  # the images and shader texts that sources name
     path = os.path.join(folder, f)
     d = json.load(open(path))
     def obj(path_id):

@@ -20,11 +20,11 @@ TEST_F(ContentToolFixture, TheDefaultGamesMaterialLoadsWithItsShader)
     SerializedFile file;
     ASSERT_TRUE(file.OpenFromDisk(output, nullptr, 4096, 2, 0, 0));
     Object* objects[2] = {};
-    file.ReadObject(2, 0, SerializedFile::kReadOnMainThread, false, nullptr, objects[0]);
+    file.ReadObject(10, 0, SerializedFile::kReadOnMainThread, false, nullptr, objects[0]);
     ASSERT_NE(objects[0], nullptr);
     // The material's reference means the shader just read, as the persistent manager would map it.
-    references.GetTable().Bind(0, 2, objects[0]->GetInstanceID());
-    file.ReadObject(3, 0, SerializedFile::kReadOnMainThread, false, nullptr, objects[1]);
+    references.GetTable().Bind(0, 10, objects[0]->GetInstanceID());
+    file.ReadObject(11, 0, SerializedFile::kReadOnMainThread, false, nullptr, objects[1]);
     Shader* shader = dynamic_cast<Shader*>(objects[0]);
     Vantu::Material* material = dynamic_cast<Vantu::Material*>(objects[1]);
     ASSERT_NE(shader, nullptr);
