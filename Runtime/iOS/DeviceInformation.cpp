@@ -101,8 +101,7 @@ int32_t DeviceGenerationFromModelString(const char* model)
 
 static int32_t ComputeDeviceGeneration();
 static int32_t ComputePhysicalMemoryMB();
-// The graphics library's device generation, memory and system version are these answers; it
-// owns the names GetDeviceGeneration and GetPhysicalMemoryMB, which ask them.
+// The graphics library's device generation, memory and system version are these answers.
 static const bool g_GfxPlatformInfoInstalled = []
 {
     GfxPlatformInfo info;
@@ -118,6 +117,11 @@ static int32_t ComputeDeviceGeneration()
     if (g_Generation == 0)
         g_Generation = DeviceGenerationFromModelString(GetDeviceModelString());
     return g_Generation;
+}
+
+int32_t GetDeviceGeneration()
+{
+    return ComputeDeviceGeneration();
 }
 
 float ScreenDPI()
@@ -206,6 +210,11 @@ static int32_t ComputePhysicalMemoryMB()
         g_PhysicalMemoryMB = megabytes > uint64_t(INT32_MAX) ? INT32_MAX : int32_t(megabytes);
     }
     return g_PhysicalMemoryMB;
+}
+
+int32_t GetPhysicalMemoryMB()
+{
+    return ComputePhysicalMemoryMB();
 }
 
 std::string GetCPUArchitectureName()
