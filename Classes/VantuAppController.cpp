@@ -21,6 +21,7 @@
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/GfxDevice/TextureUploadFormats.h"
 #include "Runtime/GfxDevice/TriangleStripifier.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
@@ -28,6 +29,7 @@
 #include "Runtime/Player/Startup/PlayerModuleHooks.h"
 #include "Runtime/Player/Startup/PlayerShutdown.h"
 #include "Runtime/Player/Startup/PlayerStartup.h"
+#include "Runtime/Shaders/Textures/TextureDecompression.h"
 #include "Runtime/iOS/HardwareStatsReport.h"
 #include "Runtime/iOS/Notifications.h"
 #include "Runtime/iOS/MotionSensors.h"
@@ -127,6 +129,8 @@ bool InitializeEngineAfterLaunch(const std::string& bundlePath)
     hooks.sendHardwareStatisticsIfDue = SendHardwareStatsReportIfDue;
     hooks.sendHardwareStatistics = ReleaseHardwareStatsReport;
     hooks.savePreferences = SavePrefs;
+    // Compressed formats the driver cannot take are decoded by the textures' own decoders.
+    SetTextureDecompressor(DecompressNativeTextureFormat);
     if (!InitializeMonoRuntime({managedFolder}, managedFolder))
         return Fail("mono intialization failed");
     g_EngineInitialized = true;

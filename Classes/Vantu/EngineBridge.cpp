@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GLES/GLESCapabilities.h"
 #include "Runtime/GfxDevice/GLES/GLESIncludes.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/GLES30/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
@@ -18,11 +19,8 @@
 
 namespace
 {
-GLES30DeviceFactory g_GLES30Factory = nullptr;
-int g_DeviceAPI = 0;
-
-// The 2.0 device's frame presentation reports the finished frame through the hook. (The hook
-// moves into the device once it calls it itself.)
+// The devices' frame presentation reports the finished frame through the hook. (The hook moves
+// into the devices once they call it themselves.)
 class PlatformGfxDeviceGLES20 : public GfxDeviceGLES20
 {
   public:
@@ -33,6 +31,25 @@ class PlatformGfxDeviceGLES20 : public GfxDeviceGLES20
     }
 };
 
+class PlatformGfxDeviceGLES30 : public GfxDeviceGLES30
+{
+  public:
+    void PresentFrame() override
+    {
+        GfxDeviceGLES30::PresentFrame();
+        PresentFrameHook();
+    }
+};
+
+GfxDevice* CreatePlatformGfxDeviceGLES30()
+{
+    InitGLES3Caps(GetGraphicsCaps());
+    return new PlatformGfxDeviceGLES30();
+}
+
+GLES30DeviceFactory g_GLES30Factory = CreatePlatformGfxDeviceGLES30;
+int g_DeviceAPI = 0;
+
 const PlayerSettings* Settings()
 {
     return GetPlayerSettingsPtr();
@@ -41,7 +58,7 @@ const PlayerSettings* Settings()
 
 void SetGLES30DeviceFactory(GLES30DeviceFactory factory)
 {
-    g_GLES30Factory = factory;
+    g_GLES30Factory = factory ? factory : CreatePlatformGfxDeviceGLES30;
 }
 
 int GetGLESDeviceAPI()
@@ -63,7 +80,6 @@ GfxDevice* CreateGLESGfxDevice()
     PrintConsole("OpenGL ES API %d in use (%s)\n", api, version ? version : "no version string");
     if (api == 3 && g_GLES30Factory)
         return g_GLES30Factory();
-    // The 2.0 device on either context until the 3.0 device is installed.
     InitGLES20Caps(GetGraphicsCaps());
     return new PlatformGfxDeviceGLES20();
 }

@@ -10,8 +10,7 @@ class GfxDevice;
 // The main display's context is made and made current, then the device of its API: 3.0 on an
 // API 3 context, 2.0 on API 2. Null when no context can be made.
 GfxDevice* CreateGLESGfxDevice();
-// The OpenGL ES 3.0 device's factory, installed by that device; until one is installed, an
-// API 3 context gets the 2.0 device.
+// Where the OpenGL ES 3.0 device comes from (null restores the platform's own 3.0 device).
 typedef GfxDevice* (*GLES30DeviceFactory)();
 void SetGLES30DeviceFactory(GLES30DeviceFactory factory);
 // The API of the main context the device was made for (2 or 3), 0 before.

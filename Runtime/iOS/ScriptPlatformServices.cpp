@@ -4,9 +4,14 @@
 #include "Platform/UserDefaults/UserDefaults.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Mono/Bindings/DeviceServicesInterface.h"
+#include "Runtime/Mono/Bindings/LocalNotificationInterface.h"
 #include "Runtime/Mono/Bindings/PreferenceStoreInterface.h"
+#include "Runtime/Mono/Bindings/TouchInputInterface.h"
 #include "Runtime/iOS/DeviceInformation.h"
+#include "Runtime/iOS/MotionSensors.h"
+#include "Runtime/iOS/Notifications.h"
 #include "Runtime/iOS/ScreenManagerIPhone.h"
+#include "Runtime/iOS/TouchTable.h"
 
 namespace
 {
@@ -117,18 +122,95 @@ class ScriptPreferenceStore : public PreferenceStoreInterface
     }
 };
 
+// The touch table and the accelerometer, as the scripts' Input reads them.
+class ScriptTouchInput : public TouchInputInterface
+{
+  public:
+    int32_t GetTouchCount() override { return int32_t(::GetTouchCount()); }
+    bool GetTouch(int32_t index, ScriptTouch& touch) override
+    {
+        static_assert(sizeof(Touch) == sizeof(ScriptTouch), "one record, two names");
+        Touch record;
+        if (index < 0 || !::GetTouch(uint32_t(index), &record))
+            return false;
+        touch.fingerId = record.fingerId;
+        for (int i = 0; i < 2; ++i)
+        {
+            touch.position[i] = record.position[i];
+            touch.rawPosition[i] = record.rawPosition[i];
+            touch.deltaPosition[i] = record.deltaPosition[i];
+        }
+        touch.deltaTime = record.deltaTime;
+        touch.tapCount = record.tapCount;
+        touch.phase = record.phase;
+        return true;
+    }
+    void GetAcceleration(float acceleration[3]) override
+    {
+        const AccelerationVector value = ::GetAcceleration();
+        acceleration[0] = value.x;
+        acceleration[1] = value.y;
+        acceleration[2] = value.z;
+    }
+    void SetCompensateSensors(bool compensate) override { ::SetCompensateSensors(compensate); }
+};
+
+// The notification store: a script's notification is a holder of a platform notification.
+class ScriptLocalNotifications : public LocalNotificationInterface
+{
+  public:
+    void* CreateNotification() override
+    {
+        LocalNotificationHolder* holder = new LocalNotificationHolder();
+        CreateLocalNotification(holder);
+        return holder;
+    }
+    void ReleaseNotification(void* notification) override
+    {
+        LocalNotificationHolder* holder = static_cast<LocalNotificationHolder*>(notification);
+        ReleasePlatformObject(holder);
+        delete holder;
+    }
+    void SetFireDate(void* notification, double seconds) override
+    {
+        SetLocalNotificationFireDate(static_cast<LocalNotificationHolder*>(notification), seconds);
+    }
+    void SetAlertBody(void* notification, const char* text) override
+    {
+        SetLocalNotificationAlertBody(static_cast<LocalNotificationHolder*>(notification), text);
+    }
+    void SetAlertAction(void* notification, const char* text) override
+    {
+        SetLocalNotificationAlertAction(static_cast<LocalNotificationHolder*>(notification), text);
+    }
+    void Schedule(void* notification) override
+    {
+        ScheduleLocalNotification(static_cast<LocalNotificationHolder*>(notification));
+    }
+    bool SupportsScheduledNotifications() override { return true; }
+    void CancelAll() override { CancelAllLocalNotifications(); }
+    int32_t GetReceivedCount() override { return GetReceivedLocalNotificationCount(); }
+    void ClearReceived() override { ClearReceivedLocalNotifications(); }
+};
+
 ScriptDeviceServices g_DeviceServices;
 ScriptPreferenceStore g_PreferenceStore;
+ScriptTouchInput g_TouchInput;
+ScriptLocalNotifications g_LocalNotifications;
 } // namespace
 
 void InstallScriptPlatformServices()
 {
     SetDeviceServicesInterface(&g_DeviceServices);
     SetPreferenceStoreInterface(&g_PreferenceStore);
+    SetTouchInputInterface(&g_TouchInput);
+    SetLocalNotificationInterface(&g_LocalNotifications);
 }
 
 void RemoveScriptPlatformServices()
 {
     SetDeviceServicesInterface(nullptr);
     SetPreferenceStoreInterface(nullptr);
+    SetTouchInputInterface(nullptr);
+    SetLocalNotificationInterface(nullptr);
 }

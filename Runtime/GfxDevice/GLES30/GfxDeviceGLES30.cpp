@@ -11,13 +11,24 @@
 #include "Runtime/GfxDevice/GLES/GLESCapabilities.h"
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/GLES/GLESQueries.h"
+#include "Runtime/GfxDevice/GLES30/GLES3VBO.h"
 #include "Runtime/GfxDevice/GLES30/TransformFeedbackSkinningInfo.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
 namespace
 {
-GLES3VBOFactory g_VBOFactory = nullptr;
-GLES3DynamicVBOFactory g_DynamicVBOFactory = nullptr;
+VBO* CreateDefaultVBO(GfxDeviceGLES30& device)
+{
+    return CreateGLES3VBO(device);
+}
+
+DynamicVBO* CreateDefaultDynamicVBO(GfxDeviceGLES30& device)
+{
+    return CreateDynamicGLES3VBO(device);
+}
+
+GLES3VBOFactory g_VBOFactory = CreateDefaultVBO;
+GLES3DynamicVBOFactory g_DynamicVBOFactory = CreateDefaultDynamicVBO;
 
 int GetInteger(uint32_t name, int32_t preset = 0)
 {
@@ -54,12 +65,12 @@ bool IsMaliEmulator()
 
 void SetGLES3VBOFactory(GLES3VBOFactory factory)
 {
-    g_VBOFactory = factory;
+    g_VBOFactory = factory ? factory : CreateDefaultVBO;
 }
 
 void SetGLES3DynamicVBOFactory(GLES3DynamicVBOFactory factory)
 {
-    g_DynamicVBOFactory = factory;
+    g_DynamicVBOFactory = factory ? factory : CreateDefaultDynamicVBO;
 }
 
 void InitGLES3Caps(GraphicsCapabilities& caps)

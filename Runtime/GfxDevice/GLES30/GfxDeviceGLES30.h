@@ -5,16 +5,16 @@
 // declare them there, fixed-function shaders in the 3.0 shading language, and GPU skinning by
 // transform feedback.
 //
-// Vertex buffers, render surfaces and texture upload reach the 3.0 classes through factory
-// hooks and "not available" answers of the same kind as the 2.0 device's.
+// Vertex buffers come from the 3.0 buffer classes through factory hooks; render surfaces and
+// texture upload are the 2.0 device's.
 #include "Runtime/GfxDevice/GLES/GLSLUtilitiesGLES.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 
 struct GraphicsCapabilities;
 
 class GfxDeviceGLES30;
-// The 3.0 vertex-buffer code's buffers; CreateVBO reports an error and answers null until it is
-// installed. Without a dynamic-buffer factory the device uses the client-memory dynamic buffer.
+// Where the device's vertex buffers come from: the 3.0 vertex buffers by default (null restores
+// them).
 typedef VBO* (*GLES3VBOFactory)(GfxDeviceGLES30& device);
 typedef DynamicVBO* (*GLES3DynamicVBOFactory)(GfxDeviceGLES30& device);
 void SetGLES3VBOFactory(GLES3VBOFactory factory);

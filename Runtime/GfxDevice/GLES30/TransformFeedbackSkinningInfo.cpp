@@ -10,6 +10,7 @@
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/GfxDevice/GLES/CheckGLESError.h"
 #include "Runtime/GfxDevice/GLES/GLSLUtilitiesGLES.h"
+#include "Runtime/GfxDevice/GLES30/GLES3VBO.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
 namespace
@@ -23,7 +24,14 @@ const char kFragmentShader[] =
     "outcol = vec4(1.0, 1.0, 1.0, 1.0); }\n";
 static_assert(sizeof(kFragmentShader) - 1 == 111, "the shared fragment shader is 111 characters");
 
-SkinningTargetBufferGetter g_TargetGetter = nullptr;
+// The 3.0 vertex buffers' skinning destination.
+GLuint GLES3VBOTargetBuffer(VBO* vbo)
+{
+    GLES3VBO* buffer = dynamic_cast<GLES3VBO*>(vbo);
+    return buffer ? buffer->GetSkinningTargetBuffer() : 0;
+}
+
+SkinningTargetBufferGetter g_TargetGetter = GLES3VBOTargetBuffer;
 std::map<uint64_t, TransformFeedbackSkinningInfo::ProgramRecord> g_Programs;
 GLuint g_FragmentShader = 0;
 
@@ -210,7 +218,7 @@ int BoneDataFloats(int bonesPerVertex)
 
 void SetSkinningTargetBufferGetter(SkinningTargetBufferGetter getter)
 {
-    g_TargetGetter = getter;
+    g_TargetGetter = getter ? getter : GLES3VBOTargetBuffer;
 }
 
 std::string MakeTransformFeedbackVertexShader(uint32_t channelMap, int bonesPerVertex, int methodKind,

@@ -68,8 +68,8 @@ class TFMethod
     Kind m_Kind;
 };
 
-// The GL buffer a destination vertex buffer receives skinned vertices in (the 3.0 vertex
-// buffers answer it); 0 when it has none.
+// The GL buffer a destination vertex buffer receives skinned vertices in (by default the 3.0
+// vertex buffers' own; null restores that); 0 when it has none.
 typedef GLuint (*SkinningTargetBufferGetter)(VBO* vbo);
 void SetSkinningTargetBufferGetter(SkinningTargetBufferGetter getter);
 
