@@ -11,14 +11,10 @@ namespace Game
         public string greeting = "";
         private int m_Frames;
 
-        void Start()
+        // A coroutine itself: its first step greets, then it waits a second at a time.
+        IEnumerator Start()
         {
             Debug.Log("FrameCounter: " + greeting);
-            StartCoroutine(CountSeconds());
-        }
-
-        IEnumerator CountSeconds()
-        {
             for (int seconds = 1;; seconds++)
             {
                 yield return new WaitForSeconds(1f);

@@ -17,11 +17,6 @@
 
 namespace
 {
-// Managed Coroutine objects are finalized on the collector's thread, while records are only
-// ever touched on the main thread: releases from elsewhere wait here for the main thread.
-std::mutex g_DeferredMutex;
-std::vector<Coroutine*> g_DeferredReleases;
-
 // The runtime asserts when asked for an override of an interface the class lacks.
 MonoMethod* VirtualOverride(MonoObject* object, ScriptingMethod* interfaceMethod)
 {
@@ -48,26 +43,12 @@ bool MatchesStartingMethod(void* payload, void* name)
 
 void ReleaseCoroutineFromManaged(Coroutine* coroutine)
 {
-    if (!coroutine)
-        return;
-    if (!CurrentThread::IsMainThread())
-    {
-        std::lock_guard<std::mutex> lock(g_DeferredMutex);
-        g_DeferredReleases.push_back(coroutine);
-        return;
-    }
-    Coroutine::CleanupFromManaged(coroutine);
+    Coroutine::CleanupFromManagedAnyThread(coroutine);
 }
 
 void ProcessDeferredCoroutineReleases()
 {
-    std::vector<Coroutine*> pending;
-    {
-        std::lock_guard<std::mutex> lock(g_DeferredMutex);
-        pending.swap(g_DeferredReleases);
-    }
-    for (Coroutine* coroutine : pending)
-        Coroutine::CleanupFromManaged(coroutine);
+    Coroutine::ProcessDeferredReleases();
 }
 
 MonoObject* CreateManagedCoroutineObject(Coroutine* coroutine)

@@ -8,6 +8,6 @@ class Coroutine;
 // Null for a null record. The record stays allocated until the object's release.
 MonoObject* CreateManagedCoroutineObject(Coroutine* coroutine);
 // From any thread; off the main thread the release waits for the main thread's next
-// coroutine start or ProcessDeferredCoroutineReleases.
+// coroutine start, the next frame or ProcessDeferredCoroutineReleases.
 void ReleaseCoroutineFromManaged(Coroutine* coroutine);
 void ProcessDeferredCoroutineReleases();

@@ -1,15 +1,23 @@
 #include "Runtime/Player/Loading/Coroutine.h"
 
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 #include "Runtime/Core/Behaviours/Behaviour.h"
 #include "Runtime/Core/Behaviours/DelayedCallManager.h"
 #include "Runtime/Core/Objects/ScriptingWrapperInterface.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Player/Loading/AsyncOperation.h"
 
 namespace
 {
+// Managed Coroutine objects are finalized on the collector's thread, while records are only
+// ever touched on the main thread: releases from elsewhere wait here for the main thread.
+std::mutex g_DeferredMutex;
+std::vector<Coroutine*> g_DeferredReleases;
+
 // The next frame, after its per-frame script updates.
 const int32_t kNextFrameMode = kCallAfterUpdate | kCallNotBeforeNextFrame;
 
@@ -259,4 +267,28 @@ void Coroutine::Free(Coroutine* coroutine)
 {
     coroutine->m_Node.RemoveFromList();
     delete coroutine;
+}
+
+void Coroutine::CleanupFromManagedAnyThread(Coroutine* coroutine)
+{
+    if (!coroutine)
+        return;
+    if (!CurrentThread::IsMainThread())
+    {
+        std::lock_guard<std::mutex> lock(g_DeferredMutex);
+        g_DeferredReleases.push_back(coroutine);
+        return;
+    }
+    CleanupFromManaged(coroutine);
+}
+
+void Coroutine::ProcessDeferredReleases()
+{
+    std::vector<Coroutine*> pending;
+    {
+        std::lock_guard<std::mutex> lock(g_DeferredMutex);
+        pending.swap(g_DeferredReleases);
+    }
+    for (Coroutine* coroutine : pending)
+        CleanupFromManaged(coroutine);
 }

@@ -44,6 +44,10 @@ class Coroutine
     static void HandleYieldInstruction(Coroutine* coroutine, ScriptingObjectPtr yielded);
     // The managed Coroutine object that wrapped the record was collected.
     static void CleanupFromManaged(Coroutine* coroutine);
+    // The managed object's release from any thread: off the main thread it waits for
+    // ProcessDeferredReleases, which the preload manager calls once a frame.
+    static void CleanupFromManagedAnyThread(Coroutine* coroutine);
+    static void ProcessDeferredReleases();
     static bool IsStartedBy(const Coroutine* coroutine, const char* methodName);
 
     bool IsInList() const { return m_Node.IsInList(); }

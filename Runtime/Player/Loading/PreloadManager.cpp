@@ -4,6 +4,7 @@
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Core/Utilities/ProceduralMaterialQueue.h"
+#include "Runtime/Player/Loading/Coroutine.h"
 #include "Runtime/Player/Serialize/PersistentManager.h"
 
 namespace
@@ -256,6 +257,7 @@ void PreloadManager::UpdatePreloading()
 {
     // The handles scripts dropped since the last frame.
     AsyncOperation::ProcessDeferredReleases();
+    Coroutine::ProcessDeferredReleases();
     bool mustComplete = false;
     {
         MutexLock lock(m_QueueMutex);

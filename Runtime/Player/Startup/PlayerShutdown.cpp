@@ -15,11 +15,14 @@
 #include "Runtime/Core/Objects/PersistentManagerInterface.h"
 #include "Runtime/Core/Threads/JobScheduler.h"
 #include "Runtime/Core/Utilities/RuntimeStatic.h"
+#include "Runtime/Player/Loading/AsyncOperation.h"
+#include "Runtime/Player/Loading/Coroutine.h"
 #include "Runtime/Player/Loading/LevelActivation.h"
 #include "Runtime/Player/Loading/PreloadManager.h"
 #include "Runtime/Player/Screenshots/Screenshot.h"
 #include "Runtime/Player/Serialize/PersistentManager.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Player/WebFiles/WebRequest.h"
 #include "Runtime/Player/Startup/ClassRegistration.h"
 #include "Runtime/Player/Startup/PlayerModuleHooks.h"
 #include "Runtime/Player/Startup/PlayerStartup.h"
@@ -99,6 +102,10 @@ bool ShutdownPlayer(bool cleanupEngine, bool forceQuit)
     {
         CleanupEngine();
         CallHook(hooks.cleanupScriptingRuntime);
+        // What the runtime's last finalizers released waits for the main thread.
+        AsyncOperation::ProcessDeferredReleases();
+        Coroutine::ProcessDeferredReleases();
+        WebRequest::ProcessDeferredReleases();
     }
     DestroyPersistentManager();
     CallHook(hooks.sendHardwareStatistics);

@@ -1,6 +1,9 @@
 #include "Runtime/Player/WebFiles/WebRequest.h"
 
+#include <strings.h>
+
 #include <algorithm>
+#include <iterator>
 
 #include "Runtime/Core/Behaviours/DelayedCallManager.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -40,8 +43,12 @@ WebRequest* WebRequest::CreateScriptRequest(const std::string& url, const std::v
 
 void WebRequest::ApplyVersionHeader(const std::string& url, Headers& headers)
 {
-    if (url.size() > 3 && url.compare(0, 4, "http") == 0)
-        headers["X-Vantu-Version"] = kEngineVersion;
+    if (url.size() <= 3 || url.compare(0, 4, "http") != 0)
+        return;
+    // Header names are case-insensitive: a script's header in any case gives way.
+    for (Headers::iterator it = headers.begin(); it != headers.end();)
+        it = strcasecmp(it->first.c_str(), "X-Vantu-Version") == 0 ? headers.erase(it) : std::next(it);
+    headers["X-Vantu-Version"] = kEngineVersion;
 }
 
 WebRequest::WebRequest(const std::string& url, bool cached, int32_t version, uint32_t crc)

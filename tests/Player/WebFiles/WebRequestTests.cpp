@@ -344,10 +344,13 @@ TEST(ScriptWebRequestTests, OnlyHttpUrlsCarryTheEngineVersion)
     };
     for (const Case& c : cases)
     {
-        WebRequest::Headers headers = {{"X-Vantu-Version", "script"}, {"X-Other", "1"}};
+        WebRequest::Headers headers = {
+            {"X-Vantu-Version", "script"}, {"x-vantu-version", "lower"}, {"X-Other", "1"}};
         WebRequest::ApplyVersionHeader(c.url, headers);
         EXPECT_EQ(headers["X-Vantu-Version"], c.carries ? "4.5.4p2" : "script") << c.url;
-        EXPECT_EQ(headers.size(), 2u) << c.url;
+        // The script's header of that name in another case goes too.
+        EXPECT_EQ(headers.count("x-vantu-version"), c.carries ? 0u : 1u) << c.url;
+        EXPECT_EQ(headers.size(), c.carries ? 2u : 3u) << c.url;
     }
 }
 

@@ -97,7 +97,7 @@ TEST_F(ContentToolFixture, TheProgramStartsTheEngineAndExitsCleanly)
 }
 
 // The default content holds every global manager that exists with its defaults (the build
-// settings list the one scene, the scripting manager the engine and game assemblies and the
+// settings list the two scenes, the scripting manager the engine and game assemblies and the
 // game's scripts), then the first scene with its script component, in exactly the form the dump
 // prints. Its script component needs the scripting runtime, which the tool hosts as a process.
 TEST_F(ContentToolFixture, DefaultContentBuildsAndHoldsTheManagersDefaults)
@@ -110,14 +110,15 @@ TEST_F(ContentToolFixture, DefaultContentBuildsAndHoldsTheManagersDefaults)
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << ReadText(folder / "build.err") << ReadText(folder / "dump.err");
-    for (const char* name : {"mainData", "sharedassets0.assets", "vantu default resources"})
+    for (const char* name :
+         {"mainData", "sharedassets0.assets", "level0", "sharedassets1.assets", "vantu default resources"})
         ASSERT_TRUE(Exists(folder / ("Data/" + std::string(name)))) << name;
 
     const std::string defaults = WriteSource("defaults.json", R"({"objects": [
         {"pathID": 1, "class": "InputManager"}, {"pathID": 2, "class": "TagManager"},
         {"pathID": 3, "class": "TimeManager"}, {"pathID": 4, "class": "DelayedCallManager"},
         {"pathID": 5, "class": "PlayerSettings"},
-        {"pathID": 6, "class": "BuildSettings", "fields": {"levels": ["Assets/Board.level"]}},
+        {"pathID": 6, "class": "BuildSettings", "fields": {"levels": ["Assets/Board.level", "Assets/Second.level"]}},
         {"pathID": 7, "class": "QualitySettings"}, {"pathID": 8, "class": "ResourceManager"},
         {"pathID": 9, "class": "MonoManager", "fields": {"m_Scripts": [{"m_FileID": 0, "m_PathID": 13},
             {"m_FileID": 0, "m_PathID": 12}, {"m_FileID": 0, "m_PathID": 11}],
