@@ -94,6 +94,8 @@ struct DeviceSession
         GetGraphicsCaps().ResetToDefaults();
         SetGLESQueries(nullptr);
         InitGLES20Caps(GetGraphicsCaps());
+        // The programs are the factory's own GL programs, bound as they are: no program services.
+        SetGLESProgramServices(GLESProgramServices());
         device = std::make_unique<ShaderTestDevice::Device>();
         SetGfxDevice(device.get());
         Prismel::SetGpuProgramFactory(&ShaderTestDevice::CompileVariant);
@@ -112,6 +114,7 @@ struct DeviceSession
         ShaderTestDevice::Programs().clear();
         SetGfxDevice(nullptr);
         device.reset();
+        SetGLESProgramServices(GetDefaultGLESProgramServices());
         CleanupBuiltinShaderParamNames();
         GetGraphicsCaps().ResetToDefaults();
         Platform::SetUserDomainRoot("");
