@@ -93,6 +93,40 @@ TEST_F(Texture2DTest, PowerOfTwoUploadSendsTheOwnBuffer)
     EXPECT_FLOAT_EQ(texture->GetTexelSizeX(), 0.25f);
 }
 
+TEST_F(Texture2DTest, UploadedPixelsReadBackFromTheDriver)
+{
+    m_Device->uploadsToDriver = true;
+    Texture2D* texture = Make<Texture2D>();
+    ASSERT_TRUE(texture->InitTexture(4, 2, kTexFormatRGBA32, 0));
+    const ColorRGBAf colors[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 0}};
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 2; ++y)
+            texture->SetPixel(0, x, y, colors[(x + y) % 4]);
+    texture->Apply(false, false);
+    const GLuint name = GLuint(LookupTextureIDMap(texture->GetTextureID()));
+    ASSERT_NE(name, 0u);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    uint8_t pixels[4 * 2 * 4] = {};
+    glReadPixels(0, 0, 4, 2, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    ASSERT_TRUE(GLESTestContext::Get()->MakeFramebuffer(8, 8));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+        {
+            const ColorRGBAf& expected = colors[(x + y) % 4];
+            const uint8_t* pixel = pixels + (y * 4 + x) * 4;
+            EXPECT_EQ(pixel[0], uint8_t(expected.r * 255)) << x << "," << y;
+            EXPECT_EQ(pixel[1], uint8_t(expected.g * 255)) << x << "," << y;
+            EXPECT_EQ(pixel[2], uint8_t(expected.b * 255)) << x << "," << y;
+            EXPECT_EQ(pixel[3], uint8_t(expected.a * 255)) << x << "," << y;
+        }
+}
+
 TEST_F(Texture2DTest, RestrictedNonPowerOfTwoUploadsScaledAndPaddedCopies)
 {
     GetGraphicsCaps().npotSupport = 1;

@@ -1,7 +1,7 @@
 #pragma once
 // Texture tests: the real texture classes on the object model, and a GLES 2.0 device on the
-// tests' headless context that records the texture calls it is given. The device's own texture
-// upload is not there yet, so uploads are checked by what reaches the device.
+// tests' headless context that records the texture calls it is given (and, when asked, also
+// uploads them, so that what the driver holds can be read back).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -41,6 +41,9 @@ class RecordingTextureDevice : public GfxDeviceGLES20
     {
         uploads.push_back({texture, int(dimension), dataSize, width, height, 1, format, mipCount, flags,
                            std::vector<uint8_t>(data, data + dataSize)});
+        if (uploadsToDriver)
+            GfxDeviceGLES20::UploadTexture2D(texture, dimension, data, dataSize, width, height, format, mipCount,
+                                             flags);
     }
     void UploadTextureCube(TextureID texture, const uint8_t* data, int faceDataSize, int size, int format,
                            int mipCount, uint32_t flags) override
@@ -66,6 +69,7 @@ class RecordingTextureDevice : public GfxDeviceGLES20
     }
     void SetRenderer(GfxDeviceRenderer renderer) { m_Renderer = renderer; }
 
+    bool uploadsToDriver = false;
     std::vector<RecordedUpload> uploads;
     std::vector<TextureID> deleted;
     std::vector<RecordedParams> params;
