@@ -3,9 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include <mono/metadata/appdomain.h>
-#include <mono/metadata/object.h>
-
 #include "Classes/Vantu/EngineBridge.h"
 #include "Classes/VantuAppController.h"
 #include "Classes/VantuView.h"
@@ -14,9 +11,7 @@
 #include "Runtime/GfxDevice/GLES/CheckGLESError.h"
 #include "Runtime/GfxDevice/GLES/GLESIncludes.h"
 #include "Runtime/GfxDevice/GLES/GLESQueries.h"
-#include "Runtime/Mono/CommonScriptingClasses.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/Bindings/DisplayListInterface.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 
 #define DISPLAY_CHK(call)                                                                                    \
@@ -414,24 +409,10 @@ void DetachCamerasFromDisplay(RenderSurfaceHandle, RenderSurfaceHandle)
 
 void UpdateManagedDisplayList()
 {
-    MonoManager* manager = GetMonoManagerIfExists();
-    MonoDomain* domain = mono_domain_get();
-    if (!manager || !domain)
-        return;
-    ScriptingMethod* method = manager->GetCommonClasses().display_RecreateDisplayList;
-    if (!method)
-        return;
     DisplayManager& displays = DisplayManager::Instance();
-    std::vector<Platform::DisplayScreen*> available;
+    std::vector<void*> available;
     for (Platform::DisplayScreen* screen : Platform::GetDisplayScreens())
         if (displays.DisplayAvailable(screen))
             available.push_back(screen);
-    MonoArray* array = mono_array_new(domain, mono_get_intptr_class(), available.size());
-    for (size_t i = 0; i < available.size(); ++i)
-        mono_array_set(array, void*, i, available[i]);
-    void* arguments[1] = {array};
-    MonoObject* exception = nullptr;
-    InvokeScriptingMethod(method, nullptr, arguments, &exception);
-    if (exception)
-        ErrorString("Display.RecreateDisplayList raised an exception");
+    RecreateScriptDisplayList(available.data(), available.size());
 }

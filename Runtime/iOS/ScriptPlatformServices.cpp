@@ -1,15 +1,21 @@
 #include "Runtime/iOS/ScriptPlatformServices.h"
 
+#include <memory>
+
 #include "Classes/PlayerPrefs.h"
+#include "Classes/Vantu/DisplayManager.h"
 #include "Platform/UserDefaults/UserDefaults.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Mono/Bindings/DeviceServicesInterface.h"
+#include "Runtime/Mono/Bindings/DisplayListInterface.h"
 #include "Runtime/Mono/Bindings/LocalNotificationInterface.h"
+#include "Runtime/Mono/Bindings/OnScreenKeyboardInterface.h"
 #include "Runtime/Mono/Bindings/PreferenceStoreInterface.h"
 #include "Runtime/Mono/Bindings/TouchInputInterface.h"
 #include "Runtime/iOS/DeviceInformation.h"
 #include "Runtime/iOS/MotionSensors.h"
 #include "Runtime/iOS/Notifications.h"
+#include "Runtime/iOS/OnScreenKeyboard.h"
 #include "Runtime/iOS/ScreenManagerIPhone.h"
 #include "Runtime/iOS/TouchTable.h"
 
@@ -193,10 +199,55 @@ class ScriptLocalNotifications : public LocalNotificationInterface
     void ClearReceived() override { ClearReceivedLocalNotifications(); }
 };
 
+// The one on-screen keyboard, through the keyboard object of the last script that opened it.
+class ScriptOnScreenKeyboard : public OnScreenKeyboardInterface
+{
+  public:
+    void Show(const std::string& text, const std::string& placeholder, const OnScreenKeyboardOptions& options) override
+    {
+        m_Keyboard.reset(new OnScreenKeyboard(text.c_str(), options.keyboardType, options.autocorrection,
+                                              options.multiline, options.secure, options.alert, placeholder.c_str()));
+    }
+    void Hide() override { OnScreenKeyboard::Hide(); }
+    std::string GetText() override { return m_Keyboard ? m_Keyboard->GetText() : std::string(); }
+    void SetText(const std::string& text) override
+    {
+        if (m_Keyboard)
+            m_Keyboard->SetText(text);
+    }
+    bool IsActive() override { return m_Keyboard && m_Keyboard->IsActive(); }
+    bool IsDone() override { return m_Keyboard && m_Keyboard->IsDone(); }
+    bool WasCanceled() override { return m_Keyboard && m_Keyboard->WasCanceled(); }
+    void SetInputHidden(bool hidden) override { OnScreenKeyboard::SetInputHidden(hidden); }
+    void Release() { m_Keyboard.reset(); }
+
+  private:
+    std::unique_ptr<OnScreenKeyboard> m_Keyboard;
+};
+
+// The display manager's displays, by their screens.
+class ScriptDisplayList : public DisplayListInterface
+{
+  public:
+    void GetRenderingSize(void* display, int32_t& width, int32_t& height) override
+    {
+        int w = 0, h = 0;
+        GetDisplayRenderingSize(display, &w, &h);
+        width = w;
+        height = h;
+    }
+    void SetRenderingResolution(void* display, int32_t width, int32_t height) override
+    {
+        SetDisplayRenderingResolution(display, width, height);
+    }
+};
+
 ScriptDeviceServices g_DeviceServices;
 ScriptPreferenceStore g_PreferenceStore;
 ScriptTouchInput g_TouchInput;
 ScriptLocalNotifications g_LocalNotifications;
+ScriptOnScreenKeyboard g_Keyboard;
+ScriptDisplayList g_DisplayList;
 } // namespace
 
 void InstallScriptPlatformServices()
@@ -205,6 +256,8 @@ void InstallScriptPlatformServices()
     SetPreferenceStoreInterface(&g_PreferenceStore);
     SetTouchInputInterface(&g_TouchInput);
     SetLocalNotificationInterface(&g_LocalNotifications);
+    SetOnScreenKeyboardInterface(&g_Keyboard);
+    SetDisplayListInterface(&g_DisplayList);
 }
 
 void RemoveScriptPlatformServices()
@@ -213,4 +266,7 @@ void RemoveScriptPlatformServices()
     SetPreferenceStoreInterface(nullptr);
     SetTouchInputInterface(nullptr);
     SetLocalNotificationInterface(nullptr);
+    SetOnScreenKeyboardInterface(nullptr);
+    SetDisplayListInterface(nullptr);
+    g_Keyboard.Release();
 }
