@@ -1,22 +1,13 @@
 #include "Platform/Web/HttpRequest.h"
 
-#include <curl/curl.h>
 #include <strings.h>
 
 #include <cstring>
 
+#include "Platform/Web/CurlTransfer.h"
+
 namespace Platform
 {
-namespace
-{
-void InitializeCurlOnce()
-{
-    // libcurl's global set-up is not thread-safe: once per process, before any handle.
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-} // namespace
-
 HttpRequest::~HttpRequest()
 {
     Abort();
@@ -189,19 +180,7 @@ void HttpRequest::Run()
         m_Multi = multi;
     }
     // The multi handle lets Abort wake the wait at once instead of at the next progress call.
-    CURLcode result = CURLE_OK;
-    int running = 1;
-    while (running && !m_AbortRequested.load())
-    {
-        if (curl_multi_perform(multi, &running) != CURLM_OK)
-            break;
-        if (running)
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
-    }
-    int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &queued))
-        if (message->msg == CURLMSG_DONE)
-            result = message->data.result;
+    const CURLcode result = RunCurlTransfer(multi, m_AbortRequested);
     {
         std::lock_guard<std::mutex> hold(m_ErrorMutex);
         m_Multi = nullptr;

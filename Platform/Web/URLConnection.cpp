@@ -4,11 +4,11 @@
 #include <cctype>
 #include <condition_variable>
 #include <cstring>
-#include <curl/curl.h>
 #include <mutex>
 #include <thread>
 
 #include "Platform/Threads/MainQueue.h"
+#include "Platform/Web/CurlTransfer.h"
 
 namespace Platform
 {
@@ -19,13 +19,6 @@ const char* const kAuthenticationMethodHTTPDigest = "NSURLAuthenticationMethodHT
 namespace
 {
 constexpr int kMaximumRedirects = 16;
-
-void InitializeCurlOnce()
-{
-    // libcurl's global set-up is not thread-safe: once per process, before any handle.
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 std::string Lower(std::string text)
 {
@@ -403,19 +396,7 @@ void URLConnection::State::Run()
             multi = curl_multi_init();
             curl_multi_add_handle(multi, handle);
         }
-        CURLcode result = CURLE_OK;
-        int running = 1;
-        while (running && !cancelled.load())
-        {
-            if (curl_multi_perform(multi, &running) != CURLM_OK)
-                break;
-            if (running)
-                curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
-        }
-        int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &queued))
-            if (message->msg == CURLMSG_DONE)
-                result = message->data.result;
+        const CURLcode result = RunCurlTransfer(multi, cancelled);
         char* redirectURL = nullptr;
         std::string next;
         if (transfer.redirected && curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &redirectURL) == CURLE_OK &&

@@ -64,6 +64,8 @@ class WebRequest
     bool IsDone() const;
     // Blocks until the download's worker has ended, then lets it count its finished files.
     void WaitForWebStream();
+    // Blocks until the transfer has ended (succeeded, failed or aborted). Main thread.
+    void WaitForTransfer() { m_Transfer.Wait(); }
     int GetKind() const { return m_Cached ? kWebRequestCached : kWebRequestPlain; }
     // The download of the web file; null until the response was recognised as one.
     WebFileDownload* GetWebStream() const { return m_Download.load(std::memory_order_acquire); }

@@ -361,9 +361,7 @@ TEST(ScriptWebRequestTests, RefusedStatusesAreErrorsWithTheServersText)
     response.body = "gone";
     LoopbackHttpServer server(response);
     WebRequest* request = WebRequest::CreateScriptRequest(server.URL("/missing"), nullptr, {});
-    const auto started = std::chrono::steady_clock::now();
-    while (!request->IsDone() && std::chrono::steady_clock::now() - started < std::chrono::seconds(10))
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    request->WaitForTransfer();
     ASSERT_TRUE(request->IsDone());
     EXPECT_EQ(request->GetError().rfind("404: ", 0), 0u) << request->GetError();
     const std::vector<uint8_t> data = request->GetData();
