@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-void LoadProgress::Advance(int32_t count)
+void LoadProgress::Advance(float count)
 {
-    done = std::min(done + float(count), total);
-    if (output)
-        *output = total == 0.0f ? 1.0f : done * scale / total;
+    m_Done = std::min(m_Done + count, m_Total);
+    if (m_Output)
+        *m_Output = m_Total == 0 ? 1.0f : m_Done * m_Weight / m_Total;
 }

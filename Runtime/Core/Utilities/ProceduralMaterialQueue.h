@@ -26,7 +26,7 @@
 #include "Runtime/Core/Utilities/ProceduralMaterialInterface.h"
 #include "Runtime/Core/Utilities/dynamic_array.h"
 
-struct LoadProgress;
+class LoadProgress;
 
 // A material's queued work. Deleting an entry does not free the pixel data of its images.
 struct ProceduralQueueEntry

@@ -8,7 +8,7 @@
 #include "Runtime/Core/Utilities/UnloadUnusedAssetsInterface.h"
 #include "Runtime/Player/Loading/LevelActivation.h"
 #include "Runtime/Player/Loading/PreloadData.h"
-#include "Runtime/Player/Serialize/LoadProgress.h"
+#include "Runtime/Core/Utilities/LoadProgress.h"
 #include "Runtime/Player/Serialize/PersistentManager.h"
 
 namespace

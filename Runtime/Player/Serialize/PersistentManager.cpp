@@ -13,7 +13,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Core/Utilities/StringHelpers.h"
-#include "Runtime/Player/Serialize/LoadProgress.h"
+#include "Runtime/Core/Utilities/LoadProgress.h"
 #include "Runtime/Player/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Player/Serialize/SerializationNameTables.h"
 

@@ -84,7 +84,7 @@ class FakeMaterials : public ProceduralMaterialInterface
         if (watchedProgress && !CurrentThread::IsMainThread())
         {
             std::lock_guard<std::mutex> hold(mutex);
-            progressSeen.insert(watchedProgress->done);
+            progressSeen.insert(watchedProgress->GetDone());
         }
         return Fake(material).epoch;
     }
@@ -418,10 +418,10 @@ TEST_F(ProceduralMaterialQueueTests, WaitForEpochReturnsAtOnceWhenOnlyEarlierLoa
     queue->AdvanceLoadEpoch();
     float output = -1.0f;
     LoadProgress progress;
-    progress.output = &output;
+    progress.SetOutput(&output);
     queue->WaitForEpoch(&progress);
-    EXPECT_EQ(progress.total, 1.0f); // the link queue's material is counted in
-    EXPECT_EQ(progress.done, 0.0f);
+    EXPECT_EQ(progress.GetTotal(), 1.0f); // the link queue's material is counted in
+    EXPECT_EQ(progress.GetDone(), 0.0f);
     EXPECT_EQ(output, -1.0f);
     EXPECT_FALSE(queue->IsWaiting());
     EXPECT_EQ(queue->GetRegenerationCount(), 1); // no Update ran
@@ -431,18 +431,18 @@ TEST(LoadProgress, AdvanceStopsAtTheTotalAndReportsTheScaledShare)
 {
     float output = 0.0f;
     LoadProgress progress;
-    progress.output = &output;
-    progress.scale = 0.5f;
+    progress.SetOutput(&output);
+    progress.SetWeight(0.5f);
     progress.AddToTotal(4);
     progress.Advance(1);
     EXPECT_FLOAT_EQ(output, 0.125f);
     progress.Advance(10);
-    EXPECT_EQ(progress.done, 4.0f);
+    EXPECT_EQ(progress.GetDone(), 4.0f);
     EXPECT_FLOAT_EQ(output, 0.5f);
     progress.Advance(-2);
     EXPECT_FLOAT_EQ(output, 0.25f);
     LoadProgress empty;
-    empty.output = &output;
+    empty.SetOutput(&output);
     empty.Advance(1);
     EXPECT_EQ(output, 1.0f);
 }
@@ -605,7 +605,7 @@ TEST_F(ProceduralMaterialQueueTests, ALoadingThreadWaitCountsOffMaterialsAsTheyL
     }
     WaitingLoad load;
     load.queue = queue.get();
-    load.progress.output = &load.output;
+    load.progress.SetOutput(&load.output);
     materials.watchedProgress = &load.progress;
     Thread thread;
     thread.Run(&WaitingLoad::Entry, &load);
@@ -634,8 +634,8 @@ TEST_F(ProceduralMaterialQueueTests, ALoadingThreadWaitCountsOffMaterialsAsTheyL
     }
     thread.WaitForExit(false);
     EXPECT_TRUE(load.finished);
-    EXPECT_EQ(load.progress.total, 3.0f);
-    EXPECT_EQ(load.progress.done, 3.0f);
+    EXPECT_EQ(load.progress.GetTotal(), 3.0f);
+    EXPECT_EQ(load.progress.GetDone(), 3.0f);
     EXPECT_EQ(load.output, 1.0f);
     EXPECT_EQ(materials.progressSeen, (std::set<float>{0.0f, 1.0f, 2.0f}));
     EXPECT_FALSE(queue->IsWaiting());

@@ -4,7 +4,7 @@
 
 #include "Runtime/Core/Objects/InstanceIDResolution.h"
 #include "Runtime/Core/Objects/ObjectAwakeQueue.h"
-#include "Runtime/Player/Serialize/LoadProgress.h"
+#include "Runtime/Core/Utilities/LoadProgress.h"
 
 namespace
 {
