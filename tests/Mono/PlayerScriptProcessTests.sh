@@ -180,9 +180,10 @@ if wanted levels; then
     fi
 fi
 
-# The platform layer behind the scripts, under an input script: a tap, text typed on the
-# keyboard the script opened and its done key, and what the script sees of the displays, the
-# graphics device, a due notification and the banner (loaded 1 s of frame time after it is made).
+# The platform layer behind the scripts, under an input script: a tap (and the mouse button it
+# stands for), text typed on the keyboard the script opened and its done key, and what the
+# script sees of the displays, the graphics device, a due notification and the banner (loaded
+# 1 s of frame time after it is made).
 if wanted platform; then
     game platform PlatformScript
     cat >"$WORK/platform-input.txt" <<'INPUT'
@@ -194,6 +195,7 @@ INPUT
     timeout -s KILL 300 "$PLAYER" --frames 80 "${FRAME_TIME[@]}" --input "$WORK/platform-input.txt" "$WORK/platform" \
         >"$WORK/platform.log" 2>&1
     if check platform $? 0 "PlatformScript: 1 display(s), main 640x1136" "PlatformScript: touch began at (200, 736)" \
+        "PlatformScript: mouse 0 down at (200, 736)" "PlatformScript: mouse 0 up" \
         "PlatformScript: keyboard active" "PlatformScript: typed \"hi\"" "PlatformScript: keyboard text \"hi\"" \
         "PlatformScript: ok the typed text is gone in the next frame" "PlatformScript: keyboard done, cancelled False" \
         "PlatformScript: graphics OpenGL ES " "PlatformScript: notification received" \

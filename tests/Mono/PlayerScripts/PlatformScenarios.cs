@@ -6,9 +6,10 @@ using VantuEngine;
 namespace Game
 {
     // The platform layer's answers as a script of the real player sees them, under an input
-    // script: a touch, the on-screen keyboard with the text typed on it, the text of the frame,
-    // the displays with their buffers, the graphics device, a local notification that is due
-    // at once, and the banner's load event on the player's clock. Each is logged once.
+    // script: a touch and the mouse it stands in for, the on-screen keyboard with the text
+    // typed on it, the text of the frame, the displays with their buffers, the graphics device,
+    // a local notification that is due at once, and the banner's load event on the player's
+    // clock. Each is logged once.
     public class PlatformScript : MonoBehaviour
     {
         private const string Name = "PlatformScript";
@@ -78,6 +79,13 @@ namespace Game
                     Line(string.Format(CultureInfo.InvariantCulture, "touch began at ({0:F0}, {1:F0})", touch.position.x,
                                        touch.position.y));
             }
+
+            // The first touch stands in for the mouse.
+            if (Input.GetMouseButtonDown(0))
+                Line(string.Format(CultureInfo.InvariantCulture, "mouse 0 down at ({0:F0}, {1:F0})", Input.mousePosition.x,
+                                   Input.mousePosition.y));
+            if (Input.GetMouseButtonUp(0))
+                Line("mouse 0 up");
 
             string typed = Input.inputString;
             if (typed.Length > 0)
