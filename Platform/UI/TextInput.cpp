@@ -17,6 +17,13 @@ Rect g_Frame;
 // Bumped on every change, so that a show scheduled before a resign does nothing.
 uint64_t g_Generation = 0;
 KeyboardNotificationInfo g_Info;
+SoftwareKeyboard::TypingObserver g_TypingObserver = nullptr;
+
+void Typed(const std::string& typed)
+{
+    if (g_TypingObserver)
+        g_TypingObserver(typed);
+}
 
 Rect DefaultKeyboardFrame()
 {
@@ -104,6 +111,7 @@ Rect SoftwareKeyboard::GetFrame()
 
 bool SoftwareKeyboard::TypeText(const std::string& text)
 {
+    Typed(text);
     if (!g_FirstResponder)
         return false;
     g_FirstResponder->SetText(g_FirstResponder->GetText() + text);
@@ -112,6 +120,7 @@ bool SoftwareKeyboard::TypeText(const std::string& text)
 
 bool SoftwareKeyboard::Backspace()
 {
+    Typed("\b");
     if (!g_FirstResponder)
         return false;
     std::string text = g_FirstResponder->GetText();
@@ -129,6 +138,7 @@ bool SoftwareKeyboard::Backspace()
 
 bool SoftwareKeyboard::PressReturn()
 {
+    Typed("\n");
     TextInput* input = g_FirstResponder;
     if (!input)
         return false;
@@ -152,6 +162,11 @@ void SoftwareKeyboard::ChangeFrame(const Rect& frame)
 {
     g_Frame = frame;
     Post(kKeyboardDidChangeFrameNotification);
+}
+
+void SoftwareKeyboard::SetTypingObserver(TypingObserver observer)
+{
+    g_TypingObserver = observer;
 }
 
 void SoftwareKeyboard::Reset()

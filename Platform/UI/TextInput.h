@@ -110,5 +110,11 @@ class SoftwareKeyboard
     // Moves the keyboard (a rotation, another keyboard): posts the frame change.
     static void ChangeFrame(const Rect& frame);
     static void Reset();
+
+    // Hears every key typed, whether an input has the keyboard or not (a hardware keyboard
+    // types without one): the text as typed, "\b" for a backspace, "\n" for the return key.
+    // One observer; null removes it. Reset leaves it in place.
+    typedef void (*TypingObserver)(const std::string& typed);
+    static void SetTypingObserver(TypingObserver observer);
 };
 } // namespace Platform

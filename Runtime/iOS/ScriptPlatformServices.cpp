@@ -4,7 +4,10 @@
 
 #include "Classes/PlayerPrefs.h"
 #include "Classes/Vantu/DisplayManager.h"
+#include "Platform/UI/TextInput.h"
 #include "Platform/UserDefaults/UserDefaults.h"
+#include "Runtime/Core/Input/InputManager.h"
+#include "Runtime/Core/Utilities/GraphicsDeviceInterface.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Mono/Bindings/DeviceServicesInterface.h"
 #include "Runtime/Mono/Bindings/DisplayListInterface.h"
@@ -50,6 +53,12 @@ class ScriptDeviceServices : public DeviceServicesInterface
             screen->RequestFullScreen(fullScreen);
     }
     std::string GetOperatingSystem() override { return GetSystemVersionString(); }
+    // What the graphics device recorded when it started; empty and 0 before there is one.
+    std::string GetGraphicsDeviceVersion() override
+    {
+        return GetGraphicsDeviceInterface().GetDeviceVersionString();
+    }
+    int32_t GetGraphicsShaderLevel() override { return GetGraphicsDeviceInterface().GetShaderLevel(); }
     std::string GetDeviceUniqueIdentifier() override { return Text(GetVendorIdentifier()); }
     std::string GetDeviceName() override { return Text(::GetDeviceName()); }
     std::string GetDeviceModel() override { return Text(GetDeviceModelString()); }
@@ -203,10 +212,12 @@ class ScriptLocalNotifications : public LocalNotificationInterface
 class ScriptOnScreenKeyboard : public OnScreenKeyboardInterface
 {
   public:
-    void Show(const std::string& text, const std::string& placeholder, const OnScreenKeyboardOptions& options) override
+    void Show(const std::string& text, const std::string& placeholder,
+              const OnScreenKeyboardOptions& options) override
     {
         m_Keyboard.reset(new OnScreenKeyboard(text.c_str(), options.keyboardType, options.autocorrection,
-                                              options.multiline, options.secure, options.alert, placeholder.c_str()));
+                                              options.multiline, options.secure, options.alert,
+                                              placeholder.c_str()));
     }
     void Hide() override { OnScreenKeyboard::Hide(); }
     std::string GetText() override { return m_Keyboard ? m_Keyboard->GetText() : std::string(); }
@@ -225,20 +236,37 @@ class ScriptOnScreenKeyboard : public OnScreenKeyboardInterface
     std::unique_ptr<OnScreenKeyboard> m_Keyboard;
 };
 
-// The display manager's displays, by their screens.
+// The display manager's displays, by their screens. The placeholder the scripts' list starts
+// with (handle 0, until the first rebuild, which comes after the first frames have run) is the
+// main display: scripts never see a display of no size.
 class ScriptDisplayList : public DisplayListInterface
 {
   public:
+    static const void* Screen(void* display)
+    {
+        if (display)
+            return display;
+        const DisplayConnection* main = DisplayManager::Instance().MainDisplay();
+        return main ? main->screen : nullptr;
+    }
     void GetRenderingSize(void* display, int32_t& width, int32_t& height) override
     {
         int w = 0, h = 0;
-        GetDisplayRenderingSize(display, &w, &h);
+        GetDisplayRenderingSize(Screen(display), &w, &h);
         width = w;
         height = h;
     }
+    // The engine's surfaces the display's frames are rendered into.
+    void GetRenderingBuffers(void* display, void*& colorBuffer, void*& depthBuffer) override
+    {
+        RenderSurfaceHandle color, depth;
+        GetDisplayRenderingBuffers(Screen(display), &color, &depth);
+        colorBuffer = color.object;
+        depthBuffer = depth.object;
+    }
     void SetRenderingResolution(void* display, int32_t width, int32_t height) override
     {
-        SetDisplayRenderingResolution(display, width, height);
+        SetDisplayRenderingResolution(Screen(display), width, height);
     }
 };
 
@@ -248,6 +276,13 @@ ScriptTouchInput g_TouchInput;
 ScriptLocalNotifications g_LocalNotifications;
 ScriptOnScreenKeyboard g_Keyboard;
 ScriptDisplayList g_DisplayList;
+
+// Keys typed on the platform's keyboard are the text of the frame that scripts read.
+void AddTypedText(const std::string& typed)
+{
+    if (InputManager* input = GetInputManager())
+        input->AddInputString(typed);
+}
 } // namespace
 
 void InstallScriptPlatformServices()
@@ -258,6 +293,7 @@ void InstallScriptPlatformServices()
     SetLocalNotificationInterface(&g_LocalNotifications);
     SetOnScreenKeyboardInterface(&g_Keyboard);
     SetDisplayListInterface(&g_DisplayList);
+    Platform::SoftwareKeyboard::SetTypingObserver(&AddTypedText);
 }
 
 void RemoveScriptPlatformServices()
@@ -268,5 +304,6 @@ void RemoveScriptPlatformServices()
     SetLocalNotificationInterface(nullptr);
     SetOnScreenKeyboardInterface(nullptr);
     SetDisplayListInterface(nullptr);
+    Platform::SoftwareKeyboard::SetTypingObserver(nullptr);
     g_Keyboard.Release();
 }

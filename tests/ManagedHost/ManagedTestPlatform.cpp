@@ -144,12 +144,14 @@ class TestDisplays : public DisplayListInterface
         width = int32_t(n * 100);
         height = int32_t(n * 10);
     }
-    void GetRenderingBuffers(void* display, uint32_t& color, uint32_t& depth) override
+    // Above 32 bits, so that a handle cut to a word shows.
+    void GetRenderingBuffers(void* display, void*& color, void*& depth) override
     {
-        const uint32_t n = uint32_t(reinterpret_cast<intptr_t>(display));
-        color = n * 2;
-        depth = n * 2 + 1;
+        const uintptr_t n = uintptr_t(display);
+        color = reinterpret_cast<void*>(kHighHandleBits | (n * 2));
+        depth = reinterpret_cast<void*>(kHighHandleBits | (n * 2 + 1));
     }
+    static constexpr uintptr_t kHighHandleBits = uintptr_t(1) << 40;
 };
 
 TestTouchTable g_Touches;
@@ -185,6 +187,12 @@ void TestPlatform_SetTouch(int32_t finger, float x, float y, int32_t phase, int3
     touch.tapCount = taps;
     touch.phase = phase;
     g_Touches.pending[finger] = touch;
+}
+
+void TestPlatform_TypeText(MonoString* text)
+{
+    if (InputManager* input = GetInputManager())
+        input->AddInputString(ScriptingStringToUTF8(text));
 }
 
 void TestPlatform_SetAcceleration(float x, float y, float z)
@@ -309,6 +317,7 @@ void StartManagedTestPlatform()
     Add("NextFrame", reinterpret_cast<const void*>(&TestPlatform_NextFrame));
     Add("SetKey", reinterpret_cast<const void*>(&TestPlatform_SetKey));
     Add("SetTouch", reinterpret_cast<const void*>(&TestPlatform_SetTouch));
+    Add("TypeText", reinterpret_cast<const void*>(&TestPlatform_TypeText));
     Add("SetAcceleration", reinterpret_cast<const void*>(&TestPlatform_SetAcceleration));
     Add("SensorsCompensated", reinterpret_cast<const void*>(&TestPlatform_SensorsCompensated));
     Add("SetScreenSize", reinterpret_cast<const void*>(&TestPlatform_SetScreenSize));

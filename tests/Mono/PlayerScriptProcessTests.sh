@@ -180,6 +180,34 @@ if wanted levels; then
     fi
 fi
 
+# The platform layer behind the scripts, under an input script: a tap (and the mouse button it
+# stands for), text typed on the keyboard the script opened and its done key, and what the
+# script sees of the displays, the graphics device, a due notification and the banner (loaded
+# 1 s of frame time after it is made).
+if wanted platform; then
+    game platform PlatformScript
+    cat >"$WORK/platform-input.txt" <<'INPUT'
+3 touch began 0 100 200
+4 touch ended 0 100 200
+8 text hi
+12 keyboard done
+INPUT
+    timeout -s KILL 300 "$PLAYER" --frames 80 "${FRAME_TIME[@]}" --input "$WORK/platform-input.txt" "$WORK/platform" \
+        >"$WORK/platform.log" 2>&1
+    if check platform $? 0 "PlatformScript: 1 display(s), main 640x1136" "PlatformScript: touch began at (200, 736)" \
+        "PlatformScript: mouse 0 down at (200, 736)" "PlatformScript: mouse 0 up" \
+        "PlatformScript: keyboard active" "PlatformScript: typed \"hi\"" "PlatformScript: keyboard text \"hi\"" \
+        "PlatformScript: ok the typed text is gone in the next frame" "PlatformScript: keyboard done, cancelled False" \
+        "PlatformScript: graphics OpenGL ES " "PlatformScript: notification received" \
+        "PlatformScript: banner loaded in frame" "loaded True"; then
+        if grep -q ": FAIL " "$WORK/platform.log"; then
+            fail "platform: $(grep -m1 ': FAIL ' "$WORK/platform.log")" platform
+        elif ! grep -qE "PlatformScript: graphics OpenGL ES .*, shader level [1-9][0-9]*$" "$WORK/platform.log"; then
+            fail "platform: no shader level" platform
+        fi
+    fi
+fi
+
 # A bundle of one game object, packed by the content tool, beside the web scenario's data.
 bundle() {
     mkdir -p "$WORK/bundle-src"

@@ -70,6 +70,9 @@ class InputManager : public GlobalGameManager
     float GetMousePositionY() const { return m_MousePosition[1]; }
     // Index 0 x, 1 y, 2 the wheel.
     float GetMouseDelta(int index) const { return index >= 0 && index < 3 ? m_MouseDelta[index] : 0.0f; }
+    // What the platform's keyboard typed since the end of the last frame, in order: text as it
+    // came, "\b" for a backspace and "\n" for the return key. Emptied by NewInputFrame.
+    void AddInputString(const std::string& text) { m_InputString += text; }
     const std::string& GetInputString() const { return m_InputString; }
     const std::string& GetCompositionString() const { return m_CompositionString; }
     void SetCompositionCursorPos(float x, float y)
@@ -107,7 +110,7 @@ class InputManager : public GlobalGameManager
     float m_MouseDelta[3] = {};
     float m_MousePosition[2] = {};
     float m_JoystickPos[kJoystickCount][kJoystickAxisCount] = {};
-    // Nothing fills the two strings yet: scripts read them empty.
+    // No input method composes text on this platform: the composition string stays empty.
     std::string m_InputString;
     std::string m_CompositionString;
     float m_CompositionCursorPos[2] = {};

@@ -15,10 +15,11 @@ class DisplayListInterface
     virtual ~DisplayListInterface() = default;
     // System and rendering size are both the display's rendering surface here.
     virtual void GetRenderingSize(void* display, int32_t& width, int32_t& height);
-    // The native handles of the surface's colour and depth buffers.
-    virtual void GetRenderingBuffers(void* display, uint32_t& colorBuffer, uint32_t& depthBuffer)
+    // The native handles of the surface's colour and depth buffers (the engine's surface
+    // objects, pointer-wide).
+    virtual void GetRenderingBuffers(void* display, void*& colorBuffer, void*& depthBuffer)
     {
-        colorBuffer = depthBuffer = 0;
+        colorBuffer = depthBuffer = nullptr;
     }
     virtual void SetRenderingResolution(void* display, int32_t width, int32_t height) {}
 };

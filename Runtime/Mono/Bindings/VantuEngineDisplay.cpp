@@ -7,11 +7,12 @@
 
 namespace
 {
-// The managed RenderBuffer: two 32-bit words, the second the native buffer handle.
+// The managed RenderBuffer: the render texture's instance ID and the native buffer handle,
+// which is a pointer and so as wide as one.
 struct ScriptRenderBuffer
 {
     int32_t renderTextureInstanceID;
-    uint32_t bufferHandle;
+    void* bufferHandle;
 };
 
 void Display_CUSTOM_GetSystemExtImpl(void* display, int32_t* width, int32_t* height)

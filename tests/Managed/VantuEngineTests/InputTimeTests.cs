@@ -136,11 +136,24 @@ namespace VantuTests
             Input.compensateSensors = true;
             Assert.IsTrue(TestPlatform.SensorsCompensated(), "flag reaches the sensors");
             Input.compensateSensors = false;
-            Assert.AreEqual("", Input.inputString, "nothing typed");
             Assert.AreEqual("", Input.compositionString, "nothing composed");
             Input.imeCompositionMode = IMECompositionMode.On;
             Input.compositionCursorPos = new Vector2(3, 4);
             Input.imeCompositionMode = IMECompositionMode.Auto;
+        }
+
+        [Test]
+        public void TypedTextIsTheInputStringOfItsFrameOnly()
+        {
+            TestPlatform.NextFrame();
+            Assert.AreEqual("", Input.inputString, "nothing typed");
+            // Keys typed while a frame runs are read in that frame, in order, beside earlier ones.
+            TestPlatform.TypeText("h\u00e9");
+            TestPlatform.TypeText("\b");
+            TestPlatform.TypeText("y\n");
+            Assert.AreEqual("h\u00e9\by\n", Input.inputString, "the frame's text");
+            TestPlatform.NextFrame();
+            Assert.AreEqual("", Input.inputString, "gone in the next frame");
         }
 
         [Test]

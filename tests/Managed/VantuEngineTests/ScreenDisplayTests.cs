@@ -6,9 +6,9 @@ namespace VantuTests
 {
     public class ScreenDisplayTests
     {
-        private static int BufferHandle(RenderBuffer buffer)
+        private static long BufferHandle(RenderBuffer buffer)
         {
-            return (int)typeof(RenderBuffer).GetField("m_BufferPtr", BindingFlags.NonPublic | BindingFlags.Instance)
+            return (long)(IntPtr)typeof(RenderBuffer).GetField("m_BufferPtr", BindingFlags.NonPublic | BindingFlags.Instance)
                 .GetValue(buffer);
         }
 
@@ -46,8 +46,9 @@ namespace VantuTests
                 Assert.AreEqual(200, Display.displays[1].systemWidth, "system width");
                 Assert.AreEqual(Display.displays[1].systemWidth, Display.displays[1].renderingWidth, "same as rendering");
                 Assert.AreEqual(20, Display.displays[1].renderingHeight, "rendering height");
-                Assert.AreEqual(4, BufferHandle(Display.displays[1].colorBuffer), "colour buffer");
-                Assert.AreEqual(5, BufferHandle(Display.displays[1].depthBuffer), "depth buffer");
+                // The handles are pointers: all 64 bits arrive.
+                Assert.AreEqual((1L << 40) | 4, BufferHandle(Display.displays[1].colorBuffer), "colour buffer");
+                Assert.AreEqual((1L << 40) | 5, BufferHandle(Display.displays[1].depthBuffer), "depth buffer");
                 Display.displays[1].Activate();
                 Display.displays[1].SetRenderingResolution(10, 10);
 

@@ -24,6 +24,10 @@ namespace VantuTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetTouch(int finger, float x, float y, int phase, int taps);
 
+        // Keys typed on the platform's keyboard, as it hands them to the input manager.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void TypeText(string text);
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetAcceleration(float x, float y, float z);
 
@@ -53,7 +57,7 @@ namespace VantuTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void ReceiveNotification();
 
-        // Display n answers n * 100 by n * 10 pixels and buffers 2n and 2n + 1.
+        // Display n answers n * 100 by n * 10 pixels and buffers 2n and 2n + 1, each with bit 40 set.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void RebuildDisplays(IntPtr[] handles);
 
