@@ -83,6 +83,8 @@ struct SpriteRenderData
     }
 };
 
+class PathList;
+
 struct SpriteBounds
 {
     Vector3f center, extents;
@@ -103,6 +105,14 @@ class Sprite : public NamedObject
     SpriteBounds GetBounds(float x = 0, float y = 0) const;
     // Position, colour and the first texture coordinate; normal and tangent when the pass takes them.
     static uint32_t GetVertexChannels(uint32_t sourceChannelMask);
+
+    // The outline paths of the sprite's opaque pixels in world units; extrude < 0 takes the
+    // sprite's own. No texture or unreadable pixels leave the paths alone.
+    static void GenerateOutline(const Sprite& sprite, float detail, int alphaTolerance, bool holeDetection,
+                                PathList& paths, int extrude);
+    // What the polygon collider calls: the list emptied, extrude 0, every point moved by offset.
+    static void GenerateOutlineOffset(PathList& paths, const Sprite& sprite, Vector2f offset, float detail,
+                                      int alphaTolerance, bool holeDetection);
 
     const Rectf& GetRect() const { return m_Rect.rect; }
     void SetRect(const Rectf& rect) { m_Rect.rect = rect; }
