@@ -19,6 +19,7 @@
 #include "Runtime/Core/Utilities/UnloadUnusedAssetsInterface.h"
 #include "Runtime/Player/Loading/PreloadManager.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
+#include "Runtime/Player/Startup/PlayerModuleHooks.h"
 #include "Runtime/Player/Serialize/IDCollectorFunctor.h"
 #include "Runtime/Player/Serialize/PersistentManager.h"
 
@@ -117,8 +118,8 @@ void CleanupAfterLevelLoad()
     ApplyQualitySettings();
 }
 
-// The loaded lightmap settings carry nothing to merge while no lightmaps exist: they are
-// destroyed, so that the current level's settings stay the only ones.
+// The loaded lightmap settings' lightmaps join the current level's (through the textures'
+// hook); then they are destroyed, so that the current level's settings stay the only ones.
 void MergeLoadedLightmaps(ObjectAwakeQueue& awakeQueue)
 {
     for (int bucket = 0; bucket < ObjectAwakeQueue::kBucketCount; ++bucket)
@@ -126,7 +127,11 @@ void MergeLoadedLightmaps(ObjectAwakeQueue& awakeQueue)
             if (entry.classID == ClassID_LightmapSettings)
             {
                 if (Object* settings = Object::IDToPointer(entry.instanceID))
+                {
+                    if (GetPlayerModuleHooks().mergeLoadedLightmaps)
+                        GetPlayerModuleHooks().mergeLoadedLightmaps(*settings, awakeQueue);
                     DestroyObjectChecked(settings, true);
+                }
                 return;
             }
 }

@@ -6,6 +6,9 @@
 // skipped, so the sequence keeps its order whatever the build holds.
 #include <string>
 
+class Object;
+class ObjectAwakeQueue;
+
 struct PlayerModuleHooks
 {
     typedef void (*Hook)();
@@ -49,6 +52,10 @@ struct PlayerModuleHooks
     Hook destroyGUIManager = nullptr;
     Hook freeCursor = nullptr;
     Hook destroyScreenManager = nullptr;
+
+    // An additive level's lightmap settings (the loaded object) joined to the current scene's,
+    // before the loader destroys them.
+    void (*mergeLoadedLightmaps)(Object& loadedSettings, ObjectAwakeQueue& awakeQueue) = nullptr;
 
     // Scripts' requests of the platform: opening a URL in the system.
     void (*openURL)(const char* url) = nullptr;
