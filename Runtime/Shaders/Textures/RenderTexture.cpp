@@ -242,18 +242,20 @@ void RenderTexture::SetAntiAliasing(int antiAliasing)
 
 int RenderTexture::GetRuntimeMemorySize() const
 {
+    // In double: loaded sizes are not bounded, and the answer saturates instead of overflowing.
     const GraphicsCapabilities& caps = GetGraphicsCaps();
-    int64_t color = NativeDepthColor(m_ColorFormat) ? 0 : GetRenderTextureColorBytesPerPixel(m_ColorFormat);
-    color *= int64_t(m_Width) * m_Height;
+    const double pixels = double(m_Width) * double(m_Height);
+    double color = NativeDepthColor(m_ColorFormat) ? 0 : GetRenderTextureColorBytesPerPixel(m_ColorFormat);
+    color *= pixels;
     if (m_Dimension == kTexDimCUBE)
         color *= 6;
     else if (m_Dimension == kTexDim3D)
         color *= m_VolumeDepth;
     if (caps.hasRenderTextureMipMaps && m_MipMap)
-        color += color / 3;
+        color += std::floor(color / 3);
     const int depthBytes = m_DepthFormat >= 0 && m_DepthFormat <= 2 ? kDepthBytes[m_DepthFormat] : 0;
-    const int64_t total = (color + int64_t(m_Width) * m_Height * depthBytes) * m_AntiAliasing;
-    return int(std::min<int64_t>(total, INT32_MAX));
+    const double total = (color + pixels * depthBytes) * m_AntiAliasing;
+    return total >= double(INT32_MAX) ? INT32_MAX : total <= 0 ? 0 : int(total);
 }
 
 void RenderTexture::DestroySurfaces()
