@@ -110,9 +110,11 @@ void ApplyQualitySettings()
 void CleanupAfterLevelLoad()
 {
     GetUnloadUnusedAssetsInterface().UnloadUnusedAssets();
-    // Generated texts, temporary render textures, the device state and particles have no
-    // subsystem in this system yet; the collector, the physics manager and the quality
+    // Generated texts, the device state and particles have no subsystem in this system yet;
+    // the temporary render textures, the collector, the physics manager and the quality
     // settings do.
+    if (GetPlayerModuleHooks().releaseFreeTemporaryRenderTextures)
+        GetPlayerModuleHooks().releaseFreeTemporaryRenderTextures();
     GetScriptingHostInterface().CollectAllGarbage();
     AwakePhysicsManager();
     ApplyQualitySettings();

@@ -45,6 +45,8 @@ struct PlayerModuleHooks
     Hook finishRendering = nullptr;
     Hook freeGeneratedTexts = nullptr;
     Hook releaseTemporaryRenderTextures = nullptr;
+    // After a level load: every temporary render texture nobody holds.
+    Hook releaseFreeTemporaryRenderTextures = nullptr;
     Hook clearShaderKeywordCache = nullptr;
     Hook releaseMaterialPropertySheets = nullptr;
     Hook releaseShaderState = nullptr; // parsed shaders, property globals, patched sources

@@ -8,7 +8,10 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/Core/Utilities/RenderResourcesInterface.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
+#include "Runtime/Player/Startup/PlayerModuleHooks.h"
+#include "Runtime/Shaders/Textures/TemporaryRenderTexturePool.h"
 
 namespace
 {
@@ -659,10 +662,44 @@ int RenderTexture::GetRegisteredCount()
 
 namespace
 {
+// The player loop ages the pool once a frame through this; the shaders' part of the interface
+// goes on to whatever was installed before.
+class TemporaryRenderTextureAgeing : public RenderResourcesInterface
+{
+  public:
+    RenderResourcesInterface* previous = nullptr;
+    void ReleaseUnusedTemporaryRenderTextures() override { ::ReleaseUnusedTemporaryRenderTextures(); }
+    void ReleaseQueuedShaderStates() override
+    {
+        if (previous)
+            previous->ReleaseQueuedShaderStates();
+    }
+};
+TemporaryRenderTextureAgeing g_Ageing;
+
+void CleanupTemporaryRenderTextures()
+{
+    if (TemporaryRenderTexturePool* pool = GetTemporaryRenderTexturePool())
+        pool->Cleanup();
+}
+
 void RegisterRenderTextureClass()
 {
     RegisterObjectClass<RenderTexture>();
     RegisterObjectTransfers<RenderTexture>();
+    // The player makes the pool at start-up, ages it every frame, empties its free list after a
+    // level load and destroys it at shutdown.
+    PlayerModuleHooks& hooks = GetPlayerModuleHooks();
+    hooks.createRenderTexturePool = &CreateTemporaryRenderTexturePool;
+    hooks.destroyRenderTexturePool = &DestroyTemporaryRenderTexturePool;
+    hooks.releaseTemporaryRenderTextures = &CleanupTemporaryRenderTextures;
+    hooks.releaseFreeTemporaryRenderTextures = &ReleaseAllFreeTemporaryRenderTextures;
+    RenderResourcesInterface& installed = GetRenderResourcesInterface();
+    if (&installed != &g_Ageing)
+    {
+        g_Ageing.previous = &installed;
+        SetRenderResourcesInterface(&g_Ageing);
+    }
 }
 } // namespace
 

@@ -14,7 +14,9 @@
 #include "Runtime/GfxDevice/GLES/GLESQueries.h"
 #include "Runtime/GfxDevice/GLES30/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Core/Utilities/RenderResourcesInterface.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/Player/Startup/PlayerModuleHooks.h"
 #include "Runtime/Player/Serialize/SerializedDataCopy.h"
 #include "Runtime/Shaders/Textures/RenderTexture.h"
 #include "Runtime/Shaders/Textures/TemporaryRenderTexturePool.h"
@@ -523,5 +525,29 @@ TEST_F(RenderTextureTest, DestroyedActiveTextureLeavesTheDeviceWithoutOne)
     Object::Delete(rt);
     EXPECT_EQ(RenderTexture::GetActive(), nullptr);
     EXPECT_EQ(RenderTexture::GetRegisteredCount(), registered - 1);
+}
+TEST_F(RenderTextureTest, ThePlayerMakesAgesEmptiesAndDestroysTheProcessPool)
+{
+    // The class installed the player's steps when it was registered.
+    PlayerModuleHooks& hooks = GetPlayerModuleHooks();
+    ASSERT_NE(hooks.createRenderTexturePool, nullptr);
+    ASSERT_NE(hooks.releaseFreeTemporaryRenderTextures, nullptr);
+    hooks.createRenderTexturePool();
+    TemporaryRenderTexturePool* pool = GetTemporaryRenderTexturePool();
+    ASSERT_NE(pool, nullptr);
+    RenderTexture* kept = pool->GetTempBuffer(8, 8, 0, 0, 0, 1, 1);
+    pool->ReleaseTempBuffer(pool->GetTempBuffer(16, 16, 0, 0, 0, 1, 1));
+    // The player loop's frame step ages it.
+    GetRenderResourcesInterface().ReleaseUnusedTemporaryRenderTextures();
+    EXPECT_EQ(pool->GetFrame(), 1);
+    EXPECT_EQ(pool->GetFreeCount(), 1);
+    // A level load drops the free ones; the shutdown the handed-out ones and then the pool.
+    hooks.releaseFreeTemporaryRenderTextures();
+    EXPECT_EQ(pool->GetFreeCount(), 0);
+    const int32_t keptID = kept->GetInstanceID();
+    hooks.releaseTemporaryRenderTextures();
+    EXPECT_EQ(Object::IDToPointer(keptID), nullptr);
+    hooks.destroyRenderTexturePool();
+    EXPECT_EQ(GetTemporaryRenderTexturePool(), nullptr);
 }
 } // namespace
