@@ -11,6 +11,10 @@
 #include "Runtime/Core/Utilities/RenderResourcesInterface.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 #include "Runtime/Player/Startup/PlayerModuleHooks.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderSystem.h"
+#include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Shaders/Textures/TemporaryRenderTexturePool.h"
 
 namespace
@@ -635,6 +639,21 @@ bool RenderTexture::CorrectVerticalTexelSize(bool positive)
     if (texel > 0 && !positive)
         texel = -texel;
     return false;
+}
+
+void RenderTexture::SetGlobalProperty(const FastPropertyName& name)
+{
+    Prismel::PropertySheet* sheet = Prismel::GetGlobalProperties();
+    if (!sheet || !name.IsValid())
+        return;
+    Prismel::TexEnv* entry = sheet->SetTexture(name.index, this);
+    if (!entry)
+        return;
+    entry->m_Matrix = Matrix4x4f();
+    entry->m_MatrixProperty = -1;
+    entry->SetScale(1, 1);
+    entry->SetOffset(0, 0);
+    entry->m_IdentityMatrix = true;
 }
 
 void RenderTexture::ReleaseAll()

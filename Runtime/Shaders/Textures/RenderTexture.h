@@ -55,6 +55,8 @@ struct RenderTextureCameraServices
 void SetRenderTextureCameraServices(const RenderTextureCameraServices& services);
 const RenderTextureCameraServices& GetRenderTextureCameraServices();
 
+struct FastPropertyName;
+
 class RenderTexture : public Texture
 {
     VANTU_OBJECT_CLASS(RenderTexture, Texture)
@@ -130,6 +132,9 @@ class RenderTexture : public Texture
     void DiscardContents();
     void GrabPixels(int x, int y, int width, int height);
     bool CorrectVerticalTexelSize(bool positive);
+    // Binds this texture as a global shader texture under the name, with an identity texture
+    // matrix and no scale or offset.
+    void SetGlobalProperty(const FastPropertyName& name);
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {

@@ -17,6 +17,10 @@
 #include "Runtime/Core/Utilities/RenderResourcesInterface.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Player/Startup/PlayerModuleHooks.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderSystem.h"
+#include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Player/Serialize/SerializedDataCopy.h"
 #include "Runtime/Shaders/Textures/RenderTexture.h"
 #include "Runtime/Shaders/Textures/TemporaryRenderTexturePool.h"
@@ -549,5 +553,27 @@ TEST_F(RenderTextureTest, ThePlayerMakesAgesEmptiesAndDestroysTheProcessPool)
     EXPECT_EQ(Object::IDToPointer(keptID), nullptr);
     hooks.destroyRenderTexturePool();
     EXPECT_EQ(GetTemporaryRenderTexturePool(), nullptr);
+}
+TEST_F(RenderTextureTest, AGlobalPropertyShowsTheTextureWithAnIdentityMatrix)
+{
+    InitializeShaderSystem();
+    RenderTexture* rt = Make(16, 16);
+    const FastPropertyName name("_GrabTexture");
+    Prismel::TexEnv* entry = Prismel::GetGlobalProperties()->SetTexture(name.index, nullptr);
+    ASSERT_NE(entry, nullptr);
+    Matrix4x4f shifted;
+    shifted.m_Data[12] = 3;
+    entry->SetMatrix(shifted);
+    entry->SetScale(2, 2);
+    rt->SetGlobalProperty(name);
+    EXPECT_EQ(entry->m_Texture, rt);
+    EXPECT_TRUE(entry->m_IdentityMatrix);
+    EXPECT_EQ(entry->m_MatrixProperty, -1);
+    EXPECT_EQ(entry->m_Matrix.m_Data[12], 0.0f);
+    EXPECT_EQ(entry->m_ScaleOffset[0], 1.0f);
+    EXPECT_EQ(entry->m_ScaleOffset[2], 0.0f);
+    EXPECT_EQ(rt->GetUserCount(), 1);
+    ShutdownShaderSystem();
+    EXPECT_EQ(rt->GetUserCount(), 0);
 }
 } // namespace
