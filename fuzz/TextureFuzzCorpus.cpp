@@ -12,6 +12,7 @@
 #include "FuzzEngine.h"
 #include "Runtime/Player/Serialize/SerializedDataCopy.h"
 #include "Runtime/Shaders/Textures/Cubemap.h"
+#include "Runtime/Shaders/Textures/RenderTexture.h"
 #include "Runtime/Shaders/Textures/Texture3D.h"
 
 namespace
@@ -71,6 +72,17 @@ int main(int argc, char** argv)
     Texture3D& volume = Make<Texture3D>();
     volume.InitTexture(2, 2, 4, kTexFormatAlpha8, true);
     AddObject(seeds, '3', volume);
+    RenderTexture& target = Make<RenderTexture>();
+    target.SetWidth(64);
+    target.SetAntiAliasing(4);
+    AddObject(seeds, 'R', target);
+    // An 8x6 ring and a 5x5 plus for the outline tracer.
+    std::string ring = "O\x07\x05\x02";
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x)
+            ring += (x >= 2 && x < 6 && y >= 2 && y < 4) ? '\0' : '\xff';
+    seeds.push_back(ring);
+    seeds.push_back(std::string("O\x04\x04\x81") + std::string(12, '\0') + "\xff" + std::string(12, '\0'));
 
     for (size_t i = 0; i < seeds.size(); ++i)
     {

@@ -28,6 +28,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/Textures/Cubemap.h"
 #include "Runtime/Shaders/Textures/LightmapSettings.h"
+#include "Runtime/Shaders/Textures/RenderTexture.h"
 #include "Runtime/Shaders/Textures/Sprite.h"
 #include "Runtime/Shaders/Textures/Texture3D.h"
 
@@ -69,4 +70,5 @@ void RegisterAllClasses()
     RegisterClass_MasterServerInterface();
     RegisterClass_LightmapSettings();
     RegisterClass_Sprite();
+    RegisterClass_RenderTexture();
 }

@@ -19,6 +19,7 @@
 #include "Runtime/Core/Utilities/UnloadUnusedAssetsInterface.h"
 #include "Runtime/Player/Loading/PreloadManager.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
+#include "Runtime/Player/Startup/PlayerModuleHooks.h"
 #include "Runtime/Player/Serialize/IDCollectorFunctor.h"
 #include "Runtime/Player/Serialize/PersistentManager.h"
 
@@ -109,16 +110,18 @@ void ApplyQualitySettings()
 void CleanupAfterLevelLoad()
 {
     GetUnloadUnusedAssetsInterface().UnloadUnusedAssets();
-    // Generated texts, temporary render textures, the device state and particles have no
-    // subsystem in this system yet; the collector, the physics manager and the quality
+    // Generated texts, the device state and particles have no subsystem in this system yet;
+    // the temporary render textures, the collector, the physics manager and the quality
     // settings do.
+    if (GetPlayerModuleHooks().releaseFreeTemporaryRenderTextures)
+        GetPlayerModuleHooks().releaseFreeTemporaryRenderTextures();
     GetScriptingHostInterface().CollectAllGarbage();
     AwakePhysicsManager();
     ApplyQualitySettings();
 }
 
-// The loaded lightmap settings carry nothing to merge while no lightmaps exist: they are
-// destroyed, so that the current level's settings stay the only ones.
+// The loaded lightmap settings' lightmaps join the current level's (through the textures'
+// hook); then they are destroyed, so that the current level's settings stay the only ones.
 void MergeLoadedLightmaps(ObjectAwakeQueue& awakeQueue)
 {
     for (int bucket = 0; bucket < ObjectAwakeQueue::kBucketCount; ++bucket)
@@ -126,7 +129,11 @@ void MergeLoadedLightmaps(ObjectAwakeQueue& awakeQueue)
             if (entry.classID == ClassID_LightmapSettings)
             {
                 if (Object* settings = Object::IDToPointer(entry.instanceID))
+                {
+                    if (GetPlayerModuleHooks().mergeLoadedLightmaps)
+                        GetPlayerModuleHooks().mergeLoadedLightmaps(*settings, awakeQueue);
                     DestroyObjectChecked(settings, true);
+                }
                 return;
             }
 }

@@ -6,6 +6,9 @@
 // skipped, so the sequence keeps its order whatever the build holds.
 #include <string>
 
+class Object;
+class ObjectAwakeQueue;
+
 struct PlayerModuleHooks
 {
     typedef void (*Hook)();
@@ -42,6 +45,8 @@ struct PlayerModuleHooks
     Hook finishRendering = nullptr;
     Hook freeGeneratedTexts = nullptr;
     Hook releaseTemporaryRenderTextures = nullptr;
+    // After a level load: every temporary render texture nobody holds.
+    Hook releaseFreeTemporaryRenderTextures = nullptr;
     Hook clearShaderKeywordCache = nullptr;
     Hook releaseMaterialPropertySheets = nullptr;
     Hook releaseShaderState = nullptr; // parsed shaders, property globals, patched sources
@@ -49,6 +54,10 @@ struct PlayerModuleHooks
     Hook destroyGUIManager = nullptr;
     Hook freeCursor = nullptr;
     Hook destroyScreenManager = nullptr;
+
+    // An additive level's lightmap settings (the loaded object) joined to the current scene's,
+    // before the loader destroys them.
+    void (*mergeLoadedLightmaps)(Object& loadedSettings, ObjectAwakeQueue& awakeQueue) = nullptr;
 
     // Scripts' requests of the platform: opening a URL in the system.
     void (*openURL)(const char* url) = nullptr;

@@ -4,6 +4,11 @@
 #include <cstdio>
 
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
+#include "Runtime/Core/Objects/MessageIdentifier.h"
+#include "Runtime/Core/Objects/MessageIdentifiers.h"
+#include "Runtime/Core/Objects/ObjectAwakeQueue.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Player/Startup/PlayerModuleHooks.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 
@@ -14,7 +19,72 @@ TextureID TextureIDOf(const PPtr<Texture2D>& reference)
     Texture2D* texture = reference;
     return texture ? texture->GetTextureID() : 0;
 }
+RendererLightmapIndexShift g_RendererShift = nullptr;
+
+const char* LightmapsModeName(int mode)
+{
+    static const char* const names[4] = {"Single Lightmaps", "Dual Lightmaps", "Directional Lightmaps",
+                                         "RNM"};
+    return mode >= 0 && mode < 4 ? names[mode] : "Unknown";
+}
+
+// What the level loader calls with the loaded settings object.
+void MergeLoadedLightmapsHook(Object& loaded, ObjectAwakeQueue& awakeQueue)
+{
+    if (loaded.IsDerivedFrom(ClassID_LightmapSettings))
+        MergeLoadedLightmaps(static_cast<LightmapSettings&>(loaded), awakeQueue);
+}
 } // namespace
+
+void SetRendererLightmapIndexShift(RendererLightmapIndexShift shift)
+{
+    g_RendererShift = shift;
+}
+
+void ShiftLightmapIndices(ObjectAwakeQueue& awakeQueue, int offset)
+{
+    for (int bucket = 0; bucket < ObjectAwakeQueue::kBucketCount; ++bucket)
+        for (const AwakeQueueEntry& entry : awakeQueue.GetBucket(bucket))
+        {
+            Object* object = Object::IDToPointer(entry.instanceID);
+            if (!object)
+                continue;
+            if (object->IsDerivedFrom(ClassID_Renderer))
+            {
+                if (g_RendererShift)
+                    g_RendererShift(*object, offset);
+            }
+            else if (object->GetClassID() == ClassID_MonoBehaviour)
+            {
+                MonoBehaviour& script = static_cast<MonoBehaviour&>(*object);
+                if (script.GetScriptClassName() == "Terrain")
+                {
+                    MessageData data = MessageData::Int(offset);
+                    script.Object::SendMessage(kShiftLightmapIndex, data);
+                }
+            }
+        }
+}
+
+void MergeLoadedLightmaps(LightmapSettings& loaded, ObjectAwakeQueue& awakeQueue)
+{
+    LightmapSettings* current = GetLightmapSettings();
+    if (!current || &loaded == current || loaded.GetLightmaps().empty())
+        return;
+    if (loaded.GetLightmapsMode() != current->GetLightmapsMode())
+    {
+        char message[300];
+        snprintf(
+            message, sizeof(message),
+            "The loaded level has a different lightmaps mode than the current one. Current: %s. Loaded: %s. "
+            "Will use: %s.",
+            LightmapsModeName(current->GetLightmapsMode()), LightmapsModeName(loaded.GetLightmapsMode()),
+            LightmapsModeName(current->GetLightmapsMode()));
+        WarningString(message);
+    }
+    ShiftLightmapIndices(awakeQueue, int(current->GetLightmaps().size()));
+    current->AppendLightmaps(loaded.GetLightmaps());
+}
 
 Object* LightmapSettings::GetLightProbes() const
 {
@@ -66,6 +136,7 @@ void RegisterLightmapSettingsClass()
 {
     RegisterObjectClass<LightmapSettings>();
     RegisterObjectTransfers<LightmapSettings>();
+    GetPlayerModuleHooks().mergeLoadedLightmaps = &MergeLoadedLightmapsHook;
 }
 } // namespace
 

@@ -90,4 +90,18 @@ class LightmapSettings : public LevelGameManager
 // The current scene's settings, or null.
 LightmapSettings* GetLightmapSettings();
 
+class ObjectAwakeQueue;
+// An additive level's lightmaps join the current scene's: a different lightmaps mode is
+// reported (the current one stays), the loaded renderers' lightmap indices and the loaded
+// "Terrain" scripts are shifted by the current count, and the loaded lightmaps are appended.
+// The level loader calls it before it destroys the loaded settings.
+void MergeLoadedLightmaps(LightmapSettings& loaded, ObjectAwakeQueue& awakeQueue);
+// Every loaded renderer that uses a lightmap gets its index raised by offset; every loaded
+// "Terrain" script is sent "ShiftLightmapIndex" with the offset.
+void ShiftLightmapIndices(ObjectAwakeQueue& awakeQueue, int offset);
+// The renderers' side of the shift (the render pipeline installs it): raises one renderer's
+// lightmap index when it uses a lightmap. Null: renderers are left alone.
+typedef void (*RendererLightmapIndexShift)(Object& renderer, int offset);
+void SetRendererLightmapIndexShift(RendererLightmapIndexShift shift);
+
 void RegisterClass_LightmapSettings();

@@ -31,6 +31,35 @@ void SpriteRenderData::ComputeTextureCoordinates()
     uvDirty = false;
 }
 
+Sprite::~Sprite()
+{
+    // The device geometry is released through the device, which keeps nothing for it on
+    // either GLES device: forgetting the handle is the release.
+    if (m_OwnsDeviceGeometry)
+    {
+        m_DeviceGeometry = 0;
+        m_OwnsDeviceGeometry = false;
+    }
+    // A user may unregister (or be destroyed) while it is told: the list is taken first.
+    std::vector<SpriteUser*> users;
+    users.swap(m_Users);
+    for (SpriteUser* user : users)
+        user->OnSpriteNotification(SpriteUser::kSpriteDestroyed, *this);
+}
+
+void Sprite::AddUser(SpriteUser* user)
+{
+    if (user && std::find(m_Users.begin(), m_Users.end(), user) == m_Users.end())
+        m_Users.push_back(user);
+}
+
+void Sprite::RemoveUser(SpriteUser* user)
+{
+    const auto found = std::find(m_Users.begin(), m_Users.end(), user);
+    if (found != m_Users.end())
+        m_Users.erase(found);
+}
+
 void Sprite::AwakeAfterLoad(int32_t awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);

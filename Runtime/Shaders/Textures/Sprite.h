@@ -2,6 +2,7 @@
 // A sprite: one image cut out of a texture for 2D rendering, with its rectangle in pixels, the
 // pivot, a border, the scale from pixels to world units and ready-made render data whose vertex
 // positions are in world units and whose texture coordinates are derived when it loads.
+#include <cstdint>
 #include <vector>
 
 #include "Runtime/Core/Math/Vector2.h"
@@ -83,6 +84,19 @@ struct SpriteRenderData
     }
 };
 
+class PathList;
+class Sprite;
+
+// A renderer registered with a sprite: told when the sprite goes away (kind 0) so that it drops
+// its reference and the device geometry it made for it.
+class SpriteUser
+{
+  public:
+    static constexpr int kSpriteDestroyed = 0;
+    virtual ~SpriteUser() = default;
+    virtual void OnSpriteNotification(int kind, Sprite& sprite) = 0;
+};
+
 struct SpriteBounds
 {
     Vector3f center, extents;
@@ -93,7 +107,8 @@ class Sprite : public NamedObject
     VANTU_OBJECT_CLASS(Sprite, NamedObject)
   public:
     explicit Sprite(MemoryLabel label) : NamedObject(label) {}
-    ~Sprite() override = default;
+    // Releases the device geometry it owns and tells every registered user that it goes.
+    ~Sprite() override;
 
     void AwakeAfterLoad(int32_t awakeMode) override;
 
@@ -103,6 +118,27 @@ class Sprite : public NamedObject
     SpriteBounds GetBounds(float x = 0, float y = 0) const;
     // Position, colour and the first texture coordinate; normal and tangent when the pass takes them.
     static uint32_t GetVertexChannels(uint32_t sourceChannelMask);
+
+    // The outline paths of the sprite's opaque pixels in world units; extrude < 0 takes the
+    // sprite's own. No texture or unreadable pixels leave the paths alone.
+    static void GenerateOutline(const Sprite& sprite, float detail, int alphaTolerance, bool holeDetection,
+                                PathList& paths, int extrude);
+    // What the polygon collider calls: the list emptied, extrude 0, every point moved by offset.
+    static void GenerateOutlineOffset(PathList& paths, const Sprite& sprite, Vector2f offset, float detail,
+                                      int alphaTolerance, bool holeDetection);
+
+    // Renderers that draw this sprite; each is told once when the sprite is destroyed.
+    void AddUser(SpriteUser* user);
+    void RemoveUser(SpriteUser* user);
+    int GetUserCount() const { return int(m_Users.size()); }
+    // The geometry a sprite renderer made on the device for this sprite, and whether the
+    // sprite releases it.
+    void SetDeviceGeometry(uintptr_t handle, bool owns)
+    {
+        m_DeviceGeometry = handle;
+        m_OwnsDeviceGeometry = owns;
+    }
+    uintptr_t GetDeviceGeometry() const { return m_DeviceGeometry; }
 
     const Rectf& GetRect() const { return m_Rect.rect; }
     void SetRect(const Rectf& rect) { m_Rect.rect = rect; }
@@ -138,6 +174,9 @@ class Sprite : public NamedObject
     SpriteRenderData m_RD;
     float m_PixelsToUnits = 100.0f;
     uint32_t m_Extrude = 0;
+    uintptr_t m_DeviceGeometry = 0;
+    bool m_OwnsDeviceGeometry = false;
+    std::vector<SpriteUser*> m_Users;
 };
 
 void RegisterClass_Sprite();

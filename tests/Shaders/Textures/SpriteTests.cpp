@@ -1,6 +1,9 @@
 // Sprites: texture coordinates derived at load (plain, padded non-power-of-two texture, bit 7
 // clear, missing texture), bounds, the serialized form; and lightmap settings.
+#include "Runtime/Core/Objects/GlobalManagerTable.h"
+#include "Runtime/Core/Objects/ObjectAwakeQueue.h"
 #include "Runtime/Player/Serialize/SerializedDataCopy.h"
+#include "Runtime/Player/Startup/PlayerModuleHooks.h"
 #include "Runtime/Shaders/Textures/LightmapSettings.h"
 #include "Runtime/Shaders/Textures/Sprite.h"
 #include "Shaders/Textures/TextureTestSupport.h"
@@ -95,6 +98,35 @@ TEST_F(SpriteTest, SerializedFormKeepsBorderAndPositionsAndRecomputesCoordinates
     EXPECT_FLOAT_EQ(copy->GetRenderData().vertices[0].uv.y, 1.0f);
 }
 
+struct RecordingSpriteUser : SpriteUser
+{
+    void OnSpriteNotification(int kind, Sprite& sprite) override
+    {
+        kinds.push_back(kind);
+        // Unregistering while told is allowed.
+        sprite.RemoveUser(this);
+    }
+    std::vector<int> kinds;
+};
+
+TEST_F(SpriteTest, DestructionTellsEveryRegisteredUserOnce)
+{
+    Sprite* sprite = Make<Sprite>();
+    RecordingSpriteUser first, second, gone;
+    sprite->AddUser(&first);
+    sprite->AddUser(&second);
+    sprite->AddUser(&first); // once only
+    sprite->AddUser(&gone);
+    sprite->RemoveUser(&gone);
+    EXPECT_EQ(sprite->GetUserCount(), 2);
+    sprite->SetDeviceGeometry(7, true);
+    Object::Delete(sprite);
+    m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), sprite));
+    EXPECT_EQ(first.kinds, std::vector<int>{SpriteUser::kSpriteDestroyed});
+    EXPECT_EQ(second.kinds, std::vector<int>{SpriteUser::kSpriteDestroyed});
+    EXPECT_TRUE(gone.kinds.empty());
+}
+
 TEST_F(SpriteTest, LightmapsAppendUpToTheLimit)
 {
     LightmapSettings* settings = Make<LightmapSettings>();
@@ -129,5 +161,61 @@ TEST_F(SpriteTest, LightmapsAppendUpToTheLimit)
     copy->AwakeAfterLoad(0);
     EXPECT_EQ(copy->GetTextureIDCacheCount(), 2);
     EXPECT_EQ(copy->GetTextureIDCache()[3], texture->GetTextureID());
+}
+std::vector<std::pair<int32_t, int>> g_Shifted;
+void RecordShift(Object& renderer, int offset)
+{
+    g_Shifted.push_back({renderer.GetInstanceID(), offset});
+}
+
+TEST_F(SpriteTest, AdditiveLoadShiftsTheLoadedRenderersAndAppendsTheLightmaps)
+{
+    Texture2D* texture = Make<Texture2D>();
+    LightmapData data;
+    data.m_Lightmap = texture;
+    LightmapSettings* current = Make<LightmapSettings>();
+    current->SetLightmaps(std::vector<LightmapData>(3, data));
+    LightmapSettings* loaded = Make<LightmapSettings>();
+    loaded->SetLightmaps(std::vector<LightmapData>(2, data));
+    Object* renderer = Object::Produce(ClassID_MeshRenderer, 0, kMemTexture, kCreateObjectDefault);
+    m_Objects.push_back(renderer);
+    Object* other = Make<Texture2D>();
+    ObjectAwakeQueue queue(kMemTempAlloc);
+    queue.Add(*loaded);
+    queue.Add(*renderer);
+    queue.Add(*other);
+    GlobalManagerTable::SetSlot(kLightmapSettingsSlot, current);
+    SetRendererLightmapIndexShift(&RecordShift);
+    g_Shifted.clear();
+
+    // The loader reaches the merge through its hook, which the class installed.
+    ASSERT_NE(GetPlayerModuleHooks().mergeLoadedLightmaps, nullptr);
+    m_Log.Clear();
+    GetPlayerModuleHooks().mergeLoadedLightmaps(*loaded, queue);
+    EXPECT_EQ(g_Shifted, (std::vector<std::pair<int32_t, int>>{{renderer->GetInstanceID(), 3}}));
+    EXPECT_EQ(current->GetLightmaps().size(), 5u);
+    EXPECT_EQ(current->GetTextureIDCacheCount(), 5);
+    EXPECT_TRUE(m_Log.GetLines().empty());
+
+    // An empty loaded list shifts nothing; a different mode is reported, the current one kept.
+    LightmapSettings* none = Make<LightmapSettings>();
+    g_Shifted.clear();
+    MergeLoadedLightmaps(*none, queue);
+    EXPECT_TRUE(g_Shifted.empty());
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBuffer(*loaded, bytes, 0);
+    bytes[bytes.size() - 12] = 2; // m_LightmapsMode: directional
+    ReadObjectFromBuffer(*loaded, bytes, 0);
+    ASSERT_EQ(loaded->GetLightmapsMode(), 2);
+    MergeLoadedLightmaps(*loaded, queue);
+    EXPECT_TRUE(
+        m_Log.Saw("The loaded level has a different lightmaps mode than the current one. Current: Dual "
+                  "Lightmaps. Loaded: Directional Lightmaps. Will use: Dual Lightmaps."));
+    EXPECT_EQ(current->GetLightmapsMode(), 1);
+    EXPECT_EQ(g_Shifted.back().second, 5);
+    EXPECT_EQ(current->GetLightmaps().size(), 7u);
+
+    SetRendererLightmapIndexShift(nullptr);
+    GlobalManagerTable::SetSlot(kLightmapSettingsSlot, nullptr);
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "Shaders/Textures/TextureTestSupport.h"
 
 #include "Runtime/Shaders/Textures/LightmapSettings.h"
+#include "Runtime/Shaders/Textures/RenderTexture.h"
 #include "Runtime/Shaders/Textures/Sprite.h"
 
 namespace
@@ -10,7 +11,8 @@ const bool g_TexturesAreReal = UseRealClassForTests(ClassID_Texture, &RegisterCl
                                UseRealClassForTests(ClassID_Cubemap, &RegisterClass_Cubemap) &&
                                UseRealClassForTests(ClassID_Texture3D, &RegisterClass_Texture3D) &&
                                UseRealClassForTests(ClassID_LightmapSettings, &RegisterClass_LightmapSettings) &&
-                               UseRealClassForTests(ClassID_Sprite, &RegisterClass_Sprite);
+                               UseRealClassForTests(ClassID_Sprite, &RegisterClass_Sprite) &&
+                               UseRealClassForTests(ClassID_RenderTexture, &RegisterClass_RenderTexture);
 } // namespace
 
 void EnsureTextureClassesForTests()

@@ -5,6 +5,7 @@
 #include "ContentToolTestSupport.h"
 #include "Runtime/Core/Files/WholeFile.h"
 #include "Runtime/Player/Serialize/SerializedFile.h"
+#include "Runtime/Shaders/Textures/RenderTexture.h"
 #include "Runtime/Shaders/Textures/Sprite.h"
 #include "Runtime/Shaders/Textures/Texture2D.h"
 #include "Shaders/Textures/CodecFixtures.h"
@@ -129,5 +130,26 @@ TEST_F(TextureSourceTest, SpriteSourceBuildsAQuadWhoseCoordinatesLoad)
         R"({"objects": [{"pathID": 1, "class": "Sprite", "sprite": {"texture": {"m_FileID": 0, "m_PathID": 1}, "rect": [0, 0, 0, 2]}}]})",
         folder / "bad");
     EXPECT_TRUE(AnyContains(errors, "objects[0].sprite: \"rect\" must be [x, y, width, height]"));
+}
+TEST_F(TextureSourceTest, RenderTextureBuildsFromItsFieldsAndLoads)
+{
+    const std::string output = folder / "targets";
+    const std::string source = R"({"objects": [{"pathID": 3, "class": "RenderTexture", "fields": {"m_Name": "Mirror",
+        "m_Width": 128, "m_Height": 64, "m_AntiAliasing": 2, "m_ColorFormat": 4}}]})";
+    ASSERT_EQ(Build(source, output), std::vector<std::string>());
+    SerializedFile file;
+    ASSERT_TRUE(file.OpenFromDisk(output, nullptr, 4096, 2, 0, 0));
+    Object* object = nullptr;
+    file.ReadObject(3, 0, SerializedFile::kReadOnMainThread, false, nullptr, object);
+    RenderTexture* texture = dynamic_cast<RenderTexture*>(object);
+    ASSERT_NE(texture, nullptr);
+    texture->AwakeAfterLoad(0);
+    EXPECT_EQ(texture->GetWidth(), 128);
+    EXPECT_EQ(texture->GetHeight(), 64);
+    EXPECT_EQ(texture->GetAntiAliasing(), 2);
+    EXPECT_EQ(texture->GetColorFormat(), 4);
+    EXPECT_EQ(texture->GetDepthFormat(), 2); // the class's default
+    EXPECT_EQ(texture->GetSettings().m_WrapMode, 1);
+    Object::Delete(object);
 }
 } // namespace
