@@ -221,7 +221,7 @@ void GfxDeviceGLES20::InvalidateState()
     m_PolygonOffset[0] = m_PolygonOffset[1] = -1000.0f;
     for (TextureUnitStateGLES& unit : m_TextureUnits)
         unit.Reset();
-    m_ActiveTextureUnits = 0;
+    m_ActiveTextureUnits = m_CombinerStageCount = 0;
     m_TexGenPositionMask = m_TexGenNormalMask = 0;
     m_LightCount = 0;
     for (int& type : m_LightTypes)
@@ -712,7 +712,7 @@ void GfxDeviceGLES20::SetTextureCombinersThreadable(TextureCombinersHandle* hand
                                                     const TexEnvData* texEnvData, const float (*texColors)[4])
 {
     const int count = std::min(handle ? handle->count : 0, GetGraphicsCaps().maxTexCoords);
-    m_ActiveTextureUnits = count;
+    m_ActiveTextureUnits = m_CombinerStageCount = count;
     for (int i = 0; i < count; ++i)
     {
         ApplyTexEnvData(i, i, texEnvData[i]);

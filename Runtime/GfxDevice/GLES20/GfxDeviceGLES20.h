@@ -256,6 +256,10 @@ class GfxDeviceGLES20 : public GfxThreadableDevice
 
     TextureUnitStateGLES m_TextureUnits[16];
     int m_ActiveTextureUnits = 0;
+    // Stages of the texture combiners last set: the fixed-function program samples only these.
+    // Units the device binds for its own work (surface creation, uploads, mip making) raise
+    // m_ActiveTextureUnits but have no combiner, and must not become stages of the next draw.
+    int m_CombinerStageCount = 0;
     GpuProgram* m_ActiveProgram = nullptr;
     const GpuProgramParameters* m_ActiveParams = nullptr;
     std::vector<uint8_t> m_ParamBuffer;

@@ -70,7 +70,7 @@ GpuProgram* GfxDeviceGLES20::CreateGpuProgram(const char* source, GpuProgramCrea
 
 void GfxDeviceGLES20::GetFixedFunctionInputs(FixedFunctionDeviceStateGLES& out) const
 {
-    out.textureStageCount = std::min(m_ActiveTextureUnits, 8);
+    out.textureStageCount = std::min({m_ActiveTextureUnits, m_CombinerStageCount, 8});
     for (int i = 0; i < out.textureStageCount; ++i)
     {
         const TextureUnitStateGLES& unit = m_TextureUnits[i];

@@ -365,3 +365,37 @@ TEST_F(FixedFunctionGLESTest, TooManyStagesForTheAttributesGiveNoCombiners)
     m_Device->DeleteTextureCombiners(one);
     EXPECT_EQ(m_Device->CreateTextureCombiners(2, nullptr), nullptr);
 }
+
+// Generated programs draw into a render texture: a plain colour first (making the surface binds
+// its texture, which must not become a stage of that draw), then a texture modulated by colour.
+TEST_F(FixedFunctionGLESTest, MaterialsDrawIntoARenderTexture)
+{
+    const TextureID texture = MakeTexture(RGBA(255, 255, 255, 255), RGBA(0, 255, 0, 255));
+    const TextureID target = m_Device->CreateTextureID();
+    RenderSurfaceHandle color = m_Device->CreateRenderColorSurface(target, 16, 16, 1, 0, kTexDim2D, 0, 0);
+    RenderSurfaceHandle depth = m_Device->CreateRenderDepthSurface(0, 16, 16, 1, kTexDim2D, 2, 0);
+    ASSERT_TRUE(color.IsValid());
+    m_Device->SetRenderTargets(1, &color, depth, 0, -1);
+    m_Device->SetViewport(0, 0, 16, 16);
+    const auto readTarget = [](int x, int y) {
+        uint32_t pixel = 0; // the device's framebuffer of the render texture is bound
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
+        return pixel;
+    };
+    ClearTo(0, 0, 1, 1);
+    const float red[4] = {1, 0, 0, 1};
+    DrawQuad(red);
+    EXPECT_EQ(readTarget(8, 8), RGBA(255, 0, 0, 255));
+
+    const uint32_t modulate[1] = {kModulate};
+    UseStages(1, modulate, &texture);
+    const float halfRed[4] = {1, 0.5f, 0, 1};
+    DrawQuad(halfRed);
+    EXPECT_TRUE(CloseColor(readTarget(2, 8), RGBA(255, 128, 0, 255))) << std::hex << readTarget(2, 8);
+    EXPECT_TRUE(CloseColor(readTarget(14, 8), RGBA(0, 128, 0, 255))) << std::hex << readTarget(14, 8);
+
+    m_Device->SetRenderTargets(1, nullptr, RenderSurfaceHandle(), 0, -1);
+    m_Device->DestroyRenderSurface(color);
+    m_Device->DestroyRenderSurface(depth);
+    ASSERT_TRUE(m_Context->MakeFramebuffer(kSize, kSize));
+}

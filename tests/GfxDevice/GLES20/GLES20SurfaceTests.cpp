@@ -18,10 +18,6 @@ class GLES20SurfaceTest : public GLES20DeviceTest
     void SetUp() override
     {
         GLES20DeviceTest::SetUp();
-        // The triangles are drawn with the fixture's own program, not generated ones.
-        GLESProgramServices services = GetDefaultGLESProgramServices();
-        services.applyFixedFunctionProgram = nullptr;
-        SetGLESProgramServices(services);
         m_Sampler = BuildTestProgram(R"(
 attribute vec4 _glesVertex;
 varying mediump vec2 v_UV;
@@ -38,7 +34,6 @@ void main() { gl_FragColor = texture2D(u_Texture, v_UV); })");
         for (RenderSurfaceHandle& surface : m_Surfaces)
             m_Device->DestroyRenderSurface(surface);
         glDeleteProgram(m_Sampler);
-        SetGLESProgramServices(GetDefaultGLESProgramServices());
         GLES20DeviceTest::TearDown();
     }
 
