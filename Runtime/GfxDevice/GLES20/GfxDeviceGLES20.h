@@ -210,7 +210,7 @@ class GfxDeviceGLES20 : public GfxThreadableDevice
     void SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
                               const GpuProgramParameters* const params[kShaderTypeCount],
                               const uint8_t* const paramsBuffer[kShaderTypeCount]) override;
-    int CreateShaderParameters(ShaderLabSubProgram* program, int fogMode) override { return 0; }
+    int CreateShaderParameters(ShaderLabSubProgram* program, int fogMode) override;
 
     // Deletes every cached fixed-function program (a resource reload).
     void DeleteFixedFunctionPrograms();

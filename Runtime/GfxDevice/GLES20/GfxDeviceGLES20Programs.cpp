@@ -63,6 +63,19 @@ GLESProgramServices GetDefaultGLESProgramServices()
     return services;
 }
 
+int GfxDeviceGLES20::CreateShaderParameters(ShaderLabSubProgram* subProgram, int fogMode)
+{
+    const GpuProgramServices& services = GetGpuProgramServices();
+    GpuProgram* program = nullptr;
+    GpuProgramParameters* params = nullptr;
+    ChannelAssigns* channels = nullptr;
+    if (!subProgram || fogMode <= 0 || fogMode > 3 || !services.subProgramParts ||
+        !services.subProgramParts(subProgram, fogMode, program, params, channels) || !program || !params ||
+        !channels || program->GetImplType() != kGpuProgramImplGLSLES)
+        return 0;
+    return static_cast<GlslGpuProgramGLES*>(program)->GetFogVariant(fogMode, *params, *channels);
+}
+
 GpuProgram* GfxDeviceGLES20::CreateGpuProgram(const char* source, GpuProgramCreateOutput& output)
 {
     return CreateGpuProgramFromText(source, output);
