@@ -192,7 +192,8 @@ class GfxDeviceGLES20 : public GfxThreadableDevice
     bool CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgba) override;
     bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX,
                        int destY) override;
-    void GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, int, int, int, int) override {}
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width,
+                               int height) override;
     void PrepareDrawState(bool fromVertexBuffer) override;
     bool IsPositionRequiredForTexGen(int unit) const override;
     bool IsNormalRequiredForTexGen(int unit) const override;
@@ -248,6 +249,8 @@ class GfxDeviceGLES20 : public GfxThreadableDevice
     void UploadPerDrawMatrices(const BuiltinShaderParamIndices& indices);
     const BuiltinShaderParamIndices& IndicesOfBoundProgram(GLuint program);
     void SetActiveTextureUnit(int unit);
+    // The two helper framebuffer names of read-backs, resolves and grabs, made on first use.
+    void MakeHelperFramebuffers();
 
     Matrix4x4f m_WorldMatrix;
     Matrix4x4f m_ProjectionMatrix;
