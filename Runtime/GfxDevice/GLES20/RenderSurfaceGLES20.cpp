@@ -552,9 +552,18 @@ void ApplyRenderTargets(GfxDevice& device)
     if (previous && previous != color && (previous->flags & kSurfaceMipmapped) &&
         (previous->flags & kSurfaceGenerateMips) && previous->textureID)
     {
-        const TextureDimension dimension = previous->dimension == kTexDimCUBE ? kTexDimCUBE : kTexDim2D;
-        BindTextureUnit0(device, previous->textureID, dimension);
-        GLES_CHK(glGenerateMipmap(dimension == kTexDimCUBE ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D));
+        // This runs as a draw is prepared, after its textures were bound: unit 0 gets its
+        // texture back, and the device's record of the unit never sees the change.
+        const bool cube = previous->dimension == kTexDimCUBE;
+        const GLenum target = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+        GLint activeUnit = 0, bound = 0;
+        GLES_CHK(glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit));
+        GLES_CHK(glActiveTexture(GL_TEXTURE0));
+        GLES_CHK(glGetIntegerv(cube ? GL_TEXTURE_BINDING_CUBE_MAP : GL_TEXTURE_BINDING_2D, &bound));
+        GLES_CHK(glBindTexture(target, TextureName(previous->textureID)));
+        GLES_CHK(glGenerateMipmap(target));
+        GLES_CHK(glBindTexture(target, GLuint(bound)));
+        GLES_CHK(glActiveTexture(GLenum(activeUnit)));
     }
 }
 

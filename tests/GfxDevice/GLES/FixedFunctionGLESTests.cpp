@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "GfxDevice/GLES/ProgramDeviceFixture.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
 
 namespace
 {
@@ -397,5 +398,41 @@ TEST_F(FixedFunctionGLESTest, MaterialsDrawIntoARenderTexture)
     m_Device->SetRenderTargets(1, nullptr, RenderSurfaceHandle(), 0, -1);
     m_Device->DestroyRenderSurface(color);
     m_Device->DestroyRenderSurface(depth);
+    ASSERT_TRUE(m_Context->MakeFramebuffer(kSize, kSize));
+}
+
+// Leaving a render texture that builds its mips on unbind happens as the next draw is prepared:
+// making the mips must not replace the texture that draw samples.
+TEST_F(FixedFunctionGLESTest, MakingMipsOnUnbindKeepsTheDrawsTexture)
+{
+    const TextureID texture = MakeTexture(RGBA(0, 0, 255, 255), RGBA(0, 0, 255, 255));
+    const TextureID target = m_Device->CreateTextureID();
+    RenderSurfaceHandle color = m_Device->CreateRenderColorSurface(target, 16, 16, 1, 0, kTexDim2D, 0,
+                                                                   kSurfaceMipmapped | kSurfaceGenerateMips);
+    ASSERT_TRUE(color.IsValid());
+    m_Device->SetRenderTargets(1, &color, RenderSurfaceHandle(), 0, -1);
+    m_Device->SetViewport(0, 0, 16, 16);
+    ClearTo(1, 0, 0, 1);
+    m_Device->SetRenderTargets(1, nullptr, RenderSurfaceHandle(), 0, -1);
+    m_Device->SetViewport(0, 0, kSize, kSize);
+    const uint32_t replace[1] = {kReplaceTexture};
+    UseStages(1, replace, &texture);
+    const float white[4] = {1, 1, 1, 1};
+    DrawQuad(white); // the back buffer becomes current here, and the target's mips are made
+    EXPECT_EQ(Pixel(16, 16), RGBA(0, 0, 255, 255));
+
+    // The mips were made: level 1 holds the target's colour.
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, GLuint(LookupTextureIDMap(target)), 1);
+    uint32_t pixel = 0;
+    glReadPixels(2, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    glDeleteFramebuffers(1, &fbo);
+    EXPECT_EQ(pixel, RGBA(255, 0, 0, 255));
+    m_Device->DestroyRenderSurface(color);
     ASSERT_TRUE(m_Context->MakeFramebuffer(kSize, kSize));
 }
