@@ -133,10 +133,13 @@ bool InitializeEngineAfterLaunch(const std::string& bundlePath)
     // Compressed formats the driver cannot take are decoded by the textures' own decoders.
     SetTextureDecompressor(DecompressNativeTextureFormat);
     // Pixel read-backs write into the textures' images.
-    SetImagePixelsAccessor([](ImageReference& image, ImagePixels& out) {
-        out = {image.GetFormat(), image.GetWidth(), image.GetHeight(), image.GetRowBytes(), image.GetImageData()};
-        return out.pixels != nullptr;
-    });
+    SetImagePixelsAccessor(
+        [](ImageReference& image, ImagePixels& out)
+        {
+            out = {image.GetFormat(), image.GetWidth(), image.GetHeight(), image.GetRowBytes(),
+                   image.GetImageData()};
+            return out.pixels != nullptr;
+        });
     if (!InitializeMonoRuntime({managedFolder}, managedFolder))
         return Fail("mono intialization failed");
     g_EngineInitialized = true;

@@ -236,21 +236,27 @@ template <int S, int D, bool Scale> void ConvertDedicated(const BlitConverter&, 
     {
         const uint32_t start = job.xStart, step = job.xStep;
         for (int i = 0; i < count; ++i)
-            WritePixel<DB>(destination, i, ConvertKnown<S, D>(ReadPixel<SB>(source, int((start + uint32_t(i) * step) >> 16))));
+            WritePixel<DB>(
+                destination, i,
+                ConvertKnown<S, D>(ReadPixel<SB>(source, int((start + uint32_t(i) * step) >> 16))));
     }
     else
         for (int i = 0; i < count; ++i)
             WritePixel<DB>(destination, i, ConvertKnown<S, D>(ReadPixel<SB>(source, i)));
 }
 
-#define VANTU_DEDICATED_ROW(s, scale)                                                                            \
-    {                                                                                                            \
-        s == 0 ? nullptr : &ConvertDedicated<s, 0, scale>, s == 1 ? nullptr : &ConvertDedicated<s, 1, scale>,    \
-            s == 2 ? nullptr : &ConvertDedicated<s, 2, scale>, s == 3 ? nullptr : &ConvertDedicated<s, 3, scale>, \
-            s == 4 ? nullptr : &ConvertDedicated<s, 4, scale>, s == 5 ? nullptr : &ConvertDedicated<s, 5, scale>, \
-            s == 6 ? nullptr : &ConvertDedicated<s, 6, scale>                                                    \
+#define VANTU_DEDICATED_ROW(s, scale)                                                                        \
+    {                                                                                                        \
+        s == 0 ? nullptr : &ConvertDedicated<s, 0, scale>,                                                   \
+            s == 1 ? nullptr : &ConvertDedicated<s, 1, scale>,                                               \
+            s == 2 ? nullptr : &ConvertDedicated<s, 2, scale>,                                               \
+            s == 3 ? nullptr : &ConvertDedicated<s, 3, scale>,                                               \
+            s == 4 ? nullptr : &ConvertDedicated<s, 4, scale>,                                               \
+            s == 5 ? nullptr : &ConvertDedicated<s, 5, scale>,                                               \
+            s == 6 ? nullptr : &ConvertDedicated<s, 6, scale>                                                \
     }
-template <bool Scale> constexpr BlitConverter::RowRoutine kDedicatedTable[kDedicatedLayoutCount][kDedicatedLayoutCount] = {
+template <bool Scale>
+constexpr BlitConverter::RowRoutine kDedicatedTable[kDedicatedLayoutCount][kDedicatedLayoutCount] = {
     VANTU_DEDICATED_ROW(0, Scale), VANTU_DEDICATED_ROW(1, Scale), VANTU_DEDICATED_ROW(2, Scale),
     VANTU_DEDICATED_ROW(3, Scale), VANTU_DEDICATED_ROW(4, Scale), VANTU_DEDICATED_ROW(5, Scale),
     VANTU_DEDICATED_ROW(6, Scale),
@@ -364,7 +370,8 @@ int FindDedicatedLayout(const PixelLayout& layout)
     const int known = FindKnownLayout(layout);
     if (known >= 0)
         return known;
-    static const PixelLayout rgba32 = [] {
+    static const PixelLayout rgba32 = []
+    {
         PixelLayout l;
         const KnownMasks& m = kKnown[kLayoutRGBA32Bytes];
         l.Init(uint32_t(m.bytes * 8), m.r, m.g, m.b, m.a, kLayoutInteger);

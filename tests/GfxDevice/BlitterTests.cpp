@@ -103,10 +103,13 @@ TEST(Blitter, EveryLayoutPairConvertsBothWaysLikeThePerPixelReference)
             {
                 if (&s == &d)
                     continue;
-                SCOPED_TRACE(std::string(s.name) + " -> " + d.name + (padded ? ", padded rows" : ", gapless rows"));
+                SCOPED_TRACE(std::string(s.name) + " -> " + d.name +
+                             (padded ? ", padded rows" : ", gapless rows"));
                 const int sb = s.bits / 8, db = d.bits / 8;
-                const int sourcePitch = sb * w + (padded ? 5 : 0), destinationPitch = db * w + (padded ? 3 : 0);
-                std::vector<uint8_t> source(size_t(sourcePitch) * h), destination(size_t(destinationPitch) * h, 0xCD);
+                const int sourcePitch = sb * w + (padded ? 5 : 0),
+                          destinationPitch = db * w + (padded ? 3 : 0);
+                std::vector<uint8_t> source(size_t(sourcePitch) * h),
+                    destination(size_t(destinationPitch) * h, 0xCD);
                 for (uint8_t& byte : source)
                     byte = uint8_t(random());
                 BlitSurface from, to;

@@ -288,14 +288,15 @@ uint8_t* GpuProgramParameters::PrepareValues(const ShaderPropertySheet* sheet, u
         TexEnvData data;
         data.flags = uint16_t(param.dimension) | (1u << 8);
         ShaderSheetTextureSource source;
-        const bool found =
-            g_Services.getSheetTexture && g_Services.getSheetTexture(sheet, param.name, param.dimension, data, source);
+        const bool found = g_Services.getSheetTexture &&
+                           g_Services.getSheetTexture(sheet, param.name, param.dimension, data, source);
         if ((!found || source.texture.code == kSheetSourceNotFound) && outMissingTexture)
             *outMissingTexture = true;
-        const uint32_t flags = found ? (source.texture.IsShared() ? 1u : 0u) | (source.scaleOffsetShared ? 2u : 0u) : 0u;
+        const uint32_t flags =
+            found ? (source.texture.IsShared() ? 1u : 0u) | (source.scaleOffsetShared ? 2u : 0u) : 0u;
         if (dependencies && flags)
-            dependencies->textures.push_back({param.name, param.samplerIndex, source.property, param.dimension,
-                                              int32_t(write - bufferStart), flags});
+            dependencies->textures.push_back({param.name, param.samplerIndex, source.property,
+                                              param.dimension, int32_t(write - bufferStart), flags});
         std::memcpy(write, &data, sizeof(data));
         write += sizeof(data);
     }
@@ -305,7 +306,8 @@ uint8_t* GpuProgramParameters::PrepareValues(const ShaderPropertySheet* sheet, u
             break;
         uint32_t word = 0;
         ShaderSheetSource source;
-        const bool found = g_Services.getSheetBuffer && g_Services.getSheetBuffer(sheet, param.name, word, source);
+        const bool found =
+            g_Services.getSheetBuffer && g_Services.getSheetBuffer(sheet, param.name, word, source);
         if (dependencies)
             note(dependencies->buffers, param.name, found, source);
         std::memcpy(write, &word, 4);

@@ -1107,8 +1107,8 @@ bool GfxDeviceGLES20::ReadbackImage(ImageReference& image, int x, int y, int wid
     return ReadbackImageGLES2(*this, image, x, y, width, height, destX, destY);
 }
 
-void GfxDeviceGLES20::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y,
-                                            int width, int height)
+void GfxDeviceGLES20::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x,
+                                            int y, int width, int height)
 {
     MakeHelperFramebuffers();
     GrabIntoRenderTextureGLES20(*this, color, depth, x, y, width, height);

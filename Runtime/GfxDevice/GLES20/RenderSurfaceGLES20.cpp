@@ -602,8 +602,8 @@ void ResolveColorSurfaceGLES20(GfxDevice& device, RenderSurfaceHandle sourceHand
         GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, read));
 }
 
-void GrabIntoRenderTextureGLES20(GfxDevice& device, RenderSurfaceHandle destinationHandle, RenderSurfaceHandle,
-                                 int x, int y, int width, int height)
+void GrabIntoRenderTextureGLES20(GfxDevice& device, RenderSurfaceHandle destinationHandle,
+                                 RenderSurfaceHandle, int x, int y, int width, int height)
 {
     RenderSurfaceGLES20* destination = Surface(destinationHandle);
     SurfaceState& s = State();
@@ -738,8 +738,8 @@ void InitBackBufferSurfaces(RenderSurfaceHandle& outColor, RenderSurfaceHandle& 
 
 namespace
 {
-RenderSurfaceGLES20* WrapRecord(GfxDevice& device, RenderSurfaceHandle surface, GLuint object, GLuint renderbuffer,
-                                int width, int height, int samples, bool isBackBuffer)
+RenderSurfaceGLES20* WrapRecord(GfxDevice& device, RenderSurfaceHandle surface, GLuint object,
+                                GLuint renderbuffer, int width, int height, int samples, bool isBackBuffer)
 {
     RenderSurfaceGLES20* record = Surface(surface);
     if (!record)
@@ -759,10 +759,11 @@ RenderSurfaceGLES20* WrapRecord(GfxDevice& device, RenderSurfaceHandle surface, 
 } // namespace
 
 RenderSurfaceHandle WrapBackBufferColorSurface(GfxDevice& device, RenderSurfaceHandle surface, GLuint object,
-                                               GLuint renderbuffer, int width, int height, bool is32bit, int samples,
-                                               bool isBackBuffer)
+                                               GLuint renderbuffer, int width, int height, bool is32bit,
+                                               int samples, bool isBackBuffer)
 {
-    RenderSurfaceGLES20* record = WrapRecord(device, surface, object, renderbuffer, width, height, samples, isBackBuffer);
+    RenderSurfaceGLES20* record =
+        WrapRecord(device, surface, object, renderbuffer, width, height, samples, isBackBuffer);
     record->isColor = true;
     record->format = is32bit ? 0 : 4;
     record->dimension = kTexDim2D;
@@ -775,7 +776,8 @@ RenderSurfaceHandle WrapBackBufferDepthSurface(GfxDevice& device, RenderSurfaceH
                                                GLuint renderbuffer, int width, int height, bool withStencil,
                                                int samples, bool isBackBuffer)
 {
-    RenderSurfaceGLES20* record = WrapRecord(device, surface, object, renderbuffer, width, height, samples, isBackBuffer);
+    RenderSurfaceGLES20* record =
+        WrapRecord(device, surface, object, renderbuffer, width, height, samples, isBackBuffer);
     record->isColor = false;
     record->format = withStencil ? 2 : 1;
     record->hasStencil = withStencil;

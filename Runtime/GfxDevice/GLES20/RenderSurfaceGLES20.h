@@ -35,8 +35,8 @@ void ApplyRenderTargets(GfxDevice& device);
 void DiscardContentsGLES20(RenderSurfaceHandle surface);
 void ResolveColorSurfaceGLES20(GfxDevice& device, RenderSurfaceHandle source, RenderSurfaceHandle destination);
 // Copies width x height pixels at (x, y) of the bound target into the destination's texture.
-void GrabIntoRenderTextureGLES20(GfxDevice& device, RenderSurfaceHandle destination, RenderSurfaceHandle depth, int x,
-                                 int y, int width, int height);
+void GrabIntoRenderTextureGLES20(GfxDevice& device, RenderSurfaceHandle destination,
+                                 RenderSurfaceHandle depth, int x, int y, int width, int height);
 RenderSurfaceHandle GetActiveColorSurfaceGLES20();
 RenderSurfaceHandle GetActiveDepthSurfaceGLES20();
 bool ActiveTargetHasColor();
@@ -59,8 +59,8 @@ void InitBackBufferSurfaces(RenderSurfaceHandle& outColor, RenderSurfaceHandle& 
 // Describes a colour or depth buffer of the view (`object`: a texture name, or 0 with a
 // renderbuffer), filling `surface` or a new record when it is null.
 RenderSurfaceHandle WrapBackBufferColorSurface(GfxDevice& device, RenderSurfaceHandle surface, GLuint object,
-                                               GLuint renderbuffer, int width, int height, bool is32bit, int samples,
-                                               bool isBackBuffer);
+                                               GLuint renderbuffer, int width, int height, bool is32bit,
+                                               int samples, bool isBackBuffer);
 RenderSurfaceHandle WrapBackBufferDepthSurface(GfxDevice& device, RenderSurfaceHandle surface, GLuint object,
                                                GLuint renderbuffer, int width, int height, bool withStencil,
                                                int samples, bool isBackBuffer);

@@ -431,8 +431,8 @@ void UploadTextureSubData2DGLES2(GfxDevice& device, TextureID texture, const uin
         GLES_CHK(glFlush());
 }
 
-bool ReadbackImageGLES2(GfxDevice& device, ImageReference& image, int x, int y, int width, int height, int destX,
-                        int destY)
+bool ReadbackImageGLES2(GfxDevice& device, ImageReference& image, int x, int y, int width, int height,
+                        int destX, int destY)
 {
     ImagePixels target;
     const ImagePixelsAccessor accessor = GetImagePixelsAccessor();
@@ -444,12 +444,21 @@ bool ReadbackImageGLES2(GfxDevice& device, ImageReference& image, int x, int y, 
     int bytesPerPixel = 0;
     switch (target.format)
     {
-    case 1: bytesPerPixel = 1; break;
-    case 3: bytesPerPixel = 3; break;
+    case 1:
+        bytesPerPixel = 1;
+        break;
+    case 3:
+        bytesPerPixel = 3;
+        break;
     case 4:
-    case 5: bytesPerPixel = 4; break;
-    case 7: bytesPerPixel = 2; break;
-    default: return false;
+    case 5:
+        bytesPerPixel = 4;
+        break;
+    case 7:
+        bytesPerPixel = 2;
+        break;
+    default:
+        return false;
     }
     // The region must lie inside the image: the read writes straight into its rows.
     if (width <= 0 || height <= 0 || destX < 0 || destY < 0 || int64_t(destX) + width > target.width ||
@@ -469,8 +478,8 @@ bool ReadbackImageGLES2(GfxDevice& device, ImageReference& image, int x, int y, 
     GLES_CHK(glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &readFormat));
     GLES_CHK(glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_TYPE, &readType));
     // Rows are packed tightly: a straight read needs the image's rows to be exactly as long.
-    if (row.format && GLenum(readFormat) == row.format && GLenum(readType) == row.type && width == target.width &&
-        target.rowBytes == width * bytesPerPixel)
+    if (row.format && GLenum(readFormat) == row.format && GLenum(readType) == row.type &&
+        width == target.width && target.rowBytes == width * bytesPerPixel)
         GLES_CHK(glReadPixels(x, y, width, height, row.format, row.type, destination));
     else
     {

@@ -31,5 +31,5 @@ void UploadTextureSubData2DGLES2(GfxDevice& device, TextureID texture, const uin
 // Reads width x height pixels at (x, y) of the bound render target into the image at (destX,
 // destY). Alpha8, RGB24, RGBA32, ARGB32 and RGB565 images can be read; false for any other
 // format, a region outside the image, or no way to reach the image's pixels.
-bool ReadbackImageGLES2(GfxDevice& device, ImageReference& image, int x, int y, int width, int height, int destX,
-                        int destY);
+bool ReadbackImageGLES2(GfxDevice& device, ImageReference& image, int x, int y, int width, int height,
+                        int destX, int destY);

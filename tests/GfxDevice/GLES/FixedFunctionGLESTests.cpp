@@ -378,7 +378,8 @@ TEST_F(FixedFunctionGLESTest, MaterialsDrawIntoARenderTexture)
     ASSERT_TRUE(color.IsValid());
     m_Device->SetRenderTargets(1, &color, depth, 0, -1);
     m_Device->SetViewport(0, 0, 16, 16);
-    const auto readTarget = [](int x, int y) {
+    const auto readTarget = [](int x, int y)
+    {
         uint32_t pixel = 0; // the device's framebuffer of the render texture is bound
         glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
         return pixel;
@@ -427,7 +428,8 @@ TEST_F(FixedFunctionGLESTest, MakingMipsOnUnbindKeepsTheDrawsTexture)
     GLuint fbo = 0;
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, GLuint(LookupTextureIDMap(target)), 1);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                           GLuint(LookupTextureIDMap(target)), 1);
     uint32_t pixel = 0;
     glReadPixels(2, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));

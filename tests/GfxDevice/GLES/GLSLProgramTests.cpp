@@ -318,7 +318,8 @@ TEST_F(GLSLProgramTest, ShaderParametersOfAFogModeBuildTheVariant)
     m_Device->SetFog(fog);
     ClearTo(0, 0, 0, 1);
     const float red[4] = {1, 0, 0, 1};
-    Draw(holder.program, &variant.fogParams[kFogLinear], VectorValues(variant.fogParams[kFogLinear], "_Color", red));
+    Draw(holder.program, &variant.fogParams[kFogLinear],
+         VectorValues(variant.fogParams[kFogLinear], "_Color", red));
     EXPECT_EQ(Pixel(16, 16), RGBA(0, 0, 255, 255));
     m_Device->DisableFog();
 }
@@ -568,7 +569,8 @@ TEST(GpuProgramParameters, DependencyRecordListsValuesNotFromTheMaterial)
     // Sorted by property ID: where each lands depends on the IDs, so find offsets by writing.
     std::vector<uint8_t> plain(size_t(params.GetValuesSize()) + 8, 0);
     bool missing = true;
-    const uint8_t* plainEnd = params.PrepareValues(nullptr, plain.data(), plain.data() + plain.size(), &missing);
+    const uint8_t* plainEnd =
+        params.PrepareValues(nullptr, plain.data(), plain.data() + plain.size(), &missing);
     EXPECT_FALSE(missing);
     // A record written from the middle of a buffer counts offsets from the buffer's start.
     GpuProgramDependencies record;
@@ -580,7 +582,8 @@ TEST(GpuProgramParameters, DependencyRecordListsValuesNotFromTheMaterial)
     EXPECT_EQ(std::memcmp(big.data() + 8, plain.data(), size_t(plainEnd - plain.data())), 0)
         << "the record changes nothing written";
 
-    const auto offsetOf = [&](const char* name) {
+    const auto offsetOf = [&](const char* name)
+    {
         // Value parameters come first in their sorted order, then textures, then buffers.
         int offset = 8;
         const int32_t id = GetShaderPropertyID(name);

@@ -295,7 +295,9 @@ TEST_F(GLES20SurfaceTest, ReadbackConvertsIntoTheImageFormatAtTheDestination)
                 const uint8_t* pixel = image.data.data() + (y * c.imageWidth + x) * c.bytesPerPixel;
                 const bool inside = y >= 1 && x >= c.destX && x < c.destX + 4;
                 const std::vector<uint8_t> expected =
-                    !inside ? std::vector<uint8_t>(size_t(c.bytesPerPixel), 0xAB) : x - c.destX < 2 ? c.red : c.green;
+                    !inside           ? std::vector<uint8_t>(size_t(c.bytesPerPixel), 0xAB)
+                    : x - c.destX < 2 ? c.red
+                                      : c.green;
                 EXPECT_EQ(std::vector<uint8_t>(pixel, pixel + c.bytesPerPixel), expected) << x << "," << y;
             }
     }
@@ -359,8 +361,8 @@ TEST_F(GLES20SurfaceTest, AWrappedViewFramebufferBecomesTheBackBuffer)
         SCOPED_TRACE(registered ? "the view's framebuffer registered" : "a framebuffer made for the pair");
         RenderSurfaceHandle color =
             WrapBackBufferColorSurface(*m_Device, RenderSurfaceHandle(), texture, 0, 16, 16, true, 1, true);
-        RenderSurfaceHandle depth =
-            WrapBackBufferDepthSurface(*m_Device, RenderSurfaceHandle(), 0, depthBuffer, 16, 16, false, 1, true);
+        RenderSurfaceHandle depth = WrapBackBufferDepthSurface(*m_Device, RenderSurfaceHandle(), 0,
+                                                               depthBuffer, 16, 16, false, 1, true);
         ASSERT_TRUE(color.IsValid());
         EXPECT_EQ(LookupTextureIDMap(color.object->textureID), intptr_t(texture));
         if (registered)
@@ -378,7 +380,8 @@ TEST_F(GLES20SurfaceTest, AWrappedViewFramebufferBecomesTheBackBuffer)
         EXPECT_EQ(TexturePixel(texture, 1, 14), RGBA(0, 0, 255, 255));
         // Wrapping the same record again keeps its texture identity.
         const TextureID id = color.object->textureID;
-        EXPECT_EQ(WrapBackBufferColorSurface(*m_Device, color, texture, 0, 16, 16, false, 1, true).object->textureID,
+        EXPECT_EQ(WrapBackBufferColorSurface(*m_Device, color, texture, 0, 16, 16, false, 1, true)
+                      .object->textureID,
                   id);
         FreeSurfaceRecord(color);
         FreeSurfaceRecord(depth);
