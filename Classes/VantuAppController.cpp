@@ -29,6 +29,7 @@
 #include "Runtime/Player/Startup/PlayerModuleHooks.h"
 #include "Runtime/Player/Startup/PlayerShutdown.h"
 #include "Runtime/Player/Startup/PlayerStartup.h"
+#include "Runtime/Shaders/Textures/Image.h"
 #include "Runtime/Shaders/Textures/TextureDecompression.h"
 #include "Runtime/iOS/HardwareStatsReport.h"
 #include "Runtime/iOS/Notifications.h"
@@ -131,6 +132,14 @@ bool InitializeEngineAfterLaunch(const std::string& bundlePath)
     hooks.savePreferences = SavePrefs;
     // Compressed formats the driver cannot take are decoded by the textures' own decoders.
     SetTextureDecompressor(DecompressNativeTextureFormat);
+    // Pixel read-backs write into the textures' images.
+    SetImagePixelsAccessor(
+        [](ImageReference& image, ImagePixels& out)
+        {
+            out = {image.GetFormat(), image.GetWidth(), image.GetHeight(), image.GetRowBytes(),
+                   image.GetImageData()};
+            return out.pixels != nullptr;
+        });
     if (!InitializeMonoRuntime({managedFolder}, managedFolder))
         return Fail("mono intialization failed");
     g_EngineInitialized = true;

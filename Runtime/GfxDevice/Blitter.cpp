@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/Blitter.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "Runtime/Core/Utilities/Log.h"
@@ -187,13 +188,19 @@ struct KnownMasks
     int bytes;
     uint32_t r, g, b, a;
 };
-constexpr KnownMasks kKnown[kKnownLayoutCount] = {
+// The known layouts, then the texture's RGBA32 byte order (red first in memory), which gets
+// dedicated rows too: textures convert to and from it on every fallback upload. Its rows give
+// exactly what the generic row gives (no widening replication).
+constexpr int kLayoutRGBA32Bytes = kKnownLayoutCount;
+constexpr int kDedicatedLayoutCount = kKnownLayoutCount + 1;
+constexpr KnownMasks kKnown[kDedicatedLayoutCount] = {
     {1, 0xE0, 0x1C, 0x03, 0},
     {2, 0xF800, 0x07E0, 0x001F, 0},
     {3, 0xFF0000, 0x00FF00, 0x0000FF, 0},
     {2, 0x7C00, 0x03E0, 0x001F, 0x8000},
     {2, 0x0F00, 0x00F0, 0x000F, 0xF000},
     {4, 0xFF0000, 0x00FF00, 0x0000FF, 0xFF000000},
+    {4, 0x0000FF, 0x00FF00, 0xFF0000, 0xFF000000},
 };
 
 template <int S, int D> inline uint32_t ConvertKnown(uint32_t p)
@@ -221,19 +228,38 @@ template <int S, int D> inline uint32_t ConvertKnown(uint32_t p)
 template <int S, int D, bool Scale> void ConvertDedicated(const BlitConverter&, const BlitRowJob& job)
 {
     constexpr int SB = kKnown[S].bytes, DB = kKnown[D].bytes;
-    for (int i = 0; i < job.count; ++i)
-        WritePixel<DB>(job.destination, i, ConvertKnown<S, D>(ReadPixel<SB>(job.source, SourceIndex<Scale>(job, i))));
+    // Locals, not the job's fields: the writes could alias them, which would keep the loop scalar.
+    const int count = job.count;
+    const uint8_t* source = job.source;
+    uint8_t* destination = job.destination;
+    if constexpr (Scale)
+    {
+        const uint32_t start = job.xStart, step = job.xStep;
+        for (int i = 0; i < count; ++i)
+            WritePixel<DB>(
+                destination, i,
+                ConvertKnown<S, D>(ReadPixel<SB>(source, int((start + uint32_t(i) * step) >> 16))));
+    }
+    else
+        for (int i = 0; i < count; ++i)
+            WritePixel<DB>(destination, i, ConvertKnown<S, D>(ReadPixel<SB>(source, i)));
 }
 
-#define VANTU_DEDICATED_ROW(s, scale)                                                                            \
-    {                                                                                                            \
-        s == 0 ? nullptr : &ConvertDedicated<s, 0, scale>, s == 1 ? nullptr : &ConvertDedicated<s, 1, scale>,    \
-            s == 2 ? nullptr : &ConvertDedicated<s, 2, scale>, s == 3 ? nullptr : &ConvertDedicated<s, 3, scale>, \
-            s == 4 ? nullptr : &ConvertDedicated<s, 4, scale>, s == 5 ? nullptr : &ConvertDedicated<s, 5, scale>  \
+#define VANTU_DEDICATED_ROW(s, scale)                                                                        \
+    {                                                                                                        \
+        s == 0 ? nullptr : &ConvertDedicated<s, 0, scale>,                                                   \
+            s == 1 ? nullptr : &ConvertDedicated<s, 1, scale>,                                               \
+            s == 2 ? nullptr : &ConvertDedicated<s, 2, scale>,                                               \
+            s == 3 ? nullptr : &ConvertDedicated<s, 3, scale>,                                               \
+            s == 4 ? nullptr : &ConvertDedicated<s, 4, scale>,                                               \
+            s == 5 ? nullptr : &ConvertDedicated<s, 5, scale>,                                               \
+            s == 6 ? nullptr : &ConvertDedicated<s, 6, scale>                                                \
     }
-template <bool Scale> constexpr BlitConverter::RowRoutine kDedicatedTable[6][6] = {
+template <bool Scale>
+constexpr BlitConverter::RowRoutine kDedicatedTable[kDedicatedLayoutCount][kDedicatedLayoutCount] = {
     VANTU_DEDICATED_ROW(0, Scale), VANTU_DEDICATED_ROW(1, Scale), VANTU_DEDICATED_ROW(2, Scale),
     VANTU_DEDICATED_ROW(3, Scale), VANTU_DEDICATED_ROW(4, Scale), VANTU_DEDICATED_ROW(5, Scale),
+    VANTU_DEDICATED_ROW(6, Scale),
 };
 #undef VANTU_DEDICATED_ROW
 
@@ -338,6 +364,22 @@ int FindKnownLayout(const PixelLayout& layout)
     return -1;
 }
 
+// A known layout, or the RGBA32 byte order: the layouts with dedicated conversion rows.
+int FindDedicatedLayout(const PixelLayout& layout)
+{
+    const int known = FindKnownLayout(layout);
+    if (known >= 0)
+        return known;
+    static const PixelLayout rgba32 = []
+    {
+        PixelLayout l;
+        const KnownMasks& m = kKnown[kLayoutRGBA32Bytes];
+        l.Init(uint32_t(m.bytes * 8), m.r, m.g, m.b, m.a, kLayoutInteger);
+        return l;
+    }();
+    return rgba32.Equals(layout) ? kLayoutRGBA32Bytes : -1;
+}
+
 void FillSlot(BlitConverter::Channel& channel, const Slot& slot)
 {
     channel.left = slot.left;
@@ -434,7 +476,7 @@ void BlitConverter::Setup(const PixelLayout& destinationLayout, const PixelLayou
     for (Channel& channel : channels)
         channel = Channel();
     fill = 0;
-    const int sourceIndex = FindKnownLayout(sourceLayout), destinationIndex = FindKnownLayout(destinationLayout);
+    const int sourceIndex = FindKnownLayout(sourceLayout);
     const int sb = sourceLayout.GetBytesPerPixel(), db = destinationLayout.GetBytesPerPixel();
     const bool sizesKnown = sb >= 1 && sb <= 4 && db >= 1 && db <= 4;
     switch (op)
@@ -452,10 +494,12 @@ void BlitConverter::Setup(const PixelLayout& destinationLayout, const PixelLayou
     case 2:
     case 3:
     {
-        if (sourceIndex >= 0 && destinationIndex >= 0)
+        const int dedicatedSource = FindDedicatedLayout(sourceLayout),
+                  dedicatedDestination = FindDedicatedLayout(destinationLayout);
+        if (dedicatedSource >= 0 && dedicatedDestination >= 0)
         {
-            routine = op == 2 ? kDedicatedTable<false>[sourceIndex][destinationIndex]
-                              : kDedicatedTable<true>[sourceIndex][destinationIndex];
+            routine = op == 2 ? kDedicatedTable<false>[dedicatedSource][dedicatedDestination]
+                              : kDedicatedTable<true>[dedicatedSource][dedicatedDestination];
             if (routine)
                 return;
         }
@@ -566,6 +610,17 @@ void BlitSurfaces(BlitSurface& destination, const BlitSurface& source, int mode)
     if (!(converter.operation & 1))
     {
         job.count = columns;
+        // Rows that follow each other without a gap in both images convert as one long row.
+        const int64_t pixels = int64_t(columns) * rows;
+        if (rows > 1 && destination.pitch == columns * destination.layout.GetBytesPerPixel() &&
+            source.pitch == columns * source.layout.GetBytesPerPixel() && pixels <= INT32_MAX)
+        {
+            job.count = int(pixels);
+            job.destination = destination.data;
+            job.source = job.nextSource = source.data;
+            converter.routine(converter, job);
+            return;
+        }
         for (int y = 0; y < rows; ++y)
         {
             job.destination = destination.data + int64_t(y) * destination.pitch;

@@ -30,6 +30,21 @@ TextureDecompressor GetTextureDecompressor()
     return g_Decompressor;
 }
 
+namespace
+{
+ImagePixelsAccessor g_ImagePixelsAccessor = nullptr;
+}
+
+void SetImagePixelsAccessor(ImagePixelsAccessor accessor)
+{
+    g_ImagePixelsAccessor = accessor;
+}
+
+ImagePixelsAccessor GetImagePixelsAccessor()
+{
+    return g_ImagePixelsAccessor;
+}
+
 bool IsCompressedUploadFormat(int format)
 {
     return (format >= 10 && format <= 12) || (format >= 30 && format <= 36) || (format >= 38 && format <= 59);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct PixelLayout;
+class ImageReference;
 
 // Upload options of GfxDevice::UploadTexture2D and UploadTextureCube: the mip levels to skip
 // in bits 0 to 7, the colour space in bits 8 and 9 (1 and 2 ask for sRGB).
@@ -48,3 +49,17 @@ bool GetUploadPixelLayout(int format, PixelLayout& out);
 // natural size; false when either has no layout.
 bool ConvertUploadPixels(const uint8_t* source, int sourceFormat, uint8_t* destination, int destinationFormat,
                          int width, int height);
+
+// An image's pixels as the devices read pixels back into it. Images belong to the textures,
+// which install the accessor; without one no image can be read back.
+struct ImagePixels
+{
+    int format = 0;
+    int width = 0;
+    int height = 0;
+    int rowBytes = 0;
+    uint8_t* pixels = nullptr;
+};
+typedef bool (*ImagePixelsAccessor)(ImageReference& image, ImagePixels& out);
+void SetImagePixelsAccessor(ImagePixelsAccessor accessor);
+ImagePixelsAccessor GetImagePixelsAccessor();

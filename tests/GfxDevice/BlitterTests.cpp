@@ -95,32 +95,42 @@ TEST(Blitter, EveryLayoutPairConvertsBothWaysLikeThePerPixelReference)
 {
     std::mt19937 random(7);
     const int w = 7, h = 3;
-    for (const Masks& s : kLayouts)
-        for (const Masks& d : kLayouts)
-        {
-            if (&s == &d)
-                continue;
-            SCOPED_TRACE(std::string(s.name) + " -> " + d.name);
-            const int sb = s.bits / 8, db = d.bits / 8;
-            // Pitches wider than the rows: the blitter must follow them.
-            std::vector<uint8_t> source(size_t(sb * w + 5) * h), destination(size_t(db * w + 3) * h, 0xCD);
-            for (uint8_t& byte : source)
-                byte = uint8_t(random());
-            BlitSurface from, to;
-            from.Init(w, h, sb * w + 5, Make(s), source.data());
-            to.Init(w, h, db * w + 3, Make(d), destination.data());
-            BlitSurfaces(to, from, kBlitSurfaceNoScale);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
+    // Pitches wider than the rows (the blitter must follow them) and rows without gaps (which
+    // may convert as one long row).
+    for (const bool padded : {true, false})
+        for (const Masks& s : kLayouts)
+            for (const Masks& d : kLayouts)
+            {
+                if (&s == &d)
+                    continue;
+                SCOPED_TRACE(std::string(s.name) + " -> " + d.name +
+                             (padded ? ", padded rows" : ", gapless rows"));
+                const int sb = s.bits / 8, db = d.bits / 8;
+                const int sourcePitch = sb * w + (padded ? 5 : 0),
+                          destinationPitch = db * w + (padded ? 3 : 0);
+                std::vector<uint8_t> source(size_t(sourcePitch) * h),
+                    destination(size_t(destinationPitch) * h, 0xCD);
+                for (uint8_t& byte : source)
+                    byte = uint8_t(random());
+                BlitSurface from, to;
+                from.Init(w, h, sourcePitch, Make(s), source.data());
+                to.Init(w, h, destinationPitch, Make(d), destination.data());
+                BlitSurfaces(to, from, kBlitSurfaceNoScale);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                    {
+                        const uint32_t p = Read(&source[size_t(y * sourcePitch + x * sb)], sb);
+                        const uint32_t expected =
+                            Reference(p, s, d) & (db == 4 ? 0xFFFFFFFFu : (1u << (8 * db)) - 1);
+                        ASSERT_EQ(Read(&destination[size_t(y * destinationPitch + x * db)], db), expected)
+                            << "pixel " << x << "," << y << " from " << std::hex << p;
+                    }
+                // Bytes past each row are untouched.
+                if (padded)
                 {
-                    const uint32_t p = Read(&source[size_t(y * (sb * w + 5) + x * sb)], sb);
-                    const uint32_t expected = Reference(p, s, d) & (db == 4 ? 0xFFFFFFFFu : (1u << (8 * db)) - 1);
-                    ASSERT_EQ(Read(&destination[size_t(y * (db * w + 3) + x * db)], db), expected)
-                        << "pixel " << x << "," << y << " from " << std::hex << p;
+                    EXPECT_EQ(destination[size_t(db * w)], 0xCD);
                 }
-            // Bytes past each row are untouched.
-            EXPECT_EQ(destination[size_t(db * w)], 0xCD);
-        }
+            }
 }
 
 TEST(Blitter, PointScalingSamplesTheCentresAndConvertsOnTheWay)

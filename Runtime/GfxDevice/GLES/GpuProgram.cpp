@@ -223,12 +223,25 @@ GpuProgramParameters::FindTextureParam(int32_t name, TextureDimension dimension)
 }
 
 uint8_t* GpuProgramParameters::PrepareValues(const ShaderPropertySheet* sheet, uint8_t* write,
-                                             const uint8_t* end, bool* outMissingTexture) const
+                                             const uint8_t* end, bool* outMissingTexture,
+                                             const uint8_t* bufferStart,
+                                             GpuProgramDependencies* dependencies) const
 {
     const_cast<GpuProgramParameters*>(this)->EnsureReady();
     if (outMissingTexture)
         *outMissingTexture = false;
+    if (!bufferStart)
+        bufferStart = write;
     auto room = [&](size_t bytes) { return write && size_t(end - write) >= bytes; };
+    // A value found nowhere is entered with no source; the material's own values are not.
+    auto note = [&](std::vector<GpuProgramDependencies::Entry>& list, int32_t name, bool found,
+                    const ShaderSheetSource& source)
+    {
+        const bool nowhere = !found || source.code == kSheetSourceNotFound;
+        if (!dependencies || (!nowhere && !source.IsShared()))
+            return;
+        list.push_back({name, nowhere ? nullptr : source.value, int32_t(write - bufferStart)});
+    };
     auto writeValue = [&](const ValueParameter& param)
     {
         ShaderSheetValue value;
@@ -247,6 +260,9 @@ uint8_t* GpuProgramParameters::PrepareValues(const ShaderPropertySheet* sheet, u
                 else
                     std::memcpy(vector, value.values, sizeof(vector));
             }
+            if (dependencies)
+                note(param.colCount == 1 ? dependencies->floats : dependencies->vectors, param.name, found,
+                     value.source);
             std::memcpy(write, vector, 16);
             write += 16;
             return;
@@ -254,6 +270,8 @@ uint8_t* GpuProgramParameters::PrepareValues(const ShaderPropertySheet* sheet, u
         const int32_t count = found ? std::clamp(value.count, 0, 16) : 0;
         if (!room(4 + size_t(count) * 4))
             return;
+        if (dependencies)
+            note(dependencies->matricesAndArrays, param.name, found, value.source);
         std::memcpy(write, &count, 4);
         std::memcpy(write + 4, value.values, size_t(count) * 4);
         write += 4 + size_t(count) * 4;
@@ -269,10 +287,16 @@ uint8_t* GpuProgramParameters::PrepareValues(const ShaderPropertySheet* sheet, u
             break;
         TexEnvData data;
         data.flags = uint16_t(param.dimension) | (1u << 8);
-        if (!(g_Services.getSheetTexture &&
-              g_Services.getSheetTexture(sheet, param.name, param.dimension, data)) &&
-            outMissingTexture)
+        ShaderSheetTextureSource source;
+        const bool found = g_Services.getSheetTexture &&
+                           g_Services.getSheetTexture(sheet, param.name, param.dimension, data, source);
+        if ((!found || source.texture.code == kSheetSourceNotFound) && outMissingTexture)
             *outMissingTexture = true;
+        const uint32_t flags =
+            found ? (source.texture.IsShared() ? 1u : 0u) | (source.scaleOffsetShared ? 2u : 0u) : 0u;
+        if (dependencies && flags)
+            dependencies->textures.push_back({param.name, param.samplerIndex, source.property,
+                                              param.dimension, int32_t(write - bufferStart), flags});
         std::memcpy(write, &data, sizeof(data));
         write += sizeof(data);
     }
@@ -281,12 +305,24 @@ uint8_t* GpuProgramParameters::PrepareValues(const ShaderPropertySheet* sheet, u
         if (!room(4))
             break;
         uint32_t word = 0;
-        if (g_Services.getSheetBuffer)
-            g_Services.getSheetBuffer(sheet, param.name, word);
+        ShaderSheetSource source;
+        const bool found =
+            g_Services.getSheetBuffer && g_Services.getSheetBuffer(sheet, param.name, word, source);
+        if (dependencies)
+            note(dependencies->buffers, param.name, found, source);
         std::memcpy(write, &word, 4);
         write += 4;
     }
     return write;
+}
+
+void GpuProgramDependencies::Clear()
+{
+    floats.clear();
+    vectors.clear();
+    matricesAndArrays.clear();
+    buffers.clear();
+    textures.clear();
 }
 
 // ---- creation output

@@ -64,6 +64,8 @@ class GpuProgramGL : public GpuProgram
     GLuint m_GLPrograms[4] = {0, 0, 0, 0};
 };
 
+struct GpuProgramDependencies;
+
 class GpuProgramParameters
 {
   public:
@@ -129,9 +131,12 @@ class GpuProgramParameters
 
     // Writes the value buffer from a property sheet through the installed sheet services;
     // answers the end of what was written. `outMissingTexture` is set when a texture was found
-    // nowhere. `end` bounds the buffer: nothing is written past it.
+    // nowhere. `end` bounds the buffer: nothing is written past it. With a dependency record,
+    // the values that do not come from the material's own sheet are entered in it with their
+    // byte offset from `bufferStart` (the first write position when null).
     uint8_t* PrepareValues(const ShaderPropertySheet* sheet, uint8_t* write, const uint8_t* end,
-                           bool* outMissingTexture) const;
+                           bool* outMissingTexture, const uint8_t* bufferStart = nullptr,
+                           GpuProgramDependencies* dependencies = nullptr) const;
 
     const std::vector<ValueParameter>& GetValueParams() const { return m_ValueParams; }
     const std::vector<TextureParameter>& GetTextureParams() const { return m_TextureParams; }
@@ -180,11 +185,67 @@ bool IsGpuProgramTextSupported(const char* text);
 // reason in the output's errors or on the console).
 GpuProgram* CreateGpuProgramFromText(const char* text, GpuProgramCreateOutput& output);
 
+// Where a property sheet found a value: its own entries, the global property sheet, the
+// device's built-in values (tagged IDs), the unnamed ID -1, or nowhere (a default).
+enum ShaderSheetSourceCode
+{
+    kSheetSourceOwn = 0,
+    kSheetSourceGlobal = 1,
+    kSheetSourceBuiltin = 2,
+    kSheetSourceUnnamed = 3,
+    kSheetSourceNotFound = 4,
+};
+
+struct ShaderSheetSource
+{
+    int code = kSheetSourceOwn;
+    const void* value = nullptr; // the value the sheet read, where it lives
+    bool IsShared() const { return code == kSheetSourceGlobal || code == kSheetSourceBuiltin; }
+};
+
 // One value as a property sheet holds it: a vector (4 floats) or a matrix or array (up to 16).
 struct ShaderSheetValue
 {
     float values[16];
     int count = 0;
+    ShaderSheetSource source;
+};
+
+// Where a texture property's texture and scale-and-offset came from.
+struct ShaderSheetTextureSource
+{
+    ShaderSheetSource texture;
+    const void* property = nullptr; // the sheet's texture property
+    bool scaleOffsetShared = false; // from the global sheet or the built-ins
+};
+
+// The values of a value buffer that do not come from the material's own sheet, so that the
+// caller can refresh them per draw and hash pass state. An entry with a null source was found
+// nowhere. Offsets are in bytes from the start of the value buffer.
+struct GpuProgramDependencies
+{
+    struct Entry
+    {
+        int32_t name;
+        const void* source;
+        int32_t offset;
+    };
+    struct TextureEntry
+    {
+        int32_t name;
+        int32_t samplerIndex;
+        const void* property;
+        TextureDimension dimension;
+        int32_t offset;
+        uint32_t flags; // bit 0 the texture, bit 1 the scale-and-offset are shared
+    };
+    std::vector<Entry> floats;
+    std::vector<Entry> vectors;
+    std::vector<Entry> matricesAndArrays;
+    std::vector<Entry> buffers;
+    std::vector<TextureEntry> textures;
+
+    void Clear();
 };
 
 struct GpuProgramServices
@@ -201,8 +262,14 @@ struct GpuProgramServices
     bool (*getSheetValue)(const ShaderPropertySheet* sheet, int32_t name, int rows,
                           ShaderSheetValue& out) = nullptr;
     bool (*getSheetTexture)(const ShaderPropertySheet* sheet, int32_t name, TextureDimension dimension,
-                            TexEnvData& out) = nullptr;
-    bool (*getSheetBuffer)(const ShaderPropertySheet* sheet, int32_t name, uint32_t& out) = nullptr;
+                            TexEnvData& out, ShaderSheetTextureSource& source) = nullptr;
+    bool (*getSheetBuffer)(const ShaderPropertySheet* sheet, int32_t name, uint32_t& out,
+                           ShaderSheetSource& source) = nullptr;
+    // The device's program of a variant and that variant's parameters and channel assignments
+    // for a fog mode (the shader system keeps one parameter set per fog mode); false when the
+    // variant has none.
+    bool (*subProgramParts)(ShaderLabSubProgram* subProgram, int fogMode, GpuProgram*& program,
+                            GpuProgramParameters*& params, ChannelAssigns*& channels) = nullptr;
 };
 // Null members restore the defaults of those members.
 void SetGpuProgramServices(const GpuProgramServices& services);

@@ -173,6 +173,7 @@ GfxDeviceGLES20::GfxDeviceGLES20()
     m_CurrentStencilState = nullptr;
     m_CurrentRasterState = nullptr;
     m_HelperFramebuffers[0] = m_HelperFramebuffers[1] = 0;
+    InitBackBufferSurfaces(m_BackBufferColor, m_BackBufferDepth);
 }
 
 GfxDeviceGLES20::~GfxDeviceGLES20()
@@ -221,7 +222,7 @@ void GfxDeviceGLES20::InvalidateState()
     m_PolygonOffset[0] = m_PolygonOffset[1] = -1000.0f;
     for (TextureUnitStateGLES& unit : m_TextureUnits)
         unit.Reset();
-    m_ActiveTextureUnits = 0;
+    m_ActiveTextureUnits = m_CombinerStageCount = 0;
     m_TexGenPositionMask = m_TexGenNormalMask = 0;
     m_LightCount = 0;
     for (int& type : m_LightTypes)
@@ -712,7 +713,7 @@ void GfxDeviceGLES20::SetTextureCombinersThreadable(TextureCombinersHandle* hand
                                                     const TexEnvData* texEnvData, const float (*texColors)[4])
 {
     const int count = std::min(handle ? handle->count : 0, GetGraphicsCaps().maxTexCoords);
-    m_ActiveTextureUnits = count;
+    m_ActiveTextureUnits = m_CombinerStageCount = count;
     for (int i = 0; i < count; ++i)
     {
         ApplyTexEnvData(i, i, texEnvData[i]);
@@ -1099,10 +1100,25 @@ bool GfxDeviceGLES20::CaptureScreenshot(int x, int y, int width, int height, uin
     return true;
 }
 
-bool GfxDeviceGLES20::ReadbackImage(ImageReference&, int, int, int, int, int, int)
+bool GfxDeviceGLES20::ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX,
+                                    int destY)
 {
-    ErrorString("Image readback is not available in this build");
-    return false;
+    MakeHelperFramebuffers();
+    return ReadbackImageGLES2(*this, image, x, y, width, height, destX, destY);
+}
+
+void GfxDeviceGLES20::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x,
+                                            int y, int width, int height)
+{
+    MakeHelperFramebuffers();
+    GrabIntoRenderTextureGLES20(*this, color, depth, x, y, width, height);
+}
+
+void GfxDeviceGLES20::MakeHelperFramebuffers()
+{
+    for (GLuint& name : m_HelperFramebuffers)
+        if (!name && GetGraphicsCaps().hasRenderToTexture)
+            GLES_CHK(glGenFramebuffers(1, &name));
 }
 
 const BuiltinShaderParamIndices& GfxDeviceGLES20::IndicesOfBoundProgram(GLuint program)

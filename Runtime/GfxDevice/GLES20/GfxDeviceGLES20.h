@@ -192,7 +192,8 @@ class GfxDeviceGLES20 : public GfxThreadableDevice
     bool CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgba) override;
     bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX,
                        int destY) override;
-    void GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, int, int, int, int) override {}
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width,
+                               int height) override;
     void PrepareDrawState(bool fromVertexBuffer) override;
     bool IsPositionRequiredForTexGen(int unit) const override;
     bool IsNormalRequiredForTexGen(int unit) const override;
@@ -210,7 +211,7 @@ class GfxDeviceGLES20 : public GfxThreadableDevice
     void SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
                               const GpuProgramParameters* const params[kShaderTypeCount],
                               const uint8_t* const paramsBuffer[kShaderTypeCount]) override;
-    int CreateShaderParameters(ShaderLabSubProgram* program, int fogMode) override { return 0; }
+    int CreateShaderParameters(ShaderLabSubProgram* program, int fogMode) override;
 
     // Deletes every cached fixed-function program (a resource reload).
     void DeleteFixedFunctionPrograms();
@@ -248,6 +249,8 @@ class GfxDeviceGLES20 : public GfxThreadableDevice
     void UploadPerDrawMatrices(const BuiltinShaderParamIndices& indices);
     const BuiltinShaderParamIndices& IndicesOfBoundProgram(GLuint program);
     void SetActiveTextureUnit(int unit);
+    // The two helper framebuffer names of read-backs, resolves and grabs, made on first use.
+    void MakeHelperFramebuffers();
 
     Matrix4x4f m_WorldMatrix;
     Matrix4x4f m_ProjectionMatrix;
@@ -256,6 +259,10 @@ class GfxDeviceGLES20 : public GfxThreadableDevice
 
     TextureUnitStateGLES m_TextureUnits[16];
     int m_ActiveTextureUnits = 0;
+    // Stages of the texture combiners last set: the fixed-function program samples only these.
+    // Units the device binds for its own work (surface creation, uploads, mip making) raise
+    // m_ActiveTextureUnits but have no combiner, and must not become stages of the next draw.
+    int m_CombinerStageCount = 0;
     GpuProgram* m_ActiveProgram = nullptr;
     const GpuProgramParameters* m_ActiveParams = nullptr;
     std::vector<uint8_t> m_ParamBuffer;

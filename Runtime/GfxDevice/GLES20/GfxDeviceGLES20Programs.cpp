@@ -63,6 +63,19 @@ GLESProgramServices GetDefaultGLESProgramServices()
     return services;
 }
 
+int GfxDeviceGLES20::CreateShaderParameters(ShaderLabSubProgram* subProgram, int fogMode)
+{
+    const GpuProgramServices& services = GetGpuProgramServices();
+    GpuProgram* program = nullptr;
+    GpuProgramParameters* params = nullptr;
+    ChannelAssigns* channels = nullptr;
+    if (!subProgram || fogMode <= 0 || fogMode > 3 || !services.subProgramParts ||
+        !services.subProgramParts(subProgram, fogMode, program, params, channels) || !program || !params ||
+        !channels || program->GetImplType() != kGpuProgramImplGLSLES)
+        return 0;
+    return static_cast<GlslGpuProgramGLES*>(program)->GetFogVariant(fogMode, *params, *channels);
+}
+
 GpuProgram* GfxDeviceGLES20::CreateGpuProgram(const char* source, GpuProgramCreateOutput& output)
 {
     return CreateGpuProgramFromText(source, output);
@@ -70,7 +83,7 @@ GpuProgram* GfxDeviceGLES20::CreateGpuProgram(const char* source, GpuProgramCrea
 
 void GfxDeviceGLES20::GetFixedFunctionInputs(FixedFunctionDeviceStateGLES& out) const
 {
-    out.textureStageCount = std::min(m_ActiveTextureUnits, 8);
+    out.textureStageCount = std::min({m_ActiveTextureUnits, m_CombinerStageCount, 8});
     for (int i = 0; i < out.textureStageCount; ++i)
     {
         const TextureUnitStateGLES& unit = m_TextureUnits[i];

@@ -1,8 +1,10 @@
 #include "Runtime/GfxDevice/GLES20/RenderSurfaceGLES20.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <map>
+#include <set>
 #include <string>
 
 #include "Runtime/Core/Utilities/Log.h"
@@ -49,6 +51,7 @@ struct SurfaceState
     GLuint backBufferFramebuffer = 0;
     GLuint appliedFramebuffer = 0;
     std::map<RenderTargetSetup, GLuint> cache;
+    std::set<GLuint> external; // framebuffers of the view, never deleted here
 
     SurfaceState() { Reset(); }
     void Reset()
@@ -69,6 +72,7 @@ struct SurfaceState
         backBufferFormat = 0;
         backBufferFramebuffer = appliedFramebuffer = 0;
         cache.clear();
+        external.clear();
     }
 };
 
@@ -301,6 +305,40 @@ void MakeRenderbuffer(RenderSurfaceGLES20& surface, GLenum internalFormat)
         GLES_CHK(glRenderbufferStorage(GL_RENDERBUFFER, internalFormat, surface.width, surface.height));
     GLES_CHK(glBindRenderbuffer(GL_RENDERBUFFER, 0));
 }
+RenderTargetSetup SingleColorSetup(RenderSurfaceGLES20* color)
+{
+    RenderTargetSetup setup;
+    std::memset(&setup, 0, sizeof(setup));
+    setup.colors[0] = color;
+    setup.count = 1;
+    setup.cubeFace = -1;
+    StampSerials(setup);
+    return setup;
+}
+
+// Resolves the bound multisampled target into a single-sampled colour surface; the draw
+// framebuffer stays bound. False when the destination has no usable framebuffer.
+bool ResolveAppliedInto(RenderSurfaceGLES20* destination)
+{
+    SurfaceState& s = State();
+    const GLuint read = s.appliedFramebuffer;
+    RenderSurfaceGLES20* depth = s.applied.depth;
+    if (depth && depth->discardOnUnbind)
+    {
+        Discard(false, true);
+        depth->discardOnUnbind = false;
+    }
+    const GLuint draw = FramebufferFor(SingleColorSetup(destination));
+    if (!draw)
+        return false;
+    GLES_CHK(glBindFramebuffer(GL_DRAW_FRAMEBUFFER_APPLE, draw));
+    GLES_CHK(glBindFramebuffer(GL_READ_FRAMEBUFFER_APPLE, read));
+    GetGLExtensionEntryPoints().glResolveMultisampleFramebufferAPPLE();
+    Discard(true, false);
+    if (RenderSurfaceGLES20* color = s.applied.colors[0])
+        color->discardOnUnbind = false;
+    return true;
+}
 } // namespace
 
 RenderSurfaceGLES20* CreateColorSurfaceGLES20(GfxDevice& device, TextureID texture, GLuint renderbuffer, int width,
@@ -514,9 +552,18 @@ void ApplyRenderTargets(GfxDevice& device)
     if (previous && previous != color && (previous->flags & kSurfaceMipmapped) &&
         (previous->flags & kSurfaceGenerateMips) && previous->textureID)
     {
-        const TextureDimension dimension = previous->dimension == kTexDimCUBE ? kTexDimCUBE : kTexDim2D;
-        BindTextureUnit0(device, previous->textureID, dimension);
-        GLES_CHK(glGenerateMipmap(dimension == kTexDimCUBE ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D));
+        // This runs as a draw is prepared, after its textures were bound: unit 0 gets its
+        // texture back, and the device's record of the unit never sees the change.
+        const bool cube = previous->dimension == kTexDimCUBE;
+        const GLenum target = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+        GLint activeUnit = 0, bound = 0;
+        GLES_CHK(glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit));
+        GLES_CHK(glActiveTexture(GL_TEXTURE0));
+        GLES_CHK(glGetIntegerv(cube ? GL_TEXTURE_BINDING_CUBE_MAP : GL_TEXTURE_BINDING_2D, &bound));
+        GLES_CHK(glBindTexture(target, TextureName(previous->textureID)));
+        GLES_CHK(glGenerateMipmap(target));
+        GLES_CHK(glBindTexture(target, GLuint(bound)));
+        GLES_CHK(glActiveTexture(GLenum(activeUnit)));
     }
 }
 
@@ -550,21 +597,62 @@ void ResolveColorSurfaceGLES20(GfxDevice& device, RenderSurfaceHandle sourceHand
         return;
     // The multisampled surface must be the bound target.
     ApplyRenderTargets(device);
-    RenderTargetSetup target;
-    std::memset(&target, 0, sizeof(target));
-    target.colors[0] = destination;
-    target.count = 1;
-    target.cubeFace = -1;
-    StampSerials(target);
     const GLuint read = State().appliedFramebuffer;
-    const GLuint draw = FramebufferFor(target);
-    if (!draw)
+    if (ResolveAppliedInto(destination))
+        GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, read));
+}
+
+void GrabIntoRenderTextureGLES20(GfxDevice& device, RenderSurfaceHandle destinationHandle,
+                                 RenderSurfaceHandle, int x, int y, int width, int height)
+{
+    RenderSurfaceGLES20* destination = Surface(destinationHandle);
+    SurfaceState& s = State();
+    if (!destination || destination->isBackBuffer || destination == &s.backColor || !destination->isColor ||
+        !TextureName(destination->textureID))
         return;
-    GLES_CHK(glBindFramebuffer(GL_DRAW_FRAMEBUFFER_APPLE, draw));
-    GLES_CHK(glBindFramebuffer(GL_READ_FRAMEBUFFER_APPLE, read));
-    GetGLExtensionEntryPoints().glResolveMultisampleFramebufferAPPLE();
-    Discard(true, false);
-    GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, read));
+    // What is grabbed must fit the destination texture.
+    width = std::min(width, destination->width);
+    height = std::min(height, destination->height);
+    if (width <= 0 || height <= 0)
+        return;
+    ApplyRenderTargets(device);
+    GLint remembered = 0;
+    GLES_CHK(glGetIntegerv(GL_FRAMEBUFFER_BINDING, &remembered));
+    RenderSurfaceGLES20* bound = s.applied.colors[0];
+    RenderSurfaceGLES20* temporary = nullptr;
+    if (bound && bound->samples > 1 && GetGraphicsCaps().gles.hasAppleMultisample)
+    {
+        if (x == 0 && y == 0 && width == bound->width && height == bound->height)
+        {
+            ResolveAppliedInto(destination);
+            GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, GLuint(remembered)));
+            return;
+        }
+        // A part of a multisampled target is copied from a single-sampled resolve of all of it.
+        temporary = CreateColorSurfaceGLES20(device, device.CreateTextureID(), 0, bound->width, bound->height,
+                                             kTexDim2D, 0, bound->format, 0);
+        if (!temporary || !ResolveAppliedInto(temporary))
+        {
+            RenderSurfaceHandle handle;
+            handle.object = temporary;
+            if (temporary)
+                DestroyRenderSurfaceGLES20(device, handle);
+            GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, GLuint(remembered)));
+            return;
+        }
+        RenderTargetSetup setup = SingleColorSetup(temporary);
+        GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, FramebufferFor(setup)));
+    }
+    BindTextureUnit0(device, destination->textureID, kTexDim2D);
+    GLES_CHK(glPixelStorei(GL_UNPACK_ALIGNMENT, 1));
+    GLES_CHK(glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height));
+    if (temporary)
+    {
+        GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, GLuint(remembered)));
+        RenderSurfaceHandle handle;
+        handle.object = temporary;
+        DestroyRenderSurfaceGLES20(device, handle);
+    }
 }
 
 RenderSurfaceHandle GetActiveColorSurfaceGLES20()
@@ -620,6 +708,7 @@ void ClearFramebufferCache()
 {
     SurfaceState& s = State();
     s.cache.clear();
+    s.external.clear();
     s.backBufferRead = false;
     s.isApplied = false;
 }
@@ -628,7 +717,7 @@ void ResetRenderSurfacesGLES20()
 {
     SurfaceState& s = State();
     for (auto& entry : s.cache)
-        if (entry.second && entry.second != s.backBufferFramebuffer)
+        if (entry.second && entry.second != s.backBufferFramebuffer && !s.external.count(entry.second))
             GLES_CHK(glDeleteFramebuffers(1, &entry.second));
     s.Reset();
 }
@@ -636,4 +725,135 @@ void ResetRenderSurfacesGLES20()
 GLuint GetAppliedFramebufferGLES20()
 {
     return State().appliedFramebuffer;
+}
+
+// ---- the platform layer's back buffer
+
+void InitBackBufferSurfaces(RenderSurfaceHandle& outColor, RenderSurfaceHandle& outDepth)
+{
+    SurfaceState& s = State();
+    outColor.object = &s.backColor;
+    outDepth.object = &s.backDepth;
+}
+
+namespace
+{
+RenderSurfaceGLES20* WrapRecord(GfxDevice& device, RenderSurfaceHandle surface, GLuint object,
+                                GLuint renderbuffer, int width, int height, int samples, bool isBackBuffer)
+{
+    RenderSurfaceGLES20* record = Surface(surface);
+    if (!record)
+    {
+        record = new RenderSurfaceGLES20();
+        record->textureID = device.CreateTextureID();
+    }
+    const TextureID texture = record->textureID;
+    InsertTextureIDMap(texture, intptr_t(object));
+    // A buffer without a texture must not be given one.
+    FillRecord(*record, device, object ? texture : 0, renderbuffer, width, height, 0, samples);
+    record->textureID = texture;
+    record->isBackBuffer = isBackBuffer;
+    record->discardOnUnbind = record->clearOnBind = false;
+    return record;
+}
+} // namespace
+
+RenderSurfaceHandle WrapBackBufferColorSurface(GfxDevice& device, RenderSurfaceHandle surface, GLuint object,
+                                               GLuint renderbuffer, int width, int height, bool is32bit,
+                                               int samples, bool isBackBuffer)
+{
+    RenderSurfaceGLES20* record =
+        WrapRecord(device, surface, object, renderbuffer, width, height, samples, isBackBuffer);
+    record->isColor = true;
+    record->format = is32bit ? 0 : 4;
+    record->dimension = kTexDim2D;
+    RenderSurfaceHandle handle;
+    handle.object = record;
+    return handle;
+}
+
+RenderSurfaceHandle WrapBackBufferDepthSurface(GfxDevice& device, RenderSurfaceHandle surface, GLuint object,
+                                               GLuint renderbuffer, int width, int height, bool withStencil,
+                                               int samples, bool isBackBuffer)
+{
+    RenderSurfaceGLES20* record =
+        WrapRecord(device, surface, object, renderbuffer, width, height, samples, isBackBuffer);
+    record->isColor = false;
+    record->format = withStencil ? 2 : 1;
+    record->hasStencil = withStencil;
+    RenderSurfaceHandle handle;
+    handle.object = record;
+    return handle;
+}
+
+void RegisterFramebufferForSurfaces(RenderSurfaceHandle color, RenderSurfaceHandle depth, GLuint framebuffer)
+{
+    RenderTargetSetup setup = MakeSetup(1, &color, depth, 0, -1);
+    StampSerials(setup);
+    SurfaceState& s = State();
+    s.cache[setup] = framebuffer;
+    s.external.insert(framebuffer);
+}
+
+void SetBackBufferSurfaces(RenderSurfaceHandle colorHandle, RenderSurfaceHandle depthHandle)
+{
+    SurfaceState& s = State();
+    RenderSurfaceGLES20* color = Surface(colorHandle);
+    RenderSurfaceGLES20* depth = Surface(depthHandle);
+    if (!color || !depth || color == &s.backColor || depth == &s.backDepth)
+    {
+        ErrorString("SetBackBufferSurfaces: both surfaces must be wrapped records");
+        return;
+    }
+    RenderTargetSetup setup = MakeSetup(1, &colorHandle, depthHandle, 0, -1);
+    StampSerials(setup);
+    GLint previous = 0;
+    GLES_CHK(glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous));
+    const GLuint framebuffer = FramebufferFor(setup);
+    GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous)));
+    // The back-buffer records take the description; they keep their own identity (serial),
+    // which the default setup's key holds.
+    const uint32_t colorSerial = s.backColor.serial, depthSerial = s.backDepth.serial;
+    s.backColor = *color;
+    s.backDepth = *depth;
+    s.backColor.serial = colorSerial;
+    s.backDepth.serial = depthSerial;
+    s.backColor.isBackBuffer = s.backDepth.isBackBuffer = true;
+    s.backColor.clearOnBind = s.backDepth.clearOnBind = true;
+    s.backBufferFramebuffer = framebuffer;
+    s.backBufferFormat = s.backColor.format;
+    s.cache[s.defaults] = framebuffer;
+    s.backBufferRead = true;
+    s.current = s.defaults;
+    s.isApplied = false;
+}
+
+void FreeSurfaceRecord(RenderSurfaceHandle& handle)
+{
+    RenderSurfaceGLES20* record = Surface(handle);
+    SurfaceState& s = State();
+    if (!record || record == &s.backColor || record == &s.backDepth)
+        return;
+    for (auto it = s.cache.begin(); it != s.cache.end();)
+    {
+        if (!it->first.Uses(record))
+        {
+            ++it;
+            continue;
+        }
+        // Framebuffers of the view are the platform's; the ones made here are deleted.
+        if (it->second && !s.external.count(it->second) && it->second != s.backBufferFramebuffer)
+            GLES_CHK(glDeleteFramebuffers(1, &it->second));
+        it = s.cache.erase(it);
+    }
+    if (s.current.Uses(record))
+        s.current = s.defaults;
+    if (s.applied.Uses(record))
+    {
+        s.applied = s.defaults;
+        s.isApplied = false;
+    }
+    EraseTextureIDMap(record->textureID);
+    delete record;
+    handle.object = nullptr;
 }

@@ -34,6 +34,9 @@ bool SetRenderTargetsGLES20(GfxDevice& device, int count, const RenderSurfaceHan
 void ApplyRenderTargets(GfxDevice& device);
 void DiscardContentsGLES20(RenderSurfaceHandle surface);
 void ResolveColorSurfaceGLES20(GfxDevice& device, RenderSurfaceHandle source, RenderSurfaceHandle destination);
+// Copies width x height pixels at (x, y) of the bound target into the destination's texture.
+void GrabIntoRenderTextureGLES20(GfxDevice& device, RenderSurfaceHandle destination,
+                                 RenderSurfaceHandle depth, int x, int y, int width, int height);
 RenderSurfaceHandle GetActiveColorSurfaceGLES20();
 RenderSurfaceHandle GetActiveDepthSurfaceGLES20();
 bool ActiveTargetHasColor();
@@ -48,3 +51,23 @@ void ClearFramebufferCache();
 void ResetRenderSurfacesGLES20();
 // The framebuffer bound for the current targets (0 before the back buffer was read).
 GLuint GetAppliedFramebufferGLES20();
+
+// The platform layer's view of the back buffer. The records stand for the view's own
+// framebuffer objects: the device never deletes their GL objects.
+// The device's back-buffer surfaces, handed out at device construction.
+void InitBackBufferSurfaces(RenderSurfaceHandle& outColor, RenderSurfaceHandle& outDepth);
+// Describes a colour or depth buffer of the view (`object`: a texture name, or 0 with a
+// renderbuffer), filling `surface` or a new record when it is null.
+RenderSurfaceHandle WrapBackBufferColorSurface(GfxDevice& device, RenderSurfaceHandle surface, GLuint object,
+                                               GLuint renderbuffer, int width, int height, bool is32bit,
+                                               int samples, bool isBackBuffer);
+RenderSurfaceHandle WrapBackBufferDepthSurface(GfxDevice& device, RenderSurfaceHandle surface, GLuint object,
+                                               GLuint renderbuffer, int width, int height, bool withStencil,
+                                               int samples, bool isBackBuffer);
+// Makes the two wrapped surfaces the back buffer: drawing to the back buffer goes into their
+// framebuffer from now on.
+void SetBackBufferSurfaces(RenderSurfaceHandle color, RenderSurfaceHandle depth);
+// Enters a framebuffer object of the view as the one for {color, depth}.
+void RegisterFramebufferForSurfaces(RenderSurfaceHandle color, RenderSurfaceHandle depth, GLuint framebuffer);
+// Frees a wrapper record; the cache forgets every framebuffer that used it.
+void FreeSurfaceRecord(RenderSurfaceHandle& surface);

@@ -4,11 +4,14 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/GfxDevice/Blitter.h"
 #include "Runtime/GfxDevice/GLES/CheckGLESError.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/GLES20/RenderSurfaceGLES20.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureUploadFormats.h"
@@ -426,4 +429,70 @@ void UploadTextureSubData2DGLES2(GfxDevice& device, TextureID texture, const uin
     GLES_CHK(glTexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, row.format, row.type, pixels));
     if (GetGraphicsCaps().gles.flushAfterTextureUpload)
         GLES_CHK(glFlush());
+}
+
+bool ReadbackImageGLES2(GfxDevice& device, ImageReference& image, int x, int y, int width, int height,
+                        int destX, int destY)
+{
+    ImagePixels target;
+    const ImagePixelsAccessor accessor = GetImagePixelsAccessor();
+    if (!accessor || !accessor(image, target) || !target.pixels)
+    {
+        ErrorString("ReadbackImage: the image's pixels cannot be reached");
+        return false;
+    }
+    int bytesPerPixel = 0;
+    switch (target.format)
+    {
+    case 1:
+        bytesPerPixel = 1;
+        break;
+    case 3:
+        bytesPerPixel = 3;
+        break;
+    case 4:
+    case 5:
+        bytesPerPixel = 4;
+        break;
+    case 7:
+        bytesPerPixel = 2;
+        break;
+    default:
+        return false;
+    }
+    // The region must lie inside the image: the read writes straight into its rows.
+    if (width <= 0 || height <= 0 || destX < 0 || destY < 0 || int64_t(destX) + width > target.width ||
+        int64_t(destY) + height > target.height || target.rowBytes < target.width * bytesPerPixel)
+    {
+        ErrorString("ReadbackImage: the region does not fit the image");
+        return false;
+    }
+    ApplyRenderTargets(device);
+    GLint framebuffer = 0;
+    GLES_CHK(glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer));
+    GLES_CHK(glPixelStorei(GL_PACK_ALIGNMENT, 1));
+    uint8_t* destination = target.pixels + int64_t(destY) * target.rowBytes + int64_t(destX) * bytesPerPixel;
+
+    const FormatRowGLES2 row = RowOf(target.format);
+    GLint readFormat = 0, readType = 0;
+    GLES_CHK(glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &readFormat));
+    GLES_CHK(glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_TYPE, &readType));
+    // Rows are packed tightly: a straight read needs the image's rows to be exactly as long.
+    if (row.format && GLenum(readFormat) == row.format && GLenum(readType) == row.type &&
+        width == target.width && target.rowBytes == width * bytesPerPixel)
+        GLES_CHK(glReadPixels(x, y, width, height, row.format, row.type, destination));
+    else
+    {
+        std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
+        GLES_CHK(glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data()));
+        PixelLayout from, to;
+        GetUploadPixelLayout(kRGBA32, from);
+        GetUploadPixelLayout(target.format, to);
+        BlitSurface source, converted;
+        source.Init(width, height, width * 4, from, rgba.data());
+        converted.Init(width, height, target.rowBytes, to, destination);
+        BlitSurfaces(converted, source, kBlitSurfaceNoScale);
+    }
+    GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer)));
+    return true;
 }

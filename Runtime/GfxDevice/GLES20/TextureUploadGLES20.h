@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 class GfxDevice;
+class ImageReference;
 
 struct UploadFormatChoiceGLES2
 {
@@ -26,3 +27,9 @@ int64_t UploadTextureCubeGLES2(GfxDevice& device, TextureID texture, const uint8
                                int format, int mipCount, uint32_t options);
 void UploadTextureSubData2DGLES2(GfxDevice& device, TextureID texture, const uint8_t* data, int mipLevel, int x,
                                  int y, int width, int height, int format);
+
+// Reads width x height pixels at (x, y) of the bound render target into the image at (destX,
+// destY). Alpha8, RGB24, RGBA32, ARGB32 and RGB565 images can be read; false for any other
+// format, a region outside the image, or no way to reach the image's pixels.
+bool ReadbackImageGLES2(GfxDevice& device, ImageReference& image, int x, int y, int width, int height,
+                        int destX, int destY);

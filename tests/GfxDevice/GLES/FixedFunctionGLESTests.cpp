@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "GfxDevice/GLES/ProgramDeviceFixture.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
 
 namespace
 {
@@ -364,4 +365,76 @@ TEST_F(FixedFunctionGLESTest, TooManyStagesForTheAttributesGiveNoCombiners)
     EXPECT_NE(one, nullptr);
     m_Device->DeleteTextureCombiners(one);
     EXPECT_EQ(m_Device->CreateTextureCombiners(2, nullptr), nullptr);
+}
+
+// Generated programs draw into a render texture: a plain colour first (making the surface binds
+// its texture, which must not become a stage of that draw), then a texture modulated by colour.
+TEST_F(FixedFunctionGLESTest, MaterialsDrawIntoARenderTexture)
+{
+    const TextureID texture = MakeTexture(RGBA(255, 255, 255, 255), RGBA(0, 255, 0, 255));
+    const TextureID target = m_Device->CreateTextureID();
+    RenderSurfaceHandle color = m_Device->CreateRenderColorSurface(target, 16, 16, 1, 0, kTexDim2D, 0, 0);
+    RenderSurfaceHandle depth = m_Device->CreateRenderDepthSurface(0, 16, 16, 1, kTexDim2D, 2, 0);
+    ASSERT_TRUE(color.IsValid());
+    m_Device->SetRenderTargets(1, &color, depth, 0, -1);
+    m_Device->SetViewport(0, 0, 16, 16);
+    const auto readTarget = [](int x, int y)
+    {
+        uint32_t pixel = 0; // the device's framebuffer of the render texture is bound
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
+        return pixel;
+    };
+    ClearTo(0, 0, 1, 1);
+    const float red[4] = {1, 0, 0, 1};
+    DrawQuad(red);
+    EXPECT_EQ(readTarget(8, 8), RGBA(255, 0, 0, 255));
+
+    const uint32_t modulate[1] = {kModulate};
+    UseStages(1, modulate, &texture);
+    const float halfRed[4] = {1, 0.5f, 0, 1};
+    DrawQuad(halfRed);
+    EXPECT_TRUE(CloseColor(readTarget(2, 8), RGBA(255, 128, 0, 255))) << std::hex << readTarget(2, 8);
+    EXPECT_TRUE(CloseColor(readTarget(14, 8), RGBA(0, 128, 0, 255))) << std::hex << readTarget(14, 8);
+
+    m_Device->SetRenderTargets(1, nullptr, RenderSurfaceHandle(), 0, -1);
+    m_Device->DestroyRenderSurface(color);
+    m_Device->DestroyRenderSurface(depth);
+    ASSERT_TRUE(m_Context->MakeFramebuffer(kSize, kSize));
+}
+
+// Leaving a render texture that builds its mips on unbind happens as the next draw is prepared:
+// making the mips must not replace the texture that draw samples.
+TEST_F(FixedFunctionGLESTest, MakingMipsOnUnbindKeepsTheDrawsTexture)
+{
+    const TextureID texture = MakeTexture(RGBA(0, 0, 255, 255), RGBA(0, 0, 255, 255));
+    const TextureID target = m_Device->CreateTextureID();
+    RenderSurfaceHandle color = m_Device->CreateRenderColorSurface(target, 16, 16, 1, 0, kTexDim2D, 0,
+                                                                   kSurfaceMipmapped | kSurfaceGenerateMips);
+    ASSERT_TRUE(color.IsValid());
+    m_Device->SetRenderTargets(1, &color, RenderSurfaceHandle(), 0, -1);
+    m_Device->SetViewport(0, 0, 16, 16);
+    ClearTo(1, 0, 0, 1);
+    m_Device->SetRenderTargets(1, nullptr, RenderSurfaceHandle(), 0, -1);
+    m_Device->SetViewport(0, 0, kSize, kSize);
+    const uint32_t replace[1] = {kReplaceTexture};
+    UseStages(1, replace, &texture);
+    const float white[4] = {1, 1, 1, 1};
+    DrawQuad(white); // the back buffer becomes current here, and the target's mips are made
+    EXPECT_EQ(Pixel(16, 16), RGBA(0, 0, 255, 255));
+
+    // The mips were made: level 1 holds the target's colour.
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                           GLuint(LookupTextureIDMap(target)), 1);
+    uint32_t pixel = 0;
+    glReadPixels(2, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    glDeleteFramebuffers(1, &fbo);
+    EXPECT_EQ(pixel, RGBA(255, 0, 0, 255));
+    m_Device->DestroyRenderSurface(color);
+    ASSERT_TRUE(m_Context->MakeFramebuffer(kSize, kSize));
 }

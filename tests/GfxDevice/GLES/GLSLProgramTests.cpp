@@ -268,6 +268,62 @@ TEST_F(GLSLProgramTest, FogVariantsAreBuiltOnDemandAndFailuresStay)
     EXPECT_EQ(Pixel(16, 16), RGBA(255, 0, 0, 255));
 }
 
+namespace
+{
+// A variant with its fog-mode parameter sets; to the device a variant is an opaque handle that
+// only the installed services look into.
+struct TestSubProgram
+{
+    GpuProgram* program = nullptr;
+    GpuProgramParameters fogParams[4];
+    ChannelAssigns channels;
+};
+
+bool TestSubProgramParts(ShaderLabSubProgram* subProgram, int fogMode, GpuProgram*& program,
+                         GpuProgramParameters*& params, ChannelAssigns*& channels)
+{
+    TestSubProgram& sub = *reinterpret_cast<TestSubProgram*>(subProgram);
+    program = sub.program;
+    params = &sub.fogParams[fogMode];
+    channels = &sub.channels;
+    return true;
+}
+} // namespace
+
+TEST_F(GLSLProgramTest, ShaderParametersOfAFogModeBuildTheVariant)
+{
+    ProgramHolder holder;
+    holder.program = m_Device->CreateGpuProgram(ColorProgram(IsES3()).c_str(), holder.output);
+    ASSERT_NE(holder.program, nullptr);
+    TestSubProgram variant;
+    variant.program = holder.program;
+    ShaderLabSubProgram* sub = reinterpret_cast<ShaderLabSubProgram*>(&variant);
+    EXPECT_EQ(m_Device->CreateShaderParameters(sub, kFogLinear), 0) << "no way to reach the variant's parts";
+
+    GpuProgramServices services;
+    services.patchFog = PatchToFogColor;
+    services.subProgramParts = TestSubProgramParts;
+    SetGpuProgramServices(services);
+    EXPECT_EQ(m_Device->CreateShaderParameters(nullptr, kFogLinear), 0);
+    EXPECT_EQ(m_Device->CreateShaderParameters(sub, 0), 0);
+    EXPECT_EQ(m_Device->CreateShaderParameters(sub, 7), 0);
+    EXPECT_EQ(m_Device->CreateShaderParameters(sub, kFogLinear), kFogLinear);
+    EXPECT_EQ(m_Device->CreateShaderParameters(sub, kFogLinear), kFogLinear) << "built once, then reused";
+    SetGpuProgramServices(GpuProgramServices());
+
+    GfxFogParams fog;
+    fog.fogMode = kFogLinear;
+    fog.color[2] = 1.0f, fog.color[3] = 1.0f;
+    fog.start = 0.0f, fog.end = 10.0f;
+    m_Device->SetFog(fog);
+    ClearTo(0, 0, 0, 1);
+    const float red[4] = {1, 0, 0, 1};
+    Draw(holder.program, &variant.fogParams[kFogLinear],
+         VectorValues(variant.fogParams[kFogLinear], "_Color", red));
+    EXPECT_EQ(Pixel(16, 16), RGBA(0, 0, 255, 255));
+    m_Device->DisableFog();
+}
+
 TEST_F(GLSLProgramTest, UniformCacheSkipsValuesItAlreadySent)
 {
     ProgramHolder holder;
@@ -443,6 +499,145 @@ TEST(GpuProgramParameters, ValueBufferHoldsFloatsAsVectorsAndMatricesWithCounts)
     std::memcpy(&count, buffer.data() + 16, 4);
     EXPECT_EQ(count, 16);
     EXPECT_TRUE(missing); // no sheet answers for textures
+}
+
+namespace
+{
+// A sheet where names say where a value lives: "_Own*" in the material's sheet, "_Global*" in
+// the global sheet, "_Builtin*" among the built-ins; anything else is found nowhere.
+const float kSharedValue[16] = {7};
+
+int SourceOf(int32_t name)
+{
+    for (const char* own : {"_OwnF", "_OwnTex", "_OwnBuf"})
+        if (name == GetShaderPropertyID(own))
+            return kSheetSourceOwn;
+    for (const char* global : {"_GlobalV", "_GlobalTex", "_GlobalBuf"})
+        if (name == GetShaderPropertyID(global))
+            return kSheetSourceGlobal;
+    if (name == GetShaderPropertyID("_BuiltinM") || name == GetShaderPropertyID("_OwnTexSharedST"))
+        return kSheetSourceBuiltin;
+    return kSheetSourceNotFound;
+}
+
+bool SourcedValue(const ShaderPropertySheet*, int32_t name, int rows, ShaderSheetValue& out)
+{
+    out.source.code = SourceOf(name);
+    out.source.value = kSharedValue;
+    out.values[0] = 3.0f;
+    out.count = rows == 1 ? 4 : 16;
+    return out.source.code != kSheetSourceNotFound;
+}
+
+bool SourcedTexture(const ShaderPropertySheet*, int32_t name, TextureDimension, TexEnvData& out,
+                    ShaderSheetTextureSource& source)
+{
+    const int code = SourceOf(name);
+    source.texture.code = code == kSheetSourceBuiltin ? kSheetSourceOwn : code;
+    source.property = kSharedValue;
+    source.scaleOffsetShared = code == kSheetSourceBuiltin;
+    out.texture = 5;
+    return code != kSheetSourceNotFound;
+}
+
+bool SourcedBuffer(const ShaderPropertySheet*, int32_t name, uint32_t& out, ShaderSheetSource& source)
+{
+    source.code = SourceOf(name);
+    source.value = kSharedValue;
+    out = 9;
+    return source.code != kSheetSourceNotFound;
+}
+} // namespace
+
+TEST(GpuProgramParameters, DependencyRecordListsValuesNotFromTheMaterial)
+{
+    GpuProgramServices services;
+    services.getSheetValue = SourcedValue;
+    services.getSheetTexture = SourcedTexture;
+    services.getSheetBuffer = SourcedBuffer;
+    SetGpuProgramServices(services);
+    GpuProgramParameters params;
+    params.AddVectorParam(0, kShaderParamFloat, 1, "_OwnF", -1, nullptr);
+    params.AddVectorParam(1, kShaderParamFloat, 1, "_MissingF", -1, nullptr);
+    params.AddVectorParam(2, kShaderParamFloat, 4, "_GlobalV", -1, nullptr);
+    params.AddMatrixParam(3, 4, 4, "_BuiltinM", -1, nullptr);
+    params.AddTextureParam(0, 2, "_OwnTex", kTexDim2D, nullptr);
+    params.AddTextureParam(1, -1, "_GlobalTex", kTexDim2D, nullptr);
+    params.AddTextureParam(2, -1, "_OwnTexSharedST", kTexDim2D, nullptr);
+    params.AddBufferParam(0, "_OwnBuf", nullptr);
+    params.AddBufferParam(1, "_GlobalBuf", nullptr);
+    // Sorted by property ID: where each lands depends on the IDs, so find offsets by writing.
+    std::vector<uint8_t> plain(size_t(params.GetValuesSize()) + 8, 0);
+    bool missing = true;
+    const uint8_t* plainEnd =
+        params.PrepareValues(nullptr, plain.data(), plain.data() + plain.size(), &missing);
+    EXPECT_FALSE(missing);
+    // A record written from the middle of a buffer counts offsets from the buffer's start.
+    GpuProgramDependencies record;
+    std::vector<uint8_t> big(plain.size() + 8, 0);
+    uint8_t* recordedEnd =
+        params.PrepareValues(nullptr, big.data() + 8, big.data() + big.size(), &missing, big.data(), &record);
+    SetGpuProgramServices(GpuProgramServices());
+    ASSERT_EQ(recordedEnd - (big.data() + 8), plainEnd - plain.data());
+    EXPECT_EQ(std::memcmp(big.data() + 8, plain.data(), size_t(plainEnd - plain.data())), 0)
+        << "the record changes nothing written";
+
+    const auto offsetOf = [&](const char* name)
+    {
+        // Value parameters come first in their sorted order, then textures, then buffers.
+        int offset = 8;
+        const int32_t id = GetShaderPropertyID(name);
+        for (const auto& p : params.GetValueParams())
+        {
+            if (p.name == id)
+                return offset;
+            offset += p.rowCount == 1 ? 16 : 68;
+        }
+        for (const auto& p : params.GetTextureParams())
+        {
+            if (p.name == id)
+                return offset;
+            offset += int(sizeof(TexEnvData));
+        }
+        for (const auto& p : params.GetBufferParams())
+        {
+            if (p.name == id)
+                return offset;
+            offset += 4;
+        }
+        return -1;
+    };
+    ASSERT_EQ(record.floats.size(), 1u);
+    EXPECT_EQ(record.floats[0].name, GetShaderPropertyID("_MissingF"));
+    EXPECT_EQ(record.floats[0].source, nullptr) << "found nowhere";
+    EXPECT_EQ(record.floats[0].offset, offsetOf("_MissingF"));
+    ASSERT_EQ(record.vectors.size(), 1u);
+    EXPECT_EQ(record.vectors[0].source, kSharedValue);
+    EXPECT_EQ(record.vectors[0].offset, offsetOf("_GlobalV"));
+    ASSERT_EQ(record.matricesAndArrays.size(), 1u);
+    EXPECT_EQ(record.matricesAndArrays[0].offset, offsetOf("_BuiltinM"));
+    ASSERT_EQ(record.buffers.size(), 1u);
+    EXPECT_EQ(record.buffers[0].name, GetShaderPropertyID("_GlobalBuf"));
+    EXPECT_EQ(record.buffers[0].offset, offsetOf("_GlobalBuf"));
+    ASSERT_EQ(record.textures.size(), 2u);
+    for (const auto& texture : record.textures)
+    {
+        const bool global = texture.name == GetShaderPropertyID("_GlobalTex");
+        EXPECT_EQ(texture.flags, global ? 1u : 2u);
+        EXPECT_EQ(texture.offset, offsetOf(global ? "_GlobalTex" : "_OwnTexSharedST"));
+        EXPECT_EQ(texture.property, kSharedValue);
+        EXPECT_EQ(texture.dimension, kTexDim2D);
+    }
+
+    // A texture found nowhere sets the missing flag.
+    GpuProgramParameters gone;
+    gone.AddTextureParam(0, -1, "_Nowhere", kTexDim2D, nullptr);
+    services.getSheetTexture = SourcedTexture;
+    SetGpuProgramServices(services);
+    std::vector<uint8_t> one(sizeof(TexEnvData), 0);
+    gone.PrepareValues(nullptr, one.data(), one.data() + one.size(), &missing, nullptr, &record);
+    SetGpuProgramServices(GpuProgramServices());
+    EXPECT_TRUE(missing);
 }
 
 TEST_F(GLSLProgramTest, LinkedProgramsGoThroughTheBinaryCache)

@@ -1,10 +1,13 @@
 // Render surfaces of the OpenGL ES 2.0 device on real Mesa: rendering into a texture and
 // sampling it, depth-tested drawing into a depth surface, the framebuffer cache, incomplete
 // combinations, and surfaces destroyed and made again in their place.
+#include <cstring>
 #include <vector>
 
 #include "GfxDevice/GLES20/GLES20TestFixture.h"
 #include "Runtime/GfxDevice/GLES20/RenderSurfaceGLES20.h"
+#include "Runtime/GfxDevice/GLES20/TextureUploadGLES20.h"
+#include "Runtime/GfxDevice/TextureUploadFormats.h"
 
 namespace
 {
@@ -18,10 +21,6 @@ class GLES20SurfaceTest : public GLES20DeviceTest
     void SetUp() override
     {
         GLES20DeviceTest::SetUp();
-        // The triangles are drawn with the fixture's own program, not generated ones.
-        GLESProgramServices services = GetDefaultGLESProgramServices();
-        services.applyFixedFunctionProgram = nullptr;
-        SetGLESProgramServices(services);
         m_Sampler = BuildTestProgram(R"(
 attribute vec4 _glesVertex;
 varying mediump vec2 v_UV;
@@ -38,7 +37,6 @@ void main() { gl_FragColor = texture2D(u_Texture, v_UV); })");
         for (RenderSurfaceHandle& surface : m_Surfaces)
             m_Device->DestroyRenderSurface(surface);
         glDeleteProgram(m_Sampler);
-        SetGLESProgramServices(GetDefaultGLESProgramServices());
         GLES20DeviceTest::TearDown();
     }
 
@@ -85,8 +83,56 @@ void main() { gl_FragColor = texture2D(u_Texture, v_UV); })");
         return Pixel(16, 16);
     }
 
+    // A pixel of a texture, read through a framebuffer of our own; the binding is restored.
+    static uint32_t TexturePixel(GLuint texture, int x, int y)
+    {
+        GLint previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        GLuint fbo = 0;
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        uint32_t pixel = 0;
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+        glDeleteFramebuffers(1, &fbo);
+        return pixel;
+    }
+
+    // The back buffer cleared to translucent red with its right half (x >= 16) drawn green.
+    void DrawHalves()
+    {
+        BackBuffer();
+        m_Device->SetViewport(0, 0, kSize, kSize);
+        ClearTo(1, 0, 0, 0.5f);
+        DrawTriangle(0, -1, 1, -1, 1, 1, 0, kGreen);
+        DrawTriangle(0, -1, 1, 1, 0, 1, 0, kGreen);
+    }
+
     GLuint m_Sampler = 0;
     std::vector<RenderSurfaceHandle> m_Surfaces;
+};
+
+// An image for read-backs: to the device an opaque reference that only the accessor opens.
+struct TestImage
+{
+    TestImage(int format, int width, int height, int bytesPerPixel)
+        : data(size_t(width * height * bytesPerPixel), 0xAB)
+    {
+        pixels.format = format;
+        pixels.width = width;
+        pixels.height = height;
+        pixels.rowBytes = width * bytesPerPixel;
+        pixels.pixels = data.data();
+    }
+    ImageReference& Reference() { return *reinterpret_cast<ImageReference*>(this); }
+    static bool Access(ImageReference& image, ImagePixels& out)
+    {
+        out = reinterpret_cast<TestImage&>(image).pixels;
+        return true;
+    }
+    ImagePixels pixels;
+    std::vector<uint8_t> data;
 };
 
 TEST_F(GLES20SurfaceTest, DrawingIntoATextureCanBeSampledAfterwards)
@@ -218,3 +264,133 @@ TEST_F(GLES20SurfaceTest, DestroyingTheActiveTargetSwitchesToTheBackBuffer)
     EXPECT_EQ(Pixel(16, 16), RGBA(0, 255, 0, 255));
 }
 } // namespace
+
+TEST_F(GLES20SurfaceTest, ReadbackConvertsIntoTheImageFormatAtTheDestination)
+{
+    DrawHalves();
+    const std::vector<uint8_t> red32 = {255, 0, 0, 128}, green32 = {0, 255, 0, 255};
+    struct Case
+    {
+        const char* label;
+        int format, bytesPerPixel, imageWidth, destX;
+        std::vector<uint8_t> red, green;
+    } cases[] = {
+        {"RGBA32 straight into rows", 4, 4, 4, 0, red32, green32},
+        {"RGBA32 into a wider image", 4, 4, 6, 1, red32, green32},
+        {"RGB24", 3, 3, 6, 1, {255, 0, 0}, {0, 255, 0}},
+        {"ARGB32", 5, 4, 6, 2, {128, 255, 0, 0}, {255, 0, 255, 0}},
+        {"RGB565", 7, 2, 6, 1, {0x00, 0xF8}, {0xE0, 0x07}},
+        {"Alpha8", 1, 1, 6, 1, {128}, {255}},
+    };
+    SetImagePixelsAccessor(&TestImage::Access);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        TestImage image(c.format, c.imageWidth, 3, c.bytesPerPixel);
+        // Four columns across the boundary at x = 16, two rows, into image row 1.
+        ASSERT_TRUE(m_Device->ReadbackImage(image.Reference(), 14, 0, 4, 2, c.destX, 1));
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < c.imageWidth; ++x)
+            {
+                const uint8_t* pixel = image.data.data() + (y * c.imageWidth + x) * c.bytesPerPixel;
+                const bool inside = y >= 1 && x >= c.destX && x < c.destX + 4;
+                const std::vector<uint8_t> expected =
+                    !inside           ? std::vector<uint8_t>(size_t(c.bytesPerPixel), 0xAB)
+                    : x - c.destX < 2 ? c.red
+                                      : c.green;
+                EXPECT_EQ(std::vector<uint8_t>(pixel, pixel + c.bytesPerPixel), expected) << x << "," << y;
+            }
+    }
+
+    // Formats that cannot be read, regions outside the image, and no accessor give false.
+    TestImage image(4, 4, 2, 4);
+    TestImage other(2, 4, 2, 2);
+    EXPECT_FALSE(m_Device->ReadbackImage(other.Reference(), 0, 0, 4, 2, 0, 0));
+    EXPECT_FALSE(m_Device->ReadbackImage(image.Reference(), 0, 0, 4, 2, 1, 0));
+    EXPECT_FALSE(m_Device->ReadbackImage(image.Reference(), 0, 0, 4, 3, 0, 0));
+    EXPECT_FALSE(m_Device->ReadbackImage(image.Reference(), 0, 0, 2, 2, -1, 0));
+    EXPECT_EQ(image.data, std::vector<uint8_t>(image.data.size(), 0xAB)) << "nothing was written";
+    SetImagePixelsAccessor(nullptr);
+    EXPECT_FALSE(m_Device->ReadbackImage(image.Reference(), 0, 0, 4, 2, 0, 0));
+    EXPECT_TRUE(m_Log.Saw("ReadbackImage: the image's pixels cannot be reached"));
+    m_Log.Clear();
+}
+
+TEST_F(GLES20SurfaceTest, GrabCopiesTheBoundTargetIntoARenderTexture)
+{
+    TextureID texture = 0;
+    RenderSurfaceHandle color = Color(16, &texture);
+    DrawHalves();
+    // Columns 8-23 of the back buffer: red then green; a size beyond the texture is clipped.
+    m_Device->GrabIntoRenderTexture(color, RenderSurfaceHandle(), 8, 0, 16, 40);
+    const GLuint name = GLuint(LookupTextureIDMap(texture));
+    EXPECT_EQ(TexturePixel(name, 2, 2), RGBA(255, 0, 0, 128));
+    EXPECT_EQ(TexturePixel(name, 12, 15), RGBA(0, 255, 0, 255));
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(GLuint(bound), GetAppliedFramebufferGLES20()) << "the bound target stays bound";
+    // Into the back buffer or nothing: nothing happens.
+    m_Device->GrabIntoRenderTexture(m_Device->GetBackBufferColorSurface(), RenderSurfaceHandle(), 0, 0, 8, 8);
+    m_Device->GrabIntoRenderTexture(RenderSurfaceHandle(), RenderSurfaceHandle(), 0, 0, 8, 8);
+    EXPECT_EQ(TexturePixel(name, 2, 2), RGBA(255, 0, 0, 128));
+}
+
+TEST_F(GLES20SurfaceTest, AWrappedViewFramebufferBecomesTheBackBuffer)
+{
+    // The view's own framebuffer: a 16x16 texture with a depth renderbuffer.
+    GLuint texture = 0, depthBuffer = 0, framebuffer = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 16, 16, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenRenderbuffers(1, &depthBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, 16, 16);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    m_Device->InvalidateState();
+
+    for (const bool registered : {true, false})
+    {
+        SCOPED_TRACE(registered ? "the view's framebuffer registered" : "a framebuffer made for the pair");
+        RenderSurfaceHandle color =
+            WrapBackBufferColorSurface(*m_Device, RenderSurfaceHandle(), texture, 0, 16, 16, true, 1, true);
+        RenderSurfaceHandle depth = WrapBackBufferDepthSurface(*m_Device, RenderSurfaceHandle(), 0,
+                                                               depthBuffer, 16, 16, false, 1, true);
+        ASSERT_TRUE(color.IsValid());
+        EXPECT_EQ(LookupTextureIDMap(color.object->textureID), intptr_t(texture));
+        if (registered)
+            RegisterFramebufferForSurfaces(color, depth, framebuffer);
+        SetBackBufferSurfaces(color, depth);
+        BackBuffer();
+        m_Device->SetViewport(0, 0, 16, 16);
+        ClearTo(0, 0, 1, 1);
+        DrawTriangle(-1, -1, 1, -1, 1, 1, 0, registered ? kGreen : kRed);
+        if (registered)
+            EXPECT_EQ(GetAppliedFramebufferGLES20(), framebuffer);
+        else
+            EXPECT_NE(GetAppliedFramebufferGLES20(), 0u);
+        EXPECT_EQ(TexturePixel(texture, 14, 1), registered ? RGBA(0, 255, 0, 255) : RGBA(255, 0, 0, 255));
+        EXPECT_EQ(TexturePixel(texture, 1, 14), RGBA(0, 0, 255, 255));
+        // Wrapping the same record again keeps its texture identity.
+        const TextureID id = color.object->textureID;
+        EXPECT_EQ(WrapBackBufferColorSurface(*m_Device, color, texture, 0, 16, 16, false, 1, true)
+                      .object->textureID,
+                  id);
+        FreeSurfaceRecord(color);
+        FreeSurfaceRecord(depth);
+        EXPECT_FALSE(color.IsValid());
+        EXPECT_EQ(LookupTextureIDMap(id), 0);
+    }
+    ResetRenderSurfacesGLES20();
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteRenderbuffers(1, &depthBuffer);
+    glDeleteTextures(1, &texture);
+    ASSERT_TRUE(m_Context->MakeFramebuffer(kSize, kSize));
+}

@@ -19,10 +19,6 @@ class RenderSurfaceGLES30Test : public GLES20DeviceTest
     void SetUp() override
     {
         GLES20DeviceTest::SetUp();
-        // The triangles are drawn with the fixture's own program, not generated ones.
-        GLESProgramServices services = GetDefaultGLESProgramServices();
-        services.applyFixedFunctionProgram = nullptr;
-        SetGLESProgramServices(services);
         const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
         if (!version || std::string(version).find("OpenGL ES 3") == std::string::npos)
             GTEST_SKIP() << "needs an OpenGL ES 3.0 context";
@@ -37,7 +33,6 @@ class RenderSurfaceGLES30Test : public GLES20DeviceTest
         for (RenderSurfaceHandle& surface : m_Surfaces)
             DestroyRenderSurfaceGLES30(*m_Device, surface);
         GetFramebufferCacheGLES30().Clear();
-        SetGLESProgramServices(GetDefaultGLESProgramServices());
         ASSERT_TRUE(m_Context->MakeFramebuffer(kSize, kSize));
         GLES20DeviceTest::TearDown();
     }
