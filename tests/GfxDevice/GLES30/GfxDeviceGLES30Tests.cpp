@@ -315,6 +315,35 @@ TEST_F(GfxDeviceGLES30Test, ASurfaceMadeInPlaceOfADestroyedCurrentOneDrawsIntoIt
     EXPECT_EQ(Pixel(1, 1), kOpaqueBlack);
 }
 
+TEST_F(GfxDeviceGLES30Test, DepthResolvedIntoAnotherSurfaceKeepsHidingWhatIsBehind)
+{
+    GfxDepthState less;
+    less.depthFunc = kFuncLess;
+    RenderSurfaceHandle sceneDepth = Depth(16, 1);
+    Target(Color(16, 1, NewTexture()), sceneDepth);
+    m_Device->SetViewport(0, 0, 16, 16);
+    ClearTo(0, 0, 0, 1);
+    m_Device->SetDepthState(m_Device->CreateDepthState(less));
+    DrawTriangle(-1, -1, 1, -1, 1, 1, -0.5f, kRed); // near depth in the lower-right half
+
+    const TextureID texture = NewTexture();
+    RenderSurfaceHandle color = Color(16, 1, texture);
+    RenderSurfaceHandle copyDepth = Depth(16, 1);
+    m_Device->ResolveDepthIntoTexture(color, copyDepth);
+    Target(color, copyDepth);
+    const float blue[4] = {0, 0, 1, 1};
+    m_Device->Clear(kGfxClearColor, blue, 1.0f, 0); // the copied depth stays
+    DrawFullScreen(0.5f, kGreen);
+    const std::vector<uint32_t> pixels = SampleTexture(texture, 16, 16);
+    EXPECT_EQ(pixels[1 * 16 + 14], kOpaqueBlue) << "hidden by the copied depth";
+    EXPECT_EQ(pixels[14 * 16 + 1], kOpaqueGreen);
+
+    m_Log.Clear();
+    m_Device->ResolveDepthIntoTexture(color, copyDepth); // the back buffer is current
+    EXPECT_TRUE(m_Log.Saw("ResolveDepthIntoTexture needs a render texture"));
+    m_Log.Clear();
+}
+
 TEST_F(GfxDeviceGLES30Test, ClearsAndDiscardsOfDepthOnlyTargets)
 {
     RenderSurfaceHandle depth = Depth(8, 1);
