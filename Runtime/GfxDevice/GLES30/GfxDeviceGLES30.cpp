@@ -335,8 +335,11 @@ void GfxDeviceGLES30::ReloadResources()
         m_QuadIndexBuffer30->Release();
     m_QuadIndexBuffer30 = nullptr;
     GetDataBufferPoolGLES30().InvalidateAll();
-    GetFramebufferCacheGLES30().InvalidateAll();
+    // Drawing goes back to the back buffer, which the device then knows to be current.
+    if (m_CurrentFramebuffer)
+        BindBackBuffer();
     m_CurrentFramebuffer = nullptr;
+    GetFramebufferCacheGLES30().InvalidateAll();
     m_ConstantBuffers.Clear();
     GfxDeviceGLES20::ReloadResources();
 }

@@ -344,6 +344,23 @@ TEST_F(GfxDeviceGLES30Test, DepthResolvedIntoAnotherSurfaceKeepsHidingWhatIsBehi
     m_Log.Clear();
 }
 
+TEST_F(GfxDeviceGLES30Test, AReloadForgetsFramebuffersWithoutDeletingTheirNames)
+{
+    Target(Color(8, 1, NewTexture()), Depth(8, 1));
+    const GLuint old = Device().GetCurrentFramebuffer()->name;
+    m_Device->ReloadResources(); // as after a lost context: the names may belong to new objects
+    EXPECT_EQ(Device().GetCurrentFramebuffer(), nullptr);
+    EXPECT_EQ(GetFramebufferCacheGLES30().GetFramebufferCount(), 0u);
+    EXPECT_TRUE(glIsFramebuffer(old)) << "forgotten, not deleted";
+    glDeleteFramebuffers(1, &old);
+    BackBuffer();
+    const TextureID texture = NewTexture();
+    Target(Color(8, 1, texture), RenderSurfaceHandle());
+    m_Device->SetViewport(0, 0, 8, 8);
+    DrawFullScreen(0, kGreen);
+    EXPECT_EQ(SampleTexture(texture, 8, 8)[27], kOpaqueGreen);
+}
+
 TEST_F(GfxDeviceGLES30Test, ClearsAndDiscardsOfDepthOnlyTargets)
 {
     RenderSurfaceHandle depth = Depth(8, 1);
