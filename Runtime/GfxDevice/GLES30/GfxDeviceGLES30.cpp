@@ -247,6 +247,15 @@ void GfxDeviceGLES30::SetTexture(ShaderType, int unit, int, TextureID texture, T
         state.unusedBias = bias;
 }
 
+void GfxDeviceGLES30::SetTextureParams(TextureID texture, TextureDimension dimension, int filter, int wrap,
+                                       int anisoLevel, bool hasMipMap, int colorSpace)
+{
+    // The texture stays bound on unit 0 (the unbind that follows finds no GL name on this
+    // device); it does not become a texture stage.
+    KeepTextureStages keep(*this);
+    GfxDeviceGLES20::SetTextureParams(texture, dimension, filter, wrap, anisoLevel, hasMipMap, colorSpace);
+}
+
 VBO* GfxDeviceGLES30::CreateVBO()
 {
     if (!g_VBOFactory)

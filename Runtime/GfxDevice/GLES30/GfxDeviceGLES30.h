@@ -33,6 +33,8 @@ class GfxDeviceGLES30 : public GfxDeviceGLES20
     void InvalidateState() override;
     void SetTexture(ShaderType shaderType, int unit, int samplerUnit, TextureID texture,
                     TextureDimension dimension, float bias) override;
+    void SetTextureParams(TextureID texture, TextureDimension dimension, int filter, int wrap, int anisoLevel,
+                          bool hasMipMap, int colorSpace) override;
     void SetConstantBufferInfo(int id, int size) override;
     void DeleteTexture(TextureID texture) override;
     void PrepareDrawState(bool fromVertexBuffer) override;

@@ -466,6 +466,11 @@ TEST_F(GfxDeviceGLES30Test, BuffersTellTheGeneratedProgramsWhetherColoursComePer
     index.count = int(indices.size());
     vbo->SetIndexData(index);
     m_Device->SetColor(kBlue);
+    // Uploading and setting up a texture makes no texture stage: the draws below sample nothing.
+    const uint8_t black[4] = {0, 0, 0, 255};
+    const TextureID texture = NewTexture();
+    m_Device->UploadTexture2D(texture, kTexDim2D, black, 4, 1, 1, 4, 1, 0);
+    m_Device->SetTextureParams(texture, kTexDim2D, 0, 1, 1, false, 0);
 
     struct Case
     {
