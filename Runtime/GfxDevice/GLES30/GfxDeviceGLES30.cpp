@@ -361,8 +361,8 @@ void GfxDeviceGLES30::UploadTexture2D(TextureID texture, TextureDimension dimens
     UploadTexture2DGLES3(*this, texture, dimension, data, dataSize, width, height, format, mipCount, options);
 }
 
-void GfxDeviceGLES30::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int mipLevel, int x, int y,
-                                             int width, int height, int format)
+void GfxDeviceGLES30::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int mipLevel, int x,
+                                             int y, int width, int height, int format)
 {
     KeepTextureStages keep(*this);
     UploadTextureSubData2DGLES3(*this, texture, data, mipLevel, x, y, width, height, format);
@@ -375,15 +375,14 @@ void GfxDeviceGLES30::UploadTextureCube(TextureID texture, const uint8_t* data, 
     UploadTextureCubeGLES3(*this, texture, data, faceDataSize, size, format, mipCount, options);
 }
 
-void GfxDeviceGLES30::UploadTexture3D(TextureID texture, const uint8_t* data, int width, int height, int depth,
-                                      int format, int mipCount, uint32_t)
+void GfxDeviceGLES30::UploadTexture3D(TextureID texture, const uint8_t* data, int width, int height,
+                                      int depth, int format, int mipCount, uint32_t)
 {
     KeepTextureStages keep(*this);
     UploadTexture3DGLES3(*this, texture, data, width, height, depth, format, mipCount);
 }
 
 // ---- Render targets ----
-
 
 bool GfxDeviceGLES30::IsBackBufferSurface(const RenderSurfaceHandle& surface) const
 {
@@ -460,19 +459,20 @@ void GfxDeviceGLES30::ResetReadBuffer()
     GLES_CHK(glReadBuffer(bound ? GL_COLOR_ATTACHMENT0 : GL_BACK));
 }
 
-RenderSurfaceHandle GfxDeviceGLES30::CreateRenderColorSurface(TextureID texture, int width, int height, int samples,
-                                                              int, TextureDimension dimension, int format,
-                                                              uint32_t flags)
+RenderSurfaceHandle GfxDeviceGLES30::CreateRenderColorSurface(TextureID texture, int width, int height,
+                                                              int samples, int, TextureDimension dimension,
+                                                              int format, uint32_t flags)
 {
     KeepTextureStages keep(*this);
     RenderSurfaceHandle handle;
-    handle.object = CreateRenderColorSurfaceGLES30(*this, texture, width, height, samples, dimension, format, flags);
+    handle.object =
+        CreateRenderColorSurfaceGLES30(*this, texture, width, height, samples, dimension, format, flags);
     return handle;
 }
 
-RenderSurfaceHandle GfxDeviceGLES30::CreateRenderDepthSurface(TextureID texture, int width, int height, int samples,
-                                                              TextureDimension dimension, int depthFormat,
-                                                              uint32_t flags)
+RenderSurfaceHandle GfxDeviceGLES30::CreateRenderDepthSurface(TextureID texture, int width, int height,
+                                                              int samples, TextureDimension dimension,
+                                                              int depthFormat, uint32_t flags)
 {
     KeepTextureStages keep(*this);
     RenderSurfaceHandle handle;
@@ -497,8 +497,8 @@ void GfxDeviceGLES30::DestroyRenderSurface(RenderSurfaceHandle& handle)
     DestroyRenderSurfaceGLES30(*this, handle);
 }
 
-void GfxDeviceGLES30::SetRenderTargets(int count, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth, int,
-                                       int cubeFace)
+void GfxDeviceGLES30::SetRenderTargets(int count, const RenderSurfaceHandle* colors,
+                                       RenderSurfaceHandle depth, int, int cubeFace)
 {
     const RenderSurfaceHandle none;
     const RenderSurfaceHandle& first = count > 0 && colors ? colors[0] : none;
@@ -518,12 +518,14 @@ void GfxDeviceGLES30::SetRenderTargets(int count, const RenderSurfaceHandle* col
         if (!IsBackBufferSurface(colors[i]))
         {
             desc.colors[i] = static_cast<RenderSurfaceGLES30*>(colors[i].object);
-            cube = cube || desc.colors[i]->kind == kSurfaceTextureCube || desc.colors[i]->kind == kSurfaceRenderbufferCube;
+            cube = cube || desc.colors[i]->kind == kSurfaceTextureCube ||
+                   desc.colors[i]->kind == kSurfaceRenderbufferCube;
         }
     if (!IsBackBufferSurface(depth))
     {
         desc.depth = static_cast<RenderSurfaceGLES30*>(depth.object);
-        cube = cube || desc.depth->kind == kSurfaceTextureCube || desc.depth->kind == kSurfaceRenderbufferCube;
+        cube =
+            cube || desc.depth->kind == kSurfaceTextureCube || desc.depth->kind == kSurfaceRenderbufferCube;
     }
     // Only cube surfaces take a face: 2D targets share one framebuffer whatever face is asked.
     desc.face = cube ? std::clamp(cubeFace, 0, 5) : -1;
@@ -571,7 +573,8 @@ void GfxDeviceGLES30::DiscardContents(RenderSurfaceHandle& handle)
     DiscardContentsGLES30(handle);
 }
 
-void GfxDeviceGLES30::ResolveDepthIntoTexture(RenderSurfaceHandle colorHandle, RenderSurfaceHandle depthHandle)
+void GfxDeviceGLES30::ResolveDepthIntoTexture(RenderSurfaceHandle colorHandle,
+                                              RenderSurfaceHandle depthHandle)
 {
     if (!m_CurrentFramebuffer || IsBackBufferSurface(depthHandle))
     {
@@ -696,7 +699,8 @@ void GfxDeviceGLES30::ImmediateEnd()
     const GLuint buffer = vertices ? vertices->GetName() : 0;
     const uintptr_t base = vertices ? 0 : reinterpret_cast<uintptr_t>(m_ImmediateVertices.data());
     VertexArrayDescGLES3 desc;
-    auto location = [&](int index, uintptr_t offset, uint8_t format, uint8_t components) {
+    auto location = [&](int index, uintptr_t offset, uint8_t format, uint8_t components)
+    {
         desc.enabled |= 1u << index;
         desc.buffer[index] = buffer;
         desc.offset[index] = base + offset;
@@ -707,7 +711,9 @@ void GfxDeviceGLES30::ImmediateEnd()
     location(0, 0, kChannelFormatFloat, 3);
     location(2, 12, kChannelFormatFloat, 3);
     location(1, 24, kChannelFormatColor, 4);
-    for (int t = 0; t < caps.maxTexCoords && t < 8 && 3 + t < std::min(caps.gles.maxAttributes, kVertexLocationCountGLES3); ++t)
+    for (int t = 0; t < caps.maxTexCoords && t < 8 &&
+                    3 + t < std::min(caps.gles.maxAttributes, kVertexLocationCountGLES3);
+         ++t)
         location(3 + t, uintptr_t(28 + 12 * t), kChannelFormatFloat, 3);
     // The topology is this draw's (a points draw of a buffer before must not leave points); the
     // vertex-colour flag stays as the caller set it.
@@ -766,8 +772,10 @@ bool IsScreenshotFormat(GLenum format)
     case GL_RG8:
     case GL_SRGB8:
     case GL_SRGB8_ALPHA8:
-    case GL_RGB565: return true;
-    default: return false;
+    case GL_RGB565:
+        return true;
+    default:
+        return false;
     }
 }
 } // namespace
@@ -815,8 +823,8 @@ bool GfxDeviceGLES30::CaptureScreenshot(int x, int y, int width, int height, uin
         // Multisampled pixels cannot be read: they are resolved into a single-sampled copy first.
         FramebufferGLES30* resolved = cache.GetTempFramebuffer(resolveFormat, 0, x + width, y + height);
         GLES_CHK(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved->name));
-        GLES_CHK(glBlitFramebuffer(0, 0, x + width, y + height, 0, 0, x + width, y + height, GL_COLOR_BUFFER_BIT,
-                                   GL_NEAREST));
+        GLES_CHK(glBlitFramebuffer(0, 0, x + width, y + height, 0, 0, x + width, y + height,
+                                   GL_COLOR_BUFFER_BIT, GL_NEAREST));
         GLES_CHK(glBindFramebuffer(GL_READ_FRAMEBUFFER, resolved->name));
         GLES_CHK(glReadBuffer(GL_COLOR_ATTACHMENT0));
     }
@@ -827,7 +835,8 @@ bool GfxDeviceGLES30::CaptureScreenshot(int x, int y, int width, int height, uin
     return true;
 }
 
-bool GfxDeviceGLES30::ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY)
+bool GfxDeviceGLES30::ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX,
+                                    int destY)
 {
     const int format = image.GetFormat();
     const int bytesPerPixel = GetUploadFormatBytesPerPixel(format);
@@ -844,7 +853,8 @@ bool GfxDeviceGLES30::ReadbackImage(ImageReference& image, int x, int y, int wid
         return false;
     for (int row = 0; row < height; ++row)
         if (!ConvertUploadPixels(pixels.data() + size_t(row) * width * 4, 4,
-                                 image.GetRowPtr(destY + row) + size_t(destX) * bytesPerPixel, format, width, 1))
+                                 image.GetRowPtr(destY + row) + size_t(destX) * bytesPerPixel, format, width,
+                                 1))
         {
             ErrorString("ReadbackImage: the image format cannot be converted to");
             return false;
@@ -852,8 +862,8 @@ bool GfxDeviceGLES30::ReadbackImage(ImageReference& image, int x, int y, int wid
     return true;
 }
 
-void GfxDeviceGLES30::GrabIntoRenderTexture(RenderSurfaceHandle colorHandle, RenderSurfaceHandle, int x, int y,
-                                            int width, int height)
+void GfxDeviceGLES30::GrabIntoRenderTexture(RenderSurfaceHandle colorHandle, RenderSurfaceHandle, int x,
+                                            int y, int width, int height)
 {
     if (!colorHandle.object || IsBackBufferSurface(colorHandle) || width <= 0 || height <= 0)
         return;
@@ -871,7 +881,8 @@ void GfxDeviceGLES30::GrabIntoRenderTexture(RenderSurfaceHandle colorHandle, Ren
     if (destination->kind == kSurfaceTexture2D && !m_CurrentFramebuffer && !multisampled)
     {
         KeepTextureStages keep(*this);
-        SetTexture(kShaderFragment, 0, 0, destination->textureID, kTexDim2D, std::numeric_limits<float>::infinity());
+        SetTexture(kShaderFragment, 0, 0, destination->textureID, kTexDim2D,
+                   std::numeric_limits<float>::infinity());
         GLES_CHK(glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height));
         return;
     }
@@ -916,7 +927,8 @@ void GfxDeviceGLES30::GrabIntoRenderTexture(RenderSurfaceHandle colorHandle, Ren
         GLES_CHK(glReadBuffer(GL_COLOR_ATTACHMENT0));
     }
     GLES_CHK(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target->name));
-    GLES_CHK(glBlitFramebuffer(x, y, x + width, y + height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST));
+    GLES_CHK(
+        glBlitFramebuffer(x, y, x + width, y + height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST));
     GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, CurrentName()));
     ResetReadBuffer();
 }

@@ -56,7 +56,8 @@ bool Supported(int format)
 UploadFormatGLES3 EffectiveRow(int format)
 {
     UploadFormatGLES3 row = GetUploadFormatGLES3(format);
-    if (row.kind == kUploadNone && !IsCompressedUploadFormat(format) && GetUploadFormatBytesPerPixel(format) > 0)
+    if (row.kind == kUploadNone && !IsCompressedUploadFormat(format) &&
+        GetUploadFormatBytesPerPixel(format) > 0)
         return Convert(kRGBA32);
     return row;
 }
@@ -73,7 +74,8 @@ void Warn(const UploadFormatGLES3& row, int format)
         PrintConsole("WARNING: %s compressed texture format not supported, decompressing!\n",
                      GetCompressedFormatFamilyName(format));
     else if (row.kind == kUploadConvert)
-        PrintConsole("WARNING: no native support for texture format %d, converting to %d!\n", format, row.convertTo);
+        PrintConsole("WARNING: no native support for texture format %d, converting to %d!\n", format,
+                     row.convertTo);
 }
 
 void BindForUpload(GfxDevice& device, TextureID texture, TextureDimension dimension)
@@ -86,7 +88,8 @@ void BindForUpload(GfxDevice& device, TextureID texture, TextureDimension dimens
 void ReportTextureSize(TextureID texture, int64_t bytes)
 {
     UnregisterAllocationSite(uintptr_t(texture));
-    RegisterAllocationSite(uintptr_t(texture), int(std::min<int64_t>(bytes, INT32_MAX)), 0, __FILE__, __LINE__);
+    RegisterAllocationSite(uintptr_t(texture), int(std::min<int64_t>(bytes, INT32_MAX)), 0, __FILE__,
+                           __LINE__);
 }
 
 // One zero-filled scratch buffer per upload: a failed decode uploads a defined level.
@@ -217,8 +220,8 @@ struct LevelUploader
             }
             // The decoded rows are whole blocks wide; the level goes up at its own size.
             GLES_CHK(glPixelStorei(GL_UNPACK_ROW_LENGTH, w));
-            GLES_CHK(glTexImage2D(target, level, GLint(sRGB ? GL_SRGB8_ALPHA8 : GL_RGBA8), width, height, 0, GL_RGBA,
-                                  GL_UNSIGNED_BYTE, pixels));
+            GLES_CHK(glTexImage2D(target, level, GLint(sRGB ? GL_SRGB8_ALPHA8 : GL_RGBA8), width, height, 0,
+                                  GL_RGBA, GL_UNSIGNED_BYTE, pixels));
             GLES_CHK(glPixelStorei(GL_UNPACK_ROW_LENGTH, 0));
             return int64_t(w) * h * 4;
         }
@@ -228,7 +231,8 @@ struct LevelUploader
             const uint8_t* blocks = PadCompressed(format, width, height, source, scratch, size);
             if (!blocks)
                 return -1;
-            GLES_CHK(glCompressedTexImage2D(target, level, InternalOf(row), width, height, 0, GLsizei(size), blocks));
+            GLES_CHK(glCompressedTexImage2D(target, level, InternalOf(row), width, height, 0, GLsizei(size),
+                                            blocks));
             return size;
         }
         if (row.kind == kUploadConvert)
@@ -238,16 +242,18 @@ struct LevelUploader
             uint8_t* pixels = scratch.Get(bytes);
             if (!pixels || !ConvertUploadPixels(source, format, pixels, row.convertTo, width, height))
                 return -1;
-            GLES_CHK(glTexImage2D(target, level, GLint(InternalOf(to)), width, height, 0, to.format, to.type, pixels));
+            GLES_CHK(glTexImage2D(target, level, GLint(InternalOf(to)), width, height, 0, to.format, to.type,
+                                  pixels));
             return bytes;
         }
         if (row.kind == kUploadNative)
         {
-            const uint8_t* pixels = format == kARGBFloat ? ToHalves(source, int64_t(width) * height, scratch) : source;
+            const uint8_t* pixels =
+                format == kARGBFloat ? ToHalves(source, int64_t(width) * height, scratch) : source;
             if (!pixels)
                 return -1;
-            GLES_CHK(glTexImage2D(target, level, GLint(InternalOf(row)), width, height, 0, row.format, row.type,
-                                  pixels));
+            GLES_CHK(glTexImage2D(target, level, GLint(InternalOf(row)), width, height, 0, row.format,
+                                  row.type, pixels));
             return GetUploadImageSize(width, height, format);
         }
         return -1;
@@ -276,35 +282,64 @@ UploadFormatGLES3 GetUploadFormatGLES3(int format)
 {
     switch (format)
     {
-    case 1: return Native(GL_ALPHA, 0, GL_ALPHA, GL_UNSIGNED_BYTE);
-    case 2: return Native(GL_RGBA4, 0, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4);
-    case 3: return Native(GL_RGB8, GL_SRGB8, GL_RGB, GL_UNSIGNED_BYTE);
-    case 4: return Native(GL_RGBA8, GL_SRGB8_ALPHA8, GL_RGBA, GL_UNSIGNED_BYTE);
-    case 5: return Convert(kRGBA32);
-    case 6: return Native(GL_RGBA16F, 0, GL_RGBA, GL_HALF_FLOAT);
-    case 7: return Native(GL_RGB565, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5);
-    case 8: return Convert(3);
-    case 9: return Native(GL_LUMINANCE_ALPHA, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE);
-    case 10: return Compressed(GL_COMPRESSED_RGB_S3TC_DXT1_EXT, GL_COMPRESSED_SRGB_S3TC_DXT1_NV);
-    case 11: return Compressed(GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT3_NV);
-    case 12: return Compressed(GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT5_NV);
-    case 13: return Native(GL_RGBA4, 0, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4);
-    case 30: return Compressed(GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG);
-    case 31: return Compressed(GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG);
-    case 32: return Compressed(GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG);
-    case 33: return Compressed(GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG);
-    case 34: return Compressed(GL_COMPRESSED_RGB8_ETC2);
-    case 35: return Compressed(GL_ATC_RGB_AMD);
-    case 36: return Compressed(GL_ATC_RGBA_INTERPOLATED_ALPHA_AMD);
-    case 37: return Convert(kRGBA32);
-    case 41: return Compressed(GL_COMPRESSED_R11_EAC);
-    case 42: return Compressed(GL_COMPRESSED_SIGNED_R11_EAC);
-    case 43: return Compressed(GL_COMPRESSED_RG11_EAC);
-    case 44: return Compressed(GL_COMPRESSED_SIGNED_RG11_EAC);
-    case 45: return Compressed(GL_COMPRESSED_RGB8_ETC2);
-    case 46: return Compressed(GL_COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2);
-    case 47: return Compressed(GL_COMPRESSED_RGBA8_ETC2_EAC);
-    default: break;
+    case 1:
+        return Native(GL_ALPHA, 0, GL_ALPHA, GL_UNSIGNED_BYTE);
+    case 2:
+        return Native(GL_RGBA4, 0, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4);
+    case 3:
+        return Native(GL_RGB8, GL_SRGB8, GL_RGB, GL_UNSIGNED_BYTE);
+    case 4:
+        return Native(GL_RGBA8, GL_SRGB8_ALPHA8, GL_RGBA, GL_UNSIGNED_BYTE);
+    case 5:
+        return Convert(kRGBA32);
+    case 6:
+        return Native(GL_RGBA16F, 0, GL_RGBA, GL_HALF_FLOAT);
+    case 7:
+        return Native(GL_RGB565, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5);
+    case 8:
+        return Convert(3);
+    case 9:
+        return Native(GL_LUMINANCE_ALPHA, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE);
+    case 10:
+        return Compressed(GL_COMPRESSED_RGB_S3TC_DXT1_EXT, GL_COMPRESSED_SRGB_S3TC_DXT1_NV);
+    case 11:
+        return Compressed(GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT3_NV);
+    case 12:
+        return Compressed(GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT5_NV);
+    case 13:
+        return Native(GL_RGBA4, 0, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4);
+    case 30:
+        return Compressed(GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG);
+    case 31:
+        return Compressed(GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG);
+    case 32:
+        return Compressed(GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG);
+    case 33:
+        return Compressed(GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG);
+    case 34:
+        return Compressed(GL_COMPRESSED_RGB8_ETC2);
+    case 35:
+        return Compressed(GL_ATC_RGB_AMD);
+    case 36:
+        return Compressed(GL_ATC_RGBA_INTERPOLATED_ALPHA_AMD);
+    case 37:
+        return Convert(kRGBA32);
+    case 41:
+        return Compressed(GL_COMPRESSED_R11_EAC);
+    case 42:
+        return Compressed(GL_COMPRESSED_SIGNED_R11_EAC);
+    case 43:
+        return Compressed(GL_COMPRESSED_RG11_EAC);
+    case 44:
+        return Compressed(GL_COMPRESSED_SIGNED_RG11_EAC);
+    case 45:
+        return Compressed(GL_COMPRESSED_RGB8_ETC2);
+    case 46:
+        return Compressed(GL_COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2);
+    case 47:
+        return Compressed(GL_COMPRESSED_RGBA8_ETC2_EAC);
+    default:
+        break;
     }
     if (format >= 48 && format <= 59)
     {
@@ -335,9 +370,8 @@ const char* GetCompressedFormatFamilyName(int format)
 
 int64_t GetCompressedLevelSizeGLES3(int format, int width, int height)
 {
-    auto blocks = [&](int edge, int bytes) {
-        return int64_t((width + edge - 1) / edge) * int64_t((height + edge - 1) / edge) * bytes;
-    };
+    auto blocks = [&](int edge, int bytes)
+    { return int64_t((width + edge - 1) / edge) * int64_t((height + edge - 1) / edge) * bytes; };
     switch (format)
     {
     case 10:
@@ -346,18 +380,23 @@ int64_t GetCompressedLevelSizeGLES3(int format, int width, int height)
     case 41:
     case 42:
     case 45:
-    case 46: return blocks(4, 8);
+    case 46:
+        return blocks(4, 8);
     case 11:
     case 12:
     case 36:
     case 43:
     case 44:
-    case 47: return blocks(4, 16);
+    case 47:
+        return blocks(4, 16);
     case 30:
-    case 31: return (int64_t(std::max(width, 16)) * 2 * std::max(height, 8) + 7) / 8;
+    case 31:
+        return (int64_t(std::max(width, 16)) * 2 * std::max(height, 8) + 7) / 8;
     case 32:
-    case 33: return (int64_t(std::max(width, 8)) * 4 * std::max(height, 8) + 7) / 8;
-    default: break;
+    case 33:
+        return (int64_t(std::max(width, 8)) * 4 * std::max(height, 8) + 7) / 8;
+    default:
+        break;
     }
     if (format >= 48 && format <= 59)
     {
@@ -367,8 +406,9 @@ int64_t GetCompressedLevelSizeGLES3(int format, int width, int height)
     return 0;
 }
 
-int64_t UploadTexture2DGLES3(GfxDevice& device, TextureID texture, TextureDimension dimension, const uint8_t* data,
-                             int dataSize, int width, int height, int format, int mipCount, uint32_t options)
+int64_t UploadTexture2DGLES3(GfxDevice& device, TextureID texture, TextureDimension dimension,
+                             const uint8_t* data, int dataSize, int width, int height, int format,
+                             int mipCount, uint32_t options)
 {
     if (!data || width <= 0 || height <= 0 || mipCount <= 0)
         return 0;
@@ -410,8 +450,8 @@ int64_t UploadTexture2DGLES3(GfxDevice& device, TextureID texture, TextureDimens
     return counted;
 }
 
-int64_t UploadTextureCubeGLES3(GfxDevice& device, TextureID texture, const uint8_t* data, int faceDataSize, int size,
-                               int format, int mipCount, uint32_t options)
+int64_t UploadTextureCubeGLES3(GfxDevice& device, TextureID texture, const uint8_t* data, int faceDataSize,
+                               int size, int format, int mipCount, uint32_t options)
 {
     if (!data || size <= 0 || mipCount <= 0 || faceDataSize <= 0)
         return 0;
@@ -433,8 +473,8 @@ int64_t UploadTextureCubeGLES3(GfxDevice& device, TextureID texture, const uint8
             const int64_t bytes = GetUploadImageSize(edge, edge, format);
             if (offset + bytes > faceDataSize)
                 break;
-            const int64_t given =
-                uploader.Upload(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), level, edge, edge, faceData + offset);
+            const int64_t given = uploader.Upload(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), level, edge,
+                                                  edge, faceData + offset);
             if (given < 0)
                 break;
             counted += given;
@@ -447,8 +487,8 @@ int64_t UploadTextureCubeGLES3(GfxDevice& device, TextureID texture, const uint8
     return counted;
 }
 
-void UploadTextureSubData2DGLES3(GfxDevice& device, TextureID texture, const uint8_t* data, int mipLevel, int x,
-                                 int y, int width, int height, int format)
+void UploadTextureSubData2DGLES3(GfxDevice& device, TextureID texture, const uint8_t* data, int mipLevel,
+                                 int x, int y, int width, int height, int format)
 {
     if (LookupTextureIDMap(texture) == 0 || !data || width <= 0 || height <= 0)
         return;
@@ -470,7 +510,8 @@ void UploadTextureSubData2DGLES3(GfxDevice& device, TextureID texture, const uin
             return; // the texture keeps what it held
         }
         GLES_CHK(glPixelStorei(GL_UNPACK_ROW_LENGTH, w));
-        GLES_CHK(glTexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels));
+        GLES_CHK(
+            glTexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels));
         GLES_CHK(glPixelStorei(GL_UNPACK_ROW_LENGTH, 0));
         return;
     }
@@ -479,8 +520,8 @@ void UploadTextureSubData2DGLES3(GfxDevice& device, TextureID texture, const uin
         int64_t size = 0;
         const uint8_t* blocks = PadCompressed(format, width, height, data, scratch, size);
         if (blocks)
-            GLES_CHK(glCompressedTexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, row.internalFormat,
-                                               GLsizei(size), blocks));
+            GLES_CHK(glCompressedTexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height,
+                                               row.internalFormat, GLsizei(size), blocks));
         return;
     }
     if (row.kind == kUploadConvert)
@@ -488,7 +529,8 @@ void UploadTextureSubData2DGLES3(GfxDevice& device, TextureID texture, const uin
         const UploadFormatGLES3 to = GetUploadFormatGLES3(row.convertTo);
         uint8_t* pixels = scratch.Get(GetUploadImageSize(width, height, row.convertTo));
         if (pixels && ConvertUploadPixels(data, format, pixels, row.convertTo, width, height))
-            GLES_CHK(glTexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, to.format, to.type, pixels));
+            GLES_CHK(
+                glTexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, to.format, to.type, pixels));
         return;
     }
     const uint8_t* pixels = format == kARGBFloat ? ToHalves(data, int64_t(width) * height, scratch) : data;
@@ -517,7 +559,8 @@ int64_t UploadTexture3DGLES3(GfxDevice& device, TextureID texture, const uint8_t
     int64_t counted = 0, offset = 0;
     for (int level = 0; level < mipCount; ++level)
     {
-        const int w = std::max(1, width >> level), h = std::max(1, height >> level), d = std::max(1, depth >> level);
+        const int w = std::max(1, width >> level), h = std::max(1, height >> level),
+                  d = std::max(1, depth >> level);
         const uint8_t* source = data + offset;
         const uint8_t* pixels = source;
         // The slices follow one another: the level converts as one image of h * d rows.
@@ -532,7 +575,8 @@ int64_t UploadTexture3DGLES3(GfxDevice& device, TextureID texture, const uint8_t
             pixels = ToHalves(source, int64_t(w) * h * d, scratch);
         if (!pixels)
             break;
-        GLES_CHK(glTexImage3D(GL_TEXTURE_3D, level, GLint(to.internalFormat), w, h, d, 0, to.format, to.type, pixels));
+        GLES_CHK(glTexImage3D(GL_TEXTURE_3D, level, GLint(to.internalFormat), w, h, d, 0, to.format, to.type,
+                              pixels));
         counted += GetUploadImageSize(w, h, uploadFormat) * d;
         offset += GetUploadImageSize(w, h, format) * d;
     }

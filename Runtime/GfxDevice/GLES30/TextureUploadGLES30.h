@@ -35,11 +35,12 @@ const char* GetCompressedFormatFamilyName(int format);
 int64_t GetCompressedLevelSizeGLES3(int format, int width, int height);
 
 // The device's upload entry points; each answers the bytes reported to the allocation tracker.
-int64_t UploadTexture2DGLES3(GfxDevice& device, TextureID texture, TextureDimension dimension, const uint8_t* data,
-                             int dataSize, int width, int height, int format, int mipCount, uint32_t options);
-int64_t UploadTextureCubeGLES3(GfxDevice& device, TextureID texture, const uint8_t* data, int faceDataSize, int size,
-                               int format, int mipCount, uint32_t options);
-void UploadTextureSubData2DGLES3(GfxDevice& device, TextureID texture, const uint8_t* data, int mipLevel, int x,
-                                 int y, int width, int height, int format);
+int64_t UploadTexture2DGLES3(GfxDevice& device, TextureID texture, TextureDimension dimension,
+                             const uint8_t* data, int dataSize, int width, int height, int format,
+                             int mipCount, uint32_t options);
+int64_t UploadTextureCubeGLES3(GfxDevice& device, TextureID texture, const uint8_t* data, int faceDataSize,
+                               int size, int format, int mipCount, uint32_t options);
+void UploadTextureSubData2DGLES3(GfxDevice& device, TextureID texture, const uint8_t* data, int mipLevel,
+                                 int x, int y, int width, int height, int format);
 int64_t UploadTexture3DGLES3(GfxDevice& device, TextureID texture, const uint8_t* data, int width, int height,
                              int depth, int format, int mipCount);

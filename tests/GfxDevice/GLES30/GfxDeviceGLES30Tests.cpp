@@ -96,7 +96,8 @@ class GfxDeviceGLES30Test : public GLES20DeviceTest
     // A colour target: a texture when texture is given and samples is 1, else a renderbuffer.
     RenderSurfaceHandle Color(int size, int samples, TextureID texture, int format = 0)
     {
-        return Keep(m_Device->CreateRenderColorSurface(texture, size, size, samples, 0, kTexDim2D, format, 0));
+        return Keep(
+            m_Device->CreateRenderColorSurface(texture, size, size, samples, 0, kTexDim2D, format, 0));
     }
 
     RenderSurfaceHandle Depth(int size, int samples)
@@ -233,7 +234,8 @@ TEST_F(GfxDeviceGLES30Test, ScreenshotsAndReadbackFromTheBackBufferAndIncompatib
     EXPECT_EQ(p[1], 0);
     EXPECT_EQ(p[2], 255);
     EXPECT_EQ(rgb[1 * 18 + 2 * 3], 0x11) << "left of the region untouched";
-    EXPECT_FALSE(m_Device->ReadbackImage(converted, 0, 0, 4, 4, 3, 1)) << "a region past the image is refused";
+    EXPECT_FALSE(m_Device->ReadbackImage(converted, 0, 0, 4, 4, 3, 1))
+        << "a region past the image is refused";
 
     // A half-float target cannot be read as bytes.
     if (GetGraphicsCaps().supportsRenderTextureFormat[2])
@@ -295,7 +297,8 @@ TEST_F(GfxDeviceGLES30Test, ASurfaceMadeInPlaceOfADestroyedCurrentOneDrawsIntoIt
         SCOPED_TRACE(round);
         const int size = 8 + 4 * round; // a resize
         const TextureID texture = NewTexture();
-        RenderSurfaceHandle color = m_Device->CreateRenderColorSurface(texture, size, size, 1, 0, kTexDim2D, 0, 0);
+        RenderSurfaceHandle color =
+            m_Device->CreateRenderColorSurface(texture, size, size, 1, 0, kTexDim2D, 0, 0);
         RenderSurfaceHandle depth = m_Device->CreateRenderDepthSurface(0, size, size, 1, kTexDim2D, 2, 0);
         Target(color, depth);
         m_Device->SetViewport(0, 0, size, size);

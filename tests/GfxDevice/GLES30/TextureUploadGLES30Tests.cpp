@@ -19,8 +19,8 @@ uint32_t DecodedColor(int format)
 }
 
 // Writes the format's colour over the level only (not the block padding of the destination).
-bool FakeDecoder(int format, int width, int height, const uint8_t*, int destinationWidth, int destinationHeight,
-                 uint8_t* destination)
+bool FakeDecoder(int format, int width, int height, const uint8_t*, int destinationWidth,
+                 int destinationHeight, uint8_t* destination)
 {
     for (int y = 0; y < std::min(height, destinationHeight); ++y)
         for (int x = 0; x < std::min(width, destinationWidth); ++x)
@@ -39,7 +39,8 @@ bool FailingDecoder(int, int, int, const uint8_t*, int, int, uint8_t*)
 // The colour a 3.0 context holds for one texel of an uncompressed format, from its bytes.
 uint32_t ExpectedTexel(int format, const uint8_t* p)
 {
-    auto nibbles = [](uint16_t w) {
+    auto nibbles = [](uint16_t w)
+    {
         return RGBA(uint8_t((w >> 12) * 17), uint8_t((w >> 8 & 15) * 17), uint8_t((w >> 4 & 15) * 17),
                     uint8_t((w & 15) * 17));
     };
@@ -48,19 +49,28 @@ uint32_t ExpectedTexel(int format, const uint8_t* p)
         std::memcpy(&w, p, 2);
     switch (format)
     {
-    case 1: return RGBA(0, 0, 0, p[0]);
+    case 1:
+        return RGBA(0, 0, 0, p[0]);
     case 2:
-    case 13: return nibbles(w);
-    case 3: return RGBA(p[0], p[1], p[2], 255);
-    case 4: return RGBA(p[0], p[1], p[2], p[3]);
-    case 5: return RGBA(p[1], p[2], p[3], p[0]);
+    case 13:
+        return nibbles(w);
+    case 3:
+        return RGBA(p[0], p[1], p[2], 255);
+    case 4:
+        return RGBA(p[0], p[1], p[2], p[3]);
+    case 5:
+        return RGBA(p[1], p[2], p[3], p[0]);
     case 7:
-        return RGBA(uint8_t((w >> 11) * 255 / 31), uint8_t((w >> 5 & 63) * 255 / 63), uint8_t((w & 31) * 255 / 31),
-                    255);
-    case 8: return RGBA(p[2], p[1], p[0], 255);
-    case 9: return RGBA(p[0], p[0], p[0], p[1]); // luminance and alpha, natively
-    case 14: return RGBA(p[2], p[1], p[0], p[3]);
-    default: return 0;
+        return RGBA(uint8_t((w >> 11) * 255 / 31), uint8_t((w >> 5 & 63) * 255 / 63),
+                    uint8_t((w & 31) * 255 / 31), 255);
+    case 8:
+        return RGBA(p[2], p[1], p[0], 255);
+    case 9:
+        return RGBA(p[0], p[0], p[0], p[1]); // luminance and alpha, natively
+    case 14:
+        return RGBA(p[2], p[1], p[0], p[3]);
+    default:
+        return 0;
     }
 }
 
@@ -86,7 +96,8 @@ bool SolidBlock(int format, std::vector<uint8_t>& block, uint32_t& color)
         block = {0xFF, 0x00, 0x88, 0x00, 0, 0, 0, 0};
         color = RGBA(255, 2, 138, 255);
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -135,7 +146,8 @@ void main() { gl_FragColor = texture2D(u_Texture, v_UV); })");
         glUseProgram(m_Sampler);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, GLuint(LookupTextureIDMap(texture)));
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                        mipmapped ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glUniform1i(glGetUniformLocation(m_Sampler, "u_Texture"), 0);
         glViewport(0, 0, width, height);
@@ -170,8 +182,9 @@ void main() { gl_FragColor = texture2D(u_Texture, v_UV); })");
 TEST_F(TextureUploadGLES30Test, EveryTextureFormatUploadsAtEverySizeWithAndWithoutMips)
 {
     SetTextureDecompressor(&FakeDecoder);
-    const int formats[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 30, 31, 32, 33, 34, 35, 36, 38,
-                           39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59};
+    const int formats[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 30,
+                           31, 32, 33, 34, 35, 36, 38, 39, 40, 41, 42, 43, 44, 45, 46,
+                           47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59};
     const int sizes[][2] = {{1, 1}, {5, 3}, {64, 64}, {12, 20}};
     std::mt19937 random(5);
     for (int format : formats)
@@ -179,7 +192,8 @@ TEST_F(TextureUploadGLES30Test, EveryTextureFormatUploadsAtEverySizeWithAndWitho
             for (bool mips : {false, true})
             {
                 const int w = size[0], h = size[1];
-                SCOPED_TRACE(testing::Message() << "format " << format << " " << w << "x" << h << " mips " << mips);
+                SCOPED_TRACE(testing::Message()
+                             << "format " << format << " " << w << "x" << h << " mips " << mips);
                 int levels = 1;
                 if (mips)
                     for (int e = std::max(w, h); e > 1; e /= 2)
@@ -208,7 +222,8 @@ TEST_F(TextureUploadGLES30Test, EveryTextureFormatUploadsAtEverySizeWithAndWitho
                 const TextureID texture = NewTexture();
                 m_Log.Clear();
                 const UploadFormatGLES3 row = GetUploadFormatGLES3(format);
-                const bool decoded = row.kind == kUploadCompressed && !GetGraphicsCaps().supportsTextureFormat[format];
+                const bool decoded =
+                    row.kind == kUploadCompressed && !GetGraphicsCaps().supportsTextureFormat[format];
                 const int64_t reported = UploadTexture2DGLES3(*m_Device, texture, kTexDim2D, data.data(),
                                                               int(data.size()), w, h, format, levels, 0);
                 if (row.kind == kUploadNative)
@@ -241,8 +256,8 @@ TEST_F(TextureUploadGLES30Test, EveryTextureFormatUploadsAtEverySizeWithAndWitho
                             expected = RGBA(byte(rgba[0]), byte(rgba[1]), byte(rgba[2]), byte(rgba[3]));
                         }
                         else
-                            expected = ExpectedTexel(format,
-                                                     &data[size_t(y * w + x) * GetUploadFormatBytesPerPixel(format)]);
+                            expected = ExpectedTexel(
+                                format, &data[size_t(y * w + x) * GetUploadFormatBytesPerPixel(format)]);
                         ASSERT_TRUE(NearColor(pixels[size_t(y * w + x)], expected))
                             << "texel " << x << "," << y << " read " << std::hex << pixels[size_t(y * w + x)]
                             << " expected " << expected;
@@ -303,7 +318,8 @@ TEST_F(TextureUploadGLES30Test, SkippedLevelsAndShortData)
     GLint maxLevel = -1;
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &maxLevel);
     EXPECT_EQ(maxLevel, 2);
-    EXPECT_EQ(DrawTexture(skipped, 4, 4, true)[0], colors[2]) << "level 2 became level 0, and the chain is complete";
+    EXPECT_EQ(DrawTexture(skipped, 4, 4, true)[0], colors[2])
+        << "level 2 became level 0, and the chain is complete";
 
     const TextureID shortData = NewTexture();
     m_Device->UploadTexture2D(shortData, kTexDim2D, data.data(), 100, 16, 16, 4, 5, 0);
@@ -370,7 +386,8 @@ TEST_F(TextureUploadGLES30Test, SubImagesCubesAndVolumes)
     EXPECT_EQ(m_Device->GetRenderer(), kGfxRendererOpenGLES30);
     UploadTexture3DGLES3(*m_Device, volumeTexture, volume.data(), 2, 2, 2, 8, 2);
     EXPECT_EQ(WarningCount("WARNING: no native support for texture format 8, converting to 3!"), 1);
-    glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GLuint(LookupTextureIDMap(volumeTexture)), 0, 1);
+    glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GLuint(LookupTextureIDMap(volumeTexture)),
+                              0, 1);
     ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
     glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
     EXPECT_EQ(pixel, RGBA(0, 0, 200, 255)) << "BGR 200,0,0 is blue";
