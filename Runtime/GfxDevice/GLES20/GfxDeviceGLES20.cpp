@@ -261,9 +261,14 @@ void GfxDeviceGLES20::InvalidateState()
         values.SetVectorParam(kShaderVecFFTextureEnvColor0 + i, 0, 0, 0, 0);
 }
 
-void GfxDeviceGLES20::Clear(uint32_t clearFlags, const float color[4], float depth, int stencil)
+void GfxDeviceGLES20::ApplyPendingRenderTargets()
 {
     ApplyRenderTargets(*this);
+}
+
+void GfxDeviceGLES20::Clear(uint32_t clearFlags, const float color[4], float depth, int stencil)
+{
+    ApplyPendingRenderTargets();
     GLbitfield bits = 0;
     if (clearFlags & kGfxClearColor)
     {
@@ -1293,7 +1298,7 @@ void GfxDeviceGLES20::UploadPerDrawMatrices(const BuiltinShaderParamIndices& ind
 
 void GfxDeviceGLES20::PrepareDrawState(bool)
 {
-    ApplyRenderTargets(*this);
+    ApplyPendingRenderTargets();
     if (m_TransformDirty & 3)
     {
         m_WorldViewMatrix = Multiply(m_BuiltinParamValues.GetMatrixParam(kShaderMatView), m_WorldMatrix);

@@ -231,6 +231,9 @@ class GfxDeviceGLES20 : public GfxThreadableDevice
     };
     explicit GfxDeviceGLES20(NoSetUp);
     DynamicVBO* GetExistingDynamicVBO() override { return m_DynamicVBO; }
+    // Binds the framebuffer of the render targets set last, before a clear or draw; a device
+    // that binds its targets at once has nothing to do here.
+    virtual void ApplyPendingRenderTargets();
     // Writes one per-draw matrix (rows 4, or 3 for the normal matrix) where the program declares it.
     virtual void SetBuiltinMatrixParam(const BuiltinShaderParamIndices::MatrixParamData& entry, const float* matrix,
                                        int rows);

@@ -7,6 +7,8 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/GfxDevice/GLES/CheckGLESError.h"
+#include "Runtime/GfxDevice/GLES/FixedFunctionStateGLES.h"
+#include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GLES20/VertexAttribsGLES2.h"
 #include "Runtime/GfxDevice/GLES30/DataBufferGLES30.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -14,6 +16,19 @@
 
 namespace
 {
+// The topology a dynamic chunk's draw mode gives the fixed-function state.
+int ChunkTopology(int renderMode)
+{
+    switch (renderMode)
+    {
+    case kDrawTriangleStrip:
+    case kDrawIndexedTriangleStrip: return kPrimitiveTriangleStripDeprecated;
+    case kDrawIndexedLines: return kPrimitiveLines;
+    case kDrawIndexedPoints: return kPrimitivePoints;
+    default: return kPrimitiveTriangles;
+    }
+}
+
 // The locations enabled by the direct (VAO-less) path, process-wide.
 uint32_t g_EnabledLocations = 0;
 
@@ -124,6 +139,11 @@ uint32_t Align64(uint32_t value)
     return (value + 63u) & ~63u;
 }
 } // namespace
+
+void ApplyVertexArrayDescGLES3(const VertexArrayDescGLES3& desc)
+{
+    ApplyDirect(desc);
+}
 
 void ResetVertexArraysGLES3()
 {
@@ -301,6 +321,9 @@ void GLES3VBO::DrawCore(GLuint indexBuffer, const ChannelAssigns& channels, int 
                         uintptr_t offset, int primitives, int vertexCount)
 {
     const GLuint vao = VertexArrayFor(channels);
+    // The generated fixed-function programs read whether colours come per vertex and the topology.
+    SetHasVertexColors(channels.GetSourceForTarget(kVertexCompColor) == kShaderChannelColor);
+    SetPrimitiveType(topology);
     m_Device.PrepareDrawState(true);
     if (vao)
         GLES_CHK(glBindVertexArray(vao));
@@ -614,6 +637,9 @@ void DynamicGLES3VBO::DrawChunk(const ChannelAssigns& channels)
         desc.stride[location] = uint16_t(m_ChunkStride);
     }
     AddTexGen(m_Device, m_ChunkChannels, desc, buffers, offsets, strides);
+    SetPrimitiveType(ChunkTopology(m_RenderMode));
+    SetHasVertexColors(channels.GetSourceForTarget(kVertexCompColor) == kShaderChannelColor &&
+                       (m_ChunkChannels & (1u << kShaderChannelColor)) != 0);
     m_Device.PrepareDrawState(false);
     ApplyDirect(desc);
     const void* indices = m_IndexBuffer ? nullptr : (m_IndexStaging.empty() ? nullptr : m_IndexStaging.data());

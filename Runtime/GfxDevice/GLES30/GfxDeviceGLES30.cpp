@@ -11,7 +11,13 @@
 #include "Runtime/GfxDevice/GLES/GLESCapabilities.h"
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/GLES/GLESQueries.h"
+#include "Runtime/GfxDevice/GLES30/DataBufferGLES30.h"
 #include "Runtime/GfxDevice/GLES30/GLES3VBO.h"
+#include "Runtime/GfxDevice/GLES30/RenderSurfaceGLES30.h"
+#include "Runtime/GfxDevice/GLES30/TextureUploadGLES30.h"
+#include "Runtime/GfxDevice/GLES/FixedFunctionStateGLES.h"
+#include "Runtime/GfxDevice/TextureUploadFormats.h"
+#include "Runtime/Shaders/Textures/Image.h"
 #include "Runtime/GfxDevice/GLES30/TransformFeedbackSkinningInfo.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
@@ -62,6 +68,18 @@ bool IsMaliEmulator()
     return GetGraphicsCaps().rendererString.find("Mali OpenGL ES Emulator") != std::string::npos;
 }
 } // namespace
+
+// Binding a texture to make a surface, upload pixels or grab into it is not a texture stage of
+// the next draw: without this, a generated fixed-function program would sample the render
+// texture it draws into (a feedback loop that draws black). The unit's record keeps the
+// binding, so the next SetTexture of that unit still binds.
+struct GfxDeviceGLES30::KeepTextureStages
+{
+    explicit KeepTextureStages(GfxDeviceGLES30& d) : device(d), count(d.m_ActiveTextureUnits) {}
+    ~KeepTextureStages() { device.m_ActiveTextureUnits = count; }
+    GfxDeviceGLES30& device;
+    int count;
+};
 
 void SetGLES3VBOFactory(GLES3VBOFactory factory)
 {
@@ -161,10 +179,33 @@ GfxDeviceGLES30::GfxDeviceGLES30() : GfxDeviceGLES20(NoSetUp{})
     m_CurrentBlendState = nullptr;
     m_CurrentStencilState = nullptr;
     m_CurrentRasterState = nullptr;
+    // Stand-ins for the back buffer: they own no storage and are never attached.
+    m_BackColor = CreateRenderColorSurfaceGLES30(*this, 0, 1, 1, 1, kTexDim2D, 0, kSurfaceNoStorage);
+    m_BackDepth = CreateRenderDepthSurfaceGLES30(*this, 0, 1, 1, 1, kTexDim2D, 0, kSurfaceNoStorage);
+    m_BackColor->isBackBuffer = m_BackDepth->isBackBuffer = true;
+    m_BackDepth->isColor = false;
+    RenderSurfaceHandle color, depth;
+    color.object = m_BackColor;
+    depth.object = m_BackDepth;
+    SetBackBufferColorSurface(color);
+    SetBackBufferDepthSurface(depth);
 }
 
 GfxDeviceGLES30::~GfxDeviceGLES30()
 {
+    if (m_CurrentFramebuffer)
+        BindBackBuffer();
+    m_CurrentFramebuffer = nullptr;
+    if (m_QuadIndexBuffer30)
+        m_QuadIndexBuffer30->Release();
+    m_QuadIndexBuffer30 = nullptr;
+    if (GetBackBufferColorSurface().object == m_BackColor)
+        SetBackBufferColorSurface(RenderSurfaceHandle());
+    if (GetBackBufferDepthSurface().object == m_BackDepth)
+        SetBackBufferDepthSurface(RenderSurfaceHandle());
+    DestroyExternalSurfaceGLES30(*this, m_BackColor);
+    DestroyExternalSurfaceGLES30(*this, m_BackDepth);
+    GetFramebufferCacheGLES30().Clear();
     CleanupTransformFeedbackSkinning();
     GetFixedFunctionProgramCache(300).Clear();
     m_ConstantBuffers.Clear();
@@ -204,6 +245,15 @@ void GfxDeviceGLES30::SetTexture(ShaderType, int unit, int, TextureID texture, T
     }
     if (bias != std::numeric_limits<float>::infinity())
         state.unusedBias = bias;
+}
+
+void GfxDeviceGLES30::SetTextureParams(TextureID texture, TextureDimension dimension, int filter, int wrap,
+                                       int anisoLevel, bool hasMipMap, int colorSpace)
+{
+    // The texture stays bound on unit 0 (the unbind that follows finds no GL name on this
+    // device); it does not become a texture stage.
+    KeepTextureStages keep(*this);
+    GfxDeviceGLES20::SetTextureParams(texture, dimension, filter, wrap, anisoLevel, hasMipMap, colorSpace);
 }
 
 VBO* GfxDeviceGLES30::CreateVBO()
@@ -256,9 +306,17 @@ void GfxDeviceGLES30::SetBuiltinMatrixParam(const BuiltinShaderParamIndices::Mat
     if (!params || entry.bank >= int(params->GetConstantBuffers().size()))
         return;
     const GpuProgramParameters::ConstantBuffer& block = params->GetConstantBuffers()[size_t(entry.bank)];
-    const int index = m_ConstantBuffers.FindIndex(block.name, block.bindIndex, block.size);
+    int index = m_ConstantBuffers.FindIndex(block.name, block.bindIndex, block.size);
     if (index < 0)
-        return;
+    {
+        // A program announces its blocks to the active device when it is made, which need not be
+        // this one (a second device, or none installed yet): the buffer is made on first use,
+        // or the program's matrices would never reach it and it would draw nothing.
+        m_ConstantBuffers.Create(block.name, block.size);
+        index = m_ConstantBuffers.FindIndex(block.name, block.bindIndex, block.size);
+        if (index < 0)
+            return;
+    }
     if (rows == 3)
     {
         // A 3x3 matrix in a block takes three 16-byte columns.
@@ -278,15 +336,601 @@ void GfxDeviceGLES30::PrepareDrawState(bool fromVertexBuffer)
 
 void GfxDeviceGLES30::ReloadResources()
 {
-    // The context is gone: its buffers are forgotten, and the blocks are announced again as
-    // programs are made.
+    // The context is gone: its buffers and framebuffers are forgotten without GL calls (their
+    // names may already belong to new objects), and the blocks are announced again as programs
+    // are made. The framebuffers go first: reloading render textures destroys surfaces, which
+    // would otherwise delete framebuffers by stale names.
+    if (m_QuadIndexBuffer30)
+        m_QuadIndexBuffer30->Release();
+    m_QuadIndexBuffer30 = nullptr;
+    GetDataBufferPoolGLES30().InvalidateAll();
+    // Drawing goes back to the back buffer, which the device then knows to be current.
+    if (m_CurrentFramebuffer)
+        BindBackBuffer();
+    m_CurrentFramebuffer = nullptr;
+    GetFramebufferCacheGLES30().InvalidateAll();
     m_ConstantBuffers.Clear();
     GfxDeviceGLES20::ReloadResources();
 }
 
-void GfxDeviceGLES30::UploadTexture3D(TextureID, const uint8_t*, int, int, int, int, int, uint32_t)
+void GfxDeviceGLES30::UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data,
+                                      int dataSize, int width, int height, int format, int mipCount,
+                                      uint32_t options)
 {
-    ErrorString("Texture upload is not available in this build");
+    KeepTextureStages keep(*this);
+    UploadTexture2DGLES3(*this, texture, dimension, data, dataSize, width, height, format, mipCount, options);
+}
+
+void GfxDeviceGLES30::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int mipLevel, int x,
+                                             int y, int width, int height, int format)
+{
+    KeepTextureStages keep(*this);
+    UploadTextureSubData2DGLES3(*this, texture, data, mipLevel, x, y, width, height, format);
+}
+
+void GfxDeviceGLES30::UploadTextureCube(TextureID texture, const uint8_t* data, int faceDataSize, int size,
+                                        int format, int mipCount, uint32_t options)
+{
+    KeepTextureStages keep(*this);
+    UploadTextureCubeGLES3(*this, texture, data, faceDataSize, size, format, mipCount, options);
+}
+
+void GfxDeviceGLES30::UploadTexture3D(TextureID texture, const uint8_t* data, int width, int height,
+                                      int depth, int format, int mipCount, uint32_t)
+{
+    KeepTextureStages keep(*this);
+    UploadTexture3DGLES3(*this, texture, data, width, height, depth, format, mipCount);
+}
+
+// ---- Render targets ----
+
+bool GfxDeviceGLES30::IsBackBufferSurface(const RenderSurfaceHandle& surface) const
+{
+    const void* object = surface.object;
+    // The platform may install back-buffer records of its own: those are never our surfaces.
+    return !object || object == m_BackColor || object == m_BackDepth ||
+           object == const_cast<GfxDeviceGLES30*>(this)->GetBackBufferColorSurface().object ||
+           object == const_cast<GfxDeviceGLES30*>(this)->GetBackBufferDepthSurface().object;
+}
+
+GLuint GfxDeviceGLES30::BackBufferName() const
+{
+    if (const FramebufferGLES30* platform = GetDefaultFramebufferGLES30())
+        return platform->name;
+    return m_BackBufferFramebuffer;
+}
+
+GLuint GfxDeviceGLES30::CurrentName() const
+{
+    return m_CurrentFramebuffer ? m_CurrentFramebuffer->name : BackBufferName();
+}
+
+void GfxDeviceGLES30::BindBackBuffer()
+{
+    if (GetDefaultFramebufferGLES30())
+        BindDefaultFramebufferGLES30();
+    else
+        GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, m_BackBufferFramebuffer));
+}
+
+void GfxDeviceGLES30::RememberBackBuffer()
+{
+    if (m_CurrentFramebuffer || GetDefaultFramebufferGLES30())
+        return;
+    GLint bound = 0;
+    GLES_CHK(glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound));
+    m_BackBufferFramebuffer = GLuint(bound);
+}
+
+RenderSurfaceGLES30* GfxDeviceGLES30::CurrentColorAttachment(int& index) const
+{
+    index = 0;
+    if (!m_CurrentFramebuffer)
+        return nullptr;
+    const FramebufferDescGLES30& desc = m_CurrentFramebuffer->desc;
+    for (int i = 0; i < desc.count && i < 4; ++i)
+        if (desc.colors[i] && desc.colors[i]->kind != kSurfacePlaceholder)
+        {
+            index = i;
+            return desc.colors[i];
+        }
+    return nullptr;
+}
+
+bool GfxDeviceGLES30::IsSourceMultisampled() const
+{
+    if (m_CurrentFramebuffer)
+    {
+        int index = 0;
+        const RenderSurfaceGLES30* color = CurrentColorAttachment(index);
+        return color && color->samples > 1;
+    }
+    GLint sampleBuffers = 0, samples = 0;
+    GLES_CHK(glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers));
+    GLES_CHK(glGetIntegerv(GL_SAMPLES, &samples));
+    return sampleBuffers > 0 || samples > 1;
+}
+
+void GfxDeviceGLES30::ResetReadBuffer()
+{
+    // The window's own framebuffer reads GL_BACK; GL_COLOR_ATTACHMENT0 is an error there.
+    GLint bound = 0;
+    GLES_CHK(glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &bound));
+    GLES_CHK(glReadBuffer(bound ? GL_COLOR_ATTACHMENT0 : GL_BACK));
+}
+
+RenderSurfaceHandle GfxDeviceGLES30::CreateRenderColorSurface(TextureID texture, int width, int height,
+                                                              int samples, int, TextureDimension dimension,
+                                                              int format, uint32_t flags)
+{
+    KeepTextureStages keep(*this);
+    RenderSurfaceHandle handle;
+    handle.object =
+        CreateRenderColorSurfaceGLES30(*this, texture, width, height, samples, dimension, format, flags);
+    return handle;
+}
+
+RenderSurfaceHandle GfxDeviceGLES30::CreateRenderDepthSurface(TextureID texture, int width, int height,
+                                                              int samples, TextureDimension dimension,
+                                                              int depthFormat, uint32_t flags)
+{
+    KeepTextureStages keep(*this);
+    RenderSurfaceHandle handle;
+    handle.object =
+        CreateRenderDepthSurfaceGLES30(*this, texture, width, height, samples, dimension, depthFormat, flags);
+    return handle;
+}
+
+void GfxDeviceGLES30::DestroyRenderSurface(RenderSurfaceHandle& handle)
+{
+    if (IsBackBufferSurface(handle))
+    {
+        handle.object = nullptr; // the device's own stand-ins live as long as it does
+        return;
+    }
+    const RenderSurfaceGLES30* surface = static_cast<RenderSurfaceGLES30*>(handle.object);
+    if (m_CurrentFramebuffer && m_CurrentFramebuffer->desc.Uses(surface))
+    {
+        BindBackBuffer();
+        m_CurrentFramebuffer = nullptr;
+    }
+    DestroyRenderSurfaceGLES30(*this, handle);
+}
+
+void GfxDeviceGLES30::SetRenderTargets(int count, const RenderSurfaceHandle* colors,
+                                       RenderSurfaceHandle depth, int, int cubeFace)
+{
+    const RenderSurfaceHandle none;
+    const RenderSurfaceHandle& first = count > 0 && colors ? colors[0] : none;
+    if (IsBackBufferSurface(first) && IsBackBufferSurface(depth))
+    {
+        if (!m_CurrentFramebuffer)
+            return;
+        BindBackBuffer();
+        m_CurrentFramebuffer = nullptr;
+        m_Stats.GetDrawStats().renderTargetChanges++;
+        return;
+    }
+    FramebufferDescGLES30 desc;
+    desc.count = std::clamp(count, 0, 4);
+    bool cube = false;
+    for (int i = 0; i < desc.count; ++i)
+        if (!IsBackBufferSurface(colors[i]))
+        {
+            desc.colors[i] = static_cast<RenderSurfaceGLES30*>(colors[i].object);
+            cube = cube || desc.colors[i]->kind == kSurfaceTextureCube ||
+                   desc.colors[i]->kind == kSurfaceRenderbufferCube;
+        }
+    if (!IsBackBufferSurface(depth))
+    {
+        desc.depth = static_cast<RenderSurfaceGLES30*>(depth.object);
+        cube =
+            cube || desc.depth->kind == kSurfaceTextureCube || desc.depth->kind == kSurfaceRenderbufferCube;
+    }
+    // Only cube surfaces take a face: 2D targets share one framebuffer whatever face is asked.
+    desc.face = cube ? std::clamp(cubeFace, 0, 5) : -1;
+    RememberBackBuffer();
+    FramebufferGLES30* framebuffer = GetFramebufferCacheGLES30().GetFramebuffer(desc);
+    if (!framebuffer->complete)
+        return; // reported when it was made; drawing stays where it was
+    if (framebuffer == m_CurrentFramebuffer)
+        return;
+    BindFramebufferGLES30(*framebuffer);
+    m_CurrentFramebuffer = framebuffer;
+    m_Stats.GetDrawStats().renderTargetChanges++;
+}
+
+void GfxDeviceGLES30::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
+{
+    if (IsBackBufferSurface(source) || IsBackBufferSurface(destination))
+    {
+        WarningString("RenderTexture: Resolving NULL buffers.");
+        return;
+    }
+    ResolveColorSurfaceGLES30(static_cast<RenderSurfaceGLES30*>(source.object),
+                              static_cast<RenderSurfaceGLES30*>(destination.object));
+}
+
+void GfxDeviceGLES30::DiscardContents(RenderSurfaceHandle& handle)
+{
+    if (IsBackBufferSurface(handle))
+        return;
+    const RenderSurfaceGLES30* surface = static_cast<RenderSurfaceGLES30*>(handle.object);
+    if (m_CurrentFramebuffer && m_CurrentFramebuffer->desc.Uses(surface))
+    {
+        const FramebufferDescGLES30& desc = m_CurrentFramebuffer->desc;
+        GLenum attachments[5];
+        int n = 0;
+        for (int i = 0; i < desc.count && i < 4; ++i)
+            if (desc.colors[i] == surface)
+                attachments[n++] = GLenum(GL_COLOR_ATTACHMENT0 + i);
+        if (desc.depth == surface && surface->kind != kSurfacePlaceholder)
+            attachments[n++] = GL_DEPTH_STENCIL_ATTACHMENT;
+        if (n)
+            GLES_CHK(glInvalidateFramebuffer(GL_FRAMEBUFFER, n, attachments));
+        return;
+    }
+    DiscardContentsGLES30(handle);
+}
+
+void GfxDeviceGLES30::ResolveDepthIntoTexture(RenderSurfaceHandle colorHandle,
+                                              RenderSurfaceHandle depthHandle)
+{
+    if (!m_CurrentFramebuffer || IsBackBufferSurface(depthHandle))
+    {
+        ErrorString("ResolveDepthIntoTexture needs a render texture with depth as the current target");
+        return;
+    }
+    RenderSurfaceGLES30* depth = static_cast<RenderSurfaceGLES30*>(depthHandle.object);
+    FramebufferDescGLES30 desc;
+    if (!IsBackBufferSurface(colorHandle))
+    {
+        desc.count = 1;
+        desc.colors[0] = static_cast<RenderSurfaceGLES30*>(colorHandle.object);
+    }
+    desc.depth = depth;
+    FramebufferGLES30* target = GetFramebufferCacheGLES30().GetFramebuffer(desc);
+    if (!target->complete)
+        return;
+    GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, target->name));
+    GLES_CHK(glReadBuffer(GL_NONE));
+    GLES_CHK(glBindFramebuffer(GL_READ_FRAMEBUFFER, m_CurrentFramebuffer->name));
+    GLES_CHK(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target->name));
+    GLES_CHK(glBlitFramebuffer(0, 0, depth->width, depth->height, 0, 0, depth->width, depth->height,
+                               GL_DEPTH_BUFFER_BIT, GL_NEAREST));
+    GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, m_CurrentFramebuffer->name));
+}
+
+RenderSurfaceHandle GfxDeviceGLES30::GetActiveRenderColorSurface(int index)
+{
+    RenderSurfaceHandle handle;
+    if (!m_CurrentFramebuffer)
+        return index == 0 ? GetBackBufferColorSurface() : handle;
+    if (index >= 0 && index < 4 && index < m_CurrentFramebuffer->desc.count)
+        handle.object = m_CurrentFramebuffer->desc.colors[index];
+    return handle;
+}
+
+RenderSurfaceHandle GfxDeviceGLES30::GetActiveRenderDepthSurface()
+{
+    if (!m_CurrentFramebuffer)
+        return GetBackBufferDepthSurface();
+    RenderSurfaceHandle handle;
+    handle.object = m_CurrentFramebuffer->desc.depth;
+    return handle;
+}
+
+void GfxDeviceGLES30::Clear(uint32_t clearFlags, const float color[4], float depth, int stencil)
+{
+    int index = 0;
+    if (m_CurrentFramebuffer && !CurrentColorAttachment(index))
+        clearFlags &= ~uint32_t(kGfxClearColor);
+    GfxDeviceGLES20::Clear(clearFlags, color, depth, stencil);
+}
+
+void GfxDeviceGLES30::SetBlendState(const DeviceBlendState* state, float alphaRef)
+{
+    GfxDeviceGLES20::SetBlendState(state, alphaRef);
+    int index = 0;
+    if (m_CurrentFramebuffer && !CurrentColorAttachment(index) && m_ColorMask != 0)
+    {
+        // Nothing to write colour into: the mask goes off, and the next blend state sends its own.
+        GLES_CHK(glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE));
+        m_ColorMask = 0;
+        m_CurrentBlendState = nullptr;
+    }
+}
+
+// ---- Frames ----
+
+void GfxDeviceGLES30::BeginFrame()
+{
+    m_InsideFrame = true;
+    if (!GetGraphicsCaps().clearNewRenderTargets)
+        return;
+    SetRenderTargets(1, nullptr, RenderSurfaceHandle(), 0, 0);
+    const bool scissor = m_ScissorEnabled == 1;
+    if (scissor)
+        GLES_CHK(glDisable(GL_SCISSOR_TEST));
+    GLES_CHK(glViewport(0, 0, 4096, 4096));
+    const float black[4] = {0, 0, 0, 1};
+    GfxDeviceGLES20::Clear(kGfxClearAll, black, 1.0f, 0);
+    GLES_CHK(glViewport(m_Viewport[0], m_Viewport[1], m_Viewport[2], m_Viewport[3]));
+    if (scissor)
+        GLES_CHK(glEnable(GL_SCISSOR_TEST));
+}
+
+void GfxDeviceGLES30::EndFrame()
+{
+    if (!m_CurrentFramebuffer)
+    {
+        // The window's framebuffer names its depth GL_DEPTH; a framebuffer object, by attachment.
+        GLint bound = 0;
+        GLES_CHK(glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound));
+        const GLenum attachment = bound ? GL_DEPTH_ATTACHMENT : GL_DEPTH;
+        GLES_CHK(glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &attachment));
+    }
+    GetDataBufferPoolGLES30().AdvanceFrame();
+    m_InsideFrame = false;
+}
+
+// ---- Immediate mode ----
+
+void GfxDeviceGLES30::ImmediateEnd()
+{
+    const int n = int(m_ImmediateVertices.size());
+    if (n == 0)
+        return;
+    const int bytes = n * int(sizeof(ImmediateVertexGLES));
+    DataBufferGLES30* vertices = nullptr;
+    if (bytes >= 2048)
+    {
+        vertices = GetDataBufferPoolGLES30().AcquireBuffer(bytes, kDynamicVertex);
+        vertices->Upload(bytes, m_ImmediateVertices.data());
+    }
+    const bool quads = m_ImmediateMode == kPrimitiveQuads;
+    if (quads && !m_QuadIndexBuffer30)
+    {
+        // 512 quads: the flush in ImmediateVertex keeps a quad list below that.
+        m_QuadIndexBuffer30 = GetDataBufferPoolGLES30().AcquireBuffer(512 * 6 * 2, kStaticIndex);
+        m_QuadIndexBuffer30->Upload(512 * 6 * 2, m_QuadIndices);
+    }
+    const GraphicsCapabilities& caps = GetGraphicsCaps();
+    const GLuint buffer = vertices ? vertices->GetName() : 0;
+    const uintptr_t base = vertices ? 0 : reinterpret_cast<uintptr_t>(m_ImmediateVertices.data());
+    VertexArrayDescGLES3 desc;
+    auto location = [&](int index, uintptr_t offset, uint8_t format, uint8_t components)
+    {
+        desc.enabled |= 1u << index;
+        desc.buffer[index] = buffer;
+        desc.offset[index] = base + offset;
+        desc.format[index] = format;
+        desc.components[index] = components;
+        desc.stride[index] = uint16_t(sizeof(ImmediateVertexGLES));
+    };
+    location(0, 0, kChannelFormatFloat, 3);
+    location(2, 12, kChannelFormatFloat, 3);
+    location(1, 24, kChannelFormatColor, 4);
+    for (int t = 0; t < caps.maxTexCoords && t < 8 &&
+                    3 + t < std::min(caps.gles.maxAttributes, kVertexLocationCountGLES3);
+         ++t)
+        location(3 + t, uintptr_t(28 + 12 * t), kChannelFormatFloat, 3);
+    // The topology is this draw's (a points draw of a buffer before must not leave points); the
+    // vertex-colour flag stays as the caller set it.
+    SetPrimitiveType(quads ? kPrimitiveTriangles : m_ImmediateMode);
+    PrepareDrawState(true);
+    ApplyVertexArrayDescGLES3(desc);
+    int primitives = 0;
+    switch (m_ImmediateMode)
+    {
+    case kPrimitiveTriangles:
+        GLES_CHK(glDrawArrays(GL_TRIANGLES, 0, n));
+        primitives = n / 3;
+        break;
+    case kPrimitiveTriangleStripDeprecated:
+        GLES_CHK(glDrawArrays(GL_TRIANGLE_STRIP, 0, n));
+        primitives = std::max(n - 2, 0);
+        break;
+    case kPrimitiveQuads:
+        GLES_CHK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_QuadIndexBuffer30->GetName()));
+        GLES_CHK(glDrawElements(GL_TRIANGLES, (n / 4) * 6, GL_UNSIGNED_SHORT, nullptr));
+        GLES_CHK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0));
+        m_QuadIndexBuffer30->RecordRender();
+        primitives = (n / 4) * 2;
+        break;
+    case kPrimitiveLines:
+        GLES_CHK(glDrawArrays(GL_LINES, 0, n));
+        primitives = n / 2;
+        break;
+    default:
+        break;
+    }
+    if (m_ImmediateMode <= kPrimitiveLines)
+        m_Stats.AddDrawCall(primitives, n);
+    if (vertices)
+    {
+        vertices->RecordRender();
+        vertices->Release();
+    }
+    m_ImmediateVertices.clear();
+}
+
+// ---- Screenshots, readback and grabs ----
+
+namespace
+{
+bool IsScreenshotFormat(GLenum format)
+{
+    switch (format)
+    {
+    case GL_RGB8:
+    case GL_RGBA4:
+    case GL_RGB5_A1:
+    case GL_RGBA8:
+    case GL_RGB10_A2:
+    case GL_R8:
+    case GL_RG8:
+    case GL_SRGB8:
+    case GL_SRGB8_ALPHA8:
+    case GL_RGB565:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+bool GfxDeviceGLES30::CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgba)
+{
+    if (!rgba || width <= 0 || height <= 0 || x < 0 || y < 0)
+        return false;
+    FramebufferCacheGLES30& cache = GetFramebufferCacheGLES30();
+    GLenum resolveFormat = 0;
+    GLenum readBuffer = GL_COLOR_ATTACHMENT0;
+    if (m_CurrentFramebuffer)
+    {
+        int index = 0;
+        const RenderSurfaceGLES30* color = CurrentColorAttachment(index);
+        if (!color || !IsScreenshotFormat(color->format))
+        {
+            ErrorString("Active FBO is not compatible with screenshots");
+            return false;
+        }
+        readBuffer = GLenum(GL_COLOR_ATTACHMENT0 + index);
+        if (color->samples > 1)
+            resolveFormat = color->format;
+    }
+    else
+    {
+        RememberBackBuffer();
+        if (!BackBufferName())
+            readBuffer = GL_BACK;
+        if (IsSourceMultisampled())
+        {
+            resolveFormat = GetBackBufferColorFormatGLES30();
+            if (!resolveFormat)
+            {
+                ErrorString("Active FBO is not compatible with screenshots");
+                return false;
+            }
+        }
+    }
+    const GLuint current = CurrentName();
+    GLES_CHK(glBindFramebuffer(GL_READ_FRAMEBUFFER, current));
+    GLES_CHK(glReadBuffer(readBuffer));
+    if (resolveFormat)
+    {
+        // Multisampled pixels cannot be read: they are resolved into a single-sampled copy first.
+        FramebufferGLES30* resolved = cache.GetTempFramebuffer(resolveFormat, 0, x + width, y + height);
+        GLES_CHK(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved->name));
+        GLES_CHK(glBlitFramebuffer(0, 0, x + width, y + height, 0, 0, x + width, y + height,
+                                   GL_COLOR_BUFFER_BIT, GL_NEAREST));
+        GLES_CHK(glBindFramebuffer(GL_READ_FRAMEBUFFER, resolved->name));
+        GLES_CHK(glReadBuffer(GL_COLOR_ATTACHMENT0));
+    }
+    GLES_CHK(glPixelStorei(GL_PACK_ALIGNMENT, 4));
+    GLES_CHK(glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba));
+    GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, current));
+    ResetReadBuffer();
+    return true;
+}
+
+bool GfxDeviceGLES30::ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX,
+                                    int destY)
+{
+    const int format = image.GetFormat();
+    const int bytesPerPixel = GetUploadFormatBytesPerPixel(format);
+    if (!image.GetImageData() || bytesPerPixel == 0 || width <= 0 || height <= 0 || destX < 0 || destY < 0 ||
+        destX + width > image.GetWidth() || destY + height > image.GetHeight())
+    {
+        ErrorString("ReadbackImage: the region does not fit the image");
+        return false;
+    }
+    if (format == 4 && destX == 0 && image.GetRowBytes() == width * 4)
+        return CaptureScreenshot(x, y, width, height, image.GetRowPtr(destY));
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+    if (!CaptureScreenshot(x, y, width, height, pixels.data()))
+        return false;
+    for (int row = 0; row < height; ++row)
+        if (!ConvertUploadPixels(pixels.data() + size_t(row) * width * 4, 4,
+                                 image.GetRowPtr(destY + row) + size_t(destX) * bytesPerPixel, format, width,
+                                 1))
+        {
+            ErrorString("ReadbackImage: the image format cannot be converted to");
+            return false;
+        }
+    return true;
+}
+
+void GfxDeviceGLES30::GrabIntoRenderTexture(RenderSurfaceHandle colorHandle, RenderSurfaceHandle, int x,
+                                            int y, int width, int height)
+{
+    if (!colorHandle.object || IsBackBufferSurface(colorHandle) || width <= 0 || height <= 0)
+        return;
+    RenderSurfaceGLES30* destination = static_cast<RenderSurfaceGLES30*>(colorHandle.object);
+    if (destination->samples > 1)
+    {
+        ErrorString("GrabIntoRenderTexture(): Grabbing to MSAA RenderSurfaces is not supported");
+        return;
+    }
+    if (destination->kind == kSurfacePlaceholder)
+        return;
+    if (!m_CurrentFramebuffer)
+        RememberBackBuffer();
+    const bool multisampled = IsSourceMultisampled();
+    if (destination->kind == kSurfaceTexture2D && !m_CurrentFramebuffer && !multisampled)
+    {
+        KeepTextureStages keep(*this);
+        SetTexture(kShaderFragment, 0, 0, destination->textureID, kTexDim2D,
+                   std::numeric_limits<float>::infinity());
+        GLES_CHK(glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height));
+        return;
+    }
+    FramebufferCacheGLES30& cache = GetFramebufferCacheGLES30();
+    FramebufferDescGLES30 desc;
+    desc.count = 1;
+    desc.colors[0] = destination;
+    FramebufferGLES30* target = cache.GetFramebuffer(desc);
+    if (!target->complete)
+        return;
+    GLuint source = CurrentName();
+    GLenum readBuffer = GL_COLOR_ATTACHMENT0;
+    GLenum sourceFormat = 0;
+    int sourceWidth = x + width, sourceHeight = y + height;
+    if (m_CurrentFramebuffer)
+    {
+        int index = 0;
+        const RenderSurfaceGLES30* color = CurrentColorAttachment(index);
+        if (!color)
+            return;
+        readBuffer = GLenum(GL_COLOR_ATTACHMENT0 + index);
+        sourceFormat = color->format;
+        sourceWidth = color->width;
+        sourceHeight = color->height;
+    }
+    else
+    {
+        sourceFormat = GetBackBufferColorFormatGLES30();
+        if (!source)
+            readBuffer = GL_BACK;
+    }
+    GLES_CHK(glBindFramebuffer(GL_READ_FRAMEBUFFER, source));
+    GLES_CHK(glReadBuffer(readBuffer));
+    if (sourceFormat != destination->format || x != 0 || y != 0)
+    {
+        // A multisampled source blits only unscaled into its own format: a copy of that first.
+        FramebufferGLES30* copy = cache.GetTempFramebuffer(sourceFormat, 0, sourceWidth, sourceHeight);
+        GLES_CHK(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copy->name));
+        GLES_CHK(glBlitFramebuffer(0, 0, sourceWidth, sourceHeight, 0, 0, sourceWidth, sourceHeight,
+                                   GL_COLOR_BUFFER_BIT, GL_NEAREST));
+        GLES_CHK(glBindFramebuffer(GL_READ_FRAMEBUFFER, copy->name));
+        GLES_CHK(glReadBuffer(GL_COLOR_ATTACHMENT0));
+    }
+    GLES_CHK(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target->name));
+    GLES_CHK(
+        glBlitFramebuffer(x, y, x + width, y + height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST));
+    GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, CurrentName()));
+    ResetReadBuffer();
 }
 
 GPUSkinningInfo* GfxDeviceGLES30::CreateGPUSkinningInfo()

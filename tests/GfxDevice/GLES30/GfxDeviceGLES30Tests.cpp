@@ -1,0 +1,502 @@
+// The OpenGL ES 3.0 device on a 3.0 context, drawing with its generated fixed-function
+// programs: render targets through its framebuffer cache (render to a texture, then sample it;
+// depth; multisampled resolve; surfaces made in place of destroyed ones), screenshots, image
+// readback, grabs, pooled immediate-mode geometry, the frame begin and end, and the vertex
+// buffers' topology and vertex-colour flag.
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GfxDevice/GLES20/GLES20TestFixture.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GLES/FixedFunctionStateGLES.h"
+#include "Runtime/GfxDevice/GLES30/DataBufferGLES30.h"
+#include "Runtime/GfxDevice/GLES30/GLES3VBO.h"
+#include "Runtime/GfxDevice/GLES30/GfxDeviceGLES30.h"
+#include "Runtime/GfxDevice/GLES30/RenderSurfaceGLES30.h"
+#include "Runtime/Shaders/Textures/Image.h"
+
+namespace
+{
+const float kRed[4] = {1, 0, 0, 1};
+const float kGreen[4] = {0, 1, 0, 1};
+const float kBlue[4] = {0, 0, 1, 1};
+constexpr uint32_t kOpaqueRed = RGBA(255, 0, 0, 255);
+constexpr uint32_t kOpaqueGreen = RGBA(0, 255, 0, 255);
+constexpr uint32_t kOpaqueBlue = RGBA(0, 0, 255, 255);
+constexpr uint32_t kOpaqueBlack = RGBA(0, 0, 0, 255);
+
+// An image view over test memory (the image library itself is not linked here).
+struct TestImage : ImageReference
+{
+    TestImage(int width, int height, int rowBytes, int format, uint8_t* pixels)
+    {
+        m_Format = format;
+        m_Width = width;
+        m_Height = height;
+        m_RowBytes = rowBytes;
+        m_Image = pixels;
+    }
+};
+
+bool IsES3Context()
+{
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return version && std::string(version).find("OpenGL ES 3") != std::string::npos;
+}
+
+class GfxDeviceGLES30Test : public GLES20DeviceTest
+{
+  protected:
+    void SetUp() override
+    {
+        GLES20DeviceTest::SetUp();
+        if (!IsES3Context())
+            GTEST_SKIP() << "needs an OpenGL ES 3.0 context";
+        ASSERT_EQ(m_Device->GetRenderer(), kGfxRendererOpenGLES30);
+        // Deliberately no active device: the device's generated programs must draw on their own.
+        GLint samples = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &samples);
+        GetGraphicsCaps().gles.maxSamples = samples;
+        ResetVertexArraysGLES3();
+        ClearTo(0, 0, 0, 1);
+    }
+
+    void TearDown() override
+    {
+        if (IsES3Context())
+        {
+            Device().SetRenderTargets(1, nullptr, RenderSurfaceHandle(), 0, 0);
+            for (RenderSurfaceHandle& surface : m_Surfaces)
+                m_Device->DestroyRenderSurface(surface);
+            for (TextureID texture : m_Textures)
+                m_Device->DeleteTexture(texture);
+            glDeleteProgram(m_Sampler);
+            ResetVertexArraysGLES3();
+        }
+        GLES20DeviceTest::TearDown();
+    }
+
+    GfxDeviceGLES20* MakeDevice() override { return static_cast<GfxDeviceGLES20*>(CreateGfxDeviceGLES()); }
+    GfxDeviceGLES30& Device() { return static_cast<GfxDeviceGLES30&>(*m_Device); }
+
+    RenderSurfaceHandle Keep(RenderSurfaceHandle surface)
+    {
+        m_Surfaces.push_back(surface);
+        return surface;
+    }
+
+    TextureID NewTexture()
+    {
+        m_Textures.push_back(m_Device->CreateTextureID());
+        return m_Textures.back();
+    }
+
+    // A colour target: a texture when texture is given and samples is 1, else a renderbuffer.
+    RenderSurfaceHandle Color(int size, int samples, TextureID texture, int format = 0)
+    {
+        return Keep(
+            m_Device->CreateRenderColorSurface(texture, size, size, samples, 0, kTexDim2D, format, 0));
+    }
+
+    RenderSurfaceHandle Depth(int size, int samples)
+    {
+        return Keep(m_Device->CreateRenderDepthSurface(0, size, size, samples, kTexDim2D, 2, 0));
+    }
+
+    void Target(RenderSurfaceHandle color, RenderSurfaceHandle depth)
+    {
+        m_Device->SetRenderTargets(1, &color, depth, 0, 0);
+    }
+
+    void BackBuffer() { m_Device->SetRenderTargets(1, nullptr, RenderSurfaceHandle(), 0, 0); }
+
+    // Draws the texture over the whole back buffer, one pixel per texel, and reads it back.
+    std::vector<uint32_t> SampleTexture(TextureID texture, int width, int height)
+    {
+        BackBuffer();
+        if (!m_Sampler)
+            m_Sampler = BuildTestProgram(R"(
+attribute vec4 _glesVertex;
+varying mediump vec2 v_UV;
+void main() { gl_Position = _glesVertex; v_UV = _glesVertex.xy * 0.5 + 0.5; })",
+                                         R"(
+uniform sampler2D u_Texture;
+varying mediump vec2 v_UV;
+void main() { gl_FragColor = texture2D(u_Texture, v_UV); })");
+        EXPECT_NE(m_Sampler, 0u);
+        glUseProgram(m_Sampler);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, GLuint(LookupTextureIDMap(texture)));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glUniform1i(glGetUniformLocation(m_Sampler, "u_Texture"), 0);
+        glViewport(0, 0, width, height);
+        const float quad[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
+        glBindVertexArray(0);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        ResetVertexArraysGLES3();
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, quad);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glDisableVertexAttribArray(0);
+        std::vector<uint32_t> pixels(size_t(width) * height);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        m_Device->InvalidateState();
+        m_Device->SetViewport(0, 0, kSize, kSize);
+        return pixels;
+    }
+
+    std::vector<RenderSurfaceHandle> m_Surfaces;
+    std::vector<TextureID> m_Textures;
+    GLuint m_Sampler = 0;
+};
+
+TEST_F(GfxDeviceGLES30Test, GeneratedProgramsRenderIntoATextureWithDepthThatIsThenSampled)
+{
+    const TextureID texture = NewTexture();
+    RenderSurfaceHandle color = Color(16, 1, texture);
+    RenderSurfaceHandle depth = Depth(16, 1);
+    m_Device->ResetFrameStats();
+    Target(color, depth);
+    EXPECT_EQ(m_Device->GetActiveRenderColorSurface(0).object, color.object);
+    EXPECT_EQ(m_Device->GetActiveRenderDepthSurface().object, depth.object);
+    m_Device->SetViewport(0, 0, 16, 16);
+    ClearTo(0, 0, 1, 1);
+    GfxDepthState less;
+    less.depthFunc = kFuncLess;
+    m_Device->SetDepthState(m_Device->CreateDepthState(less));
+    DrawTriangle(-1, -1, 1, -1, 1, 1, -0.5f, kRed); // lower-right half, nearer
+    DrawFullScreen(0.5f, kGreen);
+    Target(color, depth); // already current: no change
+    BackBuffer();
+    BackBuffer(); // already current: no change
+    EXPECT_EQ(m_Device->GetFrameStats().GetDrawStats().renderTargetChanges, 2);
+    EXPECT_EQ(m_Device->GetActiveRenderColorSurface(0).object, m_Device->GetBackBufferColorSurface().object);
+
+    const std::vector<uint32_t> pixels = SampleTexture(texture, 16, 16);
+    EXPECT_EQ(pixels[1 * 16 + 14], kOpaqueRed) << "the nearer triangle kept its pixels";
+    EXPECT_EQ(pixels[14 * 16 + 1], kOpaqueGreen);
+}
+
+TEST_F(GfxDeviceGLES30Test, MultisampledTargetsResolveAndScreenshotResolved)
+{
+    if (GetGraphicsCaps().gles.maxSamples < 4)
+        GTEST_SKIP() << "no 4x multisampling";
+    RenderSurfaceHandle samples4 = Color(16, 4, 0);
+    const TextureID resolved = NewTexture();
+    RenderSurfaceHandle single = Color(16, 1, resolved);
+    Target(samples4, Depth(16, 4));
+    m_Device->SetViewport(0, 0, 16, 16);
+    ClearTo(0, 0, 1, 1);
+    DrawTriangle(-1, -1, 1, -1, 1, 1, 0, kGreen);
+
+    std::vector<uint32_t> shot(16 * 16);
+    ASSERT_TRUE(m_Device->CaptureScreenshot(0, 0, 16, 16, reinterpret_cast<uint8_t*>(shot.data())));
+    EXPECT_EQ(shot[1 * 16 + 14], kOpaqueGreen);
+    EXPECT_EQ(shot[14 * 16 + 1], kOpaqueBlue);
+    const uint32_t edge = shot[8 * 16 + 8];
+    EXPECT_TRUE(((edge >> 8) & 255) > 0 && ((edge >> 16) & 255) > 0) << "an edge pixel mixes its samples";
+
+    m_Device->ResolveColorSurface(samples4, single);
+    EXPECT_EQ(m_Device->GetActiveRenderColorSurface(0).object, samples4.object) << "the target stays current";
+    const std::vector<uint32_t> pixels = SampleTexture(resolved, 16, 16);
+    EXPECT_EQ(pixels[1 * 16 + 14], kOpaqueGreen);
+    EXPECT_EQ(pixels[14 * 16 + 1], kOpaqueBlue);
+}
+
+TEST_F(GfxDeviceGLES30Test, ScreenshotsAndReadbackFromTheBackBufferAndIncompatibleTargets)
+{
+    ClearTo(1, 0, 0, 1);
+    DrawTriangle(-1, -1, 1, -1, 1, 1, 0, kBlue); // lower-right half
+    std::vector<uint32_t> shot(4 * 2);
+    ASSERT_TRUE(m_Device->CaptureScreenshot(26, 2, 4, 2, reinterpret_cast<uint8_t*>(shot.data())));
+    for (uint32_t pixel : shot)
+        EXPECT_EQ(pixel, kOpaqueBlue);
+
+    // RGBA32 with whole rows: read in place at the destination row.
+    std::vector<uint8_t> rgba(8 * 4 * 4, 0xEE);
+    TestImage straight(8, 4, 8 * 4, 4, rgba.data());
+    ASSERT_TRUE(m_Device->ReadbackImage(straight, 0, 28, 8, 2, 0, 1));
+    uint32_t first;
+    std::memcpy(&first, &rgba[1 * 32], 4);
+    EXPECT_EQ(first, kOpaqueRed);
+    EXPECT_EQ(rgba[0], 0xEE) << "row 0 untouched";
+    EXPECT_EQ(rgba[3 * 32], 0xEE) << "row 3 untouched";
+
+    // RGB24 at an offset: converted from RGBA.
+    std::vector<uint8_t> rgb(6 * 3 * 3, 0x11);
+    TestImage converted(6, 3, 6 * 3, 3, rgb.data());
+    ASSERT_TRUE(m_Device->ReadbackImage(converted, 28, 0, 2, 2, 3, 1));
+    const uint8_t* p = &rgb[1 * 18 + 3 * 3];
+    EXPECT_EQ(p[0], 0);
+    EXPECT_EQ(p[1], 0);
+    EXPECT_EQ(p[2], 255);
+    EXPECT_EQ(rgb[1 * 18 + 2 * 3], 0x11) << "left of the region untouched";
+    EXPECT_FALSE(m_Device->ReadbackImage(converted, 0, 0, 4, 4, 3, 1))
+        << "a region past the image is refused";
+
+    // A half-float target cannot be read as bytes.
+    if (GetGraphicsCaps().supportsRenderTextureFormat[2])
+    {
+        Target(Color(8, 1, NewTexture(), 2), RenderSurfaceHandle());
+        m_Log.Clear();
+        EXPECT_FALSE(m_Device->CaptureScreenshot(0, 0, 4, 4, reinterpret_cast<uint8_t*>(shot.data())));
+        EXPECT_TRUE(m_Log.Saw("Active FBO is not compatible with screenshots"));
+        m_Log.Clear();
+    }
+}
+
+TEST_F(GfxDeviceGLES30Test, GrabsCopyTheBackBufferAndTargetsIntoTextures)
+{
+    ClearTo(0, 1, 0, 1);
+    DrawTriangle(-1, -1, 1, -1, 1, 1, 0, kRed); // lower-right half of the back buffer
+    // From the back buffer at the origin: copied straight into the texture.
+    const TextureID direct = NewTexture();
+    RenderSurfaceHandle directSurface = Color(8, 1, direct);
+    m_Device->GrabIntoRenderTexture(directSurface, RenderSurfaceHandle(), 24, 0, 8, 8);
+    EXPECT_EQ(SampleTexture(direct, 8, 8)[2 * 8 + 6], kOpaqueRed);
+
+    // From a render target at an offset: through a copy of the source.
+    RenderSurfaceHandle source = Color(16, 1, NewTexture());
+    Target(source, RenderSurfaceHandle());
+    m_Device->SetViewport(0, 0, 16, 16);
+    ClearTo(0, 0, 1, 1);
+    DrawTriangle(-1, -1, 1, -1, 1, 1, 0, kGreen);
+    const TextureID offset = NewTexture();
+    m_Device->GrabIntoRenderTexture(Color(8, 1, offset), RenderSurfaceHandle(), 4, 4, 8, 8);
+    EXPECT_EQ(m_Device->GetActiveRenderColorSurface(0).object, source.object);
+    const std::vector<uint32_t> grabbed = SampleTexture(offset, 8, 8);
+    EXPECT_EQ(grabbed[1 * 8 + 6], kOpaqueGreen) << "source 10,5";
+    EXPECT_EQ(grabbed[6 * 8 + 1], kOpaqueBlue) << "source 5,10";
+
+    if (GetGraphicsCaps().gles.maxSamples >= 4)
+    {
+        RenderSurfaceHandle multisampled = Color(8, 4, 0);
+        m_Log.Clear();
+        m_Device->GrabIntoRenderTexture(multisampled, RenderSurfaceHandle(), 0, 0, 8, 8);
+        EXPECT_TRUE(m_Log.Saw("GrabIntoRenderTexture(): Grabbing to MSAA RenderSurfaces is not supported"));
+        m_Log.Clear();
+        // A multisampled source is resolved on the way.
+        Target(multisampled, RenderSurfaceHandle());
+        m_Device->SetViewport(0, 0, 8, 8);
+        ClearTo(1, 0, 0, 1);
+        const TextureID fromSamples = NewTexture();
+        m_Device->GrabIntoRenderTexture(Color(8, 1, fromSamples), RenderSurfaceHandle(), 0, 0, 8, 8);
+        EXPECT_EQ(SampleTexture(fromSamples, 8, 8)[27], kOpaqueRed);
+    }
+}
+
+TEST_F(GfxDeviceGLES30Test, ASurfaceMadeInPlaceOfADestroyedCurrentOneDrawsIntoItsOwnFramebuffer)
+{
+    const float* colors[3] = {kRed, kGreen, kBlue};
+    const uint32_t expected[3] = {kOpaqueRed, kOpaqueGreen, kOpaqueBlue};
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        const int size = 8 + 4 * round; // a resize
+        const TextureID texture = NewTexture();
+        RenderSurfaceHandle color =
+            m_Device->CreateRenderColorSurface(texture, size, size, 1, 0, kTexDim2D, 0, 0);
+        RenderSurfaceHandle depth = m_Device->CreateRenderDepthSurface(0, size, size, 1, kTexDim2D, 2, 0);
+        Target(color, depth);
+        m_Device->SetViewport(0, 0, size, size);
+        ClearTo(0, 0, 0, 1);
+        DrawFullScreen(0, colors[round]);
+        const std::vector<uint32_t> pixels = SampleTexture(texture, size, size);
+        EXPECT_EQ(pixels[size_t(size * size - 1)], expected[round]);
+        Target(color, depth);
+        // Destroyed while current: drawing falls back to the back buffer, never to a stale name.
+        m_Device->DestroyRenderSurface(color);
+        m_Device->DestroyRenderSurface(depth);
+        EXPECT_EQ(color.object, nullptr);
+        EXPECT_EQ(Device().GetCurrentFramebuffer(), nullptr);
+        EXPECT_EQ(GetFramebufferCacheGLES30().GetFramebufferCount(), 0u);
+    }
+    ClearTo(0, 0, 0, 1);
+    EXPECT_EQ(Pixel(1, 1), kOpaqueBlack);
+}
+
+TEST_F(GfxDeviceGLES30Test, DepthResolvedIntoAnotherSurfaceKeepsHidingWhatIsBehind)
+{
+    GfxDepthState less;
+    less.depthFunc = kFuncLess;
+    RenderSurfaceHandle sceneDepth = Depth(16, 1);
+    Target(Color(16, 1, NewTexture()), sceneDepth);
+    m_Device->SetViewport(0, 0, 16, 16);
+    ClearTo(0, 0, 0, 1);
+    m_Device->SetDepthState(m_Device->CreateDepthState(less));
+    DrawTriangle(-1, -1, 1, -1, 1, 1, -0.5f, kRed); // near depth in the lower-right half
+
+    const TextureID texture = NewTexture();
+    RenderSurfaceHandle color = Color(16, 1, texture);
+    RenderSurfaceHandle copyDepth = Depth(16, 1);
+    m_Device->ResolveDepthIntoTexture(color, copyDepth);
+    Target(color, copyDepth);
+    const float blue[4] = {0, 0, 1, 1};
+    m_Device->Clear(kGfxClearColor, blue, 1.0f, 0); // the copied depth stays
+    DrawFullScreen(0.5f, kGreen);
+    const std::vector<uint32_t> pixels = SampleTexture(texture, 16, 16);
+    EXPECT_EQ(pixels[1 * 16 + 14], kOpaqueBlue) << "hidden by the copied depth";
+    EXPECT_EQ(pixels[14 * 16 + 1], kOpaqueGreen);
+
+    m_Log.Clear();
+    m_Device->ResolveDepthIntoTexture(color, copyDepth); // the back buffer is current
+    EXPECT_TRUE(m_Log.Saw("ResolveDepthIntoTexture needs a render texture"));
+    m_Log.Clear();
+}
+
+TEST_F(GfxDeviceGLES30Test, AReloadForgetsFramebuffersWithoutDeletingTheirNames)
+{
+    Target(Color(8, 1, NewTexture()), Depth(8, 1));
+    const GLuint old = Device().GetCurrentFramebuffer()->name;
+    m_Device->ReloadResources(); // as after a lost context: the names may belong to new objects
+    EXPECT_EQ(Device().GetCurrentFramebuffer(), nullptr);
+    EXPECT_EQ(GetFramebufferCacheGLES30().GetFramebufferCount(), 0u);
+    EXPECT_TRUE(glIsFramebuffer(old)) << "forgotten, not deleted";
+    glDeleteFramebuffers(1, &old);
+    BackBuffer();
+    const TextureID texture = NewTexture();
+    Target(Color(8, 1, texture), RenderSurfaceHandle());
+    m_Device->SetViewport(0, 0, 8, 8);
+    DrawFullScreen(0, kGreen);
+    EXPECT_EQ(SampleTexture(texture, 8, 8)[27], kOpaqueGreen);
+}
+
+TEST_F(GfxDeviceGLES30Test, ClearsAndDiscardsOfDepthOnlyTargets)
+{
+    RenderSurfaceHandle depth = Depth(8, 1);
+    RenderSurfaceHandle none = Keep(m_Device->CreateRenderColorSurface(0, 8, 8, 1, 0, kTexDim2D, 0, 0x40));
+    Target(none, depth);
+    ASSERT_NE(Device().GetCurrentFramebuffer(), nullptr);
+    ClearTo(1, 1, 1, 1); // the colour bit is dropped: no error for a framebuffer without colour
+    GfxBlendState blend;
+    m_Device->SetBlendState(m_Device->CreateBlendState(blend), 0);
+    GLboolean mask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    EXPECT_FALSE(mask[0]) << "no colour attachment: the colour mask is off";
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    // A discard of a surface not attached now waits for the next bind of it.
+    RenderSurfaceHandle other = Color(8, 1, NewTexture());
+    m_Device->DiscardContents(other);
+    EXPECT_EQ(static_cast<RenderSurfaceGLES30*>(other.object)->pending, 1u);
+    Target(other, RenderSurfaceHandle());
+    EXPECT_EQ(static_cast<RenderSurfaceGLES30*>(other.object)->pending, 0u);
+    m_Device->DiscardContents(other); // attached: invalidated at once
+    EXPECT_EQ(static_cast<RenderSurfaceGLES30*>(other.object)->pending, 0u);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(GfxDeviceGLES30Test, ImmediateQuadsDrawFromPooledBuffersAndFlushAtTheLimit)
+{
+    for (int quads : {1, 511, 512})
+    {
+        SCOPED_TRACE(quads);
+        ClearTo(0, 0, 0, 1);
+        m_Device->ResetFrameStats();
+        m_Device->ImmediateBegin(kPrimitiveQuads);
+        for (int q = 0; q < quads; ++q)
+        {
+            // The last quad alone covers the right half, the others the left.
+            const bool last = q == quads - 1;
+            const float x0 = last ? 0.0f : -1.0f, x1 = last ? 1.0f : 0.0f;
+            m_Device->ImmediateColor(last ? 0.0f : 1.0f, last ? 1.0f : 0.0f, 0, 1);
+            m_Device->ImmediateVertex(x0, -1, 0);
+            m_Device->ImmediateVertex(x1, -1, 0);
+            m_Device->ImmediateVertex(x1, 1, 0);
+            m_Device->ImmediateVertex(x0, 1, 0);
+        }
+        m_Device->ImmediateEnd();
+        EXPECT_EQ(m_Device->GetFrameStats().GetDrawStats().calls, quads == 512 ? 2 : 1);
+        EXPECT_EQ(m_Device->GetFrameStats().GetDrawStats().triangles, quads * 2);
+        EXPECT_EQ(Pixel(24, 16), kOpaqueGreen);
+        EXPECT_EQ(Pixel(4, 16), quads == 1 ? kOpaqueBlack : kOpaqueRed);
+    }
+    m_Device->ImmediateBegin(kPrimitiveLines);
+    m_Device->ImmediateEnd(); // empty: nothing drawn
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(GfxDeviceGLES30Test, FramesClearNewTargetsDiscardDepthAndAdvanceThePool)
+{
+    ClearTo(1, 1, 1, 1);
+    m_Device->SetViewport(4, 4, 8, 8);
+    m_Device->SetScissorRect(4, 4, 8, 8);
+    GetGraphicsCaps().clearNewRenderTargets = true;
+    const uint32_t frame = GetDataBufferPoolGLES30().GetFrame();
+    m_Device->BeginFrame();
+    EXPECT_TRUE(m_Device->IsInsideFrame());
+    EXPECT_EQ(Pixel(0, 0), kOpaqueBlack) << "the whole back buffer, past viewport and scissor";
+    int viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[0], 4);
+    EXPECT_EQ(viewport[2], 8);
+    EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+    m_Device->EndFrame();
+    EXPECT_FALSE(m_Device->IsInsideFrame());
+    EXPECT_EQ(GetDataBufferPoolGLES30().GetFrame(), frame + 1);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    m_Device->DisableScissor();
+}
+
+struct MeshVertex
+{
+    float position[3];
+    uint32_t color;
+};
+
+TEST_F(GfxDeviceGLES30Test, BuffersTellTheGeneratedProgramsWhetherColoursComePerVertex)
+{
+    const uint32_t red = RGBA(255, 0, 0, 255);
+    const std::vector<MeshVertex> vertices = {
+        {{-1, -1, 0}, red}, {{1, -1, 0}, red}, {{1, 1, 0}, red}, {{-1, 1, 0}, red}};
+    VertexBufferData data;
+    data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    data.channels[kShaderChannelColor] = {0, 12, kChannelFormatColor, 1};
+    data.streams[0].channelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+    data.streams[0].stride = sizeof(MeshVertex);
+    data.buffer = reinterpret_cast<const uint8_t*>(vertices.data());
+    data.bufferSize = int(vertices.size() * sizeof(MeshVertex));
+    data.vertexCount = int(vertices.size());
+    std::unique_ptr<VBO> vbo(m_Device->CreateVBO());
+    ASSERT_NE(vbo, nullptr);
+    vbo->SetVertexData(data);
+    const std::vector<uint16_t> indices = {0, 1, 2, 0, 2, 3};
+    IndexBufferData index;
+    index.indices = indices.data();
+    index.count = int(indices.size());
+    vbo->SetIndexData(index);
+    m_Device->SetColor(kBlue);
+    // Uploading and setting up a texture makes no texture stage: the draws below sample nothing.
+    const uint8_t black[4] = {0, 0, 0, 255};
+    const TextureID texture = NewTexture();
+    m_Device->UploadTexture2D(texture, kTexDim2D, black, 4, 1, 1, 4, 1, 0);
+    m_Device->SetTextureParams(texture, kTexDim2D, 0, 1, 1, false, 0);
+
+    struct Case
+    {
+        bool colorChannel;
+        uint32_t expected;
+    };
+    for (const Case& c : {Case{true, red}, Case{false, kOpaqueBlue}})
+    {
+        SCOPED_TRACE(c.colorChannel);
+        ClearTo(0, 0, 0, 1);
+        ChannelAssigns assigns;
+        assigns.Bind(kShaderChannelVertex, kVertexCompVertex);
+        if (c.colorChannel)
+            assigns.Bind(kShaderChannelColor, kVertexCompColor);
+        vbo->Draw(assigns, 0, 6, kPrimitiveTriangles, 0, 4);
+        EXPECT_EQ(GetHasVertexColors(), c.colorChannel);
+        EXPECT_EQ(Pixel(16, 16), c.expected);
+    }
+    // A point list sets the points topology for the generated program.
+    ChannelAssigns positions;
+    positions.Bind(kShaderChannelVertex, kVertexCompVertex);
+    vbo->Draw(positions, 0, 6, kPrimitivePoints, 0, 4);
+    EXPECT_EQ(GetPrimitiveType(), int(kPrimitivePoints));
+    m_Device->DeleteVBO(vbo.release());
+}
+} // namespace
