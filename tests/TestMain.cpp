@@ -2,6 +2,8 @@
 // does, so that suites run with the labelled allocators active and the runtime statics created.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/RuntimeStatic.h"
@@ -19,6 +21,10 @@ extern "C" const char* __tsan_default_options()
 
 int main(int argc, char** argv)
 {
+    // The software rasterizer's worker threads are still winding down when the leak check runs at
+    // exit, and the leak checker's thread tracer can crash on them; the tests read pixels back, so
+    // drawing on the calling thread gives the same images. A value set by the caller is kept.
+    setenv("LP_NUM_THREADS", "0", 0);
     CurrentThread::RecordMainThread();
     GetProcessAllocator().ThreadInitialize(0);
     CreateRuntimeStatics();
