@@ -406,6 +406,8 @@ TEST_F(FixedFunctionGLESTest, MaterialsDrawIntoARenderTexture)
 // making the mips must not replace the texture that draw samples.
 TEST_F(FixedFunctionGLESTest, MakingMipsOnUnbindKeepsTheDrawsTexture)
 {
+    if (!GetGraphicsCaps().hasRenderTextureMipMaps)
+        GTEST_SKIP() << "this device makes no mips for render textures";
     const TextureID texture = MakeTexture(RGBA(0, 0, 255, 255), RGBA(0, 0, 255, 255));
     const TextureID target = m_Device->CreateTextureID();
     RenderSurfaceHandle color = m_Device->CreateRenderColorSurface(target, 16, 16, 1, 0, kTexDim2D, 0,
