@@ -128,16 +128,35 @@ Pass* BuildPass(const ParserPass& parsed, ShaderErrors& errors, std::vector<int3
 }
 
 GpuProgramFactory g_ProgramFactory = nullptr;
+DeviceProgramFactory g_DeviceProgramFactory = nullptr;
 
 SubProgram* BuildSubProgram(const ParserSubProgram& parsed, int slot, ShaderErrors& errors)
 {
-    bool supported = false;
-    GpuProgram* program = g_ProgramFactory ? g_ProgramFactory(parsed, slot, errors, supported) : nullptr;
-    if (program && int(parsed.m_TextureParams.size()) > GetGraphicsCaps().maxTexImageUnits)
-        supported = false;
-    SubProgram* variant = new SubProgram(program, supported);
+    SubProgram* variant = nullptr;
+    const ChannelAssigns* deviceChannels = nullptr;
+    DeviceProgram made;
+    if (g_ProgramFactory || !g_DeviceProgramFactory)
+    {
+        bool supported = false;
+        GpuProgram* program = g_ProgramFactory ? g_ProgramFactory(parsed, slot, errors, supported) : nullptr;
+        if (program && int(parsed.m_TextureParams.size()) > GetGraphicsCaps().maxTexImageUnits)
+            supported = false;
+        variant = new SubProgram(program, supported);
+    }
+    else
+    {
+        made = g_DeviceProgramFactory(parsed, slot, errors);
+        if (made.program && int(parsed.m_TextureParams.size()) > GetGraphicsCaps().maxTexImageUnits)
+            made.supported = false;
+        variant = new SubProgram(made.program, made.params, made.supported);
+        if (made.hasChannels)
+            deviceChannels = &made.channels;
+    }
+    // The text's own bindings first; else the attributes the device found in the program.
     if (parsed.m_Channels.m_TargetMask != 0)
         variant->GetChannels() = ToChannelAssigns(parsed.m_Channels);
+    else if (deviceChannels && deviceChannels->GetTargetMap() != 0)
+        variant->GetChannels() = *deviceChannels;
     else
         variant->GetChannels().Bind(kShaderChannelVertex, kVertexCompVertex);
     return variant;
@@ -152,6 +171,16 @@ void SetGpuProgramFactory(GpuProgramFactory factory)
 GpuProgramFactory GetGpuProgramFactory()
 {
     return g_ProgramFactory;
+}
+
+void SetDeviceProgramFactory(DeviceProgramFactory factory)
+{
+    g_DeviceProgramFactory = factory;
+}
+
+DeviceProgramFactory GetDeviceProgramFactory()
+{
+    return g_DeviceProgramFactory;
 }
 
 Program* BuildProgram(const ParserProgram& parsed, int slot, int32_t gpuProgramID, ShaderErrors& errors)

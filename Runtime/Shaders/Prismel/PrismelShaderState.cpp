@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/GfxDevice/GLES/GpuProgram.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -114,6 +115,18 @@ bool AreStencilChangesAllowed()
 void SetGlobalFogModeGetter(GlobalFogModeGetter getter)
 {
     g_GlobalFogMode = getter;
+}
+
+const uint8_t* PackProgramValues(const GpuProgramParameters& params, const PropertySheet* sheet,
+                                 std::vector<uint8_t>& buffer)
+{
+    const_cast<GpuProgramParameters&>(params).EnsureReady();
+    const size_t size = size_t(std::max(params.GetValuesSize(), 0));
+    if (size == 0)
+        return nullptr;
+    buffer.assign(size, 0);
+    params.PrepareValues(sheet, buffer.data(), buffer.data() + size, nullptr);
+    return buffer.data();
 }
 
 float ResolveStateValue(const ParserValue& value, const PropertySheet* sheet)
@@ -369,12 +382,21 @@ const ChannelAssigns* ShaderState::Apply(int32_t key, const PropertySheet* sheet
     }
     if (device->IsThreadableDevice())
     {
-        // Parameter values are packed by the program code of the device; the programs go as they are.
+        // Each program's values are packed from the sheet into a buffer of its parameter size,
+        // which the device copies before this returns.
         GpuProgram* programs[kShaderTypeCount] = {};
         const GpuProgramParameters* params[kShaderTypeCount] = {};
         const uint8_t* buffers[kShaderTypeCount] = {};
+        static std::vector<uint8_t> packed[kShaderTypeCount];
         for (int slot = 0; slot < 6; ++slot)
-            programs[slot] = chosen[slot] ? chosen[slot]->GetGpuProgram() : nullptr;
+        {
+            if (!chosen[slot])
+                continue;
+            programs[slot] = chosen[slot]->GetGpuProgram();
+            params[slot] = chosen[slot]->GetParametersForFog(fogMode);
+            if (params[slot])
+                buffers[slot] = PackProgramValues(*params[slot], sheet, packed[slot]);
+        }
         static_cast<GfxThreadableDevice*>(device)->SetShadersThreadable(programs, params, buffers);
     }
     else

@@ -1,0 +1,329 @@
+// Shaders drawing through the device's own GLSL programs: the variants are made by the device
+// program factory, their values packed from property sheets through the program services, and
+// the pixels read back on the context of either API version.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GfxDevice/GLESTestContext.h"
+#include "LogCapture.h"
+#include "Platform/Folders/SearchPathDirectory.h"
+#include "Runtime/GfxDevice/GLES/GLESQueries.h"
+#include "Runtime/GfxDevice/GLES/GpuProgram.h"
+#include "Runtime/GfxDevice/GLES30/GfxDeviceGLES30.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Prismel/PrismelTestSupport.h"
+#include "Runtime/Shaders/Prismel/PrismelProgram.h"
+#include "Runtime/Shaders/Prismel/PrismelRuntimeShader.h"
+#include "Runtime/Shaders/Prismel/PrismelShaderBuilder.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderDevicePrograms.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderSystem.h"
+
+namespace
+{
+// A pass whose vertex program carries both stages; `uniforms` and `color` are GLSL ES 1.00
+// declarations and the fragment colour expression (v_UV holds the texture coordinates).
+std::string ProgramShader(const std::string& uniforms, const std::string& color,
+                          const std::string& state = "")
+{
+    return "Shader \"Test/DeviceProgram\" {\n"
+           "Properties { _Tint (\"Tint\", Color) = (1,0,1,1) }\n"
+           "SubShader { Pass {\n Cull Off " +
+           state +
+           "\n Program \"vp\" { SubProgram \"gles \" { \"#ifdef VERTEX\n"
+           "attribute vec4 _glesVertex; attribute vec4 _glesMultiTexCoord0;\n"
+           "uniform highp mat4 glstate_matrix_mvp; varying mediump vec2 v_UV;\n"
+           "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; v_UV = _glesMultiTexCoord0.xy; }\n"
+           "#endif\n#ifdef FRAGMENT\n" +
+           uniforms + "\nvarying mediump vec2 v_UV;\nvoid main() { gl_FragColor = " + color +
+           "; }\n#endif\n\" } }\n"
+           " Program \"fp\" { SubProgram \"gles \" { \"\" } }\n"
+           "} }\n}\n";
+}
+
+bool CloseColor(uint32_t actual, uint32_t expected, int tolerance = 2)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+    {
+        const int a = int((actual >> shift) & 255), e = int((expected >> shift) & 255);
+        if (a - e > tolerance || e - a > tolerance)
+            return false;
+    }
+    return true;
+}
+
+// The device the context asks for (2.0 or 3.0) with the default program services of the device
+// and the shader system's services and factory installed, drawing into a 32x32 target.
+class ShaderDeviceProgramTest : public ::testing::Test
+{
+  protected:
+    static constexpr int kSize = 32;
+
+    void SetUp() override
+    {
+        ResetShaderRegistries();
+        m_Context = GLESTestContext::Get();
+        ASSERT_NE(m_Context, nullptr) << GLESTestContext::Error();
+        ASSERT_TRUE(m_Context->MakeFramebuffer(kSize, kSize));
+        const char* temporary = getenv("VANTU_TEST_TMP");
+        Platform::SetUserDomainRoot(std::string(temporary ? temporary : "/tmp") + "/ShaderDeviceProgramTest");
+        InitializeBuiltinShaderParamNames();
+        GetGraphicsCaps().ResetToDefaults();
+        SetGLESQueries(nullptr);
+        m_Device.reset(CreateGfxDeviceGLES());
+        ASSERT_NE(m_Device, nullptr);
+        SetGfxDevice(m_Device.get());
+        glUseProgram(0);
+        m_Device->SetViewMatrix(Matrix4x4f());
+        m_Device->SetProjectionMatrix(Matrix4x4f());
+        m_Device->SetViewport(0, 0, kSize, kSize);
+        InitializeShaderSystem();
+        InstallShaderProgramServices();
+    }
+
+    void TearDown() override
+    {
+        m_Shaders.clear();
+        RemoveShaderProgramServices();
+        ShutdownShaderSystem();
+        for (GLuint texture : m_Textures)
+            glDeleteTextures(1, &texture);
+        m_Device.reset();
+        SetGfxDevice(nullptr);
+        CleanupBuiltinShaderParamNames();
+        GetGraphicsCaps().ResetToDefaults();
+        Platform::SetUserDomainRoot("");
+        glUseProgram(0);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        ResetShaderRegistries();
+    }
+
+    void ClearTo(float r, float g, float b, float a)
+    {
+        const float color[4] = {r, g, b, a};
+        m_Device->Clear(kGfxClearAll, color, 1.0f, 0);
+    }
+
+    // Two triangles over the target wound as the device faces front, texture coordinates 0..1.
+    void DrawQuad(const float color[4])
+    {
+        m_Device->ImmediateBegin(kPrimitiveTriangles);
+        m_Device->ImmediateColor(color[0], color[1], color[2], color[3]);
+        const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (int i : {0, 3, 2, 0, 2, 1})
+        {
+            m_Device->ImmediateTexCoordAll(corners[i][0] * 0.5f + 0.5f, corners[i][1] * 0.5f + 0.5f, 0);
+            m_Device->ImmediateVertex(corners[i][0], corners[i][1], 0);
+        }
+        m_Device->ImmediateEnd();
+    }
+
+    // A 2x2 texture under a fresh texture ID: left column `left`, right column `right`.
+    TextureID MakeTexture(uint32_t left, uint32_t right)
+    {
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        const uint32_t pixels[4] = {left, right, left, right};
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        m_Device->InvalidateState();
+        const TextureID id = m_Device->CreateTextureID();
+        InsertTextureIDMap(id, intptr_t(name));
+        m_Textures.push_back(name);
+        return id;
+    }
+
+    uint32_t Pixel(int x, int y) const { return m_Context->ReadPixel(x, y); }
+
+    std::string Console() const
+    {
+        std::string all;
+        for (const std::string& line : m_Log.GetLines())
+            all += line + "\n";
+        return all;
+    }
+
+    Prismel::Pass* BuildPass(const std::string& text)
+    {
+        Prismel::ShaderErrors errors;
+        m_Shaders.emplace_back(
+            Prismel::ParseShader(text.data(), text.size(), int(m_Device->GetRenderer()), errors));
+        const auto& shader = m_Shaders.back();
+        EXPECT_NE(shader, nullptr) << DumpShaderErrors(errors) << Console();
+        if (!shader || shader->m_SubShaders.empty() || shader->m_SubShaders[0]->GetPassCount() == 0)
+            return nullptr;
+        return shader->m_SubShaders[0]->GetPass(0);
+    }
+
+    // Applies the pass with the sheet and draws a quad; answers the pixel at (x, 16).
+    uint32_t DrawWith(Prismel::Pass& pass, const Prismel::PropertySheet* sheet, int x = 16)
+    {
+        ClearTo(0, 0, 0, 1);
+        pass.Apply(GetCurrentShaderKeywordSet(), sheet, nullptr);
+        const float white[4] = {1, 1, 1, 1};
+        DrawQuad(white);
+        return Pixel(x, 16);
+    }
+
+    LogCapture m_Log;
+    GLESTestContext* m_Context = nullptr;
+    std::unique_ptr<GfxDevice> m_Device;
+    std::vector<GLuint> m_Textures;
+    std::vector<std::unique_ptr<Prismel::RuntimeShader>> m_Shaders;
+};
+
+TEST_F(ShaderDeviceProgramTest, VariantsAreTheDevicesProgramsWithTheirParameters)
+{
+    Prismel::Pass* pass = BuildPass(ProgramShader("uniform lowp vec4 _Tint;", "_Tint"));
+    ASSERT_NE(pass, nullptr);
+    const Prismel::Program* vertex = pass->GetProgram(kShaderVertex);
+    ASSERT_NE(vertex, nullptr);
+    ASSERT_EQ(vertex->GetSubProgramCount(), 1u);
+    const Prismel::SubProgram* variant = vertex->GetSubProgram(0);
+    ASSERT_NE(variant->GetGpuProgram(), nullptr);
+    EXPECT_EQ(variant->GetGpuProgram()->GetImplType(), kGpuProgramImplGLSLES);
+    ASSERT_NE(variant->GetParameters(), nullptr);
+    // The tint is a value the sheet fills; the matrix is the device's own.
+    ASSERT_EQ(variant->GetParameters()->GetValueParams().size(), 1u);
+    EXPECT_EQ(variant->GetParameters()->GetValueParams()[0].name, FastPropertyName("_Tint").index);
+    // The channels come from the attributes the program reads.
+    EXPECT_EQ(variant->GetChannels().GetSourceForTarget(VertexComponent(5)), kShaderChannelTexCoord0);
+}
+
+TEST_F(ShaderDeviceProgramTest, ValuesComeFromTheSheetTheGlobalsAndTheDefaults)
+{
+    const int32_t tint = FastPropertyName("_Tint").index;
+    const int32_t level = FastPropertyName("_Level").index;
+    struct Case
+    {
+        const char* name;
+        const char* uniforms;
+        const char* color;
+        float sheetTint[4];  // alpha 0: not set
+        float globalTint[4]; // alpha 0: not set
+        float sheetLevel;    // below 0: not set
+        uint32_t expected;
+    } cases[] = {
+        {"the material's value",
+         "uniform lowp vec4 _Tint;",
+         "_Tint",
+         {0, 1, 0, 1},
+         {1, 0, 0, 1},
+         -1,
+         RGBA(0, 255, 0, 255)},
+        {"the global value when the material has none",
+         "uniform lowp vec4 _Tint;",
+         "_Tint",
+         {0, 0, 0, 0},
+         {0, 0, 1, 1},
+         -1,
+         RGBA(0, 0, 255, 255)},
+        {"a float property in a scalar uniform",
+         "uniform lowp float _Level;",
+         "vec4(_Level, 0.0, 0.0, 1.0)",
+         {0, 0, 0, 0},
+         {0, 0, 0, 0},
+         0.5f,
+         RGBA(128, 0, 0, 255)},
+        {"zero for a property set nowhere",
+         "uniform lowp vec4 _Tint;",
+         "_Tint + vec4(0.0, 0.0, 0.0, 1.0)",
+         {0, 0, 0, 0},
+         {0, 0, 0, 0},
+         -1,
+         RGBA(0, 0, 0, 255)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Prismel::Pass* pass = BuildPass(ProgramShader(c.uniforms, c.color));
+        ASSERT_NE(pass, nullptr);
+        Prismel::PropertySheet sheet;
+        if (c.sheetTint[3] > 0)
+            sheet.SetVector(tint, c.sheetTint);
+        if (c.sheetLevel >= 0)
+            sheet.SetFloat(level, c.sheetLevel);
+        if (c.globalTint[3] > 0)
+            Prismel::GetGlobalProperties()->SetVector(tint, c.globalTint);
+        EXPECT_TRUE(CloseColor(DrawWith(*pass, &sheet), c.expected)) << std::hex << Pixel(16, 16);
+        const float none[4] = {0, 0, 0, 0};
+        Prismel::GetGlobalProperties()->SetVector(tint, none);
+    }
+}
+
+TEST_F(ShaderDeviceProgramTest, ASheetsTextureIsBoundToTheSampler)
+{
+    Prismel::Pass* pass =
+        BuildPass(ProgramShader("uniform sampler2D _MainTex;", "texture2D(_MainTex, v_UV)"));
+    ASSERT_NE(pass, nullptr);
+    const TextureID texture = MakeTexture(RGBA(255, 0, 0, 255), RGBA(0, 0, 255, 255));
+    Prismel::PropertySheet sheet;
+    sheet.SetTextureWithScaleOffset(FastPropertyName("_MainTex").index, int32_t(texture), 2, 2, 0.5f, 0.5f, 1,
+                                    1);
+    EXPECT_TRUE(CloseColor(DrawWith(*pass, &sheet, 4), RGBA(255, 0, 0, 255))) << std::hex << Pixel(4, 16);
+    EXPECT_TRUE(CloseColor(Pixel(28, 16), RGBA(0, 0, 255, 255))) << std::hex << Pixel(28, 16);
+}
+
+TEST_F(ShaderDeviceProgramTest, PassFogIsPatchedIntoTheDevicesProgram)
+{
+    // Linear fog that ends before the quad's depth 0: every fragment is fully fogged.
+    const std::string fog = "Fog { Mode Linear Color (1,1,0,1) Range -1, -0.5 }";
+    Prismel::Pass* fogged = BuildPass(ProgramShader("uniform lowp vec4 _Tint;", "_Tint", fog));
+    Prismel::Pass* plain = BuildPass(ProgramShader("uniform lowp vec4 _Tint;", "_Tint"));
+    ASSERT_NE(fogged, nullptr);
+    ASSERT_NE(plain, nullptr);
+    Prismel::PropertySheet sheet;
+    const float blue[4] = {0, 0, 1, 1};
+    sheet.SetVector(FastPropertyName("_Tint").index, blue);
+    EXPECT_TRUE(CloseColor(DrawWith(*plain, &sheet), RGBA(0, 0, 255, 255))) << std::hex << Pixel(16, 16);
+    EXPECT_TRUE(CloseColor(DrawWith(*fogged, &sheet), RGBA(255, 255, 0, 255))) << std::hex << Pixel(16, 16);
+}
+
+std::string ContentShader(const char* file)
+{
+    std::ifstream in(std::string(VANTU_CONTENT_SOURCES) + "/Shaders/" + file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The shaders the default game and the engine ship, as the player builds them.
+TEST_F(ShaderDeviceProgramTest, TheShippedShadersDraw)
+{
+    Prismel::Pass* tinted = BuildPass(ContentShader("Game-Tinted.shader"));
+    ASSERT_NE(tinted, nullptr);
+    Prismel::PropertySheet sheet;
+    const float green[4] = {0, 1, 0, 1};
+    sheet.SetVector(FastPropertyName("_Color").index, green);
+    const TextureID white = MakeTexture(RGBA(255, 255, 255, 255), RGBA(255, 255, 255, 255));
+    sheet.SetTextureWithScaleOffset(FastPropertyName("_MainTex").index, int32_t(white), 2, 2, 0.5f, 0.5f, 1,
+                                    1);
+    EXPECT_TRUE(CloseColor(DrawWith(*tinted, &sheet), RGBA(0, 255, 0, 255))) << std::hex << Pixel(16, 16);
+
+    Prismel::Pass* error = BuildPass(ContentShader("Internal-ErrorShader.shader"));
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(CloseColor(DrawWith(*error, nullptr), RGBA(255, 0, 255, 255))) << std::hex << Pixel(16, 16);
+}
+
+TEST_F(ShaderDeviceProgramTest, AProgramThatDoesNotCompileMakesThePassUnsupported)
+{
+    const std::string text = ProgramShader("", "undeclared_value");
+    Prismel::ShaderErrors errors;
+    std::unique_ptr<Prismel::RuntimeShader> shader(
+        Prismel::ParseShader(text.data(), text.size(), int(m_Device->GetRenderer()), errors));
+    EXPECT_EQ(shader, nullptr);
+    EXPECT_NE(DumpShaderErrors(errors).find("No subshaders can run on this graphics card"), std::string::npos)
+        << DumpShaderErrors(errors);
+}
+} // namespace
