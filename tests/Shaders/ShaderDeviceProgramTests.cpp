@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/GLES/GLESQueries.h"
 #include "Runtime/GfxDevice/GLES/GpuProgram.h"
 #include "Runtime/GfxDevice/GLES30/GfxDeviceGLES30.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Prismel/PrismelTestSupport.h"
 #include "Runtime/Shaders/Prismel/PrismelProgram.h"
@@ -288,6 +289,59 @@ TEST_F(ShaderDeviceProgramTest, PassFogIsPatchedIntoTheDevicesProgram)
     sheet.SetVector(FastPropertyName("_Tint").index, blue);
     EXPECT_TRUE(CloseColor(DrawWith(*plain, &sheet), RGBA(0, 0, 255, 255))) << std::hex << Pixel(16, 16);
     EXPECT_TRUE(CloseColor(DrawWith(*fogged, &sheet), RGBA(255, 255, 0, 255))) << std::hex << Pixel(16, 16);
+}
+
+TEST_F(ShaderDeviceProgramTest, ColoursOfTheShaderTextAreLinearisedInTheLinearColourSpace)
+{
+    const std::string fog = "Fog { Mode Linear Color (0.5,0.5,0,1) Range -1, -0.5 }";
+    Prismel::Pass* pass = BuildPass(ProgramShader("uniform lowp vec4 _Tint;", "_Tint", fog));
+    ASSERT_NE(pass, nullptr);
+    struct Case
+    {
+        int32_t space;
+        uint32_t expected;
+    } cases[] = {{0, RGBA(128, 128, 0, 0)}, {1, RGBA(55, 55, 0, 0)}}; // the unset tint leaves alpha 0
+    for (const Case& c : cases)
+    {
+        static int32_t space;
+        space = c.space;
+        SetColorSpaceQuery([] { return space; });
+        const uint32_t pixel = DrawWith(*pass, nullptr);
+        SetColorSpaceQuery(nullptr);
+        EXPECT_TRUE(CloseColor(pixel, c.expected)) << c.space << " " << std::hex << pixel;
+    }
+}
+
+TEST_F(ShaderDeviceProgramTest, TheStateHashFollowsWhatTheProgramsRead)
+{
+    // 130 vectors: more than the hash keeps on the stack.
+    std::string many, sum = "vec4(0.0)";
+    for (int i = 0; i < 130; ++i)
+    {
+        many += "uniform lowp vec4 _U" + std::to_string(i) + ";\n";
+        sum += " + _U" + std::to_string(i);
+    }
+    const char* shapes[] = {"small", "large"};
+    Prismel::Pass* passes[] = {
+        BuildPass(ProgramShader("uniform lowp vec4 _Tint; uniform lowp vec4 _U129;", "_Tint + _U129")),
+        BuildPass(ProgramShader(many + "uniform lowp vec4 _Tint;", sum + " + _Tint"))};
+    for (int k = 0; k < 2; ++k)
+    {
+        SCOPED_TRACE(shapes[k]);
+        ASSERT_NE(passes[k], nullptr);
+        const uint32_t extra[2] = {1, 2}, otherExtra[2] = {1, 3};
+        const float red[4] = {1, 0, 0, 1}, blue[4] = {0, 0, 1, 1};
+        Prismel::PropertySheet a, b, c;
+        a.SetVector(FastPropertyName("_Tint").index, red);
+        b.SetVector(FastPropertyName("_Tint").index, red);
+        c.SetVector(FastPropertyName("_Tint").index, red);
+        c.SetVector(FastPropertyName("_U129").index, blue);
+        const uint32_t hash = passes[k]->ComputeStateHash(extra, &a, nullptr);
+        EXPECT_EQ(hash, passes[k]->ComputeStateHash(extra, &b, nullptr));
+        EXPECT_NE(hash, passes[k]->ComputeStateHash(otherExtra, &a, nullptr));
+        EXPECT_NE(hash, passes[k]->ComputeStateHash(extra, &c, nullptr));
+        EXPECT_NE(hash, passes[1 - k]->ComputeStateHash(extra, &a, nullptr));
+    }
 }
 
 std::string ContentShader(const char* file)

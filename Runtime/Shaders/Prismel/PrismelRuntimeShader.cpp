@@ -7,12 +7,14 @@
 #include <cstring>
 
 #include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/GfxDevice/GLES/GpuProgram.h"
 #include "Runtime/Core/Utilities/StringHelpers.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Prismel/PrismelParser.h"
 #include "Runtime/Shaders/Prismel/PrismelProgram.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderSystem.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
@@ -129,6 +131,45 @@ uint32_t Pass::ComputePropertyHash(const std::vector<int32_t>& ids, const Proper
         memcpy(&words[i], &value, 4);
     }
     return MurmurHash2(words, int32_t(ids.size() * 4), 0x9747b28c);
+}
+
+uint32_t Pass::ComputeStateHash(const uint32_t extra[2], const PropertySheet* sheet, Shader* /*shader*/) const
+{
+    const ShaderKeywordSet& keywords = GetCurrentShaderKeywordSet();
+    const GpuProgramParameters* params[kProgramSlots] = {};
+    const uintptr_t identity = uintptr_t(this);
+    size_t size = sizeof(identity) + 2 * sizeof(uint32_t);
+    for (int slot = 0; slot < kProgramSlots; ++slot)
+    {
+        Program* program = m_State.GetProgram(slot);
+        const SubProgram* variant = program ? program->GetMatchingSubProgram(keywords) : nullptr;
+        params[slot] = variant ? variant->GetParameters() : nullptr;
+        if (params[slot])
+        {
+            const_cast<GpuProgramParameters*>(params[slot])->EnsureReady();
+            size += size_t(std::max(params[slot]->GetValuesSize(), 0));
+        }
+    }
+    // Up to 124 blocks of 16 bytes on the stack; more in a temporary block (the allocator's
+    // blocks are 16-byte aligned).
+    alignas(16) uint8_t stackBytes[1984];
+    std::vector<uint8_t> heapBytes;
+    uint8_t* bytes = stackBytes;
+    if (size > sizeof(stackBytes))
+    {
+        heapBytes.resize(size);
+        bytes = heapBytes.data();
+    }
+    std::memset(bytes, 0, size);
+    uint8_t* write = bytes;
+    std::memcpy(write, &identity, sizeof(identity));
+    write += sizeof(identity);
+    std::memcpy(write, extra, 2 * sizeof(uint32_t));
+    write += 2 * sizeof(uint32_t);
+    for (const GpuProgramParameters* slotParams : params)
+        if (slotParams)
+            write = slotParams->PrepareValues(sheet, write, bytes + size, nullptr);
+    return MurmurHash2(bytes, int32_t(write - bytes), 0x9747b28c);
 }
 
 PassLightMode Pass::ParseLightMode()

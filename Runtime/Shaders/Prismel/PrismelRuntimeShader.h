@@ -74,6 +74,10 @@ class Pass
                                 int32_t stateKey = 0);
     // The hash of the first word of each listed property's current value; 0 for none.
     static uint32_t ComputePropertyHash(const std::vector<int32_t>& ids, const PropertySheet* sheet);
+    // The hash of what drawing with the pass reads: the pass itself, the caller's two words and
+    // the parameter values each program slot's variant for the current keywords would pack
+    // from the sheet. Equal for equal inputs, so a material can tell that nothing changed.
+    uint32_t ComputeStateHash(const uint32_t extra[2], const PropertySheet* sheet, Shader* shader) const;
     // Forgets the state's device objects.
     void ReleaseDeviceObjects() { m_State.ReleaseDeviceStates(); }
 

@@ -6,7 +6,9 @@
 #include "Runtime/GfxDevice/GLES/GpuProgram.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Prismel/PrismelProgram.h"
 #include "Runtime/Shaders/Prismel/PrismelRuntimeShader.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -149,6 +151,18 @@ void ResolveStateColor(const ParserColor& color, const PropertySheet* sheet, flo
     }
     for (int i = 0; i < 4; ++i)
         out[i] = ResolveStateValue(color.m_Components[i], sheet);
+}
+
+static void ResolveAppliedColor(const ParserColor& color, const PropertySheet* sheet, float out[4])
+{
+    ResolveStateColor(color, sheet, out);
+    // Colours written in the shader text are sRGB; in the linear colour space they reach the
+    // device linearised. Property values are stored as the material converted them.
+    if (color.m_Property != -1 || GetActiveColorSpace() != 1)
+        return;
+    for (int i = 0; i < 3; ++i)
+        if (color.m_Components[i].m_Property == -1)
+            out[i] = GammaToLinear(out[i]);
 }
 
 ShaderState::~ShaderState()
@@ -339,7 +353,7 @@ const ChannelAssigns* ShaderState::Apply(int32_t key, const PropertySheet* sheet
     {
         GfxFogParams fog;
         fog.fogMode = fogMode;
-        ResolveStateColor(v.m_FogColor, sheet, fog.color);
+        ResolveAppliedColor(v.m_FogColor, sheet, fog.color);
         fog.start = ResolveStateValue(v.m_FogStart, sheet);
         fog.end = ResolveStateValue(v.m_FogEnd, sheet);
         fog.density = ResolveStateValue(v.m_FogDensity, sheet);
@@ -411,14 +425,14 @@ const ChannelAssigns* ShaderState::Apply(int32_t key, const PropertySheet* sheet
     if (v.m_Lighting || m_Programs[kShaderVertex])
     {
         float ambient[4], diffuse[4], specular[4], emission[4];
-        ResolveStateColor(v.m_Ambient, sheet, ambient);
-        ResolveStateColor(v.m_Diffuse, sheet, diffuse);
-        ResolveStateColor(v.m_Specular, sheet, specular);
-        ResolveStateColor(v.m_Emission, sheet, emission);
+        ResolveAppliedColor(v.m_Ambient, sheet, ambient);
+        ResolveAppliedColor(v.m_Diffuse, sheet, diffuse);
+        ResolveAppliedColor(v.m_Specular, sheet, specular);
+        ResolveAppliedColor(v.m_Emission, sheet, emission);
         device->SetMaterial(ambient, diffuse, specular, emission, ResolveStateValue(v.m_Shininess, sheet));
     }
     float color[4];
-    ResolveStateColor(v.m_Color, sheet, color);
+    ResolveAppliedColor(v.m_Color, sheet, color);
     device->SetColor(color);
 
     if (m_DependsOnProperties)
