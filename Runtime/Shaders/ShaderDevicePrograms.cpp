@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GLES/GpuProgram.h"
+#include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GLSLUtilities.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderSystem.h"
 #include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/Shaders/TexEnvRecord.h"
 
 const Prismel::PropertySheet* AsPropertySheet(const ShaderPropertySheet* sheet)
 {
@@ -87,26 +89,58 @@ bool SheetValue(const ShaderPropertySheet* handle, int32_t name, int rows, Shade
     return true;
 }
 
-bool SheetTexture(const ShaderPropertySheet* handle, int32_t name, TextureDimension dimension,
-                  TexEnvData& out)
+// The binding of a texture property found in the sheet, the globals or the built-ins; false
+// (with the built-in default of the dimension) when it is set nowhere.
+bool ResolveTexEnvData(const Prismel::PropertySheet* sheet, int32_t name, int32_t matrixProperty, int unit,
+                       int32_t dimension, TexEnvData& out)
 {
-    const Prismel::PropertySheet* sheet = AsPropertySheet(handle);
     int source = Prismel::kPropertySourceNone;
     const Prismel::TexEnv* env = Prismel::FindTexEnv(sheet, name, Prismel::kTexEnvDimAny, source);
     if (!env)
     {
         // Unset: the built-in default of the dimension, so that the sampler reads something.
-        out.texture = TextureID(Prismel::GetDefaultTextureForDimension(int32_t(dimension)));
+        out.texture = TextureID(Prismel::GetDefaultTextureForDimension(dimension));
         return false;
     }
     Prismel::TexEnvBinding binding;
-    env->PrepareBinding(0, -1, sheet, binding);
+    env->PrepareBinding(unit, matrixProperty, sheet, binding);
     // A texture object's environment holds its instance ID; defaults and built-ins hold the
     // device's texture.
     out.texture = TextureID(env->m_Texture ? binding.deviceTexture : uint32_t(binding.textureID));
     out.flags = binding.flags;
     out.matrix = binding.matrix;
     return out.texture != 0;
+}
+
+bool SheetTexture(const ShaderPropertySheet* handle, int32_t name, TextureDimension dimension,
+                  TexEnvData& out)
+{
+    return ResolveTexEnvData(AsPropertySheet(handle), name, -1, 0, int32_t(dimension), out);
+}
+
+void ResolveCombinerStage(const TextureCombinersHandle& handle, int stage,
+                          const ShaderPropertySheet* properties, TexEnvData& outData, float outColor[4])
+{
+    if (!handle.texEnvs || stage < 0 || stage >= handle.count)
+        return;
+    const TexEnvRecord& record = handle.texEnvs[stage];
+    const Prismel::PropertySheet* sheet = AsPropertySheet(properties);
+    ResolveTexEnvData(sheet, record.textureProperty, record.matrixProperty, stage, Prismel::kTexEnvDimAny,
+                      outData);
+    if (!record.hasConstantColor)
+        return;
+    int source = 0;
+    if (record.constantColorProperty != -1)
+    {
+        const float* color = Prismel::ResolveVectorProperty(sheet, record.constantColorProperty, source);
+        for (int i = 0; i < 4; ++i)
+            outColor[i] = color[i];
+        return;
+    }
+    for (int i = 0; i < 4; ++i)
+        outColor[i] = record.constantProperties[i] == -1
+                          ? record.constantValues[i]
+                          : Prismel::ResolveFloatProperty(sheet, record.constantProperties[i], source);
 }
 
 bool SheetBuffer(const ShaderPropertySheet* handle, int32_t name, uint32_t& out)
@@ -158,12 +192,18 @@ void InstallShaderProgramServices()
     services.getSheetTexture = SheetTexture;
     services.getSheetBuffer = SheetBuffer;
     SetGpuProgramServices(services);
+    GLESProgramServices gles = GetDefaultGLESProgramServices();
+    gles.resolveCombinerStage = ResolveCombinerStage;
+    SetGLESProgramServices(gles);
+    SetShaderTexEnvCombinerReader(true);
     Prismel::SetDeviceProgramFactory(CreateDeviceProgram);
 }
 
 void RemoveShaderProgramServices()
 {
     SetGpuProgramServices(GpuProgramServices());
+    SetGLESProgramServices(GetDefaultGLESProgramServices());
+    SetShaderTexEnvCombinerReader(false);
     Prismel::SetDeviceProgramFactory(nullptr);
 }
 

@@ -344,6 +344,51 @@ TEST_F(ShaderDeviceProgramTest, TheStateHashFollowsWhatTheProgramsRead)
     }
 }
 
+// A pass without programs: the device draws its texture stages with its own combiner programs.
+TEST_F(ShaderDeviceProgramTest, TextureStagesDrawThroughTheDevicesCombiners)
+{
+    const int32_t mainTex = FastPropertyName("_MainTex").index;
+    const int32_t constant = FastPropertyName("_Const").index;
+    struct Case
+    {
+        const char* stage;
+        uint32_t left, right;
+    } cases[] = {
+        {"SetTexture [_MainTex] { combine texture }", RGBA(255, 0, 0, 255), RGBA(0, 0, 255, 255)},
+        {"SetTexture [_MainTex] { constantColor (0,1,0,1) combine constant }", RGBA(0, 255, 0, 255),
+         RGBA(0, 255, 0, 255)},
+        {"SetTexture [_MainTex] { constantColor [_Const] combine texture + constant }",
+         RGBA(255, 255, 0, 255), RGBA(0, 255, 255, 255)},
+    };
+    const TextureID texture = MakeTexture(RGBA(255, 0, 0, 255), RGBA(0, 0, 255, 255));
+    Prismel::PropertySheet sheet;
+    sheet.SetTextureWithScaleOffset(mainTex, int32_t(texture), 2, 2, 0.5f, 0.5f, 1, 1);
+    const float green[4] = {0, 1, 0, 1};
+    sheet.SetVector(constant, green);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.stage);
+        const std::string text =
+            "Shader \"Test/Stages\" { SubShader { Pass { Cull Off " + std::string(c.stage) + " } } }";
+        Prismel::ShaderErrors errors;
+        Prismel::ParserShader* parsed = PrismelParseShader(text.data(), text.size(), kApiGLES20, errors);
+        ASSERT_NE(parsed, nullptr) << DumpShaderErrors(errors);
+        Prismel::SubShader* sub = Prismel::BuildSubShader(*parsed->m_SubShaders[0], errors);
+        delete parsed;
+        ASSERT_NE(sub, nullptr);
+        Prismel::Pass* pass = sub->GetPass(0);
+        ASSERT_EQ(pass->m_Stages.size(), 1u);
+        // The device's own support check for fixed-function passes makes the combiners.
+        ASSERT_TRUE(pass->IsSupported(&sheet, true));
+        ASSERT_NE(pass->GetTextureCombiners(), nullptr);
+        EXPECT_TRUE(CloseColor(DrawWith(*pass, &sheet, 4), c.left)) << std::hex << Pixel(4, 16);
+        EXPECT_TRUE(CloseColor(Pixel(28, 16), c.right)) << std::hex << Pixel(28, 16);
+        pass->ReleaseDeviceObjects();
+        EXPECT_EQ(pass->GetTextureCombiners(), nullptr);
+        delete sub;
+    }
+}
+
 std::string ContentShader(const char* file)
 {
     std::ifstream in(std::string(VANTU_CONTENT_SOURCES) + "/Shaders/" + file);

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GLES/GpuProgram.h"
 #include "Runtime/Core/Utilities/StringHelpers.h"
 #include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Prismel/PrismelParser.h"
 #include "Runtime/Shaders/Prismel/PrismelProgram.h"
@@ -17,6 +18,7 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderSystem.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Shaders/TexEnv.h"
 
 namespace Prismel
 {
@@ -87,7 +89,42 @@ bool ParseRenderQueue(const std::string& text, int32_t& queue)
     return false;
 }
 
-Pass::~Pass() = default;
+Pass::~Pass()
+{
+    if (m_Combiners)
+        if (GfxDevice* device = GetGfxDevice())
+            device->DeleteTextureCombiners(m_Combiners);
+}
+
+void Pass::ReleaseDeviceObjects()
+{
+    m_State.ReleaseDeviceStates();
+    if (m_Combiners)
+        if (GfxDevice* device = GetGfxDevice())
+            device->DeleteTextureCombiners(m_Combiners);
+}
+
+const TexEnv* Pass::GetStageTexEnv(int stage, const PropertySheet* sheet) const
+{
+    if (stage < 0 || size_t(stage) >= m_Stages.size())
+        return nullptr;
+    int source = 0;
+    return FindTexEnv(sheet, m_Stages[size_t(stage)].textureProperty, kTexEnvDimAny, source);
+}
+
+int32_t Pass::GetStageTexGen(int stage, const PropertySheet* sheet, Matrix4x4f* matrix) const
+{
+    const TexEnv* env = GetStageTexEnv(stage, sheet);
+    if (!env)
+        return 0;
+    if (matrix)
+    {
+        TexEnvBinding binding;
+        env->PrepareBinding(stage, m_Stages[size_t(stage)].matrixProperty, sheet, binding);
+        *matrix = binding.matrix;
+    }
+    return env->m_TexGen;
+}
 
 void Pass::Release()
 {
@@ -109,6 +146,10 @@ const ChannelAssigns* Pass::Apply(const ShaderKeywordSet& keywords, const Proper
     if (m_Kind != kPassNormal)
         return nullptr;
     const ChannelAssigns* channels = m_State.Apply(stateKey, sheet, keywords, shader);
+    // Without a fragment program the device draws the stages through its combiners.
+    GfxDevice* device = GetGfxDevice();
+    if (m_Combiners && device && !device->IsShaderActive(kShaderFragment))
+        device->SetTextureCombiners(m_Combiners, sheet);
     return channels ? channels : &m_Channels;
 }
 
@@ -223,6 +264,16 @@ bool Pass::IsSupported(const PropertySheet* /*sheet*/, bool fixedFunction) const
     {
         ShaderWarning("Unsupported: '%s' - Pass '%s' shader state not supported\n", shaderName.c_str(),
                       m_Name.c_str());
+        return false;
+    }
+    // A pass without texture stages needs no combiners.
+    if (m_Combiners || m_Stages.empty())
+        return true;
+    GfxDevice* device = GetGfxDevice();
+    m_Combiners = device ? device->CreateTextureCombiners(int(m_Stages.size()), m_Stages.data()) : nullptr;
+    if (!m_Combiners)
+    {
+        ShaderWarning("Unsupported: '%s' - Invalid texture combiner\n", shaderName.c_str());
         return false;
     }
     return true;

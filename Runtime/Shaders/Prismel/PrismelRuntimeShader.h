@@ -14,14 +14,19 @@
 
 #include "Runtime/Shaders/Prismel/PrismelParseTree.h"
 #include "Runtime/Shaders/Prismel/PrismelShaderState.h"
+#include "Runtime/Shaders/TexEnvRecord.h"
 
 class Shader;
 struct ShaderKeywordSet;
+struct TextureCombinersHandle;
+
+
 
 namespace Prismel
 {
 class Program;
 class PropertySheet;
+class TexEnv;
 
 // Tag-name ID to tag-value ID.
 typedef std::map<int32_t, int32_t> TagMap;
@@ -78,8 +83,15 @@ class Pass
     // the parameter values each program slot's variant for the current keywords would pack
     // from the sheet. Equal for equal inputs, so a material can tell that nothing changed.
     uint32_t ComputeStateHash(const uint32_t extra[2], const PropertySheet* sheet, Shader* shader) const;
-    // Forgets the state's device objects.
-    void ReleaseDeviceObjects() { m_State.ReleaseDeviceStates(); }
+    // Forgets the state's device objects and deletes the texture combiners.
+    void ReleaseDeviceObjects();
+    // The environment of a stage's texture property: the sheet, the globals, then the built-in
+    // environments, of any dimension; null for a stage out of range or a property set nowhere.
+    const TexEnv* GetStageTexEnv(int stage, const PropertySheet* sheet) const;
+    // The texture-coordinate generation mode of a stage's texture (0 when none is found), and
+    // its matrix when `matrix` is given.
+    int32_t GetStageTexGen(int stage, const PropertySheet* sheet, Matrix4x4f* matrix = nullptr) const;
+    TextureCombinersHandle* GetTextureCombiners() const { return m_Combiners; }
 
     std::string m_Name;
     int32_t m_Kind = kPassNormal;
@@ -94,9 +106,13 @@ class Pass
     ShaderState m_State;
     ChannelAssigns m_Channels;
     bool m_HasChannels = false;
+    // The texture stages of the pass; the device's combiners read them in place.
+    std::vector<TexEnvRecord> m_Stages;
 
   private:
     ~Pass();
+    // Made by the first successful support check of a pass with stages.
+    mutable TextureCombinersHandle* m_Combiners = nullptr;
     std::atomic<int32_t> m_RefCount{1};
 };
 

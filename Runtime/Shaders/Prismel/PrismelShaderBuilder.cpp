@@ -104,6 +104,19 @@ Pass* BuildPass(const ParserPass& parsed, ShaderErrors& errors, std::vector<int3
         registrar.Add(stage.m_Matrix, 64);
         if (stage.m_HasConstantColor)
             registrar.Add(stage.m_ConstantColor);
+        TexEnvRecord record;
+        record.textureProperty = stage.m_Texture;
+        record.matrixProperty = stage.m_Matrix;
+        record.colorCombiner = stage.m_ColorCombiner;
+        record.alphaCombiner = stage.m_AlphaCombiner;
+        record.hasConstantColor = stage.m_HasConstantColor;
+        record.constantColorProperty = stage.m_ConstantColor.m_Property;
+        for (int i = 0; i < 4; ++i)
+        {
+            record.constantValues[i] = stage.m_ConstantColor.m_Components[i].m_Value;
+            record.constantProperties[i] = stage.m_ConstantColor.m_Components[i].m_Property;
+        }
+        pass->m_Stages.push_back(record);
     }
     pass->m_State.GetDeviceStates(0, GetGlobalProperties());
     pass->m_HasChannels = parsed.m_Channels.m_TargetMask != 0;
