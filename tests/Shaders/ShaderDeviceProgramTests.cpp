@@ -26,6 +26,7 @@
 #include "Runtime/Shaders/ShaderDevicePrograms.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderSystem.h"
+#include "Runtime/Shaders/TexEnv.h"
 
 namespace
 {
@@ -386,6 +387,76 @@ TEST_F(ShaderDeviceProgramTest, TextureStagesDrawThroughTheDevicesCombiners)
         pass->ReleaseDeviceObjects();
         EXPECT_EQ(pass->GetTextureCombiners(), nullptr);
         delete sub;
+    }
+}
+
+// Vertex channels of passes without programs, by their state and their stages' coordinate
+// generation in the sheet.
+TEST_F(ShaderDeviceProgramTest, ChannelBindingsFollowTheStagesCoordinateGeneration)
+{
+    const int32_t a = FastPropertyName("_A").index, b = FastPropertyName("_B").index;
+    const VertexComponent stage0 = VertexComponent(kVertexCompTexCoord0),
+                          stage1 = VertexComponent(kVertexCompTexCoord0 + 1);
+    struct Case
+    {
+        const char* state;
+        int32_t texGenA, texGenB; // -1: the property is set nowhere
+        std::vector<std::pair<VertexComponent, ShaderChannel>> bound;
+        std::vector<VertexComponent> unbound;
+    } cases[] = {
+        {"",
+         0,
+         0,
+         {{kVertexCompVertex, kShaderChannelVertex},
+          {stage0, kShaderChannelTexCoord0},
+          {stage1, kShaderChannelTexCoord0}},
+         {kVertexCompNormal, kVertexCompColor}},
+        {"", 1, 2, {{kVertexCompNormal, kShaderChannelNormal}}, {stage0, stage1}},
+        {"",
+         3,
+         -1,
+         {{stage0, kShaderChannelTexCoord0}, {stage1, kShaderChannelTexCoord0}},
+         {kVertexCompNormal}},
+        {"Lighting On ColorMaterial AmbientAndDiffuse",
+         0,
+         0,
+         {{kVertexCompNormal, kShaderChannelNormal}, {kVertexCompColor, kShaderChannelColor}},
+         {}},
+        {"BindChannels { Bind \"vertex\", vertex Bind \"texcoord1\", texcoord }",
+         0,
+         4,
+         {{kVertexCompVertex, kShaderChannelVertex}, {stage0, kShaderChannelTexCoord1}},
+         {stage1, kVertexCompTexCoord}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.state) + " " + std::to_string(c.texGenA) + " " +
+                     std::to_string(c.texGenB));
+        const std::string text =
+            "Shader \"Test/Channels\" { SubShader { Pass { " + std::string(c.state) +
+            " SetTexture [_A] { combine texture } SetTexture [_B] { combine texture * previous } } } }";
+        Prismel::ShaderErrors errors;
+        std::unique_ptr<Prismel::ParserShader> parsed(
+            PrismelParseShader(text.data(), text.size(), kApiGLES20, errors));
+        ASSERT_NE(parsed, nullptr) << DumpShaderErrors(errors);
+        std::unique_ptr<Prismel::SubShader> sub(Prismel::BuildSubShader(*parsed->m_SubShaders[0], errors));
+        ASSERT_NE(sub, nullptr);
+        Prismel::PropertySheet sheet;
+        for (auto [id, texGen] : {std::pair{a, c.texGenA}, std::pair{b, c.texGenB}})
+            if (texGen >= 0)
+            {
+                sheet.SetTextureWithScaleOffset(id, 1, 2, 2, 0.5f, 0.5f, 1, 1);
+                sheet.GetTexEnv(id)->SetTexGen(texGen);
+            }
+        Prismel::Pass* pass = sub->GetPass(0);
+        const int32_t mask = pass->BuildChannelAssigns(&sheet);
+        for (const auto& [target, source] : c.bound)
+        {
+            EXPECT_EQ(pass->m_Channels.GetSourceForTarget(target), source) << target;
+            EXPECT_NE(mask & (1 << source), 0) << source;
+        }
+        for (VertexComponent target : c.unbound)
+            EXPECT_EQ(pass->m_Channels.GetSourceForTarget(target), kShaderChannelNone) << target;
     }
 }
 

@@ -104,6 +104,44 @@ void Pass::ReleaseDeviceObjects()
             device->DeleteTextureCombiners(m_Combiners);
 }
 
+int32_t Pass::BuildChannelAssigns(const PropertySheet* sheet)
+{
+    const int stages = std::min(int(m_Stages.size()), 8);
+    if (m_HasChannels)
+    {
+        const ShaderChannel generic = m_Channels.GetSourceForTarget(kVertexCompTexCoord);
+        if (!GetProgram(kShaderVertex) && generic != kShaderChannelNone)
+            for (int i = 0; i < stages; ++i)
+                if (GetStageTexGen(i, sheet) == 0)
+                    m_Channels.Bind(generic, VertexComponent(kVertexCompTexCoord0 + i));
+        m_Channels.Unbind(kVertexCompTexCoord);
+        if (!GetProgram(kShaderVertex))
+            m_Channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    }
+    else
+    {
+        m_Channels = ChannelAssigns();
+        m_Channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+        const ParserStateValues& values = m_State.GetValues();
+        if (values.m_Lighting)
+            m_Channels.Bind(kShaderChannelNormal, kVertexCompNormal);
+        if (values.m_ColorMaterial != kColorMatNone)
+            m_Channels.Bind(kShaderChannelColor, kVertexCompColor);
+        for (int i = 0; i < stages; ++i)
+        {
+            // Sphere map and the cube generations read the normal; object-linear reads the
+            // position already bound; the others read the first coordinates.
+            const int32_t texGen = GetStageTexGen(i, sheet);
+            if (texGen == 1 || texGen == 4 || texGen == 5)
+                m_Channels.Bind(kShaderChannelNormal, kVertexCompNormal);
+            else if (texGen != 2)
+                m_Channels.Bind(kShaderChannelTexCoord0, VertexComponent(kVertexCompTexCoord0 + i));
+        }
+    }
+    m_Channels.RecalculateIsDirectlyWired();
+    return int32_t(m_Channels.GetSourceMap()) | m_ProgramChannelMask;
+}
+
 const TexEnv* Pass::GetStageTexEnv(int stage, const PropertySheet* sheet) const
 {
     if (stage < 0 || size_t(stage) >= m_Stages.size())

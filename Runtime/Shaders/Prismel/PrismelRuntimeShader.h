@@ -20,8 +20,6 @@ class Shader;
 struct ShaderKeywordSet;
 struct TextureCombinersHandle;
 
-
-
 namespace Prismel
 {
 class Program;
@@ -92,6 +90,12 @@ class Pass
     // its matrix when `matrix` is given.
     int32_t GetStageTexGen(int stage, const PropertySheet* sheet, Matrix4x4f* matrix = nullptr) const;
     TextureCombinersHandle* GetTextureCombiners() const { return m_Combiners; }
+    // The pass's vertex channel bindings for the sheet's texture environments: explicit
+    // bindings have their generic texture coordinates moved to the stages that generate none;
+    // default bindings take position, the normal for lighting and stages generating from it,
+    // the colour for ColorMaterial and the first coordinates for the other stages. Answers
+    // their source mask together with the programs' channel mask.
+    int32_t BuildChannelAssigns(const PropertySheet* sheet);
 
     std::string m_Name;
     int32_t m_Kind = kPassNormal;

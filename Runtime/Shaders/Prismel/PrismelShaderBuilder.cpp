@@ -397,7 +397,9 @@ RuntimeShader* BuildRuntimeShader(const ParserShader& parsed, ShaderErrors& erro
         sub->m_ChannelMask = 0;
         for (Pass* pass : sub->m_Passes)
         {
-            sub->m_ChannelMask |= int32_t(pass->m_Channels.GetSourceMap()) | pass->m_ProgramChannelMask;
+            sub->m_ChannelMask |= pass->m_Kind == kPassNormal
+                                      ? pass->BuildChannelAssigns(shader->GetDefaultProperties())
+                                      : int32_t(pass->m_Channels.GetSourceMap()) | pass->m_ProgramChannelMask;
             pass->m_State.CollectProperties(shader->GetDefaultProperties(), shader->m_ReferencedPropertyIDs);
         }
     }
