@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GLSLUtilities.h"
+#include "Runtime/Shaders/Prismel/PrismelGrabPass.h"
 #include "Runtime/Shaders/Prismel/PrismelParser.h"
 #include "Runtime/Shaders/Prismel/PrismelProgram.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -210,6 +211,7 @@ void RemoveShaderProgramServices()
 void InitializeShadersForDevice()
 {
     InitializeShaderSystem();
+    Prismel::ResetGrabTextures();
     InstallShaderProgramServices();
     Shader::GetDefault();
 }

@@ -19,6 +19,7 @@
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Prismel/PrismelTestSupport.h"
+#include "Runtime/Shaders/Prismel/PrismelGrabPass.h"
 #include "Runtime/Shaders/Prismel/PrismelProgram.h"
 #include "Runtime/Shaders/Prismel/PrismelRuntimeShader.h"
 #include "Runtime/Shaders/Prismel/PrismelShaderBuilder.h"
@@ -27,6 +28,7 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderSystem.h"
 #include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/Shaders/TexEnvTexture.h"
 
 namespace
 {
@@ -458,6 +460,132 @@ TEST_F(ShaderDeviceProgramTest, ChannelBindingsFollowTheStagesCoordinateGenerati
         for (VertexComponent target : c.unbound)
             EXPECT_EQ(pass->m_Channels.GetSourceForTarget(target), kShaderChannelNone) << target;
     }
+}
+
+// The renderer's side of grab passes, recorded: a camera when `hasCamera`, temporary textures
+// by number, each grab and each return.
+struct GrabRecorder
+{
+    struct Texture : TexEnvTexture
+    {
+        int32_t id = 0;
+        int32_t GetInstanceID() const override { return id; }
+        int32_t GetDimension() const override { return 2; }
+        int32_t GetDataWidth() const override { return 4; }
+        int32_t GetDataHeight() const override { return 4; }
+        float GetTexelSizeX() const override { return 0.25f; }
+        float GetTexelSizeY() const override { return 0.25f; }
+        float GetUVScaleX() const override { return 1; }
+        float GetUVScaleY() const override { return 1; }
+        uint32_t GetDeviceTexture() const override { return uint32_t(id); }
+        void AddTexEnvUser(Prismel::TexEnv*) override {}
+        void RemoveTexEnvUser(Prismel::TexEnv*) override {}
+    };
+    static GrabRecorder*& Current()
+    {
+        static GrabRecorder* current = nullptr;
+        return current;
+    }
+    GrabRecorder()
+    {
+        Current() = this;
+        Prismel::GrabPassServices services;
+        services.currentCamera = [](Prismel::GrabPassCamera& out)
+        {
+            out.pixelWidth = 31.6f;
+            out.pixelHeight = 20.2f;
+            out.hdr = Current()->hdr;
+            return Current()->hasCamera;
+        };
+        services.getTempBuffer = [](int width, int height, int, int format)
+        {
+            GrabRecorder& r = *Current();
+            r.textures.push_back(std::make_unique<Texture>());
+            r.textures.back()->id = int32_t(r.textures.size());
+            r.log += "get " + std::to_string(width) + "x" + std::to_string(height) + " " +
+                     std::to_string(format) + ";";
+            return static_cast<TexEnvTexture*>(r.textures.back().get());
+        };
+        services.releaseTempBuffer = [](TexEnvTexture* texture)
+        { Current()->log += "release " + std::to_string(texture->GetInstanceID()) + ";"; };
+        services.grabPixels = [](TexEnvTexture* texture, const GfxRect&)
+        { Current()->log += "grab " + std::to_string(texture->GetInstanceID()) + ";"; };
+        services.renderTextureFlipped = [] { return Current()->flipped; };
+        Prismel::SetGrabPassServices(services);
+        Prismel::ResetGrabTextures();
+    }
+    ~GrabRecorder()
+    {
+        Prismel::ResetGrabTextures();
+        Prismel::SetGrabPassServices(Prismel::GrabPassServices());
+        Current() = nullptr;
+    }
+    bool hasCamera = true, hdr = false, flipped = false;
+    std::string log;
+    std::vector<std::unique_ptr<Texture>> textures;
+};
+
+TEST_F(ShaderDeviceProgramTest, GrabPassesGrabOncePerFrameAndNameAndPublishTheTexture)
+{
+    const std::string text = "Shader \"Test/Grab\" { SubShader { GrabPass { } GrabPass { } "
+                             "GrabPass { \"_Named\" } GrabPass { \"_Named\" } } }";
+    Prismel::ShaderErrors errors;
+    std::unique_ptr<Prismel::ParserShader> parsed(
+        PrismelParseShader(text.data(), text.size(), kApiGLES20, errors));
+    ASSERT_NE(parsed, nullptr) << DumpShaderErrors(errors);
+    std::unique_ptr<Prismel::SubShader> sub(Prismel::BuildSubShader(*parsed->m_SubShaders[0], errors));
+    ASSERT_NE(sub, nullptr);
+    ASSERT_EQ(sub->GetPassCount(), 4u);
+    auto applyAll = [&]
+    {
+        for (size_t i = 0; i < sub->GetPassCount(); ++i)
+            EXPECT_EQ(sub->GetPass(i)->Apply(GetCurrentShaderKeywordSet(), nullptr, nullptr), nullptr);
+    };
+    {
+        GrabRecorder recorder;
+        recorder.hasCamera = false;
+        applyAll();
+        EXPECT_EQ(recorder.log, "");
+    }
+    GrabRecorder recorder;
+    recorder.hdr = true;
+    applyAll();
+    // The camera's pixel size rounded; the unnamed texture is returned before the next is taken;
+    // the second pass of a name reuses the first's grab.
+    EXPECT_EQ(recorder.log, "get 32x20 9;grab 1;release 1;get 32x20 9;grab 2;get 32x20 9;grab 3;");
+    recorder.log.clear();
+    Prismel::ReleaseGrabTextures();
+    EXPECT_EQ(recorder.log, "release 2;release 3;");
+    recorder.log.clear();
+    recorder.hdr = false;
+    sub->GetPass(3)->Apply(GetCurrentShaderKeywordSet(), nullptr, nullptr);
+    EXPECT_EQ(recorder.log, "get 32x20 7;grab 4;");
+
+    // Published in the global sheet with eye-linear generation into texture space.
+    struct Case
+    {
+        const char* name;
+        bool flipped;
+        float y;
+    } cases[] = {{"_GrabTexture", false, -0.5f}, {"_GrabTexture", true, 0.5f}, {"_Named", false, -0.5f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + (c.flipped ? " flipped" : ""));
+        recorder.flipped = c.flipped;
+        sub->GetPass(c.name[1] == 'N' ? 2 : 0)->Apply(GetCurrentShaderKeywordSet(), nullptr, nullptr);
+        const Prismel::TexEnv* env =
+            Prismel::GetGlobalProperties()->GetTexEnv(FastPropertyName(c.name).index);
+        ASSERT_NE(env, nullptr);
+        EXPECT_EQ(env->m_TexGen, 3);
+        EXPECT_FLOAT_EQ(env->m_Matrix[0], 0.5f);
+        EXPECT_FLOAT_EQ(env->m_Matrix[5], c.y);
+        EXPECT_FLOAT_EQ(env->m_Matrix[12], 0.5f);
+        EXPECT_FLOAT_EQ(env->m_Matrix[13], 0.5f);
+    }
+    Prismel::ReleaseGrabTextures();
+    // The global environments stop showing the recorder's textures before they go.
+    for (const char* name : {"_GrabTexture", "_Named"})
+        Prismel::GetGlobalProperties()->SetTexture(FastPropertyName(name).index, nullptr);
 }
 
 std::string ContentShader(const char* file)

@@ -12,6 +12,7 @@
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/Prismel/PrismelGrabPass.h"
 #include "Runtime/Shaders/Prismel/PrismelParser.h"
 #include "Runtime/Shaders/Prismel/PrismelProgram.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -181,6 +182,8 @@ void Pass::SetProgram(int slot, Program* program)
 const ChannelAssigns* Pass::Apply(const ShaderKeywordSet& keywords, const PropertySheet* sheet, Shader* shader,
                                   int32_t stateKey)
 {
+    if (m_Kind == kPassGrab)
+        ApplyGrabPass(*this);
     if (m_Kind != kPassNormal)
         return nullptr;
     const ChannelAssigns* channels = m_State.Apply(stateKey, sheet, keywords, shader);
