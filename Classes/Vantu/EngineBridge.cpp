@@ -14,7 +14,9 @@
 #include "Runtime/GfxDevice/GLES30/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Player/Startup/PlayerModuleHooks.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
+#include "Runtime/Shaders/ShaderDevicePrograms.h"
 #include "Runtime/iOS/ScreenManagerIPhone.h"
 
 namespace
@@ -78,6 +80,8 @@ GfxDevice* CreateGLESGfxDevice()
     g_DeviceAPI = api;
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     PrintConsole("OpenGL ES API %d in use (%s)\n", api, version ? version : "no version string");
+    // Shaders build with this device's programs from the engine's error-shader step on.
+    GetPlayerModuleHooks().loadErrorShader = InitializeShadersForDevice;
     if (api == 3 && g_GLES30Factory)
         return g_GLES30Factory();
     InitGLES20Caps(GetGraphicsCaps());

@@ -253,6 +253,15 @@ fi
 # Both versions of the device's context; a 3.0 context the driver refuses ends the start-up.
 expect_status "api 3" 0 "OpenGL ES API 3 in use" --api 3 --frames 3 --frame-time 0.02 "$WORK/good"
 expect_status "api 2" 0 "OpenGL ES API 2 in use" --api 2 --frames 3 --frame-time 0.02 "$WORK/good"
+# The game's shaders build with the device's programs under either API: none falls back.
+for api in 2 3; do
+    output=$("$PLAYER" --api $api --frames 3 --frame-time 0.02 "$WORK/good" 2>&1)
+    if grep -qF "Unsupported: 'Game/Tinted'" <<<"$output" || grep -qF "Unsupported: 'Hidden/InternalErrorShader'" <<<"$output"; then
+        echo "FAIL shaders api $api: a shader is unsupported"; grep -F "Unsupported" <<<"$output"; failures=$((failures + 1))
+    else
+        echo "ok   shaders api $api"
+    fi
+done
 MESA_GLES_VERSION_OVERRIDE=2.0 expect_status "api 3 refused" 1 "   gfx device intialization failed" \
     --api 3 --frames 3 --frame-time 0.02 "$WORK/good"
 expect_status "bad api" 2 "vantu-player: --api needs an OpenGL ES version 2 or 3" --api 4 "$WORK/good"

@@ -3,6 +3,9 @@
 #include <bit>
 #include <cstdint>
 
+#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/GLES/GpuProgram.h"
+
 namespace Prismel
 {
 namespace
@@ -20,6 +23,34 @@ size_t HashKey(uint64_t key)
     return size_t(key);
 }
 } // namespace
+
+SubProgram::SubProgram(GpuProgram* gpuProgram, GpuProgramParameters* params, bool supported)
+    : m_GpuProgram(gpuProgram), m_Params(params), m_Supported(supported), m_Owned(true)
+{
+}
+
+SubProgram::~SubProgram()
+{
+    if (!m_Owned)
+        return;
+    delete m_GpuProgram;
+    delete m_Params;
+    for (GpuProgramParameters* params : m_FogParams)
+        delete params;
+}
+
+const GpuProgramParameters* SubProgram::GetParametersForFog(int fogMode)
+{
+    if (fogMode <= 0 || fogMode > 3 || !m_Owned || !m_GpuProgram ||
+        m_GpuProgram->GetImplType() != kGpuProgramImplGLSLES)
+        return m_Params;
+    if (!m_FogParams[fogMode])
+        m_FogParams[fogMode] = new GpuProgramParameters;
+    ChannelAssigns channels;
+    GlslGpuProgramGLES& glsl = static_cast<GlslGpuProgramGLES&>(*m_GpuProgram);
+    return glsl.GetFogVariant(fogMode, *m_FogParams[fogMode], channels) == fogMode ? m_FogParams[fogMode]
+                                                                                   : m_Params;
+}
 
 Program::Program(int reservedVariants, int slot) : m_Slot(slot)
 {

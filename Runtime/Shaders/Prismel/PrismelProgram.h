@@ -11,6 +11,7 @@
 #include "Runtime/Shaders/ThreadSharedObject.h"
 
 class GpuProgram;
+class GpuProgramParameters;
 
 namespace Prismel
 {
@@ -20,15 +21,31 @@ class SubProgram : public ::ShaderLabSubProgram
 {
   public:
     SubProgram(GpuProgram* gpuProgram, bool supported) : m_GpuProgram(gpuProgram), m_Supported(supported) {}
+    // A variant made by the device's program creation: it owns the program and the parameter
+    // list the device filled for it, and destroys both with itself.
+    SubProgram(GpuProgram* gpuProgram, GpuProgramParameters* params, bool supported);
+    ~SubProgram();
+    SubProgram(const SubProgram&) = delete;
+    SubProgram& operator=(const SubProgram&) = delete;
 
     GpuProgram* GetGpuProgram() const { return m_GpuProgram; }
+    // The uniforms, textures and buffers the program reads; null for a program the device did
+    // not make (or one without parameters).
+    const GpuProgramParameters* GetParameters() const { return m_Params; }
+    // The parameters to draw with under a fog mode: a GLSL program of the device gets its fog
+    // variant (patched and linked on first use, with a parameter list of its own); the plain
+    // parameters when the mode is off or the variant cannot be built.
+    const GpuProgramParameters* GetParametersForFog(int fogMode);
     bool IsSupported() const { return m_GpuProgram && m_Supported; }
     ChannelAssigns& GetChannels() { return m_Channels; }
     const ChannelAssigns& GetChannels() const { return m_Channels; }
 
   private:
     GpuProgram* m_GpuProgram;
+    GpuProgramParameters* m_Params = nullptr;
+    GpuProgramParameters* m_FogParams[4] = {nullptr, nullptr, nullptr, nullptr}; // modes 1-3
     bool m_Supported;
+    bool m_Owned = false;
     ChannelAssigns m_Channels;
 };
 

@@ -7,14 +7,19 @@
 #include <cstring>
 
 #include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/GfxDevice/GLES/GpuProgram.h"
 #include "Runtime/Core/Utilities/StringHelpers.h"
 #include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/Prismel/PrismelGrabPass.h"
 #include "Runtime/Shaders/Prismel/PrismelParser.h"
 #include "Runtime/Shaders/Prismel/PrismelProgram.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderSystem.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Shaders/TexEnv.h"
 
 namespace Prismel
 {
@@ -85,7 +90,80 @@ bool ParseRenderQueue(const std::string& text, int32_t& queue)
     return false;
 }
 
-Pass::~Pass() = default;
+Pass::~Pass()
+{
+    if (m_Combiners)
+        if (GfxDevice* device = GetGfxDevice())
+            device->DeleteTextureCombiners(m_Combiners);
+}
+
+void Pass::ReleaseDeviceObjects()
+{
+    m_State.ReleaseDeviceStates();
+    if (m_Combiners)
+        if (GfxDevice* device = GetGfxDevice())
+            device->DeleteTextureCombiners(m_Combiners);
+}
+
+int32_t Pass::BuildChannelAssigns(const PropertySheet* sheet)
+{
+    const int stages = std::min(int(m_Stages.size()), 8);
+    if (m_HasChannels)
+    {
+        const ShaderChannel generic = m_Channels.GetSourceForTarget(kVertexCompTexCoord);
+        if (!GetProgram(kShaderVertex) && generic != kShaderChannelNone)
+            for (int i = 0; i < stages; ++i)
+                if (GetStageTexGen(i, sheet) == 0)
+                    m_Channels.Bind(generic, VertexComponent(kVertexCompTexCoord0 + i));
+        m_Channels.Unbind(kVertexCompTexCoord);
+        if (!GetProgram(kShaderVertex))
+            m_Channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    }
+    else
+    {
+        m_Channels = ChannelAssigns();
+        m_Channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+        const ParserStateValues& values = m_State.GetValues();
+        if (values.m_Lighting)
+            m_Channels.Bind(kShaderChannelNormal, kVertexCompNormal);
+        if (values.m_ColorMaterial != kColorMatNone)
+            m_Channels.Bind(kShaderChannelColor, kVertexCompColor);
+        for (int i = 0; i < stages; ++i)
+        {
+            // Sphere map and the cube generations read the normal; object-linear reads the
+            // position already bound; the others read the first coordinates.
+            const int32_t texGen = GetStageTexGen(i, sheet);
+            if (texGen == 1 || texGen == 4 || texGen == 5)
+                m_Channels.Bind(kShaderChannelNormal, kVertexCompNormal);
+            else if (texGen != 2)
+                m_Channels.Bind(kShaderChannelTexCoord0, VertexComponent(kVertexCompTexCoord0 + i));
+        }
+    }
+    m_Channels.RecalculateIsDirectlyWired();
+    return int32_t(m_Channels.GetSourceMap()) | m_ProgramChannelMask;
+}
+
+const TexEnv* Pass::GetStageTexEnv(int stage, const PropertySheet* sheet) const
+{
+    if (stage < 0 || size_t(stage) >= m_Stages.size())
+        return nullptr;
+    int source = 0;
+    return FindTexEnv(sheet, m_Stages[size_t(stage)].textureProperty, kTexEnvDimAny, source);
+}
+
+int32_t Pass::GetStageTexGen(int stage, const PropertySheet* sheet, Matrix4x4f* matrix) const
+{
+    const TexEnv* env = GetStageTexEnv(stage, sheet);
+    if (!env)
+        return 0;
+    if (matrix)
+    {
+        TexEnvBinding binding;
+        env->PrepareBinding(stage, m_Stages[size_t(stage)].matrixProperty, sheet, binding);
+        *matrix = binding.matrix;
+    }
+    return env->m_TexGen;
+}
 
 void Pass::Release()
 {
@@ -104,9 +182,15 @@ void Pass::SetProgram(int slot, Program* program)
 const ChannelAssigns* Pass::Apply(const ShaderKeywordSet& keywords, const PropertySheet* sheet, Shader* shader,
                                   int32_t stateKey)
 {
+    if (m_Kind == kPassGrab)
+        ApplyGrabPass(*this);
     if (m_Kind != kPassNormal)
         return nullptr;
     const ChannelAssigns* channels = m_State.Apply(stateKey, sheet, keywords, shader);
+    // Without a fragment program the device draws the stages through its combiners.
+    GfxDevice* device = GetGfxDevice();
+    if (m_Combiners && device && !device->IsShaderActive(kShaderFragment))
+        device->SetTextureCombiners(m_Combiners, sheet);
     return channels ? channels : &m_Channels;
 }
 
@@ -129,6 +213,45 @@ uint32_t Pass::ComputePropertyHash(const std::vector<int32_t>& ids, const Proper
         memcpy(&words[i], &value, 4);
     }
     return MurmurHash2(words, int32_t(ids.size() * 4), 0x9747b28c);
+}
+
+uint32_t Pass::ComputeStateHash(const uint32_t extra[2], const PropertySheet* sheet, Shader* /*shader*/) const
+{
+    const ShaderKeywordSet& keywords = GetCurrentShaderKeywordSet();
+    const GpuProgramParameters* params[kProgramSlots] = {};
+    const uintptr_t identity = uintptr_t(this);
+    size_t size = sizeof(identity) + 2 * sizeof(uint32_t);
+    for (int slot = 0; slot < kProgramSlots; ++slot)
+    {
+        Program* program = m_State.GetProgram(slot);
+        const SubProgram* variant = program ? program->GetMatchingSubProgram(keywords) : nullptr;
+        params[slot] = variant ? variant->GetParameters() : nullptr;
+        if (params[slot])
+        {
+            const_cast<GpuProgramParameters*>(params[slot])->EnsureReady();
+            size += size_t(std::max(params[slot]->GetValuesSize(), 0));
+        }
+    }
+    // Up to 124 blocks of 16 bytes on the stack; more in a temporary block (the allocator's
+    // blocks are 16-byte aligned).
+    alignas(16) uint8_t stackBytes[1984];
+    std::vector<uint8_t> heapBytes;
+    uint8_t* bytes = stackBytes;
+    if (size > sizeof(stackBytes))
+    {
+        heapBytes.resize(size);
+        bytes = heapBytes.data();
+    }
+    std::memset(bytes, 0, size);
+    uint8_t* write = bytes;
+    std::memcpy(write, &identity, sizeof(identity));
+    write += sizeof(identity);
+    std::memcpy(write, extra, 2 * sizeof(uint32_t));
+    write += 2 * sizeof(uint32_t);
+    for (const GpuProgramParameters* slotParams : params)
+        if (slotParams)
+            write = slotParams->PrepareValues(sheet, write, bytes + size, nullptr);
+    return MurmurHash2(bytes, int32_t(write - bytes), 0x9747b28c);
 }
 
 PassLightMode Pass::ParseLightMode()
@@ -182,6 +305,16 @@ bool Pass::IsSupported(const PropertySheet* /*sheet*/, bool fixedFunction) const
     {
         ShaderWarning("Unsupported: '%s' - Pass '%s' shader state not supported\n", shaderName.c_str(),
                       m_Name.c_str());
+        return false;
+    }
+    // A pass without texture stages needs no combiners.
+    if (m_Combiners || m_Stages.empty())
+        return true;
+    GfxDevice* device = GetGfxDevice();
+    m_Combiners = device ? device->CreateTextureCombiners(int(m_Stages.size()), m_Stages.data()) : nullptr;
+    if (!m_Combiners)
+    {
+        ShaderWarning("Unsupported: '%s' - Invalid texture combiner\n", shaderName.c_str());
         return false;
     }
     return true;

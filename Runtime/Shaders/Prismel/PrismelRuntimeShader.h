@@ -14,14 +14,17 @@
 
 #include "Runtime/Shaders/Prismel/PrismelParseTree.h"
 #include "Runtime/Shaders/Prismel/PrismelShaderState.h"
+#include "Runtime/Shaders/TexEnvRecord.h"
 
 class Shader;
 struct ShaderKeywordSet;
+struct TextureCombinersHandle;
 
 namespace Prismel
 {
 class Program;
 class PropertySheet;
+class TexEnv;
 
 // Tag-name ID to tag-value ID.
 typedef std::map<int32_t, int32_t> TagMap;
@@ -74,8 +77,25 @@ class Pass
                                 int32_t stateKey = 0);
     // The hash of the first word of each listed property's current value; 0 for none.
     static uint32_t ComputePropertyHash(const std::vector<int32_t>& ids, const PropertySheet* sheet);
-    // Forgets the state's device objects.
-    void ReleaseDeviceObjects() { m_State.ReleaseDeviceStates(); }
+    // The hash of what drawing with the pass reads: the pass itself, the caller's two words and
+    // the parameter values each program slot's variant for the current keywords would pack
+    // from the sheet. Equal for equal inputs, so a material can tell that nothing changed.
+    uint32_t ComputeStateHash(const uint32_t extra[2], const PropertySheet* sheet, Shader* shader) const;
+    // Forgets the state's device objects and deletes the texture combiners.
+    void ReleaseDeviceObjects();
+    // The environment of a stage's texture property: the sheet, the globals, then the built-in
+    // environments, of any dimension; null for a stage out of range or a property set nowhere.
+    const TexEnv* GetStageTexEnv(int stage, const PropertySheet* sheet) const;
+    // The texture-coordinate generation mode of a stage's texture (0 when none is found), and
+    // its matrix when `matrix` is given.
+    int32_t GetStageTexGen(int stage, const PropertySheet* sheet, Matrix4x4f* matrix = nullptr) const;
+    TextureCombinersHandle* GetTextureCombiners() const { return m_Combiners; }
+    // The pass's vertex channel bindings for the sheet's texture environments: explicit
+    // bindings have their generic texture coordinates moved to the stages that generate none;
+    // default bindings take position, the normal for lighting and stages generating from it,
+    // the colour for ColorMaterial and the first coordinates for the other stages. Answers
+    // their source mask together with the programs' channel mask.
+    int32_t BuildChannelAssigns(const PropertySheet* sheet);
 
     std::string m_Name;
     int32_t m_Kind = kPassNormal;
@@ -90,9 +110,13 @@ class Pass
     ShaderState m_State;
     ChannelAssigns m_Channels;
     bool m_HasChannels = false;
+    // The texture stages of the pass; the device's combiners read them in place.
+    std::vector<TexEnvRecord> m_Stages;
 
   private:
     ~Pass();
+    // Made by the first successful support check of a pass with stages.
+    mutable TextureCombinersHandle* m_Combiners = nullptr;
     std::atomic<int32_t> m_RefCount{1};
 };
 

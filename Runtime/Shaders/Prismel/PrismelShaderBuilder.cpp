@@ -104,6 +104,19 @@ Pass* BuildPass(const ParserPass& parsed, ShaderErrors& errors, std::vector<int3
         registrar.Add(stage.m_Matrix, 64);
         if (stage.m_HasConstantColor)
             registrar.Add(stage.m_ConstantColor);
+        TexEnvRecord record;
+        record.textureProperty = stage.m_Texture;
+        record.matrixProperty = stage.m_Matrix;
+        record.colorCombiner = stage.m_ColorCombiner;
+        record.alphaCombiner = stage.m_AlphaCombiner;
+        record.hasConstantColor = stage.m_HasConstantColor;
+        record.constantColorProperty = stage.m_ConstantColor.m_Property;
+        for (int i = 0; i < 4; ++i)
+        {
+            record.constantValues[i] = stage.m_ConstantColor.m_Components[i].m_Value;
+            record.constantProperties[i] = stage.m_ConstantColor.m_Components[i].m_Property;
+        }
+        pass->m_Stages.push_back(record);
     }
     pass->m_State.GetDeviceStates(0, GetGlobalProperties());
     pass->m_HasChannels = parsed.m_Channels.m_TargetMask != 0;
@@ -128,16 +141,35 @@ Pass* BuildPass(const ParserPass& parsed, ShaderErrors& errors, std::vector<int3
 }
 
 GpuProgramFactory g_ProgramFactory = nullptr;
+DeviceProgramFactory g_DeviceProgramFactory = nullptr;
 
 SubProgram* BuildSubProgram(const ParserSubProgram& parsed, int slot, ShaderErrors& errors)
 {
-    bool supported = false;
-    GpuProgram* program = g_ProgramFactory ? g_ProgramFactory(parsed, slot, errors, supported) : nullptr;
-    if (program && int(parsed.m_TextureParams.size()) > GetGraphicsCaps().maxTexImageUnits)
-        supported = false;
-    SubProgram* variant = new SubProgram(program, supported);
+    SubProgram* variant = nullptr;
+    const ChannelAssigns* deviceChannels = nullptr;
+    DeviceProgram made;
+    if (g_ProgramFactory || !g_DeviceProgramFactory)
+    {
+        bool supported = false;
+        GpuProgram* program = g_ProgramFactory ? g_ProgramFactory(parsed, slot, errors, supported) : nullptr;
+        if (program && int(parsed.m_TextureParams.size()) > GetGraphicsCaps().maxTexImageUnits)
+            supported = false;
+        variant = new SubProgram(program, supported);
+    }
+    else
+    {
+        made = g_DeviceProgramFactory(parsed, slot, errors);
+        if (made.program && int(parsed.m_TextureParams.size()) > GetGraphicsCaps().maxTexImageUnits)
+            made.supported = false;
+        variant = new SubProgram(made.program, made.params, made.supported);
+        if (made.hasChannels)
+            deviceChannels = &made.channels;
+    }
+    // The text's own bindings first; else the attributes the device found in the program.
     if (parsed.m_Channels.m_TargetMask != 0)
         variant->GetChannels() = ToChannelAssigns(parsed.m_Channels);
+    else if (deviceChannels && deviceChannels->GetTargetMap() != 0)
+        variant->GetChannels() = *deviceChannels;
     else
         variant->GetChannels().Bind(kShaderChannelVertex, kVertexCompVertex);
     return variant;
@@ -152,6 +184,16 @@ void SetGpuProgramFactory(GpuProgramFactory factory)
 GpuProgramFactory GetGpuProgramFactory()
 {
     return g_ProgramFactory;
+}
+
+void SetDeviceProgramFactory(DeviceProgramFactory factory)
+{
+    g_DeviceProgramFactory = factory;
+}
+
+DeviceProgramFactory GetDeviceProgramFactory()
+{
+    return g_DeviceProgramFactory;
 }
 
 Program* BuildProgram(const ParserProgram& parsed, int slot, int32_t gpuProgramID, ShaderErrors& errors)
@@ -355,7 +397,9 @@ RuntimeShader* BuildRuntimeShader(const ParserShader& parsed, ShaderErrors& erro
         sub->m_ChannelMask = 0;
         for (Pass* pass : sub->m_Passes)
         {
-            sub->m_ChannelMask |= int32_t(pass->m_Channels.GetSourceMap()) | pass->m_ProgramChannelMask;
+            sub->m_ChannelMask |= pass->m_Kind == kPassNormal
+                                      ? pass->BuildChannelAssigns(shader->GetDefaultProperties())
+                                      : int32_t(pass->m_Channels.GetSourceMap()) | pass->m_ProgramChannelMask;
             pass->m_State.CollectProperties(shader->GetDefaultProperties(), shader->m_ReferencedPropertyIDs);
         }
     }

@@ -8,6 +8,7 @@
 #include "Runtime/Shaders/Prismel/PrismelRuntimeShader.h"
 
 class GpuProgram;
+class GpuProgramParameters;
 
 namespace Prismel
 {
@@ -32,6 +33,24 @@ typedef GpuProgram* (*GpuProgramFactory)(const ParserSubProgram& variant, int sl
 // Null removes it.
 void SetGpuProgramFactory(GpuProgramFactory factory);
 GpuProgramFactory GetGpuProgramFactory();
+
+// What the device's own program creation hands over for one variant: the program and the
+// parameter list it filled (the variant owns and destroys both), the attribute channels the
+// program reads, and whether the device can run it.
+struct DeviceProgram
+{
+    GpuProgram* program = nullptr;
+    GpuProgramParameters* params = nullptr;
+    ChannelAssigns channels;
+    bool hasChannels = false;
+    bool supported = false;
+};
+typedef DeviceProgram (*DeviceProgramFactory)(const ParserSubProgram& variant, int slot,
+                                              ShaderErrors& errors);
+// The factory of the running device's programs, installed at graphics start-up; a factory set
+// with SetGpuProgramFactory takes precedence over it. Null removes it.
+void SetDeviceProgramFactory(DeviceProgramFactory factory);
+DeviceProgramFactory GetDeviceProgramFactory();
 
 // Parses and builds. Null when the text does not parse, has errors, or keeps no subshader (then
 // "No subshaders can run on this graphics card" is added unless the text says Fallback Off).

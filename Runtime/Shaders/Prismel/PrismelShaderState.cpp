@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/GfxDevice/GLES/GpuProgram.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Prismel/PrismelProgram.h"
 #include "Runtime/Shaders/Prismel/PrismelRuntimeShader.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -116,6 +119,18 @@ void SetGlobalFogModeGetter(GlobalFogModeGetter getter)
     g_GlobalFogMode = getter;
 }
 
+const uint8_t* PackProgramValues(const GpuProgramParameters& params, const PropertySheet* sheet,
+                                 std::vector<uint8_t>& buffer)
+{
+    const_cast<GpuProgramParameters&>(params).EnsureReady();
+    const size_t size = size_t(std::max(params.GetValuesSize(), 0));
+    if (size == 0)
+        return nullptr;
+    buffer.assign(size, 0);
+    params.PrepareValues(sheet, buffer.data(), buffer.data() + size, nullptr);
+    return buffer.data();
+}
+
 float ResolveStateValue(const ParserValue& value, const PropertySheet* sheet)
 {
     if (value.m_Property == -1)
@@ -136,6 +151,18 @@ void ResolveStateColor(const ParserColor& color, const PropertySheet* sheet, flo
     }
     for (int i = 0; i < 4; ++i)
         out[i] = ResolveStateValue(color.m_Components[i], sheet);
+}
+
+static void ResolveAppliedColor(const ParserColor& color, const PropertySheet* sheet, float out[4])
+{
+    ResolveStateColor(color, sheet, out);
+    // Colours written in the shader text are sRGB; in the linear colour space they reach the
+    // device linearised. Property values are stored as the material converted them.
+    if (color.m_Property != -1 || GetActiveColorSpace() != 1)
+        return;
+    for (int i = 0; i < 3; ++i)
+        if (color.m_Components[i].m_Property == -1)
+            out[i] = GammaToLinear(out[i]);
 }
 
 ShaderState::~ShaderState()
@@ -326,7 +353,7 @@ const ChannelAssigns* ShaderState::Apply(int32_t key, const PropertySheet* sheet
     {
         GfxFogParams fog;
         fog.fogMode = fogMode;
-        ResolveStateColor(v.m_FogColor, sheet, fog.color);
+        ResolveAppliedColor(v.m_FogColor, sheet, fog.color);
         fog.start = ResolveStateValue(v.m_FogStart, sheet);
         fog.end = ResolveStateValue(v.m_FogEnd, sheet);
         fog.density = ResolveStateValue(v.m_FogDensity, sheet);
@@ -369,12 +396,21 @@ const ChannelAssigns* ShaderState::Apply(int32_t key, const PropertySheet* sheet
     }
     if (device->IsThreadableDevice())
     {
-        // Parameter values are packed by the program code of the device; the programs go as they are.
+        // Each program's values are packed from the sheet into a buffer of its parameter size,
+        // which the device copies before this returns.
         GpuProgram* programs[kShaderTypeCount] = {};
         const GpuProgramParameters* params[kShaderTypeCount] = {};
         const uint8_t* buffers[kShaderTypeCount] = {};
+        static std::vector<uint8_t> packed[kShaderTypeCount];
         for (int slot = 0; slot < 6; ++slot)
-            programs[slot] = chosen[slot] ? chosen[slot]->GetGpuProgram() : nullptr;
+        {
+            if (!chosen[slot])
+                continue;
+            programs[slot] = chosen[slot]->GetGpuProgram();
+            params[slot] = chosen[slot]->GetParametersForFog(fogMode);
+            if (params[slot])
+                buffers[slot] = PackProgramValues(*params[slot], sheet, packed[slot]);
+        }
         static_cast<GfxThreadableDevice*>(device)->SetShadersThreadable(programs, params, buffers);
     }
     else
@@ -389,14 +425,14 @@ const ChannelAssigns* ShaderState::Apply(int32_t key, const PropertySheet* sheet
     if (v.m_Lighting || m_Programs[kShaderVertex])
     {
         float ambient[4], diffuse[4], specular[4], emission[4];
-        ResolveStateColor(v.m_Ambient, sheet, ambient);
-        ResolveStateColor(v.m_Diffuse, sheet, diffuse);
-        ResolveStateColor(v.m_Specular, sheet, specular);
-        ResolveStateColor(v.m_Emission, sheet, emission);
+        ResolveAppliedColor(v.m_Ambient, sheet, ambient);
+        ResolveAppliedColor(v.m_Diffuse, sheet, diffuse);
+        ResolveAppliedColor(v.m_Specular, sheet, specular);
+        ResolveAppliedColor(v.m_Emission, sheet, emission);
         device->SetMaterial(ambient, diffuse, specular, emission, ResolveStateValue(v.m_Shininess, sheet));
     }
     float color[4];
-    ResolveStateColor(v.m_Color, sheet, color);
+    ResolveAppliedColor(v.m_Color, sheet, color);
     device->SetColor(color);
 
     if (m_DependsOnProperties)

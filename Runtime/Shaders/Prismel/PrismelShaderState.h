@@ -10,6 +10,7 @@
 #include "Runtime/Shaders/Prismel/PrismelParseTree.h"
 
 class ChannelAssigns;
+class GpuProgramParameters;
 class Shader;
 struct ShaderKeywordSet;
 
@@ -91,4 +92,9 @@ void SetGlobalFogModeGetter(GlobalFogModeGetter getter);
 // A property value as the state reads it: the literal, or the named property's value.
 float ResolveStateValue(const ParserValue& value, const PropertySheet* sheet);
 void ResolveStateColor(const ParserColor& color, const PropertySheet* sheet, float out[4]);
+// A program's parameter values read from the sheet (then the globals and built-ins) into a
+// buffer of the program's parameter size, laid out as the device reads it; null when the
+// program reads no values.
+const uint8_t* PackProgramValues(const GpuProgramParameters& params, const PropertySheet* sheet,
+                                 std::vector<uint8_t>& buffer);
 } // namespace Prismel

@@ -1,0 +1,627 @@
+// Shaders drawing through the device's own GLSL programs: the variants are made by the device
+// program factory, their values packed from property sheets through the program services, and
+// the pixels read back on the context of either API version.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GfxDevice/GLESTestContext.h"
+#include "LogCapture.h"
+#include "Platform/Folders/SearchPathDirectory.h"
+#include "Runtime/GfxDevice/GLES/GLESQueries.h"
+#include "Runtime/GfxDevice/GLES/GpuProgram.h"
+#include "Runtime/GfxDevice/GLES30/GfxDeviceGLES30.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Prismel/PrismelTestSupport.h"
+#include "Runtime/Shaders/Prismel/PrismelGrabPass.h"
+#include "Runtime/Shaders/Prismel/PrismelProgram.h"
+#include "Runtime/Shaders/Prismel/PrismelRuntimeShader.h"
+#include "Runtime/Shaders/Prismel/PrismelShaderBuilder.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderDevicePrograms.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderSystem.h"
+#include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/Shaders/TexEnvTexture.h"
+
+namespace
+{
+// A pass whose vertex program carries both stages; `uniforms` and `color` are GLSL ES 1.00
+// declarations and the fragment colour expression (v_UV holds the texture coordinates).
+std::string ProgramShader(const std::string& uniforms, const std::string& color,
+                          const std::string& state = "")
+{
+    return "Shader \"Test/DeviceProgram\" {\n"
+           "Properties { _Tint (\"Tint\", Color) = (1,0,1,1) }\n"
+           "SubShader { Pass {\n Cull Off " +
+           state +
+           "\n Program \"vp\" { SubProgram \"gles \" { \"#ifdef VERTEX\n"
+           "attribute vec4 _glesVertex; attribute vec4 _glesMultiTexCoord0;\n"
+           "uniform highp mat4 glstate_matrix_mvp; varying mediump vec2 v_UV;\n"
+           "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; v_UV = _glesMultiTexCoord0.xy; }\n"
+           "#endif\n#ifdef FRAGMENT\n" +
+           uniforms + "\nvarying mediump vec2 v_UV;\nvoid main() { gl_FragColor = " + color +
+           "; }\n#endif\n\" } }\n"
+           " Program \"fp\" { SubProgram \"gles \" { \"\" } }\n"
+           "} }\n}\n";
+}
+
+bool CloseColor(uint32_t actual, uint32_t expected, int tolerance = 2)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+    {
+        const int a = int((actual >> shift) & 255), e = int((expected >> shift) & 255);
+        if (a - e > tolerance || e - a > tolerance)
+            return false;
+    }
+    return true;
+}
+
+// The device the context asks for (2.0 or 3.0) with the default program services of the device
+// and the shader system's services and factory installed, drawing into a 32x32 target.
+class ShaderDeviceProgramTest : public ::testing::Test
+{
+  protected:
+    static constexpr int kSize = 32;
+
+    void SetUp() override
+    {
+        ResetShaderRegistries();
+        m_Context = GLESTestContext::Get();
+        ASSERT_NE(m_Context, nullptr) << GLESTestContext::Error();
+        ASSERT_TRUE(m_Context->MakeFramebuffer(kSize, kSize));
+        const char* temporary = getenv("VANTU_TEST_TMP");
+        Platform::SetUserDomainRoot(std::string(temporary ? temporary : "/tmp") + "/ShaderDeviceProgramTest");
+        InitializeBuiltinShaderParamNames();
+        GetGraphicsCaps().ResetToDefaults();
+        SetGLESQueries(nullptr);
+        m_Device.reset(CreateGfxDeviceGLES());
+        ASSERT_NE(m_Device, nullptr);
+        SetGfxDevice(m_Device.get());
+        glUseProgram(0);
+        m_Device->SetViewMatrix(Matrix4x4f());
+        m_Device->SetProjectionMatrix(Matrix4x4f());
+        m_Device->SetViewport(0, 0, kSize, kSize);
+        InitializeShaderSystem();
+        InstallShaderProgramServices();
+    }
+
+    void TearDown() override
+    {
+        m_Shaders.clear();
+        RemoveShaderProgramServices();
+        ShutdownShaderSystem();
+        for (GLuint texture : m_Textures)
+            glDeleteTextures(1, &texture);
+        m_Device.reset();
+        SetGfxDevice(nullptr);
+        CleanupBuiltinShaderParamNames();
+        GetGraphicsCaps().ResetToDefaults();
+        Platform::SetUserDomainRoot("");
+        glUseProgram(0);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        ResetShaderRegistries();
+    }
+
+    void ClearTo(float r, float g, float b, float a)
+    {
+        const float color[4] = {r, g, b, a};
+        m_Device->Clear(kGfxClearAll, color, 1.0f, 0);
+    }
+
+    // Two triangles over the target wound as the device faces front, texture coordinates 0..1.
+    void DrawQuad(const float color[4])
+    {
+        m_Device->ImmediateBegin(kPrimitiveTriangles);
+        m_Device->ImmediateColor(color[0], color[1], color[2], color[3]);
+        const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (int i : {0, 3, 2, 0, 2, 1})
+        {
+            m_Device->ImmediateTexCoordAll(corners[i][0] * 0.5f + 0.5f, corners[i][1] * 0.5f + 0.5f, 0);
+            m_Device->ImmediateVertex(corners[i][0], corners[i][1], 0);
+        }
+        m_Device->ImmediateEnd();
+    }
+
+    // A 2x2 texture under a fresh texture ID: left column `left`, right column `right`.
+    TextureID MakeTexture(uint32_t left, uint32_t right)
+    {
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        const uint32_t pixels[4] = {left, right, left, right};
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        m_Device->InvalidateState();
+        const TextureID id = m_Device->CreateTextureID();
+        InsertTextureIDMap(id, intptr_t(name));
+        m_Textures.push_back(name);
+        return id;
+    }
+
+    uint32_t Pixel(int x, int y) const { return m_Context->ReadPixel(x, y); }
+
+    std::string Console() const
+    {
+        std::string all;
+        for (const std::string& line : m_Log.GetLines())
+            all += line + "\n";
+        return all;
+    }
+
+    Prismel::Pass* BuildPass(const std::string& text)
+    {
+        Prismel::ShaderErrors errors;
+        m_Shaders.emplace_back(
+            Prismel::ParseShader(text.data(), text.size(), int(m_Device->GetRenderer()), errors));
+        const auto& shader = m_Shaders.back();
+        EXPECT_NE(shader, nullptr) << DumpShaderErrors(errors) << Console();
+        if (!shader || shader->m_SubShaders.empty() || shader->m_SubShaders[0]->GetPassCount() == 0)
+            return nullptr;
+        return shader->m_SubShaders[0]->GetPass(0);
+    }
+
+    // Applies the pass with the sheet and draws a quad; answers the pixel at (x, 16).
+    uint32_t DrawWith(Prismel::Pass& pass, const Prismel::PropertySheet* sheet, int x = 16)
+    {
+        ClearTo(0, 0, 0, 1);
+        pass.Apply(GetCurrentShaderKeywordSet(), sheet, nullptr);
+        const float white[4] = {1, 1, 1, 1};
+        DrawQuad(white);
+        return Pixel(x, 16);
+    }
+
+    LogCapture m_Log;
+    GLESTestContext* m_Context = nullptr;
+    std::unique_ptr<GfxDevice> m_Device;
+    std::vector<GLuint> m_Textures;
+    std::vector<std::unique_ptr<Prismel::RuntimeShader>> m_Shaders;
+};
+
+TEST_F(ShaderDeviceProgramTest, VariantsAreTheDevicesProgramsWithTheirParameters)
+{
+    Prismel::Pass* pass = BuildPass(ProgramShader("uniform lowp vec4 _Tint;", "_Tint"));
+    ASSERT_NE(pass, nullptr);
+    const Prismel::Program* vertex = pass->GetProgram(kShaderVertex);
+    ASSERT_NE(vertex, nullptr);
+    ASSERT_EQ(vertex->GetSubProgramCount(), 1u);
+    const Prismel::SubProgram* variant = vertex->GetSubProgram(0);
+    ASSERT_NE(variant->GetGpuProgram(), nullptr);
+    EXPECT_EQ(variant->GetGpuProgram()->GetImplType(), kGpuProgramImplGLSLES);
+    ASSERT_NE(variant->GetParameters(), nullptr);
+    // The tint is a value the sheet fills; the matrix is the device's own.
+    ASSERT_EQ(variant->GetParameters()->GetValueParams().size(), 1u);
+    EXPECT_EQ(variant->GetParameters()->GetValueParams()[0].name, FastPropertyName("_Tint").index);
+    // The channels come from the attributes the program reads.
+    EXPECT_EQ(variant->GetChannels().GetSourceForTarget(VertexComponent(5)), kShaderChannelTexCoord0);
+}
+
+TEST_F(ShaderDeviceProgramTest, ValuesComeFromTheSheetTheGlobalsAndTheDefaults)
+{
+    const int32_t tint = FastPropertyName("_Tint").index;
+    const int32_t level = FastPropertyName("_Level").index;
+    struct Case
+    {
+        const char* name;
+        const char* uniforms;
+        const char* color;
+        float sheetTint[4];  // alpha 0: not set
+        float globalTint[4]; // alpha 0: not set
+        float sheetLevel;    // below 0: not set
+        uint32_t expected;
+    } cases[] = {
+        {"the material's value",
+         "uniform lowp vec4 _Tint;",
+         "_Tint",
+         {0, 1, 0, 1},
+         {1, 0, 0, 1},
+         -1,
+         RGBA(0, 255, 0, 255)},
+        {"the global value when the material has none",
+         "uniform lowp vec4 _Tint;",
+         "_Tint",
+         {0, 0, 0, 0},
+         {0, 0, 1, 1},
+         -1,
+         RGBA(0, 0, 255, 255)},
+        {"a float property in a scalar uniform",
+         "uniform lowp float _Level;",
+         "vec4(_Level, 0.0, 0.0, 1.0)",
+         {0, 0, 0, 0},
+         {0, 0, 0, 0},
+         0.5f,
+         RGBA(128, 0, 0, 255)},
+        {"zero for a property set nowhere",
+         "uniform lowp vec4 _Tint;",
+         "_Tint + vec4(0.0, 0.0, 0.0, 1.0)",
+         {0, 0, 0, 0},
+         {0, 0, 0, 0},
+         -1,
+         RGBA(0, 0, 0, 255)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Prismel::Pass* pass = BuildPass(ProgramShader(c.uniforms, c.color));
+        ASSERT_NE(pass, nullptr);
+        Prismel::PropertySheet sheet;
+        if (c.sheetTint[3] > 0)
+            sheet.SetVector(tint, c.sheetTint);
+        if (c.sheetLevel >= 0)
+            sheet.SetFloat(level, c.sheetLevel);
+        if (c.globalTint[3] > 0)
+            Prismel::GetGlobalProperties()->SetVector(tint, c.globalTint);
+        EXPECT_TRUE(CloseColor(DrawWith(*pass, &sheet), c.expected)) << std::hex << Pixel(16, 16);
+        const float none[4] = {0, 0, 0, 0};
+        Prismel::GetGlobalProperties()->SetVector(tint, none);
+    }
+}
+
+TEST_F(ShaderDeviceProgramTest, ASheetsTextureIsBoundToTheSampler)
+{
+    Prismel::Pass* pass =
+        BuildPass(ProgramShader("uniform sampler2D _MainTex;", "texture2D(_MainTex, v_UV)"));
+    ASSERT_NE(pass, nullptr);
+    const TextureID texture = MakeTexture(RGBA(255, 0, 0, 255), RGBA(0, 0, 255, 255));
+    Prismel::PropertySheet sheet;
+    sheet.SetTextureWithScaleOffset(FastPropertyName("_MainTex").index, int32_t(texture), 2, 2, 0.5f, 0.5f, 1,
+                                    1);
+    EXPECT_TRUE(CloseColor(DrawWith(*pass, &sheet, 4), RGBA(255, 0, 0, 255))) << std::hex << Pixel(4, 16);
+    EXPECT_TRUE(CloseColor(Pixel(28, 16), RGBA(0, 0, 255, 255))) << std::hex << Pixel(28, 16);
+}
+
+TEST_F(ShaderDeviceProgramTest, PassFogIsPatchedIntoTheDevicesProgram)
+{
+    // Linear fog that ends before the quad's depth 0: every fragment is fully fogged.
+    const std::string fog = "Fog { Mode Linear Color (1,1,0,1) Range -1, -0.5 }";
+    Prismel::Pass* fogged = BuildPass(ProgramShader("uniform lowp vec4 _Tint;", "_Tint", fog));
+    Prismel::Pass* plain = BuildPass(ProgramShader("uniform lowp vec4 _Tint;", "_Tint"));
+    ASSERT_NE(fogged, nullptr);
+    ASSERT_NE(plain, nullptr);
+    Prismel::PropertySheet sheet;
+    const float blue[4] = {0, 0, 1, 1};
+    sheet.SetVector(FastPropertyName("_Tint").index, blue);
+    EXPECT_TRUE(CloseColor(DrawWith(*plain, &sheet), RGBA(0, 0, 255, 255))) << std::hex << Pixel(16, 16);
+    EXPECT_TRUE(CloseColor(DrawWith(*fogged, &sheet), RGBA(255, 255, 0, 255))) << std::hex << Pixel(16, 16);
+}
+
+TEST_F(ShaderDeviceProgramTest, ColoursOfTheShaderTextAreLinearisedInTheLinearColourSpace)
+{
+    const std::string fog = "Fog { Mode Linear Color (0.5,0.5,0,1) Range -1, -0.5 }";
+    Prismel::Pass* pass = BuildPass(ProgramShader("uniform lowp vec4 _Tint;", "_Tint", fog));
+    ASSERT_NE(pass, nullptr);
+    struct Case
+    {
+        int32_t space;
+        uint32_t expected;
+    } cases[] = {{0, RGBA(128, 128, 0, 0)}, {1, RGBA(55, 55, 0, 0)}}; // the unset tint leaves alpha 0
+    for (const Case& c : cases)
+    {
+        static int32_t space;
+        space = c.space;
+        SetColorSpaceQuery([] { return space; });
+        const uint32_t pixel = DrawWith(*pass, nullptr);
+        SetColorSpaceQuery(nullptr);
+        EXPECT_TRUE(CloseColor(pixel, c.expected)) << c.space << " " << std::hex << pixel;
+    }
+}
+
+TEST_F(ShaderDeviceProgramTest, TheStateHashFollowsWhatTheProgramsRead)
+{
+    // 130 vectors: more than the hash keeps on the stack.
+    std::string many, sum = "vec4(0.0)";
+    for (int i = 0; i < 130; ++i)
+    {
+        many += "uniform lowp vec4 _U" + std::to_string(i) + ";\n";
+        sum += " + _U" + std::to_string(i);
+    }
+    const char* shapes[] = {"small", "large"};
+    Prismel::Pass* passes[] = {
+        BuildPass(ProgramShader("uniform lowp vec4 _Tint; uniform lowp vec4 _U129;", "_Tint + _U129")),
+        BuildPass(ProgramShader(many + "uniform lowp vec4 _Tint;", sum + " + _Tint"))};
+    for (int k = 0; k < 2; ++k)
+    {
+        SCOPED_TRACE(shapes[k]);
+        ASSERT_NE(passes[k], nullptr);
+        const uint32_t extra[2] = {1, 2}, otherExtra[2] = {1, 3};
+        const float red[4] = {1, 0, 0, 1}, blue[4] = {0, 0, 1, 1};
+        Prismel::PropertySheet a, b, c;
+        a.SetVector(FastPropertyName("_Tint").index, red);
+        b.SetVector(FastPropertyName("_Tint").index, red);
+        c.SetVector(FastPropertyName("_Tint").index, red);
+        c.SetVector(FastPropertyName("_U129").index, blue);
+        const uint32_t hash = passes[k]->ComputeStateHash(extra, &a, nullptr);
+        EXPECT_EQ(hash, passes[k]->ComputeStateHash(extra, &b, nullptr));
+        EXPECT_NE(hash, passes[k]->ComputeStateHash(otherExtra, &a, nullptr));
+        EXPECT_NE(hash, passes[k]->ComputeStateHash(extra, &c, nullptr));
+        EXPECT_NE(hash, passes[1 - k]->ComputeStateHash(extra, &a, nullptr));
+    }
+}
+
+// A pass without programs: the device draws its texture stages with its own combiner programs.
+TEST_F(ShaderDeviceProgramTest, TextureStagesDrawThroughTheDevicesCombiners)
+{
+    const int32_t mainTex = FastPropertyName("_MainTex").index;
+    const int32_t constant = FastPropertyName("_Const").index;
+    struct Case
+    {
+        const char* stage;
+        uint32_t left, right;
+    } cases[] = {
+        {"SetTexture [_MainTex] { combine texture }", RGBA(255, 0, 0, 255), RGBA(0, 0, 255, 255)},
+        {"SetTexture [_MainTex] { constantColor (0,1,0,1) combine constant }", RGBA(0, 255, 0, 255),
+         RGBA(0, 255, 0, 255)},
+        {"SetTexture [_MainTex] { constantColor [_Const] combine texture + constant }",
+         RGBA(255, 255, 0, 255), RGBA(0, 255, 255, 255)},
+    };
+    const TextureID texture = MakeTexture(RGBA(255, 0, 0, 255), RGBA(0, 0, 255, 255));
+    Prismel::PropertySheet sheet;
+    sheet.SetTextureWithScaleOffset(mainTex, int32_t(texture), 2, 2, 0.5f, 0.5f, 1, 1);
+    const float green[4] = {0, 1, 0, 1};
+    sheet.SetVector(constant, green);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.stage);
+        const std::string text =
+            "Shader \"Test/Stages\" { SubShader { Pass { Cull Off " + std::string(c.stage) + " } } }";
+        Prismel::ShaderErrors errors;
+        Prismel::ParserShader* parsed = PrismelParseShader(text.data(), text.size(), kApiGLES20, errors);
+        ASSERT_NE(parsed, nullptr) << DumpShaderErrors(errors);
+        Prismel::SubShader* sub = Prismel::BuildSubShader(*parsed->m_SubShaders[0], errors);
+        delete parsed;
+        ASSERT_NE(sub, nullptr);
+        Prismel::Pass* pass = sub->GetPass(0);
+        ASSERT_EQ(pass->m_Stages.size(), 1u);
+        // The device's own support check for fixed-function passes makes the combiners.
+        ASSERT_TRUE(pass->IsSupported(&sheet, true));
+        ASSERT_NE(pass->GetTextureCombiners(), nullptr);
+        EXPECT_TRUE(CloseColor(DrawWith(*pass, &sheet, 4), c.left)) << std::hex << Pixel(4, 16);
+        EXPECT_TRUE(CloseColor(Pixel(28, 16), c.right)) << std::hex << Pixel(28, 16);
+        pass->ReleaseDeviceObjects();
+        EXPECT_EQ(pass->GetTextureCombiners(), nullptr);
+        delete sub;
+    }
+}
+
+// Vertex channels of passes without programs, by their state and their stages' coordinate
+// generation in the sheet.
+TEST_F(ShaderDeviceProgramTest, ChannelBindingsFollowTheStagesCoordinateGeneration)
+{
+    const int32_t a = FastPropertyName("_A").index, b = FastPropertyName("_B").index;
+    const VertexComponent stage0 = VertexComponent(kVertexCompTexCoord0),
+                          stage1 = VertexComponent(kVertexCompTexCoord0 + 1);
+    struct Case
+    {
+        const char* state;
+        int32_t texGenA, texGenB; // -1: the property is set nowhere
+        std::vector<std::pair<VertexComponent, ShaderChannel>> bound;
+        std::vector<VertexComponent> unbound;
+    } cases[] = {
+        {"",
+         0,
+         0,
+         {{kVertexCompVertex, kShaderChannelVertex},
+          {stage0, kShaderChannelTexCoord0},
+          {stage1, kShaderChannelTexCoord0}},
+         {kVertexCompNormal, kVertexCompColor}},
+        {"", 1, 2, {{kVertexCompNormal, kShaderChannelNormal}}, {stage0, stage1}},
+        {"",
+         3,
+         -1,
+         {{stage0, kShaderChannelTexCoord0}, {stage1, kShaderChannelTexCoord0}},
+         {kVertexCompNormal}},
+        {"Lighting On ColorMaterial AmbientAndDiffuse",
+         0,
+         0,
+         {{kVertexCompNormal, kShaderChannelNormal}, {kVertexCompColor, kShaderChannelColor}},
+         {}},
+        {"BindChannels { Bind \"vertex\", vertex Bind \"texcoord1\", texcoord }",
+         0,
+         4,
+         {{kVertexCompVertex, kShaderChannelVertex}, {stage0, kShaderChannelTexCoord1}},
+         {stage1, kVertexCompTexCoord}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.state) + " " + std::to_string(c.texGenA) + " " +
+                     std::to_string(c.texGenB));
+        const std::string text =
+            "Shader \"Test/Channels\" { SubShader { Pass { " + std::string(c.state) +
+            " SetTexture [_A] { combine texture } SetTexture [_B] { combine texture * previous } } } }";
+        Prismel::ShaderErrors errors;
+        std::unique_ptr<Prismel::ParserShader> parsed(
+            PrismelParseShader(text.data(), text.size(), kApiGLES20, errors));
+        ASSERT_NE(parsed, nullptr) << DumpShaderErrors(errors);
+        std::unique_ptr<Prismel::SubShader> sub(Prismel::BuildSubShader(*parsed->m_SubShaders[0], errors));
+        ASSERT_NE(sub, nullptr);
+        Prismel::PropertySheet sheet;
+        for (auto [id, texGen] : {std::pair{a, c.texGenA}, std::pair{b, c.texGenB}})
+            if (texGen >= 0)
+            {
+                sheet.SetTextureWithScaleOffset(id, 1, 2, 2, 0.5f, 0.5f, 1, 1);
+                sheet.GetTexEnv(id)->SetTexGen(texGen);
+            }
+        Prismel::Pass* pass = sub->GetPass(0);
+        const int32_t mask = pass->BuildChannelAssigns(&sheet);
+        for (const auto& [target, source] : c.bound)
+        {
+            EXPECT_EQ(pass->m_Channels.GetSourceForTarget(target), source) << target;
+            EXPECT_NE(mask & (1 << source), 0) << source;
+        }
+        for (VertexComponent target : c.unbound)
+            EXPECT_EQ(pass->m_Channels.GetSourceForTarget(target), kShaderChannelNone) << target;
+    }
+}
+
+// The renderer's side of grab passes, recorded: a camera when `hasCamera`, temporary textures
+// by number, each grab and each return.
+struct GrabRecorder
+{
+    struct Texture : TexEnvTexture
+    {
+        int32_t id = 0;
+        int32_t GetInstanceID() const override { return id; }
+        int32_t GetDimension() const override { return 2; }
+        int32_t GetDataWidth() const override { return 4; }
+        int32_t GetDataHeight() const override { return 4; }
+        float GetTexelSizeX() const override { return 0.25f; }
+        float GetTexelSizeY() const override { return 0.25f; }
+        float GetUVScaleX() const override { return 1; }
+        float GetUVScaleY() const override { return 1; }
+        uint32_t GetDeviceTexture() const override { return uint32_t(id); }
+        void AddTexEnvUser(Prismel::TexEnv*) override {}
+        void RemoveTexEnvUser(Prismel::TexEnv*) override {}
+    };
+    static GrabRecorder*& Current()
+    {
+        static GrabRecorder* current = nullptr;
+        return current;
+    }
+    GrabRecorder()
+    {
+        Current() = this;
+        Prismel::GrabPassServices services;
+        services.currentCamera = [](Prismel::GrabPassCamera& out)
+        {
+            out.pixelWidth = 31.6f;
+            out.pixelHeight = 20.2f;
+            out.hdr = Current()->hdr;
+            return Current()->hasCamera;
+        };
+        services.getTempBuffer = [](int width, int height, int, int format)
+        {
+            GrabRecorder& r = *Current();
+            r.textures.push_back(std::make_unique<Texture>());
+            r.textures.back()->id = int32_t(r.textures.size());
+            r.log += "get " + std::to_string(width) + "x" + std::to_string(height) + " " +
+                     std::to_string(format) + ";";
+            return static_cast<TexEnvTexture*>(r.textures.back().get());
+        };
+        services.releaseTempBuffer = [](TexEnvTexture* texture)
+        { Current()->log += "release " + std::to_string(texture->GetInstanceID()) + ";"; };
+        services.grabPixels = [](TexEnvTexture* texture, const GfxRect&)
+        { Current()->log += "grab " + std::to_string(texture->GetInstanceID()) + ";"; };
+        services.renderTextureFlipped = [] { return Current()->flipped; };
+        Prismel::SetGrabPassServices(services);
+        Prismel::ResetGrabTextures();
+    }
+    ~GrabRecorder()
+    {
+        Prismel::ResetGrabTextures();
+        Prismel::SetGrabPassServices(Prismel::GrabPassServices());
+        Current() = nullptr;
+    }
+    bool hasCamera = true, hdr = false, flipped = false;
+    std::string log;
+    std::vector<std::unique_ptr<Texture>> textures;
+};
+
+TEST_F(ShaderDeviceProgramTest, GrabPassesGrabOncePerFrameAndNameAndPublishTheTexture)
+{
+    const std::string text = "Shader \"Test/Grab\" { SubShader { GrabPass { } GrabPass { } "
+                             "GrabPass { \"_Named\" } GrabPass { \"_Named\" } } }";
+    Prismel::ShaderErrors errors;
+    std::unique_ptr<Prismel::ParserShader> parsed(
+        PrismelParseShader(text.data(), text.size(), kApiGLES20, errors));
+    ASSERT_NE(parsed, nullptr) << DumpShaderErrors(errors);
+    std::unique_ptr<Prismel::SubShader> sub(Prismel::BuildSubShader(*parsed->m_SubShaders[0], errors));
+    ASSERT_NE(sub, nullptr);
+    ASSERT_EQ(sub->GetPassCount(), 4u);
+    auto applyAll = [&]
+    {
+        for (size_t i = 0; i < sub->GetPassCount(); ++i)
+            EXPECT_EQ(sub->GetPass(i)->Apply(GetCurrentShaderKeywordSet(), nullptr, nullptr), nullptr);
+    };
+    {
+        GrabRecorder recorder;
+        recorder.hasCamera = false;
+        applyAll();
+        EXPECT_EQ(recorder.log, "");
+    }
+    GrabRecorder recorder;
+    recorder.hdr = true;
+    applyAll();
+    // The camera's pixel size rounded; the unnamed texture is returned before the next is taken;
+    // the second pass of a name reuses the first's grab.
+    EXPECT_EQ(recorder.log, "get 32x20 9;grab 1;release 1;get 32x20 9;grab 2;get 32x20 9;grab 3;");
+    recorder.log.clear();
+    Prismel::ReleaseGrabTextures();
+    EXPECT_EQ(recorder.log, "release 2;release 3;");
+    recorder.log.clear();
+    recorder.hdr = false;
+    sub->GetPass(3)->Apply(GetCurrentShaderKeywordSet(), nullptr, nullptr);
+    EXPECT_EQ(recorder.log, "get 32x20 7;grab 4;");
+
+    // Published in the global sheet with eye-linear generation into texture space.
+    struct Case
+    {
+        const char* name;
+        bool flipped;
+        float y;
+    } cases[] = {{"_GrabTexture", false, -0.5f}, {"_GrabTexture", true, 0.5f}, {"_Named", false, -0.5f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + (c.flipped ? " flipped" : ""));
+        recorder.flipped = c.flipped;
+        sub->GetPass(c.name[1] == 'N' ? 2 : 0)->Apply(GetCurrentShaderKeywordSet(), nullptr, nullptr);
+        const Prismel::TexEnv* env =
+            Prismel::GetGlobalProperties()->GetTexEnv(FastPropertyName(c.name).index);
+        ASSERT_NE(env, nullptr);
+        EXPECT_EQ(env->m_TexGen, 3);
+        EXPECT_FLOAT_EQ(env->m_Matrix[0], 0.5f);
+        EXPECT_FLOAT_EQ(env->m_Matrix[5], c.y);
+        EXPECT_FLOAT_EQ(env->m_Matrix[12], 0.5f);
+        EXPECT_FLOAT_EQ(env->m_Matrix[13], 0.5f);
+    }
+    Prismel::ReleaseGrabTextures();
+    // The global environments stop showing the recorder's textures before they go.
+    for (const char* name : {"_GrabTexture", "_Named"})
+        Prismel::GetGlobalProperties()->SetTexture(FastPropertyName(name).index, nullptr);
+}
+
+std::string ContentShader(const char* file)
+{
+    std::ifstream in(std::string(VANTU_CONTENT_SOURCES) + "/Shaders/" + file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The shaders the default game and the engine ship, as the player builds them.
+TEST_F(ShaderDeviceProgramTest, TheShippedShadersDraw)
+{
+    Prismel::Pass* tinted = BuildPass(ContentShader("Game-Tinted.shader"));
+    ASSERT_NE(tinted, nullptr);
+    Prismel::PropertySheet sheet;
+    const float green[4] = {0, 1, 0, 1};
+    sheet.SetVector(FastPropertyName("_Color").index, green);
+    const TextureID white = MakeTexture(RGBA(255, 255, 255, 255), RGBA(255, 255, 255, 255));
+    sheet.SetTextureWithScaleOffset(FastPropertyName("_MainTex").index, int32_t(white), 2, 2, 0.5f, 0.5f, 1,
+                                    1);
+    EXPECT_TRUE(CloseColor(DrawWith(*tinted, &sheet), RGBA(0, 255, 0, 255))) << std::hex << Pixel(16, 16);
+
+    Prismel::Pass* error = BuildPass(ContentShader("Internal-ErrorShader.shader"));
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(CloseColor(DrawWith(*error, nullptr), RGBA(255, 0, 255, 255))) << std::hex << Pixel(16, 16);
+}
+
+TEST_F(ShaderDeviceProgramTest, AProgramThatDoesNotCompileMakesThePassUnsupported)
+{
+    const std::string text = ProgramShader("", "undeclared_value");
+    Prismel::ShaderErrors errors;
+    std::unique_ptr<Prismel::RuntimeShader> shader(
+        Prismel::ParseShader(text.data(), text.size(), int(m_Device->GetRenderer()), errors));
+    EXPECT_EQ(shader, nullptr);
+    EXPECT_NE(DumpShaderErrors(errors).find("No subshaders can run on this graphics card"), std::string::npos)
+        << DumpShaderErrors(errors);
+}
+} // namespace
