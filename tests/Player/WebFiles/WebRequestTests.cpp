@@ -189,6 +189,21 @@ TEST_F(WebRequestTests, PlainRequestDownloadsTheBundleIntoMemory)
     EXPECT_NE(heads[0].find("\r\nX-Vantu-Version: 4.5.4p2"), std::string::npos) << heads[0];
 }
 
+TEST_F(WebRequestTests, AWebFileOfNoAnnouncedLengthGivesItsOwnSize)
+{
+    LoopbackHttpServer::Response response = Serve(webFile);
+    response.announcedLength = LoopbackHttpServer::kNoLength;
+    LoopbackHttpServer server(response);
+    WWW* request = Get(server.URL("/heroes"));
+    ASSERT_TRUE(RunFramesUntilDone(*request));
+    EXPECT_EQ(ErrorOf(*request), "");
+    ASSERT_NE(request->GetWebStream(), nullptr);
+    EXPECT_EQ(request->GetWebStreamSize(), int32_t(webFile.size()));
+    EXPECT_EQ(static_cast<iPhoneWWW*>(request)->GetExpectedSize(), int32_t(webFile.size()));
+    LoadCheckAndUnload(*request, true);
+    request->Release();
+}
+
 TEST_F(WebRequestTests, TheBundleKeepsTheDownloadAfterTheRequestIsGone)
 {
     LoopbackHttpServer server(Serve(webFile));
