@@ -1,23 +1,24 @@
 // Internal calls of VantuEngine.WWW: a handle object that owns one reference of an engine web
-// request (CreateWWW). The finalizer calls DestroyWWW on the collector's finalizer thread: the release
-// then waits for the main thread. Every other call raises "WWW class has already been
+// request (CreateWWW). The finalizer calls DestroyWWW on the collector's finalizer thread: the
+// release then waits for the main thread. Every other call raises "WWW class has already been
 // disposed." on a handle without a request.
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Objects/ClassIDs.h"
+#include "Runtime/Core/Objects/Object.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Mono/Bindings/BindingSupport.h"
 #include "Runtime/Mono/Bindings/InternalCallRegistry.h"
+#include "Runtime/Mono/Bindings/WWWTextureInterface.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Player/Assets/AssetBundle.h"
 #include "Runtime/Player/Assets/AssetBundleWebSource.h"
-#include "Runtime/Core/Objects/ClassIDs.h"
-#include "Runtime/Core/Objects/Object.h"
-#include "Runtime/Core/Utilities/Log.h"
-#include "Runtime/Mono/Bindings/WWWTextureInterface.h"
 #include "Runtime/Player/WebFiles/WWW.h"
 
 namespace
@@ -79,7 +80,9 @@ void WWW_CUSTOM_DestroyWWW(MonoObject* self, MonoBoolean cancel)
     if (!request)
         return;
     SetRequest(self, nullptr);
-    if (BindingBool(cancel))
+    // The transfer is the main thread's: a Dispose on another thread leaves the cancel to the
+    // release, whose destruction stops a running transfer all the same.
+    if (BindingBool(cancel) && CurrentThread::IsMainThread())
         request->Abort();
     request->ReleaseFromAnyThread();
 }
