@@ -12,6 +12,7 @@
 #include "Classes/UI/WebViewController.h"
 #include "Classes/Vantu/DisplayManager.h"
 #include "Classes/Vantu/EngineBridge.h"
+#include "Classes/Vantu/iPhoneWWW.h"
 #include "Classes/VantuView.h"
 #include "Platform/Display/DisplayLink.h"
 #include "Platform/Folders/AppBundle.h"
@@ -140,6 +141,8 @@ bool InitializeEngineAfterLaunch(const std::string& bundlePath)
                    image.GetImageData()};
             return out.pixels != nullptr;
         });
+    // Every web request, a script's or the engine's, is the platform's request object.
+    InstallPlatformWWW();
     if (!InitializeMonoRuntime({managedFolder}, managedFolder))
         return Fail("mono intialization failed");
     g_EngineInitialized = true;

@@ -15,7 +15,7 @@
 #include "Runtime/Mono/ScriptingObjects.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Player/Loading/Coroutine.h"
-#include "Runtime/Player/WebFiles/WebRequest.h"
+#include "Runtime/Player/WebFiles/WWW.h"
 
 namespace
 {
@@ -238,7 +238,7 @@ class MonoHost : public ScriptingHostInterface
     void CallWebRequestWhenDone(void* request, ScriptContinuationFunction* function, Object* owner,
                                 void* payload, ScriptContinuationReleaseFunction* release) override
     {
-        WebRequest::CallWhenDone(static_cast<WebRequest*>(request), function, owner, payload, release);
+        WWW::CallWhenDone(static_cast<WWW*>(request), function, owner, payload, release);
     }
     int32_t GetInstanceIDOfManagedObject(ScriptingObject* object) override
     {

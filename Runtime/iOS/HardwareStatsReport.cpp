@@ -5,13 +5,14 @@
 #include <memory>
 #include <openssl/evp.h>
 
-#include "Classes/Vantu/WWWConnection.h"
+#include "Classes/PlayerPrefs.h"
 #include "Runtime/Core/Files/CommandLine.h"
 #include "Runtime/Core/Files/Preferences.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Startup/PlayerStartup.h"
+#include "Runtime/Player/WebFiles/WWW.h"
 #include "Runtime/iOS/DeviceInformation.h"
 #include "Runtime/iOS/ScreenManagerIPhone.h"
 
@@ -20,58 +21,13 @@ namespace
 const char kDefaultKey[] = "VantuHardwareStatisticsKey28";
 const char kStatsDone[] = "StatsDone";
 
-HardwareStatsRequest* g_Slot = nullptr;
+WWW* g_Slot = nullptr;
 
 std::string FormatInt(int32_t value)
 {
     return std::to_string(value);
 }
 } // namespace
-
-// One report in flight: the owner of its connection.
-class HardwareStatsRequest : public WWWConnectionOwner
-{
-  public:
-    HardwareStatsRequest(const std::string& url, const std::string& body)
-    {
-        WWWHeaderDictionary headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
-        if (url.size() >= 4 && url.compare(0, 4, "http") == 0)
-            headers.emplace_back("X-Vantu-Version", kEngineVersion);
-        m_Delegate = StartWWWPostConnection(this, headers, url.c_str(), body.data(), int32_t(body.size()));
-        m_Done = m_Delegate == nullptr;
-    }
-    ~HardwareStatsRequest() override { DestroyWWWConnection(m_Delegate); }
-
-    void ReportStatusError(int32_t status, const char*) override
-    {
-        m_Status = status;
-        m_Done = true;
-    }
-    void ReportResponse(int32_t status, uint32_t, const char*) override { m_Status = status; }
-    void ReportReceivedData(uint32_t, uint32_t) override {}
-    void ReportFailed(const char*) override { m_Done = true; }
-    void ReportFinished() override
-    {
-        m_Done = true;
-        // Only an answered report counts: one that never arrived is made again next time.
-        if (m_Status >= 200 && m_Status <= 299)
-            SetBoolPreference(kStatsDone, true);
-    }
-    void ReportSentBody(int32_t, int32_t) override {}
-
-    bool IsDone() const { return m_Done; }
-    int32_t GetStatus() const { return m_Status; }
-    std::string GetAnswer() const
-    {
-        const uint8_t* bytes = GetWWWConnectionDataBytes(m_Delegate);
-        return bytes ? std::string(reinterpret_cast<const char*>(bytes), GetWWWConnectionDataLength(m_Delegate)) : "";
-    }
-
-  private:
-    VantuWWWConnectionDelegate* m_Delegate = nullptr;
-    int32_t m_Status = 0;
-    bool m_Done = false;
-};
 
 std::string EscapeFormValue(const std::string& text)
 {
@@ -216,7 +172,7 @@ std::string GetHardwareStatsEndpoint()
     return setting ? setting : "";
 }
 
-void SendHardwareStatsReport(HardwareStatsRequest*& slot)
+void SendHardwareStatsReport(WWW*& slot)
 {
     if (!IsInteractiveRun())
         return;
@@ -228,12 +184,32 @@ void SendHardwareStatsReport(HardwareStatsRequest*& slot)
     const std::string endpoint = GetHardwareStatsEndpoint();
     if (endpoint.empty() || slot)
         return;
-    slot = new HardwareStatsRequest(endpoint, BuildHardwareStatsBody(GatherHardwareStatsInputs(), GetHardwareStatsKey()));
+    const std::string body = BuildHardwareStatsBody(GatherHardwareStatsInputs(), GetHardwareStatsKey());
+    const WWW::Headers headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
+    slot = CreateWWW(endpoint.c_str(), body.data(), int32_t(body.size()), headers, false, false, 0, 0);
 }
 
-void ReleaseHardwareStatsRequest(HardwareStatsRequest*& slot)
+bool RecordHardwareStatsAnswer(WWW* request)
 {
-    delete slot;
+    // Only an answered report counts: one that never arrived, or was refused, is made again at
+    // a later start.
+    if (!request || !request->IsTransferDone() || request->GetError())
+        return false;
+    if (!GetBoolPreference(kStatsDone, false))
+    {
+        SetBoolPreference(kStatsDone, true);
+        SavePrefs();
+    }
+    return true;
+}
+
+void ReleaseHardwareStatsRequest(WWW*& slot)
+{
+    if (!slot)
+        return;
+    RecordHardwareStatsAnswer(slot);
+    // A running request is cancelled with it.
+    slot->Release();
     slot = nullptr;
 }
 
@@ -245,20 +221,4 @@ void SendHardwareStatsReportIfDue()
 void ReleaseHardwareStatsReport()
 {
     ReleaseHardwareStatsRequest(g_Slot);
-}
-
-HardwareStatsRequest* GetPendingHardwareStatsRequest()
-{
-    return g_Slot;
-}
-
-bool IsHardwareStatsRequestDone(const HardwareStatsRequest* request, int32_t* status, std::string* answer)
-{
-    if (!request)
-        return false;
-    if (status)
-        *status = request->GetStatus();
-    if (answer)
-        *answer = request->GetAnswer();
-    return request->IsDone();
 }

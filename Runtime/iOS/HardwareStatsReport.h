@@ -6,14 +6,14 @@
 //
 // Settings (environment): VANTU_HARDWARE_REPORT_URL names the endpoint — without it no report
 // is sent; VANTU_HARDWARE_REPORT_KEY is the digest's secret (a built-in default otherwise).
-// "StatsDone" is set once a report has been answered with a 2xx status, so a failed attempt is
-// made again at a later start.
+// "StatsDone" is set once a report has been answered with a 2xx status (seen when the player
+// shuts down), so a failed attempt is made again at a later start.
 //
 // Main thread only.
 #include <cstdint>
 #include <string>
 
-class HardwareStatsRequest;
+class WWW;
 
 // What the report describes.
 struct HardwareStatsInputs
@@ -43,14 +43,14 @@ const std::string& GetHardwareStatsKey();
 // "" when no report is to be sent.
 std::string GetHardwareStatsEndpoint();
 
-// Builds and starts the report into the slot when someone is watching, the player settings
-// enable it, it has not been answered before and an endpoint is set.
-void SendHardwareStatsReport(HardwareStatsRequest*& slot);
-// The player's shutdown: releases a pending request (a running one is simply cancelled).
-void ReleaseHardwareStatsRequest(HardwareStatsRequest*& slot);
+// Builds and starts the report (a POST made with CreateWWW) into the slot when someone is
+// watching, the player settings enable it, it has not been answered before and an endpoint is set.
+void SendHardwareStatsReport(WWW*& slot);
+// Sets and saves "StatsDone" when the request has ended with a 2xx answer; answers whether it did.
+bool RecordHardwareStatsAnswer(WWW* request);
+// The player's shutdown: records a successful answer, then releases the request (a running one
+// is cancelled).
+void ReleaseHardwareStatsRequest(WWW*& slot);
 // The process's slot, for the player's hooks.
 void SendHardwareStatsReportIfDue();
 void ReleaseHardwareStatsReport();
-HardwareStatsRequest* GetPendingHardwareStatsRequest();
-// Whether the slot's request has been answered, and with what (tests).
-bool IsHardwareStatsRequestDone(const HardwareStatsRequest* request, int32_t* status, std::string* answer);

@@ -17,7 +17,7 @@
 #include "Runtime/Mono/ScriptingObjects.h"
 #include "Classes/Registration/RegisterClasses.h"
 #include "Runtime/Player/Loading/AsyncOperation.h"
-#include "Runtime/Player/WebFiles/WebRequest.h"
+#include "Runtime/Player/WebFiles/WWW.h"
 
 namespace
 {
@@ -101,7 +101,7 @@ int main(int argc, char** argv)
     RunTestsOfImage(image, testAttribute, counts);
     // Handles finalized during the tests left their releases for the main thread, which runs
     // no frames here.
-    WebRequest::ProcessDeferredReleases();
+    WWW::ProcessDeferredReleases();
     AsyncOperation::ProcessDeferredReleases();
     DrainManagedTestPlatform();
     std::printf("%d passed, %d failed\n", counts.passed, counts.failed);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Vantu/iPhoneWWW.h"
 #include "Platform/UserDefaults/UserDefaults.h"
 #include "Runtime/Core/Input/InputManager.h"
 #include "Runtime/Core/Input/TimeManager.h"
@@ -309,6 +310,7 @@ void StartManagedTestPlatform()
     GlobalManagerTable::SetSlot(kTimeManagerSlot, static_cast<GameManager*>(time));
     GlobalManagerTable::SetSlot(kInputManagerSlot, static_cast<GameManager*>(input));
     InitScreenManager();
+    InstallPlatformWWW();
     SetTouchInputInterface(&g_Touches);
     SetOnScreenKeyboardInterface(&g_Keyboard);
     SetLocalNotificationInterface(&g_Notifications);

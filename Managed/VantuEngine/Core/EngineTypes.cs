@@ -31,6 +31,7 @@ namespace VantuEngine
     public sealed class Camera : Behaviour { }
     public class Texture : Object { }
     public sealed class RenderTexture : Texture { }
+    public sealed class Texture2D : Texture { }
 
     [AttributeUsage(AttributeTargets.Field)]
     public sealed class SerializeField : Attribute { }

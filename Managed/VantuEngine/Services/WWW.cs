@@ -147,6 +147,16 @@ namespace VantuEngine
             get;
         }
 
+        // A new texture of the downloaded image; the error image while the download is not done
+        // or is no PNG or JPEG.
+        public Texture2D texture
+        {
+            get { return GetTexture(false); }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern Texture2D GetTexture(bool markNonReadable);
+
         // Null until the download is done, and for a response that is no bundle.
         public extern AssetBundle assetBundle
         {

@@ -1,31 +1,39 @@
-// Internal calls of VantuEngine.WWW: a handle object that owns one reference of a script web
-// request. The finalizer calls DestroyWWW on the collector's finalizer thread: the release
-// then waits for the main thread. Every other call raises "WWW class has already been
+// Internal calls of VantuEngine.WWW: a handle object that owns one reference of an engine web
+// request (CreateWWW). The finalizer calls DestroyWWW on the collector's finalizer thread: the
+// release then waits for the main thread. Every other call raises "WWW class has already been
 // disposed." on a handle without a request.
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Objects/ClassIDs.h"
+#include "Runtime/Core/Objects/Object.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Mono/Bindings/BindingSupport.h"
 #include "Runtime/Mono/Bindings/InternalCallRegistry.h"
+#include "Runtime/Mono/Bindings/WWWTextureInterface.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Player/Assets/AssetBundle.h"
 #include "Runtime/Player/Assets/AssetBundleWebSource.h"
-#include "Runtime/Player/WebFiles/WebRequest.h"
+#include "Runtime/Player/WebFiles/WWW.h"
 
 namespace
 {
 const char kDisposed[] = "WWW class has already been disposed.";
+const char kCachedData[] = "WWWCached data can only be accessed using the assetBundle property!";
 
-WebRequest* RequestOf(MonoObject* self)
+WWWImageDecoder* g_ImageDecoder = nullptr;
+
+WWW* RequestOf(MonoObject* self)
 {
-    return static_cast<WebRequest*>(GetHandleRecordOrRaise(self, kDisposed));
+    return static_cast<WWW*>(GetHandleRecordOrRaise(self, kDisposed));
 }
 
-void SetRequest(MonoObject* self, WebRequest* request)
+void SetRequest(MonoObject* self, WWW* request)
 {
     // A native address, not a managed reference: no write barrier is involved.
     std::memcpy(reinterpret_cast<char*>(self) + sizeof(MonoObject), &request, sizeof(request));
@@ -45,41 +53,36 @@ VANTU_BINDING void WWW_CUSTOM_InitWWW(MonoObject* self, MonoString* url, MonoArr
     ThrowIfNotMainThread("InitWWW");
     if (!self)
         RaiseNullReferenceException("%s", kDisposed);
-    WebRequest* request = nullptr;
+    WWW::Headers headerMap;
+    // Pairs that fit; an odd last element is ignored and a later pair replaces an earlier one.
+    const uint32_t count = GetScriptingArrayLength(headers);
+    for (uint32_t i = 0; i + 1 < count; i += 2)
+        headerMap[ScriptingStringToUTF8(reinterpret_cast<MonoString*>(GetScriptingArrayElement(headers, i)))] =
+            ScriptingStringToUTF8(reinterpret_cast<MonoString*>(GetScriptingArrayElement(headers, i + 1)));
+    const void* body = nullptr;
+    int32_t length = -1;
+    if (postData)
     {
-        WebRequest::Headers headerMap;
-        // Pairs that fit; an odd last element is ignored and a later pair replaces an earlier one.
-        const uint32_t count = GetScriptingArrayLength(headers);
-        for (uint32_t i = 0; i + 1 < count; i += 2)
-            headerMap[ScriptingStringToUTF8(
-                reinterpret_cast<MonoString*>(GetScriptingArrayElement(headers, i)))] =
-                ScriptingStringToUTF8(
-                    reinterpret_cast<MonoString*>(GetScriptingArrayElement(headers, i + 1)));
-        std::vector<uint8_t> body;
-        if (postData)
-        {
-            const uint32_t length = GetScriptingArrayLengthNoNullCheck(postData);
-            const uint8_t* bytes =
-                length > 0 ? static_cast<const uint8_t*>(GetScriptingArrayElementAddress(postData, 0, 1))
-                           : nullptr;
-            body.assign(bytes, bytes + length);
-        }
-        request = WebRequest::CreateScriptRequest(ScriptingStringToUTF8(url), postData ? &body : nullptr,
-                                                  std::move(headerMap));
+        length = int32_t(GetScriptingArrayLengthNoNullCheck(postData));
+        body = length > 0 ? GetScriptingArrayElementAddress(postData, 0, 1) : nullptr;
     }
+    // The request copies the body before this returns.
+    WWW* request = CreateWWW(ScriptingStringToUTF8(url).c_str(), body, length, headerMap, true, false, 0, 0);
     // A second InitWWW on one object gives the first request back.
-    if (WebRequest* earlier = static_cast<WebRequest*>(GetHandleRecord(self)))
+    if (WWW* earlier = static_cast<WWW*>(GetHandleRecord(self)))
         earlier->ReleaseFromAnyThread();
     SetRequest(self, request);
 }
 
 void WWW_CUSTOM_DestroyWWW(MonoObject* self, MonoBoolean cancel)
 {
-    WebRequest* request = static_cast<WebRequest*>(GetHandleRecord(self));
+    WWW* request = static_cast<WWW*>(GetHandleRecord(self));
     if (!request)
         return;
     SetRequest(self, nullptr);
-    if (BindingBool(cancel) && !request->IsDone())
+    // The transfer is the main thread's: a Dispose on another thread leaves the cancel to the
+    // release, whose destruction stops a running transfer all the same.
+    if (BindingBool(cancel) && CurrentThread::IsMainThread())
         request->Abort();
     request->ReleaseFromAnyThread();
 }
@@ -91,17 +94,23 @@ VANTU_BINDING MonoString* WWW_Get_Custom_PropResponseHeadersString(MonoObject* s
 
 VANTU_BINDING MonoArray* WWW_Get_Custom_PropBytes(MonoObject* self)
 {
-    WebRequest* request = RequestOf(self);
-    if (!request->IsDone())
+    WWW* request = RequestOf(self);
+    if (request->GetKind() == kWebRequestCached)
+    {
+        ErrorString(kCachedData);
+        return nullptr;
+    }
+    if (request->GetCrossDomainAccess() != 1)
+        RaiseSecurityException("No valid crossdomain policy available to allow access");
+    if (!request->IsDataReady())
         return NewByteArray(nullptr, 0);
-    const std::vector<uint8_t> data = request->GetData();
-    return NewByteArray(data.data(), data.size());
+    return NewByteArray(request->GetData(), request->GetSize());
 }
 
 VANTU_BINDING MonoString* WWW_Get_Custom_PropError(MonoObject* self)
 {
-    const std::string error = RequestOf(self)->GetError();
-    return error.empty() ? nullptr : NewScriptingString(error);
+    const char* error = RequestOf(self)->GetError();
+    return error ? NewScriptingString(error) : nullptr;
 }
 
 VANTU_BINDING MonoBoolean WWW_Get_Custom_PropIsDone(MonoObject* self)
@@ -111,7 +120,7 @@ VANTU_BINDING MonoBoolean WWW_Get_Custom_PropIsDone(MonoObject* self)
 
 VANTU_BINDING float WWW_Get_Custom_PropProgress(MonoObject* self)
 {
-    return RequestOf(self)->GetProgress();
+    return RequestOf(self)->GetDownloadProgress();
 }
 
 VANTU_BINDING MonoString* WWW_Get_Custom_PropUrl(MonoObject* self)
@@ -119,10 +128,36 @@ VANTU_BINDING MonoString* WWW_Get_Custom_PropUrl(MonoObject* self)
     return NewScriptingString(RequestOf(self)->GetUrl());
 }
 
+VANTU_BINDING MonoObject* WWW_CUSTOM_GetTexture(MonoObject* self, MonoBoolean markNonReadable)
+{
+    ThrowIfNotMainThread("GetTexture");
+    WWW* request = RequestOf(self);
+    if (request->GetKind() == kWebRequestCached)
+    {
+        ErrorString(kCachedData);
+        return nullptr;
+    }
+    Object* texture = Object::Produce(ClassID_Texture2D, 0, kMemTexture, kCreateObjectDefault);
+    if (!texture)
+        return nullptr;
+    texture->Reset();
+    texture->AwakeAfterLoad(kAwakeAfterAddOrCopy);
+    // The request may have gone while the texture was made (a finalizer between the steps).
+    request = static_cast<WWW*>(GetHandleRecord(self));
+    if (!request)
+        RaiseNullReferenceException("GetRef");
+    const bool ready = request->IsDataReady();
+    const uint8_t* bytes = ready ? request->GetData() : nullptr;
+    const size_t length = ready && bytes ? request->GetSize() : 0;
+    if (g_ImageDecoder)
+        g_ImageDecoder(*texture, bytes, length, BindingBool(markNonReadable));
+    return GetScriptingWrapper(texture);
+}
+
 VANTU_BINDING MonoObject* WWW_Get_Custom_PropAssetBundle(MonoObject* self)
 {
     ThrowIfNotMainThread("get_assetBundle");
-    WebRequest* request = RequestOf(self);
+    WWW* request = RequestOf(self);
     AssetBundle* bundle = GetAssetBundleFromWebRequest(*request);
     return bundle ? GetScriptingWrapper(bundle) : nullptr;
 }
@@ -133,12 +168,18 @@ VANTU_BINDING void WWW_Set_Custom_PropThreadPriority(MonoObject* self, int32_t p
 }
 } // namespace
 
+void SetWWWImageDecoder(WWWImageDecoder* decoder)
+{
+    g_ImageDecoder = decoder;
+}
+
 VANTU_INTERNAL_CALL(VantuEngine_WWW_DestroyWWW, "VantuEngine.WWW::DestroyWWW", WWW_CUSTOM_DestroyWWW)
 VANTU_INTERNAL_CALL(VantuEngine_WWW_InitWWW, "VantuEngine.WWW::InitWWW", WWW_CUSTOM_InitWWW)
 VANTU_INTERNAL_CALL(VantuEngine_WWW_get_responseHeadersString, "VantuEngine.WWW::get_responseHeadersString",
                     WWW_Get_Custom_PropResponseHeadersString)
 VANTU_INTERNAL_CALL(VantuEngine_WWW_get_bytes, "VantuEngine.WWW::get_bytes", WWW_Get_Custom_PropBytes)
 VANTU_INTERNAL_CALL(VantuEngine_WWW_get_error, "VantuEngine.WWW::get_error", WWW_Get_Custom_PropError)
+VANTU_INTERNAL_CALL(VantuEngine_WWW_GetTexture, "VantuEngine.WWW::GetTexture", WWW_CUSTOM_GetTexture)
 VANTU_INTERNAL_CALL(VantuEngine_WWW_get_isDone, "VantuEngine.WWW::get_isDone", WWW_Get_Custom_PropIsDone)
 VANTU_INTERNAL_CALL(VantuEngine_WWW_get_progress, "VantuEngine.WWW::get_progress",
                     WWW_Get_Custom_PropProgress)

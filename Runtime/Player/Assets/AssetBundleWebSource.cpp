@@ -16,7 +16,7 @@
 #include "Runtime/Player/WebFiles/StreamBlocks.h"
 #include "Runtime/Player/WebFiles/WebCacheAccess.h"
 #include "Runtime/Player/WebFiles/WebFileDownload.h"
-#include "Runtime/Player/WebFiles/WebRequest.h"
+#include "Runtime/Player/WebFiles/WWW.h"
 
 static_assert(kWebStreamBlockSize == SerializedFile::kMemoryBlockSize,
               "memory files read the web streams' blocks in place");
@@ -122,7 +122,7 @@ AssetBundle* KnownBundle(const WebFileDownload& download)
 
 // The cached kind's answer: its files from the cache folder they were committed to, unless
 // the download fell back to memory.
-AssetBundle* LoadCachedAssetBundle(WebRequest& request)
+AssetBundle* LoadCachedAssetBundle(WWW& request)
 {
     WebFileDownload* download = request.GetWebStream();
     FileStream* stream = download ? download->GetStream() : nullptr;
@@ -202,9 +202,9 @@ bool MakeWebCacheBundleSource(WebFileDownload& download, const std::string& fold
     return true;
 }
 
-AssetBundle* GetAssetBundleFromWebRequest(WebRequest& request)
+AssetBundle* GetAssetBundleFromWebRequest(WWW& request)
 {
-    if (!request.IsDone())
+    if (!request.IsDataReady())
         return nullptr;
     request.WaitForWebStream();
     if (request.GetKind() == kWebRequestCached)

@@ -11,7 +11,7 @@
 
 class AssetBundle;
 class WebFileDownload;
-class WebRequest;
+class WWW;
 
 // The source of a finished download's in-memory stream. Its owner (null when the download has
 // no stream) starts with one reference, the caller's, given back with owner->Release(). A
@@ -24,4 +24,4 @@ bool MakeWebCacheBundleSource(WebFileDownload& download, const std::string& fold
 
 // The bundle of a finished request: null while it is not done, for a response that is no
 // bundle and for a failed download. Waits for the download's worker first.
-AssetBundle* GetAssetBundleFromWebRequest(WebRequest& request);
+AssetBundle* GetAssetBundleFromWebRequest(WWW& request);

@@ -22,7 +22,7 @@
 #include "Runtime/Player/Screenshots/Screenshot.h"
 #include "Runtime/Player/Serialize/PersistentManager.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
-#include "Runtime/Player/WebFiles/WebRequest.h"
+#include "Runtime/Player/WebFiles/WWW.h"
 #include "Runtime/Player/Startup/ClassRegistration.h"
 #include "Runtime/Player/Startup/PlayerModuleHooks.h"
 #include "Runtime/Player/Startup/PlayerStartup.h"
@@ -105,7 +105,7 @@ bool ShutdownPlayer(bool cleanupEngine, bool forceQuit)
         // What the runtime's last finalizers released waits for the main thread.
         AsyncOperation::ProcessDeferredReleases();
         Coroutine::ProcessDeferredReleases();
-        WebRequest::ProcessDeferredReleases();
+        WWW::ProcessDeferredReleases();
     }
     DestroyPersistentManager();
     CallHook(hooks.sendHardwareStatistics);

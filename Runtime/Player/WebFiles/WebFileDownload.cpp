@@ -1,5 +1,5 @@
 #include "Runtime/Player/WebFiles/WebFileDownload.h"
-#include "Runtime/Player/WebFiles/WebRequest.h"
+#include "Runtime/Player/WebFiles/WWW.h"
 
 #include <algorithm>
 #include <cstring>
@@ -434,7 +434,7 @@ void WebFileDownload::WaitAndUpdate()
 void UpdateWebFileDownloads()
 {
     // Before the lock: the last release of a request gives up its download too.
-    WebRequest::ProcessDeferredReleases();
+    WWW::ProcessDeferredReleases();
     if (!s_Downloads)
         return;
     MutexLock lock(s_Downloads->lock);

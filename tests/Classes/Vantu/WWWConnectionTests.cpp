@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "Classes/Vantu/WWWConnection.h"
+#include "Classes/Vantu/iPhoneWWW.h"
 #include "Platform/Threads/MainQueue.h"
 #include "tests/LogCapture.h"
 
@@ -375,4 +377,177 @@ TEST_F(WWWConnectionTest, LargeBodiesArriveInBlocks)
     ASSERT_EQ(body.size(), 1048576u);
     EXPECT_EQ(uint8_t(body[1000]), uint8_t(1000 % 256));
     DestroyWWWConnection(delegate);
+}
+
+// ----- the request object every engine request is -----
+
+namespace
+{
+class iPhoneWWWTest : public WWWConnectionTest
+{
+  protected:
+    void SetUp() override
+    {
+        WWWConnectionTest::SetUp();
+        InstallPlatformWWW();
+    }
+    void TearDown() override
+    {
+        RemovePlatformWWW();
+        WWWConnectionTest::TearDown();
+    }
+};
+
+// Delivers main-queue calls until the request's transfer is done; `each` runs after every turn.
+bool PumpUntilDone(WWW& request, const std::function<void()>& each = {}, double seconds = 10)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!request.IsTransferDone())
+    {
+        const double left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0)
+            return false;
+        if (Platform::WaitForMainThreadCalls(left))
+            Platform::RunMainThreadCalls();
+        if (each)
+            each();
+    }
+    return true;
+}
+
+std::string Text(WWW& request)
+{
+    const uint8_t* bytes = request.GetData();
+    return bytes ? std::string(reinterpret_cast<const char*>(bytes), request.GetSize()) : "";
+}
+
+std::string ErrorOf(WWW& request)
+{
+    const char* error = request.GetError();
+    return error ? error : "(null)";
+}
+} // namespace
+
+TEST_F(iPhoneWWWTest, GetsAndPostsThroughCreateWWW)
+{
+    const std::string form = "a=1&b=" + std::string(3000, 'x');
+    struct Case
+    {
+        const char* what;
+        const char* path;
+        const char* body;
+        int32_t length;
+        const char* error;   // "(null)", or the error's start
+        const char* answer;  // the response body's start
+    };
+    const Case cases[] = {
+        {"GET", "/text", nullptr, -1, "(null)", "hello"},
+        {"redirected", "/redirect", nullptr, -1, "(null)", "hello"},
+        {"POST", "/echo", form.c_str(), int32_t(form.size()), "(null)", "POST\n"},
+        {"POST of no body is a GET", "/echo", nullptr, 5, "(null)", "GET\n"},
+        {"POST of an empty body is a GET", "/echo", "", 0, "(null)", "GET\n"},
+        {"refused", "/error", nullptr, -1, "500: ", ""},
+        {"missing", "/missing", nullptr, -1, "404: ", ""},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string url = Server().URL(c.path);
+        WWW* request = CreateWWW(url.c_str(), c.body, c.length, {{"X-Test", "yes"}}, true, false, 0, 0);
+        ASSERT_NE(request, nullptr) << c.what;
+        EXPECT_EQ(request->GetKind(), kWebRequestPlain);
+        ASSERT_TRUE(PumpUntilDone(*request)) << c.what;
+        // Nothing more arrives after a refused status: no finish replaces its error.
+        Platform::RunMainThreadCalls();
+        EXPECT_TRUE(request->IsDone() && request->IsDataReady()) << c.what;
+        EXPECT_EQ(ErrorOf(*request).rfind(c.error, 0), 0u) << c.what << ": " << ErrorOf(*request);
+        const std::string answer = Text(*request);
+        EXPECT_EQ(answer.rfind(c.answer, 0), 0u) << c.what << ": " << answer;
+        EXPECT_EQ(request->GetUrl(), url);
+        EXPECT_FLOAT_EQ(request->GetDownloadProgress(), 1.0f) << c.what;
+        EXPECT_FLOAT_EQ(request->GetUploadProgress(), 1.0f) << c.what;
+        EXPECT_EQ(request->GetTimeRemaining(), 0.0) << c.what;
+        EXPECT_NE(request->GetResponseHeaders().find("Server: "), std::string::npos) << c.what;
+        if (std::string(c.path) == "/echo")
+        {
+            EXPECT_NE(answer.find("X-Test: yes\n"), std::string::npos) << c.what;
+            EXPECT_NE(answer.find("X-Vantu-Version: 4.5.4p2\n"), std::string::npos) << c.what;
+            if (c.body && c.length > 0)
+                EXPECT_EQ(answer.substr(answer.find("\n\n") + 2), form);
+        }
+        request->Release();
+    }
+}
+
+TEST_F(iPhoneWWWTest, ProgressFollowsTheAnnouncedLength)
+{
+    // No length announced: 0 until done, then 1.
+    WWW* request = CreateWWW(Server().URL("/nolength").c_str(), nullptr, -1, {}, true, false, 0, 0);
+    bool onlyZero = true;
+    ASSERT_TRUE(PumpUntilDone(*request, [&] {
+        if (!request->IsTransferDone())
+            onlyZero = onlyZero && request->GetDownloadProgress() == 0.0f;
+    }));
+    EXPECT_TRUE(onlyZero);
+    EXPECT_FLOAT_EQ(request->GetDownloadProgress(), 1.0f);
+    EXPECT_EQ(static_cast<iPhoneWWW*>(request)->GetExpectedSize(), 0); // and no web stream either
+    request->Release();
+
+    // A large body with its length: the fraction received, never falling.
+    request = CreateWWW(Server().URL("/large").c_str(), nullptr, -1, {}, true, false, 0, 0);
+    float last = 0.0f;
+    bool rising = true;
+    ASSERT_TRUE(PumpUntilDone(
+        *request,
+        [&] {
+            const float now = request->GetDownloadProgress();
+            rising = rising && now >= last && now <= 1.0f;
+            last = now;
+            if (request->GetUploadProgress() == 1.0f && !request->IsTransferDone())
+                EXPECT_EQ(static_cast<iPhoneWWW*>(request)->GetExpectedSize(), 1048576);
+        },
+        20));
+    EXPECT_TRUE(rising);
+    EXPECT_EQ(request->GetSize(), 1048576u);
+    EXPECT_EQ(ErrorOf(*request), "(null)");
+    request->Release();
+}
+
+TEST_F(iPhoneWWWTest, AbortEndsTheRequestAtOnceAndAfterDoneChangesNothing)
+{
+    // Before any event, and against a stalled server once its response has come.
+    WWW* early = CreateWWW(Server().URL("/stall").c_str(), nullptr, -1, {}, true, false, 0, 0);
+    early->Abort();
+    EXPECT_TRUE(early->IsDone());
+    EXPECT_EQ(ErrorOf(*early), "cancelled");
+    early->Release();
+
+    WWW* stalled = CreateWWW(Server().URL("/stall").c_str(), nullptr, -1, {}, true, false, 0, 0);
+    while (stalled->GetUploadProgress() < 1.0f)
+        if (Platform::WaitForMainThreadCalls(10))
+            Platform::RunMainThreadCalls();
+    EXPECT_FALSE(stalled->IsDone());
+    EXPECT_FLOAT_EQ(stalled->GetDownloadProgress(), 0.0f); // 100 bytes announced, none sent
+    stalled->Abort();
+    EXPECT_TRUE(stalled->IsDone());
+    EXPECT_EQ(ErrorOf(*stalled), "cancelled");
+    stalled->Release();
+
+    WWW* done = CreateWWW(Server().URL("/text").c_str(), nullptr, -1, {}, true, false, 0, 0);
+    ASSERT_TRUE(PumpUntilDone(*done));
+    done->Abort();
+    EXPECT_EQ(ErrorOf(*done), "(null)");
+    EXPECT_EQ(Text(*done), "hello");
+    done->Release();
+}
+
+TEST_F(iPhoneWWWTest, AReleasedRequestHearsNothingMore)
+{
+    // Released with events of its transfer still queued: none of them reaches it.
+    WWW* request = CreateWWW(Server().URL("/large").c_str(), nullptr, -1, {}, true, false, 0, 0);
+    while (request->GetSize() == 0)
+        if (Platform::WaitForMainThreadCalls(10))
+            Platform::RunMainThreadCalls();
+    request->Release();
+    Platform::WaitForMainThreadCalls(0.2);
+    Platform::RunMainThreadCalls();
 }

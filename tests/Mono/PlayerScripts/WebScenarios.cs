@@ -182,6 +182,11 @@ namespace Game
                 Send(stream, Head("200 OK", 100, ""), null);
                 m_Stop.WaitOne(30000);
                 break;
+            case "/image":
+                byte[] png = Convert.FromBase64String(
+                    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==");
+                Send(stream, Head("200 OK", png.Length, "Content-Type: image/png\r\n"), png);
+                break;
             case "/bundle":
                 Send(stream, Head("200 OK", m_Bundle.Length, ""), m_Bundle);
                 break;
@@ -243,9 +248,11 @@ namespace Game
             yield return text;
             ScenarioLog.Check(S, text.isDone && text.error == null && text.progress == 1.0f, "GET done without error");
             ScenarioLog.Check(S, text.text == "caf\u00e9", "text decoded with the quoted charset (" + text.text + ")");
-            ScenarioLog.Check(S, text.responseHeaders["STATUS"] == "HTTP/1.1 200 OK" &&
-                                 text.responseHeaders["CONTENT-TYPE"].StartsWith("text/plain"),
-                              "status line and upper-cased header keys");
+            // The platform's header text holds the header lines only, no status line.
+            ScenarioLog.Check(S, !text.responseHeaders.ContainsKey("STATUS") &&
+                                 text.responseHeaders["CONTENT-TYPE"].StartsWith("text/plain") &&
+                                 text.responseHeaders["CONTENT-LENGTH"] == "4",
+                              "upper-cased header keys");
             string head = m_Server.Get("/text").head;
             ScenarioLog.Check(S, head.StartsWith("GET /text ") && head.Contains("\r\nX-Vantu-Version: 4.5.4p2\r\n") &&
                                  !head.Contains("9.9") && head.Contains("\r\nX-Test: yes\r\n"),
@@ -281,19 +288,22 @@ namespace Game
 
             WWW redirect = new WWW(m_Server.Url("/redirect"));
             yield return redirect;
-            ScenarioLog.Check(S, redirect.error == "302: Found" && redirect.responseHeaders["LOCATION"] == "/text",
-                              "a redirect is an answer, not followed (" + redirect.error + ")");
+            ScenarioLog.Check(S, redirect.error == null && redirect.text == "caf\u00e9",
+                              "a redirect is followed (" + redirect.error + ")");
             WWW missing = new WWW(m_Server.Url("/missing"));
             WWW broken = new WWW(m_Server.Url("/broken"));
             yield return missing;
             yield return broken;
-            ScenarioLog.Check(S, missing.error == "404: Not Found" && missing.text == "nope",
-                              "404: the error and the body (" + missing.error + ")");
-            ScenarioLog.Check(S, broken.error == "500: Internal Server Error", "500 (" + broken.error + ")");
+            // The platform's text for the status; the transfer stops at a refused status.
+            ScenarioLog.Check(S, missing.error == "404: not found" && missing.isDone && missing.progress == 1.0f,
+                              "404: the error (" + missing.error + ")");
+            ScenarioLog.Check(S, broken.error == "500: internal server error", "500 (" + broken.error + ")");
 
             WWW cookies = new WWW(m_Server.Url("/cookies"));
             yield return cookies;
-            ScenarioLog.Check(S, cookies.responseHeaders["SET-COOKIE"] == "a=1; Path=/\nb=2", "every Set-Cookie kept");
+            // Repeated headers arrive joined under the first name, as the platform's header table holds them.
+            ScenarioLog.Check(S, cookies.responseHeaders["SET-COOKIE"] == "a=1; Path=/, b=2",
+                              "every Set-Cookie kept (" + cookies.responseHeaders["SET-COOKIE"] + ")");
 
             WWW truncated = new WWW(m_Server.Url("/truncated"));
             yield return truncated;
@@ -341,6 +351,20 @@ namespace Game
             ScenarioLog.Check(S, bundleRequest.assetBundle == bundle, "the same request gives the same bundle");
             if (bundle != null)
                 bundle.Unload(false);
+
+            // A download as a texture: a new one on each read; before the end, and of bytes that
+            // are no image, the error image.
+            WWW image = new WWW(m_Server.Url("/image"));
+            Texture2D beforeTheEnd = image.texture;
+            yield return image;
+            Texture2D decoded = image.texture;
+            Texture2D notAnImage = binary.texture;
+            ScenarioLog.Check(S, beforeTheEnd != null && decoded != null && notAnImage != null && decoded != beforeTheEnd &&
+                                 decoded != image.texture,
+                              "textures of a download");
+            image.Dispose();
+            ScenarioLog.Check(S, Raises<NullReferenceException>(() => { Texture2D gone = image.texture; }),
+                              "a disposed request gives no texture");
 
             // Requests dropped without Dispose are finalized on the collector's thread; their
             // release waits for the main thread.

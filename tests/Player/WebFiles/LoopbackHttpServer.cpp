@@ -120,9 +120,10 @@ void LoopbackHttpServer::Answer(int connection)
     }
     const Response& r = m_Response;
     const int64_t announced = r.announcedLength >= 0 ? r.announcedLength : int64_t(r.body.size());
-    const std::string reply = "HTTP/1.1 " + std::to_string(r.status) +
-                              " Test\r\nContent-Length: " + std::to_string(announced) +
-                              "\r\nConnection: close\r\n\r\n";
+    const std::string length =
+        r.announcedLength == kNoLength ? "" : "Content-Length: " + std::to_string(announced) + "\r\n";
+    const std::string reply =
+        "HTTP/1.1 " + std::to_string(r.status) + " Test\r\n" + length + "Connection: close\r\n\r\n";
     if (!SendAll(connection, reply.data(), reply.size()))
         return;
     const size_t total = std::min(r.body.size(), r.sendLimit);

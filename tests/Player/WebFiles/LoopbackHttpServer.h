@@ -13,11 +13,13 @@
 class LoopbackHttpServer
 {
   public:
+    static constexpr int64_t kNoLength = -2;
     struct Response
     {
         int status = 200;
         std::string body;
-        // The Content-Length announced; -1 announces the body's true size.
+        // The Content-Length announced; -1 announces the body's true size, kNoLength none at all
+        // (the body then ends with the connection).
         int64_t announcedLength = -1;
         // Body bytes actually sent before the connection is closed (a truncated response).
         size_t sendLimit = SIZE_MAX;

@@ -1,10 +1,12 @@
-#include "Runtime/Player/WebFiles/WebRequest.h"
+#include "Runtime/Player/WebFiles/WWW.h"
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
 
+#include "Classes/Vantu/iPhoneWWW.h"
 #include "LoopbackHttpServer.h"
+#include "Platform/Threads/MainQueue.h"
 #include "Platform/Folders/SearchPathDirectory.h"
 #include "Player/Serialize/PersistentManagerTestSupport.h"
 #include "Runtime/Core/Objects/InstanceIDResolution.h"
@@ -17,6 +19,7 @@
 #include "Runtime/Player/WebFiles/WebPlayerCache.h"
 #include "Tools/ContentTool/ContentBuilder.h"
 #include "WebFileTestSupport.h"
+#include "tests/LogCapture.h"
 
 namespace
 {
@@ -55,6 +58,7 @@ struct WebRequestTests : PersistentManagerFixture
     void SetUp() override
     {
         PersistentManagerFixture::SetUp();
+        InstallPlatformWWW();
         ASSERT_TRUE(g_AssetBundleIsReal);
         dynamic_array<uint8_t> bytes;
         std::vector<std::string> errors;
@@ -72,22 +76,33 @@ struct WebRequestTests : PersistentManagerFixture
     }
     void TearDown() override
     {
+        RemovePlatformWWW();
+        Platform::ClearMainThreadCalls();
         DestroyLoadingOperationManager();
         PersistentManagerFixture::TearDown();
     }
 
-    // Runs frames until the request is done (or ten seconds pass).
-    static bool RunFramesUntilDone(WebRequest& request)
+    // Runs run-loop turns and frames until the request is done (or ten seconds pass): the
+    // transfer's events arrive through the main queue, the download's readiness with a frame.
+    static bool RunFramesUntilDone(WWW& request)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < deadline)
         {
+            Platform::RunMainThreadCalls();
             UpdateWebFileDownloads();
             if (request.IsDone())
                 return true;
-            Thread::Sleep(0.01);
+            // The transfer's next event, or the download worker's next step.
+            Platform::WaitForMainThreadCalls(0.01);
         }
         return false;
+    }
+
+    static WWW* Get(const std::string& url) { return CreateWWW(url.c_str(), nullptr, 0, {}, false, false, 0, 0); }
+    static WWW* GetCached(const std::string& url, int32_t version)
+    {
+        return CreateWWW(url.c_str(), nullptr, 0, {}, false, true, version, 0);
     }
 
     static LoopbackHttpServer::Response Serve(const std::vector<uint8_t>& body)
@@ -99,7 +114,7 @@ struct WebRequestTests : PersistentManagerFixture
     }
 
     // Loads the request's bundle, checks its main asset and unloads it; true when all held.
-    void LoadCheckAndUnload(WebRequest& request, bool unloadAll)
+    void LoadCheckAndUnload(WWW& request, bool unloadAll)
     {
         AssetBundle* bundle = GetAssetBundleFromWebRequest(request);
         ASSERT_NE(bundle, nullptr);
@@ -131,6 +146,12 @@ struct WebRequestTests : PersistentManagerFixture
     std::vector<uint8_t> webFile;
 };
 
+std::string ErrorOf(WWW& request)
+{
+    const char* error = request.GetError();
+    return error ? error : "";
+}
+
 // The first line of each captured message, without the log's trailing blank.
 std::vector<std::string> FirstLines(const std::vector<std::string>& lines)
 {
@@ -152,11 +173,11 @@ TEST_F(WebRequestTests, PlainRequestDownloadsTheBundleIntoMemory)
     ASSERT_TRUE(server.IsListening());
     for (const bool unloadAll : {true, false})
     {
-        WebRequest* request = WebRequest::Create(server.URL("/bundles/heroes.vantu3d"));
+        WWW* request = Get(server.URL("/bundles/heroes.vantu3d"));
         EXPECT_EQ(request->GetKind(), kWebRequestPlain);
         ASSERT_TRUE(RunFramesUntilDone(*request));
-        EXPECT_EQ(request->GetError(), "");
-        EXPECT_FLOAT_EQ(request->GetProgress(), 1.0f);
+        EXPECT_EQ(ErrorOf(*request), "");
+        EXPECT_FLOAT_EQ(request->GetDownloadProgress(), 1.0f);
         ASSERT_NE(request->GetWebStream(), nullptr);
         LoadCheckAndUnload(*request, unloadAll);
         request->Release();
@@ -168,10 +189,25 @@ TEST_F(WebRequestTests, PlainRequestDownloadsTheBundleIntoMemory)
     EXPECT_NE(heads[0].find("\r\nX-Vantu-Version: 4.5.4p2"), std::string::npos) << heads[0];
 }
 
+TEST_F(WebRequestTests, AWebFileOfNoAnnouncedLengthGivesItsOwnSize)
+{
+    LoopbackHttpServer::Response response = Serve(webFile);
+    response.announcedLength = LoopbackHttpServer::kNoLength;
+    LoopbackHttpServer server(response);
+    WWW* request = Get(server.URL("/heroes"));
+    ASSERT_TRUE(RunFramesUntilDone(*request));
+    EXPECT_EQ(ErrorOf(*request), "");
+    ASSERT_NE(request->GetWebStream(), nullptr);
+    EXPECT_EQ(request->GetWebStreamSize(), int32_t(webFile.size()));
+    EXPECT_EQ(static_cast<iPhoneWWW*>(request)->GetExpectedSize(), int32_t(webFile.size()));
+    LoadCheckAndUnload(*request, true);
+    request->Release();
+}
+
 TEST_F(WebRequestTests, TheBundleKeepsTheDownloadAfterTheRequestIsGone)
 {
     LoopbackHttpServer server(Serve(webFile));
-    WebRequest* request = WebRequest::Create(server.URL("/heroes"));
+    WWW* request = Get(server.URL("/heroes"));
     ASSERT_TRUE(RunFramesUntilDone(*request));
     AssetBundle* bundle = GetAssetBundleFromWebRequest(*request);
     ASSERT_NE(bundle, nullptr);
@@ -192,10 +228,10 @@ TEST_F(WebRequestTests, NotDoneMeansNoBundleYet)
     slow.chunkSize = 1000;
     slow.chunkDelaySeconds = 0.05;
     LoopbackHttpServer server(slow);
-    WebRequest* request = WebRequest::Create(server.URL("/slow"));
+    WWW* request = Get(server.URL("/slow"));
     EXPECT_FALSE(request->IsDone());
     EXPECT_EQ(GetAssetBundleFromWebRequest(*request), nullptr);
-    EXPECT_LT(request->GetProgress(), 1.0f);
+    EXPECT_LT(request->GetDownloadProgress(), 1.0f);
     // Giving up a running request aborts it without waiting for the rest.
     const auto start = std::chrono::steady_clock::now();
     request->Release();
@@ -210,8 +246,8 @@ TEST_F(WebRequestTests, BadResponsesFailTheRequestCleanly)
         const char* what;
         LoopbackHttpServer::Response response;
         bool hasStream;
-        bool transferError;        // the error comes from the transfer itself
-        const char* downloadError; // else the download's, followed by the URL ("" for none)
+        bool transferError;        // the request's own error (the transfer or the status)
+        const char* downloadError; // else the web stream's, followed by the URL ("" for none)
         const char* logged;        // what loading the bundle reports ("" for nothing)
         bool bundle = false;       // the web file itself arrived whole
     };
@@ -226,7 +262,7 @@ TEST_F(WebRequestTests, BadResponsesFailTheRequestCleanly)
         {"truncated", truncated, true, true, "", ""},
         {"length shorter than the file", lyingShort, true, false, "Bad file length.", ""},
         {"length longer than the file", lyingLong, true, true, "", "", true},
-        {"not a web file", text, false, false, "", ""},
+        {"not a web file, refused", text, false, true, "", ""},
         {"no bundle in the web file", wrongNames, true, false, "",
          "The vantu3d file is not a valid asset bundle."},
     };
@@ -234,15 +270,20 @@ TEST_F(WebRequestTests, BadResponsesFailTheRequestCleanly)
     {
         LoopbackHttpServer server(c.response);
         const std::string url = server.URL("/bad");
-        WebRequest* request = WebRequest::Create(url);
+        WWW* request = Get(url);
         ASSERT_TRUE(RunFramesUntilDone(*request)) << c.what;
         EXPECT_EQ(request->GetWebStream() != nullptr, c.hasStream) << c.what;
         if (c.transferError)
-            EXPECT_NE(request->GetError(), "") << c.what;
-        else if (*c.downloadError)
-            EXPECT_EQ(request->GetError(), std::string(c.downloadError) + " URL: " + url) << c.what;
+            EXPECT_NE(ErrorOf(*request), "") << c.what;
         else
-            EXPECT_EQ(request->GetError(), "") << c.what;
+        {
+            // The request reports only its own errors; the web stream's is the base's answer.
+            EXPECT_EQ(ErrorOf(*request), "") << c.what;
+            const char* streamError = request->WWW::GetError();
+            EXPECT_EQ(streamError ? std::string(streamError) : std::string(),
+                      *c.downloadError ? std::string(c.downloadError) + " URL: " + url : std::string())
+                << c.what;
+        }
         log.Clear();
         AssetBundle* bundle = GetAssetBundleFromWebRequest(*request);
         EXPECT_EQ(bundle != nullptr, c.bundle) << c.what;
@@ -285,10 +326,10 @@ TEST_F(CachedWebRequestTests, CachedRequestCommitsItsFilesAndLoadsTheBundleFromT
     const std::string folder = GetWebCacheRoot() + "/Shared/" + WebCache::GetFolderName(url, 3);
     for (const bool unloadAll : {true, false})
     {
-        WebRequest* request = WebRequest::CreateCached(url, 3, 0);
+        WWW* request = GetCached(url, 3);
         EXPECT_EQ(request->GetKind(), kWebRequestCached);
         ASSERT_TRUE(RunFramesUntilDone(*request));
-        EXPECT_EQ(request->GetError(), "");
+        EXPECT_EQ(ErrorOf(*request), "");
         ASSERT_NE(request->GetWebStream(), nullptr);
         EXPECT_EQ(request->GetWebStream()->GetStream()->GetKind(), kFileStreamCompressedDiskCache);
 
@@ -313,7 +354,7 @@ TEST_F(CachedWebRequestTests, CachedRequestWhoseFolderIsGoneReportsIt)
 {
     LoopbackHttpServer server(Serve(webFile));
     const std::string url = server.URL("/heroes");
-    WebRequest* request = WebRequest::CreateCached(url, 0, 0);
+    WWW* request = GetCached(url, 0);
     ASSERT_TRUE(RunFramesUntilDone(*request));
     request->WaitForWebStream();
     const std::string folder = GetWebCacheRoot() + "/Shared/" + WebCache::GetFolderName(url, 0);
@@ -344,14 +385,25 @@ TEST(ScriptWebRequestTests, OnlyHttpUrlsCarryTheEngineVersion)
     };
     for (const Case& c : cases)
     {
-        WebRequest::Headers headers = {
-            {"X-Vantu-Version", "script"}, {"x-vantu-version", "lower"}, {"X-Other", "1"}};
-        WebRequest::ApplyVersionHeader(c.url, headers);
+        WWW::Headers headers = {{"X-Vantu-Version", "script"}, {"x-vantu-version", "lower"}, {"X-Other", "1"}};
+        ApplyVersionHeader(c.url, headers);
         EXPECT_EQ(headers["X-Vantu-Version"], c.carries ? "4.5.4p2" : "script") << c.url;
         // The script's header of that name in another case goes too.
         EXPECT_EQ(headers.count("x-vantu-version"), c.carries ? 0u : 1u) << c.url;
         EXPECT_EQ(headers.size(), c.carries ? 2u : 3u) << c.url;
     }
+}
+
+TEST(ScriptWebRequestTests, WithoutAPlatformFactoryNoRequestIsMade)
+{
+    LogCapture log;
+    ASSERT_EQ(GetWWWFactory(), nullptr);
+    EXPECT_EQ(CreateWWW("http://127.0.0.1/x", nullptr, 0, {}, true, false, 0, 0), nullptr);
+    EXPECT_EQ(log.Take().size(), 1u);
+    InstallPlatformWWW();
+    EXPECT_EQ(CreateWWW(nullptr, nullptr, 0, {}, true, false, 0, 0), nullptr);
+    EXPECT_EQ(log.Take().size(), 1u);
+    RemovePlatformWWW();
 }
 
 TEST(ScriptWebRequestTests, RefusedStatusesAreErrorsWithTheServersText)
@@ -360,11 +412,20 @@ TEST(ScriptWebRequestTests, RefusedStatusesAreErrorsWithTheServersText)
     response.status = 404;
     response.body = "gone";
     LoopbackHttpServer server(response);
-    WebRequest* request = WebRequest::CreateScriptRequest(server.URL("/missing"), nullptr, {});
-    request->WaitForTransfer();
+    InstallPlatformWWW();
+    WWW* request = CreateWWW(server.URL("/missing").c_str(), nullptr, -1, {}, true, false, 0, 0);
+    ASSERT_NE(request, nullptr);
+    while (!request->IsTransferDone())
+        if (Platform::WaitForMainThreadCalls(10))
+            Platform::RunMainThreadCalls();
     ASSERT_TRUE(request->IsDone());
-    EXPECT_EQ(request->GetError().rfind("404: ", 0), 0u) << request->GetError();
-    const std::vector<uint8_t> data = request->GetData();
-    EXPECT_EQ(std::string(data.begin(), data.end()), "gone");
+    const std::string error = ErrorOf(*request);
+    EXPECT_EQ(error.rfind("404: ", 0), 0u) << error;
+    // The delegate stops at the refused status: no finish follows and the request stays done.
+    EXPECT_TRUE(request->IsDataReady());
+    EXPECT_FLOAT_EQ(request->GetDownloadProgress(), 1.0f);
+    EXPECT_EQ(request->GetTimeRemaining(), 0.0);
     request->Release();
+    RemovePlatformWWW();
+    Platform::ClearMainThreadCalls();
 }
