@@ -15,14 +15,20 @@
 #include "Runtime/Shaders/DrawUtil.h"
 #include "Runtime/Shaders/GraphicsHelper.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/CustomPropertyBlock.h"
 #include "Runtime/Shaders/MatrixStack.h"
+#include "Runtime/Shaders/Prismel/PrismelProgram.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/Shaders/Textures/Texture2D.h"
 
 namespace
 {
 const bool g_RealDrawClasses = UseRealClassForTests(ClassID_TextAsset, &RegisterClass_TextAsset) &&
                                UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
-                               UseRealClassForTests(ClassID_Material, &RegisterClass_Material);
+                               UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
+                               UseRealClassForTests(ClassID_Texture, &RegisterClass_Texture) &&
+                               UseRealClassForTests(ClassID_Texture2D, &RegisterClass_Texture2D);
 
 int32_t ID(const char* name)
 {
@@ -105,6 +111,70 @@ class CaptureDevice : public ShaderTestDevice::Device
             std::copy(in[i], in[i] + 4, colors[i]);
         shininess = shine;
     }
+};
+
+// Stands in for the device's program parameters, which the shader side does not pack yet: a
+// device that takes programs with their property sheet (the non-threadable entry) and, before
+// each draw, uploads the bound program's vec4 uniforms and binds its 2D samplers from that sheet,
+// with the values of a per-draw property block in front; the block is emptied by the draw.
+class SheetParameterDevice : public CaptureDevice
+{
+  public:
+    SheetParameterDevice() { m_IsThreadable = false; }
+
+    void SetShadersMainThread(ShaderLabSubProgram* const programs[kShaderTypeCount],
+                              const ShaderPropertySheet* properties) override
+    {
+        auto* vertex = static_cast<Prismel::SubProgram*>(programs ? programs[kShaderVertex] : nullptr);
+        glUseProgram(vertex ? GLuint(uintptr_t(vertex->GetGpuProgram())) : 0);
+        m_Sheet = static_cast<const Prismel::PropertySheet*>(properties);
+        GfxDeviceGLES20::SetShadersThreadable(nullptr, nullptr, nullptr);
+    }
+    void SetMaterialProperties(const CustomPropertyBlock& block) override { m_Block = block; }
+    void PrepareDrawState(bool fromVertexBuffer) override
+    {
+        CaptureDevice::PrepareDrawState(fromVertexBuffer);
+        GLint program = 0, count = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        glGetProgramiv(GLuint(program), GL_ACTIVE_UNIFORMS, &count);
+        for (GLint i = 0; i < count && m_Sheet; ++i)
+        {
+            char name[128];
+            GLint size = 0;
+            GLenum type = 0;
+            glGetActiveUniform(GLuint(program), GLuint(i), sizeof(name), nullptr, &size, &type, name);
+            const GLint location = glGetUniformLocation(GLuint(program), name);
+            const int32_t id = FastPropertyName(name).index;
+            if (type == GL_FLOAT_VEC4)
+            {
+                const float* value = m_Block.FindVector(id);
+                if (!value)
+                    value = m_Sheet->GetVector(id);
+                if (value)
+                    glUniform4fv(location, 1, value);
+            }
+            else if (type == GL_SAMPLER_2D)
+            {
+                TextureID texture{0};
+                if (const float* slot = m_Block.FindProperty(id, 1, 1))
+                    memcpy(&texture, slot, sizeof(texture));
+                else if (const Prismel::TexEnv* env = m_Sheet->GetTexEnv(id))
+                {
+                    Prismel::TexEnvBinding binding;
+                    env->PrepareBinding(0, -1, m_Sheet, binding);
+                    texture = binding.deviceTexture;
+                }
+                glActiveTexture(GL_TEXTURE0);
+                glBindTexture(GL_TEXTURE_2D, GLuint(LookupTextureIDMap(texture)));
+                glUniform1i(location, 0);
+            }
+        }
+        m_Block.Clear();
+    }
+
+  private:
+    const Prismel::PropertySheet* m_Sheet = nullptr;
+    CustomPropertyBlock m_Block;
 };
 
 // A vertex buffer that keeps each draw's arguments and the device's matrices at that moment.
@@ -193,6 +263,17 @@ const char* kVertexColorShader =
     "v_Color;\nvoid main() { gl_FragColor = v_Color; }\n#endif\n\" } } Program \"fp\" { SubProgram \"gles \" "
     "{ "
     "\"void main() {}\" } } } } }";
+// The vertex colour times the tint times the texture, sampled at the vertex's own colour's
+// red and green (the quads carry their texture coordinates there).
+const char* kTexturedShader =
+    "Shader \"Test/Textured\" { Properties { _Color (\"c\", Color) = (1,1,1,1) _MainTex (\"t\", 2D) = "
+    "\"white\" {} }\n SubShader { Pass { Program \"vp\" { SubProgram \"gles \" { Bind \"vertex\" Vertex Bind "
+    "\"color\" Color \"#ifdef VERTEX\nattribute vec4 _glesVertex; attribute vec4 _glesColor; uniform mat4 "
+    "glstate_matrix_mvp;\nvarying mediump vec2 v_UV;\nvoid main() { gl_Position = glstate_matrix_mvp * "
+    "_glesVertex; v_UV = _glesColor.rg; }\n#endif\n#ifdef FRAGMENT\nuniform lowp vec4 _Color; uniform "
+    "sampler2D "
+    "_MainTex;\nvarying mediump vec2 v_UV;\nvoid main() { gl_FragColor = _Color * texture2D(_MainTex, v_UV); "
+    "}\n#endif\n\" } } Program \"fp\" { SubProgram \"gles \" { \"void main() {}\" } } } } }";
 } // namespace
 
 class DrawUtilTests : public ObjectFixture
@@ -204,7 +285,7 @@ class DrawUtilTests : public ObjectFixture
         ResetShaderRegistries();
         m_Started = m_Session.Start("DrawUtilTests");
         ASSERT_TRUE(m_Started) << GLESTestContext::Error();
-        m_Device = std::make_unique<CaptureDevice>();
+        m_Device = MakeDevice();
         SetGfxDevice(m_Device.get());
         m_Device->SetViewMatrix(Matrix4x4f());
         m_Device->SetProjectionMatrix(Matrix4x4f());
@@ -228,6 +309,8 @@ class DrawUtilTests : public ObjectFixture
             m_Session.Stop();
         ResetShaderRegistries();
     }
+
+    virtual std::unique_ptr<CaptureDevice> MakeDevice() { return std::make_unique<CaptureDevice>(); }
 
     Vantu::Material* MakeMaterial(const char* text)
     {
@@ -369,7 +452,122 @@ TEST(MatrixStackTests, ANewStackHoldsTheIdentityAtDepthOne)
 
 class DrawUtilDrawTests : public DrawUtilTests
 {
+  protected:
+    std::unique_ptr<CaptureDevice> MakeDevice() override { return std::make_unique<SheetParameterDevice>(); }
+
+    // One quad over the whole target whose colour channels carry its texture coordinates.
+    TestMesh MakeTexturedQuad()
+    {
+        struct Vertex
+        {
+            float position[3];
+            uint32_t uv;
+        };
+        static const std::vector<Vertex> vertices = {{{-1, -1, 0}, RGBA(0, 0, 0, 255)},
+                                                     {{1, -1, 0}, RGBA(255, 0, 0, 255)},
+                                                     {{1, 1, 0}, RGBA(255, 255, 0, 255)},
+                                                     {{-1, 1, 0}, RGBA(0, 255, 0, 255)}};
+        static const std::vector<uint16_t> indices = {0, 2, 1, 0, 3, 2};
+        VBO* vbo = m_Device->CreateVBO();
+        m_DeviceVBOs.push_back(vbo);
+        VertexBufferData data;
+        data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+        data.channels[kShaderChannelColor] = {0, 12, kChannelFormatColor, 1};
+        data.streams[0].channelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+        data.streams[0].stride = sizeof(Vertex);
+        data.buffer = reinterpret_cast<const uint8_t*>(vertices.data());
+        data.bufferSize = int(vertices.size() * sizeof(Vertex));
+        data.vertexCount = 4;
+        vbo->SetVertexData(data);
+        IndexBufferData indexData;
+        indexData.indices = indices.data();
+        indexData.count = 6;
+        vbo->SetIndexData(indexData);
+        TestMesh mesh;
+        mesh.vbo = vbo;
+        mesh.subMeshes = {{0, 6, kPrimitiveTriangles, 0, 4}};
+        return mesh;
+    }
+
+    // 4x4 texels, one colour per quadrant: red bottom left, green bottom right, blue top left,
+    // white top right (rows bottom-up).
+    Texture2D* MakeQuadrantTexture(bool allWhite = false)
+    {
+        Texture2D* texture = static_cast<Texture2D*>(Make(ClassID_Texture2D));
+        texture->Reset();
+        EXPECT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0));
+        const ColorRGBAf colors[4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 1}};
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                texture->SetPixel(0, x, y, allWhite ? colors[3] : colors[(y / 2) * 2 + x / 2]);
+        texture->Apply(false, false);
+        return texture;
+    }
+
+    void DrawWith(Vantu::Material& material, TestMesh& mesh, const CustomPropertyBlock* block = nullptr)
+    {
+        Clear();
+        const ChannelAssigns* channels = material.SetPass(0);
+        ASSERT_NE(channels, nullptr);
+        if (block)
+            m_Device->SetMaterialProperties(*block);
+        DrawUtil::DrawMesh(*channels, mesh, 0);
+    }
+
+    // The four quadrants' centres: bottom left, bottom right, top left, top right.
+    void ExpectQuadrants(uint32_t bl, uint32_t br, uint32_t tl, uint32_t tr)
+    {
+        const int points[4][2] = {{8, 8}, {24, 8}, {8, 24}, {24, 24}};
+        const uint32_t expected[4] = {bl, br, tl, tr};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(NearColor(Pixel(points[i][0], points[i][1]), expected[i]))
+                << "quadrant " << i << ": " << std::hex << Pixel(points[i][0], points[i][1]);
+    }
 };
+
+TEST_F(DrawUtilDrawTests, AMeshDrawnWithAMaterialShowsItsColourAndItsTexturesPixels)
+{
+    Vantu::Material* material = MakeMaterial(kTexturedShader);
+    TestMesh mesh = MakeTexturedQuad();
+    Texture2D* texture = MakeQuadrantTexture();
+    material->SetTexture(ID("_MainTex"), texture->GetInstanceID());
+    material->SetColor(ID("_Color"), MaterialColor{1, 1, 1, 1});
+    DrawWith(*material, mesh);
+    ExpectQuadrants(RGBA(255, 0, 0, 255), RGBA(0, 255, 0, 255), RGBA(0, 0, 255, 255),
+                    RGBA(255, 255, 255, 255));
+    EXPECT_EQ(material->GetTexture(ID("_MainTex")), static_cast<TexEnvTexture*>(texture));
+
+    // The tint multiplies the texture: half red keeps half of the red channel only.
+    material->SetColor(ID("_Color"), MaterialColor{0.5f, 0, 0, 1});
+    DrawWith(*material, mesh);
+    ExpectQuadrants(RGBA(128, 0, 0, 255), RGBA(0, 0, 0, 255), RGBA(0, 0, 0, 255), RGBA(128, 0, 0, 255));
+}
+
+TEST_F(DrawUtilDrawTests, APropertyBlockOverridesOneDrawOnly)
+{
+    Vantu::Material* material = MakeMaterial(kTexturedShader);
+    TestMesh mesh = MakeTexturedQuad();
+    material->SetTexture(ID("_MainTex"), MakeQuadrantTexture()->GetInstanceID());
+    material->SetColor(ID("_Color"), MaterialColor{0, 1, 0, 1});
+    const uint32_t black = RGBA(0, 0, 0, 255), green = RGBA(0, 255, 0, 255), blue = RGBA(0, 0, 255, 255);
+
+    CustomPropertyBlock block;
+    const float white[4] = {1, 1, 1, 1};
+    block.AddPropertyColor(ID("_Color"), white);
+    DrawWith(*material, mesh, &block);
+    ExpectQuadrants(RGBA(255, 0, 0, 255), green, blue, RGBA(255, 255, 255, 255));
+    DrawWith(*material, mesh);
+    ExpectQuadrants(black, green, black, green);
+
+    // A texture in the block stands in for the material's for that draw only.
+    CustomPropertyBlock textured;
+    textured.AddPropertyTexture(ID("_MainTex"), kTexDim2D,
+                                uint32_t(MakeQuadrantTexture(true)->GetTextureID()));
+    DrawWith(*material, mesh, &textured);
+    ExpectQuadrants(green, green, green, green);
+    DrawWith(*material, mesh);
+    ExpectQuadrants(black, green, black, green);
+}
 
 TEST_F(DrawUtilDrawTests, ASubmeshDrawnWithAMaterialsPassShowsOnlyThatSubmesh)
 {

@@ -183,6 +183,23 @@ TEST_F(MaterialTests, AnInstanceForARendererLeavesTheSharedMaterialAlone)
     EXPECT_TRUE(shared->GetShaderKeywords().empty());
 }
 
+TEST_F(MaterialTests, KeywordsPastTheSixtyFourthInTheProcessSetNoMaskBit)
+{
+    Vantu::Material* material = MakeMaterial(MakeShader(MaterialShader("Test/Keywords")));
+    // Seventy names fill every index the process has (some are taken already).
+    std::vector<std::string> names;
+    for (int i = 0; i < 70; ++i)
+        names.push_back("K" + std::to_string(i));
+    material->SetShaderKeywords(names);
+    const uint64_t all = material->GetKeywordMask();
+    material->SetShaderKeywords({"K0"});
+    EXPECT_EQ(__builtin_popcountll(material->GetKeywordMask()), 1);
+    EXPECT_NE(material->GetKeywordMask() & all, 0u);
+    material->SetShaderKeywords({"K69"});
+    EXPECT_EQ(material->GetKeywordMask(), 0u);
+    EXPECT_EQ(material->GetShaderKeywords().size(), 1u);
+}
+
 TEST_F(MaterialTests, AMaterialWithoutItsShaderDrawsTheErrorShadersMagenta)
 {
     Shader* error = InstallErrorShader();
