@@ -86,3 +86,8 @@ target_include_directories(TextureFuzzCorpus PRIVATE ${PROJECT_SOURCE_DIR}/tests
                            ${PROJECT_SOURCE_DIR}/fuzz)
 target_link_libraries(TextureFuzzCorpus PRIVATE VantuClassRegistration)
 vantu_fuzz_test(Texture 20000)
+# The material reader's seeds: materials written by the class itself.
+vantu_executable(MaterialFuzzCorpus ${PROJECT_SOURCE_DIR}/fuzz/MaterialFuzzCorpus.cpp)
+target_include_directories(MaterialFuzzCorpus PRIVATE ${PROJECT_SOURCE_DIR}/fuzz)
+target_link_libraries(MaterialFuzzCorpus PRIVATE VantuClassRegistration)
+vantu_fuzz_test(Material 20000)

@@ -19,6 +19,11 @@ void CustomPropertyBlock::AddProperty(int32_t id, const float* values, int rows,
     if (rows < 0 || columns < 0 || arraySize < 0 || rows > 255 || columns > 255)
         return;
     const size_t count = size_t(rows) * size_t(columns) * size_t(arraySize);
+    if (count && !values)
+    {
+        ErrorString("CustomPropertyBlock: property values missing");
+        return;
+    }
     Descriptor descriptor{id, uint8_t(rows), uint8_t(columns), 0, arraySize, int32_t(m_Floats.size())};
     if (m_Descriptors.size() == m_Descriptors.capacity() &&
         !m_Descriptors.reserve(m_Descriptors.empty() ? 1 : m_Descriptors.size() * 2))
@@ -107,7 +112,8 @@ void CustomPropertyBlock::ReplacePartialFloatProperty(int32_t id, float value, i
         m_Floats[size_t(match->offset + component)] = value;
 }
 
-void CustomPropertyBlock::ReplacePartialFloatColorProperty(int32_t id, float value, int columns, int component)
+void CustomPropertyBlock::ReplacePartialFloatColorProperty(int32_t id, float value, int columns,
+                                                           int component)
 {
     ReplacePartialFloatProperty(id, IsLinear() ? GammaToLinear(value) : value, columns, component);
 }

@@ -6,11 +6,14 @@
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Objects/InstanceIDResolution.h"
 #include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Core/Utilities/MurmurHash2A.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 #include "Runtime/Shaders/Prismel/PrismelRuntimeShader.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Shaders/TexEnvTexture.h"
 
@@ -35,6 +38,44 @@ template <class Map> auto FindSaved(Map& map, int32_t id)
     FastPropertyName name;
     name.index = id;
     return map.find(name);
+}
+
+// Materials the engine makes for itself: hidden and not saved.
+constexpr uint32_t kEngineMaterialHideFlags = 13;
+
+int32_t g_DefaultMaterial = 0;
+int32_t g_DefaultDiffuseMaterial = 0;
+
+Vantu::Material* ResolveMaterial(int32_t instanceID)
+{
+    return instanceID ? dynamic_cast<Vantu::Material*>(ResolveInstanceID(instanceID)) : nullptr;
+}
+
+// The properties a pass reads: its fixed-function values and its render state, sorted.
+std::vector<int32_t> PassPropertyIDs(const Prismel::Pass& pass)
+{
+    std::vector<int32_t> ids(pass.m_ReferencedProperties.begin(), pass.m_ReferencedProperties.end());
+    const std::vector<int32_t>& state = pass.m_State.GetPropertyIDs();
+    ids.insert(ids.end(), state.begin(), state.end());
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
+bool PassUsesProperty(const Prismel::Pass& pass, int32_t id)
+{
+    const std::vector<int32_t> ids = PassPropertyIDs(pass);
+    return std::binary_search(ids.begin(), ids.end(), id);
+}
+
+// A shadow pass's state for one material: the values of the properties the pass reads, with the
+// material's keywords mixed in (they choose the pass's program variants).
+uint32_t PassStateHash(const Prismel::Pass& pass, uint64_t keywordMask, const Prismel::PropertySheet* sheet)
+{
+    const std::vector<int32_t> ids = PassPropertyIDs(pass);
+    const uint32_t words[3] = {Prismel::Pass::ComputePropertyHash(ids, sheet), uint32_t(keywordMask),
+                               uint32_t(keywordMask >> 32)};
+    return MurmurHash2A(words, sizeof(words), 0x9747b28c);
 }
 
 void ForEachMaterial(void (*visit)(Vantu::Material&))
@@ -137,8 +178,8 @@ void VantuPropertySheet::AssignDefinedPropertiesTo(Prismel::PropertySheet& sheet
     for (int32_t id : textures)
     {
         const VantuTexEnv& env = FindSaved(m_TexEnvs, id)->second;
-        sheet.SetTextureWithPlacement(id, env.m_Texture.Resolve(), env.m_Scale.x, env.m_Scale.y, env.m_Offset.x,
-                                      env.m_Offset.y);
+        sheet.SetTextureWithPlacement(id, env.m_Texture.Resolve(), env.m_Scale.x, env.m_Scale.y,
+                                      env.m_Offset.x, env.m_Offset.y);
     }
 }
 
@@ -183,24 +224,69 @@ Material* Material::CreateMaterialCopy(const Material& source, uint32_t hideFlag
     material->SetName(source.GetName());
     material->m_Shader = source.m_Shader;
     VantuPropertySheet& saved = material->m_SavedProperties;
-    saved.m_TexEnvs.insert(source.m_SavedProperties.m_TexEnvs.begin(), source.m_SavedProperties.m_TexEnvs.end());
+    saved.m_TexEnvs.insert(source.m_SavedProperties.m_TexEnvs.begin(),
+                           source.m_SavedProperties.m_TexEnvs.end());
     saved.m_Floats.insert(source.m_SavedProperties.m_Floats.begin(), source.m_SavedProperties.m_Floats.end());
     saved.m_Colors.insert(source.m_SavedProperties.m_Colors.begin(), source.m_SavedProperties.m_Colors.end());
     material->BuildProperties();
     return material;
 }
 
+Material* Material::CreateMaterialFromSource(const std::string& text, uint32_t hideFlags)
+{
+    Shader* shader =
+        static_cast<Shader*>(Object::Produce(ClassID_Shader, 0, kMemShader, kCreateObjectDefault));
+    if (!shader)
+        return nullptr;
+    shader->Reset();
+    shader->SetHideFlags(hideFlags);
+    shader->SetScript(text);
+    shader->AwakeAfterLoad(4);
+    return CreateMaterial(*shader, hideFlags);
+}
+
+Material* Material::GetDefaultMaterial()
+{
+    // Kept by instance ID: a material destroyed behind our back is made again, never used stale.
+    if (Material* material = ResolveMaterial(g_DefaultMaterial))
+        return material;
+    Material* material = NewMaterial();
+    if (!material)
+        return nullptr;
+    material->SetHideFlags(kEngineMaterialHideFlags);
+    g_DefaultMaterial = material->GetInstanceID();
+    return material;
+}
+
+Material* Material::GetDefaultDiffuseMaterial()
+{
+    if (Material* material = ResolveMaterial(g_DefaultDiffuseMaterial))
+        return material;
+    ScriptMapper* mapper = GetScriptMapper();
+    Shader* shader = mapper ? mapper->FindShader("Diffuse") : nullptr;
+    if (!shader)
+        shader = Shader::GetDefault();
+    if (!shader)
+        return nullptr;
+    Material* material = CreateMaterial(*shader, kEngineMaterialHideFlags);
+    g_DefaultDiffuseMaterial = material ? material->GetInstanceID() : 0;
+    return material;
+}
+
 Material* Material::GetInstantiatedMaterial(Material* material, int32_t rendererID, bool allowInEditMode)
 {
+    if (!material)
+        material = GetDefaultDiffuseMaterial();
     if (!material)
         return nullptr;
     if (material->m_Owner == rendererID)
         return material;
     if (!allowInEditMode && !IsSimulationRunning())
-        ErrorStringObject("Instantiating material due to calling renderer.material during edit mode. This will "
-                          "leak materials into the scene. You most likely want to use renderer.sharedMaterial "
-                          "instead.",
-                          rendererID);
+        ErrorStringObject(
+            "Instantiating material due to calling renderer.material during edit mode. This will "
+            "leak materials into the scene. You most likely want to use renderer.sharedMaterial "
+            "instead.",
+            rendererID);
     Material* copy = NewMaterial();
     if (!copy)
         return nullptr;
@@ -283,6 +369,17 @@ int Material::GetRenderQueue() const
     return shader ? shader->GetRuntimeShader()->m_RenderQueue : 2000;
 }
 
+std::string Material::GetTag(const std::string& tag, bool currentSubShaderOnly,
+                             const std::string& defaultValue) const
+{
+    const Shader* shader = m_Shader;
+    if (!shader)
+        return defaultValue;
+    const int32_t value =
+        shader->GetRuntimeShader()->GetTag(GetShaderTagID(tag.c_str()), currentSubShaderOnly);
+    return value < 0 ? defaultValue : std::string(GetShaderTagName(value));
+}
+
 void Material::ReleasePropertySheet()
 {
     if (m_Properties)
@@ -323,6 +420,11 @@ void Material::UpdateHashes()
     if (!shader || !m_Properties)
         return;
     const Prismel::RuntimeShader* runtime = shader->GetRuntimeShader();
+    const int active = shader->GetActiveSubShaderIndex();
+    if (const Prismel::Pass* caster = shader->GetShadowCasterPassToUse(active))
+        m_ShadowCasterHash = PassStateHash(*caster, m_KeywordMask, m_Properties);
+    if (const Prismel::Pass* collector = shader->GetShadowCollectorPassToUse(active))
+        m_ShadowCollectorHash = PassStateHash(*collector, m_KeywordMask, m_Properties);
     m_StateHash = Prismel::Pass::ComputePropertyHash(runtime->m_ReferencedPropertyIDs, m_Properties);
     shader->UpdatePassStates(m_StateHash, m_Properties);
 }
@@ -332,6 +434,13 @@ void Material::UpdateHashesForProperty(int32_t id)
     Shader* shader = m_Shader;
     if (!shader || !m_Properties)
         return;
+    const int active = shader->GetActiveSubShaderIndex();
+    if (const Prismel::Pass* caster = shader->GetShadowCasterPassToUse(active);
+        caster && PassUsesProperty(*caster, id))
+        m_ShadowCasterHash = PassStateHash(*caster, m_KeywordMask, m_Properties);
+    if (const Prismel::Pass* collector = shader->GetShadowCollectorPassToUse(active);
+        collector && PassUsesProperty(*collector, id))
+        m_ShadowCollectorHash = PassStateHash(*collector, m_KeywordMask, m_Properties);
     const std::vector<int32_t>& ids = shader->GetRuntimeShader()->m_ReferencedPropertyIDs;
     if (std::find(ids.begin(), ids.end(), id) == ids.end())
         return;
@@ -392,6 +501,47 @@ const ChannelAssigns* Material::SetPassWithShader(int pass, Shader* shader, int 
     return channels;
 }
 
+const ChannelAssigns* Material::ApplyShadowPass(Shader* shader, int subShader, bool caster)
+{
+    if (!shader)
+        return nullptr;
+    Prismel::Pass* pass =
+        caster ? shader->GetShadowCasterPassToUse(subShader) : shader->GetShadowCollectorPassToUse(subShader);
+    if (!pass)
+        return nullptr;
+    ShaderKeywordSet& keywords = GetCurrentShaderKeywordSet();
+    const ShaderKeywordSet saved = keywords;
+    keywords = ShaderKeywordSet::FromMask(saved.GetMask() | m_KeywordMask);
+    EnsureProperties();
+    const ChannelAssigns* channels = pass->Apply(keywords, m_Properties, shader, int32_t(m_StateHash));
+    keywords = saved;
+    return channels;
+}
+
+const ChannelAssigns* Material::SetShadowCasterPass(int subShader)
+{
+    return ApplyShadowPass(GetShader(), subShader, true);
+}
+
+const ChannelAssigns* Material::SetShadowCasterPassWithShader(Shader* shader, int subShader)
+{
+    if (!shader || shader == m_Shader.operator Shader*())
+        return SetShadowCasterPass(subShader);
+    return ApplyShadowPass(shader, subShader, true);
+}
+
+const ChannelAssigns* Material::SetShadowCollectorPass(int subShader)
+{
+    return ApplyShadowPass(GetShader(), subShader, false);
+}
+
+const ChannelAssigns* Material::SetShadowCollectorPassWithShader(Shader* shader, int subShader)
+{
+    if (!shader || shader == m_Shader.operator Shader*())
+        return SetShadowCollectorPass(subShader);
+    return ApplyShadowPass(shader, subShader, false);
+}
+
 void Material::SetFloat(int32_t id, float value)
 {
     EnsureProperties();
@@ -422,6 +572,27 @@ void Material::SetColor(int32_t id, const MaterialColor& color)
             c = MaterialColor{GammaToLinear(c.r), GammaToLinear(c.g), GammaToLinear(c.b), c.a};
         m_Properties->SetVector(id, c.r, c.g, c.b, c.a);
     }
+    m_PassCachesStale = true;
+    UpdateHashesForProperty(id);
+}
+
+void Material::SetColorComponent(int32_t id, int component, float value)
+{
+    if (component < 0 || component > 3)
+    {
+        ErrorString("Material: colour component out of range");
+        return;
+    }
+    EnsureProperties();
+    if (auto saved = FindSaved(m_SavedProperties.m_Colors, id); saved != m_SavedProperties.m_Colors.end())
+    {
+        MaterialColor& c = saved->second;
+        float* channels[4] = {&c.r, &c.g, &c.b, &c.a};
+        *channels[component] = value;
+    }
+    if (m_Properties)
+        m_Properties->SetVectorComponent(
+            id, component, m_Properties->IsColorProperty(id) && IsLinear() ? GammaToLinear(value) : value);
     m_PassCachesStale = true;
     UpdateHashesForProperty(id);
 }
@@ -460,6 +631,13 @@ int32_t Material::GetTextureInstanceID(int32_t id) const
     return saved == m_SavedProperties.m_TexEnvs.end() ? 0 : saved->second.m_Texture.m_InstanceID;
 }
 
+TexEnvTexture* Material::GetTexture(int32_t id)
+{
+    EnsureProperties();
+    auto saved = FindSaved(m_SavedProperties.m_TexEnvs, id);
+    return saved == m_SavedProperties.m_TexEnvs.end() ? nullptr : saved->second.m_Texture.Resolve();
+}
+
 void Material::SetTextureOffset(int32_t id, const Vector2f& offset)
 {
     EnsureProperties();
@@ -478,6 +656,34 @@ void Material::SetTextureScale(int32_t id, const Vector2f& scale)
         saved->second.m_Scale = scale;
     if (m_Properties)
         m_Properties->SetTextureScale(id, scale.x, scale.y);
+    m_PassCachesStale = true;
+    UpdateHashesForProperty(id);
+}
+
+void Material::SetTextureScaleOffsetComponent(int32_t id, int component, float value)
+{
+    if (component < 0 || component > 3)
+    {
+        ErrorString("Material: texture scale/offset component out of range");
+        return;
+    }
+    EnsureProperties();
+    if (auto saved = FindSaved(m_SavedProperties.m_TexEnvs, id); saved != m_SavedProperties.m_TexEnvs.end())
+    {
+        Vector2f& pair = component < 2 ? saved->second.m_Scale : saved->second.m_Offset;
+        (component % 2 == 0 ? pair.x : pair.y) = value;
+    }
+    if (m_Properties)
+        m_Properties->SetTextureScaleOffsetComponent(id, component, value);
+    m_PassCachesStale = true;
+    UpdateHashesForProperty(id);
+}
+
+void Material::SetMatrix(int32_t id, const float values[16])
+{
+    EnsureProperties();
+    if (m_Properties)
+        m_Properties->SetFloatArray(id, 16, values);
     m_PassCachesStale = true;
     UpdateHashesForProperty(id);
 }

@@ -108,7 +108,14 @@ class Material : public NamedObject
     static Material* NewMaterial(int32_t awakeMode = 4);
     static Material* CreateMaterial(Shader& shader, uint32_t hideFlags);
     static Material* CreateMaterialCopy(const Material& source, uint32_t hideFlags);
-    // A copy for the renderer (instance ID), made once; the shared material is left as it is.
+    // A new shader from Prismel text, then a material for it.
+    static Material* CreateMaterialFromSource(const std::string& text, uint32_t hideFlags);
+    // One process-wide material without a shader (it draws with the error shader).
+    static Material* GetDefaultMaterial();
+    // One process-wide material on the shader "Diffuse", or on the error shader without it.
+    static Material* GetDefaultDiffuseMaterial();
+    // A copy for the renderer (instance ID), made once; the shared material is left as it is. A
+    // null material stands for the default diffuse material.
     static Material* GetInstantiatedMaterial(Material* material, int32_t rendererID, bool allowInEditMode);
 
     // The resolved shader, else the error shader.
@@ -120,20 +127,38 @@ class Material : public NamedObject
     int32_t GetCustomRenderQueue() const { return m_CustomRenderQueue; }
     void SetCustomRenderQueue(int32_t queue) { m_CustomRenderQueue = queue; }
     int32_t GetOwner() const { return m_Owner; }
+    // The value of the shader's tag (in the active subshader only, or the first subshader that
+    // has it); the default when the shader does not resolve or has no such tag.
+    std::string GetTag(const std::string& tag, bool currentSubShaderOnly,
+                       const std::string& defaultValue) const;
 
     // Makes a pass current with the material's sheet and keywords; the channel bindings to
     // draw with, null when there is nothing to draw with.
     const ChannelAssigns* SetPass(int pass, int subShader = 0);
     const ChannelAssigns* SetPassWithShader(int pass, Shader* shader, int subShader = 0);
+    // The shader's shadow-caster / shadow-collector pass for the subshader; asked for only when
+    // the shader has one (null otherwise).
+    const ChannelAssigns* SetShadowCasterPass(int subShader);
+    const ChannelAssigns* SetShadowCasterPassWithShader(Shader* shader, int subShader);
+    const ChannelAssigns* SetShadowCollectorPass(int subShader);
+    const ChannelAssigns* SetShadowCollectorPassWithShader(Shader* shader, int subShader);
 
     void SetFloat(int32_t id, float value);
     float GetFloat(int32_t id);
     void SetColor(int32_t id, const MaterialColor& color);
+    // Component 0..3 (alpha included) of a colour; converted to linear like the rest of it.
+    void SetColorComponent(int32_t id, int component, float value);
     MaterialColor GetColor(int32_t id);
     void SetTexture(int32_t id, int32_t textureInstanceID);
     int32_t GetTextureInstanceID(int32_t id) const;
+    // The saved texture of the property, resolved; null when absent or unresolved.
+    TexEnvTexture* GetTexture(int32_t id);
     void SetTextureOffset(int32_t id, const Vector2f& offset);
     void SetTextureScale(int32_t id, const Vector2f& scale);
+    // 0 scale x, 1 scale y, 2 offset x, 3 offset y.
+    void SetTextureScaleOffsetComponent(int32_t id, int component, float value);
+    // Sheet only: matrices are not saved.
+    void SetMatrix(int32_t id, const float values[16]);
     bool HasProperty(int32_t id);
 
     void EnableKeyword(const std::string& name);
@@ -152,12 +177,16 @@ class Material : public NamedObject
     const VantuPropertySheet& GetSavedProperties() const { return m_SavedProperties; }
     VantuPropertySheet& GetSavedProperties() { return m_SavedProperties; }
     uint32_t GetStateHash() const { return m_StateHash; }
+    uint32_t GetShadowCasterHash() const { return m_ShadowCasterHash; }
+    uint32_t GetShadowCollectorHash() const { return m_ShadowCollectorHash; }
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
   private:
     void UpdateKeywordBits();
     void EnsureProperties();
+    // Applies a shadow pass of the shader with the material's keywords, hash and sheet.
+    const ChannelAssigns* ApplyShadowPass(Shader* shader, int subShader, bool caster);
 
     PPtr<Shader> m_Shader;
     Prismel::PropertySheet* m_Properties = nullptr;

@@ -43,7 +43,8 @@ TEST(CustomPropertyBlockTests, ReplacesOverwriteInPlaceOrAppendAndRefuseOtherSha
     EXPECT_EQ(block.GetDescriptors().size(), 1u);
     bool reported = false;
     for (const std::string& line : log.GetLines())
-        reported |= line.find("The material property is different from already stored property.") != std::string::npos;
+        reported |= line.find("The material property is different from already stored property.") !=
+                    std::string::npos;
     EXPECT_TRUE(reported);
     block.ReplacePropertyTexture(6, 2, 1);
     block.ReplacePropertyTexture(6, 4, 2);
@@ -67,6 +68,9 @@ TEST(CustomPropertyBlockTests, ColoursConvertOnlyInLinearSpace)
         float back[4];
         ASSERT_TRUE(block.GetColor(3, back));
         EXPECT_NEAR(back[0], 0.5f, 1e-3f);
+        // A partial colour value converts whatever its component, alpha included.
+        block.ReplacePartialFloatColorProperty(4, 0.5f, 4, 3);
+        EXPECT_NEAR(block.FindVector(4)[3], expected, 1e-5f);
     }
     SetColorSpaceQuery(nullptr);
 }

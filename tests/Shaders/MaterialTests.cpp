@@ -7,6 +7,8 @@
 
 #include "Core/Objects/ObjectTestSupport.h"
 #include "ShaderTestDevice.h"
+#include "Runtime/Core/Objects/GlobalManagerTable.h"
+#include "Runtime/Core/Objects/ObjectDestruction.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Player/Loading/BuiltinResourceManager.h"
 #include "Runtime/Player/Serialize/SerializedDataCopy.h"
@@ -19,7 +21,8 @@ namespace
 {
 const bool g_RealMaterialClasses = UseRealClassForTests(ClassID_TextAsset, &RegisterClass_TextAsset) &&
                                    UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
-                                   UseRealClassForTests(ClassID_Material, &RegisterClass_Material);
+                                   UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
+                                   UseRealClassForTests(ClassID_ScriptMapper, &RegisterClass_ScriptMapper);
 
 int32_t ID(const char* name)
 {
@@ -42,13 +45,15 @@ std::string MaterialShader(const std::string& name)
     {
         return std::string("SubProgram \"gles \" { ") + keywords +
                " \"#ifdef VERTEX\nattribute vec4 _glesVertex; attribute vec4 _glesColor; uniform mat4 "
-               "glstate_matrix_mvp;\nvarying lowp vec4 v_Color;\nvoid main() { gl_Position = glstate_matrix_mvp * "
+               "glstate_matrix_mvp;\nvarying lowp vec4 v_Color;\nvoid main() { gl_Position = "
+               "glstate_matrix_mvp * "
                "_glesVertex; v_Color = _glesColor; }\n#endif\n#ifdef FRAGMENT\nvarying lowp vec4 v_Color;\n"
                "void main() { gl_FragColor = " +
                color + "; }\n#endif\n\" }\n";
     };
     return "Shader \"" + name +
-           "\" { Properties { _Color (\"c\", Color) = (1,1,1,1) _Mask (\"m\", Float) = 15 _F (\"f\", Float) = 2 "
+           "\" { Properties { _Color (\"c\", Color) = (1,1,1,1) _Mask (\"m\", Float) = 15 _F (\"f\", Float) "
+           "= 2 "
            "_MainTex (\"t\", 2D) = \"white\" {} }\n SubShader { Pass { ColorMask [_Mask] Program \"vp\" {\n" +
            variant("", "v_Color") + variant("Keywords { \"MAKE_RED\" }", "vec4(1.0, 0.0, 0.0, 1.0)") +
            "} Program \"fp\" { SubProgram \"gles \" { \"void main() {}\" } } } } }";
@@ -67,6 +72,7 @@ class MaterialTests : public ObjectFixture
     }
     void TearDown() override
     {
+        GlobalManagerTable::SetSlot(kScriptMapperSlot, nullptr);
         Shader::CleanupShaderSystem();
         ObjectFixture::TearDown();
         GetBuiltinResourceManager().Clear();
@@ -93,7 +99,8 @@ class MaterialTests : public ObjectFixture
         const int32_t id =
             GetBuiltinResourceManager().RegisterBuiltinResource(17, "Internal-ErrorShader.shader", "Shader");
         GetBuiltinResourceManager().SortEntries();
-        Shader* shader = static_cast<Shader*>(Object::Produce(ClassID_Shader, id, kMemShader, kCreateObjectDefault));
+        Shader* shader =
+            static_cast<Shader*>(Object::Produce(ClassID_Shader, id, kMemShader, kCreateObjectDefault));
         created.push_back(id);
         shader->SetScript(ReadContentFile("Shaders/Internal-ErrorShader.shader"));
         return Shader::GetDefault();
@@ -176,6 +183,23 @@ TEST_F(MaterialTests, AnInstanceForARendererLeavesTheSharedMaterialAlone)
     EXPECT_TRUE(shared->GetShaderKeywords().empty());
 }
 
+TEST_F(MaterialTests, KeywordsPastTheSixtyFourthInTheProcessSetNoMaskBit)
+{
+    Vantu::Material* material = MakeMaterial(MakeShader(MaterialShader("Test/Keywords")));
+    // Seventy names fill every index the process has (some are taken already).
+    std::vector<std::string> names;
+    for (int i = 0; i < 70; ++i)
+        names.push_back("K" + std::to_string(i));
+    material->SetShaderKeywords(names);
+    const uint64_t all = material->GetKeywordMask();
+    material->SetShaderKeywords({"K0"});
+    EXPECT_EQ(__builtin_popcountll(material->GetKeywordMask()), 1);
+    EXPECT_NE(material->GetKeywordMask() & all, 0u);
+    material->SetShaderKeywords({"K69"});
+    EXPECT_EQ(material->GetKeywordMask(), 0u);
+    EXPECT_EQ(material->GetShaderKeywords().size(), 1u);
+}
+
 TEST_F(MaterialTests, AMaterialWithoutItsShaderDrawsTheErrorShadersMagenta)
 {
     Shader* error = InstallErrorShader();
@@ -185,8 +209,157 @@ TEST_F(MaterialTests, AMaterialWithoutItsShaderDrawsTheErrorShadersMagenta)
     created.push_back(material->GetInstanceID());
     EXPECT_EQ(material->GetShader(), error);
     const float green[4] = {0, 1, 0, 1};
-    EXPECT_TRUE(NearColor(DrawWith(*material, green), RGBA(255, 0, 255, 255))) << std::hex
-                                                                               << m_Session.Pixel(16, 16);
+    EXPECT_TRUE(NearColor(DrawWith(*material, green), RGBA(255, 0, 255, 255)))
+        << std::hex << m_Session.Pixel(16, 16);
+}
+
+TEST_F(MaterialTests, DefaultMaterialsAreMadeOnceAndAgainWhenDestroyed)
+{
+    Shader* error = InstallErrorShader();
+    Vantu::Material* plain = Vantu::Material::GetDefaultMaterial();
+    ASSERT_NE(plain, nullptr);
+    created.push_back(plain->GetInstanceID());
+    EXPECT_EQ(Vantu::Material::GetDefaultMaterial(), plain);
+    EXPECT_EQ(plain->GetHideFlags(), 13u);
+    EXPECT_EQ(plain->GetShader(), error);
+    EXPECT_EQ(plain->GetShaderReference().GetInstanceID(), 0);
+
+    // Without a "Diffuse" shader the diffuse material takes the error shader; once that
+    // material is gone, the next one finds "Diffuse" through the script mapper.
+    Vantu::Material* diffuse = Vantu::Material::GetDefaultDiffuseMaterial();
+    ASSERT_NE(diffuse, nullptr);
+    EXPECT_EQ(diffuse->GetShader(), error);
+    EXPECT_EQ(Vantu::Material::GetDefaultDiffuseMaterial(), diffuse);
+    ScriptMapper* mapper = static_cast<ScriptMapper*>(Make(ClassID_ScriptMapper));
+    GlobalManagerTable::SetSlot(kScriptMapperSlot, mapper);
+    Shader* shader = MakeShader(MaterialShader("Diffuse"));
+    mapper->AddShader(shader, "Diffuse");
+    DestroyObjectChecked(diffuse, true);
+    diffuse = Vantu::Material::GetDefaultDiffuseMaterial();
+    ASSERT_NE(diffuse, nullptr);
+    created.push_back(diffuse->GetInstanceID());
+    EXPECT_EQ(diffuse->GetShader(), shader);
+    EXPECT_EQ(diffuse->GetHideFlags(), 13u);
+
+    // A renderer asking for its own copy of no material gets a copy of the diffuse one.
+    Vantu::Material* instance = Vantu::Material::GetInstantiatedMaterial(nullptr, 9, true);
+    ASSERT_NE(instance, nullptr);
+    created.push_back(instance->GetInstanceID());
+    EXPECT_EQ(instance->GetShader(), shader);
+    EXPECT_EQ(instance->GetOwner(), 9);
+    EXPECT_STREQ(instance->GetName(), "Diffuse (Instance)");
+}
+
+TEST_F(MaterialTests, CreatedAndCopiedMaterialsTakeTheirShaderValuesTagsAndQueue)
+{
+    std::string text = MaterialShader("Test/Queue");
+    text.replace(text.find("SubShader {"), 11,
+                 "SubShader { Tags { \"Queue\"=\"Transparent\" \"RenderType\"=\"Glass\" }");
+    text.replace(text.find("= 2"), 3, "= 4");
+    Vantu::Material* source = Vantu::Material::CreateMaterialFromSource(text, 0);
+    ASSERT_NE(source, nullptr);
+    created.push_back(source->GetInstanceID());
+    created.push_back(source->GetShaderReference().GetInstanceID());
+    EXPECT_STREQ(source->GetName(), "Test/Queue");
+    EXPECT_EQ(source->GetFloat(ID("_F")), 4.0f);
+    EXPECT_EQ(source->GetTag("RenderType", true, "none"), "Glass");
+    EXPECT_EQ(source->GetTag("Missing", false, "none"), "none");
+    EXPECT_EQ(source->GetRenderQueue(), 3000);
+    source->SetCustomRenderQueue(100);
+    EXPECT_EQ(source->GetRenderQueue(), 100);
+    source->SetFloat(ID("_F"), 6.0f);
+    source->EnableKeyword("MAKE_RED");
+
+    // A copy takes the shader and the saved values, but neither keywords nor the queue.
+    Vantu::Material* copy = Vantu::Material::CreateMaterialCopy(*source, 0);
+    created.push_back(copy->GetInstanceID());
+    EXPECT_EQ(copy->GetShaderReference(), source->GetShaderReference());
+    EXPECT_EQ(copy->GetFloat(ID("_F")), 6.0f);
+    EXPECT_TRUE(copy->GetShaderKeywords().empty());
+    EXPECT_EQ(copy->GetRenderQueue(), 3000);
+
+    // Without its shader a material answers the defaults.
+    Vantu::Material* bare = Vantu::Material::NewMaterial();
+    created.push_back(bare->GetInstanceID());
+    EXPECT_EQ(bare->GetTag("RenderType", false, "none"), "none");
+}
+
+TEST_F(MaterialTests, ComponentSettersReachTheSavedValuesAndTheSheet)
+{
+    SetColorSpaceQuery([]() { return int32_t(1); });
+    Vantu::Material* material = MakeMaterial(MakeShader(MaterialShader("Test/Components")));
+    // Every component of a colour property converts, alpha included; the saved value stays as given.
+    material->SetColorComponent(ID("_Color"), 3, 0.5f);
+    EXPECT_NEAR(material->GetProperties()->GetVector(ID("_Color"))[3], 0.214f, 1e-3f);
+    EXPECT_EQ(material->GetSavedProperties().m_Colors.at(FastPropertyName("_Color")).a, 0.5f);
+    material->SetColorComponent(ID("_Color"), 4, 1.0f); // refused
+    EXPECT_TRUE(m_Log.Saw("Material: colour component out of range"));
+
+    material->SetTextureScaleOffsetComponent(ID("_MainTex"), 2, 0.5f);
+    material->SetTextureScaleOffsetComponent(ID("_MainTex"), 1, 3.0f);
+    const VantuTexEnv& env = material->GetSavedProperties().m_TexEnvs.at(FastPropertyName("_MainTex"));
+    EXPECT_EQ(env.m_Offset.x, 0.5f);
+    EXPECT_EQ(env.m_Scale.y, 3.0f);
+    const float* st = material->GetProperties()->GetVector(ID("_MainTex_ST"));
+    ASSERT_NE(st, nullptr);
+    EXPECT_EQ(st[1], 3.0f);
+    EXPECT_EQ(st[2], 0.5f);
+
+    const float matrix[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1};
+    material->SetMatrix(ID("_Transform"), matrix);
+    EXPECT_TRUE(material->HasProperty(ID("_Transform")));
+    EXPECT_EQ(material->GetSavedProperties().m_Floats.count(FastPropertyName("_Transform")), 0u);
+    EXPECT_EQ(material->GetSavedProperties().m_Colors.count(FastPropertyName("_Transform")), 0u);
+}
+
+TEST_F(MaterialTests, ATextureSetWithoutAResolvingShaderIsOnlySaved)
+{
+    Shader* shader = MakeShader(MaterialShader("Test/Gone"));
+    Vantu::Material* material = MakeMaterial(shader);
+    DestroyObjectChecked(shader, true);
+    material->SetTexture(ID("_MainTex"), 12345);
+    EXPECT_EQ(material->GetTextureInstanceID(ID("_MainTex")), 12345);
+    EXPECT_EQ(material->GetTexture(ID("_MainTex")), nullptr); // no such object
+}
+
+TEST_F(MaterialTests, MaterialsRebuildFromTheirShaderWhenShadersAreReloaded)
+{
+    Shader* shader = MakeShader(MaterialShader("Test/Reload"));
+    Vantu::Material* material = MakeMaterial(shader);
+    material->SetFloat(ID("_F"), 5.0f);
+    EXPECT_FALSE(material->HasProperty(ID("_G")));
+    // The shader gains a property: after the reload the material has it with its default and
+    // keeps its own value of the old one.
+    std::string text = MaterialShader("Test/Reload");
+    text.replace(text.find("Properties {"), 12, "Properties { _G (\"g\", Float) = 7 ");
+    ASSERT_TRUE(shader->SetScript(text));
+    Shader::ReloadAllShaders();
+    EXPECT_EQ(material->GetFloat(ID("_G")), 7.0f);
+    EXPECT_EQ(material->GetFloat(ID("_F")), 5.0f);
+    EXPECT_EQ(material->GetSavedProperties().m_Floats.at(FastPropertyName("_G")), 7.0f);
+}
+
+TEST_F(MaterialTests, TheShadowCasterHashFollowsOnlyThePropertiesItsPassUses)
+{
+    std::string text = MaterialShader("Test/Caster");
+    // A second pass that casts shadows and reads only _F (its colour mask).
+    const std::string caster = "Pass { Tags { \"LightMode\"=\"ShadowCaster\" } ColorMask [_F] }";
+    text.insert(text.rfind("} }"), caster + " ");
+    Shader* shader = MakeShader(text);
+    Vantu::Material* material = MakeMaterial(shader);
+    ASSERT_NE(shader->GetShadowCasterPassToUse(0), nullptr);
+    const uint32_t hash = material->GetShadowCasterHash();
+    EXPECT_NE(hash, 0u);
+    EXPECT_EQ(material->GetShadowCollectorHash(), 0u);
+    material->SetFloat(ID("_Mask"), 3.0f);
+    EXPECT_EQ(material->GetShadowCasterHash(), hash);
+    material->SetFloat(ID("_F"), 1.0f);
+    EXPECT_NE(material->GetShadowCasterHash(), hash);
+    // The keywords take part: a new keyword gives another hash.
+    const uint32_t before = material->GetShadowCasterHash();
+    material->EnableKeyword("MAKE_RED");
+    EXPECT_NE(material->GetShadowCasterHash(), before);
+    EXPECT_EQ(material->SetShadowCollectorPass(0), nullptr);
 }
 
 class MaterialDrawTests : public MaterialTests
@@ -220,5 +393,6 @@ TEST_F(MaterialDrawTests, TheErrorShaderBuildsForThisAPI)
     shader->m_SubShaders[0]->GetPass(0)->Apply(GetCurrentShaderKeywordSet(), nullptr, nullptr);
     const float green[4] = {0, 1, 0, 1};
     m_Session.DrawFullScreen(0, green);
-    EXPECT_TRUE(NearColor(m_Session.Pixel(16, 16), RGBA(255, 0, 255, 255))) << std::hex << m_Session.Pixel(16, 16);
+    EXPECT_TRUE(NearColor(m_Session.Pixel(16, 16), RGBA(255, 0, 255, 255)))
+        << std::hex << m_Session.Pixel(16, 16);
 }

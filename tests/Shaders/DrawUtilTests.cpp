@@ -1,0 +1,660 @@
+// Immediate drawing and the forwarding of a pass's fixed state: which submesh a draw takes, the
+// view and world matrices around it, pixels of a mesh drawn with a material's pass on Mesa, and
+// the state values that reach a recording and a plain device.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Core/Objects/ObjectTestSupport.h"
+#include "ShaderTestDevice.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/Player/Loading/BuiltinResourceManager.h"
+#include "Runtime/Shaders/DrawUtil.h"
+#include "Runtime/Shaders/GraphicsHelper.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/CustomPropertyBlock.h"
+#include "Runtime/Shaders/MatrixStack.h"
+#include "Runtime/Shaders/Prismel/PrismelProgram.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/Shaders/Textures/Texture2D.h"
+
+namespace
+{
+const bool g_RealDrawClasses = UseRealClassForTests(ClassID_TextAsset, &RegisterClass_TextAsset) &&
+                               UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
+                               UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
+                               UseRealClassForTests(ClassID_Texture, &RegisterClass_Texture) &&
+                               UseRealClassForTests(ClassID_Texture2D, &RegisterClass_Texture2D);
+
+int32_t ID(const char* name)
+{
+    return FastPropertyName(name).index;
+}
+
+// The test device with every state value it is handed kept, and recording switchable.
+class CaptureDevice : public ShaderTestDevice::Device
+{
+  public:
+    void SetRecording(bool recording) { m_IsRecording = recording; }
+
+    void SetBlendState(const DeviceBlendState* state, float alphaRef) override
+    {
+        plain.push_back("blend");
+        this->alphaRef = alphaRef;
+        ShaderTestDevice::Device::SetBlendState(state, alphaRef);
+    }
+    void RecordSetBlendState(const DeviceBlendState*, float alphaRef,
+                             const ShaderPropertySheet* sheet) override
+    {
+        recorded.push_back("blend");
+        this->alphaRef = alphaRef;
+        this->sheet = sheet;
+    }
+    void SetMaterial(const float a[4], const float d[4], const float s[4], const float e[4],
+                     float shininess) override
+    {
+        plain.push_back("material");
+        Keep(a, d, s, e, shininess);
+        ShaderTestDevice::Device::SetMaterial(a, d, s, e, shininess);
+    }
+    void RecordSetMaterial(const float a[4], const float d[4], const float s[4], const float e[4],
+                           float shininess, const ShaderPropertySheet* sheet) override
+    {
+        recorded.push_back("material");
+        Keep(a, d, s, e, shininess);
+        this->sheet = sheet;
+    }
+    void SetColor(const float c[4]) override
+    {
+        plain.push_back("color");
+        std::copy(c, c + 4, color);
+        ShaderTestDevice::Device::SetColor(c);
+    }
+    void RecordSetColor(const float c[4], const ShaderPropertySheet* sheet) override
+    {
+        recorded.push_back("color");
+        std::copy(c, c + 4, color);
+        this->sheet = sheet;
+    }
+    void SetFog(const GfxFogParams& params) override
+    {
+        plain.push_back("fog");
+        fog = params;
+        ShaderTestDevice::Device::SetFog(params);
+    }
+    void RecordEnableFog(int mode, const float c[4], float start, float end, float density,
+                         const ShaderPropertySheet* sheet) override
+    {
+        recorded.push_back("fog");
+        fog.fogMode = mode;
+        std::copy(c, c + 4, fog.color);
+        fog.start = start, fog.end = end, fog.density = density;
+        this->sheet = sheet;
+    }
+
+    std::vector<std::string> plain, recorded;
+    float alphaRef = -1.0f, shininess = -1.0f;
+    float colors[4][4] = {};
+    float color[4] = {};
+    GfxFogParams fog;
+    const ShaderPropertySheet* sheet = nullptr;
+
+  private:
+    void Keep(const float* a, const float* d, const float* s, const float* e, float shine)
+    {
+        const float* in[4] = {a, d, s, e};
+        for (int i = 0; i < 4; ++i)
+            std::copy(in[i], in[i] + 4, colors[i]);
+        shininess = shine;
+    }
+};
+
+// Stands in for the device's program parameters, which the shader side does not pack yet: a
+// device that takes programs with their property sheet (the non-threadable entry) and, before
+// each draw, uploads the bound program's vec4 uniforms and binds its 2D samplers from that sheet,
+// with the values of a per-draw property block in front; the block is emptied by the draw.
+class SheetParameterDevice : public CaptureDevice
+{
+  public:
+    SheetParameterDevice() { m_IsThreadable = false; }
+
+    void SetShadersMainThread(ShaderLabSubProgram* const programs[kShaderTypeCount],
+                              const ShaderPropertySheet* properties) override
+    {
+        auto* vertex = static_cast<Prismel::SubProgram*>(programs ? programs[kShaderVertex] : nullptr);
+        glUseProgram(vertex ? GLuint(uintptr_t(vertex->GetGpuProgram())) : 0);
+        m_Sheet = static_cast<const Prismel::PropertySheet*>(properties);
+        GfxDeviceGLES20::SetShadersThreadable(nullptr, nullptr, nullptr);
+    }
+    void SetMaterialProperties(const CustomPropertyBlock& block) override { m_Block = block; }
+    void PrepareDrawState(bool fromVertexBuffer) override
+    {
+        CaptureDevice::PrepareDrawState(fromVertexBuffer);
+        GLint program = 0, count = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        glGetProgramiv(GLuint(program), GL_ACTIVE_UNIFORMS, &count);
+        for (GLint i = 0; i < count && m_Sheet; ++i)
+        {
+            char name[128];
+            GLint size = 0;
+            GLenum type = 0;
+            glGetActiveUniform(GLuint(program), GLuint(i), sizeof(name), nullptr, &size, &type, name);
+            const GLint location = glGetUniformLocation(GLuint(program), name);
+            const int32_t id = FastPropertyName(name).index;
+            if (type == GL_FLOAT_VEC4)
+            {
+                const float* value = m_Block.FindVector(id);
+                if (!value)
+                    value = m_Sheet->GetVector(id);
+                if (value)
+                    glUniform4fv(location, 1, value);
+            }
+            else if (type == GL_SAMPLER_2D)
+            {
+                TextureID texture{0};
+                if (const float* slot = m_Block.FindProperty(id, 1, 1))
+                    memcpy(&texture, slot, sizeof(texture));
+                else if (const Prismel::TexEnv* env = m_Sheet->GetTexEnv(id))
+                {
+                    Prismel::TexEnvBinding binding;
+                    env->PrepareBinding(0, -1, m_Sheet, binding);
+                    texture = binding.deviceTexture;
+                }
+                glActiveTexture(GL_TEXTURE0);
+                glBindTexture(GL_TEXTURE_2D, GLuint(LookupTextureIDMap(texture)));
+                glUniform1i(location, 0);
+            }
+        }
+        m_Block.Clear();
+    }
+
+  private:
+    const Prismel::PropertySheet* m_Sheet = nullptr;
+    CustomPropertyBlock m_Block;
+};
+
+// A vertex buffer that keeps each draw's arguments and the device's matrices at that moment.
+class DrawRecordingVBO : public VBO
+{
+  public:
+    struct DrawCall
+    {
+        uint32_t firstByte, indexCount;
+        int topology;
+        uint32_t firstVertex, vertexCount;
+        Matrix4x4f view, world;
+    };
+    void SetVertexData(const VertexBufferData&) override {}
+    void SetIndexData(const IndexBufferData&) override {}
+    void Draw(const ChannelAssigns&, uint32_t firstByte, uint32_t indexCount, int topology,
+              uint32_t firstVertex, uint32_t vertexCount) override
+    {
+        GfxDevice* device = GetGfxDevice();
+        draws.push_back({firstByte, indexCount, topology, firstVertex, vertexCount, device->GetViewMatrix(),
+                         device->GetWorldMatrix()});
+    }
+    void DrawWithIndices(const ChannelAssigns&, const uint16_t*, int, int, int, int, int) override {}
+    bool MapStream(VertexStreamMapping&, int) override { return false; }
+    void UnmapStream(int) override {}
+    bool VertexBufferLost() const override { return false; }
+    int GetAllocatedSize() const override { return 0; }
+
+    std::vector<DrawCall> draws;
+};
+
+// A mesh over a vertex buffer it is given; it answers only for the channels it holds.
+class TestMesh : public DrawableMesh
+{
+  public:
+    int GetSubMeshCount() const override { return int(subMeshes.size()); }
+    DrawableSubMesh GetSubMesh(int index) const override { return subMeshes[size_t(index)]; }
+    VBO* GetSharedVBO(uint32_t sourceChannels) override
+    {
+        return (sourceChannels & ~channels) == 0 ? vbo : nullptr;
+    }
+
+    VBO* vbo = nullptr;
+    uint32_t channels = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+    std::vector<DrawableSubMesh> subMeshes;
+};
+
+ChannelAssigns PositionAndColor()
+{
+    ChannelAssigns assigns;
+    assigns.Bind(kShaderChannelVertex, kVertexCompVertex);
+    assigns.Bind(kShaderChannelColor, kVertexCompColor);
+    return assigns;
+}
+
+Matrix4x4f Translation(float x, float y, float z)
+{
+    Matrix4x4f m;
+    m.SetTranslate(Vector3f(x, y, z));
+    return m;
+}
+
+bool SameMatrix(const Matrix4x4f& a, const Matrix4x4f& b)
+{
+    for (int i = 0; i < 16; ++i)
+        if (std::fabs(a[i] - b[i]) > 1e-5f)
+            return false;
+    return true;
+}
+
+Matrix4x4f g_CameraView;
+bool CameraView(Matrix4x4f& out)
+{
+    out = g_CameraView;
+    return true;
+}
+
+// Vertex colour through, under the material's colour mask.
+const char* kVertexColorShader =
+    "Shader \"Test/DrawUtil\" { Properties { _Mask (\"m\", Float) = 15 }\n SubShader { Pass { ColorMask "
+    "[_Mask] "
+    "Program \"vp\" { SubProgram \"gles \" { Bind \"vertex\" Vertex Bind \"color\" Color \"#ifdef "
+    "VERTEX\nattribute vec4 _glesVertex; attribute vec4 "
+    "_glesColor; uniform mat4 glstate_matrix_mvp;\nvarying lowp vec4 v_Color;\nvoid main() { gl_Position = "
+    "glstate_matrix_mvp * _glesVertex; v_Color = _glesColor; }\n#endif\n#ifdef FRAGMENT\nvarying lowp vec4 "
+    "v_Color;\nvoid main() { gl_FragColor = v_Color; }\n#endif\n\" } } Program \"fp\" { SubProgram \"gles \" "
+    "{ "
+    "\"void main() {}\" } } } } }";
+// The vertex colour times the tint times the texture, sampled at the vertex's own colour's
+// red and green (the quads carry their texture coordinates there).
+const char* kTexturedShader =
+    "Shader \"Test/Textured\" { Properties { _Color (\"c\", Color) = (1,1,1,1) _MainTex (\"t\", 2D) = "
+    "\"white\" {} }\n SubShader { Pass { Program \"vp\" { SubProgram \"gles \" { Bind \"vertex\" Vertex Bind "
+    "\"color\" Color \"#ifdef VERTEX\nattribute vec4 _glesVertex; attribute vec4 _glesColor; uniform mat4 "
+    "glstate_matrix_mvp;\nvarying mediump vec2 v_UV;\nvoid main() { gl_Position = glstate_matrix_mvp * "
+    "_glesVertex; v_UV = _glesColor.rg; }\n#endif\n#ifdef FRAGMENT\nuniform lowp vec4 _Color; uniform "
+    "sampler2D "
+    "_MainTex;\nvarying mediump vec2 v_UV;\nvoid main() { gl_FragColor = _Color * texture2D(_MainTex, v_UV); "
+    "}\n#endif\n\" } } Program \"fp\" { SubProgram \"gles \" { \"void main() {}\" } } } } }";
+} // namespace
+
+class DrawUtilTests : public ObjectFixture
+{
+  protected:
+    void SetUp() override
+    {
+        ObjectFixture::SetUp();
+        ResetShaderRegistries();
+        m_Started = m_Session.Start("DrawUtilTests");
+        ASSERT_TRUE(m_Started) << GLESTestContext::Error();
+        m_Device = MakeDevice();
+        SetGfxDevice(m_Device.get());
+        m_Device->SetViewMatrix(Matrix4x4f());
+        m_Device->SetProjectionMatrix(Matrix4x4f());
+        m_Device->SetViewport(0, 0, DeviceSession::kSize, DeviceSession::kSize);
+    }
+    void TearDown() override
+    {
+        SetCurrentCameraViewGetter(nullptr);
+        for (VBO* vbo : m_DeviceVBOs)
+            m_Device->DeleteVBO(vbo);
+        Shader::CleanupShaderSystem();
+        ObjectFixture::TearDown();
+        GetBuiltinResourceManager().Clear();
+        if (m_Device)
+        {
+            m_Device->SetRecording(false);
+            SetGfxDevice(m_Session.device.get());
+            m_Device.reset();
+        }
+        if (m_Started)
+            m_Session.Stop();
+        ResetShaderRegistries();
+    }
+
+    virtual std::unique_ptr<CaptureDevice> MakeDevice() { return std::make_unique<CaptureDevice>(); }
+
+    Vantu::Material* MakeMaterial(const char* text)
+    {
+        Shader* shader = static_cast<Shader*>(Make(ClassID_Shader));
+        EXPECT_TRUE(shader->SetScript(text));
+        Vantu::Material* material = Vantu::Material::CreateMaterial(*shader, 0);
+        created.push_back(material->GetInstanceID());
+        return material;
+    }
+
+    // Two submeshes on one device buffer: a red quad on the left half, a green one on the right.
+    TestMesh MakeTwoQuadMesh()
+    {
+        struct Vertex
+        {
+            float position[3];
+            uint32_t color;
+        };
+        static const std::vector<Vertex> vertices = {
+            {{-1, -1, 0}, RGBA(255, 0, 0, 255)}, {{0, -1, 0}, RGBA(255, 0, 0, 255)},
+            {{0, 1, 0}, RGBA(255, 0, 0, 255)},   {{-1, 1, 0}, RGBA(255, 0, 0, 255)},
+            {{0, -1, 0}, RGBA(0, 255, 0, 255)},  {{1, -1, 0}, RGBA(0, 255, 0, 255)},
+            {{1, 1, 0}, RGBA(0, 255, 0, 255)},   {{0, 1, 0}, RGBA(0, 255, 0, 255)}};
+        // Wound as the device faces front (clockwise on the target).
+        static const std::vector<uint16_t> indices = {0, 2, 1, 0, 3, 2, 4, 6, 5, 4, 7, 6};
+        VBO* vbo = m_Device->CreateVBO();
+        EXPECT_NE(vbo, nullptr);
+        m_DeviceVBOs.push_back(vbo);
+        VertexBufferData data;
+        data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+        data.channels[kShaderChannelColor] = {0, 12, kChannelFormatColor, 1};
+        data.streams[0].channelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+        data.streams[0].stride = sizeof(Vertex);
+        data.buffer = reinterpret_cast<const uint8_t*>(vertices.data());
+        data.bufferSize = int(vertices.size() * sizeof(Vertex));
+        data.vertexCount = int(vertices.size());
+        vbo->SetVertexData(data);
+        IndexBufferData indexData;
+        indexData.indices = indices.data();
+        indexData.count = int(indices.size());
+        vbo->SetIndexData(indexData);
+        TestMesh mesh;
+        mesh.vbo = vbo;
+        mesh.subMeshes = {{0, 6, kPrimitiveTriangles, 0, 4}, {12, 6, kPrimitiveTriangles, 4, 4}};
+        return mesh;
+    }
+
+    uint32_t Pixel(int x, int y) const { return m_Session.Pixel(x, y); }
+    void Clear() { m_Session.ClearTo(0, 0, 0, 1); }
+
+    LogCapture m_Log;
+    DeviceSession m_Session;
+    std::unique_ptr<CaptureDevice> m_Device;
+    std::vector<VBO*> m_DeviceVBOs;
+    bool m_Started = false;
+};
+
+TEST_F(DrawUtilTests, TheSubmeshIndexIsLimitedAndAMeshWithoutBuffersDrawsNothing)
+{
+    DrawRecordingVBO vbo;
+    TestMesh mesh;
+    mesh.vbo = &vbo;
+    mesh.subMeshes = {{0, 6, kPrimitiveTriangles, 0, 4}, {12, 3, kPrimitiveLines, 4, 2}};
+    const ChannelAssigns channels = PositionAndColor();
+    struct Case
+    {
+        int index;
+        uint32_t firstByte, indexCount;
+        int topology;
+        uint32_t firstVertex, vertexCount;
+    } cases[] = {{0, 0, 6, kPrimitiveTriangles, 0, 4},
+                 {1, 12, 3, kPrimitiveLines, 4, 2},
+                 {7, 12, 3, kPrimitiveLines, 4, 2},
+                 {-5, 0, 6, kPrimitiveTriangles, 0, 4}};
+    for (const Case& c : cases)
+    {
+        vbo.draws.clear();
+        DrawUtil::DrawMesh(channels, mesh, c.index);
+        ASSERT_EQ(vbo.draws.size(), 1u) << c.index;
+        const auto& d = vbo.draws[0];
+        EXPECT_EQ(d.firstByte, c.firstByte) << c.index;
+        EXPECT_EQ(d.indexCount, c.indexCount) << c.index;
+        EXPECT_EQ(d.topology, c.topology) << c.index;
+        EXPECT_EQ(d.firstVertex, c.firstVertex) << c.index;
+        EXPECT_EQ(d.vertexCount, c.vertexCount) << c.index;
+    }
+    // No buffer for these channels, then no submeshes at all: nothing reaches a buffer.
+    vbo.draws.clear();
+    ChannelAssigns withNormals = channels;
+    withNormals.Bind(kShaderChannelNormal, kVertexCompNormal);
+    DrawUtil::DrawMesh(withNormals, mesh, 0);
+    mesh.subMeshes.clear();
+    DrawUtil::DrawMesh(channels, mesh, 0);
+    DrawUtil::DrawMeshWithMatrix(channels, mesh, Matrix4x4f(), -1);
+    EXPECT_TRUE(vbo.draws.empty());
+}
+
+TEST_F(DrawUtilTests, DrawingUnderAMatrixSetsTheCameraViewAndRestoresBothMatrices)
+{
+    DrawRecordingVBO vbo;
+    TestMesh mesh;
+    mesh.vbo = &vbo;
+    mesh.subMeshes = {{0, 3, kPrimitiveTriangles, 0, 3}, {6, 3, kPrimitiveTriangles, 3, 3}};
+    const Matrix4x4f view = Translation(0, 0, -2), world = Translation(5, 0, 0),
+                     matrix = Translation(0, 3, 0);
+    m_Device->SetViewMatrix(view);
+    m_Device->SetWorldMatrix(world);
+
+    // No camera: the view stays; every submesh in order under the matrix.
+    DrawUtil::DrawMeshWithMatrix(PositionAndColor(), mesh, matrix, -1);
+    ASSERT_EQ(vbo.draws.size(), 2u);
+    EXPECT_EQ(vbo.draws[1].firstByte, 6u);
+    EXPECT_TRUE(SameMatrix(vbo.draws[0].view, view));
+    EXPECT_TRUE(SameMatrix(vbo.draws[0].world, matrix));
+    EXPECT_TRUE(SameMatrix(m_Device->GetViewMatrix(), view));
+    EXPECT_TRUE(SameMatrix(m_Device->GetWorldMatrix(), world));
+
+    // A current camera: its view for the draw; rotation and position without scale.
+    g_CameraView = Translation(0, 0, -7);
+    SetCurrentCameraViewGetter(&CameraView);
+    vbo.draws.clear();
+    const Quaternionf quarterTurn(0.0f, 0.0f, 0.70710678f, 0.70710678f);
+    DrawUtil::DrawMeshAtPosition(PositionAndColor(), mesh, Vector3f(1, 2, 3), quarterTurn, 1);
+    ASSERT_EQ(vbo.draws.size(), 1u);
+    Matrix4x4f expected;
+    expected.SetTR(Vector3f(1, 2, 3), quarterTurn);
+    EXPECT_TRUE(SameMatrix(vbo.draws[0].view, g_CameraView));
+    EXPECT_TRUE(SameMatrix(vbo.draws[0].world, expected));
+    EXPECT_TRUE(SameMatrix(m_Device->GetViewMatrix(), view));
+    EXPECT_TRUE(SameMatrix(m_Device->GetWorldMatrix(), world));
+}
+
+TEST(MatrixStackTests, ANewStackHoldsTheIdentityAtDepthOne)
+{
+    MatrixStack stack;
+    EXPECT_EQ(stack.m_Depth, 1);
+    EXPECT_TRUE(SameMatrix(stack.m_Matrices[0], Matrix4x4f()));
+}
+
+class DrawUtilDrawTests : public DrawUtilTests
+{
+  protected:
+    std::unique_ptr<CaptureDevice> MakeDevice() override { return std::make_unique<SheetParameterDevice>(); }
+
+    // One quad over the whole target whose colour channels carry its texture coordinates.
+    TestMesh MakeTexturedQuad()
+    {
+        struct Vertex
+        {
+            float position[3];
+            uint32_t uv;
+        };
+        static const std::vector<Vertex> vertices = {{{-1, -1, 0}, RGBA(0, 0, 0, 255)},
+                                                     {{1, -1, 0}, RGBA(255, 0, 0, 255)},
+                                                     {{1, 1, 0}, RGBA(255, 255, 0, 255)},
+                                                     {{-1, 1, 0}, RGBA(0, 255, 0, 255)}};
+        static const std::vector<uint16_t> indices = {0, 2, 1, 0, 3, 2};
+        VBO* vbo = m_Device->CreateVBO();
+        m_DeviceVBOs.push_back(vbo);
+        VertexBufferData data;
+        data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+        data.channels[kShaderChannelColor] = {0, 12, kChannelFormatColor, 1};
+        data.streams[0].channelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+        data.streams[0].stride = sizeof(Vertex);
+        data.buffer = reinterpret_cast<const uint8_t*>(vertices.data());
+        data.bufferSize = int(vertices.size() * sizeof(Vertex));
+        data.vertexCount = 4;
+        vbo->SetVertexData(data);
+        IndexBufferData indexData;
+        indexData.indices = indices.data();
+        indexData.count = 6;
+        vbo->SetIndexData(indexData);
+        TestMesh mesh;
+        mesh.vbo = vbo;
+        mesh.subMeshes = {{0, 6, kPrimitiveTriangles, 0, 4}};
+        return mesh;
+    }
+
+    // 4x4 texels, one colour per quadrant: red bottom left, green bottom right, blue top left,
+    // white top right (rows bottom-up).
+    Texture2D* MakeQuadrantTexture(bool allWhite = false)
+    {
+        Texture2D* texture = static_cast<Texture2D*>(Make(ClassID_Texture2D));
+        texture->Reset();
+        EXPECT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0));
+        const ColorRGBAf colors[4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 1}};
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                texture->SetPixel(0, x, y, allWhite ? colors[3] : colors[(y / 2) * 2 + x / 2]);
+        texture->Apply(false, false);
+        return texture;
+    }
+
+    void DrawWith(Vantu::Material& material, TestMesh& mesh, const CustomPropertyBlock* block = nullptr)
+    {
+        Clear();
+        const ChannelAssigns* channels = material.SetPass(0);
+        ASSERT_NE(channels, nullptr);
+        if (block)
+            m_Device->SetMaterialProperties(*block);
+        DrawUtil::DrawMesh(*channels, mesh, 0);
+    }
+
+    // The four quadrants' centres: bottom left, bottom right, top left, top right.
+    void ExpectQuadrants(uint32_t bl, uint32_t br, uint32_t tl, uint32_t tr)
+    {
+        const int points[4][2] = {{8, 8}, {24, 8}, {8, 24}, {24, 24}};
+        const uint32_t expected[4] = {bl, br, tl, tr};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(NearColor(Pixel(points[i][0], points[i][1]), expected[i]))
+                << "quadrant " << i << ": " << std::hex << Pixel(points[i][0], points[i][1]);
+    }
+};
+
+TEST_F(DrawUtilDrawTests, AMeshDrawnWithAMaterialShowsItsColourAndItsTexturesPixels)
+{
+    Vantu::Material* material = MakeMaterial(kTexturedShader);
+    TestMesh mesh = MakeTexturedQuad();
+    Texture2D* texture = MakeQuadrantTexture();
+    material->SetTexture(ID("_MainTex"), texture->GetInstanceID());
+    material->SetColor(ID("_Color"), MaterialColor{1, 1, 1, 1});
+    DrawWith(*material, mesh);
+    ExpectQuadrants(RGBA(255, 0, 0, 255), RGBA(0, 255, 0, 255), RGBA(0, 0, 255, 255),
+                    RGBA(255, 255, 255, 255));
+    EXPECT_EQ(material->GetTexture(ID("_MainTex")), static_cast<TexEnvTexture*>(texture));
+
+    // The tint multiplies the texture: half red keeps half of the red channel only.
+    material->SetColor(ID("_Color"), MaterialColor{0.5f, 0, 0, 1});
+    DrawWith(*material, mesh);
+    ExpectQuadrants(RGBA(128, 0, 0, 255), RGBA(0, 0, 0, 255), RGBA(0, 0, 0, 255), RGBA(128, 0, 0, 255));
+}
+
+TEST_F(DrawUtilDrawTests, APropertyBlockOverridesOneDrawOnly)
+{
+    Vantu::Material* material = MakeMaterial(kTexturedShader);
+    TestMesh mesh = MakeTexturedQuad();
+    material->SetTexture(ID("_MainTex"), MakeQuadrantTexture()->GetInstanceID());
+    material->SetColor(ID("_Color"), MaterialColor{0, 1, 0, 1});
+    const uint32_t black = RGBA(0, 0, 0, 255), green = RGBA(0, 255, 0, 255), blue = RGBA(0, 0, 255, 255);
+
+    CustomPropertyBlock block;
+    const float white[4] = {1, 1, 1, 1};
+    block.AddPropertyColor(ID("_Color"), white);
+    DrawWith(*material, mesh, &block);
+    ExpectQuadrants(RGBA(255, 0, 0, 255), green, blue, RGBA(255, 255, 255, 255));
+    DrawWith(*material, mesh);
+    ExpectQuadrants(black, green, black, green);
+
+    // A texture in the block stands in for the material's for that draw only.
+    CustomPropertyBlock textured;
+    textured.AddPropertyTexture(ID("_MainTex"), kTexDim2D,
+                                uint32_t(MakeQuadrantTexture(true)->GetTextureID()));
+    DrawWith(*material, mesh, &textured);
+    ExpectQuadrants(green, green, green, green);
+    DrawWith(*material, mesh);
+    ExpectQuadrants(black, green, black, green);
+}
+
+TEST_F(DrawUtilDrawTests, ASubmeshDrawnWithAMaterialsPassShowsOnlyThatSubmesh)
+{
+    Vantu::Material* material = MakeMaterial(kVertexColorShader);
+    TestMesh mesh = MakeTwoQuadMesh();
+    const ChannelAssigns* channels = nullptr;
+
+    Clear();
+    ASSERT_NE(channels = material->SetPass(0), nullptr);
+    DrawUtil::DrawMesh(*channels, mesh, 1);
+    EXPECT_EQ(Pixel(8, 16), RGBA(0, 0, 0, 255));
+    EXPECT_TRUE(NearColor(Pixel(24, 16), RGBA(0, 255, 0, 255))) << std::hex << Pixel(24, 16);
+
+    // The material's colour mask (red only) decides what the next draw shows.
+    material->SetFloat(ID("_Mask"), 8.0f);
+    Clear();
+    channels = material->SetPass(0);
+    DrawUtil::DrawMeshWithMatrix(*channels, mesh, Matrix4x4f(), -1);
+    EXPECT_TRUE(NearColor(Pixel(8, 16), RGBA(255, 0, 0, 255))) << std::hex << Pixel(8, 16);
+    EXPECT_EQ(Pixel(24, 16), RGBA(0, 0, 0, 255));
+
+    // Under a matrix the red quad moves to the right half.
+    material->SetFloat(ID("_Mask"), 15.0f);
+    Clear();
+    channels = material->SetPass(0);
+    DrawUtil::DrawMeshWithMatrix(*channels, mesh, Translation(1, 0, 0), 0);
+    EXPECT_EQ(Pixel(8, 16), RGBA(0, 0, 0, 255));
+    EXPECT_TRUE(NearColor(Pixel(24, 16), RGBA(255, 0, 0, 255))) << std::hex << Pixel(24, 16);
+}
+
+TEST_F(DrawUtilDrawTests, GraphicsHelperClearsTheTarget)
+{
+    const float blue[4] = {0, 0, 1, 1};
+    GraphicsHelper::Clear(kGfxClearAll, blue, 1.0f, 0);
+    EXPECT_EQ(Pixel(16, 16), RGBA(0, 0, 255, 255));
+}
+
+TEST_F(DrawUtilTests, FixedStateIsResolvedFromTheSheetUnlessTheDeviceRecords)
+{
+    Prismel::PropertySheet sheet;
+    sheet.SetFloat(ID("_Cutoff"), 0.25f);
+    sheet.SetFloat(ID("_Shine"), 0.75f);
+    sheet.SetFloat(ID("_Start"), 10.0f);
+    sheet.SetFloat(ID("_Red"), 0.5f);
+    sheet.SetVector(ID("_Tint"), 0.1f, 0.2f, 0.3f, 0.4f);
+    const Prismel::ParserValue alphaRef(0.9f, ID("_Cutoff")), shininess(0.1f, ID("_Shine"));
+    Prismel::ParserColor tint(1, 1, 1, 1);
+    tint.m_Property = ID("_Tint");
+    Prismel::ParserColor channels(0, 0.5f, 0.25f, 1); // red from a float property
+    channels.m_Components[0] = Prismel::ParserValue(0.0f, ID("_Red"));
+    const Prismel::ParserValue start(1.0f, ID("_Start")), end(20.0f), density(0.5f);
+    GfxBlendState description;
+    const DeviceBlendState* blend = m_Device->CreateBlendState(description);
+
+    auto forward = [&]()
+    {
+        GraphicsHelper::SetBlendState(blend, alphaRef, &sheet);
+        GraphicsHelper::SetMaterial(tint, channels, tint, channels, shininess, &sheet);
+        GraphicsHelper::SetColor(tint, &sheet);
+        GraphicsHelper::EnableFog(kFogLinear, start, end, density, channels, &sheet);
+    };
+
+    forward();
+    EXPECT_EQ(m_Device->plain, (std::vector<std::string>{"blend", "material", "color", "fog"}));
+    EXPECT_TRUE(m_Device->recorded.empty());
+    EXPECT_EQ(m_Device->alphaRef, 0.25f);
+    EXPECT_EQ(m_Device->shininess, 0.75f);
+    EXPECT_EQ(m_Device->colors[0][2], 0.3f);
+    EXPECT_EQ(m_Device->colors[1][0], 0.5f);
+    EXPECT_EQ(m_Device->colors[1][2], 0.25f);
+    EXPECT_EQ(m_Device->color[3], 0.4f);
+    EXPECT_EQ(m_Device->fog.fogMode, int(kFogLinear));
+    EXPECT_EQ(m_Device->fog.start, 10.0f);
+    EXPECT_EQ(m_Device->fog.end, 20.0f);
+    EXPECT_EQ(m_Device->fog.density, 0.5f);
+    EXPECT_EQ(m_Device->fog.color[0], 0.5f);
+
+    // Recording: the written values go as they are, with the sheet that resolves them later.
+    m_Device->plain.clear();
+    m_Device->SetRecording(true);
+    forward();
+    EXPECT_TRUE(m_Device->plain.empty());
+    EXPECT_EQ(m_Device->recorded, (std::vector<std::string>{"blend", "material", "color", "fog"}));
+    EXPECT_EQ(m_Device->sheet, static_cast<const ShaderPropertySheet*>(&sheet));
+    EXPECT_EQ(m_Device->alphaRef, 0.9f);
+    EXPECT_EQ(m_Device->shininess, 0.1f);
+    EXPECT_EQ(m_Device->colors[1][0], 0.0f);
+    EXPECT_EQ(m_Device->color[0], 1.0f);
+    EXPECT_EQ(m_Device->fog.start, 1.0f);
+}
