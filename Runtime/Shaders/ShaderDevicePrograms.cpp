@@ -60,6 +60,21 @@ bool Found(int source)
            source == Prismel::kPropertySourceBuiltin;
 }
 
+// Where the device's value buffer says a value came from: shared values are refreshed per draw.
+ShaderSheetSource SourceOf(int source, const void* value)
+{
+    ShaderSheetSource out;
+    switch (source)
+    {
+    case Prismel::kPropertySourceSheet: out.code = kSheetSourceOwn; break;
+    case Prismel::kPropertySourceGlobal: out.code = kSheetSourceGlobal; break;
+    case Prismel::kPropertySourceBuiltin: out.code = kSheetSourceBuiltin; break;
+    default: out.code = kSheetSourceNotFound; break;
+    }
+    out.value = out.code == kSheetSourceNotFound ? nullptr : value;
+    return out;
+}
+
 bool SheetValue(const ShaderPropertySheet* handle, int32_t name, int rows, ShaderSheetValue& out)
 {
     const Prismel::PropertySheet* sheet = AsPropertySheet(handle);
@@ -71,10 +86,12 @@ bool SheetValue(const ShaderPropertySheet* handle, int32_t name, int rows, Shade
         {
             std::memcpy(out.values, vector, 4 * sizeof(float));
             out.count = 4;
+            out.source = SourceOf(source, vector);
             return true;
         }
         // A float property read by a vector or scalar uniform.
         const float value = Prismel::ResolveFloatProperty(sheet, name, source);
+        out.source = SourceOf(source, nullptr);
         if (!Found(source))
             return false;
         out.values[0] = out.values[1] = out.values[2] = out.values[3] = value;
@@ -83,6 +100,7 @@ bool SheetValue(const ShaderPropertySheet* handle, int32_t name, int rows, Shade
     }
     int count = 0;
     const Matrix4x4f* matrix = Prismel::ResolveMatrixProperty(sheet, name, 1, count, source);
+    out.source = SourceOf(source, matrix);
     if (!Found(source) || count < 1)
         return false;
     std::memcpy(out.values, matrix->GetPtr(), 16 * sizeof(float));
@@ -93,10 +111,16 @@ bool SheetValue(const ShaderPropertySheet* handle, int32_t name, int rows, Shade
 // The binding of a texture property found in the sheet, the globals or the built-ins; false
 // (with the built-in default of the dimension) when it is set nowhere.
 bool ResolveTexEnvData(const Prismel::PropertySheet* sheet, int32_t name, int32_t matrixProperty, int unit,
-                       int32_t dimension, TexEnvData& out)
+                       int32_t dimension, TexEnvData& out, ShaderSheetTextureSource* where = nullptr)
 {
     int source = Prismel::kPropertySourceNone;
     const Prismel::TexEnv* env = Prismel::FindTexEnv(sheet, name, Prismel::kTexEnvDimAny, source);
+    if (where)
+    {
+        where->texture = SourceOf(env ? source : Prismel::kPropertySourceNone, env);
+        where->property = env;
+        where->scaleOffsetShared = where->texture.IsShared();
+    }
     if (!env)
     {
         // Unset: the built-in default of the dimension, so that the sampler reads something.
@@ -114,9 +138,9 @@ bool ResolveTexEnvData(const Prismel::PropertySheet* sheet, int32_t name, int32_
 }
 
 bool SheetTexture(const ShaderPropertySheet* handle, int32_t name, TextureDimension dimension,
-                  TexEnvData& out)
+                  TexEnvData& out, ShaderSheetTextureSource& where)
 {
-    return ResolveTexEnvData(AsPropertySheet(handle), name, -1, 0, int32_t(dimension), out);
+    return ResolveTexEnvData(AsPropertySheet(handle), name, -1, 0, int32_t(dimension), out, &where);
 }
 
 void ResolveCombinerStage(const TextureCombinersHandle& handle, int stage,
@@ -144,10 +168,11 @@ void ResolveCombinerStage(const TextureCombinersHandle& handle, int stage,
                           : Prismel::ResolveFloatProperty(sheet, record.constantProperties[i], source);
 }
 
-bool SheetBuffer(const ShaderPropertySheet* handle, int32_t name, uint32_t& out)
+bool SheetBuffer(const ShaderPropertySheet* handle, int32_t name, uint32_t& out, ShaderSheetSource& where)
 {
     int source = Prismel::kPropertySourceNone;
     out = Prismel::ResolveBufferProperty(AsPropertySheet(handle), name, source);
+    where = SourceOf(source, nullptr);
     return Found(source);
 }
 } // namespace
