@@ -217,6 +217,9 @@ void GfxDeviceGLES30::InvalidateState()
 {
     GfxDeviceGLES20::InvalidateState();
     m_BlockSource = nullptr;
+    // The 3.0 vertex arrays keep their own record of enabled attribute arrays: after a reset
+    // (a plugin may have changed them) every array is off and known to be.
+    ResetVertexArraysGLES3();
 }
 
 // The 2.0 device fills the state objects; only the translation of a disabled comparison differs.

@@ -538,4 +538,13 @@ TEST_F(GfxDeviceGLES30Test, APluginEventEndsWithTheCachedStateForgotten)
     m_Device->SetBlendState(opaque, 0);
     DrawFullScreen(0, kRed);
     EXPECT_EQ(Pixel(16, 16), kOpaqueRed);
+
+    // Attribute arrays switched off by a plugin are switched on again for the next draw.
+    m_Device->BeginPluginEvent();
+    for (GLuint location = 0; location < 8; ++location)
+        glDisableVertexAttribArray(location);
+    m_Device->EndPluginEvent();
+    ClearTo(0, 0, 0, 1);
+    DrawFullScreen(0, kGreen);
+    EXPECT_EQ(Pixel(16, 16), kOpaqueGreen);
 }
