@@ -245,6 +245,11 @@ void SetGraphicsReloadServices(const GraphicsReloadServices& services)
     g_ReloadServices = services;
 }
 
+const GraphicsReloadServices& GetGraphicsReloadServices()
+{
+    return g_ReloadServices;
+}
+
 GfxDevice::GfxDevice()
 {
     m_VBOList = nullptr;

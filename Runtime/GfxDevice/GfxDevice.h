@@ -382,3 +382,5 @@ struct GraphicsReloadServices
     void (*releaseAllRenderTextures)() = nullptr;
 };
 void SetGraphicsReloadServices(const GraphicsReloadServices& services);
+// What is installed, so that one part can fill its own step and keep the others'.
+const GraphicsReloadServices& GetGraphicsReloadServices();

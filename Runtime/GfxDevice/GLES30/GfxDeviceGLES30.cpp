@@ -217,6 +217,31 @@ void GfxDeviceGLES30::InvalidateState()
 {
     GfxDeviceGLES20::InvalidateState();
     m_BlockSource = nullptr;
+    // The 3.0 vertex arrays keep their own record of enabled attribute arrays: after a reset
+    // (a plugin may have changed them) every array is off and known to be.
+    ResetVertexArraysGLES3();
+}
+
+// The 2.0 device fills the state objects; only the translation of a disabled comparison differs.
+// It reaches GL only through a stencil state whose test is on with a disabled comparison: a
+// disabled depth comparison turns the depth test off.
+const DeviceDepthState* GfxDeviceGLES30::CreateDepthState(const GfxDepthState& state)
+{
+    const DeviceDepthState* made = GfxDeviceGLES20::CreateDepthState(state);
+    if (state.depthFunc == kFuncDisabled)
+        const_cast<DeviceDepthStateGLES*>(static_cast<const DeviceDepthStateGLES*>(made))->depthFunc = GL_NEVER;
+    return made;
+}
+
+const DeviceStencilState* GfxDeviceGLES30::CreateStencilState(const GfxStencilState& state)
+{
+    const DeviceStencilState* made = GfxDeviceGLES20::CreateStencilState(state);
+    DeviceStencilStateGLES& s = const_cast<DeviceStencilStateGLES&>(static_cast<const DeviceStencilStateGLES&>(*made));
+    if (state.stencilFuncFront == kFuncDisabled)
+        s.stencilFuncFront = GL_NEVER;
+    if (state.stencilFuncBack == kFuncDisabled)
+        s.stencilFuncBack = GL_NEVER;
+    return made;
 }
 
 void GfxDeviceGLES30::SetTexture(ShaderType, int unit, int, TextureID texture, TextureDimension dimension,

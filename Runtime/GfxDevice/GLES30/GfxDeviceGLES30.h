@@ -42,6 +42,11 @@ class GfxDeviceGLES30 : public GfxDeviceGLES20
     int GetDefaultRTFormat() const override { return 0; }
     int GetDefaultHDRRTFormat() const override { return 2; }
     void BeginPluginEvent() override {}
+    // After a plugin's own GL calls nothing cached can be trusted.
+    void EndPluginEvent() override { InvalidateState(); }
+    // A disabled comparison compares as GL_NEVER here (the 2.0 device sends GL_ALWAYS).
+    const DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
+    const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
     void Clear(uint32_t clearFlags, const float color[4], float depth, int stencil) override;
     void SetBlendState(const DeviceBlendState* state, float alphaRef) override;
 

@@ -605,7 +605,10 @@ void RenderTexture::GrabPixels(int x, int y, int width, int height)
         return;
     if (!IsCreated())
         Create();
-    const RenderSurfaceHandle source = m_AntiAliasing > 1 ? m_ResolvedSurface : m_ColorSurface;
+    // A multisampled texture is grabbed into its resolved surface; a device that made it
+    // single-sampled (or resolves by itself) made none, and the colour surface holds the texture.
+    const RenderSurfaceHandle source =
+        m_AntiAliasing > 1 && m_ResolvedSurface.IsValid() ? m_ResolvedSurface : m_ColorSurface;
     if (!source.IsValid())
         return;
     if (x < 0)
@@ -713,6 +716,11 @@ void RegisterRenderTextureClass()
     hooks.destroyRenderTexturePool = &DestroyTemporaryRenderTexturePool;
     hooks.releaseTemporaryRenderTextures = &CleanupTemporaryRenderTextures;
     hooks.releaseFreeTemporaryRenderTextures = &ReleaseAllFreeTemporaryRenderTextures;
+    // A lost context takes every surface with it: the device's reload drops them all, and
+    // each texture makes its surfaces again on its next use. The other reload steps stay.
+    GraphicsReloadServices reload = GetGraphicsReloadServices();
+    reload.releaseAllRenderTextures = &RenderTexture::ReleaseAll;
+    SetGraphicsReloadServices(reload);
     RenderResourcesInterface& installed = GetRenderResourcesInterface();
     if (&installed != &g_Ageing)
     {

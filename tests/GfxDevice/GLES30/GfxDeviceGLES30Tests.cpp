@@ -500,3 +500,51 @@ TEST_F(GfxDeviceGLES30Test, BuffersTellTheGeneratedProgramsWhetherColoursComePer
     m_Device->DeleteVBO(vbo.release());
 }
 } // namespace
+
+TEST_F(GfxDeviceGLES30Test, AStencilTestWithADisabledComparisonPassesNothing)
+{
+    // The 2.0 device lets everything through here; this device compares as never.
+    GfxStencilState never;
+    never.stencilEnable = 1;
+    never.stencilFuncFront = never.stencilFuncBack = kFuncDisabled;
+    m_Device->SetStencilState(m_Device->CreateStencilState(never), 0);
+    DrawFullScreen(0, kRed);
+    EXPECT_EQ(Pixel(16, 16), kOpaqueBlack);
+    GLint front = 0, back = 0;
+    glGetIntegerv(GL_STENCIL_FUNC, &front);
+    glGetIntegerv(GL_STENCIL_BACK_FUNC, &back);
+    EXPECT_EQ(front, GL_NEVER);
+    EXPECT_EQ(back, GL_NEVER);
+
+    // A disabled depth comparison still turns the depth test off and draws.
+    GfxStencilState off;
+    m_Device->SetStencilState(m_Device->CreateStencilState(off), 0);
+    GfxDepthState noDepth;
+    noDepth.depthFunc = kFuncDisabled;
+    m_Device->SetDepthState(m_Device->CreateDepthState(noDepth));
+    DrawFullScreen(0, kGreen);
+    EXPECT_EQ(Pixel(16, 16), kOpaqueGreen);
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+}
+
+TEST_F(GfxDeviceGLES30Test, APluginEventEndsWithTheCachedStateForgotten)
+{
+    const DeviceBlendState* opaque = m_Device->CreateBlendState(GfxBlendState());
+    m_Device->SetBlendState(opaque, 0);
+    m_Device->BeginPluginEvent();
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE); // a plugin changes GL behind the device
+    m_Device->EndPluginEvent();
+    // The same state again is sent again, colour mask included.
+    m_Device->SetBlendState(opaque, 0);
+    DrawFullScreen(0, kRed);
+    EXPECT_EQ(Pixel(16, 16), kOpaqueRed);
+
+    // Attribute arrays switched off by a plugin are switched on again for the next draw.
+    m_Device->BeginPluginEvent();
+    for (GLuint location = 0; location < 8; ++location)
+        glDisableVertexAttribArray(location);
+    m_Device->EndPluginEvent();
+    ClearTo(0, 0, 0, 1);
+    DrawFullScreen(0, kGreen);
+    EXPECT_EQ(Pixel(16, 16), kOpaqueGreen);
+}

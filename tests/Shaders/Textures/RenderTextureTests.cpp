@@ -233,6 +233,58 @@ TEST_F(RenderTextureTest, SwitchingTheActiveTextureBackAndForthKeepsEachOnesCont
     EXPECT_EQ(RenderTexture::GetRenderTextureMemory(), 0);
 }
 
+TEST_F(RenderTextureTest, GrabbingCopiesTheCurrentTargetIntoTheTexture)
+{
+    // From the back buffer, with a region that starts left of and below the origin and is
+    // larger than the texture: cut to the texture. Not created yet: the grab makes it first.
+    RenderTexture* fromBackBuffer = Make(16, 16);
+    RenderTexture::SetActive(nullptr);
+    ClearActive(0, 0, 1);
+    const int grabs = RenderTexture::GetGrabCount();
+    fromBackBuffer->GrabPixels(-4, -4, 40, 40);
+    EXPECT_TRUE(fromBackBuffer->IsCreated());
+    EXPECT_EQ(RenderTexture::GetGrabCount(), grabs + 1);
+
+    // From the active render texture, which stays active.
+    RenderTexture* source = Make(16, 16);
+    ASSERT_TRUE(RenderTexture::SetActive(source));
+    ClearActive(1, 0, 0);
+    RenderTexture* fromTexture = Make(16, 16);
+    fromTexture->GrabPixels(0, 0, 16, 16);
+    EXPECT_EQ(RenderTexture::GetActive(), source);
+
+    // A multisampled texture takes the grab where it is sampled from: its resolved surface, or
+    // its colour surface where the device made it single-sampled.
+    RenderTexture* multisampled = Make(16, 16, 0, 0);
+    multisampled->SetAntiAliasing(4);
+    ASSERT_TRUE(multisampled->Create());
+    ASSERT_EQ(RenderTexture::GetActive(), source);
+    m_Log.Clear();
+    multisampled->GrabPixels(0, 0, 16, 16);
+    EXPECT_FALSE(m_Log.Saw("GrabIntoRenderTexture(): Grabbing to MSAA RenderSurfaces is not supported"));
+
+    RenderTexture::SetActive(nullptr);
+    EXPECT_EQ(Sample(*fromBackBuffer), RGBA(0, 0, 255, 255));
+    EXPECT_EQ(Sample(*fromTexture), RGBA(255, 0, 0, 255));
+    EXPECT_EQ(Sample(*multisampled), RGBA(255, 0, 0, 255));
+}
+
+TEST_F(RenderTextureTest, ADeviceReloadReleasesEveryTextureWhichIsMadeAgainOnUse)
+{
+    RenderTexture* rt = Make(16, 16);
+    ASSERT_TRUE(RenderTexture::SetActive(rt));
+    ClearActive(1, 0, 0);
+    m_Device->ReloadResources();
+    EXPECT_FALSE(rt->IsCreated());
+    EXPECT_EQ(RenderTexture::GetActive(), nullptr);
+    EXPECT_EQ(RenderTexture::GetRenderTextureMemory(), 0);
+    ASSERT_TRUE(RenderTexture::SetActive(rt));
+    EXPECT_TRUE(rt->IsCreated());
+    ClearActive(0, 0, 1);
+    RenderTexture::SetActive(nullptr);
+    EXPECT_EQ(Sample(*rt), RGBA(0, 0, 255, 255));
+}
+
 TEST_F(RenderTextureTest, SettersRefuseWhileCreated)
 {
     RenderTexture* rt = Make(16, 16);
