@@ -315,7 +315,7 @@ class DrawUtilTests : public ObjectFixture
     Vantu::Material* MakeMaterial(const char* text)
     {
         Shader* shader = static_cast<Shader*>(Make(ClassID_Shader));
-        EXPECT_TRUE(shader->SetScript(text));
+        EXPECT_TRUE(shader->SetScript(text)) << m_Log.Text();
         Vantu::Material* material = Vantu::Material::CreateMaterial(*shader, 0);
         created.push_back(material->GetInstanceID());
         return material;
@@ -657,4 +657,34 @@ TEST_F(DrawUtilTests, FixedStateIsResolvedFromTheSheetUnlessTheDeviceRecords)
     EXPECT_EQ(m_Device->colors[1][0], 0.0f);
     EXPECT_EQ(m_Device->color[0], 1.0f);
     EXPECT_EQ(m_Device->fog.start, 1.0f);
+}
+
+TEST_F(DrawUtilTests, APassAppliedOnARecordingDeviceHandsItsStateUnresolved)
+{
+    std::string text = kVertexColorShader;
+    text.replace(text.find("Properties {"), 12,
+                 "Properties { _Blue (\"b\", Float) = 0.75 _Cutoff (\"c\", Float) = 0.5 ");
+    text.replace(text.find("Pass {"), 6, "Pass { Color (1, 0.5, [_Blue], 1) AlphaTest Greater [_Cutoff] ");
+    Vantu::Material* material = MakeMaterial(text.c_str());
+    material->SetPass(0);
+    EXPECT_EQ(m_Device->alphaRef, 0.5f);
+    EXPECT_EQ(m_Device->color[2], 0.75f);
+    EXPECT_NE(std::find(m_Device->plain.begin(), m_Device->plain.end(), "color"), m_Device->plain.end());
+
+    m_Device->plain.clear();
+    m_Device->SetRecording(true);
+    material->SetPass(0);
+    for (const char* call : {"color", "blend"})
+    {
+        EXPECT_EQ(std::find(m_Device->plain.begin(), m_Device->plain.end(), call), m_Device->plain.end())
+            << call;
+        EXPECT_NE(std::find(m_Device->recorded.begin(), m_Device->recorded.end(), call),
+                  m_Device->recorded.end())
+            << call;
+    }
+    // The sheet travels with the values, which stay as the pass wrote them.
+    EXPECT_NE(m_Device->sheet, nullptr);
+    EXPECT_EQ(m_Device->alphaRef, 0.0f);
+    EXPECT_EQ(m_Device->color[2], 0.0f);
+    m_Device->SetRecording(false);
 }
