@@ -389,10 +389,9 @@ void GfxDevice::SetInverseScale(float invScale)
     m_BuiltinParamValues.SetInstanceVectorParam({0.0f, 0.0f, 0.0f, invScale});
 }
 
-void GfxDevice::SetMaterialProperties(const CustomPropertyBlock&)
+void GfxDevice::SetMaterialProperties(const CustomPropertyBlock& block)
 {
-    // The per-renderer property blocks are applied by the program code that reads them; this
-    // device has no program code that does yet, so nothing is kept.
+    m_MaterialProperties = block;
 }
 
 GpuProgram* GfxDevice::CreateGpuProgram(const char*, GpuProgramCreateOutput&)

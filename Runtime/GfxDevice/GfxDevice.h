@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/Shaders/CustomPropertyBlock.h"
 
 // A texture-combiner pass: its stages as the shader describes them. Devices derive from it.
 struct TextureCombinersHandle
@@ -290,6 +291,8 @@ class GfxDevice
     virtual DynamicVBO* GetExistingDynamicVBO() { return nullptr; }
 
     BuiltinShaderParamValues m_BuiltinParamValues;
+    // The per-draw property block the next draw applies and empties.
+    CustomPropertyBlock m_MaterialProperties;
     GfxFogParams m_FogParams;
     GfxDeviceStats m_Stats;
     GfxDeviceStats m_SavedStats;

@@ -168,6 +168,13 @@ void ResolveCombinerStage(const TextureCombinersHandle& handle, int stage,
                           : Prismel::ResolveFloatProperty(sheet, record.constantProperties[i], source);
 }
 
+bool SubProgramParts(ShaderLabSubProgram* subProgram, int fogMode, GpuProgram*& program,
+                     GpuProgramParameters*& params, ChannelAssigns*& channels)
+{
+    Prismel::SubProgram* variant = AsSubProgram(subProgram);
+    return variant && variant->GetFogVariantParts(fogMode, program, params, channels);
+}
+
 bool SheetBuffer(const ShaderPropertySheet* handle, int32_t name, uint32_t& out, ShaderSheetSource& where)
 {
     int source = Prismel::kPropertySourceNone;
@@ -217,6 +224,7 @@ void InstallShaderProgramServices()
     services.getSheetValue = SheetValue;
     services.getSheetTexture = SheetTexture;
     services.getSheetBuffer = SheetBuffer;
+    services.subProgramParts = SubProgramParts;
     SetGpuProgramServices(services);
     GLESProgramServices gles = GetDefaultGLESProgramServices();
     gles.resolveCombinerStage = ResolveCombinerStage;

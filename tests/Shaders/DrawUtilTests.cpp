@@ -10,6 +10,7 @@
 #include "Core/Objects/ObjectTestSupport.h"
 #include "ShaderTestDevice.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GLES30/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Player/Loading/BuiltinResourceManager.h"
 #include "Runtime/Shaders/DrawUtil.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Shaders/MatrixStack.h"
 #include "Runtime/Shaders/Prismel/PrismelProgram.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderDevicePrograms.h"
 #include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Shaders/Textures/Texture2D.h"
 
@@ -113,70 +115,6 @@ class CaptureDevice : public ShaderTestDevice::Device
     }
 };
 
-// Stands in for the device's program parameters, which the shader side does not pack yet: a
-// device that takes programs with their property sheet (the non-threadable entry) and, before
-// each draw, uploads the bound program's vec4 uniforms and binds its 2D samplers from that sheet,
-// with the values of a per-draw property block in front; the block is emptied by the draw.
-class SheetParameterDevice : public CaptureDevice
-{
-  public:
-    SheetParameterDevice() { m_IsThreadable = false; }
-
-    void SetShadersMainThread(ShaderLabSubProgram* const programs[kShaderTypeCount],
-                              const ShaderPropertySheet* properties) override
-    {
-        auto* vertex = static_cast<Prismel::SubProgram*>(programs ? programs[kShaderVertex] : nullptr);
-        glUseProgram(vertex ? GLuint(uintptr_t(vertex->GetGpuProgram())) : 0);
-        m_Sheet = static_cast<const Prismel::PropertySheet*>(properties);
-        GfxDeviceGLES20::SetShadersThreadable(nullptr, nullptr, nullptr);
-    }
-    void SetMaterialProperties(const CustomPropertyBlock& block) override { m_Block = block; }
-    void PrepareDrawState(bool fromVertexBuffer) override
-    {
-        CaptureDevice::PrepareDrawState(fromVertexBuffer);
-        GLint program = 0, count = 0;
-        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-        glGetProgramiv(GLuint(program), GL_ACTIVE_UNIFORMS, &count);
-        for (GLint i = 0; i < count && m_Sheet; ++i)
-        {
-            char name[128];
-            GLint size = 0;
-            GLenum type = 0;
-            glGetActiveUniform(GLuint(program), GLuint(i), sizeof(name), nullptr, &size, &type, name);
-            const GLint location = glGetUniformLocation(GLuint(program), name);
-            const int32_t id = FastPropertyName(name).index;
-            if (type == GL_FLOAT_VEC4)
-            {
-                const float* value = m_Block.FindVector(id);
-                if (!value)
-                    value = m_Sheet->GetVector(id);
-                if (value)
-                    glUniform4fv(location, 1, value);
-            }
-            else if (type == GL_SAMPLER_2D)
-            {
-                TextureID texture{0};
-                if (const float* slot = m_Block.FindProperty(id, 1, 1))
-                    memcpy(&texture, slot, sizeof(texture));
-                else if (const Prismel::TexEnv* env = m_Sheet->GetTexEnv(id))
-                {
-                    Prismel::TexEnvBinding binding;
-                    env->PrepareBinding(0, -1, m_Sheet, binding);
-                    texture = binding.deviceTexture;
-                }
-                glActiveTexture(GL_TEXTURE0);
-                glBindTexture(GL_TEXTURE_2D, GLuint(LookupTextureIDMap(texture)));
-                glUniform1i(location, 0);
-            }
-        }
-        m_Block.Clear();
-    }
-
-  private:
-    const Prismel::PropertySheet* m_Sheet = nullptr;
-    CustomPropertyBlock m_Block;
-};
-
 // A vertex buffer that keeps each draw's arguments and the device's matrices at that moment.
 class DrawRecordingVBO : public VBO
 {
@@ -262,7 +200,7 @@ const char* kVertexColorShader =
     "glstate_matrix_mvp * _glesVertex; v_Color = _glesColor; }\n#endif\n#ifdef FRAGMENT\nvarying lowp vec4 "
     "v_Color;\nvoid main() { gl_FragColor = v_Color; }\n#endif\n\" } } Program \"fp\" { SubProgram \"gles \" "
     "{ "
-    "\"void main() {}\" } } } } }";
+    "\"\" } } } } }";
 // The vertex colour times the tint times the texture, sampled at the vertex's own colour's
 // red and green (the quads carry their texture coordinates there).
 const char* kTexturedShader =
@@ -273,7 +211,7 @@ const char* kTexturedShader =
     "_glesVertex; v_UV = _glesColor.rg; }\n#endif\n#ifdef FRAGMENT\nuniform lowp vec4 _Color; uniform "
     "sampler2D "
     "_MainTex;\nvarying mediump vec2 v_UV;\nvoid main() { gl_FragColor = _Color * texture2D(_MainTex, v_UV); "
-    "}\n#endif\n\" } } Program \"fp\" { SubProgram \"gles \" { \"void main() {}\" } } } } }";
+    "}\n#endif\n\" } } Program \"fp\" { SubProgram \"gles \" { \"\" } } } } }";
 } // namespace
 
 class DrawUtilTests : public ObjectFixture
@@ -285,37 +223,43 @@ class DrawUtilTests : public ObjectFixture
         ResetShaderRegistries();
         m_Started = m_Session.Start("DrawUtilTests");
         ASSERT_TRUE(m_Started) << GLESTestContext::Error();
-        m_Device = MakeDevice();
-        SetGfxDevice(m_Device.get());
-        m_Device->SetViewMatrix(Matrix4x4f());
-        m_Device->SetProjectionMatrix(Matrix4x4f());
-        m_Device->SetViewport(0, 0, DeviceSession::kSize, DeviceSession::kSize);
+        m_Active = InstallDevice();
+        ASSERT_NE(m_Active, nullptr);
+        SetGfxDevice(m_Active);
+        m_Active->SetViewMatrix(Matrix4x4f());
+        m_Active->SetProjectionMatrix(Matrix4x4f());
+        m_Active->SetViewport(0, 0, DeviceSession::kSize, DeviceSession::kSize);
     }
     void TearDown() override
     {
         SetCurrentCameraViewGetter(nullptr);
         for (VBO* vbo : m_DeviceVBOs)
-            m_Device->DeleteVBO(vbo);
+            m_Active->DeleteVBO(vbo);
         Shader::CleanupShaderSystem();
         ObjectFixture::TearDown();
         GetBuiltinResourceManager().Clear();
         if (m_Device)
-        {
             m_Device->SetRecording(false);
-            SetGfxDevice(m_Session.device.get());
-            m_Device.reset();
-        }
+        SetGfxDevice(m_Session.device.get());
+        m_Device.reset();
+        ReleaseDevice();
         if (m_Started)
             m_Session.Stop();
         ResetShaderRegistries();
     }
 
-    virtual std::unique_ptr<CaptureDevice> MakeDevice() { return std::make_unique<CaptureDevice>(); }
+    // The device the fixture draws with; the capture device unless a fixture installs another.
+    virtual GfxDevice* InstallDevice()
+    {
+        m_Device = std::make_unique<CaptureDevice>();
+        return m_Device.get();
+    }
+    virtual void ReleaseDevice() {}
 
     Vantu::Material* MakeMaterial(const char* text)
     {
         Shader* shader = static_cast<Shader*>(Make(ClassID_Shader));
-        EXPECT_TRUE(shader->SetScript(text));
+        EXPECT_TRUE(shader->SetScript(text)) << m_Log.Text();
         Vantu::Material* material = Vantu::Material::CreateMaterial(*shader, 0);
         created.push_back(material->GetInstanceID());
         return material;
@@ -336,7 +280,7 @@ class DrawUtilTests : public ObjectFixture
             {{1, 1, 0}, RGBA(0, 255, 0, 255)},   {{0, 1, 0}, RGBA(0, 255, 0, 255)}};
         // Wound as the device faces front (clockwise on the target).
         static const std::vector<uint16_t> indices = {0, 2, 1, 0, 3, 2, 4, 6, 5, 4, 7, 6};
-        VBO* vbo = m_Device->CreateVBO();
+        VBO* vbo = m_Active->CreateVBO();
         EXPECT_NE(vbo, nullptr);
         m_DeviceVBOs.push_back(vbo);
         VertexBufferData data;
@@ -359,11 +303,16 @@ class DrawUtilTests : public ObjectFixture
     }
 
     uint32_t Pixel(int x, int y) const { return m_Session.Pixel(x, y); }
-    void Clear() { m_Session.ClearTo(0, 0, 0, 1); }
+    void Clear()
+    {
+        const float black[4] = {0, 0, 0, 1};
+        m_Active->Clear(kGfxClearAll, black, 1.0f, 0);
+    }
 
     LogCapture m_Log;
     DeviceSession m_Session;
     std::unique_ptr<CaptureDevice> m_Device;
+    GfxDevice* m_Active = nullptr;
     std::vector<VBO*> m_DeviceVBOs;
     bool m_Started = false;
 };
@@ -453,7 +402,22 @@ TEST(MatrixStackTests, ANewStackHoldsTheIdentityAtDepthOne)
 class DrawUtilDrawTests : public DrawUtilTests
 {
   protected:
-    std::unique_ptr<CaptureDevice> MakeDevice() override { return std::make_unique<SheetParameterDevice>(); }
+    // The device the context asks for (2.0 or 3.0), drawing shader assets through its own GLSL
+    // programs with the values the shader system packs from the material's sheet.
+    GfxDevice* InstallDevice() override
+    {
+        Prismel::SetGpuProgramFactory(nullptr);
+        m_Real.reset(CreateGfxDeviceGLES());
+        glUseProgram(0);
+        InstallShaderProgramServices();
+        return m_Real.get();
+    }
+    void ReleaseDevice() override
+    {
+        RemoveShaderProgramServices();
+        m_Real.reset();
+        glUseProgram(0);
+    }
 
     // One quad over the whole target whose colour channels carry its texture coordinates.
     TestMesh MakeTexturedQuad()
@@ -468,7 +432,7 @@ class DrawUtilDrawTests : public DrawUtilTests
                                                      {{1, 1, 0}, RGBA(255, 255, 0, 255)},
                                                      {{-1, 1, 0}, RGBA(0, 255, 0, 255)}};
         static const std::vector<uint16_t> indices = {0, 2, 1, 0, 3, 2};
-        VBO* vbo = m_Device->CreateVBO();
+        VBO* vbo = m_Active->CreateVBO();
         m_DeviceVBOs.push_back(vbo);
         VertexBufferData data;
         data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
@@ -510,7 +474,7 @@ class DrawUtilDrawTests : public DrawUtilTests
         const ChannelAssigns* channels = material.SetPass(0);
         ASSERT_NE(channels, nullptr);
         if (block)
-            m_Device->SetMaterialProperties(*block);
+            m_Active->SetMaterialProperties(*block);
         DrawUtil::DrawMesh(*channels, mesh, 0);
     }
 
@@ -523,6 +487,8 @@ class DrawUtilDrawTests : public DrawUtilTests
             EXPECT_TRUE(NearColor(Pixel(points[i][0], points[i][1]), expected[i]))
                 << "quadrant " << i << ": " << std::hex << Pixel(points[i][0], points[i][1]);
     }
+
+    std::unique_ptr<GfxDevice> m_Real;
 };
 
 TEST_F(DrawUtilDrawTests, AMeshDrawnWithAMaterialShowsItsColourAndItsTexturesPixels)
@@ -567,6 +533,12 @@ TEST_F(DrawUtilDrawTests, APropertyBlockOverridesOneDrawOnly)
     ExpectQuadrants(green, green, green, green);
     DrawWith(*material, mesh);
     ExpectQuadrants(black, green, black, green);
+
+    // A float for the colour fills its first channel only; the others read as zero.
+    CustomPropertyBlock narrow;
+    narrow.AddPropertyFloat(ID("_Color"), 1.0f);
+    DrawWith(*material, mesh, &narrow);
+    ExpectQuadrants(RGBA(255, 0, 0, 0), RGBA(0, 0, 0, 0), RGBA(0, 0, 0, 0), RGBA(255, 0, 0, 0));
 }
 
 TEST_F(DrawUtilDrawTests, ASubmeshDrawnWithAMaterialsPassShowsOnlyThatSubmesh)
@@ -657,4 +629,34 @@ TEST_F(DrawUtilTests, FixedStateIsResolvedFromTheSheetUnlessTheDeviceRecords)
     EXPECT_EQ(m_Device->colors[1][0], 0.0f);
     EXPECT_EQ(m_Device->color[0], 1.0f);
     EXPECT_EQ(m_Device->fog.start, 1.0f);
+}
+
+TEST_F(DrawUtilTests, APassAppliedOnARecordingDeviceHandsItsStateUnresolved)
+{
+    std::string text = kVertexColorShader;
+    text.replace(text.find("Properties {"), 12,
+                 "Properties { _Blue (\"b\", Float) = 0.75 _Cutoff (\"c\", Float) = 0.5 ");
+    text.replace(text.find("Pass {"), 6, "Pass { Color (1, 0.5, [_Blue], 1) AlphaTest Greater [_Cutoff] ");
+    Vantu::Material* material = MakeMaterial(text.c_str());
+    material->SetPass(0);
+    EXPECT_EQ(m_Device->alphaRef, 0.5f);
+    EXPECT_EQ(m_Device->color[2], 0.75f);
+    EXPECT_NE(std::find(m_Device->plain.begin(), m_Device->plain.end(), "color"), m_Device->plain.end());
+
+    m_Device->plain.clear();
+    m_Device->SetRecording(true);
+    material->SetPass(0);
+    for (const char* call : {"color", "blend"})
+    {
+        EXPECT_EQ(std::find(m_Device->plain.begin(), m_Device->plain.end(), call), m_Device->plain.end())
+            << call;
+        EXPECT_NE(std::find(m_Device->recorded.begin(), m_Device->recorded.end(), call),
+                  m_Device->recorded.end())
+            << call;
+    }
+    // The sheet travels with the values, which stay as the pass wrote them.
+    EXPECT_NE(m_Device->sheet, nullptr);
+    EXPECT_EQ(m_Device->alphaRef, 0.0f);
+    EXPECT_EQ(m_Device->color[2], 0.0f);
+    m_Device->SetRecording(false);
 }

@@ -149,6 +149,7 @@ class ShaderDeviceProgramTest : public ::testing::Test
     }
 
     uint32_t Pixel(int x, int y) const { return m_Context->ReadPixel(x, y); }
+    GfxThreadableDevice& Threadable() { return static_cast<GfxThreadableDevice&>(*m_Device); }
 
     std::string Console() const
     {
@@ -203,6 +204,21 @@ TEST_F(ShaderDeviceProgramTest, VariantsAreTheDevicesProgramsWithTheirParameters
     EXPECT_EQ(variant->GetParameters()->GetValueParams()[0].name, FastPropertyName("_Tint").index);
     // The channels come from the attributes the program reads.
     EXPECT_EQ(variant->GetChannels().GetSourceForTarget(VertexComponent(5)), kShaderChannelTexCoord0);
+
+    // The device builds a fog variant of the asset's program into the parameters the variant
+    // keeps for that mode; the fog uniforms are the device's, so the sheet's values stay the same.
+    auto* mutableVariant = const_cast<Prismel::SubProgram*>(variant);
+    EXPECT_EQ(Threadable().CreateShaderParameters(mutableVariant, kFogExp), int(kFogExp));
+    const GpuProgramParameters* fogged = mutableVariant->GetParametersForFog(kFogExp);
+    ASSERT_NE(fogged, nullptr);
+    EXPECT_NE(fogged, variant->GetParameters());
+    ASSERT_EQ(fogged->GetValueParams().size(), 1u);
+    EXPECT_EQ(fogged->GetValueParams()[0].name, FastPropertyName("_Tint").index);
+    EXPECT_EQ(mutableVariant->GetParametersForFog(0), variant->GetParameters());
+    EXPECT_EQ(Threadable().CreateShaderParameters(mutableVariant, 0), 0);
+    // A variant the device did not make has no parts to give.
+    Prismel::SubProgram foreign(variant->GetGpuProgram(), true);
+    EXPECT_EQ(Threadable().CreateShaderParameters(&foreign, kFogExp), 0);
 }
 
 TEST_F(ShaderDeviceProgramTest, ValuesComeFromTheSheetTheGlobalsAndTheDefaults)

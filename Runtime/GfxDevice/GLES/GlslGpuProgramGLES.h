@@ -26,6 +26,8 @@ class GlslGpuProgramGLES : public GpuProgramGL
 
     const std::string& GetVertexSourceText() const { return m_VertexSourceText; }
     bool IsFogVariantFailed(int fogMode) const { return m_FogVariantFailed[fogMode]; }
+    // The values last sent to the uniforms of a fog mode's variant.
+    GLSLUniformCache& GetUniformCache(int fogMode) { return m_UniformCaches[fogMode & 3]; }
 
   private:
     bool CompileGLSLProgram(int fogMode, const std::string& vertex, const std::string& fragment,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -1296,6 +1297,64 @@ void GfxDeviceGLES20::UploadPerDrawMatrices(const BuiltinShaderParamIndices& ind
     }
 }
 
+// Uploads the values of a per-draw property block to the GLSL program bound for this draw, in
+// front of the material's: textures on the units of the program's samplers of that name and
+// dimension, values into the uniforms of that name and row count (vectors through the variant's
+// uniform cache, so that the material's value is sent again at the next draw). Values of a
+// uniform block and other row counts are skipped.
+static void ApplyPropertyBlock(const CustomPropertyBlock& block, GpuProgram& program,
+                               const GpuProgramParameters& params, GLuint glProgram)
+{
+    if (block.GetDescriptors().empty() || program.GetImplType() != kGpuProgramImplGLSLES)
+        return;
+    GlslGpuProgramGLES& glsl = static_cast<GlslGpuProgramGLES&>(program);
+    int mode = 0;
+    while (mode < 4 && glsl.GetGLProgram(mode) != glProgram)
+        ++mode;
+    if (mode == 4)
+        return;
+    GLSLUniformCache& cache = glsl.GetUniformCache(mode);
+    const dynamic_array<float>& floats = block.GetFloats();
+    for (const CustomPropertyBlock::Descriptor& entry : block.GetDescriptors())
+    {
+        const size_t count = size_t(entry.rows) * entry.columns * size_t(std::max(entry.arraySize, 1));
+        if (entry.offset < 0 || size_t(entry.offset) + count > floats.size())
+            continue;
+        const float* values = floats.data() + entry.offset;
+        if (entry.textureDimension != 0)
+        {
+            const GpuProgramParameters::TextureParameter* texture =
+                params.FindTextureParam(entry.id, TextureDimension(entry.textureDimension));
+            if (!texture)
+                continue;
+            uint32_t id = 0;
+            std::memcpy(&id, values, sizeof(id));
+            SetShaderTexture(kShaderFragment, texture->index, texture->samplerIndex, texture->dimension,
+                             TextureID(id));
+            continue;
+        }
+        int buffer = -1;
+        const GpuProgramParameters::ValueParameter* value = params.FindValueParam(entry.id, &buffer);
+        if (!value || value->rowCount != entry.rows || buffer != -1 || value->index < 0)
+            continue;
+        if (entry.rows == 4 && entry.columns == 4)
+            GLSLUniformCache::SetMatrix4(value->index, values);
+        else if (entry.rows == 1)
+        {
+            // The uniform may have more columns than the entry: the rest read as zero.
+            alignas(16) float vector[4] = {0, 0, 0, 0};
+            std::memcpy(vector, values, std::min<size_t>(entry.columns, 4) * sizeof(float));
+            const bool isInt = value->type != kShaderParamFloat;
+            alignas(16) int32_t ints[4];
+            if (isInt)
+                for (int i = 0; i < 4; ++i)
+                    ints[i] = int32_t(vector[i]);
+            cache.SetByDimension(value->colCount, isInt, value->index,
+                                 isInt ? static_cast<const void*>(ints) : vector);
+        }
+    }
+}
+
 void GfxDeviceGLES20::PrepareDrawState(bool)
 {
     ApplyPendingRenderTargets();
@@ -1359,6 +1418,9 @@ void GfxDeviceGLES20::PrepareDrawState(bool)
     m_BuiltinParamIndices[kShaderVertex] = indices;
     if (program)
         UploadPerDrawMatrices(*indices);
+    if (applied && program && m_ActiveProgram && m_ActiveParams)
+        ApplyPropertyBlock(m_MaterialProperties, *m_ActiveProgram, *m_ActiveParams, program);
+    m_MaterialProperties.Clear();
 }
 
 bool GfxDeviceGLES20::IsPositionRequiredForTexGen(int unit) const

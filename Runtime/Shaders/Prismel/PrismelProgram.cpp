@@ -3,8 +3,8 @@
 #include <bit>
 #include <cstdint>
 
-#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GLES/GpuProgram.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 
 namespace Prismel
 {
@@ -41,15 +41,32 @@ SubProgram::~SubProgram()
 
 const GpuProgramParameters* SubProgram::GetParametersForFog(int fogMode)
 {
-    if (fogMode <= 0 || fogMode > 3 || !m_Owned || !m_GpuProgram ||
-        m_GpuProgram->GetImplType() != kGpuProgramImplGLSLES)
+    if (fogMode <= 0 || fogMode > 3 || !m_Owned || !m_GpuProgram)
         return m_Params;
+    // The device builds the variant (once) into the parameter list kept for the mode.
+    GfxDevice* device = GetGfxDevice();
+    if (!device || !device->IsThreadableDevice())
+        return m_Params;
+    return static_cast<GfxThreadableDevice*>(device)->CreateShaderParameters(this, fogMode) == fogMode
+               ? m_FogParams[fogMode]
+               : m_Params;
+}
+
+bool SubProgram::GetFogVariantParts(int fogMode, GpuProgram*& program, GpuProgramParameters*& params,
+                                    ChannelAssigns*& channels)
+{
+    if (fogMode <= 0 || fogMode > 3 || !m_Owned || !m_GpuProgram)
+        return false;
     if (!m_FogParams[fogMode])
         m_FogParams[fogMode] = new GpuProgramParameters;
-    ChannelAssigns channels;
-    GlslGpuProgramGLES& glsl = static_cast<GlslGpuProgramGLES&>(*m_GpuProgram);
-    return glsl.GetFogVariant(fogMode, *m_FogParams[fogMode], channels) == fogMode ? m_FogParams[fogMode]
-                                                                                   : m_Params;
+    // A fog variant reads the same vertex inputs as the plain program, whose channels stay the
+    // variant's; what the device records for the variant is not needed after it is built.
+    static ChannelAssigns s_VariantChannels;
+    s_VariantChannels = ChannelAssigns();
+    program = m_GpuProgram;
+    params = m_FogParams[fogMode];
+    channels = &s_VariantChannels;
+    return true;
 }
 
 Program::Program(int reservedVariants, int slot) : m_Slot(slot)

@@ -36,6 +36,11 @@ class SubProgram : public ::ShaderLabSubProgram
     // variant (patched and linked on first use, with a parameter list of its own); the plain
     // parameters when the mode is off or the variant cannot be built.
     const GpuProgramParameters* GetParametersForFog(int fogMode);
+    // What the device needs to build the fog variant of a mode: the program, the parameter list
+    // kept for that mode and room for the variant's channels; false for a variant the device did
+    // not make or a mode other than 1-3.
+    bool GetFogVariantParts(int fogMode, GpuProgram*& program, GpuProgramParameters*& params,
+                            ChannelAssigns*& channels);
     bool IsSupported() const { return m_GpuProgram && m_Supported; }
     ChannelAssigns& GetChannels() { return m_Channels; }
     const ChannelAssigns& GetChannels() const { return m_Channels; }

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/GraphicsHelper.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Prismel/PrismelProgram.h"
 #include "Runtime/Shaders/Prismel/PrismelRuntimeShader.h"
@@ -153,16 +154,19 @@ void ResolveStateColor(const ParserColor& color, const PropertySheet* sheet, flo
         out[i] = ResolveStateValue(color.m_Components[i], sheet);
 }
 
-static void ResolveAppliedColor(const ParserColor& color, const PropertySheet* sheet, float out[4])
+// The colour as it goes to the device: colours written in the shader text are sRGB, and in the
+// linear colour space their constant channels reach the device linearised. Property values are
+// stored as the material converted them, so channels naming properties stay as they are (a
+// recording device resolves them when it replays).
+static ParserColor AppliedColor(const ParserColor& color)
 {
-    ResolveStateColor(color, sheet, out);
-    // Colours written in the shader text are sRGB; in the linear colour space they reach the
-    // device linearised. Property values are stored as the material converted them.
+    ParserColor applied = color;
     if (color.m_Property != -1 || GetActiveColorSpace() != 1)
-        return;
+        return applied;
     for (int i = 0; i < 3; ++i)
-        if (color.m_Components[i].m_Property == -1)
-            out[i] = GammaToLinear(out[i]);
+        if (applied.m_Components[i].m_Property == -1)
+            applied.m_Components[i].m_Value = GammaToLinear(applied.m_Components[i].m_Value);
+    return applied;
 }
 
 ShaderState::~ShaderState()
@@ -350,15 +354,8 @@ const ChannelAssigns* ShaderState::Apply(int32_t key, const PropertySheet* sheet
     if (fogMode == kFogGlobal)
         fogMode = g_GlobalFogMode ? g_GlobalFogMode() : kFogDisabled;
     if (fogMode != kFogDisabled)
-    {
-        GfxFogParams fog;
-        fog.fogMode = fogMode;
-        ResolveAppliedColor(v.m_FogColor, sheet, fog.color);
-        fog.start = ResolveStateValue(v.m_FogStart, sheet);
-        fog.end = ResolveStateValue(v.m_FogEnd, sheet);
-        fog.density = ResolveStateValue(v.m_FogDensity, sheet);
-        device->SetFog(fog);
-    }
+        GraphicsHelper::EnableFog(fogMode, v.m_FogStart, v.m_FogEnd, v.m_FogDensity,
+                                  AppliedColor(v.m_FogColor), sheet);
     else
         device->DisableFog();
 
@@ -423,17 +420,10 @@ const ChannelAssigns* ShaderState::Apply(int32_t key, const PropertySheet* sheet
 
     device->SetFFLighting(v.m_Lighting, v.m_SeparateSpecular, v.m_ColorMaterial);
     if (v.m_Lighting || m_Programs[kShaderVertex])
-    {
-        float ambient[4], diffuse[4], specular[4], emission[4];
-        ResolveAppliedColor(v.m_Ambient, sheet, ambient);
-        ResolveAppliedColor(v.m_Diffuse, sheet, diffuse);
-        ResolveAppliedColor(v.m_Specular, sheet, specular);
-        ResolveAppliedColor(v.m_Emission, sheet, emission);
-        device->SetMaterial(ambient, diffuse, specular, emission, ResolveStateValue(v.m_Shininess, sheet));
-    }
-    float color[4];
-    ResolveAppliedColor(v.m_Color, sheet, color);
-    device->SetColor(color);
+        GraphicsHelper::SetMaterial(AppliedColor(v.m_Ambient), AppliedColor(v.m_Diffuse),
+                                    AppliedColor(v.m_Specular), AppliedColor(v.m_Emission), v.m_Shininess,
+                                    sheet);
+    GraphicsHelper::SetColor(AppliedColor(v.m_Color), sheet);
 
     if (m_DependsOnProperties)
     {
@@ -451,7 +441,7 @@ const ChannelAssigns* ShaderState::Apply(int32_t key, const PropertySheet* sheet
         }
     if (!entry->blend)
         return nullptr; // made before the device existed
-    device->SetBlendState(entry->blend, ResolveStateValue(v.m_AlphaTestRef, sheet));
+    GraphicsHelper::SetBlendState(entry->blend, v.m_AlphaTestRef, sheet);
     device->SetDepthState(entry->depth);
     device->SetRasterState(entry->raster);
     if (g_StencilChangesAllowed)
