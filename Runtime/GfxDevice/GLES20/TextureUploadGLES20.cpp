@@ -10,6 +10,7 @@
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/GfxDevice/Blitter.h"
 #include "Runtime/GfxDevice/GLES/CheckGLESError.h"
+#include "Runtime/GfxDevice/GLES/TextureUploadScratch.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GLES20/RenderSurfaceGLES20.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -69,57 +70,7 @@ void BindForUpload(GfxDevice& device, TextureID texture, TextureDimension dimens
     GLES_CHK(glPixelStorei(GL_UNPACK_ALIGNMENT, 1));
 }
 
-// One scratch buffer per upload, sized by the first level that needs it; zero-filled, so a
-// failed decode uploads a defined level and never uninitialised memory.
-class Scratch
-{
-  public:
-    ~Scratch()
-    {
-        if (m_Data)
-            VANTU_FREE(kMemTempAlloc, m_Data);
-    }
-    uint8_t* Get(int64_t bytes)
-    {
-        if (bytes <= 0 || bytes > INT32_MAX)
-            return nullptr;
-        if (bytes > m_Size)
-        {
-            if (m_Data)
-                VANTU_FREE(kMemTempAlloc, m_Data);
-            m_Data = static_cast<uint8_t*>(VANTU_MALLOC(kMemTempAlloc, size_t(bytes)));
-            m_Size = m_Data ? bytes : 0;
-        }
-        if (m_Data)
-            std::memset(m_Data, 0, size_t(bytes));
-        return m_Data;
-    }
-
-  private:
-    uint8_t* m_Data = nullptr;
-    int64_t m_Size = 0;
-};
-
-uint16_t FloatToHalf(float value)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, 4);
-    const uint32_t sign = (bits >> 16) & 0x8000u;
-    const int exponent = int((bits >> 23) & 0xFF) - 127 + 15;
-    const uint32_t mantissa = bits & 0x7FFFFFu;
-    if (((bits >> 23) & 0xFF) == 0xFF)
-        return uint16_t(sign | 0x7C00u | (mantissa ? 0x200u : 0u));
-    if (exponent >= 31)
-        return uint16_t(sign | 0x7C00u);
-    if (exponent <= 0)
-    {
-        if (exponent < -10)
-            return uint16_t(sign);
-        const uint32_t m = mantissa | 0x800000u;
-        return uint16_t(sign | (m >> (14 - exponent)));
-    }
-    return uint16_t(sign | uint32_t(exponent) << 10 | mantissa >> 13);
-}
+using Scratch = TextureUploadScratch;
 
 // Float texels are 32-bit floats: the driver takes halves, and the fallback takes bytes.
 const uint8_t* PrepareFloatLevel(int uploadFormat, const uint8_t* source, int width, int height, Scratch& scratch)
