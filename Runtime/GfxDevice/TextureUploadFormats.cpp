@@ -130,3 +130,20 @@ bool ConvertUploadPixels(const uint8_t* source, int sourceFormat, uint8_t* desti
     BlitSurfaces(d, s, kBlitSurfaceNoScale);
     return true;
 }
+
+const char* GetCompressionTypeString(int format)
+{
+    if (format >= 10 && format <= 12)
+        return "DXT";
+    if (format >= 30 && format <= 33)
+        return "PVRTC";
+    if (format == 34)
+        return "ETC1";
+    if (format == 35 || format == 36)
+        return "ATC";
+    if (format >= 41 && format <= 44)
+        return "EAC";
+    if (format >= 45 && format <= 47)
+        return "ETC2";
+    return "UNKNOWN";
+}

@@ -63,3 +63,7 @@ struct ImagePixels
 typedef bool (*ImagePixelsAccessor)(ImageReference& image, ImagePixels& out);
 void SetImagePixelsAccessor(ImagePixelsAccessor accessor);
 ImagePixelsAccessor GetImagePixelsAccessor();
+
+// The family name the devices' fallback messages print ("DXT", "PVRTC", "ETC1", "ATC", "EAC",
+// "ETC2" or "UNKNOWN").
+const char* GetCompressionTypeString(int format);

@@ -73,7 +73,7 @@ void Warn(const UploadFormatGLES3& row, int format)
 {
     if (Decompresses(row, format))
         PrintConsole("WARNING: %s compressed texture format not supported, decompressing!\n",
-                     GetCompressedFormatFamilyName(format));
+                     GetCompressionTypeString(format));
     else if (row.kind == kUploadConvert)
         PrintConsole("WARNING: no native support for texture format %d, converting to %d!\n", format,
                      row.convertTo);
@@ -301,23 +301,6 @@ UploadFormatGLES3 GetUploadFormatGLES3(int format)
         return Compressed(kASTC[(format - 48) % 6]);
     }
     return UploadFormatGLES3();
-}
-
-const char* GetCompressedFormatFamilyName(int format)
-{
-    if (format >= 30 && format <= 33)
-        return "PVRTC";
-    if (format >= 10 && format <= 12)
-        return "DXT";
-    if (format == 34)
-        return "ETC1";
-    if (format == 35 || format == 36)
-        return "ATC";
-    if (format >= 41 && format <= 44)
-        return "EAC";
-    if (format >= 45 && format <= 47)
-        return "ETC2";
-    return "UNKNOWN";
 }
 
 int64_t GetCompressedLevelSizeGLES3(int format, int width, int height)

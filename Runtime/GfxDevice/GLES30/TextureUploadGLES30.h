@@ -29,8 +29,6 @@ struct UploadFormatGLES3
 
 // The 3.0 device's row for a texture format.
 UploadFormatGLES3 GetUploadFormatGLES3(int format);
-// "PVRTC", "DXT", "ETC1", "ATC", "EAC", "ETC2" or "UNKNOWN".
-const char* GetCompressedFormatFamilyName(int format);
 // The byte size the driver takes for one compressed level (whole blocks).
 int64_t GetCompressedLevelSizeGLES3(int format, int width, int height);
 

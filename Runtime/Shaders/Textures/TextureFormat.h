@@ -4,6 +4,8 @@
 // closest to a wanted size and the size a texture takes on the device.
 #include <cstdint>
 
+#include "Runtime/GfxDevice/TextureUploadFormats.h"
+
 enum TextureFormat
 {
     kTexFormatAlpha8 = 1,
@@ -59,8 +61,6 @@ int GetBytesFromTextureFormat(int format);
 int GetTextureFormatBlockAlignment(int format);
 // Smallest edge that the software decoding of a mip level produces.
 int GetTextureFormatMinimumEdge(int format);
-// The family name the device's fallback messages print ("DXT", "PVRTC", ... or "UNKNOWN").
-const char* GetCompressionTypeString(int format);
 
 int GetRowSize(int width, int format);
 // Byte size of one level. Computed in 64 bits: content files may ask for anything.
