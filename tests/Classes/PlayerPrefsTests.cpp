@@ -8,6 +8,7 @@
 
 #include "Classes/PlayerPrefs.h"
 #include "LogCapture.h"
+#include "Core/Files/TempFolder.h"
 #include "Platform/Folders/SearchPathDirectory.h"
 #include "Platform/UserDefaults/UserDefaults.h"
 
@@ -18,13 +19,9 @@ class PlayerPrefsTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        const char* temporary = getenv("VANTU_TEST_TMP");
-        // A folder of this test's own: CTest runs the cases side by side, each in its process.
-        m_Root = std::string(temporary ? temporary : "/tmp") + "/PlayerPrefsTest-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
-                 std::to_string(getpid());
-        const std::string command = "rm -rf '" + m_Root + "'";
-        ASSERT_EQ(system(command.c_str()), 0);
+        // A folder of this test's own, removed when it ends.
+        m_Root = m_Folder.Path();
+        ASSERT_FALSE(m_Root.empty());
         Platform::SetUserDomainRoot(m_Root);
         Platform::LoadUserDefaults();
     }
@@ -33,6 +30,7 @@ class PlayerPrefsTest : public ::testing::Test
         Platform::SetUserDomainRoot("");
         Platform::LoadUserDefaults();
     }
+    TempFolder m_Folder;
     std::string m_Root;
 };
 } // namespace

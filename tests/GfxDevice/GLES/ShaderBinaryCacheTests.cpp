@@ -12,6 +12,7 @@
 
 #include "GfxDevice/GLESTestContext.h"
 #include "LogCapture.h"
+#include "Core/Files/TempFolder.h"
 #include "Platform/Folders/SearchPathDirectory.h"
 #include "Runtime/GfxDevice/GLES/GLESCapabilities.h"
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
@@ -30,13 +31,9 @@ class ShaderBinaryCacheTest : public ::testing::Test
     void SetUp() override
     {
         ASSERT_NE(GLESTestContext::Get(), nullptr) << GLESTestContext::Error();
-        const char* temporary = getenv("VANTU_TEST_TMP");
-        // A folder of this test's own: CTest runs the cases side by side, each in its process.
-        m_Root = std::string(temporary ? temporary : "/tmp") + "/ShaderBinaryCacheTest-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
-                 std::to_string(getpid());
-        std::string command = "rm -rf '" + m_Root + "'";
-        ASSERT_EQ(system(command.c_str()), 0);
+        // A folder of this test's own, removed when it ends.
+        m_Root = m_Folder.Path();
+        ASSERT_FALSE(m_Root.empty());
         Platform::SetUserDomainRoot(m_Root);
         SetGLESQueries(nullptr);
         InitGLES20Caps(m_Caps);
@@ -87,6 +84,7 @@ class ShaderBinaryCacheTest : public ::testing::Test
     }
 
     LogCapture m_Log;
+    TempFolder m_Folder;
     std::string m_Root;
     GraphicsCapabilities m_Caps;
     int m_Compiles = 0;
