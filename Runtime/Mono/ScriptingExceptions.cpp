@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "Runtime/Core/Files/CurrentDirectory.h"
 #include "Runtime/Core/Utilities/Log.h"
@@ -19,13 +20,49 @@ const size_t kExceptionMessageSize = 5120;
 // address-sanitizer guard zones and the message lives outside the stack.
 thread_local char t_ExceptionMessage[kExceptionMessageSize];
 
+VANTU_NO_STACK_GUARDS MonoMethod* FindMessageConstructor(MonoClass* klass)
+{
+    void* iterator = nullptr;
+    while (MonoMethod* method = mono_class_get_methods(klass, &iterator))
+    {
+        if (strcmp(mono_method_get_name(method), ".ctor") != 0)
+            continue;
+        MonoMethodSignature* signature = mono_method_signature(method);
+        void* parameters = nullptr;
+        MonoType* first = mono_signature_get_param_count(signature) == 1
+                              ? mono_signature_get_params(signature, &parameters)
+                              : nullptr;
+        if (first && mono_type_get_type(first) == MONO_TYPE_STRING)
+            return method;
+    }
+    return nullptr;
+}
+
+// The constructor runs managed code, where a pending thread abort (a background thread while
+// the runtime shuts down) is delivered: the runtime's own exception factory treats any
+// exception from the constructor as fatal, so the constructor runs here with the exception it
+// threw caught, and that exception is what the caller gets.
+VANTU_NO_STACK_GUARDS MonoException* NewException(MonoImage* image, const char* nameSpace, const char* name,
+                                                   const char* message)
+{
+    MonoClass* klass = image ? mono_class_from_name(image, nameSpace, name) : nullptr;
+    MonoMethod* constructor = klass ? FindMessageConstructor(klass) : nullptr;
+    if (!constructor)
+        return mono_exception_from_name_msg(image, nameSpace, name, message);
+    MonoDomain* domain = mono_domain_get();
+    MonoObject* exception = mono_object_new(domain, klass);
+    void* arguments[] = {mono_string_new(domain, message)};
+    MonoObject* thrown = nullptr;
+    mono_runtime_invoke(constructor, exception, arguments, &thrown);
+    return reinterpret_cast<MonoException*>(thrown ? thrown : exception);
+}
+
 [[noreturn]] VANTU_NO_STACK_GUARDS void Raise(MonoImage* image, const char* nameSpace, const char* name,
                                               const char* format, va_list args)
 {
     char* message = t_ExceptionMessage;
     vsnprintf(message, kExceptionMessageSize, format, args);
-    MonoException* exception = mono_exception_from_name_msg(image, nameSpace, name, message);
-    mono_raise_exception(exception);
+    mono_raise_exception(NewException(image, nameSpace, name, message));
     std::abort(); // not reached: the runtime unwinds
 }
 } // namespace
