@@ -16,7 +16,7 @@ cp -r "$MANAGED" "$WORK/game/Data/Managed"
 
 # Answers each POST with the status in $WORK/status and keeps its head and body in posts/N.
 cat >"$WORK/server.py" <<'PY'
-import os, sys, threading, time
+import os, sys
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 work = sys.argv[1]
 class Handler(BaseHTTPRequestHandler):
@@ -33,11 +33,11 @@ class Handler(BaseHTTPRequestHandler):
         self.wfile.write(b"ok")
 server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
 print(server.server_port, flush=True)
-threading.Thread(target=server.serve_forever, daemon=True).start()
-time.sleep(120)
+server.serve_forever()
 PY
 echo 500 >"$WORK/status"
-coproc SERVER { exec python3 "$WORK/server.py" "$WORK"; }
+# The server ends with the test, and after five minutes at most should the test be killed.
+coproc SERVER { exec timeout 300 python3 "$WORK/server.py" "$WORK"; }
 read -r PORT <&"${SERVER[0]}" || { echo "FAIL: the loopback server did not start"; exit 1; }
 trap 'kill $SERVER_PID 2>/dev/null' EXIT
 URL="http://127.0.0.1:$PORT/HWStats.cgi"

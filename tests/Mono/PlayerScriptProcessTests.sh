@@ -121,11 +121,9 @@ stop() {
     shift
     "$PLAYER" "$WORK/endless" >"$WORK/$name.log" 2>&1 &
     local pid=$!
-    for _ in $(seq 600); do
-        grep -q "EndlessScript: looping" "$WORK/$name.log" && break
-        kill -0 $pid 2>/dev/null || break
-        sleep 0.1
-    done
+    # Follows the log until the line comes or the player ends (then the check below fails).
+    # (A process substitution: nothing waits for the follower, which ends with the player.)
+    grep -q -m1 "EndlessScript: looping" <(timeout 60 tail -n +1 -f --pid=$pid "$WORK/$name.log" 2>/dev/null)
     start=$(date +%s)
     for signal in "$@"; do
         kill -"$signal" $pid 2>/dev/null
