@@ -1458,10 +1458,12 @@ void GfxDeviceGLES20::ReloadResources()
     ForgetAllVBOs();
     if (m_DynamicVBO)
         m_DynamicVBO->RecreateBuffers();
-    ReloadGraphicsResources(7);
-    DeleteFixedFunctionPrograms();
+    // The context is gone: framebuffers are forgotten before the render textures are released,
+    // whose surfaces would otherwise delete framebuffers by names that may belong to new objects.
     m_HelperFramebuffers[0] = m_HelperFramebuffers[1] = 0;
     ClearFramebufferCache();
+    ReloadGraphicsResources(7);
+    DeleteFixedFunctionPrograms();
     // The element buffer belonged to the lost context: its name is dropped, not deleted.
     if (m_QuadIndexBuffer)
         UnregisterAllocationSite(uintptr_t(m_QuadIndexBuffer | 0xC0000000u));

@@ -274,7 +274,13 @@ TEST_F(RenderTextureTest, ADeviceReloadReleasesEveryTextureWhichIsMadeAgainOnUse
     RenderTexture* rt = Make(16, 16);
     ASSERT_TRUE(RenderTexture::SetActive(rt));
     ClearActive(1, 0, 0);
-    m_Device->ReloadResources();
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    ASSERT_NE(framebuffer, 0);
+    m_Device->ReloadResources(); // as after a lost context: the names may belong to new objects
+    EXPECT_TRUE(glIsFramebuffer(GLuint(framebuffer))) << "forgotten, not deleted";
+    const GLuint name = GLuint(framebuffer);
+    glDeleteFramebuffers(1, &name);
     EXPECT_FALSE(rt->IsCreated());
     EXPECT_EQ(RenderTexture::GetActive(), nullptr);
     EXPECT_EQ(RenderTexture::GetRenderTextureMemory(), 0);
