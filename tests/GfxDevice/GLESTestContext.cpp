@@ -165,3 +165,40 @@ GLuint BuildTestProgram(const char* vertexSource, const char* fragmentSource, st
     }
     return program;
 }
+
+void DrawTextureOverViewport(GLuint texture, TestSampling sampling)
+{
+    static GLuint sampler = BuildTestProgram(R"(
+attribute vec4 _glesVertex;
+varying mediump vec2 v_UV;
+void main() { gl_Position = _glesVertex; v_UV = _glesVertex.xy * 0.5 + 0.5; })",
+                                             R"(
+uniform sampler2D u_Texture;
+varying mediump vec2 v_UV;
+void main() { gl_FragColor = texture2D(u_Texture, v_UV); })");
+    glUseProgram(sampler);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    if (sampling != TestSampling::kTexturesOwn)
+    {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                        sampling == TestSampling::kNearestMipmap ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    glUniform1i(glGetUniformLocation(sampler, "u_Texture"), 0);
+    const float quad[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, quad);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDisableVertexAttribArray(0);
+}
+
+std::vector<uint32_t> ReadTestPixels(int width, int height)
+{
+    std::vector<uint32_t> pixels(size_t(width) * height);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}

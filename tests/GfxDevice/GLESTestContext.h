@@ -6,6 +6,7 @@
 // cache lives in the tests' temporary folder (MESA_SHADER_CACHE_DIR).
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <GLES2/gl2.h>
 
@@ -47,3 +48,20 @@ constexpr uint32_t RGBA(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
 // Compiles and links a program with the devices' attribute locations (0 position, 1 colour,
 // 2 normal, 3 + n texture coordinate n); 0 on failure, with the log in `error`.
 GLuint BuildTestProgram(const char* vertexSource, const char* fragmentSource, std::string* error = nullptr);
+
+// How DrawTextureOverViewport samples: the texture's own filtering, or nearest texels (with the
+// nearest mip level) and edges clamped, one pixel per texel when the viewport has its size.
+enum class TestSampling
+{
+    kTexturesOwn,
+    kNearest,
+    kNearestMipmap,
+};
+
+// Draws the GL texture over the viewport of the bound framebuffer with a sampling program of
+// the tests' own (made once). The texture is left on unit 0, the program current and attribute
+// array 0 disabled: callers restore their program and tell the device its state is stale.
+void DrawTextureOverViewport(GLuint texture, TestSampling sampling);
+
+// RGBA bytes of the bound framebuffer's lower-left width x height pixels, rows from the bottom.
+std::vector<uint32_t> ReadTestPixels(int width, int height);

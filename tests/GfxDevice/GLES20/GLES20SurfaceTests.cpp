@@ -18,25 +18,10 @@ const float kBlue[4] = {0, 0, 1, 1};
 class GLES20SurfaceTest : public GLES20DeviceTest
 {
   protected:
-    void SetUp() override
-    {
-        GLES20DeviceTest::SetUp();
-        m_Sampler = BuildTestProgram(R"(
-attribute vec4 _glesVertex;
-varying mediump vec2 v_UV;
-void main() { gl_Position = _glesVertex; v_UV = _glesVertex.xy * 0.5 + 0.5; })",
-                                     R"(
-uniform sampler2D u_Texture;
-varying mediump vec2 v_UV;
-void main() { gl_FragColor = texture2D(u_Texture, v_UV); })");
-        ASSERT_NE(m_Sampler, 0u);
-    }
-
     void TearDown() override
     {
         for (RenderSurfaceHandle& surface : m_Surfaces)
             m_Device->DestroyRenderSurface(surface);
-        glDeleteProgram(m_Sampler);
         GLES20DeviceTest::TearDown();
     }
 
@@ -68,16 +53,7 @@ void main() { gl_FragColor = texture2D(u_Texture, v_UV); })");
         BackBuffer();
         m_Device->SetViewport(0, 0, kSize, kSize);
         ClearTo(0, 0, 0, 1); // binds the back buffer
-        glUseProgram(m_Sampler);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, GLuint(LookupTextureIDMap(texture)));
-        glUniform1i(glGetUniformLocation(m_Sampler, "u_Texture"), 0);
-        const float quad[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, quad);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        glDisableVertexAttribArray(0);
+        DrawTextureOverViewport(GLuint(LookupTextureIDMap(texture)), TestSampling::kTexturesOwn);
         glUseProgram(m_Program);
         m_Device->InvalidateState();
         return Pixel(16, 16);
@@ -109,7 +85,6 @@ void main() { gl_FragColor = texture2D(u_Texture, v_UV); })");
         DrawTriangle(0, -1, 1, 1, 0, 1, 0, kGreen);
     }
 
-    GLuint m_Sampler = 0;
     std::vector<RenderSurfaceHandle> m_Surfaces;
 };
 
@@ -152,9 +127,6 @@ TEST_F(GLES20SurfaceTest, DrawingIntoATextureCanBeSampledAfterwards)
     m_Device->SetViewport(0, 0, kSize, kSize);
     ClearTo(0, 0, 0, 1);
     EXPECT_EQ(Pixel(1, 1), RGBA(0, 0, 0, 255));
-    glUseProgram(m_Sampler);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, GLuint(LookupTextureIDMap(texture)));
     uint32_t corner[2] = {};
     // Read the texture through a framebuffer of our own to see both halves.
     GLuint fbo = 0;

@@ -72,7 +72,6 @@ class GfxDeviceGLES30Test : public GLES20DeviceTest
                 m_Device->DestroyRenderSurface(surface);
             for (TextureID texture : m_Textures)
                 m_Device->DeleteTexture(texture);
-            glDeleteProgram(m_Sampler);
             ResetVertexArraysGLES3();
         }
         GLES20DeviceTest::TearDown();
@@ -116,33 +115,11 @@ class GfxDeviceGLES30Test : public GLES20DeviceTest
     std::vector<uint32_t> SampleTexture(TextureID texture, int width, int height)
     {
         BackBuffer();
-        if (!m_Sampler)
-            m_Sampler = BuildTestProgram(R"(
-attribute vec4 _glesVertex;
-varying mediump vec2 v_UV;
-void main() { gl_Position = _glesVertex; v_UV = _glesVertex.xy * 0.5 + 0.5; })",
-                                         R"(
-uniform sampler2D u_Texture;
-varying mediump vec2 v_UV;
-void main() { gl_FragColor = texture2D(u_Texture, v_UV); })");
-        EXPECT_NE(m_Sampler, 0u);
-        glUseProgram(m_Sampler);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, GLuint(LookupTextureIDMap(texture)));
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glUniform1i(glGetUniformLocation(m_Sampler, "u_Texture"), 0);
         glViewport(0, 0, width, height);
-        const float quad[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
         glBindVertexArray(0);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
         ResetVertexArraysGLES3();
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, quad);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        glDisableVertexAttribArray(0);
-        std::vector<uint32_t> pixels(size_t(width) * height);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        DrawTextureOverViewport(GLuint(LookupTextureIDMap(texture)), TestSampling::kNearest);
+        std::vector<uint32_t> pixels = ReadTestPixels(width, height);
         m_Device->InvalidateState();
         m_Device->SetViewport(0, 0, kSize, kSize);
         return pixels;
@@ -150,7 +127,6 @@ void main() { gl_FragColor = texture2D(u_Texture, v_UV); })");
 
     std::vector<RenderSurfaceHandle> m_Surfaces;
     std::vector<TextureID> m_Textures;
-    GLuint m_Sampler = 0;
 };
 
 TEST_F(GfxDeviceGLES30Test, GeneratedProgramsRenderIntoATextureWithDepthThatIsThenSampled)

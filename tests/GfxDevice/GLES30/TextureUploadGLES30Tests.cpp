@@ -112,15 +112,6 @@ class TextureUploadGLES30Test : public GLES20DeviceTest
             GTEST_SKIP() << "needs an OpenGL ES 3.0 context";
         ASSERT_EQ(m_Device->GetRenderer(), kGfxRendererOpenGLES30);
         ASSERT_TRUE(m_Context->MakeFramebuffer(64, 64));
-        m_Sampler = BuildTestProgram(R"(
-attribute vec4 _glesVertex;
-varying mediump vec2 v_UV;
-void main() { gl_Position = _glesVertex; v_UV = _glesVertex.xy * 0.5 + 0.5; })",
-                                     R"(
-uniform sampler2D u_Texture;
-varying mediump vec2 v_UV;
-void main() { gl_FragColor = texture2D(u_Texture, v_UV); })");
-        ASSERT_NE(m_Sampler, 0u);
         SetTextureDecompressor(nullptr);
     }
 
@@ -129,7 +120,6 @@ void main() { gl_FragColor = texture2D(u_Texture, v_UV); })");
         SetTextureDecompressor(nullptr);
         for (TextureID id : m_Textures)
             m_Device->DeleteTexture(id);
-        glDeleteProgram(m_Sampler);
         GLES20DeviceTest::TearDown();
     }
 
@@ -143,25 +133,13 @@ void main() { gl_FragColor = texture2D(u_Texture, v_UV); })");
 
     std::vector<uint32_t> DrawTexture(TextureID texture, int width, int height, bool mipmapped)
     {
-        glUseProgram(m_Sampler);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, GLuint(LookupTextureIDMap(texture)));
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                        mipmapped ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glUniform1i(glGetUniformLocation(m_Sampler, "u_Texture"), 0);
         glViewport(0, 0, width, height);
         glClearColor(0.5f, 0.5f, 0.5f, 0.5f);
         glClear(GL_COLOR_BUFFER_BIT);
-        const float quad[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
         glBindVertexArray(0);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, quad);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        glDisableVertexAttribArray(0);
-        std::vector<uint32_t> pixels(size_t(width) * height);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        DrawTextureOverViewport(GLuint(LookupTextureIDMap(texture)),
+                                mipmapped ? TestSampling::kNearestMipmap : TestSampling::kNearest);
+        std::vector<uint32_t> pixels = ReadTestPixels(width, height);
         glUseProgram(m_Program);
         m_Device->InvalidateState();
         return pixels;
@@ -175,7 +153,6 @@ void main() { gl_FragColor = texture2D(u_Texture, v_UV); })");
         return count;
     }
 
-    GLuint m_Sampler = 0;
     std::vector<TextureID> m_Textures;
 };
 

@@ -56,8 +56,6 @@ class RenderTextureTest : public ::testing::Test
                 Object::Delete(object);
         m_Objects.clear();
         SetRenderTextureCameraServices({});
-        if (m_Sampler)
-            glDeleteProgram(m_Sampler);
         glUseProgram(0);
         SetGfxDevice(nullptr);
         m_Device.reset();
@@ -91,30 +89,11 @@ class RenderTextureTest : public ::testing::Test
     // centre: the texture is really sampled, not just read from its framebuffer.
     uint32_t Sample(const RenderTexture& rt)
     {
-        if (!m_Sampler)
-            m_Sampler = BuildTestProgram(R"(
-attribute vec4 _glesVertex;
-varying mediump vec2 v_UV;
-void main() { gl_Position = _glesVertex; v_UV = _glesVertex.xy * 0.5 + 0.5; })",
-                                         R"(
-uniform sampler2D u_Texture;
-varying mediump vec2 v_UV;
-void main() { gl_FragColor = texture2D(u_Texture, v_UV); })");
-        EXPECT_NE(m_Sampler, 0u);
         EXPECT_TRUE(m_Context->MakeFramebuffer(kSize, kSize));
         glViewport(0, 0, kSize, kSize);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
-        glUseProgram(m_Sampler);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, GLuint(LookupTextureIDMap(rt.GetTextureID())));
-        glUniform1i(glGetUniformLocation(m_Sampler, "u_Texture"), 0);
-        const float quad[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, quad);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        glDisableVertexAttribArray(0);
+        DrawTextureOverViewport(GLuint(LookupTextureIDMap(rt.GetTextureID())), TestSampling::kTexturesOwn);
         glUseProgram(0);
         m_Device->InvalidateState();
         return m_Context->ReadPixel(kSize / 2, kSize / 2);
@@ -132,7 +111,6 @@ void main() { gl_FragColor = texture2D(u_Texture, v_UV); })");
     std::unique_ptr<GfxDevice> m_Device;
     std::unique_ptr<TemporaryRenderTexturePool> m_Pool;
     std::vector<int32_t> m_Objects;
-    GLuint m_Sampler = 0;
 };
 
 TEST_F(RenderTextureTest, EveryAllowedColourAndDepthFormatIsCreated)
