@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "GfxDevice/GLES/ProgramDeviceFixture.h"
 #include "GfxDevice/GLESTestContext.h"
 #include "LogCapture.h"
 #include "Platform/Folders/SearchPathDirectory.h"
@@ -52,42 +53,18 @@ std::string ProgramShader(const std::string& uniforms, const std::string& color,
            "} }\n}\n";
 }
 
-bool CloseColor(uint32_t actual, uint32_t expected, int tolerance = 2)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-    {
-        const int a = int((actual >> shift) & 255), e = int((expected >> shift) & 255);
-        if (a - e > tolerance || e - a > tolerance)
-            return false;
-    }
-    return true;
-}
-
-// The device the context asks for (2.0 or 3.0) with the default program services of the device
-// and the shader system's services and factory installed, drawing into a 32x32 target.
-class ShaderDeviceProgramTest : public ::testing::Test
+// The device fixture's device, also installed as the process's device, with the shader
+// system's program services and factory.
+class ShaderDeviceProgramTest : public ProgramDeviceTest
 {
   protected:
-    static constexpr int kSize = 32;
-
     void SetUp() override
     {
         ResetShaderRegistries();
-        m_Context = GLESTestContext::Get();
-        ASSERT_NE(m_Context, nullptr) << GLESTestContext::Error();
-        ASSERT_TRUE(m_Context->MakeFramebuffer(kSize, kSize));
-        const char* temporary = getenv("VANTU_TEST_TMP");
-        Platform::SetUserDomainRoot(std::string(temporary ? temporary : "/tmp") + "/ShaderDeviceProgramTest");
-        InitializeBuiltinShaderParamNames();
-        GetGraphicsCaps().ResetToDefaults();
-        SetGLESQueries(nullptr);
-        m_Device.reset(CreateGfxDeviceGLES());
-        ASSERT_NE(m_Device, nullptr);
+        ProgramDeviceTest::SetUp();
+        if (HasFatalFailure())
+            return;
         SetGfxDevice(m_Device.get());
-        glUseProgram(0);
-        m_Device->SetViewMatrix(Matrix4x4f());
-        m_Device->SetProjectionMatrix(Matrix4x4f());
-        m_Device->SetViewport(0, 0, kSize, kSize);
         InitializeShaderSystem();
         InstallShaderProgramServices();
     }
@@ -97,23 +74,9 @@ class ShaderDeviceProgramTest : public ::testing::Test
         m_Shaders.clear();
         RemoveShaderProgramServices();
         ShutdownShaderSystem();
-        for (GLuint texture : m_Textures)
-            glDeleteTextures(1, &texture);
-        m_Device.reset();
         SetGfxDevice(nullptr);
-        CleanupBuiltinShaderParamNames();
-        GetGraphicsCaps().ResetToDefaults();
-        Platform::SetUserDomainRoot("");
-        glUseProgram(0);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
+        ProgramDeviceTest::TearDown();
         ResetShaderRegistries();
-    }
-
-    void ClearTo(float r, float g, float b, float a)
-    {
-        const float color[4] = {r, g, b, a};
-        m_Device->Clear(kGfxClearAll, color, 1.0f, 0);
     }
 
     // Two triangles over the target wound as the device faces front, texture coordinates 0..1.
@@ -130,25 +93,6 @@ class ShaderDeviceProgramTest : public ::testing::Test
         m_Device->ImmediateEnd();
     }
 
-    // A 2x2 texture under a fresh texture ID: left column `left`, right column `right`.
-    TextureID MakeTexture(uint32_t left, uint32_t right)
-    {
-        GLuint name = 0;
-        glGenTextures(1, &name);
-        glBindTexture(GL_TEXTURE_2D, name);
-        const uint32_t pixels[4] = {left, right, left, right};
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        m_Device->InvalidateState();
-        const TextureID id = m_Device->CreateTextureID();
-        InsertTextureIDMap(id, intptr_t(name));
-        m_Textures.push_back(name);
-        return id;
-    }
-
-    uint32_t Pixel(int x, int y) const { return m_Context->ReadPixel(x, y); }
     GfxThreadableDevice& Threadable() { return static_cast<GfxThreadableDevice&>(*m_Device); }
 
     std::string Console() const
@@ -181,10 +125,6 @@ class ShaderDeviceProgramTest : public ::testing::Test
         return Pixel(x, 16);
     }
 
-    LogCapture m_Log;
-    GLESTestContext* m_Context = nullptr;
-    std::unique_ptr<GfxDevice> m_Device;
-    std::vector<GLuint> m_Textures;
     std::vector<std::unique_ptr<Prismel::RuntimeShader>> m_Shaders;
 };
 

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "GfxDevice/GLES/ProgramDeviceFixture.h"
+#include "Runtime/GfxDevice/GLES/FixedFunctionProgramGLES.h"
+#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GLES/ShaderBinaryCache.h"
 
 namespace
