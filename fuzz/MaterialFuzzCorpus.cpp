@@ -1,25 +1,14 @@
 // Writes the seed corpus of the material reader's fuzz target into a folder: the binary forms
 // of small materials written by the class itself, empty and with every kind of saved value.
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "Classes/Registration/RegisterClasses.h"
+#include "CorpusWriter.h"
 #include "FuzzEngine.h"
-#include "Runtime/Player/Serialize/SerializedDataCopy.h"
 #include "Runtime/Player/Startup/ClassRegistration.h"
 #include "Runtime/Shaders/Material.h"
-
-namespace
-{
-std::string Written(Vantu::Material& material)
-{
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    WriteObjectToBuffer(material, bytes, kReadWriteFromSerializedFile);
-    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -34,7 +23,7 @@ int main(int argc, char** argv)
     Vantu::Material* material = Vantu::Material::NewMaterial();
     if (!material)
         return 1;
-    seeds.push_back(Written(*material));
+    seeds.push_back(SerializedObjectBytes(*material));
     material->SetName("Seed");
     material->SetCustomRenderQueue(3000);
     material->SetShaderKeywords({"FIRST", "SECOND_KEYWORD"});
@@ -46,15 +35,8 @@ int main(int argc, char** argv)
     env.m_Scale = Vector2f(2, 3);
     env.m_Offset = Vector2f(0.5f, 0.25f);
     saved.m_TexEnvs[FastPropertyName("_MainTex")] = env;
-    seeds.push_back(Written(*material));
+    seeds.push_back(SerializedObjectBytes(*material));
     Object::Delete(material);
 
-    for (size_t i = 0; i < seeds.size(); ++i)
-    {
-        std::ofstream out(std::string(argv[1]) + "/seed" + std::to_string(i), std::ios::binary);
-        out.write(seeds[i].data(), std::streamsize(seeds[i].size()));
-        if (!out)
-            return 1;
-    }
-    return 0;
+    return WriteSeedFiles(argv[1], seeds) ? 0 : 1;
 }

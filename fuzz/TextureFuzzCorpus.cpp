@@ -2,15 +2,14 @@
 // behind an 'L', and the binary forms of small 2D, cube and 3D textures written by the classes.
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "Classes/Registration/RegisterClasses.h"
 #include "Runtime/Player/Startup/ClassRegistration.h"
 #include "CodecFixtures.h"
+#include "CorpusWriter.h"
 #include "FuzzEngine.h"
-#include "Runtime/Player/Serialize/SerializedDataCopy.h"
 #include "Runtime/Shaders/Textures/Cubemap.h"
 #include "Runtime/Shaders/Textures/RenderTexture.h"
 #include "Runtime/Shaders/Textures/Texture3D.h"
@@ -24,9 +23,7 @@ template <size_t N> void AddImage(std::vector<std::string>& seeds, const uint8_t
 
 void AddObject(std::vector<std::string>& seeds, char kind, Object& object)
 {
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    WriteObjectToBuffer(object, bytes, kReadWriteFromSerializedFile);
-    seeds.push_back(std::string(1, kind) + std::string((const char*)bytes.data(), bytes.size()));
+    seeds.push_back(std::string(1, kind) + SerializedObjectBytes(object));
     Object::Delete(&object);
 }
 
@@ -84,12 +81,5 @@ int main(int argc, char** argv)
     seeds.push_back(ring);
     seeds.push_back(std::string("O\x04\x04\x81") + std::string(12, '\0') + "\xff" + std::string(12, '\0'));
 
-    for (size_t i = 0; i < seeds.size(); ++i)
-    {
-        std::ofstream out(std::string(argv[1]) + "/seed" + std::to_string(i), std::ios::binary);
-        out.write(seeds[i].data(), std::streamsize(seeds[i].size()));
-        if (!out)
-            return 1;
-    }
-    return 0;
+    return WriteSeedFiles(argv[1], seeds) ? 0 : 1;
 }

@@ -184,10 +184,9 @@ bool SheetBuffer(const ShaderPropertySheet* handle, int32_t name, uint32_t& out,
 }
 } // namespace
 
-Prismel::DeviceProgram CreateDeviceProgram(const Prismel::ParserSubProgram& variant, int slot,
+Prismel::DeviceProgram CreateDeviceProgram(const Prismel::ParserSubProgram& variant, int /*slot*/,
                                            Prismel::ShaderErrors& errors)
 {
-    (void)slot;
     Prismel::DeviceProgram made;
     GfxDevice* device = GetGfxDevice();
     if (!device)

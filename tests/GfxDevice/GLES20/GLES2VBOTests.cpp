@@ -4,46 +4,11 @@
 #include <vector>
 
 #include "GfxDevice/GLES20/GLES20TestFixture.h"
-#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "GfxDevice/MeshTestSupport.h"
 #include "Runtime/GfxDevice/GLES20/GLES2VBO.h"
 
 namespace
 {
-struct MeshVertex
-{
-    float position[3];
-    uint32_t color;
-};
-
-// Position and colour interleaved in stream 0.
-VertexBufferData MeshData(const std::vector<MeshVertex>& vertices)
-{
-    VertexBufferData data;
-    data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
-    data.channels[kShaderChannelColor] = {0, 12, kChannelFormatColor, 1};
-    data.streams[0].channelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
-    data.streams[0].stride = sizeof(MeshVertex);
-    data.buffer = reinterpret_cast<const uint8_t*>(vertices.data());
-    data.bufferSize = int(vertices.size() * sizeof(MeshVertex));
-    data.vertexCount = int(vertices.size());
-    return data;
-}
-
-// The left half of the target, x in [-1, 0], as four corners (bottom-left, bottom-right,
-// top-right, top-left).
-std::vector<MeshVertex> LeftHalf(uint32_t color)
-{
-    return {{{-1, -1, 0}, color}, {{0, -1, 0}, color}, {{0, 1, 0}, color}, {{-1, 1, 0}, color}};
-}
-
-ChannelAssigns PositionAndColor()
-{
-    ChannelAssigns assigns;
-    assigns.Bind(kShaderChannelVertex, kVertexCompVertex);
-    assigns.Bind(kShaderChannelColor, kVertexCompColor);
-    return assigns;
-}
-
 class GLES2VBOTest : public GLES20DeviceTest
 {
   protected:

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GfxDevice/GLES20/GLES20TestFixture.h"
+#include "GfxDevice/MeshTestSupport.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GLES/FixedFunctionStateGLES.h"
 #include "Runtime/GfxDevice/GLES30/DataBufferGLES30.h"
@@ -417,28 +418,14 @@ TEST_F(GfxDeviceGLES30Test, FramesClearNewTargetsDiscardDepthAndAdvanceThePool)
     m_Device->DisableScissor();
 }
 
-struct MeshVertex
-{
-    float position[3];
-    uint32_t color;
-};
-
 TEST_F(GfxDeviceGLES30Test, BuffersTellTheGeneratedProgramsWhetherColoursComePerVertex)
 {
     const uint32_t red = RGBA(255, 0, 0, 255);
     const std::vector<MeshVertex> vertices = {
         {{-1, -1, 0}, red}, {{1, -1, 0}, red}, {{1, 1, 0}, red}, {{-1, 1, 0}, red}};
-    VertexBufferData data;
-    data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
-    data.channels[kShaderChannelColor] = {0, 12, kChannelFormatColor, 1};
-    data.streams[0].channelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
-    data.streams[0].stride = sizeof(MeshVertex);
-    data.buffer = reinterpret_cast<const uint8_t*>(vertices.data());
-    data.bufferSize = int(vertices.size() * sizeof(MeshVertex));
-    data.vertexCount = int(vertices.size());
     std::unique_ptr<VBO> vbo(m_Device->CreateVBO());
     ASSERT_NE(vbo, nullptr);
-    vbo->SetVertexData(data);
+    vbo->SetVertexData(MeshData(vertices));
     const std::vector<uint16_t> indices = {0, 1, 2, 0, 2, 3};
     IndexBufferData index;
     index.indices = indices.data();

@@ -6,144 +6,28 @@
 #include <string>
 #include <vector>
 
-#include "GfxDevice/GLES20/GLES20TestFixture.h"
+#include "GfxDevice/GLES/TextureUploadTestSupport.h"
 #include "Runtime/GfxDevice/GLES30/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/GLES30/TextureUploadGLES30.h"
-#include "Runtime/GfxDevice/TextureUploadFormats.h"
 
 namespace
 {
-uint32_t DecodedColor(int format)
-{
-    return RGBA(uint8_t(format * 4), uint8_t(255 - format), 77, 255);
-}
-
-// Writes the format's colour over the level only (not the block padding of the destination).
-bool FakeDecoder(int format, int width, int height, const uint8_t*, int destinationWidth,
-                 int destinationHeight, uint8_t* destination)
-{
-    for (int y = 0; y < std::min(height, destinationHeight); ++y)
-        for (int x = 0; x < std::min(width, destinationWidth); ++x)
-        {
-            const uint32_t c = DecodedColor(format);
-            std::memcpy(destination + (y * destinationWidth + x) * 4, &c, 4);
-        }
-    return true;
-}
-
-bool FailingDecoder(int, int, int, const uint8_t*, int, int, uint8_t*)
-{
-    return false;
-}
-
-// The colour a 3.0 context holds for one texel of an uncompressed format, from its bytes.
-uint32_t ExpectedTexel(int format, const uint8_t* p)
-{
-    auto nibbles = [](uint16_t w)
-    {
-        return RGBA(uint8_t((w >> 12) * 17), uint8_t((w >> 8 & 15) * 17), uint8_t((w >> 4 & 15) * 17),
-                    uint8_t((w & 15) * 17));
-    };
-    uint16_t w = 0;
-    if (GetUploadFormatBytesPerPixel(format) == 2)
-        std::memcpy(&w, p, 2);
-    switch (format)
-    {
-    case 1:
-        return RGBA(0, 0, 0, p[0]);
-    case 2:
-    case 13:
-        return nibbles(w);
-    case 3:
-        return RGBA(p[0], p[1], p[2], 255);
-    case 4:
-        return RGBA(p[0], p[1], p[2], p[3]);
-    case 5:
-        return RGBA(p[1], p[2], p[3], p[0]);
-    case 7:
-        return RGBA(uint8_t((w >> 11) * 255 / 31), uint8_t((w >> 5 & 63) * 255 / 63),
-                    uint8_t((w & 31) * 255 / 31), 255);
-    case 8:
-        return RGBA(p[2], p[1], p[0], 255);
-    case 9:
-        return RGBA(p[0], p[0], p[0], p[1]); // luminance and alpha, natively
-    case 14:
-        return RGBA(p[2], p[1], p[0], p[3]);
-    default:
-        return 0;
-    }
-}
-
-// A solid 4x4 block of a compressed format Mesa takes, and its colour.
-bool SolidBlock(int format, std::vector<uint8_t>& block, uint32_t& color)
-{
-    switch (format)
-    {
-    case 10:
-        block = {0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0};
-        color = RGBA(255, 0, 0, 255);
-        return true;
-    case 11:
-        block = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0};
-        color = RGBA(255, 0, 0, 255);
-        return true;
-    case 12:
-        block = {0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0};
-        color = RGBA(255, 0, 0, 255);
-        return true;
-    case 34: // an individual-mode block reads the same as ETC2
-    case 45:
-        block = {0xFF, 0x00, 0x88, 0x00, 0, 0, 0, 0};
-        color = RGBA(255, 2, 138, 255);
-        return true;
-    default:
-        return false;
-    }
-}
-
-class TextureUploadGLES30Test : public GLES20DeviceTest
+class TextureUploadGLES30Test : public TextureUploadTest
 {
   protected:
     void SetUp() override
     {
-        GLES20DeviceTest::SetUp();
+        TextureUploadTest::SetUp();
+        if (HasFatalFailure())
+            return;
         const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
         if (!version || std::string(version).find("OpenGL ES 3") == std::string::npos)
             GTEST_SKIP() << "needs an OpenGL ES 3.0 context";
         ASSERT_EQ(m_Device->GetRenderer(), kGfxRendererOpenGLES30);
-        ASSERT_TRUE(m_Context->MakeFramebuffer(64, 64));
-        SetTextureDecompressor(nullptr);
-    }
-
-    void TearDown() override
-    {
-        SetTextureDecompressor(nullptr);
-        for (TextureID id : m_Textures)
-            m_Device->DeleteTexture(id);
-        GLES20DeviceTest::TearDown();
     }
 
     GfxDeviceGLES20* MakeDevice() override { return static_cast<GfxDeviceGLES20*>(CreateGfxDeviceGLES()); }
-
-    TextureID NewTexture()
-    {
-        m_Textures.push_back(m_Device->CreateTextureID());
-        return m_Textures.back();
-    }
-
-    std::vector<uint32_t> DrawTexture(TextureID texture, int width, int height, bool mipmapped)
-    {
-        glViewport(0, 0, width, height);
-        glClearColor(0.5f, 0.5f, 0.5f, 0.5f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glBindVertexArray(0);
-        DrawTextureOverViewport(GLuint(LookupTextureIDMap(texture)),
-                                mipmapped ? TestSampling::kNearestMipmap : TestSampling::kNearest);
-        std::vector<uint32_t> pixels = ReadTestPixels(width, height);
-        glUseProgram(m_Program);
-        m_Device->InvalidateState();
-        return pixels;
-    }
+    void BeforeSampling() override { glBindVertexArray(0); }
 
     int WarningCount(const std::string& text) const
     {
@@ -152,8 +36,6 @@ class TextureUploadGLES30Test : public GLES20DeviceTest
             count += line.find(text) != std::string::npos;
         return count;
     }
-
-    std::vector<TextureID> m_Textures;
 };
 
 TEST_F(TextureUploadGLES30Test, EveryTextureFormatUploadsAtEverySizeWithAndWithoutMips)
@@ -171,29 +53,11 @@ TEST_F(TextureUploadGLES30Test, EveryTextureFormatUploadsAtEverySizeWithAndWitho
                 const int w = size[0], h = size[1];
                 SCOPED_TRACE(testing::Message()
                              << "format " << format << " " << w << "x" << h << " mips " << mips);
-                int levels = 1;
-                if (mips)
-                    for (int e = std::max(w, h); e > 1; e /= 2)
-                        ++levels;
-                std::vector<uint8_t> data;
+                const int levels = UploadLevelCount(w, h, mips);
                 uint32_t solid = 0;
                 std::vector<uint8_t> blockBytes;
-                const bool isSolid = SolidBlock(format, blockBytes, solid);
-                for (int level = 0, lw = w, lh = h; level < levels; ++level)
-                {
-                    const size_t start = data.size();
-                    data.resize(start + size_t(GetUploadImageSize(lw, lh, format)));
-                    for (size_t i = start; i < data.size(); ++i)
-                        data[i] = isSolid ? blockBytes[(i - start) % blockBytes.size()] : uint8_t(random());
-                    if (format == 6) // floats in [0, 1]
-                        for (size_t i = start; i < data.size(); i += 4)
-                        {
-                            const float value = float(random() % 256) / 255.0f;
-                            std::memcpy(&data[i], &value, 4);
-                        }
-                    lw = std::max(lw / 2, 1);
-                    lh = std::max(lh / 2, 1);
-                }
+                SolidBlock(format, blockBytes, solid);
+                const std::vector<uint8_t> data = MakeUploadLevels(format, w, h, levels, random, blockBytes);
                 if (data.empty())
                     continue; // formats 38 to 40 carry no data of their own
                 const TextureID texture = NewTexture();
@@ -215,26 +79,9 @@ TEST_F(TextureUploadGLES30Test, EveryTextureFormatUploadsAtEverySizeWithAndWitho
                     for (int x = 0; x < w; ++x)
                     {
                         uint32_t expected;
-                        if (decoded)
-                            expected = DecodedColor(format);
-                        else if (IsCompressedUploadFormat(format))
-                        {
-                            const int block = (y / 4) * ((w + 3) / 4) + x / 4;
-                            if (!isSolid || int64_t(block + 1) * int64_t(blockBytes.size()) >
-                                                GetUploadImageSize(w, h, format))
-                                continue;
-                            expected = solid;
-                        }
-                        else if (format == 6)
-                        {
-                            float rgba[4];
-                            std::memcpy(rgba, &data[size_t(y * w + x) * 16], 16);
-                            auto byte = [](float v) { return uint8_t(v * 255.0f + 0.5f); };
-                            expected = RGBA(byte(rgba[0]), byte(rgba[1]), byte(rgba[2]), byte(rgba[3]));
-                        }
-                        else
-                            expected = ExpectedTexel(
-                                format, &data[size_t(y * w + x) * GetUploadFormatBytesPerPixel(format)]);
+                        if (!ExpectedUploadedTexel(format, decoded, true, data, blockBytes, solid, w, h, x, y,
+                                                   expected))
+                            continue;
                         ASSERT_TRUE(NearColor(pixels[size_t(y * w + x)], expected))
                             << "texel " << x << "," << y << " read " << std::hex << pixels[size_t(y * w + x)]
                             << " expected " << expected;
@@ -282,13 +129,8 @@ TEST_F(TextureUploadGLES30Test, WarningsAndTheDecodePathsFailuresUploadDefinedPi
 
 TEST_F(TextureUploadGLES30Test, SkippedLevelsAndShortData)
 {
-    std::vector<uint8_t> data;
-    const uint32_t colors[5] = {RGBA(255, 0, 0, 255), RGBA(0, 255, 0, 255), RGBA(0, 0, 255, 255),
-                                RGBA(255, 255, 0, 255), RGBA(0, 255, 255, 255)};
-    for (int level = 0, e = 16; level < 5; ++level, e /= 2)
-        for (int i = 0; i < e * e; ++i)
-            data.insert(data.end(), reinterpret_cast<const uint8_t*>(&colors[level]),
-                        reinterpret_cast<const uint8_t*>(&colors[level]) + 4);
+    const std::vector<uint8_t> data = ColouredLevelsRGBA32();
+    const uint32_t* colors = kLevelColors;
     const TextureID skipped = NewTexture();
     m_Device->UploadTexture2D(skipped, kTexDim2D, data.data(), int(data.size()), 16, 16, 4, 5,
                               MakeTextureUploadOptions(2, 0));
@@ -335,10 +177,7 @@ TEST_F(TextureUploadGLES30Test, SubImagesCubesAndVolumes)
 
     // A cube: faces in order, read back through a framebuffer attachment.
     const int edge = 4;
-    std::vector<uint8_t> faces;
-    for (int face = 0; face < 6; ++face)
-        for (int i = 0; i < edge * edge; ++i)
-            faces.insert(faces.end(), {uint8_t(face * 40), 0, 0, 255});
+    const std::vector<uint8_t> faces = CubeFacesRGBA32();
     const TextureID cube = NewTexture();
     EXPECT_EQ(UploadTextureCubeGLES3(*m_Device, cube, faces.data(), edge * edge * 4, edge, 4, 1, 0),
               6 * edge * edge * 4);
