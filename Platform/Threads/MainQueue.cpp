@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <iterator>
 #include <mutex>
 
 namespace Platform
@@ -39,7 +40,14 @@ size_t RunMainThreadCalls()
     std::deque<std::function<void()>> calls;
     {
         std::lock_guard<std::mutex> hold(queue.mutex);
-        calls.swap(queue.calls);
+        if (queue.calls.size() <= kMainThreadCallsPerRun)
+            calls.swap(queue.calls);
+        else
+        {
+            const auto end = queue.calls.begin() + kMainThreadCallsPerRun;
+            calls.assign(std::make_move_iterator(queue.calls.begin()), std::make_move_iterator(end));
+            queue.calls.erase(queue.calls.begin(), end);
+        }
     }
     for (std::function<void()>& call : calls)
         call();
@@ -50,7 +58,8 @@ bool WaitForMainThreadCalls(double seconds)
 {
     Queue& queue = TheQueue();
     std::unique_lock<std::mutex> hold(queue.mutex);
-    return queue.posted.wait_for(hold, std::chrono::duration<double>(seconds), [&] { return !queue.calls.empty(); });
+    return queue.posted.wait_for(hold, std::chrono::duration<double>(seconds),
+                                 [&] { return !queue.calls.empty(); });
 }
 
 void ClearMainThreadCalls()

@@ -14,9 +14,23 @@
 // redirect to another host never carries them, and trust given to a server holds for that host
 // only. A cancelled challenge ends the request as failed.
 //
-// No time-out, cache or cookie policy beyond libcurl's defaults. The request objects are
-// created and cancelled on the main thread.
+// Schemes: a request is made over http or https, or reads a local file (file://, regular files
+// only: a device, a pipe or a folder fails, as does a read error). Any other scheme fails at
+// once with "unsupported URL", and a redirect is followed only to http or https: one that leads
+// anywhere else fails the request.
+//
+// Hostile servers: every transfer is bounded by the limits below. A body larger than a request
+// may hold fails (at once when its Content-Length already says so); a Content-Length that does
+// not parse, overflows or disagrees with itself fails, and so does a body that ends short of it;
+// a response head of more than kMaximumResponseHeadBytes fails; a transfer that moves fewer
+// than kStallBytes in the time-out fails with "The request timed out.". The worker hands body
+// blocks to the main thread only while fewer than kBytesInFlight of them wait there, so a
+// server faster than the frames holds no more than that in the main queue.
+//
+// No cache or cookie policy beyond libcurl's defaults. The request objects are created and
+// cancelled on the main thread.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -25,6 +39,21 @@
 namespace Platform
 {
 typedef std::vector<std::pair<std::string, std::string>> HeaderList;
+
+// What bounds every connection (read when it starts). The time-out is the platform's default
+// request time-out.
+struct URLConnectionLimits
+{
+    double timeoutSeconds = 60.0;
+    uint64_t maximumBodyBytes = 256u << 20;
+};
+URLConnectionLimits GetURLConnectionLimits();
+// Tests shorten the limits; they restore the defaults after.
+void SetURLConnectionLimits(const URLConnectionLimits& limits);
+
+constexpr size_t kMaximumResponseHeadBytes = 256u << 10;
+constexpr uint64_t kStallBytes = 1024;
+constexpr size_t kBytesInFlight = 1u << 20;
 
 struct URLRequest
 {
@@ -48,8 +77,9 @@ struct URLResponse
 struct ResponseHead
 {
     int32_t status = 0;
-    HeaderList headers;     // repeated names joined with ", "
-    std::string challenge;  // the first WWW-Authenticate value
+    HeaderList headers;    // repeated names joined with ", "
+    std::string challenge; // the first WWW-Authenticate value
+    size_t bytes = 0;      // every line seen, interim heads included
     enum Outcome
     {
         kMore,               // the head goes on (or an interim 1xx head ended)
@@ -59,6 +89,17 @@ struct ResponseHead
     };
     // One line, with or without its line end; a status line starts a new head.
     Outcome AddLine(const char* data, size_t length);
+
+    // The body length the head announces: -1 for none, -2 for a Content-Length that does not
+    // parse, overflows or repeats with another value.
+    static constexpr int64_t kInvalidLength = -2;
+    int64_t GetContentLength() const;
+    // Whether the body is framed by a transfer coding (Content-Length does not count then).
+    bool HasTransferEncoding() const;
+    const std::string* Find(const char* lowerCaseName) const;
+
+  private:
+    std::map<std::string, size_t> m_Index; // lower-case name -> position in headers
 };
 
 extern const char* const kAuthenticationMethodServerTrust; // "NSURLAuthenticationMethodServerTrust"
@@ -114,10 +155,13 @@ class URLConnectionDelegate
     virtual ~URLConnectionDelegate() = default;
     virtual void ConnectionDidReceiveResponse(URLConnection& connection, const URLResponse& response) {}
     virtual void ConnectionDidReceiveData(URLConnection& connection, const uint8_t* bytes, size_t length) {}
-    virtual void ConnectionDidFailWithError(URLConnection& connection, const std::string& localizedDescription) {}
+    virtual void ConnectionDidFailWithError(URLConnection& connection,
+                                            const std::string& localizedDescription)
+    {
+    }
     virtual void ConnectionDidFinishLoading(URLConnection& connection) {}
-    virtual void ConnectionDidSendBodyData(URLConnection& connection, int64_t bytesWritten, int64_t totalWritten,
-                                           int64_t totalExpected)
+    virtual void ConnectionDidSendBodyData(URLConnection& connection, int64_t bytesWritten,
+                                           int64_t totalWritten, int64_t totalExpected)
     {
     }
     virtual void ConnectionDidReceiveAuthenticationChallenge(URLConnection& connection,

@@ -1,5 +1,6 @@
 #include "Runtime/Player/WebFiles/WWW.h"
 
+#include <cstring>
 #include <strings.h>
 
 #include <algorithm>
@@ -19,6 +20,18 @@
 namespace
 {
 WWWFactoryFunction* g_Factory = nullptr;
+
+// Whether the bytes so far are the start of one of the web file signatures (with its NUL).
+bool MayBeginWebFileSignature(const uint8_t* data, size_t size)
+{
+    for (const char* signature : {kWebFileSignatureCompressed, kWebFileSignatureRaw})
+    {
+        const size_t length = std::min(size, strlen(signature) + 1);
+        if (memcmp(data, signature, length) == 0)
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 void SetWWWFactory(WWWFactoryFunction* factory)
@@ -65,7 +78,8 @@ double EstimateTimeRemaining(uint32_t received, uint32_t expected, double startT
     const double seconds = std::max(Platform::GetTimeSinceStartup() - startTime, 0.1);
     const double rate = double(received) / seconds;
     if (rate == 0.0)
-        return missing > 0.0 ? std::numeric_limits<double>::infinity() : std::numeric_limits<double>::quiet_NaN();
+        return missing > 0.0 ? std::numeric_limits<double>::infinity()
+                             : std::numeric_limits<double>::quiet_NaN();
     return missing / rate;
 }
 
@@ -113,7 +127,11 @@ void WWW::FeedReceivedDataToWebStream(bool final)
         const uint8_t* data = GetReceivedData();
         const size_t size = data ? GetReceivedSize() : 0;
         WebFileHeader header;
-        int result = size > 0 ? ParseWebFileHeader(header, data, data + size) : int(kWebFileHeaderNeedsMoreData);
+        int result =
+            size > 0 ? ParseWebFileHeader(header, data, data + size) : int(kWebFileHeaderNeedsMoreData);
+        // Bytes that begin neither signature are no web file, however long they go on.
+        if (result == kWebFileHeaderNeedsMoreData && size > 0 && !MayBeginWebFileSignature(data, size))
+            result = kWebFileHeaderInvalid;
         // A header the download could not take from its first chunk never will be complete: the
         // stream is made anyway and fails on it, instead of parsing ever more bytes here.
         if (result == kWebFileHeaderNeedsMoreData && size > kWebDownloadChunkSize)
@@ -125,7 +143,8 @@ void WWW::FeedReceivedDataToWebStream(bool final)
             {
                 // Only a cached request hands its URL to the stream: that is what picks the disk cache.
                 const std::string url = m_Cached ? GetUrl() : std::string();
-                m_WebStream = new WebFileDownload(m_Cached ? url.c_str() : nullptr, m_Cached ? m_CacheVersion : 0, m_Crc);
+                m_WebStream = new WebFileDownload(m_Cached ? url.c_str() : nullptr,
+                                                  m_Cached ? m_CacheVersion : 0, m_Crc);
                 m_WebStream->Retain();
                 m_WebStream->GetThread().SetPriority(m_ThreadPriority);
             }
@@ -138,8 +157,8 @@ void WWW::FeedReceivedDataToWebStream(bool final)
     const uint8_t* data = GetReceivedData();
     const size_t size = data ? GetReceivedSize() : 0;
     if (size > m_BytesFed || final)
-        m_WebStream->AppendData(size > m_BytesFed ? data + m_BytesFed : nullptr, size - std::min(size, m_BytesFed),
-                                final);
+        m_WebStream->AppendData(size > m_BytesFed ? data + m_BytesFed : nullptr,
+                                size - std::min(size, m_BytesFed), final);
     m_BytesFed = std::max(m_BytesFed, size);
     UnlockReceivedData();
 }
@@ -153,8 +172,10 @@ int32_t WWW::GetWebStreamSize() const
 
 bool WWW::IsDone()
 {
+    // A stream that is ready (or failed) early does not end the transfer: the request is done
+    // only once its body has ended, and a body with no end ends with an error.
     if (m_WebStream)
-        return m_WebStream->IsReady();
+        return m_WebStream->IsReady() && IsTransferDone();
     return IsTransferDone();
 }
 
@@ -238,7 +259,7 @@ void EndWaitForRequest(void* payload)
 } // namespace
 
 void WWW::CallWhenDone(WWW* request, DoneCallback* callback, Object* owner, void* userData,
-                              CleanupCallback* cleanup)
+                       CleanupCallback* cleanup)
 {
     DelayedCallManager* calls = GetDelayedCallManager();
     if (!calls || !request)

@@ -39,3 +39,24 @@ TEST(MainQueue, CallsFromOtherThreadsRunOnceInOrderOnTheRunLoop)
     EXPECT_FALSE(Platform::WaitForMainThreadCalls(0.01));
     Platform::Application::Shared().Reset();
 }
+
+TEST(MainQueue, ARunTakesABoundedShareInOrder)
+{
+    // However much other threads post, one run does a bounded amount of work: the turn (and the
+    // frame after it) comes, and the rest follows in order in the next runs.
+    std::vector<size_t> ran;
+    const size_t posted = Platform::kMainThreadCallsPerRun * 3 + 7;
+    for (size_t i = 0; i < posted; ++i)
+        Platform::PostToMainThread([i, &ran] { ran.push_back(i); });
+    EXPECT_EQ(Platform::RunMainThreadCalls(), Platform::kMainThreadCallsPerRun);
+    size_t runs = 1;
+    while (Platform::WaitForMainThreadCalls(0))
+    {
+        EXPECT_LE(Platform::RunMainThreadCalls(), Platform::kMainThreadCallsPerRun);
+        ++runs;
+    }
+    EXPECT_EQ(runs, 4u);
+    ASSERT_EQ(ran.size(), posted);
+    for (size_t i = 0; i < posted; ++i)
+        EXPECT_EQ(ran[i], i);
+}
