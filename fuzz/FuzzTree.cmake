@@ -74,6 +74,9 @@ vantu_fuzz_test(RemoteNotification 20000)
 
 vantu_executable(ResponseHeadFuzzCorpus ${PROJECT_SOURCE_DIR}/fuzz/ResponseHeadFuzzCorpus.cpp)
 vantu_fuzz_test(ResponseHead 20000)
+# Recorded answers of ordinary and hostile servers, each played over loopback.
+vantu_executable(WebResponseFuzzCorpus ${PROJECT_SOURCE_DIR}/fuzz/WebResponseFuzzCorpus.cpp)
+vantu_fuzz_test(WebResponse 300)
 # The GPU program text reader's seeds: program texts of both language versions and other tags.
 vantu_executable(GLSLProgramTextFuzzCorpus ${PROJECT_SOURCE_DIR}/fuzz/GLSLProgramTextFuzzCorpus.cpp)
 vantu_fuzz_test(GLSLProgramText 20000)

@@ -1,5 +1,6 @@
 #include "Classes/Vantu/WWWConnection.h"
 
+#include <algorithm>
 #include <cstring>
 #include <curl/curl.h>
 
@@ -166,9 +167,9 @@ void OverrideWWWConnectionClassNames(const char* delegateClass, const char* prov
     g_ProviderClassOverride = providerClass;
 }
 
-Platform::URLRequest* VantuWWWRequestDefaultProvider::AllocRequestForHTTPMethod(const std::string& method,
-                                                                               const std::string& url,
-                                                                               const WWWHeaderDictionary& headers)
+Platform::URLRequest*
+VantuWWWRequestDefaultProvider::AllocRequestForHTTPMethod(const std::string& method, const std::string& url,
+                                                          const WWWHeaderDictionary& headers)
 {
     Platform::URLRequest* request = new Platform::URLRequest();
     request->url = url;
@@ -177,7 +178,8 @@ Platform::URLRequest* VantuWWWRequestDefaultProvider::AllocRequestForHTTPMethod(
     return request;
 }
 
-VantuWWWConnectionDelegate* VantuWWWConnectionDelegate::NewDelegateWithURL(const std::string& url, void* udata)
+VantuWWWConnectionDelegate* VantuWWWConnectionDelegate::NewDelegateWithURL(const std::string& url,
+                                                                           void* udata)
 {
     VantuWWWConnectionDelegate* delegate = AllocDelegateOfClass(GetWWWConnectionDelegateClassName());
     if (!delegate)
@@ -189,14 +191,15 @@ VantuWWWConnectionDelegate* VantuWWWConnectionDelegate::NewDelegateWithURL(const
     return delegate;
 }
 
-VantuWWWConnectionDelegate* VantuWWWConnectionDelegate::NewDelegateWithCStringURL(const char* url, void* udata)
+VantuWWWConnectionDelegate* VantuWWWConnectionDelegate::NewDelegateWithCStringURL(const char* url,
+                                                                                  void* udata)
 {
     return NewDelegateWithURL(url ? url : "", udata);
 }
 
 Platform::URLRequest* VantuWWWConnectionDelegate::NewRequestForHTTPMethod(const std::string& method,
-                                                                         const std::string& url,
-                                                                         const WWWHeaderDictionary& headers)
+                                                                          const std::string& url,
+                                                                          const WWWHeaderDictionary& headers)
 {
     VantuWWWRequestProvider* provider = ProviderOfClass(GetWWWRequestProviderClassName());
     if (!provider)
@@ -231,8 +234,9 @@ std::string VantuWWWConnectionDelegate::ExtractUserPassFromUrl(const std::string
     m_User.reset(parts.hasUser ? new std::string(parts.user) : nullptr);
     m_Password.reset(parts.hasPassword ? new std::string(parts.password) : nullptr);
     // scheme://host[:port]path[#fragment]; the query is not carried over.
-    return parts.scheme + "://" + parts.host + (parts.hasPort ? ":" : "") + (parts.hasPort ? parts.port : "") +
-           parts.path + (parts.hasFragment ? "#" : "") + (parts.hasFragment ? parts.fragment : "");
+    return parts.scheme + "://" + parts.host + (parts.hasPort ? ":" : "") +
+           (parts.hasPort ? parts.port : "") + parts.path + (parts.hasFragment ? "#" : "") +
+           (parts.hasFragment ? parts.fragment : "");
 }
 
 void VantuWWWConnectionDelegate::Cleanup()
@@ -268,16 +272,20 @@ void VantuWWWConnectionDelegate::ConnectionDidReceiveResponse(Platform::URLConne
             connection.Cancel();
         }
     }
-    ReportWWWResponse(m_Udata, m_Status, m_EstimatedLength, m_ResponseHeader ? m_ResponseHeader->c_str() : nullptr);
+    ReportWWWResponse(m_Udata, m_Status, m_EstimatedLength,
+                      m_ResponseHeader ? m_ResponseHeader->c_str() : nullptr);
 }
 
-void VantuWWWConnectionDelegate::ConnectionDidReceiveData(Platform::URLConnection& connection, const uint8_t* bytes,
-                                                          size_t length)
+void VantuWWWConnectionDelegate::ConnectionDidReceiveData(Platform::URLConnection& connection,
+                                                          const uint8_t* bytes, size_t length)
 {
     if (!m_Data)
     {
         m_Data.reset(new std::vector<uint8_t>());
-        m_Data->reserve(m_EstimatedLength ? m_EstimatedLength : 1024);
+        // The announced length is the server's word: only so much is taken on it before the
+        // bytes have come; past that the buffer grows with what arrives.
+        m_Data->reserve(
+            std::min<size_t>(m_EstimatedLength ? m_EstimatedLength : 1024, kMaximumReservedBodyBytes));
     }
     m_Data->insert(m_Data->end(), bytes, bytes + length);
     ReportWWWReceivedData(m_Udata, uint32_t(m_Data->size()), m_EstimatedLength);
@@ -285,7 +293,8 @@ void VantuWWWConnectionDelegate::ConnectionDidReceiveData(Platform::URLConnectio
         connection.Cancel();
 }
 
-void VantuWWWConnectionDelegate::ConnectionDidFailWithError(Platform::URLConnection&, const std::string& description)
+void VantuWWWConnectionDelegate::ConnectionDidFailWithError(Platform::URLConnection&,
+                                                            const std::string& description)
 {
     ReportWWWFailed(m_Udata, description.c_str());
 }
@@ -297,14 +306,14 @@ void VantuWWWConnectionDelegate::ConnectionDidFinishLoading(Platform::URLConnect
     ReportWWWFinished(m_Udata);
 }
 
-void VantuWWWConnectionDelegate::ConnectionDidSendBodyData(Platform::URLConnection&, int64_t, int64_t totalWritten,
-                                                           int64_t totalExpected)
+void VantuWWWConnectionDelegate::ConnectionDidSendBodyData(Platform::URLConnection&, int64_t,
+                                                           int64_t totalWritten, int64_t totalExpected)
 {
     ReportWWWSentBody(m_Udata, int32_t(totalWritten), int32_t(totalExpected));
 }
 
-void VantuWWWConnectionDelegate::ConnectionDidReceiveAuthenticationChallenge(Platform::URLConnection& connection,
-                                                                             Platform::AuthenticationChallenge& challenge)
+void VantuWWWConnectionDelegate::ConnectionDidReceiveAuthenticationChallenge(
+    Platform::URLConnection& connection, Platform::AuthenticationChallenge& challenge)
 {
     if (HasAuthenticationChallengeHook())
     {
@@ -332,9 +341,8 @@ bool VantuWWWConnectionSelfSignedCertDelegate::ConnectionCanAuthenticateAgainstP
     return true;
 }
 
-void VantuWWWConnectionSelfSignedCertDelegate::HandleAuthenticationChallenge(Platform::URLConnection&,
-                                                                             Platform::AuthenticationChallenge& challenge,
-                                                                             bool* success)
+void VantuWWWConnectionSelfSignedCertDelegate::HandleAuthenticationChallenge(
+    Platform::URLConnection&, Platform::AuthenticationChallenge& challenge, bool* success)
 {
     const Platform::ProtectionSpace& space = challenge.GetProtectionSpace();
     if (space.authenticationMethod != Platform::kAuthenticationMethodServerTrust)
@@ -348,13 +356,14 @@ void VantuWWWConnectionSelfSignedCertDelegate::HandleAuthenticationChallenge(Pla
     *success = true;
 }
 
-VantuWWWConnectionDelegate* StartWWWGetConnection(void* owner, const WWWHeaderDictionary& headers, const char* url)
+VantuWWWConnectionDelegate* StartWWWGetConnection(void* owner, const WWWHeaderDictionary& headers,
+                                                  const char* url)
 {
     return StartConnection(owner, headers, url, "GET", nullptr, 0);
 }
 
-VantuWWWConnectionDelegate* StartWWWPostConnection(void* owner, const WWWHeaderDictionary& headers, const char* url,
-                                                   const void* body, int32_t length)
+VantuWWWConnectionDelegate* StartWWWPostConnection(void* owner, const WWWHeaderDictionary& headers,
+                                                   const char* url, const void* body, int32_t length)
 {
     return StartConnection(owner, headers, url, "POST", body, length);
 }

@@ -24,6 +24,9 @@
 
 typedef Platform::HeaderList WWWHeaderDictionary;
 
+// The most of a body buffer reserved on the word of a response's announced length.
+constexpr size_t kMaximumReservedBodyBytes = 4u << 20;
+
 // What the owner of a connection hears from it (the request object implements it); the
 // delegate's `udata` points to one.
 class WWWConnectionOwner
@@ -52,14 +55,14 @@ class VantuWWWRequestProvider
     virtual ~VantuWWWRequestProvider() = default;
     // A new request, owned by the caller.
     virtual Platform::URLRequest* AllocRequestForHTTPMethod(const std::string& method, const std::string& url,
-                                                           const WWWHeaderDictionary& headers) = 0;
+                                                            const WWWHeaderDictionary& headers) = 0;
 };
 
 class VantuWWWRequestDefaultProvider : public VantuWWWRequestProvider
 {
   public:
     Platform::URLRequest* AllocRequestForHTTPMethod(const std::string& method, const std::string& url,
-                                                   const WWWHeaderDictionary& headers) override;
+                                                    const WWWHeaderDictionary& headers) override;
 };
 
 class VantuWWWConnectionDelegate : public Platform::URLConnectionDelegate
@@ -95,12 +98,15 @@ class VantuWWWConnectionDelegate : public Platform::URLConnectionDelegate
     int32_t GetStatus() const { return m_Status; }
 
     // The connection's events.
-    void ConnectionDidReceiveResponse(Platform::URLConnection& connection, const Platform::URLResponse& response) override;
-    void ConnectionDidReceiveData(Platform::URLConnection& connection, const uint8_t* bytes, size_t length) override;
-    void ConnectionDidFailWithError(Platform::URLConnection& connection, const std::string& description) override;
+    void ConnectionDidReceiveResponse(Platform::URLConnection& connection,
+                                      const Platform::URLResponse& response) override;
+    void ConnectionDidReceiveData(Platform::URLConnection& connection, const uint8_t* bytes,
+                                  size_t length) override;
+    void ConnectionDidFailWithError(Platform::URLConnection& connection,
+                                    const std::string& description) override;
     void ConnectionDidFinishLoading(Platform::URLConnection& connection) override;
-    void ConnectionDidSendBodyData(Platform::URLConnection& connection, int64_t bytesWritten, int64_t totalWritten,
-                                   int64_t totalExpected) override;
+    void ConnectionDidSendBodyData(Platform::URLConnection& connection, int64_t bytesWritten,
+                                   int64_t totalWritten, int64_t totalExpected) override;
     void ConnectionDidReceiveAuthenticationChallenge(Platform::URLConnection& connection,
                                                      Platform::AuthenticationChallenge& challenge) override;
 
@@ -137,8 +143,8 @@ class VantuWWWConnectionSelfSignedCertDelegate : public VantuWWWConnectionDelega
 
   protected:
     bool HasAuthenticationChallengeHook() const override { return true; }
-    void HandleAuthenticationChallenge(Platform::URLConnection& connection, Platform::AuthenticationChallenge& challenge,
-                                       bool* success) override;
+    void HandleAuthenticationChallenge(Platform::URLConnection& connection,
+                                       Platform::AuthenticationChallenge& challenge, bool* success) override;
 };
 
 // The build's class-name settings.
@@ -148,9 +154,10 @@ const char* GetWWWRequestProviderClassName();
 void OverrideWWWConnectionClassNames(const char* delegateClass, const char* providerClass);
 
 // The owner's functions.
-VantuWWWConnectionDelegate* StartWWWGetConnection(void* owner, const WWWHeaderDictionary& headers, const char* url);
-VantuWWWConnectionDelegate* StartWWWPostConnection(void* owner, const WWWHeaderDictionary& headers, const char* url,
-                                                   const void* body, int32_t length);
+VantuWWWConnectionDelegate* StartWWWGetConnection(void* owner, const WWWHeaderDictionary& headers,
+                                                  const char* url);
+VantuWWWConnectionDelegate* StartWWWPostConnection(void* owner, const WWWHeaderDictionary& headers,
+                                                   const char* url, const void* body, int32_t length);
 void DestroyWWWConnection(VantuWWWConnectionDelegate* delegate);
 const uint8_t* GetWWWConnectionDataBytes(VantuWWWConnectionDelegate* delegate);
 uint32_t GetWWWConnectionDataLength(VantuWWWConnectionDelegate* delegate);

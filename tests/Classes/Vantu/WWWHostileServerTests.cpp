@@ -213,7 +213,8 @@ TEST_F(HostileServerTest, EveryHostileAnswerEndsWithAnError)
         ASSERT_TRUE(server.IsListening());
         WWW* request = Get(server.URL("/hostile", c.scheme));
         bool doneEarly = false, boundedTurns = true;
-        ASSERT_TRUE(Pump(*request,
+        // A case that never ends is reported with the others, then ended by its release.
+        EXPECT_TRUE(Pump(*request,
                          [&](size_t ran)
                          {
                              boundedTurns = boundedTurns && ran <= Platform::kMainThreadCallsPerRun;
@@ -287,4 +288,36 @@ TEST_F(HostileServerTest, ALongBodyThatIsNoWebFileIsDoneOnlyAtItsEnd)
     EXPECT_EQ(ErrorOf(*request), "(null)");
     EXPECT_EQ(request->GetSize(), text.size());
     request->Release();
+}
+
+TEST_F(HostileServerTest, AnAnnouncedLengthReservesOnlyWhatMayCome)
+{
+    // A few bytes announcing a body near the limit: the buffer is not made that large on the
+    // server's word alone.
+    Platform::URLConnectionLimits limits = Platform::GetURLConnectionLimits();
+    limits.maximumBodyBytes = 256u << 20;
+    Platform::SetURLConnectionLimits(limits);
+    ReplayServer::Answer answer;
+    answer.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 200000000\r\n\r\nsix by";
+    answer.hold = true;
+    ReplayServer server(answer);
+    struct Owner : WWWConnectionOwner
+    {
+        void ReportStatusError(int32_t, const char*) override {}
+        void ReportResponse(int32_t, uint32_t, const char*) override {}
+        void ReportReceivedData(uint32_t received, uint32_t) override { this->received = received; }
+        void ReportFailed(const char*) override {}
+        void ReportFinished() override {}
+        void ReportSentBody(int32_t, int32_t) override {}
+        uint32_t received = 0;
+    } owner;
+    VantuWWWConnectionDelegate* delegate = StartWWWGetConnection(&owner, {}, server.URL("/big").c_str());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (owner.received == 0 && std::chrono::steady_clock::now() < deadline)
+        if (Platform::WaitForMainThreadCalls(1))
+            Platform::RunMainThreadCalls();
+    ASSERT_NE(delegate->GetData(), nullptr);
+    EXPECT_EQ(delegate->GetData()->size(), 6u);
+    EXPECT_LE(delegate->GetData()->capacity(), kMaximumReservedBodyBytes);
+    DestroyWWWConnection(delegate);
 }
