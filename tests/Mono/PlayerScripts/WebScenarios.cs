@@ -187,6 +187,26 @@ namespace Game
                     "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==");
                 Send(stream, Head("200 OK", png.Length, "Content-Type: image/png\r\n"), png);
                 break;
+            case "/to-file":
+                Send(stream, Head("302 Found", 0, "Location: file:///etc/passwd\r\n"), null);
+                break;
+            case "/overflow":
+                Send(stream, "HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999\r\nConnection: close\r\n\r\n",
+                     Encoding.ASCII.GetBytes("six by"));
+                break;
+            case "/endless":
+                // No length and no end: text until the client goes or the server stops.
+                Send(stream, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", null);
+                byte[] text = Encoding.ASCII.GetBytes(new string('A', 65536));
+                try
+                {
+                    while (!m_Stop.WaitOne(0))
+                        stream.Write(text, 0, text.Length);
+                }
+                catch (Exception)
+                {
+                }
+                break;
             case "/bundle":
                 Send(stream, Head("200 OK", m_Bundle.Length, ""), m_Bundle);
                 break;
@@ -342,6 +362,27 @@ namespace Game
                 disposedMessage = e.Message == "WWW class has already been disposed.";
             }
             ScenarioLog.Check(S, disposedMessage, "a disposed request raises");
+
+            // Hostile answers: a redirect into local files, a length that overflows, local URLs
+            // of no file; each ends with an error.
+            foreach (string url in new string[] { m_Server.Url("/to-file"), m_Server.Url("/overflow"),
+                                                  "file:///proc/self/mem", "file:///dev/zero" })
+            {
+                WWW hostile = new WWW(url);
+                yield return hostile;
+                ScenarioLog.Check(S, hostile.isDone && !string.IsNullOrEmpty(hostile.error) && hostile.bytes.Length == 0,
+                                  "refused: " + url + " (" + hostile.error + ")");
+            }
+            // A body without end: frames go on while it comes, and it is never done without an error.
+            WWW endless = new WWW(m_Server.Url("/endless"));
+            bool doneWithoutError = false;
+            for (int frame = 0; frame < 30; frame++)
+            {
+                doneWithoutError = doneWithoutError || (endless.isDone && endless.error == null);
+                yield return null;
+            }
+            ScenarioLog.Check(S, !doneWithoutError, "frames go on during a body without end");
+            endless.Dispose();
 
             WWW bundleRequest = new WWW(m_Server.Url("/bundle"));
             yield return bundleRequest;
