@@ -147,6 +147,21 @@ if wanted endless; then
 fi
 
 if wanted threads; then
+    # The runtime's crash report goes to the output; no dump file is left in the folder the
+    # player was started from, nor in the data folder it works in.
+    game native-crash NativeCrashScript
+    mkdir -p "$WORK/native-crash-cwd"
+    (cd "$WORK/native-crash-cwd" &&
+        timeout -s KILL 300 "$PLAYER" --frames 20 "${FRAME_TIME[@]}" "$WORK/native-crash" >"$WORK/native-crash.log" 2>&1)
+    status=$?
+    dumps=$(find "$WORK/native-crash-cwd" "$WORK/native-crash" -name 'mono_crash*')
+    if [ "$status" = 0 ] || ! grep -q "NativeCrashScript: crashing" "$WORK/native-crash.log"; then
+        fail "native-crash: status $status" native-crash
+    elif [ -n "$dumps" ]; then
+        fail "native-crash: crash dumps left behind: $dumps" native-crash
+    else
+        echo "ok   native-crash (status $status)"
+    fi
     game thread-throws ThreadThrowingScript
     run thread-throws 200 1 "thread boom"
     game finalizer-throws FinalizerThrowingScript
