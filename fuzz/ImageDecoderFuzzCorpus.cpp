@@ -1,11 +1,13 @@
 // Writes the seed corpus of the image entry's fuzz target into a folder: the codec test
-// fixtures (PNG kinds, JPEG kinds) and a compressed-level seed per decoder family.
+// fixtures (PNG kinds, JPEG kinds), images that declare more than their bytes hold, and a
+// compressed-level seed per decoder family.
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "CodecFixtures.h"
+#include "ImageBombs.h"
 
 template <size_t N> static void Add(std::vector<std::string>& seeds, const uint8_t (&data)[N])
 {
@@ -29,6 +31,12 @@ int main(int argc, char** argv)
     Add(seeds, kBaselineJpeg);
     Add(seeds, kProgressiveJpeg);
     Add(seeds, kGreyJpeg);
+    for (const std::vector<uint8_t>& bomb :
+         {ImageBombs::PixelBombPng(16384, 16384), ImageBombs::HugeChunkPng("IDAT"),
+          ImageBombs::HugeChunkPng("iCCP"),
+          ImageBombs::ResizedJpeg(kProgressiveJpeg, sizeof kProgressiveJpeg, 16384, 16384),
+          ImageBombs::ResizedJpeg(kBaselineJpeg, sizeof kBaselineJpeg, 8192, 8192)})
+        seeds.emplace_back(bomb.begin(), bomb.end());
     for (int format = 0; format < 7; ++format)
         seeds.push_back(std::string("C") + (char)format + "\x0b\x07" +
                         std::string(96, (char)(0x35 + format)));

@@ -1,7 +1,9 @@
 // Fuzz target of the image entry: any bytes taken as a PNG or JPEG file held in memory, decoded
-// under a 1024-pixel size limit, and (when the first byte says so) as a compressed texture level
-// whose format and size come from the first bytes. Whatever the bytes: an image or the error
-// image with a false answer, never a crash, an overread or an unbounded allocation.
+// under the player's own size limit (the largest texture the driver takes) and under a
+// 1024-pixel limit, with damage tolerated as the player does and refused as the content tool
+// does, and (when the first byte says so) as a compressed texture level whose format and size
+// come from the first bytes. Whatever the bytes: an image or the error image with a false
+// answer, never a crash, an overread or an unbounded allocation.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -14,8 +16,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     StartFuzzEngineOnce();
+    // The maximum texture size the player's driver reports.
+    constexpr int kPlayerMaxTextureSize = 16384;
     Image image;
+    LoadMemoryImageIntoImage(image, data, size, kPlayerMaxTextureSize);
     LoadMemoryImageIntoImage(image, data, size, 1024);
+    LoadJPEGIntoImage(image, data, size, kPlayerMaxTextureSize, kImageDamageRefused);
+    LoadPNGIntoImage(image, data, size, kPlayerMaxTextureSize, kImageDamageRefused);
     if (size >= 4 && data[0] == 'C')
     {
         static const int kFormats[] = {30, 31, 32, 33, 45, 46, 47};

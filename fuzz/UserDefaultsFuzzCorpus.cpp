@@ -21,6 +21,9 @@ int main(int argc, char** argv)
     for (int seed = 0; seed < 3; ++seed)
     {
         Platform::LoadUserDefaults();
+        // Only a change is written: the first seed, an empty file, is a key set and removed.
+        Platform::SetPreferenceInt("gone", 1);
+        Platform::RemovePreference("gone");
         if (seed >= 1)
         {
             Platform::SetPreferenceString("a", "text\nwith a line feed");

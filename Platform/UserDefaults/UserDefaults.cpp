@@ -34,6 +34,11 @@ struct Store
     std::map<std::string, Value> values;
     bool loaded = false;
     UserDefaultsStatus loadStatus = kUserDefaultsOK;
+    // Something was set or removed since the file was read or written: only then is the file
+    // rewritten, so a run that changed nothing never replaces it.
+    bool changed = false;
+    // The file at the path could not be read; it is moved aside before the first write.
+    bool keepAside = false;
 };
 
 Store& GetStore()
@@ -193,6 +198,7 @@ UserDefaultsStatus LoadLocked(Store& store)
 {
     store.values.clear();
     store.loaded = true;
+    store.changed = false;
     std::string path = GetUserDefaultsFilePath();
     std::string contents;
     bool missing = false;
@@ -207,6 +213,7 @@ UserDefaultsStatus LoadLocked(Store& store)
     }
     else
         store.loadStatus = kUserDefaultsOK;
+    store.keepAside = store.loadStatus != kUserDefaultsOK;
     return store.loadStatus;
 }
 
@@ -220,6 +227,16 @@ Store& LoadedStore(std::unique_lock<std::mutex>& lock)
     return store;
 }
 
+// A value equal to the one already kept is no change.
+void PutValue(Store& store, const std::string& key, const Value& value)
+{
+    auto found = store.values.find(key);
+    if (found != store.values.end() && found->second == value)
+        return;
+    store.values[key] = value;
+    store.changed = true;
+}
+
 bool MakeFolders(const std::string& path)
 {
     for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1))
@@ -230,6 +247,24 @@ bool MakeFolders(const std::string& path)
         if (slash == std::string::npos)
             return true;
     }
+}
+
+// The unreadable file (or whatever is at the path) goes to "<path>.damaged", or the first of
+// "<path>.damaged.N" that is free: an earlier damaged file is never overwritten.
+bool MoveAside(const std::string& path)
+{
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0)
+        return errno == ENOENT;
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        const std::string aside = path + ".damaged" + (attempt ? "." + std::to_string(attempt) : "");
+        if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
 }
 
 bool WriteFileWhole(const std::string& path, const std::string& contents)
@@ -256,13 +291,13 @@ std::string GetUserDefaultsFilePath()
 void SetPreferenceString(const std::string& key, const std::string& value)
 {
     std::unique_lock<std::mutex> lock;
-    LoadedStore(lock).values[key] = value;
+    PutValue(LoadedStore(lock), key, value);
 }
 
 void SetPreferenceInt(const std::string& key, int32_t value)
 {
     std::unique_lock<std::mutex> lock;
-    LoadedStore(lock).values[key] = value;
+    PutValue(LoadedStore(lock), key, value);
 }
 
 std::string GetPreferenceString(const std::string& key, const std::string& defaultValue)
@@ -290,7 +325,7 @@ int32_t GetPreferenceInt(const std::string& key, int32_t defaultValue)
 void SetPreferenceFloat(const std::string& key, float value)
 {
     std::unique_lock<std::mutex> lock;
-    LoadedStore(lock).values[key] = value;
+    PutValue(LoadedStore(lock), key, value);
 }
 
 float GetPreferenceFloat(const std::string& key, float defaultValue)
@@ -319,17 +354,26 @@ PreferenceKind GetPreferenceKind(const std::string& key)
 void RemovePreference(const std::string& key)
 {
     std::unique_lock<std::mutex> lock;
-    LoadedStore(lock).values.erase(key);
+    if (LoadedStore(lock).values.erase(key) != 0)
+        GetStore().changed = true;
 }
 
 UserDefaultsStatus SynchronizeUserDefaults()
 {
     std::unique_lock<std::mutex> lock;
     Store& store = LoadedStore(lock);
+    if (!store.changed)
+        return kUserDefaultsOK;
     std::string path = GetUserDefaultsFilePath();
     if (path.empty() || !MakeFolders(path.substr(0, path.rfind('/'))))
         return kUserDefaultsIOError;
-    return WriteFileWhole(path, Serialize(store.values)) ? kUserDefaultsOK : kUserDefaultsIOError;
+    if (store.keepAside && !MoveAside(path))
+        return kUserDefaultsIOError;
+    store.keepAside = false;
+    if (!WriteFileWhole(path, Serialize(store.values)))
+        return kUserDefaultsIOError;
+    store.changed = false;
+    return kUserDefaultsOK;
 }
 
 UserDefaultsStatus LoadUserDefaults()

@@ -6,7 +6,8 @@
 //
 // The platform layer cannot log: loading and writing answer a status that the caller reports.
 // A file that cannot be read or understood loads as no preferences at all; only a regular
-// file of at most 16 MB is read (anything else at the path is an I/O error).
+// file of at most 16 MB is read (anything else at the path is an I/O error). Such a file is
+// never lost: it is moved aside to "<path>.damaged" before a new one is written.
 #include <cstdint>
 #include <string>
 
@@ -40,7 +41,8 @@ float GetPreferenceFloat(const std::string& key, float defaultValue);
 PreferenceKind GetPreferenceKind(const std::string& key);
 void RemovePreference(const std::string& key);
 
-// Writes every preference to the file (replacing it whole, so a crash leaves the old one).
+// Writes every preference to the file (replacing it whole, so a crash leaves the old one) when
+// something was set or removed since the last load or write; otherwise the file is left alone.
 UserDefaultsStatus SynchronizeUserDefaults();
 // Forgets the preferences in memory and reads the file again.
 UserDefaultsStatus LoadUserDefaults();

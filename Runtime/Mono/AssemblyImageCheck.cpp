@@ -192,6 +192,132 @@ bool ReadCompressed(const uint8_t*& p, const uint8_t* end, uint32_t& value)
     return false;
 }
 
+// The columns whose coded or simple index must name a row: the runtime looks the row up
+// without checking for the null index (table, column).
+const uint8_t kRequiredIndices[][2] = {
+    {kTypeRef, 0},
+    {kInterfaceImpl, 0},
+    {kInterfaceImpl, 1},
+    {kMemberRef, 0},
+    {kConstant, 1},
+    {kCustomAttribute, 0},
+    {kCustomAttribute, 1},
+    {kFieldMarshal, 0},
+    {kDeclSecurity, 1},
+    {kClassLayout, 2},
+    {kFieldLayout, 1},
+    {kEventMap, 0},
+    {kPropertyMap, 0},
+    {kMethodSemantics, 1},
+    {kMethodSemantics, 2},
+    {kMethodImpl, 0},
+    {kMethodImpl, 1},
+    {kMethodImpl, 2},
+    {kImplMap, 1},
+    {kFieldRVA, 1},
+    {kGenericParam, 2},
+    {kMethodSpec, 0},
+    {kGenericParamConstraint, 0},
+    {kGenericParamConstraint, 1},
+};
+
+// What follows an instruction's opcode in the code stream.
+enum Operand : uint8_t
+{
+    kOpNone,
+    kOpInt8,
+    kOpInt16,
+    kOpInt32,
+    kOpInt64,
+    kOpBranch8,
+    kOpBranch32,
+    kOpSwitch,
+    // Metadata tokens, by what they must name.
+    kOpMethod,
+    kOpField,
+    kOpType,
+    kOpString,
+    kOpSignature,
+    kOpAnyToken,
+    kOpInvalid,
+};
+
+// The operand of each one-byte opcode (0xFE starts a two-byte opcode).
+Operand OneByteOperand(uint8_t op)
+{
+    if (op <= 0x0D || (op >= 0x14 && op <= 0x1E) || op == 0x25 || op == 0x26 || op == 0x2A ||
+        (op >= 0x46 && op <= 0x6E) || op == 0x76 || op == 0x7A || (op >= 0x82 && op <= 0x8B) || op == 0x8E ||
+        (op >= 0x90 && op <= 0xA2) || (op >= 0xB3 && op <= 0xBA) || op == 0xC3 ||
+        (op >= 0xD1 && op <= 0xDC) || op == 0xDF || op == 0xE0)
+        return kOpNone;
+    if ((op >= 0x0E && op <= 0x13) || op == 0x1F)
+        return kOpInt8;
+    if (op == 0x20 || op == 0x22)
+        return kOpInt32;
+    if (op == 0x21 || op == 0x23)
+        return kOpInt64;
+    if ((op >= 0x2B && op <= 0x37) || op == 0xDE)
+        return kOpBranch8;
+    if ((op >= 0x38 && op <= 0x44) || op == 0xDD)
+        return kOpBranch32;
+    switch (op)
+    {
+    case 0x45:
+        return kOpSwitch;
+    case 0x27:
+    case 0x28:
+    case 0x6F:
+    case 0x73:
+        return kOpMethod;
+    case 0x29:
+        return kOpSignature;
+    case 0x70:
+    case 0x71:
+    case 0x74:
+    case 0x75:
+    case 0x79:
+    case 0x81:
+    case 0x8C:
+    case 0x8D:
+    case 0x8F:
+    case 0xA3:
+    case 0xA4:
+    case 0xA5:
+    case 0xC2:
+    case 0xC6:
+        return kOpType;
+    case 0x72:
+        return kOpString;
+    case 0x7B:
+    case 0x7C:
+    case 0x7D:
+    case 0x7E:
+    case 0x7F:
+    case 0x80:
+        return kOpField;
+    case 0xD0:
+        return kOpAnyToken;
+    default:
+        return kOpInvalid;
+    }
+}
+
+Operand TwoByteOperand(uint8_t op)
+{
+    if (op <= 0x05 || op == 0x0F || op == 0x11 || op == 0x13 || op == 0x14 || op == 0x17 || op == 0x18 ||
+        op == 0x1A || op == 0x1D || op == 0x1E)
+        return kOpNone;
+    if (op == 0x06 || op == 0x07)
+        return kOpMethod;
+    if (op >= 0x09 && op <= 0x0E)
+        return kOpInt16;
+    if (op == 0x12 || op == 0x19)
+        return kOpInt8;
+    if (op == 0x15 || op == 0x16 || op == 0x1C)
+        return kOpType;
+    return kOpInvalid;
+}
+
 class ImageChecker
 {
   public:
@@ -215,6 +341,9 @@ class ImageChecker
     bool CheckLists();
     bool CheckInheritance();
     bool CheckMethodBodies();
+    bool CheckCode(uint32_t method, const uint8_t* code, uint32_t codeSize);
+    bool CheckToken(uint32_t token, uint8_t operand);
+    bool IsFieldMemberRef(uint32_t row) const;
     bool CheckBlob(uint32_t index, BlobKind kind);
 
     uint32_t ColumnSize(uint8_t column) const;
@@ -684,10 +813,17 @@ bool ImageChecker::CheckRows()
                     const CodedKind& coded = kCodedKinds[kind - 0x40];
                     const uint32_t tag = value & ((1u << coded.tagBits) - 1);
                     const uint32_t target = value >> coded.tagBits;
-                    if (tag >= uint32_t(coded.count) || coded.tables[tag] == kNoTable)
+                    // The null index is all zero: the runtime looks up row 0 of a tagged table.
+                    if (tag >= uint32_t(coded.count) || coded.tables[tag] == kNoTable ||
+                        (target == 0 && tag != 0))
                         problem = "a coded index tag";
                     else if (target > m_Rows[coded.tables[tag]])
                         problem = "a coded index";
+                    else if (coded.tables[tag] == kMemberRef && target != 0 &&
+                             (kind == CodedColumn(kMethodDefOrRef) ||
+                              kind == CodedColumn(kCustomAttributeType)) &&
+                             IsFieldMemberRef(target))
+                        problem = "a method index naming a field";
                 }
                 if (problem)
                 {
@@ -730,6 +866,38 @@ bool ImageChecker::CheckLists()
             if (value == 0 || value > m_Rows[kTypeDef])
                 return Fail("a nested class names a type that does not exist");
         }
+    // A field's flags promise rows of other tables that the runtime then looks up unchecked.
+    std::vector<uint8_t> hasConstant(size_t(m_Rows[kField]) + 1, 0), hasRVA(size_t(m_Rows[kField]) + 1, 0);
+    for (uint32_t row = 0; row < m_Rows[kConstant]; ++row)
+    {
+        const uint32_t parent = Cell(kConstant, row, 1);
+        if ((parent & 3) == 0 && (parent >> 2) <= m_Rows[kField])
+            hasConstant[parent >> 2] = 1;
+    }
+    for (uint32_t row = 0; row < m_Rows[kFieldRVA]; ++row)
+    {
+        const uint32_t field = Cell(kFieldRVA, row, 1);
+        if (field <= m_Rows[kField])
+            hasRVA[field] = 1;
+    }
+    for (uint32_t row = 0; row < m_Rows[kField]; ++row)
+    {
+        const uint32_t flags = Cell(kField, row, 0);
+        const bool literal = (flags & 0x40) != 0;
+        if ((flags & 7) == 7 || (flags & 0x4800) != 0 || (literal && (flags & 0x10) == 0) ||
+            ((flags & 0x8000) != 0) != (hasConstant[row + 1] != 0) || (literal && !hasConstant[row + 1]) ||
+            ((flags & 0x100) != 0) != (hasRVA[row + 1] != 0))
+            return Fail(FormatString("field %u has flags that do not match the tables", row + 1));
+    }
+    for (const auto& required : kRequiredIndices)
+    {
+        const uint8_t kind = kSchemas[required[0]].columns[required[1]];
+        const uint32_t tagBits = kind >= 0x40 && kind < kU16 ? kCodedKinds[kind - 0x40].tagBits : 0;
+        for (uint32_t row = 0; row < m_Rows[required[0]]; ++row)
+            if ((Cell(required[0], row, required[1]) >> tagBits) == 0)
+                return Fail(FormatString("table 0x%02x row %u column %d: a required index is null",
+                                         required[0], row + 1, required[1] + 1));
+    }
     return true;
 }
 
@@ -785,6 +953,8 @@ bool ImageChecker::CheckMethodBodies()
         {
             if (!MapRVA(rva, 1 + (first >> 2), offset))
                 return Fail(FormatString("method %u has its code outside the image", row + 1));
+            if (!CheckCode(row + 1, m_Data + offset + 1, first >> 2))
+                return false;
             continue;
         }
         if ((first & 3) != 3 || !MapRVA(rva, 12, offset))
@@ -798,6 +968,8 @@ bool ImageChecker::CheckMethodBodies()
         const uint32_t headerSize = (flags >> 12) * 4;
         if (!MapRVA(rva, headerSize + codeSize, offset))
             return Fail(FormatString("method %u has its code outside the image", row + 1));
+        if (!CheckCode(row + 1, m_Data + offset + headerSize, codeSize))
+            return false;
         if (localsToken && ((localsToken >> 24) != kStandAloneSig || (localsToken & 0xFFFFFF) == 0 ||
                             (localsToken & 0xFFFFFF) > m_Rows[kStandAloneSig]))
             return Fail(FormatString("method %u names local variables that do not exist", row + 1));
@@ -840,6 +1012,131 @@ bool ImageChecker::CheckMethodBodies()
             section += size;
         }
     }
+    return true;
+}
+
+bool ImageChecker::IsFieldMemberRef(uint32_t row) const
+{
+    const uint32_t index = Cell(kMemberRef, row - 1, 2);
+    if (index >= m_Blob.size)
+        return false;
+    const uint8_t* p = m_Blob.data + index;
+    uint32_t length = 0;
+    // The blob was checked as a member signature: its first byte says which kind.
+    return ReadCompressed(p, m_Blob.data + m_Blob.size, length) && length > 0 &&
+           p < m_Blob.data + m_Blob.size && *p == 0x06;
+}
+
+// A token of an instruction must name an existing row of a table that the instruction takes:
+// the runtime's compiler looks the row up without these checks, and a method token where a
+// field is expected (or a row past the table's end) crashes it.
+bool ImageChecker::CheckToken(uint32_t token, uint8_t operand)
+{
+    const uint32_t table = token >> 24, row = token & 0xFFFFFF;
+    if (operand == kOpString)
+    {
+        if (table != 0x70 || row >= m_UserStrings.size)
+            return false;
+        const uint8_t* p = m_UserStrings.data + row;
+        uint32_t length = 0;
+        return ReadCompressed(p, m_UserStrings.data + m_UserStrings.size, length) &&
+               length <= uint32_t(m_UserStrings.data + m_UserStrings.size - p);
+    }
+    if (table >= uint32_t(kKnownTables) || row == 0 || row > m_Rows[table])
+        return false;
+    const bool type = table == kTypeDef || table == kTypeRef || table == kTypeSpec;
+    const bool method =
+        table == kMethodDef || table == kMethodSpec || (table == kMemberRef && !IsFieldMemberRef(row));
+    const bool field = table == kField || (table == kMemberRef && IsFieldMemberRef(row));
+    switch (operand)
+    {
+    case kOpMethod:
+        return method;
+    case kOpField:
+        return field;
+    case kOpType:
+        return type;
+    case kOpSignature:
+    {
+        if (table != kStandAloneSig)
+            return false;
+        const uint32_t index = Cell(kStandAloneSig, row - 1, 0);
+        if (index >= m_Blob.size)
+            return false;
+        const uint8_t* p = m_Blob.data + index;
+        uint32_t length = 0;
+        return ReadCompressed(p, m_Blob.data + m_Blob.size, length) && length > 0 &&
+               p < m_Blob.data + m_Blob.size && *p != 0x06 && *p != 0x07;
+    }
+    default:
+        return type || method || field;
+    }
+}
+
+// Walks the instructions: each opcode must exist and its operand lie inside the code, every
+// token must name what the instruction takes, and every branch must land on an instruction.
+bool ImageChecker::CheckCode(uint32_t method, const uint8_t* code, uint32_t codeSize)
+{
+    std::vector<uint8_t> starts(size_t(codeSize) + 1, 0);
+    std::vector<uint32_t> targets;
+    uint32_t at = 0;
+    while (at < codeSize)
+    {
+        starts[at] = 1;
+        const uint32_t instruction = at;
+        Operand operand = kOpInvalid;
+        if (code[at] == 0xFE)
+        {
+            if (codeSize - at < 2)
+                return Fail(FormatString("method %u has an instruction cut off at its end", method));
+            operand = TwoByteOperand(code[at + 1]);
+            at += 2;
+        }
+        else
+            operand = OneByteOperand(code[at++]);
+        static const uint8_t kOperandSize[] = {0, 1, 2, 4, 8, 1, 4, 4, 4, 4, 4, 4, 4, 4, 0};
+        if (operand == kOpInvalid)
+            return Fail(
+                FormatString("method %u has an unknown instruction at IL offset %u", method, instruction));
+        const uint32_t size = kOperandSize[operand];
+        if (codeSize - at < size)
+            return Fail(FormatString("method %u has an instruction cut off at its end", method));
+        const uint8_t* value = code + at;
+        at += size;
+        if (operand == kOpBranch8 || operand == kOpBranch32)
+        {
+            const int64_t offset =
+                operand == kOpBranch8 ? int64_t(int8_t(value[0])) : int64_t(int32_t(Read32(value)));
+            const int64_t target = int64_t(at) + offset;
+            if (target < 0 || target >= int64_t(codeSize))
+                return Fail(
+                    FormatString("method %u branches outside its code at IL offset %u", method, instruction));
+            targets.push_back(uint32_t(target));
+        }
+        else if (operand == kOpSwitch)
+        {
+            const uint32_t count = Read32(value);
+            if (count > (codeSize - at) / 4)
+                return Fail(FormatString("method %u has a switch table cut off at its end", method));
+            const uint32_t next = at + count * 4;
+            for (uint32_t i = 0; i < count; ++i)
+            {
+                const int64_t target = int64_t(next) + int32_t(Read32(code + at + i * 4));
+                if (target < 0 || target >= int64_t(codeSize))
+                    return Fail(FormatString("method %u branches outside its code at IL offset %u", method,
+                                             instruction));
+                targets.push_back(uint32_t(target));
+            }
+            at = next;
+        }
+        else if (operand >= kOpMethod && operand <= kOpAnyToken && !CheckToken(Read32(value), operand))
+            return Fail(FormatString("method %u has an instruction at IL offset %u whose token 0x%08x names "
+                                     "nothing it can take",
+                                     method, instruction, Read32(value)));
+    }
+    for (uint32_t target : targets)
+        if (!starts[target])
+            return Fail(FormatString("method %u branches into the middle of an instruction", method));
     return true;
 }
 

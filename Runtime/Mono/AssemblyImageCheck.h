@@ -4,9 +4,11 @@
 // assertion and abort the process, or read past its buffers. This check walks what the runtime
 // will read: the PE headers and sections, the CLI header, the metadata root and its streams,
 // every row of every metadata table (string, GUID and blob offsets, table and coded indices,
-// member lists), the signature blobs the tables name, the inheritance chains and the method
-// body headers. It does not check the instructions themselves: the runtime's compiler reports
-// invalid code as an exception of the method concerned.
+// member lists, the indices that must not be null), the signature blobs the tables name, the
+// inheritance chains, the method body headers and every instruction: its opcode, its operand,
+// the table row its token names (of the kind the instruction takes) and its branch targets. It
+// does not check what the code does with the stack or its types: the runtime's compiler
+// reports that as an exception of the method concerned.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -1,5 +1,7 @@
 #include "Runtime/Mono/MonoRuntime.h"
 
+#include <cstdlib>
+
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Mono/Liveness/RuntimeAdditions.h"
@@ -67,6 +69,10 @@ bool InitializeMonoRuntime(const std::vector<std::string>& monoPaths, const std:
     g_PlatformAssemblyFolders = new std::vector<std::string>(monoPaths);
     mono_config_parse(nullptr);
 
+    // A native crash under the runtime writes its report to the output and, unless told not
+    // to, a dump file into whatever the current folder is (the user's, or the data folder):
+    // files nothing reads or removes. The report on the output is kept.
+    setenv("MONO_CRASH_NOFILE", "1", 1);
     // Source files and lines of managed frames come from the .mdb files beside the assemblies.
     mono_debug_init(MONO_DEBUG_FORMAT_MONO);
     // The only runtime version this runtime carries.

@@ -249,7 +249,8 @@ class SourceBuild
             return Fail(path + "." + kFields + ".m_Script", error);
         const auto script = fields.find("m_Script");
         std::string messages;
-        if (script != fields.end() && script->is_string() && !CheckShaderText(script->get<std::string>(), messages))
+        if (script != fields.end() && script->is_string() &&
+            !CheckShaderText(script->get<std::string>(), messages))
             return Fail(path + "." + kFields + ".m_Script", "the shader does not parse:\n" + messages);
         return true;
     }
@@ -523,14 +524,60 @@ bool BuildContent(const std::string& source, const std::string& output, std::vec
         return false;
     }
     std::sort(sources.begin(), sources.end());
+    // Every source is built in memory first: a build with errors writes nothing, so the output
+    // folder stays as it was (a player never meets half of a data folder).
+    std::vector<dynamic_array<uint8_t>> built;
+    bool ok = true;
+    for (const fs::path& path : sources)
+    {
+        std::string text;
+        built.emplace_back(kMemSerialization);
+        if (!ReadWholeFile(text, path.string()) && !fs::is_regular_file(path))
+        {
+            errors.push_back(path.string() + ": cannot be read");
+            ok = false;
+            continue;
+        }
+        ok = BuildSerializedFileBytes(text, path.string(), built.back(), errors) && ok;
+    }
+    if (!ok)
+        return false;
+    const bool existed = fs::is_directory(output, error);
     fs::create_directories(output, error);
     if (!fs::is_directory(output))
     {
         errors.push_back(output + ": cannot be created");
         return false;
     }
-    bool ok = true;
-    for (const fs::path& path : sources)
-        ok = BuildSerializedFile(path.string(), (fs::path(output) / path.stem()).string(), errors) && ok;
+    // Each file is written beside its place, then all are renamed: a failed write leaves no
+    // new file behind.
+    std::vector<std::string> written;
+    for (size_t i = 0; i < sources.size() && ok; ++i)
+    {
+        const std::string target = (fs::path(output) / sources[i].stem()).string();
+        if (!WriteWholeFile(built[i].data(), built[i].size(), target + ".partial"))
+        {
+            errors.push_back(target + ": cannot be written");
+            ok = false;
+        }
+        written.push_back(target);
+    }
+    for (const std::string& target : written)
+    {
+        std::error_code ignored;
+        if (ok)
+            fs::rename(target + ".partial", target, error);
+        fs::remove(target + ".partial", ignored);
+        if (error && ok)
+        {
+            errors.push_back(target + ": cannot be written");
+            ok = false;
+        }
+    }
+    if (!ok && !existed)
+    {
+        std::error_code ignored;
+        fs::remove(output, ignored); // only when empty: nothing of ours is left in it
+    }
     return ok;
 }

@@ -29,5 +29,6 @@ bool BuildSerializedFile(const std::string& sourcePath, const std::string& outpu
 
 // A source folder into an output folder (created when missing): SRC/<name>.json becomes
 // OUT/<name>, in name order; or one source file into one output file. Every source is built
-// even after an error; true when all were.
+// even after an error, so that all errors are reported; true when all were. A failed build
+// writes nothing: the output folder is left as it was (and not created).
 bool BuildContent(const std::string& source, const std::string& output, std::vector<std::string>& errors);

@@ -100,10 +100,11 @@ bool ExpandTextureImage(const Json& image, const std::string& sourceFolder, Json
     }
     Image decoded;
     const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
-    if (!LoadJPEGIntoImage(decoded, data, bytes.size(), kMaxSourceImageSize) &&
-        !LoadPNGIntoImage(decoded, data, bytes.size(), kMaxSourceImageSize))
+    // A source image must be whole: a damaged or truncated one is refused, not built as it reads.
+    if (!LoadJPEGIntoImage(decoded, data, bytes.size(), kMaxSourceImageSize, kImageDamageRefused) &&
+        !LoadPNGIntoImage(decoded, data, bytes.size(), kMaxSourceImageSize, kImageDamageRefused))
     {
-        error = path.string() + ": not a PNG or JPEG image this system can read";
+        error = path.string() + ": not a PNG or JPEG image this system can read, or damaged or truncated";
         return false;
     }
     const int width = decoded.GetWidth(), height = decoded.GetHeight();

@@ -79,7 +79,8 @@ TEST(AssemblyImageCheck, DamagedImagesAreRefusedWithAReason)
         {"empty", [](std::vector<uint8_t>& b, size_t, size_t, size_t) { b.clear(); }, "empty"},
         {"truncated", [](std::vector<uint8_t>& b, size_t, size_t, size_t) { b.resize(b.size() / 2); }, ""},
         {"no MZ", [](std::vector<uint8_t>& b, size_t, size_t, size_t) { b[0] = 'X'; }, "MZ"},
-        {"PE offset", [](std::vector<uint8_t>& b, size_t, size_t, size_t) { b[0x3F] = 0x7F; }, "PE signature"},
+        {"PE offset", [](std::vector<uint8_t>& b, size_t, size_t, size_t) { b[0x3F] = 0x7F; },
+         "PE signature"},
         {"metadata signature", [](std::vector<uint8_t>& b, size_t r, size_t, size_t) { b[r] ^= 0xFF; },
          "signature"},
         {"row count", [](std::vector<uint8_t>& b, size_t, size_t t, size_t) { b[t + 24 + 2] = 0x7F; },
@@ -95,6 +96,83 @@ TEST(AssemblyImageCheck, DamagedImagesAreRefusedWithAReason)
         std::string error;
         EXPECT_FALSE(CheckAssemblyImage(bytes.data(), bytes.size(), error)) << c.label;
         EXPECT_FALSE(error.empty()) << c.label;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.label << ": " << error;
+    }
+}
+
+namespace
+{
+// The file offset of a table's first row in an assembly with small heaps and tables (every
+// index two bytes), as the game's own assemblies are: the tables below MemberRef only.
+size_t TableOffset(const std::vector<uint8_t>& bytes, int table)
+{
+    static const uint32_t kRowSize[] = {10, 6, 14, 2, 6, 2, 14, 2, 6, 4, 6};
+    const size_t stream = StreamOffset(bytes, "#~");
+    uint64_t valid = 0;
+    std::memcpy(&valid, bytes.data() + stream + 8, sizeof(valid));
+    size_t counts = stream + 24, rows = counts;
+    for (int i = 0; i < 64; ++i)
+        rows += (valid >> i & 1) ? 4 : 0;
+    size_t at = rows;
+    for (int i = 0; i < table; ++i)
+        if (valid >> i & 1)
+        {
+            at += size_t(kRowSize[i]) * Read32(bytes, counts);
+            counts += 4;
+        }
+    return at;
+}
+
+// The offset of the first instruction with this opcode whose token names the table, searched
+// in the method bodies (between the CLI header and the metadata).
+size_t FindInstruction(const std::vector<uint8_t>& bytes, uint8_t opcode, uint8_t table)
+{
+    const size_t root = Find(bytes, "BSJB");
+    for (size_t i = 0x250; i + 5 <= root; ++i)
+        if (bytes[i] == opcode && bytes[i + 4] == table && bytes[i + 3] == 0)
+            return i;
+    return std::string::npos;
+}
+} // namespace
+
+// Damage the runtime does not survive (its compiler or loader asserts or reads out of bounds):
+// an instruction's token naming a row of the wrong table or past a table's end, a string past
+// the user string heap, a member reference or type reference whose owner is the null row.
+TEST(AssemblyImageCheck, DamageTheRuntimeCrashesOnIsRefused)
+{
+    const std::vector<uint8_t> good = ReadAssembly("Game.dll");
+    ASSERT_FALSE(good.empty());
+    ASSERT_EQ(good[StreamOffset(good, "#~") + 6], 0) << "small heaps";
+    const size_t call = FindInstruction(good, 0x28, 0x0A);
+    const size_t load = FindInstruction(good, 0x7B, 0x04);
+    const size_t text = FindInstruction(good, 0x72, 0x70);
+    ASSERT_NE(call, std::string::npos);
+    ASSERT_NE(load, std::string::npos);
+    ASSERT_NE(text, std::string::npos);
+    const size_t memberRefs = TableOffset(good, 0x0A), typeRefs = TableOffset(good, 0x01);
+    struct Case
+    {
+        const char* label;
+        size_t at;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    } cases[] = {
+        {"a call naming a field", call + 4, {0x04}, "token"},
+        {"a call past the member references", call + 1, {0xFF, 0xFF}, "token"},
+        {"a field load naming a method", load + 4, {0x06}, "token"},
+        {"a field load naming a type", load + 4, {0x02}, "token"},
+        {"a string past its heap", text + 1, {0xFF, 0xFF}, "token"},
+        {"an unknown opcode", call, {0xF0}, "unknown instruction"},
+        {"a member reference of no type", memberRefs, {0x00, 0x00}, "required index is null"},
+        {"a type reference of the null assembly", typeRefs, {0x02, 0x00}, "a coded index tag"},
+        {"a type reference of no scope", typeRefs, {0x00, 0x00}, "required index is null"},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> bytes = good;
+        std::memcpy(bytes.data() + c.at, c.bytes.data(), c.bytes.size());
+        std::string error;
+        EXPECT_FALSE(CheckAssemblyImage(bytes.data(), bytes.size(), error)) << c.label;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.label << ": " << error;
     }
 }

@@ -147,6 +147,21 @@ if wanted endless; then
 fi
 
 if wanted threads; then
+    # The runtime's crash report goes to the output; no dump file is left in the folder the
+    # player was started from, nor in the data folder it works in.
+    game native-crash NativeCrashScript
+    mkdir -p "$WORK/native-crash-cwd"
+    (cd "$WORK/native-crash-cwd" &&
+        timeout -s KILL 300 "$PLAYER" --frames 20 "${FRAME_TIME[@]}" "$WORK/native-crash" >"$WORK/native-crash.log" 2>&1)
+    status=$?
+    dumps=$(find "$WORK/native-crash-cwd" "$WORK/native-crash" -name 'mono_crash*')
+    if [ "$status" = 0 ] || ! grep -q "NativeCrashScript: crashing" "$WORK/native-crash.log"; then
+        fail "native-crash: status $status" native-crash
+    elif [ -n "$dumps" ]; then
+        fail "native-crash: crash dumps left behind: $dumps" native-crash
+    else
+        echo "ok   native-crash (status $status)"
+    fi
     game thread-throws ThreadThrowingScript
     run thread-throws 200 1 "thread boom"
     game finalizer-throws FinalizerThrowingScript
@@ -279,6 +294,27 @@ elif kind == "type-index":
     guids = 4 if heap_sizes & 2 else 2
     typeref = rows + 2 + strings + 3 * guids
     struct.pack_into("<H", data, typeref, (0x7FF << 2) | 2)
+elif kind in ("call-token", "field-token", "member-owner"):
+    # Instructions in the method bodies (between the CLI header and the metadata): a call
+    # naming a field, a field load naming a method; or the first member reference's owner null.
+    def instruction(opcode, table):
+        return next(i for i in range(0x250, root - 5)
+                    if data[i] == opcode and data[i + 3] == 0 and data[i + 4] == table)
+    if kind == "call-token":
+        data[instruction(0x28, 0x0A) + 4] = 0x04
+    elif kind == "field-token":
+        data[instruction(0x7B, 0x04) + 4] = 0x06
+    else:
+        tables, _ = stream("#~")
+        valid = struct.unpack_from("<Q", data, tables + 8)[0]
+        counts = tables + 24
+        at = counts + 4 * bin(valid).count("1")
+        row_sizes = [10, 6, 14, 2, 6, 2, 14, 2, 6, 4]  # small heaps and tables, as ours are
+        for table in range(10):
+            if valid >> table & 1:
+                at += row_sizes[table] * struct.unpack_from("<I", data, counts)[0]
+                counts += 4
+        struct.pack_into("<H", data, at, 0)
 elif kind == "blob":
     blob, size = stream("#Blob")
     # The first signature after the empty blob: a length that runs past the heap.
@@ -291,7 +327,7 @@ PY
 if wanted damaged; then
     game base ""
     for assembly in Game.dll VantuEngine.dll; do
-        for kind in truncated pe-header metadata-root row-count type-index blob; do
+        for kind in truncated pe-header metadata-root row-count type-index blob call-token field-token member-owner; do
             damage "damaged-$assembly-$kind" "$assembly" "$kind"
             run "damaged-$assembly-$kind" 20 1 "Loading script assembly \"Managed/$assembly\" failed!"
         done

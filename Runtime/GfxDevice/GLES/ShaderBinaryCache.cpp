@@ -1,6 +1,8 @@
 #include "Runtime/GfxDevice/GLES/ShaderBinaryCache.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -25,22 +27,56 @@ std::string& CacheDirectory()
 
 bool g_CacheActive = false;
 
-// The whole file, or false when it is missing, unreadable or too large to be ours.
+// The whole file, or false when it is missing, unreadable, too large to be ours or not a
+// regular file. The entry is opened without blocking: a FIFO planted in its place would block
+// the open, and so start-up, for good.
 bool ReadCacheFile(const std::string& path, std::vector<uint8_t>& data)
 {
-    FILE* file = fopen(path.c_str(), "rb");
-    if (!file)
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
         return false;
-    bool ok = fseek(file, 0, SEEK_END) == 0;
-    const long size = ok ? ftell(file) : -1;
-    ok = ok && size >= 0 && size_t(size) <= kMaxProgramBinaryFileSize && fseek(file, 0, SEEK_SET) == 0;
+    struct stat status;
+    bool ok = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+              uint64_t(status.st_size) <= kMaxProgramBinaryFileSize;
     if (ok)
     {
-        data.resize(size_t(size));
-        ok = fread(data.data(), 1, data.size(), file) == data.size();
+        data.resize(size_t(status.st_size));
+        size_t done = 0;
+        while (ok && done < data.size())
+        {
+            const ssize_t got = read(descriptor, data.data() + done, data.size() - done);
+            if (got < 0 && errno == EINTR)
+                continue;
+            ok = got > 0;
+            done += ok ? size_t(got) : 0;
+        }
     }
-    fclose(file);
+    close(descriptor);
     return ok;
+}
+
+// Writes the entry beside its place and renames it there: whatever held the name before (an
+// older binary, a FIFO, a link) is replaced, and a half-written entry is never seen.
+void WriteCacheFile(const std::string& path, const std::vector<uint8_t>& data)
+{
+    const std::string temporary = path + ".new";
+    unlink(temporary.c_str());
+    const int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (descriptor < 0)
+        return;
+    size_t done = 0;
+    bool ok = true;
+    while (ok && done < data.size())
+    {
+        const ssize_t wrote = write(descriptor, data.data() + done, data.size() - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        ok = wrote > 0;
+        done += ok ? size_t(wrote) : 0;
+    }
+    ok = close(descriptor) == 0 && ok;
+    if (!ok || rename(temporary.c_str(), path.c_str()) != 0)
+        unlink(temporary.c_str());
 }
 } // namespace
 
@@ -135,9 +171,5 @@ void StoreProgramBinary(GLuint program, const std::string& key)
     GLES_CHK(entry.glGetProgramBinary(program, length, nullptr, &format, data.data() + 4));
     const uint32_t format32 = format;
     std::memcpy(data.data(), &format32, 4);
-    FILE* file = fopen(GetProgramBinaryPath(key).c_str(), "wb");
-    if (!file)
-        return;
-    fwrite(data.data(), 1, data.size(), file);
-    fclose(file);
+    WriteCacheFile(GetProgramBinaryPath(key), data);
 }

@@ -403,11 +403,12 @@ void SerializedFile::GetAllPathIDs(dynamic_array<int32_t>& pathIDs) const
             ReportError(FormatString("The file '%s' holds an object (path ID %d) of class ID %d, which this "
                                      "build cannot produce; it is not loaded.",
                                      m_Source ? m_Source->GetSourceName().c_str() : "", int(entry.pathID),
-                                     int(entry.classID)));
+                                     int(uint16_t(entry.classID))));
     }
     if (unknown > kReportedObjects)
         ReportError(FormatString("The file '%s' holds %d more objects of classes this build cannot produce.",
-                                 m_Source ? m_Source->GetSourceName().c_str() : "", unknown - kReportedObjects));
+                                 m_Source ? m_Source->GetSourceName().c_str() : "",
+                                 unknown - kReportedObjects));
     if (unknown > 0)
         m_ReportedUnknownClasses = true;
 }
@@ -464,7 +465,7 @@ void SerializedFile::ReadObject(int32_t pathID, int32_t instanceID, int32_t mode
                                                               : kCreateObjectDefault);
         if (!object)
         {
-            ReportError(FormatString("Could not produce class with ID %d", int(entry.classID)));
+            ReportError(FormatString("Could not produce class with ID %d", int(uint16_t(entry.classID))));
             return;
         }
     }

@@ -1,5 +1,6 @@
 #include "Runtime/Shaders/Textures/ImageDecoder.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,20 @@
 
 namespace
 {
+// Decoding budgets. A file's declared size is only believed as far as its bytes can back it:
+// a few hundred bytes must not make the decoder allocate gigabytes and spend a minute filling
+// them. Whatever the bytes, an image up to this many pixels is always allowed.
+constexpr uint64_t kFreePixels = 1024 * 1024;
+// Deflate never expands data by more than this: a PNG's pixel data needs at least its size
+// divided by this in compressed bytes.
+constexpr uint64_t kMaxDeflateRatio = 1032;
+// Every 8x8 block of every component costs at least one bit in a Huffman-coded scan.
+constexpr uint64_t kJpegBlocksPerByte = 8;
+// Each scan of a progressive JPEG is a pass over its blocks; encoders write about ten.
+constexpr int kMaxJpegScans = 100;
+// The largest decompressed ancillary PNG chunk kept (the decoder keeps none but the gamma).
+constexpr uint32_t kMaxPngAncillaryBytes = 1u << 20;
+
 void ReportTooLarge(const char* kind, unsigned width, unsigned height, int maxSize)
 {
     char message[160];
@@ -22,12 +37,50 @@ void ReportTooLarge(const char* kind, unsigned width, unsigned height, int maxSi
     ErrorString(message);
 }
 
+void ReportUnbacked(const char* kind, unsigned width, unsigned height, size_t length)
+{
+    char message[200];
+    snprintf(message, sizeof message, "%s image of %ux%u cannot be held in %zu bytes: it is refused", kind,
+             width, height, length);
+    ErrorString(message);
+}
+
 // ---- JPEG ----
 struct JpegError
 {
     jpeg_error_mgr manager;
     jmp_buf jump;
+    void (*emitMessage)(j_common_ptr, int);
 };
+
+// A warning is damage the library read past; where damage is refused it ends the decode.
+void JpegWarningRefused(j_common_ptr info, int level)
+{
+    if (level < 0)
+        (*info->err->error_exit)(info);
+    ((JpegError*)info->err)->emitMessage(info, level);
+}
+
+// Stops a progressive file whose scans would make the decoder pass over its blocks without end.
+void JpegProgress(j_common_ptr info)
+{
+    j_decompress_ptr decompress = (j_decompress_ptr)info;
+    if (info->is_decompressor && decompress->input_scan_number > kMaxJpegScans)
+    {
+        info->err->msg_code = JERR_BAD_SCAN_SCRIPT;
+        (*info->err->error_exit)(info);
+    }
+}
+
+// True when the blocks of all components, as the header declares them, fit the budget.
+bool JpegBlocksBacked(const jpeg_decompress_struct& info, size_t length)
+{
+    uint64_t blocks = 0;
+    for (int i = 0; i < info.num_components; ++i)
+        blocks += uint64_t(info.comp_info[i].width_in_blocks) * info.comp_info[i].height_in_blocks;
+    const uint64_t pixels = uint64_t(info.image_width) * info.image_height;
+    return pixels <= kFreePixels || blocks <= kJpegBlocksPerByte * length;
+}
 
 void JpegFatal(j_common_ptr info)
 {
@@ -109,7 +162,41 @@ void PngRead(png_structp png, png_bytep out, png_size_t count)
     reader->position += count;
 }
 
+// Walks the chunks the bytes hold before the library sees them: every chunk must lie inside the
+// data and the data must reach the end chunk. Answers the bytes of compressed pixel data; false,
+// with the problem reported, otherwise.
+bool ScanPngChunks(const uint8_t* bytes, size_t length, uint64_t& compressed)
+{
+    auto read32 = [](const uint8_t* p)
+    { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]); };
+    compressed = 0;
+    for (size_t at = 8; length - at >= 12;)
+    {
+        const uint32_t size = read32(bytes + at);
+        const uint8_t* type = bytes + at + 4;
+        if (size > 0x7FFFFFFFu || size > length - at - 12)
+        {
+            char message[160];
+            snprintf(message, sizeof message, "PNG chunk '%.4s' declares %u bytes, but only %zu remain",
+                     (const char*)type, size, length - at - 12);
+            ErrorString(message);
+            return false;
+        }
+        if (memcmp(type, "IDAT", 4) == 0)
+            compressed += size;
+        else if (memcmp(type, "IEND", 4) == 0)
+            return true;
+        at += 12 + size_t(size);
+    }
+    return false;
+}
+
 void PngWarning(png_structp, png_const_charp) {}
+// A warning is damage the library read past; where damage is refused it ends the decode.
+void PngWarningRefused(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
 void PngError(png_structp png, png_const_charp)
 {
     png_longjmp(png, 1);
@@ -123,7 +210,7 @@ void PngWrite(png_structp png, png_bytep data, png_size_t count)
 void PngFlush(png_structp) {}
 } // namespace
 
-bool LoadJPEGIntoImage(Image& image, const uint8_t* bytes, size_t length, int maxSize)
+bool LoadJPEGIntoImage(Image& image, const uint8_t* bytes, size_t length, int maxSize, ImageDamage damage)
 {
     if (!bytes || length < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8)
         return false;
@@ -132,17 +219,29 @@ bool LoadJPEGIntoImage(Image& image, const uint8_t* bytes, size_t length, int ma
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = JpegFatal;
     error.manager.output_message = JpegOutputMessage;
+    error.emitMessage = error.manager.emit_message;
+    if (damage == kImageDamageRefused)
+        error.manager.emit_message = JpegWarningRefused;
     if (setjmp(error.jump))
     {
         jpeg_destroy_decompress(&info);
         return false;
     }
     jpeg_create_decompress(&info);
+    jpeg_progress_mgr progress = {};
+    progress.progress_monitor = JpegProgress;
+    info.progress = &progress;
     AttachMemorySource(&info, bytes, length);
     jpeg_read_header(&info, TRUE);
     if ((int64_t)info.image_width > maxSize || (int64_t)info.image_height > maxSize)
     {
         ReportTooLarge("JPEG", info.image_width, info.image_height, maxSize);
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    if (!JpegBlocksBacked(info, length))
+    {
+        ReportUnbacked("JPEG", info.image_width, info.image_height, length);
         jpeg_destroy_decompress(&info);
         return false;
     }
@@ -177,11 +276,14 @@ bool LoadJPEGIntoImage(Image& image, const uint8_t* bytes, size_t length, int ma
     return true;
 }
 
-bool LoadPNGIntoImage(Image& image, const uint8_t* bytes, size_t length, int maxSize)
+bool LoadPNGIntoImage(Image& image, const uint8_t* bytes, size_t length, int maxSize, ImageDamage damage)
 {
-    if (!bytes || length < 8 || png_sig_cmp(bytes, 0, 8) != 0)
+    uint64_t compressed = 0;
+    if (!bytes || length < 8 || png_sig_cmp(bytes, 0, 8) != 0 || !ScanPngChunks(bytes, length, compressed))
         return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+    png_structp png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError,
+                               damage == kImageDamageTolerated ? PngWarning : PngWarningRefused);
     if (!png)
         return false;
     png_infop info = png_create_info_struct(png);
@@ -195,6 +297,12 @@ bool LoadPNGIntoImage(Image& image, const uint8_t* bytes, size_t length, int max
         return false;
     }
     png_set_read_fn(png, &reader, PngRead);
+    // Only the gamma chunk is used: every other ancillary chunk is skipped unread, and what the
+    // library keeps of one is bounded. Pixel data that ends before the image does is an error.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    static const png_byte kKeptChunks[] = {'g', 'A', 'M', 'A', '\0'};
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, kKeptChunks, 1);
+    png_set_chunk_malloc_max(png, kMaxPngAncillaryBytes);
     png_read_info(png, info);
     png_uint_32 width = 0, height = 0;
     int depth = 0, colorType = 0;
@@ -202,6 +310,17 @@ bool LoadPNGIntoImage(Image& image, const uint8_t* bytes, size_t length, int max
     if ((int64_t)width > maxSize || (int64_t)height > maxSize)
     {
         ReportTooLarge("PNG", width, height, maxSize);
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    // The pixels as stored, without the filter bytes, are what the compressed data must give; and
+    // however few bits a pixel has, each one decoded costs a byte of compressed data per
+    // kMaxDeflateRatio pixels, which bounds what the decode allocates and spends.
+    const uint64_t pixels = uint64_t(width) * height;
+    if (pixels > kFreePixels &&
+        std::max(uint64_t(png_get_rowbytes(png, info)) * height, pixels) > kMaxDeflateRatio * compressed)
+    {
+        ReportUnbacked("PNG", width, height, length);
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
@@ -255,7 +374,8 @@ void MakeErrorImage(Image& image)
 
 bool LoadMemoryImageIntoImage(Image& image, const uint8_t* bytes, size_t length, int maxSize)
 {
-    if (LoadJPEGIntoImage(image, bytes, length, maxSize) || LoadPNGIntoImage(image, bytes, length, maxSize))
+    if (LoadJPEGIntoImage(image, bytes, length, maxSize, kImageDamageTolerated) ||
+        LoadPNGIntoImage(image, bytes, length, maxSize, kImageDamageTolerated))
         return true;
     MakeErrorImage(image);
     return false;

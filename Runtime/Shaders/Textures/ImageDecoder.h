@@ -1,7 +1,8 @@
 #pragma once
 // PNG and JPEG data held in memory, decoded into an image, and images encoded as PNG. The
 // texture loaders hand their texture's storage to these; images larger than the device's
-// maximum texture size are refused before anything is allocated for them.
+// maximum texture size, or larger than their bytes can hold, are refused before anything is
+// allocated for them.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,10 +10,23 @@
 
 #include "Runtime/Shaders/Textures/Image.h"
 
-// JPEG into RGB24, PNG into ARGB32, bottom row first. False when the
-// data is not of that kind, damaged beyond the header, or larger than maxSize on either edge.
-bool LoadJPEGIntoImage(Image& image, const uint8_t* bytes, size_t length, int maxSize);
-bool LoadPNGIntoImage(Image& image, const uint8_t* bytes, size_t length, int maxSize);
+// What a decoder does with damage it can read past: a JPEG cut short (the rest of the picture
+// comes from the decoder's end-of-file handling) or with corrupt data, a PNG whose ancillary
+// chunk is damaged. The player shows such images; the content tool refuses them.
+enum ImageDamage
+{
+    kImageDamageTolerated,
+    kImageDamageRefused,
+};
+
+// JPEG into RGB24, PNG into ARGB32, bottom row first. False when the data is not of that kind,
+// damaged beyond the header, larger than maxSize on either edge, or when the size it declares
+// is more than its bytes can hold (a PNG chunk past the end of the data, more pixels than the
+// compressed data can give); these are refused before anything is allocated for the image.
+bool LoadJPEGIntoImage(Image& image, const uint8_t* bytes, size_t length, int maxSize,
+                       ImageDamage damage = kImageDamageTolerated);
+bool LoadPNGIntoImage(Image& image, const uint8_t* bytes, size_t length, int maxSize,
+                      ImageDamage damage = kImageDamageTolerated);
 // Tries JPEG, then PNG. When neither accepts the data the image becomes the built-in 8x8 error
 // image and the answer is false: the caller shows the error image, but is told of the failure.
 bool LoadMemoryImageIntoImage(Image& image, const uint8_t* bytes, size_t length, int maxSize);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include <sys/stat.h>
@@ -114,6 +116,7 @@ TEST_F(PreferencesFixture, DamagedFilesLoadAsEmpty)
 TEST_F(PreferencesFixture, NoWritableLibraryFolderIsAnError)
 {
     TempFolder::Touch(temp / "Library"); // a file where the folder should be
+    Platform::SetPreferenceInt("a", 1);
     EXPECT_EQ(Platform::SynchronizeUserDefaults(), Platform::kUserDefaultsIOError);
 }
 
@@ -131,7 +134,8 @@ TEST_F(PreferencesFixture, OnlyARegularFileOfBoundedSizeIsRead)
         {"a FIFO (would block)", [&] { return mkfifo(path.c_str(), 0600) == 0; }},
         {"a link to an endless device", [&] { return symlink("/dev/zero", path.c_str()) == 0; }},
         {"a folder", [&] { return mkdir(path.c_str(), 0700) == 0; }},
-        {"a file over the size limit", [&] { return TempFolder::Touch(path, ""), truncate(path.c_str(), 17 << 20) == 0; }},
+        {"a file over the size limit",
+         [&] { return TempFolder::Touch(path, ""), truncate(path.c_str(), 17 << 20) == 0; }},
     };
     for (const Case& item : cases)
     {
@@ -141,4 +145,79 @@ TEST_F(PreferencesFixture, OnlyARegularFileOfBoundedSizeIsRead)
         EXPECT_EQ(Platform::GetPreferenceString("a", "none"), "none") << item.what;
     }
     ASSERT_EQ(remove(path.c_str()), 0);
+}
+
+namespace
+{
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+} // namespace
+
+// A file that could not be read is never replaced by an empty one: a run that changes nothing
+// leaves it as it was, and the first write keeps it aside.
+TEST_F(PreferencesFixture, UnreadableFilesAreKeptUntilAChangeAndThenKeptAside)
+{
+    const std::string path = Platform::GetUserDefaultsFilePath();
+    ASSERT_EQ(mkdir((temp / "Library").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((temp / "Library/Preferences").c_str(), 0755), 0);
+    const std::string oversized = "VantuUserDefaults 1\n" + std::string((16 << 20) + 1, 'x');
+    struct Case
+    {
+        const char* what;
+        std::string contents;
+        Platform::UserDefaultsStatus status;
+    } cases[] = {
+        {"damaged", "VantuUserDefaults 1\nS 1 999\nab\n", Platform::kUserDefaultsCorrupt},
+        {"a newer version", "VantuUserDefaults 2\nI 1 7\nq\n", Platform::kUserDefaultsCorrupt},
+        {"over 16 MB", oversized, Platform::kUserDefaultsIOError},
+    };
+    for (const Case& item : cases)
+    {
+        std::filesystem::remove(path + ".damaged");
+        TempFolder::Touch(path, item.contents);
+        EXPECT_EQ(Platform::LoadUserDefaults(), item.status) << item.what;
+        EXPECT_EQ(Platform::GetPreferenceString("a", "none"), "none") << item.what;
+        EXPECT_EQ(Platform::SynchronizeUserDefaults(), Platform::kUserDefaultsOK) << item.what;
+        EXPECT_TRUE(ReadBytes(path) == item.contents) << item.what << ": rewritten with no change";
+        EXPECT_FALSE(std::filesystem::exists(path + ".damaged")) << item.what;
+
+        Platform::SetPreferenceString("a", "b");
+        EXPECT_EQ(Platform::SynchronizeUserDefaults(), Platform::kUserDefaultsOK) << item.what;
+        EXPECT_TRUE(ReadBytes(path + ".damaged") == item.contents) << item.what << ": not kept aside";
+        EXPECT_EQ(Platform::LoadUserDefaults(), Platform::kUserDefaultsOK) << item.what;
+        EXPECT_EQ(Platform::GetPreferenceString("a", "none"), "b") << item.what;
+    }
+    // An earlier file kept aside is not overwritten by the next one.
+    TempFolder::Touch(path, "second damage");
+    EXPECT_EQ(Platform::LoadUserDefaults(), Platform::kUserDefaultsCorrupt);
+    Platform::SetPreferenceInt("n", 1);
+    EXPECT_EQ(Platform::SynchronizeUserDefaults(), Platform::kUserDefaultsOK);
+    EXPECT_TRUE(ReadBytes(path + ".damaged") == oversized);
+    EXPECT_EQ(ReadBytes(path + ".damaged.1"), "second damage");
+}
+
+TEST_F(PreferencesFixture, OnlyChangesAreWritten)
+{
+    Platform::SetPreferenceString("a", "b");
+    ASSERT_EQ(Platform::SynchronizeUserDefaults(), Platform::kUserDefaultsOK);
+    const std::string path = Platform::GetUserDefaultsFilePath();
+    ASSERT_EQ(Platform::LoadUserDefaults(), Platform::kUserDefaultsOK);
+    // Every write replaces the file with a new one.
+    struct stat before;
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    Platform::SetPreferenceString("a", "b"); // the value it already holds
+    Platform::RemovePreference("missing");
+    EXPECT_EQ(Platform::SynchronizeUserDefaults(), Platform::kUserDefaultsOK);
+    struct stat after;
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+    Platform::RemovePreference("a");
+    EXPECT_EQ(Platform::SynchronizeUserDefaults(), Platform::kUserDefaultsOK);
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "a removal is a change";
+    EXPECT_EQ(Platform::LoadUserDefaults(), Platform::kUserDefaultsOK);
+    EXPECT_TRUE(Platform::GetPreferenceKind("a") == Platform::kPreferenceNone);
 }

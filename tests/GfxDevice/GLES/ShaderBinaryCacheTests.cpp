@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -145,6 +147,45 @@ TEST_F(ShaderBinaryCacheTest, DamagedFilesMissAndAreReplaced)
         EXPECT_EQ(FileLength(path), complete) << damage.what << ": rewritten whole";
         glDeleteProgram(program);
     }
+}
+
+// Entries that are not regular files are misses that never block (a FIFO would block its open
+// for good) and are replaced by the fresh binary; a folder cannot be replaced and stays a miss.
+TEST_F(ShaderBinaryCacheTest, EntriesThatAreNotRegularFilesAreIgnoredAndReplaced)
+{
+    ASSERT_TRUE(m_Caps.gles.hasBinaryShaderCache);
+    const std::string path = Path(kVertex, kFragment);
+    struct Case
+    {
+        const char* what;
+        std::function<bool()> make;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"a FIFO", [&] { return mkfifo(path.c_str(), 0600) == 0; }, true},
+        {"a link to an endless device", [&] { return symlink("/dev/zero", path.c_str()) == 0; }, true},
+        {"a folder", [&] { return mkdir(path.c_str(), 0700) == 0; }, false},
+    };
+    for (const Case& item : cases)
+    {
+        std::filesystem::remove(path);
+        ASSERT_TRUE(item.make()) << item.what;
+        m_Compiles = 0;
+        GLuint program = Link(kVertex, kFragment);
+        ASSERT_NE(program, 0u) << item.what;
+        EXPECT_EQ(m_Compiles, 1) << item.what;
+        EXPECT_EQ(DrawWith(program), RGBA(0, 255, 0, 255)) << item.what;
+        glDeleteProgram(program);
+        struct stat info;
+        ASSERT_EQ(lstat(path.c_str(), &info), 0) << item.what;
+        EXPECT_EQ(S_ISREG(info.st_mode), item.replaced) << item.what;
+        if (!item.replaced)
+            continue;
+        m_Compiles = 0;
+        glDeleteProgram(Link(kVertex, kFragment));
+        EXPECT_EQ(m_Compiles, 0) << item.what << ": the replacement is loaded";
+    }
+    std::filesystem::remove(path);
 }
 
 TEST_F(ShaderBinaryCacheTest, DifferentProgramsAndFogVariantsNeverShareAFile)

@@ -29,6 +29,16 @@ namespace Game
         }
     }
 
+    // Native code that faults under a script: the runtime's crash report ends the player.
+    public class NativeCrashScript : MonoBehaviour
+    {
+        void Start()
+        {
+            System.IO.VantuLogWriter.WriteStringToVantuLog("NativeCrashScript: crashing\n");
+            System.Runtime.InteropServices.Marshal.PtrToStringAnsi(new IntPtr(1));
+        }
+    }
+
     public class ExitingScript : MonoBehaviour
     {
         void Start()

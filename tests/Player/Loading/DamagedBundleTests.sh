@@ -65,6 +65,10 @@ SCRIPT_STARTED="FrameCounter: Hello from the board"
 copy unknown-class
 $EDIT "$WORK/unknown-class/Data/mainData" set-class 28 5000
 expect unknown-class 0 "holds an object (path ID 28) of class ID 5000, which this build cannot produce"
+# The table's 16-bit class ID is unsigned: a large one is named as stored, not as a negative.
+copy unknown-large-class
+$EDIT "$WORK/unknown-large-class/Data/mainData" set-class 28 40000
+expect unknown-large-class 0 "holds an object (path ID 28) of class ID 40000, which this build cannot produce"
 
 # Shared assets cut short, cut at every header field, with a format version it cannot read,
 # or unreadable: the first level fails.

@@ -1,4 +1,4 @@
-// PNG and JPEG decoding of files made by other encoders, the error image, the size limit and
+// PNG and JPEG decoding of files made by other encoders, the error image, the size limits and
 // PNG encoding round trips.
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CodecFixtures.h"
+#include "ImageBombs.h"
 #include "LogCapture.h"
 #include "Runtime/Shaders/Textures/ImageDecoder.h"
 
@@ -175,5 +176,60 @@ TEST(ImageDecoderTests, EncodeThenDecodeRoundTrips)
     EXPECT_EQ(Argb(decoded, 1, 1), (Pixel{255, 255, 255, 255}));
 
     EXPECT_FALSE(EncodeImagePNG(Image(4, 4, kTexFormatDXT1), png));
+}
+// Files that declare far more than their bytes hold are refused before the image is made, under
+// the player's own limit (the largest texture its driver takes); honest images of that size
+// still load.
+TEST(ImageDecoderTests, ImagesLargerThanTheirBytesAreRefused)
+{
+    const int kPlayerMaxSize = 16384;
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* report;
+    } cases[] = {
+        {"PNG pixels", ImageBombs::PixelBombPng(4096, 4096), "PNG image of 4096x4096 cannot be held in"},
+        {"PNG pixel data chunk", ImageBombs::HugeChunkPng("IDAT"),
+         "PNG chunk 'IDAT' declares 2147483632 bytes"},
+        {"PNG text chunk", ImageBombs::HugeChunkPng("zTXt"), "PNG chunk 'zTXt' declares 2147483632 bytes"},
+        {"progressive JPEG", ImageBombs::ResizedJpeg(kProgressiveJpeg, sizeof kProgressiveJpeg, 16384, 16384),
+         "JPEG image of 16384x16384 cannot be held in"},
+        {"baseline JPEG", ImageBombs::ResizedJpeg(kBaselineJpeg, sizeof kBaselineJpeg, 8192, 8192),
+         "JPEG image of 8192x8192 cannot be held in"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        Image image;
+        EXPECT_FALSE(LoadMemoryImageIntoImage(image, c.bytes.data(), c.bytes.size(), kPlayerMaxSize))
+            << c.what;
+        EXPECT_TRUE(log.Saw(c.report)) << c.what;
+        EXPECT_EQ(image.GetWidth(), 8) << c.what << ": the error image";
+    }
+
+    Image flat(1200, 1000, kTexFormatARGB32);
+    memset(flat.GetImageData(), 0x5A, size_t(1200) * 1000 * 4);
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(EncodeImagePNG(flat, png));
+    Image decoded;
+    ASSERT_TRUE(LoadPNGIntoImage(decoded, png.data(), png.size(), kPlayerMaxSize)) << png.size() << " bytes";
+    EXPECT_EQ(decoded.GetWidth(), 1200);
+}
+
+// The content tool's mode: damage the player reads past (a JPEG cut short) is refused.
+TEST(ImageDecoderTests, RefusedDamageEndsTheDecode)
+{
+    size_t scan = 0;
+    for (size_t i = 0; i + 1 < sizeof kBaselineJpeg; ++i)
+        if (kBaselineJpeg[i] == 0xFF && kBaselineJpeg[i + 1] == 0xDA)
+            scan = i;
+    const size_t cut = (scan + sizeof kBaselineJpeg) / 2;
+    LogCapture log;
+    Image image;
+    EXPECT_TRUE(LoadJPEGIntoImage(image, kBaselineJpeg, cut, kMaxSize, kImageDamageTolerated));
+    EXPECT_FALSE(LoadJPEGIntoImage(image, kBaselineJpeg, cut, kMaxSize, kImageDamageRefused));
+    EXPECT_TRUE(LoadJPEGIntoImage(image, kBaselineJpeg, sizeof kBaselineJpeg, kMaxSize, kImageDamageRefused));
+    EXPECT_TRUE(LoadPNGIntoImage(image, kGrey8Png, sizeof kGrey8Png, kMaxSize, kImageDamageRefused));
 }
 } // namespace

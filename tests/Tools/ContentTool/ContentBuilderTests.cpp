@@ -206,7 +206,8 @@ TEST_F(ContentToolFixture, SourceErrorsNameTheFileAndFieldAndLeaveNoOutput)
     }
 }
 
-TEST_F(ContentToolFixture, FolderBuildMakesOneFilePerSourceAndKeepsGoingAfterAnError)
+// A failed build reports every source's errors and writes nothing: no partial data folder.
+TEST_F(ContentToolFixture, FolderBuildMakesOneFilePerSourceOrNothingAfterAnError)
 {
     WriteSource("src/mainData.json", R"({"objects": [{"pathID": 1, "class": "TimeManager"}]})");
     WriteSource("src/broken.json", R"({"objects": [{"pathID": 1, "class": "Nothing"}]})");
@@ -215,10 +216,25 @@ TEST_F(ContentToolFixture, FolderBuildMakesOneFilePerSourceAndKeepsGoingAfterAnE
     std::vector<std::string> errors;
     EXPECT_FALSE(BuildContent(folder / "src", folder / "out/data", errors));
     EXPECT_EQ(errors.size(), 1u);
-    EXPECT_TRUE(Exists(folder / "out/data/mainData"));
+    EXPECT_FALSE(Exists(folder / "out/data")) << "a new output folder is not left behind";
+
+    // An earlier output stays as it was.
+    WriteSource("out/data/mainData", "earlier");
+    errors.clear();
+    EXPECT_FALSE(BuildContent(folder / "src", folder / "out/data", errors));
+    EXPECT_EQ(ReadBytes(folder / "out/data/mainData"),
+              std::vector<uint8_t>({'e', 'a', 'r', 'l', 'i', 'e', 'r'}));
+    EXPECT_FALSE(Exists(folder / "out/data/level0"));
+    EXPECT_FALSE(Exists(folder / "out/data/mainData.partial"));
+
+    WriteSource("src/broken.json", R"({"objects": []})");
+    errors.clear();
+    EXPECT_TRUE(BuildContent(folder / "src", folder / "out/data", errors));
     EXPECT_TRUE(Exists(folder / "out/data/level0"));
-    EXPECT_FALSE(Exists(folder / "out/data/broken"));
+    EXPECT_TRUE(Exists(folder / "out/data/broken"));
+    EXPECT_NE(ReadBytes(folder / "out/data/mainData").size(), 7u);
     EXPECT_FALSE(Exists(folder / "out/data/notes"));
+    EXPECT_FALSE(Exists(folder / "out/data/level0.partial"));
 }
 
 TEST_F(ContentToolFixture, DumpRefusesWhatItCannotPrintAsItIs)

@@ -9,6 +9,7 @@
 #include "Runtime/Shaders/Textures/Sprite.h"
 #include "Runtime/Shaders/Textures/Texture2D.h"
 #include "Shaders/Textures/CodecFixtures.h"
+#include "Shaders/Textures/ImageBombs.h"
 #include "Tools/ContentTool/ContentBuilder.h"
 #include "Tools/ContentTool/ContentDumper.h"
 #include "Tools/ContentTool/ReferenceTable.h"
@@ -69,6 +70,12 @@ TEST_F(TextureSourceTest, ImageBecomesPixelsInTheAskedFormat)
 
 TEST_F(TextureSourceTest, BadImageSourcesAreErrors)
 {
+    // A JPEG cut short (the player would show it, padded) and one that declares 8192x8192 in a
+    // few hundred bytes: neither is built.
+    ASSERT_TRUE(WriteWholeFile(kBaselineJpeg, sizeof kBaselineJpeg - 200, folder / "cut.jpg"));
+    const std::vector<uint8_t> bomb =
+        ImageBombs::ResizedJpeg(kBaselineJpeg, sizeof kBaselineJpeg, 8192, 8192);
+    ASSERT_TRUE(WriteWholeFile(bomb.data(), bomb.size(), folder / "bomb.jpg"));
     struct Case
     {
         std::string source, error;
@@ -78,6 +85,10 @@ TEST_F(TextureSourceTest, BadImageSourcesAreErrors)
         {TextureSource(R"({"file": "grey.png", "format": "DXT1"})"), "unknown format \"DXT1\""},
         {TextureSource(R"({"file": "missing.png"})"), "missing.png: cannot be read"},
         {TextureSource(R"({"file": "texture.json"})"), "not a PNG or JPEG image"},
+        {TextureSource(R"({"file": "cut.jpg"})"),
+         "cut.jpg: not a PNG or JPEG image this system can read, or damaged"},
+        {TextureSource(R"({"file": "bomb.jpg"})"),
+         "bomb.jpg: not a PNG or JPEG image this system can read, or damaged"},
         {TextureSource(R"({"file": "grey.png", "size": 4})"), "unknown member \"size\""},
         {TextureSource(R"({"file": "grey.png"})", "TextAsset"), "only textures take an image"},
     };
@@ -134,7 +145,8 @@ TEST_F(TextureSourceTest, SpriteSourceBuildsAQuadWhoseCoordinatesLoad)
 TEST_F(TextureSourceTest, RenderTextureBuildsFromItsFieldsAndLoads)
 {
     const std::string output = folder / "targets";
-    const std::string source = R"({"objects": [{"pathID": 3, "class": "RenderTexture", "fields": {"m_Name": "Mirror",
+    const std::string source =
+        R"({"objects": [{"pathID": 3, "class": "RenderTexture", "fields": {"m_Name": "Mirror",
         "m_Width": 128, "m_Height": 64, "m_AntiAliasing": 2, "m_ColorFormat": 4}}]})";
     ASSERT_EQ(Build(source, output), std::vector<std::string>());
     SerializedFile file;
