@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "Classes/UI/Keyboard.h"
+#include "Classes/Vantu/DisplayManager.h"
 #include "Classes/VantuAppController.h"
 #include "Classes/VantuView.h"
 #include "Core/Files/TempFolder.h"
@@ -24,14 +26,30 @@
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/Startup/PlayerShutdown.h"
 #include "Runtime/Player/Startup/PlayerStartup.h"
 #include "Runtime/iOS/ScreenManagerIPhone.h"
 
 namespace
 {
+// Records what exists when the view hierarchy is built: the main display with the engine view
+// it asked the delegate for, and the keyboard, come before it.
+struct RecordingController : VantuAppController
+{
+    bool displayViewBeforeHierarchy = false;
+    bool keyboardBeforeHierarchy = false;
+    void CreateViewHierarchyImpl() override
+    {
+        DisplayConnection* main = DisplayManager::Instance().MainDisplay();
+        displayViewBeforeHierarchy = main && GetVantuView() && main->view == GetVantuView();
+        keyboardBeforeHierarchy = KeyboardDelegate::Exists();
+        VantuAppController::CreateViewHierarchyImpl();
+    }
+};
+
 TempFolder* g_Bundle = nullptr;
-VantuAppController* g_Controller = nullptr;
+RecordingController* g_Controller = nullptr;
 std::vector<bool> g_PauseArguments;
 
 Platform::Application& App()
@@ -95,6 +113,8 @@ TEST(AppControllerLifecycle, LaunchStartsTheEngineWithoutGraphics)
     ASSERT_NE(g_Controller->GetWindow(), nullptr);
     EXPECT_TRUE(g_Controller->GetWindow()->IsKeyWindow());
     ASSERT_NE(g_Controller->GetVantuView(), nullptr);
+    EXPECT_TRUE(g_Controller->displayViewBeforeHierarchy);
+    EXPECT_TRUE(g_Controller->keyboardBeforeHierarchy);
     // The engine view reported the default phone's surface.
     EXPECT_EQ(GetScreenState().surfaceWidth, 640u);
     EXPECT_EQ(GetScreenState().surfaceHeight, 1136u);
@@ -123,6 +143,9 @@ TEST(AppControllerLifecycle, TwoActivationsBeforeTheDeferredStartStartTheEngineO
     EXPECT_TRUE(gfxInited);
     EXPECT_TRUE(engineStarted);
     EXPECT_TRUE(HasGameObject("Board"));
+    // The device was told that start-up is complete: its frame statistics run.
+    ASSERT_NE(GetGfxDevice(), nullptr);
+    EXPECT_TRUE(GetGfxDevice()->GetFrameStats().IsTimingClientFrame());
     ASSERT_NE(g_Controller->GetDisplayLink(), nullptr);
     // No target frame rate set: 30 per second, every second refresh.
     EXPECT_EQ(g_Controller->GetDisplayLink()->GetFrameInterval(), 2);
@@ -235,7 +258,7 @@ int main(int argc, char** argv)
             // Pausing writes the preferences: into the test's folder, not the user's.
             Platform::SetUserDomainRoot(bundle.Path() + "/User");
             SetFixedFrameTime(0.125);
-            VantuAppController controller;
+            RecordingController controller;
             g_Controller = &controller;
             result = RUN_ALL_TESTS();
             ShutdownOnTerminate();
