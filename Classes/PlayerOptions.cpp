@@ -43,7 +43,10 @@ const char kPlayerUsage[] =
     "                          controllers and lifecycle events (see Classes/InputScript.h)\n"
     "  -batchmode              run without an interactive user\n"
     "  -automated              run under automation\n"
-    "  --help                  show this list\n";
+    "  --help                  show this list\n"
+    "\n"
+    "SIGINT or SIGTERM ends the player after its orderly shutdown with status 128 plus the\n"
+    "signal's number (130, 143).\n";
 
 namespace
 {
