@@ -5,6 +5,7 @@
 // steps depend on each other and run in order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -81,6 +82,21 @@ int Count(const std::vector<std::string>& lines, const std::string& text)
     return count;
 }
 
+// Every finish of the GL's rendering, with the notifications around it (the executable is
+// linked with glFinish wrapped).
+std::vector<std::string>* g_GLEvents = nullptr;
+} // namespace
+
+extern "C" void __real_glFinish();
+extern "C" void __wrap_glFinish()
+{
+    if (g_GLEvents)
+        g_GLEvents->push_back("glFinish");
+    __real_glFinish();
+}
+
+namespace
+{
 // Records the names of the view's rotation notifications.
 struct RotationListener
 {
@@ -188,7 +204,14 @@ TEST(AppControllerLifecycle, TheEngineForcesItsRequestedOrientationFromTheFrame)
 {
     RotationListener listener;
     GetScreenManager()->RequestOrientation(3);
+    g_GLEvents = &listener.names;
     EXPECT_TRUE(App().RunLoopTurn());
+    g_GLEvents = nullptr;
+    // What was drawn for the old orientation finished before the view turned.
+    ASSERT_FALSE(listener.names.empty());
+    EXPECT_EQ(listener.names.front(), "glFinish");
+    listener.names.erase(std::remove(listener.names.begin(), listener.names.end(), "glFinish"),
+                         listener.names.end());
     EXPECT_EQ(g_Controller->GetVantuView()->ContentOrientation(), 3);
     EXPECT_EQ(listener.names, (std::vector<std::string>{kVantuViewWillRotate, kVantuViewDidRotate}));
     EXPECT_EQ(GetScreenManager()->GetScreenOrientation(), 3);
