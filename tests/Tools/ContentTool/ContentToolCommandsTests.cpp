@@ -163,12 +163,25 @@ TEST_F(ContentToolFixture, EveryDefaultContentFileDumpsToTextThatBuildsTheSameBy
     ASSERT_GE(names.size(), 5u);
     for (const std::string& name : names)
     {
-        const std::string text = folder / (name + ".json"), again = folder / (name + ".again");
-        const std::string command = tool + " dump '" + data + "/" + name + "'" + managed + " > '" + text +
-                                    "' 2> " + (folder / "dump.err") + " && " + tool + " build '" + text +
-                                    "' '" + again + "'" + managed + " 2> " + (folder / "rebuild.err");
+        const std::string built = data + "/" + name;
+        // The asset files round-trip here; the scene files hold script components, whose fields
+        // the tool knows when it hosts the scripting runtime as a process.
+        if (name != "mainData" && name.rfind("level", 0) != 0)
+        {
+            std::string text;
+            std::vector<std::string> errors;
+            ASSERT_TRUE(DumpSerializedFile(built, text, errors)) << name << ": " << errors[0];
+            dynamic_array<uint8_t> again(kMemTempAlloc);
+            ASSERT_TRUE(BuildSerializedFileBytes(text, name, again, errors)) << name << ": " << errors[0];
+            EXPECT_EQ(ReadBytes(built), std::vector<uint8_t>(again.begin(), again.end())) << name;
+            continue;
+        }
+        const std::string textPath = folder / (name + ".json"), again = folder / (name + ".again");
+        const std::string command = tool + " dump '" + built + "'" + managed + " > '" + textPath + "' 2> " +
+                                    (folder / "dump.err") + " && " + tool + " build '" + textPath + "' '" +
+                                    again + "'" + managed + " 2> " + (folder / "rebuild.err");
         EXPECT_EQ(std::system(command.c_str()), 0)
             << name << ": " << ReadText(folder / "dump.err") << ReadText(folder / "rebuild.err");
-        EXPECT_EQ(ReadBytes(data + "/" + name), ReadBytes(again)) << name;
+        EXPECT_EQ(ReadBytes(built), ReadBytes(again)) << name;
     }
 }
