@@ -54,9 +54,6 @@ struct InputScriptPlayer::State
 InputScriptPlayer::InputScriptPlayer(std::vector<InputScriptEvent> events, double frameTime)
     : m_Events(std::move(events)), m_FrameTime(frameTime), m_State(new State)
 {
-    // Frame order, line order within a frame.
-    std::stable_sort(m_Events.begin(), m_Events.end(),
-                     [](const InputScriptEvent& a, const InputScriptEvent& b) { return a.frame < b.frame; });
 }
 
 InputScriptPlayer::~InputScriptPlayer()

@@ -12,7 +12,9 @@
 //   FRAME resign|active|background|foreground|memory-warning
 //
 // FRAME counts display-link calls from 1: an event of frame N happens right before frame N
-// runs. Lines that are blank or start with "#" are skipped. Controllers N (1 to 4) connect at
+// runs. Frames never go backwards from one line to the next; events of one frame run in line
+// order. A touch lies on the screen or near it. Lines that are blank or start with "#" are
+// skipped. Controllers N (1 to 4) connect at
 // their first mention, as extended gamepads.
 #include <cstdint>
 #include <string>
@@ -53,6 +55,7 @@ bool ParseInputScript(const std::string& text, std::vector<InputScriptEvent>& ev
 class InputScriptPlayer
 {
   public:
+    // The events in frame order, as the parser gives them.
     explicit InputScriptPlayer(std::vector<InputScriptEvent> events, double frameTime);
     ~InputScriptPlayer();
     void Install();

@@ -1,11 +1,14 @@
 #include "Classes/InputScript.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
 
 #include "Platform/UI/Application.h"
+#include "Platform/UI/Device.h"
 #include "Runtime/Core/Input/KeyNames.h"
 
 namespace
@@ -63,6 +66,23 @@ std::string RestAfterWords(const std::string& line, int count)
     return at == std::string::npos ? std::string() : line.substr(at);
 }
 
+// A finger on the screen, or dragged a little past its edge, in either orientation: the square
+// of the screen's longer side with half that side around it. Anything further is a mistake in
+// the script, not a touch.
+bool IsNearScreen(float x, float y, std::string& problem)
+{
+    const Platform::Size size = Platform::Screen::Main().GetBounds().GetSize();
+    const float side = std::max(size.width, size.height);
+    auto near = [side](float v) { return v >= -side / 2 && v <= side * 1.5f; };
+    if (near(x) && near(y))
+        return true;
+    char text[160];
+    snprintf(text, sizeof(text), "the touch at (%g, %g) lies far outside the screen of %gx%g points", x, y,
+             size.width, size.height);
+    problem = text;
+    return false;
+}
+
 // One line's event; false with the problem.
 bool ParseLine(const std::string& line, InputScriptEvent& event, std::string& problem)
 {
@@ -91,7 +111,7 @@ bool ParseLine(const std::string& line, InputScriptEvent& event, std::string& pr
         event.id = int32_t(number);
         if (!ParseFloat(words[4], 1e6f, event.values[0]) || !ParseFloat(words[5], 1e6f, event.values[1]))
             return problem = "a touch position is two numbers", false;
-        return true;
+        return IsNearScreen(event.values[0], event.values[1], problem);
     }
     if (kind == "key")
     {
@@ -180,6 +200,7 @@ bool ParseInputScript(const std::string& text, std::vector<InputScriptEvent>& ev
     InitializeKeyNames();
     std::istringstream in(text);
     std::string line;
+    int64_t previousFrame = 0;
     for (int number = 1; std::getline(in, line); ++number)
     {
         if (!line.empty() && line.back() == '\r')
@@ -195,6 +216,15 @@ bool ParseInputScript(const std::string& text, std::vector<InputScriptEvent>& ev
             error = "line " + std::to_string(number) + ": " + problem;
             return false;
         }
+        // Lines run in frame order: an event written after a later frame's would run before it
+        // (a touch ended before it began, which never ends).
+        if (event.frame < previousFrame)
+        {
+            error = "line " + std::to_string(number) + ": frame " + std::to_string(event.frame) +
+                    " comes after frame " + std::to_string(previousFrame) + " of an earlier line";
+            return false;
+        }
+        previousFrame = event.frame;
         events.push_back(event);
     }
     return true;

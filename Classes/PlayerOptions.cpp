@@ -23,14 +23,19 @@ const char kPlayerUsage[] =
     "Options:\n"
     "  --frames N              run N frames, then terminate with status 0\n"
     "  --frame-time S          every frame advances the clocks by exactly S seconds and frames\n"
-    "                          run back to back without waiting for the display\n"
-    "  --size WxH              the screen's size in pixels (default: the device's)\n"
+    "                          run back to back without waiting for the display; S is from\n"
+    "                          0.00001 to the game's maximum time step (1/3 by default): the\n"
+    "                          clocks would clamp any other step, so it is refused\n"
+    "  --size WxH              the screen's size in pixels, 1 to 4096 each, the largest render\n"
+    "                          target the devices take (default: the device's)\n"
     "  --orientation N         the device's orientation at launch: 1 portrait, 2 upside down,\n"
     "                          3 landscape left, 4 landscape right\n"
     "  --device-generation N   the device to be, by generation code (default 13)\n"
     "  --pause-at N            resign active before frame N\n"
     "  --resume-at M           become active again before frame M (after --pause-at)\n"
-    "  --screenshot N:FILE.png write presented frame N (from 1) as a PNG file; repeatable\n"
+    "  --screenshot N:FILE.png write presented frame N (from 1) as a PNG file; repeatable; a\n"
+    "                          picture not written (an unwritable file, a frame beyond the run)\n"
+    "                          ends the player with status 1\n"
     "  --api 2|3               use that OpenGL ES version (default: 3 where allowed, else 2)\n"
     "  --window                show the frames in an X11 window (default: headless)\n"
     "  --input FILE            play the input events of FILE, one a line by frame number:\n"
@@ -38,10 +43,16 @@ const char kPlayerUsage[] =
     "                          controllers and lifecycle events (see Classes/InputScript.h)\n"
     "  -batchmode              run without an interactive user\n"
     "  -automated              run under automation\n"
-    "  --help                  show this list\n";
+    "  --help                  show this list\n"
+    "\n"
+    "SIGINT or SIGTERM ends the player after its orderly shutdown with status 128 plus the\n"
+    "signal's number (130, 143).\n";
 
 namespace
 {
+// The time manager moves its clock at least this far a frame: a smaller step would not be exact.
+constexpr double kMinFrameTime = 0.00001;
+
 // A whole decimal integer within [low, high]; false for anything else, overflow included.
 bool ParseInteger(const char* text, int64_t low, int64_t high, int64_t& value)
 {
@@ -56,6 +67,10 @@ bool ParseInteger(const char* text, int64_t low, int64_t high, int64_t& value)
     return true;
 }
 
+// The largest render target side of the devices the player stands in for; a larger screen
+// would only be made by the software rasteriser, slowly and with gigabytes of buffers.
+constexpr int64_t kMaxScreenSide = 4096;
+
 bool ParseSize(const char* text, uint32_t& width, uint32_t& height)
 {
     const char* x = text ? strchr(text, 'x') : nullptr;
@@ -63,7 +78,7 @@ bool ParseSize(const char* text, uint32_t& width, uint32_t& height)
         return false;
     int64_t w = 0, h = 0;
     const std::string first(text, size_t(x - text));
-    if (!ParseInteger(first.c_str(), 1, 16384, w) || !ParseInteger(x + 1, 1, 16384, h))
+    if (!ParseInteger(first.c_str(), 1, kMaxScreenSide, w) || !ParseInteger(x + 1, 1, kMaxScreenSide, h))
         return false;
     width = uint32_t(w);
     height = uint32_t(h);
@@ -98,13 +113,13 @@ PlayerOptions ParsePlayerOptions(int argc, const char* const* argv)
         {
             char* end = nullptr;
             const double seconds = value ? strtod(value, &end) : 0.0;
-            needs(value && *value && *end == '\0' && std::isfinite(seconds) && seconds > 0.0 &&
+            needs(value && *value && *end == '\0' && std::isfinite(seconds) && seconds >= kMinFrameTime &&
                       seconds <= 10.0,
-                  "a time in seconds above 0 and at most 10");
+                  "a time in seconds from 0.00001 to 10");
             options.frameTime = seconds;
         }
         else if (argument == "--size")
-            needs(ParseSize(value, options.width, options.height), "a size WxH of 1 to 16384 pixels each");
+            needs(ParseSize(value, options.width, options.height), "a size WxH of 1 to 4096 pixels each");
         else if (argument == "--orientation")
         {
             needs(ParseInteger(value, 1, 4, number), "an orientation from 1 to 4");

@@ -13,6 +13,17 @@
 namespace
 {
 std::multimap<uint64_t, std::string> g_Screenshots;
+// Screenshots that were due and could not be written.
+int g_FailedScreenshots = 0;
+
+// Failures go to standard error: the run's caller must see them whatever the console does.
+bool Refuse(const char* format, const std::string& path, unsigned value = 0)
+{
+    fputs("vantu-player: screenshot ", stderr);
+    fprintf(stderr, format, path.c_str(), value);
+    fputc('\n', stderr);
+    return false;
+}
 } // namespace
 
 void AddPlayerScreenshot(uint64_t frame, const std::string& path)
@@ -23,6 +34,17 @@ void AddPlayerScreenshot(uint64_t frame, const std::string& path)
 void ClearPlayerScreenshots()
 {
     g_Screenshots.clear();
+    g_FailedScreenshots = 0;
+}
+
+bool FinishPlayerScreenshots()
+{
+    for (const auto& [frame, path] : g_Screenshots)
+        fprintf(stderr, "vantu-player: screenshot %s: frame %llu was never presented\n", path.c_str(),
+                static_cast<unsigned long long>(frame));
+    const bool allWritten = g_Screenshots.empty() && g_FailedScreenshots == 0;
+    ClearPlayerScreenshots();
+    return allWritten;
 }
 
 bool WriteSurfacePNG(VantuRenderingSurface& surface, const std::string& path)
@@ -30,8 +52,7 @@ bool WriteSurfacePNG(VantuRenderingSurface& surface, const std::string& path)
     const int width = int(surface.systemW), height = int(surface.systemH);
     if (!surface.systemFB || width <= 0 || height <= 0)
     {
-        PrintConsole("Screenshot %s: the display has no buffers\n", path.c_str());
-        return false;
+        return Refuse("%s: the display has no buffers", path);
     }
     ScopedCurrentContext guard(surface.context);
     GLint previous = 0;
@@ -43,26 +64,21 @@ bool WriteSurfacePNG(VantuRenderingSurface& surface, const std::string& path)
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
     if (const GLenum error = glGetError())
     {
-        PrintConsole("Screenshot %s: reading the frame failed (GL error 0x%04X)\n", path.c_str(), error);
-        return false;
+        return Refuse("%s: reading the frame failed (GL error 0x%04X)", path, error);
     }
     // GL rows come bottom first, as the image code keeps them.
     ImageReference image(width, height, width * 4, kTexFormatRGBA32, pixels.data());
     std::vector<uint8_t> png;
     if (!EncodeImagePNG(image, png))
     {
-        PrintConsole("Screenshot %s: the PNG could not be made\n", path.c_str());
-        return false;
+        return Refuse("%s: the PNG could not be made", path);
     }
     FILE* file = fopen(path.c_str(), "wb");
-    const bool written = file && fwrite(png.data(), 1, png.size(), file) == png.size();
+    bool written = file && fwrite(png.data(), 1, png.size(), file) == png.size();
     if (file && fclose(file) != 0)
-        return false;
+        written = false;
     if (!written)
-    {
-        PrintConsole("Screenshot %s: the file could not be written\n", path.c_str());
-        return false;
-    }
+        return Refuse("%s: the file could not be written", path);
     PrintConsole("Screenshot of frame written to %s\n", path.c_str());
     return true;
 }
@@ -71,5 +87,7 @@ void CapturePlayerScreenshots(VantuRenderingSurface& surface, uint64_t presentNu
 {
     auto range = g_Screenshots.equal_range(presentNumber);
     for (auto it = range.first; it != range.second; ++it)
-        WriteSurfacePNG(surface, it->second);
+        if (!WriteSurfacePNG(surface, it->second))
+            ++g_FailedScreenshots;
+    g_Screenshots.erase(range.first, range.second);
 }

@@ -11,5 +11,9 @@ void AddPlayerScreenshot(uint64_t frame, const std::string& path);
 void ClearPlayerScreenshots();
 // Writes the screenshots due at that present from the surface's system framebuffer.
 void CapturePlayerScreenshots(VantuRenderingSurface& surface, uint64_t presentNumber);
-// Reads the system framebuffer and writes it as PNG; false with a console line on failure.
+// After the run: true when every screenshot was written. A screenshot that failed, or whose
+// frame was never presented, has its line on standard error, so that a replay cannot pass
+// without its picture. Clears the list.
+bool FinishPlayerScreenshots();
+// Reads the system framebuffer and writes it as PNG; false with a line on standard error.
 bool WriteSurfacePNG(VantuRenderingSurface& surface, const std::string& path);

@@ -14,12 +14,14 @@
 #include "Classes/Vantu/EngineBridge.h"
 #include "Classes/Vantu/iPhoneWWW.h"
 #include "Classes/VantuView.h"
+#include "Platform/Console/SystemLog.h"
 #include "Platform/Display/DisplayLink.h"
 #include "Platform/Folders/AppBundle.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/UI/Device.h"
 #include "Platform/UserDefaults/UserDefaults.h"
 #include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Core/Input/TimeManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/TextureUploadFormats.h"
@@ -55,6 +57,8 @@ namespace
 {
 bool g_PlayerShutDown = false;
 bool g_EngineInitialized = false;
+// The handler installed before ours, called after it; may be null.
+Platform::UncaughtExceptionHandler g_PreviousExceptionHandler = nullptr;
 
 // Prints a start-up failure and ends the application with status 1.
 bool Fail(const char* message)
@@ -73,6 +77,21 @@ void Post(const char* name, const void* userInfo)
 void StopScriptingRuntime()
 {
     CleanupMonoRuntime();
+}
+
+// A fixed frame time above the game's maximum time step would be clamped by the clocks, and
+// the game would not advance by what was asked: refused (status 2) once the game's time
+// settings are loaded, before the first frame.
+bool CheckFixedFrameTime()
+{
+    const TimeManager* time = GetTimeManager();
+    const double step = GetFixedFrameTime();
+    if (!time || step <= 0.0 || step <= double(time->GetMaximumTimestep()))
+        return true;
+    fprintf(stderr, "vantu-player: --frame-time %g is more than the game's maximum time step of %g s\n", step,
+            double(time->GetMaximumTimestep()));
+    Platform::Application::Shared().Exit(2);
+    return false;
 }
 } // namespace
 
@@ -104,14 +123,14 @@ bool VantuAppController::ApplicationDidFinishLaunchingWithOptions(const Platform
     if (!device.IsGeneratingDeviceOrientationNotifications())
         device.BeginGeneratingDeviceOrientationNotifications();
 
-    // The main screen's window and its engine view.
+    // The main display makes the main screen's engine view (through InitVantuView) in the
+    // delegate's window; the keyboard and then the view hierarchy are built around it.
     m_Window = std::make_unique<Platform::Window>(Platform::Screen::Main().GetBounds());
-    InitVantuView();
-    CreateViewHierarchy();
     DisplayManager::Initialize();
     if (DisplayConnection* main = DisplayManager::Instance().MainDisplay())
         main->CreateView(true, false);
     KeyboardDelegate::Initialize();
+    CreateViewHierarchy();
     PreStartVantu();
     InitializeEngineAfterLaunch(Platform::GetAppBundlePath());
     return true;
@@ -131,6 +150,7 @@ bool InitializeEngineAfterLaunch(const std::string& bundlePath)
     hooks.sendHardwareStatisticsIfDue = SendHardwareStatsReportIfDue;
     hooks.sendHardwareStatistics = ReleaseHardwareStatsReport;
     hooks.savePreferences = SavePrefs;
+    hooks.hideOnScreenKeyboard = HideOnScreenKeyboard;
     // Compressed formats the driver cannot take are decoded by the textures' own decoders.
     SetTextureDecompressor(DecompressNativeTextureFormat);
     // Pixel read-backs write into the textures' images.
@@ -185,11 +205,11 @@ void VantuAppController::StartVantu()
     m_StartVantuRan = true;
     if (!StartEngineGraphics())
         return;
+    DisplayManager::Instance().UpdateDisplayListInVantu();
     UpdateOrientationFromController(SplashScreenController::Instance());
     if (!FinishEngineStartup())
         return;
     ShowGameUI();
-    DisplayManager::Instance().UpdateDisplayListInVantu();
     CreateDisplayLink();
 }
 
@@ -203,8 +223,10 @@ bool StartEngineGraphics()
     NotifyGfxInited();
     if (!PlayerInitEngineGraphics())
         return Fail("gfx intialization failed");
-    ResetTouchTable();
+    if (!CheckFixedFrameTime())
+        return false;
     StartMotionSensors();
+    ResetTouchTable();
     return true;
 }
 
@@ -212,6 +234,9 @@ bool FinishEngineStartup()
 {
     if (!LoadFirstLevel())
         return Fail("the first level could not be loaded");
+    // Start-up is complete: the device's frame statistics start from here.
+    if (GfxDevice* device = GetGfxDevice())
+        device->BeginFrameTiming();
     return true;
 }
 
@@ -341,6 +366,26 @@ void ShutdownOnTerminate()
 bool HasPlayerShutDown()
 {
     return g_PlayerShutDown;
+}
+
+void InstallUncaughtExceptionHandler()
+{
+    g_PreviousExceptionHandler = Platform::GetUncaughtExceptionHandler();
+    Platform::SetUncaughtExceptionHandler(HandleUncaughtException);
+}
+
+void HandleUncaughtException(const Platform::Exception& exception)
+{
+    std::string stack;
+    for (const std::string& symbol : exception.callStackSymbols)
+        stack += (stack.empty() ? "" : "\n") + symbol;
+    // The system log, and standard error as the platform's log does, for whoever runs the process.
+    Platform::SystemLog("Uncaught exception: %s: %s\n%s", exception.name.c_str(), exception.reason.c_str(),
+                        stack.c_str());
+    fprintf(stderr, "Uncaught exception: %s: %s\n%s\n", exception.name.c_str(), exception.reason.c_str(),
+            stack.c_str());
+    if (g_PreviousExceptionHandler)
+        g_PreviousExceptionHandler(exception);
 }
 
 void StopProcessNow()

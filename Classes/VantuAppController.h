@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "Platform/Foundation/UncaughtException.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/View.h"
 
@@ -123,6 +124,12 @@ void ShutdownOnTerminate();
 bool HasPlayerShutDown();
 // Stops the process at once (an unhandled managed exception on the main thread).
 [[noreturn]] void StopProcessNow();
+// The platform's uncaught-exception handler: logs the exception's name, reason and call stack
+// ("Uncaught exception: %s: %s\n%s"), then hands it to the handler installed before it.
+void HandleUncaughtException(const Platform::Exception& exception);
+// Keeps the platform's current handler and installs HandleUncaughtException; the first step of
+// the process.
+void InstallUncaughtExceptionHandler();
 
 // Frame loop functions (VantuAppController+Rendering.cpp).
 int GetTargetFrameRateClamped();

@@ -60,6 +60,7 @@ void SystemLog(const char* format, ...)
 
 void PreInitializePlatform()
 {
+    InstallUncaughtExceptionHandler();
     const std::string& version = Platform::Device::Current().GetSystemVersion();
     bool* flags[] = {&ios42OrLater, &ios43OrLater, &ios50OrLater,
                      &ios60OrLater, &ios70OrLater, &ios80OrLater};
@@ -134,6 +135,12 @@ std::unique_ptr<InputScriptPlayer> LoadInputScript(const PlayerOptions& options)
 {
     // Far more than a person or a test writes; a larger file is refused, not read.
     constexpr size_t kMaxInputScriptBytes = 64 * 1024 * 1024;
+    std::error_code ignored;
+    if (std::filesystem::is_directory(options.inputPath, ignored))
+    {
+        fprintf(stderr, "vantu-player: the input file %s is a folder\n", options.inputPath.c_str());
+        return nullptr;
+    }
     std::ifstream file(options.inputPath, std::ios::binary);
     std::string text;
     if (file)
@@ -215,11 +222,17 @@ int RunPlayer(int argc, char** argv)
     ScriptCallbacks scriptCallbacks;
     SetPlatformCallbacksInterface(&scriptCallbacks);
     VantuAppController controller;
-    const int status = Platform::ApplicationMain(controller);
+    int status = Platform::ApplicationMain(controller);
     // A start-up that failed leaves the engine's state to release before the last clean-up.
     ShutdownOnTerminate();
     SetPlatformCallbacksInterface(nullptr);
     SetFixedFrameTime(0.0);
+    // A screenshot asked for and not written fails a run that would otherwise pass.
+    if (!FinishPlayerScreenshots() && status == 0)
+        status = 1;
+    // Ended by a signal, after the orderly shutdown: the status says which, as the shell's does.
+    if (const int signal = GetTerminationSignal())
+        status = 128 + signal;
     return status;
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/UI/SplashScreen.h"
 #include "Classes/UI/VantuViewController.h"
+#include "Classes/Vantu/EngineBridge.h"
 #include "Classes/VantuAppController.h"
 #include "Classes/VantuView.h"
 #include "Platform/Foundation/BundleInfo.h"
@@ -115,6 +116,9 @@ void VantuAppController::UpdateOrientationFromController(Platform::ViewControlle
 
 void VantuAppController::OrientVantu(int32_t orientation)
 {
+    // Nothing drawn for the old orientation may still be in flight while the views turn.
+    if (engineStarted)
+        FinishGfxDeviceRendering();
     // The keyboard's input line hides while the views turn and comes back laid out for the new
     // orientation; the status bar follows the forced orientation.
     KeyboardDelegate::StartReorientation();

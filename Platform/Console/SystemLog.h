@@ -8,6 +8,7 @@ namespace Platform
 {
 // Formats a line into the system log.
 void SystemLogV(const char* format, va_list args);
+void SystemLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // True when the position of standard output can be read.
 bool IsStandardOutputPositionable();
 } // namespace Platform

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Platform/Folders/AppBundle.h"
+#include "Platform/Folders/SearchPathDirectory.h"
 #include "Platform/System/SystemInfo.h"
 #include "Platform/Time/Ticks.h"
 #include "Platform/UI/Device.h"
@@ -254,22 +255,68 @@ double GetTimeSinceStartup()
     return Platform::GetTimeSinceStartup();
 }
 
+bool QueryDeviceProperty(const char* selector, std::string& value)
+{
+    Platform::Device& device = Platform::Device::Current();
+    const std::string name = selector ? selector : "";
+    if (name == "identifierForVendor")
+        value = device.GetIdentifierForVendor();
+    else if (name == "name")
+        value = device.GetName();
+    else if (name == "systemName")
+        value = device.GetSystemName();
+    else if (name == "systemVersion")
+        value = device.GetSystemVersion();
+    else
+        return false;
+    return true;
+}
+
+namespace
+{
+std::string Property(const char* selector)
+{
+    std::string value;
+    return QueryDeviceProperty(selector, value) ? value : std::string();
+}
+} // namespace
+
 const char* GetVendorIdentifier()
 {
-    return Kept(g_VendorIdentifier, [] { return Platform::Device::Current().GetIdentifierForVendor(); });
+    return Kept(g_VendorIdentifier, [] { return Property("identifierForVendor"); });
 }
 
 const char* GetDeviceName()
 {
-    return Kept(g_DeviceName, [] { return Platform::Device::Current().GetName(); });
+    return Kept(g_DeviceName, [] { return Property("name"); });
 }
 
 const char* GetSystemName()
 {
-    return Kept(g_SystemName, [] { return Platform::Device::Current().GetSystemName(); });
+    return Kept(g_SystemName, [] { return Property("systemName"); });
 }
 
 const char* GetDeviceSystemVersion()
 {
-    return Kept(g_SystemVersion, [] { return std::string(Platform::Device::Current().GetSystemVersion()); });
+    return Kept(g_SystemVersion, [] { return Property("systemVersion"); });
+}
+
+std::string GetSearchPathDirectory(int32_t kind)
+{
+    return Platform::GetSearchPathDirectory(kind);
+}
+
+std::string GetDocumentsDirectory()
+{
+    return ::GetSearchPathDirectory(int32_t(Platform::kDocumentDirectory));
+}
+
+std::string GetLibraryDirectory()
+{
+    return ::GetSearchPathDirectory(int32_t(Platform::kLibraryDirectory));
+}
+
+std::string GetCachesDirectory()
+{
+    return ::GetSearchPathDirectory(int32_t(Platform::kCachesDirectory));
 }

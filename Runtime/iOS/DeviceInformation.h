@@ -33,8 +33,19 @@ std::string GetSystemVersionString();
 bool IsSystemVersionInRange(const char* lower, const char* upper);
 int32_t GetInternetReachability();
 std::string GetBundlePath();
+// The user's folder of a search-path kind (9 documents, 5 library, 13 caches), asked afresh
+// each time; empty for a kind the platform has no folder for.
+std::string GetSearchPathDirectory(int32_t kind);
+std::string GetDocumentsDirectory();
+std::string GetLibraryDirectory();
+std::string GetCachesDirectory();
 // Seconds since the first call.
 double GetTimeSinceStartup();
+
+// The current device's answer to a property selector ("identifierForVendor", "name",
+// "systemName", "systemVersion"); false, with `value` unchanged, for a selector the device does
+// not answer. The identity strings below are fetched through it.
+bool QueryDeviceProperty(const char* selector, std::string& value);
 
 // The device identity strings, fetched on first use and kept; null when the device has none.
 const char* GetVendorIdentifier();

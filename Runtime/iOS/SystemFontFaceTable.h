@@ -7,7 +7,8 @@
 // indices); any other file in the system font folder is opened with FreeType
 // (GetSystemFontFileFaces). The texts of a face are literals that live for the process.
 //
-// The rows carried here are those whose every face is known; a system font file not listed is
+// Every band lists all the font files its systems carry (88, 95, 96, 119 and 123 files for the
+// bands from 4.2, 5.0, 6.0, 7.0 and 8.0); a file of the folder that its band does not list is
 // read with FreeType like any other.
 //
 // Not locked: fill and read from one thread.

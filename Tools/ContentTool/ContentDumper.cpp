@@ -38,7 +38,7 @@ void ReadIntoObject(ContentObject& object, const std::vector<uint8_t>& data)
 typedef std::vector<std::unique_ptr<ContentObject>> LiveScripts;
 
 bool DumpObject(SerializedFile& file, const ObjectTableEntry& entry, const std::string& path, Json& out,
-                ReferenceTable& references, LiveScripts& scripts, FieldErrors& errors)
+                ReferenceTable& references, LiveScripts& scripts, FieldErrors& errors, bool summarizePixels)
 {
     auto object = std::make_unique<ContentObject>(entry.classID);
     if (!object->Get())
@@ -74,14 +74,15 @@ bool DumpObject(SerializedFile& file, const ObjectTableEntry& entry, const std::
     out[kClass] = Object::ClassIDToString(entry.classID);
     if (entry.destroyed)
         out[kDestroyed] = true;
-    if (Object::IsDerivedFrom(entry.classID, ClassID_Texture2D))
+    if (summarizePixels && Object::IsDerivedFrom(entry.classID, ClassID_Texture2D))
         SummarizeTexturePixels(fields);
     out[kFields] = std::move(fields);
     return true;
 }
 } // namespace
 
-bool DumpSerializedFile(const std::string& path, std::string& text, std::vector<std::string>& errors)
+bool DumpSerializedFile(const std::string& path, std::string& text, std::vector<std::string>& errors,
+                        bool summarizePixels)
 {
     SerializedFile file;
     if (!file.OpenFromDisk(path, nullptr, kDumpBlockSize, kDumpBlockLimit, 0, 0))
@@ -108,8 +109,9 @@ bool DumpSerializedFile(const std::string& path, std::string& text, std::vector<
     for (int pass = 0; pass < 2; ++pass)
         for (size_t i = 0; i < table.size(); ++i)
             if ((table[i].classID == ClassID_MonoScript) == (pass == 0))
-                done[i] = DumpObject(file, table[i], std::string(kObjects) + "[" + std::to_string(i) + "]",
-                                     printed[i], references.GetTable(), scripts, fieldErrors);
+                done[i] =
+                    DumpObject(file, table[i], std::string(kObjects) + "[" + std::to_string(i) + "]",
+                               printed[i], references.GetTable(), scripts, fieldErrors, summarizePixels);
     for (size_t i = 0; i < table.size(); ++i)
         if (done[i])
             objects.push_back(std::move(printed[i]));

@@ -7,5 +7,8 @@
 #include <string>
 #include <vector>
 
-// The text of the file at the path, ending with a line break; false with errors.
-bool DumpSerializedFile(const std::string& path, std::string& text, std::vector<std::string>& errors);
+// The text of the file at the path, ending with a line break; false with errors. With
+// `summarizePixels` a texture's image data is printed as a summary for a person to read (its
+// size, level 0's format and mean colour) instead of its bytes: such a text no longer builds.
+bool DumpSerializedFile(const std::string& path, std::string& text, std::vector<std::string>& errors,
+                        bool summarizePixels = false);

@@ -19,8 +19,10 @@ const char kUsage[] = "usage: vantu-content <command> [arguments]\n"
                       "  build SRC OUT [SCRIPTS]\n"
                       "                  build serialized files from text sources: every SRC/<name>.json\n"
                       "                  becomes OUT/<name> (or the file SRC becomes the file OUT)\n"
-                      "  dump FILE [SCRIPTS]\n"
-                      "                  print a serialized file as text, in the form build reads\n"
+                      "  dump FILE [--summary] [SCRIPTS]\n"
+                      "                  print a serialized file as text, in the form build reads;\n"
+                      "                  --summary prints a texture's pixels as a summary instead\n"
+                      "                  (size, format, mean colour), which build does not read\n"
                       "  pack --raw|--web OUT FILE...\n"
                       "                  pack built files into a web file: --raw stores them\n"
                       "                  (\"VantuRaw\"), --web compresses them with LZMA (\"VantuWeb\")\n"
@@ -110,14 +112,15 @@ int RunContentToolCommand(int argc, const char* const* argv, FILE* out, FILE* er
                                return built ? Report(errors, err) : std::max(1, Report(errors, err));
                            });
     }
-    if (command == "dump" && argc >= 3 && ReadScriptOptions(argc, argv, 3, scripts))
+    const bool summary = command == "dump" && argc >= 4 && strcmp(argv[3], "--summary") == 0;
+    if (command == "dump" && argc >= 3 && ReadScriptOptions(argc, argv, summary ? 4 : 3, scripts))
     {
         const std::string file = Absolute(argv[2]);
         return WithScripts(scripts, file, err,
                            [&]
                            {
                                std::string text;
-                               if (!DumpSerializedFile(file, text, errors))
+                               if (!DumpSerializedFile(file, text, errors, summary))
                                    return std::max(1, Report(errors, err));
                                fputs(text.c_str(), out);
                                return 0;

@@ -85,6 +85,14 @@ TEST(InputScript, MalformedLinesNameTheirNumber)
         {"5 controller 1 button z down\n",
          "line 1: a controller needs button NAME down|up, axis lx|ly|rx|ry VALUE (-1 to 1) or pause"},
         {"5 resign now\n", "line 1: unknown event \"resign\""},
+        // Played in frame order, the later line's touch would end before it began.
+        {"6 touch began 0 1 1\n# x\n5 touch ended 0 1 1\n",
+         "line 3: frame 5 comes after frame 6 of an earlier line"},
+        // The default screen is 320x568 points; a drag may leave it a little, not by screens.
+        {"5 touch began 0 900 10\n",
+         "line 1: the touch at (900, 10) lies far outside the screen of 320x568 points"},
+        {"5 touch moved 0 10 -300\n",
+         "line 1: the touch at (10, -300) lies far outside the screen of 320x568 points"},
     };
     for (const Case& c : cases)
     {
@@ -92,4 +100,7 @@ TEST(InputScript, MalformedLinesNameTheirNumber)
         Parse(c.text, &error);
         EXPECT_EQ(error, c.error) << c.text;
     }
+    // Just past the edge, and several events of one frame, are accepted.
+    std::string error;
+    EXPECT_EQ(Parse("5 touch moved 0 -20 600\n5 touch ended 0 330 -10\n", &error).size(), 2u) << error;
 }

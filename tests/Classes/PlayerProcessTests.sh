@@ -46,6 +46,19 @@ if [ "$(grep -c "Initialize engine version" <<<"$("$PLAYER" --frames 3 --frame-t
 fi
 
 mkdir -p "$WORK/missing/Data"
+# The content holds every manager the player loads: none is made from code.
+if grep -q "Loading manager failed" <<<"$("$PLAYER" --frames 1 --frame-time 0.02 "$WORK/good" 2>&1)"; then
+    echo "FAIL managers: a manager of the default content is missing"; failures=$((failures + 1))
+else
+    echo "ok   managers"
+fi
+# The game's data folder holds the engine's and the game's assemblies, no test assembly.
+if ls "$MANAGED" "$WORK/good/Data/Managed" | grep -qi "tests"; then
+    echo "FAIL managed folder: a test assembly ships with the game: $(ls "$MANAGED")"; failures=$((failures + 1))
+else
+    echo "ok   managed folder"
+fi
+
 expect missing 1 "No mainData file was found, quitting player!" "   engine intialization failed"
 
 # Settings without the player settings manager.
@@ -73,6 +86,10 @@ for kind in truncated noise; do
     fi
     output=$("$PLAYER" --frames 5 --frame-time 0.02 "$WORK/$kind" 2>&1)
     status=$?
+    # Noise may leave the game a maximum time step below the frame time, which is refused.
+    if [ "$status" = 2 ] && grep -qF "is more than the game's maximum time step" <<<"$output"; then
+        status=1
+    fi
     if { [ "$status" != 0 ] && [ "$status" != 1 ]; } || grep -qE "Sanitizer|runtime error" <<<"$output"; then
         echo "FAIL $kind: status $status"; echo "$output"; failures=$((failures + 1))
     else
@@ -112,6 +129,17 @@ fi
 expect_status "frames out of range" 2 "vantu-player: --frames needs a count of 0 or more, not \"99999999999999999999\"" \
     --frames 99999999999999999999 "$WORK/good"
 expect_status "bad size" 2 "vantu-player: --size needs a size WxH" --size 0x480 "$WORK/good"
+# Beyond the devices' render targets: refused at once, not rendered slowly into gigabytes.
+expect_status "huge size" 2 "vantu-player: --size needs a size WxH of 1 to 4096 pixels each, not \"16384x16384\"" \
+    --size 16384x16384 "$WORK/good"
+# A frame time the clocks would clamp (the game's maximum step is 1/3 s) or round up to their
+# smallest step is refused: --frame-time is exact or nothing.
+expect_status "frame time above the maximum step" 2 \
+    "vantu-player: --frame-time 2 is more than the game's maximum time step of 0.333333 s" \
+    --frame-time 2 --frames 3 "$WORK/good"
+expect_status "frame time below the smallest step" 2 "vantu-player: --frame-time needs a time in seconds from 0.00001 to 10" \
+    --frame-time 0.000001 --frames 3 "$WORK/good"
+expect_status "frame time at the maximum step" 0 "-> applicationWillTerminate()" --frame-time 0.33333334 --frames 3 "$WORK/good"
 expect_status "bad orientation" 2 "vantu-player: --orientation needs an orientation from 1 to 4" --orientation 7 "$WORK/good"
 expect_status "unknown device" 2 "vantu-player: --device-generation 99 is not a known device" --device-generation 99 "$WORK/good"
 expect_status "unknown option" 2 "vantu-player: unknown option --bogus" --bogus
@@ -148,9 +176,9 @@ cat >"$WORK/input.txt" <<'INPUT'
 
 3 touch began 0 100 200
 4 touch moved 0 120 200
-  6 touch ended 0 120 200
 5 touch began 1 10 10
 5 touch ended 1 10 10
+  6 touch ended 0 120 200
 7 accel 0 -1 0
 8 controller 1 button a down
 9 key down left ctrl
@@ -182,6 +210,14 @@ printf '4 jump\n' >"$WORK/bad-event.txt"
 expect_status "input: unknown event" 2 "line 1: unknown event \"jump\"" --input "$WORK/bad-event.txt" "$WORK/good"
 expect_status "input: missing file" 2 "vantu-player: cannot read the input file $WORK/none.txt" --input "$WORK/none.txt" "$WORK/good"
 expect_status "input: no file" 2 "vantu-player: --input needs a file of input events" --input
+# Frames that go backwards would end a touch before it began; a touch screens away is a typo.
+printf '6 touch began 0 10 10\n5 touch ended 0 10 10\n' >"$WORK/bad-order.txt"
+expect_status "input: frames backwards" 2 "line 2: frame 5 comes after frame 6 of an earlier line" \
+    --input "$WORK/bad-order.txt" "$WORK/good"
+printf '3 touch began 0 5000 10\n' >"$WORK/bad-where.txt"
+expect_status "input: far touch" 2 "line 1: the touch at (5000, 10) lies far outside the screen" \
+    --input "$WORK/bad-where.txt" "$WORK/good"
+expect_status "input: folder" 2 "vantu-player: the input file $WORK is a folder" --input "$WORK" "$WORK/good"
 
 # SIGTERM ends the player through its termination.
 "$PLAYER" "$WORK/good" >"$WORK/term.txt" 2>&1 &
@@ -191,7 +227,8 @@ timeout 60 grep -m1 -q "FrameCounter: Hello" <(tail -F "$WORK/term.txt" 2>/dev/n
 kill -TERM "$pid"
 wait "$pid"
 status=$?
-if [ "$status" != 0 ] || ! grep -qF -- "-> applicationWillTerminate()" "$WORK/term.txt"; then
+# After the orderly shutdown the status tells the signal: 128 + 15.
+if [ "$status" != 143 ] || ! grep -qF -- "-> applicationWillTerminate()" "$WORK/term.txt"; then
     echo "FAIL SIGTERM: status $status"; cat "$WORK/term.txt"; failures=$((failures + 1))
 else
     echo "ok   SIGTERM"
@@ -267,6 +304,22 @@ MESA_GLES_VERSION_OVERRIDE=2.0 expect_status "api 3 refused" 1 "   gfx device in
 expect_status "bad api" 2 "vantu-player: --api needs an OpenGL ES version 2 or 3" --api 4 "$WORK/good"
 expect_status "bad screenshot" 2 "vantu-player: --screenshot needs a frame and a file N:FILE.png" \
     --screenshot shot.png "$WORK/good"
+# A picture that is not written fails the run, with its line on standard error.
+screenshot_fails() {
+    local name=$1 text=$2; shift 2
+    local errors actual
+    errors=$("$PLAYER" --frame-time 0.02 "$@" "$WORK/good" 2>&1 >/dev/null)
+    actual=$?
+    if [ "$actual" != 1 ] || ! grep -qF -- "$text" <<<"$errors"; then
+        echo "FAIL $name: status $actual, standard error: $errors"; failures=$((failures + 1))
+    else
+        echo "ok   $name"
+    fi
+}
+screenshot_fails "screenshot unwritable" "vantu-player: screenshot /nonexistent/dir/x.png: the file could not be written" \
+    --frames 5 --screenshot 3:/nonexistent/dir/x.png
+screenshot_fails "screenshot beyond the run" "vantu-player: screenshot $WORK/late.png: frame 9 was never presented" \
+    --frames 5 --screenshot "9:$WORK/late.png"
 output=$(env -u DISPLAY "$PLAYER" --window --frames 1 "$WORK/good" 2>&1)
 status=$?
 if [ "$status" != 1 ] || ! grep -qF "vantu-player: --window: cannot open the X display" <<<"$output"; then

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Platform/Folders/SearchPathDirectory.h"
 #include "Platform/UI/Device.h"
 #include "Runtime/iOS/DeviceInformation.h"
 
@@ -92,4 +93,25 @@ TEST(DeviceInformation, AnswersFromThisMachine)
     EXPECT_TRUE(reachability == 0 || reachability == 2);
     // The default phone has scale 2.
     EXPECT_FLOAT_EQ(ScreenDPI(), 320.0f);
+}
+
+TEST(DeviceInformation, DevicePropertiesAndUserFolders)
+{
+    std::string value = "unchanged";
+    EXPECT_FALSE(QueryDeviceProperty("batteryLevelOfTheMoon", value));
+    EXPECT_FALSE(QueryDeviceProperty(nullptr, value));
+    EXPECT_EQ(value, "unchanged");
+    ASSERT_TRUE(QueryDeviceProperty("systemName", value));
+    EXPECT_EQ(value, "iPhone OS");
+    ASSERT_TRUE(QueryDeviceProperty("systemVersion", value));
+    EXPECT_EQ(value, Platform::Device::Current().GetSystemVersion());
+    ASSERT_TRUE(QueryDeviceProperty("identifierForVendor", value));
+    EXPECT_EQ(value, GetVendorIdentifier());
+
+    Platform::SetUserDomainRoot("/tmp/vantu-device-information");
+    EXPECT_EQ(GetDocumentsDirectory(), "/tmp/vantu-device-information/Documents");
+    EXPECT_EQ(GetLibraryDirectory(), "/tmp/vantu-device-information/Library");
+    EXPECT_EQ(GetCachesDirectory(), "/tmp/vantu-device-information/Library/Caches");
+    EXPECT_EQ(GetSearchPathDirectory(7), "");
+    Platform::SetUserDomainRoot("");
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <string>
 
 #include "Runtime/iOS/SystemFontFaceTable.h"
@@ -83,6 +85,59 @@ TEST(SystemFontFaceTable, TheBandChoosesTheRows)
                 EXPECT_TRUE(face.second.faceFlags & 1) << file.first;
             }
         }
+}
+
+// Every band holds all its files and faces; over the five bands together the face flags occur
+// as often as the systems' own files carry them.
+TEST(SystemFontFaceTable, EveryBandListsAllItsFiles)
+{
+    const Band k42{"4.2", true, false, false, false, false};
+    const Band k60{"6.0", true, true, true, false, false};
+    struct Expected
+    {
+        const Band& band;
+        size_t files, faces;
+    } bands[] = {{k42, 88, 174}, {k51, 95, 187}, {k60, 96, 221}, {k71, 119, 301}, {k81, 123, 297}};
+    std::map<int32_t, int> flags;
+    std::set<std::string> names;
+    for (const Expected& expected : bands)
+    {
+        const SystemFontFaceTable table = Filled(expected.band);
+        size_t faces = 0;
+        for (const auto& file : table)
+        {
+            names.insert(file.first);
+            faces += file.second.size();
+            for (const auto& face : file.second)
+                ++flags[face.second.faceFlags];
+        }
+        EXPECT_EQ(table.size(), expected.files) << expected.band.version;
+        EXPECT_EQ(faces, expected.faces) << expected.band.version;
+    }
+    EXPECT_EQ(names.size(), 176u);
+    const std::map<int32_t, int> want = {{0x859, 525}, {0x819, 472}, {0x839, 73}, {0x39, 41},
+                                         {0x81d, 27},  {0x85b, 16},  {0x81b, 11}, {0x81f, 5},
+                                         {0x83b, 5},   {0x219, 4},   {0x259, 1}};
+    EXPECT_EQ(flags, want);
+
+    const SystemFontFaceTable four = Filled(k42), six = Filled(k60), seven = Filled(k71), eight = Filled(k81);
+    EXPECT_EQ(four.at("_H_HelveticaNeue").size(), 8u);
+    EXPECT_STREQ(four.at("_H_HelveticaNeue").at(1).styleName, "Bold");
+    EXPECT_STREQ(four.at("_H_HelveticaNeue").at(2).styleName, "Italic");
+    EXPECT_EQ(four.at("_H_HelveticaNeue").at(0).faceFlags, 0x819);
+    EXPECT_EQ(six.at("_H_HelveticaNeue").size(), 8u);
+    EXPECT_EQ(four.at("AppleColorEmoji").at(0).faceFlags, 0x819);
+    EXPECT_STREQ(four.at("_PO_AcademyEngraved").at(0).styleName, "Plain");
+    EXPECT_EQ(four.count("AcademyEngraved"), 0u);
+    EXPECT_EQ(four.at("AppleGothic").at(0).faceFlags, 0x839);
+    EXPECT_EQ(six.at("AppleGothic").at(0).faceFlags, 0x219);
+    EXPECT_EQ(seven.at("STHeiti-UltraLight").at(0).faceFlags, 0x839);
+    EXPECT_EQ(eight.at("STHeiti-UltraLight").at(0).faceFlags, 0x83b);
+    EXPECT_EQ(eight.at("Kohinoor").at(0).faceFlags, 0x259);
+    EXPECT_STREQ(eight.at("_H_HelveticaNeueInterface").at(1).familyName, ".Helvetica Neue Interface");
+    EXPECT_STREQ(eight.at("_H_HelveticaNeueInterface").at(1).styleName, "Regular");
+    EXPECT_EQ(eight.at("_H_HelveticaNeue").at(10).styleFlags, 0);      // "Medium Italic"
+    EXPECT_EQ(eight.at("_H_HelveticaNeueLights").at(8).styleFlags, 0); // "Thin Italic"
 }
 
 TEST(SystemFontFaceTable, FilledOnceAndNeverBeforeFourPointTwo)

@@ -230,7 +230,9 @@ void UnloadCurrentScene()
 
 void ActivateLoadedLevel(int32_t levelIndex, const std::string& levelPath, ObjectAwakeQueue& awakeQueue)
 {
-    // The on-screen keyboard and the audio module's video textures have no subsystem yet.
+    if (GetPlayerModuleHooks().hideOnScreenKeyboard)
+        GetPlayerModuleHooks().hideOnScreenKeyboard();
+    // The audio module's video textures have no subsystem yet.
     std::set<int32_t> kept;
     CollectKeptObjects(kept);
     dynamic_array<int32_t> marked(kMemTempAlloc);

@@ -55,6 +55,9 @@ struct PlayerModuleHooks
     Hook freeCursor = nullptr;
     Hook destroyScreenManager = nullptr;
 
+    // A level's activation first hides the platform's on-screen keyboard, when one is shown.
+    Hook hideOnScreenKeyboard = nullptr;
+
     // An additive level's lightmap settings (the loaded object) joined to the current scene's,
     // before the loader destroys them.
     void (*mergeLoadedLightmaps)(Object& loadedSettings, ObjectAwakeQueue& awakeQueue) = nullptr;

@@ -87,3 +87,8 @@ void InstallTerminationSignals(void (*requestTermination)(int))
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 }
+
+int GetTerminationSignal()
+{
+    return s_FirstSignal.load();
+}

@@ -9,3 +9,6 @@ const int kTerminationGraceSeconds = 5;
 // Installs the handlers and starts the watchdog thread that enforces the grace period. Call
 // once, from the main thread, before the engine starts.
 void InstallTerminationSignals(void (*requestTermination)(int signal));
+
+// The first SIGINT or SIGTERM received; 0 when none came.
+int GetTerminationSignal();

@@ -5,10 +5,13 @@
 // steps depend on each other and run in order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "Classes/UI/Keyboard.h"
+#include "Classes/Vantu/DisplayManager.h"
 #include "Classes/VantuAppController.h"
 #include "Classes/VantuView.h"
 #include "Core/Files/TempFolder.h"
@@ -24,14 +27,30 @@
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/Startup/PlayerShutdown.h"
 #include "Runtime/Player/Startup/PlayerStartup.h"
 #include "Runtime/iOS/ScreenManagerIPhone.h"
 
 namespace
 {
+// Records what exists when the view hierarchy is built: the main display with the engine view
+// it asked the delegate for, and the keyboard, come before it.
+struct RecordingController : VantuAppController
+{
+    bool displayViewBeforeHierarchy = false;
+    bool keyboardBeforeHierarchy = false;
+    void CreateViewHierarchyImpl() override
+    {
+        DisplayConnection* main = DisplayManager::Instance().MainDisplay();
+        displayViewBeforeHierarchy = main && GetVantuView() && main->view == GetVantuView();
+        keyboardBeforeHierarchy = KeyboardDelegate::Exists();
+        VantuAppController::CreateViewHierarchyImpl();
+    }
+};
+
 TempFolder* g_Bundle = nullptr;
-VantuAppController* g_Controller = nullptr;
+RecordingController* g_Controller = nullptr;
 std::vector<bool> g_PauseArguments;
 
 Platform::Application& App()
@@ -63,6 +82,21 @@ int Count(const std::vector<std::string>& lines, const std::string& text)
     return count;
 }
 
+// Every finish of the GL's rendering, with the notifications around it (the executable is
+// linked with glFinish wrapped).
+std::vector<std::string>* g_GLEvents = nullptr;
+} // namespace
+
+extern "C" void __real_glFinish();
+extern "C" void __wrap_glFinish()
+{
+    if (g_GLEvents)
+        g_GLEvents->push_back("glFinish");
+    __real_glFinish();
+}
+
+namespace
+{
 // Records the names of the view's rotation notifications.
 struct RotationListener
 {
@@ -95,6 +129,8 @@ TEST(AppControllerLifecycle, LaunchStartsTheEngineWithoutGraphics)
     ASSERT_NE(g_Controller->GetWindow(), nullptr);
     EXPECT_TRUE(g_Controller->GetWindow()->IsKeyWindow());
     ASSERT_NE(g_Controller->GetVantuView(), nullptr);
+    EXPECT_TRUE(g_Controller->displayViewBeforeHierarchy);
+    EXPECT_TRUE(g_Controller->keyboardBeforeHierarchy);
     // The engine view reported the default phone's surface.
     EXPECT_EQ(GetScreenState().surfaceWidth, 640u);
     EXPECT_EQ(GetScreenState().surfaceHeight, 1136u);
@@ -123,6 +159,9 @@ TEST(AppControllerLifecycle, TwoActivationsBeforeTheDeferredStartStartTheEngineO
     EXPECT_TRUE(gfxInited);
     EXPECT_TRUE(engineStarted);
     EXPECT_TRUE(HasGameObject("Board"));
+    // The device was told that start-up is complete: its frame statistics run.
+    ASSERT_NE(GetGfxDevice(), nullptr);
+    EXPECT_TRUE(GetGfxDevice()->GetFrameStats().IsTimingClientFrame());
     ASSERT_NE(g_Controller->GetDisplayLink(), nullptr);
     // No target frame rate set: 30 per second, every second refresh.
     EXPECT_EQ(g_Controller->GetDisplayLink()->GetFrameInterval(), 2);
@@ -165,7 +204,14 @@ TEST(AppControllerLifecycle, TheEngineForcesItsRequestedOrientationFromTheFrame)
 {
     RotationListener listener;
     GetScreenManager()->RequestOrientation(3);
+    g_GLEvents = &listener.names;
     EXPECT_TRUE(App().RunLoopTurn());
+    g_GLEvents = nullptr;
+    // What was drawn for the old orientation finished before the view turned.
+    ASSERT_FALSE(listener.names.empty());
+    EXPECT_EQ(listener.names.front(), "glFinish");
+    listener.names.erase(std::remove(listener.names.begin(), listener.names.end(), "glFinish"),
+                         listener.names.end());
     EXPECT_EQ(g_Controller->GetVantuView()->ContentOrientation(), 3);
     EXPECT_EQ(listener.names, (std::vector<std::string>{kVantuViewWillRotate, kVantuViewDidRotate}));
     EXPECT_EQ(GetScreenManager()->GetScreenOrientation(), 3);
@@ -235,7 +281,7 @@ int main(int argc, char** argv)
             // Pausing writes the preferences: into the test's folder, not the user's.
             Platform::SetUserDomainRoot(bundle.Path() + "/User");
             SetFixedFrameTime(0.125);
-            VantuAppController controller;
+            RecordingController controller;
             g_Controller = &controller;
             result = RUN_ALL_TESTS();
             ShutdownOnTerminate();

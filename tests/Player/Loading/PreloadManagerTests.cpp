@@ -12,6 +12,7 @@
 #include "Runtime/Player/Loading/PreloadLevelOperation.h"
 #include "Runtime/Player/Loading/PreloadManager.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
+#include "Runtime/Player/Startup/PlayerModuleHooks.h"
 
 namespace
 {
@@ -88,6 +89,16 @@ int g_LevelLoadedCalls = 0;
 void CountLevelLoaded()
 {
     ++g_LevelLoadedCalls;
+}
+
+// The keyboard is hidden before anything of the old scene goes: the scene still exists then.
+int g_KeyboardHides = 0;
+bool g_SceneExistedAtHide = false;
+int32_t g_PreviousSceneObject = 0;
+void CountKeyboardHide()
+{
+    ++g_KeyboardHides;
+    g_SceneExistedAtHide = Object::IDToPointer(g_PreviousSceneObject) != nullptr;
 }
 
 struct PreloadManagerTests : PersistentManagerFixture
@@ -207,10 +218,17 @@ TEST_F(PreloadManagerTests, LevelReplacesTheSceneButKeepsWhatSurvivesTheLoad)
     DontDestroyOnLoad(*gone);
     Object::Delete(gone);
     RegisterLevelLoadedCallback(&CountLevelLoaded);
+    g_KeyboardHides = 0;
+    g_PreviousSceneObject = previousID;
+    GetPlayerModuleHooks().hideOnScreenKeyboard = CountKeyboardHide;
 
     PreloadLevelOperation* operation = LoadLevelOperation(level, "", 1, 0, false);
     EXPECT_TRUE(operation->HasIntegrateMainThread());
-    ASSERT_GT(FramesUntilDone(*operation), 0);
+    const int frames = FramesUntilDone(*operation);
+    GetPlayerModuleHooks().hideOnScreenKeyboard = nullptr;
+    ASSERT_GT(frames, 0);
+    EXPECT_EQ(g_KeyboardHides, 1);
+    EXPECT_TRUE(g_SceneExistedAtHide);
 
     EXPECT_EQ(Object::IDToPointer(previousID), nullptr);
     ASSERT_NE(Object::IDToPointer(keptID), nullptr);

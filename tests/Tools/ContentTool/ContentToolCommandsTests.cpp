@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
@@ -96,7 +97,7 @@ TEST_F(ContentToolFixture, TheProgramStartsTheEngineAndExitsCleanly)
     EXPECT_EQ(WEXITSTATUS(usage), 2);
 }
 
-// The default content holds every global manager that exists with its defaults (the build
+// The default content holds every global manager the player loads, with its defaults (the build
 // settings list the two scenes, the scripting manager the engine and game assemblies and the
 // game's scripts), then the first scene with its script component, in exactly the form the dump
 // prints. Its script component needs the scripting runtime, which the tool hosts as a process.
@@ -123,7 +124,7 @@ TEST_F(ContentToolFixture, DefaultContentBuildsAndHoldsTheManagersDefaults)
         {"pathID": 9, "class": "MonoManager", "fields": {"m_Scripts": [{"m_FileID": 0, "m_PathID": 13},
             {"m_FileID": 0, "m_PathID": 12}, {"m_FileID": 0, "m_PathID": 11}],
             "m_AssemblyNames": ["VantuEngine.dll", "", "Game.dll"]}},
-        {"pathID": 10, "class": "MasterServerInterface"}]})");
+        {"pathID": 10, "class": "MasterServerInterface"}, {"pathID": 19, "class": "ScriptMapper"}]})");
     std::vector<std::string> errors;
     ASSERT_TRUE(BuildSerializedFile(defaults, folder / "defaults", errors));
     std::string defaultsText;
@@ -141,5 +142,46 @@ TEST_F(ContentToolFixture, DefaultContentBuildsAndHoldsTheManagersDefaults)
                 found = &object;
         ASSERT_NE(found, nullptr) << manager["class"];
         EXPECT_EQ(*found, manager);
+    }
+}
+
+// Every file of the default game, textures, shaders and materials included, dumps to a text
+// that builds back to the same bytes.
+TEST_F(ContentToolFixture, EveryDefaultContentFileDumpsToTextThatBuildsTheSameBytes)
+{
+    const std::string managed = std::string(" --managed ") + VANTU_MANAGED_DIR;
+    const std::string tool = VANTU_CONTENT_TOOL;
+    const std::string data = folder / "Data";
+    ASSERT_EQ(std::system((tool + " build " + VANTU_CONTENT_SOURCES + " " + data + managed + " 2> " +
+                           (folder / "build.err"))
+                              .c_str()),
+              0)
+        << ReadText(folder / "build.err");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(data))
+        names.push_back(entry.path().filename().string());
+    ASSERT_GE(names.size(), 5u);
+    for (const std::string& name : names)
+    {
+        const std::string built = data + "/" + name;
+        // The asset files round-trip here; the scene files hold script components, whose fields
+        // the tool knows when it hosts the scripting runtime as a process.
+        if (name != "mainData" && name.rfind("level", 0) != 0)
+        {
+            std::string text;
+            std::vector<std::string> errors;
+            ASSERT_TRUE(DumpSerializedFile(built, text, errors)) << name << ": " << errors[0];
+            dynamic_array<uint8_t> again(kMemTempAlloc);
+            ASSERT_TRUE(BuildSerializedFileBytes(text, name, again, errors)) << name << ": " << errors[0];
+            EXPECT_EQ(ReadBytes(built), std::vector<uint8_t>(again.begin(), again.end())) << name;
+            continue;
+        }
+        const std::string textPath = folder / (name + ".json"), again = folder / (name + ".again");
+        const std::string command = tool + " dump '" + built + "'" + managed + " > '" + textPath + "' 2> " +
+                                    (folder / "dump.err") + " && " + tool + " build '" + textPath + "' '" +
+                                    again + "'" + managed + " 2> " + (folder / "rebuild.err");
+        EXPECT_EQ(std::system(command.c_str()), 0)
+            << name << ": " << ReadText(folder / "dump.err") << ReadText(folder / "rebuild.err");
+        EXPECT_EQ(ReadBytes(built), ReadBytes(again)) << name;
     }
 }

@@ -60,12 +60,15 @@ TEST_F(TextureSourceTest, ImageBecomesPixelsInTheAskedFormat)
     EXPECT_EQ(pixels[9], 64);
     Object::Delete(object);
 
-    std::string text;
+    // The dump prints the bytes, so that it builds again; the summary is asked for.
+    std::string text, summary;
     std::vector<std::string> errors;
     ASSERT_TRUE(DumpSerializedFile(output, text, errors));
-    EXPECT_NE(text.find("\"image data\": \"15 bytes; level 0 2x2 RGB24; mean RGBA (111, 111, 111, 255)"),
+    EXPECT_NE(text.find("\"image data\": \"808080ffffff"), std::string::npos) << text;
+    ASSERT_TRUE(DumpSerializedFile(output, summary, errors, true));
+    EXPECT_NE(summary.find("\"image data\": \"15 bytes; level 0 2x2 RGB24; mean RGBA (111, 111, 111, 255)"),
               std::string::npos)
-        << text;
+        << summary;
 }
 
 TEST_F(TextureSourceTest, BadImageSourcesAreErrors)
