@@ -7,6 +7,7 @@ function(vantu_subsystem_library name dir)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARGN})
+    target_compile_options(${name} PRIVATE ${VANTU_FUZZ_INSTRUMENT})
 endfunction()
 
 # vantu_executable(NAME SOURCES...): every program links the engine-wide operator new/delete,

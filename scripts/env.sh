@@ -4,12 +4,25 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export CCACHE_BASEDIR="$ROOT"
 export CCACHE_NOHASHDIR=true
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+# The test suites' precompiled headers are cached too.
+export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
 JOBS="${JOBS:-$(nproc)}"
 
-# configure_tree DIR BUILD_TYPE [extra cmake args...]
+# configure_tree DIR BUILD_TYPE [extra cmake args...]: configures DIR once. A tree configured
+# with other arguments (another compiler, other options) is configured again from scratch.
 configure_tree() {
   local dir="$1" type="$2"; shift 2
+  local args="-DCMAKE_BUILD_TYPE=$type $*"
+  if [ -f "$dir/build.ninja" ] && [ "$(cat "$dir/.vantu-configure" 2>/dev/null)" != "$args" ]; then
+    rm -rf "$dir"
+  fi
   if [ ! -f "$dir/build.ninja" ]; then
     cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON "$@"
+    echo "$args" > "$dir/.vantu-configure"
   fi
 }
+
+# The test tree: clang with AddressSanitizer and UndefinedBehaviorSanitizer, instrumented for
+# libFuzzer, so the tests and the fuzz targets share one compile of the engine. The benchmarks
+# are built by scripts/bench.
+TEST_TREE_ARGS=(-DVANTU_SANITIZE=address -DVANTU_FUZZ=ON -DVANTU_BENCHMARKS=OFF -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14)
