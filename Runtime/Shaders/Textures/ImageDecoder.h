@@ -9,8 +9,21 @@
 
 #include "Runtime/Shaders/Textures/Image.h"
 
+// Where a decoder writes its rows: asked once the header is read, it answers the pixels of
+// width x height in the format, with rows of width times the format's pixel size, or null to
+// refuse. A texture answers its own level 0, so that no intermediate image is made.
+class ImageDecodeTarget
+{
+  public:
+    virtual ~ImageDecodeTarget() = default;
+    virtual ImageReference* Prepare(int width, int height, int format) = 0;
+};
+
 // JPEG into RGB24, PNG into ARGB32, bottom row first. False when the
-// data is not of that kind, damaged beyond the header, or larger than maxSize on either edge.
+// data is not of that kind, damaged beyond the header, or larger than maxSize on either edge;
+// a target may have been prepared and part written by then.
+bool LoadJPEGIntoTarget(ImageDecodeTarget& target, const uint8_t* bytes, size_t length, int maxSize);
+bool LoadPNGIntoTarget(ImageDecodeTarget& target, const uint8_t* bytes, size_t length, int maxSize);
 bool LoadJPEGIntoImage(Image& image, const uint8_t* bytes, size_t length, int maxSize);
 bool LoadPNGIntoImage(Image& image, const uint8_t* bytes, size_t length, int maxSize);
 // Tries JPEG, then PNG. When neither accepts the data the image becomes the built-in 8x8 error
