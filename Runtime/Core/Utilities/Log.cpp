@@ -2,15 +2,60 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <new>
+#include <vector>
 
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
 
 namespace
 {
 ConsolePrintHook g_ConsoleHook = nullptr;
-LogCallback g_LogCallback = nullptr;
-bool g_LogCallbackThreaded = false;
 LogPreprocessHook g_PreprocessHook = nullptr;
+
+// The installed log callbacks: a circular list behind a head node that stays until the list is
+// released. The lock only guards the list while it changes or is copied: callbacks run outside
+// it, so one that waits on another thread's logging cannot deadlock.
+struct LogCallbackNode
+{
+    LogCallback callback;
+    bool threaded;
+    LogCallbackNode* next;
+};
+LogCallbackNode* g_LogCallbacks = nullptr;
+std::mutex g_LogCallbacksLock;
+
+void FreeLogCallbackNode(LogCallbackNode* node)
+{
+    node->~LogCallbackNode();
+    VANTU_FREE(kMemUtility, node);
+}
+
+LogCallbackNode* NewLogCallbackNode(LogCallback callback, bool threaded)
+{
+    void* memory = VANTU_MALLOC(kMemUtility, sizeof(LogCallbackNode));
+    if (!memory)
+        return nullptr;
+    LogCallbackNode* node = new (memory) LogCallbackNode{callback, threaded, nullptr};
+    node->next = node;
+    return node;
+}
+
+// Frees every node after the head; the head stays, pointing at itself.
+void ClearLogCallbacksLocked()
+{
+    if (!g_LogCallbacks)
+        return;
+    LogCallbackNode* node = g_LogCallbacks->next;
+    while (node != g_LogCallbacks)
+    {
+        LogCallbackNode* next = node->next;
+        FreeLogCallbackNode(node);
+        node = next;
+    }
+    g_LogCallbacks->next = g_LogCallbacks;
+}
 FILE* g_Output = nullptr;
 
 // Guards against a message that arrives while this thread is already printing one
@@ -46,8 +91,40 @@ void SetConsolePrintHook(ConsolePrintHook hook) { g_ConsoleHook = hook; }
 
 void SetLogCallback(LogCallback callback, bool threaded)
 {
-    g_LogCallback = callback;
-    g_LogCallbackThreaded = threaded;
+    std::lock_guard<std::mutex> hold(g_LogCallbacksLock);
+    if (!callback)
+    {
+        ClearLogCallbacksLocked();
+        return;
+    }
+    if (!g_LogCallbacks && !(g_LogCallbacks = NewLogCallbackNode(nullptr, false)))
+        return;
+    for (LogCallbackNode* node = g_LogCallbacks->next; node != g_LogCallbacks; node = node->next)
+        if (node->callback == callback)
+        {
+            node->threaded = threaded;
+            return;
+        }
+    LogCallbackNode* node = NewLogCallbackNode(callback, threaded);
+    if (!node)
+        return;
+    // Appended at the end, so callbacks run in the order they were installed.
+    LogCallbackNode* last = g_LogCallbacks;
+    while (last->next != g_LogCallbacks)
+        last = last->next;
+    node->next = g_LogCallbacks;
+    last->next = node;
+}
+
+int ReleaseLogCallbacks(int value)
+{
+    std::lock_guard<std::mutex> hold(g_LogCallbacksLock);
+    if (!g_LogCallbacks)
+        return value;
+    ClearLogCallbacksLocked();
+    FreeLogCallbackNode(g_LogCallbacks);
+    g_LogCallbacks = nullptr;
+    return 0;
 }
 
 void SetLogPreprocessHook(LogPreprocessHook hook) { g_PreprocessHook = hook; }
@@ -106,9 +183,23 @@ void PrintLogMessage(const char* message, const char* scriptStackTrace, const ch
     if (!file)
         file = "";
 
-    LogCallback callback = g_LogCallback;
-    if (callback && (g_LogCallbackThreaded || CurrentThread::IsMainThread()))
-        callback(std::string(message), std::string(scriptStackTrace ? scriptStackTrace : ""), type);
+    LogCallback callbacks[16];
+    int count = 0;
+    {
+        const bool mainThread = CurrentThread::IsMainThread();
+        std::lock_guard<std::mutex> hold(g_LogCallbacksLock);
+        if (g_LogCallbacks)
+            for (LogCallbackNode* node = g_LogCallbacks->next; node != g_LogCallbacks && count < 16;
+                 node = node->next)
+                if (node->threaded || mainThread)
+                    callbacks[count++] = node->callback;
+    }
+    if (count)
+    {
+        const std::string text(message), trace(scriptStackTrace ? scriptStackTrace : "");
+        for (int i = 0; i < count; ++i)
+            callbacks[i](text, trace, type);
+    }
 
     std::string text(message);
     if (consoleStackTrace)
