@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -42,19 +43,30 @@ LogCallbackNode* NewLogCallbackNode(LogCallback callback, bool threaded)
     return node;
 }
 
-// Frees every node after the head; the head stays, pointing at itself.
-void ClearLogCallbacksLocked()
+// Unlinks every node after the head (the head stays, pointing at itself) and answers them as a
+// chain ending in null, to be freed once the lock is let go: freeing may report, and a report
+// takes the lock.
+LogCallbackNode* UnlinkLogCallbacksLocked()
 {
-    if (!g_LogCallbacks)
-        return;
-    LogCallbackNode* node = g_LogCallbacks->next;
-    while (node != g_LogCallbacks)
+    if (!g_LogCallbacks || g_LogCallbacks->next == g_LogCallbacks)
+        return nullptr;
+    LogCallbackNode* first = g_LogCallbacks->next;
+    LogCallbackNode* last = first;
+    while (last->next != g_LogCallbacks)
+        last = last->next;
+    last->next = nullptr;
+    g_LogCallbacks->next = g_LogCallbacks;
+    return first;
+}
+
+void FreeLogCallbackChain(LogCallbackNode* node)
+{
+    while (node)
     {
         LogCallbackNode* next = node->next;
         FreeLogCallbackNode(node);
         node = next;
     }
-    g_LogCallbacks->next = g_LogCallbacks;
 }
 FILE* g_Output = nullptr;
 
@@ -91,39 +103,63 @@ void SetConsolePrintHook(ConsolePrintHook hook) { g_ConsoleHook = hook; }
 
 void SetLogCallback(LogCallback callback, bool threaded)
 {
-    std::lock_guard<std::mutex> hold(g_LogCallbacksLock);
     if (!callback)
     {
-        ClearLogCallbacksLocked();
+        LogCallbackNode* removed;
+        {
+            std::lock_guard<std::mutex> hold(g_LogCallbacksLock);
+            removed = UnlinkLogCallbacksLocked();
+        }
+        FreeLogCallbackChain(removed);
         return;
     }
-    if (!g_LogCallbacks && !(g_LogCallbacks = NewLogCallbackNode(nullptr, false)))
-        return;
-    for (LogCallbackNode* node = g_LogCallbacks->next; node != g_LogCallbacks; node = node->next)
-        if (node->callback == callback)
-        {
-            node->threaded = threaded;
-            return;
-        }
+    // Made before the lock is taken: an allocation may report, and a report takes the lock.
+    LogCallbackNode* head = NewLogCallbackNode(nullptr, false);
     LogCallbackNode* node = NewLogCallbackNode(callback, threaded);
-    if (!node)
-        return;
-    // Appended at the end, so callbacks run in the order they were installed.
-    LogCallbackNode* last = g_LogCallbacks;
-    while (last->next != g_LogCallbacks)
-        last = last->next;
-    node->next = g_LogCallbacks;
-    last->next = node;
+    LogCallbackNode* unused = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(g_LogCallbacksLock);
+        if (!g_LogCallbacks)
+            std::swap(g_LogCallbacks, head);
+        LogCallbackNode* last = g_LogCallbacks;
+        bool known = false;
+        while (g_LogCallbacks && last->next != g_LogCallbacks && !known)
+        {
+            last = last->next;
+            if (last->callback == callback)
+            {
+                last->threaded = threaded;
+                known = true;
+            }
+        }
+        // Appended at the end, so that callbacks run in the order they were installed.
+        if (g_LogCallbacks && node && !known)
+        {
+            node->next = g_LogCallbacks;
+            last->next = node;
+        }
+        else
+            unused = node;
+    }
+    if (head)
+        FreeLogCallbackNode(head);
+    if (unused)
+        FreeLogCallbackNode(unused);
 }
 
 int ReleaseLogCallbacks(int value)
 {
-    std::lock_guard<std::mutex> hold(g_LogCallbacksLock);
-    if (!g_LogCallbacks)
-        return value;
-    ClearLogCallbacksLocked();
-    FreeLogCallbackNode(g_LogCallbacks);
-    g_LogCallbacks = nullptr;
+    LogCallbackNode *removed, *head;
+    {
+        std::lock_guard<std::mutex> hold(g_LogCallbacksLock);
+        if (!g_LogCallbacks)
+            return value;
+        removed = UnlinkLogCallbacksLocked();
+        head = g_LogCallbacks;
+        g_LogCallbacks = nullptr;
+    }
+    FreeLogCallbackChain(removed);
+    FreeLogCallbackNode(head);
     return 0;
 }
 
