@@ -131,7 +131,7 @@ bool ConvertUploadPixels(const uint8_t* source, int sourceFormat, uint8_t* desti
     return true;
 }
 
-const char* GetCompressionTypeString(int format)
+const char* GetCompressedFormatFamilyName(int format)
 {
     if (format >= 10 && format <= 12)
         return "DXT";

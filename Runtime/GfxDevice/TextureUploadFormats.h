@@ -66,4 +66,4 @@ ImagePixelsAccessor GetImagePixelsAccessor();
 
 // The family name the devices' fallback messages print ("DXT", "PVRTC", "ETC1", "ATC", "EAC",
 // "ETC2" or "UNKNOWN").
-const char* GetCompressionTypeString(int format);
+const char* GetCompressedFormatFamilyName(int format);

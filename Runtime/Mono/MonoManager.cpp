@@ -16,6 +16,7 @@
 #include "Runtime/Mono/AssemblyImageCheck.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/Liveness/RuntimeAdditions.h"
+#include "Runtime/Mono/ScriptLogLocation.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingStrings.h"
@@ -25,10 +26,12 @@
 MonoManager::MonoManager(MemoryLabel label) : ScriptingManager(label, *this, new ScriptingMethodFactory_Mono)
 {
     m_CommonClasses = CommonScriptingClasses();
+    SetLogPreprocessHook(&PreprocessScriptLogMessage);
 }
 
 MonoManager::~MonoManager()
 {
+    SetLogPreprocessHook(nullptr);
     m_ClassVTables.clear();
 }
 

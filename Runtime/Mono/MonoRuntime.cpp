@@ -107,6 +107,8 @@ void CleanupMonoRuntime()
     if (!g_RuntimeInitialized)
         return;
     UninstallMonoScriptingHost();
+    // Nothing managed may run for a log line from here on.
+    SetLogPreprocessHook(nullptr);
     mono_runtime_set_shutting_down();
     // A thread parked for the end of the process never returns to the runtime, whose shutdown
     // would wait for it: the process ends with the runtime still standing.

@@ -13,6 +13,7 @@
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjects.h"
+#include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Player/Loading/Coroutine.h"
 #include "Runtime/Player/WebFiles/WWW.h"
@@ -245,6 +246,16 @@ class MonoHost : public ScriptingHostInterface
         return GetInstanceIDFromScriptingWrapper(ToMonoObject(object));
     }
     void RaiseVantuException(const char* message) override { ::RaiseVantuException("%s", message); }
+    const uint16_t* GetStringChars(ScriptingObjectPtr string, int32_t& length) override
+    {
+        MonoString* text = reinterpret_cast<MonoString*>(string);
+        length = text ? int32_t(mono_string_length(text)) : 0;
+        return text ? reinterpret_cast<const uint16_t*>(mono_string_chars(text)) : nullptr;
+    }
+    std::string GetStringUTF8(ScriptingObjectPtr string) override
+    {
+        return ScriptingStringToUTF8(reinterpret_cast<MonoString*>(string));
+    }
 };
 
 MonoWrapperHost g_WrapperHost;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Core/Objects/GameObjectQueries.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Objects/InstanceIDResolution.h"
 #include "Runtime/Core/Utilities/Log.h"
@@ -94,6 +95,8 @@ void RegisterMaterialClass()
     hooks.clearBuiltProperties = &ClearAllMaterialBuiltProperties;
     hooks.updateHashes = &UpdateAllMaterialHashes;
     SetMaterialShaderHooks(hooks);
+    // Scripts name shader properties by text (Shader.PropertyToID, the texture offset and scale).
+    SetShaderPropertyNameToID([](const char* name) { return FastPropertyName(name).index; });
 }
 } // namespace
 

@@ -1,6 +1,8 @@
 // Runs the [Test] methods of a managed test assembly inside the engine's embedded runtime and
 // prints "N passed, N failed". Usage: vantu-managed-tests DATA_FOLDER ASSEMBLY.dll
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "Runtime/Mono/ScriptingObjects.h"
 #include "Classes/Registration/RegisterClasses.h"
 #include "Runtime/Player/Loading/AsyncOperation.h"
+#include "Runtime/Player/Loading/Coroutine.h"
 #include "Runtime/Player/WebFiles/WWW.h"
 
 namespace
@@ -74,6 +77,34 @@ void RunTestsOfImage(MonoImage* image, MonoClass* testAttribute, Counts& counts)
                 RunTest(klass, method, counts);
     }
 }
+// The scripts' documents, caches and preferences go below a user root. Without one given, the
+// run makes a temporary root of its own (removed at the end) rather than write into the real
+// home folder's.
+class UserRoot
+{
+  public:
+    UserRoot()
+    {
+        const char* given = std::getenv("VANTU_USER_ROOT");
+        if (given && *given)
+            return;
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "vantu-managed-tests-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            return;
+        m_Made = pattern;
+        setenv("VANTU_USER_ROOT", m_Made.c_str(), 1);
+    }
+    ~UserRoot()
+    {
+        std::error_code ignored;
+        if (!m_Made.empty())
+            std::filesystem::remove_all(m_Made, ignored);
+    }
+
+  private:
+    std::string m_Made;
+};
 } // namespace
 
 int main(int argc, char** argv)
@@ -83,6 +114,7 @@ int main(int argc, char** argv)
         std::printf("usage: %s DATA_FOLDER ASSEMBLY.dll\n", argv[0]);
         return 2;
     }
+    UserRoot userRoot;
     CurrentThread::RecordMainThread();
     GetProcessAllocator().ThreadInitialize(0);
     CreateRuntimeStatics();
@@ -104,6 +136,10 @@ int main(int argc, char** argv)
     WWW::ProcessDeferredReleases();
     AsyncOperation::ProcessDeferredReleases();
     DrainManagedTestPlatform();
+    // What the drain's finalizers released waits for the main thread too.
+    WWW::ProcessDeferredReleases();
+    AsyncOperation::ProcessDeferredReleases();
+    Coroutine::ProcessDeferredReleases();
     std::printf("%d passed, %d failed\n", counts.passed, counts.failed);
     std::fflush(stdout);
     return counts.failed == 0 ? 0 : 1;

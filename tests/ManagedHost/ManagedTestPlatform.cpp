@@ -1,5 +1,7 @@
 #include "ManagedHost/ManagedTestPlatform.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -7,11 +9,14 @@
 #include <vector>
 
 #include "Classes/Vantu/iPhoneWWW.h"
+#include "Platform/Threads/MainQueue.h"
 #include "Platform/UserDefaults/UserDefaults.h"
+#include "Runtime/Core/Behaviours/DelayedCallManager.h"
 #include "Runtime/Core/Input/InputManager.h"
 #include "Runtime/Core/Input/TimeManager.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Objects/Object.h"
+#include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Mono/Bindings/BannerAdInterface.h"
 #include "Runtime/Mono/Bindings/DisplayListInterface.h"
 #include "Runtime/Mono/Bindings/HandleReleaseQueue.h"
@@ -20,6 +25,7 @@
 #include "Runtime/Mono/Bindings/TouchInputInterface.h"
 #include "Runtime/Mono/MonoTypes.h"
 #include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Player/Loading/AsyncOperation.h"
 #include "Runtime/iOS/ScreenManagerIPhone.h"
 
 namespace
@@ -160,9 +166,12 @@ TestKeyboard g_Keyboard;
 TestNotifications g_Notifications;
 TestDisplays g_Displays;
 
-// The end of the previous frame and the start of the next, as the player loop orders them.
+// One frame as the player loop orders it: what the platform's services delivered to the main
+// thread, the input and the clock of the new frame, then the delayed calls (coroutines,
+// delayed destruction) at each of the loop's points.
 void TestPlatform_NextFrame(float seconds)
 {
+    Platform::RunMainThreadCalls();
     if (InputManager* input = GetInputManager())
         input->NewInputFrame();
     g_Touches.NewFrame();
@@ -171,6 +180,50 @@ void TestPlatform_NextFrame(float seconds)
         time->Update();
     if (InputManager* input = GetInputManager())
         input->ProcessInput();
+    if (DelayedCallManager* calls = GetDelayedCallManager())
+        for (int32_t point : {kCallAtFrameStart, kCallAfterFixedStep, kCallAfterUpdate, kCallAtEndOfFrame})
+            calls->Update(point);
+}
+
+// Waits up to the seconds for a call posted to the main thread (a web request's events), then
+// runs what is queued; true when something arrived.
+MonoBoolean TestPlatform_PumpMainThread(float seconds)
+{
+    const bool arrived = Platform::WaitForMainThreadCalls(seconds);
+    Platform::RunMainThreadCalls();
+    return arrived ? 1 : 0;
+}
+
+// The console text printed while capturing, still printed as usual.
+std::string g_Console;
+bool g_Capturing = false;
+
+int CaptureConsoleLine(int, const char* format, va_list args)
+{
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (length > 0)
+    {
+        std::string text(size_t(length) + 1, '\0');
+        std::vsnprintf(text.data(), text.size(), format, args);
+        text.resize(size_t(length));
+        g_Console += text;
+    }
+    return 1;
+}
+
+void TestPlatform_CaptureConsole(MonoBoolean on)
+{
+    g_Capturing = on != 0;
+    g_Console.clear();
+    SetConsolePrintHook(g_Capturing ? &CaptureConsoleLine : nullptr);
+}
+
+MonoString* TestPlatform_CapturedConsole()
+{
+    return NewScriptingString(g_Console);
 }
 
 void TestPlatform_SetKey(int32_t code, MonoBoolean down)
@@ -309,6 +362,10 @@ void StartManagedTestPlatform()
     Object* input = Object::Produce(ClassID_InputManager, 0, kMemBaseObject, kCreateObjectDefault);
     GlobalManagerTable::SetSlot(kTimeManagerSlot, static_cast<GameManager*>(time));
     GlobalManagerTable::SetSlot(kInputManagerSlot, static_cast<GameManager*>(input));
+    // What the player installs for coroutines, delayed calls and asynchronous operations.
+    Object* calls = Object::Produce(ClassID_DelayedCallManager, 0, kMemBaseObject, kCreateObjectDefault);
+    GlobalManagerTable::SetSlot(kDelayedCallManagerSlot, static_cast<GameManager*>(calls));
+    InstallAsyncOperations();
     InitScreenManager();
     InstallPlatformWWW();
     SetTouchInputInterface(&g_Touches);
@@ -335,11 +392,17 @@ void StartManagedTestPlatform()
     Add("BannerState", reinterpret_cast<const void*>(&TestPlatform_BannerState));
     Add("ReloadPreferences", reinterpret_cast<const void*>(&TestPlatform_ReloadPreferences));
     Add("DamagePreferencesFile", reinterpret_cast<const void*>(&TestPlatform_DamagePreferencesFile));
+    Add("PumpMainThread", reinterpret_cast<const void*>(&TestPlatform_PumpMainThread));
+    Add("CaptureConsole", reinterpret_cast<const void*>(&TestPlatform_CaptureConsole));
+    Add("CapturedConsole", reinterpret_cast<const void*>(&TestPlatform_CapturedConsole));
     TestPlatform_NextFrame(0.0f);
 }
 
 void DrainManagedTestPlatform()
 {
+    // Coroutines and delayed calls still waiting hold records of their own.
+    if (DelayedCallManager* calls = GetDelayedCallManager())
+        calls->DropAllCalls();
     MonoClass* gc = mono_class_from_name(mono_get_corlib(), "System", "GC");
     MonoMethod* collect = gc ? mono_class_get_method_from_name(gc, "Collect", 0) : nullptr;
     MonoMethod* wait = gc ? mono_class_get_method_from_name(gc, "WaitForPendingFinalizers", 0) : nullptr;

@@ -7,6 +7,7 @@
 
 #include "Core/Objects/ObjectTestSupport.h"
 #include "ShaderTestDevice.h"
+#include "Runtime/Core/Objects/GameObjectQueries.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Objects/ObjectDestruction.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
@@ -395,4 +396,60 @@ TEST_F(MaterialDrawTests, TheErrorShaderBuildsForThisAPI)
     m_Session.DrawFullScreen(0, green);
     EXPECT_TRUE(NearColor(m_Session.Pixel(16, 16), RGBA(255, 0, 255, 255)))
         << std::hex << m_Session.Pixel(16, 16);
+}
+
+namespace
+{
+// Managed strings as the scripting host would hand them over: UTF-16 units, opaque to the core.
+class StringHost : public ScriptingHostInterface
+{
+  public:
+    const uint16_t* GetStringChars(ScriptingObjectPtr string, int32_t& length) override
+    {
+        const std::u16string& units = *reinterpret_cast<const std::u16string*>(string);
+        length = int32_t(units.size());
+        return reinterpret_cast<const uint16_t*>(units.data());
+    }
+    std::string GetStringUTF8(ScriptingObjectPtr string) override
+    {
+        ++conversions;
+        std::string text;
+        for (char16_t unit : *reinterpret_cast<const std::u16string*>(string))
+            if (unit < 0x80)
+                text += char(unit);
+            else if (unit < 0x800)
+                text += {char(0xC0 | unit >> 6), char(0x80 | (unit & 0x3F))};
+        return text;
+    }
+    int conversions = 0;
+};
+
+ScriptingObjectPtr AsScriptString(const std::u16string& units)
+{
+    return reinterpret_cast<ScriptingObjectPtr>(const_cast<std::u16string*>(&units));
+}
+} // namespace
+
+// Scripts' property names map to the shader property table's IDs: short ASCII names from a copy,
+// long or non-ASCII ones through their UTF-8 text; null is -1.
+// The material class's registration installs the table.
+TEST_F(MaterialTests, ScriptNamesGiveThePropertyTablesIDs)
+{
+    StringHost host;
+    SetScriptingHostInterface(&host);
+    EXPECT_EQ(PropertyIDFromScriptString(nullptr), -1);
+    const std::u16string color = u"_Color";
+    EXPECT_EQ(PropertyIDFromScriptString(AsScriptString(color)), ID("_Color"));
+    EXPECT_EQ(host.conversions, 0) << "short ASCII names are copied, not converted";
+    const std::u16string edge(255, u'e');
+    EXPECT_EQ(PropertyIDFromScriptString(AsScriptString(edge)), ID(std::string(255, 'e').c_str()));
+    EXPECT_EQ(host.conversions, 0);
+    const std::u16string longName(300, u'n');
+    const int32_t longID = PropertyIDFromScriptString(AsScriptString(longName));
+    EXPECT_EQ(longID, ID(std::string(300, 'n').c_str()));
+    EXPECT_NE(longID, -1);
+    const std::u16string accented = u"_Farbe\u00e9";
+    EXPECT_EQ(PropertyIDFromScriptString(AsScriptString(accented)), ID("_Farbe\xc3\xa9"));
+    EXPECT_EQ(host.conversions, 2);
+    SetScriptingHostInterface(nullptr);
 }

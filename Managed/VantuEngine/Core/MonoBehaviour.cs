@@ -34,6 +34,8 @@ namespace VantuEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void StopAllCoroutines();
 
+        public static void print(object message) { Debug.Log(message); }
+
         public extern bool useGUILayout
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

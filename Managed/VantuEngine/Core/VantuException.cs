@@ -5,7 +5,7 @@ namespace VantuEngine
 {
     // The exception class of the engine interface.
     [Serializable]
-    public class VantuException : SystemException
+    public class VantuException : Exception
     {
         private const int Result = unchecked((int)0x80004003);
 

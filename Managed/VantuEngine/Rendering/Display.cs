@@ -111,14 +111,10 @@ namespace VantuEngine
             get { return _mainDisplay; }
         }
 
-        // An empty list keeps the main display: scripts always have one display.
+        // The list is exactly what the platform passed: an empty one leaves no displays, and
+        // reading its first element raises, so the main display stays what it was.
         private static void RecreateDisplayList(IntPtr[] nativeDisplay)
         {
-            if (nativeDisplay == null || nativeDisplay.Length == 0)
-            {
-                displays = new Display[] { _mainDisplay };
-                return;
-            }
             displays = new Display[nativeDisplay.Length];
             for (int i = 0; i < nativeDisplay.Length; ++i)
                 displays[i] = new Display(nativeDisplay[i]);

@@ -186,3 +186,38 @@ uint32_t TagFromScriptString(const char* name)
         FormatString("Tag: %s is not defined!", text.c_str()).c_str());
     return 0;
 }
+
+namespace
+{
+ShaderPropertyNameToID* g_PropertyNameToID = nullptr;
+}
+
+void SetShaderPropertyNameToID(ShaderPropertyNameToID* map)
+{
+    g_PropertyNameToID = map;
+}
+
+int32_t PropertyIDFromScriptString(ScriptingObjectPtr name)
+{
+    if (!name || !g_PropertyNameToID)
+        return -1;
+    ScriptingHostInterface& host = GetScriptingHostInterface();
+    int32_t length = 0;
+    const uint16_t* units = host.GetStringChars(name, length);
+    if (units && length >= 0 && length <= 255)
+    {
+        char text[256];
+        int32_t i = 0;
+        while (i < length && units[i] < 128)
+        {
+            text[i] = char(units[i]);
+            ++i;
+        }
+        if (i == length)
+        {
+            text[length] = '\0';
+            return g_PropertyNameToID(text);
+        }
+    }
+    return g_PropertyNameToID(host.GetStringUTF8(name).c_str());
+}

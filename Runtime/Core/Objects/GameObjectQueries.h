@@ -1,7 +1,8 @@
 #pragma once
 // Queries over game objects and their components: a message to every active game object,
 // game objects by tag, the main camera, components by class or script in a game object, its
-// children or its parents, the text that describes an object, and a tag from a script's text.
+// children or its parents, the text that describes an object, and a tag or a shader property ID
+// from a script's text.
 // Nothing matching gives null or leaves the output unchanged. Main thread only.
 #include <cstdint>
 #include <string>
@@ -51,3 +52,12 @@ std::string GetObjectDescription(Object* object);
 // The tag number of the name; an undefined name raises the script exception "Tag: <name> is
 // not defined!" (and gives 0 when the exception returns, as the default host's does).
 uint32_t TagFromScriptString(const char* name);
+
+// The shader property name table: name to property ID. The shader system installs it; null
+// removes it.
+typedef int32_t ShaderPropertyNameToID(const char* name);
+void SetShaderPropertyNameToID(ShaderPropertyNameToID* map);
+// The shader property ID of a script string: -1 for a null string, or while no name table is
+// installed. Names of at most 255 ASCII units are mapped from a copy on the stack, others
+// through their UTF-8 text.
+int32_t PropertyIDFromScriptString(ScriptingObjectPtr name);

@@ -196,6 +196,15 @@ class ScriptingHostInterface
     // Raises the engine's managed exception with the message; the default reports it as an
     // error instead, and returns.
     virtual void RaiseVantuException(const char* message);
+
+    // A managed string's UTF-16 units and their count, and its text as UTF-8. The default
+    // knows no managed strings.
+    virtual const uint16_t* GetStringChars(ScriptingObjectPtr string, int32_t& length)
+    {
+        length = 0;
+        return nullptr;
+    }
+    virtual std::string GetStringUTF8(ScriptingObjectPtr string) { return std::string(); }
 };
 
 // Never null.

@@ -2,15 +2,72 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <new>
+#include <utility>
+#include <vector>
 
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
 
 namespace
 {
 ConsolePrintHook g_ConsoleHook = nullptr;
-LogCallback g_LogCallback = nullptr;
-bool g_LogCallbackThreaded = false;
 LogPreprocessHook g_PreprocessHook = nullptr;
+
+// The installed log callbacks: a circular list behind a head node that stays until the list is
+// released. The lock only guards the list while it changes or is copied: callbacks run outside
+// it, so one that waits on another thread's logging cannot deadlock.
+struct LogCallbackNode
+{
+    LogCallback callback;
+    bool threaded;
+    LogCallbackNode* next;
+};
+LogCallbackNode* g_LogCallbacks = nullptr;
+std::mutex g_LogCallbacksLock;
+
+void FreeLogCallbackNode(LogCallbackNode* node)
+{
+    node->~LogCallbackNode();
+    VANTU_FREE(kMemUtility, node);
+}
+
+LogCallbackNode* NewLogCallbackNode(LogCallback callback, bool threaded)
+{
+    void* memory = VANTU_MALLOC(kMemUtility, sizeof(LogCallbackNode));
+    if (!memory)
+        return nullptr;
+    LogCallbackNode* node = new (memory) LogCallbackNode{callback, threaded, nullptr};
+    node->next = node;
+    return node;
+}
+
+// Unlinks every node after the head (the head stays, pointing at itself) and answers them as a
+// chain ending in null, to be freed once the lock is let go: freeing may report, and a report
+// takes the lock.
+LogCallbackNode* UnlinkLogCallbacksLocked()
+{
+    if (!g_LogCallbacks || g_LogCallbacks->next == g_LogCallbacks)
+        return nullptr;
+    LogCallbackNode* first = g_LogCallbacks->next;
+    LogCallbackNode* last = first;
+    while (last->next != g_LogCallbacks)
+        last = last->next;
+    last->next = nullptr;
+    g_LogCallbacks->next = g_LogCallbacks;
+    return first;
+}
+
+void FreeLogCallbackChain(LogCallbackNode* node)
+{
+    while (node)
+    {
+        LogCallbackNode* next = node->next;
+        FreeLogCallbackNode(node);
+        node = next;
+    }
+}
 FILE* g_Output = nullptr;
 
 // Guards against a message that arrives while this thread is already printing one
@@ -46,8 +103,64 @@ void SetConsolePrintHook(ConsolePrintHook hook) { g_ConsoleHook = hook; }
 
 void SetLogCallback(LogCallback callback, bool threaded)
 {
-    g_LogCallback = callback;
-    g_LogCallbackThreaded = threaded;
+    if (!callback)
+    {
+        LogCallbackNode* removed;
+        {
+            std::lock_guard<std::mutex> hold(g_LogCallbacksLock);
+            removed = UnlinkLogCallbacksLocked();
+        }
+        FreeLogCallbackChain(removed);
+        return;
+    }
+    // Made before the lock is taken: an allocation may report, and a report takes the lock.
+    LogCallbackNode* head = NewLogCallbackNode(nullptr, false);
+    LogCallbackNode* node = NewLogCallbackNode(callback, threaded);
+    LogCallbackNode* unused = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(g_LogCallbacksLock);
+        if (!g_LogCallbacks)
+            std::swap(g_LogCallbacks, head);
+        LogCallbackNode* last = g_LogCallbacks;
+        bool known = false;
+        while (g_LogCallbacks && last->next != g_LogCallbacks && !known)
+        {
+            last = last->next;
+            if (last->callback == callback)
+            {
+                last->threaded = threaded;
+                known = true;
+            }
+        }
+        // Appended at the end, so that callbacks run in the order they were installed.
+        if (g_LogCallbacks && node && !known)
+        {
+            node->next = g_LogCallbacks;
+            last->next = node;
+        }
+        else
+            unused = node;
+    }
+    if (head)
+        FreeLogCallbackNode(head);
+    if (unused)
+        FreeLogCallbackNode(unused);
+}
+
+int ReleaseLogCallbacks(int value)
+{
+    LogCallbackNode *removed, *head;
+    {
+        std::lock_guard<std::mutex> hold(g_LogCallbacksLock);
+        if (!g_LogCallbacks)
+            return value;
+        removed = UnlinkLogCallbacksLocked();
+        head = g_LogCallbacks;
+        g_LogCallbacks = nullptr;
+    }
+    FreeLogCallbackChain(removed);
+    FreeLogCallbackNode(head);
+    return 0;
 }
 
 void SetLogPreprocessHook(LogPreprocessHook hook) { g_PreprocessHook = hook; }
@@ -106,9 +219,23 @@ void PrintLogMessage(const char* message, const char* scriptStackTrace, const ch
     if (!file)
         file = "";
 
-    LogCallback callback = g_LogCallback;
-    if (callback && (g_LogCallbackThreaded || CurrentThread::IsMainThread()))
-        callback(std::string(message), std::string(scriptStackTrace ? scriptStackTrace : ""), type);
+    LogCallback callbacks[16];
+    int count = 0;
+    {
+        const bool mainThread = CurrentThread::IsMainThread();
+        std::lock_guard<std::mutex> hold(g_LogCallbacksLock);
+        if (g_LogCallbacks)
+            for (LogCallbackNode* node = g_LogCallbacks->next; node != g_LogCallbacks && count < 16;
+                 node = node->next)
+                if (node->threaded || mainThread)
+                    callbacks[count++] = node->callback;
+    }
+    if (count)
+    {
+        const std::string text(message), trace(scriptStackTrace ? scriptStackTrace : "");
+        for (int i = 0; i < count; ++i)
+            callbacks[i](text, trace, type);
+    }
 
     std::string text(message);
     if (consoleStackTrace)

@@ -54,7 +54,13 @@ int PrintConsoleV(int kind, const char* format, va_list args);
 void PrintConsoleLines(const char* text, int maxLineLength);
 
 void SetConsolePrintHook(ConsolePrintHook hook);
+// Installs a log callback (a callback installed again only changes its threaded flag), or
+// with null removes every installed one. Callbacks run in the order they were installed, at
+// most sixteen per message; an unthreaded one only for messages of the main thread.
 void SetLogCallback(LogCallback callback, bool threaded);
+// Frees the callback list at engine shutdown: 0 when there was a list, value unchanged when no
+// callback was ever installed (or the list was already released).
+int ReleaseLogCallbacks(int value);
 void SetLogPreprocessHook(LogPreprocessHook hook);
 
 LogType LogTypeFromMode(uint32_t mode);

@@ -161,6 +161,9 @@ void InitGLES20Caps(GraphicsCapabilities& caps)
     caps.hasNativeDepthTexture = Has("GL_OES_depth_texture") || Has("GL_GOOGLE_depth_texture");
     caps.hasNativeShadowMap = Has("GL_EXT_shadow_samplers");
     bool* rt = caps.supportsRenderTextureFormat;
+    // The record's defaults claim formats this device has no storage for: only what the tests
+    // below find stays set.
+    std::fill(rt, rt + kRenderTextureFormatCount, false);
     rt[0] = true;
     rt[1] = caps.hasNativeDepthTexture;
     rt[3] = caps.hasNativeShadowMap;

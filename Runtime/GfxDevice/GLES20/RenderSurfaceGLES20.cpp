@@ -348,6 +348,13 @@ RenderSurfaceGLES20* CreateColorSurfaceGLES20(GfxDevice& device, TextureID textu
     if (!caps.hasRenderToTexture || format < 0 || format >= kRenderTextureFormatCount ||
         !caps.supportsRenderTextureFormat[format] || width <= 0 || height <= 0)
         return nullptr;
+    // A format the capabilities claim but this device has no storage for gets no handle.
+    if (!IsDepthFormat(format) && !renderbuffer && !ColorFormat(format, false).format)
+    {
+        ErrorString(
+            ("Render texture format " + std::to_string(format) + " has no storage on this device").c_str());
+        return nullptr;
+    }
     RenderSurfaceGLES20* surface = new RenderSurfaceGLES20();
     FillRecord(*surface, device, texture, renderbuffer, width, height, flags, samples);
     surface->isColor = true;

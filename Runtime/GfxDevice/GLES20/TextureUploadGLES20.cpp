@@ -208,13 +208,14 @@ UploadFormatChoiceGLES2 ChooseUploadFormatGLES2(int format)
     if (compressed)
     {
         choice.decompress = true;
-        const char* family = format >= 30 && format <= 33   ? "PVRTC"
-                             : format >= 10 && format <= 12 ? "DXT"
-                             : format == 34                 ? "ETC"
-                             : format == 35 || format == 36 ? "ATC"
-                                                            : nullptr;
-        if (family)
-            PrintConsole("WARNING: %s texture format is not supported, decompressing texture\n", family);
+        // The families this device knows by name; it calls ETC1 plain "ETC" and says nothing
+        // of the later families.
+        const std::string family = GetCompressedFormatFamilyName(format);
+        if (family == "ETC1")
+            PrintConsole("WARNING: ETC texture format is not supported, decompressing texture\n");
+        else if (family == "PVRTC" || family == "DXT" || family == "ATC")
+            PrintConsole("WARNING: %s texture format is not supported, decompressing texture\n",
+                         family.c_str());
     }
     return choice;
 }

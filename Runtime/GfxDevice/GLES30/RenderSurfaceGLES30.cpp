@@ -435,6 +435,18 @@ RenderSurfaceGLES30* CreateRenderColorSurfaceGLES30(GfxDevice& device, TextureID
         return nullptr;
     if (flags & kSurfaceNoStorage)
         return MakePlaceholder(width, height, true);
+    // Depth formats have no colour storage, and a format the device does not support would
+    // only leave a surface that every draw into raises a GL error.
+    const bool supported = format >= 0 && format < kRenderTextureFormatCount &&
+                           GetGraphicsCaps().supportsRenderTextureFormat[format] &&
+                           GetGLInternalFormatForRenderTextureFormat(format) != GL_NONE;
+    if (!supported)
+    {
+        ErrorString(
+            ("Render texture format " + std::to_string(format) + " cannot be a colour surface on this device")
+                .c_str());
+        return nullptr;
+    }
     const GLenum internal = (flags & kSurfaceSRGB) ? GL_SRGB8_ALPHA8 : GetGLInternalFormatForRenderTextureFormat(format);
     if (texture && samples < 2)
         return MakeTexture(device, texture, internal, width, height, dimension, true);

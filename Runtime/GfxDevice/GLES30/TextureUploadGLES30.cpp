@@ -73,7 +73,7 @@ void Warn(const UploadFormatGLES3& row, int format)
 {
     if (Decompresses(row, format))
         PrintConsole("WARNING: %s compressed texture format not supported, decompressing!\n",
-                     GetCompressionTypeString(format));
+                     GetCompressedFormatFamilyName(format));
     else if (row.kind == kUploadConvert)
         PrintConsole("WARNING: no native support for texture format %d, converting to %d!\n", format,
                      row.convertTo);
@@ -143,74 +143,36 @@ const uint8_t* PadCompressed(int format, int width, int height, const uint8_t* s
     return padded;
 }
 
-struct LevelUploader
+// The uploader of a format's path: decoded, compressed, converted or native.
+int64_t UploadLevels(const UploadFormatGLES3& row, int format, bool sRGB, GLenum target, int width,
+                     int height, int levelCount, const uint8_t* data)
 {
-    LevelUploader(int f, const UploadFormatGLES3& r, bool s) : format(f), row(r), sRGB(s) {}
-    int format;
-    UploadFormatGLES3 row;
-    bool sRGB;
-    Scratch scratch;
+    if (Decompresses(row, format))
+        return UploadDecompressedLevels(target, format, sRGB, width, height, levelCount, data);
+    if (row.kind == kUploadCompressed)
+        return UploadCompressedLevels(target, format, sRGB, width, height, levelCount, data);
+    if (row.kind == kUploadConvert)
+        return UploadConvertedLevels(target, format, row.convertTo, sRGB, width, height, levelCount, data);
+    if (row.kind == kUploadNative)
+        return UploadNativeLevels(target, format, sRGB, width, height, levelCount, data);
+    return 0;
+}
 
-    GLenum InternalOf(const UploadFormatGLES3& r) const
+// How many of the levels from the base level on lie wholly inside the data (a negative size
+// is not checked): data shorter than its levels claim stops the upload rather than be read past.
+int LevelsInData(int format, int width, int height, int levelCount, int64_t dataSize)
+{
+    if (dataSize < 0)
+        return levelCount;
+    int64_t offset = 0;
+    for (int level = 0; level < levelCount; ++level)
     {
-        return sRGB && r.sRGBInternalFormat ? r.sRGBInternalFormat : r.internalFormat;
+        offset += GetUploadImageSize(std::max(1, width >> level), std::max(1, height >> level), format);
+        if (offset > dataSize)
+            return level;
     }
-
-    // Uploads one level to the target; answers the bytes given to GL, -1 when nothing may go up.
-    int64_t Upload(GLenum target, int level, int width, int height, const uint8_t* source)
-    {
-        if (Decompresses(row, format))
-        {
-            const int w = RoundUp4(width), h = RoundUp4(height);
-            uint8_t* pixels = scratch.Get(int64_t(w) * h * 4);
-            if (!pixels)
-                return -1;
-            if (!Decode(format, width, height, source, w, h, pixels))
-            {
-                std::string message = "Decompressing level " + std::to_string(level) + " failed!";
-                ErrorString(message.c_str());
-            }
-            // The decoded rows are whole blocks wide; the level goes up at its own size.
-            GLES_CHK(glPixelStorei(GL_UNPACK_ROW_LENGTH, w));
-            GLES_CHK(glTexImage2D(target, level, GLint(sRGB ? GL_SRGB8_ALPHA8 : GL_RGBA8), width, height, 0,
-                                  GL_RGBA, GL_UNSIGNED_BYTE, pixels));
-            GLES_CHK(glPixelStorei(GL_UNPACK_ROW_LENGTH, 0));
-            return int64_t(w) * h * 4;
-        }
-        if (row.kind == kUploadCompressed)
-        {
-            int64_t size = 0;
-            const uint8_t* blocks = PadCompressed(format, width, height, source, scratch, size);
-            if (!blocks)
-                return -1;
-            GLES_CHK(glCompressedTexImage2D(target, level, InternalOf(row), width, height, 0, GLsizei(size),
-                                            blocks));
-            return size;
-        }
-        if (row.kind == kUploadConvert)
-        {
-            const UploadFormatGLES3 to = GetUploadFormatGLES3(row.convertTo);
-            const int64_t bytes = GetUploadImageSize(width, height, row.convertTo);
-            uint8_t* pixels = scratch.Get(bytes);
-            if (!pixels || !ConvertUploadPixels(source, format, pixels, row.convertTo, width, height))
-                return -1;
-            GLES_CHK(glTexImage2D(target, level, GLint(InternalOf(to)), width, height, 0, to.format, to.type,
-                                  pixels));
-            return bytes;
-        }
-        if (row.kind == kUploadNative)
-        {
-            const uint8_t* pixels =
-                format == kARGBFloat ? ToHalves(source, int64_t(width) * height, scratch) : source;
-            if (!pixels)
-                return -1;
-            GLES_CHK(glTexImage2D(target, level, GLint(InternalOf(row)), width, height, 0, row.format,
-                                  row.type, pixels));
-            return GetUploadImageSize(width, height, format);
-        }
-        return -1;
-    }
-};
+    return levelCount;
+}
 
 // Reports why a format cannot go up at all; false when it can.
 bool RefuseUpload(const UploadFormatGLES3& row, int format)
@@ -341,16 +303,119 @@ int64_t GetCompressedLevelSizeGLES3(int format, int width, int height)
     return 0;
 }
 
+int64_t UploadDecompressedLevels(GLenum target, int format, bool sRGB, int width, int height, int levelCount,
+                                 const uint8_t* data)
+{
+    if (!data || width <= 0 || height <= 0 || levelCount <= 0)
+        return 0;
+    // One buffer of the base level's rounded size serves every level.
+    Scratch scratch;
+    if (!scratch.Get(int64_t(RoundUp4(width)) * RoundUp4(height) * 4))
+        return 0;
+    int64_t given = 0;
+    for (int level = 0; level < levelCount; ++level)
+    {
+        const int lw = std::max(1, width >> level), lh = std::max(1, height >> level);
+        const int w = RoundUp4(lw), h = RoundUp4(lh);
+        uint8_t* pixels = scratch.Get(int64_t(w) * h * 4);
+        if (!Decode(format, lw, lh, data, w, h, pixels))
+        {
+            std::string message = "Decompressing level " + std::to_string(level) + " failed!";
+            ErrorString(message.c_str());
+        }
+        // The decoded rows are whole blocks wide; the level goes up at its own size.
+        GLES_CHK(glPixelStorei(GL_UNPACK_ROW_LENGTH, w));
+        GLES_CHK(glTexImage2D(target, level, GLint(sRGB ? GL_SRGB8_ALPHA8 : GL_RGBA8), lw, lh, 0, GL_RGBA,
+                              GL_UNSIGNED_BYTE, pixels));
+        GLES_CHK(glPixelStorei(GL_UNPACK_ROW_LENGTH, 0));
+        given += int64_t(w) * h * 4;
+        data += GetUploadImageSize(lw, lh, format);
+    }
+    return given;
+}
+
+int64_t UploadCompressedLevels(GLenum target, int format, bool sRGB, int width, int height, int levelCount,
+                               const uint8_t* data)
+{
+    if (!data || width <= 0 || height <= 0 || levelCount <= 0)
+        return 0;
+    const UploadFormatGLES3 row = GetUploadFormatGLES3(format);
+    const GLenum internal = sRGB && row.sRGBInternalFormat ? row.sRGBInternalFormat : row.internalFormat;
+    Scratch scratch;
+    int64_t given = 0;
+    for (int level = 0; level < levelCount; ++level)
+    {
+        const int lw = std::max(1, width >> level), lh = std::max(1, height >> level);
+        int64_t size = 0;
+        const uint8_t* blocks = PadCompressed(format, lw, lh, data, scratch, size);
+        if (!blocks)
+            break;
+        GLES_CHK(glCompressedTexImage2D(target, level, internal, lw, lh, 0, GLsizei(size), blocks));
+        given += size;
+        data += GetUploadImageSize(lw, lh, format);
+    }
+    return given;
+}
+
+int64_t UploadConvertedLevels(GLenum target, int format, int targetFormat, bool sRGB, int width, int height,
+                              int levelCount, const uint8_t* data)
+{
+    if (!data || width <= 0 || height <= 0 || levelCount <= 0)
+        return 0;
+    const UploadFormatGLES3 to = GetUploadFormatGLES3(targetFormat);
+    const GLenum internal = sRGB && to.sRGBInternalFormat ? to.sRGBInternalFormat : to.internalFormat;
+    // One buffer of the base level in the target format serves every level.
+    Scratch scratch;
+    if (!scratch.Get(GetUploadImageSize(width, height, targetFormat)))
+        return 0;
+    int64_t given = 0;
+    for (int level = 0; level < levelCount; ++level)
+    {
+        const int lw = std::max(1, width >> level), lh = std::max(1, height >> level);
+        const int64_t bytes = GetUploadImageSize(lw, lh, targetFormat);
+        uint8_t* pixels = scratch.Get(bytes);
+        if (!ConvertUploadPixels(data, format, pixels, targetFormat, lw, lh))
+            break;
+        GLES_CHK(glTexImage2D(target, level, GLint(internal), lw, lh, 0, to.format, to.type, pixels));
+        given += bytes;
+        data += GetUploadImageSize(lw, lh, format);
+    }
+    return given;
+}
+
+int64_t UploadNativeLevels(GLenum target, int format, bool sRGB, int width, int height, int levelCount,
+                           const uint8_t* data)
+{
+    if (!data || width <= 0 || height <= 0 || levelCount <= 0)
+        return 0;
+    const UploadFormatGLES3 row = GetUploadFormatGLES3(format);
+    const GLenum internal = sRGB && row.sRGBInternalFormat ? row.sRGBInternalFormat : row.internalFormat;
+    Scratch scratch;
+    int64_t given = 0;
+    for (int level = 0; level < levelCount; ++level)
+    {
+        const int lw = std::max(1, width >> level), lh = std::max(1, height >> level);
+        const int64_t bytes = GetUploadImageSize(lw, lh, format);
+        const uint8_t* pixels = format == kARGBFloat ? ToHalves(data, int64_t(lw) * lh, scratch) : data;
+        if (!pixels)
+            break;
+        GLES_CHK(glTexImage2D(target, level, GLint(internal), lw, lh, 0, row.format, row.type, pixels));
+        given += bytes;
+        data += bytes;
+    }
+    return given;
+}
+
 int64_t UploadTexture2DGLES3(GfxDevice& device, TextureID texture, TextureDimension dimension,
                              const uint8_t* data, int dataSize, int width, int height, int format,
                              int mipCount, uint32_t options)
 {
     if (!data || width <= 0 || height <= 0 || mipCount <= 0)
         return 0;
-    LevelUploader uploader(format, EffectiveRow(format), IsUploadSRGB(options));
-    if (RefuseUpload(uploader.row, format))
+    const UploadFormatGLES3 row = EffectiveRow(format);
+    if (RefuseUpload(row, format))
         return 0;
-    Warn(uploader.row, format);
+    Warn(row, format);
     BindForUpload(device, texture, dimension);
     // Skipping every level would leave nothing: the last level always goes up.
     const int skip = std::min(GetUploadSkipLevels(options), mipCount - 1);
@@ -362,25 +427,14 @@ int64_t UploadTexture2DGLES3(GfxDevice& device, TextureID texture, TextureDimens
         w = std::max(w / 2, 1);
         h = std::max(h / 2, 1);
     }
-    const int levels = mipCount - skip;
-    int64_t counted = 0;
-    int uploaded = 0;
-    for (int level = 0; level < levels; ++level)
-    {
-        const int lw = std::max(1, w >> level), lh = std::max(1, h >> level);
-        const int64_t bytes = GetUploadImageSize(lw, lh, format);
-        // Data shorter than its levels claim stops the upload rather than read past it.
-        if (dataSize >= 0 && offset + bytes > int64_t(dataSize))
-            break;
-        const int64_t given = uploader.Upload(GL_TEXTURE_2D, level, lw, lh, data + offset);
-        if (given < 0)
-            break;
-        counted += given;
-        ++uploaded;
-        offset += bytes;
-    }
+    const int64_t left = dataSize >= 0 ? std::max<int64_t>(int64_t(dataSize) - offset, 0) : -1;
+    const int levels =
+        dataSize >= 0 && offset > dataSize ? 0 : LevelsInData(format, w, h, mipCount - skip, left);
+    const int64_t counted = levels > 0 ? UploadLevels(row, format, IsUploadSRGB(options), GL_TEXTURE_2D, w, h,
+                                                      levels, data + offset)
+                                       : 0;
     // The highest level is the last one that went up, so that the chain is complete.
-    GLES_CHK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, std::max(uploaded - 1, 0)));
+    GLES_CHK(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, std::max(levels - 1, 0)));
     ReportTextureSize(texture, counted);
     return counted;
 }
@@ -390,34 +444,18 @@ int64_t UploadTextureCubeGLES3(GfxDevice& device, TextureID texture, const uint8
 {
     if (!data || size <= 0 || mipCount <= 0 || faceDataSize <= 0)
         return 0;
-    LevelUploader uploader(format, EffectiveRow(format), IsUploadSRGB(options));
-    if (RefuseUpload(uploader.row, format))
+    const UploadFormatGLES3 row = EffectiveRow(format);
+    if (RefuseUpload(row, format))
         return 0;
-    Warn(uploader.row, format);
+    Warn(row, format);
     BindForUpload(device, texture, kTexDimCUBE);
+    const int levels = LevelsInData(format, size, size, mipCount, faceDataSize);
     int64_t counted = 0;
-    int complete = mipCount;
-    for (int face = 0; face < 6; ++face)
-    {
-        const uint8_t* faceData = data + int64_t(face) * faceDataSize;
-        int64_t offset = 0;
-        int level = 0;
-        for (; level < mipCount; ++level)
-        {
-            const int edge = std::max(1, size >> level);
-            const int64_t bytes = GetUploadImageSize(edge, edge, format);
-            if (offset + bytes > faceDataSize)
-                break;
-            const int64_t given = uploader.Upload(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), level, edge,
-                                                  edge, faceData + offset);
-            if (given < 0)
-                break;
-            counted += given;
-            offset += bytes;
-        }
-        complete = std::min(complete, level);
-    }
-    GLES_CHK(glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, std::max(complete - 1, 0)));
+    for (int face = 0; face < 6 && levels > 0; ++face)
+        counted +=
+            UploadLevels(row, format, IsUploadSRGB(options), GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face),
+                         size, size, levels, data + int64_t(face) * faceDataSize);
+    GLES_CHK(glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, std::max(levels - 1, 0)));
     ReportTextureSize(texture, counted);
     return counted;
 }

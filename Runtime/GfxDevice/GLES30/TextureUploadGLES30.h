@@ -32,6 +32,20 @@ UploadFormatGLES3 GetUploadFormatGLES3(int format);
 // The byte size the driver takes for one compressed level (whole blocks).
 int64_t GetCompressedLevelSizeGLES3(int format, int width, int height);
 
+// The level uploaders, one per path a format takes. Each uploads the level count of levels
+// from width x height down (edges halved, at least 1) to the target, reading the source levels
+// one after another from data, and answers the bytes it gave to OpenGL.
+// Decoded in software into RGBA (GL_SRGB8_ALPHA8 when sRGB): both edges rounded up to 4.
+int64_t UploadDecompressedLevels(GLenum target, int format, bool sRGB, int width, int height, int levelCount,
+                                 const uint8_t* data);
+int64_t UploadCompressedLevels(GLenum target, int format, bool sRGB, int width, int height, int levelCount,
+                               const uint8_t* data);
+// Converted from format into targetFormat first.
+int64_t UploadConvertedLevels(GLenum target, int format, int targetFormat, bool sRGB, int width, int height,
+                              int levelCount, const uint8_t* data);
+int64_t UploadNativeLevels(GLenum target, int format, bool sRGB, int width, int height, int levelCount,
+                           const uint8_t* data);
+
 // The device's upload entry points; each answers the bytes reported to the allocation tracker.
 int64_t UploadTexture2DGLES3(GfxDevice& device, TextureID texture, TextureDimension dimension,
                              const uint8_t* data, int dataSize, int width, int height, int format,

@@ -14,6 +14,7 @@
 #include "Runtime/Core/Objects/ObjectDestruction.h"
 #include "Runtime/Core/Objects/PersistentManagerInterface.h"
 #include "Runtime/Core/Threads/JobScheduler.h"
+#include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Core/Utilities/RuntimeStatic.h"
 #include "Runtime/Player/Loading/AsyncOperation.h"
 #include "Runtime/Player/Loading/Coroutine.h"
@@ -106,6 +107,8 @@ bool ShutdownPlayer(bool cleanupEngine, bool forceQuit)
         AsyncOperation::ProcessDeferredReleases();
         Coroutine::ProcessDeferredReleases();
         WWW::ProcessDeferredReleases();
+        // Nothing is left to hand log lines to.
+        ReleaseLogCallbacks(0);
     }
     DestroyPersistentManager();
     CallHook(hooks.sendHardwareStatistics);

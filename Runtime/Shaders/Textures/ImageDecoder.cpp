@@ -210,7 +210,8 @@ void PngWrite(png_structp png, png_bytep data, png_size_t count)
 void PngFlush(png_structp) {}
 } // namespace
 
-bool LoadJPEGIntoImage(Image& image, const uint8_t* bytes, size_t length, int maxSize, ImageDamage damage)
+bool LoadJPEGIntoTarget(ImageDecodeTarget& target, const uint8_t* bytes, size_t length, int maxSize,
+                        ImageDamage damage)
 {
     if (!bytes || length < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8)
         return false;
@@ -253,8 +254,8 @@ bool LoadJPEGIntoImage(Image& image, const uint8_t* bytes, size_t length, int ma
         return false;
     }
     const int width = (int)info.output_width, height = (int)info.output_height;
-    image.SetImage(width, height, kTexFormatRGB24, true);
-    if (!image.GetImageData())
+    ImageReference* image = target.Prepare(width, height, kTexFormatRGB24);
+    if (!image || !image->GetImageData())
     {
         jpeg_destroy_decompress(&info);
         return false;
@@ -264,7 +265,7 @@ bool LoadJPEGIntoImage(Image& image, const uint8_t* bytes, size_t length, int ma
     {
         const int k = (int)info.output_scanline;
         jpeg_read_scanlines(&info, line, 1);
-        uint8_t* row = image.GetRowPtr(height - 1 - k);
+        uint8_t* row = image->GetRowPtr(height - 1 - k);
         if (components == 3)
             memcpy(row, line[0], (size_t)width * 3);
         else
@@ -276,7 +277,8 @@ bool LoadJPEGIntoImage(Image& image, const uint8_t* bytes, size_t length, int ma
     return true;
 }
 
-bool LoadPNGIntoImage(Image& image, const uint8_t* bytes, size_t length, int maxSize, ImageDamage damage)
+bool LoadPNGIntoTarget(ImageDecodeTarget& target, const uint8_t* bytes, size_t length, int maxSize,
+                       ImageDamage damage)
 {
     uint64_t compressed = 0;
     if (!bytes || length < 8 || png_sig_cmp(bytes, 0, 8) != 0 || !ScanPngChunks(bytes, length, compressed))
@@ -341,17 +343,47 @@ bool LoadPNGIntoImage(Image& image, const uint8_t* bytes, size_t length, int max
     if (png_get_rowbytes(png, info) != (size_t)width * 4)
         png_error(png, "unexpected row size");
 
-    image.SetImage((int)width, (int)height, kTexFormatARGB32, true);
-    if (!image.GetImageData())
+    ImageReference* image = target.Prepare((int)width, (int)height, kTexFormatARGB32);
+    if (!image || !image->GetImageData())
         png_error(png, "no memory for the image");
     rows = (png_bytep*)VANTU_MALLOC(kMemTexture, sizeof(png_bytep) * height);
     for (png_uint_32 k = 0; k < height; ++k)
-        rows[k] = image.GetRowPtr((int)(height - 1 - k));
+        rows[k] = image->GetRowPtr((int)(height - 1 - k));
     png_read_image(png, rows);
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     VANTU_FREE(kMemTexture, rows);
     return true;
+}
+
+namespace
+{
+// The decoded pixels go into an image of their own.
+class OwnImageTarget : public ImageDecodeTarget
+{
+  public:
+    explicit OwnImageTarget(Image& image) : m_Image(image) {}
+    ImageReference* Prepare(int width, int height, int format) override
+    {
+        m_Image.SetImage(width, height, format, true);
+        return &m_Image;
+    }
+
+  private:
+    Image& m_Image;
+};
+} // namespace
+
+bool LoadJPEGIntoImage(Image& image, const uint8_t* bytes, size_t length, int maxSize, ImageDamage damage)
+{
+    OwnImageTarget target(image);
+    return LoadJPEGIntoTarget(target, bytes, length, maxSize, damage);
+}
+
+bool LoadPNGIntoImage(Image& image, const uint8_t* bytes, size_t length, int maxSize, ImageDamage damage)
+{
+    OwnImageTarget target(image);
+    return LoadPNGIntoTarget(target, bytes, length, maxSize, damage);
 }
 
 void MakeErrorImage(Image& image)

@@ -19,10 +19,25 @@ enum ImageDamage
     kImageDamageRefused,
 };
 
+// Where a decoder writes its rows: asked once the header is read, it answers the pixels of
+// width x height in the format, with rows of width times the format's pixel size, or null to
+// refuse. A texture answers its own level 0, so that no intermediate image is made.
+class ImageDecodeTarget
+{
+  public:
+    virtual ~ImageDecodeTarget() = default;
+    virtual ImageReference* Prepare(int width, int height, int format) = 0;
+};
+
 // JPEG into RGB24, PNG into ARGB32, bottom row first. False when the data is not of that kind,
 // damaged beyond the header, larger than maxSize on either edge, or when the size it declares
 // is more than its bytes can hold (a PNG chunk past the end of the data, more pixels than the
-// compressed data can give); these are refused before anything is allocated for the image.
+// compressed data can give); these are refused before the target is prepared. A target may have
+// been prepared and part written when damage further on ends the decode.
+bool LoadJPEGIntoTarget(ImageDecodeTarget& target, const uint8_t* bytes, size_t length, int maxSize,
+                        ImageDamage damage = kImageDamageTolerated);
+bool LoadPNGIntoTarget(ImageDecodeTarget& target, const uint8_t* bytes, size_t length, int maxSize,
+                       ImageDamage damage = kImageDamageTolerated);
 bool LoadJPEGIntoImage(Image& image, const uint8_t* bytes, size_t length, int maxSize,
                        ImageDamage damage = kImageDamageTolerated);
 bool LoadPNGIntoImage(Image& image, const uint8_t* bytes, size_t length, int maxSize,

@@ -6,23 +6,31 @@
 
 namespace
 {
-// The decoded image becomes level 0 of the texture, at the texture's mip setting.
-bool StoreDecodedImage(Texture2D& texture, const Image& image)
+// The decoders write straight into level 0 of the texture, made at the image's size and format
+// at the texture's mip setting unless it already has them.
+class TextureLevelTarget : public ImageDecodeTarget
 {
-    const int format = image.GetFormat();
-    if (texture.GetDataWidth() != image.GetWidth() || texture.GetDataHeight() != image.GetHeight() ||
-        texture.GetTextureFormat() != format || !texture.GetRawImageData())
+  public:
+    explicit TextureLevelTarget(Texture2D& texture) : m_Texture(texture) {}
+    ImageReference* Prepare(int width, int height, int format) override
     {
-        if (!texture.InitTexture(image.GetWidth(), image.GetHeight(), format,
-                                 texture.HasMipMap() ? kTextureInitMipmap : 0, 1, 0))
-            return false;
+        if (m_Texture.GetDataWidth() != width || m_Texture.GetDataHeight() != height ||
+            m_Texture.GetTextureFormat() != format || !m_Texture.GetRawImageData())
+        {
+            if (!m_Texture.InitTexture(width, height, format, m_Texture.HasMipMap() ? kTextureInitMipmap : 0,
+                                       1, 0))
+                return nullptr;
+        }
+        if (!m_Texture.GetImageReference(&m_Level, 0, 0) ||
+            m_Level.GetRowBytes() != width * (format == kTexFormatRGB24 ? 3 : 4))
+            return nullptr;
+        return &m_Level;
     }
-    ImageReference level;
-    if (!texture.GetImageReference(&level, 0, 0))
-        return false;
-    ImageReference::BlitImage(level, image, kBlitNoScale);
-    return true;
-}
+
+  private:
+    Texture2D& m_Texture;
+    ImageReference m_Level;
+};
 
 int MaxImageSize()
 {
@@ -32,23 +40,24 @@ int MaxImageSize()
 
 bool LoadJPEGIntoTexture(Texture2D& texture, const uint8_t* bytes, size_t length)
 {
-    Image image;
-    return LoadJPEGIntoImage(image, bytes, length, MaxImageSize()) && StoreDecodedImage(texture, image);
+    TextureLevelTarget target(texture);
+    return LoadJPEGIntoTarget(target, bytes, length, MaxImageSize());
 }
 
 bool LoadPNGIntoTexture(Texture2D& texture, const uint8_t* bytes, size_t length)
 {
-    Image image;
-    return LoadPNGIntoImage(image, bytes, length, MaxImageSize()) && StoreDecodedImage(texture, image);
+    TextureLevelTarget target(texture);
+    return LoadPNGIntoTarget(target, bytes, length, MaxImageSize());
 }
 
 bool LoadMemoryImageIntoTexture(Texture2D& texture, const uint8_t* bytes, size_t length, bool,
                                 bool markNonReadable)
 {
-    bool loaded = LoadJPEGIntoTexture(texture, bytes, length) || LoadPNGIntoTexture(texture, bytes, length);
+    const bool loaded =
+        LoadJPEGIntoTexture(texture, bytes, length) || LoadPNGIntoTexture(texture, bytes, length);
     if (!loaded)
     {
-        // The texture shows the error image, but the caller learns that the data was not an image.
+        // Data no decoder takes still leaves a usable texture: it shows the error image.
         Image error;
         MakeErrorImage(error);
         if (texture.InitTexture(8, 8, kTexFormatRGB24, 0, 1, 0))
@@ -64,5 +73,5 @@ bool LoadMemoryImageIntoTexture(Texture2D& texture, const uint8_t* bytes, size_t
         texture.SetIsUnreloadable(true);
     }
     texture.UpdateImageData();
-    return loaded;
+    return true;
 }

@@ -6,13 +6,14 @@
 
 class Texture2D;
 
-// JPEG into RGB24, PNG into ARGB32, at the texture's current mip setting; false when the data is
-// not of that kind or cannot be decoded (the texture is then unchanged).
+// JPEG into RGB24, PNG into ARGB32, at the texture's current mip setting, decoded straight into
+// the texture's level 0; false when the data is not of that kind or cannot be decoded (a failure
+// past the header leaves the texture resized and part written).
 bool LoadJPEGIntoTexture(Texture2D& texture, const uint8_t* bytes, size_t length);
 bool LoadPNGIntoTexture(Texture2D& texture, const uint8_t* bytes, size_t length);
 // Tries JPEG, then PNG; when neither takes the data the texture shows the built-in 8x8 error
-// image and the answer is false. With markNonReadable the pixels go after the upload and the
-// texture cannot be reloaded. Rebuilds the mips and uploads in every case. Compression is never
-// asked of the decoders: the OpenGL ES devices load no image compressed.
+// image. The answer is true in both cases: the texture is usable. With markNonReadable the pixels go after
+// the upload and the texture cannot be reloaded. Rebuilds the mips and uploads in every case. Compression is
+// never asked of the decoders: the OpenGL ES devices load no image compressed.
 bool LoadMemoryImageIntoTexture(Texture2D& texture, const uint8_t* bytes, size_t length, bool compress,
                                 bool markNonReadable);

@@ -92,48 +92,84 @@ class PvrtcImage
     // pixel (weight 4, alpha 0).
     int Weight(int bx, int by, int x, int y) const
     {
-        const PvrtcBlock block = GetBlock(bx, by);
         static const int kStandard[4] = {0, 3, 5, 8};
         if (!m_TwoBit)
         {
+            const PvrtcBlock block = GetBlock(bx, by);
             const int v = (block.modulation >> (2 * (y * 4 + x))) & 3;
             if (block.punchThrough)
                 return v == 0 ? 0 : v == 3 ? 8 : v == 2 ? -1 : 4;
             return kStandard[v];
         }
-        if (!block.punchThrough)
-            return ((block.modulation >> (y * 8 + x)) & 1) ? 8 : 0;
-        if (((x ^ y) & 1) == 0)
-            return kStandard[(block.modulation >> (2 * ((y * 8 + x) / 2))) & 3];
-        // The other pixels of the checkerboard average their four neighbours.
-        int sum = 0;
-        const int dx[4] = {-1, 1, 0, 0}, dy[4] = {0, 0, -1, 1};
-        for (int i = 0; i < 4; ++i)
-        {
-            int nx = x + dx[i], ny = y + dy[i], nbx = bx, nby = by;
-            if (nx < 0)
-                nx += 8, --nbx;
-            if (nx >= 8)
-                nx -= 8, ++nbx;
-            if (ny < 0)
-                ny += 4, --nby;
-            if (ny >= 4)
-                ny -= 4, ++nby;
-            sum += StoredWeight(nbx, nby, nx, ny);
-        }
-        return (sum + 2) / 4;
+        const TwoBitModulation own = TwoBitModulationOf(GetBlock(bx, by));
+        if (own.mode == kDirect || ((x ^ y) & 1) == 0)
+            return kStandard[StoredValue(own, x, y)];
+        // The other pixels of the checkerboard take the rounded average of their stored
+        // neighbours, in the directions the block's mode names.
+        const int left = NeighbourWeight(bx, by, x - 1, y), right = NeighbourWeight(bx, by, x + 1, y);
+        const int up = NeighbourWeight(bx, by, x, y - 1), down = NeighbourWeight(bx, by, x, y + 1);
+        if (own.mode == kHorizontal)
+            return (left + right + 1) / 2;
+        if (own.mode == kVertical)
+            return (up + down + 1) / 2;
+        return (left + right + up + down + 2) / 4;
     }
 
     int BlockWidth() const { return m_BlockWidth; }
 
   private:
-    int StoredWeight(int bx, int by, int x, int y) const
+    // How a 2-bit-per-pixel block spends its 32 modulation bits: one bit per pixel, or 2-bit
+    // values on a checkerboard whose other pixels interpolate both ways, horizontally only or
+    // vertically only. The first stored value's low bit tells interpolation both ways (clear)
+    // from one way (set); then the low bit of the centre value (row 2, column 4) tells vertical
+    // (set) from horizontal, and both borrowed bits take their value's high bit.
+    enum TwoBitMode
+    {
+        kDirect,
+        kBothWays,
+        kHorizontal,
+        kVertical,
+    };
+    struct TwoBitModulation
+    {
+        TwoBitMode mode;
+        uint32_t bits;
+    };
+    static TwoBitModulation TwoBitModulationOf(const PvrtcBlock& block)
+    {
+        uint32_t bits = block.modulation;
+        if (!block.punchThrough)
+            return {kDirect, bits};
+        TwoBitMode mode = kBothWays;
+        if (bits & 1)
+        {
+            mode = (bits & (1u << 20)) ? kVertical : kHorizontal;
+            bits = (bits & ~(1u << 20)) | ((bits >> 1) & (1u << 20));
+        }
+        bits = (bits & ~1u) | ((bits >> 1) & 1u);
+        return {mode, bits};
+    }
+    // The 2-bit value of a pixel: a direct pixel's bit doubled, a stored pixel's value.
+    static int StoredValue(const TwoBitModulation& modulation, int x, int y)
+    {
+        if (modulation.mode == kDirect)
+            return ((modulation.bits >> (y * 8 + x)) & 1) ? 3 : 0;
+        return int(modulation.bits >> (2 * ((y * 8 + x) / 2))) & 3;
+    }
+    // The weight stored for a pixel next to one of block (bx, by), which may lie in a
+    // neighbouring block.
+    int NeighbourWeight(int bx, int by, int x, int y) const
     {
         static const int kStandard[4] = {0, 3, 5, 8};
-        const PvrtcBlock block = GetBlock(bx, by);
-        if (!block.punchThrough)
-            return ((block.modulation >> (y * 8 + x)) & 1) ? 8 : 0;
-        return kStandard[(block.modulation >> (2 * ((y * 8 + x) / 2))) & 3];
+        if (x < 0)
+            x += 8, --bx;
+        if (x >= 8)
+            x -= 8, ++bx;
+        if (y < 0)
+            y += 4, --by;
+        if (y >= 4)
+            y -= 4, ++by;
+        return kStandard[StoredValue(TwoBitModulationOf(GetBlock(bx, by)), x, y)];
     }
 
     const uint8_t* m_Source;
@@ -158,17 +194,21 @@ void DecompressPVRTC(const uint8_t* source, int width, int height, bool twoBit, 
             const PvrtcBlock p = image.GetBlock(bx0, by0), q = image.GetBlock(bx0 + 1, by0),
                              r = image.GetBlock(bx0, by0 + 1), s = image.GetBlock(bx0 + 1, by0 + 1);
             const int wp = (bw - fx) * (bh - fy), wq = fx * (bh - fy), wr = (bw - fx) * fy, ws = fx * fy;
-            auto mix = [&](int Colour5554::*channel, bool second, int max)
+            // The weighted sum holds the channel times the block area (16 or 32); it widens to 8
+            // bits by shifts that repeat the top bits, as the format's reference decoder does.
+            const int shift = area == 32 ? 1 : 0;
+            auto mix = [&](int Colour5554::*channel, bool second, bool alpha)
             {
                 const Colour5554 &cp = second ? p.b : p.a, &cq = second ? q.b : q.a, &cr = second ? r.b : r.a,
                                  &cs = second ? s.b : s.a;
                 const int sum = cp.*channel * wp + cq.*channel * wq + cr.*channel * wr + cs.*channel * ws;
-                return (sum * 255 + max * area / 2) / (max * area);
+                return alpha ? (sum >> (4 + shift)) + (sum >> shift)
+                             : (sum >> (6 + shift)) + (sum >> (1 + shift));
             };
-            const int a[4] = {mix(&Colour5554::r, false, 31), mix(&Colour5554::g, false, 31),
-                              mix(&Colour5554::b, false, 31), mix(&Colour5554::a, false, 15)};
-            const int b[4] = {mix(&Colour5554::r, true, 31), mix(&Colour5554::g, true, 31),
-                              mix(&Colour5554::b, true, 31), mix(&Colour5554::a, true, 15)};
+            const int a[4] = {mix(&Colour5554::r, false, false), mix(&Colour5554::g, false, false),
+                              mix(&Colour5554::b, false, false), mix(&Colour5554::a, false, true)};
+            const int b[4] = {mix(&Colour5554::r, true, false), mix(&Colour5554::g, true, false),
+                              mix(&Colour5554::b, true, false), mix(&Colour5554::a, true, true)};
             const int bx = x / bw, by = y / bh;
             int w = image.Weight(bx, by, x % bw, y % bh);
             const bool clear = w < 0;

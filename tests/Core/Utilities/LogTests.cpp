@@ -118,6 +118,30 @@ TEST_F(LogFixture, UnthreadedCallbackSkipsWorkerThreadsButStillPrints)
     EXPECT_EQ(g_Lines[0].kind, 3);
 }
 
+static void OtherRecordingCallback(const std::string& message, const std::string&, LogType)
+{
+    g_Callbacks.push_back("other: " + message);
+}
+
+// Several callbacks run in the order they were installed; the list goes at release, and a
+// second release finds none.
+TEST_F(LogFixture, CallbackListRunsEachCallbackUntilReleased)
+{
+    g_Callbacks.clear();
+    ReleaseLogCallbacks(0);
+    EXPECT_EQ(ReleaseLogCallbacks(7), 7) << "no list yet";
+    SetLogCallback(RecordingCallback, false);
+    SetLogCallback(OtherRecordingCallback, false);
+    SetLogCallback(RecordingCallback, true); // installed again: still once
+    ReportLogMessage("one", 0, "", 1, LogModeLog, 0, 0);
+    EXPECT_EQ(g_Callbacks, (std::vector<std::string>{"one", "other: one"}));
+    SetLogCallback(nullptr, false);
+    ReportLogMessage("two", 0, "", 1, LogModeLog, 0, 0);
+    EXPECT_EQ(g_Callbacks.size(), 2u) << "null removes every callback";
+    EXPECT_EQ(ReleaseLogCallbacks(7), 0) << "the emptied list is still there";
+    EXPECT_EQ(ReleaseLogCallbacks(7), 7);
+}
+
 TEST_F(LogFixture, HookReturningOneAlsoWritesToStandardOutput)
 {
     g_HookResult = 1;

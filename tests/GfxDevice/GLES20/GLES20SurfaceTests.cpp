@@ -2,6 +2,7 @@
 // sampling it, depth-tested drawing into a depth surface, the framebuffer cache, incomplete
 // combinations, and surfaces destroyed and made again in their place.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "GfxDevice/GLES20/GLES20TestFixture.h"
@@ -201,6 +202,23 @@ TEST_F(GLES20SurfaceTest, IncompleteCombinationIsReportedAndNeverDrawnInto)
     Target(empty, noDepth);
     ClearTo(0, 0, 0, 1);
     EXPECT_TRUE(m_Log.Saw("RenderTexture: the framebuffer is incomplete"));
+}
+
+// Formats 7 and 9 are set in the record's defaults, but this device has no storage for them:
+// its fill clears them, and a caller that sets them anyway gets no handle, never an empty one.
+TEST_F(GLES20SurfaceTest, FormatsWithoutStorageAreUnsupportedAndGetNoSurface)
+{
+    for (int format : {7, 9})
+    {
+        SCOPED_TRACE(format);
+        EXPECT_FALSE(GetGraphicsCaps().supportsRenderTextureFormat[format]);
+        EXPECT_FALSE(Color(16, nullptr, format).IsValid());
+        GetGraphicsCaps().supportsRenderTextureFormat[format] = true;
+        m_Log.Clear();
+        EXPECT_FALSE(Color(16, nullptr, format).IsValid());
+        EXPECT_TRUE(m_Log.Saw("Render texture format " + std::to_string(format) + " has no storage"));
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
 }
 
 TEST_F(GLES20SurfaceTest, ASurfaceMadeInPlaceOfADestroyedOneNeverDrawsIntoTheOldFramebuffer)

@@ -341,6 +341,29 @@ TEST_F(GfxDeviceGLES30Test, AReloadForgetsFramebuffersWithoutDeletingTheirNames)
     EXPECT_EQ(SampleTexture(texture, 8, 8)[27], kOpaqueGreen);
 }
 
+// A format the capabilities leave unset (10), or a depth format sent down the colour path, is
+// refused with a line rather than made with internal format 0 or a storage nobody asked for.
+TEST_F(GfxDeviceGLES30Test, ColourSurfacesOfUnsupportedOrDepthFormatsAreRefused)
+{
+    ASSERT_FALSE(GetGraphicsCaps().supportsRenderTextureFormat[10]);
+    struct Case
+    {
+        int format, samples;
+        bool texture;
+    };
+    for (const Case& c : {Case{10, 1, true}, Case{10, 4, false}, Case{1, 1, true}, Case{3, 4, false}})
+    {
+        SCOPED_TRACE(c.format);
+        m_Log.Clear();
+        EXPECT_FALSE(Color(8, c.samples, c.texture ? NewTexture() : 0, c.format).IsValid());
+        EXPECT_TRUE(
+            m_Log.Saw("Render texture format " + std::to_string(c.format) + " cannot be a colour surface"));
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+    // A placeholder stands for a colour that needs no storage, whatever its format.
+    EXPECT_TRUE(Keep(m_Device->CreateRenderColorSurface(0, 8, 8, 1, 0, kTexDim2D, 1, 0x40)).IsValid());
+}
+
 TEST_F(GfxDeviceGLES30Test, ClearsAndDiscardsOfDepthOnlyTargets)
 {
     RenderSurfaceHandle depth = Depth(8, 1);

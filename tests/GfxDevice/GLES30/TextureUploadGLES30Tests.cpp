@@ -127,6 +127,50 @@ TEST_F(TextureUploadGLES30Test, WarningsAndTheDecodePathsFailuresUploadDefinedPi
     EXPECT_EQ(WarningCount("WARNING: no native support for texture format 5, converting to 4!"), 1);
 }
 
+// The four level uploaders, called on a texture of our own: each uploads the levels it is
+// given and answers the bytes it handed to OpenGL.
+TEST_F(TextureUploadGLES30Test, LevelUploadersAnswerTheBytesTheyGaveToOpenGL)
+{
+    SetTextureDecompressor(&FakeDecoder);
+    auto bound = [&]()
+    {
+        const TextureID texture = NewTexture();
+        glBindTexture(GL_TEXTURE_2D, GetGLTextureNameGLES(texture));
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        return texture;
+    };
+    // RGBA32 4x4 and 2x2: 64 + 16 bytes, as given.
+    std::vector<uint8_t> rgba(80, 0);
+    for (size_t i = 0; i < rgba.size(); i += 4)
+        std::memcpy(&rgba[i], "\x10\x20\x30\xFF", 4);
+    const TextureID native = bound();
+    EXPECT_EQ(UploadNativeLevels(GL_TEXTURE_2D, 4, false, 4, 4, 2, rgba.data()), 80);
+    EXPECT_EQ(DrawTexture(native, 4, 4, false)[5], RGBA(0x10, 0x20, 0x30, 255));
+    // ARGB32 converted to RGBA32: the same byte counts, the channels moved.
+    std::vector<uint8_t> argb(80, 0);
+    for (size_t i = 0; i < argb.size(); i += 4)
+        std::memcpy(&argb[i], "\xFF\x10\x20\x30", 4);
+    const TextureID converted = bound();
+    EXPECT_EQ(UploadConvertedLevels(GL_TEXTURE_2D, 5, 4, false, 4, 4, 2, argb.data()), 80);
+    EXPECT_EQ(DrawTexture(converted, 4, 4, false)[5], RGBA(0x10, 0x20, 0x30, 255));
+    // Decoded 6x6 and 3x3: RGBA of the edges rounded to 8x8 and 4x4.
+    std::vector<uint8_t> pvrtc(size_t(GetUploadImageSize(6, 6, 32) + GetUploadImageSize(3, 3, 32)), 0);
+    const TextureID decoded = bound();
+    EXPECT_EQ(UploadDecompressedLevels(GL_TEXTURE_2D, 32, false, 6, 6, 2, pvrtc.data()),
+              8 * 8 * 4 + 4 * 4 * 4);
+    EXPECT_EQ(DrawTexture(decoded, 6, 6, false)[35], DecodedColor(32));
+    // ETC2 4x4 and 2x2 go up as two 8-byte blocks.
+    uint32_t solid = 0;
+    std::vector<uint8_t> block;
+    ASSERT_TRUE(SolidBlock(45, block, solid));
+    std::vector<uint8_t> etc2 = block;
+    etc2.insert(etc2.end(), block.begin(), block.end());
+    const TextureID compressed = bound();
+    EXPECT_EQ(UploadCompressedLevels(GL_TEXTURE_2D, 45, false, 4, 4, 2, etc2.data()), 16);
+    EXPECT_EQ(DrawTexture(compressed, 4, 4, false)[0], solid);
+    m_Device->InvalidateState();
+}
+
 TEST_F(TextureUploadGLES30Test, SkippedLevelsAndShortData)
 {
     const std::vector<uint8_t> data = ColouredLevelsRGBA32();

@@ -97,9 +97,11 @@ namespace VantuTests
         {
             Assert.IsTrue(Application.dataPath.EndsWith("/Data"), "data path: " + Application.dataPath);
             Assert.AreEqual(Application.dataPath + "/Raw", Application.streamingAssetsPath, "streaming assets");
-            // The test run points the user folders at its own temporary root.
+            // The test run points the user folders at its own temporary root, given or made by the host.
             string root = Environment.GetEnvironmentVariable("VANTU_USER_ROOT");
             Assert.IsTrue(!string.IsNullOrEmpty(root), "the run sets a user root");
+            string home = Environment.GetEnvironmentVariable("HOME");
+            Assert.IsTrue(string.IsNullOrEmpty(home) || !root.StartsWith(home + "/.vantu"), "not the real one: " + root);
             Assert.AreEqual(root + "/Documents", Application.persistentDataPath, "documents");
             Assert.AreEqual(root + "/Library/Caches", Application.temporaryCachePath, "caches");
             Assert.IsTrue(Directory.Exists(Application.persistentDataPath), "documents created");

@@ -63,10 +63,12 @@ namespace VantuTests
                 Debug.Log(null);
                 Debug.LogError(null);
                 Debug.Log(12);
+                MonoBehaviour.print("printed");
             }, false);
-            string[] texts = { "plain", "careful", "broken", "with context", "level seven", "Null", "Null", "12" };
+            string[] texts = { "plain", "careful", "broken", "with context", "level seven",
+                               "Null",  "Null",    "12",     "printed" };
             LogType[] types = { LogType.Log, LogType.Warning, LogType.Error, LogType.Error, LogType.Error,
-                                LogType.Log, LogType.Error, LogType.Log };
+                                LogType.Log, LogType.Error,   LogType.Log,   LogType.Log };
             Assert.AreEqual(texts.Length, entries.Count, "one entry per message");
             for (int i = 0; i < texts.Length; i++)
             {
@@ -218,6 +220,8 @@ namespace VantuTests
             Assert.IsTrue(new VantuException().Message.Length > 0, "default message");
             Exception inner = new Exception("x");
             Assert.IsTrue(new VantuException("m", inner).InnerException == inner, "inner");
+            Assert.IsTrue(typeof(VantuException).BaseType == typeof(Exception),
+                          "derived from System.Exception itself");
             Assert.IsTrue(Math.Abs((LocalClock.now - DateTime.Now).TotalSeconds) < 60, "local clock");
         }
     }

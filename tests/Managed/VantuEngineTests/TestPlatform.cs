@@ -76,5 +76,18 @@ namespace VantuTests
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void DamagePreferencesFile(string content);
+
+        // Waits up to the seconds for what the platform's services deliver to the main thread
+        // (a web request's events) and runs it; false when nothing came.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool PumpMainThread(float seconds);
+
+        // While on, the engine's console text is kept (and still printed); switching either way
+        // empties what was kept.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void CaptureConsole(bool on);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string CapturedConsole();
     }
 }

@@ -1,8 +1,14 @@
 // The textures made from code and from outside bytes: built-in textures, PNG/JPEG loading into a
 // 2D texture with the error image, and atlas packing.
+#include <csetjmp>
 #include <cstring>
+#include <vector>
+
+#include <png.h>
 
 #include "CodecFixtures.h"
+#include "Runtime/Core/Memory/BaseAllocator.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Shaders/ShaderSystem.h"
 #include "Runtime/Shaders/Textures/BuiltinTextures.h"
@@ -102,15 +108,65 @@ TEST_F(TextureAssetsTest, LoadImageFillsTheTextureOrShowsTheErrorImage)
     EXPECT_EQ(texture->GetDataWidth(), 16);
     EXPECT_EQ(texture->GetRawImageData(), nullptr) << "not readable: the pixels went with the upload";
 
-    // Neither kind: the error image, and the caller is told.
+    // Neither kind: the error image, and the texture is usable, so the load answers true.
     Texture2D* other = Make<Texture2D>();
     const uint8_t junk[7] = {1, 2, 3, 4, 5, 6, 7};
-    EXPECT_FALSE(LoadMemoryImageIntoTexture(*other, junk, sizeof junk, false, false));
+    EXPECT_TRUE(LoadMemoryImageIntoTexture(*other, junk, sizeof junk, false, false));
+    EXPECT_TRUE(other->IsUploaded());
     EXPECT_EQ(other->GetDataWidth(), 8);
     EXPECT_EQ(other->GetTextureFormat(), kTexFormatRGB24);
     EXPECT_EQ(memcmp(other->GetRawImageData() + (7 * 8 + 3) * 3, "\xff\x00\x00", 3), 0) << "the red mark";
-    EXPECT_FALSE(LoadMemoryImageIntoTexture(*other, kHugePng, sizeof kHugePng, false, false));
+    EXPECT_TRUE(LoadMemoryImageIntoTexture(*other, kHugePng, sizeof kHugePng, false, false));
     EXPECT_EQ(other->GetDataWidth(), 8) << "a forged size allocates nothing";
+}
+
+// A PNG of one colour, written a row at a time so that making it takes no texture memory.
+std::vector<uint8_t> SolidRGBAPng(int width, int height, uint8_t value)
+{
+    std::vector<uint8_t> bytes;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info || setjmp(png_jmpbuf(png)))
+    {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        return {};
+    }
+    png_set_write_fn(
+        png, &bytes,
+        [](png_structp p, png_bytep data, png_size_t count)
+        {
+            auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
+            out->insert(out->end(), data, data + count);
+        },
+        nullptr);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const std::vector<uint8_t> row(size_t(width) * 4, value);
+    for (int y = 0; y < height; ++y)
+        png_write_row(png, row.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return bytes;
+}
+
+// The decoders write into the texture's own level 0: decoding a 2048x2048 PNG raises the texture
+// memory's peak by about the texture, never by a second full-size image on top of it.
+TEST_F(TextureAssetsTest, ImagesDecodeStraightIntoTheTexture)
+{
+    const std::vector<uint8_t> png = SolidRGBAPng(2048, 2048, 0x40);
+    ASSERT_FALSE(png.empty());
+    Texture2D* texture = Make<Texture2D>();
+    BaseAllocator* allocator = GetProcessAllocator().GetAllocator(kMemTexture);
+    ASSERT_NE(allocator, nullptr);
+    const size_t before = allocator->GetAllocatedMemorySize();
+    ASSERT_TRUE(LoadPNGIntoTexture(*texture, png.data(), png.size()));
+    ASSERT_EQ(texture->GetDataWidth(), 2048);
+    EXPECT_EQ(memcmp(texture->GetRawImageData(), "\x40\x40\x40\x40", 4), 0);
+    const size_t textureBytes = allocator->GetAllocatedMemorySize() - before;
+    const size_t image = size_t(2048) * 2048 * 4;
+    EXPECT_GE(textureBytes, image);
+    EXPECT_LT(allocator->GetPeakAllocatedMemorySize(), before + textureBytes + image / 2);
 }
 
 TEST_F(TextureAssetsTest, AtlasOfFourQuadrantsWithDuplicatesAndNulls)

@@ -16,8 +16,8 @@ TEST(TextureFormatTests, ValidityAndCompression)
         if (valid)
             EXPECT_EQ(IsCompressedTextureFormat(f), (f >= 10 && f <= 12) || f >= 30) << f;
     }
-    EXPECT_STREQ(GetCompressionTypeString(kTexFormatETC2_RGBA8), "ETC2");
-    EXPECT_STREQ(GetCompressionTypeString(kTexFormatASTC_RGB_4x4), "UNKNOWN");
+    EXPECT_STREQ(GetCompressedFormatFamilyName(kTexFormatETC2_RGBA8), "ETC2");
+    EXPECT_STREQ(GetCompressedFormatFamilyName(kTexFormatASTC_RGB_4x4), "UNKNOWN");
     EXPECT_EQ(GetRowSize(10, kTexFormatBGRA32), 40);
 }
 
