@@ -75,7 +75,8 @@ expect nosettings 1 "PlayerInitEngineNoGraphics settings: " "   engine intializa
 # A main data file cut short, and one whose object data is overwritten with noise: reported,
 # never a crash.
 for kind in truncated noise; do
-    build "$SOURCES" "$WORK/$kind/Data"
+    # A copy of the good game's data: the same bytes as a build of the same sources.
+    rm -rf "$WORK/$kind" && mkdir -p "$WORK/$kind" && cp -r "$WORK/good/Data" "$WORK/$kind/Data"
     file="$WORK/$kind/Data/mainData"
     size=$(stat -c %s "$file")
     if [ "$kind" = truncated ]; then
@@ -144,8 +145,9 @@ expect_status "bad orientation" 2 "vantu-player: --orientation needs an orientat
 expect_status "unknown device" 2 "vantu-player: --device-generation 99 is not a known device" --device-generation 99 "$WORK/good"
 expect_status "unknown option" 2 "vantu-player: unknown option --bogus" --bogus
 expect_status "help" 0 "--device-generation N" --help
+help=$("$PLAYER" --help)
 for option in --frames --frame-time --size --orientation --pause-at --resume-at --input -batchmode -automated --help; do
-    grep -qF -- "$option" <<<"$("$PLAYER" --help)" || { echo "FAIL help: no $option"; failures=$((failures + 1)); }
+    grep -qF -- "$option" <<<"$help" || { echo "FAIL help: no $option"; failures=$((failures + 1)); }
 done
 
 # Standard output starts with the platform's line feed.
@@ -328,7 +330,7 @@ else
     echo "ok   no display"
 fi
 for option in --screenshot --api --window; do
-    grep -qF -- "$option" <<<"$("$PLAYER" --help)" || { echo "FAIL help: no $option"; failures=$((failures + 1)); }
+    grep -qF -- "$option" <<<"$help" || { echo "FAIL help: no $option"; failures=$((failures + 1)); }
 done
 
 # A real window under a virtual X server: frames are presented to it and a screenshot is written.

@@ -324,8 +324,10 @@ open(path, "wb").write(data)
 PY
 }
 
-if wanted damaged; then
+if wanted damaged || wanted bytes; then
     game base ""
+fi
+if wanted damaged; then
     for assembly in Game.dll VantuEngine.dll; do
         for kind in truncated pe-header metadata-root row-count type-index blob call-token field-token member-owner; do
             damage "damaged-$assembly-$kind" "$assembly" "$kind"
@@ -337,6 +339,8 @@ if wanted damaged; then
     rm -rf "$WORK/unreadable" && cp -r "$WORK/base" "$WORK/unreadable"
     rm "$WORK/unreadable/Data/Managed/Game.dll" && mkdir "$WORK/unreadable/Data/Managed/Game.dll"
     run unreadable 20 1 "Loading script assembly \"Managed/Game.dll\" failed!"
+fi
+if wanted bytes; then
     # One byte changed anywhere in the metadata: an error or a game that runs, never a signal.
     python3 - "$WORK/base/Data/Managed/Game.dll" >"$WORK/offsets" <<'PY'
 import struct, sys
