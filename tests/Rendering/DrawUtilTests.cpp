@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "Core/Objects/ObjectTestSupport.h"
-#include "ShaderTestDevice.h"
+#include "Shaders/ShaderTestDevice.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GLES30/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Player/Loading/BuiltinResourceManager.h"
-#include "Runtime/Shaders/DrawUtil.h"
+#include "Runtime/Rendering/DrawUtil.h"
+#include "Runtime/Rendering/Mesh/Mesh.h"
 #include "Runtime/Shaders/GraphicsHelper.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/CustomPropertyBlock.h"
@@ -30,18 +31,25 @@ const bool g_RealDrawClasses = UseRealClassForTests(ClassID_TextAsset, &Register
                                UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
                                UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
                                UseRealClassForTests(ClassID_Texture, &RegisterClass_Texture) &&
-                               UseRealClassForTests(ClassID_Texture2D, &RegisterClass_Texture2D);
+                               UseRealClassForTests(ClassID_Texture2D, &RegisterClass_Texture2D) &&
+                               UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh);
 
 int32_t ID(const char* name)
 {
     return FastPropertyName(name).index;
 }
 
-// The test device with every state value it is handed kept, and recording switchable.
+class DrawRecordingVBO;
+
+// The test device with every state value it is handed kept, and recording switchable. Its
+// vertex buffers keep their draws instead of drawing.
 class CaptureDevice : public ShaderTestDevice::Device
 {
   public:
     void SetRecording(bool recording) { m_IsRecording = recording; }
+    VBO* CreateVBO() override;
+    void DeleteVBO(VBO* vbo) override;
+    std::vector<DrawRecordingVBO*> vbos;
 
     void SetBlendState(const DeviceBlendState* state, float alphaRef) override
     {
@@ -144,21 +152,17 @@ class DrawRecordingVBO : public VBO
     std::vector<DrawCall> draws;
 };
 
-// A mesh over a vertex buffer it is given; it answers only for the channels it holds.
-class TestMesh : public DrawableMesh
+VBO* CaptureDevice::CreateVBO()
 {
-  public:
-    int GetSubMeshCount() const override { return int(subMeshes.size()); }
-    DrawableSubMesh GetSubMesh(int index) const override { return subMeshes[size_t(index)]; }
-    VBO* GetSharedVBO(uint32_t sourceChannels) override
-    {
-        return (sourceChannels & ~channels) == 0 ? vbo : nullptr;
-    }
+    vbos.push_back(new DrawRecordingVBO());
+    return vbos.back();
+}
 
-    VBO* vbo = nullptr;
-    uint32_t channels = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
-    std::vector<DrawableSubMesh> subMeshes;
-};
+void CaptureDevice::DeleteVBO(VBO* vbo)
+{
+    vbos.erase(std::remove(vbos.begin(), vbos.end(), vbo), vbos.end());
+    delete vbo;
+}
 
 ChannelAssigns PositionAndColor()
 {
@@ -233,9 +237,8 @@ class DrawUtilTests : public ObjectFixture
     void TearDown() override
     {
         SetCurrentCameraViewGetter(nullptr);
-        for (VBO* vbo : m_DeviceVBOs)
-            m_Active->DeleteVBO(vbo);
         Shader::CleanupShaderSystem();
+        // The meshes give their vertex buffers back to the device that is still installed.
         ObjectFixture::TearDown();
         GetBuiltinResourceManager().Clear();
         if (m_Device)
@@ -265,41 +268,29 @@ class DrawUtilTests : public ObjectFixture
         return material;
     }
 
-    // Two submeshes on one device buffer: a red quad on the left half, a green one on the right.
-    TestMesh MakeTwoQuadMesh()
+    // A mesh edited by code: positions, colours and one index list per submesh (topology, indices).
+    Mesh& BuildMesh(const std::vector<Vector3f>& positions, const std::vector<ColorRGBA>& colors,
+                    const std::vector<std::pair<int, std::vector<uint32_t>>>& submeshes)
     {
-        struct Vertex
-        {
-            float position[3];
-            uint32_t color;
-        };
-        static const std::vector<Vertex> vertices = {
-            {{-1, -1, 0}, RGBA(255, 0, 0, 255)}, {{0, -1, 0}, RGBA(255, 0, 0, 255)},
-            {{0, 1, 0}, RGBA(255, 0, 0, 255)},   {{-1, 1, 0}, RGBA(255, 0, 0, 255)},
-            {{0, -1, 0}, RGBA(0, 255, 0, 255)},  {{1, -1, 0}, RGBA(0, 255, 0, 255)},
-            {{1, 1, 0}, RGBA(0, 255, 0, 255)},   {{0, 1, 0}, RGBA(0, 255, 0, 255)}};
-        // Wound as the device faces front (clockwise on the target).
-        static const std::vector<uint16_t> indices = {0, 2, 1, 0, 3, 2, 4, 6, 5, 4, 7, 6};
-        VBO* vbo = m_Active->CreateVBO();
-        EXPECT_NE(vbo, nullptr);
-        m_DeviceVBOs.push_back(vbo);
-        VertexBufferData data;
-        data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
-        data.channels[kShaderChannelColor] = {0, 12, kChannelFormatColor, 1};
-        data.streams[0].channelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
-        data.streams[0].stride = sizeof(Vertex);
-        data.buffer = reinterpret_cast<const uint8_t*>(vertices.data());
-        data.bufferSize = int(vertices.size() * sizeof(Vertex));
-        data.vertexCount = int(vertices.size());
-        vbo->SetVertexData(data);
-        IndexBufferData indexData;
-        indexData.indices = indices.data();
-        indexData.count = int(indices.size());
-        vbo->SetIndexData(indexData);
-        TestMesh mesh;
-        mesh.vbo = vbo;
-        mesh.subMeshes = {{0, 6, kPrimitiveTriangles, 0, 4}, {12, 6, kPrimitiveTriangles, 4, 4}};
+        Mesh& mesh = *static_cast<Mesh*>(Make(ClassID_Mesh));
+        mesh.SetVertices(positions.data(), uint32_t(positions.size()));
+        mesh.SetColors32(colors.data(), uint32_t(colors.size()));
+        mesh.SetSubMeshCount(uint32_t(submeshes.size()));
+        for (size_t i = 0; i < submeshes.size(); ++i)
+            EXPECT_TRUE(mesh.SetTriangles(submeshes[i].second.data(), uint32_t(submeshes[i].second.size()),
+                                          int(i), submeshes[i].first, 0));
         return mesh;
+    }
+
+    // Two submeshes of one mesh: a red quad on the left half, a green one on the right, wound as
+    // the device faces front (clockwise on the target).
+    Mesh& MakeTwoQuadMesh()
+    {
+        const ColorRGBA red(255, 0, 0, 255), green(0, 255, 0, 255);
+        return BuildMesh(
+            {{-1, -1, 0}, {0, -1, 0}, {0, 1, 0}, {-1, 1, 0}, {0, -1, 0}, {1, -1, 0}, {1, 1, 0}, {0, 1, 0}},
+            {red, red, red, red, green, green, green, green},
+            {{kMeshTopologyTriangles, {0, 2, 1, 0, 3, 2}}, {kMeshTopologyTriangles, {4, 6, 5, 4, 7, 6}}});
     }
 
     uint32_t Pixel(int x, int y) const { return m_Session.Pixel(x, y); }
@@ -313,16 +304,15 @@ class DrawUtilTests : public ObjectFixture
     DeviceSession m_Session;
     std::unique_ptr<CaptureDevice> m_Device;
     GfxDevice* m_Active = nullptr;
-    std::vector<VBO*> m_DeviceVBOs;
     bool m_Started = false;
 };
 
-TEST_F(DrawUtilTests, TheSubmeshIndexIsLimitedAndAMeshWithoutBuffersDrawsNothing)
+TEST_F(DrawUtilTests, TheSubmeshIndexIsLimitedAndAMeshWithoutIndicesDrawsNothing)
 {
-    DrawRecordingVBO vbo;
-    TestMesh mesh;
-    mesh.vbo = &vbo;
-    mesh.subMeshes = {{0, 6, kPrimitiveTriangles, 0, 4}, {12, 3, kPrimitiveLines, 4, 2}};
+    const ColorRGBA white(255, 255, 255, 255);
+    Mesh& mesh = BuildMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}},
+                           std::vector<ColorRGBA>(6, white),
+                           {{kMeshTopologyTriangles, {0, 1, 2, 0, 2, 3}}, {kMeshTopologyLines, {4, 5, 4}}});
     const ChannelAssigns channels = PositionAndColor();
     struct Case
     {
@@ -336,8 +326,9 @@ TEST_F(DrawUtilTests, TheSubmeshIndexIsLimitedAndAMeshWithoutBuffersDrawsNothing
                  {-5, 0, 6, kPrimitiveTriangles, 0, 4}};
     for (const Case& c : cases)
     {
-        vbo.draws.clear();
         DrawUtil::DrawMesh(channels, mesh, c.index);
+        ASSERT_EQ(m_Device->vbos.size(), 1u);
+        DrawRecordingVBO& vbo = *m_Device->vbos[0];
         ASSERT_EQ(vbo.draws.size(), 1u) << c.index;
         const auto& d = vbo.draws[0];
         EXPECT_EQ(d.firstByte, c.firstByte) << c.index;
@@ -345,24 +336,27 @@ TEST_F(DrawUtilTests, TheSubmeshIndexIsLimitedAndAMeshWithoutBuffersDrawsNothing
         EXPECT_EQ(d.topology, c.topology) << c.index;
         EXPECT_EQ(d.firstVertex, c.firstVertex) << c.index;
         EXPECT_EQ(d.vertexCount, c.vertexCount) << c.index;
+        vbo.draws.clear();
     }
-    // No buffer for these channels, then no submeshes at all: nothing reaches a buffer.
-    vbo.draws.clear();
-    ChannelAssigns withNormals = channels;
-    withNormals.Bind(kShaderChannelNormal, kVertexCompNormal);
-    DrawUtil::DrawMesh(withNormals, mesh, 0);
-    mesh.subMeshes.clear();
+    // Without indices the mesh gives its buffer up; without submeshes there is nothing to draw.
+    mesh.SetTriangles(nullptr, 0, 0, kMeshTopologyTriangles, 0);
+    mesh.SetTriangles(nullptr, 0, 1, kMeshTopologyLines, 0);
     DrawUtil::DrawMesh(channels, mesh, 0);
-    DrawUtil::DrawMeshWithMatrix(channels, mesh, Matrix4x4f(), -1);
-    EXPECT_TRUE(vbo.draws.empty());
+    EXPECT_TRUE(m_Device->vbos.empty());
+    Mesh& empty = BuildMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, std::vector<ColorRGBA>(3, white),
+                            {{kMeshTopologyTriangles, {0, 1, 2}}});
+    empty.SetSubMeshCount(0);
+    DrawUtil::DrawMesh(channels, empty, 0);
+    DrawUtil::DrawMeshWithMatrix(channels, empty, Matrix4x4f(), -1);
+    EXPECT_TRUE(m_Device->vbos.empty());
 }
 
 TEST_F(DrawUtilTests, DrawingUnderAMatrixSetsTheCameraViewAndRestoresBothMatrices)
 {
-    DrawRecordingVBO vbo;
-    TestMesh mesh;
-    mesh.vbo = &vbo;
-    mesh.subMeshes = {{0, 3, kPrimitiveTriangles, 0, 3}, {6, 3, kPrimitiveTriangles, 3, 3}};
+    const ColorRGBA white(255, 255, 255, 255);
+    Mesh& mesh = BuildMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}},
+                           std::vector<ColorRGBA>(6, white),
+                           {{kMeshTopologyTriangles, {0, 1, 2}}, {kMeshTopologyTriangles, {3, 4, 5}}});
     const Matrix4x4f view = Translation(0, 0, -2), world = Translation(5, 0, 0),
                      matrix = Translation(0, 3, 0);
     m_Device->SetViewMatrix(view);
@@ -370,6 +364,8 @@ TEST_F(DrawUtilTests, DrawingUnderAMatrixSetsTheCameraViewAndRestoresBothMatrice
 
     // No camera: the view stays; every submesh in order under the matrix.
     DrawUtil::DrawMeshWithMatrix(PositionAndColor(), mesh, matrix, -1);
+    ASSERT_EQ(m_Device->vbos.size(), 1u);
+    DrawRecordingVBO& vbo = *m_Device->vbos[0];
     ASSERT_EQ(vbo.draws.size(), 2u);
     EXPECT_EQ(vbo.draws[1].firstByte, 6u);
     EXPECT_TRUE(SameMatrix(vbo.draws[0].view, view));
@@ -420,37 +416,12 @@ class DrawUtilDrawTests : public DrawUtilTests
     }
 
     // One quad over the whole target whose colour channels carry its texture coordinates.
-    TestMesh MakeTexturedQuad()
+    Mesh& MakeTexturedQuad()
     {
-        struct Vertex
-        {
-            float position[3];
-            uint32_t uv;
-        };
-        static const std::vector<Vertex> vertices = {{{-1, -1, 0}, RGBA(0, 0, 0, 255)},
-                                                     {{1, -1, 0}, RGBA(255, 0, 0, 255)},
-                                                     {{1, 1, 0}, RGBA(255, 255, 0, 255)},
-                                                     {{-1, 1, 0}, RGBA(0, 255, 0, 255)}};
-        static const std::vector<uint16_t> indices = {0, 2, 1, 0, 3, 2};
-        VBO* vbo = m_Active->CreateVBO();
-        m_DeviceVBOs.push_back(vbo);
-        VertexBufferData data;
-        data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
-        data.channels[kShaderChannelColor] = {0, 12, kChannelFormatColor, 1};
-        data.streams[0].channelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
-        data.streams[0].stride = sizeof(Vertex);
-        data.buffer = reinterpret_cast<const uint8_t*>(vertices.data());
-        data.bufferSize = int(vertices.size() * sizeof(Vertex));
-        data.vertexCount = 4;
-        vbo->SetVertexData(data);
-        IndexBufferData indexData;
-        indexData.indices = indices.data();
-        indexData.count = 6;
-        vbo->SetIndexData(indexData);
-        TestMesh mesh;
-        mesh.vbo = vbo;
-        mesh.subMeshes = {{0, 6, kPrimitiveTriangles, 0, 4}};
-        return mesh;
+        return BuildMesh({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}},
+                         {ColorRGBA(0, 0, 0, 255), ColorRGBA(255, 0, 0, 255), ColorRGBA(255, 255, 0, 255),
+                          ColorRGBA(0, 255, 0, 255)},
+                         {{kMeshTopologyTriangles, {0, 2, 1, 0, 3, 2}}});
     }
 
     // 4x4 texels, one colour per quadrant: red bottom left, green bottom right, blue top left,
@@ -468,7 +439,7 @@ class DrawUtilDrawTests : public DrawUtilTests
         return texture;
     }
 
-    void DrawWith(Vantu::Material& material, TestMesh& mesh, const CustomPropertyBlock* block = nullptr)
+    void DrawWith(Vantu::Material& material, Mesh& mesh, const CustomPropertyBlock* block = nullptr)
     {
         Clear();
         const ChannelAssigns* channels = material.SetPass(0);
@@ -494,7 +465,7 @@ class DrawUtilDrawTests : public DrawUtilTests
 TEST_F(DrawUtilDrawTests, AMeshDrawnWithAMaterialShowsItsColourAndItsTexturesPixels)
 {
     Vantu::Material* material = MakeMaterial(kTexturedShader);
-    TestMesh mesh = MakeTexturedQuad();
+    Mesh& mesh = MakeTexturedQuad();
     Texture2D* texture = MakeQuadrantTexture();
     material->SetTexture(ID("_MainTex"), texture->GetInstanceID());
     material->SetColor(ID("_Color"), MaterialColor{1, 1, 1, 1});
@@ -512,7 +483,7 @@ TEST_F(DrawUtilDrawTests, AMeshDrawnWithAMaterialShowsItsColourAndItsTexturesPix
 TEST_F(DrawUtilDrawTests, APropertyBlockOverridesOneDrawOnly)
 {
     Vantu::Material* material = MakeMaterial(kTexturedShader);
-    TestMesh mesh = MakeTexturedQuad();
+    Mesh& mesh = MakeTexturedQuad();
     material->SetTexture(ID("_MainTex"), MakeQuadrantTexture()->GetInstanceID());
     material->SetColor(ID("_Color"), MaterialColor{0, 1, 0, 1});
     const uint32_t black = RGBA(0, 0, 0, 255), green = RGBA(0, 255, 0, 255), blue = RGBA(0, 0, 255, 255);
@@ -544,7 +515,7 @@ TEST_F(DrawUtilDrawTests, APropertyBlockOverridesOneDrawOnly)
 TEST_F(DrawUtilDrawTests, ASubmeshDrawnWithAMaterialsPassShowsOnlyThatSubmesh)
 {
     Vantu::Material* material = MakeMaterial(kVertexColorShader);
-    TestMesh mesh = MakeTwoQuadMesh();
+    Mesh& mesh = MakeTwoQuadMesh();
     const ChannelAssigns* channels = nullptr;
 
     Clear();
