@@ -240,10 +240,15 @@ void VertexData::CopyChannels(uint32_t vertexCount, uint32_t channels, const Ver
         const ChannelInfo& to = destination.m_Channels[c];
         if (from.format == to.format)
         {
-            const size_t bytes =
-                size_t(GetVertexFormatSize(from.format)) * std::min(from.dimension, to.dimension);
+            // The common components; a wider destination gets zeros, a narrower one is never
+            // written past (its element is followed by the next channel).
+            const size_t size = size_t(GetVertexFormatSize(from.format));
+            const size_t bytes = size * std::min(from.dimension, to.dimension), whole = size * to.dimension;
             for (uint32_t v = 0; v < vertexCount; ++v, src += srcStride, dst += dstStride)
+            {
                 memcpy(dst, src, bytes);
+                memset(dst + bytes, 0, whole - bytes);
+            }
         }
         else if (to.format == kVertexFormatFloat &&
                  (from.format == kVertexFormatHalf || from.format == kVertexFormatByte))
