@@ -2,6 +2,8 @@
 // view and world matrices around it, pixels of a mesh drawn with a material's pass on Mesa, and
 // the state values that reach a recording and a plain device.
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -11,10 +13,15 @@
 #include "Shaders/ShaderTestDevice.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GLES30/GfxDeviceGLES30.h"
+#include "Runtime/GfxDevice/TriangleStripifier.h"
 #include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/Core/Math/TriangleStripifierInterface.h"
 #include "Runtime/Player/Loading/BuiltinResourceManager.h"
 #include "Runtime/Rendering/DrawUtil.h"
+#include "Runtime/Player/Serialize/SerializedFile.h"
 #include "Runtime/Rendering/Mesh/Mesh.h"
+#include "Tools/ContentTool/ContentBuilder.h"
+#include "Tools/ContentTool/ReferenceTable.h"
 #include "Runtime/Shaders/GraphicsHelper.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/CustomPropertyBlock.h"
@@ -134,8 +141,16 @@ class DrawRecordingVBO : public VBO
         uint32_t firstVertex, vertexCount;
         Matrix4x4f view, world;
     };
-    void SetVertexData(const VertexBufferData&) override {}
-    void SetIndexData(const IndexBufferData&) override {}
+    void SetVertexData(const VertexBufferData& data) override
+    {
+        vertexUploads.push_back(data);
+        streamModeAtUpload = GetStreamMode(0);
+    }
+    void SetIndexData(const IndexBufferData& data) override
+    {
+        indexUploads.push_back(data);
+        indicesDynamicAtUpload = AreIndicesDynamic();
+    }
     void Draw(const ChannelAssigns&, uint32_t firstByte, uint32_t indexCount, int topology,
               uint32_t firstVertex, uint32_t vertexCount) override
     {
@@ -150,6 +165,10 @@ class DrawRecordingVBO : public VBO
     int GetAllocatedSize() const override { return 0; }
 
     std::vector<DrawCall> draws;
+    std::vector<VertexBufferData> vertexUploads;
+    std::vector<IndexBufferData> indexUploads;
+    int streamModeAtUpload = -1;
+    bool indicesDynamicAtUpload = false;
 };
 
 VBO* CaptureDevice::CreateVBO()
@@ -630,4 +649,246 @@ TEST_F(DrawUtilTests, APassAppliedOnARecordingDeviceHandsItsStateUnresolved)
     EXPECT_EQ(m_Device->alphaRef, 0.0f);
     EXPECT_EQ(m_Device->color[2], 0.0f);
     m_Device->SetRecording(false);
+}
+
+// How a mesh reaches its vertex buffer: lazily, for the channels asked, with defaults for what
+// a draw needs and the mesh lacks.
+TEST_F(DrawUtilTests, AMeshUploadsLazilyForTheChannelsItIsAskedFor)
+{
+    constexpr uint32_t kPosition = 1, kNormal = 2, kColor = 4, kUV0 = 8, kUV1 = 16;
+    Mesh& noIndices = *static_cast<Mesh*>(Make(ClassID_Mesh));
+    const std::vector<Vector3f> positions = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+    noIndices.SetVertices(positions.data(), 3);
+    EXPECT_EQ(noIndices.AcquireVBO(kPosition), nullptr);
+
+    Mesh& mesh = BuildMesh(positions, {}, {{kMeshTopologyTriangles, {0, 1, 2}}});
+    const std::vector<Vector3f> normals(3, Vector3f(0, 0, 1));
+    mesh.SetNormals(normals.data(), 3);
+    const std::vector<Vector2f> uvs = {{0, 0}, {1, 0}, {1, 1}};
+    mesh.SetUVs(0, uvs.data(), 3);
+    ASSERT_NE(mesh.AcquireVBO(kPosition), nullptr);
+    DrawRecordingVBO& vbo = *m_Device->vbos.at(0);
+    EXPECT_EQ(vbo.vertexUploads.size(), 1u);
+    EXPECT_EQ(vbo.indexUploads.size(), 1u);
+    EXPECT_EQ(mesh.GetUploadedChannels(), kPosition);
+    mesh.AcquireVBO(kPosition);
+    EXPECT_EQ(vbo.vertexUploads.size(), 1u);
+    mesh.AcquireVBO(kPosition | kNormal);
+    ASSERT_EQ(vbo.vertexUploads.size(), 2u);
+    EXPECT_EQ(vbo.indexUploads.size(), 1u);
+    EXPECT_EQ(mesh.GetUploadedChannels(), kPosition | kNormal);
+
+    // A draw that needs colours gives the mesh white ones; a missing second texture coordinate
+    // reads the first one's data.
+    mesh.AcquireVBO(kPosition | kColor | kUV1);
+    const VertexBufferData& desc = vbo.vertexUploads.back();
+    std::vector<ColorRGBA> colors(3);
+    mesh.CopyColors32(colors.data());
+    EXPECT_EQ(colors[1], ColorRGBA(255, 255, 255, 255));
+    EXPECT_EQ(desc.channels[kVertexChannelTexCoord1].offset, desc.channels[kVertexChannelTexCoord0].offset);
+    EXPECT_EQ(desc.channels[kVertexChannelTexCoord1].dimension, 2);
+    EXPECT_NE(desc.streams[0].channelMask & kUV1, 0u);
+    EXPECT_EQ(mesh.GetAvailableChannels() & kUV1, 0u);
+    EXPECT_EQ(desc.vertexCount, 3);
+
+    // Dynamic: every upload marks the stream and the indices dynamic first.
+    mesh.MarkDynamic();
+    const std::vector<uint32_t> reversed = {2, 1, 0};
+    mesh.SetTriangles(reversed.data(), 3, 0, kMeshTopologyTriangles, 0);
+    mesh.SetVertices(positions.data(), 3);
+    mesh.AcquireVBO(kPosition | kUV0);
+    EXPECT_EQ(vbo.streamModeAtUpload, int(kStreamModeDynamic));
+    EXPECT_TRUE(vbo.indicesDynamicAtUpload);
+    EXPECT_EQ(vbo.indexUploads.back().indices[0], 2);
+
+    // Emptied, the mesh gives its buffer up at the next upload.
+    mesh.Clear(true);
+    EXPECT_EQ(mesh.AcquireVBO(kPosition), nullptr);
+    EXPECT_TRUE(m_Device->vbos.empty());
+}
+
+TEST_F(DrawUtilTests, UploadingAsNoLongerReadableDropsTheCopiesTheBufferDoesNotNeed)
+{
+    Mesh& mesh = BuildMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {}, {{kMeshTopologyTriangles, {0, 1, 2}}});
+    mesh.UploadMeshData(true);
+    EXPECT_FALSE(mesh.GetIsReadable());
+    ASSERT_EQ(m_Device->vbos.size(), 1u);
+    EXPECT_EQ(m_Device->vbos[0]->vertexUploads.back().vertexCount, 3);
+    // The recording buffer needs neither copy: both are gone, the counts stay.
+    EXPECT_EQ(mesh.GetVertexData().GetData(), nullptr);
+    EXPECT_EQ(mesh.GetVertexCount(), 3u);
+    EXPECT_EQ(mesh.GetIndexCount(), 0u);
+    EXPECT_NE(mesh.GetAvailableChannels() & (1u << kVertexChannelColor), 0u);
+    // Still drawn from its buffer.
+    ASSERT_EQ(mesh.AcquireVBO(1), m_Device->vbos[0]);
+    DrawUtil::DrawMesh(PositionAndColor(), mesh, 0);
+    EXPECT_EQ(m_Device->vbos[0]->draws.size(), 1u);
+
+    // A private instance of a mesh with a buffer copies its state and is named after it.
+    Mesh& shared = BuildMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {}, {{kMeshTopologyTriangles, {0, 1, 2}}});
+    shared.SetName("Cube");
+    shared.AcquireVBO(1);
+    Mesh& owner = *static_cast<Mesh*>(Make(ClassID_Mesh));
+    Mesh* instance = Mesh::InstantiateForOwner(&shared, owner);
+    ASSERT_NE(instance, nullptr);
+    created.push_back(instance->GetInstanceID());
+    EXPECT_STREQ(instance->GetName(), "Cube Instance");
+    EXPECT_EQ(instance->GetIndexCount(), 3u);
+    EXPECT_EQ(instance->GetOwner(), &owner);
+    EXPECT_EQ(Mesh::InstantiateForOwner(instance, owner), instance);
+    EXPECT_EQ(shared.GetOwner(), nullptr);
+}
+
+// Meshes on the device of the run (2.0, or 3.0 under MESA_GLES_VERSION_OVERRIDE=3.0): drawn with
+// a material's pass and read back.
+class MeshDrawTests : public DrawUtilDrawTests
+{
+  protected:
+    std::vector<uint32_t> ReadAll()
+    {
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < DeviceSession::kSize; ++y)
+            for (int x = 0; x < DeviceSession::kSize; ++x)
+                pixels.push_back(Pixel(x, y));
+        return pixels;
+    }
+    // Pixels whose colours differ by more than the rasteriser's interpolation rounding: the same
+    // triangle given with its corners in another order may land one step apart.
+    static long DifferingPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+    {
+        long count = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            count += NearColor(a[i], b[i]) ? 0 : 1;
+        return count + long(a.size() != b.size());
+    }
+    std::vector<uint32_t> Draw(Vantu::Material& material, Mesh& mesh)
+    {
+        Clear();
+        const ChannelAssigns* channels = material.SetPass(0);
+        EXPECT_NE(channels, nullptr);
+        if (channels)
+            DrawUtil::DrawMesh(*channels, mesh, 0);
+        return ReadAll();
+    }
+};
+
+TEST_F(MeshDrawTests, AMeshEditedByCodeIsDrawnAndRedrawnAfterEachEdit)
+{
+    Vantu::Material* material = MakeMaterial(kVertexColorShader);
+    Mesh& mesh = MakeTwoQuadMesh();
+    mesh.SetSubMeshCount(1);
+    const std::vector<uint32_t> both = {0, 2, 1, 0, 3, 2, 4, 6, 5, 4, 7, 6};
+    ASSERT_TRUE(mesh.SetTriangles(both.data(), 12, 0, kMeshTopologyTriangles, 0));
+    Draw(*material, mesh);
+    EXPECT_TRUE(NearColor(Pixel(8, 16), RGBA(255, 0, 0, 255))) << std::hex << Pixel(8, 16);
+    EXPECT_TRUE(NearColor(Pixel(24, 16), RGBA(0, 255, 0, 255))) << std::hex << Pixel(24, 16);
+
+    // New colours, then the right quad's triangles only, then the left quad moved up.
+    std::vector<ColorRGBA> blue(8, ColorRGBA(0, 0, 255, 255));
+    mesh.SetColors32(blue.data(), 8);
+    Draw(*material, mesh);
+    EXPECT_TRUE(NearColor(Pixel(8, 16), RGBA(0, 0, 255, 255))) << std::hex << Pixel(8, 16);
+    const std::vector<uint32_t> right = {4, 6, 5, 4, 7, 6};
+    ASSERT_TRUE(mesh.SetTriangles(right.data(), 6, 0, kMeshTopologyTriangles, 0));
+    Draw(*material, mesh);
+    EXPECT_EQ(Pixel(8, 16), RGBA(0, 0, 0, 255));
+    EXPECT_TRUE(NearColor(Pixel(24, 16), RGBA(0, 0, 255, 255))) << std::hex << Pixel(24, 16);
+
+    // After a lost context the mesh uploads itself again when next drawn: a dynamic one and a
+    // static one.
+    mesh.SetVertices(
+        std::vector<Vector3f>{
+            {0, -1, 0}, {1, -1, 0}, {1, 0, 0}, {0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}
+            .data(),
+        8);
+    Mesh& dynamic = MakeTwoQuadMesh();
+    dynamic.MarkDynamic();
+    for (Mesh* drawn : {&mesh, &dynamic})
+    {
+        const std::vector<uint32_t> before = Draw(*material, *drawn);
+        EXPECT_NE(std::count(before.begin(), before.end(), RGBA(0, 0, 0, 255)), long(before.size()));
+        m_Active->ReloadResources();
+        ASSERT_TRUE(m_Session.context->MakeFramebuffer(DeviceSession::kSize, DeviceSession::kSize));
+        EXPECT_EQ(Draw(*material, *drawn), before) << (drawn == &mesh ? "static" : "dynamic");
+    }
+    EXPECT_TRUE(NearColor(Pixel(8, 8), RGBA(255, 0, 0, 255))) << std::hex << Pixel(8, 8);
+}
+
+TEST_F(MeshDrawTests, AStripThroughTheStripifierDrawsTheSamePixelsAsItsTriangles)
+{
+    Vantu::Material* material = MakeMaterial(kVertexColorShader);
+    // A ribbon of six triangles across the target, colours varying along it.
+    std::vector<Vector3f> positions;
+    std::vector<ColorRGBA> colors;
+    for (int i = 0; i < 4; ++i)
+    {
+        const float x = -0.9f + 0.6f * float(i);
+        positions.push_back(Vector3f(x, -0.7f + 0.1f * float(i), 0));
+        positions.push_back(Vector3f(x + 0.1f, 0.8f - 0.05f * float(i), 0));
+        colors.push_back(ColorRGBA(uint8_t(60 * i), 200, uint8_t(255 - 60 * i), 255));
+        colors.push_back(ColorRGBA(255, uint8_t(60 * i), 0, 255));
+    }
+    std::vector<int32_t> list;
+    for (int32_t q = 0; q < 3; ++q)
+    {
+        const int32_t a = 2 * q, b = a + 1, c = a + 2, d = a + 3;
+        list.insert(list.end(), {a, b, c, c, b, d});
+    }
+    Mesh& asList = BuildMesh(positions, colors, {{kMeshTopologyTriangles, {}}});
+    ASSERT_TRUE(asList.SetTrianglesFromScript(list.data(), uint32_t(list.size()), 0, kMeshTopologyTriangles));
+    Mesh& asStrip = BuildMesh(positions, colors, {{kMeshTopologyTriangles, {}}});
+    // The device's stripifier, installed as graphics start-up installs it.
+    RegisterTriangleStripifier();
+    const bool stripped = asStrip.SetTriangleStrip(list.data(), uint32_t(list.size()), 0);
+    SetTriangleStripifierFactory(nullptr);
+    ASSERT_TRUE(stripped);
+    EXPECT_EQ(asStrip.GetSubMesh(0).topology, int(kMeshTopologyTriangleStrip));
+    EXPECT_LT(asStrip.GetIndexCount(), asList.GetIndexCount());
+
+    // Culling off: winding differences of the strip must not hide what the list shows.
+    std::string text = kVertexColorShader;
+    text.replace(text.find("Pass {"), 6, "Pass { Cull Off ");
+    Vantu::Material* twoSided = MakeMaterial(text.c_str());
+    const std::vector<uint32_t> fromList = Draw(*twoSided, asList), fromStrip = Draw(*twoSided, asStrip);
+    EXPECT_EQ(DifferingPixels(fromList, fromStrip), 0);
+    EXPECT_NE(std::count(fromList.begin(), fromList.end(), RGBA(0, 0, 0, 255)), long(fromList.size()));
+    // With culling the strip keeps the list's winding: the same pixels again.
+    const std::vector<uint32_t> culledList = Draw(*material, asList), culledStrip = Draw(*material, asStrip);
+    EXPECT_EQ(DifferingPixels(culledList, culledStrip), 0);
+    EXPECT_EQ(DifferingPixels(culledList, fromList), 0);
+}
+
+TEST_F(MeshDrawTests, AMeshFromContentIsDrawn)
+{
+    const std::string source = R"({"objects": [{"pathID": 5, "class": "Mesh", "fields": {"m_Name": "Halves",
+        "m_MeshCompression": 2}, "mesh": {
+        "positions": [[-1, -1, 0], [0, -1, 0], [0, 1, 0], [-1, 1, 0], [0, -1, 0], [1, -1, 0], [1, 1, 0], [0, 1, 0]],
+        "colors": [[255, 0, 0, 255], [255, 0, 0, 255], [255, 0, 0, 255], [255, 0, 0, 255],
+                   [0, 0, 255, 255], [0, 0, 255, 255], [0, 0, 255, 255], [0, 0, 255, 255]],
+        "subMeshes": [{"indices": [0, 2, 1, 0, 3, 2, 4, 6, 5, 4, 7, 6]}]}}]})";
+    const char* temporary = getenv("VANTU_TEST_TMP");
+    const std::string folder = std::string(temporary ? temporary : "/tmp") + "/MeshDrawTests";
+    std::filesystem::create_directories(folder);
+    {
+        FILE* file = fopen((folder + "/halves.json").c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        fputs(source.c_str(), file);
+        fclose(file);
+    }
+    std::vector<std::string> errors;
+    ASSERT_TRUE(BuildSerializedFile(folder + "/halves.json", folder + "/halves", errors))
+        << (errors.empty() ? "" : errors[0]);
+    ScopedReferenceTable references;
+    SerializedFile file;
+    ASSERT_TRUE(file.OpenFromDisk(folder + "/halves", nullptr, 4096, 2, 0, 0));
+    Object* object = nullptr;
+    file.ReadObject(5, 0, SerializedFile::kReadOnMainThread, false, nullptr, object);
+    Mesh* mesh = dynamic_cast<Mesh*>(object);
+    ASSERT_NE(mesh, nullptr);
+    created.push_back(mesh->GetInstanceID());
+    mesh->AwakeAfterLoad(0);
+    EXPECT_NE(mesh->GetVBO(), nullptr);
+    Draw(*MakeMaterial(kVertexColorShader), *mesh);
+    EXPECT_TRUE(NearColor(Pixel(8, 16), RGBA(255, 0, 0, 255))) << std::hex << Pixel(8, 16);
+    EXPECT_TRUE(NearColor(Pixel(24, 16), RGBA(0, 0, 255, 255))) << std::hex << Pixel(24, 16);
 }

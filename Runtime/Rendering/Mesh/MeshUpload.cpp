@@ -7,8 +7,11 @@ VBO* Mesh::AcquireVBO(uint32_t channels)
 {
     if (!m_IsReadable && !m_KeepVertices && m_VBO)
         return m_VBO; // the CPU data may be gone
-    if (m_Dynamic && m_VBO && m_VBO->VertexBufferLost())
+    // A lost context took the buffer's contents: dynamic meshes and static ones upload again.
+    if (m_VBO && m_VBO->VertexBufferLost())
         m_VerticesDirty = true;
+    if (m_VBO && m_VBO->IndexBufferLost())
+        m_IndicesDirty = true;
     const uint32_t requested = channels ? channels : (1u << kVertexChannelPosition);
     if ((requested & ~m_UploadedChannels) || m_VerticesDirty || m_IndicesDirty)
         UpdateVBO(requested);
