@@ -91,3 +91,8 @@ vantu_executable(MaterialFuzzCorpus ${PROJECT_SOURCE_DIR}/fuzz/MaterialFuzzCorpu
 target_include_directories(MaterialFuzzCorpus PRIVATE ${PROJECT_SOURCE_DIR}/fuzz)
 target_link_libraries(MaterialFuzzCorpus PRIVATE VantuClassRegistration)
 vantu_fuzz_test(Material 20000)
+# The mesh reader's seeds: meshes written by the class itself, raw and compressed.
+vantu_executable(MeshFuzzCorpus ${PROJECT_SOURCE_DIR}/fuzz/MeshFuzzCorpus.cpp)
+target_include_directories(MeshFuzzCorpus PRIVATE ${PROJECT_SOURCE_DIR}/fuzz)
+target_link_libraries(MeshFuzzCorpus PRIVATE VantuClassRegistration)
+vantu_fuzz_test(Mesh 20000)

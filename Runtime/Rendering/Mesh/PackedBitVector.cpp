@@ -18,21 +18,30 @@ uint64_t BytesFor(uint64_t items, int bits)
     return (items * uint64_t(bits) + 7) / 8;
 }
 
-// Writes the low `bits` bits of value at stream bit position `bit`.
+// Writes the low `bits` bits of value at stream bit position `bit` (into zeroed bytes), a byte
+// at a time; a value spans at most five bytes.
 void WriteBits(uint8_t* data, uint64_t bit, uint32_t value, int bits)
 {
-    for (int i = 0; i < bits; ++i, ++bit)
-        if (value & (1u << i))
-            data[bit >> 3] |= uint8_t(1u << (bit & 7));
+    if (bits == 0)
+        return;
+    uint64_t word = uint64_t(value & Mask(bits)) << (bit & 7);
+    for (uint8_t* p = data + (bit >> 3); word != 0; ++p, word >>= 8)
+        *p |= uint8_t(word);
 }
 
+// The `bits` bits at stream bit position `bit`. Only the bytes the value spans are read: the
+// callers have checked that the data holds every item.
 uint32_t ReadBits(const uint8_t* data, uint64_t bit, int bits)
 {
-    uint32_t value = 0;
-    for (int i = 0; i < bits; ++i, ++bit)
-        if (data[bit >> 3] & (1u << (bit & 7)))
-            value |= 1u << i;
-    return value;
+    if (bits == 0)
+        return 0;
+    const int shift = int(bit & 7);
+    const size_t bytes = size_t(shift + bits + 7) / 8;
+    uint64_t word = 0;
+    const uint8_t* p = data + (bit >> 3);
+    for (size_t i = 0; i < bytes; ++i)
+        word |= uint64_t(p[i]) << (8 * i);
+    return uint32_t((word >> shift) & Mask(bits));
 }
 
 void RefuseVector(const char* what)
