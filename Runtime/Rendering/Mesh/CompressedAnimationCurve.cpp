@@ -75,12 +75,13 @@ bool CompressedAnimationCurve::DecompressQuaternionCurve(const CompressedAnimati
     dynamic_array<KeyframeTpl<Quaternionf>> keys(kMemAnimation);
     const uint32_t n = in.m_Times.m_NumItems;
     const uint32_t slopeItems = in.m_Slopes.m_NumItems;
-    std::vector<Quaternionf> values(in.m_Values.m_NumItems);
-    std::vector<float> slopes(slopeItems);
-    const bool sound = in.m_Values.m_NumItems == n &&
-                       (slopeItems == 4 * uint64_t(n) || slopeItems == 8 * uint64_t(n)) &&
-                       UnpackTimes(in, keys) && in.m_Values.Unpack(values.data()) &&
-                       (slopeItems == 0 || in.m_Slopes.Unpack(slopes.data(), 1, 4));
+    // Every count is checked against the values, which take 4 bytes each, before anything is made.
+    bool sound = in.m_Values.IsConsistent() && in.m_Values.m_NumItems == n &&
+                 (slopeItems == 4 * uint64_t(n) || slopeItems == 8 * uint64_t(n));
+    std::vector<Quaternionf> values(sound ? n : 0);
+    std::vector<float> slopes(sound ? slopeItems : 0);
+    sound = sound && UnpackTimes(in, keys) && in.m_Values.Unpack(values.data()) &&
+            (slopeItems == 0 || in.m_Slopes.Unpack(slopes.data(), 1, 4));
     if (!sound)
     {
         ErrorString("A compressed rotation curve is refused: its times, values and slopes disagree");

@@ -8,6 +8,9 @@
 
 namespace
 {
+constexpr uint32_t kMaxPackedIndices = 1u << 26;
+constexpr uint32_t kMaxPackedBindPoses = 1u << 16;
+
 // Reads a channel's elements with the stream stride into a packed float array.
 std::vector<float> GatherFloats(const Mesh& mesh, int channel, int components)
 {
@@ -157,8 +160,14 @@ bool UnpackCompressedMesh(const CompressedMesh& in, Mesh& mesh)
     const char* problem = nullptr;
     if (in.m_Vertices.m_NumItems % 3 != 0 || n > kMeshMaxVertexCount)
         problem = "its vertex count is not a whole count of at most 65535 vertices";
-    else if (indexCount > 0x7FFFFFFF / 2)
+    // A vector of 0-bit items takes no bytes whatever its count: counts are bounded by the
+    // vertex count where the format ties them to it, and by fixed limits elsewhere.
+    else if (indexCount > kMaxPackedIndices)
         problem = "its index count is too large";
+    else if (in.m_BindPoses.m_NumItems > 16 * kMaxPackedBindPoses)
+        problem = "it has too many bind poses";
+    else if (in.m_Weights.m_NumItems > 3 * uint64_t(n) || in.m_BoneIndices.m_NumItems > 4 * uint64_t(n))
+        problem = "its skin weights disagree with its vertex count";
     else if (!in.m_Vertices.IsConsistent() || !in.m_UV.IsConsistent() || !in.m_BindPoses.IsConsistent() ||
              !in.m_Normals.IsConsistent() || !in.m_Tangents.IsConsistent() || !in.m_Weights.IsConsistent() ||
              !in.m_NormalSigns.IsConsistent() || !in.m_TangentSigns.IsConsistent() ||
@@ -167,13 +176,13 @@ bool UnpackCompressedMesh(const CompressedMesh& in, Mesh& mesh)
         problem = "a packed vector's bit size or item count does not fit its data";
     else if ((in.m_UV.m_NumItems != 0 && in.m_UV.m_NumItems != 2 * n && in.m_UV.m_NumItems != 4 * n) ||
              (in.m_Normals.m_NumItems != 0 &&
-              (in.m_Normals.m_NumItems != 2 * n || in.m_NormalSigns.m_NumItems < n)) ||
+              (in.m_Normals.m_NumItems != 2 * n || in.m_NormalSigns.m_NumItems != n)) ||
              (in.m_Tangents.m_NumItems != 0 &&
-              (in.m_Tangents.m_NumItems != 2 * n || in.m_TangentSigns.m_NumItems < 2 * n)) ||
+              (in.m_Tangents.m_NumItems != 2 * n || in.m_TangentSigns.m_NumItems != 2 * n)) ||
              (in.m_Colors.m_NumItems != 0 && in.m_Colors.m_NumItems != n) ||
              in.m_BindPoses.m_NumItems % 16 != 0)
         problem = "its channel sizes disagree with its vertex count";
-    std::vector<uint32_t> triangles(indexCount);
+    std::vector<uint32_t> triangles(problem ? 0 : indexCount);
     if (!problem && !in.m_Triangles.Unpack(triangles.data()))
         problem = "its indices cannot be unpacked";
     if (!problem)
@@ -184,7 +193,8 @@ bool UnpackCompressedMesh(const CompressedMesh& in, Mesh& mesh)
                 break;
             }
     // The skin is read weight by weight: the weights and bone indices must cover every vertex.
-    std::vector<uint32_t> weights(in.m_Weights.m_NumItems), bones(in.m_BoneIndices.m_NumItems);
+    std::vector<uint32_t> weights(problem ? 0 : in.m_Weights.m_NumItems),
+        bones(problem ? 0 : in.m_BoneIndices.m_NumItems);
     dynamic_array<BoneInfluence> skin(kMemVertexData);
     if (!problem && in.m_Weights.m_NumItems != 0)
     {

@@ -18,6 +18,15 @@ uint64_t BytesFor(uint64_t items, int bits)
     return (items * uint64_t(bits) + 7) / 8;
 }
 
+// Items of 0 bits take no bytes: a few bytes of content could otherwise stand for any number of
+// them. Four per vertex of the largest mesh is more than any vector of a mesh or curve holds.
+constexpr uint64_t kMaxZeroBitItems = 4 * 65536;
+
+bool FitsData(uint32_t items, int bits, size_t bytes)
+{
+    return bits <= 32 && BytesFor(items, bits) <= bytes && (bits > 0 || items <= kMaxZeroBitItems);
+}
+
 // Writes the low `bits` bits of value at stream bit position `bit` (into zeroed bytes), a byte
 // at a time; a value spans at most five bytes.
 void WriteBits(uint8_t* data, uint64_t bit, uint32_t value, int bits)
@@ -96,7 +105,7 @@ void PackedBitVectorFloat::Pack(const float* data, int itemCountInChunk, int chu
 
 bool PackedBitVectorFloat::IsConsistent() const
 {
-    return m_BitSize <= 32 && BytesFor(m_NumItems, m_BitSize) <= m_Data.size();
+    return FitsData(m_NumItems, m_BitSize, m_Data.size());
 }
 
 bool PackedBitVectorFloat::Unpack(float* out, int itemCountInChunk, int chunkStride, int startItem,
@@ -164,7 +173,7 @@ void PackedBitVectorInt::Pack(const uint16_t* values, int count)
 
 bool PackedBitVectorInt::IsConsistent() const
 {
-    return m_BitSize <= 32 && BytesFor(m_NumItems, m_BitSize) <= m_Data.size();
+    return FitsData(m_NumItems, m_BitSize, m_Data.size());
 }
 
 template <class T> bool PackedBitVectorInt::UnpackValues(T* out, uint32_t mask) const

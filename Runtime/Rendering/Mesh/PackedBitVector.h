@@ -2,8 +2,8 @@
 // Quantising containers that pack floats, unsigned integers or unit quaternions into a bit
 // stream, least significant bit first. All three serialize under the type name
 // "PackedBitVector". A vector read from content is checked before it is unpacked: a bit size
-// above 32 or fewer bytes than its items need makes Unpack refuse (with a log line) instead of
-// reading past the data.
+// above 32, fewer bytes than its items need, or more than 262144 items of 0 bits makes Unpack
+// refuse (with a log line) instead of reading past the data or making unbounded output.
 #include <cstdint>
 
 #include "Runtime/Core/Math/Quaternion.h"

@@ -106,5 +106,9 @@ TEST(CompressedAnimationCurveTests, ARecordWhoseVectorsDisagreeIsRefused)
     CompressedAnimationCurve::CompressQuaternionCurve(packed, MakeCurve({0, 1, 2}));
     packed.m_Times.m_BitSize = 60;
     EXPECT_FALSE(CompressedAnimationCurve::DecompressQuaternionCurve(packed, back));
+    // Steps of 0 bits take no bytes: a huge count is refused before any key is made.
+    CompressedAnimationCurve::CompressQuaternionCurve(packed, MakeCurve({0, 0}));
+    packed.m_Times.m_NumItems = 1u << 30;
+    EXPECT_FALSE(CompressedAnimationCurve::DecompressQuaternionCurve(packed, back));
     EXPECT_TRUE(log.Saw("A compressed rotation curve is refused"));
 }

@@ -241,6 +241,25 @@ TEST_F(MeshCompressionTests, APackedFormThatDisagreesWithItselfIsRefused)
          }},
         {"its channel sizes disagree", [](CompressedMesh& c) { c.m_Normals.m_NumItems -= 2; }},
         {"its skin weights do not cover", [](CompressedMesh& c) { c.m_BoneIndices.m_NumItems = 1; }},
+        // Items of 0 bits take no bytes: a huge count is refused before anything is made for it.
+        {"its index count is too large",
+         [](CompressedMesh& c)
+         {
+             c.m_Triangles.m_NumItems = 1u << 30;
+             c.m_Triangles.m_BitSize = 1;
+         }},
+        {"a packed vector's bit size",
+         [](CompressedMesh& c)
+         {
+             c.m_Triangles.m_NumItems = 1u << 20;
+             c.m_Triangles.m_BitSize = 0;
+         }},
+        {"its skin weights disagree",
+         [](CompressedMesh& c)
+         {
+             c.m_Weights.m_NumItems = 1u << 30;
+             c.m_Weights.m_BitSize = 0;
+         }},
     };
     for (const Case& c : cases)
     {
