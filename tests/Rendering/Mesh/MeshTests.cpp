@@ -7,6 +7,8 @@
 
 #include "Core/Objects/ObjectTestSupport.h"
 #include "LogCapture.h"
+#include "Runtime/Core/Objects/MessageHandler.h"
+#include "Runtime/Core/Objects/MessageIdentifiers.h"
 #include "Runtime/Rendering/Mesh/Mesh.h"
 
 namespace
@@ -23,6 +25,15 @@ std::vector<Vector3f> Line(uint32_t count, float step = 1.0f)
     for (uint32_t i = 0; i < count; ++i)
         points[i] = Vector3f(float(i) * step, float(i % 3), 0);
     return points;
+}
+
+// The messages a user received, with the mesh each carried.
+std::vector<std::pair<std::string, Object*>> g_Messages;
+template <char Kind> void RecordMessage(Object*, int32_t, MessageData& data)
+{
+    const char* names[] = {"modified", "bounds", "deleted"};
+    g_Messages.push_back(
+        {names[Kind - '0'], data.type == ClassID_Mesh ? data.GetPointer<Object>() : nullptr});
 }
 
 class CountingRenderer : public MeshDirectRenderer
@@ -401,4 +412,30 @@ TEST_F(MeshTests, ATransformedCopyHasMovedPositionsUnitNormalsAndTheSourceBounds
     copy.CopyWithTransform(source, flat);
     copy.CopyNormals(outNormals.data());
     EXPECT_EQ(outNormals[0], Vector3f(0, 0, 0));
+}
+
+TEST_F(MeshTests, UsersAreToldOfChangesBoundsAndDeletionInOrder)
+{
+    // Meshes themselves stand in for the users: their class receives the three messages.
+    g_Messages.clear();
+    CreateMessageHandler();
+    RegisterMessageCallback(ClassID_Mesh, kOnDidModifyMesh, &RecordMessage<'0'>, 0);
+    RegisterMessageCallback(ClassID_Mesh, kOnDidModifyMeshBounds, &RecordMessage<'1'>, 0);
+    RegisterMessageCallback(ClassID_Mesh, kOnDidModifyMeshDelete, &RecordMessage<'2'>, 0);
+    BuildMessageTables();
+    Mesh& mesh = NewMesh();
+    Mesh& user = NewMesh();
+    mesh.AddUser(&user);
+    const std::vector<Vector3f> points = Line(3);
+    mesh.SetVertices(points.data(), 3);
+    const std::vector<Vector3f> normals(3);
+    mesh.SetNormals(normals.data(), 4); // refused: no message
+    mesh.Cleanup();
+    mesh.RemoveUser(&user);
+    mesh.SetBounds(AABB());
+    CreateMessageHandler();
+    BuildMessageTables();
+    const std::vector<std::pair<std::string, Object*>> expected = {
+        {"modified", &mesh}, {"bounds", &mesh}, {"deleted", &mesh}};
+    EXPECT_EQ(g_Messages, expected);
 }
