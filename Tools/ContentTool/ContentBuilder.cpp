@@ -18,6 +18,7 @@
 #include "Runtime/Player/Serialize/SerializedFileWriter.h"
 #include "Tools/ContentTool/ContentFormat.h"
 #include "Tools/ContentTool/ContentObject.h"
+#include "Tools/ContentTool/MeshSource.h"
 #include "Tools/ContentTool/ReferenceTable.h"
 #include "Tools/ContentTool/ShaderSources.h"
 #include "Tools/ContentTool/SpriteSource.h"
@@ -154,7 +155,8 @@ class SourceBuild
         }
         for (auto it = entry.begin(); it != entry.end(); ++it)
             if (it.key() != kPathID && it.key() != kClass && it.key() != kFields && it.key() != kDestroyed &&
-                it.key() != kTextureImageMember && it.key() != kSpriteSourceMember)
+                it.key() != kTextureImageMember && it.key() != kSpriteSourceMember &&
+                it.key() != kMeshSourceMember)
                 Fail(path + "." + it.key(), "unknown member of an object");
         int32_t pathID = 0, classID = -1;
         const bool named = ReadPathID(entry, path, pathID);
@@ -212,10 +214,23 @@ class SourceBuild
         KeepScriptAsset(pathID, std::move(object));
     }
 
-    // A texture's pixels may come from an image file beside the source.
+    // A texture's pixels may come from an image file beside the source, a mesh's geometry from its
+    // mesh source.
     bool ExpandImage(const Json& entry, int32_t classID, const Json& fields, Json& expanded,
                      const std::string& path)
     {
+        const auto mesh = entry.find(kMeshSourceMember);
+        if (mesh != entry.end())
+        {
+            const std::string meshPath = path + "." + kMeshSourceMember;
+            if (classID != ClassID_Mesh)
+                return Fail(meshPath, "only meshes take a mesh source");
+            expanded = fields;
+            std::string error;
+            if (!ExpandMeshSource(*mesh, expanded, error))
+                return Fail(meshPath, error);
+            return true;
+        }
         const auto sprite = entry.find(kSpriteSourceMember);
         if (sprite != entry.end())
         {

@@ -5,6 +5,7 @@
 // bottom-up: row 0 is the bottom row of the picture.
 #include <cstdint>
 
+#include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Shaders/Textures/TextureFormat.h"
 
 enum BlitMode
@@ -12,11 +13,6 @@ enum BlitMode
     kBlitNoScale = 0,
     kBlitPointScale = 1,
     kBlitBilinearScale = 2,
-};
-
-struct ColorRGBAf
-{
-    float r, g, b, a;
 };
 
 class ImageReference

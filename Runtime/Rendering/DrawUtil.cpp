@@ -1,4 +1,4 @@
-#include "Runtime/Shaders/DrawUtil.h"
+#include "Runtime/Rendering/DrawUtil.h"
 
 #include <algorithm>
 
@@ -6,13 +6,14 @@
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/Rendering/Mesh/Mesh.h"
 
 namespace
 {
 CurrentCameraViewGetter g_CurrentCameraView = nullptr;
 
-void DrawUnderMatrix(const ChannelAssigns& channels, DrawableMesh& mesh, const Matrix4x4f& matrix,
-                     TransformType type, int subMeshIndex)
+void DrawUnderMatrix(const ChannelAssigns& channels, Mesh& mesh, const Matrix4x4f& matrix, TransformType type,
+                     int subMeshIndex)
 {
     GfxDevice* device = GetGfxDevice();
     if (!device)
@@ -45,29 +46,29 @@ void SetCurrentCameraViewGetter(CurrentCameraViewGetter getter)
 
 namespace DrawUtil
 {
-void DrawVBOSubMesh(VBO& vbo, const DrawableMesh& mesh, const ChannelAssigns& channels, int subMeshIndex)
+void DrawVBOSubMesh(VBO& vbo, const Mesh& mesh, const ChannelAssigns& channels, int subMeshIndex)
 {
     const int count = mesh.GetSubMeshCount();
     if (count <= 0)
         return; // nothing to draw: a mesh without submeshes has no record to read
     const int index = std::clamp(subMeshIndex, 0, count - 1);
-    const DrawableSubMesh sub = mesh.GetSubMesh(index);
+    const SubMesh& sub = mesh.GetSubMesh(index);
     vbo.Draw(channels, sub.firstByte, sub.indexCount, sub.topology, sub.firstVertex, sub.vertexCount);
 }
 
-void DrawMesh(const ChannelAssigns& channels, DrawableMesh& mesh, int subMeshIndex)
+void DrawMesh(const ChannelAssigns& channels, Mesh& mesh, int subMeshIndex)
 {
-    if (VBO* vbo = mesh.GetSharedVBO(channels.GetSourceMap()))
+    if (VBO* vbo = mesh.AcquireVBO(channels.GetSourceMap()))
         DrawVBOSubMesh(*vbo, mesh, channels, subMeshIndex);
 }
 
-void DrawMeshWithMatrix(const ChannelAssigns& channels, DrawableMesh& mesh, const Matrix4x4f& matrix,
+void DrawMeshWithMatrix(const ChannelAssigns& channels, Mesh& mesh, const Matrix4x4f& matrix,
                         int subMeshIndex)
 {
     DrawUnderMatrix(channels, mesh, matrix, 1, subMeshIndex);
 }
 
-void DrawMeshAtPosition(const ChannelAssigns& channels, DrawableMesh& mesh, const Vector3f& position,
+void DrawMeshAtPosition(const ChannelAssigns& channels, Mesh& mesh, const Vector3f& position,
                         const Quaternionf& rotation, int subMeshIndex)
 {
     Matrix4x4f matrix;

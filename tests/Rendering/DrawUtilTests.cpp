@@ -2,18 +2,26 @@
 // view and world matrices around it, pixels of a mesh drawn with a material's pass on Mesa, and
 // the state values that reach a recording and a plain device.
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Core/Objects/ObjectTestSupport.h"
-#include "ShaderTestDevice.h"
+#include "Shaders/ShaderTestDevice.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GLES30/GfxDeviceGLES30.h"
+#include "Runtime/GfxDevice/TriangleStripifier.h"
 #include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/Core/Math/TriangleStripifierInterface.h"
 #include "Runtime/Player/Loading/BuiltinResourceManager.h"
-#include "Runtime/Shaders/DrawUtil.h"
+#include "Runtime/Rendering/DrawUtil.h"
+#include "Runtime/Player/Serialize/SerializedFile.h"
+#include "Runtime/Rendering/Mesh/Mesh.h"
+#include "Tools/ContentTool/ContentBuilder.h"
+#include "Tools/ContentTool/ReferenceTable.h"
 #include "Runtime/Shaders/GraphicsHelper.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/CustomPropertyBlock.h"
@@ -30,18 +38,25 @@ const bool g_RealDrawClasses = UseRealClassForTests(ClassID_TextAsset, &Register
                                UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
                                UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
                                UseRealClassForTests(ClassID_Texture, &RegisterClass_Texture) &&
-                               UseRealClassForTests(ClassID_Texture2D, &RegisterClass_Texture2D);
+                               UseRealClassForTests(ClassID_Texture2D, &RegisterClass_Texture2D) &&
+                               UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh);
 
 int32_t ID(const char* name)
 {
     return FastPropertyName(name).index;
 }
 
-// The test device with every state value it is handed kept, and recording switchable.
+class DrawRecordingVBO;
+
+// The test device with every state value it is handed kept, and recording switchable. Its
+// vertex buffers keep their draws instead of drawing.
 class CaptureDevice : public ShaderTestDevice::Device
 {
   public:
     void SetRecording(bool recording) { m_IsRecording = recording; }
+    VBO* CreateVBO() override;
+    void DeleteVBO(VBO* vbo) override;
+    std::vector<DrawRecordingVBO*> vbos;
 
     void SetBlendState(const DeviceBlendState* state, float alphaRef) override
     {
@@ -126,8 +141,16 @@ class DrawRecordingVBO : public VBO
         uint32_t firstVertex, vertexCount;
         Matrix4x4f view, world;
     };
-    void SetVertexData(const VertexBufferData&) override {}
-    void SetIndexData(const IndexBufferData&) override {}
+    void SetVertexData(const VertexBufferData& data) override
+    {
+        vertexUploads.push_back(data);
+        streamModeAtUpload = GetStreamMode(0);
+    }
+    void SetIndexData(const IndexBufferData& data) override
+    {
+        indexUploads.push_back(data);
+        indicesDynamicAtUpload = AreIndicesDynamic();
+    }
     void Draw(const ChannelAssigns&, uint32_t firstByte, uint32_t indexCount, int topology,
               uint32_t firstVertex, uint32_t vertexCount) override
     {
@@ -142,23 +165,23 @@ class DrawRecordingVBO : public VBO
     int GetAllocatedSize() const override { return 0; }
 
     std::vector<DrawCall> draws;
+    std::vector<VertexBufferData> vertexUploads;
+    std::vector<IndexBufferData> indexUploads;
+    int streamModeAtUpload = -1;
+    bool indicesDynamicAtUpload = false;
 };
 
-// A mesh over a vertex buffer it is given; it answers only for the channels it holds.
-class TestMesh : public DrawableMesh
+VBO* CaptureDevice::CreateVBO()
 {
-  public:
-    int GetSubMeshCount() const override { return int(subMeshes.size()); }
-    DrawableSubMesh GetSubMesh(int index) const override { return subMeshes[size_t(index)]; }
-    VBO* GetSharedVBO(uint32_t sourceChannels) override
-    {
-        return (sourceChannels & ~channels) == 0 ? vbo : nullptr;
-    }
+    vbos.push_back(new DrawRecordingVBO());
+    return vbos.back();
+}
 
-    VBO* vbo = nullptr;
-    uint32_t channels = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
-    std::vector<DrawableSubMesh> subMeshes;
-};
+void CaptureDevice::DeleteVBO(VBO* vbo)
+{
+    vbos.erase(std::remove(vbos.begin(), vbos.end(), vbo), vbos.end());
+    delete vbo;
+}
 
 ChannelAssigns PositionAndColor()
 {
@@ -233,9 +256,8 @@ class DrawUtilTests : public ObjectFixture
     void TearDown() override
     {
         SetCurrentCameraViewGetter(nullptr);
-        for (VBO* vbo : m_DeviceVBOs)
-            m_Active->DeleteVBO(vbo);
         Shader::CleanupShaderSystem();
+        // The meshes give their vertex buffers back to the device that is still installed.
         ObjectFixture::TearDown();
         GetBuiltinResourceManager().Clear();
         if (m_Device)
@@ -265,41 +287,29 @@ class DrawUtilTests : public ObjectFixture
         return material;
     }
 
-    // Two submeshes on one device buffer: a red quad on the left half, a green one on the right.
-    TestMesh MakeTwoQuadMesh()
+    // A mesh edited by code: positions, colours and one index list per submesh (topology, indices).
+    Mesh& BuildMesh(const std::vector<Vector3f>& positions, const std::vector<ColorRGBA>& colors,
+                    const std::vector<std::pair<int, std::vector<uint32_t>>>& submeshes)
     {
-        struct Vertex
-        {
-            float position[3];
-            uint32_t color;
-        };
-        static const std::vector<Vertex> vertices = {
-            {{-1, -1, 0}, RGBA(255, 0, 0, 255)}, {{0, -1, 0}, RGBA(255, 0, 0, 255)},
-            {{0, 1, 0}, RGBA(255, 0, 0, 255)},   {{-1, 1, 0}, RGBA(255, 0, 0, 255)},
-            {{0, -1, 0}, RGBA(0, 255, 0, 255)},  {{1, -1, 0}, RGBA(0, 255, 0, 255)},
-            {{1, 1, 0}, RGBA(0, 255, 0, 255)},   {{0, 1, 0}, RGBA(0, 255, 0, 255)}};
-        // Wound as the device faces front (clockwise on the target).
-        static const std::vector<uint16_t> indices = {0, 2, 1, 0, 3, 2, 4, 6, 5, 4, 7, 6};
-        VBO* vbo = m_Active->CreateVBO();
-        EXPECT_NE(vbo, nullptr);
-        m_DeviceVBOs.push_back(vbo);
-        VertexBufferData data;
-        data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
-        data.channels[kShaderChannelColor] = {0, 12, kChannelFormatColor, 1};
-        data.streams[0].channelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
-        data.streams[0].stride = sizeof(Vertex);
-        data.buffer = reinterpret_cast<const uint8_t*>(vertices.data());
-        data.bufferSize = int(vertices.size() * sizeof(Vertex));
-        data.vertexCount = int(vertices.size());
-        vbo->SetVertexData(data);
-        IndexBufferData indexData;
-        indexData.indices = indices.data();
-        indexData.count = int(indices.size());
-        vbo->SetIndexData(indexData);
-        TestMesh mesh;
-        mesh.vbo = vbo;
-        mesh.subMeshes = {{0, 6, kPrimitiveTriangles, 0, 4}, {12, 6, kPrimitiveTriangles, 4, 4}};
+        Mesh& mesh = *static_cast<Mesh*>(Make(ClassID_Mesh));
+        mesh.SetVertices(positions.data(), uint32_t(positions.size()));
+        mesh.SetColors32(colors.data(), uint32_t(colors.size()));
+        mesh.SetSubMeshCount(uint32_t(submeshes.size()));
+        for (size_t i = 0; i < submeshes.size(); ++i)
+            EXPECT_TRUE(mesh.SetTriangles(submeshes[i].second.data(), uint32_t(submeshes[i].second.size()),
+                                          int(i), submeshes[i].first, 0));
         return mesh;
+    }
+
+    // Two submeshes of one mesh: a red quad on the left half, a green one on the right, wound as
+    // the device faces front (clockwise on the target).
+    Mesh& MakeTwoQuadMesh()
+    {
+        const ColorRGBA red(255, 0, 0, 255), green(0, 255, 0, 255);
+        return BuildMesh(
+            {{-1, -1, 0}, {0, -1, 0}, {0, 1, 0}, {-1, 1, 0}, {0, -1, 0}, {1, -1, 0}, {1, 1, 0}, {0, 1, 0}},
+            {red, red, red, red, green, green, green, green},
+            {{kMeshTopologyTriangles, {0, 2, 1, 0, 3, 2}}, {kMeshTopologyTriangles, {4, 6, 5, 4, 7, 6}}});
     }
 
     uint32_t Pixel(int x, int y) const { return m_Session.Pixel(x, y); }
@@ -313,16 +323,15 @@ class DrawUtilTests : public ObjectFixture
     DeviceSession m_Session;
     std::unique_ptr<CaptureDevice> m_Device;
     GfxDevice* m_Active = nullptr;
-    std::vector<VBO*> m_DeviceVBOs;
     bool m_Started = false;
 };
 
-TEST_F(DrawUtilTests, TheSubmeshIndexIsLimitedAndAMeshWithoutBuffersDrawsNothing)
+TEST_F(DrawUtilTests, TheSubmeshIndexIsLimitedAndAMeshWithoutIndicesDrawsNothing)
 {
-    DrawRecordingVBO vbo;
-    TestMesh mesh;
-    mesh.vbo = &vbo;
-    mesh.subMeshes = {{0, 6, kPrimitiveTriangles, 0, 4}, {12, 3, kPrimitiveLines, 4, 2}};
+    const ColorRGBA white(255, 255, 255, 255);
+    Mesh& mesh = BuildMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}},
+                           std::vector<ColorRGBA>(6, white),
+                           {{kMeshTopologyTriangles, {0, 1, 2, 0, 2, 3}}, {kMeshTopologyLines, {4, 5, 4}}});
     const ChannelAssigns channels = PositionAndColor();
     struct Case
     {
@@ -336,8 +345,9 @@ TEST_F(DrawUtilTests, TheSubmeshIndexIsLimitedAndAMeshWithoutBuffersDrawsNothing
                  {-5, 0, 6, kPrimitiveTriangles, 0, 4}};
     for (const Case& c : cases)
     {
-        vbo.draws.clear();
         DrawUtil::DrawMesh(channels, mesh, c.index);
+        ASSERT_EQ(m_Device->vbos.size(), 1u);
+        DrawRecordingVBO& vbo = *m_Device->vbos[0];
         ASSERT_EQ(vbo.draws.size(), 1u) << c.index;
         const auto& d = vbo.draws[0];
         EXPECT_EQ(d.firstByte, c.firstByte) << c.index;
@@ -345,24 +355,27 @@ TEST_F(DrawUtilTests, TheSubmeshIndexIsLimitedAndAMeshWithoutBuffersDrawsNothing
         EXPECT_EQ(d.topology, c.topology) << c.index;
         EXPECT_EQ(d.firstVertex, c.firstVertex) << c.index;
         EXPECT_EQ(d.vertexCount, c.vertexCount) << c.index;
+        vbo.draws.clear();
     }
-    // No buffer for these channels, then no submeshes at all: nothing reaches a buffer.
-    vbo.draws.clear();
-    ChannelAssigns withNormals = channels;
-    withNormals.Bind(kShaderChannelNormal, kVertexCompNormal);
-    DrawUtil::DrawMesh(withNormals, mesh, 0);
-    mesh.subMeshes.clear();
+    // Without indices the mesh gives its buffer up; without submeshes there is nothing to draw.
+    mesh.SetTriangles(nullptr, 0, 0, kMeshTopologyTriangles, 0);
+    mesh.SetTriangles(nullptr, 0, 1, kMeshTopologyLines, 0);
     DrawUtil::DrawMesh(channels, mesh, 0);
-    DrawUtil::DrawMeshWithMatrix(channels, mesh, Matrix4x4f(), -1);
-    EXPECT_TRUE(vbo.draws.empty());
+    EXPECT_TRUE(m_Device->vbos.empty());
+    Mesh& empty = BuildMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, std::vector<ColorRGBA>(3, white),
+                            {{kMeshTopologyTriangles, {0, 1, 2}}});
+    empty.SetSubMeshCount(0);
+    DrawUtil::DrawMesh(channels, empty, 0);
+    DrawUtil::DrawMeshWithMatrix(channels, empty, Matrix4x4f(), -1);
+    EXPECT_TRUE(m_Device->vbos.empty());
 }
 
 TEST_F(DrawUtilTests, DrawingUnderAMatrixSetsTheCameraViewAndRestoresBothMatrices)
 {
-    DrawRecordingVBO vbo;
-    TestMesh mesh;
-    mesh.vbo = &vbo;
-    mesh.subMeshes = {{0, 3, kPrimitiveTriangles, 0, 3}, {6, 3, kPrimitiveTriangles, 3, 3}};
+    const ColorRGBA white(255, 255, 255, 255);
+    Mesh& mesh = BuildMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}},
+                           std::vector<ColorRGBA>(6, white),
+                           {{kMeshTopologyTriangles, {0, 1, 2}}, {kMeshTopologyTriangles, {3, 4, 5}}});
     const Matrix4x4f view = Translation(0, 0, -2), world = Translation(5, 0, 0),
                      matrix = Translation(0, 3, 0);
     m_Device->SetViewMatrix(view);
@@ -370,6 +383,8 @@ TEST_F(DrawUtilTests, DrawingUnderAMatrixSetsTheCameraViewAndRestoresBothMatrice
 
     // No camera: the view stays; every submesh in order under the matrix.
     DrawUtil::DrawMeshWithMatrix(PositionAndColor(), mesh, matrix, -1);
+    ASSERT_EQ(m_Device->vbos.size(), 1u);
+    DrawRecordingVBO& vbo = *m_Device->vbos[0];
     ASSERT_EQ(vbo.draws.size(), 2u);
     EXPECT_EQ(vbo.draws[1].firstByte, 6u);
     EXPECT_TRUE(SameMatrix(vbo.draws[0].view, view));
@@ -420,37 +435,12 @@ class DrawUtilDrawTests : public DrawUtilTests
     }
 
     // One quad over the whole target whose colour channels carry its texture coordinates.
-    TestMesh MakeTexturedQuad()
+    Mesh& MakeTexturedQuad()
     {
-        struct Vertex
-        {
-            float position[3];
-            uint32_t uv;
-        };
-        static const std::vector<Vertex> vertices = {{{-1, -1, 0}, RGBA(0, 0, 0, 255)},
-                                                     {{1, -1, 0}, RGBA(255, 0, 0, 255)},
-                                                     {{1, 1, 0}, RGBA(255, 255, 0, 255)},
-                                                     {{-1, 1, 0}, RGBA(0, 255, 0, 255)}};
-        static const std::vector<uint16_t> indices = {0, 2, 1, 0, 3, 2};
-        VBO* vbo = m_Active->CreateVBO();
-        m_DeviceVBOs.push_back(vbo);
-        VertexBufferData data;
-        data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
-        data.channels[kShaderChannelColor] = {0, 12, kChannelFormatColor, 1};
-        data.streams[0].channelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
-        data.streams[0].stride = sizeof(Vertex);
-        data.buffer = reinterpret_cast<const uint8_t*>(vertices.data());
-        data.bufferSize = int(vertices.size() * sizeof(Vertex));
-        data.vertexCount = 4;
-        vbo->SetVertexData(data);
-        IndexBufferData indexData;
-        indexData.indices = indices.data();
-        indexData.count = 6;
-        vbo->SetIndexData(indexData);
-        TestMesh mesh;
-        mesh.vbo = vbo;
-        mesh.subMeshes = {{0, 6, kPrimitiveTriangles, 0, 4}};
-        return mesh;
+        return BuildMesh({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}},
+                         {ColorRGBA(0, 0, 0, 255), ColorRGBA(255, 0, 0, 255), ColorRGBA(255, 255, 0, 255),
+                          ColorRGBA(0, 255, 0, 255)},
+                         {{kMeshTopologyTriangles, {0, 2, 1, 0, 3, 2}}});
     }
 
     // 4x4 texels, one colour per quadrant: red bottom left, green bottom right, blue top left,
@@ -468,7 +458,7 @@ class DrawUtilDrawTests : public DrawUtilTests
         return texture;
     }
 
-    void DrawWith(Vantu::Material& material, TestMesh& mesh, const CustomPropertyBlock* block = nullptr)
+    void DrawWith(Vantu::Material& material, Mesh& mesh, const CustomPropertyBlock* block = nullptr)
     {
         Clear();
         const ChannelAssigns* channels = material.SetPass(0);
@@ -494,7 +484,7 @@ class DrawUtilDrawTests : public DrawUtilTests
 TEST_F(DrawUtilDrawTests, AMeshDrawnWithAMaterialShowsItsColourAndItsTexturesPixels)
 {
     Vantu::Material* material = MakeMaterial(kTexturedShader);
-    TestMesh mesh = MakeTexturedQuad();
+    Mesh& mesh = MakeTexturedQuad();
     Texture2D* texture = MakeQuadrantTexture();
     material->SetTexture(ID("_MainTex"), texture->GetInstanceID());
     material->SetColor(ID("_Color"), MaterialColor{1, 1, 1, 1});
@@ -512,7 +502,7 @@ TEST_F(DrawUtilDrawTests, AMeshDrawnWithAMaterialShowsItsColourAndItsTexturesPix
 TEST_F(DrawUtilDrawTests, APropertyBlockOverridesOneDrawOnly)
 {
     Vantu::Material* material = MakeMaterial(kTexturedShader);
-    TestMesh mesh = MakeTexturedQuad();
+    Mesh& mesh = MakeTexturedQuad();
     material->SetTexture(ID("_MainTex"), MakeQuadrantTexture()->GetInstanceID());
     material->SetColor(ID("_Color"), MaterialColor{0, 1, 0, 1});
     const uint32_t black = RGBA(0, 0, 0, 255), green = RGBA(0, 255, 0, 255), blue = RGBA(0, 0, 255, 255);
@@ -544,7 +534,7 @@ TEST_F(DrawUtilDrawTests, APropertyBlockOverridesOneDrawOnly)
 TEST_F(DrawUtilDrawTests, ASubmeshDrawnWithAMaterialsPassShowsOnlyThatSubmesh)
 {
     Vantu::Material* material = MakeMaterial(kVertexColorShader);
-    TestMesh mesh = MakeTwoQuadMesh();
+    Mesh& mesh = MakeTwoQuadMesh();
     const ChannelAssigns* channels = nullptr;
 
     Clear();
@@ -659,4 +649,246 @@ TEST_F(DrawUtilTests, APassAppliedOnARecordingDeviceHandsItsStateUnresolved)
     EXPECT_EQ(m_Device->alphaRef, 0.0f);
     EXPECT_EQ(m_Device->color[2], 0.0f);
     m_Device->SetRecording(false);
+}
+
+// How a mesh reaches its vertex buffer: lazily, for the channels asked, with defaults for what
+// a draw needs and the mesh lacks.
+TEST_F(DrawUtilTests, AMeshUploadsLazilyForTheChannelsItIsAskedFor)
+{
+    constexpr uint32_t kPosition = 1, kNormal = 2, kColor = 4, kUV0 = 8, kUV1 = 16;
+    Mesh& noIndices = *static_cast<Mesh*>(Make(ClassID_Mesh));
+    const std::vector<Vector3f> positions = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+    noIndices.SetVertices(positions.data(), 3);
+    EXPECT_EQ(noIndices.AcquireVBO(kPosition), nullptr);
+
+    Mesh& mesh = BuildMesh(positions, {}, {{kMeshTopologyTriangles, {0, 1, 2}}});
+    const std::vector<Vector3f> normals(3, Vector3f(0, 0, 1));
+    mesh.SetNormals(normals.data(), 3);
+    const std::vector<Vector2f> uvs = {{0, 0}, {1, 0}, {1, 1}};
+    mesh.SetUVs(0, uvs.data(), 3);
+    ASSERT_NE(mesh.AcquireVBO(kPosition), nullptr);
+    DrawRecordingVBO& vbo = *m_Device->vbos.at(0);
+    EXPECT_EQ(vbo.vertexUploads.size(), 1u);
+    EXPECT_EQ(vbo.indexUploads.size(), 1u);
+    EXPECT_EQ(mesh.GetUploadedChannels(), kPosition);
+    mesh.AcquireVBO(kPosition);
+    EXPECT_EQ(vbo.vertexUploads.size(), 1u);
+    mesh.AcquireVBO(kPosition | kNormal);
+    ASSERT_EQ(vbo.vertexUploads.size(), 2u);
+    EXPECT_EQ(vbo.indexUploads.size(), 1u);
+    EXPECT_EQ(mesh.GetUploadedChannels(), kPosition | kNormal);
+
+    // A draw that needs colours gives the mesh white ones; a missing second texture coordinate
+    // reads the first one's data.
+    mesh.AcquireVBO(kPosition | kColor | kUV1);
+    const VertexBufferData& desc = vbo.vertexUploads.back();
+    std::vector<ColorRGBA> colors(3);
+    mesh.CopyColors32(colors.data());
+    EXPECT_EQ(colors[1], ColorRGBA(255, 255, 255, 255));
+    EXPECT_EQ(desc.channels[kVertexChannelTexCoord1].offset, desc.channels[kVertexChannelTexCoord0].offset);
+    EXPECT_EQ(desc.channels[kVertexChannelTexCoord1].dimension, 2);
+    EXPECT_NE(desc.streams[0].channelMask & kUV1, 0u);
+    EXPECT_EQ(mesh.GetAvailableChannels() & kUV1, 0u);
+    EXPECT_EQ(desc.vertexCount, 3);
+
+    // Dynamic: every upload marks the stream and the indices dynamic first.
+    mesh.MarkDynamic();
+    const std::vector<uint32_t> reversed = {2, 1, 0};
+    mesh.SetTriangles(reversed.data(), 3, 0, kMeshTopologyTriangles, 0);
+    mesh.SetVertices(positions.data(), 3);
+    mesh.AcquireVBO(kPosition | kUV0);
+    EXPECT_EQ(vbo.streamModeAtUpload, int(kStreamModeDynamic));
+    EXPECT_TRUE(vbo.indicesDynamicAtUpload);
+    EXPECT_EQ(vbo.indexUploads.back().indices[0], 2);
+
+    // Emptied, the mesh gives its buffer up at the next upload.
+    mesh.Clear(true);
+    EXPECT_EQ(mesh.AcquireVBO(kPosition), nullptr);
+    EXPECT_TRUE(m_Device->vbos.empty());
+}
+
+TEST_F(DrawUtilTests, UploadingAsNoLongerReadableDropsTheCopiesTheBufferDoesNotNeed)
+{
+    Mesh& mesh = BuildMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {}, {{kMeshTopologyTriangles, {0, 1, 2}}});
+    mesh.UploadMeshData(true);
+    EXPECT_FALSE(mesh.GetIsReadable());
+    ASSERT_EQ(m_Device->vbos.size(), 1u);
+    EXPECT_EQ(m_Device->vbos[0]->vertexUploads.back().vertexCount, 3);
+    // The recording buffer needs neither copy: both are gone, the counts stay.
+    EXPECT_EQ(mesh.GetVertexData().GetData(), nullptr);
+    EXPECT_EQ(mesh.GetVertexCount(), 3u);
+    EXPECT_EQ(mesh.GetIndexCount(), 0u);
+    EXPECT_NE(mesh.GetAvailableChannels() & (1u << kVertexChannelColor), 0u);
+    // Still drawn from its buffer.
+    ASSERT_EQ(mesh.AcquireVBO(1), m_Device->vbos[0]);
+    DrawUtil::DrawMesh(PositionAndColor(), mesh, 0);
+    EXPECT_EQ(m_Device->vbos[0]->draws.size(), 1u);
+
+    // A private instance of a mesh with a buffer copies its state and is named after it.
+    Mesh& shared = BuildMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {}, {{kMeshTopologyTriangles, {0, 1, 2}}});
+    shared.SetName("Cube");
+    shared.AcquireVBO(1);
+    Mesh& owner = *static_cast<Mesh*>(Make(ClassID_Mesh));
+    Mesh* instance = Mesh::InstantiateForOwner(&shared, owner);
+    ASSERT_NE(instance, nullptr);
+    created.push_back(instance->GetInstanceID());
+    EXPECT_STREQ(instance->GetName(), "Cube Instance");
+    EXPECT_EQ(instance->GetIndexCount(), 3u);
+    EXPECT_EQ(instance->GetOwner(), &owner);
+    EXPECT_EQ(Mesh::InstantiateForOwner(instance, owner), instance);
+    EXPECT_EQ(shared.GetOwner(), nullptr);
+}
+
+// Meshes on the device of the run (2.0, or 3.0 under MESA_GLES_VERSION_OVERRIDE=3.0): drawn with
+// a material's pass and read back.
+class MeshDrawTests : public DrawUtilDrawTests
+{
+  protected:
+    std::vector<uint32_t> ReadAll()
+    {
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < DeviceSession::kSize; ++y)
+            for (int x = 0; x < DeviceSession::kSize; ++x)
+                pixels.push_back(Pixel(x, y));
+        return pixels;
+    }
+    // Pixels whose colours differ by more than the rasteriser's interpolation rounding: the same
+    // triangle given with its corners in another order may land one step apart.
+    static long DifferingPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+    {
+        long count = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            count += NearColor(a[i], b[i]) ? 0 : 1;
+        return count + long(a.size() != b.size());
+    }
+    std::vector<uint32_t> Draw(Vantu::Material& material, Mesh& mesh)
+    {
+        Clear();
+        const ChannelAssigns* channels = material.SetPass(0);
+        EXPECT_NE(channels, nullptr);
+        if (channels)
+            DrawUtil::DrawMesh(*channels, mesh, 0);
+        return ReadAll();
+    }
+};
+
+TEST_F(MeshDrawTests, AMeshEditedByCodeIsDrawnAndRedrawnAfterEachEdit)
+{
+    Vantu::Material* material = MakeMaterial(kVertexColorShader);
+    Mesh& mesh = MakeTwoQuadMesh();
+    mesh.SetSubMeshCount(1);
+    const std::vector<uint32_t> both = {0, 2, 1, 0, 3, 2, 4, 6, 5, 4, 7, 6};
+    ASSERT_TRUE(mesh.SetTriangles(both.data(), 12, 0, kMeshTopologyTriangles, 0));
+    Draw(*material, mesh);
+    EXPECT_TRUE(NearColor(Pixel(8, 16), RGBA(255, 0, 0, 255))) << std::hex << Pixel(8, 16);
+    EXPECT_TRUE(NearColor(Pixel(24, 16), RGBA(0, 255, 0, 255))) << std::hex << Pixel(24, 16);
+
+    // New colours, then the right quad's triangles only, then the left quad moved up.
+    std::vector<ColorRGBA> blue(8, ColorRGBA(0, 0, 255, 255));
+    mesh.SetColors32(blue.data(), 8);
+    Draw(*material, mesh);
+    EXPECT_TRUE(NearColor(Pixel(8, 16), RGBA(0, 0, 255, 255))) << std::hex << Pixel(8, 16);
+    const std::vector<uint32_t> right = {4, 6, 5, 4, 7, 6};
+    ASSERT_TRUE(mesh.SetTriangles(right.data(), 6, 0, kMeshTopologyTriangles, 0));
+    Draw(*material, mesh);
+    EXPECT_EQ(Pixel(8, 16), RGBA(0, 0, 0, 255));
+    EXPECT_TRUE(NearColor(Pixel(24, 16), RGBA(0, 0, 255, 255))) << std::hex << Pixel(24, 16);
+
+    // After a lost context the mesh uploads itself again when next drawn: a dynamic one and a
+    // static one.
+    mesh.SetVertices(
+        std::vector<Vector3f>{
+            {0, -1, 0}, {1, -1, 0}, {1, 0, 0}, {0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}
+            .data(),
+        8);
+    Mesh& dynamic = MakeTwoQuadMesh();
+    dynamic.MarkDynamic();
+    for (Mesh* drawn : {&mesh, &dynamic})
+    {
+        const std::vector<uint32_t> before = Draw(*material, *drawn);
+        EXPECT_NE(std::count(before.begin(), before.end(), RGBA(0, 0, 0, 255)), long(before.size()));
+        m_Active->ReloadResources();
+        ASSERT_TRUE(m_Session.context->MakeFramebuffer(DeviceSession::kSize, DeviceSession::kSize));
+        EXPECT_EQ(Draw(*material, *drawn), before) << (drawn == &mesh ? "static" : "dynamic");
+    }
+    EXPECT_TRUE(NearColor(Pixel(8, 8), RGBA(255, 0, 0, 255))) << std::hex << Pixel(8, 8);
+}
+
+TEST_F(MeshDrawTests, AStripThroughTheStripifierDrawsTheSamePixelsAsItsTriangles)
+{
+    Vantu::Material* material = MakeMaterial(kVertexColorShader);
+    // A ribbon of six triangles across the target, colours varying along it.
+    std::vector<Vector3f> positions;
+    std::vector<ColorRGBA> colors;
+    for (int i = 0; i < 4; ++i)
+    {
+        const float x = -0.9f + 0.6f * float(i);
+        positions.push_back(Vector3f(x, -0.7f + 0.1f * float(i), 0));
+        positions.push_back(Vector3f(x + 0.1f, 0.8f - 0.05f * float(i), 0));
+        colors.push_back(ColorRGBA(uint8_t(60 * i), 200, uint8_t(255 - 60 * i), 255));
+        colors.push_back(ColorRGBA(255, uint8_t(60 * i), 0, 255));
+    }
+    std::vector<int32_t> list;
+    for (int32_t q = 0; q < 3; ++q)
+    {
+        const int32_t a = 2 * q, b = a + 1, c = a + 2, d = a + 3;
+        list.insert(list.end(), {a, b, c, c, b, d});
+    }
+    Mesh& asList = BuildMesh(positions, colors, {{kMeshTopologyTriangles, {}}});
+    ASSERT_TRUE(asList.SetTrianglesFromScript(list.data(), uint32_t(list.size()), 0, kMeshTopologyTriangles));
+    Mesh& asStrip = BuildMesh(positions, colors, {{kMeshTopologyTriangles, {}}});
+    // The device's stripifier, installed as graphics start-up installs it.
+    RegisterTriangleStripifier();
+    const bool stripped = asStrip.SetTriangleStrip(list.data(), uint32_t(list.size()), 0);
+    SetTriangleStripifierFactory(nullptr);
+    ASSERT_TRUE(stripped);
+    EXPECT_EQ(asStrip.GetSubMesh(0).topology, int(kMeshTopologyTriangleStrip));
+    EXPECT_LT(asStrip.GetIndexCount(), asList.GetIndexCount());
+
+    // Culling off: winding differences of the strip must not hide what the list shows.
+    std::string text = kVertexColorShader;
+    text.replace(text.find("Pass {"), 6, "Pass { Cull Off ");
+    Vantu::Material* twoSided = MakeMaterial(text.c_str());
+    const std::vector<uint32_t> fromList = Draw(*twoSided, asList), fromStrip = Draw(*twoSided, asStrip);
+    EXPECT_EQ(DifferingPixels(fromList, fromStrip), 0);
+    EXPECT_NE(std::count(fromList.begin(), fromList.end(), RGBA(0, 0, 0, 255)), long(fromList.size()));
+    // With culling the strip keeps the list's winding: the same pixels again.
+    const std::vector<uint32_t> culledList = Draw(*material, asList), culledStrip = Draw(*material, asStrip);
+    EXPECT_EQ(DifferingPixels(culledList, culledStrip), 0);
+    EXPECT_EQ(DifferingPixels(culledList, fromList), 0);
+}
+
+TEST_F(MeshDrawTests, AMeshFromContentIsDrawn)
+{
+    const std::string source = R"({"objects": [{"pathID": 5, "class": "Mesh", "fields": {"m_Name": "Halves",
+        "m_MeshCompression": 2}, "mesh": {
+        "positions": [[-1, -1, 0], [0, -1, 0], [0, 1, 0], [-1, 1, 0], [0, -1, 0], [1, -1, 0], [1, 1, 0], [0, 1, 0]],
+        "colors": [[255, 0, 0, 255], [255, 0, 0, 255], [255, 0, 0, 255], [255, 0, 0, 255],
+                   [0, 0, 255, 255], [0, 0, 255, 255], [0, 0, 255, 255], [0, 0, 255, 255]],
+        "subMeshes": [{"indices": [0, 2, 1, 0, 3, 2, 4, 6, 5, 4, 7, 6]}]}}]})";
+    const char* temporary = getenv("VANTU_TEST_TMP");
+    const std::string folder = std::string(temporary ? temporary : "/tmp") + "/MeshDrawTests";
+    std::filesystem::create_directories(folder);
+    {
+        FILE* file = fopen((folder + "/halves.json").c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        fputs(source.c_str(), file);
+        fclose(file);
+    }
+    std::vector<std::string> errors;
+    ASSERT_TRUE(BuildSerializedFile(folder + "/halves.json", folder + "/halves", errors))
+        << (errors.empty() ? "" : errors[0]);
+    ScopedReferenceTable references;
+    SerializedFile file;
+    ASSERT_TRUE(file.OpenFromDisk(folder + "/halves", nullptr, 4096, 2, 0, 0));
+    Object* object = nullptr;
+    file.ReadObject(5, 0, SerializedFile::kReadOnMainThread, false, nullptr, object);
+    Mesh* mesh = dynamic_cast<Mesh*>(object);
+    ASSERT_NE(mesh, nullptr);
+    created.push_back(mesh->GetInstanceID());
+    mesh->AwakeAfterLoad(0);
+    EXPECT_NE(mesh->GetVBO(), nullptr);
+    Draw(*MakeMaterial(kVertexColorShader), *mesh);
+    EXPECT_TRUE(NearColor(Pixel(8, 16), RGBA(255, 0, 0, 255))) << std::hex << Pixel(8, 16);
+    EXPECT_TRUE(NearColor(Pixel(24, 16), RGBA(0, 0, 255, 255))) << std::hex << Pixel(24, 16);
 }

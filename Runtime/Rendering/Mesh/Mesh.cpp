@@ -1,0 +1,325 @@
+#include "Runtime/Rendering/Mesh/Mesh.h"
+
+#include <algorithm>
+
+#include "Runtime/Core/Objects/MessageIdentifiers.h"
+#include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Player/Serialize/ObjectTransfers.h"
+#include "Runtime/Rendering/Mesh/MeshIDPool.h"
+
+namespace
+{
+MeshCookingInterface* g_MeshCooking = nullptr;
+
+void RefuseMesh(Mesh& mesh, const char* why)
+{
+    std::string message = "Mesh '";
+    message += mesh.GetName();
+    message += "' is refused: ";
+    message += why;
+    ErrorStringObject(message.c_str(), mesh.GetInstanceID());
+}
+} // namespace
+
+void SetMeshCookingInterface(MeshCookingInterface* cooking)
+{
+    g_MeshCooking = cooking;
+}
+
+MeshCookingInterface* GetMeshCookingInterface()
+{
+    return g_MeshCooking;
+}
+
+void CollisionMeshHolder::Release()
+{
+    if (g_MeshCooking)
+    {
+        if (triangleMesh)
+            g_MeshCooking->Release(triangleMesh);
+        if (convexMesh)
+            g_MeshCooking->Release(convexMesh);
+    }
+    triangleMesh = convexMesh = nullptr;
+    stale = false;
+}
+
+Mesh::Mesh(MemoryLabel label)
+    : NamedObject(label), m_SubMeshes(kMemGeometry), m_BindPose(kMemGeometry), m_BoneNameHashes(kMemGeometry),
+      m_IndexBuffer(kMemGeometry), m_Skin(kMemGeometry), m_Users(kMemGeometry),
+      m_DirectRenderers(kMemGeometry), m_CachedBoneBounds(kMemGeometry), m_CachedSkin2(kMemGeometry),
+      m_CachedSkin1(kMemGeometry)
+{
+    m_SubMeshes.resize(1);
+}
+
+Mesh::~Mesh()
+{
+    Cleanup();
+    m_Users.clear();
+    m_DirectRenderers.clear();
+}
+
+void Mesh::Cleanup()
+{
+    NotifyUsers(kOnDidModifyMeshDelete);
+    // A renderer may remove itself while it is told.
+    dynamic_array<MeshDirectRenderer*> renderers(m_DirectRenderers);
+    for (MeshDirectRenderer* renderer : renderers)
+        renderer->OnMeshDeleted(*this);
+    m_Collision.Release();
+    if (m_VBO)
+    {
+        if (GfxDevice* device = GetGfxDevice())
+            device->DeleteVBO(m_VBO);
+        m_VBO = nullptr;
+        m_UploadedChannels = 0;
+    }
+    ReturnMeshID(m_MeshID);
+    m_MeshID = 0;
+}
+
+void Mesh::AwakeAfterLoad(int32_t awakeMode)
+{
+    Super::AwakeAfterLoad(awakeMode);
+    if (m_Collision.HoldsCookedMesh())
+    {
+        if (!(awakeMode & 1))
+            m_Collision.stale = true;
+        if ((awakeMode & 2) && g_MeshCooking)
+        {
+            void** slots[2] = {&m_Collision.triangleMesh, &m_Collision.convexMesh};
+            for (int mode = 0; mode < 2; ++mode)
+                if (void* old = *slots[mode])
+                {
+                    *slots[mode] = g_MeshCooking->Recook(old, mode);
+                    g_MeshCooking->Release(old);
+                }
+        }
+    }
+    UploadMeshData(!m_IsReadable);
+    if (m_MeshID == 0)
+        m_MeshID = TakeMeshID();
+}
+
+void Mesh::AwakeAfterThreadedLoad()
+{
+    if (!g_MeshCooking)
+        return;
+    if ((m_MeshUsageFlags & 4) && !m_Collision.triangleMesh)
+        m_Collision.triangleMesh = g_MeshCooking->Cook(*this, 0);
+    if ((m_MeshUsageFlags & 2) && !m_Collision.convexMesh)
+        m_Collision.convexMesh = g_MeshCooking->Cook(*this, 1);
+}
+
+int Mesh::GetPrimitiveCount() const
+{
+    int total = 0;
+    for (const SubMesh& sub : m_SubMeshes)
+    {
+        const int n = int(sub.indexCount);
+        switch (sub.topology)
+        {
+        case kMeshTopologyTriangles:
+            total += n / 3;
+            break;
+        case kMeshTopologyTriangleStrip:
+            total += std::max(n - 2, 0);
+            break;
+        case kMeshTopologyQuads:
+            total += (n / 4) * 2;
+            break;
+        case kMeshTopologyLines:
+            total += n / 2;
+            break;
+        case kMeshTopologyLineStrip:
+            total += std::max(n - 1, 0);
+            break;
+        case kMeshTopologyPoints:
+            total += n;
+            break;
+        default:
+            break;
+        }
+    }
+    return total;
+}
+
+const uint16_t* Mesh::GetSubMeshIndices(int submesh) const
+{
+    if (submesh < 0 || submesh >= GetSubMeshCount() || m_IndexBuffer.empty() ||
+        m_SubMeshes[size_t(submesh)].firstByte >= m_IndexBuffer.size())
+        return nullptr;
+    return reinterpret_cast<const uint16_t*>(m_IndexBuffer.data() + m_SubMeshes[size_t(submesh)].firstByte);
+}
+
+const StreamLayout& Mesh::GetStreamsLayout() const
+{
+    return NeedsSplitStreams() ? GetSplitStreamLayout() : GetSingleStreamLayout();
+}
+
+const ChannelLayout& Mesh::GetChannelsLayout() const
+{
+    const bool half = GetGraphicsCaps().hasVertexHalfFloat;
+    if (m_StreamCompression == 2 && half)
+        return GetBytePrecisionChannelLayout();
+    if (m_StreamCompression == 1 && half)
+        return GetHalfPrecisionChannelLayout();
+    return GetFullPrecisionChannelLayout();
+}
+
+void Mesh::SetChannelsDirty(uint32_t changedChannels, bool indicesChanged)
+{
+    if (changedChannels != 0)
+        m_VerticesDirty = true;
+    if (indicesChanged)
+        m_IndicesDirty = true;
+    if ((changedChannels & (1u << kVertexChannelPosition)) || indicesChanged)
+    {
+        m_Collision.MarkStale();
+        m_CachedBoneBounds.clear();
+    }
+    NotifyUsers(kOnDidModifyMesh);
+}
+
+void Mesh::NotifyUsers(const MessageIdentifier& message)
+{
+    // A user may unregister itself while it is told.
+    dynamic_array<Object*> users(m_Users);
+    for (Object* user : users)
+    {
+        MessageData data = MessageData::Pointer(this, ClassID_Mesh);
+        user->SendMessage(message, data);
+    }
+}
+
+void Mesh::NotifyBoundsChanged()
+{
+    NotifyUsers(kOnDidModifyMeshBounds);
+    dynamic_array<MeshDirectRenderer*> renderers(m_DirectRenderers);
+    for (MeshDirectRenderer* renderer : renderers)
+        renderer->OnMeshBoundsChanged(*this);
+}
+
+void Mesh::SetBounds(const AABB& box)
+{
+    m_LocalAABB = box;
+    NotifyBoundsChanged();
+}
+
+void Mesh::AddUser(Object* user)
+{
+    if (user && std::find(m_Users.begin(), m_Users.end(), user) == m_Users.end())
+        m_Users.push_back(user);
+}
+
+void Mesh::RemoveUser(Object* user)
+{
+    auto found = std::find(m_Users.begin(), m_Users.end(), user);
+    if (found != m_Users.end())
+        m_Users.erase(found);
+}
+
+void Mesh::AddDirectRenderer(MeshDirectRenderer* renderer)
+{
+    if (renderer &&
+        std::find(m_DirectRenderers.begin(), m_DirectRenderers.end(), renderer) == m_DirectRenderers.end())
+        m_DirectRenderers.push_back(renderer);
+}
+
+void Mesh::RemoveDirectRenderer(MeshDirectRenderer* renderer)
+{
+    auto found = std::find(m_DirectRenderers.begin(), m_DirectRenderers.end(), renderer);
+    if (found != m_DirectRenderers.end())
+        m_DirectRenderers.erase(found);
+}
+
+void* Mesh::GetCookedTriangleMesh()
+{
+    if (!m_Collision.triangleMesh && g_MeshCooking)
+        m_Collision.triangleMesh = g_MeshCooking->Cook(*this, 0);
+    return m_Collision.triangleMesh;
+}
+
+void* Mesh::GetCookedConvexMesh()
+{
+    if (!m_Collision.convexMesh && g_MeshCooking)
+        m_Collision.convexMesh = g_MeshCooking->Cook(*this, 1);
+    return m_Collision.convexMesh;
+}
+
+void Mesh::ValidateAfterRead()
+{
+    m_VerticesDirty = m_IndicesDirty = true;
+    m_CachedBoneBounds.clear();
+    m_CachedSkin2.clear();
+    m_CachedSkin1.clear();
+    m_MaxBoneIndex = -1;
+    const uint32_t vertexCount = m_VertexData.GetVertexCount();
+    const char* problem = nullptr;
+    if (vertexCount > kMeshMaxVertexCount)
+        problem = "it has more than 65535 vertices";
+    else if (m_IndexBuffer.size() % 2 != 0)
+        problem = "its index buffer holds an odd number of bytes";
+    else if (!m_Skin.empty() && m_Skin.size() != vertexCount)
+        problem = "its bone weights are not one per vertex";
+    if (!problem)
+    {
+        const uint16_t* indices = GetIndexBuffer();
+        for (uint32_t i = 0, n = GetIndexCount(); i < n; ++i)
+            if (indices[i] >= vertexCount)
+            {
+                problem = "an index is beyond the vertex count";
+                break;
+            }
+    }
+    for (size_t i = 0; !problem && i < m_SubMeshes.size(); ++i)
+    {
+        const SubMesh& sub = m_SubMeshes[i];
+        if (sub.firstByte % 2 != 0 ||
+            uint64_t(sub.firstByte) + 2 * uint64_t(sub.indexCount) > m_IndexBuffer.size())
+            problem = "a submesh lies beyond the index buffer";
+        else if (sub.topology < kMeshTopologyTriangles || sub.topology > kMeshTopologyPoints)
+            problem = "a submesh has an unknown topology";
+    }
+    for (size_t i = 0; !problem && i < m_Skin.size(); ++i)
+        for (int k = 0; k < 4; ++k)
+            if (m_Skin[i].boneIndex[k] < 0)
+                problem = "a bone index is negative";
+    const BlendShapeData& shapes = m_Shapes;
+    for (const BlendShapeVertex& v : shapes.vertices)
+        if (!problem && v.index >= vertexCount)
+            problem = "a blend shape vertex is beyond the vertex count";
+    for (const MeshBlendShape& s : shapes.shapes)
+        if (!problem && uint64_t(s.firstVertex) + s.vertexCount > shapes.vertices.size())
+            problem = "a blend shape lies beyond its vertices";
+    for (const MeshBlendShapeChannel& c : shapes.channels)
+        if (!problem && (c.frameIndex < 0 || c.frameCount < 0 ||
+                         uint64_t(c.frameIndex) + uint64_t(c.frameCount) > shapes.shapes.size()))
+            problem = "a blend shape channel lies beyond its shapes";
+    if (!problem)
+        return;
+    RefuseMesh(*this, problem);
+    m_SubMeshes.clear();
+    m_SubMeshes.resize(1);
+    m_Shapes.Clear();
+    m_IndexBuffer.clear();
+    m_Skin.clear();
+    m_VertexData.Clear();
+}
+
+namespace
+{
+void RegisterMeshClass()
+{
+    RegisterObjectClass<Mesh>();
+    RegisterObjectTransfers<Mesh>();
+}
+} // namespace
+
+void RegisterClass_Mesh()
+{
+    RegisterClassCallbacks(ClassID_Mesh, &RegisterMeshClass, nullptr, nullptr, nullptr);
+}

@@ -1,0 +1,433 @@
+#pragma once
+// `Mesh`, the engine's geometry asset: vertex channels in interleaved streams (VertexData.h), a
+// 16-bit index buffer cut into submeshes, skinning data, blend shapes and a local box. Every
+// operation keeps these invariants: a channel in the mask has data for every vertex; at most
+// 65535 vertices; every index below the vertex count; `m_Skin` empty or one record per vertex;
+// submesh ranges inside the index buffer. What content gives is checked against them when it is
+// read: a mesh whose counts, ranges or indices disagree with its data is refused with a log line
+// and read as an empty mesh.
+//
+// Users (mesh filters, renderers, colliders) register themselves and receive "OnDidModifyMesh",
+// "OnDidModifyMeshBounds" and "OnDidModifyMeshDelete"; direct renderers get the bounds-changed
+// and deleted notices. The mesh uploads itself lazily to one vertex buffer of the graphics device
+// when a renderer asks for it. Main thread, except AwakeAfterThreadedLoad on the loading thread.
+#include <cstdint>
+#include <string>
+
+#include "Runtime/Core/Math/ColorRGBA.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Core/Objects/MessageIdentifier.h"
+#include "Runtime/Core/Objects/NamedObject.h"
+#include "Runtime/Core/Utilities/dynamic_array.h"
+#include "Runtime/Rendering/AABB.h"
+#include "Runtime/Rendering/Mesh/CompressedMesh.h"
+#include "Runtime/Rendering/VertexData.h"
+
+class VBO;
+class Mesh;
+
+struct Vector4f
+{
+    float x = 0, y = 0, z = 0, w = 0;
+    Vector4f() = default;
+    Vector4f(float inX, float inY, float inZ, float inW) : x(inX), y(inY), z(inZ), w(inW) {}
+    bool operator==(const Vector4f& o) const { return x == o.x && y == o.y && z == o.z && w == o.w; }
+};
+
+enum MeshTopology
+{
+    kMeshTopologyTriangles = 0,
+    kMeshTopologyTriangleStrip = 1,
+    kMeshTopologyQuads = 2,
+    kMeshTopologyLines = 3,
+    kMeshTopologyLineStrip = 4,
+    kMeshTopologyPoints = 5,
+};
+
+constexpr uint32_t kMeshMaxVertexCount = 65535;
+
+struct SubMesh
+{
+    uint32_t firstByte = 0;
+    uint32_t indexCount = 0;
+    int32_t topology = 0;
+    uint32_t firstVertex = 0;
+    uint32_t vertexCount = 0;
+    AABB localAABB;
+
+    static const char* GetTypeString() { return "SubMesh"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(firstByte, "firstByte");
+        transfer.Transfer(indexCount, "indexCount");
+        transfer.Transfer(topology, "topology");
+        transfer.Transfer(firstVertex, "firstVertex");
+        transfer.Transfer(vertexCount, "vertexCount");
+        transfer.Transfer(localAABB, "localAABB");
+    }
+};
+
+struct BoneInfluence
+{
+    float weight[4] = {0, 0, 0, 0};
+    int32_t boneIndex[4] = {0, 0, 0, 0};
+
+    static const char* GetTypeString() { return "BoneInfluence"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        static const char* const kWeights[4] = {"weight[0]", "weight[1]", "weight[2]", "weight[3]"};
+        static const char* const kBones[4] = {"boneIndex[0]", "boneIndex[1]", "boneIndex[2]", "boneIndex[3]"};
+        for (int i = 0; i < 4; ++i)
+            transfer.Transfer(weight[i], kWeights[i]);
+        for (int i = 0; i < 4; ++i)
+            transfer.Transfer(boneIndex[i], kBones[i]);
+    }
+};
+
+struct BoneInfluence2
+{
+    float weight[2] = {0, 0};
+    int32_t boneIndex[2] = {0, 0};
+};
+
+struct BlendShapeVertex
+{
+    Vector3f vertex, normal, tangent;
+    uint32_t index = 0;
+
+    static const char* GetTypeString() { return "BlendShapeVertex"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(vertex, "vertex", 0x200000);
+        transfer.Transfer(normal, "normal", 0x200000);
+        transfer.Transfer(tangent, "tangent", 0x200000);
+        transfer.Transfer(index, "index");
+    }
+};
+
+struct MeshBlendShape
+{
+    uint32_t firstVertex = 0, vertexCount = 0;
+    bool hasNormals = false, hasTangents = false;
+
+    static const char* GetTypeString() { return "MeshBlendShape"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(firstVertex, "firstVertex");
+        transfer.Transfer(vertexCount, "vertexCount");
+        transfer.Transfer(hasNormals, "hasNormals");
+        transfer.Transfer(hasTangents, "hasTangents");
+        transfer.Align();
+    }
+};
+
+struct MeshBlendShapeChannel
+{
+    std::string name;
+    uint32_t nameHash = 0;
+    int32_t frameIndex = 0, frameCount = 0;
+
+    static const char* GetTypeString() { return "MeshBlendShapeChannel"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(name, "name");
+        transfer.Transfer(nameHash, "nameHash");
+        transfer.Transfer(frameIndex, "frameIndex");
+        transfer.Transfer(frameCount, "frameCount");
+    }
+};
+
+struct BlendShapeData
+{
+    dynamic_array<BlendShapeVertex> vertices;
+    dynamic_array<MeshBlendShape> shapes;
+    dynamic_array<MeshBlendShapeChannel> channels;
+    dynamic_array<float> fullWeights;
+
+    void Clear()
+    {
+        vertices.clear();
+        shapes.clear();
+        channels.clear();
+        fullWeights.clear();
+    }
+    static const char* GetTypeString() { return "BlendShapeData"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(vertices, "vertices");
+        transfer.Transfer(shapes, "shapes");
+        transfer.Transfer(channels, "channels");
+        transfer.Transfer(fullWeights, "fullWeights");
+    }
+};
+
+// Renderers that draw a mesh without being its users (one-frame draws).
+class MeshDirectRenderer
+{
+  public:
+    virtual ~MeshDirectRenderer() = default;
+    virtual void OnMeshBoundsChanged(Mesh& mesh) = 0;
+    virtual void OnMeshDeleted(Mesh& mesh) = 0;
+};
+
+// What the physics module does for meshes: cook a collision mesh (mode 0 triangles, 1 convex),
+// cook one again from an existing one, release one. None is installed until physics exists;
+// then the mesh has no cooked meshes.
+class MeshCookingInterface
+{
+  public:
+    virtual ~MeshCookingInterface() = default;
+    virtual void* Cook(Mesh& mesh, int mode) = 0;
+    virtual void* Recook(void* cooked, int mode) = 0;
+    virtual void Release(void* cooked) = 0;
+};
+void SetMeshCookingInterface(MeshCookingInterface* cooking);
+MeshCookingInterface* GetMeshCookingInterface();
+
+struct CollisionMeshHolder
+{
+    void* triangleMesh = nullptr;
+    void* convexMesh = nullptr;
+    bool stale = false;
+
+    bool HoldsCookedMesh() const { return triangleMesh || convexMesh; }
+    void MarkStale()
+    {
+        if (HoldsCookedMesh())
+            stale = true;
+    }
+    void Release();
+};
+
+// Flags of Mesh::SetTriangles.
+enum SetTrianglesFlags
+{
+    kSetTrianglesIndices16 = 1,
+    kSetTrianglesMarkCollisionStale = 4,
+    kSetTrianglesSizeOnly = 8,
+    kSetTrianglesDontComputeRange = 16,
+};
+
+class Mesh : public NamedObject
+{
+    VANTU_OBJECT_CLASS(Mesh, NamedObject)
+  public:
+    explicit Mesh(MemoryLabel label);
+    ~Mesh() override;
+
+    void AwakeAfterLoad(int32_t awakeMode) override;
+    void AwakeAfterThreadedLoad() override;
+    // Before the mesh goes away: users and direct renderers told, cooked meshes and the vertex
+    // buffer released, the mesh ID returned.
+    void Cleanup();
+
+    // Counts and queries.
+    int GetSubMeshCount() const { return int(m_SubMeshes.size()); }
+    const SubMesh& GetSubMesh(int index) const { return m_SubMeshes[size_t(index)]; }
+    SubMesh& GetSubMeshForEdit(int index) { return m_SubMeshes[size_t(index)]; }
+    uint32_t GetIndexCount() const { return uint32_t(m_IndexBuffer.size() / 2); }
+    int GetPrimitiveCount() const;
+    uint32_t GetAvailableChannels() const { return m_VertexData.GetChannelMask(); }
+    uint32_t GetVertexCount() const { return m_VertexData.GetVertexCount(); }
+    bool GetIsReadable() const { return m_IsReadable; }
+    const uint16_t* GetIndexBuffer() const { return reinterpret_cast<const uint16_t*>(m_IndexBuffer.data()); }
+    uint16_t* GetIndexBufferForEdit() { return reinterpret_cast<uint16_t*>(m_IndexBuffer.data()); }
+    // Null when the index buffer is empty or the submesh's first byte lies outside it.
+    const uint16_t* GetSubMeshIndices(int submesh) const;
+    const VertexData& GetVertexData() const { return m_VertexData; }
+    VertexData& GetVertexDataForEdit() { return m_VertexData; }
+    const AABB& GetBounds() const { return m_LocalAABB; }
+    const StreamLayout& GetStreamsLayout() const;
+    const ChannelLayout& GetChannelsLayout() const;
+
+    // Change notices.
+    void SetChannelsDirty(uint32_t changedChannels, bool indicesChanged);
+    void NotifyUsers(const MessageIdentifier& message);
+    void SetBounds(const AABB& box);
+    void AddUser(Object* user);
+    void RemoveUser(Object* user);
+    void AddDirectRenderer(MeshDirectRenderer* renderer);
+    void RemoveDirectRenderer(MeshDirectRenderer* renderer);
+    bool GetVerticesDirty() const { return m_VerticesDirty; }
+    bool GetIndicesDirty() const { return m_IndicesDirty; }
+    const CollisionMeshHolder& GetCollisionHolder() const { return m_Collision; }
+    void* GetCookedTriangleMesh();
+    void* GetCookedConvexMesh();
+    uint32_t GetMeshID() const { return m_MeshID; }
+
+    // Vertices (editing refuses meshes with stream compression: there is no conversion towards
+    // Half or Byte at run time).
+    uint32_t ResizeVertices(uint32_t count, uint32_t channels, const StreamLayout& streams,
+                            const ChannelLayout& layout);
+    uint32_t ResizeVerticesDefault(uint32_t count, uint32_t channels);
+    void RefreshVertexLayout();
+    void FillNewVertexDefaults(uint32_t first, uint32_t count, uint32_t channels);
+    void SetVertices(const Vector3f* values, uint32_t count);
+    void SetNormals(const Vector3f* values, uint32_t count);
+    void SetTangents(const Vector4f* values, uint32_t count);
+    void SetUVs(int index, const Vector2f* values, uint32_t count);
+    void SetColors32(const ColorRGBA* values, uint32_t count);
+    void SetColors(const ColorRGBAf* values, uint32_t count);
+    void CopyVertices(Vector3f* out) const;
+    void CopyNormals(Vector3f* out) const;
+    void CopyTangents(Vector4f* out) const;
+    void CopyColors32(ColorRGBA* out) const;
+    void CopyColors(ColorRGBAf* out) const;
+    void CopyUVs(int index, Vector2f* out) const;
+    void Clear(bool keepVertexLayout);
+    void ComputeBounds();
+    void ComputeSubMeshBounds(int submesh);
+    void RecalculateBounds();
+    void RecalculateNormals();
+
+    // Indices and submeshes.
+    bool SetTriangles(const void* indices, uint32_t count, int submesh, int topology, uint32_t flags);
+    bool SetTrianglesFromScript(const int32_t* indices, uint32_t count, int submesh, int topology)
+    {
+        return SetTriangles(indices, count, submesh, topology, kSetTrianglesMarkCollisionStale);
+    }
+    // Turns a triangle list into one strip through the device's stripifier and stores it as the
+    // submesh's strip; false (with a log line) when no single strip could be made.
+    bool SetTriangleStrip(const int32_t* triangles, uint32_t count, int submesh);
+    void GetTriangles(dynamic_array<int32_t>& out) const;
+    void GetSubMeshTriangles(dynamic_array<int32_t>& out, int submesh) const;
+    void AppendSubMeshTriangles(dynamic_array<int32_t>& out, int submesh) const;
+    void GetIndices(dynamic_array<int32_t>& out, int submesh) const;
+    void SetSubMeshCount(uint32_t count);
+    void ComputeSubMeshVertexRange(int submesh);
+
+    // Upload.
+    VBO* AcquireVBO(uint32_t channels);
+    void UpdateVBO(uint32_t channels);
+    bool CopyToVBO(uint32_t channels, VBO& vbo);
+    void FillVertexUploadDesc(VertexBufferData& desc, uint32_t channels);
+    void FillIndexUploadDesc(IndexBufferData& desc) const;
+    void AddMissingColorChannel(uint32_t channels);
+    void UploadMeshData(bool markNoLongerReadable);
+    void MarkDynamic() { m_Dynamic = true; }
+    void SetInternalMesh(bool internal) { m_InternalMesh = internal; }
+    VBO* GetVBO() const { return m_VBO; }
+    uint32_t GetUploadedChannels() const { return m_UploadedChannels; }
+
+    // Skinning.
+    bool SetBoneWeights(const BoneInfluence* weights, uint32_t count);
+    void SetBindposes(const Matrix4x4f* matrices, uint32_t count);
+    const void* GetBoneInfluences(int bonesPerVertex);
+    int GetMaxBoneIndex();
+    const dynamic_array<MinMaxAABB>& GetCachedBoneBounds();
+    const dynamic_array<BoneInfluence>& GetSkin() const { return m_Skin; }
+    const dynamic_array<Matrix4x4f>& GetBindposes() const { return m_BindPose; }
+    void DropSkinningCaches();
+
+    // Copies.
+    void CopyWithTransform(const Mesh& source, const Matrix4x4f& matrix);
+    static Mesh* InstantiateForOwner(Mesh* mesh, Object& owner);
+    Object* GetOwner() const { return m_Owner; }
+
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+
+    // Serialized state, public as the other assets keep it for their editors and tests.
+    dynamic_array<SubMesh> m_SubMeshes;
+    BlendShapeData m_Shapes;
+    dynamic_array<Matrix4x4f> m_BindPose;
+    dynamic_array<uint32_t> m_BoneNameHashes;
+    uint32_t m_RootBoneNameHash = 0;
+    uint8_t m_MeshCompression = 0;
+    uint8_t m_StreamCompression = 0;
+    bool m_IsReadable = true;
+    bool m_KeepVertices = false;
+    bool m_KeepIndices = false;
+    dynamic_array<uint8_t> m_IndexBuffer;
+    dynamic_array<BoneInfluence> m_Skin;
+    VertexData m_VertexData;
+    AABB m_LocalAABB;
+    int32_t m_MeshUsageFlags = 0;
+
+  private:
+    template <class TransferFunction> void TransferMesh(TransferFunction& transfer);
+    // After a read: the counts, ranges and indices checked against the data.
+    void ValidateAfterRead();
+    bool SetChannelValues(int channel, const char* name, const void* values, uint32_t count, int elementSize);
+    void ReplaceSubMeshIndices(int submesh, uint32_t count, const void* indices, int topology,
+                               uint32_t flags);
+    void NotifyBoundsChanged();
+    bool NeedsSplitStreams() const { return !m_Skin.empty() || !m_Shapes.channels.empty(); }
+
+    bool m_VerticesDirty = true;
+    bool m_IndicesDirty = true;
+    bool m_Dynamic = false;
+    bool m_InternalMesh = false;
+    VBO* m_VBO = nullptr;
+    uint32_t m_UploadedChannels = 0;
+    Object* m_Owner = nullptr;
+    dynamic_array<Object*> m_Users;
+    dynamic_array<MeshDirectRenderer*> m_DirectRenderers;
+    CollisionMeshHolder m_Collision;
+    dynamic_array<MinMaxAABB> m_CachedBoneBounds;
+    dynamic_array<BoneInfluence2> m_CachedSkin2;
+    dynamic_array<int32_t> m_CachedSkin1;
+    int m_MaxBoneIndex = -1;
+    uint32_t m_MeshID = 0;
+};
+
+// Per-bone boxes in bind-pose space of the vertices each bone influences (weight > 0); bones
+// without influence keep the invalid box. Bone indices outside the bind poses are skipped.
+void ComputeBoneBounds(const Matrix4x4f* bindPoses, int boneCount, const Vector3f* positions,
+                       const BoneInfluence* skin, uint32_t vertexCount, const BlendShapeVertex* shapeVertices,
+                       uint32_t shapeVertexCount, MinMaxAABB* boxes);
+
+void RegisterClass_Mesh();
+
+template <class TransferFunction> void Mesh::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    if (transfer.IsRemapPPtrTransfer())
+        return; // a mesh holds no object references
+    transfer.SetVersion(8);
+    TransferMesh(transfer);
+}
+
+template <class TransferFunction> void Mesh::TransferMesh(TransferFunction& transfer)
+{
+    transfer.Transfer(m_SubMeshes, "m_SubMeshes", 1);
+    transfer.Transfer(m_Shapes, "m_Shapes", 1);
+    transfer.Transfer(m_BindPose, "m_BindPose", 1);
+    transfer.Transfer(m_BoneNameHashes, "m_BoneNameHashes", 1);
+    transfer.Transfer(m_RootBoneNameHash, "m_RootBoneNameHash", 1);
+    transfer.Transfer(m_MeshCompression, "m_MeshCompression", 1);
+    transfer.Transfer(m_StreamCompression, "m_StreamCompression", 1);
+    transfer.Transfer(m_IsReadable, "m_IsReadable", 1);
+    transfer.Transfer(m_KeepVertices, "m_KeepVertices", 1);
+    transfer.Transfer(m_KeepIndices, "m_KeepIndices", 1);
+    transfer.Align();
+
+    // The raw arrays, or empty ones and the packed form (flag 0x4000 writes a compressed mesh raw).
+    const bool raw = m_MeshCompression == 0 || (transfer.GetFlags() & 0x4000) != 0;
+    dynamic_array<uint8_t> noIndices(kMemTempAlloc);
+    dynamic_array<BoneInfluence> noSkin(kMemTempAlloc);
+    VertexData noVertices;
+    transfer.Transfer(raw ? m_IndexBuffer : noIndices, "m_IndexBuffer", 1);
+    transfer.Align();
+    transfer.Transfer(raw ? m_Skin : noSkin, "m_Skin", 1);
+    transfer.Transfer(raw ? m_VertexData : noVertices, "m_VertexData", 1);
+    transfer.Align();
+    CompressedMesh compressed;
+    if constexpr (TransferFunction::IsWriting())
+    {
+        if (!raw)
+            PackCompressedMesh(compressed, *this, m_MeshCompression);
+    }
+    transfer.Transfer(compressed, "m_CompressedMesh", 1);
+    if constexpr (TransferFunction::IsReading())
+    {
+        if (!raw)
+            UnpackCompressedMesh(compressed, *this);
+    }
+    transfer.Transfer(m_LocalAABB, "m_LocalAABB", 1);
+    transfer.Transfer(m_MeshUsageFlags, "m_MeshUsageFlags", 1);
+    if constexpr (TransferFunction::IsReading())
+        ValidateAfterRead();
+}

@@ -1,0 +1,116 @@
+// One mesh made from another: a transformed copy, and an owner's private instance.
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Math/Matrix3x3.h"
+#include "Runtime/Core/Objects/GlobalManagerTable.h"
+#include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Player/Serialize/SerializedDataCopy.h"
+#include "Runtime/Rendering/Mesh/Mesh.h"
+
+void Mesh::CopyWithTransform(const Mesh& source, const Matrix4x4f& matrix)
+{
+    const uint32_t n = source.GetVertexCount();
+    const uint32_t channels = source.GetAvailableChannels();
+    ResizeVerticesDefault(n, channels);
+    Matrix3x3f normalMatrix;
+    normalMatrix.FromMatrix4x4(matrix);
+    normalMatrix.InvertTranspose();
+    auto direction = [&](const Vector3f& v)
+    {
+        const Vector3f t = normalMatrix.MultiplyVector3(v);
+        const float length = Magnitude(t);
+        return length > 0.00001f ? t / length : Vector3f(0, 0, 0);
+    };
+    std::vector<Vector3f> v3(n);
+    if (channels & (1u << kVertexChannelPosition))
+    {
+        source.CopyVertices(v3.data());
+        for (Vector3f& p : v3)
+            p = matrix.MultiplyPoint3(p);
+        int stride = 0;
+        uint8_t* p = m_VertexData.GetChannelBegin(kVertexChannelPosition, stride);
+        for (uint32_t i = 0; p && i < n; ++i)
+            memcpy(p + size_t(i) * stride, &v3[i], 12);
+    }
+    if (channels & (1u << kVertexChannelNormal))
+    {
+        source.CopyNormals(v3.data());
+        int stride = 0;
+        uint8_t* p = m_VertexData.GetChannelBegin(kVertexChannelNormal, stride);
+        for (uint32_t i = 0; p && i < n; ++i)
+        {
+            const Vector3f t = direction(v3[i]);
+            memcpy(p + size_t(i) * stride, &t, 12);
+        }
+    }
+    if (channels & (1u << kVertexChannelTangent))
+    {
+        std::vector<Vector4f> tangents(n);
+        source.CopyTangents(tangents.data());
+        int stride = 0;
+        uint8_t* p = m_VertexData.GetChannelBegin(kVertexChannelTangent, stride);
+        for (uint32_t i = 0; p && i < n; ++i)
+        {
+            const Vector3f t = direction(Vector3f(tangents[i].x, tangents[i].y, tangents[i].z));
+            const Vector4f out(t.x, t.y, t.z, tangents[i].w);
+            memcpy(p + size_t(i) * stride, &out, 16);
+        }
+    }
+    for (int c : {int(kVertexChannelColor), int(kVertexChannelTexCoord0), int(kVertexChannelTexCoord1)})
+    {
+        if (!(channels & (1u << c)))
+            continue;
+        int from = 0, to = 0;
+        const uint8_t* src = source.m_VertexData.GetChannelBegin(c, from);
+        uint8_t* dst = m_VertexData.GetChannelBegin(c, to);
+        const size_t bytes = size_t(GetVertexFormatSize(m_VertexData.GetChannel(c).format)) *
+                             m_VertexData.GetChannel(c).dimension;
+        if (src && dst && source.m_VertexData.GetChannel(c).format == m_VertexData.GetChannel(c).format)
+            for (uint32_t i = 0; i < n; ++i)
+                memcpy(dst + size_t(i) * to, src + size_t(i) * from, bytes);
+    }
+    m_IndexBuffer = source.m_IndexBuffer;
+    m_SubMeshes = source.m_SubMeshes;
+    m_Skin = source.m_Skin;
+    m_LocalAABB = source.m_LocalAABB;
+    SetChannelsDirty(channels, true);
+    DropSkinningCaches();
+}
+
+Mesh* Mesh::InstantiateForOwner(Mesh* mesh, Object& owner)
+{
+    if (mesh && mesh->m_Owner == &owner)
+        return mesh;
+    if (!IsSimulationRunning())
+        ErrorStringObject(
+            "Instantiating mesh due to calling MeshFilter.mesh during edit mode. This will leak meshes. "
+            "Please use MeshFilter.sharedMesh instead.",
+            owner.GetInstanceID());
+    if (mesh && mesh->m_VBO)
+    {
+        Mesh* instance =
+            static_cast<Mesh*>(Object::Produce(ClassID_Mesh, 0, kMemGeometry, kCreateObjectDefault));
+        if (!instance)
+            return nullptr;
+        CopySerializedData(*mesh, *instance);
+        const std::string name = std::string(mesh->GetName()) + " Instance";
+        instance->SetName(name.c_str());
+        instance->m_Owner = &owner;
+        return instance;
+    }
+    Mesh* target = mesh;
+    if (!target)
+    {
+        target = static_cast<Mesh*>(Object::Produce(ClassID_Mesh, 0, kMemGeometry, kCreateObjectDefault));
+        if (!target)
+            return nullptr;
+    }
+    target->Reset();
+    target->SetName(owner.GetName());
+    target->m_Owner = &owner;
+    target->AwakeAfterLoad(4);
+    return target;
+}
