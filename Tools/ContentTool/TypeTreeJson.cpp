@@ -663,21 +663,31 @@ bool WriteFieldsFromJson(const TypeTree& root, const Json& fields, const FieldWr
     return writer.Fields(root, fields, path);
 }
 
+namespace
+{
+// Merges in place, so that the defaults are copied once, not again at every level.
+void MergeFieldsInto(Json& merged, const Json& source, const std::string& path, FieldErrors& errors)
+{
+    for (auto it = source.begin(); it != source.end(); ++it)
+    {
+        const auto found = merged.find(it.key());
+        if (found == merged.end())
+            errors.Add(MemberPath(path, it.key()), "unknown field");
+        else if (found->is_object() && it.value().is_object())
+            MergeFieldsInto(*found, it.value(), MemberPath(path, it.key()), errors);
+        else
+            *found = it.value();
+    }
+}
+} // namespace
+
 Json MergeFieldsOverDefaults(const Json& defaults, const Json& source, const std::string& path,
                              FieldErrors& errors)
 {
     if (!source.is_object() || !defaults.is_object())
         return source;
     Json merged = defaults;
-    for (auto it = source.begin(); it != source.end(); ++it)
-    {
-        const std::string memberPath = MemberPath(path, it.key());
-        const auto found = merged.find(it.key());
-        if (found == merged.end())
-            errors.Add(memberPath, "unknown field");
-        else
-            *found = MergeFieldsOverDefaults(*found, it.value(), memberPath, errors);
-    }
+    MergeFieldsInto(merged, source, path, errors);
     return merged;
 }
 
