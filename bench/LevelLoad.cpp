@@ -117,7 +117,7 @@ void MakeFromCode(int pairs)
     }
 }
 
-void BM_LevelLoad(benchmark::State& state)
+void StartEngineOnce()
 {
     static const bool ready = []
     {
@@ -127,6 +127,11 @@ void BM_LevelLoad(benchmark::State& state)
         return true;
     }();
     (void)ready;
+}
+
+void BM_LevelLoad(benchmark::State& state)
+{
+    StartEngineOnce();
     const int pairs = int(state.range(0));
     const std::string path = LevelPath(pairs);
     SetConsolePrintHook(&QuietConsole);
@@ -171,4 +176,29 @@ void BM_LevelLoad(benchmark::State& state)
     state.counters["destroy_vs_code"] = unmake.wall > 0 ? destroy.wall / unmake.wall : 0;
 }
 BENCHMARK(BM_LevelLoad)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Building the same level's serialized file from its text sources, as the content tool does.
+// The counters give the time per game object; the goal is about the same at 10k, 50k and 100k
+// (a linear build) and under 3 s for 100k.
+void BM_ContentBuild(benchmark::State& state)
+{
+    StartEngineOnce();
+    const int pairs = int(state.range(0));
+    const std::string sources = MakeSources(pairs);
+    dynamic_array<uint8_t> bytes;
+    double seconds = 0;
+    for (auto _ : state)
+    {
+        std::vector<std::string> errors;
+        const auto start = std::chrono::steady_clock::now();
+        if (!BuildSerializedFileBytes(sources, "level.json", bytes, errors))
+        {
+            state.SkipWithError("the level could not be built");
+            return;
+        }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["us_per_object"] = seconds / double(state.iterations()) / pairs * 1e6;
+}
+BENCHMARK(BM_ContentBuild)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace

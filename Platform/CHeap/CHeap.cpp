@@ -1,153 +1,95 @@
 #include "Platform/CHeap/CHeap.h"
 
 #include <malloc.h>
-#include <pthread.h>
 #include <sys/mman.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 namespace
 {
-// The registry of live blocks: a set of addresses split into shards so that threads working
-// on different blocks rarely meet on a lock. Each shard is an open-addressing table with
-// linear probing, kept in pages mapped directly from the kernel: the registry runs inside
-// operator new and must not allocate through it (nor through malloc, whose blocks it tracks).
-constexpr size_t kShardCount = 64;
-constexpr size_t kMinCapacity = 256;
-constexpr uintptr_t kEmptySlot = 0;
-constexpr uintptr_t kRemovedSlot = 1; // heap blocks are 16-byte aligned, so never 0 or 1
+// The registry of live blocks: one bit per 16-byte granule of the user address space (47
+// bits), set at the start of every block this heap handed out. A fixed top table holds one
+// leaf per gigabyte, each leaf a bitmap of 2^26 bits mapped straight from the kernel on first
+// use (its pages are only backed where blocks lie). The registry runs inside operator new and
+// must not allocate through it (nor through malloc, whose blocks it tracks). Bits are set and
+// cleared atomically, so threads never wait for one another here.
+constexpr unsigned kAddressBits = 47;
+constexpr unsigned kGranuleShift = 4; // heap blocks are 16-byte aligned
+constexpr unsigned kLeafShift = 30;   // bytes of address space per leaf
+constexpr size_t kLeafCount = size_t(1) << (kAddressBits - kLeafShift);
+constexpr size_t kLeafWords = (size_t(1) << (kLeafShift - kGranuleShift)) / 64;
 
-struct alignas(64) Shard
+using Leaf = std::atomic<uint64_t>;
+std::atomic<Leaf*> g_Leaves[kLeafCount];
+
+struct BitPosition
 {
-    pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
-    uintptr_t* slots = nullptr;
-    size_t capacity = 0; // a power of two
-    size_t occupied = 0; // live and removed slots
-    size_t live = 0;
+    std::atomic<Leaf*>* leaf;
+    size_t word;
+    uint64_t mask;
 };
 
-Shard g_Shards[kShardCount];
-
-inline uint64_t HashAddress(uintptr_t address)
+// False for an address no block of this heap can start at.
+bool Locate(uintptr_t address, BitPosition& position)
 {
-    return uint64_t(address >> 4) * 0x9E3779B97F4A7C15ull;
-}
-
-inline Shard& ShardFor(uint64_t hash)
-{
-    return g_Shards[hash >> 58];
-}
-
-inline size_t FirstSlot(uint64_t hash, size_t capacity)
-{
-    return size_t(hash >> 24) & (capacity - 1);
-}
-
-class ShardLock
-{
-  public:
-    explicit ShardLock(Shard& shard) : m_Shard(shard) { pthread_mutex_lock(&m_Shard.lock); }
-    ~ShardLock() { pthread_mutex_unlock(&m_Shard.lock); }
-    ShardLock(const ShardLock&) = delete;
-    ShardLock& operator=(const ShardLock&) = delete;
-
-  private:
-    Shard& m_Shard;
-};
-
-uintptr_t* MapSlots(size_t capacity)
-{
-    void* pages = mmap(nullptr, capacity * sizeof(uintptr_t), PROT_READ | PROT_WRITE,
-                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    return pages == MAP_FAILED ? nullptr : static_cast<uintptr_t*>(pages);
-}
-
-// Index of the slot holding `address`, or of the slot where it would go (the first removed
-// slot on its probe path, else the empty slot that ends the path).
-size_t Probe(const Shard& shard, uintptr_t address, uint64_t hash, bool& found)
-{
-    const size_t mask = shard.capacity - 1;
-    size_t reusable = SIZE_MAX;
-    for (size_t i = FirstSlot(hash, shard.capacity);; i = (i + 1) & mask)
-    {
-        const uintptr_t slot = shard.slots[i];
-        if (slot == address)
-        {
-            found = true;
-            return i;
-        }
-        if (slot == kRemovedSlot && reusable == SIZE_MAX)
-            reusable = i;
-        if (slot == kEmptySlot)
-        {
-            found = false;
-            return reusable != SIZE_MAX ? reusable : i;
-        }
-    }
-}
-
-// Rebuilds the shard's table large enough for twice its live blocks, dropping removed slots.
-bool Rehash(Shard& shard)
-{
-    size_t capacity = kMinCapacity;
-    while (capacity < (shard.live + 1) * 4)
-        capacity *= 2;
-    uintptr_t* slots = MapSlots(capacity);
-    if (!slots)
+    if ((address & ((uintptr_t(1) << kGranuleShift) - 1)) != 0 || (address >> kAddressBits) != 0)
         return false;
-    uintptr_t* old = shard.slots;
-    const size_t oldCapacity = shard.capacity;
-    shard.slots = slots;
-    shard.capacity = capacity;
-    shard.occupied = shard.live;
-    for (size_t i = 0; i < oldCapacity; ++i)
-    {
-        if (old[i] == kEmptySlot || old[i] == kRemovedSlot)
-            continue;
-        bool found = false;
-        slots[Probe(shard, old[i], HashAddress(old[i]), found)] = old[i];
-    }
-    if (old)
-        munmap(old, oldCapacity * sizeof(uintptr_t));
+    const uintptr_t granule = (address & ((uintptr_t(1) << kLeafShift) - 1)) >> kGranuleShift;
+    position.leaf = &g_Leaves[address >> kLeafShift];
+    position.word = size_t(granule / 64);
+    position.mask = uint64_t(1) << (granule % 64);
     return true;
+}
+
+Leaf* LeafFor(std::atomic<Leaf*>& slot)
+{
+    Leaf* leaf = slot.load(std::memory_order_acquire);
+    if (leaf)
+        return leaf;
+    void* pages = mmap(nullptr, kLeafWords * sizeof(Leaf), PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (pages == MAP_FAILED)
+        return nullptr;
+    Leaf* made = static_cast<Leaf*>(pages); // zero pages are zero words
+    if (slot.compare_exchange_strong(leaf, made, std::memory_order_acq_rel, std::memory_order_acquire))
+        return made;
+    munmap(pages, kLeafWords * sizeof(Leaf)); // another thread mapped it first
+    return leaf;
 }
 
 bool Register(void* block)
 {
-    const uintptr_t address = uintptr_t(block);
-    const uint64_t hash = HashAddress(address);
-    Shard& shard = ShardFor(hash);
-    ShardLock lock(shard);
-    if ((shard.occupied + 1) * 2 > shard.capacity && !Rehash(shard))
+    BitPosition position;
+    if (!Locate(uintptr_t(block), position))
         return false;
-    bool found = false;
-    const size_t index = Probe(shard, address, hash, found);
-    if (found)
-        return true;
-    if (shard.slots[index] == kEmptySlot)
-        ++shard.occupied;
-    shard.slots[index] = address;
-    ++shard.live;
+    Leaf* leaf = LeafFor(*position.leaf);
+    if (!leaf)
+        return false;
+    leaf[position.word].fetch_or(position.mask, std::memory_order_acq_rel);
     return true;
 }
 
 bool Unregister(const void* block)
 {
-    const uintptr_t address = uintptr_t(block);
-    const uint64_t hash = HashAddress(address);
-    Shard& shard = ShardFor(hash);
-    ShardLock lock(shard);
-    if (shard.capacity == 0)
+    BitPosition position;
+    if (!Locate(uintptr_t(block), position))
         return false;
-    bool found = false;
-    const size_t index = Probe(shard, address, hash, found);
-    if (!found)
+    Leaf* leaf = position.leaf->load(std::memory_order_acquire);
+    // Only the thread that clears the bit owns the block afterwards.
+    return leaf &&
+           (leaf[position.word].fetch_and(~position.mask, std::memory_order_acq_rel) & position.mask) != 0;
+}
+
+bool IsRegistered(const void* block)
+{
+    BitPosition position;
+    if (!Locate(uintptr_t(block), position))
         return false;
-    shard.slots[index] = kRemovedSlot;
-    --shard.live;
-    return true;
+    Leaf* leaf = position.leaf->load(std::memory_order_acquire);
+    return leaf && (leaf[position.word].load(std::memory_order_acquire) & position.mask) != 0;
 }
 
 bool IsPowerOfTwo(size_t value)
@@ -205,15 +147,5 @@ bool CHeapFree(void* ptr)
 
 size_t CHeapBlockSize(const void* ptr)
 {
-    if (!ptr)
-        return 0;
-    const uintptr_t address = uintptr_t(ptr);
-    const uint64_t hash = HashAddress(address);
-    Shard& shard = ShardFor(hash);
-    ShardLock lock(shard);
-    if (shard.capacity == 0)
-        return 0;
-    bool found = false;
-    Probe(shard, address, hash, found);
-    return found ? malloc_usable_size(const_cast<void*>(ptr)) : 0;
+    return ptr && IsRegistered(ptr) ? malloc_usable_size(const_cast<void*>(ptr)) : 0;
 }

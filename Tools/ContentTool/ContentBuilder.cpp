@@ -118,7 +118,10 @@ class SourceBuild
 
     static bool IsScriptAsset(const Json& entry)
     {
-        return entry.is_object() && entry.value(kClass, Json()) == "MonoScript";
+        if (!entry.is_object())
+            return false;
+        const auto found = entry.find(kClass);
+        return found != entry.end() && *found == "MonoScript";
     }
 
     bool ReadPathID(const Json& entry, const std::string& path, int32_t& pathID)
@@ -175,14 +178,23 @@ class SourceBuild
         }
         const auto fields = entry.find(kFields);
         const Json noFields = Json::object();
-        Json ownFields = fields != entry.end() ? *fields : noFields;
-        if (!ownFields.is_object())
+        // The source's fields are read in place; only a shader, whose text may come from a
+        // file, works on a copy.
+        const Json* given = fields != entry.end() ? &*fields : &noFields;
+        if (!given->is_object())
         {
             Fail(path + "." + kFields, "expected an object of fields");
             return;
         }
-        if (classID == ClassID_Shader && !ReadShaderSource(ownFields, path))
-            return;
+        Json shaderFields;
+        if (classID == ClassID_Shader)
+        {
+            shaderFields = *given;
+            if (!ReadShaderSource(shaderFields, path))
+                return;
+            given = &shaderFields;
+        }
+        const Json& ownFields = *given;
         Json withImage;
         if (!ExpandImage(entry, classID, ownFields, withImage, path))
             return;
@@ -311,28 +323,52 @@ class SourceBuild
 
     // The defaults as the class keeps them: a reset object may hold what reading completes (the
     // tag manager's default sorting layer), so they go through one read first.
-    bool ReadDefaults(const ContentObject& object, Json& defaults, const std::string& path)
+    // Null on failure; otherwise the defaults, in `scratch` or in the cache.
+    const Json* ReadDefaults(const ContentObject& object, Json& scratch, const std::string& path)
     {
         dynamic_array<uint8_t> defaultBytes(kMemTempAlloc);
         WriteObjectToBuffer(*object.Get(), defaultBytes, kReadWriteFromSerializedFile);
         ReadObjectFromBuffer(*object.Get(), defaultBytes, kReadWriteFromSerializedFile);
         WriteObjectToBuffer(*object.Get(), defaultBytes, kReadWriteFromSerializedFile);
+        // Objects of one class mostly have the same defaults: the same bytes under the class's
+        // one type tree read as the same fields, so they are read once. A script component's
+        // layout is its script's, so its defaults are read every time.
+        const bool shared = !object.Get()->HasInstanceSpecificLayout();
+        DefaultFields* known = nullptr;
+        if (shared)
+        {
+            known = &m_Defaults[object.Get()->GetClassID()];
+            if (known->read && known->bytes.size() == defaultBytes.size() &&
+                std::equal(defaultBytes.begin(), defaultBytes.end(), known->bytes.begin()))
+            {
+                return &known->fields;
+            }
+        }
         FieldErrors errors;
-        if (!ReadFieldsAsJson(object.GetTypeTree(), defaultBytes.data(), defaultBytes.size(), defaults, path,
+        if (!ReadFieldsAsJson(object.GetTypeTree(), defaultBytes.data(), defaultBytes.size(), scratch, path,
                               errors))
-            return FailAll(errors, "the class's defaults do not follow its type tree");
-        return true;
+        {
+            FailAll(errors, "the class's defaults do not follow its type tree");
+            return nullptr;
+        }
+        if (!known)
+            return &scratch;
+        known->bytes.assign(defaultBytes.begin(), defaultBytes.end());
+        known->fields = std::move(scratch);
+        known->read = true;
+        return &known->fields;
     }
 
     // The class's defaults with the source's fields over them, in the binary form.
     bool EncodeFields(const ContentObject& object, const Json& sourceFields, const std::string& path,
                       std::vector<uint8_t>& data)
     {
-        Json defaults;
-        if (!ReadDefaults(object, defaults, path))
+        Json scratch;
+        const Json* defaults = ReadDefaults(object, scratch, path);
+        if (!defaults)
             return false;
         FieldErrors errors;
-        const Json merged = MergeFieldsOverDefaults(defaults, sourceFields, path, errors);
+        const Json merged = MergeFieldsOverDefaults(*defaults, sourceFields, path, errors);
         if (!errors.Empty() && object.Get()->HasInstanceSpecificLayout())
             errors.Add(path, "the fields of its script are known only when the script asset is in this "
                              "file and its class is in the loaded assemblies (build with --managed DIR)");
@@ -474,6 +510,13 @@ class SourceBuild
         std::vector<int32_t> children;
     };
     std::map<int32_t, HierarchyLinks> m_Hierarchy;
+    struct DefaultFields
+    {
+        bool read = false;
+        std::vector<uint8_t> bytes;
+        Json fields;
+    };
+    std::map<int32_t, DefaultFields> m_Defaults;
     bool m_Failed = false;
 };
 

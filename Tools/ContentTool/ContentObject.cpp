@@ -1,7 +1,31 @@
 #include "Tools/ContentTool/ContentObject.h"
 
+#include <map>
+#include <memory>
+#include <mutex>
+
 #include "Runtime/Core/Objects/ClassRegistry.h"
 #include "Runtime/Player/Serialize/TypeTreeTransfer.h"
+
+namespace
+{
+// A class's type tree is the same for all its objects unless their layout is their own (a
+// script component's): it is built once per class, not once per object of a large file.
+const TypeTree& SharedTypeTree(Object& object)
+{
+    static std::mutex lock;
+    static std::map<int32_t, std::unique_ptr<TypeTree>>* trees =
+        new std::map<int32_t, std::unique_ptr<TypeTree>>;
+    std::lock_guard<std::mutex> guard(lock);
+    std::unique_ptr<TypeTree>& tree = (*trees)[object.GetClassID()];
+    if (!tree)
+    {
+        tree = std::make_unique<TypeTree>();
+        BuildTypeTreeOfObject(object, *tree, 0);
+    }
+    return *tree;
+}
+} // namespace
 
 ContentObject::ContentObject(int32_t classID)
 {
@@ -25,12 +49,16 @@ ContentObject::ContentObject(int32_t classID)
         return;
     }
     m_Object->Reset();
-    BuildTypeTreeOfObject(*m_Object, m_TypeTree, 0);
+    if (m_Object->HasInstanceSpecificLayout())
+        BuildTypeTreeOfObject(*m_Object, m_TypeTree, 0);
+    else
+        m_Layout = &SharedTypeTree(*m_Object);
 }
 
 void ContentObject::RebuildTypeTree()
 {
     m_TypeTree = TypeTree();
+    m_Layout = &m_TypeTree;
     if (m_Object)
         BuildTypeTreeOfObject(*m_Object, m_TypeTree, 0);
 }

@@ -21,13 +21,15 @@ class ContentObject
 
     // Null when the class cannot be produced; the reason is then in GetError.
     Object* Get() const { return m_Object; }
-    const TypeTree& GetTypeTree() const { return m_TypeTree; }
+    const TypeTree& GetTypeTree() const { return *m_Layout; }
     const std::string& GetError() const { return m_Error; }
     // After a change that alters the object's layout (a script component bound to its script).
     void RebuildTypeTree();
 
   private:
     Object* m_Object = nullptr;
+    // The class's shared type tree, or m_TypeTree for a layout of this object's own.
+    const TypeTree* m_Layout = &m_TypeTree;
     TypeTree m_TypeTree;
     std::string m_Error;
     GameManager* m_Managers[kManagerSlotCount] = {};

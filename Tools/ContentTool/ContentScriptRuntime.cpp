@@ -28,7 +28,26 @@ std::vector<std::string> AssemblyNamesInSource(const fs::path& path)
     std::string text;
     if (!ReadWholeFile(text, path.string()) || FindJsonNestingBeyond(text, kMaxJsonNesting) != 0)
         return {};
-    const Json source = Json::parse(text, nullptr, false);
+    // Only the one list is wanted: every other member is dropped while parsing, so a large
+    // source is not built in memory a second time (the build parses it for itself).
+    const Json::parser_callback_t keepAssemblyNames = [](int depth, Json::parse_event_t event, Json& parsed)
+    {
+        if (event != Json::parse_event_t::key)
+            return true;
+        const std::string& key = parsed.get_ref<const std::string&>();
+        switch (depth)
+        {
+        case 1:
+            return key == ContentFormat::kObjects;
+        case 3:
+            return key == ContentFormat::kClass || key == ContentFormat::kFields;
+        case 4:
+            return key == "m_AssemblyNames";
+        default:
+            return true;
+        }
+    };
+    const Json source = Json::parse(text, keepAssemblyNames, false);
     const auto objects = source.is_object() ? source.find(ContentFormat::kObjects) : source.end();
     if (objects == source.end() || !objects->is_array())
         return {};

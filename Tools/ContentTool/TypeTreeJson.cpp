@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <string_view>
 
 #include "Runtime/Core/Objects/TransferFlags.h"
 #include "Runtime/Player/Serialize/TypeTree.h"
@@ -411,12 +413,55 @@ class FieldReader
 };
 
 // Writes the binary form along a tree.
+// Appends ".name" (or "[index]") to a path buffer for the lifetime of the object.
+class ScopedMember
+{
+  public:
+    ScopedMember(std::string& path, std::string_view name) : m_Path(path), m_Mark(path.size())
+    {
+        if (!path.empty())
+            path += '.';
+        path.append(name);
+    }
+    ~ScopedMember() { m_Path.resize(m_Mark); }
+    ScopedMember(const ScopedMember&) = delete;
+    ScopedMember& operator=(const ScopedMember&) = delete;
+
+  private:
+    std::string& m_Path;
+    size_t m_Mark;
+};
+
+class ScopedElement
+{
+  public:
+    ScopedElement(std::string& path, size_t index) : m_Path(path), m_Mark(path.size())
+    {
+        path += '[';
+        path += std::to_string(index);
+        path += ']';
+    }
+    ~ScopedElement() { m_Path.resize(m_Mark); }
+    ScopedElement(const ScopedElement&) = delete;
+    ScopedElement& operator=(const ScopedElement&) = delete;
+
+  private:
+    std::string& m_Path;
+    size_t m_Mark;
+};
+
 class FieldWriter
 {
   public:
     FieldWriter(const FieldWriteLimits& limits, std::vector<uint8_t>& out, FieldErrors& errors)
         : m_Limits(limits), m_Out(out), m_Errors(errors)
     {
+    }
+
+    bool Write(const TypeTree& root, const Json& value, const std::string& path)
+    {
+        m_Path = path;
+        return Fields(root, value, m_Path);
     }
 
     bool Node(const TypeTree& node, const Json& value, const std::string& path)
@@ -443,14 +488,19 @@ class FieldWriter
         }
         if (!ok)
             return false;
+        // The fields usually come in the tree's order (they are the defaults, read along the
+        // tree, with the source over them): the next member is tried before a search. The
+        // member paths are built in one buffer (the path of this call is that buffer).
+        auto next = value.begin();
         for (const TypeTree& child : node.m_Children)
         {
-            const std::string name = NameOf(child);
-            const std::string childPath = MemberPath(path, name);
-            const auto found = value.find(name);
+            const std::string_view name(child.m_Name.data(), child.m_Name.size());
+            auto found = next != value.end() && next.key() == name ? next : value.find(std::string(name));
+            const ScopedMember member(m_Path, name);
             if (found == value.end())
-                return Fail(childPath, "missing field of type \"" + TypeOf(child) + "\"");
-            if (!Node(child, *found, childPath))
+                return Fail(m_Path, "missing field of type \"" + TypeOf(child) + "\"");
+            next = std::next(found);
+            if (!Node(child, *found, m_Path))
                 return false;
         }
         if (IsReference(node))
@@ -606,8 +656,11 @@ class FieldWriter
             return Fail(path, "expected an array");
         Put<uint32_t>(uint32_t(value.size()));
         for (size_t i = 0; i < value.size(); ++i)
-            if (!Node(*element, value[i], ElementPath(path, i)))
+        {
+            const ScopedElement item(m_Path, i);
+            if (!Node(*element, value[i], m_Path))
                 return false;
+        }
         return true;
     }
 
@@ -634,6 +687,8 @@ class FieldWriter
         return false;
     }
 
+    // The path of the field being written, grown and shrunk as the writer descends.
+    std::string m_Path;
     const FieldWriteLimits& m_Limits;
     std::vector<uint8_t>& m_Out;
     FieldErrors& m_Errors;
@@ -660,8 +715,26 @@ bool WriteFieldsFromJson(const TypeTree& root, const Json& fields, const FieldWr
 {
     data.clear();
     FieldWriter writer(limits, data, errors);
-    return writer.Fields(root, fields, path);
+    return writer.Write(root, fields, path);
 }
+
+namespace
+{
+// Merges in place, so that the defaults are copied once, not again at every level.
+void MergeFieldsInto(Json& merged, const Json& source, const std::string& path, FieldErrors& errors)
+{
+    for (auto it = source.begin(); it != source.end(); ++it)
+    {
+        const auto found = merged.find(it.key());
+        if (found == merged.end())
+            errors.Add(MemberPath(path, it.key()), "unknown field");
+        else if (found->is_object() && it.value().is_object())
+            MergeFieldsInto(*found, it.value(), MemberPath(path, it.key()), errors);
+        else
+            *found = it.value();
+    }
+}
+} // namespace
 
 Json MergeFieldsOverDefaults(const Json& defaults, const Json& source, const std::string& path,
                              FieldErrors& errors)
@@ -669,15 +742,7 @@ Json MergeFieldsOverDefaults(const Json& defaults, const Json& source, const std
     if (!source.is_object() || !defaults.is_object())
         return source;
     Json merged = defaults;
-    for (auto it = source.begin(); it != source.end(); ++it)
-    {
-        const std::string memberPath = MemberPath(path, it.key());
-        const auto found = merged.find(it.key());
-        if (found == merged.end())
-            errors.Add(memberPath, "unknown field");
-        else
-            *found = MergeFieldsOverDefaults(*found, it.value(), memberPath, errors);
-    }
+    MergeFieldsInto(merged, source, path, errors);
     return merged;
 }
 

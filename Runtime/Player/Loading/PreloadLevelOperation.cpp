@@ -5,6 +5,7 @@
 #include "Runtime/Core/Objects/Object.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Core/Utilities/ProceduralMaterialQueue.h"
+#include "Runtime/Core/Utilities/TextureSettingsInterface.h"
 #include "Runtime/Core/Utilities/UnloadUnusedAssetsInterface.h"
 #include "Runtime/Player/Loading/LevelActivation.h"
 #include "Runtime/Player/Loading/PreloadData.h"
@@ -121,6 +122,7 @@ void PreloadLevelOperation::Perform()
 
 void PreloadLevelOperation::IntegrateMainThread()
 {
+    GetTextureSettingsInterface().UploadPendingTextures();
     if (!m_LevelPath.empty())
     {
         switch (m_Mode)

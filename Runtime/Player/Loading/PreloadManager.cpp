@@ -4,6 +4,7 @@
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Core/Utilities/ProceduralMaterialQueue.h"
+#include "Runtime/Core/Utilities/TextureSettingsInterface.h"
 #include "Runtime/Player/Loading/Coroutine.h"
 #include "Runtime/Player/Serialize/PersistentManager.h"
 
@@ -217,7 +218,7 @@ void PreloadManager::Update(bool force)
         m_Thread.Run(&PreloadManager::ThreadEntry, this, kThreadStackSize);
         m_Thread.SetPriority(m_ThreadPriority);
     }
-    // Texture uploads have no queue in this system.
+    GetTextureSettingsInterface().UploadPendingTextures();
     if (ProceduralMaterialQueue* procedural = GetProceduralMaterialQueue())
         if (!procedural->IsEpochDone())
             procedural->Update(force);

@@ -1,5 +1,6 @@
 #include "Runtime/Player/Screenshots/ScreenshotImage.h"
 #include <png.h>
+#include <zlib.h>
 #include <string>
 #include "Runtime/Core/Files/WholeFile.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -31,6 +32,11 @@ bool EncodePNG(const ScreenshotImage& image, std::string& out)
         return false;
     }
     png_set_write_fn(png, &out, AppendToBuffer, FlushNothing);
+    // Speed over size, as for the player's own screenshots: the fastest level, one cheap filter
+    // and run-length matching.
+    png_set_compression_level(png, 1);
+    png_set_compression_strategy(png, Z_RLE);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);

@@ -9,6 +9,7 @@
 // jerror.h after jpeglib.h: it needs the library types.
 #include <jerror.h>
 #include <png.h>
+#include <zlib.h>
 
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/Log.h"
@@ -419,10 +420,18 @@ bool EncodeImagePNG(const ImageReference& source, std::vector<uint8_t>& bytes)
     if (!source.GetImageData())
         return false;
     const bool rgb = source.GetFormat() == kTexFormatRGB24 || source.GetFormat() == kTexFormatRGB565;
-    Image copy(source.GetWidth(), source.GetHeight(), rgb ? kTexFormatRGB24 : kTexFormatRGBA32);
-    if (!copy.GetImageData())
-        return false;
-    ImageReference::BlitImage(copy, source, kBlitNoScale);
+    const int format = rgb ? kTexFormatRGB24 : kTexFormatRGBA32;
+    // Rows already in the written format go to the encoder as they are.
+    Image copy;
+    const ImageReference* rows = &source;
+    if (source.GetFormat() != format)
+    {
+        copy.SetImage(source.GetWidth(), source.GetHeight(), format, false);
+        if (!copy.GetImageData())
+            return false;
+        ImageReference::BlitImage(copy, source, kBlitNoScale);
+        rows = &copy;
+    }
 
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
     if (!png)
@@ -436,13 +445,17 @@ bool EncodeImagePNG(const ImageReference& source, std::vector<uint8_t>& bytes)
     }
     bytes.reserve(4096);
     png_set_write_fn(png, &bytes, PngWrite, PngFlush);
+    // Speed over size: the fastest level, one cheap filter instead of trying all five on every
+    // row, and run-length matching, which suits rendered frames of flat areas and gradients.
     png_set_compression_level(png, 1);
-    png_set_IHDR(png, info, (png_uint_32)copy.GetWidth(), (png_uint_32)copy.GetHeight(), 8,
+    png_set_compression_strategy(png, Z_RLE);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_IHDR(png, info, (png_uint_32)rows->GetWidth(), (png_uint_32)rows->GetHeight(), 8,
                  rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = copy.GetHeight() - 1; y >= 0; --y)
-        png_write_row(png, copy.GetRowPtr(y));
+    for (int y = rows->GetHeight() - 1; y >= 0; --y)
+        png_write_row(png, rows->GetRowPtr(y));
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return !bytes.empty();

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 #include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/Shaders/Textures/Texture2D.h"
 
 namespace
 {
@@ -32,7 +33,7 @@ std::vector<Texture*> CollectReloadableTextures()
     return textures;
 }
 
-// The quality settings reach the texture system through this.
+// The quality settings and the loading code reach the texture system through this.
 class TextureQualityControls : public TextureSettingsInterface
 {
   public:
@@ -41,6 +42,7 @@ class TextureQualityControls : public TextureSettingsInterface
     {
         Texture::SetMasterTextureLimit(limit, force);
     }
+    void UploadPendingTextures() override { Texture2D::UploadPendingTextures(); }
 };
 } // namespace
 

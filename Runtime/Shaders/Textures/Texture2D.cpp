@@ -1,8 +1,9 @@
 #include "Runtime/Shaders/Textures/Texture2D.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <thread>
+#include <condition_variable>
 #include <vector>
 
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -19,10 +20,21 @@ constexpr int kMaxTextureEdge = 10000;
 constexpr size_t kPendingUploadHoldBytes = 524288;
 
 std::mutex g_PendingMutex;
+// Signalled whenever the main thread takes the list.
+std::condition_variable g_PendingDrained;
+std::atomic<uint64_t> g_PendingUploadWaits{0};
 std::vector<Texture2D*>& PendingUploads()
 {
     static std::vector<Texture2D*>* pending = new std::vector<Texture2D*>;
     return *pending;
+}
+
+size_t PendingBytes(const std::vector<Texture2D*>& textures)
+{
+    size_t bytes = 0;
+    for (Texture2D* texture : textures)
+        bytes += size_t(std::max(texture->GetCompleteImageSize(), 0));
+    return bytes;
 }
 
 uint8_t* AllocateTextureBytes(uint64_t size)
@@ -257,12 +269,20 @@ void Texture2D::AwakeAfterLoad(int32_t awakeMode)
 
 void Texture2D::AwakeAfterThreadedLoad()
 {
-    {
-        std::lock_guard<std::mutex> lock(g_PendingMutex);
-        PendingUploads().push_back(this);
-    }
-    // Lets the main thread take the list before the next texture is queued.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::unique_lock<std::mutex> lock(g_PendingMutex);
+    std::vector<Texture2D*>& pending = PendingUploads();
+    pending.push_back(this);
+    // Lets the main thread take the list before the batch grows past what it uploads without
+    // holding the loading thread off. Small textures are not waited for one by one: the main
+    // thread takes them all at its next frame, and while it waits for the load to finish no
+    // drain comes at all. The wait is bounded so that a main thread that never drains costs
+    // this thread at most a millisecond a texture.
+    if (PendingBytes(pending) <= kPendingUploadHoldBytes)
+        return;
+    g_PendingUploadWaits.fetch_add(1, std::memory_order_relaxed);
+    g_PendingDrained.wait_for(lock, std::chrono::milliseconds(1),
+                              [&pending, this]
+                              { return std::find(pending.begin(), pending.end(), this) == pending.end(); });
 }
 
 void Texture2D::UploadPendingTextures()
@@ -270,15 +290,18 @@ void Texture2D::UploadPendingTextures()
     std::unique_lock<std::mutex> lock(g_PendingMutex);
     std::vector<Texture2D*> taken;
     taken.swap(PendingUploads());
-    size_t bytes = 0;
-    for (Texture2D* texture : taken)
-        bytes += size_t(std::max(texture->m_CompleteImageSize, 0));
+    g_PendingDrained.notify_all();
     // A large batch keeps the loading thread from queueing more while it uploads.
-    if (bytes <= kPendingUploadHoldBytes)
+    if (PendingBytes(taken) <= kPendingUploadHoldBytes)
         lock.unlock();
     for (Texture2D* texture : taken)
         if (texture->m_Data)
             texture->UploadTexture(false);
+}
+
+uint64_t Texture2D::GetPendingUploadWaitCount()
+{
+    return g_PendingUploadWaits.load(std::memory_order_relaxed);
 }
 
 size_t Texture2D::GetPendingUploadCount()

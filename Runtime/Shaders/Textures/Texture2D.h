@@ -68,6 +68,8 @@ class Texture2D : public Texture
     // integrate on the main thread.
     static void UploadPendingTextures();
     static size_t GetPendingUploadCount();
+    // How often a threaded awake waited for the main thread to take the list.
+    static uint64_t GetPendingUploadWaitCount();
 
     int GetTextureFormat() const { return m_TextureFormat; }
     int GetImageCount() const { return m_ImageCount; }

@@ -74,7 +74,9 @@ struct CountingTextures : TextureSettingsInterface
 {
     void SetAnisotropicFilteringMode(int) override {}
     void SetMasterTextureLimit(int, bool) override { ++applied; }
+    void UploadPendingTextures() override { ++drains; }
     int applied = 0;
+    int drains = 0;
 };
 
 struct Waiter
@@ -396,7 +398,7 @@ TEST_F(PreloadManagerTests, WaitsCalledFromTheIntegrationReturnAtOnce)
     operation->Release();
 }
 
-TEST_F(PreloadManagerTests, QualitySettingsAreAppliedAgainAfterALevelLoads)
+TEST_F(PreloadManagerTests, LevelLoadsApplyQualitySettingsAgainAndUploadQueuedTextures)
 {
     CountingTextures textures;
     SetTextureSettingsInterface(&textures);
@@ -407,10 +409,14 @@ TEST_F(PreloadManagerTests, QualitySettingsAreAppliedAgainAfterALevelLoads)
                          PreloadLevelOperation::kLoadAdditiveLevel})
     {
         textures.applied = 0;
+        textures.drains = 0;
         PreloadLevelOperation* operation = LoadLevelOperation(level, "", 6, mode, false);
-        ASSERT_GT(FramesUntilDone(*operation), 0);
+        const int frames = FramesUntilDone(*operation);
+        ASSERT_GT(frames, 0);
         // An additive level keeps the current scene and its settings.
         EXPECT_EQ(textures.applied, mode == PreloadLevelOperation::kLoadAdditiveLevel ? 0 : 1) << mode;
+        // The textures the loading thread read are uploaded every frame and once more at activation.
+        EXPECT_EQ(textures.drains, frames + 1) << mode;
         operation->Release();
     }
     GlobalManagerTable::SetSlot(kQualitySettingsSlot, nullptr);

@@ -1,6 +1,8 @@
 // 2D textures: storage, pixel access, the upload paths (own buffer, scaled and padded copies,
 // master texture limit), serialization with damaged fields, pending uploads and the settings.
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "Runtime/Player/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Player/Serialize/MemoryCacheReader.h"
@@ -286,6 +288,43 @@ TEST_F(Texture2DTest, PendingUploadsDrainOnTheMainThread)
     EXPECT_EQ(Texture2D::GetPendingUploadCount(), 0u);
     EXPECT_EQ(m_Device->uploads.size(), 2u);
     EXPECT_TRUE(a->IsUploaded());
+}
+
+TEST_F(Texture2DTest, ThreadedAwakesWaitOnlyForALargeBatch)
+{
+    // A level with many small textures read on the loading thread while the main thread waits
+    // for the load: no texture waits for a drain.
+    std::vector<Texture2D*> small;
+    for (int i = 0; i < 300; ++i)
+    {
+        small.push_back(Make<Texture2D>());
+        ASSERT_TRUE(small.back()->InitTexture(16, 16, kTexFormatRGBA32, 0));
+    }
+    const uint64_t waitsBefore = Texture2D::GetPendingUploadWaitCount();
+    std::thread loading(
+        [&small]
+        {
+            for (Texture2D* texture : small)
+                texture->AwakeAfterThreadedLoad();
+        });
+    loading.join();
+    EXPECT_EQ(Texture2D::GetPendingUploadWaitCount(), waitsBefore);
+    EXPECT_EQ(Texture2D::GetPendingUploadCount(), 300u);
+    Texture2D::UploadPendingTextures();
+    EXPECT_EQ(m_Device->uploads.size(), 300u);
+    EXPECT_TRUE(small.back()->IsUploaded());
+
+    // Past 524288 queued bytes the loading thread lets the main thread take the list first.
+    Texture2D* a = Make<Texture2D>();
+    Texture2D* b = Make<Texture2D>();
+    ASSERT_TRUE(a->InitTexture(512, 512, kTexFormatRGBA32, 0));
+    ASSERT_TRUE(b->InitTexture(16, 16, kTexFormatRGBA32, 0));
+    a->AwakeAfterThreadedLoad();
+    EXPECT_EQ(Texture2D::GetPendingUploadWaitCount(), waitsBefore + 1);
+    b->AwakeAfterThreadedLoad();
+    EXPECT_EQ(Texture2D::GetPendingUploadWaitCount(), waitsBefore + 2);
+    Texture2D::UploadPendingTextures();
+    EXPECT_TRUE(a->IsUploaded() && b->IsUploaded());
 }
 
 TEST_F(Texture2DTest, ResizeAndReadMipLevel)

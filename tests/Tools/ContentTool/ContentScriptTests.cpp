@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ContentToolTestSupport.h"
+#include "Tools/ContentTool/ContentScriptRuntime.h"
 
 namespace
 {
@@ -114,3 +115,28 @@ TEST_F(ContentToolFixture, ScriptComponentErrorsNameTheCause)
         EXPECT_FALSE(Exists(folder / "bad")) << test.name;
     }
 }
+
+namespace
+{
+TEST_F(ContentToolFixture, AssembliesComeFromTheMonoManagerOfTheSource)
+{
+    using Names = std::vector<std::string>;
+    // A list of the same name elsewhere in the source is not the manager's.
+    const std::string mainData = WriteSource("mainData.json", R"({"objects": [
+        {"pathID": 1, "class": "GameObject", "fields": {"m_Name": "m_AssemblyNames",
+            "m_Extra": {"m_AssemblyNames": ["Other.dll"]}}},
+        {"pathID": 2, "class": "MonoManager", "fields": {"m_Scripts": [],
+            "m_AssemblyNames": ["VantuEngine.dll", "", "Game.dll"]}}]})");
+    const std::string managed = folder.Path() + "/Managed";
+    EXPECT_EQ(ChooseContentAssemblies({}, mainData, managed), (Names{"VantuEngine.dll", "", "Game.dll"}));
+    EXPECT_EQ(ChooseContentAssemblies({}, folder.Path(), managed),
+              (Names{"VantuEngine.dll", "", "Game.dll"}));
+    EXPECT_EQ(ChooseContentAssemblies({"Mine.dll"}, mainData, managed),
+              (Names{"VantuEngine.dll", "", "Mine.dll"}));
+
+    // Without a manager the Managed folder's assemblies are taken.
+    const std::string noManager =
+        WriteSource("level0.json", R"({"objects": [{"pathID": 1, "class": "MonoManager"}]})");
+    EXPECT_EQ(ChooseContentAssemblies({}, noManager, managed), (Names{"VantuEngine.dll", ""}));
+}
+} // namespace
