@@ -1,5 +1,6 @@
 #include "Classes/Registration/RegisterClasses.h"
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Behaviours/Behaviour.h"
 #include "Runtime/Core/Behaviours/DelayedCallManager.h"
 #include "Runtime/Core/Input/InputManager.h"
@@ -47,6 +48,7 @@ void RegisterAllClasses()
     RegisterClass_GameManager();
     RegisterClass_InputManager();
     RegisterClass_EditorExtension();
+    RegisterClass_Camera();
     RegisterClass_Material();
     RegisterClass_Texture();
     RegisterClass_Texture2D();

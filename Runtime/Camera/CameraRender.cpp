@@ -1,0 +1,200 @@
+// One camera's frame: the cull, the render with its re-entry guard, the set-up of the target,
+// viewport and matrices, and the clear of the camera's rectangle.
+#include "Runtime/Camera/CameraRender.h"
+
+#include <cmath>
+
+#include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/CullOutput.h"
+#include "Runtime/Core/Input/TimeManager.h"
+#include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/GraphicsHelper.h"
+#include "Runtime/Shaders/Textures/RenderTexture.h"
+
+namespace
+{
+float LinearChannel(float c)
+{
+    if (c <= 0.04045f)
+        return c / 12.92f;
+    if (c < 1.0f)
+        return std::pow((c + 0.055f) / 1.055f, 2.4f);
+    return std::pow(c, 2.4f);
+}
+} // namespace
+
+uint32_t ClearFlagsToDeviceBits(uint32_t clearFlags)
+{
+    switch (clearFlags)
+    {
+    case kCameraClearDepthOnly:
+        return kGfxClearDepth | kGfxClearStencil;
+    case kCameraClearNothing:
+        return 0;
+    default:
+        return kGfxClearColor | kGfxClearDepth | kGfxClearStencil;
+    }
+}
+
+void RectToIntRect(const Rectf& r, int out[4])
+{
+    out[0] = int(std::floor(r.x + 0.5f));
+    out[1] = int(std::floor(r.y + 0.5f));
+    out[2] = int(std::trunc(r.x + r.width + 0.5f)) - out[0];
+    out[3] = int(std::trunc(r.y + r.height + 0.5f)) - out[1];
+}
+
+void FlipRectForDevice(const GfxDevice& device, int rect[4])
+{
+    // OpenGL devices keep y upwards: only a device with its origin at the top flips.
+    if (device.GetActiveRenderTexture() ||
+        (device.UsesOpenGLTextureCoords() && !device.GetInvertProjectionMatrix()))
+        return;
+    CameraManager* manager = GetCameraManagerPtr();
+    const int screenHeight = manager ? int(manager->GetWindowRect().height) : rect[3];
+    const int y = std::max(0, screenHeight - rect[1] - rect[3]);
+    rect[3] = (screenHeight - rect[1]) - y;
+    rect[1] = y;
+}
+
+Rectf GetCameraRectInTarget(const Camera& camera)
+{
+    RenderTexture* current = camera.GetCurrentTarget();
+    if (current && current != camera.GetTargetTexture())
+        return Rectf(0, 0, float(current->GetWidth()), float(current->GetHeight()));
+    return camera.GetScreenViewportRect(false);
+}
+
+void SetupRender(Camera& camera, uint32_t flags)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (!device)
+        return;
+    // No filter chain yet: the current target is the camera's own texture or the back buffer.
+    RenderTexture* target = camera.GetTargetTexture();
+    camera.m_CurrentTarget = target ? target->GetInstanceID() : 0;
+
+    int viewport[4];
+    RectToIntRect(camera.GetScreenViewportRect(false), viewport);
+    CameraManager* manager = GetCameraManagerPtr();
+    if (manager)
+        manager->SetCurrentViewport(viewport);
+
+    if (flags & kRenderFlagSetRenderTarget)
+    {
+        // Switching back to the back buffer only when a texture is active keeps whatever
+        // framebuffer the platform bound for the frame.
+        if (target)
+            RenderTexture::SetActive(target, 0, target->GetDimension() == kTexDimCUBE ? 0 : -1, 1);
+        else if (device->GetActiveRenderTexture())
+            RenderTexture::SetActive(nullptr, 0, -1, 1);
+        int rect[4];
+        if (!target && manager)
+            std::copy(manager->GetCurrentViewport(), manager->GetCurrentViewport() + 4, rect);
+        else
+            RectToIntRect(GetCameraRectInTarget(camera), rect);
+        FlipRectForDevice(*device, rect);
+        device->SetViewport(rect[0], rect[1], rect[2], rect[3]);
+    }
+    device->SetProjectionMatrix(camera.GetProjectionMatrix());
+    device->SetViewMatrix(camera.GetWorldToCameraMatrix());
+    const float zNear = camera.GetEffectiveNear(), zFar = camera.GetEffectiveFar();
+    device->GetBuiltinParamValues().SetVectorParam(kShaderVecProjectionParams,
+                                                   device->GetInvertProjectionMatrix() ? -1.0f : 1.0f, zNear,
+                                                   zFar, 1.0f / zFar);
+}
+
+void ClearCamera(Camera& camera, bool colourOnly)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (!device)
+        return;
+    uint32_t bits = ClearFlagsToDeviceBits(camera.GetClearFlags());
+    if (colourOnly)
+        bits &= kGfxClearColor;
+    if (!bits)
+        return;
+    ColorRGBAf c = camera.GetBackgroundColor();
+    if (GetActiveColorSpace() == 1)
+    {
+        c.r = LinearChannel(c.r);
+        c.g = LinearChannel(c.g);
+        c.b = LinearChannel(c.b);
+    }
+    const float color[4] = {c.r, c.g, c.b, c.a};
+    int rect[4];
+    RectToIntRect(GetCameraRectInTarget(camera), rect);
+    FlipRectForDevice(*device, rect);
+    device->SetScissorRect(rect[0], rect[1], rect[2], rect[3]);
+    GraphicsHelper::Clear(bits, color, 1.0f, 0);
+    device->DisableScissor();
+}
+
+void Camera::Cull(CullOutput& output)
+{
+    if (!CanRender())
+    {
+        ReportCannotRender();
+        return;
+    }
+    if (m_IsCulling)
+        return;
+    m_IsCulling = true;
+    if (CameraManager* manager = GetCameraManagerPtr())
+        manager->SetCurrentCamera(this);
+    output.culled = true;
+    m_IsCulling = false;
+}
+
+void Camera::Render(CullOutput& output, uint32_t flags)
+{
+    if (!CanRender() || !output.culled)
+        return;
+    if (m_IsRendering)
+    {
+        ReportLogMessage(
+            "Attempting to render from a camera that is currently rendering. Create a copy of the camera "
+            "(Camear.CopyFrom) if you wish to do this.",
+            0, "Runtime/Camera/CameraRender", __LINE__, LogModeWarning, GetInstanceID(), 0);
+        return;
+    }
+    m_IsRendering = true;
+    const int32_t self = GetInstanceID();
+    const Vector3f position = GetPosition();
+    float inverseDelta = 1.0f;
+    if (TimeManager* time = GetTimeManager())
+        inverseDelta = time->GetDeltaTime() > 0.00001f ? 1.0f / time->GetDeltaTime() : 1.0f;
+    m_Velocity = (position - m_LastPosition) * inverseDelta;
+    m_LastPosition = position;
+    if (CameraManager* manager = GetCameraManagerPtr())
+        manager->SetCurrentCamera(this);
+
+    SetupRender(*this, flags | kRenderFlagPrepareImageFilters);
+    DoRender(output, flags);
+    // A script may have destroyed the camera during its own render: touch nothing then.
+    if (Object::IDToPointer(self) != this)
+        return;
+    RenderTexture* target = GetTargetTexture();
+    m_CurrentTarget = target ? target->GetInstanceID() : 0;
+    m_IsRendering = false;
+}
+
+void Camera::DoRender(CullOutput& output, uint32_t flags)
+{
+    if (!CanRender())
+        return;
+    // Until a render loop draws the visible renderers, a camera's frame is its clear.
+    ClearCamera(*this, false);
+    if (GfxDevice* device = GetGfxDevice())
+        device->SetNormalizationAndWinding(0, false);
+}
+
+void Camera::SetupRenderForCurrent()
+{
+    if (CameraManager* manager = GetCameraManagerPtr())
+        manager->SetCurrentCamera(this);
+    SetupRender(*this, kRenderFlagExplicit | kRenderFlagSetRenderTarget);
+}

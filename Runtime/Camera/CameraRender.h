@@ -1,0 +1,22 @@
+#pragma once
+// The render set-up of a camera and the small viewport helpers the render loops share.
+#include <cstdint>
+
+#include "Runtime/Camera/Camera.h"
+
+class GfxDevice;
+
+// The camera's clear flags as device clear bits (1 colour, 2 depth, 4 stencil).
+uint32_t ClearFlagsToDeviceBits(uint32_t clearFlags);
+// Whole pixels: x and y rounded, the far edges rounded and the sizes taken between them.
+void RectToIntRect(const Rectf& rect, int out[4]);
+// Turns a rectangle with y upwards into the device's convention (unchanged on OpenGL devices
+// and while a render texture is active).
+void FlipRectForDevice(const GfxDevice& device, int rect[4]);
+// The camera's rectangle in the target it is rendering into now.
+Rectf GetCameraRectInTarget(const Camera& camera);
+// Points the device at the camera's target (with kRenderFlagSetRenderTarget) and viewport and
+// loads its matrices.
+void SetupRender(Camera& camera, uint32_t flags);
+// Clears the camera's rectangle as its clear flags say; colourOnly keeps the colour bit only.
+void ClearCamera(Camera& camera, bool colourOnly);
