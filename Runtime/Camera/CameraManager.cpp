@@ -5,6 +5,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullOutput.h"
+#include "Runtime/Camera/SceneRegistry.h"
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/RenderPipelineInterface.h"
@@ -46,6 +47,11 @@ void FollowScreen(CameraManager& manager)
 class CameraRenderPipeline : public RenderPipelineInterface
 {
   public:
+    void UpdateVisibilityStates() override
+    {
+        if (SceneRegistry* registry = GetSceneRegistryPtr())
+            registry->EndFrameVisibility();
+    }
     void RenderOffscreenCameras() override
     {
         if (g_CameraManager)
@@ -213,8 +219,10 @@ void CameraManager::RenderList(std::vector<int32_t>& list, bool onscreen)
         camera = Resolve(id);
         if (camera && camera->GetEnabled())
             camera->Render(output, kRenderFlagSetRenderTarget);
+        if (onscreen)
+            if (SceneRegistry* registry = GetSceneRegistryPtr())
+                registry->ApplyPendingRemovals();
     }
-    (void)onscreen;
     m_Rendering = false;
     ApplyPendingCameraChanges();
 }
@@ -270,6 +278,8 @@ void CreateCameraManager()
     if (g_CameraManager)
         return;
     g_CameraManager = new CameraManager();
+    // No scene settings class yet: the renderer registry lives as long as the cameras' manager.
+    CreateSceneRegistry();
     SetRenderPipelineInterface(&g_Pipeline);
     RenderTextureCameraServices services;
     services.getCurrentCameraViewport = &CurrentCameraViewport;
@@ -287,4 +297,5 @@ void DestroyCameraManager()
     SetRenderPipelineInterface(nullptr);
     delete g_CameraManager;
     g_CameraManager = nullptr;
+    DestroySceneRegistry();
 }

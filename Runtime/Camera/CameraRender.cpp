@@ -6,6 +6,9 @@
 
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/CullOutput.h"
+#include "Runtime/Camera/Culling.h"
+#include "Runtime/Camera/SceneRegistry.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Core/Input/TimeManager.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
@@ -133,18 +136,47 @@ void ClearCamera(Camera& camera, bool colourOnly)
     device->DisableScissor();
 }
 
+// Until a render loop sorts and lights them, the visible renderers are drawn in cull order,
+// each material through its first pass.
+void DrawVisibleRenderers(const CullOutput& output)
+{
+    for (const VisibleEntry& entry : output.visibleEntries)
+    {
+        BaseRenderer* renderer = entry.renderer;
+        for (int i = 0; i < renderer->GetMaterialCount(); ++i)
+        {
+            Vantu::Material* material = renderer->GetMaterial(i);
+            if (!material)
+                continue;
+            if (const ChannelAssigns* channels = material->SetPass(0))
+                renderer->Render(renderer->GetSubsetIndex(i), *channels);
+        }
+    }
+}
+
 void Camera::Cull(CullOutput& output)
 {
+    if (m_IsCulling)
+    {
+        ReportLogMessage("Recursive culling with the same camera is not possible.", 0,
+                         "Runtime/Camera/CameraRender", __LINE__, LogModeError, GetInstanceID(), 0);
+        return;
+    }
     if (!CanRender())
     {
         ReportCannotRender();
         return;
     }
-    if (m_IsCulling)
+    Vantu::GameObject* go = GetGameObject();
+    if (!go || !go->IsActiveInHierarchy() || !GetEnabled())
         return;
     m_IsCulling = true;
     if (CameraManager* manager = GetCameraManagerPtr())
         manager->SetCurrentCamera(this);
+    if (SceneRegistry* registry = GetSceneRegistryPtr())
+        registry->ApplyPendingBoundsUpdates();
+    PrepareCullSetup(*this, output.setup);
+    CullScene(output.setup, output);
     output.culled = true;
     m_IsCulling = false;
 }
@@ -186,8 +218,8 @@ void Camera::DoRender(CullOutput& output, uint32_t flags)
 {
     if (!CanRender())
         return;
-    // Until a render loop draws the visible renderers, a camera's frame is its clear.
     ClearCamera(*this, false);
+    DrawVisibleRenderers(output);
     if (GfxDevice* device = GetGfxDevice())
         device->SetNormalizationAndWinding(0, false);
 }

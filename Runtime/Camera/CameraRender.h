@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Camera.h"
 
 class GfxDevice;
+struct CullOutput;
 
 // The camera's clear flags as device clear bits (1 colour, 2 depth, 4 stencil).
 uint32_t ClearFlagsToDeviceBits(uint32_t clearFlags);
@@ -20,3 +21,5 @@ Rectf GetCameraRectInTarget(const Camera& camera);
 void SetupRender(Camera& camera, uint32_t flags);
 // Clears the camera's rectangle as its clear flags say; colourOnly keeps the colour bit only.
 void ClearCamera(Camera& camera, bool colourOnly);
+// Each visible renderer in order, each of its materials through its first pass.
+void DrawVisibleRenderers(const CullOutput& output);
