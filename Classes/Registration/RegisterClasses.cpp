@@ -1,6 +1,8 @@
 #include "Classes/Registration/RegisterClasses.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Core/Behaviours/Behaviour.h"
 #include "Runtime/Core/Behaviours/DelayedCallManager.h"
 #include "Runtime/Core/Input/InputManager.h"
@@ -50,6 +52,8 @@ void RegisterAllClasses()
     RegisterClass_EditorExtension();
     RegisterClass_Camera();
     RegisterClass_Material();
+    RegisterClass_SceneSettings();
+    RegisterClass_GraphicsSettings();
     RegisterClass_Texture();
     RegisterClass_Texture2D();
     RegisterClass_Mesh();

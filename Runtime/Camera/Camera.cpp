@@ -562,6 +562,5 @@ void RegisterCameraClass()
 
 void RegisterClass_Camera()
 {
-    RegisterClassCallbacks(ClassID_Camera, &RegisterCameraClass, &CreateCameraManager, nullptr,
-                           &DestroyCameraManager);
+    RegisterClassCallbacks(ClassID_Camera, &RegisterCameraClass, nullptr, nullptr, nullptr);
 }

@@ -278,8 +278,6 @@ void CreateCameraManager()
     if (g_CameraManager)
         return;
     g_CameraManager = new CameraManager();
-    // No scene settings class yet: the renderer registry lives as long as the cameras' manager.
-    CreateSceneRegistry();
     SetRenderPipelineInterface(&g_Pipeline);
     RenderTextureCameraServices services;
     services.getCurrentCameraViewport = &CurrentCameraViewport;
@@ -297,5 +295,4 @@ void DestroyCameraManager()
     SetRenderPipelineInterface(nullptr);
     delete g_CameraManager;
     g_CameraManager = nullptr;
-    DestroySceneRegistry();
 }

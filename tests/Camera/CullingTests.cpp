@@ -351,6 +351,8 @@ class CameraCullDrawTests : public GameObjectFixture
         m_Device->SetBackBufferDepthSurface(RenderSurfaceHandle());
         DestroyCameraManager();
         CreateCameraManager();
+        DestroySceneRegistry();
+        CreateSceneRegistry();
         GetCameraManagerPtr()->SetWindowRect(Rectf(0, 0, DeviceSession::kSize, DeviceSession::kSize));
     }
     void TearDown() override
@@ -361,6 +363,7 @@ class CameraCullDrawTests : public GameObjectFixture
         Shader::CleanupShaderSystem();
         GameObjectFixture::TearDown();
         DestroyCameraManager();
+        DestroySceneRegistry();
         if (m_Device)
         {
             m_Device->SetBackBufferColorSurface(m_BackBufferColor);
