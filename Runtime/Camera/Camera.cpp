@@ -386,11 +386,29 @@ bool Camera::CanRender() const
     if (!(m_Near < m_Far))
         return false;
     if (m_Orthographic)
-        return std::fabs(m_OrthographicSize) >= 0.000001f;
-    // A field of view of 180 degrees (or a multiple) has no finite projection either.
-    const float fov = std::fabs(std::fmod(m_FieldOfView, 360.0f));
-    return m_Near > 0 && fov >= 0.000001f && std::fabs(fov - 180.0f) >= 0.000001f &&
-           std::isfinite(m_Aspect) && m_Aspect != 0;
+    {
+        if (!(std::fabs(m_OrthographicSize) >= 0.000001f))
+            return false;
+    }
+    else
+    {
+        // A field of view of 180 degrees (or a multiple) has no finite projection either.
+        const float fov = std::fabs(std::fmod(m_FieldOfView, 360.0f));
+        if (!(m_Near > 0 && fov >= 0.000001f && std::fabs(fov - 180.0f) >= 0.000001f))
+            return false;
+    }
+    // Values that are each fine may still overflow the projection (a loaded far plane of 1e38):
+    // such a camera renders nothing rather than handing the device infinities and NaNs.
+    if (!std::isfinite(m_Aspect) || m_Aspect == 0)
+        return false;
+    if (m_ImplicitProjection)
+    {
+        const Matrix4x4f projection = BuildProjection(m_Near, m_Far);
+        for (int i = 0; i < 16; ++i)
+            if (!std::isfinite(projection[i]))
+                return false;
+    }
+    return true;
 }
 
 void Camera::ReportCannotRender() const

@@ -139,6 +139,13 @@ TEST_F(CameraTests, ACameraThatCannotRenderNeitherCullsNorMakesNaNMatricesAndSay
              c.SetOrthographic(true);
              c.SetOrthographicSize(0);
          }},
+        {"orthographic view overflowing",
+         [](Camera& c)
+         {
+             c.SetOrthographic(true);
+             c.SetOrthographicSize(1e38f);
+             c.SetAspect(10);
+         }},
     };
     for (const Case& c : cases)
     {
