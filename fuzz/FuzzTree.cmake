@@ -96,3 +96,8 @@ vantu_executable(MeshFuzzCorpus ${PROJECT_SOURCE_DIR}/fuzz/MeshFuzzCorpus.cpp)
 target_include_directories(MeshFuzzCorpus PRIVATE ${PROJECT_SOURCE_DIR}/fuzz)
 target_link_libraries(MeshFuzzCorpus PRIVATE VantuClassRegistration)
 vantu_fuzz_test(Mesh 20000)
+# The camera readers' seeds: cameras and camera settings written by the classes themselves.
+vantu_executable(CameraFuzzCorpus ${PROJECT_SOURCE_DIR}/fuzz/CameraFuzzCorpus.cpp)
+target_include_directories(CameraFuzzCorpus PRIVATE ${PROJECT_SOURCE_DIR}/fuzz)
+target_link_libraries(CameraFuzzCorpus PRIVATE VantuClassRegistration)
+vantu_fuzz_test(Camera 20000)
