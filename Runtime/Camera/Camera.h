@@ -4,6 +4,7 @@
 // layers it sees and the render path it asks for. Registered with the camera manager while
 // enabled and active; the manager renders it once a frame (Cull, then Render). Main thread only.
 #include <cstdint>
+#include <memory>
 
 #include "Runtime/Core/Behaviours/Behaviour.h"
 #include "Runtime/Core/Math/ColorRGBA.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Shaders/Textures/Rectf.h"
 
 class RenderTexture;
+class TransientRendererList;
 struct CullOutput;
 
 enum CameraClearFlags : uint32_t
@@ -150,6 +152,9 @@ class Camera : public Behaviour
     const RenderSurfaceHandle* GetTargetColorSurfaces() const { return m_TargetColorSurfaces; }
     RenderSurfaceHandle GetTargetDepthSurface() const { return m_TargetDepthSurface; }
 
+    // The camera's one-frame renderers; emptied after each of its renders.
+    TransientRendererList& GetIntermediateRenderers() { return *m_IntermediateRenderers; }
+
     // Frame sequence.
     void Cull(CullOutput& output);
     void Render(CullOutput& output, uint32_t flags);
@@ -171,6 +176,7 @@ class Camera : public Behaviour
     Matrix4x4f m_Projection;
     Matrix4x4f m_WorldToClip;
     Matrix4x4f m_StoredExplicitProjection;
+    std::unique_ptr<TransientRendererList> m_IntermediateRenderers;
     PPtr<RenderTexture> m_TargetTexture;
     RenderSurfaceHandle m_TargetColorSurfaces[4];
     int32_t m_TargetColorSurfaceCount = 1;

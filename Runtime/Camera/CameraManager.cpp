@@ -5,6 +5,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullOutput.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/SceneRegistry.h"
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Core/Transform/Transform.h"
@@ -51,6 +52,11 @@ class CameraRenderPipeline : public RenderPipelineInterface
     {
         if (SceneRegistry* registry = GetSceneRegistryPtr())
             registry->EndFrameVisibility();
+    }
+    void ClearPerFrameRenderers() override
+    {
+        if (SceneRegistry* registry = GetSceneRegistryPtr())
+            registry->GetIntermediateRenderers().Clear(0);
     }
     void RenderOffscreenCameras() override
     {

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/CullOutput.h"
 #include "Runtime/Camera/Culling.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/SceneRegistry.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Core/Input/TimeManager.h"
@@ -140,9 +141,14 @@ void ClearCamera(Camera& camera, bool colourOnly)
 // each material through its first pass.
 void DrawVisibleRenderers(const CullOutput& output)
 {
+    GfxDevice* device = GetGfxDevice();
+    if (!device)
+        return;
     for (const VisibleEntry& entry : output.visibleEntries)
     {
         BaseRenderer* renderer = entry.renderer;
+        device->SetWorldMatrixAndType(entry.transform.worldMatrix,
+                                      TransformType(entry.transform.transformType));
         for (int i = 0; i < renderer->GetMaterialCount(); ++i)
         {
             Vantu::Material* material = renderer->GetMaterial(i);
@@ -212,6 +218,8 @@ void Camera::Render(CullOutput& output, uint32_t flags)
     RenderTexture* target = GetTargetTexture();
     m_CurrentTarget = target ? target->GetInstanceID() : 0;
     m_IsRendering = false;
+    if (!(flags & kRenderFlagKeepIntermediates))
+        m_IntermediateRenderers->Clear(0);
 }
 
 void Camera::DoRender(CullOutput& output, uint32_t flags)

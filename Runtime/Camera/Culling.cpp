@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/SceneRegistry.h"
 
 void ExtractProjectionPlanes(const Matrix4x4f& m, Plane planes[6])
@@ -73,7 +74,11 @@ void PrepareCullSetup(Camera& camera, CullSetup& setup)
         setup.lists[kStaticRenderers] = {registry->GetBounds(), registry->GetEntries(), n};
         setup.lists[kDynamicRenderers] = {registry->GetBounds() + n, registry->GetEntries() + n,
                                           registry->GetCount() - n};
+        const TransientRendererList& scene = registry->GetIntermediateRenderers();
+        setup.lists[kSceneIntermediate] = {scene.GetBounds(), scene.GetEntries(), scene.GetCount()};
     }
+    const TransientRendererList& own = camera.GetIntermediateRenderers();
+    setup.lists[kCameraIntermediate] = {own.GetBounds(), own.GetEntries(), own.GetCount()};
 
     const Matrix4x4f& worldToClip = camera.GetWorldToClipMatrix();
     ExtractProjectionPlanes(worldToClip, setup.planes);

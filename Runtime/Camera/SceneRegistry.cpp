@@ -4,12 +4,17 @@
 
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/CullOutput.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Core/Utilities/Log.h"
 
 namespace
 {
 SceneRegistry* g_SceneRegistry = nullptr;
 }
+
+SceneRegistry::SceneRegistry() : m_Intermediate(std::make_unique<TransientRendererList>()) {}
+
+SceneRegistry::~SceneRegistry() = default;
 
 int SceneRegistry::AddRenderer(BaseRenderer* renderer, int layer, const AABB& bounds)
 {

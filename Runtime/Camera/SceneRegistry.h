@@ -6,11 +6,13 @@
 // entry is disabled at once and removed after the camera). Without occlusion data every entry
 // is dynamic. Main thread only.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Runtime/Rendering/AABB.h"
 
 class BaseRenderer;
+class TransientRendererList;
 struct CullOutput;
 
 struct SceneEntry
@@ -28,6 +30,10 @@ struct SceneEntry
 class SceneRegistry
 {
   public:
+    SceneRegistry();
+    ~SceneRegistry();
+    // The one-frame renderers every camera sees; emptied once a frame.
+    TransientRendererList& GetIntermediateRenderers() { return *m_Intermediate; }
     int AddRenderer(BaseRenderer* renderer, int layer, const AABB& bounds);
     // -1 while callbacks run.
     int AddRendererToScene(BaseRenderer& renderer);
@@ -50,6 +56,7 @@ class SceneRegistry
     uint8_t GetVisibility(int handle) const { return m_Visibility[size_t(handle)]; }
 
   private:
+    std::unique_ptr<TransientRendererList> m_Intermediate;
     std::vector<int32_t> m_PendingRemovals;
     std::vector<SceneEntry> m_Entries;
     std::vector<AABB> m_Bounds;

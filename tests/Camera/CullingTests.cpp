@@ -11,6 +11,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/Culling.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/SceneRegistry.h"
 #include "Runtime/Core/Utilities/RenderPipelineInterface.h"
 #include "Runtime/GfxDevice/GLES30/GfxDeviceGLES30.h"
@@ -390,7 +391,7 @@ class CameraCullDrawTests : public GameObjectFixture
         return camera;
     }
 
-    QuadRenderer& AddQuad(const Vector3f& position, int layer = 0)
+    void MakeQuadAssets()
     {
         if (!m_Material)
         {
@@ -407,6 +408,11 @@ class CameraCullDrawTests : public GameObjectFixture
             m_Mesh->SetColors32(colors, 4);
             EXPECT_TRUE(m_Mesh->SetTriangles(indices, 6, 0, kMeshTopologyTriangles, 0));
         }
+    }
+
+    QuadRenderer& AddQuad(const Vector3f& position, int layer = 0)
+    {
+        MakeQuadAssets();
         m_Renderers.push_back(std::make_unique<QuadRenderer>(*m_Mesh, *m_Material, position, layer));
         QuadRenderer& renderer = *m_Renderers.back();
         renderer.handle = GetSceneRegistryPtr()->AddRendererToScene(renderer);
@@ -473,5 +479,42 @@ TEST_F(CameraCullDrawTests, RenderersOutsideTheViewOrOnMaskedLayersAreNotDrawn)
     EXPECT_EQ(DrawFrame(), 1);
     EXPECT_EQ(Pixel(16, 16), kRed);
     EXPECT_TRUE(masked.IsVisible());
+}
+TEST_F(CameraCullDrawTests, OneFrameRenderersAreSeenByTheirCamerasAndGoneAfterwards)
+{
+    Camera* first = NewCamera(Vector3f(0, 0, -5));
+    Camera* second = NewCamera(Vector3f(0, 0, -5));
+    second->SetDepth(1);
+    second->SetClearFlags(kCameraClearNothing);
+    MakeQuadAssets();
+    Matrix4x4f matrix;
+    // The scene's list: every camera draws it, until the frame's end empties the list.
+    MeshIntermediateRenderer* shared =
+        AddMeshIntermediateRenderer(matrix, m_Mesh, m_Material, 40, true, true, 5, nullptr);
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->GetLayer(), 0);
+    EXPECT_EQ(shared->GetSubMeshIndex(), 0);
+    EXPECT_TRUE(shared->IsVisible());
+    EXPECT_EQ(DrawFrame(), 2);
+    EXPECT_EQ(Pixel(16, 16), kRed);
+    GetRenderPipelineInterface().ClearPerFrameRenderers();
+    EXPECT_EQ(GetSceneRegistryPtr()->GetIntermediateRenderers().GetCount(), 0);
+    EXPECT_EQ(DrawFrame(), 0);
+    EXPECT_EQ(Pixel(16, 16), kBlack);
+
+    // A camera's own list: only that camera draws it, and only once.
+    AddMeshIntermediateRenderer(matrix, m_Mesh, m_Material, 0, true, true, -1, first);
+    EXPECT_EQ(DrawFrame(), 1);
+    EXPECT_EQ(first->GetIntermediateRenderers().GetCount(), 0);
+    EXPECT_EQ(DrawFrame(), 0);
+
+    // The mesh destroyed before the draw: the renderer stays and draws nothing.
+    MeshIntermediateRenderer* orphan =
+        AddMeshIntermediateRenderer(matrix, m_Mesh, m_Material, 0, true, true, 0, nullptr);
+    Object::Delete(m_Mesh);
+    m_Mesh = nullptr;
+    EXPECT_EQ(orphan->GetMesh(), nullptr);
+    EXPECT_EQ(DrawFrame(), 0);
+    GetRenderPipelineInterface().ClearPerFrameRenderers();
 }
 } // namespace
