@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Core/Behaviours/Behaviour.h"
 #include "Runtime/Core/Behaviours/DelayedCallManager.h"
@@ -64,6 +65,7 @@ void RegisterAllClasses()
     RegisterClass_Cubemap();
     RegisterClass_ScriptMapper();
     RegisterClass_DelayedCallManager();
+    RegisterClass_RenderSettings();
     RegisterClass_CGProgram();
     RegisterClass_MonoBehaviour();
     RegisterClass_MonoScript();
