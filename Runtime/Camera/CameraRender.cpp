@@ -2,6 +2,7 @@
 // viewport and matrices, and the clear of the camera's rectangle.
 #include "Runtime/Camera/CameraRender.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Runtime/Camera/CameraManager.h"
@@ -15,7 +16,10 @@
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsHelper.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderSystem.h"
 #include "Runtime/Shaders/Textures/RenderTexture.h"
 
 namespace
@@ -29,6 +33,16 @@ float LinearChannel(float c)
     return std::pow(c, 2.4f);
 }
 } // namespace
+
+void SetShaderVector(const char* name, float x, float y, float z, float w)
+{
+    const float value[4] = {x, y, z, w};
+    const FastPropertyName property(name);
+    if (property.IsBuiltinVector())
+        Prismel::SetBuiltinVector(property.index & ~kPropertyTagMask, value);
+    else if (Prismel::PropertySheet* globals = Prismel::GetGlobalProperties())
+        globals->SetVector(property.index, value);
+}
 
 uint32_t ClearFlagsToDeviceBits(uint32_t clearFlags)
 {
@@ -105,10 +119,38 @@ void SetupRender(Camera& camera, uint32_t flags)
     }
     device->SetProjectionMatrix(camera.GetProjectionMatrix());
     device->SetViewMatrix(camera.GetWorldToCameraMatrix());
+    SetCameraShaderParameters(camera);
+}
+
+void SetCameraShaderParameters(Camera& camera)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (!device)
+        return;
     const float zNear = camera.GetEffectiveNear(), zFar = camera.GetEffectiveFar();
     device->GetBuiltinParamValues().SetVectorParam(kShaderVecProjectionParams,
                                                    device->GetInvertProjectionMatrix() ? -1.0f : 1.0f, zNear,
                                                    zFar, 1.0f / zFar);
+    const Vector3f p = camera.GetPosition();
+    SetShaderVector("_WorldSpaceCameraPos", p.x, p.y, p.z, 0);
+    TimeManager* time = GetTimeManager();
+    const float t = time ? float(time->GetTimeSinceLevelLoad()) : 0.0f;
+    SetShaderVector("_Time", t / 20, t, 2 * t, 3 * t);
+    SetShaderVector("_SinTime", std::sin(t / 8), std::sin(t / 4), std::sin(t / 2), std::sin(t));
+    SetShaderVector("_CosTime", std::cos(t / 8), std::cos(t / 4), std::cos(t / 2), std::cos(t));
+    const float pi = 3.1415927f;
+    SetShaderVector("_PiTime", std::fmod(t, pi), std::fmod(2 * t, pi), std::fmod(3 * t, pi),
+                    std::fmod(4 * t, pi));
+    const float d = std::clamp(time ? time->GetDeltaTime() : 0.0f, 0.005f, 0.2f);
+    const float sd = std::clamp(time ? time->GetSmoothDeltaTime() : 0.0f, 0.005f, 0.2f);
+    SetShaderVector("vantu_DeltaTime", d, 1 / d, sd, 1 / sd);
+    const Rectf pixels = camera.GetScreenViewportRect(true);
+    const float w = pixels.width, h = pixels.height;
+    SetShaderVector("_ScreenParams", w, h, 1 + 1 / w, 1 + 1 / h);
+    const float ratio = zFar / zNear;
+    SetShaderVector("_ZBufferParams", 1 - ratio, ratio, (1 - ratio) / zFar, ratio / zFar);
+    const float grey = GetActiveColorSpace() == 1 ? 0.21404114f : 0.5f;
+    SetShaderVector("vantu_ColorSpaceGrey", grey, grey, grey, 0.5f);
 }
 
 void ClearCamera(Camera& camera, bool colourOnly)

@@ -19,6 +19,10 @@ Rectf GetCameraRectInTarget(const Camera& camera);
 // Points the device at the camera's target (with kRenderFlagSetRenderTarget) and viewport and
 // loads its matrices.
 void SetupRender(Camera& camera, uint32_t flags);
+// The built-in vectors that describe the camera and the time to shaders.
+void SetCameraShaderParameters(Camera& camera);
+// A built-in vector of the device when the name is one, else a global shader property.
+void SetShaderVector(const char* name, float x, float y, float z, float w);
 // Clears the camera's rectangle as its clear flags say; colourOnly keeps the colour bit only.
 void ClearCamera(Camera& camera, bool colourOnly);
 // Each visible renderer in order, each of its materials through its first pass.

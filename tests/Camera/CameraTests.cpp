@@ -20,6 +20,8 @@
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GLES30/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderSystem.h"
 #include "Runtime/Shaders/Textures/RenderTexture.h"
 
 namespace
@@ -389,6 +391,26 @@ TEST_F(CameraDrawTests, CamerasClearTheirViewportsInDepthOrder)
     RenderFrame();
     EXPECT_EQ(Pixel(8, 16), red);
     EXPECT_EQ(Pixel(24, 16), green);
+}
+
+TEST_F(CameraDrawTests, TheRenderSetUpDescribesTheCameraToShaders)
+{
+    InitializeShaderSystem();
+    Camera* camera = SolidCamera("camera", 0, Rectf(0, 0, 0.5f, 1), 1, 0, 0);
+    camera->SetNear(0.5f);
+    camera->SetFar(50);
+    RenderFrame();
+    auto vector = [](const char* name)
+    {
+        int source = 0;
+        const float* v = Prismel::ResolveVectorProperty(nullptr, FastPropertyName(name).index, source);
+        return v ? std::vector<float>(v, v + 4) : std::vector<float>();
+    };
+    // No clock: the delta time is held at its lower bound.
+    EXPECT_EQ(vector("vantu_DeltaTime"), (std::vector<float>{0.005f, 200, 0.005f, 200}));
+    EXPECT_EQ(vector("_ScreenParams"), (std::vector<float>{16, 32, 1 + 1 / 16.0f, 1 + 1 / 32.0f}));
+    EXPECT_EQ(vector("_ZBufferParams"), (std::vector<float>{-99, 100, -99 / 50.0f, 2}));
+    ShutdownShaderSystem();
 }
 
 TEST_F(CameraDrawTests, ACameraThatCannotRenderLeavesThePixels)
