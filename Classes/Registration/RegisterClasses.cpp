@@ -1,5 +1,9 @@
 #include "Classes/Registration/RegisterClasses.h"
 
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Core/Behaviours/Behaviour.h"
 #include "Runtime/Core/Behaviours/DelayedCallManager.h"
 #include "Runtime/Core/Input/InputManager.h"
@@ -47,7 +51,10 @@ void RegisterAllClasses()
     RegisterClass_GameManager();
     RegisterClass_InputManager();
     RegisterClass_EditorExtension();
+    RegisterClass_Camera();
     RegisterClass_Material();
+    RegisterClass_SceneSettings();
+    RegisterClass_GraphicsSettings();
     RegisterClass_Texture();
     RegisterClass_Texture2D();
     RegisterClass_Mesh();
@@ -58,6 +65,7 @@ void RegisterAllClasses()
     RegisterClass_Cubemap();
     RegisterClass_ScriptMapper();
     RegisterClass_DelayedCallManager();
+    RegisterClass_RenderSettings();
     RegisterClass_CGProgram();
     RegisterClass_MonoBehaviour();
     RegisterClass_MonoScript();

@@ -236,8 +236,8 @@ else
     echo "ok   SIGTERM"
 fi
 
-# Rendered frames: presented frames as PNG files, headless, checked pixel by pixel. Until
-# cameras draw, a frame is the clear of the back buffer: (51, 102, 153, 255) everywhere.
+# Rendered frames: presented frames as PNG files, headless, checked pixel by pixel. The default
+# game's camera clears the whole screen with its background colour: (153, 102, 51, 255).
 cat >"$WORK/png.py" <<'PY'
 import struct, sys, zlib
 def pixels(path):
@@ -272,7 +272,7 @@ path, want_w, want_h = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
 w, h, rows = pixels(path)
 if (w, h) != (want_w, want_h): sys.exit("size %dx%d" % (w, h))
 for x, y in ((0, 0), (w - 1, h - 1), (w // 2, h // 2), (3, h - 5)):
-    if tuple(rows[y][x * 4:x * 4 + 4]) != (51, 102, 153, 255):
+    if tuple(rows[y][x * 4:x * 4 + 4]) != (153, 102, 51, 255):
         sys.exit("pixel (%d, %d) is %s" % (x, y, tuple(rows[y][x * 4:x * 4 + 4])))
 PY
 rm -f "$WORK"/shot*.png

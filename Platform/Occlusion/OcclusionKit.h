@@ -1,0 +1,28 @@
+#pragma once
+// The occlusion-culling kit's contract as the engine uses it: a data object built from a
+// scene's baked bytes, its object and gate accessors, and the visibility answers for boxes.
+// The kit itself is not on this platform: this stand-in never builds a data object (so scenes
+// keep their bytes unchanged and cameras cull by frustum, the real path), and any box it is
+// asked about is visible. Never includes Runtime/.
+#include <cstddef>
+#include <cstdint>
+
+namespace Platform
+{
+namespace Occlusion
+{
+class Data;
+
+// Null: without the kit no data object exists. `oldFormat` tells whether the bytes are of a
+// format the kit no longer reads (never, here).
+Data* CreateData(const uint8_t* bytes, size_t size, bool& oldFormat);
+void ReleaseData(Data* data);
+// Bytes of the data for writing; 0 and null without data.
+size_t GetDataSize(const Data* data);
+const uint8_t* GetDataBytes(const Data* data);
+int GetObjectCount(const Data* data);
+int GetGateCount(const Data* data);
+// Everything is visible.
+bool IsBoxVisible(const float minimum[3], const float maximum[3]);
+} // namespace Occlusion
+} // namespace Platform

@@ -1,0 +1,77 @@
+#pragma once
+// The drawing interface every renderable thing offers to culling and the render loops, without
+// touching the object model: the cached transform block (world matrix, world and local
+// bounds), lightmap data, shadow flags and the visibility flag the scene registry keeps.
+#include <cstdint>
+
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Rendering/AABB.h"
+
+class ChannelAssigns;
+namespace Vantu
+{
+class Material;
+}
+
+// What culling copies into each visible entry, field for field.
+struct TransformInfo
+{
+    Matrix4x4f worldMatrix;
+    AABB worldAABB;
+    AABB localAABB;
+    float invScale = 1.0f;
+    int32_t transformType = 0;
+};
+
+class BaseRenderer
+{
+  public:
+    explicit BaseRenderer(uint8_t rendererType) : m_RendererType(rendererType) {}
+    virtual ~BaseRenderer() = default;
+
+    // Draws one subset (submesh) with the pass already set up.
+    virtual void Render(int subsetIndex, const ChannelAssigns& channels) = 0;
+    // Recomputes the transform block; both dirty flags are cleared by the caller.
+    virtual void UpdateTransformInfo() = 0;
+    virtual void BecameVisible() { m_Visible = true; }
+    virtual void BecameInvisible() { m_Visible = false; }
+    virtual int GetLayer() const = 0;
+    virtual float GetSortingFudge() const { return 0.0f; }
+    virtual int GetMaterialCount() const = 0;
+    virtual Vantu::Material* GetMaterial(int index) const = 0;
+    virtual int GetSubsetIndex(int index) const { return index; }
+    virtual int GetStaticBatchKey() const { return 0; }
+    virtual int GetMeshKey() const { return 0; }
+    // The scene registry moved the renderer's entry: its handle is now `handle`.
+    virtual void SetSceneHandle(int handle) {}
+
+    // Refreshes the transform block first when it is dirty.
+    void GetWorldAABB(AABB& out);
+    const TransformInfo& GetTransformInfo();
+    void SetTransformDirty() { m_TransformDirty = m_BoundsDirty = true; }
+    bool IsTransformDirty() const { return m_TransformDirty || m_BoundsDirty; }
+    bool IsVisible() const { return m_Visible; }
+
+    int GetLightmapIndexInt() const { return m_LightmapIndex == 255 ? -1 : m_LightmapIndex; }
+    void SetLightmapIndexInt(int index);
+    bool IsLightmapped() const { return m_LightmapIndex < 254; }
+    bool HasLightmapIndex() const { return m_LightmapIndex != 255; }
+    uint8_t GetRendererType() const { return m_RendererType; }
+    bool GetCastShadows() const { return m_CastShadows; }
+    bool GetReceiveShadows() const { return m_ReceiveShadows; }
+    void SetCastShadows(bool cast) { m_CastShadows = cast; }
+    void SetReceiveShadows(bool receive) { m_ReceiveShadows = receive; }
+    uint32_t GetSortingWord() const { return m_SortingWord; }
+
+  protected:
+    float m_LightmapTilingOffset[4] = {1, 1, 0, 0};
+    uint8_t m_RendererType;
+    uint8_t m_LightmapIndex = 255;
+    bool m_CastShadows = true;
+    bool m_ReceiveShadows = true;
+    bool m_Visible = false;
+    bool m_TransformDirty = true;
+    bool m_BoundsDirty = true;
+    TransformInfo m_TransformInfo;
+    uint32_t m_SortingWord = 0;
+};

@@ -1,0 +1,304 @@
+#include "Runtime/Camera/CameraManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullOutput.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/SceneRegistry.h"
+#include "Runtime/Core/Objects/PPtr.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Core/Utilities/RenderPipelineInterface.h"
+#include "Runtime/Core/Utilities/ScreenManagerInterface.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Rendering/DrawUtil.h"
+#include "Runtime/Shaders/Textures/RenderTexture.h"
+
+namespace
+{
+CameraManager* g_CameraManager = nullptr;
+
+Camera* Resolve(int32_t id)
+{
+    return ResolveTypedInstanceID<Camera>(id);
+}
+
+// The window follows the screen the platform reports, else the back buffer it hands the device.
+void FollowScreen(CameraManager& manager)
+{
+    ScreenManagerInterface& screen = GetScreenManagerInterface();
+    int width = screen.GetWidth(), height = screen.GetHeight();
+    if (width <= 0 || height <= 0)
+    {
+        GfxDevice* device = GetGfxDevice();
+        RenderSurfaceBase* backBuffer = device ? device->GetBackBufferColorSurface().object : nullptr;
+        if (!backBuffer)
+            return;
+        width = backBuffer->width;
+        height = backBuffer->height;
+    }
+    if (width <= 0 || height <= 0)
+        return;
+    const Rectf rect(0, 0, float(width), float(height));
+    if (!(rect == manager.GetWindowRect()))
+        manager.SetWindowRect(rect);
+}
+
+class CameraRenderPipeline : public RenderPipelineInterface
+{
+  public:
+    void UpdateVisibilityStates() override
+    {
+        if (SceneRegistry* registry = GetSceneRegistryPtr())
+            registry->EndFrameVisibility();
+    }
+    void ClearPerFrameRenderers() override
+    {
+        if (SceneRegistry* registry = GetSceneRegistryPtr())
+            registry->GetIntermediateRenderers().Clear(0);
+    }
+    void RenderOffscreenCameras() override
+    {
+        if (g_CameraManager)
+            g_CameraManager->RenderOffscreenCameras();
+    }
+    void RenderOnscreenCameras() override
+    {
+        if (!g_CameraManager)
+            return;
+        FollowScreen(*g_CameraManager);
+        g_CameraManager->RenderCameras();
+    }
+};
+CameraRenderPipeline g_Pipeline;
+
+bool CurrentCameraViewport(int out[4])
+{
+    if (!g_CameraManager || !g_CameraManager->GetCurrentCamera())
+        return false;
+    std::copy(g_CameraManager->GetCurrentViewport(), g_CameraManager->GetCurrentViewport() + 4, out);
+    return true;
+}
+
+bool WindowRect(float out[4], float& screenHeight)
+{
+    if (!g_CameraManager)
+        return false;
+    const Rectf& r = g_CameraManager->GetWindowRect();
+    out[0] = r.x;
+    out[1] = r.y;
+    out[2] = r.width;
+    out[3] = r.height;
+    screenHeight = r.height;
+    return r.width > 0 && r.height > 0;
+}
+
+bool CurrentCameraView(Matrix4x4f& worldToCamera)
+{
+    Camera* camera = g_CameraManager ? g_CameraManager->GetCurrentCamera() : nullptr;
+    if (!camera)
+        return false;
+    worldToCamera = camera->GetWorldToCameraMatrix();
+    return true;
+}
+} // namespace
+
+CameraManager::CameraManager() = default;
+
+CameraManager::~CameraManager()
+{
+    m_Renderables.clear();
+    m_OnscreenCameras.clear();
+    m_OffscreenCameras.clear();
+    m_PendingAdditions.clear();
+    m_PendingRemovals.clear();
+}
+
+void CameraManager::Erase(std::vector<int32_t>& list, int32_t id)
+{
+    list.erase(std::remove(list.begin(), list.end(), id), list.end());
+}
+
+bool CameraManager::IsRegistered(const Camera& camera) const
+{
+    const int32_t id = camera.GetInstanceID();
+    for (const std::vector<int32_t>* list : {&m_OnscreenCameras, &m_OffscreenCameras, &m_PendingAdditions})
+        if (std::find(list->begin(), list->end(), id) != list->end())
+            return true;
+    return false;
+}
+
+void CameraManager::AddCamera(Camera& camera)
+{
+    const int32_t id = camera.GetInstanceID();
+    if (m_Rendering)
+    {
+        Erase(m_PendingRemovals, id);
+        Erase(m_PendingAdditions, id);
+        m_PendingAdditions.push_back(id);
+        return;
+    }
+    Erase(m_OnscreenCameras, id);
+    Erase(m_OffscreenCameras, id);
+    Erase(m_PendingAdditions, id);
+    Erase(m_PendingRemovals, id);
+    std::vector<int32_t>& list = camera.GetTargetTexture() ? m_OffscreenCameras : m_OnscreenCameras;
+    auto at = std::find_if(list.begin(), list.end(),
+                           [&](int32_t other)
+                           {
+                               Camera* c = Resolve(other);
+                               return c && c->GetDepth() > camera.GetDepth();
+                           });
+    list.insert(at, id);
+}
+
+void CameraManager::RemoveCamera(Camera& camera)
+{
+    const int32_t id = camera.GetInstanceID();
+    Erase(m_PendingAdditions, id);
+    Erase(m_PendingRemovals, id);
+    if (m_Rendering)
+        m_PendingRemovals.push_back(id);
+    else
+    {
+        Erase(m_OnscreenCameras, id);
+        Erase(m_OffscreenCameras, id);
+    }
+    if (m_CurrentCamera == id)
+    {
+        // The camera going away never stays current, even while the pass is still running.
+        m_CurrentCamera = 0;
+        for (int32_t other : m_OnscreenCameras)
+            if (other != id && Resolve(other))
+            {
+                m_CurrentCamera = other;
+                break;
+            }
+    }
+}
+
+void CameraManager::ApplyPendingCameraChanges()
+{
+    std::vector<int32_t> removals, additions;
+    removals.swap(m_PendingRemovals);
+    additions.swap(m_PendingAdditions);
+    for (int32_t id : removals)
+    {
+        Erase(m_OnscreenCameras, id);
+        Erase(m_OffscreenCameras, id);
+    }
+    for (int32_t id : additions)
+        if (Camera* camera = Resolve(id))
+            AddCamera(*camera);
+}
+
+Camera* CameraManager::GetCurrentCamera() const
+{
+    return Resolve(m_CurrentCamera);
+}
+
+void CameraManager::SetCurrentCamera(Camera* camera)
+{
+    m_CurrentCamera = camera ? camera->GetInstanceID() : 0;
+}
+
+void CameraManager::RenderList(std::vector<int32_t>& list, bool onscreen)
+{
+    m_Rendering = true;
+    // Additions and removals during the pass are deferred, so a copy of the list is stable;
+    // each entry is resolved again, as a script may have destroyed its camera meanwhile.
+    const std::vector<int32_t> cameras = list;
+    for (int32_t id : cameras)
+    {
+        Camera* camera = Resolve(id);
+        CullOutput output;
+        if (!camera)
+        {
+            m_CurrentCamera = 0;
+            continue;
+        }
+        m_CurrentCamera = id;
+        if (!camera->GetEnabled())
+            continue;
+        camera->Cull(output);
+        camera = Resolve(id);
+        if (camera && camera->GetEnabled())
+            camera->Render(output, kRenderFlagSetRenderTarget);
+        if (onscreen)
+            if (SceneRegistry* registry = GetSceneRegistryPtr())
+                registry->ApplyPendingRemovals();
+    }
+    m_Rendering = false;
+    ApplyPendingCameraChanges();
+}
+
+void CameraManager::RenderCameras()
+{
+    RenderList(m_OnscreenCameras, true);
+}
+
+void CameraManager::RenderOffscreenCameras()
+{
+    int saved[4];
+    std::copy(m_CurrentViewport, m_CurrentViewport + 4, saved);
+    RenderList(m_OffscreenCameras, false);
+    SetCurrentViewport(saved);
+}
+
+void CameraManager::SetWindowRect(const Rectf& rect)
+{
+    m_WindowRect = rect;
+    const int viewport[4] = {int(std::floor(rect.x + 0.5f)), int(std::floor(rect.y + 0.5f)),
+                             int(std::trunc(rect.width + 0.5f)), int(std::trunc(rect.height + 0.5f))};
+    SetCurrentViewport(viewport);
+    for (int32_t id : m_OnscreenCameras)
+        if (Camera* camera = Resolve(id))
+            if (camera->IsImplicitAspect())
+                camera->RefreshAspect();
+}
+
+void CameraManager::SetCurrentViewport(const int viewport[4])
+{
+    std::copy(viewport, viewport + 4, m_CurrentViewport);
+}
+
+void CameraManager::AddRenderable(Renderable* renderable, int queue)
+{
+    m_Renderables.emplace(queue, renderable);
+}
+
+void CameraManager::RemoveRenderable(Renderable* renderable)
+{
+    for (auto it = m_Renderables.begin(); it != m_Renderables.end();)
+        it = it->second == renderable ? m_Renderables.erase(it) : std::next(it);
+}
+
+CameraManager* GetCameraManagerPtr()
+{
+    return g_CameraManager;
+}
+
+void CreateCameraManager()
+{
+    if (g_CameraManager)
+        return;
+    g_CameraManager = new CameraManager();
+    SetRenderPipelineInterface(&g_Pipeline);
+    RenderTextureCameraServices services;
+    services.getCurrentCameraViewport = &CurrentCameraViewport;
+    services.getWindowRect = &WindowRect;
+    SetRenderTextureCameraServices(services);
+    SetCurrentCameraViewGetter(&CurrentCameraView);
+}
+
+void DestroyCameraManager()
+{
+    if (!g_CameraManager)
+        return;
+    SetCurrentCameraViewGetter(nullptr);
+    SetRenderTextureCameraServices({});
+    SetRenderPipelineInterface(nullptr);
+    delete g_CameraManager;
+    g_CameraManager = nullptr;
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The camera manager: every camera that may render, on-screen and off-screen in two lists
+// ordered by depth (equal depths keep the order of addition). It renders them once a frame on
+// request of the player loop, and defers list changes made while cameras render (a script
+// that adds or destroys a camera from a camera callback) until the pass is over, removals
+// first. Entries are instance IDs resolved on use, so a destroyed camera is skipped, never
+// dereferenced. Main thread only.
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "Runtime/Shaders/Textures/Rectf.h"
+
+class Camera;
+struct CullOutput;
+
+// Objects that draw when the render loops reach a render queue number.
+class Renderable
+{
+  public:
+    virtual ~Renderable() = default;
+    virtual void RenderRenderable(const CullOutput& output) = 0;
+};
+
+class CameraManager
+{
+  public:
+    CameraManager();
+    ~CameraManager();
+
+    void AddCamera(Camera& camera);
+    void RemoveCamera(Camera& camera);
+    void ApplyPendingCameraChanges();
+    void RenderCameras();
+    void RenderOffscreenCameras();
+
+    Camera* GetCurrentCamera() const;
+    int32_t GetCurrentCameraID() const { return m_CurrentCamera; }
+    void SetCurrentCamera(Camera* camera);
+    bool IsRendering() const { return m_Rendering; }
+    bool IsRegistered(const Camera& camera) const;
+
+    const std::vector<int32_t>& GetOnscreenCameras() const { return m_OnscreenCameras; }
+    const std::vector<int32_t>& GetOffscreenCameras() const { return m_OffscreenCameras; }
+    int GetCameraCount() const { return int(m_OnscreenCameras.size() + m_OffscreenCameras.size()); }
+
+    const Rectf& GetWindowRect() const { return m_WindowRect; }
+    void SetWindowRect(const Rectf& rect);
+    const int* GetCurrentViewport() const { return m_CurrentViewport; }
+    void SetCurrentViewport(const int viewport[4]);
+
+    void AddRenderable(Renderable* renderable, int queue);
+    void RemoveRenderable(Renderable* renderable);
+    const std::multimap<int, Renderable*>& GetRenderables() const { return m_Renderables; }
+
+  private:
+    void RenderList(std::vector<int32_t>& list, bool onscreen);
+    static void Erase(std::vector<int32_t>& list, int32_t id);
+
+    int32_t m_CurrentCamera = 0;
+    std::vector<int32_t> m_OnscreenCameras;
+    std::vector<int32_t> m_OffscreenCameras;
+    std::vector<int32_t> m_PendingAdditions;
+    std::vector<int32_t> m_PendingRemovals;
+    bool m_Rendering = false;
+    Rectf m_WindowRect{0, 0, 128, 128};
+    int m_CurrentViewport[4] = {0, 0, 128, 128};
+    std::multimap<int, Renderable*> m_Renderables;
+};
+
+// Null before the camera classes are initialised and after shutdown.
+CameraManager* GetCameraManagerPtr();
+// Creates the manager and installs the camera services of the player loop, the render
+// textures, the draw helpers and the grab passes; DestroyCameraManager takes them back.
+void CreateCameraManager();
+void DestroyCameraManager();

@@ -1,0 +1,29 @@
+#pragma once
+// The render set-up of a camera and the small viewport helpers the render loops share.
+#include <cstdint>
+
+#include "Runtime/Camera/Camera.h"
+
+class GfxDevice;
+struct CullOutput;
+
+// The camera's clear flags as device clear bits (1 colour, 2 depth, 4 stencil).
+uint32_t ClearFlagsToDeviceBits(uint32_t clearFlags);
+// Whole pixels: x and y rounded, the far edges rounded and the sizes taken between them.
+void RectToIntRect(const Rectf& rect, int out[4]);
+// Turns a rectangle with y upwards into the device's convention (unchanged on OpenGL devices
+// and while a render texture is active).
+void FlipRectForDevice(const GfxDevice& device, int rect[4]);
+// The camera's rectangle in the target it is rendering into now.
+Rectf GetCameraRectInTarget(const Camera& camera);
+// Points the device at the camera's target (with kRenderFlagSetRenderTarget) and viewport and
+// loads its matrices.
+void SetupRender(Camera& camera, uint32_t flags);
+// The built-in vectors that describe the camera and the time to shaders.
+void SetCameraShaderParameters(Camera& camera);
+// A built-in vector of the device when the name is one, else a global shader property.
+void SetShaderVector(const char* name, float x, float y, float z, float w);
+// Clears the camera's rectangle as its clear flags say; colourOnly keeps the colour bit only.
+void ClearCamera(Camera& camera, bool colourOnly);
+// Each visible renderer in order, each of its materials through its first pass.
+void DrawVisibleRenderers(const CullOutput& output);

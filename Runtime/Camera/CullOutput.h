@@ -1,0 +1,74 @@
+#pragma once
+// One camera's culling parameters and cull result for one frame. The render step draws the
+// visible entries in order; the result lives for one camera render.
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Rendering/GeometryHelpers.h"
+
+struct SceneEntry;
+
+// One of the lists culling walks: boxes (centre, extents) beside their entries.
+struct CullEntryList
+{
+    const AABB* bounds = nullptr;
+    const SceneEntry* entries = nullptr;
+    int count = 0;
+};
+
+enum LayerCullMode : int32_t
+{
+    kLayerCullNone = 0,
+    kLayerCullPlanar = 1,
+    kLayerCullSpherical = 2,
+};
+
+// The lists: renderers baked into occlusion data, the other registered renderers, the scene's
+// and the camera's one-frame renderers, terrain.
+enum
+{
+    kStaticRenderers = 0,
+    kDynamicRenderers = 1,
+    kSceneIntermediate = 2,
+    kCameraIntermediate = 3,
+    kTerrainRenderers = 4,
+    kCullListCount = 5
+};
+
+struct CullSetup
+{
+    Vector3f position;
+    float fieldOfView = 0;
+    float orthographicSize = 0;
+    float pixelHeight = 0;
+    Plane planes[10];
+    int32_t planeCount = 0;
+    uint32_t cullingMask = 0;
+    float layerDistances[32] = {};
+    int32_t layerCullMode = kLayerCullNone;
+    bool orthographic = false;
+    Matrix4x4f worldToClip;
+    CullEntryList lists[kCullListCount];
+    const uint8_t* lodMasks = nullptr;
+    int lodMaskCount = 0;
+    bool useOcclusion = false;
+    int32_t renderPath = 1;
+};
+
+struct VisibleEntry
+{
+    TransformInfo transform;
+    BaseRenderer* renderer = nullptr;
+    float lodFade = 0;
+};
+
+struct CullOutput
+{
+    std::vector<int32_t> visibleIndices[kCullListCount];
+    std::vector<VisibleEntry> visibleEntries;
+    CullSetup setup;
+    // Set by the cull; a camera renders only an output that was culled.
+    bool culled = false;
+};

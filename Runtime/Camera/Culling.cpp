@@ -1,0 +1,148 @@
+#include "Runtime/Camera/Culling.h"
+
+#include <cmath>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/SceneRegistry.h"
+
+void ExtractProjectionPlanes(const Matrix4x4f& m, Plane planes[6])
+{
+    // Row 3 plus or minus rows 0, 1 and 2.
+    const int rows[6] = {0, 0, 1, 1, 2, 2};
+    for (int i = 0; i < 6; ++i)
+    {
+        const float s = (i & 1) ? -1.0f : 1.0f;
+        const int r = rows[i];
+        Vector3f n(m.Get(3, 0) + s * m.Get(r, 0), m.Get(3, 1) + s * m.Get(r, 1),
+                   m.Get(3, 2) + s * m.Get(r, 2));
+        float d = m.Get(3, 3) + s * m.Get(r, 3);
+        const float length = Magnitude(n);
+        if (!(length > 1e-12f) || !std::isfinite(length))
+        {
+            planes[i] = Plane(Vector3f::zero, -1.0f);
+            continue;
+        }
+        planes[i] = Plane(n / length, d / length);
+    }
+}
+
+bool IsBoxOutsidePlanes(const AABB& box, const Plane* planes, int count)
+{
+    const Vector3f& c = box.m_Center;
+    const Vector3f& e = box.m_Extent;
+    for (int i = 0; i < count; ++i)
+    {
+        const Vector3f& n = planes[i].normal;
+        const float reach = std::fabs(n.x) * e.x + std::fabs(n.y) * e.y + std::fabs(n.z) * e.z;
+        if (n.x * c.x + n.y * c.y + n.z * c.z + planes[i].distance + reach < 0)
+            return true;
+    }
+    return false;
+}
+
+bool IsEntryVisible(const SceneEntry& entry, const AABB& bounds, const CullSetup& setup)
+{
+    if (entry.layer < 0 || entry.layer > 31 || !(setup.cullingMask & (1u << entry.layer)) ||
+        !entry.renderer || entry.disabled)
+        return false;
+    if (entry.lodIndexMask != 0)
+    {
+        const bool haveMask = entry.lodGroup >= 0 && entry.lodGroup < setup.lodMaskCount;
+        if (!haveMask || !(entry.lodIndexMask & setup.lodMasks[entry.lodGroup]))
+            return false;
+    }
+    const float distance = setup.layerDistances[entry.layer];
+    if (setup.layerCullMode == kLayerCullSpherical)
+        return distance == 0 || SqrMagnitude(bounds.m_Center - setup.position) <= distance * distance;
+    if (setup.layerCullMode == kLayerCullPlanar)
+    {
+        const Plane layerFar(setup.planes[5].normal, distance);
+        return !IsBoxOutsidePlanes(bounds, &layerFar, 1);
+    }
+    return true;
+}
+
+void PrepareCullSetup(Camera& camera, CullSetup& setup)
+{
+    SceneRegistry* registry = GetSceneRegistryPtr();
+    for (CullEntryList& list : setup.lists)
+        list = CullEntryList();
+    if (registry)
+    {
+        const int n = registry->GetStaticCount();
+        setup.lists[kStaticRenderers] = {registry->GetBounds(), registry->GetEntries(), n};
+        setup.lists[kDynamicRenderers] = {registry->GetBounds() + n, registry->GetEntries() + n,
+                                          registry->GetCount() - n};
+        const TransientRendererList& scene = registry->GetIntermediateRenderers();
+        setup.lists[kSceneIntermediate] = {scene.GetBounds(), scene.GetEntries(), scene.GetCount()};
+    }
+    const TransientRendererList& own = camera.GetIntermediateRenderers();
+    setup.lists[kCameraIntermediate] = {own.GetBounds(), own.GetEntries(), own.GetCount()};
+
+    const Matrix4x4f& worldToClip = camera.GetWorldToClipMatrix();
+    ExtractProjectionPlanes(worldToClip, setup.planes);
+    const float zNear = camera.GetNear(), zFar = camera.GetFar();
+    float base;
+    if (camera.IsImplicitWorldToCamera())
+    {
+        Vector3f f = -camera.GetCameraToWorldMatrix().GetAxisZ();
+        f = Magnitude(f) > 0.00001f ? Normalize(f) : Vector3f::zero;
+        const Vector3f p = camera.GetPosition();
+        setup.planes[4] = Plane(f, -Dot(f, p) - zNear);
+        setup.planes[5] = Plane(-f, Dot(f, p) + zFar);
+        base = Dot(f, p);
+    }
+    else
+        base = setup.planes[5].distance - zFar;
+    setup.position = camera.GetPosition();
+    setup.fieldOfView = camera.GetFieldOfView();
+    setup.orthographicSize = camera.GetOrthographicSize();
+    setup.pixelHeight = camera.GetScreenViewportRect(true).height;
+    setup.planeCount = 6;
+    setup.cullingMask = camera.GetCullingMask();
+    setup.orthographic = camera.GetOrthographic();
+    setup.worldToClip = worldToClip;
+    const float* distances = camera.GetLayerCullDistances();
+    if (camera.GetLayerCullSpherical())
+    {
+        std::copy(distances, distances + 32, setup.layerDistances);
+        setup.layerCullMode = kLayerCullSpherical;
+    }
+    else
+    {
+        for (int i = 0; i < 32; ++i)
+            setup.layerDistances[i] = base + (distances[i] != 0 ? distances[i] : zFar);
+        setup.layerCullMode = kLayerCullPlanar;
+    }
+}
+
+void CullScene(CullSetup& setup, CullOutput& output)
+{
+    size_t total = 0;
+    for (int l = 0; l < kCullListCount; ++l)
+    {
+        const CullEntryList& list = setup.lists[l];
+        std::vector<int32_t>& visible = output.visibleIndices[l];
+        visible.clear();
+        visible.reserve(size_t(list.count));
+        for (int i = 0; i < list.count; ++i)
+            if (!IsBoxOutsidePlanes(list.bounds[i], setup.planes, setup.planeCount) &&
+                IsEntryVisible(list.entries[i], list.bounds[i], setup))
+                visible.push_back(i);
+        total += visible.size();
+    }
+    output.visibleEntries.clear();
+    output.visibleEntries.reserve(total);
+    for (int l = 0; l < kCullListCount; ++l)
+        for (int32_t i : output.visibleIndices[l])
+        {
+            VisibleEntry entry;
+            entry.renderer = setup.lists[l].entries[i].renderer;
+            output.visibleEntries.push_back(entry);
+        }
+    if (SceneRegistry* registry = GetSceneRegistryPtr())
+        registry->MarkVisible(output);
+    for (VisibleEntry& entry : output.visibleEntries)
+        entry.transform = entry.renderer->GetTransformInfo();
+}

@@ -1,0 +1,479 @@
+// The camera component and its manager: defaults and repairs of loaded values, the cameras
+// that cannot render, matrices and point conversions, the depth order and the deferred list
+// changes, and frames drawn on Mesa (clears of cameras over one another, a camera rendering into
+// a render texture, a camera destroyed during its own frame).
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "Core/Objects/GameObjectTestSupport.h"
+#include "GfxDevice/GLESTestContext.h"
+#include "LogCapture.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/CameraRender.h"
+#include "Runtime/Camera/CullOutput.h"
+#include "Runtime/Core/Objects/ObjectDestruction.h"
+#include "Runtime/Core/Utilities/RenderPipelineInterface.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GLES/GLESQueries.h"
+#include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/GLES30/GfxDeviceGLES30.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderSystem.h"
+#include "Runtime/Shaders/Textures/RenderTexture.h"
+
+namespace
+{
+const bool g_RealCameraClasses = UseRealClassForTests(ClassID_Camera, &RegisterClass_Camera) &&
+                                 UseRealClassForTests(ClassID_Texture, &RegisterClass_Texture) &&
+                                 UseRealClassForTests(ClassID_RenderTexture, &RegisterClass_RenderTexture);
+
+using Vantu::GameObject;
+
+class CameraTests : public GameObjectFixture
+{
+  protected:
+    void SetUp() override
+    {
+        GameObjectFixture::SetUp();
+        // Each test starts from a manager of its own; the class's start-up made the first.
+        DestroyCameraManager();
+        CreateCameraManager();
+        Manager().SetWindowRect(Rectf(0, 0, 32, 32));
+    }
+    void TearDown() override
+    {
+        GameObjectFixture::TearDown();
+        DestroyCameraManager();
+    }
+
+    static CameraManager& Manager() { return *GetCameraManagerPtr(); }
+
+    Camera* NewCamera(const char* name, float depth = 0, const Vector3f& position = Vector3f::zero)
+    {
+        GameObject* go = NewGameObject(name, nullptr, {}, false);
+        Camera* camera = MakeReset<Camera>(ClassID_Camera);
+        go->AddComponentInternal(camera);
+        go->GetTransform()->SetPosition(position);
+        camera->SetDepth(depth);
+        go->Activate();
+        return camera;
+    }
+
+    std::vector<int32_t> IDs(std::initializer_list<Camera*> cameras)
+    {
+        std::vector<int32_t> ids;
+        for (Camera* c : cameras)
+            ids.push_back(c->GetInstanceID());
+        return ids;
+    }
+
+    LogCapture m_Log;
+};
+
+TEST_F(CameraTests, ResetGivesTheDefaults)
+{
+    Camera* camera = NewCamera("camera");
+    EXPECT_FLOAT_EQ(camera->GetBackgroundColor().r, 49 / 255.0f);
+    EXPECT_FLOAT_EQ(camera->GetBackgroundColor().g, 77 / 255.0f);
+    EXPECT_FLOAT_EQ(camera->GetBackgroundColor().b, 121 / 255.0f);
+    EXPECT_FLOAT_EQ(camera->GetBackgroundColor().a, 5 / 255.0f);
+    EXPECT_EQ(camera->GetNormalizedViewportRect(), Rectf(0, 0, 1, 1));
+    EXPECT_FLOAT_EQ(camera->GetNear(), 0.3f);
+    EXPECT_FLOAT_EQ(camera->GetFar(), 1000);
+    EXPECT_FLOAT_EQ(camera->GetFieldOfView(), 60);
+    EXPECT_FLOAT_EQ(camera->GetOrthographicSize(), 5);
+    EXPECT_EQ(camera->GetClearFlags(), kCameraClearSkybox);
+    EXPECT_EQ(camera->GetCullingMask(), 0xFFFFFFFFu);
+    EXPECT_EQ(camera->GetRenderingPath(), -1);
+    EXPECT_FLOAT_EQ(camera->GetStereoSeparation(), 0.022f);
+    EXPECT_FLOAT_EQ(camera->GetStereoConvergence(), 10);
+    // The aspect follows the 32 x 32 window once the camera is registered.
+    EXPECT_FLOAT_EQ(camera->GetAspect(), 1);
+    EXPECT_TRUE(camera->IsImplicitAspect());
+}
+
+TEST_F(CameraTests, CheckConsistencyRepairsLoadedValues)
+{
+    struct Case
+    {
+        float zNear, zFar;
+        int32_t path;
+        float expectNear, expectFar;
+        int32_t expectPath;
+    };
+    const Case cases[] = {{0.001f, 1000, 7, 0.01f, 1000, 2},
+                          {0.5f, 0.005f, -5, 0.5f, 0.51f, -1},
+                          {0.001f, 0.005f, 1, 0.01f, 0.02f, 1}};
+    Camera* camera = NewCamera("camera");
+    for (const Case& c : cases)
+    {
+        camera->SetNear(c.zNear);
+        camera->SetFar(c.zFar);
+        camera->SetRenderingPath(c.path);
+        camera->CheckConsistency();
+        EXPECT_FLOAT_EQ(camera->GetNear(), c.expectNear);
+        EXPECT_FLOAT_EQ(camera->GetFar(), c.expectFar);
+        EXPECT_EQ(camera->GetRenderingPath(), c.expectPath);
+    }
+}
+
+TEST_F(CameraTests, ACameraThatCannotRenderNeitherCullsNorMakesNaNMatricesAndSaysSoOnce)
+{
+    struct Case
+    {
+        const char* what;
+        void (*apply)(Camera&);
+    };
+    const Case cases[] = {
+        {"zero width", [](Camera& c) { c.SetNormalizedViewportRect(Rectf(0, 0, 0, 1)); }},
+        {"tiny height", [](Camera& c) { c.SetNormalizedViewportRect(Rectf(0, 0, 1, 0.00001f)); }},
+        {"off the target", [](Camera& c) { c.SetNormalizedViewportRect(Rectf(1, 0, 1, 1)); }},
+        {"near at far", [](Camera& c) { c.SetFar(c.GetNear()); }},
+        {"near beyond far", [](Camera& c) { c.SetNear(2000); }},
+        {"field of view 0", [](Camera& c) { c.SetFieldOfView(0); }},
+        {"field of view 180", [](Camera& c) { c.SetFieldOfView(180); }},
+        {"orthographic size 0",
+         [](Camera& c)
+         {
+             c.SetOrthographic(true);
+             c.SetOrthographicSize(0);
+         }},
+        {"orthographic view overflowing",
+         [](Camera& c)
+         {
+             c.SetOrthographic(true);
+             c.SetOrthographicSize(1e38f);
+             c.SetAspect(10);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        Camera* camera = NewCamera(c.what);
+        c.apply(*camera);
+        EXPECT_FALSE(camera->CanRender()) << c.what;
+        CullOutput output;
+        camera->Cull(output);
+        camera->Cull(output);
+        EXPECT_FALSE(output.culled) << c.what;
+        const std::vector<std::string> lines = m_Log.Take();
+        EXPECT_EQ(lines.size(), 1u) << c.what;
+    }
+    Camera* fine = NewCamera("fine");
+    EXPECT_TRUE(fine->CanRender());
+}
+
+TEST_F(CameraTests, PointsConvertBetweenWorldScreenAndViewport)
+{
+    // At z = -10 looking down +z, over the 32 x 32 window.
+    Camera* camera = NewCamera("camera", 0, Vector3f(0, 0, -10));
+    bool ok = false;
+    Vector3f s = camera->WorldToScreenPoint(Vector3f(0, 0, 0), &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_NEAR(s.x, 16, 1e-4f);
+    EXPECT_NEAR(s.y, 16, 1e-4f);
+    EXPECT_NEAR(s.z, 10, 1e-4f);
+    const Vector3f world = camera->ScreenToWorldPoint(Vector3f(24, 8, 10));
+    const Vector3f back = camera->WorldToScreenPoint(world);
+    EXPECT_NEAR(back.x, 24, 1e-3f);
+    EXPECT_NEAR(back.y, 8, 1e-3f);
+    EXPECT_NEAR(back.z, 10, 1e-3f);
+    const Vector3f viewport = camera->WorldToViewportPoint(world);
+    EXPECT_NEAR(viewport.x, 0.75f, 1e-4f);
+    EXPECT_NEAR(viewport.y, 0.25f, 1e-4f);
+    const CameraRay ray = camera->ScreenPointToRay(Vector3f(16, 16, 0));
+    EXPECT_NEAR(ray.direction.z, 1, 1e-5f);
+    EXPECT_NEAR(ray.origin.z, -10 + camera->GetNear(), 1e-4f);
+
+    // Orthographic: a point 2.5 units right of the axis is at three quarters of the width.
+    camera->SetOrthographic(true);
+    s = camera->WorldToScreenPoint(Vector3f(2.5f, 0, 0));
+    EXPECT_NEAR(s.x, 24, 1e-4f);
+    EXPECT_NEAR(camera->ScreenToWorldPoint(Vector3f(24, 16, 4)).x, 2.5f, 1e-4f);
+    EXPECT_NEAR(camera->ScreenToWorldPoint(Vector3f(24, 16, 4)).z, -6, 1e-4f);
+}
+
+TEST_F(CameraTests, TheViewportIsClippedToTheTargetAndGivesTheAspect)
+{
+    Camera* camera = NewCamera("camera");
+    camera->SetNormalizedViewportRect(Rectf(0.5f, -0.5f, 1, 1));
+    EXPECT_EQ(camera->GetScreenViewportRect(true), Rectf(16, 0, 16, 16));
+    EXPECT_FLOAT_EQ(camera->GetAspect(), 1);
+    camera->SetNormalizedViewportRect(Rectf(0, 0, 1, 0.5f));
+    EXPECT_FLOAT_EQ(camera->GetAspect(), 2);
+    // A window of height 0 gives aspect 1; an aspect set by hand stays through window changes.
+    Manager().SetWindowRect(Rectf(0, 0, 32, 0));
+    EXPECT_FLOAT_EQ(camera->GetAspect(), 1);
+    camera->SetAspect(3);
+    Manager().SetWindowRect(Rectf(0, 0, 64, 32));
+    EXPECT_FLOAT_EQ(camera->GetAspect(), 3);
+}
+
+TEST_F(CameraTests, AnExplicitProjectionIsStoredOnlyWhenCentred)
+{
+    Camera* camera = NewCamera("camera");
+    Matrix4x4f centred;
+    centred.SetPerspective(90, 1, 1, 100);
+    camera->SetProjectionMatrix(centred);
+    EXPECT_FALSE(camera->IsImplicitProjection());
+    Matrix4x4f offCentre = centred;
+    offCentre.Get(0, 2) = 0.5f;
+    camera->SetProjectionMatrix(offCentre);
+    // The stored centred one rebuilds the projection for another near plane.
+    camera->SetNear(1);
+    const Matrix4x4f rebuilt = camera->BuildProjectionWithNear(2);
+    EXPECT_NEAR(rebuilt.Get(0, 0), centred.Get(0, 0), 1e-5f);
+    EXPECT_NEAR(rebuilt.Get(0, 2), 0, 1e-5f);
+    EXPECT_NEAR(camera->GetEffectiveNear(), 1, 1e-6f);
+}
+
+TEST_F(CameraTests, CamerasAreOrderedByDepthAndEqualDepthsKeepTheirOrder)
+{
+    Camera* a = NewCamera("a", 0);
+    Camera* b = NewCamera("b", -1);
+    Camera* c = NewCamera("c", 0);
+    Camera* d = NewCamera("d", 5);
+    EXPECT_EQ(Manager().GetOnscreenCameras(), IDs({b, a, c, d}));
+    // A new depth re-sorts the camera.
+    a->SetDepth(10);
+    EXPECT_EQ(Manager().GetOnscreenCameras(), IDs({b, c, d, a}));
+    // Disabling leaves the list; destroying leaves no entry.
+    c->SetEnabled(false);
+    EXPECT_EQ(Manager().GetOnscreenCameras(), IDs({b, d, a}));
+    DestroyObjectChecked(d->GetGameObject(), true);
+    EXPECT_EQ(Manager().GetOnscreenCameras(), IDs({b, a}));
+}
+
+TEST_F(CameraTests, RemovingTheCurrentCameraMakesTheFirstOnscreenCameraCurrent)
+{
+    Camera* a = NewCamera("a", 0);
+    Camera* b = NewCamera("b", 1);
+    Manager().SetCurrentCamera(b);
+    b->SetEnabled(false);
+    EXPECT_EQ(Manager().GetCurrentCamera(), a);
+    Manager().SetCurrentCamera(a);
+    a->SetEnabled(false);
+    EXPECT_EQ(Manager().GetCurrentCamera(), nullptr);
+}
+
+TEST_F(CameraTests, ACameraWithATargetTextureIsOffscreen)
+{
+    Camera* a = NewCamera("a");
+    RenderTexture* texture = static_cast<RenderTexture*>(Make(ClassID_RenderTexture));
+    texture->Reset();
+    a->SetTargetTexture(texture);
+    EXPECT_TRUE(Manager().GetOnscreenCameras().empty());
+    EXPECT_EQ(Manager().GetOffscreenCameras(), IDs({a}));
+    a->SetTargetTexture(nullptr);
+    EXPECT_EQ(Manager().GetOnscreenCameras(), IDs({a}));
+    EXPECT_EQ(Manager().GetCameraCount(), 1);
+}
+
+TEST_F(CameraTests, RenderablesAtOneQueueKeepTheOrderOfRegistration)
+{
+    struct Nothing : Renderable
+    {
+        void RenderRenderable(const CullOutput&) override {}
+    } first, second;
+    Manager().AddRenderable(&second, 3001);
+    Manager().AddRenderable(&first, 3000);
+    Manager().AddRenderable(&second, 3000);
+    std::vector<Renderable*> order;
+    for (const auto& entry : Manager().GetRenderables())
+        order.push_back(entry.second);
+    EXPECT_EQ(order, (std::vector<Renderable*>{&first, &second, &second}));
+    Manager().RemoveRenderable(&second);
+    EXPECT_EQ(Manager().GetRenderables().size(), 1u);
+}
+
+TEST_F(CameraTests, TheClearFlagsMapToDeviceBits)
+{
+    EXPECT_EQ(ClearFlagsToDeviceBits(1), 7u);
+    EXPECT_EQ(ClearFlagsToDeviceBits(2), 7u);
+    EXPECT_EQ(ClearFlagsToDeviceBits(3), 6u);
+    EXPECT_EQ(ClearFlagsToDeviceBits(4), 0u);
+    EXPECT_EQ(ClearFlagsToDeviceBits(9), 7u);
+    int rect[4];
+    RectToIntRect(Rectf(0.4f, 0.6f, 10.3f, 9.9f), rect);
+    EXPECT_EQ(std::vector<int>(rect, rect + 4), (std::vector<int>{0, 1, 11, 10}));
+}
+
+// Frames on Mesa with the device the context asks for (2.0 or 3.0).
+class CameraDrawTests : public CameraTests
+{
+  protected:
+    static constexpr int kSize = 32;
+
+    void SetUp() override
+    {
+        CameraTests::SetUp();
+        m_Context = GLESTestContext::Get();
+        ASSERT_NE(m_Context, nullptr) << GLESTestContext::Error();
+        ASSERT_TRUE(m_Context->MakeFramebuffer(kSize, kSize));
+        InitializeBuiltinShaderParamNames();
+        GetGraphicsCaps().ResetToDefaults();
+        SetGLESQueries(nullptr);
+        m_Device.reset(MakeDevice());
+        SetGfxDevice(m_Device.get());
+        // The screen is the tests' framebuffer, bound as it is: no back-buffer surface whose size
+        // the window would follow.
+        m_BackBufferColor = m_Device->GetBackBufferColorSurface();
+        m_BackBufferDepth = m_Device->GetBackBufferDepthSurface();
+        m_Device->SetBackBufferColorSurface(RenderSurfaceHandle());
+        m_Device->SetBackBufferDepthSurface(RenderSurfaceHandle());
+    }
+    void TearDown() override
+    {
+        // The render textures go with the objects, while the device is still there.
+        CameraTests::TearDown();
+        m_Device->SetBackBufferColorSurface(m_BackBufferColor);
+        m_Device->SetBackBufferDepthSurface(m_BackBufferDepth);
+        SetGfxDevice(nullptr);
+        m_Device.reset();
+        CleanupBuiltinShaderParamNames();
+        GetGraphicsCaps().ResetToDefaults();
+        ASSERT_TRUE(m_Context->MakeFramebuffer(kSize, kSize));
+    }
+    virtual GfxDevice* MakeDevice() { return CreateGfxDeviceGLES(); }
+
+    Camera* SolidCamera(const char* name, float depth, const Rectf& viewport, float r, float g, float b,
+                        uint32_t clearFlags = kCameraClearSolidColor)
+    {
+        Camera* camera = NewCamera(name, depth);
+        camera->SetNormalizedViewportRect(viewport);
+        camera->SetBackgroundColor(ColorRGBAf{r, g, b, 1});
+        camera->SetClearFlags(clearFlags);
+        return camera;
+    }
+
+    void RenderFrame()
+    {
+        GetRenderPipelineInterface().RenderOffscreenCameras();
+        GetRenderPipelineInterface().RenderOnscreenCameras();
+    }
+    uint32_t Pixel(int x, int y) const { return m_Context->ReadPixel(x, y); }
+
+    GLESTestContext* m_Context = nullptr;
+    std::unique_ptr<GfxDevice> m_Device;
+    RenderSurfaceHandle m_BackBufferColor, m_BackBufferDepth;
+};
+
+TEST_F(CameraDrawTests, CamerasClearTheirViewportsInDepthOrder)
+{
+    const uint32_t red = RGBA(255, 0, 0, 255), green = RGBA(0, 255, 0, 255), blue = RGBA(0, 0, 255, 255);
+    Camera* back = SolidCamera("back", 0, Rectf(0, 0, 1, 1), 1, 0, 0);
+    Camera* front = SolidCamera("front", 1, Rectf(0.5f, 0, 0.5f, 1), 0, 1, 0);
+    RenderFrame();
+    EXPECT_EQ(Pixel(8, 16), red);
+    EXPECT_EQ(Pixel(24, 16), green);
+
+    // Depth only and nothing keep the colour below.
+    back->SetBackgroundColor(ColorRGBAf{0, 0, 1, 1});
+    front->SetClearFlags(kCameraClearDepthOnly);
+    RenderFrame();
+    EXPECT_EQ(Pixel(24, 16), blue);
+    front->SetClearFlags(kCameraClearNothing);
+    back->SetBackgroundColor(ColorRGBAf{1, 0, 0, 1});
+    RenderFrame();
+    EXPECT_EQ(Pixel(24, 16), red);
+
+    // Drawn first, the narrow camera is covered by the wide one.
+    front->SetClearFlags(kCameraClearSolidColor);
+    front->SetDepth(-1);
+    RenderFrame();
+    EXPECT_EQ(Pixel(24, 16), red);
+
+    // A disabled camera does not render.
+    back->SetEnabled(false);
+    back->SetBackgroundColor(ColorRGBAf{0, 0, 1, 1});
+    RenderFrame();
+    EXPECT_EQ(Pixel(8, 16), red);
+    EXPECT_EQ(Pixel(24, 16), green);
+}
+
+TEST_F(CameraDrawTests, TheRenderSetUpDescribesTheCameraToShaders)
+{
+    InitializeShaderSystem();
+    Camera* camera = SolidCamera("camera", 0, Rectf(0, 0, 0.5f, 1), 1, 0, 0);
+    camera->SetNear(0.5f);
+    camera->SetFar(50);
+    RenderFrame();
+    auto vector = [](const char* name)
+    {
+        int source = 0;
+        const float* v = Prismel::ResolveVectorProperty(nullptr, FastPropertyName(name).index, source);
+        return v ? std::vector<float>(v, v + 4) : std::vector<float>();
+    };
+    // No clock: the delta time is held at its lower bound.
+    EXPECT_EQ(vector("vantu_DeltaTime"), (std::vector<float>{0.005f, 200, 0.005f, 200}));
+    EXPECT_EQ(vector("_ScreenParams"), (std::vector<float>{16, 32, 1 + 1 / 16.0f, 1 + 1 / 32.0f}));
+    EXPECT_EQ(vector("_ZBufferParams"), (std::vector<float>{-99, 100, -99 / 50.0f, 2}));
+    ShutdownShaderSystem();
+}
+
+TEST_F(CameraDrawTests, ACameraThatCannotRenderLeavesThePixels)
+{
+    SolidCamera("back", 0, Rectf(0, 0, 1, 1), 1, 0, 0);
+    Camera* broken = SolidCamera("broken", 1, Rectf(0, 0, 1, 1), 0, 1, 0);
+    broken->SetFieldOfView(180);
+    RenderFrame();
+    EXPECT_EQ(Pixel(16, 16), RGBA(255, 0, 0, 255));
+}
+
+TEST_F(CameraDrawTests, ACameraWithATargetTextureRendersIntoItInTheOffscreenPass)
+{
+    RenderTexture* texture = static_cast<RenderTexture*>(Make(ClassID_RenderTexture));
+    texture->Reset();
+    texture->SetWidth(16);
+    texture->SetHeight(16);
+    Camera* offscreen = SolidCamera("offscreen", 5, Rectf(0, 0, 0.5f, 1), 0, 0, 1);
+    offscreen->SetTargetTexture(texture);
+    Camera* screen = SolidCamera("screen", 0, Rectf(0, 0, 1, 1), 1, 0, 0);
+    GetRenderPipelineInterface().RenderOffscreenCameras();
+    ASSERT_TRUE(texture->IsCreated());
+    EXPECT_EQ(RenderTexture::GetActive(), texture);
+    // The left half of the texture is the offscreen camera's viewport.
+    EXPECT_EQ(Pixel(4, 8), RGBA(0, 0, 255, 255));
+    EXPECT_EQ(Manager().GetOnscreenCameras(), IDs({screen}));
+    RenderTexture::SetActive(nullptr);
+}
+
+// A device that destroys a game object when it clears: a script destroying its camera from
+// inside the camera's frame.
+class DestroyingDevice : public GfxDeviceGLES20
+{
+  public:
+    void Clear(uint32_t flags, const float color[4], float depth, int stencil) override
+    {
+        GfxDeviceGLES20::Clear(flags, color, depth, stencil);
+        if (Object* victim = Object::IDToPointer(victimID))
+        {
+            victimID = 0;
+            DestroyObjectChecked(victim, true);
+        }
+    }
+    int32_t victimID = 0;
+};
+
+class CameraDestroyedDuringItsFrameTests : public CameraDrawTests
+{
+  protected:
+    GfxDevice* MakeDevice() override { return new DestroyingDevice(); }
+};
+
+TEST_F(CameraDestroyedDuringItsFrameTests, LeavesNoEntryAndTheOtherCamerasRender)
+{
+    Camera* first = SolidCamera("first", 0, Rectf(0, 0, 1, 1), 1, 0, 0);
+    Camera* second = SolidCamera("second", 1, Rectf(0.5f, 0, 0.5f, 1), 0, 1, 0);
+    static_cast<DestroyingDevice*>(m_Device.get())->victimID = first->GetGameObject()->GetInstanceID();
+    RenderFrame();
+    EXPECT_EQ(Manager().GetOnscreenCameras(), IDs({second}));
+    EXPECT_EQ(Manager().GetCurrentCameraID(), second->GetInstanceID());
+    EXPECT_EQ(Pixel(8, 16), RGBA(255, 0, 0, 255));
+    EXPECT_EQ(Pixel(24, 16), RGBA(0, 255, 0, 255));
+    RenderFrame();
+    EXPECT_EQ(Pixel(24, 16), RGBA(0, 255, 0, 255));
+}
+} // namespace
