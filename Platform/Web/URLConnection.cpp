@@ -32,6 +32,20 @@ const char kUnsupportedURL[] = "unsupported URL";
 std::mutex g_LimitsMutex;
 URLConnectionLimits g_Limits;
 
+// Connections whose worker waits for the main thread to take what it already sent.
+std::mutex g_HeldBackMutex;
+std::condition_variable g_HeldBackChanged;
+size_t g_HeldBack = 0;
+
+void CountHeldBack(bool waiting)
+{
+    {
+        std::lock_guard<std::mutex> hold(g_HeldBackMutex);
+        waiting ? ++g_HeldBack : --g_HeldBack;
+    }
+    g_HeldBackChanged.notify_all();
+}
+
 typedef std::chrono::steady_clock Clock;
 
 std::string Lower(std::string text)
@@ -151,6 +165,13 @@ void SetURLConnectionLimits(const URLConnectionLimits& limits)
 {
     std::lock_guard<std::mutex> hold(g_LimitsMutex);
     g_Limits = limits;
+}
+
+bool WaitForConnectionHeldBack(double seconds)
+{
+    std::unique_lock<std::mutex> hold(g_HeldBackMutex);
+    return g_HeldBackChanged.wait_for(hold, std::chrono::duration<double>(seconds),
+                                      [] { return g_HeldBack > 0; });
 }
 
 ResponseHead::Outcome ResponseHead::AddLine(const char* data, size_t length)
@@ -353,7 +374,9 @@ struct URLConnection::State : std::enable_shared_from_this<URLConnection::State>
             if (bytesInFlight >= kBytesInFlight)
             {
                 const Clock::time_point waiting = Clock::now();
+                CountHeldBack(true);
                 roomMade.wait(hold, [&] { return cancelled.load() || bytesInFlight < kBytesInFlight; });
+                CountHeldBack(false);
                 // Time spent waiting for the main thread is not the server's.
                 transfer.windowStart += Clock::now() - waiting;
             }

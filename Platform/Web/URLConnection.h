@@ -54,6 +54,10 @@ void SetURLConnectionLimits(const URLConnectionLimits& limits);
 constexpr size_t kMaximumResponseHeadBytes = 256u << 10;
 constexpr uint64_t kStallBytes = 1024;
 constexpr size_t kBytesInFlight = 1u << 20;
+// Blocks until some connection is holding its body back because kBytesInFlight already wait
+// for the main thread, or the seconds have passed; true when one is. What a test of the
+// hold-back waits on instead of guessing how long a transfer takes.
+bool WaitForConnectionHeldBack(double seconds);
 
 struct URLRequest
 {

@@ -11,7 +11,6 @@
 #include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Classes/Vantu/WWWConnection.h"
@@ -246,9 +245,9 @@ TEST_F(HostileServerTest, AFastServerWaitsForTheMainThread)
         if (Platform::WaitForMainThreadCalls(10))
             Platform::RunMainThreadCalls();
     const size_t before = request->GetSize();
-    // The main thread busy elsewhere, long enough for the whole body to arrive were it not
-    // held back.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The main thread busy elsewhere until the transfer holds the rest of the body back (were it
+    // not held back, the whole body would queue and the wait would end empty).
+    ASSERT_TRUE(Platform::WaitForConnectionHeldBack(10));
     // One run takes what was queued when it began (the worker refills the queue meanwhile).
     Platform::RunMainThreadCalls();
     EXPECT_LE(request->GetSize() - before, Platform::kBytesInFlight + 65536);
