@@ -75,3 +75,13 @@ class BaseRenderer
     TransformInfo m_TransformInfo;
     uint32_t m_SortingWord = 0;
 };
+
+// Draw order of two renderers of one camera: sorting layer value, then order in the layer.
+inline bool RendererSortsBefore(const BaseRenderer& a, const BaseRenderer& b)
+{
+    const uint32_t ka = a.GetSortingWord(), kb = b.GetSortingWord();
+    const int16_t layerA = int16_t(ka & 0xFFFF), layerB = int16_t(kb & 0xFFFF);
+    if (layerA != layerB)
+        return layerA < layerB;
+    return int16_t(ka >> 16) < int16_t(kb >> 16);
+}

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/CullOutput.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/SceneRegistry.h"
+#include "Runtime/Rendering/Renderer.h"
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/RenderPipelineInterface.h"
@@ -53,6 +54,8 @@ class CameraRenderPipeline : public RenderPipelineInterface
         if (SceneRegistry* registry = GetSceneRegistryPtr())
             registry->EndFrameVisibility();
     }
+    // Renderers enabled or activated since the last frame join the scene before it is drawn.
+    void UpdateChangedRenderers() override { Renderer::ProcessPendingRegistrations(); }
     void ClearPerFrameRenderers() override
     {
         if (SceneRegistry* registry = GetSceneRegistryPtr())

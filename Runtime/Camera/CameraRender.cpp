@@ -10,6 +10,7 @@
 #include "Runtime/Camera/Culling.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/SceneRegistry.h"
+#include "Runtime/Rendering/BatchRenderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Core/Input/TimeManager.h"
 #include "Runtime/Core/Utilities/Log.h"
@@ -179,27 +180,45 @@ void ClearCamera(Camera& camera, bool colourOnly)
     device->DisableScissor();
 }
 
-// Until a render loop sorts and lights them, the visible renderers are drawn in cull order,
-// each material through its first pass.
+// Until a render loop sorts and lights them, the visible renderers are drawn in sorting order
+// (sorting layer, then order in the layer; cull order among equals), each material through its
+// first pass, consecutive draws of one pass merged by the batch buffer.
 void DrawVisibleRenderers(const CullOutput& output)
 {
     GfxDevice* device = GetGfxDevice();
     if (!device)
         return;
+    std::vector<const VisibleEntry*> order;
+    order.reserve(output.visibleEntries.size());
     for (const VisibleEntry& entry : output.visibleEntries)
+        order.push_back(&entry);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const VisibleEntry* a, const VisibleEntry* b)
+                     { return RendererSortsBefore(*a->renderer, *b->renderer); });
+    BatchRenderer batch;
+    Vantu::Material* current = nullptr;
+    const ChannelAssigns* channels = nullptr;
+    for (const VisibleEntry* entry : order)
     {
-        BaseRenderer* renderer = entry.renderer;
-        device->SetWorldMatrixAndType(entry.transform.worldMatrix,
-                                      TransformType(entry.transform.transformType));
+        BaseRenderer* renderer = entry->renderer;
         for (int i = 0; i < renderer->GetMaterialCount(); ++i)
         {
             Vantu::Material* material = renderer->GetMaterial(i);
             if (!material)
                 continue;
-            if (const ChannelAssigns* channels = material->SetPass(0))
-                renderer->Render(renderer->GetSubsetIndex(i), *channels);
+            // A new pass draws what was collected under the previous one first.
+            if (material != current)
+            {
+                batch.Flush();
+                current = material;
+                channels = material->SetPass(0);
+            }
+            if (channels)
+                batch.Add(renderer, renderer->GetSubsetIndex(i), *channels, entry->transform.worldMatrix,
+                          entry->transform.transformType);
         }
     }
+    batch.Flush();
 }
 
 void Camera::Cull(CullOutput& output)

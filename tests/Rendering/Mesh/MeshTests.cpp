@@ -7,6 +7,7 @@
 
 #include "Core/Objects/ObjectTestSupport.h"
 #include "LogCapture.h"
+#include "Runtime/Core/Objects/ClassRegistry.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
 #include "Runtime/Rendering/Mesh/Mesh.h"
@@ -433,7 +434,9 @@ TEST_F(MeshTests, UsersAreToldOfChangesBoundsAndDeletionInOrder)
     mesh.Cleanup();
     mesh.RemoveUser(&user);
     mesh.SetBounds(AABB());
+    // The classes' own handlers again, for the tests that follow.
     CreateMessageHandler();
+    CallClassInitializationHooks();
     BuildMessageTables();
     const std::vector<std::pair<std::string, Object*>> expected = {
         {"modified", &mesh}, {"bounds", &mesh}, {"deleted", &mesh}};

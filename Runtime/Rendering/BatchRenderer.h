@@ -1,0 +1,58 @@
+#pragma once
+// The batch buffer of the render loops: for one material pass, renderers are fed in drawing
+// order; consecutive renderers of one kind drawn with one channel binding are collected and
+// drawn together by the batcher of that kind when the kind or binding changes or the pass ends.
+// Also the vertex and index writers the device's batching fills its buffers with. Main thread.
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Core/Math/ColorRGBA.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+
+class BaseRenderer;
+class ChannelAssigns;
+class VertexData;
+struct SpriteVertex;
+
+struct BatchInstanceData
+{
+    Matrix4x4f xform;
+    BaseRenderer* renderer = nullptr;
+    int32_t subsetIndex = 0;
+    int32_t xformType = 0;
+};
+
+class BatchRenderer
+{
+  public:
+    BatchRenderer() { m_Entries.reserve(128); }
+    ~BatchRenderer() { Flush(); }
+    void Add(BaseRenderer* renderer, int subsetIndex, const ChannelAssigns& channels,
+             const Matrix4x4f& matrix, int32_t transformType);
+    void Flush();
+
+  private:
+    void RenderSingle(const BatchInstanceData& entry, const ChannelAssigns& channels);
+
+    std::vector<BatchInstanceData> m_Entries;
+    const ChannelAssigns* m_Channels = nullptr;
+    uint8_t m_Type = 0;
+};
+
+// Writes sprite vertices (position x, y, z and u, v each) packed in the dynamic layout of the
+// channel mask: position, normal (when the mask has it), colour, uv, tangent (with normal and
+// tangent both). Indices are copied, each increased by indexOffset. Answers the bytes written.
+int WriteSpriteVertices(uint8_t* dstVertices, uint16_t* dstIndices, uint32_t channelMask,
+                        const Matrix4x4f& matrix, const SpriteVertex* vertices, int vertexCount,
+                        const uint16_t* indices, int indexCount, ColorRGBA color, uint16_t indexOffset);
+// Appends count indices at dst + runningCount; strips are joined by degenerate triangles and an
+// odd strip gets its last index repeated. Answers the new count.
+int AppendBatchIndices(uint16_t* dst, int runningCount, const uint16_t* src, int count, bool isStrip);
+// The same with every copied index increased by vertexOffset.
+int CopyBatchIndices(uint16_t* dst, int runningCount, const uint16_t* src, int vertexOffset, int count,
+                     bool isStrip);
+// Transforms a submesh's vertices of a vertex store into the dynamic layout of the mask.
+int FillBatchVertices(uint8_t* dst, const Matrix4x4f& matrix, const VertexData& data, int firstVertex,
+                      int vertexCount, uint32_t channelMask);
+// Puts the writers above into the device's batching.
+void InstallBatchingServices();

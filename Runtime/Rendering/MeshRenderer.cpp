@@ -1,0 +1,400 @@
+#include "Runtime/Rendering/MeshRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "Runtime/Core/Objects/ClassRegistry.h"
+#include "Runtime/Core/Objects/GameObject.h"
+#include "Runtime/Core/Objects/MessageHandler.h"
+#include "Runtime/Core/Objects/MessageIdentifiers.h"
+#include "Runtime/Core/Objects/ObjectDestruction.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Player/Serialize/ObjectTransfers.h"
+#include "Runtime/Player/Serialize/SerializationNameTables.h"
+#include "Runtime/Rendering/BatchRenderer.h"
+#include "Runtime/Rendering/DrawUtil.h"
+#include "Runtime/Rendering/PrimitiveRenderers.h"
+#include "Runtime/Shaders/CustomPropertyBlock.h"
+
+// ---------------------------------------------------------------------------------------------
+// MeshFilter
+
+void MeshFilter::AwakeAfterLoad(int32_t awakeMode)
+{
+    Vantu::Component::AwakeAfterLoad(awakeMode);
+    AssignMeshToRenderer();
+}
+
+void MeshFilter::SetSharedMesh(PPtr<Mesh> mesh)
+{
+    m_Mesh = mesh;
+    if (Vantu::GameObject* go = GetGameObject())
+        if (auto* renderer =
+                static_cast<MeshRenderer*>(go->QueryComponentByExactClassID(ClassID_MeshRenderer)))
+            renderer->SetSharedMesh(m_Mesh);
+}
+
+Mesh* MeshFilter::GetInstantiatedMesh()
+{
+    Mesh* current = m_Mesh;
+    Mesh* instance = Mesh::InstantiateForOwner(current, *this);
+    if (instance != current)
+        SetSharedMesh(instance);
+    return instance;
+}
+
+void MeshFilter::AssignMeshToRenderer()
+{
+    Vantu::GameObject* go = GetGameObject();
+    if (!go)
+        return;
+    auto* renderer = static_cast<MeshRenderer*>(go->QueryComponentByExactClassID(ClassID_MeshRenderer));
+    if (renderer && !(renderer->GetSharedMeshReference() == m_Mesh))
+        renderer->SetSharedMesh(m_Mesh);
+}
+
+// ---------------------------------------------------------------------------------------------
+// MeshRenderer
+
+MeshRenderer::~MeshRenderer()
+{
+    if (m_CachedMesh)
+        m_CachedMesh->RemoveUser(this);
+    DestroyScaledMesh();
+}
+
+void MeshRenderer::AwakeAfterLoad(int32_t awakeMode)
+{
+    Renderer::AwakeAfterLoad(awakeMode);
+    UpdateCachedMesh();
+}
+
+void MeshRenderer::Deactivate(int32_t deactivationMode)
+{
+    Renderer::Deactivate(deactivationMode);
+    DestroyScaledMesh();
+}
+
+void MeshRenderer::SetSubsetIndex(int index, int subset)
+{
+    Renderer::SetSubsetIndex(index, subset);
+    DestroyScaledMesh();
+}
+
+void MeshRenderer::SetSharedMesh(PPtr<Mesh> mesh)
+{
+    m_MeshReference = mesh;
+    UpdateCachedMesh();
+}
+
+void MeshRenderer::UpdateCachedMesh()
+{
+    Mesh* mesh = m_MeshReference;
+    if (mesh == m_CachedMesh)
+        return;
+    if (m_CachedMesh)
+        ClearSubsetIndices();
+    m_ScaledMeshDirty = true;
+    m_MeshChanged = true;
+    Mesh* old = m_CachedMesh;
+    m_CachedMesh = mesh;
+    MarkTransformDirty();
+    if (old)
+        old->RemoveUser(this);
+    if (mesh)
+        mesh->AddUser(this);
+}
+
+void MeshRenderer::UpdateLocalAABB()
+{
+    AABB& local = m_TransformInfo.localAABB;
+    if (!m_CachedMesh)
+    {
+        local = AABB(Vector3f::zero, Vector3f::zero);
+        return;
+    }
+    if (m_SubsetIndices.empty())
+    {
+        local = m_CachedMesh->GetBounds();
+        return;
+    }
+    const int submeshes = m_CachedMesh->GetSubMeshCount();
+    const float inf = std::numeric_limits<float>::infinity();
+    Vector3f lo(inf, inf, inf), hi(-inf, -inf, -inf);
+    bool any = false;
+    for (int i = 0; i < GetMaterialCount(); ++i)
+    {
+        const int subset = GetSubsetIndex(i);
+        if (subset < 0 || subset >= submeshes)
+            continue;
+        const AABB& box = m_CachedMesh->GetSubMesh(subset).localAABB;
+        const Vector3f a = box.m_Center - box.m_Extent, b = box.m_Center + box.m_Extent;
+        lo = Vector3f(std::min(lo.x, a.x), std::min(lo.y, a.y), std::min(lo.z, a.z));
+        hi = Vector3f(std::max(hi.x, b.x), std::max(hi.y, b.y), std::max(hi.z, b.z));
+        any = true;
+    }
+    local = any ? AABB((lo + hi) * 0.5f, (hi - lo) * 0.5f) : AABB(Vector3f::zero, Vector3f::zero);
+}
+
+void MeshRenderer::DestroyScaledMesh()
+{
+    if (!m_ScaledMesh)
+        return;
+    DestroyObjectChecked(m_ScaledMesh->mesh, true);
+    m_ScaledMesh->~ScaledMesh();
+    VANTU_FREE(kMemRenderer, m_ScaledMesh);
+    m_ScaledMesh = nullptr;
+    m_ScaledMeshDirty = false;
+}
+
+Mesh* MeshRenderer::GetMeshUsedForRendering()
+{
+    if (!m_CachedMesh)
+        return nullptr;
+    if (!m_ScaledMeshDirty || IsStaticBatched())
+        return m_ScaledMesh ? m_ScaledMesh->mesh : m_CachedMesh;
+    m_ScaledMeshDirty = false;
+    Transform* transform = GetTransformForRendering();
+    Matrix4x4f world, scale;
+    float uniformScale = 1.0f;
+    const ScaleKind kind =
+        transform ? transform->CalculateTransformMatrixAndScale(world, scale, uniformScale) : kScaleKindNone;
+    if (!(kind & kScaleKindNonUniform) || m_CachedMesh->GetVertexCount() == 0)
+    {
+        DestroyScaledMesh();
+        m_MeshChanged = false;
+        return m_CachedMesh;
+    }
+    if (m_ScaledMesh)
+    {
+        bool same = !m_MeshChanged;
+        for (int i = 0; i < 16 && same; ++i)
+            same = std::fabs(m_ScaledMesh->scale[i] - scale[i]) < 1e-5f;
+        if (same)
+            return m_ScaledMesh->mesh;
+        m_MeshChanged = false;
+        m_ScaledMesh->scale = scale;
+        m_ScaledMesh->mesh->CopyWithTransform(*m_CachedMesh, scale);
+        return m_ScaledMesh->mesh;
+    }
+    Mesh* copy = static_cast<Mesh*>(Object::Produce(ClassID_Mesh, 0, kMemGeometry, kCreateObjectDefault));
+    if (!copy)
+        return m_CachedMesh;
+    copy->Reset();
+    copy->AwakeAfterLoad(4);
+    copy->SetHideFlags(13);
+    m_ScaledMesh = new (VANTU_MALLOC(kMemRenderer, sizeof(ScaledMesh))) ScaledMesh();
+    m_ScaledMesh->mesh = copy;
+    m_ScaledMesh->scale = scale;
+    m_MeshChanged = false;
+    copy->CopyWithTransform(*m_CachedMesh, scale);
+    return copy;
+}
+
+void MeshRenderer::Render(int subsetIndex, const ChannelAssigns& channels)
+{
+    Mesh* mesh = GetMeshUsedForRendering();
+    if (!mesh)
+        return;
+    GfxDevice* device = GetGfxDevice();
+    if (!device)
+        return;
+    // Slots and submeshes that do not pair up are left out; the mismatch is reported once.
+    if (!m_ReportedSubMeshMismatch && !IsStaticBatched() && GetMaterialCount() != mesh->GetSubMeshCount())
+    {
+        m_ReportedSubMeshMismatch = true;
+        ReportLogMessage(
+            FormatString("The mesh renderer has %d materials for a mesh of %d submeshes; only the "
+                         "pairs that match are drawn",
+                         GetMaterialCount(), mesh->GetSubMeshCount())
+                .c_str(),
+            0, "Runtime/Rendering/MeshRenderer", __LINE__, LogModeWarning, GetInstanceID(), 0);
+    }
+    if (subsetIndex < 0 || subsetIndex >= mesh->GetSubMeshCount())
+        return;
+    if (m_PropertyBlock)
+        device->SetMaterialProperties(*m_PropertyBlock);
+    DrawUtil::DrawMesh(channels, *mesh, subsetIndex);
+}
+
+int32_t MeshRenderer::GetStaticBatchMeshID() const
+{
+    return m_CachedMesh && !m_SubsetIndices.empty() ? m_CachedMesh->GetInstanceID() : 0;
+}
+
+uint32_t MeshRenderer::GetMeshInternalID() const
+{
+    return m_CachedMesh ? m_CachedMesh->GetMeshID() : 0;
+}
+
+void MeshRenderer::OnTransformChanged(int32_t mask)
+{
+    if (mask & Transform::kScaleChanged)
+        m_ScaledMeshDirty = true;
+    MarkTransformDirty();
+}
+
+void MeshRenderer::OnMeshChanged()
+{
+    m_MeshChanged = true;
+    m_ScaledMeshDirty = true;
+    MarkTransformDirty();
+}
+
+namespace
+{
+void HandleMeshFilterAddedComponent(Object* receiver, int32_t, MessageData&)
+{
+    static_cast<MeshFilter*>(receiver)->AssignMeshToRenderer();
+}
+
+void HandleTransformChanged(Object* receiver, int32_t, MessageData& data)
+{
+    static_cast<MeshRenderer*>(receiver)->OnTransformChanged(int32_t(data.data));
+}
+
+void HandleMeshBounds(Object* receiver, int32_t, MessageData&)
+{
+    static_cast<MeshRenderer*>(receiver)->OnMeshBoundsChanged();
+}
+
+void HandleMeshDelete(Object* receiver, int32_t, MessageData&)
+{
+    static_cast<MeshRenderer*>(receiver)->OnMeshDeleted();
+}
+
+void HandleMeshChanged(Object* receiver, int32_t, MessageData&)
+{
+    static_cast<MeshRenderer*>(receiver)->OnMeshChanged();
+}
+
+void RegisterMeshFilterClass()
+{
+    RegisterObjectClass<MeshFilter>();
+    RegisterObjectTransfers<MeshFilter>();
+    RegisterFieldRename("MeshFilter", "m_LodMesh", "m_Mesh");
+    RegisterTypeNameAlias("PPtr<LodMesh>", "PPtr<Mesh>");
+}
+
+void InitializeMeshFilterClass()
+{
+    RegisterMessageCallback(ClassID_MeshFilter, kOnDidAddComponent, &HandleMeshFilterAddedComponent, 0);
+}
+
+void RegisterMeshRendererClass()
+{
+    RegisterObjectClass<MeshRenderer>();
+    RegisterObjectTransfers<MeshRenderer>();
+}
+
+void InitializeMeshRendererClass()
+{
+    RegisterMessageCallback(ClassID_MeshRenderer, kOnTransformChanged, &HandleTransformChanged, kIntArgument);
+    RegisterMessageCallback(ClassID_MeshRenderer, kOnDidModifyMeshBounds, &HandleMeshBounds, 0);
+    RegisterMessageCallback(ClassID_MeshRenderer, kOnDidModifyMeshDelete, &HandleMeshDelete, 0);
+    RegisterMessageCallback(ClassID_MeshRenderer, kOnDidModifyMesh, &HandleMeshChanged, 0);
+}
+} // namespace
+
+void RegisterClass_MeshFilter()
+{
+    RegisterClassCallbacks(ClassID_MeshFilter, &RegisterMeshFilterClass, &InitializeMeshFilterClass, nullptr,
+                           nullptr);
+}
+
+void RegisterClass_MeshRenderer()
+{
+    // After the player's start-up services: primitives get their renderers' meshes and materials.
+    RegisterClassCallbacks(ClassID_MeshRenderer, &RegisterMeshRendererClass, &InitializeMeshRendererClass,
+                           &InstallRenderingPrimitiveSupport, nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mesh batcher
+
+namespace
+{
+// Small, uncompressed meshes whose transformed copy costs less than a draw of their own.
+bool IsDynamicallyBatchable(const Mesh& mesh, const SubMesh& submesh, uint32_t channelMask)
+{
+    int channels = 0;
+    for (uint32_t m = channelMask; m; m &= m - 1)
+        ++channels;
+    return mesh.m_MeshCompression == 0 && mesh.GetIndexCount() != 0 && submesh.vertexCount <= 300 &&
+           submesh.vertexCount * uint32_t(channels) <= 900 && submesh.topology != kMeshTopologyLineStrip &&
+           submesh.indexCount + (submesh.topology == kMeshTopologyTriangleStrip ? 1 : 0) <= 31999;
+}
+
+const SubMesh* SubMeshOf(Mesh* mesh, int subset)
+{
+    return mesh && subset >= 0 && subset < mesh->GetSubMeshCount() ? &mesh->GetSubMesh(subset) : nullptr;
+}
+} // namespace
+
+void MeshRenderer::RenderMultiple(const BatchInstanceData* entries, int count, const ChannelAssigns& channels)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (!device)
+        return;
+    const uint32_t wanted = channels.GetSourceMap();
+    int i = 0;
+    while (i < count)
+    {
+        MeshRenderer* first = static_cast<MeshRenderer*>(entries[i].renderer);
+        Mesh* mesh = first->GetMeshUsedForRendering();
+        const SubMesh* submesh = SubMeshOf(mesh, entries[i].subsetIndex);
+        int end = i + 1;
+        if (submesh && !first->IsStaticBatched() && IsDynamicallyBatchable(*mesh, *submesh, wanted))
+        {
+            const uint32_t available = mesh->GetAvailableChannels() & wanted;
+            uint32_t vertices = submesh->vertexCount, indices = submesh->indexCount;
+            const bool strip = submesh->topology == kMeshTopologyTriangleStrip;
+            // The run stays below 65536 vertices, so every index fits 16 bits: a longer run is
+            // cut here, never wrapped.
+            while (end < count)
+            {
+                MeshRenderer* next = static_cast<MeshRenderer*>(entries[end].renderer);
+                Mesh* nextMesh = next->GetMeshUsedForRendering();
+                const SubMesh* nextSub = SubMeshOf(nextMesh, entries[end].subsetIndex);
+                if (!nextSub || next->IsStaticBatched() || entries[end].xformType != entries[i].xformType ||
+                    nextSub->topology != submesh->topology ||
+                    !IsDynamicallyBatchable(*nextMesh, *nextSub, wanted) ||
+                    (nextMesh->GetAvailableChannels() & wanted) != available)
+                    break;
+                const uint32_t join = strip ? 3 : 0;
+                if (vertices + nextSub->vertexCount >= 65536 || indices + nextSub->indexCount + join > 32000)
+                    break;
+                vertices += nextSub->vertexCount;
+                indices += nextSub->indexCount + join;
+                ++end;
+            }
+            if (end - i >= 2 && device->BeginDynamicBatching(channels, available, vertices, indices,
+                                                             GfxPrimitiveType(submesh->topology)))
+            {
+                for (int k = i; k < end; ++k)
+                {
+                    Mesh* m = static_cast<MeshRenderer*>(entries[k].renderer)->GetMeshUsedForRendering();
+                    const SubMesh& s = m->GetSubMesh(entries[k].subsetIndex);
+                    device->DynamicBatchMesh(entries[k].xform, &m->GetVertexData(), s.firstVertex,
+                                             s.vertexCount, m->GetIndexBuffer(), s.firstByte, s.indexCount);
+                }
+                device->SetInverseScale(1.0f);
+                uint32_t type = uint32_t(entries[end - 1].xformType);
+                if (type & kScaleKindUniform)
+                    type = (type & ~uint32_t(kScaleKindUniform)) | kScaleKindNonUniform;
+                device->EndDynamicBatching(TransformType(type));
+                i = end;
+                continue;
+            }
+            end = i + 1;
+        }
+        // Drawn on its own.
+        device->SetWorldMatrixAndType(entries[i].xform, TransformType(entries[i].xformType));
+        first->Render(entries[i].subsetIndex, channels);
+        i = end;
+    }
+}

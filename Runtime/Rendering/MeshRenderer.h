@@ -1,0 +1,95 @@
+#pragma once
+// MeshFilter holds the mesh of a game object; MeshRenderer draws that mesh with the materials
+// of its Renderer base. The filter pushes its mesh into the renderer of its game object whenever
+// either is added or awakes, or the mesh changes. The renderer follows the mesh's change notices
+// through the mesh's user list, takes its bounds from the mesh (or from the submeshes it uses
+// when statically batched) and, under non-uniform scale, draws a private copy of the mesh with
+// the scale baked in. Main thread only.
+#include <cstdint>
+
+#include "Runtime/Core/Objects/Component.h"
+#include "Runtime/Core/Objects/PPtr.h"
+#include "Runtime/Rendering/Mesh/Mesh.h"
+#include "Runtime/Rendering/Renderer.h"
+
+struct BatchInstanceData;
+
+class MeshFilter : public Vantu::Component
+{
+    VANTU_OBJECT_CLASS(MeshFilter, Vantu::Component)
+  public:
+    explicit MeshFilter(MemoryLabel label) : Vantu::Component(label) {}
+    ~MeshFilter() override = default;
+
+    void AwakeAfterLoad(int32_t awakeMode) override;
+
+    PPtr<Mesh> GetSharedMesh() const { return m_Mesh; }
+    void SetSharedMesh(PPtr<Mesh> mesh);
+    Mesh* GetInstantiatedMesh();
+    void AssignMeshToRenderer();
+
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+        transfer.Transfer(m_Mesh, "m_Mesh", 2048);
+    }
+
+  private:
+    PPtr<Mesh> m_Mesh;
+};
+
+class MeshRenderer : public Renderer
+{
+    VANTU_OBJECT_CLASS(MeshRenderer, Renderer)
+  public:
+    static constexpr uint8_t kRendererType = 1;
+    explicit MeshRenderer(MemoryLabel label) : Renderer(label, kRendererType) {}
+    ~MeshRenderer() override;
+
+    void AwakeAfterLoad(int32_t awakeMode) override;
+    void Deactivate(int32_t deactivationMode) override;
+    void UpdateLocalAABB() override;
+    void SetSubsetIndex(int index, int subset) override;
+
+    void Render(int subsetIndex, const ChannelAssigns& channels) override;
+    // The mesh batcher: small meshes of one topology merged into the device's dynamic batches.
+    static void RenderMultiple(const BatchInstanceData* entries, int count, const ChannelAssigns& channels);
+    int GetStaticBatchKey() const override { return int(GetStaticBatchMeshID()); }
+    int GetMeshKey() const override { return int(GetMeshInternalID()); }
+    int32_t GetStaticBatchMeshID() const;
+    uint32_t GetMeshInternalID() const;
+
+    void SetSharedMesh(PPtr<Mesh> mesh);
+    PPtr<Mesh> GetSharedMeshReference() const { return m_MeshReference; }
+    void UpdateCachedMesh();
+    Mesh* GetCachedMesh() const { return m_CachedMesh; }
+    // The cached mesh, or the private scaled copy under non-uniform scale; null without a mesh.
+    Mesh* GetMeshUsedForRendering();
+    bool HasScaledMesh() const { return m_ScaledMesh != nullptr; }
+
+    template <class TransferFunction> void Transfer(TransferFunction& transfer) { Super::Transfer(transfer); }
+
+    // Message handlers.
+    void OnTransformChanged(int32_t mask);
+    void OnMeshBoundsChanged() { MarkTransformDirty(); }
+    void OnMeshDeleted() { m_CachedMesh = nullptr; }
+    void OnMeshChanged();
+
+  private:
+    struct ScaledMesh
+    {
+        Matrix4x4f scale;
+        Mesh* mesh = nullptr;
+    };
+    void DestroyScaledMesh();
+
+    Mesh* m_CachedMesh = nullptr;
+    PPtr<Mesh> m_MeshReference;
+    ScaledMesh* m_ScaledMesh = nullptr;
+    bool m_ScaledMeshDirty = true;
+    bool m_MeshChanged = false;
+    bool m_ReportedSubMeshMismatch = false;
+};
+
+void RegisterClass_MeshFilter();
+void RegisterClass_MeshRenderer();

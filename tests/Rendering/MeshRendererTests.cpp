@@ -1,0 +1,250 @@
+// Mesh filters and mesh renderers drawn by a camera on Mesa: submeshes through their materials,
+// the renderer leaving the scene when disabled or inactive, sorting order, the scaled copy under
+// non-uniform scale, and primitives made with their mesh and renderer.
+#include "Core/Objects/GameObjectTestSupport.h"
+#include "Rendering/RendererTestSupport.h"
+#include "Runtime/Core/Objects/MessageIdentifiers.h"
+#include "Runtime/Core/Objects/PrimitiveSupportInterface.h"
+#include "Runtime/Core/Objects/Primitives.h"
+#include "Runtime/Rendering/MeshRenderer.h"
+#include "Runtime/Rendering/PrimitiveRenderers.h"
+
+namespace
+{
+const bool g_RealClasses = UseRealClassForTests(ClassID_Camera, &RegisterClass_Camera) &&
+                           UseRealClassForTests(ClassID_TextAsset, &RegisterClass_TextAsset) &&
+                           UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
+                           UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
+                           UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
+                           UseRealClassForTests(ClassID_Renderer, &RegisterClass_Renderer) &&
+                           UseRealClassForTests(ClassID_MeshRenderer, &RegisterClass_MeshRenderer) &&
+                           UseRealClassForTests(ClassID_MeshFilter, &RegisterClass_MeshFilter);
+
+using Vantu::GameObject;
+
+const uint32_t kRed = RGBA(255, 0, 0, 255), kGreen = RGBA(0, 255, 0, 255), kBlack = RGBA(0, 0, 0, 255);
+
+class MeshRendererDrawTests : public RendererDrawFixture
+{
+  protected:
+    int Count(const char* text) const
+    {
+        int n = 0;
+        for (const std::string& line : m_Log.GetLines())
+            n += line.find(text) != std::string::npos;
+        return n;
+    }
+
+    // Two 1 x 1 quads: submesh 0 around (-1, 0), submesh 1 around (1, 0), white vertices.
+    Mesh* TwoQuadMesh()
+    {
+        Mesh* mesh = static_cast<Mesh*>(Make(ClassID_Mesh));
+        const Vector3f positions[8] = {{-1.5f, -0.5f, 0}, {-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0},
+                                       {-1.5f, 0.5f, 0},  {0.5f, -0.5f, 0},  {1.5f, -0.5f, 0},
+                                       {1.5f, 0.5f, 0},   {0.5f, 0.5f, 0}};
+        ColorRGBA colors[8];
+        for (ColorRGBA& c : colors)
+            c = ColorRGBA(255, 255, 255, 255);
+        mesh->SetVertices(positions, 8);
+        mesh->SetColors32(colors, 8);
+        mesh->SetSubMeshCount(2);
+        const uint32_t left[6] = {0, 1, 2, 0, 2, 3}, right[6] = {4, 5, 6, 4, 6, 7};
+        EXPECT_TRUE(mesh->SetTriangles(left, 6, 0, kMeshTopologyTriangles, 0));
+        EXPECT_TRUE(mesh->SetTriangles(right, 6, 1, kMeshTopologyTriangles, 0));
+        return mesh;
+    }
+
+    // A game object with a filter and a renderer of the mesh and materials, at the position.
+    MeshRenderer* NewMeshObject(Mesh* mesh, std::initializer_list<Vantu::Material*> materials,
+                                const Vector3f& position = Vector3f::zero)
+    {
+        GameObject* go = NewGameObject("mesh", nullptr, {}, false);
+        MeshFilter* filter = MakeReset<MeshFilter>(ClassID_MeshFilter);
+        go->AddComponentInternal(filter);
+        filter->SetSharedMesh(mesh);
+        MeshRenderer* renderer = MakeReset<MeshRenderer>(ClassID_MeshRenderer);
+        go->AddComponentInternal(renderer);
+        renderer->AwakeAfterLoad(0);
+        filter->AwakeAfterLoad(0);
+        renderer->SetMaterialCount(int(materials.size()));
+        int i = 0;
+        for (Vantu::Material* material : materials)
+            renderer->SetMaterial(material, i++);
+        go->GetTransform()->SetPosition(position);
+        go->Activate();
+        return renderer;
+    }
+};
+
+TEST_F(MeshRendererDrawTests, EachSubmeshIsDrawnWithItsMaterial)
+{
+    NewCamera();
+    Vantu::Material* red = NewMaterial("vec4(1.0, 0.0, 0.0, 1.0)");
+    Vantu::Material* green = NewMaterial("vec4(0.0, 1.0, 0.0, 1.0)");
+    MeshRenderer* renderer = NewMeshObject(TwoQuadMesh(), {red, green});
+    EXPECT_EQ(DrawFrame(), 2);
+    EXPECT_EQ(At(-1, 0), kRed);
+    EXPECT_EQ(At(1, 0), kGreen);
+    EXPECT_EQ(At(0, 1.5f), kBlack);
+    EXPECT_TRUE(renderer->IsVisibleInScene());
+    EXPECT_EQ(Count("only the pairs that match are drawn"), 0);
+}
+
+TEST_F(MeshRendererDrawTests, SlotsAndSubmeshesThatDoNotPairUpAreLeftOutAndReportedOnce)
+{
+    NewCamera();
+    Vantu::Material* red = NewMaterial("vec4(1.0, 0.0, 0.0, 1.0)");
+    // One material for two submeshes: only the first is drawn.
+    NewMeshObject(TwoQuadMesh(), {red});
+    DrawFrame();
+    EXPECT_EQ(At(-1, 0), kRed);
+    EXPECT_EQ(At(1, 0), kBlack);
+    DrawFrame();
+    EXPECT_EQ(Count("only the pairs that match are drawn"), 1);
+
+    // Three materials for two submeshes: the third slot draws nothing.
+    Mesh* mesh = TwoQuadMesh();
+    MeshRenderer* more = NewMeshObject(mesh, {red, red, red}, Vector3f(0, 1, 0));
+    more->SetMaterial(red, 2);
+    DrawFrame();
+    EXPECT_EQ(At(1, 1), kRed);
+    EXPECT_EQ(Count("only the pairs that match are drawn"), 2);
+}
+
+TEST_F(MeshRendererDrawTests, ADisabledRendererOrAnInactiveGameObjectDrawsNothing)
+{
+    NewCamera();
+    Vantu::Material* red = NewMaterial("vec4(1.0, 0.0, 0.0, 1.0)");
+    // One material for both submeshes: they are batched into one draw.
+    MeshRenderer* renderer = NewMeshObject(TwoQuadMesh(), {red, red});
+    EXPECT_EQ(DrawFrame(), 1);
+    EXPECT_EQ(At(-1, 0), kRed);
+
+    renderer->SetEnabled(false);
+    EXPECT_FALSE(renderer->IsInScene());
+    EXPECT_EQ(DrawFrame(), 0);
+    EXPECT_EQ(At(-1, 0), kBlack);
+
+    // Off and on again within one frame: waiting once, drawn again after the next registration.
+    renderer->SetEnabled(true);
+    renderer->SetEnabled(false);
+    renderer->SetEnabled(true);
+    EXPECT_TRUE(renderer->IsPendingRegistration());
+    EXPECT_EQ(DrawFrame(), 1);
+    EXPECT_EQ(At(-1, 0), kRed);
+
+    renderer->GetGameObject()->Deactivate(Vantu::kNormalDeactivate);
+    EXPECT_FALSE(renderer->IsInScene());
+    EXPECT_EQ(DrawFrame(), 0);
+    EXPECT_EQ(At(-1, 0), kBlack);
+    renderer->GetGameObject()->Activate();
+    EXPECT_EQ(DrawFrame(), 1);
+    EXPECT_EQ(At(-1, 0), kRed);
+}
+
+TEST_F(MeshRendererDrawTests, AHigherSortingOrderDrawsOnTop)
+{
+    NewCamera();
+    Vantu::Material* red = NewMaterial("vec4(1.0, 0.0, 0.0, 1.0)");
+    Vantu::Material* green = NewMaterial("vec4(0.0, 1.0, 0.0, 1.0)");
+    MeshRenderer* below = NewMeshObject(TwoQuadMesh(), {red, red});
+    MeshRenderer* above = NewMeshObject(TwoQuadMesh(), {green, green});
+    below->SetSortingOrder(1);
+    DrawFrame();
+    EXPECT_EQ(At(-1, 0), kRed);
+    above->SetSortingOrder(2);
+    DrawFrame();
+    EXPECT_EQ(At(-1, 0), kGreen);
+    // Negative orders sort below zero; the key keeps the order in its high half.
+    above->SetSortingOrder(-1);
+    EXPECT_EQ(above->GetSortingWord() >> 16, 0xFFFFu);
+    DrawFrame();
+    EXPECT_EQ(At(-1, 0), kRed);
+}
+
+TEST_F(MeshRendererDrawTests, NonUniformScaleDrawsAScaledCopyAndUniformScaleTheSharedMesh)
+{
+    NewCamera();
+    Vantu::Material* red = NewMaterial("vec4(1.0, 0.0, 0.0, 1.0)");
+    MeshRenderer* renderer = NewMeshObject(TwoQuadMesh(), {red, red});
+    Transform* transform = renderer->GetGameObject()->GetTransform();
+    transform->SetLocalScale(Vector3f(0.5f, 0.5f, 0.5f));
+    DrawFrame();
+    EXPECT_FALSE(renderer->HasScaledMesh());
+    EXPECT_EQ(At(-0.5f, 0), kRed);
+    EXPECT_EQ(At(-1, 0), kBlack);
+
+    // Stretched along x: the left quad reaches from -1.5 to -0.5 times 1.5.
+    transform->SetLocalScale(Vector3f(1.5f, 1, 1));
+    DrawFrame();
+    EXPECT_TRUE(renderer->HasScaledMesh());
+    EXPECT_EQ(At(-2 + 0.1f, 0), kRed);
+    EXPECT_EQ(At(-0.6f, 0), kBlack);
+    AABB bounds;
+    renderer->GetWorldAABB(bounds);
+    EXPECT_NEAR(bounds.m_Extent.x, 2.25f, 1e-5f);
+
+    transform->SetLocalScale(Vector3f(1, 1, 1));
+    DrawFrame();
+    EXPECT_FALSE(renderer->HasScaledMesh());
+    EXPECT_EQ(At(-1, 0), kRed);
+}
+
+TEST_F(MeshRendererDrawTests, TheFilterWiresItsMeshIntoARendererAddedLater)
+{
+    Mesh* mesh = TwoQuadMesh();
+    GameObject* go = NewGameObject("late", nullptr, {}, true);
+    MeshFilter* filter = MakeReset<MeshFilter>(ClassID_MeshFilter);
+    go->AddComponentInternal(filter);
+    filter->SetSharedMesh(mesh);
+    MeshRenderer* renderer = MakeReset<MeshRenderer>(ClassID_MeshRenderer);
+    go->AddComponentInternal(renderer);
+    MessageData data;
+    go->SendMessageToComponents(kOnDidAddComponent, data);
+    EXPECT_EQ(renderer->GetCachedMesh(), mesh);
+
+    // A new mesh ends static batching; a deleted one leaves the renderer without a mesh.
+    renderer->SetSubsetIndex(0, 1);
+    EXPECT_TRUE(renderer->IsStaticBatched());
+    filter->SetSharedMesh(TwoQuadMesh());
+    EXPECT_FALSE(renderer->IsStaticBatched());
+    Object::Delete(renderer->GetCachedMesh());
+    EXPECT_EQ(renderer->GetCachedMesh(), nullptr);
+    renderer->UpdateLocalAABB();
+    AABB bounds;
+    renderer->GetWorldAABB(bounds);
+    EXPECT_EQ(bounds.m_Extent.x, 0.0f);
+}
+
+TEST_F(MeshRendererDrawTests, APrimitiveGetsItsMeshAndADrawingRenderer)
+{
+    NewCamera();
+    // The built-in mesh and the default material answered by the test.
+    struct Support : RenderingPrimitiveSupport
+    {
+        Object* GetBuiltinMesh(const char*) override { return mesh; }
+        Object* GetDefaultMaterial() override { return material; }
+        Object* mesh = nullptr;
+        Object* material = nullptr;
+    } support;
+    Mesh* quad = TwoQuadMesh();
+    Vantu::Material* red = NewMaterial("vec4(1.0, 0.0, 0.0, 1.0)");
+    support.mesh = quad;
+    support.material = red;
+    SetPrimitiveSupportInterface(&support);
+    GameObject* go = CreatePrimitive(kPrimitiveQuad);
+    SetPrimitiveSupportInterface(nullptr);
+    ASSERT_NE(go, nullptr);
+    auto* filter = static_cast<MeshFilter*>(go->QueryComponentByExactClassID(ClassID_MeshFilter));
+    auto* renderer = static_cast<MeshRenderer*>(go->QueryComponentByExactClassID(ClassID_MeshRenderer));
+    ASSERT_NE(filter, nullptr);
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(filter->GetSharedMesh().GetInstanceID(), quad->GetInstanceID());
+    EXPECT_EQ(renderer->GetCachedMesh(), quad);
+    EXPECT_EQ(renderer->GetMaterial(0), red);
+    // The primitive's one material slot draws its first submesh.
+    DrawFrame();
+    EXPECT_EQ(At(-1, 0), kRed);
+    EXPECT_EQ(At(1, 0), kBlack);
+}
+} // namespace
