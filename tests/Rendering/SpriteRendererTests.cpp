@@ -1,0 +1,217 @@
+// Sprite renderers and draw batching on Mesa: tints and flips of sprites of one material, the
+// draws the device counts (one batch, groups of 2048 indices, runs cut below 65536 vertices,
+// kind changes), batched pixels equal to the pixels of sprites drawn one by one, and the
+// writers' vertex layouts and index joins.
+#include <cstring>
+
+#include "Rendering/RendererTestSupport.h"
+#include "Runtime/Rendering/BatchRenderer.h"
+#include "Runtime/Rendering/MeshRenderer.h"
+#include "Runtime/Rendering/SpriteRenderer.h"
+
+namespace
+{
+const bool g_RealClasses = UseRealClassForTests(ClassID_Camera, &RegisterClass_Camera) &&
+                           UseRealClassForTests(ClassID_TextAsset, &RegisterClass_TextAsset) &&
+                           UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
+                           UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
+                           UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
+                           UseRealClassForTests(ClassID_Sprite, &RegisterClass_Sprite) &&
+                           UseRealClassForTests(ClassID_Renderer, &RegisterClass_Renderer) &&
+                           UseRealClassForTests(ClassID_MeshRenderer, &RegisterClass_MeshRenderer) &&
+                           UseRealClassForTests(ClassID_MeshFilter, &RegisterClass_MeshFilter) &&
+                           UseRealClassForTests(ClassID_SpriteRenderer, &RegisterClass_SpriteRenderer);
+
+using Vantu::GameObject;
+
+const uint32_t kBlack = RGBA(0, 0, 0, 255);
+
+class SpriteRendererDrawTests : public RendererDrawFixture
+{
+  protected:
+    // A right triangle filling the lower left half of the unit square around the origin, its
+    // index list repeated `repeats` times and `extraVertices` unused vertices after it.
+    Sprite* TriangleSprite(int repeats = 1, int extraVertices = 0)
+    {
+        Sprite* sprite = static_cast<Sprite*>(Make(ClassID_Sprite));
+        SpriteRenderData& rd = sprite->GetRenderData();
+        rd.vertices.resize(size_t(3 + extraVertices));
+        rd.vertices[0].pos = Vector3f(-0.5f, -0.5f, 0);
+        rd.vertices[1].pos = Vector3f(0.5f, -0.5f, 0);
+        rd.vertices[2].pos = Vector3f(-0.5f, 0.5f, 0);
+        for (int r = 0; r < repeats; ++r)
+            rd.indices.insert(rd.indices.end(), {0, 1, 2});
+        sprite->SetRect(Rectf(0, 0, 100, 100));
+        return sprite;
+    }
+
+    SpriteRenderer* NewSprite(Sprite* sprite, Vantu::Material* material, const Vector3f& position,
+                              const ColorRGBAf& color, bool flipX = false)
+    {
+        GameObject* go = NewGameObject("sprite", nullptr, {}, false);
+        SpriteRenderer* renderer = MakeReset<SpriteRenderer>(ClassID_SpriteRenderer);
+        go->AddComponentInternal(renderer);
+        renderer->AwakeAfterLoad(0);
+        renderer->SetSprite(sprite);
+        renderer->SetColor(color);
+        renderer->SetMaterial(material, 0);
+        go->GetTransform()->SetPosition(position);
+        if (flipX)
+            go->GetTransform()->SetLocalScale(Vector3f(-1, 1, 1));
+        go->Activate();
+        return renderer;
+    }
+
+    std::vector<uint32_t> Frame()
+    {
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < DeviceSession::kSize; ++y)
+            for (int x = 0; x < DeviceSession::kSize; ++x)
+                pixels.push_back(Pixel(x, y));
+        return pixels;
+    }
+};
+
+TEST_F(SpriteRendererDrawTests, SpritesOfOneMaterialDrawInOneCallWithTheirTintsAndFlips)
+{
+    NewCamera();
+    Vantu::Material* material = NewMaterial("v_Color");
+    Sprite* sprite = TriangleSprite();
+    SpriteRenderer* red = NewSprite(sprite, material, Vector3f(-1, 0, 0), ColorRGBAf{1, 0, 0, 1});
+    NewSprite(sprite, material, Vector3f(1, 0, 0), ColorRGBAf{0, 1, 0, 1}, true);
+    NewSprite(sprite, material, Vector3f(0, 1.2f, 0), ColorRGBAf{0, 0, 1, 1});
+    EXPECT_EQ(DrawFrame(), 1);
+    // The triangle's lower left corner, and the flipped one's lower right corner.
+    EXPECT_EQ(At(-1.3f, -0.3f), RGBA(255, 0, 0, 255));
+    EXPECT_EQ(At(-0.7f, 0.3f), kBlack);
+    EXPECT_EQ(At(1.3f, -0.3f), RGBA(0, 255, 0, 255));
+    EXPECT_EQ(At(0.65f, -0.15f), kBlack);
+    EXPECT_EQ(At(-0.3f, 0.9f), RGBA(0, 0, 255, 255));
+    // The tint is read at draw time.
+    red->SetColor(ColorRGBAf{1, 1, 0, 1});
+    DrawFrame();
+    EXPECT_EQ(At(-1.3f, -0.3f), RGBA(255, 255, 0, 255));
+    // Sprites count as non-uniformly scaled: the full matrix draws them.
+    EXPECT_EQ(red->GetTransformInfo().transformType & 3, 2);
+}
+
+TEST_F(SpriteRendererDrawTests, BatchedPixelsEqualThePixelsOfSpritesDrawnOneByOne)
+{
+    NewCamera();
+    Vantu::Material* shared = NewMaterial("v_Color");
+    Sprite* sprite = TriangleSprite();
+    std::vector<SpriteRenderer*> renderers;
+    for (int i = 0; i < 6; ++i)
+        renderers.push_back(NewSprite(sprite, shared, Vector3f(-1.5f + 0.6f * i, 0.3f * (i % 3), 0),
+                                      ColorRGBAf{0.2f * i, 1 - 0.15f * i, 0.5f, 1}, i % 2 == 1));
+    EXPECT_EQ(DrawFrame(), 1);
+    const std::vector<uint32_t> batched = Frame();
+    // A material each: every sprite is drawn on its own.
+    for (SpriteRenderer* renderer : renderers)
+        renderer->SetMaterial(Vantu::Material::CreateMaterialCopy(*shared, 0), 0);
+    EXPECT_EQ(DrawFrame(), 6);
+    EXPECT_EQ(Frame(), batched);
+    for (SpriteRenderer* renderer : renderers)
+        created.push_back(renderer->GetMaterial(0)->GetInstanceID());
+}
+
+TEST_F(SpriteRendererDrawTests, BatchesHoldAtMost2048Indices)
+{
+    NewCamera();
+    Vantu::Material* material = NewMaterial("v_Color");
+    // 30 sprites of 102 indices: groups of 20 and 10.
+    Sprite* many = TriangleSprite(34);
+    for (int i = 0; i < 30; ++i)
+        NewSprite(many, material, Vector3f(-1.5f + 0.1f * i, -1, 0), ColorRGBAf{1, 0, 0, 1});
+    EXPECT_EQ(DrawFrame(), 2);
+}
+
+TEST_F(SpriteRendererDrawTests, ARunThatWouldPass16BitIndicesIsCutNotWrapped)
+{
+    NewCamera();
+    Vantu::Material* material = NewMaterial("v_Color");
+    // Three sprites of 30000 vertices each: the third would pass 16-bit indices, so it starts a
+    // second batch instead of wrapping, and all three are drawn where they belong.
+    Sprite* large = TriangleSprite(1, 29997);
+    NewSprite(large, material, Vector3f(-1, 0, 0), ColorRGBAf{1, 0, 0, 1});
+    NewSprite(large, material, Vector3f(0.2f, 0, 0), ColorRGBAf{0, 1, 0, 1});
+    NewSprite(large, material, Vector3f(1.4f, 0, 0), ColorRGBAf{0, 0, 1, 1});
+    EXPECT_EQ(DrawFrame(), 2);
+    EXPECT_EQ(At(-1.3f, -0.3f), RGBA(255, 0, 0, 255));
+    EXPECT_EQ(At(-0.1f, -0.3f), RGBA(0, 255, 0, 255));
+    EXPECT_EQ(At(1.1f, -0.3f), RGBA(0, 0, 255, 255));
+}
+
+TEST_F(SpriteRendererDrawTests, AKindChangeBetweenSpritesFlushesTheBatch)
+{
+    NewCamera();
+    Vantu::Material* material = NewMaterial("v_Color");
+    Sprite* sprite = TriangleSprite();
+    SpriteRenderer* first = NewSprite(sprite, material, Vector3f(-1, 0, 0), ColorRGBAf{1, 0, 0, 1});
+    SpriteRenderer* last = NewSprite(sprite, material, Vector3f(1, 0, 0), ColorRGBAf{0, 0, 1, 1});
+    // A white mesh quad between them in drawing order.
+    Mesh* mesh = static_cast<Mesh*>(Make(ClassID_Mesh));
+    const Vector3f positions[4] = {
+        {-0.25f, -0.25f, 0}, {0.25f, -0.25f, 0}, {0.25f, 0.25f, 0}, {-0.25f, 0.25f, 0}};
+    const ColorRGBA white[4] = {ColorRGBA(255, 255, 255, 255), ColorRGBA(255, 255, 255, 255),
+                                ColorRGBA(255, 255, 255, 255), ColorRGBA(255, 255, 255, 255)};
+    const uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
+    mesh->SetVertices(positions, 4);
+    mesh->SetColors32(white, 4);
+    EXPECT_TRUE(mesh->SetTriangles(indices, 6, 0, kMeshTopologyTriangles, 0));
+    GameObject* go = NewGameObject("mesh", nullptr, {}, false);
+    MeshRenderer* meshRenderer = MakeReset<MeshRenderer>(ClassID_MeshRenderer);
+    go->AddComponentInternal(meshRenderer);
+    meshRenderer->SetSharedMesh(mesh);
+    meshRenderer->SetMaterial(material, 0);
+    go->Activate();
+    first->SetSortingOrder(0);
+    meshRenderer->SetSortingOrder(1);
+    last->SetSortingOrder(2);
+    EXPECT_EQ(DrawFrame(), 3);
+    EXPECT_EQ(At(0, 0), RGBA(255, 255, 255, 255));
+    EXPECT_EQ(At(-1.3f, -0.3f), RGBA(255, 0, 0, 255));
+    EXPECT_EQ(At(0.7f, -0.3f), RGBA(0, 0, 255, 255));
+}
+
+TEST(BatchWriters, SpriteVerticesFollowTheChannelMask)
+{
+    SpriteVertex v[1];
+    v[0].pos = Vector3f(1, 2, 3);
+    v[0].uv = Vector2f(0.25f, 0.75f);
+    const uint16_t indices[3] = {0, 1, 2};
+    uint8_t out[64];
+    uint16_t outIndices[3];
+    Matrix4x4f m;
+    m.SetTranslate(Vector3f(10, 0, 0));
+    const ColorRGBA color(1, 2, 3, 4);
+    // Position, colour, uv: 24 bytes; with normals 36; with normals and tangents 52; a tangent
+    // without normals gets neither.
+    EXPECT_EQ(WriteSpriteVertices(out, outIndices, 0xD, m, v, 1, indices, 3, color, 5), 24);
+    float p[3];
+    std::memcpy(p, out, sizeof(p));
+    EXPECT_EQ(p[0], 11.0f);
+    EXPECT_EQ(std::memcmp(out + 12, &color, 4), 0);
+    EXPECT_EQ(outIndices[2], 7);
+    EXPECT_EQ(WriteSpriteVertices(out, nullptr, 0xF, m, v, 1, indices, 3, color, 0), 36);
+    float n[3];
+    std::memcpy(n, out + 12, sizeof(n));
+    EXPECT_EQ(n[2], -1.0f);
+    EXPECT_EQ(WriteSpriteVertices(out, nullptr, 0x2F, m, v, 1, indices, 3, color, 0), 52);
+    EXPECT_EQ(WriteSpriteVertices(out, nullptr, 0x2D, m, v, 1, indices, 3, color, 0), 24);
+}
+
+TEST(BatchWriters, StripsAreJoinedByDegenerateTrianglesAndOddStripsPadded)
+{
+    uint16_t dst[16] = {};
+    const uint16_t first[4] = {0, 1, 2, 3}, second[3] = {0, 1, 2};
+    int n = AppendBatchIndices(dst, 0, first, 4, true);
+    EXPECT_EQ(n, 4);
+    // Two joining indices, the three of the strip and its last again.
+    n = CopyBatchIndices(dst, n, second, 4, 3, true);
+    EXPECT_EQ(n, 10);
+    EXPECT_EQ(std::vector<uint16_t>(dst, dst + n), (std::vector<uint16_t>{0, 1, 2, 3, 3, 4, 4, 5, 6, 6}));
+    EXPECT_EQ(CopyBatchIndices(dst, 0, second, 2, 3, false), 3);
+    EXPECT_EQ(dst[0], 2);
+}
+} // namespace
