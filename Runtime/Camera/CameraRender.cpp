@@ -9,13 +9,17 @@
 #include "Runtime/Camera/CullOutput.h"
 #include "Runtime/Camera/Culling.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SceneRegistry.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Core/Input/TimeManager.h"
+#include "Runtime/Core/Objects/MessageIdentifiers.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsHelper.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -122,6 +126,35 @@ void SetupRender(Camera& camera, uint32_t flags)
     SetCameraShaderParameters(camera);
 }
 
+void SetCameraClipPlanes(GfxDevice& device)
+{
+    Matrix4x4f viewProjection;
+    MultiplyMatrices4x4(&device.GetProjectionMatrix(), &device.GetViewMatrix(), &viewProjection);
+    Plane planes[6];
+    ExtractProjectionPlanes(viewProjection, planes);
+    char name[32];
+    for (int i = 0; i < 6; ++i)
+    {
+        snprintf(name, sizeof(name), "vantu_CameraWorldClipPlanes%d", i);
+        const Vector3f& n = planes[i].normal;
+        SetShaderVector(name, n.x, n.y, n.z, planes[i].distance);
+    }
+}
+
+DeviceMatricesState::DeviceMatricesState(GfxDevice& device)
+    : m_Device(device), m_View(device.GetViewMatrix()), m_World(device.GetWorldMatrix()),
+      m_Projection(device.GetProjectionMatrix())
+{
+}
+
+DeviceMatricesState::~DeviceMatricesState()
+{
+    m_Device.SetViewMatrix(m_View);
+    m_Device.SetWorldMatrix(m_World);
+    m_Device.SetProjectionMatrix(m_Projection);
+    SetCameraClipPlanes(m_Device);
+}
+
 void SetCameraShaderParameters(Camera& camera)
 {
     GfxDevice* device = GetGfxDevice();
@@ -133,6 +166,7 @@ void SetCameraShaderParameters(Camera& camera)
                                                    zFar, 1.0f / zFar);
     const Vector3f p = camera.GetPosition();
     SetShaderVector("_WorldSpaceCameraPos", p.x, p.y, p.z, 0);
+    SetCameraClipPlanes(*device);
     TimeManager* time = GetTimeManager();
     const float t = time ? float(time->GetTimeSinceLevelLoad()) : 0.0f;
     SetShaderVector("_Time", t / 20, t, 2 * t, 3 * t);
@@ -179,6 +213,91 @@ void ClearCamera(Camera& camera, bool colourOnly)
     device->DisableScissor();
 }
 
+namespace
+{
+// One quad per face of the unit cube: position and one texture coordinate per vertex.
+struct SkyboxVertex
+{
+    float x, y, z, u, v;
+};
+const SkyboxVertex kSkyboxFaces[6][4] = {
+    {{-1, 1, 1, 0, 1}, {1, 1, 1, 1, 1}, {1, -1, 1, 1, 0}, {-1, -1, 1, 0, 0}},
+    {{1, 1, -1, 0, 1}, {-1, 1, -1, 1, 1}, {-1, -1, -1, 1, 0}, {1, -1, -1, 0, 0}},
+    {{1, 1, 1, 0, 1}, {1, 1, -1, 1, 1}, {1, -1, -1, 1, 0}, {1, -1, 1, 0, 0}},
+    {{-1, 1, -1, 0, 1}, {-1, 1, 1, 1, 1}, {-1, -1, 1, 1, 0}, {-1, -1, -1, 0, 0}},
+    {{-1, 1, -1, 0, 1}, {1, 1, -1, 1, 1}, {1, 1, 1, 1, 0}, {-1, 1, 1, 0, 0}},
+    {{-1, -1, 1, 0, 1}, {1, -1, 1, 1, 1}, {1, -1, -1, 1, 0}, {-1, -1, -1, 0, 0}},
+};
+} // namespace
+
+uint32_t RenderSkybox(Camera& camera)
+{
+    if (camera.GetClearFlags() != kCameraClearSkybox)
+        return camera.GetClearFlags();
+    // Skybox components are not a class of this engine: the scene's skybox material is the only
+    // one.
+    RenderSettings* settings = GetRenderSettings();
+    Vantu::Material* material = settings ? settings->GetSkyboxMaterial() : nullptr;
+    GfxDevice* device = GetGfxDevice();
+    if (!material || !device)
+        return 0;
+    const int passes = material->GetPassCount();
+    DeviceMatricesState saved(*device);
+
+    // The far plane at infinity, the near plane well in front of the camera's, so the cube is
+    // never clipped and lies behind everything drawn.
+    const float zNear = camera.GetNear() * 0.01f;
+    Matrix4x4f projection;
+    if (!camera.GetOrthographic())
+        projection = camera.BuildProjectionWithNear(zNear);
+    projection.Get(2, 2) = -0.999999f;
+    projection.Get(2, 3) = -1.999999f * zNear;
+    projection.Get(3, 2) = -1.0f;
+    Matrix4x4f world;
+    const float scale = camera.GetFar() * 10.0f;
+    world.SetScale(Vector3f(scale, scale, scale));
+    const Vector3f position = camera.GetPosition();
+    world.Get(0, 3) = position.x;
+    world.Get(1, 3) = position.y;
+    world.Get(2, 3) = position.z;
+    device->SetWorldMatrix(world);
+    device->SetProjectionMatrix(projection);
+
+    if (passes == 6)
+    {
+        const uint32_t channels = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
+        for (int face = 0; face < 6; ++face)
+        {
+            DynamicVBO& vbo = device->GetDynamicVBO();
+            void* vertices = nullptr;
+            void* indices = nullptr;
+            if (!vbo.AcquireChunk(channels, 4, 0, kDrawQuads, &vertices, &indices))
+                continue;
+            memcpy(vertices, kSkyboxFaces[face], sizeof(kSkyboxFaces[face]));
+            vbo.CommitChunk(4, 0);
+            if (const ChannelAssigns* assigns = material->SetPass(face))
+                vbo.DrawChunk(*assigns);
+        }
+    }
+    else
+    {
+        for (int pass = 0; pass < passes; ++pass)
+        {
+            if (!material->SetPass(pass))
+                continue;
+            device->ImmediateBegin(kPrimitiveQuads);
+            for (const auto& face : kSkyboxFaces)
+                for (const SkyboxVertex& v : face)
+                {
+                    device->ImmediateTexCoordAll(v.x, v.y, v.z);
+                    device->ImmediateVertex(v.x, v.y, v.z);
+                }
+            device->ImmediateEnd();
+        }
+    }
+    return 1;
+}
+
 // Until a render loop sorts and lights them, the visible renderers are drawn in cull order,
 // each material through its first pass.
 void DrawVisibleRenderers(const CullOutput& output)
@@ -215,6 +334,12 @@ void Camera::Cull(CullOutput& output)
         ReportCannotRender();
         return;
     }
+    const int32_t self = GetInstanceID();
+    MessageData none;
+    SendMessage(kOnPreCull, none);
+    // The script may have destroyed the camera or made it unable to render.
+    if (Object::IDToPointer(self) != this || !CanRender())
+        return;
     Vantu::GameObject* go = GetGameObject();
     if (!go || !go->IsActiveInHierarchy() || !GetEnabled())
         return;
@@ -268,10 +393,34 @@ void Camera::DoRender(CullOutput& output, uint32_t flags)
 {
     if (!CanRender())
         return;
+    const int32_t self = GetInstanceID();
+    const bool messages = !(flags & kRenderFlagReplacement);
+    MessageData none;
+    if (messages)
+    {
+        SendMessage(kOnPreRender, none);
+        if (Object::IDToPointer(self) != this || !CanRender())
+            return;
+    }
     ClearCamera(*this, false);
     DrawVisibleRenderers(output);
-    if (GfxDevice* device = GetGfxDevice())
-        device->SetNormalizationAndWinding(0, false);
+    // Whatever ran during the clear and the draws may have destroyed the camera.
+    if (Object::IDToPointer(self) != this)
+        return;
+    GfxDevice* device = GetGfxDevice();
+    if (device)
+        device->SetSRGBWrite(GetActiveColorSpace() == 1);
+    RenderSkybox(*this);
+    if (device)
+        device->SetSRGBWrite(false);
+    if (messages)
+    {
+        SendMessage(kOnPostRender, none);
+        if (Object::IDToPointer(self) != this)
+            return;
+    }
+    if (GfxDevice* current = GetGfxDevice())
+        current->SetNormalizationAndWinding(0, false);
 }
 
 void Camera::SetupRenderForCurrent()
