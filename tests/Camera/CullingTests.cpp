@@ -23,6 +23,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderDevicePrograms.h"
+#include "Runtime/Shaders/Textures/RenderTexture.h"
 #include "Shaders/ShaderTestDevice.h"
 
 namespace
@@ -32,7 +33,9 @@ const bool g_RealClasses = UseRealClassForTests(ClassID_Camera, &RegisterClass_C
                            UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
                            UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
                            UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
-                           UseRealClassForTests(ClassID_RenderSettings, &RegisterClass_RenderSettings);
+                           UseRealClassForTests(ClassID_RenderSettings, &RegisterClass_RenderSettings) &&
+                           UseRealClassForTests(ClassID_Texture, &RegisterClass_Texture) &&
+                           UseRealClassForTests(ClassID_RenderTexture, &RegisterClass_RenderTexture);
 
 using Vantu::GameObject;
 
@@ -588,5 +591,54 @@ TEST_F(CameraCullDrawTests, TheSkyboxDrawsOneFacePerPassBehindTheScene)
     // Drawn after the scene at the far plane, the sky never covers what is in front.
     EXPECT_EQ(Pixel(16, 16), kRed);
     GlobalManagerTable::SetSlot(kRenderSettingsSlot, previous);
+}
+// The texture's colour through the first texture coordinate.
+const char* kTexturedShader =
+    "Shader \"Test/CameraTextured\" { Properties { _MainTex (\"t\", 2D) = \"white\" {} } SubShader { Pass { "
+    "Cull Off Program \"vp\" { SubProgram \"gles \" { \"#ifdef VERTEX\nattribute vec4 _glesVertex; "
+    "attribute vec4 _glesMultiTexCoord0; uniform mat4 glstate_matrix_mvp; varying mediump vec2 v_UV;\n"
+    "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; v_UV = _glesMultiTexCoord0.xy; }\n"
+    "#endif\n#ifdef FRAGMENT\nuniform sampler2D _MainTex; varying mediump vec2 v_UV;\nvoid main() { "
+    "gl_FragColor = texture2D(_MainTex, v_UV); }\n#endif\n\" } } Program \"fp\" { SubProgram \"gles \" { "
+    "\"\" } } } } }";
+
+TEST_F(CameraCullDrawTests, ACameraSamplesWhatAnotherRenderedIntoATexture)
+{
+    RenderTexture* texture = MakeReset<RenderTexture>(ClassID_RenderTexture);
+    texture->SetWidth(8);
+    texture->SetHeight(8);
+    // The offscreen camera only clears its texture; the onscreen one draws a quad showing it.
+    Camera* offscreen = NewCamera(Vector3f(0, 0, -5));
+    offscreen->SetTargetTexture(texture);
+    offscreen->SetCullingMask(0);
+    offscreen->SetBackgroundColor(ColorRGBAf{0, 0, 1, 1});
+    NewCamera(Vector3f(0, 0, -5));
+
+    Shader* shader = static_cast<Shader*>(Make(ClassID_Shader));
+    ASSERT_TRUE(shader->SetScript(kTexturedShader));
+    Vantu::Material* material = Vantu::Material::CreateMaterial(*shader, 0);
+    created.push_back(material->GetInstanceID());
+    material->SetTexture(FastPropertyName("_MainTex").index, texture->GetInstanceID());
+    Mesh* mesh = static_cast<Mesh*>(Make(ClassID_Mesh));
+    const Vector3f positions[4] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    const Vector2f uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
+    mesh->SetVertices(positions, 4);
+    mesh->SetUVs(0, uvs, 4);
+    ASSERT_TRUE(mesh->SetTriangles(indices, 6, 0, kMeshTopologyTriangles, 0));
+    m_Renderers.push_back(std::make_unique<QuadRenderer>(*mesh, *material, Vector3f::zero, 0));
+    m_Renderers.back()->handle = GetSceneRegistryPtr()->AddRendererToScene(*m_Renderers.back());
+
+    const ColorRGBAf colors[2] = {{0, 0, 1, 1}, {0, 1, 0, 1}};
+    const uint32_t expected[2] = {RGBA(0, 0, 255, 255), RGBA(0, 255, 0, 255)};
+    for (int i = 0; i < 2; ++i)
+    {
+        offscreen->SetBackgroundColor(colors[i]);
+        GetRenderPipelineInterface().RenderOffscreenCameras();
+        EXPECT_EQ(DrawFrame(), 1);
+        EXPECT_EQ(Pixel(16, 16), expected[i]);
+        EXPECT_EQ(Pixel(3, 16), kBlack);
+    }
+    RenderTexture::SetActive(nullptr);
 }
 } // namespace
