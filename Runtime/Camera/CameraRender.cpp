@@ -22,6 +22,7 @@
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsHelper.h"
+#include "Runtime/Shaders/Prismel/PrismelGrabPass.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderSystem.h"
 #include "Runtime/Shaders/Textures/RenderTexture.h"
@@ -387,6 +388,8 @@ void Camera::Render(CullOutput& output, uint32_t flags)
     m_IsRendering = false;
     if (!(flags & kRenderFlagKeepIntermediates))
         m_IntermediateRenderers->Clear(0);
+    // This camera's grabs are of its own frame.
+    Prismel::ReleaseGrabTextures();
 }
 
 void Camera::DoRender(CullOutput& output, uint32_t flags)

@@ -22,11 +22,20 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderSystem.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Prismel/PrismelGrabPass.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Shaders/Textures/RenderTexture.h"
+#include "Runtime/Shaders/Textures/TemporaryRenderTexturePool.h"
 
 namespace
 {
 const bool g_RealCameraClasses = UseRealClassForTests(ClassID_Camera, &RegisterClass_Camera) &&
+                                 UseRealClassForTests(ClassID_TextAsset, &RegisterClass_TextAsset) &&
+                                 UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
+                                 UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
                                  UseRealClassForTests(ClassID_Texture, &RegisterClass_Texture) &&
                                  UseRealClassForTests(ClassID_RenderTexture, &RegisterClass_RenderTexture);
 
@@ -438,6 +447,60 @@ TEST_F(CameraDrawTests, ACameraWithATargetTextureRendersIntoItInTheOffscreenPass
     EXPECT_EQ(Pixel(4, 8), RGBA(0, 0, 255, 255));
     EXPECT_EQ(Manager().GetOnscreenCameras(), IDs({screen}));
     RenderTexture::SetActive(nullptr);
+}
+
+TEST_F(CameraDrawTests, AGrabPassCopiesTheCurrentCamerasRectangle)
+{
+    InitializeShaderSystem();
+    const bool hadPool = GetTemporaryRenderTexturePool() != nullptr;
+    if (!hadPool)
+        CreateTemporaryRenderTexturePool();
+    Prismel::ResetGrabTextures();
+    SolidCamera("back", 0, Rectf(0, 0, 1, 1), 1, 0, 0);
+    Camera* camera = SolidCamera("camera", 1, Rectf(0.5f, 0, 0.5f, 1), 0, 1, 0);
+    RenderFrame();
+    camera->SetupRenderForCurrent();
+
+    Shader* shader = static_cast<Shader*>(Make(ClassID_Shader));
+    ASSERT_TRUE(shader->SetScript("Shader \"Test/Grab\" { SubShader { GrabPass { } } }"));
+    Vantu::Material* material = Vantu::Material::CreateMaterial(*shader, 0);
+    created.push_back(material->GetInstanceID());
+    material->SetPass(0);
+    const Prismel::TexEnv* env =
+        Prismel::GetGlobalProperties()->GetTexEnv(FastPropertyName("_GrabTexture").index);
+    ASSERT_NE(env, nullptr);
+    RenderTexture* grab = dynamic_cast<RenderTexture*>(env->m_Texture);
+    ASSERT_NE(grab, nullptr);
+    // The camera's own pixels, the right half of the screen: green, not the red beside it.
+    EXPECT_EQ(grab->GetWidth(), kSize / 2);
+    EXPECT_EQ(grab->GetHeight(), kSize);
+    // Read from the texture itself, through a framebuffer of the test's own.
+    auto pixel = [&](int x, int y)
+    {
+        GLuint framebuffer = 0;
+        GLint previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                               GetGLTextureNameGLES(grab->GetTextureID()), 0);
+        uint8_t rgba[4] = {};
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+        glDeleteFramebuffers(1, &framebuffer);
+        return RGBA(rgba[0], rgba[1], rgba[2], rgba[3]);
+    };
+    EXPECT_EQ(pixel(2, 2), RGBA(0, 255, 0, 255));
+    EXPECT_EQ(pixel(kSize / 2 - 2, kSize - 2), RGBA(0, 255, 0, 255));
+
+    // The camera's next frame hands the grab back to the pool.
+    EXPECT_EQ(GetTemporaryRenderTexturePool()->GetTakenCount(), 1);
+    RenderFrame();
+    EXPECT_EQ(GetTemporaryRenderTexturePool()->GetTakenCount(), 0);
+    Prismel::ResetGrabTextures();
+    if (!hadPool)
+        DestroyTemporaryRenderTexturePool();
+    ShutdownShaderSystem();
 }
 
 // A device that destroys a game object when it clears: a script destroying its camera from
