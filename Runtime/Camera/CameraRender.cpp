@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
 
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/CullOutput.h"
@@ -16,6 +18,7 @@
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
+#include "Runtime/Core/Utilities/RenderPipelineInterface.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -24,6 +27,8 @@
 #include "Runtime/Shaders/GraphicsHelper.h"
 #include "Runtime/Shaders/Prismel/PrismelGrabPass.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Shaders/ShaderSystem.h"
 #include "Runtime/Shaders/Textures/RenderTexture.h"
 
@@ -96,6 +101,7 @@ void SetupRender(Camera& camera, uint32_t flags)
     GfxDevice* device = GetGfxDevice();
     if (!device)
         return;
+    camera.m_UsingHDR = camera.CalculateUsingHDR();
     // No filter chain yet: the current target is the camera's own texture or the back buffer.
     RenderTexture* target = camera.GetTargetTexture();
     camera.m_CurrentTarget = target ? target->GetInstanceID() : 0;
@@ -304,7 +310,8 @@ uint32_t RenderSkybox(Camera& camera)
 void DrawVisibleRenderers(const CullOutput& output)
 {
     GfxDevice* device = GetGfxDevice();
-    if (!device)
+    // Drawing with a replacement shader needs its own loop, which this one is not.
+    if (!device || output.replacementShader)
         return;
     for (const VisibleEntry& entry : output.visibleEntries)
     {
@@ -324,6 +331,18 @@ void DrawVisibleRenderers(const CullOutput& output)
 
 void Camera::Cull(CullOutput& output)
 {
+    CustomCull(m_OcclusionCulling ? 6 : 4, nullptr, std::string(), output);
+}
+
+void Camera::CullWithReplacement(Shader* shader, const std::string& tag, CullOutput& output)
+{
+    CustomCull(m_OcclusionCulling ? 7 : 5, shader, tag, output);
+}
+
+// Request bits: 1 cull also while disabled or inactive (explicit renders), 2 use occlusion data,
+// 4 cull lights.
+void Camera::CustomCull(uint32_t requestFlags, Shader* shader, const std::string& tag, CullOutput& output)
+{
     if (m_IsCulling)
     {
         ReportLogMessage("Recursive culling with the same camera is not possible.", 0,
@@ -342,7 +361,7 @@ void Camera::Cull(CullOutput& output)
     if (Object::IDToPointer(self) != this || !CanRender())
         return;
     Vantu::GameObject* go = GetGameObject();
-    if (!go || !go->IsActiveInHierarchy() || !GetEnabled())
+    if (!(requestFlags & 1) && (!go || !go->IsActiveInHierarchy() || !GetEnabled()))
         return;
     m_IsCulling = true;
     if (CameraManager* manager = GetCameraManagerPtr())
@@ -350,9 +369,71 @@ void Camera::Cull(CullOutput& output)
     if (SceneRegistry* registry = GetSceneRegistryPtr())
         registry->ApplyPendingBoundsUpdates();
     PrepareCullSetup(*this, output.setup);
+    output.setup.renderPath = CalculateRenderingPath();
+    Shader* replacement = shader;
+    const std::string* replacementTag = &tag;
+    if (!replacement)
+    {
+        replacement = m_ReplacementShader;
+        replacementTag = &m_ReplacementTag;
+    }
+    output.replacementShader = replacement;
+    output.replacementTagID =
+        replacement && !replacementTag->empty() ? GetShaderTagID(replacementTag->c_str()) : 0;
+    output.replacementTagSet = replacement && !replacementTag->empty();
     CullScene(output.setup, output);
     output.culled = true;
     m_IsCulling = false;
+}
+
+void Camera::ExplicitRender(uint32_t flags, Shader* replacementShader, const std::string& replacementTag)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (!device)
+        return;
+    GetRenderPipelineInterface().UpdateChangedRenderers();
+    CameraManager* manager = GetCameraManagerPtr();
+    const bool restore = !(flags & kRenderFlagDontRestoreState);
+    int viewport[4];
+    device->GetViewport(viewport);
+    RenderTexture* active = RenderTexture::GetActive();
+    const int32_t activeID = active ? active->GetInstanceID() : 0;
+    const int32_t previousCamera = manager ? manager->GetCurrentCameraID() : 0;
+    std::unique_ptr<DeviceMatricesState> matrices;
+    if (restore)
+        matrices = std::make_unique<DeviceMatricesState>(*device);
+
+    const int32_t self = GetInstanceID();
+    if (manager)
+        manager->SetCurrentCamera(this);
+    if (IsImplicitAspect())
+        RefreshAspect();
+    CullOutput output;
+    CullWithReplacement(replacementShader, replacementTag, output);
+    bool beganFrame = false;
+    if (Object::IDToPointer(self) == this)
+    {
+        if (!device->IsInsideFrame())
+        {
+            device->BeginFrame();
+            beganFrame = true;
+        }
+        if (device->IsValidState())
+            Render(output, flags | kRenderFlagExplicit | (replacementShader ? kRenderFlagReplacement : 0));
+    }
+    if (restore)
+    {
+        Camera* saved = ResolveTypedInstanceID<Camera>(previousCamera);
+        if (manager)
+            manager->SetCurrentCamera(saved);
+        if (saved)
+            SetupRender(*saved, 0);
+        RenderTexture::SetActive(ResolveTypedInstanceID<RenderTexture>(activeID), 0, -1);
+        device->SetViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        matrices.reset();
+    }
+    if (beganFrame)
+        device->EndFrame();
 }
 
 void Camera::Render(CullOutput& output, uint32_t flags)

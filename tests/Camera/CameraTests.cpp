@@ -309,6 +309,55 @@ TEST_F(CameraTests, TheClearFlagsMapToDeviceBits)
     EXPECT_EQ(std::vector<int>(rect, rect + 4), (std::vector<int>{0, 1, 11, 10}));
 }
 
+TEST_F(CameraTests, TheRenderPathAndHDRFollowWhatTheDeviceAllows)
+{
+    struct Case
+    {
+        int32_t path;
+        bool prepass, orthographic, renderToTexture;
+        int shaderLevel;
+        int32_t expected;
+    };
+    // Without player settings -1 is forward.
+    const Case cases[] = {
+        {-1, true, false, true, 30, 1}, {2, true, false, true, 30, 2},  {2, false, false, true, 30, 1},
+        {2, true, true, true, 30, 1},   {2, true, false, false, 30, 1}, {2, false, false, true, 10, 0},
+        {1, true, false, true, 10, 0},  {0, true, false, true, 30, 0},
+    };
+    Camera* camera = NewCamera("camera");
+    GraphicsCapabilities& caps = GetGraphicsCaps();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << "path " << c.path << " prepass " << c.prepass << " ortho " << c.orthographic << " rt "
+                     << c.renderToTexture << " level " << c.shaderLevel);
+        caps.supportsPrePassLighting = c.prepass;
+        caps.hasRenderToTexture = c.renderToTexture;
+        caps.shaderCapsLevel = c.shaderLevel;
+        camera->SetRenderingPath(c.path);
+        camera->SetOrthographic(c.orthographic);
+        EXPECT_EQ(camera->CalculateRenderingPath(), c.expected);
+    }
+    caps.ResetToDefaults();
+
+    // HDR needs the format; without it, loading says so.
+    camera->SetRenderingPath(1);
+    camera->SetOrthographic(false);
+    camera->SetHDR(true);
+    caps.supportsRenderTextureFormat[9] = false;
+    EXPECT_FALSE(camera->CalculateUsingHDR());
+    camera->AwakeAfterLoad(0);
+    EXPECT_TRUE(
+        m_Log.Saw("HDR RenderTexture format is not supported on this platform. This camera will render "
+                  "without HDR buffers."))
+        << m_Log.Text();
+    caps.supportsRenderTextureFormat[9] = true;
+    EXPECT_TRUE(camera->CalculateUsingHDR());
+    camera->SetHDR(false);
+    EXPECT_FALSE(camera->CalculateUsingHDR());
+    caps.ResetToDefaults();
+}
+
 // Frames on Mesa with the device the context asks for (2.0 or 3.0).
 class CameraDrawTests : public CameraTests
 {
@@ -501,6 +550,34 @@ TEST_F(CameraDrawTests, AGrabPassCopiesTheCurrentCamerasRectangle)
     if (!hadPool)
         DestroyTemporaryRenderTexturePool();
     ShutdownShaderSystem();
+}
+
+TEST_F(CameraDrawTests, AnExplicitRenderDrawsADisabledCameraAndPutsTheStateBack)
+{
+    Camera* screen = SolidCamera("screen", 0, Rectf(0, 0, 1, 1), 1, 0, 0);
+    Camera* extra = SolidCamera("extra", 1, Rectf(0, 0, 0.5f, 1), 0, 0, 1);
+    extra->SetEnabled(false);
+    // Inside the player's frame, as a script's call would be.
+    m_Device->BeginFrame();
+    RenderFrame();
+    EXPECT_EQ(Pixel(8, 16), RGBA(255, 0, 0, 255));
+    Manager().SetCurrentCamera(screen);
+    m_Device->SetViewport(1, 2, 3, 4);
+
+    extra->ExplicitRender(0, nullptr, std::string());
+    EXPECT_EQ(Pixel(8, 16), RGBA(0, 0, 255, 255));
+    EXPECT_EQ(Pixel(24, 16), RGBA(255, 0, 0, 255));
+    int viewport[4];
+    m_Device->GetViewport(viewport);
+    EXPECT_EQ(std::vector<int>(viewport, viewport + 4), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(Manager().GetCurrentCamera(), screen);
+
+    // Without restoring, the camera stays current.
+    extra->SetBackgroundColor(ColorRGBAf{0, 1, 0, 1});
+    extra->ExplicitRender(kRenderFlagDontRestoreState, nullptr, std::string());
+    EXPECT_EQ(Pixel(8, 16), RGBA(0, 255, 0, 255));
+    EXPECT_EQ(Manager().GetCurrentCamera(), extra);
+    m_Device->EndFrame();
 }
 
 // A device that destroys a game object when it clears: a script destroying its camera from
