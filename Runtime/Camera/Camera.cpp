@@ -10,8 +10,12 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 #include "Runtime/Player/Serialize/SerializationNameTables.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/Textures/RenderTexture.h"
 
 namespace
@@ -93,6 +97,74 @@ void Camera::AwakeAfterLoad(int32_t awakeMode)
     m_DirtyWorldToCamera = m_DirtyProjection = m_DirtyWorldToClip = true;
     if (m_ImplicitAspect)
         RefreshAspect();
+    if (m_HDR)
+        ReportHDRProblems();
+}
+
+namespace
+{
+constexpr int kHDRRenderTextureFormat = 9;
+
+int32_t QualityAntiAliasing()
+{
+    QualitySettings* quality = GetQualitySettings();
+    return quality ? quality->GetCurrent().antiAliasing : 0;
+}
+} // namespace
+
+int32_t Camera::CalculateRenderingPath() const
+{
+    int32_t path = m_RenderingPath;
+    if (path == -1)
+    {
+        PlayerSettings* player = GetPlayerSettingsPtr();
+        path = player ? player->GetRenderingPath() : 1;
+    }
+    const GraphicsCapabilities& caps = GetGraphicsCaps();
+    if (path == 2 && !(caps.supportsPrePassLighting && !m_Orthographic && caps.hasRenderToTexture))
+        path = 1;
+    if (path == 1 && caps.shaderCapsLevel < 20)
+        path = 0;
+    return path;
+}
+
+bool Camera::CalculateUsingHDR() const
+{
+    if (!m_HDR || !GetGraphicsCaps().supportsRenderTextureFormat[kHDRRenderTextureFormat])
+        return false;
+    return QualityAntiAliasing() == 0 || CalculateRenderingPath() == 2;
+}
+
+void Camera::ReportHDRProblems() const
+{
+    if (QualityAntiAliasing() > 0 && CalculateRenderingPath() == 1)
+        ReportLogMessage(
+            "HDR and MultisampleAntiAliasing (in Forward Rendering Path) is not supported. This camera "
+            "will render without HDR buffers. Disable Antialiasing in the Quality settings if you want "
+            "to use HDR.",
+            0, "Runtime/Camera/Camera", __LINE__, LogModeWarning, GetInstanceID(), 0);
+    if (!GetGraphicsCaps().supportsRenderTextureFormat[kHDRRenderTextureFormat])
+        ReportLogMessage(
+            "HDR RenderTexture format is not supported on this platform. This camera will render "
+            "without HDR buffers.",
+            0, "Runtime/Camera/Camera", __LINE__, LogModeWarning, GetInstanceID(), 0);
+}
+
+void Camera::SetReplacementShader(Shader* shader, const std::string& tag)
+{
+    m_ReplacementShader = PPtr<Shader>(shader);
+    m_ReplacementTag = tag;
+}
+
+void Camera::ResetReplacementShader()
+{
+    m_ReplacementShader = PPtr<Shader>();
+    m_ReplacementTag.clear();
+}
+
+Shader* Camera::GetReplacementShader() const
+{
+    return m_ReplacementShader;
 }
 
 void Camera::CheckConsistency()

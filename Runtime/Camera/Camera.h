@@ -5,6 +5,7 @@
 // enabled and active; the manager renders it once a frame (Cull, then Render). Main thread only.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "Runtime/Core/Behaviours/Behaviour.h"
 #include "Runtime/Core/Math/ColorRGBA.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Shaders/Textures/Rectf.h"
 
 class RenderTexture;
+class Shader;
 class TransientRendererList;
 struct CullOutput;
 
@@ -155,8 +157,27 @@ class Camera : public Behaviour
     // The camera's one-frame renderers; emptied after each of its renders.
     TransientRendererList& GetIntermediateRenderers() { return *m_IntermediateRenderers; }
 
+    // The render path this camera renders with: its own or the player's, lowered to what the
+    // device, the projection and render textures allow (0 vertex lit, 1 forward, 2 deferred).
+    int32_t CalculateRenderingPath() const;
+    // HDR buffers are used when asked for, the device has the format and neither multisampling
+    // in the forward path stands in the way; decided at each render set-up.
+    bool CalculateUsingHDR() const;
+    bool GetUsingHDR() const { return m_UsingHDR; }
+
+    // Every object drawn with the replacement shader (its subshaders picked by the tag's value).
+    void SetReplacementShader(Shader* shader, const std::string& tag);
+    void ResetReplacementShader();
+    Shader* GetReplacementShader() const;
+    const std::string& GetReplacementTag() const { return m_ReplacementTag; }
+
     // Frame sequence.
     void Cull(CullOutput& output);
+    // Culls with a replacement shader (null: the camera's own, when it has one).
+    void CullWithReplacement(Shader* shader, const std::string& tag, CullOutput& output);
+    // Renders the camera now, outside the camera manager's pass (also while disabled), and puts
+    // the device and the current camera back afterwards unless kRenderFlagDontRestoreState.
+    void ExplicitRender(uint32_t flags, Shader* replacementShader, const std::string& replacementTag);
     void Render(CullOutput& output, uint32_t flags);
     bool IsRendering() const { return m_IsRendering; }
     bool IsCulling() const { return m_IsCulling; }
@@ -167,6 +188,8 @@ class Camera : public Behaviour
     friend Rectf GetCameraRectInTarget(const Camera& camera);
 
     void DoRender(CullOutput& output, uint32_t flags);
+    void CustomCull(uint32_t requestFlags, Shader* shader, const std::string& tag, CullOutput& output);
+    void ReportHDRProblems() const;
     void MarkProjectionDirty();
     bool IsRegisteredWithManager() const;
     // Once per camera: the reason it cannot render (no NaN matrices reach the device).
@@ -178,6 +201,8 @@ class Camera : public Behaviour
     Matrix4x4f m_StoredExplicitProjection;
     std::unique_ptr<TransientRendererList> m_IntermediateRenderers;
     PPtr<RenderTexture> m_TargetTexture;
+    PPtr<Shader> m_ReplacementShader;
+    std::string m_ReplacementTag;
     RenderSurfaceHandle m_TargetColorSurfaces[4];
     int32_t m_TargetColorSurfaceCount = 1;
     RenderSurfaceHandle m_TargetDepthSurface;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRender.h"
 #include "Runtime/Camera/CullOutput.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/SceneRegistry.h"
@@ -13,8 +14,11 @@
 #include "Runtime/Core/Utilities/RenderPipelineInterface.h"
 #include "Runtime/Core/Utilities/ScreenManagerInterface.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Rendering/DrawUtil.h"
+#include "Runtime/Shaders/Prismel/PrismelGrabPass.h"
 #include "Runtime/Shaders/Textures/RenderTexture.h"
+#include "Runtime/Shaders/Textures/TemporaryRenderTexturePool.h"
 
 namespace
 {
@@ -104,6 +108,60 @@ bool CurrentCameraView(Matrix4x4f& worldToCamera)
         return false;
     worldToCamera = camera->GetWorldToCameraMatrix();
     return true;
+}
+// What a grab pass reads of the current camera and the render textures.
+constexpr int kHDRRenderTextureFormat = 9;
+
+bool GrabCamera(Prismel::GrabPassCamera& out)
+{
+    Camera* camera = g_CameraManager ? g_CameraManager->GetCurrentCamera() : nullptr;
+    if (!camera)
+        return false;
+    const Rectf pixels = camera->GetScreenViewportRect(true);
+    out.pixelWidth = pixels.width;
+    out.pixelHeight = pixels.height;
+    out.hdr = camera->GetHDR() && GetGraphicsCaps().supportsRenderTextureFormat[kHDRRenderTextureFormat];
+    int rect[4];
+    RectToIntRect(GetCameraRectInTarget(*camera), rect);
+    out.rectInTarget = GfxRect{rect[0], rect[1], rect[2], rect[3]};
+    out.projection = camera->GetProjectionMatrix();
+    return true;
+}
+
+bool ActiveRenderTextureSize(int& width, int& height)
+{
+    RenderTexture* active = RenderTexture::GetActive();
+    if (!active)
+        return false;
+    width = active->GetWidth();
+    height = active->GetHeight();
+    return true;
+}
+
+TexEnvTexture* GrabTempBuffer(int width, int height, int depth, int format)
+{
+    TemporaryRenderTexturePool* pool = GetTemporaryRenderTexturePool();
+    return pool ? pool->GetTempBuffer(width, height, depth, format, 0, 0, 1) : nullptr;
+}
+
+void ReleaseGrabTempBuffer(TexEnvTexture* texture)
+{
+    if (TemporaryRenderTexturePool* pool = GetTemporaryRenderTexturePool())
+        pool->ReleaseTempBuffer(static_cast<RenderTexture*>(texture));
+}
+
+void GrabPixels(TexEnvTexture* texture, const GfxRect& rect)
+{
+    RenderTexture* target = static_cast<RenderTexture*>(texture);
+    target->GrabPixels(rect.x, rect.y, rect.width, rect.height);
+    target->CorrectVerticalTexelSize(false);
+    target->SetFilterMode(1);
+}
+
+bool RenderTexturesFlipped()
+{
+    GfxDevice* device = GetGfxDevice();
+    return device && device->UsesOpenGLTextureCoords();
 }
 } // namespace
 
@@ -293,6 +351,14 @@ void CreateCameraManager()
     services.getWindowRect = &WindowRect;
     SetRenderTextureCameraServices(services);
     SetCurrentCameraViewGetter(&CurrentCameraView);
+    Prismel::GrabPassServices grabs;
+    grabs.currentCamera = &GrabCamera;
+    grabs.activeRenderTextureSize = &ActiveRenderTextureSize;
+    grabs.getTempBuffer = &GrabTempBuffer;
+    grabs.releaseTempBuffer = &ReleaseGrabTempBuffer;
+    grabs.grabPixels = &GrabPixels;
+    grabs.renderTextureFlipped = &RenderTexturesFlipped;
+    Prismel::SetGrabPassServices(grabs);
 }
 
 void DestroyCameraManager()
@@ -300,6 +366,7 @@ void DestroyCameraManager()
     if (!g_CameraManager)
         return;
     SetCurrentCameraViewGetter(nullptr);
+    Prismel::SetGrabPassServices({});
     SetRenderTextureCameraServices({});
     SetRenderPipelineInterface(nullptr);
     delete g_CameraManager;

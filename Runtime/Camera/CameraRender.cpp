@@ -4,22 +4,32 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
 
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/CullOutput.h"
 #include "Runtime/Camera/Culling.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SceneRegistry.h"
 #include "Runtime/Rendering/BatchRenderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Core/Input/TimeManager.h"
+#include "Runtime/Core/Objects/MessageIdentifiers.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
+#include "Runtime/Core/Utilities/RenderPipelineInterface.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsHelper.h"
+#include "Runtime/Shaders/Prismel/PrismelGrabPass.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Shaders/ShaderSystem.h"
 #include "Runtime/Shaders/Textures/RenderTexture.h"
 
@@ -92,6 +102,7 @@ void SetupRender(Camera& camera, uint32_t flags)
     GfxDevice* device = GetGfxDevice();
     if (!device)
         return;
+    camera.m_UsingHDR = camera.CalculateUsingHDR();
     // No filter chain yet: the current target is the camera's own texture or the back buffer.
     RenderTexture* target = camera.GetTargetTexture();
     camera.m_CurrentTarget = target ? target->GetInstanceID() : 0;
@@ -123,6 +134,35 @@ void SetupRender(Camera& camera, uint32_t flags)
     SetCameraShaderParameters(camera);
 }
 
+void SetCameraClipPlanes(GfxDevice& device)
+{
+    Matrix4x4f viewProjection;
+    MultiplyMatrices4x4(&device.GetProjectionMatrix(), &device.GetViewMatrix(), &viewProjection);
+    Plane planes[6];
+    ExtractProjectionPlanes(viewProjection, planes);
+    char name[32];
+    for (int i = 0; i < 6; ++i)
+    {
+        snprintf(name, sizeof(name), "vantu_CameraWorldClipPlanes%d", i);
+        const Vector3f& n = planes[i].normal;
+        SetShaderVector(name, n.x, n.y, n.z, planes[i].distance);
+    }
+}
+
+DeviceMatricesState::DeviceMatricesState(GfxDevice& device)
+    : m_Device(device), m_View(device.GetViewMatrix()), m_World(device.GetWorldMatrix()),
+      m_Projection(device.GetProjectionMatrix())
+{
+}
+
+DeviceMatricesState::~DeviceMatricesState()
+{
+    m_Device.SetViewMatrix(m_View);
+    m_Device.SetWorldMatrix(m_World);
+    m_Device.SetProjectionMatrix(m_Projection);
+    SetCameraClipPlanes(m_Device);
+}
+
 void SetCameraShaderParameters(Camera& camera)
 {
     GfxDevice* device = GetGfxDevice();
@@ -134,6 +174,7 @@ void SetCameraShaderParameters(Camera& camera)
                                                    zFar, 1.0f / zFar);
     const Vector3f p = camera.GetPosition();
     SetShaderVector("_WorldSpaceCameraPos", p.x, p.y, p.z, 0);
+    SetCameraClipPlanes(*device);
     TimeManager* time = GetTimeManager();
     const float t = time ? float(time->GetTimeSinceLevelLoad()) : 0.0f;
     SetShaderVector("_Time", t / 20, t, 2 * t, 3 * t);
@@ -180,13 +221,99 @@ void ClearCamera(Camera& camera, bool colourOnly)
     device->DisableScissor();
 }
 
+namespace
+{
+// One quad per face of the unit cube: position and one texture coordinate per vertex.
+struct SkyboxVertex
+{
+    float x, y, z, u, v;
+};
+const SkyboxVertex kSkyboxFaces[6][4] = {
+    {{-1, 1, 1, 0, 1}, {1, 1, 1, 1, 1}, {1, -1, 1, 1, 0}, {-1, -1, 1, 0, 0}},
+    {{1, 1, -1, 0, 1}, {-1, 1, -1, 1, 1}, {-1, -1, -1, 1, 0}, {1, -1, -1, 0, 0}},
+    {{1, 1, 1, 0, 1}, {1, 1, -1, 1, 1}, {1, -1, -1, 1, 0}, {1, -1, 1, 0, 0}},
+    {{-1, 1, -1, 0, 1}, {-1, 1, 1, 1, 1}, {-1, -1, 1, 1, 0}, {-1, -1, -1, 0, 0}},
+    {{-1, 1, -1, 0, 1}, {1, 1, -1, 1, 1}, {1, 1, 1, 1, 0}, {-1, 1, 1, 0, 0}},
+    {{-1, -1, 1, 0, 1}, {1, -1, 1, 1, 1}, {1, -1, -1, 1, 0}, {-1, -1, -1, 0, 0}},
+};
+} // namespace
+
+uint32_t RenderSkybox(Camera& camera)
+{
+    if (camera.GetClearFlags() != kCameraClearSkybox)
+        return camera.GetClearFlags();
+    // Skybox components are not a class of this engine: the scene's skybox material is the only
+    // one.
+    RenderSettings* settings = GetRenderSettings();
+    Vantu::Material* material = settings ? settings->GetSkyboxMaterial() : nullptr;
+    GfxDevice* device = GetGfxDevice();
+    if (!material || !device)
+        return 0;
+    const int passes = material->GetPassCount();
+    DeviceMatricesState saved(*device);
+
+    // The far plane at infinity, the near plane well in front of the camera's, so the cube is
+    // never clipped and lies behind everything drawn.
+    const float zNear = camera.GetNear() * 0.01f;
+    Matrix4x4f projection;
+    if (!camera.GetOrthographic())
+        projection = camera.BuildProjectionWithNear(zNear);
+    projection.Get(2, 2) = -0.999999f;
+    projection.Get(2, 3) = -1.999999f * zNear;
+    projection.Get(3, 2) = -1.0f;
+    Matrix4x4f world;
+    const float scale = camera.GetFar() * 10.0f;
+    world.SetScale(Vector3f(scale, scale, scale));
+    const Vector3f position = camera.GetPosition();
+    world.Get(0, 3) = position.x;
+    world.Get(1, 3) = position.y;
+    world.Get(2, 3) = position.z;
+    device->SetWorldMatrix(world);
+    device->SetProjectionMatrix(projection);
+
+    if (passes == 6)
+    {
+        const uint32_t channels = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
+        for (int face = 0; face < 6; ++face)
+        {
+            DynamicVBO& vbo = device->GetDynamicVBO();
+            void* vertices = nullptr;
+            void* indices = nullptr;
+            if (!vbo.AcquireChunk(channels, 4, 0, kDrawQuads, &vertices, &indices))
+                continue;
+            memcpy(vertices, kSkyboxFaces[face], sizeof(kSkyboxFaces[face]));
+            vbo.CommitChunk(4, 0);
+            if (const ChannelAssigns* assigns = material->SetPass(face))
+                vbo.DrawChunk(*assigns);
+        }
+    }
+    else
+    {
+        for (int pass = 0; pass < passes; ++pass)
+        {
+            if (!material->SetPass(pass))
+                continue;
+            device->ImmediateBegin(kPrimitiveQuads);
+            for (const auto& face : kSkyboxFaces)
+                for (const SkyboxVertex& v : face)
+                {
+                    device->ImmediateTexCoordAll(v.x, v.y, v.z);
+                    device->ImmediateVertex(v.x, v.y, v.z);
+                }
+            device->ImmediateEnd();
+        }
+    }
+    return 1;
+}
+
 // Until a render loop sorts and lights them, the visible renderers are drawn in sorting order
 // (sorting layer, then order in the layer; cull order among equals), each material through its
 // first pass, consecutive draws of one pass merged by the batch buffer.
 void DrawVisibleRenderers(const CullOutput& output)
 {
     GfxDevice* device = GetGfxDevice();
-    if (!device)
+    // Drawing with a replacement shader needs its own loop, which this one is not.
+    if (!device || output.replacementShader)
         return;
     std::vector<const VisibleEntry*> order;
     order.reserve(output.visibleEntries.size());
@@ -223,6 +350,18 @@ void DrawVisibleRenderers(const CullOutput& output)
 
 void Camera::Cull(CullOutput& output)
 {
+    CustomCull(m_OcclusionCulling ? 6 : 4, nullptr, std::string(), output);
+}
+
+void Camera::CullWithReplacement(Shader* shader, const std::string& tag, CullOutput& output)
+{
+    CustomCull(m_OcclusionCulling ? 7 : 5, shader, tag, output);
+}
+
+// Request bits: 1 cull also while disabled or inactive (explicit renders), 2 use occlusion data,
+// 4 cull lights.
+void Camera::CustomCull(uint32_t requestFlags, Shader* shader, const std::string& tag, CullOutput& output)
+{
     if (m_IsCulling)
     {
         ReportLogMessage("Recursive culling with the same camera is not possible.", 0,
@@ -234,8 +373,14 @@ void Camera::Cull(CullOutput& output)
         ReportCannotRender();
         return;
     }
+    const int32_t self = GetInstanceID();
+    MessageData none;
+    SendMessage(kOnPreCull, none);
+    // The script may have destroyed the camera or made it unable to render.
+    if (Object::IDToPointer(self) != this || !CanRender())
+        return;
     Vantu::GameObject* go = GetGameObject();
-    if (!go || !go->IsActiveInHierarchy() || !GetEnabled())
+    if (!(requestFlags & 1) && (!go || !go->IsActiveInHierarchy() || !GetEnabled()))
         return;
     m_IsCulling = true;
     if (CameraManager* manager = GetCameraManagerPtr())
@@ -243,9 +388,71 @@ void Camera::Cull(CullOutput& output)
     if (SceneRegistry* registry = GetSceneRegistryPtr())
         registry->ApplyPendingBoundsUpdates();
     PrepareCullSetup(*this, output.setup);
+    output.setup.renderPath = CalculateRenderingPath();
+    Shader* replacement = shader;
+    const std::string* replacementTag = &tag;
+    if (!replacement)
+    {
+        replacement = m_ReplacementShader;
+        replacementTag = &m_ReplacementTag;
+    }
+    output.replacementShader = replacement;
+    output.replacementTagID =
+        replacement && !replacementTag->empty() ? GetShaderTagID(replacementTag->c_str()) : 0;
+    output.replacementTagSet = replacement && !replacementTag->empty();
     CullScene(output.setup, output);
     output.culled = true;
     m_IsCulling = false;
+}
+
+void Camera::ExplicitRender(uint32_t flags, Shader* replacementShader, const std::string& replacementTag)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (!device)
+        return;
+    GetRenderPipelineInterface().UpdateChangedRenderers();
+    CameraManager* manager = GetCameraManagerPtr();
+    const bool restore = !(flags & kRenderFlagDontRestoreState);
+    int viewport[4];
+    device->GetViewport(viewport);
+    RenderTexture* active = RenderTexture::GetActive();
+    const int32_t activeID = active ? active->GetInstanceID() : 0;
+    const int32_t previousCamera = manager ? manager->GetCurrentCameraID() : 0;
+    std::unique_ptr<DeviceMatricesState> matrices;
+    if (restore)
+        matrices = std::make_unique<DeviceMatricesState>(*device);
+
+    const int32_t self = GetInstanceID();
+    if (manager)
+        manager->SetCurrentCamera(this);
+    if (IsImplicitAspect())
+        RefreshAspect();
+    CullOutput output;
+    CullWithReplacement(replacementShader, replacementTag, output);
+    bool beganFrame = false;
+    if (Object::IDToPointer(self) == this)
+    {
+        if (!device->IsInsideFrame())
+        {
+            device->BeginFrame();
+            beganFrame = true;
+        }
+        if (device->IsValidState())
+            Render(output, flags | kRenderFlagExplicit | (replacementShader ? kRenderFlagReplacement : 0));
+    }
+    if (restore)
+    {
+        Camera* saved = ResolveTypedInstanceID<Camera>(previousCamera);
+        if (manager)
+            manager->SetCurrentCamera(saved);
+        if (saved)
+            SetupRender(*saved, 0);
+        RenderTexture::SetActive(ResolveTypedInstanceID<RenderTexture>(activeID), 0, -1);
+        device->SetViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        matrices.reset();
+    }
+    if (beganFrame)
+        device->EndFrame();
 }
 
 void Camera::Render(CullOutput& output, uint32_t flags)
@@ -281,16 +488,42 @@ void Camera::Render(CullOutput& output, uint32_t flags)
     m_IsRendering = false;
     if (!(flags & kRenderFlagKeepIntermediates))
         m_IntermediateRenderers->Clear(0);
+    // This camera's grabs are of its own frame.
+    Prismel::ReleaseGrabTextures();
 }
 
 void Camera::DoRender(CullOutput& output, uint32_t flags)
 {
     if (!CanRender())
         return;
+    const int32_t self = GetInstanceID();
+    const bool messages = !(flags & kRenderFlagReplacement);
+    MessageData none;
+    if (messages)
+    {
+        SendMessage(kOnPreRender, none);
+        if (Object::IDToPointer(self) != this || !CanRender())
+            return;
+    }
     ClearCamera(*this, false);
     DrawVisibleRenderers(output);
-    if (GfxDevice* device = GetGfxDevice())
-        device->SetNormalizationAndWinding(0, false);
+    // Whatever ran during the clear and the draws may have destroyed the camera.
+    if (Object::IDToPointer(self) != this)
+        return;
+    GfxDevice* device = GetGfxDevice();
+    if (device)
+        device->SetSRGBWrite(GetActiveColorSpace() == 1);
+    RenderSkybox(*this);
+    if (device)
+        device->SetSRGBWrite(false);
+    if (messages)
+    {
+        SendMessage(kOnPostRender, none);
+        if (Object::IDToPointer(self) != this)
+            return;
+    }
+    if (GfxDevice* current = GetGfxDevice())
+        current->SetNormalizationAndWinding(0, false);
 }
 
 void Camera::SetupRenderForCurrent()

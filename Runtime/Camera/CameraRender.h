@@ -19,6 +19,24 @@ Rectf GetCameraRectInTarget(const Camera& camera);
 // Points the device at the camera's target (with kRenderFlagSetRenderTarget) and viewport and
 // loads its matrices.
 void SetupRender(Camera& camera, uint32_t flags);
+// The six world-space planes of the device's projection x view, as built-in vectors.
+void SetCameraClipPlanes(GfxDevice& device);
+// Copies the device's view, world and projection matrices; puts them back when it goes.
+class DeviceMatricesState
+{
+  public:
+    explicit DeviceMatricesState(GfxDevice& device);
+    ~DeviceMatricesState();
+    DeviceMatricesState(const DeviceMatricesState&) = delete;
+    DeviceMatricesState& operator=(const DeviceMatricesState&) = delete;
+
+  private:
+    GfxDevice& m_Device;
+    Matrix4x4f m_View, m_World, m_Projection;
+};
+// Draws the scene's skybox material around the camera when it clears with the skybox; 1 when
+// one was drawn, 0 without a material, otherwise the camera's clear flags.
+uint32_t RenderSkybox(Camera& camera);
 // The built-in vectors that describe the camera and the time to shaders.
 void SetCameraShaderParameters(Camera& camera);
 // A built-in vector of the device when the name is one, else a global shader property.

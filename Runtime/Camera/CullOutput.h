@@ -64,8 +64,14 @@ struct VisibleEntry
     float lodFade = 0;
 };
 
+class Shader;
+
 struct CullOutput
 {
+    // The shader every object is drawn with, and the tag that picks its subshaders.
+    Shader* replacementShader = nullptr;
+    int32_t replacementTagID = 0;
+    bool replacementTagSet = false;
     std::vector<int32_t> visibleIndices[kCullListCount];
     std::vector<VisibleEntry> visibleEntries;
     CullSetup setup;

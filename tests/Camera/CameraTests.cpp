@@ -22,11 +22,20 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderSystem.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Prismel/PrismelGrabPass.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Shaders/Textures/RenderTexture.h"
+#include "Runtime/Shaders/Textures/TemporaryRenderTexturePool.h"
 
 namespace
 {
 const bool g_RealCameraClasses = UseRealClassForTests(ClassID_Camera, &RegisterClass_Camera) &&
+                                 UseRealClassForTests(ClassID_TextAsset, &RegisterClass_TextAsset) &&
+                                 UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
+                                 UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
                                  UseRealClassForTests(ClassID_Texture, &RegisterClass_Texture) &&
                                  UseRealClassForTests(ClassID_RenderTexture, &RegisterClass_RenderTexture);
 
@@ -300,6 +309,55 @@ TEST_F(CameraTests, TheClearFlagsMapToDeviceBits)
     EXPECT_EQ(std::vector<int>(rect, rect + 4), (std::vector<int>{0, 1, 11, 10}));
 }
 
+TEST_F(CameraTests, TheRenderPathAndHDRFollowWhatTheDeviceAllows)
+{
+    struct Case
+    {
+        int32_t path;
+        bool prepass, orthographic, renderToTexture;
+        int shaderLevel;
+        int32_t expected;
+    };
+    // Without player settings -1 is forward.
+    const Case cases[] = {
+        {-1, true, false, true, 30, 1}, {2, true, false, true, 30, 2},  {2, false, false, true, 30, 1},
+        {2, true, true, true, 30, 1},   {2, true, false, false, 30, 1}, {2, false, false, true, 10, 0},
+        {1, true, false, true, 10, 0},  {0, true, false, true, 30, 0},
+    };
+    Camera* camera = NewCamera("camera");
+    GraphicsCapabilities& caps = GetGraphicsCaps();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << "path " << c.path << " prepass " << c.prepass << " ortho " << c.orthographic << " rt "
+                     << c.renderToTexture << " level " << c.shaderLevel);
+        caps.supportsPrePassLighting = c.prepass;
+        caps.hasRenderToTexture = c.renderToTexture;
+        caps.shaderCapsLevel = c.shaderLevel;
+        camera->SetRenderingPath(c.path);
+        camera->SetOrthographic(c.orthographic);
+        EXPECT_EQ(camera->CalculateRenderingPath(), c.expected);
+    }
+    caps.ResetToDefaults();
+
+    // HDR needs the format; without it, loading says so.
+    camera->SetRenderingPath(1);
+    camera->SetOrthographic(false);
+    camera->SetHDR(true);
+    caps.supportsRenderTextureFormat[9] = false;
+    EXPECT_FALSE(camera->CalculateUsingHDR());
+    camera->AwakeAfterLoad(0);
+    EXPECT_TRUE(
+        m_Log.Saw("HDR RenderTexture format is not supported on this platform. This camera will render "
+                  "without HDR buffers."))
+        << m_Log.Text();
+    caps.supportsRenderTextureFormat[9] = true;
+    EXPECT_TRUE(camera->CalculateUsingHDR());
+    camera->SetHDR(false);
+    EXPECT_FALSE(camera->CalculateUsingHDR());
+    caps.ResetToDefaults();
+}
+
 // Frames on Mesa with the device the context asks for (2.0 or 3.0).
 class CameraDrawTests : public CameraTests
 {
@@ -438,6 +496,88 @@ TEST_F(CameraDrawTests, ACameraWithATargetTextureRendersIntoItInTheOffscreenPass
     EXPECT_EQ(Pixel(4, 8), RGBA(0, 0, 255, 255));
     EXPECT_EQ(Manager().GetOnscreenCameras(), IDs({screen}));
     RenderTexture::SetActive(nullptr);
+}
+
+TEST_F(CameraDrawTests, AGrabPassCopiesTheCurrentCamerasRectangle)
+{
+    InitializeShaderSystem();
+    const bool hadPool = GetTemporaryRenderTexturePool() != nullptr;
+    if (!hadPool)
+        CreateTemporaryRenderTexturePool();
+    Prismel::ResetGrabTextures();
+    SolidCamera("back", 0, Rectf(0, 0, 1, 1), 1, 0, 0);
+    Camera* camera = SolidCamera("camera", 1, Rectf(0.5f, 0, 0.5f, 1), 0, 1, 0);
+    RenderFrame();
+    camera->SetupRenderForCurrent();
+
+    Shader* shader = static_cast<Shader*>(Make(ClassID_Shader));
+    ASSERT_TRUE(shader->SetScript("Shader \"Test/Grab\" { SubShader { GrabPass { } } }"));
+    Vantu::Material* material = Vantu::Material::CreateMaterial(*shader, 0);
+    created.push_back(material->GetInstanceID());
+    material->SetPass(0);
+    const Prismel::TexEnv* env =
+        Prismel::GetGlobalProperties()->GetTexEnv(FastPropertyName("_GrabTexture").index);
+    ASSERT_NE(env, nullptr);
+    RenderTexture* grab = dynamic_cast<RenderTexture*>(env->m_Texture);
+    ASSERT_NE(grab, nullptr);
+    // The camera's own pixels, the right half of the screen: green, not the red beside it.
+    EXPECT_EQ(grab->GetWidth(), kSize / 2);
+    EXPECT_EQ(grab->GetHeight(), kSize);
+    // Read from the texture itself, through a framebuffer of the test's own.
+    auto pixel = [&](int x, int y)
+    {
+        GLuint framebuffer = 0;
+        GLint previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                               GetGLTextureNameGLES(grab->GetTextureID()), 0);
+        uint8_t rgba[4] = {};
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+        glDeleteFramebuffers(1, &framebuffer);
+        return RGBA(rgba[0], rgba[1], rgba[2], rgba[3]);
+    };
+    EXPECT_EQ(pixel(2, 2), RGBA(0, 255, 0, 255));
+    EXPECT_EQ(pixel(kSize / 2 - 2, kSize - 2), RGBA(0, 255, 0, 255));
+
+    // The camera's next frame hands the grab back to the pool.
+    EXPECT_EQ(GetTemporaryRenderTexturePool()->GetTakenCount(), 1);
+    RenderFrame();
+    EXPECT_EQ(GetTemporaryRenderTexturePool()->GetTakenCount(), 0);
+    Prismel::ResetGrabTextures();
+    if (!hadPool)
+        DestroyTemporaryRenderTexturePool();
+    ShutdownShaderSystem();
+}
+
+TEST_F(CameraDrawTests, AnExplicitRenderDrawsADisabledCameraAndPutsTheStateBack)
+{
+    Camera* screen = SolidCamera("screen", 0, Rectf(0, 0, 1, 1), 1, 0, 0);
+    Camera* extra = SolidCamera("extra", 1, Rectf(0, 0, 0.5f, 1), 0, 0, 1);
+    extra->SetEnabled(false);
+    // Inside the player's frame, as a script's call would be.
+    m_Device->BeginFrame();
+    RenderFrame();
+    EXPECT_EQ(Pixel(8, 16), RGBA(255, 0, 0, 255));
+    Manager().SetCurrentCamera(screen);
+    m_Device->SetViewport(1, 2, 3, 4);
+
+    extra->ExplicitRender(0, nullptr, std::string());
+    EXPECT_EQ(Pixel(8, 16), RGBA(0, 0, 255, 255));
+    EXPECT_EQ(Pixel(24, 16), RGBA(255, 0, 0, 255));
+    int viewport[4];
+    m_Device->GetViewport(viewport);
+    EXPECT_EQ(std::vector<int>(viewport, viewport + 4), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(Manager().GetCurrentCamera(), screen);
+
+    // Without restoring, the camera stays current.
+    extra->SetBackgroundColor(ColorRGBAf{0, 1, 0, 1});
+    extra->ExplicitRender(kRenderFlagDontRestoreState, nullptr, std::string());
+    EXPECT_EQ(Pixel(8, 16), RGBA(0, 255, 0, 255));
+    EXPECT_EQ(Manager().GetCurrentCamera(), extra);
+    m_Device->EndFrame();
 }
 
 // A device that destroys a game object when it clears: a script destroying its camera from

@@ -12,6 +12,9 @@
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/Culling.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Camera/SceneRegistry.h"
 #include "Runtime/Core/Utilities/RenderPipelineInterface.h"
 #include "Runtime/GfxDevice/GLES30/GfxDeviceGLES30.h"
@@ -20,6 +23,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderDevicePrograms.h"
+#include "Runtime/Shaders/Textures/RenderTexture.h"
 #include "Shaders/ShaderTestDevice.h"
 
 namespace
@@ -28,7 +32,10 @@ const bool g_RealClasses = UseRealClassForTests(ClassID_Camera, &RegisterClass_C
                            UseRealClassForTests(ClassID_TextAsset, &RegisterClass_TextAsset) &&
                            UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
                            UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
-                           UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh);
+                           UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
+                           UseRealClassForTests(ClassID_RenderSettings, &RegisterClass_RenderSettings) &&
+                           UseRealClassForTests(ClassID_Texture, &RegisterClass_Texture) &&
+                           UseRealClassForTests(ClassID_RenderTexture, &RegisterClass_RenderTexture);
 
 using Vantu::GameObject;
 
@@ -516,5 +523,122 @@ TEST_F(CameraCullDrawTests, OneFrameRenderersAreSeenByTheirCamerasAndGoneAfterwa
     EXPECT_EQ(orphan->GetMesh(), nullptr);
     EXPECT_EQ(DrawFrame(), 0);
     GetRenderPipelineInterface().ClearPerFrameRenderers();
+}
+// One constant colour per pass: pass i of the six-pass sky writes kSkyColors[i].
+std::string SkyShader(int passes)
+{
+    static const char* const colors[6] = {"1.0, 0.0, 0.0", "0.0, 1.0, 0.0", "0.0, 0.0, 1.0",
+                                          "1.0, 1.0, 0.0", "0.0, 1.0, 1.0", "1.0, 0.0, 1.0"};
+    std::string text = "Shader \"Test/Sky\" { SubShader { ";
+    for (int i = 0; i < passes; ++i)
+        text +=
+            std::string("Pass { Cull Off ZWrite Off Program \"vp\" { SubProgram \"gles \" { Bind \"vertex\" "
+                        "Vertex \"#ifdef VERTEX\nattribute vec4 _glesVertex; uniform mat4 "
+                        "glstate_matrix_mvp;\nvoid main() { gl_Position = glstate_matrix_mvp * "
+                        "_glesVertex; }\n#endif\n#ifdef FRAGMENT\nvoid main() { gl_FragColor = "
+                        "vec4(") +
+            colors[i] + ", 1.0); }\n#endif\n\" } } Program \"fp\" { SubProgram \"gles \" { \"\" } } } ";
+    return text + "} }";
+}
+
+TEST_F(CameraCullDrawTests, TheSkyboxDrawsOneFacePerPassBehindTheScene)
+{
+    RenderSettings* settings = MakeReset<RenderSettings>(ClassID_RenderSettings);
+    GameManager* previous = GlobalManagerTable::GetSlot(kRenderSettingsSlot);
+    GlobalManagerTable::SetSlot(kRenderSettingsSlot, settings);
+    Camera* camera = NewCamera(Vector3f(0, 0, -5));
+    camera->SetClearFlags(kCameraClearSkybox);
+    AddQuad(Vector3f::zero);
+
+    // Without a material the skybox clear is a colour clear.
+    EXPECT_EQ(DrawFrame(), 1);
+    EXPECT_EQ(Pixel(16, 16), kRed);
+    EXPECT_EQ(Pixel(2, 2), kBlack);
+
+    Shader* six = static_cast<Shader*>(Make(ClassID_Shader));
+    ASSERT_TRUE(six->SetScript(SkyShader(6)));
+    Vantu::Material* sixFaces = Vantu::Material::CreateMaterial(*six, 0);
+    created.push_back(sixFaces->GetInstanceID());
+    settings->SetSkyboxMaterial(sixFaces);
+    // Looking along +z the view is face 0, turned to +x face 2, turned up face 4; the quad in
+    // front stays in front of the sky.
+    struct Case
+    {
+        Quaternionf rotation;
+        uint32_t sky;
+        int draws;
+    };
+    const Case cases[] = {{Quaternionf::identity(), RGBA(255, 0, 0, 255), 1 + 6},
+                          {EulerToQuaternion(Vector3f(0, 1.5707964f, 0)), RGBA(0, 0, 255, 255), 6},
+                          {EulerToQuaternion(Vector3f(-1.5707964f, 0, 0)), RGBA(0, 255, 255, 255), 6}};
+    for (const Case& c : cases)
+    {
+        camera->GetGameObject()->GetTransform()->SetRotation(c.rotation);
+        EXPECT_EQ(DrawFrame(), c.draws);
+        EXPECT_EQ(Pixel(2, 2), c.sky);
+    }
+    camera->GetGameObject()->GetTransform()->SetRotation(Quaternionf::identity());
+    settings->SetSkyboxMaterial(nullptr);
+    // Any other number of passes draws the whole cube in each.
+    Shader* one = static_cast<Shader*>(Make(ClassID_Shader));
+    ASSERT_TRUE(one->SetScript(SkyShader(2)));
+    Vantu::Material* allFaces = Vantu::Material::CreateMaterial(*one, 0);
+    created.push_back(allFaces->GetInstanceID());
+    settings->SetSkyboxMaterial(allFaces);
+    camera->SetBackgroundColor(ColorRGBAf{1, 1, 1, 1});
+    DrawFrame();
+    EXPECT_EQ(Pixel(2, 2), RGBA(0, 255, 0, 255));
+    // Drawn after the scene at the far plane, the sky never covers what is in front.
+    EXPECT_EQ(Pixel(16, 16), kRed);
+    GlobalManagerTable::SetSlot(kRenderSettingsSlot, previous);
+}
+// The texture's colour through the first texture coordinate.
+const char* kTexturedShader =
+    "Shader \"Test/CameraTextured\" { Properties { _MainTex (\"t\", 2D) = \"white\" {} } SubShader { Pass { "
+    "Cull Off Program \"vp\" { SubProgram \"gles \" { \"#ifdef VERTEX\nattribute vec4 _glesVertex; "
+    "attribute vec4 _glesMultiTexCoord0; uniform mat4 glstate_matrix_mvp; varying mediump vec2 v_UV;\n"
+    "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; v_UV = _glesMultiTexCoord0.xy; }\n"
+    "#endif\n#ifdef FRAGMENT\nuniform sampler2D _MainTex; varying mediump vec2 v_UV;\nvoid main() { "
+    "gl_FragColor = texture2D(_MainTex, v_UV); }\n#endif\n\" } } Program \"fp\" { SubProgram \"gles \" { "
+    "\"\" } } } } }";
+
+TEST_F(CameraCullDrawTests, ACameraSamplesWhatAnotherRenderedIntoATexture)
+{
+    RenderTexture* texture = MakeReset<RenderTexture>(ClassID_RenderTexture);
+    texture->SetWidth(8);
+    texture->SetHeight(8);
+    // The offscreen camera only clears its texture; the onscreen one draws a quad showing it.
+    Camera* offscreen = NewCamera(Vector3f(0, 0, -5));
+    offscreen->SetTargetTexture(texture);
+    offscreen->SetCullingMask(0);
+    offscreen->SetBackgroundColor(ColorRGBAf{0, 0, 1, 1});
+    NewCamera(Vector3f(0, 0, -5));
+
+    Shader* shader = static_cast<Shader*>(Make(ClassID_Shader));
+    ASSERT_TRUE(shader->SetScript(kTexturedShader));
+    Vantu::Material* material = Vantu::Material::CreateMaterial(*shader, 0);
+    created.push_back(material->GetInstanceID());
+    material->SetTexture(FastPropertyName("_MainTex").index, texture->GetInstanceID());
+    Mesh* mesh = static_cast<Mesh*>(Make(ClassID_Mesh));
+    const Vector3f positions[4] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    const Vector2f uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
+    mesh->SetVertices(positions, 4);
+    mesh->SetUVs(0, uvs, 4);
+    ASSERT_TRUE(mesh->SetTriangles(indices, 6, 0, kMeshTopologyTriangles, 0));
+    m_Renderers.push_back(std::make_unique<QuadRenderer>(*mesh, *material, Vector3f::zero, 0));
+    m_Renderers.back()->handle = GetSceneRegistryPtr()->AddRendererToScene(*m_Renderers.back());
+
+    const ColorRGBAf colors[2] = {{0, 0, 1, 1}, {0, 1, 0, 1}};
+    const uint32_t expected[2] = {RGBA(0, 0, 255, 255), RGBA(0, 255, 0, 255)};
+    for (int i = 0; i < 2; ++i)
+    {
+        offscreen->SetBackgroundColor(colors[i]);
+        GetRenderPipelineInterface().RenderOffscreenCameras();
+        EXPECT_EQ(DrawFrame(), 1);
+        EXPECT_EQ(Pixel(16, 16), expected[i]);
+        EXPECT_EQ(Pixel(3, 16), kBlack);
+    }
+    RenderTexture::SetActive(nullptr);
 }
 } // namespace

@@ -4,6 +4,9 @@
 
 #include "LogCapture.h"
 #include "Mono/ScriptTestSupport.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/CullOutput.h"
 #include "Runtime/Core/Objects/ComponentAddition.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
@@ -17,6 +20,8 @@
 
 namespace
 {
+const bool g_RealCamera = UseRealClassForTests(ClassID_Camera, &RegisterClass_Camera);
+
 struct MonoBehaviourTests : ScriptFixture
 {
     // A behaviour read from a file: attached without being woken, bound, then awoken.
@@ -219,6 +224,35 @@ TEST_F(MonoBehaviourTests, EngineMessagesReachTheirHandlers)
     hit.scriptArgument = nullptr;
     gameObject->SendMessageToComponents(kOnControllerColliderHit, hit);
     EXPECT_EQ(Journal(), "Hit");
+}
+
+TEST_F(MonoBehaviourTests, ACameraTellsItsScriptsAboutItsFrame)
+{
+    ASSERT_TRUE(g_RealCamera);
+    const bool hadManager = GetCameraManagerPtr() != nullptr;
+    if (!hadManager)
+        CreateCameraManager();
+    GetCameraManagerPtr()->SetWindowRect(Rectf(0, 0, 16, 16));
+    GameObject* gameObject = NewGameObject("camera");
+    Camera* camera = static_cast<Camera*>(Make(ClassID_Camera));
+    camera->Reset();
+    gameObject->AddComponentInternal(camera);
+    AddScript(gameObject, "CameraMessageScript");
+    Journal();
+
+    CullOutput output;
+    camera->Cull(output);
+    camera->Render(output, kRenderFlagSetRenderTarget);
+    EXPECT_EQ(Journal(), "OnPreCull,OnPreRender,OnPostRender");
+    // A replacement render tells the scripts only about the cull.
+    CullOutput replaced;
+    camera->Cull(replaced);
+    camera->Render(replaced, kRenderFlagReplacement);
+    EXPECT_EQ(Journal(), "OnPreCull");
+
+    DestroyObjectChecked(gameObject, false);
+    if (!hadManager)
+        DestroyCameraManager();
 }
 
 TEST_F(MonoBehaviourTests, DestroyingAgainDuringDestructionIsRefusedOnce)

@@ -39,6 +39,14 @@ namespace VantuTests.Fixtures
         void Reset() { Journal.Add("Reset"); }
     }
 
+    // The messages a camera sends to the scripts of its game object during its frame.
+    public class CameraMessageScript : MonoBehaviour
+    {
+        void OnPreCull() { Journal.Add("OnPreCull"); }
+        void OnPreRender() { Journal.Add("OnPreRender"); }
+        void OnPostRender() { Journal.Add("OnPostRender"); }
+    }
+
     // Destroys its own component from a callback, through a call the native test provides.
     public class SelfDestroyingScript : MonoBehaviour
     {
