@@ -99,6 +99,9 @@ namespace Game
                 return;
             if (!SetUp(LevelContext.currentLevelDef))
                 return;
+            System.IO.VantuLogWriter.WriteStringToVantuLog(
+                "Board: level \"" + m_Level.title + "\": " + Width() + " x " + m_VisibleHeight + ", " +
+                m_BlockCells.Count + " blocks, " + m_Level.moveLimit + " moves, " + tiers.Count + " tiers\n");
             Vector3 position = transform.position;
             position.x -= worldSize.x * 0.5f;
             position.y -= Screen.height * 0.5f;
