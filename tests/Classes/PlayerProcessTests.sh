@@ -37,10 +37,11 @@ build() {
 }
 
 build "$SOURCES" "$WORK/good/Data"
-# The default game's scripts greet from Start and count frames in Update; the board's cells turn
-# 3 degrees a frame around the board: 600 degrees after 200 frames.
+# The default game's scripts greet from Start and count frames in Update; the board is built from
+# the level the scene describes, its bottom left block first.
 FRAMES=250 expect good 0 "Initialize engine version: 4.5.4p2 (" "FrameCounter: Hello from the board" \
-    "FrameCounter: 200 frames" "FrameCounter: waited 2 s, at frame 1" "FrameCounter.cs Line: 17)" "BoardMotion: frame 200: Cell 0 at (0.25, 0.00, -0.43)"
+    "FrameCounter: 200 frames" "FrameCounter: waited 2 s, at frame 1" "FrameCounter.cs Line: 17)" \
+    "Board: placed Green at (0, 0)" 'Board: level "First Steps": 5 x 5, 25 blocks, 15 moves, 1 tiers'
 if [ "$(grep -c "Initialize engine version" <<<"$("$PLAYER" --frames 3 --frame-time 0.02 "$WORK/good")")" != 1 ]; then
     echo "FAIL good: the version line is not printed exactly once"; failures=$((failures + 1))
 fi

@@ -60,7 +60,9 @@ namespace Game
             AsyncOperation additive = Application.LoadLevelAdditiveAsync("Second");
             ScenarioLog.Check(S, additive != null && Application.isLoadingLevel, "additive by name queued");
             yield return additive;
-            ScenarioLog.Check(S, ScenarioLog.CountNamed("Second Root") == 1 && ScenarioLog.CountNamed("Cell 0") == 1 &&
+            // The board's blocks are its children.
+            int blocks = transform.childCount;
+            ScenarioLog.Check(S, ScenarioLog.CountNamed("Second Root") == 1 && blocks > 0 &&
                                  ScenarioLog.CountNamed("Loser") == 1,
                               "additive by name joins the scene");
 
@@ -75,9 +77,9 @@ namespace Game
             ScenarioLog.Check(S, Application.loadedLevel == 1 && Application.loadedLevelName == "Second",
                               "level 1 is the loaded level (" + Application.loadedLevel + " " +
                                   Application.loadedLevelName + ")");
-            // The board's cells are its children: they stay with it.
+            // The board's blocks stay with it.
             ScenarioLog.Check(S, ScenarioLog.CountNamed("Main Camera") == 0 && ScenarioLog.CountNamed("Loser") == 0 &&
-                                 ScenarioLog.CountNamed("Cell 0") == 1,
+                                 transform.childCount == blocks,
                               "the first scene's other objects are gone");
             ScenarioLog.Check(S, ScenarioLog.CountNamed("Second Root") == 1, "one copy of the second scene");
             ScenarioLog.Check(S, ScenarioLog.CountNamed("Keeper") == 1 && ScenarioLog.CountNamed("Board") == 1,

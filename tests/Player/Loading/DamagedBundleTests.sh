@@ -123,10 +123,12 @@ hierarchy() {
 }
 hierarchy self-child 'if f == "mainData.json": obj(23)["m_Children"].append({"m_FileID": 0, "m_PathID": 900023})' 900023 23
 expect self-child 0 "CheckConsistency: Transform child is the transform itself or one of its parents" "$SCRIPT_STARTED"
-hierarchy root-under-child 'if f == "mainData.json": obj(25)["m_Children"] = [{"m_FileID": 0, "m_PathID": 900023}]' 900023 23
+# The board has no child of its own in the scene: the camera's transform (21) becomes one.
+ADOPT='obj(21)["m_Father"] = {"m_FileID": 0, "m_PathID": 23}; obj(23)["m_Children"] = [{"m_FileID": 0, "m_PathID": 21}]'
+hierarchy root-under-child 'if f == "mainData.json": '"$ADOPT"'; obj(21)["m_Children"] = [{"m_FileID": 0, "m_PathID": 900023}]' 900023 23
 expect root-under-child 0 "CheckConsistency: Transform child is the transform itself or one of its parents" "$SCRIPT_STARTED"
 # The board's parent is its own child: the loop is cut and the board's script starts.
-hierarchy parent-cycle 'if f == "mainData.json": obj(23)["m_Father"] = {"m_FileID": 0, "m_PathID": 900025}' 900025 25
+hierarchy parent-cycle 'if f == "mainData.json": '"$ADOPT"'; obj(23)["m_Father"] = {"m_FileID": 0, "m_PathID": 900021}' 900021 21
 expect parent-cycle 0 "CheckConsistency: Transform parents form a cycle; the transform becomes a root" "$SCRIPT_STARTED"
 
 # A second MonoManager, in the shared assets: refused; start-up does not hang in a reload.

@@ -121,8 +121,8 @@ TEST_F(ContentToolFixture, DefaultContentBuildsAndHoldsTheManagersDefaults)
         {"pathID": 5, "class": "PlayerSettings"},
         {"pathID": 6, "class": "BuildSettings", "fields": {"levels": ["Assets/Board.level", "Assets/Second.level"]}},
         {"pathID": 7, "class": "QualitySettings"}, {"pathID": 8, "class": "ResourceManager"},
-        {"pathID": 9, "class": "MonoManager", "fields": {"m_Scripts": [{"m_FileID": 0, "m_PathID": 13},
-            {"m_FileID": 0, "m_PathID": 12}, {"m_FileID": 0, "m_PathID": 11}],
+        {"pathID": 9, "class": "MonoManager", "fields": {"m_Scripts": [{"m_FileID": 0, "m_PathID": 14},
+            {"m_FileID": 0, "m_PathID": 13}, {"m_FileID": 0, "m_PathID": 12}, {"m_FileID": 0, "m_PathID": 11}],
             "m_AssemblyNames": ["VantuEngine.dll", "", "Game.dll"]}},
         {"pathID": 10, "class": "MasterServerInterface"}, {"pathID": 19, "class": "ScriptMapper"}]})");
     std::vector<std::string> errors;

@@ -101,14 +101,8 @@ TEST(PlayerLifecycle, StartsOnTheDefaultContent)
                      kDelayedCallManagerSlot, kBuildSettingsSlot, kQualitySettingsSlot, kResourceManagerSlot})
         EXPECT_NE(GlobalManagerTable::GetSlot(slot), nullptr) << "slot " << slot;
     Vantu::GameObject* board = FindGameObject("Board");
-    Vantu::GameObject* cell = FindGameObject("Cell 1");
     ASSERT_NE(board, nullptr);
-    ASSERT_NE(cell, nullptr);
-    EXPECT_TRUE(cell->IsActiveInHierarchy());
-    EXPECT_EQ(static_cast<Transform*>(cell->QueryComponentDerivedFrom(ClassID_Transform))->GetParent(),
-              static_cast<Transform*>(board->QueryComponentDerivedFrom(ClassID_Transform)));
-    EXPECT_EQ(
-        static_cast<Transform*>(board->QueryComponentDerivedFrom(ClassID_Transform))->GetChildrenCount(), 2);
+    EXPECT_TRUE(board->IsActiveInHierarchy());
     EXPECT_NE(FindGameObject("Main Camera"), nullptr);
 }
 
@@ -116,7 +110,11 @@ TEST(PlayerLifecycle, RunsFrames)
 {
     for (int frame = 0; frame < 10; ++frame)
         EXPECT_TRUE(PlayerLoop(false, true, nullptr));
-    EXPECT_NE(FindGameObject("Board"), nullptr);
+    // The board's blocks are its children: the default level's 5 x 5 cells.
+    Vantu::GameObject* board = FindGameObject("Board");
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(
+        static_cast<Transform*>(board->QueryComponentDerivedFrom(ClassID_Transform))->GetChildrenCount(), 25);
 }
 
 TEST(PlayerLifecycle, PauseIsSentOncePerChange)

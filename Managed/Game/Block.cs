@@ -1,0 +1,367 @@
+using System;
+using System.Collections.Generic;
+using VantuEngine;
+using Object = VantuEngine.Object;
+
+namespace Game
+{
+    // One piece on the board: an instance of its type's prefab, drawn from a group, standing in
+    // one cell while it is placed. Its sprite is shown through the board's view.
+    public class Block : MonoBehaviour
+    {
+        private static List<Block> s_Transit = new List<Block>(32);
+
+        public BlockGroup group;
+        public GameObject overlayObject;
+        public BlockType type;
+        public Board board;
+        public ChainTier lastTier;
+        public List<BlockModifier> modifiers = new List<BlockModifier>(1);
+        public string overlaySequence = "";
+        public bool dimmed;
+        public bool selected;
+        public int createdAtMove;
+        public int lastActionMove;
+        public int hitPoints;
+        public bool movableFlag = true;
+        public bool matchableFlag = true;
+        public bool reactsFlag;
+        public bool swappedFlag;
+        // The sprite sheet the block shows now (its type's, or a damage sheet) and the sequence.
+        public Object sheet;
+        public string sequence = "";
+
+        public static List<Block> transit { get { return s_Transit; } set { s_Transit = value; } }
+
+        public BlockGroup Group()
+        {
+            return group;
+        }
+
+        // A block of type (a random member of group when type is none) in cell (x, y).
+        public static Block Create(BlockGroup group, BlockType type, int x, int y, Board board)
+        {
+            if (type == null)
+                type = group.PickRandomType();
+            Block block;
+            if (type.prefab != null)
+            {
+                GameObject instance = (GameObject)Instantiate(type.prefab);
+                block = instance.GetComponent<Block>();
+                if (block == null)
+                {
+                    Destroy(instance);
+                    throw new InvalidCastException("the prefab of block type " + type.name + " is not a block");
+                }
+            }
+            else
+            {
+                // Until blocks are drawn a type needs no prefab: its block is a bare game object.
+                block = new GameObject(type.name).AddComponent<Block>();
+            }
+            block.type = type;
+            block.gameObject.name = type.name;
+            block.group = group;
+            block.createdAtMove = block.lastActionMove = BoardServices.Flow.MovesUsed;
+            block.modifiers = new List<BlockModifier>(1);
+            block.board = board;
+            Transform transform = block.transform;
+            transform.parent = board.transform;
+            transform.localScale = new Vector3(1f, 1f, 1f);
+            block.hitPoints = type.hitPoints;
+            block.ShowSheet(type.spriteType, board.idleAnimation);
+            transform.localPosition = board.CellToWorld(x, y, true);
+            board.PlaceBlock(block, x, y);
+            block.RestoreDepth();
+            block.swappedFlag = false;
+            block.movableFlag = true;
+            block.matchableFlag = true;
+            if (type.initialModifiers != null)
+                foreach (BlockModifierDef definition in type.initialModifiers)
+                    if (definition != null)
+                        block.AddModifier(definition);
+            return block;
+        }
+
+        void Start()
+        {
+            UpdateVisual();
+            CreateOverlay();
+        }
+
+        void OnDestroy()
+        {
+            StopAllCoroutines();
+            DestroyOverlay();
+            s_Transit.Remove(this);
+            if (board == null)
+                return;
+            Vector2 cell = board.GetBlockCell(this);
+            if (cell != Board.NoCell && board.IsInside((int)cell.x, (int)cell.y, true) &&
+                board.GetTile((int)cell.x, (int)cell.y) == this)
+                board.RemoveBlock(this, true);
+        }
+
+        public bool IsMovable() { return type.canMove && movableFlag; }
+        public bool IsMatchable() { return type.canMatch && matchableFlag; }
+        public bool ReactsToNeighbours() { return type.alwaysReacts || reactsFlag; }
+        public bool IsInChain() { return BoardServices.Chain.IsInChain(this); }
+        public bool IsMoving() { return BoardServices.Movement.IsFalling(this, false); }
+        public static bool IsInTransit(Block block) { return s_Transit.Contains(block); }
+        public static bool AnyInTransit() { return s_Transit.Count > 0; }
+        public bool IsIndestructible() { return type.hitPoints <= 0; }
+        public int MovesSinceCreated() { return BoardServices.Flow.MovesUsed - createdAtMove; }
+        public bool CreatedAtStart() { return createdAtMove == 0; }
+
+        public bool IsTimerDue()
+        {
+            return type.hasMoveTimer && BoardServices.Flow.MovesUsed - type.timerInterval >= lastActionMove;
+        }
+
+        public Vector2 GetCell()
+        {
+            return board == null ? Board.NoCell : board.GetBlockCell(this);
+        }
+
+        public bool HasModifiers() { return modifiers.Count > 0; }
+        public bool HasModifier(BlockModifier modifier) { return modifiers.Contains(modifier); }
+        public BlockModifier TopModifier() { return modifiers.Count > 0 ? modifiers[modifiers.Count - 1] : null; }
+
+        public bool HasLinkElement(ElementType element)
+        {
+            return element != null && type.linkElements != null && type.linkElements.Contains(element);
+        }
+
+        // A type that lists several elements links with each; a two-way type also accepts every
+        // block whose element it lists.
+        public bool CanLinkWith(BlockType other)
+        {
+            if (other == null)
+                return false;
+            if (HasLinkElement(other.element))
+                return true;
+            return other.linksBothWays && type.element != null && other.linkElements != null &&
+                   other.linkElements.Contains(type.element);
+        }
+
+        public void CreateOverlay()
+        {
+            if (type == null || type.overlayPrefab == null || overlayObject != null)
+                return;
+            overlayObject = (GameObject)Instantiate(type.overlayPrefab);
+            overlaySequence = type.overlaySequence;
+            overlayObject.transform.parent = transform;
+            overlayObject.transform.localScale = new Vector3(1f, 1f, 1f);
+            overlayObject.transform.localPosition = new Vector3(0f, 0f, -1f);
+            overlayObject.layer = gameObject.layer;
+            overlayObject.SetActive(true);
+        }
+
+        public void DestroyOverlay()
+        {
+            if (overlayObject != null)
+                Destroy(overlayObject);
+            overlayObject = null;
+            ClearModifiers();
+        }
+
+        public void SetDimmed(bool value)
+        {
+            if (value == dimmed)
+                return;
+            dimmed = value;
+            UpdateVisual();
+        }
+
+        public void SetSelected(bool value)
+        {
+            if (value == selected)
+                return;
+            selected = value;
+            UpdateVisual();
+        }
+
+        // While the level guides the player, every block outside the current hint is dimmed.
+        public void SetMarks(bool dim, bool select)
+        {
+            IChainQueries chain = BoardServices.Chain;
+            if (chain.InGuidedPhase() && !chain.HintContains(this))
+                dim = true;
+            bool changed = dim != dimmed || select != selected;
+            dimmed = dim;
+            selected = select;
+            if (changed)
+                UpdateVisual();
+        }
+
+        public void UpdateVisual()
+        {
+            if (board == null)
+                return;
+            string chosen;
+            if (dimmed)
+                chosen = board.dimmedAnimation;
+            else if (selected)
+                chosen = board.activeAnimation;
+            else if (IsInTransit(this) && type.hasMoveTimer)
+                chosen = board.armedAnimation;
+            else if (IsInTransit(this) && movableFlag)
+                chosen = board.activeAnimation;
+            else
+                chosen = board.idleAnimation;
+            ShowSheet(sheet, chosen);
+        }
+
+        private void ShowSheet(Object spriteSheet, string chosen)
+        {
+            sheet = spriteSheet;
+            sequence = chosen;
+            BoardServices.View.BlockSequence(this, sheet, sequence);
+        }
+
+        public void SetLayerAndDepth(string layerName, float z)
+        {
+            int layer = LayerMask.NameToLayer(layerName);
+            if (layer >= 0)
+            {
+                if (gameObject.layer != layer)
+                    gameObject.layer = layer;
+                if (overlayObject != null && overlayObject.layer != layer)
+                    overlayObject.layer = layer;
+                foreach (BlockModifier modifier in modifiers)
+                    if (modifier != null && modifier.gameObject.layer != layer)
+                        modifier.gameObject.layer = layer;
+            }
+            Vector3 position = transform.localPosition;
+            if (position.z != z)
+            {
+                position.z = z;
+                transform.localPosition = position;
+            }
+            BoardServices.View.BlockDepth(this, layerName, z);
+        }
+
+        // Lower rows draw in front: a row's depth grows by one step per row below the top of the
+        // visible board; the hidden rows take no step.
+        public void RestoreDepth()
+        {
+            Vector2 cell = GetCell();
+            int y = (int)cell.y;
+            float z = IsMovable() ? Board.DepthMovable : Board.DepthBlock;
+            if (cell != Board.NoCell && y >= 0 && board != null)
+                z += Math.Max(0, board.VisibleHeight() - y) * Board.DepthRowStep;
+            SetLayerAndDepth(board == null ? "" : board.boardLayer, z);
+        }
+
+        public BlockModifier AddModifier(BlockModifierDef definition)
+        {
+            return BlockModifier.Create(definition, this, null);
+        }
+
+        public BlockModifier AddModifier(BlockModifierDef definition, object extra)
+        {
+            return BlockModifier.Create(definition, this, extra);
+        }
+
+        public void AppendModifier(BlockModifier modifier)
+        {
+            modifiers.Add(modifier);
+        }
+
+        public void RemoveModifier(BlockModifier modifier)
+        {
+            modifiers.Remove(modifier);
+        }
+
+        public void ClearModifiers()
+        {
+            for (int i = modifiers.Count - 1; i >= 0; i--)
+                if (i < modifiers.Count && modifiers[i] != null)
+                    modifiers[i].Remove();
+            modifiers.Clear();
+        }
+
+        // Takes one hit of the resolve state; true when it destroyed the block.
+        public bool Hit(PendingHit hit)
+        {
+            swappedFlag = false;
+            Vector2 cell = GetCell();
+            int x = (int)cell.x;
+            int y = (int)cell.y;
+            if (!HasModifiers() && cell != Board.NoCell)
+                BoardServices.Movement.DamageWallsAround(x, y, hit.amount, hit.direct, hit.IsFromPatternSpecial());
+            if (type.hitPoints < 1 || hitPoints < 1)
+                return false;
+            if (HasModifiers())
+            {
+                TopModifier().Damage(hit);
+                return false;
+            }
+            lastTier = hit.tier;
+            hitPoints -= hit.amount;
+            bool destroyed = hitPoints < 1;
+            if (!destroyed)
+            {
+                if (type.damageSprites != null && type.damageSprites.Length > 0)
+                {
+                    // With 1 <= hitPoints < the type's, the index lies inside the list.
+                    float left = (float)hitPoints / (type.hitPoints - 1);
+                    int index = (int)((1f - left) * type.damageSprites.Length);
+                    index = Math.Max(0, Math.Min(index, type.damageSprites.Length - 1));
+                    ShowSheet(type.damageSprites[index], IsInChain() ? board.activeAnimation : board.idleAnimation);
+                }
+                return false;
+            }
+            Reward(transform.position);
+            if (overlayObject != null)
+                overlayObject.SetActive(false);
+            ClearModifiers();
+            board.RemoveBlock(this, false);
+            SetDimmed(false);
+            SetLayerAndDepth(board.raisedLayer, Board.DepthRaised);
+            // No flight to the board's characters yet: a destroyed block leaves at once.
+            Destroy(gameObject);
+            return true;
+        }
+
+        private void Reward(Vector3 at)
+        {
+            ILevelFlow flow = BoardServices.Flow;
+            bool rewarded = false;
+            if (type.points > 0)
+            {
+                flow.AddScore(type.points, at);
+                EventLog.SendBlockPoints(type.points);
+                rewarded = true;
+            }
+            if (type.resourceRewards != null)
+            {
+                for (int i = 0; i < type.resourceRewards.Length; i++)
+                {
+                    if (type.resourceRewards[i] <= 0)
+                        continue;
+                    flow.AddResource(i, type.resourceRewards[i], at);
+                    EventLog.SendBlockResource(i, type.resourceRewards[i]);
+                }
+                if (type.resourceRewards.Length > 0)
+                    rewarded = true;
+            }
+            if (flow.GoalReached && !rewarded)
+            {
+                if (type.sweepResource > 0)
+                    flow.AddResource(0, type.sweepResource, at);
+                if (type.sweepPoints > 0)
+                    flow.AddScore(type.sweepPoints, at);
+                rewarded = true;
+            }
+            IPlayerProgress progress = BoardServices.Progress;
+            if (!rewarded && !BoardServices.Movement.HasPendingMoves() && progress != null &&
+                LevelContext.currentLevelIndex > progress.LevelCount && lastTier != null)
+            {
+                float r = BoardRandom.Range(0f, 1f);
+                if (r < lastTier.dropChance)
+                    flow.TryAddDrop(at);
+            }
+        }
+    }
+}

@@ -1,0 +1,125 @@
+using System.Collections.Generic;
+using VantuEngine;
+
+namespace Game
+{
+    // An element: the colour kind chains are built on, with a small palette for the interface.
+    // Chains and the level's counters compare elements by identity.
+    public class ElementType : ScriptableObject
+    {
+        public Color color1 = Color.white;
+        public Color color2 = Color.white;
+        public Color color3 = Color.white;
+        public Color color4 = Color.white;
+        public Color color5 = Color.white;
+        public Color color6 = Color.white;
+        public Color color7 = Color.white;
+        public Color color8 = Color.white;
+        public Color color9 = Color.white;
+
+        public Color GetColor(int slot)
+        {
+            return GetColor(this, slot, Color.white);
+        }
+
+        // Slots are numbered 1 to 9 in field order; any other slot, or no palette, gives fallback.
+        public static Color GetColor(ElementType palette, int slot, Color fallback)
+        {
+            if (palette == null || slot <= 0 || slot >= 10)
+                return fallback;
+            switch (slot)
+            {
+            case 1: return palette.color1;
+            case 2: return palette.color2;
+            case 3: return palette.color3;
+            case 4: return palette.color4;
+            case 5: return palette.color5;
+            case 6: return palette.color6;
+            case 7: return palette.color7;
+            case 8: return palette.color8;
+            default: return palette.color9;
+            }
+        }
+    }
+
+    // One kind of block. Sprite sheets, sounds and effects are the assets of the sprite, audio
+    // and effect services; until those exist they are held as plain engine objects and only
+    // passed to the board's view.
+    public class BlockType : ScriptableObject
+    {
+        public GameObject prefab;
+        public Object spriteType;
+        public List<BlockModifierDef> initialModifiers = new List<BlockModifierDef>();
+        public ElementType element;
+        public List<ElementType> linkElements = new List<ElementType>();
+        public int[] resourceRewards = new int[0];
+        public Object[] damageSprites = new Object[0];
+        public GameObject hitEffect;
+        public Object hitSound;
+        public GameObject destroyEffect;
+        public Object destroySound;
+        public BlockGroup replacementGroup;
+        public AnimationClip destroyClip;
+        public GameObject jumpEffect;
+        public Object jumpSound;
+        public BlockGroup spreadGroup;
+        public GameObject overlayPrefab;
+        public string overlaySequence = "";
+        public Grid2D<bool> transformPattern;
+        public BlockType transformTarget;
+        public Grid2D<bool> blastPattern;
+        public bool canMove = true;
+        public bool canShuffle = true;
+        public bool canMatch = true;
+        public bool canStartChain = true;
+        public bool displaceable;
+        public bool linksBothWays;
+        public int points;
+        public int sweepPoints;
+        public int sweepResource;
+        public float baseScore = 1f;
+        public int hitPoints = 1;
+        public bool alwaysReacts;
+        public bool hasMoveTimer;
+        public int timerInterval = 3;
+        public int delayBefore;
+        public int delayAfter = 1;
+        public int specialStrength;
+        public bool burstAllOfElement;
+
+        public bool IsSpecial()
+        {
+            return HasCells(transformPattern) || HasCells(blastPattern) || specialStrength > 0;
+        }
+
+        public bool GivesReward()
+        {
+            if (points > 0)
+                return true;
+            if (resourceRewards != null)
+                foreach (int amount in resourceRewards)
+                    if (amount > 0)
+                        return true;
+            return false;
+        }
+
+        private static bool HasCells(Grid2D<bool> pattern)
+        {
+            return pattern != null && pattern.Count() > 0;
+        }
+    }
+
+    // Interchangeable block types the board draws from, with the default cap of the spawn table.
+    public class BlockGroup : ScriptableObject
+    {
+        public List<BlockType> members = new List<BlockType>();
+        public int spawnCap = -1;
+
+        // Only for a group with members: blocks are never created from an empty group (a level
+        // definition that names one is refused when it is checked).
+        public BlockType PickRandomType()
+        {
+            return members[BoardRandom.Range(0, members.Count)];
+        }
+    }
+}

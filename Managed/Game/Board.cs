@@ -1,0 +1,455 @@
+using System;
+using System.Collections.Generic;
+using VantuEngine;
+
+namespace Game
+{
+    // A tier of chain length: chains of at least threshold blocks get its multiplier and its
+    // chance of a bonus drop.
+    [Serializable]
+    public class ChainTier
+    {
+        public int threshold;
+        public float scoreMultiplier = 1f;
+        public float dropChance;
+    }
+
+    // One hit the resolve state deals to a cell.
+    public class PendingHit
+    {
+        public int amount = 1;
+        public ChainTier tier;
+        // A hit of the drawn chain itself, not a splash or a sweep.
+        public bool direct;
+        // The special whose effect deals the hit, or none.
+        public BlockType source;
+
+        public bool IsFromPatternSpecial()
+        {
+            return source != null && source.specialStrength > 0;
+        }
+    }
+
+    // The level's grid of blocks: rows 0 to H-1 are the visible board, rows H to 2H-1 the hidden
+    // spawn rows new blocks are made in before they fall into view. The single authority on which
+    // block stands in which cell.
+    public class Board : MonoBehaviour
+    {
+        public static readonly Vector2 NoCell = new Vector2(-99999f, -99999f);
+        public static readonly Vector3 NoPosition = new Vector3(-99999f, -99999f, -99999f);
+        public const float DepthBlock = -1f;
+        public const float DepthWallB = -2f;
+        public const float DepthWallA = -3f;
+        public const float DepthMovable = -4f;
+        public const float DepthRowStep = -5f;
+        public const float DepthOverlay = 0f;
+        public const float DepthRaised = -55f;
+        public const float DepthEffect = -70f;
+        public const float DepthJumpStart = -85f;
+
+        private static Board s_Instance;
+        public static Board Instance { get { return s_Instance; } }
+
+        public List<ChainTier> tiers = new List<ChainTier>();
+        public string idleAnimation = "idle";
+        public string activeAnimation = "active";
+        public string dimmedAnimation = "dimmed";
+        public string armedAnimation = "armed";
+        public string raisedLayer = "BoardRaised";
+        public string boardLayer = "Board";
+        public BlockType highlightType;
+        public float cellWidth = 45f;
+        public float cellHeight = 45f;
+        public Vector3 spriteScale = new Vector3(40f, 40f, 40f);
+        public float fallTimePerCell = 0.2f;
+        public float startDelay = 0.1f;
+        public int waveFrameOffset = 1;
+        public float stepDelay = 0.1f;
+        public float pitchBase = 0.75f;
+        public float pitchStep = 0.25f;
+        public float flightDuration = 0.4f;
+        public float absorbDuration = 0.5f;
+        public bool overlayShown;
+        public float markerDepth;
+        public Vector2 worldSize;
+        public Vector2 pixelSize;
+
+        private Grid2D<Block> m_Blocks;
+        private Dictionary<Block, Vector2> m_BlockCells = new Dictionary<Block, Vector2>();
+        private LevelDefinition m_Level;
+        private int m_VisibleHeight;
+
+        public Grid2D<Block> blocks { get { return m_Blocks; } set { m_Blocks = value; } }
+        public Dictionary<Block, Vector2> blockCells { get { return m_BlockCells; } set { m_BlockCells = value; } }
+        public LevelDefinition level { get { return m_Level; } }
+
+        void Awake()
+        {
+            if (s_Instance != null && s_Instance != this)
+            {
+                Debug.LogError("Board: a second board while one is in play");
+                throw new InvalidOperationException("a board is already in play");
+            }
+            s_Instance = this;
+        }
+
+        void Start()
+        {
+            if (m_Blocks != null)
+                return;
+            if (!SetUp(LevelContext.currentLevelDef))
+                return;
+            System.IO.VantuLogWriter.WriteStringToVantuLog(
+                "Board: level \"" + m_Level.title + "\": " + Width() + " x " + m_VisibleHeight + ", " +
+                m_BlockCells.Count + " blocks, " + m_Level.moveLimit + " moves, " + tiers.Count + " tiers\n");
+            Vector3 position = transform.position;
+            position.x -= worldSize.x * 0.5f;
+            position.y -= Screen.height * 0.5f;
+            transform.position = position;
+        }
+
+        // Sizes the board from the level's block layout and places its first blocks. False, with
+        // an error, for no level or a level the definition check refuses.
+        public bool SetUp(LevelDefinition definition)
+        {
+            if (definition == null)
+            {
+                Debug.LogError("Board: no level to play");
+                return false;
+            }
+            string problem = definition.Validate();
+            if (problem != null)
+            {
+                Debug.LogError("Board: level \"" + definition.name + "\" refused: " + problem);
+                return false;
+            }
+            m_Level = definition;
+            int width = definition.blockLayout.Width();
+            int height = definition.blockLayout.Height();
+            m_VisibleHeight = height;
+            pixelSize = new Vector2(width * cellWidth, height * cellHeight);
+            Vector3 scale = transform.lossyScale;
+            worldSize = new Vector2(pixelSize.x * scale.x, pixelSize.y * scale.y);
+            m_Blocks = new Grid2D<Block>(width, 2 * height);
+            m_BlockCells = new Dictionary<Block, Vector2>(m_Blocks.Count());
+            definition.ClearSpawnCache();
+            for (int y = 0; y < height; y++)
+            {
+                for (int x = 0; x < width; x++)
+                {
+                    BlockGroup group = definition.blockLayout.Get(x, y);
+                    if (group == null)
+                        continue;
+                    Block block = Block.Create(group, null, x, y, this);
+                    ModifierLayout modifiers = definition.modifierLayout;
+                    if (block != null && modifiers != null && modifiers.Contains(x, y) && modifiers.Get(x, y) != null)
+                        block.AddModifier(modifiers.Get(x, y));
+                }
+            }
+            BoardServices.Movement.DropAllFromAbove();
+            return true;
+        }
+
+        public Block GetTile(int x, int y)
+        {
+            return m_Blocks.Get(x, y);
+        }
+
+        public Block GetTileAt(int index)
+        {
+            return m_Blocks.GetAt(index);
+        }
+
+        public int Width()
+        {
+            return m_Blocks == null ? 0 : m_Blocks.Width();
+        }
+
+        public int Height()
+        {
+            return m_Blocks == null ? 0 : m_Blocks.Height();
+        }
+
+        // The visible rows: the level's height.
+        public int VisibleHeight()
+        {
+            return m_VisibleHeight;
+        }
+
+        public int CellIndex(int x, int y)
+        {
+            return x + y * Width();
+        }
+
+        public bool IsInside(int x, int y, bool includeHidden)
+        {
+            if (m_Blocks == null || !m_Blocks.Contains(x, y))
+                return false;
+            return includeHidden || y < m_VisibleHeight;
+        }
+
+        public Vector2 GetBlockCell(Block block)
+        {
+            Vector2 cell;
+            if (block != null && m_BlockCells.TryGetValue(block, out cell))
+                return cell;
+            return NoCell;
+        }
+
+        public Vector3 CellToWorld(int x, int y, bool centred)
+        {
+            return CellToWorld(x, y, centred, 0f);
+        }
+
+        // In the board's local space.
+        public Vector3 CellToWorld(int x, int y, bool centred, float zOffset)
+        {
+            Vector3 position = new Vector3(x * cellWidth, y * cellHeight, DepthBlock + zOffset);
+            if (centred)
+            {
+                position.x += cellWidth * 0.5f;
+                position.y += cellHeight * 0.5f;
+            }
+            return position;
+        }
+
+        // The cell under a point of the board's local space (the inverse of CellToWorld): cells
+        // own their lower and left edges. NoCell outside the grid, hidden rows included.
+        public Vector2 WorldToCell(Vector3 local)
+        {
+            if (cellWidth <= 0f || cellHeight <= 0f)
+                return NoCell;
+            int x = Mathf.FloorToInt(local.x / cellWidth);
+            int y = Mathf.FloorToInt(local.y / cellHeight);
+            return IsInside(x, y, true) ? new Vector2(x, y) : NoCell;
+        }
+
+        public bool ResolvePending()
+        {
+            return BoardServices.Chain.ResolvePending();
+        }
+
+        public bool MovementPending()
+        {
+            return BoardServices.Movement.HasPendingMoves();
+        }
+
+        public bool TransitPending()
+        {
+            return Block.AnyInTransit();
+        }
+
+        public bool IsBusy()
+        {
+            return ResolvePending() || MovementPending() || TransitPending();
+        }
+
+        // The longest tier the chain reaches. Before the player's stage unlocks the tiers only
+        // the first counts. No tiers: none.
+        public ChainTier GetTierFor(int count)
+        {
+            if (tiers == null || tiers.Count == 0)
+                return null;
+            int start = tiers.Count - 1;
+            IPlayerProgress progress = BoardServices.Progress;
+            if (progress != null && progress.HasPlayerData && progress.Stage < progress.TierUnlockStage - 1)
+                start = 0;
+            for (int i = start; i >= 0; i--)
+                if (tiers[i] != null && tiers[i].threshold <= count)
+                    return tiers[i];
+            return null;
+        }
+
+        public static int CountOnBoard(BlockGroup group)
+        {
+            return BoardServices.Flow.GroupCount(group);
+        }
+
+        public void PlaceBlock(Block block, int x, int y)
+        {
+            if (m_BlockCells.ContainsKey(block))
+                throw new ArgumentException("block " + block.name + " is already on the board");
+            m_Blocks.Set(x, y, block);
+            m_BlockCells.Add(block, new Vector2(x, y));
+            BoardServices.Flow.CountGroup(block.Group(), 1);
+            BoardServices.Movement.RequestFullPass();
+            BoardServices.View.BlockPlaced(block, x, y);
+        }
+
+        public void RemoveBlock(Block block, bool keepEmpty)
+        {
+            Vector2 cell = GetBlockCell(block);
+            if (cell == NoCell)
+                return;
+            int x = (int)cell.x;
+            int y = (int)cell.y;
+            BoardServices.Flow.CountGroup(block.Group(), -1);
+            BoardServices.Movement.StopFalling(block);
+            m_BlockCells.Remove(block);
+            m_Blocks.Set(x, y, null);
+            BoardServices.View.BlockRemoved(block);
+            if (keepEmpty)
+                return;
+            BlockType type = block.type;
+            if (type != null && type.replacementGroup != null)
+            {
+                Block replacement = Block.Create(type.replacementGroup, null, x, y, this);
+                if (replacement != null)
+                    replacement.SetDimmed(true);
+            }
+            else
+            {
+                BoardServices.Movement.RequestFullPass();
+            }
+        }
+
+        public void MoveBlock(Block block, int x, int y)
+        {
+            Vector2 old;
+            if (!m_BlockCells.TryGetValue(block, out old))
+                throw new ArgumentException("block " + block.name + " is not on the board");
+            m_Blocks.Set((int)old.x, (int)old.y, null);
+            m_Blocks.Set(x, y, block);
+            m_BlockCells[block] = new Vector2(x, y);
+            BoardServices.View.BlockMoved(block, x, y);
+        }
+
+        // A new block of group above the column's stack in the hidden rows; none when the column
+        // is outside the grid, the hidden rows are full to the top, or the column already holds H
+        // blocks.
+        public Block SpawnBlockInColumn(int x, BlockGroup group)
+        {
+            if (m_Blocks == null || group == null || x < 0 || x >= Width())
+                return null;
+            int height = m_VisibleHeight;
+            int count = 0;
+            int candidate = -1;
+            bool metHidden = false;
+            IBoardMovement movement = BoardServices.Movement;
+            for (int y = Height() - 1; y >= 0; y--)
+            {
+                Block block = m_Blocks.Get(x, y);
+                if ((y < height && movement.IsShadowed(x, y)) || (block != null && !movement.IsFalling(block, true)))
+                    count++;
+                if (y >= height && !metHidden)
+                {
+                    if (block == null)
+                        candidate = y;
+                    else
+                        metHidden = true;
+                }
+            }
+            if (candidate < 0 || count >= height)
+                return null;
+            return Block.Create(group, null, x, candidate, this);
+        }
+
+        public Block SpawnRandomInColumn(int x)
+        {
+            if (m_Level == null)
+                return null;
+            BlockGroup group = m_Level.PickSpawnElement(this);
+            return group == null ? null : SpawnBlockInColumn(x, group);
+        }
+
+        public Block SpawnInFirstFreeColumn(BlockGroup group)
+        {
+            for (int x = 0; x < Width(); x++)
+            {
+                Block block = SpawnBlockInColumn(x, group);
+                if (block != null)
+                    return block;
+            }
+            return null;
+        }
+
+        public int FillSpawnArea()
+        {
+            if (BoardServices.Chain.NoChainPossible())
+                return 0;
+            int made = 0;
+            for (int x = 0; x < Width(); x++)
+                while (SpawnRandomInColumn(x) != null)
+                    made++;
+            return made;
+        }
+
+        public void HighlightFor(BlockType type)
+        {
+            highlightType = type;
+            foreach (Block block in AllBlocks())
+            {
+                bool linkable = block.CanLinkWith(type);
+                if (linkable)
+                    block.SetLayerAndDepth(raisedLayer, DepthRaised);
+                block.SetMarks(!linkable && type != block.type, BoardServices.Chain.IsInChain(block));
+            }
+        }
+
+        public void RefreshHighlights(bool selectionOnly)
+        {
+            if (highlightType == null)
+                return;
+            foreach (Block block in AllBlocks())
+            {
+                bool inChain = BoardServices.Chain.IsInChain(block);
+                if (selectionOnly)
+                {
+                    if (!inChain)
+                        block.RestoreDepth();
+                }
+                else
+                {
+                    block.SetSelected(inChain);
+                }
+            }
+        }
+
+        public void ClearHighlights()
+        {
+            if (highlightType == null)
+                return;
+            foreach (Block block in AllBlocks())
+            {
+                if (!block.CanLinkWith(highlightType) || !BoardServices.Chain.IsInChain(block))
+                {
+                    block.RestoreDepth();
+                    block.SetMarks(false, false);
+                }
+            }
+            highlightType = null;
+        }
+
+        public void ResetBlockMarks()
+        {
+            foreach (Block block in AllBlocks())
+                block.SetMarks(false, false);
+        }
+
+        // The placed blocks, in cell order; a copy, so that callers may change the grid.
+        public List<Block> AllBlocks()
+        {
+            List<Block> placed = new List<Block>();
+            if (m_Blocks == null)
+                return placed;
+            for (int i = 0; i < m_Blocks.Count(); i++)
+                if (m_Blocks.GetAt(i) != null)
+                    placed.Add(m_Blocks.GetAt(i));
+            return placed;
+        }
+
+        void OnDestroy()
+        {
+            if (m_Blocks != null)
+            {
+                foreach (Block block in AllBlocks())
+                    Destroy(block.gameObject);
+                m_Blocks = null;
+                m_BlockCells.Clear();
+            }
+            StopAllCoroutines();
+            if (s_Instance == this)
+                s_Instance = null;
+        }
+    }
+}

@@ -1,0 +1,212 @@
+using System.Collections.Generic;
+using VantuEngine;
+
+namespace Game
+{
+    // Where the board is drawn. The board and its blocks, walls and modifiers tell the view what
+    // to show; sprites plug in here once the engine draws them. Until then the default view only
+    // logs (or, for tests, records).
+    public interface IBoardView
+    {
+        void BlockPlaced(Block block, int x, int y);
+        void BlockMoved(Block block, int x, int y);
+        void BlockRemoved(Block block);
+        // The sprite sheet and the sequence the block plays in it.
+        void BlockSequence(Block block, Object sheet, string sequence);
+        void BlockDepth(Block block, string layer, float z);
+        void WallShown(Wall wall, string frame);
+        void WallRemoved(Wall wall);
+        void ModifierShown(BlockModifier modifier, string frame);
+        void ModifierRemoved(BlockModifier modifier);
+    }
+
+    // The level flow's side of the board: the counters and tallies it keeps for the level.
+    public interface ILevelFlow
+    {
+        int MovesUsed { get; }
+        bool GoalReached { get; }
+        void CountGroup(BlockGroup group, int delta);
+        int GroupCount(BlockGroup group);
+        void AddScore(int points, Vector3 at);
+        void AddResource(int index, int amount, Vector3 at);
+        // The bonus drops of the level: true and counted when the player may take one more.
+        bool TryAddDrop(Vector3 at);
+    }
+
+    // The board movement state's side: falls, shadows and the walls it owns.
+    public interface IBoardMovement
+    {
+        void RequestFullPass();
+        void StopFalling(Block block);
+        bool IsFalling(Block block, bool sidewaysOnly);
+        bool IsShadowed(int x, int y);
+        bool HasPendingMoves();
+        void DropAllFromAbove();
+        void SetStartDelay(float seconds);
+        void DamageWallsAround(int x, int y, int amount, bool byChain, bool bySpecial);
+    }
+
+    // The chain being drawn, the resolve queue and the hint finder, as the board reads them.
+    public interface IChainQueries
+    {
+        bool IsInChain(Block block);
+        bool ResolvePending();
+        bool NoChainPossible();
+        bool InGuidedPhase();
+        bool HintContains(Block block);
+    }
+
+    // The local player's progress and settings the board and the event log read.
+    public interface IPlayerProgress
+    {
+        bool HasPlayerData { get; }
+        bool EventsDisabled { get; }
+        int Stage { get; }
+        int TierUnlockStage { get; }
+        int LevelCount { get; }
+    }
+
+    // The services the board reaches, one narrow interface each. Tests put their own in place and
+    // restore the defaults with Reset.
+    public static class BoardServices
+    {
+        public static IBoardView View = new LoggingBoardView();
+        public static ILevelFlow Flow = new LevelCounters();
+        public static IBoardMovement Movement = new StillMovement();
+        public static IChainQueries Chain = new NoChain();
+        public static IPlayerProgress Progress;
+
+        public static void Reset()
+        {
+            View = new LoggingBoardView();
+            Flow = new LevelCounters();
+            Movement = new StillMovement();
+            Chain = new NoChain();
+            Progress = null;
+        }
+    }
+
+    // Draws nothing and writes nothing.
+    public class SilentBoardView : IBoardView
+    {
+        public virtual void BlockPlaced(Block block, int x, int y) {}
+        public virtual void BlockMoved(Block block, int x, int y) {}
+        public virtual void BlockRemoved(Block block) {}
+        public virtual void BlockSequence(Block block, Object sheet, string sequence) {}
+        public virtual void BlockDepth(Block block, string layer, float z) {}
+        public virtual void WallShown(Wall wall, string frame) {}
+        public virtual void WallRemoved(Wall wall) {}
+        public virtual void ModifierShown(BlockModifier modifier, string frame) {}
+        public virtual void ModifierRemoved(BlockModifier modifier) {}
+    }
+
+    // Writes what would be drawn to the engine's log, a line per change of the grid.
+    public class LoggingBoardView : SilentBoardView
+    {
+        public override void BlockPlaced(Block block, int x, int y)
+        {
+            Write("placed " + block.name + " at (" + x + ", " + y + ")");
+        }
+
+        public override void BlockMoved(Block block, int x, int y)
+        {
+            Write("moved " + block.name + " to (" + x + ", " + y + ")");
+        }
+
+        public override void BlockRemoved(Block block)
+        {
+            Write("removed " + block.name);
+        }
+
+        public override void WallShown(Wall wall, string frame)
+        {
+            Write((wall.horizontal ? "bottom" : "left") + " wall of (" + wall.x + ", " + wall.y + ") shows " + frame);
+        }
+
+        public override void WallRemoved(Wall wall)
+        {
+            Write((wall.horizontal ? "bottom" : "left") + " wall of (" + wall.x + ", " + wall.y + ") gone");
+        }
+
+        public static void Write(string text)
+        {
+            System.IO.VantuLogWriter.WriteStringToVantuLog("Board: " + text + "\n");
+        }
+    }
+
+    // The level's counters when no level flow runs: placed blocks per group and nothing else.
+    public class LevelCounters : ILevelFlow
+    {
+        private readonly Dictionary<BlockGroup, int> m_Counts = new Dictionary<BlockGroup, int>();
+        public int moves;
+        public bool goalReached;
+        public int score;
+        public int[] resources = new int[4];
+        public int drops;
+        public int dropLimit;
+
+        public int MovesUsed { get { return moves; } }
+        public bool GoalReached { get { return goalReached; } }
+
+        public void CountGroup(BlockGroup group, int delta)
+        {
+            if (group == null)
+                return;
+            int count;
+            m_Counts.TryGetValue(group, out count);
+            m_Counts[group] = count + delta;
+        }
+
+        public int GroupCount(BlockGroup group)
+        {
+            int count;
+            return group != null && m_Counts.TryGetValue(group, out count) ? count : 0;
+        }
+
+        public void AddScore(int points, Vector3 at)
+        {
+            score += points;
+        }
+
+        public void AddResource(int index, int amount, Vector3 at)
+        {
+            if (index >= resources.Length)
+                System.Array.Resize(ref resources, index + 1);
+            resources[index] += amount;
+        }
+
+        public bool TryAddDrop(Vector3 at)
+        {
+            if (drops >= dropLimit)
+                return false;
+            drops++;
+            return true;
+        }
+    }
+
+    // No movement state yet: nothing falls. Hits on a cell still wear its walls down.
+    public class StillMovement : IBoardMovement
+    {
+        public virtual void RequestFullPass() {}
+        public virtual void StopFalling(Block block) {}
+        public virtual bool IsFalling(Block block, bool sidewaysOnly) { return false; }
+        public virtual bool IsShadowed(int x, int y) { return false; }
+        public virtual bool HasPendingMoves() { return false; }
+        public virtual void DropAllFromAbove() {}
+        public virtual void SetStartDelay(float seconds) {}
+
+        public virtual void DamageWallsAround(int x, int y, int amount, bool byChain, bool bySpecial)
+        {
+            Walls.DamageAround(x, y, amount, byChain, bySpecial);
+        }
+    }
+
+    public class NoChain : IChainQueries
+    {
+        public virtual bool IsInChain(Block block) { return false; }
+        public virtual bool ResolvePending() { return false; }
+        public virtual bool NoChainPossible() { return false; }
+        public virtual bool InGuidedPhase() { return false; }
+        public virtual bool HintContains(Block block) { return false; }
+    }
+}

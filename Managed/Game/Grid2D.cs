@@ -1,0 +1,133 @@
+using System;
+using VantuEngine;
+
+namespace Game
+{
+    // A fixed width x height grid of cells of one type, stored row by row in one flat array: cell
+    // (x, y) is element x + y * width. The board's blocks and markers, the wall grids and the
+    // movement flags live in such grids.
+    public class Grid2D<T>
+    {
+        public T[] cells;
+        public Vector2 size;
+
+        public Grid2D()
+        {
+        }
+
+        public Grid2D(int width, int height)
+        {
+            Init(width, height);
+        }
+
+        public void Init(int width, int height)
+        {
+            if (width < 0 || height < 0)
+                throw new ArgumentOutOfRangeException("width", "a grid of " + width + " x " + height + " cells");
+            size = new Vector2(width, height);
+            cells = new T[width * height];
+        }
+
+        public int Width()
+        {
+            return (int)size.x;
+        }
+
+        public int Height()
+        {
+            return (int)size.y;
+        }
+
+        public int Count()
+        {
+            return cells == null ? 0 : cells.Length;
+        }
+
+        public int IndexOf(int x, int y)
+        {
+            return x + y * Width();
+        }
+
+        // (row, column) of a flat index.
+        public void Decompose(int index, out int row, out int column)
+        {
+            int width = Width();
+            row = index / width;
+            column = index % width;
+        }
+
+        public bool Contains(int x, int y)
+        {
+            return x >= 0 && x < Width() && y >= 0 && y < Height();
+        }
+
+        public int Find(T value)
+        {
+            return cells == null ? -1 : Array.IndexOf(cells, value);
+        }
+
+        // A cell outside the grid is an error even when its flat index lands inside the array:
+        // (width, y) would otherwise read (0, y + 1), the first cell of the next row, and a
+        // neighbour test at the right edge would see the far left of the board.
+        public T Get(int x, int y)
+        {
+            if (!Contains(x, y))
+                throw new IndexOutOfRangeException("cell (" + x + ", " + y + ") outside a grid of " + Width() + " x " +
+                                                   Height());
+            return cells[IndexOf(x, y)];
+        }
+
+        public T GetOrDefault(int x, int y)
+        {
+            return Contains(x, y) ? cells[IndexOf(x, y)] : default(T);
+        }
+
+        public T Get(int x, int y, bool safe)
+        {
+            return safe ? GetOrDefault(x, y) : Get(x, y);
+        }
+
+        public T GetAt(int index)
+        {
+            return cells[index];
+        }
+
+        public void SetAt(int index, T value)
+        {
+            cells[index] = value;
+        }
+
+        public void Set(int x, int y, T value)
+        {
+            if (!Contains(x, y))
+                throw new IndexOutOfRangeException("cell (" + x + ", " + y + ") outside a grid of " + Width() + " x " +
+                                                   Height());
+            cells[IndexOf(x, y)] = value;
+        }
+
+        public T this[int x, int y]
+        {
+            get { return Get(x, y); }
+            set { Set(x, y, value); }
+        }
+    }
+
+    // The level's grids of authored data, read by cell index x + y * width.
+    public class BlockLayout : Grid2D<BlockGroup>
+    {
+        public BlockLayout() {}
+        public BlockLayout(int width, int height) : base(width, height) {}
+    }
+
+    public class WallLayout : Grid2D<WallDef>
+    {
+        public WallLayout() {}
+        public WallLayout(int width, int height) : base(width, height) {}
+    }
+
+    public class ModifierLayout : Grid2D<BlockModifierDef>
+    {
+        public ModifierLayout() {}
+        public ModifierLayout(int width, int height) : base(width, height) {}
+    }
+}

@@ -1,0 +1,153 @@
+using System;
+using System.Collections.Generic;
+using VantuEngine;
+using Object = VantuEngine.Object;
+
+namespace Game
+{
+    [Serializable]
+    public class LevelRules
+    {
+        public int rulesFlags;
+        public bool noNewOpponents = true;
+    }
+
+    [Serializable]
+    public class SpawnEntry
+    {
+        public BlockGroup group;
+        public float weight;
+        // -1: the group's own spawn cap applies.
+        public int cap = -1;
+    }
+
+    // One level of the board game: its spawn table, move limit, price and layouts.
+    public class LevelDefinition : ScriptableObject
+    {
+        public const int MaxCappedDraws = 1000;
+
+        public LevelRules levelRules = new LevelRules();
+        public string title = "";
+        public string extraScene = "";
+        public Object environment;
+        public Object environmentSetup;
+        public SpawnEntry[] spawnTable = new SpawnEntry[0];
+        public List<List<Vector2>> scriptedChains = new List<List<Vector2>>();
+        public BlockLayout blockLayout;
+        public WallLayout wallLayout;
+        public ModifierLayout modifierLayout;
+        public float[] cumulativeWeights;
+        public int moveLimit = 20;
+        public float priceMultiplier = 1f;
+        public int guidedMoves;
+        public float totalWeight;
+
+        // Why the level cannot be played, or null. A table a pick could loop on forever (no
+        // entries, a negative, NaN or infinite weight, weights that add up to nothing) is refused
+        // here rather than spun on; so are groups with nothing to spawn and a missing layout.
+        public string Validate()
+        {
+            if (blockLayout == null || blockLayout.Width() < 1 || blockLayout.Height() < 1)
+                return "the level has no block layout";
+            if (spawnTable == null || spawnTable.Length == 0)
+                return "the spawn table is empty";
+            float total = 0f;
+            for (int i = 0; i < spawnTable.Length; i++)
+            {
+                SpawnEntry entry = spawnTable[i];
+                if (entry == null || entry.group == null)
+                    return "spawn entry " + i + " names no block group";
+                if (entry.group.members == null || entry.group.members.Count == 0 || entry.group.members.Contains(null))
+                    return "spawn entry " + i + " names a group without block types";
+                if (float.IsNaN(entry.weight) || float.IsInfinity(entry.weight) || entry.weight < 0f)
+                    return "spawn entry " + i + " has the weight " + entry.weight;
+                total += entry.weight;
+            }
+            if (!(total > 0f) || float.IsInfinity(total))
+                return "the spawn weights add up to " + total;
+            for (int i = 0; i < blockLayout.Count(); i++)
+            {
+                BlockGroup group = blockLayout.GetAt(i);
+                if (group != null && (group.members == null || group.members.Count == 0 || group.members.Contains(null)))
+                    return "the block layout names a group without block types";
+            }
+            return null;
+        }
+
+        public void ClearSpawnCache()
+        {
+            cumulativeWeights = null;
+        }
+
+        // The group of the next spawned block, by weight, skipping groups at their cap. After
+        // MaxCappedDraws draws on capped-out entries the first entry's group is returned over its
+        // cap. A table that Validate refuses gives none, with an error.
+        public BlockGroup PickSpawnElement(Board board)
+        {
+            if (cumulativeWeights == null || cumulativeWeights.Length == 0)
+            {
+                string problem = Validate();
+                if (problem != null)
+                {
+                    Debug.LogError("LevelDefinition: no spawn from \"" + name + "\": " + problem);
+                    return null;
+                }
+                int n = spawnTable.Length;
+                cumulativeWeights = new float[n];
+                totalWeight = 0f;
+                for (int i = 0; i < n; i++)
+                {
+                    totalWeight += spawnTable[i].weight;
+                    cumulativeWeights[i] = totalWeight;
+                }
+            }
+            int attempts = 0;
+            while (attempts < MaxCappedDraws)
+            {
+                float r = BoardRandom.Range(0f, totalWeight);
+                int found = -1;
+                for (int i = 0; i < cumulativeWeights.Length; i++)
+                {
+                    if (cumulativeWeights[i] >= r)
+                    {
+                        found = i;
+                        break;
+                    }
+                }
+                // Past the last sum only when a source draws above the total: the last entry
+                // with weight holds the end of the range.
+                if (found < 0)
+                    found = LastWeighted();
+                SpawnEntry entry = spawnTable[found];
+                int cap = entry.cap >= 0 ? entry.cap : entry.group.spawnCap;
+                if (cap < 0 || Board.CountOnBoard(entry.group) < cap)
+                    return entry.group;
+                attempts++;
+            }
+            return spawnTable[0].group;
+        }
+
+        private int LastWeighted()
+        {
+            for (int i = spawnTable.Length - 1; i > 0; i--)
+                if (spawnTable[i].weight > 0f)
+                    return i;
+            return 0;
+        }
+
+        // The first entry whose own cap is negative (the group's cap is not looked at), else the
+        // first entry. None for an empty table.
+        public BlockGroup GetUncappedElement()
+        {
+            if (spawnTable == null || spawnTable.Length == 0)
+            {
+                Debug.LogError("LevelDefinition: \"" + name + "\" has an empty spawn table");
+                return null;
+            }
+            foreach (SpawnEntry entry in spawnTable)
+                if (entry != null && entry.cap < 0)
+                    return entry.group;
+            return spawnTable[0].group;
+        }
+    }
+}

@@ -1,0 +1,95 @@
+using System.Globalization;
+using VantuEngine;
+
+namespace Game
+{
+    // A level as the scene describes it, in plain values: the colours of its blocks with their
+    // spawn weights, the layout as rows of colour initials (top row first, '.' for an empty
+    // cell) and the move limit. On wake it becomes the level being played: an element, a block
+    // type and a group per colour and the level definition over them, checked before the board
+    // takes it.
+    public class LevelSource : MonoBehaviour
+    {
+        public string title = "";
+        public int levelIndex;
+        public string[] colours = new string[0];
+        public float[] weights = new float[0];
+        public string[] rows = new string[0];
+        public int moveLimit = 20;
+
+        void Awake()
+        {
+            LevelDefinition level = Build();
+            if (level == null)
+                return;
+            LevelContext.currentLevelDef = level;
+            LevelContext.currentLevelIndex = levelIndex;
+        }
+
+        // The level, or none (with an error) when the values do not describe one.
+        public LevelDefinition Build()
+        {
+            int count = colours == null ? 0 : colours.Length;
+            if (count == 0 || weights == null || weights.Length != count)
+                return Refuse("needs one spawn weight for each of its " + count + " colours");
+            int height = rows == null ? 0 : rows.Length;
+            int width = height == 0 || rows[0] == null ? 0 : rows[0].Length;
+            if (width == 0)
+                return Refuse("has no rows");
+            BlockGroup[] groups = new BlockGroup[count];
+            LevelDefinition level = ScriptableObject.CreateInstance<LevelDefinition>();
+            level.name = title;
+            level.title = title;
+            level.moveLimit = moveLimit;
+            level.spawnTable = new SpawnEntry[count];
+            for (int i = 0; i < count; i++)
+            {
+                string colour = colours[i] ?? "";
+                if (colour.Length == 0)
+                    return Refuse("has a colour without a name");
+                ElementType element = ScriptableObject.CreateInstance<ElementType>();
+                element.name = colour;
+                BlockType type = ScriptableObject.CreateInstance<BlockType>();
+                type.name = colour;
+                type.element = element;
+                type.linkElements.Add(element);
+                groups[i] = ScriptableObject.CreateInstance<BlockGroup>();
+                groups[i].name = colour;
+                groups[i].members.Add(type);
+                SpawnEntry entry = new SpawnEntry();
+                entry.group = groups[i];
+                entry.weight = weights[i];
+                level.spawnTable[i] = entry;
+            }
+            level.blockLayout = new BlockLayout(width, height);
+            for (int r = 0; r < height; r++)
+            {
+                string row = rows[r] ?? "";
+                if (row.Length != width)
+                    return Refuse("row " + (r + 1) + " is " + row.Length + " cells wide, not " + width);
+                for (int x = 0; x < width; x++)
+                {
+                    if (row[x] == '.')
+                        continue;
+                    int found = -1;
+                    for (int i = 0; i < count && found < 0; i++)
+                        if (char.ToUpperInvariant(colours[i][0]) == char.ToUpperInvariant(row[x]))
+                            found = i;
+                    if (found < 0)
+                        return Refuse("row " + (r + 1) + " names no colour with '" + row[x] + "'");
+                    level.blockLayout.Set(x, height - 1 - r, groups[found]);
+                }
+            }
+            string problem = level.Validate();
+            if (problem != null)
+                return Refuse(problem);
+            return level;
+        }
+
+        private LevelDefinition Refuse(string problem)
+        {
+            Debug.LogError(string.Format(CultureInfo.InvariantCulture, "LevelSource: level \"{0}\" {1}", title, problem));
+            return null;
+        }
+    }
+}

@@ -1,0 +1,48 @@
+using System;
+using Game;
+using VantuEngine;
+
+namespace VantuTests.GameBoard
+{
+    public class Grid2DTests
+    {
+        [Test]
+        public void CellsAreStoredRowByRow()
+        {
+            Grid2D<int> grid = new Grid2D<int>(7, 9);
+            Assert.AreEqual(63, grid.Count(), "cells of 7 x 9");
+            Assert.AreEqual(62, grid.IndexOf(6, 8), "index of (6, 8)");
+            int row, column;
+            grid.Decompose(62, out row, out column);
+            Assert.AreEqual(8, row, "row of 62");
+            Assert.AreEqual(6, column, "column of 62");
+            grid[3, 4] = 5;
+            Assert.AreEqual(5, grid.GetAt(3 + 4 * 7), "the indexer writes x + y * width");
+            Assert.AreEqual(31, grid.Find(5), "Find");
+            Assert.AreEqual(-1, grid.Find(9), "Find of an absent value");
+            Assert.AreEqual(0, new Grid2D<int>().Count(), "an empty grid");
+        }
+
+        [Test]
+        public void ReadsAtTheEdgesNeverWrap()
+        {
+            Grid2D<string> grid = new Grid2D<string>(7, 9);
+            grid.Set(0, 1, "left of row 1");
+            grid.Set(6, 0, "right of row 0");
+            // x, y: cells just outside each edge; the flat index of some lands inside the array.
+            int[,] outside = { { 7, 0 }, { -1, 1 }, { 0, 9 }, { 0, -1 }, { 7, 8 }, { -1, 0 } };
+            for (int i = 0; i < outside.GetLength(0); i++)
+            {
+                int x = outside[i, 0], y = outside[i, 1];
+                string what = "(" + x + ", " + y + ")";
+                Assert.IsTrue(!grid.Contains(x, y), what + " is outside");
+                Assert.AreEqual(null, grid.GetOrDefault(x, y), what + " reads the default");
+                Assert.AreEqual(null, grid.Get(x, y, true), what + " reads the default when safe");
+                MathCheck.Throws<IndexOutOfRangeException>(() => grid.Get(x, y), what + " is an error to Get");
+                MathCheck.Throws<IndexOutOfRangeException>(() => grid.Set(x, y, "x"), what + " is an error to Set");
+            }
+            Assert.AreEqual("left of row 1", grid.Get(0, 1), "the cell itself still reads");
+            MathCheck.Throws<IndexOutOfRangeException>(() => grid.GetAt(63), "a flat index past the end");
+        }
+    }
+}

@@ -1,0 +1,74 @@
+using System;
+using Game;
+using VantuEngine;
+
+namespace VantuTests.GameBoard
+{
+    public class LevelSourceTests
+    {
+        private static LevelSource Source(GameObject host, string[] colours, float[] weights, string[] rows)
+        {
+            LevelSource source = host.AddComponent<LevelSource>();
+            source.title = "Test";
+            source.colours = colours;
+            source.weights = weights;
+            source.rows = rows;
+            source.moveLimit = 9;
+            return source;
+        }
+
+        [Test]
+        public void TheScenesValuesBecomeALevel()
+        {
+            GameObject host = new GameObject("Level Host");
+            try
+            {
+                LevelSource source = Source(host, new[] { "Red", "Blue" }, new[] { 1f, 3f }, new[] { "R.B", "BBR" });
+                LevelDefinition level = source.Build();
+                Assert.IsTrue(level != null && level.moveLimit == 9 && level.title == "Test", "a level");
+                Assert.AreEqual(3, level.blockLayout.Width(), "width");
+                Assert.AreEqual(2, level.blockLayout.Height(), "height");
+                // The first row is the top one.
+                Assert.AreEqual("Red", level.blockLayout.Get(0, 1).name, "top left");
+                Assert.AreEqual(null, level.blockLayout.Get(1, 1), "an empty cell");
+                Assert.AreEqual("Red", level.blockLayout.Get(2, 0).name, "bottom right");
+                Assert.AreEqual(3f, level.spawnTable[1].weight, "the weights");
+                BlockType red = level.blockLayout.Get(0, 1).members[0];
+                Assert.IsTrue(red.linkElements.Contains(red.element) && red.element.name == "Red", "a colour links with itself");
+            }
+            finally
+            {
+                VantuEngine.Object.DestroyImmediate(host);
+            }
+        }
+
+        [Test]
+        public void ValuesThatDescribeNoLevelAreRefused()
+        {
+            string[] two = { "Red", "Blue" };
+            // colours, weights, rows
+            object[,] cases = {
+                { two, new[] { 1f }, new[] { "RB" } },
+                { two, new[] { 1f, 1f }, new string[0] },
+                { two, new[] { 1f, 1f }, new[] { "RB", "R" } },
+                { two, new[] { 1f, 1f }, new[] { "RX" } },
+                { two, new[] { 0f, 0f }, new[] { "RB" } },
+                { two, new[] { -1f, 2f }, new[] { "RB" } },
+                { new[] { "Red", "" }, new[] { 1f, 1f }, new[] { "RB" } },
+            };
+            for (int i = 0; i < cases.GetLength(0); i++)
+            {
+                GameObject host = new GameObject("Level Host");
+                try
+                {
+                    LevelSource source = Source(host, (string[])cases[i, 0], (float[])cases[i, 1], (string[])cases[i, 2]);
+                    Assert.AreEqual(null, source.Build(), "case " + i);
+                }
+                finally
+                {
+                    VantuEngine.Object.DestroyImmediate(host);
+                }
+            }
+        }
+    }
+}
