@@ -1,5 +1,6 @@
 #include "Runtime/Rendering/Renderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Runtime/Camera/SceneRegistry.h"
@@ -9,22 +10,19 @@
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Rendering/BatchRenderer.h"
 #include "Runtime/Rendering/GeometryHelpers.h"
 #include "Runtime/Shaders/CustomPropertyBlock.h"
+#include "Runtime/Shaders/Prismel/PrismelRuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
 
 namespace
 {
 // The game object's combined mask: some component wants "OnWillRenderObject".
 constexpr uint32_t kWillRenderBit = 16;
 
-uint32_t HashFloats(const float* values, size_t count, uint32_t hash)
-{
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(values);
-    for (size_t i = 0; i < count * sizeof(float); ++i)
-        hash = (hash ^ bytes[i]) * 16777619u;
-    return hash;
-}
+constexpr uint32_t kCustomPropertiesSeed = 0x9747B28C;
 } // namespace
 
 Renderer* Renderer::g_PendingHead = nullptr;
@@ -367,16 +365,43 @@ CustomPropertyBlock& Renderer::GetOrCreateCustomProperties()
     return *m_PropertyBlock;
 }
 
-void Renderer::ComputeCustomPropertiesHash()
+uint32_t Renderer::UpdateCustomPropertiesHash()
 {
-    uint32_t hash = 2166136261u;
+    m_CustomPropertiesHash = 0;
     if (m_PropertyBlock)
     {
-        for (const CustomPropertyBlock::Descriptor& d : m_PropertyBlock->GetDescriptors())
-            hash = (hash ^ uint32_t(d.id)) * 16777619u;
-        hash = HashFloats(m_PropertyBlock->GetFloats().data(), m_PropertyBlock->GetFloats().size(), hash);
+        const dynamic_array<float>& values = m_PropertyBlock->GetFloats();
+        m_CustomPropertiesHash =
+            MurmurHash2(values.data(), int32_t(values.size() * sizeof(float)), kCustomPropertiesSeed);
     }
-    m_CustomPropertiesHash = hash;
+    return m_CustomPropertiesHash;
+}
+
+void Renderer::ApplyCustomPropertiesToMaterial(Vantu::Material& material, const Shader& shader,
+                                               int subShaderIndex) const
+{
+    if (!m_PropertyBlock)
+        return;
+    const Prismel::RuntimeShader* runtime = shader.GetRuntimeShader();
+    if (!runtime || subShaderIndex < 0 || size_t(subShaderIndex) >= runtime->m_SubShaders.size())
+        return;
+    const std::vector<int32_t>& used = runtime->m_SubShaders[size_t(subShaderIndex)]->m_ReferencedPropertyIDs;
+    const dynamic_array<float>& values = m_PropertyBlock->GetFloats();
+    for (const CustomPropertyBlock::Descriptor& d : m_PropertyBlock->GetDescriptors())
+    {
+        if (d.textureDimension != 0 || std::find(used.begin(), used.end(), d.id) == used.end())
+            continue;
+        const size_t needed = size_t(d.rows) * d.columns;
+        if (d.offset < 0 || size_t(d.offset) + needed > values.size())
+            continue;
+        const float* v = values.data() + d.offset;
+        if (d.rows == 1 && d.columns == 4)
+            material.SetColor(d.id, MaterialColor{v[0], v[1], v[2], v[3]});
+        else if (d.rows == 1 && d.columns == 1)
+            material.SetFloat(d.id, v[0]);
+        else if (d.rows == 4 && d.columns == 4)
+            material.SetMatrix(d.id, v);
+    }
 }
 
 Vector3f Renderer::GetLightProbePosition(const Vector3f& defaultPosition) const

@@ -17,6 +17,7 @@
 
 class Transform;
 class CustomPropertyBlock;
+class Shader;
 class LODGroup;
 
 // The lightmap tiling and offset as they are stored: one Vector4f.
@@ -100,7 +101,12 @@ class Renderer : public Vantu::Component, public BaseRenderer
     // Per-renderer property overrides.
     CustomPropertyBlock& GetOrCreateCustomProperties();
     const CustomPropertyBlock* GetCustomProperties() const { return m_PropertyBlock; }
-    void ComputeCustomPropertiesHash();
+    // 0 without overrides, else the hash of their values; stored and returned.
+    uint32_t UpdateCustomPropertiesHash();
+    uint32_t GetCustomPropertiesHash() const { return m_CustomPropertiesHash; }
+    // Copies the float, vector and matrix overrides the shader's subshader uses into the material.
+    void ApplyCustomPropertiesToMaterial(Vantu::Material& material, const Shader& shader,
+                                         int subShaderIndex) const;
 
     Vector3f GetLightProbePosition(const Vector3f& defaultPosition) const;
     bool IsVisibleInScene() const { return m_Visible; }

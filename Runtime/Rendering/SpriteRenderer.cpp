@@ -90,7 +90,7 @@ void SpriteRenderer::UpdateSpriteProperties()
         texture ? float(texture->GetDataWidth()) : 0.0f, texture ? float(texture->GetDataHeight()) : 0.0f};
     block.ReplacePropertyTexture(mainTex.index, kTexDim2D, texture ? uint32_t(texture->GetTextureID()) : 0u);
     block.ReplacePropertyVector(texelSize.index, size);
-    ComputeCustomPropertiesHash();
+    UpdateCustomPropertiesHash();
 }
 
 void SpriteRenderer::GetGeometrySizes(uint32_t& indexCount, uint32_t& vertexCount) const

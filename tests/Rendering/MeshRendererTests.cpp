@@ -8,6 +8,9 @@
 #include "Runtime/Core/Objects/Primitives.h"
 #include "Runtime/Rendering/MeshRenderer.h"
 #include "Runtime/Rendering/PrimitiveRenderers.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Shaders/CustomPropertyBlock.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 
 namespace
 {
@@ -246,5 +249,42 @@ TEST_F(MeshRendererDrawTests, APrimitiveGetsItsMeshAndADrawingRenderer)
     DrawFrame();
     EXPECT_EQ(At(-1, 0), kRed);
     EXPECT_EQ(At(1, 0), kBlack);
+}
+} // namespace
+
+namespace
+{
+TEST_F(MeshRendererDrawTests, PropertyOverridesHashByValueAndReachOnlyThePropertiesTheShaderUses)
+{
+    MeshRenderer* a = NewMeshObject(TwoQuadMesh(), {});
+    MeshRenderer* b = NewMeshObject(TwoQuadMesh(), {});
+    EXPECT_EQ(a->UpdateCustomPropertiesHash(), 0u);
+    a->GetOrCreateCustomProperties();
+    EXPECT_EQ(a->UpdateCustomPropertiesHash(), MurmurHash2(nullptr, 0, 0x9747B28C));
+
+    const int32_t tint = FastPropertyName("_Tint").index, unused = FastPropertyName("_Unused").index;
+    const float color[4] = {0.25f, 0.5f, 0.75f, 1};
+    a->GetOrCreateCustomProperties().AddPropertyVector(tint, color);
+    a->GetOrCreateCustomProperties().AddPropertyFloat(unused, 3);
+    b->GetOrCreateCustomProperties().AddPropertyVector(tint, color);
+    b->GetOrCreateCustomProperties().AddPropertyFloat(unused, 3);
+    EXPECT_EQ(a->UpdateCustomPropertiesHash(), b->UpdateCustomPropertiesHash());
+    b->GetOrCreateCustomProperties().ReplacePropertyFloat(unused, 4);
+    EXPECT_NE(a->UpdateCustomPropertiesHash(), b->UpdateCustomPropertiesHash());
+
+    Shader* shader = static_cast<Shader*>(Make(ClassID_Shader));
+    // The pass state reads _Tint; _Unused is only declared.
+    std::string text = RendererTest::ColorShader("Test/Tinted", "v_Color");
+    text.replace(text.find("{ SubShader"), 1,
+                 "{ Properties { _Tint (\"t\", Color) = (1,1,1,1) _Unused (\"u\", Float) = 1 } ");
+    text.replace(text.find("Cull Off"), 8, "Color [_Tint] Cull Off");
+    ASSERT_TRUE(shader->SetScript(text));
+    Vantu::Material* material = Vantu::Material::CreateMaterial(*shader, 0);
+    created.push_back(material->GetInstanceID());
+    a->ApplyCustomPropertiesToMaterial(*material, *shader, 0);
+    const MaterialColor applied = material->GetColor(tint);
+    EXPECT_FLOAT_EQ(applied.g, 0.5f);
+    EXPECT_FLOAT_EQ(applied.b, 0.75f);
+    EXPECT_FLOAT_EQ(material->GetFloat(unused), 1) << "the shader does not use _Unused";
 }
 } // namespace
