@@ -1,10 +1,14 @@
 #include "Runtime/Camera/Culling.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/SceneRegistry.h"
+#include "Runtime/Core/Objects/Component.h"
+#include "Runtime/Core/Objects/MessageIdentifiers.h"
 
 void ExtractProjectionPlanes(const Matrix4x4f& m, Plane planes[6])
 {
@@ -134,15 +138,52 @@ void CullScene(CullSetup& setup, CullOutput& output)
     }
     output.visibleEntries.clear();
     output.visibleEntries.reserve(total);
+    // Components of the renderers that asked to hear before they are drawn.
+    std::vector<std::pair<Vantu::Component*, int32_t>> willRender;
     for (int l = 0; l < kCullListCount; ++l)
         for (int32_t i : output.visibleIndices[l])
         {
+            const SceneEntry& sceneEntry = setup.lists[l].entries[i];
             VisibleEntry entry;
-            entry.renderer = setup.lists[l].entries[i].renderer;
+            entry.renderer = sceneEntry.renderer;
             output.visibleEntries.push_back(entry);
+            if (sceneEntry.needsWillRenderCallback)
+                if (Vantu::Component* component = dynamic_cast<Vantu::Component*>(sceneEntry.renderer))
+                    willRender.emplace_back(component, component->GetInstanceID());
         }
-    if (SceneRegistry* registry = GetSceneRegistryPtr())
+    // The scripts that run next may destroy renderers: remember who each entry was, to leave the
+    // destroyed ones out without touching them.
+    std::vector<int32_t> ids;
+    if (!willRender.empty())
+    {
+        ids.reserve(output.visibleEntries.size());
+        for (const VisibleEntry& entry : output.visibleEntries)
+        {
+            Vantu::Component* component = dynamic_cast<Vantu::Component*>(entry.renderer);
+            ids.push_back(component ? component->GetInstanceID() : 0);
+        }
+    }
+    SceneRegistry* registry = GetSceneRegistryPtr();
+    if (registry)
         registry->MarkVisible(output);
+    if (!willRender.empty())
+    {
+        // Registrations and removals wait while the scripts run.
+        if (registry)
+            registry->RaiseCallbackDepth(true);
+        MessageData none;
+        for (const auto& [component, id] : willRender)
+            if (Object::IDToPointer(id) == component)
+                component->SendMessage(kOnWillRenderObject, none);
+        if (registry)
+            registry->RaiseCallbackDepth(false);
+        // A renderer a script destroyed is not drawn.
+        size_t kept = 0;
+        for (size_t i = 0; i < output.visibleEntries.size(); ++i)
+            if (ids[i] == 0 || Object::IDToPointer(ids[i]))
+                output.visibleEntries[kept++] = output.visibleEntries[i];
+        output.visibleEntries.resize(kept);
+    }
     for (VisibleEntry& entry : output.visibleEntries)
         entry.transform = entry.renderer->GetTransformInfo();
 }

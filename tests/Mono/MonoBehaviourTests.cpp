@@ -7,6 +7,10 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/CullOutput.h"
+#include "Runtime/Camera/SceneRegistry.h"
+#include "Runtime/Core/Utilities/RenderPipelineInterface.h"
+#include "Runtime/Rendering/Mesh/Mesh.h"
+#include "Runtime/Rendering/MeshRenderer.h"
 #include "Runtime/Core/Objects/ComponentAddition.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
@@ -20,7 +24,11 @@
 
 namespace
 {
-const bool g_RealCamera = UseRealClassForTests(ClassID_Camera, &RegisterClass_Camera);
+const bool g_RealCamera = UseRealClassForTests(ClassID_Camera, &RegisterClass_Camera) &&
+                          UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
+                          UseRealClassForTests(ClassID_Renderer, &RegisterClass_Renderer) &&
+                          UseRealClassForTests(ClassID_MeshRenderer, &RegisterClass_MeshRenderer) &&
+                          UseRealClassForTests(ClassID_MeshFilter, &RegisterClass_MeshFilter);
 
 struct MonoBehaviourTests : ScriptFixture
 {
@@ -445,6 +453,85 @@ TEST_F(MonoBehaviourTests, AScriptMayDestroyItsOwnComponentFromItsCallbacks)
     NextFrame();
     EXPECT_EQ(Journal(), "Start,OnDestroy");
     EXPECT_EQ(gameObject->GetComponentCount(), 1);
+}
+
+TEST_F(MonoBehaviourTests, ARenderersScriptHearsBeforeItIsDrawnAndMayDestroyIt)
+{
+    static const bool registered = []
+    {
+        mono_add_internal_call("VantuTests.Fixtures.WillRenderScript::DestroyNow",
+                               reinterpret_cast<const void*>(&DestroyNow));
+        return true;
+    }();
+    ASSERT_TRUE(registered);
+    const bool hadManager = GetCameraManagerPtr() != nullptr, hadRegistry = GetSceneRegistryPtr() != nullptr;
+    if (!hadManager)
+        CreateCameraManager();
+    if (!hadRegistry)
+        CreateSceneRegistry();
+    GetCameraManagerPtr()->SetWindowRect(Rectf(0, 0, 16, 16));
+    GameObject* cameraObject = NewGameObject("camera", nullptr, {}, false);
+    Camera* camera = static_cast<Camera*>(Make(ClassID_Camera));
+    camera->Reset();
+    cameraObject->AddComponentInternal(camera);
+    cameraObject->GetTransform()->SetPosition(Vector3f(0, 0, -5));
+    cameraObject->Activate();
+
+    Mesh* mesh = static_cast<Mesh*>(Make(ClassID_Mesh));
+    const Vector3f positions[3] = {{-1, -1, 0}, {1, -1, 0}, {0, 1, 0}};
+    const uint32_t triangle[3] = {0, 1, 2};
+    mesh->SetVertices(positions, 3);
+    ASSERT_TRUE(mesh->SetTriangles(triangle, 3, 0, kMeshTopologyTriangles, 0));
+    auto newRendererObject = [&](const char* name)
+    {
+        GameObject* go = NewGameObject(name, nullptr, {}, false);
+        MeshFilter* filter = static_cast<MeshFilter*>(Make(ClassID_MeshFilter));
+        filter->Reset();
+        go->AddComponentInternal(filter);
+        filter->SetSharedMesh(mesh);
+        MeshRenderer* renderer = static_cast<MeshRenderer*>(Make(ClassID_MeshRenderer));
+        renderer->Reset();
+        go->AddComponentInternal(renderer);
+        renderer->AwakeAfterLoad(0);
+        filter->AwakeAfterLoad(0);
+        go->Activate();
+        AddScript(go, "WillRenderScript");
+        return go;
+    };
+    newRendererObject("first");
+    newRendererObject("second");
+    GetRenderPipelineInterface().UpdateChangedRenderers();
+    Journal();
+
+    CullOutput output;
+    camera->Cull(output);
+    EXPECT_EQ(Journal(), "OnWillRenderObject,OnWillRenderObject");
+    EXPECT_EQ(output.visibleEntries.size(), 2u);
+
+    // Both destroy themselves from the callback: nothing is left to draw, nothing dangles.
+    MonoClass* klass = GetFixtureClass("WillRenderScript");
+    MonoClassField* destroy = mono_class_get_field_from_name(klass, "destroy");
+    MonoVTable* vtable = mono_class_vtable(mono_domain_get(), klass);
+    MonoBoolean yes = 1, no = 0;
+    mono_field_static_set_value(vtable, destroy, &yes);
+    CullOutput again;
+    camera->Cull(again);
+    mono_field_static_set_value(vtable, destroy, &no);
+    EXPECT_EQ(Journal(), "OnWillRenderObject,OnWillRenderObject");
+    EXPECT_TRUE(again.visibleEntries.empty());
+    // Their entries went when the registry could let them go.
+    CullOutput after;
+    camera->Cull(after);
+    EXPECT_TRUE(after.visibleEntries.empty());
+    GetSceneRegistryPtr()->ApplyPendingRemovals();
+    EXPECT_EQ(GetSceneRegistryPtr()->GetCount(), 0);
+
+    DestroyObjectChecked(cameraObject, false);
+    DestroyObjectChecked(mesh, false);
+    if (!hadRegistry)
+        DestroySceneRegistry();
+    if (!hadManager)
+        DestroyCameraManager();
 }
 
 TEST_F(MonoBehaviourTests, AnUpdateMayDestroyAnotherComponentAndItsOwn)

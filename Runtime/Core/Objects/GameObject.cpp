@@ -399,14 +399,20 @@ void GameObject::SendMessageToComponents(const MessageIdentifier& message, Messa
     if (!handler)
         return;
     const int32_t messageID = message.messageID;
-    // The length is read again after every delivery: receivers may add or remove components.
+    const int32_t self = GetInstanceID();
+    // The length is read again after every delivery: receivers may add or remove components, or
+    // destroy the game object itself.
     for (size_t i = 0; i < m_Components.size(); ++i)
     {
         const int32_t classID = m_Components[i].classID;
         if (!handler->HasMessageCallback(classID, messageID))
             continue;
         if (Component* component = m_Components[i].component.Get())
+        {
             handler->HandleMessage(component, classID, messageID, data);
+            if (Object::IDToPointer(self) != this)
+                return;
+        }
     }
 }
 

@@ -47,6 +47,22 @@ namespace VantuTests.Fixtures
         void OnPostRender() { Journal.Add("OnPostRender"); }
     }
 
+    // Hears that its renderer is about to be drawn; may destroy its game object from there.
+    public class WillRenderScript : MonoBehaviour
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void DestroyNow(VantuEngine.Object target);
+
+        public static bool destroy;
+
+        void OnWillRenderObject()
+        {
+            Journal.Add("OnWillRenderObject");
+            if (destroy)
+                DestroyNow(gameObject);
+        }
+    }
+
     // Destroys its own component from a callback, through a call the native test provides.
     public class SelfDestroyingScript : MonoBehaviour
     {
