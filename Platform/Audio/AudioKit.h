@@ -12,7 +12,7 @@
 // driver when headless), "no sound" (the mix is made and dropped as the wall clock runs), and a
 // manual output that mixes only when asked, into the caller's buffer, for tests and recording.
 //
-// Every operation answers a result code, 0 for success; `ErrorString` turns a code into text.
+// Every operation answers a result code, 0 for success; `KitErrorString` turns a code into text.
 // Channels are handles: a channel that has finished answers kErrInvalidHandle. All state is
 // guarded by the system's lock; the mixer holds it while it mixes a block, so callbacks (the
 // rolloff callback, unit read callbacks, user PCM reads) run under it, on the mixer's thread,
@@ -46,7 +46,7 @@ enum : Result
     kErrUnsupported = 77,
 };
 // Text for codes 0 to 95; "Unknown error." for any other.
-const char* ErrorString(Result code);
+const char* KitErrorString(Result code);
 
 // Sound and channel mode bits.
 enum : uint32_t

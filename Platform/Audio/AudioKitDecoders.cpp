@@ -407,7 +407,10 @@ class ModuleDecoder final : public Decoder
         channels = 2;
         rate = kRate;
         const double seconds = openmpt_module_get_duration_seconds(m_Module);
-        frames = seconds > 0 && seconds < 86400.0 ? uint64_t(seconds * kRate) : 0;
+        // A module that never ends, or plays for more than a day, is refused.
+        if (!(seconds > 0.0 && seconds < 86400.0))
+            return false;
+        frames = uint64_t(seconds * kRate);
         const char* typeName = openmpt_module_get_metadata(m_Module, "type");
         const std::string name = typeName ? typeName : "";
         openmpt_free_string(typeName);

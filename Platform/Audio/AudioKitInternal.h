@@ -1,6 +1,7 @@
 #pragma once
 // The kit's own objects behind the handles of AudioKit.h, shared by its mixer, decoders,
 // effects and outputs.
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -47,14 +48,17 @@ template <class T> class KitBuffer
         {
             if (count > (size_t(1) << 31) / sizeof(T))
                 return false;
-            T* grown = static_cast<T*>(KitAlloc(unsigned(count * sizeof(T)), m_Type));
+            // Growth by half again keeps appending in pieces linear.
+            const size_t capacity =
+                std::min(std::max(count, m_Capacity + m_Capacity / 2), (size_t(1) << 31) / sizeof(T));
+            T* grown = static_cast<T*>(KitAlloc(unsigned(capacity * sizeof(T)), m_Type));
             if (!grown)
                 return false;
             if (m_Size)
                 std::memcpy(grown, m_Data, m_Size * sizeof(T));
             KitFree(m_Data, m_Type);
             m_Data = grown;
-            m_Capacity = count;
+            m_Capacity = capacity;
         }
         if (count > m_Size)
             std::memset(m_Data + m_Size, 0, (count - m_Size) * sizeof(T));

@@ -33,7 +33,8 @@ std::atomic<MemoryFreeCallback> g_Free{DefaultFree};
 std::atomic<int> g_LiveSystems{0};
 std::atomic<OutputType> g_DefaultOutput{kOutputAutoDetect};
 constexpr size_t kStreamChunkFrames = 1024;
-constexpr uint64_t kMaxDecodedBytes = 512u << 20;
+// A sound decoded whole on load is refused beyond this; longer sounds are streamed.
+constexpr uint64_t kMaxDecodedBytes = 256u << 20;
 
 bool Finite(float v)
 {
@@ -198,7 +199,7 @@ template <class F> Result WithSlot(System* system, uint32_t id, F&& f)
 }
 } // namespace
 
-const char* ErrorString(Result code)
+const char* KitErrorString(Result code)
 {
     switch (code)
     {
@@ -741,10 +742,18 @@ Result System::createSound(const char* name, uint32_t mode, CreateSoundInfo* inf
             DestroyDecoder(decoder);
             return fail(kErrMemory);
         }
+        if (decoder->frames * frameBytes > kMaxDecodedBytes)
+        {
+            DestroyDecoder(decoder);
+            return fail(kErrMemory);
+        }
         uint64_t frames = 0;
         for (;;)
         {
-            const size_t got = decoder->Read(chunk.Data(), kStreamChunkFrames);
+            size_t want = kStreamChunkFrames;
+            if (decoder->frames)
+                want = size_t(std::min<uint64_t>(want, decoder->frames - frames));
+            const size_t got = want ? decoder->Read(chunk.Data(), want) : 0;
             if (got == 0)
                 break;
             if ((frames + got) * frameBytes > kMaxDecodedBytes ||

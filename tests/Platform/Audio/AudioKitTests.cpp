@@ -523,8 +523,8 @@ TEST_F(AudioKit, RefusesHostileAndTruncatedBytes)
     }
     Sound* sound = nullptr;
     EXPECT_EQ(m_System->createSound("/nonexistent/file.wav", 0, nullptr, &sound), kErrFileNotFound);
-    EXPECT_STREQ(ErrorString(kErrFormat), "Unsupported file or audio format.");
-    EXPECT_STREQ(ErrorString(96), "Unknown error.");
+    EXPECT_STREQ(KitErrorString(kErrFormat), "Unsupported file or audio format.");
+    EXPECT_STREQ(KitErrorString(96), "Unknown error.");
 }
 
 TEST_F(AudioKit, ReadsARegionOfAFileAndAUnicodeName)
