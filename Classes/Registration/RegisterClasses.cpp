@@ -1,5 +1,8 @@
 #include "Classes/Registration/RegisterClasses.h"
 
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -81,4 +84,10 @@ void RegisterAllClasses()
     RegisterClass_LightmapSettings();
     RegisterClass_Sprite();
     RegisterClass_RenderTexture();
+    // The audio components.
+    RegisterClass_AudioManager();
+    RegisterClass_AudioListener();
+    RegisterClass_AudioSource();
+    RegisterClass_AudioClip();
+    RegisterClass_AudioBehaviour();
 }

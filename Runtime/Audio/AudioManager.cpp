@@ -1,6 +1,7 @@
 #include "Runtime/Audio/AudioManager.h"
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Core/Utilities/dynamic_array.h"
 
 #include <cstdlib>
@@ -155,7 +156,9 @@ bool AudioManager::InitAudioSystem()
                         "FMOD failed to initialize ... ") ||
         !CheckKitResult(m_System->setCallback(DeviceCallback), "FMOD failed to setup system callbacks ... "))
         return false;
-    // The rolloff callback of the sources is installed by the audio components at start-up.
+    if (!CheckKitResult(m_System->set3DRolloffCallback(&AudioSource::RolloffCallback),
+                        "FMOD failed to setup channel callbacks ... "))
+        return false;
     const char* groups = "FMOD failed to setup channel groups ... ";
     if (!CheckKitResult(m_System->getMasterChannelGroup(&m_Master), groups) ||
         !CheckKitResult(m_System->createChannelGroup("FX_IgnoreVol", &m_FXIgnoreVolume), groups) ||
@@ -207,6 +210,10 @@ void AudioManager::CloseAudioSystem()
 {
     if (!m_System)
         return;
+    dynamic_array<Object*> sources;
+    Object::CollectObjectsOfClass(ClassID_AudioSource, &sources, false);
+    for (Object* source : sources)
+        static_cast<AudioSource*>(source)->Stop(true);
     for (ChannelGroup** group : {&m_FXUseVolume, &m_NoFXUseVolume, &m_FXIgnoreVolume, &m_NoFXIgnoreVolume})
     {
         if (*group)
@@ -230,8 +237,69 @@ void AudioManager::ReloadAudioSystem()
 
 void AudioManager::Update()
 {
-    if (m_System)
-        m_System->update();
+    if (!m_System)
+        return;
+    ProcessScheduledSources();
+    for (AudioListener* listener : m_Listeners.Snapshot())
+        listener->Update();
+    for (AudioSource* source : m_PlayingSources.Snapshot())
+        source->Update();
+    m_System->update();
+}
+
+void AudioManager::FixedUpdate()
+{
+    if (!m_System)
+        return;
+    for (AudioListener* listener : m_Listeners.Snapshot())
+        listener->FixedUpdate();
+    for (AudioSource* source : m_PlayingSources.Snapshot())
+        source->FixedUpdate();
+}
+
+void AudioManager::ScheduleSource(AudioSource* source, double time)
+{
+    source->m_ScheduledTime = time;
+    m_ScheduledSources.PushBack(source->GetScheduledNode());
+}
+
+void AudioManager::AddPlayingSource(AudioSource* source, bool paused)
+{
+    (paused ? m_PausedSources : m_PlayingSources).PushBack(source->GetNode());
+}
+
+void AudioManager::RemoveSource(AudioSource* source)
+{
+    source->GetNode().RemoveFromList();
+    source->GetScheduledNode().RemoveFromList();
+}
+
+void AudioManager::AddListener(AudioListener* listener)
+{
+    m_Listeners.PushBack(listener->GetNode());
+}
+
+void AudioManager::ProcessScheduledSources()
+{
+    const uint64_t now = GetDSPClock();
+    const double rate = double(GetSoftwareSampleRate());
+    for (AudioSource* source : m_ScheduledSources.Snapshot())
+    {
+        const double t = source->m_ScheduledTime;
+        if (t == 0.0)
+            continue;
+        const uint64_t start =
+            t < 0.0 ? uint64_t(-t * rate) + now : uint64_t(t * rate) + m_AccumulatedPauseTicks;
+        source->GetChannel().setDelay(kDelayDSPClockStart, start);
+        source->MarkStartDelay();
+    }
+    for (AudioSource* source : m_ScheduledSources.Snapshot())
+    {
+        const bool paused = source->IsPausedMark() || (m_IsPaused && !source->GetIgnoreListenerPause());
+        source->GetChannel().setPaused(paused);
+        AddPlayingSource(source, paused);
+        source->GetScheduledNode().RemoveFromList();
+    }
 }
 
 uint64_t AudioManager::GetDSPClock() const
@@ -257,9 +325,31 @@ void AudioManager::SetPause(bool pause)
     m_IsPaused = pause;
     const uint64_t now = GetDSPClock();
     if (pause)
+    {
         m_PauseStartTicks = now;
-    else
-        m_AccumulatedPauseTicks += now - m_PauseStartTicks;
+        for (AudioSource* source : m_PlayingSources.Snapshot())
+        {
+            if (source->IsPlaying())
+            {
+                source->Pause();
+                m_PausedSources.PushBack(source->GetNode());
+            }
+            source->SetOneShotsPaused(true);
+        }
+        return;
+    }
+    const uint64_t pausedFor = now - m_PauseStartTicks;
+    m_AccumulatedPauseTicks += pausedFor;
+    for (AudioSource* source : m_PausedSources.Snapshot())
+    {
+        source->Play(0.0);
+        // A pending start on the DSP clock stays the same distance ahead of the resumed clock.
+        uint64_t start = 0;
+        if (source->HasStartDelay() && source->GetChannel().getDelay(kDelayDSPClockStart, &start) == kOk)
+            source->GetChannel().setDelay(kDelayDSPClockStart, start + pausedFor);
+    }
+    for (AudioSource* source : m_PlayingSources.Snapshot())
+        source->SetOneShotsPaused(false);
 }
 
 Sound* AudioManager::CreateKitSound(const char* name, uint32_t mode, CreateSoundInfo& info, bool useHardware)

@@ -9,7 +9,11 @@
 #include <string>
 
 #include "Platform/Audio/AudioKit.h"
+#include "Runtime/Audio/AudioLists.h"
 #include "Runtime/Core/Objects/GameManager.h"
+
+class AudioSource;
+class AudioListener;
 
 class AudioManager : public GlobalGameManager
 {
@@ -20,8 +24,9 @@ class AudioManager : public GlobalGameManager
     void Reset() override;
     void AwakeAfterLoad(int32_t awakeMode) override;
 
+    // Scheduled starts, then every listener and every playing source, then the kit.
     void Update();
-    void FixedUpdate() {}
+    void FixedUpdate();
     void SetPause(bool pause);
     bool IsPaused() const { return m_IsPaused; }
 
@@ -58,10 +63,24 @@ class AudioManager : public GlobalGameManager
     void SetDSPBufferSize(int size) { m_DSPBufferSize = size; }
     void SetDisableAudio(bool disable) { m_DisableAudio = disable; }
 
+    // A start time of 0 plays now, a negative one after that many seconds, a positive one at
+    // that time of the audio clock (which does not run during pauses).
+    void ScheduleSource(AudioSource* source, double time);
+    void AddPlayingSource(AudioSource* source, bool paused);
+    void RemoveSource(AudioSource* source);
+    void AddListener(AudioListener* listener);
+    AudioListener* GetFirstListener() const { return m_Listeners.Front(); }
+    void ProcessScheduledSources();
+
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
   private:
     bool InitOutput();
+
+    AudioList<AudioSource> m_PlayingSources;
+    AudioList<AudioSource> m_PausedSources;
+    AudioList<AudioSource> m_ScheduledSources;
+    AudioList<AudioListener> m_Listeners;
 
     float m_Volume = 1.0f;
     float m_RolloffScale = 1.0f;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Core/Objects/ObjectTestSupport.h"
+#include "Audio/AudioTestSupport.h"
 #include "LogCapture.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -18,34 +19,6 @@ namespace
 {
 const bool g_RealManager = UseRealClassForTests(ClassID_AudioManager, &RegisterClass_AudioManager);
 const bool g_RealClip = UseRealClassForTests(ClassID_AudioClip, &RegisterClass_AudioClip);
-constexpr int kRate = 48000;
-
-std::vector<uint8_t> Wav(const std::vector<float>& samples, int bits = 16, int channels = 1)
-{
-    const int bytes = bits / 8;
-    std::vector<uint8_t> out;
-    auto put = [&](uint32_t v, int n)
-    {
-        for (int i = 0; i < n; ++i)
-            out.push_back(uint8_t(v >> (8 * i)));
-    };
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
-    put(uint32_t(36 + samples.size() * bytes), 4);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    put(16, 4);
-    put(1, 2);
-    put(uint32_t(channels), 2);
-    put(kRate, 4);
-    put(uint32_t(kRate * bytes * channels), 4);
-    put(uint32_t(bytes * channels), 2);
-    put(uint32_t(bits), 2);
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
-    put(uint32_t(samples.size() * bytes), 4);
-    const double scale = std::ldexp(1.0, bits - 1);
-    for (float s : samples)
-        put(uint32_t(int32_t(std::lround(std::min(double(s) * scale, scale - 1)))), bytes);
-    return out;
-}
 
 struct AudioManagerTests : ObjectFixture
 {
@@ -79,14 +52,6 @@ struct AudioManagerTests : ObjectFixture
     }
     AudioManager* manager = nullptr;
 };
-
-float Peak(const std::vector<float>& mix, int channel)
-{
-    float peak = 0;
-    for (size_t i = size_t(channel); i < mix.size(); i += 2)
-        peak = std::max(peak, std::fabs(mix[i]));
-    return peak;
-}
 
 TEST_F(AudioManagerTests, ListenerVolumeReachesTheVolumeGroupsOnly)
 {
