@@ -117,6 +117,10 @@ bool ConfigureDevice(const PlayerOptions& options)
 bool ConfigureRendering(const PlayerOptions& options)
 {
     SetForcedGLESAPI(options.api);
+    // Headless runs make their sound on SDL2's dummy audio driver, never on a device; a driver
+    // the caller chose is kept.
+    if (!options.window)
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (options.window && !Platform::SetGLWindowMode(true))
     {
         fprintf(stderr, "vantu-player: --window: %s\n", Platform::GetGLPlatformError().c_str());

@@ -1,6 +1,7 @@
 #include "Runtime/Audio/AudioManager.h"
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Core/Utilities/dynamic_array.h"
 
@@ -440,5 +441,6 @@ void RegisterAudioManagerClass()
 
 void RegisterClass_AudioManager()
 {
-    RegisterClassCallbacks(ClassID_AudioManager, &RegisterAudioManagerClass, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID_AudioManager, &RegisterAudioManagerClass, &InitializeAudioModule, nullptr,
+                           &CleanupAudioModule);
 }

@@ -11,6 +11,7 @@
 #include "LogCapture.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 
 using namespace Platform::AudioKit;
@@ -183,5 +184,27 @@ TEST_F(AudioManagerTests, StreamedClipsPlayOneInstancePerChannel)
     Mix(1024);
     Channel third = clip->CreateChannel();
     EXPECT_FALSE(third.IsNull());
+}
+} // namespace
+
+namespace
+{
+TEST_F(AudioManagerTests, TheModuleReachesTheManagerAndIsGoneAfterCleanUp)
+{
+    manager->AwakeAfterLoad(kAwakeCreatedFromCode);
+    IAudio* const installed = GetAudioModule();
+    InitializeAudioModule();
+    ASSERT_NE(GetAudioModule(), nullptr);
+    GetAudioModule()->SetPause(true);
+    EXPECT_TRUE(manager->IsPaused());
+    GetAudioModule()->SetPause(false);
+    EXPECT_FALSE(manager->IsPaused());
+    GlobalManagerTable::SetSlot(kAudioManagerSlot, nullptr);
+    GetAudioModule()->Update(); // without a manager: nothing
+    GlobalManagerTable::SetSlot(kAudioManagerSlot, manager);
+    CleanupAudioModule();
+    EXPECT_EQ(GetAudioModule(), nullptr);
+    if (installed)
+        InitializeAudioModule();
 }
 } // namespace
