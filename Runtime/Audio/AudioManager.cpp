@@ -1,7 +1,9 @@
 #include "Runtime/Audio/AudioManager.h"
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Core/Utilities/dynamic_array.h"
 
@@ -215,6 +217,18 @@ void AudioManager::CloseAudioSystem()
     Object::CollectObjectsOfClass(ClassID_AudioSource, &sources, false);
     for (Object* source : sources)
         static_cast<AudioSource*>(source)->Stop(true);
+    for (int32_t classID : {ClassID_AudioFilter, ClassID_AudioReverbZone})
+    {
+        dynamic_array<Object*> objects;
+        Object::CollectObjectsOfClass(classID, &objects, false);
+        for (Object* object : objects)
+        {
+            if (classID == ClassID_AudioFilter)
+                static_cast<AudioFilter*>(object)->ReleaseUnit();
+            else
+                static_cast<AudioReverbZone*>(object)->ReleaseReverb();
+        }
+    }
     for (ChannelGroup** group : {&m_FXUseVolume, &m_NoFXUseVolume, &m_FXIgnoreVolume, &m_NoFXIgnoreVolume})
     {
         if (*group)
@@ -245,6 +259,8 @@ void AudioManager::Update()
         listener->Update();
     for (AudioSource* source : m_PlayingSources.Snapshot())
         source->Update();
+    for (AudioReverbZone* zone : m_ReverbZones.Snapshot())
+        zone->Update();
     m_System->update();
 }
 
@@ -273,6 +289,11 @@ void AudioManager::RemoveSource(AudioSource* source)
 {
     source->GetNode().RemoveFromList();
     source->GetScheduledNode().RemoveFromList();
+}
+
+void AudioManager::AddReverbZone(AudioReverbZone* zone)
+{
+    m_ReverbZones.PushBack(zone->GetNode());
 }
 
 void AudioManager::AddListener(AudioListener* listener)

@@ -14,6 +14,7 @@
 
 class AudioSource;
 class AudioListener;
+class AudioReverbZone;
 
 class AudioManager : public GlobalGameManager
 {
@@ -70,6 +71,7 @@ class AudioManager : public GlobalGameManager
     void RemoveSource(AudioSource* source);
     void AddListener(AudioListener* listener);
     AudioListener* GetFirstListener() const { return m_Listeners.Front(); }
+    void AddReverbZone(AudioReverbZone* zone);
     void ProcessScheduledSources();
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
@@ -81,6 +83,7 @@ class AudioManager : public GlobalGameManager
     AudioList<AudioSource> m_PausedSources;
     AudioList<AudioSource> m_ScheduledSources;
     AudioList<AudioListener> m_Listeners;
+    AudioList<AudioReverbZone> m_ReverbZones;
 
     float m_Volume = 1.0f;
     float m_RolloffScale = 1.0f;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Core/Input/TimeManager.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
@@ -52,6 +53,19 @@ int IsUnderRigidbody(Vantu::GameObject* go)
         if (t->GetGameObject() && t->GetGameObject()->QueryComponentDerivedFrom(ClassID_Rigidbody))
             return 1;
     return 2;
+}
+
+// The built-in filters of a game object, in component order.
+std::vector<AudioFilter*> FiltersOf(Vantu::GameObject* go)
+{
+    std::vector<AudioFilter*> filters;
+    for (int i = 0; go && i < go->GetComponentCount(); ++i)
+    {
+        Vantu::Component* component = go->GetComponentAtIndex(i);
+        if (component && component->IsDerivedFrom(ClassID_AudioFilter))
+            filters.push_back(static_cast<AudioFilter*>(component));
+    }
+    return filters;
 }
 
 // A curve with one key gives that key's value; others are evaluated at the clamped time.
@@ -282,11 +296,27 @@ void AudioSource::SetupGroups()
             parent->addGroup(m_WetGroup);
         }
     }
+    for (AudioFilter* filter : FiltersOf(GetGameObject()))
+        if (DSP* unit = filter->GetUnit())
+            unit->setActive(!m_BypassEffects);
     ReverbChannelProperties reverb{};
     reverb.room = m_BypassReverbZones ? -10000 : 0;
     m_Channel.setReverbProperties(reverb);
     for (OneShot& shot : m_OneShots)
         shot.channel.setReverbProperties(reverb);
+}
+
+void AudioSource::ApplyFilters()
+{
+    if (!m_WetGroup)
+        return;
+    for (AudioFilter* filter : FiltersOf(GetGameObject()))
+        if (DSP* unit = filter->GetUnit())
+        {
+            unit->remove();
+            m_WetGroup->addDSP(unit);
+            unit->setActive(!m_BypassEffects);
+        }
 }
 
 void AudioSource::ApplyToChannels(const std::function<void(Channel&, float)>& apply)
@@ -436,6 +466,16 @@ void AudioSource::Update3D(Channel channel)
         channel.set3DPanLevel(EvaluateCurve(m_PanLevelCustomCurve, t));
         if (m_AudioClip)
             channel.set3DSpread(360.0f * EvaluateCurve(m_SpreadCustomCurve, t));
+        if (Vantu::Component* component = go->QueryComponentDerivedFrom(ClassID_AudioLowPassFilter))
+        {
+            AudioLowPassFilter* lowPass = static_cast<AudioLowPassFilter*>(component);
+            if (lowPass->m_LowpassLevelCustomCurve.GetKeyCount() > 1)
+            {
+                lowPass->m_CutoffFrequency =
+                    22000.0f - 21990.0f * EvaluateCurve(lowPass->m_LowpassLevelCustomCurve, t);
+                lowPass->ApplyParameters();
+            }
+        }
     }
     m_LastPosition = position;
 }
@@ -476,6 +516,7 @@ void AudioSource::Play(double time)
     if (m_Channel.IsNull())
         return;
     m_Channel.setChannelGroup(m_DryGroup);
+    ApplyFilters();
     m_Channel.setUserData(this);
     ApplyAllProperties();
     Update3D(m_Channel);
@@ -550,6 +591,9 @@ void AudioSource::Stop(bool all)
     }
     if (m_OneShots.empty())
     {
+        for (AudioFilter* filter : FiltersOf(GetGameObject()))
+            if (DSP* unit = filter->GetUnit())
+                unit->remove();
         if (AudioManager* manager = GetAudioManagerPtr())
             manager->RemoveSource(this);
     }
@@ -625,6 +669,23 @@ void AudioListener::JoinUpdateLists()
         m_LastPosition = go->GetTransform()->GetPosition();
     if (AudioManager* manager = GetAudioManagerPtr())
         manager->AddListener(this);
+    ApplyListenerFilters();
+}
+
+void AudioListener::ApplyListenerFilters()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    ChannelGroup* group = manager ? manager->GetChannelGroupFXIgnoreVolume() : nullptr;
+    if (!group)
+        return;
+    for (AudioFilter* filter : FiltersOf(GetGameObject()))
+        if (DSP* unit = filter->GetUnit())
+        {
+            unit->remove();
+            const Result result = group->addDSP(unit);
+            if (result != kOk)
+                ErrorStringObject(KitErrorString(result), GetInstanceID());
+        }
 }
 
 void AudioListener::LeaveUpdateLists()

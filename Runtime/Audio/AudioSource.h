@@ -105,6 +105,7 @@ class AudioSource : public AudioBehaviour
     };
 
     void SetupGroups();
+    void ApplyFilters();
     void ApplyAllProperties();
     void ApplyToChannels(const std::function<void(Platform::AudioKit::Channel&, float scale)>& apply);
     void Update3D(Platform::AudioKit::Channel channel);
@@ -201,6 +202,8 @@ class AudioListener : public AudioBehaviour
     void Update() override;
     void FixedUpdate() override;
     void UpdateListener3D();
+    // Puts the filters of the game object into the mix of everything that does not bypass them.
+    void ApplyListenerFilters();
     const Vector3f& GetRecordedPosition() const { return m_LastPosition; }
     const Vector3f& GetVelocity() const { return m_Velocity; }
     AudioListNode<AudioListener>& GetNode() { return m_Node; }

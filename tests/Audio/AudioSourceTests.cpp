@@ -9,7 +9,9 @@
 #include "Core/Objects/GameObjectTestSupport.h"
 #include "LogCapture.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Objects/ObjectDestruction.h"
@@ -20,11 +22,18 @@ using Vantu::GameObject;
 
 namespace
 {
-const bool g_RealClasses = UseRealClassForTests(ClassID_AudioManager, &RegisterClass_AudioManager) &&
-                           UseRealClassForTests(ClassID_AudioClip, &RegisterClass_AudioClip) &&
-                           UseRealClassForTests(ClassID_AudioBehaviour, &RegisterClass_AudioBehaviour) &&
-                           UseRealClassForTests(ClassID_AudioSource, &RegisterClass_AudioSource) &&
-                           UseRealClassForTests(ClassID_AudioListener, &RegisterClass_AudioListener);
+const bool g_RealClasses =
+    UseRealClassForTests(ClassID_AudioManager, &RegisterClass_AudioManager) &&
+    UseRealClassForTests(ClassID_AudioClip, &RegisterClass_AudioClip) &&
+    UseRealClassForTests(ClassID_AudioBehaviour, &RegisterClass_AudioBehaviour) &&
+    UseRealClassForTests(ClassID_AudioSource, &RegisterClass_AudioSource) &&
+    UseRealClassForTests(ClassID_AudioListener, &RegisterClass_AudioListener) &&
+    UseRealClassForTests(ClassID_AudioFilter, &RegisterClass_AudioFilter) &&
+    UseRealClassForTests(ClassID_AudioEchoFilter, &RegisterClass_AudioEchoFilter) &&
+    UseRealClassForTests(ClassID_AudioReverbFilter, &RegisterClass_AudioReverbFilter) &&
+    UseRealClassForTests(ClassID_AudioLowPassFilter, &RegisterClass_AudioLowPassFilter) &&
+    UseRealClassForTests(ClassID_AudioChorusFilter, &RegisterClass_AudioChorusFilter) &&
+    UseRealClassForTests(ClassID_AudioReverbZone, &RegisterClass_AudioReverbZone);
 
 struct AudioSourceTests : GameObjectFixture
 {
@@ -189,5 +198,107 @@ TEST_F(AudioSourceTests, ADisabledSourceDoesNotPlay)
     EXPECT_FALSE(source->IsPlaying());
     ASSERT_EQ(log.Messages().size(), 1u);
     EXPECT_EQ(log.Messages()[0], "Can not play a disabled audio source");
+}
+
+template <class T> T* AddTo(GameObjectFixture& fixture, GameObject* go, int32_t classID)
+{
+    T* component = fixture.MakeReset<T>(classID);
+    go->AddComponentInternal(component);
+    return component;
+}
+
+float Parameter(AudioFilter* filter, int index)
+{
+    float value = NAN;
+    filter->GetUnit()->getParameter(index, &value);
+    return value;
+}
+
+TEST_F(AudioSourceTests, FiltersKeepTheirBoundsAndPassTheirParameters)
+{
+    GameObject* go = NewGameObject("filters", nullptr, {}, false);
+    AudioEchoFilter* echo = AddTo<AudioEchoFilter>(*this, go, ClassID_AudioEchoFilter);
+    AudioReverbFilter* reverb = AddTo<AudioReverbFilter>(*this, go, ClassID_AudioReverbFilter);
+    AudioLowPassFilter* lowPass = AddTo<AudioLowPassFilter>(*this, go, ClassID_AudioLowPassFilter);
+    AudioChorusFilter* chorus = AddTo<AudioChorusFilter>(*this, go, ClassID_AudioChorusFilter);
+    go->Activate();
+    for (auto [delay, bounded] : {std::pair{3u, 10u}, std::pair{9000u, 5000u}})
+    {
+        echo->m_Delay = delay;
+        echo->CheckConsistency();
+        EXPECT_EQ(echo->m_Delay, bounded);
+    }
+    echo->ApplyParameters();
+    EXPECT_EQ(Parameter(echo, 0), 5000.0f);
+
+    EXPECT_EQ(reverb->m_RoomRolloff, 0.0f); // its default of 10 lies outside its bounds
+    reverb->m_Room = -500;
+    reverb->m_DryLevel = -300;
+    reverb->ApplyParameters();
+    EXPECT_EQ(Parameter(reverb, 1), -500.0f);
+    reverb->m_ReverbPreset = 0;
+    reverb->ApplyParameters();
+    EXPECT_EQ(Parameter(reverb, 1), -10000.0f);
+    EXPECT_EQ(Parameter(reverb, 0), -300.0f);
+
+    ASSERT_EQ(lowPass->m_LowpassLevelCustomCurve.GetKeyCount(), 1);
+    EXPECT_NEAR(lowPass->m_LowpassLevelCustomCurve.GetKey(0).value, 0.7727f, 0.00005f);
+
+    DSP* unit = chorus->GetUnit();
+    chorus->SetEnabled(false);
+    EXPECT_EQ(chorus->GetUnit(), unit);
+    bool bypass = false;
+    unit->getBypass(&bypass);
+    EXPECT_TRUE(bypass);
+}
+
+TEST_F(AudioSourceTests, ALowPassFilterOnTheSourceAttenuatesAHighTone)
+{
+    AudioSource* source = Source(Clip(Sine(8000, 0.5), false), Vector3f(0, 0, 0));
+    manager->Update();
+    source->Play();
+    manager->Update();
+    EXPECT_GT(Peak(Mix(4800), 0), 0.8f); // six samples a cycle: the peaks fall at 0.866
+    source->Stop(true);
+    AudioLowPassFilter* lowPass =
+        AddTo<AudioLowPassFilter>(*this, source->GetGameObject(), ClassID_AudioLowPassFilter);
+    lowPass->m_CutoffFrequency = 500.0f;
+    source->GetGameObject()->Deactivate(0);
+    source->GetGameObject()->Activate();
+    source->Play();
+    manager->Update();
+    EXPECT_LT(Peak(Mix(9600), 0, 4800), 0.05f);
+}
+
+TEST_F(AudioSourceTests, ReverbZonesHandTheKitTheirPresetOrTheirOwnFields)
+{
+    GameObject* go = NewGameObject("room", nullptr, {}, false);
+    AudioReverbZone* zone = AddTo<AudioReverbZone>(*this, go, ClassID_AudioReverbZone);
+    zone->m_ReverbPreset = 19;
+    zone->m_RoomRolloffFactor = 4.0f;
+    zone->AwakeAfterLoad(kAwakeCreatedFromCode);
+    go->Activate();
+    ASSERT_NE(zone->GetKitReverb(), nullptr);
+    ReverbProperties record{};
+    zone->GetKitReverb()->getProperties(&record);
+    EXPECT_EQ(record.reflections, -10000);
+    EXPECT_EQ(record.reverb, 500);
+    EXPECT_EQ(zone->m_Reflections, -10000);
+    EXPECT_EQ(zone->m_Reverb, 500);
+    EXPECT_EQ(zone->m_RoomRolloffFactor, 0.0f);
+
+    zone->m_ReverbPreset = 27;
+    zone->m_Room = -500;
+    zone->ApplyZone();
+    zone->GetKitReverb()->getProperties(&record);
+    EXPECT_EQ(record.environment, -1);
+    EXPECT_EQ(record.flags, 831u);
+    EXPECT_EQ(record.room, -500);
+
+    zone->m_MinDistance = -2.0f;
+    zone->m_MaxDistance = -5.0f;
+    zone->CheckConsistency();
+    EXPECT_EQ(zone->m_MinDistance, 0.0f);
+    EXPECT_EQ(zone->m_MaxDistance, 0.0f);
 }
 } // namespace
