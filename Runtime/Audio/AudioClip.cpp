@@ -142,6 +142,9 @@ void AudioClip::ReleaseSounds()
 Channel AudioClip::CreateChannel()
 {
     AudioManager* manager = GetAudioManagerPtr();
+    // A clip that woke before the kit started makes its sound on its first play.
+    if (manager && !m_Sound && !m_AudioData.empty())
+        LoadSound();
     if (!manager || !m_Sound)
         return Channel();
     Channel channel;

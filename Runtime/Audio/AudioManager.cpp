@@ -2,6 +2,7 @@
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioFilter.h"
+#include "Runtime/Audio/AudioMixRecorder.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -262,6 +263,7 @@ void AudioManager::Update()
     for (AudioReverbZone* zone : m_ReverbZones.Snapshot())
         zone->Update();
     m_System->update();
+    RecordAudioMix(*this);
 }
 
 void AudioManager::FixedUpdate()
