@@ -66,11 +66,17 @@ bool SystemImpl::StartOutput()
     want.userdata = this;
     const int devices = SDL_GetNumAudioDevices(0);
     const char* name = driver > 0 && driver < devices ? SDL_GetAudioDeviceName(driver, 0) : nullptr;
-    sdlDevice = SDL_OpenAudioDevice(name, 0, &want, &have, 0);
-    if (sdlDevice == 0)
+    // SDL2 holds its device lock while it calls back, and the callback takes ours: the device is
+    // opened and started without ours held (a block mixed before the system is ready is silence).
+    lock.unlock();
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(name, 0, &want, &have, 0);
+    if (device != 0)
+        SDL_PauseAudioDevice(device, 0);
+    lock.lock();
+    if (device == 0)
         return false;
+    sdlDevice = device;
     sdlStarted = true;
-    SDL_PauseAudioDevice(sdlDevice, 0);
     return true;
 }
 
