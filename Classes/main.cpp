@@ -14,6 +14,7 @@
 #include "Classes/InputScript.h"
 #include "Classes/PlayerOptions.h"
 #include "Classes/PlayerScreenshots.h"
+#include "Runtime/Audio/AudioMixRecorder.h"
 #include "Classes/Vantu/DisplayManager.h"
 #include "Classes/Vantu/GlesHelper.h"
 #include "Classes/RegisterMonoModules.h"
@@ -117,6 +118,10 @@ bool ConfigureDevice(const PlayerOptions& options)
 bool ConfigureRendering(const PlayerOptions& options)
 {
     SetForcedGLESAPI(options.api);
+    // Headless runs make their sound on SDL2's dummy audio driver, never on a device; a driver
+    // the caller chose is kept.
+    if (!options.window)
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (options.window && !Platform::SetGLWindowMode(true))
     {
         fprintf(stderr, "vantu-player: --window: %s\n", Platform::GetGLPlatformError().c_str());
@@ -127,6 +132,12 @@ bool ConfigureRendering(const PlayerOptions& options)
     for (const auto& screenshot : options.screenshots)
         AddPlayerScreenshot(screenshot.first, std::filesystem::absolute(screenshot.second, ignored).string());
     SetMainDisplayPresentHook(options.screenshots.empty() ? nullptr : CapturePlayerScreenshots);
+    // A screenshot run also records its sound, beside its first picture: shot.png, shot.wav.
+    if (!options.screenshots.empty())
+    {
+        std::filesystem::path sound = std::filesystem::absolute(options.screenshots.front().second, ignored);
+        StartAudioMixRecording(sound.replace_extension(".wav").string());
+    }
     return true;
 }
 
@@ -229,6 +240,8 @@ int RunPlayer(int argc, char** argv)
     SetFixedFrameTime(0.0);
     // A screenshot asked for and not written fails a run that would otherwise pass.
     if (!FinishPlayerScreenshots() && status == 0)
+        status = 1;
+    if (!FinishAudioMixRecording() && status == 0)
         status = 1;
     // Ended by a signal, after the orderly shutdown: the status says which, as the shell's does.
     if (const int signal = GetTerminationSignal())

@@ -25,6 +25,9 @@ int main(int argc, char** argv)
     // exit, and the leak checker's thread tracer can crash on them; the tests read pixels back, so
     // drawing on the calling thread gives the same images. A value set by the caller is kept.
     setenv("LP_NUM_THREADS", "0", 0);
+    // An audio manager that a test starts makes its sound on SDL2's dummy driver, never on a
+    // device of the machine.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     CurrentThread::RecordMainThread();
     GetProcessAllocator().ThreadInitialize(0);
     CreateRuntimeStatics();

@@ -18,6 +18,7 @@
 #include "Runtime/Player/Serialize/SerializedFileWriter.h"
 #include "Tools/ContentTool/ContentFormat.h"
 #include "Tools/ContentTool/ContentObject.h"
+#include "Tools/ContentTool/AudioClipSource.h"
 #include "Tools/ContentTool/MeshSource.h"
 #include "Tools/ContentTool/ReferenceTable.h"
 #include "Tools/ContentTool/ShaderSources.h"
@@ -159,7 +160,7 @@ class SourceBuild
         for (auto it = entry.begin(); it != entry.end(); ++it)
             if (it.key() != kPathID && it.key() != kClass && it.key() != kFields && it.key() != kDestroyed &&
                 it.key() != kTextureImageMember && it.key() != kSpriteSourceMember &&
-                it.key() != kMeshSourceMember)
+                it.key() != kMeshSourceMember && it.key() != kAudioToneMember)
                 Fail(path + "." + it.key(), "unknown member of an object");
         int32_t pathID = 0, classID = -1;
         const bool named = ReadPathID(entry, path, pathID);
@@ -241,6 +242,18 @@ class SourceBuild
             std::string error;
             if (!ExpandMeshSource(*mesh, expanded, error))
                 return Fail(meshPath, error);
+            return true;
+        }
+        const auto tone = entry.find(kAudioToneMember);
+        if (tone != entry.end())
+        {
+            const std::string tonePath = path + "." + kAudioToneMember;
+            if (classID != ClassID_AudioClip)
+                return Fail(tonePath, "only audio clips take a tone");
+            expanded = fields;
+            std::string error;
+            if (!ExpandAudioTone(*tone, expanded, error))
+                return Fail(tonePath, error);
             return true;
         }
         const auto sprite = entry.find(kSpriteSourceMember);

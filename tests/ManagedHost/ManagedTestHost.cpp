@@ -109,6 +109,8 @@ class UserRoot
 
 int main(int argc, char** argv)
 {
+    // The engine's audio manager plays on SDL2's dummy driver here, never on a device.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (argc != 3)
     {
         std::printf("usage: %s DATA_FOLDER ASSEMBLY.dll\n", argv[0]);

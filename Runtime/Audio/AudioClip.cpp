@@ -1,0 +1,420 @@
+#include "Runtime/Audio/AudioClip.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Player/Serialize/ObjectTransfers.h"
+
+using namespace Platform::AudioKit;
+
+namespace
+{
+void ClipError(const std::string& message, const AudioClip& clip, uint32_t mode = LogModeError)
+{
+    ReportLogMessage(message.c_str(), 0, "", __LINE__, mode, clip.GetInstanceID(), 0);
+}
+
+// Script samples are expected in [-1, 1); +1.0 and beyond saturate at the largest value of the
+// width instead of wrapping to the most negative one.
+int32_t ToInteger(float value, double scale, int64_t largest)
+{
+    if (!(value == value))
+        return 0;
+    const double scaled = std::trunc(double(value) * scale);
+    return int32_t(std::clamp<double>(scaled, double(-largest - 1), double(largest)));
+}
+} // namespace
+
+AudioClip::~AudioClip()
+{
+    ReleaseSounds();
+}
+
+void AudioClip::Reset()
+{
+    m_Format = 0;
+    m_Type = 0;
+    m_3D = true;
+    m_UseHardware = false;
+    m_Stream = 0;
+}
+
+void AudioClip::AwakeAfterLoad(int32_t awakeMode)
+{
+    Super::AwakeAfterLoad(awakeMode);
+    if (!(awakeMode & 2))
+        LoadSound();
+}
+
+uint32_t AudioClip::GetLoadMode() const
+{
+    uint32_t mode = kMode3DCustomRolloff | kModeMpegSearch | kModeSoftware | kModeLoopNormal;
+    mode |= m_3D ? kMode3D : kMode2D;
+    const bool packedType = m_Type == 2 || m_Type == 10 || m_Type == 12 || m_Type == 13 || m_Type == 17 ||
+                            m_Type == 20 || m_Type == 21 || m_Type == 22;
+    if (m_Stream == 1 && packedType)
+        mode |= kModeOpenMemory | kModeCreateCompressedSample;
+    else if (m_Stream == 1)
+        mode |= kModeOpenMemory | kModeCreateStream;
+    else
+        mode |= kModeOpenMemory;
+    if (m_Type == 10 || m_Type == 12 || m_Type == 13 || m_Type == 17 || m_Type == 21)
+        mode |= kModeAccurateTime;
+    return mode;
+}
+
+Sound* AudioClip::CreateSound()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    if (!manager || m_AudioData.empty())
+        return nullptr;
+    CreateSoundInfo info{};
+    info.size = sizeof(info);
+    info.suggestedSoundType = SoundType(m_Type);
+    info.format = SoundFormat(m_Format);
+    info.length = unsigned(m_AudioData.size());
+    info.defaultFrequency = m_Frequency;
+    info.numChannels = m_Channels;
+    info.userData = this;
+    const uint32_t mode = GetLoadMode();
+    Sound* sound =
+        manager->CreateKitSound(reinterpret_cast<const char*>(m_AudioData.data()), mode, info, m_UseHardware);
+    // A decoded or compressed sample holds its own copy of the bytes; a stream reads them.
+    if (sound && !(mode & kModeCreateStream))
+        std::vector<uint8_t>().swap(m_AudioData);
+    return sound;
+}
+
+bool AudioClip::LoadSound()
+{
+    ReleaseSounds();
+    m_Sound = CreateSound();
+    if (!m_Sound)
+        return false;
+    m_LoadState = 0;
+    if (GetLoadMode() & kModeCreateStream)
+        m_StreamInstances.push_back({m_Sound, Channel()});
+    ReadSoundInfo();
+    return true;
+}
+
+void AudioClip::ReadSoundInfo()
+{
+    SoundType type = kTypeUnknown;
+    SoundFormat format = kFormatNone;
+    m_Sound->getFormat(&type, &format, &m_Channels, &m_BitsPerSample);
+    if (m_Type == 0)
+        m_Type = type;
+    if (m_Format == 0)
+        m_Format = format;
+    float frequency = 0;
+    m_Sound->getDefaults(&frequency, nullptr, nullptr, nullptr);
+    m_Frequency = int(frequency);
+    uint32_t mode = 0;
+    m_Sound->getMode(&mode);
+    m_3D = (mode & kMode3D) != 0;
+}
+
+void AudioClip::ReleaseSounds()
+{
+    if (m_StreamInstances.empty())
+    {
+        if (m_Sound)
+            m_Sound->release();
+    }
+    else
+    {
+        for (StreamInstance& instance : m_StreamInstances)
+        {
+            instance.channel.stop();
+            instance.sound->release();
+        }
+        m_StreamInstances.clear();
+    }
+    m_Sound = nullptr;
+    m_LoadState = 3;
+}
+
+Channel AudioClip::CreateChannel()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    // A clip that woke before the kit started makes its sound on its first play.
+    if (manager && !m_Sound && !m_AudioData.empty())
+        LoadSound();
+    if (!manager || !m_Sound)
+        return Channel();
+    Channel channel;
+    if (!(GetLoadMode() & kModeCreateStream))
+        channel = manager->PlayKitSound(m_Sound, true);
+    else
+    {
+        // A stream plays on one channel: a busy instance is kept, a free one plays again.
+        StreamInstance* free = nullptr;
+        for (StreamInstance& instance : m_StreamInstances)
+        {
+            bool paused = false;
+            if (instance.channel.IsNull() || instance.channel.getPaused(&paused) == kErrInvalidHandle)
+            {
+                free = &instance;
+                break;
+            }
+        }
+        if (!free)
+        {
+            Sound* sound = nullptr;
+            if (m_AudioData.empty() || !(sound = CreateSound()))
+                return Channel();
+            m_StreamInstances.push_back({sound, Channel()});
+            free = &m_StreamInstances.back();
+        }
+        free->channel = manager->PlayKitSound(free->sound, true);
+        channel = free->channel;
+    }
+    channel.setMode(m_3D ? kMode3D : kMode2D);
+    return channel;
+}
+
+void AudioClip::SetIs3D(bool is3D)
+{
+    m_3D = is3D;
+    if (m_Sound)
+        m_Sound->setMode(is3D ? kMode3D : kMode2D);
+    for (StreamInstance& instance : m_StreamInstances)
+        instance.channel.setMode(is3D ? kMode3D : kMode2D);
+}
+
+float AudioClip::GetLength() const
+{
+    unsigned int ms = 0;
+    if (!m_Sound || m_Sound->getLength(&ms, kTimeMs) != kOk)
+        return 0.0f;
+    return float(ms) / 1000.0f;
+}
+
+unsigned int AudioClip::GetSampleCount() const
+{
+    unsigned int frames = 0;
+    if (!m_Sound || m_Sound->getLength(&frames, kTimePCM) != kOk)
+        return 0;
+    return frames;
+}
+
+bool AudioClip::GetData(float* data, int frames, int offsetFrames)
+{
+    if (!m_Sound)
+        return false;
+    uint32_t mode = 0;
+    m_Sound->getMode(&mode);
+    if (GetLoadMode() & (kModeCreateStream | kModeCreateCompressedSample))
+    {
+        ClipError("Cannot get data from streamed sample", *this);
+        return false;
+    }
+    const int64_t total = GetSampleCount();
+    if (!data || frames < 0 || offsetFrames < 0 || offsetFrames >= total)
+    {
+        ClipError("Cannot get data: the sample count and offset must lie within the audioclip", *this);
+        return false;
+    }
+    if (frames > total)
+    {
+        ClipError("Data longer than the AudioClip: " + std::string(GetName()) + ". " + std::to_string(total) +
+                      " sample(s) copied",
+                  *this, LogModeWarning);
+        frames = int(total);
+    }
+    if (frames == 0)
+        return true;
+    const unsigned int bytesPerFrame = unsigned(m_Channels * m_BitsPerSample / 8);
+    void *p1 = nullptr, *p2 = nullptr;
+    unsigned int l1 = 0, l2 = 0;
+    const Result result = m_Sound->lock(unsigned(offsetFrames) * bytesPerFrame,
+                                        unsigned(frames) * bytesPerFrame, &p1, &p2, &l1, &l2);
+    if (result != kOk)
+    {
+        ClipError(KitErrorString(result), *this);
+        return false;
+    }
+    const size_t limit = size_t(frames) * bytesPerFrame;
+    const int bytesPerSample = m_BitsPerSample / 8;
+    size_t written = 0;
+    for (int part = 0; part < 2; ++part)
+    {
+        const uint8_t* bytes = static_cast<const uint8_t*>(part ? p2 : p1);
+        const size_t length =
+            std::min<size_t>(part ? l2 : l1, limit - std::min(limit, written * bytesPerSample));
+        for (size_t at = 0; bytes && at + bytesPerSample <= length; at += bytesPerSample)
+        {
+            const uint8_t* b = bytes + at;
+            float value = 0.0f;
+            switch (m_Format)
+            {
+            case 1:
+                value = float(int8_t(b[0])) / 128.0f;
+                break;
+            case 2:
+                value = float(int16_t(uint16_t(b[0] | b[1] << 8))) / 32768.0f;
+                break;
+            case 3:
+                value =
+                    float(int32_t(uint32_t(b[0]) << 8 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 24) >> 8) /
+                    8388608.0f;
+                break;
+            case 4:
+            {
+                int32_t v;
+                std::memcpy(&v, b, 4);
+                value = float(double(v) / 2147483648.0);
+                break;
+            }
+            default:
+                std::memcpy(&value, b, 4);
+            }
+            data[written++] = value;
+        }
+    }
+    m_Sound->unlock(p1, p2, l1, l2);
+    return true;
+}
+
+bool AudioClip::SetData(const float* data, int frames, int offsetFrames)
+{
+    if (!m_Sound)
+        return false;
+    if (GetLoadMode() & (kModeCreateStream | kModeCreateCompressedSample))
+    {
+        ClipError("Cannot set data on streamed sample", *this);
+        return false;
+    }
+    const int64_t total = GetSampleCount();
+    if (!data || frames < 0 || offsetFrames < 0 || offsetFrames >= total)
+    {
+        ClipError("Cannot set data: the sample count and offset must lie within the audioclip", *this);
+        return false;
+    }
+    if (int64_t(offsetFrames) + frames > total)
+    {
+        ClipError("Data too long to fit the audioclip: " + std::string(GetName()) + ". " +
+                      std::to_string(int64_t(offsetFrames) + frames - total) + " sample(s) discarded",
+                  *this, LogModeWarning);
+        frames = int(total - offsetFrames);
+    }
+    if (frames == 0)
+        return true;
+    const unsigned int bytesPerFrame = unsigned(m_Channels * m_BitsPerSample / 8);
+    void *p1 = nullptr, *p2 = nullptr;
+    unsigned int l1 = 0, l2 = 0;
+    const Result result = m_Sound->lock(unsigned(offsetFrames) * bytesPerFrame,
+                                        unsigned(frames) * bytesPerFrame, &p1, &p2, &l1, &l2);
+    if (result != kOk)
+    {
+        ClipError(KitErrorString(result), *this);
+        return false;
+    }
+    const int bytesPerSample = m_BitsPerSample / 8;
+    const size_t samples = size_t(frames) * m_Channels;
+    size_t read = 0;
+    for (int part = 0; part < 2; ++part)
+    {
+        uint8_t* bytes = static_cast<uint8_t*>(part ? p2 : p1);
+        const size_t length = part ? l2 : l1;
+        for (size_t at = 0; bytes && at + bytesPerSample <= length && read < samples; at += bytesPerSample)
+        {
+            uint8_t* b = bytes + at;
+            const float value = data[read++];
+            switch (m_Format)
+            {
+            case 1:
+                b[0] = uint8_t(ToInteger(value, 128.0, 127));
+                break;
+            case 2:
+            {
+                const int32_t v = ToInteger(value, 32768.0, 32767);
+                b[0] = uint8_t(v);
+                b[1] = uint8_t(v >> 8);
+                break;
+            }
+            case 3:
+            {
+                const int32_t v = ToInteger(value, 8388608.0, 8388607);
+                b[0] = uint8_t(v);
+                b[1] = uint8_t(v >> 8);
+                b[2] = uint8_t(v >> 16);
+                break;
+            }
+            case 4:
+            {
+                const int32_t v = ToInteger(value, 2147483648.0, 2147483647);
+                std::memcpy(b, &v, 4);
+                break;
+            }
+            default:
+                std::memcpy(b, &value, 4);
+            }
+        }
+    }
+    m_Sound->unlock(p1, p2, l1, l2);
+    return true;
+}
+
+bool AudioClip::InitFromMemory(const uint8_t* bytes, size_t size, bool is3D, bool useHardware, int32_t stream,
+                               int32_t type, int32_t format)
+{
+    m_AudioData.assign(bytes, bytes + size);
+    m_3D = is3D;
+    m_UseHardware = useHardware;
+    m_Stream = stream;
+    m_Type = type;
+    m_Format = format;
+    return LoadSound();
+}
+
+int32_t AudioClip::AudioTypeFromExtension(const char* extension)
+{
+    std::string ext = extension ? extension : "";
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    if (ext == "ogg")
+        return 14;
+    if (ext == "mp2" || ext == "mp3")
+        return 13;
+    if (ext == "wav")
+        return 20;
+    if (ext == "it")
+        return 10;
+    if (ext == "xm")
+        return 21;
+    if (ext == "s3m")
+        return 17;
+    if (ext == "mod")
+        return 12;
+    return 0;
+}
+
+bool AudioClip::IsFormatSupported(const char* pathOrExtension)
+{
+    std::string text = pathOrExtension ? pathOrExtension : "";
+    const size_t dot = text.find_last_of('.');
+    if (dot != std::string::npos)
+        text = text.substr(dot + 1);
+    const int32_t type = AudioTypeFromExtension(text.c_str());
+    return type != 0 && type != 14;
+}
+
+namespace
+{
+void RegisterAudioClipClass()
+{
+    RegisterObjectClass<AudioClip>();
+    RegisterObjectTransfers<AudioClip>();
+}
+} // namespace
+
+void RegisterClass_AudioClip()
+{
+    RegisterClassCallbacks(ClassID_AudioClip, &RegisterAudioClipClass, nullptr, nullptr, nullptr);
+}

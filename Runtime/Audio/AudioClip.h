@@ -1,0 +1,91 @@
+#pragma once
+// The audio asset: encoded or PCM bytes stored in the asset, turned into a kit sound (decoded
+// on load, kept compressed and decoded while playing, or streamed), with its length and
+// format, paused channels for whoever plays it, and the decoded samples for scripts to read
+// and write.
+#include <cstdint>
+#include <vector>
+
+#include "Platform/Audio/AudioKit.h"
+#include "Runtime/Core/Objects/NamedObject.h"
+
+class AudioClip : public NamedObject
+{
+    VANTU_OBJECT_CLASS(AudioClip, NamedObject)
+  public:
+    explicit AudioClip(MemoryLabel label) : NamedObject(label) {}
+    ~AudioClip() override;
+    void Reset() override;
+    void AwakeAfterLoad(int32_t awakeMode) override;
+
+    bool LoadSound();
+    void ReleaseSounds();
+    // A paused channel of the clip's sound (a stream plays one instance per channel).
+    Platform::AudioKit::Channel CreateChannel();
+    void SetIs3D(bool is3D);
+    bool Is3D() const { return m_3D; }
+
+    float GetLength() const;
+    unsigned int GetSampleCount() const;
+    int GetChannelCount() const { return m_Channels; }
+    int GetFrequency() const { return m_Frequency; }
+    int GetBitsPerSample() const { return m_BitsPerSample; }
+    int32_t GetFormat() const { return m_Format; }
+    int32_t GetType() const { return m_Type; }
+    int32_t GetStreamMode() const { return m_Stream; }
+    bool IsLoaded() const { return m_LoadState == 0; }
+    Platform::AudioKit::Sound* GetSound() const { return m_Sound; }
+    uint32_t GetLoadMode() const;
+
+    // Frames of interleaved floats at a frame offset. False when nothing was copied.
+    bool GetData(float* data, int frames, int offsetFrames);
+    bool SetData(const float* data, int frames, int offsetFrames);
+
+    // Copies the bytes and loads them as the asset's audio data.
+    bool InitFromMemory(const uint8_t* bytes, size_t size, bool is3D, bool useHardware, int32_t stream,
+                        int32_t type, int32_t format);
+
+    static int32_t AudioTypeFromExtension(const char* extension);
+    static bool IsFormatSupported(const char* pathOrExtension);
+
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+
+  private:
+    Platform::AudioKit::Sound* CreateSound();
+    void ReadSoundInfo();
+
+    int32_t m_Format = 0;
+    int32_t m_Type = 0;
+    bool m_3D = true;
+    bool m_UseHardware = false;
+    int32_t m_Stream = 0;
+    std::vector<uint8_t> m_AudioData;
+
+    int m_Frequency = 0;
+    int m_Channels = 0;
+    int m_BitsPerSample = 0;
+    Platform::AudioKit::Sound* m_Sound = nullptr;
+    int m_LoadState = 3;
+    struct StreamInstance
+    {
+        Platform::AudioKit::Sound* sound;
+        Platform::AudioKit::Channel channel;
+    };
+    std::vector<StreamInstance> m_StreamInstances;
+};
+
+template <class TransferFunction> void AudioClip::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(4);
+    transfer.Transfer(m_Format, "m_Format", 16);
+    transfer.Transfer(m_Type, "m_Type", 16);
+    transfer.Transfer(m_3D, "m_3D", 16);
+    transfer.Transfer(m_UseHardware, "m_UseHardware", 16);
+    transfer.Align();
+    transfer.Transfer(m_Stream, "m_Stream", 16);
+    transfer.Transfer(m_AudioData, "m_AudioData");
+    transfer.Align();
+}
+
+void RegisterClass_AudioClip();

@@ -1,0 +1,23 @@
+#pragma once
+// The audio module: how the player reaches audio. Installed when the audio manager's class
+// starts and taken back when it is cleaned up; every operation goes to the audio manager when
+// one is loaded and does nothing otherwise.
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
+
+class AudioModule : public IAudio
+{
+  public:
+    void SetPause(bool paused) override;
+    void FixedUpdate() override;
+    void Update() override;
+    // There are no video textures in this build: these three have nothing to do.
+    void StopVideoTextures() override {}
+    void UpdateVideoTextures() override {}
+    void OnLevelChanged() override {}
+
+    static bool IsFormatSupported(const char* pathOrExtension);
+    static void AwakeAudioManager(int awakeMode);
+};
+
+void InitializeAudioModule();
+void CleanupAudioModule();

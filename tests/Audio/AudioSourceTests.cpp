@@ -1,0 +1,304 @@
+// Sources and the listener in a scene, heard through the kit's manual output: 3D panning
+// toward the source's side, the distance gain curves, pitch, pause and resume, scheduled starts,
+// and a source destroyed while it plays.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Audio/AudioTestSupport.h"
+#include "Core/Objects/GameObjectTestSupport.h"
+#include "LogCapture.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioFilter.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioReverbZone.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Core/Objects/GlobalManagerTable.h"
+#include "Runtime/Core/Objects/ObjectDestruction.h"
+#include "Runtime/Core/Transform/Transform.h"
+
+using namespace Platform::AudioKit;
+using Vantu::GameObject;
+
+namespace
+{
+const bool g_RealClasses =
+    UseRealClassForTests(ClassID_AudioManager, &RegisterClass_AudioManager) &&
+    UseRealClassForTests(ClassID_AudioClip, &RegisterClass_AudioClip) &&
+    UseRealClassForTests(ClassID_AudioBehaviour, &RegisterClass_AudioBehaviour) &&
+    UseRealClassForTests(ClassID_AudioSource, &RegisterClass_AudioSource) &&
+    UseRealClassForTests(ClassID_AudioListener, &RegisterClass_AudioListener) &&
+    UseRealClassForTests(ClassID_AudioFilter, &RegisterClass_AudioFilter) &&
+    UseRealClassForTests(ClassID_AudioEchoFilter, &RegisterClass_AudioEchoFilter) &&
+    UseRealClassForTests(ClassID_AudioReverbFilter, &RegisterClass_AudioReverbFilter) &&
+    UseRealClassForTests(ClassID_AudioLowPassFilter, &RegisterClass_AudioLowPassFilter) &&
+    UseRealClassForTests(ClassID_AudioChorusFilter, &RegisterClass_AudioChorusFilter) &&
+    UseRealClassForTests(ClassID_AudioReverbZone, &RegisterClass_AudioReverbZone);
+
+struct AudioSourceTests : GameObjectFixture
+{
+    void SetUp() override
+    {
+        GameObjectFixture::SetUp();
+        SetDefaultOutput(kOutputManual);
+        manager = MakeReset<AudioManager>(ClassID_AudioManager);
+        GlobalManagerTable::SetSlot(kAudioManagerSlot, manager);
+        manager->AwakeAfterLoad(kAwakeCreatedFromCode);
+        GameObject* ear = NewGameObject("ear");
+        listener = MakeReset<AudioListener>(ClassID_AudioListener);
+        ear->AddComponentInternal(listener);
+        ear->Deactivate(0);
+        ear->Activate();
+    }
+    void TearDown() override
+    {
+        GameObjectFixture::TearDown();
+        GlobalManagerTable::SetSlot(kAudioManagerSlot, nullptr);
+        SetDefaultOutput(kOutputAutoDetect);
+    }
+    AudioClip* Clip(const std::vector<float>& samples, bool is3D)
+    {
+        AudioClip* clip = MakeReset<AudioClip>(ClassID_AudioClip);
+        const std::vector<uint8_t> wav = Wav(samples);
+        clip->InitFromMemory(wav.data(), wav.size(), is3D, false, 0, 20, 0);
+        return clip;
+    }
+    AudioSource* Source(AudioClip* clip, const Vector3f& position)
+    {
+        GameObject* go = NewGameObject("speaker", nullptr, {}, false);
+        go->GetTransform()->SetPosition(position);
+        AudioSource* source = MakeReset<AudioSource>(ClassID_AudioSource);
+        source->SetPlayOnAwake(false);
+        go->AddComponentInternal(source);
+        go->Activate();
+        source->SetClip(clip);
+        source->SetLoop(true);
+        return source;
+    }
+    std::vector<float> Mix(unsigned int frames)
+    {
+        std::vector<float> out(size_t(frames) * 2);
+        EXPECT_EQ(manager->GetKitSystem()->MixManual(out.data(), frames), kOk);
+        return out;
+    }
+    AudioManager* manager = nullptr;
+    AudioListener* listener = nullptr;
+};
+
+TEST_F(AudioSourceTests, ASourceAtTheListenersLeftIsHeardOnTheLeftAtItsDistanceGain)
+{
+    AudioSource* source = Source(Clip(Sine(440, 0.5), true), Vector3f(-5, 0, 0));
+    source->Play();
+    manager->Update();
+    EXPECT_TRUE(source->IsPlaying());
+    const std::vector<float> mix = Mix(9600);
+    EXPECT_NEAR(Peak(mix, 0), 0.2f, 0.01f); // logarithmic: min 1 / distance 5
+    EXPECT_LT(Peak(mix, 1), 0.001f);
+    EXPECT_NEAR(Frequency(mix, 0), 440.0, 10.0);
+}
+
+TEST_F(AudioSourceTests, DistanceGainFollowsTheRolloffCurves)
+{
+    AudioSource* source = Source(Clip(Sine(440, 0.1), true), Vector3f(0, 0, 0));
+    struct Case
+    {
+        int mode;
+        float minimum, maximum, distance, gain;
+    };
+    for (const Case& c :
+         {Case{0, 1, 500, 0.5f, 1.0f}, Case{0, 1, 500, 10, 0.1f}, Case{1, 1, 11, 6, 0.5f},
+          Case{1, 2, 2, 7, 1.0f}, Case{2, 0, 0, 3, 1.0f}, Case{2, 0, 10, 5, 0.5f}, Case{2, 0, 10, 20, 0.0f}})
+    {
+        source->SetRolloffMode(c.mode);
+        source->SetMinDistance(c.minimum);
+        source->SetMaxDistance(c.maximum);
+        EXPECT_NEAR(source->GetDistanceGain(c.distance), c.gain, 1e-5f)
+            << c.mode << " " << c.minimum << " " << c.maximum << " " << c.distance;
+    }
+    // The custom curve's defaults come back with a reset.
+    source->Reset();
+    ASSERT_EQ(source->GetCustomRolloffCurve().GetKeyCount(), 2);
+    EXPECT_EQ(source->GetCustomRolloffCurve().GetKey(0).value, 1.0f);
+    EXPECT_EQ(source->GetCustomRolloffCurve().GetKey(1).time, 1.0f);
+    EXPECT_EQ(source->GetCustomRolloffCurve().GetKey(1).value, 0.0f);
+}
+
+TEST_F(AudioSourceTests, PitchDoublesTheFrequencyAndNaNIsRefused)
+{
+    AudioSource* source = Source(Clip(Sine(440, 1.0), false), Vector3f(0, 0, 0));
+    source->Play();
+    source->SetPitch(2.0f);
+    manager->Update();
+    EXPECT_NEAR(Frequency(Mix(kRate / 2), 0), 880.0, 8.0);
+    LogCapture log;
+    source->SetPitch(NAN);
+    source->SetPitch(INFINITY);
+    EXPECT_EQ(source->GetPitch(), 2.0f);
+    const std::vector<std::string> messages = log.Messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0], "Attempt to set pitch to NaN value in AudioSource::SetPitch ignored!");
+    EXPECT_EQ(messages[1], "Attempt to set pitch to infinite value in AudioSource::SetPitch ignored!");
+}
+
+TEST_F(AudioSourceTests, PauseAndResumeKeepThePosition)
+{
+    AudioSource* source = Source(Clip(Sine(440, 1.0), false), Vector3f(0, 0, 0));
+    source->Play();
+    manager->Update();
+    Mix(4800);
+    uint32_t before = 0, after = 0;
+    source->GetChannel().getPosition(&before, kTimePCM);
+    manager->SetPause(true);
+    EXPECT_EQ(Peak(Mix(4800), 0), 0.0f);
+    source->GetChannel().getPosition(&after, kTimePCM);
+    EXPECT_EQ(after, before);
+    manager->SetPause(false);
+    EXPECT_GT(Peak(Mix(4800), 0), 0.9f);
+    source->GetChannel().getPosition(&after, kTimePCM);
+    EXPECT_EQ(after, before + 4800);
+}
+
+TEST_F(AudioSourceTests, ADelayedStartBeginsOnTheSampleClockAndSurvivesAPause)
+{
+    AudioSource* source = Source(Clip(std::vector<float>(kRate, 0.5f), false), Vector3f(0, 0, 0));
+    source->Play(-0.25);
+    manager->Update();
+    EXPECT_TRUE(source->HasStartDelay());
+    std::vector<float> mix = Mix(6000);
+    EXPECT_EQ(Peak(mix, 0), 0.0f);
+    // A pause of 3000 samples pushes the start as far.
+    manager->SetPause(true);
+    Mix(3000);
+    manager->SetPause(false);
+    mix = Mix(9000);
+    EXPECT_EQ(Peak(std::vector<float>(mix.begin(), mix.begin() + 2 * 5999), 0), 0.0f);
+    EXPECT_NEAR(Peak(mix, 0, 6000), 0.5f, 0.001f);
+}
+
+TEST_F(AudioSourceTests, ASourceDestroyedWhilePlayingIsNeverAskedForItsGain)
+{
+    AudioSource* source = Source(Clip(Sine(440, 0.5), true), Vector3f(3, 0, 0));
+    source->Play();
+    manager->Update();
+    Mix(1024);
+    DestroyGameObjectHierarchy(*source->GetGameObject());
+    int playing = -1;
+    manager->GetKitSystem()->getChannelsPlaying(&playing);
+    EXPECT_EQ(playing, 0);
+    EXPECT_EQ(Peak(Mix(1024), 0), 0.0f);
+    manager->Update();
+}
+
+TEST_F(AudioSourceTests, ADisabledSourceDoesNotPlay)
+{
+    AudioSource* source = Source(Clip(Sine(440, 0.5), false), Vector3f(0, 0, 0));
+    source->SetEnabled(false);
+    LogCapture log;
+    source->Play();
+    EXPECT_FALSE(source->IsPlaying());
+    ASSERT_EQ(log.Messages().size(), 1u);
+    EXPECT_EQ(log.Messages()[0], "Can not play a disabled audio source");
+}
+
+template <class T> T* AddTo(GameObjectFixture& fixture, GameObject* go, int32_t classID)
+{
+    T* component = fixture.MakeReset<T>(classID);
+    go->AddComponentInternal(component);
+    return component;
+}
+
+float Parameter(AudioFilter* filter, int index)
+{
+    float value = NAN;
+    filter->GetUnit()->getParameter(index, &value);
+    return value;
+}
+
+TEST_F(AudioSourceTests, FiltersKeepTheirBoundsAndPassTheirParameters)
+{
+    GameObject* go = NewGameObject("filters", nullptr, {}, false);
+    AudioEchoFilter* echo = AddTo<AudioEchoFilter>(*this, go, ClassID_AudioEchoFilter);
+    AudioReverbFilter* reverb = AddTo<AudioReverbFilter>(*this, go, ClassID_AudioReverbFilter);
+    AudioLowPassFilter* lowPass = AddTo<AudioLowPassFilter>(*this, go, ClassID_AudioLowPassFilter);
+    AudioChorusFilter* chorus = AddTo<AudioChorusFilter>(*this, go, ClassID_AudioChorusFilter);
+    go->Activate();
+    for (auto [delay, bounded] : {std::pair{3u, 10u}, std::pair{9000u, 5000u}})
+    {
+        echo->m_Delay = delay;
+        echo->CheckConsistency();
+        EXPECT_EQ(echo->m_Delay, bounded);
+    }
+    echo->ApplyParameters();
+    EXPECT_EQ(Parameter(echo, 0), 5000.0f);
+
+    EXPECT_EQ(reverb->m_RoomRolloff, 0.0f); // its default of 10 lies outside its bounds
+    reverb->m_Room = -500;
+    reverb->m_DryLevel = -300;
+    reverb->ApplyParameters();
+    EXPECT_EQ(Parameter(reverb, 1), -500.0f);
+    reverb->m_ReverbPreset = 0;
+    reverb->ApplyParameters();
+    EXPECT_EQ(Parameter(reverb, 1), -10000.0f);
+    EXPECT_EQ(Parameter(reverb, 0), -300.0f);
+
+    ASSERT_EQ(lowPass->m_LowpassLevelCustomCurve.GetKeyCount(), 1);
+    EXPECT_NEAR(lowPass->m_LowpassLevelCustomCurve.GetKey(0).value, 0.7727f, 0.00005f);
+
+    DSP* unit = chorus->GetUnit();
+    chorus->SetEnabled(false);
+    EXPECT_EQ(chorus->GetUnit(), unit);
+    bool bypass = false;
+    unit->getBypass(&bypass);
+    EXPECT_TRUE(bypass);
+}
+
+TEST_F(AudioSourceTests, ALowPassFilterOnTheSourceAttenuatesAHighTone)
+{
+    AudioSource* source = Source(Clip(Sine(8000, 0.5), false), Vector3f(0, 0, 0));
+    manager->Update();
+    source->Play();
+    manager->Update();
+    EXPECT_GT(Peak(Mix(4800), 0), 0.8f); // six samples a cycle: the peaks fall at 0.866
+    source->Stop(true);
+    AudioLowPassFilter* lowPass =
+        AddTo<AudioLowPassFilter>(*this, source->GetGameObject(), ClassID_AudioLowPassFilter);
+    lowPass->m_CutoffFrequency = 500.0f;
+    source->GetGameObject()->Deactivate(0);
+    source->GetGameObject()->Activate();
+    source->Play();
+    manager->Update();
+    EXPECT_LT(Peak(Mix(9600), 0, 4800), 0.05f);
+}
+
+TEST_F(AudioSourceTests, ReverbZonesHandTheKitTheirPresetOrTheirOwnFields)
+{
+    GameObject* go = NewGameObject("room", nullptr, {}, false);
+    AudioReverbZone* zone = AddTo<AudioReverbZone>(*this, go, ClassID_AudioReverbZone);
+    zone->m_ReverbPreset = 19;
+    zone->m_RoomRolloffFactor = 4.0f;
+    zone->AwakeAfterLoad(kAwakeCreatedFromCode);
+    go->Activate();
+    ASSERT_NE(zone->GetKitReverb(), nullptr);
+    ReverbProperties record{};
+    zone->GetKitReverb()->getProperties(&record);
+    EXPECT_EQ(record.reflections, -10000);
+    EXPECT_EQ(record.reverb, 500);
+    EXPECT_EQ(zone->m_Reflections, -10000);
+    EXPECT_EQ(zone->m_Reverb, 500);
+    EXPECT_EQ(zone->m_RoomRolloffFactor, 0.0f);
+
+    zone->m_ReverbPreset = 27;
+    zone->m_Room = -500;
+    zone->ApplyZone();
+    zone->GetKitReverb()->getProperties(&record);
+    EXPECT_EQ(record.environment, -1);
+    EXPECT_EQ(record.flags, 831u);
+    EXPECT_EQ(record.room, -500);
+
+    zone->m_MinDistance = -2.0f;
+    zone->m_MaxDistance = -5.0f;
+    zone->CheckConsistency();
+    EXPECT_EQ(zone->m_MinDistance, 0.0f);
+    EXPECT_EQ(zone->m_MaxDistance, 0.0f);
+}
+} // namespace

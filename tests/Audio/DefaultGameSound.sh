@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The default game plays a sound: its screenshot run writes the mix beside its picture, and the
+# record holds a tone, not silence.
+# DefaultGameSound.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_DIR WORK
+set -euo pipefail
+player="$1" tool="$2" sources="$3" managed="$4" work="$5"
+rm -rf "$work"
+mkdir -p "$work/Game"
+"$tool" build "$sources" "$work/Game/Data" --managed "$managed" > "$work/build.log" 2>&1 ||
+    { echo "FAIL the content did not build"; cat "$work/build.log"; exit 1; }
+cp -r "$managed" "$work/Game/Data/Managed"
+SDL_AUDIODRIVER=dummy "$player" --frames 30 --frame-time 0.02 --screenshot "30:$work/shot.png" "$work/Game" \
+    > "$work/run.log" 2>&1 || { echo "FAIL the player failed"; tail -20 "$work/run.log"; exit 1; }
+python3 - "$work/shot.wav" <<'PY'
+import struct, sys, wave
+with wave.open(sys.argv[1]) as w:
+    assert w.getnchannels() == 2 and w.getsampwidth() == 2, "not 16-bit stereo"
+    frames = w.readframes(w.getnframes())
+    rate = w.getframerate()
+samples = struct.unpack("<%dh" % (len(frames) // 2), frames)
+seconds = len(samples) / 2 / rate
+peak = max(abs(s) for s in samples) / 32768.0
+left = samples[0::2]
+crossings = sum(1 for a, b in zip(left, left[1:]) if a < 0 <= b)
+print("record: %.2f s, peak %.3f, %d rising crossings" % (seconds, peak, crossings))
+# 30 frames of 0.02 s; the game's chime is a 440 Hz tone at half amplitude, looping.
+assert abs(seconds - 0.6) < 0.05, "wrong length"
+assert 0.45 < peak < 0.55, "silent or wrong level"
+assert abs(crossings / seconds - 440) < 20, "not the chime's frequency"
+PY
+echo "ok   the default game's sound is recorded"
