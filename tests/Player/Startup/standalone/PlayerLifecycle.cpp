@@ -161,6 +161,8 @@ TEST(PlayerLifecycle, ShutdownLeavesNothingRegistered)
 
 int main(int argc, char** argv)
 {
+    // The default game's sound plays on SDL2's dummy driver, never on a device of the machine.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     InitializeEngineOnce();
     ::testing::InitGoogleTest(&argc, argv);
     int result = 1;
