@@ -78,7 +78,6 @@ namespace VantuEngine
     public class Rigidbody2D : Component { }
     public sealed class Light : Behaviour { }
     public sealed class Animation : Behaviour { }
-    public class Renderer : Component { }
     public sealed class AudioSource : Behaviour { }
     public class Collider : Component { }
     public class Collider2D : Behaviour { }
@@ -89,4 +88,5 @@ namespace VantuEngine
     public sealed class HingeJoint : Joint { }
     public sealed class ParticleSystem : Component { }
     public sealed class AnimationClip : Object { }
+    public class Material : Object { }
 }
