@@ -11,35 +11,56 @@
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/SceneRegistry.h"
 #include "Runtime/Core/Utilities/RenderPipelineInterface.h"
+#include "Runtime/Core/Utilities/ScreenManagerInterface.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GLES/GLESCapabilities.h"
 #include "Runtime/GfxDevice/GLES/GLESQueries.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GLES30/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Core/Objects/GameObject.h"
 #include "Runtime/Mono/MonoTypes.h"
+#include "Runtime/Mono/NativeObjectResolution.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Rendering/Renderer.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Prismel/PrismelParser.h"
 #include "Runtime/Shaders/Prismel/PrismelShaderBuilder.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderDevicePrograms.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/iOS/ScreenManagerIPhone.h"
 
 namespace
 {
 std::unique_ptr<GfxDevice> g_Device;
 RenderSurfaceHandle g_BackBufferColor, g_BackBufferDepth;
+int32_t g_ScreenWidth = 0, g_ScreenHeight = 0;
 GLESTestContext* g_Context = nullptr;
 
 // A pass that draws its vertices in the colour (a GLSL vec4), whatever their own.
 std::string ColorShader(const std::string& color)
 {
     return "Shader \"Test/Flat\" { SubShader { Pass { Cull Off ZTest Always ZWrite Off "
-           "Program \"vp\" { SubProgram \"gles \" { Bind \"vertex\" Vertex \"#ifdef "
-           "VERTEX\nattribute vec4 _glesVertex; uniform mat4 glstate_matrix_mvp;\nvoid main() { gl_Position "
-           "= "
-           "glstate_matrix_mvp * _glesVertex; }\n#endif\n#ifdef FRAGMENT\nvoid main() { gl_FragColor = " +
+           "Program \"vp\" { SubProgram \"gles \" { Bind \"vertex\" Vertex Bind \"color\" Color \"#ifdef "
+           "VERTEX\nattribute vec4 _glesVertex; attribute vec4 _glesColor; uniform mat4 "
+           "glstate_matrix_mvp;\nvarying lowp vec4 v_Color;\nvoid main() { gl_Position = glstate_matrix_mvp "
+           "* _glesVertex; v_Color = _glesColor; }\n#endif\n#ifdef FRAGMENT\nvarying lowp vec4 "
+           "v_Color;\nvoid "
+           "main() { gl_FragColor = " +
            color + "; }\n#endif\n\" } } Program \"fp\" { SubProgram \"gles \" { \"\" } } } } }";
+}
+
+// Property names, tags and keywords start empty, so that the built-in parameters get the
+// indices the device expects.
+void ResetShaderRegistries()
+{
+    FastPropertyName::Cleanup();
+    ClearShaderTags();
+    ShaderKeyword::Cleanup();
+    Prismel::SetCurrentShaderName("");
 }
 
 void StopRendering()
@@ -58,6 +79,8 @@ void StopRendering()
     SetGLESProgramServices(GetDefaultGLESProgramServices());
     CleanupBuiltinShaderParamNames();
     GetGraphicsCaps().ResetToDefaults();
+    ResetShaderRegistries();
+    UpdateRenderingResolution(uint32_t(g_ScreenWidth), uint32_t(g_ScreenHeight));
 }
 
 // False when no context can be had (the reason is printed).
@@ -71,6 +94,11 @@ MonoBoolean TestPlatform_StartRendering(int32_t size)
         std::printf("no rendering: %s\n", GLESTestContext::Error().c_str());
         return 0;
     }
+    // The screen is the target: cameras take their viewport from its size.
+    g_ScreenWidth = GetScreenManagerInterface().GetWidth();
+    g_ScreenHeight = GetScreenManagerInterface().GetHeight();
+    UpdateRenderingResolution(uint32_t(size), uint32_t(size));
+    ResetShaderRegistries();
     InitializeBuiltinShaderParamNames();
     GetGraphicsCaps().ResetToDefaults();
     SetGLESQueries(nullptr);
@@ -130,6 +158,13 @@ MonoObject* TestPlatform_NewColorMaterial(float r, float g, float b)
     return GetScriptingWrapper(Vantu::Material::CreateMaterial(*shader, 0));
 }
 
+// Scripts have no tag setter of their own yet.
+void TestPlatform_SetTag(MonoObject* gameObject, int32_t tag)
+{
+    if (Object* object = TryGetNativeObjectFromScriptingWrapper(gameObject, ClassID_GameObject))
+        static_cast<Vantu::GameObject*>(object)->SetTag(uint32_t(tag));
+}
+
 void Add(const char* name, const void* function)
 {
     mono_add_internal_call((std::string("VantuTests.TestPlatform::") + name).c_str(), function);
@@ -142,6 +177,7 @@ void RegisterManagedTestRendering()
     Add("StopRendering", reinterpret_cast<const void*>(&TestPlatform_StopRendering));
     Add("RenderFrame", reinterpret_cast<const void*>(&TestPlatform_RenderFrame));
     Add("ReadPixel", reinterpret_cast<const void*>(&TestPlatform_ReadPixel));
+    Add("SetTag", reinterpret_cast<const void*>(&TestPlatform_SetTag));
     Add("NewColorMaterial", reinterpret_cast<const void*>(&TestPlatform_NewColorMaterial));
 }
 

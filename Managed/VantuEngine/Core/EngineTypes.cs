@@ -28,7 +28,6 @@ namespace VantuEngine
     public sealed class Gradient { internal IntPtr m_Ptr; }
     public sealed class CacheIndex { }
 
-    public sealed class Camera : Behaviour { }
     public class Texture : Object { }
     public sealed class RenderTexture : Texture { }
     public sealed class Texture2D : Texture { }

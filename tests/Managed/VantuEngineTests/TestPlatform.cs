@@ -109,5 +109,8 @@ namespace VantuTests
         // A material drawing in one colour.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern VantuEngine.Material NewColorMaterial(float r, float g, float b);
+        // The game object's tag number (5 marks the main camera).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetTag(VantuEngine.GameObject gameObject, int tag);
     }
 }
