@@ -381,6 +381,10 @@ void StartManagedTestPlatform()
     Object* calls = Object::Produce(ClassID_DelayedCallManager, 0, kMemBaseObject, kCreateObjectDefault);
     GlobalManagerTable::SetSlot(kDelayedCallManagerSlot, static_cast<GameManager*>(calls));
     InstallAsyncOperations();
+    // The scene's render settings, whose fog scripts switch.
+    Object* renderSettings = Object::Produce(ClassID_RenderSettings, 0, kMemBaseObject, kCreateObjectDefault);
+    renderSettings->Reset();
+    GlobalManagerTable::SetSlot(kRenderSettingsSlot, static_cast<GameManager*>(renderSettings));
     InitScreenManager();
     InstallPlatformWWW();
     SetTouchInputInterface(&g_Touches);

@@ -9,6 +9,7 @@
 
 #include "GfxDevice/GLESTestContext.h"
 #include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SceneRegistry.h"
 #include "Runtime/Core/Utilities/RenderPipelineInterface.h"
 #include "Runtime/Core/Utilities/ScreenManagerInterface.h"
@@ -158,6 +159,28 @@ MonoObject* TestPlatform_NewColorMaterial(float r, float g, float b)
     return GetScriptingWrapper(Vantu::Material::CreateMaterial(*shader, 0));
 }
 
+// Immediate drawing in clip space: the target cleared black, identity matrices, the viewport
+// over the whole target and the material's first pass set.
+void TestPlatform_BeginImmediate(MonoObject* material)
+{
+    if (!g_Device)
+        return;
+    const float black[4] = {0, 0, 0, 1};
+    g_Device->SetViewport(0, 0, g_Context->GetWidth(), g_Context->GetHeight());
+    g_Device->Clear(kGfxClearAll, black, 1.0f, 0);
+    g_Device->SetWorldMatrix(Matrix4x4f());
+    g_Device->SetViewMatrix(Matrix4x4f());
+    g_Device->SetProjectionMatrix(Matrix4x4f());
+    if (Object* object = TryGetNativeObjectFromScriptingWrapper(material, ClassID_Material))
+        static_cast<Vantu::Material*>(object)->SetPass(0);
+}
+
+// The fog mode the passes are given (0 without fog).
+int32_t TestPlatform_GlobalFogMode()
+{
+    return GetGlobalFogMode();
+}
+
 // Scripts have no tag setter of their own yet.
 void TestPlatform_SetTag(MonoObject* gameObject, int32_t tag)
 {
@@ -177,6 +200,8 @@ void RegisterManagedTestRendering()
     Add("StopRendering", reinterpret_cast<const void*>(&TestPlatform_StopRendering));
     Add("RenderFrame", reinterpret_cast<const void*>(&TestPlatform_RenderFrame));
     Add("ReadPixel", reinterpret_cast<const void*>(&TestPlatform_ReadPixel));
+    Add("BeginImmediate", reinterpret_cast<const void*>(&TestPlatform_BeginImmediate));
+    Add("GlobalFogMode", reinterpret_cast<const void*>(&TestPlatform_GlobalFogMode));
     Add("SetTag", reinterpret_cast<const void*>(&TestPlatform_SetTag));
     Add("NewColorMaterial", reinterpret_cast<const void*>(&TestPlatform_NewColorMaterial));
 }

@@ -7,8 +7,6 @@ namespace VantuEngine
     public struct Particle { }
     public struct CharacterInfo { }
     public struct Keyframe { }
-    public struct GradientColorKey { }
-    public struct GradientAlphaKey { }
     public struct AnimatorStateInfo { }
     public struct AnimatorTransitionInfo { }
     public struct AnimationInfo { }
@@ -25,7 +23,6 @@ namespace VantuEngine
     public sealed class TextGenerator { }
     public sealed class AnimationCurve { internal IntPtr m_Ptr; }
     public sealed class AnimationEvent { }
-    public sealed class Gradient { internal IntPtr m_Ptr; }
     public sealed class CacheIndex { }
 
     public class Texture : Object { }

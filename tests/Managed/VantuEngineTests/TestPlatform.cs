@@ -112,5 +112,12 @@ namespace VantuTests
         // The game object's tag number (5 marks the main camera).
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetTag(VantuEngine.GameObject gameObject, int tag);
+        // Clears the target black and sets identity matrices and the material's first pass, for
+        // GL drawing in clip space.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void BeginImmediate(VantuEngine.Material material);
+        // The fog mode the engine gives the passes; 0 without fog.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int GlobalFogMode();
     }
 }
