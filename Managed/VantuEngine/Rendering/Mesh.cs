@@ -1,4 +1,5 @@
 using System.Runtime.CompilerServices;
+using System.Runtime.InteropServices;
 
 namespace VantuEngine
 {
@@ -11,6 +12,20 @@ namespace VantuEngine
         Lines = 3,
         LineStrip = 4,
         Points = 5,
+    }
+
+    // One input of Mesh.CombineMeshes; the engine resolves the mesh from its instance ID.
+    [StructLayout(LayoutKind.Sequential)]
+    public struct CombineInstance
+    {
+        public int meshInstanceID;
+        public int subMeshIndex;
+        public Matrix4x4 transform;
+
+        public Mesh mesh
+        {
+            set { meshInstanceID = value != null ? value.GetInstanceID() : 0; }
+        }
     }
 
     // The script front of an engine mesh. Every array accessor copies: changing a returned
@@ -164,6 +179,21 @@ namespace VantuEngine
         public extern void SetTriangleStrip(int[] triangles, int submesh);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern int[] GetTriangleStrip(int submesh);
+
+        public void CombineMeshes(CombineInstance[] combine)
+        {
+            CombineMeshes(combine, true, true);
+        }
+
+        public void CombineMeshes(CombineInstance[] combine, bool mergeSubMeshes)
+        {
+            CombineMeshes(combine, mergeSubMeshes, true);
+        }
+
+        // Replaces this mesh's data with the instances': all in one submesh or one each, each
+        // moved by its transform when useMatrices is set.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void CombineMeshes(CombineInstance[] combine, bool mergeSubMeshes, bool useMatrices);
 
         public extern BoneWeight[] boneWeights
         {

@@ -17,6 +17,7 @@
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Rendering/Mesh/Mesh.h"
+#include "Runtime/Rendering/Mesh/MeshCombine.h"
 #include "Runtime/Rendering/MeshRenderer.h"
 
 Mesh* CreateMeshFromCode(int32_t awakeMode, MemoryLabel label)
@@ -374,6 +375,40 @@ VANTU_BINDING MonoArray* Mesh_CUSTOM_GetTriangleStrip(MonoObject* self, int32_t 
                                       uint32_t(strip.size()));
 }
 
+// The managed CombineInstance: the mesh by instance ID, its submesh and its transform.
+struct ScriptCombineInstance
+{
+    int32_t meshInstanceID;
+    int32_t subMeshIndex;
+    Matrix4x4f transform;
+};
+
+// Ids that name no mesh become null records, which the combine reports.
+void CombineInto(Mesh& mesh, MonoArray* combine, bool mergeSubMeshes, bool useMatrices)
+{
+    dynamic_array<CombineInstance> records(kMemTempAlloc);
+    const uint32_t count = GetScriptingArrayLength(combine);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const ScriptCombineInstance& element = *static_cast<const ScriptCombineInstance*>(
+            GetScriptingArrayElementAddress(combine, i, sizeof(ScriptCombineInstance)));
+        CombineInstance record;
+        Object* source = Object::IDToPointer(element.meshInstanceID);
+        record.mesh = source && source->IsDerivedFrom(ClassID_Mesh) ? static_cast<Mesh*>(source) : nullptr;
+        record.subMeshIndex = element.subMeshIndex;
+        record.transform = element.transform;
+        records.push_back(record);
+    }
+    CombineMeshes(records, mesh, mergeSubMeshes, useMatrices);
+}
+
+VANTU_BINDING void Mesh_CUSTOM_CombineMeshes(MonoObject* self, MonoArray* combine, MonoBoolean mergeSubMeshes,
+                                             MonoBoolean useMatrices)
+{
+    CombineInto(Receiver(self, "CombineMeshes"), combine, BindingBool(mergeSubMeshes),
+                BindingBool(useMatrices));
+}
+
 VANTU_BINDING MonoArray* Mesh_Get_Custom_PropBoneWeights(MonoObject* self)
 {
     Mesh& mesh = Receiver(self, "get_boneWeights");
@@ -515,6 +550,7 @@ MESH_CALL(get_subMeshCount, Mesh_Get_Custom_PropSubMeshCount)
 MESH_CALL(set_subMeshCount, Mesh_Set_Custom_PropSubMeshCount)
 MESH_CALL(SetTriangleStrip, Mesh_CUSTOM_SetTriangleStrip)
 MESH_CALL(GetTriangleStrip, Mesh_CUSTOM_GetTriangleStrip)
+MESH_CALL(CombineMeshes, Mesh_CUSTOM_CombineMeshes)
 MESH_CALL(get_boneWeights, Mesh_Get_Custom_PropBoneWeights)
 MESH_CALL(set_boneWeights, Mesh_Set_Custom_PropBoneWeights)
 MESH_CALL(get_bindposes, Mesh_Get_Custom_PropBindposes)

@@ -190,5 +190,44 @@ namespace VantuTests
                             "a destroyed mesh raises");
             Object.DestroyImmediate(go);
         }
+
+        [Test]
+        public void CombinedMeshesJoinVerticesAndSubmeshes()
+        {
+            Mesh a = new Mesh(), b = new Mesh();
+            a.vertices = Quad();
+            a.triangles = new int[] { 0, 1, 2, 0, 2, 3 };
+            b.vertices = Quad();
+            b.triangles = new int[] { 0, 1, 2 };
+            CombineInstance first = new CombineInstance(), second = new CombineInstance();
+            first.mesh = a;
+            first.transform = Matrix4x4.identity;
+            second.mesh = b;
+            second.transform = Matrix4x4.TRS(Scene.V(10, 0, 0), Quaternion.identity, Vector3.one);
+
+            Mesh joined = new Mesh();
+            joined.CombineMeshes(new CombineInstance[] { first, second });
+            Assert.AreEqual(8, joined.vertexCount, "all vertices");
+            Assert.AreEqual(1, joined.subMeshCount, "merged into one submesh");
+            Assert.AreEqual("0,1,2,0,2,3,4,5,6", string.Join(",", joined.triangles), "indices moved on");
+            Assert.IsTrue(Scene.Near(Scene.V(9, -1, 0), joined.vertices[4]), "moved by its transform");
+
+            joined.CombineMeshes(new CombineInstance[] { first, second }, false, false);
+            Assert.AreEqual(2, joined.subMeshCount, "one submesh each");
+            Assert.AreEqual("4,5,6", string.Join(",", joined.GetTriangles(1)), "the second input's");
+            Assert.IsTrue(Scene.Near(Scene.V(-1, -1, 0), joined.vertices[4]), "not moved");
+
+            CombineInstance self = new CombineInstance();
+            self.mesh = joined;
+            self.transform = Matrix4x4.identity;
+            CombineInstance missing = new CombineInstance();
+            List<string> lines = Logged(() => joined.CombineMeshes(new CombineInstance[] { first, self }));
+            Assert.AreEqual(8, joined.vertexCount, "a target among the inputs is refused");
+            Assert.IsTrue(lines.Exists(l => l.StartsWith("Cannot combine into a mesh that is also in the CombineInstances input")),
+                          "refusal");
+            lines = Logged(() => joined.CombineMeshes(new CombineInstance[] { missing, first }));
+            Assert.IsTrue(lines.Contains("Combine mesh instance 0 is null."), "a null input is reported");
+            Assert.AreEqual(4, joined.vertexCount, "and left out");
+        }
     }
 }
