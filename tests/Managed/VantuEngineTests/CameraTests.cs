@@ -138,11 +138,14 @@ namespace VantuTests
                     Assert.IsTrue(Camera.main == null, "nothing tagged");
                     TestPlatform.SetTag(second, 5);
                     TestPlatform.SetTag(third, 5);
-                    Camera main = Camera.main;
-                    Assert.IsTrue(main == b || main == c, "a tagged camera");
-                    main.enabled = false;
-                    Assert.IsTrue(Camera.main != null && Camera.main != main, "a disabled camera is skipped");
-                    main.enabled = true;
+                    Assert.IsTrue(Camera.main == b, "the first in the tagged list");
+                    b.enabled = false;
+                    Assert.IsTrue(Camera.main == c, "a disabled camera is skipped");
+                    Assert.AreEqual(2, Camera.allCamerasCount, "a disabled camera leaves the list");
+                    b.depth = 7;
+                    Assert.AreEqual(7f, b.depth, "its depth is stored");
+                    Assert.AreEqual(2, Camera.allCamerasCount, "without joining the list again");
+                    b.enabled = true;
 
                     Assert.AreEqual(3, Camera.allCamerasCount, "three cameras");
                     Camera[] exact = new Camera[3];
