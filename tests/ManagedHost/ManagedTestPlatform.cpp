@@ -16,6 +16,7 @@
 #include "Runtime/Core/Input/InputManager.h"
 #include "Runtime/Core/Input/TimeManager.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
+#include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/Object.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/GfxDevice/TriangleStripifier.h"
@@ -372,6 +373,9 @@ void Add(const char* name, const void* function)
 
 void StartManagedTestPlatform()
 {
+    // The classes' message handlers, as the player's start-up builds them (a mesh filter hands
+    // its mesh to a renderer added after it).
+    BuildMessageTables();
     SetTimeManagerClock(&TestClock);
     Object* time = Object::Produce(ClassID_TimeManager, 0, kMemBaseObject, kCreateObjectDefault);
     Object* input = Object::Produce(ClassID_InputManager, 0, kMemBaseObject, kCreateObjectDefault);

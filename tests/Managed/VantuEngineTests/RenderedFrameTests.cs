@@ -39,10 +39,9 @@ namespace VantuTests
             mesh.vertices = new Vector3[] { Scene.V(-1, -1, 0), Scene.V(1, -1, 0), Scene.V(1, 1, 0), Scene.V(-1, 1, 0) };
             mesh.triangles = new int[] { 0, 2, 1, 0, 3, 2 };
             GameObject go = new GameObject(name);
-            // The renderer first: one added after its filter has a mesh does not pick it up (yet).
-            MeshFilter filter = go.AddComponent<MeshFilter>();
+            // The filter hands its mesh to the renderer added after it.
+            go.AddComponent<MeshFilter>().sharedMesh = mesh;
             MeshRenderer renderer = go.AddComponent<MeshRenderer>();
-            filter.sharedMesh = mesh;
             renderer.sharedMaterial = material;
             return renderer;
         }
