@@ -1,4 +1,5 @@
 #include "ManagedHost/ManagedTestPlatform.h"
+#include "ManagedHost/ManagedTestRendering.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -15,8 +16,10 @@
 #include "Runtime/Core/Input/InputManager.h"
 #include "Runtime/Core/Input/TimeManager.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
+#include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/Object.h"
 #include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/GfxDevice/TriangleStripifier.h"
 #include "Runtime/Mono/Bindings/BannerAdInterface.h"
 #include "Runtime/Mono/Bindings/DisplayListInterface.h"
 #include "Runtime/Mono/Bindings/HandleReleaseQueue.h"
@@ -25,6 +28,7 @@
 #include "Runtime/Mono/Bindings/TouchInputInterface.h"
 #include "Runtime/Mono/MonoTypes.h"
 #include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Player/Loading/AsyncOperation.h"
 #include "Runtime/iOS/ScreenManagerIPhone.h"
 
@@ -349,6 +353,18 @@ void TestPlatform_DamagePreferencesFile(MonoString* content)
     file << ScriptingStringToUTF8(content);
 }
 
+// A plain material with the name, for scripts that cannot make one themselves.
+MonoObject* TestPlatform_NewMaterial(MonoString* name)
+{
+    Object* material = Object::Produce(ClassID_Material, 0, kMemBaseObject, kCreateObjectDefault);
+    if (!material)
+        return nullptr;
+    material->Reset();
+    material->SetName(ScriptingStringToUTF8(name).c_str());
+    material->AwakeAfterLoad(0);
+    return GetScriptingWrapper(material);
+}
+
 void Add(const char* name, const void* function)
 {
     mono_add_internal_call((std::string("VantuTests.TestPlatform::") + name).c_str(), function);
@@ -357,6 +373,9 @@ void Add(const char* name, const void* function)
 
 void StartManagedTestPlatform()
 {
+    // The classes' message handlers, as the player's start-up builds them (a mesh filter hands
+    // its mesh to a renderer added after it).
+    BuildMessageTables();
     SetTimeManagerClock(&TestClock);
     Object* time = Object::Produce(ClassID_TimeManager, 0, kMemBaseObject, kCreateObjectDefault);
     Object* input = Object::Produce(ClassID_InputManager, 0, kMemBaseObject, kCreateObjectDefault);
@@ -366,12 +385,18 @@ void StartManagedTestPlatform()
     Object* calls = Object::Produce(ClassID_DelayedCallManager, 0, kMemBaseObject, kCreateObjectDefault);
     GlobalManagerTable::SetSlot(kDelayedCallManagerSlot, static_cast<GameManager*>(calls));
     InstallAsyncOperations();
+    // The scene's render settings, whose fog scripts switch.
+    Object* renderSettings = Object::Produce(ClassID_RenderSettings, 0, kMemBaseObject, kCreateObjectDefault);
+    renderSettings->Reset();
+    GlobalManagerTable::SetSlot(kRenderSettingsSlot, static_cast<GameManager*>(renderSettings));
     InitScreenManager();
     InstallPlatformWWW();
     SetTouchInputInterface(&g_Touches);
     SetOnScreenKeyboardInterface(&g_Keyboard);
     SetLocalNotificationInterface(&g_Notifications);
     SetDisplayListInterface(&g_Displays);
+    // Meshes turn triangle lists into strips as in the player.
+    RegisterTriangleStripifier();
 
     Add("NextFrame", reinterpret_cast<const void*>(&TestPlatform_NextFrame));
     Add("SetKey", reinterpret_cast<const void*>(&TestPlatform_SetKey));
@@ -395,11 +420,14 @@ void StartManagedTestPlatform()
     Add("PumpMainThread", reinterpret_cast<const void*>(&TestPlatform_PumpMainThread));
     Add("CaptureConsole", reinterpret_cast<const void*>(&TestPlatform_CaptureConsole));
     Add("CapturedConsole", reinterpret_cast<const void*>(&TestPlatform_CapturedConsole));
+    Add("NewMaterial", reinterpret_cast<const void*>(&TestPlatform_NewMaterial));
+    RegisterManagedTestRendering();
     TestPlatform_NextFrame(0.0f);
 }
 
 void DrainManagedTestPlatform()
 {
+    StopManagedTestRendering();
     // Coroutines and delayed calls still waiting hold records of their own.
     if (DelayedCallManager* calls = GetDelayedCallManager())
         calls->DropAllCalls();

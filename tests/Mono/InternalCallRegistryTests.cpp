@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Mono/MonoTestSupport.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Quaternion.h"
@@ -22,6 +23,9 @@
 #include "Runtime/Mono/ScriptingObjects.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Player/Assets/Gradient.h"
+#include "Runtime/Rendering/AABB.h"
+#include "Runtime/Rendering/Mesh/Mesh.h"
 
 namespace
 {
@@ -163,6 +167,25 @@ TEST(InternalCallRegistry, ValueTypesHaveTheNativeLayouts)
                   {"g", offsetof(ColorRGBA, g)},
                   {"b", offsetof(ColorRGBA, b)},
                   {"a", offsetof(ColorRGBA, a)}});
+    // What the rendering bindings copy whole.
+    ExpectLayout(
+        "Ray", sizeof(CameraRay),
+        {{"m_Origin", offsetof(CameraRay, origin)}, {"m_Direction", offsetof(CameraRay, direction)}});
+    ExpectLayout("Bounds", sizeof(AABB),
+                 {{"m_Center", offsetof(AABB, m_Center)}, {"m_Extents", offsetof(AABB, m_Extent)}});
+    ExpectLayout("BoneWeight", sizeof(BoneInfluence),
+                 {{"m_Weight0", offsetof(BoneInfluence, weight[0])},
+                  {"m_Weight1", offsetof(BoneInfluence, weight[1])},
+                  {"m_Weight2", offsetof(BoneInfluence, weight[2])},
+                  {"m_Weight3", offsetof(BoneInfluence, weight[3])},
+                  {"m_BoneIndex0", offsetof(BoneInfluence, boneIndex[0])},
+                  {"m_BoneIndex1", offsetof(BoneInfluence, boneIndex[1])},
+                  {"m_BoneIndex2", offsetof(BoneInfluence, boneIndex[2])},
+                  {"m_BoneIndex3", offsetof(BoneInfluence, boneIndex[3])}});
+    ExpectLayout("GradientColorKey", sizeof(GradientColorKey),
+                 {{"color", offsetof(GradientColorKey, color)}, {"time", offsetof(GradientColorKey, time)}});
+    ExpectLayout("GradientAlphaKey", sizeof(GradientAlphaKey),
+                 {{"alpha", offsetof(GradientAlphaKey, alpha)}, {"time", offsetof(GradientAlphaKey, time)}});
     // mRC is the element of row R and column C, wherever the native matrix keeps it.
     Matrix4x4f matrix;
     std::vector<std::string> names;

@@ -7,8 +7,6 @@ namespace VantuEngine
     public struct Particle { }
     public struct CharacterInfo { }
     public struct Keyframe { }
-    public struct GradientColorKey { }
-    public struct GradientAlphaKey { }
     public struct AnimatorStateInfo { }
     public struct AnimatorTransitionInfo { }
     public struct AnimationInfo { }
@@ -25,10 +23,8 @@ namespace VantuEngine
     public sealed class TextGenerator { }
     public sealed class AnimationCurve { internal IntPtr m_Ptr; }
     public sealed class AnimationEvent { }
-    public sealed class Gradient { internal IntPtr m_Ptr; }
     public sealed class CacheIndex { }
 
-    public sealed class Camera : Behaviour { }
     public class Texture : Object { }
     public sealed class RenderTexture : Texture { }
     public sealed class Texture2D : Texture { }
@@ -78,7 +74,6 @@ namespace VantuEngine
     public class Rigidbody2D : Component { }
     public sealed class Light : Behaviour { }
     public sealed class Animation : Behaviour { }
-    public class Renderer : Component { }
     public sealed class AudioSource : Behaviour { }
     public class Collider : Component { }
     public class Collider2D : Behaviour { }
@@ -89,4 +84,5 @@ namespace VantuEngine
     public sealed class HingeJoint : Joint { }
     public sealed class ParticleSystem : Component { }
     public sealed class AnimationClip : Object { }
+    public class Material : Object { }
 }

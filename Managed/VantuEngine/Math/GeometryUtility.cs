@@ -13,6 +13,12 @@ namespace VantuEngine
             return planes;
         }
 
+        // The planes of what the camera sees.
+        public static Plane[] CalculateFrustumPlanes(Camera camera)
+        {
+            return CalculateFrustumPlanes(camera.projectionMatrix * camera.worldToCameraMatrix);
+        }
+
         private static void Internal_ExtractPlanes(Plane[] planes, Matrix4x4 worldToProjectionMatrix)
         {
             INTERNAL_CALL_Internal_ExtractPlanes(planes, ref worldToProjectionMatrix);

@@ -89,5 +89,35 @@ namespace VantuTests
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern string CapturedConsole();
+
+        // A plain engine material of that name.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern VantuEngine.Material NewMaterial(string name);
+
+        // A size x size target on Mesa that the cameras draw into; false when there is no
+        // context. Stop puts every global back.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool StartRendering(int size);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void StopRendering();
+        // The frame's draw calls.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int RenderFrame();
+        // RGBA bytes with r in the low byte; y from the bottom.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern uint ReadPixel(int x, int y);
+        // A material drawing in one colour.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern VantuEngine.Material NewColorMaterial(float r, float g, float b);
+        // The game object's tag number (5 marks the main camera).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetTag(VantuEngine.GameObject gameObject, int tag);
+        // Clears the target black and sets identity matrices and the material's first pass, for
+        // GL drawing in clip space.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void BeginImmediate(VantuEngine.Material material);
+        // The fog mode the engine gives the passes; 0 without fog.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int GlobalFogMode();
     }
 }

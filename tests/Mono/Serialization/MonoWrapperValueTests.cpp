@@ -20,6 +20,15 @@ struct WrapperFixture : ManagedFieldFixture
         MonoClass* klass =
             mono_class_from_name(GetTestMonoManager().GetEngineImage(), "VantuEngine", className);
         MonoObject* wrapper = NewScriptingObject(klass);
+        // A gradient owns its native value and frees it when finalized: it gets a copy.
+        if (std::string(className) == "Gradient")
+        {
+            MonoObject* exception = nullptr;
+            RunDefaultConstructor(wrapper, &exception);
+            *reinterpret_cast<GradientNEW*>(GetFieldValue<intptr_t>(wrapper, "m_Ptr")) =
+                *static_cast<GradientNEW*>(native);
+            return wrapper;
+        }
         SetFieldValue<intptr_t>(wrapper, "m_Ptr", reinterpret_cast<intptr_t>(native));
         return wrapper;
     }
