@@ -1,0 +1,12 @@
+#include "Runtime/Physics2D/Physics2D.h"
+
+void RegisterPhysics2DClasses()
+{
+    RegisterClass_Physics2DSettings();
+    RegisterClass_Rigidbody2D();
+    RegisterClass_Collider2D();
+    RegisterClass_CircleCollider2D();
+    RegisterClass_BoxCollider2D();
+    RegisterClass_EdgeCollider2D();
+    RegisterClass_PhysicsMaterial2D();
+}
