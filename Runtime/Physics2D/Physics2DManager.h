@@ -5,14 +5,18 @@
 // interpolates them between steps. Main thread only.
 #include <cstdint>
 
+#include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Utilities/LinkedList.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Core/Utilities/dynamic_array.h"
+#include "Runtime/Physics2D/RaycastHit2D.h"
 
 class b2World;
 class b2Body;
 class Rigidbody2D;
 class CollisionListener2D;
+class Collider2D;
 
 class Physics2DManager : public IPhysics2D
 {
@@ -35,6 +39,25 @@ class Physics2DManager : public IPhysics2D
     // the manager's own writes.
     void SetColliderTransformMessagesEnabled(bool enabled) { m_ColliderTransformMessagesEnabled = enabled; }
     bool GetColliderTransformMessagesEnabled() const { return m_ColliderTransformMessagesEnabled; }
+
+    // Queries. Colliders are filtered by layer mask and by their transform's world z within
+    // [minDepth, maxDepth] (swapped when reversed); triggers only while the settings let
+    // queries hit them.
+    // The nearest (smallest z) collider containing the point, or null.
+    Collider2D* OverlapPoint(const Vector2f& point, int32_t layerMask, float minDepth, float maxDepth);
+    // Every collider containing the point, once each, nearest first.
+    int OverlapPointAll(const Vector2f& point, int32_t layerMask, float minDepth, float maxDepth,
+                        dynamic_array<Collider2D*>& colliders);
+    // Every collider the segment crosses, once each, by fraction; colliders holding the start
+    // come first with fraction 0.
+    int LinecastAll(const Vector2f& start, const Vector2f& end, int32_t layerMask, float minDepth,
+                    float maxDepth, dynamic_array<RaycastHit2D>& hits);
+    // Colliders a 3D ray meets, each taken to lie in the plane z = its transform's world z, in
+    // the order the ray reaches those planes. A ray that keeps its depth meets nothing.
+    int GetRayIntersection(const Vector3f& origin, const Vector3f& direction, float distance,
+                           int32_t layerMask, dynamic_array<RaycastHit2D>& hits);
+    int GetRayIntersectionNonAlloc(const Vector3f& origin, const Vector3f& direction, float distance,
+                                   int32_t layerMask, RaycastHit2D* results, int length);
 
   private:
     void WriteBackPoses();
