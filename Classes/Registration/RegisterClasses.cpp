@@ -26,6 +26,7 @@
 #include "Runtime/Player/Network/MasterServerInterface.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Physics2D/Physics2D.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Rendering/Mesh/Mesh.h"
 #include "Runtime/Shaders/Material.h"
@@ -81,4 +82,5 @@ void RegisterAllClasses()
     RegisterClass_LightmapSettings();
     RegisterClass_Sprite();
     RegisterClass_RenderTexture();
+    RegisterPhysics2DClasses();
 }

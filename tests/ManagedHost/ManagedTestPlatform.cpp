@@ -25,6 +25,8 @@
 #include "Runtime/Mono/Bindings/TouchInputInterface.h"
 #include "Runtime/Mono/MonoTypes.h"
 #include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Player/Loading/AsyncOperation.h"
 #include "Runtime/iOS/ScreenManagerIPhone.h"
 
@@ -349,6 +351,14 @@ void TestPlatform_DamagePreferencesFile(MonoString* content)
     file << ScriptingStringToUTF8(content);
 }
 
+// Fixed steps of the 2D world, with their contact messages.
+void TestPlatform_StepPhysics2D(int32_t steps)
+{
+    for (int32_t i = 0; i < steps; ++i)
+        if (Physics2DManager* manager = GetPhysics2DManager())
+            manager->FixedUpdate();
+}
+
 void Add(const char* name, const void* function)
 {
     mono_add_internal_call((std::string("VantuTests.TestPlatform::") + name).c_str(), function);
@@ -365,6 +375,9 @@ void StartManagedTestPlatform()
     // What the player installs for coroutines, delayed calls and asynchronous operations.
     Object* calls = Object::Produce(ClassID_DelayedCallManager, 0, kMemBaseObject, kCreateObjectDefault);
     GlobalManagerTable::SetSlot(kDelayedCallManagerSlot, static_cast<GameManager*>(calls));
+    Object* physics2D = Object::Produce(ClassID_Physics2DSettings, 0, kMemBaseObject, kCreateObjectDefault);
+    physics2D->Reset();
+    GlobalManagerTable::SetSlot(kPhysics2DSettingsSlot, static_cast<GameManager*>(physics2D));
     InstallAsyncOperations();
     InitScreenManager();
     InstallPlatformWWW();
@@ -395,6 +408,7 @@ void StartManagedTestPlatform()
     Add("PumpMainThread", reinterpret_cast<const void*>(&TestPlatform_PumpMainThread));
     Add("CaptureConsole", reinterpret_cast<const void*>(&TestPlatform_CaptureConsole));
     Add("CapturedConsole", reinterpret_cast<const void*>(&TestPlatform_CapturedConsole));
+    Add("StepPhysics2D", reinterpret_cast<const void*>(&TestPlatform_StepPhysics2D));
     TestPlatform_NextFrame(0.0f);
 }
 
