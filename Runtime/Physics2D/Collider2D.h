@@ -62,6 +62,8 @@ class Collider2D : public Behaviour
     int32_t GetShapeStatus() const { return m_ShapeStatus; }
     const dynamic_array<b2Fixture*>& GetFixtures() const { return m_Fixtures; }
     bool IsEnabledInActiveGameObject() const;
+    // A convex piece of the shape could not be built; the others were.
+    void MarkPiecesDropped() { m_ShapeStatus = kSomeShapesDropped; }
 
     // Handlers of "OnTransformChanged" and "OnLayersChanged".
     void TransformChanged(uint32_t changeFlags);

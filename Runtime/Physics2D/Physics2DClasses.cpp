@@ -6,6 +6,8 @@ void RegisterPhysics2DClasses()
     RegisterClass_Rigidbody2D();
     RegisterClass_Collider2D();
     RegisterClass_CircleCollider2D();
+    RegisterClass_PolygonCollider2D();
+    RegisterClass_PolygonColliderBase2D();
     RegisterClass_BoxCollider2D();
     RegisterClass_EdgeCollider2D();
     RegisterClass_PhysicsMaterial2D();

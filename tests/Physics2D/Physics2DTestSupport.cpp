@@ -12,6 +12,8 @@ const bool g_RealPhysics2DClasses =
     UseRealClassForTests(ClassID_CircleCollider2D, &RegisterClass_CircleCollider2D) &&
     UseRealClassForTests(ClassID_BoxCollider2D, &RegisterClass_BoxCollider2D) &&
     UseRealClassForTests(ClassID_EdgeCollider2D, &RegisterClass_EdgeCollider2D) &&
+    UseRealClassForTests(ClassID_PolygonColliderBase2D, &RegisterClass_PolygonColliderBase2D) &&
+    UseRealClassForTests(ClassID_PolygonCollider2D, &RegisterClass_PolygonCollider2D) &&
     UseRealClassForTests(ClassID_PhysicsMaterial2D, &RegisterClass_PhysicsMaterial2D) &&
     UseRealClassForTests(ContactRecorder2D::kClassID, &RegisterContactRecorder2D);
 

@@ -121,5 +121,6 @@ namespace VantuEngine
 
     public sealed class CircleCollider2D : Collider2D { }
     public sealed class EdgeCollider2D : Collider2D { }
+    public sealed class PolygonCollider2D : Collider2D { }
     public sealed class PhysicsMaterial2D : Object { }
 }
