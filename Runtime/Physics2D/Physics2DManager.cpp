@@ -13,6 +13,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/CollisionListener2D.h"
+#include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Player/Startup/PlayerLoopHooks.h"
@@ -165,6 +166,7 @@ void Physics2DManager::WriteBackPoses()
                 body->SetTransform(b2Vec2(0, 0), 0);
                 body->SetLinearVelocity(b2Vec2(0, 0));
                 body->SetAngularVelocity(0);
+                ForEachJoint2D(body, [](Joint2D& joint) { joint.RecreateJoint(); });
             }
             Vector3f position;
             Quaternionf rotation;
@@ -261,6 +263,9 @@ void DestroyPhysics2DModule()
     GetPlayerLoopHooks().Physics2DFixedStep = nullptr;
     GetPlayerLoopHooks().Physics2DAfterFixedSteps = nullptr;
     // Components keep no pointer into the world that goes away.
+    for (b2Joint* joint = g_Module.world->GetJointList(); joint; joint = joint->GetNext())
+        if (Joint2D* component = reinterpret_cast<Joint2D*>(joint->GetUserData().pointer))
+            component->ForgetJoint();
     for (b2Body* body = g_Module.world->GetBodyList(); body; body = body->GetNext())
     {
         for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext())

@@ -14,6 +14,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/CollisionListener2D.h"
+#include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 
@@ -68,6 +69,7 @@ Rigidbody2D::~Rigidbody2D()
         CollectColliders(m_Body, colliders);
         for (Collider2D* collider : colliders)
             collider->DestroyFixtures(false);
+        ForEachJoint2D(m_Body, [](Joint2D& joint) { joint.DestroyJoint(false); });
         if (b2World* world = GetPhysics2DWorld())
             world->DestroyBody(m_Body);
         m_Body = nullptr;
@@ -207,6 +209,7 @@ void Rigidbody2D::DestroyBody()
         collider->DestroyFixtures(false);
     if (CollisionListener2D* listener = GetCollisionListener2D())
         listener->RemoveRigidbodyContacts(this);
+    ForEachJoint2D(m_Body, [](Joint2D& joint) { joint.DestroyJoint(false); });
     if (b2World* world = GetPhysics2DWorld())
         world->DestroyBody(m_Body);
     m_Body = nullptr;
@@ -487,6 +490,8 @@ void Rigidbody2D::TransformChanged(uint32_t changeFlags)
         if (rotationBit)
             RestoreAngularVelocity();
     }
+    if (positionBit || rotationBit || (changeFlags & Transform::kScaleChanged))
+        ForEachJoint2D(m_Body, [](Joint2D& joint) { joint.RecreateJoint(); });
 }
 
 namespace

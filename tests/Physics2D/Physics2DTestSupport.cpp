@@ -15,6 +15,13 @@ const bool g_RealPhysics2DClasses =
     UseRealClassForTests(ClassID_PolygonColliderBase2D, &RegisterClass_PolygonColliderBase2D) &&
     UseRealClassForTests(ClassID_PolygonCollider2D, &RegisterClass_PolygonCollider2D) &&
     UseRealClassForTests(ClassID_PhysicsMaterial2D, &RegisterClass_PhysicsMaterial2D) &&
+    UseRealClassForTests(ClassID_Joint2D, &RegisterClass_Joint2D) &&
+    UseRealClassForTests(ClassID_AnchoredJoint2D, &RegisterClass_AnchoredJoint2D) &&
+    UseRealClassForTests(ClassID_SpringJoint2D, &RegisterClass_SpringJoint2D) &&
+    UseRealClassForTests(ClassID_DistanceJoint2D, &RegisterClass_DistanceJoint2D) &&
+    UseRealClassForTests(ClassID_HingeJoint2D, &RegisterClass_HingeJoint2D) &&
+    UseRealClassForTests(ClassID_SliderJoint2D, &RegisterClass_SliderJoint2D) &&
+    UseRealClassForTests(ClassID_WheelJoint2D, &RegisterClass_WheelJoint2D) &&
     UseRealClassForTests(ContactRecorder2D::kClassID, &RegisterContactRecorder2D);
 
 void Record(Object* receiver, int32_t messageID, MessageData& data)

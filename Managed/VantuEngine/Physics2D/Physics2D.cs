@@ -123,4 +123,12 @@ namespace VantuEngine
     public sealed class EdgeCollider2D : Collider2D { }
     public sealed class PolygonCollider2D : Collider2D { }
     public sealed class PhysicsMaterial2D : Object { }
+
+    public class Joint2D : Behaviour { }
+    public class AnchoredJoint2D : Joint2D { }
+    public sealed class DistanceJoint2D : AnchoredJoint2D { }
+    public sealed class HingeJoint2D : AnchoredJoint2D { }
+    public sealed class SliderJoint2D : AnchoredJoint2D { }
+    public sealed class SpringJoint2D : AnchoredJoint2D { }
+    public sealed class WheelJoint2D : AnchoredJoint2D { }
 }
