@@ -4,6 +4,9 @@
 #include <box2d/b2_contact.h>
 #include <box2d/b2_fixture.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "Runtime/Core/Objects/GameObject.h"
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
 #include "Runtime/Physics2D/Collider2D.h"
@@ -47,7 +50,7 @@ b2Vec2 PointVelocity(Rigidbody2D* rigidbody, const b2Vec2& point)
 }
 } // namespace
 
-size_t CollisionListener2D::PairHash::operator()(const PairKey& key) const
+size_t CollisionListener2D::PairMap::Hash(const PairKey& key)
 {
     const uint32_t id1 = uint32_t(key.first->GetInstanceID());
     const uint32_t id2 = uint32_t(key.second->GetInstanceID());
@@ -55,6 +58,97 @@ size_t CollisionListener2D::PairHash::operator()(const PairKey& key) const
     h = (h ^ id2 ^ (h >> 19) ^ 0xC761C23Cu) * 33u;
     h = (h - 369570787u) ^ ((h + 374761393u) << 9);
     return h;
+}
+
+size_t CollisionListener2D::PairMap::FindSlot(const PairKey& key) const
+{
+    if (m_Slots.empty())
+        return SIZE_MAX;
+    const size_t mask = m_Slots.size() - 1;
+    size_t slot = Hash(key) & mask;
+    for (size_t step = 1; step <= m_Slots.size(); ++step)
+    {
+        const Slot& candidate = m_Slots[slot];
+        if (candidate.state == kEmpty)
+            return SIZE_MAX;
+        if (candidate.state == kUsed && candidate.key == key)
+            return slot;
+        slot = (slot + step) & mask;
+    }
+    return SIZE_MAX;
+}
+
+ContactEntry2D* CollisionListener2D::PairMap::Find(const PairKey& key)
+{
+    const size_t slot = FindSlot(key);
+    return slot == SIZE_MAX ? nullptr : &m_Slots[slot].entry;
+}
+
+ContactEntry2D& CollisionListener2D::PairMap::FindOrInsert(const PairKey& key)
+{
+    if (ContactEntry2D* found = Find(key))
+        return *found;
+    if (m_Slots.empty() || (m_Count + m_Erased + 1) * 2 > m_Slots.size())
+        Rehash(
+            std::max<size_t>(32, (m_Count + 1) * 2 > m_Slots.size() ? m_Slots.size() * 2 : m_Slots.size()));
+    const size_t mask = m_Slots.size() - 1;
+    size_t slot = Hash(key) & mask;
+    for (size_t step = 1; m_Slots[slot].state == kUsed; ++step)
+        slot = (slot + step) & mask;
+    Slot& target = m_Slots[slot];
+    if (target.state == kErased)
+        --m_Erased;
+    target.state = kUsed;
+    target.key = key;
+    target.entry = ContactEntry2D();
+    ++m_Count;
+    return target.entry;
+}
+
+void CollisionListener2D::PairMap::EraseAt(size_t slot)
+{
+    if (m_Slots[slot].state != kUsed)
+        return;
+    m_Slots[slot].state = kErased;
+    --m_Count;
+    ++m_Erased;
+}
+
+void CollisionListener2D::PairMap::Erase(ContactEntry2D* entry)
+{
+    // The entry is the first member of its slot.
+    EraseAt(size_t(reinterpret_cast<Slot*>(entry) - m_Slots.data()));
+}
+
+void CollisionListener2D::PairMap::Clear()
+{
+    m_Slots.clear();
+    m_Count = m_Erased = 0;
+}
+
+void CollisionListener2D::PairMap::ShrinkIfSparse()
+{
+    if (m_Slots.size() > 32 && m_Count * 5 < m_Slots.size())
+        Rehash(std::max<size_t>(32, m_Slots.size() / 2));
+}
+
+void CollisionListener2D::PairMap::Rehash(size_t slotCount)
+{
+    std::vector<Slot> old;
+    old.swap(m_Slots);
+    m_Slots.resize(slotCount);
+    m_Count = m_Erased = 0;
+    const size_t mask = slotCount - 1;
+    for (Slot& from : old)
+    {
+        if (from.state != kUsed)
+            continue;
+        size_t slot = Hash(from.key) & mask;
+        for (size_t step = 1; m_Slots[slot].state == kUsed; ++step)
+            slot = (slot + step) & mask;
+        m_Slots[slot] = from;
+        ++m_Count;
+    }
 }
 
 CollisionListener2D::PairKey CollisionListener2D::MakeKey(Collider2D* a, Collider2D* b)
@@ -72,7 +166,7 @@ void CollisionListener2D::BeginContact(b2Contact* contact)
     Collider2D* b = ColliderOf(fixtureB);
     if (!a || !b || a == b)
         return;
-    ContactEntry2D& entry = m_Pairs[MakeKey(a, b)];
+    ContactEntry2D& entry = m_Pairs.FindOrInsert(MakeKey(a, b));
     if (entry.state == kContactEntered || entry.state == kContactTouching)
     {
         ++entry.touchingCount;
@@ -97,10 +191,10 @@ void CollisionListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
     Collider2D* b = ColliderOf(contact->GetFixtureB());
     if (!a || !b)
         return;
-    auto found = m_Pairs.find(MakeKey(a, b));
-    if (found == m_Pairs.end())
+    ContactEntry2D* found = m_Pairs.Find(MakeKey(a, b));
+    if (!found)
         return;
-    ContactEntry2D& entry = found->second;
+    ContactEntry2D& entry = *found;
     if (entry.state != kContactEntered && entry.state != kContactTouching &&
         entry.state != kContactRebuilding)
         return;
@@ -128,10 +222,10 @@ void CollisionListener2D::EndContact(b2Contact* contact)
     Collider2D* b = ColliderOf(contact->GetFixtureB());
     if (!a || !b)
         return;
-    auto found = m_Pairs.find(MakeKey(a, b));
-    if (found == m_Pairs.end())
+    ContactEntry2D* found = m_Pairs.Find(MakeKey(a, b));
+    if (!found)
         return;
-    ContactEntry2D& entry = found->second;
+    ContactEntry2D& entry = *found;
     if (--entry.touchingCount > 0)
         return;
     entry.touchingCount = 0;
@@ -143,16 +237,17 @@ void CollisionListener2D::EndContact(b2Contact* contact)
     if (entry.state == kContactRemoved || entry.state == kContactRebuilding)
         return;
     if (!entry.reported)
-        m_Pairs.erase(found);
+        m_Pairs.Erase(found);
     else
         entry.state = kContactSeparated;
 }
 
 void CollisionListener2D::MarkColliderContacts(Collider2D* collider, int32_t state)
 {
-    for (auto& pair : m_Pairs)
-        if (Involves(pair.second, collider) && pair.second.state != kContactRemoved)
-            pair.second.state = state;
+    for (size_t slot = 0; slot < m_Pairs.GetSlotCount(); ++slot)
+        if (m_Pairs.IsUsed(slot) && Involves(m_Pairs.At(slot), collider) &&
+            m_Pairs.At(slot).state != kContactRemoved)
+            m_Pairs.At(slot).state = state;
     for (ContactEntry2D& queued : m_Queue)
         if (Involves(queued, collider))
             queued.state = kContactRemoved;
@@ -160,8 +255,9 @@ void CollisionListener2D::MarkColliderContacts(Collider2D* collider, int32_t sta
 
 void CollisionListener2D::RemoveColliderContacts(Collider2D* collider)
 {
-    for (auto it = m_Pairs.begin(); it != m_Pairs.end();)
-        it = Involves(it->second, collider) ? m_Pairs.erase(it) : std::next(it);
+    for (size_t slot = 0; slot < m_Pairs.GetSlotCount(); ++slot)
+        if (m_Pairs.IsUsed(slot) && Involves(m_Pairs.At(slot), collider))
+            m_Pairs.EraseAt(slot);
     for (ContactEntry2D& queued : m_Queue)
         if (Involves(queued, collider))
             queued.state = kContactRemoved;
@@ -169,51 +265,53 @@ void CollisionListener2D::RemoveColliderContacts(Collider2D* collider)
 
 void CollisionListener2D::RemoveRigidbodyContacts(Rigidbody2D* rigidbody)
 {
-    for (auto it = m_Pairs.begin(); it != m_Pairs.end();)
-        it = Involves(it->second, rigidbody) ? m_Pairs.erase(it) : std::next(it);
+    for (size_t slot = 0; slot < m_Pairs.GetSlotCount(); ++slot)
+        if (m_Pairs.IsUsed(slot) && Involves(m_Pairs.At(slot), rigidbody))
+            m_Pairs.EraseAt(slot);
     for (ContactEntry2D& queued : m_Queue)
         if (Involves(queued, rigidbody))
             queued.state = kContactRemoved;
 }
 
-const ContactEntry2D* CollisionListener2D::FindContact(Collider2D* a, Collider2D* b) const
+const ContactEntry2D* CollisionListener2D::FindContact(Collider2D* a, Collider2D* b)
 {
-    auto found = m_Pairs.find(MakeKey(a, b));
-    return found == m_Pairs.end() ? nullptr : &found->second;
+    return m_Pairs.Find(MakeKey(a, b));
 }
 
 void CollisionListener2D::Clear()
 {
-    m_Pairs.clear();
+    m_Pairs.Clear();
     m_Queue.clear();
 }
 
 void CollisionListener2D::DispatchContacts()
 {
     m_Queue.clear();
-    for (auto it = m_Pairs.begin(); it != m_Pairs.end();)
+    for (size_t slot = 0; slot < m_Pairs.GetSlotCount(); ++slot)
     {
-        ContactEntry2D& entry = it->second;
+        if (!m_Pairs.IsUsed(slot))
+            continue;
+        ContactEntry2D& entry = m_Pairs.At(slot);
         switch (entry.state)
         {
         case kContactRemoved:
-            it = m_Pairs.erase(it);
-            continue;
+            m_Pairs.EraseAt(slot);
+            break;
         case kContactRebuilding:
             entry.state = kContactSeparated;
             [[fallthrough]];
         case kContactSeparated:
             m_Queue.push_back(entry);
-            it = m_Pairs.erase(it);
-            continue;
+            m_Pairs.EraseAt(slot);
+            break;
         default:
             entry.reported = 1;
             if (!(entry.state == kContactTouching && BothSleep(entry)))
                 m_Queue.push_back(entry);
             entry.state = kContactTouching;
-            ++it;
         }
     }
+    m_Pairs.ShrinkIfSparse();
 
     Physics2DSettings* settings = GetPhysics2DSettings();
     const bool deleteStops = !settings || settings->GetDeleteStopsCallbacks();

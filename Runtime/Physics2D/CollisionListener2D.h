@@ -6,7 +6,7 @@
 #include <box2d/b2_world_callbacks.h>
 
 #include <cstdint>
-#include <unordered_map>
+#include <vector>
 
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Utilities/dynamic_array.h"
@@ -58,24 +58,62 @@ class CollisionListener2D : public b2ContactListener
     void DispatchContacts();
 
     // The record of a pair, or null (tests and queries).
-    const ContactEntry2D* FindContact(Collider2D* a, Collider2D* b) const;
-    size_t GetContactCount() const { return m_Pairs.size(); }
+    const ContactEntry2D* FindContact(Collider2D* a, Collider2D* b);
+    size_t GetContactCount() const { return m_Pairs.GetCount(); }
     void Clear();
 
   private:
     struct PairKey
     {
-        Collider2D* first;
+        Collider2D* first; // the one with the smaller instance ID
         Collider2D* second;
         bool operator==(const PairKey& other) const { return first == other.first && second == other.second; }
     };
-    struct PairHash
-    {
-        size_t operator()(const PairKey& key) const;
-    };
     static PairKey MakeKey(Collider2D* a, Collider2D* b);
 
-    std::unordered_map<PairKey, ContactEntry2D, PairHash> m_Pairs;
+    // The pair records: open addressing with quadratic probing over a power-of-two table of at
+    // least 32 slots, doubled when more than half full and halved when less than a fifth is
+    // used; erased slots become tombstones until the next resize. Iteration goes by slot index
+    // and stays valid across erasure (only insertion resizes).
+    class PairMap
+    {
+      public:
+        ContactEntry2D* Find(const PairKey& key);
+        // The record of the pair, inserted empty (state 0) when missing.
+        ContactEntry2D& FindOrInsert(const PairKey& key);
+        size_t GetSlotCount() const { return m_Slots.size(); }
+        bool IsUsed(size_t slot) const { return m_Slots[slot].state == kUsed; }
+        ContactEntry2D& At(size_t slot) { return m_Slots[slot].entry; }
+        void EraseAt(size_t slot);
+        void Erase(ContactEntry2D* entry);
+        size_t GetCount() const { return m_Count; }
+        void Clear();
+        // Called where no iteration is under way.
+        void ShrinkIfSparse();
+
+      private:
+        enum SlotState : uint8_t
+        {
+            kEmpty,
+            kUsed,
+            kErased,
+        };
+        struct Slot
+        {
+            ContactEntry2D entry;
+            PairKey key{nullptr, nullptr};
+            uint8_t state = kEmpty;
+        };
+        static size_t Hash(const PairKey& key);
+        size_t FindSlot(const PairKey& key) const; // SIZE_MAX when missing
+        void Rehash(size_t slotCount);
+
+        std::vector<Slot> m_Slots;
+        size_t m_Count = 0;
+        size_t m_Erased = 0;
+    };
+
+    PairMap m_Pairs;
     dynamic_array<ContactEntry2D> m_Queue;
 };
 

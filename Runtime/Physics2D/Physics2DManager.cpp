@@ -51,6 +51,13 @@ void ReadBodyPose(Rigidbody2D& rigidbody, Transform& transform, Vector3f& positi
     Quaternionf worldRotation;
     transform.GetPositionAndRotation(world, worldRotation);
     position = Vector3f(body->GetPosition().x, body->GetPosition().y, world.z);
+    // A rotation about z alone (the 2D case) has Euler angles (0, 0, z): replacing z is a
+    // rotation about z by the body angle, without the round trip through the angles.
+    if (worldRotation.x == 0.0f && worldRotation.y == 0.0f)
+    {
+        rotation = RotationAboutZ(body->GetAngle());
+        return;
+    }
     Vector3f euler = QuaternionToEuler(worldRotation);
     euler.z = body->GetAngle();
     rotation = EulerToQuaternion(euler);

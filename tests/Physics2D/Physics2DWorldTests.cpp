@@ -165,6 +165,30 @@ TEST_F(Physics2DWorldTests, NonDynamicPairsNeverTouch)
     EXPECT_EQ(Messages("kinematic"), (std::vector<std::string>{"kinematic OnTriggerEnter2D"}));
 }
 
+// Enough pairs to grow the pair table several times and shrink it again.
+TEST_F(Physics2DWorldTests, ManyPairsEachReportOnceAndLeaveNoRecords)
+{
+    NewBox("floor", Vector3f(0, -0.5f, 0), false, Vector2f(200, 1));
+    std::vector<GameObject*> boxes;
+    for (int i = 0; i < 150; ++i)
+        boxes.push_back(NewBox("box", Vector3f(-90.0f + 1.2f * float(i), 0.5f, 0), true));
+    Step(3);
+    int enters = 0;
+    for (const ContactMessage& message : ContactRecorder2D::Log())
+        enters += message.receiver == "floor" && message.message == "OnCollisionEnter2D";
+    EXPECT_EQ(enters, 150);
+    EXPECT_EQ(GetCollisionListener2D()->GetContactCount(), 150u);
+    for (GameObject* box : boxes)
+        ColliderOf<Collider2D>(box)->SetEnabled(false);
+    Step(1);
+    EXPECT_EQ(GetCollisionListener2D()->GetContactCount(), 0u);
+    for (GameObject* box : boxes)
+        ColliderOf<Collider2D>(box)->SetEnabled(true);
+    ContactRecorder2D::Log().clear();
+    Step(2);
+    EXPECT_EQ(Messages("floor").size(), 300u); // enter then stay, per box
+}
+
 TEST_F(Physics2DWorldTests, ADisabledColliderIsFilteredOutOfNewContacts)
 {
     GameObject* floor = NewBox("floor", Vector3f(0, -0.5f, 0), false, Vector2f(20, 1));
