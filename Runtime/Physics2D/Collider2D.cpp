@@ -158,7 +158,10 @@ void Collider2D::CreateFixtures(b2FixtureDef& definition, b2Body* body, const b2
     definition.friction = material ? material->GetFriction() : 0.4f;
     definition.restitution = material ? material->GetBounciness() : 0.0f;
     definition.restitutionThreshold = settings ? settings->GetVelocityThreshold() : 1.0f;
-    definition.density = 1.0f;
+    // The body's mass follows the rigidbody's own rule, which counts every solid fixture at
+    // density 1. The library sees density 0 and never computes a mass of its own: for tiny or
+    // far-off shapes its computation fails its own inertia check.
+    definition.density = 0.0f;
     definition.isSensor = m_IsTrigger;
     definition.userData.pointer = reinterpret_cast<uintptr_t>(this);
     if (!shapes)

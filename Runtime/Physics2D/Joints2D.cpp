@@ -302,8 +302,10 @@ void SliderJoint2D::CreateJoint()
     definition.referenceAngle =
         m_HasStoredReferenceAngle ? m_StoredReferenceAngle : (a && b ? b->GetAngle() - a->GetAngle() : 0.0f);
     definition.enableLimit = m_UseLimits;
+    // The world refuses an upper limit below the lower one.
     definition.lowerTranslation = m_TranslationLimits.m_LowerTranslation;
-    definition.upperTranslation = m_TranslationLimits.m_UpperTranslation;
+    definition.upperTranslation =
+        std::max(m_TranslationLimits.m_UpperTranslation, m_TranslationLimits.m_LowerTranslation);
     definition.enableMotor = m_UseMotor;
     definition.maxMotorForce = m_Motor.m_MaximumMotorForce;
     definition.motorSpeed = m_Motor.m_MotorSpeed * kDegreesToRadians;

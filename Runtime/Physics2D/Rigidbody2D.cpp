@@ -225,10 +225,10 @@ void Rigidbody2D::UpdateMassData()
     b2Vec2 moment(0.0f, 0.0f);
     for (b2Fixture* fixture = m_Body->GetFixtureList(); fixture; fixture = fixture->GetNext())
     {
-        if (fixture->GetDensity() == 0.0f || fixture->IsSensor())
+        if (fixture->IsSensor())
             continue;
         b2MassData data;
-        fixture->GetMassData(&data);
+        fixture->GetShape()->ComputeMass(&data, 1.0f);
         mass += data.mass;
         moment += data.mass * data.center;
         inertia += data.I;
@@ -241,13 +241,29 @@ void Rigidbody2D::UpdateMassData()
     b2MassData result;
     result.mass = m_Mass;
     result.center = centroid;
+    const float offset = m_Mass * b2Dot(centroid, centroid);
     float centroidInertia = 1.0f;
     if (m_FixedAngle)
         centroidInertia = 0.0f;
     else if (inertia > 0.0f)
         centroidInertia = (inertia - mass * b2Dot(centroid, centroid)) * (m_Mass / mass);
-    // The world expects the inertia about the body origin.
-    result.I = centroidInertia + m_Mass * b2Dot(centroid, centroid);
+    // The world takes the inertia about the body origin and subtracts the offset again: tiny
+    // shapes far from the origin lose their own inertia to rounding there, and a result that is
+    // not positive fails the world's check. Such bodies keep a small positive inertia.
+    if (!m_FixedAngle && !(centroidInertia > offset * 1e-5f && std::isfinite(centroidInertia)))
+        centroidInertia = std::isfinite(offset) && offset > 0.0f ? offset * 1e-5f + 1e-12f : 1.0f;
+    result.I = m_FixedAngle ? 0.0f : centroidInertia + offset;
+    // The same subtraction the world makes, so that its check holds whatever the rounding.
+    for (int attempt = 0;
+         !m_FixedAngle && attempt < 8 && !(result.I - result.mass * b2Dot(centroid, centroid) > 0.0f);
+         ++attempt)
+        result.I = result.I * 2.0f + 1e-6f;
+    if (!m_FixedAngle && !(result.I - result.mass * b2Dot(centroid, centroid) > 0.0f))
+    {
+        // Out of reach of rounding (a centroid that is not finite): the body origin and unit inertia.
+        result.center.SetZero();
+        result.I = 1.0f;
+    }
     m_Body->SetMassData(&result);
 }
 

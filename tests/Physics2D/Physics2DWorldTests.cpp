@@ -413,6 +413,26 @@ TEST_F(Physics2DWorldTests, MassFollowsTheComponentNotTheShapes)
     EXPECT_FLOAT_EQ(RigidbodyOf(big)->GetBody()->GetInertia(), 0.0f);
 }
 
+// The library's own mass computation fails its inertia check for a tiny shape off the body
+// origin; the mass rule keeps the body valid instead.
+TEST_F(Physics2DWorldTests, ATinyShapeOffTheOriginStillMakesAValidBody)
+{
+    GameObject* gameObject = NewGameObject("speck", nullptr, {}, false);
+    gameObject->AddComponentInternal(MakeReset<Rigidbody2D>(ClassID_Rigidbody2D));
+    CircleCollider2D* circle = MakeReset<CircleCollider2D>(ClassID_CircleCollider2D);
+    circle->SetRadius(0.0001f);
+    circle->SetCenter(Vector2f(0, 0.5f));
+    gameObject->AddComponentInternal(circle);
+    gameObject->Activate();
+    const b2Body* body = RigidbodyOf(gameObject)->GetBody();
+    ASSERT_EQ(circle->GetFixtures().size(), 1u);
+    EXPECT_FLOAT_EQ(body->GetMass(), 1.0f);
+    EXPECT_GT(body->GetInertia(), 0.0f);
+    EXPECT_NEAR(body->GetLocalCenter().y, 0.5f, 1e-6f);
+    Step(5);
+    EXPECT_LT(gameObject->GetTransform()->GetPosition().y, 0.0f);
+}
+
 TEST_F(Physics2DWorldTests, ChildCollidersRideTheParentBody)
 {
     GameObject* parent = NewBox("parent", Vector3f(0, 10, 0), true);
