@@ -321,6 +321,15 @@ TEST_F(Physics2DWorldTests, ZeroSizesAndNegativeScalesAreClamped)
     ASSERT_EQ(circle->GetFixtures().size(), 1u);
     EXPECT_FLOAT_EQ(circle->GetFixtures()[0]->GetShape()->m_radius, 2.0f);
 
+    // A zero scale flattens the box to nothing: no fixture. A circle keeps the smallest radius.
+    GameObject* flat = NewBox("flat", Vector3f(0, 0, 0), false);
+    flat->GetTransform()->SetLocalScale(Vector3f(0, 1, 1));
+    EXPECT_TRUE(ColliderOf<BoxCollider2D>(flat)->GetFixtures().empty());
+    EXPECT_EQ(ColliderOf<BoxCollider2D>(flat)->GetShapeStatus(), kNoShapeBuilt);
+    mirrored->GetTransform()->SetLocalScale(Vector3f(0, 0, 1));
+    ASSERT_EQ(circle->GetFixtures().size(), 1u);
+    EXPECT_FLOAT_EQ(circle->GetFixtures()[0]->GetShape()->m_radius, 0.0001f);
+
     GameObject* flipped = NewBox("flipped", Vector3f(0, 0, 0), false, Vector2f(1, 2));
     flipped->GetTransform()->SetLocalScale(Vector3f(-2, -3, 1));
     BoxCollider2D* flippedBox = ColliderOf<BoxCollider2D>(flipped);
