@@ -16,6 +16,7 @@
 #include "Runtime/Physics2D/CollisionListener2D.h"
 #include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 
 namespace
@@ -510,6 +511,55 @@ void Rigidbody2D::TransformChanged(uint32_t changeFlags)
         ForEachJoint2D(m_Body, [](Joint2D& joint) { joint.RecreateJoint(); });
 }
 
+// A kinematic body moves by the delta; its angle is left to the body (the record's rotation
+// is not applied). A dynamic body gets the velocity that covers the delta in one frame, keeps
+// its own vertical speed as far as gravity weighs, and turns towards the record's rotation.
+void Rigidbody2D::AnimatorMove(RootMotionRecord& motion)
+{
+    if (!m_Body || motion.handled)
+        return;
+    TimeManager* time = GetTimeManager();
+    GameObject* gameObject = GetGameObject();
+    Transform* transform = gameObject ? gameObject->GetTransform() : nullptr;
+    if (!time || !transform)
+        return;
+    if (m_Body->GetType() == b2_kinematicBody)
+    {
+        const b2Vec2 target = m_Body->GetPosition() + b2Vec2(motion.deltaPosition.x, motion.deltaPosition.y);
+        m_Body->SetTransform(target, m_Body->GetAngle());
+        m_Body->SetAwake(true);
+        motion.handled = 1;
+        return;
+    }
+    const float w = motion.gravityWeight;
+    if (m_GravityScale > 0.0f)
+        if (Physics2DSettings* settings = GetPhysics2DSettings())
+        {
+            const Vector2f g = settings->GetGravity();
+            const float k = -(1.0f - w) * m_GravityScale * m_Mass;
+            m_Body->ApplyForceToCenter(b2Vec2(k * g.x, k * g.y), false);
+        }
+    const Quaternionf rotation = transform->GetRotation();
+    const Quaternionf inverse(-rotation.x, -rotation.y, -rotation.z, rotation.w);
+    const float inverseDelta = time->GetInverseDeltaTime();
+    Vector3f desired = RotateVectorByQuat(inverse, Vector3f(motion.deltaPosition.x * inverseDelta,
+                                                            motion.deltaPosition.y * inverseDelta,
+                                                            motion.deltaPosition.z * inverseDelta));
+    const b2Vec2 v = m_Body->GetLinearVelocity();
+    const Vector3f current = RotateVectorByQuat(inverse, Vector3f(v.x, v.y, 0));
+    desired.y = (1.0f - w) * desired.y + w * current.y;
+    const Vector3f world = RotateVectorByQuat(rotation, desired);
+    if (m_Body->GetType() != b2_staticBody && std::isfinite(world.x) && std::isfinite(world.y))
+    {
+        m_Body->SetLinearVelocity(b2Vec2(world.x, world.y));
+        if (world.x != 0.0f || world.y != 0.0f)
+            m_Body->SetAwake(true);
+    }
+    SetAngleTarget(ZAngleOfRotation(motion.rotation));
+    m_Body->SetAwake(true);
+    motion.handled = 1;
+}
+
 namespace
 {
 void OnTransformChanged(Object* receiver, int32_t, MessageData& data)
@@ -517,9 +567,17 @@ void OnTransformChanged(Object* receiver, int32_t, MessageData& data)
     static_cast<Rigidbody2D*>(receiver)->TransformChanged(uint32_t(data.GetInt()));
 }
 
+void OnAnimatorMove(Object* receiver, int32_t, MessageData& data)
+{
+    if (RootMotionRecord* motion = data.GetPointer<RootMotionRecord>())
+        static_cast<Rigidbody2D*>(receiver)->AnimatorMove(*motion);
+}
+
 void InitializeRigidbody2DClass()
 {
     RegisterMessageCallback(ClassID_Rigidbody2D, kOnTransformChanged, &OnTransformChanged, kIntArgument);
+    RegisterMessageCallback(ClassID_Rigidbody2D, kOnAnimatorMoveBuiltin, &OnAnimatorMove,
+                            kRootMotionArgument);
 }
 
 void RegisterRigidbody2DClass()

@@ -13,6 +13,16 @@
 
 class b2Body;
 
+// The root motion an animator hands its game object ("OnAnimatorMoveBuiltin"): the first
+// receiver that applies it marks it handled.
+struct RootMotionRecord
+{
+    Vector3f deltaPosition;
+    Quaternionf rotation;
+    float gravityWeight = 0.0f;
+    uint8_t handled = 0;
+};
+
 enum RigidbodyInterpolation2D : uint8_t
 {
     kInterpolateNone = 0,
@@ -86,6 +96,8 @@ class Rigidbody2D : public Vantu::Component
 
     // "OnTransformChanged".
     void TransformChanged(uint32_t changeFlags);
+    // "OnAnimatorMoveBuiltin".
+    void AnimatorMove(RootMotionRecord& motion);
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 

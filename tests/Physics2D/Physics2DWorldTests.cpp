@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Physics2D/Physics2DTestSupport.h"
+#include "Runtime/Core/Objects/MessageIdentifiers.h"
 #include "Runtime/Physics2D/PolygonPoints2D.h"
 #include "Runtime/Player/Startup/PlayerLoopHooks.h"
 
@@ -483,6 +484,37 @@ TEST_F(Physics2DWorldTests, SleepingBodiesAreNotWrittenBack)
     Vector2f force(0, 100);
     RigidbodyOf(box)->AddForce(force); // nothing on a sleeping body
     EXPECT_TRUE(RigidbodyOf(box)->IsSleeping());
+}
+
+TEST_F(Physics2DWorldTests, RootMotionMovesKinematicBodiesAndDrivesDynamicOnes)
+{
+    GameObject* kinematic = NewBox("kinematic", Vector3f(1, 1, 0), true);
+    RigidbodyOf(kinematic)->SetIsKinematic(true);
+    RootMotionRecord motion;
+    motion.deltaPosition = Vector3f(0.5f, -0.25f, 0);
+    MessageData data = MessageData::Pointer(&motion, kRootMotionArgument);
+    kinematic->SendMessageToComponents(kOnAnimatorMoveBuiltin, data);
+    EXPECT_EQ(motion.handled, 1);
+    EXPECT_EQ(RigidbodyOf(kinematic)->GetBody()->GetPosition(), b2Vec2(1.5f, 0.75f));
+
+    // Gravity weight 1: the delta drives the horizontal speed, the vertical one stays the body's.
+    GameObject* walker = NewBox("walker", Vector3f(5, 0, 0), true);
+    RigidbodyOf(walker)->SetVelocity(Vector2f(0, -2));
+    RootMotionRecord walk;
+    walk.deltaPosition = Vector3f(0.1f, 5, 0);
+    walk.rotation = RotationAboutZ(0.3f);
+    walk.gravityWeight = 1;
+    MessageData walkData = MessageData::Pointer(&walk, kRootMotionArgument);
+    walker->SendMessageToComponents(kOnAnimatorMoveBuiltin, walkData);
+    EXPECT_EQ(walk.handled, 1);
+    EXPECT_NEAR(RigidbodyOf(walker)->GetVelocity().x, 0.1f * time->GetInverseDeltaTime(), 1e-4f);
+    EXPECT_NEAR(RigidbodyOf(walker)->GetVelocity().y, -2.0f, 1e-5f);
+    Step(1);
+    EXPECT_NEAR(RigidbodyOf(walker)->GetBody()->GetAngle(), 0.3f, 1e-4f);           // turned in one step
+    EXPECT_NEAR(RigidbodyOf(walker)->GetBody()->GetAngularVelocity(), 0.0f, 1e-5f); // and stopped
+    // A record already handled is left alone.
+    walker->SendMessageToComponents(kOnAnimatorMoveBuiltin, walkData);
+    EXPECT_NEAR(RigidbodyOf(walker)->GetBody()->GetAngularVelocity(), 0.0f, 1e-5f);
 }
 
 TEST_F(Physics2DWorldTests, ABodyDrivenToANonFiniteValueReappearsAtTheOrigin)
