@@ -108,7 +108,7 @@ expect truncated-resources 0 "vantu default resources' could not be opened"
 # A level path ID that leaves no room for instance IDs (the last object's, the camera's): the
 # level fails, as the content tool refuses to write it.
 copy huge-pathid
-$EDIT "$WORK/huge-pathid/Data/mainData" set-pathid 34 2147483647
+$EDIT "$WORK/huge-pathid/Data/mainData" set-pathid 35 2147483647
 expect huge-pathid 1 "its path IDs leave no room for instance IDs" "The level 'mainData' could not be loaded." \
     "$FIRST_LEVEL"
 
