@@ -31,6 +31,7 @@
 #include "Runtime/Player/Network/MasterServerInterface.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Physics2D/Physics2D.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Rendering/Mesh/Mesh.h"
 #include "Runtime/Rendering/MeshRenderer.h"
@@ -106,4 +107,5 @@ void RegisterAllClasses()
     RegisterClass_AudioLowPassFilter();
     RegisterClass_AudioDistortionFilter();
     RegisterClass_AudioFilter();
+    RegisterPhysics2DClasses();
 }

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Mono/Bindings/Physics2DBindings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
@@ -136,7 +137,8 @@ void MonoBehaviour::CallUpdateMethod(int32_t slot)
         return;
     // The per-frame slots call the compiled entry when the script cache has one; an exception
     // is logged against this behaviour as an invocation logs it.
-    if (MonoScriptCache::FrameEntry entry = slot >= 0 && slot < 3 ? m_ScriptCache->frameEntries[slot] : nullptr)
+    if (MonoScriptCache::FrameEntry entry =
+            slot >= 0 && slot < 3 ? m_ScriptCache->frameEntries[slot] : nullptr)
     {
         MonoException* exception = nullptr;
         entry(instance, &exception);
@@ -282,10 +284,12 @@ void MonoBehaviour::HandleNotifyMessage(Object* receiver, int32_t messageID, Mes
         break;
     }
     case kCollisionArgument:
-    case kCollision2DArgument:
         // The managed collision comes from the physics module; without one the handler gets
         // null rather than a made-up collision.
         invocation.AddObject(nullptr);
+        break;
+    case kCollision2DArgument:
+        invocation.AddObject(data.data ? BuildCollision2D(*data.GetPointer<ContactEntry2D>()) : nullptr);
         break;
     default:
         if (data.type > 0 && data.type < kIntArgument)

@@ -9,6 +9,7 @@
 #include "ManagedHost/ManagedTestPlatform.h"
 #include "ManagedHost/ManagedTestRuntime.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/RuntimeStatic.h"
 #include <mono/metadata/tokentype.h>
@@ -121,6 +122,8 @@ int main(int argc, char** argv)
     GetProcessAllocator().ThreadInitialize(0);
     CreateRuntimeStatics();
     InitializeEngineClasses(RegisterAllClasses);
+    // Engine messages (transform changes, contacts) reach their handlers as in the player.
+    BuildMessageTables();
     if (!StartManagedTestRuntime(argv[1], argv[2]))
         return 1;
     StartManagedTestPlatform();

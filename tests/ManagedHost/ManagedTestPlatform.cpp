@@ -29,6 +29,8 @@
 #include "Runtime/Mono/MonoTypes.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Player/Loading/AsyncOperation.h"
 #include "Runtime/iOS/ScreenManagerIPhone.h"
 
@@ -363,6 +365,12 @@ MonoObject* TestPlatform_NewMaterial(MonoString* name)
     material->SetName(ScriptingStringToUTF8(name).c_str());
     material->AwakeAfterLoad(0);
     return GetScriptingWrapper(material);
+// Fixed steps of the 2D world, with their contact messages.
+void TestPlatform_StepPhysics2D(int32_t steps)
+{
+    for (int32_t i = 0; i < steps; ++i)
+        if (Physics2DManager* manager = GetPhysics2DManager())
+            manager->FixedUpdate();
 }
 
 void Add(const char* name, const void* function)
@@ -384,6 +392,9 @@ void StartManagedTestPlatform()
     // What the player installs for coroutines, delayed calls and asynchronous operations.
     Object* calls = Object::Produce(ClassID_DelayedCallManager, 0, kMemBaseObject, kCreateObjectDefault);
     GlobalManagerTable::SetSlot(kDelayedCallManagerSlot, static_cast<GameManager*>(calls));
+    Object* physics2D = Object::Produce(ClassID_Physics2DSettings, 0, kMemBaseObject, kCreateObjectDefault);
+    physics2D->Reset();
+    GlobalManagerTable::SetSlot(kPhysics2DSettingsSlot, static_cast<GameManager*>(physics2D));
     InstallAsyncOperations();
     // The scene's render settings, whose fog scripts switch.
     Object* renderSettings = Object::Produce(ClassID_RenderSettings, 0, kMemBaseObject, kCreateObjectDefault);
@@ -422,6 +433,7 @@ void StartManagedTestPlatform()
     Add("CapturedConsole", reinterpret_cast<const void*>(&TestPlatform_CapturedConsole));
     Add("NewMaterial", reinterpret_cast<const void*>(&TestPlatform_NewMaterial));
     RegisterManagedTestRendering();
+    Add("StepPhysics2D", reinterpret_cast<const void*>(&TestPlatform_StepPhysics2D));
     TestPlatform_NextFrame(0.0f);
 }
 

@@ -71,12 +71,10 @@ namespace VantuEngine
     // Component and asset classes that the game object's accessors return; their members
     // arrive with the subsystems they belong to.
     public class Rigidbody : Component { }
-    public class Rigidbody2D : Component { }
     public sealed class Light : Behaviour { }
     public sealed class Animation : Behaviour { }
     public sealed class AudioSource : Behaviour { }
     public class Collider : Component { }
-    public class Collider2D : Behaviour { }
     public sealed class ConstantForce : Behaviour { }
     public class GUIElement : Behaviour { }
     public sealed class GUIText : GUIElement { }

@@ -8,6 +8,10 @@ namespace VantuTests
     // display and banner stand-ins' records.
     public static class TestPlatform
     {
+        // Fixed steps of the 2D world; their contact messages are sent before it returns.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void StepPhysics2D(int steps);
+
         // Ends the current frame and starts the next, the clock moved on by seconds.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void NextFrame(float seconds);

@@ -1,0 +1,416 @@
+// The distance, spring, hinge, slider and wheel joints.
+#include <box2d/b2_body.h>
+#include <box2d/b2_distance_joint.h>
+#include <box2d/b2_prismatic_joint.h>
+#include <box2d/b2_revolute_joint.h>
+#include <box2d/b2_wheel_joint.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/Physics2D/Joints2D.h"
+#include "Runtime/Player/Serialize/ObjectTransfers.h"
+
+namespace
+{
+constexpr float kDegreesToRadians = 0.017453292f;
+constexpr float kLimit = 1000000.0f;
+constexpr float kMinimumDistance = 0.005f;
+
+// A value below the lower bound (NaN too) becomes the lower bound.
+float Clamp(float value, float low, float high)
+{
+    return value >= low ? std::min(value, high) : low;
+}
+
+void ClampMotor(JointMotor2D& motor)
+{
+    motor.m_MotorSpeed = Clamp(motor.m_MotorSpeed, -kLimit, kLimit);
+    motor.m_MaximumMotorForce = Clamp(motor.m_MaximumMotorForce, 0.0f, kLimit);
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Distance
+
+void DistanceJoint2D::Reset()
+{
+    Super::Reset();
+    m_Distance = 1.0f;
+    m_MaxDistanceOnly = false;
+}
+
+void DistanceJoint2D::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_Distance = Clamp(m_Distance, kMinimumDistance, kLimit);
+}
+
+void DistanceJoint2D::SetDistance(float distance)
+{
+    m_Distance = Clamp(distance, kMinimumDistance, kLimit);
+    RecreateJoint();
+}
+
+void DistanceJoint2D::SetMaxDistanceOnly(bool maxOnly)
+{
+    m_MaxDistanceOnly = maxOnly;
+    RecreateJoint();
+}
+
+// The world's distance joint holds its length between a minimum and a maximum: a rigid one
+// has both at the distance, a rope only the maximum.
+void DistanceJoint2D::CreateJoint()
+{
+    if (!CanCreate())
+        return;
+    b2DistanceJointDef definition;
+    GetLocalAnchors(definition.localAnchorA, definition.localAnchorB);
+    definition.length = m_Distance;
+    definition.maxLength = m_Distance;
+    definition.minLength = m_MaxDistanceOnly ? 0.0f : m_Distance;
+    definition.stiffness = 0.0f;
+    definition.damping = 0.0f;
+    FinalizeCreateJoint(definition);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Spring
+
+void SpringJoint2D::Reset()
+{
+    Super::Reset();
+    m_Distance = 1.0f;
+    m_DampingRatio = 0.0f;
+    m_Frequency = 1.0f;
+}
+
+void SpringJoint2D::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_Distance = Clamp(m_Distance, kMinimumDistance, kLimit);
+    m_Frequency = Clamp(m_Frequency, 0.0f, kLimit);
+    m_DampingRatio = Clamp(m_DampingRatio, 0.0f, 1.0f);
+}
+
+void SpringJoint2D::SetDistance(float distance)
+{
+    m_Distance = Clamp(distance, kMinimumDistance, kLimit);
+    RecreateJoint();
+}
+
+void SpringJoint2D::SetDampingRatio(float ratio)
+{
+    m_DampingRatio = Clamp(ratio, 0.0f, 1.0f);
+    RecreateJoint();
+}
+
+void SpringJoint2D::SetFrequency(float frequency)
+{
+    m_Frequency = Clamp(frequency, 0.0f, kLimit);
+    RecreateJoint();
+}
+
+// A frequency of 0 means no spring at all: the distance is held rigidly.
+void SpringJoint2D::CreateJoint()
+{
+    if (!CanCreate())
+        return;
+    b2Body* a = GetBodyA();
+    b2Body* b = GetBodyB();
+    b2DistanceJointDef definition;
+    GetLocalAnchors(definition.localAnchorA, definition.localAnchorB);
+    definition.length = m_Distance;
+    if (m_Frequency > 0.0f && a && b)
+    {
+        b2LinearStiffness(definition.stiffness, definition.damping, m_Frequency, m_DampingRatio, a, b);
+    }
+    else
+    {
+        definition.minLength = definition.maxLength = m_Distance;
+        definition.stiffness = definition.damping = 0.0f;
+    }
+    FinalizeCreateJoint(definition);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hinge
+
+void HingeJoint2D::Reset()
+{
+    Super::Reset();
+    m_UseMotor = false;
+    m_UseLimits = false;
+    m_Motor = JointMotor2D();
+    m_AngleLimits = JointAngleLimit2D();
+}
+
+void HingeJoint2D::CheckConsistency()
+{
+    Super::CheckConsistency();
+    ClampMotor(m_Motor);
+    m_AngleLimits.m_LowerAngle = Clamp(m_AngleLimits.m_LowerAngle, -kLimit, kLimit);
+    m_AngleLimits.m_UpperAngle = Clamp(m_AngleLimits.m_UpperAngle, -kLimit, kLimit);
+}
+
+void HingeJoint2D::DestroyJoint(bool keepReferenceAngle)
+{
+    if (keepReferenceAngle && m_Joint)
+    {
+        m_StoredReferenceAngle = static_cast<b2RevoluteJoint*>(m_Joint)->GetReferenceAngle();
+        m_HasStoredReferenceAngle = true;
+    }
+    else
+    {
+        m_HasStoredReferenceAngle = false;
+    }
+    Super::DestroyJoint(keepReferenceAngle);
+}
+
+void HingeJoint2D::SetUseMotor(bool use)
+{
+    m_UseMotor = use;
+    RecreateJoint();
+}
+
+void HingeJoint2D::SetMotor(const JointMotor2D& motor)
+{
+    m_Motor = motor;
+    ClampMotor(m_Motor);
+    RecreateJoint();
+}
+
+void HingeJoint2D::SetUseLimits(bool use)
+{
+    m_UseLimits = use;
+    RecreateJoint();
+}
+
+void HingeJoint2D::SetLimits(const JointAngleLimit2D& limits)
+{
+    m_AngleLimits.m_LowerAngle = Clamp(limits.m_LowerAngle, -kLimit, kLimit);
+    m_AngleLimits.m_UpperAngle = Clamp(limits.m_UpperAngle, -kLimit, kLimit);
+    RecreateJoint();
+}
+
+void HingeJoint2D::CreateJoint()
+{
+    if (!CanCreate())
+        return;
+    b2Body* a = GetBodyA();
+    b2Body* b = GetBodyB();
+    b2RevoluteJointDef definition;
+    GetLocalAnchors(definition.localAnchorA, definition.localAnchorB);
+    definition.referenceAngle =
+        m_HasStoredReferenceAngle ? m_StoredReferenceAngle : (a && b ? b->GetAngle() - a->GetAngle() : 0.0f);
+    definition.enableLimit = m_UseLimits;
+    float lower = m_AngleLimits.m_LowerAngle * kDegreesToRadians;
+    float upper = m_AngleLimits.m_UpperAngle * kDegreesToRadians;
+    if (lower > upper)
+        std::swap(lower, upper);
+    definition.lowerAngle = lower;
+    definition.upperAngle = upper;
+    definition.enableMotor = m_UseMotor;
+    definition.motorSpeed = m_Motor.m_MotorSpeed * kDegreesToRadians;
+    definition.maxMotorTorque = m_Motor.m_MaximumMotorForce;
+    FinalizeCreateJoint(definition);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Slider
+
+void SliderJoint2D::Reset()
+{
+    Super::Reset();
+    m_Angle = 0.0f;
+    m_UseMotor = false;
+    m_UseLimits = false;
+    m_Motor = JointMotor2D();
+    m_TranslationLimits = JointTranslationLimits2D();
+}
+
+void SliderJoint2D::CheckConsistency()
+{
+    Super::CheckConsistency();
+    ClampMotor(m_Motor);
+    m_TranslationLimits.m_LowerTranslation = Clamp(m_TranslationLimits.m_LowerTranslation, -kLimit, kLimit);
+    m_TranslationLimits.m_UpperTranslation =
+        std::max(Clamp(m_TranslationLimits.m_UpperTranslation, -kLimit, kLimit),
+                 m_TranslationLimits.m_LowerTranslation);
+    m_Angle = Clamp(m_Angle, -kLimit, kLimit);
+    RepairAnchors();
+}
+
+void SliderJoint2D::DestroyJoint(bool keepReferenceAngle)
+{
+    if (keepReferenceAngle && m_Joint)
+    {
+        m_StoredReferenceAngle = static_cast<b2PrismaticJoint*>(m_Joint)->GetReferenceAngle();
+        m_HasStoredReferenceAngle = true;
+    }
+    else
+    {
+        m_HasStoredReferenceAngle = false;
+    }
+    Super::DestroyJoint(keepReferenceAngle);
+}
+
+void SliderJoint2D::SetAngle(float degrees)
+{
+    m_Angle = Clamp(degrees, -kLimit, kLimit);
+    RecreateJoint();
+}
+
+void SliderJoint2D::SetUseMotor(bool use)
+{
+    m_UseMotor = use;
+    RecreateJoint();
+}
+
+void SliderJoint2D::SetMotor(const JointMotor2D& motor)
+{
+    m_Motor = motor;
+    ClampMotor(m_Motor);
+    RecreateJoint();
+}
+
+void SliderJoint2D::SetUseLimits(bool use)
+{
+    m_UseLimits = use;
+    RecreateJoint();
+}
+
+// A lower limit above the upper one would hand the world an empty range: the upper is raised.
+void SliderJoint2D::SetLimits(const JointTranslationLimits2D& limits)
+{
+    m_TranslationLimits.m_LowerTranslation = Clamp(limits.m_LowerTranslation, -kLimit, kLimit);
+    m_TranslationLimits.m_UpperTranslation =
+        std::max(Clamp(limits.m_UpperTranslation, -kLimit, kLimit), m_TranslationLimits.m_LowerTranslation);
+    RecreateJoint();
+}
+
+void SliderJoint2D::CreateJoint()
+{
+    if (!CanCreate())
+        return;
+    b2Body* a = GetBodyA();
+    b2Body* b = GetBodyB();
+    b2PrismaticJointDef definition;
+    GetLocalAnchors(definition.localAnchorA, definition.localAnchorB);
+    const float angle = m_Angle * kDegreesToRadians;
+    definition.localAxisA.Set(std::cos(angle), std::sin(angle));
+    definition.referenceAngle =
+        m_HasStoredReferenceAngle ? m_StoredReferenceAngle : (a && b ? b->GetAngle() - a->GetAngle() : 0.0f);
+    definition.enableLimit = m_UseLimits;
+    // The world refuses an upper limit below the lower one.
+    definition.lowerTranslation = m_TranslationLimits.m_LowerTranslation;
+    definition.upperTranslation =
+        std::max(m_TranslationLimits.m_UpperTranslation, m_TranslationLimits.m_LowerTranslation);
+    definition.enableMotor = m_UseMotor;
+    definition.maxMotorForce = m_Motor.m_MaximumMotorForce;
+    definition.motorSpeed = m_Motor.m_MotorSpeed * kDegreesToRadians;
+    FinalizeCreateJoint(definition);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Wheel
+
+void WheelJoint2D::Reset()
+{
+    Super::Reset();
+    m_Suspension = JointSuspension2D();
+    m_UseMotor = false;
+    m_Motor = JointMotor2D();
+}
+
+void WheelJoint2D::CheckConsistency()
+{
+    Super::CheckConsistency();
+    ClampMotor(m_Motor);
+    m_Suspension.m_DampingRatio = Clamp(m_Suspension.m_DampingRatio, 0.0f, 1.0f);
+    m_Suspension.m_Frequency = Clamp(m_Suspension.m_Frequency, 0.0f, kLimit);
+    m_Suspension.m_Angle = Clamp(m_Suspension.m_Angle, -kLimit, kLimit);
+}
+
+void WheelJoint2D::SetSuspension(const JointSuspension2D& suspension)
+{
+    m_Suspension = suspension;
+    m_Suspension.m_DampingRatio = Clamp(m_Suspension.m_DampingRatio, 0.0f, 1.0f);
+    m_Suspension.m_Frequency = Clamp(m_Suspension.m_Frequency, 0.0f, kLimit);
+    m_Suspension.m_Angle = Clamp(m_Suspension.m_Angle, -kLimit, kLimit);
+    RecreateJoint();
+}
+
+void WheelJoint2D::SetUseMotor(bool use)
+{
+    m_UseMotor = use;
+    RecreateJoint();
+}
+
+void WheelJoint2D::SetMotor(const JointMotor2D& motor)
+{
+    m_Motor = motor;
+    ClampMotor(m_Motor);
+    RecreateJoint();
+}
+
+// A wheel needs a body to turn on: without a connected rigidbody nothing is created.
+void WheelJoint2D::CreateJoint()
+{
+    if (!CanCreate() || !GetConnectedBody())
+        return;
+    b2Body* a = GetBodyA();
+    b2Body* b = GetBodyB();
+    b2WheelJointDef definition;
+    GetLocalAnchors(definition.localAnchorA, definition.localAnchorB);
+    const float angle = m_Suspension.m_Angle / 360.0f * 2.0f * 3.1415927f;
+    definition.localAxisA.Set(std::cos(angle), std::sin(angle));
+    definition.enableMotor = m_UseMotor;
+    definition.maxMotorTorque = m_Motor.m_MaximumMotorForce;
+    definition.motorSpeed = m_Motor.m_MotorSpeed * kDegreesToRadians;
+    if (a && b)
+        b2LinearStiffness(definition.stiffness, definition.damping, m_Suspension.m_Frequency,
+                          m_Suspension.m_DampingRatio, a, b);
+    FinalizeCreateJoint(definition);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace
+{
+template <class T> void RegisterJointClass()
+{
+    RegisterObjectClass<T>();
+    RegisterObjectTransfers<T>();
+}
+} // namespace
+
+void RegisterClass_DistanceJoint2D()
+{
+    RegisterClassCallbacks(ClassID_DistanceJoint2D, &RegisterJointClass<DistanceJoint2D>, nullptr, nullptr,
+                           nullptr);
+}
+
+void RegisterClass_SpringJoint2D()
+{
+    RegisterClassCallbacks(ClassID_SpringJoint2D, &RegisterJointClass<SpringJoint2D>, nullptr, nullptr,
+                           nullptr);
+}
+
+void RegisterClass_HingeJoint2D()
+{
+    RegisterClassCallbacks(ClassID_HingeJoint2D, &RegisterJointClass<HingeJoint2D>, nullptr, nullptr,
+                           nullptr);
+}
+
+void RegisterClass_SliderJoint2D()
+{
+    RegisterClassCallbacks(ClassID_SliderJoint2D, &RegisterJointClass<SliderJoint2D>, nullptr, nullptr,
+                           nullptr);
+}
+
+void RegisterClass_WheelJoint2D()
+{
+    RegisterClassCallbacks(ClassID_WheelJoint2D, &RegisterJointClass<WheelJoint2D>, nullptr, nullptr,
+                           nullptr);
+}

@@ -1,0 +1,180 @@
+// 2D joints: they hold their constraints while the world steps, map their settings onto the
+// world's joints, refuse connecting a body to itself and keep the hinge's reference angle
+// across re-creation.
+#include <box2d/b2_distance_joint.h>
+#include <box2d/b2_prismatic_joint.h>
+#include <box2d/b2_revolute_joint.h>
+#include <box2d/b2_wheel_joint.h>
+
+#include <cmath>
+
+#include "Physics2D/Physics2DTestSupport.h"
+
+namespace
+{
+using Vantu::GameObject;
+
+constexpr float kPi = 3.14159265f;
+
+struct Joint2DTests : Physics2DFixture
+{
+    template <class T> T* AddJoint(GameObject* gameObject, int32_t classID, Rigidbody2D* connected = nullptr)
+    {
+        T* joint = MakeReset<T>(classID);
+        joint->SetEnabled(false);
+        gameObject->AddComponentInternal(joint);
+        if (connected)
+            joint->SetConnectedBody(connected);
+        joint->SetEnabled(true);
+        return joint;
+    }
+    static b2Vec2 WorldAnchorA(const b2Joint* joint) { return joint->GetAnchorA(); }
+};
+
+TEST_F(Joint2DTests, AHingeOnTheGroundHoldsAPendulumAtItsLength)
+{
+    GameObject* bob = NewBox("bob", Vector3f(2, 0, 0), true, Vector2f(0.5f, 0.5f));
+    HingeJoint2D* hinge = MakeReset<HingeJoint2D>(ClassID_HingeJoint2D);
+    hinge->SetAnchor(Vector2f(-2, 0)); // in the bob's space
+    bob->AddComponentInternal(hinge);
+    ASSERT_NE(hinge->GetJoint(), nullptr);
+    EXPECT_EQ(hinge->GetJoint()->GetBodyB(), GetPhysics2DGroundBody());
+    for (int i = 0; i < 50; ++i)
+    {
+        Step();
+        const Vector3f p = bob->GetTransform()->GetPosition();
+        ASSERT_NEAR(std::sqrt(p.x * p.x + p.y * p.y), 2.0f, 0.02f) << i;
+    }
+    EXPECT_LT(bob->GetTransform()->GetPosition().y, -1.0f); // it swung down
+}
+
+TEST_F(Joint2DTests, ADistanceJointKeepsTwoBodiesApartAndARopeOnlyLimitsThem)
+{
+    GameObject* top = NewBox("top", Vector3f(0, 0, 0), true, Vector2f(0.5f, 0.5f));
+    RigidbodyOf(top)->SetIsKinematic(true);
+    GameObject* hanging = NewBox("hanging", Vector3f(0, -1, 0), true, Vector2f(0.5f, 0.5f));
+    DistanceJoint2D* link = AddJoint<DistanceJoint2D>(hanging, ClassID_DistanceJoint2D, RigidbodyOf(top));
+    link->SetDistance(0);
+    EXPECT_FLOAT_EQ(link->GetDistance(), 0.005f);
+    link->SetDistance(2);
+    Step(40);
+    EXPECT_NEAR(hanging->GetTransform()->GetPosition().y, -2.0f, 0.02f); // pulled out to its length
+    link->SetMaxDistanceOnly(true);
+    const b2DistanceJoint* rope = static_cast<const b2DistanceJoint*>(link->GetJoint());
+    EXPECT_FLOAT_EQ(rope->GetMaxLength(), 2.0f);
+    EXPECT_LT(rope->GetMinLength(), 0.01f);
+    hanging->GetTransform()->SetPosition(Vector3f(0, -0.5f, 0)); // slack: nothing pushes it out
+    RigidbodyOf(hanging)->SetGravityScale(0);
+    RigidbodyOf(hanging)->SetVelocity(Vector2f(0, 0));
+    Step(10);
+    EXPECT_NEAR(hanging->GetTransform()->GetPosition().y, -0.5f, 0.02f);
+}
+
+TEST_F(Joint2DTests, AJointConnectingItsOwnBodyIsRefusedByName)
+{
+    GameObject* box = NewBox("lonely box", Vector3f(0, 0, 0), true);
+    HingeJoint2D* hinge = AddJoint<HingeJoint2D>(box, ClassID_HingeJoint2D, RigidbodyOf(box));
+    EXPECT_EQ(hinge->GetJoint(), nullptr);
+    bool named = false;
+    for (const std::string& line : log.Take())
+        named = named || line.find("Cannot create 2D joint on 'lonely box' as it connects to itself.") !=
+                             std::string::npos;
+    EXPECT_TRUE(named);
+}
+
+TEST_F(Joint2DTests, HingeSettingsReachTheWorldInRadians)
+{
+    GameObject* box = NewBox("box", Vector3f(0, 0, 0), true);
+    HingeJoint2D* hinge = AddJoint<HingeJoint2D>(box, ClassID_HingeJoint2D);
+    hinge->SetUseLimits(true);
+    hinge->SetLimits(JointAngleLimit2D{90, -90});
+    JointMotor2D motor;
+    motor.m_MotorSpeed = 180;
+    hinge->SetMotor(motor);
+    const b2RevoluteJoint* joint = static_cast<const b2RevoluteJoint*>(hinge->GetJoint());
+    ASSERT_NE(joint, nullptr);
+    EXPECT_TRUE(joint->IsLimitEnabled());
+    EXPECT_NEAR(joint->GetLowerLimit(), -kPi / 2, 1e-5f);
+    EXPECT_NEAR(joint->GetUpperLimit(), kPi / 2, 1e-5f);
+    EXPECT_NEAR(joint->GetMotorSpeed(), kPi, 1e-5f);
+}
+
+TEST_F(Joint2DTests, ReCreationKeepsTheReferenceAngleButReEnablingTakesTheCurrentOne)
+{
+    GameObject* arm = NewBox("arm", Vector3f(0, 0, 0), true);
+    RigidbodyOf(arm)->SetGravityScale(0);
+    HingeJoint2D* hinge = AddJoint<HingeJoint2D>(arm, ClassID_HingeJoint2D);
+    EXPECT_NEAR(static_cast<b2RevoluteJoint*>(hinge->GetJoint())->GetReferenceAngle(), 0.0f, 1e-6f);
+    RigidbodyOf(arm)->GetBody()->SetTransform(b2Vec2(0, 0), 0.5f);
+    hinge->SetAnchor(Vector2f(0.1f, 0)); // re-created: the old reference angle stays
+    EXPECT_NEAR(static_cast<b2RevoluteJoint*>(hinge->GetJoint())->GetReferenceAngle(), 0.0f, 1e-6f);
+    hinge->SetEnabled(false);
+    EXPECT_EQ(hinge->GetJoint(), nullptr);
+    hinge->SetEnabled(true);
+    EXPECT_NEAR(static_cast<b2RevoluteJoint*>(hinge->GetJoint())->GetReferenceAngle(), -0.5f, 1e-5f);
+}
+
+TEST_F(Joint2DTests, AnchorsFollowTheLossyScaleExceptOnTheGround)
+{
+    GameObject* box = NewBox("box", Vector3f(0, 0, 0), true);
+    box->GetTransform()->SetLocalScale(Vector3f(2, 3, 1));
+    HingeJoint2D* hinge = AddJoint<HingeJoint2D>(box, ClassID_HingeJoint2D);
+    hinge->SetAnchor(Vector2f(1, 1));
+    hinge->SetConnectedAnchor(Vector2f(5, 7));
+    const b2RevoluteJoint* joint = static_cast<const b2RevoluteJoint*>(hinge->GetJoint());
+    EXPECT_EQ(joint->GetLocalAnchorA(), b2Vec2(2, 3));
+    EXPECT_EQ(joint->GetLocalAnchorB(), b2Vec2(5, 7)); // a world point on the ground body
+}
+
+TEST_F(Joint2DTests, SettingsAreClampedAsTheWorldNeedsThem)
+{
+    GameObject* box = NewBox("box", Vector3f(0, 0, 0), true);
+    GameObject* other = NewBox("other", Vector3f(0, -2, 0), true);
+    SpringJoint2D* spring = AddJoint<SpringJoint2D>(box, ClassID_SpringJoint2D, RigidbodyOf(other));
+    spring->SetDampingRatio(2);
+    spring->SetFrequency(-1);
+    EXPECT_FLOAT_EQ(spring->GetDampingRatio(), 1.0f);
+    EXPECT_FLOAT_EQ(spring->GetFrequency(), 0.0f);
+    // Without a frequency the spring holds its length rigidly.
+    const b2DistanceJoint* rigid = static_cast<const b2DistanceJoint*>(spring->GetJoint());
+    EXPECT_EQ(rigid->GetMinLength(), rigid->GetMaxLength());
+
+    SliderJoint2D* slider = AddJoint<SliderJoint2D>(other, ClassID_SliderJoint2D);
+    slider->SetLimits(JointTranslationLimits2D{3, 1});
+    EXPECT_FLOAT_EQ(slider->GetLimits().m_UpperTranslation, 3.0f);
+    JointMotor2D motor;
+    motor.m_MotorSpeed = 180;
+    slider->SetMotor(motor);
+    EXPECT_NEAR(static_cast<b2PrismaticJoint*>(slider->GetJoint())->GetMotorSpeed(), kPi, 1e-5f);
+}
+
+TEST_F(Joint2DTests, AWheelNeedsAConnectedBody)
+{
+    GameObject* car = NewBox("car", Vector3f(0, 0, 0), true);
+    GameObject* wheel = NewCircle("wheel", Vector3f(0, -1, 0), true, 0.3f);
+    WheelJoint2D* joint = AddJoint<WheelJoint2D>(car, ClassID_WheelJoint2D);
+    EXPECT_EQ(joint->GetJoint(), nullptr);
+    EXPECT_TRUE(log.Take().empty());
+    joint->SetConnectedBody(RigidbodyOf(wheel));
+    ASSERT_NE(joint->GetJoint(), nullptr);
+    const b2Vec2 axis = static_cast<b2WheelJoint*>(joint->GetJoint())->GetLocalAxisA();
+    EXPECT_NEAR(axis.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(axis.y, 1.0f, 1e-6f);
+}
+
+TEST_F(Joint2DTests, AJointGoesWithEitherBody)
+{
+    GameObject* box = NewBox("box", Vector3f(0, 0, 0), true);
+    GameObject* other = NewBox("other", Vector3f(0, -2, 0), true);
+    DistanceJoint2D* link = AddJoint<DistanceJoint2D>(box, ClassID_DistanceJoint2D, RigidbodyOf(other));
+    ASSERT_NE(link->GetJoint(), nullptr);
+    other->Deactivate(0);
+    EXPECT_EQ(link->GetJoint(), nullptr);
+    EXPECT_EQ(GetPhysics2DWorld()->GetJointCount(), 0);
+    other->Activate();
+    link->RecreateJoint();
+    EXPECT_NE(link->GetJoint(), nullptr);
+    box->Deactivate(0);
+    EXPECT_EQ(link->GetJoint(), nullptr);
+}
+} // namespace
