@@ -291,6 +291,25 @@ TEST_F(LightSwitchTests, AnImportantLightIsPerPixelAndANotImportantOnePerVertex)
     EXPECT_EQ(At(0, 0), RGBA(0, 255, 0, 255));
 }
 
+TEST_F(LightSwitchTests, TheVertexLitPathLightsTheDeviceLightsAndDrawsNoAdditionalPass)
+{
+    Camera* camera = NewCamera();
+    camera->SetRenderingPath(kRenderPathVertexLit);
+    Vantu::Material* material = MaterialFrom(
+        ShaderText("Test/VertexLit", "",
+                   PassText("\"LightMode\"=\"Vertex\"", "Cull Off",
+                            "v_Color = vec4(0.0, vantu_LightColor0.g, 0.0, 1.0);") +
+                       PassText("\"LightMode\"=\"ForwardAdd\"", "Cull Off Blend One One ZWrite Off",
+                                "v_Color = vec4(1.0, 0.0, 0.0, 1.0);")));
+    NewMeshObject(SquareMesh(0.5f), material, Vector3f(0, 0, 0));
+    Light* point = NewLight(kLightPoint, Vector3f(0, 0, -1));
+    point->SetIntensity(0.5f);
+    point->SetRenderMode(kLightRenderImportant);
+    DrawFrame();
+    EXPECT_EQ(Channel(At(0, 0), 0), 0);
+    EXPECT_NEAR(Channel(At(0, 0), 1), 128, 2);
+}
+
 TEST_F(LightSwitchTests, APointLightReachesOnlyObjectsWithinItsRange)
 {
     NewCamera();
