@@ -12,6 +12,7 @@
 #include "Runtime/Camera/CullOutput.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightSelection.h"
+#include "Runtime/Camera/ObjectRenderState.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Prismel/PrismelRuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/Textures/LightmapSettings.h"
 
 namespace
 {
@@ -251,11 +253,12 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
     const CullOutput& output = *loop.cullOutput;
     QualitySettings* quality = GetQualitySettings();
     const QualitySetting* level = quality ? &quality->GetCurrent() : nullptr;
-    const uint32_t options = level && level->softVegetation ? 1u : 0u;
+    const uint32_t options = GetQualityShaderOptions();
     const int maxPixelLights = level ? level->pixelLightCount : 0;
     // Neither OpenGL ES device offers RGBM lightmaps.
     const bool rgbm = false;
-    const bool dualLightmaps = false;
+    const LightmapSettings* lightmaps = GetLightmapSettings();
+    const bool dualLightmaps = lightmaps && lightmaps->GetLightmapsMode() == 1;
     const ColorRGBAf ambient = AmbientForLoops(linear);
 
     std::vector<ForwardObject> objects;
@@ -538,7 +541,11 @@ bool RenderVertexLitLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOr
             if (mode == Prismel::kPassAlways)
                 device->DisableLights(0);
             else
+            {
+                SetupObjectLightmaps(GetLightmapSettings(), ro.lightmapIndex,
+                                     ro.visible->renderer->GetLightmapTilingOffset(), true);
                 SetVertexLitDeviceLights(lightCount, lights);
+            }
             if (const ChannelAssigns* channels =
                     ro.material->SetPassWithShader(int(p), ro.shader, item.subShader))
                 DrawNow(batch, ro, *channels);

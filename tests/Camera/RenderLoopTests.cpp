@@ -10,7 +10,9 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/LightSelection.h"
+#include "Runtime/Camera/ObjectRenderState.h"
 #include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/ReplacementRender.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Rendering/MeshRenderer.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -219,6 +221,50 @@ TEST_F(RenderLoopDrawTests, ListsSplitAtQueue2500AndSkipWhatCannotBeDrawn)
     EXPECT_FLOAT_EQ(loop.opaque[0].viewDepth, 5.0f);
 }
 
+TEST_F(RenderLoopDrawTests, AReplacementShaderDrawsOnlyTheTaggedObjectsWithItsMatchingSubshader)
+{
+    Camera* camera = NewCamera();
+    Mesh* square = SquareMesh(0.5f);
+    Vantu::Material* opaque = MaterialFrom(ShaderText("Test/Opaque", "\"RenderType\"=\"Opaque\"",
+                                                      PassText("", "Cull Off", "v_Color = vec4(1.0);")));
+    Vantu::Material* cutout = MaterialFrom(ShaderText("Test/Cutout", "\"RenderType\"=\"Cutout\"",
+                                                      PassText("", "Cull Off", "v_Color = vec4(1.0);")));
+    Vantu::Material* untagged = ColorMaterial("Geometry", "Cull Off", "vec4(1.0)");
+    NewMeshObject(square, opaque, Vector3f(-1.2f, 0, 0));
+    NewMeshObject(square, cutout, Vector3f(0, 0, 0));
+    NewMeshObject(square, untagged, Vector3f(1.2f, 0, 0));
+    Shader* replacement = static_cast<Shader*>(Make(ClassID_Shader));
+    ASSERT_TRUE(replacement->SetScript(
+        std::string("Shader \"Test/Replace\" { SubShader { Tags { \"RenderType\"=\"Cutout\" } ") +
+        PassText("", "Cull Off", "v_Color = vec4(0.0, 0.0, 1.0, 1.0);") +
+        " } SubShader { Tags { \"RenderType\"=\"Opaque\" } " +
+        PassText("", "Cull Off", "v_Color = vec4(1.0, 0.0, 0.0, 1.0);") + " } }"));
+
+    camera->SetBackgroundColor(ColorRGBAf{0, 0, 0, 1});
+    // Inside the player's frame, as a script's call would be. The device state is left as the
+    // render made it: putting it back rebinds the device's back buffer, which is not where this
+    // headless context draws.
+    m_Device->BeginFrame();
+    DrawFrame();
+    EXPECT_EQ(At(1.2f, 0), RGBA(255, 255, 255, 255));
+    camera->ExplicitRender(kRenderFlagDontRestoreState, replacement, "RenderType");
+    EXPECT_EQ(At(-1.2f, 0), RGBA(255, 0, 0, 255));
+    EXPECT_EQ(At(0, 0), RGBA(0, 0, 255, 255));
+    EXPECT_EQ(At(1.2f, 0), kBlack);
+    // Without a tag every object draws with the first subshader.
+    camera->ExplicitRender(kRenderFlagDontRestoreState, replacement, "");
+    EXPECT_EQ(At(1.2f, 0), RGBA(0, 0, 255, 255));
+    EXPECT_EQ(At(-1.2f, 0), RGBA(0, 0, 255, 255));
+    // Straight from a cull's visible entries, as depth textures are drawn: over what is there.
+    CullOutput output;
+    camera->Cull(output);
+    camera->SetupRenderForCurrent();
+    RenderSceneShaderReplacement(output.visibleEntries, replacement, "RenderType");
+    EXPECT_EQ(At(-1.2f, 0), RGBA(255, 0, 0, 255));
+    EXPECT_EQ(At(0, 0), RGBA(0, 0, 255, 255));
+    m_Device->EndFrame();
+}
+
 TEST_F(RenderLoopDrawTests, LODFadeOf0999AloneDisablesTheFadeKeyword)
 {
     const int keyword = ShaderKeyword::Create("ENABLE_LOD_FADE");
@@ -226,6 +272,22 @@ TEST_F(RenderLoopDrawTests, LODFadeOf0999AloneDisablesTheFadeKeyword)
     {
         SetLODFadeAndScale(*m_Device, fade, 2.0f);
         EXPECT_EQ(GetCurrentShaderKeywordSet().IsEnabled(keyword), fade != 0.999f) << fade;
+    }
+}
+
+TEST_F(RenderLoopDrawTests, AnObjectWithoutALightmapGetsTheOffKeywords)
+{
+    ShaderKeywordSet& keywords = GetCurrentShaderKeywordSet();
+    const int on = ShaderKeyword::Create("LIGHTMAP_ON"), off = ShaderKeyword::Create("LIGHTMAP_OFF");
+    const int dirOff = ShaderKeyword::Create("DIRLIGHTMAP_OFF");
+    const float scaleOffset[4] = {1, 1, 0, 0};
+    for (int index : {255, 0, 3})
+    {
+        keywords.Enable(on);
+        EXPECT_FALSE(SetupObjectLightmaps(nullptr, index, scaleOffset, true)) << index;
+        EXPECT_FALSE(keywords.IsEnabled(on));
+        EXPECT_TRUE(keywords.IsEnabled(off));
+        EXPECT_TRUE(keywords.IsEnabled(dirOff));
     }
 }
 
@@ -326,6 +388,40 @@ TEST_F(LightSwitchTests, APointLightReachesOnlyObjectsWithinItsRange)
     point->SetRange(4.0f);
     DrawFrame();
     EXPECT_EQ(Channel(At(1.5f, 0), 0), 255);
+}
+
+TEST_F(RenderLoopDrawTests, LightsClampWhatTheyAreGivenAndSayWhenTheyCanRender)
+{
+    Light* light = NewLight(kLightSpot, Vector3f::zero);
+    light->SetIntensity(12);
+    EXPECT_EQ(light->GetIntensity(), 8.0f);
+    light->SetRange(-5);
+    EXPECT_EQ(light->GetRange(), 0.0f);
+    for (auto [given, kept] : {std::pair{0.0f, 1.0f}, {180.0f, 179.0f}, {45.0f, 45.0f}})
+    {
+        light->SetSpotAngle(given);
+        light->CheckConsistency();
+        EXPECT_EQ(light->GetSpotAngle(), kept);
+    }
+    struct Case
+    {
+        int type;
+        float range;
+        bool valid;
+    } cases[] = {{kLightSpot, 0.0005f, false},
+                 {kLightSpot, 0.001f, true},
+                 {kLightPoint, 1e-9f, false},
+                 {kLightPoint, 1e-8f, true},
+                 {kLightDirectional, 0, true}};
+    for (const Case& c : cases)
+    {
+        light->SetType(c.type);
+        light->SetRange(c.range);
+        EXPECT_EQ(light->IsValidToRender(), c.valid) << c.type << " " << c.range;
+    }
+    EXPECT_NEAR(LightAttenuationCurve(0.64f), 1.0f / 17.0f, 1e-6);
+    EXPECT_EQ(LightAttenuationCurve(1.0f), 0.0f);
+    EXPECT_EQ(LightAttenuationCurve(0.0f), 1.0f);
 }
 
 // Light culling and selection as tables, through a perspective camera's cull.
