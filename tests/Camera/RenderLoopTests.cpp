@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Core/Objects/GameObjectTestSupport.h"
+#include "Player/Serialize/SerializeTestSupport.h"
 #include "Rendering/RendererTestSupport.h"
 #include "Runtime/Camera/CullOutput.h"
 #include "Runtime/Camera/Light.h"
@@ -422,6 +423,36 @@ TEST_F(RenderLoopDrawTests, LightsClampWhatTheyAreGivenAndSayWhenTheyCanRender)
     EXPECT_NEAR(LightAttenuationCurve(0.64f), 1.0f / 17.0f, 1e-6);
     EXPECT_EQ(LightAttenuationCurve(1.0f), 0.0f);
     EXPECT_EQ(LightAttenuationCurve(0.0f), 1.0f);
+}
+
+TEST_F(RenderLoopDrawTests, ALightRoundTripsItsSerializedFields)
+{
+    Light* source = MakeReset<Light>(ClassID_Light);
+    source->SetType(kLightSpot);
+    source->SetColor(ColorRGBAf{0.25f, 0.5f, 0.75f, 1});
+    source->SetIntensity(2);
+    source->SetRange(7);
+    source->SetSpotAngle(50);
+    source->GetShadows().m_Type = 2;
+    source->GetShadows().m_Softness = 3;
+    source->SetRenderMode(kLightRenderNotImportant);
+    source->SetCullingMask(0xF0F0u);
+    source->SetLightmapping(2);
+    source->SetActuallyLightmapped(true);
+    dynamic_array<uint8_t> bytes = WriteToBytes(*source);
+    Light* copy = MakeReset<Light>(ClassID_Light);
+    EXPECT_EQ(ReadFromBytes(*copy, bytes), bytes.size());
+    EXPECT_EQ(copy->GetType(), kLightSpot);
+    EXPECT_FLOAT_EQ(copy->GetColor().b, 0.75f);
+    EXPECT_FLOAT_EQ(copy->GetIntensity(), 2);
+    EXPECT_FLOAT_EQ(copy->GetRange(), 7);
+    EXPECT_FLOAT_EQ(copy->GetSpotAngle(), 50);
+    EXPECT_EQ(copy->GetShadows().m_Type, 2);
+    EXPECT_FLOAT_EQ(copy->GetShadows().m_Softness, 3);
+    EXPECT_EQ(copy->GetRenderMode(), kLightRenderNotImportant);
+    EXPECT_EQ(copy->GetCullingMask(), 0xF0F0u);
+    EXPECT_EQ(copy->GetLightmapping(), 2);
+    EXPECT_TRUE(copy->GetActuallyLightmapped());
 }
 
 // Light culling and selection as tables, through a perspective camera's cull.
