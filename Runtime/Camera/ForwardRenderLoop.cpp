@@ -459,100 +459,208 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
     return true;
 }
 
+namespace
+{
+constexpr uint32_t kVertexFirstPassFlag = 1u << 16;
+constexpr uint32_t kVertexMultiPassFlag = 1u << 17;
+
+bool IsVertexPassUsed(uint32_t currentOptions, uint32_t passOptions, int lightMode, bool lightmapped,
+                      bool rgbm)
+{
+    if (passOptions & ~currentOptions)
+        return false;
+    switch (lightMode)
+    {
+    case Prismel::kPassAlways:
+        return true;
+    case Prismel::kPassVertex:
+        return !lightmapped;
+    case Prismel::kPassVertexLM:
+        return lightmapped && !rgbm;
+    case Prismel::kPassVertexLMRGBM:
+        return lightmapped && rgbm;
+    default:
+        return false;
+    }
+}
+
+// The vertex-lit order: the shader takes no part and static batches sort ascending.
+int CompareVertexGrouping(const RenderObjectData& a, const RenderObjectData& b)
+{
+    if (a.lightmapIndex != b.lightmapIndex)
+        return a.lightmapIndex < b.lightmapIndex ? -1 : 1;
+    if (a.staticBatchKey != b.staticBatchKey)
+        return a.staticBatchKey < b.staticBatchKey ? -1 : 1;
+    if (a.staticBatchKey == 0 && a.materialIndex != b.materialIndex)
+        return a.materialIndex < b.materialIndex ? -1 : 1;
+    const int32_t ma = a.material->GetInstanceID(), mb = b.material->GetInstanceID();
+    if (ma != mb)
+        return ma < mb ? -1 : 1;
+    return 0;
+}
+
+struct VertexObject
+{
+    float invScale;
+    float lodFade;
+    uint32_t lightsOffset;
+    int32_t subShader;
+};
+
+int32_t VertexLightCount(const std::vector<uint8_t>& buffer, uint32_t offset)
+{
+    int32_t count;
+    std::memcpy(&count, buffer.data() + offset, sizeof(count));
+    return count;
+}
+
+const ActiveLight* const* VertexLights(const std::vector<uint8_t>& buffer, uint32_t offset)
+{
+    return reinterpret_cast<const ActiveLight* const*>(buffer.data() + offset + 8);
+}
+} // namespace
+
 bool RenderVertexLitLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrder, bool clearCamera)
 {
     GfxDevice* device = GetGfxDevice();
     if (!device)
         return true;
     const CullOutput& output = *loop.cullOutput;
-    struct Item
-    {
-        int32_t objectIndex;
-        int32_t subShader;
-        uint32_t lightsOffset;
-    };
-    std::vector<Item> items;
-    items.reserve(list.size());
+    const uint32_t options = GetQualityShaderOptions();
+    const LightmapSettings* lightmaps = GetLightmapSettings();
+    const bool rgbm = false;
+    std::vector<VertexObject> objects;
+    objects.reserve(list.size());
+    std::vector<int32_t> objectSlot(list.size(), -1);
     std::vector<uint8_t> lightData;
+    lightData.reserve(list.size() * 4 * sizeof(void*));
+    std::vector<RenderPassEntry> passes;
+    passes.reserve(list.size());
     for (size_t i = 0; i < list.size(); ++i)
     {
         const RenderObjectData& ro = list[i];
+        // Lightmapped here means a lightmap that exists, not merely an index that could name one.
+        const bool lightmapped = lightmaps && ro.lightmapIndex < lightmaps->GetTextureIDCacheCount() &&
+                                 lightmaps->GetTextureIDCache()[3 * size_t(ro.lightmapIndex)] != 0;
         const Prismel::RuntimeShader& shader = *ro.shader->GetRuntimeShader();
         int subShader = ro.subShaderIndex;
         if (subShader == -1)
-            subShader = shader.m_PathSubShader[ro.lightmapIndex < 254 ? 1 : 0];
+            subShader = shader.m_PathSubShader[lightmapped ? 1 : 0];
         if (subShader < 0 || size_t(subShader) >= shader.m_SubShaders.size())
             continue;
-        const uint32_t offset = uint32_t(lightData.size());
         const VisibleEntry& visible = *ro.visible;
+        const uint32_t offset = uint32_t(lightData.size());
+        objectSlot[i] = int32_t(objects.size());
+        objects.push_back({visible.transform.invScale, visible.lodFade, offset, subShader});
         ComputeVertexLitLights(
             lightData, output.hasObjectLights ? output.objectLights.data() + visible.lightsOffset : nullptr,
             output.hasObjectLights ? int(visible.lightsCount) : 0, output.activeLights, visible);
-        items.push_back({int32_t(i), subShader, offset});
+        const Prismel::SubShader& sub = *shader.m_SubShaders[size_t(subShader)];
+        int used = 0;
+        for (size_t p = 0; p < sub.GetPassCount() && used < 2; ++p)
+            if (IsVertexPassUsed(options, sub.GetPass(p)->RequiresSoftVegetation() ? 1u : 0u,
+                                 sub.GetPass(p)->GetLightMode(), lightmapped, rgbm))
+                ++used;
+        bool first = true;
+        for (size_t p = 0; p < sub.GetPassCount(); ++p)
+        {
+            if (!IsVertexPassUsed(options, sub.GetPass(p)->RequiresSoftVegetation() ? 1u : 0u,
+                                  sub.GetPass(p)->GetLightMode(), lightmapped, rgbm))
+                continue;
+            uint32_t flags = uint32_t(p & 0xFF);
+            if (first)
+                flags |= kVertexFirstPassFlag;
+            if (used >= 2)
+                flags |= kVertexMultiPassFlag;
+            first = false;
+            passes.push_back({int32_t(i), flags});
+        }
     }
-    auto layersThenDistance = [&](const Item& x, const Item& y)
+    auto before = [&](const RenderPassEntry& x, const RenderPassEntry& y)
     {
         const RenderObjectData &a = list[size_t(x.objectIndex)], &b = list[size_t(y.objectIndex)];
         if (int c = CompareLayers(a, b))
             return c < 0;
         if (!opaqueOrder && a.sortDistance != b.sortDistance)
             return a.sortDistance < b.sortDistance;
-        if (int c = CompareGrouping(a, b))
+        const bool fa = x.flags & kVertexFirstPassFlag, fb = y.flags & kVertexFirstPassFlag;
+        if (fa != fb)
+            return fa;
+        if (int c = CompareVertexGrouping(a, b))
             return c < 0;
-        if (opaqueOrder && a.sortDistance != b.sortDistance)
+        if (!opaqueOrder)
+            return x.PassIndex() == y.PassIndex() ? x.objectIndex < y.objectIndex
+                                                  : x.PassIndex() < y.PassIndex();
+        if (x.PassIndex() != y.PassIndex())
+            return x.PassIndex() < y.PassIndex();
+        if (a.sortDistance != b.sortDistance)
             return a.sortDistance > b.sortDistance;
         return x.objectIndex < y.objectIndex;
     };
-    std::sort(items.begin(), items.end(), layersThenDistance);
+    std::sort(passes.begin(), passes.end(), before);
 
     RenderableWalk renderables(&output);
     device->SetViewMatrix(loop.worldToCamera);
     if (clearCamera && !ClearCameraOfLoop(loop))
         return false;
     BatchRenderer batch;
+    const RenderObjectData* previous = nullptr;
+    const VertexObject* previousObject = nullptr;
+    int previousPass = -1;
+    const ChannelAssigns* channels = nullptr;
     int currentQueue = -1;
-    for (const Item& item : items)
+    for (const RenderPassEntry& entry : passes)
     {
-        const RenderObjectData& ro = list[size_t(item.objectIndex)];
+        const RenderObjectData& ro = list[size_t(entry.objectIndex)];
+        const VertexObject& object = objects[size_t(objectSlot[size_t(entry.objectIndex)])];
         if (ro.queue > currentQueue)
         {
             batch.Flush();
             renderables.DrawUpTo(ro.queue, loop.queueLow);
             currentQueue = ro.queue;
         }
-        int32_t lightCount;
-        std::memcpy(&lightCount, lightData.data() + item.lightsOffset, sizeof(lightCount));
-        const auto* lights =
-            reinterpret_cast<const ActiveLight* const*>(lightData.data() + item.lightsOffset + 8);
-        const Prismel::SubShader& sub = *ro.shader->GetRuntimeShader()->m_SubShaders[size_t(item.subShader)];
-        const bool lightmapped = ro.lightmapIndex < 254;
-        SetupAmbient();
-        SetLODFadeAndScale(*device, ro.visible->lodFade, ro.visible->transform.invScale);
-        for (size_t p = 0; p < sub.GetPassCount(); ++p)
+        static const float kWhole[4] = {1, 1, 0, 0};
+        const float* scaleOffset =
+            ro.staticBatchKey ? kWhole : ro.visible->renderer->GetLightmapTilingOffset();
+        bool same = previous && previousObject && previousPass == entry.PassIndex() &&
+                    previous->material == ro.material && previous->shader == ro.shader &&
+                    previousObject->subShader == object.subShader &&
+                    previous->lightmapIndex == ro.lightmapIndex &&
+                    previous->visible->transform.transformType == ro.visible->transform.transformType &&
+                    std::fabs(previousObject->invScale - object.invScale) <= 1e-6f &&
+                    std::fabs(previousObject->lodFade - object.lodFade) < 0.0625f;
+        if (same)
         {
-            const int mode = sub.GetPass(p)->GetLightMode();
-            const bool used = mode == Prismel::kPassAlways ||
-                              (mode == Prismel::kPassVertex && !lightmapped) ||
-                              (mode == Prismel::kPassVertexLM && lightmapped);
-            if (!used)
-                continue;
-            batch.Flush();
-            device->SetWorldMatrix(Matrix4x4f());
-            if (mode == Prismel::kPassAlways)
-                device->DisableLights(0);
-            else
-            {
-                SetupObjectLightmaps(GetLightmapSettings(), ro.lightmapIndex,
-                                     ro.visible->renderer->GetLightmapTilingOffset(), true);
-                SetVertexLitDeviceLights(lightCount, lights);
-            }
-            if (const ChannelAssigns* channels =
-                    ro.material->SetPassWithShader(int(p), ro.shader, item.subShader))
-                DrawNow(batch, ro, *channels);
+            const int32_t n = VertexLightCount(lightData, object.lightsOffset);
+            same = n == VertexLightCount(lightData, previousObject->lightsOffset) &&
+                   std::memcmp(VertexLights(lightData, object.lightsOffset),
+                               VertexLights(lightData, previousObject->lightsOffset),
+                               sizeof(void*) * size_t(n)) == 0;
         }
+        const bool setUp = !same || (ro.staticBatchKey == 0 && (entry.flags & kVertexMultiPassFlag));
+        if (setUp)
+        {
+            batch.Flush();
+            previous = &ro;
+            previousObject = &object;
+            previousPass = entry.PassIndex();
+        }
+        device->SetWorldMatrix(Matrix4x4f());
+        SetupAmbient();
+        SetLODFadeAndScale(*device, object.lodFade, object.invScale);
+        if (setUp)
+        {
+            SetupObjectLightmaps(lightmaps, ro.lightmapIndex, scaleOffset, true);
+            SetVertexLitDeviceLights(VertexLightCount(lightData, object.lightsOffset),
+                                     VertexLights(lightData, object.lightsOffset));
+            channels = ro.material->SetPassWithShader(entry.PassIndex(), ro.shader, object.subShader);
+        }
+        if (channels)
+            batch.Add(ro.visible->renderer, ro.subsetIndex, *channels, ro.visible->transform.worldMatrix,
+                      ro.visible->transform.transformType);
     }
     batch.Flush();
-    renderables.DrawRest(loop.queueLow, loop.queueHigh);
     device->SetViewMatrix(loop.worldToCamera);
+    renderables.DrawRest(loop.queueLow, loop.queueHigh);
     return true;
 }

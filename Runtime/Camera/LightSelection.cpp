@@ -188,7 +188,7 @@ void ComputeForwardLights(std::vector<uint8_t>& buffer, const int32_t* indices, 
         block = BlockAt(buffer, offset);
         const ActiveLight& active = lights.lights[size_t(items[i].index)];
         const bool keepsRealtime = lightmapped && active.lightmapMode == 0;
-        if (&active == &lights.lights[0] && lights.hasMainLight && block->mainLight && !keepsRealtime)
+        if (&active == &lights.lights[0] && block->mainLight && !keepsRealtime)
             continue;
         if (!block->mainLight && active.type == kLightDirectional &&
             active.renderMode != kLightRenderNotImportant && !active.hasCookie && !keepsRealtime)
