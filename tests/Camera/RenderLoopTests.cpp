@@ -266,6 +266,31 @@ TEST_F(RenderLoopDrawTests, AReplacementShaderDrawsOnlyTheTaggedObjectsWithItsMa
     m_Device->EndFrame();
 }
 
+TEST_F(RenderLoopDrawTests, ObjectsWhoseLODFadesDifferByLessThanASixteenthBatchTogether)
+{
+    Camera* camera = NewCamera();
+    Vantu::Material* material = ColorMaterial("Geometry", "Cull Off", "vec4(1.0)");
+    Mesh* square = SquareMesh(0.25f);
+    NewMeshObject(square, material, Vector3f(-1, 0, 0));
+    NewMeshObject(square, material, Vector3f(1, 0, 0));
+    GetRenderPipelineInterface().UpdateChangedRenderers();
+    for (auto [second, calls] : {std::pair{0.55f, 1}, {0.6f, 2}})
+    {
+        CullOutput output;
+        camera->Cull(output);
+        ASSERT_EQ(output.visibleEntries.size(), 2u);
+        output.visibleEntries[0].lodFade = 0.5f;
+        output.visibleEntries[1].lodFade = second;
+        RenderLoop loop(*camera);
+        loop.worldToCamera = camera->GetWorldToCameraMatrix();
+        loop.cullOutput = &output;
+        BuildRenderObjectLists(loop, output);
+        m_Device->GetFrameStats().ResetFrame();
+        EXPECT_TRUE(RenderForwardLoop(loop, loop.opaque, true, false, nullptr, false, false));
+        EXPECT_EQ(m_Device->GetFrameStats().GetDrawStats().calls, calls) << second;
+    }
+}
+
 TEST_F(RenderLoopDrawTests, LODFadeOf0999AloneDisablesTheFadeKeyword)
 {
     const int keyword = ShaderKeyword::Create("ENABLE_LOD_FADE");
@@ -371,6 +396,23 @@ TEST_F(LightSwitchTests, TheVertexLitPathLightsTheDeviceLightsAndDrawsNoAddition
     DrawFrame();
     EXPECT_EQ(Channel(At(0, 0), 0), 0);
     EXPECT_NEAR(Channel(At(0, 0), 1), 128, 2);
+}
+
+TEST_F(LightSwitchTests, ObjectsWithAnAdditionalPassAreNotBatched)
+{
+    NewCamera();
+    Vantu::Material* material = SwitchMaterial();
+    Mesh* square = SquareMesh(0.25f);
+    NewMeshObject(square, material, Vector3f(-0.5f, 0, 0));
+    NewMeshObject(square, material, Vector3f(0.5f, 0, 0));
+    Light* point = NewLight(kLightPoint, Vector3f(0, 0, -1));
+    point->SetRange(4);
+    point->SetRenderMode(kLightRenderNotImportant);
+    // One base pass each, lit per vertex by the same light: one batch.
+    EXPECT_EQ(DrawFrame(), 1);
+    // Base and additional pass each, none batched.
+    point->SetRenderMode(kLightRenderImportant);
+    EXPECT_EQ(DrawFrame(), 4);
 }
 
 TEST_F(LightSwitchTests, APointLightReachesOnlyObjectsWithinItsRange)
