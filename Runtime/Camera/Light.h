@@ -51,6 +51,20 @@ struct ShadowSettings
     }
 };
 
+// The light's flare: no flare class is registered here, so the reference is kept as it was read
+// and resolves to nothing.
+struct FlareReference
+{
+    int32_t instanceID = 0;
+    static const char* GetTypeString() { return "PPtr<Flare>"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        int32_t newInstanceID = 0;
+        if (TransferInstanceIDReference(instanceID, newInstanceID, transfer))
+            instanceID = newInstanceID;
+    }
+};
+
 class Light : public Behaviour
 {
     VANTU_OBJECT_CLASS(Light, Behaviour)
@@ -155,7 +169,7 @@ class Light : public Behaviour
     PPtr<Texture> m_Cookie;
     bool m_DrawHalo = false;
     bool m_ActuallyLightmapped = false;
-    PPtr<Object> m_Flare;
+    FlareReference m_Flare;
     int32_t m_RenderMode = kLightRenderAuto;
     uint32_t m_CullingMask = 0xFFFFFFFFu;
     int32_t m_Lightmapping = 1;
