@@ -15,6 +15,7 @@
 #include "Runtime/Camera/ObjectRenderState.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Rendering/BatchRenderer.h"
@@ -601,6 +602,7 @@ bool RenderVertexLitLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOr
 
     RenderableWalk renderables(&output);
     device->SetViewMatrix(loop.worldToCamera);
+    device->SetSRGBWrite(GetActiveColorSpace() == 1 && !loop.camera.GetTargetTexture());
     if (clearCamera && !ClearCameraOfLoop(loop))
         return false;
     BatchRenderer batch;
@@ -660,6 +662,7 @@ bool RenderVertexLitLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOr
                       ro.visible->transform.transformType);
     }
     batch.Flush();
+    device->SetSRGBWrite(false);
     device->SetViewMatrix(loop.worldToCamera);
     renderables.DrawRest(loop.queueLow, loop.queueHigh);
     return true;
