@@ -321,7 +321,7 @@ TEST_F(RenderLoopDrawTests, AnObjectWithoutALightmapGetsTheOffKeywords)
 
 TEST_F(RenderLoopDrawTests, ADirectionalLightBrightensTheSideOfASphereItFaces)
 {
-    NewCamera();
+    Camera* camera = NewCamera();
     Vantu::Material* lit = MaterialFrom(ShaderText(
         "Test/Lit", "",
         PassText("\"LightMode\"=\"ForwardBase\"", "",
@@ -340,6 +340,11 @@ TEST_F(RenderLoopDrawTests, ADirectionalLightBrightensTheSideOfASphereItFaces)
     EXPECT_EQ(Channel(right, 0), 0);
     // Facing the camera the normal is perpendicular to the light.
     EXPECT_LE(Channel(At(0, 0), 0), 40);
+    // An orthographic camera cannot take the prepass path: it draws the same through the forward
+    // path.
+    camera->SetRenderingPath(kRenderPathPrePass);
+    DrawFrame();
+    EXPECT_EQ(At(-1.2f, 0), left);
     // Without the light the base pass gets no colour.
     light->GetGameObject()->Deactivate(0);
     DrawFrame();
