@@ -7,6 +7,7 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Core/Behaviours/Behaviour.h"
@@ -60,6 +61,7 @@ void RegisterAllClasses()
     RegisterClass_InputManager();
     RegisterClass_EditorExtension();
     RegisterClass_Camera();
+    RegisterClass_Light();
     RegisterClass_Material();
     RegisterClass_SceneSettings();
     RegisterClass_GraphicsSettings();

@@ -62,6 +62,8 @@ class BaseRenderer
     void SetCastShadows(bool cast) { m_CastShadows = cast; }
     void SetReceiveShadows(bool receive) { m_ReceiveShadows = receive; }
     uint32_t GetSortingWord() const { return m_SortingWord; }
+    // Scale x, y and offset x, y of the renderer's part of its lightmap.
+    const float* GetLightmapTilingOffset() const { return m_LightmapTilingOffset; }
 
   protected:
     float m_LightmapTilingOffset[4] = {1, 1, 0, 0};

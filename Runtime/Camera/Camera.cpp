@@ -6,6 +6,7 @@
 
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Core/Objects/ClassRegistry.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/Log.h"
@@ -51,7 +52,8 @@ Rectf RectToIntRectF(const Rectf& r)
 // The target surfaces name the back buffer by null handles: the platform layer replaces the
 // device's back-buffer surfaces (new display, resize), and a copied handle would dangle.
 Camera::Camera(MemoryLabel label)
-    : Behaviour(label), m_IntermediateRenderers(std::make_unique<TransientRendererList>())
+    : Behaviour(label), m_IntermediateRenderers(std::make_unique<TransientRendererList>()),
+      m_RenderLoop(std::make_unique<RenderLoop>(*this))
 {
     m_BackGroundColor = ColorRGBAf{0.19215687f, 0.3019608f, 0.4745098f, 0.019607844f};
 }

@@ -18,6 +18,7 @@
 class RenderTexture;
 class Shader;
 class TransientRendererList;
+struct RenderLoop;
 struct CullOutput;
 
 enum CameraClearFlags : uint32_t
@@ -200,6 +201,7 @@ class Camera : public Behaviour
     Matrix4x4f m_WorldToClip;
     Matrix4x4f m_StoredExplicitProjection;
     std::unique_ptr<TransientRendererList> m_IntermediateRenderers;
+    std::unique_ptr<RenderLoop> m_RenderLoop;
     PPtr<RenderTexture> m_TargetTexture;
     PPtr<Shader> m_ReplacementShader;
     std::string m_ReplacementTag;

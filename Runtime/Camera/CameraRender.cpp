@@ -11,6 +11,8 @@
 #include "Runtime/Camera/CullOutput.h"
 #include "Runtime/Camera/Culling.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SceneRegistry.h"
 #include "Runtime/Rendering/BatchRenderer.h"
@@ -32,6 +34,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Shaders/ShaderSystem.h"
 #include "Runtime/Shaders/Textures/RenderTexture.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
 
 namespace
 {
@@ -53,6 +56,15 @@ void SetShaderVector(const char* name, float x, float y, float z, float w)
         Prismel::SetBuiltinVector(property.index & ~kPropertyTagMask, value);
     else if (Prismel::PropertySheet* globals = Prismel::GetGlobalProperties())
         globals->SetVector(property.index, value);
+}
+
+void SetShaderMatrix(const char* name, const Matrix4x4f& matrix)
+{
+    const FastPropertyName property(name);
+    if (property.IsBuiltinMatrix())
+        Prismel::GetBuiltinParamValues().SetMatrixParam(property.index & ~kPropertyTagMask, matrix);
+    else if (Prismel::PropertySheet* globals = Prismel::GetGlobalProperties())
+        globals->SetFloatArray(property.index, 16, matrix.GetPtr());
 }
 
 uint32_t ClearFlagsToDeviceBits(uint32_t clearFlags)
@@ -306,46 +318,30 @@ uint32_t RenderSkybox(Camera& camera)
     return 1;
 }
 
-// Until a render loop sorts and lights them, the visible renderers are drawn in sorting order
-// (sorting layer, then order in the layer; cull order among equals), each material through its
-// first pass, consecutive draws of one pass merged by the batch buffer.
-void DrawVisibleRenderers(const CullOutput& output)
+// The view's lights and, per visible object, the lights that touch it.
+static void CullSceneLights(Camera& camera, CullOutput& output)
 {
-    GfxDevice* device = GetGfxDevice();
-    // Drawing with a replacement shader needs its own loop, which this one is not.
-    if (!device || output.replacementShader)
-        return;
-    std::vector<const VisibleEntry*> order;
-    order.reserve(output.visibleEntries.size());
-    for (const VisibleEntry& entry : output.visibleEntries)
-        order.push_back(&entry);
-    std::stable_sort(order.begin(), order.end(),
-                     [](const VisibleEntry* a, const VisibleEntry* b)
-                     { return RendererSortsBefore(*a->renderer, *b->renderer); });
-    BatchRenderer batch;
-    Vantu::Material* current = nullptr;
-    const ChannelAssigns* channels = nullptr;
-    for (const VisibleEntry* entry : order)
+    LightCullView view;
+    view.position = camera.GetPosition();
+    Vector3f forward = -camera.GetCameraToWorldMatrix().GetAxisZ();
+    view.forward = Magnitude(forward) > 0.00001f ? Normalize(forward) : Vector3f(0, 0, 1);
+    view.nearPlane = camera.GetNear();
+    view.farPlane = camera.GetFar();
+    view.cullingMask = camera.GetCullingMask();
+    view.viewProjection = camera.GetWorldToClipMatrix();
+    QualitySettings* quality = GetQualitySettings();
+    view.shadowDistance = quality ? quality->GetShadowDistance() : 0.0f;
+    CullLights(output.setup, view, output.activeLights);
+    output.objectLights.clear();
+    for (VisibleEntry& entry : output.visibleEntries)
     {
-        BaseRenderer* renderer = entry->renderer;
-        for (int i = 0; i < renderer->GetMaterialCount(); ++i)
-        {
-            Vantu::Material* material = renderer->GetMaterial(i);
-            if (!material)
-                continue;
-            // A new pass draws what was collected under the previous one first.
-            if (material != current)
-            {
-                batch.Flush();
-                current = material;
-                channels = material->SetPass(0);
-            }
-            if (channels)
-                batch.Add(renderer, renderer->GetSubsetIndex(i), *channels, entry->transform.worldMatrix,
-                          entry->transform.transformType);
-        }
+        entry.lightsOffset = uint32_t(output.objectLights.size());
+        BaseRenderer& renderer = *entry.renderer;
+        GetObjectLights(output.activeLights, entry, renderer.GetRendererType(), 1u << renderer.GetLayer(),
+                        renderer.IsLightmapped(), false, output.objectLights);
+        entry.lightsCount = uint32_t(output.objectLights.size()) - entry.lightsOffset;
     }
-    batch.Flush();
+    output.hasObjectLights = true;
 }
 
 void Camera::Cull(CullOutput& output)
@@ -401,6 +397,8 @@ void Camera::CustomCull(uint32_t requestFlags, Shader* shader, const std::string
         replacement && !replacementTag->empty() ? GetShaderTagID(replacementTag->c_str()) : 0;
     output.replacementTagSet = replacement && !replacementTag->empty();
     CullScene(output.setup, output);
+    if (requestFlags & 4)
+        CullSceneLights(*this, output);
     output.culled = true;
     m_IsCulling = false;
 }
@@ -505,23 +503,17 @@ void Camera::DoRender(CullOutput& output, uint32_t flags)
         if (Object::IDToPointer(self) != this || !CanRender())
             return;
     }
-    ClearCamera(*this, false);
-    DrawVisibleRenderers(output);
-    // Whatever ran during the clear and the draws may have destroyed the camera.
+    DoRenderLoop(*m_RenderLoop, output.setup.renderPath, output);
+    // Whatever ran during the draws may have destroyed the camera.
     if (Object::IDToPointer(self) != this)
         return;
-    GfxDevice* device = GetGfxDevice();
-    if (device)
-        device->SetSRGBWrite(GetActiveColorSpace() == 1);
-    RenderSkybox(*this);
-    if (device)
-        device->SetSRGBWrite(false);
     if (messages)
     {
         SendMessage(kOnPostRender, none);
         if (Object::IDToPointer(self) != this)
             return;
     }
+    ReleaseFrameTemporaries(*m_RenderLoop);
     if (GfxDevice* current = GetGfxDevice())
         current->SetNormalizationAndWinding(0, false);
 }

@@ -43,5 +43,5 @@ void SetCameraShaderParameters(Camera& camera);
 void SetShaderVector(const char* name, float x, float y, float z, float w);
 // Clears the camera's rectangle as its clear flags say; colourOnly keeps the colour bit only.
 void ClearCamera(Camera& camera, bool colourOnly);
-// Each visible renderer in order, each of its materials through its first pass.
-void DrawVisibleRenderers(const CullOutput& output);
+// A built-in matrix of the device when the name is one, else a global shader property.
+void SetShaderMatrix(const char* name, const Matrix4x4f& matrix);

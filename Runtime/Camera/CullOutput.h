@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Camera/ActiveLights.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Rendering/GeometryHelpers.h"
@@ -62,6 +63,9 @@ struct VisibleEntry
     TransformInfo transform;
     BaseRenderer* renderer = nullptr;
     float lodFade = 0;
+    // The entry's slice of the cull output's per-object light indices.
+    uint32_t lightsOffset = 0;
+    uint32_t lightsCount = 0;
 };
 
 class Shader;
@@ -75,6 +79,10 @@ struct CullOutput
     std::vector<int32_t> visibleIndices[kCullListCount];
     std::vector<VisibleEntry> visibleEntries;
     CullSetup setup;
+    // The lights of the view and, per visible entry, the positions of those that touch it.
+    ActiveLights activeLights;
+    std::vector<int32_t> objectLights;
+    bool hasObjectLights = false;
     // Set by the cull; a camera renders only an output that was culled.
     bool culled = false;
 };

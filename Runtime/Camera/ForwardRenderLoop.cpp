@@ -1,0 +1,669 @@
+// The forward path: each object's subshader and lights, its passes filtered by light mode and
+// sorted, then drawn (base and vertex passes with the object's lights, one additional pass per
+// extra per-pixel light), consecutive draws of identical state batched. Also the vertex-lit path,
+// which draws the vertex-lit subshaders with the device's own lights.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/CameraRender.h"
+#include "Runtime/Camera/CullOutput.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightSelection.h"
+#include "Runtime/Camera/ObjectRenderState.h"
+#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
+#include "Runtime/Rendering/BatchRenderer.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Prismel/PrismelRuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/Textures/LightmapSettings.h"
+
+namespace
+{
+using Prismel::PassLightMode;
+
+// Sprites are always written into the batch in world space, flipped or not: their transform
+// type does not change the draw state.
+constexpr uint8_t kSpriteRendererType = 4;
+constexpr uint32_t kFirstPassFlag = 1u << 24;
+constexpr uint32_t kMultiPassFlag = 1u << 25;
+
+struct RenderPassEntry
+{
+    int32_t objectIndex;
+    uint32_t flags;
+    int PassIndex() const { return int(flags & 0xFF); }
+    int LightMode() const { return int((flags >> 8) & 0xFF); }
+};
+
+struct ForwardObject
+{
+    float invScale;
+    float lodFade;
+    uint32_t lightsOffset;
+    int32_t subShader;
+};
+
+float LinearChannel(float c)
+{
+    if (c <= 0.04045f)
+        return c / 12.92f;
+    if (c < 1.0f)
+        return std::pow((c + 0.055f) / 1.055f, 2.4f);
+    return std::pow(c, 2.4f);
+}
+
+bool IsForwardPassUsed(uint32_t currentOptions, uint32_t passOptions, int lightMode, bool lightmapped,
+                       bool rgbm, bool fallback, bool hasAdditionalLights)
+{
+    if (passOptions & ~currentOptions)
+        return false;
+    if (fallback)
+    {
+        switch (lightMode)
+        {
+        case Prismel::kPassAlways:
+            return true;
+        case Prismel::kPassVertex:
+            return !lightmapped;
+        case Prismel::kPassVertexLM:
+            return lightmapped && !rgbm;
+        case Prismel::kPassVertexLMRGBM:
+            return lightmapped && rgbm;
+        default:
+            return false;
+        }
+    }
+    switch (lightMode)
+    {
+    case Prismel::kPassAlways:
+    case Prismel::kPassForwardBase:
+        return true;
+    case Prismel::kPassForwardAdd:
+        return hasAdditionalLights;
+    default:
+        return false;
+    }
+}
+
+// The keys both orders share after sorting layer, order and queue.
+int CompareGrouping(const RenderObjectData& a, const RenderObjectData& b)
+{
+    if (a.lightmapIndex != b.lightmapIndex)
+        return a.lightmapIndex < b.lightmapIndex ? -1 : 1;
+    if (a.staticBatchKey != b.staticBatchKey)
+        return a.staticBatchKey > b.staticBatchKey ? -1 : 1;
+    if (a.staticBatchKey == 0 && a.materialIndex != b.materialIndex)
+        return a.materialIndex < b.materialIndex ? -1 : 1;
+    const int32_t sa = a.shader->GetInstanceID(), sb = b.shader->GetInstanceID();
+    if (sa != sb)
+        return sa < sb ? -1 : 1;
+    const int32_t ma = a.material->GetInstanceID(), mb = b.material->GetInstanceID();
+    if (ma != mb)
+        return ma < mb ? -1 : 1;
+    return 0;
+}
+
+int CompareLayers(const RenderObjectData& a, const RenderObjectData& b)
+{
+    if (a.sortingLayer != b.sortingLayer)
+        return a.sortingLayer < b.sortingLayer ? -1 : 1;
+    if (a.sortingOrder != b.sortingOrder)
+        return a.sortingOrder < b.sortingOrder ? -1 : 1;
+    if (a.queue != b.queue)
+        return a.queue < b.queue ? -1 : 1;
+    return 0;
+}
+
+bool OpaqueBefore(const RenderObjectList& list, const RenderPassEntry& x, const RenderPassEntry& y)
+{
+    const RenderObjectData &a = list[size_t(x.objectIndex)], &b = list[size_t(y.objectIndex)];
+    if (int c = CompareLayers(a, b))
+        return c < 0;
+    const bool fa = x.flags & kFirstPassFlag, fb = y.flags & kFirstPassFlag;
+    if (fa != fb)
+        return fa;
+    if (int c = CompareGrouping(a, b))
+        return c < 0;
+    if (x.PassIndex() != y.PassIndex())
+        return x.PassIndex() < y.PassIndex();
+    if (a.sortDistance != b.sortDistance)
+        return a.sortDistance > b.sortDistance;
+    return x.objectIndex < y.objectIndex;
+}
+
+bool TransparentBefore(const RenderObjectList& list, const RenderPassEntry& x, const RenderPassEntry& y)
+{
+    const RenderObjectData &a = list[size_t(x.objectIndex)], &b = list[size_t(y.objectIndex)];
+    if (int c = CompareLayers(a, b))
+        return c < 0;
+    if (a.sortDistance != b.sortDistance)
+        return a.sortDistance < b.sortDistance;
+    const bool fa = x.flags & kFirstPassFlag, fb = y.flags & kFirstPassFlag;
+    if (fa != fb)
+        return fa;
+    if (int c = CompareGrouping(a, b))
+        return c < 0;
+    if (x.PassIndex() == y.PassIndex())
+        return x.objectIndex < y.objectIndex;
+    return x.PassIndex() < y.PassIndex();
+}
+
+// The state of one draw; a draw whose key equals the previous one continues its batch.
+struct BatchKey
+{
+    const RenderObjectData* object = nullptr;
+    int32_t transformType = -1;
+    float invScale = 0;
+    float lodFade = 0;
+    int32_t subShader = -1;
+    int32_t lightMode = 10;
+    int32_t pass = -1;
+    const ForwardLightsBlock* lights = nullptr;
+
+    bool operator==(const BatchKey& o) const
+    {
+        if (!lights || !o.lights || !object || !o.object)
+            return false;
+        const BaseRenderer& ra = *object->visible->renderer;
+        const BaseRenderer& rb = *o.object->visible->renderer;
+        return ra.GetRendererType() == rb.GetRendererType() &&
+               object->lightmapIndex == o.object->lightmapIndex &&
+               ra.GetCastShadows() == rb.GetCastShadows() &&
+               ra.GetReceiveShadows() == rb.GetReceiveShadows() &&
+               (transformType == o.transformType || ra.GetRendererType() == kSpriteRendererType) &&
+               std::fabs(invScale - o.invScale) <= 1e-6f && std::fabs(lodFade - o.lodFade) < 0.0625f &&
+               object->material == o.object->material && object->shader == o.object->shader &&
+               subShader == o.subShader && lightMode == o.lightMode && pass == o.pass &&
+               SameLights(*lights, *o.lights);
+    }
+};
+
+// Walks the camera manager's renderables (ordered by queue) alongside the sorted passes.
+class RenderableWalk
+{
+  public:
+    explicit RenderableWalk(const CullOutput* output) : m_Output(output)
+    {
+        if (CameraManager* manager = GetCameraManagerPtr())
+        {
+            m_Renderables = &manager->GetRenderables();
+            m_Next = m_Renderables->begin();
+        }
+    }
+    // Renderables below the range being drawn belong to the other walk.
+    void DrawUpTo(int queue, int low)
+    {
+        for (; m_Renderables && m_Next != m_Renderables->end() && m_Next->first <= queue; ++m_Next)
+            if (m_Next->first >= low && m_Output)
+                m_Next->second->RenderRenderable(*m_Output);
+    }
+    void DrawRest(int low, int high)
+    {
+        for (; m_Renderables && m_Next != m_Renderables->end(); ++m_Next)
+            if (m_Next->first >= low && m_Next->first < high && m_Output)
+                m_Next->second->RenderRenderable(*m_Output);
+    }
+
+  private:
+    const CullOutput* m_Output;
+    const std::multimap<int, Renderable*>* m_Renderables = nullptr;
+    std::multimap<int, Renderable*>::const_iterator m_Next;
+};
+
+ColorRGBAf AmbientForLoops(bool linear)
+{
+    RenderSettings* settings = GetRenderSettings();
+    ColorRGBAf ambient = settings ? settings->GetAmbientLight() : ColorRGBAf{0, 0, 0, 0};
+    if (linear)
+    {
+        ambient.r = LinearChannel(ambient.r);
+        ambient.g = LinearChannel(ambient.g);
+        ambient.b = LinearChannel(ambient.b);
+    }
+    return ambient;
+}
+
+void SetupAmbient()
+{
+    if (RenderSettings* settings = GetRenderSettings())
+        settings->SetupAmbient();
+}
+
+void DrawNow(BatchRenderer& batch, const RenderObjectData& ro, const ChannelAssigns& channels)
+{
+    batch.Add(ro.visible->renderer, ro.subsetIndex, channels, ro.visible->transform.worldMatrix,
+              ro.visible->transform.transformType);
+    batch.Flush();
+}
+} // namespace
+
+bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrder, bool leftoverMode,
+                       RenderTexture* mainLightShadowTexture, bool linear, bool clearCamera)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (!device)
+        return true;
+    (void)mainLightShadowTexture; // Shadow maps come with the shadow code; until then none exists.
+    const CullOutput& output = *loop.cullOutput;
+    QualitySettings* quality = GetQualitySettings();
+    const QualitySetting* level = quality ? &quality->GetCurrent() : nullptr;
+    const uint32_t options = GetQualityShaderOptions();
+    const int maxPixelLights = level ? level->pixelLightCount : 0;
+    // Neither OpenGL ES device offers RGBM lightmaps.
+    const bool rgbm = false;
+    const LightmapSettings* lightmaps = GetLightmapSettings();
+    const bool dualLightmaps = lightmaps && lightmaps->GetLightmapsMode() == 1;
+    const ColorRGBAf ambient = AmbientForLoops(linear);
+
+    std::vector<ForwardObject> objects;
+    objects.reserve(list.size());
+    std::vector<int32_t> objectSlot(list.size(), -1);
+    std::vector<uint8_t> lightData;
+    lightData.reserve(list.size() * sizeof(ForwardLightsBlock));
+    std::vector<RenderPassEntry> passes;
+    passes.reserve(list.size());
+
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        const RenderObjectData& ro = list[i];
+        const VisibleEntry& visible = *ro.visible;
+        const bool lightmapped = ro.lightmapIndex < 254;
+        const Prismel::RuntimeShader& shader = *ro.shader->GetRuntimeShader();
+        int subShader = ro.subShaderIndex;
+        bool fallback = false;
+        if (subShader == -1)
+        {
+            subShader = shader.m_PathSubShader[2];
+            if (subShader == -1)
+            {
+                subShader = shader.m_PathSubShader[lightmapped ? 1 : 0];
+                fallback = true;
+            }
+        }
+        if (subShader < 0 || size_t(subShader) >= shader.m_SubShaders.size())
+            continue;
+        const Prismel::SubShader& sub = *shader.m_SubShaders[size_t(subShader)];
+        const uint32_t offset = uint32_t(lightData.size());
+        objectSlot[i] = int32_t(objects.size());
+        objects.push_back({visible.transform.invScale, visible.lodFade, offset, subShader});
+        const int32_t* indices =
+            output.hasObjectLights ? output.objectLights.data() + visible.lightsOffset : nullptr;
+        const int count = output.hasObjectLights ? int(visible.lightsCount) : 0;
+        ComputeForwardLights(lightData, indices, count, output.activeLights, visible, lightmapped,
+                             dualLightmaps, fallback, maxPixelLights, !fallback && !sub.m_HasForwardAddPass,
+                             ambient);
+        const auto* block = reinterpret_cast<const ForwardLightsBlock*>(lightData.data() + offset);
+        const bool additional = block->pixelLightCount > 0;
+
+        int used = 0;
+        for (size_t p = 0; p < sub.GetPassCount() && used < 2; ++p)
+        {
+            const Prismel::Pass& pass = *sub.GetPass(p);
+            if (IsForwardPassUsed(options, pass.RequiresSoftVegetation() ? 1u : 0u, pass.GetLightMode(),
+                                  lightmapped, rgbm, fallback, additional))
+                ++used;
+        }
+        bool first = true;
+        for (size_t p = 0; p < sub.GetPassCount(); ++p)
+        {
+            const Prismel::Pass& pass = *sub.GetPass(p);
+            if (!IsForwardPassUsed(options, pass.RequiresSoftVegetation() ? 1u : 0u, pass.GetLightMode(),
+                                   lightmapped, rgbm, fallback, additional))
+                continue;
+            uint32_t flags = uint32_t(p & 0xFF) | (uint32_t(pass.GetLightMode() & 0xFF) << 8);
+            if (first)
+                flags |= kFirstPassFlag;
+            if (used >= 2)
+                flags |= kMultiPassFlag;
+            first = false;
+            passes.push_back({int32_t(i), flags});
+        }
+    }
+
+    if (opaqueOrder)
+        std::sort(passes.begin(), passes.end(),
+                  [&](const RenderPassEntry& a, const RenderPassEntry& b)
+                  { return OpaqueBefore(list, a, b); });
+    else
+        std::sort(passes.begin(), passes.end(),
+                  [&](const RenderPassEntry& a, const RenderPassEntry& b)
+                  { return TransparentBefore(list, a, b); });
+
+    // Drawing. The shadow maps would be rendered here; no light has one yet.
+    RenderableWalk renderables(&output);
+    device->SetViewMatrix(loop.worldToCamera);
+    const bool sRGB = linear && !loop.camera.GetTargetTexture();
+    device->SetSRGBWrite(sRGB);
+    if (clearCamera && !ClearCameraOfLoop(loop))
+        return false;
+    int savedScissor[4];
+    const bool scissorWasOn = device->IsScissorEnabled();
+    device->GetScissorRect(savedScissor);
+
+    BatchRenderer batch;
+    BatchKey previous;
+    const ChannelAssigns* channels = nullptr;
+    int currentQueue = -1;
+    for (const RenderPassEntry& entry : passes)
+    {
+        const RenderObjectData& ro = list[size_t(entry.objectIndex)];
+        const ForwardObject& object = objects[size_t(objectSlot[size_t(entry.objectIndex)])];
+        const auto* block =
+            reinterpret_cast<const ForwardLightsBlock*>(lightData.data() + object.lightsOffset);
+        if (ro.queue > currentQueue)
+        {
+            batch.Flush();
+            renderables.DrawUpTo(ro.queue, loop.queueLow);
+            currentQueue = ro.queue;
+        }
+        BatchKey key;
+        key.object = &ro;
+        key.transformType = ro.visible->transform.transformType;
+        key.invScale = object.invScale;
+        key.lodFade = object.lodFade;
+        key.subShader = object.subShader;
+        key.lightMode = entry.LightMode();
+        key.pass = entry.PassIndex();
+        key.lights = block;
+        bool setUp = true;
+        if (key.lightMode != Prismel::kPassForwardAdd && key == previous)
+        {
+            setUp = false;
+            if (ro.staticBatchKey == 0 && (leftoverMode || (entry.flags & kMultiPassFlag)))
+                batch.Flush();
+        }
+        else
+        {
+            batch.Flush();
+            previous = key;
+        }
+        SetupAmbient();
+        SetLODFadeAndScale(*device, object.lodFade, object.invScale);
+
+        if (key.lightMode == Prismel::kPassForwardAdd)
+        {
+            const ActiveLight* const* lights = block->GetLights();
+            for (int j = 0; j < block->pixelLightCount; ++j)
+            {
+                const ActiveLight& light = *lights[j];
+                SetupForwardAddLight(light,
+                                     j == block->pixelLightCount - 1 ? block->lastPixelLightFade : 1.0f);
+                const bool scissor = light.type != kLightDirectional;
+                if (scissor)
+                {
+                    const Rectf& r = light.screenRect;
+                    const Rectf& c = loop.cameraPixelRect;
+                    int rect[4];
+                    RectToIntRect(Rectf(r.x * c.width + c.x, r.y * c.height + c.y, r.width * c.width,
+                                        r.height * c.height),
+                                  rect);
+                    FlipRectForDevice(*device, rect);
+                    device->SetScissorRect(rect[0], rect[1], rect[2], rect[3]);
+                }
+                if (const ChannelAssigns* add =
+                        ro.material->SetPassWithShader(key.pass, ro.shader, key.subShader))
+                    DrawNow(batch, ro, *add);
+                if (scissor)
+                {
+                    if (scissorWasOn)
+                        device->SetScissorRect(savedScissor[0], savedScissor[1], savedScissor[2],
+                                               savedScissor[3]);
+                    else
+                        device->DisableScissor();
+                }
+            }
+            continue;
+        }
+        if (setUp)
+        {
+            device->SetWorldMatrix(Matrix4x4f());
+            switch (key.lightMode)
+            {
+            case Prismel::kPassVertex:
+            case Prismel::kPassVertexLM:
+            case Prismel::kPassVertexLMRGBM:
+                SetVertexLitDeviceLights(block->vertexLightCount,
+                                         block->GetLights() + block->pixelLightCount);
+                break;
+            case Prismel::kPassForwardBase:
+                SetupForwardBaseLights(*block);
+                break;
+            default:
+            {
+                device->DisableLights(0);
+                static const float kNoSH[9][3] = {};
+                SetSHConstants(kNoSH);
+                break;
+            }
+            }
+            channels = ro.material->SetPassWithShader(key.pass, ro.shader, key.subShader);
+        }
+        if (channels)
+            batch.Add(ro.visible->renderer, ro.subsetIndex, *channels, ro.visible->transform.worldMatrix,
+                      ro.visible->transform.transformType);
+    }
+    batch.Flush();
+    if (scissorWasOn)
+        device->SetScissorRect(savedScissor[0], savedScissor[1], savedScissor[2], savedScissor[3]);
+    else
+        device->DisableScissor();
+    renderables.DrawRest(loop.queueLow, loop.queueHigh);
+    device->SetSRGBWrite(false);
+    device->SetViewMatrix(loop.worldToCamera);
+    return true;
+}
+
+namespace
+{
+constexpr uint32_t kVertexFirstPassFlag = 1u << 16;
+constexpr uint32_t kVertexMultiPassFlag = 1u << 17;
+
+bool IsVertexPassUsed(uint32_t currentOptions, uint32_t passOptions, int lightMode, bool lightmapped,
+                      bool rgbm)
+{
+    if (passOptions & ~currentOptions)
+        return false;
+    switch (lightMode)
+    {
+    case Prismel::kPassAlways:
+        return true;
+    case Prismel::kPassVertex:
+        return !lightmapped;
+    case Prismel::kPassVertexLM:
+        return lightmapped && !rgbm;
+    case Prismel::kPassVertexLMRGBM:
+        return lightmapped && rgbm;
+    default:
+        return false;
+    }
+}
+
+// The vertex-lit order: the shader takes no part and static batches sort ascending.
+int CompareVertexGrouping(const RenderObjectData& a, const RenderObjectData& b)
+{
+    if (a.lightmapIndex != b.lightmapIndex)
+        return a.lightmapIndex < b.lightmapIndex ? -1 : 1;
+    if (a.staticBatchKey != b.staticBatchKey)
+        return a.staticBatchKey < b.staticBatchKey ? -1 : 1;
+    if (a.staticBatchKey == 0 && a.materialIndex != b.materialIndex)
+        return a.materialIndex < b.materialIndex ? -1 : 1;
+    const int32_t ma = a.material->GetInstanceID(), mb = b.material->GetInstanceID();
+    if (ma != mb)
+        return ma < mb ? -1 : 1;
+    return 0;
+}
+
+struct VertexObject
+{
+    float invScale;
+    float lodFade;
+    uint32_t lightsOffset;
+    int32_t subShader;
+};
+
+int32_t VertexLightCount(const std::vector<uint8_t>& buffer, uint32_t offset)
+{
+    int32_t count;
+    std::memcpy(&count, buffer.data() + offset, sizeof(count));
+    return count;
+}
+
+const ActiveLight* const* VertexLights(const std::vector<uint8_t>& buffer, uint32_t offset)
+{
+    return reinterpret_cast<const ActiveLight* const*>(buffer.data() + offset + 8);
+}
+} // namespace
+
+bool RenderVertexLitLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrder, bool clearCamera)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (!device)
+        return true;
+    const CullOutput& output = *loop.cullOutput;
+    const uint32_t options = GetQualityShaderOptions();
+    const LightmapSettings* lightmaps = GetLightmapSettings();
+    const bool rgbm = false;
+    std::vector<VertexObject> objects;
+    objects.reserve(list.size());
+    std::vector<int32_t> objectSlot(list.size(), -1);
+    std::vector<uint8_t> lightData;
+    lightData.reserve(list.size() * 4 * sizeof(void*));
+    std::vector<RenderPassEntry> passes;
+    passes.reserve(list.size());
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        const RenderObjectData& ro = list[i];
+        // Lightmapped here means a lightmap that exists, not merely an index that could name one.
+        const bool lightmapped = lightmaps && ro.lightmapIndex < lightmaps->GetTextureIDCacheCount() &&
+                                 lightmaps->GetTextureIDCache()[3 * size_t(ro.lightmapIndex)] != 0;
+        const Prismel::RuntimeShader& shader = *ro.shader->GetRuntimeShader();
+        int subShader = ro.subShaderIndex;
+        if (subShader == -1)
+            subShader = shader.m_PathSubShader[lightmapped ? 1 : 0];
+        if (subShader < 0 || size_t(subShader) >= shader.m_SubShaders.size())
+            continue;
+        const VisibleEntry& visible = *ro.visible;
+        const uint32_t offset = uint32_t(lightData.size());
+        objectSlot[i] = int32_t(objects.size());
+        objects.push_back({visible.transform.invScale, visible.lodFade, offset, subShader});
+        ComputeVertexLitLights(
+            lightData, output.hasObjectLights ? output.objectLights.data() + visible.lightsOffset : nullptr,
+            output.hasObjectLights ? int(visible.lightsCount) : 0, output.activeLights, visible);
+        const Prismel::SubShader& sub = *shader.m_SubShaders[size_t(subShader)];
+        int used = 0;
+        for (size_t p = 0; p < sub.GetPassCount() && used < 2; ++p)
+            if (IsVertexPassUsed(options, sub.GetPass(p)->RequiresSoftVegetation() ? 1u : 0u,
+                                 sub.GetPass(p)->GetLightMode(), lightmapped, rgbm))
+                ++used;
+        bool first = true;
+        for (size_t p = 0; p < sub.GetPassCount(); ++p)
+        {
+            if (!IsVertexPassUsed(options, sub.GetPass(p)->RequiresSoftVegetation() ? 1u : 0u,
+                                  sub.GetPass(p)->GetLightMode(), lightmapped, rgbm))
+                continue;
+            uint32_t flags = uint32_t(p & 0xFF);
+            if (first)
+                flags |= kVertexFirstPassFlag;
+            if (used >= 2)
+                flags |= kVertexMultiPassFlag;
+            first = false;
+            passes.push_back({int32_t(i), flags});
+        }
+    }
+    auto before = [&](const RenderPassEntry& x, const RenderPassEntry& y)
+    {
+        const RenderObjectData &a = list[size_t(x.objectIndex)], &b = list[size_t(y.objectIndex)];
+        if (int c = CompareLayers(a, b))
+            return c < 0;
+        if (!opaqueOrder && a.sortDistance != b.sortDistance)
+            return a.sortDistance < b.sortDistance;
+        const bool fa = x.flags & kVertexFirstPassFlag, fb = y.flags & kVertexFirstPassFlag;
+        if (fa != fb)
+            return fa;
+        if (int c = CompareVertexGrouping(a, b))
+            return c < 0;
+        if (!opaqueOrder)
+            return x.PassIndex() == y.PassIndex() ? x.objectIndex < y.objectIndex
+                                                  : x.PassIndex() < y.PassIndex();
+        if (x.PassIndex() != y.PassIndex())
+            return x.PassIndex() < y.PassIndex();
+        if (a.sortDistance != b.sortDistance)
+            return a.sortDistance > b.sortDistance;
+        return x.objectIndex < y.objectIndex;
+    };
+    std::sort(passes.begin(), passes.end(), before);
+
+    RenderableWalk renderables(&output);
+    device->SetViewMatrix(loop.worldToCamera);
+    device->SetSRGBWrite(GetActiveColorSpace() == 1 && !loop.camera.GetTargetTexture());
+    if (clearCamera && !ClearCameraOfLoop(loop))
+        return false;
+    BatchRenderer batch;
+    const RenderObjectData* previous = nullptr;
+    const VertexObject* previousObject = nullptr;
+    int previousPass = -1;
+    const ChannelAssigns* channels = nullptr;
+    int currentQueue = -1;
+    for (const RenderPassEntry& entry : passes)
+    {
+        const RenderObjectData& ro = list[size_t(entry.objectIndex)];
+        const VertexObject& object = objects[size_t(objectSlot[size_t(entry.objectIndex)])];
+        if (ro.queue > currentQueue)
+        {
+            batch.Flush();
+            renderables.DrawUpTo(ro.queue, loop.queueLow);
+            currentQueue = ro.queue;
+        }
+        static const float kWhole[4] = {1, 1, 0, 0};
+        const float* scaleOffset =
+            ro.staticBatchKey ? kWhole : ro.visible->renderer->GetLightmapTilingOffset();
+        bool same = previous && previousObject && previousPass == entry.PassIndex() &&
+                    previous->material == ro.material && previous->shader == ro.shader &&
+                    previousObject->subShader == object.subShader &&
+                    previous->lightmapIndex == ro.lightmapIndex &&
+                    previous->visible->transform.transformType == ro.visible->transform.transformType &&
+                    std::fabs(previousObject->invScale - object.invScale) <= 1e-6f &&
+                    std::fabs(previousObject->lodFade - object.lodFade) < 0.0625f;
+        if (same)
+        {
+            const int32_t n = VertexLightCount(lightData, object.lightsOffset);
+            same = n == VertexLightCount(lightData, previousObject->lightsOffset) &&
+                   std::memcmp(VertexLights(lightData, object.lightsOffset),
+                               VertexLights(lightData, previousObject->lightsOffset),
+                               sizeof(void*) * size_t(n)) == 0;
+        }
+        const bool setUp = !same || (ro.staticBatchKey == 0 && (entry.flags & kVertexMultiPassFlag));
+        if (setUp)
+        {
+            batch.Flush();
+            previous = &ro;
+            previousObject = &object;
+            previousPass = entry.PassIndex();
+        }
+        device->SetWorldMatrix(Matrix4x4f());
+        SetupAmbient();
+        SetLODFadeAndScale(*device, object.lodFade, object.invScale);
+        if (setUp)
+        {
+            SetupObjectLightmaps(lightmaps, ro.lightmapIndex, scaleOffset, true);
+            SetVertexLitDeviceLights(VertexLightCount(lightData, object.lightsOffset),
+                                     VertexLights(lightData, object.lightsOffset));
+            channels = ro.material->SetPassWithShader(entry.PassIndex(), ro.shader, object.subShader);
+        }
+        if (channels)
+            batch.Add(ro.visible->renderer, ro.subsetIndex, *channels, ro.visible->transform.worldMatrix,
+                      ro.visible->transform.transformType);
+    }
+    batch.Flush();
+    device->SetSRGBWrite(false);
+    device->SetViewMatrix(loop.worldToCamera);
+    renderables.DrawRest(loop.queueLow, loop.queueHigh);
+    return true;
+}

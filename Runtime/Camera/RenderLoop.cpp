@@ -1,0 +1,216 @@
+// The render loop driver: render objects from the cull output, the two queue lists and the
+// order in which the camera's rendering path draws them.
+#include "Runtime/Camera/RenderLoop.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/CameraRender.h"
+#include "Runtime/Camera/CullOutput.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Prismel/PrismelGrabPass.h"
+#include "Runtime/Shaders/Prismel/PrismelRuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/Textures/TemporaryRenderTexturePool.h"
+
+namespace
+{
+bool IsFiniteFloat(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return (bits & 0x7F800000u) != 0x7F800000u;
+}
+
+// The replacement subshader for a material's shader: 0 without a tag; -1 (skip the slot) when
+// the shader lacks the tag or no replacement subshader has its value.
+int ChooseReplacementSubShader(const CullOutput& output, Shader& materialShader)
+{
+    if (!output.replacementTagSet)
+        return 0;
+    const int32_t value = materialShader.GetRuntimeShader()->GetTag(output.replacementTagID, true);
+    if (value == -1)
+        return -1;
+    return output.replacementShader->GetSubShaderWithTagValue(output.replacementTagID, value);
+}
+} // namespace
+
+void BuildRenderObjectLists(RenderLoop& loop, const CullOutput& output)
+{
+    loop.opaque.clear();
+    loop.transparent.clear();
+    const Matrix4x4f& view = loop.worldToCamera;
+    Shader* replacement = output.replacementShader;
+    for (const VisibleEntry& entry : output.visibleEntries)
+    {
+        // A zero-scaled object has an infinite inverse scale: nothing of it can be drawn.
+        if (!IsFiniteFloat(entry.transform.invScale))
+            continue;
+        BaseRenderer* renderer = entry.renderer;
+        const Vector3f c = entry.transform.worldAABB.m_Center;
+        const float z = view.Get(2, 0) * c.x + view.Get(2, 1) * c.y + view.Get(2, 2) * c.z + view.Get(2, 3);
+        float distance = z;
+        if (!loop.sortByViewDepth)
+        {
+            const Vector3f d = c - loop.cameraPosition;
+            distance = -(d.x * d.x + d.y * d.y + d.z * d.z);
+        }
+        distance -= renderer->GetSortingFudge();
+        const int count = renderer->GetMaterialCount();
+        const int32_t staticKey = renderer->GetStaticBatchKey();
+        for (int i = 0; i < count; ++i)
+        {
+            Vantu::Material* material = renderer->GetMaterial(i);
+            if (!material)
+                material = Vantu::Material::GetDefaultMaterial();
+            if (!material)
+                continue;
+            Shader* shader = material->GetShader();
+            if (!shader)
+                continue;
+            int subShader = -1;
+            if (replacement)
+            {
+                subShader = ChooseReplacementSubShader(output, *shader);
+                if (subShader < 0)
+                    continue;
+            }
+            int queue = material->GetCustomRenderQueue();
+            if (queue < 0)
+                queue = replacement ? replacement->GetRuntimeShader()->GetSubShaderQueue(size_t(subShader))
+                                    : shader->GetRuntimeShader()->m_RenderQueue;
+            RenderObjectData ro;
+            ro.material = material;
+            ro.queue = int16_t(queue);
+            ro.subsetIndex = int16_t(renderer->GetSubsetIndex(i));
+            ro.subShaderIndex = int16_t(subShader);
+            ro.materialIndex = uint16_t(i);
+            ro.lightmapIndex =
+                uint16_t(renderer->GetLightmapIndexInt() < 0 ? 255 : renderer->GetLightmapIndexInt());
+            ro.staticBatchKey = staticKey;
+            ro.sortDistance = distance;
+            ro.viewDepth = -z;
+            ro.visible = &entry;
+            ro.shader = replacement ? replacement : shader;
+            ro.sortingLayer = int16_t(renderer->GetSortingWord() & 0xFFFF);
+            ro.sortingOrder = int16_t(renderer->GetSortingWord() >> 16);
+            (queue > kQueueOpaqueLast ? loop.transparent : loop.opaque).push_back(ro);
+        }
+    }
+}
+
+static void PrepareLoop(RenderLoop& loop, CullOutput& output)
+{
+    Camera& camera = loop.camera;
+    loop.cullOutput = &output;
+    loop.worldToCamera = camera.GetWorldToCameraMatrix();
+    loop.cameraPixelRect = GetCameraRectInTarget(camera);
+    loop.cameraPosition = camera.GetPosition();
+    switch (camera.GetTransparencySortMode())
+    {
+    case 1:
+        loop.sortByViewDepth = false;
+        break;
+    case 2:
+        loop.sortByViewDepth = true;
+        break;
+    default:
+        loop.sortByViewDepth = camera.GetOrthographic();
+        break;
+    }
+    loop.replacementActive = output.replacementShader != nullptr;
+    loop.frameTemporaryCount = 0;
+    BuildRenderObjectLists(loop, output);
+}
+
+void DoRenderLoop(RenderLoop& loop, int renderingPath, CullOutput& output)
+{
+    PrepareLoop(loop, output);
+    const bool linear = GetActiveColorSpace() == 1;
+    Camera& camera = loop.camera;
+
+    loop.queueLow = 0;
+    loop.queueHigh = kQueueOpaqueLast + 1;
+    // The prepass path draws through the forward loop until its own lighting loop exists.
+    const bool alive = renderingPath == kRenderPathVertexLit
+                           ? RenderVertexLitLoop(loop, loop.opaque, true, true)
+                           : RenderForwardLoop(loop, loop.opaque, true, false, nullptr, linear, true);
+    if (!alive)
+        return;
+
+    if (GfxDevice* device = GetGfxDevice())
+    {
+        device->SetSRGBWrite(linear);
+        RenderSkybox(camera);
+        device->SetSRGBWrite(false);
+    }
+
+    loop.queueLow = kQueueOpaqueLast + 1;
+    loop.queueHigh = kQueueTransparentEnd;
+    if (renderingPath == kRenderPathVertexLit)
+        RenderVertexLitLoop(loop, loop.transparent, false, false);
+    else
+        RenderForwardLoop(loop, loop.transparent, false, false, nullptr, linear, false);
+    loop.cullOutput = nullptr;
+}
+
+bool ClearCameraOfLoop(RenderLoop& loop)
+{
+    Camera* camera = &loop.camera;
+    const int32_t id = camera->GetInstanceID();
+    ClearCamera(*camera, false);
+    return Object::IDToPointer(id) == camera;
+}
+
+bool AddFrameTemporary(RenderLoop& loop, RenderTexture* texture)
+{
+    if (!texture)
+        return false;
+    if (loop.frameTemporaryCount == RenderLoop::kMaxFrameTemporaries)
+    {
+        // Nothing of this engine keeps more than five; a ninth would leak, so it goes back now.
+        if (TemporaryRenderTexturePool* pool = GetTemporaryRenderTexturePool())
+            pool->ReleaseTempBuffer(texture);
+        return false;
+    }
+    loop.frameTemporaries[loop.frameTemporaryCount++] = texture;
+    return true;
+}
+
+void ReleaseFrameTemporaries(RenderLoop& loop)
+{
+    TemporaryRenderTexturePool* pool = GetTemporaryRenderTexturePool();
+    for (int i = 0; i < loop.frameTemporaryCount; ++i)
+    {
+        if (pool)
+            pool->ReleaseTempBuffer(loop.frameTemporaries[i]);
+        loop.frameTemporaries[i] = nullptr;
+    }
+    loop.frameTemporaryCount = 0;
+    Prismel::ReleaseGrabTextures();
+}
+
+void SetLODFadeAndScale(GfxDevice& device, float lodFade, float inverseScale)
+{
+    device.GetBuiltinParamValues().SetInstanceVectorParam({0.0f, 0.0f, lodFade, inverseScale});
+    const int keyword = ShaderKeyword::Create("ENABLE_LOD_FADE");
+    if (lodFade != 0.999f)
+        GetCurrentShaderKeywordSet().Enable(keyword);
+    else
+        GetCurrentShaderKeywordSet().Disable(keyword);
+}
+
+void DrawRenderablesInRange(const CullOutput* output, int from, int to)
+{
+    CameraManager* manager = GetCameraManagerPtr();
+    if (!manager || !output)
+        return;
+    for (const auto& [queue, renderable] : manager->GetRenderables())
+        if (queue >= from && queue < to)
+            renderable->RenderRenderable(*output);
+}

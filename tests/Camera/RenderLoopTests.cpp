@@ -1,0 +1,729 @@
+// The render loop driver and the forward and vertex-lit paths on Mesa: queue lists, sort modes,
+// transparent objects back to front over opaque ones, the skybox between them, replacement
+// subshaders by tag, the LOD fade keyword; lights: the light component, light culling, per-object
+// selection and the constants the lit passes read.
+#include <cmath>
+
+#include "Core/Objects/GameObjectTestSupport.h"
+#include "Player/Serialize/SerializeTestSupport.h"
+#include "Rendering/RendererTestSupport.h"
+#include "Runtime/Camera/CullOutput.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/LightSelection.h"
+#include "Runtime/Camera/ObjectRenderState.h"
+#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/ReplacementRender.h"
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Rendering/MeshRenderer.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+
+namespace
+{
+const bool g_RealClasses = UseRealClassForTests(ClassID_Camera, &RegisterClass_Camera) &&
+                           UseRealClassForTests(ClassID_TextAsset, &RegisterClass_TextAsset) &&
+                           UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
+                           UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
+                           UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
+                           UseRealClassForTests(ClassID_Renderer, &RegisterClass_Renderer) &&
+                           UseRealClassForTests(ClassID_MeshRenderer, &RegisterClass_MeshRenderer) &&
+                           UseRealClassForTests(ClassID_MeshFilter, &RegisterClass_MeshFilter) &&
+                           UseRealClassForTests(ClassID_Light, &RegisterClass_Light);
+
+using Vantu::GameObject;
+
+const uint32_t kBlack = RGBA(0, 0, 0, 255);
+
+int Channel(uint32_t pixel, int c)
+{
+    return int((pixel >> (8 * c)) & 0xFF);
+}
+
+// One pass: GLSL with position, normal and vertex colour; `vertex` computes v_Color.
+std::string PassText(const char* tags, const char* state, const char* vertex)
+{
+    return std::string("Pass { Tags { ") + tags + " } " + state +
+           " Program \"vp\" { SubProgram \"gles \" { Bind \"vertex\" Vertex Bind \"normal\" Normal Bind "
+           "\"color\" Color \"#ifdef VERTEX\nattribute vec4 _glesVertex; attribute vec3 _glesNormal; "
+           "attribute "
+           "vec4 _glesColor;\nuniform mat4 glstate_matrix_mvp; uniform mat4 _Object2World;\nuniform vec4 "
+           "_LightColor0; uniform vec4 _WorldSpaceLightPos0; uniform vec4 vantu_LightColor0;\nvarying lowp "
+           "vec4 "
+           "v_Color;\nvoid main() { gl_Position = glstate_matrix_mvp * _glesVertex; vec3 n = "
+           "normalize((_Object2World * vec4(_glesNormal, 0.0)).xyz); " +
+           vertex +
+           " }\n#endif\n#ifdef FRAGMENT\nvarying lowp vec4 v_Color;\nvoid main() { gl_FragColor = v_Color; "
+           "}\n#endif\n\" } } Program \"fp\" { SubProgram \"gles \" { \"\" } } }";
+}
+
+std::string ShaderText(const char* name, const char* subTags, const std::string& passes)
+{
+    return std::string("Shader \"") + name + "\" { SubShader { Tags { " + subTags + " } " + passes + " } }";
+}
+
+class RenderLoopDrawTests : public RendererDrawFixture
+{
+  protected:
+    void TearDown() override
+    {
+        GetCurrentShaderKeywordSet().Reset();
+        RendererDrawFixture::TearDown();
+    }
+
+    Vantu::Material* MaterialFrom(const std::string& text)
+    {
+        Shader* shader = static_cast<Shader*>(Make(ClassID_Shader));
+        EXPECT_TRUE(shader->SetScript(text)) << text;
+        Vantu::Material* material = Vantu::Material::CreateMaterial(*shader, 0);
+        created.push_back(material->GetInstanceID());
+        return material;
+    }
+    // A shader of one constant colour (vertex colour times `color`), in the queue, with the state.
+    Vantu::Material* ColorMaterial(const char* queue, const char* state, const char* color)
+    {
+        const std::string vertex = std::string("v_Color = ") + color + ";";
+        return MaterialFrom(ShaderText("Test/Loop", (std::string("\"Queue\"=\"") + queue + "\"").c_str(),
+                                       PassText("", state, vertex.c_str())));
+    }
+
+    // A square of the given half size facing the camera (normals towards -z) at z = 0 locally.
+    Mesh* SquareMesh(float half)
+    {
+        Mesh* mesh = static_cast<Mesh*>(Make(ClassID_Mesh));
+        const Vector3f positions[4] = {
+            {-half, -half, 0}, {half, -half, 0}, {half, half, 0}, {-half, half, 0}};
+        const Vector3f normals[4] = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
+        ColorRGBA colors[4];
+        for (ColorRGBA& c : colors)
+            c = ColorRGBA(255, 255, 255, 255);
+        mesh->SetVertices(positions, 4);
+        mesh->SetNormals(normals, 4);
+        mesh->SetColors32(colors, 4);
+        const uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
+        EXPECT_TRUE(mesh->SetTriangles(indices, 6, 0, kMeshTopologyTriangles, 0));
+        return mesh;
+    }
+    // A sphere of radius r around the origin, normals outwards.
+    Mesh* SphereMesh(float r)
+    {
+        const int rings = 24, segments = 32;
+        std::vector<Vector3f> positions, normals;
+        std::vector<ColorRGBA> colors;
+        for (int i = 0; i <= rings; ++i)
+            for (int j = 0; j <= segments; ++j)
+            {
+                const float theta = 3.14159265f * float(i) / rings, phi = 6.2831853f * float(j) / segments;
+                const Vector3f n(std::sin(theta) * std::cos(phi), std::cos(theta),
+                                 std::sin(theta) * std::sin(phi));
+                positions.push_back(n * r);
+                normals.push_back(n);
+                colors.push_back(ColorRGBA(255, 255, 255, 255));
+            }
+        std::vector<uint32_t> indices;
+        for (int i = 0; i < rings; ++i)
+            for (int j = 0; j < segments; ++j)
+            {
+                const uint32_t a = uint32_t(i * (segments + 1) + j), b = a + uint32_t(segments + 1);
+                indices.insert(indices.end(), {a, b, a + 1, a + 1, b, b + 1});
+            }
+        Mesh* mesh = static_cast<Mesh*>(Make(ClassID_Mesh));
+        mesh->SetVertices(positions.data(), uint32_t(positions.size()));
+        mesh->SetNormals(normals.data(), uint32_t(normals.size()));
+        mesh->SetColors32(colors.data(), uint32_t(colors.size()));
+        EXPECT_TRUE(
+            mesh->SetTriangles(indices.data(), uint32_t(indices.size()), 0, kMeshTopologyTriangles, 0));
+        return mesh;
+    }
+
+    MeshRenderer* NewMeshObject(Mesh* mesh, Vantu::Material* material, const Vector3f& position)
+    {
+        GameObject* go = NewGameObject("mesh", nullptr, {}, false);
+        MeshFilter* filter = MakeReset<MeshFilter>(ClassID_MeshFilter);
+        go->AddComponentInternal(filter);
+        filter->SetSharedMesh(mesh);
+        MeshRenderer* renderer = MakeReset<MeshRenderer>(ClassID_MeshRenderer);
+        go->AddComponentInternal(renderer);
+        renderer->AwakeAfterLoad(0);
+        filter->AwakeAfterLoad(0);
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(material, 0);
+        go->GetTransform()->SetPosition(position);
+        go->Activate();
+        return renderer;
+    }
+
+    // A light on its own game object; a directional light shines along the rotated +z.
+    Light* NewLight(int type, const Vector3f& position, const Vector3f& euler = Vector3f::zero)
+    {
+        GameObject* go = NewGameObject("light", nullptr, {}, false);
+        go->GetTransform()->SetPosition(position);
+        go->GetTransform()->SetLocalEulerAngles(euler);
+        Light* light = MakeReset<Light>(ClassID_Light);
+        go->AddComponentInternal(light);
+        light->SetType(type);
+        go->Activate();
+        return light;
+    }
+};
+
+TEST_F(RenderLoopDrawTests, TransparentObjectsDrawBackToFrontOverOpaqueOnes)
+{
+    Camera* camera = NewCamera();
+    const char* blend = "Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha";
+    // Made first and nearest, yet drawn after the opaque square that hides its lower half.
+    Vantu::Material* red = ColorMaterial("Transparent", blend, "vec4(1.0, 0.0, 0.0, 0.5)");
+    Vantu::Material* blue = ColorMaterial("Transparent", blend, "vec4(0.0, 0.0, 1.0, 0.5)");
+    Vantu::Material* green = ColorMaterial("Geometry", "Cull Off", "vec4(0.0, 1.0, 0.0, 1.0)");
+    Mesh* square = SquareMesh(1.0f);
+    NewMeshObject(square, red, Vector3f(0, 0.5f, -1));
+    NewMeshObject(square, blue, Vector3f(0, 0.5f, 1));
+    Mesh* wide = SquareMesh(2.0f);
+    NewMeshObject(wide, green, Vector3f(0, -2.0f, -2));
+    for (int mode : {0, 1, 2})
+    {
+        SCOPED_TRACE(mode);
+        camera->SetTransparencySortMode(mode);
+        DrawFrame();
+        // Blue first, then red over it: (0, 0, 127) then half red.
+        const uint32_t both = At(0, 1.2f);
+        EXPECT_NEAR(Channel(both, 0), 128, 3);
+        EXPECT_NEAR(Channel(both, 2), 64, 3);
+        // The opaque square in front of both hides them.
+        EXPECT_EQ(At(0, -0.2f), RGBA(0, 255, 0, 255));
+    }
+}
+
+TEST_F(RenderLoopDrawTests, ListsSplitAtQueue2500AndSkipWhatCannotBeDrawn)
+{
+    Camera* camera = NewCamera();
+    Mesh* square = SquareMesh(0.5f);
+    Vantu::Material* at2500 = ColorMaterial("Geometry", "", "vec4(1.0)");
+    at2500->SetCustomRenderQueue(2500);
+    Vantu::Material* at2501 = ColorMaterial("Geometry", "", "vec4(1.0)");
+    at2501->SetCustomRenderQueue(2501);
+    NewMeshObject(square, at2500, Vector3f(-1, 0, 0));
+    NewMeshObject(square, at2501, Vector3f(1, 0, 0));
+    MeshRenderer* flat = NewMeshObject(square, at2500, Vector3f(0, 1, 0));
+    GetRenderPipelineInterface().UpdateChangedRenderers();
+    CullOutput output;
+    camera->Cull(output);
+    // What a zero-scaled object has: an infinite inverse scale.
+    for (VisibleEntry& entry : output.visibleEntries)
+        if (entry.renderer == static_cast<BaseRenderer*>(flat))
+            entry.transform.invScale = INFINITY;
+    RenderLoop loop(*camera);
+    loop.worldToCamera = camera->GetWorldToCameraMatrix();
+    BuildRenderObjectLists(loop, output);
+    ASSERT_EQ(loop.opaque.size(), 1u);
+    ASSERT_EQ(loop.transparent.size(), 1u);
+    EXPECT_EQ(loop.opaque[0].queue, 2500);
+    EXPECT_EQ(loop.transparent[0].queue, 2501);
+    // In front of the camera (at z = -5 looking down +z) by 5.
+    EXPECT_FLOAT_EQ(loop.opaque[0].viewDepth, 5.0f);
+}
+
+TEST_F(RenderLoopDrawTests, AReplacementShaderDrawsOnlyTheTaggedObjectsWithItsMatchingSubshader)
+{
+    Camera* camera = NewCamera();
+    Mesh* square = SquareMesh(0.5f);
+    Vantu::Material* opaque = MaterialFrom(ShaderText("Test/Opaque", "\"RenderType\"=\"Opaque\"",
+                                                      PassText("", "Cull Off", "v_Color = vec4(1.0);")));
+    Vantu::Material* cutout = MaterialFrom(ShaderText("Test/Cutout", "\"RenderType\"=\"Cutout\"",
+                                                      PassText("", "Cull Off", "v_Color = vec4(1.0);")));
+    Vantu::Material* untagged = ColorMaterial("Geometry", "Cull Off", "vec4(1.0)");
+    NewMeshObject(square, opaque, Vector3f(-1.2f, 0, 0));
+    NewMeshObject(square, cutout, Vector3f(0, 0, 0));
+    NewMeshObject(square, untagged, Vector3f(1.2f, 0, 0));
+    Shader* replacement = static_cast<Shader*>(Make(ClassID_Shader));
+    ASSERT_TRUE(replacement->SetScript(
+        std::string("Shader \"Test/Replace\" { SubShader { Tags { \"RenderType\"=\"Cutout\" } ") +
+        PassText("", "Cull Off", "v_Color = vec4(0.0, 0.0, 1.0, 1.0);") +
+        " } SubShader { Tags { \"RenderType\"=\"Opaque\" } " +
+        PassText("", "Cull Off", "v_Color = vec4(1.0, 0.0, 0.0, 1.0);") + " } }"));
+
+    camera->SetBackgroundColor(ColorRGBAf{0, 0, 0, 1});
+    // Inside the player's frame, as a script's call would be. The device state is left as the
+    // render made it: putting it back rebinds the device's back buffer, which is not where this
+    // headless context draws.
+    m_Device->BeginFrame();
+    DrawFrame();
+    EXPECT_EQ(At(1.2f, 0), RGBA(255, 255, 255, 255));
+    camera->ExplicitRender(kRenderFlagDontRestoreState, replacement, "RenderType");
+    EXPECT_EQ(At(-1.2f, 0), RGBA(255, 0, 0, 255));
+    EXPECT_EQ(At(0, 0), RGBA(0, 0, 255, 255));
+    EXPECT_EQ(At(1.2f, 0), kBlack);
+    // Without a tag every object draws with the first subshader.
+    camera->ExplicitRender(kRenderFlagDontRestoreState, replacement, "");
+    EXPECT_EQ(At(1.2f, 0), RGBA(0, 0, 255, 255));
+    EXPECT_EQ(At(-1.2f, 0), RGBA(0, 0, 255, 255));
+    // Straight from a cull's visible entries, as depth textures are drawn: over what is there.
+    CullOutput output;
+    camera->Cull(output);
+    camera->SetupRenderForCurrent();
+    RenderSceneShaderReplacement(output.visibleEntries, replacement, "RenderType");
+    EXPECT_EQ(At(-1.2f, 0), RGBA(255, 0, 0, 255));
+    EXPECT_EQ(At(0, 0), RGBA(0, 0, 255, 255));
+    m_Device->EndFrame();
+}
+
+TEST_F(RenderLoopDrawTests, ObjectsWhoseLODFadesDifferByLessThanASixteenthBatchTogether)
+{
+    Camera* camera = NewCamera();
+    Vantu::Material* material = ColorMaterial("Geometry", "Cull Off", "vec4(1.0)");
+    Mesh* square = SquareMesh(0.25f);
+    NewMeshObject(square, material, Vector3f(-1, 0, 0));
+    NewMeshObject(square, material, Vector3f(1, 0, 0));
+    GetRenderPipelineInterface().UpdateChangedRenderers();
+    for (auto [second, calls] : {std::pair{0.55f, 1}, {0.6f, 2}})
+    {
+        CullOutput output;
+        camera->Cull(output);
+        ASSERT_EQ(output.visibleEntries.size(), 2u);
+        output.visibleEntries[0].lodFade = 0.5f;
+        output.visibleEntries[1].lodFade = second;
+        RenderLoop loop(*camera);
+        loop.worldToCamera = camera->GetWorldToCameraMatrix();
+        loop.cullOutput = &output;
+        BuildRenderObjectLists(loop, output);
+        m_Device->GetFrameStats().ResetFrame();
+        EXPECT_TRUE(RenderForwardLoop(loop, loop.opaque, true, false, nullptr, false, false));
+        EXPECT_EQ(m_Device->GetFrameStats().GetDrawStats().calls, calls) << second;
+    }
+}
+
+TEST_F(RenderLoopDrawTests, LODFadeOf0999AloneDisablesTheFadeKeyword)
+{
+    const int keyword = ShaderKeyword::Create("ENABLE_LOD_FADE");
+    for (float fade : {0.0f, 0.998f, 1.0f, 0.999f})
+    {
+        SetLODFadeAndScale(*m_Device, fade, 2.0f);
+        EXPECT_EQ(GetCurrentShaderKeywordSet().IsEnabled(keyword), fade != 0.999f) << fade;
+    }
+}
+
+TEST_F(RenderLoopDrawTests, AnObjectWithoutALightmapGetsTheOffKeywords)
+{
+    ShaderKeywordSet& keywords = GetCurrentShaderKeywordSet();
+    const int on = ShaderKeyword::Create("LIGHTMAP_ON"), off = ShaderKeyword::Create("LIGHTMAP_OFF");
+    const int dirOff = ShaderKeyword::Create("DIRLIGHTMAP_OFF");
+    const float scaleOffset[4] = {1, 1, 0, 0};
+    for (int index : {255, 0, 3})
+    {
+        keywords.Enable(on);
+        EXPECT_FALSE(SetupObjectLightmaps(nullptr, index, scaleOffset, true)) << index;
+        EXPECT_FALSE(keywords.IsEnabled(on));
+        EXPECT_TRUE(keywords.IsEnabled(off));
+        EXPECT_TRUE(keywords.IsEnabled(dirOff));
+    }
+}
+
+// Lighting.
+
+TEST_F(RenderLoopDrawTests, ADirectionalLightBrightensTheSideOfASphereItFaces)
+{
+    Camera* camera = NewCamera();
+    Vantu::Material* lit = MaterialFrom(ShaderText(
+        "Test/Lit", "",
+        PassText("\"LightMode\"=\"ForwardBase\"", "",
+                 "v_Color = vec4(_LightColor0.rgb * max(0.0, dot(n, _WorldSpaceLightPos0.xyz)), 1.0);")));
+    NewMeshObject(SphereMesh(1.5f), lit, Vector3f(0, 0, 0));
+    // Shining along +x: the light is on the left (-x) side.
+    Light* light = NewLight(kLightDirectional, Vector3f(0, 0, 0), Vector3f(0, 90, 0));
+    light->SetColor(ColorRGBAf{1, 0.5f, 0.25f, 1});
+    light->SetIntensity(0.8f);
+    DrawFrame();
+    // At world (-1.2, 0) the normal is (-0.8, 0, -0.6): the light colour x intensity x 0.8.
+    const uint32_t left = At(-1.2f, 0), right = At(1.2f, 0);
+    EXPECT_NEAR(Channel(left, 0), 255 * 0.8 * 0.8, 12);
+    EXPECT_NEAR(Channel(left, 1), 255 * 0.4 * 0.8, 12);
+    EXPECT_NEAR(Channel(left, 2), 255 * 0.2 * 0.8, 12);
+    EXPECT_EQ(Channel(right, 0), 0);
+    // Facing the camera the normal is perpendicular to the light.
+    EXPECT_LE(Channel(At(0, 0), 0), 40);
+    // An orthographic camera cannot take the prepass path: it draws the same through the forward
+    // path.
+    camera->SetRenderingPath(kRenderPathPrePass);
+    DrawFrame();
+    EXPECT_EQ(At(-1.2f, 0), left);
+    // Without the light the base pass gets no colour.
+    light->GetGameObject()->Deactivate(0);
+    DrawFrame();
+    EXPECT_EQ(At(-1.2f, 0), kBlack);
+}
+
+// A base pass that shows the first vertex light in green, an additional pass that adds its
+// light in red.
+class LightSwitchTests : public RenderLoopDrawTests
+{
+  protected:
+    Vantu::Material* SwitchMaterial()
+    {
+        return MaterialFrom(ShaderText(
+            "Test/Switch", "",
+            PassText("\"LightMode\"=\"ForwardBase\"", "Cull Off",
+                     "v_Color = vec4(0.0, min(vantu_LightColor0.g, 1.0), 0.0, 1.0);") +
+                PassText("\"LightMode\"=\"ForwardAdd\"", "Cull Off Blend One One ZWrite Off ZTest LEqual",
+                         "v_Color = vec4(_LightColor0.r, 0.0, 0.0, 1.0);")));
+    }
+};
+
+TEST_F(LightSwitchTests, AnImportantLightIsPerPixelAndANotImportantOnePerVertex)
+{
+    NewCamera();
+    NewMeshObject(SquareMesh(0.5f), SwitchMaterial(), Vector3f(0, 0, 0));
+    Light* point = NewLight(kLightPoint, Vector3f(0, 0, -1));
+    point->SetRange(4);
+    point->SetIntensity(0.5f);
+    point->SetRenderMode(kLightRenderImportant);
+    DrawFrame();
+    EXPECT_NEAR(Channel(At(0, 0), 0), 128, 2);
+    EXPECT_EQ(Channel(At(0, 0), 1), 0);
+    point->SetRenderMode(kLightRenderNotImportant);
+    DrawFrame();
+    // The vertex colour is twice the intensity.
+    EXPECT_EQ(At(0, 0), RGBA(0, 255, 0, 255));
+}
+
+TEST_F(LightSwitchTests, TheVertexLitPathLightsTheDeviceLightsAndDrawsNoAdditionalPass)
+{
+    Camera* camera = NewCamera();
+    camera->SetRenderingPath(kRenderPathVertexLit);
+    Vantu::Material* material = MaterialFrom(
+        ShaderText("Test/VertexLit", "",
+                   PassText("\"LightMode\"=\"Vertex\"", "Cull Off",
+                            "v_Color = vec4(0.0, vantu_LightColor0.g, 0.0, 1.0);") +
+                       PassText("\"LightMode\"=\"ForwardAdd\"", "Cull Off Blend One One ZWrite Off",
+                                "v_Color = vec4(1.0, 0.0, 0.0, 1.0);")));
+    NewMeshObject(SquareMesh(0.5f), material, Vector3f(0, 0, 0));
+    Light* point = NewLight(kLightPoint, Vector3f(0, 0, -1));
+    point->SetIntensity(0.5f);
+    point->SetRenderMode(kLightRenderImportant);
+    DrawFrame();
+    EXPECT_EQ(Channel(At(0, 0), 0), 0);
+    EXPECT_NEAR(Channel(At(0, 0), 1), 128, 2);
+}
+
+TEST_F(LightSwitchTests, ObjectsWithAnAdditionalPassAreNotBatched)
+{
+    NewCamera();
+    Vantu::Material* material = SwitchMaterial();
+    Mesh* square = SquareMesh(0.25f);
+    NewMeshObject(square, material, Vector3f(-0.5f, 0, 0));
+    NewMeshObject(square, material, Vector3f(0.5f, 0, 0));
+    Light* point = NewLight(kLightPoint, Vector3f(0, 0, -1));
+    point->SetRange(4);
+    point->SetRenderMode(kLightRenderNotImportant);
+    // One base pass each, lit per vertex by the same light: one batch.
+    EXPECT_EQ(DrawFrame(), 1);
+    // Base and additional pass each, none batched.
+    point->SetRenderMode(kLightRenderImportant);
+    EXPECT_EQ(DrawFrame(), 4);
+}
+
+TEST_F(LightSwitchTests, APointLightReachesOnlyObjectsWithinItsRange)
+{
+    NewCamera();
+    Vantu::Material* material = SwitchMaterial();
+    Mesh* square = SquareMesh(0.25f);
+    NewMeshObject(square, material, Vector3f(-1.5f, 0, 0));
+    NewMeshObject(square, material, Vector3f(1.5f, 0, 0));
+    Light* point = NewLight(kLightPoint, Vector3f(-1.5f, 0, -0.5f));
+    point->SetRenderMode(kLightRenderImportant);
+    point->SetRange(1.5f);
+    DrawFrame();
+    EXPECT_EQ(Channel(At(-1.5f, 0), 0), 255);
+    EXPECT_EQ(At(1.5f, 0), kBlack);
+    point->SetRange(4.0f);
+    DrawFrame();
+    EXPECT_EQ(Channel(At(1.5f, 0), 0), 255);
+}
+
+TEST_F(RenderLoopDrawTests, LightsClampWhatTheyAreGivenAndSayWhenTheyCanRender)
+{
+    Light* light = NewLight(kLightSpot, Vector3f::zero);
+    light->SetIntensity(12);
+    EXPECT_EQ(light->GetIntensity(), 8.0f);
+    light->SetRange(-5);
+    EXPECT_EQ(light->GetRange(), 0.0f);
+    for (auto [given, kept] : {std::pair{0.0f, 1.0f}, {180.0f, 179.0f}, {45.0f, 45.0f}})
+    {
+        light->SetSpotAngle(given);
+        light->CheckConsistency();
+        EXPECT_EQ(light->GetSpotAngle(), kept);
+    }
+    struct Case
+    {
+        int type;
+        float range;
+        bool valid;
+    } cases[] = {{kLightSpot, 0.0005f, false},
+                 {kLightSpot, 0.001f, true},
+                 {kLightPoint, 1e-9f, false},
+                 {kLightPoint, 1e-8f, true},
+                 {kLightDirectional, 0, true}};
+    for (const Case& c : cases)
+    {
+        light->SetType(c.type);
+        light->SetRange(c.range);
+        EXPECT_EQ(light->IsValidToRender(), c.valid) << c.type << " " << c.range;
+    }
+    EXPECT_NEAR(LightAttenuationCurve(0.64f), 1.0f / 17.0f, 1e-6);
+    EXPECT_EQ(LightAttenuationCurve(1.0f), 0.0f);
+    EXPECT_EQ(LightAttenuationCurve(0.0f), 1.0f);
+}
+
+TEST_F(RenderLoopDrawTests, ALightRoundTripsItsSerializedFields)
+{
+    Light* source = MakeReset<Light>(ClassID_Light);
+    source->SetType(kLightSpot);
+    source->SetColor(ColorRGBAf{0.25f, 0.5f, 0.75f, 1});
+    source->SetIntensity(2);
+    source->SetRange(7);
+    source->SetSpotAngle(50);
+    source->GetShadows().m_Type = 2;
+    source->GetShadows().m_Softness = 3;
+    source->SetRenderMode(kLightRenderNotImportant);
+    source->SetCullingMask(0xF0F0u);
+    source->SetLightmapping(2);
+    source->SetActuallyLightmapped(true);
+    dynamic_array<uint8_t> bytes = WriteToBytes(*source);
+    Light* copy = MakeReset<Light>(ClassID_Light);
+    EXPECT_EQ(ReadFromBytes(*copy, bytes), bytes.size());
+    EXPECT_EQ(copy->GetType(), kLightSpot);
+    EXPECT_FLOAT_EQ(copy->GetColor().b, 0.75f);
+    EXPECT_FLOAT_EQ(copy->GetIntensity(), 2);
+    EXPECT_FLOAT_EQ(copy->GetRange(), 7);
+    EXPECT_FLOAT_EQ(copy->GetSpotAngle(), 50);
+    EXPECT_EQ(copy->GetShadows().m_Type, 2);
+    EXPECT_FLOAT_EQ(copy->GetShadows().m_Softness, 3);
+    EXPECT_EQ(copy->GetRenderMode(), kLightRenderNotImportant);
+    EXPECT_EQ(copy->GetCullingMask(), 0xF0F0u);
+    EXPECT_EQ(copy->GetLightmapping(), 2);
+    EXPECT_TRUE(copy->GetActuallyLightmapped());
+}
+
+// Light culling and selection as tables, through a perspective camera's cull.
+class LightCullTests : public RenderLoopDrawTests
+{
+  protected:
+    void SetUp() override
+    {
+        RenderLoopDrawTests::SetUp();
+        m_Camera = NewCamera();
+        m_Camera->SetOrthographic(false);
+        m_Camera->SetFieldOfView(60);
+    }
+    const ActiveLights& Cull()
+    {
+        GetRenderPipelineInterface().UpdateChangedRenderers();
+        m_Output = CullOutput();
+        m_Camera->Cull(m_Output);
+        return m_Output.activeLights;
+    }
+    Camera* m_Camera = nullptr;
+    CullOutput m_Output;
+};
+
+TEST_F(LightCullTests, NoLightsGiveNothing)
+{
+    const ActiveLights& lights = Cull();
+    EXPECT_TRUE(lights.lights.empty());
+    EXPECT_FALSE(lights.hasMainLight);
+    EXPECT_EQ(lights.numDirLights + lights.numSpotLights + lights.numPointLights +
+                  lights.numOffScreenSpotLights + lights.numOffScreenPointLights,
+              0);
+}
+
+TEST_F(LightCullTests, TheMainLightIsTheBrightestImportantDirectionalLightAndComesFirst)
+{
+    Light* point = NewLight(kLightPoint, Vector3f(0, 0, 0));
+    Light* dim = NewLight(kLightDirectional, Vector3f::zero);
+    dim->SetIntensity(0.5f);
+    Light* first = NewLight(kLightDirectional, Vector3f::zero);
+    Light* equal = NewLight(kLightDirectional, Vector3f::zero);
+    Light* notImportant = NewLight(kLightDirectional, Vector3f::zero);
+    notImportant->SetIntensity(4);
+    notImportant->SetRenderMode(kLightRenderNotImportant);
+    Light* faint = NewLight(kLightDirectional, Vector3f::zero);
+    faint->SetIntensity(0.009f);
+    const ActiveLights& lights = Cull();
+    ASSERT_TRUE(lights.hasMainLight);
+    EXPECT_EQ(lights.numDirLights, 4);
+    EXPECT_EQ(lights.numPointLights, 1);
+    ASSERT_EQ(lights.lights.size(), 5u);
+    EXPECT_EQ(lights.lights[0].light, first);
+    EXPECT_EQ(lights.lights[1].light, dim);
+    EXPECT_EQ(lights.lights[2].light, equal);
+    EXPECT_EQ(lights.lights[3].light, notImportant);
+    EXPECT_EQ(lights.lights[4].light, point);
+    EXPECT_TRUE(lights.lights[4].onScreen);
+    (void)faint;
+}
+
+TEST_F(LightCullTests, PointLightsOutsideTheViewFadeWithTheirDistanceAndGoPastTwoRadii)
+{
+    // The camera at z = -5 looks down +z; the far plane is at z = 995.
+    struct Case
+    {
+        float beyondFar; // distance of the centre behind the far plane, in radii
+        bool active;
+        float fade;
+    } cases[] = {
+        {0.5f, true, 1.0f}, {1.5f, true, 0.5f}, {1.9f, true, 0.1f}, {2.0f, false, 0}, {3.0f, false, 0}};
+    m_Camera->SetFar(100);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.beyondFar);
+        Light* light = NewLight(kLightPoint, Vector3f(0, 0, 95 + 2 * c.beyondFar));
+        light->SetRange(2);
+        const ActiveLights& lights = Cull();
+        ASSERT_EQ(lights.lights.size(), c.active ? 1u : 0u);
+        if (c.active && c.beyondFar > 1)
+        {
+            EXPECT_EQ(lights.numOffScreenPointLights, 1);
+            EXPECT_NEAR(lights.lights[0].fade, c.fade, 1e-4);
+            EXPECT_FALSE(lights.lights[0].onScreen);
+        }
+        light->GetGameObject()->Deactivate(0);
+    }
+}
+
+TEST_F(LightCullTests, BakedOnlyLightsAreNeverActive)
+{
+    Light* baked = NewLight(kLightPoint, Vector3f(0, 0, 0));
+    baked->SetActuallyLightmapped(true);
+    baked->SetLightmapping(2);
+    EXPECT_TRUE(Cull().lights.empty());
+    baked->SetLightmapping(1);
+    const ActiveLights& lights = Cull();
+    ASSERT_EQ(lights.lights.size(), 1u);
+    EXPECT_EQ(lights.lights[0].lightmapMode, 1);
+}
+
+// ComputeForwardLights over hand-made active lights.
+class LightSelectionTests : public RenderLoopDrawTests
+{
+  protected:
+    ActiveLight Active(Light* light, int renderMode)
+    {
+        ActiveLight a;
+        a.light = light;
+        a.type = light->GetType();
+        a.renderMode = renderMode;
+        a.cullingMask = 0xFFFFFFFFu;
+        a.onScreen = true;
+        return a;
+    }
+    const ForwardLightsBlock& Select(const ActiveLights& lights, int maxPixelLights, bool noAddPass = false,
+                                     bool lightmapped = false)
+    {
+        std::vector<int32_t> indices;
+        for (size_t i = 0; i < lights.lights.size(); ++i)
+            indices.push_back(int32_t(i));
+        m_Buffer.clear();
+        ComputeForwardLights(m_Buffer, indices.data(), int(indices.size()), lights, m_Object, lightmapped,
+                             false, false, maxPixelLights, noAddPass, ColorRGBAf{0.5f, 0.25f, 0, 1});
+        return *reinterpret_cast<const ForwardLightsBlock*>(m_Buffer.data());
+    }
+    void SetUp() override
+    {
+        RenderLoopDrawTests::SetUp();
+        m_Renderer =
+            NewMeshObject(SquareMesh(0.5f), ColorMaterial("Geometry", "", "vec4(1.0)"), Vector3f::zero);
+        m_Object.renderer = m_Renderer;
+        m_Object.transform.worldAABB = AABB(Vector3f::zero, Vector3f(0.5f, 0.5f, 0));
+    }
+    // A point light whose importance for an object at the origin is `importance` (white, range
+    // 10, at distance d: 1 / (1 + 0.25 d^2)).
+    Light* PointOfImportance(float importance)
+    {
+        const float d = std::sqrt((1 / importance - 1) / 0.25f);
+        Light* light = NewLight(kLightPoint, Vector3f(d, 0, 0));
+        return light;
+    }
+    std::vector<uint8_t> m_Buffer;
+    VisibleEntry m_Object;
+    MeshRenderer* m_Renderer = nullptr;
+};
+
+TEST_F(LightSelectionTests, NoLightsLeaveTheAmbientInTheFirstCoefficient)
+{
+    ActiveLights lights;
+    const ForwardLightsBlock& block = Select(lights, 4);
+    EXPECT_NEAR(block.sh[0][0], 0.5f * 3.5449078f, 1e-5);
+    EXPECT_NEAR(block.sh[0][1], 0.25f * 3.5449078f, 1e-5);
+    for (int i = 1; i < 9; ++i)
+        EXPECT_EQ(block.sh[i][0], 0.0f);
+    EXPECT_EQ(block.mainLight, nullptr);
+    EXPECT_EQ(block.pixelLightCount + block.vertexLightCount, 0);
+}
+
+TEST_F(LightSelectionTests, OneDirectionalLightIsTheMainLightAndNothingElse)
+{
+    ActiveLights lights;
+    lights.lights.push_back(Active(NewLight(kLightDirectional, Vector3f::zero), 0));
+    lights.hasMainLight = true;
+    const ForwardLightsBlock& block = Select(lights, 4);
+    EXPECT_EQ(block.mainLight, &lights.lights[0]);
+    EXPECT_EQ(block.pixelLightCount, 0);
+    EXPECT_EQ(block.vertexLightCount, 0);
+    EXPECT_NEAR(block.sh[1][0], 0.0f, 1e-6);
+}
+
+TEST_F(LightSelectionTests, PixelVertexAndSHLightsFollowImportanceAndTheirModes)
+{
+    ActiveLights lights;
+    Light* a = PointOfImportance(0.5f);
+    Light* b = PointOfImportance(0.3f);
+    Light* c = PointOfImportance(0.1f);
+    lights.lights = {Active(a, 0), Active(b, 0), Active(c, 0)};
+    {
+        // One pixel light: the most important; the fade of its position 0 is not computed.
+        const ForwardLightsBlock& block = Select(lights, 1);
+        ASSERT_EQ(block.pixelLightCount, 1);
+        EXPECT_EQ(block.GetLights()[0]->light, a);
+        EXPECT_EQ(block.lastPixelLightFade, 1.0f);
+        ASSERT_EQ(block.vertexLightCount, 2);
+        EXPECT_EQ(block.GetLights()[1]->light, b);
+        EXPECT_EQ(block.GetLights()[2]->light, c);
+    }
+    {
+        // Important is per pixel with no pixel lights allowed; not important never is.
+        lights.lights[2].renderMode = kLightRenderImportant;
+        lights.lights[0].renderMode = kLightRenderNotImportant;
+        const ForwardLightsBlock& block = Select(lights, 0);
+        ASSERT_EQ(block.pixelLightCount, 1);
+        EXPECT_EQ(block.GetLights()[0]->light, c);
+        EXPECT_EQ(block.vertexLightCount, 2);
+    }
+    {
+        // A lightmapped object keeps its pixel lights only.
+        const ForwardLightsBlock& block = Select(lights, 0, false, true);
+        EXPECT_EQ(block.pixelLightCount, 1);
+        EXPECT_EQ(block.vertexLightCount, 0);
+    }
+}
+
+TEST_F(LightSelectionTests, WithoutAnAdditionalPassTheFifthPointLightGoesToTheSH)
+{
+    ActiveLights lights;
+    for (float importance : {0.9f, 0.8f, 0.7f, 0.6f, 0.5f})
+        lights.lights.push_back(Active(PointOfImportance(importance), 0));
+    const ForwardLightsBlock& block = Select(lights, 4, true);
+    EXPECT_EQ(block.pixelLightCount, 0);
+    EXPECT_EQ(block.vertexLightCount, 4);
+    // The fifth light is on +x: the SH gains a -x coefficient (k = 3 holds -0.4886 x).
+    EXPECT_LT(block.sh[3][0], 0.0f);
+}
+
+TEST_F(LightSelectionTests, TheLastVertexLightFadesBetweenItsNeighbours)
+{
+    ActiveLights lights;
+    for (float importance : {0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f})
+        lights.lights.push_back(Active(PointOfImportance(importance), 0));
+    // Positions: 0 pixel, 1-4 vertex; the last vertex light is at 4 between 0.6 and 0.4.
+    const ForwardLightsBlock& block = Select(lights, 1);
+    EXPECT_EQ(block.vertexLightCount, 4);
+    EXPECT_NEAR(block.lastVertexLightFade, (0.5f - 0.4f) / (0.6f - 0.4f + 0.001f), 1e-3);
+}
+} // namespace
