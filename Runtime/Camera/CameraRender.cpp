@@ -445,7 +445,10 @@ void Camera::ExplicitRender(uint32_t flags, Shader* replacementShader, const std
             manager->SetCurrentCamera(saved);
         if (saved)
             SetupRender(*saved, 0);
-        RenderTexture::SetActive(ResolveTypedInstanceID<RenderTexture>(activeID), 0, -1);
+        // Only a change of target is made: the back buffer the platform bound stays bound.
+        RenderTexture* previous = ResolveTypedInstanceID<RenderTexture>(activeID);
+        if (previous != RenderTexture::GetActive())
+            RenderTexture::SetActive(previous, 0, -1);
         device->SetViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
         matrices.reset();
     }

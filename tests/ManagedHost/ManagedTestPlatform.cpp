@@ -365,6 +365,8 @@ MonoObject* TestPlatform_NewMaterial(MonoString* name)
     material->SetName(ScriptingStringToUTF8(name).c_str());
     material->AwakeAfterLoad(0);
     return GetScriptingWrapper(material);
+}
+
 // Fixed steps of the 2D world, with their contact messages.
 void TestPlatform_StepPhysics2D(int32_t steps)
 {
