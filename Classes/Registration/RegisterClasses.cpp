@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Core/Behaviours/Behaviour.h"
@@ -64,6 +65,7 @@ void RegisterAllClasses()
     RegisterClass_MeshFilter();
     RegisterClass_MeshRenderer();
     RegisterClass_SpriteRenderer();
+    RegisterClass_LODGroup();
     RegisterClass_QualitySettings();
     RegisterClass_Shader();
     RegisterClass_TextAsset();

@@ -4,6 +4,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/SceneRegistry.h"
 
 void ExtractProjectionPlanes(const Matrix4x4f& m, Plane planes[6])
@@ -77,6 +78,9 @@ void PrepareCullSetup(Camera& camera, CullSetup& setup)
         const TransientRendererList& scene = registry->GetIntermediateRenderers();
         setup.lists[kSceneIntermediate] = {scene.GetBounds(), scene.GetEntries(), scene.GetCount()};
     }
+    setup.lodMasks = nullptr;
+    setup.lodFades = nullptr;
+    setup.lodMaskCount = 0;
     const TransientRendererList& own = camera.GetIntermediateRenderers();
     setup.lists[kCameraIntermediate] = {own.GetBounds(), own.GetEntries(), own.GetCount()};
 
@@ -115,6 +119,12 @@ void PrepareCullSetup(Camera& camera, CullSetup& setup)
             setup.layerDistances[i] = base + (distances[i] != 0 ? distances[i] : zFar);
         setup.layerCullMode = kLayerCullPlanar;
     }
+    if (LODGroupManager* lod = GetLODGroupManagerPtr())
+    {
+        setup.lodMasks = lod->CalculateLODMasksForCull(setup);
+        setup.lodFades = lod->GetLastLODFades();
+        setup.lodMaskCount = lod->GetRecordCount();
+    }
 }
 
 void CullScene(CullSetup& setup, CullOutput& output)
@@ -138,7 +148,11 @@ void CullScene(CullSetup& setup, CullOutput& output)
         for (int32_t i : output.visibleIndices[l])
         {
             VisibleEntry entry;
-            entry.renderer = setup.lists[l].entries[i].renderer;
+            const SceneEntry& source = setup.lists[l].entries[i];
+            entry.renderer = source.renderer;
+            if (setup.lodFades && source.lodIndexMask != 0 && source.lodGroup > 0 &&
+                source.lodGroup < setup.lodMaskCount)
+                entry.lodFade = setup.lodFades[source.lodGroup];
             output.visibleEntries.push_back(entry);
         }
     if (SceneRegistry* registry = GetSceneRegistryPtr())

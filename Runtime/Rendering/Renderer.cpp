@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/SceneRegistry.h"
 #include "Runtime/Core/Objects/ClassRegistry.h"
 #include "Runtime/Core/Objects/GameObject.h"
@@ -42,6 +43,8 @@ Renderer::~Renderer()
         VANTU_FREE(kMemShader, m_PropertyBlock);
     }
     SetPendingRegistration(false);
+    if (m_LODGroup)
+        m_LODGroup->RemoveRenderer(*this);
     // A renderer destroyed without being deactivated (detached, or at shutdown) leaves no entry.
     if (m_SceneHandle != -1)
         if (SceneRegistry* registry = GetSceneRegistryPtr())
@@ -319,7 +322,12 @@ void Renderer::UpdateSceneNode()
     Vantu::GameObject* go = GetGameObject();
     entry.needsWillRenderCallback = go && (go->GetSupportedMessages() & kWillRenderBit) != 0;
     entry.layer = GetLayer();
-    entry.lodGroup = entry.lodIndexMask = 0;
+    // A renderer entering the scene after its group registered takes the group's stamp.
+    int lodGroup = 0, lodMask = 0;
+    if (m_LODGroup)
+        m_LODGroup->GetLODInfoForRenderer(*this, lodGroup, lodMask);
+    entry.lodGroup = lodGroup;
+    entry.lodIndexMask = lodMask;
 }
 
 void Renderer::MarkBoundsDirty()
