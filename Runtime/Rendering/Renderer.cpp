@@ -11,6 +11,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Rendering/BatchRenderer.h"
+#include "Runtime/Rendering/RendererAnimationBinding.h"
 #include "Runtime/Rendering/GeometryHelpers.h"
 #include "Runtime/Shaders/CustomPropertyBlock.h"
 
@@ -420,11 +421,12 @@ void InitializeRendererClass()
     RegisterMessageCallback(ClassID_Renderer, kOnTransformChanged, &Renderer::HandleTransformChanged,
                             kIntArgument);
     RegisterMessageCallback(ClassID_Renderer, kOnLayersChanged, &HandleLayersChanged, 0);
+    InitializeRendererAnimationBindings();
 }
 } // namespace
 
 void RegisterClass_Renderer()
 {
     RegisterClassCallbacks(ClassID_Renderer, &RegisterRendererClass, &InitializeRendererClass, nullptr,
-                           nullptr);
+                           &CleanupRendererAnimationBindings);
 }

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 #include "Runtime/Rendering/BatchRenderer.h"
+#include "Runtime/Rendering/RendererAnimationBinding.h"
 #include "Runtime/Rendering/GeometryHelpers.h"
 #include "Runtime/Shaders/CustomPropertyBlock.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -236,14 +237,20 @@ void RegisterSpriteRendererClass()
     RegisterObjectTransfers<SpriteRenderer>();
 }
 
+void InitializeSpriteRendererClass()
+{
+    InitializeSpriteRendererAnimationBinding();
+}
+
 void CleanupSpriteRendererClass()
 {
+    CleanupSpriteRendererAnimationBinding();
     g_DefaultSpriteMaterial = PPtr<Vantu::Material>();
 }
 } // namespace
 
 void RegisterClass_SpriteRenderer()
 {
-    RegisterClassCallbacks(ClassID_SpriteRenderer, &RegisterSpriteRendererClass, nullptr, nullptr,
-                           &CleanupSpriteRendererClass);
+    RegisterClassCallbacks(ClassID_SpriteRenderer, &RegisterSpriteRendererClass,
+                           &InitializeSpriteRendererClass, nullptr, &CleanupSpriteRendererClass);
 }
