@@ -35,7 +35,10 @@ float LinearChannel(float c)
 
 uint8_t ToByte(float c)
 {
-    return uint8_t(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f);
+    // A colour read from damaged data may be NaN: it converts to no byte, so it counts as 0.
+    if (!(c > 0.0f))
+        return 0;
+    return uint8_t(std::min(c, 1.0f) * 255.0f + 0.5f);
 }
 } // namespace
 

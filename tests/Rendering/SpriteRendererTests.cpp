@@ -2,7 +2,9 @@
 // draws the device counts (one batch, groups of 2048 indices, runs cut below 65536 vertices,
 // kind changes), batched pixels equal to the pixels of sprites drawn one by one, and the
 // writers' vertex layouts and index joins.
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "Rendering/RendererTestSupport.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
@@ -217,6 +219,17 @@ TEST_F(SpriteRendererDrawTests, SortingLayersOrderSpritesBeforeTheirSortingOrder
 
     GlobalManagerTable::SetSlot(kTagManagerSlot, nullptr);
     TagManager::ResetDefaults();
+}
+
+TEST_F(SpriteRendererDrawTests, ColorsOutsideTheByteRangeAndNaNAreClampedToBytes)
+{
+    SpriteRenderer* renderer = MakeReset<SpriteRenderer>(ClassID_SpriteRenderer);
+    renderer->SetColor(ColorRGBAf{std::nanf(""), 2.0f, -1.0f, std::numeric_limits<float>::infinity()});
+    const ColorRGBA c = renderer->GetDeviceColor();
+    EXPECT_EQ(c.r, 0);
+    EXPECT_EQ(c.g, 255);
+    EXPECT_EQ(c.b, 0);
+    EXPECT_EQ(c.a, 255);
 }
 
 int32_t LinearColorSpace()
