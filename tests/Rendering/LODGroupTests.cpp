@@ -92,10 +92,7 @@ class LODGroupTests : public RendererDrawFixture
         }
         group->SetLODs(lods.data(), int(lods.size()));
         if (activate)
-        {
             go->Activate();
-            group->AwakeAfterLoad(0);
-        }
         return group;
     }
 
