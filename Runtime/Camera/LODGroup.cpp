@@ -241,6 +241,12 @@ void LODGroup::SetSize(float size)
     ReRegister();
 }
 
+void LODGroup::SetScreenRelativeTransitionHeight(float height)
+{
+    m_ScreenRelativeTransitionHeight = height;
+    ReRegister();
+}
+
 void LODGroup::SetEnabled(bool enabled)
 {
     m_Enabled = enabled;

@@ -77,7 +77,7 @@ class LODGroup : public Vantu::Component
     float GetSize() const { return m_Size; }
     void SetSize(float size);
     float GetScreenRelativeTransitionHeight() const { return m_ScreenRelativeTransitionHeight; }
-    void SetScreenRelativeTransitionHeight(float height) { m_ScreenRelativeTransitionHeight = height; }
+    void SetScreenRelativeTransitionHeight(float height);
     bool GetEnabled() const { return m_Enabled; }
     void SetEnabled(bool enabled);
     int GetRegisteredRendererCount() const { return int(m_RegisteredRenderers.size()); }

@@ -5,6 +5,7 @@
 
 #include "Rendering/RendererTestSupport.h"
 #include "Runtime/Camera/CullOutput.h"
+#include "Runtime/Camera/Culling.h"
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Core/Objects/ObjectDestruction.h"
@@ -139,7 +140,6 @@ TEST_F(LODGroupTests, RecordsHoldTheLevelDistancesTheCullDistanceAndTheFadeBand)
     // With a transition height of 0.1 the band is 1 / 0.5 - 1 / 0.6 wide; at d(0) - 0.1 this level
     // and the next are drawn, 0.3 of the way through the band.
     group->SetScreenRelativeTransitionHeight(0.1f);
-    group->SetSize(1.0f);
     EXPECT_NEAR(GetLODGroupManagerPtr()->GetRecord(1).fadeDistance, 0.33333f, 1e-4f);
     // F = 2 tan(fov / 2) = 1 at this field of view: camera distances are relative distances.
     const float fov = std::atan(0.5f) * 360 / 3.1415927f;
@@ -297,6 +297,41 @@ TEST_F(LODGroupTests, CamerasDrawTheLevelOfTheirDistanceOnBothSidesOfEachSwitch)
     group->SetEnabled(true);
     DrawFrame();
     EXPECT_EQ(Pixel(16, 16), kRed);
+}
+
+// Inside the fade band before a switch the cull keeps both levels, each with the fade value.
+TEST_F(LODGroupTests, TheCullKeepsBothLevelsInTheFadeBandWithTheirFade)
+{
+    Camera* camera = NewCamera();
+    camera->SetOrthographic(false);
+    camera->SetFieldOfView(60);
+    MeshRenderer* red = NewQuad("vec4(1.0, 0.0, 0.0, 1.0)");
+    MeshRenderer* green = NewQuad("vec4(0.0, 1.0, 0.0, 1.0)");
+    MeshRenderer* plain = NewQuad("vec4(1.0)");
+    LODGroup* group = NewGroup({0.6f, 0.3f}, {{red}, {green}});
+    group->SetScreenRelativeTransitionHeight(0.1f);
+    const float f = 2 * std::tan(3.1415927f / 6);
+    // Relative distance d(0) - 0.1 with a band 1 / 0.5 - 1 / 0.6 wide: 0.3 of the way.
+    const float distance = (1 / 0.6f - 0.1f) / f;
+    group->GetGameObject()->GetTransform()->SetPosition(Vector3f(0, 0, -5 + distance));
+    Renderer::ProcessPendingRegistrations();
+    CullOutput output;
+    PrepareCullSetup(*camera, output.setup);
+    CullScene(output.setup, output);
+    float redFade = -1, greenFade = -1, plainFade = -1;
+    for (const VisibleEntry& entry : output.visibleEntries)
+    {
+        if (entry.renderer == static_cast<BaseRenderer*>(red))
+            redFade = entry.lodFade;
+        if (entry.renderer == static_cast<BaseRenderer*>(green))
+            greenFade = entry.lodFade;
+        if (entry.renderer == static_cast<BaseRenderer*>(plain))
+            plainFade = entry.lodFade;
+    }
+    EXPECT_NEAR(redFade, 0.3f, 1e-3f);
+    EXPECT_NEAR(greenFade, 0.3f, 1e-3f);
+    // A renderer of no group is never dropped and has no fade.
+    EXPECT_EQ(plainFade, 0.0f);
 }
 
 // The fixture's orthographic camera is 4 units high: F = 4, so level 0 shows while the group's
