@@ -53,6 +53,8 @@ struct CullSetup
     Matrix4x4f worldToClip;
     CullEntryList lists[kCullListCount];
     const uint8_t* lodMasks = nullptr;
+    // The cross-fade of each LOD group record, beside its mask.
+    const float* lodFades = nullptr;
     int lodMaskCount = 0;
     bool useOcclusion = false;
     int32_t renderPath = 1;

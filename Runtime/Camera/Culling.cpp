@@ -6,6 +6,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/SceneRegistry.h"
 #include "Runtime/Core/Objects/Component.h"
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
@@ -81,6 +82,9 @@ void PrepareCullSetup(Camera& camera, CullSetup& setup)
         const TransientRendererList& scene = registry->GetIntermediateRenderers();
         setup.lists[kSceneIntermediate] = {scene.GetBounds(), scene.GetEntries(), scene.GetCount()};
     }
+    setup.lodMasks = nullptr;
+    setup.lodFades = nullptr;
+    setup.lodMaskCount = 0;
     const TransientRendererList& own = camera.GetIntermediateRenderers();
     setup.lists[kCameraIntermediate] = {own.GetBounds(), own.GetEntries(), own.GetCount()};
 
@@ -119,6 +123,12 @@ void PrepareCullSetup(Camera& camera, CullSetup& setup)
             setup.layerDistances[i] = base + (distances[i] != 0 ? distances[i] : zFar);
         setup.layerCullMode = kLayerCullPlanar;
     }
+    if (LODGroupManager* lod = GetLODGroupManagerPtr())
+    {
+        setup.lodMasks = lod->CalculateLODMasksForCull(setup);
+        setup.lodFades = lod->GetLastLODFades();
+        setup.lodMaskCount = lod->GetRecordCount();
+    }
 }
 
 void CullScene(CullSetup& setup, CullOutput& output)
@@ -146,6 +156,9 @@ void CullScene(CullSetup& setup, CullOutput& output)
             const SceneEntry& sceneEntry = setup.lists[l].entries[i];
             VisibleEntry entry;
             entry.renderer = sceneEntry.renderer;
+            if (setup.lodFades && sceneEntry.lodIndexMask != 0 && sceneEntry.lodGroup > 0 &&
+                sceneEntry.lodGroup < setup.lodMaskCount)
+                entry.lodFade = setup.lodFades[sceneEntry.lodGroup];
             output.visibleEntries.push_back(entry);
             if (sceneEntry.needsWillRenderCallback)
                 if (Vantu::Component* component = dynamic_cast<Vantu::Component*>(sceneEntry.renderer))

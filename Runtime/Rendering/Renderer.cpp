@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/SceneRegistry.h"
 #include "Runtime/Core/Objects/ClassRegistry.h"
 #include "Runtime/Core/Objects/GameObject.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Rendering/BatchRenderer.h"
+#include "Runtime/Rendering/RendererAnimationBinding.h"
 #include "Runtime/Rendering/GeometryHelpers.h"
 #include "Runtime/Shaders/CustomPropertyBlock.h"
 #include "Runtime/Shaders/Prismel/PrismelRuntimeShader.h"
@@ -40,6 +42,8 @@ Renderer::~Renderer()
         VANTU_FREE(kMemShader, m_PropertyBlock);
     }
     SetPendingRegistration(false);
+    if (m_LODGroup)
+        m_LODGroup->RemoveRenderer(*this);
     // A renderer destroyed without being deactivated (detached, or at shutdown) leaves no entry.
     if (m_SceneHandle != -1)
         if (SceneRegistry* registry = GetSceneRegistryPtr())
@@ -317,7 +321,12 @@ void Renderer::UpdateSceneNode()
     Vantu::GameObject* go = GetGameObject();
     entry.needsWillRenderCallback = go && (go->GetSupportedMessages() & kWillRenderBit) != 0;
     entry.layer = GetLayer();
-    entry.lodGroup = entry.lodIndexMask = 0;
+    // A renderer entering the scene after its group registered takes the group's stamp.
+    int lodGroup = 0, lodMask = 0;
+    if (m_LODGroup)
+        m_LODGroup->GetLODInfoForRenderer(*this, lodGroup, lodMask);
+    entry.lodGroup = lodGroup;
+    entry.lodIndexMask = lodMask;
 }
 
 void Renderer::MarkBoundsDirty()
@@ -437,11 +446,12 @@ void InitializeRendererClass()
     RegisterMessageCallback(ClassID_Renderer, kOnTransformChanged, &Renderer::HandleTransformChanged,
                             kIntArgument);
     RegisterMessageCallback(ClassID_Renderer, kOnLayersChanged, &HandleLayersChanged, 0);
+    InitializeRendererAnimationBindings();
 }
 } // namespace
 
 void RegisterClass_Renderer()
 {
     RegisterClassCallbacks(ClassID_Renderer, &RegisterRendererClass, &InitializeRendererClass, nullptr,
-                           nullptr);
+                           &CleanupRendererAnimationBindings);
 }

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 #include "Runtime/Rendering/BatchRenderer.h"
+#include "Runtime/Rendering/RendererAnimationBinding.h"
 #include "Runtime/Rendering/GeometryHelpers.h"
 #include "Runtime/Shaders/CustomPropertyBlock.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -34,7 +35,10 @@ float LinearChannel(float c)
 
 uint8_t ToByte(float c)
 {
-    return uint8_t(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f);
+    // A colour read from damaged data may be NaN: it converts to no byte, so it counts as 0.
+    if (!(c > 0.0f))
+        return 0;
+    return uint8_t(std::min(c, 1.0f) * 255.0f + 0.5f);
 }
 } // namespace
 
@@ -236,14 +240,20 @@ void RegisterSpriteRendererClass()
     RegisterObjectTransfers<SpriteRenderer>();
 }
 
+void InitializeSpriteRendererClass()
+{
+    InitializeSpriteRendererAnimationBinding();
+}
+
 void CleanupSpriteRendererClass()
 {
+    CleanupSpriteRendererAnimationBinding();
     g_DefaultSpriteMaterial = PPtr<Vantu::Material>();
 }
 } // namespace
 
 void RegisterClass_SpriteRenderer()
 {
-    RegisterClassCallbacks(ClassID_SpriteRenderer, &RegisterSpriteRendererClass, nullptr, nullptr,
-                           &CleanupSpriteRendererClass);
+    RegisterClassCallbacks(ClassID_SpriteRenderer, &RegisterSpriteRendererClass,
+                           &InitializeSpriteRendererClass, nullptr, &CleanupSpriteRendererClass);
 }

@@ -2,9 +2,13 @@
 // draws the device counts (one batch, groups of 2048 indices, runs cut below 65536 vertices,
 // kind changes), batched pixels equal to the pixels of sprites drawn one by one, and the
 // writers' vertex layouts and index joins.
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "Rendering/RendererTestSupport.h"
+#include "Runtime/Core/Objects/GlobalManagerTable.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Rendering/BatchRenderer.h"
 #include "Runtime/Rendering/MeshRenderer.h"
 #include "Runtime/Rendering/SpriteRenderer.h"
@@ -172,6 +176,80 @@ TEST_F(SpriteRendererDrawTests, AKindChangeBetweenSpritesFlushesTheBatch)
     EXPECT_EQ(At(0, 0), RGBA(255, 255, 255, 255));
     EXPECT_EQ(At(-1.3f, -0.3f), RGBA(255, 0, 0, 255));
     EXPECT_EQ(At(0.7f, -0.3f), RGBA(0, 0, 255, 255));
+}
+
+TEST_F(SpriteRendererDrawTests, SortingLayersOrderSpritesBeforeTheirSortingOrder)
+{
+    // The tag manager's sorting layers, read as they are stored: Back (-1), Default, Front (1).
+    TagManager* tags = static_cast<TagManager*>(Make(ClassID_TagManager));
+    GlobalManagerTable::SetSlot(kTagManagerSlot, tags);
+    TagManager::ResetDefaults();
+    RecordingTransfer transfer(RecordingTransfer::kRead, kReadWriteFromSerializedFile);
+    transfer.ints.push_back(0);
+    transfer.strings.resize(kLayerCount);
+    transfer.ints.push_back(3);
+    const std::pair<const char*, int32_t> layers[3] = {{"Back", 7}, {"Default", 0}, {"Front", 3}};
+    const int32_t uniqueIDs[3] = {11, 0, 12};
+    for (int i = 0; i < 3; ++i)
+    {
+        transfer.strings.push_back(layers[i].first);
+        transfer.ints.push_back(layers[i].second);
+        transfer.ints.push_back(uniqueIDs[i]);
+    }
+    tags->Transfer(transfer);
+
+    NewCamera();
+    Vantu::Material* material = NewMaterial("v_Color");
+    Sprite* sprite = TriangleSprite();
+    // Two sprites over each other: the later one would draw on top without layers.
+    SpriteRenderer* red = NewSprite(sprite, material, Vector3f(0, 0, 0), ColorRGBAf{1, 0, 0, 1});
+    SpriteRenderer* blue = NewSprite(sprite, material, Vector3f(0, 0, 0), ColorRGBAf{0, 0, 1, 1});
+    red->SetSortingLayerID(3);
+    blue->SetSortingLayerID(7);
+    blue->SetSortingOrder(10);
+    EXPECT_EQ(red->GetSortingLayerValue(), 1);
+    EXPECT_EQ(blue->GetSortingLayerValue(), -1);
+    EXPECT_EQ(DrawFrame(), 1);
+    EXPECT_EQ(At(-0.3f, -0.3f), RGBA(255, 0, 0, 255));
+    red->SetSortingLayerID(0);
+    blue->SetSortingLayerID(3);
+    blue->SetSortingOrder(-10);
+    DrawFrame();
+    EXPECT_EQ(At(-0.3f, -0.3f), RGBA(0, 0, 255, 255));
+
+    GlobalManagerTable::SetSlot(kTagManagerSlot, nullptr);
+    TagManager::ResetDefaults();
+}
+
+TEST_F(SpriteRendererDrawTests, ColorsOutsideTheByteRangeAndNaNAreClampedToBytes)
+{
+    SpriteRenderer* renderer = MakeReset<SpriteRenderer>(ClassID_SpriteRenderer);
+    renderer->SetColor(ColorRGBAf{std::nanf(""), 2.0f, -1.0f, std::numeric_limits<float>::infinity()});
+    const ColorRGBA c = renderer->GetDeviceColor();
+    EXPECT_EQ(c.r, 0);
+    EXPECT_EQ(c.g, 255);
+    EXPECT_EQ(c.b, 0);
+    EXPECT_EQ(c.a, 255);
+}
+
+int32_t LinearColorSpace()
+{
+    return 1;
+}
+
+TEST_F(SpriteRendererDrawTests, InTheLinearColorSpaceTheTintReachesTheDeviceLinear)
+{
+    NewCamera();
+    Vantu::Material* material = NewMaterial("v_Color");
+    NewSprite(TriangleSprite(), material, Vector3f(0, 0, 0), ColorRGBAf{0.5f, 0.25f, 1, 1});
+    DrawFrame();
+    EXPECT_TRUE(NearColor(At(-0.3f, -0.3f), RGBA(128, 64, 255, 255))) << std::hex << At(-0.3f, -0.3f);
+    SetColorSpaceQuery(&LinearColorSpace);
+    DrawFrame();
+    const uint32_t linear = At(-0.3f, -0.3f);
+    SetColorSpaceQuery(nullptr);
+    // 0.5 and 0.25 through the sRGB curve; 1 and the alpha stay.
+    EXPECT_TRUE(NearColor(linear, RGBA(55, 13, 255, 255))) << std::hex << linear;
 }
 
 TEST(BatchWriters, SpriteVerticesFollowTheChannelMask)

@@ -8,10 +8,18 @@
 
 class Object;
 
-// A curve bound to one object.
+// A curve bound to one object. The value word is what a binding keeps to find the property again
+// (a slot index, a property ID with its kind).
 struct BoundCurve
 {
+    uint32_t customBinding = 0;
     Object* targetObject = nullptr;
+};
+
+// A curve's binding before it meets an object: the attribute word a binding made of its path.
+struct GenericBinding
+{
+    uint32_t attribute = 0;
 };
 
 class IAnimationBinding
@@ -24,8 +32,20 @@ class IAnimationBinding
     virtual int32_t GetPPtrValue(const BoundCurve& bound) const = 0;
     // Whether a curve of that attribute (an object-reference curve or a float curve) binds here.
     virtual bool GenerateBinding(const std::string& attribute, bool isPPtrCurve) const = 0;
+    // The same, keeping what the path says in the binding's attribute word.
+    virtual bool GenerateBinding(const std::string& attribute, bool isPPtrCurve, GenericBinding& output) const
+    {
+        return GenerateBinding(attribute, isPPtrCurve);
+    }
     // The kind of value the bound property holds (the message parameter kinds: 100001 boolean).
     virtual int32_t GetBoundValueType() const = 0;
+    // Binds the curve to the target: fills the bound curve and answers the value type (a class ID
+    // for object-reference curves).
+    virtual int32_t BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const
+    {
+        bound.targetObject = &target;
+        return GetBoundValueType();
+    }
     virtual std::string SerializedPropertyPathToCurveAttribute(const std::string& path) const = 0;
     virtual std::string CurveAttributeToSerializedPropertyPath(const std::string& attribute) const = 0;
 };

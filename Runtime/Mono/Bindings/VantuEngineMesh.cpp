@@ -17,7 +17,7 @@
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Rendering/Mesh/Mesh.h"
-#include "Runtime/Rendering/Mesh/MeshCombine.h"
+#include "Runtime/Rendering/MeshCombiner.h"
 #include "Runtime/Rendering/MeshRenderer.h"
 
 Mesh* CreateMeshFromCode(int32_t awakeMode, MemoryLabel label)
@@ -399,7 +399,7 @@ void CombineInto(Mesh& mesh, MonoArray* combine, bool mergeSubMeshes, bool useMa
         record.transform = element.transform;
         records.push_back(record);
     }
-    CombineMeshes(records, mesh, mergeSubMeshes, useMatrices);
+    CombineMeshes(records.data(), records.size(), mesh, mergeSubMeshes, useMatrices);
 }
 
 VANTU_BINDING void Mesh_CUSTOM_CombineMeshes(MonoObject* self, MonoArray* combine, MonoBoolean mergeSubMeshes,

@@ -233,6 +233,7 @@ class Mesh : public NamedObject
     uint32_t GetAvailableChannels() const { return m_VertexData.GetChannelMask(); }
     uint32_t GetVertexCount() const { return m_VertexData.GetVertexCount(); }
     bool GetIsReadable() const { return m_IsReadable; }
+    void SetIsReadable(bool readable) { m_IsReadable = readable; }
     const uint16_t* GetIndexBuffer() const { return reinterpret_cast<const uint16_t*>(m_IndexBuffer.data()); }
     uint16_t* GetIndexBufferForEdit() { return reinterpret_cast<uint16_t*>(m_IndexBuffer.data()); }
     // Null when the index buffer is empty or the submesh's first byte lies outside it.
@@ -320,6 +321,13 @@ class Mesh : public NamedObject
     const dynamic_array<MinMaxAABB>& GetCachedBoneBounds();
     const dynamic_array<BoneInfluence>& GetSkin() const { return m_Skin; }
     const dynamic_array<Matrix4x4f>& GetBindposes() const { return m_BindPose; }
+    const dynamic_array<uint32_t>& GetBoneNameHashes() const { return m_BoneNameHashes; }
+    void SetBoneNameHashes(const uint32_t* hashes, uint32_t count)
+    {
+        m_BoneNameHashes.assign(hashes, hashes + count);
+    }
+    uint32_t GetRootBoneNameHash() const { return m_RootBoneNameHash; }
+    void SetRootBoneNameHash(uint32_t hash) { m_RootBoneNameHash = hash; }
     void DropSkinningCaches();
 
     // Copies.
