@@ -176,7 +176,7 @@ void RendererMaterialAnimationBinding::SetFloatValue(const BoundCurve& bound, fl
     default:
         break;
     }
-    renderer->ComputeCustomPropertiesHash();
+    renderer->UpdateCustomPropertiesHash();
 }
 
 float RendererMaterialAnimationBinding::GetFloatValue(const BoundCurve& bound) const
