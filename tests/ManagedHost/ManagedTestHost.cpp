@@ -122,7 +122,8 @@ int main(int argc, char** argv)
     GetProcessAllocator().ThreadInitialize(0);
     CreateRuntimeStatics();
     InitializeEngineClasses(RegisterAllClasses);
-    // Engine messages (transform changes, contacts) reach their handlers as in the player.
+    // Engine messages (transform changes, contacts, a mesh filter handing its mesh to a renderer
+    // added after it) reach their handlers as in the player.
     BuildMessageTables();
     if (!StartManagedTestRuntime(argv[1], argv[2]))
         return 1;

@@ -383,9 +383,6 @@ void Add(const char* name, const void* function)
 
 void StartManagedTestPlatform()
 {
-    // The classes' message handlers, as the player's start-up builds them (a mesh filter hands
-    // its mesh to a renderer added after it).
-    BuildMessageTables();
     SetTimeManagerClock(&TestClock);
     Object* time = Object::Produce(ClassID_TimeManager, 0, kMemBaseObject, kCreateObjectDefault);
     Object* input = Object::Produce(ClassID_InputManager, 0, kMemBaseObject, kCreateObjectDefault);
