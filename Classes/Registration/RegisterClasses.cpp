@@ -20,6 +20,11 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Physics/ConstantForce.h"
+#include "Runtime/Physics/PhysicMaterial.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/PrimitiveColliders.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Player/Assets/AssetBundle.h"
 #include "Runtime/Player/Loading/PreloadData.h"
 #include "Runtime/Player/Loading/ResourceManager.h"
@@ -61,6 +66,11 @@ void RegisterAllClasses()
     RegisterClass_QualitySettings();
     RegisterClass_Shader();
     RegisterClass_TextAsset();
+    RegisterClass_Rigidbody();
+    RegisterClass_PhysicsManager();
+    RegisterClass_Collider();
+    RegisterClass_BoxCollider();
+    RegisterClass_ConstantForce();
     RegisterClass_TagManager();
     RegisterClass_Cubemap();
     RegisterClass_ScriptMapper();
@@ -73,6 +83,9 @@ void RegisterAllClasses()
     RegisterClass_Texture3D();
     RegisterClass_PlayerSettings();
     RegisterClass_NamedObject();
+    RegisterClass_PhysicMaterial();
+    RegisterClass_SphereCollider();
+    RegisterClass_CapsuleCollider();
     RegisterClass_BuildSettings();
     RegisterClass_AssetBundle();
     RegisterClass_ResourceManager();

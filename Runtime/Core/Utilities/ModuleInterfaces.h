@@ -37,6 +37,9 @@ class IAudio : public ModuleInterface
 
 class IPhysics : public ModuleInterface
 {
+  public:
+    // `capsuleCollider` derives from CapsuleCollider (primitive creation stretches capsules).
+    virtual void SetCapsuleHeight(class Object& capsuleCollider, float height) = 0;
 };
 
 class IRaycast : public ModuleInterface

@@ -1,0 +1,17 @@
+#pragma once
+// The physics module: the IPhysics and IRaycast interfaces through which the rest of the
+// engine reaches 3D physics, created and registered when the physics manager's class
+// initialises, and the message handlers of the physics classes.
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
+
+class PhysicsModule : public IPhysics
+{
+  public:
+    void SetCapsuleHeight(Object& capsuleCollider, float height) override;
+};
+
+void CreatePhysicsModule();
+void ReleasePhysicsModule();
+// The native handlers of the physics classes; part of the class initialisation (tests that
+// rebuild the message tables register them again).
+void RegisterPhysicsMessageHandlers();
