@@ -122,7 +122,8 @@ TEST_F(PhysicsFixture, AColliderJoinsTheNearestActiveRigidbodyAbove)
     child->GetTransform()->SetLocalPosition(Vector3f(0, 2, 0));
     BoxCollider* box = Add<BoxCollider>(child, ClassID_BoxCollider);
     EXPECT_EQ(box->GetAttachedRigidbody(), rigidbody);
-    ExpectVector(FromKit(Kit::GetLocalPose(*box->GetShape()).position), Vector3f(0, 2, 0), 1e-6f, "local pose");
+    ExpectVector(FromKit(Kit::GetLocalPose(*box->GetShape()).position), Vector3f(0, 2, 0), 1e-6f,
+                 "local pose");
 
     // Re-parented under a static parent, it becomes static; back under the body, it joins it.
     GameObject* still = NewGameObject("still");
@@ -172,7 +173,8 @@ TEST_F(PhysicsFixture, CentresMoveLiveShapesInPlace)
     Rigidbody* rigidbody = Add<Rigidbody>(body, ClassID_Rigidbody);
     SphereCollider* sphere = Add<SphereCollider>(body, ClassID_SphereCollider);
     sphere->SetCenter(Vector3f(0, 0, 2));
-    ExpectVector(FromKit(Kit::GetLocalPose(*sphere->GetShape()).position), Vector3f(0, 0, 2), 1e-6f, "body centre");
+    ExpectVector(FromKit(Kit::GetLocalPose(*sphere->GetShape()).position), Vector3f(0, 0, 2), 1e-6f,
+                 "body centre");
     EXPECT_EQ(sphere->GetAttachedRigidbody(), rigidbody);
 }
 
@@ -187,7 +189,8 @@ TEST_F(PhysicsFixture, TriggersDoNotCountForTheMassDistribution)
     // A solid box of mass 3 and edge 2: m (a^2 + b^2) / 12 = 2 on each axis.
     ExpectVector(solid, Vector3f(2, 2, 2), 0.05f, "solid box");
     box->SetIsTrigger(true);
-    ExpectVector(FromKit(Kit::GetMassSpaceInertia(*rigidbody->GetActor())), Vector3f(1, 1, 1), 1e-6f, "trigger");
+    ExpectVector(FromKit(Kit::GetMassSpaceInertia(*rigidbody->GetActor())), Vector3f(1, 1, 1), 1e-6f,
+                 "trigger");
     EXPECT_FLOAT_EQ(Kit::GetMass(*rigidbody->GetActor()), 3);
 }
 
@@ -199,8 +202,9 @@ TEST_F(PhysicsFixture, AnInvalidDescriptionLeavesTheColliderWithoutAShape)
     sphere->SetRadius(std::numeric_limits<float>::infinity());
     sphere->RecreateShape();
     EXPECT_EQ(sphere->GetShape(), nullptr);
-    EXPECT_TRUE(log.Saw("This collider has some illegal parameters. Choose 'Reset' in the component popup menu to "
-                        "fix it."));
+    EXPECT_TRUE(
+        log.Saw("This collider has some illegal parameters. Choose 'Reset' in the component popup menu to "
+                "fix it."));
 }
 
 TEST_F(PhysicsFixture, PhysicMaterialsClampBouncinessAndChooseAnisotropy)
@@ -276,7 +280,8 @@ TEST_F(PhysicsFixture, PrimitivesComeWithLiveColliders)
     BoxCollider* box = static_cast<BoxCollider*>(cube->QueryComponentDerivedFrom(ClassID_BoxCollider));
     ASSERT_NE(box, nullptr);
     ASSERT_NE(box->GetShape(), nullptr);
-    ExpectVector(FromKit(Kit::GetBoxHalfExtents(*box->GetShape())), Vector3f(0.5f, 0.5f, 0.5f), 1e-6f, "cube");
+    ExpectVector(FromKit(Kit::GetBoxHalfExtents(*box->GetShape())), Vector3f(0.5f, 0.5f, 0.5f), 1e-6f,
+                 "cube");
 
     GameObject* capsuleObject = CreatePrimitive(kPrimitiveCapsule);
     CapsuleCollider* capsule =
@@ -287,7 +292,8 @@ TEST_F(PhysicsFixture, PrimitivesComeWithLiveColliders)
     EXPECT_FLOAT_EQ(Kit::GetHeight(*capsule->GetShape()), 1);
 
     GameObject* sphereObject = CreatePrimitive(kPrimitiveSphere);
-    SphereCollider* sphere = static_cast<SphereCollider*>(sphereObject->QueryComponentDerivedFrom(ClassID_SphereCollider));
+    SphereCollider* sphere =
+        static_cast<SphereCollider*>(sphereObject->QueryComponentDerivedFrom(ClassID_SphereCollider));
     ASSERT_NE(sphere, nullptr);
     EXPECT_FLOAT_EQ(Kit::GetRadius(*sphere->GetShape()), 0.5f);
 }
