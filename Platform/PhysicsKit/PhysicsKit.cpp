@@ -1710,6 +1710,30 @@ Mesh* CreateMeshFromCooked(const uint8_t* bytes, size_t size, bool convex)
     return mesh;
 }
 
+Mesh* DuplicateMesh(const Mesh& mesh)
+{
+    std::vector<uint8_t> bytes;
+    auto append = [](const void* data, size_t size, void* user)
+    {
+        std::vector<uint8_t>& out = *static_cast<std::vector<uint8_t>*>(user);
+        out.insert(out.end(), static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+    };
+    std::vector<float> points;
+    for (const btVector3& p : mesh.points)
+        points.insert(points.end(), {float(p.x()), float(p.y()), float(p.z())});
+    bool cooked;
+    if (mesh.convex)
+        cooked = CookConvexMesh(points.data(), uint32_t(mesh.points.size()), append, &bytes);
+    else
+    {
+        std::vector<uint16_t> indices(mesh.indices.begin(), mesh.indices.end());
+        cooked = mesh.points.size() <= 0x10000 &&
+                 CookTriangleMesh(points.data(), uint32_t(mesh.points.size()), indices.data(),
+                                  uint32_t(indices.size() / 3), false, append, &bytes);
+    }
+    return cooked ? CreateMeshFromCooked(bytes.data(), bytes.size(), mesh.convex) : nullptr;
+}
+
 void ReleaseMesh(Mesh* mesh)
 {
     if (!mesh || mesh->released)

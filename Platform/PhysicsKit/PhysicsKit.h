@@ -292,6 +292,9 @@ bool CookTriangleMesh(const float* points, uint32_t pointCount, const uint16_t* 
                       uint32_t triangleCount, bool flipWinding, StreamWriter writer, void* user);
 bool CookConvexMesh(const float* points, uint32_t pointCount, StreamWriter writer, void* user);
 Mesh* CreateMeshFromCooked(const uint8_t* bytes, size_t size, bool convex);
+// A new mesh with the same geometry.
+Mesh* DuplicateMesh(const Mesh& mesh);
+// Shapes that use the mesh keep it until they are released.
 void ReleaseMesh(Mesh* mesh);
 bool IsConvex(const Mesh& mesh);
 uint32_t GetMeshTriangleCount(const Mesh& mesh);

@@ -4,10 +4,21 @@
 // initialises, and the message handlers of the physics classes.
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 
+#include "Runtime/Rendering/Mesh/Mesh.h"
+
 class PhysicsModule : public IPhysics
 {
   public:
     void SetCapsuleHeight(Object& capsuleCollider, float height) override;
+};
+
+// How meshes keep their shared collision meshes: cooked through the kit, unscaled.
+class PhysicsMeshCooking : public MeshCookingInterface
+{
+  public:
+    void* Cook(Mesh& mesh, int mode) override;
+    void* Recook(void* cooked, int mode) override;
+    void Release(void* cooked) override;
 };
 
 void CreatePhysicsModule();

@@ -39,7 +39,7 @@ class IPhysics : public ModuleInterface
 {
   public:
     // `capsuleCollider` derives from CapsuleCollider (primitive creation stretches capsules).
-    virtual void SetCapsuleHeight(class Object& capsuleCollider, float height) = 0;
+    virtual void SetCapsuleHeight(class Object& capsuleCollider, float height) {}
 };
 
 class IRaycast : public ModuleInterface
