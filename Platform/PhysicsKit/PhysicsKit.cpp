@@ -1577,6 +1577,312 @@ size_t OverlapBounds(Scene& scene, const Vec3& minimum, const Vec3& maximum, int
 }
 
 // ---------------------------------------------------------------------------------------------
+// Character controllers
+
+class Controller
+{
+  public:
+    ControllerDesc desc;
+    Actor* actor = nullptr;
+    Shape* shape = nullptr;
+    btVector3 position;
+    bool collision = true;
+};
+
+namespace
+{
+constexpr int kSlideIterations = 4;
+
+bool ValidControllerDesc(const ControllerDesc& desc)
+{
+    return IsFinite(desc.radius) && desc.radius > 0 && IsFinite(desc.height) && desc.height > 0 &&
+           desc.skinWidth >= 0 && desc.stepOffset >= 0 && desc.slopeLimit >= 0 && IsFinite(desc.skinWidth) &&
+           IsFinite(desc.stepOffset);
+}
+
+struct SweepHit
+{
+    float fraction = 1;
+    btVector3 normal;
+    btVector3 point;
+    Shape* shape = nullptr;
+};
+
+// The deepest contact of the capsule at `at` with one shape (distance below zero), or none.
+struct ContactProbe : btCollisionWorld::ContactResultCallback
+{
+    bool touching = false;
+    float depth = 0;
+    btVector3 normal, point;
+    btScalar addSingleResult(btManifoldPoint& contact, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override
+    {
+        if (contact.getDistance() < depth)
+        {
+            touching = true;
+            depth = float(contact.getDistance());
+            normal = contact.m_normalWorldOnB;
+            point = contact.getPositionWorldOnB();
+        }
+        return 0;
+    }
+};
+
+bool Probe(Scene& scene, btCollisionObject& capsule, const btVector3& at, btCollisionObject& other,
+           ContactProbe& probe)
+{
+    capsule.setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
+    probe = ContactProbe();
+    scene.world.contactPairTest(&capsule, &other, probe);
+    return probe.touching;
+}
+
+// The controller's capsule moved from `from` by `motion` against every shape it may touch.
+// Convex casts miss large flat shapes now and then, so the first contact along the way is
+// found by halving the motion between a free and an overlapping position; moves are short
+// next to the shapes they meet.
+SweepHit Sweep(Controller& controller, const btVector3& from, const btVector3& motion, uint32_t groupMask)
+{
+    SweepHit best;
+    const float length = motion.length();
+    if (length < 1e-7f || !controller.collision)
+        return best;
+    // The capsule grown by the skin width: it stops that far short of what it meets.
+    btCapsuleShape capsuleShape(controller.desc.radius + controller.desc.skinWidth, controller.desc.height);
+    btCollisionObject capsule;
+    capsule.setCollisionShape(&capsuleShape);
+    btTransform start(btQuaternion::getIdentity(), from), end(btQuaternion::getIdentity(), from + motion);
+    btVector3 lo, hi, lo2, hi2;
+    capsuleShape.getAabb(start, lo, hi);
+    capsuleShape.getAabb(end, lo2, hi2);
+    lo.setMin(lo2);
+    hi.setMax(hi2);
+    Scene& scene = *controller.actor->scene;
+    for (Actor* actor : scene.actors)
+    {
+        if (actor == controller.actor)
+            continue;
+        for (Shape* shape : actor->shapes)
+        {
+            if ((shape->desc.flags & kTriggerFlags) || !((groupMask >> (shape->desc.group & 31)) & 1u))
+                continue;
+            btVector3 shapeLo, shapeHi;
+            ShapeBounds(*shape, shapeLo, shapeHi);
+            if (!TestAabbAgainstAabb2(lo, hi, shapeLo, shapeHi))
+                continue;
+            btCollisionObject object;
+            object.setCollisionShape(shape->collision);
+            object.setWorldTransform(ShapeWorldTransform(*shape));
+            ContactProbe probe;
+            // Already overlapping at the start: what it overlaps does not stop it.
+            if (Probe(scene, capsule, from, object, probe) && probe.depth < -1e-3f)
+                continue;
+            float free = 0, blocked = 1;
+            if (!Probe(scene, capsule, from + motion * best.fraction, object, probe))
+                continue;
+            blocked = best.fraction;
+            for (int i = 0; i < 18; ++i)
+            {
+                float middle = (free + blocked) * 0.5f;
+                if (Probe(scene, capsule, from + motion * middle, object, probe))
+                    blocked = middle;
+                else
+                    free = middle;
+            }
+            Probe(scene, capsule, from + motion * blocked, object, probe);
+            best.fraction = free;
+            best.normal = probe.touching ? probe.normal.normalized() : -motion / length;
+            best.point = probe.touching ? probe.point : from + motion * blocked;
+            best.shape = shape;
+        }
+    }
+    return best;
+}
+
+void ReportHit(Controller& controller, const SweepHit& hit, const btVector3& motion)
+{
+    if (!controller.desc.callback || !hit.shape)
+        return;
+    ControllerHit report;
+    report.controller = &controller;
+    report.shape = hit.shape;
+    for (int i = 0; i < 3; ++i)
+        report.worldPosition[i] = hit.point[i];
+    report.worldNormal = FromBt(hit.normal);
+    float length = motion.length();
+    report.direction = FromBt(length > 0 ? motion / length : motion);
+    report.length = length;
+    controller.desc.callback->OnShapeHit(report);
+}
+
+// Moves by `motion`, stopping the skin width short of what it hits; sliding along it when
+// `slide` is set. A contact above `climbLimit` counts as a wall whatever its slope, so that the
+// rounded bottom does not ride over an edge higher than the step offset. Answers whether
+// anything was hit and the last hit.
+enum SlideMode
+{
+    kNoSlide,
+    kSlide,
+    kSlideOffEdges, // only off what cannot be stood on: too steep, or above the climb limit
+};
+
+bool MoveAndSlide(Controller& controller, btVector3 motion, uint32_t groupMask, SlideMode mode,
+                  SweepHit& last, float climbLimit = FLT_MAX, float foot = -FLT_MAX)
+{
+    bool touched = false;
+    for (int i = 0; i < (mode == kNoSlide ? 1 : kSlideIterations); ++i)
+    {
+        const float length = motion.length();
+        if (length < 1e-6f)
+            break;
+        SweepHit hit = Sweep(controller, controller.position, motion, groupMask);
+        if (!hit.shape)
+        {
+            controller.position += motion;
+            break;
+        }
+        touched = true;
+        last = hit;
+        ReportHit(controller, hit, motion);
+        // A walkable slope, or the edge of a step no higher than the step offset.
+        const bool edgeOfStep = hit.point.y() > foot + 1e-3f && hit.point.y() <= climbLimit;
+        const bool standable =
+            (hit.normal.y() >= controller.desc.slopeLimit && hit.point.y() <= climbLimit) || edgeOfStep;
+        const bool slide = mode == kSlide || (mode == kSlideOffEdges && !standable);
+        if (slide && hit.point.y() > climbLimit)
+        {
+            btVector3 wall(hit.normal.x(), 0, hit.normal.z());
+            if (wall.length2() > 1e-8f)
+                hit.normal = wall.normalized();
+        }
+        const float travel = hit.fraction * length;
+        controller.position += motion.normalized() * travel;
+        if (!slide)
+            break;
+        btVector3 rest = motion * (1 - travel / length);
+        rest -= hit.normal * rest.dot(hit.normal);
+        motion = rest;
+    }
+    return touched;
+}
+} // namespace
+
+Controller* CreateController(Scene& scene, const ControllerDesc& desc)
+{
+    if (!ValidControllerDesc(desc))
+        return nullptr;
+    Controller* controller = new Controller();
+    controller->desc = desc;
+    controller->position =
+        btVector3(float(desc.position[0]), float(desc.position[1]), float(desc.position[2]));
+    BodyDesc body;
+    body.flags = kBodyKinematic | kBodyDisableGravity;
+    Pose pose;
+    pose.position = FromBt(controller->position);
+    controller->actor = CreateActor(scene, pose, &body, nullptr);
+    ShapeDesc shape;
+    shape.kind = kShapeCapsule;
+    shape.radius = desc.radius;
+    shape.height = desc.height;
+    controller->shape = CreateShape(*controller->actor, shape);
+    return controller;
+}
+
+void ReleaseController(Controller* controller)
+{
+    if (!controller)
+        return;
+    ReleaseActor(controller->actor);
+    delete controller;
+}
+
+Actor& GetControllerActor(const Controller& controller)
+{
+    return *controller.actor;
+}
+
+void* GetUserData(const Controller& controller)
+{
+    return controller.desc.userData;
+}
+
+uint32_t Move(Controller& controller, const Vec3& displacement, uint32_t groupMask, float minDistance)
+{
+    btVector3 motion = ToBt(displacement);
+    if (motion.length() < minDistance)
+        return 0;
+    uint32_t flags = 0;
+    const float step = controller.desc.stepOffset;
+    btVector3 horizontal(motion.x(), 0, motion.z());
+    const float vertical = float(motion.y());
+    // Up by the step offset (and any upward motion), along the floor with sliding, then down
+    // by as much again (and any downward motion).
+    const float up = (horizontal.length2() > 0 ? step : 0) + std::max(0.0f, vertical);
+    SweepHit hit;
+    const btVector3 before = controller.position;
+    if (up > 0 && MoveAndSlide(controller, btVector3(0, up, 0), groupMask, kNoSlide, hit))
+        flags |= kCollisionUp;
+    const float climbed = float(controller.position.y() - before.y());
+    const float foot = float(before.y()) - controller.desc.height * 0.5f - controller.desc.radius;
+    const float climbLimit = foot + step;
+    if (MoveAndSlide(controller, horizontal, groupMask, kSlide, hit, climbLimit))
+        flags |= kCollisionSides;
+    const float down = std::max(0.0f, climbed - std::max(0.0f, vertical)) + std::max(0.0f, -vertical);
+    if (down > 0)
+    {
+        const btVector3 beforeDown = controller.position;
+        SweepHit ground;
+        // An edge met on the way down that cannot be stood on is slid off.
+        if (MoveAndSlide(controller, btVector3(0, -down, 0), groupMask, kSlideOffEdges, ground, climbLimit,
+                         foot))
+        {
+            if (ground.normal.y() >= controller.desc.slopeLimit ||
+                (ground.point.y() > foot + 1e-3f && ground.point.y() <= climbLimit))
+                flags |= kCollisionDown;
+            else if (climbed > 0)
+            {
+                // Too steep to stand on after a climb: the climb is undone.
+                controller.position = btVector3(controller.position.x(), before.y(), controller.position.z());
+                (void)beforeDown;
+            }
+        }
+    }
+    Pose pose;
+    pose.position = FromBt(controller.position);
+    SetGlobalPose(*controller.actor, pose);
+    return flags;
+}
+
+void GetPosition(const Controller& controller, double position[3])
+{
+    for (int i = 0; i < 3; ++i)
+        position[i] = controller.position[i];
+}
+
+void SetPosition(Controller& controller, const double position[3])
+{
+    controller.position = btVector3(float(position[0]), float(position[1]), float(position[2]));
+    Pose pose;
+    pose.position = FromBt(controller.position);
+    SetGlobalPose(*controller.actor, pose);
+}
+
+void SetControllerSize(Controller& controller, float radius, float height)
+{
+    if (!(radius > 0) || !(height > 0) || !IsFinite(radius) || !IsFinite(height))
+        return;
+    controller.desc.radius = radius;
+    controller.desc.height = height;
+    SetRadius(*controller.shape, radius);
+    SetHeight(*controller.shape, height);
+}
+
+void SetCollisionEnabled(Controller& controller, bool enabled)
+{
+    controller.collision = enabled;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Meshes
 
 namespace

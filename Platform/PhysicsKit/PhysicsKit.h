@@ -283,6 +283,56 @@ size_t RaycastAll(Scene& scene, const Vec3& origin, const Vec3& direction, float
 size_t OverlapBounds(Scene& scene, const Vec3& minimum, const Vec3& maximum, int kinds, uint32_t groupMask,
                      Shape** shapes, size_t capacity);
 
+// Character controllers: an upright capsule moved by sweeps, not simulated. Its actor is a
+// kinematic actor with one capsule shape (the shape other bodies and rays meet). A move
+// climbs steps up to the step offset, slides along what it touches, and stands only on slopes
+// whose normal's y is at least the slope limit (a cosine).
+class Controller;
+struct ControllerHit
+{
+    Controller* controller;
+    Shape* shape;
+    double worldPosition[3];
+    Vec3 worldNormal;
+    Vec3 direction;
+    float length;
+};
+class ControllerHitReport
+{
+  public:
+    virtual ~ControllerHitReport() = default;
+    virtual void OnShapeHit(const ControllerHit& hit) = 0;
+};
+struct ControllerDesc
+{
+    double position[3] = {0, 0, 0}; // the capsule's centre
+    float radius = 0.5f;
+    float height = 1; // between the sphere centres
+    float slopeLimit = 0.707f;
+    float skinWidth = 0.08f;
+    float stepOffset = 0.3f;
+    ControllerHitReport* callback = nullptr;
+    void* userData = nullptr;
+};
+// Collision flags of a move.
+enum ControllerFlags : uint32_t
+{
+    kCollisionSides = 1,
+    kCollisionUp = 2,
+    kCollisionDown = 4,
+};
+// Null when the description is refused (sizes not above 0, negative skin, step or slope).
+Controller* CreateController(Scene& scene, const ControllerDesc& desc);
+void ReleaseController(Controller* controller);
+Actor& GetControllerActor(const Controller& controller);
+void* GetUserData(const Controller& controller);
+// Shapes in groups outside `groupMask` and triggers are passed through.
+uint32_t Move(Controller& controller, const Vec3& motion, uint32_t groupMask, float minDistance);
+void GetPosition(const Controller& controller, double position[3]);
+void SetPosition(Controller& controller, const double position[3]);
+void SetControllerSize(Controller& controller, float radius, float height);
+void SetCollisionEnabled(Controller& controller, bool enabled);
+
 // Meshes. The cooked stream format is the stand-in's own: "VKM1", convex flag, vertex count,
 // triangle count, the points (3 floats each), the triangles (3 uint32 each), little-endian.
 // Cooking writes it through the writer; creating reads it back, checking every count against
