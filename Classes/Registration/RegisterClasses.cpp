@@ -26,6 +26,8 @@
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PrimitiveColliders.h"
+#include "Runtime/Physics/RaycastCollider.h"
+#include "Runtime/Physics/WheelCollider.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Player/Assets/AssetBundle.h"
 #include "Runtime/Player/Loading/PreloadData.h"
@@ -89,9 +91,11 @@ void RegisterAllClasses()
     RegisterClass_PhysicMaterial();
     RegisterClass_SphereCollider();
     RegisterClass_CapsuleCollider();
-    RegisterClass_CharacterController();
+    RegisterClass_RaycastCollider();
     RegisterClass_BuildSettings();
     RegisterClass_AssetBundle();
+    RegisterClass_CharacterController();
+    RegisterClass_WheelCollider();
     RegisterClass_ResourceManager();
     RegisterClass_PreloadData();
     RegisterClass_MasterServerInterface();

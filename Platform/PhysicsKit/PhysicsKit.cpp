@@ -214,6 +214,8 @@ bool ChildPairCollides(const btCollisionShape* a, const btCollisionShape* b)
         return true;
     if ((first->desc.flags & kTriggerFlags) || (second->desc.flags & kTriggerFlags))
         return false;
+    if (first->desc.kind == kShapeWheel || second->desc.kind == kShapeWheel)
+        return false;
     return GroupsCollide(*first->actor->scene, first->desc.group, second->desc.group);
 }
 
@@ -259,6 +261,9 @@ btCollisionShape* MakeCollisionShape(const ShapeDesc& desc)
         break;
     case kShapeTriangleMesh:
         shape = new btScaledBvhTriangleMeshShape(desc.mesh->bvh, btVector3(1, 1, 1));
+        break;
+    case kShapeWheel:
+        shape = new btEmptyShape();
         break;
     case kShapeConvexMesh:
     {
@@ -581,6 +586,8 @@ bool RayShape(const Shape& shape, const btVector3& origin, const btVector3& dire
 
 bool ShapeSelected(const Shape& shape, int kinds, uint32_t groupMask)
 {
+    if (shape.desc.kind == kShapeWheel)
+        return false;
     int kind = shape.actor->dynamic ? 2 : 1;
     if (!(kinds & kind))
         return false;
@@ -633,6 +640,8 @@ void FindTriggerEvents(Scene& scene)
                     continue;
                 for (Shape* shape : other->shapes)
                 {
+                    if (shape->desc.kind == kShapeWheel)
+                        continue;
                     if ((shape->desc.flags & kTriggerFlags) && !actor->dynamic)
                         continue;
                     if (shape->desc.flags & kTriggerFlags)
@@ -746,6 +755,55 @@ void ForgetActor(Scene& scene, Actor* actor)
                                              { return event.actor0 == actor || event.actor1 == actor; }),
                               scene.contactEvents.end());
 }
+// Each wheel of a dynamic, non-kinematic actor casts from its centre along its -Y over its
+// travel plus radius; where it meets another actor's shape the spring pushes the actor along
+// the ray's reverse by the compression, less the damper times the speed of compression.
+void ApplyWheelForces(Scene& scene, float dt)
+{
+    for (Actor* actor : scene.actors)
+    {
+        if (!actor->dynamic || !actor->inWorld || (actor->bodyFlags & kBodyKinematic))
+            continue;
+        for (Shape* wheel : actor->shapes)
+        {
+            if (wheel->desc.kind != kShapeWheel)
+                continue;
+            const WheelDesc& w = wheel->desc.wheel;
+            btTransform pose = ShapeWorldTransform(*wheel);
+            btVector3 origin = pose.getOrigin();
+            btVector3 down = -(pose.getBasis() * btVector3(0, 1, 0)).normalized();
+            const float reach = w.suspensionTravel + w.radius;
+            RaycastHit best;
+            bool found = false;
+            for (Actor* other : scene.actors)
+            {
+                if (other == actor)
+                    continue;
+                for (Shape* shape : other->shapes)
+                {
+                    if (shape->desc.kind == kShapeWheel || (shape->desc.flags & kTriggerFlags) ||
+                        !GroupsCollide(scene, wheel->desc.group, shape->desc.group))
+                        continue;
+                    RaycastHit hit;
+                    if (RayShape(*shape, origin, down, found ? best.distance : reach, hit))
+                    {
+                        best = hit;
+                        found = true;
+                    }
+                }
+            }
+            if (!found)
+                continue;
+            const float compression = reach - best.distance;
+            btVector3 at = ToBt(best.point);
+            btVector3 relative = at - actor->body->getCenterOfMassPosition();
+            const float speed = float(actor->body->getVelocityInLocalPoint(relative).dot(down));
+            const float push = std::max(0.0f, w.spring * compression + w.damper * speed);
+            actor->body->applyForce(-down * push, relative);
+            actor->body->activate(true);
+        }
+    }
+}
 } // namespace
 
 float CombineValues(float a, int32_t modeA, float b, int32_t modeB)
@@ -778,6 +836,18 @@ bool IsShapeDescValid(const ShapeDesc& desc)
         return desc.mesh && !desc.mesh->convex;
     case kShapeConvexMesh:
         return desc.mesh && desc.mesh->convex;
+    case kShapeWheel:
+    {
+        const WheelDesc& w = desc.wheel;
+        auto curveValid = [](const float* c)
+        {
+            return c[0] > 0 && c[0] < c[2] && c[1] > 0 && c[3] > 0 && c[4] >= 0 && IsFinite(c[4]) &&
+                   IsFinite(c[2]) && IsFinite(c[1]) && IsFinite(c[3]);
+        };
+        return IsFinite(w.radius) && w.radius > 0 && IsFinite(w.inverseWheelMass) && w.inverseWheelMass > 0 &&
+               IsFinite(w.suspensionTravel) && w.suspensionTravel >= 0 && w.spring >= 0 && w.damper >= 0 &&
+               curveValid(w.longitudinal) && curveValid(w.lateral);
+    }
     }
     return false;
 }
@@ -878,6 +948,7 @@ void Simulate(Scene& scene, float dt)
     }
     if (dt > 0)
     {
+        ApplyWheelForces(scene, dt);
         scene.world.stepSimulation(dt, 0, dt);
         float limit = scene.parameters.maxAngularVelocity;
         for (Actor* actor : scene.actors)
@@ -1252,8 +1323,10 @@ void UpdateMassFromShapes(Actor& actor, float totalMass, bool (*counts)(const Sh
     if (totalMass > 0 && IsFinite(totalMass))
         actor.mass = totalMass;
     std::vector<const Shape*> counting;
+    // A wheel has no geometry to carry inertia.
     for (const Shape* shape : actor.shapes)
-        if (counts ? counts(*shape) : !(shape->desc.flags & kTriggerFlags))
+        if (shape->desc.kind != kShapeWheel &&
+            (counts ? counts(*shape) : !(shape->desc.flags & kTriggerFlags)))
             counting.push_back(shape);
     btVector3 inertia(0, 0, 0);
     if (counting.empty())
@@ -1482,6 +1555,19 @@ float GetHeight(const Shape& shape)
 Mesh* GetMesh(const Shape& shape)
 {
     return shape.desc.mesh;
+}
+const WheelDesc& GetWheel(const Shape& shape)
+{
+    return shape.desc.wheel;
+}
+void SetWheel(Shape& shape, const WheelDesc& wheel)
+{
+    if (shape.desc.kind != kShapeWheel)
+        return;
+    ShapeDesc desc = shape.desc;
+    desc.wheel = wheel;
+    if (IsShapeDescValid(desc))
+        shape.desc = desc;
 }
 Pose GetShapeGlobalPose(const Shape& shape)
 {

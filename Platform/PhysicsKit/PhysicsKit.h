@@ -65,6 +65,24 @@ enum ShapeKind : int32_t
     kShapeCapsule, // along the shape's own Y axis; height between the two sphere centres
     kShapeTriangleMesh,
     kShapeConvexMesh,
+    // A suspended wheel: no geometry of its own; each step it casts along its own -Y and
+    // pushes its (dynamic) actor up with its spring and damper where it meets something.
+    kShapeWheel,
+};
+
+// The wheel's description: radius, suspension travel, spring, damper and target (0..1 of the
+// travel), the inverse wheel mass, and the tire curves (extremum slip, extremum value,
+// asymptote slip, asymptote value, stiffness), kept as given.
+struct WheelDesc
+{
+    float radius = 1;
+    float suspensionTravel = 0.1f;
+    float spring = 1;
+    float damper = 0;
+    float targetValue = 0;
+    float inverseWheelMass = 1;
+    float longitudinal[5] = {1, 0.02f, 2, 0.01f, 1000000};
+    float lateral[5] = {1, 0.02f, 2, 0.01f, 1000000};
 };
 
 // Shape flags.
@@ -84,13 +102,17 @@ struct ShapeDesc
     float radius = 0;     // sphere, capsule
     float height = 0;     // capsule
     Mesh* mesh = nullptr; // triangle and convex meshes
+    WheelDesc wheel;      // wheels
     Pose localPose;
     uint32_t flags = 0;
     uint16_t group = 0; // 0..31
     uint16_t materialIndex = 0;
     void* userData = nullptr;
 };
-// Finite, non-negative box extents; finite sphere and capsule sizes above 0; a mesh.
+// Finite, non-negative box extents; finite sphere and capsule sizes above 0; a mesh; a wheel
+// with finite radius and inverse mass above 0, a finite travel of at least 0, spring and
+// damper of at least 0, and tire curves with 0 < extremum slip < asymptote slip, both values
+// above 0 and a stiffness of at least 0.
 bool IsShapeDescValid(const ShapeDesc& desc);
 
 // Body flags.
@@ -268,6 +290,8 @@ Vec3 GetBoxHalfExtents(const Shape& shape);
 float GetRadius(const Shape& shape);
 float GetHeight(const Shape& shape);
 Mesh* GetMesh(const Shape& shape);
+const WheelDesc& GetWheel(const Shape& shape);
+void SetWheel(Shape& shape, const WheelDesc& wheel);
 Pose GetShapeGlobalPose(const Shape& shape);
 void GetWorldBounds(const Shape& shape, Vec3& minimum, Vec3& maximum);
 // The shape alone; `direction` is normalised.

@@ -246,7 +246,8 @@ void Collider::SetMaterial(PPtr<PhysicMaterial> material)
         ErrorStringObject(message.c_str(), GetInstanceID());
     }
     m_Material = material;
-    if (m_Shape)
+    // A class without materials keeps the kit material it chose for itself.
+    if (m_Shape && SupportsMaterial())
         Kit::SetMaterial(*m_Shape, GetMaterialIndex());
 }
 
