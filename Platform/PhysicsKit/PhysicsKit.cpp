@@ -176,6 +176,10 @@ class Scene
 
     Scene()
     {
+        // Pairs are found when the scene steps, not when an actor is added: actors are often
+        // made at the origin and moved before the first step, and finding pairs at once would
+        // fill the pair cache with every actor that was ever made in the same place.
+        broadphase.m_deferedcollide = true;
         for (uint32_t& row : groupCollides)
             row = 0xFFFFFFFFu;
         materialDescs.push_back(MaterialDesc{0.6f, 0.6f});

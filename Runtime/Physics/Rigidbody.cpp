@@ -63,8 +63,8 @@ void Rigidbody::CreateOrMoveActor(bool active)
         body.mass = m_Mass;
         body.linearDamping = m_Drag;
         body.angularDamping = m_AngularDrag;
-        body.flags = (m_UseGravity ? 0 : Kit::kBodyDisableGravity) |
-                     (m_IsKinematic ? Kit::kBodyKinematic : 0) |
+        body.flags = (m_UseGravity ? 0u : uint32_t(Kit::kBodyDisableGravity)) |
+                     (m_IsKinematic ? uint32_t(Kit::kBodyKinematic) : 0u) |
                      uint32_t(m_Constraints & Kit::kBodyFreezeMask);
     }
     Kit::Pose pose;

@@ -61,6 +61,16 @@ TEST_F(PhysicsFixture, ABoxRestsOnTheGroundAndSleepsUntilWoken)
     EXPECT_GT(box->GetTransform()->GetPosition().y, rest.y);
 }
 
+TEST_F(PhysicsFixture, BodiesStackOnEachOther)
+{
+    NewBox("ground", Vector3f(0, -0.5f, 0), Vector3f(20, 1, 20), false);
+    GameObject* bottom = NewBox("bottom", Vector3f(0, 0.5f, 0), Vector3f(1, 1, 1), true);
+    GameObject* top = NewBox("top", Vector3f(0.2f, 2, 0), Vector3f(1, 1, 1), true);
+    Step(100);
+    EXPECT_NEAR(bottom->GetTransform()->GetPosition().y, 0.5f, 0.03f);
+    EXPECT_NEAR(top->GetTransform()->GetPosition().y, 1.5f, 0.05f);
+}
+
 TEST_F(PhysicsFixture, RemovingAFreezeConstraintWakesTheBodyAddingOneDoesNot)
 {
     NewBox("ground", Vector3f(0, -0.5f, 0), Vector3f(20, 1, 20), false);
