@@ -67,6 +67,8 @@ double MemoryStream::ReadDouble()
 
 void MemoryStream::StoreBuffer(const void* buffer, uint32_t size)
 {
+    if (size == 0)
+        return;
     if (uint64_t(m_WritePosition) + size >= m_Capacity)
     {
         uint64_t grown = uint64_t(m_Capacity) + (size <= 4096 ? 4096 : 2 * uint64_t(size));

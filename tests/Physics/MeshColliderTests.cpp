@@ -1,8 +1,10 @@
 // Collision meshes: extraction and welding, the byte stream, cooked data stored and loaded
 // again, and mesh colliders sharing, scaling and losing their meshes.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 #include <vector>
 
 #include "LogCapture.h"
@@ -147,16 +149,19 @@ TEST_F(MeshColliderFixture, CookedDataIsStoredLoadedAndQueried)
     Mesh* mesh = NewFloor();
     MemoryStream* cooked = CookCollisionMeshToStream(*mesh, false);
     ASSERT_GT(cooked->GetWritePosition(), 0u);
-    const std::string path = std::string(getenv("VANTU_TEST_TMP") ? getenv("VANTU_TEST_TMP") : "/tmp") +
-                             "/collision-mesh-" + std::to_string(getpid());
+    const std::string folder = getenv("VANTU_TEST_TMP") ? getenv("VANTU_TEST_TMP") : "/tmp";
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/collision-mesh-" + std::to_string(getpid());
     {
         std::ofstream out(path, std::ios::binary);
         out.write(reinterpret_cast<const char*>(cooked->GetData()), cooked->GetWritePosition());
+        ASSERT_TRUE(out.good());
     }
     delete cooked;
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::remove(path.c_str());
+    ASSERT_FALSE(bytes.empty());
 
     MemoryStream stored(bytes.data(), uint32_t(bytes.size()));
     Kit::Mesh* loaded = CreateCollisionMeshFromStream(false, MemoryStream(bytes.data(), 0));
