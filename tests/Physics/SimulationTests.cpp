@@ -6,6 +6,7 @@
 
 #include "LogCapture.h"
 #include "Runtime/Core/Behaviours/BehaviourManager.h"
+#include "Runtime/Core/Input/TimeManager.h"
 #include "Physics/PhysicsTestSupport.h"
 
 using Vantu::GameObject;
@@ -331,5 +332,79 @@ TEST_F(PhysicsFixture, ANestedBodyIsWrittenBackAfterItsParent)
     Vector3f childPosition = child->GetTransform()->GetPosition();
     EXPECT_NEAR(childPosition.y, 0, 1e-4f);
     EXPECT_NEAR(childPosition.z, 10 * kStep, 1e-4f);
+}
+} // namespace
+
+namespace
+{
+double g_Clock = 0;
+double FakeClock()
+{
+    return g_Clock;
+}
+
+struct InterpolationFixture : PhysicsFixture
+{
+    void SetUp() override
+    {
+        PhysicsFixture::SetUp();
+        g_Clock = 10;
+        SetTimeManagerClock(&FakeClock);
+        time = static_cast<TimeManager*>(Make(ClassID_TimeManager));
+        time->Reset();
+        time->AwakeAfterLoad(0);
+        GlobalManagerTable::SetSlot(kTimeManagerSlot, time);
+        time->Update();
+        time->Update();
+        manager->SetGravity(Vector3f::zero);
+    }
+    void TearDown() override
+    {
+        PhysicsFixture::TearDown();
+        GlobalManagerTable::SetSlot(kTimeManagerSlot, nullptr);
+        SetTimeManagerClock(nullptr);
+    }
+    // One frame as the player loop runs physics: the steps that are due, then interpolation.
+    int Frame(double seconds)
+    {
+        g_Clock += seconds;
+        time->Update();
+        int steps = 0;
+        while (time->StepFixedTime())
+        {
+            if (steps++ == 0)
+                manager->ResetInterpolations();
+            manager->FixedUpdate();
+        }
+        manager->Interpolate();
+        return steps;
+    }
+    TimeManager* time = nullptr;
+};
+
+TEST_F(InterpolationFixture, InterpolatedBodiesTrailTheirSimulatedPoseAndExtrapolatedOnesLead)
+{
+    GameObject* interpolated = NewSphere("interpolated", Vector3f(0, 0, 0), 0.5f, true);
+    BodyOf(interpolated)->SetInterpolation(kInterpolate);
+    GameObject* extrapolated = NewSphere("extrapolated", Vector3f(0, 5, 0), 0.5f, true);
+    BodyOf(extrapolated)->SetInterpolation(kExtrapolate);
+    GameObject* plain = NewSphere("plain", Vector3f(0, 10, 0), 0.5f, true);
+    for (GameObject* ball : {interpolated, extrapolated, plain})
+        BodyOf(ball)->SetVelocity(Vector3f(1, 0, 0));
+    const float fixedDelta = time->GetFixedDeltaTime();
+    for (int frame = 0; frame < 10; ++frame)
+        Frame(fixedDelta * 1.5);
+    const float simulated = BodyOf(plain)->GetPosition().x;
+    EXPECT_EQ(plain->GetTransform()->GetPosition().x, simulated);
+    EXPECT_NEAR(BodyOf(interpolated)->GetPosition().x, simulated, 1e-5f);
+    const float behind = simulated - interpolated->GetTransform()->GetPosition().x;
+    const float ahead = extrapolated->GetTransform()->GetPosition().x - simulated;
+    EXPECT_GE(behind, 0);
+    EXPECT_LE(behind, fixedDelta + 1e-5f);
+    EXPECT_GE(ahead, 0);
+    EXPECT_LE(ahead, fixedDelta + 1e-5f);
+    EXPECT_GT(behind + ahead, 1e-4f);
+    // The interpolated pose stays the transform's: the body is not moved back to it.
+    EXPECT_NEAR(BodyOf(interpolated)->GetPosition().x, simulated, 1e-5f);
 }
 } // namespace
