@@ -16,6 +16,7 @@
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Physics/PhysicsRaycast.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 #include "Runtime/Player/Serialize/SerializationNameTables.h"
@@ -443,6 +444,7 @@ void PhysicsManager::InitializeClass()
 {
     RegisterFieldRename("PhysicsManager", "m_BounceTreshold", "m_BounceThreshold");
     RegisterFieldRename("PhysicMaterial", "bouncyness", "bounciness");
+    CreateRaycastInterface();
     CreatePhysicsModule();
     Kit::SetAllocator(&AllocateForKit, &FreeForKit);
     if (!g_InactiveScene)
@@ -469,6 +471,7 @@ void PhysicsManager::CleanupClass()
     hooks.PhysicsBeforeFirstFixedStep = nullptr;
     hooks.PhysicsInterpolate = nullptr;
     hooks.PhysicsRefreshWhilePaused = nullptr;
+    ReleaseRaycastInterface();
     ReleasePhysicsModule();
     if (g_DynamicsScene)
         Kit::SetReportCallbacks(*g_DynamicsScene, nullptr);

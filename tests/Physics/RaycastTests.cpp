@@ -150,3 +150,39 @@ TEST_F(PhysicsFixture, ClosestPointOnBounds)
     EXPECT_EQ(sqrDistance, 0);
 }
 } // namespace
+
+namespace
+{
+TEST_F(PhysicsFixture, BatchedSegmentsFindTheirClosestSolidHit)
+{
+    IRaycast* raycast = GetRaycastInterface();
+    ASSERT_NE(raycast, nullptr);
+    GameObject* wall = NewBox("wall", Vector3f(0, 0, 5), Vector3f(4, 4, 1), false);
+    GameObject* crate = NewBox("crate", Vector3f(10, 0, 5), Vector3f(1, 1, 1), true);
+    BodyOf(crate)->SetUseGravity(false);
+    GameObject* zone = NewBox("zone", Vector3f(-10, 0, 5), Vector3f(2, 2, 2), false);
+    ColliderOf(zone)->SetIsTrigger(true);
+    const RaycastBatchSegment segments[] = {
+        {7, Vector3f(0, 0, 0), Vector3f(0, 0, 10)},     // the wall's front at z = 4.5
+        {8, Vector3f(10, 0, 0), Vector3f(10, 0, 10)},   // the crate, a rigid body
+        {9, Vector3f(-10, 0, 0), Vector3f(-10, 0, 10)}, // only a trigger
+        {10, Vector3f(0, 0, 0), Vector3f(0, 0, 3)},     // too short
+    };
+    RaycastBatchHit hits[4];
+    ASSERT_EQ(raycast->BatchIntersect(segments, 4, hits, 0xFFFFFFFFu, false), 2u);
+    EXPECT_EQ(hits[0].segmentIndex, 0);
+    EXPECT_NEAR(hits[0].hit.point.z, 4.5f, 1e-4f);
+    EXPECT_NEAR(hits[0].hit.normal.z, -1, 1e-4f);
+    EXPECT_EQ(hits[0].hit.colliderInstanceID, ColliderOf(wall)->GetInstanceID());
+    EXPECT_EQ(hits[0].hit.bodyOrColliderInstanceID, ColliderOf(wall)->GetInstanceID());
+    EXPECT_EQ(hits[1].segmentIndex, 1);
+    EXPECT_EQ(hits[1].hit.bodyOrColliderInstanceID, BodyOf(crate)->GetInstanceID());
+    // Static only: the crate is left out.
+    ASSERT_EQ(raycast->BatchIntersect(segments, 4, hits, 0xFFFFFFFFu, true), 1u);
+    EXPECT_EQ(hits[0].segmentIndex, 0);
+
+    RaycastInterfaceHit single;
+    ASSERT_TRUE(raycast->Raycast(Vector3f(0, 0, 0), Vector3f::zAxis, 100, 0xFFFFFFFFu, single));
+    EXPECT_EQ(single.colliderInstanceID, ColliderOf(wall)->GetInstanceID());
+}
+} // namespace
