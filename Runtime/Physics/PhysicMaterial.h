@@ -16,7 +16,6 @@ class PhysicMaterial : public NamedObject
 
     void AwakeAfterLoad(int32_t awakeMode) override;
     void Reset() override;
-    bool ReleaseDeviceResources() override { return ReleaseKitMaterial(); }
 
     bool ReleaseKitMaterial();
     void CopyToDefaultMaterial();
