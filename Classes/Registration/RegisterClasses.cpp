@@ -27,6 +27,15 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Physics/CharacterController.h"
+#include "Runtime/Physics/ConstantForce.h"
+#include "Runtime/Physics/MeshCollider.h"
+#include "Runtime/Physics/PhysicMaterial.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/PrimitiveColliders.h"
+#include "Runtime/Physics/RaycastCollider.h"
+#include "Runtime/Physics/WheelCollider.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Player/Assets/AssetBundle.h"
 #include "Runtime/Player/Loading/PreloadData.h"
 #include "Runtime/Player/Loading/ResourceManager.h"
@@ -77,6 +86,12 @@ void RegisterAllClasses()
     RegisterClass_QualitySettings();
     RegisterClass_Shader();
     RegisterClass_TextAsset();
+    RegisterClass_Rigidbody();
+    RegisterClass_PhysicsManager();
+    RegisterClass_Collider();
+    RegisterClass_MeshCollider();
+    RegisterClass_BoxCollider();
+    RegisterClass_ConstantForce();
     RegisterClass_TagManager();
     RegisterClass_Cubemap();
     RegisterClass_ScriptMapper();
@@ -89,8 +104,14 @@ void RegisterAllClasses()
     RegisterClass_Texture3D();
     RegisterClass_PlayerSettings();
     RegisterClass_NamedObject();
+    RegisterClass_PhysicMaterial();
+    RegisterClass_SphereCollider();
+    RegisterClass_CapsuleCollider();
+    RegisterClass_RaycastCollider();
     RegisterClass_BuildSettings();
     RegisterClass_AssetBundle();
+    RegisterClass_CharacterController();
+    RegisterClass_WheelCollider();
     RegisterClass_ResourceManager();
     RegisterClass_PreloadData();
     RegisterClass_MasterServerInterface();

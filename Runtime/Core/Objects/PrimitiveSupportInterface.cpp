@@ -1,7 +1,9 @@
 #include "Runtime/Core/Objects/PrimitiveSupportInterface.h"
 
 #include "Runtime/Core/Objects/ComponentAddition.h"
+#include "Runtime/Core/Objects/Component.h"
 #include "Runtime/Core/Objects/Object.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
 
 namespace
 {
@@ -14,6 +16,13 @@ void PrimitiveSupportInterface::AddPrimitiveComponent(Vantu::GameObject& gameObj
     // A class this build lacks is reported by the addition and left out: the primitive comes
     // out without it.
     AddComponentsByName(gameObject, className, nullptr);
+}
+
+void PrimitiveSupportInterface::SetCapsuleColliderHeight(Vantu::Component& capsuleCollider, float height)
+{
+    // The capsule's class belongs to the physics module; without it there is nothing to set.
+    if (IPhysics* physics = GetPhysicsModule())
+        physics->SetCapsuleHeight(capsuleCollider, height);
 }
 
 PrimitiveSupportInterface& GetPrimitiveSupportInterface()

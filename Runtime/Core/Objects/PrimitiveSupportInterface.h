@@ -4,7 +4,8 @@
 // built-in mesh and the default material, and the mesh, capsule-height and material setters.
 // Until the rendering, physics and asset code install theirs, the default adds the component
 // classes that are registered (silently skipping the others), finds no mesh and no material,
-// and sets nothing. Main thread only.
+// sets capsule heights through the physics module when there is one, and sets nothing else.
+// Main thread only.
 #include <cstdint>
 
 class Object;
@@ -25,7 +26,7 @@ class PrimitiveSupportInterface
     // `meshFilter` derives from MeshFilter; the setter also tells the game object's renderer.
     virtual void SetMeshFilterMesh(Vantu::Component& meshFilter, Object* mesh) {}
     // `capsuleCollider` derives from CapsuleCollider.
-    virtual void SetCapsuleColliderHeight(Vantu::Component& capsuleCollider, float height) {}
+    virtual void SetCapsuleColliderHeight(Vantu::Component& capsuleCollider, float height);
     // The engine's default material, or null when there is none.
     virtual Object* GetDefaultMaterial() { return nullptr; }
     // `renderer` derives from Renderer; a null material empties the slot.

@@ -37,10 +37,45 @@ class IAudio : public ModuleInterface
 
 class IPhysics : public ModuleInterface
 {
+  public:
+    // `capsuleCollider` derives from CapsuleCollider (primitive creation stretches capsules).
+    virtual void SetCapsuleHeight(class Object& capsuleCollider, float height) {}
+};
+
+struct RaycastBatchSegment;
+
+// A hit of the ray-query module: where, the surface normal, the collider's instance ID and the
+// instance ID of its rigid body (the collider's own when it has none).
+struct RaycastInterfaceHit
+{
+    Vector3f point;
+    Vector3f normal;
+    int32_t colliderInstanceID = 0;
+    int32_t bodyOrColliderInstanceID = 0;
+};
+
+struct RaycastBatchHit
+{
+    int32_t segmentIndex;
+    RaycastInterfaceHit hit;
 };
 
 class IRaycast : public ModuleInterface
 {
+  public:
+    // The closest hit within the distance on the layers of the mask.
+    virtual bool Raycast(const Vector3f& origin, const Vector3f& direction, float maxDistance,
+                         uint32_t layerMask, RaycastInterfaceHit& hit)
+    {
+        return false;
+    }
+    // The closest non-trigger hit of each segment that meets something (`hits` holds `count`);
+    // answers the number of hits. Any thread may call it.
+    virtual size_t BatchIntersect(const RaycastBatchSegment* segments, size_t count, RaycastBatchHit* hits,
+                                  uint32_t layerMask, bool staticOnly)
+    {
+        return 0;
+    }
 };
 
 class IPhysics2D : public ModuleInterface

@@ -124,7 +124,8 @@ TEST_F(ContentToolFixture, DefaultContentBuildsAndHoldsTheManagersDefaults)
         {"pathID": 9, "class": "MonoManager", "fields": {"m_Scripts": [{"m_FileID": 0, "m_PathID": 14},
             {"m_FileID": 0, "m_PathID": 13}, {"m_FileID": 0, "m_PathID": 12}, {"m_FileID": 0, "m_PathID": 11}],
             "m_AssemblyNames": ["VantuEngine.dll", "", "Game.dll"]}},
-        {"pathID": 10, "class": "MasterServerInterface"}, {"pathID": 19, "class": "ScriptMapper"}]})");
+        {"pathID": 10, "class": "MasterServerInterface"}, {"pathID": 19, "class": "ScriptMapper"},
+        {"pathID": 15, "class": "PhysicsManager"}]})");
     std::vector<std::string> errors;
     ASSERT_TRUE(BuildSerializedFile(defaults, folder / "defaults", errors));
     std::string defaultsText;

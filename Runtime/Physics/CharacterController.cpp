@@ -1,0 +1,211 @@
+#include "Runtime/Physics/CharacterController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/Core/Input/TimeManager.h"
+#include "Runtime/Core/Objects/ClassRegistry.h"
+#include "Runtime/Core/Objects/GameObject.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Player/Serialize/ObjectTransfers.h"
+
+CharacterController::~CharacterController()
+{
+    CharacterController::ReleaseShape();
+}
+
+void CharacterController::Reset()
+{
+    Super::Reset();
+    m_Height = 2;
+    m_Radius = 0.3f;
+    m_SlopeLimit = 45;
+    m_StepOffset = 0.3f;
+    m_SkinWidth = 0.08f;
+    m_MinMoveDistance = 0;
+    m_Center = Vector3f::zero;
+}
+
+void CharacterController::AwakeAfterLoad(int32_t awakeMode)
+{
+    if (IsLive())
+        CreateShape(nullptr);
+    Super::AwakeAfterLoad(awakeMode);
+}
+
+void CharacterController::SetIsTrigger(bool trigger)
+{
+    if (trigger)
+        ErrorStringObject("A Character Controller cannot be a trigger.", GetInstanceID());
+    m_IsTrigger = false;
+}
+
+Vector3f CharacterController::WorldCenter()
+{
+    Transform* transform = GetComponentTransform(*this);
+    return transform ? transform->TransformPoint(m_Center) : m_Center;
+}
+
+float CharacterController::GetGlobalRadius()
+{
+    Transform* transform = GetComponentTransform(*this);
+    Vector3f s = transform ? transform->GetLossyScale() : Vector3f::one;
+    return std::max(kMinimumKitSize, m_Radius * std::max(std::fabs(s.x), std::fabs(s.z)));
+}
+
+float CharacterController::GetGlobalHeight()
+{
+    Transform* transform = GetComponentTransform(*this);
+    Vector3f s = transform ? transform->GetLossyScale() : Vector3f::one;
+    float total = std::max(kMinimumKitSize, std::fabs(m_Height * s.y));
+    return std::max(kMinimumKitSize, total - 2 * m_Radius * std::max(std::fabs(s.x), std::fabs(s.z)));
+}
+
+AABB CharacterController::GetBounds()
+{
+    if (!m_Controller)
+        return Super::GetBounds();
+    float r = GetGlobalRadius(), h = GetGlobalHeight();
+    return AABB(WorldCenter(), Vector3f(r, h / 2 + r, r));
+}
+
+void CharacterController::CreateShape(Rigidbody*)
+{
+    Kit::Scene* scene = GetDynamicsScene();
+    Vantu::GameObject* gameObject = GetGameObject();
+    if (!scene || !gameObject)
+        return;
+    ReleaseShape();
+    Kit::ControllerDesc desc;
+    Vector3f center = WorldCenter();
+    if (!IsFiniteVector(center))
+    {
+        ErrorStringObject(kInvalidParameterMessage, GetInstanceID());
+        return;
+    }
+    desc.position[0] = center.x;
+    desc.position[1] = center.y;
+    desc.position[2] = center.z;
+    desc.slopeLimit = std::max(0.0f, std::cos(m_SlopeLimit * 2 * 3.1415927f / 360));
+    desc.skinWidth = m_SkinWidth;
+    desc.stepOffset = m_StepOffset;
+    desc.radius = GetGlobalRadius();
+    desc.height = GetGlobalHeight();
+    desc.userData = this;
+    m_Controller = Kit::CreateController(*scene, desc);
+    if (!m_Controller)
+    {
+        // The kit refuses a negative skin width or step offset: no controller rather than a
+        // clamped one that would move differently from what the values say.
+        ErrorStringObject(
+            "The character controller could not be created: its skin width and step offset must not "
+            "be negative.",
+            GetInstanceID());
+        return;
+    }
+    Kit::Actor& actor = Kit::GetControllerActor(*m_Controller);
+    m_Shape = Kit::GetShape(actor, 0);
+    Kit::SetUserData(*m_Shape, this);
+    Kit::SetGroup(*m_Shape, int(gameObject->GetLayer()));
+    Kit::SetCollisionEnabled(*m_Controller, m_CollisionEnabled);
+}
+
+void CharacterController::ReleaseShape()
+{
+    if (!m_Controller)
+        return;
+    Kit::ReleaseController(m_Controller);
+    m_Controller = nullptr;
+    m_Shape = nullptr;
+}
+
+void CharacterController::ScaleChanged()
+{
+    if (m_Controller)
+        Kit::SetControllerSize(*m_Controller, GetGlobalRadius(), GetGlobalHeight());
+}
+
+void CharacterController::TransformChanged(uint32_t changeFlags)
+{
+    if (!m_Controller || m_MovingTransform)
+        return;
+    if (changeFlags & Transform::kScaleChanged)
+        ScaleChanged();
+    if (changeFlags & Transform::kPositionChanged)
+    {
+        Vector3f center = WorldCenter();
+        if (!IsFiniteVector(center))
+        {
+            ErrorStringObject(kInvalidParameterMessage, GetInstanceID());
+            return;
+        }
+        const double position[3] = {center.x, center.y, center.z};
+        Kit::SetPosition(*m_Controller, position);
+        m_FallSpeed = 0;
+    }
+}
+
+void CharacterController::SetRadius(float radius)
+{
+    m_Radius = radius;
+    ScaleChanged();
+}
+
+void CharacterController::SetHeight(float height)
+{
+    m_Height = height;
+    ScaleChanged();
+}
+
+uint32_t CharacterController::Move(const Vector3f& motion)
+{
+    if (!m_Controller)
+        return 0;
+    if (!IsFiniteVector(motion))
+    {
+        ErrorStringObject(kInvalidParameterMessage, GetInstanceID());
+        return 0;
+    }
+    double before[3];
+    Kit::GetPosition(*m_Controller, before);
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    Vantu::GameObject* gameObject = GetGameObject();
+    uint32_t mask =
+        manager && gameObject ? manager->GetLayerCollisionMask(int(gameObject->GetLayer())) : 0xFFFFFFFFu;
+    uint32_t flags = Kit::Move(*m_Controller, ToKit(motion), mask, m_MinMoveDistance);
+    m_CollisionFlags = flags;
+    if ((flags & Kit::kCollisionDown) && m_FallSpeed < 0)
+        m_FallSpeed = 0;
+    double after[3];
+    Kit::GetPosition(*m_Controller, after);
+    TimeManager* time = GetTimeManager();
+    const float inverseDelta = time ? time->GetInverseDeltaTime() : 1;
+    m_Velocity =
+        Vector3f(float(after[0] - before[0]), float(after[1] - before[1]), float(after[2] - before[2])) *
+        inverseDelta;
+    if (Transform* transform = GetComponentTransform(*this))
+    {
+        // The controller already stands where the transform goes.
+        m_MovingTransform = true;
+        transform->MoveLocalPointTo(Vector3f(float(after[0]), float(after[1]), float(after[2])), m_Center);
+        m_MovingTransform = false;
+    }
+    return flags;
+}
+
+namespace
+{
+void RegisterCharacterControllerClass()
+{
+    RegisterObjectClass<CharacterController>();
+    RegisterObjectTransfers<CharacterController>();
+}
+} // namespace
+
+void RegisterClass_CharacterController()
+{
+    RegisterClassCallbacks(ClassID_CharacterController, &RegisterCharacterControllerClass, nullptr, nullptr,
+                           nullptr);
+}

@@ -1,0 +1,170 @@
+#include "Runtime/Physics/MeshCollider.h"
+
+#include "Runtime/Core/Objects/ClassRegistry.h"
+#include "Runtime/Core/Objects/GameObject.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Physics/CollisionMeshData.h"
+#include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Player/Serialize/ObjectTransfers.h"
+
+MeshCollider::~MeshCollider()
+{
+    MeshCollider::ReleaseShape();
+    UnlinkFromMesh();
+}
+
+void MeshCollider::UnlinkFromMesh()
+{
+    if (!m_LinkedMeshID)
+        return;
+    if (Object* mesh = Object::IDToPointer(m_LinkedMeshID))
+        if (mesh->IsDerivedFrom(ClassID_Mesh))
+            static_cast<Mesh*>(mesh)->RemoveUser(this);
+    m_LinkedMeshID = 0;
+}
+
+void MeshCollider::Reset()
+{
+    Super::Reset();
+    m_SmoothSphereCollisions = false;
+    m_Convex = false;
+}
+
+void MeshCollider::AwakeAfterLoad(int32_t awakeMode)
+{
+    if (m_Shape)
+    {
+        if (m_Convex != (Kit::GetKind(*m_Shape) == Kit::kShapeConvexMesh))
+            CreateShape(nullptr);
+        if (m_Shape)
+            SetSharedMesh(m_Mesh);
+    }
+    Super::AwakeAfterLoad(awakeMode);
+}
+
+void MeshCollider::SetSharedMesh(PPtr<Mesh> mesh)
+{
+    if (mesh.GetInstanceID() == m_BuiltMeshID && (m_Shape || !mesh.GetInstanceID()))
+        return;
+    m_Mesh = mesh;
+    if (Vantu::GameObject* gameObject = GetGameObject())
+        if (gameObject->IsActiveInHierarchy())
+            CreateShape(nullptr);
+}
+
+void MeshCollider::CreateShape(Rigidbody* ignore)
+{
+    if (m_Shape)
+        ReleaseShape();
+    Mesh* mesh = m_Mesh;
+    if (!mesh)
+    {
+        m_BuiltMeshID = 0;
+        return;
+    }
+    m_BuiltMeshID = mesh->GetInstanceID();
+    if (mesh->GetVertexCount() == 0 || mesh->GetPrimitiveCount() == 0)
+        return;
+    Transform* transform = GetComponentTransform(*this);
+    Matrix4x4f scale;
+    ScaleKind kind = transform ? transform->GetWorldScaleShearMatrix(scale) : kScaleKindNone;
+    Kit::Mesh* kitMesh = nullptr;
+    if (kind != kScaleKindNone || mesh->GetCollisionHolder().stale)
+    {
+        m_UsesSharedKitMesh = false;
+        kitMesh = CreateCookedCollisionMesh(*mesh, m_Convex, scale, uint32_t(kind));
+    }
+    else
+    {
+        m_UsesSharedKitMesh = true;
+        kitMesh =
+            static_cast<Kit::Mesh*>(m_Convex ? mesh->GetCookedConvexMesh() : mesh->GetCookedTriangleMesh());
+    }
+    if (!kitMesh)
+        return;
+    mesh->AddUser(this);
+    m_LinkedMeshID = mesh->GetInstanceID();
+    CreateShapeFromKitMesh(kitMesh, ignore);
+    if (!m_Shape && !m_UsesSharedKitMesh)
+        Kit::ReleaseMesh(kitMesh);
+}
+
+void MeshCollider::CreateShapeFromKitMesh(Kit::Mesh* kitMesh, Rigidbody* ignore)
+{
+    if (!kitMesh)
+        return;
+    Kit::ShapeDesc desc;
+    desc.kind = m_Convex ? Kit::kShapeConvexMesh : Kit::kShapeTriangleMesh;
+    desc.mesh = kitMesh;
+    FinalizeCreate(desc, true, ignore);
+}
+
+void MeshCollider::ReleaseShape()
+{
+    UnlinkFromMesh();
+    if (!m_Shape)
+        return;
+    Kit::Mesh* kitMesh = Kit::GetMesh(*m_Shape);
+    Collider::ReleaseShape();
+    // The kit keeps a released mesh until its last shape is gone; a private one is ours.
+    if (!m_UsesSharedKitMesh)
+        Kit::ReleaseMesh(kitMesh);
+}
+
+void MeshCollider::RecreateShape()
+{
+    if (!m_Shape)
+        return;
+    Kit::Mesh* kitMesh = Kit::GetMesh(*m_Shape);
+    // The shape goes, the kit mesh stays: no cooking for trigger, body or enable changes.
+    Collider::ReleaseShape();
+    CreateShapeFromKitMesh(kitMesh, nullptr);
+    if (!m_Shape && !m_UsesSharedKitMesh)
+        Kit::ReleaseMesh(kitMesh);
+}
+
+void MeshCollider::TransformChanged(uint32_t changeFlags)
+{
+    Collider::TransformChanged(changeFlags);
+    if (!m_Shape)
+    {
+        if (IsLive())
+            CreateShape(nullptr);
+        return;
+    }
+    if (Rigidbody* body = GetAttachedRigidbody())
+    {
+        Transform* own = GetComponentTransform(*this);
+        Transform* bodyTransform = GetComponentTransform(*body);
+        Kit::Pose pose;
+        if (own && bodyTransform && GetRelativePose(*own, *bodyTransform, pose))
+            Kit::SetLocalPose(*m_Shape, pose);
+        if (body->GetGameObject() != GetGameObject() || (changeFlags & Transform::kScaleChanged))
+            UpdateAttachedRigidbodyMass();
+    }
+    else
+    {
+        SetStaticPoseFromTransform();
+    }
+    if (changeFlags & Transform::kScaleChanged)
+        ScaleChanged();
+}
+
+void MeshCollider::OnMeshDeleted(Object* receiver, int32_t, MessageData&)
+{
+    static_cast<MeshCollider*>(receiver)->ReleaseShape();
+}
+
+namespace
+{
+void RegisterMeshColliderClass()
+{
+    RegisterObjectClass<MeshCollider>();
+    RegisterObjectTransfers<MeshCollider>();
+}
+} // namespace
+
+void RegisterClass_MeshCollider()
+{
+    RegisterClassCallbacks(ClassID_MeshCollider, &RegisterMeshColliderClass, nullptr, nullptr, nullptr);
+}

@@ -1,0 +1,499 @@
+#include "Runtime/Physics/PhysicsManager.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "Runtime/Core/Input/TimeManager.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Objects/ClassRegistry.h"
+#include "Runtime/Core/Objects/GameObject.h"
+#include "Runtime/Core/Objects/GlobalManagerTable.h"
+#include "Runtime/Core/Objects/MessageHandler.h"
+#include "Runtime/Core/Objects/MessageIdentifiers.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/PhysicMaterial.h"
+#include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Physics/PhysicsRaycast.h"
+#include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Player/Serialize/ObjectTransfers.h"
+#include "Runtime/Player/Serialize/SerializationNameTables.h"
+#include "Runtime/Player/Startup/PlayerLoopHooks.h"
+
+using Vantu::GameObject;
+
+namespace
+{
+Kit::Scene* g_DynamicsScene = nullptr;
+Kit::Scene* g_InactiveScene = nullptr;
+ReportCollector* g_ReportCollector = nullptr;
+
+const Vector3f kDefaultGravity(0, -9.81f, 0);
+
+void* AllocateForKit(size_t size, int alignment)
+{
+    return MemoryAllocate(size, size_t(alignment < 16 ? 16 : alignment), kMemPhysics, 0, __FILE__, __LINE__);
+}
+
+void FreeForKit(void* block)
+{
+    MemoryFree(block, kMemPhysics);
+}
+
+// The contact-report levels: level 1 wants the start and the end of a touch, level 2 also
+// every step of touching. A pair is reported when either side wants it.
+void SetUpScene(Kit::Scene& scene)
+{
+    const uint32_t levels[3] = {0, Kit::kStartTouch | Kit::kEndTouch,
+                                Kit::kStartTouch | Kit::kEndTouch | Kit::kTouch};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            Kit::SetActorGroupPairFlags(scene, i, j, levels[i] | levels[j]);
+    // Materials 1 and 2 exist for the engine's own use; 2 is the wheels'.
+    Kit::MaterialDesc plain;
+    Kit::CreateMaterial(scene, plain);
+    Kit::CreateMaterial(scene, plain);
+}
+
+float FixedDeltaTime()
+{
+    TimeManager* time = GetTimeManager();
+    return time ? time->GetFixedDeltaTime() : 0.02f;
+}
+
+void FixedStepHook()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->FixedUpdate();
+}
+void ResetInterpolationsHook()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->ResetInterpolations();
+}
+void InterpolateHook()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->Interpolate();
+}
+void ZeroTimeHook()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->StepZeroTime();
+}
+} // namespace
+
+PhysicsManager* GetPhysicsManagerPtr()
+{
+    GameManager* manager = GlobalManagerTable::GetSlot(kPhysicsManagerSlot);
+    return manager && manager->IsDerivedFrom(ClassID_PhysicsManager) ? static_cast<PhysicsManager*>(manager)
+                                                                     : nullptr;
+}
+
+Kit::Scene* GetDynamicsScene()
+{
+    return g_DynamicsScene;
+}
+
+Kit::Scene* GetInactiveScene()
+{
+    return g_InactiveScene;
+}
+
+PhysicsManager::PhysicsManager(MemoryLabel label)
+    : GlobalGameManager(label), m_Gravity(kDefaultGravity), m_SolverIterationCount(6),
+      m_RaycastsHitTriggers(true), m_LayerCollisionMatrix(32, 0xFFFFFFFFu)
+{
+    if (g_DynamicsScene)
+    {
+        Kit::GetParameters(*g_DynamicsScene).minPenetrationForPenalty = 0.01f;
+        if (!g_ReportCollector)
+        {
+            g_ReportCollector = new ReportCollector(m_Reports);
+            Kit::SetReportCallbacks(*g_DynamicsScene, g_ReportCollector);
+        }
+    }
+}
+
+PhysicsManager::~PhysicsManager()
+{
+    if (g_DynamicsScene && g_ReportCollector && g_ReportCollector->IsFilling(m_Reports))
+    {
+        Kit::SetReportCallbacks(*g_DynamicsScene, nullptr);
+        delete g_ReportCollector;
+        g_ReportCollector = nullptr;
+    }
+    for (std::vector<Rigidbody*>& list : m_DepthLists)
+        for (Rigidbody* body : list)
+            body->SetDepthListIndex(-1);
+}
+
+void PhysicsManager::Reset()
+{
+    Super::Reset();
+    if (!g_DynamicsScene)
+        return;
+    m_Gravity = kDefaultGravity;
+    m_LayerCollisionMatrix.assign(32, 0xFFFFFFFFu);
+    m_SolverIterationCount = 6;
+    Kit::SceneParameters& parameters = Kit::GetParameters(*g_DynamicsScene);
+    parameters.solverIterations = 6;
+    parameters.minPenetrationForPenalty = 0.01f;
+}
+
+void PhysicsManager::AwakeAfterLoad(int32_t awakeMode)
+{
+    Super::AwakeAfterLoad(awakeMode);
+    if (!g_DynamicsScene)
+        return;
+    if (!IsFiniteVector(m_Gravity))
+    {
+        ErrorStringObject(kInvalidParameterMessage, GetInstanceID());
+        m_Gravity = kDefaultGravity;
+    }
+    Kit::SetGravity(*g_DynamicsScene, ToKit(m_Gravity));
+    Kit::GetParameters(*g_DynamicsScene).solverIterations = m_SolverIterationCount;
+    ApplyLayerCollisionMatrix();
+    if (GetPhysicsManagerPtr() == this)
+        ApplyDefaultMaterial();
+}
+
+void PhysicsManager::SetGravity(const Vector3f& gravity)
+{
+    if (!IsFiniteVector(gravity))
+    {
+        ErrorStringObject(kInvalidParameterMessage, GetInstanceID());
+        return;
+    }
+    m_Gravity = gravity;
+    if (g_DynamicsScene)
+        Kit::SetGravity(*g_DynamicsScene, ToKit(gravity));
+}
+
+uint32_t PhysicsManager::GetLayerCollisionMask(int layer) const
+{
+    if (layer < 0 || layer >= 32 || m_LayerCollisionMatrix.size() < 32)
+        return 0xFFFFFFFFu;
+    return m_LayerCollisionMatrix[size_t(layer)];
+}
+
+void PhysicsManager::SetLayerCollisionMask(int layer, uint32_t mask)
+{
+    if (layer < 0 || layer >= 32)
+        return;
+    m_LayerCollisionMatrix.resize(32, 0xFFFFFFFFu);
+    m_LayerCollisionMatrix[size_t(layer)] = mask;
+    ApplyLayerCollisionMatrix();
+}
+
+void PhysicsManager::ApplyLayerCollisionMatrix()
+{
+    if (!g_DynamicsScene)
+        return;
+    m_LayerCollisionMatrix.resize(32, 0xFFFFFFFFu);
+    // Only the row of the lower layer of a pair is consulted.
+    for (int i = 0; i < 32; ++i)
+        for (int j = i; j < 32; ++j)
+            Kit::SetGroupCollisionFlag(*g_DynamicsScene, i, j, (m_LayerCollisionMatrix[size_t(i)] >> j) & 1u);
+}
+
+void PhysicsManager::SetDefaultMaterial(PPtr<PhysicMaterial> material)
+{
+    m_DefaultMaterial = material;
+    ApplyDefaultMaterial();
+}
+
+void PhysicsManager::ApplyDefaultMaterial()
+{
+    if (!g_DynamicsScene)
+        return;
+    m_CachedDefaultMaterial = m_DefaultMaterial;
+    if (m_CachedDefaultMaterial)
+    {
+        m_CachedDefaultMaterial->CopyToDefaultMaterial();
+        return;
+    }
+    Kit::MaterialDesc desc;
+    desc.dynamicFriction = 0.6f;
+    desc.staticFriction = 0.6f;
+    Kit::LoadMaterial(*g_DynamicsScene, 0, desc);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stepping
+
+void PhysicsManager::FixedUpdate()
+{
+    if (!g_DynamicsScene)
+        return;
+    for (Rigidbody* body : m_Interpolated)
+    {
+        InterpolationEntry* entry = body->GetInterpolationEntry();
+        if (!entry)
+            continue;
+        entry->teleported = false;
+        if (body->GetInterpolation() == kInterpolate && body->GetActor())
+        {
+            Kit::Pose pose = Kit::GetGlobalPose(*body->GetActor());
+            entry->position = FromKit(pose.position);
+            entry->rotation = FromKit(pose.rotation);
+        }
+    }
+    Kit::Simulate(*g_DynamicsScene, FixedDeltaTime());
+    Kit::FetchResults(*g_DynamicsScene);
+    SetTransformMessageEnabled(false);
+    WriteBackPoses();
+    SetTransformMessageEnabled(true);
+    ProcessReports();
+}
+
+void PhysicsManager::WriteBackPoses()
+{
+    for (int depth = 0; depth < kDepthListCount; ++depth)
+    {
+        // A handler may change the lists; walk a copy.
+        std::vector<Rigidbody*> bodies = m_DepthLists[size_t(depth)];
+        for (Rigidbody* body : bodies)
+        {
+            Kit::Actor* actor = body->GetActor();
+            if (!actor || Kit::IsSleeping(*actor) || body->IsMovedAsKinematic())
+                continue;
+            Transform* transform = GetComponentTransform(*body);
+            if (!transform)
+                continue;
+            Kit::Pose pose = Kit::GetGlobalPose(*actor);
+            transform->SetPositionAndRotation(FromKit(pose.position), FromKit(pose.rotation));
+            GameObject* gameObject = body->GetGameObject();
+            if (gameObject && (gameObject->GetSupportedMessages() & kSupportsVelocityChanged))
+            {
+                Vector3f velocity = FromKit(Kit::GetLinearVelocity(*actor));
+                MessageData data = MessageData::Pointer(&velocity, kVelocityArgument);
+                gameObject->SendMessageToComponents(kOnDidVelocityChange, data);
+            }
+        }
+    }
+}
+
+void PhysicsManager::ResetInterpolations()
+{
+    for (Rigidbody* body : m_Interpolated)
+    {
+        Kit::Actor* actor = body->GetActor();
+        Transform* transform = GetComponentTransform(*body);
+        if (!actor || !transform || Kit::IsSleeping(*actor))
+            continue;
+        Kit::Pose pose = Kit::GetGlobalPose(*actor);
+        transform->SetPositionAndRotationSilently(FromKit(pose.position), FromKit(pose.rotation));
+    }
+}
+
+void PhysicsManager::Interpolate()
+{
+    TimeManager* time = GetTimeManager();
+    if (!time || m_Interpolated.empty())
+        return;
+    const float elapsed = float(time->GetCurTime()) - float(time->GetFixedRecord().currentTime);
+    const float fixedDelta = time->GetFixedDeltaTime();
+    float alpha = fixedDelta > 0 ? elapsed / fixedDelta : 1;
+    alpha = std::clamp(alpha, 0.0f, 1.0f);
+    std::vector<Rigidbody*> bodies = m_Interpolated;
+    for (Rigidbody* body : bodies)
+    {
+        InterpolationEntry* entry = body->GetInterpolationEntry();
+        Kit::Actor* actor = body->GetActor();
+        Transform* transform = GetComponentTransform(*body);
+        if (!entry || entry->teleported || !actor || !transform || Kit::IsSleeping(*actor))
+            continue;
+        Kit::Pose pose = Kit::GetGlobalPose(*actor);
+        Vector3f position = FromKit(pose.position);
+        Quaternionf rotation = FromKit(pose.rotation);
+        if (body->GetInterpolation() == kExtrapolate)
+        {
+            position = position + FromKit(Kit::GetLinearVelocity(*actor)) * elapsed;
+            Vector3f w = FromKit(Kit::GetAngularVelocity(*actor));
+            float speed = Magnitude(w);
+            if (speed > 1e-5f)
+            {
+                float half = speed * elapsed * 0.5f;
+                Vector3f axis = w / speed * std::sin(half);
+                Quaternionf delta(axis.x, axis.y, axis.z, std::cos(half));
+                float length = Magnitude(delta);
+                delta = length < 1e-5f ? Quaternionf::identity()
+                                       : Quaternionf(delta.x / length, delta.y / length, delta.z / length,
+                                                     delta.w / length);
+                rotation = delta * rotation;
+            }
+        }
+        else
+        {
+            position = entry->position * (1 - alpha) + position * alpha;
+            rotation = QuaternionSlerp(entry->rotation, rotation, alpha);
+        }
+        // The body's own handler must not push the interpolated pose back into the kit.
+        m_BodyTransformMessagesEnabled = false;
+        transform->SetPositionAndRotation(position, rotation);
+        m_BodyTransformMessagesEnabled = true;
+    }
+}
+
+void PhysicsManager::StepZeroTime()
+{
+    if (!g_DynamicsScene)
+        return;
+    Kit::Simulate(*g_DynamicsScene, 0);
+    Kit::FetchResults(*g_DynamicsScene);
+    ProcessReports();
+}
+
+void PhysicsManager::AddRigidbodyToDepthList(int depth, Rigidbody& body)
+{
+    if (depth >= kDepthListCount - 1)
+    {
+        ErrorStringObject(
+            "Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look strange",
+            body.GetInstanceID());
+        depth = kDepthListCount - 1;
+    }
+    RemoveRigidbodyFromDepthList(body);
+    m_DepthLists[size_t(depth)].push_back(&body);
+    body.SetDepthListIndex(depth);
+}
+
+void PhysicsManager::RemoveRigidbodyFromDepthList(Rigidbody& body)
+{
+    int index = body.GetDepthListIndex();
+    if (index < 0 || index >= kDepthListCount)
+        return;
+    std::vector<Rigidbody*>& list = m_DepthLists[size_t(index)];
+    list.erase(std::remove(list.begin(), list.end(), &body), list.end());
+    body.SetDepthListIndex(-1);
+}
+
+void PhysicsManager::AddInterpolatedBody(Rigidbody& body)
+{
+    if (std::find(m_Interpolated.begin(), m_Interpolated.end(), &body) == m_Interpolated.end())
+        m_Interpolated.insert(m_Interpolated.begin(), &body);
+}
+
+void PhysicsManager::RemoveInterpolatedBody(Rigidbody& body)
+{
+    m_Interpolated.erase(std::remove(m_Interpolated.begin(), m_Interpolated.end(), &body),
+                         m_Interpolated.end());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ray queries
+
+namespace
+{
+void FillHit(const Kit::RaycastHit& kitHit, RaycastHit& hit)
+{
+    hit.point = FromKit(kitHit.point);
+    hit.normal = FromKit(kitHit.normal);
+    hit.faceIndex = kitHit.faceIndex;
+    hit.distance = kitHit.distance;
+    hit.barycentricU = kitHit.u;
+    hit.barycentricV = kitHit.v;
+    hit.collider = kitHit.shape ? static_cast<Collider*>(Kit::GetUserData(*kitHit.shape)) : nullptr;
+}
+
+float FiniteDistance(float distance)
+{
+    return distance <= FLT_MAX ? distance : FLT_MAX;
+}
+} // namespace
+
+bool PhysicsManager::Raycast(const Vector3f& origin, const Vector3f& direction, float maxDistance,
+                             RaycastHit& hit, uint32_t layerMask)
+{
+    if (!g_DynamicsScene || !IsFiniteVector(origin) || !IsFiniteVector(direction) || std::isnan(maxDistance))
+        return false;
+    Kit::RaycastHit kitHit;
+    if (!Kit::RaycastClosest(*g_DynamicsScene, ToKit(origin), ToKit(direction), FiniteDistance(maxDistance),
+                             3, layerMask, kitHit))
+        return false;
+    FillHit(kitHit, hit);
+    return true;
+}
+
+const std::vector<RaycastHit>& PhysicsManager::RaycastAll(const Vector3f& origin, const Vector3f& direction,
+                                                          float maxDistance, uint32_t layerMask)
+{
+    m_RaycastAllHits.clear();
+    if (!g_DynamicsScene || !IsFiniteVector(origin) || !IsFiniteVector(direction) || std::isnan(maxDistance))
+        return m_RaycastAllHits;
+    Kit::RaycastAll(
+        *g_DynamicsScene, ToKit(origin), ToKit(direction), FiniteDistance(maxDistance), 3, layerMask,
+        [](const Kit::RaycastHit& kitHit, void* user)
+        {
+            RaycastHit hit;
+            FillHit(kitHit, hit);
+            static_cast<std::vector<RaycastHit>*>(user)->push_back(hit);
+            return true;
+        },
+        &m_RaycastAllHits);
+    return m_RaycastAllHits;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Class hooks
+
+void PhysicsManager::InitializeClass()
+{
+    RegisterFieldRename("PhysicsManager", "m_BounceTreshold", "m_BounceThreshold");
+    RegisterFieldRename("PhysicMaterial", "bouncyness", "bounciness");
+    CreateRaycastInterface();
+    CreatePhysicsModule();
+    Kit::SetAllocator(&AllocateForKit, &FreeForKit);
+    if (!g_InactiveScene)
+        g_InactiveScene = Kit::CreateScene(ToKit(kDefaultGravity));
+    g_DynamicsScene = Kit::CreateScene(ToKit(kDefaultGravity));
+    if (!g_DynamicsScene || !g_InactiveScene)
+    {
+        ReportLogMessage("Couldn't load physics", 0, __FILE__, __LINE__, kLogModeInternalError, 0, 0);
+        return;
+    }
+    SetUpScene(*g_DynamicsScene);
+    RegisterPhysicsMessageHandlers();
+    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    hooks.PhysicsFixedStep = &FixedStepHook;
+    hooks.PhysicsBeforeFirstFixedStep = &ResetInterpolationsHook;
+    hooks.PhysicsInterpolate = &InterpolateHook;
+    hooks.PhysicsRefreshWhilePaused = &ZeroTimeHook;
+}
+
+void PhysicsManager::CleanupClass()
+{
+    PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    hooks.PhysicsFixedStep = nullptr;
+    hooks.PhysicsBeforeFirstFixedStep = nullptr;
+    hooks.PhysicsInterpolate = nullptr;
+    hooks.PhysicsRefreshWhilePaused = nullptr;
+    ReleaseRaycastInterface();
+    ReleasePhysicsModule();
+    if (g_DynamicsScene)
+        Kit::SetReportCallbacks(*g_DynamicsScene, nullptr);
+    delete g_ReportCollector;
+    g_ReportCollector = nullptr;
+    Kit::ReleaseScene(g_DynamicsScene);
+    Kit::ReleaseScene(g_InactiveScene);
+    g_DynamicsScene = nullptr;
+    g_InactiveScene = nullptr;
+}
+
+namespace
+{
+void RegisterPhysicsManagerClass()
+{
+    RegisterObjectClass<PhysicsManager>();
+    RegisterObjectTransfers<PhysicsManager>();
+}
+} // namespace
+
+void RegisterClass_PhysicsManager()
+{
+    RegisterClassCallbacks(ClassID_PhysicsManager, &RegisterPhysicsManagerClass,
+                           &PhysicsManager::InitializeClass, nullptr, &PhysicsManager::CleanupClass);
+}

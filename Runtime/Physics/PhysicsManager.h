@@ -1,0 +1,157 @@
+#pragma once
+// PhysicsManager: the global manager of 3D physics. It owns the kit's scenes (created once per
+// process when the class initialises, so they live beside the class), keeps the serialized
+// settings (gravity, default material, the kit-held thresholds, solver iterations, whether rays
+// hit triggers, the layer collision matrix), steps the active scene once per fixed time step,
+// writes simulated poses back into transforms parents first, interpolates between steps, and
+// dispatches the step's trigger, contact and joint-break reports as script messages. Reached
+// through manager slot 9. Main thread only.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Core/Objects/GameManager.h"
+#include "Runtime/Core/Objects/PPtr.h"
+#include "Runtime/Physics/PhysicMaterial.h"
+#include "Runtime/Core/Objects/TransferContainers.h"
+#include "Runtime/Physics/CollisionReports.h"
+#include "Runtime/Physics/KitConversions.h"
+#include "Runtime/Physics/RaycastHit.h"
+
+class PhysicMaterial;
+class Rigidbody;
+
+class PhysicsManager : public GlobalGameManager
+{
+    VANTU_OBJECT_CLASS(PhysicsManager, GlobalGameManager)
+  public:
+    static constexpr int kDepthListCount = 64;
+
+    explicit PhysicsManager(MemoryLabel label);
+    ~PhysicsManager() override;
+
+    void Reset() override;
+    void AwakeAfterLoad(int32_t awakeMode) override;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+
+    // Class hooks: the kit, the scenes, the module interfaces and the player-loop hooks.
+    static void InitializeClass();
+    static void CleanupClass();
+
+    // Player-loop work.
+    void FixedUpdate();
+    void ResetInterpolations();
+    void Interpolate();
+    void StepZeroTime();
+    void ProcessReports();
+
+    const Vector3f& GetGravity() const { return m_Gravity; }
+    void SetGravity(const Vector3f& gravity);
+    uint32_t GetLayerCollisionMask(int layer) const;
+    // Stores a row and applies the matrix (the layer interface of scripts sets rows so).
+    void SetLayerCollisionMask(int layer, uint32_t mask);
+    bool GetRaycastsHitTriggers() const { return m_RaycastsHitTriggers; }
+    void SetRaycastsHitTriggers(bool hit) { m_RaycastsHitTriggers = hit; }
+    int32_t GetSolverIterationCount() const { return m_SolverIterationCount; }
+    void SetDefaultMaterial(PPtr<PhysicMaterial> material);
+    void ApplyDefaultMaterial();
+    PhysicMaterial* GetCachedDefaultMaterial() const { return m_CachedDefaultMaterial; }
+
+    // Ray queries; the direction is normalised, infinity is the largest finite distance.
+    bool Raycast(const Vector3f& origin, const Vector3f& direction, float maxDistance, RaycastHit& hit,
+                 uint32_t layerMask);
+    // One list, reused by every call; hits in the kit's order.
+    const std::vector<RaycastHit>& RaycastAll(const Vector3f& origin, const Vector3f& direction,
+                                              float maxDistance, uint32_t layerMask);
+
+    // While false, the fixed step is writing poses: colliders ignore "OnTransformChanged" and
+    // rigid bodies consult the flag themselves.
+    void SetTransformMessageEnabled(bool enabled) { m_TransformMessageEnabled = enabled; }
+    bool IsTransformMessageEnabled() const { return m_TransformMessageEnabled; }
+    // While false (interpolated poses being written), rigid bodies ignore "OnTransformChanged".
+    bool AreBodyTransformMessagesEnabled() const { return m_BodyTransformMessagesEnabled; }
+
+    // Rigid bodies in the active scene, by the number of ancestors of their transform.
+    void AddRigidbodyToDepthList(int depth, Rigidbody& body);
+    void RemoveRigidbodyFromDepthList(Rigidbody& body);
+    // Rigid bodies that interpolate or extrapolate.
+    void AddInterpolatedBody(Rigidbody& body);
+    void RemoveInterpolatedBody(Rigidbody& body);
+
+    CollisionReportQueues& GetReportQueues() { return m_Reports; }
+
+  private:
+    void ApplyLayerCollisionMatrix();
+    void WriteBackPoses();
+
+    Vector3f m_Gravity;
+    PPtr<PhysicMaterial> m_DefaultMaterial;
+    int32_t m_SolverIterationCount;
+    bool m_RaycastsHitTriggers;
+    std::vector<uint32_t> m_LayerCollisionMatrix;
+
+    bool m_TransformMessageEnabled = true;
+    bool m_BodyTransformMessagesEnabled = true;
+    PhysicMaterial* m_CachedDefaultMaterial = nullptr;
+    CollisionReportQueues m_Reports;
+    std::array<std::vector<Rigidbody*>, kDepthListCount> m_DepthLists;
+    std::vector<Rigidbody*> m_Interpolated;
+    std::vector<RaycastHit> m_RaycastAllHits;
+};
+
+// Null without a manager in slot 9.
+PhysicsManager* GetPhysicsManagerPtr();
+// Null before the class initialised, and when the kit failed.
+Kit::Scene* GetDynamicsScene();
+Kit::Scene* GetInactiveScene();
+
+// The kit material of wheel colliders (scene material 2).
+constexpr int kWheelMaterialIndex = 2;
+
+template <class TransferFunction> void PhysicsManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    if (transfer.IsRemapPPtrTransfer())
+    {
+        transfer.Transfer(m_DefaultMaterial, "m_DefaultMaterial", 0x800);
+        return;
+    }
+    transfer.Transfer(m_Gravity, "m_Gravity", 0x800);
+    transfer.Transfer(m_DefaultMaterial, "m_DefaultMaterial", 0x800);
+    // The thresholds live in the kit; the transfer reads and writes them there.
+    Kit::Scene* scene = GetDynamicsScene();
+    Kit::SceneParameters defaults;
+    Kit::SceneParameters& kit = scene ? Kit::GetParameters(*scene) : defaults;
+    float bounceThreshold = kit.bounceThreshold;
+    float sleepVelocity = kit.sleepLinearVelocity;
+    float sleepAngularVelocity = kit.sleepAngularVelocity;
+    float maxAngularVelocity = kit.maxAngularVelocity;
+    float minPenetration = kit.minPenetrationForPenalty;
+    transfer.Transfer(bounceThreshold, "m_BounceThreshold");
+    transfer.Transfer(sleepVelocity, "m_SleepVelocity");
+    transfer.Transfer(sleepAngularVelocity, "m_SleepAngularVelocity");
+    transfer.Transfer(maxAngularVelocity, "m_MaxAngularVelocity");
+    transfer.Transfer(minPenetration, "m_MinPenetrationForPenalty");
+    int32_t solverIterations = m_SolverIterationCount;
+    transfer.Transfer(solverIterations, "m_SolverIterationCount");
+    transfer.Transfer(m_RaycastsHitTriggers, "m_RaycastsHitTriggers");
+    transfer.Align();
+    TransferVector(transfer, m_LayerCollisionMatrix, "m_LayerCollisionMatrix", 1);
+    if (transfer.IsReading())
+    {
+        if (scene)
+        {
+            kit.bounceThreshold = bounceThreshold;
+            kit.sleepLinearVelocity = sleepVelocity;
+            kit.sleepAngularVelocity = sleepAngularVelocity;
+            kit.maxAngularVelocity = maxAngularVelocity;
+            kit.minPenetrationForPenalty = minPenetration;
+            m_SolverIterationCount =
+                solverIterations < 1 ? 1 : (solverIterations > 100 ? 100 : solverIterations);
+            kit.solverIterations = m_SolverIterationCount;
+        }
+        m_LayerCollisionMatrix.resize(32, 0xFFFFFFFFu);
+    }
+}
+
+void RegisterClass_PhysicsManager();

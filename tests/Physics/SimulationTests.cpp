@@ -1,0 +1,410 @@
+// Rigid bodies stepped with the fixed step: free fall against the closed form, resting contact,
+// sleeping and waking, material combine modes, the layer collision matrix, kinematic bodies,
+// values that are not finite, and constant force.
+#include <cmath>
+#include <limits>
+
+#include "LogCapture.h"
+#include "Runtime/Core/Behaviours/BehaviourManager.h"
+#include "Runtime/Core/Input/TimeManager.h"
+#include "Physics/PhysicsTestSupport.h"
+
+using Vantu::GameObject;
+
+namespace
+{
+constexpr float kGravity = -9.81f;
+
+TEST_F(PhysicsFixture, FreeFallFollowsTheClosedFormOfTheFixedStep)
+{
+    GameObject* ball = NewSphere("ball", Vector3f(0, 100, 0), 0.5f, true);
+    const int steps = 50;
+    Step(steps);
+    const float t = steps * kStep;
+    // The step integrates velocity first: after n steps y = y0 + g dt^2 n (n + 1) / 2.
+    const float discrete = 100 + kGravity * kStep * kStep * steps * (steps + 1) / 2;
+    const float y = ball->GetTransform()->GetPosition().y;
+    EXPECT_NEAR(y, discrete, 1e-3f);
+    // Which is the continuous fall shifted by half a step of velocity.
+    EXPECT_NEAR(y, 100 + 0.5f * kGravity * t * t, std::fabs(kGravity) * kStep * t / 2 + 1e-3f);
+    EXPECT_NEAR(BodyOf(ball)->GetVelocity().y, kGravity * t, 1e-3f);
+    EXPECT_NEAR(ball->GetTransform()->GetPosition().x, 0, 1e-6f);
+}
+
+TEST_F(PhysicsFixture, GravityOfTheManagerAndOfTheBody)
+{
+    manager->SetGravity(Vector3f(0, 0, -2));
+    GameObject* pushed = NewSphere("pushed", Vector3f(0, 0, 0), 0.5f, true);
+    GameObject* floating = NewSphere("floating", Vector3f(10, 0, 0), 0.5f, true);
+    BodyOf(floating)->SetUseGravity(false);
+    Step(10);
+    EXPECT_NEAR(BodyOf(pushed)->GetVelocity().z, -2 * 10 * kStep, 1e-4f);
+    EXPECT_EQ(BodyOf(floating)->GetVelocity().z, 0);
+    EXPECT_EQ(floating->GetTransform()->GetPosition().z, 0);
+}
+
+TEST_F(PhysicsFixture, ABoxRestsOnTheGroundAndSleepsUntilWoken)
+{
+    NewBox("ground", Vector3f(0, -0.5f, 0), Vector3f(20, 1, 20), false);
+    GameObject* box = NewBox("box", Vector3f(0, 0.5f, 0), Vector3f(1, 1, 1), true);
+    Rigidbody* body = BodyOf(box);
+    Step(100);
+    EXPECT_NEAR(box->GetTransform()->GetPosition().y, 0.5f, 0.02f);
+    EXPECT_NEAR(Magnitude(body->GetVelocity()), 0, 0.05f);
+    EXPECT_TRUE(body->IsSleeping());
+    // Asleep, it stays put; a push wakes it.
+    Vector3f rest = box->GetTransform()->GetPosition();
+    Step(10);
+    EXPECT_EQ(box->GetTransform()->GetPosition().y, rest.y);
+    body->AddForce(Vector3f(0, 500, 0));
+    EXPECT_FALSE(body->IsSleeping());
+    Step(1);
+    EXPECT_GT(box->GetTransform()->GetPosition().y, rest.y);
+}
+
+TEST_F(PhysicsFixture, BodiesStackOnEachOther)
+{
+    NewBox("ground", Vector3f(0, -0.5f, 0), Vector3f(20, 1, 20), false);
+    GameObject* bottom = NewBox("bottom", Vector3f(0, 0.5f, 0), Vector3f(1, 1, 1), true);
+    GameObject* top = NewBox("top", Vector3f(0.2f, 2, 0), Vector3f(1, 1, 1), true);
+    Step(100);
+    EXPECT_NEAR(bottom->GetTransform()->GetPosition().y, 0.5f, 0.03f);
+    EXPECT_NEAR(top->GetTransform()->GetPosition().y, 1.5f, 0.05f);
+}
+
+TEST_F(PhysicsFixture, RemovingAFreezeConstraintWakesTheBodyAddingOneDoesNot)
+{
+    NewBox("ground", Vector3f(0, -0.5f, 0), Vector3f(20, 1, 20), false);
+    GameObject* box = NewBox("box", Vector3f(0, 0.5f, 0), Vector3f(1, 1, 1), true);
+    Rigidbody* body = BodyOf(box);
+    Step(100);
+    ASSERT_TRUE(body->IsSleeping());
+    body->SetConstraints(Kit::kBodyFreezePositionX);
+    EXPECT_TRUE(body->IsSleeping());
+    body->SetConstraints(0);
+    EXPECT_FALSE(body->IsSleeping());
+}
+
+TEST(PhysicsKitCombine, ModesCombineAsTheirTableSaysAndTheLargerModeWins)
+{
+    struct Case
+    {
+        int modeA, modeB;
+        float expected;
+    };
+    // a = 0.2, b = 0.8.
+    const Case cases[] = {
+        {Kit::kCombineAverage, Kit::kCombineAverage, 0.5f},
+        {Kit::kCombineMinimum, Kit::kCombineMinimum, 0.2f},
+        {Kit::kCombineMultiply, Kit::kCombineMultiply, 0.16f},
+        {Kit::kCombineMaximum, Kit::kCombineMaximum, 0.8f},
+        {Kit::kCombineAverage, Kit::kCombineMinimum, 0.2f},
+        {Kit::kCombineMinimum, Kit::kCombineMultiply, 0.16f},
+        {Kit::kCombineMaximum, Kit::kCombineAverage, 0.8f},
+        {Kit::kCombineMultiply, Kit::kCombineMaximum, 0.8f},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_NEAR(Kit::CombineValues(0.2f, c.modeA, 0.8f, c.modeB), c.expected, 1e-6f)
+            << c.modeA << " " << c.modeB;
+        EXPECT_NEAR(Kit::CombineValues(0.8f, c.modeB, 0.2f, c.modeA), c.expected, 1e-6f)
+            << c.modeB << " " << c.modeA;
+    }
+}
+
+struct BounceCase
+{
+    const char* what;
+    float ballBounciness;
+    int ballCombine;
+    float minimumRise, maximumRise; // fraction of the drop height regained
+};
+
+TEST_F(PhysicsFixture, RestitutionFollowsTheCombineModeOfTheTwoMaterials)
+{
+    const BounceCase cases[] = {
+        {"maximum of 1 and 0", 1, Kit::kCombineMaximum, 0.8f, 1.05f},
+        {"average of 1 and 0", 1, Kit::kCombineAverage, 0.15f, 0.4f},
+        {"minimum of 1 and 0", 1, Kit::kCombineMinimum, 0, 0.01f},
+    };
+    PhysicMaterial* groundMaterial = NewMaterial(0.5f, 0, Kit::kCombineAverage, Kit::kCombineAverage);
+    GameObject* ground = NewBox("ground", Vector3f(0, -0.5f, 0), Vector3f(20, 1, 20), false);
+    ColliderOf(ground)->SetMaterial(groundMaterial);
+    for (const BounceCase& c : cases)
+    {
+        PhysicMaterial* material = NewMaterial(0.5f, c.ballBounciness, Kit::kCombineAverage, c.ballCombine);
+        GameObject* ball = NewSphere("ball", Vector3f(0, 2.5f, 0), 0.5f, true);
+        ColliderOf(ball)->SetMaterial(material);
+        // Fall 2 m onto the ground, then find the highest point of the first rebound.
+        float highest = 0;
+        bool touched = false;
+        for (int i = 0; i < 150; ++i)
+        {
+            Step();
+            float y = ball->GetTransform()->GetPosition().y - 0.5f;
+            if (y < 0.05f)
+                touched = true;
+            if (touched)
+                highest = std::max(highest, y);
+        }
+        EXPECT_TRUE(touched) << c.what;
+        EXPECT_GE(highest / 2, c.minimumRise) << c.what;
+        EXPECT_LE(highest / 2, c.maximumRise) << c.what;
+        DestroyGameObjectHierarchy(*ball);
+    }
+}
+
+TEST_F(PhysicsFixture, FrictionFollowsTheCombineModeOfTheTwoMaterials)
+{
+    PhysicMaterial* groundMaterial = NewMaterial(1, 0, Kit::kCombineAverage, Kit::kCombineAverage);
+    GameObject* ground = NewBox("ground", Vector3f(0, -0.5f, 0), Vector3f(100, 1, 100), false);
+    ColliderOf(ground)->SetMaterial(groundMaterial);
+    struct Case
+    {
+        const char* what;
+        int combine;
+        bool slides;
+    } cases[] = {{"minimum of 0 and 1", Kit::kCombineMinimum, true},
+                 {"maximum of 0 and 1", Kit::kCombineMaximum, false}};
+    for (const Case& c : cases)
+    {
+        PhysicMaterial* ice = NewMaterial(0, 0, c.combine, Kit::kCombineAverage);
+        GameObject* box = NewBox("box", Vector3f(0, 0.5f, 0), Vector3f(1, 1, 1), true);
+        ColliderOf(box)->SetMaterial(ice);
+        BodyOf(box)->SetVelocity(Vector3f(4, 0, 0));
+        Step(50);
+        float speed = BodyOf(box)->GetVelocity().x;
+        if (c.slides)
+            EXPECT_NEAR(speed, 4, 0.1f) << c.what;
+        else
+            EXPECT_NEAR(speed, 0, 0.1f) << c.what;
+        DestroyGameObjectHierarchy(*box);
+    }
+}
+
+TEST_F(PhysicsFixture, LayersTheMatrixSeparatesNeverCollide)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t row8, row9;
+        bool collide;
+    } cases[] = {
+        {"both rows allow", 0xFFFFFFFFu, 0xFFFFFFFFu, true},
+        {"row 8 forbids 9", ~(1u << 9), 0xFFFFFFFFu, false},
+        // Only the row of the lower layer counts.
+        {"row 9 forbids 8", 0xFFFFFFFFu, ~(1u << 8), true},
+    };
+    for (const Case& c : cases)
+    {
+        manager->SetLayerCollisionMask(8, c.row8);
+        manager->SetLayerCollisionMask(9, c.row9);
+        GameObject* ground = NewBox("ground", Vector3f(0, -0.5f, 0), Vector3f(20, 1, 20), false);
+        ground->SetLayer(9);
+        GameObject* box = NewBox("box", Vector3f(0, 1, 0), Vector3f(1, 1, 1), true);
+        box->SetLayer(8);
+        Step(100);
+        float y = box->GetTransform()->GetPosition().y;
+        if (c.collide)
+            EXPECT_NEAR(y, 0.5f, 0.05f) << c.what;
+        else
+            EXPECT_LT(y, -5) << c.what;
+        DestroyGameObjectHierarchy(*box);
+        DestroyGameObjectHierarchy(*ground);
+    }
+}
+
+TEST_F(PhysicsFixture, AKinematicBodyFollowsItsTransformAndIsNeverSnappedBack)
+{
+    GameObject* platform = NewBox("platform", Vector3f(0, 0, 0), Vector3f(4, 0.2f, 4), true);
+    Rigidbody* body = BodyOf(platform);
+    body->SetIsKinematic(true);
+    for (int i = 1; i <= 10; ++i)
+    {
+        platform->GetTransform()->SetPosition(Vector3f(0.1f * i, 0, 0));
+        Step();
+        EXPECT_NEAR(platform->GetTransform()->GetPosition().x, 0.1f * i, 1e-5f);
+        EXPECT_NEAR(body->GetPosition().x, 0.1f * i, 1e-5f);
+    }
+    // Kinematic bodies take no force.
+    body->AddForce(Vector3f(0, 1000, 0));
+    Step();
+    EXPECT_NEAR(platform->GetTransform()->GetPosition().y, 0, 1e-6f);
+}
+
+TEST_F(PhysicsFixture, AScriptMovingADynamicBodyTeleportsIt)
+{
+    GameObject* ball = NewSphere("ball", Vector3f(0, 10, 0), 0.5f, true);
+    Step(5);
+    ball->GetTransform()->SetPosition(Vector3f(3, 20, 0));
+    EXPECT_NEAR(BodyOf(ball)->GetPosition().x, 3, 1e-6f);
+    EXPECT_NEAR(BodyOf(ball)->GetPosition().y, 20, 1e-6f);
+    Step();
+    EXPECT_NEAR(ball->GetTransform()->GetPosition().x, 3, 1e-6f);
+    EXPECT_LT(ball->GetTransform()->GetPosition().y, 20);
+}
+
+TEST_F(PhysicsFixture, ValuesThatAreNotFiniteNeverReachTheKit)
+{
+    GameObject* ball = NewSphere("ball", Vector3f(0, 10, 0), 0.5f, true);
+    Rigidbody* body = BodyOf(ball);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    LogCapture log;
+    body->SetVelocity(Vector3f(nan, 0, 0));
+    body->SetAngularVelocity(Vector3f(0, inf, 0));
+    body->AddForce(Vector3f(0, 0, inf));
+    body->AddTorque(Vector3f(nan, nan, nan));
+    body->SetPosition(Vector3f(inf, 0, 0));
+    body->SetMass(nan);
+    ball->GetTransform()->SetPosition(Vector3f(nan, 1, 1));
+    EXPECT_TRUE(log.Saw("Invalid parameter because it was infinity or nan."));
+    Step();
+    Vector3f position = body->GetPosition();
+    EXPECT_TRUE(std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z));
+    EXPECT_EQ(position.x, 0);
+    EXPECT_TRUE(IsFiniteVector(body->GetVelocity()));
+    EXPECT_TRUE(IsFiniteVector(body->GetAngularVelocity()));
+    EXPECT_EQ(body->GetMass(), 1);
+}
+
+TEST_F(PhysicsFixture, DeactivatingAndReactivatingKeepsTheVelocity)
+{
+    GameObject* ball = NewSphere("ball", Vector3f(0, 10, 0), 0.5f, true);
+    manager->SetGravity(Vector3f::zero);
+    BodyOf(ball)->SetVelocity(Vector3f(2, 0, 0));
+    ball->SetActive(false);
+    EXPECT_FALSE(BodyOf(ball)->IsInActiveScene());
+    EXPECT_EQ(ColliderOf(ball)->GetShape(), nullptr);
+    ball->SetActive(true);
+    EXPECT_TRUE(BodyOf(ball)->IsInActiveScene());
+    ASSERT_NE(ColliderOf(ball)->GetShape(), nullptr);
+    EXPECT_EQ(ColliderOf(ball)->GetAttachedRigidbody(), BodyOf(ball));
+    EXPECT_NEAR(BodyOf(ball)->GetVelocity().x, 2, 1e-6f);
+}
+
+TEST_F(PhysicsFixture, ConstantForcePushesItsRigidbodyEveryFixedStep)
+{
+    manager->SetGravity(Vector3f::zero);
+    GameObject* ball = NewSphere("ball", Vector3f(0, 0, 0), 0.5f, true);
+    BodyOf(ball)->SetMass(2);
+    ConstantForce* force = Add<ConstantForce>(ball, ClassID_ConstantForce);
+    force->m_Force = Vector3f(4, 0, 0);
+    for (int i = 0; i < 10; ++i)
+    {
+        GetFixedBehaviourManager().Update();
+        Step();
+    }
+    // a = F / m = 2.
+    EXPECT_NEAR(BodyOf(ball)->GetVelocity().x, 2 * 10 * kStep, 1e-4f);
+
+    // Kinematic: nothing added, nothing reported.
+    BodyOf(ball)->SetIsKinematic(true);
+    LogCapture log;
+    GetFixedBehaviourManager().Update();
+    EXPECT_TRUE(log.GetLines().empty());
+
+    // Without a rigid body the error comes at every step; a disabled component is not called.
+    GameObject* lonely = NewGameObject("lonely");
+    ConstantForce* orphan = Add<ConstantForce>(lonely, ClassID_ConstantForce);
+    GetFixedBehaviourManager().Update();
+    GetFixedBehaviourManager().Update();
+    int errors = 0;
+    for (const std::string& line : log.Take())
+        errors += line.rfind("ConstantForce requires a Rigidbody component, but non is present.", 0) == 0;
+    EXPECT_EQ(errors, 2);
+    orphan->SetEnabled(false);
+    GetFixedBehaviourManager().Update();
+    EXPECT_TRUE(log.GetLines().empty());
+}
+
+TEST_F(PhysicsFixture, ANestedBodyIsWrittenBackAfterItsParent)
+{
+    manager->SetGravity(Vector3f::zero);
+    GameObject* parent = NewSphere("parent", Vector3f(0, 0, 0), 0.5f, true);
+    GameObject* child = NewSphere("child", Vector3f(5, 0, 0), 0.5f, true);
+    child->GetTransform()->SetParent(parent->GetTransform());
+    BodyOf(parent)->SetVelocity(Vector3f(0, 1, 0));
+    BodyOf(child)->SetVelocity(Vector3f(0, 0, 1));
+    Step(10);
+    // The child's own simulated pose wins over the one inherited from its parent.
+    EXPECT_NEAR(parent->GetTransform()->GetPosition().y, 10 * kStep, 1e-4f);
+    Vector3f childPosition = child->GetTransform()->GetPosition();
+    EXPECT_NEAR(childPosition.y, 0, 1e-4f);
+    EXPECT_NEAR(childPosition.z, 10 * kStep, 1e-4f);
+}
+} // namespace
+
+namespace
+{
+double g_Clock = 0;
+double FakeClock()
+{
+    return g_Clock;
+}
+
+struct InterpolationFixture : PhysicsFixture
+{
+    void SetUp() override
+    {
+        PhysicsFixture::SetUp();
+        g_Clock = 10;
+        SetTimeManagerClock(&FakeClock);
+        time = static_cast<TimeManager*>(Make(ClassID_TimeManager));
+        time->Reset();
+        time->AwakeAfterLoad(0);
+        GlobalManagerTable::SetSlot(kTimeManagerSlot, time);
+        time->Update();
+        time->Update();
+        manager->SetGravity(Vector3f::zero);
+    }
+    void TearDown() override
+    {
+        PhysicsFixture::TearDown();
+        GlobalManagerTable::SetSlot(kTimeManagerSlot, nullptr);
+        SetTimeManagerClock(nullptr);
+    }
+    // One frame as the player loop runs physics: the steps that are due, then interpolation.
+    int Frame(double seconds)
+    {
+        g_Clock += seconds;
+        time->Update();
+        int steps = 0;
+        while (time->StepFixedTime())
+        {
+            if (steps++ == 0)
+                manager->ResetInterpolations();
+            manager->FixedUpdate();
+        }
+        manager->Interpolate();
+        return steps;
+    }
+    TimeManager* time = nullptr;
+};
+
+TEST_F(InterpolationFixture, InterpolatedBodiesTrailTheirSimulatedPoseAndExtrapolatedOnesLead)
+{
+    GameObject* interpolated = NewSphere("interpolated", Vector3f(0, 0, 0), 0.5f, true);
+    BodyOf(interpolated)->SetInterpolation(kInterpolate);
+    GameObject* extrapolated = NewSphere("extrapolated", Vector3f(0, 5, 0), 0.5f, true);
+    BodyOf(extrapolated)->SetInterpolation(kExtrapolate);
+    GameObject* plain = NewSphere("plain", Vector3f(0, 10, 0), 0.5f, true);
+    for (GameObject* ball : {interpolated, extrapolated, plain})
+        BodyOf(ball)->SetVelocity(Vector3f(1, 0, 0));
+    const float fixedDelta = time->GetFixedDeltaTime();
+    for (int frame = 0; frame < 10; ++frame)
+        Frame(fixedDelta * 1.5);
+    const float simulated = BodyOf(plain)->GetPosition().x;
+    EXPECT_EQ(plain->GetTransform()->GetPosition().x, simulated);
+    EXPECT_NEAR(BodyOf(interpolated)->GetPosition().x, simulated, 1e-5f);
+    const float behind = simulated - interpolated->GetTransform()->GetPosition().x;
+    const float ahead = extrapolated->GetTransform()->GetPosition().x - simulated;
+    EXPECT_GE(behind, 0);
+    EXPECT_LE(behind, fixedDelta + 1e-5f);
+    EXPECT_GE(ahead, 0);
+    EXPECT_LE(ahead, fixedDelta + 1e-5f);
+    EXPECT_GT(behind + ahead, 1e-4f);
+    // The interpolated pose stays the transform's: the body is not moved back to it.
+    EXPECT_NEAR(BodyOf(interpolated)->GetPosition().x, simulated, 1e-5f);
+}
+} // namespace
