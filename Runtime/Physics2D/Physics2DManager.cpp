@@ -122,7 +122,7 @@ void Physics2DManager::FixedUpdate()
         Transform* transform = TransformOf(rigidbody);
         if (!rigidbody.GetBody() || !rigidbody.GetBody()->IsEnabled() || !transform)
             continue;
-        if (rigidbody.GetInterpolation() != kInterpolateNone)
+        if (rigidbody.GetInterpolation() != kInterpolate2DNone)
         {
             ReadBodyPose(rigidbody, *transform, rigidbody.m_PreviousPosition, rigidbody.m_PreviousRotation);
             rigidbody.m_PreviousRotation = RotationAboutZ(rigidbody.GetBody()->GetAngle());
@@ -163,7 +163,7 @@ void Physics2DManager::WriteBackPoses()
             if (!body || !body->IsEnabled() || !transform)
                 continue;
             rigidbody.RestoreAngularVelocity();
-            if (m_ListsDirty && rigidbody.GetInterpolation() != kInterpolateNone)
+            if (m_ListsDirty && rigidbody.GetInterpolation() != kInterpolate2DNone)
                 m_InterpolationList.push_back(rigidbody.m_InterpolationNode);
             if (!body->IsAwake())
                 continue;
@@ -199,7 +199,7 @@ void Physics2DManager::InterpolatePoses()
         b2Body* body = rigidbody.GetBody();
         Transform* transform = TransformOf(rigidbody);
         if (!body || !body->IsEnabled() || !transform || !rigidbody.m_HasPreviousPose ||
-            rigidbody.GetInterpolation() == kInterpolateNone || !body->IsAwake())
+            rigidbody.GetInterpolation() == kInterpolate2DNone || !body->IsAwake())
             continue;
         Vector3f current;
         Quaternionf ignored;
@@ -207,7 +207,7 @@ void Physics2DManager::InterpolatePoses()
         const Quaternionf currentRotation = RotationAboutZ(body->GetAngle());
         Vector3f position;
         Quaternionf rotation;
-        if (rigidbody.GetInterpolation() == kInterpolate)
+        if (rigidbody.GetInterpolation() == kInterpolate2D)
         {
             const Vector3f& previous = rigidbody.m_PreviousPosition;
             position = Vector3f(previous.x * (1 - t) + current.x * t, previous.y * (1 - t) + current.y * t,

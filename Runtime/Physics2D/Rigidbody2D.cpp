@@ -90,7 +90,7 @@ void Rigidbody2D::Reset()
     m_GravityScale = 1.0f;
     m_FixedAngle = false;
     m_IsKinematic = false;
-    m_Interpolate = kInterpolateNone;
+    m_Interpolate = kInterpolate2DNone;
     m_SleepingMode = kStartAwake;
     m_CollisionDetection = 0;
 }
@@ -103,8 +103,8 @@ void Rigidbody2D::CheckConsistency()
     m_AngularDrag = Clamp(m_AngularDrag, 0.0f, 1000000.0f);
     m_GravityScale =
         std::isfinite(m_GravityScale) ? std::clamp(m_GravityScale, -1000000.0f, 1000000.0f) : 1.0f;
-    if (m_Interpolate > kExtrapolate)
-        m_Interpolate = kInterpolateNone;
+    if (m_Interpolate > kExtrapolate2D)
+        m_Interpolate = kInterpolate2DNone;
     if (m_SleepingMode > kStartAsleep)
         m_SleepingMode = kStartAwake;
     if (m_CollisionDetection > 1)
@@ -361,7 +361,7 @@ void Rigidbody2D::SetFixedAngle(bool fixedAngle)
 
 void Rigidbody2D::SetInterpolation(uint8_t mode)
 {
-    m_Interpolate = mode > kExtrapolate ? kInterpolateNone : mode;
+    m_Interpolate = mode > kExtrapolate2D ? kInterpolate2DNone : mode;
     if (m_Body)
         if (Physics2DManager* manager = GetPhysics2DManager())
             manager->AddRigidbody(*this);
@@ -486,7 +486,7 @@ void Rigidbody2D::TransformChanged(uint32_t changeFlags)
     Quaternionf rotation;
     transform->GetPositionAndRotation(position, rotation);
     bool moved = positionBit;
-    if (moved && m_Interpolate == kInterpolate && m_HasPreviousPose &&
+    if (moved && m_Interpolate == kInterpolate2D && m_HasPreviousPose &&
         std::fabs(position.x - m_LastWrittenPosition.x) <= 0.0001f &&
         std::fabs(position.y - m_LastWrittenPosition.y) <= 0.0001f)
         moved = false;

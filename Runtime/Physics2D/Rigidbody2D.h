@@ -25,9 +25,9 @@ struct RootMotionRecord
 
 enum RigidbodyInterpolation2D : uint8_t
 {
-    kInterpolateNone = 0,
-    kInterpolate = 1,
-    kExtrapolate = 2,
+    kInterpolate2DNone = 0,
+    kInterpolate2D = 1,
+    kExtrapolate2D = 2,
 };
 
 enum RigidbodySleepMode2D : uint8_t
@@ -120,7 +120,7 @@ class Rigidbody2D : public Vantu::Component
     float m_GravityScale = 1.0f;
     bool m_FixedAngle = false;
     bool m_IsKinematic = false;
-    uint8_t m_Interpolate = kInterpolateNone;
+    uint8_t m_Interpolate = kInterpolate2DNone;
     uint8_t m_SleepingMode = kStartAwake;
     uint8_t m_CollisionDetection = 0;
 };

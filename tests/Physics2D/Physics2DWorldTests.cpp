@@ -352,7 +352,7 @@ TEST_F(Physics2DWorldTests, LoadedShapeValuesAreRepaired)
     EXPECT_FLOAT_EQ(circle->GetRadius(), 0.0001f);
     rigidbody->SetInterpolation(7);
     rigidbody->SetSleepingMode(9);
-    EXPECT_EQ(rigidbody->GetInterpolation(), kInterpolateNone);
+    EXPECT_EQ(rigidbody->GetInterpolation(), kInterpolate2DNone);
     EXPECT_EQ(rigidbody->GetSleepingMode(), kStartAwake);
 }
 
@@ -529,7 +529,7 @@ TEST_F(Physics2DWorldTests, ABodyDrivenToANonFiniteValueReappearsAtTheOrigin)
 TEST_F(Physics2DWorldTests, InterpolationBlendsBetweenTheLastTwoSteps)
 {
     GameObject* box = NewBox("box", Vector3f(0, 0, 0), true);
-    RigidbodyOf(box)->SetInterpolation(kInterpolate);
+    RigidbodyOf(box)->SetInterpolation(kInterpolate2D);
     Step(2); // the first step after the change builds the interpolation list
     const float previous = RigidbodyOf(box)->GetBody()->GetPosition().y;
     Step(1);

@@ -125,7 +125,7 @@ TEST_F(ContentToolFixture, DefaultContentBuildsAndHoldsTheManagersDefaults)
             {"m_FileID": 0, "m_PathID": 13}, {"m_FileID": 0, "m_PathID": 12}, {"m_FileID": 0, "m_PathID": 11}],
             "m_AssemblyNames": ["VantuEngine.dll", "", "Game.dll"]}},
         {"pathID": 10, "class": "MasterServerInterface"}, {"pathID": 19, "class": "ScriptMapper"},
-        {"pathID": 15, "class": "PhysicsManager"}]})");
+        {"pathID": 18, "class": "PhysicsManager"}]})");
     std::vector<std::string> errors;
     ASSERT_TRUE(BuildSerializedFile(defaults, folder / "defaults", errors));
     std::string defaultsText;
