@@ -71,7 +71,6 @@ namespace VantuEngine
     // Component and asset classes that the game object's accessors return; their members
     // arrive with the subsystems they belong to.
     public class Rigidbody : Component { }
-    public sealed class Light : Behaviour { }
     public sealed class Animation : Behaviour { }
     public sealed class AudioSource : Behaviour { }
     public class Collider : Component { }
