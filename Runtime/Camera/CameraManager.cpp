@@ -14,7 +14,6 @@
 #include "Runtime/Core/Utilities/RenderPipelineInterface.h"
 #include "Runtime/Core/Utilities/ScreenManagerInterface.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Rendering/DrawUtil.h"
 #include "Runtime/Shaders/Prismel/PrismelGrabPass.h"
 #include "Runtime/Shaders/Textures/RenderTexture.h"
@@ -110,8 +109,6 @@ bool CurrentCameraView(Matrix4x4f& worldToCamera)
     return true;
 }
 // What a grab pass reads of the current camera and the render textures.
-constexpr int kHDRRenderTextureFormat = 9;
-
 bool GrabCamera(Prismel::GrabPassCamera& out)
 {
     Camera* camera = g_CameraManager ? g_CameraManager->GetCurrentCamera() : nullptr;
@@ -120,7 +117,8 @@ bool GrabCamera(Prismel::GrabPassCamera& out)
     const Rectf pixels = camera->GetScreenViewportRect(true);
     out.pixelWidth = pixels.width;
     out.pixelHeight = pixels.height;
-    out.hdr = camera->GetHDR() && GetGraphicsCaps().supportsRenderTextureFormat[kHDRRenderTextureFormat];
+    // Whether the camera renders in HDR was decided by its render set-up.
+    out.hdr = camera->GetUsingHDR();
     int rect[4];
     RectToIntRect(GetCameraRectInTarget(*camera), rect);
     out.rectInTarget = GfxRect{rect[0], rect[1], rect[2], rect[3]};

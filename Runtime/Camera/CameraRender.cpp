@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
+#include <optional>
 #include <string>
 
 #include "Runtime/Camera/CameraManager.h"
@@ -416,9 +416,9 @@ void Camera::ExplicitRender(uint32_t flags, Shader* replacementShader, const std
     RenderTexture* active = RenderTexture::GetActive();
     const int32_t activeID = active ? active->GetInstanceID() : 0;
     const int32_t previousCamera = manager ? manager->GetCurrentCameraID() : 0;
-    std::unique_ptr<DeviceMatricesState> matrices;
+    std::optional<DeviceMatricesState> matrices;
     if (restore)
-        matrices = std::make_unique<DeviceMatricesState>(*device);
+        matrices.emplace(*device);
 
     const int32_t self = GetInstanceID();
     if (manager)
