@@ -1,5 +1,6 @@
 // Runs the [Test] methods of a managed test assembly inside the engine's embedded runtime and
-// prints "N passed, N failed". Usage: vantu-managed-tests DATA_FOLDER ASSEMBLY.dll
+// prints "N passed, N failed". Usage: vantu-managed-tests DATA_FOLDER ASSEMBLY.dll [CLASS,CLASS...]
+// (only the tests of the named classes, e.g. the drawing ones once more on another device).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -64,13 +65,22 @@ void RunTest(MonoClass* klass, MonoMethod* method, Counts& counts)
                 description.rawStackTrace.c_str());
 }
 
-void RunTestsOfImage(MonoImage* image, MonoClass* testAttribute, Counts& counts)
+// Empty: every class.
+bool IsChosen(const std::string& classes, const char* name)
+{
+    if (classes.empty())
+        return true;
+    const std::string padded = "," + classes + ",";
+    return padded.find("," + std::string(name) + ",") != std::string::npos;
+}
+
+void RunTestsOfImage(MonoImage* image, MonoClass* testAttribute, const std::string& classes, Counts& counts)
 {
     const int rows = mono_image_get_table_rows(image, MONO_TABLE_TYPEDEF);
     for (int row = 1; row < rows; ++row)
     {
         MonoClass* klass = mono_class_get(image, MONO_TOKEN_TYPE_DEF | uint32_t(row + 1));
-        if (!klass)
+        if (!klass || !IsChosen(classes, mono_class_get_name(klass)))
             continue;
         void* iterator = nullptr;
         while (MonoMethod* method = mono_class_get_methods(klass, &iterator))
@@ -112,9 +122,9 @@ int main(int argc, char** argv)
 {
     // The engine's audio manager plays on SDL2's dummy driver here, never on a device.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (argc != 3)
+    if (argc != 3 && argc != 4)
     {
-        std::printf("usage: %s DATA_FOLDER ASSEMBLY.dll\n", argv[0]);
+        std::printf("usage: %s DATA_FOLDER ASSEMBLY.dll [CLASS,CLASS...]\n", argv[0]);
         return 2;
     }
     UserRoot userRoot;
@@ -136,7 +146,7 @@ int main(int argc, char** argv)
         return 1;
     }
     Counts counts;
-    RunTestsOfImage(image, testAttribute, counts);
+    RunTestsOfImage(image, testAttribute, argc == 4 ? argv[3] : "", counts);
     // Handles finalized during the tests left their releases for the main thread, which runs
     // no frames here.
     WWW::ProcessDeferredReleases();

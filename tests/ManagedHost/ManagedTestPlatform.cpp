@@ -1,4 +1,5 @@
 #include "ManagedHost/ManagedTestPlatform.h"
+#include "ManagedHost/ManagedTestAssets.h"
 #include "ManagedHost/ManagedTestRendering.h"
 
 #include <cstdarg>
@@ -432,6 +433,7 @@ void StartManagedTestPlatform()
     Add("CapturedConsole", reinterpret_cast<const void*>(&TestPlatform_CapturedConsole));
     Add("NewMaterial", reinterpret_cast<const void*>(&TestPlatform_NewMaterial));
     RegisterManagedTestRendering();
+    RegisterManagedTestAssets();
     Add("StepPhysics2D", reinterpret_cast<const void*>(&TestPlatform_StepPhysics2D));
     TestPlatform_NextFrame(0.0f);
 }

@@ -25,10 +25,6 @@ namespace VantuEngine
     public sealed class AnimationEvent { }
     public sealed class CacheIndex { }
 
-    public class Texture : Object { }
-    public sealed class RenderTexture : Texture { }
-    public sealed class Texture2D : Texture { }
-
     [AttributeUsage(AttributeTargets.Field)]
     public sealed class SerializeField : Attribute { }
     [AttributeUsage(AttributeTargets.Field)]
@@ -81,5 +77,4 @@ namespace VantuEngine
     public sealed class HingeJoint : Joint { }
     public sealed class ParticleSystem : Component { }
     public sealed class AnimationClip : Object { }
-    public class Material : Object { }
 }

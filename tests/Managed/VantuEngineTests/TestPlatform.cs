@@ -120,6 +120,23 @@ namespace VantuTests
         // GL drawing in clip space.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void BeginImmediate(VantuEngine.Material material);
+        // A sprite of the texture's rectangle: a quad rect.width / pixelsToUnits units wide
+        // around its origin, with the packing settings (bit 0 packed, bit 1 rectangle packing).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern VantuEngine.Sprite NewSprite(VantuEngine.Texture2D texture, ref VantuEngine.Rect rect,
+                                                          float pixelsToUnits, int settings,
+                                                          ref VantuEngine.Vector2 rectOffset);
+        // A text asset holding exactly these bytes.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern VantuEngine.TextAsset NewTextAsset(byte[] bytes);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern VantuEngine.RenderTexture NewRenderTexture(int width, int height);
+        // Shader.Find finds the shader under the name from now on.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void NameShader(VantuEngine.Shader shader, string name);
+        // "format|mipmap|readable|colour space|pixels kept", the flags as 0 or 1.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string TextureState(VantuEngine.Texture2D texture);
         // The fog mode the engine gives the passes; 0 without fog.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int GlobalFogMode();

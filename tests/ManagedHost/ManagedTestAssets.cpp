@@ -1,0 +1,131 @@
+// Assets made for the managed tests the way content files would bring them: a sprite with a
+// quad of its rectangle, a text asset holding raw bytes, a render texture of a size, a script
+// mapper (made on first use) that names shaders, and a texture's stored state as text.
+#include "ManagedHost/ManagedTestAssets.h"
+
+#include <cstring>
+#include <string>
+
+#include "Runtime/Core/Objects/GlobalManagerTable.h"
+#include "Runtime/Core/Objects/Object.h"
+#include "Runtime/Mono/MonoTypes.h"
+#include "Runtime/Mono/NativeObjectResolution.h"
+#include "Runtime/Mono/ScriptingArrays.h"
+#include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Textures/RenderTexture.h"
+#include "Runtime/Shaders/Textures/Sprite.h"
+
+namespace
+{
+struct TestRect
+{
+    float x, y, width, height;
+};
+
+// A quad over the rectangle, centred on the origin, rect.width / pixelsToUnits units wide,
+// with texture coordinates of the rectangle in the texture.
+MonoObject* TestPlatform_NewSprite(MonoObject* texture, const TestRect* rect, float pixelsToUnits,
+                                   int32_t settings, const Vector2f* rectOffset)
+{
+    Texture2D* source =
+        static_cast<Texture2D*>(TryGetNativeObjectFromScriptingWrapper(texture, ClassID_Texture2D));
+    Sprite* sprite =
+        static_cast<Sprite*>(Object::Produce(ClassID_Sprite, 0, kMemBaseObject, kCreateObjectDefault));
+    if (!sprite || pixelsToUnits <= 0)
+        return nullptr;
+    sprite->Reset();
+    sprite->SetRect(Rectf(rect->x, rect->y, rect->width, rect->height));
+    sprite->SetPixelsToUnits(pixelsToUnits);
+    SpriteRenderData& rd = sprite->GetRenderData();
+    rd.texture = source;
+    rd.textureRect.rect = Rectf(rect->x, rect->y, rect->width, rect->height);
+    rd.textureRectOffset = *rectOffset;
+    rd.settingsRaw = uint32_t(settings);
+    const float w = rect->width / pixelsToUnits / 2, h = rect->height / pixelsToUnits / 2;
+    const float tw = source ? float(source->GetDataWidth()) : 1.0f,
+                th = source ? float(source->GetDataHeight()) : 1.0f;
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    rd.vertices.resize(4);
+    for (int i = 0; i < 4; ++i)
+    {
+        rd.vertices[size_t(i)].pos = Vector3f(corners[i][0] * w, corners[i][1] * h, 0);
+        rd.vertices[size_t(i)].uv = Vector2f((rect->x + (corners[i][0] + 1) / 2 * rect->width) / tw,
+                                             (rect->y + (corners[i][1] + 1) / 2 * rect->height) / th);
+    }
+    rd.indices = {0, 2, 1, 0, 3, 2};
+    rd.uvDirty = false;
+    sprite->AwakeAfterLoad(4);
+    return GetScriptingWrapper(sprite);
+}
+
+MonoObject* TestPlatform_NewTextAsset(MonoArray* bytes)
+{
+    TextAsset* asset =
+        static_cast<TextAsset*>(Object::Produce(ClassID_TextAsset, 0, kMemBaseObject, kCreateObjectDefault));
+    if (!asset)
+        return nullptr;
+    asset->Reset();
+    const uint32_t length = GetScriptingArrayLength(bytes);
+    const char* data = length ? static_cast<const char*>(GetScriptingArrayElementAddress(bytes, 0, 1)) : "";
+    asset->SetScriptTextRaw(std::string(data, length));
+    asset->AwakeAfterLoad(4);
+    return GetScriptingWrapper(asset);
+}
+
+MonoObject* TestPlatform_NewRenderTexture(int32_t width, int32_t height)
+{
+    RenderTexture* texture = static_cast<RenderTexture*>(
+        Object::Produce(ClassID_RenderTexture, 0, kMemBaseObject, kCreateObjectDefault));
+    if (!texture)
+        return nullptr;
+    texture->Reset();
+    texture->SetWidth(width);
+    texture->SetHeight(height);
+    return GetScriptingWrapper(texture);
+}
+
+void TestPlatform_NameShader(MonoObject* shader, MonoString* name)
+{
+    Shader* resolved = static_cast<Shader*>(TryGetNativeObjectFromScriptingWrapper(shader, ClassID_Shader));
+    if (!resolved)
+        return;
+    if (!GetScriptMapper())
+    {
+        Object* mapper = Object::Produce(ClassID_ScriptMapper, 0, kMemBaseObject, kCreateObjectDefault);
+        mapper->Reset();
+        GlobalManagerTable::SetSlot(kScriptMapperSlot, static_cast<GameManager*>(mapper));
+    }
+    GetScriptMapper()->AddShader(resolved, ScriptingStringToUTF8(name));
+}
+
+// "format|mipmap|readable|colour space|pixels kept".
+MonoString* TestPlatform_TextureState(MonoObject* texture)
+{
+    const Texture2D* t =
+        static_cast<Texture2D*>(TryGetNativeObjectFromScriptingWrapper(texture, ClassID_Texture2D));
+    if (!t)
+        return NewScriptingString("none");
+    const std::string state = std::to_string(t->GetTextureFormat()) + "|" + std::to_string(t->HasMipMap()) +
+                              "|" + std::to_string(t->IsReadable()) + "|" +
+                              std::to_string(t->GetStoredColorSpace()) + "|" +
+                              std::to_string(t->GetRawImageData() != nullptr);
+    return NewScriptingString(state);
+}
+
+void Add(const char* name, const void* function)
+{
+    mono_add_internal_call((std::string("VantuTests.TestPlatform::") + name).c_str(), function);
+}
+} // namespace
+
+void RegisterManagedTestAssets()
+{
+    Add("NewSprite", reinterpret_cast<const void*>(&TestPlatform_NewSprite));
+    Add("NewTextAsset", reinterpret_cast<const void*>(&TestPlatform_NewTextAsset));
+    Add("NewRenderTexture", reinterpret_cast<const void*>(&TestPlatform_NewRenderTexture));
+    Add("NameShader", reinterpret_cast<const void*>(&TestPlatform_NameShader));
+    Add("TextureState", reinterpret_cast<const void*>(&TestPlatform_TextureState));
+}
