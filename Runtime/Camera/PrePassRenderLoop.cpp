@@ -19,6 +19,7 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/ReplacementRender.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
+#include "Runtime/Core/Objects/ObjectDestruction.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -437,8 +438,8 @@ void RenderLight(LightingContext& c, const ActiveLight& active)
 
     if (!c.lightBuffer)
     {
-        c.lightBuffer = TempTexture(c.width, c.height, 0,
-                                    c.hdr ? device.GetDefaultHDRRTFormat() : device.GetDefaultRTFormat());
+        c.lightBuffer =
+            TempTexture(c.width, c.height, 0, c.hdr ? device.GetDefaultHDRRTFormat() : kColorFormatDefault);
         if (!c.lightBuffer)
             return;
         SetActiveWithDepth(c.lightBuffer, c.targetDepth);
@@ -526,11 +527,23 @@ void RenderLight(LightingContext& c, const ActiveLight& active)
                 layerBits |= 1u << c.layers.bit[l];
 
     const bool volumeLight = type == kLightSpot || type == kLightPoint;
-    const bool marking = !active.crossesNear && !active.crossesFar && mode == 0 && volumeLight;
+    // Marking needs the volume itself: a light drawn as a quad for want of its mesh is not marked.
+    Mesh* shape = type == kLightSpot ? LightShape(2) : LightShape(active.screenRect.height > 0.25f ? 1 : 0);
+    bool marking = !active.crossesNear && !active.crossesFar && mode == 0 && volumeLight && shape;
+    const ChannelAssigns* markChannels = nullptr;
     if (marking)
     {
+        // The default material's pass draws positions; where it has no program (the
+        // programmable devices) the lighting pass does, with its colour writes off as well.
         Vantu::Material* defaultMaterial = Vantu::Material::GetDefaultMaterial();
-        const ChannelAssigns* channels = defaultMaterial ? defaultMaterial->SetPass(0) : nullptr;
+        markChannels = defaultMaterial ? defaultMaterial->SetPass(0) : nullptr;
+        if (!markChannels)
+            markChannels = c.material->SetPass(0);
+        marking = markChannels != nullptr;
+    }
+    if (marking)
+    {
+        const ChannelAssigns* channels = markChannels;
         GfxBlendState blend;
         blend.renderTargetWriteMask = 0;
         device.SetBlendState(device.CreateBlendState(blend), 0);
@@ -613,10 +626,13 @@ RenderTexture* RenderLighting(RenderLoop& loop, const ActiveLights& lights, Rend
     Prismel::PropertySheet* globals = Prismel::GetGlobalProperties();
     if (globals && GetGraphicsCaps().hasNativeDepthTexture)
     {
-        const TextureID id = depthSource ? depthSource->GetTextureID() : depthSourceID;
-        globals->SetTextureWithScaleOffset(FastPropertyName("_CameraDepthTexture").index, int32_t(id),
-                                           normals->GetWidth(), normals->GetHeight(),
-                                           1.0f / normals->GetWidth(), 1.0f / normals->GetHeight(), 1, 1);
+        const TextureID id = depthSourceID;
+        if (depthSource)
+            depthSource->SetGlobalProperty(FastPropertyName("_CameraDepthTexture"));
+        else
+            globals->SetTextureWithScaleOffset(FastPropertyName("_CameraDepthTexture").index, int32_t(id),
+                                               normals->GetWidth(), normals->GetHeight(),
+                                               1.0f / normals->GetWidth(), 1.0f / normals->GetHeight(), 1, 1);
     }
     if (globals)
         globals->SetTexture(FastPropertyName("_CameraNormalsTexture").index, normals);
@@ -758,6 +774,18 @@ Vector4f ShadowFade(Camera& camera)
     return fade;
 }
 } // namespace
+
+void CleanupPrePassResources()
+{
+    for (int32_t* id : {&g_Resources.lightingMaterial, &g_Resources.combineMaterial})
+    {
+        if (Vantu::Material* material = ResolveTypedInstanceID<Vantu::Material>(*id))
+            DestroyObjectChecked(material, true);
+        *id = 0;
+    }
+    for (int32_t& id : g_Resources.meshes)
+        id = 0;
+}
 
 void SetLightShapeMeshGetter(LightShapeMeshGetter getter)
 {

@@ -56,6 +56,10 @@ void RenderDepthTextures(Camera& camera, RenderTexture* depthTarget, RenderTextu
 typedef Mesh* (*LightShapeMeshGetter)(const char* name);
 void SetLightShapeMeshGetter(LightShapeMeshGetter getter);
 
+// Destroys the lighting and depth-normals materials the path keeps for the process (their
+// shaders may go away with a content reload) and forgets the light shape meshes.
+void CleanupPrePassResources();
+
 // Hidden shaders of the loops: the script mapper's shader of that name, else the built-in
 // resource file of the shader; null when neither exists or the shader cannot run.
 Shader* FindInternalShader(const char* shaderName, const char* builtinFile);
