@@ -187,6 +187,7 @@ class Camera : public Behaviour
   private:
     friend void SetupRender(Camera& camera, uint32_t flags);
     friend Rectf GetCameraRectInTarget(const Camera& camera);
+    friend void UpdateDepthTextures(Camera& camera, const CullOutput& output);
 
     void DoRender(CullOutput& output, uint32_t flags);
     void CustomCull(uint32_t requestFlags, Shader* shader, const std::string& tag, CullOutput& output);
@@ -210,6 +211,9 @@ class Camera : public Behaviour
     RenderSurfaceHandle m_TargetDepthSurface;
     int32_t m_TargetBuffersTexture = 0;
     int32_t m_CurrentTarget = 0;
+    // The depth and depth-normals textures of the render in progress (temporaries, by ID).
+    int32_t m_DepthTexture = 0;
+    int32_t m_DepthNormalsTexture = 0;
     uint32_t m_TargetDisplay = 0;
     uint32_t m_ClearFlags = kCameraClearSkybox;
     ColorRGBAf m_BackGroundColor;

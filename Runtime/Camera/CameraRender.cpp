@@ -12,6 +12,9 @@
 #include "Runtime/Camera/Culling.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/LightManager.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Camera/PrePassRenderLoop.h"
+#include "Runtime/Camera/ReplacementRender.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SceneRegistry.h"
@@ -33,7 +36,10 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Shaders/ShaderSystem.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/Textures/RenderTexture.h"
+#include "Runtime/Shaders/Textures/TemporaryRenderTexturePool.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 
 namespace
@@ -186,6 +192,12 @@ void SetCameraShaderParameters(Camera& camera)
                                                    zFar, 1.0f / zFar);
     const Vector3f p = camera.GetPosition();
     SetShaderVector("_WorldSpaceCameraPos", p.x, p.y, p.z, 0);
+    if (Vantu::GameObject* go = camera.GetGameObject())
+        if (Transform* transform = go->GetTransform())
+        {
+            SetShaderMatrix("_WorldToCamera", transform->GetWorldToLocalMatrixNoScale());
+            SetShaderMatrix("_CameraToWorld", transform->GetLocalToWorldMatrixNoScale());
+        }
     SetCameraClipPlanes(*device);
     TimeManager* time = GetTimeManager();
     const float t = time ? float(time->GetTimeSinceLevelLoad()) : 0.0f;
@@ -316,6 +328,91 @@ uint32_t RenderSkybox(Camera& camera)
         }
     }
     return 1;
+}
+
+namespace
+{
+void ReleaseCameraTexture(int32_t& id)
+{
+    RenderTexture* texture = ResolveTypedInstanceID<RenderTexture>(id);
+    id = 0;
+    if (TemporaryRenderTexturePool* pool = GetTemporaryRenderTexturePool())
+        if (texture)
+            pool->ReleaseTempBuffer(texture);
+}
+
+// One depth texture of the camera: a camera-sized temporary drawn with the replacement shader.
+void RenderCameraDepthTexture(Camera& camera, const CullOutput& output, int32_t& kept, const char* shaderName,
+                              const char* builtinFile, int colorFormat, const float clearColor[4],
+                              const char* globalName)
+{
+    Shader* shader = FindInternalShader(shaderName, builtinFile);
+    if (!shader)
+        return;
+    ReleaseCameraTexture(kept);
+    TemporaryRenderTexturePool* pool = GetTemporaryRenderTexturePool();
+    int rect[4];
+    RectToIntRect(camera.GetScreenViewportRect(false), rect);
+    RenderTexture* texture = pool && rect[2] > 0 && rect[3] > 0
+                                 ? pool->GetTempBuffer(rect[2], rect[3], 1, colorFormat, 0, 1, 1)
+                                 : nullptr;
+    if (!texture)
+        return;
+    kept = texture->GetInstanceID();
+    texture->SetFilterMode(0);
+    RenderTexture::SetActive(texture, 0, -1, 0);
+    GraphicsHelper::Clear(kGfxClearColor | kGfxClearDepth | kGfxClearStencil, clearColor, 1.0f, 0);
+    SetupRender(camera, 0);
+    RenderSceneShaderReplacement(output.visibleEntries, shader, "RenderType");
+    if (GfxDevice* device = GetGfxDevice())
+        device->SetNormalizationAndWinding(0, false);
+    texture->SetGlobalProperty(FastPropertyName(globalName));
+}
+} // namespace
+
+void UpdateDepthTextures(Camera& camera, const CullOutput& output)
+{
+    ShaderKeywordSet& keywords = GetCurrentShaderKeywordSet();
+    const int softKeyword = ShaderKeyword::Create("SOFTPARTICLES_ON");
+    keywords.Disable(softKeyword);
+    QualitySettings* quality = GetQualitySettings();
+    const bool soft = quality && quality->GetCurrent().softParticles;
+    const int path = camera.CalculateRenderingPath();
+    if (soft && path == kRenderPathPrePass)
+        keywords.Enable(softKeyword);
+    uint32_t mode = camera.GetDepthTextureMode();
+    const GraphicsCapabilities& caps = GetGraphicsCaps();
+    if (path == kRenderPathPrePass)
+    {
+        // The prepass publishes the depth it lights with; it renders the depth-normals itself.
+        mode &= ~3u;
+        if (!caps.hasNativeDepthTexture)
+            mode |= 1;
+    }
+    GfxDevice* device = GetGfxDevice();
+    if (!mode || !device || !caps.hasRenderToTexture || caps.shaderCapsLevel < 20 ||
+        !caps.supportsRenderTextureFormat[1])
+        return;
+    if (soft && (mode & 1))
+        keywords.Enable(softKeyword);
+    if (!camera.CanRender())
+        return;
+    if (mode & 1)
+    {
+        static const float kWhite[4] = {1, 1, 1, 1};
+        RenderCameraDepthTexture(camera, output, camera.m_DepthTexture, "Hidden/Camera-DepthTexture",
+                                 "Camera-DepthTexture.shader", 1, kWhite, "_CameraDepthTexture");
+    }
+    if (mode & 2)
+    {
+        static const float kFlat[4] = {0.5f, 0.5f, 1, 1};
+        RenderCameraDepthTexture(camera, output, camera.m_DepthNormalsTexture,
+                                 "Hidden/Camera-DepthNormalTexture", "Camera-DepthNormalTexture.shader", 0,
+                                 kFlat, "_CameraDepthNormalsTexture");
+    }
+    RenderTexture* current = camera.GetCurrentTarget();
+    if (current != RenderTexture::GetActive())
+        RenderTexture::SetActive(current, 0, -1, 0);
 }
 
 // The view's lights and, per visible object, the lights that touch it.
@@ -479,6 +576,7 @@ void Camera::Render(CullOutput& output, uint32_t flags)
     if (CameraManager* manager = GetCameraManagerPtr())
         manager->SetCurrentCamera(this);
 
+    UpdateDepthTextures(*this, output);
     SetupRender(*this, flags | kRenderFlagPrepareImageFilters);
     DoRender(output, flags);
     // A script may have destroyed the camera during its own render: touch nothing then.
@@ -491,6 +589,8 @@ void Camera::Render(CullOutput& output, uint32_t flags)
         m_IntermediateRenderers->Clear(0);
     // This camera's grabs are of its own frame.
     Prismel::ReleaseGrabTextures();
+    ReleaseCameraTexture(m_DepthTexture);
+    ReleaseCameraTexture(m_DepthNormalsTexture);
 }
 
 void Camera::DoRender(CullOutput& output, uint32_t flags)

@@ -41,6 +41,9 @@ uint32_t RenderSkybox(Camera& camera);
 void SetCameraShaderParameters(Camera& camera);
 // A built-in vector of the device when the name is one, else a global shader property.
 void SetShaderVector(const char* name, float x, float y, float z, float w);
+// Renders the depth textures the camera's depth texture mode asks for ("_CameraDepthTexture",
+// "_CameraDepthNormalsTexture") with the hidden depth shaders as replacements.
+void UpdateDepthTextures(Camera& camera, const CullOutput& output);
 // Clears the camera's rectangle as its clear flags say; colourOnly keeps the colour bit only.
 void ClearCamera(Camera& camera, bool colourOnly);
 // A built-in matrix of the device when the name is one, else a global shader property.

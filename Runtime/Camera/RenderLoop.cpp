@@ -9,6 +9,7 @@
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/CameraRender.h"
 #include "Runtime/Camera/CullOutput.h"
+#include "Runtime/Camera/PrePassRenderLoop.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/Material.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Shaders/Prismel/PrismelRuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/Textures/RenderTexture.h"
 #include "Runtime/Shaders/Textures/TemporaryRenderTexturePool.h"
 
 namespace
@@ -136,10 +138,30 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullOutput& output)
 
     loop.queueLow = 0;
     loop.queueHigh = kQueueOpaqueLast + 1;
-    // The prepass path draws through the forward loop until its own lighting loop exists.
-    const bool alive = renderingPath == kRenderPathVertexLit
-                           ? RenderVertexLitLoop(loop, loop.opaque, true, true)
-                           : RenderForwardLoop(loop, loop.opaque, true, false, nullptr, linear, true);
+    // The prepass path needs a texture target with depth and stencil to share with its light
+    // buffer; the back buffer gets one only from the image filter chain, so without it the
+    // camera draws forward.
+    RenderTexture* target = camera.GetCurrentTarget();
+    if (renderingPath == kRenderPathPrePass && (!target || target->GetDepthFormat() == 0))
+        renderingPath = kRenderPathForward;
+    PrePassOutput prepass;
+    bool alive = true;
+    if (renderingPath == kRenderPathVertexLit)
+        alive = RenderVertexLitLoop(loop, loop.opaque, true, true);
+    else if (renderingPath == kRenderPathForward)
+        alive = RenderForwardLoop(loop, loop.opaque, true, false, nullptr, linear, true);
+    else
+    {
+        alive = RenderPrePassLoop(loop, loop.opaque, prepass, linear);
+        if (alive && !prepass.leftovers.empty())
+        {
+            alive = RenderForwardLoop(loop, prepass.leftovers, true, true, prepass.mainLightShadowTexture,
+                                      linear, false);
+            if (alive)
+                RenderDepthTextures(camera, prepass.depthTarget, prepass.depthNormalsTexture,
+                                    prepass.leftovers, prepass.depthRenderedSeparately, true);
+        }
+    }
     if (!alive)
         return;
 
@@ -155,7 +177,14 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullOutput& output)
     if (renderingPath == kRenderPathVertexLit)
         RenderVertexLitLoop(loop, loop.transparent, false, false);
     else
-        RenderForwardLoop(loop, loop.transparent, false, false, nullptr, linear, false);
+    {
+        const int32_t self = camera.GetInstanceID();
+        if (!RenderForwardLoop(loop, loop.transparent, false, false, nullptr, linear, false) ||
+            Object::IDToPointer(self) != &camera)
+            return;
+        RenderDepthTextures(camera, prepass.depthTarget, prepass.depthNormalsTexture, loop.transparent,
+                            prepass.depthRenderedSeparately, false);
+    }
     loop.cullOutput = nullptr;
 }
 

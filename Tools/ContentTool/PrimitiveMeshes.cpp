@@ -1,5 +1,7 @@
 #include "Tools/ContentTool/PrimitiveMeshes.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace
@@ -100,6 +102,77 @@ void Cap(Builder& b, float y, float facing)
             i.insert(i.end(), {center, c, a});
     }
 }
+// The light volumes: closed shapes around the unit volume of a light, wound like the others.
+// Positions only matter; normals point outwards.
+void Triangle(Builder& b, const Vector3f& p0, const Vector3f& p1, const Vector3f& p2)
+{
+    // p0, p1, p2 counter-clockwise seen from outside.
+    const Vector3f n = Normalize(Cross(p1 - p0, p2 - p0));
+    const uint32_t a = b.Vertex(p0, n, Vector3f(1, 0, 0), 0, 0);
+    const uint32_t c1 = b.Vertex(p1, n, Vector3f(1, 0, 0), 1, 0);
+    const uint32_t c2 = b.Vertex(p2, n, Vector3f(1, 0, 0), 0, 1);
+    // Counter-clockwise in this right-handed reckoning is clockwise on the target after the
+    // engine's view flip: front faces outside.
+    std::vector<uint32_t>& i = b.g.parts[0].indices;
+    i.insert(i.end(), {a, c1, c2});
+}
+
+// An icosahedron subdivided `levels` times, scaled so that every face lies at least one unit
+// from the centre: the unit sphere of a point light's range fits inside.
+void Icosphere(Builder& b, int levels)
+{
+    const float t = (1.0f + std::sqrt(5.0f)) / 2.0f;
+    std::vector<Vector3f> v = {{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+                               {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
+    for (Vector3f& p : v)
+        p = Normalize(p);
+    std::vector<std::array<Vector3f, 3>> faces;
+    const int f[20][3] = {{0, 11, 5},  {0, 5, 1},  {0, 1, 7},  {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+                          {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
+                          {3, 8, 9},   {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
+    for (const auto& face : f)
+        faces.push_back({v[size_t(face[0])], v[size_t(face[1])], v[size_t(face[2])]});
+    for (int l = 0; l < levels; ++l)
+    {
+        std::vector<std::array<Vector3f, 3>> finer;
+        for (const auto& face : faces)
+        {
+            const Vector3f a = Normalize(face[0] + face[1]), bb = Normalize(face[1] + face[2]),
+                           c = Normalize(face[2] + face[0]);
+            finer.push_back({face[0], a, c});
+            finer.push_back({face[1], bb, a});
+            finer.push_back({face[2], c, bb});
+            finer.push_back({a, bb, c});
+        }
+        faces.swap(finer);
+    }
+    float inner = 1.0f;
+    for (const auto& face : faces)
+    {
+        const Vector3f n = Normalize(Cross(face[1] - face[0], face[2] - face[0]));
+        inner = std::min(inner, std::fabs(Dot(n, face[0])));
+    }
+    const float scale = 1.0f / inner;
+    for (const auto& face : faces)
+    {
+        // Outwards whatever order the table lists the corners in.
+        const bool outwards = Dot(Cross(face[1] - face[0], face[2] - face[0]), face[0]) > 0;
+        Triangle(b, Scaled(face[0], scale), Scaled(face[outwards ? 1 : 2], scale),
+                 Scaled(face[outwards ? 2 : 1], scale));
+    }
+}
+
+// The apex at the origin, the square base at z = 1 spanning -1 to 1: a spot light's cone at
+// its range fits inside once x and y are scaled by the cone's radius there.
+void Pyramid(Builder& b)
+{
+    const Vector3f apex(0, 0, 0);
+    const Vector3f c[4] = {{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}};
+    for (int i = 0; i < 4; ++i)
+        Triangle(b, apex, c[(i + 1) % 4], c[i]);
+    Triangle(b, c[0], c[1], c[2]);
+    Triangle(b, c[0], c[2], c[3]);
+}
 } // namespace
 
 bool GeneratePrimitiveMesh(const std::string& name, MeshGeometry& out)
@@ -152,6 +225,12 @@ bool GeneratePrimitiveMesh(const std::string& name, MeshGeometry& out)
                     radius = 0.5f * nr;
                     height = 0.5f * ny + (t < 0.5f ? -0.5f : 0.5f);
                 });
+    else if (name == "icosahedron")
+        Icosphere(b, 0);
+    else if (name == "icosphere")
+        Icosphere(b, 2);
+    else if (name == "pyramid")
+        Pyramid(b);
     else
         return false;
     return true;

@@ -1,0 +1,449 @@
+// The prepass lighting path on Mesa, with the built-in hidden shaders of Content/ and the light
+// volume meshes of the content tool: a lit sphere as the forward path lights it, a point light
+// reaching only its range, objects without a prepass subshader drawn forward, the fallback to
+// forward; the stencil layer table; the camera's depth and depth-normals textures read back.
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "Core/Objects/GameObjectTestSupport.h"
+#include "Player/Serialize/SerializeTestSupport.h"
+#include "Rendering/RendererTestSupport.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/PrePassRenderLoop.h"
+#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Core/Objects/GlobalManagerTable.h"
+#include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Rendering/MeshRenderer.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderSystem.h"
+#include "Runtime/Shaders/Textures/RenderTexture.h"
+#include "Runtime/Shaders/Textures/TemporaryRenderTexturePool.h"
+#include "Tools/ContentTool/PrimitiveMeshes.h"
+
+namespace
+{
+const bool g_RealClasses = UseRealClassForTests(ClassID_Camera, &RegisterClass_Camera) &&
+                           UseRealClassForTests(ClassID_TextAsset, &RegisterClass_TextAsset) &&
+                           UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
+                           UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
+                           UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
+                           UseRealClassForTests(ClassID_Renderer, &RegisterClass_Renderer) &&
+                           UseRealClassForTests(ClassID_MeshRenderer, &RegisterClass_MeshRenderer) &&
+                           UseRealClassForTests(ClassID_MeshFilter, &RegisterClass_MeshFilter) &&
+                           UseRealClassForTests(ClassID_Light, &RegisterClass_Light) &&
+                           UseRealClassForTests(ClassID_RenderTexture, &RegisterClass_RenderTexture) &&
+                           UseRealClassForTests(ClassID_ScriptMapper, &RegisterClass_ScriptMapper);
+
+using Vantu::GameObject;
+
+int Channel(uint32_t pixel, int c)
+{
+    return int((pixel >> (8 * c)) & 0xFF);
+}
+
+std::string ReadContentShader(const char* file)
+{
+    std::ifstream in(std::string(VANTU_CONTENT_SOURCES) + "/Shaders/" + file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// GLSL of one pass: `vertex` and `fragment` are the bodies of the two main functions; the
+// vertex stage has n (world normal) and clip (clip position), both stages v_A and v_B.
+std::string Pass(const char* lightMode, const char* state, const char* vertex, const char* fragment)
+{
+    return std::string("Pass { Tags { \"LightMode\"=\"") + lightMode + "\" } " + state +
+           " Program \"vp\" { SubProgram \"gles \" { Bind \"vertex\" Vertex Bind \"normal\" Normal "
+           "\"#ifdef VERTEX\nattribute vec4 _glesVertex; attribute vec3 _glesNormal;\nuniform highp mat4 "
+           "glstate_matrix_mvp; uniform highp mat4 _Object2World;\nuniform highp vec4 _LightColor0; uniform "
+           "highp vec4 _WorldSpaceLightPos0;\nvarying highp vec4 v_A; varying highp vec4 v_B;\nvoid main() { "
+           "highp vec4 clip = glstate_matrix_mvp * _glesVertex; gl_Position = clip; highp vec3 n = "
+           "normalize((_Object2World * vec4(_glesNormal, 0.0)).xyz); " +
+           vertex +
+           " }\n#endif\n#ifdef FRAGMENT\nvarying highp vec4 v_A; varying highp vec4 v_B;\nuniform sampler2D "
+           "_LightBuffer; uniform highp sampler2D _CameraDepthTexture; uniform sampler2D "
+           "_CameraDepthNormalsTexture; uniform sampler2D _CameraNormalsTexture;\nvoid main() { " +
+           fragment + " }\n#endif\n\" } } Program \"fp\" { SubProgram \"gles \" { \"\" } } }";
+}
+
+const char* const kScreenPosition = "v_B = vec4((clip.xy + clip.ww) * 0.5, 0.0, clip.w);";
+
+// The prepass form of the forward test shader: normals in the base pass, the light buffer (2^-light
+// of twice the light) in the final pass.
+std::string PrePassLitShader()
+{
+    const std::string base =
+        Pass("PrePassBase", "", "v_A = vec4(n * 0.5 + 0.5, 1.0);", "gl_FragColor = v_A;");
+    const std::string final = Pass("PrePassFinal", "ZWrite Off ZTest LEqual", kScreenPosition,
+                                   "highp vec4 light = -log2(texture2D(_LightBuffer, v_B.xy / v_B.w)); "
+                                   "gl_FragColor = vec4(light.rgb * 0.5, 1.0);");
+    return "Shader \"Test/PrePassLit\" { SubShader { Tags { \"RenderType\"=\"Opaque\" } " + base + final +
+           " } }";
+}
+
+std::string ForwardLitShader()
+{
+    return "Shader \"Test/ForwardLit\" { SubShader { Tags { \"RenderType\"=\"Opaque\" } " +
+           Pass("ForwardBase", "",
+                "v_A = vec4(_LightColor0.rgb * max(0.0, dot(n, _WorldSpaceLightPos0.xyz)), 1.0);",
+                "gl_FragColor = v_A;") +
+           " } }";
+}
+
+class PrePassDrawTests : public RendererDrawFixture
+{
+  protected:
+    void SetUp() override
+    {
+        RendererDrawFixture::SetUp();
+        InitializeShaderSystem();
+        // The player computes this once its device is up; the fixture makes its device itself.
+        m_SavedPrePassSupport = GetGraphicsCaps().supportsPrePassLighting;
+        ComputePrePassSupport(GetGraphicsCaps());
+        if (!GetTemporaryRenderTexturePool())
+        {
+            CreateTemporaryRenderTexturePool();
+            m_OwnPool = true;
+        }
+        m_SavedMapper = GlobalManagerTable::GetSlot(kScriptMapperSlot);
+        m_Mapper = static_cast<ScriptMapper*>(Make(ClassID_ScriptMapper));
+        GlobalManagerTable::SetSlot(kScriptMapperSlot, m_Mapper);
+        for (const char* file : {"Internal-PrePassLighting.shader", "Camera-DepthTexture.shader",
+                                 "Camera-DepthNormalTexture.shader", "Internal-CombineDepthNormals.shader"})
+        {
+            Shader* shader = static_cast<Shader*>(Make(ClassID_Shader));
+            ASSERT_TRUE(shader->SetScript(ReadContentShader(file))) << file;
+            ASSERT_TRUE(shader->IsSupported()) << file;
+            m_Mapper->AddShader(shader, shader->GetShaderName());
+        }
+        for (const char* name : {"icosahedron", "icosphere", "pyramid"})
+        {
+            MeshGeometry geometry;
+            ASSERT_TRUE(GeneratePrimitiveMesh(name, geometry));
+            Mesh* mesh = static_cast<Mesh*>(Make(ClassID_Mesh));
+            ASSERT_TRUE(BuildMeshFromGeometry(geometry, *mesh));
+            g_Shapes[std::string(name) + ".fbx"] = mesh;
+        }
+        SetLightShapeMeshGetter(
+            [](const char* name) -> Mesh*
+            {
+                auto found = g_Shapes.find(name);
+                ++g_ShapeLookups[name];
+                return found == g_Shapes.end() ? nullptr : found->second;
+            });
+    }
+    void TearDown() override
+    {
+        CleanupPrePassResources();
+        SetLightShapeMeshGetter(nullptr);
+        g_Shapes.clear();
+        g_ShapeLookups.clear();
+        GlobalManagerTable::SetSlot(kScriptMapperSlot, m_SavedMapper);
+        GetCurrentShaderKeywordSet().Reset();
+        RenderTexture::SetActive(nullptr);
+        // The pool's textures free their surfaces through the device, which goes next.
+        if (m_OwnPool)
+            DestroyTemporaryRenderTexturePool();
+        RendererDrawFixture::TearDown();
+        ShutdownShaderSystem();
+        GetGraphicsCaps().supportsPrePassLighting = m_SavedPrePassSupport;
+    }
+
+    // Perspective, at z = -5 looking down +z, into a 32 x 32 texture with depth and stencil.
+    Camera* NewPerspectiveCamera(int path)
+    {
+        Camera* camera = NewCamera();
+        camera->SetOrthographic(false);
+        camera->SetFieldOfView(60);
+        camera->SetNear(0.5f);
+        camera->SetFar(20);
+        camera->SetRenderingPath(path);
+        m_Target = static_cast<RenderTexture*>(Make(ClassID_RenderTexture));
+        m_Target->Reset();
+        m_Target->SetWidth(DeviceSession::kSize);
+        m_Target->SetHeight(DeviceSession::kSize);
+        m_Target->SetDepthFormat(2);
+        camera->SetTargetTexture(m_Target);
+        return camera;
+    }
+
+    Vantu::Material* MaterialFrom(const std::string& text)
+    {
+        Shader* shader = static_cast<Shader*>(Make(ClassID_Shader));
+        EXPECT_TRUE(shader->SetScript(text)) << text;
+        Vantu::Material* material = Vantu::Material::CreateMaterial(*shader, 0);
+        created.push_back(material->GetInstanceID());
+        return material;
+    }
+
+    Mesh* Primitive(const char* name, float scale)
+    {
+        MeshGeometry geometry;
+        EXPECT_TRUE(GeneratePrimitiveMesh(name, geometry));
+        for (float& v : geometry.positions)
+            v *= scale;
+        // The quad shows its front to -z, towards the cameras here: its normals say so too.
+        if (std::string(name) == "quad")
+            for (size_t i = 2; i < geometry.normals.size(); i += 3)
+                geometry.normals[i] = -1.0f;
+        Mesh* mesh = static_cast<Mesh*>(Make(ClassID_Mesh));
+        EXPECT_TRUE(BuildMeshFromGeometry(geometry, *mesh));
+        return mesh;
+    }
+
+    MeshRenderer* NewMeshObject(Mesh* mesh, Vantu::Material* material, const Vector3f& position,
+                                const Vector3f& euler = Vector3f::zero)
+    {
+        GameObject* go = NewGameObject("mesh", nullptr, {}, false);
+        MeshFilter* filter = MakeReset<MeshFilter>(ClassID_MeshFilter);
+        go->AddComponentInternal(filter);
+        filter->SetSharedMesh(mesh);
+        MeshRenderer* renderer = MakeReset<MeshRenderer>(ClassID_MeshRenderer);
+        go->AddComponentInternal(renderer);
+        renderer->AwakeAfterLoad(0);
+        filter->AwakeAfterLoad(0);
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(material, 0);
+        go->GetTransform()->SetPosition(position);
+        go->GetTransform()->SetLocalEulerAngles(euler);
+        go->Activate();
+        return renderer;
+    }
+
+    Light* NewLight(int type, const Vector3f& position, const Vector3f& euler = Vector3f::zero)
+    {
+        GameObject* go = NewGameObject("light", nullptr, {}, false);
+        go->GetTransform()->SetPosition(position);
+        go->GetTransform()->SetLocalEulerAngles(euler);
+        Light* light = MakeReset<Light>(ClassID_Light);
+        go->AddComponentInternal(light);
+        light->SetType(type);
+        go->Activate();
+        return light;
+    }
+
+    void RenderTarget()
+    {
+        GetRenderPipelineInterface().UpdateChangedRenderers();
+        GetRenderPipelineInterface().RenderOffscreenCameras();
+        GetRenderPipelineInterface().UpdateVisibilityStates();
+    }
+
+    // Reads the colour of the target texture through a framebuffer of the test's own.
+    uint32_t TargetPixel(int x, int y) const
+    {
+        GLuint framebuffer = 0;
+        GLint previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                               GetGLTextureNameGLES(m_Target->GetTextureID()), 0);
+        uint8_t rgba[4] = {};
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+        glDeleteFramebuffers(1, &framebuffer);
+        return RGBA(rgba[0], rgba[1], rgba[2], rgba[3]);
+    }
+
+    static inline std::map<std::string, Mesh*> g_Shapes;
+    static inline std::map<std::string, int> g_ShapeLookups;
+    RenderTexture* m_Target = nullptr;
+    ScriptMapper* m_Mapper = nullptr;
+    GameManager* m_SavedMapper = nullptr;
+    bool m_OwnPool = false;
+    bool m_SavedPrePassSupport = false;
+};
+
+// Pixels along the middle row and column.
+std::vector<uint32_t> Samples(const std::function<uint32_t(int, int)>& pixel)
+{
+    std::vector<uint32_t> out;
+    for (int i = 4; i < DeviceSession::kSize; i += 4)
+    {
+        out.push_back(pixel(i, 16));
+        out.push_back(pixel(16, i));
+    }
+    return out;
+}
+
+void ExpectClose(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int tolerance)
+{
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(Channel(a[i], c), Channel(b[i], c), tolerance) << "sample " << i << " channel " << c;
+}
+
+TEST_F(PrePassDrawTests, ADirectionalLightLightsASphereAsTheForwardPathDoes)
+{
+    ASSERT_TRUE(GetGraphicsCaps().supportsPrePassLighting);
+    Camera* camera = NewPerspectiveCamera(kRenderPathForward);
+    Mesh* sphere = Primitive("sphere", 4.0f);
+    MeshRenderer* renderer = NewMeshObject(sphere, MaterialFrom(ForwardLitShader()), Vector3f(0, 0, 0));
+    // Shining along +x and a little down: the lit side is on the left.
+    Light* light = NewLight(kLightDirectional, Vector3f(0, 0, 0), Vector3f(20, 70, 0));
+    light->SetColor(ColorRGBAf{1, 0.5f, 0.25f, 1});
+    light->SetIntensity(0.8f);
+    RenderTarget();
+    const std::vector<uint32_t> forward = Samples([&](int x, int y) { return TargetPixel(x, y); });
+    EXPECT_GT(Channel(TargetPixel(6, 16), 0), 100);
+    EXPECT_EQ(Channel(TargetPixel(26, 16), 0), 0);
+
+    camera->SetRenderingPath(kRenderPathPrePass);
+    renderer->SetMaterial(MaterialFrom(PrePassLitShader()), 0);
+    RenderTarget();
+    ExpectClose(Samples([&](int x, int y) { return TargetPixel(x, y); }), forward, 8);
+    // The light buffer, the normals and the depth went back to the pool with the frame.
+    EXPECT_EQ(GetTemporaryRenderTexturePool()->GetTakenCount(), 0);
+}
+
+TEST_F(PrePassDrawTests, APointLightsVolumeLightsOnlyWhatLiesWithinItsRange)
+{
+    Camera* camera = NewPerspectiveCamera(kRenderPathPrePass);
+    (void)camera;
+    // A wall facing the camera filling the view, the light just in front of its centre.
+    NewMeshObject(Primitive("quad", 12.0f), MaterialFrom(PrePassLitShader()), Vector3f(0, 0, 0));
+    Light* light = NewLight(kLightPoint, Vector3f(0, 0, -0.5f));
+    light->SetRange(1.5f);
+    light->SetIntensity(3.0f);
+    RenderTarget();
+    // The wall spans about 5.8 units across the view at its depth: 5.5 pixels a unit.
+    const uint32_t centre = TargetPixel(16, 16), inside = TargetPixel(20, 16), outside = TargetPixel(27, 16);
+    EXPECT_GT(Channel(centre, 0), 120);
+    EXPECT_GT(Channel(inside, 0), 0);
+    EXPECT_LT(Channel(inside, 0), Channel(centre, 0));
+    EXPECT_EQ(outside, RGBA(0, 0, 0, 255));
+    EXPECT_EQ(TargetPixel(16, 27), RGBA(0, 0, 0, 255));
+    // Small on screen, the light is drawn with the coarse volume.
+    EXPECT_EQ(g_ShapeLookups["icosahedron.fbx"], 1);
+
+    // Up close the light fills most of the view: the finer volume, the same lighting inside.
+    light->SetRange(4.0f);
+    RenderTarget();
+    EXPECT_GT(g_ShapeLookups["icosphere.fbx"], 0);
+    EXPECT_GT(Channel(TargetPixel(27, 16), 0), 0);
+}
+
+TEST_F(PrePassDrawTests, ObjectsWithoutAPrePassSubshaderAreDrawnForwardAmongTheOthers)
+{
+    NewPerspectiveCamera(kRenderPathPrePass);
+    // Left a forward-only sphere, right a prepass one, both lit from the front left.
+    NewMeshObject(Primitive("sphere", 2.0f), MaterialFrom(ForwardLitShader()), Vector3f(-1.3f, 0, 0));
+    NewMeshObject(Primitive("sphere", 2.0f), MaterialFrom(PrePassLitShader()), Vector3f(1.3f, 0, 0));
+    NewLight(kLightDirectional, Vector3f(0, 0, 0), Vector3f(0, 180, 0));
+    RenderTarget();
+    const uint32_t forward = TargetPixel(9, 16), prepass = TargetPixel(23, 16);
+    EXPECT_GT(Channel(forward, 0), 150);
+    EXPECT_NEAR(Channel(forward, 0), Channel(prepass, 0), 8);
+}
+
+TEST_F(PrePassDrawTests, WithoutPrePassSupportOrATextureTargetTheCameraDrawsForward)
+{
+    Camera* camera = NewPerspectiveCamera(kRenderPathPrePass);
+    NewMeshObject(Primitive("sphere", 4.0f), MaterialFrom(ForwardLitShader()), Vector3f(0, 0, 0));
+    NewLight(kLightDirectional, Vector3f(0, 0, 0), Vector3f(0, 180, 0));
+    GraphicsCapabilities& caps = GetGraphicsCaps();
+    const bool saved = caps.supportsPrePassLighting;
+    caps.supportsPrePassLighting = false;
+    EXPECT_EQ(camera->CalculateRenderingPath(), kRenderPathForward);
+    RenderTarget();
+    caps.supportsPrePassLighting = saved;
+    EXPECT_GT(Channel(TargetPixel(16, 16), 0), 150);
+
+    // On the back buffer the prepass has no texture to share its depth with.
+    camera->SetTargetTexture(nullptr);
+    EXPECT_EQ(camera->CalculateRenderingPath(), kRenderPathPrePass);
+    DrawFrame();
+    EXPECT_GT(Channel(Pixel(16, 16), 0), 150);
+}
+
+TEST(PrePassStencilTests, TheFirstFourExcludedLayersGetStencilBitsInAscendingOrder)
+{
+    LayerStencilTable table;
+    BuildLayerStencilBits((1u << 2) | (1u << 5) | (1u << 9) | (1u << 17) | (1u << 30), table);
+    EXPECT_EQ(table.count, 5);
+    EXPECT_EQ(table.bit[2], 3);
+    EXPECT_EQ(table.bit[5], 2);
+    EXPECT_EQ(table.bit[9], 1);
+    EXPECT_EQ(table.bit[17], 0);
+    EXPECT_EQ(table.bit[30], -1);
+    EXPECT_EQ(table.bit[0], -1);
+    BuildLayerStencilBits(0, table);
+    EXPECT_EQ(table.count, 0);
+}
+
+// A screen-filling square in front of everything, drawn last, showing a texture's channels.
+std::string ShowTextureShader(const char* fragment)
+{
+    return std::string("Shader \"Test/Show\" { SubShader { Tags { \"Queue\"=\"Transparent\" } ") +
+           Pass("Always", "ZTest Always ZWrite Off Cull Off", kScreenPosition, fragment) + " } }";
+}
+
+TEST_F(PrePassDrawTests, TheDepthTextureHoldsTheDepthOrderOfTheScene)
+{
+    for (int path : {kRenderPathForward, kRenderPathPrePass})
+    {
+        SCOPED_TRACE(path);
+        Camera* camera = NewPerspectiveCamera(path);
+        camera->SetDepthTextureMode(1);
+        Vantu::Material* lit =
+            MaterialFrom(path == kRenderPathForward ? ForwardLitShader() : PrePassLitShader());
+        std::vector<MeshRenderer*> objects = {
+            NewMeshObject(Primitive("quad", 3.0f), lit, Vector3f(-1.5f, 0, -1)),
+            NewMeshObject(Primitive("quad", 3.0f), lit, Vector3f(1.5f, 0, 3)),
+            NewMeshObject(Primitive("quad", 4.0f),
+                          MaterialFrom(ShowTextureShader(
+                              "gl_FragColor = vec4(texture2D(_CameraDepthTexture, v_B.xy / v_B.w).r);")),
+                          Vector3f(0, 0, -4))};
+        RenderTarget();
+        const int nearer = Channel(TargetPixel(8, 16), 0), farther = Channel(TargetPixel(24, 16), 0),
+                  nothing = Channel(TargetPixel(16, 30), 0);
+        EXPECT_LT(nearer, farther);
+        EXPECT_LT(farther, nothing);
+        EXPECT_GE(nothing, 254);
+        for (MeshRenderer* object : objects)
+            object->GetGameObject()->Deactivate(0);
+        camera->GetGameObject()->Deactivate(0);
+    }
+}
+
+TEST_F(PrePassDrawTests, TheDepthNormalsTextureHoldsViewNormalsAndLinearDepth)
+{
+    for (int path : {kRenderPathForward, kRenderPathPrePass})
+    {
+        SCOPED_TRACE(path);
+        Camera* camera = NewPerspectiveCamera(path);
+        camera->SetDepthTextureMode(2);
+        Vantu::Material* lit =
+            MaterialFrom(path == kRenderPathForward ? ForwardLitShader() : PrePassLitShader());
+        // Left facing the camera; right turned 45 degrees about y.
+        std::vector<MeshRenderer*> objects = {
+            NewMeshObject(Primitive("quad", 3.0f), lit, Vector3f(-1.5f, 0, 0)),
+            NewMeshObject(Primitive("quad", 3.0f), lit, Vector3f(1.5f, 0, 0), Vector3f(0, 45, 0)),
+            NewMeshObject(Primitive("quad", 4.0f),
+                          MaterialFrom(ShowTextureShader(
+                              "gl_FragColor = texture2D(_CameraDepthNormalsTexture, v_B.xy / v_B.w);")),
+                          Vector3f(0, 0, -4))};
+        RenderTarget();
+        const uint32_t facing = TargetPixel(8, 16), turned = TargetPixel(24, 16), empty = TargetPixel(16, 30);
+        // Facing the camera: the view normal (0, 0, 1) encodes as (0.5, 0.5).
+        EXPECT_NEAR(Channel(facing, 0), 128, 3);
+        EXPECT_NEAR(Channel(facing, 1), 128, 3);
+        EXPECT_GT(std::abs(Channel(turned, 0) - 128), 20);
+        // Linear depth 5 / 20 in the high byte.
+        EXPECT_NEAR(Channel(facing, 2), 64, 4);
+        // Nothing drawn: the clear value.
+        EXPECT_EQ(empty, RGBA(128, 128, 255, 255));
+        for (MeshRenderer* object : objects)
+            object->GetGameObject()->Deactivate(0);
+        camera->GetGameObject()->Deactivate(0);
+    }
+}
+} // namespace
