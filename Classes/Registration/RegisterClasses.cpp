@@ -6,6 +6,7 @@
 #include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/Light.h"
@@ -118,6 +119,9 @@ void RegisterAllClasses()
     RegisterClass_LightmapSettings();
     RegisterClass_Sprite();
     RegisterClass_RenderTexture();
+    // The legacy screen-space GUI.
+    RegisterClass_GUILayer();
+    RegisterClass_GUIElement();
     // The audio components.
     RegisterClass_AudioManager();
     RegisterClass_AudioListener();
