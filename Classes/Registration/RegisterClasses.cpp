@@ -8,6 +8,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -122,6 +123,7 @@ void RegisterAllClasses()
     // The legacy screen-space GUI.
     RegisterClass_GUILayer();
     RegisterClass_GUIElement();
+    RegisterClass_HaloManager();
     // The audio components.
     RegisterClass_AudioManager();
     RegisterClass_AudioListener();

@@ -6,12 +6,16 @@
 
 #include "Rendering/RendererTestSupport.h"
 #include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/GUITexture.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Player/Loading/BuiltinResourceManager.h"
 #include "Runtime/Shaders/GraphicsHelper.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/ShaderSystem.h"
 #include "Runtime/Shaders/Textures/RenderTexture.h"
 #include "Runtime/Shaders/Textures/TemporaryRenderTexturePool.h"
 #include "Runtime/Shaders/Textures/Texture2D.h"
@@ -23,7 +27,9 @@ const bool g_RealClasses = UseRealClassForTests(ClassID_Camera, &RegisterClass_C
                            UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
                            UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
                            UseRealClassForTests(ClassID_ScriptMapper, &RegisterClass_ScriptMapper) &&
-                           UseRealClassForTests(ClassID_GUILayer, &RegisterClass_GUILayer);
+                           UseRealClassForTests(ClassID_GUILayer, &RegisterClass_GUILayer) &&
+                           UseRealClassForTests(ClassID_Light, &RegisterClass_Light) &&
+                           UseRealClassForTests(ClassID_HaloManager, &RegisterClass_HaloManager);
 
 std::string ContentShader(const char* file)
 {
@@ -69,6 +75,7 @@ class ImageFilterDrawTests : public RendererDrawFixture
         Shader* blit = static_cast<Shader*>(Make(ClassID_Shader));
         ASSERT_TRUE(blit->SetScript(ContentShader("Internal-BlitCopy.shader"))) << m_Log.Text();
         mapper->AddShader(blit, "Hidden/BlitCopy");
+        m_Mapper = mapper;
         // The test's file IDs start again each test while live objects keep theirs: a local ID
         // whose instance ID is free stands in for the shader's own.
         int32_t id = 0;
@@ -143,6 +150,7 @@ class ImageFilterDrawTests : public RendererDrawFixture
     }
 
     bool m_HadPool = false;
+    ScriptMapper* m_Mapper = nullptr;
 };
 
 TEST_F(ImageFilterDrawTests, BlitCopiesTheSourceAndAMaterialPassReadsIt)
@@ -326,4 +334,75 @@ TEST_F(ImageFilterDrawTests, TheBuiltInShadersParseUnderTheirNames)
         EXPECT_NE(material->SetPass(0), nullptr) << s.file;
     }
     EXPECT_EQ(m_Log.Text(), "");
+}
+
+TEST(HaloColorTests, HalosFadeOutCloserThanTwoRadii)
+{
+    const ColorRGBA c(200, 100, 50, 255);
+    const struct
+    {
+        float z;
+        ColorRGBA expected;
+    } cases[] = {{-4, c}, {-2, c}, {-1, ColorRGBA(0, 0, 0, 0)}, {-1.5f, ColorRGBA(100, 50, 25, 128)}};
+    for (const auto& k : cases)
+        EXPECT_EQ(FadeHaloColor(c, k.z, 1).GetUInt32(), k.expected.GetUInt32()) << k.z;
+}
+
+TEST_F(ImageFilterDrawTests, HaloHandlesGrowAndDeletionKeepsTheOrder)
+{
+    HaloManager& manager = *static_cast<HaloManager*>(Make(ClassID_HaloManager));
+    EXPECT_EQ(manager.AddHalo(), 1);
+    EXPECT_EQ(manager.AddHalo(), 2);
+    EXPECT_EQ(manager.AddHalo(), 3);
+    manager.DeleteHalo(2);
+    manager.UpdateHalo(7, Vector3f(1, 2, 3), ColorRGBA(1, 2, 3, 4), 5, 6);
+    ASSERT_EQ(manager.GetHalos().size(), 2u);
+    EXPECT_EQ(manager.GetHalos()[0].handle, 1);
+    EXPECT_EQ(manager.GetHalos()[1].handle, 3);
+    EXPECT_EQ(manager.AddHalo(), 4);
+}
+
+TEST_F(ImageFilterDrawTests, ALightsHaloGlowsAtItsScreenPosition)
+{
+    InitializeShaderSystem();
+    Shader* haloShader = static_cast<Shader*>(Make(ClassID_Shader));
+    ASSERT_TRUE(haloShader->SetScript(ContentShader("Internal-Halo.shader")));
+    m_Mapper->AddShader(haloShader, "Hidden/Internal-Halo");
+    Texture2D* disc = static_cast<Texture2D*>(Make(ClassID_Texture2D));
+    disc->Reset();
+    ASSERT_TRUE(disc->InitTexture(4, 4, kTexFormatRGBA32, 0));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            disc->SetPixel(0, x, y, ColorRGBAf{1, 1, 1, 1});
+    disc->Apply(false, false);
+    Prismel::GetGlobalProperties()->SetTexture(FastPropertyName("_HaloFalloff").index, disc);
+
+    HaloManager* halos = static_cast<HaloManager*>(Make(ClassID_HaloManager));
+    GlobalManagerTable::SetSlot(kHaloManagerSlot, halos);
+    halos->AwakeAfterLoad(0);
+    Camera* camera = NewCamera();
+    camera->SetBackgroundColor(ColorRGBAf{0, 0, 0, 1});
+    Vantu::GameObject* go = NewGameObject("light", nullptr, {}, false);
+    Light* light = MakeReset<Light>(ClassID_Light);
+    go->AddComponentInternal(light);
+    go->GetTransform()->SetPosition(Vector3f(1, 1, 0));
+    go->Activate();
+    light->SetColor(ColorRGBAf{1, 0, 0, 1});
+    light->SetRange(1); // radius 0.5 at halo strength 0.5
+    light->SetDrawHalo(true);
+    ASSERT_NE(light->GetHaloHandle(), 0);
+
+    DrawFrame();
+    EXPECT_TRUE(Near(At(1, 1), RGBA(128, 0, 0, 255))) << std::hex << At(1, 1);
+    EXPECT_EQ(At(-1, -1), RGBA(0, 0, 0, 255));
+    EXPECT_EQ(At(1.75f, 1), RGBA(0, 0, 0, 255));
+
+    // A camera that does not see the light's layer draws no halo.
+    camera->SetCullingMask(~1u);
+    DrawFrame();
+    EXPECT_EQ(At(1, 1), RGBA(0, 0, 0, 255));
+
+    light->SetDrawHalo(false);
+    EXPECT_TRUE(halos->GetHalos().empty());
+    GlobalManagerTable::SetSlot(kHaloManagerSlot, nullptr);
 }
