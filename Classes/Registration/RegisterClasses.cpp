@@ -6,7 +6,9 @@
 #include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -118,6 +120,10 @@ void RegisterAllClasses()
     RegisterClass_LightmapSettings();
     RegisterClass_Sprite();
     RegisterClass_RenderTexture();
+    // The legacy screen-space GUI.
+    RegisterClass_GUILayer();
+    RegisterClass_GUIElement();
+    RegisterClass_HaloManager();
     // The audio components.
     RegisterClass_AudioManager();
     RegisterClass_AudioListener();

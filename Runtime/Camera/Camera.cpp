@@ -416,6 +416,11 @@ RenderTexture* Camera::GetCurrentTarget() const
     return ResolveTypedInstanceID<RenderTexture>(m_CurrentTarget);
 }
 
+void Camera::SetCurrentTarget(RenderTexture* texture)
+{
+    m_CurrentTarget = texture ? texture->GetInstanceID() : 0;
+}
+
 Rectf Camera::GetTargetRect(bool zeroOrigin) const
 {
     if (RenderTexture* texture = GetTargetTexture())

@@ -151,12 +151,14 @@ class Camera : public Behaviour
     void SetTargetSurfaces(RenderTexture* texture, int count, const RenderSurfaceHandle* colors,
                            RenderSurfaceHandle depth, RenderTexture* buffersTexture);
     RenderTexture* GetCurrentTarget() const;
+    void SetCurrentTarget(RenderTexture* texture);
     int GetTargetColorSurfaceCount() const { return m_TargetColorSurfaceCount; }
     const RenderSurfaceHandle* GetTargetColorSurfaces() const { return m_TargetColorSurfaces; }
     RenderSurfaceHandle GetTargetDepthSurface() const { return m_TargetDepthSurface; }
 
     // The camera's one-frame renderers; emptied after each of its renders.
     TransientRendererList& GetIntermediateRenderers() { return *m_IntermediateRenderers; }
+    RenderLoop& GetRenderLoop() { return *m_RenderLoop; }
 
     // The render path this camera renders with: its own or the player's, lowered to what the
     // device, the projection and render textures allow (0 vertex lit, 1 forward, 2 deferred).

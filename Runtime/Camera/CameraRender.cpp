@@ -10,6 +10,8 @@
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/CullOutput.h"
 #include "Runtime/Camera/Culling.h"
+#include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Core/Transform/Transform.h"
@@ -28,6 +30,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsHelper.h"
@@ -115,15 +118,47 @@ Rectf GetCameraRectInTarget(const Camera& camera)
     return camera.GetScreenViewportRect(false);
 }
 
+// Prepares the camera's filter chain (with kRenderFlagPrepareImageFilters) and answers the
+// texture the camera renders into: the chain's when it has one, else the camera's own target.
+static RenderTexture* SetupImageFilterTarget(Camera& camera, uint32_t flags, RenderTexture* target)
+{
+    ImageFilterChain& chain = GetCameraImageFilters(camera);
+    const bool needsFilters = CameraNeedsImageFilters(camera);
+    if (flags & kRenderFlagPrepareImageFilters)
+    {
+        int antiAliasing = 1;
+        if (target && GetGraphicsCaps().hasMultisample && camera.CalculateRenderingPath() != kRenderPathPrePass)
+            antiAliasing = target->GetAntiAliasing();
+        chain.PrepareImageFilters(needsFilters, camera.GetUsingHDR(), antiAliasing);
+    }
+    RenderTexture* current = nullptr;
+    if (!RendersStraightToBackBuffer(camera, needsFilters))
+    {
+        if (flags & kRenderFlagFilterChainOutput)
+            current = chain.GetCurrentOutput();
+        else
+        {
+            current = chain.GetSceneTexture();
+            // A camera that keeps what is in its target starts from a copy of it; only once
+            // per render, so that a later set-up inside the render keeps what was drawn.
+            const uint32_t clear = camera.GetClearFlags();
+            if (current && target && (flags & kRenderFlagPrepareImageFilters) &&
+                (clear == kCameraClearDepthOnly || clear == kCameraClearNothing))
+                BlitCopy(target, current);
+        }
+    }
+    return current ? current : target;
+}
+
 void SetupRender(Camera& camera, uint32_t flags)
 {
     GfxDevice* device = GetGfxDevice();
     if (!device)
         return;
     camera.m_UsingHDR = camera.CalculateUsingHDR();
-    // No filter chain yet: the current target is the camera's own texture or the back buffer.
     RenderTexture* target = camera.GetTargetTexture();
-    camera.m_CurrentTarget = target ? target->GetInstanceID() : 0;
+    RenderTexture* current = SetupImageFilterTarget(camera, flags, target);
+    camera.m_CurrentTarget = current ? current->GetInstanceID() : 0;
 
     int viewport[4];
     RectToIntRect(camera.GetScreenViewportRect(false), viewport);
@@ -135,12 +170,12 @@ void SetupRender(Camera& camera, uint32_t flags)
     {
         // Switching back to the back buffer only when a texture is active keeps whatever
         // framebuffer the platform bound for the frame.
-        if (target)
-            RenderTexture::SetActive(target, 0, target->GetDimension() == kTexDimCUBE ? 0 : -1, 1);
+        if (current)
+            RenderTexture::SetActive(current, 0, current->GetDimension() == kTexDimCUBE ? 0 : -1, 1);
         else if (device->GetActiveRenderTexture())
             RenderTexture::SetActive(nullptr, 0, -1, 1);
         int rect[4];
-        if (!target && manager)
+        if (!current && manager)
             std::copy(manager->GetCurrentViewport(), manager->GetCurrentViewport() + 4, rect);
         else
             RectToIntRect(GetCameraRectInTarget(camera), rect);
@@ -582,9 +617,21 @@ void Camera::Render(CullOutput& output, uint32_t flags)
     // A script may have destroyed the camera during its own render: touch nothing then.
     if (Object::IDToPointer(self) != this)
         return;
+    if ((flags & kRenderFlagExplicit) || GetEnabled())
+    {
+        RenderImageFilters(*this, GetTargetTexture(), false);
+        if (Object::IDToPointer(self) != this)
+            return;
+    }
     RenderTexture* target = GetTargetTexture();
     m_CurrentTarget = target ? target->GetInstanceID() : 0;
     m_IsRendering = false;
+    if (!(flags & kRenderFlagReplacement) && ((flags & kRenderFlagExplicit) || GetEnabled()))
+    {
+        RenderGUILayerOf(*this);
+        if (Object::IDToPointer(self) != this)
+            return;
+    }
     if (!(flags & kRenderFlagKeepIntermediates))
         m_IntermediateRenderers->Clear(0);
     // This camera's grabs are of its own frame.

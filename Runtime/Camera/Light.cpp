@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Core/Transform/Transform.h"
@@ -53,6 +54,9 @@ Light::Light(MemoryLabel label) : Behaviour(label) {}
 Light::~Light()
 {
     GetLightManager().RemoveLight(*this);
+    if (m_HaloHandle != 0)
+        if (HaloManager* halos = GetHaloManager())
+            halos->DeleteHalo(m_HaloHandle);
 }
 
 void Light::Reset()
@@ -129,6 +133,10 @@ void Light::JoinUpdateLists()
 void Light::LeaveUpdateLists()
 {
     GetLightManager().RemoveLight(*this);
+    if (m_HaloHandle != 0)
+        if (HaloManager* halos = GetHaloManager())
+            halos->DeleteHalo(m_HaloHandle);
+    m_HaloHandle = 0;
 }
 
 void Light::TransformChanged()
@@ -201,6 +209,31 @@ void Light::Precompute()
     const float h = m_SpotAngle * 0.5f * 3.14159265f / 180.0f;
     m_CotanHalfSpotAngle = std::cos(h) / std::sin(h);
     m_InvCosHalfSpotAngle = 1.0f / std::cos(h);
+    SetupHalo();
+}
+
+void Light::SetupHalo()
+{
+    HaloManager* halos = GetHaloManager();
+    Vantu::GameObject* go = GetGameObject();
+    if (m_DrawHalo && go && go->IsActiveInHierarchy() && GetEnabled() && halos)
+    {
+        RenderSettings* settings = GetRenderSettings();
+        const float s = settings ? settings->GetHaloStrength() : 0.5f;
+        if (m_HaloHandle == 0)
+            m_HaloHandle = halos->AddHalo();
+        if (m_HaloHandle == 0)
+            return;
+        auto byte = [](float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+        const float k = s * m_Intensity * m_Color.a;
+        const ColorRGBA color(byte(m_Color.r * k), byte(m_Color.g * k), byte(m_Color.b * k), byte(m_Color.a * k));
+        const uint32_t layer = go->GetLayer();
+        halos->UpdateHalo(m_HaloHandle, m_WorldPosition, color, s * m_Range, layer < 32 ? 1u << layer : 0u);
+        return;
+    }
+    if (m_HaloHandle != 0 && halos)
+        halos->DeleteHalo(m_HaloHandle);
+    m_HaloHandle = 0;
 }
 
 void Light::SetIntensity(float intensity)

@@ -123,6 +123,15 @@ class Light : public Behaviour
     bool GetActuallyLightmapped() const { return m_ActuallyLightmapped; }
     void SetActuallyLightmapped(bool baked) { m_ActuallyLightmapped = baked; }
     bool GetDrawHalo() const { return m_DrawHalo; }
+    void SetDrawHalo(bool draw)
+    {
+        m_DrawHalo = draw;
+        Changed();
+    }
+    // The light's entry in the scene's halo manager: kept in step while the light draws a halo
+    // and is enabled on an active game object, deleted otherwise.
+    void SetupHalo();
+    int32_t GetHaloHandle() const { return m_HaloHandle; }
 
     const Matrix4x4f& GetWorldToLocalMatrix() const { return m_WorldToLocal; }
     const Vector3f& GetWorldPosition() const { return m_WorldPosition; }
@@ -184,6 +193,7 @@ class Light : public Behaviour
     int32_t m_KeywordIndex = 1;
     GfxVertexLight m_DeviceLight;
     bool m_DeviceLightValid = false;
+    int32_t m_HaloHandle = 0; // 0: no halo entry
 };
 
 struct LightBitFieldTransfer

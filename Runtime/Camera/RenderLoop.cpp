@@ -171,6 +171,11 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullOutput& output)
         RenderSkybox(camera);
         device->SetSRGBWrite(false);
     }
+    const int32_t cameraID = camera.GetInstanceID();
+    RenderImageFilters(camera, camera.GetTargetTexture(), true);
+    // A filter may have destroyed the camera, and the loop with it.
+    if (Object::IDToPointer(cameraID) != &camera)
+        return;
 
     loop.queueLow = kQueueOpaqueLast + 1;
     loop.queueHigh = kQueueTransparentEnd;

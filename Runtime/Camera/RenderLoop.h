@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Shaders/Textures/Rectf.h"
 
 class Camera;
@@ -71,6 +72,8 @@ struct RenderLoop
     static constexpr int kMaxFrameTemporaries = 8;
     RenderTexture* frameTemporaries[kMaxFrameTemporaries] = {};
     int frameTemporaryCount = 0;
+    // The camera's image filters, reached by the camera through its loop.
+    ImageFilterChain imageFilters;
 };
 
 // Draws the camera's visible renderers along `renderingPath`.

@@ -44,6 +44,7 @@ class RenderSettings : public LevelGameManager
     Vantu::Material* GetSkyboxMaterial() const { return m_SkyboxMaterial; }
     // The scene's spot cookie; null without one (no built-in cookie texture yet).
     Texture2D* GetDefaultSpotCookie() const { return m_SpotCookie; }
+    Texture2D* GetHaloTexture() const { return m_HaloTexture; }
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 

@@ -208,6 +208,10 @@ VANTU_INTERNAL_CALL_STUB(VantuEngine_Gradient_set_colorKeys)
 VANTU_INTERNAL_CALL_STUB(VantuEngine_Gradient_get_alphaKeys)
 VANTU_INTERNAL_CALL_STUB(VantuEngine_Gradient_set_alphaKeys)
 VANTU_INTERNAL_CALL_STUB(VantuEngine_Gradient_SetKeys)
+// Graphics
+VANTU_INTERNAL_CALL_STUB(VantuEngine_Graphics_DrawTexture)
+// GUILayer
+VANTU_INTERNAL_CALL_STUB(VantuEngine_GUILayer_INTERNAL_CALL_HitTest)
 // Input
 VANTU_INTERNAL_CALL_STUB(VantuEngine_Input_GetKeyInt)
 VANTU_INTERNAL_CALL_STUB(VantuEngine_Input_GetKeyUpInt)

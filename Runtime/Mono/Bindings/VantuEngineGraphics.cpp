@@ -1,8 +1,9 @@
 // Internal calls that reach global rendering state rather than one object: immediate drawing
-// with GL, the editor gizmos (nothing in the player), the scene's fog, the quality level's
+// with GL and Graphics.DrawTexture, the editor gizmos (nothing in the player), the scene's fog, the quality level's
 // texture limit and the colour space, and colour gradients owned by their managed objects.
 #include <algorithm>
 
+#include "Runtime/Camera/GUITexture.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -17,6 +18,8 @@
 #include "Runtime/Player/Assets/Gradient.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Textures/Texture.h"
 
 namespace
 {
@@ -78,6 +81,30 @@ VANTU_BINDING void GL_CUSTOM_End()
 void Gizmos_CUSTOM_INTERNAL_CALL_DrawLine(const Vector3f*, const Vector3f*) {}
 void Gizmos_CUSTOM_INTERNAL_CALL_DrawIcon(const Vector3f*, MonoString*, MonoBoolean) {}
 void Gizmos_CUSTOM_INTERNAL_set_color(const ColorRGBAf*) {}
+
+// The native mirror of the managed InternalDrawTextureArguments (sequential layout).
+struct InternalDrawTextureArguments
+{
+    Rectf screenRect;
+    MonoObject* texture;
+    Rectf sourceRect;
+    int32_t leftBorder, rightBorder, topBorder, bottomBorder;
+    ColorRGBA color;
+    MonoObject* material;
+};
+
+// A null or destroyed texture is DrawGUITexture's to report; a null material is the default.
+void Graphics_CUSTOM_DrawTexture(const InternalDrawTextureArguments* arguments)
+{
+    ThrowIfNotMainThread("DrawTexture");
+    Texture* texture =
+        static_cast<Texture*>(TryGetNativeObjectFromScriptingWrapper(arguments->texture, ClassID_Texture));
+    Vantu::Material* material = static_cast<Vantu::Material*>(
+        TryGetNativeObjectFromScriptingWrapper(arguments->material, ClassID_Material));
+    DrawGUITexture(arguments->screenRect, texture, arguments->sourceRect, arguments->leftBorder,
+                   arguments->rightBorder, arguments->topBorder, arguments->bottomBorder, arguments->color,
+                   material);
+}
 
 // The active scene's render settings; each setter applies the fog to the device at once.
 RenderSettings* SceneRenderSettings(const char* name)
@@ -271,6 +298,9 @@ GL_CALL(End, GL_CUSTOM_End)
 GIZMOS_CALL(INTERNAL_CALL_DrawLine, Gizmos_CUSTOM_INTERNAL_CALL_DrawLine)
 GIZMOS_CALL(INTERNAL_CALL_DrawIcon, Gizmos_CUSTOM_INTERNAL_CALL_DrawIcon)
 GIZMOS_CALL(INTERNAL_set_color, Gizmos_CUSTOM_INTERNAL_set_color)
+
+VANTU_INTERNAL_CALL(VantuEngine_Graphics_DrawTexture, "VantuEngine.Graphics::DrawTexture",
+                    Graphics_CUSTOM_DrawTexture)
 
 #define RENDER_SETTINGS_CALL(name, function)                                                                 \
     VANTU_INTERNAL_CALL(VantuEngine_RenderSettings_##name, "VantuEngine.RenderSettings::" #name, function)

@@ -1,0 +1,48 @@
+Shader "Hidden/Internal-Halo" {
+// Halos: the vertex colour times the falloff disc's alpha, added to what is there.
+Properties {
+    _HaloFalloff ("Falloff", 2D) = "white" {}
+}
+SubShader {
+    Tags { "Queue"="Transparent" "IgnoreProjector"="True" "RenderType"="Transparent" }
+    Pass {
+        Blend One One ZWrite Off Cull Off Fog { Mode Off }
+        Program "vp" {
+            SubProgram "gles " {
+                Bind "vertex" Vertex
+                Bind "color" Color
+                Bind "texcoord" TexCoord0
+                SetTexture 0 [_HaloFalloff] 2D
+                "#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesColor;
+attribute vec4 _glesMultiTexCoord0;
+varying lowp vec4 v_Color;
+varying mediump vec2 v_UV;
+uniform highp mat4 glstate_matrix_mvp;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    v_Color = _glesColor;
+    v_UV = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _HaloFalloff;
+varying lowp vec4 v_Color;
+varying mediump vec2 v_UV;
+void main()
+{
+    gl_FragColor = v_Color * texture2D(_HaloFalloff, v_UV).a;
+}
+#endif
+"
+            }
+        }
+        Program "fp" {
+            SubProgram "gles " { "" }
+        }
+    }
+}
+Fallback Off
+}

@@ -1,0 +1,185 @@
+// The GUI element set, the layer's draw and its hit test.
+#include "Runtime/Camera/GUILayer.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Objects/ClassRegistry.h"
+#include "Runtime/Core/Objects/GameObject.h"
+#include "Runtime/Player/Serialize/ObjectTransfers.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Core/Utilities/dynamic_array.h"
+
+namespace
+{
+GUIElementSet* g_Elements = nullptr;
+
+bool LayerVisible(uint32_t mask, uint32_t layer)
+{
+    return layer < 32 && (mask & (1u << layer)) != 0;
+}
+
+float LocalZ(GUIElement& element)
+{
+    Vantu::GameObject* go = element.GetGameObject();
+    Transform* transform = go ? go->GetTransform() : nullptr;
+    return transform ? transform->GetLocalPosition().z : 0.0f;
+}
+
+uint32_t LayerOf(GUIElement& element)
+{
+    Vantu::GameObject* go = element.GetGameObject();
+    return go ? go->GetLayer() : 0;
+}
+
+Camera* CameraOf(GUILayer& layer)
+{
+    Vantu::GameObject* go = layer.GetGameObject();
+    return go ? static_cast<Camera*>(go->QueryComponentDerivedFrom(ClassID_Camera)) : nullptr;
+}
+} // namespace
+
+bool GUIElement::HitTest(const Vector2f& point, const Rectf& cameraRect)
+{
+    const Rectf r = GetScreenRect(cameraRect);
+    return r.x <= point.x && point.x < r.x + r.width && r.y <= point.y && point.y < r.y + r.height;
+}
+
+void GUIElement::JoinUpdateLists()
+{
+    if (g_Elements)
+        g_Elements->QueueAdd(GetInstanceID());
+}
+
+void GUIElement::LeaveUpdateLists()
+{
+    if (g_Elements)
+        g_Elements->QueueRemove(GetInstanceID());
+}
+
+void GUIElementSet::ApplyPendingChanges()
+{
+    for (const auto& [add, id] : m_Pending)
+    {
+        if (add)
+            m_Elements.insert(id);
+        else
+            m_Elements.erase(id);
+    }
+    m_Pending.clear();
+}
+
+GUIElementSet* GetGUIElementSet()
+{
+    return g_Elements;
+}
+
+void GUILayer::RenderGUILayer()
+{
+    Camera* camera = CameraOf(*this);
+    if (!g_Elements || !camera)
+        return;
+    g_Elements->ApplyPendingChanges();
+    if (g_Elements->GetElements().empty())
+        return;
+    dynamic_array<GUIElement*> elements(kMemTempAlloc);
+    for (int32_t id : g_Elements->GetElements())
+        if (GUIElement* element = dynamic_cast<GUIElement*>(Object::IDToPointer(id)))
+            elements.push_back(element);
+    std::sort(elements.begin(), elements.end(),
+              [](GUIElement* a, GUIElement* b) { return LocalZ(*a) < LocalZ(*b); });
+    const uint32_t mask = camera->GetCullingMask();
+    const Rectf pixels = camera->GetScreenViewportRect(true);
+    // Elements drawn may destroy others: each is looked up again before it draws.
+    dynamic_array<int32_t> ids(kMemTempAlloc);
+    for (GUIElement* element : elements)
+        ids.push_back(element->GetInstanceID());
+    for (int32_t id : ids)
+        if (GUIElement* element = dynamic_cast<GUIElement*>(Object::IDToPointer(id)))
+            if (LayerVisible(mask, LayerOf(*element)))
+                element->RenderGUIElement(pixels);
+}
+
+GUIElement* GUILayer::HitTest(const Vector3f& screenPosition)
+{
+    Camera* camera = CameraOf(*this);
+    if (!g_Elements || !camera)
+        return nullptr;
+    const Vector3f viewport = camera->ScreenToViewportPoint(screenPosition);
+    if (!(viewport.x >= 0 && viewport.x < 1 && viewport.y >= 0 && viewport.y < 1))
+        return nullptr;
+    const Rectf pixels = camera->GetScreenViewportRect(true);
+    CameraManager* manager = GetCameraManagerPtr();
+    const Rectf window = manager ? manager->GetWindowRect() : pixels;
+    const Vector2f point(viewport.x * window.width, viewport.y * window.height);
+    // Layer 2 ignores ray casts, and so hit tests.
+    const uint32_t mask = camera->GetCullingMask() & ~4u;
+    GUIElement* winner = nullptr;
+    float best = -std::numeric_limits<float>::infinity();
+    for (int32_t id : g_Elements->GetElements())
+    {
+        GUIElement* element = dynamic_cast<GUIElement*>(Object::IDToPointer(id));
+        if (!element || !LayerVisible(mask, LayerOf(*element)) || !element->HitTest(point, pixels))
+            continue;
+        const float z = LocalZ(*element);
+        if (z > best)
+        {
+            best = z;
+            winner = element;
+        }
+    }
+    return winner;
+}
+
+void RenderGUILayerOf(Camera& camera)
+{
+    Vantu::GameObject* go = camera.GetGameObject();
+    GUILayer* layer = go ? static_cast<GUILayer*>(go->QueryComponentByExactClassID(ClassID_GUILayer)) : nullptr;
+    if (layer && layer->GetEnabled())
+        layer->RenderGUILayer();
+}
+
+namespace
+{
+void RegisterGUIElementClass()
+{
+    RegisterObjectClass<GUIElement>();
+}
+
+void RegisterGUILayerClass()
+{
+    RegisterObjectClass<GUILayer>();
+    RegisterObjectTransfers<GUILayer>();
+}
+} // namespace
+
+void CreateGUIElementSet()
+{
+    if (g_Elements)
+        return;
+    void* memory = VANTU_MALLOC(kMemManager, sizeof(GUIElementSet));
+    g_Elements = memory ? new (memory) GUIElementSet() : nullptr;
+}
+
+void DestroyGUIElementSet()
+{
+    if (!g_Elements)
+        return;
+    g_Elements->~GUIElementSet();
+    VANTU_FREE(kMemManager, g_Elements);
+    g_Elements = nullptr;
+}
+
+void RegisterClass_GUIElement()
+{
+    RegisterClassCallbacks(ClassID_GUIElement, &RegisterGUIElementClass, nullptr, nullptr, nullptr);
+}
+
+void RegisterClass_GUILayer()
+{
+    RegisterClassCallbacks(ClassID_GUILayer, &RegisterGUILayerClass, &CreateGUIElementSet, nullptr,
+                           &DestroyGUIElementSet);
+}
