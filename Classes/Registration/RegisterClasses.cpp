@@ -57,6 +57,8 @@
 #include "Runtime/Shaders/Textures/RenderTexture.h"
 #include "Runtime/Shaders/Textures/Sprite.h"
 #include "Runtime/Shaders/Textures/Texture3D.h"
+#include "Runtime/Text/Font.h"
+#include "Runtime/Text/TextMesh.h"
 
 void RegisterAllClasses()
 {
@@ -139,4 +141,7 @@ void RegisterAllClasses()
     RegisterClass_AudioDistortionFilter();
     RegisterClass_AudioFilter();
     RegisterPhysics2DClasses();
+    // Fonts and the text mesh.
+    RegisterClass_TextMesh();
+    RegisterClass_Font();
 }
