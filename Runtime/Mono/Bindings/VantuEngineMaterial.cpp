@@ -39,8 +39,10 @@ VANTU_BINDING MonoObject* Shader_CUSTOM_Find(MonoString* name)
     return mapper ? GetScriptingWrapper(mapper->FindShader(ScriptingStringToUTF8(name))) : nullptr;
 }
 
+// The name table has no lock.
 VANTU_BINDING int32_t Shader_CUSTOM_PropertyToID(MonoString* name)
 {
+    ThrowIfNotMainThread("PropertyToID");
     return PropertyID(name);
 }
 
