@@ -405,8 +405,8 @@ Winding MeasureWinding(const MeshGeometry& g, const Vector3f& inside)
 
 TEST(LightVolumeMeshTests, TheVolumesEncloseTheLightsReachWithTheirFrontFacesOutside)
 {
-    // Front faces are clockwise seen from outside in this right-handed reckoning (the view
-    // flips z), so every triangle measures inwards here.
+    // Front faces are counter-clockwise seen from outside in this right-handed reckoning: the
+    // light passes cull back faces, so a volume wound the other way lights nothing.
     const struct
     {
         const char* name;
@@ -421,8 +421,8 @@ TEST(LightVolumeMeshTests, TheVolumesEncloseTheLightsReachWithTheirFrontFacesOut
         MeshGeometry g;
         ASSERT_TRUE(GeneratePrimitiveMesh(c.name, g));
         const Winding w = MeasureWinding(g, c.inside);
-        EXPECT_EQ(w.outwards, 0);
-        EXPECT_GT(w.inwards, 0);
+        EXPECT_EQ(w.inwards, 0);
+        EXPECT_GT(w.outwards, 0);
         EXPECT_GE(w.nearestPlane, c.reach - 1e-4f);
     }
     // The pyramid's base at the spot light's range holds the whole cone (radius 1 there).
