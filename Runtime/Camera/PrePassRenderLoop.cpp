@@ -864,9 +864,11 @@ bool RenderPrePassLoop(RenderLoop& loop, RenderObjectList& opaque, PrePassOutput
     if (!normals)
     {
         Prismel::SetStencilChangesAllowed(true);
-        // Without a normals texture nothing can be lit: the forward path draws it all.
+        // Without a normals texture nothing can be lit: the forward path draws it all, on a
+        // cleared target.
         out.leftovers = opaque;
-        return true;
+        RenderTexture::SetActive(target, 0, -1, 0);
+        return ClearCameraOfLoop(loop);
     }
     out.depthTarget = normals;
 

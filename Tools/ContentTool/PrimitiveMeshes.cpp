@@ -111,8 +111,8 @@ void Triangle(Builder& b, const Vector3f& p0, const Vector3f& p1, const Vector3f
     const uint32_t a = b.Vertex(p0, n, Vector3f(1, 0, 0), 0, 0);
     const uint32_t c1 = b.Vertex(p1, n, Vector3f(1, 0, 0), 1, 0);
     const uint32_t c2 = b.Vertex(p2, n, Vector3f(1, 0, 0), 0, 1);
-    // Counter-clockwise in this right-handed reckoning is clockwise on the target after the
-    // engine's view flip: front faces outside.
+    // Kept counter-clockwise: these are the front faces the light passes draw (they cull back
+    // faces), which the pixel tests of the light volumes check.
     std::vector<uint32_t>& i = b.g.parts[0].indices;
     i.insert(i.end(), {a, c1, c2});
 }

@@ -379,6 +379,65 @@ TEST(PrePassStencilTests, TheFirstFourExcludedLayersGetStencilBitsInAscendingOrd
     EXPECT_EQ(table.count, 0);
 }
 
+// The sign of the winding of each triangle seen from outside (the centre at the origin, or at
+// `inside`), and the nearest any triangle's plane comes to that point.
+struct Winding
+{
+    int outwards = 0, inwards = 0;
+    float nearestPlane = 1e9f;
+};
+Winding MeasureWinding(const MeshGeometry& g, const Vector3f& inside)
+{
+    Winding w;
+    auto at = [&](uint32_t i)
+    { return Vector3f(g.positions[3 * i], g.positions[3 * i + 1], g.positions[3 * i + 2]); };
+    const std::vector<uint32_t>& indices = g.parts[0].indices;
+    for (size_t t = 0; t + 2 < indices.size(); t += 3)
+    {
+        const Vector3f a = at(indices[t]), b = at(indices[t + 1]), c = at(indices[t + 2]);
+        const Vector3f n = Normalize(Cross(b - a, c - a));
+        const float d = Dot(n, a - inside);
+        (d > 0 ? w.outwards : w.inwards)++;
+        w.nearestPlane = std::min(w.nearestPlane, std::fabs(d));
+    }
+    return w;
+}
+
+TEST(LightVolumeMeshTests, TheVolumesEncloseTheLightsReachWithTheirFrontFacesOutside)
+{
+    // Front faces are counter-clockwise seen from outside in this right-handed reckoning: the
+    // light passes cull back faces, so a volume wound the other way lights nothing.
+    const struct
+    {
+        const char* name;
+        Vector3f inside;
+        float reach; // the distance every face keeps from `inside`
+    } cases[] = {{"icosahedron", Vector3f(0, 0, 0), 1.0f},
+                 {"icosphere", Vector3f(0, 0, 0), 1.0f},
+                 {"pyramid", Vector3f(0, 0, 0.5f), 0.0f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MeshGeometry g;
+        ASSERT_TRUE(GeneratePrimitiveMesh(c.name, g));
+        const Winding w = MeasureWinding(g, c.inside);
+        EXPECT_EQ(w.inwards, 0);
+        EXPECT_GT(w.outwards, 0);
+        EXPECT_GE(w.nearestPlane, c.reach - 1e-4f);
+    }
+    // The pyramid's base at the spot light's range holds the whole cone (radius 1 there).
+    MeshGeometry pyramid;
+    ASSERT_TRUE(GeneratePrimitiveMesh("pyramid", pyramid));
+    float minX = 0, maxZ = 0;
+    for (size_t i = 0; i < pyramid.positions.size(); i += 3)
+    {
+        minX = std::min(minX, pyramid.positions[i]);
+        maxZ = std::max(maxZ, pyramid.positions[i + 2]);
+    }
+    EXPECT_FLOAT_EQ(minX, -1.0f);
+    EXPECT_FLOAT_EQ(maxZ, 1.0f);
+}
+
 // A screen-filling square in front of everything, drawn last, showing a texture's channels.
 std::string ShowTextureShader(const char* fragment)
 {
