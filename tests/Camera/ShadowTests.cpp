@@ -590,6 +590,105 @@ TEST_F(ShadowCullTests, DepthKeysClampBehindTheNearPlaneAndBeyondTheFarPlane)
     EXPECT_LT(nearer, ShadowCasterDepthKey(clip, Vector3f(0, 0, 3)));
 }
 
+// RenderShadowMap called directly with one camera's cull, for each kind of light.
+class ShadowMapTests : public ShadowCullTests
+{
+  protected:
+    void SetUp() override
+    {
+        ShadowCullTests::SetUp();
+        camera = PerspectiveCamera(20);
+        material = MaterialFrom(ShadowedShader());
+        NewMeshObject(SquareMesh(0.5f), material, Vector3f(0, 0, 0));
+    }
+    Light* NewLight(int type, const Vector3f& position, const Vector3f& euler)
+    {
+        GameObject* go = NewGameObject("light", nullptr, {}, false);
+        go->GetTransform()->SetPosition(position);
+        go->GetTransform()->SetLocalEulerAngles(euler);
+        Light* light = MakeReset<Light>(ClassID_Light);
+        go->AddComponentInternal(light);
+        light->SetType(type);
+        light->SetRange(20);
+        light->GetShadows().m_Type = 1;
+        go->Activate();
+        return light;
+    }
+    RenderTexture* Render(Light& light, const MinMaxAABB& receivers, Matrix4x4f matrices[4])
+    {
+        GetRenderPipelineInterface().UpdateChangedRenderers();
+        camera->Cull(output);
+        static_cast<ShadowCullData&>(info) = output.shadowCullData;
+        ActiveLight active;
+        active.light = &light;
+        active.screenRect = Rectf(0, 0, 1, 1);
+        return RenderShadowMap(info, active, receivers, matrices);
+    }
+    Camera* camera = nullptr;
+    Vantu::Material* material = nullptr;
+    CullOutput output;
+    ShadowCascadeInfo info;
+    const MinMaxAABB plane{Vector3f(-2, -2, 1), Vector3f(2, 2, 1)};
+};
+
+TEST_F(ShadowMapTests, ASpotLightGetsADepthMapAndAPerspectiveShadowMatrix)
+{
+    Light* spot = NewLight(kLightSpot, Vector3f(0, 0, -3), Vector3f::zero);
+    Matrix4x4f matrices[4];
+    RenderTexture* map = Render(*spot, plane, matrices);
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(map->GetColorFormat() == kRTFormatShadowMap || map->GetColorFormat() == kRTFormatDepth);
+    EXPECT_EQ(map->GetWidth(), map->GetHeight());
+    // A point on the spot's axis lands in the middle of the map.
+    const Vector3f p(0, 0, 2);
+    const float w = matrices[0].Get(3, 2) * p.z + matrices[0].Get(3, 3);
+    const Vector3f t = matrices[0].MultiplyPoint3(p) / w;
+    EXPECT_NEAR(t.x, 0.5f, 1e-4f);
+    EXPECT_NEAR(t.y, 0.5f, 1e-4f);
+    EXPECT_GT(m_Device->GetFrameStats().GetDrawStats().shadowCasters, 0);
+    GetTemporaryRenderTexturePool()->ReleaseTempBuffer(map);
+}
+
+TEST_F(ShadowMapTests, WhatCannotBeMadeReturnsNullAndKeepsNoTexture)
+{
+    Light* point = NewLight(kLightPoint, Vector3f(0, 0, -3), Vector3f::zero);
+    Light* spot = NewLight(kLightSpot, Vector3f(0, 0, -3), Vector3f::zero);
+    TemporaryRenderTexturePool& pool = *GetTemporaryRenderTexturePool();
+    Matrix4x4f matrices[4];
+    // A point light draws into a cube map of six faces.
+    RenderTexture* cube = Render(*point, plane, matrices);
+    ASSERT_NE(cube, nullptr);
+    EXPECT_EQ(cube->GetDimension(), kTexDimCUBE);
+    pool.ReleaseTempBuffer(cube);
+    const int taken = pool.GetTakenCount();
+    // Without cube maps, with empty receivers, or with no caster there is no map.
+    GetGraphicsCaps().hasRenderToCubemap = false;
+    EXPECT_EQ(Render(*point, plane, matrices), nullptr);
+    GetGraphicsCaps().hasRenderToCubemap = true;
+    EXPECT_EQ(Render(*spot, MinMaxAABB(), matrices), nullptr);
+    material->SetShader(static_cast<Shader*>(nullptr));
+    EXPECT_EQ(Render(*spot, plane, matrices), nullptr);
+    EXPECT_EQ(pool.GetTakenCount(), taken);
+}
+
+TEST_F(ShadowMapTests, ADirectionalLightGetsOneCascadeOnTheseDevices)
+{
+    Light* sun = NewLight(kLightDirectional, Vector3f::zero, Vector3f(0, 20, 0));
+    scope->Level().shadowCascades = 4;
+    Matrix4x4f matrices[4];
+    RenderTexture* map = Render(*sun, plane, matrices);
+    ASSERT_NE(map, nullptr);
+    // Both OpenGL ES devices make one cascade; the cascades above it stay zero.
+    EXPECT_EQ(info.cascadeCount, 1);
+    EXPECT_EQ(matrices[1].Get(0, 0), 0);
+    EXPECT_FALSE(CompareApproximately(matrices[0], Matrix4x4f(), 1e-6f));
+    // Splits beyond the one cascade grow by 1.1 a step; the unused spheres stay at -infinity.
+    EXPECT_NEAR(info.splitDistances[2], info.splitDistances[1] * 1.1f, 1e-4f);
+    EXPECT_EQ(info.splitSpheres[0][3], 1e18f);
+    EXPECT_EQ(info.splitSpheres[1][3], -std::numeric_limits<float>::infinity());
+    GetTemporaryRenderTexturePool()->ReleaseTempBuffer(map);
+}
+
 // The built-in blur shaders, found by name through the script mapper.
 class ShadowBlurTests : public ShadowDrawTests
 {
