@@ -1,6 +1,7 @@
 // One camera's frame: the cull, the render with its re-entry guard, the set-up of the target,
 // viewport and matrices, and the clear of the camera's rectangle.
 #include "Runtime/Camera/CameraRender.h"
+#include "Runtime/Camera/Shadows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -529,6 +530,8 @@ void Camera::CustomCull(uint32_t requestFlags, Shader* shader, const std::string
         replacement && !replacementTag->empty() ? GetShaderTagID(replacementTag->c_str()) : 0;
     output.replacementTagSet = replacement && !replacementTag->empty();
     CullScene(output.setup, output);
+    SetupShadowCullData(*this, GetPosition(), output.replacementShader, output.replacementTagID,
+                        output.replacementTagSet, &output.setup, output.shadowCullData);
     if (requestFlags & 4)
         CullSceneLights(*this, output);
     output.culled = true;

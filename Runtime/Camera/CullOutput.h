@@ -6,6 +6,7 @@
 
 #include "Runtime/Camera/ActiveLights.h"
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/ShadowCullData.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Rendering/GeometryHelpers.h"
 
@@ -85,6 +86,8 @@ struct CullOutput
     ActiveLights activeLights;
     std::vector<int32_t> objectLights;
     bool hasObjectLights = false;
+    // What the shadow code needs of this cull; prepared before the lights are culled.
+    ShadowCullData shadowCullData;
     // Set by the cull; a camera renders only an output that was culled.
     bool culled = false;
 };

@@ -15,6 +15,7 @@
 #include "Runtime/Camera/ObjectRenderState.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/Shadows.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
@@ -23,6 +24,7 @@
 #include "Runtime/Shaders/Prismel/PrismelRuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/Textures/LightmapSettings.h"
+#include "Runtime/Shaders/Textures/TemporaryRenderTexturePool.h"
 
 namespace
 {
@@ -166,6 +168,7 @@ struct BatchKey
     int32_t lightMode = 10;
     int32_t pass = -1;
     const ForwardLightsBlock* lights = nullptr;
+    bool receivesShadows = false;
 
     bool operator==(const BatchKey& o) const
     {
@@ -181,7 +184,7 @@ struct BatchKey
                std::fabs(invScale - o.invScale) <= 1e-6f && std::fabs(lodFade - o.lodFade) < 0.0625f &&
                object->material == o.object->material && object->shader == o.object->shader &&
                subShader == o.subShader && lightMode == o.lightMode && pass == o.pass &&
-               SameLights(*lights, *o.lights);
+               receivesShadows == o.receivesShadows && SameLights(*lights, *o.lights);
     }
 };
 
@@ -250,8 +253,13 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
     GfxDevice* device = GetGfxDevice();
     if (!device)
         return true;
-    (void)mainLightShadowTexture; // Shadow maps come with the shadow code; until then none exists.
+    // The devices collect no shadows in screen space: a texture the prepass collected is not used.
+    (void)mainLightShadowTexture;
     const CullOutput& output = *loop.cullOutput;
+    const bool shadowsPossible = opaqueOrder && ShadowsPossible();
+    const ActiveLight* shadowMainLight = nullptr;
+    MinMaxAABB mainReceivers;
+    std::vector<uint8_t> inShadowRange(list.size(), 0);
     QualitySettings* quality = GetQualitySettings();
     const QualitySetting* level = quality ? &quality->GetCurrent() : nullptr;
     const uint32_t options = GetQualityShaderOptions();
@@ -301,6 +309,23 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
                              ambient);
         const auto* block = reinterpret_cast<const ForwardLightsBlock*>(lightData.data() + offset);
         const bool additional = block->pixelLightCount > 0;
+        const AABB& bounds = visible.transform.worldAABB;
+        if (shadowsPossible && IsShadowReceiverInRange(output.shadowCullData, bounds))
+        {
+            inShadowRange[i] = 1;
+            const ActiveLight* main = block->mainLight;
+            if (visible.renderer->GetReceiveShadows() && main && main->castsShadows && main->light &&
+                main->light->GetShadows().m_Type != 0)
+            {
+                if (!shadowMainLight)
+                    shadowMainLight = main;
+                if (main == shadowMainLight)
+                {
+                    mainReceivers.Encapsulate(bounds.m_Center - bounds.m_Extent);
+                    mainReceivers.Encapsulate(bounds.m_Center + bounds.m_Extent);
+                }
+            }
+        }
 
         int used = 0;
         for (size_t p = 0; p < sub.GetPassCount() && used < 2; ++p)
@@ -336,7 +361,22 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
                   [&](const RenderPassEntry& a, const RenderPassEntry& b)
                   { return TransparentBefore(list, a, b); });
 
-    // Drawing. The shadow maps would be rendered here; no light has one yet.
+    // The main light's shadow map, before anything is drawn into the camera's target.
+    SetNoShadowsKeywords();
+    const bool softShadows = SoftShadowsEnabled();
+    RenderTexture* mainShadowMap = nullptr;
+    Matrix4x4f mainWorldToShadow;
+    if (shadowMainLight)
+    {
+        const Vector3f grow(0.01f, 0.01f, 0.01f);
+        const MinMaxAABB box(mainReceivers.m_Min - grow, mainReceivers.m_Max + grow);
+        mainShadowMap = RenderLightShadowMap(*shadowMainLight, box, output.shadowCullData, loop.worldToCamera,
+                                             softShadows, mainWorldToShadow);
+        SetupRender(loop.camera, 2);
+        SetNoShadowsKeywords();
+    }
+    const bool anyShadows = mainShadowMap != nullptr;
+
     RenderableWalk renderables(&output);
     device->SetViewMatrix(loop.worldToCamera);
     const bool sRGB = linear && !loop.camera.GetTargetTexture();
@@ -372,11 +412,14 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
         key.lightMode = entry.LightMode();
         key.pass = entry.PassIndex();
         key.lights = block;
+        key.receivesShadows = anyShadows && ro.visible->renderer->GetReceiveShadows() &&
+                              inShadowRange[size_t(entry.objectIndex)];
         bool setUp = true;
         if (key.lightMode != Prismel::kPassForwardAdd && key == previous)
         {
             setUp = false;
-            if (ro.staticBatchKey == 0 && (leftoverMode || (entry.flags & kMultiPassFlag)))
+            if (ro.staticBatchKey == 0 && (leftoverMode || (entry.flags & kMultiPassFlag) ||
+                                           (anyShadows && ro.visible->renderer->GetCastShadows())))
                 batch.Flush();
         }
         else
@@ -434,6 +477,12 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
                 break;
             case Prismel::kPassForwardBase:
                 SetupForwardBaseLights(*block);
+                if (key.receivesShadows && block->mainLight == shadowMainLight)
+                {
+                    const Light& light = *shadowMainLight->light;
+                    SetupShadowShaderParams(loop.camera, light, mainShadowMap, mainWorldToShadow, false);
+                    SetShadowsKeywords(light.GetType(), light.GetShadows().m_Type, true, softShadows);
+                }
                 break;
             default:
             {
@@ -448,8 +497,14 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
         if (channels)
             batch.Add(ro.visible->renderer, ro.subsetIndex, *channels, ro.visible->transform.worldMatrix,
                       ro.visible->transform.transformType);
+        if (key.lightMode == Prismel::kPassForwardBase)
+            SetNoShadowsKeywords();
     }
     batch.Flush();
+    SetNoShadowsKeywords();
+    if (mainShadowMap)
+        if (TemporaryRenderTexturePool* pool = GetTemporaryRenderTexturePool())
+            pool->ReleaseTempBuffer(mainShadowMap);
     if (scissorWasOn)
         device->SetScissorRect(savedScissor[0], savedScissor[1], savedScissor[2], savedScissor[3]);
     else

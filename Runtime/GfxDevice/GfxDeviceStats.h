@@ -20,6 +20,7 @@ class GfxDeviceStats
         int32_t batchedDrawCalls = 0;
         int32_t batchedTriangles = 0;
         int32_t batchedVertices = 0;
+        int32_t shadowCasters = 0; // caster parts drawn into shadow maps
         uint64_t drawTime = 0;  // ticks of the monotonic clock spent issuing draws
         uint64_t batchTime = 0; // and batches
     };

@@ -64,6 +64,8 @@ void GraphicsCapabilities::ResetToDefaults()
     hasPackedDepthStencil = hasStencilInDepthTexture = hasNativeDepthTexture = hasDepthStencilTexture = false;
     hasNativeShadowMap = clearNewRenderTargets = hasTwoSidedStencil = hasVertexHalfFloat = false;
     supportsPrePassLighting = false;
+    hasScreenSpaceShadows = noSoftShadows = nativeShadowMapFilteringWorkaround = false;
+    noNativeShadowMapFiltering = noNativeShadowsForSpotLights = false;
     gles = GLESCapabilities();
 }
 

@@ -103,6 +103,15 @@ struct GraphicsCapabilities
     // Written once the device is up (ComputePrePassSupport); read when a camera's rendering
     // path is resolved.
     bool supportsPrePassLighting;
+    // Shadows: screen-space collection of directional shadows (off on both OpenGL ES devices)
+    // and the driver workarounds the shadow code reads. Soft shadows are refused on the 2.0
+    // device; with the filtering workaround native shadow maps are always filtered bilinearly
+    // and collected shadows are not sampled natively; the last two are never set here.
+    bool hasScreenSpaceShadows;
+    bool noSoftShadows;
+    bool nativeShadowMapFilteringWorkaround;
+    bool noNativeShadowMapFiltering;
+    bool noNativeShadowsForSpotLights;
     GLESCapabilities gles;
 };
 

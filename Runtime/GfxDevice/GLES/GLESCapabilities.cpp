@@ -143,6 +143,7 @@ void InitGLES20Caps(GraphicsCapabilities& caps)
     caps.npotSupport = Has("GL_OES_texture_npot") || Has("GL_ARB_texture_non_power_of_two") ? 2 : 1;
     caps.npotRenderTextureSupport = caps.npotSupport;
     caps.hasRenderToTexture = caps.hasRenderToCubemap = true;
+    caps.noSoftShadows = true;
 
     const bool s3tc = Has("GL_EXT_texture_compression_s3tc");
     caps.supportsTextureFormat[10] = s3tc || Has("GL_EXT_texture_compression_dxt1");
