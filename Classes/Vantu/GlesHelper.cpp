@@ -6,6 +6,8 @@
 
 #include "Classes/Vantu/CVTextureCache.h"
 #include "Platform/GL/GLContext.h"
+#include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/GfxDevice/GLES/CheckGLESError.h"
 #include "Runtime/GfxDevice/GLES/GLESIncludes.h"
@@ -13,6 +15,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/Screenshots/Screenshot.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Shaders/Textures/ScreenManager.h"
+#include "Runtime/iOS/ScreenManagerIPhone.h"
 
 bool supportsDiscardFramebuffer = false;
 bool supportsMultisampleFramebuffer = false;
@@ -670,18 +674,31 @@ void SetBackBufferSurfaces(int api, RenderSurfaceHandle color, RenderSurfaceHand
 void BlitTargetToSystemBuffer(uint32_t texture, uint32_t targetW, uint32_t targetH, uint32_t systemW,
                               uint32_t systemH)
 {
-    // The screen's blit texture: one texture identity for the process, naming the target.
-    static TextureID s_BlitTexture = 0;
     GfxDevice* device = GetGfxDevice();
-    if (!s_BlitTexture)
-        s_BlitTexture = device ? device->CreateTextureID() : 0x3FFFFFFFu;
-    InsertTextureIDMap(s_BlitTexture, intptr_t(texture));
-    (void)targetW;
-    (void)targetH;
+    ScreenManagerIPhone* screen = GetScreenManager();
+    LowerResBlitTexture* blit = screen ? screen->GetLowerResBlitTexture() : nullptr;
+    // The screen's blit texture: one texture object for the process, naming the target.
+    static TextureID s_BlitTexture = 0;
+    TextureID blitID = blit ? blit->GetTextureID() : 0;
+    if (!blitID)
+    {
+        if (!s_BlitTexture)
+            s_BlitTexture = device ? device->CreateTextureID() : 0x3FFFFFFFu;
+        blitID = s_BlitTexture;
+    }
+    InsertTextureIDMap(blitID, intptr_t(texture));
+    if (blit)
+        blit->SetSize(int(targetW), int(targetH));
+
+    CameraManager* cameras = GetCameraManagerPtr();
+    const Rectf savedWindow = cameras ? cameras->GetWindowRect() : Rectf();
+    if (cameras)
+        cameras->SetWindowRect(Rectf(0, 0, float(systemW), float(systemH)));
     GLint viewport[4] = {};
     GLESHELPER_CHK(glGetIntegerv(GL_VIEWPORT, viewport));
     GLESHELPER_CHK(glViewport(0, 0, GLsizei(systemW), GLsizei(systemH)));
     const float black[4] = {0, 0, 0, 0};
+    bool drawn = false;
     if (device)
     {
         device->SetViewport(0, 0, int(systemW), int(systemH));
@@ -691,15 +708,25 @@ void BlitTargetToSystemBuffer(uint32_t texture, uint32_t targetW, uint32_t targe
         off.depthWrite = 0;
         off.depthFunc = 0;
         device->SetDepthState(device->CreateDepthState(off));
+        // The engine's own copy with the built-in copy material, once the content is loaded.
+        if (blit && blit->GetTextureID() == blitID)
+        {
+            device->SetViewport(0, 0, int(systemW), int(systemH));
+            drawn = BlitToBackBuffer(blit);
+        }
     }
     else
     {
         GLESHELPER_CHK(glClearColor(0, 0, 0, 0));
         GLESHELPER_CHK(glClear(GL_COLOR_BUFFER_BIT));
     }
-    DrawTextureOverViewport(texture);
+    // Before the built-in resources exist (or without a device) the target is drawn directly.
+    if (!drawn)
+        DrawTextureOverViewport(texture);
     if (device)
         device->SetViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     else
         GLESHELPER_CHK(glViewport(viewport[0], viewport[1], viewport[2], viewport[3]));
+    if (cameras)
+        cameras->SetWindowRect(savedWindow);
 }

@@ -152,8 +152,8 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sour
         BuildGUITextureGeometry(screenRect, sourceRect, left, right, top, bottom, texture->GetDataWidth(),
                                 texture->GetDataHeight(), color.GetUInt32(), vertices, indices, indexCount);
 
-    material->UpdateHashes();
     SetGUITexture(*material, *texture);
+    material->UpdateHashes();
     const int passes = material->GetPassCount();
     for (int pass = 0; pass < passes; ++pass)
     {

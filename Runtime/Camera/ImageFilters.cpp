@@ -28,6 +28,8 @@ struct BlitState
     bool insideChain = false;
     RenderTexture* firstSource = nullptr;
     RenderTexture* finalDestination = nullptr;
+    bool hasViewport = false;
+    int viewport[4] = {0, 0, 0, 0};
 };
 BlitState g_Blit;
 int32_t g_BlitCopyMaterial = 0;
@@ -65,7 +67,7 @@ void Release(RenderTexture*& texture)
     texture = nullptr;
 }
 
-bool IsFlipped(const RenderTexture* texture)
+bool IsFlipped(const Texture* texture)
 {
     return texture && texture->GetTexelSizeY() < 0;
 }
@@ -95,6 +97,9 @@ void ActivateDestination(RenderTexture* destination, unsigned flags)
         depth = device->GetBackBufferDepthSurface();
     }
     RenderTexture::SetActiveSurfaces(1, &color, depth, destination, 0, -1, flags);
+    // Activating the back buffer covers the window; a chain copies into its camera's part only.
+    if (!destination && g_Blit.hasViewport)
+        device->SetViewport(g_Blit.viewport[0], g_Blit.viewport[1], g_Blit.viewport[2], g_Blit.viewport[3]);
 }
 
 void DiscardDestination(RenderTexture* destination)
@@ -188,6 +193,12 @@ void ImageFilterChain::ReleaseTextures()
     Release(m_SecondTexture);
 }
 
+void ImageFilterChain::SetBackBufferViewport(const int rect[4])
+{
+    std::copy(rect, rect + 4, m_BackBufferViewport);
+    m_HasBackBufferViewport = true;
+}
+
 RenderTexture* ImageFilterChain::GetFilterSourceTexture(bool needsFilters, bool straightToBackBuffer) const
 {
     if (!m_AfterOpaque.empty() && (!m_Final.empty() || needsFilters) && (needsFilters || !straightToBackBuffer))
@@ -220,6 +231,8 @@ void ImageFilterChain::RunImageFilters(RenderTexture* finalTarget, bool needsFil
     }
     g_Blit.firstSource = source;
     g_Blit.finalDestination = destination;
+    g_Blit.hasViewport = m_HasBackBufferViewport;
+    std::copy(m_BackBufferViewport, m_BackBufferViewport + 4, g_Blit.viewport);
     RenderTexture* chosenSource = source;
     // A filter may attach or detach filters: the run goes over the list as it was.
     const std::vector<ImageFilter> filters = afterOpaque ? m_AfterOpaque : m_Final;
@@ -340,6 +353,11 @@ void RenderImageFilters(Camera& camera, RenderTexture* target, bool opaqueOnly)
             source->CorrectVerticalTexelSize(false);
         }
     }
+    int viewport[4];
+    RectToIntRect(camera.GetScreenViewportRect(false), viewport);
+    if (GfxDevice* device = GetGfxDevice())
+        FlipRectForDevice(*device, viewport);
+    chain.SetBackBufferViewport(viewport);
     const bool hadFilters = !(opaqueOnly ? chain.GetAfterOpaqueFilters() : chain.GetFinalFilters()).empty();
     chain.RunImageFilters(target, needsFilters, opaqueOnly, straight, camera.GetUsingHDR());
     if (opaqueOnly && !straight)
@@ -402,7 +420,7 @@ void DrawFullScreenQuad(GfxDevice& device, bool flipV, float u, float v)
     device.ImmediateEnd();
 }
 
-void Blit(RenderTexture* source, RenderTexture* destination, Vantu::Material* material, int pass, bool setTarget)
+void Blit(Texture* source, RenderTexture* destination, Vantu::Material* material, int pass, bool setTarget)
 {
     GfxDevice* device = GetGfxDevice();
     if (!device || !material)
@@ -446,7 +464,16 @@ void Blit(RenderTexture* source, RenderTexture* destination, Vantu::Material* ma
         device->EndFrame();
 }
 
-void BlitCopy(RenderTexture* source, RenderTexture* destination)
+void BlitCopy(Texture* source, RenderTexture* destination)
 {
     Blit(source, destination, GetBlitCopyMaterial(), -1, true);
+}
+
+bool BlitToBackBuffer(Texture* source)
+{
+    Vantu::Material* material = GetBlitCopyMaterial();
+    if (!material)
+        return false;
+    Blit(source, nullptr, material, -1, true);
+    return true;
 }

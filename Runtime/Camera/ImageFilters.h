@@ -12,6 +12,7 @@ class Camera;
 class GfxDevice;
 class Object;
 class RenderTexture;
+class Texture;
 namespace Vantu
 {
 class Material;
@@ -52,6 +53,8 @@ class ImageFilterChain
     RenderTexture* GetCurrentOutput() const { return m_CurrentOutput; }
     // Gives the chain's textures back to the pool (a render that ended early).
     void ReleaseTextures();
+    // Where a filter's copy into the back buffer lands: the camera's rectangle, not the window.
+    void SetBackBufferViewport(const int rect[4]);
 
   private:
     std::vector<ImageFilter> m_AfterOpaque;
@@ -59,6 +62,8 @@ class ImageFilterChain
     RenderTexture* m_SceneTexture = nullptr;  // with depth
     RenderTexture* m_SecondTexture = nullptr; // without depth
     RenderTexture* m_CurrentOutput = nullptr;
+    int m_BackBufferViewport[4] = {0, 0, 0, 0};
+    bool m_HasBackBufferViewport = false;
 };
 
 // The camera's filter chain (its render loop's).
@@ -73,10 +78,12 @@ void RenderImageFilters(Camera& camera, RenderTexture* target, bool opaqueOnly);
 
 // Draws every pass of the material (pass -1) or one pass as a full-screen quad into the
 // destination, with the source as "_MainTex". setTarget activates the destination.
-void Blit(RenderTexture* source, RenderTexture* destination, Vantu::Material* material, int pass,
-          bool setTarget);
+void Blit(Texture* source, RenderTexture* destination, Vantu::Material* material, int pass, bool setTarget);
 // Blit with the "Hidden/BlitCopy" material, every pass, the destination activated.
-void BlitCopy(RenderTexture* source, RenderTexture* destination);
+void BlitCopy(Texture* source, RenderTexture* destination);
+// The screen's copy: the texture over the whole back buffer with the copy material; false
+// (nothing drawn) without the material.
+bool BlitToBackBuffer(Texture* source);
 // The material of "Hidden/BlitCopy", made on first use; null without the shader.
 Vantu::Material* GetBlitCopyMaterial();
 // Forgets the copy material (tests that replace the shaders).

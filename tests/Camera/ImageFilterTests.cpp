@@ -213,6 +213,13 @@ TEST_F(ImageFilterDrawTests, ACamerasFilterProcessesItsPictureOnTheWayToTheScree
     EXPECT_EQ(g_FilterCalls, std::vector<int32_t>{second->GetInstanceID()});
     EXPECT_TRUE(Near(At(0, 0), RGBA(0, 255, 0, 255))) << std::hex << At(0, 0);
     EXPECT_EQ(GetTemporaryRenderTexturePool()->GetTakenCount(), 0);
+
+    // A camera on the right half: its filtered picture stays in its own rectangle.
+    camera->SetNormalizedViewportRect(Rectf(0.5f, 0, 0.5f, 1));
+    ClearBackBuffer();
+    DrawFrame();
+    EXPECT_TRUE(Near(At(1, 0), RGBA(0, 255, 0, 255))) << std::hex << At(1, 0);
+    EXPECT_EQ(At(-1, 0), RGBA(0, 0, 0, 255));
     chain.DetachImageFilter({second->GetInstanceID(), &SwapFilter, false, false});
 }
 

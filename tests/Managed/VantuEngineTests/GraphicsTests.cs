@@ -144,5 +144,38 @@ namespace VantuTests
             Assert.IsTrue(space == ColorSpace.Uninitialized || space == ColorSpace.Gamma || space == ColorSpace.Linear,
                           "a colour space");
         }
+
+        [Test]
+        public void DrawTextureWithoutATextureLogsAndDrawsNothing()
+        {
+            Immediate(() =>
+            {
+                List<string> lines = Logged(() =>
+                    Graphics.DrawTexture(new Rect(0, 0, Size, Size), null, new Rect(0, 0, 1, 1), 1, 2, 3, 4,
+                                         new Color32(255, 0, 0, 255), null));
+                Assert.AreEqual("DrawGUITexture: texture is null", string.Join("|", lines.ToArray()), "the error");
+                Assert.AreEqual(Black, TestPlatform.ReadPixel(16, 16), "nothing drawn");
+            });
+        }
+
+        [Test]
+        public void GUILayerHitTestFindsNothingOutsideItsCamera()
+        {
+            Assert.IsTrue(TestPlatform.StartRendering(Size), "a rendering context");
+            GameObject eye = new GameObject("eye");
+            try
+            {
+                Camera camera = eye.AddComponent<Camera>();
+                camera.rect = new Rect(0, 0, 0.5f, 1);
+                GUILayer layer = eye.AddComponent<GUILayer>();
+                Assert.IsTrue(layer.HitTest(new Vector3(24, 16, 0)) == null, "outside the viewport");
+                Assert.IsTrue(layer.HitTest(new Vector3(8, 16, 0)) == null, "no element there");
+            }
+            finally
+            {
+                VantuEngine.Object.DestroyImmediate(eye);
+                TestPlatform.StopRendering();
+            }
+        }
     }
 }
