@@ -1,5 +1,5 @@
 // Writes the seed corpus of the renderer components' fuzz target into a folder: a class byte (0
-// mesh renderer, 1 mesh filter, 2 sprite renderer, 3 LOD group) and the binary form the class
+// mesh renderer, 1 mesh filter, 2 sprite renderer, 3 LOD group, 4 skinned mesh renderer) and the binary form the class
 // itself writes, with defaults and with fields away from their defaults.
 #include <cstdio>
 #include <string>
@@ -11,6 +11,7 @@
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Player/Startup/ClassRegistration.h"
 #include "Runtime/Rendering/MeshRenderer.h"
+#include "Runtime/Rendering/SkinnedMeshRenderer.h"
 #include "Runtime/Rendering/SpriteRenderer.h"
 
 namespace
@@ -66,6 +67,19 @@ int main(int argc, char** argv)
     sprite->SetMaterialCount(2);
     seeds.push_back(Seed(2, *sprite));
     Object::Delete(sprite);
+
+    SkinnedMeshRenderer* skinned = Produce<SkinnedMeshRenderer>(ClassID_SkinnedMeshRenderer);
+    if (!skinned)
+        return 1;
+    seeds.push_back(Seed(4, *skinned));
+    skinned->SetQuality(2);
+    skinned->SetUpdateWhenOffscreen(true);
+    skinned->SetLocalAABB(AABB(Vector3f(1, 2, 3), Vector3f(0.5f, 0.5f, 0.5f)));
+    dynamic_array<PPtr<Transform>> bones(kMemTempAlloc);
+    bones.resize(3);
+    skinned->SetBones(bones);
+    seeds.push_back(Seed(4, *skinned));
+    Object::Delete(skinned);
 
     LODGroup* group = Produce<LODGroup>(ClassID_LODGroup);
     if (!group)

@@ -1,5 +1,5 @@
 // Fuzz target of the renderer components' readers: the first byte picks the class (mesh
-// renderer, mesh filter, sprite renderer, LOD group), the rest is its binary form, read with the
+// renderer, mesh filter, sprite renderer, LOD group, skinned mesh renderer), the rest is its binary form, read with the
 // class's own transfer, repaired as a load repairs it, then used as drawing uses it (materials
 // and their submeshes, the sprite's geometry and colour, the levels) and written back. Whatever
 // the bytes: never a crash, an overread or an unbounded allocation.
@@ -14,6 +14,7 @@
 #include "Runtime/Player/Serialize/SerializedDataCopy.h"
 #include "Runtime/Player/Startup/ClassRegistration.h"
 #include "Runtime/Rendering/MeshRenderer.h"
+#include "Runtime/Rendering/SkinnedMeshRenderer.h"
 #include "Runtime/Rendering/SpriteRenderer.h"
 
 namespace
@@ -41,9 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     InitializeOnce();
     if (size < 1)
         return 0;
-    const int32_t classes[4] = {ClassID_MeshRenderer, ClassID_MeshFilter, ClassID_SpriteRenderer,
-                                ClassID_LODGroup};
-    const int32_t classID = classes[data[0] % 4];
+    const int32_t classes[5] = {ClassID_MeshRenderer, ClassID_MeshFilter, ClassID_SpriteRenderer,
+                                ClassID_LODGroup, ClassID_SkinnedMeshRenderer};
+    const int32_t classID = classes[data[0] % 5];
     Object* object = Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault);
     if (!object)
         return 0;
@@ -63,6 +64,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         uint32_t indices, vertices;
         sprite.GetGeometrySizes(indices, vertices);
         sprite.GetDeviceColor();
+    }
+    else if (classID == ClassID_SkinnedMeshRenderer)
+    {
+        SkinnedMeshRenderer& skinned = *static_cast<SkinnedMeshRenderer*>(object);
+        UseRenderer(skinned);
+        skinned.AwakeAfterLoad(0);
+        for (int i = -1; i < 4; ++i)
+            skinned.SetBlendShapeWeight(i, skinned.GetBlendShapeWeight(i) + 1);
+        skinned.GetLocalAABB();
+        skinned.GetBones();
     }
     else
     {

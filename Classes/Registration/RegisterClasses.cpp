@@ -27,6 +27,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ModuleRegistry.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Physics/CharacterController.h"
@@ -48,6 +49,7 @@
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Rendering/Mesh/Mesh.h"
 #include "Runtime/Rendering/MeshRenderer.h"
+#include "Runtime/Rendering/RenderingModule.h"
 #include "Runtime/Rendering/SpriteRenderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -59,6 +61,54 @@
 #include "Runtime/Shaders/Textures/Texture3D.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/TextMesh.h"
+
+namespace
+{
+// The modules' internal calls are all in the engine interface's one table.
+void NoModuleInternalCalls() {}
+
+void RegisterPhysicsModuleClasses()
+{
+    RegisterClass_Rigidbody();
+    RegisterClass_PhysicsManager();
+    RegisterClass_Collider();
+    RegisterClass_MeshCollider();
+    RegisterClass_BoxCollider();
+    RegisterClass_SphereCollider();
+    RegisterClass_CapsuleCollider();
+    RegisterClass_RaycastCollider();
+    RegisterClass_CharacterController();
+    RegisterClass_WheelCollider();
+    RegisterClass_PhysicMaterial();
+    RegisterClass_ConstantForce();
+}
+
+void RegisterAudioModuleClasses()
+{
+    RegisterClass_AudioManager();
+    RegisterClass_AudioListener();
+    RegisterClass_AudioSource();
+    RegisterClass_AudioClip();
+    RegisterClass_AudioBehaviour();
+    RegisterClass_AudioFilter();
+}
+
+// Navigation, animation, terrain and the UI canvas have no classes in this build.
+void RegisterBuiltinModules()
+{
+    const ModuleEntry modules[] = {
+        {"Navigation", nullptr, &NoModuleInternalCalls},
+        {"Animation", nullptr, &NoModuleInternalCalls},
+        {"Physics", &RegisterPhysicsModuleClasses, &NoModuleInternalCalls},
+        {"Terrain", nullptr, &NoModuleInternalCalls},
+        {"Physics2D", &RegisterPhysics2DClasses, &NoModuleInternalCalls},
+        {"Audio", &RegisterAudioModuleClasses, &NoModuleInternalCalls},
+        {"UI", nullptr, &NoModuleInternalCalls},
+    };
+    for (const ModuleEntry& module : modules)
+        ModuleRegistry::Register(module);
+}
+} // namespace
 
 void RegisterAllClasses()
 {
@@ -144,4 +194,6 @@ void RegisterAllClasses()
     // Fonts and the text mesh.
     RegisterClass_TextMesh();
     RegisterClass_Font();
+    RegisterRenderingModule();
+    ModuleRegistry::SetBuiltinModuleRegistration(&RegisterBuiltinModules);
 }

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/SceneRegistry.h"
 #include "Runtime/Rendering/Renderer.h"
+#include "Runtime/Rendering/SkinnedMeshRenderer.h"
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/RenderPipelineInterface.h"
@@ -58,7 +59,13 @@ class CameraRenderPipeline : public RenderPipelineInterface
             registry->EndFrameVisibility();
     }
     // Renderers enabled or activated since the last frame join the scene before it is drawn.
-    void UpdateChangedRenderers() override { Renderer::ProcessPendingRegistrations(); }
+    // Skinned renderers that follow their bones get their bounds again each frame.
+    void UpdateChangedRenderers() override
+    {
+        Renderer::ProcessPendingRegistrations();
+        SkinnedMeshRenderer::RefreshFollowingRenderers();
+    }
+    void UpdateSkinnedMeshes() override { SkinnedMeshRenderer::UpdateAllSkinnedMeshes(); }
     void ClearPerFrameRenderers() override
     {
         if (SceneRegistry* registry = GetSceneRegistryPtr())

@@ -6,9 +6,9 @@
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Mono/Liveness/RuntimeAdditions.h"
 #include "Runtime/Mono/Liveness/vantu_liveness.h"
+#include "Runtime/Mono/ModuleRegistry.h"
 #include "Runtime/Mono/MonoScriptingHost.h"
 #include "Runtime/Mono/MonoThreadStates.h"
-#include "Runtime/Mono/ScriptBindingRegistration.h"
 #include "Runtime/Mono/ScriptingProcessExit.h"
 #include "Runtime/Mono/Serialization/MonoBehaviourFields.h"
 #include <mono/metadata/mono-debug.h>
@@ -97,7 +97,7 @@ bool InitializeMonoRuntime(const std::vector<std::string>& monoPaths, const std:
     mono_security_set_core_clr_platform_callback(&IsPlatformAssemblyCallback);
     g_RuntimeInitialized = true;
 
-    RegisterAllScriptBindings();
+    RegisterAllEngineInternalCalls();
     InstallMonoScriptingHost();
     return true;
 }

@@ -20,6 +20,7 @@ const CommonString kCommonStrings[] = {
     {"Main Camera"},
     {"Camera"},
     {"!! ORPHAN TRANSFORM !!"},
+    {"TextMesh"},
 };
 
 constexpr uint32_t kCountMask = 0xFFFF;
@@ -55,8 +56,9 @@ ConstantString& ConstantString::operator=(const ConstantString& other)
     }
     Release();
     m_Buffer = other.m_Buffer;
+    // Handles sharing one text may be copied and released on different threads.
     if (IsOwned())
-        ++*Header();
+        __atomic_add_fetch(Header(), 1u, __ATOMIC_SEQ_CST);
     return *this;
 }
 
@@ -91,7 +93,7 @@ void ConstantString::Release()
     if (IsOwned())
     {
         uint32_t* header = Header();
-        if ((--*header & kCountMask) == 0)
+        if ((__atomic_sub_fetch(header, 1u, __ATOMIC_SEQ_CST) & kCountMask) == 0)
             MemoryFree(header, MemoryLabel(*header >> 16));
     }
     m_Buffer = reinterpret_cast<uintptr_t>(GetEmptyCommonString());

@@ -2,7 +2,8 @@
 // The shared name text of game objects: either a pointer into the engine's table of common
 // names (no allocation) or an owned copy with a 32-bit header holding a reference count
 // (low 16 bits) and the memory label (high 16 bits). An owned pointer is tagged with bit 0.
-// Copies share an owned text. Main thread only.
+// Copies share an owned text; the count changes atomically, so copies of one text may be made
+// and released on different threads.
 #include <cstdint>
 
 #include "Runtime/Core/Memory/MemoryLabels.h"

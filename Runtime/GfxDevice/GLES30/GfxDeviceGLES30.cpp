@@ -370,6 +370,9 @@ void GfxDeviceGLES30::ReloadResources()
         m_QuadIndexBuffer30->Release();
     m_QuadIndexBuffer30 = nullptr;
     GetDataBufferPoolGLES30().InvalidateAll();
+    // The meshes' buffers went with the context: each forgets its names and uploads its copy
+    // into new ones.
+    RecreateAllVBOs();
     // Drawing goes back to the back buffer, which the device then knows to be current.
     if (m_CurrentFramebuffer)
         BindBackBuffer();

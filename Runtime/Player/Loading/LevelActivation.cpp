@@ -15,6 +15,7 @@
 #include "Runtime/Core/Objects/ObjectDestruction.h"
 #include "Runtime/Core/Objects/ScriptingHostInterface.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Core/Utilities/GlobalCallbacks.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Core/Utilities/UnloadUnusedAssetsInterface.h"
 #include "Runtime/Player/Loading/PreloadManager.h"
@@ -269,6 +270,7 @@ void ActivateLoadedLevel(int32_t levelIndex, const std::string& levelPath, Objec
     MessageData data = MessageData::Int(levelIndex);
     SendMessageToAllActiveGameObjects(kOnLevelWasLoaded, data);
     CallCallbacks(state.levelLoaded);
+    GetGlobalCallbacks().Invoke(GlobalCallbacks::kAfterLevelLoaded);
     if (TimeManager* time = GetTimeManager())
         time->MarkLevelLoaded();
 }

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Objects/ObjectDestruction.h"
 #include "Runtime/Core/Objects/PersistentManagerInterface.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Core/Utilities/GlobalCallbacks.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Core/Utilities/UnloadUnusedAssetsInterface.h"
 
@@ -362,6 +363,7 @@ void CollectUnusedAssets(bool scanManaged)
     }
 
     GetPersistentManagerInterface().CloseUnusedFiles();
+    GetGlobalCallbacks().Invoke(GlobalCallbacks::kAfterUnloadUnusedAssets);
     const uint64_t t9 = NowNanoseconds();
     PrintConsole("\nUnloading %d unused Assets to reduce memory usage. Loaded Objects now: %d.\n",
                  loadedBefore - loadedAfter, LoadedObjectCount());

@@ -73,6 +73,7 @@ class PlayerSettings : public GlobalGameManager
     int32_t GetRenderingPath() const { return m_RenderingPath; }
     bool GetRunInBackground() const { return runInBackground; }
     bool GetEnableHWStatistics() const { return enableHWStatistics; }
+    bool GetGPUSkinning() const { return gpuSkinning; }
     void SetRunInBackground(bool run) { runInBackground = run; }
     int32_t GetDefaultScreenOrientation() const { return defaultScreenOrientation; }
     int32_t GetTargetResolution() const { return targetResolution; }
@@ -98,6 +99,7 @@ class PlayerSettings : public GlobalGameManager
     int32_t& RenderingPathValue() { return m_RenderingPath; }
     int32_t& ActiveColorSpaceValue() { return m_ActiveColorSpace; }
     int32_t& TargetResolutionValue() { return targetResolution; }
+    bool& GPUSkinningValue() { return gpuSkinning; }
     std::string& ProductNameValue() { return productName; }
     Texture2DReference& DefaultCursorValue() { return defaultCursor; }
     Vector2f& CursorHotspotValue() { return cursorHotspot; }

@@ -16,6 +16,7 @@
 #include "Runtime/Core/Objects/ScriptingHostInterface.h"
 #include "Runtime/Core/Threads/JobScheduler.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utilities/GlobalCallbacks.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Core/Utilities/PathNames.h"
 #include "Runtime/Core/Utilities/RuntimeStatic.h"
@@ -199,6 +200,7 @@ bool InitializeEngineGraphics()
     for (auto callback : s_GraphicsCallbacks)
         if (callback)
             callback();
+    GetGlobalCallbacks().Invoke(GlobalCallbacks::kEngineGraphicsInitialized);
     return true;
 }
 

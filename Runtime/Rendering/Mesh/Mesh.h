@@ -18,6 +18,7 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Core/Memory/SkinningKernels.h" // the 1- and 2-bone influence records
 #include "Runtime/Core/Objects/MessageIdentifier.h"
 #include "Runtime/Core/Objects/NamedObject.h"
 #include "Runtime/Core/Utilities/dynamic_array.h"
@@ -85,12 +86,6 @@ struct BoneInfluence
         for (int i = 0; i < 4; ++i)
             transfer.Transfer(boneIndex[i], kBones[i]);
     }
-};
-
-struct BoneInfluence2
-{
-    float weight[2] = {0, 0};
-    int32_t boneIndex[2] = {0, 0};
 };
 
 struct BlendShapeVertex

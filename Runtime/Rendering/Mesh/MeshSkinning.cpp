@@ -1,6 +1,7 @@
 // Bone weights and bind poses of a mesh and the views the skinned renderer reads from them.
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
@@ -83,7 +84,11 @@ int Mesh::GetMaxBoneIndex()
         int largest = 0;
         for (const BoneInfluence& influence : m_Skin)
             for (int k = 0; k < 4; ++k)
-                largest = std::max(largest, influence.boneIndex[k]);
+            {
+                // A negative index (from a script) matches no bone: it counts as out of range.
+                const int32_t bone = influence.boneIndex[k];
+                largest = std::max(largest, bone < 0 ? std::numeric_limits<int32_t>::max() : bone);
+            }
         m_MaxBoneIndex = largest;
     }
     return m_MaxBoneIndex;

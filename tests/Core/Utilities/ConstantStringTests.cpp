@@ -36,7 +36,7 @@ TEST(ConstantString, CommonNamesAreSharedOthersCopiedAndCounted)
 TEST(ConstantString, CommonNamesNeverLookOwned)
 {
     for (const char* name : {"", "GameObject", "New Game Object", "Transform", "Main Camera", "Camera",
-                             "!! ORPHAN TRANSFORM !!"})
+                             "!! ORPHAN TRANSFORM !!", "TextMesh"})
     {
         ASSERT_NE(FindCommonString(name), nullptr) << name;
         ConstantString text;
@@ -47,4 +47,13 @@ TEST(ConstantString, CommonNamesNeverLookOwned)
     ConstantString empty;
     EXPECT_FALSE(empty.IsOwned());
     EXPECT_STREQ(empty.c_str(), "");
+}
+
+// The table is matched exactly: another letter case is a name of its own.
+TEST(ConstantString, CommonNamesMatchInTheirExactCase)
+{
+    ConstantString lower;
+    lower.Assign("textmesh", kMemBaseObject);
+    EXPECT_TRUE(lower.IsOwned());
+    EXPECT_STREQ(lower.c_str(), "textmesh");
 }

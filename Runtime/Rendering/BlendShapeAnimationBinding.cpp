@@ -1,0 +1,115 @@
+#include "Runtime/Rendering/BlendShapeAnimationBinding.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "Runtime/Core/Objects/ClassIDs.h"
+#include "Runtime/Player/WebFiles/Crc32.h"
+#include "Runtime/Rendering/SkinnedMeshRenderer.h"
+
+namespace
+{
+const char kAttributePrefix[] = "blendShape.";
+const char kPathPrefix[] = "m_BlendShapeWeights.Array.data[";
+
+BlendshapePropertyBinding* g_Binding = nullptr;
+
+SkinnedMeshRenderer* TargetRenderer(const BoundCurve& bound)
+{
+    Object* target = bound.targetObject;
+    return target && target->IsDerivedFrom(ClassID_SkinnedMeshRenderer) ? static_cast<SkinnedMeshRenderer*>(target)
+                                                                         : nullptr;
+}
+
+bool StartsWith(const std::string& text, const char* prefix)
+{
+    return text.compare(0, strlen(prefix), prefix) == 0;
+}
+} // namespace
+
+float BlendshapePropertyBinding::GetFloatValue(const BoundCurve& bound) const
+{
+    SkinnedMeshRenderer* renderer = TargetRenderer(bound);
+    return renderer ? renderer->GetBlendShapeWeight(int(bound.customBinding)) : 0.0f;
+}
+
+void BlendshapePropertyBinding::SetFloatValue(const BoundCurve& bound, float value) const
+{
+    if (SkinnedMeshRenderer* renderer = TargetRenderer(bound))
+        renderer->SetBlendShapeWeight(int(bound.customBinding), value);
+}
+
+bool BlendshapePropertyBinding::GenerateBinding(const std::string& attribute, bool isPPtrCurve) const
+{
+    return !isPPtrCurve && StartsWith(attribute, kAttributePrefix);
+}
+
+bool BlendshapePropertyBinding::GenerateBinding(const std::string& attribute, bool isPPtrCurve,
+                                                GenericBinding& output) const
+{
+    if (!GenerateBinding(attribute, isPPtrCurve))
+        return false;
+    const std::string name = attribute.substr(strlen(kAttributePrefix));
+    output.attribute = Crc32Final(Crc32Update(Crc32Init(), name.data(), name.size()));
+    return true;
+}
+
+int32_t BlendshapePropertyBinding::BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const
+{
+    if (!target.IsDerivedFrom(ClassID_SkinnedMeshRenderer))
+        return -1;
+    Mesh* mesh = static_cast<SkinnedMeshRenderer&>(target).GetMesh();
+    if (!mesh)
+        return -1;
+    const dynamic_array<MeshBlendShapeChannel>& channels = mesh->m_Shapes.channels;
+    for (size_t i = 0; i < channels.size(); ++i)
+    {
+        if (channels[i].nameHash != binding.attribute)
+            continue;
+        bound.targetObject = &target;
+        bound.customBinding = uint32_t(i);
+        return kValueType;
+    }
+    return -1;
+}
+
+std::string BlendshapePropertyBinding::CurveAttributeToSerializedPropertyPath(const std::string& attribute) const
+{
+    return BoundIndexToSerializedPath(atoi(attribute.c_str()));
+}
+
+std::string BlendshapePropertyBinding::SerializedPathToAttribute(Object* component, const std::string& path)
+{
+    if (!StartsWith(path, kPathPrefix) || !component || !component->IsDerivedFrom(ClassID_SkinnedMeshRenderer))
+        return {};
+    const char* digits = path.c_str() + strlen(kPathPrefix);
+    char* end = nullptr;
+    const long index = strtol(digits, &end, 10);
+    if (end == digits || index < 0)
+        return {};
+    Mesh* mesh = static_cast<SkinnedMeshRenderer*>(component)->GetMesh();
+    if (!mesh || size_t(index) >= mesh->m_Shapes.channels.size())
+        return {};
+    return kAttributePrefix + mesh->m_Shapes.channels[size_t(index)].name;
+}
+
+std::string BlendshapePropertyBinding::BoundIndexToSerializedPath(int index)
+{
+    return kPathPrefix + std::to_string(index) + "]";
+}
+
+void InitializeBlendShapeAnimationBinding()
+{
+    if (!g_Binding)
+        g_Binding = new BlendshapePropertyBinding();
+    GetAnimationBindingCacheInterface().RegisterIAnimationBinding(
+        ClassID_SkinnedMeshRenderer, BlendshapePropertyBinding::kCustomBindingType, g_Binding);
+}
+
+void CleanupBlendShapeAnimationBinding()
+{
+    GetAnimationBindingCacheInterface().RegisterIAnimationBinding(
+        ClassID_SkinnedMeshRenderer, BlendshapePropertyBinding::kCustomBindingType, nullptr);
+    delete g_Binding;
+    g_Binding = nullptr;
+}

@@ -1,0 +1,855 @@
+#include "Runtime/Rendering/SkinnedMeshRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Objects/ClassRegistry.h"
+#include "Runtime/Core/Objects/GameObject.h"
+#include "Runtime/Core/Objects/MessageHandler.h"
+#include "Runtime/Core/Objects/MessageIdentifiers.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/Player/Serialize/ObjectTransfers.h"
+#include "Runtime/Player/Serialize/SerializationNameTables.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
+#include "Runtime/Rendering/BlendShapeAnimationBinding.h"
+#include "Runtime/Rendering/DrawUtil.h"
+#include "Runtime/Rendering/GeometryHelpers.h"
+#include "Runtime/Rendering/SkinJob.h"
+#include "Runtime/Shaders/CustomPropertyBlock.h"
+#include "Runtime/GfxDevice/GLES30/TransformFeedbackSkinningInfo.h"
+
+namespace
+{
+constexpr float kMinActiveWeight = 1e-4f;
+// Position, normal and tangent: what a skinned stream may hold.
+constexpr uint32_t kSkinStreamChannels = 0x23;
+constexpr uint32_t kNormalChannel = 1u << kVertexChannelNormal;
+constexpr uint32_t kTangentChannel = 1u << kVertexChannelTangent;
+// Bone matrix scratch arrays of up to this many bones stay on the stack.
+constexpr int kStackBones = 31;
+
+void ReportWithContext(const std::string& message, const Object* context)
+{
+    ReportLogMessage(message.c_str(), 0, "Runtime/Rendering/SkinnedMeshRenderer", 0, LogModeError,
+                     context ? context->GetInstanceID() : 0, 0);
+}
+
+// Bone matrices: on the stack for small skeletons, else on the heap for the call.
+class BoneScratch
+{
+  public:
+    explicit BoneScratch(int count)
+    {
+        if (count > kStackBones)
+        {
+            m_Heap.resize(size_t(count));
+            m_Data = m_Heap.data();
+        }
+        else
+            m_Data = m_Stack;
+    }
+    Matrix4x4f* Get() { return m_Data; }
+
+  private:
+    Matrix4x4f m_Stack[kStackBones];
+    std::vector<Matrix4x4f> m_Heap;
+    Matrix4x4f* m_Data;
+};
+
+// New weights are 0; surplus ones are dropped.
+void ResizeWeights(dynamic_array<float>& weights, size_t count)
+{
+    const size_t old = weights.size();
+    weights.resize(count);
+    for (size_t i = old; i < count; ++i)
+        weights[i] = 0.0f;
+}
+
+bool GPUSkinningAllowedBySettings()
+{
+    PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings && settings->GetGPUSkinning();
+}
+} // namespace
+
+SkinnedMeshRenderer::List SkinnedMeshRenderer::g_VisibleSkins;
+SkinnedMeshRenderer::List SkinnedMeshRenderer::g_Following;
+
+SkinnedMeshRenderer::SkinnedMeshRenderer(MemoryLabel label)
+    : Renderer(label, kRendererType), m_Bones(kMemSkinning), m_BlendShapeWeights(label),
+      m_CPUVertices(kMemSkinning)
+{
+}
+
+SkinnedMeshRenderer::~SkinnedMeshRenderer()
+{
+    GfxDevice* device = GetGfxDevice();
+    if (m_GPUSkinningInfo && device)
+        device->DeleteGPUSkinningInfo(m_GPUSkinningInfo);
+    m_GPUSkinningInfo = nullptr;
+    DeleteVBO();
+    Unlink(g_VisibleSkins, &SkinnedMeshRenderer::m_VisibleNode, this);
+    Unlink(g_Following, &SkinnedMeshRenderer::m_FollowingNode, this);
+    if (m_CachedMesh)
+        m_CachedMesh->RemoveUser(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lists
+
+void SkinnedMeshRenderer::Link(List& list, ListNode SkinnedMeshRenderer::*node, SkinnedMeshRenderer* renderer)
+{
+    ListNode& n = renderer->*node;
+    if (n.listed)
+        return;
+    n.prev = list.tail;
+    n.next = nullptr;
+    if (list.tail)
+        (list.tail->*node).next = renderer;
+    else
+        list.head = renderer;
+    list.tail = renderer;
+    n.listed = true;
+}
+
+void SkinnedMeshRenderer::Unlink(List& list, ListNode SkinnedMeshRenderer::*node, SkinnedMeshRenderer* renderer)
+{
+    ListNode& n = renderer->*node;
+    if (!n.listed)
+        return;
+    if (n.prev)
+        (n.prev->*node).next = n.next;
+    else
+        list.head = n.next;
+    if (n.next)
+        (n.next->*node).prev = n.prev;
+    else
+        list.tail = n.prev;
+    n = ListNode();
+}
+
+void SkinnedMeshRenderer::UpdateVisibleSkinMembership()
+{
+    Vantu::GameObject* go = GetGameObject();
+    const bool qualifies = m_Visible && m_Enabled && go && go->IsActiveInHierarchy();
+    if (qualifies)
+        Link(g_VisibleSkins, &SkinnedMeshRenderer::m_VisibleNode, this);
+    else
+        Unlink(g_VisibleSkins, &SkinnedMeshRenderer::m_VisibleNode, this);
+}
+
+void SkinnedMeshRenderer::UpdateFollowingMembership()
+{
+    Vantu::GameObject* go = GetGameObject();
+    const bool follows = m_Enabled && go && go->IsActiveInHierarchy() &&
+                         (m_UpdateWhenOffscreen || m_RootBone.GetInstanceID() != 0);
+    if (follows)
+        Link(g_Following, &SkinnedMeshRenderer::m_FollowingNode, this);
+    else
+        Unlink(g_Following, &SkinnedMeshRenderer::m_FollowingNode, this);
+}
+
+void SkinnedMeshRenderer::RefreshFollowingRenderers()
+{
+    for (SkinnedMeshRenderer* r = g_Following.head; r; r = r->m_FollowingNode.next)
+        r->MarkTransformDirty();
+}
+
+int SkinnedMeshRenderer::GetVisibleSkinCount()
+{
+    int count = 0;
+    for (SkinnedMeshRenderer* r = g_VisibleSkins.head; r; r = r->m_VisibleNode.next)
+        ++count;
+    return count;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lifecycle
+
+void SkinnedMeshRenderer::Reset()
+{
+    Renderer::Reset();
+    m_Quality = 0;
+    m_UpdateWhenOffscreen = false;
+    m_AABB = AABB();
+}
+
+void SkinnedMeshRenderer::AwakeAfterLoad(int32_t awakeMode)
+{
+    if (!m_GPUSkinningInfo)
+        if (GfxDevice* device = GetGfxDevice())
+            m_GPUSkinningInfo = device->CreateGPUSkinningInfo();
+    Renderer::AwakeAfterLoad(awakeMode);
+    UpdateCachedMesh();
+    UpdateVisibleSkinMembership();
+    UpdateFollowingMembership();
+    MarkTransformDirty();
+    ResizeWeights(m_BlendShapeWeights, size_t(m_BlendShapeChannelCount));
+}
+
+void SkinnedMeshRenderer::Deactivate(int32_t deactivationMode)
+{
+    Renderer::Deactivate(deactivationMode);
+    Unlink(g_VisibleSkins, &SkinnedMeshRenderer::m_VisibleNode, this);
+    Unlink(g_Following, &SkinnedMeshRenderer::m_FollowingNode, this);
+}
+
+void SkinnedMeshRenderer::BecameVisible()
+{
+    Renderer::BecameVisible();
+    if (m_UpdateWhenOffscreen || m_RootBone.GetInstanceID() != 0)
+        MarkTransformDirty();
+    UpdateVisibleSkinMembership();
+    m_SkinPending = true;
+}
+
+void SkinnedMeshRenderer::BecameInvisible()
+{
+    Renderer::BecameInvisible();
+    UpdateVisibleSkinMembership();
+}
+
+void SkinnedMeshRenderer::UpdateSceneRegistration()
+{
+    UpdateFollowingMembership();
+    if (m_FollowingNode.listed)
+        MarkTransformDirty();
+    UpdateVisibleSkinMembership();
+    Renderer::UpdateSceneRegistration();
+}
+
+void SkinnedMeshRenderer::DeleteVBO()
+{
+    if (!m_VBO)
+        return;
+    if (m_GPUSkinningInfo && m_GPUSkinningInfo->GetDestVBO() == m_VBO)
+        m_GPUSkinningInfo->SetDestVBO(nullptr);
+    if (GfxDevice* device = GetGfxDevice())
+        device->DeleteVBO(m_VBO);
+    else
+        delete m_VBO;
+    m_VBO = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Script-facing state
+
+Mesh* SkinnedMeshRenderer::GetMesh() const
+{
+    return m_Mesh;
+}
+
+void SkinnedMeshRenderer::SetMesh(Mesh* mesh)
+{
+    m_Mesh = mesh;
+    UpdateCachedMesh();
+}
+
+void SkinnedMeshRenderer::UpdateCachedMesh()
+{
+    Mesh* mesh = m_Mesh;
+    if (mesh != m_CachedMesh)
+    {
+        m_MeshDirty = true;
+        Mesh* old = m_CachedMesh;
+        m_CachedMesh = mesh;
+        MarkTransformDirty();
+        if (old)
+            old->RemoveUser(this);
+        if (mesh)
+            mesh->AddUser(this);
+    }
+    m_BlendShapeChannelCount = m_CachedMesh ? int32_t(m_CachedMesh->m_Shapes.channels.size()) : 0;
+}
+
+void SkinnedMeshRenderer::SetBones(const dynamic_array<PPtr<Transform>>& bones)
+{
+    m_Bones = bones;
+    MarkTransformDirty();
+}
+
+Transform* SkinnedMeshRenderer::GetRootBone() const
+{
+    return m_RootBone;
+}
+
+void SkinnedMeshRenderer::SetRootBone(Transform* bone)
+{
+    m_RootBone = bone;
+    UpdateFollowingMembership();
+    MarkTransformDirty();
+}
+
+void SkinnedMeshRenderer::SetUpdateWhenOffscreen(bool update)
+{
+    m_UpdateWhenOffscreen = update;
+    UpdateFollowingMembership();
+    MarkBoundsDirty();
+}
+
+AABB SkinnedMeshRenderer::GetLocalAABB()
+{
+    if (IsTransformDirty())
+    {
+        UpdateTransformInfo();
+        m_TransformDirty = m_BoundsDirty = false;
+    }
+    return m_UpdateWhenOffscreen ? m_TransformInfo.localAABB : m_AABB;
+}
+
+void SkinnedMeshRenderer::SetLocalAABB(const AABB& bounds)
+{
+    m_AABB = bounds;
+    m_DirtyAABB = false;
+    MarkBoundsDirty();
+}
+
+float SkinnedMeshRenderer::GetBlendShapeWeight(int index) const
+{
+    if (index < 0 || index >= m_BlendShapeChannelCount || size_t(index) >= m_BlendShapeWeights.size())
+        return 0.0f;
+    return m_BlendShapeWeights[size_t(index)];
+}
+
+void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float weight)
+{
+    if (index < 0 || index >= m_BlendShapeChannelCount)
+    {
+        ReportWithContext(FormatString("Array index (%d) is out of bounds (size=%d)", index,
+                                       int(m_BlendShapeWeights.size())),
+                          this);
+        return;
+    }
+    if (size_t(index) >= m_BlendShapeWeights.size())
+        ResizeWeights(m_BlendShapeWeights, size_t(m_BlendShapeChannelCount));
+    m_BlendShapeWeights[size_t(index)] = weight;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bones and bounds
+
+bool SkinnedMeshRenderer::IsSkinned() const
+{
+    return !m_CachedMesh || !m_CachedMesh->GetSkin().empty();
+}
+
+int SkinnedMeshRenderer::GetEffectiveQuality() const
+{
+    if (m_Quality != 0)
+        return m_Quality;
+    QualitySettings* quality = GetQualitySettings();
+    return quality ? quality->GetCurrent().blendWeights : 4;
+}
+
+Transform* SkinnedMeshRenderer::GetActualRootBone() const
+{
+    if (Transform* root = m_RootBone)
+        return root;
+    Vantu::GameObject* go = GetGameObject();
+    return go ? go->GetTransform() : nullptr;
+}
+
+bool SkinnedMeshRenderer::CalculateBoneMatrices(Matrix4x4f* out, int count) const
+{
+    // Without bone transforms the skeleton would come from an animator; this engine has no
+    // animator binding, so there are no bones.
+    if (m_Bones.empty() || int(m_Bones.size()) < count)
+        return false;
+    bool any = false;
+    for (int i = 0; i < count; ++i)
+    {
+        if (Transform* bone = m_Bones[size_t(i)])
+        {
+            out[i] = bone->GetLocalToWorldMatrix();
+            any = true;
+        }
+        else
+            out[i].SetIdentity();
+    }
+    return any;
+}
+
+void SkinnedMeshRenderer::CalculateSkinPoses(Matrix4x4f* poses, int count, const Matrix4x4f& rootSpace) const
+{
+    const dynamic_array<Matrix4x4f>& bindPoses = m_CachedMesh->GetBindposes();
+    for (int i = 0; i < count; ++i)
+    {
+        Matrix4x4f boneSpace;
+        MultiplyMatrices3x4(poses[i], bindPoses[size_t(i)], boneSpace);
+        MultiplyMatrices3x4(rootSpace, boneSpace, poses[i]);
+    }
+}
+
+bool SkinnedMeshRenderer::CalculateBoneBounds(const Matrix4x4f* bones, int count, MinMaxAABB& out) const
+{
+    if (!m_CachedMesh || m_CachedMesh->GetMaxBoneIndex() >= count)
+        return false;
+    const dynamic_array<MinMaxAABB>& boxes = m_CachedMesh->GetCachedBoneBounds();
+    if (int(boxes.size()) < count)
+        return false;
+    out = MinMaxAABB();
+    for (int i = 0; i < count; ++i)
+    {
+        const MinMaxAABB& box = boxes[size_t(i)];
+        if (!box.IsValid())
+            continue;
+        const AABB moved = TransformAABB(AABB::FromMinMax(box), bones[i]);
+        out.Encapsulate(moved.GetMin());
+        out.Encapsulate(moved.GetMax());
+    }
+    return true;
+}
+
+bool SkinnedMeshRenderer::CalculateRootLocalBounds(AABB& out)
+{
+    Transform* root = GetActualRootBone();
+    if (!m_CachedMesh || !root)
+        return false;
+    const int count = int(m_CachedMesh->GetBindposes().size());
+    BoneScratch scratch(count);
+    Matrix4x4f* bones = scratch.Get();
+    if (!CalculateBoneMatrices(bones, count))
+        return false;
+    const Matrix4x4f toRoot = root->GetWorldToLocalMatrix();
+    for (int i = 0; i < count; ++i)
+        MultiplyMatrices3x4(toRoot, bones[i], bones[i]);
+    MinMaxAABB box;
+    if (!CalculateBoneBounds(bones, count, box))
+        return false;
+    out = AABB::FromMinMax(box);
+    return true;
+}
+
+void SkinnedMeshRenderer::UpdateTransformInfo()
+{
+    Transform* root = GetActualRootBone();
+    if (!root)
+    {
+        Renderer::UpdateTransformInfo();
+        return;
+    }
+    TransformInfo& info = m_TransformInfo;
+    Vector3f position;
+    Quaternionf rotation;
+    const ScaleKind rootKind = root->GetPositionRotationAndScaleKind(position, rotation);
+    const bool skinned = IsSkinned();
+    Matrix4x4f rootWorld = root->GetLocalToWorldMatrix();
+    if (skinned || rootKind == kScaleKindNone)
+    {
+        info.worldMatrix.SetTR(position, rotation);
+        info.invScale = 1.0f;
+        info.transformType = int32_t(rootKind & kScaleKindMirrored);
+    }
+    else
+    {
+        info.worldMatrix = rootWorld;
+        float uniformScale = 1.0f;
+        int kind = ClassifyMatrixScale(rootWorld, 1e-5f, uniformScale);
+        if (rootWorld.GetDeterminant() < 0)
+            kind |= kScaleKindMirrored;
+        info.transformType = kind;
+        info.invScale = uniformScale != 0 ? 1.0f / uniformScale : 1.0f;
+    }
+    if (GetEffectiveQuality() != 1)
+        info.transformType |= kScaleKindNonUniform;
+
+    if (m_UpdateWhenOffscreen && skinned && m_CachedMesh)
+    {
+        const int count = int(m_CachedMesh->GetBindposes().size());
+        BoneScratch scratch(count);
+        MinMaxAABB world;
+        if (CalculateBoneMatrices(scratch.Get(), count) && CalculateBoneBounds(scratch.Get(), count, world))
+        {
+            info.worldAABB = AABB::FromMinMax(world);
+            info.localAABB = InverseTransformAABBByPose(info.worldAABB, position, rotation);
+            return;
+        }
+    }
+    if (m_DirtyAABB)
+    {
+        bool done = false;
+        if (!skinned)
+        {
+            m_AABB = m_CachedMesh->GetBounds();
+            done = true;
+        }
+        else
+            done = CalculateRootLocalBounds(m_AABB);
+        if (done)
+            m_DirtyAABB = false;
+        else
+            m_AABB = AABB();
+    }
+    if (rootKind == kScaleKindNone)
+    {
+        info.localAABB = m_AABB;
+        info.worldAABB = TransformAABBByPose(m_AABB, position, rotation);
+    }
+    else
+    {
+        info.worldAABB = TransformAABB(m_AABB, rootWorld);
+        Matrix4x4f toPose;
+        toPose.SetTRInverse(position, rotation);
+        MultiplyMatrices4x4(&toPose, &rootWorld, &toPose);
+        info.localAABB = TransformAABB(m_AABB, toPose);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Skin requests
+
+bool SkinnedMeshRenderer::PrepareVBO(bool skinned, bool blendShapes, bool onGPU, uint32_t flags)
+{
+    if (!skinned && !blendShapes)
+        return false;
+    const bool bake = (flags & kSkinBake) != 0;
+    if (bake)
+        return true;
+    GfxDevice* device = GetGfxDevice();
+    if (!device)
+        return false;
+    bool fresh = false;
+    // A buffer the graphics processor wrote cannot take CPU-deformed vertices.
+    if (blendShapes && m_VBO && m_VBO->GetStreamMode(0) != kStreamModeDynamic)
+        DeleteVBO();
+    if (blendShapes && !m_VBO)
+    {
+        m_VBO = device->CreateVBO();
+        if (!m_VBO)
+            return false;
+        m_VBO->SetStreamMode(0, kStreamModeDynamic);
+        m_VBO->SetDynamicIndices(false);
+        fresh = true;
+    }
+    if (skinned && !blendShapes)
+    {
+        const bool dynamic = m_VBO && m_VBO->GetStreamMode(0) == kStreamModeDynamic;
+        if (m_VBO && dynamic == onGPU)
+            DeleteVBO();
+        if (!m_VBO)
+        {
+            m_VBO = device->CreateVBO();
+            if (!m_VBO)
+                return false;
+            if (onGPU)
+                m_VBO->MarkAsSkinningTarget();
+            else
+            {
+                m_VBO->SetStreamMode(0, kStreamModeDynamic);
+                m_VBO->SetDynamicIndices(false);
+            }
+            fresh = true;
+        }
+    }
+    if (fresh || m_MeshDirty || m_VBO->VertexBufferLost())
+    {
+        if (!onGPU)
+            m_VBO->NotifySkinned(true);
+        m_CachedMesh->CopyToVBO(m_SkinnedChannels, *m_VBO);
+        m_MeshDirty = false;
+    }
+    return true;
+}
+
+bool SkinnedMeshRenderer::PrepareSkin(uint32_t channels, uint32_t flags, SkinMeshInfo& info)
+{
+    m_SkinPending = false;
+    Mesh* mesh = m_CachedMesh;
+    if (!mesh || mesh->GetSubMeshCount() == 0 || mesh->GetVertexCount() == 0)
+        return false;
+
+    int active = std::min(int(m_BlendShapeWeights.size()), m_BlendShapeChannelCount);
+    while (active > 1 && !(m_BlendShapeWeights[size_t(active - 1)] > kMinActiveWeight))
+        --active;
+
+    const int boneCount = int(mesh->GetBindposes().size());
+    bool skinned = false, blendShapes = m_BlendShapeChannelCount > 0;
+    if (boneCount >= 1)
+    {
+        if (mesh->GetMaxBoneIndex() >= boneCount)
+        {
+            ReportWithContext("Bone influences do not match bones.", this);
+            return false;
+        }
+        if (!mesh->GetSkin().empty())
+        {
+            skinned = true;
+            blendShapes = active > 0;
+        }
+    }
+    const bool onGPU = m_GPUSkinningInfo && GPUSkinningAllowedBySettings() && (flags & kSkinAllowGPU) &&
+                       skinned && !blendShapes;
+
+    mesh->AddMissingColorChannel(channels);
+    m_SkinnedChannels = mesh->GetAvailableChannels();
+    if (!PrepareVBO(skinned, blendShapes, onGPU, flags))
+        return false;
+
+    info.boneCount = skinned ? boneCount : 0;
+    info.blendshapeCount = blendShapes ? active : 0;
+    info.vertexCount = int32_t(mesh->GetVertexCount());
+    info.onGPU = onGPU;
+    if (!info.AllocateBuffers())
+        return false;
+
+    if (skinned)
+    {
+        info.bonesPerVertex = GetEffectiveQuality();
+        info.compactSkin = mesh->GetBoneInfluences(info.bonesPerVertex);
+        Transform* root = GetActualRootBone();
+        Matrix4x4f rootSpace;
+        if (flags & kSkinWorldSpace)
+            rootSpace.SetTranslate(root ? -root->GetPosition() : Vector3f::zero);
+        else if (root)
+            rootSpace = root->GetWorldToLocalMatrixNoScale();
+        if (!info.compactSkin || !CalculateBoneMatrices(info.cachedPose, boneCount))
+        {
+            // No bones yet: the buffer holds the undeformed mesh, so the draw tries again
+            // instead of showing it.
+            info.FreeBuffers();
+            m_SkinPending = true;
+            return false;
+        }
+        CalculateSkinPoses(info.cachedPose, boneCount, rootSpace);
+    }
+    if (info.blendshapeCount > 0)
+    {
+        std::copy(m_BlendShapeWeights.begin(), m_BlendShapeWeights.begin() + info.blendshapeCount,
+                  info.blendshapeWeights);
+        info.blendshapes = &mesh->m_Shapes;
+    }
+
+    const VertexData& vertices = mesh->GetVertexData();
+    const StreamInfo& stream = vertices.GetStream(0);
+    info.inVertices = vertices.GetData() + stream.offset;
+    info.inStride = info.outStride = stream.stride;
+    if (stream.channelMask & ~kSkinStreamChannels)
+        ErrorString(FormatString("Skinned mesh stream should contain only positions, normals and tangents. "
+                                 "channelMask was %x",
+                                 stream.channelMask)
+                        .c_str());
+    if (onGPU)
+        return true;
+    info.skinNormals = (stream.channelMask & kNormalChannel) != 0;
+    info.skinTangents = (stream.channelMask & kTangentChannel) != 0;
+    info.normalOffset = vertices.GetChannel(kVertexChannelNormal).offset;
+    info.tangentOffset = vertices.GetChannel(kVertexChannelTangent).offset;
+    if (flags & kSkinToCPUArray)
+    {
+        m_CPUVertices.resize(size_t(stream.stride) * mesh->GetVertexCount());
+        info.outVertices = m_CPUVertices.data();
+    }
+    return true;
+}
+
+bool SkinnedMeshRenderer::PrepareSkinGPU(uint32_t channels, uint32_t flags, SkinMeshInfo& info)
+{
+    const bool meshWasDirty = m_MeshDirty;
+    if (!PrepareSkin(channels, flags, info))
+        return false;
+    if (!info.onGPU)
+        return true;
+    GPUSkinningInfo& gpu = *m_GPUSkinningInfo;
+    if (meshWasDirty || gpu.GetVertexCount() == 0 || gpu.GetDestVBO() != m_VBO)
+    {
+        const StreamInfo& stream = m_CachedMesh->GetVertexData().GetStream(0);
+        gpu.SetVertexCount(info.vertexCount);
+        gpu.SetChannelMap(stream.channelMask & kSkinStreamChannels);
+        gpu.SetStride(stream.stride);
+        gpu.SetDestVBO(m_VBO);
+        gpu.SetBonesPerVertex(info.bonesPerVertex);
+        if (GfxDevice* device = GetGfxDevice())
+            device->UpdateSkinSourceData(&gpu, info.inVertices, info.compactSkin, true);
+    }
+    info.gpuSkinningInfo = &gpu;
+    m_MeshDirty = false;
+    return true;
+}
+
+void SkinnedMeshRenderer::SkinMesh(SkinMeshInfo& info, bool lastGPUSkin, uint32_t flags)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (!device)
+    {
+        info.FreeBuffers();
+        return;
+    }
+    if (info.onGPU)
+    {
+        device->UpdateSkinBonePoses(info.gpuSkinningInfo, info.boneCount, info.cachedPose);
+        info.FreeBuffers();
+        device->SkinOnGPU(info.gpuSkinningInfo, lastGPUSkin);
+        return;
+    }
+    // The device owns the block from here: it frees it after the skin, or on a failed map.
+    device->SkinMesh(info, (flags & kSkinToCPUArray) ? nullptr : m_VBO);
+    info.allocatedBuffer = nullptr;
+}
+
+bool SkinnedMeshRenderer::SkinImmediate(uint32_t channels)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (!device)
+        return false;
+    device->BeginSkinning(1);
+    SkinMeshInfo info;
+    const bool prepared = PrepareSkinGPU(channels, 0, info);
+    if (prepared)
+        SkinMesh(info, true, 0);
+    device->EndSkinning();
+    return prepared;
+}
+
+void SkinnedMeshRenderer::UpdateAllSkinnedMeshes()
+{
+    GfxDevice* device = GetGfxDevice();
+    const int count = GetVisibleSkinCount();
+    if (!device || count == 0)
+        return;
+    const uint32_t flags = kSkinAllowGPU;
+    std::vector<SkinnedMeshRenderer*> renderers;
+    std::vector<SkinMeshInfo> infos;
+    infos.resize(size_t(count));
+    renderers.reserve(size_t(count));
+    int lastGPU = -1;
+    for (SkinnedMeshRenderer* r = g_VisibleSkins.head; r; r = r->m_VisibleNode.next)
+    {
+        SkinMeshInfo& info = infos[renderers.size()];
+        info = SkinMeshInfo();
+        if (!r->PrepareSkinGPU(r->m_SkinnedChannels, flags, info))
+            continue;
+        if (info.onGPU)
+            lastGPU = int(renderers.size());
+        renderers.push_back(r);
+    }
+    if (renderers.empty())
+        return;
+    device->BeginSkinning(int(renderers.size()));
+    for (size_t i = 0; i < renderers.size(); ++i)
+        renderers[i]->SkinMesh(infos[i], int(i) == lastGPU, flags);
+    device->EndSkinning();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing and baking
+
+void SkinnedMeshRenderer::Render(int subsetIndex, const ChannelAssigns& channels)
+{
+    Mesh* mesh = m_CachedMesh;
+    if (!mesh)
+        return;
+    if (mesh->GetSkin().empty() && m_BlendShapeChannelCount == 0)
+    {
+        ReportWithContext("SkinnedMeshRenderer requires a mesh with skinning or blendshape information.", this);
+        return;
+    }
+    if (m_SkinPending || m_MeshDirty || !m_VBO || m_VBO->VertexBufferLost())
+        if (!SkinImmediate(channels.GetSourceMap()))
+            return;
+    GfxDevice* device = GetGfxDevice();
+    if (!device || !m_VBO || subsetIndex < 0 || subsetIndex >= mesh->GetSubMeshCount())
+        return;
+    if (m_PropertyBlock)
+        device->SetMaterialProperties(*m_PropertyBlock);
+    DrawUtil::DrawVBOSubMesh(*m_VBO, *mesh, channels, subsetIndex);
+}
+
+void SkinnedMeshRenderer::BakeMesh(Mesh& target)
+{
+    Mesh* source = m_CachedMesh;
+    if (!source || &target == source)
+        return;
+    const PPtr<Transform> savedRoot = m_RootBone;
+    m_RootBone = PPtr<Transform>();
+    SkinMeshInfo info;
+    if (!PrepareSkin(source->GetAvailableChannels(), kSkinBake, info))
+    {
+        m_RootBone = savedRoot;
+        return;
+    }
+    // Same layout and size as the source: the channels the deformation does not write are the
+    // source's own, and the skinned stream is overwritten.
+    target.m_VertexData = source->GetVertexData();
+    const StreamInfo& stream = target.GetVertexData().GetStream(0);
+    info.outVertices = target.GetVertexDataForEdit().GetData() + stream.offset;
+    DeformSkinnedMesh(info);
+    info.FreeBuffers();
+    target.m_IndexBuffer = source->m_IndexBuffer;
+    target.m_SubMeshes = source->m_SubMeshes;
+    target.SetChannelsDirty(target.GetAvailableChannels(), true);
+
+    // Bounds from the bones as the renderer's transform sees them.
+    AABB bounds = source->GetBounds();
+    Vantu::GameObject* go = GetGameObject();
+    if (go && go->GetTransform() && info.boneCount > 0)
+    {
+        const int count = info.boneCount;
+        BoneScratch scratch(count);
+        Matrix4x4f* bones = scratch.Get();
+        MinMaxAABB box;
+        if (CalculateBoneMatrices(bones, count))
+        {
+            const Matrix4x4f toLocal = go->GetTransform()->GetWorldToLocalMatrixNoScale();
+            for (int i = 0; i < count; ++i)
+                MultiplyMatrices3x4(toLocal, bones[i], bones[i]);
+            if (CalculateBoneBounds(bones, count, box))
+                bounds = AABB::FromMinMax(box);
+        }
+    }
+    target.SetBounds(bounds);
+    m_RootBone = savedRoot;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Registration
+
+namespace
+{
+void HandleMeshDelete(Object* receiver, int32_t, MessageData&)
+{
+    static_cast<SkinnedMeshRenderer*>(receiver)->OnMeshDeleted();
+}
+
+void HandleMeshChanged(Object* receiver, int32_t, MessageData&)
+{
+    static_cast<SkinnedMeshRenderer*>(receiver)->OnMeshChanged();
+}
+
+void RegisterSkinnedMeshRendererClass()
+{
+    RegisterObjectClass<SkinnedMeshRenderer>();
+    RegisterObjectTransfers<SkinnedMeshRenderer>();
+    RegisterFieldRename("SkinnedMeshRenderer", "m_LodMesh", "m_Mesh");
+    RegisterFieldRename("SkinnedMeshRenderer", "m_Animation", "m_DisableAnimationWhenOffscreen");
+}
+
+void InitializeSkinnedMeshRendererClass()
+{
+    InstallSkinningServices();
+    RegisterMessageCallback(ClassID_SkinnedMeshRenderer, kOnTransformChanged, &Renderer::HandleTransformChanged,
+                            kIntArgument);
+    RegisterMessageCallback(ClassID_SkinnedMeshRenderer, kOnDidModifyMeshDelete, &HandleMeshDelete, 0);
+    RegisterMessageCallback(ClassID_SkinnedMeshRenderer, kOnDidModifyMesh, &HandleMeshChanged, 0);
+    InitializeBlendShapeAnimationBinding();
+}
+
+void CleanupSkinnedMeshRendererClass()
+{
+    CleanupBlendShapeAnimationBinding();
+    SetSkinningServices(SkinningServices());
+}
+} // namespace
+
+void RegisterClass_SkinnedMeshRenderer()
+{
+    RegisterClassCallbacks(ClassID_SkinnedMeshRenderer, &RegisterSkinnedMeshRendererClass,
+                           &InitializeSkinnedMeshRendererClass, nullptr, &CleanupSkinnedMeshRendererClass);
+}

@@ -1,0 +1,177 @@
+#pragma once
+// SkinnedMeshRenderer: draws a mesh deformed by bones and/or blend shapes. The bones are
+// transforms, one per bind pose of the mesh; the renderer's own vertex buffer receives the
+// deformed vertices. Once a frame every visible skinned renderer is deformed in one batch
+// (UpdateAllSkinnedMeshes): a skin request per renderer is prepared on the main thread and
+// handed to the graphics device, which runs blend shapes and bone skinning as jobs on the
+// workers, or skins on the graphics processor (3.0, bones only). A renderer drawn without
+// having been deformed this frame deforms on the spot.
+//
+// Bounds: without update-when-offscreen the renderer keeps `m_AABB`, the skinned mesh's box in
+// root-bone space, computed once from the bones' per-bone boxes; with it the box follows the
+// bones every frame. Main thread only, except the deformation jobs.
+#include <cstdint>
+
+#include "Runtime/Core/Objects/PPtr.h"
+#include "Runtime/Core/Utilities/dynamic_array.h"
+#include "Runtime/Rendering/Mesh/Mesh.h"
+#include "Runtime/Rendering/Renderer.h"
+
+class Transform;
+class VBO;
+class GPUSkinningInfo;
+struct SkinMeshInfo;
+
+class SkinnedMeshRenderer : public Renderer
+{
+    VANTU_OBJECT_CLASS(SkinnedMeshRenderer, Renderer)
+  public:
+    static constexpr uint8_t kRendererType = 2;
+
+    // Request flags.
+    enum
+    {
+        kSkinBake = 1,        // do not create or touch the renderer's vertex buffer
+        kSkinToCPUArray = 2,  // write into the CPU vertex array instead of the device buffer
+        kSkinWorldSpace = 4,  // root space: world orientation with the root's position removed
+        kSkinAllowGPU = 8,    // skinning on the graphics processor is allowed
+    };
+
+    explicit SkinnedMeshRenderer(MemoryLabel label);
+    ~SkinnedMeshRenderer() override;
+
+    void AwakeAfterLoad(int32_t awakeMode) override;
+    void Reset() override;
+    void Deactivate(int32_t deactivationMode) override;
+    void UpdateTransformInfo() override;
+    void UpdateSceneRegistration() override;
+    void BecameVisible() override;
+    void BecameInvisible() override;
+    void Render(int subsetIndex, const ChannelAssigns& channels) override;
+
+    // Script-facing state.
+    Mesh* GetMesh() const;
+    void SetMesh(Mesh* mesh);
+    void UpdateCachedMesh();
+    Mesh* GetCachedMesh() const { return m_CachedMesh; }
+    const dynamic_array<PPtr<Transform>>& GetBones() const { return m_Bones; }
+    void SetBones(const dynamic_array<PPtr<Transform>>& bones);
+    Transform* GetRootBone() const;
+    void SetRootBone(Transform* bone);
+    int GetQuality() const { return m_Quality; }
+    void SetQuality(int quality) { m_Quality = quality; }
+    bool GetUpdateWhenOffscreen() const { return m_UpdateWhenOffscreen; }
+    void SetUpdateWhenOffscreen(bool update);
+    AABB GetLocalAABB();
+    void SetLocalAABB(const AABB& bounds);
+    bool IsAABBDirty() const { return m_DirtyAABB; }
+    float GetBlendShapeWeight(int index) const;
+    void SetBlendShapeWeight(int index, float weight);
+    int GetBlendShapeChannelCount() const { return m_BlendShapeChannelCount; }
+    const dynamic_array<float>& GetBlendShapeWeights() const { return m_BlendShapeWeights; }
+    // The deformed mesh as the renderer's own transform sees it, into `target`.
+    void BakeMesh(Mesh& target);
+
+    // One request in two halves: PrepareSkin fills `info` (false: nothing to do), SkinMesh runs it.
+    bool PrepareSkin(uint32_t channels, uint32_t flags, SkinMeshInfo& info);
+    bool PrepareSkinGPU(uint32_t channels, uint32_t flags, SkinMeshInfo& info);
+    void SkinMesh(SkinMeshInfo& info, bool lastGPUSkin, uint32_t flags);
+    // Deforms this renderer now (a batch of one); false when nothing could be skinned.
+    bool SkinImmediate(uint32_t channels);
+    // Once a frame: every renderer of the visible-skin list.
+    static void UpdateAllSkinnedMeshes();
+    // Renderers whose transform information follows their bones every frame are marked dirty.
+    static void RefreshFollowingRenderers();
+    static int GetVisibleSkinCount();
+
+    VBO* GetVertexBuffer() const { return m_VBO; }
+    bool IsSkinPending() const { return m_SkinPending; }
+    bool IsInVisibleSkinList() const { return m_VisibleNode.listed; }
+    GPUSkinningInfo* GetGPUSkinningInfo() const { return m_GPUSkinningInfo; }
+    uint32_t GetSkinnedChannels() const { return m_SkinnedChannels; }
+
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+
+    // Message handlers.
+    void OnMeshDeleted()
+    {
+        m_CachedMesh = nullptr;
+        m_BlendShapeChannelCount = 0;
+    }
+    void OnMeshChanged() { m_MeshDirty = true; }
+
+  private:
+    struct ListNode
+    {
+        SkinnedMeshRenderer* prev = nullptr;
+        SkinnedMeshRenderer* next = nullptr;
+        bool listed = false;
+    };
+    struct List
+    {
+        SkinnedMeshRenderer* head = nullptr;
+        SkinnedMeshRenderer* tail = nullptr;
+    };
+    static void Link(List& list, ListNode SkinnedMeshRenderer::*node, SkinnedMeshRenderer* renderer);
+    static void Unlink(List& list, ListNode SkinnedMeshRenderer::*node, SkinnedMeshRenderer* renderer);
+    static List g_VisibleSkins;
+    static List g_Following;
+
+    void UpdateVisibleSkinMembership();
+    void UpdateFollowingMembership();
+    bool IsSkinned() const;
+    int GetEffectiveQuality() const;
+    Transform* GetActualRootBone() const;
+    // Bone world matrices into `out` (the mesh's bind pose count); false without any bone.
+    bool CalculateBoneMatrices(Matrix4x4f* out, int count) const;
+    void CalculateSkinPoses(Matrix4x4f* poses, int count, const Matrix4x4f& rootSpace) const;
+    bool CalculateBoneBounds(const Matrix4x4f* bones, int count, MinMaxAABB& out) const;
+    bool CalculateRootLocalBounds(AABB& out);
+    bool PrepareVBO(bool skinned, bool blendShapes, bool onGPU, uint32_t flags);
+    void DeleteVBO();
+
+    Mesh* m_CachedMesh = nullptr;
+    PPtr<Mesh> m_Mesh;
+    dynamic_array<PPtr<Transform>> m_Bones;
+    PPtr<Transform> m_RootBone;
+    int32_t m_BlendShapeChannelCount = 0;
+    dynamic_array<float> m_BlendShapeWeights;
+    AABB m_AABB;
+    int32_t m_Quality = 0;
+    bool m_UpdateWhenOffscreen = false;
+    bool m_DirtyAABB = true;
+    bool m_MeshDirty = true;
+    bool m_SkinPending = false;
+    uint32_t m_SkinnedChannels = 0;
+    VBO* m_VBO = nullptr;
+    dynamic_array<uint8_t> m_CPUVertices;
+    GPUSkinningInfo* m_GPUSkinningInfo = nullptr;
+    ListNode m_VisibleNode;
+    ListNode m_FollowingNode;
+};
+
+void RegisterClass_SkinnedMeshRenderer();
+
+template <class TransferFunction> void SkinnedMeshRenderer::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    if constexpr (TransferFunction::IsRemapPPtrTransfer())
+    {
+        transfer.Transfer(m_Mesh, "m_Mesh");
+        transfer.Transfer(m_Bones, "m_Bones");
+        transfer.Transfer(m_RootBone, "m_RootBone");
+        return;
+    }
+    transfer.SetVersion(2);
+    transfer.Transfer(m_Quality, "m_Quality");
+    transfer.Transfer(m_UpdateWhenOffscreen, "m_UpdateWhenOffscreen");
+    transfer.Align();
+    transfer.Transfer(m_Mesh, "m_Mesh");
+    transfer.Transfer(m_Bones, "m_Bones");
+    transfer.Align();
+    transfer.Transfer(m_BlendShapeWeights, "m_BlendShapeWeights");
+    transfer.Transfer(m_RootBone, "m_RootBone");
+    transfer.Transfer(m_AABB, "m_AABB");
+    transfer.Transfer(m_DirtyAABB, "m_DirtyAABB");
+    transfer.Align();
+}

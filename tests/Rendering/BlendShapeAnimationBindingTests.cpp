@@ -1,0 +1,91 @@
+// The blend shape weights' animation binding, called as the animation binding cache would.
+#include <gtest/gtest.h>
+
+#include "Core/Objects/GameObjectTestSupport.h"
+#include "Runtime/Player/WebFiles/Crc32.h"
+#include "Runtime/Rendering/BlendShapeAnimationBinding.h"
+#include "Runtime/Rendering/SkinnedMeshRenderer.h"
+
+namespace
+{
+const bool g_RealClasses = UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
+                           UseRealClassForTests(ClassID_Renderer, &RegisterClass_Renderer) &&
+                           UseRealClassForTests(ClassID_SkinnedMeshRenderer, &RegisterClass_SkinnedMeshRenderer);
+
+uint32_t Crc(const std::string& text)
+{
+    return Crc32Final(Crc32Update(Crc32Init(), text.data(), text.size()));
+}
+
+class BlendShapeAnimationBindingTests : public GameObjectFixture
+{
+  protected:
+    SkinnedMeshRenderer* NewRenderer(bool withMesh)
+    {
+        SkinnedMeshRenderer* renderer = MakeReset<SkinnedMeshRenderer>(ClassID_SkinnedMeshRenderer);
+        if (withMesh)
+        {
+            Mesh* mesh = static_cast<Mesh*>(Make(ClassID_Mesh));
+            for (const char* name : {"smile", "blink", "frown"})
+            {
+                MeshBlendShapeChannel channel;
+                channel.name = name;
+                channel.nameHash = Crc(name);
+                mesh->m_Shapes.channels.push_back(channel);
+            }
+            renderer->SetMesh(mesh);
+        }
+        return renderer;
+    }
+    BlendshapePropertyBinding binding;
+};
+
+TEST_F(BlendShapeAnimationBindingTests, CurvesBindToTheChannelOfTheirNameAndDriveItsWeight)
+{
+    GenericBinding generic;
+    EXPECT_FALSE(binding.GenerateBinding("blendShape.blink", true, generic)) << "object-reference curve";
+    EXPECT_FALSE(binding.GenerateBinding("material.blink", false, generic));
+    ASSERT_TRUE(binding.GenerateBinding("blendShape.", false, generic));
+    EXPECT_EQ(generic.attribute, 0u) << "the CRC-32 of the empty name";
+    ASSERT_TRUE(binding.GenerateBinding("blendShape.blink", false, generic));
+    EXPECT_EQ(generic.attribute, 0x323895DDu) << "the IEEE CRC-32 of \"blink\"";
+
+    SkinnedMeshRenderer* renderer = NewRenderer(true);
+    BoundCurve bound;
+    EXPECT_EQ(binding.BindValue(*renderer, generic, bound), BlendshapePropertyBinding::kValueType);
+    EXPECT_EQ(bound.customBinding, 1u);
+    EXPECT_EQ(binding.GetFloatValue(bound), 0.0f) << "never stored";
+    binding.SetFloatValue(bound, 30.0f);
+    EXPECT_EQ(renderer->GetBlendShapeWeight(1), 30.0f);
+    EXPECT_EQ(binding.GetFloatValue(bound), 30.0f);
+
+    GenericBinding missing;
+    ASSERT_TRUE(binding.GenerateBinding("blendShape.wink", false, missing));
+    BoundCurve none;
+    EXPECT_EQ(binding.BindValue(*renderer, missing, none), -1);
+    EXPECT_EQ(binding.BindValue(*NewRenderer(false), generic, none), -1) << "no mesh";
+}
+
+TEST_F(BlendShapeAnimationBindingTests, SerializedPathsAndAttributesConvert)
+{
+    SkinnedMeshRenderer* renderer = NewRenderer(true);
+    struct Case
+    {
+        const char* path;
+        const char* attribute;
+    } const cases[] = {
+        {"m_BlendShapeWeights.Array.data[2]", "blendShape.frown"},
+        {"m_BlendShapeWeights.Array.data[0]", "blendShape.smile"},
+        {"m_BlendShapeWeights.Array.data[7]", ""},
+        {"m_BlendShapeWeights.Array.data[]", ""},
+        {"m_Materials.Array.data[0]", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BlendshapePropertyBinding::SerializedPathToAttribute(renderer, c.path), c.attribute) << c.path;
+    EXPECT_EQ(BlendshapePropertyBinding::SerializedPathToAttribute(NewRenderer(false),
+                                                                   "m_BlendShapeWeights.Array.data[0]"),
+              "");
+    EXPECT_EQ(BlendshapePropertyBinding::BoundIndexToSerializedPath(4), "m_BlendShapeWeights.Array.data[4]");
+    EXPECT_EQ(binding.CurveAttributeToSerializedPropertyPath("1"), "m_BlendShapeWeights.Array.data[1]");
+}
+} // namespace
