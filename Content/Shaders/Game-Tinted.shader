@@ -1,5 +1,6 @@
 Shader "Game/Tinted" {
-// The board's material: vertex colour times the tint, on a texture when one is given.
+// The board's material: vertex colour times the tint, on a texture when one is given. Both
+// faces draw: the board's sprites may be flipped by a negative scale.
 Properties {
     _Color ("Tint", Color) = (1,1,1,1)
     _MainTex ("Base (RGB)", 2D) = "white" {}
@@ -7,7 +8,7 @@ Properties {
 SubShader {
     Tags { "Queue"="Geometry" "RenderType"="Opaque" }
     Pass {
-        Cull Back ZWrite On ZTest LEqual
+        Cull Off ZWrite On ZTest LEqual
         Program "vp" {
             SubProgram "gles " {
                 Bind "vertex" Vertex

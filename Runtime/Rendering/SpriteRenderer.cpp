@@ -9,6 +9,8 @@
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/Player/Loading/BuiltinResourceManager.h"
+#include "Runtime/Player/Startup/PlayerStartup.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 #include "Runtime/Rendering/BatchRenderer.h"
 #include "Runtime/Rendering/RendererAnimationBinding.h"
@@ -56,6 +58,11 @@ Vantu::Material* SpriteRenderer::GetDefaultSpriteMaterial()
 void SpriteRenderer::SetDefaultSpriteMaterial(Vantu::Material* material)
 {
     g_DefaultSpriteMaterial = material;
+}
+
+void SpriteRenderer::LoadDefaultSpriteMaterial()
+{
+    g_DefaultSpriteMaterial = GetBuiltinResource<Vantu::Material>("Sprites-Default.mat");
 }
 
 void SpriteRenderer::AwakeAfterLoad(int32_t awakeMode)
@@ -242,6 +249,13 @@ void RegisterSpriteRendererClass()
 
 void InitializeSpriteRendererClass()
 {
+    // The class may be initialised again (a second start in one process): the callback is
+    // registered once, and a start whose graphics are already up loads the material now.
+    static bool registered = false;
+    if (!registered)
+        registered = RegisterGraphicsInitializedCallback(&SpriteRenderer::LoadDefaultSpriteMaterial);
+    if (IsEngineGraphicsInitialized())
+        SpriteRenderer::LoadDefaultSpriteMaterial();
     InitializeSpriteRendererAnimationBinding();
 }
 

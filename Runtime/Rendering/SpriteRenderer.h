@@ -55,6 +55,8 @@ class SpriteRenderer : public Renderer
 
     static Vantu::Material* GetDefaultSpriteMaterial();
     static void SetDefaultSpriteMaterial(Vantu::Material* material);
+    // The built-in "Sprites-Default.mat", which new renderers take; run once the graphics are up.
+    static void LoadDefaultSpriteMaterial();
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {

@@ -18,6 +18,7 @@
 #include "Runtime/Player/Serialize/SerializedFileWriter.h"
 #include "Tools/ContentTool/ContentFormat.h"
 #include "Tools/ContentTool/ContentObject.h"
+#include "Tools/ContentTool/AtlasSource.h"
 #include "Tools/ContentTool/AudioClipSource.h"
 #include "Tools/ContentTool/MeshSource.h"
 #include "Tools/ContentTool/ReferenceTable.h"
@@ -63,6 +64,7 @@ class SourceBuild
         // and stay alive for the build, so that the script components of the file find them.
         ScopedReferenceTable references;
         m_References = &references.GetTable();
+        m_Objects = &*objects;
         for (int pass = 0; pass < 2; ++pass)
             for (size_t i = 0; i < objects->size(); ++i)
                 if (IsScriptAsset((*objects)[i]) == (pass == 0))
@@ -160,7 +162,7 @@ class SourceBuild
         for (auto it = entry.begin(); it != entry.end(); ++it)
             if (it.key() != kPathID && it.key() != kClass && it.key() != kFields && it.key() != kDestroyed &&
                 it.key() != kTextureImageMember && it.key() != kSpriteSourceMember &&
-                it.key() != kMeshSourceMember && it.key() != kAudioToneMember)
+                it.key() != kMeshSourceMember && it.key() != kAudioToneMember && it.key() != kTextureAtlasMember)
                 Fail(path + "." + it.key(), "unknown member of an object");
         int32_t pathID = 0, classID = -1;
         const bool named = ReadPathID(entry, path, pathID);
@@ -264,8 +266,24 @@ class SourceBuild
                 return Fail(spritePath, "only sprites take a sprite source");
             expanded = fields;
             std::string error;
-            if (!ExpandSpriteSource(*sprite, expanded, error))
+            if (!ExpandSpriteSource(*sprite, expanded, error,
+                                    [this](const Json& texture, const std::string& image, float* rect,
+                                           std::string& message)
+                                    { return FindAtlasRect(texture, image, rect, message); }))
                 return Fail(spritePath, error);
+            return true;
+        }
+        const auto atlas = entry.find(kTextureAtlasMember);
+        if (atlas != entry.end())
+        {
+            const std::string atlasPath = path + "." + kTextureAtlasMember;
+            if (!Object::IsDerivedFrom(classID, ClassID_Texture2D) || entry.contains(kTextureImageMember))
+                return Fail(atlasPath, "only textures take an atlas, in place of an image");
+            const AtlasLayout* layout = PackedAtlas(entry, atlasPath);
+            if (!layout)
+                return false;
+            expanded = fields;
+            ExpandAtlasTexture(*layout, expanded);
             return true;
         }
         const auto image = entry.find(kTextureImageMember);
@@ -278,6 +296,53 @@ class SourceBuild
         std::string error;
         if (!ExpandTextureImage(*image, fs::path(m_SourceName).parent_path().string(), expanded, error))
             return Fail(imagePath, error);
+        return true;
+    }
+
+    // An atlas is packed once, for its texture and for every sprite that names one of its images.
+    const AtlasLayout* PackedAtlas(const Json& entry, const std::string& path)
+    {
+        const int64_t pathID = entry.value(kPathID, Json(0)).get<int64_t>();
+        auto found = m_Atlases.find(pathID);
+        if (found != m_Atlases.end())
+            return found->second.get();
+        auto layout = std::make_unique<AtlasLayout>();
+        std::string error;
+        if (!PackAtlasSource(entry[kTextureAtlasMember], fs::path(m_SourceName).parent_path().string(), *layout,
+                             error))
+        {
+            Fail(path, error);
+            layout.reset();
+        }
+        return (m_Atlases[pathID] = std::move(layout)).get();
+    }
+
+    bool FindAtlasRect(const Json& texture, const std::string& image, float* rect, std::string& error)
+    {
+        const Json fileID = texture.value("m_FileID", Json()), pathID = texture.value("m_PathID", Json());
+        const Json* atlas = nullptr;
+        if (fileID == 0 && pathID.is_number_integer())
+            for (const Json& entry : *m_Objects)
+                if (entry.is_object() && entry.value(kPathID, Json()) == pathID && entry.contains(kTextureAtlasMember))
+                    atlas = &entry;
+        if (!atlas)
+        {
+            error = "\"atlasImage\" needs a texture of this file with an atlas";
+            return false;
+        }
+        const AtlasLayout* layout = PackedAtlas(*atlas, "the atlas of path ID " + pathID.dump());
+        if (!layout)
+        {
+            error = "its atlas cannot be packed";
+            return false;
+        }
+        const auto placed = layout->rects.find(image);
+        if (placed == layout->rects.end())
+        {
+            error = "\"" + image + "\" is no image of the atlas";
+            return false;
+        }
+        std::copy(placed->second.begin(), placed->second.end(), rect);
         return true;
     }
 
@@ -515,6 +580,8 @@ class SourceBuild
     FieldWriteLimits m_Limits;
     std::set<int32_t> m_PathIDs;
     ReferenceTable* m_References = nullptr;
+    const Json* m_Objects = nullptr;
+    std::map<int64_t, std::unique_ptr<AtlasLayout>> m_Atlases;
     std::map<int32_t, std::unique_ptr<ContentObject>> m_Scripts;
     struct HierarchyLinks
     {

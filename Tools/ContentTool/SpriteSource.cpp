@@ -25,7 +25,7 @@ Json Vector(float x, float y)
 }
 } // namespace
 
-bool ExpandSpriteSource(const Json& sprite, Json& fields, std::string& error)
+bool ExpandSpriteSource(const Json& sprite, Json& fields, std::string& error, const AtlasRectLookup& atlasRect)
 {
     if (!sprite.is_object())
     {
@@ -34,7 +34,7 @@ bool ExpandSpriteSource(const Json& sprite, Json& fields, std::string& error)
     }
     for (auto it = sprite.begin(); it != sprite.end(); ++it)
         if (it.key() != "texture" && it.key() != "rect" && it.key() != "pivot" &&
-            it.key() != "pixelsToUnits" && it.key() != "border")
+            it.key() != "pixelsToUnits" && it.key() != "border" && it.key() != "atlasImage")
         {
             error = "unknown member \"" + it.key() + "\"";
             return false;
@@ -46,7 +46,22 @@ bool ExpandSpriteSource(const Json& sprite, Json& fields, std::string& error)
         return false;
     }
     float rect[4], pivot[2] = {0.5f, 0.5f}, border[4] = {0, 0, 0, 0};
-    if (!ReadNumbers(sprite.value("rect", Json()), 4, rect) || rect[2] <= 0 || rect[3] <= 0)
+    const auto atlasImage = sprite.find("atlasImage");
+    if (atlasImage != sprite.end())
+    {
+        if (!atlasImage->is_string() || sprite.contains("rect"))
+        {
+            error = "\"atlasImage\" names one image of the texture's atlas, in place of \"rect\"";
+            return false;
+        }
+        if (!atlasRect || !atlasRect(*texture, atlasImage->get<std::string>(), rect, error))
+        {
+            if (error.empty())
+                error = "the texture is no atlas of this file";
+            return false;
+        }
+    }
+    else if (!ReadNumbers(sprite.value("rect", Json()), 4, rect) || rect[2] <= 0 || rect[3] <= 0)
     {
         error = "\"rect\" must be [x, y, width, height] with a positive width and height";
         return false;

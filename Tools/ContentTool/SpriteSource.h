@@ -4,11 +4,18 @@
 //              "pivot": [0.5, 0.5], "pixelsToUnits": 100, "border": [l, b, r, t]}
 // (pivot, pixelsToUnits and border optional); the builder fills the rectangle, pivot offset,
 // border, scale and the render data: a quad in world units around the pivot whose texture
-// coordinates the sprite derives when it loads.
+// coordinates the sprite derives when it loads. In place of "rect", "atlasImage" names an image
+// of the texture's atlas (AtlasSource.h): the rectangle is where the packer put it.
+#include <functional>
 #include <string>
 
 #include "Tools/ContentTool/TypeTreeJson.h"
 
 constexpr const char* kSpriteSourceMember = "sprite";
 
-bool ExpandSpriteSource(const Json& sprite, Json& fields, std::string& error);
+// The rectangle [x, y, width, height] in pixels of an atlas image, for a texture reference.
+typedef std::function<bool(const Json& texture, const std::string& image, float* rect, std::string& error)>
+    AtlasRectLookup;
+
+bool ExpandSpriteSource(const Json& sprite, Json& fields, std::string& error,
+                        const AtlasRectLookup& atlasRect = AtlasRectLookup());

@@ -54,6 +54,29 @@ bool ResolveImagePath(const std::string& folder, const std::string& file, fs::pa
 }
 } // namespace
 
+bool DecodeSourceImage(const std::string& sourceFolder, const std::string& file, Image& decoded,
+                       std::string& error)
+{
+    fs::path path;
+    if (!ResolveImagePath(sourceFolder, file, path, error))
+        return false;
+    std::string bytes;
+    if (!ReadWholeFile(bytes, path.string()))
+    {
+        error = path.string() + ": cannot be read";
+        return false;
+    }
+    const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    // A source image must be whole: a damaged or truncated one is refused, not built as it reads.
+    if (!LoadJPEGIntoImage(decoded, data, bytes.size(), kMaxSourceImageSize, kImageDamageRefused) &&
+        !LoadPNGIntoImage(decoded, data, bytes.size(), kMaxSourceImageSize, kImageDamageRefused))
+    {
+        error = path.string() + ": not a PNG or JPEG image this system can read, or damaged or truncated";
+        return false;
+    }
+    return true;
+}
+
 const char* TextureFormatSourceName(int format)
 {
     for (const FormatName& entry : kSourceFormats)
@@ -89,24 +112,9 @@ bool ExpandTextureImage(const Json& image, const std::string& sourceFolder, Json
         error = "unknown format \"" + formatName.get<std::string>() + "\"";
         return false;
     }
-    fs::path path;
-    if (!ResolveImagePath(sourceFolder, file.get<std::string>(), path, error))
-        return false;
-    std::string bytes;
-    if (!ReadWholeFile(bytes, path.string()))
-    {
-        error = path.string() + ": cannot be read";
-        return false;
-    }
     Image decoded;
-    const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
-    // A source image must be whole: a damaged or truncated one is refused, not built as it reads.
-    if (!LoadJPEGIntoImage(decoded, data, bytes.size(), kMaxSourceImageSize, kImageDamageRefused) &&
-        !LoadPNGIntoImage(decoded, data, bytes.size(), kMaxSourceImageSize, kImageDamageRefused))
-    {
-        error = path.string() + ": not a PNG or JPEG image this system can read, or damaged or truncated";
+    if (!DecodeSourceImage(sourceFolder, file.get<std::string>(), decoded, error))
         return false;
-    }
     const int width = decoded.GetWidth(), height = decoded.GetHeight();
     const bool mips = mipmap.get<bool>();
     const int64_t imageSize =
@@ -116,15 +124,21 @@ bool ExpandTextureImage(const Json& image, const std::string& sourceFolder, Json
     ImageReference::BlitImage(level0, decoded, kBlitNoScale);
     if (mips)
         CreateMipMap(pixels.data(), width, height, 1, format);
+    SetTexturePixelFields(fields, width, height, format, mips, pixels.data(), imageSize);
+    return true;
+}
+
+void SetTexturePixelFields(Json& fields, int width, int height, int format, bool mipmap, const uint8_t* pixels,
+                           int64_t imageSize)
+{
     fields["m_Width"] = width;
     fields["m_Height"] = height;
     fields["m_CompleteImageSize"] = imageSize;
     fields["m_TextureFormat"] = format;
-    fields["m_MipMap"] = mips;
+    fields["m_MipMap"] = mipmap;
     fields["m_ImageCount"] = 1;
     fields["m_TextureDimension"] = 2;
-    fields["image data"] = BytesToHex(pixels.data(), size_t(imageSize));
-    return true;
+    fields["image data"] = BytesToHex(pixels, size_t(imageSize));
 }
 
 void SummarizeTexturePixels(Json& fields)

@@ -237,8 +237,9 @@ else
     echo "ok   SIGTERM"
 fi
 
-# Rendered frames: presented frames as PNG files, headless, checked pixel by pixel. The default
-# game's camera clears the whole screen with its background colour: (153, 102, 51, 255).
+# Rendered frames: presented frames as PNG files, headless, checked pixel by pixel. Around the
+# default game's board the camera's background colour shows: (51, 115, 128, 255) (the board
+# itself is checked by DefaultGamePictureTests.sh).
 cat >"$WORK/png.py" <<'PY'
 import struct, sys, zlib
 def pixels(path):
@@ -272,8 +273,8 @@ def pixels(path):
 path, want_w, want_h = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
 w, h, rows = pixels(path)
 if (w, h) != (want_w, want_h): sys.exit("size %dx%d" % (w, h))
-for x, y in ((0, 0), (w - 1, h - 1), (w // 2, h // 2), (3, h - 5)):
-    if tuple(rows[y][x * 4:x * 4 + 4]) != (153, 102, 51, 255):
+for x, y in ((0, 0), (w - 1, h - 1), (w // 2, 3), (3, h - 5)):
+    if tuple(rows[y][x * 4:x * 4 + 4]) != (51, 115, 128, 255):
         sys.exit("pixel (%d, %d) is %s" % (x, y, tuple(rows[y][x * 4:x * 4 + 4])))
 PY
 rm -f "$WORK"/shot*.png

@@ -4,11 +4,14 @@
 // writers' vertex layouts and index joins.
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <limits>
+#include <sstream>
 
 #include "Rendering/RendererTestSupport.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
+#include "Runtime/Player/Loading/BuiltinResourceManager.h"
 #include "Runtime/Rendering/BatchRenderer.h"
 #include "Runtime/Rendering/MeshRenderer.h"
 #include "Runtime/Rendering/SpriteRenderer.h"
@@ -97,6 +100,31 @@ TEST_F(SpriteRendererDrawTests, SpritesOfOneMaterialDrawInOneCallWithTheirTintsA
     EXPECT_EQ(At(-1.3f, -0.3f), RGBA(255, 255, 0, 255));
     // Sprites count as non-uniformly scaled: the full matrix draws them.
     EXPECT_EQ(red->GetTransformInfo().transformType & 3, 2);
+}
+
+// The built-in sprite material, with the shader the engine ships, is what a new renderer takes
+// (the shader's pixels are checked with the shipped shaders).
+TEST_F(SpriteRendererDrawTests, NewRenderersTakeTheBuiltinSpriteMaterial)
+{
+    std::ifstream in(std::string(VANTU_CONTENT_SOURCES) + "/Shaders/Sprites-Default.shader");
+    std::stringstream text;
+    text << in.rdbuf();
+    Shader* shader = static_cast<Shader*>(Make(ClassID_Shader));
+    ASSERT_TRUE(shader->SetScript(text.str()));
+    BuiltinResourceManager& builtins = GetBuiltinResourceManager();
+    const int32_t id = builtins.RegisterBuiltinResource(10754, "Sprites-Default.mat", "Material");
+    builtins.SortEntries();
+    auto* material = static_cast<Vantu::Material*>(Object::Produce(ClassID_Material, id, kMemShader, kCreateObjectDefault));
+    created.push_back(id);
+    material->Reset();
+    material->SetShader(shader);
+    SpriteRenderer::LoadDefaultSpriteMaterial();
+    SpriteRenderer* renderer = NewSprite(TriangleSprite(), nullptr, Vector3f(0, 0, 0), ColorRGBAf{1, 1, 1, 1});
+    renderer->Reset();
+    SpriteRenderer::SetDefaultSpriteMaterial(nullptr);
+    builtins.Clear();
+    ASSERT_EQ(renderer->GetMaterialCount(), 1);
+    EXPECT_EQ(renderer->GetMaterial(0), material);
 }
 
 TEST_F(SpriteRendererDrawTests, BatchedPixelsEqualThePixelsOfSpritesDrawnOneByOne)

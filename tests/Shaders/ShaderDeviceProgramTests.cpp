@@ -552,22 +552,34 @@ std::string ContentShader(const char* file)
     return text.str();
 }
 
-// The shaders the default game and the engine ship, as the player builds them.
+// The shaders the default game and the engine ship, as the player builds them: each draws a
+// white quad over black with its tint on a white texture.
 TEST_F(ShaderDeviceProgramTest, TheShippedShadersDraw)
 {
-    Prismel::Pass* tinted = BuildPass(ContentShader("Game-Tinted.shader"));
-    ASSERT_NE(tinted, nullptr);
-    Prismel::PropertySheet sheet;
-    const float green[4] = {0, 1, 0, 1};
-    sheet.SetVector(FastPropertyName("_Color").index, green);
     const TextureID white = MakeTexture(RGBA(255, 255, 255, 255), RGBA(255, 255, 255, 255));
-    sheet.SetTextureWithScaleOffset(FastPropertyName("_MainTex").index, int32_t(white), 2, 2, 0.5f, 0.5f, 1,
-                                    1);
-    EXPECT_TRUE(CloseColor(DrawWith(*tinted, &sheet), RGBA(0, 255, 0, 255))) << std::hex << Pixel(16, 16);
-
-    Prismel::Pass* error = BuildPass(ContentShader("Internal-ErrorShader.shader"));
-    ASSERT_NE(error, nullptr);
-    EXPECT_TRUE(CloseColor(DrawWith(*error, nullptr), RGBA(255, 0, 255, 255))) << std::hex << Pixel(16, 16);
+    const struct
+    {
+        const char* file;
+        float tint[4];
+        uint32_t expected;
+    } cases[] = {
+        {"Game-Tinted.shader", {0, 1, 0, 1}, RGBA(0, 255, 0, 255)},
+        {"Internal-ErrorShader.shader", {0, 1, 0, 1}, RGBA(255, 0, 255, 255)},
+        // Blended by the tint's alpha over the opaque black behind it (alpha blends alike).
+        {"Sprites-Default.shader", {0, 1, 1, 0.5f}, RGBA(0, 128, 128, 191)},
+        // The vertex colour, whatever the material holds.
+        {"Internal-Clear.shader", {0, 0, 1, 1}, RGBA(255, 255, 255, 255)},
+    };
+    for (const auto& c : cases)
+    {
+        Prismel::Pass* pass = BuildPass(ContentShader(c.file));
+        ASSERT_NE(pass, nullptr) << c.file;
+        Prismel::PropertySheet sheet;
+        sheet.SetVector(FastPropertyName("_Color").index, c.tint);
+        sheet.SetTextureWithScaleOffset(FastPropertyName("_MainTex").index, int32_t(white), 2, 2, 0.5f, 0.5f, 1,
+                                        1);
+        EXPECT_TRUE(CloseColor(DrawWith(*pass, &sheet), c.expected)) << c.file << " " << std::hex << Pixel(16, 16);
+    }
 }
 
 TEST_F(ShaderDeviceProgramTest, AProgramThatDoesNotCompileMakesThePassUnsupported)

@@ -131,7 +131,7 @@ TEST_F(MeshSourceTest, TheBuiltinResourcesHoldTheGeneratedShapes)
     ASSERT_TRUE(BuildSerializedFile(std::string(VANTU_CONTENT_SOURCES) + "/vantu default resources.json",
                                     output, errors))
         << (errors.empty() ? "" : errors[0]);
-    for (int64_t pathID : {10202, 10206, 10207, 10208, 10209, 10210})
+    for (int64_t pathID : {10200, 10202, 10203, 10204, 10205, 10206, 10207, 10208, 10209, 10210})
     {
         Mesh* mesh = Load(pathID);
         ASSERT_NE(mesh, nullptr) << pathID;

@@ -1,10 +1,12 @@
 // Texture sources: a PNG beside the source becomes the texture's pixels in the asked format, and
-// the dump shows a summary of them.
+// the dump shows a summary of them; atlas sources pack several images for the sprites of a file.
 #include <gtest/gtest.h>
 
 #include "ContentToolTestSupport.h"
 #include "Runtime/Core/Files/WholeFile.h"
 #include "Runtime/Player/Serialize/SerializedFile.h"
+#include "Runtime/Shaders/Textures/Image.h"
+#include "Runtime/Shaders/Textures/ImageDecoder.h"
 #include "Runtime/Shaders/Textures/RenderTexture.h"
 #include "Runtime/Shaders/Textures/Sprite.h"
 #include "Runtime/Shaders/Textures/Texture2D.h"
@@ -166,5 +168,119 @@ TEST_F(TextureSourceTest, RenderTextureBuildsFromItsFieldsAndLoads)
     EXPECT_EQ(texture->GetDepthFormat(), 2); // the class's default
     EXPECT_EQ(texture->GetSettings().m_WrapMode, 1);
     Object::Delete(object);
+}
+} // namespace
+
+namespace
+{
+// Atlas sources: two images of one colour each, packed side by side.
+struct AtlasSourceTest : TextureSourceTest
+{
+    void SetUp() override
+    {
+        TextureSourceTest::SetUp();
+        WriteImage("red.png", 4, 4, 255, 0, 0);
+        WriteImage("green.png", 8, 2, 0, 255, 0);
+    }
+    void WriteImage(const char* name, int w, int h, uint8_t r, uint8_t g, uint8_t b)
+    {
+        Image image(w, h, kTexFormatRGBA32);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                uint8_t* p = image.GetRowPtr(y) + x * 4;
+                p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
+            }
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(EncodeImagePNG(image, bytes));
+        ASSERT_TRUE(WriteWholeFile(bytes.data(), bytes.size(), folder / name));
+    }
+    static std::string Source(const std::string& atlas, const std::string& sprite)
+    {
+        return R"({"objects": [{"pathID": 1, "class": "Texture2D", "atlas": )" + atlas +
+               R"(, "fields": {"m_Name": "atlas"}}, {"pathID": 2, "class": "Sprite", "sprite": )" + sprite +
+               R"(, "fields": {"m_Name": "s"}}]})";
+    }
+};
+
+TEST_F(AtlasSourceTest, ImagesArePackedAndSpritesTakeTheirRectangles)
+{
+    const std::string output = folder / "atlas";
+    const std::string source = R"({"objects": [
+        {"pathID": 1, "class": "Texture2D", "atlas": {"files": ["red.png", "green.png"], "padding": 1},
+         "fields": {"m_Name": "atlas"}},
+        {"pathID": 2, "class": "Sprite", "sprite": {"texture": {"m_FileID": 0, "m_PathID": 1}, "atlasImage": "red.png"}},
+        {"pathID": 3, "class": "Sprite", "sprite": {"texture": {"m_FileID": 0, "m_PathID": 1}, "atlasImage": "green.png"}}]})";
+    ASSERT_EQ(Build(source, output), std::vector<std::string>());
+    SerializedFile file;
+    ASSERT_TRUE(file.OpenFromDisk(output, nullptr, 4096, 2, 0, 0));
+    ScopedReferenceTable references;
+    Object* objects[3] = {};
+    for (int i = 0; i < 3; ++i)
+        file.ReadObject(i + 1, 0, SerializedFile::kReadOnMainThread, false, nullptr, objects[i]);
+    Texture2D* atlas = dynamic_cast<Texture2D*>(objects[0]);
+    ASSERT_NE(atlas, nullptr);
+    ASSERT_EQ(atlas->GetTextureFormat(), kTexFormatARGB32);
+    std::vector<uint8_t> rgba(size_t(atlas->GetDataWidth() * atlas->GetDataHeight() * 4));
+    ASSERT_TRUE(atlas->ReadMipLevelRGBA32(0, rgba.data()));
+    const struct
+    {
+        int w, h;
+        uint8_t r, g;
+    } images[] = {{4, 4, 255, 0}, {8, 2, 0, 255}};
+    Rectf rects[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        Sprite* sprite = dynamic_cast<Sprite*>(objects[i + 1]);
+        ASSERT_NE(sprite, nullptr);
+        rects[i] = sprite->GetRect();
+        EXPECT_EQ(rects[i].width, float(images[i].w)) << i;
+        EXPECT_EQ(rects[i].height, float(images[i].h)) << i;
+        // Every pixel of the rectangle is the image's colour.
+        for (int y = int(rects[i].y); y < int(rects[i].y + rects[i].height); ++y)
+            for (int x = int(rects[i].x); x < int(rects[i].x + rects[i].width); ++x)
+            {
+                const uint8_t* p = &rgba[size_t((y * atlas->GetDataWidth() + x) * 4)];
+                ASSERT_TRUE(p[0] == images[i].r && p[1] == images[i].g && p[3] == 255) << i << " at " << x << ", " << y;
+            }
+    }
+    // Apart by at least the padding.
+    const bool apart = rects[0].x + rects[0].width + 1 <= rects[1].x || rects[1].x + rects[1].width + 1 <= rects[0].x ||
+                       rects[0].y + rects[0].height + 1 <= rects[1].y || rects[1].y + rects[1].height + 1 <= rects[0].y;
+    EXPECT_TRUE(apart);
+    for (Object* object : objects)
+        Object::Delete(object);
+}
+
+TEST_F(AtlasSourceTest, BadAtlasSourcesAreErrors)
+{
+    const std::string sprite = R"({"texture": {"m_FileID": 0, "m_PathID": 1}, "atlasImage": "red.png"})";
+    const std::string atlas = R"({"files": ["red.png"]})";
+    struct Case
+    {
+        std::string source, error;
+    } cases[] = {
+        {Source(R"({"files": []})", sprite), "\"files\" must list 1 to"},
+        {Source(R"({"files": ["red.png", "red.png"]})", sprite), "\"red.png\" is listed twice"},
+        {Source(R"({"files": ["../red.png"]})", sprite), "must not leave the source's folder"},
+        {Source(R"({"files": ["texture.json"]})", sprite), "not a PNG or JPEG image"},
+        {Source(R"({"files": ["red.png"], "padding": -1})", sprite), "\"padding\" must be a whole number"},
+        {Source(R"({"files": ["red.png"], "maxSize": 100000})", sprite), "\"maxSize\" must be a whole number"},
+        {Source(R"({"files": ["green.png"], "maxSize": 8, "padding": 4})", sprite), "do not fit an atlas"},
+        {Source(R"({"files": ["red.png"], "mipmap": true})", sprite), "unknown member \"mipmap\""},
+        {Source(atlas, R"({"texture": {"m_FileID": 0, "m_PathID": 1}, "atlasImage": "green.png"})"),
+         "\"green.png\" is no image of the atlas"},
+        {Source(atlas, R"({"texture": {"m_FileID": 0, "m_PathID": 2}, "atlasImage": "red.png"})"),
+         "needs a texture of this file with an atlas"},
+        {Source(atlas, R"({"texture": {"m_FileID": 0, "m_PathID": 1}, "atlasImage": "red.png", "rect": [0, 0, 1, 1]})"),
+         "in place of \"rect\""},
+        {R"({"objects": [{"pathID": 1, "class": "TextAsset", "atlas": {"files": ["red.png"]}}]})",
+         "only textures take an atlas"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::vector<std::string> errors = Build(c.source, folder / "out");
+        EXPECT_TRUE(AnyContains(errors, c.error)) << c.error << " / " << (errors.empty() ? "" : errors[0]);
+    }
 }
 } // namespace

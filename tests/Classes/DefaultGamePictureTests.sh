@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# The default game's first picture, on both device versions: the board's cells are drawn from the
+# atlas under the camera's own background, each cell in its colour at its place, and the cells
+# turn (frame 1 and frame 60 differ at their corners).
+# Usage: DefaultGamePictureTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
+set -uo pipefail
+PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 WORK=$5
+rm -rf "$WORK" && mkdir -p "$WORK"
+export VANTU_USER_ROOT="$WORK/user"
+failures=0
+
+"$TOOL" build "$SOURCES" "$WORK/game/Data" --managed "$MANAGED" >/dev/null 2>"$WORK/tool.log" ||
+    { echo "FAIL: content tool"; cat "$WORK/tool.log"; exit 1; }
+cp -r "$MANAGED" "$WORK/game/Data/Managed"
+
+cat >"$WORK/check.py" <<'PY'
+import struct, sys, zlib
+
+def pixels(path):
+    data = open(path, "rb").read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+    i, idat = 8, b""
+    while i < len(data):
+        n = struct.unpack(">I", data[i:i + 4])[0]
+        kind = data[i + 4:i + 8]
+        if kind == b"IHDR":
+            w, h, depth, color = struct.unpack(">IIBB", data[i + 8:i + 18])
+        elif kind == b"IDAT":
+            idat += data[i + 8:i + 8 + n]
+        i += 12 + n
+    assert depth == 8 and color == 6, "not RGBA8"
+    raw, stride, rows, prev = zlib.decompress(idat), w * 4, [], bytearray(w * 4)
+    for y in range(h):
+        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for x in range(stride):
+            a = line[x - 4] if x >= 4 else 0
+            b = prev[x]
+            c = prev[x - 4] if x >= 4 else 0
+            if f == 1: line[x] = (line[x] + a) & 255
+            elif f == 2: line[x] = (line[x] + b) & 255
+            elif f == 3: line[x] = (line[x] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c; pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(line); prev = line
+    return w, h, rows
+
+# What the default content holds: a 640x1136 screen under an orthographic camera of half-height
+# 6.5 looking at (0, 1); cells 1 unit wide, 1.1 apart, centred on (0, 1), top row first; the
+# board's material tints (0.9, 0.8, 0.6) the renderers' colours; the camera's background.
+W, H, HALF, PITCH = 640, 1136, 6.5, 1.1
+SCALE = H / (2 * HALF)
+ROWS = ["RGBRG", "GBRGB", "BRGBR", "RGBRG", "GBRGB"]
+COLOURS = {"R": (230, 61, 46), "G": (69, 204, 46), "B": (80, 102, 153)}
+BACKGROUND = (51, 115, 128)
+TOLERANCE = 8
+
+def at(col, row, dx=0.0, dy=0.0):
+    # The screen point of a cell's centre moved by (dx, dy) world units; rows of the PNG run down.
+    return (int(round(W / 2 + ((col - 2) * PITCH + dx) * SCALE)),
+            int(round(H / 2 - ((2 - row) * PITCH + dy) * SCALE)))
+
+def near(a, b):
+    return all(abs(x - y) <= TOLERANCE for x, y in zip(a, b))
+
+def rgb(rows, p):
+    return tuple(rows[p[1]][p[0] * 4:p[0] * 4 + 3])
+
+problems = []
+shots = []
+for path in sys.argv[1:]:
+    w, h, rows = pixels(path)
+    if (w, h) != (W, H):
+        sys.exit("%s: size %dx%d" % (path, w, h))
+    shots.append(rows)
+    for row, letters in enumerate(ROWS):
+        for col, letter in enumerate(letters):
+            p = at(col, row)
+            if not near(rgb(rows, p), COLOURS[letter]):
+                problems.append("%s: cell (%d, %d) at %s is %s, not %s" % (path, col, row, p, rgb(rows, p), COLOURS[letter]))
+    for p in ((5, 5), (W - 6, 5), (W // 2, 60), (W // 2, H - 60), (5, H - 6), (W - 6, H - 6)):
+        if not near(rgb(rows, p), BACKGROUND):
+            problems.append("%s: background at %s is %s, not %s" % (path, p, rgb(rows, p), BACKGROUND))
+# A point near each cell's corner is on the cell in the first frame and off it once it turned.
+first, last = shots[0], shots[-1]
+for row in range(5):
+    for col in range(5):
+        p = at(col, row, 0.4, 0.4)
+        a, b = rgb(first, p), rgb(last, p)
+        if max(abs(x - y) for x, y in zip(a, b)) <= 3 * TOLERANCE:
+            problems.append("cell (%d, %d) did not turn: its corner %s is %s and then %s" % (col, row, p, a, b))
+if problems:
+    sys.exit("\n".join(problems[:12]))
+PY
+
+for api in 2 3; do
+    output=$("$PLAYER" --api $api --frames 61 --frame-time 0.02 --screenshot "1:$WORK/api$api-1.png" \
+        --screenshot "60:$WORK/api$api-60.png" "$WORK/game" 2>&1)
+    status=$?
+    if [ "$status" != 0 ] || grep -qE "Sanitizer|runtime error" <<<"$output"; then
+        echo "FAIL api $api: status $status"; echo "$output" | tail -40; failures=$((failures + 1)); continue
+    fi
+    if result=$(python3 "$WORK/check.py" "$WORK/api$api-1.png" "$WORK/api$api-60.png" 2>&1); then
+        echo "ok   api $api: the board's cells in their colours, the background, the cells turn"
+    else
+        echo "FAIL api $api:"; echo "$result"; failures=$((failures + 1))
+    fi
+done
+# The check itself fails on a frame that is one flat colour.
+python3 - "$WORK/flat.png" <<'PY'
+import struct, sys, zlib
+w, h = 640, 1136
+def chunk(k, d): return struct.pack(">I", len(d)) + k + d + struct.pack(">I", zlib.crc32(k + d) & 0xFFFFFFFF)
+rows = b"".join(b"\x00" + bytes((51, 115, 128, 255)) * w for _ in range(h))
+open(sys.argv[1], "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)) +
+                              chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+PY
+if python3 "$WORK/check.py" "$WORK/flat.png" "$WORK/flat.png" >/dev/null 2>&1; then
+    echo "FAIL flat frame: the check passes a frame of the background alone"; failures=$((failures + 1))
+else
+    echo "ok   flat frame refused"
+fi
+
+echo "$failures failed"
+[ "$failures" = 0 ]
