@@ -38,6 +38,7 @@
 #include "Runtime/iOS/Notifications.h"
 #include "Runtime/iOS/MotionSensors.h"
 #include "Runtime/iOS/ScreenManagerIPhone.h"
+#include "Runtime/iOS/SystemFontFaceTable.h"
 #include "Runtime/iOS/TouchTable.h"
 
 bool gfxInited = false;
@@ -163,6 +164,8 @@ bool InitializeEngineAfterLaunch(const std::string& bundlePath)
         });
     // Every web request, a script's or the engine's, is the platform's request object.
     InstallPlatformWWW();
+    // Dynamic fonts find the system's font files through the platform's font table.
+    InstallSystemFontServices();
     if (!InitializeMonoRuntime({managedFolder}, managedFolder))
         return Fail("mono intialization failed");
     g_EngineInitialized = true;

@@ -68,6 +68,8 @@ Texture2D* Font::GetDynamicTexture() const
 
 void Font::LoadFontData()
 {
+    // Faces of earlier font data point into it: the data may have been read anew since.
+    CloseFaces();
     if (m_FontData.empty() || !FontEngine::GetLibrary())
         return;
     FT_Face face = nullptr;
@@ -186,6 +188,9 @@ bool Font::RenderGlyph(int character, int size, int style, RenderedGlyph& glyph)
 bool Font::FindPlace(int width, int height, IntRect& placed)
 {
     const int block = int(m_BlockSize);
+    // Larger than a block: no block of this texture can take it, so none is searched.
+    if (width > block || height > block || width < 0 || height < 0)
+        return false;
     auto fits = [&](const IntRect& r) {
         if (r.x < 0 || r.y < 0 || r.x + r.width > block || r.y + r.height > block)
             return false;
@@ -262,11 +267,13 @@ bool Font::AddCharacterToTexture(int character, int size, int style)
         pixels.swap(tight);
         pitch = width;
     }
-    const int p = m_CharacterPadding;
+    // Padding and spacing come from the font's file: kept within what a texture can hold.
+    const int p = std::clamp(m_CharacterPadding, 0, 256);
+    const int spacing = std::clamp(m_CharacterSpacing, 0, 256);
     const Rectf grown(placement.x - float(p), placement.y + float(p), placement.width + float(2 * p),
                       placement.height - float(2 * p));
     IntRect placed;
-    if (!FindPlace(width + m_CharacterSpacing + 2 * p, height + m_CharacterSpacing + 2 * p, placed))
+    if (!FindPlace(width + spacing + 2 * p, height + spacing + 2 * p, placed))
         return false;
     const int b = int(m_BlockSize * m_BlockIndex);
     const int x = placed.x + b % int(m_TexWidth);
@@ -322,7 +329,8 @@ bool Font::ResetCachedTexture()
     if (GetGfxDevice())
         texture->UploadTexture(true);
     ResetPacking();
-    const unsigned wanted = std::max(m_BlockSize, NextPowerOfTwo(unsigned(std::max(0, 8 * m_FontSize))));
+    const unsigned wanted =
+        std::max(m_BlockSize, NextPowerOfTwo(unsigned(std::clamp<int64_t>(8 * int64_t(m_FontSize), 0, 1 << 30))));
     m_BlockSize = std::min(m_TexWidth, wanted);
     return true;
 }
@@ -333,7 +341,8 @@ void Font::GrowTexture(int largestSize)
         m_TexWidth *= 2;
     else
         m_TexHeight *= 2;
-    const unsigned wanted = std::max(m_BlockSize, NextPowerOfTwo(unsigned(std::max(0, 4 * largestSize))));
+    const unsigned wanted =
+        std::max(m_BlockSize, NextPowerOfTwo(unsigned(std::clamp<int64_t>(4 * int64_t(largestSize), 0, 1 << 30))));
     m_BlockSize = std::min(m_TexWidth, wanted);
 }
 

@@ -1,10 +1,12 @@
 #include "Runtime/Text/Font.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include "Runtime/Core/Objects/ClassRegistry.h"
+#include "Runtime/Core/Utilities/GUIManagerInterface.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 #include "Runtime/Player/Startup/PlayerLoop.h"
@@ -12,6 +14,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Textures/Texture.h"
 #include "Runtime/Text/FontEngine.h"
+#include "Runtime/Text/TextMeshGenerator.h"
 
 namespace
 {
@@ -57,6 +60,12 @@ Font::~Font()
 
 void Font::CloseFaces()
 {
+    // After FreeType has stopped its faces are gone with it.
+    if (!FontEngine::GetLibrary())
+    {
+        m_FaceCache.clear();
+        return;
+    }
     // A face may sit under two keys (the plain style shares the font data's design).
     std::set<FT_Face> closed;
     for (auto& entry : m_FaceCache)
@@ -122,9 +131,10 @@ int Font::GetCharacterIndex(int character) const
             code -= 32;
         else if (m_ConvertCase == 2 && code >= 'A' && code <= 'Z')
             code += 32;
-        return code - m_AsciiStartOffset;
+        return int(uint32_t(code) - uint32_t(m_AsciiStartOffset));
     }
-    return character - m_AsciiStartOffset;
+    // The offset comes from the font's file: unsigned arithmetic, as the index is.
+    return int(uint32_t(character) - uint32_t(m_AsciiStartOffset));
 }
 
 void Font::NormaliseOverrides(int& size, int& style) const
@@ -209,7 +219,7 @@ void Font::AddCharacterInfo(int character, const Rectf& uv, const Rectf& vert, f
                             int style)
 {
     CharacterInfo info;
-    info.index = uint32_t(character - m_AsciiStartOffset);
+    info.index = uint32_t(character) - uint32_t(m_AsciiStartOffset);
     info.uv = uv;
     info.vert = vert;
     info.width = width;
@@ -271,12 +281,26 @@ void RegisterFontClass()
     RegisterObjectClass<Font>();
     RegisterObjectTransfers<Font>();
 }
+// Until the immediate-mode GUI installs its manager, the player loop's once-a-frame expiry of
+// cached text reaches the text generation cache through this one.
+class TextGenerationExpiry : public GUIManagerInterface
+{
+  public:
+    void GarbageCollectTextMeshes() override { TextMeshGenerator::GarbageCollect(); }
+};
+TextGenerationExpiry g_Expiry;
+
 void StartFontEngine()
 {
     FontEngine::Startup();
+    // Only in place of the default: a GUI manager already installed expires text itself.
+    if (typeid(GetGUIManagerInterface()) == typeid(GUIManagerInterface))
+        SetGUIManagerInterface(&g_Expiry);
 }
 void StopFontEngine()
 {
+    if (&GetGUIManagerInterface() == &g_Expiry)
+        SetGUIManagerInterface(nullptr);
     FontEngine::Shutdown();
 }
 } // namespace

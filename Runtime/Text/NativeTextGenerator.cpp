@@ -129,7 +129,7 @@ bool NativeTextGenerator::Populate(const UTF16String& text, Font* font, ColorRGB
         const std::vector<float>& heights = layout.GetLineHeights();
         lines.resize(starts.size());
         for (size_t k = 0; k < starts.size(); ++k)
-            lines[k] = TextLineRecord{starts[k], int32_t(heights[k])};
+            lines[k] = TextLineRecord{starts[k], int32_t(std::clamp(heights[k], -1e9f, 1e9f))};
         vertexCount = layout.GetVertexCount();
         valid = true;
         return true;

@@ -1,5 +1,6 @@
 #include "Runtime/Text/RichText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -190,7 +191,7 @@ void RichText::Parse(const UTF16* text, int length, std::vector<TextFormatChange
             if (tag.index == kTagColor)
                 run.color = ParseColour(value.c_str());
             else if (tag.index == kTagSize)
-                run.size = int(std::floor(scale * float(atoi(value.c_str())) + 0.5f));
+                run.size = int(std::clamp(std::floor(scale * float(atoi(value.c_str())) + 0.5f), -65536.0f, 65536.0f));
             else if (tag.index == kTagMaterial)
                 run.material = atoi(value.c_str());
         }

@@ -22,7 +22,9 @@ TextLayout::TextLayout(const UTF16* text, int length, Font& font, const TextLayo
     if (m_Settings.tabSize < 1)
         m_Settings.tabSize = 1; // a tab stop every pixel rather than a division by zero
     m_Count = ClampedTextLength(m_Text.Length());
-    const float size = m_Settings.scale * float(m_Settings.size ? m_Settings.size : font.GetFontSize());
+    // Sizes read from a file may be anything: keep the pixel size within what a glyph can be.
+    const float size = std::clamp(m_Settings.scale * float(m_Settings.size ? m_Settings.size : font.GetFontSize()),
+                                  -65536.0f, 65536.0f);
     m_PixelSize = size > 0 ? int(std::floor(size + 0.5f)) : int(std::ceil(size - 0.5f));
 }
 

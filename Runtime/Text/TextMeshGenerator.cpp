@@ -129,7 +129,8 @@ void TextMeshGenerator::Generate()
     settings.style = m_FontStyle;
     settings.lineSpacing = m_LineSpacing;
     settings.alignment = m_Alignment;
-    settings.tabSize = int(m_TabSize);
+    // Toward zero, within what a tab stop can be (a NaN tab size is the smallest).
+    settings.tabSize = m_TabSize >= 1 ? int(std::min(m_TabSize, 65536.0f)) : 1;
     settings.pixelCorrect = m_PixelCorrect;
     settings.scale = 1.0f;
     std::vector<TextVertex> vertices;

@@ -8,6 +8,7 @@
 
 #include "Classes/UI/VantuViewController.h"
 #include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Text/FontEngine.h"
 
 namespace
 {
@@ -158,4 +159,24 @@ std::vector<std::string> ListSystemFontFiles()
     closedir(folder);
     std::sort(files.begin(), files.end());
     return files;
+}
+
+void InstallSystemFontServices()
+{
+    PlatformFontServices services;
+    // The device's font folder is the system font folder of this machine.
+    services.mapFontFolder = [](const std::string&) { return std::vector<std::string>{GetSystemFontFolder()}; };
+    services.describeFile = [](const std::string& baseName, std::map<int32_t, PlatformFaceInfo>& faces)
+    {
+        static SystemFontFaceTable table;
+        FillSystemFontFaceTable(table);
+        const auto listed = table.find(baseName);
+        if (listed == table.end())
+            return false;
+        for (const auto& face : listed->second)
+            faces[face.first] = PlatformFaceInfo{face.second.familyName, face.second.styleName,
+                                                 face.second.styleFlags, face.second.faceFlags};
+        return true;
+    };
+    SetPlatformFontServices(services);
 }

@@ -59,3 +59,6 @@ bool GetSystemFontFileFaces(SystemFontFaceTable& table, const std::string& path,
 
 // The font files (ttf, ttc, otf, dfont) directly inside the system font folder, sorted by name.
 std::vector<std::string> ListSystemFontFiles();
+
+// Hands the font code the system font folder and this table (at start-up, before fonts load).
+void InstallSystemFontServices();

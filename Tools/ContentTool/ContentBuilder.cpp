@@ -20,6 +20,7 @@
 #include "Tools/ContentTool/ContentObject.h"
 #include "Tools/ContentTool/AtlasSource.h"
 #include "Tools/ContentTool/AudioClipSource.h"
+#include "Tools/ContentTool/FontSource.h"
 #include "Tools/ContentTool/MeshSource.h"
 #include "Tools/ContentTool/ReferenceTable.h"
 #include "Tools/ContentTool/ShaderSources.h"
@@ -162,7 +163,8 @@ class SourceBuild
         for (auto it = entry.begin(); it != entry.end(); ++it)
             if (it.key() != kPathID && it.key() != kClass && it.key() != kFields && it.key() != kDestroyed &&
                 it.key() != kTextureImageMember && it.key() != kSpriteSourceMember &&
-                it.key() != kMeshSourceMember && it.key() != kAudioToneMember && it.key() != kTextureAtlasMember)
+                it.key() != kMeshSourceMember && it.key() != kAudioToneMember && it.key() != kTextureAtlasMember &&
+                it.key() != kFontSourceMember)
                 Fail(path + "." + it.key(), "unknown member of an object");
         int32_t pathID = 0, classID = -1;
         const bool named = ReadPathID(entry, path, pathID);
@@ -256,6 +258,18 @@ class SourceBuild
             std::string error;
             if (!ExpandAudioTone(*tone, expanded, error))
                 return Fail(tonePath, error);
+            return true;
+        }
+        const auto font = entry.find(kFontSourceMember);
+        if (font != entry.end())
+        {
+            const std::string fontPath = path + "." + kFontSourceMember;
+            if (classID != ClassID_Font)
+                return Fail(fontPath, "only fonts take a font source");
+            expanded = fields;
+            std::string error;
+            if (!ExpandFontSource(*font, expanded, error))
+                return Fail(fontPath, error);
             return true;
         }
         const auto sprite = entry.find(kSpriteSourceMember);

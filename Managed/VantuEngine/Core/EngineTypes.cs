@@ -5,22 +5,17 @@ namespace VantuEngine
     // Engine types that native code looks up by name when the assemblies are loaded. Their
     // members arrive with the subsystems they belong to.
     public struct Particle { }
-    public struct CharacterInfo { }
     public struct Keyframe { }
     public struct AnimatorStateInfo { }
     public struct AnimatorTransitionInfo { }
     public struct AnimationInfo { }
     public struct SkeletonBone { }
     public struct HumanBone { }
-    public struct UIVertex { }
-    public struct UICharInfo { }
-    public struct UILineInfo { }
 
     // Each wrapper's first field points to its native value, which serialization reads and
     // writes.
     public sealed class RectOffset { internal IntPtr m_Ptr; }
     public sealed class GUIStyle { internal IntPtr m_Ptr; }
-    public sealed class TextGenerator { }
     public sealed class AnimationCurve { internal IntPtr m_Ptr; }
     public sealed class AnimationEvent { }
     public sealed class CacheIndex { }
@@ -36,11 +31,6 @@ namespace VantuEngine
     {
         void OnBeforeSerialize();
         void OnAfterDeserialize();
-    }
-
-    public sealed class Font : Object
-    {
-        private static void InvokeFontTextureRebuildCallback_Internal(Font font) { }
     }
 
     public sealed class Event

@@ -1,0 +1,98 @@
+#include "Tools/ContentTool/FontSource.h"
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <vector>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+namespace
+{
+bool ReadFile(const std::string& path, std::vector<char>& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !bytes.empty();
+}
+} // namespace
+
+bool ExpandFontSource(const Json& source, Json& fields, std::string& error)
+{
+    if (!source.is_object() || !source.contains("file") || !source.contains("size") ||
+        !source["size"].is_number_integer())
+    {
+        error = "a font source needs its \"file\" (a path or a list of paths) and its integer \"size\"";
+        return false;
+    }
+    const int size = source["size"].get<int>();
+    if (size < 1 || size > 500)
+    {
+        error = "the font's size must be from 1 to 500";
+        return false;
+    }
+    std::vector<std::string> candidates;
+    const Json& file = source["file"];
+    if (file.is_string())
+        candidates.push_back(file.get<std::string>());
+    else if (file.is_array())
+        for (const Json& entry : file)
+            if (entry.is_string())
+                candidates.push_back(entry.get<std::string>());
+    std::vector<char> bytes;
+    std::string chosen;
+    for (const std::string& candidate : candidates)
+        if (ReadFile(candidate, bytes))
+        {
+            chosen = candidate;
+            break;
+        }
+    if (chosen.empty())
+    {
+        error = "none of the font files can be read";
+        for (const std::string& candidate : candidates)
+            error += " '" + candidate + "'";
+        return false;
+    }
+
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+    {
+        error = "FreeType cannot be started";
+        return false;
+    }
+    if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes.data()), FT_Long(bytes.size()), 0, &face) !=
+            0 ||
+        FT_Set_Char_Size(face, 0, FT_F26Dot6(size * 64), 72, 72) != 0)
+    {
+        if (face)
+            FT_Done_Face(face);
+        FT_Done_FreeType(library);
+        error = "'" + chosen + "' is not a font FreeType can read";
+        return false;
+    }
+    const std::string family = face->family_name ? face->family_name : "";
+    const float ascent = float(face->size->metrics.ascender) / 64.0f;
+    const float lineHeight = float(face->size->metrics.height) / 64.0f;
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+
+    Json data = Json::array();
+    for (char c : bytes)
+        data.push_back(int(static_cast<signed char>(c)));
+    fields["m_FontData"] = std::move(data);
+    Json names = Json::array({family});
+    if (source.contains("names") && source["names"].is_array())
+        for (const Json& name : source["names"])
+            if (name.is_string())
+                names.push_back(name);
+    fields["m_FontNames"] = std::move(names);
+    fields["m_FontSize"] = size;
+    fields["m_Ascent"] = std::round(ascent);
+    fields["m_LineSpacing"] = std::round(lineHeight);
+    fields["m_ConvertCase"] = -2;
+    return true;
+}
