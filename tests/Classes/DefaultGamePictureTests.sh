@@ -94,7 +94,8 @@ if problems:
 PY
 
 for api in 2 3; do
-    output=$("$PLAYER" --api $api --frames 61 --frame-time 0.02 --screenshot "1:$WORK/api$api-1.png" \
+    # Each run in a user folder of its own (see the screenshot runs of PlayerProcessTests.sh).
+    output=$(VANTU_USER_ROOT="$WORK/user-$api" "$PLAYER" --api $api --frames 61 --frame-time 0.02 --screenshot "1:$WORK/api$api-1.png" \
         --screenshot "60:$WORK/api$api-60.png" "$WORK/game" 2>&1)
     status=$?
     if [ "$status" != 0 ] || grep -qE "Sanitizer|runtime error" <<<"$output"; then

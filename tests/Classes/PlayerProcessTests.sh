@@ -278,7 +278,10 @@ for x, y in ((0, 0), (w - 1, h - 1), (w // 2, 3), (3, h - 5)):
         sys.exit("pixel (%d, %d) is %s" % (x, y, tuple(rows[y][x * 4:x * 4 + 4])))
 PY
 rm -f "$WORK"/shot*.png
-output=$(cd "$WORK" && "$PLAYER" --frames 12 --frame-time 0.02 --screenshot 10:shot10.png --screenshot "3:$WORK/shot3.png" good 2>&1)
+# A user folder of its own, without the program binaries the runs above cached: after a frame that
+# drew with programs loaded from those binaries, LeakSanitizer's thread tracer can crash at exit
+# (signal 11 while it walks the main thread), depending on the folder's path.
+output=$(cd "$WORK" && VANTU_USER_ROOT="$WORK/user-shots" "$PLAYER" --frames 12 --frame-time 0.02 --screenshot 10:shot10.png --screenshot "3:$WORK/shot3.png" good 2>&1)
 status=$?
 if [ "$status" != 0 ] || [ "$(grep -c "OpenGL ES API . in use" <<<"$output")" != 1 ]; then
     echo "FAIL screenshots: status $status, or the version not logged once"; echo "$output"; failures=$((failures + 1))
