@@ -1,5 +1,7 @@
 #include "Classes/Registration/RegisterClasses.h"
 
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -196,4 +198,8 @@ void RegisterAllClasses()
     RegisterClass_Font();
     RegisterRenderingModule();
     ModuleRegistry::SetBuiltinModuleRegistration(&RegisterBuiltinModules);
+    // Animation clips and legacy animation.
+    RegisterClass_Animation();
+    RegisterClass_AnimationClip();
+    RegisterClass_Motion();
 }

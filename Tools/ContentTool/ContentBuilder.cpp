@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Core/Files/WholeFile.h"
 #include "Runtime/Core/Objects/ClassIDs.h"
 #include "Runtime/Core/Objects/Object.h"
@@ -199,6 +200,16 @@ class SourceBuild
                 return;
             given = &shaderFields;
         }
+        // A compressed clip takes its rotation curves as the text gives them (full keys) and packs
+        // them itself when it is written, so what it writes is not what the text encodes.
+        Json clipFields;
+        const bool compressClip = classID == ClassID_AnimationClip && IsCompressedClipSource(*given);
+        if (compressClip)
+        {
+            clipFields = *given;
+            clipFields["m_Compressed"] = false;
+            given = &clipFields;
+        }
         const Json& ownFields = *given;
         Json withImage;
         if (!ExpandImage(entry, classID, ownFields, withImage, path))
@@ -224,11 +235,19 @@ class SourceBuild
         }
         if (!ReadIntoObject(*object->Get(), data, path))
             return;
+        if (compressClip)
+            static_cast<AnimationClip*>(object->Get())->m_Compressed = true;
         if (!m_Writer.AddObject(pathID, *object->Get(), kReadWriteFromSerializedFile))
             Fail(path, "the class's write transfer failed");
-        else
+        else if (!compressClip)
             CheckKeptAsGiven(*object, data, path);
         KeepScriptAsset(pathID, std::move(object));
+    }
+
+    static bool IsCompressedClipSource(const Json& fields)
+    {
+        const auto compressed = fields.find("m_Compressed");
+        return compressed != fields.end() && compressed->is_boolean() && compressed->get<bool>();
     }
 
     // A texture's pixels may come from an image file beside the source, a mesh's geometry from its

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "Runtime/Core/Objects/PPtr.h"
+
 class Object;
 
 // A curve bound to one object. The value word is what a binding keeps to find the property again
@@ -16,10 +18,28 @@ struct BoundCurve
     Object* targetObject = nullptr;
 };
 
-// A curve's binding before it meets an object: the attribute word a binding made of its path.
+// A curve's binding before it meets an object: the hashed transform path, the attribute word a
+// binding made of its property path, the script, the class and the custom binding type. Stored in
+// clips made for the animator as 20 bytes.
 struct GenericBinding
 {
+    uint32_t path = 0;
     uint32_t attribute = 0;
+    PPtr<Object> script;
+    uint16_t classID = 0;
+    uint8_t customType = 0;
+    uint8_t isPPtrCurve = 0;
+
+    static const char* GetTypeString() { return "GenericBinding"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(path, "path");
+        transfer.Transfer(attribute, "attribute");
+        transfer.Transfer(script, "script");
+        transfer.Transfer(classID, "classID");
+        transfer.Transfer(customType, "customType");
+        transfer.Transfer(isPPtrCurve, "isPPtrCurve");
+    }
 };
 
 class IAnimationBinding

@@ -63,6 +63,15 @@ class Transform : public Vantu::Component
     Vector3f GetLocalEulerAngles() const;
     void SetLocalScale(const Vector3f& scale);
     ScaleKind GetLocalScaleKind() const { return ScaleKind(m_LocalScaleKind); }
+    // Writers for batches (animation sampling): nothing is told; the caller sends one
+    // NotifyTransformChanged per batch, which also drops the cached matrices.
+    void SetLocalPositionQuietly(const Vector3f& position) { m_LocalPosition = position; }
+    void SetLocalRotationQuietly(const Quaternionf& normalizedRotation) { m_LocalRotation = normalizedRotation; }
+    void SetLocalScaleQuietly(const Vector3f& scale)
+    {
+        m_LocalScale = scale;
+        UpdateLocalScaleKind();
+    }
 
     // World pose.
     Vector3f GetPosition();

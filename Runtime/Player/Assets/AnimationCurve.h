@@ -88,6 +88,15 @@ template <class T> class AnimationCurveTpl
     void SetPostWrapMode(int scriptValue);
     int GetPreWrapMode() const { return ScriptWrapMode(m_PreInfinity); }
     int GetPostWrapMode() const { return ScriptWrapMode(m_PostInfinity); }
+    // The internal codes as they are stored; an unknown code reads as clamp when sampled.
+    int32_t GetPreInfinity() const { return m_PreInfinity; }
+    int32_t GetPostInfinity() const { return m_PostInfinity; }
+    void SetInfinity(int32_t pre, int32_t post)
+    {
+        m_PreInfinity = pre;
+        m_PostInfinity = post;
+        InvalidateCache();
+    }
 
     // −1 when time is at or outside the first and last key (always with fewer than two keys);
     // otherwise the left key of the segment holding time.

@@ -64,8 +64,8 @@ void CompressedAnimationCurve::CompressQuaternionCurve(CompressedAnimationCurve&
     }
     out.m_Values.Pack(values.data(), int(n));
     out.m_Slopes.Pack(slopes.data(), 1, 4, int(sameSlopes ? 4 * n : 8 * n), 6, false);
-    out.m_PreInfinity = curve.curve.GetPreWrapMode();
-    out.m_PostInfinity = curve.curve.GetPostWrapMode();
+    out.m_PreInfinity = curve.curve.GetPreInfinity();
+    out.m_PostInfinity = curve.curve.GetPostInfinity();
     out.m_Path = curve.path;
 }
 
@@ -98,10 +98,8 @@ bool CompressedAnimationCurve::DecompressQuaternionCurve(const CompressedAnimati
         keys[i].outSlope = Quaternionf(outSlope[0], outSlope[1], outSlope[2], outSlope[3]);
     }
     curve.curve.Assign(keys.begin(), keys.end());
-    curve.curve.SetPreWrapMode(in.m_PreInfinity);
-    curve.curve.InvalidateCache();
-    curve.curve.SetPostWrapMode(in.m_PostInfinity);
-    curve.curve.InvalidateCache();
+    // The stored modes are the internal codes, as every stored curve keeps them.
+    curve.curve.SetInfinity(in.m_PreInfinity, in.m_PostInfinity);
     curve.path = in.m_Path;
     return true;
 }

@@ -9,21 +9,44 @@
 #include "Runtime/Player/Assets/AnimationCurve.h"
 #include "Runtime/Rendering/Mesh/PackedBitVector.h"
 
-// A rotation curve bound to a transform path.
+// A rotation curve bound to a transform path. The hash caches the legacy binding key of the
+// record (0 until the binder computes it); it is not stored.
 struct QuaternionCurve
 {
     std::string path;
     AnimationCurveQuaternion curve;
+    uint32_t hash = 0;
+
+    static const char* GetTypeString() { return "QuaternionCurve"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(curve, "curve");
+        transfer.Transfer(path, "path");
+    }
 };
 
 struct CompressedAnimationCurve
 {
+    CompressedAnimationCurve() {}
+
     PackedBitVectorInt m_Times;
     PackedBitVectorQuat m_Values;
     PackedBitVectorFloat m_Slopes;
     int32_t m_PreInfinity = 0;
     int32_t m_PostInfinity = 0;
     std::string m_Path;
+
+    // Stored as the path, the three vectors and the two wrap modes (internal codes).
+    static const char* GetTypeString() { return "CompressedAnimationCurve"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Path, "m_Path");
+        transfer.Transfer(m_Times, "m_Times");
+        transfer.Transfer(m_Values, "m_Values");
+        transfer.Transfer(m_Slopes, "m_Slopes");
+        transfer.Transfer(m_PreInfinity, "m_PreInfinity");
+        transfer.Transfer(m_PostInfinity, "m_PostInfinity");
+    }
 
     static void CompressQuaternionCurve(CompressedAnimationCurve& out, const QuaternionCurve& curve);
     // Replaces the curve's keys, wrap modes and path; false (the curve left without keys, with a

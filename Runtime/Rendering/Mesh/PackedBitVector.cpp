@@ -88,7 +88,8 @@ void PackedBitVectorFloat::Pack(const float* data, int itemCountInChunk, int chu
     m_Data.clear();
     m_Data.resize(size_t(BytesFor(m_NumItems, bitSize)));
     std::fill(m_Data.begin(), m_Data.end(), uint8_t(0));
-    const float scale = 1.0f / m_Range;
+    // Items that all share one value (a zero range) pack as zeros and unpack as the start.
+    const float scale = m_Range > 0.0f ? 1.0f / m_Range : 0.0f;
     uint64_t bit = 0;
     for (int c = 0; c < numChunks; ++c)
     {
@@ -128,7 +129,7 @@ bool PackedBitVectorFloat::Unpack(float* out, int itemCountInChunk, int chunkStr
     }
     const int bits = m_BitSize;
     const uint32_t mask = Mask(bits);
-    const float scale = 1.0f / m_Range;
+    const float scale = m_Range != 0.0f ? 1.0f / m_Range : 0.0f;
     uint64_t bit = uint64_t(startItem) * uint64_t(bits);
     uint8_t* bytes = reinterpret_cast<uint8_t*>(out);
     for (int c = 0; c < numChunks; ++c)
@@ -137,7 +138,7 @@ bool PackedBitVectorFloat::Unpack(float* out, int itemCountInChunk, int chunkStr
         for (int i = 0; i < itemCountInChunk; ++i, bit += uint64_t(bits))
         {
             const uint32_t q = ReadBits(m_Data.data(), bit, bits) & mask;
-            chunk[i] = m_Range == 0.0f ? m_Start : float(q) / (scale * float(mask)) + m_Start;
+            chunk[i] = m_Range == 0.0f || mask == 0 ? m_Start : float(q) / (scale * float(mask)) + m_Start;
         }
     }
     return true;

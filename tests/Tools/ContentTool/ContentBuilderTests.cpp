@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ContentToolTestSupport.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Core/Input/InputManager.h"
 #include "Runtime/Core/Input/TimeManager.h"
 #include "Runtime/Core/Objects/GameObject.h"
@@ -258,4 +259,38 @@ TEST_F(ContentToolFixture, DumpRefusesWhatItCannotPrintAsItIs)
     EXPECT_FALSE(DumpSerializedFile(path, text, errors));
     EXPECT_TRUE(AnyContains(errors, "objects[0]: class ID 208 is not a class of this build"));
     EXPECT_TRUE(AnyContains(errors, "objects[1].fields"));
+}
+
+TEST_F(ContentToolFixture, ClipsAreWrittenFromTheirTextWithRotationsCompressedWhenAsked)
+{
+    for (bool compressed : {false, true})
+    {
+        SCOPED_TRACE(compressed);
+        const std::string flag = compressed ? "true" : "false";
+        const std::string source = R"({"objects": [{"pathID": 1, "class": "AnimationClip", "fields": {
+            "m_Name": "spin", "m_Compressed": )" + flag + R"(, "m_WrapMode": 2,
+            "m_RotationCurves": [{"path": "arm", "curve": {"m_PreInfinity": 2, "m_PostInfinity": 2, "m_Curve": [
+                {"time": 0, "value": {"x": 0, "y": 0, "z": 0, "w": 1},
+                 "inSlope": {"x": 0, "y": 0, "z": 0, "w": 0}, "outSlope": {"x": 0, "y": 0, "z": 0, "w": 0}},
+                {"time": 0.5, "value": {"x": 0, "y": 1, "z": 0, "w": 0},
+                 "inSlope": {"x": 0, "y": 0, "z": 0, "w": 0}, "outSlope": {"x": 0, "y": 0, "z": 0, "w": 0}}]}}],
+            "m_Events": [{"time": 0.25, "functionName": "Tick", "data": "", "floatParameter": 0,
+                          "intParameter": 0, "messageOptions": 0,
+                          "objectReferenceParameter": {"m_FileID": 0, "m_PathID": 0}}]}}]})";
+        const std::string output = folder / ("clip" + flag);
+        std::vector<std::string> errors;
+        ASSERT_TRUE(BuildSerializedFile(WriteSource("clip" + flag + ".json", source), output, errors)) << errors[0];
+        ReadBack back(output);
+        AnimationClip* clip = back.Read<AnimationClip>(1);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->m_Compressed, compressed);
+        EXPECT_EQ(clip->m_WrapMode, 2);
+        ASSERT_EQ(clip->GetRotationCurves().size(), 1u);
+        const auto& keys = clip->GetRotationCurves()[0].curve.GetKeys();
+        ASSERT_EQ(keys.size(), 2u);
+        EXPECT_FLOAT_EQ(keys[1].time, 0.5f);
+        EXPECT_NEAR(keys[1].value.y, 1.0f, 1e-3f);
+        ASSERT_EQ(clip->GetEvents().size(), 1u);
+        EXPECT_EQ(clip->GetEvents()[0].functionName, "Tick");
+    }
 }

@@ -1,0 +1,234 @@
+#include "Runtime/Animation/AnimationBinder.h"
+
+#include <algorithm>
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Core/Objects/GameObject.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Player/Serialize/TypeTreeTransfer.h"
+
+namespace
+{
+AnimationBinder* g_Binder = nullptr;
+
+uint32_t ElfHash(const std::string& text)
+{
+    uint32_t h = 0;
+    for (char c : text)
+    {
+        h = (h << 4) + uint32_t(int32_t(int8_t(c)));
+        const uint32_t g = h & 0xF0000000u;
+        if (g != 0)
+            h ^= g >> 24;
+        h &= 0x0FFFFFFFu;
+    }
+    return h;
+}
+
+void CollectAnimated(Transform& transform, const std::vector<Transform*>& marked, std::vector<Transform*>& out)
+{
+    if (std::find(marked.begin(), marked.end(), &transform) != marked.end())
+    {
+        out.push_back(&transform);
+        return;
+    }
+    for (int i = 0; i < transform.GetChildrenCount(); ++i)
+        if (Transform* child = transform.GetChild(i))
+            CollectAnimated(*child, marked, out);
+}
+} // namespace
+
+AnimationBinder& GetAnimationBinder()
+{
+    if (!g_Binder)
+        g_Binder = new AnimationBinder();
+    return *g_Binder;
+}
+
+void ReleaseAnimationBinder()
+{
+    delete g_Binder;
+    g_Binder = nullptr;
+}
+
+bool AnimationBoundCurve::SetFloatValue(float value) const
+{
+    switch (GetKind())
+    {
+    case kBindFloat:
+        *static_cast<float*>(targetPtr) = value;
+        return true;
+    case kBindBool:
+        *static_cast<uint8_t*>(targetPtr) = value > 0.001f || value < -0.001f ? 1 : 0;
+        return true;
+    case kBindGameObjectActive:
+        static_cast<Vantu::GameObject*>(targetObject)->SetActive(value > 0.001f || value < -0.001f);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void AnimationBinder::HashKey(CurveBindingKey& key)
+{
+    uint32_t hash = ElfHash(key.path) ^ 4u ^ ElfHash(key.attribute);
+    key.hash = hash < 2 ? 2 : hash;
+}
+
+int AnimationBinder::InsertKey(CurveKeySet& set, const CurveBindingKey& key)
+{
+    const int next = int(set.size());
+    return set.emplace(key, next).first->second;
+}
+
+bool AnimationBinder::BindAttribute(int32_t classID, Object& target, const std::string& attribute, void*& pointer,
+                                    uint32_t& type)
+{
+    if (classID == ClassID_GameObject && attribute == "m_IsActive")
+    {
+        pointer = &target;
+        type = kBindGameObjectActive;
+        return true;
+    }
+    if (classID == ClassID_Transform)
+    {
+        Transform& transform = static_cast<Transform&>(target);
+        if (attribute == "m_LocalPosition" || attribute == "m_LocalRotation" || attribute == "m_LocalScale")
+        {
+            pointer = &transform;
+            type = attribute == "m_LocalPosition" ? kBindPosition
+                   : attribute == "m_LocalRotation" ? kBindRotation
+                                                    : kBindScale;
+            return true;
+        }
+    }
+    // Script fields depend on the script, not the class: they are not looked up here.
+    if (classID == ClassID_MonoBehaviour)
+        return false;
+    // The tree of the target's own class: a curve may name a base class, and offsets differ
+    // between the classes derived from it.
+    std::unique_ptr<TypeTree>& tree = m_TypeTrees[target.GetClassID()];
+    if (!tree)
+    {
+        tree.reset(new TypeTree());
+        BuildTypeTreeOfObject(target, *tree, 0);
+    }
+    const TypeTree* node = FindTypeTreeChildByPath(*tree, attribute.c_str());
+    if (!node || node->m_ByteOffset < 0)
+        return false;
+    const std::string typeName = node->m_Type.c_str();
+    if (typeName == "float")
+        type = kBindFloat;
+    else if (typeName == "bool" || (typeName == "UInt8" && (node->m_MetaFlag & 0x100)))
+        type = kBindBool;
+    else
+        return false;
+    pointer = reinterpret_cast<uint8_t*>(&target) + node->m_ByteOffset;
+    return true;
+}
+
+bool AnimationBinder::BindCurve(const CurveBindingKey& key, AnimationBoundCurve& bound, Transform& root)
+{
+    Transform* transform = key.path.empty() ? &root : root.FindChildByPath(key.path.c_str());
+    if (!transform)
+        return false;
+    Vantu::GameObject* gameObject = transform->GetGameObject();
+    if (!gameObject)
+        return false;
+    Object* target = nullptr;
+    if (key.classID == ClassID_GameObject)
+        target = gameObject;
+    else if (key.classID != ClassID_MonoBehaviour)
+        target = gameObject->QueryComponentDerivedFrom(key.classID);
+    if (!target)
+        return false;
+    void* pointer = nullptr;
+    uint32_t type = 0;
+    if (!BindAttribute(key.classID, *target, key.attribute, pointer, type))
+        return false;
+    bound.targetInstanceID = target->GetInstanceID();
+    bound.targetPtr = pointer;
+    bound.type = type;
+    bound.targetObject = target;
+    return true;
+}
+
+void AnimationBinder::BindCurves(const CurveKeySet& set, Transform& root, std::vector<AnimationBoundCurve>& bound,
+                                 std::vector<Transform*>& animatedTransforms, uint32_t& changeMask)
+{
+    bound.assign(set.size(), AnimationBoundCurve());
+    animatedTransforms.clear();
+    changeMask = 0;
+    std::vector<Transform*> marked;
+    for (const auto& [key, index] : set)
+    {
+        AnimationBoundCurve record;
+        if (!BindCurve(key, record, root))
+            continue;
+        bound[size_t(index)] = record;
+        if (key.classID != ClassID_Transform)
+            continue;
+        marked.push_back(static_cast<Transform*>(record.targetObject));
+        changeMask |= record.type == kBindRotation ? 2u : record.type == kBindPosition ? 1u : 8u;
+    }
+    CollectAnimated(root, marked, animatedTransforms);
+}
+
+void AnimationBinder::WakeBoundObject(const AnimationBoundCurve& bound)
+{
+    const uint32_t kind = bound.GetKind();
+    if ((kind == kBindFloat || kind == kBindBool) && bound.targetObject)
+        bound.targetObject->AwakeAfterLoad(16);
+}
+
+void SampleAnimation(Vantu::GameObject& gameObject, AnimationClip& clip, float time, int wrapMode)
+{
+    Transform* root = gameObject.GetTransform();
+    if (!root)
+        return;
+    AnimationState wrapper;
+    wrapper.Init("", &clip, 0, wrapMode, false);
+    wrapper.SetTime(time);
+    const float t = wrapper.GetWrappedTime();
+    AnimationBinder& binder = GetAnimationBinder();
+    auto bind = [&](const std::string& path, int32_t classID, const std::string& attribute, MonoScript* script,
+                    AnimationBoundCurve& bound) {
+        CurveBindingKey key{path, classID, attribute, script, 0};
+        AnimationBinder::HashKey(key);
+        return binder.BindCurve(key, bound, *root);
+    };
+    std::vector<Transform*> changed;
+    for (QuaternionCurve& record : clip.GetRotationCurves())
+    {
+        AnimationBoundCurve bound;
+        if (record.curve.GetKeyCount() == 0 || !bind(record.path, ClassID_Transform, "m_LocalRotation", nullptr, bound))
+            continue;
+        const Quaternionf q = record.curve.EvaluateClamped(t);
+        const float length = Magnitude(q);
+        auto& transform = *static_cast<Transform*>(bound.targetObject);
+        transform.SetLocalRotation(length < 1e-5f ? Quaternionf(0, 0, 0, 1)
+                                                  : Quaternionf(q.x / length, q.y / length, q.z / length, q.w / length));
+    }
+    for (bool scale : {false, true})
+        for (Vector3Curve& record : scale ? clip.GetScaleCurves() : clip.GetPositionCurves())
+        {
+            AnimationBoundCurve bound;
+            if (record.curve.GetKeyCount() == 0 ||
+                !bind(record.path, ClassID_Transform, scale ? "m_LocalScale" : "m_LocalPosition", nullptr, bound))
+                continue;
+            auto& transform = *static_cast<Transform*>(bound.targetObject);
+            if (scale)
+                transform.SetLocalScale(record.curve.EvaluateClamped(t));
+            else
+                transform.SetLocalPosition(record.curve.EvaluateClamped(t));
+        }
+    for (FloatCurve& record : clip.GetFloatCurves())
+    {
+        AnimationBoundCurve bound;
+        if (record.curve.GetKeyCount() == 0 || !bind(record.path, record.classID, record.attribute, record.script, bound))
+            continue;
+        if (bound.SetFloatValue(record.curve.EvaluateClamped(t)))
+            AnimationBinder::WakeBoundObject(bound);
+    }
+}

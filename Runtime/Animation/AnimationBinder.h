@@ -1,0 +1,100 @@
+#pragma once
+// The curve path binder of legacy animation: resolves a curve's key (transform path below the
+// animated root, class ID, attribute, script) to the value it drives. The local position,
+// rotation and scale of a transform and the active flag of a game object are known by name;
+// every other float or bool field is found through its class's type tree, which the binder
+// keeps per class.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Runtime/Player/Serialize/TypeTree.h"
+
+class MonoScript;
+class Object;
+class Transform;
+
+// What a bound curve writes into.
+enum BoundCurveKind : uint32_t
+{
+    kBindUnbound = 0,
+    kBindPosition = 1,
+    kBindRotation = 2,
+    kBindScale = 3,
+    kBindFloat = 5,
+    kBindBool = 6,
+    kBindGameObjectActive = 8,
+};
+
+// One distinct curve binding of an Animation component.
+struct AnimationBoundCurve
+{
+    int32_t targetInstanceID = 0; // detects a destroyed or replaced target
+    void* targetPtr = nullptr;
+    uint32_t type = kBindUnbound;
+    uint32_t stateMask = 0; // bit k: active state k has a curve for this binding
+    Object* targetObject = nullptr;
+
+    uint32_t GetKind() const { return type & 0xF; }
+    // Writes one number into a float, bool or active-flag target; false when nothing was written.
+    bool SetFloatValue(float value) const;
+};
+
+struct CurveBindingKey
+{
+    std::string path;
+    int32_t classID = 0;
+    std::string attribute;
+    MonoScript* script = nullptr;
+    uint32_t hash = 0;
+
+    bool operator==(const CurveBindingKey& other) const
+    {
+        return hash == other.hash && classID == other.classID && script == other.script && path == other.path &&
+               attribute == other.attribute;
+    }
+};
+
+struct CurveBindingKeyHash
+{
+    size_t operator()(const CurveBindingKey& key) const { return key.hash; }
+};
+
+// The distinct keys of a rebinding, each numbered by its order of insertion.
+typedef std::unordered_map<CurveBindingKey, int, CurveBindingKeyHash> CurveKeySet;
+
+class AnimationBinder
+{
+  public:
+    static void HashKey(CurveBindingKey& key);
+    // The key's number: the set's size when it was inserted.
+    static int InsertKey(CurveKeySet& set, const CurveBindingKey& key);
+
+    void BindCurves(const CurveKeySet& set, Transform& root, std::vector<AnimationBoundCurve>& bound,
+                    std::vector<Transform*>& animatedTransforms, uint32_t& changeMask);
+    bool BindCurve(const CurveBindingKey& key, AnimationBoundCurve& bound, Transform& root);
+    bool BindAttribute(int32_t classID, Object& target, const std::string& attribute, void*& pointer,
+                       uint32_t& type);
+    // Tells a component that one of its serialized fields was written.
+    static void WakeBoundObject(const AnimationBoundCurve& bound);
+    void Clear() { m_TypeTrees.clear(); }
+
+  private:
+    std::map<int32_t, std::unique_ptr<TypeTree>> m_TypeTrees;
+};
+
+AnimationBinder& GetAnimationBinder();
+void ReleaseAnimationBinder();
+
+class AnimationClip;
+namespace Vantu
+{
+class GameObject;
+}
+// Samples the clip once onto the game object's hierarchy: the time wrapped into the clip's range
+// by the wrap mode (the state wrap modes), then every rotation (normalised), position, scale and
+// float curve written to the target it binds to. Curves whose target is missing are skipped.
+void SampleAnimation(Vantu::GameObject& gameObject, AnimationClip& clip, float time, int wrapMode);

@@ -1,0 +1,489 @@
+#include "Runtime/Animation/AnimationClip.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Core/Objects/ClassRegistry.h"
+#include "Runtime/Player/Serialize/ObjectTransfers.h"
+#include "Runtime/Player/Serialize/SerializationNameTables.h"
+
+namespace
+{
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+constexpr float kKeyTolerance = 2e-6f;
+AnimationClip::DidModifyClipCallback g_DidModifyClip = nullptr;
+AnimationEventHandler g_EventHandler = nullptr;
+
+bool StartsWith(const std::string& text, const char* prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
+
+float* Components(Vector3f& v)
+{
+    return &v.x;
+}
+float* Components(Quaternionf& q)
+{
+    return &q.x;
+}
+
+// The float curve's value and slope at a time: its own key when one lies within the tolerance,
+// otherwise the curve between its keys.
+void SampleFloatCurve(const AnimationCurve& source, float time, float& value, float& inSlope, float& outSlope)
+{
+    for (const Keyframe& key : source.GetKeys())
+    {
+        if (std::fabs(key.time - time) <= kKeyTolerance)
+        {
+            value = key.value;
+            inSlope = key.inSlope;
+            outSlope = key.outSlope;
+            return;
+        }
+    }
+    AnimationCurve copy = source;
+    value = copy.EvaluateClamped(time);
+    const float h = 0.0001f;
+    const float slope = (copy.EvaluateClamped(time + h) - copy.EvaluateClamped(time - h)) / (2 * h);
+    inSlope = outSlope = slope;
+}
+
+// Merges a float curve into one component of a vector or rotation curve.
+template <class T> void MergeComponent(const AnimationCurve& source, int component, AnimationCurveTpl<T>& target)
+{
+    if (component == 0)
+        target.SetInfinity(source.GetPreInfinity(), source.GetPostInfinity());
+    for (const Keyframe& key : source.GetKeys())
+    {
+        bool present = false;
+        for (const auto& existing : target.GetKeys())
+            present = present || std::fabs(existing.time - key.time) <= kKeyTolerance;
+        if (present)
+            continue;
+        KeyframeTpl<T> added;
+        if (target.GetKeyCount() < 2)
+        {
+            if (target.GetKeyCount() == 1)
+                added = target.GetKey(0);
+        }
+        else
+            added.value = target.EvaluateClamped(key.time);
+        added.time = key.time;
+        target.AddKey(added);
+    }
+    typename AnimationCurveTpl<T>::Keyframes keys = target.GetKeys();
+    for (auto& key : keys)
+        SampleFloatCurve(source, key.time, Components(key.value)[component], Components(key.inSlope)[component],
+                         Components(key.outSlope)[component]);
+    target.Assign(keys.begin(), keys.end());
+}
+
+template <class Record> Record& FindOrAddPathCurve(std::vector<Record>& curves, const std::string& path)
+{
+    for (Record& record : curves)
+        if (record.path == path)
+            return record;
+    curves.emplace_back();
+    curves.back().path = path;
+    return curves.back();
+}
+
+template <class Record> bool ErasePathCurve(std::vector<Record>& curves, const std::string& path)
+{
+    for (auto it = curves.begin(); it != curves.end(); ++it)
+    {
+        if (it->path == path)
+        {
+            curves.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+template <class T> void Widen(std::pair<float, float>& range, const AnimationCurveTpl<T>& curve)
+{
+    const std::pair<float, float> own = curve.GetRange();
+    range.first = std::min(range.first, own.first);
+    range.second = std::max(range.second, own.second);
+}
+
+// The keys between start and end, with keys interpolated at the ends unless one lies within
+// 0.001 s, shifted by -start. False when nothing can be cut.
+template <class T>
+bool CutCurve(AnimationCurveTpl<T>& source, AnimationCurveTpl<T>& cut, float start, float end)
+{
+    if (source.GetKeyCount() < 2)
+        return false;
+    const std::pair<float, float> range = source.GetRange();
+    const float from = std::max(start, range.first), to = std::min(end, range.second);
+    if (to - from < 0.001f)
+        return false;
+    typename AnimationCurveTpl<T>::Keyframes keys(kMemAnimation);
+    // A key cut out of a segment keeps the segment's slope there.
+    auto addAt = [&](float time) {
+        KeyframeTpl<T> key;
+        key.time = time;
+        key.value = source.EvaluateClamped(time);
+        const float h = 0.0005f;
+        const T before = source.EvaluateClamped(time - h), after = source.EvaluateClamped(time + h);
+        const float* b = reinterpret_cast<const float*>(&before);
+        const float* a = reinterpret_cast<const float*>(&after);
+        float* slope = reinterpret_cast<float*>(&key.inSlope);
+        for (size_t i = 0; i < sizeof(T) / sizeof(float); ++i)
+            slope[i] = (a[i] - b[i]) / (2 * h);
+        key.outSlope = key.inSlope;
+        keys.push_back(key);
+    };
+    bool nearStart = false, nearEnd = false;
+    for (const auto& key : source.GetKeys())
+    {
+        nearStart = nearStart || std::fabs(key.time - from) < 0.001f;
+        nearEnd = nearEnd || std::fabs(key.time - to) < 0.001f;
+    }
+    if (!nearStart)
+        addAt(from);
+    for (const auto& key : source.GetKeys())
+        if (key.time >= from - 0.001f && key.time <= to + 0.001f)
+            keys.push_back(key);
+    if (!nearEnd)
+        addAt(to);
+    for (auto& key : keys)
+        key.time -= start;
+    cut.Assign(keys.begin(), keys.end());
+    return true;
+}
+
+template <class T> void AddLoopFrame(AnimationCurveTpl<T>& curve, float time)
+{
+    if (curve.GetKeyCount() < 2)
+        return;
+    KeyframeTpl<T> key = curve.GetKey(0);
+    key.time = time;
+    curve.AddKey(key);
+}
+
+template <class Record, class Prepare>
+void CopyRange(std::vector<Record>& from, std::vector<Record>& to, float start, float end, float loopTime,
+               bool addLoopFrame, Prepare prepare)
+{
+    for (Record& record : from)
+    {
+        Record copy;
+        if (!CutCurve(record.curve, copy.curve, start, end))
+            continue;
+        prepare(record, copy);
+        copy.curve.SetPreWrapMode(1);
+        copy.curve.SetPostWrapMode(1);
+        if (addLoopFrame)
+            AddLoopFrame(copy.curve, loopTime);
+        to.push_back(std::move(copy));
+    }
+}
+
+void ContinuityPass(AnimationCurveQuaternion& curve)
+{
+    AnimationCurveQuaternion::Keyframes keys = curve.GetKeys();
+    for (size_t i = 1; i < keys.size(); ++i)
+    {
+        if (Dot(keys[i].value, keys[i - 1].value) >= 0)
+            continue;
+        for (Quaternionf* q : {&keys[i].value, &keys[i].inSlope, &keys[i].outSlope})
+            *q = Quaternionf(-q->x, -q->y, -q->z, -q->w);
+    }
+    curve.Assign(keys.begin(), keys.end());
+}
+} // namespace
+
+void SetAnimationEventHandler(AnimationEventHandler handler)
+{
+    g_EventHandler = handler;
+}
+
+AnimationEventHandler GetAnimationEventHandler()
+{
+    return g_EventHandler;
+}
+
+AnimationClip::AnimationClip(MemoryLabel label) : Motion(label), m_CachedRange(kInfinity, -kInfinity) {}
+
+AnimationClip::~AnimationClip()
+{
+    if (g_DidModifyClip)
+        g_DidModifyClip(nullptr, m_States);
+    while (!m_States.empty())
+        m_States.front()->OnClipModified(nullptr);
+    DropMuscleClip();
+}
+
+void AnimationClip::SetDidModifyClipCallback(DidModifyClipCallback callback)
+{
+    g_DidModifyClip = callback;
+}
+
+void AnimationClip::AwakeAfterLoad(int32_t)
+{
+    ClipWasModified(false);
+}
+
+void AnimationClip::CheckConsistency()
+{
+    if (m_AnimationType >= kLegacy && m_AnimationType <= kHumanoid)
+        return;
+    DropMuscleClip();
+    m_AnimationType = kLegacy;
+}
+
+void AnimationClip::DropMuscleClip()
+{
+    m_MuscleClip.reset();
+    m_MuscleClipSize = 0;
+    m_ClipBindingConstant.genericBindings.clear();
+    m_ClipBindingConstant.pptrCurveMapping.clear();
+}
+
+const ClipMuscleConstant* AnimationClip::GetRuntimeAsset() const
+{
+    return m_MuscleClip && m_MuscleClipSize != 0 ? m_MuscleClip.get() : nullptr;
+}
+
+void AnimationClip::ClipWasModified(bool clearMuscleClip)
+{
+    if (clearMuscleClip)
+        DropMuscleClip();
+    // No animator controllers exist in this build: the clip has no object users to tell.
+    m_CachedRange = {kInfinity, -kInfinity};
+    if (g_DidModifyClip)
+        g_DidModifyClip(this, m_States);
+}
+
+void AnimationClip::SetCurve(const std::string& path, int32_t classID, int32_t script, const std::string& property,
+                             const AnimationCurve* curve)
+{
+    if (m_AnimationType != kLegacy)
+    {
+        ErrorString("Can't use AnimationClip::SetCurve at Runtime on non Legacy AnimationClips");
+        return;
+    }
+    if (classID == -1)
+    {
+        ErrorString("Can't assign curve because the type does not inherit from Component.");
+        return;
+    }
+    const bool rotation = StartsWith(property, "m_LocalRotation") || StartsWith(property, "localRotation");
+    const bool position = StartsWith(property, "m_LocalPosition") || StartsWith(property, "localPosition");
+    const bool scale = StartsWith(property, "m_LocalScale") || StartsWith(property, "localScale");
+    if (classID == ClassID_Transform && (rotation || position || scale))
+    {
+        const char last = property.empty() ? '\0' : property.back();
+        const int component = last == 'x' ? 0 : last == 'y' ? 1 : last == 'z' ? 2 : last == 'w' && rotation ? 3 : -1;
+        if (curve)
+        {
+            if (component < 0)
+            {
+                ErrorString(("Can't assign curve because " + property + " is not a valid Transform property.").c_str());
+                return;
+            }
+            if (rotation)
+                MergeComponent(*curve, component, FindOrAddPathCurve(m_RotationCurves, path).curve);
+            else
+                MergeComponent(*curve, component, FindOrAddPathCurve(position ? m_PositionCurves : m_ScaleCurves, path).curve);
+        }
+        else
+        {
+            const char* whole = rotation ? "m_LocalRotation" : position ? "m_LocalPosition" : "m_LocalScale";
+            const char* shortName = rotation ? "localRotation" : position ? "localPosition" : "localScale";
+            if (property != whole && property != shortName)
+            {
+                std::string message = rotation  ? "Can't remove individual animation rotation curve "
+                                      : position ? "Can't remove individual position animation curve "
+                                                 : "Can't remove individual scale animation curve ";
+                message += property + " you must remove the entire animation curve with " + whole + ".";
+                ErrorString(message.c_str());
+                return;
+            }
+            const bool erased = rotation ? ErasePathCurve(m_RotationCurves, path)
+                                         : ErasePathCurve(position ? m_PositionCurves : m_ScaleCurves, path);
+            if (!erased)
+                return;
+        }
+        ClipWasModified(true);
+        return;
+    }
+    auto match = std::find_if(m_FloatCurves.begin(), m_FloatCurves.end(), [&](const FloatCurve& record) {
+        return record.classID == classID && record.path == path && record.attribute == property &&
+               record.script.GetInstanceID() == script;
+    });
+    if (!curve)
+    {
+        if (match == m_FloatCurves.end())
+            return;
+        m_FloatCurves.erase(match);
+    }
+    else
+    {
+        if (match == m_FloatCurves.end())
+        {
+            m_FloatCurves.emplace_back();
+            match = m_FloatCurves.end() - 1;
+            match->path = path;
+            match->attribute = property;
+            match->classID = classID;
+            match->script = PPtr<MonoScript>(script);
+        }
+        match->curve = *curve;
+        match->curve.InvalidateCache();
+    }
+    ClipWasModified(true);
+}
+
+void AnimationClip::ClearCurves()
+{
+    m_RotationCurves.clear();
+    m_PositionCurves.clear();
+    m_ScaleCurves.clear();
+    m_FloatCurves.clear();
+    m_PPtrCurves.clear();
+    ClipWasModified(true);
+}
+
+void AnimationClip::AddEvent(const AnimationEvent& event)
+{
+    auto position = std::lower_bound(m_Events.begin(), m_Events.end(), event.time,
+                                     [](const AnimationEvent& e, float time) { return e.time < time; });
+    m_Events.insert(position, event)->stateSender = nullptr;
+    ClipWasModified(false);
+}
+
+void AnimationClip::FireEvents(float fromTime, float toTime, Object& component, AnimationState* state)
+{
+    if (fromTime == toTime || m_Events.empty())
+        return;
+    // The handler may change the list (a script adding an event): fire from a copy.
+    Events events = m_Events;
+    auto fire = [&](AnimationEvent& event) {
+        event.stateSender = state;
+        if (g_EventHandler)
+            g_EventHandler(event, component);
+        event.stateSender = nullptr;
+    };
+    if (fromTime < toTime)
+    {
+        size_t i = 0;
+        if (fromTime == 0.0f && events[0].time == 0.0f)
+            fire(events[i++]);
+        for (; i < events.size(); ++i)
+            if (events[i].time > fromTime && events[i].time <= toTime)
+                fire(events[i]);
+        return;
+    }
+    for (AnimationEvent& event : events)
+        if (event.time > fromTime)
+            fire(event);
+    for (AnimationEvent& event : events)
+        if (event.time < toTime)
+            fire(event);
+}
+
+std::pair<float, float> AnimationClip::GetRange()
+{
+    if (m_CachedRange != std::make_pair(kInfinity, -kInfinity))
+        return m_CachedRange;
+    std::pair<float, float> range(kInfinity, -kInfinity);
+    for (const QuaternionCurve& record : m_RotationCurves)
+        Widen(range, record.curve);
+    for (const Vector3Curve& record : m_PositionCurves)
+        Widen(range, record.curve);
+    for (const Vector3Curve& record : m_ScaleCurves)
+        Widen(range, record.curve);
+    for (const FloatCurve& record : m_FloatCurves)
+        Widen(range, record.curve);
+    for (const PPtrCurve& record : m_PPtrCurves)
+    {
+        if (record.curve.empty())
+            continue;
+        range.first = std::min(range.first, record.curve.front().time);
+        // The last object is held for one frame; a clip without a frame rate holds it for none.
+        const float frame = m_SampleRate > 0 ? 1.0f / m_SampleRate : 0.0f;
+        range.second = std::max(range.second, record.curve.back().time + frame);
+    }
+    if (!m_Events.empty())
+    {
+        range.first = std::min(range.first, m_Events.front().time);
+        range.second = std::max(range.second, m_Events.back().time);
+    }
+    if (range.first == kInfinity && range.second == -kInfinity)
+        range = {0.0f, 1.0f};
+    m_CachedRange = range;
+    return range;
+}
+
+float AnimationClip::GetLength()
+{
+    if (m_AnimationType != kLegacy && m_MuscleClip)
+        return m_MuscleClip->m_StopTime - m_MuscleClip->m_StartTime;
+    return GetRange().second;
+}
+
+void AnimationClip::EnsureQuaternionContinuity()
+{
+    for (QuaternionCurve& record : m_RotationCurves)
+        ContinuityPass(record.curve);
+    if (g_DidModifyClip)
+        g_DidModifyClip(this, m_States);
+}
+
+void AnimationClip::CopyCurveRange(AnimationClip& source, AnimationClip& destination, float time0, float time1,
+                                   bool addLoopFrame)
+{
+    const float start = std::min(time0, time1), end = std::max(time0, time1);
+    const float frame = source.m_SampleRate > 0 ? 1.0f / source.m_SampleRate : 0.0f;
+    const float loopTime = (end - start) + frame;
+    auto samePath = [](auto& from, auto& to) { to.path = from.path; };
+    CopyRange(source.m_RotationCurves, destination.m_RotationCurves, start, end, loopTime, addLoopFrame, samePath);
+    if (addLoopFrame)
+        for (QuaternionCurve& record : destination.m_RotationCurves)
+            ContinuityPass(record.curve);
+    CopyRange(source.m_PositionCurves, destination.m_PositionCurves, start, end, loopTime, addLoopFrame, samePath);
+    CopyRange(source.m_ScaleCurves, destination.m_ScaleCurves, start, end, loopTime, addLoopFrame, samePath);
+    CopyRange(source.m_FloatCurves, destination.m_FloatCurves, start, end, loopTime, addLoopFrame,
+              [](FloatCurve& from, FloatCurve& to) {
+                  to.path = from.path;
+                  to.attribute = from.attribute;
+                  to.classID = from.classID;
+                  to.script = from.script;
+              });
+    destination.ClipWasModified(true);
+}
+
+namespace
+{
+void RegisterMotionClass()
+{
+    RegisterObjectClass<Motion>();
+}
+void RegisterAnimationClipClass()
+{
+    RegisterObjectClass<AnimationClip>();
+    RegisterObjectTransfers<AnimationClip>();
+}
+void InitializeAnimationClipClass()
+{
+    RegisterFieldRename("AnimationClip", "m_UseCompression", "m_Compressed");
+    RegisterFieldRename("AnimationClip", "m_MuscleClipInfo", "m_AnimationClipSettings");
+}
+} // namespace
+
+void RegisterClass_Motion()
+{
+    RegisterClassCallbacks(ClassID_Motion, &RegisterMotionClass, nullptr, nullptr, nullptr);
+}
+
+void RegisterClass_AnimationClip()
+{
+    RegisterClassCallbacks(ClassID_AnimationClip, &RegisterAnimationClipClass, &InitializeAnimationClipClass,
+                           nullptr, nullptr);
+}

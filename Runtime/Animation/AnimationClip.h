@@ -1,0 +1,321 @@
+#pragma once
+// AnimationClip: one piece of animation. Keyed curves that drive the local rotation, position and
+// scale of transforms below an animated root, float properties of its components, object
+// references, a list of timed events, and for clips made for the animator a precompiled muscle
+// clip constant with its binding table. The legacy Animation component samples the curves;
+// the animator reads the constant. Motion is the base of everything the animator can play.
+//
+// Main thread only. Every change goes through ClipWasModified, which drops the cached range and
+// tells the states that play the clip (through the one process-wide clip-modified hook).
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Core/Objects/AnimationBindingInterface.h"
+#include "Runtime/Core/Objects/NamedObject.h"
+#include "Runtime/Core/Objects/PPtr.h"
+#include "Runtime/Core/Utilities/LinkedList.h"
+#include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Player/Assets/AnimationCurve.h"
+#include "Runtime/Rendering/AABB.h"
+#include "Runtime/Rendering/Mesh/CompressedAnimationCurve.h"
+
+class AnimationState;
+
+class Motion : public NamedObject
+{
+    VANTU_OBJECT_CLASS(Motion, NamedObject)
+  public:
+    explicit Motion(MemoryLabel label) : NamedObject(label) {}
+    template <class TransferFunction> void Transfer(TransferFunction& transfer) { Super::Transfer(transfer); }
+};
+
+struct Vector3Curve
+{
+    std::string path;
+    AnimationCurveVector3 curve;
+    uint32_t hash = 0; // cached legacy binding key hash; not stored
+
+    static const char* GetTypeString() { return "Vector3Curve"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(curve, "curve");
+        transfer.Transfer(path, "path");
+    }
+};
+
+struct FloatCurve
+{
+    std::string path;
+    std::string attribute;
+    int32_t classID = 0;
+    PPtr<MonoScript> script;
+    AnimationCurve curve;
+    uint32_t hash = 0;
+
+    static const char* GetTypeString() { return "FloatCurve"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(curve, "curve");
+        transfer.Transfer(attribute, "attribute");
+        transfer.Transfer(path, "path");
+        transfer.Transfer(classID, "classID");
+        transfer.Transfer(script, "script");
+    }
+};
+
+struct PPtrKeyframe
+{
+    float time = 0;
+    PPtr<Object> value;
+    static const char* GetTypeString() { return "PPtrKeyframe"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(time, "time");
+        transfer.Transfer(value, "value");
+    }
+};
+
+struct PPtrCurve
+{
+    std::vector<PPtrKeyframe> curve;
+    std::string attribute;
+    std::string path;
+    int32_t classID = 0;
+    PPtr<MonoScript> script;
+
+    static const char* GetTypeString() { return "PPtrCurve"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(curve, "curve");
+        transfer.Transfer(attribute, "attribute");
+        transfer.Transfer(path, "path");
+        transfer.Transfer(classID, "classID");
+        transfer.Transfer(script, "script");
+    }
+};
+
+struct AnimationEvent
+{
+    float time = 0;
+    std::string functionName;
+    std::string data; // the string parameter
+    PPtr<Object> objectReferenceParameter;
+    float floatParameter = 0;
+    int32_t intParameter = 0;
+    int32_t messageOptions = 0;
+    // The state that fires the event, only while the call runs.
+    AnimationState* stateSender = nullptr;
+
+    static const char* GetTypeString() { return "AnimationEvent"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(time, "time");
+        transfer.Transfer(functionName, "functionName");
+        transfer.Transfer(data, "data");
+        transfer.Transfer(objectReferenceParameter, "objectReferenceParameter");
+        transfer.Transfer(floatParameter, "floatParameter");
+        transfer.Transfer(intParameter, "intParameter");
+        transfer.Transfer(messageOptions, "messageOptions");
+    }
+};
+
+struct AnimationClipBindingConstant
+{
+    std::vector<GenericBinding> genericBindings;
+    std::vector<PPtr<Object>> pptrCurveMapping;
+
+    static const char* GetTypeString() { return "AnimationClipBindingConstant"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(genericBindings, "genericBindings");
+        transfer.Transfer(pptrCurveMapping, "pptrCurveMapping");
+    }
+};
+
+// How an event reaches the scripts of a game object: filled by the scripting layer. Without a
+// handler events are visited but call nothing.
+typedef void (*AnimationEventHandler)(AnimationEvent& event, Object& component);
+void SetAnimationEventHandler(AnimationEventHandler handler);
+AnimationEventHandler GetAnimationEventHandler();
+
+class AnimationClip : public Motion
+{
+    VANTU_OBJECT_CLASS(AnimationClip, Motion)
+  public:
+    typedef std::vector<QuaternionCurve> QuaternionCurves;
+    typedef std::vector<Vector3Curve> Vector3Curves;
+    typedef std::vector<FloatCurve> FloatCurves;
+    typedef std::vector<PPtrCurve> PPtrCurves;
+    typedef std::vector<AnimationEvent> Events;
+    typedef List<AnimationState> StateList;
+    // Called as (clip, its states) after every change, and as (null, states) when the clip goes.
+    typedef void (*DidModifyClipCallback)(AnimationClip* clip, StateList& states);
+
+    enum AnimationType
+    {
+        kLegacy = 1,
+        kGeneric = 2,
+        kHumanoid = 3,
+    };
+
+    explicit AnimationClip(MemoryLabel label);
+    ~AnimationClip() override;
+
+    void AwakeAfterLoad(int32_t awakeMode) override;
+    void CheckConsistency() override;
+
+    // Adds, replaces or removes (a null curve) one curve. The script is the instance ID of the
+    // script class for class 114 and 0 otherwise.
+    void SetCurve(const std::string& path, int32_t classID, int32_t script, const std::string& property,
+                  const AnimationCurve* curve);
+    void ClearCurves();
+    void AddEvent(const AnimationEvent& event);
+    bool HasEvents() const { return !m_Events.empty(); }
+    // The events passed over between two times, on the component's game object.
+    void FireEvents(float fromTime, float toTime, Object& component, AnimationState* state);
+    std::pair<float, float> GetRange();
+    float GetLength();
+    float GetSampleRate() const { return m_SampleRate; }
+    void SetSampleRate(float rate) { m_SampleRate = rate; }
+    void EnsureQuaternionContinuity();
+    const ClipMuscleConstant* GetRuntimeAsset() const;
+    bool IsAnimatorMotion() const { return m_AnimationType == kGeneric || m_AnimationType == kHumanoid; }
+    void ClipWasModified(bool clearMuscleClip);
+    static void CopyCurveRange(AnimationClip& source, AnimationClip& destination, float time0, float time1,
+                               bool addLoopFrame);
+    static void SetDidModifyClipCallback(DidModifyClipCallback callback);
+
+    StateList& GetStates() { return m_States; }
+
+    QuaternionCurves& GetRotationCurves() { return m_RotationCurves; }
+    Vector3Curves& GetPositionCurves() { return m_PositionCurves; }
+    Vector3Curves& GetScaleCurves() { return m_ScaleCurves; }
+    FloatCurves& GetFloatCurves() { return m_FloatCurves; }
+    PPtrCurves& GetPPtrCurves() { return m_PPtrCurves; }
+    const Events& GetEvents() const { return m_Events; }
+
+    float m_SampleRate = 60.0f;
+    bool m_Compressed = false;
+    bool m_UseHighQualityCurve = true;
+    int32_t m_WrapMode = 0;
+    int32_t m_AnimationType = kLegacy;
+    uint32_t m_MuscleClipSize = 0;
+    AnimationClipBindingConstant m_ClipBindingConstant;
+    AABB m_Bounds;
+
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+
+  private:
+    void DropMuscleClip();
+    template <class TransferFunction> void TransferRotationCurves(TransferFunction& transfer);
+
+    StateList m_States;
+    QuaternionCurves m_RotationCurves;
+    Vector3Curves m_PositionCurves;
+    Vector3Curves m_ScaleCurves;
+    FloatCurves m_FloatCurves;
+    PPtrCurves m_PPtrCurves;
+    Events m_Events;
+    std::unique_ptr<ClipMuscleConstant> m_MuscleClip;
+    std::pair<float, float> m_CachedRange;
+};
+
+template <class TransferFunction> void AnimationClip::TransferRotationCurves(TransferFunction& transfer)
+{
+    std::vector<CompressedAnimationCurve> compressed;
+    if (transfer.IsReading())
+    {
+        QuaternionCurves plain;
+        transfer.Transfer(plain, "m_RotationCurves", 1);
+        transfer.Transfer(compressed, "m_CompressedRotationCurves", 1);
+        if (!m_Compressed)
+        {
+            m_RotationCurves = std::move(plain);
+            return;
+        }
+        m_RotationCurves.clear();
+        m_RotationCurves.resize(compressed.size());
+        for (size_t i = 0; i < compressed.size(); ++i)
+            CompressedAnimationCurve::DecompressQuaternionCurve(compressed[i], m_RotationCurves[i]);
+        return;
+    }
+    if (!transfer.IsWriting() || !m_Compressed)
+    {
+        // The type tree, the remap pass and plain clips: the curves as they are.
+        transfer.Transfer(m_RotationCurves, "m_RotationCurves", 1);
+        transfer.Transfer(compressed, "m_CompressedRotationCurves", 1);
+        return;
+    }
+    QuaternionCurves none;
+    transfer.Transfer(none, "m_RotationCurves", 1);
+    bool reported = false;
+    compressed.resize(m_RotationCurves.size());
+    for (size_t i = 0; i < m_RotationCurves.size(); ++i)
+    {
+        const AnimationCurveQuaternion& curve = m_RotationCurves[i].curve;
+        if (!reported && curve.GetKeyCount() > 0 && curve.GetKey(0).time < -0.00001f)
+        {
+            reported = true;
+            std::string message = std::string("Animation Clip ") + GetName() +
+                                  " contains negative time keys. This may cause your animation to look "
+                                  "wrong, as negative time keys are not supported in compressed animation "
+                                  "clips!";
+            ReportLogMessage(message.c_str(), 0, "", 0, LogModeLog, GetInstanceID(), 0);
+        }
+        CompressedAnimationCurve::CompressQuaternionCurve(compressed[i], m_RotationCurves[i]);
+    }
+    transfer.Transfer(compressed, "m_CompressedRotationCurves", 1);
+}
+
+template <class TransferFunction> void AnimationClip::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(4);
+    Super::Transfer(transfer);
+    if (transfer.IsRemapPPtrTransfer())
+    {
+        for (FloatCurve& curve : m_FloatCurves)
+            transfer.Transfer(curve.script, "script");
+        for (PPtrCurve& curve : m_PPtrCurves)
+        {
+            for (PPtrKeyframe& key : curve.curve)
+                transfer.Transfer(key.value, "value", 1);
+            transfer.Transfer(curve.script, "script", 1);
+        }
+        for (GenericBinding& binding : m_ClipBindingConstant.genericBindings)
+            transfer.Transfer(binding.script, "script");
+        for (PPtr<Object>& reference : m_ClipBindingConstant.pptrCurveMapping)
+            transfer.Transfer(reference, "data");
+        for (AnimationEvent& event : m_Events)
+            transfer.Transfer(event.objectReferenceParameter, "objectReferenceParameter", 1);
+        return;
+    }
+    TRANSFER(m_AnimationType);
+    transfer.Transfer(m_Compressed, "m_Compressed", 16);
+    transfer.Transfer(m_UseHighQualityCurve, "m_UseHighQualityCurve", 16);
+    transfer.Align();
+    TransferRotationCurves(transfer);
+    transfer.Transfer(m_PositionCurves, "m_PositionCurves", 1);
+    transfer.Transfer(m_ScaleCurves, "m_ScaleCurves", 1);
+    transfer.Transfer(m_FloatCurves, "m_FloatCurves", 1);
+    transfer.Transfer(m_PPtrCurves, "m_PPtrCurves", 1);
+    TRANSFER(m_SampleRate);
+    TRANSFER(m_WrapMode);
+    TRANSFER(m_Bounds);
+    TRANSFER(m_MuscleClipSize);
+    if (!m_MuscleClip)
+        m_MuscleClip.reset(new ClipMuscleConstant());
+    transfer.Transfer(*m_MuscleClip, "m_MuscleClip");
+    TRANSFER(m_ClipBindingConstant);
+    transfer.Transfer(m_Events, "m_Events", 1);
+    if (transfer.IsReading())
+        m_CachedRange = {INFINITY, -INFINITY};
+}
+
+void RegisterClass_Motion();
+void RegisterClass_AnimationClip();

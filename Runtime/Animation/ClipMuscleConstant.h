@@ -1,0 +1,288 @@
+#pragma once
+// The precompiled form of a clip made for the animator: streamed, dense and constant curve data,
+// the value binding table, the delta pose, start and stop transforms and the loop settings. The
+// clip only keeps and stores it; the animator evaluates it.
+//
+// In memory the arrays are ordinary engine arrays under the animation label rather than one
+// position-independent block: nothing here copies the constant as raw bytes. The stored form is
+// the block's: offset arrays as a count and the elements, fixed-capacity arrays as their full
+// capacity.
+#include <cstdint>
+
+#include "Runtime/Core/Objects/TransferContainers.h"
+#include "Runtime/Core/Objects/TransferFlags.h"
+#include "Runtime/Core/Utilities/dynamic_array.h"
+
+namespace gaitrix
+{
+struct float4
+{
+    float x = 0, y = 0, z = 0, w = 0;
+    static const char* GetTypeString() { return "float4"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Transfer(w, "w");
+    }
+};
+
+struct xform
+{
+    float4 t;
+    float4 q{0, 0, 0, 1};
+    float4 s{1, 1, 1, 1};
+    static const char* GetTypeString() { return "xform"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(t, "t");
+        transfer.Transfer(q, "q");
+        transfer.Transfer(s, "s");
+    }
+};
+
+// A fixed-capacity array kept in place. Stored as a count and the elements; the writer writes
+// the whole capacity, the reader keeps at most the capacity and skips what is beyond it.
+template <class T, int N> struct staticvector
+{
+    T data[N] = {};
+    int32_t size = N;
+
+    T& operator[](int i) { return data[i]; }
+    const T& operator[](int i) const { return data[i]; }
+
+    // The array as the transfers see it: always the full capacity when written; when read, the
+    // stored elements one by one into place, those past the capacity dropped.
+    struct View
+    {
+        staticvector& owner;
+        int32_t cursor = 0;
+        T* begin() { return owner.data; }
+        T* end() { return owner.data + N; }
+        size_t size() const { return N; }
+        void clear() { cursor = owner.size = 0; }
+        void push_back(T&& element)
+        {
+            if (cursor < N)
+                owner.data[cursor++] = element;
+            owner.size = cursor;
+        }
+    };
+    static const char* GetTypeString() { return "staticvector"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        View view{*this};
+        ArrayFieldNode<View> node(view);
+        transfer.Transfer(node, "Array");
+    }
+};
+
+struct HumanGoal
+{
+    xform m_X;
+    float m_WeightT = 0, m_WeightR = 0;
+    static const char* GetTypeString() { return "HumanGoal"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_X);
+        TRANSFER(m_WeightT);
+        TRANSFER(m_WeightR);
+    }
+};
+
+struct HandPose
+{
+    xform m_GrabX;
+    staticvector<float, 20> m_DoFArray;
+    float m_Override = 0, m_CloseOpen = 0, m_InOut = 0, m_Grab = 0;
+    static const char* GetTypeString() { return "HandPose"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_GrabX);
+        TRANSFER(m_DoFArray);
+        TRANSFER(m_Override);
+        TRANSFER(m_CloseOpen);
+        TRANSFER(m_InOut);
+        TRANSFER(m_Grab);
+    }
+};
+
+struct HumanPose
+{
+    xform m_RootX;
+    float4 m_LookAtPosition;
+    float4 m_LookAtWeight;
+    staticvector<HumanGoal, 4> m_GoalArray;
+    HandPose m_LeftHandPose;
+    HandPose m_RightHandPose;
+    staticvector<float, 52> m_DoFArray;
+    static const char* GetTypeString() { return "HumanPose"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_RootX);
+        TRANSFER(m_LookAtPosition);
+        TRANSFER(m_LookAtWeight);
+        TRANSFER(m_GoalArray);
+        TRANSFER(m_LeftHandPose);
+        TRANSFER(m_RightHandPose);
+        TRANSFER(m_DoFArray);
+    }
+};
+
+struct ValueConstant
+{
+    uint32_t m_ID = 0, m_TypeID = 0, m_Type = 10, m_Index = 0;
+    static const char* GetTypeString() { return "ValueConstant"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_ID);
+        TRANSFER(m_TypeID);
+        TRANSFER(m_Type);
+        TRANSFER(m_Index);
+    }
+};
+
+struct ValueArrayConstant
+{
+    dynamic_array<ValueConstant> m_ValueArray{kMemAnimation};
+    static const char* GetTypeString() { return "ValueArrayConstant"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_ValueArray);
+    }
+};
+
+struct ValueDelta
+{
+    float m_Start = 0, m_Stop = 0;
+    static const char* GetTypeString() { return "ValueDelta"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_Start);
+        TRANSFER(m_Stop);
+    }
+};
+
+struct StreamedClip
+{
+    dynamic_array<uint32_t> data{kMemAnimation};
+    uint32_t curveCount = 0;
+    static const char* GetTypeString() { return "StreamedClip"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(data);
+        TRANSFER(curveCount);
+    }
+};
+
+struct DenseClip
+{
+    int32_t m_FrameCount = 0;
+    uint32_t m_CurveCount = 0;
+    float m_SampleRate = 0, m_BeginTime = 0;
+    dynamic_array<float> m_SampleArray{kMemAnimation};
+    static const char* GetTypeString() { return "DenseClip"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_FrameCount);
+        TRANSFER(m_CurveCount);
+        TRANSFER(m_SampleRate);
+        TRANSFER(m_BeginTime);
+        TRANSFER(m_SampleArray);
+    }
+};
+
+struct ConstantClip
+{
+    dynamic_array<float> data{kMemAnimation};
+    static const char* GetTypeString() { return "ConstantClip"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(data);
+    }
+};
+
+// A reference to a part of the constant, stored as its target ("data").
+template <class T> struct OffsetPtrField
+{
+    T& target;
+    static const char* GetTypeString() { return "OffsetPtr"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(target, "data");
+    }
+};
+
+struct Clip
+{
+    StreamedClip m_StreamedClip;
+    DenseClip m_DenseClip;
+    ConstantClip m_ConstantClip;
+    ValueArrayConstant m_Binding;
+    static const char* GetTypeString() { return "Clip"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_StreamedClip);
+        TRANSFER(m_DenseClip);
+        TRANSFER(m_ConstantClip);
+        OffsetPtrField<ValueArrayConstant> binding{m_Binding};
+        transfer.Transfer(binding, "m_Binding");
+    }
+};
+
+struct ClipMuscleConstant
+{
+    static constexpr int kIndexCount = 134;
+
+    ClipMuscleConstant();
+
+    HumanPose m_DeltaPose;
+    xform m_StartX, m_LeftFootStartX, m_RightFootStartX, m_MotionStartX, m_MotionStopX;
+    float4 m_AverageSpeed;
+    Clip m_Clip;
+    float m_StartTime = 0, m_StopTime = 1, m_OrientationOffsetY = 0, m_Level = 0, m_CycleOffset = 0,
+          m_AverageAngularSpeed = 0;
+    staticvector<int32_t, kIndexCount> m_IndexArray;
+    dynamic_array<ValueDelta> m_ValueArrayDelta{kMemAnimation};
+    bool m_Mirror = false, m_LoopTime = false, m_LoopBlend = false, m_LoopBlendOrientation = false,
+         m_LoopBlendPositionY = false, m_LoopBlendPositionXZ = false, m_KeepOriginalOrientation = false,
+         m_KeepOriginalPositionY = true, m_KeepOriginalPositionXZ = false, m_HeightFromFeet = false;
+
+    static const char* GetTypeString() { return "ClipMuscleConstant"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        TRANSFER(m_DeltaPose);
+        TRANSFER(m_StartX);
+        TRANSFER(m_LeftFootStartX);
+        TRANSFER(m_RightFootStartX);
+        TRANSFER(m_MotionStartX);
+        TRANSFER(m_MotionStopX);
+        TRANSFER(m_AverageSpeed);
+        OffsetPtrField<Clip> clip{m_Clip};
+        transfer.Transfer(clip, "m_Clip");
+        TRANSFER(m_StartTime);
+        TRANSFER(m_StopTime);
+        TRANSFER(m_OrientationOffsetY);
+        TRANSFER(m_Level);
+        TRANSFER(m_CycleOffset);
+        TRANSFER(m_AverageAngularSpeed);
+        TRANSFER(m_IndexArray);
+        TRANSFER(m_ValueArrayDelta);
+        TRANSFER(m_Mirror);
+        TRANSFER(m_LoopTime);
+        TRANSFER(m_LoopBlend);
+        TRANSFER(m_LoopBlendOrientation);
+        TRANSFER(m_LoopBlendPositionY);
+        TRANSFER(m_LoopBlendPositionXZ);
+        TRANSFER(m_KeepOriginalOrientation);
+        TRANSFER(m_KeepOriginalPositionY);
+        TRANSFER(m_KeepOriginalPositionXZ);
+        TRANSFER(m_HeightFromFeet);
+        transfer.Align();
+    }
+};
+} // namespace gaitrix
+
+using gaitrix::ClipMuscleConstant;

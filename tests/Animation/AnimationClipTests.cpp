@@ -1,0 +1,208 @@
+// The clip as an asset: its range and length, SetCurve's routing and errors, events in time
+// order, and its stored form (plain and compressed rotations, bindings, the muscle constant).
+#include <cmath>
+
+#include "Animation/AnimationTestSupport.h"
+#include "LogCapture.h"
+#include "Runtime/Player/Serialize/SerializedDataCopy.h"
+
+namespace
+{
+const bool g_RealClasses = UseRealClassForTests(ClassID_Animation, &RegisterClass_Animation) &&
+                           UseRealClassForTests(ClassID_AnimationClip, &RegisterClass_AnimationClip) &&
+                           UseRealClassForTests(ClassID_Motion, &RegisterClass_Motion);
+
+struct AnimationClipTest : AnimationFixture
+{
+    AnimationClip* RoundTrip(AnimationClip& clip, dynamic_array<uint8_t>& bytes)
+    {
+        WriteObjectToBuffer(clip, bytes, 0);
+        AnimationClip* copy = NewClip("");
+        dynamic_array<uint8_t> reading(kMemTempAlloc);
+        reading.assign(bytes.begin(), bytes.end());
+        ReadObjectFromBuffer(*copy, reading, 0);
+        copy->AwakeAfterLoad(0);
+        return copy;
+    }
+
+    static int32_t Int32At(const dynamic_array<uint8_t>& bytes, size_t offset)
+    {
+        int32_t value;
+        memcpy(&value, bytes.data() + offset, 4);
+        return value;
+    }
+};
+} // namespace
+
+TEST_F(AnimationClipTest, RangeAndLength)
+{
+    AnimationClip* empty = NewClip("empty");
+    EXPECT_EQ(empty->GetRange(), std::make_pair(0.0f, 1.0f));
+    EXPECT_EQ(empty->GetLength(), 1.0f);
+
+    AnimationClip* late = NewMoveClip("late", MakeCurve({{2, 0, 0, 0}, {5, 1, 0, 0}}));
+    EXPECT_EQ(late->GetRange(), std::make_pair(2.0f, 5.0f));
+    EXPECT_EQ(late->GetLength(), 5.0f);
+
+    AnimationClip* sprites = NewClip("sprites");
+    sprites->m_SampleRate = 30;
+    PPtrCurve frames;
+    frames.curve.push_back(PPtrKeyframe{0.0f, PPtr<Object>()});
+    frames.curve.push_back(PPtrKeyframe{1.0f, PPtr<Object>()});
+    sprites->GetPPtrCurves().push_back(frames);
+    sprites->ClipWasModified(false);
+    EXPECT_NEAR(sprites->GetRange().second, 1.0f + 1.0f / 30, 1e-6f);
+    // The cached range survives a frame-rate change.
+    sprites->SetSampleRate(10);
+    EXPECT_NEAR(sprites->GetRange().second, 1.0f + 1.0f / 30, 1e-6f);
+
+    AnimationEvent event;
+    event.time = 2;
+    late->AddEvent(event);
+    late->ClearCurves();
+    EXPECT_EQ(late->GetRange(), std::make_pair(2.0f, 2.0f));
+}
+
+TEST_F(AnimationClipTest, SetCurveRoutesTransformPropertiesAndReportsMistakes)
+{
+    AnimationClip* clip = NewClip("curves");
+    AnimationCurve curve = MakeCurve({{0, 0.5f, 0, 0}, {1, 1, 0, 0}});
+    LogCapture log;
+    clip->SetCurve("arm", ClassID_Transform, 0, "localRotation.w", &curve);
+    ASSERT_EQ(clip->GetRotationCurves().size(), 1u);
+    EXPECT_EQ(clip->GetRotationCurves()[0].curve.GetKey(0).value.w, 0.5f);
+    EXPECT_EQ(clip->GetRotationCurves()[0].curve.GetKey(0).value.x, 0.0f);
+
+    clip->SetCurve("arm", ClassID_Transform, 0, "m_LocalRotation.q", &curve);
+    EXPECT_TRUE(log.Saw("Can't assign curve because m_LocalRotation.q is not a valid Transform property."));
+
+    clip->SetCurve("arm", ClassID_Transform, 0, "m_LocalPosition.x", &curve);
+    clip->SetCurve("arm", ClassID_Transform, 0, "m_LocalPosition.x", nullptr);
+    EXPECT_TRUE(log.Saw("Can't remove individual position animation curve m_LocalPosition.x you must remove the "
+                        "entire animation curve with m_LocalPosition."));
+    EXPECT_EQ(clip->GetPositionCurves().size(), 1u);
+    clip->SetCurve("arm", ClassID_Transform, 0, "m_LocalPosition", nullptr);
+    EXPECT_TRUE(clip->GetPositionCurves().empty());
+
+    // Float curves that differ only in script are two records; removing a missing one is nothing.
+    clip->SetCurve("", ClassID_MonoBehaviour, 7, "speed", &curve);
+    clip->SetCurve("", ClassID_MonoBehaviour, 8, "speed", &curve);
+    EXPECT_EQ(clip->GetFloatCurves().size(), 2u);
+    clip->SetCurve("", ClassID_MonoBehaviour, 9, "speed", nullptr);
+    EXPECT_EQ(clip->GetFloatCurves().size(), 2u);
+
+    clip->SetCurve("", -1, 0, "speed", &curve);
+    EXPECT_TRUE(log.Saw("Can't assign curve because the type does not inherit from Component."));
+    clip->m_AnimationType = AnimationClip::kGeneric;
+    clip->SetCurve("", ClassID_Light, 0, "m_Intensity", &curve);
+    EXPECT_TRUE(log.Saw("Can't use AnimationClip::SetCurve at Runtime on non Legacy AnimationClips"));
+    EXPECT_EQ(clip->GetFloatCurves().size(), 2u);
+}
+
+TEST_F(AnimationClipTest, AddEventKeepsTimeOrderNewBeforeEqual)
+{
+    AnimationClip* clip = NewClip("events");
+    for (auto [time, name] : {std::pair{0.5f, "a"}, std::pair{1.0f, "b"}, std::pair{1.0f, "c"}})
+    {
+        AnimationEvent event;
+        event.time = time;
+        event.functionName = name;
+        clip->AddEvent(event);
+    }
+    ASSERT_EQ(clip->GetEvents().size(), 3u);
+    EXPECT_EQ(clip->GetEvents()[0].functionName, "a");
+    EXPECT_EQ(clip->GetEvents()[1].functionName, "c");
+    EXPECT_EQ(clip->GetEvents()[2].functionName, "b");
+}
+
+TEST_F(AnimationClipTest, StoredFormRoundTripsPlainAndCompressedRotations)
+{
+    for (bool compressed : {false, true})
+    {
+        SCOPED_TRACE(compressed);
+        AnimationClip* clip = NewClip("turn");
+        // Unit quaternions: the packed form rebuilds the largest component from the others.
+        const float s = std::sqrt(0.5f);
+        AnimationCurve w = MakeCurve({{0, 1, 0, 0}, {0.5f, s, 0, 0}, {1, 0, 0, 0}});
+        AnimationCurve y = MakeCurve({{0, 0, 0, 0}, {0.5f, s, 0, 0}, {1, 1, 0, 0}});
+        clip->SetCurve("arm", ClassID_Transform, 0, "m_LocalRotation.w", &w);
+        clip->SetCurve("arm", ClassID_Transform, 0, "m_LocalRotation.y", &y);
+        // A float curve with an empty attribute and path still stores both strings.
+        AnimationCurve intensity = MakeCurve({{0, 1, 0, 0}, {1, 2, 0, 0}});
+        clip->SetCurve("", ClassID_Light, 0, "", &intensity);
+        clip->m_Compressed = compressed;
+        GenericBinding binding;
+        binding.path = 7;
+        clip->m_ClipBindingConstant.genericBindings.push_back(binding);
+
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        AnimationClip* copy = RoundTrip(*clip, bytes);
+        // Name "turn" (4 + 4), type, two flags and padding: the plain curve count is at 16.
+        EXPECT_EQ(Int32At(bytes, 16), compressed ? 0 : 1);
+        ASSERT_EQ(copy->GetRotationCurves().size(), 1u);
+        const auto& keys = copy->GetRotationCurves()[0].curve.GetKeys();
+        ASSERT_EQ(keys.size(), 3u);
+        EXPECT_NEAR(keys[1].time, 0.5f, 1e-6f);
+        EXPECT_NEAR(keys[1].value.y, s, compressed ? 0.005f : 0.0f);
+        EXPECT_NEAR(keys[2].value.y, 1.0f, compressed ? 0.005f : 0.0f);
+        EXPECT_EQ(copy->GetRotationCurves()[0].path, "arm");
+        ASSERT_EQ(copy->GetFloatCurves().size(), 1u);
+        EXPECT_EQ(copy->GetFloatCurves()[0].attribute, "");
+        ASSERT_EQ(copy->m_ClipBindingConstant.genericBindings.size(), 1u);
+        EXPECT_EQ(copy->m_ClipBindingConstant.genericBindings[0].path, 7u);
+    }
+}
+
+TEST_F(AnimationClipTest, LegacyClipCarriesADefaultMuscleConstantAndBindingsTakeTwentyBytes)
+{
+    AnimationClip* clip = NewClip("");
+    dynamic_array<uint8_t> without(kMemTempAlloc), with(kMemTempAlloc);
+    WriteObjectToBuffer(*clip, without, 0);
+    clip->m_ClipBindingConstant.genericBindings.push_back(GenericBinding());
+    WriteObjectToBuffer(*clip, with, 0);
+    EXPECT_EQ(with.size() - without.size(), 20u);
+
+    AnimationClip* copy = RoundTrip(*clip, with);
+    EXPECT_EQ(copy->GetRuntimeAsset(), nullptr); // no stored size
+    copy->m_MuscleClipSize = 1;
+    const ClipMuscleConstant* constant = copy->GetRuntimeAsset();
+    ASSERT_NE(constant, nullptr);
+    EXPECT_EQ(constant->m_StopTime, 1.0f);
+    EXPECT_TRUE(constant->m_KeepOriginalPositionY);
+    EXPECT_EQ(constant->m_IndexArray.size, ClipMuscleConstant::kIndexCount);
+    for (int i = 0; i < ClipMuscleConstant::kIndexCount; ++i)
+        ASSERT_EQ(constant->m_IndexArray[i], -1);
+    EXPECT_TRUE(constant->m_Clip.m_Binding.m_ValueArray.empty());
+}
+
+TEST_F(AnimationClipTest, OutOfRangeAnimationTypeIsRepaired)
+{
+    AnimationClip* clip = NewClip("odd");
+    clip->m_AnimationType = 9;
+    clip->m_MuscleClipSize = 64;
+    clip->CheckConsistency();
+    EXPECT_EQ(clip->m_AnimationType, AnimationClip::kLegacy);
+    EXPECT_EQ(clip->m_MuscleClipSize, 0u);
+}
+
+TEST_F(AnimationClipTest, CompressedCurvesStoreTimesInHundredthsAndSurviveAZeroRange)
+{
+    QuaternionCurve curve;
+    AnimationCurveQuaternion::Keyframes keys(kMemAnimation);
+    for (float t : {0.0f, 0.5f, 1.0f})
+        keys.push_back(KeyframeTpl<Quaternionf>(t, Quaternionf(0, 0, 0, -1)));
+    curve.curve.Assign(keys.begin(), keys.end());
+    CompressedAnimationCurve packed;
+    CompressedAnimationCurve::CompressQuaternionCurve(packed, curve);
+    EXPECT_EQ(packed.m_Times.m_BitSize, 6);
+    // Every slope is 0: a zero range, which must neither divide by zero nor come back as NaN.
+    EXPECT_EQ(packed.m_Slopes.m_Range, 0.0f);
+    EXPECT_EQ(packed.m_Slopes.m_NumItems, 12u);
+    QuaternionCurve back;
+    ASSERT_TRUE(CompressedAnimationCurve::DecompressQuaternionCurve(packed, back));
+    ASSERT_EQ(back.curve.GetKeyCount(), 3);
+    EXPECT_FLOAT_EQ(back.curve.GetKey(1).time, 0.5f);
+    EXPECT_NEAR(back.curve.GetKey(2).value.w, -1.0f, 1e-3f);
+    EXPECT_EQ(back.curve.GetKey(2).inSlope.x, 0.0f);
+    EXPECT_EQ(back.curve.GetPostInfinity(), kCurveWrapClamp);
+}

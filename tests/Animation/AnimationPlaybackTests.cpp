@@ -1,0 +1,263 @@
+// Playback of the Animation component: events fired once at their times (loop wraps, time 0 and
+// the clip end), queued plays, instant cross-fades, layer synchronisation and the failure paths.
+#include <string>
+#include <vector>
+
+#include "Animation/AnimationTestSupport.h"
+#include "LogCapture.h"
+
+namespace
+{
+const bool g_RealClasses = UseRealClassForTests(ClassID_Animation, &RegisterClass_Animation) &&
+                           UseRealClassForTests(ClassID_AnimationClip, &RegisterClass_AnimationClip) &&
+                           UseRealClassForTests(ClassID_Motion, &RegisterClass_Motion);
+
+std::vector<std::string>* g_Fired = nullptr;
+
+void RecordEvent(AnimationEvent& event, Object&)
+{
+    g_Fired->push_back(event.functionName);
+}
+
+struct AnimationPlaybackTest : AnimationFixture
+{
+    void SetUp() override
+    {
+        AnimationFixture::SetUp();
+        g_Fired = &fired;
+        SetAnimationEventHandler(&RecordEvent);
+    }
+    void TearDown() override
+    {
+        AnimationFixture::TearDown();
+        g_Fired = nullptr;
+    }
+
+    // A one-second clip with events at the given times, named after their times.
+    AnimationClip* NewEventClip(const char* name, std::initializer_list<float> times)
+    {
+        AnimationClip* clip = NewMoveClip(name, MakeCurve({{0, 0, 1, 1}, {1, 1, 1, 1}}));
+        for (float time : times)
+        {
+            AnimationEvent event;
+            event.time = time;
+            event.functionName = "at " + std::to_string(time).substr(0, 4);
+            clip->AddEvent(event);
+        }
+        return clip;
+    }
+
+    std::vector<std::string> TakeFired()
+    {
+        std::vector<std::string> out;
+        out.swap(fired);
+        return out;
+    }
+
+    std::vector<std::string> fired;
+};
+} // namespace
+
+TEST_F(AnimationPlaybackTest, LoopingEventsFireOnceEachIncludingAtZeroAndAcrossTheWrap)
+{
+    Animation* animation = NewAnimated("events", {NewEventClip("loop", {0.0f, 0.5f, 1.0f})});
+    animation->SetWrapMode(AnimationState::kWrapLoop);
+    animation->Play("loop", Animation::kStopSameLayer);
+    struct
+    {
+        double time;
+        std::vector<std::string> expected;
+    } frames[] = {
+        {0.1, {"at 0.00"}},
+        {0.5, {"at 0.50"}},
+        {0.9, {}},
+        {1.1, {"at 1.00", "at 0.00"}},
+        {1.6, {"at 0.50"}},
+        // Landing exactly on the wrap: the end fires now, time 0 with the next step.
+        {2.0, {"at 1.00"}},
+        {2.2, {"at 0.00"}},
+    };
+    for (auto& frame : frames)
+    {
+        SCOPED_TRACE(frame.time);
+        animation->UpdateAnimation(frame.time);
+        EXPECT_EQ(TakeFired(), frame.expected);
+    }
+}
+
+TEST_F(AnimationPlaybackTest, EventAtTheEndOfAClipPlayedOnceFiresOnce)
+{
+    Animation* animation = NewAnimated("events", {NewEventClip("once", {1.0f})});
+    animation->SetWrapMode(AnimationState::kWrapOnce);
+    animation->Play("once", Animation::kStopSameLayer);
+    animation->UpdateAnimation(0.6);
+    EXPECT_TRUE(TakeFired().empty());
+    animation->UpdateAnimation(1.2);
+    EXPECT_EQ(TakeFired(), std::vector<std::string>{"at 1.00"});
+    EXPECT_FALSE(animation->IsPlaying());
+    animation->UpdateAnimation(1.8);
+    EXPECT_TRUE(TakeFired().empty());
+}
+
+TEST_F(AnimationPlaybackTest, FireEventsBetweenTimes)
+{
+    AnimationClip* clip = NewEventClip("table", {0.0f, 0.05f, 0.1f, 0.5f, 0.6f, 0.9f, 0.95f});
+    Animation* animation = NewAnimated("events", {clip});
+    struct
+    {
+        float from, to;
+        std::vector<std::string> expected;
+    } rows[] = {
+        {0.0f, 0.5f, {"at 0.00", "at 0.05", "at 0.10", "at 0.50"}},
+        {0.1f, 0.5f, {"at 0.50"}},
+        {0.9f, 0.1f, {"at 0.95", "at 0.00", "at 0.05"}},
+        {0.5f, 0.5f, {}},
+    };
+    for (auto& row : rows)
+    {
+        SCOPED_TRACE(std::to_string(row.from) + " to " + std::to_string(row.to));
+        clip->FireEvents(row.from, row.to, *animation, nullptr);
+        EXPECT_EQ(TakeFired(), row.expected);
+    }
+}
+
+TEST_F(AnimationPlaybackTest, PlayOfAMissingStateReportsAndStillAnswersTrue)
+{
+    Animation* animation = NewAnimated("player", {NewMoveClip("walk", MakeCurve({{0, 0, 0, 0}, {1, 1, 0, 0}}))});
+    LogCapture log;
+    EXPECT_TRUE(animation->Play("run", Animation::kStopSameLayer));
+    EXPECT_TRUE(log.Saw("The animation state run could not be played because it couldn't be found!\nPlease "
+                        "attach an animation clip with the name 'run' or call this function only for existing "
+                        "animations."));
+    EXPECT_FALSE(animation->IsPlaying());
+    EXPECT_EQ(animation->QueueCrossFade("run", 0, 0, 0), nullptr);
+}
+
+TEST_F(AnimationPlaybackTest, QueuedPlaysWaitForTheirLayer)
+{
+    AnimationCurve curve = MakeCurve({{0, 0, 0, 0}, {1, 1, 0, 0}});
+    AnimationClip* loop = NewMoveClip("loop", curve);
+    loop->m_WrapMode = AnimationState::kWrapLoop;
+    AnimationClip* next = NewMoveClip("next", curve);
+    AnimationClip* other = NewMoveClip("other", curve);
+    other->m_WrapMode = AnimationState::kWrapLoop;
+    Animation* animation = NewAnimated("queue", {loop, next, other});
+    animation->GetState("other")->SetLayer(1);
+    animation->Play("loop", Animation::kStopSameLayer);
+    animation->Play("other", Animation::kStopSameLayer);
+    // Play mode 1 queues behind the looping state of its own layer: it never starts.
+    animation->Play("next", Animation::kQueuePlay);
+    for (double t : {0.5, 2.0, 5.0})
+        animation->UpdateAnimation(t);
+    EXPECT_FALSE(animation->GetState("next")->IsEnabled());
+    EXPECT_TRUE(animation->IsPlayingByName("loop"));
+    EXPECT_FALSE(animation->IsPlayingByName("next"));
+    // Stopping the loop lets it go; the other layer's loop does not hold it back.
+    animation->StopByName("loop");
+    animation->UpdateAnimation(5.1);
+    EXPECT_TRUE(animation->IsPlayingByName("next"));
+    EXPECT_FALSE(animation->GetState("next")->IsEnabled()); // only its clone plays
+    EXPECT_TRUE(animation->IsPlayingByName("other"));
+}
+
+TEST_F(AnimationPlaybackTest, CrossFadeQueuedStartsItsFadeBeforeTheEnd)
+{
+    AnimationCurve curve = MakeCurve({{0, 0, 0, 0}, {2, 1, 0, 0}});
+    AnimationClip* first = NewMoveClip("first", curve);
+    AnimationClip* second = NewMoveClip("second", curve);
+    Animation* animation = NewAnimated("queue", {first, second});
+    animation->SetWrapMode(AnimationState::kWrapOnce);
+    animation->Play("first", Animation::kStopSameLayer);
+    animation->UpdateAnimation(1.0);
+    AnimationState* clone = animation->QueueCrossFade("second", 0.3f, 0, Animation::kStopSameLayer);
+    ASSERT_NE(clone, nullptr);
+    animation->UpdateAnimation(1.6); // 0.4 s left
+    EXPECT_FALSE(clone->IsEnabled());
+    animation->UpdateAnimation(1.75); // 0.25 s left
+    EXPECT_TRUE(clone->IsEnabled());
+    EXPECT_TRUE(clone->IsFading());
+}
+
+TEST_F(AnimationPlaybackTest, DirectCrossFadeCancelsQueuedPlaysOfItsLayer)
+{
+    AnimationCurve curve = MakeCurve({{0, 0, 0, 0}, {1, 1, 0, 0}});
+    Animation* animation = NewAnimated("queue", {NewMoveClip("a", curve), NewMoveClip("b", curve)});
+    animation->Play("a", Animation::kStopSameLayer);
+    animation->QueueCrossFade("b", 0, 0, Animation::kStopSameLayer);
+    EXPECT_EQ(animation->GetStateCount(), 3);
+    animation->CrossFade("a", 0.0005f, Animation::kStopSameLayer);
+    animation->UpdateAnimation(0.1);
+    EXPECT_EQ(animation->GetStateCount(), 2);
+}
+
+TEST_F(AnimationPlaybackTest, InstantCrossFadeStopsTheLayerAndPlayModeFourEveryLayer)
+{
+    AnimationCurve curve = MakeCurve({{0, 0, 0, 0}, {1, 1, 0, 0}});
+    Animation* animation =
+        NewAnimated("fade", {NewMoveClip("a", curve), NewMoveClip("b", curve), NewMoveClip("upper", curve)});
+    animation->GetState("upper")->SetLayer(1);
+    animation->Play("a", Animation::kStopSameLayer);
+    animation->Play("upper", Animation::kStopSameLayer);
+    animation->CrossFade("b", 0.001f, Animation::kStopSameLayer);
+    EXPECT_FALSE(animation->GetState("a")->IsEnabled());
+    EXPECT_EQ(animation->GetState("a")->GetWeight(), 0.0f);
+    EXPECT_TRUE(animation->GetState("upper")->IsEnabled());
+    animation->CrossFade("a", 0, Animation::kStopAll);
+    EXPECT_FALSE(animation->GetState("upper")->IsEnabled());
+    EXPECT_FALSE(animation->GetState("b")->IsEnabled());
+}
+
+TEST_F(AnimationPlaybackTest, SyncedLayerRunsItsStatesAtOneNormalisedTime)
+{
+    Animation* animation = NewAnimated("sync", {NewMoveClip("short", MakeCurve({{0, 0, 0, 0}, {1, 1, 0, 0}})),
+                                                NewMoveClip("long", MakeCurve({{0, 0, 0, 0}, {3, 1, 0, 0}}))});
+    animation->SetWrapMode(AnimationState::kWrapLoop);
+    animation->SyncLayer(0);
+    animation->Blend("short", 0.5f, 0);
+    animation->Blend("long", 0.5f, 0);
+    // The weights arrive with the first step; from then on the layer runs in step.
+    for (double t : {0.0, 0.5, 1.0})
+        animation->UpdateAnimation(t);
+    AnimationState* s = animation->GetState("short");
+    AnimationState* l = animation->GetState("long");
+    EXPECT_NEAR(s->GetTime() / 1.0, l->GetTime() / 3.0, 1e-5);
+    EXPECT_NEAR(s->GetPlaybackSpeed() / 1.0, l->GetPlaybackSpeed() / 3.0, 1e-5);
+}
+
+TEST_F(AnimationPlaybackTest, NonLegacyClipsAreRefusedAndMissingDefaultIsLogged)
+{
+    AnimationClip* generic = NewMoveClip("generic", MakeCurve({{0, 0, 0, 0}, {1, 1, 0, 0}}));
+    generic->m_AnimationType = AnimationClip::kGeneric;
+    AnimationClip* spare = NewMoveClip("spare", MakeCurve({{0, 0, 0, 0}, {1, 1, 0, 0}}));
+    Animation* animation = NewAnimated("legacy", {generic});
+    LogCapture log;
+    EXPECT_EQ(animation->GetStateCount(), 0);
+    EXPECT_TRUE(log.Saw("The AnimationClip 'generic' used by the Animation component 'legacy' must be marked as Legacy."));
+    animation->m_Animations.push_back(PPtr<AnimationClip>(spare));
+    EXPECT_FALSE(animation->PlayDefaultAnimation(Animation::kStopSameLayer));
+    EXPECT_TRUE(log.Saw("Default clip could not be found in attached animations list."));
+}
+
+TEST_F(AnimationPlaybackTest, AddAndRemoveClips)
+{
+    AnimationCurve curve = MakeCurve({{0, 0, 1, 1}, {2, 2, 1, 1}});
+    AnimationClip* clip = NewMoveClip("walk", curve);
+    clip->m_SampleRate = 10;
+    Animation* animation = NewAnimated("clips", {clip});
+    EXPECT_EQ(animation->GetStateCount(), 1);
+    // Frames 5 to 15 at 10 per second: 0.5 s to 1.5 s, shifted to start at 0.
+    animation->AddClip(*clip, "middle", 5, 15, false);
+    AnimationState* middle = animation->GetState("middle");
+    ASSERT_NE(middle, nullptr);
+    EXPECT_NE(middle->GetClip(), clip);
+    EXPECT_NEAR(middle->GetClip()->GetLength(), 1.0f, 1e-5f);
+    animation->Play("middle", Animation::kStopSameLayer);
+    animation->UpdateAnimation(0.25);
+    EXPECT_NEAR(X(animation), 0.75f, 1e-3f);
+    // Listed twice, removed twice.
+    animation->m_Animations.push_back(PPtr<AnimationClip>(clip));
+    animation->AddClip(*clip, "walk", INT32_MIN, INT32_MAX, false);
+    animation->RemoveClip(*clip);
+    EXPECT_EQ(animation->GetClipCount(), 1);
+    EXPECT_EQ(animation->GetState("walk"), nullptr);
+}

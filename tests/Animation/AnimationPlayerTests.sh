@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# An animated transform in a real player run: the default game's content without its board, plus
+# a sprite whose Animation component plays a clip moving it along x from -2 to 2 in one second
+# (clamped after). Screenshots of two frames must show the sprite where the curve puts it.
+# Usage: AnimationPlayerTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
+set -uo pipefail
+PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 WORK=$5
+rm -rf "$WORK" && mkdir -p "$WORK" && cp -r "$SOURCES" "$WORK/src"
+export VANTU_USER_ROOT="$WORK/user"
+
+python3 - "$WORK/src/mainData.json" <<'PY'
+import json, sys
+path = sys.argv[1]
+d = json.load(open(path))
+board = {22, 23, 24, 28, 29, 30}
+d["objects"] = [o for o in d["objects"] if o["pathID"] not in board]
+ref = lambda file_id, path_id: {"m_FileID": file_id, "m_PathID": path_id}
+d["objects"] += [
+    {"pathID": 40, "class": "GameObject", "fields": {
+        "m_Name": "Mover", "m_IsActive": True,
+        "m_Component": [{"first": 4, "second": ref(0, 41)}, {"first": 212, "second": ref(0, 42)},
+                        {"first": 111, "second": ref(0, 43)}]}},
+    {"pathID": 41, "class": "Transform", "fields": {
+        "m_GameObject": ref(0, 40), "m_LocalPosition": {"x": 0, "y": 0, "z": 0},
+        "m_LocalRotation": {"x": 0, "y": 0, "z": 0, "w": 1}, "m_LocalScale": {"x": 2, "y": 2, "z": 2},
+        "m_Children": [], "m_Father": ref(0, 0)}},
+    {"pathID": 42, "class": "SpriteRenderer", "fields": {
+        "m_GameObject": ref(0, 40), "m_Enabled": True, "m_Sprite": ref(1, 101), "m_Materials": [ref(1, 11)]}},
+    {"pathID": 43, "class": "Animation", "fields": {
+        "m_GameObject": ref(0, 40), "m_Enabled": 1, "m_Animation": ref(0, 44), "m_Animations": [ref(0, 44)],
+        "m_WrapMode": 8, "m_PlayAutomatically": True}},
+    {"pathID": 44, "class": "AnimationClip", "fields": {
+        "m_Name": "slide", "m_SampleRate": 30,
+        "m_PositionCurves": [{"path": "", "curve": {"m_PreInfinity": 2, "m_PostInfinity": 2, "m_Curve": [
+            {"time": 0, "value": {"x": -2, "y": 0, "z": 0}, "inSlope": {"x": 4, "y": 0, "z": 0},
+             "outSlope": {"x": 4, "y": 0, "z": 0}},
+            {"time": 1, "value": {"x": 2, "y": 0, "z": 0}, "inSlope": {"x": 4, "y": 0, "z": 0},
+             "outSlope": {"x": 4, "y": 0, "z": 0}}]}}]}},
+]
+json.dump(d, open(path, "w"), indent=1)
+PY
+"$TOOL" build "$WORK/src" "$WORK/game/Data" --managed "$MANAGED" >/dev/null 2>"$WORK/tool.log" ||
+    { echo "FAIL: content tool"; cat "$WORK/tool.log"; exit 1; }
+cp -r "$MANAGED" "$WORK/game/Data/Managed"
+
+# The sprite's columns in a frame: the mean x of the pixels that are not the background colour.
+cat >"$WORK/columns.py" <<'PY'
+import struct, sys, zlib
+def pixels(path):
+    data = open(path, "rb").read()
+    i, idat = 8, b""
+    while i < len(data):
+        n = struct.unpack(">I", data[i:i + 4])[0]
+        kind = data[i + 4:i + 8]
+        if kind == b"IHDR":
+            w, h = struct.unpack(">II", data[i + 8:i + 16])
+        elif kind == b"IDAT":
+            idat += data[i + 8:i + 8 + n]
+        i += 12 + n
+    raw, stride, rows, prev = zlib.decompress(idat), w * 4, [], bytearray(w * 4)
+    for y in range(h):
+        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for x in range(stride):
+            a = line[x - 4] if x >= 4 else 0
+            b = prev[x]
+            c = prev[x - 4] if x >= 4 else 0
+            if f == 1: line[x] = (line[x] + a) & 255
+            elif f == 2: line[x] = (line[x] + b) & 255
+            elif f == 3: line[x] = (line[x] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c; pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(line); prev = line
+    return w, h, rows
+path, expected, tolerance = sys.argv[1], float(sys.argv[2]), float(sys.argv[3])
+w, h, rows = pixels(path)
+xs = [x for y in range(0, h, 4) for x in range(w) if tuple(rows[y][x * 4:x * 4 + 3]) != (153, 102, 51)]
+if not xs:
+    sys.exit("no sprite in the frame")
+mean = sum(xs) / len(xs)
+if abs(mean - expected) > tolerance:
+    sys.exit("sprite centred at column %.1f, expected %.1f" % (mean, expected))
+print("column %.1f" % mean)
+PY
+
+output=$("$PLAYER" --frames 42 --frame-time 0.02 --screenshot 10:"$WORK/f10.png" --screenshot 40:"$WORK/f40.png" \
+    "$WORK/game" 2>&1)
+status=$?
+failures=0
+if [ "$status" != 0 ] || grep -qE "Sanitizer|runtime error" <<<"$output"; then
+    echo "FAIL player: status $status"; echo "$output"; exit 1
+fi
+# A perspective camera 10 units away with a 60° field shows 11.55 units over 1136 rows: 98.4
+# pixels per unit, the screen's centre at column 320. Frame N has run N steps of 0.02 s, give or
+# take one.
+for frame in 10 40; do
+    expected=$(python3 -c "print(320 + 98.4 * (-2 + 4 * 0.02 * $frame))")
+    if result=$(python3 "$WORK/columns.py" "$WORK/f$frame.png" "$expected" 16 2>&1); then
+        echo "ok   frame $frame: $result"
+    else
+        echo "FAIL frame $frame: $result"; failures=$((failures + 1))
+    fi
+done
+exit $failures

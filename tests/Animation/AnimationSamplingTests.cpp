@@ -1,0 +1,260 @@
+// Sampling through the Animation component: curve segments and state wrap modes against values
+// worked out here, layer weights, cross-fades over time, additive states, rotation blending.
+#include <cmath>
+#include <limits>
+
+#include "Animation/AnimationTestSupport.h"
+
+namespace
+{
+const bool g_RealClasses = UseRealClassForTests(ClassID_Animation, &RegisterClass_Animation) &&
+                           UseRealClassForTests(ClassID_AnimationClip, &RegisterClass_AnimationClip) &&
+                           UseRealClassForTests(ClassID_Motion, &RegisterClass_Motion);
+
+constexpr float kStep = std::numeric_limits<float>::infinity();
+
+struct SampleCase
+{
+    const char* name;
+    std::initializer_list<KeySpec> keys;
+    int wrapMode;
+    double time;
+    float expected;
+    bool stillPlaying;
+};
+
+// Hermite h(u) = (2u³−3u²+1)p0 + (u³−2u²+u)m0 + (−2u³+3u²)p1 + (u³−u²)m1 over one-second segments.
+const SampleCase kSampleCases[] = {
+    {"linear", {{0, 0, 2, 2}, {1, 2, 2, 2}}, AnimationState::kWrapLoop, 0.25, 0.5f, true},
+    {"ease", {{0, 0, 0, 0}, {1, 1, 0, 0}}, AnimationState::kWrapLoop, 0.25, 0.15625f, true},
+    {"hermite tangents", {{0, 0, 2, 2}, {1, 1, 0, 0}}, AnimationState::kWrapLoop, 0.5, 0.75f, true},
+    {"stepped holds the left key", {{0, 3, 0, kStep}, {1, 7, 0, 0}}, AnimationState::kWrapLoop, 0.75, 3.0f, true},
+    {"second segment", {{0, 0, 0, 0}, {1, 1, 0, 0}, {2, 0, 0, 0}}, AnimationState::kWrapLoop, 1.5, 0.5f, true},
+    {"default inside", {{0, 0, 2, 2}, {1, 2, 2, 2}}, AnimationState::kWrapDefault, 0.5, 1.0f, true},
+    // Past its end a state that plays once stops, and its last pose (the clip end) is written.
+    {"once past the end", {{0, 0, 2, 2}, {1, 2, 2, 2}}, AnimationState::kWrapOnce, 1.3, 2.0f, false},
+    {"loop wraps", {{0, 0, 2, 2}, {1, 2, 2, 2}}, AnimationState::kWrapLoop, 1.25, 0.5f, true},
+    {"ping-pong comes back", {{0, 0, 2, 2}, {1, 2, 2, 2}}, AnimationState::kWrapPingPong, 1.25, 1.5f, true},
+    {"clamp forever holds", {{0, 0, 2, 2}, {1, 2, 2, 2}}, AnimationState::kWrapClampForever, 3.0, 2.0f, true},
+};
+
+struct AnimationSamplingTest : AnimationFixture
+{
+};
+} // namespace
+
+TEST_F(AnimationSamplingTest, CurvesAndWrapModesGiveTheComputedValues)
+{
+    for (const SampleCase& row : kSampleCases)
+    {
+        SCOPED_TRACE(row.name);
+        AnimationClip* clip = NewMoveClip("move", MakeCurve(row.keys));
+        Animation* animation = NewAnimated("mover", {clip});
+        animation->SetWrapMode(row.wrapMode);
+        ASSERT_TRUE(animation->Play("move", Animation::kStopSameLayer));
+        animation->UpdateAnimation(row.time);
+        EXPECT_NEAR(X(animation), row.expected, 1e-4f);
+        EXPECT_EQ(animation->IsPlaying(), row.stillPlaying);
+    }
+}
+
+TEST_F(AnimationSamplingTest, LayerWeightRule)
+{
+    struct WeightCase
+    {
+        const char* name;
+        std::vector<int> layers; // in sorted order, highest layer first
+        std::vector<float> weights;
+        std::vector<float> expected;
+    } cases[] = {
+        {"one layer halves", {0, 0}, {0.5f, 0.5f}, {0.5f, 0.5f}},
+        {"one layer normalises", {0, 0}, {2, 2}, {0.5f, 0.5f}},
+        {"upper layer takes its share", {1, 0}, {0.3f, 1}, {0.3f, 0.7f}},
+        {"full upper layer hides the rest", {1, 0}, {1, 1}, {1, 0}},
+        {"a lone small weight is normalised", {0}, {0.2f}, {1}},
+        {"not taking part counts nothing", {0, 0}, {-1, 0.4f}, {0, 1}},
+    };
+    for (auto& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        std::vector<AnimationState> states(row.layers.size());
+        std::vector<const AnimationState*> pointers;
+        for (size_t i = 0; i < states.size(); ++i)
+        {
+            states[i].SetLayer(row.layers[i]);
+            pointers.push_back(&states[i]);
+        }
+        std::vector<float> weights = row.weights;
+        Animation::CalculateWeights(pointers.data(), int(pointers.size()), weights.data());
+        for (size_t i = 0; i < weights.size(); ++i)
+            EXPECT_NEAR(weights[i], row.expected[i], 1e-5f) << i;
+    }
+}
+
+TEST_F(AnimationSamplingTest, TwoLayersBlendOnTheTransform)
+{
+    AnimationClip* low = NewMoveClip("low", MakeCurve({{0, 10, 0, 0}, {1, 10, 0, 0}}));
+    AnimationClip* high = NewMoveClip("high", MakeCurve({{0, 20, 0, 0}, {1, 20, 0, 0}}));
+    Animation* animation = NewAnimated("layers", {low, high});
+    animation->SetWrapMode(AnimationState::kWrapLoop);
+    animation->GetState("high")->SetLayer(1);
+    animation->Play("low", Animation::kStopSameLayer);
+    animation->Blend("high", 0.25f, 0);
+    animation->UpdateAnimation(0.1);
+    // Upper layer 0.25 of the total, lower layer the remaining 0.75.
+    EXPECT_NEAR(X(animation), 0.25f * 20 + 0.75f * 10, 1e-4f);
+}
+
+TEST_F(AnimationSamplingTest, CrossFadeMovesTheWeightsOverTime)
+{
+    AnimationClip* a = NewMoveClip("a", MakeCurve({{0, 0, 0, 0}, {10, 0, 0, 0}}));
+    AnimationClip* b = NewMoveClip("b", MakeCurve({{0, 100, 0, 0}, {10, 100, 0, 0}}));
+    Animation* animation = NewAnimated("fader", {a, b});
+    animation->SetWrapMode(AnimationState::kWrapLoop);
+    animation->Play("a", Animation::kStopSameLayer);
+    animation->UpdateAnimation(0.0);
+    animation->CrossFade("b", 1.0f, Animation::kStopSameLayer);
+    AnimationState* sa = animation->GetState("a");
+    AnimationState* sb = animation->GetState("b");
+    const double times[] = {0.25, 0.5, 0.75};
+    for (double t : times)
+    {
+        SCOPED_TRACE(t);
+        animation->UpdateAnimation(t);
+        EXPECT_NEAR(sa->GetWeight(), 1 - t, 1e-4);
+        EXPECT_NEAR(sb->GetWeight(), t, 1e-4);
+        EXPECT_NEAR(X(animation), 100 * t, 1e-2);
+    }
+    animation->UpdateAnimation(1.0);
+    EXPECT_FALSE(sa->IsEnabled());
+    EXPECT_TRUE(sb->IsEnabled());
+    EXPECT_FLOAT_EQ(sb->GetWeight(), 1.0f);
+    // The faded-out state's last pose is written once more, with a weight just above nothing.
+    EXPECT_NEAR(X(animation), 100, 0.02);
+    animation->UpdateAnimation(1.5);
+    EXPECT_NEAR(X(animation), 100, 1e-3);
+}
+
+TEST_F(AnimationSamplingTest, AdditiveStateAddsItsChangeFromTheFirstKey)
+{
+    AnimationClip* base = NewMoveClip("base", MakeCurve({{0, 5, 0, 0}, {1, 5, 0, 0}}));
+    AnimationClip* add = NewMoveClip("add", MakeCurve({{0, 1, 2, 2}, {1, 3, 2, 2}}));
+    Animation* animation = NewAnimated("additive", {base, add});
+    animation->SetWrapMode(AnimationState::kWrapLoop);
+    AnimationState* additive = animation->GetState("add");
+    additive->SetBlendMode(AnimationState::kAdditive);
+    additive->SetLayer(1);
+    animation->Play("base", Animation::kStopSameLayer);
+    struct
+    {
+        float weight;
+        float expected;
+    } rows[] = {{1.0f, 5 + 1.0f}, {1.5f, 5 + 1.0f}, {0.5f, 5 + 0.5f}, {-1.0f, 5}};
+    for (auto& row : rows)
+    {
+        SCOPED_TRACE(row.weight);
+        additive->SetEnabled(true);
+        additive->SetWeightImmediate(row.weight);
+        // At 0.5 s the additive curve is 2, one above its first key.
+        additive->SetTime(0.5);
+        animation->GetState("base")->SetTime(0.5);
+        animation->Sample();
+        EXPECT_NEAR(X(animation), row.expected, 1e-4f);
+    }
+}
+
+TEST_F(AnimationSamplingTest, OppositeRotationsBlendTheShortWayAndCancellingGivesIdentity)
+{
+    const float s = std::sqrt(0.5f);
+    auto rotationClip = [&](const char* name, Quaternionf q) {
+        AnimationClip* clip = NewClip(name);
+        const float parts[4] = {q.x, q.y, q.z, q.w};
+        const char* names[4] = {"m_LocalRotation.x", "m_LocalRotation.y", "m_LocalRotation.z", "m_LocalRotation.w"};
+        for (int i = 0; i < 4; ++i)
+        {
+            AnimationCurve curve = MakeCurve({{0, parts[i], 0, 0}, {1, parts[i], 0, 0}});
+            clip->SetCurve("", ClassID_Transform, 0, names[i], &curve);
+        }
+        return clip;
+    };
+    // 90° about y, and a rotation a hair away from it written in the other hemisphere.
+    AnimationClip* a = rotationClip("a", Quaternionf(0, s, 0, s));
+    AnimationClip* b = rotationClip("b", Quaternionf(0, -s, 0, -s + 0.01f));
+    Animation* animation = NewAnimated("turner", {a, b});
+    animation->Blend("a", 0.5f, 0);
+    animation->Blend("b", 0.5f, 0);
+    animation->UpdateAnimation(0.1);
+    const Quaternionf q = TransformOf(animation).GetLocalRotation();
+    EXPECT_NEAR(std::fabs(q.y), s, 0.01f);
+    EXPECT_NEAR(std::fabs(q.w), s, 0.01f);
+    EXPECT_GT(q.y * q.w, 0);
+}
+
+TEST_F(AnimationSamplingTest, MoreThanThirtyTwoStatesTakeTheSlowPathWithTheSameResult)
+{
+    std::vector<AnimationClip*> clips;
+    for (int i = 0; i < 33; ++i)
+    {
+        std::string name = "c" + std::to_string(i);
+        clips.push_back(NewMoveClip(name.c_str(), MakeCurve({{0, float(i), 0, 0}, {1, float(i), 0, 0}})));
+    }
+    Vantu::GameObject* gameObject = NewGameObject("crowd");
+    auto* animation = MakeReset<Animation>(ClassID_Animation);
+    for (AnimationClip* clip : clips)
+        animation->m_Animations.push_back(PPtr<AnimationClip>(clip));
+    gameObject->AddComponentInternal(animation);
+    for (int i = 0; i < 33; ++i)
+        animation->Blend("c" + std::to_string(i), 1.0f, 0);
+    animation->UpdateAnimation(0.1);
+    // Equal weights in one layer: the mean of 0 … 32.
+    EXPECT_NEAR(X(animation), 16.0f, 1e-3f);
+}
+
+TEST_F(AnimationSamplingTest, SingleKeyCurvesAndMissingPathsAreBoundButNeverWritten)
+{
+    AnimationClip* clip = NewMoveClip("one", MakeCurve({{0, 9, 0, 0}}));
+    AnimationCurve moving = MakeCurve({{0, 1, 0, 0}, {1, 1, 0, 0}});
+    clip->SetCurve("Child", ClassID_Transform, 0, "m_LocalPosition.x", &moving);
+    Animation* animation = NewAnimated("root", {clip});
+    animation->Play("one", Animation::kStopSameLayer);
+    animation->Sample();
+    EXPECT_FLOAT_EQ(X(animation), 0.0f);
+    // The child appears later: the next rebind finds it.
+    Vantu::GameObject* child = NewGameObject("Child", &TransformOf(animation));
+    clip->ClipWasModified(false);
+    animation->Sample();
+    EXPECT_FLOAT_EQ(child->GetTransform()->GetLocalPosition().x, 1.0f);
+}
+
+TEST_F(AnimationSamplingTest, DestroyedTargetDropsTheBindingsAndTheNextSampleRebinds)
+{
+    AnimationCurve curve = MakeCurve({{0, 4, 0, 0}, {1, 4, 0, 0}});
+    AnimationClip* clip = NewMoveClip("m", curve, "Child");
+    clip->SetCurve("", ClassID_Transform, 0, "m_LocalPosition.y", &curve);
+    Animation* animation = NewAnimated("root", {clip});
+    Vantu::GameObject* child = NewGameObject("Child", &TransformOf(animation));
+    animation->Play("m", Animation::kStopSameLayer);
+    animation->Sample();
+    EXPECT_FLOAT_EQ(child->GetTransform()->GetLocalPosition().x, 4.0f);
+    Object::Delete(child);
+    TransformOf(animation).SetLocalPosition(Vector3f(0, 0, 0));
+    animation->Sample();
+    EXPECT_FLOAT_EQ(TransformOf(animation).GetLocalPosition().y, 4.0f);
+}
+
+TEST_F(AnimationSamplingTest, SampleAnimationWritesOneWrappedPoseOnce)
+{
+    AnimationClip* clip = NewMoveClip("pose", MakeCurve({{0, 0, 2, 2}, {1, 2, 2, 2}}));
+    // A rotation given unnormalised (w only, 2), and a bool field of a component by its type tree.
+    AnimationCurve w = MakeCurve({{0, 2, 0, 0}, {1, 2, 0, 0}});
+    clip->SetCurve("", ClassID_Transform, 0, "m_LocalRotation.w", &w);
+    AnimationCurve flag = MakeCurve({{0, 0, 0, 0}, {1, 1, 0, 0}});
+    clip->SetCurve("", ClassID_Animation, 0, "m_PlayAutomatically", &flag);
+    Animation* animation = NewAnimated("sampled", {});
+    animation->SetPlayAutomatically(false);
+    SampleAnimation(*animation->GetGameObject(), *clip, 1.75f, AnimationState::kWrapLoop);
+    EXPECT_NEAR(X(animation), 1.5f, 1e-4f);
+    EXPECT_FLOAT_EQ(TransformOf(animation).GetLocalRotation().w, 1.0f);
+    EXPECT_TRUE(animation->GetPlayAutomatically());
+    EXPECT_FALSE(animation->IsPlaying());
+}
