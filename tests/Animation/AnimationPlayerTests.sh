@@ -12,24 +12,30 @@ python3 - "$WORK/src/mainData.json" <<'PY'
 import json, sys
 path = sys.argv[1]
 d = json.load(open(path))
-board = {22, 23, 24, 28, 29, 30}
+# Without the board's cells and backdrop, under a perspective camera over a plain ground whose
+# colour the column finder skips.
+board = {22, 23, 24, 28, 29, 30} | set(range(36, 116))
 d["objects"] = [o for o in d["objects"] if o["pathID"] not in board]
+for o in d["objects"]:
+    if o["class"] == "Camera":
+        o["fields"]["orthographic"] = False
+        o["fields"]["m_BackGroundColor"] = {"r": 0.6, "g": 0.4, "b": 0.2, "a": 1.0}
 ref = lambda file_id, path_id: {"m_FileID": file_id, "m_PathID": path_id}
 d["objects"] += [
-    {"pathID": 40, "class": "GameObject", "fields": {
+    {"pathID": 2000, "class": "GameObject", "fields": {
         "m_Name": "Mover", "m_IsActive": True,
-        "m_Component": [{"first": 4, "second": ref(0, 41)}, {"first": 212, "second": ref(0, 42)},
-                        {"first": 111, "second": ref(0, 43)}]}},
-    {"pathID": 41, "class": "Transform", "fields": {
-        "m_GameObject": ref(0, 40), "m_LocalPosition": {"x": 0, "y": 0, "z": 0},
+        "m_Component": [{"first": 4, "second": ref(0, 2001)}, {"first": 212, "second": ref(0, 2002)},
+                        {"first": 111, "second": ref(0, 2003)}]}},
+    {"pathID": 2001, "class": "Transform", "fields": {
+        "m_GameObject": ref(0, 2000), "m_LocalPosition": {"x": 0, "y": 0, "z": 0},
         "m_LocalRotation": {"x": 0, "y": 0, "z": 0, "w": 1}, "m_LocalScale": {"x": 2, "y": 2, "z": 2},
         "m_Children": [], "m_Father": ref(0, 0)}},
-    {"pathID": 42, "class": "SpriteRenderer", "fields": {
-        "m_GameObject": ref(0, 40), "m_Enabled": True, "m_Sprite": ref(1, 101), "m_Materials": [ref(1, 11)]}},
-    {"pathID": 43, "class": "Animation", "fields": {
-        "m_GameObject": ref(0, 40), "m_Enabled": 1, "m_Animation": ref(0, 44), "m_Animations": [ref(0, 44)],
+    {"pathID": 2002, "class": "SpriteRenderer", "fields": {
+        "m_GameObject": ref(0, 2000), "m_Enabled": True, "m_Sprite": ref(1, 101), "m_Materials": [ref(1, 11)]}},
+    {"pathID": 2003, "class": "Animation", "fields": {
+        "m_GameObject": ref(0, 2000), "m_Enabled": 1, "m_Animation": ref(0, 2004), "m_Animations": [ref(0, 2004)],
         "m_WrapMode": 8, "m_PlayAutomatically": True}},
-    {"pathID": 44, "class": "AnimationClip", "fields": {
+    {"pathID": 2004, "class": "AnimationClip", "fields": {
         "m_Name": "slide", "m_SampleRate": 30,
         "m_PositionCurves": [{"path": "", "curve": {"m_PreInfinity": 2, "m_PostInfinity": 2, "m_Curve": [
             {"time": 0, "value": {"x": -2, "y": 0, "z": 0}, "inSlope": {"x": 4, "y": 0, "z": 0},
