@@ -4,6 +4,7 @@
 # (clamped after). Screenshots of two frames must show the sprite where the curve puts it.
 # Usage: AnimationPlayerTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
 set -uo pipefail
+export PYTHONPATH="$(cd "$(dirname "$0")/.." && pwd)${PYTHONPATH:+:$PYTHONPATH}"
 PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 WORK=$5
 rm -rf "$WORK" && mkdir -p "$WORK" && cp -r "$SOURCES" "$WORK/src"
 export VANTU_USER_ROOT="$WORK/user"
@@ -51,33 +52,8 @@ cp -r "$MANAGED" "$WORK/game/Data/Managed"
 
 # The sprite's columns in a frame: the mean x of the pixels that are not the background colour.
 cat >"$WORK/columns.py" <<'PY'
-import struct, sys, zlib
-def pixels(path):
-    data = open(path, "rb").read()
-    i, idat = 8, b""
-    while i < len(data):
-        n = struct.unpack(">I", data[i:i + 4])[0]
-        kind = data[i + 4:i + 8]
-        if kind == b"IHDR":
-            w, h = struct.unpack(">II", data[i + 8:i + 16])
-        elif kind == b"IDAT":
-            idat += data[i + 8:i + 8 + n]
-        i += 12 + n
-    raw, stride, rows, prev = zlib.decompress(idat), w * 4, [], bytearray(w * 4)
-    for y in range(h):
-        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for x in range(stride):
-            a = line[x - 4] if x >= 4 else 0
-            b = prev[x]
-            c = prev[x - 4] if x >= 4 else 0
-            if f == 1: line[x] = (line[x] + a) & 255
-            elif f == 2: line[x] = (line[x] + b) & 255
-            elif f == 3: line[x] = (line[x] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c; pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(line); prev = line
-    return w, h, rows
+import sys
+from PngPixels import pixels
 path, expected, tolerance = sys.argv[1], float(sys.argv[2]), float(sys.argv[3])
 w, h, rows = pixels(path)
 xs = [x for y in range(0, h, 4) for x in range(w) if tuple(rows[y][x * 4:x * 4 + 3]) != (153, 102, 51)]

@@ -4,6 +4,7 @@
 # turn (frame 1 and frame 60 differ at their corners).
 # Usage: DefaultGamePictureTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
 set -uo pipefail
+export PYTHONPATH="$(cd "$(dirname "$0")/.." && pwd)${PYTHONPATH:+:$PYTHONPATH}"
 PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 WORK=$5
 rm -rf "$WORK" && mkdir -p "$WORK"
 export VANTU_USER_ROOT="$WORK/user"
@@ -14,36 +15,9 @@ failures=0
 cp -r "$MANAGED" "$WORK/game/Data/Managed"
 
 cat >"$WORK/check.py" <<'PY'
-import struct, sys, zlib
+import sys
 
-def pixels(path):
-    data = open(path, "rb").read()
-    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
-    i, idat = 8, b""
-    while i < len(data):
-        n = struct.unpack(">I", data[i:i + 4])[0]
-        kind = data[i + 4:i + 8]
-        if kind == b"IHDR":
-            w, h, depth, color = struct.unpack(">IIBB", data[i + 8:i + 18])
-        elif kind == b"IDAT":
-            idat += data[i + 8:i + 8 + n]
-        i += 12 + n
-    assert depth == 8 and color == 6, "not RGBA8"
-    raw, stride, rows, prev = zlib.decompress(idat), w * 4, [], bytearray(w * 4)
-    for y in range(h):
-        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for x in range(stride):
-            a = line[x - 4] if x >= 4 else 0
-            b = prev[x]
-            c = prev[x - 4] if x >= 4 else 0
-            if f == 1: line[x] = (line[x] + a) & 255
-            elif f == 2: line[x] = (line[x] + b) & 255
-            elif f == 3: line[x] = (line[x] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c; pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(line); prev = line
-    return w, h, rows
+from PngPixels import pixels
 
 # What the default content holds: a 640x1136 screen under an orthographic camera of half-height
 # 6.5 looking at (0, 1); cells 1 unit wide, 1.1 apart, centred on (0, 1), top row first; the
