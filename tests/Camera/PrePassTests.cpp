@@ -197,37 +197,6 @@ class PrePassDrawTests : public RendererDrawFixture
         return mesh;
     }
 
-    MeshRenderer* NewMeshObject(Mesh* mesh, Vantu::Material* material, const Vector3f& position,
-                                const Vector3f& euler = Vector3f::zero)
-    {
-        GameObject* go = NewGameObject("mesh", nullptr, {}, false);
-        MeshFilter* filter = MakeReset<MeshFilter>(ClassID_MeshFilter);
-        go->AddComponentInternal(filter);
-        filter->SetSharedMesh(mesh);
-        MeshRenderer* renderer = MakeReset<MeshRenderer>(ClassID_MeshRenderer);
-        go->AddComponentInternal(renderer);
-        renderer->AwakeAfterLoad(0);
-        filter->AwakeAfterLoad(0);
-        renderer->SetMaterialCount(1);
-        renderer->SetMaterial(material, 0);
-        go->GetTransform()->SetPosition(position);
-        go->GetTransform()->SetLocalEulerAngles(euler);
-        go->Activate();
-        return renderer;
-    }
-
-    Light* NewLight(int type, const Vector3f& position, const Vector3f& euler = Vector3f::zero)
-    {
-        GameObject* go = NewGameObject("light", nullptr, {}, false);
-        go->GetTransform()->SetPosition(position);
-        go->GetTransform()->SetLocalEulerAngles(euler);
-        Light* light = MakeReset<Light>(ClassID_Light);
-        go->AddComponentInternal(light);
-        light->SetType(type);
-        go->Activate();
-        return light;
-    }
-
     void RenderTarget()
     {
         GetRenderPipelineInterface().UpdateChangedRenderers();

@@ -134,36 +134,6 @@ class RenderLoopDrawTests : public RendererDrawFixture
             mesh->SetTriangles(indices.data(), uint32_t(indices.size()), 0, kMeshTopologyTriangles, 0));
         return mesh;
     }
-
-    MeshRenderer* NewMeshObject(Mesh* mesh, Vantu::Material* material, const Vector3f& position)
-    {
-        GameObject* go = NewGameObject("mesh", nullptr, {}, false);
-        MeshFilter* filter = MakeReset<MeshFilter>(ClassID_MeshFilter);
-        go->AddComponentInternal(filter);
-        filter->SetSharedMesh(mesh);
-        MeshRenderer* renderer = MakeReset<MeshRenderer>(ClassID_MeshRenderer);
-        go->AddComponentInternal(renderer);
-        renderer->AwakeAfterLoad(0);
-        filter->AwakeAfterLoad(0);
-        renderer->SetMaterialCount(1);
-        renderer->SetMaterial(material, 0);
-        go->GetTransform()->SetPosition(position);
-        go->Activate();
-        return renderer;
-    }
-
-    // A light on its own game object; a directional light shines along the rotated +z.
-    Light* NewLight(int type, const Vector3f& position, const Vector3f& euler = Vector3f::zero)
-    {
-        GameObject* go = NewGameObject("light", nullptr, {}, false);
-        go->GetTransform()->SetPosition(position);
-        go->GetTransform()->SetLocalEulerAngles(euler);
-        Light* light = MakeReset<Light>(ClassID_Light);
-        go->AddComponentInternal(light);
-        light->SetType(type);
-        go->Activate();
-        return light;
-    }
 };
 
 TEST_F(RenderLoopDrawTests, TransparentObjectsDrawBackToFrontOverOpaqueOnes)

@@ -198,22 +198,6 @@ class ShadowDrawTests : public RendererDrawFixture
         EXPECT_TRUE(mesh->SetTriangles(indices, 6, 0, kMeshTopologyTriangles, 0));
         return mesh;
     }
-    MeshRenderer* NewMeshObject(Mesh* mesh, Vantu::Material* material, const Vector3f& position)
-    {
-        GameObject* go = NewGameObject("mesh", nullptr, {}, false);
-        MeshFilter* filter = MakeReset<MeshFilter>(ClassID_MeshFilter);
-        go->AddComponentInternal(filter);
-        filter->SetSharedMesh(mesh);
-        MeshRenderer* renderer = MakeReset<MeshRenderer>(ClassID_MeshRenderer);
-        go->AddComponentInternal(renderer);
-        renderer->AwakeAfterLoad(0);
-        filter->AwakeAfterLoad(0);
-        renderer->SetMaterialCount(1);
-        renderer->SetMaterial(material, 0);
-        go->GetTransform()->SetPosition(position);
-        go->Activate();
-        return renderer;
-    }
     Light* NewDirectionalLight(const Vector3f& euler, int shadowType, float strength)
     {
         GameObject* go = NewGameObject("light", nullptr, {}, false);

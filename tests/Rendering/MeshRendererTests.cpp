@@ -56,27 +56,6 @@ class MeshRendererDrawTests : public RendererDrawFixture
         EXPECT_TRUE(mesh->SetTriangles(right, 6, 1, kMeshTopologyTriangles, 0));
         return mesh;
     }
-
-    // A game object with a filter and a renderer of the mesh and materials, at the position.
-    MeshRenderer* NewMeshObject(Mesh* mesh, std::initializer_list<Vantu::Material*> materials,
-                                const Vector3f& position = Vector3f::zero)
-    {
-        GameObject* go = NewGameObject("mesh", nullptr, {}, false);
-        MeshFilter* filter = MakeReset<MeshFilter>(ClassID_MeshFilter);
-        go->AddComponentInternal(filter);
-        filter->SetSharedMesh(mesh);
-        MeshRenderer* renderer = MakeReset<MeshRenderer>(ClassID_MeshRenderer);
-        go->AddComponentInternal(renderer);
-        renderer->AwakeAfterLoad(0);
-        filter->AwakeAfterLoad(0);
-        renderer->SetMaterialCount(int(materials.size()));
-        int i = 0;
-        for (Vantu::Material* material : materials)
-            renderer->SetMaterial(material, i++);
-        go->GetTransform()->SetPosition(position);
-        go->Activate();
-        return renderer;
-    }
 };
 
 TEST_F(MeshRendererDrawTests, EachSubmeshIsDrawnWithItsMaterial)

@@ -3,6 +3,7 @@
 // 3.0) with the engine's own shader programs, a fresh camera manager and scene registry per
 // test, an orthographic camera looking down +z at the origin, and shaders of one fixed colour
 // or of the vertex colour.
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,10 +12,12 @@
 #include "LogCapture.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/SceneRegistry.h"
 #include "Runtime/Core/Utilities/RenderPipelineInterface.h"
 #include "Runtime/GfxDevice/GLES30/GfxDeviceGLES30.h"
 #include "Runtime/Rendering/Mesh/Mesh.h"
+#include "Runtime/Rendering/MeshRenderer.h"
 #include "Runtime/Rendering/Renderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -107,6 +110,46 @@ class RendererDrawFixture : public GameObjectFixture
         Vantu::Material* material = Vantu::Material::CreateMaterial(*shader, 0);
         created.push_back(material->GetInstanceID());
         return material;
+    }
+
+    // A game object with a filter and a renderer of the mesh and materials, placed and turned.
+    MeshRenderer* NewMeshObject(Mesh* mesh, std::initializer_list<Vantu::Material*> materials,
+                                const Vector3f& position = Vector3f::zero, const Vector3f& euler = Vector3f::zero)
+    {
+        GameObject* go = NewGameObject("mesh", nullptr, {}, false);
+        MeshFilter* filter = MakeReset<MeshFilter>(ClassID_MeshFilter);
+        go->AddComponentInternal(filter);
+        filter->SetSharedMesh(mesh);
+        MeshRenderer* renderer = MakeReset<MeshRenderer>(ClassID_MeshRenderer);
+        go->AddComponentInternal(renderer);
+        renderer->AwakeAfterLoad(0);
+        filter->AwakeAfterLoad(0);
+        renderer->SetMaterialCount(int(materials.size()));
+        int i = 0;
+        for (Vantu::Material* material : materials)
+            renderer->SetMaterial(material, i++);
+        go->GetTransform()->SetPosition(position);
+        go->GetTransform()->SetLocalEulerAngles(euler);
+        go->Activate();
+        return renderer;
+    }
+    MeshRenderer* NewMeshObject(Mesh* mesh, Vantu::Material* material, const Vector3f& position = Vector3f::zero,
+                                const Vector3f& euler = Vector3f::zero)
+    {
+        return NewMeshObject(mesh, {material}, position, euler);
+    }
+
+    // A light on its own game object; a directional light shines along the rotated +z.
+    Light* NewLight(int type, const Vector3f& position, const Vector3f& euler = Vector3f::zero)
+    {
+        GameObject* go = NewGameObject("light", nullptr, {}, false);
+        go->GetTransform()->SetPosition(position);
+        go->GetTransform()->SetLocalEulerAngles(euler);
+        Light* light = MakeReset<Light>(ClassID_Light);
+        go->AddComponentInternal(light);
+        light->SetType(type);
+        go->Activate();
+        return light;
     }
 
     // Draws one frame: pending registrations first, as the player loop does. Answers the
