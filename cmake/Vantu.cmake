@@ -1,10 +1,10 @@
 # Helpers shared by every subsystem's CMakeLists.
 
-# vantu_subsystem_library(NAME DIR [DEPS...]): one static library from every .cpp below DIR.
+# vantu_subsystem_library(NAME DIR [DEPS...]): one library (static, or shared in the test tree) from every .cpp below DIR.
 function(vantu_subsystem_library name dir)
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
     list(FILTER srcs EXCLUDE REGEX "/NewDelete\\.cpp$")
-    add_library(${name} STATIC ${srcs})
+    add_library(${name} ${VANTU_LIBRARY_TYPE} ${srcs})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARGN})
     target_compile_options(${name} PRIVATE ${VANTU_FUZZ_INSTRUMENT})

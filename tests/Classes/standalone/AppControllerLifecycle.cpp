@@ -5,6 +5,8 @@
 // steps depend on each other and run in order.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -82,17 +84,19 @@ int Count(const std::vector<std::string>& lines, const std::string& text)
     return count;
 }
 
-// Every finish of the GL's rendering, with the notifications around it (the executable is
-// linked with glFinish wrapped).
+// Every finish of the GL's rendering, with the notifications around it: the executable's own
+// glFinish stands in front of the driver's, for the engine linked statically or as shared
+// libraries alike.
 std::vector<std::string>* g_GLEvents = nullptr;
 } // namespace
 
-extern "C" void __real_glFinish();
-extern "C" void __wrap_glFinish()
+extern "C" void glFinish()
 {
     if (g_GLEvents)
         g_GLEvents->push_back("glFinish");
-    __real_glFinish();
+    static auto driverFinish = reinterpret_cast<void (*)()>(dlsym(RTLD_NEXT, "glFinish"));
+    if (driverFinish)
+        driverFinish();
 }
 
 namespace
