@@ -27,11 +27,11 @@ class Texture : public NamedObject, public TexEnvTexture
     void Reset() override;
     bool QueryClassFlag() const override { return true; }
 
-    virtual int GetDimension() const = 0;
+    int GetDimension() const override = 0;
     virtual bool ExtractImage(ImageReference& destination, int imageIndex = 0) const = 0;
     virtual TextureID GetUnscaledTextureID() const { return m_TexID; }
-    virtual int GetDataWidth() const = 0;
-    virtual int GetDataHeight() const = 0;
+    int GetDataWidth() const override = 0;
+    int GetDataHeight() const override = 0;
     virtual bool SupportsNonPowerOfTwo() const { return false; }
     virtual int GetGLWidth() const { return GetDataWidth(); }
     virtual int GetGLHeight() const { return GetDataHeight(); }
