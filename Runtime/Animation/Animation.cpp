@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "Runtime/Animation/AnimationManager.h"
+#include "Runtime/Animation/AnimationScriptEvents.h"
 #include "Runtime/Core/Objects/ClassRegistry.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Transform/Transform.h"
@@ -782,6 +783,7 @@ void UpdateAnimationsHook()
 void Animation::InitializeClass()
 {
     AnimationClip::SetDidModifyClipCallback(&OnDidModifyClip);
+    SetAnimationEventHandler(&SendAnimationEventToScripts);
     CreateAnimationManager();
     GetPlayerLoopHooks().LegacyAnimationUpdate = &UpdateAnimationsHook;
     RegisterFieldRename("Animation", "m_PlayFixedFrameRate", "m_AnimatePhysics");
@@ -791,6 +793,8 @@ void Animation::InitializeClass()
 void Animation::CleanupClass()
 {
     AnimationClip::SetDidModifyClipCallback(nullptr);
+    if (GetAnimationEventHandler() == &SendAnimationEventToScripts)
+        SetAnimationEventHandler(nullptr);
     if (GetPlayerLoopHooks().LegacyAnimationUpdate == &UpdateAnimationsHook)
         GetPlayerLoopHooks().LegacyAnimationUpdate = nullptr;
     DestroyAnimationManager();
