@@ -14,6 +14,8 @@ namespace VantuTests.Fixtures
     {
         public List<string> calls = new List<string>();
         public AnimationEvent kept;
+        public float level;
+        public bool lit;
 
         public void Plain() { calls.Add("Plain"); }
         public void Text(string s) { calls.Add("Text " + s); }
@@ -382,6 +384,46 @@ namespace VantuTests
                                          "Object and AnimationEvent."), "and reported");
             Object.DestroyImmediate(gameObject);
             Object.DestroyImmediate(clip);
+        }
+
+        [Test]
+        public void CurvesDriveScriptFieldsAndMaterialProperties()
+        {
+            RenderingAssets.WithFrame(() =>
+            {
+                GameObject gameObject = Scene.Make("Driven", null);
+                EventReceiver receiver = gameObject.AddComponent<EventReceiver>();
+                gameObject.AddComponent<MeshFilter>();
+                MeshRenderer renderer = gameObject.AddComponent<MeshRenderer>();
+                Material shared = new Material(RenderingAssets.QuadShader("Test/Properties"));
+                renderer.sharedMaterial = shared;
+                shared.SetFloat("_F", 9);
+                AnimationClip clip = new AnimationClip();
+                clip.SetCurve("", typeof(EventReceiver), "level", AnimationCurve.Linear(0, 0, 1, 2));
+                clip.SetCurve("", typeof(EventReceiver), "lit", AnimationCurve.Linear(0, 0, 1, 1));
+                clip.SetCurve("", typeof(EventReceiver), "calls", AnimationCurve.Linear(0, 0, 1, 1));
+                clip.SetCurve("", typeof(Material), "_F", AnimationCurve.Linear(0, 0, 1, 4));
+                clip.SetCurve("", typeof(Material), "_Tint.g", AnimationCurve.Linear(0, 0, 1, 1));
+                clip.SetCurve("", typeof(Material), "[3]._Tint.b", AnimationCurve.Linear(0, 0, 1, 1));
+                gameObject.SampleAnimation(clip, 0.5f);
+                Assert.IsTrue(Near(receiver.level, 1) && receiver.lit, "script fields: " + receiver.level);
+                Material own = renderer.sharedMaterial;
+                Assert.IsTrue(own != shared, "the renderer gets its own material");
+                Assert.IsTrue(Near(own.GetFloat(Shader.PropertyToID("_F")), 2) && Near(own.GetColor("_Tint").g, 0.5f), "material properties");
+                Assert.AreEqual(9f, shared.GetFloat(Shader.PropertyToID("_F")), "the shared material is left as it was");
+
+                // Through the component too, on every frame it samples.
+                Animation animation = gameObject.AddComponent<Animation>();
+                clip.name = "drive";
+                animation.AddClip(clip, "drive");
+                animation.Play("drive");
+                animation["drive"].time = 0.25f;
+                animation.Sample();
+                Assert.IsTrue(Near(receiver.level, 0.5f) && Near(own.GetFloat(Shader.PropertyToID("_F")), 1), "sampled by the component");
+                Object.DestroyImmediate(gameObject);
+                Object.DestroyImmediate(clip);
+                Object.DestroyImmediate(shared);
+            });
         }
 
         private static uint Crc32(byte[] bytes)
