@@ -6,6 +6,7 @@
 
 #include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Animation/AnimationScriptEvents.h"
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Core/Objects/ClassRegistry.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Transform/Transform.h"
@@ -784,6 +785,8 @@ void Animation::InitializeClass()
 {
     AnimationClip::SetDidModifyClipCallback(&OnDidModifyClip);
     SetAnimationEventHandler(&SendAnimationEventToScripts);
+    // The binding cache lives with this module; where no runtime statics ran it is made now.
+    GetGenericAnimationBindingCache();
     CreateAnimationManager();
     GetPlayerLoopHooks().LegacyAnimationUpdate = &UpdateAnimationsHook;
     RegisterFieldRename("Animation", "m_PlayFixedFrameRate", "m_AnimatePhysics");
