@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "Runtime/Animation/AnimationManager.h"
+#include "Runtime/Animation/AnimationScriptEvents.h"
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Core/Objects/ClassRegistry.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Transform/Transform.h"
@@ -782,6 +784,9 @@ void UpdateAnimationsHook()
 void Animation::InitializeClass()
 {
     AnimationClip::SetDidModifyClipCallback(&OnDidModifyClip);
+    SetAnimationEventHandler(&SendAnimationEventToScripts);
+    // The binding cache lives with this module; where no runtime statics ran it is made now.
+    GetGenericAnimationBindingCache();
     CreateAnimationManager();
     GetPlayerLoopHooks().LegacyAnimationUpdate = &UpdateAnimationsHook;
     RegisterFieldRename("Animation", "m_PlayFixedFrameRate", "m_AnimatePhysics");
@@ -791,6 +796,8 @@ void Animation::InitializeClass()
 void Animation::CleanupClass()
 {
     AnimationClip::SetDidModifyClipCallback(nullptr);
+    if (GetAnimationEventHandler() == &SendAnimationEventToScripts)
+        SetAnimationEventHandler(nullptr);
     if (GetPlayerLoopHooks().LegacyAnimationUpdate == &UpdateAnimationsHook)
         GetPlayerLoopHooks().LegacyAnimationUpdate = nullptr;
     DestroyAnimationManager();

@@ -1,12 +1,19 @@
 #include "Runtime/Animation/AnimationBinder.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Core/Objects/GameObject.h"
+#include "Runtime/Core/Objects/GameObjectQueries.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Player/Serialize/TypeTreeTransfer.h"
+#include "Runtime/Rendering/Renderer.h"
+#include "Runtime/Rendering/SkinnedMeshRenderer.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
 
 namespace
 {
@@ -26,7 +33,107 @@ uint32_t ElfHash(const std::string& text)
     return h;
 }
 
-void CollectAnimated(Transform& transform, const std::vector<Transform*>& marked, std::vector<Transform*>& out)
+bool StartsWith(const std::string& text, const char* prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
+
+// "[index].name.component" or "name.component" or a float property's "name".
+bool BindMaterialProperty(const std::string& attribute, void*& pointer, uint32_t& type)
+{
+    size_t start = 0;
+    long index = 0;
+    if (StartsWith(attribute, "["))
+    {
+        const size_t dot = attribute.find('.');
+        if (dot == std::string::npos)
+            return false;
+        index = std::strtol(attribute.c_str() + 1, nullptr, 10);
+        start = dot + 1;
+    }
+    const std::string property = attribute.substr(start);
+    const size_t dot = property.find('.');
+    uint32_t kind = kBindMaterialFloat, component = 0;
+    std::string name = property;
+    if (dot != std::string::npos)
+    {
+        name = property.substr(0, dot);
+        const std::string part = property.substr(dot + 1);
+        const char selector = part.empty() ? '\0' : part[0];
+        const char last = attribute.back();
+        kind = kBindMaterialVectorComponent;
+        switch (selector)
+        {
+        case 'r':
+            if (part.size() != 1)
+                return false;
+            component = 0;
+            break;
+        case 'x':
+            component = 0;
+            break;
+        case 'g':
+        case 'y':
+            component = 1;
+            break;
+        case 'b':
+        case 'z':
+            component = 2;
+            break;
+        case 'a':
+        case 'w':
+            component = 3;
+            break;
+        case 's':
+            kind = kBindMaterialScaleOffsetComponent;
+            component = last == 'x' ? 0 : 1;
+            break;
+        case 'o':
+            kind = kBindMaterialScaleOffsetComponent;
+            component = last == 'x' ? 2 : 3;
+            break;
+        default:
+            return false;
+        }
+    }
+    const uint32_t id = uint32_t(FastPropertyName(name.c_str()).index) & 0xFFFFFFu;
+    pointer = reinterpret_cast<void*>(intptr_t(index));
+    type = component << 28 | id << 4 | kind;
+    return true;
+}
+
+bool BindBlendShape(SkinnedMeshRenderer& renderer, const std::string& channel, void*& pointer, uint32_t& type)
+{
+    Mesh* mesh = renderer.GetMesh();
+    if (!mesh)
+        return false;
+    const auto& channels = mesh->m_Shapes.channels;
+    for (size_t i = 0; i < channels.size(); ++i)
+    {
+        if (channels[i].name != channel)
+            continue;
+        pointer = &renderer;
+        type = uint32_t(i) * 16 + kBindBlendShape;
+        return true;
+    }
+    return false;
+}
+
+// The address a script field's node names, when it lies inside the behaviour's managed instance.
+void* ScriptFieldAddress(Object& target, const TypeTree& node)
+{
+    MonoBehaviour& behaviour = static_cast<MonoBehaviour&>(target);
+    MonoObject* instance = behaviour.GetInstance();
+    if (!instance || !node.m_DirectPtr)
+        return nullptr;
+    const uint8_t* begin = reinterpret_cast<const uint8_t*>(instance);
+    const uint8_t* end = begin + mono_class_instance_size(mono_object_get_class(instance));
+    const uint8_t* address = static_cast<const uint8_t*>(node.m_DirectPtr);
+    return address >= begin && address < end ? node.m_DirectPtr : nullptr;
+}
+
+void CollectAnimated(Transform& transform, const std::vector<Transform*>& marked,
+                     std::vector<Transform*>& out)
 {
     if (std::find(marked.begin(), marked.end(), &transform) != marked.end())
     {
@@ -65,6 +172,30 @@ bool AnimationBoundCurve::SetFloatValue(float value) const
     case kBindGameObjectActive:
         static_cast<Vantu::GameObject*>(targetObject)->SetActive(value > 0.001f || value < -0.001f);
         return true;
+    case kBindBlendShape:
+        static_cast<SkinnedMeshRenderer*>(targetObject)->SetBlendShapeWeight(int(type >> 4), value);
+        return true;
+    case kBindMaterialFloat:
+    case kBindMaterialVectorComponent:
+    case kBindMaterialScaleOffsetComponent:
+    {
+        Renderer* renderer = static_cast<Renderer*>(targetObject);
+        const int index = int(reinterpret_cast<intptr_t>(targetPtr));
+        if (index >= renderer->GetMaterialCount())
+            return false;
+        Vantu::Material* material = renderer->GetInstantiatedMaterial(index, false);
+        if (!material)
+            return false;
+        const int32_t id = int32_t((type >> 4) & 0xFFFFFFu);
+        const int component = int(type >> 28);
+        if (GetKind() == kBindMaterialFloat)
+            material->SetFloat(id, value);
+        else if (GetKind() == kBindMaterialVectorComponent)
+            material->SetColorComponent(id, component, value);
+        else
+            material->SetTextureScaleOffsetComponent(id, component, value);
+        return true;
+    }
     default:
         return false;
     }
@@ -82,8 +213,8 @@ int AnimationBinder::InsertKey(CurveKeySet& set, const CurveBindingKey& key)
     return set.emplace(key, next).first->second;
 }
 
-bool AnimationBinder::BindAttribute(int32_t classID, Object& target, const std::string& attribute, void*& pointer,
-                                    uint32_t& type)
+bool AnimationBinder::BindAttribute(int32_t classID, Object& target, const std::string& attribute,
+                                    void*& pointer, uint32_t& type)
 {
     if (classID == ClassID_GameObject && attribute == "m_IsActive")
     {
@@ -97,34 +228,50 @@ bool AnimationBinder::BindAttribute(int32_t classID, Object& target, const std::
         if (attribute == "m_LocalPosition" || attribute == "m_LocalRotation" || attribute == "m_LocalScale")
         {
             pointer = &transform;
-            type = attribute == "m_LocalPosition" ? kBindPosition
+            type = attribute == "m_LocalPosition"   ? kBindPosition
                    : attribute == "m_LocalRotation" ? kBindRotation
                                                     : kBindScale;
             return true;
         }
     }
-    // Script fields depend on the script, not the class: they are not looked up here.
-    if (classID == ClassID_MonoBehaviour)
-        return false;
+    if (classID == ClassID_Material)
+        return BindMaterialProperty(attribute, pointer, type);
+    if (classID == ClassID_SkinnedMeshRenderer && StartsWith(attribute, "blendShape.") &&
+        BindBlendShape(static_cast<SkinnedMeshRenderer&>(target), attribute.substr(11), pointer, type))
+        return true;
     // The tree of the target's own class: a curve may name a base class, and offsets differ
-    // between the classes derived from it.
-    std::unique_ptr<TypeTree>& tree = m_TypeTrees[target.GetClassID()];
+    // between the classes derived from it. A script's fields depend on its script, so its tree
+    // is made for the behaviour each time.
+    const bool script = target.GetClassID() == ClassID_MonoBehaviour;
+    std::unique_ptr<TypeTree> own;
+    std::unique_ptr<TypeTree>& tree = script ? own : m_TypeTrees[target.GetClassID()];
     if (!tree)
     {
         tree.reset(new TypeTree());
         BuildTypeTreeOfObject(target, *tree, 0);
     }
     const TypeTree* node = FindTypeTreeChildByPath(*tree, attribute.c_str());
-    if (!node || node->m_ByteOffset < 0)
+    if (!node)
+        return false;
+    void* address = nullptr;
+    if (node->m_ByteOffset >= 0)
+        address = reinterpret_cast<uint8_t*>(&target) + node->m_ByteOffset;
+    else if (script)
+        address = ScriptFieldAddress(target, *node);
+    if (!address)
         return false;
     const std::string typeName = node->m_Type.c_str();
     if (typeName == "float")
         type = kBindFloat;
     else if (typeName == "bool" || (typeName == "UInt8" && (node->m_MetaFlag & 0x100)))
         type = kBindBool;
+    else if (typeName == "PPtr<Material>")
+        type = kBindMaterialReference;
+    else if (typeName == "PPtr<Sprite>")
+        type = kBindSpriteReference;
     else
         return false;
-    pointer = reinterpret_cast<uint8_t*>(&target) + node->m_ByteOffset;
+    pointer = address;
     return true;
 }
 
@@ -139,8 +286,10 @@ bool AnimationBinder::BindCurve(const CurveBindingKey& key, AnimationBoundCurve&
     Object* target = nullptr;
     if (key.classID == ClassID_GameObject)
         target = gameObject;
-    else if (key.classID != ClassID_MonoBehaviour)
-        target = gameObject->QueryComponentDerivedFrom(key.classID);
+    else if (key.classID == ClassID_Material)
+        target = GetComponentByClassOrScript(*gameObject, ClassID_Renderer, key.script);
+    else
+        target = GetComponentByClassOrScript(*gameObject, key.classID, key.script);
     if (!target)
         return false;
     void* pointer = nullptr;
@@ -154,7 +303,8 @@ bool AnimationBinder::BindCurve(const CurveBindingKey& key, AnimationBoundCurve&
     return true;
 }
 
-void AnimationBinder::BindCurves(const CurveKeySet& set, Transform& root, std::vector<AnimationBoundCurve>& bound,
+void AnimationBinder::BindCurves(const CurveKeySet& set, Transform& root,
+                                 std::vector<AnimationBoundCurve>& bound,
                                  std::vector<Transform*>& animatedTransforms, uint32_t& changeMask)
 {
     bound.assign(set.size(), AnimationBoundCurve());
@@ -192,8 +342,9 @@ void SampleAnimation(Vantu::GameObject& gameObject, AnimationClip& clip, float t
     wrapper.SetTime(time);
     const float t = wrapper.GetWrappedTime();
     AnimationBinder& binder = GetAnimationBinder();
-    auto bind = [&](const std::string& path, int32_t classID, const std::string& attribute, MonoScript* script,
-                    AnimationBoundCurve& bound) {
+    auto bind = [&](const std::string& path, int32_t classID, const std::string& attribute,
+                    MonoScript* script, AnimationBoundCurve& bound)
+    {
         CurveBindingKey key{path, classID, attribute, script, 0};
         AnimationBinder::HashKey(key);
         return binder.BindCurve(key, bound, *root);
@@ -202,20 +353,23 @@ void SampleAnimation(Vantu::GameObject& gameObject, AnimationClip& clip, float t
     for (QuaternionCurve& record : clip.GetRotationCurves())
     {
         AnimationBoundCurve bound;
-        if (record.curve.GetKeyCount() == 0 || !bind(record.path, ClassID_Transform, "m_LocalRotation", nullptr, bound))
+        if (record.curve.GetKeyCount() == 0 ||
+            !bind(record.path, ClassID_Transform, "m_LocalRotation", nullptr, bound))
             continue;
         const Quaternionf q = record.curve.EvaluateClamped(t);
         const float length = Magnitude(q);
         auto& transform = *static_cast<Transform*>(bound.targetObject);
-        transform.SetLocalRotation(length < 1e-5f ? Quaternionf(0, 0, 0, 1)
-                                                  : Quaternionf(q.x / length, q.y / length, q.z / length, q.w / length));
+        transform.SetLocalRotation(length < 1e-5f
+                                       ? Quaternionf(0, 0, 0, 1)
+                                       : Quaternionf(q.x / length, q.y / length, q.z / length, q.w / length));
     }
     for (bool scale : {false, true})
         for (Vector3Curve& record : scale ? clip.GetScaleCurves() : clip.GetPositionCurves())
         {
             AnimationBoundCurve bound;
             if (record.curve.GetKeyCount() == 0 ||
-                !bind(record.path, ClassID_Transform, scale ? "m_LocalScale" : "m_LocalPosition", nullptr, bound))
+                !bind(record.path, ClassID_Transform, scale ? "m_LocalScale" : "m_LocalPosition", nullptr,
+                      bound))
                 continue;
             auto& transform = *static_cast<Transform*>(bound.targetObject);
             if (scale)
@@ -226,7 +380,8 @@ void SampleAnimation(Vantu::GameObject& gameObject, AnimationClip& clip, float t
     for (FloatCurve& record : clip.GetFloatCurves())
     {
         AnimationBoundCurve bound;
-        if (record.curve.GetKeyCount() == 0 || !bind(record.path, record.classID, record.attribute, record.script, bound))
+        if (record.curve.GetKeyCount() == 0 ||
+            !bind(record.path, record.classID, record.attribute, record.script, bound))
             continue;
         if (bound.SetFloatValue(record.curve.EvaluateClamped(t)))
             AnimationBinder::WakeBoundObject(bound);

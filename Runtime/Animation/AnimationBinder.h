@@ -1,9 +1,11 @@
 #pragma once
 // The curve path binder of legacy animation: resolves a curve's key (transform path below the
 // animated root, class ID, attribute, script) to the value it drives. The local position,
-// rotation and scale of a transform and the active flag of a game object are known by name;
-// every other float or bool field is found through its class's type tree, which the binder
-// keeps per class.
+// rotation and scale of a transform, the active flag of a game object, material properties of
+// a renderer (class 21) and blend shapes of a skinned mesh renderer are known by name; every
+// other float, bool or material and sprite reference field is found through its class's type
+// tree, which the binder keeps per class (script fields through the behaviour's own tree, made
+// anew each time).
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -26,7 +28,15 @@ enum BoundCurveKind : uint32_t
     kBindScale = 3,
     kBindFloat = 5,
     kBindBool = 6,
+    kBindBlendShape = 7, // the channel index in the type's upper bits
     kBindGameObjectActive = 8,
+    kBindMaterialReference = 9, // object-reference fields: bound, never written by float curves
+    kBindSpriteReference = 10,
+    // Material properties of a renderer: the material index in the target pointer, the
+    // property name ID's low 24 bits in type bits 4-27 and the component in bits 28-31.
+    kBindMaterialFloat = 11,
+    kBindMaterialVectorComponent = 12,
+    kBindMaterialScaleOffsetComponent = 13,
 };
 
 // One distinct curve binding of an Animation component.
@@ -53,8 +63,8 @@ struct CurveBindingKey
 
     bool operator==(const CurveBindingKey& other) const
     {
-        return hash == other.hash && classID == other.classID && script == other.script && path == other.path &&
-               attribute == other.attribute;
+        return hash == other.hash && classID == other.classID && script == other.script &&
+               path == other.path && attribute == other.attribute;
     }
 };
 

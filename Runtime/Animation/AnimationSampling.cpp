@@ -129,17 +129,23 @@ void Animation::CalculateWeights(const AnimationState* const* states, int count,
 
 void Animation::ValidateBoundCurves()
 {
+    // One hold of the registry lock for the whole pass: the lookups are the pass's main cost.
+    bool valid = true;
+    LockObjectRegistry();
     for (const AnimationBoundCurve& bound : m_BoundCurves)
     {
-        if (bound.GetKind() == kBindUnbound)
-            continue;
-        if (Object::IDToPointer(bound.targetInstanceID) != bound.targetObject)
+        if (bound.GetKind() != kBindUnbound &&
+            Object::IDToPointerUnlocked(bound.targetInstanceID) != bound.targetObject)
         {
-            DropBindings();
-            m_DirtyFlags |= kRebindDirty;
-            return;
+            valid = false;
+            break;
         }
     }
+    UnlockObjectRegistry();
+    if (valid)
+        return;
+    DropBindings();
+    m_DirtyFlags |= kRebindDirty;
 }
 
 void Animation::SortStates()

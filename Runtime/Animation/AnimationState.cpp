@@ -7,6 +7,8 @@
 #include "Runtime/Core/Input/TimeManager.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Mono/Bindings/HandleReleaseQueue.h"
+#include "Runtime/Mono/ScriptingObjects.h"
 
 namespace
 {
@@ -24,6 +26,12 @@ AnimationState::AnimationState() : m_ClipNode(this) {}
 AnimationState::~AnimationState()
 {
     m_ClipNode.RemoveFromList();
+    if (!m_ScriptHandle)
+        return;
+    // A script that still holds the state sees it gone ("GetRef"), not freed memory.
+    if (MonoObject* managed = ScriptingGCHandleGetTarget(m_ScriptHandle))
+        SetHandleRecord(managed, nullptr);
+    ScriptingGCHandleFree(m_ScriptHandle);
 }
 
 void AnimationState::Init(const std::string& name, AnimationClip* clip, double now, int wrapMode, bool isClone)

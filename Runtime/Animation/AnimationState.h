@@ -102,6 +102,9 @@ class AnimationState
     void ClearDirtyMask() { m_DirtyMask = 0; }
     const Curves& GetCurves() const;
     Curves& GetOwnCurves() { return m_OwnCurves; }
+    // The collector handle of the state's managed object, made on the first script request;
+    // the state clears that object's pointer when it goes.
+    uint32_t* GetScriptHandleSlot() { return &m_ScriptHandle; }
 
   private:
     void UpdateWrappedTime();
@@ -130,6 +133,7 @@ class AnimationState
     Curves m_OwnCurves;
     const AnimationState* m_SharedCurves = nullptr;
     std::vector<std::pair<int32_t, bool>> m_MixingTransforms;
+    uint32_t m_ScriptHandle = 0;
     bool m_Fading = false, m_Enabled = false, m_StopWhenFaded = false, m_DestroyWhenStopped = false,
          m_FadeOutStarted = false, m_MarkedForDestruction = false, m_HasEvents = false, m_IsClone = false;
 

@@ -25,13 +25,17 @@ struct AnimationPlaybackTest : AnimationFixture
     {
         AnimationFixture::SetUp();
         g_Fired = &fired;
+        previousHandler = GetAnimationEventHandler();
         SetAnimationEventHandler(&RecordEvent);
     }
     void TearDown() override
     {
         AnimationFixture::TearDown();
+        SetAnimationEventHandler(previousHandler);
         g_Fired = nullptr;
     }
+
+    AnimationEventHandler previousHandler = nullptr;
 
     // A one-second clip with events at the given times, named after their times.
     AnimationClip* NewEventClip(const char* name, std::initializer_list<float> times)

@@ -4,12 +4,17 @@
 #include <limits>
 
 #include "Animation/AnimationTestSupport.h"
+#include "Runtime/Rendering/SkinnedMeshRenderer.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 
 namespace
 {
 const bool g_RealClasses = UseRealClassForTests(ClassID_Animation, &RegisterClass_Animation) &&
                            UseRealClassForTests(ClassID_AnimationClip, &RegisterClass_AnimationClip) &&
-                           UseRealClassForTests(ClassID_Motion, &RegisterClass_Motion);
+                           UseRealClassForTests(ClassID_Motion, &RegisterClass_Motion) &&
+                           UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
+                           UseRealClassForTests(ClassID_Renderer, &RegisterClass_Renderer) &&
+                           UseRealClassForTests(ClassID_SkinnedMeshRenderer, &RegisterClass_SkinnedMeshRenderer);
 
 constexpr float kStep = std::numeric_limits<float>::infinity();
 
@@ -257,4 +262,64 @@ TEST_F(AnimationSamplingTest, SampleAnimationWritesOneWrappedPoseOnce)
     EXPECT_FLOAT_EQ(TransformOf(animation).GetLocalRotation().w, 1.0f);
     EXPECT_TRUE(animation->GetPlayAutomatically());
     EXPECT_FALSE(animation->IsPlaying());
+}
+
+TEST_F(AnimationSamplingTest, MaterialAttributesNameTheIndexPropertyKindAndComponent)
+{
+    struct Case
+    {
+        const char* attribute;
+        bool bound;
+        intptr_t index;
+        uint32_t kind, component;
+        const char* property;
+    } cases[] = {
+        {"_Shininess", true, 0, kBindMaterialFloat, 0, "_Shininess"},
+        {"_Color.r", true, 0, kBindMaterialVectorComponent, 0, "_Color"},
+        {"_Color.green", true, 0, kBindMaterialVectorComponent, 1, "_Color"},
+        {"_Color.w", true, 0, kBindMaterialVectorComponent, 3, "_Color"},
+        {"[2]._Color.b", true, 2, kBindMaterialVectorComponent, 2, "_Color"},
+        {"_MainTex.s.x", true, 0, kBindMaterialScaleOffsetComponent, 0, "_MainTex"},
+        {"_MainTex.s.y", true, 0, kBindMaterialScaleOffsetComponent, 1, "_MainTex"},
+        {"[1]._MainTex.o.y", true, 1, kBindMaterialScaleOffsetComponent, 3, "_MainTex"},
+        {"_Color.red", false, 0, 0, 0, ""},
+        {"_Color.q", false, 0, 0, 0, ""},
+        {"[1]_Color", false, 0, 0, 0, ""},
+    };
+    Vantu::GameObject* target = NewGameObject("target");
+    for (const Case& c : cases)
+    {
+        void* pointer = nullptr;
+        uint32_t type = 0;
+        ASSERT_EQ(GetAnimationBinder().BindAttribute(ClassID_Material, *target, c.attribute, pointer, type), c.bound)
+            << c.attribute;
+        if (!c.bound)
+            continue;
+        EXPECT_EQ(reinterpret_cast<intptr_t>(pointer), c.index) << c.attribute;
+        EXPECT_EQ(type & 0xF, c.kind) << c.attribute;
+        EXPECT_EQ(type >> 28, c.component) << c.attribute;
+        EXPECT_EQ((type >> 4) & 0xFFFFFF, uint32_t(FastPropertyName(c.property).index) & 0xFFFFFF) << c.attribute;
+    }
+}
+
+TEST_F(AnimationSamplingTest, BlendShapeCurvesDriveTheChannelOfTheirName)
+{
+    Vantu::GameObject* gameObject = NewGameObject("face");
+    auto* renderer = MakeReset<SkinnedMeshRenderer>(ClassID_SkinnedMeshRenderer);
+    gameObject->AddComponentInternal(renderer);
+    Mesh* mesh = static_cast<Mesh*>(Make(ClassID_Mesh));
+    for (const char* name : {"smile", "blink"})
+    {
+        MeshBlendShapeChannel channel;
+        channel.name = name;
+        mesh->m_Shapes.channels.push_back(channel);
+    }
+    renderer->SetMesh(mesh);
+    AnimationClip* clip = NewClip("blink");
+    const AnimationCurve curve = MakeCurve({{0, 0, 100, 100}, {1, 100, 100, 100}});
+    clip->SetCurve("", ClassID_SkinnedMeshRenderer, 0, "blendShape.blink", &curve);
+    clip->SetCurve("", ClassID_SkinnedMeshRenderer, 0, "blendShape.frown", &curve);
+    SampleAnimation(*gameObject, *clip, 0.25f, AnimationState::kWrapLoop);
+    EXPECT_FLOAT_EQ(renderer->GetBlendShapeWeight(1), 25.0f);
+    EXPECT_FLOAT_EQ(renderer->GetBlendShapeWeight(0), 0.0f) << "a channel no curve names";
 }

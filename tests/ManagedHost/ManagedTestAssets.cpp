@@ -1,11 +1,13 @@
 // Assets made for the managed tests the way content files would bring them: a sprite with a
 // quad of its rectangle, a text asset holding raw bytes, a render texture of a size, a script
-// mapper (made on first use) that names shaders, and a texture's stored state as text.
+// mapper (made on first use) that names shaders, a texture's stored state as text, and events
+// on animation clips as content brings them.
 #include "ManagedHost/ManagedTestAssets.h"
 
 #include <cstring>
 #include <string>
 
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Objects/Object.h"
 #include "Runtime/Mono/MonoTypes.h"
@@ -115,6 +117,23 @@ MonoString* TestPlatform_TextureState(MonoObject* texture)
     return NewScriptingString(state);
 }
 
+// An event with every parameter, as a content file's clip holds it.
+void TestPlatform_AddClipEvent(MonoObject* clipWrapper, float time, MonoString* function, MonoString* data,
+                               float floatParameter, int32_t intParameter, MonoObject* reference)
+{
+    auto* clip = static_cast<AnimationClip*>(TryGetNativeObjectFromScriptingWrapper(clipWrapper, ClassID_AnimationClip));
+    if (!clip)
+        return;
+    AnimationEvent event;
+    event.time = time;
+    event.functionName = ScriptingStringToUTF8(function);
+    event.data = ScriptingStringToUTF8(data);
+    event.floatParameter = floatParameter;
+    event.intParameter = intParameter;
+    event.objectReferenceParameter = PPtr<Object>(reference ? GetInstanceIDFromScriptingWrapper(reference) : 0);
+    clip->AddEvent(event);
+}
+
 void Add(const char* name, const void* function)
 {
     mono_add_internal_call((std::string("VantuTests.TestPlatform::") + name).c_str(), function);
@@ -128,4 +147,5 @@ void RegisterManagedTestAssets()
     Add("NewRenderTexture", reinterpret_cast<const void*>(&TestPlatform_NewRenderTexture));
     Add("NameShader", reinterpret_cast<const void*>(&TestPlatform_NameShader));
     Add("TextureState", reinterpret_cast<const void*>(&TestPlatform_TextureState));
+    Add("AddClipEvent", reinterpret_cast<const void*>(&TestPlatform_AddClipEvent));
 }

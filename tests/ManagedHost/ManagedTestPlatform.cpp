@@ -33,6 +33,7 @@
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Player/Loading/AsyncOperation.h"
+#include "Runtime/Player/Startup/PlayerLoopHooks.h"
 #include "Runtime/iOS/ScreenManagerIPhone.h"
 
 namespace
@@ -187,6 +188,9 @@ void TestPlatform_NextFrame(float seconds)
         time->Update();
     if (InputManager* input = GetInputManager())
         input->ProcessInput();
+    // Animations advance (and fire their events) in the frame, before the delayed calls.
+    if (PlayerLoopHook animate = GetPlayerLoopHooks().LegacyAnimationUpdate)
+        animate();
     if (DelayedCallManager* calls = GetDelayedCallManager())
         for (int32_t point : {kCallAtFrameStart, kCallAfterFixedStep, kCallAfterUpdate, kCallAtEndOfFrame})
             calls->Update(point);

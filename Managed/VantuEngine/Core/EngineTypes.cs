@@ -5,10 +5,6 @@ namespace VantuEngine
     // Engine types that native code looks up by name when the assemblies are loaded. Their
     // members arrive with the subsystems they belong to.
     public struct Particle { }
-    public struct Keyframe { }
-    public struct AnimatorStateInfo { }
-    public struct AnimatorTransitionInfo { }
-    public struct AnimationInfo { }
     public struct SkeletonBone { }
     public struct HumanBone { }
 
@@ -16,8 +12,6 @@ namespace VantuEngine
     // writes.
     public sealed class RectOffset { internal IntPtr m_Ptr; }
     public sealed class GUIStyle { internal IntPtr m_Ptr; }
-    public sealed class AnimationCurve { internal IntPtr m_Ptr; }
-    public sealed class AnimationEvent { }
     public sealed class CacheIndex { }
 
     [AttributeUsage(AttributeTargets.Field)]
@@ -57,7 +51,6 @@ namespace VantuEngine
     // Component and asset classes that the game object's accessors return; their members
     // arrive with the subsystems they belong to.
     public class Rigidbody : Component { }
-    public sealed class Animation : Behaviour { }
     public sealed class AudioSource : Behaviour { }
     public class Collider : Component { }
     public sealed class ConstantForce : Behaviour { }
@@ -66,5 +59,4 @@ namespace VantuEngine
     public class Joint : Component { }
     public sealed class HingeJoint : Joint { }
     public sealed class ParticleSystem : Component { }
-    public sealed class AnimationClip : Object { }
 }

@@ -311,6 +311,10 @@ namespace VantuEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void StopAnimation();
 
+        // Poses this game object and its children as the clip has them at that time.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SampleAnimation(AnimationClip animation, float time);
+
         public extern Transform transform { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern Rigidbody rigidbody { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern Rigidbody2D rigidbody2D { [MethodImpl(MethodImplOptions.InternalCall)] get; }

@@ -2,6 +2,8 @@
 // messages and search by path and tag.
 #include <string>
 
+#include "Runtime/Animation/AnimationBinder.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Core/Objects/ComponentAddition.h"
 #include "Runtime/Core/Objects/GameObject.h"
 #include "Runtime/Core/Objects/GameObjectQueries.h"
@@ -9,6 +11,7 @@
 #include "Runtime/Core/Objects/ScriptingHostInterface.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Mono/Bindings/AnimatorScriptInterface.h"
 #include "Runtime/Mono/Bindings/BindingSupport.h"
 #include "Runtime/Mono/Bindings/GameObjectBindingHelpers.h"
 #include "Runtime/Mono/Bindings/InternalCallRegistry.h"
@@ -313,6 +316,18 @@ void GameObject_CUSTOM_StopAnimation(MonoObject* self)
     ErrorString("gameObject.StopAnimation(); is not supported anymore. Use animation.Stop();");
 }
 
+// The clip's time wrapped by the clip's own wrap mode; an animator on the game object samples
+// the clip itself.
+VANTU_BINDING void GameObject_CUSTOM_SampleAnimation(MonoObject* self, MonoObject* clipWrapper, float time)
+{
+    Vantu::GameObject& gameObject = Receiver(self, "SampleAnimation");
+    AnimationClip& clip = GetReceiverOrRaise<AnimationClip>(clipWrapper, ClassID_AnimationClip, "SampleAnimation");
+    if (Vantu::Component* animator = gameObject.QueryComponentDerivedFrom(ClassID_Animator))
+        if (GetAnimatorScriptInterface().SampleClip(*animator, clip, time))
+            return;
+    SampleAnimation(gameObject, clip, time, clip.m_WrapMode);
+}
+
 MonoObject* FindByPath(MonoString* path)
 {
     const std::string text = ScriptingStringToUTF8(path);
@@ -422,4 +437,6 @@ VANTU_INTERNAL_CALL(VantuEngine_GameObject_PlayAnimation, "VantuEngine.GameObjec
                     GameObject_CUSTOM_PlayAnimation)
 VANTU_INTERNAL_CALL(VantuEngine_GameObject_StopAnimation, "VantuEngine.GameObject::StopAnimation",
                     GameObject_CUSTOM_StopAnimation)
+VANTU_INTERNAL_CALL(VantuEngine_GameObject_SampleAnimation, "VantuEngine.GameObject::SampleAnimation",
+                    GameObject_CUSTOM_SampleAnimation)
 VANTU_INTERNAL_CALL(VantuEngine_GameObject_Find, "VantuEngine.GameObject::Find", GameObject_CUSTOM_Find)

@@ -435,6 +435,62 @@ template <class T> void AnimationCurveTpl<T>::ScaleTime(float factor)
     InvalidateCache();
 }
 
+template <> void AnimationCurveTpl<float>::SmoothTangents(int index, float weight)
+{
+    const int n = int(m_Curve.size());
+    if (n < 2 || index < 0 || index >= n)
+        return;
+    Keyframe& key = m_Curve[size_t(index)];
+    auto slopeBetween = [](const Keyframe& a, const Keyframe& b) { return (b.value - a.value) / (b.time - a.time); };
+    float slope;
+    if (index == 0)
+        slope = slopeBetween(m_Curve[0], m_Curve[1]);
+    else if (index == n - 1)
+        slope = slopeBetween(m_Curve[size_t(n - 2)], key);
+    else
+    {
+        // A neighbour at (almost) the same time has no slope to give.
+        const Keyframe& previous = m_Curve[size_t(index - 1)];
+        const Keyframe& next = m_Curve[size_t(index + 1)];
+        const float left = std::fabs(key.time - previous.time) > 0.00001f ? slopeBetween(previous, key) : 0.0f;
+        const float right = std::fabs(next.time - key.time) > 0.00001f ? slopeBetween(key, next) : 0.0f;
+        slope = (1.0f + weight) * 0.5f * left + (1.0f - weight) * 0.5f * right;
+    }
+    key.inSlope = key.outSlope = slope;
+    InvalidateCache();
+}
+
+template <> int AnimationCurveTpl<float>::AddKeySmooth(float time, float value)
+{
+    const int index = AddKey(Keyframe(time, value));
+    if (index < 0)
+        return -1;
+    if (index > 0)
+        SmoothTangents(index - 1, 0.0f);
+    SmoothTangents(index, 0.0f);
+    if (index + 1 < GetKeyCount())
+        SmoothTangents(index + 1, 0.0f);
+    return index;
+}
+
+template <> int AnimationCurveTpl<float>::MoveKey(int index, const Keyframe& key)
+{
+    if (index < 0 || index >= GetKeyCount())
+        return -1;
+    const float oldTime = m_Curve[size_t(index)].time;
+    RemoveKeys(index, index + 1);
+    Keyframe moved = key;
+    const int segment = FindIndex(key.time);
+    if (segment != -1)
+    {
+        const int n = GetKeyCount();
+        auto near = [&](int i) { return i >= 0 && i < n && std::fabs(m_Curve[size_t(i)].time - key.time) < 0.00001f; };
+        if (near(segment - 1) || near(segment) || near(segment + 1) || near(n - 1))
+            moved.time = oldTime;
+    }
+    return AddKey(moved);
+}
+
 template struct KeyframeTpl<float>;
 template struct KeyframeTpl<Vector3f>;
 template struct KeyframeTpl<Quaternionf>;

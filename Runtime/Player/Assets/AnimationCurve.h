@@ -109,6 +109,16 @@ template <class T> class AnimationCurveTpl
     // Maps a curve over 0 … 1 onto 0 … factor: times multiplied, slopes divided.
     void ScaleTime(float factor);
 
+    // Key editing of float curves, as scripts edit them. SmoothTangents gives key index the
+    // slope through its neighbours (weight −1 … 1 leans towards the next or the previous one)
+    // as both tangents; nothing with fewer than two keys.
+    void SmoothTangents(int index, float weight);
+    // Inserts (time, value) and smooths it and its neighbours; −1 when a key has that time.
+    int AddKeySmooth(float time, float value);
+    // Replaces key index by key; a new time within 1e-5 of another key keeps the old time.
+    // The key's new index, or −1 when it could not be inserted.
+    int MoveKey(int index, const Keyframe& key);
+
     int GetKeyCount() const { return int(m_Curve.size()); }
     const Keyframe& GetKey(int index) const { return m_Curve[index]; }
     const Keyframes& GetKeys() const { return m_Curve; }
@@ -148,6 +158,9 @@ template <class T> class AnimationCurveTpl
 // The wrap-aware evaluation exists for float curves only.
 template <> float AnimationCurveTpl<float>::Evaluate(float time);
 template <> float AnimationCurveTpl<float>::EvaluateWithoutCache(float time) const;
+template <> void AnimationCurveTpl<float>::SmoothTangents(int index, float weight);
+template <> int AnimationCurveTpl<float>::AddKeySmooth(float time, float value);
+template <> int AnimationCurveTpl<float>::MoveKey(int index, const Keyframe& key);
 
 typedef KeyframeTpl<float> Keyframe;
 typedef AnimationCurveTpl<float> AnimationCurve;

@@ -137,6 +137,12 @@ namespace VantuTests
         // "format|mipmap|readable|colour space|pixels kept", the flags as 0 or 1.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern string TextureState(VantuEngine.Texture2D texture);
+        // An event on the clip with every parameter, as content brings it (scripts cannot make
+        // event records).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void AddClipEvent(VantuEngine.AnimationClip clip, float time, string function,
+                                               string data, float floatParameter, int intParameter,
+                                               VantuEngine.Object reference);
         // The fog mode the engine gives the passes; 0 without fog.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int GlobalFogMode();

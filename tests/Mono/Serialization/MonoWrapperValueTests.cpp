@@ -20,7 +20,8 @@ struct WrapperFixture : ManagedFieldFixture
         MonoClass* klass =
             mono_class_from_name(GetTestMonoManager().GetEngineImage(), "VantuEngine", className);
         MonoObject* wrapper = NewScriptingObject(klass);
-        // A gradient owns its native value and frees it when finalized: it gets a copy.
+        // A gradient and a curve own their native values and free them when finalized: they
+        // get a copy.
         if (std::string(className) == "Gradient")
         {
             MonoObject* exception = nullptr;
@@ -29,8 +30,19 @@ struct WrapperFixture : ManagedFieldFixture
                 *static_cast<GradientNEW*>(native);
             return wrapper;
         }
+        if (std::string(className) == "AnimationCurve")
+        {
+            MonoObject* exception = nullptr;
+            RunDefaultConstructor(wrapper, &exception);
+            *CurveOf(wrapper) = *static_cast<AnimationCurve*>(native);
+            return wrapper;
+        }
         SetFieldValue<intptr_t>(wrapper, "m_Ptr", reinterpret_cast<intptr_t>(native));
         return wrapper;
+    }
+    static AnimationCurve* CurveOf(MonoObject* wrapper)
+    {
+        return reinterpret_cast<AnimationCurve*>(GetFieldValue<intptr_t>(wrapper, "m_NativeRecord"));
     }
     MonoObject* WrapAll(MonoObject* instance)
     {
@@ -70,6 +82,7 @@ TEST_F(WrapperFixture, WrapperValuesGoThroughTheirNativeValues)
     SetFieldValue<MonoObject*>(copy, "offset", Wrap("RectOffset", &readOffset));
     SetFieldValue<MonoObject*>(copy, "style", Wrap("GUIStyle", &readStyle));
     EXPECT_EQ(Read(copy, bytes), bytes.size());
+    readCurve = *CurveOf(GetFieldValue<MonoObject*>(copy, "curve"));
     ASSERT_EQ(readCurve.GetKeyCount(), 2);
     EXPECT_EQ(readCurve.GetKey(1).value, 3.0f);
     EXPECT_EQ(readOffset.bottom, 4);
