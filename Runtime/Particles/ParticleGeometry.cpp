@@ -66,26 +66,51 @@ void ComputeSheet(const ParticleQuadContext& c, const ParticleRenderArrays& arra
     FrameCorners(frame + 1, c, out.nu, out.nv);
 }
 
-uint8_t* WriteVertex(uint8_t* out, const Vector3f& p, const Vector3f& n, ColorRGBA color, const SheetCorners& s, int k)
+struct QuadVertex
 {
-    const float head[6] = {p.x, p.y, p.z, n.x, n.y, n.z};
-    std::memcpy(out, head, sizeof(head));
-    std::memcpy(out + 24, &color, 4);
-    const float tail[6] = {s.u[k], s.v[k], s.nu[k], s.nv[k], s.blend, 0.0f};
-    std::memcpy(out + 28, tail, sizeof(tail));
-    return out + kParticleQuadVertexSize;
-}
+    float position[3];
+    float normal[3];
+    ColorRGBA color;
+    float uv[2];
+    float next[2];
+    float blend;
+    float zero;
+};
+static_assert(sizeof(QuadVertex) == kParticleQuadVertexSize, "the quad vertex layout");
+
+// The rotation of the inverse view as three columns, taken once per call.
+struct InverseAxes
+{
+    Vector3f x, y, z;
+    explicit InverseAxes(const Matrix4x4f& m) : x(m.GetAxisX()), y(m.GetAxisY()), z(m.GetAxisZ()) {}
+    Vector3f Rotate(const Vector3f& v) const { return x * v.x + y * v.y + z * v.z; }
+};
 
 // Writes one quad from its corners and corner directions.
-uint8_t* WriteQuad(uint8_t* out, const ParticleQuadContext& c, const Matrix4x4f& Vinv, const Vector3f corners[4],
-                   const Vector3f directions[4], ColorRGBA color, const SheetCorners& sheet)
+uint8_t* WriteQuad(uint8_t* out, const ParticleQuadContext& c, const InverseAxes& inverse, const Vector3f corners[4],
+                   const Vector3f directions[4], ColorRGBA color, const SheetCorners& s)
 {
+    QuadVertex quad[4];
     for (int k = 0; k < 4; ++k)
     {
-        const Vector3f n = c.bendBase + Rotate(Vinv, directions[k]) * c.bendScale;
-        out = WriteVertex(out, corners[k], n, color, sheet, k);
+        QuadVertex& v = quad[k];
+        const Vector3f n = c.bendBase + inverse.Rotate(directions[k]) * c.bendScale;
+        v.position[0] = corners[k].x;
+        v.position[1] = corners[k].y;
+        v.position[2] = corners[k].z;
+        v.normal[0] = n.x;
+        v.normal[1] = n.y;
+        v.normal[2] = n.z;
+        v.color = color;
+        v.uv[0] = s.u[k];
+        v.uv[1] = s.v[k];
+        v.next[0] = s.nu[k];
+        v.next[1] = s.nv[k];
+        v.blend = s.blend;
+        v.zero = 0.0f;
     }
-    return out;
+    std::memcpy(out, quad, sizeof(quad));
+    return out + sizeof(quad);
 }
 
 float ClampedSize(const ParticleQuadContext& c, float size, float depth)
@@ -95,7 +120,7 @@ float ClampedSize(const ParticleQuadContext& c, float size, float depth)
 
 void GenerateFacing(uint8_t* out, const ParticleQuadContext& c, const ParticleBuffer& p,
                     const ParticleRenderArrays& a, size_t first, size_t end, const Matrix4x4f& M,
-                    const Matrix4x4f& Vinv)
+                    const InverseAxes& Vinv)
 {
     for (size_t i = first; i < end; ++i)
     {
@@ -113,7 +138,7 @@ void GenerateFacing(uint8_t* out, const ParticleQuadContext& c, const ParticleBu
 
 void GenerateStretched(uint8_t* out, const ParticleQuadContext& c, const ParticleQuadSettings& settings,
                        const ParticleBuffer& p, const ParticleRenderArrays& a, size_t first, size_t end,
-                       const Matrix4x4f& M, const Matrix4x4f& Vinv)
+                       const Matrix4x4f& M, const InverseAxes& Vinv)
 {
     for (size_t i = first; i < end; ++i)
     {
@@ -150,7 +175,7 @@ void GenerateStretched(uint8_t* out, const ParticleQuadContext& c, const Particl
 
 void GenerateOriented(uint8_t* out, const ParticleQuadContext& c, const ParticleBuffer& p,
                       const ParticleRenderArrays& a, size_t first, size_t end, const Matrix4x4f& M,
-                      const Matrix4x4f& Vinv)
+                      const InverseAxes& Vinv)
 {
     for (size_t i = first; i < end; ++i)
     {
@@ -218,17 +243,18 @@ void GenerateParticleQuads(uint8_t* destination, const ParticleQuadContext& cont
                            const Matrix4x4f& Vinv, int renderMode)
 {
     const size_t end = first + count;
+    const InverseAxes inverse(Vinv);
     switch (renderMode)
     {
     case kParticleFacingQuad:
-        GenerateFacing(destination, context, particles, arrays, first, end, M, Vinv);
+        GenerateFacing(destination, context, particles, arrays, first, end, M, inverse);
         break;
     case kParticleStretchedQuad:
-        GenerateStretched(destination, context, settings, particles, arrays, first, end, M, Vinv);
+        GenerateStretched(destination, context, settings, particles, arrays, first, end, M, inverse);
         break;
     case kParticleHorizontalQuad:
     case kParticleUprightQuad:
-        GenerateOriented(destination, context, particles, arrays, first, end, M, Vinv);
+        GenerateOriented(destination, context, particles, arrays, first, end, M, inverse);
         break;
     default:
         break;

@@ -432,12 +432,12 @@ void RegisterParticleSystemClass()
 {
     RegisterObjectClass<ParticleSystem>();
     RegisterObjectTransfers<ParticleSystem>();
-    RegisterMessageCallback(ClassID_ParticleSystem, kOnDidModifyMeshDelete, &ForwardMeshMessage, 0);
-    RegisterMessageCallback(ClassID_ParticleSystem, kOnDidModifyMesh, &ForwardMeshMessage, 0);
 }
 
 void InitializeParticleSystemClass()
 {
+    RegisterMessageCallback(ClassID_ParticleSystem, kOnDidModifyMeshDelete, &ForwardMeshMessage, 0);
+    RegisterMessageCallback(ClassID_ParticleSystem, kOnDidModifyMesh, &ForwardMeshMessage, 0);
     InstallParticleSystemInterface();
 }
 

@@ -21,7 +21,9 @@
 #include "Runtime/Particles/ParticleRenderArrays.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
+#include "Runtime/Rendering/BatchRenderer.h"
 #include "Runtime/Rendering/GeometryHelpers.h"
+#include "Runtime/Shaders/CustomPropertyBlock.h"
 
 namespace
 {
@@ -582,6 +584,107 @@ void ParticleSystemRenderer::RenderMeshInstances(ParticleSystemRenderer& rendere
     }
 }
 
+void ParticleSystemRenderer::RenderMultiple(const BatchInstanceData* entries, int count,
+                                            const ChannelAssigns& channels)
+{
+    ParticleSystem::SyncJobs();
+    CameraManager* cameras = GetCameraManagerPtr();
+    if (!cameras || !cameras->GetCurrentCamera())
+        return;
+    int start = 0;
+    size_t total = 0;
+    for (int i = 0; i < count;)
+    {
+        auto* renderer = static_cast<ParticleSystemRenderer*>(entries[i].renderer);
+        ParticleSystem* system = SystemOf(renderer->GetGameObject());
+        if (!system)
+        {
+            ++i;
+            continue;
+        }
+        const size_t b = CountRenderedParticles(*system);
+        if (renderer->m_RenderMode == kParticleMeshInstance)
+        {
+            // Mesh particles fill chunks of their own: the run so far is drawn first.
+            if (total > 0)
+                RenderBatch(entries + start, i - start, total, channels);
+            if (b > 0)
+                RenderParticles(*system, *renderer, channels, nullptr, b);
+            start = ++i;
+            total = 0;
+            continue;
+        }
+        if (total + b <= size_t(kMaxParticlesPerDraw))
+        {
+            total += b;
+            ++i;
+            continue;
+        }
+        if (total != 0)
+        {
+            RenderBatch(entries + start, i - start, total, channels);
+            start = i;
+            total = 0;
+            continue;
+        }
+        // One renderer with more particles than a draw holds: drawn alone, in draws of its own.
+        RenderBatch(entries + i, 1, b, channels);
+        start = ++i;
+    }
+    if (count > start && total > 0)
+        RenderBatch(entries + start, count - start, total, channels);
+}
+
+void ParticleSystemRenderer::RenderBatch(const BatchInstanceData* entries, int count, size_t total,
+                                         const ChannelAssigns& channels)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (!device || count <= 0)
+        return;
+    const auto* first = static_cast<const ParticleSystemRenderer*>(entries[0].renderer);
+    if (first->m_PropertyBlock)
+        device->SetMaterialProperties(*first->m_PropertyBlock);
+    const Matrix4x4f view = device->GetViewMatrix();
+    DynamicVBO& vbo = device->GetDynamicVBO();
+    uint8_t* chunk = nullptr;
+    const bool batched = total <= size_t(kMaxParticlesPerDraw);
+    if (batched)
+    {
+        void* vertices = nullptr;
+        void* indices = nullptr;
+        if (!vbo.AcquireChunk(kParticleQuadChannels, uint32_t(4 * total), 0, kDrawQuads, &vertices, &indices))
+            return;
+        chunk = static_cast<uint8_t*>(vertices);
+    }
+    size_t written = 0;
+    int drawn = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        auto* renderer = static_cast<ParticleSystemRenderer*>(entries[i].renderer);
+        ParticleSystem* system = SystemOf(renderer->GetGameObject());
+        const size_t n = system ? CountRenderedParticles(*system) : 0;
+        if (n == 0 || (batched && written + n > total))
+            continue;
+        RenderParticles(*system, *renderer, channels, batched ? chunk + written * kParticleQuadSize : nullptr, n);
+        if (batched)
+            written += n;
+        ++drawn;
+    }
+    if (!batched)
+        return;
+    // Quads of renderers that could not fill their share stay degenerate (zero area).
+    if (written < total)
+        std::memset(chunk + written * kParticleQuadSize, 0, (total - written) * kParticleQuadSize);
+    vbo.CommitChunk(uint32_t(4 * total), 0);
+    const Matrix4x4f identity;
+    device->SetViewMatrix(identity);
+    device->SetWorldMatrix(identity);
+    vbo.DrawChunk(channels);
+    if (drawn >= 2)
+        device->AddBatchingStats(int(2 * total), int(4 * total), count);
+    device->SetViewMatrix(view);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Registration
 
@@ -591,12 +694,22 @@ void RegisterParticleSystemRendererClass()
 {
     RegisterObjectClass<ParticleSystemRenderer>();
     RegisterObjectTransfers<ParticleSystemRenderer>();
+}
+
+void InitializeParticleSystemRendererClass()
+{
     RegisterMessageCallback(ClassID_ParticleSystemRenderer, kOnDidModifyMeshDelete, &HandleMeshDelete, ClassID_Mesh);
+    SetBatchRenderMultipleFunction(ParticleSystemRenderer::kRendererType, &ParticleSystemRenderer::RenderMultiple);
+}
+
+void CleanupParticleSystemRendererClass()
+{
+    SetBatchRenderMultipleFunction(ParticleSystemRenderer::kRendererType, nullptr);
 }
 } // namespace
 
 void RegisterClass_ParticleSystemRenderer()
 {
-    RegisterClassCallbacks(ClassID_ParticleSystemRenderer, &RegisterParticleSystemRendererClass, nullptr, nullptr,
-                           nullptr);
+    RegisterClassCallbacks(ClassID_ParticleSystemRenderer, &RegisterParticleSystemRendererClass,
+                           &InitializeParticleSystemRendererClass, nullptr, &CleanupParticleSystemRendererClass);
 }

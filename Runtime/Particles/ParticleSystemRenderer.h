@@ -14,6 +14,7 @@
 
 class ParticleSystem;
 class ParticleBuffer;
+struct BatchInstanceData;
 struct ParticleRenderArrays;
 
 enum ParticleSortMode
@@ -63,6 +64,9 @@ class ParticleSystemRenderer : public Renderer
     // draws of its own.
     static void RenderParticles(ParticleSystem& system, ParticleSystemRenderer& renderer,
                                 const ChannelAssigns& channels, uint8_t* destination, size_t n);
+    // The batch entry: runs of renderers whose particles together fit one draw share it.
+    static void RenderMultiple(const BatchInstanceData* entries, int count, const ChannelAssigns& channels);
+    static void RenderBatch(const BatchInstanceData* entries, int count, size_t total, const ChannelAssigns& channels);
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {

@@ -104,3 +104,17 @@ TEST_F(ParticleRendererDrawTests, LocalBoundsComeFromTheRendererElseTheMesh)
     EXPECT_FALSE(CalculateLocalAABBFromRendererOrMesh(*empty, box));
     EXPECT_EQ(box.m_Extent, Vector3f::zero);
 }
+
+TEST_F(ParticleRendererDrawTests, RenderersShareADrawWhileTheirParticlesFitOne)
+{
+    NewCamera();
+    Vantu::Material* material = NewMaterial("v_Color");
+    NewBurst(Vector3f(-1, -1, 0), 100, 0.25f, material);
+    NewBurst(Vector3f(1, -1, 0), 100, 0.25f, material);
+    EXPECT_EQ(DrawFrame(), 1);
+    EXPECT_EQ(At(-1.0f, -1.0f), kRed);
+    EXPECT_EQ(At(1.0f, -1.0f), kRed);
+    NewBurst(Vector3f(1, 1, 0), 5200, 0.25f, material);
+    EXPECT_EQ(DrawFrame(), 2) << "5400 particles: a second batch";
+    EXPECT_EQ(At(1.0f, 1.0f), kRed);
+}
