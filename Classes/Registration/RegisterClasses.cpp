@@ -87,6 +87,16 @@ void RegisterPhysicsModuleClasses()
     RegisterClass_ConstantForce();
 }
 
+// Particles fall with the 3D physics world's gravity.
+bool PhysicsGravityForParticles(Vector3f& gravity)
+{
+    const PhysicsManager* physics = GetPhysicsManagerPtr();
+    if (!physics)
+        return false;
+    gravity = physics->GetGravity();
+    return true;
+}
+
 void RegisterAudioModuleClasses()
 {
     RegisterClass_AudioManager();
@@ -207,4 +217,5 @@ void RegisterAllClasses()
     // Particle systems and their renderer.
     RegisterClass_ParticleSystem();
     RegisterClass_ParticleSystemRenderer();
+    SetParticleGravityQuery(&PhysicsGravityForParticles);
 }

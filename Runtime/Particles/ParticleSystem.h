@@ -104,6 +104,8 @@ struct ParticleSystemRuntimeState
     Vector3f boundsMin;
     Vector3f boundsMax;
     float boundsMargin = 0.0f;
+    // The physics world's gravity, taken on the main thread before the jobs read it.
+    Vector3f physicsGravity;
     float cycleTime = 0.0f;
     dynamic_array<SubEmitterEmissionCopy> subEmitterCopies[kSubEmitterKindCount] = {
         dynamic_array<SubEmitterEmissionCopy>(kMemParticles), dynamic_array<SubEmitterEmissionCopy>(kMemParticles),

@@ -23,6 +23,12 @@ void SetParticleGravityQuery(ParticleGravityQuery query)
     g_GravityQuery = query;
 }
 
+Vector3f QueryParticleGravity()
+{
+    Vector3f g;
+    return g_GravityQuery && g_GravityQuery(g) ? g : Vector3f::zero;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Initial module
 
@@ -108,10 +114,7 @@ void InitialModule::InitializeFromRecord(const ParticleSystemMainSettings& setti
 Vector3f InitialModule::ComputeGravity(const ParticleSystemMainSettings& settings,
                                        const ParticleSystemRuntimeState& state) const
 {
-    Vector3f g;
-    if (!g_GravityQuery || !g_GravityQuery(g))
-        return Vector3f::zero;
-    g *= gravityModifier;
+    Vector3f g = state.physicsGravity * gravityModifier;
     if (settings.moveWithTransform)
         g = state.worldToLocal.MultiplyVector3(g);
     return g;

@@ -146,9 +146,11 @@ class InitialModule : public ParticleSystemModule
     XorShift128 generator;
 };
 
-// Gravity of the 3D physics world, when a physics module is there; installed by that module.
+// Gravity of the 3D physics world, when a physics module is there; installed with the class
+// list, which sees both. Main thread: the systems take it before their jobs start.
 typedef bool (*ParticleGravityQuery)(Vector3f& gravity);
 void SetParticleGravityQuery(ParticleGravityQuery query);
+Vector3f QueryParticleGravity();
 
 class EmissionModule : public ParticleSystemModule
 {

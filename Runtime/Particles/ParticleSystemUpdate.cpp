@@ -164,6 +164,7 @@ void ParticleSystem::PrepareFrame(float dt, bool fixedTimeStep)
     if (s.playing && dt > 1e-4f)
         s.emitterVelocity =
             m_Settings.moveWithTransform ? Vector3f::zero : (s.localToWorld.GetPosition() - previous) / dt;
+    s.physicsGravity = QueryParticleGravity();
     MergePendingParticles();
     RefreshRendererSettings();
     if (m_RenderMode == ParticleSystemRenderer::kMeshInstance)

@@ -336,3 +336,53 @@ TEST_F(ParticleSystemTests, AwakeModesZeroAndSixteenDoNotPlay)
         EXPECT_FALSE(system->IsPlaying()) << mode;
     }
 }
+
+TEST_F(ParticleSystemTests, GravityPullsByTheModifier)
+{
+    SetParticleGravityQuery([](Vector3f& g) {
+        g = Vector3f(0, -10, 0);
+        return true;
+    });
+    ParticleSystem* system = NewSystem();
+    system->m_InitialModule.gravityModifier = 0.5f;
+    system->m_InitialModule.startSpeed.SetScalar(0.0f);
+    Burst(system, 0, 0.0f, 1);
+    system->Play();
+    Frames(system, 51, 0.02f);
+    SetParticleGravityQuery(nullptr);
+    ASSERT_EQ(system->GetParticleCount(), 1u);
+    EXPECT_NEAR(system->GetParticles().velocity[0].y, -5.0f, 0.01f);
+    EXPECT_NEAR(system->GetParticles().position[0].y, -2.5f, 0.06f);
+}
+
+TEST_F(ParticleSystemTests, RecordsOrientTheSubEmitterAlongTheParticle)
+{
+    struct Case
+    {
+        Vector3f velocity, wantDirection;
+    } cases[] = {{Vector3f(3, 0, 0), Vector3f(1, 0, 0)}, {Vector3f(0, 0, 0), Vector3f(0, 0, 1)}};
+    for (const Case& k : cases)
+    {
+        ParticleSystem* child = NewSystem("child");
+        child->GetSettings().moveWithTransform = false;
+        child->m_InitialModule.startSpeed.SetScalar(2.0f);
+        SubEmitterRecord record;
+        record.position = Vector3f(4, 5, 6);
+        record.velocity = k.velocity;
+        record.count = 1;
+        ParticleSystem::EmitFromRecord(*child, record, false);
+        ASSERT_EQ(child->GetParticleCount(), 1u);
+        const ParticleBuffer& p = child->GetParticles();
+        EXPECT_NEAR(Magnitude(p.velocity[0] - k.wantDirection * 2.0f), 0.0f, 1e-5f);
+        EXPECT_NEAR(Magnitude(p.position[0] - Vector3f(4, 5, 6)), 0.0f, 1e-5f);
+    }
+    // A sub-emitter that moves with its transform receives positions in its own space.
+    ParticleSystem* local = NewSystem("local");
+    local->GetGameObject()->GetTransform()->SetPosition(Vector3f(1, 0, 0));
+    local->UpdateNow(0.02f, false, false, 0);
+    SubEmitterRecord record;
+    record.position = Vector3f(4, 0, 0);
+    record.count = 1;
+    ParticleSystem::EmitFromRecord(*local, record, false);
+    EXPECT_NEAR(local->GetParticles().position[0].x, 3.0f, 1e-5f);
+}
