@@ -85,6 +85,54 @@ int CountPolynomialSegments(const AnimationCurve& curve)
     return (n - 1) + (curve.GetKey(0).time != 0.0f ? 1 : 0) + (curve.GetKey(n - 1).time != 1.0f ? 1 : 0);
 }
 
+int SolveCubic(double a, double b, double c, double d, double roots[3])
+{
+    if (std::fabs(a) < 1e-4)
+    {
+        if (std::fabs(b) < 1e-5)
+        {
+            if (!(std::fabs(c) > 1e-5))
+                return 0;
+            roots[0] = -d / c;
+            return 1;
+        }
+        const double disc = c * c - 4 * b * d;
+        if (disc < 0)
+            return 0;
+        const double s = std::sqrt(disc);
+        roots[0] = (-c + s) / (2 * b);
+        roots[1] = (-c - s) / (2 * b);
+        return 2;
+    }
+    // One real root in closed form, then the deflated quadratic.
+    const double A = b / a, B = c / a, C = d / a;
+    const double q = (3 * B - A * A) / 9, r = (9 * A * B - 27 * C - 2 * A * A * A) / 54;
+    const double disc = q * q * q + r * r;
+    double root;
+    if (disc >= 0)
+    {
+        const double s = std::sqrt(disc);
+        root = std::cbrt(r + s) + std::cbrt(r - s) - A / 3;
+    }
+    else
+    {
+        const double theta = std::acos(r / std::sqrt(-q * q * q));
+        root = 2 * std::sqrt(-q) * std::cos(theta / 3) - A / 3;
+    }
+    int n = 0;
+    roots[n++] = root;
+    // x² + (A + root)·x + (B + root·(A + root)) = 0
+    const double qb = A + root, qc = B + root * qb;
+    const double qdisc = qb * qb - 4 * qc;
+    if (qdisc >= 0)
+    {
+        const double s = std::sqrt(qdisc);
+        roots[n++] = (-qb + s) / 2;
+        roots[n++] = (-qb - s) / 2;
+    }
+    return n;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Two-segment form
 
@@ -109,6 +157,46 @@ float TwoSegmentCurve::EvaluateIntegral(float x) const
 {
     const float u0 = std::min(x, splitTime), u1 = std::max(0.0f, x - splitTime);
     return u0 * Cubic(segments[0], u0) + u1 * Cubic(segments[1], u1);
+}
+
+std::pair<float, float> TwoSegmentCurve::IntegralRange() const
+{
+    float lo = 0.0f, hi = 0.0f;
+    auto extend = [&](float x) {
+        const float v = EvaluateIntegral(x);
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    };
+    const float starts[2] = {0.0f, splitTime}, ends[2] = {splitTime, 1.0f};
+    for (int i = 0; i < 2; ++i)
+    {
+        // The derivative of the integral is the curve itself: (4a, 3b, 2c, d) of the integrated
+        // coefficients.
+        const float* c = segments[i];
+        double roots[3];
+        const int n = SolveCubic(4.0 * c[0], 3.0 * c[1], 2.0 * c[2], c[3], roots);
+        for (int k = 0; k < n; ++k)
+        {
+            const double x = starts[i] + roots[k];
+            if (roots[k] >= 0 && x <= ends[i])
+                extend(float(x));
+        }
+        extend(ends[i]);
+    }
+    return {lo, hi};
+}
+
+std::pair<float, float> TwoSegmentCurve::DoubleIntegralRange() const
+{
+    float lo = 0.0f, hi = 0.0f, x = 0.0f;
+    for (int i = 0; i < 20; ++i)
+    {
+        x += 0.05f;
+        const float v = EvaluateDoubleIntegral(x);
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    return {lo, hi};
 }
 
 void TwoSegmentCurve::DoubleIntegrate()
@@ -239,6 +327,28 @@ float SegmentedPolynomialCurve::EvaluateDoubleIntegral(float x) const
     if (i < 0)
         return 1.0f;
     return u * u * Cubic(coefficients[i], u) + u * integralConstants[i] + doubleIntegralConstants[i];
+}
+
+std::pair<float, float> SegmentedPolynomialCurve::IntegralRange() const
+{
+    float lo = 0.0f, hi = 0.0f, start = 0.0f;
+    auto extend = [&](float x) {
+        const float v = EvaluateIntegral(x);
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    };
+    for (int i = 0; i < segmentCount; ++i)
+    {
+        const float* c = coefficients[i];
+        double roots[3];
+        const int n = SolveCubic(4.0 * c[0], 3.0 * c[1], 2.0 * c[2], c[3], roots);
+        for (int k = 0; k < n; ++k)
+            if (roots[k] >= 0 && start + roots[k] <= endTimes[i])
+                extend(float(start + roots[k]));
+        extend(endTimes[i]);
+        start = endTimes[i];
+    }
+    return {lo, hi};
 }
 
 std::pair<float, float> SegmentedPolynomialCurve::DoubleIntegralRange() const

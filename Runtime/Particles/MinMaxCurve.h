@@ -31,6 +31,9 @@ struct TwoSegmentCurve
     float EvaluateIntegral(float x) const;
     void DoubleIntegrate();
     float EvaluateDoubleIntegral(float x) const;
+    // (min, max) of the once-integrated form over [0, 1], from 0 and the extremes.
+    std::pair<float, float> IntegralRange() const;
+    std::pair<float, float> DoubleIntegralRange() const;
 };
 
 // Up to eight cubic segments on the stack of the operation that needs them; the last segment
@@ -50,12 +53,22 @@ struct SegmentedPolynomialCurve
     void DoubleIntegrate();
     float EvaluateIntegral(float x) const;
     float EvaluateDoubleIntegral(float x) const;
+    // (min, max) of the once-integrated form over its segments, from 0 and the extremes.
+    std::pair<float, float> IntegralRange() const;
     // (min, max) of the twice-integrated form sampled over (0, 1].
     std::pair<float, float> DoubleIntegralRange() const;
 
   private:
     int FindSegment(float x, float& u) const;
 };
+
+// Real roots of a·x³ + b·x² + c·x + d in double precision; answers how many (up to 3).
+int SolveCubic(double a, double b, double c, double d, double roots[3]);
+// The union of two ranges.
+inline std::pair<float, float> UniteRanges(std::pair<float, float> a, std::pair<float, float> b)
+{
+    return {a.first < b.first ? a.first : b.first, a.second > b.second ? a.second : b.second};
+}
 
 // The number of polynomial segments a keyed curve needs.
 int CountPolynomialSegments(const AnimationCurve& curve);

@@ -250,3 +250,19 @@ Matrix4x4f GetModuleToSimulationMatrix(bool moduleInWorldSpace, const ParticleSy
         return Matrix4x4f();
     return simulationInWorld ? state.localToWorld : state.worldToLocal;
 }
+
+void GetModuleToSimulationMatrices(bool moduleInWorldSpace, const ParticleSystemMainSettings& settings,
+                                   const ParticleSystemRuntimeState& state, Matrix4x4f& moduleToSimulation,
+                                   Matrix4x4f& simulationToModule, bool& differs)
+{
+    moduleToSimulation = GetModuleToSimulationMatrix(moduleInWorldSpace, settings, state, differs);
+    simulationToModule = Matrix4x4f();
+    if (differs)
+        simulationToModule = !settings.moveWithTransform ? state.worldToLocal : state.localToWorld;
+}
+
+std::pair<float, float> SpeedRangeScaleBias(float minSpeed, float maxSpeed)
+{
+    const float width = maxSpeed - minSpeed;
+    return {1.0f / width, -minSpeed / width};
+}

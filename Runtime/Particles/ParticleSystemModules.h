@@ -235,3 +235,9 @@ class SubModule : public ParticleSystemModule
 // the matrix the identity) when the two are the same.
 Matrix4x4f GetModuleToSimulationMatrix(bool moduleInWorldSpace, const ParticleSystemMainSettings& settings,
                                        const ParticleSystemRuntimeState& state, bool& differs);
+// The same matrix together with its inverse.
+void GetModuleToSimulationMatrices(bool moduleInWorldSpace, const ParticleSystemMainSettings& settings,
+                                   const ParticleSystemRuntimeState& state, Matrix4x4f& moduleToSimulation,
+                                   Matrix4x4f& simulationToModule, bool& differs);
+// (scale, bias) that map a speed range onto [0, 1] for the by-speed modules.
+std::pair<float, float> SpeedRangeScaleBias(float minSpeed, float maxSpeed);

@@ -131,3 +131,31 @@ TEST(MinMaxGradientTests, RandomBetweenColoursBlendsInEighths)
     EXPECT_EQ(hi.g, 10);
     EXPECT_EQ(hi.b, 100);
 }
+
+TEST(MinMaxCurveTests, IntegralRangesIncludeTheTurningPoint)
+{
+    // v(x) = 1 − 2x: its integral x − x² peaks at 0.25 (x = 0.5) and ends at 0.
+    AnimationCurve line = Keys({{0, 1}, {1, -1}});
+    for (int i = 0; i < 2; ++i)
+    {
+        Keyframe k = line.GetKey(i);
+        k.inSlope = k.outSlope = -2.0f;
+        line.RemoveKeys(i, i + 1);
+        line.AddKey(k);
+    }
+    SegmentedPolynomialCurve poly;
+    ASSERT_TRUE(poly.Build(line, 1.0f));
+    poly.Integrate();
+    const auto range = poly.IntegralRange();
+    EXPECT_NEAR(range.second, 0.25f, 1e-4f);
+    EXPECT_NEAR(range.first, 1.01f - 1.01f * 1.01f, 1e-3f) << "the last segment runs to 1.01";
+    MinMaxCurve c;
+    c.GetMaxCurve() = line;
+    c.SetState(MinMaxCurve::kCurve);
+    ASSERT_TRUE(c.BuildTwoSegmentForms());
+    TwoSegmentCurve form = c.GetMaxForm();
+    form.Integrate();
+    EXPECT_NEAR(form.IntegralRange().second, 0.25f, 1e-4f);
+    double roots[3];
+    EXPECT_EQ(SolveCubic(1, -6, 11, -6, roots), 3) << "(x − 1)(x − 2)(x − 3)";
+}

@@ -44,6 +44,8 @@ class ParticleRendererDrawTests : public RendererDrawFixture
         e.burstCounts[0] = count;
         system->m_InitialModule.startSpeed.SetScalar(0.0f);
         system->m_InitialModule.maxNumParticles = 10000;
+        // Unturned: the stored default start rotation is one radian.
+        system->m_InitialModule.startRotation.SetScalar(0.0f);
         system->m_InitialModule.startSize.SetScalar(size);
         system->m_InitialModule.startColor.maxColor = ColorRGBA(255, 0, 0, 255);
         go->Activate();
@@ -117,4 +119,36 @@ TEST_F(ParticleRendererDrawTests, RenderersShareADrawWhileTheirParticlesFitOne)
     NewBurst(Vector3f(1, 1, 0), 5200, 0.25f, material);
     EXPECT_EQ(DrawFrame(), 2) << "5400 particles: a second batch";
     EXPECT_EQ(At(1.0f, 1.0f), kRed);
+}
+
+TEST_F(ParticleRendererDrawTests, MeshParticlesDrawTheMeshScaledAndTinted)
+{
+    NewCamera();
+    // A unit quad with white vertices but for a black one: the particle's colour tints it.
+    Mesh* mesh = static_cast<Mesh*>(Make(ClassID_Mesh));
+    const Vector3f positions[4] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+    ColorRGBA colors[4];
+    for (ColorRGBA& c : colors)
+        c = ColorRGBA(255, 255, 255, 255);
+    mesh->SetVertices(positions, 4);
+    mesh->SetColors32(colors, 4);
+    const uint32_t triangles[6] = {0, 1, 2, 0, 2, 3};
+    ASSERT_TRUE(mesh->SetTriangles(triangles, 6, 0, kMeshTopologyTriangles, 0));
+    ParticleSystem* system = NewBurst(Vector3f(0.5f, 0.5f, 0), 1, 2.0f, NewMaterial("v_Color"));
+    auto* renderer = static_cast<ParticleSystemRenderer*>(
+        system->GetGameObject()->QueryComponentByExactClassID(ClassID_ParticleSystemRenderer));
+    renderer->m_RenderMode = kParticleMeshInstance;
+    renderer->m_Meshes[1] = PPtr<Mesh>(mesh);
+    renderer->UpdateMeshCache();
+    ASSERT_EQ(renderer->GetCachedMesh(0), mesh) << "the second reference fills the first slot";
+    EXPECT_EQ(DrawFrame(), 1);
+    // Size 2, never clamped: the quad covers (-0.5, -0.5) to (1.5, 1.5).
+    EXPECT_EQ(At(-0.3f, -0.3f), kRed);
+    EXPECT_EQ(At(1.3f, 1.3f), kRed);
+    EXPECT_EQ(At(-0.8f, 0.5f), kBlack);
+    // A destroyed mesh leaves the cache: nothing is drawn until it is rebuilt.
+    Object::Delete(mesh);
+    EXPECT_EQ(renderer->GetCachedMesh(0), nullptr);
+    DrawFrame();
+    EXPECT_EQ(At(0.5f, 0.5f), kBlack);
 }
