@@ -36,14 +36,18 @@ template <class T> void DeleteModule(T*& module)
     module = nullptr;
 }
 
+// Made on first use and freed when the class is cleaned up, so nothing of it outlives the
+// memory manager.
+dynamic_array<ParticleSystem*>* g_UpdateList = nullptr;
+
 dynamic_array<ParticleSystem*>& UpdateList()
 {
-    static dynamic_array<ParticleSystem*> list = [] {
-        dynamic_array<ParticleSystem*> l(kMemParticles);
-        l.reserve(32);
-        return l;
-    }();
-    return list;
+    if (!g_UpdateList)
+    {
+        g_UpdateList = new dynamic_array<ParticleSystem*>(kMemParticles);
+        g_UpdateList->reserve(32);
+    }
+    return *g_UpdateList;
 }
 
 float FixedDeltaTime()
@@ -405,7 +409,12 @@ void ParticleSystem::RemoveFromUpdateList()
 {
     if (m_ListIndex < 0)
         return;
-    dynamic_array<ParticleSystem*>& list = UpdateList();
+    if (!g_UpdateList || size_t(m_ListIndex) >= g_UpdateList->size())
+    {
+        m_ListIndex = -1;
+        return;
+    }
+    dynamic_array<ParticleSystem*>& list = *g_UpdateList;
     ParticleSystem* last = list.back();
     list[size_t(m_ListIndex)] = last;
     last->m_ListIndex = m_ListIndex;
@@ -444,6 +453,11 @@ void InitializeParticleSystemClass()
 void CleanupParticleSystemClass()
 {
     RemoveParticleSystemInterface();
+    if (g_UpdateList)
+        for (ParticleSystem* system : *g_UpdateList)
+            system->ForgetUpdateListIndex();
+    delete g_UpdateList;
+    g_UpdateList = nullptr;
 }
 } // namespace
 

@@ -160,6 +160,8 @@ class ParticleSystem : public Vantu::Component
     void AddToUpdateList();
     void RemoveFromUpdateList();
     static const dynamic_array<ParticleSystem*>& GetUpdateList();
+    // The list itself is going away.
+    void ForgetUpdateListIndex() { m_ListIndex = -1; }
 
     // The per-frame update (main thread unless marked).
     static void BeginUpdateAll();
