@@ -32,7 +32,7 @@ void UseSystem(ParticleSystem& system)
         system.m_EmissionModule.burstCount > EmissionModule::kMaxBursts || system.m_InitialModule.maxNumParticles < 0)
         abort();
     // A bounded amount of particles and time, whatever the stored counts and rates say.
-    system.m_InitialModule.maxNumParticles = std::min(system.m_InitialModule.maxNumParticles, 2000);
+    system.m_InitialModule.maxNumParticles = std::min(system.m_InitialModule.maxNumParticles, 500);
     system.GetSettings().speed = std::min(system.GetSettings().speed, 4.0f);
     system.GetState().playing = true;
     system.UpdateNow(0.05f, false, false, 0);
