@@ -32,6 +32,8 @@
 #include "Runtime/Mono/ModuleRegistry.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/ConstantForce.h"
 #include "Runtime/Physics/MeshCollider.h"
@@ -83,6 +85,16 @@ void RegisterPhysicsModuleClasses()
     RegisterClass_WheelCollider();
     RegisterClass_PhysicMaterial();
     RegisterClass_ConstantForce();
+}
+
+// Particles fall with the 3D physics world's gravity.
+bool PhysicsGravityForParticles(Vector3f& gravity)
+{
+    const PhysicsManager* physics = GetPhysicsManagerPtr();
+    if (!physics)
+        return false;
+    gravity = physics->GetGravity();
+    return true;
 }
 
 void RegisterAudioModuleClasses()
@@ -202,4 +214,8 @@ void RegisterAllClasses()
     RegisterClass_Animation();
     RegisterClass_AnimationClip();
     RegisterClass_Motion();
+    // Particle systems and their renderer.
+    RegisterClass_ParticleSystem();
+    RegisterClass_ParticleSystemRenderer();
+    SetParticleGravityQuery(&PhysicsGravityForParticles);
 }

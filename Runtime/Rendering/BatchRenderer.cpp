@@ -12,6 +12,7 @@
 
 namespace
 {
+BatchRenderMultipleFunction g_BatchFunctions[256] = {};
 constexpr uint32_t kNormalBit = 1u << kShaderChannelNormal;
 constexpr uint32_t kTangentBit = 1u << kShaderChannelTangent;
 
@@ -22,6 +23,11 @@ void Store3(uint8_t*& out, float x, float y, float z)
     out += sizeof(v);
 }
 } // namespace
+
+void SetBatchRenderMultipleFunction(uint8_t rendererType, BatchRenderMultipleFunction function)
+{
+    g_BatchFunctions[rendererType] = function;
+}
 
 void BatchRenderer::Add(BaseRenderer* renderer, int subsetIndex, const ChannelAssigns& channels,
                         const Matrix4x4f& matrix, int32_t transformType)
@@ -38,8 +44,8 @@ void BatchRenderer::Add(BaseRenderer* renderer, int subsetIndex, const ChannelAs
     entry.renderer = renderer;
     entry.subsetIndex = subsetIndex;
     entry.xformType = transformType;
-    const bool batchable = channels.IsDirectlyWired() &&
-                           (type == MeshRenderer::kRendererType || type == SpriteRenderer::kRendererType);
+    const bool batchable = channels.IsDirectlyWired() && (type == MeshRenderer::kRendererType ||
+                                                          type == SpriteRenderer::kRendererType || g_BatchFunctions[type]);
     if (batchable)
         m_Entries.push_back(entry);
     else
@@ -57,7 +63,9 @@ void BatchRenderer::Flush()
 {
     if (!m_Entries.empty() && m_Channels)
     {
-        if (m_Entries.size() == 1)
+        if (BatchRenderMultipleFunction function = g_BatchFunctions[m_Type])
+            function(m_Entries.data(), int(m_Entries.size()), *m_Channels);
+        else if (m_Entries.size() == 1)
             RenderSingle(m_Entries[0], *m_Channels);
         else if (m_Type == SpriteRenderer::kRendererType)
             SpriteRenderer::RenderMultiple(m_Entries.data(), int(m_Entries.size()), *m_Channels);

@@ -22,6 +22,11 @@ struct BatchInstanceData
     int32_t xformType = 0;
 };
 
+// The batcher of a renderer kind that lives above this library (particle renderers): it draws a
+// run of entries of its kind. Set at start-up; null clears it.
+typedef void (*BatchRenderMultipleFunction)(const BatchInstanceData* entries, int count, const ChannelAssigns& channels);
+void SetBatchRenderMultipleFunction(uint8_t rendererType, BatchRenderMultipleFunction function);
+
 class BatchRenderer
 {
   public:

@@ -1,0 +1,468 @@
+#include "Runtime/Particles/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Input/TimeManager.h"
+#include "Runtime/Core/Objects/ClassRegistry.h"
+#include "Runtime/Core/Objects/ComponentAddition.h"
+#include "Runtime/Core/Objects/GameObject.h"
+#include "Runtime/Core/Objects/GlobalManagerTable.h"
+#include "Runtime/Core/Objects/MessageHandler.h"
+#include "Runtime/Core/Objects/MessageIdentifiers.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Particles/ParticleRenderArrays.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Player/Serialize/ObjectTransfers.h"
+
+namespace
+{
+template <class T> T* NewModule()
+{
+    void* memory = MemoryAllocate(sizeof(T), alignof(T), kMemParticles, 0, __FILE__, __LINE__);
+    return memory ? new (memory) T() : nullptr;
+}
+
+template <class T> void DeleteModule(T*& module)
+{
+    if (!module)
+        return;
+    module->~T();
+    MemoryFree(module, kMemParticles);
+    module = nullptr;
+}
+
+// Made on first use and freed when the class is cleaned up, so nothing of it outlives the
+// memory manager.
+dynamic_array<ParticleSystem*>* g_UpdateList = nullptr;
+
+dynamic_array<ParticleSystem*>& UpdateList()
+{
+    if (!g_UpdateList)
+    {
+        g_UpdateList = new dynamic_array<ParticleSystem*>(kMemParticles);
+        g_UpdateList->reserve(32);
+    }
+    return *g_UpdateList;
+}
+
+float FixedDeltaTime()
+{
+    TimeManager* time = GetTimeManager();
+    return time ? time->GetFixedDeltaTime() : 0.02f;
+}
+} // namespace
+
+ParticleSystemRuntimeState::ParticleSystemRuntimeState() {}
+
+void ParticleSystemMainSettings::CheckConsistency()
+{
+    // Comparisons are written so that NaN takes the lower limit.
+    lengthInSec = lengthInSec >= 0.1f ? std::min(lengthInSec, 100000.0f) : 0.1f;
+    startDelay = startDelay >= 0.0f ? startDelay : 0.0f;
+    speed = speed >= 0.0f ? speed : 0.0f;
+}
+
+ParticleSystem::ParticleSystem(MemoryLabel label)
+    : Vantu::Component(label), m_SizeModule(NewModule<SizeModule>()), m_RotationModule(NewModule<RotationModule>()),
+      m_ColorModule(NewModule<ColorModule>()), m_UVModule(NewModule<UVModule>()),
+      m_VelocityModule(NewModule<VelocityModule>()), m_ForceModule(NewModule<ForceModule>()),
+      m_ExternalForcesModule(NewModule<ExternalForcesModule>()),
+      m_ClampVelocityModule(NewModule<ClampVelocityModule>()), m_SizeBySpeedModule(NewModule<SizeBySpeedModule>()),
+      m_RotationBySpeedModule(NewModule<RotationBySpeedModule>()),
+      m_ColorBySpeedModule(NewModule<ColorBySpeedModule>()), m_CollisionModule(NewModule<CollisionModule>()),
+      m_SubModule(NewModule<SubModule>())
+{
+}
+
+ParticleSystem::~ParticleSystem()
+{
+    RemoveFromUpdateList();
+    ReleaseSubEmitterCopies();
+    DeleteModule(m_SizeModule);
+    DeleteModule(m_RotationModule);
+    DeleteModule(m_ColorModule);
+    DeleteModule(m_UVModule);
+    DeleteModule(m_VelocityModule);
+    DeleteModule(m_ForceModule);
+    DeleteModule(m_ExternalForcesModule);
+    DeleteModule(m_ClampVelocityModule);
+    DeleteModule(m_SizeBySpeedModule);
+    DeleteModule(m_RotationBySpeedModule);
+    DeleteModule(m_ColorBySpeedModule);
+    DeleteModule(m_CollisionModule);
+    DeleteModule(m_SubModule);
+}
+
+void ParticleSystem::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_Settings.CheckConsistency();
+    m_InitialModule.CheckConsistency();
+    m_EmissionModule.CheckConsistency();
+}
+
+bool ParticleSystem::IsGameObjectActive() const
+{
+    Vantu::GameObject* go = GetGameObject();
+    return go && go->IsActiveInHierarchy();
+}
+
+ParticleSystemRenderer* ParticleSystem::GetRenderer() const
+{
+    Vantu::GameObject* go = GetGameObject();
+    if (!go)
+        return nullptr;
+    return static_cast<ParticleSystemRenderer*>(go->QueryComponentByExactClassID(ClassID_ParticleSystemRenderer));
+}
+
+void ParticleSystem::RefreshRendererSettings()
+{
+    ParticleSystemRenderer* renderer = GetRenderer();
+    m_RenderMode = renderer ? renderer->m_RenderMode : -1;
+    m_RendererVelocityScale = renderer ? renderer->m_VelocityScale : 0.0f;
+    m_RendererLengthScale = renderer ? renderer->m_LengthScale : 0.0f;
+}
+
+void ParticleSystem::AwakeAfterLoad(int32_t awakeMode)
+{
+    Super::AwakeAfterLoad(awakeMode);
+    m_InitialModule.Reseed(m_Settings);
+    Vantu::GameObject* go = GetGameObject();
+    if (!go || awakeMode == 0 || !go->IsActiveInHierarchy())
+        return;
+    if (Transform* transform = go->GetTransform())
+    {
+        m_State.localToWorld = transform->GetLocalToWorldMatrixNoScale();
+        m_State.localToWorld.InvertAffine(m_State.worldToLocal);
+    }
+    m_State.boundsMargin = 0.0f;
+    m_State.closedFormInvalid = false;
+    RefreshRendererSettings();
+    if (IsSimulationRunning() && m_Settings.playOnAwake && awakeMode != 16)
+        Play(true);
+    if (IsAlive())
+        AddToUpdateList();
+}
+
+void ParticleSystem::Reset()
+{
+    Super::Reset();
+    Vantu::GameObject* go = GetGameObject();
+    if (!go || go->QueryComponentByExactClassID(ClassID_ParticleSystemRenderer))
+        return;
+    std::string error;
+    Vantu::Component* added = AddComponent(*go, ClassID_ParticleSystemRenderer, nullptr, &error);
+    if (!added)
+    {
+        ReportLogMessage(error.c_str(), 0, "", __LINE__, LogModeLog, 0, 0);
+        return;
+    }
+    ParticleSystemRenderer* renderer = static_cast<ParticleSystemRenderer*>(added);
+    if (renderer->GetMaterialCount() < 1)
+        renderer->SetMaterialCount(1);
+    renderer->SetMaterial(PPtr<Vantu::Material>(), 0);
+}
+
+void ParticleSystem::Deactivate(int32_t deactivationMode)
+{
+    Super::Deactivate(deactivationMode);
+    SyncJobs();
+    m_State.needsRestart = true;
+    m_State.stopEmitting = true;
+    ClearParticles(false);
+    RemoveFromUpdateList();
+}
+
+void ParticleSystem::ClearParticles(bool updateBounds)
+{
+    m_Particles.Resize(0);
+    m_PendingParticles.Resize(0);
+    m_State.closedFormRecords.clear();
+    if (m_State.stopEmitting)
+    {
+        m_State.playing = false;
+        RemoveFromUpdateList();
+    }
+    if (updateBounds)
+    {
+        RecomputeBounds();
+        EndUpdate();
+    }
+}
+
+void ParticleSystem::Play(bool allowPrewarm)
+{
+    if (!IsGameObjectActive())
+        return;
+    ParticleSystemRuntimeState& s = m_State;
+    if (s.isSubEmitter)
+    {
+        if (!s.playing)
+        {
+            s.playing = true;
+            s.needsRestart = true;
+            AddToUpdateList();
+        }
+        return;
+    }
+    s.stopEmitting = false;
+    s.playing = true;
+    if (s.needsRestart)
+    {
+        if (m_Settings.prewarm && allowPrewarm)
+        {
+            // Only a looping system prewarms: it is filled as if it had run for the longest life.
+            if (m_Settings.looping)
+                Simulate(0.0f, true);
+        }
+        else
+            s.delayRemaining = m_Settings.startDelay;
+        s.playing = true;
+        s.cycleTime = 0.0f;
+        s.loopCount = 0;
+        s.accumulatedTime = 0.0f;
+        s.emissionAccumulator = EmissionAccumulator();
+        s.closedFormInvalid = false;
+        s.needsRestart = false;
+    }
+    RefreshRendererSettings();
+    if (s.culled && CanUseClosedForm())
+    {
+        s.culled = false;
+        Cull();
+        return;
+    }
+    AddToUpdateList();
+}
+
+void ParticleSystem::Simulate(float t, bool restart)
+{
+    ParticleSystemRuntimeState& s = m_State;
+    if (!restart)
+    {
+        s.playing = true;
+        UpdateNow(t, true, false, 0);
+        s.playing = false;
+        s.needsRestart = false;
+        RemoveFromUpdateList();
+        return;
+    }
+    m_InitialModule.Reseed(m_Settings);
+    s.needsRestart = true;
+    s.stopEmitting = true;
+    ClearParticles(true);
+    Play(false);
+    if (s.delayRemaining > 0.0f)
+    {
+        const float delay = s.delayRemaining;
+        s.delayRemaining = std::max(0.0f, delay - t);
+        t = t < delay ? 0.0f : t - delay;
+    }
+    float d = 0.0f;
+    if (!ComputeSimulationStart(t, d))
+    {
+        s.needsRestart = true;
+        s.stopEmitting = true;
+        ClearParticles(true);
+        return;
+    }
+    RefreshRendererSettings();
+    UpdateNow(d, true, CanUseClosedForm(), 0);
+    s.playing = false;
+    s.needsRestart = false;
+    RemoveFromUpdateList();
+}
+
+float ParticleSystem::LongestSubEmitterLife(float parentLife) const
+{
+    // Depth-first over the sub-emitter graph; a system already on the current chain is not
+    // entered again, so a chain that comes back to an earlier system ends there.
+    struct Walker
+    {
+        const ParticleSystem* root;
+        std::vector<const ParticleSystem*> path;
+        bool cycle = false;
+
+        float Walk(const ParticleSystem& system, float life)
+        {
+            float longest = life;
+            if (!system.m_SubModule || !system.m_SubModule->GetEnabled())
+                return longest;
+            for (int kind = 0; kind < kSubEmitterKindCount; ++kind)
+            {
+                ParticleSystem* subs[2];
+                const int n = system.m_SubModule->GetSubEmitters(kind, subs);
+                for (int i = 0; i < n; ++i)
+                {
+                    const ParticleSystem* sub = subs[i];
+                    if (sub == &system)
+                        continue;
+                    if (std::find(path.begin(), path.end(), sub) != path.end())
+                    {
+                        cycle = true;
+                        continue;
+                    }
+                    const float total = life + sub->m_InitialModule.startLifetime.GetRange().second;
+                    path.push_back(sub);
+                    longest = std::max(longest, Walk(*sub, total));
+                    path.pop_back();
+                }
+            }
+            return longest;
+        }
+    };
+    Walker walker{this, {this}};
+    const float longest = walker.Walk(*this, parentLife);
+    if (walker.cycle && !m_SubEmitterCycleReported)
+    {
+        const_cast<ParticleSystem*>(this)->m_SubEmitterCycleReported = true;
+        ReportLogMessage("Sub-emitter chain leads back to an emitter it started from; the chain is cut there.", 0,
+                         "", __LINE__, LogModeWarning, GetInstanceID(), 0);
+    }
+    return longest;
+}
+
+bool ParticleSystem::ComputeSimulationStart(float t, float& d)
+{
+    const float f = FixedDeltaTime();
+    const float L = m_InitialModule.startLifetime.GetRange().second;
+    const float D = m_Settings.lengthInSec;
+    if (!m_Settings.looping && L + D < t)
+        return false;
+    float A = L;
+    if (m_SubModule->GetEnabled())
+        A = std::max(A, LongestSubEmitterLife(L));
+    const float r = std::fmod(t, f);
+    d = A + r;
+    float s = t - A - r;
+    float sign = 1.0f, m;
+    if (m_Settings.prewarm)
+    {
+        sign = s < 0.0f ? -1.0f : 1.0f;
+        m = std::fabs(s);
+        while (s < 0.0f)
+            s += D;
+    }
+    else
+    {
+        s = m = std::max(0.0f, s);
+        d = std::min(d, t);
+    }
+    m_State.cycleTime = std::fmod(s, D);
+    if (!(s + f > s && m + s + f > m + s))
+    {
+        ReportLogMessage("Precision issue while prewarming particle system - 'Duration' or 'Start Lifetime' is likely "
+                         "a too large value.",
+                         0, "", __LINE__, LogModeError, GetInstanceID(), 0);
+        return false;
+    }
+    EmissionAccumulator fresh;
+    int count, spread;
+    for (float x = s; x + 1e-4f < m + s; x += f)
+        m_EmissionModule.ComputeEmitCount(fresh, Vector3f::zero, std::fmod(x, D), std::fmod(x + f, D), f, D, count,
+                                          spread);
+    m_State.emissionAccumulator.remainder = (sign < 0.0f ? 1.0f - fresh.remainder : fresh.remainder) + 1e-4f;
+    return true;
+}
+
+void ParticleSystem::GetUVTiles(int& tilesX, int& tilesY) const
+{
+    tilesX = tilesY = 1;
+}
+
+void ParticleSystem::EnableAxisOfRotation()
+{
+    m_Particles.EnableAxisOfRotation();
+    m_PendingParticles.EnableAxisOfRotation();
+}
+
+void ParticleSystem::ApplyRenderModules(const ParticleBuffer& particles, ParticleRenderArrays& out, size_t from,
+                                        size_t to) const
+{
+    for (size_t i = from; i < to; ++i)
+    {
+        out.color[i] = particles.color[i];
+        out.size[i] = particles.size[i];
+    }
+    if (out.sheet)
+        std::fill(out.sheet + from, out.sheet + to, 0.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The update list
+
+void ParticleSystem::AddToUpdateList()
+{
+    if (m_ListIndex >= 0)
+        return;
+    dynamic_array<ParticleSystem*>& list = UpdateList();
+    m_ListIndex = int32_t(list.size());
+    list.push_back(this);
+}
+
+void ParticleSystem::RemoveFromUpdateList()
+{
+    if (m_ListIndex < 0)
+        return;
+    if (!g_UpdateList || size_t(m_ListIndex) >= g_UpdateList->size())
+    {
+        m_ListIndex = -1;
+        return;
+    }
+    dynamic_array<ParticleSystem*>& list = *g_UpdateList;
+    ParticleSystem* last = list.back();
+    list[size_t(m_ListIndex)] = last;
+    last->m_ListIndex = m_ListIndex;
+    list.pop_back();
+    m_ListIndex = -1;
+}
+
+const dynamic_array<ParticleSystem*>& ParticleSystem::GetUpdateList()
+{
+    return UpdateList();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Registration
+
+namespace
+{
+void ForwardMeshMessage(Object*, int32_t, MessageData&)
+{
+    // The shape module keeps no mesh yet: nothing to forget or rebuild.
+}
+
+void RegisterParticleSystemClass()
+{
+    RegisterObjectClass<ParticleSystem>();
+    RegisterObjectTransfers<ParticleSystem>();
+}
+
+void InitializeParticleSystemClass()
+{
+    RegisterMessageCallback(ClassID_ParticleSystem, kOnDidModifyMeshDelete, &ForwardMeshMessage, 0);
+    RegisterMessageCallback(ClassID_ParticleSystem, kOnDidModifyMesh, &ForwardMeshMessage, 0);
+    InstallParticleSystemInterface();
+}
+
+void CleanupParticleSystemClass()
+{
+    RemoveParticleSystemInterface();
+    if (g_UpdateList)
+        for (ParticleSystem* system : *g_UpdateList)
+            system->ForgetUpdateListIndex();
+    delete g_UpdateList;
+    g_UpdateList = nullptr;
+}
+} // namespace
+
+void RegisterClass_ParticleSystem()
+{
+    RegisterClassCallbacks(ClassID_ParticleSystem, &RegisterParticleSystemClass, &InitializeParticleSystemClass,
+                           nullptr, &CleanupParticleSystemClass);
+}

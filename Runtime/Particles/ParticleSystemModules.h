@@ -1,0 +1,243 @@
+#pragma once
+// The sixteen modules a particle system is made of, the random numbers they draw and the module
+// space matrices. Modules do not know their owner: the system hands its settings, its runtime
+// state and its particles to every call. The Initial module gives new particles their start
+// values and applies gravity; the Emission module says how many particles a step creates,
+// continuously or in bursts; the Sub module names the sub-emitters. The other modules carry
+// their enable flag here and their own settings once they are built.
+#include <cstdint>
+
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Objects/PPtr.h"
+#include "Runtime/Particles/MinMaxCurve.h"
+#include "Runtime/Particles/ParticleBuffer.h"
+
+class ParticleSystem;
+struct ParticleSystemMainSettings;
+struct ParticleSystemRuntimeState;
+
+// Marsaglia's xorshift generator with 128 bits of state.
+struct XorShift128
+{
+    uint32_t x = 0, y = 1, z = 1812433254u, w = 1900727103u;
+
+    void Seed(uint32_t s)
+    {
+        x = s;
+        y = x * 1812433253u + 1;
+        z = y * 1812433253u + 1;
+        w = z * 1812433253u + 1;
+    }
+    uint32_t Next()
+    {
+        const uint32_t t = x ^ (x << 11);
+        x = y;
+        y = z;
+        z = w;
+        w = w ^ (w >> 19) ^ t ^ (t >> 8);
+        return w;
+    }
+    // A result as a unit value in [0, 1].
+    static float ToUnit(uint32_t v) { return float(v & 0x7FFFFFu) * 1.1920930376e-07f; }
+    // Bits 15 to 22 of a result.
+    static int ToColorByte(uint32_t v) { return int((v >> 15) & 0xFFu); }
+};
+
+// The unit value of the first result of a generator seeded with seed + offset: each module's
+// own stable random value per particle.
+inline float Random01FromSeed(uint32_t seed, uint32_t offset)
+{
+    XorShift128 generator;
+    generator.Seed(seed + offset);
+    return XorShift128::ToUnit(generator.Next());
+}
+
+constexpr uint32_t kStartSpeedRandomOffset = 0x96AA4DE3u;
+
+class ParticleSystemModule
+{
+  public:
+    explicit ParticleSystemModule(bool enabledByDefault) : enabled(enabledByDefault) {}
+    virtual ~ParticleSystemModule() = default;
+    bool GetEnabled() const { return enabled; }
+    void SetEnabled(bool on) { enabled = on; }
+
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(enabled, "enabled");
+        transfer.Align();
+    }
+
+    bool enabled;
+};
+
+// The modules whose settings are not built yet: only the enable flag is stored.
+#define VANTU_PARTICLE_FLAG_MODULE(Name, enabledByDefault)                                                     \
+    class Name : public ParticleSystemModule                                                                  \
+    {                                                                                                         \
+      public:                                                                                                 \
+        Name() : ParticleSystemModule(enabledByDefault) {}                                                    \
+        static const char* GetTypeString() { return #Name; }                                                  \
+    };
+
+VANTU_PARTICLE_FLAG_MODULE(ShapeModule, true)
+VANTU_PARTICLE_FLAG_MODULE(SizeModule, false)
+VANTU_PARTICLE_FLAG_MODULE(RotationModule, false)
+VANTU_PARTICLE_FLAG_MODULE(ColorModule, false)
+VANTU_PARTICLE_FLAG_MODULE(UVModule, false)
+VANTU_PARTICLE_FLAG_MODULE(VelocityModule, false)
+VANTU_PARTICLE_FLAG_MODULE(ForceModule, false)
+VANTU_PARTICLE_FLAG_MODULE(ExternalForcesModule, false)
+VANTU_PARTICLE_FLAG_MODULE(ClampVelocityModule, false)
+VANTU_PARTICLE_FLAG_MODULE(SizeBySpeedModule, false)
+VANTU_PARTICLE_FLAG_MODULE(RotationBySpeedModule, false)
+VANTU_PARTICLE_FLAG_MODULE(ColorBySpeedModule, false)
+VANTU_PARTICLE_FLAG_MODULE(CollisionModule, false)
+#undef VANTU_PARTICLE_FLAG_MODULE
+
+// Fractional emission carried between steps and the spacing of the particles of one step.
+struct EmissionAccumulator
+{
+    float inverse = 0.0f;   // 1 / the last step's emission amount
+    float remainder = 0.0f; // carried to the next step
+};
+
+class InitialModule : public ParticleSystemModule
+{
+  public:
+    InitialModule() : ParticleSystemModule(true) {}
+    static const char* GetTypeString() { return "InitialModule"; }
+
+    void Reseed(const ParticleSystemMainSettings& settings);
+    // Start values of particles [first, count) at the cycle time.
+    void InitializeParticles(const ParticleSystemMainSettings& settings, ParticleBuffer& particles,
+                             const Matrix4x4f& emitter, size_t first, float cycleTime);
+    Vector3f ComputeGravity(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& state) const;
+    void ApplyGravity(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& state,
+                      ParticleBuffer& particles, size_t first, size_t end, float dt) const;
+    // Appends the surviving particles of a closed-form emission record.
+    void InitializeFromRecord(const ParticleSystemMainSettings& settings, ParticleBuffer& particles,
+                              const Matrix4x4f& emitter, float cycleTime, float age, float remainder,
+                              float spacing, int count, int spread);
+    void CheckConsistency();
+
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        enabled = true;
+        ParticleSystemModule::Transfer(transfer);
+        transfer.Transfer(startLifetime, "startLifetime");
+        transfer.Transfer(startSpeed, "startSpeed");
+        transfer.Transfer(startColor, "startColor");
+        transfer.Transfer(startSize, "startSize");
+        transfer.Transfer(startRotation, "startRotation");
+        transfer.Transfer(gravityModifier, "gravityModifier");
+        transfer.Transfer(inheritVelocity, "inheritVelocity");
+        transfer.Transfer(maxNumParticles, "maxNumParticles");
+    }
+
+    MinMaxCurve startLifetime;
+    MinMaxCurve startSpeed;
+    MinMaxGradient startColor;
+    MinMaxCurve startSize;
+    MinMaxCurve startRotation;
+    float gravityModifier = 0.0f;
+    float inheritVelocity = 0.0f;
+    int32_t maxNumParticles = 1000;
+    XorShift128 generator;
+};
+
+// Gravity of the 3D physics world, when a physics module is there; installed with the class
+// list, which sees both. Main thread: the systems take it before their jobs start.
+typedef bool (*ParticleGravityQuery)(Vector3f& gravity);
+void SetParticleGravityQuery(ParticleGravityQuery query);
+Vector3f QueryParticleGravity();
+
+class EmissionModule : public ParticleSystemModule
+{
+  public:
+    static constexpr int kMaxBursts = 4;
+    enum Type
+    {
+        kEmitOverTime = 0,
+        kEmitOverDistance = 1,
+    };
+
+    EmissionModule() : ParticleSystemModule(true) {}
+    static const char* GetTypeString() { return "EmissionModule"; }
+
+    // Particles for the step [t0, t1) of length dt; count and spread count (particles born
+    // inside the step rather than at its end). Bursts fire for time emission only.
+    void ComputeEmitCount(EmissionAccumulator& accumulator, const Vector3f& emitterVelocity, float t0, float t1,
+                          float dt, float lengthInSec, int& count, int& spread) const;
+    int CountBursts(float from, float to) const;
+    void CheckConsistency();
+
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        ParticleSystemModule::Transfer(transfer);
+        transfer.Transfer(type, "m_Type");
+        transfer.Transfer(rate, "rate");
+        transfer.Transfer(burstCounts[0], "cnt0");
+        transfer.Transfer(burstCounts[1], "cnt1");
+        transfer.Transfer(burstCounts[2], "cnt2");
+        transfer.Transfer(burstCounts[3], "cnt3");
+        transfer.Transfer(burstTimes[0], "time0");
+        transfer.Transfer(burstTimes[1], "time1");
+        transfer.Transfer(burstTimes[2], "time2");
+        transfer.Transfer(burstTimes[3], "time3");
+        transfer.Transfer(burstCount, "m_BurstCount");
+        transfer.Align();
+    }
+
+    int32_t type = kEmitOverTime;
+    MinMaxCurve rate;
+    float burstTimes[kMaxBursts] = {0, 0, 0, 0};
+    uint16_t burstCounts[kMaxBursts] = {30, 30, 30, 30};
+    uint8_t burstCount = 0;
+};
+
+enum SubEmitterKind
+{
+    kSubEmitterBirth = 0,
+    kSubEmitterCollision = 1,
+    kSubEmitterDeath = 2,
+    kSubEmitterKindCount = 3,
+};
+
+class SubModule : public ParticleSystemModule
+{
+  public:
+    SubModule() : ParticleSystemModule(false) {}
+    static const char* GetTypeString() { return "SubModule"; }
+
+    // The systems of one kind that resolve, packed from index 0; answers how many (0 to 2).
+    int GetSubEmitters(int kind, ParticleSystem* out[2]) const;
+    int CountSubEmitters(int kind) const;
+    // Birth timing for [first, end) over dt: requests emission from every particle whose age
+    // is inside a birth sub-emitter's cycle.
+    void UpdateBirthEmitters(ParticleSystem& system, size_t first, size_t end, float dt) const;
+
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        ParticleSystemModule::Transfer(transfer);
+        transfer.Transfer(emitters[0][0], "subEmitterBirth");
+        transfer.Transfer(emitters[0][1], "subEmitterBirth1");
+        transfer.Transfer(emitters[1][0], "subEmitterCollision");
+        transfer.Transfer(emitters[1][1], "subEmitterCollision1");
+        transfer.Transfer(emitters[2][0], "subEmitterDeath");
+        transfer.Transfer(emitters[2][1], "subEmitterDeath1");
+    }
+
+    PPtr<ParticleSystem> emitters[kSubEmitterKindCount][2];
+};
+
+// The matrix that brings a module's space into the simulation space; differs is false (and
+// the matrix the identity) when the two are the same.
+Matrix4x4f GetModuleToSimulationMatrix(bool moduleInWorldSpace, const ParticleSystemMainSettings& settings,
+                                       const ParticleSystemRuntimeState& state, bool& differs);
+// The same matrix together with its inverse.
+void GetModuleToSimulationMatrices(bool moduleInWorldSpace, const ParticleSystemMainSettings& settings,
+                                   const ParticleSystemRuntimeState& state, Matrix4x4f& moduleToSimulation,
+                                   Matrix4x4f& simulationToModule, bool& differs);
+// (scale, bias) that map a speed range onto [0, 1] for the by-speed modules.
+std::pair<float, float> SpeedRangeScaleBias(float minSpeed, float maxSpeed);

@@ -1,0 +1,140 @@
+// One frame of 100 000 particles: the particle system's update (gravity, lifetimes, integration
+// in sub-steps) followed by the render-time pass and facing-quad geometry into a vertex block,
+// against a plain struct-of-arrays loop that only moves positions by velocities. Reported per
+// particle, with the ratio of both in the same run.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <vector>
+
+#include "Classes/Registration/RegisterClasses.h"
+#include "Runtime/Particles/ParticleGeometry.h"
+#include "Runtime/Particles/ParticleRenderArrays.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Player/Startup/ClassRegistration.h"
+
+namespace
+{
+constexpr int kParticles = 100000;
+constexpr float kFrame = 1.0f / 60.0f;
+
+struct Scene
+{
+    ParticleSystem* system = nullptr;
+    ParticleRenderArrays arrays;
+    std::vector<uint8_t> vertices;
+    ParticleQuadContext context;
+    ParticleQuadSettings settings;
+};
+
+Scene& GetScene()
+{
+    static Scene scene;
+    if (scene.system)
+        return scene;
+    InitializeEngineClasses(RegisterAllClasses);
+    auto* system = static_cast<ParticleSystem*>(Object::Produce(ClassID_ParticleSystem, 0, kMemBaseObject,
+                                                                kCreateObjectDefault));
+    system->Reset();
+    system->GetSettings().randomSeed = 1;
+    system->m_InitialModule.maxNumParticles = kParticles;
+    system->m_InitialModule.startLifetime.SetScalar(100000.0f);
+    system->m_EmissionModule.rate.SetScalar(0.0f);
+    EmissionModule& e = system->m_EmissionModule;
+    e.burstCount = 2;
+    e.burstTimes[0] = e.burstTimes[1] = 0.0f;
+    e.burstCounts[0] = e.burstCounts[1] = kParticles / 2;
+    system->GetState().playing = true;
+    system->UpdateNow(0.02f, false, false, 0);
+    scene.system = system;
+    scene.arrays.Allocate(kParticles, false);
+    scene.vertices.resize(size_t(kParticles) * kParticleQuadSize);
+    BuildParticleQuadContext(scene.context, Matrix4x4f(), Vector3f(), 10.0f, true, 0.3f, 1, 1, false,
+                             kParticleFacingQuad, scene.settings);
+    return scene;
+}
+
+void ParticleFrame(Scene& scene)
+{
+    ParticleSystem& system = *scene.system;
+    system.RunUpdate(kFrame, false, false, 0);
+    const size_t n = system.GetParticleCount();
+    system.ApplyRenderModules(system.GetParticles(), scene.arrays, 0, n);
+    const Matrix4x4f identity;
+    GenerateParticleQuads(scene.vertices.data(), scene.context, scene.settings, system.GetParticles(), scene.arrays,
+                          0, n, identity, identity, kParticleFacingQuad);
+    benchmark::DoNotOptimize(scene.vertices.data());
+}
+
+struct Plain
+{
+    std::vector<float> px, py, pz, vx, vy, vz;
+};
+
+Plain& GetPlain()
+{
+    static Plain plain;
+    if (!plain.px.empty())
+        return plain;
+    for (auto* array : {&plain.px, &plain.py, &plain.pz, &plain.vx, &plain.vy, &plain.vz})
+        array->assign(kParticles, 0.0f);
+    for (int i = 0; i < kParticles; ++i)
+        plain.vz[size_t(i)] = 1.0f + float(i % 7) * 0.1f;
+    return plain;
+}
+
+void PlainFrame(Plain& p)
+{
+    for (size_t i = 0; i < size_t(kParticles); ++i)
+    {
+        p.px[i] += p.vx[i] * kFrame;
+        p.py[i] += p.vy[i] * kFrame;
+        p.pz[i] += p.vz[i] * kFrame;
+    }
+    benchmark::DoNotOptimize(p.pz.data());
+}
+
+void UpdateAndMesh(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    for (auto _ : state)
+        ParticleFrame(scene);
+    state.SetItemsProcessed(state.iterations() * kParticles);
+}
+BENCHMARK(UpdateAndMesh)->Name("ParticleUpdate/UpdateAndMesh")->Unit(benchmark::kMillisecond);
+
+void PlainLoop(benchmark::State& state)
+{
+    Plain& plain = GetPlain();
+    for (auto _ : state)
+        PlainFrame(plain);
+    state.SetItemsProcessed(state.iterations() * kParticles);
+}
+BENCHMARK(PlainLoop)->Name("ParticleUpdate/PlainStructOfArraysLoop")->Unit(benchmark::kMillisecond);
+
+// Both sides in the same run, so the ratio does not depend on the machine's load between runs.
+void ParticleUpdateRatio(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    Plain& plain = GetPlain();
+    double particles = 0, loop = 0;
+    int frames = 0;
+    for (auto _ : state)
+    {
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 5; ++i)
+            ParticleFrame(scene);
+        auto middle = std::chrono::steady_clock::now();
+        for (int i = 0; i < 5; ++i)
+            PlainFrame(plain);
+        auto end = std::chrono::steady_clock::now();
+        particles += std::chrono::duration<double>(middle - start).count();
+        loop += std::chrono::duration<double>(end - middle).count();
+        frames += 5;
+    }
+    state.counters["ns_per_particle"] = particles * 1e9 / (double(frames) * kParticles);
+    state.counters["plain_ns_per_particle"] = loop * 1e9 / (double(frames) * kParticles);
+    state.counters["particles_over_plain_loop"] = particles / loop;
+}
+BENCHMARK(ParticleUpdateRatio)->Name("ParticleUpdate/Ratio")->Unit(benchmark::kMillisecond);
+} // namespace

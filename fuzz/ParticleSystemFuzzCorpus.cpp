@@ -1,0 +1,70 @@
+// Writes the seed corpus of the particle components' fuzz target into a folder: a class byte (0
+// particle system, 1 particle renderer) and the binary form the class itself writes, with
+// defaults and with fields away from their defaults.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Classes/Registration/RegisterClasses.h"
+#include "CorpusWriter.h"
+#include "FuzzEngine.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Player/Startup/ClassRegistration.h"
+
+namespace
+{
+std::string Seed(char kind, Object& object)
+{
+    return std::string(1, kind) + SerializedObjectBytes(object);
+}
+
+template <class T> T* Produce(int32_t classID)
+{
+    T* object = static_cast<T*>(Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault));
+    if (object)
+        object->Reset();
+    return object;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        fprintf(stderr, "usage: ParticleSystemFuzzCorpus FOLDER\n");
+        return 2;
+    }
+    StartFuzzEngineOnce();
+    InitializeEngineClasses(RegisterAllClasses);
+    std::vector<std::string> seeds;
+
+    ParticleSystem* system = Produce<ParticleSystem>(ClassID_ParticleSystem);
+    if (!system)
+        return 1;
+    seeds.push_back(Seed(0, *system));
+    system->GetSettings().looping = false;
+    system->GetSettings().lengthInSec = 2.0f;
+    system->GetSettings().randomSeed = 9;
+    system->m_InitialModule.startLifetime.SetState(MinMaxCurve::kRandomBetweenCurves);
+    system->m_InitialModule.startLifetime.GetMaxCurve().AddKey(Keyframe(0.5f, 3.0f));
+    system->m_InitialModule.startColor.minMaxState = MinMaxGradient::kRandomBetweenColors;
+    system->m_EmissionModule.rate.SetScalar(40.0f);
+    system->m_EmissionModule.burstCount = 2;
+    system->m_EmissionModule.burstTimes[1] = 1.5f;
+    system->m_SubModule->SetEnabled(true);
+    seeds.push_back(Seed(0, *system));
+    Object::Delete(system);
+
+    ParticleSystemRenderer* renderer = Produce<ParticleSystemRenderer>(ClassID_ParticleSystemRenderer);
+    if (!renderer)
+        return 1;
+    seeds.push_back(Seed(1, *renderer));
+    renderer->m_RenderMode = 4;
+    renderer->m_SortMode = 2;
+    renderer->m_NormalDirection = 0.25f;
+    renderer->SetMaterialCount(2);
+    seeds.push_back(Seed(1, *renderer));
+    Object::Delete(renderer);
+    return WriteSeedFiles(argv[1], seeds) ? 0 : 1;
+}

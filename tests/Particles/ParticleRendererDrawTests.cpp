@@ -1,0 +1,154 @@
+// Particle renderers on Mesa: a burst at a known position drawn by an orthographic camera and
+// read back, the renderer's bounds from its system, and the local bounds of a game object from
+// its renderer or mesh.
+#include "Particles/ParticleTestSupport.h"
+#include "Rendering/RendererTestSupport.h"
+#include "Runtime/Particles/LocalAABB.h"
+
+namespace
+{
+const bool g_RealClasses = UseRealClassForTests(ClassID_Camera, &RegisterClass_Camera) &&
+                           UseRealClassForTests(ClassID_TextAsset, &RegisterClass_TextAsset) &&
+                           UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
+                           UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
+                           UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
+                           UseRealClassForTests(ClassID_Renderer, &RegisterClass_Renderer) &&
+                           UseRealClassForTests(ClassID_MeshRenderer, &RegisterClass_MeshRenderer) &&
+                           UseRealClassForTests(ClassID_MeshFilter, &RegisterClass_MeshFilter);
+
+const uint32_t kBlack = RGBA(0, 0, 0, 255);
+const uint32_t kRed = RGBA(255, 0, 0, 255);
+
+class ParticleRendererDrawTests : public RendererDrawFixture
+{
+  protected:
+    // A renderer and a system at the position that bursts `count` still red particles of the
+    // size at once.
+    ParticleSystem* NewBurst(const Vector3f& position, uint16_t count, float size, Vantu::Material* material)
+    {
+        Vantu::GameObject* go = NewGameObject("burst", nullptr, {}, false);
+        auto* system = MakeReset<ParticleSystem>(ClassID_ParticleSystem);
+        go->AddComponentInternal(system);
+        auto* renderer = MakeReset<ParticleSystemRenderer>(ClassID_ParticleSystemRenderer);
+        go->AddComponentInternal(renderer);
+        renderer->AwakeAfterLoad(0);
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(material, 0);
+        go->GetTransform()->SetPosition(position);
+        system->GetSettings().playOnAwake = false;
+        system->GetSettings().randomSeed = 3;
+        system->m_EmissionModule.rate.SetScalar(0.0f);
+        EmissionModule& e = system->m_EmissionModule;
+        e.burstCount = 1;
+        e.burstTimes[0] = 0.0f;
+        e.burstCounts[0] = count;
+        system->m_InitialModule.startSpeed.SetScalar(0.0f);
+        system->m_InitialModule.maxNumParticles = 10000;
+        // Unturned: the stored default start rotation is one radian.
+        system->m_InitialModule.startRotation.SetScalar(0.0f);
+        system->m_InitialModule.startSize.SetScalar(size);
+        system->m_InitialModule.startColor.maxColor = ColorRGBA(255, 0, 0, 255);
+        go->Activate();
+        system->Play();
+        system->UpdateNow(0.02f, false, false, 0);
+        return system;
+    }
+};
+} // namespace
+
+TEST_F(ParticleRendererDrawTests, ABurstIsDrawnWhereItsSystemIs)
+{
+    NewCamera();
+    Vantu::Material* material = NewMaterial("v_Color");
+    ParticleSystem* system = NewBurst(Vector3f(1, 1, 0), 5, 0.5f, material);
+    ASSERT_EQ(system->GetParticleCount(), 5u);
+    EXPECT_GE(DrawFrame(), 1);
+    EXPECT_EQ(At(1.0f, 1.0f), kRed);
+    EXPECT_EQ(At(0.6f, 1.0f), kBlack) << "a quad of half a unit";
+    EXPECT_EQ(At(-1.0f, -1.0f), kBlack);
+    // The renderer's bounds come from the system: centred on it, half the size plus margin.
+    auto* renderer = static_cast<ParticleSystemRenderer*>(
+        system->GetGameObject()->QueryComponentByExactClassID(ClassID_ParticleSystemRenderer));
+    AABB world;
+    renderer->GetWorldAABB(world);
+    EXPECT_NEAR(world.m_Center.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(world.m_Extent.x, 0.5f * 0.71f, 1e-5f);
+}
+
+TEST_F(ParticleRendererDrawTests, MoreParticlesThanOneDrawHoldsTakeTwoDraws)
+{
+    NewCamera();
+    NewBurst(Vector3f(-1, 0, 0), 5334, 0.25f, NewMaterial("v_Color"));
+    EXPECT_EQ(DrawFrame(), 2) << "5333 quads, then one";
+    EXPECT_EQ(At(-1.0f, 0.0f), kRed);
+}
+
+TEST_F(ParticleRendererDrawTests, LocalBoundsComeFromTheRendererElseTheMesh)
+{
+    Mesh* mesh = static_cast<Mesh*>(Make(ClassID_Mesh));
+    const Vector3f vertices[3] = {Vector3f(0, 0, 0), Vector3f(2, 0, 0), Vector3f(0, 4, 0)};
+    mesh->SetVertices(vertices, 3);
+    mesh->RecalculateBounds();
+    MeshRenderer* renderer = NewMeshObject(mesh, NewMaterial("v_Color"), Vector3f(3, 0, 0));
+    Vantu::GameObject* go = renderer->GetGameObject();
+    AABB box;
+    ASSERT_TRUE(CalculateLocalAABBFromRendererOrMesh(*go, box));
+    EXPECT_NEAR(box.m_Center.y, 2.0f, 1e-5f);
+    EXPECT_NEAR(box.m_Extent.x, 1.0f, 1e-5f);
+    go->GetTransform()->SetPosition(Vector3f(-4, 1, 0));
+    ASSERT_TRUE(CalculateLocalAABBFromRendererOrMesh(*go, box));
+    EXPECT_NEAR(box.m_Center.x, 1.0f, 1e-5f) << "refreshed from the moved transform";
+    EXPECT_FALSE(renderer->IsTransformDirty());
+    renderer->SetEnabled(false);
+    ASSERT_TRUE(CalculateLocalAABBFromRendererOrMesh(*go, box)) << "the mesh filter's mesh";
+    EXPECT_NEAR(box.m_Extent.y, 2.0f, 1e-5f);
+    Vantu::GameObject* empty = NewGameObject("empty");
+    EXPECT_FALSE(CalculateLocalAABBFromRendererOrMesh(*empty, box));
+    EXPECT_EQ(box.m_Extent, Vector3f::zero);
+}
+
+TEST_F(ParticleRendererDrawTests, RenderersShareADrawWhileTheirParticlesFitOne)
+{
+    NewCamera();
+    Vantu::Material* material = NewMaterial("v_Color");
+    NewBurst(Vector3f(-1, -1, 0), 100, 0.25f, material);
+    NewBurst(Vector3f(1, -1, 0), 100, 0.25f, material);
+    EXPECT_EQ(DrawFrame(), 1);
+    EXPECT_EQ(At(-1.0f, -1.0f), kRed);
+    EXPECT_EQ(At(1.0f, -1.0f), kRed);
+    NewBurst(Vector3f(1, 1, 0), 5200, 0.25f, material);
+    EXPECT_EQ(DrawFrame(), 2) << "5400 particles: a second batch";
+    EXPECT_EQ(At(1.0f, 1.0f), kRed);
+}
+
+TEST_F(ParticleRendererDrawTests, MeshParticlesDrawTheMeshScaledAndTinted)
+{
+    NewCamera();
+    // A unit quad with white vertices but for a black one: the particle's colour tints it.
+    Mesh* mesh = static_cast<Mesh*>(Make(ClassID_Mesh));
+    const Vector3f positions[4] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+    ColorRGBA colors[4];
+    for (ColorRGBA& c : colors)
+        c = ColorRGBA(255, 255, 255, 255);
+    mesh->SetVertices(positions, 4);
+    mesh->SetColors32(colors, 4);
+    const uint32_t triangles[6] = {0, 1, 2, 0, 2, 3};
+    ASSERT_TRUE(mesh->SetTriangles(triangles, 6, 0, kMeshTopologyTriangles, 0));
+    ParticleSystem* system = NewBurst(Vector3f(0.5f, 0.5f, 0), 1, 2.0f, NewMaterial("v_Color"));
+    auto* renderer = static_cast<ParticleSystemRenderer*>(
+        system->GetGameObject()->QueryComponentByExactClassID(ClassID_ParticleSystemRenderer));
+    renderer->m_RenderMode = kParticleMeshInstance;
+    renderer->m_Meshes[1] = PPtr<Mesh>(mesh);
+    renderer->UpdateMeshCache();
+    ASSERT_EQ(renderer->GetCachedMesh(0), mesh) << "the second reference fills the first slot";
+    EXPECT_EQ(DrawFrame(), 1);
+    // Size 2, never clamped: the quad covers (-0.5, -0.5) to (1.5, 1.5).
+    EXPECT_EQ(At(-0.3f, -0.3f), kRed);
+    EXPECT_EQ(At(1.3f, 1.3f), kRed);
+    EXPECT_EQ(At(-0.8f, 0.5f), kBlack);
+    // A destroyed mesh leaves the cache: nothing is drawn until it is rebuilt.
+    Object::Delete(mesh);
+    EXPECT_EQ(renderer->GetCachedMesh(0), nullptr);
+    DrawFrame();
+    EXPECT_EQ(At(0.5f, 0.5f), kBlack);
+}

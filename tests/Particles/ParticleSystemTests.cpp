@@ -1,0 +1,388 @@
+// The particle system component: stored settings and their repair, emission over time and in
+// bursts, the start delay, the end of a non-looping cycle, the particle limit, restarts with a
+// fixed seed, simulation with restart (delay, over, precision), prewarm, the closed form
+// against stepping, sub-emitters and the render-time pass.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "LogCapture.h"
+#include "Particles/ParticleTestSupport.h"
+#include "Runtime/Particles/ParticleRenderArrays.h"
+#include "Runtime/Player/Serialize/SerializedDataCopy.h"
+
+namespace
+{
+class ParticleSystemTests : public ParticleFixture
+{
+};
+} // namespace
+
+TEST_F(ParticleSystemTests, StoredSettingsAreRepairedAfterReading)
+{
+    struct Case
+    {
+        float length, delay, speed, life, size;
+        float wantLength, wantDelay, wantSpeed, wantLife, wantSize;
+    } cases[] = {
+        {0.0f, -1.0f, -2.0f, 0.01f, -1.0f, 0.1f, 0.0f, 0.0f, 0.05f, 0.0f},
+        {1e9f, 3.0f, 2.0f, 1e9f, 2.0f, 100000.0f, 3.0f, 2.0f, 100000.0f, 2.0f},
+    };
+    for (const Case& k : cases)
+    {
+        ParticleSystem* system = NewSystem();
+        system->GetSettings().lengthInSec = k.length;
+        system->GetSettings().startDelay = k.delay;
+        system->GetSettings().speed = k.speed;
+        system->m_InitialModule.startLifetime.SetScalar(k.life);
+        system->m_InitialModule.startSize.SetScalar(k.size);
+        system->m_EmissionModule.burstCount = 9;
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        WriteObjectToBuffer(*system, bytes, kNoTransferFlags);
+        ParticleSystem* copy = NewSystem("copy");
+        ReadObjectFromBuffer(*copy, bytes, kNoTransferFlags);
+        EXPECT_FLOAT_EQ(copy->GetSettings().lengthInSec, k.wantLength);
+        EXPECT_FLOAT_EQ(copy->GetSettings().startDelay, k.wantDelay);
+        EXPECT_FLOAT_EQ(copy->GetSettings().speed, k.wantSpeed);
+        EXPECT_FLOAT_EQ(copy->m_InitialModule.startLifetime.GetScalar(), k.wantLife);
+        EXPECT_FLOAT_EQ(copy->m_InitialModule.startSize.GetScalar(), k.wantSize);
+        EXPECT_EQ(copy->m_EmissionModule.burstCount, 4) << "four burst slots exist";
+        EXPECT_EQ(copy->GetSettings().randomSeed, 7u);
+    }
+}
+
+TEST_F(ParticleSystemTests, RateAndBurstsEmitOverTime)
+{
+    ParticleSystem* rate = NewSystem();
+    rate->m_EmissionModule.rate.SetScalar(10.0f);
+    rate->Play();
+    Frames(rate, 50, 0.02f);
+    EXPECT_NEAR(float(rate->GetParticleCount()), 10.0f, 1.0f);
+    // Particles start at the emitter's origin moving along its forward axis at the start speed.
+    const ParticleBuffer& p = rate->GetParticles();
+    EXPECT_FLOAT_EQ(p.velocity[0].z, 1.0f);
+    EXPECT_NEAR(p.position[0].x, 0.0f, 1e-6f);
+
+    ParticleSystem* burst = NewSystem("burst");
+    Burst(burst, 0, 0.51f, 3);
+    burst->Play();
+    Frames(burst, 25, 0.02f);
+    EXPECT_EQ(burst->GetParticleCount(), 0u);
+    Frames(burst, 1, 0.02f);
+    EXPECT_EQ(burst->GetParticleCount(), 3u) << "the step whose range holds the burst time";
+}
+
+TEST_F(ParticleSystemTests, WrappedStepCountsBothEndsOfTheCycle)
+{
+    EmissionModule e;
+    e.rate.SetScalar(10.0f);
+    e.burstCount = 3;
+    e.burstTimes[0] = 0.0f;
+    e.burstTimes[1] = 4.99f;
+    e.burstTimes[2] = 5.0f;
+    e.burstCounts[0] = e.burstCounts[1] = e.burstCounts[2] = 100;
+    EmissionAccumulator accumulator;
+    int count, spread;
+    e.ComputeEmitCount(accumulator, Vector3f(), 4.95f, 0.05f, 0.1f, 5.0f, count, spread);
+    EXPECT_EQ(spread, 1);
+    EXPECT_EQ(count, 301);
+    // A negative rate gives nothing and leaves the remainder alone.
+    e.rate.SetScalar(-5.0f);
+    e.burstCount = 0;
+    accumulator.remainder = 0.25f;
+    e.ComputeEmitCount(accumulator, Vector3f(), 1.0f, 1.1f, 0.1f, 5.0f, count, spread);
+    EXPECT_EQ(count, 0);
+    EXPECT_FLOAT_EQ(accumulator.remainder, 0.25f);
+}
+
+TEST_F(ParticleSystemTests, FramesAreSplitIntoStepsAndShortFramesDoNothing)
+{
+    ParticleSystem* system = NewSystem();
+    system->m_EmissionModule.rate.SetScalar(100.0f);
+    system->Play();
+    Frames(system, 1, 0.00005f);
+    EXPECT_EQ(system->GetParticleCount(), 0u);
+    EXPECT_FLOAT_EQ(ParticleSystem::ComputeTimeStep(false, 0.1f), 0.025f);
+    Frames(system, 1, 0.1f);
+    EXPECT_EQ(system->GetParticleCount(), 10u);
+    // Two particles of one step are born at different moments within it.
+    const std::vector<float> lifetimes = SortedLifetimes(system);
+    EXPECT_NE(lifetimes[8], lifetimes[9]);
+    system->GetSettings().speed = 0.0f;
+    Frames(system, 5, 0.1f);
+    EXPECT_EQ(system->GetParticleCount(), 10u) << "speed 0 freezes the system";
+}
+
+TEST_F(ParticleSystemTests, StartDelayIsPaidFromScaledTime)
+{
+    ParticleSystem* system = NewSystem();
+    system->GetSettings().startDelay = 1.0f;
+    system->m_EmissionModule.rate.SetScalar(100.0f);
+    system->Play();
+    Frames(system, 2, 0.4f);
+    EXPECT_EQ(system->GetParticleCount(), 0u);
+    Frames(system, 1, 0.4f);
+    // The 0.2 s left after the delay (a step of 0.4 / 14 may fit six or seven times).
+    EXPECT_NEAR(float(system->GetParticleCount()), 18.5f, 2.0f);
+}
+
+TEST_F(ParticleSystemTests, NonLoopingSystemStopsEmittingThenLeavesTheList)
+{
+    ParticleSystem* system = NewSystem();
+    system->GetSettings().looping = false;
+    system->GetSettings().lengthInSec = 2.0f;
+    system->m_InitialModule.startLifetime.SetScalar(1.0f);
+    system->m_EmissionModule.rate.SetScalar(10.0f);
+    system->Play();
+    EXPECT_GE(system->GetListIndex(), 0);
+    Frames(system, 102, 0.02f);
+    EXPECT_TRUE(system->GetState().stopEmitting);
+    const size_t left = system->GetParticleCount();
+    EXPECT_GT(left, 0u);
+    Frames(system, 60, 0.02f);
+    EXPECT_EQ(system->GetParticleCount(), 0u);
+    ParticleSystem::EndUpdateAll();
+    EXPECT_FALSE(system->IsPlaying());
+    EXPECT_EQ(system->GetListIndex(), -1);
+}
+
+TEST_F(ParticleSystemTests, TheParticleLimitCutsABurst)
+{
+    ParticleSystem* system = NewSystem();
+    system->m_InitialModule.maxNumParticles = 10;
+    Burst(system, 0, 0.0f, 30);
+    system->Play();
+    Frames(system, 1, 0.02f);
+    EXPECT_EQ(system->GetParticleCount(), 10u);
+}
+
+TEST_F(ParticleSystemTests, AFixedSeedRepeatsAfterRestartAndAutomaticSeedsDiffer)
+{
+    auto first = [&](ParticleSystem* system) {
+        system->m_InitialModule.startLifetime.SetState(MinMaxCurve::kRandomBetweenConstants);
+        system->m_InitialModule.startLifetime.GetMinCurve().AddKey(Keyframe(0.5f, 0));
+        system->m_InitialModule.startLifetime.GetMaxCurve().AddKey(Keyframe(0.5f, 1));
+        Burst(system, 0, 0.0f, 1);
+        system->Simulate(0.05f, true);
+        return system->GetParticles().randomSeed[0];
+    };
+    ParticleSystem* fixed = NewSystem();
+    const uint32_t a = first(fixed);
+    EXPECT_EQ(first(fixed), a);
+    ParticleSystem* one = NewSystem("one");
+    ParticleSystem* two = NewSystem("two");
+    one->GetSettings().randomSeed = two->GetSettings().randomSeed = 0;
+    EXPECT_NE(first(one), first(two));
+}
+
+TEST_F(ParticleSystemTests, SimulateWithRestart)
+{
+    LogCapture log;
+    // Over before the time asked for: nothing simulated, left cleared and stopped.
+    ParticleSystem* over = NewSystem();
+    over->GetSettings().looping = false;
+    over->m_InitialModule.startLifetime.SetScalar(3.0f);
+    over->m_EmissionModule.rate.SetScalar(10.0f);
+    over->Simulate(10.0f, true);
+    EXPECT_EQ(over->GetParticleCount(), 0u);
+    EXPECT_FALSE(over->IsPlaying());
+    // The delay absorbs the time.
+    ParticleSystem* delayed = NewSystem("delayed");
+    delayed->GetSettings().startDelay = 2.0f;
+    delayed->m_EmissionModule.rate.SetScalar(10.0f);
+    delayed->Simulate(1.5f, true);
+    EXPECT_EQ(delayed->GetParticleCount(), 0u);
+    EXPECT_FLOAT_EQ(delayed->GetState().delayRemaining, 0.5f);
+    EXPECT_EQ(int(log.GetLines().size()), 0);
+    // A fixed step no longer changes a time of that size.
+    ParticleSystem* huge = NewSystem("huge");
+    huge->m_EmissionModule.rate.SetScalar(10.0f);
+    huge->Simulate(1000000.0f, true);
+    EXPECT_EQ(int(log.GetLines().size()), 1);
+    EXPECT_NE(log.Text().find("Precision issue while prewarming particle system"), std::string::npos);
+    EXPECT_EQ(huge->GetParticleCount(), 0u);
+}
+
+TEST_F(ParticleSystemTests, PrewarmShowsTheLastLifeOfACycle)
+{
+    ParticleSystem* system = NewSystem();
+    system->GetSettings().prewarm = true;
+    system->m_InitialModule.startLifetime.SetScalar(3.0f);
+    system->m_EmissionModule.rate.SetScalar(10.0f);
+    system->Play();
+    EXPECT_NEAR(float(system->GetParticleCount()), 30.0f, 1.0f);
+    EXPECT_EQ(system->GetState().cycleTime, 0.0f);
+    EXPECT_TRUE(system->IsPlaying());
+    const std::vector<float> lifetimes = SortedLifetimes(system);
+    EXPECT_LT(lifetimes.front(), 0.15f);
+    EXPECT_GT(lifetimes.back(), 2.85f);
+}
+
+TEST_F(ParticleSystemTests, ClosedFormMatchesSteppingFrameByFrame)
+{
+    auto make = [&](const char* name) {
+        ParticleSystem* system = NewSystem(name);
+        // Births and deaths off the step grid, so that float rounding moves none across a step.
+        system->m_InitialModule.startLifetime.SetScalar(2.05f);
+        system->m_InitialModule.startSpeed.SetScalar(3.0f);
+        system->m_EmissionModule.rate.SetScalar(7.13f);
+        return system;
+    };
+    ParticleSystem* stepped = make("stepped");
+    stepped->Play();
+    Frames(stepped, 500, 0.02f); // 10 s with the fixed step of the closed form
+    ParticleSystem* closed = make("closed");
+    ASSERT_TRUE(closed->ComputeClosedFormSupport());
+    closed->Simulate(10.0f, true);
+    EXPECT_FALSE(closed->GetState().closedFormRecords.empty()) << "the closed form was used";
+    const std::vector<float> a = SortedLifetimes(stepped), b = SortedLifetimes(closed);
+    ASSERT_NEAR(float(a.size()), float(b.size()), 1.0f);
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i + 1 < n; ++i)
+        EXPECT_NEAR(a[i + (a.size() > n)], b[i + (b.size() > n)], 0.021f) << i;
+    // Spread along the emission direction: distance = speed × age.
+    const ParticleBuffer& p = closed->GetParticles();
+    for (size_t i = 0; i < p.GetCount(); ++i)
+        EXPECT_NEAR(p.position[i].z, 3.0f * (p.startLifetime[i] - p.lifetime[i]), 1e-3f);
+}
+
+TEST_F(ParticleSystemTests, ClosedFormSupportDependsOnTheSettings)
+{
+    ParticleSystem* system = NewSystem();
+    EXPECT_TRUE(system->ComputeClosedFormSupport());
+    system->m_InitialModule.startLifetime.SetState(MinMaxCurve::kRandomBetweenConstants);
+    EXPECT_FALSE(system->ComputeClosedFormSupport());
+    system->m_InitialModule.startLifetime.SetState(MinMaxCurve::kConstant);
+    system->GetSettings().moveWithTransform = false;
+    EXPECT_FALSE(system->ComputeClosedFormSupport());
+    system->GetSettings().moveWithTransform = true;
+    system->m_CollisionModule->SetEnabled(true);
+    EXPECT_FALSE(system->ComputeClosedFormSupport());
+}
+
+TEST_F(ParticleSystemTests, DeathSubEmitterEmitsItsBurstWhereParticlesDie)
+{
+    ParticleSystem* parent = NewSystem("parent");
+    parent->m_InitialModule.startLifetime.SetScalar(0.1f);
+    parent->GetSettings().moveWithTransform = false;
+    Burst(parent, 0, 0.0f, 2);
+    ParticleSystem* child = NewSystem("child");
+    child->GetSettings().moveWithTransform = false;
+    child->m_EmissionModule.rate.SetScalar(100.0f);
+    Burst(child, 0, 0.0f, 10);
+    parent->m_SubModule->SetEnabled(true);
+    parent->m_SubModule->emitters[kSubEmitterDeath][0] = PPtr<ParticleSystem>(child);
+    parent->Play();
+    Frames(parent, 10, 0.02f);
+    EXPECT_EQ(parent->GetParticleCount(), 0u);
+    EXPECT_TRUE(child->IsPlaying()) << "the first particles start a stopped sub-emitter";
+    EXPECT_EQ(child->GetParticles().GetCount() + child->GetPendingParticles().GetCount(), 20u);
+    // A particle dying at rest spawns with the identity orientation at its position.
+    const ParticleBuffer& p = child->GetPendingParticles().GetCount() ? child->GetPendingParticles() : child->GetParticles();
+    EXPECT_NEAR(p.velocity[0].z, 1.0f, 1e-5f);
+}
+
+TEST_F(ParticleSystemTests, SubEmitterCycleIsCutAndReportedOnce)
+{
+    LogCapture log;
+    ParticleSystem* a = NewSystem("a");
+    ParticleSystem* b = NewSystem("b");
+    for (auto [from, to] : {std::pair{a, b}, std::pair{b, a}})
+    {
+        from->m_SubModule->SetEnabled(true);
+        from->m_SubModule->emitters[kSubEmitterDeath][0] = PPtr<ParticleSystem>(to);
+        from->m_InitialModule.startLifetime.SetScalar(2.0f);
+    }
+    float d = 0.0f;
+    ASSERT_TRUE(a->ComputeSimulationStart(100.0f, d));
+    EXPECT_NEAR(d, 4.0f, 0.03f) << "a's life plus b's, and no further round";
+    ASSERT_TRUE(a->ComputeSimulationStart(100.0f, d));
+    EXPECT_EQ(int(log.GetLines().size()), 1);
+}
+
+TEST_F(ParticleSystemTests, RenderPassCopiesColourAndSize)
+{
+    ParticleSystem* system = NewSystem();
+    system->m_InitialModule.startSize.SetScalar(0.25f);
+    system->m_InitialModule.startColor.maxColor = ColorRGBA(10, 20, 30, 40);
+    Burst(system, 0, 0.0f, 3);
+    system->Play();
+    Frames(system, 1, 0.02f);
+    ParticleRenderArrays arrays;
+    ASSERT_TRUE(arrays.Allocate(3, false));
+    system->ApplyRenderModules(system->GetParticles(), arrays, 0, 3);
+    EXPECT_FLOAT_EQ(arrays.size[2], 0.25f);
+    EXPECT_EQ(arrays.color[1].b, 30);
+}
+
+TEST_F(ParticleSystemTests, ResetAddsARendererWithoutMaterial)
+{
+    ParticleSystem* system = NewSystem();
+    system->Reset();
+    auto* renderer = static_cast<ParticleSystemRenderer*>(
+        system->GetGameObject()->QueryComponentByExactClassID(ClassID_ParticleSystemRenderer));
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_EQ(renderer->GetMaterialCount(), 1);
+    EXPECT_TRUE(renderer->GetMaterialPPtr(0).IsNull());
+}
+
+TEST_F(ParticleSystemTests, AwakeModesZeroAndSixteenDoNotPlay)
+{
+    for (int mode : {0, 16})
+    {
+        ParticleSystem* system = NewSystem();
+        system->GetSettings().playOnAwake = true;
+        system->AwakeAfterLoad(mode);
+        EXPECT_FALSE(system->IsPlaying()) << mode;
+    }
+}
+
+TEST_F(ParticleSystemTests, GravityPullsByTheModifier)
+{
+    SetParticleGravityQuery([](Vector3f& g) {
+        g = Vector3f(0, -10, 0);
+        return true;
+    });
+    ParticleSystem* system = NewSystem();
+    system->m_InitialModule.gravityModifier = 0.5f;
+    system->m_InitialModule.startSpeed.SetScalar(0.0f);
+    Burst(system, 0, 0.0f, 1);
+    system->Play();
+    Frames(system, 51, 0.02f);
+    SetParticleGravityQuery(nullptr);
+    ASSERT_EQ(system->GetParticleCount(), 1u);
+    EXPECT_NEAR(system->GetParticles().velocity[0].y, -5.0f, 0.01f);
+    EXPECT_NEAR(system->GetParticles().position[0].y, -2.5f, 0.06f);
+}
+
+TEST_F(ParticleSystemTests, RecordsOrientTheSubEmitterAlongTheParticle)
+{
+    struct Case
+    {
+        Vector3f velocity, wantDirection;
+    } cases[] = {{Vector3f(3, 0, 0), Vector3f(1, 0, 0)}, {Vector3f(0, 0, 0), Vector3f(0, 0, 1)}};
+    for (const Case& k : cases)
+    {
+        ParticleSystem* child = NewSystem("child");
+        child->GetSettings().moveWithTransform = false;
+        child->m_InitialModule.startSpeed.SetScalar(2.0f);
+        SubEmitterRecord record;
+        record.position = Vector3f(4, 5, 6);
+        record.velocity = k.velocity;
+        record.count = 1;
+        ParticleSystem::EmitFromRecord(*child, record, false);
+        ASSERT_EQ(child->GetParticleCount(), 1u);
+        const ParticleBuffer& p = child->GetParticles();
+        EXPECT_NEAR(Magnitude(p.velocity[0] - k.wantDirection * 2.0f), 0.0f, 1e-5f);
+        EXPECT_NEAR(Magnitude(p.position[0] - Vector3f(4, 5, 6)), 0.0f, 1e-5f);
+    }
+    // A sub-emitter that moves with its transform receives positions in its own space.
+    ParticleSystem* local = NewSystem("local");
+    local->GetGameObject()->GetTransform()->SetPosition(Vector3f(1, 0, 0));
+    local->UpdateNow(0.02f, false, false, 0);
+    SubEmitterRecord record;
+    record.position = Vector3f(4, 0, 0);
+    record.count = 1;
+    ParticleSystem::EmitFromRecord(*local, record, false);
+    EXPECT_NEAR(local->GetParticles().position[0].x, 3.0f, 1e-5f);
+}

@@ -1,0 +1,7 @@
+#include "Particles/ParticleTestSupport.h"
+
+namespace
+{
+const bool g_RealClasses = UseRealClassForTests(ClassID_ParticleSystem, &RegisterClass_ParticleSystem) &&
+                           UseRealClassForTests(ClassID_ParticleSystemRenderer, &RegisterClass_ParticleSystemRenderer);
+} // namespace

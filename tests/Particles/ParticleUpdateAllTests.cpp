@@ -1,0 +1,135 @@
+// The frame update of all particle systems through the time manager: preparation, the jobs
+// (run where they are submitted, no scheduler here), the finish with deferred sub-emitter
+// events, removal of inactive and finished systems; culling and the rebuild on uncull.
+#include <gtest/gtest.h>
+
+#include "Particles/ParticleTestSupport.h"
+#include "Runtime/Core/Input/TimeManager.h"
+#include "Runtime/Core/Objects/GlobalManagerTable.h"
+
+namespace
+{
+const bool g_RealTime = UseRealClassForTests(ClassID_TimeManager, &RegisterClass_TimeManager);
+
+double g_Now = 0.0;
+double Clock()
+{
+    return g_Now;
+}
+
+class ParticleUpdateAllTests : public ParticleFixture
+{
+  protected:
+    void SetUp() override
+    {
+        ParticleFixture::SetUp();
+        g_Now = 0.0;
+        SetTimeManagerClock(&Clock);
+        time = static_cast<TimeManager*>(Make(ClassID_TimeManager));
+        GlobalManagerTable::SetSlot(kTimeManagerSlot, time);
+        time->Update();
+        wasRunning = IsSimulationRunning();
+    }
+    void TearDown() override
+    {
+        SetSimulationRunning(wasRunning);
+        ParticleFixture::TearDown();
+        GlobalManagerTable::SetSlot(kTimeManagerSlot, nullptr);
+        SetTimeManagerClock(nullptr);
+    }
+    // One pass of the player loop's particle calls.
+    void Frame(double dt = 0.02)
+    {
+        g_Now += dt;
+        time->Update();
+        ParticleSystem::BeginUpdateAll();
+        ParticleSystem::EndUpdateAll();
+    }
+
+    TimeManager* time = nullptr;
+    bool wasRunning = false;
+};
+} // namespace
+
+TEST_F(ParticleUpdateAllTests, ListedSystemsAreSimulatedAndInactiveOnesDropped)
+{
+    ParticleSystem* a = NewSystem("a");
+    ParticleSystem* b = NewSystem("b");
+    for (ParticleSystem* s : {a, b})
+    {
+        s->m_EmissionModule.rate.SetScalar(50.0f);
+        s->Play();
+    }
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    EXPECT_GT(a->GetParticleCount(), 5u);
+    EXPECT_GT(b->GetParticleCount(), 5u);
+    EXPECT_FALSE(ParticleSystem::AreJobsPending());
+    a->GetGameObject()->Deactivate(Vantu::kNormalDeactivate);
+    const size_t before = b->GetParticleCount();
+    Frame();
+    EXPECT_EQ(a->GetListIndex(), -1);
+    EXPECT_GT(b->GetParticleCount(), before) << "the system moved into the freed slot is still prepared";
+}
+
+TEST_F(ParticleUpdateAllTests, DeferredDeathEventsReachTheSubEmitterAtTheFinish)
+{
+    ParticleSystem* parent = NewSystem("parent");
+    parent->m_InitialModule.startLifetime.SetScalar(0.1f);
+    Burst(parent, 0, 0.0f, 3);
+    ParticleSystem* child = NewSystem("child");
+    child->GetSettings().moveWithTransform = false;
+    Burst(child, 0, 0.0f, 4);
+    child->m_InitialModule.startLifetime.SetScalar(5.0f);
+    parent->m_SubModule->SetEnabled(true);
+    parent->m_SubModule->emitters[kSubEmitterDeath][0] = PPtr<ParticleSystem>(child);
+    parent->Play();
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    EXPECT_EQ(parent->GetParticleCount(), 0u);
+    EXPECT_EQ(child->GetParticleCount(), 12u);
+    EXPECT_TRUE(child->GetState().isSubEmitter);
+    EXPECT_TRUE(child->GetState().stopEmitting) << "it emits only what its parent hands over";
+}
+
+TEST_F(ParticleUpdateAllTests, ACulledSystemIsRebuiltWhenVisibleAgain)
+{
+    SetSimulationRunning(true);
+    ParticleSystem* system = NewSystem();
+    system->m_InitialModule.startLifetime.SetScalar(2.0f);
+    system->m_InitialModule.startSpeed.SetScalar(1.0f);
+    system->m_EmissionModule.rate.SetScalar(10.13f);
+    system->Play();
+    ASSERT_TRUE(system->CanUseClosedForm());
+    for (int i = 0; i < 50; ++i)
+        Frame();
+    system->Cull();
+    EXPECT_TRUE(system->GetState().culled);
+    EXPECT_EQ(system->GetParticleCount(), 0u);
+    EXPECT_EQ(system->GetListIndex(), -1);
+    for (int i = 0; i < 500; ++i)
+        Frame();
+    system->Uncull();
+    EXPECT_FALSE(system->GetState().culled);
+    EXPECT_TRUE(system->IsPlaying());
+    EXPECT_GE(system->GetListIndex(), 0);
+    EXPECT_NEAR(float(system->GetParticleCount()), 20.0f, 1.5f);
+    const ParticleBuffer& p = system->GetParticles();
+    for (size_t i = 0; i < p.GetCount(); ++i)
+    {
+        const float age = p.startLifetime[i] - p.lifetime[i];
+        EXPECT_GE(age, 0.0f);
+        EXPECT_LE(age, 2.0f);
+        EXPECT_NEAR(p.position[i].z, age, 1e-3f) << "spread along the emission direction";
+    }
+    // A system that was stopping stays stopped and empty.
+    ParticleSystem* stopping = NewSystem("stopping");
+    stopping->m_EmissionModule.rate.SetScalar(10.0f);
+    stopping->Play();
+    Frame();
+    stopping->GetState().stopEmitting = true;
+    stopping->Cull();
+    stopping->Uncull();
+    EXPECT_EQ(stopping->GetParticleCount(), 0u);
+    EXPECT_FALSE(stopping->IsPlaying());
+}
