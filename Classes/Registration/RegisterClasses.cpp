@@ -63,6 +63,7 @@
 #include "Runtime/Shaders/Textures/Texture3D.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/TextMesh.h"
+#include "Runtime/UI/UIModule.h"
 
 namespace
 {
@@ -95,7 +96,7 @@ void RegisterAudioModuleClasses()
     RegisterClass_AudioFilter();
 }
 
-// Navigation, animation, terrain and the UI canvas have no classes in this build.
+// Navigation, animation and terrain have no classes in this build.
 void RegisterBuiltinModules()
 {
     const ModuleEntry modules[] = {
@@ -105,7 +106,7 @@ void RegisterBuiltinModules()
         {"Terrain", nullptr, &NoModuleInternalCalls},
         {"Physics2D", &RegisterPhysics2DClasses, &NoModuleInternalCalls},
         {"Audio", &RegisterAudioModuleClasses, &NoModuleInternalCalls},
-        {"UI", nullptr, &NoModuleInternalCalls},
+        {"UI", &RegisterUIModule, &NoModuleInternalCalls},
     };
     for (const ModuleEntry& module : modules)
         ModuleRegistry::Register(module);
@@ -202,4 +203,6 @@ void RegisterAllClasses()
     RegisterClass_Animation();
     RegisterClass_AnimationClip();
     RegisterClass_Motion();
+    // The UI canvas.
+    RegisterUIModule();
 }
