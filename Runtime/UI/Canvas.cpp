@@ -47,6 +47,12 @@ void SetGUIZTestMode(float mode)
         globals->SetFloat(FastPropertyName("vantu_GUIZTestMode").index, mode);
 }
 
+// Into [0, 1]; not a number becomes 0.
+float ClampAlpha(float alpha)
+{
+    return alpha > 0 ? std::min(alpha, 1.0f) : 0.0f;
+}
+
 void EraseCanvas(dynamic_array<Canvas*>& list, const Canvas* canvas)
 {
     for (Canvas*& entry : list)
@@ -113,8 +119,8 @@ void Canvas::AwakeAfterLoad(int32_t awakeMode)
 void Canvas::CheckConsistency()
 {
     Super::CheckConsistency();
-    m_Alpha = std::clamp(m_Alpha, 0.0f, 1.0f);
-    m_ScaleFactor = std::max(m_ScaleFactor, 0.001f);
+    m_Alpha = ClampAlpha(m_Alpha);
+    m_ScaleFactor = m_ScaleFactor > 0.001f ? m_ScaleFactor : 0.001f;
     if (Transform* transform = TransformOf(*this))
     {
         MessageData data;
@@ -183,12 +189,12 @@ void Canvas::SetRenderMode(int32_t mode)
 
 void Canvas::SetAlpha(float alpha)
 {
-    m_Alpha = std::clamp(alpha, 0.0f, 1.0f);
+    m_Alpha = ClampAlpha(alpha);
 }
 
 void Canvas::SetScaleFactor(float scale)
 {
-    m_ScaleFactor = std::max(scale, 0.001f);
+    m_ScaleFactor = scale > 0.001f ? scale : 0.001f;
     UpdateRectTransform();
 }
 

@@ -172,7 +172,9 @@ bool RectsOverlap(const CanvasRect& a, const CanvasRect& b)
 
 int AlphaFactor(float alpha)
 {
-    return (int(std::floor(alpha * 255.0f + 0.5f)) & 255) + 1;
+    // Alphas outside [0, 1] (a stored one not yet checked) saturate rather than wrap.
+    const float a = alpha > 0 ? std::min(alpha, 1.0f) : 0.0f;
+    return (int(std::floor(a * 255.0f + 0.5f)) & 255) + 1;
 }
 
 ColorRGBA TintColor(ColorRGBA c, ColorRGBA k, int alphaFactor)
