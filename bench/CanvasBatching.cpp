@@ -1,4 +1,5 @@
-// A canvas of 1000 UI renderers (quads of four materials, laid out on a grid with some overlap):
+// A canvas of 1000 UI renderers (quads of four textures, laid out on a grid: apart, or with each
+// quad overlapping its neighbours, which keeps them in hierarchy order and so in many runs):
 // one element changes colour each frame and the canvas prepares again, which re-batches its
 // items, against rebuilding everything each frame (collecting the renderers again, refilling
 // every item and batching). Both build the merged mesh on the CPU; nothing is drawn. Reports the
@@ -57,18 +58,19 @@ void CanvasOfRenderers(benchmark::State& state)
     for (int i = 0; i < kRenderers; ++i)
     {
         Vantu::GameObject* go = NewGameObject(root->GetTransform());
-        // Cells of 24 x 24 pixels with 26-pixel quads: neighbours overlap by two pixels.
+        // Cells of 24 x 24 pixels with 22-pixel quads apart, or 26-pixel ones overlapping by two.
         go->GetTransform()->SetLocalPosition(Vector3f(float(i % kColumns) * 24, float(i / kColumns) * 24, 0));
         UI::UIRenderer* renderer = Produce<UI::UIRenderer>(ClassID_UIRenderer);
         go->AddComponentInternal(renderer);
         go->Activate();
         const ColorRGBA white(255, 255, 255, 255);
+        const float size = state.range(0) ? 26.0f : 22.0f;
         const UIVertex quad[4] = {{Vector3f(0, 0, 0), white, Vector2f(0, 0)},
-                                  {Vector3f(0, 26, 0), white, Vector2f(0, 1)},
-                                  {Vector3f(26, 26, 0), white, Vector2f(1, 1)},
-                                  {Vector3f(26, 0, 0), white, Vector2f(1, 0)}};
+                                  {Vector3f(0, size, 0), white, Vector2f(0, 1)},
+                                  {Vector3f(size, size, 0), white, Vector2f(1, 1)},
+                                  {Vector3f(size, 0, 0), white, Vector2f(1, 0)}};
         renderer->SetVertices(quad, 4);
-        // Material "IDs" only group the items: nothing is drawn.
+        // The texture IDs only group the items: nothing is drawn.
         renderer->SetMaterialAndTexture(0, 1 + i % kMaterials);
         renderers.push_back(renderer);
     }
@@ -97,5 +99,6 @@ void CanvasOfRenderers(benchmark::State& state)
     state.counters["batches"] = canvas->GetBatchResult().GetBatchCount();
     DestroyObjectChecked(root, true);
 }
-BENCHMARK(CanvasOfRenderers)->Unit(benchmark::kMillisecond)->Iterations(50);
+// Argument: 0 quads apart, 1 quads overlapping their neighbours.
+BENCHMARK(CanvasOfRenderers)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(50);
 } // namespace
