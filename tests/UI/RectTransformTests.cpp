@@ -5,6 +5,8 @@
 #include "Runtime/Player/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Player/Serialize/MemoryCacheReader.h"
 #include "Runtime/Player/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Rendering/SpriteRenderer.h"
+#include "Runtime/Shaders/Textures/Sprite.h"
 #include "UI/UITestSupport.h"
 
 namespace
@@ -200,6 +202,42 @@ TEST_F(RectTransformTests, AwakeModeSixteenTakesTheStoredLocalPosition)
     RectOf(go)->AwakeAfterLoad(16);
     EXPECT_EQ(RectOf(go)->GetAnchoredPosition(), Vector2f(12, -3));
     EXPECT_EQ(go->GetTransform()->GetLocalPosition(), Vector3f(12, -3, 0));
+}
+
+TEST_F(RectTransformTests, SmartResetTakesTheSpritesSizeAndPivot)
+{
+    struct Case
+    {
+        bool withSprite;
+        Vector2f offset;
+        Vector2f sizeDelta, pivot;
+    };
+    // A 200 x 100 pixel sprite at 100 pixels a unit; its offset moves its centre off the pivot.
+    const Case cases[] = {
+        {false, {0, 0}, {1, 1}, {0.5f, 0.5f}},
+        {true, {0, 0}, {2, 1}, {0.5f, 0.5f}},
+        {true, {50, -25}, {2, 1}, {0.75f, 0.25f}},
+    };
+    for (const Case& c : cases)
+    {
+        // Inactive: the sprite renderer is only asked, never registered for drawing.
+        GameObject* go = NewGameObject("sprite", nullptr, {}, false);
+        SpriteRenderer* renderer = MakeReset<SpriteRenderer>(ClassID_SpriteRenderer);
+        go->AddComponentInternal(renderer);
+        if (c.withSprite)
+        {
+            Sprite* sprite = MakeReset<Sprite>(ClassID_Sprite);
+            sprite->SetRect(Rectf(0, 0, 200, 100));
+            sprite->SetPixelsToUnits(100);
+            sprite->SetOffset(c.offset);
+            renderer->SetSprite(PPtr<Sprite>(sprite));
+        }
+        RectTransform* rect = MakeReset<RectTransform>(ClassID_RectTransform);
+        go->AddComponentInternal(rect);
+        rect->ResetWithDependencies();
+        EXPECT_EQ(rect->GetSizeDelta(), c.sizeDelta) << c.withSprite;
+        EXPECT_EQ(rect->GetPivot(), c.pivot) << c.offset.x;
+    }
 }
 
 TEST_F(RectTransformTests, StoredFormHoldsTheTenFloatsInOrder)

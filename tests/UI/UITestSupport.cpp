@@ -5,6 +5,8 @@
 #include "Runtime/Rendering/Mesh/Mesh.h"
 #include "Runtime/Rendering/MeshRenderer.h"
 #include "Runtime/Rendering/Renderer.h"
+#include "Runtime/Rendering/SpriteRenderer.h"
+#include "Runtime/Shaders/Textures/Sprite.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/Textures/Texture2D.h"
@@ -25,7 +27,9 @@ bool UseRealUIClasses()
                              UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
                              UseRealClassForTests(ClassID_Renderer, &RegisterClass_Renderer) &&
                              UseRealClassForTests(ClassID_MeshRenderer, &RegisterClass_MeshRenderer) &&
-                             UseRealClassForTests(ClassID_MeshFilter, &RegisterClass_MeshFilter);
+                             UseRealClassForTests(ClassID_MeshFilter, &RegisterClass_MeshFilter) &&
+                             UseRealClassForTests(ClassID_SpriteRenderer, &RegisterClass_SpriteRenderer) &&
+                             UseRealClassForTests(ClassID_Sprite, &RegisterClass_Sprite);
     return real;
 }
 
