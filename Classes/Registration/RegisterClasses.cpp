@@ -65,6 +65,7 @@
 #include "Runtime/Shaders/Textures/Texture3D.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/TextMesh.h"
+#include "Runtime/UI/UIModule.h"
 
 namespace
 {
@@ -107,7 +108,7 @@ void RegisterAudioModuleClasses()
     RegisterClass_AudioFilter();
 }
 
-// Navigation, animation, terrain and the UI canvas have no classes in this build.
+// Navigation, animation and terrain have no classes in this build.
 void RegisterBuiltinModules()
 {
     const ModuleEntry modules[] = {
@@ -117,7 +118,7 @@ void RegisterBuiltinModules()
         {"Terrain", nullptr, &NoModuleInternalCalls},
         {"Physics2D", &RegisterPhysics2DClasses, &NoModuleInternalCalls},
         {"Audio", &RegisterAudioModuleClasses, &NoModuleInternalCalls},
-        {"UI", nullptr, &NoModuleInternalCalls},
+        {"UI", &RegisterUIModule, &NoModuleInternalCalls},
     };
     for (const ModuleEntry& module : modules)
         ModuleRegistry::Register(module);
@@ -218,4 +219,6 @@ void RegisterAllClasses()
     RegisterClass_ParticleSystem();
     RegisterClass_ParticleSystemRenderer();
     SetParticleGravityQuery(&PhysicsGravityForParticles);
+    // The UI canvas.
+    RegisterUIModule();
 }

@@ -1,8 +1,11 @@
 #include "Runtime/Camera/IntermediateRenderer.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Rendering/DrawUtil.h"
 #include "Runtime/Rendering/GeometryHelpers.h"
+#include "Runtime/Shaders/CustomPropertyBlock.h"
 #include "Runtime/Shaders/Material.h"
 
 Vantu::Material* IntermediateRenderer::GetMaterial(int) const
@@ -34,6 +37,19 @@ MeshIntermediateRenderer::~MeshIntermediateRenderer()
 {
     if (m_Mesh)
         m_Mesh->RemoveDirectRenderer(this);
+    if (m_CustomProperties)
+    {
+        m_CustomProperties->~CustomPropertyBlock();
+        VANTU_FREE(kMemShader, m_CustomProperties);
+    }
+}
+
+CustomPropertyBlock& MeshIntermediateRenderer::GetCustomProperties()
+{
+    if (!m_CustomProperties)
+        m_CustomProperties =
+            new (VANTU_MALLOC(kMemShader, sizeof(CustomPropertyBlock))) CustomPropertyBlock();
+    return *m_CustomProperties;
 }
 
 void MeshIntermediateRenderer::Initialize(const Matrix4x4f& matrix, Mesh* mesh, const AABB& localBounds,
@@ -50,8 +66,12 @@ void MeshIntermediateRenderer::Initialize(const Matrix4x4f& matrix, Mesh* mesh, 
 
 void MeshIntermediateRenderer::Render(int, const ChannelAssigns& channels)
 {
-    if (m_Mesh)
-        DrawUtil::DrawMesh(channels, *m_Mesh, m_SubMeshIndex);
+    if (!m_Mesh)
+        return;
+    if (m_CustomProperties)
+        if (GfxDevice* device = GetGfxDevice())
+            device->SetMaterialProperties(*m_CustomProperties);
+    DrawUtil::DrawMesh(channels, *m_Mesh, m_SubMeshIndex);
 }
 
 void MeshIntermediateRenderer::OnMeshDeleted(Mesh&)

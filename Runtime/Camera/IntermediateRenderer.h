@@ -13,6 +13,7 @@
 #include "Runtime/Rendering/Mesh/Mesh.h"
 
 class Camera;
+class CustomPropertyBlock;
 
 class IntermediateRenderer : public BaseRenderer
 {
@@ -23,6 +24,8 @@ class IntermediateRenderer : public BaseRenderer
     int GetMaterialCount() const override { return 1; }
     Vantu::Material* GetMaterial(int) const override;
     uint32_t GetLayerMask() const { return m_Layer < 32 ? 1u << m_Layer : 0u; }
+    // Sorting layer value (low half) and order in the layer (high half).
+    void SetSortingWord(uint32_t word) { m_SortingWord = word; }
 
   protected:
     // Layers of 32 and above become 0; the world bounds follow from the local ones.
@@ -47,9 +50,12 @@ class MeshIntermediateRenderer : public IntermediateRenderer, public MeshDirectR
     void OnMeshDeleted(Mesh& mesh) override;
     Mesh* GetMesh() const { return m_Mesh; }
     int GetSubMeshIndex() const { return m_SubMeshIndex; }
+    // Values handed to the device before the mesh is drawn (a batch's texture); made on first use.
+    CustomPropertyBlock& GetCustomProperties();
 
   private:
     Mesh* m_Mesh = nullptr;
+    CustomPropertyBlock* m_CustomProperties = nullptr;
     int32_t m_SubMeshIndex = 0;
 };
 
