@@ -54,12 +54,19 @@ Vantu::Material* GUIMaterial(int slot, const char* shaderName)
 {
     if (Object* existing = Object::IDToPointer(g_Materials[slot]))
         return static_cast<Vantu::Material*>(existing);
-    InitializeGUIClipTexture();
+    Texture2D* clip = InitializeGUIClipTexture();
     Shader* shader = GetBuiltinResource<Shader>(shaderName);
     if (!shader)
         return nullptr;
     Vantu::Material* material = Vantu::Material::CreateMaterial(*shader, kGUIHideFlags);
-    g_Materials[slot] = material ? material->GetInstanceID() : 0;
+    if (!material)
+        return nullptr;
+    // The shaders declare the clip texture as a property of their own, which would hide the
+    // global one.
+    static const FastPropertyName kClipTexture("_GUIClipTexture");
+    if (clip)
+        material->SetTexture(kClipTexture.index, clip->GetInstanceID());
+    g_Materials[slot] = material->GetInstanceID();
     return material;
 }
 } // namespace

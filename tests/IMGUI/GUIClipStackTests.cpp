@@ -33,23 +33,53 @@ TEST(GUIClipStackTests, NestedClipsAsATable)
         const char* name;
         std::vector<Frame> pushes;
         Vector2f mouse;
-        Rectf physical;     // the top frame
-        Vector2f scroll;    // its corrected scroll offset
+        Rectf physical;  // the top frame
+        Vector2f scroll; // its corrected scroll offset
         Vector2f localMouse;
         bool inside;
         Vector2f originAbsolute; // Unclip (0, 0)
     };
     const Case cases[] = {
-        {"group in the root", {{Rectf(10, 20, 100, 50), {}}}, {15, 25}, Rectf(10, 20, 100, 50), {0, 0}, {5, 5}, true,
+        {"group in the root",
+         {{Rectf(10, 20, 100, 50), {}}},
+         {15, 25},
+         Rectf(10, 20, 100, 50),
+         {0, 0},
+         {5, 5},
+         true,
          {10, 20}},
-        {"group in a group", {{Rectf(10, 20, 100, 50), {}}, {Rectf(5, 5, 20, 20), {}}}, {16, 26},
-         Rectf(15, 25, 20, 20), {0, 0}, {1, 1}, true, {15, 25}},
-        {"left edge cut, scroll absorbs it", {{Rectf(10, 20, 100, 50), {}}, {Rectf(-5, 0, 20, 10), {}}}, {10, 20},
-         Rectf(10, 20, 15, 10), {-5, 0}, {5, 0}, true, {5, 20}},
-        {"outside its parent", {{Rectf(10, 20, 100, 50), {}}, {Rectf(200, 0, 20, 10), {}}}, {215, 25},
-         Rectf(210, 20, 0, 10), {0, 0}, {5, 5}, false, {210, 20}},
-        {"scrolled group", {{Rectf(0, 0, 100, 100), {-30, -40}}}, {35, 45}, Rectf(0, 0, 100, 100), {-30, -40},
-         {65, 85}, true, {-30, -40}},
+        {"group in a group",
+         {{Rectf(10, 20, 100, 50), {}}, {Rectf(5, 5, 20, 20), {}}},
+         {16, 26},
+         Rectf(15, 25, 20, 20),
+         {0, 0},
+         {1, 1},
+         true,
+         {15, 25}},
+        {"left edge cut, scroll absorbs it",
+         {{Rectf(10, 20, 100, 50), {}}, {Rectf(-5, 0, 20, 10), {}}},
+         {10, 20},
+         Rectf(10, 20, 15, 10),
+         {-5, 0},
+         {5, 0},
+         true,
+         {5, 20}},
+        {"outside its parent",
+         {{Rectf(10, 20, 100, 50), {}}, {Rectf(200, 0, 20, 10), {}}},
+         {215, 25},
+         Rectf(210, 20, 0, 10),
+         {0, 0},
+         {5, 5},
+         false,
+         {210, 20}},
+        {"scrolled group",
+         {{Rectf(0, 0, 100, 100), {-30, -40}}},
+         {35, 45},
+         Rectf(0, 0, 100, 100),
+         {-30, -40},
+         {65, 85},
+         true,
+         {-30, -40}},
     };
     for (const Case& c : cases)
     {
@@ -147,7 +177,8 @@ TEST(GUIClipStackTests, TheClipTextureMatrixMapsTheRectInsideTheBorder)
 {
     const Rectf rect(10, 20, 100, 50);
     const Matrix4x4f m = MakeGUIClipTextureMatrix(rect);
-    auto map = [&](float x, float y) { return Vector2f(m.Get(0, 0) * x + m.Get(0, 3), m.Get(1, 1) * y + m.Get(1, 3)); };
+    auto map = [&](float x, float y)
+    { return Vector2f(m.Get(0, 0) * x + m.Get(0, 3), m.Get(1, 1) * y + m.Get(1, 3)); };
     EXPECT_FLOAT_EQ(map(10, 20).x, 0.0625f);
     EXPECT_FLOAT_EQ(map(110, 70).x, 0.9375f);
     EXPECT_FLOAT_EQ(map(110, 70).y, 0.9375f);

@@ -33,7 +33,8 @@ TEST_F(GUIDispatchTests, QueuedEventsButMovesReachOnGUIAfterALayoutPass)
     queue.Push(Mouse(kInputEventMouseDown, 1, 1));
     queue.Push(Key('a'));
     GetGUIManager().ProcessQueuedInputEvents();
-    EXPECT_EQ(layout.calls, (std::vector<int32_t>{kGUILayout, kInputEventMouseDown, kGUILayout, kGUIKeyDown}));
+    EXPECT_EQ(layout.calls,
+              (std::vector<int32_t>{kGUILayout, kInputEventMouseDown, kGUILayout, kGUIKeyDown}));
     EXPECT_EQ(layout.layoutModes, (std::vector<int>{1, 1, 1, 1}));
     EXPECT_EQ(plain.calls, (std::vector<int32_t>{kInputEventMouseDown, kGUIKeyDown}));
     EXPECT_EQ(plain.layoutModes, (std::vector<int>{0, 0}));

@@ -71,20 +71,44 @@ TEST_F(GUIStyleTests, ContentLayoutPlacesAndScalesTheImage)
         Rectf imageRect, textRect;
     };
     const Case cases[] = {
-        {"64 image left in a 32-high rect", Rectf(0, 0, 200, 32), {64, 64}, {50, 10}, kImageLeft, 0,
-         Rectf(0, 0, 32, 32), Rectf(33, 11, 50, 10)},
-        {"image above, centred", Rectf(0, 0, 100, 100), {20, 20}, {50, 10}, kImageAbove, 4, Rectf(40, 35, 20, 20),
+        {"64 image left in a 32-high rect",
+         Rectf(0, 0, 200, 32),
+         {64, 64},
+         {50, 10},
+         kImageLeft,
+         0,
+         Rectf(0, 0, 32, 32),
+         Rectf(33, 11, 50, 10)},
+        {"image above, centred",
+         Rectf(0, 0, 100, 100),
+         {20, 20},
+         {50, 10},
+         kImageAbove,
+         4,
+         Rectf(40, 35, 20, 20),
          Rectf(25, 55, 50, 10)},
-        {"image only, shrunk to fit", Rectf(10, 10, 20, 40), {40, 40}, {50, 10}, kImageOnly, 0,
-         Rectf(10, 10, 20, 20), Rectf()},
-        {"text only, lower right", Rectf(0, 0, 100, 50), {40, 40}, {50, 10}, kTextOnly, 8, Rectf(),
+        {"image only, shrunk to fit",
+         Rectf(10, 10, 20, 40),
+         {40, 40},
+         {50, 10},
+         kImageOnly,
+         0,
+         Rectf(10, 10, 20, 20),
+         Rectf()},
+        {"text only, lower right",
+         Rectf(0, 0, 100, 50),
+         {40, 40},
+         {50, 10},
+         kTextOnly,
+         8,
+         Rectf(),
          Rectf(50, 40, 50, 10)},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const GUIContentLayout l =
-            LayoutGUIContent(c.c, c.image.x, c.image.y, c.text.x, c.text.y, c.position, c.alignment, Vector2f());
+        const GUIContentLayout l = LayoutGUIContent(c.c, c.image.x, c.image.y, c.text.x, c.text.y, c.position,
+                                                    c.alignment, Vector2f());
         EXPECT_FLOAT_EQ(l.imageRect.x, c.imageRect.x);
         EXPECT_FLOAT_EQ(l.imageRect.y, c.imageRect.y);
         EXPECT_FLOAT_EQ(l.imageRect.width, c.imageRect.width);
@@ -175,8 +199,8 @@ TEST_F(GUIStyleTests, CursorAndSelectionRectangles)
 
     GUIContent line;
     line.text = UTF16String("aaaaa");
-    IMGUI::DrawWithTextSelection(style, state, Rectf(0, 0, 50, 20), line, false, false, false, true, false, 5, 5,
-                                 white, white);
+    IMGUI::DrawWithTextSelection(style, state, Rectf(0, 0, 50, 20), line, false, false, false, true, false, 5,
+                                 5, white, white);
     ASSERT_EQ(rects.size(), 1u);
     EXPECT_FLOAT_EQ(rects[0].x, 49); // at the right edge the cursor moves one unit in
     EXPECT_FLOAT_EQ(rects[0].width, 1);
@@ -192,13 +216,13 @@ TEST_F(GUIStyleTests, CursorAndSelectionRectangles)
     for (const Case& c : {Case{1, 9, 3}, Case{1, 4, 2}, Case{4, 1, 2}, Case{1, 2, 1}})
     {
         rects.clear();
-        IMGUI::DrawWithTextSelection(style, state, Rectf(0, 0, 100, 40), lines, false, false, false, true, false,
-                                     c.first, c.last, white, white);
+        IMGUI::DrawWithTextSelection(style, state, Rectf(0, 0, 100, 40), lines, false, false, false, true,
+                                     false, c.first, c.last, white, white);
         EXPECT_EQ(rects.size(), c.count) << c.first << "-" << c.last;
     }
     rects.clear();
-    IMGUI::DrawWithTextSelection(style, state, Rectf(0, 0, 100, 40), lines, false, false, false, false, false, 1,
-                                 9, white, white);
+    IMGUI::DrawWithTextSelection(style, state, Rectf(0, 0, 100, 40), lines, false, false, false, false, false,
+                                 1, 9, white, white);
     EXPECT_TRUE(rects.empty()); // no keyboard focus, no selection
     state.enabled = 0;
     IMGUI::DrawCursor(style, state, Rectf(0, 0, 100, 40), lines, 1, white);
@@ -208,8 +232,8 @@ TEST_F(GUIStyleTests, CursorAndSelectionRectangles)
     ASSERT_EQ(rects.size(), 1u);
     EXPECT_FLOAT_EQ(rects[0].x, 10);
     rects.clear();
-    IMGUI::DrawWithTextSelection(style, state, Rectf(0, 0, 100, 40), lines, false, false, false, true, true, 1, 9,
-                                 white, white);
+    IMGUI::DrawWithTextSelection(style, state, Rectf(0, 0, 100, 40), lines, false, false, false, true, true,
+                                 1, 9, white, white);
     EXPECT_EQ(rects.size(), 3u + 1u); // the underline of three lines, then the cursor at the end
     state.clipStack.EndFrame(event);
     Fills::rects = nullptr;

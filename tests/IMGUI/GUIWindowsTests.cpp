@@ -21,14 +21,15 @@ struct GUIWindowsTests : GUIFixture
                 [this](GUIState& s)
                 {
                     for (int32_t id : m_Ids)
-                        Window(s, id, Rectf(float(id) * 10, float(id) * 10, 50, 50),
-                               [this, id](GUIState& w)
-                               {
-                                   seen[id].push_back(w.currentEvent->type);
-                                   if (drag)
-                                       DragWindow(w, Rectf(0, 0, 50, 10));
-                               },
-                               id == m_Modal);
+                        Window(
+                            s, id, Rectf(float(id) * 10, float(id) * 10, 50, 50),
+                            [this, id](GUIState& w)
+                            {
+                                seen[id].push_back(w.currentEvent->type);
+                                if (drag)
+                                    DragWindow(w, Rectf(0, 0, 50, 10));
+                            },
+                            id == m_Modal);
                     behindClicked |= IMGUI::DoButton(s, Rectf(0, 0, 200, 200), GUIContent(), style);
                 });
             m_Added = true;
