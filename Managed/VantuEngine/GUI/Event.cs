@@ -41,6 +41,8 @@ namespace VantuEngine
     public sealed class Event
     {
         internal IntPtr m_Ptr;
+        // A record handed in by address belongs to the code that made it.
+        readonly bool m_OwnsRecord = true;
 
         static Event s_Current;
         static Event s_MasterEvent;
@@ -52,8 +54,8 @@ namespace VantuEngine
                 throw new ArgumentException("Event to copy from is null.");
             InitCopy(other);
         }
-        internal Event(IntPtr ptr) { InitPtr(ptr); }
-        ~Event() { Cleanup(); }
+        internal Event(IntPtr ptr) { m_OwnsRecord = false; InitPtr(ptr); }
+        ~Event() { if (m_OwnsRecord) Cleanup(); }
 
         public static Event current
         {

@@ -28,8 +28,13 @@ void Event_Init(MonoObject* self)
 
 void Event_Cleanup(MonoObject* self)
 {
+    // The field is cleared as well: a second call (the finalizer after an explicit one) would
+    // free the record twice.
     if (InputEvent* record = static_cast<InputEvent*>(GetHandleRecord(self)))
+    {
         delete record;
+        SetRecord(self, nullptr);
+    }
 }
 
 VANTU_BINDING void Event_InitCopy(MonoObject* self, MonoObject* other)
