@@ -54,7 +54,11 @@ MonoString* NewScriptingStringOrNull(const UTF16String* text)
                                  text->Length());
 }
 
-void GUIContentFromScripting(MonoObject* content, GUIContent& out)
+namespace
+{
+// Copies the texts, or borrows the managed strings' characters (valid while the binding runs:
+// nothing in it calls managed code that could move them).
+void Convert(MonoObject* content, GUIContent& out, bool borrow)
 {
     if (!content)
     {
@@ -65,16 +69,34 @@ void GUIContentFromScripting(MonoObject* content, GUIContent& out)
         return;
     }
     const ContentFields& fields = FieldsOf(content);
-    out.text = UTF16FromScripting(reinterpret_cast<MonoString*>(FieldObject(content, fields.text)));
-    out.tooltip = UTF16FromScripting(reinterpret_cast<MonoString*>(FieldObject(content, fields.tooltip)));
+    MonoString* text = reinterpret_cast<MonoString*>(FieldObject(content, fields.text));
+    MonoString* tooltip = reinterpret_cast<MonoString*>(FieldObject(content, fields.tooltip));
+    if (borrow)
+    {
+        out.text.Borrow(text ? reinterpret_cast<const UTF16*>(mono_string_chars(text)) : nullptr,
+                        text ? mono_string_length(text) : 0);
+        out.tooltip.Borrow(tooltip ? reinterpret_cast<const UTF16*>(mono_string_chars(tooltip)) : nullptr,
+                           tooltip ? mono_string_length(tooltip) : 0);
+    }
+    else
+    {
+        out.text = UTF16FromScripting(text);
+        out.tooltip = UTF16FromScripting(tooltip);
+    }
     Object* image =
         TryGetNativeObjectFromScriptingWrapper(FieldObject(content, fields.image), ClassID_Texture);
     out.image = image ? image->GetInstanceID() : 0;
+}
+} // namespace
+
+void GUIContentFromScripting(MonoObject* content, GUIContent& out)
+{
+    Convert(content, out, false);
 }
 
 GUIContent& GUIContentFromScriptingTemp(MonoObject* content)
 {
     static GUIContent temp;
-    GUIContentFromScripting(content, temp);
+    Convert(content, temp, true);
     return temp;
 }

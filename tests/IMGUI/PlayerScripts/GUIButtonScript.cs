@@ -1,0 +1,18 @@
+using VantuEngine;
+
+namespace Game
+{
+    // A button in the upper left corner: reports each click with its frame, and where the
+    // mouse went down.
+    public class GUIButtonScript : MonoBehaviour
+    {
+        void OnGUI()
+        {
+            Event e = Event.current;
+            if (e.rawType == EventType.MouseDown)
+                Debug.Log("GUIButtonScript: mouse down at " + e.mousePosition.x + "," + e.mousePosition.y);
+            if (GUI.Button(new Rect(20, 20, 120, 60), "PRESS"))
+                Debug.Log("GUIButtonScript: clicked in frame " + Time.frameCount);
+        }
+    }
+}
