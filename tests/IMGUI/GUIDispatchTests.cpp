@@ -300,3 +300,40 @@ TEST_F(GUIDispatchTests, DepthZeroDrawsOverWindowsAndDepthOneUnder)
     EXPECT_EQ(painted, (std::vector<std::string>{"depth 2", "depth 1", "window", "depth 0"}));
 }
 } // namespace
+
+namespace
+{
+// A minimal text field of test code: the keyboard control takes the typed characters.
+TEST_F(GUIDispatchTests, TypedCharactersReachTheControlWithKeyboardFocus)
+{
+    std::u16string field, other;
+    int32_t fieldID = 0;
+    auto textField = [](GUIState& s, std::u16string& text, int32_t& id)
+    {
+        id = s.GetControlID(300, kGUIFocusKeyboard, Rectf(), false);
+        InputEvent& e = *s.currentEvent;
+        if (s.GetEventTypeForControl(e, id) == kGUIKeyDown && s.keyboardControl == id && e.character >= 32)
+        {
+            text += char16_t(e.character);
+            e.type = kInputEventUsed;
+        }
+    };
+    int32_t otherID = 0;
+    Add(
+        [&](GUIState& s)
+        {
+            textField(s, field, fieldID);
+            textField(s, other, otherID);
+        });
+    Send(Key('\t')); // the first focusable control takes focus
+    for (char16_t c : std::u16string(u"hi!"))
+        Send(Key(uint16_t(c)));
+    EXPECT_EQ(field, u"hi!");
+    EXPECT_TRUE(other.empty());
+    // While another control is hot, keys still reach the keyboard control.
+    GetGUIState().controlIDs.hotControl = 12345;
+    Send(Key('?'));
+    EXPECT_EQ(field, u"hi!?");
+    GetGUIState().controlIDs.hotControl = 0;
+}
+} // namespace
