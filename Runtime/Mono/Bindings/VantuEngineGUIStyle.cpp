@@ -11,6 +11,7 @@
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Mono/Bindings/BindingSupport.h"
 #include "Runtime/Mono/Bindings/GUIContentConversion.h"
+#include "Runtime/Mono/Bindings/GUIStyleArguments.h"
 #include "Runtime/Mono/Bindings/InternalCallRegistry.h"
 #include "Runtime/Mono/Liveness/vantu_liveness.h"
 #include "Runtime/Mono/NativeObjectResolution.h"
@@ -33,22 +34,6 @@ template <class T> T& Record(MonoObject* self)
 
 // The managed Rect, Vector2 and Color are laid out as these.
 static_assert(sizeof(Rectf) == 16 && sizeof(Vector2f) == 8 && sizeof(ColorRGBAf) == 16);
-
-struct DrawArguments
-{
-    GUIStyle* target;
-    Rectf position;
-    int32_t isHover, isActive, on, hasKeyboardFocus;
-};
-
-struct DrawWithTextSelectionArguments
-{
-    GUIStyle* target;
-    Rectf position;
-    int32_t firstPos, lastPos;
-    ColorRGBAf cursorColor, selectionColor;
-    int32_t isHover, isActive, on, hasKeyboardFocus, drawSelectionAsComposition;
-};
 
 int32_t InstanceIDOf(MonoObject* wrapper, int32_t classID)
 {
@@ -271,7 +256,7 @@ VANTU_BINDING void GUIStyle_SetFontInternal(MonoObject* self, MonoObject* font)
     Record<GUIStyle>(self).font = InstanceIDOf(font, ClassID_Font);
 }
 
-void GUIStyle_Internal_Draw(MonoObject* content, const DrawArguments* a)
+void GUIStyle_Internal_Draw(MonoObject* content, const GUIStyleDrawArguments* a)
 {
     const GUIContent& native = GUIContentFromScriptingTemp(content);
     DrawStyle(*a->target, GetGUIState(), a->position, native, a->isHover != 0, a->isActive != 0, a->on != 0,
@@ -298,7 +283,8 @@ void GUIStyle_INTERNAL_CALL_Internal_DrawCursor(GUIStyle* target, const Rectf* p
                       *cursorColor);
 }
 
-void GUIStyle_Internal_DrawWithTextSelection(MonoObject* content, const DrawWithTextSelectionArguments* a)
+void GUIStyle_Internal_DrawWithTextSelection(MonoObject* content,
+                                             const GUIStyleDrawWithTextSelectionArguments* a)
 {
     IMGUI::DrawWithTextSelection(*a->target, GetGUIState(), a->position, GUIContentFromScriptingTemp(content),
                                  a->isHover != 0, a->isActive != 0, a->on != 0, a->hasKeyboardFocus != 0,
