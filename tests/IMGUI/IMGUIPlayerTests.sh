@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A script's OnGUI in the real player, driven by scripted touches: a tap on a button makes
 # GUI.Button answer true once, in the frame of the release; a tap beside it does nothing; the
-# repaint draws the button's text into the frame.
+# repaint draws the button's text into the frame and runs a declared window's function.
 # Usage: IMGUIPlayerTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER GAME_SOURCES
 #        SCRIPTS WORK_FOLDER
 set -uo pipefail
@@ -66,6 +66,8 @@ if run tap $'5 touch began 0 40 25\n7 touch ended 0 40 25'; then
         fail "tap: $clicks clicks, expected one in the frame of the release" tap
     elif ! grep -q "GUIButtonScript: mouse down at 80,50" "$WORK/tap.log"; then
         fail "tap: the mouse went down elsewhere" tap
+    elif ! grep -q "GUIButtonScript: window 7 painted at 20,300" "$WORK/tap.log"; then
+        fail "tap: the window's function did not paint" tap
     else
         echo "ok   tap"
     fi
