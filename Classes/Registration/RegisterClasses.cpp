@@ -63,6 +63,7 @@
 #include "Runtime/Shaders/Textures/RenderTexture.h"
 #include "Runtime/Shaders/Textures/Sprite.h"
 #include "Runtime/Shaders/Textures/Texture3D.h"
+#include "Runtime/IMGUI/ScriptGUIBehaviour.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/TextMesh.h"
 #include "Runtime/UI/UIModule.h"
@@ -210,6 +211,8 @@ void RegisterAllClasses()
     RegisterClass_TextMesh();
     RegisterClass_Font();
     RegisterRenderingModule();
+    // The immediate-mode GUI: its manager and the scripts' OnGUI.
+    RegisterIMGUIModule();
     ModuleRegistry::SetBuiltinModuleRegistration(&RegisterBuiltinModules);
     // Animation clips and legacy animation.
     RegisterClass_Animation();

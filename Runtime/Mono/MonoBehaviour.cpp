@@ -59,6 +59,16 @@ MonoBehaviour::MonoBehaviour(MemoryLabel label)
 {
 }
 
+namespace
+{
+MonoBehaviourGUIHooks g_GUIHooks;
+}
+
+void SetMonoBehaviourGUIHooks(const MonoBehaviourGUIHooks& hooks)
+{
+    g_GUIHooks = hooks;
+}
+
 MonoBehaviour::~MonoBehaviour()
 {
     LockObjectRegistry();
@@ -69,6 +79,8 @@ MonoBehaviour::~MonoBehaviour()
     while (Coroutine* coroutine = m_ActiveCoroutines.front())
         StopOneCoroutine(coroutine);
     DetachListNodes();
+    if (m_GUIClient && g_GUIHooks.destroy)
+        g_GUIHooks.destroy(m_GUIClient);
 }
 
 // Transfers ---------------------------------------------------------------------------------
@@ -352,6 +364,8 @@ void MonoBehaviour::AddToManagerLists()
     if (GetMethod(kScriptLateUpdate))
         if (LateBehaviourManager* manager = GetLateBehaviourManagerPtr())
             manager->AddBehaviour(m_LateUpdateNode, order);
+    if (GetMethod(kScriptOnGUI) && g_GUIHooks.join)
+        m_GUIClient = g_GUIHooks.join(*this, m_GUIClient);
 }
 
 void MonoBehaviour::DetachListNodes()
@@ -359,6 +373,8 @@ void MonoBehaviour::DetachListNodes()
     m_UpdateNode.Unlink();
     m_FixedUpdateNode.Unlink();
     m_LateUpdateNode.Unlink();
+    if (m_GUIClient && g_GUIHooks.leave)
+        g_GUIHooks.leave(m_GUIClient);
 }
 
 void MonoBehaviour::AddToManager()

@@ -50,6 +50,18 @@ enum ScriptSupportedMessageBits : uint32_t
     kScriptHandlesCollision2D = 256,
 };
 
+// The immediate-mode GUI's side of a script with OnGUI: a client that joins the GUI manager's
+// list when the behaviour joins its update lists, leaves it with them and is destroyed with the
+// behaviour. The GUI code installs the hooks; without them scripts' OnGUI is never called.
+struct MonoBehaviourGUIHooks
+{
+    // Answers the behaviour's client (the given one, or a new one when it is null).
+    void* (*join)(MonoBehaviour& behaviour, void* client) = nullptr;
+    void (*leave)(void* client) = nullptr;
+    void (*destroy)(void* client) = nullptr;
+};
+void SetMonoBehaviourGUIHooks(const MonoBehaviourGUIHooks& hooks);
+
 class MonoBehaviour : public Behaviour
 {
     VANTU_OBJECT_CLASS(MonoBehaviour, Behaviour)
@@ -168,6 +180,7 @@ class MonoBehaviour : public Behaviour
     List<Coroutine> m_ActiveCoroutines;
     BehaviourListNode m_FixedUpdateNode;
     BehaviourListNode m_LateUpdateNode;
+    void* m_GUIClient = nullptr; // the GUI code's, through MonoBehaviourGUIHooks
 };
 
 template <class TransferFunction> void MonoBehaviour::Transfer(TransferFunction& transfer)

@@ -10,8 +10,6 @@ namespace VantuEngine
 
     // Each wrapper's first field points to its native value, which serialization reads and
     // writes.
-    public sealed class RectOffset { internal IntPtr m_Ptr; }
-    public sealed class GUIStyle { internal IntPtr m_Ptr; }
     public sealed class CacheIndex { }
 
     [AttributeUsage(AttributeTargets.Field)]
@@ -25,22 +23,6 @@ namespace VantuEngine
     {
         void OnBeforeSerialize();
         void OnAfterDeserialize();
-    }
-
-    public sealed class Event
-    {
-        private static void Internal_MakeMasterEventCurrent() { }
-    }
-
-    public class GUIUtility
-    {
-        internal static void BeginGUI(int skinMode, int instanceID, int useGUILayout) { }
-        internal static void EndGUI(int layoutType) { }
-    }
-
-    public class GUI
-    {
-        internal static void CallWindowDelegate(Delegate func, int id, object skin, int forceRect, float width, float height, object style) { }
     }
 
     internal class SendMouseEvents

@@ -1,9 +1,9 @@
 #pragma once
-// The serialized part of a GUI style, as script fields and skins store it: a name, eight
+// The native record of a GUI style, as script fields and skins store it: a name, eight
 // interaction states (background texture and text colour), four rectangle offsets, a font and
-// the text layout and sizing settings. References are held as instance IDs. The immediate-mode
-// GUI's own style record (with its drawing state) is not part of this: only what the stream
-// carries lives here.
+// the text layout and sizing settings. References are held as instance IDs. A managed GUIStyle,
+// GUIStyleState or RectOffset points at one of these; the immediate-mode GUI draws and measures
+// with it. Only the clip offset is not serialized.
 #include <cstdint>
 #include <string>
 
@@ -44,6 +44,7 @@ struct GUIStyle
     int32_t textClipping = 0;
     int32_t imagePosition = 0;
     float contentOffset[2] = {0.0f, 0.0f};
+    float clipOffset[2] = {0.0f, 0.0f}; // set while a text field scrolls; not serialized
     float fixedWidth = 0.0f;
     float fixedHeight = 0.0f;
     bool stretchWidth = true;

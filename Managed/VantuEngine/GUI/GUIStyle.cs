@@ -1,0 +1,265 @@
+using System;
+using System.Runtime.CompilerServices;
+using System.Runtime.InteropServices;
+
+namespace VantuEngine
+{
+    public enum ImagePosition
+    {
+        ImageLeft = 0,
+        ImageAbove = 1,
+        ImageOnly = 2,
+        TextOnly = 3,
+    }
+
+    public enum TextClipping
+    {
+        Overflow = 0,
+        Clip = 1,
+    }
+
+    public enum FocusType
+    {
+        Native = 0,
+        Keyboard = 1,
+        Passive = 2,
+    }
+
+    // What a control shows: a text, an image and a tooltip.
+    [StructLayout(LayoutKind.Sequential)]
+    public class GUIContent
+    {
+        private string m_Text = string.Empty;
+        private Texture m_Image;
+        private string m_Tooltip = string.Empty;
+
+        public static GUIContent none = new GUIContent("");
+
+        public GUIContent() { }
+        public GUIContent(string text) { m_Text = text; }
+        public GUIContent(string text, string tooltip) { m_Text = text; m_Tooltip = tooltip; }
+        public GUIContent(string text, Texture image) { m_Text = text; m_Image = image; }
+        public GUIContent(Texture image) { m_Image = image; }
+
+        public string text { get { return m_Text; } set { m_Text = value; } }
+        public Texture image { get { return m_Image; } set { m_Image = value; } }
+        public string tooltip { get { return m_Tooltip; } set { m_Tooltip = value; } }
+    }
+
+    // The background and text colour of one interaction state of a style.
+    [StructLayout(LayoutKind.Sequential)]
+    public sealed class GUIStyleState
+    {
+        internal IntPtr m_Ptr;
+        readonly GUIStyle m_SourceStyle;
+
+        public GUIStyleState() { Init(); }
+        internal GUIStyleState(GUIStyle sourceStyle, IntPtr source) { m_SourceStyle = sourceStyle; m_Ptr = source; }
+        ~GUIStyleState() { if (m_SourceStyle == null) Cleanup(); }
+
+        public Texture2D background { set { SetBackgroundInternal(value); } }
+        public Color textColor { set { INTERNAL_set_textColor(ref value); } }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] private extern void Init();
+        [MethodImpl(MethodImplOptions.InternalCall)] private extern void Cleanup();
+        [MethodImpl(MethodImplOptions.InternalCall)] private extern void SetBackgroundInternal(Texture2D value);
+        [MethodImpl(MethodImplOptions.InternalCall)] private extern void INTERNAL_set_textColor(ref Color value);
+    }
+
+    // Left, right, top and bottom offsets of a rectangle.
+    [StructLayout(LayoutKind.Sequential)]
+    public sealed class RectOffset
+    {
+        internal IntPtr m_Ptr;
+        readonly GUIStyle m_SourceStyle;
+
+        public RectOffset() { Init(); }
+        public RectOffset(int left, int right, int top, int bottom)
+        {
+            Init();
+            this.left = left;
+            this.right = right;
+            this.top = top;
+            this.bottom = bottom;
+        }
+        internal RectOffset(GUIStyle sourceStyle, IntPtr source) { m_SourceStyle = sourceStyle; m_Ptr = source; }
+        ~RectOffset() { if (m_SourceStyle == null) Cleanup(); }
+
+        public Rect Add(Rect rect) { return INTERNAL_CALL_Add(this, ref rect); }
+        public Rect Remove(Rect rect) { return INTERNAL_CALL_Remove(this, ref rect); }
+
+        // Releases an owned record at once (tests); later calls raise.
+        internal void Release() { if (m_SourceStyle == null) Cleanup(); }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] private extern void Init();
+        [MethodImpl(MethodImplOptions.InternalCall)] private extern void Cleanup();
+        public extern int left { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern int right { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern int top { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern int bottom { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern int horizontal { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern int vertical { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        [MethodImpl(MethodImplOptions.InternalCall)] private static extern Rect INTERNAL_CALL_Add(RectOffset self, ref Rect rect);
+        [MethodImpl(MethodImplOptions.InternalCall)] private static extern Rect INTERNAL_CALL_Remove(RectOffset self, ref Rect rect);
+    }
+
+    // How an immediate-mode control looks. The record is native; the GUI toolkit's layout and
+    // skin code builds on the members here.
+    [StructLayout(LayoutKind.Sequential)]
+    public sealed class GUIStyle
+    {
+        internal IntPtr m_Ptr;
+
+        [StructLayout(LayoutKind.Sequential)]
+        internal struct Internal_DrawArguments
+        {
+            public IntPtr target;
+            public Rect position;
+            public int isHover;
+            public int isActive;
+            public int on;
+            public int hasKeyboardFocus;
+        }
+
+        [StructLayout(LayoutKind.Sequential)]
+        internal struct Internal_DrawWithTextSelectionArguments
+        {
+            public IntPtr target;
+            public Rect position;
+            public int firstPos;
+            public int lastPos;
+            public Color cursorColor;
+            public Color selectionColor;
+            public int isHover;
+            public int isActive;
+            public int on;
+            public int hasKeyboardFocus;
+            public int drawSelectionAsComposition;
+        }
+
+        public GUIStyle() { Init(); }
+        ~GUIStyle() { Cleanup(); }
+
+        public GUIStyleState normal { get { return new GUIStyleState(this, GetStyleStatePtr(0)); } }
+        public GUIStyleState hover { get { return new GUIStyleState(this, GetStyleStatePtr(1)); } }
+        public GUIStyleState active { get { return new GUIStyleState(this, GetStyleStatePtr(2)); } }
+        public GUIStyleState focused { get { return new GUIStyleState(this, GetStyleStatePtr(3)); } }
+        public GUIStyleState onNormal { get { return new GUIStyleState(this, GetStyleStatePtr(4)); } }
+        public GUIStyleState onHover { get { return new GUIStyleState(this, GetStyleStatePtr(5)); } }
+        public GUIStyleState onActive { get { return new GUIStyleState(this, GetStyleStatePtr(6)); } }
+        public GUIStyleState onFocused { get { return new GUIStyleState(this, GetStyleStatePtr(7)); } }
+        public RectOffset border { get { return new RectOffset(this, GetRectOffsetPtr(0)); } }
+        public RectOffset margin { get { return new RectOffset(this, GetRectOffsetPtr(1)); } }
+        public RectOffset padding { get { return new RectOffset(this, GetRectOffsetPtr(2)); } }
+        public RectOffset overflow { get { return new RectOffset(this, GetRectOffsetPtr(3)); } }
+        public Font font { set { SetFontInternal(value); } }
+        public float lineHeight { get { return Internal_GetLineHeight(m_Ptr); } }
+
+        public Vector2 contentOffset
+        {
+            get { Vector2 value; INTERNAL_get_contentOffset(out value); return value; }
+            set { INTERNAL_set_contentOffset(ref value); }
+        }
+        internal Vector2 Internal_clipOffset { set { INTERNAL_set_Internal_clipOffset(ref value); } }
+
+        public void Draw(Rect position, GUIContent content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
+        {
+            Internal_DrawArguments arguments = new Internal_DrawArguments();
+            arguments.target = m_Ptr;
+            arguments.position = position;
+            arguments.isHover = isHover ? 1 : 0;
+            arguments.isActive = isActive ? 1 : 0;
+            arguments.on = on ? 1 : 0;
+            arguments.hasKeyboardFocus = hasKeyboardFocus ? 1 : 0;
+            Internal_Draw(content, ref arguments);
+        }
+
+        public void Draw(Rect position, GUIContent content, int controlID, bool on)
+        {
+            INTERNAL_CALL_Internal_Draw2(m_Ptr, ref position, content, controlID, on);
+        }
+
+        public void DrawCursor(Rect position, GUIContent content, int controlID, int character)
+        {
+            Color cursorColor = Color.white;
+            INTERNAL_CALL_Internal_DrawCursor(m_Ptr, ref position, content, character, ref cursorColor);
+        }
+
+        public void DrawWithTextSelection(Rect position, GUIContent content, bool isHover, bool isActive, bool on,
+                                          bool hasKeyboardFocus, bool asComposition, int firstSelectedCharacter,
+                                          int lastSelectedCharacter, Color cursorColor, Color selectionColor)
+        {
+            Internal_DrawWithTextSelectionArguments arguments = new Internal_DrawWithTextSelectionArguments();
+            arguments.target = m_Ptr;
+            arguments.position = position;
+            arguments.firstPos = firstSelectedCharacter;
+            arguments.lastPos = lastSelectedCharacter;
+            arguments.cursorColor = cursorColor;
+            arguments.selectionColor = selectionColor;
+            arguments.isHover = isHover ? 1 : 0;
+            arguments.isActive = isActive ? 1 : 0;
+            arguments.on = on ? 1 : 0;
+            arguments.hasKeyboardFocus = hasKeyboardFocus ? 1 : 0;
+            arguments.drawSelectionAsComposition = asComposition ? 1 : 0;
+            Internal_DrawWithTextSelection(content, ref arguments);
+        }
+
+        public Vector2 GetCursorPixelPosition(Rect position, GUIContent content, int cursorStringIndex)
+        {
+            Vector2 value;
+            INTERNAL_CALL_Internal_GetCursorPixelPosition(m_Ptr, ref position, content, cursorStringIndex, out value);
+            return value;
+        }
+
+        public int GetCursorStringIndex(Rect position, GUIContent content, Vector2 cursorPixelPosition)
+        {
+            return INTERNAL_CALL_Internal_GetCursorStringIndex(m_Ptr, ref position, content, ref cursorPixelPosition);
+        }
+
+        public Vector2 CalcSize(GUIContent content)
+        {
+            Vector2 value;
+            Internal_CalcSize(m_Ptr, content, out value);
+            return value;
+        }
+
+        public float CalcHeight(GUIContent content, float width) { return Internal_CalcHeight(m_Ptr, content, width); }
+
+        public void CalcMinMaxWidth(GUIContent content, out float minWidth, out float maxWidth)
+        {
+            Internal_CalcMinMaxWidth(m_Ptr, content, out minWidth, out maxWidth);
+        }
+
+        internal static float cursorFlashOffset { get { return Internal_GetCursorFlashOffset(); } }
+
+        [MethodImpl(MethodImplOptions.InternalCall)] private extern void RegisterObjectForAssetGarbageCollection();
+        [MethodImpl(MethodImplOptions.InternalCall)] private extern void Init();
+        [MethodImpl(MethodImplOptions.InternalCall)] private extern void Cleanup();
+        public extern string name { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        [MethodImpl(MethodImplOptions.InternalCall)] private extern IntPtr GetStyleStatePtr(int idx);
+        [MethodImpl(MethodImplOptions.InternalCall)] private extern IntPtr GetRectOffsetPtr(int idx);
+        public extern ImagePosition imagePosition { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern TextAnchor alignment { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern bool wordWrap { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        [MethodImpl(MethodImplOptions.InternalCall)] private extern void INTERNAL_get_contentOffset(out Vector2 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] private extern void INTERNAL_set_contentOffset(ref Vector2 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] private extern void INTERNAL_set_Internal_clipOffset(ref Vector2 value);
+        public extern float fixedWidth { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern float fixedHeight { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern bool stretchWidth { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern bool stretchHeight { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        [MethodImpl(MethodImplOptions.InternalCall)] private static extern float Internal_GetLineHeight(IntPtr target);
+        [MethodImpl(MethodImplOptions.InternalCall)] private extern void SetFontInternal(Font value);
+        [MethodImpl(MethodImplOptions.InternalCall)] private static extern void Internal_Draw(GUIContent content, ref Internal_DrawArguments arguments);
+        [MethodImpl(MethodImplOptions.InternalCall)] private static extern void INTERNAL_CALL_Internal_Draw2(IntPtr target, ref Rect position, GUIContent content, int controlID, bool on);
+        [MethodImpl(MethodImplOptions.InternalCall)] private static extern float Internal_GetCursorFlashOffset();
+        [MethodImpl(MethodImplOptions.InternalCall)] private static extern void INTERNAL_CALL_Internal_DrawCursor(IntPtr target, ref Rect position, GUIContent content, int pos, ref Color cursorColor);
+        [MethodImpl(MethodImplOptions.InternalCall)] private static extern void Internal_DrawWithTextSelection(GUIContent content, ref Internal_DrawWithTextSelectionArguments arguments);
+        [MethodImpl(MethodImplOptions.InternalCall)] internal static extern void SetDefaultFont(Font font);
+        [MethodImpl(MethodImplOptions.InternalCall)] private static extern void INTERNAL_CALL_Internal_GetCursorPixelPosition(IntPtr target, ref Rect position, GUIContent content, int cursorStringIndex, out Vector2 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] private static extern int INTERNAL_CALL_Internal_GetCursorStringIndex(IntPtr target, ref Rect position, GUIContent content, ref Vector2 cursorPixelPosition);
+        [MethodImpl(MethodImplOptions.InternalCall)] private static extern void Internal_CalcSize(IntPtr target, GUIContent content, out Vector2 ret);
+        [MethodImpl(MethodImplOptions.InternalCall)] private static extern float Internal_CalcHeight(IntPtr target, GUIContent content, float width);
+        [MethodImpl(MethodImplOptions.InternalCall)] private static extern void Internal_CalcMinMaxWidth(IntPtr target, GUIContent content, out float minWidth, out float maxWidth);
+    }
+}

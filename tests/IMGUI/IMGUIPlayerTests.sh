@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# A script's OnGUI in the real player, driven by scripted touches: a tap on a button makes
+# GUI.Button answer true once, in the frame of the release; a tap beside it does nothing; the
+# repaint draws the button's text into the frame and runs a declared window's function.
+# Usage: IMGUIPlayerTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER GAME_SOURCES
+#        SCRIPTS WORK_FOLDER
+set -uo pipefail
+PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 GAME=$5 SCRIPTS=$6 WORK=$7
+HERE=$(cd "$(dirname "$0")" && pwd)
+rm -rf "$WORK" && mkdir -p "$WORK/Managed" "$WORK/src"
+failures=0
+fail() {
+    echo "FAIL $1"; [ -f "$WORK/$2.log" ] && tail -30 "$WORK/$2.log"; failures=$((failures + 1))
+}
+
+cp "$MANAGED/VantuEngine.dll" "$WORK/Managed/"
+mcs -nologo -target:library -r:"$WORK/Managed/VantuEngine.dll" -out:"$WORK/Managed/Game.dll" \
+    "$GAME"/*.cs "$SCRIPTS"/*.cs >"$WORK/mcs.log" 2>&1 || { cat "$WORK/mcs.log"; exit 1; }
+
+# The default game with the button script on its board.
+cp "$SOURCES"/*.json "$SOURCES"/*.png "$WORK/src/"
+if [ -d "$SOURCES/Shaders" ]; then cp -r "$SOURCES/Shaders" "$WORK/src/"; fi
+python3 - "$SOURCES/mainData.json" "$WORK/src/mainData.json" GUIButtonScript <<'PY'
+import json, sys
+data = json.load(open(sys.argv[1]))
+objects = data["objects"]
+script_id = max(o["pathID"] for o in objects if o["class"] == "MonoScript") + 1
+behaviour_id = max(o["pathID"] for o in objects) + 1
+host = next(o for o in objects if o["class"] == "MonoBehaviour")
+board = host["fields"]["m_GameObject"]["m_PathID"]
+objects.append({"pathID": script_id, "class": "MonoScript", "fields": {
+    "m_Name": sys.argv[3], "m_ExecutionOrder": 0, "m_PropertiesHash": 0, "m_ClassName": sys.argv[3],
+    "m_Namespace": "Game", "m_AssemblyName": "Game.dll", "m_IsEditorScript": False}})
+objects.append({"pathID": behaviour_id, "class": "MonoBehaviour", "fields": {
+    "m_GameObject": {"m_FileID": 0, "m_PathID": board}, "m_Enabled": 1,
+    "m_Script": {"m_FileID": 0, "m_PathID": script_id}, "m_Name": ""}})
+for o in objects:
+    if o["class"] == "MonoManager":
+        o["fields"]["m_Scripts"].insert(0, {"m_FileID": 0, "m_PathID": script_id})
+    if o["pathID"] == board:
+        o["fields"]["m_Component"].append({"first": 114, "second": {"m_FileID": 0, "m_PathID": behaviour_id}})
+json.dump(data, open(sys.argv[2], "w"), indent=1)
+PY
+"$TOOL" build "$WORK/src" "$WORK/game/Data" --managed "$WORK/Managed" >/dev/null 2>"$WORK/tool.log" ||
+    { echo "FAIL: content tool"; cat "$WORK/tool.log"; exit 1; }
+cp -r "$WORK/Managed" "$WORK/game/Data/Managed"
+
+# run NAME INPUT: 20 frames with the input script; the log is $WORK/NAME.log.
+run() {
+    local name=$1
+    printf '%s\n' "$2" >"$WORK/$name.input"
+    timeout -s KILL 300 "$PLAYER" --frames 20 --frame-time 0.02 --size 320x480 --input "$WORK/$name.input" \
+        --screenshot "15:$WORK/$name.png" "$WORK/game" >"$WORK/$name.log" 2>&1
+    local status=$?
+    if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Native Crash" "$WORK/$name.log"; then
+        fail "$name: status $status or a sanitizer report" "$name"; return 1
+    fi
+}
+
+# A tap inside the button (points of the view; the view has two pixels a point): pressed before
+# frame 5, released before frame 7. Scripts count frames from two before the first display call.
+FRAME_OFFSET=2
+if run tap $'5 touch began 0 40 25\n7 touch ended 0 40 25'; then
+    clicks=$(grep -c "GUIButtonScript: clicked in frame" "$WORK/tap.log")
+    if [ "$clicks" != 1 ] || ! grep -q "GUIButtonScript: clicked in frame $((7 + FRAME_OFFSET))" "$WORK/tap.log"; then
+        fail "tap: $clicks clicks, expected one in the frame of the release" tap
+    elif ! grep -q "GUIButtonScript: mouse down at 80,50" "$WORK/tap.log"; then
+        fail "tap: the mouse went down elsewhere" tap
+    elif ! grep -q "GUIButtonScript: window 7 painted at 20,300" "$WORK/tap.log"; then
+        fail "tap: the window's function did not paint" tap
+    else
+        echo "ok   tap"
+    fi
+fi
+
+# A tap beside the button, and one that leaves it before the release.
+if run beside $'5 touch began 0 100 25\n7 touch ended 0 100 25\n9 touch began 0 40 25\n10 touch moved 0 100 100\n11 touch ended 0 100 100'; then
+    if grep -q "GUIButtonScript: clicked" "$WORK/beside.log"; then
+        fail "beside: a click" beside
+    else
+        echo "ok   beside"
+    fi
+fi
+
+# The repaint draws the button's dark text on the game's background: inside the button's
+# rectangle some pixels are dark, outside it at the same height none are.
+if [ -f "$WORK/tap.png" ]; then
+    if python3 - "$WORK/tap.png" "$HERE/.." <<'PY'
+import sys
+sys.path.insert(0, sys.argv[2])
+from PngPixels import pixels
+w, h, rows = pixels(sys.argv[1])
+def dark(x0, y0, x1, y1):
+    return sum(1 for y in range(y0, y1) for x in range(x0, x1)
+               if max(rows[y][4 * x:4 * x + 3]) < 60)
+inside, outside = dark(20, 20, 140, 80), dark(180, 20, 300, 80)
+print("dark pixels inside", inside, "outside", outside)
+sys.exit(0 if inside > 20 and outside == 0 else 1)
+PY
+    then echo "ok   picture"; else fail "picture: no text drawn in the button" tap; fi
+else
+    fail "picture: no screenshot" tap
+fi
+
+exit $((failures > 0))

@@ -1,0 +1,158 @@
+using System;
+using System.Collections.Generic;
+using System.Reflection;
+using VantuEngine;
+
+namespace VantuTests
+{
+    // The GUI style, immediate-mode GUI and event internal calls, outside any GUI pass.
+    public class GUIBindingTests
+    {
+        private static List<string> Logged(Action action)
+        {
+            List<string> lines = new List<string>();
+            Application.RegisterLogCallback((condition, stackTrace, type) => lines.Add(condition));
+            try
+            {
+                action();
+            }
+            finally
+            {
+                Application.RegisterLogCallback(null);
+            }
+            return lines;
+        }
+
+        private static object Call(Type type, string name, params object[] arguments)
+        {
+            MethodInfo method = type.GetMethod(name, BindingFlags.Static | BindingFlags.Instance | BindingFlags.Public | BindingFlags.NonPublic);
+            return method.Invoke(null, arguments);
+        }
+
+        private static string RaisedBy(Action action)
+        {
+            try
+            {
+                action();
+            }
+            catch (NullReferenceException e)
+            {
+                return e.Message;
+            }
+            return null;
+        }
+
+        [Test]
+        public void ANewStyleHasTheRecordsDefaults()
+        {
+            GUIStyle style = new GUIStyle();
+            Assert.AreEqual("", style.name, "name");
+            Assert.AreEqual(TextAnchor.UpperLeft, style.alignment, "alignment");
+            Assert.AreEqual(false, style.wordWrap, "word wrap");
+            Assert.AreEqual(0f, style.fixedWidth, "fixed width");
+            Assert.AreEqual(true, style.stretchWidth, "stretch width");
+            Assert.AreEqual(false, style.stretchHeight, "stretch height");
+            Assert.AreEqual(new Vector2(0, 0), style.contentOffset, "content offset");
+            style.name = "box";
+            style.alignment = TextAnchor.MiddleCenter;
+            style.contentOffset = new Vector2(3, 4);
+            style.padding.left = 5;
+            Assert.AreEqual("box", style.name, "name set");
+            Assert.AreEqual(TextAnchor.MiddleCenter, style.alignment, "alignment set");
+            Assert.AreEqual(new Vector2(3, 4), style.contentOffset, "offset set");
+            Assert.AreEqual(5, style.padding.left, "the padding points into the style");
+            style.name = null;
+            Assert.AreEqual("", style.name, "a null name is empty");
+            style.font = null;
+            style.normal.background = null;
+            style.normal.textColor = Color.red;
+        }
+
+        [Test]
+        public void RectOffsetsGrowAndShrinkRectangles()
+        {
+            RectOffset offset = new RectOffset(1, 2, 3, 4);
+            Rect rect = new Rect(10, 10, 100, 50);
+            Assert.AreEqual(new Rect(9, 7, 103, 57), offset.Add(rect), "added");
+            Assert.AreEqual(new Rect(11, 13, 97, 43), offset.Remove(rect), "removed");
+            Assert.AreEqual(3, offset.horizontal, "horizontal");
+            Assert.AreEqual(7, offset.vertical, "vertical");
+            offset.GetType().GetMethod("Release", BindingFlags.Instance | BindingFlags.NonPublic).Invoke(offset, null);
+            Assert.AreEqual("GetRef", RaisedBy(() => { int unused = offset.left; }), "after the record is gone");
+        }
+
+        [Test]
+        public void MeasuringNullContentIsReportedAndEmpty()
+        {
+            GUIStyle style = new GUIStyle();
+            style.padding.left = 2;
+            Vector2 size = Vector2.zero;
+            List<string> lines = Logged(() => size = style.CalcSize(null));
+            Assert.IsTrue(lines.Contains("GUIContent is null. Use GUIContent.none."), "reported");
+            Assert.AreEqual(2f, size.x, "the padding alone");
+        }
+
+        [Test]
+        public void TooltipsNamesAndControlIDs()
+        {
+            Call(typeof(GUI), "Internal_SetTooltip", "");
+            Assert.AreEqual(null, Call(typeof(GUI), "Internal_GetTooltip"), "an empty tooltip reads as none");
+            GUI.tooltip = "tip";
+            Assert.AreEqual("tip", Call(typeof(GUI), "Internal_GetTooltip"), "tooltip");
+            Assert.AreEqual("tip", Call(typeof(GUI), "Internal_GetMouseTooltip"), "mouse tooltip");
+            Assert.AreEqual("", GUI.GetNameOfFocusedControl(), "no names yet");
+            GUIUtility.keyboardControl = 5;
+            GUI.FocusControl("never registered");
+            Assert.AreEqual(0, GUIUtility.keyboardControl, "unknown names clear the focus");
+            int first = GUIUtility.GetPermanentControlID();
+            Assert.AreEqual(first + 1, GUIUtility.GetPermanentControlID(), "consecutive");
+            Assert.AreEqual(first + 2, GUIUtility.GetControlID(FocusType.Native), "outside a GUI pass: permanent");
+            Assert.AreEqual(2.0f, new GUISettings().cursorFlashSpeed, "flash speed");
+        }
+
+        [Test]
+        public void AMatrixWithoutAnInverseIsIgnored()
+        {
+            Matrix4x4 before = GUI.matrix;
+            Matrix4x4 flat = Matrix4x4.Scale(new Vector3(2, 2, 0));
+            List<string> lines = Logged(() => GUI.matrix = flat);
+            Assert.IsTrue(lines.Count == 1 && lines[0].StartsWith("Ignoring invalid matrix assinged to GUI.matrix"), "reported");
+            Assert.AreEqual(before, GUI.matrix, "unchanged");
+        }
+
+        [Test]
+        public void SkinsAndWindowsOutsideAPass()
+        {
+            Assert.AreEqual(null, Call(typeof(GUIUtility), "Internal_GetBuiltinSkin", 1), "slot 1 stays empty");
+            Assert.AreEqual(false, GUIUtility.hasModalWindow, "no modal window");
+            List<string> lines = Logged(() => GUI.DragWindow(new Rect(0, 0, 10, 10)));
+            Assert.IsTrue(lines.Contains("Dragwindow can only be called within a window callback"), "drag outside a window");
+        }
+
+        [Test]
+        public void EventFieldsAndTheQueue()
+        {
+            Event e = new Event();
+            Assert.AreEqual(EventType.Ignore, e.rawType, "new");
+            Assert.AreEqual("", e.commandName, "no command");
+            e.Use();
+            Assert.AreEqual(EventType.Used, e.rawType, "used");
+            Assert.AreEqual(EventType.Used, e.type, "used passes every filter");
+            e.keyCode = (KeyCode)70000;
+            Assert.AreEqual(4464, (int)e.keyCode, "low 16 bits");
+            e.commandName = "Copy";
+            e.mousePosition = new Vector2(3, 4);
+            e.character = 'x';
+            Event copy = new Event(e);
+            e.commandName = null;
+            Assert.AreEqual("", e.commandName, "cleared");
+            typeof(Event).GetMethod("Cleanup", BindingFlags.Instance | BindingFlags.NonPublic).Invoke(e, null);
+            Assert.AreEqual("Copy", copy.commandName, "the copy owns its text");
+            Assert.AreEqual(new Vector2(3, 4), copy.mousePosition, "copied position");
+            Assert.AreEqual('x', copy.character, "copied character");
+            Assert.AreEqual(false, Event.PopEvent(copy), "an empty queue");
+            Assert.AreEqual("Copy", copy.commandName, "kept");
+            Assert.AreEqual("GetRef", RaisedBy(() => Event.PopEvent(null)), "no event");
+        }
+    }
+}
