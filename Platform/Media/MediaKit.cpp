@@ -78,6 +78,8 @@ std::string FilePathOfURL(const std::string& url)
 // Opens a local file for demuxing; only the file protocol may be used.
 AVFormatContext* OpenContainer(const std::string& path, std::string& error)
 {
+    // What fails is reported by the callers' own lines, not by the libraries' log.
+    av_log_set_level(AV_LOG_QUIET);
     AVFormatContext* context = nullptr;
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
