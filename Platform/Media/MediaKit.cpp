@@ -525,6 +525,8 @@ bool MediaAssetReader::StartReading()
         return false;
     }
     m_Decoder->codec->thread_count = 1;
+    // The decoder refuses frames beyond the reader's limit before it allocates them.
+    m_Decoder->codec->max_pixels = int64_t(kMaxFrameEdge) * kMaxFrameEdge;
     if (avcodec_open2(m_Decoder->codec, codec, nullptr) < 0)
     {
         Fail("The movie's video track cannot be decoded");

@@ -249,7 +249,7 @@ class MediaAssetReader
     const std::string& GetError() const { return m_Error; }
 
     // Hard limits on what a file may ask for: frame edges and the frames of one track.
-    static constexpr int kMaxFrameEdge = 8192;
+    static constexpr int kMaxFrameEdge = 4096;
 
   private:
     friend class MediaAssetReaderTrackOutput;
