@@ -1,6 +1,4 @@
 #include "Classes/VantuAppController.h"
-#include "Classes/Vantu/MoviePlayerContext.h"
-#include "Classes/Vantu/VideoTextureServices.h"
 
 #include <csignal>
 #include <cstdio>
@@ -14,6 +12,8 @@
 #include "Classes/UI/WebViewController.h"
 #include "Classes/Vantu/DisplayManager.h"
 #include "Classes/Vantu/EngineBridge.h"
+#include "Classes/Vantu/MoviePlayerContext.h"
+#include "Classes/Vantu/VideoTextureServices.h"
 #include "Classes/Vantu/iPhoneWWW.h"
 #include "Classes/VantuView.h"
 #include "Platform/Console/SystemLog.h"

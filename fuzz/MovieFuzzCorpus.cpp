@@ -14,10 +14,8 @@ int main(int argc, char** argv)
     }
     const std::string folder = argv[1];
     const char* clips[][2] = {
-        {"mp4", "-c:v mpeg4"},
-        {"mp4", "-c:v mpeg4 -movflags +faststart"},
-        {"mov", "-c:v mjpeg"},
-        {"avi", "-c:v mpeg4 -f avi"},
+        {"mp4", "-c:v mpeg4"}, {"mp4", "-c:v mpeg4 -movflags +faststart"},
+        {"mov", "-c:v mjpeg"}, {"avi", "-c:v mpeg4 -f avi"},
         {"mkv", "-c:v mpeg4"},
     };
     int index = 0;

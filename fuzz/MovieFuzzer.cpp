@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (asset->IsPlayable() && !video.empty())
     {
         std::string error;
-        std::unique_ptr<Platform::MediaAssetReader> reader = Platform::MediaAssetReader::Create(asset, &error);
+        std::unique_ptr<Platform::MediaAssetReader> reader =
+            Platform::MediaAssetReader::Create(asset, &error);
         Platform::MediaAssetReaderTrackOutput output(video[0], 0x42475241);
         if (reader && reader->CanAddOutput(output))
         {

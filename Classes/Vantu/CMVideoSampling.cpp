@@ -43,7 +43,8 @@ void ReleaseVideoSampling(CMVideoSampling* sampling)
     }
 }
 
-uint32_t SampleVideoFrame(CMVideoSampling* sampling, Platform::SampleBuffer* buffer, int32_t width, int32_t height)
+uint32_t SampleVideoFrame(CMVideoSampling* sampling, Platform::SampleBuffer* buffer, int32_t width,
+                          int32_t height)
 {
     Platform::PixelBuffer* image = buffer ? buffer->GetImageBuffer() : nullptr;
     GLuint name = 0;
@@ -55,9 +56,9 @@ uint32_t SampleVideoFrame(CMVideoSampling* sampling, Platform::SampleBuffer* buf
             sampling->cvTextureCacheTexture = nullptr;
             FlushCVTextureCache(sampling->cvTextureCache);
         }
-        sampling->cvTextureCacheTexture =
-            CreateCVTextureFromPixelBuffer(sampling->cvTextureCache, static_cast<Platform::TextureCacheObject*>(image),
-                                           width, height, GL_BGRA_EXT, GL_RGBA, GL_UNSIGNED_BYTE);
+        sampling->cvTextureCacheTexture = CreateCVTextureFromPixelBuffer(
+            sampling->cvTextureCache, static_cast<Platform::TextureCacheObject*>(image), width, height,
+            GL_BGRA_EXT, GL_RGBA, GL_UNSIGNED_BYTE);
         name = sampling->cvTextureCacheTexture ? GetCVTextureName(sampling->cvTextureCacheTexture) : 0;
     }
     else
@@ -84,5 +85,6 @@ uint32_t SampleVideoFrame(CMVideoSampling* sampling, Platform::SampleBuffer* buf
 
 uint32_t LastVideoFrameTexture(CMVideoSampling* sampling)
 {
-    return sampling->cvTextureCacheTexture ? GetCVTextureName(sampling->cvTextureCacheTexture) : sampling->glTex[0];
+    return sampling->cvTextureCacheTexture ? GetCVTextureName(sampling->cvTextureCacheTexture)
+                                           : sampling->glTex[0];
 }

@@ -120,17 +120,21 @@ void MoviePlayerContext::ActuallyStartTheMovie(const std::string& url)
     moviePlayer = movieController->GetMoviePlayer();
     if (!moviePlayer)
         return;
-    moviePlayer->SetBackgroundColor(backgroundColor.r, backgroundColor.g, backgroundColor.b, backgroundColor.a);
+    moviePlayer->SetBackgroundColor(backgroundColor.r, backgroundColor.g, backgroundColor.b,
+                                    backgroundColor.a);
     moviePlayer->SetControlStyle(movieControlMode);
     moviePlayer->SetScalingMode(scalingMode);
 
     Platform::NotificationCenter& center = Platform::NotificationCenter::Default();
-    auto finished = [this](const Platform::Notification& notification) { MoviePlayBackDidFinish(notification); };
-    m_FinishObserver = center.AddObserver(Platform::kMoviePlayerPlaybackDidFinishNotification, moviePlayer, finished);
-    m_ExitObserver = center.AddObserver(Platform::kMoviePlayerDidExitFullscreenNotification, moviePlayer, finished);
-    m_RouteObserver =
-        center.AddObserver(Platform::kAudioSessionRouteChangeNotification, nullptr,
-                           [this](const Platform::Notification& notification) { AudioRouteChanged(notification); });
+    auto finished = [this](const Platform::Notification& notification)
+    { MoviePlayBackDidFinish(notification); };
+    m_FinishObserver =
+        center.AddObserver(Platform::kMoviePlayerPlaybackDidFinishNotification, moviePlayer, finished);
+    m_ExitObserver =
+        center.AddObserver(Platform::kMoviePlayerDidExitFullscreenNotification, moviePlayer, finished);
+    m_RouteObserver = center.AddObserver(Platform::kAudioSessionRouteChangeNotification, nullptr,
+                                         [this](const Platform::Notification& notification)
+                                         { AudioRouteChanged(notification); });
     if (root)
         Platform::PresentMoviePlayerViewController(*root, *movieController, true);
 

@@ -80,7 +80,8 @@ void VideoPlayer::SeekToTimestamp(const Platform::MediaTime& time)
     _curFrameTimestamp = time;
 }
 
-void VideoPlayer::ReportError(const std::string& description, const std::string* failureReason, const char* category)
+void VideoPlayer::ReportError(const std::string& description, const std::string* failureReason,
+                              const char* category)
 {
     PrintConsole("[%s]Error: %s\n", category, description.c_str());
     if (failureReason && !failureReason->empty())
@@ -120,7 +121,8 @@ void VideoPlayer::PrepareAssetWithKeys(const std::shared_ptr<Platform::MediaAsse
     _playerItem = Platform::MediaPlayerItem::Create(asset);
     Platform::MediaPlayerItem* item = _playerItem.get();
     m_StatusObserver = _playerItem->AddStatusObserver(
-        [this, item](int32_t status) { ObserveValueForKeyPath("status", item, status, kStatusContext); }, true);
+        [this, item](int32_t status) { ObserveValueForKeyPath("status", item, status, kStatusContext); },
+        true);
     m_EndObserver = Platform::NotificationCenter::Default().AddObserver(
         Platform::kPlayerItemDidPlayToEndTimeNotification, item,
         [this](const Platform::Notification& notification) { PlayerItemDidReachEnd(notification); });
@@ -244,7 +246,8 @@ uint32_t VideoPlayer::CurFrameTexture()
     const Platform::MediaTime now = _player ? _player->GetCurrentTime() : Platform::MediaTime();
     if (g_AudioRouteWasChanged == 1 && _player && _player->GetRate() == 0.0f)
         _player->SetRate(1.0f);
-    if (Platform::CompareMediaTime(now, _curTime) == 0 || _reader->GetStatus() != Platform::kAssetReaderStatusReading)
+    if (Platform::CompareMediaTime(now, _curTime) == 0 ||
+        _reader->GetStatus() != Platform::kAssetReaderStatusReading)
         return last;
     _curTime = now;
     while (_reader->GetStatus() == Platform::kAssetReaderStatusReading &&
@@ -276,7 +279,8 @@ bool VideoPlayer::SetAudioVolume(float volume)
     if (!_playerReady)
         return false;
     Platform::AudioMix mix;
-    for (const Platform::MediaTrack& track : _playerItem->GetAsset()->GetTracksWithMediaType(Platform::kMediaTypeAudio))
+    for (const Platform::MediaTrack& track :
+         _playerItem->GetAsset()->GetTracksWithMediaType(Platform::kMediaTypeAudio))
         mix.inputParameters.push_back({track.trackID, volume, Platform::MediaTime::Zero()});
     _playerItem->SetAudioMix(mix);
     return true;

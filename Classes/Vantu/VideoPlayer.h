@@ -74,7 +74,8 @@ class VideoPlayer
     void UnloadPlayer();
 
     // "[category]Error: description", then the failure reason on a line of its own when given.
-    static void ReportError(const std::string& description, const std::string* failureReason, const char* category);
+    static void ReportError(const std::string& description, const std::string* failureReason,
+                            const char* category);
     static void ReportErrorWithString(const char* error, const char* category);
 
     // Internal steps and handlers.

@@ -61,7 +61,8 @@ std::string FilePathOfURL(const std::string& url)
     std::string path;
     for (size_t i = 0; i < rest.size(); ++i)
     {
-        if (rest[i] == '%' && i + 2 < rest.size() + 0 && HexValue(rest[i + 1]) >= 0 && HexValue(rest[i + 2]) >= 0)
+        if (rest[i] == '%' && i + 2 < rest.size() + 0 && HexValue(rest[i + 1]) >= 0 &&
+            HexValue(rest[i + 2]) >= 0)
         {
             const char decoded = char(HexValue(rest[i + 1]) * 16 + HexValue(rest[i + 2]));
             if (decoded == '\0')
@@ -118,7 +119,8 @@ std::shared_ptr<MediaAsset> MediaAsset::CreateWithURL(const std::string& url)
     if (url.empty() || colon == std::string::npos || colon == 0)
         return nullptr;
     for (size_t i = 0; i < colon; ++i)
-        if (!std::isalnum(static_cast<unsigned char>(url[i])) && url[i] != '+' && url[i] != '-' && url[i] != '.')
+        if (!std::isalnum(static_cast<unsigned char>(url[i])) && url[i] != '+' && url[i] != '-' &&
+            url[i] != '.')
             return nullptr;
     std::shared_ptr<MediaAsset> asset(new MediaAsset());
     asset->m_URL = url;
@@ -132,7 +134,8 @@ bool MediaAsset::IsFileURL() const
     return Platform::IsFileURL(m_URL);
 }
 
-void MediaAsset::LoadValuesAsynchronouslyForKeys(const std::vector<std::string>&, const std::function<void()>& done)
+void MediaAsset::LoadValuesAsynchronouslyForKeys(const std::vector<std::string>&,
+                                                 const std::function<void()>& done)
 {
     if (!m_Loaded)
         Load();
@@ -345,7 +348,8 @@ MediaTime MediaPlayer::GetCurrentTime()
 
 void MediaPlayer::CheckForEnd(double now)
 {
-    if (!m_Item || m_Rate <= 0.0f || !m_Item->GetDuration().IsValid() || now < m_Item->GetDuration().Seconds())
+    if (!m_Item || m_Rate <= 0.0f || !m_Item->GetDuration().IsValid() ||
+        now < m_Item->GetDuration().Seconds())
         return;
     // The player stops at the end of its item.
     m_BaseTime = now;
@@ -540,7 +544,7 @@ bool MediaAssetReader::StartReading()
     const AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
     m_Decoder->frameDuration = rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : 0.0;
     m_Decoder->expectedEnd = m_Output->GetTrack().duration.IsValid() ? m_Output->GetTrack().duration.Seconds()
-                                                                      : m_RangeDuration.Seconds();
+                                                                     : m_RangeDuration.Seconds();
     if (!m_Decoder->packet || !m_Decoder->frame)
     {
         Fail("Out of memory");
@@ -572,7 +576,8 @@ SampleBuffer* MediaAssetReader::ReadNextSample()
             AVFrame& frame = *decoder.frame;
             const MediaTime time = TimeOf(frame.best_effort_timestamp, stream->time_base);
             const double seconds = time.Seconds();
-            if (frame.width <= 0 || frame.height <= 0 || frame.width > kMaxFrameEdge || frame.height > kMaxFrameEdge)
+            if (frame.width <= 0 || frame.height <= 0 || frame.width > kMaxFrameEdge ||
+                frame.height > kMaxFrameEdge)
             {
                 av_frame_unref(&frame);
                 Fail("A video frame has a size out of range");
@@ -609,7 +614,8 @@ SampleBuffer* MediaAssetReader::ReadNextSample()
         {
             // A file that ends well before its track says it does was cut short.
             const double slack = std::max(decoder.frameDuration * 2.0, 0.05);
-            if (decoder.expectedEnd > 0.0 && decoder.lastFrameEnd + slack < std::min(decoder.expectedEnd, rangeEnd))
+            if (decoder.expectedEnd > 0.0 &&
+                decoder.lastFrameEnd + slack < std::min(decoder.expectedEnd, rangeEnd))
                 Fail("The movie file ends before its video track does");
             else
             {

@@ -67,7 +67,8 @@ class MediaAsset
     const std::string& GetPath() const { return m_Path; }
 
     // Keys: "tracks", "playable", "duration". Loads here, then calls `done`.
-    void LoadValuesAsynchronouslyForKeys(const std::vector<std::string>& keys, const std::function<void()>& done);
+    void LoadValuesAsynchronouslyForKeys(const std::vector<std::string>& keys,
+                                         const std::function<void()>& done);
     // The error text goes to `error` for a failed key.
     int32_t StatusOfValueForKey(const std::string& key, std::string* error = nullptr) const;
     bool IsPlayable() const { return m_Playable; }
@@ -233,7 +234,8 @@ class MediaAssetReader
 {
   public:
     // Null with the reason in `error` when the asset is not a local file.
-    static std::unique_ptr<MediaAssetReader> Create(const std::shared_ptr<MediaAsset>& asset, std::string* error);
+    static std::unique_ptr<MediaAssetReader> Create(const std::shared_ptr<MediaAsset>& asset,
+                                                    std::string* error);
     ~MediaAssetReader();
     MediaAssetReader(const MediaAssetReader&) = delete;
     MediaAssetReader& operator=(const MediaAssetReader&) = delete;

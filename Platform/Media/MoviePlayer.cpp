@@ -65,8 +65,8 @@ void MoviePlayerController::Play()
         }
         m_Item = MediaPlayerItem::Create(asset);
         m_Player.reset(new MediaPlayer(m_Item));
-        m_EndObserver = NotificationCenter::Default().AddObserver(kPlayerItemDidPlayToEndTimeNotification, m_Item.get(),
-                                                                  [this](const Notification&) { Finish(); });
+        m_EndObserver = NotificationCenter::Default().AddObserver(
+            kPlayerItemDidPlayToEndTimeNotification, m_Item.get(), [this](const Notification&) { Finish(); });
     }
     m_Finished = false;
     m_Player->Play();
@@ -109,7 +109,8 @@ void MoviePlayerController::Finish()
     NotificationCenter::Default().Post(kMoviePlayerPlaybackDidFinishNotification, this);
 }
 
-MoviePlayerViewController::MoviePlayerViewController(ViewControllerClass& controllerClass, const std::string& url)
+MoviePlayerViewController::MoviePlayerViewController(ViewControllerClass& controllerClass,
+                                                     const std::string& url)
     : ViewController(controllerClass), m_Player(new MoviePlayerController(url))
 {
     SetView(&m_Player->GetView());

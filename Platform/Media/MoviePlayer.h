@@ -109,7 +109,8 @@ class MoviePlayerViewController : public ViewController
 
 // The view controller the movie controller is presented over (not owned). Presenting starts
 // the movie; dismissing makes its view disappear (ViewDidDisappear). One movie at a time.
-void PresentMoviePlayerViewController(ViewController& presenter, MoviePlayerViewController& movie, bool animated);
+void PresentMoviePlayerViewController(ViewController& presenter, MoviePlayerViewController& movie,
+                                      bool animated);
 // Dismisses the movie controller the presenter shows, if any.
 void DismissMoviePlayerViewController(ViewController& presenter, bool animated);
 // The movie controller shown now, or null.

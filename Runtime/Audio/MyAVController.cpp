@@ -195,8 +195,8 @@ void MyAVController::UpdateTexture(TextureID texture)
     if (!cvImageBuffer || !g_CacheServices.createTextureFromPixelBuffer)
         return;
     cvTextureCacheTexture = g_CacheServices.createTextureFromPixelBuffer(
-        cvTextureCache, cvImageBuffer, int32_t(cvImageBuffer->GetWidth()), int32_t(cvImageBuffer->GetHeight()),
-        kGL_BGRA, kGL_RGBA, kGL_UNSIGNED_BYTE);
+        cvTextureCache, cvImageBuffer, int32_t(cvImageBuffer->GetWidth()),
+        int32_t(cvImageBuffer->GetHeight()), kGL_BGRA, kGL_RGBA, kGL_UNSIGNED_BYTE);
     if (!cvTextureCacheTexture || !g_CacheServices.getTextureName)
         return;
     const intptr_t name = intptr_t(g_CacheServices.getTextureName(cvTextureCacheTexture));

@@ -114,7 +114,8 @@ void BaseVideoTexture::CreateGfxTexture(bool upload)
         auto uploadWhole = [&](const uint8_t* data)
         {
             device->DeleteTexture(m_TexID);
-            device->UploadTexture2D(m_TexID, kTexDim2D, data, bytes, m_TextureWidth, m_TextureHeight, format, 1, 0);
+            device->UploadTexture2D(m_TexID, kTexDim2D, data, bytes, m_TextureWidth, m_TextureHeight, format,
+                                    1, 0);
             RegisterTextureID(m_TexID, this);
         };
         if (fits && m_ImageBuffer && m_PaddedWidth == m_TextureWidth && m_PaddedHeight == m_TextureHeight)

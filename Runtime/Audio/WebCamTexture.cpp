@@ -24,7 +24,8 @@ void WebCamTexture::GetDevices(std::vector<WebCamDevice>& devices)
     devices.clear();
     if (!Platform::IsCaptureAvailable())
     {
-        ErrorString("Video Capture is not available on this device. Make sure you are running iOS 4.0 or newer");
+        ErrorString(
+            "Video Capture is not available on this device. Make sure you are running iOS 4.0 or newer");
         return;
     }
     for (const auto& device : Platform::GetVideoCaptureDevices())
@@ -61,8 +62,9 @@ int WebCamTexture::FindDevice(const std::string& name)
     }
     if (!devices.empty())
         return 0;
-    ErrorString("No available webcams are found. Either there is no webcam connected, or they are all in use by "
-                "other applications (like Skype).");
+    ErrorString(
+        "No available webcams are found. Either there is no webcam connected, or they are all in use by "
+        "other applications (like Skype).");
     return -1;
 }
 
@@ -106,7 +108,8 @@ void WebCamTexture::Stop()
         if (void* shared = m_Controller->GetTextureCacheTexture())
         {
             const VideoTextureCacheServices& cache = GetVideoTextureCacheServices();
-            if (cache.getTextureName && LookupTextureIDMap(GetTextureID()) == intptr_t(cache.getTextureName(shared)))
+            if (cache.getTextureName &&
+                LookupTextureIDMap(GetTextureID()) == intptr_t(cache.getTextureName(shared)))
                 InsertTextureIDMap(GetTextureID(), 0);
         }
         m_Controller->Stop();
@@ -141,11 +144,16 @@ int WebCamTexture::GetVideoRotationAngle() const
     const bool front = m_Controller && m_Controller->IsFrontFacing();
     switch (orientation)
     {
-    case 1: return 90;
-    case 2: return 270;
-    case 3: return front ? 180 : 0;
-    case 4: return front ? 0 : 180;
-    default: return 0;
+    case 1:
+        return 90;
+    case 2:
+        return 270;
+    case 3:
+        return front ? 180 : 0;
+    case 4:
+        return front ? 0 : 180;
+    default:
+        return 0;
     }
 }
 

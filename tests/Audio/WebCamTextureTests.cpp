@@ -14,7 +14,8 @@
 
 namespace
 {
-Platform::CaptureDeviceDescription Camera(const std::string& name, int32_t position = Platform::kCaptureDevicePositionBack)
+Platform::CaptureDeviceDescription Camera(const std::string& name,
+                                          int32_t position = Platform::kCaptureDevicePositionBack)
 {
     Platform::CaptureDeviceDescription description;
     description.localizedName = name;
@@ -37,7 +38,8 @@ void InstallTestCache()
     services.createCache = []() -> void*
     {
         int32_t status = 0;
-        return static_cast<Platform::TextureCacheObject*>(Platform::TextureCache::Create(FakeContext(), status));
+        return static_cast<Platform::TextureCacheObject*>(
+            Platform::TextureCache::Create(FakeContext(), status));
     };
     services.flushCache = [](void* cache)
     { static_cast<Platform::TextureCache*>(static_cast<Platform::TextureCacheObject*>(cache))->Flush(); };
@@ -45,15 +47,19 @@ void InstallTestCache()
                                                int32_t format, int32_t internalFormat, int32_t type) -> void*
     {
         int32_t status = 0;
-        auto* texture = static_cast<Platform::TextureCache*>(static_cast<Platform::TextureCacheObject*>(cache))
-                            ->CreateTexture(*static_cast<Platform::PixelBuffer*>(
-                                                static_cast<Platform::TextureCacheObject*>(buffer)),
-                                            uint32_t(width), uint32_t(height), uint32_t(format),
-                                            uint32_t(internalFormat), uint32_t(type), status);
+        auto* texture =
+            static_cast<Platform::TextureCache*>(static_cast<Platform::TextureCacheObject*>(cache))
+                ->CreateTexture(
+                    *static_cast<Platform::PixelBuffer*>(static_cast<Platform::TextureCacheObject*>(buffer)),
+                    uint32_t(width), uint32_t(height), uint32_t(format), uint32_t(internalFormat),
+                    uint32_t(type), status);
         return texture ? static_cast<Platform::TextureCacheObject*>(texture) : nullptr;
     };
     services.getTextureName = [](void* texture)
-    { return static_cast<Platform::CacheTexture*>(static_cast<Platform::TextureCacheObject*>(texture))->GetName(); };
+    {
+        return static_cast<Platform::CacheTexture*>(static_cast<Platform::TextureCacheObject*>(texture))
+            ->GetName();
+    };
     services.isTextureFlipped = [](void* texture) { return texture != nullptr; };
     services.release = [](void* object)
     { Platform::ReleaseTextureCacheObject(static_cast<Platform::TextureCacheObject*>(object)); };
@@ -84,13 +90,15 @@ TEST_F(WebCamTextureTest, DevicesGetUniqueNamesAndTheirFacing)
 
     Platform::SetVideoCaptureDevices({});
     EXPECT_EQ(WebCamTexture::FindDevice(""), -1);
-    EXPECT_TRUE(m_Log.Saw("No available webcams are found. Either there is no webcam connected, or they are all "
-                          "in use by other applications (like Skype)."));
+    EXPECT_TRUE(
+        m_Log.Saw("No available webcams are found. Either there is no webcam connected, or they are all "
+                  "in use by other applications (like Skype)."));
 
     Platform::SetCaptureAvailable(false);
     WebCamTexture::GetDevices(devices);
     EXPECT_TRUE(devices.empty());
-    EXPECT_TRUE(m_Log.Saw("Video Capture is not available on this device. Make sure you are running iOS 4.0 or newer"));
+    EXPECT_TRUE(m_Log.Saw(
+        "Video Capture is not available on this device. Make sure you are running iOS 4.0 or newer"));
 }
 
 TEST_F(WebCamTextureTest, PresetIsTheClosestWidthTheSessionTakes)
@@ -123,7 +131,8 @@ TEST_F(WebCamTextureTest, PresetIsTheClosestWidthTheSessionTakes)
 TEST_F(WebCamTextureTest, FrameRateRangeNearestTheRequestSetsTheDurations)
 {
     Platform::CaptureDeviceDescription camera = Camera("Cam");
-    camera.frameRateRanges = {{2, 15, 1.0 / 15, 0.5}, {24, 60, 1.0 / 60, 1.0 / 24}, {30, 30, 1.0 / 30, 1.0 / 30}};
+    camera.frameRateRanges = {
+        {2, 15, 1.0 / 15, 0.5}, {24, 60, 1.0 / 60, 1.0 / 24}, {30, 30, 1.0 / 30, 1.0 / 30}};
     Platform::SetVideoCaptureDevices({camera});
     WebCamTexture* texture = MakeCamera();
     texture->SetRequestedFPS(30.0f); // the second range takes 30 exactly; the third is no closer
@@ -220,8 +229,10 @@ TEST_F(WebCamTextureTest, UnreadableFramesAreSharedThroughTheTextureCache)
     EXPECT_TRUE(texture->IsVideoVerticallyMirrored());
     void* shared = texture->GetController()->GetTextureCacheTexture();
     ASSERT_NE(shared, nullptr);
-    EXPECT_EQ(LookupTextureIDMap(texture->GetTextureID()),
-              intptr_t(static_cast<Platform::CacheTexture*>(static_cast<Platform::TextureCacheObject*>(shared))->GetName()));
+    EXPECT_EQ(
+        LookupTextureIDMap(texture->GetTextureID()),
+        intptr_t(static_cast<Platform::CacheTexture*>(static_cast<Platform::TextureCacheObject*>(shared))
+                     ->GetName()));
 
     const std::vector<uint32_t> read = ReadTexture(texture->GetTextureID(), 192, 144);
     for (int y : {0, 143})
@@ -259,12 +270,12 @@ TEST_F(WebCamTextureTest, RotationFollowsTheScreenAndTheCamerasFacing)
         int orientation;
         bool front;
         int angle;
-    } cases[] = {{1, false, 90}, {2, true, 270}, {3, false, 0}, {3, true, 180},
-                 {4, false, 180}, {4, true, 0},  {0, true, 0}};
+    } cases[] = {{1, false, 90},  {2, true, 270}, {3, false, 0}, {3, true, 180},
+                 {4, false, 180}, {4, true, 0},   {0, true, 0}};
     for (const Case& c : cases)
     {
-        Platform::SetVideoCaptureDevices(
-            {Camera("Cam", c.front ? Platform::kCaptureDevicePositionFront : Platform::kCaptureDevicePositionBack)});
+        Platform::SetVideoCaptureDevices({Camera("Cam", c.front ? Platform::kCaptureDevicePositionFront
+                                                                : Platform::kCaptureDevicePositionBack)});
         WebCamTexture* texture = MakeCamera();
         texture->Play();
         screen.SetScreenOrientation(c.orientation);

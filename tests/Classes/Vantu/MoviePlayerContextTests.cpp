@@ -1,7 +1,7 @@
 // Full-screen movies over a stand-in application delegate with a window and a root view
-// controller: the deferred start, the presented controller and the player's settings, the end of the movie with the status bar per the information key, the
-// cancel view, a route change during the movie, pinches switched off, StopPlayingMovie, and a
-// movie that cannot be opened.
+// controller: the deferred start, the presented controller and the player's settings, the end of the movie
+// with the status bar per the information key, the cancel view, a route change during the movie, pinches
+// switched off, StopPlayingMovie, and a movie that cannot be opened.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -43,11 +43,13 @@ const std::string& MovieFile()
     if (path.empty())
     {
         const char* root = std::getenv("VANTU_TEST_TMP");
-        const std::string folder = std::string(root ? root : "/tmp") + "/MovieTests." + std::to_string(getpid());
+        const std::string folder =
+            std::string(root ? root : "/tmp") + "/MovieTests." + std::to_string(getpid());
         std::filesystem::create_directories(folder);
         path = folder + "/movie.mp4";
-        const std::string command = "ffmpeg -nostdin -y -f lavfi -i color=c=green:s=32x32:r=10:d=1 -c:v mpeg4 " +
-                                    path + " >/dev/null 2>&1";
+        const std::string command =
+            "ffmpeg -nostdin -y -f lavfi -i color=c=green:s=32x32:r=10:d=1 -c:v mpeg4 " + path +
+            " >/dev/null 2>&1";
         if (std::system(command.c_str()) != 0)
             path.clear();
     }

@@ -59,17 +59,20 @@ const Clips& MakeClips()
     tried = true;
     const std::string folder = TestFolder();
     std::filesystem::create_directories(folder);
-    const std::string colours = "-f lavfi -i color=c=red:s=64x64:r=10:d=0.5 -f lavfi -i color=c=blue:s=64x64:r=10:d=0.5 ";
-    const std::string video = "-filter_complex [0:v][1:v]concat=n=2:v=1[v] -map [v] -c:v mpeg4 -q:v 1 -g 1 -pix_fmt yuv420p ";
+    const std::string colours =
+        "-f lavfi -i color=c=red:s=64x64:r=10:d=0.5 -f lavfi -i color=c=blue:s=64x64:r=10:d=0.5 ";
+    const std::string video =
+        "-filter_complex [0:v][1:v]concat=n=2:v=1[v] -map [v] -c:v mpeg4 -q:v 1 -g 1 -pix_fmt yuv420p ";
     clips.redBlue = folder + "/redblue.mp4";
     clips.faststart = folder + "/faststart.mp4";
     clips.withAudio = folder + "/withaudio.mp4";
     clips.audioOnly = folder + "/audioonly.m4a";
-    clips.made = Run("ffmpeg -nostdin -y " + colours + video + clips.redBlue) &&
-                 Run("ffmpeg -nostdin -y " + colours + video + "-movflags +faststart " + clips.faststart) &&
-                 Run("ffmpeg -nostdin -y " + colours + "-f lavfi -i anullsrc=r=8000:cl=mono " + video +
-                     "-map 2:a -c:a aac -shortest " + clips.withAudio) &&
-                 Run("ffmpeg -nostdin -y -f lavfi -i anullsrc=r=8000:cl=mono -t 1 -c:a aac " + clips.audioOnly);
+    clips.made =
+        Run("ffmpeg -nostdin -y " + colours + video + clips.redBlue) &&
+        Run("ffmpeg -nostdin -y " + colours + video + "-movflags +faststart " + clips.faststart) &&
+        Run("ffmpeg -nostdin -y " + colours + "-f lavfi -i anullsrc=r=8000:cl=mono " + video +
+            "-map 2:a -c:a aac -shortest " + clips.withAudio) &&
+        Run("ffmpeg -nostdin -y -f lavfi -i anullsrc=r=8000:cl=mono -t 1 -c:a aac " + clips.audioOnly);
     return clips;
 }
 
@@ -133,7 +136,8 @@ class VideoPlayerTest : public ::testing::Test
     static bool Near(uint32_t rgba, int r, int g, int b)
     {
         auto close = [](int a, int b) { return std::abs(a - b) <= 24; };
-        return close(int(rgba & 0xff), r) && close(int(rgba >> 8 & 0xff), g) && close(int(rgba >> 16 & 0xff), b);
+        return close(int(rgba & 0xff), r) && close(int(rgba >> 8 & 0xff), g) &&
+               close(int(rgba >> 16 & 0xff), b);
     }
 
     LogCapture m_Log;
@@ -364,7 +368,8 @@ TEST_F(VideoPlayerTest, TheTextureCacheMakesTexturesWithoutUploads)
     // The wrong size makes nothing.
     testing::internal::CaptureStdout();
     EXPECT_EQ(SampleVideoFrame(&sampling, sample, 32, 32), 0u);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error at CVOpenGLESTextureCacheCreateTextureFromImage: -6661");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Error at CVOpenGLESTextureCacheCreateTextureFromImage: -6661");
     EXPECT_EQ(static_cast<Platform::TextureCache*>(cache)->GetFlushCount(), 1);
     ReleaseVideoSampling(&sampling);
     EXPECT_EQ(sampling.cvTextureCache, nullptr);
