@@ -6,6 +6,7 @@
 #include "Classes/VantuAppController.h"
 #include "Classes/VantuView.h"
 #include "Platform/GL/GLContext.h"
+#include "Platform/Media/MediaKit.h"
 #include "Runtime/GfxDevice/GLES/GLESIncludes.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Platform/Display/DisplayLink.h"
@@ -128,6 +129,8 @@ void VantuAppController::Repaint()
         OrientVantu(requested);
     if (m_VantuView)
         m_VantuView->RecreateGLESSurfaceIfNeeded();
+    // Movies shown over the game notice their end as the frames go by.
+    Platform::UpdateMediaPlayers();
     UpdateInputBeforeFrame();
     ClearBackBufferForFrame();
     PlayerLoopStepAndCheckQuit();

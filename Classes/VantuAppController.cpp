@@ -12,6 +12,8 @@
 #include "Classes/UI/WebViewController.h"
 #include "Classes/Vantu/DisplayManager.h"
 #include "Classes/Vantu/EngineBridge.h"
+#include "Classes/Vantu/MoviePlayerContext.h"
+#include "Classes/Vantu/VideoTextureServices.h"
 #include "Classes/Vantu/iPhoneWWW.h"
 #include "Classes/VantuView.h"
 #include "Platform/Console/SystemLog.h"
@@ -166,6 +168,8 @@ bool InitializeEngineAfterLaunch(const std::string& bundlePath)
     InstallPlatformWWW();
     // Dynamic fonts find the system's font files through the platform's font table.
     InstallSystemFontServices();
+    // Camera textures share their frames with GL through the platform's texture cache.
+    InstallVideoTextureCacheServices();
     if (!InitializeMonoRuntime({managedFolder}, managedFolder))
         return Fail("mono intialization failed");
     g_EngineInitialized = true;
@@ -249,6 +253,7 @@ void VantuAppController::ApplicationWillResignActive()
     if (engineStarted)
     {
         PausePlayer(true);
+        StopPlayingMovie();
         RunPlayerLoopOnce();
         RepaintDisplayLink();
     }

@@ -7,6 +7,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/WebCamTexture.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -107,6 +108,7 @@ void RegisterAudioModuleClasses()
     RegisterClass_AudioClip();
     RegisterClass_AudioBehaviour();
     RegisterClass_AudioFilter();
+    RegisterClass_WebCamTexture();
 }
 
 // Navigation, animation and terrain have no classes in this build.
@@ -206,6 +208,7 @@ void RegisterAllClasses()
     RegisterClass_AudioLowPassFilter();
     RegisterClass_AudioDistortionFilter();
     RegisterClass_AudioFilter();
+    RegisterClass_WebCamTexture();
     RegisterPhysics2DClasses();
     // Fonts and the text mesh.
     RegisterClass_TextMesh();

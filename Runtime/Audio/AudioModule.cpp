@@ -2,6 +2,7 @@
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/VideoTexture.h"
 
 namespace
 {
@@ -24,6 +25,35 @@ void AudioModule::Update()
 {
     if (AudioManager* manager = GetAudioManagerPtr())
         manager->Update();
+}
+
+void AudioModule::StopVideoTextures()
+{
+    const std::vector<BaseVideoTexture*> textures = BaseVideoTexture::GetVideoTextures();
+    for (BaseVideoTexture* texture : textures)
+    {
+        texture->Stop();
+        texture->UnloadFromGfxDeviceAtShutdown();
+        texture->ReleaseVideoSource();
+    }
+}
+
+void AudioModule::UpdateVideoTextures()
+{
+    const std::vector<BaseVideoTexture*> textures = BaseVideoTexture::GetVideoTextures();
+    for (BaseVideoTexture* texture : textures)
+    {
+        texture->SetDidUpdateThisFrame(false);
+        if (texture->IsPlaying())
+            texture->UpdateFrame();
+    }
+}
+
+void AudioModule::PauseVideoTextures()
+{
+    const std::vector<BaseVideoTexture*> textures = BaseVideoTexture::GetVideoTextures();
+    for (BaseVideoTexture* texture : textures)
+        texture->Pause();
 }
 
 bool AudioModule::IsFormatSupported(const char* pathOrExtension)

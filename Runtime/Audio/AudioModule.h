@@ -10,10 +10,11 @@ class AudioModule : public IAudio
     void SetPause(bool paused) override;
     void FixedUpdate() override;
     void Update() override;
-    // There are no video textures in this build: these three have nothing to do.
-    void StopVideoTextures() override {}
-    void UpdateVideoTextures() override {}
-    void OnLevelChanged() override {}
+    // The video textures: stopped at shutdown, updated once per frame, paused while a level loads.
+    void StopVideoTextures() override;
+    void UpdateVideoTextures() override;
+    void OnLevelChanged() override { PauseVideoTextures(); }
+    void PauseVideoTextures();
 
     static bool IsFormatSupported(const char* pathOrExtension);
     static void AwakeAudioManager(int awakeMode);

@@ -1,0 +1,3 @@
+#pragma once
+// Hands the camera textures of the engine the platform's video texture cache functions.
+void InstallVideoTextureCacheServices();
