@@ -1,6 +1,7 @@
 #include "Runtime/Audio/AudioModule.h"
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 
 namespace
@@ -24,6 +25,32 @@ void AudioModule::Update()
 {
     if (AudioManager* manager = GetAudioManagerPtr())
         manager->Update();
+}
+
+AudioCustomFilter* AudioModule::CreateAudioCustomFilter(Behaviour& behaviour)
+{
+    return new AudioCustomFilter(&behaviour);
+}
+
+void AudioModule::DestroyAudioCustomFilter(AudioCustomFilter* filter)
+{
+    delete filter;
+}
+
+Platform::AudioKit::DSP* AudioModule::GetCustomFilterUnit(AudioCustomFilter* filter)
+{
+    return filter ? filter->GetFilterUnit() : nullptr;
+}
+
+Platform::AudioKit::DSP* AudioModule::GetCustomFilterUnitIfExists(AudioCustomFilter* filter)
+{
+    return filter ? filter->GetFilterUnitIfExists() : nullptr;
+}
+
+void AudioModule::SetUnitBypass(Platform::AudioKit::DSP* unit, bool bypass)
+{
+    if (unit)
+        unit->setBypass(bypass);
 }
 
 bool AudioModule::IsFormatSupported(const char* pathOrExtension)

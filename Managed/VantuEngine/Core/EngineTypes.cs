@@ -58,7 +58,6 @@ namespace VantuEngine
     // arrive with the subsystems they belong to.
     public class Rigidbody : Component { }
     public sealed class Animation : Behaviour { }
-    public sealed class AudioSource : Behaviour { }
     public class Collider : Component { }
     public sealed class ConstantForce : Behaviour { }
     public class GUIElement : Behaviour { }
