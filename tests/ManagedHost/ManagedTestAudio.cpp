@@ -31,10 +31,13 @@ void StopAudio()
     Platform::AudioKit::SetDefaultOutput(Platform::AudioKit::kOutputAutoDetect);
 }
 
-MonoBoolean TestPlatform_StartAudio()
+// On the device (SDL2's dummy driver here) the kit mixes on SDL2's thread as time passes;
+// otherwise only in MixAudio, on the calling thread.
+MonoBoolean TestPlatform_StartAudio(MonoBoolean onDevice)
 {
     StopAudio();
-    Platform::AudioKit::SetDefaultOutput(Platform::AudioKit::kOutputManual);
+    Platform::AudioKit::SetDefaultOutput(onDevice ? Platform::AudioKit::kOutputSDL
+                                                  : Platform::AudioKit::kOutputManual);
     g_Manager =
         static_cast<AudioManager*>(Object::Produce(ClassID_AudioManager, 0, kMemAudio, kCreateObjectDefault));
     if (!g_Manager)

@@ -11,6 +11,8 @@ namespace VantuTests
         public int blocks;
         public int lastLength;
         public int lastChannels;
+        public System.Threading.ManualResetEvent called = new System.Threading.ManualResetEvent(false);
+        public int thread;
 
         void OnAudioFilterRead(float[] data, int channels)
         {
@@ -19,6 +21,8 @@ namespace VantuTests
             ++blocks;
             lastLength = data.Length;
             lastChannels = channels;
+            thread = System.Threading.Thread.CurrentThread.ManagedThreadId;
+            called.Set();
         }
     }
 
@@ -87,7 +91,7 @@ namespace VantuTests
 
         static void Run(Action test)
         {
-            Assert.IsTrue(TestPlatform.StartAudio(), "the audio kit starts on its manual output");
+            Assert.IsTrue(TestPlatform.StartAudio(false), "the audio kit starts on its manual output");
             try
             {
                 test();
@@ -318,6 +322,34 @@ namespace VantuTests
                     Object.DestroyImmediate(soft);
                 }
             });
+        }
+
+        [Test]
+        public void AScriptFilterRunsOnTheMixerThread()
+        {
+            Assert.IsTrue(TestPlatform.StartAudio(true), "the audio kit starts on the device");
+            GameObject go = null;
+            AudioClip clip = null;
+            try
+            {
+                clip = ConstantClip("device", 0.5f);
+                AudioSource source = Speaker("device", clip);
+                go = source.gameObject;
+                ScaleFilter filter = go.AddComponent<ScaleFilter>();
+                source.Play();
+                Assert.IsTrue(filter.called.WaitOne(10000), "the mixer thread calls the filter");
+                Assert.IsTrue(filter.thread != System.Threading.Thread.CurrentThread.ManagedThreadId,
+                              "on a thread of its own");
+                Assert.AreEqual(2, filter.lastChannels, "channels");
+            }
+            finally
+            {
+                if (go != null)
+                    Object.DestroyImmediate(go);
+                if (clip != null)
+                    Object.DestroyImmediate(clip);
+                TestPlatform.StopAudio();
+            }
         }
 
         [Test]

@@ -141,10 +141,10 @@ namespace VantuTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int GlobalFogMode();
 
-        // An audio manager on the kit's manual output with a listener at the origin; false when
-        // the kit did not start.
+        // An audio manager with a listener at the origin, on the kit's manual output or on the
+        // device, whose mixer thread mixes as time passes; false when the kit did not start.
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern bool StartAudio();
+        public static extern bool StartAudio(bool onDevice);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void StopAudio();
         // The manager's frame update, then that many frames of the mix, interleaved stereo.
