@@ -325,6 +325,44 @@ namespace VantuTests
         }
 
         [Test]
+        public void AScriptFilterOnTheListenerProcessesEverySource()
+        {
+            Run(() =>
+            {
+                AudioClip clip = ConstantClip("heard", 0.5f);
+                AudioSource first = Speaker("first", clip);
+                AudioSource second = Speaker("second", clip);
+                GameObject ear = GameObject.Find("ear");
+                Assert.IsTrue(ear != null, "the listener's game object");
+                ScaleFilter filter = null;
+                try
+                {
+                    first.Play();
+                    second.Play();
+                    Assert.IsTrue(MeanLevel(TestPlatform.MixAudio(kBlock), 0) > 0.2f, "both sources");
+                    // A script is bound after its game object announced it: its filter joins the
+                    // listener's mix when the listener is enabled again.
+                    filter = ear.AddComponent<ScaleFilter>();
+                    ear.SetActive(false);
+                    ear.SetActive(true);
+                    Assert.AreEqual(0f, MeanLevel(TestPlatform.MixAudio(kBlock), 0), "silenced by the listener's filter");
+                    Assert.IsTrue(filter.blocks > 0, "the listener's filter ran");
+                    Object.DestroyImmediate(filter);
+                    filter = null;
+                    Assert.IsTrue(MeanLevel(TestPlatform.MixAudio(kBlock), 0) > 0.2f, "heard again without it");
+                }
+                finally
+                {
+                    if (filter != null)
+                        Object.DestroyImmediate(filter);
+                    Object.DestroyImmediate(first.gameObject);
+                    Object.DestroyImmediate(second.gameObject);
+                    Object.DestroyImmediate(clip);
+                }
+            });
+        }
+
+        [Test]
         public void AScriptFilterRunsOnTheMixerThread()
         {
             Assert.IsTrue(TestPlatform.StartAudio(true), "the audio kit starts on the device");
