@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioScriptingHooks.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 
@@ -54,6 +55,8 @@ uint32_t AudioClip::GetLoadMode() const
 {
     uint32_t mode = kMode3DCustomRolloff | kModeMpegSearch | kModeSoftware | kModeLoopNormal;
     mode |= m_3D ? kMode3D : kMode2D;
+    if (m_UserClip)
+        return mode | kModeOpenUser | (m_UserStream ? kModeCreateStream : 0);
     const bool packedType = m_Type == 2 || m_Type == 10 || m_Type == 12 || m_Type == 13 || m_Type == 17 ||
                             m_Type == 20 || m_Type == 21 || m_Type == 22;
     if (m_Stream == 1 && packedType)
@@ -70,6 +73,27 @@ uint32_t AudioClip::GetLoadMode() const
 Sound* AudioClip::CreateSound()
 {
     AudioManager* manager = GetAudioManagerPtr();
+    if (manager && m_UserClip)
+    {
+        const uint64_t bytes = uint64_t(m_Channels > 0 ? m_Channels : 0) * m_UserLengthFrames * 4;
+        if (bytes == 0 || bytes > UINT32_MAX)
+        {
+            ClipError("Cannot create the audioclip " + std::string(GetName()) +
+                          ": its length and channel count give no sound the audio system can hold",
+                      *this);
+            return nullptr;
+        }
+        CreateSoundInfo info{};
+        info.size = sizeof(info);
+        info.length = unsigned(bytes);
+        info.numChannels = m_Channels;
+        info.defaultFrequency = m_Frequency;
+        info.format = kFormatPCMFloat;
+        info.pcmReadCallback = &PCMReadCallback;
+        info.pcmSetPositionCallback = &PCMSetPositionCallback;
+        info.userData = this;
+        return manager->CreateKitSound(GetName(), GetLoadMode(), info, false);
+    }
     if (!manager || m_AudioData.empty())
         return nullptr;
     CreateSoundInfo info{};
@@ -166,7 +190,7 @@ Channel AudioClip::CreateChannel()
         if (!free)
         {
             Sound* sound = nullptr;
-            if (m_AudioData.empty() || !(sound = CreateSound()))
+            if ((m_AudioData.empty() && !m_UserClip) || !(sound = CreateSound()))
                 return Channel();
             m_StreamInstances.push_back({sound, Channel()});
             free = &m_StreamInstances.back();
@@ -176,6 +200,72 @@ Channel AudioClip::CreateChannel()
     }
     channel.setMode(m_3D ? kMode3D : kMode2D);
     return channel;
+}
+
+bool AudioClip::CreateUserSound(const std::string& name, unsigned int frames, int16_t channels, int frequency,
+                                bool is3D, bool stream)
+{
+    InitUserClip(name, frames, channels, frequency, is3D, stream);
+    return true;
+}
+
+void AudioClip::InitUserClip(const std::string& name, unsigned int frames, int channels, int frequency,
+                             bool is3D, bool stream)
+{
+    Reset();
+    ReleaseSounds();
+    m_UserClip = true;
+    m_UserLengthFrames = frames;
+    m_UserStream = stream;
+    m_Channels = channels;
+    m_Frequency = frequency;
+    m_3D = is3D;
+    m_Format = kFormatPCMFloat;
+    m_BitsPerSample = 32;
+    SetName(name.c_str());
+    SetupPCMCallbacks();
+    m_Sound = CreateSound();
+    if (!m_Sound)
+        return;
+    m_LoadState = 0;
+    if (stream)
+        m_StreamInstances.push_back({m_Sound, Channel()});
+}
+
+void AudioClip::SetupPCMCallbacks()
+{
+    const AudioScriptingHooks& hooks = GetAudioScriptingHooks();
+    m_UserDomain = hooks.currentDomain ? hooks.currentDomain() : nullptr;
+    m_PCMReaderMethod = m_PCMSetPositionMethod = nullptr;
+    if (hooks.findClipCallbacks)
+        hooks.findClipCallbacks(*this, &m_PCMReaderMethod, &m_PCMSetPositionMethod);
+}
+
+Result AudioClip::PCMReadCallback(Sound* sound, void* data, unsigned int bytes)
+{
+    void* user = nullptr;
+    if (!sound || !data || sound->getUserData(&user) != kOk || !user)
+        return kOk;
+    AudioClip& clip = *static_cast<AudioClip*>(user);
+    const AudioScriptingHooks& hooks = GetAudioScriptingHooks();
+    float* samples = static_cast<float*>(data);
+    // A read that is not done leaves silence: the buffer never keeps older samples.
+    if (!hooks.runClipReader || !clip.m_PCMReaderMethod ||
+        !hooks.runClipReader(clip, clip.m_UserDomain, clip.m_PCMReaderMethod, samples, bytes / 4))
+        std::memset(data, 0, bytes);
+    return kOk;
+}
+
+Result AudioClip::PCMSetPositionCallback(Sound* sound, int, unsigned int position, TimeUnit)
+{
+    void* user = nullptr;
+    if (!sound || sound->getUserData(&user) != kOk || !user)
+        return kOk;
+    AudioClip& clip = *static_cast<AudioClip*>(user);
+    const AudioScriptingHooks& hooks = GetAudioScriptingHooks();
+    if (hooks.runClipSetPosition && clip.m_PCMSetPositionMethod)
+        hooks.runClipSetPosition(clip, clip.m_UserDomain, clip.m_PCMSetPositionMethod, int32_t(position));
+    return kOk;
 }
 
 void AudioClip::SetIs3D(bool is3D)

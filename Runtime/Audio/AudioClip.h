@@ -4,6 +4,7 @@
 // format, paused channels for whoever plays it, and the decoded samples for scripts to read
 // and write.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Platform/Audio/AudioKit.h"
@@ -41,6 +42,15 @@ class AudioClip : public NamedObject
     bool GetData(float* data, int frames, int offsetFrames);
     bool SetData(const float* data, int frames, int offsetFrames);
 
+    // A clip whose 32-bit float samples a script makes: filled through SetData, or, streamed,
+    // read through the managed clip's PCM callbacks as it plays. True; without a sound when the
+    // kit refuses the format (logged).
+    bool CreateUserSound(const std::string& name, unsigned int frames, int16_t channels, int frequency,
+                         bool is3D, bool stream);
+    bool IsUserClip() const { return m_UserClip; }
+    // No clip waits for a download here: every clip is ready.
+    bool ReadyToPlay() const { return true; }
+
     // Copies the bytes and loads them as the asset's audio data.
     bool InitFromMemory(const uint8_t* bytes, size_t size, bool is3D, bool useHardware, int32_t stream,
                         int32_t type, int32_t format);
@@ -53,6 +63,14 @@ class AudioClip : public NamedObject
   private:
     Platform::AudioKit::Sound* CreateSound();
     void ReadSoundInfo();
+    void InitUserClip(const std::string& name, unsigned int frames, int channels, int frequency, bool is3D,
+                      bool stream);
+    void SetupPCMCallbacks();
+    static Platform::AudioKit::Result PCMReadCallback(Platform::AudioKit::Sound* sound, void* data,
+                                                      unsigned int bytes);
+    static Platform::AudioKit::Result PCMSetPositionCallback(Platform::AudioKit::Sound* sound, int subsound,
+                                                             unsigned int position,
+                                                             Platform::AudioKit::TimeUnit unit);
 
     int32_t m_Format = 0;
     int32_t m_Type = 0;
@@ -72,6 +90,15 @@ class AudioClip : public NamedObject
         Platform::AudioKit::Channel channel;
     };
     std::vector<StreamInstance> m_StreamInstances;
+
+    // A script-made clip: its length and stream flag, the runtime domain its callbacks enter and
+    // the managed clip's two callback methods.
+    bool m_UserClip = false;
+    unsigned int m_UserLengthFrames = 0;
+    bool m_UserStream = false;
+    void* m_UserDomain = nullptr;
+    void* m_PCMReaderMethod = nullptr;
+    void* m_PCMSetPositionMethod = nullptr;
 };
 
 template <class TransferFunction> void AudioClip::Transfer(TransferFunction& transfer)

@@ -1,13 +1,16 @@
 #include "Runtime/Audio/AudioManager.h"
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioMixRecorder.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioReverbZone.h"
+#include "Runtime/Audio/AudioScriptingHooks.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Core/Utilities/dynamic_array.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "Runtime/Core/Files/CommandLine.h"
@@ -230,6 +233,13 @@ void AudioManager::CloseAudioSystem()
                 static_cast<AudioReverbZone*>(object)->ReleaseReverb();
         }
     }
+    const AudioScriptingHooks& hooks = GetAudioScriptingHooks();
+    dynamic_array<Object*> scripts;
+    if (hooks.getScriptFilter)
+        Object::CollectObjectsOfClass(ClassID_MonoBehaviour, &scripts, false);
+    for (Object* script : scripts)
+        if (AudioCustomFilter* filter = hooks.getScriptFilter(*script, false))
+            filter->ReleaseFilterUnit();
     for (ChannelGroup** group : {&m_FXUseVolume, &m_NoFXUseVolume, &m_FXIgnoreVolume, &m_NoFXIgnoreVolume})
     {
         if (*group)
@@ -243,6 +253,9 @@ void AudioManager::CloseAudioSystem()
     for (Object* clip : clips)
         static_cast<AudioClip*>(clip)->ReleaseSounds();
     m_System->close();
+    // No callback runs once the kit is closed.
+    if (hooks.releaseSampleArrays)
+        hooks.releaseSampleArrays();
 }
 
 void AudioManager::ReloadAudioSystem()

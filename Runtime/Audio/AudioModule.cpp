@@ -1,6 +1,7 @@
 #include "Runtime/Audio/AudioModule.h"
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/VideoTexture.h"
 
@@ -54,6 +55,30 @@ void AudioModule::PauseVideoTextures()
     const std::vector<BaseVideoTexture*> textures = BaseVideoTexture::GetVideoTextures();
     for (BaseVideoTexture* texture : textures)
         texture->Pause();
+AudioCustomFilter* AudioModule::CreateAudioCustomFilter(Behaviour& behaviour)
+{
+    return new AudioCustomFilter(&behaviour);
+}
+
+void AudioModule::DestroyAudioCustomFilter(AudioCustomFilter* filter)
+{
+    delete filter;
+}
+
+Platform::AudioKit::DSP* AudioModule::GetCustomFilterUnit(AudioCustomFilter* filter)
+{
+    return filter ? filter->GetFilterUnit() : nullptr;
+}
+
+Platform::AudioKit::DSP* AudioModule::GetCustomFilterUnitIfExists(AudioCustomFilter* filter)
+{
+    return filter ? filter->GetFilterUnitIfExists() : nullptr;
+}
+
+void AudioModule::SetUnitBypass(Platform::AudioKit::DSP* unit, bool bypass)
+{
+    if (unit)
+        unit->setBypass(bypass);
 }
 
 bool AudioModule::IsFormatSupported(const char* pathOrExtension)

@@ -16,6 +16,12 @@ class AudioModule : public IAudio
     void OnLevelChanged() override { PauseVideoTextures(); }
     void PauseVideoTextures();
 
+    AudioCustomFilter* CreateAudioCustomFilter(Behaviour& behaviour) override;
+    void DestroyAudioCustomFilter(AudioCustomFilter* filter) override;
+    Platform::AudioKit::DSP* GetCustomFilterUnit(AudioCustomFilter* filter) override;
+    Platform::AudioKit::DSP* GetCustomFilterUnitIfExists(AudioCustomFilter* filter) override;
+    void SetUnitBypass(Platform::AudioKit::DSP* unit, bool bypass) override;
+
     static bool IsFormatSupported(const char* pathOrExtension);
     static void AwakeAudioManager(int awakeMode);
 };

@@ -5,11 +5,16 @@
 #include <functional>
 #include <string>
 
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioScriptingHooks.h"
 #include "Runtime/Core/Input/TimeManager.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
+#include "Runtime/Core/Objects/MessageHandler.h"
+#include "Runtime/Core/Objects/MessageIdentifiers.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 
@@ -53,6 +58,38 @@ int IsUnderRigidbody(Vantu::GameObject* go)
         if (t->GetGameObject() && t->GetGameObject()->QueryComponentDerivedFrom(ClassID_Rigidbody))
             return 1;
     return 2;
+}
+
+// The filter units of a game object, in component order: each built-in filter's (made on
+// demand) and each script's filter unit (made when `create` is set and the script has a filter
+// method, else only an existing one), with the script filter behind the unit, or null.
+struct FilterUnit
+{
+    DSP* unit;
+    AudioCustomFilter* script;
+};
+std::vector<FilterUnit> GetFilterUnits(Vantu::GameObject* go, bool create)
+{
+    std::vector<FilterUnit> units;
+    for (int i = 0; go && i < go->GetComponentCount(); ++i)
+    {
+        Vantu::Component* component = go->GetComponentAtIndex(i);
+        if (!component)
+            continue;
+        if (component->IsDerivedFrom(ClassID_AudioFilter))
+        {
+            if (DSP* unit = static_cast<AudioFilter*>(component)->GetUnit())
+                units.push_back({unit, nullptr});
+        }
+        else if (component->IsDerivedFrom(ClassID_MonoBehaviour) && GetAudioScriptingHooks().getScriptFilter)
+        {
+            AudioCustomFilter* script = GetAudioScriptingHooks().getScriptFilter(*component, create);
+            if (DSP* unit =
+                    script ? (create ? script->GetFilterUnit() : script->GetFilterUnitIfExists()) : nullptr)
+                units.push_back({unit, script});
+        }
+    }
+    return units;
 }
 
 // The built-in filters of a game object, in component order.
@@ -111,6 +148,7 @@ AudioSource::~AudioSource()
 {
     // Stopping the channels waits for a mix in progress: the mixer never asks a freed source.
     m_Channel.stop();
+    ForgetPlayedUnit();
     for (OneShot& shot : m_OneShots)
         shot.channel.stop();
     ReleaseGroups();
@@ -310,13 +348,16 @@ void AudioSource::ApplyFilters()
 {
     if (!m_WetGroup)
         return;
-    for (AudioFilter* filter : FiltersOf(GetGameObject()))
-        if (DSP* unit = filter->GetUnit())
-        {
-            unit->remove();
-            m_WetGroup->addDSP(unit);
-            unit->setActive(!m_BypassEffects);
-        }
+    for (const FilterUnit& filter : GetFilterUnits(GetGameObject(), true))
+    {
+        if (filter.unit == m_PlayedUnit)
+            continue;
+        filter.unit->remove();
+        const Result result = m_WetGroup->addDSP(filter.unit);
+        if (result != kOk)
+            ErrorStringObject(KitErrorString(result), GetInstanceID());
+        filter.unit->setActive(!m_BypassEffects);
+    }
 }
 
 void AudioSource::ApplyToChannels(const std::function<void(Channel&, float)>& apply)
@@ -493,8 +534,6 @@ void AudioSource::Play(double time)
     }
     SetupGroups();
     AudioClip* clip = m_AudioClip;
-    if (!clip)
-        return; // nothing plays without a clip: no filter can be the signal here
     if (!m_Channel.IsNull())
     {
         m_Channel.setChannelGroup(m_DryGroup);
@@ -504,7 +543,7 @@ void AudioSource::Play(double time)
             ApplyAllProperties();
             const bool pause = manager->IsPaused() && !m_IgnoreListenerPause;
             m_Channel.setPaused(pause);
-            m_Channel.setMode(clip->Is3D() ? kMode3D : kMode2D);
+            m_Channel.setMode(!clip || clip->Is3D() ? kMode3D : kMode2D);
             manager->AddPlayingSource(this, pause);
             m_PausedMark = false;
             return;
@@ -512,7 +551,10 @@ void AudioSource::Play(double time)
         m_Channel.stop();
         m_Channel = Channel();
     }
-    m_Channel = clip->CreateChannel();
+    if (clip)
+        m_Channel = clip->CreateChannel();
+    else if (!PlayFilterAsSignal(*manager))
+        return;
     if (m_Channel.IsNull())
         return;
     m_Channel.setChannelGroup(m_DryGroup);
@@ -526,6 +568,50 @@ void AudioSource::Play(double time)
     const bool pause = manager->IsPaused() && !m_IgnoreListenerPause;
     m_Channel.setPaused(pause);
     manager->AddPlayingSource(this, pause);
+}
+
+bool AudioSource::PlayFilterAsSignal(AudioManager& manager)
+{
+    const std::vector<FilterUnit> units = GetFilterUnits(GetGameObject(), true);
+    if (units.empty())
+        return false;
+    if (!units.front().script)
+    {
+        Vantu::GameObject* go = GetGameObject();
+        const std::string message =
+            FormatString("Only custom filters can be played. Please add a custom filter "
+                         "or an audioclip to the audiosource (%s).",
+                         go ? go->GetName() : "");
+        ReportLogMessage(message.c_str(), 0, "", __LINE__, LogModeWarning, GetInstanceID(), 0);
+        return false;
+    }
+    DSP* unit = units.front().unit;
+    m_PlayedFilter = units.front().script;
+    m_PlayedFilter->SetPlayingSource(this);
+    m_PlayedUnit = unit;
+    unit->remove();
+    Result result = manager.GetKitSystem()->playDSP(unit, true, &m_Channel);
+    if (result != kOk)
+    {
+        ErrorStringObject(KitErrorString(result), GetInstanceID());
+        m_Channel = Channel();
+        return false;
+    }
+    result = m_Channel.setMode(kMode3D);
+    if (result != kOk)
+        ErrorStringObject(KitErrorString(result), GetInstanceID());
+    return true;
+}
+
+void AudioSource::ForgetPlayedUnit()
+{
+    if (!m_PlayedUnit)
+        return;
+    m_PlayedUnit->remove();
+    if (m_PlayedFilter)
+        m_PlayedFilter->SetPlayingSource(nullptr);
+    m_PlayedUnit = nullptr;
+    m_PlayedFilter = nullptr;
 }
 
 void AudioSource::PlayOneShot(AudioClip* clip, float volumeScale)
@@ -589,11 +675,11 @@ void AudioSource::Stop(bool all)
             shot.channel.stop();
         m_OneShots.clear();
     }
+    ForgetPlayedUnit();
     if (m_OneShots.empty())
     {
-        for (AudioFilter* filter : FiltersOf(GetGameObject()))
-            if (DSP* unit = filter->GetUnit())
-                unit->remove();
+        for (const FilterUnit& filter : GetFilterUnits(GetGameObject(), false))
+            filter.unit->remove();
         if (AudioManager* manager = GetAudioManagerPtr())
             manager->RemoveSource(this);
     }
@@ -678,14 +764,13 @@ void AudioListener::ApplyListenerFilters()
     ChannelGroup* group = manager ? manager->GetChannelGroupFXIgnoreVolume() : nullptr;
     if (!group)
         return;
-    for (AudioFilter* filter : FiltersOf(GetGameObject()))
-        if (DSP* unit = filter->GetUnit())
-        {
-            unit->remove();
-            const Result result = group->addDSP(unit);
-            if (result != kOk)
-                ErrorStringObject(KitErrorString(result), GetInstanceID());
-        }
+    for (const FilterUnit& filter : GetFilterUnits(GetGameObject(), true))
+    {
+        filter.unit->remove();
+        const Result result = group->addDSP(filter.unit);
+        if (result != kOk)
+            ErrorStringObject(KitErrorString(result), GetInstanceID());
+    }
 }
 
 void AudioListener::LeaveUpdateLists()
@@ -733,6 +818,24 @@ void AudioListener::FixedUpdate()
 
 namespace
 {
+// A filter added to the game object joins the chain at once.
+void HandleSourceAddedComponent(Object* receiver, int32_t, MessageData&)
+{
+    static_cast<AudioSource*>(receiver)->ApplyFilters();
+}
+void HandleListenerAddedComponent(Object* receiver, int32_t, MessageData&)
+{
+    if (static_cast<AudioListener*>(receiver)->IsInUpdateLists())
+        static_cast<AudioListener*>(receiver)->ApplyListenerFilters();
+}
+void InitializeAudioSourceClass()
+{
+    RegisterMessageCallback(ClassID_AudioSource, kOnDidAddComponent, &HandleSourceAddedComponent, 0);
+}
+void InitializeAudioListenerClass()
+{
+    RegisterMessageCallback(ClassID_AudioListener, kOnDidAddComponent, &HandleListenerAddedComponent, 0);
+}
 void RegisterAudioSourceClass()
 {
     RegisterObjectClass<AudioSource>();
@@ -756,10 +859,12 @@ void RegisterClass_AudioBehaviour()
 
 void RegisterClass_AudioSource()
 {
-    RegisterClassCallbacks(ClassID_AudioSource, &RegisterAudioSourceClass, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID_AudioSource, &RegisterAudioSourceClass, &InitializeAudioSourceClass,
+                           nullptr, nullptr);
 }
 
 void RegisterClass_AudioListener()
 {
-    RegisterClassCallbacks(ClassID_AudioListener, &RegisterAudioListenerClass, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID_AudioListener, &RegisterAudioListenerClass, &InitializeAudioListenerClass,
+                           nullptr, nullptr);
 }

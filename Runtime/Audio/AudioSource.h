@@ -16,6 +16,9 @@
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Player/Assets/AnimationCurve.h"
 
+class AudioManager;
+class AudioCustomFilter;
+
 // The common base of sources and listeners; nothing of its own.
 class AudioBehaviour : public Behaviour
 {
@@ -69,6 +72,7 @@ class AudioSource : public AudioBehaviour
     float GetPitch() const { return m_Pitch; }
     void SetLoop(bool loop);
     void SetMute(bool mute);
+    bool GetMute() const { return m_Mute; }
     void SetPriority(int priority);
     void SetMinDistance(float distance);
     void SetMaxDistance(float distance);
@@ -82,6 +86,8 @@ class AudioSource : public AudioBehaviour
     AnimationCurve& GetSpreadCurve() { return m_SpreadCustomCurve; }
     // After changing a curve from outside.
     void CurvesChanged();
+    // Puts the filters of the game object (but a unit playing as the signal) into the wet group.
+    void ApplyFilters();
 
     // The distance gain of a channel (the kit's rolloff callback).
     static float RolloffCallback(Platform::AudioKit::Channel channel, float distance);
@@ -97,6 +103,11 @@ class AudioSource : public AudioBehaviour
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
   private:
+    // Without a clip: the first script filter of the game object plays as the signal. False
+    // when nothing plays (no filter, or the first one is built in, which is warned).
+    bool PlayFilterAsSignal(AudioManager& manager);
+    void ForgetPlayedUnit();
+
     struct OneShot
     {
         Platform::AudioKit::Channel channel;
@@ -105,7 +116,6 @@ class AudioSource : public AudioBehaviour
     };
 
     void SetupGroups();
-    void ApplyFilters();
     void ApplyAllProperties();
     void ApplyToChannels(const std::function<void(Platform::AudioKit::Channel&, float scale)>& apply);
     void Update3D(Platform::AudioKit::Channel channel);
@@ -145,6 +155,9 @@ class AudioSource : public AudioBehaviour
     std::vector<OneShot> m_OneShots;
     Platform::AudioKit::ChannelGroup* m_DryGroup = nullptr;
     Platform::AudioKit::ChannelGroup* m_WetGroup = nullptr;
+    // The script filter unit played as the signal, and its filter.
+    Platform::AudioKit::DSP* m_PlayedUnit = nullptr;
+    AudioCustomFilter* m_PlayedFilter = nullptr;
     bool m_PausedMark = true;
     bool m_HasStartDelay = false;
     int m_UnderRigidbody = 0;

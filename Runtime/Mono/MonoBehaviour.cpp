@@ -6,6 +6,7 @@
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
@@ -71,6 +72,12 @@ void SetMonoBehaviourGUIHooks(const MonoBehaviourGUIHooks& hooks)
 
 MonoBehaviour::~MonoBehaviour()
 {
+    // The filter goes first: releasing its unit waits for the mixer's block in progress, after
+    // which nothing on the mixer thread reads this behaviour's instance or methods.
+    if (m_AudioCustomFilter)
+        if (IAudio* audio = GetAudioModule())
+            audio->DestroyAudioCustomFilter(m_AudioCustomFilter);
+    m_AudioCustomFilter = nullptr;
     LockObjectRegistry();
     ReleaseScriptInstance();
     UnlockObjectRegistry();
@@ -395,7 +402,13 @@ void MonoBehaviour::AddToManager()
     }
     if (ScriptingMethod* onEnable = GetMethod(kScriptOnEnable))
         if (IsGameObjectActive())
+        {
             CallMethodLogged(onEnable);
+            if (!IsBound(instance, this) || !GetEnabled())
+                return;
+        }
+    if (GetAudioCustomFilter())
+        SetAudioCustomFilterBypass(false);
 }
 
 void MonoBehaviour::RemoveFromManager()
@@ -413,6 +426,37 @@ void MonoBehaviour::RemoveFromManager()
     if (IsBound(instance, this) && (GetMethod(kScriptStart) || GetMethod(kScriptMain)))
         if (DelayedCallManager* calls = GetDelayedCallManager())
             calls->CancelDelayedCalls(PPtr<Object>(this), &CallStartAndMainCallback, nullptr, nullptr);
+    if (IsBound(instance, this) && GetAudioCustomFilter())
+        SetAudioCustomFilterBypass(true);
+}
+
+Platform::AudioKit::DSP* MonoBehaviour::GetAudioCustomFilter()
+{
+    IAudio* audio = GetAudioModule();
+    if (!audio)
+        return nullptr;
+    if (!m_AudioCustomFilter)
+    {
+        if (!m_Methods || !GetMethod(kScriptAudioFilterRead) || !IsGameObjectActive())
+            return nullptr;
+        m_AudioCustomFilter = audio->CreateAudioCustomFilter(*this);
+        if (!m_AudioCustomFilter)
+            return nullptr;
+    }
+    return audio->GetCustomFilterUnit(m_AudioCustomFilter);
+}
+
+Platform::AudioKit::DSP* MonoBehaviour::GetAudioCustomFilterDSP() const
+{
+    IAudio* audio = GetAudioModule();
+    return audio && m_AudioCustomFilter ? audio->GetCustomFilterUnitIfExists(m_AudioCustomFilter) : nullptr;
+}
+
+void MonoBehaviour::SetAudioCustomFilterBypass(bool bypass)
+{
+    if (IAudio* audio = GetAudioModule())
+        if (Platform::AudioKit::DSP* unit = GetAudioCustomFilterDSP())
+            audio->SetUnitBypass(unit, bypass);
 }
 
 void MonoBehaviour::CallAwake()

@@ -19,6 +19,14 @@
 #include "Runtime/Mono/MonoTypes.h"
 
 class Coroutine;
+class AudioCustomFilter;
+namespace Platform
+{
+namespace AudioKit
+{
+class DSP;
+}
+} // namespace Platform
 class BinaryWriteTransfer;
 class BinaryReadTransfer;
 class RemapPPtrTransfer;
@@ -136,6 +144,16 @@ class MonoBehaviour : public Behaviour
     // Before the unused-asset collector unloads the script asset; answers whether still bound.
     bool WillUnloadScriptAsset();
 
+    // Script audio filter. The unit of the behaviour's filter, made through the audio module on
+    // first use when the script has "OnAudioFilterRead" and the game object is active; null
+    // otherwise and without the module.
+    Platform::AudioKit::DSP* GetAudioCustomFilter();
+    // The unit of a filter that exists, without making one.
+    Platform::AudioKit::DSP* GetAudioCustomFilterDSP() const;
+    void SetAudioCustomFilterBypass(bool bypass);
+    AudioCustomFilter* GetExistingAudioCustomFilter() const { return m_AudioCustomFilter; }
+    ScriptingMethod* GetAudioFilterMethod() const { return GetMethod(kScriptAudioFilterRead); }
+
     // Coroutines.
     Coroutine* CreateCoroutine(MonoObject* enumerator, ScriptingMethod* method);
     Coroutine* StartCoroutine(const char* name, MonoObject* argument);
@@ -181,6 +199,7 @@ class MonoBehaviour : public Behaviour
     BehaviourListNode m_FixedUpdateNode;
     BehaviourListNode m_LateUpdateNode;
     void* m_GUIClient = nullptr; // the GUI code's, through MonoBehaviourGUIHooks
+    AudioCustomFilter* m_AudioCustomFilter = nullptr;
 };
 
 template <class TransferFunction> void MonoBehaviour::Transfer(TransferFunction& transfer)

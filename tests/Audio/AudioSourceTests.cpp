@@ -270,6 +270,34 @@ TEST_F(AudioSourceTests, ALowPassFilterOnTheSourceAttenuatesAHighTone)
     EXPECT_LT(Peak(Mix(9600), 0, 4800), 0.05f);
 }
 
+TEST_F(AudioSourceTests, AFilterAddedWhileASourcePlaysJoinsItsChainAtOnce)
+{
+    AudioSource* source = Source(Clip(Sine(8000, 0.5), false), Vector3f(0, 0, 0));
+    source->Play();
+    manager->Update();
+    EXPECT_GT(Peak(Mix(4800), 0), 0.8f);
+    AudioLowPassFilter* lowPass = MakeReset<AudioLowPassFilter>(ClassID_AudioLowPassFilter);
+    lowPass->m_CutoffFrequency = 500.0f;
+    source->GetGameObject()->AddComponentInternal(lowPass);
+    EXPECT_LT(Peak(Mix(9600), 0, 4800), 0.05f);
+}
+
+TEST_F(AudioSourceTests, ASourceWithoutAClipPlaysNoBuiltInFilter)
+{
+    AudioSource* source = Source(nullptr, Vector3f(0, 0, 0));
+    LogCapture log;
+    source->Play();
+    EXPECT_FALSE(source->IsPlaying());
+    EXPECT_TRUE(log.Messages().empty()) << "nothing to play is no fault";
+    AddTo<AudioEchoFilter>(*this, source->GetGameObject(), ClassID_AudioEchoFilter);
+    source->Play();
+    EXPECT_FALSE(source->IsPlaying());
+    ASSERT_EQ(log.Messages().size(), 1u);
+    EXPECT_EQ(log.Messages()[0],
+              "Only custom filters can be played. Please add a custom filter or an audioclip to "
+              "the audiosource (speaker).");
+}
+
 TEST_F(AudioSourceTests, ReverbZonesHandTheKitTheirPresetOrTheirOwnFields)
 {
     GameObject* go = NewGameObject("room", nullptr, {}, false);

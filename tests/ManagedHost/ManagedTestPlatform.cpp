@@ -1,5 +1,6 @@
 #include "ManagedHost/ManagedTestPlatform.h"
 #include "ManagedHost/ManagedTestAssets.h"
+#include "ManagedHost/ManagedTestAudio.h"
 #include "ManagedHost/ManagedTestRendering.h"
 
 #include <cstdarg>
@@ -438,6 +439,7 @@ void StartManagedTestPlatform()
     Add("NewMaterial", reinterpret_cast<const void*>(&TestPlatform_NewMaterial));
     RegisterManagedTestRendering();
     RegisterManagedTestAssets();
+    RegisterManagedTestAudio();
     Add("StepPhysics2D", reinterpret_cast<const void*>(&TestPlatform_StepPhysics2D));
     TestPlatform_NextFrame(0.0f);
 }
@@ -445,6 +447,7 @@ void StartManagedTestPlatform()
 void DrainManagedTestPlatform()
 {
     StopManagedTestRendering();
+    StopManagedTestAudio();
     // Coroutines and delayed calls still waiting hold records of their own.
     if (DelayedCallManager* calls = GetDelayedCallManager())
         calls->DropAllCalls();

@@ -33,7 +33,6 @@ namespace VantuEngine
     // Component and asset classes that the game object's accessors return; their members
     // arrive with the subsystems they belong to.
     public class Rigidbody : Component { }
-    public sealed class AudioSource : Behaviour { }
     public class Collider : Component { }
     public sealed class ConstantForce : Behaviour { }
     public class GUIElement : Behaviour { }

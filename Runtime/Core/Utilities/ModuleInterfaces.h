@@ -23,6 +23,16 @@ class ModuleInterface
     virtual ~ModuleInterface() = default;
 };
 
+class Behaviour;
+class AudioCustomFilter;
+namespace Platform
+{
+namespace AudioKit
+{
+class DSP;
+}
+} // namespace Platform
+
 class IAudio : public ModuleInterface
 {
   public:
@@ -33,6 +43,15 @@ class IAudio : public ModuleInterface
     virtual void UpdateVideoTextures() = 0;
     // Before a level load replaces the scene.
     virtual void OnLevelChanged() = 0;
+
+    // Script audio filters: the scripting host owns one per script with an audio filter method
+    // and reaches it only through these (a module without them makes none).
+    virtual AudioCustomFilter* CreateAudioCustomFilter(Behaviour& behaviour) { return nullptr; }
+    virtual void DestroyAudioCustomFilter(AudioCustomFilter* filter) {}
+    // The filter's unit, created on demand.
+    virtual Platform::AudioKit::DSP* GetCustomFilterUnit(AudioCustomFilter* filter) { return nullptr; }
+    virtual Platform::AudioKit::DSP* GetCustomFilterUnitIfExists(AudioCustomFilter* filter) { return nullptr; }
+    virtual void SetUnitBypass(Platform::AudioKit::DSP* unit, bool bypass) {}
 };
 
 class IPhysics : public ModuleInterface

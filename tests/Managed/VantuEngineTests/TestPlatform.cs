@@ -146,5 +146,17 @@ namespace VantuTests
         // The fog mode the engine gives the passes; 0 without fog.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int GlobalFogMode();
+
+        // An audio manager with a listener at the origin, on the kit's manual output or on the
+        // device, whose mixer thread mixes as time passes; false when the kit did not start.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool StartAudio(bool onDevice);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void StopAudio();
+        // The manager's frame update, then that many frames of the mix, interleaved stereo.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern float[] MixAudio(int frames);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int AudioSampleRate();
     }
 }

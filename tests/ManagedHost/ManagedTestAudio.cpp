@@ -1,0 +1,93 @@
+// The audio manager of the managed tests mixes only when a test asks, so that what the scripts'
+// sources and filters make can be checked sample by sample.
+#include "ManagedHost/ManagedTestAudio.h"
+
+#include <string>
+
+#include "Platform/Audio/AudioKit.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Core/Objects/ComponentAddition.h"
+#include "Runtime/Core/Objects/GameObject.h"
+#include "Runtime/Core/Objects/GlobalManagerTable.h"
+#include "Runtime/Core/Objects/ObjectDestruction.h"
+#include "Runtime/Mono/MonoTypes.h"
+#include "Runtime/Mono/ScriptingArrays.h"
+
+namespace
+{
+AudioManager* g_Manager = nullptr;
+int32_t g_ListenerObject = 0;
+
+void StopAudio()
+{
+    if (!g_Manager)
+        return;
+    if (Object* ear = Object::IDToPointer(g_ListenerObject))
+        DestroyGameObjectHierarchy(*static_cast<Vantu::GameObject*>(ear));
+    g_ListenerObject = 0;
+    DestroyObjectChecked(g_Manager, true);
+    GlobalManagerTable::SetSlot(kAudioManagerSlot, nullptr);
+    g_Manager = nullptr;
+    Platform::AudioKit::SetDefaultOutput(Platform::AudioKit::kOutputAutoDetect);
+}
+
+// On the device (SDL2's dummy driver here) the kit mixes on SDL2's thread as time passes;
+// otherwise only in MixAudio, on the calling thread.
+MonoBoolean TestPlatform_StartAudio(MonoBoolean onDevice)
+{
+    StopAudio();
+    Platform::AudioKit::SetDefaultOutput(onDevice ? Platform::AudioKit::kOutputSDL
+                                                  : Platform::AudioKit::kOutputManual);
+    g_Manager =
+        static_cast<AudioManager*>(Object::Produce(ClassID_AudioManager, 0, kMemAudio, kCreateObjectDefault));
+    if (!g_Manager)
+        return 0;
+    g_Manager->Reset();
+    GlobalManagerTable::SetSlot(kAudioManagerSlot, g_Manager);
+    g_Manager->AwakeAfterLoad(kAwakeCreatedFromCode);
+    Vantu::GameObject* ear = CreateGameObject("ear", "Transform", "AudioListener", nullptr);
+    g_ListenerObject = ear ? ear->GetInstanceID() : 0;
+    return g_Manager->GetKitSystem() && ear ? 1 : 0;
+}
+
+void TestPlatform_StopAudio()
+{
+    StopAudio();
+}
+
+// Interleaved stereo; the manager's frame update runs first, as a player frame would.
+MonoArray* TestPlatform_MixAudio(int32_t frames)
+{
+    MonoArray* out =
+        mono_array_new(mono_domain_get(), mono_get_single_class(), uintptr_t(frames > 0 ? frames : 0) * 2);
+    if (!g_Manager || !g_Manager->GetKitSystem() || frames <= 0)
+        return out;
+    g_Manager->Update();
+    g_Manager->GetKitSystem()->MixManual(
+        static_cast<float*>(GetScriptingArrayElementAddress(out, 0, sizeof(float))), unsigned(frames));
+    return out;
+}
+
+int32_t TestPlatform_AudioSampleRate()
+{
+    return g_Manager ? g_Manager->GetSoftwareSampleRate() : 0;
+}
+
+void Add(const char* name, const void* function)
+{
+    mono_add_internal_call((std::string("VantuTests.TestPlatform::") + name).c_str(), function);
+}
+} // namespace
+
+void RegisterManagedTestAudio()
+{
+    Add("StartAudio", reinterpret_cast<const void*>(&TestPlatform_StartAudio));
+    Add("StopAudio", reinterpret_cast<const void*>(&TestPlatform_StopAudio));
+    Add("MixAudio", reinterpret_cast<const void*>(&TestPlatform_MixAudio));
+    Add("AudioSampleRate", reinterpret_cast<const void*>(&TestPlatform_AudioSampleRate));
+}
+
+void StopManagedTestAudio()
+{
+    StopAudio();
+}
