@@ -55,6 +55,8 @@ void AudioModule::PauseVideoTextures()
     const std::vector<BaseVideoTexture*> textures = BaseVideoTexture::GetVideoTextures();
     for (BaseVideoTexture* texture : textures)
         texture->Pause();
+}
+
 AudioCustomFilter* AudioModule::CreateAudioCustomFilter(Behaviour& behaviour)
 {
     return new AudioCustomFilter(&behaviour);
