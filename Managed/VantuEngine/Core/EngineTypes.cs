@@ -14,7 +14,6 @@ namespace VantuEngine
 
     // Each wrapper's first field points to its native value, which serialization reads and
     // writes.
-    public sealed class RectOffset { internal IntPtr m_Ptr; }
     public sealed class GUIStyle { internal IntPtr m_Ptr; }
     public sealed class AnimationCurve { internal IntPtr m_Ptr; }
     public sealed class AnimationEvent { }
@@ -61,8 +60,6 @@ namespace VantuEngine
     public sealed class AudioSource : Behaviour { }
     public class Collider : Component { }
     public sealed class ConstantForce : Behaviour { }
-    public class GUIElement : Behaviour { }
-    public sealed class GUIText : GUIElement { }
     public class Joint : Component { }
     public sealed class HingeJoint : Joint { }
     public sealed class ParticleSystem : Component { }
