@@ -9,7 +9,9 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/WebCamTexture.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Flare.h"
 #include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Camera/GUIText.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/LODGroup.h"
@@ -193,7 +195,10 @@ void RegisterAllClasses()
     // The legacy screen-space GUI.
     RegisterClass_GUILayer();
     RegisterClass_GUIElement();
+    RegisterClass_GUIText();
     RegisterClass_HaloManager();
+    RegisterClass_Flare();
+    RegisterClass_FlareLayer();
     // The audio components.
     RegisterClass_AudioManager();
     RegisterClass_AudioListener();

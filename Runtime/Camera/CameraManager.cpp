@@ -14,6 +14,9 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/RenderPipelineInterface.h"
 #include "Runtime/Core/Utilities/ScreenManagerInterface.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptImageFilters.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Rendering/DrawUtil.h"
 #include "Runtime/Shaders/Prismel/PrismelGrabPass.h"
@@ -345,6 +348,28 @@ CameraManager* GetCameraManagerPtr()
     return g_CameraManager;
 }
 
+namespace
+{
+void CallScriptImageFilter(Object& owner, RenderTexture* source, RenderTexture* destination)
+{
+    if (owner.IsDerivedFrom(ClassID_MonoBehaviour))
+        static_cast<MonoBehaviour&>(owner).CallOnRenderImage(source, destination);
+}
+
+void AttachScriptImageFilter(Vantu::Component& camera, Object& behaviour, bool transformsToLDR,
+                             bool afterOpaque)
+{
+    GetCameraImageFilters(static_cast<Camera&>(camera))
+        .AttachImageFilter({behaviour.GetInstanceID(), &CallScriptImageFilter, transformsToLDR, afterOpaque});
+}
+
+void DetachScriptImageFilter(Vantu::Component& camera, Object& behaviour)
+{
+    GetCameraImageFilters(static_cast<Camera&>(camera))
+        .DetachImageFilter({behaviour.GetInstanceID(), &CallScriptImageFilter, false, false});
+}
+} // namespace
+
 void CreateCameraManager()
 {
     if (g_CameraManager)
@@ -364,12 +389,17 @@ void CreateCameraManager()
     grabs.grabPixels = &GrabPixels;
     grabs.renderTextureFlipped = &RenderTexturesFlipped;
     Prismel::SetGrabPassServices(grabs);
+    ScriptImageFilterHooks filters;
+    filters.attach = &AttachScriptImageFilter;
+    filters.detach = &DetachScriptImageFilter;
+    SetScriptImageFilterHooks(filters);
 }
 
 void DestroyCameraManager()
 {
     if (!g_CameraManager)
         return;
+    SetScriptImageFilterHooks({});
     SetCurrentCameraViewGetter(nullptr);
     Prismel::SetGrabPassServices({});
     SetRenderTextureCameraServices({});

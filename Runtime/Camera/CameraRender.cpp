@@ -1,6 +1,7 @@
 // One camera's frame: the cull, the render with its re-entry guard, the set-up of the target,
 // viewport and matrices, and the clear of the camera's rectangle.
 #include "Runtime/Camera/CameraRender.h"
+#include "Runtime/Camera/Flare.h"
 #include "Runtime/Camera/Shadows.h"
 
 #include <algorithm>
@@ -201,6 +202,15 @@ void SetCameraClipPlanes(GfxDevice& device)
         const Vector3f& n = planes[i].normal;
         SetShaderVector(name, n.x, n.y, n.z, planes[i].distance);
     }
+}
+
+void LoadPixelMatrix(const Rectf& rect, GfxDevice& device, bool setView)
+{
+    Matrix4x4f projection;
+    projection.SetOrtho(rect.x, rect.x + rect.width, rect.y, rect.y + rect.height, -1, 100);
+    device.SetProjectionMatrix(projection);
+    if (setView)
+        device.SetViewMatrix(Matrix4x4f());
 }
 
 DeviceMatricesState::DeviceMatricesState(GfxDevice& device)
@@ -622,6 +632,12 @@ void Camera::Render(CullOutput& output, uint32_t flags)
         return;
     if ((flags & kRenderFlagExplicit) || GetEnabled())
     {
+        if (!output.replacementShader)
+        {
+            RenderFlareLayerOf(*this);
+            if (Object::IDToPointer(self) != this)
+                return;
+        }
         RenderImageFilters(*this, GetTargetTexture(), false);
         if (Object::IDToPointer(self) != this)
             return;

@@ -21,6 +21,9 @@ Rectf GetCameraRectInTarget(const Camera& camera);
 void SetupRender(Camera& camera, uint32_t flags);
 // The six world-space planes of the device's projection x view, as built-in vectors.
 void SetCameraClipPlanes(GfxDevice& device);
+// Projection of the rectangle in pixels (y upwards), near -1 and far 100; with setView the view
+// becomes identity. The OpenGL ES devices need no half-pixel shift.
+void LoadPixelMatrix(const Rectf& rect, GfxDevice& device, bool setView);
 // Copies the device's view, world and projection matrices; puts them back when it goes.
 class DeviceMatricesState
 {

@@ -247,6 +247,25 @@ void DrawNow(BatchRenderer& batch, const RenderObjectData& ro, const ChannelAssi
 }
 } // namespace
 
+namespace
+{
+// A spot or point light of the additional passes that casts shadows, the bounds of what
+// receives them and its map.
+struct AddLightShadow
+{
+    const ActiveLight* light = nullptr;
+    MinMaxAABB receivers;
+    RenderTexture* map = nullptr;
+    Matrix4x4f worldToShadow;
+};
+
+bool IsShadowedAddLight(const ActiveLight& light)
+{
+    return light.castsShadows && light.light && light.light->GetShadows().m_Type != 0 &&
+           (light.type == kLightSpot || light.type == kLightPoint);
+}
+} // namespace
+
 bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrder, bool leftoverMode,
                        RenderTexture* mainLightShadowTexture, bool linear, bool clearCamera)
 {
@@ -260,6 +279,7 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
     const ActiveLight* shadowMainLight = nullptr;
     MinMaxAABB mainReceivers;
     std::vector<uint8_t> inShadowRange(list.size(), 0);
+    std::vector<AddLightShadow> addShadows;
     QualitySettings* quality = GetQualitySettings();
     const QualitySetting* level = quality ? &quality->GetCurrent() : nullptr;
     const uint32_t options = GetQualityShaderOptions();
@@ -313,6 +333,20 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
         if (shadowsPossible && IsShadowReceiverInRange(output.shadowCullData, bounds))
         {
             inShadowRange[i] = 1;
+            // The shadowed spot and point lights of its additional passes see it too.
+            if (visible.renderer->GetReceiveShadows())
+                for (int j = 0; j < block->pixelLightCount; ++j)
+                {
+                    const ActiveLight* light = block->GetLights()[j];
+                    if (!IsShadowedAddLight(*light))
+                        continue;
+                    auto found = std::find_if(addShadows.begin(), addShadows.end(),
+                                              [light](const AddLightShadow& s) { return s.light == light; });
+                    if (found == addShadows.end())
+                        found = addShadows.insert(addShadows.end(), AddLightShadow{light});
+                    found->receivers.Encapsulate(bounds.m_Center - bounds.m_Extent);
+                    found->receivers.Encapsulate(bounds.m_Center + bounds.m_Extent);
+                }
             const ActiveLight* main = block->mainLight;
             if (visible.renderer->GetReceiveShadows() && main && main->castsShadows && main->light &&
                 main->light->GetShadows().m_Type != 0)
@@ -375,14 +409,41 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
         SetupRender(loop.camera, 2);
         SetNoShadowsKeywords();
     }
-    const bool anyShadows = mainShadowMap != nullptr;
+    // Then the maps of the shadowed additional lights.
+    for (AddLightShadow& shadow : addShadows)
+    {
+        const Vector3f grow(0.01f, 0.01f, 0.01f);
+        const MinMaxAABB box(shadow.receivers.m_Min - grow, shadow.receivers.m_Max + grow);
+        shadow.map = RenderLightShadowMap(*shadow.light, box, output.shadowCullData, loop.worldToCamera,
+                                          softShadows, shadow.worldToShadow);
+        SetupRender(loop.camera, 2);
+        SetNoShadowsKeywords();
+    }
+    const bool anyShadows =
+        mainShadowMap != nullptr ||
+        std::any_of(addShadows.begin(), addShadows.end(), [](const AddLightShadow& s) { return s.map; });
 
     RenderableWalk renderables(&output);
     device->SetViewMatrix(loop.worldToCamera);
     const bool sRGB = linear && !loop.camera.GetTargetTexture();
     device->SetSRGBWrite(sRGB);
+    // The shadow maps go back to the pool on every way out.
+    auto releaseShadowMaps = [&]()
+    {
+        TemporaryRenderTexturePool* pool = GetTemporaryRenderTexturePool();
+        if (mainShadowMap && pool)
+            pool->ReleaseTempBuffer(mainShadowMap);
+        for (AddLightShadow& shadow : addShadows)
+            if (shadow.map && pool)
+                pool->ReleaseTempBuffer(shadow.map);
+        mainShadowMap = nullptr;
+        addShadows.clear();
+    };
     if (clearCamera && !ClearCameraOfLoop(loop))
+    {
+        releaseShadowMaps();
         return false;
+    }
     int savedScissor[4];
     const bool scissorWasOn = device->IsScissorEnabled();
     device->GetScissorRect(savedScissor);
@@ -450,9 +511,22 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
                     FlipRectForDevice(*device, rect);
                     device->SetScissorRect(rect[0], rect[1], rect[2], rect[3]);
                 }
+                const AddLightShadow* shadow = nullptr;
+                if (key.receivesShadows)
+                    for (const AddLightShadow& s : addShadows)
+                        if (s.light == &light && s.map)
+                            shadow = &s;
+                if (shadow)
+                {
+                    const Light& shadowed = *light.light;
+                    SetupShadowShaderParams(loop.camera, shadowed, shadow->map, shadow->worldToShadow, false);
+                    SetShadowsKeywords(shadowed.GetType(), shadowed.GetShadows().m_Type, false, softShadows);
+                }
                 if (const ChannelAssigns* add =
                         ro.material->SetPassWithShader(key.pass, ro.shader, key.subShader))
                     DrawNow(batch, ro, *add);
+                if (shadow)
+                    SetNoShadowsKeywords();
                 if (scissor)
                 {
                     if (scissorWasOn)
@@ -477,7 +551,7 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
                 break;
             case Prismel::kPassForwardBase:
                 SetupForwardBaseLights(*block);
-                if (key.receivesShadows && block->mainLight == shadowMainLight)
+                if (key.receivesShadows && mainShadowMap && block->mainLight == shadowMainLight)
                 {
                     const Light& light = *shadowMainLight->light;
                     SetupShadowShaderParams(loop.camera, light, mainShadowMap, mainWorldToShadow, false);
@@ -502,9 +576,7 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
     }
     batch.Flush();
     SetNoShadowsKeywords();
-    if (mainShadowMap)
-        if (TemporaryRenderTexturePool* pool = GetTemporaryRenderTexturePool())
-            pool->ReleaseTempBuffer(mainShadowMap);
+    releaseShadowMaps();
     if (scissorWasOn)
         device->SetScissorRect(savedScissor[0], savedScissor[1], savedScissor[2], savedScissor[3]);
     else

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Camera/Flare.h"
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -57,6 +58,9 @@ Light::~Light()
     if (m_HaloHandle != 0)
         if (HaloManager* halos = GetHaloManager())
             halos->DeleteHalo(m_HaloHandle);
+    if (m_FlareHandle != -1)
+        if (FlareManager* flares = GetFlareManagerPtr())
+            flares->DeleteFlare(m_FlareHandle);
 }
 
 void Light::Reset()
@@ -137,6 +141,10 @@ void Light::LeaveUpdateLists()
         if (HaloManager* halos = GetHaloManager())
             halos->DeleteHalo(m_HaloHandle);
     m_HaloHandle = 0;
+    if (m_FlareHandle != -1)
+        if (FlareManager* flares = GetFlareManagerPtr())
+            flares->DeleteFlare(m_FlareHandle);
+    m_FlareHandle = -1;
 }
 
 void Light::TransformChanged()
@@ -210,6 +218,7 @@ void Light::Precompute()
     m_CotanHalfSpotAngle = std::cos(h) / std::sin(h);
     m_InvCosHalfSpotAngle = 1.0f / std::cos(h);
     SetupHalo();
+    SetupFlare();
 }
 
 void Light::SetupHalo()
@@ -234,6 +243,30 @@ void Light::SetupHalo()
     if (m_HaloHandle != 0 && halos)
         halos->DeleteHalo(m_HaloHandle);
     m_HaloHandle = 0;
+}
+
+void Light::SetupFlare()
+{
+    Flare* flare = ResolveTypedInstanceID<Flare>(m_Flare.instanceID);
+    Vantu::GameObject* go = GetGameObject();
+    if (flare && go && go->IsActiveInHierarchy() && GetEnabled())
+    {
+        FlareManager& flares = GetFlareManager();
+        const bool directional = m_Type == kLightDirectional;
+        if (m_FlareHandle == -1)
+            m_FlareHandle = flares.AddFlare();
+        RenderSettings* settings = GetRenderSettings();
+        const uint32_t layer = go->GetLayer();
+        flares.UpdateFlare(m_FlareHandle, flare, directional ? GetForward() : m_WorldPosition, directional,
+                           settings ? settings->GetFlareStrength() : 1.0f, m_FinalColor,
+                           settings ? settings->GetFlareFadeSpeed() : 3.0f, layer < 32 ? 1u << layer : 0u,
+                           6u);
+        return;
+    }
+    if (m_FlareHandle != -1)
+        if (FlareManager* flares = GetFlareManagerPtr())
+            flares->DeleteFlare(m_FlareHandle);
+    m_FlareHandle = -1;
 }
 
 void Light::SetIntensity(float intensity)

@@ -51,8 +51,7 @@ struct ShadowSettings
     }
 };
 
-// The light's flare: no flare class is registered here, so the reference is kept as it was read
-// and resolves to nothing.
+// The light's flare asset, kept as an instance ID.
 struct FlareReference
 {
     int32_t instanceID = 0;
@@ -132,6 +131,15 @@ class Light : public Behaviour
     // and is enabled on an active game object, deleted otherwise.
     void SetupHalo();
     int32_t GetHaloHandle() const { return m_HaloHandle; }
+    // The light's flare and its slot in the flare manager: kept in step while the flare
+    // resolves and the light is enabled on an active game object, deleted otherwise (-1).
+    void SetFlare(int32_t flareInstanceID)
+    {
+        m_Flare.instanceID = flareInstanceID;
+        Changed();
+    }
+    void SetupFlare();
+    int32_t GetFlareHandle() const { return m_FlareHandle; }
 
     const Matrix4x4f& GetWorldToLocalMatrix() const { return m_WorldToLocal; }
     const Vector3f& GetWorldPosition() const { return m_WorldPosition; }
@@ -194,6 +202,7 @@ class Light : public Behaviour
     GfxVertexLight m_DeviceLight;
     bool m_DeviceLightValid = false;
     int32_t m_HaloHandle = 0; // 0: no halo entry
+    int32_t m_FlareHandle = -1; // -1: no flare slot
 };
 
 struct LightBitFieldTransfer

@@ -1,5 +1,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 
+#include <mono/metadata/reflection.h>
+
 #include "Runtime/Core/Behaviours/BehaviourManager.h"
 #include "Runtime/Core/Behaviours/DelayedCallManager.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
@@ -9,6 +11,8 @@
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptImageFilters.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingObjects.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
@@ -409,6 +413,69 @@ void MonoBehaviour::AddToManager()
         }
     if (GetAudioCustomFilter())
         SetAudioCustomFilterBypass(false);
+    EnableFilters();
+}
+
+namespace
+{
+// Whether the method or its class carries the attribute (a class the engine assembly may lack).
+bool HasImageEffectAttribute(ScriptingMethod& method, MonoClass* attribute)
+{
+    if (!attribute)
+        return false;
+    bool found = false;
+    if (MonoCustomAttrInfo* info = mono_custom_attrs_from_method(method.monoMethod))
+    {
+        found = mono_custom_attrs_has_attr(info, attribute);
+        mono_custom_attrs_free(info);
+    }
+    if (!found)
+        if (MonoCustomAttrInfo* info = mono_custom_attrs_from_class(mono_method_get_class(method.monoMethod)))
+        {
+            found = mono_custom_attrs_has_attr(info, attribute);
+            mono_custom_attrs_free(info);
+        }
+    return found;
+}
+
+Vantu::Component* CameraBeside(MonoBehaviour& behaviour)
+{
+    Vantu::GameObject* go = behaviour.GetGameObject();
+    return go ? go->QueryComponentDerivedFrom(ClassID_Camera) : nullptr;
+}
+} // namespace
+
+void MonoBehaviour::EnableFilters()
+{
+    ScriptingMethod* renderImage = GetMethod(kScriptRenderImage);
+    const ScriptImageFilterHooks& hooks = GetScriptImageFilterHooks();
+    Vantu::Component* camera = renderImage && hooks.attach ? CameraBeside(*this) : nullptr;
+    if (!camera)
+        return;
+    MonoManager* manager = GetMonoManager();
+    const bool toLDR = manager && HasImageEffectAttribute(
+                                      *renderImage, manager->GetCommonClasses().imageEffectTransformsToLDR);
+    const bool opaque =
+        manager && HasImageEffectAttribute(*renderImage, manager->GetCommonClasses().imageEffectOpaque);
+    hooks.attach(*camera, *this, toLDR, opaque);
+}
+
+void MonoBehaviour::CallOnRenderImage(Object* source, Object* destination)
+{
+    MonoObject* const instance = GetInstance();
+    if (!instance)
+        return;
+    CallStartAndMain();
+    ScriptingMethod* method = IsBound(instance, this) ? GetMethod(kScriptRenderImage) : nullptr;
+    if (!method)
+        return;
+    ScriptingInvocation invocation(method);
+    invocation.object = instance;
+    invocation.logContext = GetInstanceID();
+    invocation.AddObject(GetScriptingWrapper(source));
+    invocation.AddObject(GetScriptingWrapper(destination));
+    MonoObject* exception = nullptr;
+    invocation.Invoke(&exception);
 }
 
 void MonoBehaviour::RemoveFromManager()
@@ -417,6 +484,10 @@ void MonoBehaviour::RemoveFromManager()
     DetachListNodes();
     if (!instance)
         return;
+    const ScriptImageFilterHooks& hooks = GetScriptImageFilterHooks();
+    if (hooks.detach && GetMethod(kScriptRenderImage))
+        if (Vantu::Component* camera = CameraBeside(*this))
+            hooks.detach(*camera, *this);
     if (IsBound(instance, this) && m_DidAwake)
         if (ScriptingMethod* onDisable = GetMethod(kScriptOnDisable))
             CallMethodLogged(onDisable);

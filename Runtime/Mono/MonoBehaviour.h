@@ -130,10 +130,15 @@ class MonoBehaviour : public Behaviour
     void CallUpdateMethod(int32_t slot);
     // For the render manager's OnRenderObject pass.
     void CallRenderObject() { CallUpdateMethod(kScriptRenderObject); }
+    // The camera's image filter callback: the first-call step, then "OnRenderImage" with the
+    // wrappers of the two render textures (null: the back buffer).
+    void CallOnRenderImage(Object* source, Object* destination);
     // The first-call step: "Main", then "Start", once.
     void CallStartAndMain();
     // True when it raised nothing.
     bool CallMethodLogged(ScriptingMethod* method);
+    // Attaches "OnRenderImage" to the image filter chain of the camera beside the behaviour.
+    void EnableFilters();
     // Parameterless methods only; false when there is none of that name.
     bool CallMethodByName(const char* name);
     MonoObject* CallMethodWithArgument(ScriptingMethod* method, MonoObject* argument, MonoObject** exception);

@@ -261,6 +261,77 @@ TEST_F(ShadowDrawTests, ACubeShadowsThePlaneByTheShadowStrengthAndLeavesTheRestL
     EXPECT_EQ(m_Device->GetFrameStats().GetDrawStats().shadowCasters, 0);
 }
 
+// The additional pass of a spot light: white, darkened to _LightShadowData.x behind a caster
+// in the spot's depth map (read as a plain depth texture); the base pass draws black.
+std::string SpotShadowedShader()
+{
+    const std::string vertex =
+        "#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp; uniform highp "
+        "mat4 "
+        "_Object2World; uniform highp mat4 _World2Shadow;\nvarying highp vec4 v_Shadow;\nvoid main() { "
+        "gl_Position = glstate_matrix_mvp * _glesVertex; v_Shadow = _World2Shadow * (_Object2World * "
+        "_glesVertex); }\n#endif\n";
+    auto variant = [&](const char* keywords, const char* head, const char* term)
+    {
+        return std::string("SubProgram \"gles \" { Keywords { ") + keywords +
+               " } Bind \"vertex\" Vertex SetTexture 0 [_ShadowMapTexture] 2D \"" + vertex +
+               "#ifdef FRAGMENT\n" + head +
+               "\nuniform highp vec4 _LightShadowData;\nvarying highp vec4 v_Shadow;\nvoid main() { highp "
+               "vec3 s = "
+               "v_Shadow.xyz / v_Shadow.w; highp float lit = " +
+               term + "; gl_FragColor = vec4(vec3(mix(_LightShadowData.x, 1.0, lit)), 1.0); }\n#endif\n\" } ";
+    };
+    const std::string flat =
+        "Program \"vp\" { SubProgram \"gles \" { Bind \"vertex\" Vertex \"#ifdef VERTEX\n"
+        "attribute vec4 _glesVertex; uniform highp mat4 glstate_matrix_mvp;\nvoid main() { "
+        "gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n#ifdef FRAGMENT\nvoid "
+        "main() { gl_FragColor = vec4(0.0, 0.0, 0.0, 1.0); }\n#endif\n\" } } Program \"fp\" "
+        "{ SubProgram \"gles \" { \"\" } }";
+    const std::string basePass = "Pass { Tags { \"LightMode\"=\"ForwardBase\" } Cull Off " + flat + " }";
+    const std::string addPass =
+        "Pass { Tags { \"LightMode\"=\"ForwardAdd\" } Cull Off ZWrite Off Blend One One Program \"vp\" { " +
+        variant("\"SHADOWS_OFF\"", "", "1.0") +
+        variant("\"SHADOWS_DEPTH\"", "uniform highp sampler2D _ShadowMapTexture;",
+                "texture2D(_ShadowMapTexture, s.xy).r < s.z - 0.005 ? 0.0 : 1.0") +
+        "} Program \"fp\" { SubProgram \"gles \" { \"\" } } }";
+    const std::string casterPass = "Pass { Name \"ShadowCaster\" Tags { \"LightMode\"=\"ShadowCaster\" } "
+                                   "Cull Off ZWrite On ZTest LEqual " +
+                                   flat + " }";
+    return "Shader \"Test/SpotShadowed\" { SubShader { " + basePass + addPass + casterPass + " } }";
+}
+
+TEST_F(ShadowDrawTests, ASpotLightsAdditionalPassIsShadowedByItsOwnMap)
+{
+    NewCamera();
+    GetGraphicsCaps().noNativeShadowsForSpotLights = true;
+    Vantu::Material* material = MaterialFrom(SpotShadowedShader());
+    MeshRenderer* plane = NewMeshObject(SquareMesh(2.0f), material, Vector3f(0, 0, 0));
+    // A spot light 4 units in front of the plane shining at it, a small cube halfway: its
+    // shadow covers the plane out to about 0.44 from the middle, the cone out to 1.07.
+    caster = NewMeshObject(BoxMesh(0.2f), material, Vector3f(0, 0, -2));
+    light = NewLight(kLightSpot, Vector3f(0, 0, -4));
+    light->SetRenderMode(kLightRenderImportant);
+    light->GetShadows().m_Type = 1;
+    light->GetShadows().m_Strength = 0.6f;
+    DrawFrame();
+    EXPECT_NEAR(Red(At(0.3f, 0)), 255 * 0.4, 12);
+    EXPECT_NEAR(Red(At(0, -0.3f)), 255 * 0.4, 12);
+    EXPECT_EQ(Red(At(0.8f, 0)), 255);
+    EXPECT_EQ(Red(At(-0.6f, 0.6f)), 255);
+    EXPECT_GT(m_Device->GetFrameStats().GetDrawStats().shadowCasters, 0);
+    EXPECT_EQ(GetTemporaryRenderTexturePool()->GetTakenCount(), 0);
+
+    // A receiver that takes no shadows, and a light without them, are lit all over.
+    plane->SetReceiveShadows(false);
+    DrawFrame();
+    EXPECT_EQ(Red(At(0.3f, 0)), 255);
+    plane->SetReceiveShadows(true);
+    light->GetShadows().m_Type = 0;
+    DrawFrame();
+    EXPECT_EQ(Red(At(0.3f, 0)), 255);
+    EXPECT_EQ(m_Device->GetFrameStats().GetDrawStats().shadowCasters, 0);
+}
+
 TEST_F(ShadowDrawTests, WithoutDepthTexturesTheDeviceMakesNoShadows)
 {
     NewCamera();

@@ -32,6 +32,8 @@
 #include "Runtime/Shaders/ShaderDevicePrograms.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Shaders/Textures/RenderTexture.h"
+#include "Runtime/Shaders/Textures/TemporaryRenderTexturePool.h"
 #include "Runtime/iOS/ScreenManagerIPhone.h"
 
 namespace
@@ -64,11 +66,17 @@ void ResetShaderRegistries()
     Prismel::SetCurrentShaderName("");
 }
 
+bool g_MadePool = false;
+
 void StopRendering()
 {
     if (!g_Device)
         return;
     Renderer::ProcessPendingRegistrations();
+    RenderTexture::SetActive(nullptr);
+    if (g_MadePool)
+        DestroyTemporaryRenderTexturePool();
+    g_MadePool = false;
     Shader::CleanupShaderSystem();
     DestroyCameraManager();
     DestroySceneRegistry();
@@ -118,6 +126,10 @@ MonoBoolean TestPlatform_StartRendering(int32_t size)
     DestroySceneRegistry();
     CreateSceneRegistry();
     GetCameraManagerPtr()->SetWindowRect(Rectf(0, 0, float(size), float(size)));
+    // The player's pool of temporary render textures, which the cameras' image filters use.
+    g_MadePool = GetTemporaryRenderTexturePool() == nullptr;
+    if (g_MadePool)
+        CreateTemporaryRenderTexturePool();
     return 1;
 }
 

@@ -35,8 +35,6 @@ namespace VantuEngine
     public class Rigidbody : Component { }
     public class Collider : Component { }
     public sealed class ConstantForce : Behaviour { }
-    public class GUIElement : Behaviour { }
-    public sealed class GUIText : GUIElement { }
     public class Joint : Component { }
     public sealed class HingeJoint : Joint { }
     public sealed class ParticleSystem : Component { }

@@ -101,6 +101,12 @@ namespace VantuEngine
         public extern int vertical { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         [MethodImpl(MethodImplOptions.InternalCall)] private static extern Rect INTERNAL_CALL_Add(RectOffset self, ref Rect rect);
         [MethodImpl(MethodImplOptions.InternalCall)] private static extern Rect INTERNAL_CALL_Remove(RectOffset self, ref Rect rect);
+
+        public override string ToString()
+        {
+            return StringFormatter.Format("RectOffset (l:{0} r:{1} t:{2} b:{3})",
+                                          new object[] { left, right, top, bottom });
+        }
     }
 
     // How an immediate-mode control looks. The record is native; the GUI toolkit's layout and

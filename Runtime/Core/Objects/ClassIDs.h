@@ -70,6 +70,8 @@
     X(115, MonoScript, 49, false)                                                                            \
     X(116, MonoManager, 6, false)                                                                            \
     X(117, Texture3D, 27, false)                                                                             \
+    X(121, Flare, 130, false)                                                                                \
+    X(124, FlareLayer, 8, false)                                                                             \
     X(126, NavMeshLayers, 6, false)                                                                          \
     X(127, HaloManager, 3, false)                                                                            \
     X(128, Font, 130, false)                                                                                 \

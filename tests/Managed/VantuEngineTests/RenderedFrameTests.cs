@@ -3,6 +3,22 @@ using VantuEngine;
 using VantuTests.Fixtures;
 using Object = VantuEngine.Object;
 
+namespace VantuTests.Fixtures
+{
+    public class PictureFilter : MonoBehaviour
+    {
+        public int calls;
+        public bool hadSource, toScreen;
+
+        void OnRenderImage(RenderTexture source, RenderTexture destination)
+        {
+            calls++;
+            hadSource = source != null;
+            toScreen = destination == null;
+        }
+    }
+}
+
 namespace VantuTests
 {
     // Scripts build what a camera draws; the frame is drawn on Mesa and its pixels read back.
@@ -68,6 +84,35 @@ namespace VantuTests
                 finally
                 {
                     Object.DestroyImmediate(quad.gameObject);
+                }
+            });
+        }
+
+        [Test]
+        public void AScriptsOnRenderImageFiltersItsCamerasPicture()
+        {
+            WithFrame(camera =>
+            {
+                PictureFilter filter = camera.gameObject.AddComponent<PictureFilter>();
+                GameObject elsewhere = new GameObject("no camera");
+                PictureFilter unused = elsewhere.AddComponent<PictureFilter>();
+                try
+                {
+                    TestPlatform.RenderFrame();
+                    Assert.AreEqual(1, filter.calls, "called once a frame");
+                    Assert.IsTrue(filter.hadSource, "the camera's picture as the source");
+                    Assert.IsTrue(filter.toScreen, "the screen as the destination");
+                    Assert.AreEqual(0, unused.calls, "not without a camera");
+                    filter.enabled = false;
+                    TestPlatform.RenderFrame();
+                    Assert.AreEqual(1, filter.calls, "a disabled filter is not called");
+                    filter.enabled = true;
+                    TestPlatform.RenderFrame();
+                    Assert.AreEqual(2, filter.calls, "enabled again");
+                }
+                finally
+                {
+                    Object.DestroyImmediate(elsewhere);
                 }
             });
         }

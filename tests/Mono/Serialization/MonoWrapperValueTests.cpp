@@ -20,8 +20,8 @@ struct WrapperFixture : ManagedFieldFixture
         MonoClass* klass =
             mono_class_from_name(GetTestMonoManager().GetEngineImage(), "VantuEngine", className);
         MonoObject* wrapper = NewScriptingObject(klass);
-        // A gradient and a curve own their native values and free them when finalized: they
-        // get a copy.
+        // A gradient, a curve and an offset own their native values and free them when
+        // finalized: they get a copy.
         if (std::string(className) == "Gradient")
         {
             MonoObject* exception = nullptr;
@@ -37,12 +37,23 @@ struct WrapperFixture : ManagedFieldFixture
             *CurveOf(wrapper) = *static_cast<AnimationCurve*>(native);
             return wrapper;
         }
+        if (std::string(className) == "RectOffset")
+        {
+            MonoObject* exception = nullptr;
+            RunDefaultConstructor(wrapper, &exception);
+            *OffsetOf(wrapper) = *static_cast<RectOffset*>(native);
+            return wrapper;
+        }
         SetFieldValue<intptr_t>(wrapper, "m_Ptr", reinterpret_cast<intptr_t>(native));
         return wrapper;
     }
     static AnimationCurve* CurveOf(MonoObject* wrapper)
     {
         return reinterpret_cast<AnimationCurve*>(GetFieldValue<intptr_t>(wrapper, "m_NativeRecord"));
+    }
+    static RectOffset* OffsetOf(MonoObject* wrapper)
+    {
+        return reinterpret_cast<RectOffset*>(GetFieldValue<intptr_t>(wrapper, "m_Ptr"));
     }
     MonoObject* WrapAll(MonoObject* instance)
     {
@@ -75,22 +86,37 @@ TEST_F(WrapperFixture, WrapperValuesGoThroughTheirNativeValues)
     const std::vector<uint8_t> bytes = Write(source);
 
     AnimationCurve readCurve;
-    RectOffset readOffset;
     GUIStyle readStyle;
     MonoObject* copy = NewFixtureInstance("WrapperScript");
     SetFieldValue<MonoObject*>(copy, "curve", Wrap("AnimationCurve", &readCurve));
-    SetFieldValue<MonoObject*>(copy, "offset", Wrap("RectOffset", &readOffset));
+    MonoObject* readOffset = Wrap("RectOffset", &offset);
+    *OffsetOf(readOffset) = RectOffset{};
+    SetFieldValue<MonoObject*>(copy, "offset", readOffset);
     SetFieldValue<MonoObject*>(copy, "style", Wrap("GUIStyle", &readStyle));
     EXPECT_EQ(Read(copy, bytes), bytes.size());
     readCurve = *CurveOf(GetFieldValue<MonoObject*>(copy, "curve"));
     ASSERT_EQ(readCurve.GetKeyCount(), 2);
     EXPECT_EQ(readCurve.GetKey(1).value, 3.0f);
-    EXPECT_EQ(readOffset.bottom, 4);
+    // Into the offset's own record.
+    EXPECT_EQ(GetFieldValue<MonoObject*>(copy, "offset"), readOffset);
+    EXPECT_EQ(OffsetOf(readOffset)->left, 1);
+    EXPECT_EQ(OffsetOf(readOffset)->bottom, 4);
     EXPECT_EQ(readStyle.name, "button");
     EXPECT_EQ(readStyle.states[2].background, 77);
     EXPECT_EQ(readStyle.fixedWidth, 12.0f);
     // A null wrapper field reads back holding a wrapper, and the stream is consumed exactly.
     EXPECT_NE(GetFieldValue<MonoObject*>(copy, "gradient"), nullptr);
+
+    // A null offset field (a script loaded from a file) gets an offset of its own that holds
+    // the values read.
+    MonoObject* loaded = NewFixtureInstance("WrapperScript");
+    EXPECT_EQ(Read(loaded, bytes), bytes.size());
+    MonoObject* made = GetFieldValue<MonoObject*>(loaded, "offset");
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(OffsetOf(made), nullptr);
+    EXPECT_EQ(OffsetOf(made)->left, 1);
+    EXPECT_EQ(OffsetOf(made)->top, 3);
+    EXPECT_EQ(OffsetOf(made)->bottom, 4);
 }
 
 TEST_F(WrapperFixture, NullWrapperFieldsWriteDefaultsAndStayNull)
