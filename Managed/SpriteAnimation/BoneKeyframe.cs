@@ -20,6 +20,23 @@ namespace Glidebone
             useX = useY = useZ = true;
         }
 
+        // Axis 0, 1, 2: x, y, z.
+        public bool Uses(int axis) { return axis == 0 ? useX : axis == 1 ? useY : useZ; }
+
+        public void Get(int axis, out float value, out float inTangent, out float outTangent)
+        {
+            value = axis == 0 ? x : axis == 1 ? y : z;
+            inTangent = axis == 0 ? xInTangent : axis == 1 ? yInTangent : zInTangent;
+            outTangent = axis == 0 ? xOutTangent : axis == 1 ? yOutTangent : zOutTangent;
+        }
+
+        public void Set(int axis, float value, float inTangent, float outTangent)
+        {
+            if (axis == 0) { x = value; xInTangent = inTangent; xOutTangent = outTangent; }
+            else if (axis == 1) { y = value; yInTangent = inTangent; yOutTangent = outTangent; }
+            else { z = value; zInTangent = inTangent; zOutTangent = outTangent; }
+        }
+
         // A copy from a keyframe at frame 0 keys every component: that keyframe is the base pose.
         public void CopyFrom(Vector3Channel source, bool baseFrame)
         {
@@ -61,6 +78,21 @@ namespace Glidebone
         {
             this.x = x; this.y = y;
             useX = useY = true;
+        }
+
+        public bool Uses(int axis) { return axis == 0 ? useX : useY; }
+
+        public void Get(int axis, out float value, out float inTangent, out float outTangent)
+        {
+            value = axis == 0 ? x : y;
+            inTangent = axis == 0 ? xInTangent : yInTangent;
+            outTangent = axis == 0 ? xOutTangent : yOutTangent;
+        }
+
+        public void Set(int axis, float value, float inTangent, float outTangent)
+        {
+            if (axis == 0) { x = value; xInTangent = inTangent; xOutTangent = outTangent; }
+            else { y = value; yInTangent = inTangent; yOutTangent = outTangent; }
         }
 
         public void CopyFrom(Vector2Channel source, bool baseFrame)
