@@ -1,0 +1,211 @@
+using VantuEngine;
+
+namespace Glidebone
+{
+    public partial class BoneAnimation
+    {
+        // The enabled state of the highest layer (the lowest slot among equals) and its time in
+        // frames, wrapped as its wrap mode says.
+        public void FindCurrentClip()
+        {
+            currentTopLayer = -1;
+            int clipIndex = -1;
+            float time = -1f;
+            if (states != null)
+                for (int i = 0; i < states.Length; i++)
+                {
+                    if (states[i] == null || states[i].state == null)
+                        continue;
+                    ILegacyAnimationState s = states[i].state;
+                    if (!s.enabled)
+                        continue;
+                    string stateName = s.name.Replace(QueuedStateSuffix, "");
+                    int c = GetClipIndex(stateName);
+                    if (c == -1)
+                    {
+                        Debug.LogError("The animation state \"" + stateName + "\" matches no clip of " + name);
+                        break;
+                    }
+                    if (currentTopLayer < s.layer)
+                    {
+                        currentTopLayer = s.layer;
+                        clipIndex = c;
+                        time = ClipTime(s);
+                    }
+                }
+            currentClipIndex = clipIndex;
+            currentClipTime = time;
+        }
+
+        // A clip of no length sits at frame 0 rather than at the remainder of a division by zero.
+        public static float ClipTime(ILegacyAnimationState s)
+        {
+            float length = s.length;
+            if (!(length > 0f))
+                return 0f;
+            switch (s.wrapMode)
+            {
+                case 4:
+                {
+                    float t = s.time % length;
+                    if (Mathf.FloorToInt(s.normalizedTime) % 2 == 1)
+                        t = length - t;
+                    return t;
+                }
+                case 8:
+                    return Mathf.Clamp(s.time, 0f, length);
+                default:
+                    return s.time % length;
+            }
+        }
+
+        // The per-frame colour pass.
+        public void UpdateColors()
+        {
+            if (!updateColors)
+                return;
+            FindCurrentClip();
+            if (boneFlashes == null)
+                return;
+            for (int i = 0; i < boneFlashes.Length; i++)
+            {
+                BoneColorFlash flash = boneFlashes[i];
+                if (flash.IsFlashing)
+                {
+                    if (flash.Update(Time.deltaTime))
+                        ApplyBoneColor(i, flash.currentColor, flash.currentBlend);
+                    else if (flash.restoreWhenDone)
+                        ApplyBoneColor(i, flash.restoreColor, flash.restoreBlend);
+                    else
+                        ApplyBoneColor(i, flash.currentColor, flash.currentBlend);
+                }
+                else
+                {
+                    ApplyBoneColor(i, boneColors[i].color, boneColors[i].blend);
+                }
+            }
+        }
+
+        public void ApplyBoneColor(int boneId, Color color, float blend)
+        {
+            if (boneIndexById == null || boneId < 0 || boneId >= boneIndexById.Length)
+                return;
+            int k = boneIndexById[boneId];
+            if (k == -1)
+                return;
+            blend = Mathf.Clamp01(blend);
+            boneColors[boneId].color = color;
+            boneColors[boneId].blend = blend;
+            Color c1 = Color.Lerp(baseColor, color, blend);
+            Color c2 = c1;
+            if (currentClipIndex != -1)
+            {
+                float clipWeight;
+                if (clips[currentClipIndex].EvaluateBoneColor(boneId, currentClipTime, out m_WorkColor, out clipWeight))
+                    c2 = Color.Lerp(c1, m_WorkColor, clipWeight);
+            }
+            if (c2 != lastBoneColors[boneId])
+            {
+                SetQuadColor(4 * k, c2);
+                if (mesh != null)
+                    mesh.colors = colors;
+                lastBoneColors[boneId] = c2;
+            }
+        }
+
+        public void SetBaseColor(Color color)
+        {
+            baseColor = color;
+        }
+
+        public void SetBoneColor(string boneName, Color color, float blend)
+        {
+            int id = GetBoneId(boneName);
+            if (id == -1)
+                return;
+            FindCurrentClip();
+            ApplyBoneColor(id, color, blend);
+        }
+
+        private BoneColorFlash FlashOf(int id)
+        {
+            return boneFlashes != null && id >= 0 && id < boneFlashes.Length ? boneFlashes[id] : null;
+        }
+
+        public void FlashBone(string boneName, Color fromColor, float fromBlend, Color toColor, float toBlend,
+                              float duration, int repeats, bool restoreWhenDone)
+        {
+            int id = GetBoneId(boneName);
+            BoneColorFlash flash = FlashOf(id);
+            if (flash == null)
+                return;
+            BoneColor bc = FindBone(boneName).boneColor;
+            if (flash.IsFlashing)
+            {
+                bc.color = flash.restoreColor;
+                bc.blend = flash.restoreBlend;
+            }
+            flash.Start(fromColor, fromBlend, toColor, toBlend, duration, repeats, restoreWhenDone, bc.color, bc.blend);
+            if (flash.IsFlashing)
+                SetBoneColor(boneName, fromColor, fromBlend);
+        }
+
+        public void StopFlash(string boneName)
+        {
+            BoneColorFlash flash = FlashOf(GetBoneId(boneName));
+            if (flash == null)
+                return;
+            flash.Stop();
+            ShowFlashEnd(boneName, flash);
+        }
+
+        private void ShowFlashEnd(string boneName, BoneColorFlash flash)
+        {
+            if (flash.restoreWhenDone)
+                SetBoneColor(boneName, flash.restoreColor, flash.restoreBlend);
+            else
+                SetBoneColor(boneName, flash.currentColor, flash.currentBlend);
+        }
+
+        public void StopAllFlashes()
+        {
+            for (int id = 0; boneFlashes != null && id < boneFlashes.Length; id++)
+            {
+                if (!boneFlashes[id].IsFlashing)
+                    continue;
+                boneFlashes[id].Stop();
+                BoneRecord bone = BoneOfId(id);
+                if (bone != null)
+                    ShowFlashEnd(bone.boneName, boneFlashes[id]);
+            }
+        }
+
+        public void StopFlashShowBaseColor(string boneName)
+        {
+            BoneColorFlash flash = FlashOf(GetBoneId(boneName));
+            if (flash == null)
+                return;
+            flash.Stop();
+            BoneColor bc = FindBone(boneName).boneColor;
+            SetBoneColor(boneName, bc.color, bc.blend);
+        }
+
+        public void ResetAllBoneColors()
+        {
+            for (int id = 0; boneFlashes != null && id < boneFlashes.Length; id++)
+            {
+                boneFlashes[id].Stop();
+                BoneRecord bone = BoneOfId(id);
+                if (bone != null)
+                    SetBoneColor(bone.boneName, bone.boneColor.color, bone.boneColor.blend);
+            }
+        }
+
+        private BoneRecord BoneOfId(int id)
+        {
+            if (boneIndexById == null || id < 0 || id >= boneIndexById.Length || boneIndexById[id] == -1)
+                return null;
+            return bones[boneIndexById[id]];
+        }
+    }
+}

@@ -1,0 +1,256 @@
+using System.Collections.Generic;
+using VantuEngine;
+
+namespace Glidebone
+{
+    using EventType = TriggerFrameBone.TRIGGER_EVENT_TYPE;
+
+    public partial class BoneAnimation
+    {
+        public void ProcessTriggerFrame(TriggerFrameBoneSet record)
+        {
+            string clipName = GetClipName(record.clipIndex);
+            ILegacyAnimationState s = animationComponent != null ? animationComponent[clipName] : null;
+            int layer = s != null ? s.layer : 0;
+            bool rebuild = false;
+            if (record.entries == null)
+                return;
+            foreach (TriggerFrameBone e in record.entries)
+            {
+                if (e.boneIndex < 0 || e.boneIndex >= bones.Length)
+                {
+                    Debug.LogError("A trigger frame of clip " + clipName + " names bone " + e.boneIndex + ", beyond the " +
+                                   bones.Length + " bones of " + name);
+                    continue;
+                }
+                BoneOwner owner = boneOwners[e.boneIndex];
+                if (layer < owner.layer && animationComponent != null && animationComponent.IsPlaying(owner.clipName))
+                    continue;
+                owner.clipName = clipName;
+                owner.layer = layer;
+                BoneRecord bone = bones[e.boneIndex];
+                if (e.Has(EventType.UserTrigger))
+                    RaiseUserTrigger(record, e, bone, clipName, s);
+                if (ApplyBoneFrame(e, bone))
+                    rebuild = true;
+                if (e.Has(EventType.Depth))
+                {
+                    bone.depth = e.depth;
+                    rebuild = true;
+                }
+                if (e.Has(EventType.Collider))
+                    ApplyCollider(e.colliderData, bone);
+            }
+            if (rebuild)
+                RebuildSubmeshes();
+        }
+
+        private void RaiseUserTrigger(TriggerFrameBoneSet record, TriggerFrameBone e, BoneRecord bone, string clipName,
+                                      ILegacyAnimationState s)
+        {
+            float speed = s != null ? s.speed : 0f;
+            float length = s != null ? s.length : 0f;
+            UserTriggerEvent ev = userTriggerEvent;
+            ev.sender = this;
+            ev.boneName = bone.boneName;
+            ev.clipIndex = record.clipIndex;
+            ev.clipName = clipName;
+            ev.frame = record.frame;
+            ev.time = record.frame / (speed != 0f ? speed : 1f);
+            // A clip of no length reports its start, never a NaN or infinite position.
+            ev.normalizedTime = length > 0f ? record.frame / length : 0f;
+            ev.boneIndex = e.boneIndex;
+            ev.boneTransform = bone.boneTransform;
+            ev.quadTransform = bone.quadTransform;
+            ev.tag = e.tag;
+            for (int i = 0; i < userTriggerListeners.Count; i++)
+                userTriggerListeners[i](ev);
+        }
+
+        private void ApplyCollider(KeyframeCollider data, BoneRecord bone)
+        {
+            if (data == null || data.shape == 0)
+            {
+                bone.DisableBoxCollider();
+                bone.DisableSphereCollider();
+                bone.SetLayer(gameObject.layer);
+                return;
+            }
+            if (data.shape == 1)
+            {
+                bone.SetBoxCollider(data.center * colliderScale, data.size * colliderScale, data.tag);
+                bone.DisableSphereCollider();
+            }
+            else if (data.shape == 2)
+            {
+                bone.DisableBoxCollider();
+                bone.SetSphereCollider(data.center * colliderScale, data.radius * colliderScale, data.tag);
+            }
+            else
+            {
+                return;
+            }
+            bone.SetColliderIsTrigger(data.isTrigger);
+            bone.SetLayer(data.useOwnerLayer ? gameObject.layer : data.layer);
+        }
+
+        // Applies one entry to its bone; answers whether the submeshes need a rebuild.
+        private bool ApplyBoneFrame(TriggerFrameBone e, BoneRecord bone)
+        {
+            if (e.Has(EventType.Hide))
+            {
+                if (!bone.visible)
+                    return false;
+                bone.visible = false;
+                return true;
+            }
+            bool rebuild = false;
+            if (!bone.visible)
+            {
+                bone.visible = true;
+                rebuild = true;
+            }
+            int first = 4 * e.boneIndex;
+            if (e.Has(EventType.Material))
+            {
+                bone.materialIndex = e.materialIndex;
+                rebuild = true;
+            }
+            if (e.Has(EventType.QuadAndTexture))
+            {
+                SetQuadPositions(first, e.quadCorners);
+                mesh.vertices = vertices;
+                SetQuadUVs(first, e.uvOrigin[0], e.uvOrigin[1], e.uvSize[0], e.uvSize[1]);
+                mesh.uv = uvs;
+            }
+            else if (e.Has(EventType.QuadOnly))
+            {
+                SetQuadPositions(first, e.quadCorners);
+                mesh.vertices = vertices;
+            }
+            appliedBoneFrames[e.boneIndex] = e;
+            return rebuild;
+        }
+
+        public bool ReapplyBoneFrame(string boneName)
+        {
+            int i = GetBoneIndex(boneName);
+            if (i == -1 || appliedBoneFrames[i] == null)
+                return false;
+            return ApplyBoneFrame(appliedBoneFrames[i], bones[i]);
+        }
+
+        // Quads in depth order, higher first; each run of one material is one submesh.
+        public void RebuildSubmeshes()
+        {
+            int n = bones != null ? bones.Length : 0;
+            if (drawEntries == null)
+                drawEntries = new List<DrawEntry>();
+            if (submeshes == null)
+                submeshes = new List<SubmeshBuilder>();
+            if (drawEntries.Count == 0)
+                for (int i = 0; i < n; i++)
+                    drawEntries.Add(new DrawEntry(null, -1, -1));
+            if (submeshes.Count == 0)
+                for (int i = 0; i < n; i++)
+                    submeshes.Add(new SubmeshBuilder(-1));
+            int materialCount = materials != null ? materials.Length : 0;
+            int visibleCount = 0;
+            for (int i = 0; i < n; i++)
+            {
+                BoneRecord b = bones[i];
+                // A material beyond the list would index past it: such a quad is not drawn.
+                bool drawable = b.materialIndex >= 0 && b.materialIndex < materialCount;
+                if (b.shown && b.visible && drawable)
+                {
+                    drawEntries[i].quad = b.quad;
+                    drawEntries[i].materialIndex = b.materialIndex;
+                    drawEntries[i].depth = b.depth;
+                    visibleCount++;
+                }
+                else
+                {
+                    if (b.shown && b.visible)
+                        Debug.LogError("Bone " + b.boneName + " of " + name + " names material " + b.materialIndex +
+                                       " of " + materialCount);
+                    drawEntries[i].depth = -1;
+                }
+            }
+            if (drawEntryComparer == null)
+                drawEntryComparer = new DrawEntryComparer();
+            drawEntries.Sort(drawEntryComparer);
+
+            int lastMaterial = -1, submeshCount = 0;
+            SubmeshBuilder current = null;
+            for (int i = 0; i < visibleCount; i++)
+            {
+                DrawEntry entry = drawEntries[i];
+                if (entry.materialIndex != lastMaterial && entry.materialIndex != -1)
+                {
+                    current = submeshes[submeshCount++];
+                    current.Reset(entry.materialIndex);
+                }
+                if (current != null)
+                    current.Add(entry.quad);
+                lastMaterial = entry.materialIndex;
+            }
+            submeshMaterials = new Material[submeshCount];
+            if (mesh == null)
+                return;
+            mesh.subMeshCount = submeshCount;
+            for (int k = 0; k < submeshCount; k++)
+            {
+                SubmeshBuilder builder = submeshes[k];
+                int[] triangles = new int[6 * builder.quads.Count];
+                for (int q = 0; q < builder.quads.Count; q++)
+                    for (int t = 0; t < 6; t++)
+                        triangles[6 * q + t] = builder.quads[q].triangles[t];
+                submeshMaterials[k] = materials[builder.materialIndex];
+                mesh.SetTriangles(triangles, k);
+            }
+            if (skinnedRenderer != null)
+                skinnedRenderer.materials = submeshMaterials;
+        }
+
+        private static void AddListener<T>(List<T> list, T callback)
+        {
+            if (!list.Contains(callback))
+                list.Add(callback);
+        }
+
+        public void AddUserTriggerListener(UserTriggerCallback callback) { AddListener(userTriggerListeners, callback); }
+        public void RemoveUserTriggerListener(UserTriggerCallback callback) { userTriggerListeners.Remove(callback); }
+        public void AddColliderTriggerListener(ColliderTriggerCallback callback) { AddListener(colliderTriggerListeners, callback); }
+        public void RemoveColliderTriggerListener(ColliderTriggerCallback callback) { colliderTriggerListeners.Remove(callback); }
+        public void AddCollisionListener(CollisionCallback callback) { AddListener(collisionListeners, callback); }
+        public void RemoveCollisionListener(CollisionCallback callback) { collisionListeners.Remove(callback); }
+
+        // The contact point is the other collider's position: 2D colliders give scripts no bounds yet.
+        public void RaiseColliderTrigger(int type, BoneRecord bone, Collider2D other, string tag)
+        {
+            ColliderTriggerEvent ev = colliderTriggerEvent;
+            ev.type = type;
+            ev.sender = this;
+            ev.boneIndex = bone.index;
+            ev.boneName = bones[bone.index].boneName;
+            ev.otherCollider = other;
+            ev.contactPoint = other != null ? other.transform.position : bone.boneTransform.position;
+            ev.tag = tag;
+            for (int i = 0; i < colliderTriggerListeners.Count; i++)
+                colliderTriggerListeners[i](ev);
+        }
+
+        public void RaiseCollision(int type, BoneRecord bone, Collision2D collision, string tag)
+        {
+            CollisionEvent ev = collisionEvent;
+            ev.type = type;
+            ev.sender = this;
+            ev.boneIndex = bone.index;
+            ev.boneName = bones[bone.index].boneName;
+            ev.collision = collision;
+            ev.tag = tag;
+            for (int i = 0; i < collisionListeners.Count; i++)
+                collisionListeners[i](ev);
+        }
+    }
+}
