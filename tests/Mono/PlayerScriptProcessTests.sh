@@ -47,10 +47,6 @@ data = json.load(open(sys.argv[1]))
 if not sys.argv[3]:
     json.dump(data, open(sys.argv[2], "w"), indent=1)
     raise SystemExit(0)
-# Without the sample character: with its two scripts in the scene the soak's exit leak check
-# has been seen to end in a crash of the leak checker's own thread (not a leak report), only
-# in some work folders; the scenarios stress the scripting host through the board's scripts.
-data["objects"] = [o for o in data["objects"] if o["pathID"] not in range(620, 660)]
 objects = data["objects"]
 # Beside the default game's script and behaviour, so that the order of the objects and of the
 # script set stays the one the content tool keeps.
