@@ -4,6 +4,7 @@
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/VideoTexture.h"
+#include "Runtime/Player/Startup/PlayerModuleHooks.h"
 
 namespace
 {
@@ -94,15 +95,28 @@ void AudioModule::AwakeAudioManager(int awakeMode)
         manager->AwakeAfterLoad(awakeMode);
 }
 
+namespace
+{
+// A quit stops every video texture before the engine goes down.
+void StopVideoTexturesAtQuit()
+{
+    if (g_Module)
+        g_Module->StopVideoTextures();
+}
+} // namespace
+
 void InitializeAudioModule()
 {
     if (!g_Module)
         g_Module = new AudioModule();
     SetAudioModule(g_Module);
+    GetPlayerModuleHooks().stopVideoTextures = &StopVideoTexturesAtQuit;
 }
 
 void CleanupAudioModule()
 {
+    if (GetPlayerModuleHooks().stopVideoTextures == &StopVideoTexturesAtQuit)
+        GetPlayerModuleHooks().stopVideoTextures = nullptr;
     if (GetAudioModule() == g_Module)
         SetAudioModule(nullptr);
     delete g_Module;

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 #include "Runtime/Player/Startup/PlayerLoop.h"
+#include "Runtime/Player/Startup/PlayerModuleHooks.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Textures/Texture.h"
@@ -296,11 +297,16 @@ void StartFontEngine()
     // Only in place of the default: a GUI manager already installed expires text itself.
     if (typeid(GetGUIManagerInterface()) == typeid(GUIManagerInterface))
         SetGUIManagerInterface(&g_Expiry);
+    // The engine's clean-up drops every cached text before objects are destroyed: a generator
+    // outliving its font's objects would hold a mesh the object model has already freed.
+    GetPlayerModuleHooks().freeGeneratedTexts = &TextMeshGenerator::Flush;
 }
 void StopFontEngine()
 {
     if (&GetGUIManagerInterface() == &g_Expiry)
         SetGUIManagerInterface(nullptr);
+    if (GetPlayerModuleHooks().freeGeneratedTexts == &TextMeshGenerator::Flush)
+        GetPlayerModuleHooks().freeGeneratedTexts = nullptr;
     FontEngine::Shutdown();
 }
 } // namespace

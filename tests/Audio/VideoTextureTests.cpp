@@ -6,6 +6,7 @@
 
 #include "Audio/VideoTestSupport.h"
 #include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Player/Startup/PlayerModuleHooks.h"
 #include "Runtime/Shaders/Textures/Image.h"
 #include "Runtime/Shaders/Textures/Texture.h"
 
@@ -158,5 +159,22 @@ TEST_F(VideoTextureTest, AudioModuleUpdatesPausesAndStopsEveryVideoTexture)
     EXPECT_FALSE(playing->IsPlaying());
     EXPECT_EQ(playing->GetController(), nullptr);
     EXPECT_EQ(playing->GetImageBuffer(), nullptr);
+}
+
+TEST_F(VideoTextureTest, AQuitStopsTheVideoTexturesThroughThePlayersHookWhileTheModuleIsInstalled)
+{
+    IAudio* const installed = GetAudioModule();
+    InitializeAudioModule();
+    WebCamTexture* playing = MakeCamera();
+    playing->Play();
+    ASSERT_TRUE(playing->IsPlaying());
+    ASSERT_NE(GetPlayerModuleHooks().stopVideoTextures, nullptr);
+    GetPlayerModuleHooks().stopVideoTextures();
+    EXPECT_FALSE(playing->IsPlaying());
+    EXPECT_EQ(playing->GetController(), nullptr);
+    CleanupAudioModule();
+    EXPECT_EQ(GetPlayerModuleHooks().stopVideoTextures, nullptr);
+    if (installed)
+        InitializeAudioModule();
 }
 } // namespace

@@ -2,6 +2,7 @@
 // queries, and the flush when a dynamic font rebuilds its texture.
 #include "Runtime/Core/Input/TimeManager.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
+#include "Runtime/Player/Startup/PlayerModuleHooks.h"
 #include "Runtime/Rendering/Mesh/Mesh.h"
 #include "Runtime/Text/TextMeshGenerator.h"
 #include "Text/TextTestSupport.h"
@@ -144,6 +145,16 @@ TEST_F(TextMeshGeneratorTests, ADynamicFontRebuildFlushesTheCache)
     ASSERT_EQ(TextMeshGenerator::GetCacheSize(), 1u);
     UTF16String many("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
     ASSERT_TRUE(dynamic->CacheFontForText(many.Data(), many.Length(), 60, 0));
+    EXPECT_EQ(TextMeshGenerator::GetCacheSize(), 0u);
+}
+
+TEST_F(TextMeshGeneratorTests, TheEnginesCleanUpDropsEveryCachedText)
+{
+    Get("one");
+    Get("two");
+    ASSERT_EQ(TextMeshGenerator::GetCacheSize(), 2u);
+    ASSERT_NE(GetPlayerModuleHooks().freeGeneratedTexts, nullptr);
+    GetPlayerModuleHooks().freeGeneratedTexts();
     EXPECT_EQ(TextMeshGenerator::GetCacheSize(), 0u);
 }
 } // namespace
