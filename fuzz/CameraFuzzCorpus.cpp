@@ -12,14 +12,6 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Player/Startup/ClassRegistration.h"
 
-namespace
-{
-std::string Seed(char kind, Object& object)
-{
-    return std::string(1, kind) + SerializedObjectBytes(object);
-}
-} // namespace
-
 int main(int argc, char** argv)
 {
     if (argc != 2)
@@ -35,7 +27,7 @@ int main(int argc, char** argv)
         return 1;
     object->Reset();
     Camera& camera = *static_cast<Camera*>(object);
-    seeds.push_back(Seed(0, camera));
+    seeds.push_back(KindSeed(0, camera));
     camera.SetOrthographic(true);
     camera.SetOrthographicSize(3);
     camera.SetNormalizedViewportRect(Rectf(0.25f, 0, 0.5f, 1));
@@ -43,20 +35,20 @@ int main(int argc, char** argv)
     camera.SetDepth(2);
     camera.SetCullingMask(0xFF00);
     camera.SetHDR(true);
-    seeds.push_back(Seed(0, camera));
+    seeds.push_back(KindSeed(0, camera));
     Object::Delete(object);
 
     object = Object::Produce(ClassID_GraphicsSettings, 0, kMemBaseObject, kCreateObjectDefault);
     if (!object)
         return 1;
     static_cast<GraphicsSettings*>(object)->SetAlwaysIncludedShaders({PPtr<Shader>(0), PPtr<Shader>(0)});
-    seeds.push_back(Seed(1, *object));
+    seeds.push_back(KindSeed(1, *object));
     Object::Delete(object);
 
     object = Object::Produce(ClassID_SceneSettings, 0, kMemBaseObject, kCreateObjectDefault);
     if (!object)
         return 1;
-    seeds.push_back(Seed(2, *object));
+    seeds.push_back(KindSeed(2, *object));
     Object::Delete(object);
     return WriteSeedFiles(argv[1], seeds) ? 0 : 1;
 }

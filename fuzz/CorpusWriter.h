@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Objects/Object.h"
 #include "Runtime/Core/Objects/TransferFlags.h"
 #include "Runtime/Player/Serialize/SerializedDataCopy.h"
 
@@ -13,6 +14,21 @@ inline std::string SerializedObjectBytes(Object& object)
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     WriteObjectToBuffer(object, bytes, kReadWriteFromSerializedFile);
     return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+// A seed of a target that reads several classes: the class's byte, then its binary form.
+inline std::string KindSeed(char kind, Object& object)
+{
+    return std::string(1, kind) + SerializedObjectBytes(object);
+}
+
+// A new object of the class with its defaults, or null.
+template <class T> T* ProduceWithDefaults(int32_t classID)
+{
+    T* object = static_cast<T*>(Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault));
+    if (object)
+        object->Reset();
+    return object;
 }
 
 // Writes seed0, seed1, ... into the folder; false when a file cannot be written.

@@ -12,22 +12,6 @@
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Player/Startup/ClassRegistration.h"
 
-namespace
-{
-std::string Seed(char kind, Object& object)
-{
-    return std::string(1, kind) + SerializedObjectBytes(object);
-}
-
-template <class T> T* Produce(int32_t classID)
-{
-    T* object = static_cast<T*>(Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault));
-    if (object)
-        object->Reset();
-    return object;
-}
-} // namespace
-
 int main(int argc, char** argv)
 {
     if (argc != 2)
@@ -39,10 +23,10 @@ int main(int argc, char** argv)
     InitializeEngineClasses(RegisterAllClasses);
     std::vector<std::string> seeds;
 
-    ParticleSystem* system = Produce<ParticleSystem>(ClassID_ParticleSystem);
+    ParticleSystem* system = ProduceWithDefaults<ParticleSystem>(ClassID_ParticleSystem);
     if (!system)
         return 1;
-    seeds.push_back(Seed(0, *system));
+    seeds.push_back(KindSeed(0, *system));
     system->GetSettings().looping = false;
     system->GetSettings().lengthInSec = 2.0f;
     system->GetSettings().randomSeed = 9;
@@ -53,18 +37,18 @@ int main(int argc, char** argv)
     system->m_EmissionModule.burstCount = 2;
     system->m_EmissionModule.burstTimes[1] = 1.5f;
     system->m_SubModule->SetEnabled(true);
-    seeds.push_back(Seed(0, *system));
+    seeds.push_back(KindSeed(0, *system));
     Object::Delete(system);
 
-    ParticleSystemRenderer* renderer = Produce<ParticleSystemRenderer>(ClassID_ParticleSystemRenderer);
+    ParticleSystemRenderer* renderer = ProduceWithDefaults<ParticleSystemRenderer>(ClassID_ParticleSystemRenderer);
     if (!renderer)
         return 1;
-    seeds.push_back(Seed(1, *renderer));
+    seeds.push_back(KindSeed(1, *renderer));
     renderer->m_RenderMode = 4;
     renderer->m_SortMode = 2;
     renderer->m_NormalDirection = 0.25f;
     renderer->SetMaterialCount(2);
-    seeds.push_back(Seed(1, *renderer));
+    seeds.push_back(KindSeed(1, *renderer));
     Object::Delete(renderer);
     return WriteSeedFiles(argv[1], seeds) ? 0 : 1;
 }

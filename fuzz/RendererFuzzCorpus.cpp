@@ -14,22 +14,6 @@
 #include "Runtime/Rendering/SkinnedMeshRenderer.h"
 #include "Runtime/Rendering/SpriteRenderer.h"
 
-namespace
-{
-std::string Seed(char kind, Object& object)
-{
-    return std::string(1, kind) + SerializedObjectBytes(object);
-}
-
-template <class T> T* Produce(int32_t classID)
-{
-    T* object = static_cast<T*>(Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault));
-    if (object)
-        object->Reset();
-    return object;
-}
-} // namespace
-
 int main(int argc, char** argv)
 {
     if (argc != 2)
@@ -41,50 +25,50 @@ int main(int argc, char** argv)
     InitializeEngineClasses(RegisterAllClasses);
     std::vector<std::string> seeds;
 
-    MeshRenderer* renderer = Produce<MeshRenderer>(ClassID_MeshRenderer);
+    MeshRenderer* renderer = ProduceWithDefaults<MeshRenderer>(ClassID_MeshRenderer);
     if (!renderer)
         return 1;
-    seeds.push_back(Seed(0, *renderer));
+    seeds.push_back(KindSeed(0, *renderer));
     renderer->SetMaterialCount(3);
     renderer->SetSubsetIndex(1, 2);
     renderer->SetSortingOrder(5);
     const float tiling[4] = {2, 2, 0.5f, 0.25f};
     renderer->SetLightmapTilingOffset(tiling);
-    seeds.push_back(Seed(0, *renderer));
+    seeds.push_back(KindSeed(0, *renderer));
     Object::Delete(renderer);
 
-    MeshFilter* filter = Produce<MeshFilter>(ClassID_MeshFilter);
+    MeshFilter* filter = ProduceWithDefaults<MeshFilter>(ClassID_MeshFilter);
     if (!filter)
         return 1;
-    seeds.push_back(Seed(1, *filter));
+    seeds.push_back(KindSeed(1, *filter));
     Object::Delete(filter);
 
-    SpriteRenderer* sprite = Produce<SpriteRenderer>(ClassID_SpriteRenderer);
+    SpriteRenderer* sprite = ProduceWithDefaults<SpriteRenderer>(ClassID_SpriteRenderer);
     if (!sprite)
         return 1;
-    seeds.push_back(Seed(2, *sprite));
+    seeds.push_back(KindSeed(2, *sprite));
     sprite->SetColor(ColorRGBAf{0.5f, 0.25f, 1, 0.75f});
     sprite->SetMaterialCount(2);
-    seeds.push_back(Seed(2, *sprite));
+    seeds.push_back(KindSeed(2, *sprite));
     Object::Delete(sprite);
 
-    SkinnedMeshRenderer* skinned = Produce<SkinnedMeshRenderer>(ClassID_SkinnedMeshRenderer);
+    SkinnedMeshRenderer* skinned = ProduceWithDefaults<SkinnedMeshRenderer>(ClassID_SkinnedMeshRenderer);
     if (!skinned)
         return 1;
-    seeds.push_back(Seed(4, *skinned));
+    seeds.push_back(KindSeed(4, *skinned));
     skinned->SetQuality(2);
     skinned->SetUpdateWhenOffscreen(true);
     skinned->SetLocalAABB(AABB(Vector3f(1, 2, 3), Vector3f(0.5f, 0.5f, 0.5f)));
     dynamic_array<PPtr<Transform>> bones(kMemTempAlloc);
     bones.resize(3);
     skinned->SetBones(bones);
-    seeds.push_back(Seed(4, *skinned));
+    seeds.push_back(KindSeed(4, *skinned));
     Object::Delete(skinned);
 
-    LODGroup* group = Produce<LODGroup>(ClassID_LODGroup);
+    LODGroup* group = ProduceWithDefaults<LODGroup>(ClassID_LODGroup);
     if (!group)
         return 1;
-    seeds.push_back(Seed(3, *group));
+    seeds.push_back(KindSeed(3, *group));
     group->ResetWithDependencies();
     LOD lods[3];
     for (int i = 0; i < 3; ++i)
@@ -97,7 +81,7 @@ int main(int argc, char** argv)
     group->SetLODs(lods, 3);
     group->SetSize(2);
     group->SetScreenRelativeTransitionHeight(0.05f);
-    seeds.push_back(Seed(3, *group));
+    seeds.push_back(KindSeed(3, *group));
     Object::Delete(group);
     return WriteSeedFiles(argv[1], seeds) ? 0 : 1;
 }

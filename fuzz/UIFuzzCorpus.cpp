@@ -13,22 +13,6 @@
 #include "Runtime/UI/RectTransform.h"
 #include "Runtime/UI/UIRenderer.h"
 
-namespace
-{
-std::string Seed(char kind, Object& object)
-{
-    return std::string(1, kind) + SerializedObjectBytes(object);
-}
-
-template <class T> T* Produce(int32_t classID)
-{
-    T* object = static_cast<T*>(Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault));
-    if (object)
-        object->Reset();
-    return object;
-}
-} // namespace
-
 int main(int argc, char** argv)
 {
     if (argc != 2)
@@ -40,33 +24,33 @@ int main(int argc, char** argv)
     InitializeEngineClasses(RegisterAllClasses);
     std::vector<std::string> seeds;
 
-    UI::RectTransform* rect = Produce<UI::RectTransform>(ClassID_RectTransform);
+    UI::RectTransform* rect = ProduceWithDefaults<UI::RectTransform>(ClassID_RectTransform);
     if (!rect)
         return 1;
-    seeds.push_back(Seed(0, *rect));
+    seeds.push_back(KindSeed(0, *rect));
     rect->SetAnchorMin(Vector2f(0, 0));
     rect->SetAnchorMax(Vector2f(1, 1));
     rect->SetSizeDelta(Vector2f(-20, 10));
     rect->SetPivot(Vector2f(0, 1));
     rect->SetAnchoredPosition(Vector2f(3, -4));
-    seeds.push_back(Seed(0, *rect));
+    seeds.push_back(KindSeed(0, *rect));
     Object::Delete(rect);
 
-    UI::Canvas* canvas = Produce<UI::Canvas>(ClassID_Canvas);
+    UI::Canvas* canvas = ProduceWithDefaults<UI::Canvas>(ClassID_Canvas);
     if (!canvas)
         return 1;
-    seeds.push_back(Seed(1, *canvas));
+    seeds.push_back(KindSeed(1, *canvas));
     canvas->SetRenderMode(UI::kRenderModeScreenSpaceOverlay);
     canvas->SetAlpha(0.5f);
     canvas->SetNormals(true);
     canvas->SetPositionUVs(true);
-    seeds.push_back(Seed(1, *canvas));
+    seeds.push_back(KindSeed(1, *canvas));
     Object::Delete(canvas);
 
-    UI::UIRenderer* renderer = Produce<UI::UIRenderer>(ClassID_UIRenderer);
+    UI::UIRenderer* renderer = ProduceWithDefaults<UI::UIRenderer>(ClassID_UIRenderer);
     if (!renderer)
         return 1;
-    seeds.push_back(Seed(2, *renderer));
+    seeds.push_back(KindSeed(2, *renderer));
     Object::Delete(renderer);
     return WriteSeedFiles(argv[1], seeds) ? 0 : 1;
 }
