@@ -16,7 +16,8 @@ namespace Glidebone
 
         // Prepared data.
         public SkinnedMeshRenderer skinnedRenderer;
-        [NonSerialized] public ILegacyAnimation animationComponent;
+        // The legacy animation component on the same object; set-up finds it when it is not given.
+        public Animation animationComponent;
         [NonSerialized] public Mesh mesh;
         public Vector3[] vertices;
         public Vector2[] uvs;
@@ -95,7 +96,15 @@ namespace Glidebone
         }
 
         // The handler the clips' animation events name; the event's integer is the record index.
-        public void OnBoneTriggerFrame(int recordIndex)
+        // The engine hands it the clip's own event record, valid only during the call.
+        public void OnBoneTriggerFrame(AnimationEvent animationEvent)
+        {
+            if (animationEvent != null)
+                TriggerFrameRecord(animationEvent.intParameter);
+        }
+
+        // Applies the trigger-frame record of that index, as the clip event carrying it would.
+        public void TriggerFrameRecord(int recordIndex)
         {
             if (triggerFrames == null || recordIndex < 0 || recordIndex >= triggerFrames.Length)
             {

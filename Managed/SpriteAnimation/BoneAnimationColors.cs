@@ -16,7 +16,7 @@ namespace Glidebone
                 {
                     if (states[i] == null || states[i].state == null)
                         continue;
-                    ILegacyAnimationState s = states[i].state;
+                    AnimationState s = states[i].state;
                     if (!s.enabled)
                         continue;
                     string stateName = s.name.Replace(QueuedStateSuffix, "");
@@ -38,24 +38,28 @@ namespace Glidebone
         }
 
         // A clip of no length sits at frame 0 rather than at the remainder of a division by zero.
-        public static float ClipTime(ILegacyAnimationState s)
+        public static float ClipTime(AnimationState s)
         {
-            float length = s.length;
+            return ClipTime(s.wrapMode, s.time, s.length, s.normalizedTime);
+        }
+
+        public static float ClipTime(WrapMode wrapMode, float time, float length, float normalizedTime)
+        {
             if (!(length > 0f))
                 return 0f;
-            switch (s.wrapMode)
+            switch (wrapMode)
             {
-                case 4:
+                case WrapMode.PingPong:
                 {
-                    float t = s.time % length;
-                    if (Mathf.FloorToInt(s.normalizedTime) % 2 == 1)
+                    float t = time % length;
+                    if (Mathf.FloorToInt(normalizedTime) % 2 == 1)
                         t = length - t;
                     return t;
                 }
-                case 8:
-                    return Mathf.Clamp(s.time, 0f, length);
+                case WrapMode.ClampForever:
+                    return Mathf.Clamp(time, 0f, length);
                 default:
-                    return s.time % length;
+                    return time % length;
             }
         }
 

@@ -12,13 +12,13 @@ namespace Glidebone
             get { return animationComponent.playAutomatically; }
             set { animationComponent.playAutomatically = value; }
         }
-        public int wrapMode { get { return animationComponent.wrapMode; } set { animationComponent.wrapMode = value; } }
+        public WrapMode wrapMode { get { return animationComponent.wrapMode; } set { animationComponent.wrapMode = value; } }
         public bool animatePhysics
         {
             get { return animationComponent.animatePhysics; }
             set { animationComponent.animatePhysics = value; }
         }
-        public int cullingType { get { return animationComponent.cullingType; } set { animationComponent.cullingType = value; } }
+        public AnimationCullingType cullingType { get { return animationComponent.cullingType; } set { animationComponent.cullingType = value; } }
         public Bounds localBounds { get { return animationComponent.localBounds; } set { animationComponent.localBounds = value; } }
         public bool isPlaying { get { return animationComponent.isPlaying; } }
 
@@ -33,19 +33,19 @@ namespace Glidebone
         public bool IsPlaying(int index) { return CheckClipIndex(index) && animationComponent.IsPlaying(GetClipName(index)); }
         public bool Play() { return animationComponent.Play(); }
         public bool Play(string name) { return animationComponent.Play(name); }
-        public bool Play(string name, int mode) { return animationComponent.Play(name, mode); }
+        public bool Play(string name, PlayMode mode) { return animationComponent.Play(name, mode); }
         public bool Play(int index) { return CheckClipIndex(index) && animationComponent.Play(GetClipName(index)); }
-        public bool Play(int index, int mode) { return CheckClipIndex(index) && animationComponent.Play(GetClipName(index), mode); }
+        public bool Play(int index, PlayMode mode) { return CheckClipIndex(index) && animationComponent.Play(GetClipName(index), mode); }
         public void CrossFade(string name) { animationComponent.CrossFade(name); }
         public void CrossFade(string name, float fadeLength) { animationComponent.CrossFade(name, fadeLength); }
-        public void CrossFade(string name, float fadeLength, int mode) { animationComponent.CrossFade(name, fadeLength, mode); }
+        public void CrossFade(string name, float fadeLength, PlayMode mode) { animationComponent.CrossFade(name, fadeLength, mode); }
         public void CrossFade(int index) { if (CheckClipIndex(index)) animationComponent.CrossFade(GetClipName(index)); }
         public void CrossFade(int index, float fadeLength)
         {
             if (CheckClipIndex(index))
                 animationComponent.CrossFade(GetClipName(index), fadeLength);
         }
-        public void CrossFade(int index, float fadeLength, int mode)
+        public void CrossFade(int index, float fadeLength, PlayMode mode)
         {
             if (CheckClipIndex(index))
                 animationComponent.CrossFade(GetClipName(index), fadeLength, mode);
@@ -66,61 +66,61 @@ namespace Glidebone
         }
 
         // A queued copy plays at the frame rate of the clip it copies.
-        private ILegacyAnimationState AtClipSpeed(ILegacyAnimationState queued, string name)
+        private AnimationState AtClipSpeed(AnimationState queued, string name)
         {
             if (queued != null)
             {
-                ILegacyAnimationState source = animationComponent[name];
+                AnimationState source = animationComponent[name];
                 if (source != null)
                     queued.speed = source.speed;
             }
             return queued;
         }
 
-        public ILegacyAnimationState PlayQueued(string name) { return AtClipSpeed(animationComponent.PlayQueued(name), name); }
-        public ILegacyAnimationState PlayQueued(string name, int queue)
+        public AnimationState PlayQueued(string name) { return AtClipSpeed(animationComponent.PlayQueued(name), name); }
+        public AnimationState PlayQueued(string name, QueueMode queue)
         {
             return AtClipSpeed(animationComponent.PlayQueued(name, queue), name);
         }
-        public ILegacyAnimationState PlayQueued(string name, int queue, int mode)
+        public AnimationState PlayQueued(string name, QueueMode queue, PlayMode mode)
         {
             return AtClipSpeed(animationComponent.PlayQueued(name, queue, mode), name);
         }
-        public ILegacyAnimationState PlayQueued(int index) { return PlayQueued(GetClipName(index)); }
-        public ILegacyAnimationState PlayQueued(int index, int queue) { return PlayQueued(GetClipName(index), queue); }
-        public ILegacyAnimationState PlayQueued(int index, int queue, int mode)
+        public AnimationState PlayQueued(int index) { return PlayQueued(GetClipName(index)); }
+        public AnimationState PlayQueued(int index, QueueMode queue) { return PlayQueued(GetClipName(index), queue); }
+        public AnimationState PlayQueued(int index, QueueMode queue, PlayMode mode)
         {
             return CheckClipIndex(index) ? PlayQueued(GetClipName(index), queue, mode) : null;
         }
-        public ILegacyAnimationState CrossFadeQueued(string name)
+        public AnimationState CrossFadeQueued(string name)
         {
             return AtClipSpeed(animationComponent.CrossFadeQueued(name), name);
         }
-        public ILegacyAnimationState CrossFadeQueued(string name, float fadeLength)
+        public AnimationState CrossFadeQueued(string name, float fadeLength)
         {
             return AtClipSpeed(animationComponent.CrossFadeQueued(name, fadeLength), name);
         }
-        public ILegacyAnimationState CrossFadeQueued(string name, float fadeLength, int queue)
+        public AnimationState CrossFadeQueued(string name, float fadeLength, QueueMode queue)
         {
             return AtClipSpeed(animationComponent.CrossFadeQueued(name, fadeLength, queue), name);
         }
-        public ILegacyAnimationState CrossFadeQueued(string name, float fadeLength, int queue, int mode)
+        public AnimationState CrossFadeQueued(string name, float fadeLength, QueueMode queue, PlayMode mode)
         {
             return AtClipSpeed(animationComponent.CrossFadeQueued(name, fadeLength, queue, mode), name);
         }
-        public ILegacyAnimationState CrossFadeQueued(int index)
+        public AnimationState CrossFadeQueued(int index)
         {
             return CheckClipIndex(index) ? CrossFadeQueued(GetClipName(index)) : null;
         }
-        public ILegacyAnimationState CrossFadeQueued(int index, float fadeLength)
+        public AnimationState CrossFadeQueued(int index, float fadeLength)
         {
             return CheckClipIndex(index) ? CrossFadeQueued(GetClipName(index), fadeLength) : null;
         }
-        public ILegacyAnimationState CrossFadeQueued(int index, float fadeLength, int queue)
+        public AnimationState CrossFadeQueued(int index, float fadeLength, QueueMode queue)
         {
             return CheckClipIndex(index) ? CrossFadeQueued(GetClipName(index), fadeLength, queue) : null;
         }
-        public ILegacyAnimationState CrossFadeQueued(int index, float fadeLength, int queue, int mode)
+        public AnimationState CrossFadeQueued(int index, float fadeLength, QueueMode queue, PlayMode mode)
         {
             return CheckClipIndex(index) ? CrossFadeQueued(GetClipName(index), fadeLength, queue, mode) : null;
         }

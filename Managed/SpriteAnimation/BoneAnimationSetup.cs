@@ -12,6 +12,8 @@ namespace Glidebone
         public void Setup()
         {
             cachedTransform = transform;
+            if (animationComponent == null)
+                animationComponent = GetComponent<Animation>();
             if (bones == null)
                 bones = new BoneRecord[0];
             int n = bones.Length;
@@ -105,7 +107,7 @@ namespace Glidebone
             for (int c = 0; c < clipCount; c++)
             {
                 BoneClip clip = clips[c];
-                ILegacyAnimationState s = animationComponent != null ? animationComponent[clip.name] : null;
+                AnimationState s = animationComponent != null ? animationComponent[clip.name] : null;
                 if (s == null)
                 {
                     if (animationComponent != null)
@@ -114,7 +116,7 @@ namespace Glidebone
                     continue;
                 }
                 s.speed = clip.frameRate;
-                s.blendMode = clip.blendMode;
+                s.blendMode = (AnimationBlendMode)clip.blendMode;
                 s.layer = clip.layer;
                 s.weight = clip.weight;
                 if (clip.colorTracks != null)

@@ -10,7 +10,7 @@ namespace Glidebone
         public void ProcessTriggerFrame(TriggerFrameBoneSet record)
         {
             string clipName = GetClipName(record.clipIndex);
-            ILegacyAnimationState s = animationComponent != null ? animationComponent[clipName] : null;
+            AnimationState s = animationComponent != null ? animationComponent[clipName] : null;
             int layer = s != null ? s.layer : 0;
             bool rebuild = false;
             if (record.entries == null)
@@ -46,7 +46,7 @@ namespace Glidebone
         }
 
         private void RaiseUserTrigger(TriggerFrameBoneSet record, TriggerFrameBone e, BoneRecord bone, string clipName,
-                                      ILegacyAnimationState s)
+                                      AnimationState s)
         {
             float speed = s != null ? s.speed : 0f;
             float length = s != null ? s.length : 0f;

@@ -31,12 +31,12 @@ namespace Glidebone
     {
         public List<ColorCurveKey> keys = new List<ColorCurveKey>();
 
-        public KeyedCurve ToAnimationCurve()
+        public AnimationCurve ToAnimationCurve()
         {
-            KeyedCurve curve = new KeyedCurve();
+            AnimationCurve curve = new AnimationCurve();
             if (keys != null)
                 foreach (ColorCurveKey key in keys)
-                    curve.AddKey(new CurveKey(key.time, key.value, key.inTangent, key.outTangent));
+                    curve.AddKey(new Keyframe(key.time, key.value, key.inTangent, key.outTangent));
             return curve;
         }
     }
@@ -45,7 +45,7 @@ namespace Glidebone
     [Serializable]
     public class BoneColorTrack
     {
-        [NonSerialized] public KeyedCurve curveR, curveG, curveB, curveA, curveBlend;
+        [NonSerialized] public AnimationCurve curveR, curveG, curveB, curveA, curveBlend;
         public ColorCurveSource sourceR = new ColorCurveSource();
         public ColorCurveSource sourceG = new ColorCurveSource();
         public ColorCurveSource sourceB = new ColorCurveSource();
@@ -63,13 +63,13 @@ namespace Glidebone
             curveA = Curve(sourceA);
             curveBlend = Curve(sourceBlend);
             // A blend that is 0 throughout, stored as its one key, never tints the bone.
-            CurveKey[] blendKeys = curveBlend.keys;
+            Keyframe[] blendKeys = curveBlend.keys;
             hasColor = !(blendKeys.Length == 1 && blendKeys[0].value == 0f);
         }
 
-        private static KeyedCurve Curve(ColorCurveSource source)
+        private static AnimationCurve Curve(ColorCurveSource source)
         {
-            return source != null ? source.ToAnimationCurve() : new KeyedCurve();
+            return source != null ? source.ToAnimationCurve() : new AnimationCurve();
         }
 
         public bool Evaluate(float time, out Color color, out float weight)

@@ -229,14 +229,14 @@ namespace Glidebone
     // A clip's engine state with the frame rate it was given at set-up.
     public class BoneAnimationState
     {
-        public ILegacyAnimationState state;
+        public AnimationState state;
         public float frameRate;
 
         public BoneAnimationState()
         {
         }
 
-        public BoneAnimationState(ILegacyAnimationState state, float frameRate)
+        public BoneAnimationState(AnimationState state, float frameRate)
         {
             this.state = state;
             this.frameRate = frameRate;

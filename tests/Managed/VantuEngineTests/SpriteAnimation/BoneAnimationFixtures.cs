@@ -6,98 +6,15 @@ using Object = VantuEngine.Object;
 
 namespace VantuTests.Fixtures
 {
-    // An engine state the tests set by hand.
-    public class FakeState : ILegacyAnimationState
-    {
-        public float speed { get; set; }
-        public int blendMode { get; set; }
-        public int layer { get; set; }
-        public float weight { get; set; }
-        public bool enabled { get; set; }
-        public string name { get; set; }
-        public int wrapMode { get; set; }
-        public float time { get; set; }
-        public float length { get; set; }
-        public float normalizedTime { get; set; }
-        public List<Transform> mixing = new List<Transform>();
-
-        public FakeState(string name, float length)
-        {
-            this.name = name;
-            this.length = length;
-            speed = 1f;
-        }
-
-        public void AddMixingTransform(Transform mix, bool recursive) { mixing.Add(mix); }
-    }
-
-    // A legacy animation component that answers from its states and records what it was asked.
-    public class FakeAnimation : ILegacyAnimation
-    {
-        public Dictionary<string, FakeState> states = new Dictionary<string, FakeState>();
-        public HashSet<string> playing = new HashSet<string>();
-        public List<string> calls = new List<string>();
-
-        public FakeState Add(string name, float length)
-        {
-            FakeState state = new FakeState(name, length);
-            states[name] = state;
-            return state;
-        }
-
-        public ILegacyAnimationState this[string name]
-        {
-            get { FakeState s; return states.TryGetValue(name, out s) ? s : null; }
-        }
-        public AnimationClip clip { get; set; }
-        public bool playAutomatically { get; set; }
-        public int wrapMode { get; set; }
-        public bool animatePhysics { get; set; }
-        public int cullingType { get; set; }
-        public Bounds localBounds { get; set; }
-        public bool isPlaying { get { return playing.Count > 0; } }
-
-        public void Stop() { calls.Add("Stop"); playing.Clear(); }
-        public void Stop(string name) { calls.Add("Stop " + name); playing.Remove(name); }
-        public void Rewind() { calls.Add("Rewind"); }
-        public void Rewind(string name) { calls.Add("Rewind " + name); }
-        public void Sample() { calls.Add("Sample"); }
-        public bool IsPlaying(string name) { return playing.Contains(name); }
-        public bool Play() { calls.Add("Play"); return true; }
-        public bool Play(string name) { calls.Add("Play " + name); playing.Add(name); return states.ContainsKey(name); }
-        public bool Play(string name, int mode) { calls.Add("Play " + name + " " + mode); playing.Add(name); return states.ContainsKey(name); }
-        public void CrossFade(string name) { calls.Add("CrossFade " + name); }
-        public void CrossFade(string name, float fadeLength) { calls.Add("CrossFade " + name + " " + fadeLength); }
-        public void CrossFade(string name, float fadeLength, int mode) { calls.Add("CrossFade " + name + " " + fadeLength + " " + mode); }
-        public void Blend(string name) { calls.Add("Blend " + name); }
-        public void Blend(string name, float targetWeight) { calls.Add("Blend " + name + " " + targetWeight); }
-        public void Blend(string name, float targetWeight, float fadeLength) { calls.Add("Blend " + name); }
-        private ILegacyAnimationState Queue(string name)
-        {
-            calls.Add("Queue " + name);
-            return states.ContainsKey(name) ? new FakeState(name + BoneAnimation.QueuedStateSuffix, states[name].length) : null;
-        }
-        public ILegacyAnimationState PlayQueued(string name) { return Queue(name); }
-        public ILegacyAnimationState PlayQueued(string name, int queue) { return Queue(name); }
-        public ILegacyAnimationState PlayQueued(string name, int queue, int mode) { return Queue(name); }
-        public ILegacyAnimationState CrossFadeQueued(string name) { return Queue(name); }
-        public ILegacyAnimationState CrossFadeQueued(string name, float fadeLength) { return Queue(name); }
-        public ILegacyAnimationState CrossFadeQueued(string name, float fadeLength, int queue) { return Queue(name); }
-        public ILegacyAnimationState CrossFadeQueued(string name, float fadeLength, int queue, int mode) { return Queue(name); }
-        public int GetClipCount() { return states.Count; }
-        public void SyncLayer(int layer) { calls.Add("SyncLayer " + layer); }
-        public void AddClip(AnimationClip clip, string newName) { }
-        public void AddClip(AnimationClip clip, string newName, int firstFrame, int lastFrame, bool addLoopFrame) { }
-        public void RemoveClip(AnimationClip clip) { }
-    }
-
     // A small character: a root with bones in a chain, each bone with a quad child, quads 2 x 2
-    // units around their bone, clips "walk" (layer 0) and "wave" (layer 1) of 10 frames.
+    // units around their bone, clips "walk" (layer 0, looping, moving bone 0 up a unit a frame)
+    // and "wave" (layer 1, scaling bone 0's quad) of 10 frames, in the root's Animation.
     public sealed class Character : IDisposable
     {
         public GameObject root;
         public BoneAnimation animation;
-        public FakeAnimation engine = new FakeAnimation();
+        public Animation engine;
+        public List<AnimationClip> engineClips = new List<AnimationClip>();
         public Material[] materials;
         public List<GameObject> objects = new List<GameObject>();
 
@@ -112,13 +29,14 @@ namespace VantuTests.Fixtures
             root = new GameObject("Character");
             objects.Add(root);
             root.AddComponent<SkinnedMeshRenderer>();
+            engine = root.AddComponent<Animation>();
+            engine.playAutomatically = false;
             animation = root.AddComponent<BoneAnimation>();
             materials = new Material[] { new Material(RenderingAssets.SpriteShader("Test/Bone A")),
                                          new Material(RenderingAssets.SpriteShader("Test/Bone B")) };
             materials[0].name = "A";
             materials[1].name = "B";
             animation.materials = (Material[])materials.Clone();
-            animation.animationComponent = engine;
             animation.bones = new BoneRecord[boneCount];
             animation.vertices = new Vector3[4 * boneCount];
             animation.uvs = new Vector2[4 * boneCount];
@@ -152,10 +70,24 @@ namespace VantuTests.Fixtures
             }
             root.GetComponent<SkinnedMeshRenderer>().bones = skin;
             animation.clips = new BoneClip[] { Clip("walk", 0, boneCount), Clip("wave", 1, boneCount) };
-            FakeState walk = engine.Add("walk", 10f);
-            walk.wrapMode = 2;
-            engine.Add("wave", 10f);
+            AddEngineClip("walk", WrapMode.Loop, boneCount > 0 ? "bone0" : "", "localPosition", 10f);
+            AddEngineClip("wave", WrapMode.Once, boneCount > 0 ? "bone0/bone0 quad" : "", "localScale", 0f);
             animation.triggerFrames = new TriggerFrameBoneSet[0];
+        }
+
+        // An engine clip keyed in frames: x and z stay 0 (1 for a scale), y goes from its start to
+        // its start plus rise over frames 0 to 10.
+        private void AddEngineClip(string name, WrapMode wrapMode, string path, string property, float rise)
+        {
+            AnimationClip clip = new AnimationClip();
+            clip.name = name;
+            float rest = property == "localScale" ? 1f : 0f;
+            clip.SetCurve(path, typeof(Transform), property + ".x", AnimationCurve.Linear(0f, rest, 10f, rest));
+            clip.SetCurve(path, typeof(Transform), property + ".y", AnimationCurve.Linear(0f, rest, 10f, rest + rise));
+            clip.SetCurve(path, typeof(Transform), property + ".z", AnimationCurve.Linear(0f, rest, 10f, rest));
+            clip.wrapMode = wrapMode;
+            engine.AddClip(clip, name);
+            engineClips.Add(clip);
         }
 
         private static BoneClip Clip(string name, int layer, int boneCount)
@@ -205,6 +137,8 @@ namespace VantuTests.Fixtures
         {
             for (int i = objects.Count - 1; i >= 0; i--)
                 Object.DestroyImmediate(objects[i]);
+            foreach (AnimationClip clip in engineClips)
+                Object.DestroyImmediate(clip);
             foreach (Material material in materials)
                 Object.DestroyImmediate(material);
             GameObject manager = GameObject.Find(BoneAnimationManager.ObjectName);

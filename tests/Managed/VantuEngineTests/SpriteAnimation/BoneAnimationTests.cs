@@ -28,8 +28,9 @@ namespace VantuTests
                 Assert.AreEqual(1, mesh.subMeshCount, "one material, one submesh");
                 Assert.AreEqual("0,3,1,3,2,1,4,7,5,7,6,5", string.Join(",", Array.ConvertAll(mesh.GetTriangles(0),
                                 x => x.ToString())).Substring(0, 23), "bone 0 first");
-                Assert.AreEqual(10f, c.engine.states["walk"].speed, "the state runs at the clip's frame rate");
-                Assert.AreEqual(1, c.engine.states["wave"].layer, "and on its layer");
+                Assert.IsTrue(c.animation.animationComponent == c.engine, "set-up finds the object's Animation");
+                Assert.AreEqual(10f, c.engine["walk"].speed, "the state runs at the clip's frame rate");
+                Assert.AreEqual(1, c.engine["wave"].layer, "and on its layer");
             }
         }
 
@@ -75,11 +76,7 @@ namespace VantuTests
             };
             foreach (float[] t in cases)
             {
-                FakeState s = new FakeState("walk", t[2]);
-                s.wrapMode = (int)t[0];
-                s.time = t[1];
-                s.normalizedTime = t[3];
-                float frame = BoneAnimation.ClipTime(s);
+                float frame = BoneAnimation.ClipTime((WrapMode)(int)t[0], t[1], t[2], t[3]);
                 Assert.IsTrue(Math.Abs(frame - t[4]) < 1e-5f, "mode " + t[0] + " time " + t[1] + " length " + t[2] + ": " + frame);
             }
         }
@@ -91,19 +88,19 @@ namespace VantuTests
             {
                 c.animation.FindCurrentClip();
                 Assert.AreEqual("-1 -1", c.animation.currentClipIndex + " " + c.animation.currentClipTime, "nothing enabled");
-                c.engine.states["walk"].enabled = true;
-                c.engine.states["walk"].time = 13f;
-                c.engine.states["wave"].enabled = true;
-                c.engine.states["wave"].time = 4f;
+                c.engine.Play("walk");
+                c.engine.Play("wave");
+                c.engine["walk"].time = 13f;
+                c.engine["wave"].time = 4f;
                 c.animation.FindCurrentClip();
                 Assert.AreEqual("1 4", c.animation.currentClipIndex + " " + c.animation.currentClipTime, "layer 1 wins");
-                c.engine.states["wave"].layer = 0;
+                c.engine["wave"].layer = 0;
                 c.animation.FindCurrentClip();
                 Assert.AreEqual("0 3", c.animation.currentClipIndex + " " + c.animation.currentClipTime,
                                 "on equal layers the lower slot");
-                c.engine.states["walk"].name = "walk" + BoneAnimation.QueuedStateSuffix;
+                c.engine.Stop();
                 c.animation.FindCurrentClip();
-                Assert.AreEqual(0, c.animation.currentClipIndex, "a queued copy's state maps back to its clip");
+                Assert.AreEqual(-1, c.animation.currentClipIndex, "stopped states are not current");
             }
         }
 
@@ -124,7 +121,7 @@ namespace VantuTests
                 track.sourceA.keys.Add(new ColorCurveKey(0f, 1f, 0f, 0f));
                 track.sourceBlend.keys[0].value = 0.5f;
                 track.BuildCurves();
-                c.engine.states["wave"].enabled = true;
+                c.engine.Play("wave");
                 c.animation.UpdateColors();
                 Assert.IsTrue(Character.Near(new Color(0.5f, 0.25f, 0.75f, 1f), c.animation.mesh.colors[4]),
                               "half way to the clip's blue: " + c.animation.mesh.colors[4]);
@@ -183,7 +180,7 @@ namespace VantuTests
                                  e2 = Character.Entry(2, EventType.Depth);
                 e0.depth = 5; e1.depth = 3; e1.materialIndex = 1; e2.depth = 1;
                 c.AddTrigger(0, 0, e0, e1, e2);
-                c.animation.OnBoneTriggerFrame(0);
+                c.animation.TriggerFrameRecord(0);
                 Mesh mesh = c.animation.mesh;
                 Assert.AreEqual(3, mesh.subMeshCount, "three runs of material");
                 Material[] drawn = c.root.GetComponent<SkinnedMeshRenderer>().sharedMaterials;
@@ -200,7 +197,7 @@ namespace VantuTests
                 Assert.IsTrue(!c.animation.bones[1].visible, "hidden");
 
                 c.animation.HideBone("bone1", true);
-                c.animation.OnBoneTriggerFrame(0);
+                c.animation.TriggerFrameRecord(0);
                 Assert.AreEqual(1, mesh.subMeshCount, "a bone hidden by script stays hidden when a frame shows it");
                 c.animation.HideBone("bone1", false);
                 Assert.AreEqual(3, mesh.subMeshCount, "and is drawn once shown");
@@ -235,6 +232,52 @@ namespace VantuTests
         }
 
         [Test]
+        public void TheObjectsAnimationMovesBonesFiresTriggerFramesAndDrivesColours()
+        {
+            using (Character c = new Character(2))
+            {
+                // Bone 1 goes from black to red over the walk's ten frames, at full weight.
+                BoneColorTrack track = c.animation.clips[0].colorTracks[1];
+                track.sourceR.keys.Add(new ColorCurveKey(0f, 0f, 0.1f, 0.1f));
+                track.sourceR.keys.Add(new ColorCurveKey(10f, 1f, 0.1f, 0.1f));
+                track.sourceG.keys.Add(new ColorCurveKey(0f, 0f, 0f, 0f));
+                track.sourceB.keys.Add(new ColorCurveKey(0f, 0f, 0f, 0f));
+                track.sourceA.keys.Add(new ColorCurveKey(0f, 1f, 0f, 0f));
+                track.sourceBlend.keys[0].value = 1f;
+                TriggerFrameBone step = Character.Entry(1, EventType.UserTrigger);
+                step.tag = "step";
+                c.AddTrigger(0, 5, step);
+                TestPlatform.AddClipEvent(c.engineClips[0], 5f, "OnBoneTriggerFrame", "", 0f, 0, null);
+                c.Ready();
+                List<float> heard = new List<float>();
+                c.animation.AddUserTriggerListener(ev => heard.Add(ev.time));
+
+                Assert.IsTrue(c.animation.Play("walk"), "the walk plays");
+                AnimationState walk = c.engine["walk"];
+                Transform bone0 = c.animation.bones[0].boneTransform;
+                for (int i = 0; i < 400 && walk.time < 22f; i++)
+                    TestPlatform.NextFrame(0.05f);
+                float t = walk.time;
+                Assert.IsTrue(t >= 22f && t < 25f, "the engine advanced the state in frames: " + t);
+                Assert.IsTrue(Math.Abs(bone0.localPosition.y - t % 10f) < 0.6f, "the clip moves the bone: " +
+                              bone0.localPosition.y + " at frame " + t);
+                Assert.AreEqual("0.5|0.5", string.Join("|", heard.ConvertAll(x => x.ToString()).ToArray()),
+                                "the trigger frame fires once a pass, at frame 5 of 10 a second");
+
+                walk.time = 17.5f;
+                c.animation.UpdateColors();
+                Assert.AreEqual("0 7.5", c.animation.currentClipIndex + " " + c.animation.currentClipTime, "the looped frame");
+                Assert.IsTrue(Character.Near(new Color(0.75f, 0f, 0f, 1f), c.animation.mesh.colors[4]),
+                              "the colour follows the clip time: " + c.animation.mesh.colors[4]);
+                walk.time = 2f;
+                c.animation.UpdateColors();
+                Assert.IsTrue(Character.Near(new Color(0.2f, 0f, 0f, 1f), c.animation.mesh.colors[7]),
+                              "and again: " + c.animation.mesh.colors[7]);
+                Assert.IsTrue(Character.Near(Color.white, c.animation.mesh.colors[0]), "bone 0 has no clip colour");
+            }
+        }
+
+        [Test]
         public void AHigherLayerClipThatStillPlaysKeepsItsBones()
         {
             using (Character c = new Character(1).Ready())
@@ -244,12 +287,12 @@ namespace VantuTests
                 byWalk.depth = 4;
                 c.AddTrigger(1, 0, byWave);
                 c.AddTrigger(0, 2, byWalk);
-                c.engine.playing.Add("wave");
-                c.animation.OnBoneTriggerFrame(0);
-                c.animation.OnBoneTriggerFrame(1);
+                c.engine.Play("wave");
+                c.animation.TriggerFrameRecord(0);
+                c.animation.TriggerFrameRecord(1);
                 Assert.AreEqual(9, c.animation.bones[0].depth, "the layer-0 frame is ignored while wave plays");
-                c.engine.playing.Remove("wave");
-                c.animation.OnBoneTriggerFrame(1);
+                c.engine.Stop("wave");
+                c.animation.TriggerFrameRecord(1);
                 Assert.AreEqual(4, c.animation.bones[0].depth, "once it stops the frame applies");
                 Assert.AreEqual("walk 0", c.animation.boneOwners[0].clipName + " " + c.animation.boneOwners[0].layer, "new owner");
             }
@@ -262,9 +305,8 @@ namespace VantuTests
             {
                 TriggerFrameBone e = Character.Entry(1, EventType.UserTrigger);
                 e.tag = "step";
-                c.AddTrigger(0, 12, e);
-                c.engine.states["walk"].speed = 24f;
-                c.engine.states["walk"].length = 48f;
+                c.AddTrigger(0, 5, e);
+                c.engine["walk"].speed = 20f;
                 List<string> heard = new List<string>();
                 UserTriggerEvent seen = null;
                 UserTriggerCallback first = ev => { heard.Add("1 " + ev.tag + " " + ev.boneName + " " + ev.frame + " " + ev.time + " " +
@@ -274,20 +316,19 @@ namespace VantuTests
                 c.animation.AddUserTriggerListener(first);
                 c.animation.AddUserTriggerListener(second);
                 c.animation.RemoveUserTriggerListener(ev => { });
-                c.animation.OnBoneTriggerFrame(0);
-                Assert.AreEqual("1 step bone1 12 0.5 0.25 walk|2 same object", string.Join("|", heard), "one call each");
+                c.animation.TriggerFrameRecord(0);
+                Assert.AreEqual("1 step bone1 5 0.25 0.5 walk|2 same object", string.Join("|", heard), "one call each");
 
                 heard.Clear();
-                c.engine.states["walk"].speed = 0f;
-                c.engine.states["walk"].length = 0f;
-                c.animation.OnBoneTriggerFrame(0);
-                Assert.AreEqual("1 step bone1 12 12 0 walk", heard[0], "speed 0 counts frames; length 0 is no NaN");
+                c.engine["walk"].speed = 0f;
+                c.animation.TriggerFrameRecord(0);
+                Assert.AreEqual("1 step bone1 5 5 0.5 walk", heard[0], "speed 0 counts frames");
 
                 heard.Clear();
-                List<string> log = Character.Logged(() => c.animation.OnBoneTriggerFrame(3));
+                List<string> log = Character.Logged(() => c.animation.TriggerFrameRecord(3));
                 Assert.IsTrue(heard.Count == 0 && log.Count == 1, "an event index beyond the records is refused");
                 e.boneIndex = 7;
-                log = Character.Logged(() => c.animation.OnBoneTriggerFrame(0));
+                log = Character.Logged(() => c.animation.TriggerFrameRecord(0));
                 Assert.IsTrue(heard.Count == 0 && log[0].Contains("bone 7"), "a record's bone beyond the bones is refused");
             }
         }
@@ -297,19 +338,19 @@ namespace VantuTests
         {
             using (Character c = new Character(1).Ready())
             {
-                Assert.IsTrue(c.animation.Play(1), "play by index");
-                c.animation.CrossFade(0, 0.3f, 4);
+                Assert.IsTrue(c.animation.Play(1) && c.engine.IsPlaying("wave"), "play by index");
+                c.animation.CrossFade(0, 0.3f, PlayMode.StopAll);
+                Assert.IsTrue(c.animation.IsPlaying(0) && c.engine.IsPlaying("walk"), "cross-faded by index");
                 List<string> log = Character.Logged(() => { c.animation.Stop(2); c.animation.Blend(-1); });
                 Assert.AreEqual(2, log.Count, "bad indices log and do nothing");
-                Assert.AreEqual("Play wave|CrossFade walk 0.3 4", string.Join("|", c.engine.calls), "forwarded");
+                Assert.IsTrue(c.engine.IsPlaying("walk"), "nothing stopped");
                 Assert.AreEqual("", c.animation.GetClipName(-1) + c.animation.GetClipName(2), "names outside the clips");
 
-                c.engine.states["walk"].speed = 10f;
-                ILegacyAnimationState queued = c.animation.PlayQueued("walk");
+                AnimationState queued = c.animation.PlayQueued("walk");
+                Assert.IsTrue(queued != null && queued.name == "walk" + BoneAnimation.QueuedStateSuffix, "a queued copy");
                 Assert.AreEqual(10f, queued.speed, "a queued copy plays at the clip's frame rate");
-                c.engine.calls.Clear();
-                log = Character.Logged(() => c.animation.PlayQueued(5));
-                Assert.IsTrue(log.Count == 0 && c.engine.calls[0] == "Queue ", "the short form queues the empty name");
+                log = Character.Logged(() => Assert.IsTrue(c.animation.PlayQueued(5) == null, "nothing to queue"));
+                Assert.IsTrue(!log.Exists(line => line.Contains("Clip index")), "the short form does not check the index");
                 Assert.IsTrue(c.animation.PlayQueued(5, 0, 0) == null, "the long form checks");
 
                 c.animation.clips = new BoneClip[] { c.animation.clips[0], c.animation.clips[0] };

@@ -60,8 +60,8 @@ namespace VantuTests
                     c.AddTrigger(1, 0, Shows(body, "arm", 0));
                     c.AddTrigger(0, 8, Shows(body, "arm", 0));
                     c.AddTrigger(0, 9, moved);
-                    c.engine.playing.Add("walk");
-                    c.animation.OnBoneTriggerFrame(0);
+                    c.engine.Play("walk");
+                    c.animation.TriggerFrameRecord(0);
 
                     c.animation.ReplaceTexture(0, "bone0", "body", "arm name", "armour", "plate name", 0f, 0f, false);
                     Assert.IsTrue(arm.textureKey == "plate" && arm.materialIndex == 1 && arm.atlas == armour, "the arm frame");
@@ -195,7 +195,7 @@ namespace VantuTests
                 e.colliderData.size = new Vector3(0.5f, 0.5f, 0f);
                 e.colliderData.tag = "fist";
                 c.AddTrigger(0, 0, e);
-                c.animation.OnBoneTriggerFrame(0);
+                c.animation.TriggerFrameRecord(0);
                 Assert.IsTrue(collider.box.enabled && collider.tag == "fist", "the frame switched the box on");
 
                 GameObject ball = new GameObject("ball");
@@ -217,7 +217,7 @@ namespace VantuTests
                               "enter, stay, exit: " + sequence);
 
                 e.colliderData = null;
-                c.animation.OnBoneTriggerFrame(0);
+                c.animation.TriggerFrameRecord(0);
                 Assert.IsTrue(!collider.box.enabled, "a frame without collider data switches it off");
             }
         }

@@ -63,7 +63,7 @@ namespace VantuTests.Fixtures
             for (int f = 0; f < frames; f++)
                 foreach (Character character in s_Characters)
                 {
-                    character.animation.OnBoneTriggerFrame(f & 1);
+                    character.animation.TriggerFrameRecord(f & 1);
                     character.animation.SetBaseColor((f & 1) == 0 ? Color.white : Color.gray);
                     character.animation.UpdateColors();
                 }

@@ -88,23 +88,6 @@ namespace VantuTests
             Assert.AreEqual("", k.collider.tag, "collider tag");
         }
 
-        [Test]
-        public void CurvesHoldTheirEndsAndFollowTheirTangents()
-        {
-            KeyedCurve curve = new KeyedCurve();
-            curve.AddKey(new CurveKey(10f, 1f, 0f, 0f));
-            curve.AddKey(new CurveKey(0f, 0f, 0.1f, 0.1f));
-            Assert.AreEqual(-1, curve.AddKey(new CurveKey(0f, 5f, 0f, 0f)), "a second key at one time is refused");
-            float[][] cases = {
-                new float[] { -5f, 0f }, new float[] { 0f, 0f }, new float[] { 10f, 1f }, new float[] { 20f, 1f },
-                // Hermite at the middle: (0 + 1) / 2 + span (out - in) / 8 = 0.5 + 10 * 0.1 / 8.
-                new float[] { 5f, 0.5f + 0.125f },
-            };
-            foreach (float[] c in cases)
-                Assert.IsTrue(Math.Abs(curve.Evaluate(c[0]) - c[1]) < 1e-5f, "at " + c[0] + ": " + curve.Evaluate(c[0]));
-            Assert.AreEqual(0f, new KeyedCurve().Evaluate(3f), "an empty curve");
-        }
-
         private static BoneColorTrack Track(float blend, params float[] red)
         {
             BoneColorTrack track = new BoneColorTrack();
