@@ -104,6 +104,7 @@ void ParticleSystem::CheckConsistency()
     m_Settings.CheckConsistency();
     m_InitialModule.CheckConsistency();
     m_EmissionModule.CheckConsistency();
+    m_ShapeModule.CheckConsistency();
 }
 
 bool ParticleSystem::IsGameObjectActive() const
@@ -132,6 +133,7 @@ void ParticleSystem::AwakeAfterLoad(int32_t awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
     m_InitialModule.Reseed(m_Settings);
+    m_ShapeModule.ResetSeed(m_Settings);
     Vantu::GameObject* go = GetGameObject();
     if (!go || awakeMode == 0 || !go->IsActiveInHierarchy())
         return;
@@ -253,6 +255,7 @@ void ParticleSystem::Simulate(float t, bool restart)
         return;
     }
     m_InitialModule.Reseed(m_Settings);
+    m_ShapeModule.ResetSeed(m_Settings);
     s.needsRestart = true;
     s.stopEmitting = true;
     ClearParticles(true);

@@ -18,6 +18,11 @@ Vector3f RotateByMatrix(const Matrix4x4f& m, const Vector3f& v)
 }
 } // namespace
 
+uint32_t NextAutomaticParticleSeed()
+{
+    return g_NextAutomaticSeed++;
+}
+
 void SetParticleGravityQuery(ParticleGravityQuery query)
 {
     g_GravityQuery = query;
@@ -36,7 +41,7 @@ void InitialModule::Reseed(const ParticleSystemMainSettings& settings)
 {
     uint32_t s = settings.randomSeed;
     if (s == 0)
-        s = g_NextAutomaticSeed++;
+        s = NextAutomaticParticleSeed();
     generator.Seed(s);
 }
 
@@ -265,4 +270,243 @@ std::pair<float, float> SpeedRangeScaleBias(float minSpeed, float maxSpeed)
 {
     const float width = maxSpeed - minSpeed;
     return {1.0f / width, -minSpeed / width};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shape module
+
+namespace
+{
+constexpr float kTwoPi = 6.28318530717958647692f;
+
+float UnitDraw(XorShift128& g)
+{
+    return XorShift128::ToUnit(g.Next());
+}
+
+// a·u + b·(1 − u) for the next draw u.
+float DrawIn(XorShift128& g, float a, float b)
+{
+    const float u = UnitDraw(g);
+    return a * u + b * (1.0f - u);
+}
+
+Vector3f NormalizedOrZero(const Vector3f& v)
+{
+    const float m = Magnitude(v);
+    return m > 0.00001f ? v / m : Vector3f::zero;
+}
+
+// cos φ, sin φ made unit length, or left (0, 0) when too short.
+void UnitCircle(float phi, float& c, float& s)
+{
+    c = std::cos(phi);
+    s = std::sin(phi);
+    const float m = std::sqrt(c * c + s * s);
+    if (m > 0.00001f)
+    {
+        c /= m;
+        s /= m;
+    }
+    else
+        c = s = 0.0f;
+}
+
+Vector3f SpherePoint(XorShift128& g, float r, bool solid)
+{
+    const float z = DrawIn(g, -1.0f, 1.0f);
+    const float phi = DrawIn(g, 0.0f, kTwoPi);
+    const float s = solid ? std::cbrt(UnitDraw(g)) : 1.0f;
+    const float q = std::sqrt(std::max(0.0f, 1.0f - z * z));
+    return Vector3f(q * std::cos(phi), q * std::sin(phi), z) * (r * s);
+}
+
+Vector3f ConeDirection(float sinA, float cosA, float rho, float phi)
+{
+    return Vector3f(sinA * rho * std::cos(phi), sinA * rho * std::sin(phi), cosA);
+}
+} // namespace
+
+void ShapeModule::CheckConsistency()
+{
+    type = std::clamp<int32_t>(type, kSphere, kConeSurface);
+    placementMode = std::clamp<int32_t>(placementMode, kVertex, kTriangle);
+    angle = angle < 0.0f ? 0.0f : std::min(angle, 90.0f);
+    radius = radius > 0.01f ? radius : 0.01f;
+    length = length > 0.0f ? length : 0.0f;
+    boxX = boxX > 0.0f ? boxX : 0.0f;
+    boxY = boxY > 0.0f ? boxY : 0.0f;
+    boxZ = boxZ > 0.0f ? boxZ : 0.0f;
+}
+
+void ShapeModule::ResetSeed(const ParticleSystemMainSettings& settings)
+{
+    generator.Seed(settings.randomSeed != 0 ? settings.randomSeed : NextAutomaticParticleSeed());
+}
+
+void ShapeModule::Start(const Vector3f& S, ParticleBuffer& particles, const Matrix4x4f& M, size_t first)
+{
+    // Meshes are not sampled: the particles keep what the Initial module gave them.
+    if (type == kMesh)
+        return;
+    const float r = radius, L = length;
+    const float A = (angle / 360.0f + angle / 360.0f) * 3.14159265358979f;
+    const float sinA = std::sin(A), cosA = std::cos(A);
+    XorShift128& g = generator;
+    const size_t n = particles.GetCount();
+    for (size_t i = first; i < n; ++i)
+    {
+        Vector3f p, d;
+        bool random = randomDirection;
+        switch (type)
+        {
+            case kSphere:
+            case kSphereSurface:
+            case kHemisphere:
+            case kHemisphereSurface:
+                p = SpherePoint(g, r, type == kSphere || type == kHemisphere);
+                if (type == kHemisphere || type == kHemisphereSurface)
+                    p.z = std::fabs(p.z);
+                d = p;
+                break;
+            case kConeBase:
+            {
+                const float phi = DrawIn(g, 0.0f, kTwoPi);
+                const float rho = std::sqrt(DrawIn(g, 0.0f, 1.0f));
+                p = Vector3f(std::cos(phi), std::sin(phi), 0.0f) * (r * rho);
+                float rhoD = rho, phiD = phi;
+                if (randomDirection)
+                {
+                    phiD = DrawIn(g, 0.0f, kTwoPi);
+                    rhoD = std::sqrt(DrawIn(g, 0.0f, 1.0f));
+                }
+                d = ConeDirection(sinA, cosA, rhoD, phiD);
+                random = false;
+                break;
+            }
+            case kBox:
+            {
+                const float x = DrawIn(g, -0.5f * boxX, 0.5f * boxX);
+                const float y = DrawIn(g, -0.5f * boxY, 0.5f * boxY);
+                const float z = DrawIn(g, -0.5f * boxZ, 0.5f * boxZ);
+                p = Vector3f(x, y, z);
+                d = Vector3f(0, 0, 1);
+                break;
+            }
+            case kConeBaseRim:
+            {
+                float c, s;
+                UnitCircle(DrawIn(g, 0.0f, kTwoPi), c, s);
+                p = Vector3f(c, s, 0.0f) * r;
+                d = Vector3f(sinA * c, sinA * s, cosA);
+                if (randomDirection)
+                {
+                    const float phiD = DrawIn(g, 0.0f, kTwoPi);
+                    d = ConeDirection(sinA, cosA, std::sqrt(DrawIn(g, 0.0f, 1.0f)), phiD);
+                }
+                random = false;
+                break;
+            }
+            case kConeVolume:
+            {
+                const float phi = DrawIn(g, 0.0f, kTwoPi);
+                const float rho = std::sqrt(DrawIn(g, 0.0f, 1.0f));
+                d = ConeDirection(sinA, cosA, rho, phi);
+                p = Vector3f(std::cos(phi), std::sin(phi), 0.0f) * (r * rho) +
+                    NormalizedOrZero(d) * (L * UnitDraw(g));
+                break;
+            }
+            default: // kConeSurface
+            {
+                float c, s;
+                UnitCircle(DrawIn(g, 0.0f, kTwoPi), c, s);
+                d = Vector3f(sinA * c, sinA * s, cosA);
+                p = Vector3f(c, s, 0.0f) * r + NormalizedOrZero(d) * (L * UnitDraw(g));
+                break;
+            }
+        }
+        if (random)
+        {
+            const float z = DrawIn(g, -1.0f, 1.0f);
+            const float phi = DrawIn(g, 0.0f, kTwoPi);
+            const float q = std::sqrt(std::max(0.0f, 1.0f - z * z));
+            d = Vector3f(q * std::cos(phi), q * std::sin(phi), z);
+        }
+        d = NormalizedOrZero(d);
+        p = M.MultiplyVector3(Vector3f(p.x * S.x, p.y * S.y, p.z * S.z));
+        particles.position[i] += p;
+        particles.velocity[i] = M.MultiplyVector3(d * Magnitude(particles.velocity[i]));
+        if (particles.HasAxisOfRotation())
+        {
+            Vector3f axis = Cross(Vector3f(0, 0, 1), d);
+            if (SqrMagnitude(axis) <= 0.01f)
+                axis = Cross(Vector3f(0, 0, 1), p);
+            if (SqrMagnitude(axis) <= 0.01f)
+                axis = Vector3f(0, 1, 0);
+            particles.axisOfRotation[i] = Normalize(axis);
+        }
+    }
+}
+
+void ShapeModule::CalculateBounds(Vector3f& boxMin, Vector3f& boxMax, const Vector3f& scale, float nearDistance,
+                                  float farDistance) const
+{
+    const float r = radius;
+    const float A = (angle / 360.0f + angle / 360.0f) * 3.14159265358979f;
+    const float sinA = std::sin(A);
+    Vector3f pmin, pmax, lo(-1, -1, -1), hi(1, 1, 1);
+    switch (type)
+    {
+        case kSphere:
+        case kSphereSurface:
+            pmin = Vector3f(-r, -r, -r);
+            pmax = Vector3f(r, r, r);
+            break;
+        case kHemisphere:
+        case kHemisphereSurface:
+            pmin = Vector3f(-r, -r, 0);
+            pmax = Vector3f(r, r, r);
+            lo.z = 0.0f;
+            break;
+        case kConeBase:
+        case kConeBaseRim:
+            pmin = Vector3f(-r, -r, 0);
+            pmax = Vector3f(r, r, 0);
+            break;
+        case kBox:
+            pmax = Vector3f(0.5f * boxX, 0.5f * boxY, 0.5f * boxZ);
+            pmin = -pmax;
+            lo = Vector3f::zero;
+            hi = Vector3f(0, 0, 1);
+            break;
+        case kMesh:
+            pmin = pmax = Vector3f::zero;
+            break;
+        default: // the two cone volume types
+        {
+            const float R = r + length * sinA;
+            pmin = Vector3f(-R, -R, 0);
+            pmax = Vector3f(R, R, length * std::cos(A));
+            break;
+        }
+    }
+    const bool cone = type == kConeBase || type == kConeBaseRim || type == kConeVolume || type == kConeSurface;
+    if (cone)
+    {
+        lo = Vector3f(-sinA, -sinA, 0);
+        hi = Vector3f(sinA, sinA, 1);
+    }
+    if (randomDirection && type != kConeBase && type != kConeBaseRim)
+    {
+        lo = Vector3f(-1, -1, -1);
+        hi = Vector3f(1, 1, 1);
+        nearDistance = std::fabs(nearDistance);
+        farDistance = std::fabs(farDistance);
+    }
+    for (int k = 0; k < 3; ++k)
+    {
+        const float a = pmin[k] * scale[k], b = pmax[k] * scale[k];
+        boxMin[k] = std::min({nearDistance * lo[k], nearDistance * hi[k], a + farDistance * lo[k], a});
+        boxMax[k] = std::max({nearDistance * lo[k], nearDistance * hi[k], b + farDistance * hi[k], b});
+    }
 }

@@ -80,7 +80,6 @@ class ParticleSystemModule
         static const char* GetTypeString() { return #Name; }                                                  \
     };
 
-VANTU_PARTICLE_FLAG_MODULE(ShapeModule, true)
 VANTU_PARTICLE_FLAG_MODULE(SizeModule, false)
 VANTU_PARTICLE_FLAG_MODULE(RotationModule, false)
 VANTU_PARTICLE_FLAG_MODULE(ColorModule, false)
@@ -94,6 +93,73 @@ VANTU_PARTICLE_FLAG_MODULE(RotationBySpeedModule, false)
 VANTU_PARTICLE_FLAG_MODULE(ColorBySpeedModule, false)
 VANTU_PARTICLE_FLAG_MODULE(CollisionModule, false)
 #undef VANTU_PARTICLE_FLAG_MODULE
+
+// Where a new particle starts and which way it flies: a point and a direction sampled on one of
+// ten shapes, placed through the emission matrix.
+class Mesh;
+class ShapeModule : public ParticleSystemModule
+{
+  public:
+    enum ShapeType
+    {
+        kSphere = 0,
+        kSphereSurface = 1,
+        kHemisphere = 2,
+        kHemisphereSurface = 3,
+        kConeBase = 4,
+        kBox = 5,
+        kMesh = 6,
+        kConeBaseRim = 7,
+        kConeVolume = 8,
+        kConeSurface = 9,
+    };
+    enum ShapePlacementMode
+    {
+        kVertex = 0,
+        kEdge = 1,
+        kTriangle = 2,
+    };
+
+    ShapeModule() : ParticleSystemModule(true) { generator.Seed(0); }
+    static const char* GetTypeString() { return "ShapeModule"; }
+
+    void CheckConsistency();
+    void ResetSeed(const ParticleSystemMainSettings& settings);
+    // Shapes particles [first, count) emitted through the emission matrix with the emitter scale.
+    void Start(const Vector3f& emitterScale, ParticleBuffer& particles, const Matrix4x4f& emission, size_t first);
+    // The box the particles of the shape can reach between the two distances.
+    void CalculateBounds(Vector3f& boxMin, Vector3f& boxMax, const Vector3f& scale, float nearDistance,
+                         float farDistance) const;
+
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        ParticleSystemModule::Transfer(transfer);
+        transfer.Transfer(type, "type");
+        transfer.Transfer(radius, "radius");
+        transfer.Transfer(angle, "angle");
+        transfer.Transfer(length, "length");
+        transfer.Transfer(boxX, "boxX");
+        transfer.Transfer(boxY, "boxY");
+        transfer.Transfer(boxZ, "boxZ");
+        transfer.Transfer(placementMode, "placementMode");
+        transfer.Transfer(m_Mesh, "m_Mesh");
+        transfer.Transfer(randomDirection, "randomDirection");
+        transfer.Align();
+    }
+
+    int32_t type = kConeBase;
+    float radius = 1.0f;
+    float angle = 25.0f;
+    float length = 5.0f;
+    float boxX = 1.0f, boxY = 1.0f, boxZ = 1.0f;
+    int32_t placementMode = kVertex;
+    PPtr<Mesh> m_Mesh;
+    bool randomDirection = false;
+    XorShift128 generator;
+};
+
+// The next seed for a system whose stored seed is 0; main thread only.
+uint32_t NextAutomaticParticleSeed();
 
 // Fractional emission carried between steps and the spacing of the particles of one step.
 struct EmissionAccumulator
