@@ -105,6 +105,7 @@ void ParticleSystem::CheckConsistency()
     m_InitialModule.CheckConsistency();
     m_EmissionModule.CheckConsistency();
     m_ShapeModule.CheckConsistency();
+    m_ColorBySpeedModule->CheckConsistency();
 }
 
 bool ParticleSystem::IsGameObjectActive() const
@@ -392,6 +393,10 @@ void ParticleSystem::ApplyRenderModules(const ParticleBuffer& particles, Particl
         out.color[i] = particles.color[i];
         out.size[i] = particles.size[i];
     }
+    if (m_ColorModule->GetEnabled())
+        m_ColorModule->Update(particles, out.color, from, to);
+    if (m_ColorBySpeedModule->GetEnabled())
+        m_ColorBySpeedModule->Update(particles, out.color, from, to);
     if (out.sheet)
         std::fill(out.sheet + from, out.sheet + to, 0.0f);
 }

@@ -269,6 +269,7 @@ template <class TransferFunction> void ParticleSystem::Transfer(TransferFunction
     transfer.Transfer(*m_SizeBySpeedModule, "SizeBySpeedModule");
     transfer.Transfer(*m_RotationBySpeedModule, "RotationBySpeedModule");
     transfer.Transfer(*m_ColorBySpeedModule, "ColorBySpeedModule");
+    m_ColorBySpeedModule->CheckConsistency();
     transfer.Transfer(*m_CollisionModule, "CollisionModule");
     transfer.Transfer(*m_SubModule, "SubModule");
     if (transfer.IsReading())

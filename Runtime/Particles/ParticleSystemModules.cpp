@@ -510,3 +510,79 @@ void ShapeModule::CalculateBounds(Vector3f& boxMin, Vector3f& boxMax, const Vect
         boxMax[k] = std::max({nearDistance * lo[k], nearDistance * hi[k], b + farDistance * hi[k], b});
     }
 }
+
+// ---------------------------------------------------------------------------------------------
+// Colour modules
+
+ColorRGBA EvaluateOptimizedGradient(const OptimizedGradient& table, float x)
+{
+    const int n = table.count;
+    if (n <= 1)
+        return ColorRGBA(255, 255, 255, 255);
+    x = x > 0.0f ? (x > 1.0f ? 1.0f : x) : 0.0f;
+    uint32_t key = uint32_t(x * 65535.0f + 0.5f);
+    key = std::clamp(key, table.times[0], table.times[n - 1]);
+    int k = 1;
+    while (k < n - 1 && table.times[k] < key)
+        ++k;
+    const int w = int(((key - table.times[k - 1]) * table.factors[k]) >> 16);
+    const ColorRGBA a = table.colors[k - 1], b = table.colors[k];
+    // An arithmetic shift floors towards minus infinity.
+    auto channel = [w](int lo, int hi) { return uint8_t(lo + (((hi - lo) * w) >> 8)); };
+    return ColorRGBA(channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b), channel(a.a, b.a));
+}
+
+ColorRGBA MultiplyColorByte(ColorRGBA c, ColorRGBA g)
+{
+    auto channel = [](int x, int f) { return uint8_t(((f + 1) * x) >> 8); };
+    return ColorRGBA(channel(c.r, g.r), channel(c.g, g.g), channel(c.b, g.b), channel(c.a, g.a));
+}
+
+namespace
+{
+// The colour of a gradient at x per particle i, with the tables built once per call.
+template <class X>
+void MultiplyByGradient(const MinMaxGradient& gradient, const ParticleBuffer& p, ColorRGBA* colors, size_t first,
+                        size_t end, uint32_t offset, X xOf)
+{
+    OptimizedGradient maxTable, minTable;
+    if (gradient.minMaxState == MinMaxGradient::kGradient ||
+        gradient.minMaxState == MinMaxGradient::kRandomBetweenGradients)
+        gradient.maxGradient.BuildOptimizedGradient(maxTable);
+    if (gradient.minMaxState == MinMaxGradient::kRandomBetweenGradients)
+        gradient.minGradient.BuildOptimizedGradient(minTable);
+    for (size_t i = first; i < end; ++i)
+    {
+        const float x = xOf(i);
+        ColorRGBA g;
+        if (gradient.minMaxState == MinMaxGradient::kGradient)
+            g = EvaluateOptimizedGradient(maxTable, x);
+        else
+        {
+            XorShift128 r;
+            r.Seed(p.randomSeed[i] + offset);
+            const int b = XorShift128::ToColorByte(r.Next());
+            if (gradient.minMaxState == MinMaxGradient::kRandomBetweenGradients)
+                g = LerpColorByte(EvaluateOptimizedGradient(minTable, x), EvaluateOptimizedGradient(maxTable, x), b);
+            else
+                g = gradient.Evaluate(x, b);
+        }
+        colors[i] = MultiplyColorByte(colors[i], g);
+    }
+}
+} // namespace
+
+void ColorModule::Update(const ParticleBuffer& particles, ColorRGBA* colors, size_t first, size_t end) const
+{
+    MultiplyByGradient(gradient, particles, colors, first, end, kColorRandomOffset,
+                       [&particles](size_t i) { return NormalizedAge(particles, i); });
+}
+
+void ColorBySpeedModule::Update(const ParticleBuffer& particles, ColorRGBA* colors, size_t first, size_t end) const
+{
+    const float k = 1.0f / (range.y - range.x), m = -range.x * k;
+    MultiplyByGradient(gradient, particles, colors, first, end, kColorBySpeedRandomOffset, [&](size_t i) {
+        const float u = Magnitude(particles.velocity[i] + particles.animatedVelocity[i]) * k + m;
+        return u < 0.0f ? 0.0f : std::min(1.0f, u);
+    });
+}

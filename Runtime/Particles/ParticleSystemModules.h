@@ -5,9 +5,11 @@
 // values and applies gravity; the Emission module says how many particles a step creates,
 // continuously or in bursts; the Sub module names the sub-emitters. The other modules carry
 // their enable flag here and their own settings once they are built.
+#include <algorithm>
 #include <cstdint>
 
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Particles/MinMaxCurve.h"
 #include "Runtime/Particles/ParticleBuffer.h"
@@ -82,7 +84,6 @@ class ParticleSystemModule
 
 VANTU_PARTICLE_FLAG_MODULE(SizeModule, false)
 VANTU_PARTICLE_FLAG_MODULE(RotationModule, false)
-VANTU_PARTICLE_FLAG_MODULE(ColorModule, false)
 VANTU_PARTICLE_FLAG_MODULE(UVModule, false)
 VANTU_PARTICLE_FLAG_MODULE(VelocityModule, false)
 VANTU_PARTICLE_FLAG_MODULE(ForceModule, false)
@@ -90,7 +91,6 @@ VANTU_PARTICLE_FLAG_MODULE(ExternalForcesModule, false)
 VANTU_PARTICLE_FLAG_MODULE(ClampVelocityModule, false)
 VANTU_PARTICLE_FLAG_MODULE(SizeBySpeedModule, false)
 VANTU_PARTICLE_FLAG_MODULE(RotationBySpeedModule, false)
-VANTU_PARTICLE_FLAG_MODULE(ColorBySpeedModule, false)
 VANTU_PARTICLE_FLAG_MODULE(CollisionModule, false)
 #undef VANTU_PARTICLE_FLAG_MODULE
 
@@ -160,6 +160,53 @@ class ShapeModule : public ParticleSystemModule
 
 // The next seed for a system whose stored seed is 0; main thread only.
 uint32_t NextAutomaticParticleSeed();
+
+constexpr uint32_t kColorRandomOffset = 0x591BC05Cu;
+constexpr uint32_t kColorBySpeedRandomOffset = 0x40EB95E4u;
+
+// The gradient's table evaluated at x in [0, 1] (clamped) in integer steps.
+ColorRGBA EvaluateOptimizedGradient(const OptimizedGradient& table, float x);
+// (g + 1)·c >> 8 per channel: 255 keeps c, 0 clears it.
+ColorRGBA MultiplyColorByte(ColorRGBA c, ColorRGBA g);
+// How far through its life a particle is: 0 at birth, 1 at death.
+inline float NormalizedAge(const ParticleBuffer& p, size_t i)
+{
+    const float start = p.startLifetime[i];
+    return start > 0.0f ? (start - p.lifetime[i]) / start : 0.0f;
+}
+
+// Multiplies the drawn colour by a gradient over the particle's age.
+class ColorModule : public ParticleSystemModule
+{
+  public:
+    ColorModule() : ParticleSystemModule(false) {}
+    static const char* GetTypeString() { return "ColorModule"; }
+    void Update(const ParticleBuffer& particles, ColorRGBA* colors, size_t first, size_t end) const;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        ParticleSystemModule::Transfer(transfer);
+        transfer.Transfer(gradient, "gradient");
+    }
+    MinMaxGradient gradient;
+};
+
+// Multiplies the drawn colour by a gradient over the particle's speed within a range.
+class ColorBySpeedModule : public ParticleSystemModule
+{
+  public:
+    ColorBySpeedModule() : ParticleSystemModule(false) {}
+    static const char* GetTypeString() { return "ColorBySpeedModule"; }
+    void Update(const ParticleBuffer& particles, ColorRGBA* colors, size_t first, size_t end) const;
+    void CheckConsistency() { range.x = std::min(range.x, range.y - 0.001f); }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        ParticleSystemModule::Transfer(transfer);
+        transfer.Transfer(gradient, "gradient");
+        transfer.Transfer(range, "range", TransferMetaFlags(0x200000));
+    }
+    MinMaxGradient gradient;
+    Vector2f range{0.0f, 1.0f};
+};
 
 // Fractional emission carried between steps and the spacing of the particles of one step.
 struct EmissionAccumulator

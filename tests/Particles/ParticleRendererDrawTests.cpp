@@ -157,7 +157,7 @@ TEST_F(ParticleRendererDrawTests, MeshParticlesDrawTheMeshScaledAndTinted)
     EXPECT_EQ(At(0.5f, 0.5f), kBlack);
 }
 
-TEST_F(ParticleRendererDrawTests, AShapedBurstIsDrawnOnItsShape)
+TEST_F(ParticleRendererDrawTests, AShapedBurstIsDrawnOnItsShapeInItsColourOverLifetime)
 {
     NewCamera();
     // A ring of radius 1 round (0.5, 0): lit on the circle, dark at its centre.
@@ -171,4 +171,18 @@ TEST_F(ParticleRendererDrawTests, AShapedBurstIsDrawnOnItsShape)
     EXPECT_EQ(At(0.5f, 1.0f), kRed);
     EXPECT_EQ(At(0.5f, 0.0f), kBlack) << "nothing at the centre";
     EXPECT_EQ(At(0.5f, 0.5f), kBlack);
+
+    // Half way through life a white-to-black colour over lifetime halves the red.
+    ColorModule& colour = *system->m_ColorModule;
+    colour.SetEnabled(true);
+    colour.gradient.minMaxState = MinMaxGradient::kGradient;
+    const GradientColorKey keys[2] = {{ColorRGBAf{1, 1, 1, 1}, 0.0f}, {ColorRGBAf{0, 0, 0, 1}, 1.0f}};
+    const GradientAlphaKey alphas[2] = {{1.0f, 0.0f}, {1.0f, 1.0f}};
+    colour.gradient.maxGradient.SetKeys(keys, 2, alphas, 2);
+    ParticleBuffer& p = system->GetParticles();
+    for (size_t i = 0; i < p.GetCount(); ++i)
+        p.lifetime[i] = 0.5f * p.startLifetime[i];
+    DrawFrame();
+    EXPECT_EQ(At(1.5f, 0.0f), RGBA(127, 0, 0, 255));
+    EXPECT_EQ(At(0.5f, 0.0f), kBlack);
 }
