@@ -106,6 +106,7 @@ void ParticleSystem::CheckConsistency()
     m_EmissionModule.CheckConsistency();
     m_ShapeModule.CheckConsistency();
     m_ColorBySpeedModule->CheckConsistency();
+    m_SizeBySpeedModule->CheckConsistency();
 }
 
 bool ParticleSystem::IsGameObjectActive() const
@@ -397,6 +398,10 @@ void ParticleSystem::ApplyRenderModules(const ParticleBuffer& particles, Particl
         m_ColorModule->Update(particles, out.color, from, to);
     if (m_ColorBySpeedModule->GetEnabled())
         m_ColorBySpeedModule->Update(particles, out.color, from, to);
+    if (m_SizeModule->GetEnabled())
+        m_SizeModule->Update(particles, out.size, from, to);
+    if (m_SizeBySpeedModule->GetEnabled())
+        m_SizeBySpeedModule->Update(particles, out.size, from, to);
     if (out.sheet)
         std::fill(out.sheet + from, out.sheet + to, 0.0f);
 }

@@ -581,8 +581,61 @@ void ColorModule::Update(const ParticleBuffer& particles, ColorRGBA* colors, siz
 void ColorBySpeedModule::Update(const ParticleBuffer& particles, ColorRGBA* colors, size_t first, size_t end) const
 {
     const float k = 1.0f / (range.y - range.x), m = -range.x * k;
-    MultiplyByGradient(gradient, particles, colors, first, end, kColorBySpeedRandomOffset, [&](size_t i) {
-        const float u = Magnitude(particles.velocity[i] + particles.animatedVelocity[i]) * k + m;
-        return u < 0.0f ? 0.0f : std::min(1.0f, u);
-    });
+    MultiplyByGradient(gradient, particles, colors, first, end, kColorBySpeedRandomOffset,
+                       [&](size_t i) { return NormalizedSpeed(particles, i, k, m); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Size modules
+
+float EvaluateModuleCurve(const MinMaxCurve& curve, float x, float r)
+{
+    const int16_t state = curve.GetState();
+    if (state == MinMaxCurve::kConstant)
+        return curve.GetScalar();
+    if (!curve.UsesTwoSegmentForms())
+    {
+        MinMaxCurve& c = const_cast<MinMaxCurve&>(curve); // evaluation fills segment caches only
+        const float v = c.GetMaxCurve().Evaluate(x) * curve.GetScalar();
+        if (state != MinMaxCurve::kRandomBetweenCurves)
+            return v;
+        return r * v + (1.0f - r) * (c.GetMinCurve().Evaluate(x) * curve.GetScalar());
+    }
+    if (state == MinMaxCurve::kRandomBetweenCurves || state == MinMaxCurve::kRandomBetweenConstants)
+        return (1.0f - r) * curve.GetMinForm().Evaluate(x) + r * curve.GetMaxForm().Evaluate(x);
+    return curve.GetMaxForm().Evaluate(x);
+}
+
+float NormalizedSpeed(const ParticleBuffer& p, size_t i, float scale, float bias)
+{
+    const float u = Magnitude(p.velocity[i] + p.animatedVelocity[i]) * scale + bias;
+    return u < 0.0f ? 0.0f : std::min(1.0f, u);
+}
+
+namespace
+{
+template <class X>
+void MultiplyByCurve(const MinMaxCurve& curve, const ParticleBuffer& p, float* sizes, size_t first, size_t end,
+                     uint32_t offset, X xOf)
+{
+    for (size_t i = first; i < end; ++i)
+    {
+        const float f = EvaluateModuleCurve(curve, xOf(i), Random01FromSeed(p.randomSeed[i], offset));
+        // Not-a-number and negative factors both draw nothing.
+        sizes[i] = (f > 0.0f ? f : 0.0f) * sizes[i];
+    }
+}
+} // namespace
+
+void SizeModule::Update(const ParticleBuffer& particles, float* sizes, size_t first, size_t end) const
+{
+    MultiplyByCurve(curve, particles, sizes, first, end, kSizeRandomOffset,
+                    [&particles](size_t i) { return NormalizedAge(particles, i); });
+}
+
+void SizeBySpeedModule::Update(const ParticleBuffer& particles, float* sizes, size_t first, size_t end) const
+{
+    const float k = 1.0f / (range.y - range.x), m = -range.x * k;
+    MultiplyByCurve(curve, particles, sizes, first, end, kSizeBySpeedRandomOffset,
+                    [&](size_t i) { return NormalizedSpeed(particles, i, k, m); });
 }

@@ -82,14 +82,12 @@ class ParticleSystemModule
         static const char* GetTypeString() { return #Name; }                                                  \
     };
 
-VANTU_PARTICLE_FLAG_MODULE(SizeModule, false)
 VANTU_PARTICLE_FLAG_MODULE(RotationModule, false)
 VANTU_PARTICLE_FLAG_MODULE(UVModule, false)
 VANTU_PARTICLE_FLAG_MODULE(VelocityModule, false)
 VANTU_PARTICLE_FLAG_MODULE(ForceModule, false)
 VANTU_PARTICLE_FLAG_MODULE(ExternalForcesModule, false)
 VANTU_PARTICLE_FLAG_MODULE(ClampVelocityModule, false)
-VANTU_PARTICLE_FLAG_MODULE(SizeBySpeedModule, false)
 VANTU_PARTICLE_FLAG_MODULE(RotationBySpeedModule, false)
 VANTU_PARTICLE_FLAG_MODULE(CollisionModule, false)
 #undef VANTU_PARTICLE_FLAG_MODULE
@@ -205,6 +203,48 @@ class ColorBySpeedModule : public ParticleSystemModule
         transfer.Transfer(range, "range", TransferMetaFlags(0x200000));
     }
     MinMaxGradient gradient;
+    Vector2f range{0.0f, 1.0f};
+};
+
+constexpr uint32_t kSizeRandomOffset = 0x8D2C8431u;
+constexpr uint32_t kSizeBySpeedRandomOffset = 0xF3857F6Fu;
+
+// A curve of the modules that change existing particles, at x with random factor r. Unlike
+// MinMaxCurve::Evaluate, random between constants is read as the curves themselves at x.
+float EvaluateModuleCurve(const MinMaxCurve& curve, float x, float r);
+// Where a particle's speed falls in a speed range, clamped to [0, 1].
+float NormalizedSpeed(const ParticleBuffer& p, size_t i, float scale, float bias);
+
+// Multiplies the drawn size by a curve over the particle's age.
+class SizeModule : public ParticleSystemModule
+{
+  public:
+    SizeModule() : ParticleSystemModule(false) {}
+    static const char* GetTypeString() { return "SizeModule"; }
+    void Update(const ParticleBuffer& particles, float* sizes, size_t first, size_t end) const;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        ParticleSystemModule::Transfer(transfer);
+        transfer.Transfer(curve, "curve");
+    }
+    MinMaxCurve curve;
+};
+
+// Multiplies the drawn size by a curve over the particle's speed within a range.
+class SizeBySpeedModule : public ParticleSystemModule
+{
+  public:
+    SizeBySpeedModule() : ParticleSystemModule(false) {}
+    static const char* GetTypeString() { return "SizeBySpeedModule"; }
+    void Update(const ParticleBuffer& particles, float* sizes, size_t first, size_t end) const;
+    void CheckConsistency() { range.x = std::min(range.x, range.y - 0.001f); }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        ParticleSystemModule::Transfer(transfer);
+        transfer.Transfer(curve, "curve");
+        transfer.Transfer(range, "range", TransferMetaFlags(0x200000));
+    }
+    MinMaxCurve curve;
     Vector2f range{0.0f, 1.0f};
 };
 

@@ -157,7 +157,7 @@ TEST_F(ParticleRendererDrawTests, MeshParticlesDrawTheMeshScaledAndTinted)
     EXPECT_EQ(At(0.5f, 0.5f), kBlack);
 }
 
-TEST_F(ParticleRendererDrawTests, AShapedBurstIsDrawnOnItsShapeInItsColourOverLifetime)
+TEST_F(ParticleRendererDrawTests, AShapedBurstIsDrawnOnItsShapeInItsColourAndSizeOverLifetime)
 {
     NewCamera();
     // A ring of radius 1 round (0.5, 0): lit on the circle, dark at its centre.
@@ -171,18 +171,30 @@ TEST_F(ParticleRendererDrawTests, AShapedBurstIsDrawnOnItsShapeInItsColourOverLi
     EXPECT_EQ(At(0.5f, 1.0f), kRed);
     EXPECT_EQ(At(0.5f, 0.0f), kBlack) << "nothing at the centre";
     EXPECT_EQ(At(0.5f, 0.5f), kBlack);
+    EXPECT_EQ(At(1.65f, 0.0f), kBlack) << "quads of 0.2 reach 1.6";
 
-    // Half way through life a white-to-black colour over lifetime halves the red.
+    // Half way through life a white-to-black colour over lifetime halves the red, and a size
+    // over lifetime from 1 to 3 doubles the quads.
     ColorModule& colour = *system->m_ColorModule;
     colour.SetEnabled(true);
     colour.gradient.minMaxState = MinMaxGradient::kGradient;
     const GradientColorKey keys[2] = {{ColorRGBAf{1, 1, 1, 1}, 0.0f}, {ColorRGBAf{0, 0, 0, 1}, 1.0f}};
     const GradientAlphaKey alphas[2] = {{1.0f, 0.0f}, {1.0f, 1.0f}};
     colour.gradient.maxGradient.SetKeys(keys, 2, alphas, 2);
+    SizeModule& size = *system->m_SizeModule;
+    size.SetEnabled(true);
+    AnimationCurve grow;
+    grow.AddKey(Keyframe(0.0f, 1.0f));
+    grow.AddKey(Keyframe(1.0f, 3.0f));
+    size.curve.GetMaxCurve() = grow;
+    size.curve.SetState(MinMaxCurve::kCurve);
+    size.curve.SetScalar(1.0f);
     ParticleBuffer& p = system->GetParticles();
     for (size_t i = 0; i < p.GetCount(); ++i)
         p.lifetime[i] = 0.5f * p.startLifetime[i];
     DrawFrame();
     EXPECT_EQ(At(1.5f, 0.0f), RGBA(127, 0, 0, 255));
+    EXPECT_EQ(At(1.65f, 0.0f), RGBA(127, 0, 0, 255));
+    EXPECT_EQ(At(1.8f, 0.0f), kBlack);
     EXPECT_EQ(At(0.5f, 0.0f), kBlack);
 }
