@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "Runtime/Particles/ParticleSystem.h"
 
@@ -638,4 +639,139 @@ void SizeBySpeedModule::Update(const ParticleBuffer& particles, float* sizes, si
     const float k = 1.0f / (range.y - range.x), m = -range.x * k;
     MultiplyByCurve(curve, particles, sizes, first, end, kSizeBySpeedRandomOffset,
                     [&](size_t i) { return NormalizedSpeed(particles, i, k, m); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Velocity module
+
+namespace
+{
+void ThreeRandoms(uint32_t seed, uint32_t offset, float r[3])
+{
+    XorShift128 g;
+    g.Seed(seed + offset);
+    for (int a = 0; a < 3; ++a)
+        r[a] = XorShift128::ToUnit(g.Next());
+}
+
+// Curves of more segments than the polynomial form holds are summed at the midpoints of
+// this many steps.
+constexpr int kIntegrationSteps = 32;
+} // namespace
+
+float IntegrateModuleCurve(const MinMaxCurve& curve, float x, float r)
+{
+    const int16_t state = curve.GetState();
+    if (state == MinMaxCurve::kConstant || state == MinMaxCurve::kRandomBetweenConstants)
+        return curve.Evaluate(0.0f, r) * x;
+    if (curve.IsPolynomialCompatible())
+    {
+        SegmentedPolynomialCurve maxForm, minForm;
+        curve.BuildPolynomialForms(maxForm, minForm);
+        maxForm.Integrate();
+        const float hi = maxForm.EvaluateIntegral(x);
+        if (state != MinMaxCurve::kRandomBetweenCurves)
+            return hi;
+        minForm.Integrate();
+        return (1.0f - r) * minForm.EvaluateIntegral(x) + r * hi;
+    }
+    float sum = 0.0f;
+    const float h = x / float(kIntegrationSteps);
+    for (int k = 0; k < kIntegrationSteps; ++k)
+        sum += curve.Evaluate((float(k) + 0.5f) * h, r);
+    return sum * h;
+}
+
+std::pair<float, float> ModuleCurveIntegralRange(const MinMaxCurve& curve)
+{
+    const int16_t state = curve.GetState();
+    if (state == MinMaxCurve::kConstant || state == MinMaxCurve::kRandomBetweenConstants)
+    {
+        const float a = curve.Evaluate(0.0f, 0.0f), b = curve.Evaluate(0.0f, 1.0f);
+        return {std::min({0.0f, a, b}), std::max({0.0f, a, b})};
+    }
+    if (curve.IsPolynomialCompatible())
+    {
+        SegmentedPolynomialCurve maxForm, minForm;
+        curve.BuildPolynomialForms(maxForm, minForm);
+        maxForm.Integrate();
+        minForm.Integrate();
+        return UniteRanges(maxForm.IntegralRange(), minForm.IntegralRange());
+    }
+    // The integral never leaves the curve's value range times the time.
+    const std::pair<float, float> v = curve.GetRange();
+    return {std::min(0.0f, v.first), std::max(0.0f, v.second)};
+}
+
+void VelocityModule::Update(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& state,
+                            ParticleBuffer& particles, size_t first, size_t end) const
+{
+    bool differs = false;
+    const Matrix4x4f M = GetModuleToSimulationMatrix(inWorldSpace, settings, state, differs);
+    for (size_t i = first; i < end; ++i)
+    {
+        float r[3];
+        ThreeRandoms(particles.randomSeed[i], kVelocityRandomOffset, r);
+        const float t = NormalizedAge(particles, i);
+        Vector3f v(x.Evaluate(t, r[0]), y.Evaluate(t, r[1]), z.Evaluate(t, r[2]));
+        if (differs)
+            v = M.MultiplyVector3(v);
+        particles.animatedVelocity[i] += v;
+    }
+}
+
+void VelocityModule::UpdateProcedural(const ParticleSystemMainSettings& settings,
+                                      const ParticleSystemRuntimeState& state, ParticleBuffer& particles) const
+{
+    bool differs = false;
+    const Matrix4x4f M = GetModuleToSimulationMatrix(inWorldSpace, settings, state, differs);
+    for (size_t i = 0; i < particles.GetCount(); ++i)
+    {
+        float r[3];
+        ThreeRandoms(particles.randomSeed[i], kVelocityRandomOffset, r);
+        const float t = NormalizedAge(particles, i);
+        const float L = particles.startLifetime[i];
+        Vector3f d(IntegrateModuleCurve(x, t, r[0]), IntegrateModuleCurve(y, t, r[1]), IntegrateModuleCurve(z, t, r[2]));
+        d *= L;
+        Vector3f v(x.Evaluate(t, r[0]), y.Evaluate(t, r[1]), z.Evaluate(t, r[2]));
+        if (differs)
+        {
+            d = M.MultiplyVector3(d);
+            v = M.MultiplyVector3(v);
+        }
+        particles.position[i] += d;
+        particles.animatedVelocity[i] += v;
+    }
+}
+
+void VelocityModule::CalculateBounds(Vector3f& boxMin, Vector3f& boxMax, const Matrix4x4f& localToWorld,
+                                     float lifetime) const
+{
+    const MinMaxCurve* curves[3] = {&x, &y, &z};
+    for (int a = 0; a < 3; ++a)
+    {
+        const std::pair<float, float> range = ModuleCurveIntegralRange(*curves[a]);
+        boxMin[a] = lifetime * range.first;
+        boxMax[a] = lifetime * range.second;
+    }
+    if (!inWorldSpace)
+        return;
+    Matrix4x4f toLocal;
+    if (!localToWorld.Invert(toLocal))
+        return;
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    Vector3f lo(inf, inf, inf), hi(-inf, -inf, -inf);
+    for (int c = 0; c < 8; ++c)
+    {
+        const Vector3f corner((c & 1) ? boxMax.x : boxMin.x, (c & 2) ? boxMax.y : boxMin.y,
+                              (c & 4) ? boxMax.z : boxMin.z);
+        const Vector3f p = toLocal.MultiplyPoint3(corner);
+        for (int a = 0; a < 3; ++a)
+        {
+            lo[a] = std::min(lo[a], p[a]);
+            hi[a] = std::max(hi[a], p[a]);
+        }
+    }
+    boxMin = lo;
+    boxMax = hi;
 }

@@ -84,7 +84,6 @@ class ParticleSystemModule
 
 VANTU_PARTICLE_FLAG_MODULE(RotationModule, false)
 VANTU_PARTICLE_FLAG_MODULE(UVModule, false)
-VANTU_PARTICLE_FLAG_MODULE(VelocityModule, false)
 VANTU_PARTICLE_FLAG_MODULE(ForceModule, false)
 VANTU_PARTICLE_FLAG_MODULE(ExternalForcesModule, false)
 VANTU_PARTICLE_FLAG_MODULE(ClampVelocityModule, false)
@@ -246,6 +245,39 @@ class SizeBySpeedModule : public ParticleSystemModule
     }
     MinMaxCurve curve;
     Vector2f range{0.0f, 1.0f};
+};
+
+constexpr uint32_t kVelocityRandomOffset = 0xE0FBD834u;
+
+// The integral of a curve from 0 to x with random factor r.
+float IntegrateModuleCurve(const MinMaxCurve& curve, float x, float r);
+// (min, max) of that integral over [0, 1] for any random factor.
+std::pair<float, float> ModuleCurveIntegralRange(const MinMaxCurve& curve);
+
+// Adds a velocity over lifetime, one curve per axis, in emitter or world space.
+class VelocityModule : public ParticleSystemModule
+{
+  public:
+    VelocityModule() : ParticleSystemModule(false) {}
+    static const char* GetTypeString() { return "VelocityModule"; }
+    void Update(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& state,
+                ParticleBuffer& particles, size_t first, size_t end) const;
+    // Closed form: the distance the velocity carried each particle since birth, and its velocity now.
+    void UpdateProcedural(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& state,
+                          ParticleBuffer& particles) const;
+    void CalculateBounds(Vector3f& boxMin, Vector3f& boxMax, const Matrix4x4f& localToWorld, float lifetime) const;
+
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        ParticleSystemModule::Transfer(transfer);
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Transfer(inWorldSpace, "inWorldSpace");
+        transfer.Align();
+    }
+    MinMaxCurve x, y, z;
+    bool inWorldSpace = false;
 };
 
 // Fractional emission carried between steps and the spacing of the particles of one step.

@@ -302,6 +302,8 @@ void ParticleSystem::AdvanceCycleTime(float dt)
 void ParticleSystem::RunBeforeIntegration(ParticleBuffer& particles, size_t first, size_t end, float dt)
 {
     m_InitialModule.ApplyGravity(m_Settings, m_State, particles, first, end, dt);
+    if (m_VelocityModule->GetEnabled())
+        m_VelocityModule->Update(m_Settings, m_State, particles, first, end);
 }
 
 void ParticleSystem::KillParticle(ParticleBuffer& particles, size_t i)
@@ -434,6 +436,13 @@ void ParticleSystem::RecomputeBounds()
         {
             extend(Vector3f(0, 0, L * speed.first));
             extend(Vector3f(0, 0, L * speed.second));
+        }
+        if (m_VelocityModule->GetEnabled())
+        {
+            Vector3f vlo, vhi;
+            m_VelocityModule->CalculateBounds(vlo, vhi, s.localToWorld, L);
+            lo += vlo;
+            hi += vhi;
         }
         const Vector3f w = m_InitialModule.ComputeGravity(m_Settings, s) * (0.5f * L * L);
         for (int a = 0; a < 3; ++a)
@@ -785,4 +794,6 @@ void ParticleSystem::RebuildClosedForm()
         }
         ++r;
     }
+    if (m_VelocityModule->GetEnabled())
+        m_VelocityModule->UpdateProcedural(m_Settings, m_State, p);
 }
