@@ -107,6 +107,7 @@ void ParticleSystem::CheckConsistency()
     m_ShapeModule.CheckConsistency();
     m_ColorBySpeedModule->CheckConsistency();
     m_SizeBySpeedModule->CheckConsistency();
+    m_RotationBySpeedModule->CheckConsistency();
 }
 
 bool ParticleSystem::IsGameObjectActive() const

@@ -775,3 +775,45 @@ void VelocityModule::CalculateBounds(Vector3f& boxMin, Vector3f& boxMax, const M
     boxMin = lo;
     boxMax = hi;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Rotation modules
+
+void RotationModule::Update(ParticleBuffer& particles, size_t first, size_t end) const
+{
+    if (!particles.HasRotationalSpeed())
+        return;
+    for (size_t i = first; i < end; ++i)
+        particles.rotationalSpeed[i] += EvaluateModuleCurve(
+            curve, NormalizedAge(particles, i), Random01FromSeed(particles.randomSeed[i], kRotationRandomOffset));
+}
+
+void RotationModule::UpdateProcedural(ParticleBuffer& particles) const
+{
+    const bool twoSegment = curve.GetState() != MinMaxCurve::kConstant && curve.UsesTwoSegmentForms();
+    TwoSegmentCurve maxForm = curve.GetMaxForm(), minForm = curve.GetMinForm();
+    if (twoSegment)
+    {
+        maxForm.Integrate();
+        minForm.Integrate();
+    }
+    for (size_t i = 0; i < particles.GetCount(); ++i)
+    {
+        const float t = NormalizedAge(particles, i);
+        const float r = Random01FromSeed(particles.randomSeed[i], kRotationRandomOffset);
+        const float turned = twoSegment ? (1.0f - r) * minForm.EvaluateIntegral(t) + r * maxForm.EvaluateIntegral(t)
+                                        : IntegrateModuleCurve(curve, t, r);
+        particles.rotation[i] += particles.startLifetime[i] * turned;
+    }
+}
+
+void RotationBySpeedModule::Update(ParticleBuffer& particles, size_t first, size_t end) const
+{
+    if (!particles.HasRotationalSpeed())
+        return;
+    const float k = 1.0f / (range.y - range.x), m = -range.x * k;
+    for (size_t i = first; i < end; ++i)
+        particles.rotationalSpeed[i] +=
+            EvaluateModuleCurve(curve, NormalizedSpeed(particles, i, k, m),
+                                Random01FromSeed(particles.randomSeed[i], kRotationBySpeedRandomOffset));
+}

@@ -82,12 +82,10 @@ class ParticleSystemModule
         static const char* GetTypeString() { return #Name; }                                                  \
     };
 
-VANTU_PARTICLE_FLAG_MODULE(RotationModule, false)
 VANTU_PARTICLE_FLAG_MODULE(UVModule, false)
 VANTU_PARTICLE_FLAG_MODULE(ForceModule, false)
 VANTU_PARTICLE_FLAG_MODULE(ExternalForcesModule, false)
 VANTU_PARTICLE_FLAG_MODULE(ClampVelocityModule, false)
-VANTU_PARTICLE_FLAG_MODULE(RotationBySpeedModule, false)
 VANTU_PARTICLE_FLAG_MODULE(CollisionModule, false)
 #undef VANTU_PARTICLE_FLAG_MODULE
 
@@ -278,6 +276,44 @@ class VelocityModule : public ParticleSystemModule
     }
     MinMaxCurve x, y, z;
     bool inWorldSpace = false;
+};
+
+constexpr uint32_t kRotationRandomOffset = 0x6AED452Eu;
+constexpr uint32_t kRotationBySpeedRandomOffset = 0xDEC4AEA1u;
+
+// Adds an angular velocity over the particle's age to its rotational speed for one step.
+class RotationModule : public ParticleSystemModule
+{
+  public:
+    RotationModule() : ParticleSystemModule(false) {}
+    static const char* GetTypeString() { return "RotationModule"; }
+    void Update(ParticleBuffer& particles, size_t first, size_t end) const;
+    // Closed form: the rotation gained from birth to the particle's age.
+    void UpdateProcedural(ParticleBuffer& particles) const;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        ParticleSystemModule::Transfer(transfer);
+        transfer.Transfer(curve, "curve");
+    }
+    MinMaxCurve curve;
+};
+
+// Adds an angular velocity over the particle's speed within a range.
+class RotationBySpeedModule : public ParticleSystemModule
+{
+  public:
+    RotationBySpeedModule() : ParticleSystemModule(false) {}
+    static const char* GetTypeString() { return "RotationBySpeedModule"; }
+    void Update(ParticleBuffer& particles, size_t first, size_t end) const;
+    void CheckConsistency() { range.y = std::max(range.y, range.x + 0.001f); }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        ParticleSystemModule::Transfer(transfer);
+        transfer.Transfer(curve, "curve");
+        transfer.Transfer(range, "range", TransferMetaFlags(0x200000));
+    }
+    MinMaxCurve curve;
+    Vector2f range{0.0f, 1.0f};
 };
 
 // Fractional emission carried between steps and the spacing of the particles of one step.

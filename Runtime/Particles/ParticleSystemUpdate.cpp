@@ -302,8 +302,12 @@ void ParticleSystem::AdvanceCycleTime(float dt)
 void ParticleSystem::RunBeforeIntegration(ParticleBuffer& particles, size_t first, size_t end, float dt)
 {
     m_InitialModule.ApplyGravity(m_Settings, m_State, particles, first, end, dt);
+    if (m_RotationModule->GetEnabled())
+        m_RotationModule->Update(particles, first, end);
     if (m_VelocityModule->GetEnabled())
         m_VelocityModule->Update(m_Settings, m_State, particles, first, end);
+    if (m_RotationBySpeedModule->GetEnabled())
+        m_RotationBySpeedModule->Update(particles, first, end);
 }
 
 void ParticleSystem::KillParticle(ParticleBuffer& particles, size_t i)
@@ -794,6 +798,8 @@ void ParticleSystem::RebuildClosedForm()
         }
         ++r;
     }
+    if (m_RotationModule->GetEnabled())
+        m_RotationModule->UpdateProcedural(p);
     if (m_VelocityModule->GetEnabled())
         m_VelocityModule->UpdateProcedural(m_Settings, m_State, p);
 }
