@@ -138,7 +138,9 @@ int SolveCubic(double a, double b, double c, double d, double roots[3])
 
 float TwoSegmentCurve::Evaluate(float x) const
 {
-    if (x < splitTime)
+    // A form of two keys repeats its one segment after the split at 1: the end of the curve
+    // belongs to the first segment, not to the start of the copy.
+    if (x < splitTime || (splitTime >= 1.0f && x <= splitTime))
         return Cubic(segments[0], x);
     return Cubic(segments[1], x - splitTime);
 }

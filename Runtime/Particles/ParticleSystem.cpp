@@ -104,6 +104,10 @@ void ParticleSystem::CheckConsistency()
     m_Settings.CheckConsistency();
     m_InitialModule.CheckConsistency();
     m_EmissionModule.CheckConsistency();
+    m_ShapeModule.CheckConsistency();
+    m_ColorBySpeedModule->CheckConsistency();
+    m_SizeBySpeedModule->CheckConsistency();
+    m_RotationBySpeedModule->CheckConsistency();
 }
 
 bool ParticleSystem::IsGameObjectActive() const
@@ -132,6 +136,7 @@ void ParticleSystem::AwakeAfterLoad(int32_t awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
     m_InitialModule.Reseed(m_Settings);
+    m_ShapeModule.ResetSeed(m_Settings);
     Vantu::GameObject* go = GetGameObject();
     if (!go || awakeMode == 0 || !go->IsActiveInHierarchy())
         return;
@@ -253,6 +258,7 @@ void ParticleSystem::Simulate(float t, bool restart)
         return;
     }
     m_InitialModule.Reseed(m_Settings);
+    m_ShapeModule.ResetSeed(m_Settings);
     s.needsRestart = true;
     s.stopEmitting = true;
     ClearParticles(true);
@@ -389,6 +395,14 @@ void ParticleSystem::ApplyRenderModules(const ParticleBuffer& particles, Particl
         out.color[i] = particles.color[i];
         out.size[i] = particles.size[i];
     }
+    if (m_ColorModule->GetEnabled())
+        m_ColorModule->Update(particles, out.color, from, to);
+    if (m_ColorBySpeedModule->GetEnabled())
+        m_ColorBySpeedModule->Update(particles, out.color, from, to);
+    if (m_SizeModule->GetEnabled())
+        m_SizeModule->Update(particles, out.size, from, to);
+    if (m_SizeBySpeedModule->GetEnabled())
+        m_SizeBySpeedModule->Update(particles, out.size, from, to);
     if (out.sheet)
         std::fill(out.sheet + from, out.sheet + to, 0.0f);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "Runtime/Particles/ParticleSystem.h"
 
@@ -17,6 +18,11 @@ Vector3f RotateByMatrix(const Matrix4x4f& m, const Vector3f& v)
     return m.MultiplyVector3(v);
 }
 } // namespace
+
+uint32_t NextAutomaticParticleSeed()
+{
+    return g_NextAutomaticSeed++;
+}
 
 void SetParticleGravityQuery(ParticleGravityQuery query)
 {
@@ -36,7 +42,7 @@ void InitialModule::Reseed(const ParticleSystemMainSettings& settings)
 {
     uint32_t s = settings.randomSeed;
     if (s == 0)
-        s = g_NextAutomaticSeed++;
+        s = NextAutomaticParticleSeed();
     generator.Seed(s);
 }
 
@@ -265,4 +271,549 @@ std::pair<float, float> SpeedRangeScaleBias(float minSpeed, float maxSpeed)
 {
     const float width = maxSpeed - minSpeed;
     return {1.0f / width, -minSpeed / width};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shape module
+
+namespace
+{
+constexpr float kTwoPi = 6.28318530717958647692f;
+
+float UnitDraw(XorShift128& g)
+{
+    return XorShift128::ToUnit(g.Next());
+}
+
+// a·u + b·(1 − u) for the next draw u.
+float DrawIn(XorShift128& g, float a, float b)
+{
+    const float u = UnitDraw(g);
+    return a * u + b * (1.0f - u);
+}
+
+Vector3f NormalizedOrZero(const Vector3f& v)
+{
+    const float m = Magnitude(v);
+    return m > 0.00001f ? v / m : Vector3f::zero;
+}
+
+// cos φ, sin φ made unit length, or left (0, 0) when too short.
+void UnitCircle(float phi, float& c, float& s)
+{
+    c = std::cos(phi);
+    s = std::sin(phi);
+    const float m = std::sqrt(c * c + s * s);
+    if (m > 0.00001f)
+    {
+        c /= m;
+        s /= m;
+    }
+    else
+        c = s = 0.0f;
+}
+
+Vector3f SpherePoint(XorShift128& g, float r, bool solid)
+{
+    const float z = DrawIn(g, -1.0f, 1.0f);
+    const float phi = DrawIn(g, 0.0f, kTwoPi);
+    const float s = solid ? std::cbrt(UnitDraw(g)) : 1.0f;
+    const float q = std::sqrt(std::max(0.0f, 1.0f - z * z));
+    return Vector3f(q * std::cos(phi), q * std::sin(phi), z) * (r * s);
+}
+
+Vector3f ConeDirection(float sinA, float cosA, float rho, float phi)
+{
+    return Vector3f(sinA * rho * std::cos(phi), sinA * rho * std::sin(phi), cosA);
+}
+} // namespace
+
+void ShapeModule::CheckConsistency()
+{
+    type = std::clamp<int32_t>(type, kSphere, kConeSurface);
+    placementMode = std::clamp<int32_t>(placementMode, kVertex, kTriangle);
+    angle = angle < 0.0f ? 0.0f : std::min(angle, 90.0f);
+    radius = radius > 0.01f ? radius : 0.01f;
+    length = length > 0.0f ? length : 0.0f;
+    boxX = boxX > 0.0f ? boxX : 0.0f;
+    boxY = boxY > 0.0f ? boxY : 0.0f;
+    boxZ = boxZ > 0.0f ? boxZ : 0.0f;
+}
+
+void ShapeModule::ResetSeed(const ParticleSystemMainSettings& settings)
+{
+    generator.Seed(settings.randomSeed != 0 ? settings.randomSeed : NextAutomaticParticleSeed());
+}
+
+void ShapeModule::Start(const Vector3f& S, ParticleBuffer& particles, const Matrix4x4f& M, size_t first)
+{
+    // Meshes are not sampled: the particles keep what the Initial module gave them.
+    if (type == kMesh)
+        return;
+    const float r = radius, L = length;
+    const float A = (angle / 360.0f + angle / 360.0f) * 3.14159265358979f;
+    const float sinA = std::sin(A), cosA = std::cos(A);
+    XorShift128& g = generator;
+    const size_t n = particles.GetCount();
+    for (size_t i = first; i < n; ++i)
+    {
+        Vector3f p, d;
+        bool random = randomDirection;
+        switch (type)
+        {
+            case kSphere:
+            case kSphereSurface:
+            case kHemisphere:
+            case kHemisphereSurface:
+                p = SpherePoint(g, r, type == kSphere || type == kHemisphere);
+                if (type == kHemisphere || type == kHemisphereSurface)
+                    p.z = std::fabs(p.z);
+                d = p;
+                break;
+            case kConeBase:
+            {
+                const float phi = DrawIn(g, 0.0f, kTwoPi);
+                const float rho = std::sqrt(DrawIn(g, 0.0f, 1.0f));
+                p = Vector3f(std::cos(phi), std::sin(phi), 0.0f) * (r * rho);
+                float rhoD = rho, phiD = phi;
+                if (randomDirection)
+                {
+                    phiD = DrawIn(g, 0.0f, kTwoPi);
+                    rhoD = std::sqrt(DrawIn(g, 0.0f, 1.0f));
+                }
+                d = ConeDirection(sinA, cosA, rhoD, phiD);
+                random = false;
+                break;
+            }
+            case kBox:
+            {
+                const float x = DrawIn(g, -0.5f * boxX, 0.5f * boxX);
+                const float y = DrawIn(g, -0.5f * boxY, 0.5f * boxY);
+                const float z = DrawIn(g, -0.5f * boxZ, 0.5f * boxZ);
+                p = Vector3f(x, y, z);
+                d = Vector3f(0, 0, 1);
+                break;
+            }
+            case kConeBaseRim:
+            {
+                float c, s;
+                UnitCircle(DrawIn(g, 0.0f, kTwoPi), c, s);
+                p = Vector3f(c, s, 0.0f) * r;
+                d = Vector3f(sinA * c, sinA * s, cosA);
+                if (randomDirection)
+                {
+                    const float phiD = DrawIn(g, 0.0f, kTwoPi);
+                    d = ConeDirection(sinA, cosA, std::sqrt(DrawIn(g, 0.0f, 1.0f)), phiD);
+                }
+                random = false;
+                break;
+            }
+            case kConeVolume:
+            {
+                const float phi = DrawIn(g, 0.0f, kTwoPi);
+                const float rho = std::sqrt(DrawIn(g, 0.0f, 1.0f));
+                d = ConeDirection(sinA, cosA, rho, phi);
+                p = Vector3f(std::cos(phi), std::sin(phi), 0.0f) * (r * rho) +
+                    NormalizedOrZero(d) * (L * UnitDraw(g));
+                break;
+            }
+            default: // kConeSurface
+            {
+                float c, s;
+                UnitCircle(DrawIn(g, 0.0f, kTwoPi), c, s);
+                d = Vector3f(sinA * c, sinA * s, cosA);
+                p = Vector3f(c, s, 0.0f) * r + NormalizedOrZero(d) * (L * UnitDraw(g));
+                break;
+            }
+        }
+        if (random)
+        {
+            const float z = DrawIn(g, -1.0f, 1.0f);
+            const float phi = DrawIn(g, 0.0f, kTwoPi);
+            const float q = std::sqrt(std::max(0.0f, 1.0f - z * z));
+            d = Vector3f(q * std::cos(phi), q * std::sin(phi), z);
+        }
+        d = NormalizedOrZero(d);
+        p = M.MultiplyVector3(Vector3f(p.x * S.x, p.y * S.y, p.z * S.z));
+        particles.position[i] += p;
+        particles.velocity[i] = M.MultiplyVector3(d * Magnitude(particles.velocity[i]));
+        if (particles.HasAxisOfRotation())
+        {
+            Vector3f axis = Cross(Vector3f(0, 0, 1), d);
+            if (SqrMagnitude(axis) <= 0.01f)
+                axis = Cross(Vector3f(0, 0, 1), p);
+            if (SqrMagnitude(axis) <= 0.01f)
+                axis = Vector3f(0, 1, 0);
+            particles.axisOfRotation[i] = Normalize(axis);
+        }
+    }
+}
+
+void ShapeModule::CalculateBounds(Vector3f& boxMin, Vector3f& boxMax, const Vector3f& scale, float nearDistance,
+                                  float farDistance) const
+{
+    const float r = radius;
+    const float A = (angle / 360.0f + angle / 360.0f) * 3.14159265358979f;
+    const float sinA = std::sin(A);
+    Vector3f pmin, pmax, lo(-1, -1, -1), hi(1, 1, 1);
+    switch (type)
+    {
+        case kSphere:
+        case kSphereSurface:
+            pmin = Vector3f(-r, -r, -r);
+            pmax = Vector3f(r, r, r);
+            break;
+        case kHemisphere:
+        case kHemisphereSurface:
+            pmin = Vector3f(-r, -r, 0);
+            pmax = Vector3f(r, r, r);
+            lo.z = 0.0f;
+            break;
+        case kConeBase:
+        case kConeBaseRim:
+            pmin = Vector3f(-r, -r, 0);
+            pmax = Vector3f(r, r, 0);
+            break;
+        case kBox:
+            pmax = Vector3f(0.5f * boxX, 0.5f * boxY, 0.5f * boxZ);
+            pmin = -pmax;
+            lo = Vector3f::zero;
+            hi = Vector3f(0, 0, 1);
+            break;
+        case kMesh:
+            pmin = pmax = Vector3f::zero;
+            break;
+        default: // the two cone volume types
+        {
+            const float R = r + length * sinA;
+            pmin = Vector3f(-R, -R, 0);
+            pmax = Vector3f(R, R, length * std::cos(A));
+            break;
+        }
+    }
+    const bool cone = type == kConeBase || type == kConeBaseRim || type == kConeVolume || type == kConeSurface;
+    if (cone)
+    {
+        lo = Vector3f(-sinA, -sinA, 0);
+        hi = Vector3f(sinA, sinA, 1);
+    }
+    if (randomDirection && type != kConeBase && type != kConeBaseRim)
+    {
+        lo = Vector3f(-1, -1, -1);
+        hi = Vector3f(1, 1, 1);
+        nearDistance = std::fabs(nearDistance);
+        farDistance = std::fabs(farDistance);
+    }
+    for (int k = 0; k < 3; ++k)
+    {
+        const float a = pmin[k] * scale[k], b = pmax[k] * scale[k];
+        boxMin[k] = std::min({nearDistance * lo[k], nearDistance * hi[k], a + farDistance * lo[k], a});
+        boxMax[k] = std::max({nearDistance * lo[k], nearDistance * hi[k], b + farDistance * hi[k], b});
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Colour modules
+
+ColorRGBA EvaluateOptimizedGradient(const OptimizedGradient& table, float x)
+{
+    const int n = table.count;
+    if (n <= 1)
+        return ColorRGBA(255, 255, 255, 255);
+    x = x > 0.0f ? (x > 1.0f ? 1.0f : x) : 0.0f;
+    uint32_t key = uint32_t(x * 65535.0f + 0.5f);
+    key = std::clamp(key, table.times[0], table.times[n - 1]);
+    int k = 1;
+    while (k < n - 1 && table.times[k] < key)
+        ++k;
+    const int w = int(((key - table.times[k - 1]) * table.factors[k]) >> 16);
+    const ColorRGBA a = table.colors[k - 1], b = table.colors[k];
+    // An arithmetic shift floors towards minus infinity.
+    auto channel = [w](int lo, int hi) { return uint8_t(lo + (((hi - lo) * w) >> 8)); };
+    return ColorRGBA(channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b), channel(a.a, b.a));
+}
+
+ColorRGBA MultiplyColorByte(ColorRGBA c, ColorRGBA g)
+{
+    auto channel = [](int x, int f) { return uint8_t(((f + 1) * x) >> 8); };
+    return ColorRGBA(channel(c.r, g.r), channel(c.g, g.g), channel(c.b, g.b), channel(c.a, g.a));
+}
+
+namespace
+{
+// The colour of a gradient at x per particle i, with the tables built once per call.
+template <class X>
+void MultiplyByGradient(const MinMaxGradient& gradient, const ParticleBuffer& p, ColorRGBA* colors, size_t first,
+                        size_t end, uint32_t offset, X xOf)
+{
+    OptimizedGradient maxTable, minTable;
+    if (gradient.minMaxState == MinMaxGradient::kGradient ||
+        gradient.minMaxState == MinMaxGradient::kRandomBetweenGradients)
+        gradient.maxGradient.BuildOptimizedGradient(maxTable);
+    if (gradient.minMaxState == MinMaxGradient::kRandomBetweenGradients)
+        gradient.minGradient.BuildOptimizedGradient(minTable);
+    for (size_t i = first; i < end; ++i)
+    {
+        const float x = xOf(i);
+        ColorRGBA g;
+        if (gradient.minMaxState == MinMaxGradient::kGradient)
+            g = EvaluateOptimizedGradient(maxTable, x);
+        else
+        {
+            XorShift128 r;
+            r.Seed(p.randomSeed[i] + offset);
+            const int b = XorShift128::ToColorByte(r.Next());
+            if (gradient.minMaxState == MinMaxGradient::kRandomBetweenGradients)
+                g = LerpColorByte(EvaluateOptimizedGradient(minTable, x), EvaluateOptimizedGradient(maxTable, x), b);
+            else
+                g = gradient.Evaluate(x, b);
+        }
+        colors[i] = MultiplyColorByte(colors[i], g);
+    }
+}
+} // namespace
+
+void ColorModule::Update(const ParticleBuffer& particles, ColorRGBA* colors, size_t first, size_t end) const
+{
+    MultiplyByGradient(gradient, particles, colors, first, end, kColorRandomOffset,
+                       [&particles](size_t i) { return NormalizedAge(particles, i); });
+}
+
+void ColorBySpeedModule::Update(const ParticleBuffer& particles, ColorRGBA* colors, size_t first, size_t end) const
+{
+    const float k = 1.0f / (range.y - range.x), m = -range.x * k;
+    MultiplyByGradient(gradient, particles, colors, first, end, kColorBySpeedRandomOffset,
+                       [&](size_t i) { return NormalizedSpeed(particles, i, k, m); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Size modules
+
+float EvaluateModuleCurve(const MinMaxCurve& curve, float x, float r)
+{
+    const int16_t state = curve.GetState();
+    if (state == MinMaxCurve::kConstant)
+        return curve.GetScalar();
+    if (!curve.UsesTwoSegmentForms())
+    {
+        MinMaxCurve& c = const_cast<MinMaxCurve&>(curve); // evaluation fills segment caches only
+        const float v = c.GetMaxCurve().Evaluate(x) * curve.GetScalar();
+        if (state != MinMaxCurve::kRandomBetweenCurves)
+            return v;
+        return r * v + (1.0f - r) * (c.GetMinCurve().Evaluate(x) * curve.GetScalar());
+    }
+    if (state == MinMaxCurve::kRandomBetweenCurves || state == MinMaxCurve::kRandomBetweenConstants)
+        return (1.0f - r) * curve.GetMinForm().Evaluate(x) + r * curve.GetMaxForm().Evaluate(x);
+    return curve.GetMaxForm().Evaluate(x);
+}
+
+float NormalizedSpeed(const ParticleBuffer& p, size_t i, float scale, float bias)
+{
+    const float u = Magnitude(p.velocity[i] + p.animatedVelocity[i]) * scale + bias;
+    return u < 0.0f ? 0.0f : std::min(1.0f, u);
+}
+
+namespace
+{
+template <class X>
+void MultiplyByCurve(const MinMaxCurve& curve, const ParticleBuffer& p, float* sizes, size_t first, size_t end,
+                     uint32_t offset, X xOf)
+{
+    for (size_t i = first; i < end; ++i)
+    {
+        const float f = EvaluateModuleCurve(curve, xOf(i), Random01FromSeed(p.randomSeed[i], offset));
+        // Not-a-number and negative factors both draw nothing.
+        sizes[i] = (f > 0.0f ? f : 0.0f) * sizes[i];
+    }
+}
+} // namespace
+
+void SizeModule::Update(const ParticleBuffer& particles, float* sizes, size_t first, size_t end) const
+{
+    MultiplyByCurve(curve, particles, sizes, first, end, kSizeRandomOffset,
+                    [&particles](size_t i) { return NormalizedAge(particles, i); });
+}
+
+void SizeBySpeedModule::Update(const ParticleBuffer& particles, float* sizes, size_t first, size_t end) const
+{
+    const float k = 1.0f / (range.y - range.x), m = -range.x * k;
+    MultiplyByCurve(curve, particles, sizes, first, end, kSizeBySpeedRandomOffset,
+                    [&](size_t i) { return NormalizedSpeed(particles, i, k, m); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Velocity module
+
+namespace
+{
+void ThreeRandoms(uint32_t seed, uint32_t offset, float r[3])
+{
+    XorShift128 g;
+    g.Seed(seed + offset);
+    for (int a = 0; a < 3; ++a)
+        r[a] = XorShift128::ToUnit(g.Next());
+}
+
+// Curves of more segments than the polynomial form holds are summed at the midpoints of
+// this many steps.
+constexpr int kIntegrationSteps = 32;
+} // namespace
+
+float IntegrateModuleCurve(const MinMaxCurve& curve, float x, float r)
+{
+    const int16_t state = curve.GetState();
+    if (state == MinMaxCurve::kConstant || state == MinMaxCurve::kRandomBetweenConstants)
+        return curve.Evaluate(0.0f, r) * x;
+    if (curve.IsPolynomialCompatible())
+    {
+        SegmentedPolynomialCurve maxForm, minForm;
+        curve.BuildPolynomialForms(maxForm, minForm);
+        maxForm.Integrate();
+        const float hi = maxForm.EvaluateIntegral(x);
+        if (state != MinMaxCurve::kRandomBetweenCurves)
+            return hi;
+        minForm.Integrate();
+        return (1.0f - r) * minForm.EvaluateIntegral(x) + r * hi;
+    }
+    float sum = 0.0f;
+    const float h = x / float(kIntegrationSteps);
+    for (int k = 0; k < kIntegrationSteps; ++k)
+        sum += curve.Evaluate((float(k) + 0.5f) * h, r);
+    return sum * h;
+}
+
+std::pair<float, float> ModuleCurveIntegralRange(const MinMaxCurve& curve)
+{
+    const int16_t state = curve.GetState();
+    if (state == MinMaxCurve::kConstant || state == MinMaxCurve::kRandomBetweenConstants)
+    {
+        const float a = curve.Evaluate(0.0f, 0.0f), b = curve.Evaluate(0.0f, 1.0f);
+        return {std::min({0.0f, a, b}), std::max({0.0f, a, b})};
+    }
+    if (curve.IsPolynomialCompatible())
+    {
+        SegmentedPolynomialCurve maxForm, minForm;
+        curve.BuildPolynomialForms(maxForm, minForm);
+        maxForm.Integrate();
+        minForm.Integrate();
+        return UniteRanges(maxForm.IntegralRange(), minForm.IntegralRange());
+    }
+    // The integral never leaves the curve's value range times the time.
+    const std::pair<float, float> v = curve.GetRange();
+    return {std::min(0.0f, v.first), std::max(0.0f, v.second)};
+}
+
+void VelocityModule::Update(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& state,
+                            ParticleBuffer& particles, size_t first, size_t end) const
+{
+    bool differs = false;
+    const Matrix4x4f M = GetModuleToSimulationMatrix(inWorldSpace, settings, state, differs);
+    for (size_t i = first; i < end; ++i)
+    {
+        float r[3];
+        ThreeRandoms(particles.randomSeed[i], kVelocityRandomOffset, r);
+        const float t = NormalizedAge(particles, i);
+        Vector3f v(x.Evaluate(t, r[0]), y.Evaluate(t, r[1]), z.Evaluate(t, r[2]));
+        if (differs)
+            v = M.MultiplyVector3(v);
+        particles.animatedVelocity[i] += v;
+    }
+}
+
+void VelocityModule::UpdateProcedural(const ParticleSystemMainSettings& settings,
+                                      const ParticleSystemRuntimeState& state, ParticleBuffer& particles) const
+{
+    bool differs = false;
+    const Matrix4x4f M = GetModuleToSimulationMatrix(inWorldSpace, settings, state, differs);
+    for (size_t i = 0; i < particles.GetCount(); ++i)
+    {
+        float r[3];
+        ThreeRandoms(particles.randomSeed[i], kVelocityRandomOffset, r);
+        const float t = NormalizedAge(particles, i);
+        const float L = particles.startLifetime[i];
+        Vector3f d(IntegrateModuleCurve(x, t, r[0]), IntegrateModuleCurve(y, t, r[1]), IntegrateModuleCurve(z, t, r[2]));
+        d *= L;
+        Vector3f v(x.Evaluate(t, r[0]), y.Evaluate(t, r[1]), z.Evaluate(t, r[2]));
+        if (differs)
+        {
+            d = M.MultiplyVector3(d);
+            v = M.MultiplyVector3(v);
+        }
+        particles.position[i] += d;
+        particles.animatedVelocity[i] += v;
+    }
+}
+
+void VelocityModule::CalculateBounds(Vector3f& boxMin, Vector3f& boxMax, const Matrix4x4f& localToWorld,
+                                     float lifetime) const
+{
+    const MinMaxCurve* curves[3] = {&x, &y, &z};
+    for (int a = 0; a < 3; ++a)
+    {
+        const std::pair<float, float> range = ModuleCurveIntegralRange(*curves[a]);
+        boxMin[a] = lifetime * range.first;
+        boxMax[a] = lifetime * range.second;
+    }
+    if (!inWorldSpace)
+        return;
+    Matrix4x4f toLocal;
+    if (!localToWorld.Invert(toLocal))
+        return;
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    Vector3f lo(inf, inf, inf), hi(-inf, -inf, -inf);
+    for (int c = 0; c < 8; ++c)
+    {
+        const Vector3f corner((c & 1) ? boxMax.x : boxMin.x, (c & 2) ? boxMax.y : boxMin.y,
+                              (c & 4) ? boxMax.z : boxMin.z);
+        const Vector3f p = toLocal.MultiplyPoint3(corner);
+        for (int a = 0; a < 3; ++a)
+        {
+            lo[a] = std::min(lo[a], p[a]);
+            hi[a] = std::max(hi[a], p[a]);
+        }
+    }
+    boxMin = lo;
+    boxMax = hi;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rotation modules
+
+void RotationModule::Update(ParticleBuffer& particles, size_t first, size_t end) const
+{
+    if (!particles.HasRotationalSpeed())
+        return;
+    for (size_t i = first; i < end; ++i)
+        particles.rotationalSpeed[i] += EvaluateModuleCurve(
+            curve, NormalizedAge(particles, i), Random01FromSeed(particles.randomSeed[i], kRotationRandomOffset));
+}
+
+void RotationModule::UpdateProcedural(ParticleBuffer& particles) const
+{
+    const bool twoSegment = curve.GetState() != MinMaxCurve::kConstant && curve.UsesTwoSegmentForms();
+    TwoSegmentCurve maxForm = curve.GetMaxForm(), minForm = curve.GetMinForm();
+    if (twoSegment)
+    {
+        maxForm.Integrate();
+        minForm.Integrate();
+    }
+    for (size_t i = 0; i < particles.GetCount(); ++i)
+    {
+        const float t = NormalizedAge(particles, i);
+        const float r = Random01FromSeed(particles.randomSeed[i], kRotationRandomOffset);
+        const float turned = twoSegment ? (1.0f - r) * minForm.EvaluateIntegral(t) + r * maxForm.EvaluateIntegral(t)
+                                        : IntegrateModuleCurve(curve, t, r);
+        particles.rotation[i] += particles.startLifetime[i] * turned;
+    }
+}
+
+void RotationBySpeedModule::Update(ParticleBuffer& particles, size_t first, size_t end) const
+{
+    if (!particles.HasRotationalSpeed())
+        return;
+    const float k = 1.0f / (range.y - range.x), m = -range.x * k;
+    for (size_t i = first; i < end; ++i)
+        particles.rotationalSpeed[i] +=
+            EvaluateModuleCurve(curve, NormalizedSpeed(particles, i, k, m),
+                                Random01FromSeed(particles.randomSeed[i], kRotationBySpeedRandomOffset));
 }

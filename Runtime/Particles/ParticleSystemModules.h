@@ -5,9 +5,11 @@
 // values and applies gravity; the Emission module says how many particles a step creates,
 // continuously or in bursts; the Sub module names the sub-emitters. The other modules carry
 // their enable flag here and their own settings once they are built.
+#include <algorithm>
 #include <cstdint>
 
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Particles/MinMaxCurve.h"
 #include "Runtime/Particles/ParticleBuffer.h"
@@ -80,20 +82,239 @@ class ParticleSystemModule
         static const char* GetTypeString() { return #Name; }                                                  \
     };
 
-VANTU_PARTICLE_FLAG_MODULE(ShapeModule, true)
-VANTU_PARTICLE_FLAG_MODULE(SizeModule, false)
-VANTU_PARTICLE_FLAG_MODULE(RotationModule, false)
-VANTU_PARTICLE_FLAG_MODULE(ColorModule, false)
 VANTU_PARTICLE_FLAG_MODULE(UVModule, false)
-VANTU_PARTICLE_FLAG_MODULE(VelocityModule, false)
 VANTU_PARTICLE_FLAG_MODULE(ForceModule, false)
 VANTU_PARTICLE_FLAG_MODULE(ExternalForcesModule, false)
 VANTU_PARTICLE_FLAG_MODULE(ClampVelocityModule, false)
-VANTU_PARTICLE_FLAG_MODULE(SizeBySpeedModule, false)
-VANTU_PARTICLE_FLAG_MODULE(RotationBySpeedModule, false)
-VANTU_PARTICLE_FLAG_MODULE(ColorBySpeedModule, false)
 VANTU_PARTICLE_FLAG_MODULE(CollisionModule, false)
 #undef VANTU_PARTICLE_FLAG_MODULE
+
+// Where a new particle starts and which way it flies: a point and a direction sampled on one of
+// ten shapes, placed through the emission matrix.
+class Mesh;
+class ShapeModule : public ParticleSystemModule
+{
+  public:
+    enum ShapeType
+    {
+        kSphere = 0,
+        kSphereSurface = 1,
+        kHemisphere = 2,
+        kHemisphereSurface = 3,
+        kConeBase = 4,
+        kBox = 5,
+        kMesh = 6,
+        kConeBaseRim = 7,
+        kConeVolume = 8,
+        kConeSurface = 9,
+    };
+    enum ShapePlacementMode
+    {
+        kVertex = 0,
+        kEdge = 1,
+        kTriangle = 2,
+    };
+
+    ShapeModule() : ParticleSystemModule(true) { generator.Seed(0); }
+    static const char* GetTypeString() { return "ShapeModule"; }
+
+    void CheckConsistency();
+    void ResetSeed(const ParticleSystemMainSettings& settings);
+    // Shapes particles [first, count) emitted through the emission matrix with the emitter scale.
+    void Start(const Vector3f& emitterScale, ParticleBuffer& particles, const Matrix4x4f& emission, size_t first);
+    // The box the particles of the shape can reach between the two distances.
+    void CalculateBounds(Vector3f& boxMin, Vector3f& boxMax, const Vector3f& scale, float nearDistance,
+                         float farDistance) const;
+
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        ParticleSystemModule::Transfer(transfer);
+        transfer.Transfer(type, "type");
+        transfer.Transfer(radius, "radius");
+        transfer.Transfer(angle, "angle");
+        transfer.Transfer(length, "length");
+        transfer.Transfer(boxX, "boxX");
+        transfer.Transfer(boxY, "boxY");
+        transfer.Transfer(boxZ, "boxZ");
+        transfer.Transfer(placementMode, "placementMode");
+        transfer.Transfer(m_Mesh, "m_Mesh");
+        transfer.Transfer(randomDirection, "randomDirection");
+        transfer.Align();
+    }
+
+    int32_t type = kConeBase;
+    float radius = 1.0f;
+    float angle = 25.0f;
+    float length = 5.0f;
+    float boxX = 1.0f, boxY = 1.0f, boxZ = 1.0f;
+    int32_t placementMode = kVertex;
+    PPtr<Mesh> m_Mesh;
+    bool randomDirection = false;
+    XorShift128 generator;
+};
+
+// The next seed for a system whose stored seed is 0; main thread only.
+uint32_t NextAutomaticParticleSeed();
+
+constexpr uint32_t kColorRandomOffset = 0x591BC05Cu;
+constexpr uint32_t kColorBySpeedRandomOffset = 0x40EB95E4u;
+
+// The gradient's table evaluated at x in [0, 1] (clamped) in integer steps.
+ColorRGBA EvaluateOptimizedGradient(const OptimizedGradient& table, float x);
+// (g + 1)·c >> 8 per channel: 255 keeps c, 0 clears it.
+ColorRGBA MultiplyColorByte(ColorRGBA c, ColorRGBA g);
+// How far through its life a particle is: 0 at birth, 1 at death.
+inline float NormalizedAge(const ParticleBuffer& p, size_t i)
+{
+    const float start = p.startLifetime[i];
+    return start > 0.0f ? (start - p.lifetime[i]) / start : 0.0f;
+}
+
+// Multiplies the drawn colour by a gradient over the particle's age.
+class ColorModule : public ParticleSystemModule
+{
+  public:
+    ColorModule() : ParticleSystemModule(false) {}
+    static const char* GetTypeString() { return "ColorModule"; }
+    void Update(const ParticleBuffer& particles, ColorRGBA* colors, size_t first, size_t end) const;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        ParticleSystemModule::Transfer(transfer);
+        transfer.Transfer(gradient, "gradient");
+    }
+    MinMaxGradient gradient;
+};
+
+// Multiplies the drawn colour by a gradient over the particle's speed within a range.
+class ColorBySpeedModule : public ParticleSystemModule
+{
+  public:
+    ColorBySpeedModule() : ParticleSystemModule(false) {}
+    static const char* GetTypeString() { return "ColorBySpeedModule"; }
+    void Update(const ParticleBuffer& particles, ColorRGBA* colors, size_t first, size_t end) const;
+    void CheckConsistency() { range.x = std::min(range.x, range.y - 0.001f); }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        ParticleSystemModule::Transfer(transfer);
+        transfer.Transfer(gradient, "gradient");
+        transfer.Transfer(range, "range", TransferMetaFlags(0x200000));
+    }
+    MinMaxGradient gradient;
+    Vector2f range{0.0f, 1.0f};
+};
+
+constexpr uint32_t kSizeRandomOffset = 0x8D2C8431u;
+constexpr uint32_t kSizeBySpeedRandomOffset = 0xF3857F6Fu;
+
+// A curve of the modules that change existing particles, at x with random factor r. Unlike
+// MinMaxCurve::Evaluate, random between constants is read as the curves themselves at x.
+float EvaluateModuleCurve(const MinMaxCurve& curve, float x, float r);
+// Where a particle's speed falls in a speed range, clamped to [0, 1].
+float NormalizedSpeed(const ParticleBuffer& p, size_t i, float scale, float bias);
+
+// Multiplies the drawn size by a curve over the particle's age.
+class SizeModule : public ParticleSystemModule
+{
+  public:
+    SizeModule() : ParticleSystemModule(false) {}
+    static const char* GetTypeString() { return "SizeModule"; }
+    void Update(const ParticleBuffer& particles, float* sizes, size_t first, size_t end) const;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        ParticleSystemModule::Transfer(transfer);
+        transfer.Transfer(curve, "curve");
+    }
+    MinMaxCurve curve;
+};
+
+// Multiplies the drawn size by a curve over the particle's speed within a range.
+class SizeBySpeedModule : public ParticleSystemModule
+{
+  public:
+    SizeBySpeedModule() : ParticleSystemModule(false) {}
+    static const char* GetTypeString() { return "SizeBySpeedModule"; }
+    void Update(const ParticleBuffer& particles, float* sizes, size_t first, size_t end) const;
+    void CheckConsistency() { range.x = std::min(range.x, range.y - 0.001f); }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        ParticleSystemModule::Transfer(transfer);
+        transfer.Transfer(curve, "curve");
+        transfer.Transfer(range, "range", TransferMetaFlags(0x200000));
+    }
+    MinMaxCurve curve;
+    Vector2f range{0.0f, 1.0f};
+};
+
+constexpr uint32_t kVelocityRandomOffset = 0xE0FBD834u;
+
+// The integral of a curve from 0 to x with random factor r.
+float IntegrateModuleCurve(const MinMaxCurve& curve, float x, float r);
+// (min, max) of that integral over [0, 1] for any random factor.
+std::pair<float, float> ModuleCurveIntegralRange(const MinMaxCurve& curve);
+
+// Adds a velocity over lifetime, one curve per axis, in emitter or world space.
+class VelocityModule : public ParticleSystemModule
+{
+  public:
+    VelocityModule() : ParticleSystemModule(false) {}
+    static const char* GetTypeString() { return "VelocityModule"; }
+    void Update(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& state,
+                ParticleBuffer& particles, size_t first, size_t end) const;
+    // Closed form: the distance the velocity carried each particle since birth, and its velocity now.
+    void UpdateProcedural(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& state,
+                          ParticleBuffer& particles) const;
+    void CalculateBounds(Vector3f& boxMin, Vector3f& boxMax, const Matrix4x4f& localToWorld, float lifetime) const;
+
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        ParticleSystemModule::Transfer(transfer);
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Transfer(inWorldSpace, "inWorldSpace");
+        transfer.Align();
+    }
+    MinMaxCurve x, y, z;
+    bool inWorldSpace = false;
+};
+
+constexpr uint32_t kRotationRandomOffset = 0x6AED452Eu;
+constexpr uint32_t kRotationBySpeedRandomOffset = 0xDEC4AEA1u;
+
+// Adds an angular velocity over the particle's age to its rotational speed for one step.
+class RotationModule : public ParticleSystemModule
+{
+  public:
+    RotationModule() : ParticleSystemModule(false) {}
+    static const char* GetTypeString() { return "RotationModule"; }
+    void Update(ParticleBuffer& particles, size_t first, size_t end) const;
+    // Closed form: the rotation gained from birth to the particle's age.
+    void UpdateProcedural(ParticleBuffer& particles) const;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        ParticleSystemModule::Transfer(transfer);
+        transfer.Transfer(curve, "curve");
+    }
+    MinMaxCurve curve;
+};
+
+// Adds an angular velocity over the particle's speed within a range.
+class RotationBySpeedModule : public ParticleSystemModule
+{
+  public:
+    RotationBySpeedModule() : ParticleSystemModule(false) {}
+    static const char* GetTypeString() { return "RotationBySpeedModule"; }
+    void Update(ParticleBuffer& particles, size_t first, size_t end) const;
+    void CheckConsistency() { range.y = std::max(range.y, range.x + 0.001f); }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        ParticleSystemModule::Transfer(transfer);
+        transfer.Transfer(curve, "curve");
+        transfer.Transfer(range, "range", TransferMetaFlags(0x200000));
+    }
+    MinMaxCurve curve;
+    Vector2f range{0.0f, 1.0f};
+};
 
 // Fractional emission carried between steps and the spacing of the particles of one step.
 struct EmissionAccumulator

@@ -302,6 +302,12 @@ void ParticleSystem::AdvanceCycleTime(float dt)
 void ParticleSystem::RunBeforeIntegration(ParticleBuffer& particles, size_t first, size_t end, float dt)
 {
     m_InitialModule.ApplyGravity(m_Settings, m_State, particles, first, end, dt);
+    if (m_RotationModule->GetEnabled())
+        m_RotationModule->Update(particles, first, end);
+    if (m_VelocityModule->GetEnabled())
+        m_VelocityModule->Update(m_Settings, m_State, particles, first, end);
+    if (m_RotationBySpeedModule->GetEnabled())
+        m_RotationBySpeedModule->Update(particles, first, end);
 }
 
 void ParticleSystem::KillParticle(ParticleBuffer& particles, size_t i)
@@ -372,6 +378,8 @@ void ParticleSystem::SpawnBatch(ParticleBuffer& p, EmissionAccumulator& accumula
                                 int remainingSteps)
 {
     m_InitialModule.InitializeParticles(m_Settings, p, emitter, from, t);
+    if (m_ShapeModule.GetEnabled())
+        m_ShapeModule.Start(m_State.emitterScale, p, emitter, from);
     const float x = t / m_Settings.lengthInSec;
     const Vector3f inherited = v * m_InitialModule.inheritVelocity;
     for (size_t i = from; i < p.GetCount(); ++i)
@@ -426,8 +434,20 @@ void ParticleSystem::RecomputeBounds()
         const float L = m_InitialModule.startLifetime.GetRange().second;
         const std::pair<float, float> speed = m_InitialModule.startSpeed.GetRange();
         lo = hi = Vector3f::zero;
-        extend(Vector3f(0, 0, L * speed.first));
-        extend(Vector3f(0, 0, L * speed.second));
+        if (m_ShapeModule.GetEnabled())
+            m_ShapeModule.CalculateBounds(lo, hi, s.emitterScale, L * speed.first, L * speed.second);
+        else
+        {
+            extend(Vector3f(0, 0, L * speed.first));
+            extend(Vector3f(0, 0, L * speed.second));
+        }
+        if (m_VelocityModule->GetEnabled())
+        {
+            Vector3f vlo, vhi;
+            m_VelocityModule->CalculateBounds(vlo, vhi, s.localToWorld, L);
+            lo += vlo;
+            hi += vhi;
+        }
         const Vector3f w = m_InitialModule.ComputeGravity(m_Settings, s) * (0.5f * L * L);
         for (int a = 0; a < 3; ++a)
         {
@@ -764,6 +784,8 @@ void ParticleSystem::RebuildClosedForm()
             records.pop_back();
             continue;
         }
+        if (m_ShapeModule.GetEnabled())
+            m_ShapeModule.Start(m_State.emitterScale, p, identity, from);
         const float x = record.cycleTime / m_Settings.lengthInSec;
         for (size_t i = from; i < p.GetCount(); ++i)
         {
@@ -776,4 +798,8 @@ void ParticleSystem::RebuildClosedForm()
         }
         ++r;
     }
+    if (m_RotationModule->GetEnabled())
+        m_RotationModule->UpdateProcedural(p);
+    if (m_VelocityModule->GetEnabled())
+        m_VelocityModule->UpdateProcedural(m_Settings, m_State, p);
 }

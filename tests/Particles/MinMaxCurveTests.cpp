@@ -62,6 +62,16 @@ TEST(MinMaxCurveTests, TwoSegmentFormNeedsKeysSpanningZeroToOne)
     }
 }
 
+TEST(MinMaxCurveTests, ATwoKeyFormEndsOnItsLastKey)
+{
+    MinMaxCurve c;
+    c.GetMaxCurve() = Keys({{0, 1}, {1, 0}});
+    c.SetState(MinMaxCurve::kCurve);
+    ASSERT_TRUE(c.BuildTwoSegmentForms());
+    EXPECT_NEAR(c.Evaluate(1.0f, 1.0f), 0.0f, 1e-6f) << "not the start of the repeated segment";
+    EXPECT_NEAR(c.Evaluate(0.5f, 1.0f), 0.5f, 1e-6f);
+}
+
 TEST(MinMaxCurveTests, PolynomialSegmentsAddConstantEnds)
 {
     EXPECT_EQ(CountPolynomialSegments(Keys({{0.2f, 1}, {0.8f, 2}})), 3);

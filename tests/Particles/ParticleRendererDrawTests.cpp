@@ -23,8 +23,9 @@ class ParticleRendererDrawTests : public RendererDrawFixture
 {
   protected:
     // A renderer and a system at the position that bursts `count` still red particles of the
-    // size at once.
-    ParticleSystem* NewBurst(const Vector3f& position, uint16_t count, float size, Vantu::Material* material)
+    // size at once, all at the position unless a shape is given.
+    ParticleSystem* NewBurst(const Vector3f& position, uint16_t count, float size, Vantu::Material* material,
+                             const ShapeModule* shape = nullptr)
     {
         Vantu::GameObject* go = NewGameObject("burst", nullptr, {}, false);
         auto* system = MakeReset<ParticleSystem>(ClassID_ParticleSystem);
@@ -38,6 +39,7 @@ class ParticleRendererDrawTests : public RendererDrawFixture
         system->GetSettings().playOnAwake = false;
         system->GetSettings().randomSeed = 3;
         system->m_EmissionModule.rate.SetScalar(0.0f);
+        system->m_ShapeModule.SetEnabled(false);
         EmissionModule& e = system->m_EmissionModule;
         e.burstCount = 1;
         e.burstTimes[0] = 0.0f;
@@ -48,6 +50,8 @@ class ParticleRendererDrawTests : public RendererDrawFixture
         system->m_InitialModule.startRotation.SetScalar(0.0f);
         system->m_InitialModule.startSize.SetScalar(size);
         system->m_InitialModule.startColor.maxColor = ColorRGBA(255, 0, 0, 255);
+        if (shape)
+            system->m_ShapeModule = *shape;
         go->Activate();
         system->Play();
         system->UpdateNow(0.02f, false, false, 0);
@@ -151,4 +155,46 @@ TEST_F(ParticleRendererDrawTests, MeshParticlesDrawTheMeshScaledAndTinted)
     EXPECT_EQ(renderer->GetCachedMesh(0), nullptr);
     DrawFrame();
     EXPECT_EQ(At(0.5f, 0.5f), kBlack);
+}
+
+TEST_F(ParticleRendererDrawTests, AShapedBurstIsDrawnOnItsShapeInItsColourAndSizeOverLifetime)
+{
+    NewCamera();
+    // A ring of radius 1 round (0.5, 0): lit on the circle, dark at its centre.
+    ShapeModule rim;
+    rim.type = ShapeModule::kConeBaseRim;
+    ParticleSystem* system = NewBurst(Vector3f(0.5f, 0, 0), 3000, 0.2f, NewMaterial("v_Color"), &rim);
+    ASSERT_EQ(system->GetParticleCount(), 3000u);
+    EXPECT_GE(DrawFrame(), 1);
+    EXPECT_EQ(At(1.5f, 0.0f), kRed);
+    EXPECT_EQ(At(-0.5f, 0.0f), kRed);
+    EXPECT_EQ(At(0.5f, 1.0f), kRed);
+    EXPECT_EQ(At(0.5f, 0.0f), kBlack) << "nothing at the centre";
+    EXPECT_EQ(At(0.5f, 0.5f), kBlack);
+    EXPECT_EQ(At(1.65f, 0.0f), kBlack) << "quads of 0.2 reach 1.6";
+
+    // Half way through life a white-to-black colour over lifetime halves the red, and a size
+    // over lifetime from 1 to 3 doubles the quads.
+    ColorModule& colour = *system->m_ColorModule;
+    colour.SetEnabled(true);
+    colour.gradient.minMaxState = MinMaxGradient::kGradient;
+    const GradientColorKey keys[2] = {{ColorRGBAf{1, 1, 1, 1}, 0.0f}, {ColorRGBAf{0, 0, 0, 1}, 1.0f}};
+    const GradientAlphaKey alphas[2] = {{1.0f, 0.0f}, {1.0f, 1.0f}};
+    colour.gradient.maxGradient.SetKeys(keys, 2, alphas, 2);
+    SizeModule& size = *system->m_SizeModule;
+    size.SetEnabled(true);
+    AnimationCurve grow;
+    grow.AddKey(Keyframe(0.0f, 1.0f));
+    grow.AddKey(Keyframe(1.0f, 3.0f));
+    size.curve.GetMaxCurve() = grow;
+    size.curve.SetState(MinMaxCurve::kCurve);
+    size.curve.SetScalar(1.0f);
+    ParticleBuffer& p = system->GetParticles();
+    for (size_t i = 0; i < p.GetCount(); ++i)
+        p.lifetime[i] = 0.5f * p.startLifetime[i];
+    DrawFrame();
+    EXPECT_EQ(At(1.5f, 0.0f), RGBA(127, 0, 0, 255));
+    EXPECT_EQ(At(1.65f, 0.0f), RGBA(127, 0, 0, 255));
+    EXPECT_EQ(At(1.8f, 0.0f), kBlack);
+    EXPECT_EQ(At(0.5f, 0.0f), kBlack);
 }

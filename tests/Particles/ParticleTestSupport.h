@@ -12,7 +12,8 @@
 
 struct ParticleFixture : GameObjectFixture
 {
-    // A system on its own active game object, playing nothing yet: seed 7, rate 0, no bursts.
+    // A system on its own active game object, playing nothing yet: seed 7, rate 0, no bursts, the
+    // shape module off so particles start at the origin along +z.
     ParticleSystem* NewSystem(const char* name = "particles", bool withRenderer = false, Transform* parent = nullptr)
     {
         Vantu::GameObject* go = NewGameObject(name, parent, {}, false);
@@ -26,6 +27,7 @@ struct ParticleFixture : GameObjectFixture
         system->GetSettings().randomSeed = 7;
         system->GetSettings().playOnAwake = false;
         system->m_EmissionModule.rate.SetScalar(0.0f);
+        system->m_ShapeModule.SetEnabled(false);
         go->Activate();
         system->AwakeAfterLoad(1);
         return system;
