@@ -172,9 +172,11 @@ void EmissionModule::ComputeEmitCount(EmissionAccumulator& accumulator, const Ve
     accumulator.inverse = amount >= 1e-4f ? 1.0f / amount : 1.0f;
     const float total = amount + accumulator.remainder;
     // A hostile rate can make the total huge: the count saturates, the buffer limit cuts it.
+    // A remainder read as NaN, or an infinite rate, carries no count: nothing is emitted from it
+    // and the remainder starts again at 0.
     const float whole = std::floor(total);
-    count = whole >= 2147483520.0f ? 2147483520 : int(whole);
-    accumulator.remainder = total - whole;
+    count = !(whole >= 0.0f) ? 0 : whole >= 2147483520.0f ? 2147483520 : int(whole);
+    accumulator.remainder = std::isfinite(total) && whole >= 0.0f ? total - whole : 0.0f;
     spread = count;
     if (type == kEmitOverDistance)
         return;
