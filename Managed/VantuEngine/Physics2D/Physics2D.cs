@@ -66,6 +66,7 @@ namespace VantuEngine
         public float distance { get { return m_Distance; } }
         public float fraction { get { return m_Fraction; } }
         public Collider2D collider { get { return m_Collider; } }
+        public Rigidbody2D rigidbody { get { return m_Collider != null ? m_Collider.attachedRigidbody : null; } }
     }
 
     // A contact of a 2D collision, as the receiving side sees it.

@@ -143,8 +143,78 @@ namespace VantuTests
             Assert.AreEqual(5.0f, hits[0].distance, "distance to the plane");
 
             Physics2D.velocityIterations = 0; // stored as 1, never below
+            Physics2D.velocityIterations = 8; // the settings' default again
             Object.DestroyImmediate(near);
             Object.DestroyImmediate(far);
+        }
+
+        [Test]
+        public void SlantedRayHitsEachPlaneWithItsPointNormalAndFraction()
+        {
+            // The ray leaves (-4, 0) at depth -4 going +x and +z at 45 degrees: it meets the plane
+            // z = 0 at x = 0 and z = 2 at x = 2. "Beyond" lies on its 2D path at z = 2 but the ray
+            // is at x = 2 in that plane, so it is crossed in 2D and still missed.
+            GameObject first = Body("First", Scene.V(0, 0, 0), false, new Vector2(2, 2));
+            GameObject second = Body("Second", Scene.V(2, 0, 2), true, new Vector2(1, 1));
+            GameObject beyond = Body("Beyond", Scene.V(5, 0, 2), false, new Vector2(1, 1));
+            Ray ray = new Ray(Scene.V(-4, 0, -4), Scene.V(1, 0, 1));
+            float root2 = (float)System.Math.Sqrt(2.0);
+
+            RaycastHit2D[] hits = new RaycastHit2D[4];
+            Assert.AreEqual(2, Physics2D.GetRayIntersectionNonAlloc(ray, hits, 20.0f, -1), "hits");
+            Assert.IsTrue(hits[0].collider == first.GetComponent(typeof(BoxCollider2D)), "nearer plane first");
+            Assert.IsTrue(hits[1].collider == second.GetComponent(typeof(BoxCollider2D)), "then z = 2");
+            Assert.IsTrue(hits[2].collider == null, "elements after the count untouched");
+            float[,] expected = { { 0, 0, -1, 0, 4 * root2 / 20 }, { 2, 0, -1, 0, 6 * root2 / 20 } };
+            for (int i = 0; i < 2; ++i)
+            {
+                string what = "hit " + i;
+                MathCheck.Near(expected[i, 0], hits[i].point.x, 1e-4f, what + " point.x");
+                MathCheck.Near(expected[i, 1], hits[i].point.y, 1e-4f, what + " point.y");
+                MathCheck.Near(expected[i, 2], hits[i].normal.x, 1e-4f, what + " normal.x");
+                MathCheck.Near(expected[i, 3], hits[i].normal.y, 1e-4f, what + " normal.y");
+                MathCheck.Near(expected[i, 4], hits[i].fraction, 1e-5f, what + " fraction of the distance");
+            }
+            Assert.IsTrue(hits[0].rigidbody == null, "the first is on the ground body");
+            Assert.IsTrue(hits[1].rigidbody == second.GetComponent(typeof(Rigidbody2D)), "the second's own body");
+            Assert.IsTrue(hits[3].rigidbody == null, "an empty hit has no rigidbody");
+
+            RaycastHit2D[] one = new RaycastHit2D[1];
+            Assert.AreEqual(1, Physics2D.GetRayIntersectionNonAlloc(ray, one, 20.0f, -1), "never past the end");
+            Assert.IsTrue(one[0].collider == hits[0].collider, "the first of them");
+            Assert.AreEqual(0, Physics2D.GetRayIntersectionNonAlloc(ray, new RaycastHit2D[0], 20.0f, -1), "empty");
+            Assert.AreEqual(0, Physics2D.GetRayIntersectionNonAlloc(ray, null, 20.0f, -1), "null results");
+            Assert.AreEqual(1, Physics2D.GetRayIntersectionNonAlloc(ray, hits, 6.0f, -1), "z = 2 out of reach");
+
+            Object.DestroyImmediate(first);
+            Object.DestroyImmediate(second);
+            Object.DestroyImmediate(beyond);
+        }
+
+        [Test]
+        public void BoxCentreAndSizeSetFromAScriptChangeWhatItHolds()
+        {
+            GameObject gameObject = Body("Box", Scene.V(0, 0, 0), false, new Vector2(1, 1));
+            BoxCollider2D box = (BoxCollider2D)gameObject.GetComponent(typeof(BoxCollider2D));
+            Vector2 edge = new Vector2(0.8f, 0);
+            Assert.IsTrue(Physics2D.OverlapPoint(edge, -1) == null, "outside the unit box");
+            box.size = new Vector2(2, 2);
+            Assert.IsTrue(Physics2D.OverlapPoint(edge, -1) == box, "inside once it is wider");
+            box.center = new Vector2(3, 0);
+            Assert.IsTrue(Physics2D.OverlapPoint(edge, -1) == null, "moved away");
+            Assert.IsTrue(Physics2D.OverlapPoint(new Vector2(3.8f, 0), -1) == box, "around its new centre");
+            box.center = new Vector2(0, 0);
+            box.size = new Vector2(0, -3); // kept as a box too small for the world, never a degenerate one
+            Assert.IsTrue(Physics2D.OverlapPoint(new Vector2(0, 0), -1) == null, "too small to hold anything");
+            box.size = new Vector2(2, 2);
+            Assert.IsTrue(Physics2D.OverlapPoint(edge, -1) == box, "a real box again");
+            Assert.AreEqual(0, Physics2D.OverlapPointAll(new Vector2(30, 0), -1).Length, "empty, not null");
+
+            box.isTrigger = true;
+            Assert.IsTrue(Physics2D.OverlapPoint(new Vector2(0, 0), -1) == box, "a trigger is still found");
+            Object.DestroyImmediate(gameObject);
+            MathCheck.Throws<System.NullReferenceException>(() => box.size = new Vector2(1, 1), "destroyed box");
+            MathCheck.Throws<System.NullReferenceException>(() => box.isTrigger = false, "destroyed collider");
         }
     }
 }
