@@ -195,8 +195,8 @@ void TestPlatform_NextFrame(float seconds)
     if (PlayerLoopHook animate = GetPlayerLoopHooks().LegacyAnimationUpdate)
         animate();
     DelayedCallManager* calls = GetDelayedCallManager();
-    for (int32_t point : {kCallAtFrameStart, kCallAfterFixedStep, kCallAfterUpdate})
-        if (calls)
+    if (calls)
+        for (int32_t point : {kCallAtFrameStart, kCallAfterFixedStep, kCallAfterUpdate})
             calls->Update(point);
     GetParticleSystemInterface().BeginUpdateAll();
     GetParticleSystemInterface().EndUpdateAll();

@@ -207,8 +207,8 @@ ParticleSystem* ParticlesOf(MonoObject* system)
 }
 
 // Settings that content would bring, which scripts cannot set: a fixed seed, still unturned
-// particles of the size living ten seconds at the system's position, the rate per second. The system is left
-// stopped, as one that does not play on awake.
+// particles of the size living ten seconds at the system's position, the rate per second. The
+// system is left stopped, as one that does not play on awake.
 void TestPlatform_SetParticleEmission(MonoObject* wrapper, float rate, float size)
 {
     ParticleSystem* system = ParticlesOf(wrapper);
