@@ -203,7 +203,8 @@ void TestPlatform_SetTag(MonoObject* gameObject, int32_t tag)
 
 ParticleSystem* ParticlesOf(MonoObject* system)
 {
-    return static_cast<ParticleSystem*>(TryGetNativeObjectFromScriptingWrapper(system, ClassID_ParticleSystem));
+    return static_cast<ParticleSystem*>(
+        TryGetNativeObjectFromScriptingWrapper(system, ClassID_ParticleSystem));
 }
 
 // Settings that content would bring, which scripts cannot set: a fixed seed, still unturned

@@ -9,7 +9,8 @@ namespace
 {
 VANTU_BINDING void ParticleSystem_CUSTOM_Internal_Play(MonoObject* self)
 {
-    ParticleSystem& system = GetReceiverOrRaise<ParticleSystem>(self, ClassID_ParticleSystem, "Internal_Play");
+    ParticleSystem& system =
+        GetReceiverOrRaise<ParticleSystem>(self, ClassID_ParticleSystem, "Internal_Play");
     ParticleSystem::SyncJobs();
     system.Play(true);
 }
