@@ -21,6 +21,7 @@
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/Object.h"
 #include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Core/Utilities/ParticleSystemInterface.h"
 #include "Runtime/GfxDevice/TriangleStripifier.h"
 #include "Runtime/Mono/Bindings/BannerAdInterface.h"
 #include "Runtime/Mono/Bindings/DisplayListInterface.h"
@@ -177,7 +178,8 @@ TestDisplays g_Displays;
 
 // One frame as the player loop orders it: what the platform's services delivered to the main
 // thread, the input and the clock of the new frame, then the delayed calls (coroutines,
-// delayed destruction) at each of the loop's points.
+// delayed destruction) at each of the loop's points; the particle systems are stepped around
+// the late point, as the player loop does.
 void TestPlatform_NextFrame(float seconds)
 {
     Platform::RunMainThreadCalls();
@@ -192,9 +194,14 @@ void TestPlatform_NextFrame(float seconds)
     // Animations advance (and fire their events) in the frame, before the delayed calls.
     if (PlayerLoopHook animate = GetPlayerLoopHooks().LegacyAnimationUpdate)
         animate();
-    if (DelayedCallManager* calls = GetDelayedCallManager())
-        for (int32_t point : {kCallAtFrameStart, kCallAfterFixedStep, kCallAfterUpdate, kCallAtEndOfFrame})
+    DelayedCallManager* calls = GetDelayedCallManager();
+    if (calls)
+        for (int32_t point : {kCallAtFrameStart, kCallAfterFixedStep, kCallAfterUpdate})
             calls->Update(point);
+    GetParticleSystemInterface().BeginUpdateAll();
+    GetParticleSystemInterface().EndUpdateAll();
+    if (calls)
+        calls->Update(kCallAtEndOfFrame);
 }
 
 // Waits up to the seconds for a call posted to the main thread (a web request's events), then

@@ -23,6 +23,7 @@
 #include "Runtime/Mono/MonoTypes.h"
 #include "Runtime/Mono/NativeObjectResolution.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Rendering/Renderer.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
@@ -200,6 +201,47 @@ void TestPlatform_SetTag(MonoObject* gameObject, int32_t tag)
         static_cast<Vantu::GameObject*>(object)->SetTag(uint32_t(tag));
 }
 
+ParticleSystem* ParticlesOf(MonoObject* system)
+{
+    return static_cast<ParticleSystem*>(
+        TryGetNativeObjectFromScriptingWrapper(system, ClassID_ParticleSystem));
+}
+
+// Settings that content would bring, which scripts cannot set: a fixed seed, still unturned
+// particles of the size living ten seconds at the system's position, the rate per second. The
+// system is left stopped, as one that does not play on awake.
+void TestPlatform_SetParticleEmission(MonoObject* wrapper, float rate, float size)
+{
+    ParticleSystem* system = ParticlesOf(wrapper);
+    if (!system)
+        return;
+    ParticleSystem::SyncJobs();
+    system->GetSettings().playOnAwake = false;
+    system->GetSettings().randomSeed = 3;
+    system->m_EmissionModule.rate.SetScalar(rate);
+    system->m_InitialModule.startLifetime.SetScalar(10.0f);
+    system->m_InitialModule.startSpeed.SetScalar(0.0f);
+    system->m_InitialModule.startRotation.SetScalar(0.0f);
+    system->m_InitialModule.startSize.SetScalar(size);
+    system->m_InitialModule.Reseed(system->GetSettings());
+    system->GetState().needsRestart = true;
+    system->GetState().stopEmitting = true;
+    system->ClearParticles(false);
+}
+
+// The live particles; -1 for no system.
+int32_t TestPlatform_ParticleCount(MonoObject* wrapper)
+{
+    ParticleSystem* system = ParticlesOf(wrapper);
+    return system ? int32_t(system->GetParticleCount()) : -1;
+}
+
+MonoBoolean TestPlatform_ParticlesPlaying(MonoObject* wrapper)
+{
+    ParticleSystem* system = ParticlesOf(wrapper);
+    return system && system->IsPlaying() ? 1 : 0;
+}
+
 void Add(const char* name, const void* function)
 {
     mono_add_internal_call((std::string("VantuTests.TestPlatform::") + name).c_str(), function);
@@ -216,6 +258,9 @@ void RegisterManagedTestRendering()
     Add("GlobalFogMode", reinterpret_cast<const void*>(&TestPlatform_GlobalFogMode));
     Add("SetTag", reinterpret_cast<const void*>(&TestPlatform_SetTag));
     Add("NewColorMaterial", reinterpret_cast<const void*>(&TestPlatform_NewColorMaterial));
+    Add("SetParticleEmission", reinterpret_cast<const void*>(&TestPlatform_SetParticleEmission));
+    Add("ParticleCount", reinterpret_cast<const void*>(&TestPlatform_ParticleCount));
+    Add("ParticlesPlaying", reinterpret_cast<const void*>(&TestPlatform_ParticlesPlaying));
 }
 
 void StopManagedTestRendering()

@@ -37,5 +37,4 @@ namespace VantuEngine
     public sealed class ConstantForce : Behaviour { }
     public class Joint : Component { }
     public sealed class HingeJoint : Joint { }
-    public sealed class ParticleSystem : Component { }
 }

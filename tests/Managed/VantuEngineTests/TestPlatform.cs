@@ -113,6 +113,15 @@ namespace VantuTests
         // A material drawing in one colour.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern VantuEngine.Material NewColorMaterial(float r, float g, float b);
+        // A fixed seed, still unturned particles of the size living ten seconds and the rate per
+        // second, as content would set them; the system is left stopped.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetParticleEmission(VantuEngine.ParticleSystem system, float rate, float size);
+        // The live particles; -1 for no system.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int ParticleCount(VantuEngine.ParticleSystem system);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool ParticlesPlaying(VantuEngine.ParticleSystem system);
         // The game object's tag number (5 marks the main camera).
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetTag(VantuEngine.GameObject gameObject, int tag);
