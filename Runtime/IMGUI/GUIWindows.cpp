@@ -428,7 +428,10 @@ void FocusWindow(GUIState& state, int32_t id)
     state.windows->focusedWindowID = id;
 }
 
-void BringWindowToFront(GUIState& state, int32_t id)
+namespace
+{
+// Moves the window in front of every other (toFront) or behind them; the modal window stays.
+void MoveWindowInDepth(GUIState& state, int32_t id, bool toFront)
 {
     if (!state.windows)
         return;
@@ -436,38 +439,28 @@ void BringWindowToFront(GUIState& state, int32_t id)
     if (list.modalWindow && list.modalWindow->id == id)
         return;
     GUIWindow* target = nullptr;
-    int32_t smallest = 0;
+    int32_t extreme = 0;
     for (GUIWindow* window : list.windows)
     {
-        smallest = std::min(smallest, window->depth);
+        extreme = toFront ? std::min(extreme, window->depth) : std::max(extreme, window->depth);
         if (window->id == id)
             target = window;
     }
     if (!target)
         return;
-    target->depth = smallest - 1;
+    target->depth = toFront ? extreme - 1 : extreme + 1;
     list.changed = true;
+}
+} // namespace
+
+void BringWindowToFront(GUIState& state, int32_t id)
+{
+    MoveWindowInDepth(state, id, true);
 }
 
 void BringWindowToBack(GUIState& state, int32_t id)
 {
-    if (!state.windows)
-        return;
-    GUIWindowList& list = *state.windows;
-    if (list.modalWindow && list.modalWindow->id == id)
-        return;
-    GUIWindow* target = nullptr;
-    int32_t largest = 0;
-    for (GUIWindow* window : list.windows)
-    {
-        largest = std::max(largest, window->depth);
-        if (window->id == id)
-            target = window;
-    }
-    if (!target)
-        return;
-    target->depth = largest + 1;
-    list.changed = true;
+    MoveWindowInDepth(state, id, false);
 }
 
 void MoveWindow(GUIState& state, int32_t id, const Rectf& rect)
