@@ -1,6 +1,7 @@
 #include "ManagedHost/ManagedTestPlatform.h"
 #include "ManagedHost/ManagedTestAssets.h"
 #include "ManagedHost/ManagedTestAudio.h"
+#include "ManagedHost/ManagedTestGUI.h"
 #include "ManagedHost/ManagedTestRendering.h"
 
 #include <cstdarg>
@@ -447,6 +448,7 @@ void StartManagedTestPlatform()
     RegisterManagedTestRendering();
     RegisterManagedTestAssets();
     RegisterManagedTestAudio();
+    RegisterManagedTestGUI();
     Add("StepPhysics2D", reinterpret_cast<const void*>(&TestPlatform_StepPhysics2D));
     TestPlatform_NextFrame(0.0f);
 }

@@ -124,13 +124,6 @@ namespace VantuEngine
         [MethodImpl(MethodImplOptions.InternalCall)] internal static extern void Internal_EndWindows();
     }
 
-    public class GUILayoutUtility
-    {
-        [MethodImpl(MethodImplOptions.InternalCall)] internal static extern Rect Internal_GetWindowRect(int windowID);
-        [MethodImpl(MethodImplOptions.InternalCall)] private static extern void INTERNAL_CALL_Internal_MoveWindow(int windowID, ref Rect r);
-        internal static void Internal_MoveWindow(int windowID, Rect r) { INTERNAL_CALL_Internal_MoveWindow(windowID, ref r); }
-    }
-
     public class GUISettings
     {
         [MethodImpl(MethodImplOptions.InternalCall)] private static extern float Internal_GetCursorFlashSpeed();
@@ -152,6 +145,13 @@ namespace VantuEngine
         public static int GetControlID(FocusType focus) { return GetControlID(0, focus); }
         public static int GetControlID(FocusType focus, Rect position) { return INTERNAL_CALL_Internal_GetNextControlID2(0, focus, ref position); }
         public static int GetControlID(int hint, FocusType focus, Rect position) { return INTERNAL_CALL_Internal_GetNextControlID2(hint, focus, ref position); }
+
+        // GUI code that needs the state of a pass in progress raises outside one.
+        internal static void RequireGUIScope()
+        {
+            if (Internal_GetGUIDepth() <= 0)
+                throw new ArgumentException("You can only call GUI functions from inside OnGUI.");
+        }
 
         public static int hotControl { get { return Internal_GetHotControl(); } set { Internal_SetHotControl(value); } }
         public static void ExitGUI() { throw new ExitGUIException(); }

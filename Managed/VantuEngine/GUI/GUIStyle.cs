@@ -33,17 +33,68 @@ namespace VantuEngine
         private Texture m_Image;
         private string m_Tooltip = string.Empty;
 
+        // The marker for no content, compared by identity.
         public static GUIContent none = new GUIContent("");
+        // Controls given a plain caption wrap it in one of these instead of allocating; they hold
+        // nothing between GUI passes.
+        internal static GUIContent sharedText = new GUIContent();
+        internal static GUIContent sharedImage = new GUIContent();
+        internal static GUIContent sharedTextImage = new GUIContent();
 
         public GUIContent() { }
         public GUIContent(string text) { m_Text = text; }
-        public GUIContent(string text, string tooltip) { m_Text = text; m_Tooltip = tooltip; }
-        public GUIContent(string text, Texture image) { m_Text = text; m_Image = image; }
         public GUIContent(Texture image) { m_Image = image; }
+        public GUIContent(GUIContent src)
+        {
+            m_Text = src.m_Text;
+            m_Image = src.m_Image;
+            m_Tooltip = src.m_Tooltip;
+        }
 
         public string text { get { return m_Text; } set { m_Text = value; } }
-        public Texture image { get { return m_Image; } set { m_Image = value; } }
-        public string tooltip { get { return m_Tooltip; } set { m_Tooltip = value; } }
+        public Texture image { get { return m_Image; } }
+        public string tooltip { get { return m_Tooltip; } }
+
+        // Seeds the control IDs of controls known by their caption.
+        internal int hash { get { return string.IsNullOrEmpty(m_Text) ? 0 : m_Text.GetHashCode() * 37; } }
+
+        internal static GUIContent Scratch(string t)
+        {
+            sharedText.m_Text = t;
+            return sharedText;
+        }
+        internal static GUIContent Scratch(Texture i)
+        {
+            sharedImage.m_Image = i;
+            return sharedImage;
+        }
+        internal static GUIContent Scratch(string t, Texture i)
+        {
+            sharedTextImage.m_Text = t;
+            sharedTextImage.m_Image = i;
+            return sharedTextImage;
+        }
+        internal static GUIContent[] Scratch(string[] texts)
+        {
+            GUIContent[] contents = new GUIContent[texts.Length];
+            for (int i = 0; i < texts.Length; i++)
+                contents[i] = new GUIContent(texts[i]);
+            return contents;
+        }
+        internal static GUIContent[] Scratch(Texture[] images)
+        {
+            GUIContent[] contents = new GUIContent[images.Length];
+            for (int i = 0; i < images.Length; i++)
+                contents[i] = new GUIContent(images[i]);
+            return contents;
+        }
+        internal static void ReleaseScratch()
+        {
+            sharedText.m_Text = null;
+            sharedImage.m_Image = null;
+            sharedTextImage.m_Text = null;
+            sharedTextImage.m_Image = null;
+        }
     }
 
     // The background and text colour of one interaction state of a style.
@@ -146,20 +197,56 @@ namespace VantuEngine
         public GUIStyle() { Init(); }
         ~GUIStyle() { Cleanup(); }
 
-        public GUIStyleState normal { get { return new GUIStyleState(this, GetStyleStatePtr(0)); } }
-        public GUIStyleState hover { get { return new GUIStyleState(this, GetStyleStatePtr(1)); } }
-        public GUIStyleState active { get { return new GUIStyleState(this, GetStyleStatePtr(2)); } }
-        public GUIStyleState focused { get { return new GUIStyleState(this, GetStyleStatePtr(3)); } }
-        public GUIStyleState onNormal { get { return new GUIStyleState(this, GetStyleStatePtr(4)); } }
-        public GUIStyleState onHover { get { return new GUIStyleState(this, GetStyleStatePtr(5)); } }
-        public GUIStyleState onActive { get { return new GUIStyleState(this, GetStyleStatePtr(6)); } }
-        public GUIStyleState onFocused { get { return new GUIStyleState(this, GetStyleStatePtr(7)); } }
-        public RectOffset border { get { return new RectOffset(this, GetRectOffsetPtr(0)); } }
-        public RectOffset margin { get { return new RectOffset(this, GetRectOffsetPtr(1)); } }
-        public RectOffset padding { get { return new RectOffset(this, GetRectOffsetPtr(2)); } }
-        public RectOffset overflow { get { return new RectOffset(this, GetRectOffsetPtr(3)); } }
+        // The state and offset wrappers, made on first use; they point into the style's record.
+        readonly GUIStyleState[] m_States = new GUIStyleState[8];
+        readonly RectOffset[] m_Offsets = new RectOffset[4];
+        static GUIStyle s_Blank;
+
+        GUIStyleState State(int index)
+        {
+            if (m_States[index] == null)
+                m_States[index] = new GUIStyleState(this, GetStyleStatePtr(index));
+            return m_States[index];
+        }
+
+        RectOffset Offsets(int index)
+        {
+            if (m_Offsets[index] == null)
+                m_Offsets[index] = new RectOffset(this, GetRectOffsetPtr(index));
+            return m_Offsets[index];
+        }
+
+        public GUIStyleState normal { get { return State(0); } }
+        public GUIStyleState hover { get { return State(1); } }
+        public GUIStyleState active { get { return State(2); } }
+        public GUIStyleState focused { get { return State(3); } }
+        public GUIStyleState onNormal { get { return State(4); } }
+        public GUIStyleState onHover { get { return State(5); } }
+        public GUIStyleState onActive { get { return State(6); } }
+        public GUIStyleState onFocused { get { return State(7); } }
+        public RectOffset border { get { return Offsets(0); } }
+        public RectOffset margin { get { return Offsets(1); } }
+        public RectOffset padding { get { return Offsets(2); } }
+        public RectOffset overflow { get { return Offsets(3); } }
+        internal RectOffset marginOffsets { get { return Offsets(1); } }
+        internal RectOffset paddingOffsets { get { return Offsets(2); } }
+
+        // The style of nodes and controls given none.
+        internal static GUIStyle blank
+        {
+            get
+            {
+                if (s_Blank == null)
+                    s_Blank = new GUIStyle();
+                return s_Blank;
+            }
+        }
+
+        // Word-wrapped text without a fixed height: the height follows the width it gets.
+        internal bool heightFollowsWidth { get { return fixedHeight == 0 && wordWrap && imagePosition != ImagePosition.ImageOnly; } }
+
         public Font font { set { SetFontInternal(value); } }
-        public float lineHeight { get { return Internal_GetLineHeight(m_Ptr); } }
+        public float lineHeight { get { return Mathf.Round(Internal_GetLineHeight(m_Ptr)); } }
 
         public Vector2 contentOffset
         {

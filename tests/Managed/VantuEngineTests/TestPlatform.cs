@@ -167,5 +167,13 @@ namespace VantuTests
         public static extern float[] MixAudio(int frames);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int AudioSampleRate();
+
+        // Opens a GUI pass around the code that follows (false without a GUI state); the pass
+        // ends with EndGUIPass.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool BeginGUIPass();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void EndGUIPass();
     }
 }

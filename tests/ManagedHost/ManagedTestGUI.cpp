@@ -1,0 +1,39 @@
+#include "ManagedHost/ManagedTestGUI.h"
+
+#include <string>
+
+#include <mono/metadata/loader.h>
+
+#include "Runtime/IMGUI/GUIState.h"
+
+namespace
+{
+// The control state of the test code's passes, as a behaviour with OnGUI has its own.
+BehaviourGUIState g_TestControlState;
+
+MonoBoolean TestPlatform_BeginGUIPass()
+{
+    GUIState* state = GetGUIStatePtr();
+    if (!state)
+        return 0;
+    state->BeginBehaviourGUI(g_TestControlState);
+    return 1;
+}
+
+void TestPlatform_EndGUIPass()
+{
+    if (GUIState* state = GetGUIStatePtr(); state && state->guiDepth > 0)
+        state->EndBehaviourGUI();
+}
+
+void Add(const char* name, const void* function)
+{
+    mono_add_internal_call((std::string("VantuTests.TestPlatform::") + name).c_str(), function);
+}
+} // namespace
+
+void RegisterManagedTestGUI()
+{
+    Add("BeginGUIPass", reinterpret_cast<const void*>(&TestPlatform_BeginGUIPass));
+    Add("EndGUIPass", reinterpret_cast<const void*>(&TestPlatform_EndGUIPass));
+}
