@@ -17,13 +17,20 @@ MonoBoolean TestPlatform_BeginGUIPass()
     if (!state)
         return 0;
     state->BeginBehaviourGUI(g_TestControlState);
+    // The clip frame of a pass, for the current event, as the GUI manager opens it.
+    if (state->currentEvent)
+        state->clipStack.BeginFrame(*state->currentEvent);
     return 1;
 }
 
 void TestPlatform_EndGUIPass()
 {
     if (GUIState* state = GetGUIStatePtr(); state && state->guiDepth > 0)
+    {
+        if (state->currentEvent)
+            state->clipStack.EndFrame(*state->currentEvent);
         state->EndBehaviourGUI();
+    }
 }
 
 void Add(const char* name, const void* function)

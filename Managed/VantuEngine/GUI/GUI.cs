@@ -10,7 +10,7 @@ namespace VantuEngine
 
     // The immediate-mode GUI's native entry points: the GUI state, the native controls and the
     // windows. The layout toolkit and the skinned controls build on these.
-    public class GUI
+    public partial class GUI
     {
         public delegate void WindowFunction(int id);
 
@@ -69,7 +69,7 @@ namespace VantuEngine
 
         public static bool Toggle(Rect position, bool value, GUIContent content, GUIStyle style)
         {
-            int id = GUIUtility.GetControlID(FocusType.Native, position);
+            int id = GUIUtility.GetControlID(FocusType.Clickable, position);
             return INTERNAL_CALL_DoToggle(ref position, id, value, content, (style != null ? style : defaultStyle).m_Ptr);
         }
 
@@ -128,50 +128,6 @@ namespace VantuEngine
     {
         [MethodImpl(MethodImplOptions.InternalCall)] private static extern float Internal_GetCursorFlashSpeed();
         public float cursorFlashSpeed { get { return Internal_GetCursorFlashSpeed(); } }
-    }
-
-    public class GUIUtility
-    {
-        // Called by the engine around every OnGUI: the seams of the layout toolkit and the skins.
-        internal static void BeginGUI(int skinMode, int instanceID, int useGUILayout) { }
-        internal static void EndGUI(int layoutType) { }
-        // True when the exception ended the GUI code on purpose (nothing to log).
-        internal static bool EndGUIFromException(Exception exception)
-        {
-            return exception is ExitGUIException ||
-                   (exception is System.Reflection.TargetInvocationException && exception.InnerException is ExitGUIException);
-        }
-
-        public static int GetControlID(FocusType focus) { return GetControlID(0, focus); }
-        public static int GetControlID(FocusType focus, Rect position) { return INTERNAL_CALL_Internal_GetNextControlID2(0, focus, ref position); }
-        public static int GetControlID(int hint, FocusType focus, Rect position) { return INTERNAL_CALL_Internal_GetNextControlID2(hint, focus, ref position); }
-
-        // GUI code that needs the state of a pass in progress raises outside one.
-        internal static void RequireGUIScope()
-        {
-            if (Internal_GetGUIDepth() <= 0)
-                throw new ArgumentException("You can only call GUI functions from inside OnGUI.");
-        }
-
-        public static int hotControl { get { return Internal_GetHotControl(); } set { Internal_SetHotControl(value); } }
-        public static void ExitGUI() { throw new ExitGUIException(); }
-
-        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int GetControlID(int hint, FocusType focus);
-        [MethodImpl(MethodImplOptions.InternalCall)] private static extern int INTERNAL_CALL_Internal_GetNextControlID2(int hint, FocusType focusType, ref Rect rect);
-        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int GetPermanentControlID();
-        [MethodImpl(MethodImplOptions.InternalCall)] private static extern int Internal_GetHotControl();
-        [MethodImpl(MethodImplOptions.InternalCall)] private static extern void Internal_SetHotControl(int value);
-        [MethodImpl(MethodImplOptions.InternalCall)] internal static extern void UpdateUndoName();
-        public static extern int keyboardControl { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
-        [MethodImpl(MethodImplOptions.InternalCall)] internal static extern void SetDidGUIWindowsEatLastEvent(bool value);
-        internal static extern string systemCopyBuffer { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
-        [MethodImpl(MethodImplOptions.InternalCall)] internal static extern GUISkin Internal_GetDefaultSkin(int skinMode);
-        [MethodImpl(MethodImplOptions.InternalCall)] internal static extern GUISkin Internal_GetBuiltinSkin(int skin);
-        [MethodImpl(MethodImplOptions.InternalCall)] internal static extern void Internal_ExitGUI();
-        [MethodImpl(MethodImplOptions.InternalCall)] internal static extern int Internal_GetGUIDepth();
-        internal static extern bool mouseUsed { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
-        public static extern bool hasModalWindow { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-        internal static extern bool textFieldInput { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
     }
 
     public sealed class ExitGUIException : Exception

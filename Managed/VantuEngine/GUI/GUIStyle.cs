@@ -18,11 +18,12 @@ namespace VantuEngine
         Clip = 1,
     }
 
+    // How a control takes part in focus: text fields are tab stops, boxes and groups are inert.
     public enum FocusType
     {
-        Native = 0,
-        Keyboard = 1,
-        Passive = 2,
+        Clickable = 0,
+        TabStop = 1,
+        Inert = 2,
     }
 
     // What a control shows: a text, an image and a tooltip.
@@ -267,8 +268,15 @@ namespace VantuEngine
             Internal_Draw(content, ref arguments);
         }
 
+        public void Draw(Rect position, GUIContent content, int controlID) { Draw(position, content, controlID, false); }
+
         public void Draw(Rect position, GUIContent content, int controlID, bool on)
         {
+            if (content == null)
+            {
+                Debug.LogError("Style.Draw may not be called with GUIContent that is null.");
+                return;
+            }
             INTERNAL_CALL_Internal_Draw2(m_Ptr, ref position, content, controlID, on);
         }
 

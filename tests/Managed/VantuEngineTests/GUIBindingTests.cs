@@ -106,7 +106,7 @@ namespace VantuTests
             Assert.AreEqual(0, GUIUtility.keyboardControl, "unknown names clear the focus");
             int first = GUIUtility.GetPermanentControlID();
             Assert.AreEqual(first + 1, GUIUtility.GetPermanentControlID(), "consecutive");
-            Assert.AreEqual(first + 2, GUIUtility.GetControlID(FocusType.Native), "outside a GUI pass: permanent");
+            Assert.AreEqual(first + 2, GUIUtility.GetControlID(FocusType.Clickable), "outside a GUI pass: permanent");
             Assert.AreEqual(2.0f, new GUISettings().cursorFlashSpeed, "flash speed");
         }
 

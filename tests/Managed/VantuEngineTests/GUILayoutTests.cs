@@ -91,11 +91,14 @@ namespace VantuTests
 
         // Runs the body inside a GUI pass with a synthetic current event of the type, restoring
         // the current event afterwards.
-        static void InPass(EventType type, Action body)
+        internal static void InPass(EventType type, Action body) { InPass(type, Vector2.zero, body); }
+
+        internal static void InPass(EventType type, Vector2 mouse, Action body)
         {
             Event kept = Event.current;
             Event evt = new Event();
             evt.type = type;
+            evt.mousePosition = mouse;
             Event.current = evt;
             bool opened = TestPlatform.BeginGUIPass();
             try

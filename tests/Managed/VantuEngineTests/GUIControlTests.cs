@@ -1,0 +1,129 @@
+using System;
+using System.Reflection;
+using VantuEngine;
+
+namespace VantuTests
+{
+    // Sliders and scrollbars driven by synthetic mouse events, one GUI pass per event.
+    public class GUIControlTests
+    {
+        const BindingFlags kAny = BindingFlags.Static | BindingFlags.Instance | BindingFlags.Public | BindingFlags.NonPublic;
+
+        // A trough without padding and a thumb 10 pixels wide: 10 pixels per unit over 0 to 10
+        // in a control 110 pixels wide at x 10.
+        static readonly Rect kSliderRect = new Rect(10, 10, 110, 20);
+
+        static GUIStyle Trough() { return new GUIStyle(); }
+
+        static GUIStyle Thumb()
+        {
+            GUIStyle thumb = new GUIStyle();
+            thumb.padding.left = thumb.padding.right = 5;
+            return thumb;
+        }
+
+        static float SliderAt(EventType type, float mouseX, float value, float left, float right)
+        {
+            float result = float.NaN;
+            GUILayoutTests.InPass(type, new Vector2(mouseX, 20), () =>
+                result = GUI.HorizontalSlider(kSliderRect, value, left, right, Trough(), Thumb()));
+            return result;
+        }
+
+        // Puts the GUI's shared state back as a pass without controls leaves it.
+        static void Release()
+        {
+            GUIUtility.hotControl = 0;
+            typeof(GUI).GetProperty("heldTroughSide", kAny).SetValue(null, 0, null);
+            typeof(GUI).GetField("heldArrowScrollbar", kAny).SetValue(null, 0);
+        }
+
+        [Test]
+        public void ASliderDraggedByItsThumb()
+        {
+            try
+            {
+                Assert.AreEqual(3f, SliderAt(EventType.MouseDown, 45, 3, 0, 10), "a press on the thumb keeps the value");
+                Assert.IsTrue(GUIUtility.hotControl != 0, "the slider captures the mouse");
+                bool changed = false;
+                float dragged = float.NaN;
+                GUILayoutTests.InPass(EventType.MouseDrag, new Vector2(65, 20), () =>
+                {
+                    dragged = GUI.HorizontalSlider(kSliderRect, 3, 0, 10, Trough(), Thumb());
+                    changed = GUI.changed;
+                });
+                Assert.AreEqual(5f, dragged, "20 pixels are 2 units");
+                Assert.IsTrue(changed, "changed");
+                Assert.AreEqual(10f, SliderAt(EventType.MouseDrag, 500, 5, 0, 10), "clamped at the end");
+                Assert.AreEqual(10f, SliderAt(EventType.MouseUp, 500, 10, 0, 10), "released");
+                Assert.AreEqual(0, GUIUtility.hotControl, "the capture ends");
+                Assert.AreEqual(10f, SliderAt(EventType.MouseDrag, 50, 10, 0, 10), "a drag without capture does nothing");
+
+                Assert.AreEqual(8f, SliderAt(EventType.MouseDown, 95, 0, 0, 10), "a press on the trough centres the thumb under the mouse");
+                Assert.AreEqual(9f, SliderAt(EventType.MouseDrag, 105, 8, 0, 10), "and the drag goes on from there");
+                SliderAt(EventType.MouseUp, 105, 9, 0, 10);
+
+                // Reversed: the thumb of 3 sits at x 80, and moving right lowers the value.
+                Assert.AreEqual(3f, SliderAt(EventType.MouseDown, 85, 3, 10, 0), "reversed thumb");
+                Assert.AreEqual(1f, SliderAt(EventType.MouseDrag, 105, 3, 10, 0), "reversed drag");
+                Assert.AreEqual(10f, SliderAt(EventType.MouseDrag, -500, 3, 10, 0), "reversed, still clamped to the range");
+                SliderAt(EventType.MouseUp, 0, 10, 10, 0);
+
+                Assert.AreEqual(4f, SliderAt(EventType.MouseDown, 45, 4, 5, 5), "an empty slider ignores presses");
+                Assert.AreEqual(0, GUIUtility.hotControl, "and takes no capture");
+                Assert.AreEqual(4f, SliderAt(EventType.MouseDown, 300, 4, 0, 10), "a press outside the control");
+                float unstyled = float.NaN;
+                GUILayoutTests.InPass(EventType.MouseDown, new Vector2(45, 20), () =>
+                    unstyled = GUI.HorizontalSlider(kSliderRect, 7, 0, 10, null, Thumb()));
+                Assert.AreEqual(7f, unstyled, "no trough style: unchanged");
+                Assert.AreEqual(12f, SliderAt(EventType.Repaint, 45, 12, 0, 10), "drawing returns the value");
+
+                string raised = null;
+                try
+                {
+                    GUI.HorizontalSlider(kSliderRect, 1, 0, 10, Trough(), Thumb());
+                }
+                catch (ArgumentException e)
+                {
+                    raised = e.Message;
+                }
+                Assert.IsTrue(raised != null, "outside a GUI pass");
+            }
+            finally
+            {
+                Release();
+            }
+        }
+
+        static float ScrollbarAt(EventType type, Vector2 mouse, float value, float size, float left, float right)
+        {
+            float result = float.NaN;
+            MethodInfo core = typeof(GUI).GetMethod("ScrollbarCore", kAny);
+            GUILayoutTests.InPass(type, mouse, () =>
+                result = (float)core.Invoke(null, new object[] { new Rect(0, 0, 200, 20), value, size, left, right, Trough(),
+                                                                 Thumb(), new GUIStyle(), new GUIStyle(), true }));
+            return result;
+        }
+
+        [Test]
+        public void ScrollbarsPageTowardsAPressAndClampToTheirRange()
+        {
+            try
+            {
+                // 0 to 100 with a thumb of 20 in 200 pixels (the arrow buttons have no size): 1.9 pixels per unit.
+                Assert.AreEqual(18f, ScrollbarAt(EventType.MouseDown, new Vector2(150, 10), 0, 20, 0, 100), "a page towards the press");
+                ScrollbarAt(EventType.MouseUp, new Vector2(150, 10), 18, 20, 0, 100);
+                Assert.AreEqual(80f, ScrollbarAt(EventType.MouseDown, new Vector2(199, 10), 79, 20, 0, 100), "never past the end less the thumb");
+                ScrollbarAt(EventType.MouseUp, new Vector2(199, 10), 80, 20, 0, 100);
+                Assert.AreEqual(42f, ScrollbarAt(EventType.MouseDown, new Vector2(1, 10), 60, 20, 0, 100), "a page back");
+                ScrollbarAt(EventType.MouseUp, new Vector2(1, 10), 42, 20, 0, 100);
+                Assert.AreEqual(80f, ScrollbarAt(EventType.Layout, new Vector2(1, 10), 95, 20, 0, 100), "any value is clamped");
+                Assert.AreEqual(60f, ScrollbarAt(EventType.Layout, new Vector2(1, 10), 60, 20, 100, 0), "reversed range");
+            }
+            finally
+            {
+                Release();
+            }
+        }
+    }
+}
