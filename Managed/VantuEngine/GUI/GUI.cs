@@ -3,11 +3,6 @@ using System.Runtime.CompilerServices;
 
 namespace VantuEngine
 {
-    // A skin: the set of styles the GUI toolkit draws with (its members come with the toolkit).
-    public sealed class GUISkin : ScriptableObject
-    {
-    }
-
     // The immediate-mode GUI's native entry points: the GUI state, the native controls and the
     // windows. The layout toolkit and the skinned controls build on these.
     public partial class GUI
@@ -122,12 +117,6 @@ namespace VantuEngine
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void UnfocusWindow();
         [MethodImpl(MethodImplOptions.InternalCall)] internal static extern void Internal_BeginWindows();
         [MethodImpl(MethodImplOptions.InternalCall)] internal static extern void Internal_EndWindows();
-    }
-
-    public class GUISettings
-    {
-        [MethodImpl(MethodImplOptions.InternalCall)] private static extern float Internal_GetCursorFlashSpeed();
-        public float cursorFlashSpeed { get { return Internal_GetCursorFlashSpeed(); } }
     }
 
     public sealed class ExitGUIException : Exception

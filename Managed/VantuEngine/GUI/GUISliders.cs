@@ -30,6 +30,27 @@ namespace VantuEngine
         // The side of the slider trough being held: -1, 0 or 1.
         internal static int heldTroughSide { get { return s_HeldTroughSide; } set { s_HeldTroughSide = value; } }
 
+        static GUISkin s_CurrentSkin;
+
+        // The skin the controls given no style draw with; setting none restores the default.
+        public static GUISkin skin
+        {
+            get
+            {
+                GUIUtility.RequireGUIScope();
+                return s_CurrentSkin;
+            }
+            set
+            {
+                GUIUtility.RequireGUIScope();
+                if (!value)
+                    value = GUIUtility.GetDefaultSkin();
+                s_CurrentSkin = value;
+                if (value)
+                    value.Activate();
+            }
+        }
+
         const int kFirstRepeatMilliseconds = 250;
         const int kRepeatMilliseconds = 30;
 

@@ -280,30 +280,69 @@ namespace VantuEngine
             INTERNAL_CALL_Internal_Draw2(m_Ptr, ref position, content, controlID, on);
         }
 
+        public void Draw(Rect position, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
+        {
+            Draw(position, GUIContent.none, isHover, isActive, on, hasKeyboardFocus);
+        }
+
+        // Whether text drawing shows which control has the keyboard.
+        internal static bool keyboardFocusShown = true;
+
+        // The caret colour now: the skin's, or clear in the off half of a blink.
+        static Color CaretColor()
+        {
+            GUISettings settings = GUI.skin.skinSettings;
+            float speed = settings.caretFlashSpeed;
+            if (speed == 0)
+                return settings.caretColor;
+            double phase = ((Time.realtimeSinceStartup - (double)Internal_GetCursorFlashOffset()) % speed) / speed;
+            return phase < 0.5 ? settings.caretColor : new Color(0, 0, 0, 0);
+        }
+
         public void DrawCursor(Rect position, GUIContent content, int controlID, int character)
         {
-            Color cursorColor = Color.white;
+            if (Event.current.type != EventType.Repaint)
+                return;
+            Color cursorColor = CaretColor();
             INTERNAL_CALL_Internal_DrawCursor(m_Ptr, ref position, content, character, ref cursorColor);
         }
 
-        public void DrawWithTextSelection(Rect position, GUIContent content, bool isHover, bool isActive, bool on,
-                                          bool hasKeyboardFocus, bool asComposition, int firstSelectedCharacter,
-                                          int lastSelectedCharacter, Color cursorColor, Color selectionColor)
+        public void DrawWithTextSelection(Rect position, GUIContent content, int controlID, int firstSelectedCharacter,
+                                          int lastSelectedCharacter)
+        {
+            DrawWithTextSelection(position, content, controlID, firstSelectedCharacter, lastSelectedCharacter, false);
+        }
+
+        internal void DrawWithTextSelection(Rect position, GUIContent content, int controlID, int firstSelectedCharacter,
+                                            int lastSelectedCharacter, bool asComposition)
         {
             Internal_DrawWithTextSelectionArguments arguments = new Internal_DrawWithTextSelectionArguments();
             arguments.target = m_Ptr;
             arguments.position = position;
             arguments.firstPos = firstSelectedCharacter;
             arguments.lastPos = lastSelectedCharacter;
-            arguments.cursorColor = cursorColor;
-            arguments.selectionColor = selectionColor;
-            arguments.isHover = isHover ? 1 : 0;
-            arguments.isActive = isActive ? 1 : 0;
-            arguments.on = on ? 1 : 0;
-            arguments.hasKeyboardFocus = hasKeyboardFocus ? 1 : 0;
+            arguments.cursorColor = CaretColor();
+            arguments.selectionColor = GUI.skin.skinSettings.selectionTint;
+            arguments.isHover = position.Contains(Event.current.mousePosition) ? 1 : 0;
+            arguments.isActive = controlID == GUIUtility.hotControl ? 1 : 0;
+            arguments.on = 0;
+            arguments.hasKeyboardFocus = controlID == GUIUtility.keyboardControl && keyboardFocusShown ? 1 : 0;
             arguments.drawSelectionAsComposition = asComposition ? 1 : 0;
             Internal_DrawWithTextSelection(content, ref arguments);
         }
+
+        // The active skin's style of the name; with no active skin, the skin's fallback style.
+        public static implicit operator GUIStyle(string str)
+        {
+            if (GUISkin.activeSkin == null)
+            {
+                Debug.LogError("Unable to use a named GUIStyle without a current skin. Most likely you need to move your GUIStyle initialization code to OnGUI");
+                return GUISkin.missingStyle;
+            }
+            return GUISkin.activeSkin.StyleNamed(str);
+        }
+
+        public override string ToString() { return "GUIStyle '" + name + "'"; }
 
         public Vector2 GetCursorPixelPosition(Rect position, GUIContent content, int cursorStringIndex)
         {

@@ -107,7 +107,7 @@ namespace VantuTests
             int first = GUIUtility.GetPermanentControlID();
             Assert.AreEqual(first + 1, GUIUtility.GetPermanentControlID(), "consecutive");
             Assert.AreEqual(first + 2, GUIUtility.GetControlID(FocusType.Clickable), "outside a GUI pass: permanent");
-            Assert.AreEqual(2.0f, new GUISettings().cursorFlashSpeed, "flash speed");
+            Assert.AreEqual(2.0f, new GUISettings().caretFlashSpeed, "flash speed");
         }
 
         [Test]

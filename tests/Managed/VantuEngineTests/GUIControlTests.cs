@@ -125,5 +125,37 @@ namespace VantuTests
                 Release();
             }
         }
+
+        [Test]
+        public void SkinsFindStylesByNameIgnoringCase()
+        {
+            GUISkin skin = ScriptableObject.CreateInstance<GUISkin>();
+            if (skin == null)
+                skin = new GUISkin();
+            GUIStyle custom = new GUIStyle();
+            custom.name = "MenuTitle";
+            skin.customStyles = new[] { custom, null };
+            Assert.IsTrue(ReferenceEquals(custom, skin.LookUpStyle("menutitle")), "a custom style, another case");
+            Assert.IsTrue(ReferenceEquals(skin.buttonStyle, skin.LookUpStyle("BUTTON")), "a control's style under its role");
+            Assert.AreEqual("button", skin.buttonStyle.name, "the role name is written into the style");
+            Assert.AreEqual(null, skin.LookUpStyle("nothing"), "no such style");
+            int warnings = 0;
+            Application.RegisterLogCallback((condition, stackTrace, type) => warnings++);
+            GUIStyle missing;
+            try
+            {
+                missing = skin.StyleNamed("nothing");
+            }
+            finally
+            {
+                Application.RegisterLogCallback(null);
+            }
+            Assert.IsTrue(missing != null && warnings == 1 && missing.stretchHeight, "the fallback style, with a warning");
+            Assert.AreEqual(2f, skin.skinSettings.caretFlashSpeed, "the platform's caret speed");
+            int styles = 0;
+            foreach (GUIStyle style in skin)
+                styles++;
+            Assert.AreEqual(21, styles, "twenty controls' styles and one custom");
+        }
     }
 }
