@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A script's OnGUI in the real player, driven by scripted touches: a tap on a button makes
 # GUI.Button answer true once, in the frame of the release; a tap beside it does nothing; the
-# repaint draws the button's text into the frame and runs a declared window's function.
+# repaint draws the button's text into the frame and runs a declared window's function; a menu laid
+# out automatically places its buttons, and a press on one shows in the log and the picture.
 # Usage: IMGUIPlayerTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER GAME_SOURCES
 #        SCRIPTS WORK_FOLDER
 set -uo pipefail
@@ -21,37 +22,39 @@ mcs -nologo -target:library -r:"$WORK/Managed/VantuEngine.dll" -r:"$WORK/Managed
 # The default game with the button script on its board.
 cp "$SOURCES"/*.json "$SOURCES"/*.png "$WORK/src/"
 if [ -d "$SOURCES/Shaders" ]; then cp -r "$SOURCES/Shaders" "$WORK/src/"; fi
-python3 - "$SOURCES/mainData.json" "$WORK/src/mainData.json" GUIButtonScript <<'PY'
+python3 - "$SOURCES/mainData.json" "$WORK/src/mainData.json" GUIButtonScript GUILayoutMenuScript <<'PY'
 import json, sys
 data = json.load(open(sys.argv[1]))
 objects = data["objects"]
-script_id = max(o["pathID"] for o in objects if o["class"] == "MonoScript") + 1
-behaviour_id = max(o["pathID"] for o in objects) + 1
 host = next(o for o in objects if o["class"] == "MonoBehaviour")
 board = host["fields"]["m_GameObject"]["m_PathID"]
-objects.append({"pathID": script_id, "class": "MonoScript", "fields": {
-    "m_Name": sys.argv[3], "m_ExecutionOrder": 0, "m_PropertiesHash": 0, "m_ClassName": sys.argv[3],
-    "m_Namespace": "Game", "m_AssemblyName": "Game.dll", "m_IsEditorScript": False}})
-objects.append({"pathID": behaviour_id, "class": "MonoBehaviour", "fields": {
-    "m_GameObject": {"m_FileID": 0, "m_PathID": board}, "m_Enabled": 1,
-    "m_Script": {"m_FileID": 0, "m_PathID": script_id}, "m_Name": ""}})
-for o in objects:
-    if o["class"] == "MonoManager":
-        o["fields"]["m_Scripts"].insert(0, {"m_FileID": 0, "m_PathID": script_id})
-    if o["pathID"] == board:
-        o["fields"]["m_Component"].append({"first": 114, "second": {"m_FileID": 0, "m_PathID": behaviour_id}})
+for name in sys.argv[3:]:
+    script_id = max(o["pathID"] for o in objects) + 1
+    behaviour_id = script_id + 1
+    objects.append({"pathID": script_id, "class": "MonoScript", "fields": {
+        "m_Name": name, "m_ExecutionOrder": 0, "m_PropertiesHash": 0, "m_ClassName": name,
+        "m_Namespace": "Game", "m_AssemblyName": "Game.dll", "m_IsEditorScript": False}})
+    objects.append({"pathID": behaviour_id, "class": "MonoBehaviour", "fields": {
+        "m_GameObject": {"m_FileID": 0, "m_PathID": board}, "m_Enabled": 1,
+        "m_Script": {"m_FileID": 0, "m_PathID": script_id}, "m_Name": ""}})
+    for o in objects:
+        if o["class"] == "MonoManager":
+            o["fields"]["m_Scripts"].insert(0, {"m_FileID": 0, "m_PathID": script_id})
+        if o["pathID"] == board:
+            o["fields"]["m_Component"].append({"first": 114, "second": {"m_FileID": 0, "m_PathID": behaviour_id}})
 json.dump(data, open(sys.argv[2], "w"), indent=1)
 PY
 "$TOOL" build "$WORK/src" "$WORK/game/Data" --managed "$WORK/Managed" >/dev/null 2>"$WORK/tool.log" ||
     { echo "FAIL: content tool"; cat "$WORK/tool.log"; exit 1; }
 cp -r "$WORK/Managed" "$WORK/game/Data/Managed"
 
-# run NAME INPUT: 20 frames with the input script; the log is $WORK/NAME.log.
+# run NAME INPUT: 20 frames with the input script; the log is $WORK/NAME.log, the pictures of
+# frames 4 and 15 $WORK/NAME-before.png and $WORK/NAME.png.
 run() {
     local name=$1
     printf '%s\n' "$2" >"$WORK/$name.input"
     timeout -s KILL 300 "$PLAYER" --frames 20 --frame-time 0.02 --size 320x480 --input "$WORK/$name.input" \
-        --screenshot "15:$WORK/$name.png" "$WORK/game" >"$WORK/$name.log" 2>&1
+        --screenshot "4:$WORK/$name-before.png" --screenshot "15:$WORK/$name.png" "$WORK/game" >"$WORK/$name.log" 2>&1
     local status=$?
     if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Native Crash" "$WORK/$name.log"; then
         fail "$name: status $status or a sanitizer report" "$name"; return 1
@@ -101,6 +104,34 @@ PY
     then echo "ok   picture"; else fail "picture: no text drawn in the button" tap; fi
 else
     fail "picture: no screenshot" tap
+fi
+
+# The laid-out menu: a tap on PLAY (pixels 0,380 to 120,440) presses it once, in the frame of the
+# release, and from then on a label stands at the right end of the row below the menu.
+if run menu $'5 touch began 0 30 205\n7 touch ended 0 30 205'; then
+    presses=$(grep -c "GUILayoutMenuScript: PLAY pressed in frame" "$WORK/menu.log")
+    if [ "$presses" != 1 ] || ! grep -q "GUILayoutMenuScript: PLAY pressed in frame $((7 + FRAME_OFFSET))" "$WORK/menu.log"; then
+        fail "menu: $presses presses of PLAY, expected one in the frame of the release" menu
+    elif grep -qE "QUIT pressed|Exception" "$WORK/menu.log"; then
+        fail "menu: QUIT pressed or an exception" menu
+    elif python3 - "$WORK/menu-before.png" "$WORK/menu.png" "$HERE/.." <<'PY'
+import sys
+sys.path.insert(0, sys.argv[3])
+from PngPixels import pixels
+def dark(path, x0, y0, x1, y1):
+    w, h, rows = pixels(path)
+    return sum(1 for y in range(y0, y1) for x in range(x0, x1) if max(rows[y][4 * x:4 * x + 3]) < 60)
+play = dark(sys.argv[1], 0, 380, 120, 440), dark(sys.argv[2], 0, 380, 120, 440)
+quit = dark(sys.argv[2], 180, 380, 300, 440)
+label = dark(sys.argv[1], 120, 440, 320, 480), dark(sys.argv[2], 120, 440, 320, 480)
+print("dark pixels: PLAY", play, "QUIT", quit, "label before and after", label)
+sys.exit(0 if min(play) > 20 and quit > 20 and label[0] == 0 and label[1] > 20 else 1)
+PY
+    then
+        echo "ok   menu"
+    else
+        fail "menu: the buttons or the label are not where the layout puts them" menu
+    fi
 fi
 
 exit $((failures > 0))

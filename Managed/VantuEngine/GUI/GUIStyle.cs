@@ -289,9 +289,22 @@ namespace VantuEngine
         internal static bool keyboardFocusShown = true;
 
         // The caret colour now: the skin's, or clear in the off half of a blink.
+        // What text drawing uses while no skin is current.
+        static GUISettings s_NoSkinSettings;
+
+        static GUISettings CurrentSettings()
+        {
+            GUISkin skin = GUI.skin;
+            if (skin)
+                return skin.skinSettings;
+            if (s_NoSkinSettings == null)
+                s_NoSkinSettings = new GUISettings();
+            return s_NoSkinSettings;
+        }
+
         static Color CaretColor()
         {
-            GUISettings settings = GUI.skin.skinSettings;
+            GUISettings settings = CurrentSettings();
             float speed = settings.caretFlashSpeed;
             if (speed == 0)
                 return settings.caretColor;
@@ -322,7 +335,7 @@ namespace VantuEngine
             arguments.firstPos = firstSelectedCharacter;
             arguments.lastPos = lastSelectedCharacter;
             arguments.cursorColor = CaretColor();
-            arguments.selectionColor = GUI.skin.skinSettings.selectionTint;
+            arguments.selectionColor = CurrentSettings().selectionTint;
             arguments.isHover = position.Contains(Event.current.mousePosition) ? 1 : 0;
             arguments.isActive = controlID == GUIUtility.hotControl ? 1 : 0;
             arguments.on = 0;

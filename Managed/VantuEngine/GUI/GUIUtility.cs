@@ -36,14 +36,52 @@ namespace VantuEngine
         internal static int ownerID;
         internal static Vector2 screenPointOffset = Vector2.zero;
 
-        // Called by the engine around every OnGUI: the seams of the layout toolkit and the skins.
-        internal static void BeginGUI(int skinMode, int instanceID, int useGUILayout) { }
-        internal static void EndGUI(int layoutType) { }
+        // Called by the engine by name before each call of a script's OnGUI: the shared GUI state
+        // starts afresh and, with automatic layout, the owner's layout tree is begun or replayed.
+        internal static void BeginGUI(int skinMode, int instanceID, int useGUILayout)
+        {
+            GUIUtility.skinMode = skinMode;
+            ownerID = instanceID;
+            GUI.skin = null;
+            if (useGUILayout != 0)
+            {
+                GUILayoutUtility.SelectCache(instanceID, false);
+                GUILayoutUtility.BeginScreen(instanceID);
+            }
+            GUI.changed = false;
+        }
+
+        // Called by name after OnGUI returns: a layout pass solves the tree (1 within the screen,
+        // 2 at the full screen size); the shared captions are let go.
+        internal static void EndGUI(int layoutType)
+        {
+            try
+            {
+                if (Event.current.type == EventType.Layout)
+                {
+                    if (layoutType == 1)
+                        GUILayoutUtility.SolveLayout();
+                    else if (layoutType == 2)
+                        GUILayoutUtility.SolveFullScreen();
+                }
+                GUILayoutUtility.SelectCache(ownerID, false);
+                GUIContent.ReleaseScratch();
+            }
+            finally
+            {
+                Internal_ExitGUI();
+            }
+        }
+
         // True when the exception ended the GUI code on purpose (nothing to log).
         internal static bool EndGUIFromException(Exception exception)
         {
-            return exception is ExitGUIException ||
-                   (exception is System.Reflection.TargetInvocationException && exception.InnerException is ExitGUIException);
+            if (exception == null)
+                return false;
+            if (!(exception is ExitGUIException) && !(exception.InnerException is ExitGUIException))
+                return false;
+            Internal_ExitGUI();
+            return true;
         }
 
         public static int GetControlID(FocusType focus) { return GetControlID(0, focus); }
