@@ -2,7 +2,8 @@
 # A script's OnGUI in the real player, driven by scripted touches: a tap on a button makes
 # GUI.Button answer true once, in the frame of the release; a tap beside it does nothing; the
 # repaint draws the button's text into the frame and runs a declared window's function; a menu laid
-# out automatically places its buttons, and a press on one shows in the log and the picture.
+# out automatically places its buttons, a press on one shows in the log and the picture, and a
+# window drags.
 # Usage: IMGUIPlayerTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER GAME_SOURCES
 #        SCRIPTS WORK_FOLDER
 set -uo pipefail
@@ -131,6 +132,17 @@ PY
         echo "ok   menu"
     else
         fail "menu: the buttons or the label are not where the layout puts them" menu
+    fi
+fi
+
+# The window in the upper right corner (pixels 200,20 to 300,80), dragged 100 pixels down.
+if run drag $'5 touch began 0 125 25\n7 touch moved 0 125 75\n9 touch ended 0 125 75'; then
+    if ! grep -q "GUILayoutMenuScript: window dragged to 200,120" "$WORK/drag.log"; then
+        fail "drag: the window did not follow the touch" drag
+    elif grep -qE "PLAY pressed|Exception" "$WORK/drag.log"; then
+        fail "drag: a press or an exception" drag
+    else
+        echo "ok   drag"
     fi
 fi
 

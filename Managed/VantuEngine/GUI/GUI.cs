@@ -68,23 +68,6 @@ namespace VantuEngine
             return INTERNAL_CALL_DoToggle(ref position, id, value, content, (style != null ? style : defaultStyle).m_Ptr);
         }
 
-        public static Rect Window(int id, Rect clientRect, WindowFunction func, GUIContent title, GUIStyle style)
-        {
-            return INTERNAL_CALL_DoWindow(id, ref clientRect, func, title, style, null, false);
-        }
-        public static Rect ModalWindow(int id, Rect clientRect, WindowFunction func, GUIContent title, GUIStyle style)
-        {
-            return INTERNAL_CALL_DoModalWindow(id, ref clientRect, func, title, style, null);
-        }
-        public static void DragWindow(Rect position) { INTERNAL_CALL_DragWindow(ref position); }
-
-        // Runs a window's function inside its clip frame (called by the engine's window pass).
-        internal static void CallWindowDelegate(WindowFunction func, int id, GUISkin _skin, int forceRect, float width, float height, GUIStyle style)
-        {
-            if (func != null)
-                func(id);
-        }
-
         [MethodImpl(MethodImplOptions.InternalCall)] private static extern void INTERNAL_get_color(out Color value);
         [MethodImpl(MethodImplOptions.InternalCall)] private static extern void INTERNAL_set_color(ref Color value);
         [MethodImpl(MethodImplOptions.InternalCall)] private static extern void INTERNAL_get_backgroundColor(out Color value);
@@ -115,8 +98,8 @@ namespace VantuEngine
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void BringWindowToBack(int windowID);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void FocusWindow(int windowID);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void UnfocusWindow();
-        [MethodImpl(MethodImplOptions.InternalCall)] internal static extern void Internal_BeginWindows();
-        [MethodImpl(MethodImplOptions.InternalCall)] internal static extern void Internal_EndWindows();
+        [MethodImpl(MethodImplOptions.InternalCall)] private static extern void Internal_BeginWindows();
+        [MethodImpl(MethodImplOptions.InternalCall)] private static extern void Internal_EndWindows();
     }
 
     public sealed class ExitGUIException : Exception

@@ -90,6 +90,55 @@ namespace VantuEngine
             return false;
         }
 
+        // The names a scrollbar style's parts have in a skin: the style's name with these after it.
+        const string kThumbSuffix = "thumb";
+        const string kLeftButtonSuffix = "leftbutton";
+        const string kRightButtonSuffix = "rightbutton";
+        const string kUpButtonSuffix = "upbutton";
+        const string kDownButtonSuffix = "downbutton";
+
+        public static float HorizontalSlider(Rect position, float value, float leftValue, float rightValue)
+        {
+            return HorizontalSlider(position, value, leftValue, rightValue, skin.hSliderStyle, skin.hSliderThumbStyle);
+        }
+
+        public static float VerticalSlider(Rect position, float value, float topValue, float bottomValue)
+        {
+            return VerticalSlider(position, value, topValue, bottomValue, skin.vSliderStyle, skin.vSliderThumbStyle);
+        }
+
+        public static float HorizontalScrollbar(Rect position, float value, float size, float leftValue, float rightValue)
+        {
+            GUISkin current = skin;
+            return ScrollbarCore(position, value, size, leftValue, rightValue, current.hScrollbarStyle,
+                                 current.hScrollbarThumbStyle, current.hScrollbarLeftStyle, current.hScrollbarRightStyle, true);
+        }
+
+        public static float HorizontalScrollbar(Rect position, float value, float size, float leftValue, float rightValue,
+                                                GUIStyle style)
+        {
+            GUISkin current = skin;
+            return ScrollbarCore(position, value, size, leftValue, rightValue, style, current.StyleNamed(style.name + kThumbSuffix),
+                                 current.StyleNamed(style.name + kLeftButtonSuffix),
+                                 current.StyleNamed(style.name + kRightButtonSuffix), true);
+        }
+
+        public static float VerticalScrollbar(Rect position, float value, float size, float topValue, float bottomValue)
+        {
+            GUISkin current = skin;
+            return ScrollbarCore(position, value, size, topValue, bottomValue, current.vScrollbarStyle,
+                                 current.vScrollbarThumbStyle, current.vScrollbarUpStyle, current.vScrollbarDownStyle, false);
+        }
+
+        public static float VerticalScrollbar(Rect position, float value, float size, float topValue, float bottomValue,
+                                              GUIStyle style)
+        {
+            GUISkin current = skin;
+            return ScrollbarCore(position, value, size, topValue, bottomValue, style, current.StyleNamed(style.name + kThumbSuffix),
+                                 current.StyleNamed(style.name + kUpButtonSuffix),
+                                 current.StyleNamed(style.name + kDownButtonSuffix), false);
+        }
+
         public static float HorizontalSlider(Rect position, float value, float leftValue, float rightValue, GUIStyle slider,
                                              GUIStyle thumb)
         {

@@ -157,5 +157,78 @@ namespace VantuTests
                 styles++;
             Assert.AreEqual(21, styles, "twenty controls' styles and one custom");
         }
+
+        static Vector2 ScrollView(EventType type, Vector2 mouse, Vector2 delta, Vector2 scroll, Rect content, GUIStyle bars)
+        {
+            Vector2 result = Vector2.zero;
+            MethodInfo doScrollView = typeof(GUI).GetMethod("DoScrollView", kAny);
+            GUILayoutTests.InPass(type, mouse, () =>
+            {
+                Event.current.delta = delta;
+                result = (Vector2)doScrollView.Invoke(null, new object[] { new Rect(10, 10, 200, 200), scroll, content, false, false,
+                                                                           bars, bars, null });
+                GUI.EndScrollView();
+            });
+            return result;
+        }
+
+        [Test]
+        public void ScrollViewsClampAndFollowTheWheel()
+        {
+            GUIStyle bar = new GUIStyle();
+            GUIStyle blank = (GUIStyle)typeof(GUIStyle).GetProperty("blank", kAny).GetValue(null, null);
+            Vector2 inside = new Vector2(50, 50);
+            Assert.AreEqual(Vector2.zero, ScrollView(EventType.Repaint, inside, Vector2.zero, new Vector2(30, 40), new Rect(0, 0, 100, 100), bar),
+                            "content that fits: no bars, no scroll");
+            Assert.AreEqual(new Vector2(100, 0), ScrollView(EventType.Repaint, inside, Vector2.zero, new Vector2(150, 50), new Rect(0, 0, 300, 100), blank),
+                            "without bars the scroll is clamped to the content");
+            Assert.AreEqual(new Vector2(150, 50), ScrollView(EventType.Layout, inside, Vector2.zero, new Vector2(150, 50), new Rect(0, 0, 300, 100), blank),
+                            "the layout pass leaves the scroll");
+            Rect tall = new Rect(0, 0, 100, 500);
+            ScrollView(EventType.ScrollWheel, inside, new Vector2(0, 3), Vector2.zero, tall, blank);
+            Assert.AreEqual(new Vector2(0, 60), ScrollView(EventType.Repaint, inside, Vector2.zero, Vector2.zero, tall, blank),
+                            "three wheel steps of 20 on the next pass");
+            ScrollView(EventType.ScrollWheel, inside, new Vector2(0, 100), new Vector2(0, 60), tall, blank);
+            Assert.AreEqual(new Vector2(0, 300), ScrollView(EventType.Repaint, inside, Vector2.zero, new Vector2(0, 60), tall, blank),
+                            "clamped to the content");
+            ScrollView(EventType.ScrollWheel, new Vector2(300, 300), new Vector2(0, 3), Vector2.zero, tall, blank);
+            Assert.AreEqual(Vector2.zero, ScrollView(EventType.Repaint, inside, Vector2.zero, Vector2.zero, tall, blank),
+                            "a wheel outside the view");
+
+            string raised = null;
+            try
+            {
+                GUI.EndScrollView();
+            }
+            catch (InvalidOperationException e)
+            {
+                raised = e.Message;
+            }
+            Assert.IsTrue(raised != null, "no open scroll view");
+        }
+
+        [Test]
+        public void RevealingARectangleScrollsJustEnough()
+        {
+            GUI.ScrollViewFrame frame = new GUI.ScrollViewFrame();
+            frame.shownRect = new Rect(0, 0, 100, 100);
+            frame.contentRect = new Rect(0, 0, 400, 400);
+            Assert.AreEqual(new Vector2(50, 0), frame.OffsetToReveal(new Rect(120, 10, 30, 30)), "right edge into view");
+            Assert.AreEqual(Vector2.zero, frame.OffsetToReveal(new Rect(10, 10, 30, 30)), "already visible");
+            Assert.AreEqual(new Vector2(50, 0), frame.OffsetToReveal(new Rect(0, 10, 200, 30)), "an over-wide target is centred");
+            Assert.IsTrue(frame.StepToward(new Rect(120, 10, 30, 30), 5) && frame.pendingOffset == new Vector2(5, 0), "a step of 5");
+            Assert.IsTrue(!frame.StepToward(new Rect(10, 10, 30, 30), 5), "nothing to do");
+        }
+
+        [Test]
+        public void AbortingAPassIsNoError()
+        {
+            MethodInfo filter = typeof(GUIUtility).GetMethod("EndGUIFromException", kAny);
+            Func<Exception, bool> taken = e => (bool)filter.Invoke(null, new object[] { e });
+            Assert.IsTrue(taken(new ExitGUIException()), "the exit exception");
+            Assert.IsTrue(taken(new TargetInvocationException(new ExitGUIException())), "wrapped once");
+            Assert.IsTrue(!taken(new Exception("outer", new Exception("inner", new ExitGUIException()))), "wrapped twice");
+            Assert.IsTrue(!taken(new InvalidOperationException()) && !taken(null), "other exceptions and none");
+        }
     }
 }
