@@ -11,7 +11,7 @@ namespace VantuEngine
 
         static GUIStyle s_DefaultStyle;
 
-        // The style of the controls given none (the toolkit's skins replace it).
+        // The style of controls given none while no skin is current.
         internal static GUIStyle defaultStyle
         {
             get
@@ -54,13 +54,13 @@ namespace VantuEngine
         {
             INTERNAL_CALL_DoLabel(ref position, content, (style != null ? style : defaultStyle).m_Ptr);
         }
-        public static void Label(Rect position, string text) { Label(position, new GUIContent(text), null); }
+        public static void Label(Rect position, string text) { Label(position, GUIContent.Scratch(text), SkinStyle(s => s.labelStyle)); }
 
         public static bool Button(Rect position, GUIContent content, GUIStyle style)
         {
             return INTERNAL_CALL_DoButton(ref position, content, (style != null ? style : defaultStyle).m_Ptr);
         }
-        public static bool Button(Rect position, string text) { return Button(position, new GUIContent(text), null); }
+        public static bool Button(Rect position, string text) { return Button(position, GUIContent.Scratch(text), SkinStyle(s => s.buttonStyle)); }
 
         public static bool Toggle(Rect position, bool value, GUIContent content, GUIStyle style)
         {
@@ -102,26 +102,9 @@ namespace VantuEngine
         [MethodImpl(MethodImplOptions.InternalCall)] private static extern void Internal_EndWindows();
     }
 
+    // Abandons the rest of a GUI pass; the engine treats the pass as finished.
     public sealed class ExitGUIException : Exception
     {
-    }
-
-    // The clip frames of GUI code: groups and scroll views push a rectangle.
-    internal sealed class GUIClip
-    {
-        internal static void Push(Rect screenRect, Vector2 scrollOffset, Vector2 renderOffset, bool resetOffset)
-        {
-            INTERNAL_CALL_Push(ref screenRect, ref scrollOffset, ref renderOffset, resetOffset);
-        }
-        internal static Vector2 Unclip(Vector2 pos) { INTERNAL_CALL_Unclip_Vector2(ref pos); return pos; }
-        internal static Vector2 Clip(Vector2 absolutePos) { INTERNAL_CALL_Clip_Vector2(ref absolutePos); return absolutePos; }
-        internal static void SetMatrix(Matrix4x4 m) { INTERNAL_CALL_SetMatrix(ref m); }
-
-        [MethodImpl(MethodImplOptions.InternalCall)] private static extern void INTERNAL_CALL_Push(ref Rect screenRect, ref Vector2 scrollOffset, ref Vector2 renderOffset, bool resetOffset);
-        [MethodImpl(MethodImplOptions.InternalCall)] internal static extern void Pop();
-        [MethodImpl(MethodImplOptions.InternalCall)] private static extern void INTERNAL_CALL_Unclip_Vector2(ref Vector2 pos);
-        [MethodImpl(MethodImplOptions.InternalCall)] private static extern void INTERNAL_CALL_Clip_Vector2(ref Vector2 absolutePos);
-        [MethodImpl(MethodImplOptions.InternalCall)] internal static extern Matrix4x4 GetMatrix();
-        [MethodImpl(MethodImplOptions.InternalCall)] private static extern void INTERNAL_CALL_SetMatrix(ref Matrix4x4 m);
+        public ExitGUIException() { HResult = unchecked((int)0x80131500); }
     }
 }

@@ -29,6 +29,27 @@ namespace VantuEngine
             return GUI.Button(GUILayoutUtility.ReserveRect(content, style, hints), content, style);
         }
 
+        public static string TextField(string text, GUIStyle style, params GUILayoutHint[] hints)
+        {
+            return DoTextField(text, -1, false, style, hints);
+        }
+
+        // The field is sized for the text being composed with it, but edits only the text.
+        static string DoTextField(string text, int maxLength, bool multiline, GUIStyle style, GUILayoutHint[] hints)
+        {
+            int id = GUIUtility.GetControlID(FocusType.TabStop);
+            GUIContent content = GUIContent.Scratch(text);
+            if (GUIUtility.keyboardControl == id)
+                content = GUIContent.Scratch(text + Input.compositionString);
+            else
+                content = GUIContent.Scratch(text);
+            Rect rect = GUILayoutUtility.ReserveRect(content, style, hints);
+            if (GUIUtility.keyboardControl == id)
+                content = GUIContent.Scratch(text);
+            GUI.DoTextField(rect, id, content, multiline, maxLength, style, null, '\0');
+            return content.text;
+        }
+
         public static void Space(float pixels)
         {
             GUIUtility.RequireGUIScope();

@@ -230,5 +230,66 @@ namespace VantuTests
             Assert.IsTrue(!taken(new Exception("outer", new Exception("inner", new ExitGUIException()))), "wrapped twice");
             Assert.IsTrue(!taken(new InvalidOperationException()) && !taken(null), "other exceptions and none");
         }
+
+        [Test]
+        public void GroupsMoveTheOriginAndStateObjectsStayPerType()
+        {
+            Vector2 screen = Vector2.zero, back = Vector2.zero;
+            Rect rect = new Rect();
+            GUILayoutTests.InPass(EventType.Repaint, Vector2.zero, () =>
+            {
+                GUI.BeginGroup(new Rect(10, 20, 100, 100));
+                screen = GUIUtility.ToScreenPoint(new Vector2(5, 5));
+                back = GUIUtility.FromScreenPoint(new Vector2(15, 25));
+                rect = GUIUtility.ToScreenRect(new Rect(1, 2, 30, 40));
+                GUI.EndGroup();
+            });
+            Assert.AreEqual(new Vector2(15, 25), screen, "to the screen");
+            Assert.AreEqual(new Vector2(5, 5), back, "and back");
+            Assert.AreEqual(new Rect(11, 22, 30, 40), rect, "a rectangle keeps its size");
+
+            MethodInfo stateFor = typeof(GUIUtility).GetMethod("StateObjectFor", kAny);
+            MethodInfo existing = typeof(GUIUtility).GetMethod("ExistingStateObject", kAny);
+            object first = stateFor.Invoke(null, new object[] { typeof(GUI.ScrollViewFrame), 91234567 });
+            Assert.IsTrue(ReferenceEquals(first, stateFor.Invoke(null, new object[] { typeof(GUI.ScrollViewFrame), 91234567 })), "the same object");
+            Assert.IsTrue(ReferenceEquals(first, existing.Invoke(null, new object[] { typeof(object), 91234567 })), "found as a base type");
+            object other = stateFor.Invoke(null, new object[] { typeof(TextEditor), 91234567 });
+            Assert.IsTrue(other is TextEditor, "another type replaces it");
+            Assert.AreEqual(null, existing.Invoke(null, new object[] { typeof(GUI.ScrollViewFrame), 91234567 }), "not of that type");
+        }
+
+        [Test]
+        public void ATextFieldTakesTheKeyboardOnAPressAndItsTextWhenDone()
+        {
+            Rect field = new Rect(10, 10, 100, 20);
+            GUIStyle style = new GUIStyle();
+            string result = null;
+            try
+            {
+                GUILayoutTests.InPass(EventType.MouseDown, new Vector2(20, 15), () => result = GUI.TextField(field, "hello", style));
+                Assert.AreEqual("hello", result, "a press keeps the text");
+                Assert.IsTrue(GUIUtility.keyboardControl != 0 && GUIUtility.keyboardControl == GUIUtility.hotControl, "the field has the keyboard");
+                Assert.IsTrue(TestPlatform.KeyboardState().StartsWith("hello|"), "the phone's keyboard opened with the text");
+                TestPlatform.FinishKeyboard("typed text", false);
+                bool changed = false;
+                GUILayoutTests.InPass(EventType.Repaint, new Vector2(20, 15), () =>
+                {
+                    result = GUI.TextField(field, "hello", 5, style);
+                    changed = GUI.changed;
+                });
+                Assert.AreEqual("typed", result, "the keyboard's text, cut to the field's length");
+                Assert.IsTrue(changed, "changed when the keyboard is done");
+                GUILayoutTests.InPass(EventType.Layout, Vector2.zero, () => result = GUI.TextField(field, "abcdef", 3, style));
+                Assert.AreEqual("abc", result, "cut on every event");
+                GUILayoutTests.InPass(EventType.Repaint, Vector2.zero, () => result = GUI.PasswordField(field, "secret", '*', -1, style));
+                Assert.AreEqual("secret", result, "a password field returns the password unchanged");
+            }
+            finally
+            {
+                GUIUtility.keyboardControl = 0;
+                GUIUtility.hotControl = 0;
+                typeof(GUI).GetField("lastPressedTextField", kAny).SetValue(null, -1);
+            }
+        }
     }
 }
