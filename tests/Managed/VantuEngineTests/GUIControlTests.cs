@@ -291,5 +291,64 @@ namespace VantuTests
                 typeof(GUI).GetField("lastPressedTextField", kAny).SetValue(null, -1);
             }
         }
+
+        [Test]
+        public void ToolbarsSelectTheButtonReleasedOver()
+        {
+            Rect bar = new Rect(0, 0, 300, 30);
+            string[] labels = { "A", "B", "C" };
+            int result = -1;
+            bool changed = false;
+            try
+            {
+                GUILayoutTests.InPass(EventType.MouseDown, new Vector2(150, 15), () => result = GUI.Toolbar(bar, 0, labels));
+                Assert.IsTrue(result == 0 && GUIUtility.hotControl != 0, "a press captures without choosing");
+                GUILayoutTests.InPass(EventType.MouseUp, new Vector2(250, 15), () =>
+                {
+                    result = GUI.Toolbar(bar, 0, labels);
+                    changed = GUI.changed;
+                });
+                Assert.IsTrue(result == 2 && changed && GUIUtility.hotControl == 0, "released over the third");
+                GUILayoutTests.InPass(EventType.MouseDown, new Vector2(20, 50), () => result = GUI.SelectionGrid(new Rect(0, 0, 200, 80), 1, labels, 2));
+                Assert.IsTrue(result == 1 && GUIUtility.hotControl != 0, "a grid of two rows");
+                GUILayoutTests.InPass(EventType.MouseUp, new Vector2(20, 500), () => result = GUI.SelectionGrid(new Rect(0, 0, 200, 80), 1, labels, 2));
+                Assert.AreEqual(2, result, "released below the grid: the nearest button");
+                int warned = 0;
+                Application.RegisterLogCallback((condition, stackTrace, type) => warned++);
+                try
+                {
+                    GUILayoutTests.InPass(EventType.MouseDown, new Vector2(20, 20), () => result = GUI.SelectionGrid(bar, 1, labels, 0));
+                }
+                finally
+                {
+                    Application.RegisterLogCallback(null);
+                }
+                Assert.IsTrue(result == 1 && warned == 1, "no columns: a warning and no change");
+                GUILayoutTests.InPass(EventType.Repaint, new Vector2(150, 15), () => result = GUI.Toolbar(bar, 1, labels));
+                Assert.AreEqual(1, result, "drawing keeps the selection");
+            }
+            finally
+            {
+                GUIUtility.hotControl = 0;
+            }
+
+            MethodInfo fit = typeof(GUI).GetMethod("FitTextureRects", kAny);
+            object[][] fits = {
+                // mode, image aspect, screen rect, source rect
+                new object[] { TextureFit.StretchFill, 2f, new Rect(0, 0, 100, 100), new Rect(0, 0, 1, 1) },
+                new object[] { TextureFit.CropFill, 2f, new Rect(0, 0, 100, 100), new Rect(0.25f, 0, 0.5f, 1) },
+                new object[] { TextureFit.CropFill, 0.5f, new Rect(0, 0, 100, 100), new Rect(0, 0.25f, 1, 0.5f) },
+                new object[] { TextureFit.FitInside, 2f, new Rect(0, 25, 100, 50), new Rect(0, 0, 1, 1) },
+                new object[] { TextureFit.FitInside, 0.5f, new Rect(25, 0, 50, 100), new Rect(0, 0, 1, 1) },
+            };
+            foreach (object[] c in fits)
+            {
+                object[] arguments = { new Rect(0, 0, 100, 100), c[0], c[1], new Rect(), new Rect() };
+                Assert.IsTrue((bool)fit.Invoke(null, arguments), c[0] + " fits");
+                Assert.AreEqual(c[2], arguments[3], c[0] + " " + c[1] + " screen");
+                Assert.AreEqual(c[3], arguments[4], c[0] + " " + c[1] + " source");
+            }
+            Assert.IsTrue(!(bool)fit.Invoke(null, new object[] { new Rect(0, 0, 1, 1), (TextureFit)7, 1f, new Rect(), new Rect() }), "another mode");
+        }
     }
 }
