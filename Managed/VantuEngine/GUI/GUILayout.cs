@@ -11,7 +11,7 @@ namespace VantuEngine
 
         public static void Label(string text, params GUILayoutHint[] hints)
         {
-            DoLabel(GUIContent.Scratch(text), GUI.skin.labelStyle, hints);
+            DoLabel(GUIContent.Scratch(text), GUI.SkinStyle(s => s.labelStyle), hints);
         }
 
         static void DoLabel(GUIContent content, GUIStyle style, GUILayoutHint[] hints)
@@ -21,7 +21,7 @@ namespace VantuEngine
 
         public static bool Button(string text, params GUILayoutHint[] hints)
         {
-            return DoButton(GUIContent.Scratch(text), GUI.skin.buttonStyle, hints);
+            return DoButton(GUIContent.Scratch(text), GUI.SkinStyle(s => s.buttonStyle), hints);
         }
 
         static bool DoButton(GUIContent content, GUIStyle style, GUILayoutHint[] hints)

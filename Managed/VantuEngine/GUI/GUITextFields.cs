@@ -7,7 +7,7 @@ namespace VantuEngine
     public partial class GUI
     {
         // The skin's style of a control given none; without a current skin, the plain style.
-        static GUIStyle SkinStyle(Func<GUISkin, GUIStyle> pick)
+        internal static GUIStyle SkinStyle(Func<GUISkin, GUIStyle> pick)
         {
             GUISkin current = s_CurrentSkin;
             return current ? pick(current) : defaultStyle;

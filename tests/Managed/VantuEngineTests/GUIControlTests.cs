@@ -350,5 +350,58 @@ namespace VantuTests
             }
             Assert.IsTrue(!(bool)fit.Invoke(null, new object[] { new Rect(0, 0, 1, 1), (TextureFit)7, 1f, new Rect(), new Rect() }), "another mode");
         }
+
+        // One script's OnGUI for one event, bracketed as the engine brackets it, after the layout
+        // event that precedes every event.
+        static bool menuB;
+
+        static void Menu()
+        {
+            GUILayout.BeginHorizontal(GUILayout.Width(300));
+            GUILayout.Button("A", GUILayout.Width(50), GUILayout.Height(20));
+            GUILayout.FlexibleSpace();
+            if (GUILayout.Button("B", GUILayout.Width(50), GUILayout.Height(20)))
+                menuB = true;
+            GUILayout.EndHorizontal();
+            GUILayout.Space(30);
+            GUILayout.Label("L", GUILayout.Width(40), GUILayout.Height(10));
+        }
+
+        static void MenuPass(EventType type, Vector2 mouse)
+        {
+            MethodInfo begin = typeof(GUIUtility).GetMethod("BeginGUI", kAny), end = typeof(GUIUtility).GetMethod("EndGUI", kAny);
+            foreach (EventType pass in new[] { EventType.Layout, type })
+            {
+                GUILayoutTests.InPass(pass, mouse, () =>
+                {
+                    begin.Invoke(null, new object[] { 0, 915100, 1 });
+                    Menu();
+                    end.Invoke(null, new object[] { 1 });
+                });
+            }
+        }
+
+        [Test]
+        public void ALaidOutMenuAnswersAPressOnItsButton()
+        {
+            try
+            {
+                menuB = false;
+                MenuPass(EventType.MouseDown, new Vector2(275, 10));
+                Assert.IsTrue(!menuB && GUIUtility.hotControl != 0, "pressed, not yet clicked");
+                MenuPass(EventType.MouseUp, new Vector2(275, 10));
+                Assert.IsTrue(menuB, "the flexible space put B at the right end of the row");
+                menuB = false;
+                MenuPass(EventType.MouseDown, new Vector2(150, 10));
+                MenuPass(EventType.MouseUp, new Vector2(150, 10));
+                Assert.IsTrue(!menuB, "nothing between the buttons");
+                GUIContent shared = (GUIContent)typeof(GUIContent).GetField("sharedText", kAny).GetValue(null);
+                Assert.AreEqual(null, shared.text, "the pass let the shared caption go");
+            }
+            finally
+            {
+                GUIUtility.hotControl = 0;
+            }
+        }
     }
 }
