@@ -13,16 +13,20 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/PrePassRenderLoop.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Rendering/MeshRenderer.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderSystem.h"
+#include "Runtime/Shaders/Textures/BuiltinTextures.h"
 #include "Runtime/Shaders/Textures/RenderTexture.h"
 #include "Runtime/Shaders/Textures/TemporaryRenderTexturePool.h"
+#include "Runtime/Shaders/Textures/Texture2D.h"
 #include "Tools/ContentTool/PrimitiveMeshes.h"
 
 namespace
@@ -37,7 +41,8 @@ const bool g_RealClasses = UseRealClassForTests(ClassID_Camera, &RegisterClass_C
                            UseRealClassForTests(ClassID_MeshFilter, &RegisterClass_MeshFilter) &&
                            UseRealClassForTests(ClassID_Light, &RegisterClass_Light) &&
                            UseRealClassForTests(ClassID_RenderTexture, &RegisterClass_RenderTexture) &&
-                           UseRealClassForTests(ClassID_ScriptMapper, &RegisterClass_ScriptMapper);
+                           UseRealClassForTests(ClassID_ScriptMapper, &RegisterClass_ScriptMapper) &&
+                           UseRealClassForTests(ClassID_QualitySettings, &RegisterClass_QualitySettings);
 
 using Vantu::GameObject;
 
@@ -87,6 +92,16 @@ std::string PrePassLitShader()
            " } }";
 }
 
+// The same with a pass that casts shadows.
+std::string PrePassCasterShader()
+{
+    std::string text = PrePassLitShader();
+    const std::string caster = Pass("ShadowCaster", "Cull Off ZWrite On ZTest LEqual", "v_A = vec4(0.0);",
+                                    "gl_FragColor = vec4(1.0);");
+    text.insert(text.size() - 4, caster);
+    return text;
+}
+
 std::string ForwardLitShader()
 {
     return "Shader \"Test/ForwardLit\" { SubShader { Tags { \"RenderType\"=\"Opaque\" } " +
@@ -114,8 +129,9 @@ class PrePassDrawTests : public RendererDrawFixture
         m_SavedMapper = GlobalManagerTable::GetSlot(kScriptMapperSlot);
         m_Mapper = static_cast<ScriptMapper*>(Make(ClassID_ScriptMapper));
         GlobalManagerTable::SetSlot(kScriptMapperSlot, m_Mapper);
-        for (const char* file : {"Internal-PrePassLighting.shader", "Camera-DepthTexture.shader",
-                                 "Camera-DepthNormalTexture.shader", "Internal-CombineDepthNormals.shader"})
+        for (const char* file : {"Internal-PrePassLighting.shader", "Internal-PrePassCollectShadows.shader",
+                                 "Camera-DepthTexture.shader", "Camera-DepthNormalTexture.shader",
+                                 "Internal-CombineDepthNormals.shader"})
         {
             Shader* shader = static_cast<Shader*>(Make(ClassID_Shader));
             ASSERT_TRUE(shader->SetScript(ReadContentShader(file))) << file;
@@ -331,6 +347,114 @@ TEST_F(PrePassDrawTests, WithoutPrePassSupportOrATextureTargetTheCameraDrawsForw
     EXPECT_EQ(camera->CalculateRenderingPath(), kRenderPathPrePass);
     DrawFrame();
     EXPECT_GT(Channel(Pixel(16, 16), 0), 150);
+}
+
+// One quality level with hard shadows the test controls, restored with the slot afterwards.
+class PrePassShadowQuality
+{
+  public:
+    explicit PrePassShadowQuality(QualitySettings* settings) : m_Settings(settings)
+    {
+        m_Previous = GlobalManagerTable::GetSlot(kQualitySettingsSlot);
+        settings->GetLevelsForEditing().assign(1, QualitySetting());
+        settings->SetCurrentIndexForEditing(0);
+        Level().shadows = 1;
+        Level().shadowDistance = 15;
+        Level().shadowProjection = 0;
+        GlobalManagerTable::SetSlot(kQualitySettingsSlot, settings);
+    }
+    ~PrePassShadowQuality()
+    {
+        GlobalManagerTable::SetSlot(kQualitySettingsSlot, m_Previous);
+        GetCurrentShaderKeywordSet().Reset();
+    }
+    QualitySetting& Level() { return m_Settings->GetLevelsForEditing()[0]; }
+
+  private:
+    QualitySettings* m_Settings;
+    GameManager* m_Previous = nullptr;
+};
+
+TEST_F(PrePassDrawTests, TheMainDirectionalLightsShadowIsCollectedOnScreenAndDarkensByItsStrength)
+{
+    PrePassShadowQuality quality(static_cast<QualitySettings*>(Make(ClassID_QualitySettings)));
+    NewPerspectiveCamera(kRenderPathPrePass);
+    // A wall at z = 0 facing the camera, a cube in front of it to the left, the light shining
+    // along (0.71, 0, 0.71): the cube's shadow falls on the middle of the wall.
+    NewMeshObject(Primitive("quad", 12.0f), MaterialFrom(PrePassLitShader()), Vector3f(0, 0, 0));
+    MeshRenderer* cube =
+        NewMeshObject(Primitive("cube", 0.8f), MaterialFrom(PrePassCasterShader()), Vector3f(-1, 0, -1));
+    Light* light = NewLight(kLightDirectional, Vector3f(0, 0, 0), Vector3f(0, 45, 0));
+    light->GetShadows().m_Type = 1;
+    light->GetShadows().m_Strength = 0.6f;
+    RenderTarget();
+    // Lit: 0.71 of the light; in the shadow 0.4 of that.
+    const int lit = Channel(TargetPixel(27, 16), 0);
+    EXPECT_NEAR(lit, 181, 8);
+    EXPECT_NEAR(Channel(TargetPixel(16, 16), 0), lit * 0.4, 10);
+    EXPECT_EQ(Channel(TargetPixel(16, 27), 0), lit);
+    EXPECT_EQ(GetTemporaryRenderTexturePool()->GetTakenCount(), 0);
+
+    // No shadows from a caster that casts none, a light without shadows or a quality level
+    // without them.
+    cube->SetCastShadows(false);
+    RenderTarget();
+    EXPECT_EQ(Channel(TargetPixel(16, 16), 0), lit);
+    cube->SetCastShadows(true);
+    light->GetShadows().m_Type = 0;
+    RenderTarget();
+    EXPECT_EQ(Channel(TargetPixel(16, 16), 0), lit);
+    light->GetShadows().m_Type = 1;
+    quality.Level().shadows = 0;
+    RenderTarget();
+    EXPECT_EQ(Channel(TargetPixel(16, 16), 0), lit);
+}
+
+TEST_F(PrePassDrawTests, ASpotLightIsShadowedThroughItsOwnMap)
+{
+    PrePassShadowQuality quality(static_cast<QualitySettings*>(Make(ClassID_QualitySettings)));
+    NewPerspectiveCamera(kRenderPathPrePass);
+    NewMeshObject(Primitive("quad", 12.0f), MaterialFrom(PrePassLitShader()), Vector3f(0, 0, 0));
+    // The spot at the left aims at the wall's centre over a cube half-way.
+    MeshRenderer* cube =
+        NewMeshObject(Primitive("cube", 0.6f), MaterialFrom(PrePassCasterShader()), Vector3f(-1, 0, -1.5f));
+    Light* light = NewLight(kLightSpot, Vector3f(-2, 0, -3), Vector3f(0, 33.7f, 0));
+    light->SetRange(10);
+    light->SetSpotAngle(90);
+    light->SetIntensity(4);
+    // A white cookie: the whole cone is lit.
+    light->SetCookie(GetWhiteTexture());
+    light->GetShadows().m_Type = 1;
+    light->GetShadows().m_Strength = 1;
+    RenderTarget();
+    const int shadowed = Channel(TargetPixel(16, 16), 0), beside = Channel(TargetPixel(16, 23), 0);
+    EXPECT_GT(beside, 60);
+    EXPECT_LT(shadowed, beside / 4);
+    EXPECT_EQ(GetTemporaryRenderTexturePool()->GetTakenCount(), 0);
+
+    cube->SetCastShadows(false);
+    RenderTarget();
+    EXPECT_GT(Channel(TargetPixel(16, 16), 0), beside);
+}
+
+TEST_F(PrePassDrawTests, OnTheBackBufferThePrePassDrawsIntoTheFilterChainsSceneTexture)
+{
+    // With the copy shader of the image filters, the camera's picture is drawn into a scene
+    // texture with depth and then copied on.
+    Shader* blit = static_cast<Shader*>(Make(ClassID_Shader));
+    ASSERT_TRUE(blit->SetScript(ReadContentShader("Internal-BlitCopy.shader")));
+    m_Mapper->AddShader(blit, "Hidden/BlitCopy");
+    Camera* camera = NewPerspectiveCamera(kRenderPathPrePass);
+    camera->SetTargetTexture(nullptr);
+    // A sphere drawn only by the prepass, lit from the left.
+    NewMeshObject(Primitive("sphere", 4.0f), MaterialFrom(PrePassLitShader()), Vector3f(0, 0, 0));
+    NewLight(kLightDirectional, Vector3f(0, 0, 0), Vector3f(20, 70, 0));
+    DrawFrame();
+    EXPECT_GT(Channel(Pixel(6, 16), 0), 100);
+    EXPECT_EQ(Channel(Pixel(26, 16), 0), 0);
+    if (Vantu::Material* material = GetBlitCopyMaterial())
+        created.push_back(material->GetInstanceID());
+    ResetBlitCopyMaterial();
 }
 
 TEST(PrePassStencilTests, TheFirstFourExcludedLayersGetStencilBitsInAscendingOrder)
