@@ -519,12 +519,11 @@ RenderTexture* CollectScreenShadows(LightingContext& c, const Light& light, Rend
     return screen;
 }
 
-// The light's shadows before it draws: its shadow map (a spot light's) or, for the main
-// directional light, the map collected into screen space, set on the lighting material with
-// the keywords that read it. Null, with the shadow keywords off, when the light draws
-// unshadowed: no shadows in this view, no receivers, shadows off in the quality level, a point
-// light (the lighting shader has no cube-map variant) or a map that could not be made.
-RenderTexture* RenderLightShadows(LightingContext& c, const ActiveLight& active, bool isMainLight)
+// The light's shadows before it draws: a spot light's shadow map, a point light's cube or a
+// directional light's map collected into screen space, set on the lighting material with the
+// keywords that read it. Null, with the shadow keywords off, when the light draws unshadowed:
+// no shadows in this view, no receivers, shadows off in the quality level or no map made.
+RenderTexture* RenderLightShadows(LightingContext& c, const ActiveLight& active)
 {
     GfxDevice& device = *GetGfxDevice();
     const Light& light = *active.light;
@@ -532,9 +531,8 @@ RenderTexture* RenderLightShadows(LightingContext& c, const ActiveLight& active,
     int shadowType = light.GetShadows().m_Type;
     if (c.qualityShadows == 1)
         shadowType = std::min(shadowType, 1);
-    const bool shadowedType = type == kLightSpot || (type == kLightDirectional && isMainLight);
     if (!active.castsShadows || !c.loop.cullOutput || ReceiversEmpty(c.receivers) || c.qualityShadows == 0 ||
-        shadowType == 0 || !shadowedType)
+        shadowType == 0)
     {
         SetNoShadowsKeywords();
         return nullptr;
@@ -655,7 +653,7 @@ RenderTexture* RenderLight(LightingContext& c, const ActiveLight& active, bool i
         if (sheet)
             sheet->SetTexture(FastPropertyName("_LightTextureB0").index, attenuation);
 
-    RenderTexture* shadows = RenderLightShadows(c, active, isMainLight);
+    RenderTexture* shadows = RenderLightShadows(c, active);
     const float shadowStrength = light.GetShadows().m_Strength;
 
     const int mode = active.lightmapMode;

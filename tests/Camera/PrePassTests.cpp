@@ -13,7 +13,6 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/PrePassRenderLoop.h"
-#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
@@ -109,6 +108,26 @@ std::string ForwardLitShader()
                 "v_A = vec4(_LightColor0.rgb * max(0.0, dot(n, _WorldSpaceLightPos0.xyz)), 1.0);",
                 "gl_FragColor = v_A;") +
            " } }";
+}
+
+// The prepass lit shader whose caster pass writes, for a point light's cube, the distance from
+// the light over its range in four 8-bit steps.
+std::string PrePassCubeCasterShader()
+{
+    std::string text = PrePassLitShader();
+    const std::string caster =
+        "Pass { Name \"ShadowCaster\" Tags { \"LightMode\"=\"ShadowCaster\" } Cull Off ZWrite On ZTest "
+        "LEqual "
+        "Program \"vp\" { SubProgram \"gles \" { Bind \"vertex\" Vertex \"#ifdef VERTEX\nattribute vec4 "
+        "_glesVertex;\nuniform highp mat4 glstate_matrix_mvp; uniform highp mat4 _Object2World;\nvarying "
+        "highp vec3 v_World;\nvoid main() { gl_Position = glstate_matrix_mvp * _glesVertex; v_World = "
+        "(_Object2World * _glesVertex).xyz; }\n#endif\n#ifdef FRAGMENT\nuniform highp vec4 "
+        "_LightPositionRange;\nvarying highp vec3 v_World;\nvoid main() { highp float d = length(v_World - "
+        "_LightPositionRange.xyz) * _LightPositionRange.w; highp vec4 e = fract(vec4(1.0, 255.0, 65025.0, "
+        "16581375.0) * d); e -= e.yzww * vec4(1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0); gl_FragColor = e; "
+        "}\n#endif\n\" } } Program \"fp\" { SubProgram \"gles \" { \"\" } } }";
+    text.insert(text.size() - 4, caster);
+    return text;
 }
 
 class PrePassDrawTests : public RendererDrawFixture
@@ -437,24 +456,28 @@ TEST_F(PrePassDrawTests, ASpotLightIsShadowedThroughItsOwnMap)
     EXPECT_GT(Channel(TargetPixel(16, 16), 0), beside);
 }
 
-TEST_F(PrePassDrawTests, OnTheBackBufferThePrePassDrawsIntoTheFilterChainsSceneTexture)
+TEST_F(PrePassDrawTests, APointLightIsShadowedThroughItsCubeOfCasterDistances)
 {
-    // With the copy shader of the image filters, the camera's picture is drawn into a scene
-    // texture with depth and then copied on.
-    Shader* blit = static_cast<Shader*>(Make(ClassID_Shader));
-    ASSERT_TRUE(blit->SetScript(ReadContentShader("Internal-BlitCopy.shader")));
-    m_Mapper->AddShader(blit, "Hidden/BlitCopy");
-    Camera* camera = NewPerspectiveCamera(kRenderPathPrePass);
-    camera->SetTargetTexture(nullptr);
-    // A sphere drawn only by the prepass, lit from the left.
-    NewMeshObject(Primitive("sphere", 4.0f), MaterialFrom(PrePassLitShader()), Vector3f(0, 0, 0));
-    NewLight(kLightDirectional, Vector3f(0, 0, 0), Vector3f(20, 70, 0));
-    DrawFrame();
-    EXPECT_GT(Channel(Pixel(6, 16), 0), 100);
-    EXPECT_EQ(Channel(Pixel(26, 16), 0), 0);
-    if (Vantu::Material* material = GetBlitCopyMaterial())
-        created.push_back(material->GetInstanceID());
-    ResetBlitCopyMaterial();
+    PrePassShadowQuality quality(static_cast<QualitySettings*>(Make(ClassID_QualitySettings)));
+    NewPerspectiveCamera(kRenderPathPrePass);
+    NewMeshObject(Primitive("quad", 12.0f), MaterialFrom(PrePassLitShader()), Vector3f(0, 0, 0));
+    // The light at the left, a cube half-way between it and the wall's centre.
+    MeshRenderer* cube = NewMeshObject(Primitive("cube", 0.6f), MaterialFrom(PrePassCubeCasterShader()),
+                                       Vector3f(-1, 0, -1.5f));
+    Light* light = NewLight(kLightPoint, Vector3f(-2, 0, -3));
+    light->SetRange(10);
+    light->SetIntensity(4);
+    light->GetShadows().m_Type = 1;
+    light->GetShadows().m_Strength = 0.5f;
+    RenderTarget();
+    const int shadowed = Channel(TargetPixel(16, 16), 0), beside = Channel(TargetPixel(16, 23), 0);
+    EXPECT_GT(beside, 60);
+    EXPECT_LT(shadowed, beside * 3 / 4);
+    EXPECT_EQ(GetTemporaryRenderTexturePool()->GetTakenCount(), 0);
+
+    cube->SetCastShadows(false);
+    RenderTarget();
+    EXPECT_NEAR(Channel(TargetPixel(16, 16), 0), shadowed * 2, 12);
 }
 
 TEST(PrePassStencilTests, TheFirstFourExcludedLayersGetStencilBitsInAscendingOrder)
