@@ -548,7 +548,9 @@ RenderTexture* RenderLightShadows(LightingContext& c, const ActiveLight& active)
     if (map)
     {
         SetShaderVector("_LightShadowData", 1 - light.GetShadows().m_Strength, 0, 0, 0);
-        SetShaderMatrix("_World2Shadow", matrices[0]);
+        // A point light's cube is looked up by direction: it has no shadow matrix.
+        if (type != kLightPoint)
+            SetShaderMatrix("_World2Shadow", matrices[0]);
         if (type == kLightDirectional)
         {
             SetCascadedShadowShaderParams(matrices, info.splitDistances, info.splitSpheres);
