@@ -18,6 +18,7 @@
 #include "Runtime/Camera/ObjectRenderState.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/ReplacementRender.h"
+#include "Runtime/Camera/Shadows.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Core/Objects/ObjectDestruction.h"
 #include "Runtime/Core/Transform/Transform.h"
@@ -85,6 +86,7 @@ struct PrePassResources
 {
     int32_t lightingMaterial = 0;
     int32_t combineMaterial = 0;
+    int32_t collectMaterial = 0;
     int32_t meshes[3] = {}; // icosahedron, icosphere, pyramid
 };
 PrePassResources g_Resources;
@@ -183,6 +185,13 @@ struct ReceiverBox
         max = Vector3f(std::max(max.x, hi.x), std::max(max.y, hi.y), std::max(max.z, hi.z));
     }
 };
+
+bool ReceiverBoxEmpty(const ReceiverBox& box)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    return (box.min.x == inf && box.min.y == inf && box.min.z == inf) ||
+           (box.max.x == -inf && box.max.y == -inf && box.max.z == -inf);
+}
 
 RenderTexture* TempTexture(int width, int height, int depthFormat, int colorFormat)
 {
@@ -366,6 +375,13 @@ struct LightingContext
     const LayerStencilTable& layers;
     const Vector4f& fade;
     Vantu::Material* material;
+    // Shadows: the receivers of the view (grown a little), the current quality level's shadows
+    // setting and the camera's matrices to come back to after a shadow map.
+    const MinMaxAABB& receivers;
+    int qualityShadows;
+    const Matrix4x4f& cameraView;
+    const Matrix4x4f& cameraProjection;
+    const DeviceStencilState* noStencil;
 };
 
 // Draws the light's volume, with the channels of the pass just set, or a screen quad over the
@@ -426,7 +442,142 @@ void DrawLightShape(LightingContext& c, const ActiveLight& active, const Vector3
     device.SetProjectionMatrix(savedProjection);
 }
 
-void RenderLight(LightingContext& c, const ActiveLight& active)
+bool ReceiversEmpty(const MinMaxAABB& box)
+{
+    return !(box.m_Min.x <= box.m_Max.x && box.m_Min.y <= box.m_Max.y && box.m_Min.z <= box.m_Max.z);
+}
+
+// The prepass's built-in lighting and collection shaders are one GLSL ES 1.00 text for both
+// devices, and that language reads shadow samplers only through the 2.0 device's extension: on
+// the 3.0 device the prepass makes plain depth maps, which its shaders read by comparing depths.
+class PlainShadowMapsOnES3
+{
+  public:
+    PlainShadowMapsOnES3() : m_Saved(GetGraphicsCaps().hasNativeShadowMap)
+    {
+        GfxDevice* device = GetGfxDevice();
+        if (device && device->GetRenderer() == kGfxRendererOpenGLES30)
+            GetGraphicsCaps().hasNativeShadowMap = false;
+    }
+    ~PlainShadowMapsOnES3() { GetGraphicsCaps().hasNativeShadowMap = m_Saved; }
+    PlainShadowMapsOnES3(const PlainShadowMapsOnES3&) = delete;
+    PlainShadowMapsOnES3& operator=(const PlainShadowMapsOnES3&) = delete;
+
+  private:
+    bool m_Saved;
+};
+
+// Collects the main directional light's shadow map into a screen-size texture: each pixel's
+// position, from the camera's depth texture along its view ray, looked up in the map. Red
+// holds the shadow term. The map goes back to the pool; null when nothing could be collected.
+RenderTexture* CollectScreenShadows(LightingContext& c, const Light& light, RenderTexture* map,
+                                    int shadowType)
+{
+    GfxDevice& device = *GetGfxDevice();
+    Vantu::Material* collect =
+        MaterialOnce(g_Resources.collectMaterial, "Hidden/Internal-PrePassCollectShadows",
+                     "Internal-PrePassCollectShadows.shader");
+    RenderTexture* screen = collect ? TempTexture(c.width, c.height, 0, kColorFormatDefault) : nullptr;
+    TemporaryRenderTexturePool* pool = GetTemporaryRenderTexturePool();
+    if (!screen)
+    {
+        if (pool)
+            pool->ReleaseTempBuffer(map);
+        return nullptr;
+    }
+    SetShadowsKeywords(kLightDirectional, shadowType, false, false);
+    RenderTexture::SetActive(screen, 0, -1, 0);
+    ClearTarget(kGfxClearColor, 1, 0, 1, 0);
+    DeviceMatricesState saved(device);
+    LoadOrtho01(device, -1, 100);
+    if (Prismel::PropertySheet* sheet = collect->GetProperties())
+        sheet->SetTexture(FastPropertyName("_ShadowMapTexture").index, map);
+    Camera& camera = c.loop.camera;
+    Transform* transform = camera.GetGameObject() ? camera.GetGameObject()->GetTransform() : nullptr;
+    const Matrix4x4f worldToCamera = transform ? transform->GetWorldToLocalMatrixNoScale() : Matrix4x4f();
+    if (collect->SetPass(0))
+    {
+        const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        device.ImmediateBegin(kPrimitiveQuads);
+        for (const auto& corner : corners)
+        {
+            // The view ray to the far plane, in the camera transform's space (z forward).
+            const Vector3f far = camera.ViewportToWorldPoint(Vector3f(corner[0], corner[1], camera.GetFar()));
+            const Vector3f ray = worldToCamera.MultiplyPoint3(far);
+            device.ImmediateTexCoordAll(corner[0], corner[1], 0);
+            device.ImmediateNormal(ray.x, ray.y, ray.z);
+            device.ImmediateVertex(corner[0], corner[1], 0.1f);
+        }
+        device.ImmediateEnd();
+    }
+    if (pool)
+        pool->ReleaseTempBuffer(map);
+    SetShadowsKeywords(kLightDirectional, shadowType, true, true);
+    if (shadowType == 2 && SoftShadowsEnabled())
+        screen = BlurScreenShadowMap(screen, 0, camera.GetFar(), light.GetShadows().m_Softness,
+                                     light.GetShadows().m_SoftnessFade);
+    return screen;
+}
+
+// The light's shadows before it draws: a spot light's shadow map, a point light's cube or a
+// directional light's map collected into screen space, set on the lighting material with the
+// keywords that read it. Null, with the shadow keywords off, when the light draws unshadowed:
+// no shadows in this view, no receivers, shadows off in the quality level or no map made.
+RenderTexture* RenderLightShadows(LightingContext& c, const ActiveLight& active)
+{
+    GfxDevice& device = *GetGfxDevice();
+    const Light& light = *active.light;
+    const int type = light.GetType();
+    int shadowType = light.GetShadows().m_Type;
+    if (c.qualityShadows == 1)
+        shadowType = std::min(shadowType, 1);
+    if (!active.castsShadows || !c.loop.cullOutput || ReceiversEmpty(c.receivers) || c.qualityShadows == 0 ||
+        shadowType == 0)
+    {
+        SetNoShadowsKeywords();
+        return nullptr;
+    }
+    const PlainShadowMapsOnES3 plainMaps;
+    SetShadowsKeywords(type, shadowType, false, true);
+    device.SetViewMatrix(c.cameraView);
+    device.SetStencilState(c.noStencil, 0);
+    ShadowCascadeInfo info;
+    static_cast<ShadowCullData&>(info) = c.loop.cullOutput->shadowCullData;
+    Matrix4x4f matrices[4];
+    RenderTexture* map = RenderShadowMap(info, active, c.receivers, matrices);
+    if (map)
+    {
+        SetShaderVector("_LightShadowData", 1 - light.GetShadows().m_Strength, 0, 0, 0);
+        // A point light's cube is looked up by direction: it has no shadow matrix.
+        if (type != kLightPoint)
+            SetShaderMatrix("_World2Shadow", matrices[0]);
+        if (type == kLightDirectional)
+        {
+            SetCascadedShadowShaderParams(matrices, info.splitDistances, info.splitSpheres);
+            map = CollectScreenShadows(c, light, map, shadowType);
+        }
+    }
+    if (map)
+    {
+        const float w = float(map->GetWidth()), h = float(map->GetHeight());
+        SetShaderVector("_ShadowOffsets0", -0.5f / w, -0.5f / h, 0, 0);
+        SetShaderVector("_ShadowOffsets1", 0.5f / w, -0.5f / h, 0, 0);
+        SetShaderVector("_ShadowOffsets2", -0.5f / w, 0.5f / h, 0, 0);
+        SetShaderVector("_ShadowOffsets3", 0.5f / w, 0.5f / h, 0, 0);
+        if (Prismel::PropertySheet* sheet = c.material->GetProperties())
+            sheet->SetTexture(FastPropertyName("_ShadowMapTexture").index, map);
+    }
+    else
+        SetNoShadowsKeywords();
+    SetActiveWithDepth(c.lightBuffer, c.targetDepth);
+    device.SetViewMatrix(c.cameraView);
+    device.SetProjectionMatrix(c.cameraProjection);
+    SetCameraClipPlanes(device);
+    device.SetNormalizationAndWinding(0, false);
+    return map;
+}
+
+RenderTexture* RenderLight(LightingContext& c, const ActiveLight& active, bool isMainLight)
 {
     GfxDevice& device = *GetGfxDevice();
     const Light& light = *active.light;
@@ -441,7 +592,7 @@ void RenderLight(LightingContext& c, const ActiveLight& active)
         c.lightBuffer =
             TempTexture(c.width, c.height, 0, c.hdr ? device.GetDefaultHDRRTFormat() : kColorFormatDefault);
         if (!c.lightBuffer)
-            return;
+            return nullptr;
         SetActiveWithDepth(c.lightBuffer, c.targetDepth);
         const float v = c.hdr ? 0.0f : 1.0f;
         ClearTarget(kGfxClearColor, v, v, v, v);
@@ -504,7 +655,7 @@ void RenderLight(LightingContext& c, const ActiveLight& active)
         if (sheet)
             sheet->SetTexture(FastPropertyName("_LightTextureB0").index, attenuation);
 
-    // Shadows are not rendered by this engine yet: every light draws unshadowed.
+    RenderTexture* shadows = RenderLightShadows(c, active);
     const float shadowStrength = light.GetShadows().m_Strength;
 
     const int mode = active.lightmapMode;
@@ -609,11 +760,20 @@ void RenderLight(LightingContext& c, const ActiveLight& active)
         device.SetDepthState(device.CreateDepthState(depth));
         DrawLightShape(c, active, position, lightMatrix, asQuad, channels);
     }
+    if (shadows && !isMainLight)
+    {
+        if (TemporaryRenderTexturePool* pool = GetTemporaryRenderTexturePool())
+            pool->ReleaseTempBuffer(shadows);
+        shadows = nullptr;
+    }
+    return shadows;
 }
 
 RenderTexture* RenderLighting(RenderLoop& loop, const ActiveLights& lights, RenderSurfaceHandle targetDepth,
                               RenderTexture* depthSource, TextureID depthSourceID, RenderTexture* normals,
-                              const Vector4f& fade, const LayerStencilTable& layers, int width, int height)
+                              const Vector4f& fade, const LayerStencilTable& layers,
+                              const ReceiverBox& receiverBox, int width, int height,
+                              RenderTexture*& mainLightShadows)
 {
     GfxDevice& device = *GetGfxDevice();
     LightmapSettings* lightmaps = GetLightmapSettings();
@@ -647,15 +807,28 @@ RenderTexture* RenderLighting(RenderLoop& loop, const ActiveLights& lights, Rend
     const bool hdr = camera.GetUsingHDR();
     if (material)
     {
-        LightingContext c{loop, lightBuffer,   targetDepth, width, height,
-                          hdr,  lightmapsMode, layers,      fade,  material};
+        QualitySettings* quality = GetQualitySettings();
+        const int qualityShadows = quality ? quality->GetCurrent().shadows : 0;
+        const Vector3f grow(0.01f, 0.01f, 0.01f);
+        const MinMaxAABB receivers = ReceiverBoxEmpty(receiverBox)
+                                         ? MinMaxAABB()
+                                         : MinMaxAABB(receiverBox.min - grow, receiverBox.max + grow);
+        const Matrix4x4f view = device.GetViewMatrix(), projection = device.GetProjectionMatrix();
+        LightingContext c{loop,      lightBuffer,    targetDepth, width,      height,
+                          hdr,       lightmapsMode,  layers,      fade,       material,
+                          receivers, qualityShadows, view,        projection, noStencil};
         const size_t first = lights.hasMainLight ? 1 : 0;
         for (size_t i = first; i < lights.lights.size(); ++i)
             if (lights.lights[i].onScreen && lights.lights[i].light)
-                RenderLight(c, lights.lights[i]);
+                RenderLight(c, lights.lights[i], false);
         if (lights.hasMainLight && !lights.lights.empty() && lights.lights[0].light)
-            RenderLight(c, lights.lights[0]);
+        {
+            mainLightShadows = RenderLight(c, lights.lights[0], true);
+            if (mainLightShadows)
+                AddFrameTemporary(loop, mainLightShadows);
+        }
     }
+    SetNoShadowsKeywords();
     const float lightmapFadeZW = lightmapsMode == 1 ? 0.0f : 1.0f;
     SetShaderVector("vantu_LightmapFade", fade.x, fade.y, lightmapsMode == 1 ? fade.z : lightmapFadeZW,
                     lightmapsMode == 1 ? fade.w : lightmapFadeZW);
@@ -929,9 +1102,9 @@ bool RenderPrePassLoop(RenderLoop& loop, RenderObjectList& opaque, PrePassOutput
         }
     }
 
-    RenderTexture* lightBuffer = RenderLighting(loop, lights, targetDepth, depthTexture,
-                                                depthTexture ? TextureID(0) : target->GetDepthTextureID(),
-                                                normals, fade, layers, width, height);
+    RenderTexture* lightBuffer = RenderLighting(
+        loop, lights, targetDepth, depthTexture, depthTexture ? TextureID(0) : target->GetDepthTextureID(),
+        normals, fade, layers, receivers, width, height, out.mainLightShadowTexture);
     Prismel::SetStencilChangesAllowed(true);
 
     const int32_t self = camera.GetInstanceID();

@@ -17,12 +17,15 @@
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Rendering/MeshRenderer.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderSystem.h"
+#include "Runtime/Shaders/Textures/BuiltinTextures.h"
 #include "Runtime/Shaders/Textures/RenderTexture.h"
 #include "Runtime/Shaders/Textures/TemporaryRenderTexturePool.h"
+#include "Runtime/Shaders/Textures/Texture2D.h"
 #include "Tools/ContentTool/PrimitiveMeshes.h"
 
 namespace
@@ -37,7 +40,8 @@ const bool g_RealClasses = UseRealClassForTests(ClassID_Camera, &RegisterClass_C
                            UseRealClassForTests(ClassID_MeshFilter, &RegisterClass_MeshFilter) &&
                            UseRealClassForTests(ClassID_Light, &RegisterClass_Light) &&
                            UseRealClassForTests(ClassID_RenderTexture, &RegisterClass_RenderTexture) &&
-                           UseRealClassForTests(ClassID_ScriptMapper, &RegisterClass_ScriptMapper);
+                           UseRealClassForTests(ClassID_ScriptMapper, &RegisterClass_ScriptMapper) &&
+                           UseRealClassForTests(ClassID_QualitySettings, &RegisterClass_QualitySettings);
 
 using Vantu::GameObject;
 
@@ -87,6 +91,16 @@ std::string PrePassLitShader()
            " } }";
 }
 
+// The same with a pass that casts shadows.
+std::string PrePassCasterShader()
+{
+    std::string text = PrePassLitShader();
+    const std::string caster = Pass("ShadowCaster", "Cull Off ZWrite On ZTest LEqual", "v_A = vec4(0.0);",
+                                    "gl_FragColor = vec4(1.0);");
+    text.insert(text.size() - 4, caster);
+    return text;
+}
+
 std::string ForwardLitShader()
 {
     return "Shader \"Test/ForwardLit\" { SubShader { Tags { \"RenderType\"=\"Opaque\" } " +
@@ -94,6 +108,26 @@ std::string ForwardLitShader()
                 "v_A = vec4(_LightColor0.rgb * max(0.0, dot(n, _WorldSpaceLightPos0.xyz)), 1.0);",
                 "gl_FragColor = v_A;") +
            " } }";
+}
+
+// The prepass lit shader whose caster pass writes, for a point light's cube, the distance from
+// the light over its range in four 8-bit steps.
+std::string PrePassCubeCasterShader()
+{
+    std::string text = PrePassLitShader();
+    const std::string caster =
+        "Pass { Name \"ShadowCaster\" Tags { \"LightMode\"=\"ShadowCaster\" } Cull Off ZWrite On ZTest "
+        "LEqual "
+        "Program \"vp\" { SubProgram \"gles \" { Bind \"vertex\" Vertex \"#ifdef VERTEX\nattribute vec4 "
+        "_glesVertex;\nuniform highp mat4 glstate_matrix_mvp; uniform highp mat4 _Object2World;\nvarying "
+        "highp vec3 v_World;\nvoid main() { gl_Position = glstate_matrix_mvp * _glesVertex; v_World = "
+        "(_Object2World * _glesVertex).xyz; }\n#endif\n#ifdef FRAGMENT\nuniform highp vec4 "
+        "_LightPositionRange;\nvarying highp vec3 v_World;\nvoid main() { highp float d = length(v_World - "
+        "_LightPositionRange.xyz) * _LightPositionRange.w; highp vec4 e = fract(vec4(1.0, 255.0, 65025.0, "
+        "16581375.0) * d); e -= e.yzww * vec4(1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0); gl_FragColor = e; "
+        "}\n#endif\n\" } } Program \"fp\" { SubProgram \"gles \" { \"\" } } }";
+    text.insert(text.size() - 4, caster);
+    return text;
 }
 
 class PrePassDrawTests : public RendererDrawFixture
@@ -114,8 +148,9 @@ class PrePassDrawTests : public RendererDrawFixture
         m_SavedMapper = GlobalManagerTable::GetSlot(kScriptMapperSlot);
         m_Mapper = static_cast<ScriptMapper*>(Make(ClassID_ScriptMapper));
         GlobalManagerTable::SetSlot(kScriptMapperSlot, m_Mapper);
-        for (const char* file : {"Internal-PrePassLighting.shader", "Camera-DepthTexture.shader",
-                                 "Camera-DepthNormalTexture.shader", "Internal-CombineDepthNormals.shader"})
+        for (const char* file : {"Internal-PrePassLighting.shader", "Internal-PrePassCollectShadows.shader",
+                                 "Camera-DepthTexture.shader", "Camera-DepthNormalTexture.shader",
+                                 "Internal-CombineDepthNormals.shader"})
         {
             Shader* shader = static_cast<Shader*>(Make(ClassID_Shader));
             ASSERT_TRUE(shader->SetScript(ReadContentShader(file))) << file;
@@ -331,6 +366,118 @@ TEST_F(PrePassDrawTests, WithoutPrePassSupportOrATextureTargetTheCameraDrawsForw
     EXPECT_EQ(camera->CalculateRenderingPath(), kRenderPathPrePass);
     DrawFrame();
     EXPECT_GT(Channel(Pixel(16, 16), 0), 150);
+}
+
+// One quality level with hard shadows the test controls, restored with the slot afterwards.
+class PrePassShadowQuality
+{
+  public:
+    explicit PrePassShadowQuality(QualitySettings* settings) : m_Settings(settings)
+    {
+        m_Previous = GlobalManagerTable::GetSlot(kQualitySettingsSlot);
+        settings->GetLevelsForEditing().assign(1, QualitySetting());
+        settings->SetCurrentIndexForEditing(0);
+        Level().shadows = 1;
+        Level().shadowDistance = 15;
+        Level().shadowProjection = 0;
+        GlobalManagerTable::SetSlot(kQualitySettingsSlot, settings);
+    }
+    ~PrePassShadowQuality()
+    {
+        GlobalManagerTable::SetSlot(kQualitySettingsSlot, m_Previous);
+        GetCurrentShaderKeywordSet().Reset();
+    }
+    QualitySetting& Level() { return m_Settings->GetLevelsForEditing()[0]; }
+
+  private:
+    QualitySettings* m_Settings;
+    GameManager* m_Previous = nullptr;
+};
+
+TEST_F(PrePassDrawTests, TheMainDirectionalLightsShadowIsCollectedOnScreenAndDarkensByItsStrength)
+{
+    PrePassShadowQuality quality(static_cast<QualitySettings*>(Make(ClassID_QualitySettings)));
+    NewPerspectiveCamera(kRenderPathPrePass);
+    // A wall at z = 0 facing the camera, a cube in front of it to the left, the light shining
+    // along (0.71, 0, 0.71): the cube's shadow falls on the middle of the wall.
+    NewMeshObject(Primitive("quad", 12.0f), MaterialFrom(PrePassLitShader()), Vector3f(0, 0, 0));
+    MeshRenderer* cube =
+        NewMeshObject(Primitive("cube", 0.8f), MaterialFrom(PrePassCasterShader()), Vector3f(-1, 0, -1));
+    Light* light = NewLight(kLightDirectional, Vector3f(0, 0, 0), Vector3f(0, 45, 0));
+    light->GetShadows().m_Type = 1;
+    light->GetShadows().m_Strength = 0.6f;
+    RenderTarget();
+    // Lit: 0.71 of the light; in the shadow 0.4 of that.
+    const int lit = Channel(TargetPixel(27, 16), 0);
+    EXPECT_NEAR(lit, 181, 8);
+    EXPECT_NEAR(Channel(TargetPixel(16, 16), 0), lit * 0.4, 10);
+    EXPECT_EQ(Channel(TargetPixel(16, 27), 0), lit);
+    EXPECT_EQ(GetTemporaryRenderTexturePool()->GetTakenCount(), 0);
+
+    // No shadows from a caster that casts none, a light without shadows or a quality level
+    // without them.
+    cube->SetCastShadows(false);
+    RenderTarget();
+    EXPECT_EQ(Channel(TargetPixel(16, 16), 0), lit);
+    cube->SetCastShadows(true);
+    light->GetShadows().m_Type = 0;
+    RenderTarget();
+    EXPECT_EQ(Channel(TargetPixel(16, 16), 0), lit);
+    light->GetShadows().m_Type = 1;
+    quality.Level().shadows = 0;
+    RenderTarget();
+    EXPECT_EQ(Channel(TargetPixel(16, 16), 0), lit);
+}
+
+TEST_F(PrePassDrawTests, ASpotLightIsShadowedThroughItsOwnMap)
+{
+    PrePassShadowQuality quality(static_cast<QualitySettings*>(Make(ClassID_QualitySettings)));
+    NewPerspectiveCamera(kRenderPathPrePass);
+    NewMeshObject(Primitive("quad", 12.0f), MaterialFrom(PrePassLitShader()), Vector3f(0, 0, 0));
+    // The spot at the left aims at the wall's centre over a cube half-way.
+    MeshRenderer* cube =
+        NewMeshObject(Primitive("cube", 0.6f), MaterialFrom(PrePassCasterShader()), Vector3f(-1, 0, -1.5f));
+    Light* light = NewLight(kLightSpot, Vector3f(-2, 0, -3), Vector3f(0, 33.7f, 0));
+    light->SetRange(10);
+    light->SetSpotAngle(90);
+    light->SetIntensity(4);
+    // A white cookie: the whole cone is lit.
+    light->SetCookie(GetWhiteTexture());
+    light->GetShadows().m_Type = 1;
+    light->GetShadows().m_Strength = 1;
+    RenderTarget();
+    const int shadowed = Channel(TargetPixel(16, 16), 0), beside = Channel(TargetPixel(16, 23), 0);
+    EXPECT_GT(beside, 60);
+    EXPECT_LT(shadowed, beside / 4);
+    EXPECT_EQ(GetTemporaryRenderTexturePool()->GetTakenCount(), 0);
+
+    cube->SetCastShadows(false);
+    RenderTarget();
+    EXPECT_GT(Channel(TargetPixel(16, 16), 0), beside);
+}
+
+TEST_F(PrePassDrawTests, APointLightIsShadowedThroughItsCubeOfCasterDistances)
+{
+    PrePassShadowQuality quality(static_cast<QualitySettings*>(Make(ClassID_QualitySettings)));
+    NewPerspectiveCamera(kRenderPathPrePass);
+    NewMeshObject(Primitive("quad", 12.0f), MaterialFrom(PrePassLitShader()), Vector3f(0, 0, 0));
+    // The light at the left, a cube half-way between it and the wall's centre.
+    MeshRenderer* cube = NewMeshObject(Primitive("cube", 0.6f), MaterialFrom(PrePassCubeCasterShader()),
+                                       Vector3f(-1, 0, -1.5f));
+    Light* light = NewLight(kLightPoint, Vector3f(-2, 0, -3));
+    light->SetRange(10);
+    light->SetIntensity(4);
+    light->GetShadows().m_Type = 1;
+    light->GetShadows().m_Strength = 0.5f;
+    RenderTarget();
+    const int shadowed = Channel(TargetPixel(16, 16), 0), beside = Channel(TargetPixel(16, 23), 0);
+    EXPECT_GT(beside, 60);
+    EXPECT_LT(shadowed, beside * 3 / 4);
+    EXPECT_EQ(GetTemporaryRenderTexturePool()->GetTakenCount(), 0);
+
+    cube->SetCastShadows(false);
+    RenderTarget();
+    EXPECT_NEAR(Channel(TargetPixel(16, 16), 0), shadowed * 2, 12);
 }
 
 TEST(PrePassStencilTests, TheFirstFourExcludedLayersGetStencilBitsInAscendingOrder)
