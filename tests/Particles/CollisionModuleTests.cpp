@@ -325,3 +325,79 @@ TEST_F(CollisionModuleTests, LoadedSettingsAreClampedAndACollisionStartsItsSubEm
     EXPECT_GT(parent->GetParticles().position[0].y, 0.0f);
     EXPECT_EQ(child->GetParticles().GetCount() + child->GetPendingParticles().GetCount(), 8u);
 }
+
+TEST_F(CollisionModuleTests, TheFrameRayBudgetIsSharedAndLowQualityCastsEveryFifthFrame)
+{
+    QualitySettings* quality = static_cast<QualitySettings*>(Make(ClassID_QualitySettings));
+    quality->GetLevelsForEditing().assign(1, QualitySetting());
+    quality->GetLevelsForEditing()[0].particleRaycastBudget = 256;
+    quality->SetCurrentIndexForEditing(0);
+    struct SlotScope
+    {
+        GameManager* previous = GlobalManagerTable::GetSlot(kQualitySettingsSlot);
+        ~SlotScope() { GlobalManagerTable::SetSlot(kQualitySettingsSlot, previous); }
+    } slot;
+    GlobalManagerTable::SetSlot(kQualitySettingsSlot, quality);
+
+    auto worldSystem = [&](const char* name, size_t particles, int32_t q)
+    {
+        ParticleSystem* system = NewSystem(name);
+        CollisionModule& c = *system->m_CollisionModule;
+        c.SetEnabled(true);
+        c.type = CollisionModule::kWorld;
+        c.quality = q;
+        system->GetParticles().Resize(particles);
+        system->AddToUpdateList();
+        return system;
+    };
+    ParticleSystem* a = worldSystem("a", 300, CollisionModule::kMedium);
+    ParticleSystem* b = worldSystem("b", 50, CollisionModule::kMedium);
+    ParticleSystem* high = worldSystem("high", 70, CollisionModule::kHigh);
+    ParticleSystem* planes = worldSystem("planes", 70, CollisionModule::kHigh);
+    planes->m_CollisionModule->type = CollisionModule::kPlanes;
+    ParticleSystem::ScheduleWorldCollision();
+    EXPECT_EQ(a->GetRaycastBudget(), 206) << "128, then what b left over";
+    EXPECT_EQ(b->GetRaycastBudget(), 50);
+    EXPECT_EQ(high->GetRaycastBudget(), 70) << "High quality casts for every particle";
+    EXPECT_EQ(planes->GetRaycastBudget(), 0);
+
+    // Low quality: the countdown starts at 4 and lets one frame in five through.
+    a->m_CollisionModule->quality = CollisionModule::kLow;
+    std::vector<int> casting;
+    for (int frame = 1; frame <= 10; ++frame)
+    {
+        ParticleSystem::ScheduleWorldCollision();
+        if (a->GetRaycastBudget() > 0)
+            casting.push_back(frame);
+    }
+    EXPECT_EQ(casting, (std::vector<int>{5, 10}));
+    EXPECT_EQ(b->GetRaycastBudget(), 50) << "b alone shares the budget on a's frames off";
+    for (ParticleSystem* s : {a, b, high, planes})
+        s->RemoveFromUpdateList();
+}
+
+TEST_F(CollisionModuleTests, AFrameEndHandsTheRecordedEventsOnAndStartsAFreshList)
+{
+    FloorRaycast floor;
+    RaycastScope scope(&floor);
+    ParticleSystem* system = NewSystem();
+    Vantu::GameObject* ground = NewGameObject("ground");
+    floor.collider = floor.body = ground->GetTransform()->GetInstanceID();
+    CollisionModule& c = *system->m_CollisionModule;
+    c.SetEnabled(true);
+    c.type = CollisionModule::kWorld;
+    c.collisionMessages = true;
+    Place(system, {{{0, -0.05f, 0}, {0, -1, 0}}, {{1, -0.05f, 0}, {0, -1, 0}}});
+    c.Update(*system, 0, 0.1f);
+    ParticleCollisionEvents& events = system->GetParticles().collisionEvents;
+    ASSERT_EQ(events.GetCurrent().size(), 2u);
+    const int before = events.GetCurrentIndex();
+    system->SendCollisionMessages();
+    EXPECT_NE(events.GetCurrentIndex(), before);
+    EXPECT_TRUE(events.GetCurrent().empty());
+    EXPECT_EQ(events.GetList(before).size(), 2u) << "the list just sent is kept for a frame";
+    // Recording switched off drops both lists.
+    c.collisionMessages = false;
+    c.Update(*system, 0, 0.1f);
+    EXPECT_TRUE(events.GetList(before).empty());
+}
