@@ -141,7 +141,7 @@ void ParticleSystem::AwakeAfterLoad(int32_t awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
     m_InitialModule.Reseed(m_Settings);
-    m_ShapeModule.ResetSeed(m_Settings);
+    m_ShapeModule.AwakeFromLoad(*this, m_Settings);
     Vantu::GameObject* go = GetGameObject();
     if (!go || awakeMode == 0 || !go->IsActiveInHierarchy())
         return;
@@ -462,9 +462,13 @@ const dynamic_array<ParticleSystem*>& ParticleSystem::GetUpdateList()
 
 namespace
 {
-void ForwardMeshMessage(Object*, int32_t, MessageData&)
+void ForwardMeshMessage(Object* receiver, int32_t messageID, MessageData&)
 {
-    // The shape module keeps no mesh yet: nothing to forget or rebuild.
+    ShapeModule& shape = static_cast<ParticleSystem*>(receiver)->m_ShapeModule;
+    if (messageID == kOnDidModifyMeshDelete.messageID)
+        shape.DidDeleteMesh();
+    else
+        shape.DidModifyMesh();
 }
 
 void RegisterParticleSystemClass()

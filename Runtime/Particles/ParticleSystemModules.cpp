@@ -5,6 +5,9 @@
 #include <limits>
 
 #include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/TriangleStrips.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/Rendering/Mesh/Mesh.h"
 #include "Runtime/Core/Objects/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
@@ -351,6 +354,132 @@ void ShapeModule::CheckConsistency()
     boxZ = boxZ > 0.0f ? boxZ : 0.0f;
 }
 
+ShapeModule::~ShapeModule()
+{
+    Unlink();
+}
+
+ShapeModule& ShapeModule::operator=(const ShapeModule& other)
+{
+    if (this == &other)
+        return *this;
+    enabled = other.enabled;
+    type = other.type;
+    radius = other.radius;
+    angle = other.angle;
+    length = other.length;
+    boxX = other.boxX;
+    boxY = other.boxY;
+    boxZ = other.boxZ;
+    placementMode = other.placementMode;
+    m_Mesh = other.m_Mesh;
+    randomDirection = other.randomDirection;
+    generator = other.generator;
+    return *this;
+}
+
+void ShapeModule::Unlink()
+{
+    if (linkedMesh && owner)
+        linkedMesh->RemoveUser(owner);
+    linkedMesh = nullptr;
+}
+
+void ShapeModule::AwakeFromLoad(Object& system, const ParticleSystemMainSettings& settings)
+{
+    Unlink();
+    owner = &system;
+    cachedMesh = m_Mesh;
+    if (cachedMesh)
+    {
+        cachedMesh->AddUser(owner);
+        linkedMesh = cachedMesh;
+    }
+    RebuildMeshCaches();
+    ResetSeed(settings);
+}
+
+void ShapeModule::DidDeleteMesh()
+{
+    cachedMesh = nullptr;
+    linkedMesh = nullptr;
+}
+
+void ShapeModule::RebuildMeshCaches()
+{
+    meshVertices.clear();
+    meshTriangles.clear();
+    totalArea = 0.0f;
+    if (!cachedMesh)
+        return;
+    const Mesh& mesh = *cachedMesh;
+    const uint32_t vertexCount = mesh.GetVertexCount();
+    const SubMesh* sub = mesh.GetSubMeshCount() > 0 ? &mesh.GetSubMesh(0) : nullptr;
+    if (sub && sub->topology != kMeshTopologyTriangles && sub->topology != kMeshTopologyTriangleStrip)
+    {
+        cachedMesh = nullptr;
+        return;
+    }
+    const uint16_t* indices = sub ? mesh.GetSubMeshIndices(0) : nullptr;
+    const size_t indexCount = indices ? sub->indexCount : 0;
+    dynamic_array<uint16_t> list(kMemTempAlloc);
+    size_t triangles = indexCount / 3;
+    if (indices && sub->topology == kMeshTopologyTriangleStrip)
+    {
+        triangles = size_t(std::max(0, CountTrianglesInStrip(indices, indexCount)));
+        list.resize(triangles * 3);
+        if (triangles)
+            DestripifyIndices(indices, indexCount, list.data());
+        indices = list.data();
+    }
+    dynamic_array<Vector3f> positions(kMemTempAlloc);
+    positions.resize(vertexCount);
+    if (vertexCount)
+        mesh.CopyVertices(positions.data());
+    meshTriangles.reserve(triangles);
+    for (size_t t = 0; t < triangles; ++t)
+    {
+        ShapeMeshTriangle triangle;
+        bool inside = true;
+        for (int k = 0; k < 3; ++k)
+        {
+            triangle.indices[k] = indices[3 * t + size_t(k)];
+            inside = inside && triangle.indices[k] < vertexCount;
+        }
+        // The mesh keeps its indices below its vertex count; a triangle that does not is left out.
+        if (!inside)
+            continue;
+        const Vector3f& p0 = positions[triangle.indices[0]];
+        triangle.area =
+            0.5f * Magnitude(Cross(positions[triangle.indices[1]] - p0, positions[triangle.indices[2]] - p0));
+        totalArea += triangle.area;
+        meshTriangles.push_back(triangle);
+    }
+    std::sort(meshTriangles.begin(), meshTriangles.end(),
+              [](const ShapeMeshTriangle& a, const ShapeMeshTriangle& b) { return a.area > b.area; });
+    dynamic_array<Vector3f> normals(kMemTempAlloc);
+    dynamic_array<ColorRGBA> colors(kMemTempAlloc);
+    const uint32_t channels = mesh.GetAvailableChannels();
+    if (vertexCount && (channels & (1u << kShaderChannelNormal)))
+    {
+        normals.resize(vertexCount);
+        mesh.CopyNormals(normals.data());
+    }
+    if (vertexCount && (channels & (1u << kShaderChannelColor)))
+    {
+        colors.resize(vertexCount);
+        mesh.CopyColors32(colors.data());
+    }
+    meshVertices.resize(vertexCount);
+    for (uint32_t v = 0; v < vertexCount; ++v)
+    {
+        ShapeMeshVertex& out = meshVertices[v];
+        out.position = positions[v];
+        out.normal = normals.empty() ? Vector3f::zero : normals[v];
+        out.color = colors.empty() ? ColorRGBA(255, 255, 255, 255) : colors[v];
+    }
+}
+
 void ShapeModule::ResetSeed(const ParticleSystemMainSettings& settings)
 {
     generator.Seed(settings.randomSeed != 0 ? settings.randomSeed : NextAutomaticParticleSeed());
@@ -358,8 +487,8 @@ void ShapeModule::ResetSeed(const ParticleSystemMainSettings& settings)
 
 void ShapeModule::Start(const Vector3f& S, ParticleBuffer& particles, const Matrix4x4f& M, size_t first)
 {
-    // Meshes are not sampled: the particles keep what the Initial module gave them.
-    if (type == kMesh)
+    // Without a usable mesh the particles keep what the Initial module gave them.
+    if (type == kMesh && (!cachedMesh || meshVertices.empty() || meshTriangles.empty()))
         return;
     const float r = radius, L = length;
     const float A = (angle / 360.0f + angle / 360.0f) * 3.14159265358979f;
@@ -369,6 +498,7 @@ void ShapeModule::Start(const Vector3f& S, ParticleBuffer& particles, const Matr
     for (size_t i = first; i < n; ++i)
     {
         Vector3f p, d;
+        ColorRGBA sampled(255, 255, 255, 255);
         bool random = randomDirection;
         switch (type)
         {
@@ -428,6 +558,9 @@ void ShapeModule::Start(const Vector3f& S, ParticleBuffer& particles, const Matr
                 NormalizedOrZero(d) * (L * UnitDraw(g));
             break;
         }
+        case kMesh:
+            SampleMesh(g, p, d, sampled);
+            break;
         default: // kConeSurface
         {
             float c, s;
@@ -457,7 +590,64 @@ void ShapeModule::Start(const Vector3f& S, ParticleBuffer& particles, const Matr
                 axis = Vector3f(0, 1, 0);
             particles.axisOfRotation[i] = Normalize(axis);
         }
+        if (type == kMesh)
+            particles.color[i] = MultiplyColorByte(particles.color[i], sampled);
     }
+}
+
+void ShapeModule::SampleMesh(XorShift128& g, Vector3f& p, Vector3f& d, ColorRGBA& color) const
+{
+    if (placementMode == kVertex)
+    {
+        const ShapeMeshVertex& v = meshVertices[g.Next() % uint32_t(meshVertices.size())];
+        p = v.position;
+        d = v.normal;
+        color = v.color;
+        return;
+    }
+    const float target = DrawIn(g, 0.0f, totalArea);
+    const ShapeMeshTriangle* chosen = &meshTriangles[0];
+    float sum = 0.0f;
+    for (const ShapeMeshTriangle& triangle : meshTriangles)
+    {
+        sum += triangle.area;
+        if (sum >= target)
+        {
+            chosen = &triangle;
+            break;
+        }
+    }
+    float w[3];
+    w[0] = UnitDraw(g);
+    w[1] = UnitDraw(g);
+    if (w[0] + w[1] > 1.0f)
+    {
+        w[0] = 1.0f - w[0];
+        w[1] = 1.0f - w[1];
+    }
+    w[2] = 1.0f - w[0] - w[1];
+    if (placementMode == kEdge)
+    {
+        // The corner opposite the chosen edge gives its weight half to each of the other two.
+        const uint32_t off = g.Next() % 3;
+        const float half = 0.5f * w[off];
+        w[(off + 1) % 3] += half;
+        w[(off + 2) % 3] += half;
+        w[off] = 0.0f;
+    }
+    p = d = Vector3f::zero;
+    float channels[4] = {0, 0, 0, 0};
+    for (int k = 0; k < 3; ++k)
+    {
+        const ShapeMeshVertex& v = meshVertices[chosen->indices[k]];
+        p += v.position * w[k];
+        d += v.normal * w[k];
+        const uint8_t bytes[4] = {v.color.r, v.color.g, v.color.b, v.color.a};
+        for (int c = 0; c < 4; ++c)
+            channels[c] += w[k] * float(bytes[c]) / 255.0f;
+    }
+    auto toByte = [](float x) { return uint8_t(std::min(std::max(x, 0.0f), 1.0f) * 255.0f + 0.5f); };
+    color = ColorRGBA(toByte(channels[0]), toByte(channels[1]), toByte(channels[2]), toByte(channels[3]));
 }
 
 void ShapeModule::CalculateBounds(Vector3f& boxMin, Vector3f& boxMax, const Vector3f& scale,
@@ -493,6 +683,12 @@ void ShapeModule::CalculateBounds(Vector3f& boxMin, Vector3f& boxMax, const Vect
         break;
     case kMesh:
         pmin = pmax = Vector3f::zero;
+        if (cachedMesh && cachedMesh->GetSubMeshCount() > 0)
+        {
+            const AABB& box = cachedMesh->GetSubMesh(0).localAABB;
+            pmin = box.m_Center - box.m_Extent;
+            pmax = box.m_Center + box.m_Extent;
+        }
         break;
     default: // the two cone volume types
     {

@@ -88,9 +88,27 @@ class ParticleSystemModule
 VANTU_PARTICLE_FLAG_MODULE(ExternalForcesModule, false)
 #undef VANTU_PARTICLE_FLAG_MODULE
 
+// One vertex of the mesh shape's cache: copied from the mesh when it changes, so that emission
+// never reads the mesh itself.
+struct ShapeMeshVertex
+{
+    Vector3f position;
+    Vector3f normal;
+    ColorRGBA color;
+};
+
+struct ShapeMeshTriangle
+{
+    float area;
+    uint16_t indices[3];
+};
+
 // Where a new particle starts and which way it flies: a point and a direction sampled on one of
-// ten shapes, placed through the emission matrix.
+// ten shapes, placed through the emission matrix. The mesh shape samples a cache of the mesh's
+// vertices and of its first submesh's triangles, largest first; the owning system is one of the
+// mesh's users, so that the cache follows the mesh's changes and forgets a deleted mesh.
 class Mesh;
+class Object;
 class ShapeModule : public ParticleSystemModule
 {
   public:
@@ -115,7 +133,22 @@ class ShapeModule : public ParticleSystemModule
     };
 
     ShapeModule() : ParticleSystemModule(true) { generator.Seed(0); }
+    ~ShapeModule() override;
+    // Copies the settings and the generator; the copy keeps its own mesh link and caches until
+    // its next awake.
+    ShapeModule(const ShapeModule& other) : ShapeModule() { *this = other; }
+    ShapeModule& operator=(const ShapeModule& other);
     static const char* GetTypeString() { return "ShapeModule"; }
+
+    // Joins the mesh's users on behalf of the owner, rebuilds the caches and reseeds.
+    void AwakeFromLoad(Object& owner, const ParticleSystemMainSettings& settings);
+    void DidModifyMesh() { RebuildMeshCaches(); }
+    // The mesh is going away: it forgets its users itself.
+    void DidDeleteMesh();
+    const dynamic_array<ShapeMeshVertex>& GetMeshVertices() const { return meshVertices; }
+    const dynamic_array<ShapeMeshTriangle>& GetMeshTriangles() const { return meshTriangles; }
+    float GetMeshTotalArea() const { return totalArea; }
+    Mesh* GetCachedMesh() const { return cachedMesh; }
 
     void CheckConsistency();
     void ResetSeed(const ParticleSystemMainSettings& settings);
@@ -151,6 +184,21 @@ class ShapeModule : public ParticleSystemModule
     PPtr<Mesh> m_Mesh;
     bool randomDirection = false;
     XorShift128 generator;
+
+  private:
+    void RebuildMeshCaches();
+    void Unlink();
+    void SampleMesh(XorShift128& g, Vector3f& p, Vector3f& d, ColorRGBA& color) const;
+
+    // The usable mesh; cleared when the mesh is deleted or its first submesh is neither a
+    // triangle list nor a strip.
+    Mesh* cachedMesh = nullptr;
+    // The mesh whose users list holds the owner.
+    Mesh* linkedMesh = nullptr;
+    Object* owner = nullptr;
+    dynamic_array<ShapeMeshVertex> meshVertices{kMemParticles};
+    dynamic_array<ShapeMeshTriangle> meshTriangles{kMemParticles};
+    float totalArea = 0.0f;
 };
 
 // The next seed for a system whose stored seed is 0; main thread only.
