@@ -38,7 +38,8 @@ int main(int argc, char** argv)
     system->m_EmissionModule.burstTimes[1] = 1.5f;
     system->m_SubModule->SetEnabled(true);
     seeds.push_back(KindSeed(0, *system));
-    // The texture sheet, force, velocity limit and collision settings away from their defaults.
+    // The texture sheet, force, external force, velocity limit and collision settings away from their
+    // defaults.
     UVModule& uv = *system->m_UVModule;
     uv.SetEnabled(true);
     uv.tilesX = 4;
@@ -65,6 +66,8 @@ int main(int argc, char** argv)
     collision.bounce = 0.5f;
     collision.minKillSpeed = 0.2f;
     collision.collisionMessages = true;
+    system->m_ExternalForcesModule->SetEnabled(true);
+    system->m_ExternalForcesModule->multiplier = -0.5f;
     seeds.push_back(KindSeed(0, *system));
     Object::Delete(system);
 

@@ -94,6 +94,8 @@ struct ParticleSystemRuntimeState
     int32_t raycastWindowStart = 0;
     // The collision planes in simulation space, from frame preparation to the end of the update.
     dynamic_array<ParticleCollisionPlane> collisionPlanes{kMemParticles};
+    // The wind sources as the external-forces module reads them during one update.
+    dynamic_array<ParticleWindRecord> windRecords{kMemParticles};
     bool isSubEmitter = false;
     bool deferSubEmitters = false;
     bool closedFormSupported = true;

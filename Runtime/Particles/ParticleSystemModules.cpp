@@ -4,10 +4,12 @@
 #include <cmath>
 #include <limits>
 
+#include "Runtime/Core/Input/TimeManager.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/TriangleStrips.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/Rendering/Mesh/Mesh.h"
+#include "Runtime/Rendering/WindZone.h"
 #include "Runtime/Core/Objects/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
@@ -228,6 +230,15 @@ int SubModule::GetSubEmitters(int kind, ParticleSystem* out[2]) const
     for (int i = 0; i < 2; ++i)
         if (ParticleSystem* system = emitters[kind][i])
             out[n++] = system;
+    return n;
+}
+
+int SubModule::GetAllSubEmitters(ParticleSystem* out[6]) const
+{
+    std::fill(out, out + 6, nullptr);
+    int n = 0;
+    for (int kind = 0; kind < kSubEmitterKindCount; ++kind)
+        n += GetSubEmitters(kind, out + n);
     return n;
 }
 
@@ -1640,4 +1651,80 @@ void CollisionModule::Update(ParticleSystem& system, size_t first, float dt)
     }
     if (p.GetCollisionEventsEnabled())
         p.collisionEvents.SortCurrent();
+}
+
+// ---------------------------------------------------------------------------------------------
+// External forces module
+
+void ExternalForcesModule::BeginUpdate(ParticleSystemRuntimeState& state)
+{
+    state.windRecords.clear();
+    TimeManager* time = GetTimeManager();
+    const float now = time ? float(time->GetTimeSinceLevelLoad()) : 0.0f;
+    for (const WindSource* source = GetWindSourceList().GetHead(); source; source = source->next)
+    {
+        ParticleWindRecord record;
+        record.direction = Vector3f(0, 0, 1);
+        if (source->transform)
+        {
+            record.position = source->transform->GetPosition();
+            const Matrix4x4f m = source->transform->GetLocalToWorldMatrix();
+            record.direction = Vector3f(m.Get(0, 2), m.Get(1, 2), m.Get(2, 2));
+        }
+        record.mode = source->mode;
+        record.radius = source->radius;
+        const float theta = now * 3.1415927f * source->windPulseFrequency;
+        record.strength = source->windMain *
+                          (1.0f + source->windPulseMagnitude * 0.333f *
+                                      (std::cos(theta) + std::cos(0.375f * theta) + std::cos(0.05f * theta)));
+        state.windRecords.push_back(record);
+    }
+}
+
+void ExternalForcesModule::EndUpdate(ParticleSystemRuntimeState& state)
+{
+    state.windRecords.clear_dealloc();
+}
+
+void ExternalForcesModule::Update(const ParticleSystemMainSettings& settings,
+                                  const ParticleSystemRuntimeState& state, ParticleBuffer& particles,
+                                  size_t first, size_t end, float dt) const
+{
+    const Matrix4x4f M = settings.moveWithTransform ? state.worldToLocal : Matrix4x4f();
+    const Vector3f centre = (state.boundsMin + state.boundsMax) * 0.5f;
+    const Vector3f extent = (state.boundsMax - state.boundsMin) * 0.5f;
+    for (const ParticleWindRecord& record : state.windRecords)
+    {
+        const float s = record.strength * multiplier;
+        if (record.mode == 0)
+        {
+            const Vector3f push = M.MultiplyVector3(record.direction) * (s * dt);
+            for (size_t i = first; i < end; ++i)
+                particles.velocity[i] += push;
+            continue;
+        }
+        if (record.mode != 1)
+            continue;
+        const Vector3f c = M.MultiplyPoint3(record.position);
+        // Squared distance from the centre to the bounds box: the zone reaches none of the
+        // particles when it misses the box.
+        float distance2 = 0.0f;
+        for (int a = 0; a < 3; ++a)
+        {
+            const float outside = std::fabs(c[a] - centre[a]) - extent[a];
+            if (outside > 0.0f)
+                distance2 += outside * outside;
+        }
+        if (!(distance2 < record.radius * record.radius))
+            continue;
+        for (size_t i = first; i < end; ++i)
+        {
+            const Vector3f v = c - particles.position[i];
+            const float length = Magnitude(v);
+            const Vector3f n = length > 0.00001f ? v / length : Vector3f::zero;
+            float g = length / record.radius;
+            g = g < 0.0f ? 0.0f : std::min(g, 1.0f);
+            particles.velocity[i] += n * (s * (1.0f - g * g) * dt);
+        }
+    }
 }

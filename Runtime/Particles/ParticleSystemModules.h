@@ -85,8 +85,37 @@ class ParticleSystemModule
         static const char* GetTypeString() { return #Name; }                                                 \
     };
 
-VANTU_PARTICLE_FLAG_MODULE(ExternalForcesModule, false)
 #undef VANTU_PARTICLE_FLAG_MODULE
+
+// One wind source as the external-forces module sees it for one update.
+struct ParticleWindRecord
+{
+    Vector3f position;  // world space
+    Vector3f direction; // the source transform's z column, scale included
+    int32_t mode = 0;   // 0 directional, 1 spherical, others ignored
+    float radius = 0.0f;
+    float strength = 0.0f; // pulsed for this update
+};
+
+// Lets the engine's wind sources push particles: directional ones along their axis, spherical
+// ones towards their centre within their radius. The sources are read once per update.
+class ExternalForcesModule : public ParticleSystemModule
+{
+  public:
+    ExternalForcesModule() : ParticleSystemModule(false) {}
+    static const char* GetTypeString() { return "ExternalForcesModule"; }
+    // Main thread, before the steps: the snapshot of the wind sources.
+    static void BeginUpdate(ParticleSystemRuntimeState& state);
+    void Update(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& state,
+                ParticleBuffer& particles, size_t first, size_t end, float dt) const;
+    static void EndUpdate(ParticleSystemRuntimeState& state);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        ParticleSystemModule::Transfer(transfer);
+        transfer.Transfer(multiplier, "multiplier");
+    }
+    float multiplier = 1.0f;
+};
 
 // One vertex of the mesh shape's cache: copied from the mesh when it changes, so that emission
 // never reads the mesh itself.
@@ -698,6 +727,8 @@ class SubModule : public ParticleSystemModule
 
     // The systems of one kind that resolve, packed from index 0; answers how many (0 to 2).
     int GetSubEmitters(int kind, ParticleSystem* out[2]) const;
+    // Every resolving system, birth then collision then death, packed; answers how many.
+    int GetAllSubEmitters(ParticleSystem* out[6]) const;
     int CountSubEmitters(int kind) const;
     // Birth timing for [first, end) over dt: requests emission from every particle whose age
     // is inside a birth sub-emitter's cycle.

@@ -289,6 +289,8 @@ void ParticleSystem::PrepareFrame(float dt, bool fixedTimeStep)
     }
     if (m_CollisionModule->GetEnabled())
         m_CollisionModule->PreparePlanes(m_Settings, s);
+    if (m_ExternalForcesModule->GetEnabled())
+        ExternalForcesModule::BeginUpdate(s);
 }
 
 float ParticleSystem::ComputeTimeStep(bool fixedTimeStep, float sdt)
@@ -406,6 +408,8 @@ void ParticleSystem::RunBeforeIntegration(ParticleBuffer& particles, size_t firs
         m_VelocityModule->Update(m_Settings, m_State, particles, first, end);
     if (m_ForceModule->GetEnabled())
         m_ForceModule->Update(m_Settings, m_State, particles, first, end, dt);
+    if (m_ExternalForcesModule->GetEnabled())
+        m_ExternalForcesModule->Update(m_Settings, m_State, particles, first, end, dt);
     if (m_ClampVelocityModule->GetEnabled())
         m_ClampVelocityModule->Update(m_Settings, m_State, particles, first, end);
     if (m_RotationBySpeedModule->GetEnabled())
@@ -600,6 +604,7 @@ void ParticleSystem::EndUpdate()
     ReleaseSubEmitterCopies();
     s.subEmitterRecords.clear_dealloc();
     CollisionModule::ReleasePlanes(s);
+    ExternalForcesModule::EndUpdate(s);
     s.subEmitterRecordCapacity = 0;
     MergePendingParticles();
     if (ParticleSystemRenderer* renderer = GetRenderer())
