@@ -3,8 +3,8 @@
 // space matrices. Modules do not know their owner: the system hands its settings, its runtime
 // state and its particles to every call. The Initial module gives new particles their start
 // values and applies gravity; the Emission module says how many particles a step creates,
-// continuously or in bursts; the Sub module names the sub-emitters. The other modules carry
-// their enable flag here and their own settings once they are built.
+// continuously or in bursts; the Sub module names the sub-emitters; the Shape module places new
+// particles; the others change living particles each step or their drawn values at each draw.
 #include <algorithm>
 #include <cstdint>
 
@@ -75,17 +75,6 @@ class ParticleSystemModule
 
     bool enabled;
 };
-
-// The modules whose settings are not built yet: only the enable flag is stored.
-#define VANTU_PARTICLE_FLAG_MODULE(Name, enabledByDefault)                                                   \
-    class Name : public ParticleSystemModule                                                                 \
-    {                                                                                                        \
-      public:                                                                                                \
-        Name() : ParticleSystemModule(enabledByDefault) {}                                                   \
-        static const char* GetTypeString() { return #Name; }                                                 \
-    };
-
-#undef VANTU_PARTICLE_FLAG_MODULE
 
 // One wind source as the external-forces module sees it for one update.
 struct ParticleWindRecord

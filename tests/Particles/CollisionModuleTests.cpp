@@ -175,11 +175,13 @@ TEST_F(CollisionModuleTests, TheLastParticleMovesIntoAKilledSlotAndCollidesTheSa
     CollisionModule& c = *system->m_CollisionModule;
     c.bounce = 0.0f;
     c.minKillSpeed = 1.5f;
+    c.collisionMessages = true;
     Place(system, {{{0, -0.05f, 0}, {1, -1, 0}}, {{5, -0.05f, 0}, {3, -1, 0}}});
     c.Update(*system, 0, 0.1f);
     const ParticleBuffer& p = system->GetParticles();
     ASSERT_EQ(p.GetCount(), 1u);
     EXPECT_NEAR(Magnitude(p.velocity[0] - Vector3f(3, 0, 0)), 0.0f, 1e-5f) << "the moved particle slid too";
+    EXPECT_TRUE(p.collisionEvents.GetCurrent().empty()) << "planes have no collider to report";
 }
 
 TEST_F(CollisionModuleTests, PlanesComeFromTransformsInTheSimulationSpace)

@@ -204,13 +204,17 @@ TEST_F(ParticleRendererDrawTests, AnAnimatedSheetDrawsTheTileOfTheParticlesFrame
     NewCamera();
     // The fragment shows the texture coordinates: red is u, green is v.
     Shader* shader = static_cast<Shader*>(Make(ClassID_Shader));
-    ASSERT_TRUE(shader->SetScript(
-        "Shader \"Test/SheetUV\" { SubShader { Pass { Cull Off ZTest Always ZWrite Off Program \"vp\" { SubProgram "
-        "\"gles \" { Bind \"vertex\" Vertex Bind \"texcoord\" TexCoord0 \"#ifdef VERTEX\nattribute vec4 _glesVertex; "
-        "attribute vec4 _glesMultiTexCoord0; uniform mat4 glstate_matrix_mvp;\nvarying mediump vec2 v_UV;\nvoid "
-        "main() { gl_Position = glstate_matrix_mvp * _glesVertex; v_UV = _glesMultiTexCoord0.xy; }\n#endif\n#ifdef "
-        "FRAGMENT\nvarying mediump vec2 v_UV;\nvoid main() { gl_FragColor = vec4(v_UV, 0.0, 1.0); }\n#endif\n\" } } "
-        "Program \"fp\" { SubProgram \"gles \" { \"\" } } } } }"));
+    ASSERT_TRUE(shader->SetScript("Shader \"Test/SheetUV\" { SubShader { Pass { Cull Off ZTest Always ZWrite "
+                                  "Off Program \"vp\" { SubProgram "
+                                  "\"gles \" { Bind \"vertex\" Vertex Bind \"texcoord\" TexCoord0 \"#ifdef "
+                                  "VERTEX\nattribute vec4 _glesVertex; "
+                                  "attribute vec4 _glesMultiTexCoord0; uniform mat4 "
+                                  "glstate_matrix_mvp;\nvarying mediump vec2 v_UV;\nvoid "
+                                  "main() { gl_Position = glstate_matrix_mvp * _glesVertex; v_UV = "
+                                  "_glesMultiTexCoord0.xy; }\n#endif\n#ifdef "
+                                  "FRAGMENT\nvarying mediump vec2 v_UV;\nvoid main() { gl_FragColor = "
+                                  "vec4(v_UV, 0.0, 1.0); }\n#endif\n\" } } "
+                                  "Program \"fp\" { SubProgram \"gles \" { \"\" } } } } }"));
     Vantu::Material* material = Vantu::Material::CreateMaterial(*shader, 0);
     created.push_back(material->GetInstanceID());
     ParticleSystem* system = NewBurst(Vector3f(0, 0, 0), 1, 2.0f, material);
