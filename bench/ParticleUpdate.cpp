@@ -10,6 +10,7 @@
 #include "Classes/Registration/RegisterClasses.h"
 #include "Runtime/Particles/ParticleGeometry.h"
 #include "Runtime/Particles/ParticleRenderArrays.h"
+#include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Player/Startup/ClassRegistration.h"
 
@@ -27,14 +28,20 @@ struct Scene
     ParticleQuadSettings settings;
 };
 
-Scene& GetScene()
+// With modules: the same particles also take a force, a speed limit, a collision test against
+// a plane far below them and a texture-sheet position at each draw.
+Scene& GetScene(bool modules = false)
 {
-    static Scene scene;
+    static Scene plainScene, moduleScene;
+    static bool classes = false;
+    Scene& scene = modules ? moduleScene : plainScene;
     if (scene.system)
         return scene;
-    InitializeEngineClasses(RegisterAllClasses);
-    auto* system = static_cast<ParticleSystem*>(Object::Produce(ClassID_ParticleSystem, 0, kMemBaseObject,
-                                                                kCreateObjectDefault));
+    if (!classes)
+        InitializeEngineClasses(RegisterAllClasses);
+    classes = true;
+    auto* system = static_cast<ParticleSystem*>(
+        Object::Produce(ClassID_ParticleSystem, 0, kMemBaseObject, kCreateObjectDefault));
     system->Reset();
     system->GetSettings().randomSeed = 1;
     system->m_InitialModule.maxNumParticles = kParticles;
@@ -44,10 +51,27 @@ Scene& GetScene()
     e.burstCount = 2;
     e.burstTimes[0] = e.burstTimes[1] = 0.0f;
     e.burstCounts[0] = e.burstCounts[1] = kParticles / 2;
+    if (modules)
+    {
+        system->m_ForceModule->SetEnabled(true);
+        system->m_ClampVelocityModule->SetEnabled(true);
+        system->m_ClampVelocityModule->magnitude.SetScalar(3.0f);
+        system->m_ClampVelocityModule->dampen = 0.5f;
+        system->m_UVModule->SetEnabled(true);
+        system->m_UVModule->tilesX = system->m_UVModule->tilesY = 4;
+        auto* floor = static_cast<Transform*>(
+            Object::Produce(ClassID_Transform, 0, kMemBaseObject, kCreateObjectDefault));
+        floor->Reset();
+        floor->SetPosition(Vector3f(0, -1000, 0));
+        system->m_CollisionModule->SetEnabled(true);
+        system->m_CollisionModule->planes[0] = PPtr<Transform>(floor);
+    }
     system->GetState().playing = true;
     system->UpdateNow(0.02f, false, false, 0);
+    if (modules)
+        system->m_CollisionModule->PreparePlanes(system->GetSettings(), system->GetState());
     scene.system = system;
-    scene.arrays.Allocate(kParticles, false);
+    scene.arrays.Allocate(kParticles, modules);
     scene.vertices.resize(size_t(kParticles) * kParticleQuadSize);
     BuildParticleQuadContext(scene.context, Matrix4x4f(), Vector3f(), 10.0f, true, 0.3f, 1, 1, false,
                              kParticleFacingQuad, scene.settings);
@@ -61,8 +85,8 @@ void ParticleFrame(Scene& scene)
     const size_t n = system.GetParticleCount();
     system.ApplyRenderModules(system.GetParticles(), scene.arrays, 0, n);
     const Matrix4x4f identity;
-    GenerateParticleQuads(scene.vertices.data(), scene.context, scene.settings, system.GetParticles(), scene.arrays,
-                          0, n, identity, identity, kParticleFacingQuad);
+    GenerateParticleQuads(scene.vertices.data(), scene.context, scene.settings, system.GetParticles(),
+                          scene.arrays, 0, n, identity, identity, kParticleFacingQuad);
     benchmark::DoNotOptimize(scene.vertices.data());
 }
 
@@ -137,4 +161,36 @@ void ParticleUpdateRatio(benchmark::State& state)
     state.counters["particles_over_plain_loop"] = particles / loop;
 }
 BENCHMARK(ParticleUpdateRatio)->Name("ParticleUpdate/Ratio")->Unit(benchmark::kMillisecond);
+
+// The modules' share: a frame with force, limit, plane collision and sheet against the same
+// frame without them and against the plain loop, all in one run.
+void ParticleModulesRatio(benchmark::State& state)
+{
+    Scene& bare = GetScene(false);
+    Scene& full = GetScene(true);
+    Plain& plain = GetPlain();
+    double withModules = 0, without = 0, loop = 0;
+    int frames = 0;
+    for (auto _ : state)
+    {
+        auto a = std::chrono::steady_clock::now();
+        for (int i = 0; i < 5; ++i)
+            ParticleFrame(full);
+        auto b = std::chrono::steady_clock::now();
+        for (int i = 0; i < 5; ++i)
+            ParticleFrame(bare);
+        auto c = std::chrono::steady_clock::now();
+        for (int i = 0; i < 5; ++i)
+            PlainFrame(plain);
+        auto d = std::chrono::steady_clock::now();
+        withModules += std::chrono::duration<double>(b - a).count();
+        without += std::chrono::duration<double>(c - b).count();
+        loop += std::chrono::duration<double>(d - c).count();
+        frames += 5;
+    }
+    state.counters["modules_ns_per_particle"] = withModules * 1e9 / (double(frames) * kParticles);
+    state.counters["modules_over_bare_update"] = withModules / without;
+    state.counters["modules_over_plain_loop"] = withModules / loop;
+}
+BENCHMARK(ParticleModulesRatio)->Name("ParticleUpdate/ModulesRatio")->Unit(benchmark::kMillisecond);
 } // namespace

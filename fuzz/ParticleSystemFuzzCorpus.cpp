@@ -38,9 +38,41 @@ int main(int argc, char** argv)
     system->m_EmissionModule.burstTimes[1] = 1.5f;
     system->m_SubModule->SetEnabled(true);
     seeds.push_back(KindSeed(0, *system));
+    // The texture sheet, force, external force, velocity limit and collision settings away from their
+    // defaults.
+    UVModule& uv = *system->m_UVModule;
+    uv.SetEnabled(true);
+    uv.tilesX = 4;
+    uv.tilesY = 3;
+    uv.animationType = UVModule::kSingleRow;
+    uv.rowIndex = 2;
+    uv.cycles = 3.0f;
+    uv.randomRow = false;
+    ForceModule& force = *system->m_ForceModule;
+    force.SetEnabled(true);
+    force.y.SetState(MinMaxCurve::kRandomBetweenConstants);
+    force.inWorldSpace = true;
+    force.randomizePerFrame = true;
+    ClampVelocityModule& clamp = *system->m_ClampVelocityModule;
+    clamp.SetEnabled(true);
+    clamp.separateAxis = true;
+    clamp.dampen = 0.25f;
+    clamp.x.SetScalar(2.0f);
+    CollisionModule& collision = *system->m_CollisionModule;
+    collision.SetEnabled(true);
+    collision.type = CollisionModule::kWorld;
+    collision.quality = CollisionModule::kLow;
+    collision.collidesWith = 0x0000FF01u;
+    collision.bounce = 0.5f;
+    collision.minKillSpeed = 0.2f;
+    collision.collisionMessages = true;
+    system->m_ExternalForcesModule->SetEnabled(true);
+    system->m_ExternalForcesModule->multiplier = -0.5f;
+    seeds.push_back(KindSeed(0, *system));
     Object::Delete(system);
 
-    ParticleSystemRenderer* renderer = ProduceWithDefaults<ParticleSystemRenderer>(ClassID_ParticleSystemRenderer);
+    ParticleSystemRenderer* renderer =
+        ProduceWithDefaults<ParticleSystemRenderer>(ClassID_ParticleSystemRenderer);
     if (!renderer)
         return 1;
     seeds.push_back(KindSeed(1, *renderer));

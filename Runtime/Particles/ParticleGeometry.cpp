@@ -213,7 +213,7 @@ void BuildParticleQuadContext(ParticleQuadContext& c, const Matrix4x4f& view, co
     }
     c.tilesX = std::max(1, tilesX);
     c.tilesY = std::max(1, tilesY);
-    c.frameCount = float(c.tilesX * c.tilesY);
+    c.frameCount = float(c.tilesX) * float(c.tilesY); // an int product of stored tile counts may overflow
     c.invTilesX = 1.0f / float(c.tilesX);
     c.invTilesY = 1.0f / float(c.tilesY);
     c.hasSheet = hasSheet;

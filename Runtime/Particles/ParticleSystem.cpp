@@ -68,11 +68,12 @@ void ParticleSystemMainSettings::CheckConsistency()
 }
 
 ParticleSystem::ParticleSystem(MemoryLabel label)
-    : Vantu::Component(label), m_SizeModule(NewModule<SizeModule>()), m_RotationModule(NewModule<RotationModule>()),
-      m_ColorModule(NewModule<ColorModule>()), m_UVModule(NewModule<UVModule>()),
-      m_VelocityModule(NewModule<VelocityModule>()), m_ForceModule(NewModule<ForceModule>()),
-      m_ExternalForcesModule(NewModule<ExternalForcesModule>()),
-      m_ClampVelocityModule(NewModule<ClampVelocityModule>()), m_SizeBySpeedModule(NewModule<SizeBySpeedModule>()),
+    : Vantu::Component(label), m_SizeModule(NewModule<SizeModule>()),
+      m_RotationModule(NewModule<RotationModule>()), m_ColorModule(NewModule<ColorModule>()),
+      m_UVModule(NewModule<UVModule>()), m_VelocityModule(NewModule<VelocityModule>()),
+      m_ForceModule(NewModule<ForceModule>()), m_ExternalForcesModule(NewModule<ExternalForcesModule>()),
+      m_ClampVelocityModule(NewModule<ClampVelocityModule>()),
+      m_SizeBySpeedModule(NewModule<SizeBySpeedModule>()),
       m_RotationBySpeedModule(NewModule<RotationBySpeedModule>()),
       m_ColorBySpeedModule(NewModule<ColorBySpeedModule>()), m_CollisionModule(NewModule<CollisionModule>()),
       m_SubModule(NewModule<SubModule>())
@@ -105,6 +106,9 @@ void ParticleSystem::CheckConsistency()
     m_InitialModule.CheckConsistency();
     m_EmissionModule.CheckConsistency();
     m_ShapeModule.CheckConsistency();
+    m_UVModule->CheckConsistency();
+    m_ClampVelocityModule->CheckConsistency();
+    m_CollisionModule->CheckConsistency();
     m_ColorBySpeedModule->CheckConsistency();
     m_SizeBySpeedModule->CheckConsistency();
     m_RotationBySpeedModule->CheckConsistency();
@@ -121,7 +125,8 @@ ParticleSystemRenderer* ParticleSystem::GetRenderer() const
     Vantu::GameObject* go = GetGameObject();
     if (!go)
         return nullptr;
-    return static_cast<ParticleSystemRenderer*>(go->QueryComponentByExactClassID(ClassID_ParticleSystemRenderer));
+    return static_cast<ParticleSystemRenderer*>(
+        go->QueryComponentByExactClassID(ClassID_ParticleSystemRenderer));
 }
 
 void ParticleSystem::RefreshRendererSettings()
@@ -136,7 +141,7 @@ void ParticleSystem::AwakeAfterLoad(int32_t awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
     m_InitialModule.Reseed(m_Settings);
-    m_ShapeModule.ResetSeed(m_Settings);
+    m_ShapeModule.AwakeFromLoad(*this, m_Settings);
     Vantu::GameObject* go = GetGameObject();
     if (!go || awakeMode == 0 || !go->IsActiveInHierarchy())
         return;
@@ -327,8 +332,9 @@ float ParticleSystem::LongestSubEmitterLife(float parentLife) const
     if (walker.cycle && !m_SubEmitterCycleReported)
     {
         const_cast<ParticleSystem*>(this)->m_SubEmitterCycleReported = true;
-        ReportLogMessage("Sub-emitter chain leads back to an emitter it started from; the chain is cut there.", 0,
-                         "", __LINE__, LogModeWarning, GetInstanceID(), 0);
+        ReportLogMessage(
+            "Sub-emitter chain leads back to an emitter it started from; the chain is cut there.", 0, "",
+            __LINE__, LogModeWarning, GetInstanceID(), 0);
     }
     return longest;
 }
@@ -362,16 +368,17 @@ bool ParticleSystem::ComputeSimulationStart(float t, float& d)
     m_State.cycleTime = std::fmod(s, D);
     if (!(s + f > s && m + s + f > m + s))
     {
-        ReportLogMessage("Precision issue while prewarming particle system - 'Duration' or 'Start Lifetime' is likely "
-                         "a too large value.",
-                         0, "", __LINE__, LogModeError, GetInstanceID(), 0);
+        ReportLogMessage(
+            "Precision issue while prewarming particle system - 'Duration' or 'Start Lifetime' is likely "
+            "a too large value.",
+            0, "", __LINE__, LogModeError, GetInstanceID(), 0);
         return false;
     }
     EmissionAccumulator fresh;
     int count, spread;
     for (float x = s; x + 1e-4f < m + s; x += f)
-        m_EmissionModule.ComputeEmitCount(fresh, Vector3f::zero, std::fmod(x, D), std::fmod(x + f, D), f, D, count,
-                                          spread);
+        m_EmissionModule.ComputeEmitCount(fresh, Vector3f::zero, std::fmod(x, D), std::fmod(x + f, D), f, D,
+                                          count, spread);
     m_State.emissionAccumulator.remainder = (sign < 0.0f ? 1.0f - fresh.remainder : fresh.remainder) + 1e-4f;
     return true;
 }
@@ -379,6 +386,8 @@ bool ParticleSystem::ComputeSimulationStart(float t, float& d)
 void ParticleSystem::GetUVTiles(int& tilesX, int& tilesY) const
 {
     tilesX = tilesY = 1;
+    if (m_UVModule->GetEnabled())
+        m_UVModule->GetNumTiles(tilesX, tilesY);
 }
 
 void ParticleSystem::EnableAxisOfRotation()
@@ -387,8 +396,8 @@ void ParticleSystem::EnableAxisOfRotation()
     m_PendingParticles.EnableAxisOfRotation();
 }
 
-void ParticleSystem::ApplyRenderModules(const ParticleBuffer& particles, ParticleRenderArrays& out, size_t from,
-                                        size_t to) const
+void ParticleSystem::ApplyRenderModules(const ParticleBuffer& particles, ParticleRenderArrays& out,
+                                        size_t from, size_t to) const
 {
     for (size_t i = from; i < to; ++i)
     {
@@ -403,8 +412,15 @@ void ParticleSystem::ApplyRenderModules(const ParticleBuffer& particles, Particl
         m_SizeModule->Update(particles, out.size, from, to);
     if (m_SizeBySpeedModule->GetEnabled())
         m_SizeBySpeedModule->Update(particles, out.size, from, to);
-    if (out.sheet)
-        std::fill(out.sheet + from, out.sheet + to, 0.0f);
+    if (!m_UVModule->GetEnabled())
+    {
+        if (out.sheet)
+            std::fill(out.sheet + from, out.sheet + to, 0.0f);
+        return;
+    }
+    // The sheet array covers every particle of the draw, zero where no range wrote it yet.
+    if (out.AllocateSheet())
+        m_UVModule->Update(particles, out.sheet, from, to);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -446,9 +462,13 @@ const dynamic_array<ParticleSystem*>& ParticleSystem::GetUpdateList()
 
 namespace
 {
-void ForwardMeshMessage(Object*, int32_t, MessageData&)
+void ForwardMeshMessage(Object* receiver, int32_t messageID, MessageData&)
 {
-    // The shape module keeps no mesh yet: nothing to forget or rebuild.
+    ShapeModule& shape = static_cast<ParticleSystem*>(receiver)->m_ShapeModule;
+    if (messageID == kOnDidModifyMeshDelete.messageID)
+        shape.DidDeleteMesh();
+    else
+        shape.DidModifyMesh();
 }
 
 void RegisterParticleSystemClass()
@@ -477,6 +497,6 @@ void CleanupParticleSystemClass()
 
 void RegisterClass_ParticleSystem()
 {
-    RegisterClassCallbacks(ClassID_ParticleSystem, &RegisterParticleSystemClass, &InitializeParticleSystemClass,
-                           nullptr, &CleanupParticleSystemClass);
+    RegisterClassCallbacks(ClassID_ParticleSystem, &RegisterParticleSystemClass,
+                           &InitializeParticleSystemClass, nullptr, &CleanupParticleSystemClass);
 }

@@ -89,7 +89,13 @@ struct ParticleSystemRuntimeState
     bool playing = false;
     bool needsRestart = true;
     bool stopEmitting = false;
+    // World rays this step may still cast, and where the next step's ray window starts.
     int32_t raycastBudget = 0;
+    int32_t raycastWindowStart = 0;
+    // The collision planes in simulation space, from frame preparation to the end of the update.
+    dynamic_array<ParticleCollisionPlane> collisionPlanes{kMemParticles};
+    // The wind sources as the external-forces module reads them during one update.
+    dynamic_array<ParticleWindRecord> windRecords{kMemParticles};
     bool isSubEmitter = false;
     bool deferSubEmitters = false;
     bool closedFormSupported = true;
@@ -108,7 +114,8 @@ struct ParticleSystemRuntimeState
     Vector3f physicsGravity;
     float cycleTime = 0.0f;
     dynamic_array<SubEmitterEmissionCopy> subEmitterCopies[kSubEmitterKindCount] = {
-        dynamic_array<SubEmitterEmissionCopy>(kMemParticles), dynamic_array<SubEmitterEmissionCopy>(kMemParticles),
+        dynamic_array<SubEmitterEmissionCopy>(kMemParticles),
+        dynamic_array<SubEmitterEmissionCopy>(kMemParticles),
         dynamic_array<SubEmitterEmissionCopy>(kMemParticles)};
     dynamic_array<SubEmitterRecord> subEmitterRecords{kMemParticles};
     size_t subEmitterRecordCapacity = 0;
@@ -155,6 +162,7 @@ class ParticleSystem : public Vantu::Component
     int32_t GetListIndex() const { return m_ListIndex; }
     float GetFrameTime() const { return m_FrameTime; }
     int32_t GetRaycastBudget() const { return m_RaycastBudget; }
+    int32_t GetCollisionCountdown() const { return m_CollisionCountdown; }
 
     // The update list.
     void AddToUpdateList();
@@ -167,6 +175,10 @@ class ParticleSystem : public Vantu::Component
     static void BeginUpdateAll();
     static void EndUpdateAll();
     static void SyncJobs();
+    // Shares the frame's world ray budget among the systems that collide with the world.
+    static void ScheduleWorldCollision();
+    // "OnParticleCollision" for the events recorded last frame.
+    void SendCollisionMessages();
     static bool AreJobsPending();
     void PrepareFrame(float dt, bool fixedTimeStep);
     // Job or main thread.
@@ -182,8 +194,9 @@ class ParticleSystem : public Vantu::Component
     // Sub-emitters.
     size_t CopySubEmitterSettings();
     size_t EstimateSubEmitterSteps(float dt, bool fixedTimeStep) const;
-    void TriggerSubEmitter(EmissionAccumulator& accumulator, const SubEmitterEmissionCopy& copy, int kind, int index,
-                           const ParticleBuffer& particles, size_t particle, float t0, float dt, float length);
+    void TriggerSubEmitter(EmissionAccumulator& accumulator, const SubEmitterEmissionCopy& copy, int kind,
+                           int index, const ParticleBuffer& particles, size_t particle, float t0, float dt,
+                           float length);
     void PlaySubEmitterRecords();
     static void EmitFromRecord(ParticleSystem& target, const SubEmitterRecord& record, bool intoPending);
     void ReleaseSubEmitterCopies();
@@ -220,8 +233,9 @@ class ParticleSystem : public Vantu::Component
     void AdvanceSteps(float step, bool closedForm);
     void AdvanceCycleTime(float dt);
     void EmitBatch(float t, float dt, int spread, int count, int remainingSteps);
-    void SpawnBatch(ParticleBuffer& particles, EmissionAccumulator& accumulator, const Vector3f& emitterVelocity,
-                    const Matrix4x4f& emitter, size_t from, float dt, float t, int spread, int remainingSteps);
+    void SpawnBatch(ParticleBuffer& particles, EmissionAccumulator& accumulator,
+                    const Vector3f& emitterVelocity, const Matrix4x4f& emitter, size_t from, float dt,
+                    float t, int spread, int remainingSteps);
     void RunBeforeIntegration(ParticleBuffer& particles, size_t first, size_t end, float dt);
     void MergePendingParticles();
     float LongestSubEmitterLife(float parentLife) const;
@@ -244,6 +258,7 @@ class ParticleSystem : public Vantu::Component
     int32_t m_CollisionInterval = 0;
     int32_t m_CollisionCountdown = 0;
     int32_t m_RaycastBudget = 0;
+    bool m_CollisionEligible = false;
     int32_t m_ListIndex = -1;
 };
 
@@ -262,10 +277,12 @@ template <class TransferFunction> void ParticleSystem::Transfer(TransferFunction
     transfer.Transfer(*m_RotationModule, "RotationModule");
     transfer.Transfer(*m_ColorModule, "ColorModule");
     transfer.Transfer(*m_UVModule, "UVModule");
+    m_UVModule->CheckConsistency();
     transfer.Transfer(*m_VelocityModule, "VelocityModule");
     transfer.Transfer(*m_ForceModule, "ForceModule");
     transfer.Transfer(*m_ExternalForcesModule, "ExternalForcesModule");
     transfer.Transfer(*m_ClampVelocityModule, "ClampVelocityModule");
+    m_ClampVelocityModule->CheckConsistency();
     transfer.Transfer(*m_SizeBySpeedModule, "SizeBySpeedModule");
     m_SizeBySpeedModule->CheckConsistency();
     transfer.Transfer(*m_RotationBySpeedModule, "RotationBySpeedModule");
@@ -273,6 +290,7 @@ template <class TransferFunction> void ParticleSystem::Transfer(TransferFunction
     transfer.Transfer(*m_ColorBySpeedModule, "ColorBySpeedModule");
     m_ColorBySpeedModule->CheckConsistency();
     transfer.Transfer(*m_CollisionModule, "CollisionModule");
+    m_CollisionModule->CheckConsistency();
     transfer.Transfer(*m_SubModule, "SubModule");
     if (transfer.IsReading())
     {

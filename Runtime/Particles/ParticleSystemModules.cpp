@@ -4,6 +4,15 @@
 #include <cmath>
 #include <limits>
 
+#include "Runtime/Core/Input/TimeManager.h"
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/TriangleStrips.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/Rendering/Mesh/Mesh.h"
+#include "Runtime/Rendering/WindZone.h"
+#include "Runtime/Core/Objects/GameObject.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Particles/ParticleSystem.h"
 
 namespace
@@ -77,9 +86,10 @@ void InitialModule::InitializeParticles(const ParticleSystemMainSettings& settin
     }
 }
 
-void InitialModule::InitializeFromRecord(const ParticleSystemMainSettings& settings, ParticleBuffer& particles,
-                                         const Matrix4x4f& emitter, float cycleTime, float age, float remainder,
-                                         float spacing, int count, int spread)
+void InitialModule::InitializeFromRecord(const ParticleSystemMainSettings& settings,
+                                         ParticleBuffer& particles, const Matrix4x4f& emitter,
+                                         float cycleTime, float age, float remainder, float spacing,
+                                         int count, int spread)
 {
     const float x = cycleTime / settings.lengthInSec;
     const Vector3f origin = emitter.GetPosition();
@@ -126,14 +136,16 @@ Vector3f InitialModule::ComputeGravity(const ParticleSystemMainSettings& setting
     return g;
 }
 
-void InitialModule::ApplyGravity(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& state,
-                                 ParticleBuffer& particles, size_t first, size_t end, float dt) const
+void InitialModule::ApplyGravity(const ParticleSystemMainSettings& settings,
+                                 const ParticleSystemRuntimeState& state, ParticleBuffer& particles,
+                                 size_t first, size_t end, float dt) const
 {
     const Vector3f d = ComputeGravity(settings, state) * dt;
     if (SqrMagnitude(d) >= 9.99999905e-9f)
         for (size_t i = first; i < end; ++i)
             particles.velocity[i] += d;
-    std::fill(particles.animatedVelocity.begin() + first, particles.animatedVelocity.begin() + end, Vector3f::zero);
+    std::fill(particles.animatedVelocity.begin() + first, particles.animatedVelocity.begin() + end,
+              Vector3f::zero);
     if (particles.HasRotationalSpeed())
         std::fill(particles.rotationalSpeed.begin() + first, particles.rotationalSpeed.begin() + end, 0.0f);
 }
@@ -152,8 +164,9 @@ void InitialModule::CheckConsistency()
 // ---------------------------------------------------------------------------------------------
 // Emission module
 
-void EmissionModule::ComputeEmitCount(EmissionAccumulator& accumulator, const Vector3f& emitterVelocity, float t0,
-                                      float t1, float dt, float lengthInSec, int& count, int& spread) const
+void EmissionModule::ComputeEmitCount(EmissionAccumulator& accumulator, const Vector3f& emitterVelocity,
+                                      float t0, float t1, float dt, float lengthInSec, int& count,
+                                      int& spread) const
 {
     count = spread = 0;
     if (!enabled)
@@ -180,7 +193,8 @@ void EmissionModule::ComputeEmitCount(EmissionAccumulator& accumulator, const Ve
     spread = count;
     if (type == kEmitOverDistance)
         return;
-    const int bursts = e >= a ? CountBursts(a, e) : CountBursts(0.0f, e) + CountBursts(a, lengthInSec + 1e-4f);
+    const int bursts =
+        e >= a ? CountBursts(a, e) : CountBursts(0.0f, e) + CountBursts(a, lengthInSec + 1e-4f);
     count = int(std::min<int64_t>(int64_t(count) + bursts, 2147483520));
 }
 
@@ -216,6 +230,15 @@ int SubModule::GetSubEmitters(int kind, ParticleSystem* out[2]) const
     for (int i = 0; i < 2; ++i)
         if (ParticleSystem* system = emitters[kind][i])
             out[n++] = system;
+    return n;
+}
+
+int SubModule::GetAllSubEmitters(ParticleSystem* out[6]) const
+{
+    std::fill(out, out + 6, nullptr);
+    int n = 0;
+    for (int kind = 0; kind < kSubEmitterKindCount; ++kind)
+        n += GetSubEmitters(kind, out + n);
     return n;
 }
 
@@ -342,6 +365,132 @@ void ShapeModule::CheckConsistency()
     boxZ = boxZ > 0.0f ? boxZ : 0.0f;
 }
 
+ShapeModule::~ShapeModule()
+{
+    Unlink();
+}
+
+ShapeModule& ShapeModule::operator=(const ShapeModule& other)
+{
+    if (this == &other)
+        return *this;
+    enabled = other.enabled;
+    type = other.type;
+    radius = other.radius;
+    angle = other.angle;
+    length = other.length;
+    boxX = other.boxX;
+    boxY = other.boxY;
+    boxZ = other.boxZ;
+    placementMode = other.placementMode;
+    m_Mesh = other.m_Mesh;
+    randomDirection = other.randomDirection;
+    generator = other.generator;
+    return *this;
+}
+
+void ShapeModule::Unlink()
+{
+    if (linkedMesh && owner)
+        linkedMesh->RemoveUser(owner);
+    linkedMesh = nullptr;
+}
+
+void ShapeModule::AwakeFromLoad(Object& system, const ParticleSystemMainSettings& settings)
+{
+    Unlink();
+    owner = &system;
+    cachedMesh = m_Mesh;
+    if (cachedMesh)
+    {
+        cachedMesh->AddUser(owner);
+        linkedMesh = cachedMesh;
+    }
+    RebuildMeshCaches();
+    ResetSeed(settings);
+}
+
+void ShapeModule::DidDeleteMesh()
+{
+    cachedMesh = nullptr;
+    linkedMesh = nullptr;
+}
+
+void ShapeModule::RebuildMeshCaches()
+{
+    meshVertices.clear();
+    meshTriangles.clear();
+    totalArea = 0.0f;
+    if (!cachedMesh)
+        return;
+    const Mesh& mesh = *cachedMesh;
+    const uint32_t vertexCount = mesh.GetVertexCount();
+    const SubMesh* sub = mesh.GetSubMeshCount() > 0 ? &mesh.GetSubMesh(0) : nullptr;
+    if (sub && sub->topology != kMeshTopologyTriangles && sub->topology != kMeshTopologyTriangleStrip)
+    {
+        cachedMesh = nullptr;
+        return;
+    }
+    const uint16_t* indices = sub ? mesh.GetSubMeshIndices(0) : nullptr;
+    const size_t indexCount = indices ? sub->indexCount : 0;
+    dynamic_array<uint16_t> list(kMemTempAlloc);
+    size_t triangles = indexCount / 3;
+    if (indices && sub->topology == kMeshTopologyTriangleStrip)
+    {
+        triangles = size_t(std::max(0, CountTrianglesInStrip(indices, indexCount)));
+        list.resize(triangles * 3);
+        if (triangles)
+            DestripifyIndices(indices, indexCount, list.data());
+        indices = list.data();
+    }
+    dynamic_array<Vector3f> positions(kMemTempAlloc);
+    positions.resize(vertexCount);
+    if (vertexCount)
+        mesh.CopyVertices(positions.data());
+    meshTriangles.reserve(triangles);
+    for (size_t t = 0; t < triangles; ++t)
+    {
+        ShapeMeshTriangle triangle;
+        bool inside = true;
+        for (int k = 0; k < 3; ++k)
+        {
+            triangle.indices[k] = indices[3 * t + size_t(k)];
+            inside = inside && triangle.indices[k] < vertexCount;
+        }
+        // The mesh keeps its indices below its vertex count; a triangle that does not is left out.
+        if (!inside)
+            continue;
+        const Vector3f& p0 = positions[triangle.indices[0]];
+        triangle.area =
+            0.5f * Magnitude(Cross(positions[triangle.indices[1]] - p0, positions[triangle.indices[2]] - p0));
+        totalArea += triangle.area;
+        meshTriangles.push_back(triangle);
+    }
+    std::sort(meshTriangles.begin(), meshTriangles.end(),
+              [](const ShapeMeshTriangle& a, const ShapeMeshTriangle& b) { return a.area > b.area; });
+    dynamic_array<Vector3f> normals(kMemTempAlloc);
+    dynamic_array<ColorRGBA> colors(kMemTempAlloc);
+    const uint32_t channels = mesh.GetAvailableChannels();
+    if (vertexCount && (channels & (1u << kShaderChannelNormal)))
+    {
+        normals.resize(vertexCount);
+        mesh.CopyNormals(normals.data());
+    }
+    if (vertexCount && (channels & (1u << kShaderChannelColor)))
+    {
+        colors.resize(vertexCount);
+        mesh.CopyColors32(colors.data());
+    }
+    meshVertices.resize(vertexCount);
+    for (uint32_t v = 0; v < vertexCount; ++v)
+    {
+        ShapeMeshVertex& out = meshVertices[v];
+        out.position = positions[v];
+        out.normal = normals.empty() ? Vector3f::zero : normals[v];
+        out.color = colors.empty() ? ColorRGBA(255, 255, 255, 255) : colors[v];
+    }
+}
+
 void ShapeModule::ResetSeed(const ParticleSystemMainSettings& settings)
 {
     generator.Seed(settings.randomSeed != 0 ? settings.randomSeed : NextAutomaticParticleSeed());
@@ -349,8 +498,8 @@ void ShapeModule::ResetSeed(const ParticleSystemMainSettings& settings)
 
 void ShapeModule::Start(const Vector3f& S, ParticleBuffer& particles, const Matrix4x4f& M, size_t first)
 {
-    // Meshes are not sampled: the particles keep what the Initial module gave them.
-    if (type == kMesh)
+    // Without a usable mesh the particles keep what the Initial module gave them.
+    if (type == kMesh && (!cachedMesh || meshVertices.empty() || meshTriangles.empty()))
         return;
     const float r = radius, L = length;
     const float A = (angle / 360.0f + angle / 360.0f) * 3.14159265358979f;
@@ -360,73 +509,77 @@ void ShapeModule::Start(const Vector3f& S, ParticleBuffer& particles, const Matr
     for (size_t i = first; i < n; ++i)
     {
         Vector3f p, d;
+        ColorRGBA sampled(255, 255, 255, 255);
         bool random = randomDirection;
         switch (type)
         {
-            case kSphere:
-            case kSphereSurface:
-            case kHemisphere:
-            case kHemisphereSurface:
-                p = SpherePoint(g, r, type == kSphere || type == kHemisphere);
-                if (type == kHemisphere || type == kHemisphereSurface)
-                    p.z = std::fabs(p.z);
-                d = p;
-                break;
-            case kConeBase:
+        case kSphere:
+        case kSphereSurface:
+        case kHemisphere:
+        case kHemisphereSurface:
+            p = SpherePoint(g, r, type == kSphere || type == kHemisphere);
+            if (type == kHemisphere || type == kHemisphereSurface)
+                p.z = std::fabs(p.z);
+            d = p;
+            break;
+        case kConeBase:
+        {
+            const float phi = DrawIn(g, 0.0f, kTwoPi);
+            const float rho = std::sqrt(DrawIn(g, 0.0f, 1.0f));
+            p = Vector3f(std::cos(phi), std::sin(phi), 0.0f) * (r * rho);
+            float rhoD = rho, phiD = phi;
+            if (randomDirection)
             {
-                const float phi = DrawIn(g, 0.0f, kTwoPi);
-                const float rho = std::sqrt(DrawIn(g, 0.0f, 1.0f));
-                p = Vector3f(std::cos(phi), std::sin(phi), 0.0f) * (r * rho);
-                float rhoD = rho, phiD = phi;
-                if (randomDirection)
-                {
-                    phiD = DrawIn(g, 0.0f, kTwoPi);
-                    rhoD = std::sqrt(DrawIn(g, 0.0f, 1.0f));
-                }
-                d = ConeDirection(sinA, cosA, rhoD, phiD);
-                random = false;
-                break;
+                phiD = DrawIn(g, 0.0f, kTwoPi);
+                rhoD = std::sqrt(DrawIn(g, 0.0f, 1.0f));
             }
-            case kBox:
+            d = ConeDirection(sinA, cosA, rhoD, phiD);
+            random = false;
+            break;
+        }
+        case kBox:
+        {
+            const float x = DrawIn(g, -0.5f * boxX, 0.5f * boxX);
+            const float y = DrawIn(g, -0.5f * boxY, 0.5f * boxY);
+            const float z = DrawIn(g, -0.5f * boxZ, 0.5f * boxZ);
+            p = Vector3f(x, y, z);
+            d = Vector3f(0, 0, 1);
+            break;
+        }
+        case kConeBaseRim:
+        {
+            float c, s;
+            UnitCircle(DrawIn(g, 0.0f, kTwoPi), c, s);
+            p = Vector3f(c, s, 0.0f) * r;
+            d = Vector3f(sinA * c, sinA * s, cosA);
+            if (randomDirection)
             {
-                const float x = DrawIn(g, -0.5f * boxX, 0.5f * boxX);
-                const float y = DrawIn(g, -0.5f * boxY, 0.5f * boxY);
-                const float z = DrawIn(g, -0.5f * boxZ, 0.5f * boxZ);
-                p = Vector3f(x, y, z);
-                d = Vector3f(0, 0, 1);
-                break;
+                const float phiD = DrawIn(g, 0.0f, kTwoPi);
+                d = ConeDirection(sinA, cosA, std::sqrt(DrawIn(g, 0.0f, 1.0f)), phiD);
             }
-            case kConeBaseRim:
-            {
-                float c, s;
-                UnitCircle(DrawIn(g, 0.0f, kTwoPi), c, s);
-                p = Vector3f(c, s, 0.0f) * r;
-                d = Vector3f(sinA * c, sinA * s, cosA);
-                if (randomDirection)
-                {
-                    const float phiD = DrawIn(g, 0.0f, kTwoPi);
-                    d = ConeDirection(sinA, cosA, std::sqrt(DrawIn(g, 0.0f, 1.0f)), phiD);
-                }
-                random = false;
-                break;
-            }
-            case kConeVolume:
-            {
-                const float phi = DrawIn(g, 0.0f, kTwoPi);
-                const float rho = std::sqrt(DrawIn(g, 0.0f, 1.0f));
-                d = ConeDirection(sinA, cosA, rho, phi);
-                p = Vector3f(std::cos(phi), std::sin(phi), 0.0f) * (r * rho) +
-                    NormalizedOrZero(d) * (L * UnitDraw(g));
-                break;
-            }
-            default: // kConeSurface
-            {
-                float c, s;
-                UnitCircle(DrawIn(g, 0.0f, kTwoPi), c, s);
-                d = Vector3f(sinA * c, sinA * s, cosA);
-                p = Vector3f(c, s, 0.0f) * r + NormalizedOrZero(d) * (L * UnitDraw(g));
-                break;
-            }
+            random = false;
+            break;
+        }
+        case kConeVolume:
+        {
+            const float phi = DrawIn(g, 0.0f, kTwoPi);
+            const float rho = std::sqrt(DrawIn(g, 0.0f, 1.0f));
+            d = ConeDirection(sinA, cosA, rho, phi);
+            p = Vector3f(std::cos(phi), std::sin(phi), 0.0f) * (r * rho) +
+                NormalizedOrZero(d) * (L * UnitDraw(g));
+            break;
+        }
+        case kMesh:
+            SampleMesh(g, p, d, sampled);
+            break;
+        default: // kConeSurface
+        {
+            float c, s;
+            UnitCircle(DrawIn(g, 0.0f, kTwoPi), c, s);
+            d = Vector3f(sinA * c, sinA * s, cosA);
+            p = Vector3f(c, s, 0.0f) * r + NormalizedOrZero(d) * (L * UnitDraw(g));
+            break;
+        }
         }
         if (random)
         {
@@ -448,11 +601,68 @@ void ShapeModule::Start(const Vector3f& S, ParticleBuffer& particles, const Matr
                 axis = Vector3f(0, 1, 0);
             particles.axisOfRotation[i] = Normalize(axis);
         }
+        if (type == kMesh)
+            particles.color[i] = MultiplyColorByte(particles.color[i], sampled);
     }
 }
 
-void ShapeModule::CalculateBounds(Vector3f& boxMin, Vector3f& boxMax, const Vector3f& scale, float nearDistance,
-                                  float farDistance) const
+void ShapeModule::SampleMesh(XorShift128& g, Vector3f& p, Vector3f& d, ColorRGBA& color) const
+{
+    if (placementMode == kVertex)
+    {
+        const ShapeMeshVertex& v = meshVertices[g.Next() % uint32_t(meshVertices.size())];
+        p = v.position;
+        d = v.normal;
+        color = v.color;
+        return;
+    }
+    const float target = DrawIn(g, 0.0f, totalArea);
+    const ShapeMeshTriangle* chosen = &meshTriangles[0];
+    float sum = 0.0f;
+    for (const ShapeMeshTriangle& triangle : meshTriangles)
+    {
+        sum += triangle.area;
+        if (sum >= target)
+        {
+            chosen = &triangle;
+            break;
+        }
+    }
+    float w[3];
+    w[0] = UnitDraw(g);
+    w[1] = UnitDraw(g);
+    if (w[0] + w[1] > 1.0f)
+    {
+        w[0] = 1.0f - w[0];
+        w[1] = 1.0f - w[1];
+    }
+    w[2] = 1.0f - w[0] - w[1];
+    if (placementMode == kEdge)
+    {
+        // The corner opposite the chosen edge gives its weight half to each of the other two.
+        const uint32_t off = g.Next() % 3;
+        const float half = 0.5f * w[off];
+        w[(off + 1) % 3] += half;
+        w[(off + 2) % 3] += half;
+        w[off] = 0.0f;
+    }
+    p = d = Vector3f::zero;
+    float channels[4] = {0, 0, 0, 0};
+    for (int k = 0; k < 3; ++k)
+    {
+        const ShapeMeshVertex& v = meshVertices[chosen->indices[k]];
+        p += v.position * w[k];
+        d += v.normal * w[k];
+        const uint8_t bytes[4] = {v.color.r, v.color.g, v.color.b, v.color.a};
+        for (int c = 0; c < 4; ++c)
+            channels[c] += w[k] * float(bytes[c]) / 255.0f;
+    }
+    auto toByte = [](float x) { return uint8_t(std::min(std::max(x, 0.0f), 1.0f) * 255.0f + 0.5f); };
+    color = ColorRGBA(toByte(channels[0]), toByte(channels[1]), toByte(channels[2]), toByte(channels[3]));
+}
+
+void ShapeModule::CalculateBounds(Vector3f& boxMin, Vector3f& boxMax, const Vector3f& scale,
+                                  float nearDistance, float farDistance) const
 {
     const float r = radius;
     const float A = (angle / 360.0f + angle / 360.0f) * 3.14159265358979f;
@@ -460,40 +670,47 @@ void ShapeModule::CalculateBounds(Vector3f& boxMin, Vector3f& boxMax, const Vect
     Vector3f pmin, pmax, lo(-1, -1, -1), hi(1, 1, 1);
     switch (type)
     {
-        case kSphere:
-        case kSphereSurface:
-            pmin = Vector3f(-r, -r, -r);
-            pmax = Vector3f(r, r, r);
-            break;
-        case kHemisphere:
-        case kHemisphereSurface:
-            pmin = Vector3f(-r, -r, 0);
-            pmax = Vector3f(r, r, r);
-            lo.z = 0.0f;
-            break;
-        case kConeBase:
-        case kConeBaseRim:
-            pmin = Vector3f(-r, -r, 0);
-            pmax = Vector3f(r, r, 0);
-            break;
-        case kBox:
-            pmax = Vector3f(0.5f * boxX, 0.5f * boxY, 0.5f * boxZ);
-            pmin = -pmax;
-            lo = Vector3f::zero;
-            hi = Vector3f(0, 0, 1);
-            break;
-        case kMesh:
-            pmin = pmax = Vector3f::zero;
-            break;
-        default: // the two cone volume types
+    case kSphere:
+    case kSphereSurface:
+        pmin = Vector3f(-r, -r, -r);
+        pmax = Vector3f(r, r, r);
+        break;
+    case kHemisphere:
+    case kHemisphereSurface:
+        pmin = Vector3f(-r, -r, 0);
+        pmax = Vector3f(r, r, r);
+        lo.z = 0.0f;
+        break;
+    case kConeBase:
+    case kConeBaseRim:
+        pmin = Vector3f(-r, -r, 0);
+        pmax = Vector3f(r, r, 0);
+        break;
+    case kBox:
+        pmax = Vector3f(0.5f * boxX, 0.5f * boxY, 0.5f * boxZ);
+        pmin = -pmax;
+        lo = Vector3f::zero;
+        hi = Vector3f(0, 0, 1);
+        break;
+    case kMesh:
+        pmin = pmax = Vector3f::zero;
+        if (cachedMesh && cachedMesh->GetSubMeshCount() > 0)
         {
-            const float R = r + length * sinA;
-            pmin = Vector3f(-R, -R, 0);
-            pmax = Vector3f(R, R, length * std::cos(A));
-            break;
+            const AABB& box = cachedMesh->GetSubMesh(0).localAABB;
+            pmin = box.m_Center - box.m_Extent;
+            pmax = box.m_Center + box.m_Extent;
         }
+        break;
+    default: // the two cone volume types
+    {
+        const float R = r + length * sinA;
+        pmin = Vector3f(-R, -R, 0);
+        pmax = Vector3f(R, R, length * std::cos(A));
+        break;
     }
-    const bool cone = type == kConeBase || type == kConeBaseRim || type == kConeVolume || type == kConeSurface;
+    }
+    const bool cone =
+        type == kConeBase || type == kConeBaseRim || type == kConeVolume || type == kConeSurface;
     if (cone)
     {
         lo = Vector3f(-sinA, -sinA, 0);
@@ -545,8 +762,8 @@ namespace
 {
 // The colour of a gradient at x per particle i, with the tables built once per call.
 template <class X>
-void MultiplyByGradient(const MinMaxGradient& gradient, const ParticleBuffer& p, ColorRGBA* colors, size_t first,
-                        size_t end, uint32_t offset, X xOf)
+void MultiplyByGradient(const MinMaxGradient& gradient, const ParticleBuffer& p, ColorRGBA* colors,
+                        size_t first, size_t end, uint32_t offset, X xOf)
 {
     OptimizedGradient maxTable, minTable;
     if (gradient.minMaxState == MinMaxGradient::kGradient ||
@@ -566,7 +783,8 @@ void MultiplyByGradient(const MinMaxGradient& gradient, const ParticleBuffer& p,
             r.Seed(p.randomSeed[i] + offset);
             const int b = XorShift128::ToColorByte(r.Next());
             if (gradient.minMaxState == MinMaxGradient::kRandomBetweenGradients)
-                g = LerpColorByte(EvaluateOptimizedGradient(minTable, x), EvaluateOptimizedGradient(maxTable, x), b);
+                g = LerpColorByte(EvaluateOptimizedGradient(minTable, x),
+                                  EvaluateOptimizedGradient(maxTable, x), b);
             else
                 g = gradient.Evaluate(x, b);
         }
@@ -581,7 +799,8 @@ void ColorModule::Update(const ParticleBuffer& particles, ColorRGBA* colors, siz
                        [&particles](size_t i) { return NormalizedAge(particles, i); });
 }
 
-void ColorBySpeedModule::Update(const ParticleBuffer& particles, ColorRGBA* colors, size_t first, size_t end) const
+void ColorBySpeedModule::Update(const ParticleBuffer& particles, ColorRGBA* colors, size_t first,
+                                size_t end) const
 {
     const float k = 1.0f / (range.y - range.x), m = -range.x * k;
     MultiplyByGradient(gradient, particles, colors, first, end, kColorBySpeedRandomOffset,
@@ -618,8 +837,8 @@ float NormalizedSpeed(const ParticleBuffer& p, size_t i, float scale, float bias
 namespace
 {
 template <class X>
-void MultiplyByCurve(const MinMaxCurve& curve, const ParticleBuffer& p, float* sizes, size_t first, size_t end,
-                     uint32_t offset, X xOf)
+void MultiplyByCurve(const MinMaxCurve& curve, const ParticleBuffer& p, float* sizes, size_t first,
+                     size_t end, uint32_t offset, X xOf)
 {
     for (size_t i = first; i < end; ++i)
     {
@@ -705,8 +924,9 @@ std::pair<float, float> ModuleCurveIntegralRange(const MinMaxCurve& curve)
     return {std::min(0.0f, v.first), std::max(0.0f, v.second)};
 }
 
-void VelocityModule::Update(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& state,
-                            ParticleBuffer& particles, size_t first, size_t end) const
+void VelocityModule::Update(const ParticleSystemMainSettings& settings,
+                            const ParticleSystemRuntimeState& state, ParticleBuffer& particles, size_t first,
+                            size_t end) const
 {
     bool differs = false;
     const Matrix4x4f M = GetModuleToSimulationMatrix(inWorldSpace, settings, state, differs);
@@ -723,7 +943,8 @@ void VelocityModule::Update(const ParticleSystemMainSettings& settings, const Pa
 }
 
 void VelocityModule::UpdateProcedural(const ParticleSystemMainSettings& settings,
-                                      const ParticleSystemRuntimeState& state, ParticleBuffer& particles) const
+                                      const ParticleSystemRuntimeState& state,
+                                      ParticleBuffer& particles) const
 {
     bool differs = false;
     const Matrix4x4f M = GetModuleToSimulationMatrix(inWorldSpace, settings, state, differs);
@@ -733,7 +954,8 @@ void VelocityModule::UpdateProcedural(const ParticleSystemMainSettings& settings
         ThreeRandoms(particles.randomSeed[i], kVelocityRandomOffset, r);
         const float t = NormalizedAge(particles, i);
         const float L = particles.startLifetime[i];
-        Vector3f d(IntegrateModuleCurve(x, t, r[0]), IntegrateModuleCurve(y, t, r[1]), IntegrateModuleCurve(z, t, r[2]));
+        Vector3f d(IntegrateModuleCurve(x, t, r[0]), IntegrateModuleCurve(y, t, r[1]),
+                   IntegrateModuleCurve(z, t, r[2]));
         d *= L;
         Vector3f v(x.Evaluate(t, r[0]), y.Evaluate(t, r[1]), z.Evaluate(t, r[2]));
         if (differs)
@@ -786,8 +1008,9 @@ void RotationModule::Update(ParticleBuffer& particles, size_t first, size_t end)
     if (!particles.HasRotationalSpeed())
         return;
     for (size_t i = first; i < end; ++i)
-        particles.rotationalSpeed[i] += EvaluateModuleCurve(
-            curve, NormalizedAge(particles, i), Random01FromSeed(particles.randomSeed[i], kRotationRandomOffset));
+        particles.rotationalSpeed[i] +=
+            EvaluateModuleCurve(curve, NormalizedAge(particles, i),
+                                Random01FromSeed(particles.randomSeed[i], kRotationRandomOffset));
 }
 
 void RotationModule::UpdateProcedural(ParticleBuffer& particles) const
@@ -803,8 +1026,9 @@ void RotationModule::UpdateProcedural(ParticleBuffer& particles) const
     {
         const float t = NormalizedAge(particles, i);
         const float r = Random01FromSeed(particles.randomSeed[i], kRotationRandomOffset);
-        const float turned = twoSegment ? (1.0f - r) * minForm.EvaluateIntegral(t) + r * maxForm.EvaluateIntegral(t)
-                                        : IntegrateModuleCurve(curve, t, r);
+        const float turned = twoSegment
+                                 ? (1.0f - r) * minForm.EvaluateIntegral(t) + r * maxForm.EvaluateIntegral(t)
+                                 : IntegrateModuleCurve(curve, t, r);
         particles.rotation[i] += particles.startLifetime[i] * turned;
     }
 }
@@ -818,4 +1042,689 @@ void RotationBySpeedModule::Update(ParticleBuffer& particles, size_t first, size
         particles.rotationalSpeed[i] +=
             EvaluateModuleCurve(curve, NormalizedSpeed(particles, i, k, m),
                                 Random01FromSeed(particles.randomSeed[i], kRotationBySpeedRandomOffset));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Texture-sheet animation module
+
+void UVModule::CheckConsistency()
+{
+    animationType = std::clamp<int32_t>(animationType, kWholeSheet, kSingleRow);
+    tilesX = std::max<int32_t>(tilesX, 1);
+    tilesY = std::max<int32_t>(tilesY, 1);
+    // Not-a-number runs one cycle.
+    const float c = std::trunc(cycles);
+    cycles = c > 1.0f ? c : 1.0f;
+    rowIndex = rowIndex < 0 ? 0 : std::min(rowIndex, tilesY - 1);
+    const float s = frameOverTime.GetScalar();
+    frameOverTime.SetScalar(s < 0.0f ? 0.0f : std::min(1.0f, s));
+}
+
+void UVModule::Update(const ParticleBuffer& particles, float* sheet, size_t first, size_t end) const
+{
+    // In floats: a product of two stored tile counts may not fit an int.
+    const float rows = float(tilesY);
+    const float h = float(tilesX) * (1.0f / (float(tilesX) * rows));
+    const bool singleRow = animationType == kSingleRow;
+    const float fixedStart = h * float(rowIndex);
+    for (size_t i = first; i < end; ++i)
+    {
+        const uint32_t seed = particles.randomSeed[i];
+        const float x = cycles * frameOverTime.Evaluate(NormalizedAge(particles, i),
+                                                        Random01FromSeed(seed, kUVRandomOffset));
+        float f = x - std::floor(x);
+        // An infinite or not-a-number value shows the first frame; a tiny negative value whose
+        // fraction rounds up to 1 is the start of the next cycle.
+        if (!(f >= 0.0f && f < 1.0f))
+            f = 0.0f;
+        if (!singleRow)
+        {
+            sheet[i] = f;
+            continue;
+        }
+        float a = fixedStart;
+        if (randomRow)
+            a = h * std::min(std::floor(rows * Random01FromSeed(seed, kUVRowRandomOffset)), rows - 1.0f);
+        sheet[i] = a * (1.0f - f) + (a + h) * f;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Limit-velocity module
+
+void ClampVelocityModule::CheckConsistency()
+{
+    dampen = dampen < 0.0f ? 0.0f : std::min(1.0f, dampen);
+    for (MinMaxCurve* c : {&x, &y, &z, &magnitude})
+        c->SetScalar(c->GetScalar() > 0.0f ? c->GetScalar() : 0.0f);
+}
+
+void ClampVelocityModule::Update(const ParticleSystemMainSettings& settings,
+                                 const ParticleSystemRuntimeState& state, ParticleBuffer& particles,
+                                 size_t first, size_t end) const
+{
+    const float keep = 1.0f - dampen;
+    if (!separateAxis)
+    {
+        for (size_t i = first; i < end; ++i)
+        {
+            const float limit =
+                EvaluateModuleCurve(magnitude, NormalizedAge(particles, i),
+                                    Random01FromSeed(particles.randomSeed[i], kClampVelocityRandomOffset));
+            const Vector3f& animated = particles.animatedVelocity[i];
+            const Vector3f total = particles.velocity[i] + animated;
+            float s = Magnitude(total);
+            const Vector3f n = s > 0.00001f ? total / s : Vector3f::zero;
+            if (s > limit)
+                s = limit * dampen + s * keep;
+            particles.velocity[i] = n * s - animated;
+        }
+        return;
+    }
+    Matrix4x4f toSimulation, toLimits;
+    bool differs = false;
+    GetModuleToSimulationMatrices(inWorldSpace, settings, state, toSimulation, toLimits, differs);
+    const MinMaxCurve* curves[3] = {&x, &y, &z};
+    for (size_t i = first; i < end; ++i)
+    {
+        float r[3];
+        ThreeRandoms(particles.randomSeed[i], kClampVelocityRandomOffset, r);
+        const float t = NormalizedAge(particles, i);
+        const Vector3f& animated = particles.animatedVelocity[i];
+        Vector3f total = particles.velocity[i] + animated;
+        if (differs)
+            total = toLimits.MultiplyVector3(total);
+        for (int a = 0; a < 3; ++a)
+        {
+            const float limit = curves[a]->Evaluate(t, r[a]);
+            const float m = std::fabs(total[a]);
+            if (m > limit)
+                total[a] = std::copysign(limit * dampen + m * keep, total[a]);
+        }
+        if (differs)
+            total = toSimulation.MultiplyVector3(total);
+        particles.velocity[i] = total - animated;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Force module
+
+namespace
+{
+// How the three force curves are read in one call, chosen once for all particles.
+enum ForceLoop
+{
+    kForceScalars,
+    kForceBlendedForms,
+    kForceMaxForms,
+    kForceCurves,
+};
+
+ForceLoop ChooseForceLoop(const MinMaxCurve* const c[3])
+{
+    bool constants = true, forms = true, random = true;
+    for (int a = 0; a < 3; ++a)
+    {
+        const int16_t s = c[a]->GetState();
+        constants = constants && s == MinMaxCurve::kConstant;
+        forms = forms && c[a]->UsesTwoSegmentForms();
+        random =
+            random && (s == MinMaxCurve::kRandomBetweenCurves || s == MinMaxCurve::kRandomBetweenConstants);
+    }
+    if (constants)
+        return kForceScalars;
+    if (forms)
+        return random ? kForceBlendedForms : kForceMaxForms;
+    return kForceCurves;
+}
+
+float ForceAxis(ForceLoop loop, const MinMaxCurve& c, float t, float r)
+{
+    switch (loop)
+    {
+    case kForceScalars:
+        return c.GetScalar();
+    case kForceBlendedForms:
+        return (1.0f - r) * c.GetMinForm().Evaluate(t) + r * c.GetMaxForm().Evaluate(t);
+    case kForceMaxForms:
+        return c.GetMaxForm().Evaluate(t);
+    default:
+    {
+        MinMaxCurve& m = const_cast<MinMaxCurve&>(c); // evaluation fills segment caches only
+        const float v = m.GetMaxCurve().Evaluate(t) * c.GetScalar();
+        if (c.GetState() != MinMaxCurve::kRandomBetweenCurves)
+            return v;
+        return r * v + (1.0f - r) * (m.GetMinCurve().Evaluate(t) * c.GetScalar());
+    }
+    }
+}
+
+// The once and twice integrated forms of one force axis at t with random factor r, from
+// either form family.
+struct ForceAxisIntegrals
+{
+    bool twoSegment = false;
+    bool polynomial = false;
+    TwoSegmentCurve once[2], twice[2]; // min, max
+    SegmentedPolynomialCurve onceP[2], twiceP[2];
+
+    void Build(const MinMaxCurve& c, bool useTwoSegment)
+    {
+        twoSegment = useTwoSegment;
+        if (twoSegment)
+        {
+            once[0] = twice[0] = c.GetMinForm();
+            once[1] = twice[1] = c.GetMaxForm();
+            for (int k = 0; k < 2; ++k)
+            {
+                once[k].Integrate();
+                twice[k].DoubleIntegrate();
+            }
+            return;
+        }
+        polynomial = c.IsPolynomialCompatible();
+        if (!polynomial)
+            return;
+        c.BuildPolynomialForms(onceP[1], onceP[0]);
+        for (int k = 0; k < 2; ++k)
+        {
+            twiceP[k] = onceP[k];
+            onceP[k].Integrate();
+            twiceP[k].DoubleIntegrate();
+        }
+    }
+    float Once(const MinMaxCurve& c, float t, float r) const
+    {
+        if (twoSegment)
+            return (1.0f - r) * once[0].EvaluateIntegral(t) + r * once[1].EvaluateIntegral(t);
+        if (polynomial)
+            return (1.0f - r) * onceP[0].EvaluateIntegral(t) + r * onceP[1].EvaluateIntegral(t);
+        return IntegrateModuleCurve(c, t, r);
+    }
+    float Twice(const MinMaxCurve& c, float t, float r) const
+    {
+        if (twoSegment)
+            return (1.0f - r) * twice[0].EvaluateDoubleIntegral(t) + r * twice[1].EvaluateDoubleIntegral(t);
+        if (polynomial)
+            return (1.0f - r) * twiceP[0].EvaluateDoubleIntegral(t) + r * twiceP[1].EvaluateDoubleIntegral(t);
+        // Curves of more segments than the polynomial form holds: the integral of (t − s)·f(s)
+        // summed at midpoints.
+        constexpr int kSteps = 32;
+        const float h = t / float(kSteps);
+        float sum = 0.0f;
+        for (int k = 0; k < kSteps; ++k)
+        {
+            const float s = (float(k) + 0.5f) * h;
+            sum += (t - s) * c.Evaluate(s, r);
+        }
+        return sum * h;
+    }
+};
+} // namespace
+
+std::pair<float, float> ModuleCurveDoubleIntegralRange(const MinMaxCurve& curve)
+{
+    if (curve.UsesTwoSegmentForms())
+    {
+        TwoSegmentCurve lo = curve.GetMinForm(), hi = curve.GetMaxForm();
+        lo.DoubleIntegrate();
+        hi.DoubleIntegrate();
+        return UniteRanges(lo.DoubleIntegralRange(), hi.DoubleIntegralRange());
+    }
+    if (curve.IsPolynomialCompatible())
+    {
+        SegmentedPolynomialCurve maxForm, minForm;
+        curve.BuildPolynomialForms(maxForm, minForm);
+        maxForm.DoubleIntegrate();
+        minForm.DoubleIntegrate();
+        return UniteRanges(maxForm.DoubleIntegralRange(), minForm.DoubleIntegralRange());
+    }
+    // Twice integrated over [0, 1] the curve gains at most half its value range.
+    const std::pair<float, float> v = curve.GetRange();
+    return {std::min(0.0f, 0.5f * v.first), std::max(0.0f, 0.5f * v.second)};
+}
+
+void ForceModule::Update(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& state,
+                         ParticleBuffer& particles, size_t first, size_t end, float dt)
+{
+    bool differs = false;
+    const Matrix4x4f M = GetModuleToSimulationMatrix(inWorldSpace, settings, state, differs);
+    const MinMaxCurve* curves[3] = {&x, &y, &z};
+    const ForceLoop loop = ChooseForceLoop(curves);
+    for (size_t i = first; i < end; ++i)
+    {
+        const float t = NormalizedAge(particles, i);
+        Vector3f f;
+        if (randomizePerFrame)
+        {
+            for (int a = 0; a < 3; ++a)
+                f[a] = curves[a]->Evaluate(t, XorShift128::ToUnit(generator.Next()));
+        }
+        else
+        {
+            float r[3];
+            ThreeRandoms(particles.randomSeed[i], kForceRandomOffset, r);
+            for (int a = 0; a < 3; ++a)
+                f[a] = ForceAxis(loop, *curves[a], t, r[a]);
+        }
+        if (differs)
+            f = M.MultiplyVector3(f);
+        particles.velocity[i] += f * dt;
+    }
+}
+
+void ForceModule::UpdateProcedural(const ParticleSystemMainSettings& settings,
+                                   const ParticleSystemRuntimeState& state, ParticleBuffer& particles) const
+{
+    bool differs = false;
+    const Matrix4x4f M = GetModuleToSimulationMatrix(inWorldSpace, settings, state, differs);
+    const MinMaxCurve* curves[3] = {&x, &y, &z};
+    const bool twoSegment = x.UsesTwoSegmentForms() && y.UsesTwoSegmentForms() && z.UsesTwoSegmentForms();
+    ForceAxisIntegrals forms[3];
+    for (int a = 0; a < 3; ++a)
+        forms[a].Build(*curves[a], twoSegment);
+    for (size_t i = 0; i < particles.GetCount(); ++i)
+    {
+        float r[3];
+        ThreeRandoms(particles.randomSeed[i], kForceRandomOffset, r);
+        const float t = NormalizedAge(particles, i);
+        const float L = particles.startLifetime[i];
+        Vector3f dv, dp;
+        for (int a = 0; a < 3; ++a)
+        {
+            dv[a] = L * forms[a].Once(*curves[a], t, r[a]);
+            dp[a] = L * L * forms[a].Twice(*curves[a], t, r[a]);
+        }
+        if (differs)
+        {
+            dv = M.MultiplyVector3(dv);
+            dp = M.MultiplyVector3(dp);
+        }
+        particles.position[i] += dp;
+        particles.velocity[i] += dv;
+    }
+}
+
+void ForceModule::CalculateProceduralBounds(Vector3f& boxMin, Vector3f& boxMax, const Matrix4x4f& emitter,
+                                            float lifetime) const
+{
+    const MinMaxCurve* curves[3] = {&x, &y, &z};
+    const float L2 = lifetime * lifetime;
+    for (int a = 0; a < 3; ++a)
+    {
+        const std::pair<float, float> range = ModuleCurveDoubleIntegralRange(*curves[a]);
+        boxMin[a] = L2 * range.first;
+        boxMax[a] = L2 * range.second;
+    }
+    if (!inWorldSpace)
+        return;
+    Matrix4x4f toLocal;
+    if (!emitter.Invert(toLocal))
+        return;
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    Vector3f lo(inf, inf, inf), hi(-inf, -inf, -inf);
+    for (int c = 0; c < 8; ++c)
+    {
+        const Vector3f corner((c & 1) ? boxMax.x : boxMin.x, (c & 2) ? boxMax.y : boxMin.y,
+                              (c & 4) ? boxMax.z : boxMin.z);
+        const Vector3f p = toLocal.MultiplyPoint3(corner);
+        for (int a = 0; a < 3; ++a)
+        {
+            lo[a] = std::min(lo[a], p[a]);
+            hi[a] = std::max(hi[a], p[a]);
+        }
+    }
+    boxMin = lo;
+    boxMax = hi;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Collision module
+
+void CollisionModule::CheckConsistency()
+{
+    dampen = dampen < 0.0f ? 0.0f : std::min(dampen, 1.0f);
+    bounce = bounce < 0.0f ? 0.0f : std::min(bounce, 2.0f);
+    energyLossOnCollision = energyLossOnCollision < 0.0f ? 0.0f : std::min(energyLossOnCollision, 1.0f);
+    // Not-a-number takes the smallest radius.
+    particleRadius = particleRadius >= 0.01f ? particleRadius : 0.01f;
+}
+
+void CollisionModule::PreparePlanes(const ParticleSystemMainSettings& settings,
+                                    ParticleSystemRuntimeState& state) const
+{
+    state.collisionPlanes.clear();
+    for (const PPtr<Transform>& reference : planes)
+    {
+        Transform* transform = reference;
+        if (!transform)
+            continue;
+        if (Vantu::GameObject* go = transform->GetGameObject())
+            if (Vantu::Component* own = go->QueryComponentByExactClassID(ClassID_Transform))
+                transform = static_cast<Transform*>(own);
+        Vector3f n = RotateVectorByQuat(transform->GetRotation(), Vector3f(0, 1, 0));
+        Vector3f point = transform->GetPosition();
+        if (settings.moveWithTransform)
+        {
+            n = state.worldToLocal.MultiplyVector3(n);
+            point = state.worldToLocal.MultiplyPoint3(point);
+        }
+        float inverseLength = 1.0f;
+        ParticleCollisionPlane plane;
+        plane.normal = NormalizeRobust(n, inverseLength);
+        plane.distance = -Dot(n, point) * inverseLength;
+        state.collisionPlanes.push_back(plane);
+    }
+}
+
+void CollisionModule::ReleasePlanes(ParticleSystemRuntimeState& state)
+{
+    state.collisionPlanes.clear_dealloc();
+}
+
+namespace
+{
+constexpr float kNoCandidate = std::numeric_limits<float>::max();
+
+void ResetHit(CollisionHitRecord& h, bool exact, int32_t id)
+{
+    h.distance = kNoCandidate;
+    h.exact = exact;
+    h.colliderInstanceID = h.bodyInstanceID = id;
+}
+} // namespace
+
+void CollisionModule::PlaneTest(const ParticleSystemRuntimeState& state, const ParticleBuffer& p,
+                                size_t first, CollisionHitRecord* hits) const
+{
+    const size_t count = p.GetCount();
+    for (size_t i = first; i < count; ++i)
+    {
+        CollisionHitRecord& h = hits[i - first];
+        ResetHit(h, false, 0);
+        for (const ParticleCollisionPlane& plane : state.collisionPlanes)
+            if (Dot(plane.normal, p.position[i]) + plane.distance <= particleRadius)
+            {
+                h.normal = plane.normal;
+                h.distance = plane.distance;
+                break;
+            }
+    }
+}
+
+size_t CollisionModule::WorldTest(bool local, const ParticleSystemRuntimeState& state,
+                                  const ParticleBuffer& p, size_t first, size_t windowStart, size_t budget,
+                                  float dt, IRaycast& raycast, CollisionHitRecord* hits)
+{
+    const size_t count = p.GetCount();
+    const bool cached = quality > kHigh;
+    const size_t rayFirst = cached ? windowStart : first;
+    const size_t rayEnd = cached ? std::min(count, windowStart + std::min(budget, count)) : count;
+    const float rayLength = std::max(voxelSize, 4.0f * voxelSize);
+    auto toWorldPoint = [&](const Vector3f& x) { return local ? state.localToWorld.MultiplyPoint3(x) : x; };
+    auto toWorldVector = [&](const Vector3f& x) { return local ? state.localToWorld.MultiplyVector3(x) : x; };
+    const size_t rays = rayEnd > rayFirst ? rayEnd - rayFirst : 0;
+    dynamic_array<RaycastBatchSegment> segments(kMemTempAlloc);
+    dynamic_array<RaycastBatchHit> found(kMemTempAlloc);
+    segments.resize(rays);
+    found.resize(rays);
+    for (size_t i = rayFirst; i < rayEnd; ++i)
+    {
+        ResetHit(hits[i - first], !cached, -1);
+        const Vector3f step = (p.velocity[i] + p.animatedVelocity[i]) * dt;
+        const Vector3f p0 = p.position[i] - step;
+        const Vector3f end = cached ? p0 + NormalizedOrZero(step) * rayLength : p.position[i];
+        RaycastBatchSegment& segment = segments[i - rayFirst];
+        segment.userWord = uint32_t(i);
+        segment.start = toWorldPoint(p0);
+        segment.end = toWorldPoint(end);
+    }
+    const size_t hitCount = rays ? std::min(rays, raycast.BatchIntersect(segments.data(), rays, found.data(),
+                                                                         collidesWith, cached))
+                                 : 0;
+    for (size_t k = 0; k < hitCount; ++k)
+    {
+        const RaycastBatchHit& hit = found[k];
+        if (hit.segmentIndex < 0 || size_t(hit.segmentIndex) >= rays)
+            continue;
+        const RaycastBatchSegment& segment = segments[size_t(hit.segmentIndex)];
+        Vector3f point = hit.hit.point, normal = hit.hit.normal;
+        if (local)
+        {
+            point = state.worldToLocal.MultiplyPoint3(point);
+            normal = state.worldToLocal.MultiplyVector3(normal);
+        }
+        CollisionHitRecord& h = hits[segment.userWord - first];
+        h.normal = normal;
+        h.distance = -Dot(point, normal);
+        h.colliderInstanceID = hit.hit.colliderInstanceID;
+        h.bodyInstanceID = hit.hit.bodyOrColliderInstanceID;
+        if (cached)
+        {
+            const float plane[4] = {normal.x, normal.y, normal.z, h.distance};
+            planeCache.Insert(segment.start, segment.end - segment.start, plane, h.colliderInstanceID,
+                              h.bodyInstanceID, voxelSize);
+        }
+    }
+    if (!cached)
+        return rays;
+    // The particles outside the window reuse what the cache knows of their voxel and direction.
+    for (size_t i = first; i < count; ++i)
+    {
+        if (i >= rayFirst && i < rayEnd)
+            continue;
+        CollisionHitRecord& h = hits[i - first];
+        ResetHit(h, false, -1);
+        const Vector3f step = (p.velocity[i] + p.animatedVelocity[i]) * dt;
+        float plane[4];
+        int32_t collider, body;
+        if (planeCache.Lookup(toWorldPoint(p.position[i] - step), toWorldVector(step), voxelSize, plane,
+                              collider, body))
+        {
+            h.normal = Vector3f(plane[0], plane[1], plane[2]);
+            h.distance = plane[3];
+            h.colliderInstanceID = collider;
+            h.bodyInstanceID = body;
+        }
+    }
+    return rays;
+}
+
+void CollisionModule::Update(ParticleSystem& system, size_t first, float dt)
+{
+    ParticleBuffer& p = system.GetParticles();
+    ParticleSystemRuntimeState& state = system.GetState();
+    const bool local = system.GetSettings().moveWithTransform;
+    const size_t count = p.GetCount();
+    if (first >= count)
+        return;
+    p.SetCollisionEventsEnabled(collisionMessages);
+    const float B = 1.0f - bounce, D = 1.0f - dampen, E = energyLossOnCollision;
+    const float K = minKillSpeed * minKillSpeed, r = particleRadius;
+    IRaycast* raycast = GetRaycastInterface();
+    const size_t budget = size_t(std::max(0, state.raycastBudget));
+    size_t window = first;
+    if (state.raycastWindowStart >= 0 && size_t(state.raycastWindowStart) < count)
+        window = std::max(first, size_t(state.raycastWindowStart));
+
+    dynamic_array<CollisionHitRecord> hits(kMemTempAlloc);
+    hits.resize(count - first);
+    bool any = false;
+    size_t cast = 0;
+    if (type == kPlanes)
+    {
+        PlaneTest(state, p, first, hits.data());
+        for (const CollisionHitRecord& h : hits)
+            any = any || h.distance != kNoCandidate;
+    }
+    else if (raycast)
+    {
+        cast = WorldTest(local, state, p, first, window, budget, dt, *raycast, hits.data());
+        any = true;
+    }
+    else
+        for (CollisionHitRecord& h : hits)
+            ResetHit(h, false, -1);
+    state.raycastWindowStart = int32_t(std::min<size_t>(window + budget, size_t(INT32_MAX)));
+    state.raycastBudget = cast >= budget ? 0 : int32_t(budget - cast);
+    if (any)
+    {
+        const dynamic_array<SubEmitterEmissionCopy>& subs = state.subEmitterCopies[kSubEmitterCollision];
+        for (size_t i = first; i < p.GetCount();)
+        {
+            const CollisionHitRecord& h = hits[i - first];
+            if (h.distance == kNoCandidate)
+            {
+                ++i;
+                continue;
+            }
+            const Vector3f n = h.normal;
+            const Vector3f& animated = p.animatedVelocity[i];
+            const Vector3f v = p.velocity[i] + animated;
+            const Vector3f x = p.position[i];
+            Vector3f c;
+            if (type == kWorld)
+            {
+                const Vector3f step = v * dt;
+                const Vector3f p0 = x - step;
+                const float a = Dot(n, step);
+                // A step along the plane never crosses it, even when the ray touched it.
+                if ((!h.exact && a >= 0.0f) || a == 0.0f)
+                {
+                    ++i;
+                    continue;
+                }
+                const float t = -(Dot(n, p0) + h.distance) / a;
+                if (!h.exact && !(t >= 0.0f && t <= 1.0f))
+                {
+                    ++i;
+                    continue;
+                }
+                c = p0 + step * t + n * 0.00001f;
+            }
+            else
+            {
+                const float s = Dot(n, x) + h.distance;
+                const float w = Dot(n, v);
+                if (s > r || w == 0.0f)
+                {
+                    ++i;
+                    continue;
+                }
+                c = x + v * ((r - s) / w);
+            }
+            const Vector3f q = x - c;
+            const Vector3f reflected = (q - n * (2.0f * Dot(q, n))) * D;
+            p.position[i] = c + reflected - n * (B * Dot(reflected, n));
+            const Vector3f u = (v - n * (2.0f * Dot(v, n))) * D;
+            p.velocity[i] = u - n * (B * Dot(u, n)) - animated;
+            for (size_t k = 0; k < subs.size(); ++k)
+            {
+                EmissionAccumulator fresh;
+                system.TriggerSubEmitter(fresh, subs[k], kSubEmitterCollision, int(k), p, i, 0.0f, 0.0001f,
+                                         1.0f);
+            }
+            p.lifetime[i] -= E * p.startLifetime[i];
+            if (p.GetCollisionEventsEnabled() && h.colliderInstanceID != 0)
+            {
+                Vector3f point = c, normal = n, velocity = v;
+                if (local)
+                {
+                    point = state.localToWorld.MultiplyPoint3(point);
+                    normal = state.localToWorld.MultiplyVector3(normal);
+                    velocity = state.localToWorld.MultiplyVector3(velocity);
+                }
+                p.collisionEvents.Add(
+                    ParticleCollisionEvent(point, normal, velocity, h.colliderInstanceID, h.bodyInstanceID));
+            }
+            if (p.lifetime[i] < 0.0f || SqrMagnitude(p.velocity[i] + p.animatedVelocity[i]) < K)
+            {
+                // The last particle moves into slot i and is collided next.
+                hits[i - first] = hits[p.GetCount() - 1 - first];
+                system.KillParticle(p, i);
+                continue;
+            }
+            ++i;
+        }
+        p.Resize(p.GetCount());
+    }
+    if (p.GetCollisionEventsEnabled())
+        p.collisionEvents.SortCurrent();
+}
+
+// ---------------------------------------------------------------------------------------------
+// External forces module
+
+void ExternalForcesModule::BeginUpdate(ParticleSystemRuntimeState& state)
+{
+    state.windRecords.clear();
+    TimeManager* time = GetTimeManager();
+    const float now = time ? float(time->GetTimeSinceLevelLoad()) : 0.0f;
+    for (const WindSource* source = GetWindSourceList().GetHead(); source; source = source->next)
+    {
+        ParticleWindRecord record;
+        record.direction = Vector3f(0, 0, 1);
+        if (source->transform)
+        {
+            record.position = source->transform->GetPosition();
+            const Matrix4x4f m = source->transform->GetLocalToWorldMatrix();
+            record.direction = Vector3f(m.Get(0, 2), m.Get(1, 2), m.Get(2, 2));
+        }
+        record.mode = source->mode;
+        record.radius = source->radius;
+        const float theta = now * 3.1415927f * source->windPulseFrequency;
+        record.strength = source->windMain *
+                          (1.0f + source->windPulseMagnitude * 0.333f *
+                                      (std::cos(theta) + std::cos(0.375f * theta) + std::cos(0.05f * theta)));
+        state.windRecords.push_back(record);
+    }
+}
+
+void ExternalForcesModule::EndUpdate(ParticleSystemRuntimeState& state)
+{
+    state.windRecords.clear_dealloc();
+}
+
+void ExternalForcesModule::Update(const ParticleSystemMainSettings& settings,
+                                  const ParticleSystemRuntimeState& state, ParticleBuffer& particles,
+                                  size_t first, size_t end, float dt) const
+{
+    const Matrix4x4f M = settings.moveWithTransform ? state.worldToLocal : Matrix4x4f();
+    const Vector3f centre = (state.boundsMin + state.boundsMax) * 0.5f;
+    const Vector3f extent = (state.boundsMax - state.boundsMin) * 0.5f;
+    for (const ParticleWindRecord& record : state.windRecords)
+    {
+        const float s = record.strength * multiplier;
+        if (record.mode == 0)
+        {
+            const Vector3f push = M.MultiplyVector3(record.direction) * (s * dt);
+            for (size_t i = first; i < end; ++i)
+                particles.velocity[i] += push;
+            continue;
+        }
+        if (record.mode != 1)
+            continue;
+        const Vector3f c = M.MultiplyPoint3(record.position);
+        // Squared distance from the centre to the bounds box: the zone reaches none of the
+        // particles when it misses the box.
+        float distance2 = 0.0f;
+        for (int a = 0; a < 3; ++a)
+        {
+            const float outside = std::fabs(c[a] - centre[a]) - extent[a];
+            if (outside > 0.0f)
+                distance2 += outside * outside;
+        }
+        if (!(distance2 < record.radius * record.radius))
+            continue;
+        for (size_t i = first; i < end; ++i)
+        {
+            const Vector3f v = c - particles.position[i];
+            const float length = Magnitude(v);
+            const Vector3f n = length > 0.00001f ? v / length : Vector3f::zero;
+            float g = length / record.radius;
+            g = g < 0.0f ? 0.0f : std::min(g, 1.0f);
+            particles.velocity[i] += n * (s * (1.0f - g * g) * dt);
+        }
+    }
 }

@@ -3,18 +3,21 @@
 // space matrices. Modules do not know their owner: the system hands its settings, its runtime
 // state and its particles to every call. The Initial module gives new particles their start
 // values and applies gravity; the Emission module says how many particles a step creates,
-// continuously or in bursts; the Sub module names the sub-emitters. The other modules carry
-// their enable flag here and their own settings once they are built.
+// continuously or in bursts; the Sub module names the sub-emitters; the Shape module places new
+// particles; the others change living particles each step or their drawn values at each draw.
 #include <algorithm>
 #include <cstdint>
 
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Objects/PPtr.h"
+#include "Runtime/Core/Utilities/CollisionPlaneCache.h"
 #include "Runtime/Particles/MinMaxCurve.h"
 #include "Runtime/Particles/ParticleBuffer.h"
 
+class IRaycast;
 class ParticleSystem;
+class Transform;
 struct ParticleSystemMainSettings;
 struct ParticleSystemRuntimeState;
 
@@ -73,25 +76,57 @@ class ParticleSystemModule
     bool enabled;
 };
 
-// The modules whose settings are not built yet: only the enable flag is stored.
-#define VANTU_PARTICLE_FLAG_MODULE(Name, enabledByDefault)                                                     \
-    class Name : public ParticleSystemModule                                                                  \
-    {                                                                                                         \
-      public:                                                                                                 \
-        Name() : ParticleSystemModule(enabledByDefault) {}                                                    \
-        static const char* GetTypeString() { return #Name; }                                                  \
-    };
+// One wind source as the external-forces module sees it for one update.
+struct ParticleWindRecord
+{
+    Vector3f position;  // world space
+    Vector3f direction; // the source transform's z column, scale included
+    int32_t mode = 0;   // 0 directional, 1 spherical, others ignored
+    float radius = 0.0f;
+    float strength = 0.0f; // pulsed for this update
+};
 
-VANTU_PARTICLE_FLAG_MODULE(UVModule, false)
-VANTU_PARTICLE_FLAG_MODULE(ForceModule, false)
-VANTU_PARTICLE_FLAG_MODULE(ExternalForcesModule, false)
-VANTU_PARTICLE_FLAG_MODULE(ClampVelocityModule, false)
-VANTU_PARTICLE_FLAG_MODULE(CollisionModule, false)
-#undef VANTU_PARTICLE_FLAG_MODULE
+// Lets the engine's wind sources push particles: directional ones along their axis, spherical
+// ones towards their centre within their radius. The sources are read once per update.
+class ExternalForcesModule : public ParticleSystemModule
+{
+  public:
+    ExternalForcesModule() : ParticleSystemModule(false) {}
+    static const char* GetTypeString() { return "ExternalForcesModule"; }
+    // Main thread, before the steps: the snapshot of the wind sources.
+    static void BeginUpdate(ParticleSystemRuntimeState& state);
+    void Update(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& state,
+                ParticleBuffer& particles, size_t first, size_t end, float dt) const;
+    static void EndUpdate(ParticleSystemRuntimeState& state);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        ParticleSystemModule::Transfer(transfer);
+        transfer.Transfer(multiplier, "multiplier");
+    }
+    float multiplier = 1.0f;
+};
+
+// One vertex of the mesh shape's cache: copied from the mesh when it changes, so that emission
+// never reads the mesh itself.
+struct ShapeMeshVertex
+{
+    Vector3f position;
+    Vector3f normal;
+    ColorRGBA color;
+};
+
+struct ShapeMeshTriangle
+{
+    float area;
+    uint16_t indices[3];
+};
 
 // Where a new particle starts and which way it flies: a point and a direction sampled on one of
-// ten shapes, placed through the emission matrix.
+// ten shapes, placed through the emission matrix. The mesh shape samples a cache of the mesh's
+// vertices and of its first submesh's triangles, largest first; the owning system is one of the
+// mesh's users, so that the cache follows the mesh's changes and forgets a deleted mesh.
 class Mesh;
+class Object;
 class ShapeModule : public ParticleSystemModule
 {
   public:
@@ -116,12 +151,28 @@ class ShapeModule : public ParticleSystemModule
     };
 
     ShapeModule() : ParticleSystemModule(true) { generator.Seed(0); }
+    ~ShapeModule() override;
+    // Copies the settings and the generator; the copy keeps its own mesh link and caches until
+    // its next awake.
+    ShapeModule(const ShapeModule& other) : ShapeModule() { *this = other; }
+    ShapeModule& operator=(const ShapeModule& other);
     static const char* GetTypeString() { return "ShapeModule"; }
+
+    // Joins the mesh's users on behalf of the owner, rebuilds the caches and reseeds.
+    void AwakeFromLoad(Object& owner, const ParticleSystemMainSettings& settings);
+    void DidModifyMesh() { RebuildMeshCaches(); }
+    // The mesh is going away: it forgets its users itself.
+    void DidDeleteMesh();
+    const dynamic_array<ShapeMeshVertex>& GetMeshVertices() const { return meshVertices; }
+    const dynamic_array<ShapeMeshTriangle>& GetMeshTriangles() const { return meshTriangles; }
+    float GetMeshTotalArea() const { return totalArea; }
+    Mesh* GetCachedMesh() const { return cachedMesh; }
 
     void CheckConsistency();
     void ResetSeed(const ParticleSystemMainSettings& settings);
     // Shapes particles [first, count) emitted through the emission matrix with the emitter scale.
-    void Start(const Vector3f& emitterScale, ParticleBuffer& particles, const Matrix4x4f& emission, size_t first);
+    void Start(const Vector3f& emitterScale, ParticleBuffer& particles, const Matrix4x4f& emission,
+               size_t first);
     // The box the particles of the shape can reach between the two distances.
     void CalculateBounds(Vector3f& boxMin, Vector3f& boxMax, const Vector3f& scale, float nearDistance,
                          float farDistance) const;
@@ -151,6 +202,21 @@ class ShapeModule : public ParticleSystemModule
     PPtr<Mesh> m_Mesh;
     bool randomDirection = false;
     XorShift128 generator;
+
+  private:
+    void RebuildMeshCaches();
+    void Unlink();
+    void SampleMesh(XorShift128& g, Vector3f& p, Vector3f& d, ColorRGBA& color) const;
+
+    // The usable mesh; cleared when the mesh is deleted or its first submesh is neither a
+    // triangle list nor a strip.
+    Mesh* cachedMesh = nullptr;
+    // The mesh whose users list holds the owner.
+    Mesh* linkedMesh = nullptr;
+    Object* owner = nullptr;
+    dynamic_array<ShapeMeshVertex> meshVertices{kMemParticles};
+    dynamic_array<ShapeMeshTriangle> meshTriangles{kMemParticles};
+    float totalArea = 0.0f;
 };
 
 // The next seed for a system whose stored seed is 0; main thread only.
@@ -263,7 +329,8 @@ class VelocityModule : public ParticleSystemModule
     // Closed form: the distance the velocity carried each particle since birth, and its velocity now.
     void UpdateProcedural(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& state,
                           ParticleBuffer& particles) const;
-    void CalculateBounds(Vector3f& boxMin, Vector3f& boxMax, const Matrix4x4f& localToWorld, float lifetime) const;
+    void CalculateBounds(Vector3f& boxMin, Vector3f& boxMax, const Matrix4x4f& localToWorld,
+                         float lifetime) const;
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
@@ -316,6 +383,221 @@ class RotationBySpeedModule : public ParticleSystemModule
     Vector2f range{0.0f, 1.0f};
 };
 
+constexpr uint32_t kUVRandomOffset = 0x13740583u;
+constexpr uint32_t kUVRowRandomOffset = 0xAF502044u;
+
+// Animates the drawn frame through a texture sheet of tilesX × tilesY tiles read row by row:
+// each particle's sheet position (frame / frame count, in [0, 1)) follows a curve over its age,
+// repeated a whole number of cycles, over the whole sheet or over one row.
+class UVModule : public ParticleSystemModule
+{
+  public:
+    enum AnimationType
+    {
+        kWholeSheet = 0,
+        kSingleRow = 1,
+    };
+    UVModule() : ParticleSystemModule(false) {}
+    static const char* GetTypeString() { return "UVModule"; }
+    void Update(const ParticleBuffer& particles, float* sheet, size_t first, size_t end) const;
+    void GetNumTiles(int& x, int& y) const
+    {
+        x = tilesX;
+        y = tilesY;
+    }
+    void CheckConsistency();
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        ParticleSystemModule::Transfer(transfer);
+        transfer.Transfer(frameOverTime, "frameOverTime");
+        transfer.Transfer(tilesX, "tilesX");
+        transfer.Transfer(tilesY, "tilesY");
+        transfer.Transfer(animationType, "animationType");
+        transfer.Transfer(rowIndex, "rowIndex");
+        transfer.Transfer(cycles, "cycles");
+        transfer.Transfer(randomRow, "randomRow");
+        transfer.Align();
+    }
+    MinMaxCurve frameOverTime;
+    int32_t tilesX = 1;
+    int32_t tilesY = 1;
+    int32_t animationType = kWholeSheet;
+    int32_t rowIndex = 0;
+    float cycles = 1.0f;
+    bool randomRow = true;
+};
+
+constexpr uint32_t kForceRandomOffset = 0x12460F3Bu;
+
+// The range of a curve integrated twice from 0 over [0, 1], for any random factor.
+std::pair<float, float> ModuleCurveDoubleIntegralRange(const MinMaxCurve& curve);
+
+// Accelerates particles by a force over their age, one curve per axis, in emitter or world
+// space; the random factors are the particle's own or, with randomizePerFrame, fresh each step.
+class ForceModule : public ParticleSystemModule
+{
+  public:
+    ForceModule() : ParticleSystemModule(false) { generator.Seed(0); }
+    static const char* GetTypeString() { return "ForceModule"; }
+    void Update(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& state,
+                ParticleBuffer& particles, size_t first, size_t end, float dt);
+    // Closed form: the velocity and the distance the force gave each particle since birth.
+    void UpdateProcedural(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& state,
+                          ParticleBuffer& particles) const;
+    // The displacement box of the force over the longest life, in the emitter's space.
+    void CalculateProceduralBounds(Vector3f& boxMin, Vector3f& boxMax, const Matrix4x4f& emitter,
+                                   float lifetime) const;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        ParticleSystemModule::Transfer(transfer);
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Transfer(inWorldSpace, "inWorldSpace");
+        transfer.Transfer(randomizePerFrame, "randomizePerFrame");
+        transfer.Align();
+    }
+    MinMaxCurve x, y, z;
+    bool inWorldSpace = false;
+    bool randomizePerFrame = false;
+    // Only for randomizePerFrame: runs on across particles, steps and frames; never reseeded.
+    XorShift128 generator;
+};
+
+constexpr uint32_t kClampVelocityRandomOffset = 0x13371337u;
+
+// Slows particles that move faster than a limit over their age, on the speed or per axis; the
+// dampen factor is the share of the excess removed in one step.
+class ClampVelocityModule : public ParticleSystemModule
+{
+  public:
+    ClampVelocityModule() : ParticleSystemModule(false) {}
+    static const char* GetTypeString() { return "ClampVelocityModule"; }
+    void Update(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& state,
+                ParticleBuffer& particles, size_t first, size_t end) const;
+    void CheckConsistency();
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        ParticleSystemModule::Transfer(transfer);
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Transfer(magnitude, "magnitude");
+        transfer.Transfer(separateAxis, "separateAxis");
+        transfer.Transfer(inWorldSpace, "inWorldSpace");
+        transfer.Align();
+        transfer.Transfer(dampen, "dampen");
+    }
+    MinMaxCurve x, y, z, magnitude;
+    bool inWorldSpace = false;
+    bool separateAxis = false;
+    float dampen = 1.0f;
+};
+
+// A plane (n, d) of the collision module holds the points x with n·x + d = 0.
+struct ParticleCollisionPlane
+{
+    Vector3f normal;
+    float distance = 0.0f;
+};
+
+// A particle's collision candidate for one step; distance FLT_MAX means none.
+struct CollisionHitRecord
+{
+    Vector3f normal;
+    float distance = 0.0f;
+    bool exact = false;
+    int32_t colliderInstanceID = 0;
+    int32_t bodyInstanceID = 0;
+};
+
+// The layer mask as stored: a "BitField" node holding "m_Bits".
+struct ParticleLayerMaskTransfer
+{
+    uint32_t& bits;
+    static const char* GetTypeString() { return "BitField"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(bits, "m_Bits");
+    }
+};
+
+// Makes particles bounce off, slide along, lose life on and die at up to six planes placed by
+// transforms, or the colliders of the 3D physics world reached through the ray-query module.
+// World rays are cast in one batch per step; below High quality only a window of particles
+// casts each step and the others reuse planes cached per voxel and direction.
+class CollisionModule : public ParticleSystemModule
+{
+  public:
+    enum CollisionType
+    {
+        kPlanes = 0,
+        kWorld = 1,
+    };
+    enum CollisionQuality
+    {
+        kHigh = 0,
+        kMedium = 1,
+        kLow = 2,
+    };
+    static constexpr int kMaxPlanes = 6;
+
+    CollisionModule() : ParticleSystemModule(false) {}
+    static const char* GetTypeString() { return "CollisionModule"; }
+    void CheckConsistency();
+    // The planes in simulation space for this update; main thread.
+    void PreparePlanes(const ParticleSystemMainSettings& settings, ParticleSystemRuntimeState& state) const;
+    static void ReleasePlanes(ParticleSystemRuntimeState& state);
+    // Collides particles [first, count) of the system over the step, killing those that die.
+    void Update(ParticleSystem& system, size_t first, float dt);
+
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        ParticleSystemModule::Transfer(transfer);
+        transfer.Transfer(type, "type");
+        transfer.Transfer(planes[0], "plane0");
+        transfer.Transfer(planes[1], "plane1");
+        transfer.Transfer(planes[2], "plane2");
+        transfer.Transfer(planes[3], "plane3");
+        transfer.Transfer(planes[4], "plane4");
+        transfer.Transfer(planes[5], "plane5");
+        transfer.Transfer(dampen, "dampen");
+        transfer.Transfer(bounce, "bounce");
+        transfer.Transfer(energyLossOnCollision, "energyLossOnCollision");
+        transfer.Transfer(minKillSpeed, "minKillSpeed");
+        transfer.Transfer(particleRadius, "particleRadius");
+        transfer.Align();
+        ParticleLayerMaskTransfer mask{collidesWith};
+        transfer.Transfer(mask, "collidesWith");
+        transfer.Transfer(quality, "quality");
+        transfer.Align();
+        transfer.Transfer(voxelSize, "voxelSize");
+        transfer.Transfer(collisionMessages, "collisionMessages");
+    }
+
+    CollisionPlaneCache planeCache;
+    int32_t type = kPlanes;
+    float dampen = 0.0f;
+    float bounce = 1.0f;
+    float energyLossOnCollision = 0.0f;
+    float minKillSpeed = 0.0f;
+    float particleRadius = 0.01f;
+    uint32_t collidesWith = 0xFFFFFFFFu;
+    int32_t quality = kHigh;
+    float voxelSize = 0.5f;
+    bool collisionMessages = false;
+    PPtr<Transform> planes[kMaxPlanes];
+
+  private:
+    void PlaneTest(const ParticleSystemRuntimeState& state, const ParticleBuffer& p, size_t first,
+                   CollisionHitRecord* hits) const;
+    // Answers the number of rays cast.
+    size_t WorldTest(bool local, const ParticleSystemRuntimeState& state, const ParticleBuffer& p,
+                     size_t first, size_t windowStart, size_t budget, float dt, IRaycast& raycast,
+                     CollisionHitRecord* hits);
+};
+
 // Fractional emission carried between steps and the spacing of the particles of one step.
 struct EmissionAccumulator
 {
@@ -333,7 +615,8 @@ class InitialModule : public ParticleSystemModule
     // Start values of particles [first, count) at the cycle time.
     void InitializeParticles(const ParticleSystemMainSettings& settings, ParticleBuffer& particles,
                              const Matrix4x4f& emitter, size_t first, float cycleTime);
-    Vector3f ComputeGravity(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& state) const;
+    Vector3f ComputeGravity(const ParticleSystemMainSettings& settings,
+                            const ParticleSystemRuntimeState& state) const;
     void ApplyGravity(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& state,
                       ParticleBuffer& particles, size_t first, size_t end, float dt) const;
     // Appends the surviving particles of a closed-form emission record.
@@ -388,8 +671,8 @@ class EmissionModule : public ParticleSystemModule
 
     // Particles for the step [t0, t1) of length dt; count and spread count (particles born
     // inside the step rather than at its end). Bursts fire for time emission only.
-    void ComputeEmitCount(EmissionAccumulator& accumulator, const Vector3f& emitterVelocity, float t0, float t1,
-                          float dt, float lengthInSec, int& count, int& spread) const;
+    void ComputeEmitCount(EmissionAccumulator& accumulator, const Vector3f& emitterVelocity, float t0,
+                          float t1, float dt, float lengthInSec, int& count, int& spread) const;
     int CountBursts(float from, float to) const;
     void CheckConsistency();
 
@@ -433,6 +716,8 @@ class SubModule : public ParticleSystemModule
 
     // The systems of one kind that resolve, packed from index 0; answers how many (0 to 2).
     int GetSubEmitters(int kind, ParticleSystem* out[2]) const;
+    // Every resolving system, birth then collision then death, packed; answers how many.
+    int GetAllSubEmitters(ParticleSystem* out[6]) const;
     int CountSubEmitters(int kind) const;
     // Birth timing for [first, end) over dt: requests emission from every particle whose age
     // is inside a birth sub-emitter's cycle.

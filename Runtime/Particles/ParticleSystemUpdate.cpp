@@ -12,7 +12,9 @@
 #include "Runtime/Core/Threads/JobScheduler.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Core/Objects/MessageIdentifiers.h"
 #include "Runtime/Core/Utilities/ParticleSystemInterface.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 
@@ -103,16 +105,21 @@ void ParticleSystem::BeginUpdateAll()
         ++i;
     }
     g_JobsPending = true;
-    // World collision is not built: no system raycasts, so every job goes to the second group.
+    ScheduleWorldCollision();
+    // The systems that raycast run first and are waited for here, so that their world queries
+    // never overlap what the main thread does next.
+    int raycasting = 0;
     for (ParticleSystem* system : list)
-        system->m_RaycastBudget = 0;
+        raycasting += system->m_RaycastBudget > 0 ? 1 : 0;
     JobScheduler* scheduler = GetJobScheduler();
-    g_GroupA = -1;
-    g_GroupB = scheduler && !list.empty() ? scheduler->CreateJobGroup(int(list.size())) : -1;
+    g_GroupA = scheduler && raycasting > 0 ? scheduler->CreateJobGroup(raycasting) : -1;
+    const int others = int(list.size()) - raycasting;
+    g_GroupB = scheduler && others > 0 ? scheduler->CreateJobGroup(others) : -1;
     for (ParticleSystem* system : list)
     {
         system->m_FrameTime = dt;
-        if (g_GroupB < 0 || !scheduler->SubmitJob(g_GroupB, &RunParticleJob, system, nullptr))
+        const int group = system->m_RaycastBudget >= 1 ? g_GroupA : g_GroupB;
+        if (group < 0 || !scheduler->SubmitJob(group, &RunParticleJob, system, nullptr))
             RunParticleJob(system);
     }
     WaitForGroup(g_GroupA);
@@ -133,10 +140,98 @@ void ParticleSystem::SyncJobs()
         list[i]->EndUpdate();
 }
 
+void ParticleSystem::ScheduleWorldCollision()
+{
+    dynamic_array<ParticleSystem*>& list = UpdateListForEdit();
+    int limited = 0;
+    for (ParticleSystem* system : list)
+    {
+        const CollisionModule& collision = *system->m_CollisionModule;
+        if (collision.quality != system->m_CollisionQualitySeen)
+        {
+            system->m_CollisionInterval = collision.quality == CollisionModule::kLow ? 4 : 0;
+            system->m_CollisionCountdown = system->m_CollisionInterval;
+            system->m_CollisionQualitySeen = collision.quality;
+        }
+        system->m_RaycastBudget = 0;
+        system->m_CollisionEligible = system->IsGameObjectActive() && collision.GetEnabled() &&
+                                      collision.type == CollisionModule::kWorld &&
+                                      system->m_CollisionCountdown == 0;
+        if (!system->m_CollisionEligible)
+            continue;
+        const int32_t particles = int32_t(std::min<size_t>(system->GetParticleCount(), INT32_MAX));
+        if (collision.quality < CollisionModule::kMedium)
+            system->m_RaycastBudget = particles;
+        else
+            ++limited;
+    }
+    if (limited > 0)
+    {
+        const QualitySettings* quality = GetQualitySettings();
+        int32_t total = quality ? quality->GetCurrent().particleRaycastBudget : 0;
+        const int32_t share = std::max(0, total / limited);
+        auto isLimited = [](const ParticleSystem* system) {
+            return system->m_CollisionEligible &&
+                   system->m_CollisionModule->quality >= CollisionModule::kMedium;
+        };
+        for (ParticleSystem* system : list)
+            if (isLimited(system))
+            {
+                const int32_t n = int32_t(std::min<size_t>(size_t(share), system->GetParticleCount()));
+                system->m_RaycastBudget = n;
+                total = std::max(0, total - n);
+            }
+        for (ParticleSystem* system : list)
+            if (isLimited(system))
+            {
+                const int64_t room = int64_t(system->GetParticleCount()) - system->m_RaycastBudget;
+                const int32_t extra = int32_t(std::clamp<int64_t>(room, 0, total));
+                system->m_RaycastBudget += extra;
+                total -= extra;
+            }
+    }
+    for (ParticleSystem* system : list)
+        system->m_CollisionCountdown = system->m_CollisionCountdown == 0 ? system->m_CollisionInterval
+                                                                         : system->m_CollisionCountdown - 1;
+}
+
+void ParticleSystem::SendCollisionMessages()
+{
+    ParticleCollisionEvents& events = m_Particles.collisionEvents;
+    events.Advance();
+    const dynamic_array<ParticleCollisionEvent>& done = events.GetList(events.GetCurrentIndex() + 1);
+    Vantu::GameObject* own = GetGameObject();
+    int32_t delivered = 0;
+    for (const ParticleCollisionEvent& event : done)
+    {
+        if (event.receiverInstanceID == delivered)
+            continue;
+        Object* object = ResolveInstanceID(event.receiverInstanceID);
+        Vantu::GameObject* other = object && object->IsDerivedFrom(ClassID_Component)
+                                       ? static_cast<Vantu::Component*>(object)->GetGameObject()
+                                       : nullptr;
+        if (!other || !own)
+            continue;
+        delivered = event.receiverInstanceID;
+        MessageData toOwn = MessageData::Pointer(other, ClassID_GameObject);
+        own->SendMessageToComponents(kOnParticleCollision, toOwn);
+        MessageData toOther = MessageData::Pointer(own, ClassID_GameObject);
+        other->SendMessageToComponents(kOnParticleCollision, toOther);
+    }
+}
+
 void ParticleSystem::EndUpdateAll()
 {
     SyncJobs();
     dynamic_array<ParticleSystem*>& list = UpdateListForEdit();
+    // A message may add or remove systems: walk a copy.
+    dynamic_array<ParticleSystem*> messaging(kMemTempAlloc);
+    for (ParticleSystem* system : list)
+        if (system->IsGameObjectActive() && system->m_CollisionModule->collisionMessages)
+            messaging.push_back(system);
+    for (ParticleSystem* system : messaging)
+        if (std::find(list.begin(), list.end(), system) != list.end())
+            system->SendCollisionMessages();
     for (size_t i = 0; i < list.size();)
     {
         ParticleSystem* system = list[i];
@@ -192,6 +287,10 @@ void ParticleSystem::PrepareFrame(float dt, bool fixedTimeStep)
         s.subEmitterRecordCapacity = std::min(kMaxSubEmitterRecords, total * estimate);
         s.subEmitterRecords.reserve(s.subEmitterRecordCapacity);
     }
+    if (m_CollisionModule->GetEnabled())
+        m_CollisionModule->PreparePlanes(m_Settings, s);
+    if (m_ExternalForcesModule->GetEnabled())
+        ExternalForcesModule::BeginUpdate(s);
 }
 
 float ParticleSystem::ComputeTimeStep(bool fixedTimeStep, float sdt)
@@ -217,7 +316,8 @@ void ParticleSystem::RunUpdate(float dt, bool fixedTimeStep, bool closedForm, in
         if (m_EmissionModule.type == EmissionModule::kEmitOverDistance && !s.stopEmitting)
         {
             float t1 = s.accumulatedTime + s.cycleTime;
-            t1 = m_Settings.looping ? std::fmod(t1, m_Settings.lengthInSec) : std::min(t1, m_Settings.lengthInSec);
+            t1 = m_Settings.looping ? std::fmod(t1, m_Settings.lengthInSec)
+                                    : std::min(t1, m_Settings.lengthInSec);
             int count, spread;
             m_EmissionModule.ComputeEmitCount(s.emissionAccumulator, s.emitterVelocity, s.cycleTime, t1, sdt,
                                               m_Settings.lengthInSec, count, spread);
@@ -306,6 +406,12 @@ void ParticleSystem::RunBeforeIntegration(ParticleBuffer& particles, size_t firs
         m_RotationModule->Update(particles, first, end);
     if (m_VelocityModule->GetEnabled())
         m_VelocityModule->Update(m_Settings, m_State, particles, first, end);
+    if (m_ForceModule->GetEnabled())
+        m_ForceModule->Update(m_Settings, m_State, particles, first, end, dt);
+    if (m_ExternalForcesModule->GetEnabled())
+        m_ExternalForcesModule->Update(m_Settings, m_State, particles, first, end, dt);
+    if (m_ClampVelocityModule->GetEnabled())
+        m_ClampVelocityModule->Update(m_Settings, m_State, particles, first, end);
     if (m_RotationBySpeedModule->GetEnabled())
         m_RotationBySpeedModule->Update(particles, first, end);
 }
@@ -344,6 +450,8 @@ void ParticleSystem::StepParticles(size_t first, float dt)
             p.rotation[i] += p.rotationalSpeed[i] * dt;
     if (m_SubModule->GetEnabled())
         m_SubModule->UpdateBirthEmitters(*this, first, n, dt);
+    if (m_CollisionModule->GetEnabled())
+        m_CollisionModule->Update(*this, first, dt);
 }
 
 void ParticleSystem::MergePendingParticles()
@@ -369,8 +477,8 @@ void ParticleSystem::EmitBatch(float t, float dt, int spread, int count, int rem
         return;
     m_Particles.Resize(target);
     const Matrix4x4f emitter = m_Settings.moveWithTransform ? Matrix4x4f() : m_State.localToWorld;
-    SpawnBatch(m_Particles, m_State.emissionAccumulator, m_State.emitterVelocity, emitter, from, dt, t, spread,
-               remainingSteps);
+    SpawnBatch(m_Particles, m_State.emissionAccumulator, m_State.emitterVelocity, emitter, from, dt, t,
+               spread, remainingSteps);
 }
 
 void ParticleSystem::SpawnBatch(ParticleBuffer& p, EmissionAccumulator& accumulator, const Vector3f& v,
@@ -384,15 +492,17 @@ void ParticleSystem::SpawnBatch(ParticleBuffer& p, EmissionAccumulator& accumula
     const Vector3f inherited = v * m_InitialModule.inheritVelocity;
     for (size_t i = from; i < p.GetCount(); ++i)
     {
-        p.velocity[i] *= m_InitialModule.startSpeed.Evaluate(x, Random01FromSeed(p.randomSeed[i], kStartSpeedRandomOffset));
+        p.velocity[i] *= m_InitialModule.startSpeed.Evaluate(
+            x, Random01FromSeed(p.randomSeed[i], kStartSpeedRandomOffset));
         p.velocity[i] += inherited;
     }
     const bool sub = m_SubModule->GetEnabled();
     for (size_t i = from; i < p.GetCount();)
     {
         const size_t k = i - from;
-        const float f =
-            k < size_t(std::max(0, spread)) ? std::clamp((float(k) + accumulator.remainder) * accumulator.inverse, 0.0f, 1.0f) : 0.0f;
+        const float f = k < size_t(std::max(0, spread))
+                            ? std::clamp((float(k) + accumulator.remainder) * accumulator.inverse, 0.0f, 1.0f)
+                            : 0.0f;
         const float dtp = f * dt;
         RunBeforeIntegration(p, i, i + 1, dtp);
         p.position[i] -= v * ((f + float(remainingSteps)) * dt);
@@ -422,7 +532,8 @@ void ParticleSystem::RecomputeBounds()
     }
     constexpr float inf = std::numeric_limits<float>::infinity();
     Vector3f lo(inf, inf, inf), hi(-inf, -inf, -inf);
-    auto extend = [&](const Vector3f& p) {
+    auto extend = [&](const Vector3f& p)
+    {
         for (int a = 0; a < 3; ++a)
         {
             lo[a] = std::min(lo[a], p[a]);
@@ -448,6 +559,13 @@ void ParticleSystem::RecomputeBounds()
             lo += vlo;
             hi += vhi;
         }
+        if (m_ForceModule->GetEnabled())
+        {
+            Vector3f flo, fhi;
+            m_ForceModule->CalculateProceduralBounds(flo, fhi, s.localToWorld, L);
+            lo += flo;
+            hi += fhi;
+        }
         const Vector3f w = m_InitialModule.ComputeGravity(m_Settings, s) * (0.5f * L * L);
         for (int a = 0; a < 3; ++a)
         {
@@ -467,7 +585,8 @@ void ParticleSystem::RecomputeBounds()
                 const float speed2 = SqrMagnitude(v);
                 if (speed2 > 9.9999997e-06f)
                 {
-                    const float h = m_RendererVelocityScale + m_RendererLengthScale * p.size[i] / std::sqrt(speed2);
+                    const float h =
+                        m_RendererVelocityScale + m_RendererLengthScale * p.size[i] / std::sqrt(speed2);
                     extend(p.position[i] - p.velocity[i] * h);
                 }
             }
@@ -484,6 +603,8 @@ void ParticleSystem::EndUpdate()
         PlaySubEmitterRecords();
     ReleaseSubEmitterCopies();
     s.subEmitterRecords.clear_dealloc();
+    CollisionModule::ReleasePlanes(s);
+    ExternalForcesModule::EndUpdate(s);
     s.subEmitterRecordCapacity = 0;
     MergePendingParticles();
     if (ParticleSystemRenderer* renderer = GetRenderer())
@@ -575,9 +696,9 @@ size_t ParticleSystem::EstimateSubEmitterSteps(float dt, bool fixedTimeStep) con
     return count + sum + 5;
 }
 
-void ParticleSystem::TriggerSubEmitter(EmissionAccumulator& accumulator, const SubEmitterEmissionCopy& copy, int kind,
-                                       int index, const ParticleBuffer& particles, size_t particle, float t0, float dt,
-                                       float length)
+void ParticleSystem::TriggerSubEmitter(EmissionAccumulator& accumulator, const SubEmitterEmissionCopy& copy,
+                                       int kind, int index, const ParticleBuffer& particles, size_t particle,
+                                       float t0, float dt, float length)
 {
     Vector3f position = particles.position[particle];
     Vector3f velocity = particles.velocity[particle] + particles.animatedVelocity[particle];
@@ -635,8 +756,9 @@ void ParticleSystem::EmitFromRecord(ParticleSystem& target, const SubEmitterReco
         if (!g_EmitDepthReported)
         {
             g_EmitDepthReported = true;
-            ReportLogMessage("Sub-emitter chain leads back to an emitter it started from; the chain is cut there.",
-                             0, "", __LINE__, LogModeWarning, target.GetInstanceID(), 0);
+            ReportLogMessage(
+                "Sub-emitter chain leads back to an emitter it started from; the chain is cut there.", 0, "",
+                __LINE__, LogModeWarning, target.GetInstanceID(), 0);
         }
         return;
     }
@@ -695,7 +817,8 @@ void ParticleSystem::EmitFromRecord(ParticleSystem& target, const SubEmitterReco
 bool ParticleSystem::ComputeClosedFormSupport() const
 {
     const int16_t lifeState = m_InitialModule.startLifetime.GetState();
-    return m_Settings.moveWithTransform && (lifeState == MinMaxCurve::kConstant || lifeState == MinMaxCurve::kCurve) &&
+    return m_Settings.moveWithTransform &&
+           (lifeState == MinMaxCurve::kConstant || lifeState == MinMaxCurve::kCurve) &&
            m_EmissionModule.type == EmissionModule::kEmitOverTime && !m_ExternalForcesModule->GetEnabled() &&
            !m_ClampVelocityModule->GetEnabled() && !m_RotationBySpeedModule->GetEnabled() &&
            !m_CollisionModule->GetEnabled() && !m_SubModule->GetEnabled();
@@ -776,8 +899,8 @@ void ParticleSystem::RebuildClosedForm()
     {
         const ClosedFormEmitRecord record = records[r];
         const size_t from = p.GetCount();
-        m_InitialModule.InitializeFromRecord(m_Settings, p, identity, record.cycleTime, record.age, record.remainder,
-                                             record.spacing, record.count, record.spread);
+        m_InitialModule.InitializeFromRecord(m_Settings, p, identity, record.cycleTime, record.age,
+                                             record.remainder, record.spacing, record.count, record.spread);
         if (p.GetCount() == from)
         {
             records[r] = records.back();
@@ -790,9 +913,11 @@ void ParticleSystem::RebuildClosedForm()
         for (size_t i = from; i < p.GetCount(); ++i)
         {
             const size_t k = i - from;
-            p.velocity[i] *= m_InitialModule.startSpeed.Evaluate(x, Random01FromSeed(p.randomSeed[i], kStartSpeedRandomOffset));
-            const float age =
-                record.age + (k < size_t(std::max(0, record.spread)) ? (float(k) + record.remainder) * record.spacing : 0.0f);
+            p.velocity[i] *= m_InitialModule.startSpeed.Evaluate(
+                x, Random01FromSeed(p.randomSeed[i], kStartSpeedRandomOffset));
+            const float age = record.age + (k < size_t(std::max(0, record.spread))
+                                                ? (float(k) + record.remainder) * record.spacing
+                                                : 0.0f);
             p.position[i] += p.velocity[i] * age + g * (0.5f * age * age);
             p.velocity[i] += g * age;
         }
@@ -802,4 +927,6 @@ void ParticleSystem::RebuildClosedForm()
         m_RotationModule->UpdateProcedural(p);
     if (m_VelocityModule->GetEnabled())
         m_VelocityModule->UpdateProcedural(m_Settings, m_State, p);
+    if (m_ForceModule->GetEnabled())
+        m_ForceModule->UpdateProcedural(m_Settings, m_State, p);
 }

@@ -198,3 +198,51 @@ TEST_F(ParticleRendererDrawTests, AShapedBurstIsDrawnOnItsShapeInItsColourAndSiz
     EXPECT_EQ(At(1.8f, 0.0f), kBlack);
     EXPECT_EQ(At(0.5f, 0.0f), kBlack);
 }
+
+TEST_F(ParticleRendererDrawTests, AnAnimatedSheetDrawsTheTileOfTheParticlesFrame)
+{
+    NewCamera();
+    // The fragment shows the texture coordinates: red is u, green is v.
+    Shader* shader = static_cast<Shader*>(Make(ClassID_Shader));
+    ASSERT_TRUE(shader->SetScript("Shader \"Test/SheetUV\" { SubShader { Pass { Cull Off ZTest Always ZWrite "
+                                  "Off Program \"vp\" { SubProgram "
+                                  "\"gles \" { Bind \"vertex\" Vertex Bind \"texcoord\" TexCoord0 \"#ifdef "
+                                  "VERTEX\nattribute vec4 _glesVertex; "
+                                  "attribute vec4 _glesMultiTexCoord0; uniform mat4 "
+                                  "glstate_matrix_mvp;\nvarying mediump vec2 v_UV;\nvoid "
+                                  "main() { gl_Position = glstate_matrix_mvp * _glesVertex; v_UV = "
+                                  "_glesMultiTexCoord0.xy; }\n#endif\n#ifdef "
+                                  "FRAGMENT\nvarying mediump vec2 v_UV;\nvoid main() { gl_FragColor = "
+                                  "vec4(v_UV, 0.0, 1.0); }\n#endif\n\" } } "
+                                  "Program \"fp\" { SubProgram \"gles \" { \"\" } } } } }"));
+    Vantu::Material* material = Vantu::Material::CreateMaterial(*shader, 0);
+    created.push_back(material->GetInstanceID());
+    ParticleSystem* system = NewBurst(Vector3f(0, 0, 0), 1, 2.0f, material);
+    ASSERT_EQ(system->GetParticleCount(), 1u);
+    // A 2 x 2 sheet run once over the life: three quarters through, frame 3, the last tile of
+    // the second row, which is the bottom right quarter of the texture.
+    UVModule& uv = *system->m_UVModule;
+    uv.SetEnabled(true);
+    uv.tilesX = uv.tilesY = 2;
+    AnimationCurve ramp;
+    Keyframe a(0.0f, 0.0f), b(1.0f, 1.0f);
+    a.inSlope = a.outSlope = b.inSlope = b.outSlope = 1.0f;
+    ramp.AddKey(a);
+    ramp.AddKey(b);
+    uv.frameOverTime.GetMaxCurve() = ramp;
+    uv.frameOverTime.SetState(MinMaxCurve::kCurve);
+    uv.frameOverTime.SetScalar(1.0f);
+    ParticleBuffer& p = system->GetParticles();
+    p.lifetime[0] = 0.2f * p.startLifetime[0];
+    DrawFrame();
+    // The quad covers (-1, -1) to (1, 1); its left half shows u from 0.5, its top v towards 0.5.
+    const uint32_t left = At(-0.5f, 0.5f), right = At(0.5f, -0.5f);
+    EXPECT_NEAR(int(left & 0xFF), 159, 12) << "u 0.5 + 0.125";
+    EXPECT_NEAR(int(right & 0xFF), 223, 12) << "u 0.5 + 0.375";
+    EXPECT_NEAR(int((left >> 8) & 0xFF), 95, 12) << "v 0.375";
+    EXPECT_NEAR(int((right >> 8) & 0xFF), 32, 12) << "v 0.125";
+    // Off, the whole texture again.
+    uv.SetEnabled(false);
+    DrawFrame();
+    EXPECT_NEAR(int(At(-0.5f, 0.5f) & 0xFF), 64, 12);
+}

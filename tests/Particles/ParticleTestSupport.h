@@ -8,13 +8,14 @@
 #include "Core/Objects/GameObjectTestSupport.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
-
+#include "Runtime/Player/Serialize/SerializedDataCopy.h"
 
 struct ParticleFixture : GameObjectFixture
 {
     // A system on its own active game object, playing nothing yet: seed 7, rate 0, no bursts, the
     // shape module off so particles start at the origin along +z.
-    ParticleSystem* NewSystem(const char* name = "particles", bool withRenderer = false, Transform* parent = nullptr)
+    ParticleSystem* NewSystem(const char* name = "particles", bool withRenderer = false,
+                              Transform* parent = nullptr)
     {
         Vantu::GameObject* go = NewGameObject(name, parent, {}, false);
         auto* system = MakeReset<ParticleSystem>(ClassID_ParticleSystem);
@@ -31,6 +32,16 @@ struct ParticleFixture : GameObjectFixture
         go->Activate();
         system->AwakeAfterLoad(1);
         return system;
+    }
+
+    // A new system that read the given one's binary form.
+    ParticleSystem* Reloaded(ParticleSystem* system)
+    {
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        WriteObjectToBuffer(*system, bytes, kNoTransferFlags);
+        ParticleSystem* copy = NewSystem("reloaded");
+        ReadObjectFromBuffer(*copy, bytes, kNoTransferFlags);
+        return copy;
     }
 
     static void Frames(ParticleSystem* system, int count, float dt)
