@@ -553,22 +553,51 @@ std::string ContentShader(const char* file)
 }
 
 // The shaders the default game and the engine ship, as the player builds them: each draws a
-// white quad over black with its tint on a white texture.
+// white quad over opaque black with its tint and its textures, each texture one of three
+// uniform ones (white, orange, white at half alpha), so that what the shader takes from each
+// shows in the pixel.
 TEST_F(ShaderDeviceProgramTest, TheShippedShadersDraw)
 {
-    const TextureID white = MakeTexture(RGBA(255, 255, 255, 255), RGBA(255, 255, 255, 255));
+    enum Fill
+    {
+        White,
+        Orange,
+        HalfAlpha
+    };
+    const uint32_t fills[] = {RGBA(255, 255, 255, 255), RGBA(255, 128, 0, 255), RGBA(255, 255, 255, 128)};
+    TextureID textures[3];
+    for (int i = 0; i < 3; ++i)
+        textures[i] = MakeTexture(fills[i], fills[i]);
     const struct
     {
         const char* file;
         float tint[4];
+        Fill main;  // _MainTex and the flare texture
+        Fill other; // the halo falloff and the GUI clip texture
         uint32_t expected;
     } cases[] = {
-        {"Game-Tinted.shader", {0, 1, 0, 1}, RGBA(0, 255, 0, 255)},
-        {"Internal-ErrorShader.shader", {0, 1, 0, 1}, RGBA(255, 0, 255, 255)},
+        {"Game-Tinted.shader", {0, 1, 0, 1}, White, White, RGBA(0, 255, 0, 255)},
+        {"Internal-ErrorShader.shader", {0, 1, 0, 1}, White, White, RGBA(255, 0, 255, 255)},
         // Blended by the tint's alpha over the opaque black behind it (alpha blends alike).
-        {"Sprites-Default.shader", {0, 1, 1, 0.5f}, RGBA(0, 128, 128, 191)},
+        {"Sprites-Default.shader", {0, 1, 1, 0.5f}, White, White, RGBA(0, 128, 128, 191)},
         // The vertex colour, whatever the material holds.
-        {"Internal-Clear.shader", {0, 0, 1, 1}, RGBA(255, 255, 255, 255)},
+        {"Internal-Clear.shader", {0, 0, 1, 1}, White, White, RGBA(255, 255, 255, 255)},
+        // The source as it is.
+        {"Internal-BlitCopy.shader", {0, 0, 1, 1}, Orange, White, RGBA(255, 128, 0, 255)},
+        // An even collected term stays what it was under either blur.
+        {"Shadow-ScreenBlur.shader", {0, 0, 1, 1}, Orange, White, RGBA(255, 128, 0, 255)},
+        {"Shadow-ScreenBlurRotated.shader", {0, 0, 1, 1}, Orange, White, RGBA(255, 128, 0, 255)},
+        // Added to the black: the flare texture, and the vertex colour by the falloff's alpha.
+        {"Internal-Flare.shader", {0, 0, 1, 1}, Orange, White, RGBA(255, 128, 0, 255)},
+        {"Internal-Halo.shader", {0, 0, 1, 1}, White, HalfAlpha, RGBA(128, 128, 128, 255)},
+        // GUI textures: blended by the texture's alpha, or copied with it.
+        {"Internal-GUITexture.shader", {0, 0, 1, 1}, HalfAlpha, White, RGBA(128, 128, 128, 191)},
+        {"Internal-GUITextureBlit.shader", {0, 0, 1, 1}, HalfAlpha, White, RGBA(255, 255, 255, 128)},
+        // Clipped by the clip texture's alpha; text takes only the font texture's alpha.
+        {"Internal-GUITextureClip.shader", {0, 0, 1, 1}, Orange, HalfAlpha, RGBA(128, 64, 0, 191)},
+        {"Internal-GUITextureClipText.shader", {0, 0, 1, 1}, Orange, HalfAlpha, RGBA(128, 128, 128, 191)},
+        // The tinted vertex colour by the glyphs' coverage.
+        {"Font.shader", {0, 1, 1, 1}, HalfAlpha, White, RGBA(0, 128, 128, 191)},
     };
     for (const auto& c : cases)
     {
@@ -576,9 +605,14 @@ TEST_F(ShaderDeviceProgramTest, TheShippedShadersDraw)
         ASSERT_NE(pass, nullptr) << c.file;
         Prismel::PropertySheet sheet;
         sheet.SetVector(FastPropertyName("_Color").index, c.tint);
-        sheet.SetTextureWithScaleOffset(FastPropertyName("_MainTex").index, int32_t(white), 2, 2, 0.5f, 0.5f, 1,
-                                        1);
-        EXPECT_TRUE(CloseColor(DrawWith(*pass, &sheet), c.expected)) << c.file << " " << std::hex << Pixel(16, 16);
+        for (const char* name : {"_MainTex", "_FlareTexture"})
+            sheet.SetTextureWithScaleOffset(FastPropertyName(name).index, int32_t(textures[c.main]), 2, 2,
+                                            0.5f, 0.5f, 1, 1);
+        for (const char* name : {"_HaloFalloff", "_GUIClipTexture"})
+            sheet.SetTextureWithScaleOffset(FastPropertyName(name).index, int32_t(textures[c.other]), 2, 2,
+                                            0.5f, 0.5f, 1, 1);
+        EXPECT_TRUE(CloseColor(DrawWith(*pass, &sheet), c.expected))
+            << c.file << " " << std::hex << Pixel(16, 16);
     }
 }
 

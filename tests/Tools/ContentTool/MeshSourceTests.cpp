@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "ContentToolTestSupport.h"
+#include "Runtime/Player/Loading/BuiltinResourceManager.h"
 #include "Runtime/Player/Serialize/SerializedFile.h"
 #include "Runtime/Rendering/Mesh/Mesh.h"
 #include "Tools/ContentTool/ContentBuilder.h"
@@ -125,12 +127,33 @@ TEST_F(MeshSourceTest, CompressedSourcesReadBackWithinTheirSteps)
     EXPECT_EQ(mesh->GetIndexCount(), 9u);
 }
 
-TEST_F(MeshSourceTest, TheBuiltinResourcesHoldTheGeneratedShapes)
+// Every asset the engine looks up by name is in the built-in resources under the local ID and
+// the class its entry gives (except the default GUI skin and the script assets); the primitive
+// shapes are generated whole.
+TEST_F(MeshSourceTest, TheBuiltinResourcesHoldEveryEntryAndTheGeneratedShapes)
 {
     std::vector<std::string> errors;
     ASSERT_TRUE(BuildSerializedFile(std::string(VANTU_CONTENT_SOURCES) + "/vantu default resources.json",
                                     output, errors))
         << (errors.empty() ? "" : errors[0]);
+    {
+        SerializedFile built;
+        ASSERT_TRUE(built.OpenFromDisk(output, nullptr, 4096, 2, 0, 0));
+        BuiltinResourceManager& builtins = GetBuiltinResourceManager();
+        ASSERT_TRUE(builtins.GetEntries().empty());
+        InitializeBuiltinResources();
+        int checked = 0;
+        for (const BuiltinResourceEntry& entry : builtins.GetEntries())
+        {
+            if (std::strncmp(entry.name, "GameSkin/", 9) == 0 || entry.classID == ClassID_MonoScript)
+                continue;
+            EXPECT_EQ(built.GetClassID(entry.localFileID), entry.classID)
+                << entry.name << " " << entry.localFileID;
+            ++checked;
+        }
+        builtins.Clear();
+        EXPECT_EQ(checked, 39);
+    }
     for (int64_t pathID : {10200, 10202, 10203, 10204, 10205, 10206, 10207, 10208, 10209, 10210})
     {
         Mesh* mesh = Load(pathID);
