@@ -100,6 +100,8 @@ class AnimationState
     void MarkForDestruction() { m_MarkedForDestruction = true; }
     uint32_t GetDirtyMask() const { return m_DirtyMask; }
     void ClearDirtyMask() { m_DirtyMask = 0; }
+    // The owning component rebinds its curves on its next sample.
+    void MarkDirty() { m_DirtyMask |= kRebind; }
     const Curves& GetCurves() const;
     Curves& GetOwnCurves() { return m_OwnCurves; }
     // The collector handle of the state's managed object, made on the first script request;
