@@ -102,7 +102,8 @@ class AnimationState
     void ClearDirtyMask() { m_DirtyMask = 0; }
     // The owning component rebinds its curves on its next sample.
     void MarkDirty() { m_DirtyMask |= kRebind; }
-    const Curves& GetCurves() const;
+    // Read for every bound curve of every sample: kept inline.
+    const Curves& GetCurves() const { return m_SharedCurves ? m_SharedCurves->GetCurves() : m_OwnCurves; }
     Curves& GetOwnCurves() { return m_OwnCurves; }
     // The collector handle of the state's managed object, made on the first script request;
     // the state clears that object's pointer when it goes.
