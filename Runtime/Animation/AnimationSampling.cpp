@@ -39,8 +39,8 @@ struct Contribution
 };
 
 // Blends and writes one bound curve; false when no state contributed.
-bool BlendBinding(const AnimationBoundCurve& bound, size_t index, const Contribution* contributions, int count,
-                  Object*& lastWoken)
+bool BlendBinding(const AnimationBoundCurve& bound, size_t index, const Contribution* contributions,
+                  int count, Object*& lastWoken)
 {
     if (count == 0)
         return false;
@@ -56,7 +56,8 @@ bool BlendBinding(const AnimationBoundCurve& bound, size_t index, const Contribu
         for (int k = 0; k < count; ++k)
         {
             auto* curve = CurveAt<AnimationCurveVector3>(*contributions[k].state, index);
-            sum = sum + curve->EvaluateClamped(contributions[k].state->GetWrappedTime()) * contributions[k].weight;
+            sum = sum +
+                  curve->EvaluateClamped(contributions[k].state->GetWrappedTime()) * contributions[k].weight;
         }
         Transform& transform = *static_cast<Transform*>(bound.targetObject);
         if (kind == kBindPosition)
@@ -130,16 +131,24 @@ void Animation::CalculateWeights(const AnimationState* const* states, int count,
 void Animation::ValidateBoundCurves()
 {
     // One hold of the registry lock for the whole pass: the lookups are the pass's main cost.
+    // Consecutive records of one target (the curves of one object) share one lookup.
     bool valid = true;
+    int32_t checkedID = 0;
+    const Object* checkedObject = nullptr;
     LockObjectRegistry();
     for (const AnimationBoundCurve& bound : m_BoundCurves)
     {
-        if (bound.GetKind() != kBindUnbound &&
-            Object::IDToPointerUnlocked(bound.targetInstanceID) != bound.targetObject)
+        if (bound.GetKind() == kBindUnbound)
+            continue;
+        if (checkedID != 0 && bound.targetInstanceID == checkedID && bound.targetObject == checkedObject)
+            continue;
+        if (Object::IDToPointerUnlocked(bound.targetInstanceID) != bound.targetObject)
         {
             valid = false;
             break;
         }
+        checkedID = bound.targetInstanceID;
+        checkedObject = bound.targetObject;
     }
     UnlockObjectRegistry();
     if (valid)
@@ -150,11 +159,13 @@ void Animation::ValidateBoundCurves()
 
 void Animation::SortStates()
 {
-    std::stable_sort(m_States.begin(), m_States.end(), [](const AnimationState* a, const AnimationState* b) {
-        if (a->GetLayer() != b->GetLayer())
-            return a->GetLayer() > b->GetLayer();
-        return a->GetName() > b->GetName();
-    });
+    std::stable_sort(m_States.begin(), m_States.end(),
+                     [](const AnimationState* a, const AnimationState* b)
+                     {
+                         if (a->GetLayer() != b->GetLayer())
+                             return a->GetLayer() > b->GetLayer();
+                         return a->GetName() > b->GetName();
+                     });
 }
 
 void Animation::RebuildBindings()
@@ -163,8 +174,9 @@ void Animation::RebuildBindings()
     keys.reserve(1024);
     Vantu::GameObject* gameObject = GetGameObject();
     Transform* root = gameObject ? gameObject->GetTransform() : nullptr;
-    auto keyOf = [](const std::string& path, int32_t classID, const std::string& attribute, MonoScript* script,
-                    uint32_t& cachedHash) {
+    auto keyOf = [](const std::string& path, int32_t classID, const std::string& attribute,
+                    MonoScript* script, uint32_t& cachedHash)
+    {
         CurveBindingKey key{path, classID, attribute, script, cachedHash};
         if (cachedHash == 0)
         {
@@ -173,13 +185,17 @@ void Animation::RebuildBindings()
         }
         return key;
     };
-    static const std::string kRotation = "m_LocalRotation", kPosition = "m_LocalPosition", kScale = "m_LocalScale";
+    static const std::string kRotation = "m_LocalRotation", kPosition = "m_LocalPosition",
+                             kScale = "m_LocalScale";
     // Visits every curve of a clip with its key.
-    auto visit = [&](AnimationClip& clip, auto&& use) {
+    auto visit = [&](AnimationClip& clip, auto&& use)
+    {
         for (QuaternionCurve& c : clip.GetRotationCurves())
-            use(keyOf(c.path, ClassID_Transform, kRotation, nullptr, c.hash), c.curve.GetKeyCount(), &c.curve);
+            use(keyOf(c.path, ClassID_Transform, kRotation, nullptr, c.hash), c.curve.GetKeyCount(),
+                &c.curve);
         for (Vector3Curve& c : clip.GetPositionCurves())
-            use(keyOf(c.path, ClassID_Transform, kPosition, nullptr, c.hash), c.curve.GetKeyCount(), &c.curve);
+            use(keyOf(c.path, ClassID_Transform, kPosition, nullptr, c.hash), c.curve.GetKeyCount(),
+                &c.curve);
         for (Vector3Curve& c : clip.GetScaleCurves())
             use(keyOf(c.path, ClassID_Transform, kScale, nullptr, c.hash), c.curve.GetKeyCount(), &c.curve);
         for (FloatCurve& c : clip.GetFloatCurves())
@@ -189,8 +205,10 @@ void Animation::RebuildBindings()
     {
         for (AnimationState* state : m_States)
             if (AnimationClip* clip = state->GetClip())
-                visit(*clip, [&](const CurveBindingKey& key, int, const void*) { AnimationBinder::InsertKey(keys, key); });
-        GetAnimationBinder().BindCurves(keys, *root, m_BoundCurves, m_AnimatedTransforms, m_TransformChangeMask);
+                visit(*clip, [&](const CurveBindingKey& key, int, const void*)
+                      { AnimationBinder::InsertKey(keys, key); });
+        GetAnimationBinder().BindCurves(keys, *root, m_BoundCurves, m_AnimatedTransforms,
+                                        m_TransformChangeMask);
     }
     for (AnimationState* state : m_States)
     {
@@ -199,19 +217,21 @@ void Animation::RebuildBindings()
         if (!clip || !root)
             continue;
         AnimationState::Curves& curves = state->GetOwnCurves();
-        visit(*clip, [&](const CurveBindingKey& key, int keyCount, const void* curve) {
-            if (keyCount < 2)
-                return; // a single key is bound but never sampled
-            auto found = keys.find(key);
-            if (found == keys.end())
-                return;
-            const AnimationBoundCurve& bound = m_BoundCurves[size_t(found->second)];
-            const uint32_t kind = bound.GetKind();
-            if ((kind == kBindPosition || kind == kBindRotation || kind == kBindScale) &&
-                !state->ShouldMixTransform(*static_cast<Transform*>(bound.targetObject)))
-                return;
-            curves[size_t(found->second)] = curve;
-        });
+        visit(*clip,
+              [&](const CurveBindingKey& key, int keyCount, const void* curve)
+              {
+                  if (keyCount < 2)
+                      return; // a single key is bound but never sampled
+                  auto found = keys.find(key);
+                  if (found == keys.end())
+                      return;
+                  const AnimationBoundCurve& bound = m_BoundCurves[size_t(found->second)];
+                  const uint32_t kind = bound.GetKind();
+                  if ((kind == kBindPosition || kind == kBindRotation || kind == kBindScale) &&
+                      !state->ShouldMixTransform(*static_cast<Transform*>(bound.targetObject)))
+                      return;
+                  curves[size_t(found->second)] = curve;
+              });
     }
     m_ActiveStateCount = 0;
     m_DirtyFlags &= ~uint32_t(kRebindDirty);

@@ -34,7 +34,8 @@ AnimationState::~AnimationState()
     ScriptingGCHandleFree(m_ScriptHandle);
 }
 
-void AnimationState::Init(const std::string& name, AnimationClip* clip, double now, int wrapMode, bool isClone)
+void AnimationState::Init(const std::string& name, AnimationClip* clip, double now, int wrapMode,
+                          bool isClone)
 {
     m_Name = name;
     m_Clip = clip;
@@ -178,8 +179,10 @@ void AnimationState::SetSpeed(float speed)
 
 void AnimationState::SetupFade(float targetWeight, float length, bool stopWhenFaded)
 {
-    float speed = length > 0.001f ? (targetWeight - m_Weight) / length : (targetWeight - m_Weight) * 100000.0f;
-    if (m_Fading && std::fabs(m_FadeTarget - targetWeight) < 0.0001f && std::fabs(m_FadeSpeed) > std::fabs(speed))
+    float speed =
+        length > 0.001f ? (targetWeight - m_Weight) / length : (targetWeight - m_Weight) * 100000.0f;
+    if (m_Fading && std::fabs(m_FadeTarget - targetWeight) < 0.0001f &&
+        std::fabs(m_FadeSpeed) > std::fabs(speed))
         speed = m_FadeSpeed;
     if (std::fabs(speed) < 0.0001f)
         speed = std::copysign(100000.0f, speed);
@@ -221,11 +224,6 @@ void AnimationState::ShareCurvesWith(AnimationState& source)
 {
     m_OwnCurves.clear();
     m_SharedCurves = &source;
-}
-
-const AnimationState::Curves& AnimationState::GetCurves() const
-{
-    return m_SharedCurves ? m_SharedCurves->GetCurves() : m_OwnCurves;
 }
 
 void AnimationState::AllocateCurves(size_t count)

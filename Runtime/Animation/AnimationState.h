@@ -100,7 +100,10 @@ class AnimationState
     void MarkForDestruction() { m_MarkedForDestruction = true; }
     uint32_t GetDirtyMask() const { return m_DirtyMask; }
     void ClearDirtyMask() { m_DirtyMask = 0; }
-    const Curves& GetCurves() const;
+    // The owning component rebinds its curves on its next sample.
+    void MarkDirty() { m_DirtyMask |= kRebind; }
+    // Read for every bound curve of every sample: kept inline.
+    const Curves& GetCurves() const { return m_SharedCurves ? m_SharedCurves->GetCurves() : m_OwnCurves; }
     Curves& GetOwnCurves() { return m_OwnCurves; }
     // The collector handle of the state's managed object, made on the first script request;
     // the state clears that object's pointer when it goes.

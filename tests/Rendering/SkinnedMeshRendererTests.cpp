@@ -18,16 +18,17 @@
 
 namespace
 {
-const bool g_RealClasses = UseRealClassForTests(ClassID_Camera, &RegisterClass_Camera) &&
-                           UseRealClassForTests(ClassID_TextAsset, &RegisterClass_TextAsset) &&
-                           UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
-                           UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
-                           UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
-                           UseRealClassForTests(ClassID_Texture, &RegisterClass_Texture) &&
-                           UseRealClassForTests(ClassID_Texture2D, &RegisterClass_Texture2D) &&
-                           UseRealClassForTests(ClassID_PlayerSettings, &RegisterClass_PlayerSettings) &&
-                           UseRealClassForTests(ClassID_Renderer, &RegisterClass_Renderer) &&
-                           UseRealClassForTests(ClassID_SkinnedMeshRenderer, &RegisterClass_SkinnedMeshRenderer);
+const bool g_RealClasses =
+    UseRealClassForTests(ClassID_Camera, &RegisterClass_Camera) &&
+    UseRealClassForTests(ClassID_TextAsset, &RegisterClass_TextAsset) &&
+    UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
+    UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
+    UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
+    UseRealClassForTests(ClassID_Texture, &RegisterClass_Texture) &&
+    UseRealClassForTests(ClassID_Texture2D, &RegisterClass_Texture2D) &&
+    UseRealClassForTests(ClassID_PlayerSettings, &RegisterClass_PlayerSettings) &&
+    UseRealClassForTests(ClassID_Renderer, &RegisterClass_Renderer) &&
+    UseRealClassForTests(ClassID_SkinnedMeshRenderer, &RegisterClass_SkinnedMeshRenderer);
 
 using Vantu::GameObject;
 
@@ -35,7 +36,8 @@ const uint32_t kRed = RGBA(255, 0, 0, 255), kBlack = RGBA(0, 0, 0, 255);
 
 // The colour is the texture sampled at the vertex colour's red and green.
 const char* kTexturedShader =
-    "Shader \"Test/SkinnedTextured\" { Properties { _MainTex (\"t\", 2D) = \"white\" {} }\n SubShader { Pass { "
+    "Shader \"Test/SkinnedTextured\" { Properties { _MainTex (\"t\", 2D) = \"white\" {} }\n SubShader { Pass "
+    "{ "
     "Cull Off ZTest Always ZWrite Off Program \"vp\" { SubProgram \"gles \" { Bind \"vertex\" Vertex Bind "
     "\"color\" Color \"#ifdef VERTEX\nattribute vec4 _glesVertex; attribute vec4 _glesColor; uniform mat4 "
     "glstate_matrix_mvp;\nvarying mediump vec2 v_UV;\nvoid main() { gl_Position = glstate_matrix_mvp * "
@@ -73,7 +75,8 @@ class SkinnedMeshDrawTests : public RendererDrawFixture
     Mesh* Quad(const std::vector<BoneInfluence>& skin, int bindPoses)
     {
         Mesh* mesh = static_cast<Mesh*>(Make(ClassID_Mesh));
-        const Vector3f positions[4] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+        const Vector3f positions[4] = {
+            {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
         const ColorRGBA colors[4] = {ColorRGBA(0, 0, 0, 255), ColorRGBA(255, 0, 0, 255),
                                      ColorRGBA(255, 255, 0, 255), ColorRGBA(0, 255, 0, 255)};
         mesh->SetVertices(positions, 4);
@@ -95,8 +98,8 @@ class SkinnedMeshDrawTests : public RendererDrawFixture
         return go->GetTransform();
     }
 
-    SkinnedMeshRenderer* NewSkinned(Mesh* mesh, Vantu::Material* material, const std::vector<Transform*>& bones,
-                                    int quality)
+    SkinnedMeshRenderer* NewSkinned(Mesh* mesh, Vantu::Material* material,
+                                    const std::vector<Transform*>& bones, int quality)
     {
         GameObject* go = NewGameObject("skinned", nullptr, {}, false);
         SkinnedMeshRenderer* renderer = MakeReset<SkinnedMeshRenderer>(ClassID_SkinnedMeshRenderer);
@@ -120,6 +123,8 @@ class SkinnedMeshDrawTests : public RendererDrawFixture
         settings->GPUSkinningValue() = true;
         GlobalManagerTable::SetSlot(kPlayerSettingsSlot, settings);
     }
+
+    void DrawTexturedSkinnedQuadAcrossALostContext(bool onGPU);
 
     static BoneInfluence Influence(const std::vector<float>& weights)
     {
@@ -251,8 +256,20 @@ TEST_F(SkinnedMeshDrawTests, BlendShapesMoveAMeshWithoutBones)
 
 TEST_F(SkinnedMeshDrawTests, ATexturedSkinnedQuadDrawsTheSamePixelsAfterTheContextIsLost)
 {
-    InstallGraphicsReloadHooks();
     NewCamera();
+    // On the CPU, and on the 3.0 device's transform feedback when the settings allow it.
+    for (bool gpu : {false, true})
+    {
+        SCOPED_TRACE(gpu ? "GPU allowed" : "CPU");
+        if (gpu)
+            UseGPUSkinning();
+        DrawTexturedSkinnedQuadAcrossALostContext(gpu && GetGLESContextMajorVersion() >= 3);
+    }
+}
+
+void SkinnedMeshDrawTests::DrawTexturedSkinnedQuadAcrossALostContext(bool onGPU)
+{
+    InstallGraphicsReloadHooks();
     Shader* shader = static_cast<Shader*>(Make(ClassID_Shader));
     ASSERT_TRUE(shader->SetScript(kTexturedShader)) << m_Log.Text();
     Vantu::Material* material = Vantu::Material::CreateMaterial(*shader, 0);
@@ -271,9 +288,12 @@ TEST_F(SkinnedMeshDrawTests, ATexturedSkinnedQuadDrawsTheSamePixelsAfterTheConte
     Transform* bone = Bone(Vector3f(0.5f, 0, 0));
     bone->SetLocalScale(Vector3f(2, 2, 1));
     Mesh* mesh = Quad(std::vector<BoneInfluence>(4, Influence({1})), 1);
-    NewSkinned(mesh, material, {bone}, 1);
+    SkinnedMeshRenderer* renderer = NewSkinned(mesh, material, {bone}, 1);
     DrawSkinnedFrame();
     DrawSkinnedFrame();
+    const bool skinnedOnGPU =
+        renderer->GetVertexBuffer() && renderer->GetVertexBuffer()->GetStreamMode(0) != kStreamModeDynamic;
+    EXPECT_EQ(skinnedOnGPU, onGPU);
     const std::vector<uint32_t> before = ReadTestPixels(DeviceSession::kSize, DeviceSession::kSize);
     EXPECT_EQ(At(0, -0.5f), RGBA(255, 0, 0, 255));
     EXPECT_EQ(At(1, 0.5f), RGBA(255, 255, 255, 255));
@@ -293,7 +313,14 @@ TEST_F(SkinnedMeshDrawTests, ATexturedSkinnedQuadDrawsTheSamePixelsAfterTheConte
     ASSERT_TRUE(m_Session.context->MakeFramebuffer(DeviceSession::kSize, DeviceSession::kSize));
     DrawSkinnedFrame();
     EXPECT_EQ(ReadTestPixels(DeviceSession::kSize, DeviceSession::kSize), before);
+    // The bone still moves the quad on the new context.
+    bone->SetPosition(Vector3f(-0.5f, 0, 0));
+    DrawSkinnedFrame();
+    EXPECT_EQ(At(-1, -0.5f), RGBA(255, 0, 0, 255));
+    EXPECT_EQ(At(0, 0.5f), RGBA(255, 255, 255, 255));
     RemoveGraphicsReloadHooks();
+    DestroyObjectChecked(renderer->GetGameObject(), true);
+    DestroyObjectChecked(bone->GetGameObject(), true);
 }
 
 TEST_F(SkinnedMeshDrawTests, WithoutBonesNothingIsSkinnedAndTheBoundsStayEmptyAndDirty)

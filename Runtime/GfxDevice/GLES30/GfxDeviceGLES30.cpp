@@ -370,6 +370,7 @@ void GfxDeviceGLES30::ReloadResources()
         m_QuadIndexBuffer30->Release();
     m_QuadIndexBuffer30 = nullptr;
     GetDataBufferPoolGLES30().InvalidateAll();
+    ForgetTransformFeedbackSkinning();
     // The meshes' buffers went with the context: each forgets its names and uploads its copy
     // into new ones.
     RecreateAllVBOs();

@@ -48,6 +48,8 @@ struct Job
 };
 std::set<Job> g_Queue;
 int g_PendingJobs = 0;
+// Every mesh's skinning, so that a lost context reaches them all.
+std::set<TransformFeedbackSkinningInfo*> g_Infos;
 
 // Process-wide scratch of the buffer and texture methods, used only between Lock and Unlock.
 std::vector<float>& SharedFloats(size_t count)
@@ -130,6 +132,12 @@ class UniformBufferTFMethod : public TFMethod
     }
     void Bind(GLint) override { GLES_CHK(glBindBufferBase(GL_UNIFORM_BUFFER, 0, m_Buffer)); }
     void Unbind() override {}
+    void ForgetNames() override
+    {
+        m_Buffer = 0;
+        m_Allocated = -1;
+        m_Mapped = false;
+    }
     bool CanHandle(int boneCount) const override
     {
         const GLESCapabilities& gles = GetGraphicsCaps().gles;
@@ -147,7 +155,16 @@ class TextureTFMethod : public TFMethod
 {
   public:
     TextureTFMethod() : TFMethod(kTexture) { GLES_CHK(glGenTextures(3, m_Textures)); }
-    ~TextureTFMethod() override { GLES_CHK(glDeleteTextures(3, m_Textures)); }
+    ~TextureTFMethod() override
+    {
+        if (m_Textures[0])
+            GLES_CHK(glDeleteTextures(3, m_Textures));
+    }
+    void ForgetNames() override
+    {
+        for (int i = 0; i < 3; ++i)
+            m_Textures[i] = 0, m_Uploaded[i] = 0;
+    }
     float* Lock(int floatCount) override
     {
         m_Height = floatCount / 12;
@@ -286,8 +303,14 @@ std::string MakeTransformFeedbackVertexShader(uint32_t channelMap, int bonesPerV
     return s;
 }
 
+TransformFeedbackSkinningInfo::TransformFeedbackSkinningInfo()
+{
+    g_Infos.insert(this);
+}
+
 TransformFeedbackSkinningInfo::~TransformFeedbackSkinningInfo()
 {
+    g_Infos.erase(this);
     for (auto it = g_Queue.begin(); it != g_Queue.end();)
         it = it->info == this ? g_Queue.erase(it) : std::next(it);
     g_PendingJobs = int(g_Queue.size());
@@ -574,6 +597,35 @@ void CleanupTransformFeedbackSkinning()
     if (g_FragmentShader)
         GLES_CHK(glDeleteShader(g_FragmentShader));
     g_FragmentShader = 0;
+}
+
+void TransformFeedbackSkinningInfo::ForgetContext()
+{
+    m_SourceBuffer = 0;
+    m_SourceBufferSize = 0;
+    m_VertexArray = 0;
+    m_TransformFeedback = 0;
+    m_Program = nullptr;
+    if (m_Method)
+        m_Method->ForgetNames();
+    delete m_Method;
+    m_Method = nullptr;
+    m_BoneCount = 0;
+    // A mesh with no vertices is one never set up: its renderer sends the source data again.
+    m_VertexCount = 0;
+}
+
+void ForgetTransformFeedbackSkinning()
+{
+    for (const auto& entry : g_Programs)
+        if (GetCurrentGLProgram() == entry.second.program)
+            InvalidateCurrentGLProgram();
+    g_Programs.clear();
+    g_FragmentShader = 0;
+    g_Queue.clear();
+    g_PendingJobs = 0;
+    for (TransformFeedbackSkinningInfo* info : g_Infos)
+        info->ForgetContext();
 }
 
 size_t GetTransformFeedbackProgramCount()

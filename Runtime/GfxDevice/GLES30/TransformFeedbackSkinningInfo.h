@@ -62,6 +62,8 @@ class TFMethod
     virtual void Bind(GLint bonesLocation) = 0;
     virtual void Unbind() = 0;
     virtual bool CanHandle(int boneCount) const = 0;
+    // The context that held the method's buffer or textures is gone: drop their names unfreed.
+    virtual void ForgetNames() {}
     Kind GetKind() const { return m_Kind; }
 
   private:
@@ -76,6 +78,7 @@ void SetSkinningTargetBufferGetter(SkinningTargetBufferGetter getter);
 class TransformFeedbackSkinningInfo : public GPUSkinningInfo
 {
   public:
+    TransformFeedbackSkinningInfo();
     ~TransformFeedbackSkinningInfo() override;
     void UpdateSourceData(const void* vertices, const void* influences, bool changed) override;
     void UpdateSourceBones(int boneCount, const Matrix4x4f* bones) override;
@@ -97,6 +100,10 @@ class TransformFeedbackSkinningInfo : public GPUSkinningInfo
         GLint boneIndicesLocation = -1, boneWeightsLocation = -1;
     };
 
+    // Drops every GL name this mesh holds without deleting it and forgets its set-up, so that
+    // its owner hands it the source data again.
+    void ForgetContext();
+
   private:
     void PrepareProgramAndVertexArray();
     static void RunQueue();
@@ -115,4 +122,8 @@ std::string MakeTransformFeedbackVertexShader(uint32_t channelMap, int bonesPerV
                                               int boneCount);
 // Deletes every shared skinning program and the shared fragment shader (device shutdown).
 void CleanupTransformFeedbackSkinning();
+// After a lost context: the shared programs and every mesh's buffers, vertex arrays and
+// feedback objects are forgotten unfreed (their names may already belong to new objects); each
+// mesh builds them again when it is next skinned.
+void ForgetTransformFeedbackSkinning();
 size_t GetTransformFeedbackProgramCount();

@@ -35,9 +35,13 @@ VANTU_BINDING float AnimationState_Get_Custom_PropTime(MonoObject* self)
     return float(State(self).GetTime());
 }
 
+// A time set by a script also marks the state dirty, so the component binds its curves again
+// (to objects made since) at its next sample; the component's own time changes do not.
 VANTU_BINDING void AnimationState_Set_Custom_PropTime(MonoObject* self, float time)
 {
-    State(self).SetTime(time);
+    AnimationState& state = State(self);
+    state.SetTime(time);
+    state.MarkDirty();
 }
 
 // No guard for a clip without length: the quotient is what division gives.
@@ -51,6 +55,7 @@ VANTU_BINDING void AnimationState_Set_Custom_PropNormalizedTime(MonoObject* self
 {
     AnimationState& state = State(self);
     state.SetTime(time * state.GetLength());
+    state.MarkDirty();
 }
 
 VANTU_BINDING float AnimationState_Get_Custom_PropSpeed(MonoObject* self)

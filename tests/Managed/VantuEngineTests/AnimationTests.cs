@@ -301,6 +301,36 @@ namespace VantuTests
         }
 
         [Test]
+        public void ATimeSetByAScriptRebindsTheCurves()
+        {
+            GameObject root = Scene.Make("Reaching", null);
+            Animation animation = root.AddComponent<Animation>();
+            AnimationClip reach = new AnimationClip();
+            reach.name = "reach";
+            reach.SetCurve("late", typeof(Transform), "localPosition.x", AnimationCurve.Linear(0, 0, 2, 2));
+            reach.SetCurve("later", typeof(Transform), "localPosition.x", AnimationCurve.Linear(0, 0, 2, 2));
+            animation.AddClip(reach, "reach");
+            animation.Play("reach");
+            AnimationState state = animation["reach"];
+            state.weight = 1;
+            animation.Sample();
+            // Made after the curves were bound: nothing poses it until something rebinds them.
+            Transform late = Scene.Make("late", root).transform;
+            animation.Sample();
+            Assert.AreEqual(0f, late.localPosition.x, "bound before it existed");
+            state.time = 1;
+            animation.Sample();
+            Assert.IsTrue(Near(late.localPosition.x, 1), "rebound by the time: " + late.localPosition.x);
+            Transform later = Scene.Make("later", root).transform;
+            animation.Sample();
+            Assert.AreEqual(0f, later.localPosition.x, "bound before it existed");
+            state.normalizedTime = 0.75f;
+            animation.Sample();
+            Assert.IsTrue(Near(later.localPosition.x, 1.5f), "rebound by the normalised time: " + later.localPosition.x);
+            Object.DestroyImmediate(root);
+        }
+
+        [Test]
         public void TheComponentAnswersMissingStatesAndItsSettings()
         {
             AnimationClip move;
