@@ -1,0 +1,324 @@
+using System;
+using System.Collections.Generic;
+using Game;
+using VantuEngine;
+
+namespace VantuTests.GameBoard
+{
+    // The pointer as a test holds it.
+    public sealed class ScriptedPointer : IBoardPointer
+    {
+        public bool held;
+        public bool wentDown;
+        public Vector3 point;
+
+        public bool Held { get { return held; } }
+        public bool WentDown { get { return wentDown; } }
+        public Vector3 WorldPoint { get { return point; } }
+    }
+
+    // A level in play on a board of letters (top row first, '.' empty): the three play states on
+    // one machine, the level flow's transitions, a scripted pointer and frames of a fixed length.
+    public sealed class PlayFixture : IDisposable
+    {
+        public readonly BoardFixture f;
+        public readonly ScriptedPointer pointer = new ScriptedPointer();
+        public readonly Dictionary<char, BlockGroup> groups = new Dictionary<char, BlockGroup>();
+        public PlayStateMachine machine;
+        public BoardInputController input;
+        public ChainResolveState resolve;
+        public BoardMoveState movement;
+        public Game.Board board;
+        public const float Frame = 0.02f;
+
+        public PlayFixture(int seed, string colours, params string[] rows)
+        {
+            f = new BoardFixture(seed);
+            BoardInputController.Pointer = pointer;
+            HintFinder.noChainPossible = false;
+            List<SpawnEntry> table = new List<SpawnEntry>();
+            foreach (char c in colours)
+            {
+                groups[c] = f.Group(c.ToString(), f.Type(c.ToString(), f.Element(c.ToString())));
+                table.Add(BoardFixture.Entry(groups[c], 1f, -1));
+            }
+            LevelDefinition level = f.Level(rows[0].Length, rows.Length, null, table.ToArray());
+            level.moveLimit = 5;
+            for (int r = 0; r < rows.Length; r++)
+                for (int x = 0; x < rows[r].Length; x++)
+                    if (rows[r][x] != '.')
+                        level.blockLayout.Set(x, rows.Length - 1 - r, groups[rows[r][x]]);
+            f.counters.moveLimit = level.moveLimit;
+            movement = new BoardMoveState();
+            BoardServices.Movement = movement;
+            board = f.Board(level);
+            ChainTier tier = new ChainTier();
+            tier.threshold = 3;
+            board.tiers = new List<ChainTier> { tier };
+            input = new BoardInputController();
+            resolve = new ChainResolveState();
+            board.inputState = input;
+            board.resolveState = resolve;
+            board.movementState = movement;
+            BoardServices.Chain = new PlayChainQueries(board);
+            machine = new PlayStateMachine();
+            machine.AddState(input);
+            machine.AddState(resolve);
+            machine.AddState(movement);
+            machine.ChangeState(BoardMoveState.StateName);
+        }
+
+        public void Step()
+        {
+            TestPlatform.NextFrame(Frame);
+            LevelPlay.Advance(machine, f.counters);
+        }
+
+        // Frames until the input state is current and the hint finder has searched.
+        public void Settle()
+        {
+            for (int i = 0; i < 500 && (machine.current != input || input.hintFinder.IsRecomputeRequested()); i++)
+                Step();
+            Assert.IsTrue(machine.current == input && !input.hintFinder.IsRecomputeRequested(), "the board settles");
+        }
+
+        // The pointer held over the centre of cell (x, y) for one frame.
+        public void Touch(int x, int y, bool down)
+        {
+            pointer.held = true;
+            pointer.wentDown = down;
+            pointer.point = board.transform.position + board.CellToWorld(x, y, true);
+            Step();
+            pointer.wentDown = false;
+        }
+
+        public void Lift()
+        {
+            pointer.held = false;
+            Step();
+        }
+
+        // The chain as cells "x,y x,y".
+        public string Chain()
+        {
+            List<string> cells = new List<string>();
+            foreach (Block b in input.chain)
+                cells.Add((int)b.GetCell().x + "," + (int)b.GetCell().y);
+            return string.Join(" ", cells.ToArray());
+        }
+
+        // The visible board in letters, top row first, rows split by '/'.
+        public string Letters()
+        {
+            List<string> rows = new List<string>();
+            for (int y = board.VisibleHeight() - 1; y >= 0; y--)
+            {
+                string row = "";
+                for (int x = 0; x < board.Width(); x++)
+                {
+                    Block b = board.GetTile(x, y);
+                    row += b == null ? "." : b.type.name;
+                }
+                rows.Add(row);
+            }
+            return string.Join("/", rows.ToArray());
+        }
+
+        public void Dispose()
+        {
+            machine.ShutdownAll();
+            BoardInputController.Pointer = new MousePointer();
+            HintFinder.noChainPossible = false;
+            f.Dispose();
+        }
+    }
+
+    public class ChainInputTests
+    {
+        private static readonly string[] Rows = { "RGR", "GRG", "RRB" };
+
+        [Test]
+        public void ChainsGrowOverLinkingNeighboursAndStepBack()
+        {
+            using (PlayFixture p = new PlayFixture(3, "RGB", Rows))
+            {
+                p.Settle();
+                // cell touched, a new touch, the chain after it
+                object[,] steps = {
+                    { 0, 0, true, "0,0" },          // a red block starts
+                    { 1, 1, false, "0,0 1,1" },     // a diagonal neighbour of its element
+                    { 1, 1, false, "0,0 1,1" },     // holding still changes nothing
+                    { 1, 2, false, "0,0 1,1" },     // another element is refused
+                    { 2, 2, false, "0,0 1,1 2,2" }, // diagonal again
+                    { 1, 1, false, "0,0 1,1" },     // back onto the block before the last
+                    { 0, 0, false, "0,0" },         // and again
+                    { 2, 2, false, "0,0" },         // two cells away is no neighbour
+                    { 0, 0, true, "0,0" },          // the same block in a new touch: no change
+                    { 1, 0, false, "0,0 1,0" },
+                    { 2, 0, false, "0,0 1,0" },     // blue does not link with red
+                    { 0, 0, false, "0,0" },         // stepping back to the first
+                };
+                for (int i = 0; i < steps.GetLength(0); i++)
+                {
+                    p.Touch((int)steps[i, 0], (int)steps[i, 1], (bool)steps[i, 2]);
+                    Assert.AreEqual((string)steps[i, 3], p.Chain(), "step " + i);
+                }
+            }
+        }
+
+        [Test]
+        public void ReleaseBelowTheThresholdUsesNoMove()
+        {
+            using (PlayFixture p = new PlayFixture(3, "RGB", Rows))
+            {
+                p.Settle();
+                p.Touch(0, 0, true);
+                p.Touch(1, 0, false);
+                p.Lift();
+                Assert.AreEqual("", p.Chain(), "the chain unwinds");
+                Assert.AreEqual(0, p.f.counters.moves, "no move used");
+                Assert.IsTrue(p.machine.current == p.input && !p.resolve.HasPending(), "still drawing, nothing resolves");
+                p.Touch(10, 0, true);
+                p.Touch(0, -3, true);
+                Assert.AreEqual("", p.Chain(), "points off the board touch nothing");
+            }
+        }
+
+        [Test]
+        public void PointsJustLeftOfTheBoardMapToTheFirstColumnAndTheDistanceDecides()
+        {
+            using (PlayFixture p = new PlayFixture(3, "RGB", Rows))
+            {
+                p.Settle();
+                Vector3 origin = p.board.transform.position;
+                p.pointer.held = true;
+                p.pointer.wentDown = true;
+                p.pointer.point = origin + new Vector3(-p.board.cellWidth * 0.5f, p.board.cellHeight * 0.5f, 0f);
+                p.Step();
+                Assert.AreEqual("", p.Chain(), "half a cell left of the board: column 0, but a cell from its centre");
+                p.pointer.point = origin + new Vector3(p.board.cellWidth * 0.05f, p.board.cellHeight * 0.5f, 0f);
+                p.Step();
+                Assert.AreEqual("0,0", p.Chain(), "near the left edge, within the radius");
+            }
+        }
+    }
+
+    public class ChainResolveTests
+    {
+        [Test]
+        public void ACommittedChainIsHitStepByStepAndTheBoardRefills()
+        {
+            using (PlayFixture p = new PlayFixture(11, "RGB", "RGR", "GRG", "RRB"))
+            {
+                p.Settle();
+                p.Touch(0, 0, true);
+                p.Touch(1, 0, false);
+                p.Touch(1, 1, false);
+                p.Lift();
+                Assert.AreEqual(1, p.f.counters.moves, "one move used");
+                Assert.IsTrue(p.machine.current == p.resolve, "the chain resolves");
+                List<PendingHit> hits = p.resolve.pendingHits;
+                Assert.AreEqual(3, hits.Count, "a hit per block");
+                for (int k = 0; k < 3; k++)
+                    Assert.IsTrue(Math.Abs(hits[k].delay - (k + 1) * p.board.stepDelay) < 1e-5f,
+                                  "block " + k + " is hit after " + (k + 1) + " steps, not " + hits[k].delay);
+                p.Settle();
+                Assert.AreEqual(9, p.board.blockCells.Count, "the board is full again");
+                Assert.AreEqual(Expected, p.Letters(), "the refilled board for the seed");
+                Assert.AreEqual(0, p.movement.FallingCount(), "nothing moves");
+            }
+        }
+
+        // The blocks above the chain fell (green onto the first cell, red onto the green); the seed
+        // gives the three new ones.
+        private const string Expected = "GGR/RBG/GGB";
+
+        [Test]
+        public void ASplashHitsReactingNeighboursOnceAShortWhileLater()
+        {
+            using (PlayFixture p = new PlayFixture(11, "RGB", "RGR", "GRG", "RRB"))
+            {
+                p.Settle();
+                Block blue = p.board.GetTile(2, 0);
+                blue.reactsFlag = true;
+                p.resolve.committedCount = 1;
+                p.resolve.EnqueueHit(p.board.GetTile(1, 0), Vector2.zero, 1f, true, 1, null, false);
+                p.resolve.EnqueueHit(p.board.GetTile(2, 1), Vector2.zero, 2f, true, 1, null, false);
+                List<PendingHit> hits = p.resolve.pendingHits;
+                Assert.AreEqual(3, hits.Count, "two direct hits and one splash, never a second on a pending block");
+                Assert.IsTrue(hits[1].block == blue && !hits[1].direct, "the splash on the reacting neighbour");
+                Assert.IsTrue(Math.Abs(hits[1].delay - hits[0].delay - ChainResolveState.SplashDelay) < 1e-5f,
+                              "0.05 s after its direct hit");
+                p.resolve.Cleanup();
+            }
+        }
+    }
+
+    public class BoardMovementTests
+    {
+        [Test]
+        public void BlocksFallIntoEmptyCellsAndTheLevelBlocksDropIn()
+        {
+            using (PlayFixture p = new PlayFixture(5, "RG", "R.", "..", "GR"))
+            {
+                Assert.IsTrue(p.movement.FallingCount() == 3, "the level's blocks drop in: " + p.movement.FallingCount());
+                Block top = p.board.GetTile(0, 2);
+                Assert.IsTrue(Math.Abs(top.transform.localPosition.y - p.board.CellToWorld(0, 3, true).y) < 1e-3f,
+                              "a dropping block starts a cell above");
+                p.Settle();
+                Assert.IsTrue(p.board.GetTile(0, 1) == top, "the block over the gap fell onto the one below");
+                Assert.AreEqual(6, p.board.blockCells.Count, "the empty cells were refilled");
+                Assert.IsTrue(Math.Abs(top.transform.localPosition.y - p.board.CellToWorld(0, 1, true).y) < 1e-3f,
+                              "drawn in its cell");
+            }
+        }
+    }
+
+    public class HintFinderTests
+    {
+        [Test]
+        public void TheFirstHintComesHalfAnIntervalAfterTheBoardSettlesThenEveryInterval()
+        {
+            using (PlayFixture p = new PlayFixture(3, "RGB", "RGR", "GRG", "RRB"))
+            {
+                p.Settle();
+                HintFinder finder = p.input.hintFinder;
+                Assert.AreEqual(3, finder.HintLength(), "after the guided moves the search stops at the minimum");
+                float waited = 0f;
+                while (finder.hintsShown == 0 && waited < 10f)
+                {
+                    p.Step();
+                    waited += PlayFixture.Frame;
+                }
+                Assert.IsTrue(Math.Abs(waited - 2.5f) < 0.05f, "the first hint after 2.5 s, not " + waited);
+                waited = 0f;
+                while (finder.hintsShown == 1 && waited < 20f)
+                {
+                    p.Step();
+                    waited += PlayFixture.Frame;
+                }
+                Assert.IsTrue(Math.Abs(waited - 6f) < 0.05f, "the next after 5 s and half a second per extra block, not " + waited);
+                p.Touch(0, 0, true);
+                waited = 0f;
+                while (finder.hintsShown == 2 && waited < 12f)
+                {
+                    p.Step();
+                    p.pointer.held = true;
+                    waited += PlayFixture.Frame;
+                }
+                Assert.AreEqual(2, finder.hintsShown, "no hint while a chain is drawn");
+            }
+        }
+
+        [Test]
+        public void ABoardWithoutAChainAsksForAReshuffle()
+        {
+            using (PlayFixture p = new PlayFixture(3, "RGB", "RGB", "GBR"))
+            {
+                HintFinder finder = p.input.hintFinder;
+                Assert.IsTrue(!finder.FindChain(true), "no three linked blocks: " + finder.HintLength());
+                Assert.IsTrue(finder.HintLength() == 2, "the longest found is two");
+            }
+        }
+    }
+}
