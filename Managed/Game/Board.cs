@@ -83,6 +83,8 @@ namespace Game
         private BoardInputController m_InputState;
         private ChainResolveState m_ResolveState;
         private BoardMoveState m_MovementState;
+        private TurnEffectsState m_TurnEffectsState;
+        public TurnEffectsState turnEffectsState { get { return m_TurnEffectsState; } set { m_TurnEffectsState = value; } }
         public BoardInputController inputState { get { return m_InputState; } set { m_InputState = value; } }
         public ChainResolveState resolveState { get { return m_ResolveState; } set { m_ResolveState = value; } }
         public BoardMoveState movementState { get { return m_MovementState; } set { m_MovementState = value; } }

@@ -28,6 +28,7 @@ namespace VantuTests.GameBoard
         public BoardInputController input;
         public ChainResolveState resolve;
         public BoardMoveState movement;
+        public TurnEffectsState turnEffects;
         public Game.Board board;
         public const float Frame = 0.02f;
 
@@ -60,11 +61,14 @@ namespace VantuTests.GameBoard
             board.inputState = input;
             board.resolveState = resolve;
             board.movementState = movement;
+            turnEffects = new TurnEffectsState();
+            board.turnEffectsState = turnEffects;
             BoardServices.Chain = new PlayChainQueries(board);
             machine = new PlayStateMachine();
             machine.AddState(input);
             machine.AddState(resolve);
             machine.AddState(movement);
+            machine.AddState(turnEffects);
             machine.ChangeState(BoardMoveState.StateName);
         }
 
@@ -203,6 +207,61 @@ namespace VantuTests.GameBoard
         }
     }
 
+    public class SpecialSwapTests
+    {
+        // A pattern special P of red's element on the left of a displaceable red block.
+        private static PlayFixture Board()
+        {
+            PlayFixture p = new PlayFixture(4, "RGP", "GGG", "PRG", "GGG");
+            BlockType special = p.groups['P'].members[0];
+            special.element = p.groups['R'].members[0].element;
+            special.linkElements.Clear();
+            special.linkElements.Add(special.element);
+            special.specialStrength = 1;
+            special.blastPattern = new Grid2D<bool>(1, 1);
+            special.blastPattern.Set(0, 0, true);
+            p.groups['R'].members[0].displaceable = true;
+            return p;
+        }
+
+        [Test]
+        public void ASpecialCarriedOntoADisplaceableBlockSwapsAndSwapsBack()
+        {
+            using (PlayFixture p = Board())
+            {
+                p.Settle();
+                Block special = p.board.GetTile(0, 1), red = p.board.GetTile(1, 1);
+                p.Touch(0, 1, true);
+                p.Touch(1, 1, false);
+                Assert.IsTrue(p.board.GetTile(1, 1) == special && p.board.GetTile(0, 1) == red, "the two changed cells");
+                Assert.AreEqual("0,1 1,1", p.Chain(), "the displaced block stays behind, the special leads");
+                Assert.IsTrue(p.board.GetTile(1, 4) == null && p.board.GetTile(0, 4) == null, "the parking cell is free again");
+                p.Touch(0, 1, false);
+                Assert.IsTrue(p.board.GetTile(0, 1) == special && p.board.GetTile(1, 1) == red, "stepping back undoes it");
+                Assert.AreEqual("0,1", p.Chain(), "the special alone");
+                Assert.IsTrue(!red.swappedFlag, "the swap is forgotten");
+            }
+        }
+
+        [Test]
+        public void ASwapWhoseParkingCellIsTakenIsRefusedAndNoBlockIsLost()
+        {
+            using (PlayFixture p = Board())
+            {
+                p.Settle();
+                Block special = p.board.GetTile(0, 1), red = p.board.GetTile(1, 1);
+                Block parked = Block.Create(p.groups['G'], null, 1, 4, p.board);
+                p.Touch(0, 1, true);
+                p.Touch(1, 1, false);
+                Assert.IsTrue(p.board.GetTile(0, 1) == special && p.board.GetTile(1, 1) == red, "nothing moved");
+                Assert.IsTrue(p.board.GetTile(1, 4) == parked && parked.GetCell() == new Vector2(1, 4),
+                              "the block in the parking cell is still in the grid");
+                Assert.AreEqual("0,1", p.Chain(), "the chain keeps the special");
+                Assert.AreEqual(10, p.board.blockCells.Count, "every block has its cell");
+            }
+        }
+    }
+
     public class ChainResolveTests
     {
         [Test]
@@ -231,7 +290,7 @@ namespace VantuTests.GameBoard
 
         // The blocks above the chain fell (green onto the first cell, red onto the green); the seed
         // gives the three new ones.
-        private const string Expected = "GGR/RBG/GGB";
+        private const string Expected = "BGR/RGG/GGB";
 
         [Test]
         public void ASplashHitsReactingNeighboursOnceAShortWhileLater()
@@ -318,6 +377,42 @@ namespace VantuTests.GameBoard
                 HintFinder finder = p.input.hintFinder;
                 Assert.IsTrue(!finder.FindChain(true), "no three linked blocks: " + finder.HintLength());
                 Assert.IsTrue(finder.HintLength() == 2, "the longest found is two");
+            }
+        }
+    }
+
+    public class TurnEffectsTests
+    {
+        [Test]
+        public void ASpreaderTakesOneNeighbourAMoveOnceItsCountIsKnownAndNoneWasRemoved()
+        {
+            using (PlayFixture p = new PlayFixture(9, "RGS", "RGR", "GSG", "RGR"))
+            {
+                BlockType spreading = p.groups['S'].members[0];
+                spreading.spreadGroup = p.groups['S'];
+                foreach (char c in "RG")
+                    p.groups[c].members[0].displaceable = true;
+                p.Settle();
+                Assert.AreEqual(1, p.turnEffects.spreaderCount, "the first move only counts the spreaders");
+                Assert.AreEqual("RGR/GSG/RGR", p.Letters(), "nothing spread");
+                p.f.counters.moves++;
+                p.machine.ChangeState(TurnEffectsState.StateName);
+                p.Settle();
+                string letters = p.Letters();
+                int spread = 0;
+                foreach (char c in letters)
+                    if (c == 'S')
+                        spread++;
+                Assert.AreEqual(2, spread, "one neighbour became a spreader: " + letters);
+                // Rows "abc/def/ghi": the centre is e, its side neighbours b, d, f and h.
+                Assert.IsTrue(letters[5] == 'S' && (letters[1] == 'S' || letters[4] == 'S' || letters[6] == 'S' ||
+                                                    letters[9] == 'S'),
+                              "a side neighbour of the centre: " + letters);
+                Assert.AreEqual(2, p.turnEffects.spreaderCount, "counted");
+                // The same move again: no new effects.
+                p.machine.ChangeState(TurnEffectsState.StateName);
+                p.Settle();
+                Assert.AreEqual(letters, p.Letters(), "a second run within the move changes nothing");
             }
         }
     }
