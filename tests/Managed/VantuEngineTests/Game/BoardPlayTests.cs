@@ -137,6 +137,46 @@ namespace VantuTests.GameBoard
         }
     }
 
+    public class PlayStateMachineTests
+    {
+        private sealed class Named : PlayState
+        {
+            public readonly string name;
+            public readonly List<string> calls = new List<string>();
+            public int result;
+
+            public Named(string name) { this.name = name; }
+            public override string GetName() { return name; }
+            public override void Enter(PlayState previous) { calls.Add("enter from " + (previous == null ? "none" : previous.GetName())); }
+            public override void Exit(PlayState next) { calls.Add("exit to " + next.GetName()); }
+            public override int Update() { return result; }
+        }
+
+        [Test]
+        public void StatesChangeByNameAndByClass()
+        {
+            PlayStateMachine machine = new PlayStateMachine();
+            Assert.AreEqual(0, machine.Update(), "no state: 0");
+            Named a = new Named("a"), b = new Named("b");
+            machine.AddState(a);
+            machine.AddState(b);
+            Assert.IsTrue(a.owner == machine, "initialized with its machine");
+            machine.ChangeState("a");
+            machine.ChangeState("b");
+            machine.ChangeState("b");
+            Assert.AreEqual("enter from none,exit to b", string.Join(",", a.calls.ToArray()), "a's calls");
+            Assert.AreEqual("enter from a,exit to b,enter from b", string.Join(",", b.calls.ToArray()), "b again");
+            b.result = 7;
+            Assert.AreEqual(7, machine.Update(), "the current state's result");
+            Assert.AreEqual("a", machine.FindStateName(typeof(Named)), "the first of the class");
+            Assert.IsTrue(machine.FindStateName(typeof(BoardMoveState)) == null, "no state of the class");
+            machine.ChangeState<BoardMoveState>();
+            Assert.IsTrue(machine.current == b, "a missing state changes nothing");
+            machine.ShutdownAll();
+            Assert.IsTrue(a.owner == null && b.owner == null && machine.current == b, "shut down, still current");
+        }
+    }
+
     public class ChainInputTests
     {
         private static readonly string[] Rows = { "RGR", "GRG", "RRB" };
@@ -366,6 +406,25 @@ namespace VantuTests.GameBoard
                     waited += PlayFixture.Frame;
                 }
                 Assert.AreEqual(2, finder.hintsShown, "no hint while a chain is drawn");
+            }
+        }
+
+        [Test]
+        public void ABoardWithoutAChainIsReshuffledUntilOneCanBeDrawn()
+        {
+            using (PlayFixture p = new PlayFixture(6, "RGB", "RGB", "GBR"))
+            {
+                foreach (BlockGroup group in p.groups.Values)
+                    group.members[0].displaceable = true;
+                p.Settle();
+                HintFinder finder = p.input.hintFinder;
+                Assert.IsTrue(finder.HintLength() >= 3 && finder.FindChain(true), "a chain can be drawn after the shuffle");
+                Assert.AreEqual(6, p.board.blockCells.Count, "no block lost");
+                foreach (KeyValuePair<Block, Vector2> placed in p.board.blockCells)
+                    Assert.IsTrue(p.board.GetTile((int)placed.Value.x, (int)placed.Value.y) == placed.Key &&
+                                      placed.Value.y < p.board.VisibleHeight(),
+                                  "each block stands in its visible cell");
+                Assert.IsTrue(!HintFinder.noChainPossible && p.f.counters.HasMovesLeft(), "the level goes on");
             }
         }
 
