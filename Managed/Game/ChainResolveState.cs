@@ -140,20 +140,16 @@ namespace Game
                     continue;
                 }
                 m_PendingHits.RemoveAt(i);
-                // A block destroyed meanwhile by other means has no hit to take.
-                if (hit.block != null)
+                if (ReferenceEquals(hit.block, null))
                 {
+                    Block.HitEmptyCell(hit);
+                }
+                else if (hit.block != null)
+                {
+                    // A block destroyed meanwhile by other means has no hit to take.
                     if (m_Board.inputState != null)
                         m_Board.inputState.RemoveFromChain(hit.block, false);
                     hit.block.Hit(hit);
-                }
-                else if (!ReferenceEquals(hit.block, null))
-                {
-                    // The block's object is gone: nothing to hit.
-                }
-                else
-                {
-                    Block.HitEmptyCell(hit);
                 }
                 if (hit.usesMove)
                     BoardServices.Flow.UseMove();

@@ -333,6 +333,24 @@ namespace VantuTests.GameBoard
         private const string Expected = "BGR/RGG/GGB";
 
         [Test]
+        public void AHitOnABlockDestroyedMeanwhileIsDroppedAndAHitOnNoCellStillUsesItsMove()
+        {
+            using (PlayFixture p = new PlayFixture(11, "RGB", "RGR", "GRG", "RRB"))
+            {
+                p.Settle();
+                p.machine.ChangeState(ChainResolveState.StateName);
+                Block gone = p.board.GetTile(2, 2);
+                p.resolve.EnqueueHit(gone, Vector2.zero, 1f, true, 1, null, false);
+                p.resolve.EnqueueHit(null, Game.Board.NoCell, 1f, false, 1, null, true);
+                VantuEngine.Object.DestroyImmediate(gone.gameObject);
+                for (int i = 0; i < 10; i++)
+                    p.Step();
+                Assert.IsTrue(!p.resolve.HasPending(), "both hits applied or dropped");
+                Assert.AreEqual(1, p.f.counters.moves, "the hit on no cell still used its move");
+            }
+        }
+
+        [Test]
         public void ASplashHitsReactingNeighboursOnceAShortWhileLater()
         {
             using (PlayFixture p = new PlayFixture(11, "RGB", "RGR", "GRG", "RRB"))
