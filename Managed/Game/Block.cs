@@ -80,6 +80,9 @@ namespace Game
                 foreach (BlockModifierDef definition in type.initialModifiers)
                     if (definition != null)
                         block.AddModifier(definition);
+            // A prototype kept inactive in the scene makes inactive copies.
+            if (!block.gameObject.activeSelf)
+                block.gameObject.SetActive(true);
             return block;
         }
 
@@ -279,6 +282,22 @@ namespace Game
                 if (i < modifiers.Count && modifiers[i] != null)
                     modifiers[i].Remove();
             modifiers.Clear();
+        }
+
+        // The end of a fall of strength cells: the block takes its resting depth again.
+        public void Land(int strength)
+        {
+            RestoreDepth();
+        }
+
+        // A resolve-state hit on a cell without a block wears the cell's walls; false for no cell.
+        public static bool HitEmptyCell(PendingHit hit)
+        {
+            if (hit == null || hit.cell == Board.NoCell)
+                return false;
+            BoardServices.Movement.DamageWallsAround((int)hit.cell.x, (int)hit.cell.y, hit.amount, hit.direct,
+                                                     hit.IsFromPatternSpecial());
+            return true;
         }
 
         // Takes one hit of the resolve state; true when it destroyed the block.

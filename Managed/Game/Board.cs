@@ -14,19 +14,24 @@ namespace Game
         public float dropChance;
     }
 
-    // One hit the resolve state deals to a cell.
+    // One hit the resolve state deals to a cell, waiting for its delay.
     public class PendingHit
     {
-        public int amount = 1;
+        // None for a hit on a cell.
+        public Block block;
         public ChainTier tier;
+        // The special whose effect deals the hit (and sweep hits), or none.
+        public BlockType sourceType;
+        public Vector2 cell;
+        public float delay;
+        public int amount = 1;
         // A hit of the drawn chain itself, not a splash or a sweep.
         public bool direct;
-        // The special whose effect deals the hit, or none.
-        public BlockType source;
+        public bool usesMove;
 
         public bool IsFromPatternSpecial()
         {
-            return source != null && source.specialStrength > 0;
+            return sourceType != null && sourceType.specialStrength > 0;
         }
     }
 
@@ -74,6 +79,16 @@ namespace Game
         public Vector2 worldSize;
         public Vector2 pixelSize;
 
+        // The level's play states, given by the level flow when it starts them.
+        private BoardInputController m_InputState;
+        private ChainResolveState m_ResolveState;
+        private BoardMoveState m_MovementState;
+        private TurnEffectsState m_TurnEffectsState;
+        public TurnEffectsState turnEffectsState { get { return m_TurnEffectsState; } set { m_TurnEffectsState = value; } }
+        public BoardInputController inputState { get { return m_InputState; } set { m_InputState = value; } }
+        public ChainResolveState resolveState { get { return m_ResolveState; } set { m_ResolveState = value; } }
+        public BoardMoveState movementState { get { return m_MovementState; } set { m_MovementState = value; } }
+
         private Grid2D<Block> m_Blocks;
         private Dictionary<Block, Vector2> m_BlockCells = new Dictionary<Block, Vector2>();
         private LevelDefinition m_Level;
@@ -106,6 +121,10 @@ namespace Game
             position.x -= worldSize.x * 0.5f;
             position.y -= Screen.height * 0.5f;
             transform.position = position;
+            Rect fitted = BoardServices.ScreenFit.FitBoard(pixelSize, transform);
+            Vector3 local = transform.localPosition;
+            local.y += fitted.y;
+            transform.localPosition = local;
         }
 
         // Sizes the board from the level's block layout and places its first blocks. False, with

@@ -24,7 +24,13 @@ namespace Game
     public interface ILevelFlow
     {
         int MovesUsed { get; }
+        int MoveLimit { get; }
         bool GoalReached { get; }
+        // Moves used below the limit and the level still in play.
+        bool HasMovesLeft();
+        void UseMove();
+        // The level ends as lost (no chain can be made any more).
+        void Fail();
         void CountGroup(BlockGroup group, int delta);
         int GroupCount(BlockGroup group);
         void AddScore(int points, Vector3 at);
@@ -56,6 +62,23 @@ namespace Game
         bool HintContains(Block block);
     }
 
+    // The level's screen layout: where the board fits on the screen. The board adds the y of the
+    // rectangle it answers to its position once it is sized.
+    public interface IScreenFit
+    {
+        Rect FitBoard(Vector2 pixelSize, Transform board);
+    }
+
+    // No screen layout: the board stays centred on where the scene put it, in both directions.
+    public class CentredScreenFit : IScreenFit
+    {
+        public Rect FitBoard(Vector2 pixelSize, Transform board)
+        {
+            Vector3 scale = board.lossyScale;
+            return new Rect(0f, Screen.height * 0.5f - pixelSize.y * scale.y * 0.5f, pixelSize.x, pixelSize.y);
+        }
+    }
+
     // The local player's progress and settings the board and the event log read.
     public interface IPlayerProgress
     {
@@ -75,9 +98,11 @@ namespace Game
         public static IBoardMovement Movement = new StillMovement();
         public static IChainQueries Chain = new NoChain();
         public static IPlayerProgress Progress;
+        public static IScreenFit ScreenFit = new CentredScreenFit();
 
         public static void Reset()
         {
+            ScreenFit = new CentredScreenFit();
             View = new LoggingBoardView();
             Flow = new LevelCounters();
             Movement = new StillMovement();
@@ -139,6 +164,7 @@ namespace Game
     {
         private readonly Dictionary<BlockGroup, int> m_Counts = new Dictionary<BlockGroup, int>();
         public int moves;
+        public int moveLimit = int.MaxValue;
         public bool goalReached;
         public int score;
         public int[] resources = new int[4];
@@ -146,7 +172,29 @@ namespace Game
         public int dropLimit;
 
         public int MovesUsed { get { return moves; } }
+        public int MoveLimit { get { return moveLimit; } }
         public bool GoalReached { get { return goalReached; } }
+
+        public bool failed;
+
+        public bool HasMovesLeft()
+        {
+            return moves < moveLimit && !failed;
+        }
+
+        public void Fail()
+        {
+            failed = true;
+            System.IO.VantuLogWriter.WriteStringToVantuLog("Board: the level is lost\n");
+        }
+
+        public void UseMove()
+        {
+            moves++;
+            System.IO.VantuLogWriter.WriteStringToVantuLog("Board: move " + moves + " of " +
+                                                           (moveLimit == int.MaxValue ? "any" : moveLimit.ToString()) +
+                                                           " used\n");
+        }
 
         public void CountGroup(BlockGroup group, int delta)
         {
@@ -198,6 +246,44 @@ namespace Game
         public virtual void DamageWallsAround(int x, int y, int amount, bool byChain, bool bySpecial)
         {
             Walls.DamageAround(x, y, amount, byChain, bySpecial);
+        }
+    }
+
+    // The chain queries of a level in play: the input state's chain, the resolve state's queue
+    // and the input state's hint finder.
+    public class PlayChainQueries : IChainQueries
+    {
+        private readonly Board m_Board;
+
+        public PlayChainQueries(Board board)
+        {
+            m_Board = board;
+        }
+
+        public bool IsInChain(Block block)
+        {
+            return m_Board.inputState != null && m_Board.inputState.ChainContains(block);
+        }
+
+        public bool ResolvePending()
+        {
+            return m_Board.resolveState != null && m_Board.resolveState.HasPending();
+        }
+
+        public bool NoChainPossible()
+        {
+            return HintFinder.noChainPossible;
+        }
+
+        public bool InGuidedPhase()
+        {
+            return m_Board.level != null && BoardServices.Flow.MovesUsed < m_Board.level.guidedMoves;
+        }
+
+        public bool HintContains(Block block)
+        {
+            return m_Board.inputState != null && m_Board.inputState.hintFinder != null &&
+                   m_Board.inputState.hintFinder.IsInHint(block);
         }
     }
 

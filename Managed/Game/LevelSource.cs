@@ -16,6 +16,8 @@ namespace Game
         public float[] weights = new float[0];
         public string[] rows = new string[0];
         public int moveLimit = 20;
+        public Color[] tints = new Color[0];
+        public string blockPrefab = "";
 
         void Awake()
         {
@@ -36,6 +38,16 @@ namespace Game
             int width = height == 0 || rows[0] == null ? 0 : rows[0].Length;
             if (width == 0)
                 return Refuse("has no rows");
+            if (tints != null && tints.Length != 0 && tints.Length != count)
+                return Refuse("needs no tints or one for each of its " + count + " colours");
+            GameObject prefab = null;
+            if (!string.IsNullOrEmpty(blockPrefab))
+            {
+                Transform found = transform.Find(blockPrefab);
+                if (found == null)
+                    return Refuse("has no block prefab named \"" + blockPrefab + "\" among its children");
+                prefab = found.gameObject;
+            }
             BlockGroup[] groups = new BlockGroup[count];
             LevelDefinition level = ScriptableObject.CreateInstance<LevelDefinition>();
             level.name = title;
@@ -49,9 +61,12 @@ namespace Game
                     return Refuse("has a colour without a name");
                 ElementType element = ScriptableObject.CreateInstance<ElementType>();
                 element.name = colour;
+                if (tints != null && tints.Length == count)
+                    element.color1 = tints[i];
                 BlockType type = ScriptableObject.CreateInstance<BlockType>();
                 type.name = colour;
                 type.element = element;
+                type.prefab = prefab;
                 type.linkElements.Add(element);
                 groups[i] = ScriptableObject.CreateInstance<BlockGroup>();
                 groups[i].name = colour;

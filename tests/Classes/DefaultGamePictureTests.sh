@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The default game's first picture, on both device versions: the board's cells are drawn from the
-# atlas under the camera's own background, each cell in its colour at its place, and the cells
-# turn (frame 1 and frame 60 differ at their corners).
+# atlas under the camera's own background, each block in its colour at its place once the
+# level's blocks have dropped in (frame 60), and one cell higher as they start (frame 1).
 # Usage: DefaultGamePictureTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
 set -uo pipefail
 export PYTHONPATH="$(cd "$(dirname "$0")/.." && pwd)${PYTHONPATH:+:$PYTHONPATH}"
@@ -46,23 +46,20 @@ for path in sys.argv[1:]:
     w, h, rows = pixels(path)
     if (w, h) != (W, H):
         sys.exit("%s: size %dx%d" % (path, w, h))
-    shots.append(rows)
-    for row, letters in enumerate(ROWS):
-        for col, letter in enumerate(letters):
-            p = at(col, row)
-            if not near(rgb(rows, p), COLOURS[letter]):
-                problems.append("%s: cell (%d, %d) at %s is %s, not %s" % (path, col, row, p, rgb(rows, p), COLOURS[letter]))
+    shots.append((path, rows))
     for p in ((5, 5), (W - 6, 5), (W // 2, 60), (W // 2, H - 60), (5, H - 6), (W - 6, H - 6)):
         if not near(rgb(rows, p), BACKGROUND):
             problems.append("%s: background at %s is %s, not %s" % (path, p, rgb(rows, p), BACKGROUND))
-# A point near each cell's corner is on the cell in the first frame and off it once it turned.
-first, last = shots[0], shots[-1]
-for row in range(5):
-    for col in range(5):
-        p = at(col, row, 0.4, 0.4)
-        a, b = rgb(first, p), rgb(last, p)
-        if max(abs(x - y) for x, y in zip(a, b)) <= 3 * TOLERANCE:
-            problems.append("cell (%d, %d) did not turn: its corner %s is %s and then %s" % (col, row, p, a, b))
+# The first frame shows each block a cell above its place (the top row's above the board), the
+# last each in its place.
+for (path, rows), rise in ((shots[0], 1), (shots[-1], 0)):
+    for row, letters in enumerate(ROWS):
+        for col, letter in enumerate(letters):
+            if row - rise < 0:
+                continue
+            p = at(col, row - rise)
+            if not near(rgb(rows, p), COLOURS[letter]):
+                problems.append("%s: block (%d, %d) at %s is %s, not %s" % (path, col, row, p, rgb(rows, p), COLOURS[letter]))
 if problems:
     sys.exit("\n".join(problems[:12]))
 PY
@@ -76,7 +73,7 @@ for api in 2 3; do
         echo "FAIL api $api: status $status"; echo "$output" | tail -40; failures=$((failures + 1)); continue
     fi
     if result=$(python3 "$WORK/check.py" "$WORK/api$api-1.png" "$WORK/api$api-60.png" 2>&1); then
-        echo "ok   api $api: the board's cells in their colours, the background, the cells turn"
+        echo "ok   api $api: the board's blocks in their colours, dropping in, the background"
     else
         echo "FAIL api $api:"; echo "$result"; failures=$((failures + 1))
     fi

@@ -1,0 +1,386 @@
+using System.Collections.Generic;
+using VantuEngine;
+
+namespace Game
+{
+    // The pointer the chain is drawn with: the first touch, read as mouse button 0, and its point
+    // in the world of the main camera.
+    public interface IBoardPointer
+    {
+        bool Held { get; }
+        bool WentDown { get; }
+        Vector3 WorldPoint { get; }
+    }
+
+    public class MousePointer : IBoardPointer
+    {
+        public bool Held { get { return Input.GetMouseButton(0); } }
+        public bool WentDown { get { return Input.GetMouseButtonDown(0); } }
+
+        public Vector3 WorldPoint
+        {
+            get
+            {
+                Camera camera = Camera.main;
+                return camera == null ? Board.NoPosition : camera.ScreenToWorldPoint(Input.mousePosition);
+            }
+        }
+    }
+
+    // The play state in which the player draws chains: the pointer grows the chain over
+    // neighbouring blocks that link, stepping back onto the block before the last takes the last
+    // off again, and lifting the finger commits a chain long enough or unwinds it.
+    public class BoardInputController : PlayState
+    {
+        public const int ResultReshuffle = 1;
+        public const int ResultCommit = 2;
+        public const string StateName = "ChainInput";
+
+        private Board m_Board;
+        private readonly Dictionary<Block, GameObject> m_Links = new Dictionary<Block, GameObject>(64);
+        private Block m_HoveredBlock;
+        private ChainTier m_CurrentTier;
+        private List<Block> m_Chain = new List<Block>();
+        private HintFinder m_HintFinder;
+        private int m_MinimumLength = -1;
+        private bool m_InputActive;
+
+        public static IBoardPointer Pointer = new MousePointer();
+
+        public Board board { get { return m_Board; } }
+        public List<Block> chain { get { return m_Chain; } set { m_Chain = value; } }
+        public int minimumLength { get { return m_MinimumLength; } set { m_MinimumLength = value; } }
+        public HintFinder hintFinder { get { return m_HintFinder; } set { m_HintFinder = value; } }
+        public bool inputActive { get { return m_InputActive; } set { m_InputActive = value; } }
+        public Block hoveredBlock { get { return m_HoveredBlock; } }
+        public ChainTier currentTier { get { return m_CurrentTier; } }
+
+        public override string GetName()
+        {
+            return StateName;
+        }
+
+        public override void Initialize(PlayStateMachine machine)
+        {
+            base.Initialize(machine);
+            m_Board = Board.Instance;
+            m_HintFinder = new HintFinder(m_Board, this);
+            m_Chain = new List<Block>();
+            m_MinimumLength = m_Board != null && m_Board.tiers != null && m_Board.tiers.Count > 0 && m_Board.tiers[0] != null
+                                  ? m_Board.tiers[0].threshold
+                                  : -1;
+        }
+
+        public override void Enter(PlayState previous)
+        {
+            m_HintFinder.RequestRecompute();
+        }
+
+        public override void Exit(PlayState next)
+        {
+            ClearChain();
+        }
+
+        public override void Shutdown()
+        {
+            base.Shutdown();
+            ClearChain();
+        }
+
+        public override int Update()
+        {
+            if (m_Board == null)
+                return 0;
+            if (m_HintFinder.Update() == HintFinder.StatusNoChain)
+            {
+                BoardMoveState movement = m_Board.movementState;
+                if (movement != null)
+                    movement.PrepareShuffle();
+                return ResultReshuffle;
+            }
+            if (!BoardServices.Flow.HasMovesLeft())
+                return 0;
+            m_InputActive = true;
+            IBoardPointer pointer = Pointer;
+            if (pointer.Held)
+            {
+                HitTest(pointer.WorldPoint, pointer.WentDown);
+                return 0;
+            }
+            if (m_Chain.Count == 0)
+                return 0;
+            int result = IsChainLongEnough() ? ResultCommit : 0;
+            Release();
+            m_HoveredBlock = null;
+            m_InputActive = false;
+            return result;
+        }
+
+        // The cell under the point; the pointer must also lie within half a cell of the block's
+        // centre. The scene's world units need not be pixels, so offsets and cell sizes are kept
+        // in floats and only the quotient is truncated toward zero: offsets between minus one
+        // cell and zero still give column or row 0, and the distance test decides.
+        private void HitTest(Vector3 point, bool wentDown)
+        {
+            Vector3 origin = m_Board.transform.position;
+            Vector3 scale = m_Board.transform.lossyScale;
+            float cw = m_Board.cellWidth * scale.x;
+            float ch = m_Board.cellHeight * scale.y;
+            if (!(cw > 0f) || !(ch > 0f))
+                return;
+            float fx = (point.x - origin.x) / cw;
+            float fy = (point.y - origin.y) / ch;
+            if (!(fx > -1f && fx < m_Board.Width()) || !(fy > -1f && fy < m_Board.VisibleHeight()))
+                return;
+            int column = (int)fx;
+            int row = (int)fy;
+            Block block = m_Board.GetTile(column, row);
+            if (block == null)
+                return;
+            if (block == m_HoveredBlock && !wentDown)
+                return;
+            if (!CanExtendChain(block) && !IsBacktrack(block))
+                return;
+            Vector3 centre = block.transform.position;
+            float dx = point.x - centre.x, dy = point.y - centre.y;
+            float distance = Mathf.Sqrt(dx * dx + dy * dy);
+            float radius = 0.5f * Mathf.Max(cw, ch);
+            if (!(radius >= distance))
+                return;
+            m_HoveredBlock = block;
+            if (m_Chain.Contains(block))
+                StepBack(block, true);
+            else
+                AddBlock(block, true);
+        }
+
+        public bool CanExtendChain(Block block)
+        {
+            if (block == null || !block.IsMatchable())
+                return false;
+            ChainResolveState resolve = m_Board.resolveState;
+            if (resolve != null && resolve.HasPending())
+                return false;
+            if (m_Chain.Count == 0 && !block.type.canStartChain)
+                return false;
+            LevelDefinition level = m_Board.level;
+            if (level != null && BoardServices.Flow.MovesUsed < level.guidedMoves && m_Chain.Count == 0 &&
+                !m_HintFinder.IsHintStart(block))
+                return false;
+            if (m_Chain.Count == 0)
+                return true;
+            if (m_Chain.Contains(block))
+                return false;
+            Block last = m_Chain[m_Chain.Count - 1];
+            if (Walls.IsWallBetween(last, block))
+                return false;
+            if (!block.CanLinkWith(last.type))
+                return false;
+            return AreAdjacent(block, last);
+        }
+
+        public bool IsBacktrack(Block block)
+        {
+            return block != null && block.IsMatchable() && m_Chain.Count >= 2 && m_Chain[m_Chain.Count - 2] == block;
+        }
+
+        // Diagonal neighbours count too.
+        public static bool AreAdjacent(Block a, Block b)
+        {
+            Vector2 ca = a.GetCell(), cb = b.GetCell();
+            return Mathf.Abs(cb.x - ca.x) <= 1f && Mathf.Abs(cb.y - ca.y) <= 1f;
+        }
+
+        private static bool IsPatternSpecial(Block block)
+        {
+            return block.type.specialStrength > 0 && block.type.blastPattern != null && HasCells(block.type.blastPattern);
+        }
+
+        private static bool HasCells(Grid2D<bool> pattern)
+        {
+            for (int i = 0; i < pattern.Count(); i++)
+                if (pattern.GetAt(i))
+                    return true;
+            return false;
+        }
+
+        // Moves a to b's cell and b to a's, through a parking cell in the hidden rows, and
+        // exchanges their local positions. The parking cell must be free: a block in it would be
+        // overwritten and lost from the grid, so the swap is refused instead.
+        private bool Exchange(Block b, Block a)
+        {
+            Vector2 cb = b.GetCell(), ca = a.GetCell();
+            int height = m_Board.VisibleHeight();
+            int px = (int)cb.x, py = (int)cb.y + height;
+            if (!m_Board.IsInside(px, py, true) || m_Board.GetTile(px, py) != null)
+            {
+                Debug.LogError("BoardInputController: no free parking cell above (" + px + ", " + (int)cb.y + ")");
+                return false;
+            }
+            Vector3 pb = b.transform.localPosition, pa = a.transform.localPosition;
+            m_Board.MoveBlock(b, px, py);
+            m_Board.MoveBlock(a, (int)cb.x, (int)cb.y);
+            m_Board.MoveBlock(b, (int)ca.x, (int)ca.y);
+            b.transform.localPosition = pa;
+            a.transform.localPosition = pb;
+            return true;
+        }
+
+        public void AddBlock(Block b)
+        {
+            AddBlock(b, true);
+        }
+
+        public void AddBlock(Block b, bool feedback)
+        {
+            if (m_Chain.Count > 0 && b.type.displaceable && !b.swappedFlag && !b.HasModifiers())
+            {
+                Block last = m_Chain[m_Chain.Count - 1];
+                if (IsPatternSpecial(last))
+                {
+                    RemoveFromChain(last, true);
+                    if (Exchange(b, last))
+                    {
+                        b.swappedFlag = true;
+                        AddBlock(b, false);
+                        b = last;
+                        m_HoveredBlock = last;
+                    }
+                    else
+                    {
+                        AddBlock(last, false);
+                        return;
+                    }
+                }
+            }
+            bool first = m_Chain.Count == 0 && !b.swappedFlag;
+            Block joined = b;
+            m_Chain.Add(joined);
+            if (feedback)
+            {
+                if (first)
+                    m_Board.HighlightFor(joined.type);
+                else
+                    m_Board.RefreshHighlights(false);
+            }
+            if (m_Chain.Count >= 2)
+                SetTier(m_Board.GetTierFor(m_Chain.Count), true);
+            ChainResolveState resolve = m_Board.resolveState;
+            if (resolve != null)
+                resolve.ComputeChainScore(m_Chain);
+        }
+
+        public void SetTier(ChainTier tier, bool playSound)
+        {
+            if (tier == m_CurrentTier)
+                return;
+            m_CurrentTier = tier;
+        }
+
+        public void StepBack(Block b, bool feedback)
+        {
+            Block last = m_Chain[m_Chain.Count - 1];
+            RemoveFromChain(last, feedback);
+            if (m_Chain.Count > 0 && IsPatternSpecial(last) && b.type.displaceable && b.swappedFlag)
+            {
+                RemoveFromChain(b, feedback);
+                if (Exchange(b, last))
+                {
+                    AddBlock(last, false);
+                    b.swappedFlag = false;
+                    m_HoveredBlock = last;
+                }
+            }
+            if (m_Chain.Count > 0)
+                m_Board.RefreshHighlights(false);
+            else
+                m_Board.ClearHighlights();
+        }
+
+        public void RemoveFromChain(Block b, bool feedback)
+        {
+            m_Chain.Remove(b);
+            GameObject link;
+            if (b != null && m_Links.TryGetValue(b, out link))
+            {
+                if (link != null)
+                    Object.Destroy(link);
+                m_Links.Remove(b);
+            }
+            ChainTier tier = m_Board.GetTierFor(m_Chain.Count);
+            if (feedback)
+                SetTier(tier, false);
+            else
+                m_CurrentTier = tier;
+            ChainResolveState resolve = m_Board.resolveState;
+            if (resolve != null)
+                resolve.ComputeChainScore(m_Chain);
+        }
+
+        public bool IsChainLongEnough()
+        {
+            LevelDefinition level = m_Board.level;
+            int guided = level == null ? 0 : level.guidedMoves;
+            return (BoardServices.Flow.MovesUsed >= guided || m_Chain.Count >= m_HintFinder.HintLength()) &&
+                   m_Chain.Count >= m_MinimumLength;
+        }
+
+        private void Release()
+        {
+            bool valid = IsChainLongEnough();
+            Block[] blocks = m_Chain.ToArray();
+            ChainResolveState resolve = m_Board.resolveState;
+            if (resolve != null)
+                resolve.committedCount = blocks.Length;
+            if (!valid)
+            {
+                while (m_Chain.Count > 1)
+                    StepBack(m_Chain[m_Chain.Count - 2], false);
+                RemoveFromChain(m_Chain[0], false);
+                ClearChain();
+                m_Board.ClearHighlights();
+                LoggingBoardView.Write("chain of " + blocks.Length + " released, too short: no move used");
+                return;
+            }
+            m_Board.RefreshHighlights(true);
+            ClearChain();
+            LoggingBoardView.Write("chain of " + blocks.Length + " " + blocks[0].type.name + " committed");
+            if (resolve != null)
+                resolve.Begin(blocks);
+            BoardServices.Flow.UseMove();
+        }
+
+        public void ClearChain()
+        {
+            m_Chain.Clear();
+        }
+
+        public Block GetChainBlock(int index)
+        {
+            return index >= 0 && index < m_Chain.Count ? m_Chain[index] : null;
+        }
+
+        public int ChainCount()
+        {
+            return m_Chain.Count;
+        }
+
+        public bool HasChain()
+        {
+            return m_Chain.Count > 0;
+        }
+
+        public bool ChainContains(Block block)
+        {
+            return m_Chain.Contains(block);
+        }
+
+        public bool ChainHasElement(ElementType element)
+        {
+            foreach (Block block in m_Chain)
+                if (block != null && block.type.element == element)
+                    return true;
+            return false;
+        }
+    }
+}

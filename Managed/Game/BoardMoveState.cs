@@ -1,0 +1,486 @@
+using System;
+using System.Collections.Generic;
+using VantuEngine;
+
+namespace Game
+{
+    // One animated move of a block to another cell: straight down (accelerating unless it
+    // continues an earlier move) or one cell diagonally down.
+    public class FallingBlock
+    {
+        public Block block;
+        public Board board;
+        public int fromX, fromY;
+        public int targetX, targetY;
+        public Vector3 fromWorld;
+        public Vector3 targetWorld;
+        public bool continued;
+        public float elapsed;
+        public int distance;
+
+        public FallingBlock(Block block, int targetX, int targetY, Board board)
+        {
+            this.block = block;
+            this.board = board;
+            Vector2 cell = block.GetCell();
+            SetMove((int)cell.x, (int)cell.y, targetX, targetY);
+        }
+
+        public void SetMove(int fromX, int fromY, int targetX, int targetY)
+        {
+            this.targetX = targetX;
+            this.targetY = targetY;
+            targetWorld = board.CellToWorld(targetX, targetY, true);
+            targetWorld.z = block.transform.localPosition.z;
+            SetFrom(fromX, fromY);
+            elapsed = 0f;
+            // A sideways move reserves its cell at once.
+            if (!IsVertical() && board.GetTile(targetX, targetY) == null)
+                board.MoveBlock(block, targetX, targetY);
+        }
+
+        public void SetFrom(int x, int y)
+        {
+            fromX = x;
+            fromY = y;
+            fromWorld = board.CellToWorld(x, y, true);
+            fromWorld.z = block.transform.localPosition.z;
+            distance = Math.Abs(targetY - fromY);
+        }
+
+        public bool IsVertical()
+        {
+            return targetX == fromX;
+        }
+
+        public float Duration()
+        {
+            return distance * board.fallTimePerCell;
+        }
+    }
+
+    // The play state that moves blocks into new cells: gravity after a resolution (straight down,
+    // and diagonally into cells shadowed by obstacles), the refill from the spawn rows, the
+    // drop-in at the start of a level and the reshuffle when no chain is left. It owns the grid
+    // of shadowed cells and is the board's way to the walls.
+    public class BoardMoveState : PlayState, IBoardMovement
+    {
+        public const string StateName = "BoardMovement";
+        public const int ShuffleAttempts = 1000;
+
+        private static int s_DiagonalCounter;
+
+        private Board m_Board;
+        private readonly List<FallingBlock> m_FallingBlocks = new List<FallingBlock>(64);
+        private Grid2D<bool> m_ShadowGrid;
+        private readonly Dictionary<Block, FallingBlock> m_FallingByBlock = new Dictionary<Block, FallingBlock>();
+        private float m_DelayLeft;
+        private bool m_SpawnPassPending;
+        private bool m_FullPassPending;
+
+        public List<FallingBlock> fallingBlocks { get { return m_FallingBlocks; } }
+
+        public override string GetName()
+        {
+            return StateName;
+        }
+
+        public override void Initialize(PlayStateMachine machine)
+        {
+            base.Initialize(machine);
+            m_Board = Board.Instance;
+            LevelDefinition level = m_Board == null ? null : m_Board.level;
+            int w = m_Board == null ? 0 : m_Board.Width(), h = m_Board == null ? 0 : m_Board.VisibleHeight();
+            m_ShadowGrid = new Grid2D<bool>(w, h);
+            Walls.BuildWalls(level == null ? null : level.wallLayout, m_Board);
+        }
+
+        public override void Enter(PlayState previous)
+        {
+            m_Board.ClearHighlights();
+            m_DelayLeft = m_Board.startDelay;
+            m_FullPassPending = true;
+        }
+
+        public override void Shutdown()
+        {
+            base.Shutdown();
+            Walls.RemoveAllWalls();
+        }
+
+        private static int TimeParity()
+        {
+            return (int)(Time.time * 1000f);
+        }
+
+        public override int Update()
+        {
+            float dt = Time.deltaTime;
+            ChainResolveState resolve = m_Board.resolveState;
+            bool waiting = (resolve != null && resolve.HasPending()) || Block.transit.Count > 0;
+            if (!waiting && m_DelayLeft > 0f)
+            {
+                m_DelayLeft -= dt;
+            }
+            else if (!waiting)
+            {
+                if (m_FullPassPending)
+                {
+                    RebuildShadows();
+                    FillPass(true, false);
+                    FillPass(true, true);
+                    if (m_Board.FillSpawnArea() > 0)
+                        FillPass(false, false);
+                    m_FullPassPending = false;
+                }
+                else if (m_SpawnPassPending)
+                {
+                    if (m_Board.FillSpawnArea() > 0)
+                        FillPass(false, false);
+                    m_SpawnPassPending = false;
+                }
+                Step(dt);
+            }
+            return m_DelayLeft <= 0f && m_FallingBlocks.Count == 0 && !m_FullPassPending && !m_SpawnPassPending &&
+                           !m_Board.IsBusy()
+                       ? 1
+                       : 0;
+        }
+
+        private void Step(float dt)
+        {
+            // Moves made while stepping (continuations reuse theirs) join the list at its end.
+            for (int i = 0; i < m_FallingBlocks.Count; i++)
+            {
+                FallingBlock m = m_FallingBlocks[i];
+                if (m.block == null)
+                    continue;
+                m.elapsed += dt;
+                float duration = m.Duration();
+                if (m.elapsed < duration)
+                {
+                    float t = m.elapsed / duration;
+                    if (m.IsVertical() && !m.continued)
+                        t *= t;
+                    m.block.transform.localPosition = m.fromWorld + (m.targetWorld - m.fromWorld) * t;
+                    continue;
+                }
+                m_FullPassPending = true;
+                m_SpawnPassPending = true;
+                m.block.transform.localPosition = m.targetWorld;
+                if (m_Board.GetTile(m.targetX, m.targetY) == null)
+                    m_Board.MoveBlock(m.block, m.targetX, m.targetY);
+                if (TryMove(m.targetX, m.targetY, false, m) || TryMove(m.targetX, m.targetY, true, m))
+                    continue;
+                int below = 0;
+                for (int y = m.targetY - 1; y >= 0; y--)
+                {
+                    Block under = m_Board.GetTile(m.targetX, y);
+                    if (under == null || !m_FallingByBlock.ContainsKey(under))
+                        break;
+                    below++;
+                }
+                m.block.Land(m.distance - below);
+            }
+            for (int i = m_FallingBlocks.Count - 1; i >= 0; i--)
+            {
+                FallingBlock m = m_FallingBlocks[i];
+                if (m.block == null || m.elapsed >= m.Duration())
+                {
+                    m_FallingBlocks.RemoveAt(i);
+                    if (m.block != null)
+                        m_FallingByBlock.Remove(m.block);
+                }
+            }
+        }
+
+        public void FillPass(bool allRows, bool allowDiagonal)
+        {
+            int first = allRows ? 0 : m_Board.VisibleHeight();
+            int width = m_Board.Width();
+            for (int y = first; y < m_Board.Height(); y++)
+            {
+                bool backwards = TimeParity() % 2 != 0;
+                for (int i = 0; i < width; i++)
+                    TryMove(backwards ? width - 1 - i : i, y, allowDiagonal, null);
+            }
+        }
+
+        public bool TryMove(int x, int y, bool allowDiagonal, FallingBlock existing)
+        {
+            Block b = m_Board.GetTile(x, y);
+            if (b == null)
+                return false;
+            FallingBlock own;
+            if (m_FallingByBlock.TryGetValue(b, out own) && (existing == null || existing.block != b))
+                return false;
+            Vector2 offset = ComputeMove(x, y, allowDiagonal);
+            if (offset == Vector2.zero)
+                return false;
+            int tx = x + (int)offset.x, ty = y + (int)offset.y;
+            if (existing == null)
+            {
+                FallingBlock move = new FallingBlock(b, tx, ty, m_Board);
+                m_FallingBlocks.Add(move);
+                m_FallingByBlock[b] = move;
+            }
+            else
+            {
+                existing.SetMove(x, y, tx, ty);
+                existing.continued = true;
+            }
+            return true;
+        }
+
+        private bool IsTargeted(int x, int y, Block except)
+        {
+            foreach (FallingBlock m in m_FallingBlocks)
+                if (m.block != except && m.block != null && m.targetX == x && m.targetY == y)
+                    return true;
+            return false;
+        }
+
+        public Vector2 ComputeMove(int x, int y, bool allowDiagonal)
+        {
+            Block b = m_Board.GetTile(x, y);
+            if (b == null || !b.IsMovable())
+                return Vector2.zero;
+            int n = 0;
+            while (y - 1 - n >= 0 && !IsTargeted(x, y - 1 - n, b) && !Walls.IsBlocked(x, y - n, 0, -1, false))
+            {
+                Block below = m_Board.GetTile(x, y - 1 - n);
+                if (below != null && !m_FallingByBlock.ContainsKey(below))
+                    break;
+                n++;
+            }
+            if (n > 0)
+                return new Vector2(0f, -n);
+            if (allowDiagonal)
+            {
+                int g = (TimeParity() + s_DiagonalCounter) % 2 != 0 ? -1 : 1;
+                foreach (int s in new[] { x - g, x + g })
+                {
+                    if (!IsShadowed(s, y - 1) || IsTargeted(s, y - 1, b) || Walls.IsBlocked(x, y, s - x, -1, false))
+                        continue;
+                    Block there = m_Board.GetTile(s, y - 1);
+                    if (there == null || m_FallingByBlock.ContainsKey(there))
+                        return new Vector2(s - x, -1f);
+                }
+            }
+            s_DiagonalCounter++;
+            return Vector2.zero;
+        }
+
+        public void RebuildShadows()
+        {
+            if (m_Board == null)
+                m_Board = Board.Instance;
+            // The board may be sized after the state was made (the level's blocks drop in
+            // before the level flow starts its states).
+            if (m_ShadowGrid == null || m_ShadowGrid.Width() != m_Board.Width() ||
+                m_ShadowGrid.Height() != m_Board.VisibleHeight())
+                m_ShadowGrid = new Grid2D<bool>(m_Board.Width(), m_Board.VisibleHeight());
+            int w = m_ShadowGrid.Width(), h = m_ShadowGrid.Height();
+            for (int x = 0; x < w; x++)
+            {
+                bool shadowed = false;
+                for (int y = h - 1; y >= 0; y--)
+                {
+                    Block block = m_Board.GetTile(x, y);
+                    if (Walls.IsBlocked(x, y + 1, 0, -1, false) || (block != null && !block.IsMovable()))
+                        shadowed = true;
+                    m_ShadowGrid.Set(x, y, shadowed);
+                }
+            }
+        }
+
+        // Makes a chain of the minimum length possible again: converts blocks to the most
+        // frequent member of the uncapped group when too few of one type are left, then permutes
+        // the shufflable blocks until the hint finder finds a chain. Blocks are parked in the
+        // hidden rows while they are permuted; a cell whose parking cell is taken stays out of
+        // the shuffle, so that no block is ever overwritten in the grid.
+        public void PrepareShuffle()
+        {
+            int w = m_Board.Width(), h = m_Board.VisibleHeight();
+            BoardInputController input = m_Board.inputState;
+            int minimum = input == null ? -1 : input.minimumLength;
+            List<int> cells = new List<int>();
+            Dictionary<Block, int> home = new Dictionary<Block, int>();
+            for (int y = 0; y < h; y++)
+            {
+                for (int x = 0; x < w; x++)
+                {
+                    Block b = m_Board.GetTile(x, y);
+                    if (b == null || !b.IsMovable() || !b.type.canShuffle)
+                        continue;
+                    if (m_Board.GetTile(x, y + h) != null)
+                    {
+                        LoggingBoardView.Write("(" + x + ", " + y + ") stays out of the shuffle: its parking cell is taken");
+                        continue;
+                    }
+                    cells.Add(y * w + x);
+                    home[b] = y * w + x;
+                }
+            }
+            LevelDefinition level = m_Board.level;
+            BlockGroup group = level == null ? null : level.GetUncappedElement();
+            string text = "";
+            if (group != null && group.members.Count > 0)
+            {
+                BlockType chosen = group.PickRandomType();
+                int max = -1;
+                foreach (BlockType member in group.members)
+                {
+                    if (max >= minimum)
+                        break;
+                    int count = 0;
+                    foreach (int c in cells)
+                        if (m_Board.GetTileAt(c).type == member)
+                            count++;
+                    if (count > max)
+                    {
+                        max = count;
+                        chosen = member;
+                    }
+                }
+                if (max < minimum)
+                {
+                    text = "shuffle";
+                    for (int attempt = 0; attempt < ShuffleAttempts && max < minimum && cells.Count > 0; attempt++)
+                    {
+                        int c = cells[BoardRandom.Range(0, cells.Count)];
+                        Block b = m_Board.GetTileAt(c);
+                        if (b.type == chosen || !b.IsMovable() || !b.type.displaceable)
+                            continue;
+                        home.Remove(b);
+                        m_Board.RemoveBlock(b, true);
+                        VantuEngine.Object.DestroyImmediate(b.gameObject);
+                        Block made = Block.Create(group, chosen, c % w, c / w, m_Board);
+                        if (made != null)
+                            home[made] = c;
+                        max++;
+                    }
+                }
+            }
+            int tries = 0;
+            bool found = input == null || input.hintFinder.FindChain(true);
+            while (!found && tries < ShuffleAttempts && cells.Count > 0)
+            {
+                tries++;
+                Park(cells, w, h);
+                List<int> free = new List<int>(cells);
+                foreach (int c in cells)
+                {
+                    Block parked = m_Board.GetTile(c % w, c / w + h);
+                    int pick = BoardRandom.Range(0, free.Count);
+                    int to = free[pick];
+                    free.RemoveAt(pick);
+                    m_Board.MoveBlock(parked, to % w, to / w);
+                }
+                found = input.hintFinder.FindChain(true);
+            }
+            if (found && tries > 0)
+            {
+                List<Block> shuffled = new List<Block>();
+                foreach (int c in cells)
+                    shuffled.Add(m_Board.GetTileAt(c));
+                Park(cells, w, h);
+                foreach (Block b in shuffled)
+                {
+                    Vector2 now = b.GetCell();
+                    int to = (int)now.y - h;
+                    int from = home.ContainsKey(b) ? home[b] : to * w + (int)now.x;
+                    FallingBlock move = new FallingBlock(b, (int)now.x, to, m_Board);
+                    m_Board.MoveBlock(b, (int)now.x, to);
+                    // It moves from its home cell to the cell the shuffle gave it.
+                    move.SetFrom(from % w, from / w);
+                    move.distance = Math.Max(1, move.distance);
+                    m_FallingBlocks.Add(move);
+                    m_FallingByBlock[b] = move;
+                }
+                text = "shuffle";
+            }
+            else if (!found)
+            {
+                text = "no moves";
+                BoardServices.Flow.Fail();
+            }
+            if (text.Length > 0)
+                LoggingBoardView.Write(text.ToUpperInvariant() + " after " + tries + " permutations");
+            if (m_Board.resolveState != null)
+                m_Board.resolveState.Cleanup();
+        }
+
+        // Moves every block of cells to the same column, the level height higher.
+        private void Park(List<int> cells, int w, int h)
+        {
+            foreach (int c in cells)
+            {
+                Block b = m_Board.GetTileAt(c);
+                if (b != null)
+                    m_Board.MoveBlock(b, c % w, c / w + h);
+            }
+        }
+
+        public void DropAllFromAbove()
+        {
+            RebuildShadows();
+            int w = m_Board.Width(), h = m_Board.VisibleHeight();
+            for (int y = 0; y < h; y++)
+            {
+                for (int x = 0; x < w; x++)
+                {
+                    Block b = m_Board.GetTile(x, y);
+                    if (b == null || !b.IsMovable() || m_FallingByBlock.ContainsKey(b))
+                        continue;
+                    FallingBlock move = new FallingBlock(b, x, y, m_Board);
+                    move.SetFrom(x, y + 1);
+                    move.distance = 2;
+                    b.transform.localPosition = move.fromWorld;
+                    m_FallingBlocks.Add(move);
+                    m_FallingByBlock[b] = move;
+                }
+            }
+            m_SpawnPassPending = true;
+        }
+
+        public bool IsFalling(Block block, bool sidewaysOnly)
+        {
+            FallingBlock move;
+            if (block == null || !m_FallingByBlock.TryGetValue(block, out move))
+                return false;
+            return !sidewaysOnly || !move.IsVertical();
+        }
+
+        public bool IsShadowed(int x, int y)
+        {
+            return m_Board != null && m_ShadowGrid != null && m_Board.IsInside(x, y, false) && m_ShadowGrid.Contains(x, y) && m_ShadowGrid.Get(x, y);
+        }
+
+        public void StopFalling(Block block)
+        {
+            FallingBlock move;
+            if (block == null || !m_FallingByBlock.TryGetValue(block, out move))
+                return;
+            m_FallingByBlock.Remove(block);
+            m_FallingBlocks.Remove(move);
+        }
+
+        public bool IsWallBetween(Block a, Block b)
+        {
+            return Walls.IsWallBetween(a, b);
+        }
+
+        public void DamageWallsAround(int x, int y, int amount, bool byChain, bool bySpecial)
+        {
+            Walls.DamageAround(x, y, amount, byChain, bySpecial);
+        }
+
+        public void RequestFullPass() { m_FullPassPending = true; }
+        public bool IsFullPassPending() { return m_FullPassPending; }
+        public void SetStartDelay(float seconds) { m_DelayLeft = seconds; }
+        public int FallingCount() { return m_FallingBlocks.Count; }
+        public bool HasFalling() { return m_FallingBlocks.Count > 0; }
+        public bool HasPendingMoves() { return m_FallingBlocks.Count > 0; }
+    }
+}

@@ -1,0 +1,233 @@
+using System;
+using System.Collections.Generic;
+using VantuEngine;
+
+namespace Game
+{
+    // The play state that clears a committed chain: one timed hit per block, staggered by the
+    // board's step delay, a splash hit on reacting neighbours of each direct hit, and at the
+    // level's end the sweep that spends the moves left. Done when no hit waits and the board
+    // is not busy.
+    public class ChainResolveState : PlayState
+    {
+        public const string StateName = "ChainResolve";
+        public const float SplashDelay = 0.05f;
+
+        private Board m_Board;
+        private readonly List<PendingHit> m_PendingHits = new List<PendingHit>(64);
+        private readonly float[] m_CharacterScores = new float[5];
+        private readonly float[] m_CharacterCounts = new float[5];
+        private bool m_TeamSoundDue = true;
+        private bool m_OpponentSoundDue = true;
+        private bool m_SweepActive;
+        public int committedCount;
+        private float m_PreviewTotal;
+
+        public List<PendingHit> pendingHits { get { return m_PendingHits; } }
+        public bool sweepActive { get { return m_SweepActive; } }
+
+        public override string GetName()
+        {
+            return StateName;
+        }
+
+        public override void Initialize(PlayStateMachine machine)
+        {
+            base.Initialize(machine);
+            m_Board = Board.Instance;
+        }
+
+        public override void Enter(PlayState previous)
+        {
+            if (BoardServices.Flow.GoalReached)
+            {
+                m_SweepActive = true;
+                Sweep(true);
+            }
+        }
+
+        public override void Exit(PlayState next)
+        {
+            Cleanup();
+            ComputeChainScore(null);
+        }
+
+        public override void Shutdown()
+        {
+            base.Shutdown();
+            Cleanup();
+        }
+
+        public void Cleanup()
+        {
+            m_PendingHits.Clear();
+            m_TeamSoundDue = m_OpponentSoundDue = true;
+        }
+
+        public void Begin(Block[] blocks)
+        {
+            int steps = 1;
+            foreach (Block b in blocks)
+            {
+                steps += b.type.delayBefore;
+                EnqueueHit(b, Vector2.zero, steps, true, 1, null, false);
+                steps += b.type.delayAfter;
+            }
+        }
+
+        public void EnqueueHit(Block block, Vector2 cell, float delaySteps, bool direct, int amount, BlockType sourceType,
+                               bool usesMove)
+        {
+            if (block != null)
+                cell = block.GetCell();
+            ChainTier tier = m_Board.GetTierFor(committedCount);
+            float delay = Math.Max(delaySteps, 1f) * m_Board.stepDelay;
+            m_PendingHits.Add(NewHit(block, cell, tier, delay, amount, sourceType, direct, usesMove));
+            if (!direct || block == null || block.HasModifiers() || cell == Board.NoCell)
+                return;
+            int x = (int)cell.x, y = (int)cell.y;
+            int[,] sides = { { 0, 1 }, { 1, 0 }, { 0, -1 }, { -1, 0 } };
+            for (int i = 0; i < 4; i++)
+            {
+                int nx = x + sides[i, 0], ny = y + sides[i, 1];
+                if (!m_Board.IsInside(nx, ny, false))
+                    continue;
+                Block n = m_Board.GetTile(nx, ny);
+                if (n == null || !n.ReactsToNeighbours() || IsPending(n) || Walls.IsWallBetween(block, n))
+                    continue;
+                m_PendingHits.Add(NewHit(n, n.GetCell(), tier, delay + SplashDelay, 1, null, false, false));
+            }
+        }
+
+        private static PendingHit NewHit(Block block, Vector2 cell, ChainTier tier, float delay, int amount,
+                                         BlockType sourceType, bool direct, bool usesMove)
+        {
+            PendingHit hit = new PendingHit();
+            hit.block = block;
+            hit.cell = cell;
+            hit.tier = tier;
+            hit.delay = delay;
+            hit.amount = amount;
+            hit.sourceType = sourceType;
+            hit.direct = direct;
+            hit.usesMove = usesMove;
+            return hit;
+        }
+
+        public bool IsPending(Block block)
+        {
+            foreach (PendingHit hit in m_PendingHits)
+                if (hit.block == block)
+                    return true;
+            return false;
+        }
+
+        public bool HasPending()
+        {
+            return m_PendingHits.Count > 0;
+        }
+
+        public override int Update()
+        {
+            float dt = Time.deltaTime;
+            for (int i = 0; i < m_PendingHits.Count;)
+            {
+                PendingHit hit = m_PendingHits[i];
+                hit.delay -= dt;
+                if (hit.delay > 0f)
+                {
+                    i++;
+                    continue;
+                }
+                m_PendingHits.RemoveAt(i);
+                if (ReferenceEquals(hit.block, null))
+                {
+                    Block.HitEmptyCell(hit);
+                }
+                else if (hit.block != null)
+                {
+                    // A block destroyed meanwhile by other means has no hit to take.
+                    if (m_Board.inputState != null)
+                        m_Board.inputState.RemoveFromChain(hit.block, false);
+                    hit.block.Hit(hit);
+                }
+                if (hit.usesMove)
+                    BoardServices.Flow.UseMove();
+            }
+            if (m_SweepActive && m_PendingHits.Count == 0)
+                Sweep(false);
+            return m_PendingHits.Count == 0 && !m_Board.IsBusy() ? 1 : 0;
+        }
+
+        // Rounds to the nearest integer, halves to the even neighbour.
+        private static float RoundEven(float value)
+        {
+            return (float)Math.Round(value, MidpointRounding.ToEven);
+        }
+
+        public int ComputeChainScore(List<Block> chain)
+        {
+            if (m_PendingHits.Count > 0 || Block.transit.Count > 0)
+                return 0;
+            for (int i = 0; i < 5; i++)
+                m_CharacterScores[i] = m_CharacterCounts[i] = 0f;
+            m_PreviewTotal = 0f;
+            if (chain == null || chain.Count == 0)
+                return 0;
+            List<Block> set = new List<Block>(chain);
+            ChainTier tier = m_Board.GetTierFor(set.Count);
+            float multiplier = tier == null ? 1f : tier.scoreMultiplier;
+            for (int i = 0; i < set.Count; i++)
+            {
+                Block f = set[i];
+                float value = f.HasModifiers() ? 0f : f.type.baseScore;
+                value *= multiplier;
+                m_PreviewTotal += RoundEven(value);
+            }
+            return (int)m_PreviewTotal;
+        }
+
+        public float[] GetCharacterScores()
+        {
+            return m_CharacterScores;
+        }
+
+        public float previewTotal { get { return m_PreviewTotal; } }
+
+        // The end-of-level sweep: the specials left go off one by one, then each move left is
+        // spent as a hit on a random ordinary block (or on no cell when none is left).
+        public void Sweep(bool first)
+        {
+            ILevelFlow flow = BoardServices.Flow;
+            int movesLeft = flow.MoveLimit - flow.MovesUsed;
+            List<Block> ordinary = new List<Block>();
+            List<Block> specials = new List<Block>();
+            foreach (Block b in m_Board.blockCells.Keys)
+            {
+                if (b.type.displaceable)
+                    ordinary.Add(b);
+                else if (b.type.IsSpecial() && !b.CreatedAtStart())
+                    specials.Add(b);
+            }
+            float t = 0f;
+            if (specials.Count > 0)
+            {
+                if (!first)
+                    t += 0.6f;
+                int i = BoardRandom.Range(0, specials.Count);
+                EnqueueHit(specials[i], Vector2.zero, t / m_Board.stepDelay, false, 10, specials[i].type, false);
+                specials.RemoveAt(i);
+            }
+            if (movesLeft > 0 && ordinary.Count > 0 && m_PendingHits.Count == 0)
+            {
+                if (!first)
+                    t += 0.4f;
+                int j = BoardRandom.Range(0, ordinary.Count);
+                EnqueueHit(ordinary[j], Vector2.zero, t / m_Board.stepDelay, false, 10, ordinary[j].type, true);
+                ordinary.RemoveAt(j);
+            }
+            if (movesLeft > 0 && m_PendingHits.Count == 0)
+                EnqueueHit(null, Board.NoCell, 0.1f / m_Board.stepDelay, false, 1, null, true);
+        }
+    }
+}

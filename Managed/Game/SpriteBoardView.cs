@@ -1,0 +1,48 @@
+using VantuEngine;
+
+namespace Game
+{
+    // Draws the board through the blocks' own sprite renderers (their types' prefabs carry them):
+    // each block in its element's first palette colour, dimmed blocks darker, blocks in the chain
+    // and moving blocks lighter. Keeps the log lines of the logging view.
+    public class SpriteBoardView : LoggingBoardView
+    {
+        public const float DimmedShade = 0.4f;
+        public const float ActiveLift = 0.45f;
+
+        public override void BlockPlaced(Block block, int x, int y)
+        {
+            base.BlockPlaced(block, x, y);
+            Tint(block);
+        }
+
+        public override void BlockSequence(Block block, Object sheet, string sequence)
+        {
+            Tint(block);
+        }
+
+        // The colour the block shows for its element and its sequence.
+        public static Color ColourOf(Block block)
+        {
+            Color colour = block.type == null ? Color.white : ElementType.GetColor(block.type.element, 1, Color.white);
+            Board board = block.board;
+            if (board == null)
+                return colour;
+            if (block.sequence == board.dimmedAnimation)
+                colour = Color.Lerp(Color.black, colour, DimmedShade);
+            else if (block.sequence == board.activeAnimation || block.sequence == board.armedAnimation)
+                colour = Color.Lerp(colour, Color.white, ActiveLift);
+            colour.a = 1f;
+            return colour;
+        }
+
+        private static void Tint(Block block)
+        {
+            if (block == null)
+                return;
+            SpriteRenderer renderer = block.GetComponent<SpriteRenderer>();
+            if (renderer != null)
+                renderer.color = ColourOf(block);
+        }
+    }
+}

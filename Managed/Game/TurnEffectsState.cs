@@ -1,0 +1,170 @@
+using System.Collections;
+using System.Collections.Generic;
+using VantuEngine;
+
+namespace Game
+{
+    // The play state that runs once a move after the board has settled: spreading blocks take
+    // one neighbouring cell when the player removed none of them. When that changed the board
+    // the blocks move again; otherwise play returns to the input. The run is a coroutine on the
+    // board.
+    public class TurnEffectsState : PlayState
+    {
+        public const string StateName = "TurnEffects";
+        public const int ResultMoveAgain = 1;
+        public const int ResultReturnToInput = 2;
+        // Between taking a victim's cell and the spread block appearing in it.
+        public const float SpreadStep = 0.1f;
+
+        private List<Block> m_FreshBlocks = new List<Block>();
+        private List<Block> m_OrdinaryTargets = new List<Block>();
+        private List<Block> m_PriorityTargets = new List<Block>();
+        public float actionInterval = 0.15f;
+        private int m_Result;
+        private bool m_BoardChanged;
+        private int m_LastMove = -1;
+        private int m_SpreaderCount;
+        private float m_RandomValue;
+        private Board m_Board;
+
+        public List<Block> freshBlocks { get { return m_FreshBlocks; } set { m_FreshBlocks = value; } }
+        public List<Block> ordinaryTargets { get { return m_OrdinaryTargets; } set { m_OrdinaryTargets = value; } }
+        public List<Block> priorityTargets { get { return m_PriorityTargets; } set { m_PriorityTargets = value; } }
+        public float randomValue { get { return m_RandomValue; } set { m_RandomValue = value; } }
+        public int spreaderCount { get { return m_SpreaderCount; } }
+
+        public override string GetName()
+        {
+            return StateName;
+        }
+
+        public override void Initialize(PlayStateMachine machine)
+        {
+            base.Initialize(machine);
+            m_Board = Board.Instance;
+        }
+
+        public override void Enter(PlayState previous)
+        {
+            BuildTargets();
+            m_RandomValue = BoardRandom.Range(0f, 1f);
+            m_Result = 0;
+            m_Board.StartCoroutine(Run());
+        }
+
+        public override int Update()
+        {
+            return m_Result;
+        }
+
+        private bool Visible(Block block)
+        {
+            Vector2 cell = block.GetCell();
+            return m_Board.IsInside((int)cell.x, (int)cell.y, false);
+        }
+
+        private void BuildTargets()
+        {
+            int moves = BoardServices.Flow.MovesUsed;
+            int height = m_Board.VisibleHeight();
+            m_FreshBlocks.Clear();
+            for (int r = 1; r <= height && m_FreshBlocks.Count == 0; r++)
+                foreach (Block b in m_Board.blockCells.Keys)
+                    if ((int)b.GetCell().y == height - r && b.type.displaceable && b.createdAtMove == moves)
+                        m_FreshBlocks.Add(b);
+            m_PriorityTargets.Clear();
+            foreach (Block b in m_Board.blockCells.Keys)
+                if (!b.HasModifiers() && Visible(b) && !m_FreshBlocks.Contains(b) && b.type.IsSpecial())
+                    m_PriorityTargets.Add(b);
+            m_OrdinaryTargets.Clear();
+            foreach (Block b in m_Board.blockCells.Keys)
+                if (b.type.displaceable && !b.HasModifiers() && Visible(b) && !m_FreshBlocks.Contains(b) &&
+                    !m_PriorityTargets.Contains(b))
+                    m_OrdinaryTargets.Add(b);
+        }
+
+        public Block PopOrdinaryTarget()
+        {
+            return Pop(m_OrdinaryTargets);
+        }
+
+        public Block PopPriorityTarget()
+        {
+            return Pop(m_PriorityTargets);
+        }
+
+        private static Block Pop(List<Block> list)
+        {
+            if (list.Count == 0)
+                return null;
+            int i = BoardRandom.Range(0, list.Count);
+            Block chosen = list[i];
+            list.RemoveAt(i);
+            return chosen;
+        }
+
+        private IEnumerator Run()
+        {
+            m_BoardChanged = false;
+            int moves = BoardServices.Flow.MovesUsed;
+            if (moves > m_LastMove)
+            {
+                m_LastMove = moves;
+                Block victim = null;
+                Block spreader = FindSpread(out victim);
+                if (victim != null)
+                {
+                    m_SpreaderCount++;
+                    Vector2 cell = victim.GetCell();
+                    m_Board.RemoveBlock(victim, true);
+                    yield return new WaitForSeconds(SpreadStep);
+                    if (victim != null)
+                        Object.Destroy(victim.gameObject);
+                    yield return new WaitForSeconds(SpreadStep);
+                    if (spreader != null && m_Board.GetTile((int)cell.x, (int)cell.y) == null)
+                        Block.Create(spreader.type.spreadGroup, spreader.type, (int)cell.x, (int)cell.y, m_Board);
+                    LoggingBoardView.Write("spread to (" + (int)cell.x + ", " + (int)cell.y + ")");
+                    m_BoardChanged = true;
+                }
+            }
+            m_Result = m_BoardChanged ? ResultMoveAgain : ResultReturnToInput;
+        }
+
+        // The spreaders in random order; none spreads on the first count, nor when the player
+        // removed one since the last.
+        private Block FindSpread(out Block victim)
+        {
+            victim = null;
+            List<Block> spreaders = new List<Block>();
+            foreach (Block b in m_Board.blockCells.Keys)
+                if (b.type.spreadGroup != null)
+                    spreaders.Insert(BoardRandom.Range(0, spreaders.Count + 1), b);
+            int previous = m_SpreaderCount;
+            m_SpreaderCount = spreaders.Count;
+            if (previous == 0 || spreaders.Count < previous)
+                return null;
+            int[,] sides = { { 0, 1 }, { 1, 0 }, { 0, -1 }, { -1, 0 } };
+            foreach (Block s in spreaders)
+            {
+                Vector2 cell = s.GetCell();
+                List<Block> around = new List<Block>();
+                for (int i = 0; i < 4; i++)
+                {
+                    int nx = (int)cell.x + sides[i, 0], ny = (int)cell.y + sides[i, 1];
+                    Block n = m_Board.IsInside(nx, ny, false) ? m_Board.GetTile(nx, ny) : null;
+                    if (n != null)
+                        around.Insert(BoardRandom.Range(0, around.Count + 1), n);
+                }
+                foreach (Block n in around)
+                {
+                    if (!n.HasModifiers() && (n.type.displaceable || n.type.IsSpecial()) && !Walls.IsWallBetween(n, s))
+                    {
+                        victim = n;
+                        return s;
+                    }
+                }
+            }
+            return null;
+        }
+    }
+}

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# A chain drawn on the default game's board by scripted touches: three red blocks, diagonally
+# up to the right from the middle row. The log shows the commit, the move used and the three
+# blocks removed; in the picture after the refill the blocks above the chain have fallen into
+# its cells, and nothing changed in the columns the chain did not touch.
+# Usage: BoardReplayTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
+set -uo pipefail
+export PYTHONPATH="$(cd "$(dirname "$0")/.." && pwd)${PYTHONPATH:+:$PYTHONPATH}"
+PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 WORK=$5
+rm -rf "$WORK" && mkdir -p "$WORK"
+export VANTU_USER_ROOT="$WORK/user"
+failures=0
+fail() {
+    echo "FAIL $1"; failures=$((failures + 1))
+}
+
+"$TOOL" build "$SOURCES" "$WORK/game/Data" --managed "$MANAGED" >/dev/null 2>"$WORK/tool.log" ||
+    { echo "FAIL: content tool"; cat "$WORK/tool.log"; exit 1; }
+cp -r "$MANAGED" "$WORK/game/Data/Managed"
+
+# Points of the view (two pixels a point, y down) of the centres of cells (1, 2), (2, 3) and
+# (3, 4), counted from the bottom left, with a point between each two. The blocks have dropped
+# in by frame 40; the chain is released before frame 50.
+cat >"$WORK/chain.input" <<'IN'
+40 touch began 0 112 284
+42 touch moved 0 136 260
+44 touch moved 0 160 236
+46 touch moved 0 184 212
+48 touch moved 0 208 188
+50 touch ended 0 208 188
+IN
+timeout -s KILL 300 "$PLAYER" --frames 110 --frame-time 0.02 --input "$WORK/chain.input" \
+    --screenshot "38:$WORK/before.png" --screenshot "105:$WORK/after.png" "$WORK/game" >"$WORK/play.log" 2>&1
+status=$?
+if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Exception" "$WORK/play.log"; then
+    fail "replay: status $status or an error"; tail -40 "$WORK/play.log"
+else
+    for line in "Board: chain of 3 Red committed" "Board: move 1 of 15 used"; do
+        grep -qF "$line" "$WORK/play.log" || fail "replay: no line \"$line\""
+    done
+    removed=$(grep -c "^Board: removed Red" "$WORK/play.log")
+    [ "$removed" = 3 ] || fail "replay: $removed red blocks removed, not 3"
+    placed=$(grep -c "^Board: placed" "$WORK/play.log")
+    [ "$placed" = 28 ] || fail "replay: $placed blocks placed, not the level's 25 and 3 refills"
+    if result=$(python3 - "$WORK/before.png" "$WORK/after.png" 2>&1 <<'PY'
+import sys
+
+from PngPixels import pixels
+
+W, H, HALF, PITCH = 640, 1136, 6.5, 1.1
+SCALE = H / (2 * HALF)
+RED, GREEN, BLUE = (230, 61, 46), (69, 204, 46), (80, 102, 153)
+
+def at(x, y):
+    # The screen point of cell (x, y) counted from the bottom left; rows of the PNG run down.
+    return int(round(W / 2 + (x - 2) * PITCH * SCALE)), int(round(H / 2 - (y - 2) * PITCH * SCALE))
+
+def rgb(rows, p):
+    return tuple(rows[p[1]][p[0] * 4:p[0] * 4 + 3])
+
+def near(a, b):
+    return all(abs(u - v) <= 8 for u, v in zip(a, b))
+
+_, _, before = pixels(sys.argv[1])
+_, _, after = pixels(sys.argv[2])
+problems = []
+for cell in ((1, 2), (2, 3), (3, 4)):
+    p = at(*cell)
+    if not near(rgb(before, p), RED):
+        problems.append("cell %s is %s before the chain, not red" % (cell, rgb(before, p)))
+# The blocks above the chain fell a cell (the refill's colours are random): a blue one onto
+# each of the chain's two lower cells, a green one onto the blue above the first.
+for cell, colour in (((1, 2), BLUE), ((2, 3), BLUE), ((1, 3), GREEN)):
+    p = at(*cell)
+    if not near(rgb(after, p), colour):
+        problems.append("cell %s is %s after the chain, not %s" % (cell, rgb(after, p), colour))
+for x in (0, 4):
+    for y in range(5):
+        p = at(x, y)
+        if not near(rgb(before, p), rgb(after, p)):
+            problems.append("cell (%d, %d) outside the chain's columns changed" % (x, y))
+if problems:
+    sys.exit("\n".join(problems))
+PY
+    ); then
+        echo "ok   replay: the chain resolves, uses a move and the board refills where it was"
+    else
+        fail "replay pictures:"; echo "$result"
+    fi
+fi
+
+echo "$failures failed"
+[ "$failures" = 0 ]

@@ -1,0 +1,496 @@
+using System;
+using System.Collections.Generic;
+using Game;
+using VantuEngine;
+
+namespace VantuTests.GameBoard
+{
+    // The pointer as a test holds it.
+    public sealed class ScriptedPointer : IBoardPointer
+    {
+        public bool held;
+        public bool wentDown;
+        public Vector3 point;
+
+        public bool Held { get { return held; } }
+        public bool WentDown { get { return wentDown; } }
+        public Vector3 WorldPoint { get { return point; } }
+    }
+
+    // A level in play on a board of letters (top row first, '.' empty): the three play states on
+    // one machine, the level flow's transitions, a scripted pointer and frames of a fixed length.
+    public sealed class PlayFixture : IDisposable
+    {
+        public readonly BoardFixture f;
+        public readonly ScriptedPointer pointer = new ScriptedPointer();
+        public readonly Dictionary<char, BlockGroup> groups = new Dictionary<char, BlockGroup>();
+        public PlayStateMachine machine;
+        public BoardInputController input;
+        public ChainResolveState resolve;
+        public BoardMoveState movement;
+        public TurnEffectsState turnEffects;
+        public Game.Board board;
+        public const float Frame = 0.02f;
+
+        public PlayFixture(int seed, string colours, params string[] rows)
+        {
+            f = new BoardFixture(seed);
+            BoardInputController.Pointer = pointer;
+            HintFinder.noChainPossible = false;
+            List<SpawnEntry> table = new List<SpawnEntry>();
+            foreach (char c in colours)
+            {
+                groups[c] = f.Group(c.ToString(), f.Type(c.ToString(), f.Element(c.ToString())));
+                table.Add(BoardFixture.Entry(groups[c], 1f, -1));
+            }
+            LevelDefinition level = f.Level(rows[0].Length, rows.Length, null, table.ToArray());
+            level.moveLimit = 5;
+            for (int r = 0; r < rows.Length; r++)
+                for (int x = 0; x < rows[r].Length; x++)
+                    if (rows[r][x] != '.')
+                        level.blockLayout.Set(x, rows.Length - 1 - r, groups[rows[r][x]]);
+            f.counters.moveLimit = level.moveLimit;
+            movement = new BoardMoveState();
+            BoardServices.Movement = movement;
+            board = f.Board(level);
+            ChainTier tier = new ChainTier();
+            tier.threshold = 3;
+            board.tiers = new List<ChainTier> { tier };
+            input = new BoardInputController();
+            resolve = new ChainResolveState();
+            board.inputState = input;
+            board.resolveState = resolve;
+            board.movementState = movement;
+            turnEffects = new TurnEffectsState();
+            board.turnEffectsState = turnEffects;
+            BoardServices.Chain = new PlayChainQueries(board);
+            machine = new PlayStateMachine();
+            machine.AddState(input);
+            machine.AddState(resolve);
+            machine.AddState(movement);
+            machine.AddState(turnEffects);
+            machine.ChangeState(BoardMoveState.StateName);
+        }
+
+        public void Step()
+        {
+            TestPlatform.NextFrame(Frame);
+            LevelPlay.Advance(machine, f.counters);
+        }
+
+        // Frames until the input state is current and the hint finder has searched.
+        public void Settle()
+        {
+            for (int i = 0; i < 500 && (machine.current != input || input.hintFinder.IsRecomputeRequested()); i++)
+                Step();
+            Assert.IsTrue(machine.current == input && !input.hintFinder.IsRecomputeRequested(), "the board settles");
+        }
+
+        // The pointer held over the centre of cell (x, y) for one frame.
+        public void Touch(int x, int y, bool down)
+        {
+            pointer.held = true;
+            pointer.wentDown = down;
+            pointer.point = board.transform.position + board.CellToWorld(x, y, true);
+            Step();
+            pointer.wentDown = false;
+        }
+
+        public void Lift()
+        {
+            pointer.held = false;
+            Step();
+        }
+
+        // The chain as cells "x,y x,y".
+        public string Chain()
+        {
+            List<string> cells = new List<string>();
+            foreach (Block b in input.chain)
+                cells.Add((int)b.GetCell().x + "," + (int)b.GetCell().y);
+            return string.Join(" ", cells.ToArray());
+        }
+
+        // The visible board in letters, top row first, rows split by '/'.
+        public string Letters()
+        {
+            List<string> rows = new List<string>();
+            for (int y = board.VisibleHeight() - 1; y >= 0; y--)
+            {
+                string row = "";
+                for (int x = 0; x < board.Width(); x++)
+                {
+                    Block b = board.GetTile(x, y);
+                    row += b == null ? "." : b.type.name;
+                }
+                rows.Add(row);
+            }
+            return string.Join("/", rows.ToArray());
+        }
+
+        public void Dispose()
+        {
+            machine.ShutdownAll();
+            BoardInputController.Pointer = new MousePointer();
+            HintFinder.noChainPossible = false;
+            f.Dispose();
+        }
+    }
+
+    public class PlayStateMachineTests
+    {
+        private sealed class Named : PlayState
+        {
+            public readonly string name;
+            public readonly List<string> calls = new List<string>();
+            public int result;
+
+            public Named(string name) { this.name = name; }
+            public override string GetName() { return name; }
+            public override void Enter(PlayState previous) { calls.Add("enter from " + (previous == null ? "none" : previous.GetName())); }
+            public override void Exit(PlayState next) { calls.Add("exit to " + next.GetName()); }
+            public override int Update() { return result; }
+        }
+
+        [Test]
+        public void StatesChangeByNameAndByClass()
+        {
+            PlayStateMachine machine = new PlayStateMachine();
+            Assert.AreEqual(0, machine.Update(), "no state: 0");
+            Named a = new Named("a"), b = new Named("b");
+            machine.AddState(a);
+            machine.AddState(b);
+            Assert.IsTrue(a.owner == machine, "initialized with its machine");
+            machine.ChangeState("a");
+            machine.ChangeState("b");
+            machine.ChangeState("b");
+            Assert.AreEqual("enter from none,exit to b", string.Join(",", a.calls.ToArray()), "a's calls");
+            Assert.AreEqual("enter from a,exit to b,enter from b", string.Join(",", b.calls.ToArray()), "b again");
+            b.result = 7;
+            Assert.AreEqual(7, machine.Update(), "the current state's result");
+            Assert.AreEqual("a", machine.FindStateName(typeof(Named)), "the first of the class");
+            Assert.IsTrue(machine.FindStateName(typeof(BoardMoveState)) == null, "no state of the class");
+            machine.ChangeState<BoardMoveState>();
+            Assert.IsTrue(machine.current == b, "a missing state changes nothing");
+            machine.ShutdownAll();
+            Assert.IsTrue(a.owner == null && b.owner == null && machine.current == b, "shut down, still current");
+        }
+    }
+
+    public class ChainInputTests
+    {
+        private static readonly string[] Rows = { "RGR", "GRG", "RRB" };
+
+        [Test]
+        public void ChainsGrowOverLinkingNeighboursAndStepBack()
+        {
+            using (PlayFixture p = new PlayFixture(3, "RGB", Rows))
+            {
+                p.Settle();
+                // cell touched, a new touch, the chain after it
+                object[,] steps = {
+                    { 0, 0, true, "0,0" },          // a red block starts
+                    { 1, 1, false, "0,0 1,1" },     // a diagonal neighbour of its element
+                    { 1, 1, false, "0,0 1,1" },     // holding still changes nothing
+                    { 1, 2, false, "0,0 1,1" },     // another element is refused
+                    { 2, 2, false, "0,0 1,1 2,2" }, // diagonal again
+                    { 1, 1, false, "0,0 1,1" },     // back onto the block before the last
+                    { 0, 0, false, "0,0" },         // and again
+                    { 2, 2, false, "0,0" },         // two cells away is no neighbour
+                    { 0, 0, true, "0,0" },          // the same block in a new touch: no change
+                    { 1, 0, false, "0,0 1,0" },
+                    { 2, 0, false, "0,0 1,0" },     // blue does not link with red
+                    { 0, 0, false, "0,0" },         // stepping back to the first
+                };
+                for (int i = 0; i < steps.GetLength(0); i++)
+                {
+                    p.Touch((int)steps[i, 0], (int)steps[i, 1], (bool)steps[i, 2]);
+                    Assert.AreEqual((string)steps[i, 3], p.Chain(), "step " + i);
+                }
+            }
+        }
+
+        [Test]
+        public void ReleaseBelowTheThresholdUsesNoMove()
+        {
+            using (PlayFixture p = new PlayFixture(3, "RGB", Rows))
+            {
+                p.Settle();
+                p.Touch(0, 0, true);
+                p.Touch(1, 0, false);
+                p.Lift();
+                Assert.AreEqual("", p.Chain(), "the chain unwinds");
+                Assert.AreEqual(0, p.f.counters.moves, "no move used");
+                Assert.IsTrue(p.machine.current == p.input && !p.resolve.HasPending(), "still drawing, nothing resolves");
+                p.Touch(10, 0, true);
+                p.Touch(0, -3, true);
+                Assert.AreEqual("", p.Chain(), "points off the board touch nothing");
+            }
+        }
+
+        [Test]
+        public void PointsJustLeftOfTheBoardMapToTheFirstColumnAndTheDistanceDecides()
+        {
+            using (PlayFixture p = new PlayFixture(3, "RGB", Rows))
+            {
+                p.Settle();
+                Vector3 origin = p.board.transform.position;
+                p.pointer.held = true;
+                p.pointer.wentDown = true;
+                p.pointer.point = origin + new Vector3(-p.board.cellWidth * 0.5f, p.board.cellHeight * 0.5f, 0f);
+                p.Step();
+                Assert.AreEqual("", p.Chain(), "half a cell left of the board: column 0, but a cell from its centre");
+                p.pointer.point = origin + new Vector3(p.board.cellWidth * 0.05f, p.board.cellHeight * 0.5f, 0f);
+                p.Step();
+                Assert.AreEqual("0,0", p.Chain(), "near the left edge, within the radius");
+            }
+        }
+    }
+
+    public class SpecialSwapTests
+    {
+        // A pattern special P of red's element on the left of a displaceable red block.
+        private static PlayFixture Board()
+        {
+            PlayFixture p = new PlayFixture(4, "RGP", "GGG", "PRG", "GGG");
+            BlockType special = p.groups['P'].members[0];
+            special.element = p.groups['R'].members[0].element;
+            special.linkElements.Clear();
+            special.linkElements.Add(special.element);
+            special.specialStrength = 1;
+            special.blastPattern = new Grid2D<bool>(1, 1);
+            special.blastPattern.Set(0, 0, true);
+            p.groups['R'].members[0].displaceable = true;
+            return p;
+        }
+
+        [Test]
+        public void ASpecialCarriedOntoADisplaceableBlockSwapsAndSwapsBack()
+        {
+            using (PlayFixture p = Board())
+            {
+                p.Settle();
+                Block special = p.board.GetTile(0, 1), red = p.board.GetTile(1, 1);
+                p.Touch(0, 1, true);
+                p.Touch(1, 1, false);
+                Assert.IsTrue(p.board.GetTile(1, 1) == special && p.board.GetTile(0, 1) == red, "the two changed cells");
+                Assert.AreEqual("0,1 1,1", p.Chain(), "the displaced block stays behind, the special leads");
+                Assert.IsTrue(p.board.GetTile(1, 4) == null && p.board.GetTile(0, 4) == null, "the parking cell is free again");
+                p.Touch(0, 1, false);
+                Assert.IsTrue(p.board.GetTile(0, 1) == special && p.board.GetTile(1, 1) == red, "stepping back undoes it");
+                Assert.AreEqual("0,1", p.Chain(), "the special alone");
+                Assert.IsTrue(!red.swappedFlag, "the swap is forgotten");
+            }
+        }
+
+        [Test]
+        public void ASwapWhoseParkingCellIsTakenIsRefusedAndNoBlockIsLost()
+        {
+            using (PlayFixture p = Board())
+            {
+                p.Settle();
+                Block special = p.board.GetTile(0, 1), red = p.board.GetTile(1, 1);
+                Block parked = Block.Create(p.groups['G'], null, 1, 4, p.board);
+                p.Touch(0, 1, true);
+                p.Touch(1, 1, false);
+                Assert.IsTrue(p.board.GetTile(0, 1) == special && p.board.GetTile(1, 1) == red, "nothing moved");
+                Assert.IsTrue(p.board.GetTile(1, 4) == parked && parked.GetCell() == new Vector2(1, 4),
+                              "the block in the parking cell is still in the grid");
+                Assert.AreEqual("0,1", p.Chain(), "the chain keeps the special");
+                Assert.AreEqual(10, p.board.blockCells.Count, "every block has its cell");
+            }
+        }
+    }
+
+    public class ChainResolveTests
+    {
+        [Test]
+        public void ACommittedChainIsHitStepByStepAndTheBoardRefills()
+        {
+            using (PlayFixture p = new PlayFixture(11, "RGB", "RGR", "GRG", "RRB"))
+            {
+                p.Settle();
+                p.Touch(0, 0, true);
+                p.Touch(1, 0, false);
+                p.Touch(1, 1, false);
+                p.Lift();
+                Assert.AreEqual(1, p.f.counters.moves, "one move used");
+                Assert.IsTrue(p.machine.current == p.resolve, "the chain resolves");
+                List<PendingHit> hits = p.resolve.pendingHits;
+                Assert.AreEqual(3, hits.Count, "a hit per block");
+                for (int k = 0; k < 3; k++)
+                    Assert.IsTrue(Math.Abs(hits[k].delay - (k + 1) * p.board.stepDelay) < 1e-5f,
+                                  "block " + k + " is hit after " + (k + 1) + " steps, not " + hits[k].delay);
+                p.Settle();
+                Assert.AreEqual(9, p.board.blockCells.Count, "the board is full again");
+                Assert.AreEqual(Expected, p.Letters(), "the refilled board for the seed");
+                Assert.AreEqual(0, p.movement.FallingCount(), "nothing moves");
+            }
+        }
+
+        // The blocks above the chain fell (green onto the first cell, red onto the green); the seed
+        // gives the three new ones.
+        private const string Expected = "BGR/RGG/GGB";
+
+        [Test]
+        public void AHitOnABlockDestroyedMeanwhileIsDroppedAndAHitOnNoCellStillUsesItsMove()
+        {
+            using (PlayFixture p = new PlayFixture(11, "RGB", "RGR", "GRG", "RRB"))
+            {
+                p.Settle();
+                p.machine.ChangeState(ChainResolveState.StateName);
+                Block gone = p.board.GetTile(2, 2);
+                p.resolve.EnqueueHit(gone, Vector2.zero, 1f, true, 1, null, false);
+                p.resolve.EnqueueHit(null, Game.Board.NoCell, 1f, false, 1, null, true);
+                VantuEngine.Object.DestroyImmediate(gone.gameObject);
+                for (int i = 0; i < 10; i++)
+                    p.Step();
+                Assert.IsTrue(!p.resolve.HasPending(), "both hits applied or dropped");
+                Assert.AreEqual(1, p.f.counters.moves, "the hit on no cell still used its move");
+            }
+        }
+
+        [Test]
+        public void ASplashHitsReactingNeighboursOnceAShortWhileLater()
+        {
+            using (PlayFixture p = new PlayFixture(11, "RGB", "RGR", "GRG", "RRB"))
+            {
+                p.Settle();
+                Block blue = p.board.GetTile(2, 0);
+                blue.reactsFlag = true;
+                p.resolve.committedCount = 1;
+                p.resolve.EnqueueHit(p.board.GetTile(1, 0), Vector2.zero, 1f, true, 1, null, false);
+                p.resolve.EnqueueHit(p.board.GetTile(2, 1), Vector2.zero, 2f, true, 1, null, false);
+                List<PendingHit> hits = p.resolve.pendingHits;
+                Assert.AreEqual(3, hits.Count, "two direct hits and one splash, never a second on a pending block");
+                Assert.IsTrue(hits[1].block == blue && !hits[1].direct, "the splash on the reacting neighbour");
+                Assert.IsTrue(Math.Abs(hits[1].delay - hits[0].delay - ChainResolveState.SplashDelay) < 1e-5f,
+                              "0.05 s after its direct hit");
+                p.resolve.Cleanup();
+            }
+        }
+    }
+
+    public class BoardMovementTests
+    {
+        [Test]
+        public void BlocksFallIntoEmptyCellsAndTheLevelBlocksDropIn()
+        {
+            using (PlayFixture p = new PlayFixture(5, "RG", "R.", "..", "GR"))
+            {
+                Assert.IsTrue(p.movement.FallingCount() == 3, "the level's blocks drop in: " + p.movement.FallingCount());
+                Block top = p.board.GetTile(0, 2);
+                Assert.IsTrue(Math.Abs(top.transform.localPosition.y - p.board.CellToWorld(0, 3, true).y) < 1e-3f,
+                              "a dropping block starts a cell above");
+                p.Settle();
+                Assert.IsTrue(p.board.GetTile(0, 1) == top, "the block over the gap fell onto the one below");
+                Assert.AreEqual(6, p.board.blockCells.Count, "the empty cells were refilled");
+                Assert.IsTrue(Math.Abs(top.transform.localPosition.y - p.board.CellToWorld(0, 1, true).y) < 1e-3f,
+                              "drawn in its cell");
+            }
+        }
+    }
+
+    public class HintFinderTests
+    {
+        [Test]
+        public void TheFirstHintComesHalfAnIntervalAfterTheBoardSettlesThenEveryInterval()
+        {
+            using (PlayFixture p = new PlayFixture(3, "RGB", "RGR", "GRG", "RRB"))
+            {
+                p.Settle();
+                HintFinder finder = p.input.hintFinder;
+                Assert.AreEqual(3, finder.HintLength(), "after the guided moves the search stops at the minimum");
+                float waited = 0f;
+                while (finder.hintsShown == 0 && waited < 10f)
+                {
+                    p.Step();
+                    waited += PlayFixture.Frame;
+                }
+                Assert.IsTrue(Math.Abs(waited - 2.5f) < 0.05f, "the first hint after 2.5 s, not " + waited);
+                waited = 0f;
+                while (finder.hintsShown == 1 && waited < 20f)
+                {
+                    p.Step();
+                    waited += PlayFixture.Frame;
+                }
+                Assert.IsTrue(Math.Abs(waited - 6f) < 0.05f, "the next after 5 s and half a second per extra block, not " + waited);
+                p.Touch(0, 0, true);
+                waited = 0f;
+                while (finder.hintsShown == 2 && waited < 12f)
+                {
+                    p.Step();
+                    p.pointer.held = true;
+                    waited += PlayFixture.Frame;
+                }
+                Assert.AreEqual(2, finder.hintsShown, "no hint while a chain is drawn");
+            }
+        }
+
+        [Test]
+        public void ABoardWithoutAChainIsReshuffledUntilOneCanBeDrawn()
+        {
+            using (PlayFixture p = new PlayFixture(6, "RGB", "RGB", "GBR"))
+            {
+                foreach (BlockGroup group in p.groups.Values)
+                    group.members[0].displaceable = true;
+                p.Settle();
+                HintFinder finder = p.input.hintFinder;
+                Assert.IsTrue(finder.HintLength() >= 3 && finder.FindChain(true), "a chain can be drawn after the shuffle");
+                Assert.AreEqual(6, p.board.blockCells.Count, "no block lost");
+                foreach (KeyValuePair<Block, Vector2> placed in p.board.blockCells)
+                    Assert.IsTrue(p.board.GetTile((int)placed.Value.x, (int)placed.Value.y) == placed.Key &&
+                                      placed.Value.y < p.board.VisibleHeight(),
+                                  "each block stands in its visible cell");
+                Assert.IsTrue(!HintFinder.noChainPossible && p.f.counters.HasMovesLeft(), "the level goes on");
+            }
+        }
+
+        [Test]
+        public void ABoardWithoutAChainAsksForAReshuffle()
+        {
+            using (PlayFixture p = new PlayFixture(3, "RGB", "RGB", "GBR"))
+            {
+                HintFinder finder = p.input.hintFinder;
+                Assert.IsTrue(!finder.FindChain(true), "no three linked blocks: " + finder.HintLength());
+                Assert.IsTrue(finder.HintLength() == 2, "the longest found is two");
+            }
+        }
+    }
+
+    public class TurnEffectsTests
+    {
+        [Test]
+        public void ASpreaderTakesOneNeighbourAMoveOnceItsCountIsKnownAndNoneWasRemoved()
+        {
+            using (PlayFixture p = new PlayFixture(9, "RGS", "RGR", "GSG", "RGR"))
+            {
+                BlockType spreading = p.groups['S'].members[0];
+                spreading.spreadGroup = p.groups['S'];
+                foreach (char c in "RG")
+                    p.groups[c].members[0].displaceable = true;
+                p.Settle();
+                Assert.AreEqual(1, p.turnEffects.spreaderCount, "the first move only counts the spreaders");
+                Assert.AreEqual("RGR/GSG/RGR", p.Letters(), "nothing spread");
+                p.f.counters.moves++;
+                p.machine.ChangeState(TurnEffectsState.StateName);
+                p.Settle();
+                string letters = p.Letters();
+                int spread = 0;
+                foreach (char c in letters)
+                    if (c == 'S')
+                        spread++;
+                Assert.AreEqual(2, spread, "one neighbour became a spreader: " + letters);
+                // Rows "abc/def/ghi": the centre is e, its side neighbours b, d, f and h.
+                Assert.IsTrue(letters[5] == 'S' && (letters[1] == 'S' || letters[4] == 'S' || letters[6] == 'S' ||
+                                                    letters[9] == 'S'),
+                              "a side neighbour of the centre: " + letters);
+                Assert.AreEqual(2, p.turnEffects.spreaderCount, "counted");
+                // The same move again: no new effects.
+                p.machine.ChangeState(TurnEffectsState.StateName);
+                p.Settle();
+                Assert.AreEqual(letters, p.Letters(), "a second run within the move changes nothing");
+            }
+        }
+    }
+}
