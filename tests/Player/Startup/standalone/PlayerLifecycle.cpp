@@ -110,11 +110,16 @@ TEST(PlayerLifecycle, RunsFrames)
 {
     for (int frame = 0; frame < 10; ++frame)
         EXPECT_TRUE(PlayerLoop(false, true, nullptr));
-    // The board's blocks are its children: the default level's 5 x 5 cells.
+    // The board's active children are its blocks: the default level's 5 x 5 cells. The inactive
+    // prototype they are made from stays beside them.
     Vantu::GameObject* board = FindGameObject("Board");
     ASSERT_NE(board, nullptr);
-    EXPECT_EQ(
-        static_cast<Transform*>(board->QueryComponentDerivedFrom(ClassID_Transform))->GetChildrenCount(), 25);
+    Transform* boardTransform = static_cast<Transform*>(board->QueryComponentDerivedFrom(ClassID_Transform));
+    int active = 0, inactive = 0;
+    for (int i = 0; i < boardTransform->GetChildrenCount(); ++i)
+        (boardTransform->GetChild(i)->GetGameObject()->IsActiveInHierarchy() ? active : inactive)++;
+    EXPECT_EQ(active, 25);
+    EXPECT_EQ(inactive, 1);
 }
 
 TEST(PlayerLifecycle, PauseIsSentOncePerChange)
