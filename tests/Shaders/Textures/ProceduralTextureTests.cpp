@@ -153,6 +153,51 @@ TEST_F(ProceduralTextureTest, GradientShowsAfterThePlaceholderAndAgainFromBakedP
     EXPECT_EQ(ReadBack(*texture, 4, 1), Ramp(true));
 }
 
+TEST_F(ProceduralTextureTest, TextureReloadGeneratesAgainIntoNewStorage)
+{
+    ProceduralTexture* texture = nullptr;
+    ProceduralMaterial* material = MakeRampMaterial(texture, 0);
+    texture->AwakeAfterLoad(0);
+    material->AwakeAfterLoad(0);
+    WaitForGeneration();
+    ASSERT_EQ(texture->GetUploadState(), kProceduralGeneratedUploaded) << m_Log.Text();
+    const size_t uploads = m_Device->uploads.size();
+
+    Texture::ReloadAll(true, true, false);
+    ASSERT_EQ(m_Device->uploads.size(), uploads + 1);
+    EXPECT_EQ(m_Device->uploads.back().flags, 1u) << "the remembered size was reset";
+    EXPECT_EQ(ReadBack(*texture, 4, 1), Ramp(false));
+}
+
+TEST_F(ProceduralTextureTest, TimeUpdatesWithinTheRateQueueOnce)
+{
+    ProceduralTexture* texture = nullptr;
+    ProceduralMaterial* material = MakeRampMaterial(texture, 0);
+    SubstanceInput time = MixInput(0.0f);
+    time.name = "$time";
+    material->GetInputs().push_back(time);
+    material->SetAnimationUpdateRate(42);
+    texture->AwakeAfterLoad(0);
+    material->AwakeAfterLoad(0);
+    WaitForGeneration();
+    ASSERT_EQ(texture->GetUploadState(), kProceduralGeneratedUploaded) << m_Log.Text();
+
+    struct Step
+    {
+        float time;
+        bool regenerates;
+    } steps[] = {{1.0f, true}, {1.03f, false}, {1.05f, true}, {0.5f, true}};
+    for (const Step& step : steps)
+    {
+        const size_t uploads = m_Device->uploads.size();
+        material->UpdateAnimation(step.time);
+        WaitForGeneration();
+        EXPECT_EQ(m_Device->uploads.size(), uploads + (step.regenerates ? 1 : 0)) << step.time;
+        EXPECT_FLOAT_EQ(material->FindInput("$time")->value.scalar[0], step.regenerates ? step.time : 1.0f)
+            << step.time;
+    }
+}
+
 TEST_F(ProceduralTextureTest, FormatsOutsideTheRangeReadAsTheFirst)
 {
     ProceduralTexture* texture = MakeObject<ProceduralTexture>();
