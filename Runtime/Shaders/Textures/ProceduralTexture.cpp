@@ -7,6 +7,7 @@
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Core/Utilities/ProceduralMaterialQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/TextureUploadFormats.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 #include "Runtime/Player/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/ProceduralMaterial.h"
@@ -114,20 +115,15 @@ void ProceduralTexture::UploadToGfxDevice()
 }
 
 void ProceduralTexture::Upload(const uint8_t* data, int size, int width, int height, int format, int mipCount,
-                               uint32_t flags, int colorSpace)
+                               int skipLevels, int colorSpace)
 {
     GfxDevice* device = GetGfxDevice();
     if (!device)
         return;
     EnsureTextureID();
-    // The master texture limit skips levels by starting further on in the chain.
-    const int skip = std::max(0, std::min(GetMasterTextureLimit(), mipCount - 1));
-    const int64_t offset = CalculateMipMapOffset(width, height, format, skip);
-    if (offset > size)
-        return;
-    device->UploadTexture2D(m_TexID, kTexDim2D, data + offset, int(size - offset), std::max(1, width >> skip),
-                            std::max(1, height >> skip), format, mipCount - skip, flags);
-    (void)colorSpace;
+    // The device makes new storage for every upload; reusing it only spares the unload.
+    device->UploadTexture2D(m_TexID, kTexDim2D, data, size, width, height, format, mipCount,
+                            MakeTextureUploadOptions(skipLevels, colorSpace));
     RegisterTextureID(m_TexID, this);
     m_StateFlags |= kOnDevice;
 }
@@ -144,7 +140,7 @@ void ProceduralTexture::UploadBaked()
                           GetInstanceID());
         return;
     }
-    Upload(m_BakedData.data(), int(m_BakedData.size()), p.width, p.height, p.textureFormat, mips, 1,
+    Upload(m_BakedData.data(), int(m_BakedData.size()), p.width, p.height, p.textureFormat, mips, 0,
            GetActiveTextureColorSpace());
     m_UploadState = kProceduralBakedUploaded;
     m_TextureSettings.Apply(m_TexID, kTexDim2D, mips != 1, GetActiveTextureColorSpace());
@@ -160,7 +156,7 @@ void ProceduralTexture::UploadPlaceholder()
 {
     UnloadFromGfxDevice(false);
     static const uint8_t kPlaceholder[4] = {0xFF, 0x00, 0x00, 0xFF};
-    Upload(kPlaceholder, 4, 1, 1, kTexFormatARGB32, 1, 1, 0);
+    Upload(kPlaceholder, 4, 1, 1, kTexFormatARGB32, 1, 0, 0);
     m_UploadState = kProceduralPlaceholderUploaded;
     m_TextureSettings.Apply(m_TexID, kTexDim2D, false, 0);
 }
@@ -172,16 +168,14 @@ void ProceduralTexture::UploadGenerated(const GeneratedImage& result)
     const int width = result.width, height = result.height;
     const int mipCount =
         result.mipmapCount == 0 ? CalculateMipMapCount3D(width, height, 1) : result.mipmapCount;
-    uint32_t flags = 0;
+    // A new size or format needs new storage: the old texture goes first.
     if (width != m_UploadedWidth || height != m_UploadedHeight || mipCount != m_UploadedMipCount ||
         m_UploadFormat != m_UploadedFormat)
-    {
         UnloadFromGfxDevice(false);
-        flags = 1;
-    }
     const int64_t size = CalculateMipMapOffset(width, height, m_UploadFormat, mipCount);
+    const int skip = std::max(0, std::min(GetMasterTextureLimit(), mipCount - 1));
     Upload(static_cast<const uint8_t*>(result.pixelData), int(size), width, height, m_UploadFormat, mipCount,
-           flags, GetActiveTextureColorSpace());
+           skip, GetActiveTextureColorSpace());
     m_UploadedWidth = width;
     m_UploadedHeight = height;
     m_UploadedMipCount = mipCount;

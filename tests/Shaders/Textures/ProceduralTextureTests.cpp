@@ -88,14 +88,19 @@ class ProceduralTextureTest : public TextureDeviceTest
         return material;
     }
 
+    // The top level of the texture as the driver holds it, read through a framebuffer.
     std::vector<uint32_t> ReadBack(Texture& texture, int width, int height)
     {
         const GLuint name = GLuint(LookupTextureIDMap(texture.GetTextureID()));
         EXPECT_NE(name, 0u);
-        EXPECT_TRUE(GLESTestContext::Get()->MakeFramebuffer(width, height));
-        DrawTextureOverViewport(name, TestSampling::kNearest);
+        GLuint framebuffer = 0;
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+        EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
         std::vector<uint32_t> pixels = ReadTestPixels(width, height);
-        glUseProgram(0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &framebuffer);
         m_Device->InvalidateState();
         EXPECT_TRUE(GLESTestContext::Get()->MakeFramebuffer(8, 8));
         return pixels;
@@ -144,12 +149,13 @@ TEST_F(ProceduralTextureTest, GradientShowsAfterThePlaceholderAndAgainFromBakedP
 
     // An input change regenerates into the same storage.
     const size_t uploads = m_Device->uploads.size();
+    const size_t deleted = m_Device->deleted.size();
     const float blue[4] = {1, 0, 0, 0};
     material->QueueInputValue("$mix", blue);
     material->Regenerate();
     WaitForGeneration();
     ASSERT_EQ(m_Device->uploads.size(), uploads + 1);
-    EXPECT_EQ(m_Device->uploads.back().flags, 0u) << "same size and format reuse the storage";
+    EXPECT_EQ(m_Device->deleted.size(), deleted) << "same size and format reuse the storage";
     EXPECT_EQ(ReadBack(*texture, 4, 1), Ramp(true));
 }
 
@@ -162,10 +168,11 @@ TEST_F(ProceduralTextureTest, TextureReloadGeneratesAgainIntoNewStorage)
     WaitForGeneration();
     ASSERT_EQ(texture->GetUploadState(), kProceduralGeneratedUploaded) << m_Log.Text();
     const size_t uploads = m_Device->uploads.size();
+    const size_t deleted = m_Device->deleted.size();
 
     Texture::ReloadAll(true, true, false);
     ASSERT_EQ(m_Device->uploads.size(), uploads + 1);
-    EXPECT_EQ(m_Device->uploads.back().flags, 1u) << "the remembered size was reset";
+    EXPECT_EQ(m_Device->deleted.size(), deleted + 1) << "the remembered size was reset: new storage";
     EXPECT_EQ(ReadBack(*texture, 4, 1), Ramp(false));
 }
 
@@ -196,6 +203,38 @@ TEST_F(ProceduralTextureTest, TimeUpdatesWithinTheRateQueueOnce)
         EXPECT_FLOAT_EQ(material->FindInput("$time")->value.scalar[0], step.regenerates ? step.time : 1.0f)
             << step.time;
     }
+}
+
+TEST_F(ProceduralTextureTest, AnInstanceGeneratesIntoTextureCopiesOfItsOwn)
+{
+    ProceduralTexture* texture = nullptr;
+    ProceduralMaterial* material = MakeRampMaterial(texture, 0);
+    const FastPropertyName mainTexture("_MainTex");
+    material->GetSavedProperties().m_TexEnvs[mainTexture].m_Texture.m_InstanceID = texture->GetInstanceID();
+    texture->AwakeAfterLoad(0);
+    material->AwakeAfterLoad(0);
+    WaitForGeneration();
+    ASSERT_EQ(texture->GetUploadState(), kProceduralGeneratedUploaded) << m_Log.Text();
+
+    Vantu::Material* instance = Vantu::Material::GetInstantiatedMaterial(material, 4242, true);
+    ASSERT_NE(instance, nullptr);
+    m_Objects.push_back(instance);
+    ASSERT_EQ(instance->GetClassID(), ClassID_ProceduralMaterial);
+    ProceduralMaterial* procedural = static_cast<ProceduralMaterial*>(instance);
+    EXPECT_TRUE(procedural->GetFlags() & ProceduralMaterial::kNeedsTextureCopies);
+    const float blue[4] = {1, 0, 0, 0};
+    procedural->QueueInputValue("$mix", blue);
+    procedural->Regenerate();
+    WaitForGeneration();
+    ASSERT_EQ(procedural->GetTextures().size(), 1u);
+    ProceduralTexture* copy = procedural->GetTextures()[0];
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy, texture);
+    m_Objects.push_back(copy);
+    EXPECT_EQ(instance->GetTextureInstanceID(mainTexture.index), copy->GetInstanceID())
+        << "the instance shows its own copy";
+    EXPECT_EQ(ReadBack(*copy, 4, 1), Ramp(true));
+    EXPECT_EQ(ReadBack(*texture, 4, 1), Ramp(false)) << "the shared material keeps its pixels";
 }
 
 TEST_F(ProceduralTextureTest, FormatsOutsideTheRangeReadAsTheFirst)
