@@ -11,6 +11,7 @@
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 #include "Runtime/Shaders/Prismel/PrismelRuntimeShader.h"
+#include "Runtime/Shaders/ProceduralMaterial.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -290,7 +291,10 @@ Material* Material::GetInstantiatedMaterial(Material* material, int32_t renderer
             "leak materials into the scene. You most likely want to use renderer.sharedMaterial "
             "instead.",
             rendererID);
-    Material* copy = NewMaterial();
+    // A procedural material's instance is procedural too: it makes its own textures.
+    Material* copy = material->GetClassID() == ClassID_ProceduralMaterial
+                         ? ProceduralMaterial::Clone(*static_cast<ProceduralMaterial*>(material))
+                         : NewMaterial();
     if (!copy)
         return nullptr;
     copy->SetName((std::string(material->GetName()) + " (Instance)").c_str());

@@ -44,9 +44,16 @@ bool IsQueueable(ProceduralMaterial* material, const char* operation)
 }
 } // namespace
 
+ProceduralMaterialQueue* g_ProceduralMaterialQueue = nullptr;
+
 ProceduralMaterialQueue* GetProceduralMaterialQueue()
 {
-    return nullptr;
+    return g_ProceduralMaterialQueue;
+}
+
+void SetProceduralMaterialQueue(ProceduralMaterialQueue* queue)
+{
+    g_ProceduralMaterialQueue = queue;
 }
 
 // ---- EntryList ----------------------------------------------------------------------------

@@ -6,9 +6,9 @@
 // until every material created by that load has been processed; a destroyed material is taken
 // out of everything.
 //
-// Nothing in the engine creates the queue: GetProceduralMaterialQueue answers null and every
-// caller skips its queue step. Whoever creates one must also run a generator on it (the
-// generator-side operations below).
+// While no generation runs, GetProceduralMaterialQueue answers null and every caller skips its
+// queue step. Whoever installs one must also run a generator on it (the generator-side
+// operations below).
 //
 // Threads: Update on the main thread; WaitForEpoch on the loading thread or the main thread;
 // QueueLink on either; QueueRegeneration, QueueInputValue and RegisterAnimated on the main
@@ -178,5 +178,7 @@ class ProceduralMaterialQueue
     std::atomic<int32_t> m_WakePending{0};
 };
 
-// Null: nothing in the engine creates the queue.
+// Null until procedural generation starts (StartProceduralGeneration, with the shaders).
 ProceduralMaterialQueue* GetProceduralMaterialQueue();
+// The queue a generator serves; null when generation stops.
+void SetProceduralMaterialQueue(ProceduralMaterialQueue* queue);

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
+#include "Runtime/Shaders/ProceduralMaterial.h"
 #include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Shaders/Textures/Texture2D.h"
 
@@ -230,6 +231,9 @@ void Texture::ReloadAll(bool unload, bool load, bool forceUnloadAll)
         if (load)
             texture->UploadToGfxDevice();
     }
+    // Procedural textures are unloaded, reloaded or generated again by their materials.
+    if (Object::LookupClassInfo(ClassID_ProceduralMaterial))
+        ProceduralMaterial::ReloadAll(unload, load);
 }
 
 int Texture::GetGLSize(int size, bool hasMipMap, int format)
