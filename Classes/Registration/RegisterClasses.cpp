@@ -37,6 +37,7 @@
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Particles/LocalAABB.h"
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/ConstantForce.h"
 #include "Runtime/Physics/MeshCollider.h"
@@ -52,6 +53,7 @@
 #include "Runtime/Player/Network/MasterServerInterface.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Physics2D/ColliderFitting2D.h"
 #include "Runtime/Physics2D/Physics2D.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Rendering/Mesh/Mesh.h"
@@ -65,6 +67,7 @@
 #include "Runtime/Shaders/Textures/LightmapSettings.h"
 #include "Runtime/Shaders/Textures/RenderTexture.h"
 #include "Runtime/Shaders/Textures/Sprite.h"
+#include "Runtime/Shaders/Textures/SpriteOutline.h"
 #include "Runtime/Shaders/Textures/Texture3D.h"
 #include "Runtime/IMGUI/ScriptGUIBehaviour.h"
 #include "Runtime/Text/Font.h"
@@ -99,6 +102,32 @@ bool PhysicsGravityForParticles(Vector3f& gravity)
     if (!physics)
         return false;
     gravity = physics->GetGravity();
+    return true;
+}
+
+// 2D colliders fit themselves to the bounds of what their game object shows and to the outline
+// of its sprite.
+bool LocalBoundsForColliders2D(Vantu::GameObject& gameObject, Vector3f& center, Vector3f& extents)
+{
+    AABB box;
+    if (!CalculateLocalAABBFromRendererOrMesh(gameObject, box))
+        return false;
+    center = box.m_Center;
+    extents = box.m_Extent;
+    return true;
+}
+
+bool SpriteOutlineForColliders2D(Vantu::GameObject& gameObject, std::vector<std::vector<Vector2f>>& paths)
+{
+    SpriteRenderer* renderer =
+        static_cast<SpriteRenderer*>(gameObject.QueryComponentDerivedFrom(ClassID_SpriteRenderer));
+    Sprite* sprite = renderer ? static_cast<Sprite*>(renderer->GetSprite()) : nullptr;
+    if (!sprite)
+        return false;
+    PathList outline;
+    Sprite::GenerateOutlineOffset(outline, *sprite, Vector2f(0, 0), 0.25f, 200, true);
+    for (int i = 0; i < outline.GetPathCount(); ++i)
+        paths.push_back(outline.GetPath(i));
     return true;
 }
 
@@ -230,6 +259,10 @@ void RegisterAllClasses()
     RegisterClass_ParticleSystem();
     RegisterClass_ParticleSystemRenderer();
     SetParticleGravityQuery(&PhysicsGravityForParticles);
+    ColliderFitting2D fitting;
+    fitting.localBounds = &LocalBoundsForColliders2D;
+    fitting.spriteOutline = &SpriteOutlineForColliders2D;
+    SetColliderFitting2D(fitting);
     // The UI canvas.
     RegisterUIModule();
 }

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Mono/Bindings/Physics2DBindings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -284,10 +285,15 @@ void MonoBehaviour::HandleNotifyMessage(Object* receiver, int32_t messageID, Mes
         break;
     }
     case kCollisionArgument:
+    {
         // The managed collision comes from the physics module; without one the handler gets
         // null rather than a made-up collision.
-        invocation.AddObject(nullptr);
+        IPhysics* physics = GetPhysicsModule();
+        invocation.AddObject(physics && data.data
+                                 ? ToMonoObject(physics->ConvertCollision(data.GetPointer<void>()))
+                                 : nullptr);
         break;
+    }
     case kCollision2DArgument:
         invocation.AddObject(data.data ? BuildCollision2D(*data.GetPointer<ContactEntry2D>()) : nullptr);
         break;

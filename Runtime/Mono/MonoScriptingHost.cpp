@@ -245,6 +245,19 @@ class MonoHost : public ScriptingHostInterface
     {
         return GetInstanceIDFromScriptingWrapper(ToMonoObject(object));
     }
+    void DoSendMouseEvents(int32_t mouseUsed, int32_t skipTextureCameras) override
+    {
+        MonoManager* manager = GetMonoManagerIfExists();
+        ScriptingMethod* method =
+            manager ? manager->GetCommonClasses().sendMouseEvents_DoSendMouseEvents : nullptr;
+        if (!method)
+            return;
+        // An exception in a message handler is logged as any script exception is.
+        ScriptingInvocation invocation(method);
+        invocation.AddInt(mouseUsed);
+        invocation.AddInt(skipTextureCameras);
+        invocation.InvokeNoException();
+    }
     void RaiseVantuException(const char* message) override { ::RaiseVantuException("%s", message); }
     const uint16_t* GetStringChars(ScriptingObjectPtr string, int32_t& length) override
     {

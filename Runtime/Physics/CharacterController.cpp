@@ -7,9 +7,50 @@
 #include "Runtime/Core/Objects/ClassRegistry.h"
 #include "Runtime/Core/Objects/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Core/Objects/MessageIdentifiers.h"
 #include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Physics/ManagedCollision.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
+
+namespace
+{
+// What a move touched, for the "OnControllerColliderHit" messages sent once the move is done.
+struct ControllerHitRecord
+{
+    Collider* collider;
+    Vector3f point;
+    Vector3f normal;
+    Vector3f direction;
+    float length;
+};
+
+// One move at a time: the kit fills the list during the move, which empties it.
+class ControllerHitCollector : public Kit::ControllerHitReport
+{
+  public:
+    void OnShapeHit(const Kit::ControllerHit& hit) override
+    {
+        CharacterController* controller =
+            static_cast<CharacterController*>(Kit::GetUserData(*hit.controller));
+        Vantu::GameObject* gameObject = controller ? controller->GetGameObject() : nullptr;
+        if (!gameObject || !gameObject->WillHandleMessage(kOnControllerColliderHit))
+            return;
+        ControllerHitRecord record;
+        record.collider = static_cast<Collider*>(Kit::GetUserData(*hit.shape));
+        record.point =
+            Vector3f(float(hit.worldPosition[0]), float(hit.worldPosition[1]), float(hit.worldPosition[2]));
+        record.normal = FromKit(hit.worldNormal);
+        record.direction = FromKit(hit.direction);
+        record.length = hit.length;
+        hits.push_back(record);
+    }
+
+    std::vector<ControllerHitRecord> hits;
+};
+
+ControllerHitCollector g_HitCollector;
+} // namespace
 
 CharacterController::~CharacterController()
 {
@@ -94,6 +135,7 @@ void CharacterController::CreateShape(Rigidbody*)
     desc.radius = GetGlobalRadius();
     desc.height = GetGlobalHeight();
     desc.userData = this;
+    desc.callback = &g_HitCollector;
     m_Controller = Kit::CreateController(*scene, desc);
     if (!m_Controller)
     {
@@ -159,6 +201,33 @@ void CharacterController::SetHeight(float height)
     ScaleChanged();
 }
 
+bool CharacterController::SendHitMessages(Vantu::GameObject* gameObject)
+{
+    std::vector<ControllerHitRecord> hits;
+    hits.swap(g_HitCollector.hits);
+    if (hits.empty() || !gameObject)
+        return true;
+    // A handler may disable the controller or deactivate its game object, but destroy nothing
+    // at once while the list is sent.
+    const bool previous = IsDestroyImmediateDisallowed();
+    SetDisallowDestroyImmediate(true);
+    for (const ControllerHitRecord& hit : hits)
+    {
+        MessageData data;
+        data.type = kScriptObjectArgument;
+        data.scriptArgument = ToScriptingObject(
+            NewControllerColliderHit(*this, hit.collider, hit.point, hit.normal, hit.direction, hit.length));
+        gameObject->SendMessageToComponents(kOnControllerColliderHit, data);
+        if (!m_Controller)
+        {
+            SetDisallowDestroyImmediate(previous);
+            return false;
+        }
+    }
+    SetDisallowDestroyImmediate(previous);
+    return true;
+}
+
 uint32_t CharacterController::Move(const Vector3f& motion)
 {
     if (!m_Controller)
@@ -175,6 +244,8 @@ uint32_t CharacterController::Move(const Vector3f& motion)
     uint32_t mask =
         manager && gameObject ? manager->GetLayerCollisionMask(int(gameObject->GetLayer())) : 0xFFFFFFFFu;
     uint32_t flags = Kit::Move(*m_Controller, ToKit(motion), mask, m_MinMoveDistance);
+    if (!SendHitMessages(gameObject))
+        return flags;
     m_CollisionFlags = flags;
     if ((flags & Kit::kCollisionDown) && m_FallSpeed < 0)
         m_FallSpeed = 0;

@@ -39,6 +39,10 @@ class CharacterController : public Collider
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
   private:
+    // "OnControllerColliderHit" for each shape the last move touched, in the kit's order; false
+    // when a handler released the controller, which ends the move.
+    bool SendHitMessages(Vantu::GameObject* gameObject);
+
     Vector3f WorldCenter();
 
     float m_Height = 2;

@@ -5,6 +5,8 @@
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/CollisionMeshData.h"
+#include "Runtime/Physics/CollisionReports.h"
+#include "Runtime/Physics/ManagedCollision.h"
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PrimitiveColliders.h"
 #include "Runtime/Physics/Rigidbody.h"
@@ -34,6 +36,12 @@ void PhysicsModule::SetCapsuleHeight(Object& capsuleCollider, float height)
 {
     if (capsuleCollider.IsDerivedFrom(ClassID_CapsuleCollider))
         static_cast<CapsuleCollider&>(capsuleCollider).SetHeight(height);
+}
+
+ScriptingObject* PhysicsModule::ConvertCollision(const void* collisionReport)
+{
+    return ToScriptingObject(
+        ConvertCollisionToManaged(*static_cast<const CollisionReport*>(collisionReport)));
 }
 
 void CreatePhysicsModule()

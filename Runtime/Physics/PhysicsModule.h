@@ -10,6 +10,7 @@ class PhysicsModule : public IPhysics
 {
   public:
     void SetCapsuleHeight(Object& capsuleCollider, float height) override;
+    ScriptingObject* ConvertCollision(const void* collisionReport) override;
 };
 
 // How meshes keep their shared collision meshes: cooked through the kit, unscaled.

@@ -11,6 +11,7 @@ class BoxCollider2D : public Collider2D
     explicit BoxCollider2D(MemoryLabel label) : Collider2D(label) {}
 
     void Reset() override;
+    void ResetToBounds() override;
     void CheckConsistency() override;
     void CreateShapes(Rigidbody2D* ignore) override;
 

@@ -9,6 +9,7 @@ class CircleCollider2D : public Collider2D
     explicit CircleCollider2D(MemoryLabel label) : Collider2D(label) {}
 
     void Reset() override;
+    void ResetToBounds() override;
     void CheckConsistency() override;
     void CreateShapes(Rigidbody2D* ignore) override;
 

@@ -43,6 +43,9 @@ class Collider2D : public Behaviour
     // Builds the shape(s) and hands them to CreateFixtures; `ignore` is a rigidbody that is
     // going away and must not carry them.
     virtual void CreateShapes(Rigidbody2D* ignore) = 0;
+    // Fits the shape to what the game object shows (its renderer's or mesh's bounds, for a
+    // polygon its sprite's outline); the defaults without them.
+    virtual void ResetToBounds() {}
 
     // The body the fixtures go on and the matrix that maps collider-local points into its frame.
     void FindAttachedBody(Rigidbody2D* ignore, b2Body*& body, Matrix4x4f& toBody);

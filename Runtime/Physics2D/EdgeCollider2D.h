@@ -10,6 +10,7 @@ class EdgeCollider2D : public Collider2D
     explicit EdgeCollider2D(MemoryLabel label);
 
     void Reset() override;
+    void ResetToBounds() override;
     void CreateShapes(Rigidbody2D* ignore) override;
 
     const dynamic_array<Vector2f>& GetPoints() const { return m_Points; }

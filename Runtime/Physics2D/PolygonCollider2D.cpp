@@ -3,11 +3,13 @@
 #include <GL/glu.h>
 #include <box2d/b2_polygon_shape.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <deque>
 
 #include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Physics2D/ColliderFitting2D.h"
 #include "Runtime/Physics2D/PolygonPoints2D.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 
@@ -245,6 +247,29 @@ void PolygonColliderBase2D::CreateShapes(Rigidbody2D* ignore)
 void PolygonCollider2D::Reset()
 {
     Super::Reset();
+    MakeRegularPolygon(5, Vector2f(1, 1), Vector2f(0, 0));
+}
+
+void PolygonCollider2D::ResetToBounds()
+{
+    Vantu::GameObject* gameObject = GetGameObject();
+    std::vector<std::vector<Vector2f>> outline;
+    if (gameObject && GetSpriteOutlineForCollider2D(*gameObject, outline) && !outline.empty())
+    {
+        m_Poly.paths.resize(outline.size());
+        for (size_t i = 0; i < outline.size(); ++i)
+            m_Poly.paths[i].points = std::move(outline[i]);
+        Recreate(true, nullptr);
+        return;
+    }
+    Vector3f center, extents;
+    if (gameObject && GetLocalBoundsForCollider2D(*gameObject, center, extents))
+    {
+        const float radius = std::max(extents.x, extents.y);
+        const float r = radius > 0.0f ? radius : 1.0f;
+        MakeRegularPolygon(5, Vector2f(r, r), Vector2f(center.x, center.y));
+        return;
+    }
     MakeRegularPolygon(5, Vector2f(1, 1), Vector2f(0, 0));
 }
 

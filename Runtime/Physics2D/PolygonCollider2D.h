@@ -55,6 +55,8 @@ class PolygonCollider2D : public PolygonColliderBase2D
 
     // The default pentagon.
     void Reset() override;
+    // The sprite renderer's outline when it gives paths; else a pentagon around the bounds.
+    void ResetToBounds() override;
     const std::vector<PolygonPath2D>& GetPaths() const override { return m_Poly.paths; }
 
     int GetPathCount() const { return int(m_Poly.paths.size()); }

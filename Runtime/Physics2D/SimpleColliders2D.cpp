@@ -10,6 +10,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/CircleCollider2D.h"
+#include "Runtime/Physics2D/ColliderFitting2D.h"
 #include "Runtime/Physics2D/EdgeCollider2D.h"
 #include "Runtime/Physics2D/PolygonPoints2D.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
@@ -41,6 +42,20 @@ void BoxCollider2D::Reset()
     Super::Reset();
     m_Size = Vector2f(1.0f, 1.0f);
     m_Center = Vector2f();
+}
+
+void BoxCollider2D::ResetToBounds()
+{
+    Vector3f center, extents;
+    Vantu::GameObject* gameObject = GetGameObject();
+    if (gameObject && GetLocalBoundsForCollider2D(*gameObject, center, extents))
+    {
+        SetSize(Vector2f(2.0f * extents.x, 2.0f * extents.y));
+        SetCenter(Vector2f(center.x, center.y));
+        return;
+    }
+    SetSize(Vector2f(1.0f, 1.0f));
+    SetCenter(Vector2f());
 }
 
 void BoxCollider2D::CheckConsistency()
@@ -105,6 +120,20 @@ void CircleCollider2D::Reset()
     m_Center = Vector2f();
 }
 
+void CircleCollider2D::ResetToBounds()
+{
+    Vector3f center, extents;
+    Vantu::GameObject* gameObject = GetGameObject();
+    if (gameObject && GetLocalBoundsForCollider2D(*gameObject, center, extents))
+    {
+        SetRadius(std::max(extents.x, extents.y));
+        SetCenter(Vector2f(center.x, center.y));
+        return;
+    }
+    SetRadius(0.5f);
+    SetCenter(Vector2f());
+}
+
 void CircleCollider2D::CheckConsistency()
 {
     Super::CheckConsistency();
@@ -166,6 +195,22 @@ void EdgeCollider2D::Reset()
     m_Points.clear();
     m_Points.push_back(Vector2f(-0.5f, 0.0f));
     m_Points.push_back(Vector2f(0.5f, 0.0f));
+}
+
+void EdgeCollider2D::ResetToBounds()
+{
+    Vector3f center, extents;
+    Vantu::GameObject* gameObject = GetGameObject();
+    if (!gameObject || !GetLocalBoundsForCollider2D(*gameObject, center, extents))
+        return;
+    // Narrower than this, the edge would collapse to a point: the default edge instead.
+    Vector2f points[2] = {Vector2f(-0.5f, 0.0f), Vector2f(0.5f, 0.0f)};
+    if (!(extents.x < 5.0249997e-5f))
+    {
+        points[0] = Vector2f(center.x - extents.x, center.y);
+        points[1] = Vector2f(center.x + extents.x, center.y);
+    }
+    SetPoints(points, 2);
 }
 
 bool EdgeCollider2D::SetPoints(const Vector2f* points, int count)

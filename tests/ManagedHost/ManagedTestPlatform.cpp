@@ -33,6 +33,7 @@
 #include "Runtime/Mono/MonoTypes.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Player/Loading/AsyncOperation.h"
@@ -389,6 +390,14 @@ void TestPlatform_StepPhysics2D(int32_t steps)
             manager->FixedUpdate();
 }
 
+// Fixed steps of the 3D world, with their trigger and collision messages.
+void TestPlatform_StepPhysics(int32_t steps)
+{
+    for (int32_t i = 0; i < steps; ++i)
+        if (PhysicsManager* manager = GetPhysicsManagerPtr())
+            manager->FixedUpdate();
+}
+
 void Add(const char* name, const void* function)
 {
     mono_add_internal_call((std::string("VantuTests.TestPlatform::") + name).c_str(), function);
@@ -408,6 +417,10 @@ void StartManagedTestPlatform()
     Object* physics2D = Object::Produce(ClassID_Physics2DSettings, 0, kMemBaseObject, kCreateObjectDefault);
     physics2D->Reset();
     GlobalManagerTable::SetSlot(kPhysics2DSettingsSlot, static_cast<GameManager*>(physics2D));
+    Object* physics = Object::Produce(ClassID_PhysicsManager, 0, kMemBaseObject, kCreateObjectDefault);
+    physics->Reset();
+    GlobalManagerTable::SetSlot(kPhysicsManagerSlot, static_cast<GameManager*>(physics));
+    physics->AwakeAfterLoad(0);
     InstallAsyncOperations();
     // The scene's render settings, whose fog scripts switch.
     Object* renderSettings = Object::Produce(ClassID_RenderSettings, 0, kMemBaseObject, kCreateObjectDefault);
@@ -450,6 +463,7 @@ void StartManagedTestPlatform()
     RegisterManagedTestAudio();
     RegisterManagedTestGUI();
     Add("StepPhysics2D", reinterpret_cast<const void*>(&TestPlatform_StepPhysics2D));
+    Add("StepPhysics", reinterpret_cast<const void*>(&TestPlatform_StepPhysics));
     TestPlatform_NextFrame(0.0f);
 }
 

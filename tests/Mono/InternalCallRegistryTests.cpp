@@ -25,6 +25,7 @@
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Player/Assets/Gradient.h"
 #include "Runtime/Rendering/AABB.h"
+#include "Runtime/Physics/RaycastHit.h"
 #include "Runtime/Rendering/Mesh/Mesh.h"
 
 namespace
@@ -182,6 +183,14 @@ TEST(InternalCallRegistry, ValueTypesHaveTheNativeLayouts)
                   {"m_BoneIndex1", offsetof(BoneInfluence, boneIndex[1])},
                   {"m_BoneIndex2", offsetof(BoneInfluence, boneIndex[2])},
                   {"m_BoneIndex3", offsetof(BoneInfluence, boneIndex[3])}});
+    // The 3D hit record, copied whole up to its collider.
+    ExpectLayout("RaycastHit", sizeof(RaycastHit),
+                 {{"m_Point", offsetof(RaycastHit, point)},
+                  {"m_Normal", offsetof(RaycastHit, normal)},
+                  {"m_FaceID", offsetof(RaycastHit, faceIndex)},
+                  {"m_Distance", offsetof(RaycastHit, distance)},
+                  {"m_UV", offsetof(RaycastHit, barycentricU)},
+                  {"m_Collider", offsetof(RaycastHit, collider)}});
     ExpectLayout("GradientColorKey", sizeof(GradientColorKey),
                  {{"color", offsetof(GradientColorKey, color)}, {"time", offsetof(GradientColorKey, time)}});
     ExpectLayout("GradientAlphaKey", sizeof(GradientAlphaKey),

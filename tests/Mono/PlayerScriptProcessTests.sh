@@ -223,6 +223,29 @@ INPUT
     fi
 fi
 
+# Mouse messages from the first touch: a press, a held frame and a release over a collider
+# under the camera, then a tap elsewhere that leaves it.
+if wanted mouse; then
+    game mouse MouseScript
+    cat >"$WORK/mouse-input.txt" <<'INPUT'
+3 touch began 0 100 200
+4 touch stationary 0 100 200
+5 touch stationary 0 100 200
+6 touch ended 0 100 200
+10 touch began 0 10 10
+11 touch ended 0 10 10
+INPUT
+    timeout -s KILL 300 "$PLAYER" --frames 40 "${FRAME_TIME[@]}" --input "$WORK/mouse-input.txt" "$WORK/mouse" \
+        >"$WORK/mouse.log" 2>&1
+    if check mouse $? 0 "MouseScript: target placed" "MouseScript: order Down Enter Over Drag UpAsButton Up Exit" \
+        "MouseScript: Down x1" "MouseScript: Enter x1" "MouseScript: UpAsButton x1" "MouseScript: Up x1" \
+        "MouseScript: Exit x1"; then
+        if ! grep -qE "MouseScript: Drag x[1-9]" "$WORK/mouse.log"; then
+            fail "mouse: no drag while held" mouse
+        fi
+    fi
+fi
+
 # A bundle of one game object, packed by the content tool, beside the web scenario's data.
 bundle() {
     mkdir -p "$WORK/bundle-src"

@@ -118,4 +118,48 @@ TEST_F(CharacterFixture, ItFollowsTeleportsAndRefusesToBeATrigger)
     ASSERT_TRUE(manager->Raycast(Vector3f(5, 3, 0), Vector3f::zAxis, 100, hit, 0xFFFFFFFFu));
     EXPECT_EQ(hit.collider, controller);
 }
+// "OnControllerColliderHit" for each shape a move touches, sent once the move is done, and only
+// to a game object that handles it.
+struct CharacterHitFixture : PhysicsMessageFixture
+{
+    void SetUp() override
+    {
+        PhysicsMessageFixture::SetUp();
+        NewBox("ground", Vector3f(0, -0.5f, 0), Vector3f(40, 1, 40), false);
+        NewBox("wall", Vector3f(2, 1, 0), Vector3f(1, 2, 4), false);
+        character = NewGameObject("character");
+        character->GetTransform()->SetPosition(Vector3f(0, 1.2f, 0));
+        controller = Add<CharacterController>(character, ClassID_CharacterController);
+        ASSERT_NE(controller->GetController(), nullptr);
+    }
+
+    GameObject* character = nullptr;
+    CharacterController* controller = nullptr;
+};
+
+TEST_F(CharacterHitFixture, EachTouchedShapeIsReportedToAGameObjectThatHandlesTheMessage)
+{
+    for (int i = 0; i < 15; ++i)
+        controller->Move(Vector3f(0.1f, -0.05f, 0));
+    EXPECT_TRUE(MessagesOf(character).empty()) << "nothing on the game object handles it";
+
+    AddRecorder(character);
+    for (int i = 0; i < 15; ++i)
+        controller->Move(Vector3f(0.1f, -0.05f, 0));
+    std::vector<std::string> names = MessagesOf(character);
+    ASSERT_GE(names.size(), 15u) << "the ground under every move, then the wall";
+    for (const std::string& name : names)
+        EXPECT_EQ(name, "OnControllerColliderHit");
+    for (const RecordedMessage& message : messages)
+        EXPECT_EQ(message.data.type, kScriptObjectArgument);
+    // The move still ends against the wall with its flags.
+    EXPECT_TRUE(controller->GetCollisionFlags() & Kit::kCollisionSides);
+    EXPECT_LT(character->GetTransform()->GetPosition().x, 1.5f - 0.3f);
+    EXPECT_GT(character->GetTransform()->GetPosition().x, 1.0f);
+
+    messages.clear();
+    character->GetTransform()->SetPosition(Vector3f(-5, 1.2f, 0));
+    controller->Move(Vector3f(0, 0.5f, 0)); // up into the open: nothing touched
+    EXPECT_TRUE(MessagesOf(character).empty());
+}
 } // namespace

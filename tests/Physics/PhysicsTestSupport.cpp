@@ -109,7 +109,7 @@ void RebuildMessageTables(bool withRecorders)
     if (withRecorders)
         for (const MessageIdentifier* message :
              {&kOnTriggerEnter, &kOnTriggerExit, &kOnTriggerStay, &kOnCollisionEnter, &kOnCollisionExit,
-              &kOnCollisionStay, &kOnJointBreak})
+              &kOnCollisionStay, &kOnJointBreak, &kOnControllerColliderHit})
             RegisterMessageCallback(ClassID_Light, *message, &Record, message->parameterType);
     BuildMessageTables();
 }

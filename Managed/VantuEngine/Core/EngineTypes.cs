@@ -25,15 +25,8 @@ namespace VantuEngine
         void OnAfterDeserialize();
     }
 
-    internal class SendMouseEvents
-    {
-        private static void DoSendMouseEvents(int mouseUsed, int skipRTCameras) { }
-    }
-
     // Component and asset classes that the game object's accessors return; their members
     // arrive with the subsystems they belong to.
-    public class Rigidbody : Component { }
-    public class Collider : Component { }
     public sealed class ConstantForce : Behaviour { }
     public class Joint : Component { }
     public sealed class HingeJoint : Joint { }

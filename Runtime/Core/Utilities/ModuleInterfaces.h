@@ -14,6 +14,8 @@
 
 #include "Runtime/Core/Math/Vector3.h"
 
+struct ScriptingObject;
+
 class ModuleInterface
 {
   public:
@@ -50,7 +52,10 @@ class IAudio : public ModuleInterface
     virtual void DestroyAudioCustomFilter(AudioCustomFilter* filter) {}
     // The filter's unit, created on demand.
     virtual Platform::AudioKit::DSP* GetCustomFilterUnit(AudioCustomFilter* filter) { return nullptr; }
-    virtual Platform::AudioKit::DSP* GetCustomFilterUnitIfExists(AudioCustomFilter* filter) { return nullptr; }
+    virtual Platform::AudioKit::DSP* GetCustomFilterUnitIfExists(AudioCustomFilter* filter)
+    {
+        return nullptr;
+    }
     virtual void SetUnitBypass(Platform::AudioKit::DSP* unit, bool bypass) {}
 };
 
@@ -59,6 +64,9 @@ class IPhysics : public ModuleInterface
   public:
     // `capsuleCollider` derives from CapsuleCollider (primitive creation stretches capsules).
     virtual void SetCapsuleHeight(class Object& capsuleCollider, float height) {}
+    // The managed collision a script's collision message receives, from the report the
+    // message carries, as the side the report names sees it; null without the managed classes.
+    virtual ScriptingObject* ConvertCollision(const void* collisionReport) { return nullptr; }
 };
 
 struct RaycastBatchSegment;

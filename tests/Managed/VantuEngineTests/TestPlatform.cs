@@ -12,6 +12,11 @@ namespace VantuTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void StepPhysics2D(int steps);
 
+        // Fixed steps of the 3D world; their trigger and collision messages are sent before it
+        // returns.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void StepPhysics(int steps);
+
         // Ends the current frame and starts the next, the clock moved on by seconds.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void NextFrame(float seconds);
