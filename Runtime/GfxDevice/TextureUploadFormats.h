@@ -10,16 +10,22 @@ struct PixelLayout;
 class ImageReference;
 
 // Upload options of GfxDevice::UploadTexture2D and UploadTextureCube: the mip levels to skip
-// in bits 0 to 7, the colour space in bits 8 and 9 (1 and 2 ask for sRGB).
+// in bits 0 to 7, the colour space in bits 8 and 9 (1 and 2 ask for sRGB). The textures' own
+// upload flags ride above them, where no skip count or colour space can read them: a first or
+// forced upload that makes the storage anew, and the extra flag a texture's creation flags ask
+// to pass on. The devices here make new storage at every full upload and use neither.
 enum TextureUploadOptions : uint32_t
 {
     kUploadSkipLevelsMask = 0xFFu,
     kUploadColorSpaceShift = 8,
     kUploadColorSpaceMask = 0x300u,
+    kUploadNewStorage = 1u << 16,
+    kUploadCreationExtra = 1u << 17,
 };
 inline uint32_t MakeTextureUploadOptions(int skipLevels, int colorSpace)
 {
-    return (uint32_t(skipLevels) & kUploadSkipLevelsMask) | (uint32_t(colorSpace) << kUploadColorSpaceShift & kUploadColorSpaceMask);
+    return (uint32_t(skipLevels) & kUploadSkipLevelsMask) |
+           (uint32_t(colorSpace) << kUploadColorSpaceShift & kUploadColorSpaceMask);
 }
 inline int GetUploadSkipLevels(uint32_t options)
 {
@@ -33,8 +39,8 @@ inline bool IsUploadSRGB(uint32_t options)
 
 // Decodes one level into RGBA32 pixels of destinationWidth x destinationHeight (pitch
 // destinationWidth * 4); false when the format has no decoder or the data is damaged.
-typedef bool (*TextureDecompressor)(int format, int width, int height, const uint8_t* source, int destinationWidth,
-                                    int destinationHeight, uint8_t* destination);
+typedef bool (*TextureDecompressor)(int format, int width, int height, const uint8_t* source,
+                                    int destinationWidth, int destinationHeight, uint8_t* destination);
 void SetTextureDecompressor(TextureDecompressor decompressor);
 TextureDecompressor GetTextureDecompressor();
 

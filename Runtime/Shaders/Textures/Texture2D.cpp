@@ -10,6 +10,7 @@
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/TextureUploadFormats.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 #include "Runtime/Player/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/Textures/TextureDecompression.h"
@@ -320,9 +321,13 @@ void Texture2D::UploadImageSet(TextureID id, const uint8_t* data, int imageSize,
     // by starting the data further on.
     const int baseLevel = std::max(0, std::min(GetMasterTextureLimit(), mipCount - 1));
     const int64_t skip = CalculateMipMapOffset(width, height, format, baseLevel);
+    // The skipped levels are already left out of the data, so the options skip none: the upload
+    // flags must not reach the device's skip count, or a first upload would drop the top level.
+    const uint32_t options =
+        ((uploadFlags & 1u) ? kUploadNewStorage : 0u) | ((uploadFlags & 2u) ? kUploadCreationExtra : 0u);
     device->UploadTexture2D(id, TextureDimension(m_TextureDimension), data + skip, int(imageSize - skip),
                             std::max(1, width >> baseLevel), std::max(1, height >> baseLevel), format,
-                            mipCount - baseLevel, uploadFlags);
+                            mipCount - baseLevel, options);
     RegisterTextureID(id, this);
     m_TextureSettings.Apply(id, m_TextureDimension, m_MipMap, GetActiveTextureColorSpace());
 }

@@ -7,6 +7,7 @@
 #include "Runtime/Player/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Player/Serialize/MemoryCacheReader.h"
 #include "Runtime/Player/Serialize/SerializedDataCopy.h"
+#include "Runtime/GfxDevice/TextureUploadFormats.h"
 #include "Shaders/Textures/TextureTestSupport.h"
 
 namespace
@@ -85,7 +86,7 @@ TEST_F(Texture2DTest, PowerOfTwoUploadSendsTheOwnBuffer)
     EXPECT_EQ(first.height, 2);
     EXPECT_EQ(first.mipCount, 3);
     EXPECT_EQ(first.dataSize, 32 + 8 + 4);
-    EXPECT_EQ(first.flags, 1u) << "a first upload creates the texture";
+    EXPECT_EQ(first.flags, uint32_t(kUploadNewStorage)) << "a first upload creates the texture";
     EXPECT_EQ(m_Device->uploads[1].flags, 0u);
     // Level 1 (2x1) is the box filter of level 0: pixel (1,1) white, the rest 0xCD.
     EXPECT_EQ(first.data[4 * 4 + 4], 255);
@@ -127,6 +128,38 @@ TEST_F(Texture2DTest, UploadedPixelsReadBackFromTheDriver)
             EXPECT_EQ(pixel[2], uint8_t(expected.b * 255)) << x << "," << y;
             EXPECT_EQ(pixel[3], uint8_t(expected.a * 255)) << x << "," << y;
         }
+}
+
+// The first upload of a texture with a mip chain creates its storage; the device must still get
+// every level, level 0 at full size.
+TEST_F(Texture2DTest, AMipmappedTexturesFirstUploadKeepsItsTopLevel)
+{
+    m_Device->uploadsToDriver = true;
+    Texture2D* texture = Make<Texture2D>();
+    ASSERT_TRUE(texture->InitTexture(4, 2, kTexFormatRGBA32, kTextureInitMipmap));
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 2; ++y)
+            texture->SetPixel(0, x, y, x < 2 ? ColorRGBAf{1, 0, 0, 1} : ColorRGBAf{0, 0, 1, 1});
+    texture->Apply(true, false);
+    const GLuint name = GLuint(LookupTextureIDMap(texture->GetTextureID()));
+    ASSERT_NE(name, 0u);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    uint8_t pixels[4 * 2 * 4] = {};
+    if (status == GL_FRAMEBUFFER_COMPLETE)
+        glReadPixels(0, 0, 4, 2, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    ASSERT_TRUE(GLESTestContext::Get()->MakeFramebuffer(8, 8));
+    ASSERT_EQ(status, GLenum(GL_FRAMEBUFFER_COMPLETE));
+    // Level 0 holds the red half and the blue half unfiltered.
+    EXPECT_EQ(pixels[0], 255);
+    EXPECT_EQ(pixels[2], 0);
+    EXPECT_EQ(pixels[3 * 4 + 0], 0);
+    EXPECT_EQ(pixels[3 * 4 + 2], 255);
 }
 
 TEST_F(Texture2DTest, RestrictedNonPowerOfTwoUploadsScaledAndPaddedCopies)
@@ -209,7 +242,7 @@ TEST_F(Texture2DTest, MasterTextureLimitSkipsTopLevels)
     EXPECT_TRUE(m_Device->uploads.empty());
     Texture::SetMasterTextureLimit(0, true);
     EXPECT_EQ(m_Device->uploads.size(), 2u);
-    EXPECT_EQ(m_Device->uploads[0].flags, 1u);
+    EXPECT_EQ(m_Device->uploads[0].flags, uint32_t(kUploadNewStorage));
 }
 
 TEST_F(Texture2DTest, SettingsReachTheDeviceOnlyWhenTheyChange)
