@@ -424,5 +424,66 @@ namespace VantuTests.GameBoard
                 Assert.IsTrue(!t.CanUseAbility(), "no charge and no targets left");
             }
         }
+
+        // A red character that needs the three red blocks of one chain to fire a blue block.
+        private static TeamCharacter ChargedByAChain(CharacterFixture c, PlayFixture p, bool withClips)
+        {
+            ElementType red = p.groups['R'].members[0].element;
+            // The refilled blocks are the power's targets.
+            foreach (BlockGroup g in p.groups.Values)
+                g.members[0].displaceable = true;
+            CharacterAbility ability = new CharacterAbility();
+            ability.blockGroup = p.groups['B'];
+            ability.repeatCount = 1;
+            TeamCharacter t = TeamCharacter.Create(c.Team("Red", red, CharacterFixture.Tier(1, 3, ability)), 1,
+                                                   c.manager.elementSlots[0].anchor, c.manager);
+            if (withClips)
+            {
+                // The clone of the test rig keeps no clips of its own.
+                t.boneAnimation.clips = c.rig.animation.clips;
+                t.boneAnimation.animationComponent.AddClip(c.rig.engineClips[1], "wave");
+                t.boneAnimation.Setup();
+                Assert.IsTrue(t.boneAnimation.HasClip("wave"), "the attack clip is there");
+            }
+            p.Settle();
+            p.Touch(0, 0, true);
+            p.Touch(1, 0, false);
+            p.Touch(1, 1, false);
+            p.Lift();
+            return t;
+        }
+
+        [Test]
+        public void TheTurnEffectsFireChargedPowersOnTheirAttackClipsEvent()
+        {
+            using (CharacterFixture c = new CharacterFixture())
+            using (PlayFixture p = new PlayFixture(11, "RGB", Rows))
+            {
+                TeamCharacter t = ChargedByAChain(c, p, true);
+                for (int i = 0; i < 500 && !t.attacking; i++)
+                    p.Step();
+                Assert.IsTrue(t.attacking && p.machine.current == p.turnEffects, "the charged character attacks");
+                for (int i = 0; i < 5; i++)
+                    p.Step();
+                Assert.IsTrue(t.attacking && p.machine.current == p.turnEffects, "the turn waits for the attack");
+                t.OnAnimationEvent(CharacterFixture.Tag(BoardCharacter.FireTag));
+                p.Settle();
+                Assert.IsTrue(c.counters.teamAbilities == 1 && t.charge == 0, "the power was used once");
+            }
+        }
+
+        [Test]
+        public void AnAttackThatEndsWithoutFiringDoesNotHoldTheTurn()
+        {
+            using (CharacterFixture c = new CharacterFixture())
+            using (PlayFixture p = new PlayFixture(11, "RGB", Rows))
+            {
+                c.manager.attackEntry = CharacterFixture.Entry("no such clip");
+                TeamCharacter t = ChargedByAChain(c, p, false);
+                p.Settle();
+                Assert.IsTrue(!t.attacking && t.charge == 3 && c.counters.teamAbilities == 0,
+                              "the attack ended, the charge is kept for the next move");
+            }
+        }
     }
 }
