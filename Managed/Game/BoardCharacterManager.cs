@@ -89,8 +89,8 @@ namespace Game
 
         private void Start()
         {
-            team = new List<BoardCharacter>(5);
-            opponents = new List<BoardCharacter>(opponentSlots != null ? opponentSlots.Length : 0);
+            // Characters made before the first frame are kept.
+            Prepare();
             rowHeight = rowOffset;
             if (elementSlots != null)
                 foreach (ElementSlot s in elementSlots)
@@ -207,10 +207,18 @@ namespace Game
         // stood in to its new one.
         public void StepShift(float deltaTime)
         {
+            int slots = opponentSlots != null ? opponentSlots.Length : 0;
+            if (slots == 0 || slotPositions == null || slotPositions.Length != slots)
+            {
+                // No queue of slots to move along (or not laid out yet): the shift is over.
+                shiftTimer = 0f;
+                pendingShift = 0;
+                return;
+            }
             shiftTimer = Math.Max(0f, shiftTimer - deltaTime);
             float t = shiftDuration > 0f ? 1f - shiftTimer / shiftDuration : 1f;
             int p = pendingShift;
-            int last = opponentSlots.Length - 1;
+            int last = slots - 1;
             for (int i = 0; i < opponents.Count; i++)
             {
                 BoardCharacter o = opponents[i];
