@@ -338,9 +338,25 @@ namespace Game
             board.RemoveBlock(this, false);
             SetDimmed(false);
             SetLayerAndDepth(board.raisedLayer, Board.DepthRaised);
-            // No flight to the board's characters yet: a destroyed block leaves at once.
+            // No flight to the board's characters yet: a destroyed block reaches them at once.
+            Collect();
             Destroy(gameObject);
             return true;
+        }
+
+        // The element's team character gains charge; unless the goal is reached, the front
+        // opponent takes the block's damage.
+        private void Collect()
+        {
+            BoardCharacterManager characters = BoardCharacterManager.instance;
+            if (characters == null)
+                return;
+            TeamCharacter collector = characters.FindCharacterFor(type.element) as TeamCharacter;
+            if (collector != null)
+                collector.AddCharge();
+            if (!BoardServices.Flow.GoalReached)
+                characters.DamageFrontOpponent(type.baseScore * (lastTier != null ? lastTier.scoreMultiplier : 1f),
+                                               collector, type.element);
         }
 
         private void Reward(Vector3 at)

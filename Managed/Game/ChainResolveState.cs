@@ -172,8 +172,13 @@ namespace Game
             for (int i = 0; i < 5; i++)
                 m_CharacterScores[i] = m_CharacterCounts[i] = 0f;
             m_PreviewTotal = 0f;
+            BoardCharacterManager characters = BoardCharacterManager.instance;
             if (chain == null || chain.Count == 0)
+            {
+                if (characters != null)
+                    characters.ShowTallies(null, null);
                 return 0;
+            }
             List<Block> set = new List<Block>(chain);
             ChainTier tier = m_Board.GetTierFor(set.Count);
             float multiplier = tier == null ? 1f : tier.scoreMultiplier;
@@ -182,8 +187,24 @@ namespace Game
                 Block f = set[i];
                 float value = f.HasModifiers() ? 0f : f.type.baseScore;
                 value *= multiplier;
+                if (characters != null)
+                {
+                    ElementType element = f.type.element;
+                    int slot = characters.GetSlotIndex(element);
+                    OpponentCharacter o = characters.GetFirstInGroup(1) as OpponentCharacter;
+                    if (o != null)
+                        value *= o.GetMultiplier(element);
+                    if (slot >= 0 && slot < m_CharacterScores.Length)
+                    {
+                        value *= characters.GetElementPower(element);
+                        m_CharacterScores[slot] += RoundEven(value);
+                        m_CharacterCounts[slot] += CharacterServices.Flow.DoubleCount ? 2f : 1f;
+                    }
+                }
                 m_PreviewTotal += RoundEven(value);
             }
+            if (characters != null)
+                characters.ShowTallies(m_CharacterScores, m_CharacterCounts);
             return (int)m_PreviewTotal;
         }
 

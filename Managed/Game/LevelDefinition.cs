@@ -12,6 +12,14 @@ namespace Game
         public bool noNewOpponents = true;
     }
 
+    // An opponent the level sends, in the order they come on.
+    [Serializable]
+    public class OpponentEntry
+    {
+        public OpponentDefinition definition;
+        public int level;
+    }
+
     [Serializable]
     public class SpawnEntry
     {
@@ -32,6 +40,7 @@ namespace Game
         public Object environment;
         public Object environmentSetup;
         public SpawnEntry[] spawnTable = new SpawnEntry[0];
+        public OpponentEntry[] opponents = new OpponentEntry[0];
         public List<List<Vector2>> scriptedChains = new List<List<Vector2>>();
         public BlockLayout blockLayout;
         public WallLayout wallLayout;

@@ -4,10 +4,10 @@ using VantuEngine;
 
 namespace Game
 {
-    // The play state that runs once a move after the board has settled: spreading blocks take
-    // one neighbouring cell when the player removed none of them. When that changed the board
-    // the blocks move again; otherwise play returns to the input. The run is a coroutine on the
-    // board.
+    // The play state that runs once a move after the board has settled: the characters whose
+    // powers are charged use them, team first, and spreading blocks take one neighbouring cell
+    // when the player removed none of them. When that changed the board the blocks move again;
+    // otherwise play returns to the input. The run is a coroutine on the board.
     public class TurnEffectsState : PlayState
     {
         public const string StateName = "TurnEffects";
@@ -110,6 +110,31 @@ namespace Game
             if (moves > m_LastMove)
             {
                 m_LastMove = moves;
+                BoardCharacterManager characters = BoardCharacterManager.instance;
+                if (characters != null)
+                    for (int group = 0; group < 2; group++)
+                    {
+                        BoardCharacter ready = characters.GetReadyCharacter(group);
+                        while (ready != null)
+                        {
+                            ready.StartAttack();
+                            m_BoardChanged = true;
+                            // The power fires on its attack clip's trigger event.
+                            while (ready != null && ready.attacking && IsAttackPlaying(ready, characters))
+                                yield return null;
+                            while (m_Board.IsBusy())
+                                yield return null;
+                            BoardCharacter next = characters.GetReadyCharacter(group);
+                            if (next == ready)
+                            {
+                                // Its attack ended without firing: started again it would never end.
+                                LoggingBoardView.Write(ready.name + " ended its attack without using its power");
+                                ready.SetAttacking(false);
+                                break;
+                            }
+                            ready = next;
+                        }
+                    }
                 Block victim = null;
                 Block spreader = FindSpread(out victim);
                 if (victim != null)
@@ -128,6 +153,12 @@ namespace Game
                 }
             }
             m_Result = m_BoardChanged ? ResultMoveAgain : ResultReturnToInput;
+        }
+
+        private static bool IsAttackPlaying(BoardCharacter c, BoardCharacterManager characters)
+        {
+            AnimationEntry attack = characters.attackEntry;
+            return c.boneAnimation != null && attack != null && c.boneAnimation.IsPlaying(attack.clipName);
         }
 
         // The spreaders in random order; none spreads on the first count, nor when the player

@@ -1,0 +1,87 @@
+using VantuEngine;
+using Object = VantuEngine.Object;
+
+namespace Game
+{
+    // The level flow's side of the board characters: defeats, powers used, the outcome and the
+    // unlock settings.
+    public interface ICharacterFlow
+    {
+        int DefeatedCount { get; }
+        void RecordDefeat(OpponentCharacter opponent);
+        // A power used: an opponent's when byOpponent, otherwise a team character's.
+        void CountAbility(bool byOpponent);
+        bool DoubleCount { get; }
+        // The level is won; lost. A level still in play has neither.
+        bool Won { get; }
+        bool Lost { get; }
+        int AbilityUnlockStage { get; }
+        int MultiplierUnlockStage { get; }
+    }
+
+    // Where the characters' sounds are played.
+    public interface IGameAudio
+    {
+        void Play(Object sound);
+    }
+
+    // The counts a level keeps of its characters when no level flow runs; defeats go to the log.
+    public class CharacterCounters : ICharacterFlow
+    {
+        public int defeated;
+        public int teamAbilities;
+        public int opponentAbilities;
+        public bool doubleCount;
+        public bool won;
+        public bool lost;
+        public int abilityUnlockStage;
+        public int multiplierUnlockStage;
+
+        public int DefeatedCount { get { return defeated; } }
+        public bool DoubleCount { get { return doubleCount; } }
+        public bool Won { get { return won; } }
+        public bool Lost { get { return lost; } }
+        public int AbilityUnlockStage { get { return abilityUnlockStage; } }
+        public int MultiplierUnlockStage { get { return multiplierUnlockStage; } }
+
+        public void RecordDefeat(OpponentCharacter opponent)
+        {
+            defeated++;
+            System.IO.VantuLogWriter.WriteStringToVantuLog("Board: " + opponent.name + " defeated (" + defeated +
+                                                           " so far)\n");
+        }
+
+        public void CountAbility(bool byOpponent)
+        {
+            if (byOpponent)
+                opponentAbilities++;
+            else
+                teamAbilities++;
+        }
+    }
+
+    // No audio subsystem yet: sounds are dropped.
+    public class SilentAudio : IGameAudio
+    {
+        public virtual void Play(Object sound) {}
+    }
+
+    public static class CharacterServices
+    {
+        public static ICharacterFlow Flow = new CharacterCounters();
+        public static IGameAudio Audio = new SilentAudio();
+
+        // The player's stage, 0 without player data.
+        public static int Stage()
+        {
+            IPlayerProgress progress = BoardServices.Progress;
+            return progress != null && progress.HasPlayerData ? progress.Stage : 0;
+        }
+
+        public static void Reset()
+        {
+            Flow = new CharacterCounters();
+            Audio = new SilentAudio();
+        }
+    }
+}

@@ -1,0 +1,316 @@
+using System;
+using System.Collections;
+using VantuEngine;
+using Object = VantuEngine.Object;
+
+namespace Game
+{
+    // One tip: its text and picture, what it points at and when it may show.
+    [Serializable]
+    public class TipRecord
+    {
+        public string id = "";
+        public string prerequisiteId = "";
+        // The key of the localized text; empty for none.
+        public string text = "";
+        public Object picture;
+        public Component target;
+        public Object screen;
+        public string screenValue = "";
+        public bool saveWhenSeen;
+        public bool pointAtTarget = true;
+        public bool lockInput;
+        public int level;
+    }
+
+    // The player's profile as the tips use it: tips off, and the ids of the tips already seen.
+    public interface ITipProfile
+    {
+        bool LegacyProfile { get; }
+        bool HasEntry(string id);
+        // Saves the profile too when save is set.
+        void AddUnlockedId(string id, bool save);
+    }
+
+    // Blocks every input but the tip's while a tip that asks for it is shown.
+    public interface IInputLock
+    {
+        void Lock(object caller);
+        void Unlock(object caller);
+    }
+
+    // The interface widgets of the overlay: the text label, the picture and the four frame
+    // rectangles anchored around the target (none: the frame lets go).
+    public interface ITipView
+    {
+        void ShowText(string key);
+        void ShowPicture(Object picture);
+        void Frame(Transform target, Transform[] rectangles);
+    }
+
+    // A target that can say whether it is ready to be pointed at.
+    public interface ITipTarget
+    {
+        bool IsReadyForTip();
+    }
+
+    // A screen object whose current value a tip waits for.
+    public interface ITipScreen
+    {
+        string CurrentValue();
+    }
+
+    // No profile yet: the seen tips are kept for the run.
+    public class SessionTipProfile : ITipProfile
+    {
+        public readonly System.Collections.Generic.List<string> ids = new System.Collections.Generic.List<string>();
+        public bool legacy;
+
+        public bool LegacyProfile { get { return legacy; } }
+
+        public bool HasEntry(string id)
+        {
+            return ids.Contains(id);
+        }
+
+        public void AddUnlockedId(string id, bool save)
+        {
+            if (!ids.Contains(id))
+                ids.Add(id);
+        }
+    }
+
+    public class NoInputLock : IInputLock
+    {
+        public virtual void Lock(object caller) {}
+        public virtual void Unlock(object caller) {}
+    }
+
+    // No interface toolkit yet: the tip's text key and picture go to the log.
+    public class LoggingTipView : ITipView
+    {
+        public virtual void ShowText(string key)
+        {
+            LoggingBoardView.Write("tip text " + key);
+        }
+
+        public virtual void ShowPicture(Object picture)
+        {
+            LoggingBoardView.Write("tip picture " + picture.name);
+        }
+
+        public virtual void Frame(Transform target, Transform[] rectangles)
+        {
+            if (target != null)
+                LoggingBoardView.Write("tip frames " + target.name);
+        }
+    }
+
+    public static class TipServices
+    {
+        public static ITipProfile Profile = new SessionTipProfile();
+        public static IInputLock InputLock = new NoInputLock();
+        public static ITipView View = new LoggingTipView();
+
+        public static void Reset()
+        {
+            Profile = new SessionTipProfile();
+            InputLock = new NoInputLock();
+            View = new LoggingTipView();
+        }
+    }
+
+    // Shows one tip at a time over the game, and remembers the tips dismissed.
+    public class TipsOverlay : MonoBehaviour
+    {
+        public const string DismissedMessage = "OnTipDismissed";
+        public const int ResultNotNow = 0;
+        public const int ResultRefused = 1;
+        public const int ResultPrerequisiteUnseen = 2;
+        public const int ResultBusy = 3;
+        public const int ResultSeen = 4;
+        public const int ResultShown = 5;
+
+        public static TipsOverlay instance;
+        public static TipRecord current;
+
+        public GameObject pointer;
+        public Transform frameTop;
+        public Transform frameBottom;
+        public Transform frameLeft;
+        public Transform frameRight;
+        public GameObject continueButton;
+        public GameObject textLabel;
+        public GameObject pictureWidget;
+
+        private void Awake()
+        {
+            if (instance != null && instance != this)
+            {
+                Object.DestroyImmediate(gameObject);
+                return;
+            }
+            instance = this;
+            Object.DontDestroyOnLoad(gameObject);
+        }
+
+        private void OnDestroy()
+        {
+            if (instance == this)
+            {
+                instance = null;
+                current = null;
+            }
+        }
+
+        public int TryShow(TipRecord tip)
+        {
+            ITipProfile profile = TipServices.Profile;
+            if (tip == null || profile.LegacyProfile)
+                return ResultRefused;
+            if (profile.HasEntry(tip.id))
+                return ResultSeen;
+            if (!string.IsNullOrEmpty(tip.prerequisiteId) && !profile.HasEntry(tip.prerequisiteId))
+                return ResultPrerequisiteUnseen;
+            if (current != null)
+                return ResultBusy;
+            if (tip.screen != null)
+            {
+                ITipScreen screen = tip.screen as ITipScreen;
+                if (screen == null || screen.CurrentValue() != tip.screenValue)
+                    return ResultRefused;
+            }
+            if (LevelContext.currentLevelIndex + 1 != tip.level)
+                return ResultRefused;
+            if (tip.target != null)
+            {
+                ITipTarget ready = tip.target as ITipTarget;
+                Behaviour behaviour = tip.target as Behaviour;
+                if ((ready != null && !ready.IsReadyForTip()) || (behaviour != null && !behaviour.enabled) ||
+                    !tip.target.gameObject.activeInHierarchy)
+                    return ResultNotNow;
+            }
+            Show(tip);
+            return ResultShown;
+        }
+
+        public void Show(TipRecord tip)
+        {
+            LoggingBoardView.Write("tip " + tip.id + " shown");
+            if (tip.lockInput)
+                TipServices.InputLock.Lock(this);
+            current = tip;
+            gameObject.SetActive(true);
+            if (tip.target != null && tip.pointAtTarget)
+            {
+                FrameTarget(tip.target.transform);
+            }
+            else if (continueButton != null)
+            {
+                continueButton.SetActive(true);
+            }
+            bool hasText = !string.IsNullOrEmpty(tip.text);
+            if (textLabel != null)
+                textLabel.SetActive(hasText);
+            if (hasText)
+                TipServices.View.ShowText(tip.text);
+            if (pictureWidget != null)
+                pictureWidget.SetActive(tip.picture != null);
+            if (tip.picture != null)
+                TipServices.View.ShowPicture(tip.picture);
+        }
+
+        public void FrameTarget(Transform t)
+        {
+            if (t != null)
+            {
+                if (pointer != null)
+                    pointer.SetActive(true);
+                TipServices.View.Frame(t, new[] { frameTop, frameBottom, frameLeft, frameRight });
+                return;
+            }
+            StartCoroutine(AfterAFrame(pointer));
+        }
+
+        private static IEnumerator AfterAFrame(GameObject hidden)
+        {
+            yield return null;
+            if (hidden != null)
+                hidden.SetActive(false);
+        }
+
+        // The touch on the framed target; the interface toolkit's event forwarder calls it.
+        public void OnTargetTouched()
+        {
+            FrameTarget(null);
+            Dismiss();
+        }
+
+        // The touch on the continue button.
+        public void OnContinue()
+        {
+            StartCoroutine(AfterAFrame(continueButton));
+            Dismiss();
+        }
+
+        public void Dismiss()
+        {
+            if (current == null)
+                return;
+            LoggingBoardView.Write("tip " + current.id + " dismissed");
+            StartCoroutine(DismissAfterAFrame(current));
+        }
+
+        private IEnumerator DismissAfterAFrame(TipRecord tip)
+        {
+            yield return null;
+            if (tip.lockInput)
+                TipServices.InputLock.Unlock(this);
+            TipServices.Profile.AddUnlockedId(tip.id, tip.saveWhenSeen);
+            current = null;
+            foreach (Transform child in transform)
+                child.gameObject.BroadcastMessage(DismissedMessage, tip, SendMessageOptions.DontRequireReceiver);
+            gameObject.SetActive(false);
+        }
+
+        public void Hide()
+        {
+            if (pointer != null)
+                pointer.SetActive(false);
+            if (continueButton != null)
+                continueButton.SetActive(false);
+            gameObject.SetActive(false);
+        }
+    }
+
+    // Asks the overlay to show its tip when it starts and, while it waits for its target, every
+    // frame; a tip refused for another reason disables the trigger.
+    public class TipTrigger : MonoBehaviour
+    {
+        public TipRecord tip;
+        public bool retryWhileBlocked;
+
+        private void Start()
+        {
+            Refresh();
+        }
+
+        private void Update()
+        {
+            Refresh();
+        }
+
+        public void Refresh()
+        {
+            TipsOverlay overlay = TipsOverlay.instance;
+            int code = overlay != null ? overlay.TryShow(tip) : TipsOverlay.ResultRefused;
+            enabled = retryWhileBlocked && code == TipsOverlay.ResultNotNow;
+        }
+
+        private void OnTipDismissed(TipRecord record)
+        {
+            if (record != null && tip != null && record.id == tip.prerequisiteId)
+                Refresh();
+        }
+    }
+}
