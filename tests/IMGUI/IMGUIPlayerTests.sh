@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # A script's OnGUI in the real player, driven by scripted touches: a tap on a button makes
 # GUI.Button answer true once, in the frame of the release; a tap beside it does nothing; the
-# repaint draws the button's text into the frame and runs a declared window's function; a menu laid
-# out automatically places its buttons, a press on one shows in the log and the picture, and a
-# window drags.
+# repaint draws the button with the default skin's background and its text into the frame and
+# runs a declared window's function; a menu laid out automatically places its buttons, a press
+# on one shows in the log and the picture, and a window drags.
 # Usage: IMGUIPlayerTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER GAME_SOURCES
 #        SCRIPTS WORK_FOLDER
 set -uo pipefail
@@ -87,8 +87,9 @@ if run beside $'5 touch began 0 100 25\n7 touch ended 0 100 25\n9 touch began 0 
     fi
 fi
 
-# The repaint draws the button's dark text on the game's background: inside the button's
-# rectangle some pixels are dark, outside it at the same height none are.
+# The repaint draws the button with the default skin of the built-in resources: its background
+# texture (a light panel of colour 200,205,215 inside a darker rim) fills the button's rectangle
+# under its dark text; outside it at the same height there is neither.
 if [ -f "$WORK/tap.png" ]; then
     if python3 - "$WORK/tap.png" "$HERE/.." <<'PY'
 import sys
@@ -98,11 +99,21 @@ w, h, rows = pixels(sys.argv[1])
 def dark(x0, y0, x1, y1):
     return sum(1 for y in range(y0, y1) for x in range(x0, x1)
                if max(rows[y][4 * x:4 * x + 3]) < 60)
+def panel(x0, y0, x1, y1):
+    return sum(1 for y in range(y0, y1) for x in range(x0, x1)
+               if all(abs(a - b) <= 2 for a, b in zip(rows[y][4 * x:4 * x + 3], (200, 205, 215))))
 inside, outside = dark(20, 20, 140, 80), dark(180, 20, 300, 80)
-print("dark pixels inside", inside, "outside", outside)
-sys.exit(0 if inside > 20 and outside == 0 else 1)
+skinned, bare = panel(20, 20, 140, 80), panel(0, 0, 320, 18) + panel(142, 20, 320, 80)
+print("dark pixels inside", inside, "outside", outside, "; panel pixels inside", skinned, "outside", bare)
+sys.exit(0 if inside > 20 and outside == 0 and skinned > 5000 and bare == 0 else 1)
 PY
-    then echo "ok   picture"; else fail "picture: no text drawn in the button" tap; fi
+    then
+        if grep -q "could not be loaded" "$WORK/tap.log"; then
+            fail "picture: a built-in resource could not be loaded" tap
+        else
+            echo "ok   picture"
+        fi
+    else fail "picture: no skinned background or text drawn in the button" tap; fi
 else
     fail "picture: no screenshot" tap
 fi
