@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/Camera/GUITexture.h"
+#include "Runtime/Core/Objects/InstanceIDResolution.h"
 #include "Runtime/Core/Objects/Object.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -31,9 +32,11 @@ bool Resolves(int32_t textureID)
     return ResolveTexture(textureID) != nullptr;
 }
 
+// Styles of assets refer to textures and fonts that may not be loaded yet (a skin's backgrounds in
+// the built-in resources): they load on first use, as references do.
 Font* ResolveFont(int32_t id)
 {
-    Object* object = id ? Object::IDToPointer(id) : nullptr;
+    Object* object = id ? ResolveInstanceID(id) : nullptr;
     return object && object->IsDerivedFrom(ClassID_Font) ? static_cast<Font*>(object) : nullptr;
 }
 
@@ -117,7 +120,7 @@ ColorRGBA ToColor32(const ColorRGBAf& c)
 
 Texture* ResolveTexture(int32_t instanceID)
 {
-    Object* object = instanceID ? Object::IDToPointer(instanceID) : nullptr;
+    Object* object = instanceID ? ResolveInstanceID(instanceID) : nullptr;
     return object && object->IsDerivedFrom(ClassID_Texture) ? static_cast<Texture*>(object) : nullptr;
 }
 

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # A script's OnGUI in the real player, driven by scripted touches: a tap on a button makes
 # GUI.Button answer true once, in the frame of the release; a tap beside it does nothing; the
-# repaint draws the button's text into the frame and runs a declared window's function; a menu laid
-# out automatically places its buttons, a press on one shows in the log and the picture, and a
-# window drags.
+# repaint draws the button with the default skin's background and its text into the frame and
+# runs a declared window's function; a menu laid out automatically places its buttons, a press
+# on one shows in the log and the picture, and a window drags.
 # Usage: IMGUIPlayerTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER GAME_SOURCES
 #        SCRIPTS WORK_FOLDER
 set -uo pipefail
@@ -49,12 +49,13 @@ PY
     { echo "FAIL: content tool"; cat "$WORK/tool.log"; exit 1; }
 cp -r "$WORK/Managed" "$WORK/game/Data/Managed"
 
-# run NAME INPUT: 20 frames with the input script; the log is $WORK/NAME.log, the pictures of
-# frames 4 and 15 $WORK/NAME-before.png and $WORK/NAME.png.
+# run NAME INPUT [PLAYER ARGUMENTS]: 20 frames with the input script; the log is $WORK/NAME.log,
+# the pictures of frames 4 and 15 $WORK/NAME-before.png and $WORK/NAME.png.
 run() {
     local name=$1
     printf '%s\n' "$2" >"$WORK/$name.input"
-    timeout -s KILL 300 "$PLAYER" --frames 20 --frame-time 0.02 --size 320x480 --input "$WORK/$name.input" \
+    shift 2
+    timeout -s KILL 300 "$PLAYER" "$@" --frames 20 --frame-time 0.02 --size 320x480 --input "$WORK/$name.input" \
         --screenshot "4:$WORK/$name-before.png" --screenshot "15:$WORK/$name.png" "$WORK/game" >"$WORK/$name.log" 2>&1
     local status=$?
     if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Native Crash" "$WORK/$name.log"; then
@@ -87,10 +88,17 @@ if run beside $'5 touch began 0 100 25\n7 touch ended 0 100 25\n9 touch began 0 
     fi
 fi
 
-# The repaint draws the button's dark text on the game's background: inside the button's
-# rectangle some pixels are dark, outside it at the same height none are.
-if [ -f "$WORK/tap.png" ]; then
-    if python3 - "$WORK/tap.png" "$HERE/.." <<'PY'
+# The same tap once more on an OpenGL ES 2.0 context and on the 3.0 device.
+MESA_GLES_VERSION_OVERRIDE=2.0 run tap-es2 $'5 touch began 0 40 25\n7 touch ended 0 40 25' --api 2
+MESA_GLES_VERSION_OVERRIDE=3.0 run tap-es3 $'5 touch began 0 40 25\n7 touch ended 0 40 25' --api 3
+
+# The repaint draws the button with the default skin of the built-in resources, on either device:
+# its background texture (a light panel of colour 200,205,215 inside a darker rim) fills the
+# button's rectangle under its dark text; outside it at the same height there is neither.
+for shot in tap tap-es2 tap-es3; do
+    if [ ! -f "$WORK/$shot.png" ]; then
+        fail "picture $shot: no screenshot" "$shot"
+    elif ! python3 - "$WORK/$shot.png" "$HERE/.." <<'PY'
 import sys
 sys.path.insert(0, sys.argv[2])
 from PngPixels import pixels
@@ -98,14 +106,22 @@ w, h, rows = pixels(sys.argv[1])
 def dark(x0, y0, x1, y1):
     return sum(1 for y in range(y0, y1) for x in range(x0, x1)
                if max(rows[y][4 * x:4 * x + 3]) < 60)
+def panel(x0, y0, x1, y1):
+    return sum(1 for y in range(y0, y1) for x in range(x0, x1)
+               if all(abs(a - b) <= 2 for a, b in zip(rows[y][4 * x:4 * x + 3], (200, 205, 215))))
 inside, outside = dark(20, 20, 140, 80), dark(180, 20, 300, 80)
-print("dark pixels inside", inside, "outside", outside)
-sys.exit(0 if inside > 20 and outside == 0 else 1)
+skinned, bare = panel(20, 20, 140, 80), panel(0, 0, 320, 18) + panel(142, 20, 320, 80)
+print("dark pixels inside", inside, "outside", outside, "; panel pixels inside", skinned, "outside", bare)
+sys.exit(0 if inside > 20 and outside == 0 and skinned > 5000 and bare == 0 else 1)
 PY
-    then echo "ok   picture"; else fail "picture: no text drawn in the button" tap; fi
-else
-    fail "picture: no screenshot" tap
-fi
+    then
+        fail "picture $shot: no skinned background or text drawn in the button" "$shot"
+    elif grep -q "could not be loaded" "$WORK/$shot.log"; then
+        fail "picture $shot: a built-in resource could not be loaded" "$shot"
+    else
+        echo "ok   picture $shot"
+    fi
+done
 
 # The laid-out menu: a tap on PLAY (pixels 0,380 to 120,440) presses it once, in the frame of the
 # release, and from then on a label stands at the right end of the row below the menu.

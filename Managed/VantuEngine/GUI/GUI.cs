@@ -64,7 +64,7 @@ namespace VantuEngine
 
         public static bool Toggle(Rect position, bool value, GUIContent content, GUIStyle style)
         {
-            int id = GUIUtility.GetControlID(FocusType.Clickable, position);
+            int id = GUIUtility.GetControlID(toggleHint, FocusType.Clickable, position);
             return INTERNAL_CALL_DoToggle(ref position, id, value, content, (style != null ? style : defaultStyle).m_Ptr);
         }
 

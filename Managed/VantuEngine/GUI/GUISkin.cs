@@ -9,12 +9,12 @@ namespace VantuEngine
     [Serializable]
     public sealed class GUISettings
     {
-        bool m_SelectWordOnDoubleClick = true;
-        bool m_SelectLineOnTripleClick = true;
-        Color m_CaretColor = Color.white;
+        [SerializeField] bool m_SelectWordOnDoubleClick = true;
+        [SerializeField] bool m_SelectLineOnTripleClick = true;
+        [SerializeField] Color m_CaretColor = Color.white;
         // Below 0: the platform's speed.
-        float m_CaretFlashSpeed = -1;
-        Color m_SelectionTint = new Color(0.5f, 0.5f, 1f, 1f);
+        [SerializeField] float m_CaretFlashSpeed = -1;
+        [SerializeField] Color m_SelectionTint = new Color(0.5f, 0.5f, 1f, 1f);
 
         public Color caretColor { get { return m_CaretColor; } }
         public Color selectionTint { get { return m_SelectionTint; } }
@@ -24,19 +24,20 @@ namespace VantuEngine
     }
 
     // The styles of all controls, custom styles found by name (ignoring case), and the settings.
+    // Skin assets store every field but the table.
     [Serializable]
     public sealed class GUISkin : ScriptableObject
     {
         public delegate void SkinActivatedCallback();
 
-        Font m_Font;
-        GUIStyle m_BoxStyle, m_ButtonStyle, m_ToggleStyle, m_LabelStyle, m_TextFieldStyle, m_TextAreaStyle, m_WindowStyle;
-        GUIStyle m_HSliderStyle, m_HSliderThumbStyle, m_VSliderStyle, m_VSliderThumbStyle;
-        GUIStyle m_HScrollbarStyle, m_HScrollbarThumbStyle, m_HScrollbarLeftStyle, m_HScrollbarRightStyle;
-        GUIStyle m_VScrollbarStyle, m_VScrollbarThumbStyle, m_VScrollbarUpStyle, m_VScrollbarDownStyle, m_ScrollViewStyle;
+        [SerializeField] Font m_Font;
+        [SerializeField] GUIStyle m_BoxStyle, m_ButtonStyle, m_ToggleStyle, m_LabelStyle, m_TextFieldStyle, m_TextAreaStyle, m_WindowStyle;
+        [SerializeField] GUIStyle m_HSliderStyle, m_HSliderThumbStyle, m_VSliderStyle, m_VSliderThumbStyle;
+        [SerializeField] GUIStyle m_HScrollbarStyle, m_HScrollbarThumbStyle, m_HScrollbarLeftStyle, m_HScrollbarRightStyle;
+        [SerializeField] GUIStyle m_VScrollbarStyle, m_VScrollbarThumbStyle, m_VScrollbarUpStyle, m_VScrollbarDownStyle, m_ScrollViewStyle;
         // Stored under the older name "customStyles" in skins made before the rename.
-        GUIStyle[] m_CustomStyles = new GUIStyle[1];
-        GUISettings m_Settings = new GUISettings();
+        [SerializeField] GUIStyle[] m_CustomStyles = new GUIStyle[1];
+        [SerializeField] GUISettings m_Settings = new GUISettings();
         Dictionary<string, GUIStyle> styleTable;
 
         internal static GUISkin activeSkin;

@@ -351,6 +351,50 @@ namespace VantuTests
             Assert.IsTrue(!(bool)fit.Invoke(null, new object[] { new Rect(0, 0, 1, 1), (TextureFit)7, 1f, new Rect(), new Rect() }), "another mode");
         }
 
+        // The image forms and the forms that supply a style end in their family's core: a toggle
+        // under its caller's ID captures under that ID and flips on the release; a toolbar of
+        // contents and a grid of images choose the button released over; an image button clicks.
+        [Test]
+        public void ImageAndDefaultFormsReachTheirCores()
+        {
+            Rect box = new Rect(0, 0, 300, 30);
+            Texture[] images = { null, null, null };
+            GUIContent[] contents = { new GUIContent("A"), new GUIContent("B"), new GUIContent("C") };
+            try
+            {
+                bool on = false;
+                GUILayoutTests.InPass(EventType.MouseDown, new Vector2(150, 15), () => on = GUI.Toggle(box, 4711, false, GUIContent.none, null));
+                Assert.IsTrue(!on && GUIUtility.hotControl == 4711, "the toggle captures under its caller's ID");
+                GUILayoutTests.InPass(EventType.MouseUp, new Vector2(150, 15), () => on = GUI.Toggle(box, 4711, false, GUIContent.none, null));
+                Assert.IsTrue(on && GUIUtility.hotControl == 0, "and flips on the release");
+
+                Func<int>[] choosers = {
+                    () => GUI.Toolbar(box, 0, contents),
+                    () => GUI.Toolbar(box, 0, images),
+                    () => GUI.Toolbar(box, 0, new[] { "A", "B", "C" }, new GUIStyle()),
+                    () => GUI.SelectionGrid(box, 0, images, 3),
+                    () => GUI.SelectionGrid(box, 0, contents, 3),
+                    () => GUI.SelectionGrid(box, 0, new[] { "A", "B", "C" }, 3, null),
+                };
+                for (int i = 0; i < choosers.Length; i++)
+                {
+                    int result = -1;
+                    GUILayoutTests.InPass(EventType.MouseDown, new Vector2(250, 15), () => result = choosers[i]());
+                    GUILayoutTests.InPass(EventType.MouseUp, new Vector2(250, 15), () => result = choosers[i]());
+                    Assert.AreEqual(2, result, "chooser " + i + " released over the third");
+                }
+
+                bool clicked = false;
+                GUILayoutTests.InPass(EventType.MouseDown, new Vector2(10, 10), () => GUI.Button(box, (Texture)null));
+                GUILayoutTests.InPass(EventType.MouseUp, new Vector2(10, 10), () => clicked = GUI.Button(box, (Texture)null));
+                Assert.IsTrue(clicked, "an image button clicks");
+            }
+            finally
+            {
+                GUIUtility.hotControl = 0;
+            }
+        }
+
         // One script's OnGUI for one event, bracketed as the engine brackets it, after the layout
         // event that precedes every event.
         static bool menuB;

@@ -168,9 +168,10 @@ TEST_F(ContentToolFixture, EveryDefaultContentFileDumpsToTextThatBuildsTheSameBy
     for (const std::string& name : names)
     {
         const std::string built = data + "/" + name;
-        // The asset files round-trip here; the scene files hold script components, whose fields
-        // the tool knows when it hosts the scripting runtime as a process.
-        if (name != "mainData" && name.rfind("level", 0) != 0)
+        // The asset files round-trip here; the scene files and the built-in resources (the
+        // default GUI skin) hold script objects, whose fields the tool knows when it hosts the
+        // scripting runtime as a process.
+        if (name != "mainData" && name.rfind("level", 0) != 0 && name != "vantu default resources")
         {
             std::string text;
             std::vector<std::string> errors;

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
+#include <sys/wait.h>
 
 #include "Classes/Registration/RegisterClasses.h"
 #include "Tools/ContentTool/ContentBuilder.h"
@@ -41,6 +43,21 @@ std::vector<std::string> ContentToolFixture::BuildText(const std::string& text, 
     std::vector<std::string> errors;
     BuildSerializedFileBytes(text, "source.json", bytes, errors);
     return errors;
+}
+
+std::string ContentToolFixture::BuildBuiltinResources(const std::string& output)
+{
+    const std::string errors = folder / "builtin-build.err";
+    const std::string command = std::string(VANTU_CONTENT_TOOL) + " build '" + VANTU_CONTENT_SOURCES +
+                                "/vantu default resources.json' '" + output + "' --managed " +
+                                VANTU_MANAGED_DIR + " > /dev/null 2> '" + errors + "'";
+    const int status = std::system(command.c_str());
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return std::string();
+    std::ifstream in(errors, std::ios::binary);
+    std::stringstream text;
+    text << "the content tool failed: " << in.rdbuf();
+    return text.str();
 }
 
 bool AnyContains(const std::vector<std::string>& errors, const std::string& text)

@@ -20,6 +20,10 @@ struct ContentToolFixture : ::testing::Test
     static bool Exists(const std::string& path);
     // Builds the text; the errors, empty when the build succeeded.
     std::vector<std::string> BuildText(const std::string& text, dynamic_array<uint8_t>& bytes);
+    // The default content's built-in resources into the file: they hold the default GUI skin, a
+    // script object, so the tool hosts the scripting runtime, as a process. The tool's errors,
+    // empty when the build succeeded.
+    std::string BuildBuiltinResources(const std::string& output);
 
     TempFolder folder;
     LogCapture log;

@@ -38,10 +38,8 @@ struct FontSourceTest : ContentToolFixture
 
 TEST_F(FontSourceTest, TheBuiltinFontIsMadeFromTheSystemsFontFile)
 {
-    std::vector<std::string> errors;
-    ASSERT_TRUE(BuildSerializedFile(std::string(VANTU_CONTENT_SOURCES) + "/vantu default resources.json", output,
-                                    errors))
-        << (errors.empty() ? "" : errors[0]);
+    const std::string failure = BuildBuiltinResources(output);
+    ASSERT_TRUE(failure.empty()) << failure;
     Font* font = dynamic_cast<Font*>(Load(10102));
     ASSERT_NE(font, nullptr);
     EXPECT_STREQ(font->GetName(), "Arial.ttf");

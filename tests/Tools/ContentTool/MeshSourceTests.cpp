@@ -128,14 +128,12 @@ TEST_F(MeshSourceTest, CompressedSourcesReadBackWithinTheirSteps)
 }
 
 // Every asset the engine looks up by name is in the built-in resources under the local ID and
-// the class its entry gives (except the default GUI skin and the script assets); the primitive
-// shapes are generated whole.
+// the class its entry gives (except the script assets of classes the engine interface does not
+// have), the default GUI skin and its textures included; the primitive shapes are generated whole.
 TEST_F(MeshSourceTest, TheBuiltinResourcesHoldEveryEntryAndTheGeneratedShapes)
 {
-    std::vector<std::string> errors;
-    ASSERT_TRUE(BuildSerializedFile(std::string(VANTU_CONTENT_SOURCES) + "/vantu default resources.json",
-                                    output, errors))
-        << (errors.empty() ? "" : errors[0]);
+    const std::string failure = BuildBuiltinResources(output);
+    ASSERT_TRUE(failure.empty()) << failure;
     {
         SerializedFile built;
         ASSERT_TRUE(built.OpenFromDisk(output, nullptr, 4096, 2, 0, 0));
@@ -145,14 +143,14 @@ TEST_F(MeshSourceTest, TheBuiltinResourcesHoldEveryEntryAndTheGeneratedShapes)
         int checked = 0;
         for (const BuiltinResourceEntry& entry : builtins.GetEntries())
         {
-            if (std::strncmp(entry.name, "GameSkin/", 9) == 0 || entry.classID == ClassID_MonoScript)
+            if (entry.classID == ClassID_MonoScript && std::strcmp(entry.name, "GUISkin") != 0)
                 continue;
             EXPECT_EQ(built.GetClassID(entry.localFileID), entry.classID)
                 << entry.name << " " << entry.localFileID;
             ++checked;
         }
         builtins.Clear();
-        EXPECT_EQ(checked, 39);
+        EXPECT_EQ(checked, 67);
     }
     for (int64_t pathID : {10200, 10202, 10203, 10204, 10205, 10206, 10207, 10208, 10209, 10210})
     {
