@@ -17,6 +17,10 @@ int main(int argc, char** argv)
         "player\tG:2\tBea\t1\nplayer\tG:3\t\t0\n",
         "player\tG:2\t\xC3\xA9\t2\n\nplayer",
         "friend\t\n",
+        "description\tchain5\tLong chain\tDone it\tMake a chain of 5\t0\t10\n",
+        "achievement\tchain5\t100\t0\t1700000000\nachievement\tsecret\t42.5\t1\t-5\n",
+        "board\tPoints\t250\nscore\tpoints\t9000\t1700000000\t9,000\tG:2\t1\nlocal\tpoints\t1\t0\t1\tG:"
+        "1\t17\n",
     };
     int index = 0;
     for (const char* seed : seeds)

@@ -30,5 +30,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     else if (reason.empty())
         __builtin_trap();
+    std::vector<Platform::GKAchievementDescription> descriptions;
+    reason.clear();
+    if (!Platform::ReadAchievementDescriptionsAnswer(body, descriptions, reason) && reason.empty())
+        __builtin_trap();
+    std::vector<Platform::GKAchievement> achievements;
+    reason.clear();
+    if (!Platform::ReadAchievementsAnswer(body, achievements, reason) && reason.empty())
+        __builtin_trap();
+    Platform::GKLeaderboard::Results results;
+    reason.clear();
+    if (Platform::ReadScoresAnswer(body, results, reason))
+    {
+        for (const Platform::GKScore& score : results.scores)
+            if (score.category.empty() || score.rank < 0)
+                __builtin_trap(); // every score read has its leaderboard and a rank
+    }
+    else if (reason.empty())
+        __builtin_trap();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -269,10 +270,10 @@ bool ParseGameKitRecords(const char* bytes, size_t length, const char* kind, siz
                 break;
             field = stop + 1;
         }
-        if (record.empty() || record[0] != kind || record.size() < minFields || record.size() > maxFields ||
-            !IsPlainText(record.back()))
+        if (record.empty() || (kind && record[0] != kind) || record.size() < minFields ||
+            record.size() > maxFields || !IsPlainText(record.back()))
         {
-            reason = "line " + std::to_string(line) + " is not a " + kind + " record";
+            reason = "line " + std::to_string(line) + " is not a " + (kind ? kind : "known") + " record";
             records.clear();
             return false;
         }
@@ -368,6 +369,258 @@ bool ReadPlayersAnswer(const std::string& body, std::vector<GKPlayer>& players, 
         players.push_back(std::move(player));
     }
     return true;
+}
+
+namespace
+{
+bool ReadDate(const std::string& text, int64_t& date)
+{
+    return ParseGameKitInteger(text, INT64_MIN, INT64_MAX, date);
+}
+
+// CATEGORY VALUE DATE FORMATTED PLAYERID RANK, after the kind.
+bool ReadScore(const GameKitRecord& record, GKScore& score)
+{
+    int64_t rank = 0;
+    if (record[1].empty() || !ParseGameKitInteger(record[2], INT64_MIN, INT64_MAX, score.value) ||
+        !ReadDate(record[3], score.date) || !ParseGameKitInteger(record[6], 0, INT32_MAX, rank))
+        return false;
+    score.category = record[1];
+    score.formattedValue = record[4];
+    score.playerID = record[5];
+    score.rank = int32_t(rank);
+    return true;
+}
+
+std::string JoinIdentifiers(const std::vector<std::string>& identifiers)
+{
+    std::string list;
+    for (const std::string& identifier : identifiers)
+        list += (list.empty() ? "" : ",") + identifier;
+    return list;
+}
+
+std::string FormatNumber(double value)
+{
+    char text[64];
+    snprintf(text, sizeof(text), "%.17g", value);
+    return text;
+}
+
+// A request whose answer holds no records: the handler gets the error or none.
+void Post(const char* path, std::vector<std::pair<std::string, std::string>> form,
+          std::function<void(GameKitErrorPtr error)> handler)
+{
+    Launch(
+        [path, form = std::move(form), handler = std::move(handler), endpoint = GetGameKitEndpoint()]
+        {
+            const Answer answer = Exchange(endpoint, path, form, true);
+            handler(answer.ok ? nullptr : &answer.error);
+        });
+}
+} // namespace
+
+bool ReadAchievementDescriptionsAnswer(const std::string& body,
+                                       std::vector<GKAchievementDescription>& descriptions,
+                                       std::string& reason)
+{
+    std::vector<GameKitRecord> records;
+    descriptions.clear();
+    if (!ParseGameKitRecords(body.data(), body.size(), "description", 7, 7, records, reason))
+        return false;
+    for (GameKitRecord& record : records)
+    {
+        GKAchievementDescription description;
+        int64_t points = 0;
+        if (record[1].empty() || !ReadFlag(record[5], description.hidden) ||
+            !ParseGameKitInteger(record[6], 0, INT32_MAX, points))
+        {
+            reason = "a description record is not complete";
+            descriptions.clear();
+            return false;
+        }
+        description.identifier = std::move(record[1]);
+        description.title = std::move(record[2]);
+        description.achievedDescription = std::move(record[3]);
+        description.unachievedDescription = std::move(record[4]);
+        description.maximumPoints = int32_t(points);
+        descriptions.push_back(std::move(description));
+    }
+    return true;
+}
+
+bool ReadAchievementsAnswer(const std::string& body, std::vector<GKAchievement>& achievements,
+                            std::string& reason)
+{
+    std::vector<GameKitRecord> records;
+    achievements.clear();
+    if (!ParseGameKitRecords(body.data(), body.size(), "achievement", 5, 5, records, reason))
+        return false;
+    for (GameKitRecord& record : records)
+    {
+        GKAchievement achievement;
+        if (record[1].empty() || !ParseGameKitNumber(record[2], achievement.percentComplete) ||
+            !ReadFlag(record[3], achievement.hidden) || !ReadDate(record[4], achievement.lastReportedDate))
+        {
+            reason = "an achievement record is not complete";
+            achievements.clear();
+            return false;
+        }
+        achievement.identifier = std::move(record[1]);
+        achievements.push_back(std::move(achievement));
+    }
+    return true;
+}
+
+bool ReadScoresAnswer(const std::string& body, GKLeaderboard::Results& results, std::string& reason)
+{
+    std::vector<GameKitRecord> records;
+    results = GKLeaderboard::Results();
+    if (!ParseGameKitRecords(body.data(), body.size(), nullptr, 3, 7, records, reason))
+        return false;
+    bool hasBoard = false;
+    for (const GameKitRecord& record : records)
+    {
+        bool read = false;
+        if (record[0] == "score" && record.size() == 7)
+        {
+            GKScore score;
+            read = ReadScore(record, score);
+            if (read)
+                results.scores.push_back(std::move(score));
+        }
+        else if (record[0] == "local" && record.size() == 7 && !results.hasLocalPlayerScore)
+            read = results.hasLocalPlayerScore = ReadScore(record, results.localPlayerScore);
+        else if (record[0] == "board" && record.size() == 3 && !hasBoard)
+        {
+            int64_t size = 0;
+            read = hasBoard = ParseGameKitInteger(record[2], 0, INT32_MAX, size);
+            results.title = record[1];
+            results.maxRange = int32_t(size);
+        }
+        if (!read)
+        {
+            reason = "a " + record[0] + " record is not complete or repeated";
+            results = GKLeaderboard::Results();
+            return false;
+        }
+    }
+    return true;
+}
+
+void GKAchievementDescription::LoadAchievementDescriptions(LoadHandler handler)
+{
+    Launch(
+        [handler = std::move(handler), endpoint = GetGameKitEndpoint()]
+        {
+            const Answer answer = Exchange(endpoint, "/achievements/descriptions", {}, false);
+            if (!answer.ok)
+                return handler(nullptr, &answer.error);
+            std::vector<GKAchievementDescription> descriptions;
+            std::string reason;
+            if (!ReadAchievementDescriptionsAnswer(answer.body, descriptions, reason))
+            {
+                const GameKitError error = Unreadable(reason);
+                return handler(nullptr, &error);
+            }
+            handler(&descriptions, nullptr);
+        });
+}
+
+void GKAchievementDescription::LoadImage(
+    std::function<void(const void* image, GameKitErrorPtr error)> handler) const
+{
+    Launch(
+        [handler = std::move(handler)]
+        {
+            GameKitError error;
+            error.code = kNoPhotoCode;
+            error.localizedDescription = "The achievement has no image.";
+            handler(nullptr, &error);
+        });
+}
+
+void GKAchievement::LoadAchievements(LoadHandler handler)
+{
+    Launch(
+        [handler = std::move(handler), endpoint = GetGameKitEndpoint()]
+        {
+            const Answer answer = Exchange(endpoint, "/achievements", {}, false);
+            if (!answer.ok)
+                return handler(nullptr, &answer.error);
+            std::vector<GKAchievement> achievements;
+            std::string reason;
+            if (!ReadAchievementsAnswer(answer.body, achievements, reason))
+            {
+                const GameKitError error = Unreadable(reason);
+                return handler(nullptr, &error);
+            }
+            handler(&achievements, nullptr);
+        });
+}
+
+void GKAchievement::ReportAchievement(std::function<void(GameKitErrorPtr error)> handler) const
+{
+    Post("/achievements/report",
+         {{"id", identifier},
+          {"percent", FormatNumber(percentComplete)},
+          {"banner", showsCompletionBanner ? "1" : "0"}},
+         std::move(handler));
+}
+
+void GKAchievement::ResetAchievements(std::function<void(GameKitErrorPtr error)> handler)
+{
+    Post("/achievements/reset", {}, std::move(handler));
+}
+
+void GKScore::ReportScore(std::function<void(GameKitErrorPtr error)> handler) const
+{
+    Post("/scores/report", {{"category", category}, {"value", std::to_string(value)}}, std::move(handler));
+}
+
+bool GKLeaderboard::IsLoading() const
+{
+    return m_Loading->load();
+}
+
+void GKLeaderboard::LoadScores(std::function<void(const Results* results, GameKitErrorPtr error)> handler)
+{
+    if (m_Loading->exchange(true))
+    {
+        Launch(
+            [handler = std::move(handler)]
+            {
+                GameKitError error;
+                error.localizedDescription = "The leaderboard is already loading.";
+                handler(nullptr, &error);
+            });
+        return;
+    }
+    std::vector<std::pair<std::string, std::string>> query = {{"category", category},
+                                                              {"timeScope", std::to_string(timeScope)},
+                                                              {"playerScope", std::to_string(playerScope)},
+                                                              {"from", std::to_string(rangeLocation)},
+                                                              {"length", std::to_string(rangeLength)}};
+    if (!playerIDs.empty())
+        query.emplace_back("players", JoinIdentifiers(playerIDs));
+    Launch(
+        [query = std::move(query), handler = std::move(handler), loading = m_Loading,
+         endpoint = GetGameKitEndpoint()]
+        {
+            const Answer answer = Exchange(endpoint, "/scores", query, false);
+            Results results;
+            std::string reason;
+            GameKitError unreadable;
+            const bool read = answer.ok && ReadScoresAnswer(answer.body, results, reason);
+            if (answer.ok && !read)
+                unreadable = Unreadable(reason);
+            loading->store(false);
+            if (!answer.ok)
+                return handler(nullptr, &answer.error);
+            if (!read)
+                return handler(nullptr, &unreadable);
+            handler(&results, nullptr);
+        });
 }
 
 void GKPlayer::LoadPlayersForIdentifiers(const std::vector<std::string>& identifiers, LoadHandler handler)

@@ -232,3 +232,152 @@ TEST(GameKitAnswers, RecordsAndNumbers)
     for (const char* bad : {"", "nan", "inf", "1e999", "5,0"})
         EXPECT_FALSE(ParseGameKitNumber(bad, number)) << bad;
 }
+
+namespace
+{
+// Waits for one completion of a kit request and keeps its error text ("" for none).
+struct Completion
+{
+    void Done(GameKitErrorPtr e)
+    {
+        std::lock_guard<std::mutex> hold(mutex);
+        error = e ? e->localizedDescription : "";
+        done.notify_all();
+    }
+    std::string Wait()
+    {
+        std::unique_lock<std::mutex> hold(mutex);
+        EXPECT_TRUE(done.wait_for(hold, std::chrono::seconds(10), [&] { return error.has_value(); }));
+        std::string result = error.value_or("<no completion>");
+        error.reset();
+        return result;
+    }
+    std::mutex mutex;
+    std::condition_variable done;
+    std::optional<std::string> error;
+};
+} // namespace
+
+TEST_F(GameKitFixture, AchievementsLoadReportAndReset)
+{
+    Completion completion;
+    std::vector<GKAchievementDescription> descriptions;
+    Serve(HTTP("description\tchain5\tLong chain\tDone it\tMake a chain of 5\t0\t10\n"
+               "description\tsecret\tSecret\t\t\t1\t0\n"));
+    GKAchievementDescription::LoadAchievementDescriptions(
+        [&](const std::vector<GKAchievementDescription>* loaded, GameKitErrorPtr e)
+        {
+            if (loaded)
+                descriptions = *loaded;
+            completion.Done(e);
+        });
+    ASSERT_EQ(completion.Wait(), "");
+    ASSERT_EQ(descriptions.size(), 2u);
+    EXPECT_EQ(descriptions[0].unachievedDescription, "Make a chain of 5");
+    EXPECT_EQ(descriptions[0].maximumPoints, 10);
+    EXPECT_TRUE(descriptions[1].hidden);
+    descriptions[0].LoadImage(
+        [&](const void* image, GameKitErrorPtr e)
+        {
+            EXPECT_EQ(image, nullptr);
+            EXPECT_EQ(e->code, kNoPhotoCode);
+            completion.Done(e);
+        });
+    EXPECT_EQ(completion.Wait(), "The achievement has no image.");
+
+    std::vector<GKAchievement> achievements;
+    Serve(HTTP("achievement\tchain5\t100\t0\t1700000000\nachievement\tsecret\t42.5\t1\t-5\n"));
+    GKAchievement::LoadAchievements(
+        [&](const std::vector<GKAchievement>* loaded, GameKitErrorPtr e)
+        {
+            if (loaded)
+                achievements = *loaded;
+            completion.Done(e);
+        });
+    ASSERT_EQ(completion.Wait(), "");
+    ASSERT_EQ(achievements.size(), 2u);
+    EXPECT_TRUE(achievements[0].IsCompleted());
+    EXPECT_EQ(achievements[0].lastReportedDate, 1700000000);
+    EXPECT_EQ(achievements[1].percentComplete, 42.5);
+    EXPECT_FALSE(achievements[1].IsCompleted());
+
+    // Malformed: a percentage that is not a number.
+    Serve(HTTP("achievement\tchain5\tmost\t0\t0\n"));
+    GKAchievement::LoadAchievements(
+        [&](const std::vector<GKAchievement>* loaded, GameKitErrorPtr e)
+        {
+            EXPECT_EQ(loaded, nullptr);
+            completion.Done(e);
+        });
+    EXPECT_EQ(completion.Wait(),
+              "The game centre service's answer could not be read: an achievement record is not complete");
+
+    // Reports and resets are answered by the status alone.
+    Serve(HTTP(""));
+    achievements[1].ReportAchievement([&](GameKitErrorPtr e) { completion.Done(e); });
+    EXPECT_EQ(completion.Wait(), "");
+    Serve(HTTP("", "500 Internal Server Error"));
+    GKAchievement::ResetAchievements([&](GameKitErrorPtr e) { completion.Done(e); });
+    EXPECT_EQ(completion.Wait(), "The game centre service refused the request (status 500).");
+    unsetenv("VANTU_GAME_CENTER_URL");
+    achievements[1].ReportAchievement([&](GameKitErrorPtr e) { completion.Done(e); });
+    EXPECT_EQ(completion.Wait(), kNotConfiguredText);
+}
+
+TEST_F(GameKitFixture, LeaderboardScores)
+{
+    Completion completion;
+    GKScore score;
+    score.category = "points";
+    score.value = 1234;
+    Serve(HTTP("accepted\n")); // a report's body is not read
+    score.ReportScore([&](GameKitErrorPtr e) { completion.Done(e); });
+    EXPECT_EQ(completion.Wait(), "");
+
+    Serve(HTTP("board\tPoints\t250\nscore\tpoints\t9000\t1700000000\t9,000\tG:2\t1\n"
+               "score\tpoints\t-3\t0\t-3\tG:3\t2\nlocal\tpoints\t1234\t0\t1,234\tG:1\t17\n"));
+    GKLeaderboard board;
+    board.category = "points";
+    GKLeaderboard::Results results;
+    board.LoadScores(
+        [&](const GKLeaderboard::Results* loaded, GameKitErrorPtr e)
+        {
+            if (loaded)
+                results = *loaded;
+            completion.Done(e);
+        });
+    EXPECT_TRUE(board.IsLoading());
+    // A second load while the first runs is refused.
+    board.LoadScores(
+        [&](const GKLeaderboard::Results* loaded, GameKitErrorPtr e)
+        {
+            EXPECT_EQ(loaded, nullptr);
+            EXPECT_NE(e, nullptr);
+        });
+    ASSERT_EQ(completion.Wait(), "");
+    EXPECT_TRUE(WaitForGameKitRequests(10));
+    EXPECT_FALSE(board.IsLoading());
+    EXPECT_EQ(results.title, "Points");
+    EXPECT_EQ(results.maxRange, 250);
+    ASSERT_EQ(results.scores.size(), 2u);
+    EXPECT_EQ(results.scores[0].formattedValue, "9,000");
+    EXPECT_EQ(results.scores[1].value, -3);
+    EXPECT_EQ(results.scores[1].rank, 2);
+    ASSERT_TRUE(results.hasLocalPlayerScore);
+    EXPECT_EQ(results.localPlayerScore.rank, 17);
+
+    for (const char* bad : {"board\tA\t1\nboard\tB\t2\n", "score\tpoints\t1\t0\tx\tG:2\n", "rank\t1\t2\n",
+                            "score\tpoints\t1\t0\tx\tG:2\t-1\n"})
+    {
+        Serve(HTTP(bad));
+        board.LoadScores(
+            [&](const GKLeaderboard::Results* loaded, GameKitErrorPtr e)
+            {
+                EXPECT_EQ(loaded, nullptr);
+                completion.Done(e);
+            });
+        EXPECT_EQ(completion.Wait().rfind("The game centre service's answer could not be read", 0), 0u)
+            << bad;
+        EXPECT_TRUE(WaitForGameKitRequests(10));
+    }
+}
