@@ -1,6 +1,7 @@
 #include "ManagedHost/ManagedTestPlatform.h"
 #include "ManagedHost/ManagedTestAssets.h"
 #include "ManagedHost/ManagedTestAudio.h"
+#include "ManagedHost/ManagedTestGameCenter.h"
 #include "ManagedHost/ManagedTestGUI.h"
 #include "ManagedHost/ManagedTestRendering.h"
 
@@ -449,6 +450,7 @@ void StartManagedTestPlatform()
     RegisterManagedTestAssets();
     RegisterManagedTestAudio();
     RegisterManagedTestGUI();
+    RegisterManagedTestGameCenter();
     Add("StepPhysics2D", reinterpret_cast<const void*>(&TestPlatform_StepPhysics2D));
     TestPlatform_NextFrame(0.0f);
 }

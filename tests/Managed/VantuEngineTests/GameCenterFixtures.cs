@@ -1,0 +1,48 @@
+using System;
+using VantuEngine;
+
+namespace VantuTests.Fixtures
+{
+    // Laid out as the platform fills it for the player list callbacks.
+    public struct GcUserProfileData
+    {
+        public string userName;
+        public string userID;
+        public int isFriend;
+        public Texture2D image;
+    }
+
+    // Stands in for the scripts' game centre class: the player callbacks journal what reached
+    // them. Some arrive at once on the kit's threads, so the journal is locked.
+    public static class GameCenterCallbackFixture
+    {
+        static readonly object s_Lock = new object();
+        static void Add(string entry) { lock (s_Lock) Journal.Add(entry); }
+        // Images arrive on the kit's threads, where textures cannot be asked for their size: the
+        // test reads the kept ones on the main thread.
+        public static readonly System.Collections.Generic.List<Texture2D> Images =
+            new System.Collections.Generic.List<Texture2D>();
+        static string Image(Texture2D image)
+        {
+            if (image == null)
+                return "null";
+            lock (s_Lock) Images.Add(image);
+            return "image";
+        }
+
+        static void AuthenticateCallbackWrapper(int result) { Add("Authenticate " + result); }
+        static void FriendsCallbackWrapper(int result) { Add("Friends " + result); }
+        static void ClearFriends(int count) { Add("ClearFriends " + count); }
+        static void ClearUsers(int count) { Add("ClearUsers " + count); }
+        static void SetFriends(GcUserProfileData data, int index) { Add("SetFriends " + index); }
+        static void SetUser(GcUserProfileData data, int index)
+        {
+            Add("SetUser " + index + " " + data.userID + " " + (data.userName ?? "null") + " " + data.isFriend + " " +
+                Image(data.image));
+        }
+        static void SetFriendImage(Texture2D image, int index) { Add("SetFriendImage " + Image(image)); }
+        static void SetUserImage(Texture2D image, int index) { Add("SetUserImage " + Image(image)); }
+        static void TriggerFriendsCallbackWrapper(int result) { Add("TriggerFriends " + result); }
+        static void TriggerUsersCallbackWrapper() { Add("TriggerUsers"); }
+    }
+}

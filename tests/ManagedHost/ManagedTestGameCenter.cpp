@@ -1,0 +1,135 @@
+#include "ManagedHost/ManagedTestGameCenter.h"
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <mono/metadata/loader.h>
+#include <mono/metadata/reflection.h>
+
+#include "../Classes/Vantu/ReplayServer.h"
+#include "Platform/GameCenter/GameKit.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/NativeMessages.h"
+#include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/iOS/GameCenterPlayer.h"
+
+namespace
+{
+struct Session
+{
+    CommonScriptingClasses saved;
+    std::optional<std::string> savedURL;
+    std::unique_ptr<ReplayServer> server;
+};
+std::unique_ptr<Session> g_Session;
+
+CommonScriptingClasses& Table()
+{
+    return const_cast<CommonScriptingClasses&>(GetMonoManager()->GetCommonClasses());
+}
+
+// Points the callbacks at the fixture class and signs the kit's player out.
+void TestPlatform_GameCenterBegin(MonoReflectionType* fixture)
+{
+    g_Session = std::make_unique<Session>();
+    g_Session->saved = Table();
+    if (const char* old = getenv("VANTU_GAME_CENTER_URL"))
+        g_Session->savedURL = old;
+    unsetenv("VANTU_GAME_CENTER_URL");
+    Table().gameCenterPlatform = mono_class_from_mono_type(mono_reflection_type_get_type(fixture));
+    Platform::GKLocalPlayer::Shared().SignOut();
+}
+
+// Waits for the kit, then delivers every queued callback, one per pass as the player loop does.
+void TestPlatform_GameCenterSettle()
+{
+    Platform::WaitForGameKitRequests(10);
+    while (GetQueuedPlatformCallbackCount() > 0)
+        DeliverQueuedPlatformCallback();
+}
+
+void TestPlatform_GameCenterEnd()
+{
+    TestPlatform_GameCenterSettle();
+    Platform::GKLocalPlayer::Shared().SignOut();
+    if (!g_Session)
+        return;
+    if (g_Session->savedURL)
+        setenv("VANTU_GAME_CENTER_URL", g_Session->savedURL->c_str(), 1);
+    else
+        unsetenv("VANTU_GAME_CENTER_URL");
+    Table() = g_Session->saved;
+    g_Session.reset();
+}
+
+// The next requests get this HTTP status and body from a loopback server.
+void TestPlatform_GameCenterServe(int32_t status, MonoString* body)
+{
+    if (!g_Session)
+        return;
+    const std::string text = ScriptingStringToUTF8(body);
+    const std::string answer = "HTTP/1.1 " + std::to_string(status) +
+                               " X\r\nContent-Length: " + std::to_string(text.size()) +
+                               "\r\nConnection: close\r\n\r\n" + text;
+    g_Session->server.reset();
+    g_Session->server = std::make_unique<ReplayServer>(ReplayServer::Answer{answer, "", false});
+    setenv("VANTU_GAME_CENTER_URL", g_Session->server->URL("").c_str(), 1);
+}
+
+void TestPlatform_GameCenterAuthenticate()
+{
+    GetGameCenterPlayer().Authenticate();
+}
+
+MonoBoolean TestPlatform_GameCenterAuthenticated()
+{
+    return GetGameCenterPlayer().IsAuthenticated();
+}
+
+MonoString* TestPlatform_GameCenterUserName()
+{
+    return NewScriptingString(GetGameCenterPlayer().GetUserName());
+}
+
+MonoString* TestPlatform_GameCenterUserID()
+{
+    return NewScriptingString(GetGameCenterPlayer().GetUserID());
+}
+
+MonoObject* TestPlatform_GameCenterUserImage()
+{
+    return GetGameCenterPlayer().GetUserImage();
+}
+
+void TestPlatform_GameCenterLoadFriends()
+{
+    GetGameCenterPlayer().LoadFriends();
+}
+
+void TestPlatform_GameCenterLoadUsers(MonoArray* ids)
+{
+    LoadGameCenterUsers(ids);
+}
+
+void Add(const char* name, const void* function)
+{
+    mono_add_internal_call((std::string("VantuTests.TestPlatform::") + name).c_str(), function);
+}
+} // namespace
+
+void RegisterManagedTestGameCenter()
+{
+    Add("GameCenterBegin", reinterpret_cast<const void*>(&TestPlatform_GameCenterBegin));
+    Add("GameCenterSettle", reinterpret_cast<const void*>(&TestPlatform_GameCenterSettle));
+    Add("GameCenterEnd", reinterpret_cast<const void*>(&TestPlatform_GameCenterEnd));
+    Add("GameCenterServe", reinterpret_cast<const void*>(&TestPlatform_GameCenterServe));
+    Add("GameCenterAuthenticate", reinterpret_cast<const void*>(&TestPlatform_GameCenterAuthenticate));
+    Add("GameCenterAuthenticated", reinterpret_cast<const void*>(&TestPlatform_GameCenterAuthenticated));
+    Add("GameCenterUserName", reinterpret_cast<const void*>(&TestPlatform_GameCenterUserName));
+    Add("GameCenterUserID", reinterpret_cast<const void*>(&TestPlatform_GameCenterUserID));
+    Add("GameCenterUserImage", reinterpret_cast<const void*>(&TestPlatform_GameCenterUserImage));
+    Add("GameCenterLoadFriends", reinterpret_cast<const void*>(&TestPlatform_GameCenterLoadFriends));
+    Add("GameCenterLoadUsers", reinterpret_cast<const void*>(&TestPlatform_GameCenterLoadUsers));
+}
