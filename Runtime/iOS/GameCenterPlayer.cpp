@@ -80,6 +80,12 @@ GameCenterPlayer& GetGameCenterPlayer()
     return *player;
 }
 
+MonoDomain* GetGameCenterCallbackDomain()
+{
+    GetGameCenterPlayer();
+    return g_Domain.load();
+}
+
 void GameCenterPlayer::CheckSupport()
 {
     // The kit is linked in, so only the system version decides.

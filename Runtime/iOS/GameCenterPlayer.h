@@ -44,6 +44,9 @@ class GameCenterPlayer
 
 // Made on the first call; captures the calling thread's domain for the at-once callbacks.
 GameCenterPlayer& GetGameCenterPlayer();
+// The captured domain (the record is made first when there is none), which a kit thread that
+// makes managed objects is attached to.
+MonoDomain* GetGameCenterCallbackDomain();
 void LoadGameCenterUsers(MonoArray* playerIDs);
 
 // Whether the device's system version is at least the given one.

@@ -1,10 +1,13 @@
 #include "ManagedHost/ManagedTestGameCenter.h"
 
+#include <cstddef>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include <mono/metadata/class.h>
 #include <mono/metadata/loader.h>
 #include <mono/metadata/reflection.h>
 
@@ -13,6 +16,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/NativeMessages.h"
 #include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/iOS/GameCenterAchievements.h"
 #include "Runtime/iOS/GameCenterPlayer.h"
 
 namespace
@@ -31,15 +35,22 @@ CommonScriptingClasses& Table()
 }
 
 // Points the callbacks at the fixture class and signs the kit's player out.
-void TestPlatform_GameCenterBegin(MonoReflectionType* fixture)
+MonoClass* ClassOf(MonoReflectionType* type)
+{
+    return type ? mono_class_from_mono_type(mono_reflection_type_get_type(type)) : nullptr;
+}
+
+void TestPlatform_GameCenterBegin(MonoReflectionType* fixture, MonoReflectionType* achievementData)
 {
     g_Session = std::make_unique<Session>();
     g_Session->saved = Table();
     if (const char* old = getenv("VANTU_GAME_CENTER_URL"))
         g_Session->savedURL = old;
     unsetenv("VANTU_GAME_CENTER_URL");
-    Table().gameCenterPlatform = mono_class_from_mono_type(mono_reflection_type_get_type(fixture));
+    Table().gameCenterPlatform = ClassOf(fixture);
+    Table().gcAchievementData = ClassOf(achievementData);
     Platform::GKLocalPlayer::Shared().SignOut();
+    ClearAchievementCache();
 }
 
 // Waits for the kit, then delivers every queued callback, one per pass as the player loop does.
@@ -54,6 +65,8 @@ void TestPlatform_GameCenterEnd()
 {
     TestPlatform_GameCenterSettle();
     Platform::GKLocalPlayer::Shared().SignOut();
+    ClearAchievementCache();
+    GameCenterSetShowCompletionBanner(false);
     if (!g_Session)
         return;
     if (g_Session->savedURL)
@@ -113,6 +126,81 @@ void TestPlatform_GameCenterLoadUsers(MonoArray* ids)
     LoadGameCenterUsers(ids);
 }
 
+void TestPlatform_GameCenterLoadAchievementDescriptions()
+{
+    GameCenterLoadAchievementDescriptions();
+}
+
+void TestPlatform_GameCenterLoadAchievements()
+{
+    GameCenterLoadAchievements();
+}
+
+void TestPlatform_GameCenterReportProgress(MonoString* identifier, double progress)
+{
+    GameCenterReportProgress(ScriptingStringToUTF8(identifier), progress);
+}
+
+void TestPlatform_GameCenterResetAllAchievements()
+{
+    GameCenterResetAllAchievements();
+}
+
+void TestPlatform_GameCenterClearAchievementCache()
+{
+    ClearAchievementCache();
+}
+
+// What differs between the native records and the managed value types ("" when nothing does).
+struct FieldOffset
+{
+    const char* name;
+    size_t offset;
+};
+std::string Compare(MonoReflectionType* type, size_t size, std::initializer_list<FieldOffset> fields)
+{
+    MonoClass* klass = ClassOf(type);
+    if (!klass)
+        return "no class; ";
+    std::string differences;
+    if (size_t(mono_class_value_size(klass, nullptr)) != size)
+        differences += std::string(mono_class_get_name(klass)) + " size; ";
+    for (const FieldOffset& field : fields)
+    {
+        MonoClassField* managed = mono_class_get_field_from_name(klass, field.name);
+        if (!managed || mono_field_get_offset(managed) - sizeof(MonoObject) != field.offset)
+            differences += std::string(mono_class_get_name(klass)) + "." + field.name + "; ";
+    }
+    return differences;
+}
+
+MonoString* TestPlatform_GameCenterLayoutDifferences(MonoReflectionType* user,
+                                                     MonoReflectionType* description,
+                                                     MonoReflectionType* achievement)
+{
+    std::string differences = Compare(user, sizeof(GcUserProfileData),
+                                      {{"userName", offsetof(GcUserProfileData, userName)},
+                                       {"userID", offsetof(GcUserProfileData, userID)},
+                                       {"isFriend", offsetof(GcUserProfileData, isFriend)},
+                                       {"image", offsetof(GcUserProfileData, image)}});
+    differences +=
+        Compare(description, sizeof(GcAchievementDescriptionData),
+                {{"identifier", offsetof(GcAchievementDescriptionData, identifier)},
+                 {"title", offsetof(GcAchievementDescriptionData, title)},
+                 {"image", offsetof(GcAchievementDescriptionData, image)},
+                 {"achievedDescription", offsetof(GcAchievementDescriptionData, achievedDescription)},
+                 {"unachievedDescription", offsetof(GcAchievementDescriptionData, unachievedDescription)},
+                 {"hidden", offsetof(GcAchievementDescriptionData, hidden)},
+                 {"points", offsetof(GcAchievementDescriptionData, points)}});
+    differences += Compare(achievement, sizeof(GcAchievementData),
+                           {{"identifier", offsetof(GcAchievementData, identifier)},
+                            {"percentCompleted", offsetof(GcAchievementData, percentCompleted)},
+                            {"completed", offsetof(GcAchievementData, completed)},
+                            {"hidden", offsetof(GcAchievementData, hidden)},
+                            {"lastReportedDate", offsetof(GcAchievementData, lastReportedDate)}});
+    return NewScriptingString(differences);
+}
+
 void Add(const char* name, const void* function)
 {
     mono_add_internal_call((std::string("VantuTests.TestPlatform::") + name).c_str(), function);
@@ -132,4 +220,15 @@ void RegisterManagedTestGameCenter()
     Add("GameCenterUserImage", reinterpret_cast<const void*>(&TestPlatform_GameCenterUserImage));
     Add("GameCenterLoadFriends", reinterpret_cast<const void*>(&TestPlatform_GameCenterLoadFriends));
     Add("GameCenterLoadUsers", reinterpret_cast<const void*>(&TestPlatform_GameCenterLoadUsers));
+    Add("GameCenterLoadAchievementDescriptions",
+        reinterpret_cast<const void*>(&TestPlatform_GameCenterLoadAchievementDescriptions));
+    Add("GameCenterLoadAchievements",
+        reinterpret_cast<const void*>(&TestPlatform_GameCenterLoadAchievements));
+    Add("GameCenterReportProgress", reinterpret_cast<const void*>(&TestPlatform_GameCenterReportProgress));
+    Add("GameCenterResetAllAchievements",
+        reinterpret_cast<const void*>(&TestPlatform_GameCenterResetAllAchievements));
+    Add("GameCenterLayoutDifferences",
+        reinterpret_cast<const void*>(&TestPlatform_GameCenterLayoutDifferences));
+    Add("GameCenterClearAchievementCache",
+        reinterpret_cast<const void*>(&TestPlatform_GameCenterClearAchievementCache));
 }

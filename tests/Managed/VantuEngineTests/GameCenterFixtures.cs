@@ -12,6 +12,26 @@ namespace VantuTests.Fixtures
         public Texture2D image;
     }
 
+    public struct GcAchievementDescriptionData
+    {
+        public string identifier;
+        public string title;
+        public Texture2D image;
+        public string achievedDescription;
+        public string unachievedDescription;
+        public int hidden;
+        public int points;
+    }
+
+    public struct GcAchievementData
+    {
+        public string identifier;
+        public double percentCompleted;
+        public int completed;
+        public int hidden;
+        public int lastReportedDate;
+    }
+
     // Stands in for the scripts' game centre class: the player callbacks journal what reached
     // them. Some arrive at once on the kit's threads, so the journal is locked.
     public static class GameCenterCallbackFixture
@@ -44,5 +64,24 @@ namespace VantuTests.Fixtures
         static void SetUserImage(Texture2D image, int index) { Add("SetUserImage " + Image(image)); }
         static void TriggerFriendsCallbackWrapper(int result) { Add("TriggerFriends " + result); }
         static void TriggerUsersCallbackWrapper() { Add("TriggerUsers"); }
+        static void ClearAchievementDescriptions(int count) { Add("ClearDescriptions " + count); }
+        static void SetAchievementDescription(GcAchievementDescriptionData data, int index)
+        {
+            Add("SetDescription " + index + " " + data.identifier + "/" + data.title + "/" + data.achievedDescription +
+                "/" + (data.unachievedDescription ?? "null") + "/" + data.hidden + "/" + data.points + "/" +
+                Image(data.image));
+        }
+        static void SetAchievementDescriptionImage(Texture2D image, int index) { Add("SetDescriptionImage " + index); }
+        static void TriggerAchievementDescriptionCallback() { Add("TriggerDescriptions"); }
+        static void AchievementCallbackWrapper(GcAchievementData[] achievements)
+        {
+            string entry = "Achievements " + achievements.Length;
+            foreach (GcAchievementData a in achievements)
+                entry += " " + a.identifier + "/" + a.percentCompleted + "/" + a.completed + "/" + a.hidden + "/" +
+                         a.lastReportedDate;
+            Add(entry);
+        }
+        static void ProgressCallbackWrapper(int result) { Add("Progress " + result); }
+        static void TriggerResetAchievementCallback(int result) { Add("Reset " + result); }
     }
 }

@@ -9,7 +9,7 @@ namespace VantuTests
     {
         // Points the game-centre callbacks at the class; GameCenterEnd puts everything back.
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern void GameCenterBegin(Type callbacks);
+        public static extern void GameCenterBegin(Type callbacks, Type achievementData);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void GameCenterEnd();
         // Waits for the game kit's requests, then delivers the queued callbacks one per pass.
@@ -32,6 +32,19 @@ namespace VantuTests
         public static extern void GameCenterLoadFriends();
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void GameCenterLoadUsers(string[] ids);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void GameCenterLoadAchievementDescriptions();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void GameCenterLoadAchievements();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void GameCenterReportProgress(string identifier, double progress);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void GameCenterResetAllAchievements();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void GameCenterClearAchievementCache();
+        // What differs between the native records and these value types; empty when nothing does.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string GameCenterLayoutDifferences(Type user, Type description, Type achievement);
     }
 
     // The game centre's native half for the local player, other players and friends, against a
@@ -46,9 +59,18 @@ namespace VantuTests
         }
 
         [Test]
+        public void TheNativeRecordsAreLaidOutAsTheValueTypes()
+        {
+            Assert.AreEqual("", TestPlatform.GameCenterLayoutDifferences(typeof(GcUserProfileData),
+                                                                         typeof(GcAchievementDescriptionData),
+                                                                         typeof(GcAchievementData)),
+                            "differences");
+        }
+
+        [Test]
         public void AuthenticationAndTheLocalPlayer()
         {
-            TestPlatform.GameCenterBegin(typeof(GameCenterCallbackFixture));
+            TestPlatform.GameCenterBegin(typeof(GameCenterCallbackFixture), typeof(GcAchievementData));
             TestPlatform.CaptureConsole(true);
             try
             {
@@ -105,7 +127,7 @@ namespace VantuTests
         [Test]
         public void UserLists()
         {
-            TestPlatform.GameCenterBegin(typeof(GameCenterCallbackFixture));
+            TestPlatform.GameCenterBegin(typeof(GameCenterCallbackFixture), typeof(GcAchievementData));
             try
             {
                 Journal.Take();
@@ -147,6 +169,143 @@ namespace VantuTests
                 TestPlatform.GameCenterEnd();
                 GameCenterCallbackFixture.Images.Clear();
                 Journal.Take();
+            }
+        }
+    }
+}
+
+namespace VantuTests
+{
+    // The game centre's native half for achievements, against a loopback game-centre service.
+    public class GameCenterAchievementTests
+    {
+        static void Begin()
+        {
+            TestPlatform.GameCenterBegin(typeof(GameCenterCallbackFixture), typeof(GcAchievementData));
+            TestPlatform.CaptureConsole(true);
+            Journal.Take();
+        }
+
+        static void End()
+        {
+            TestPlatform.CaptureConsole(false);
+            TestPlatform.GameCenterEnd();
+            Journal.Take();
+        }
+
+        static string Settled()
+        {
+            TestPlatform.GameCenterSettle();
+            return Journal.Take();
+        }
+
+        [Test]
+        public void DescriptionsArriveBeforeTheirTrigger()
+        {
+            Begin();
+            try
+            {
+                TestPlatform.GameCenterServe(200, "description\tchain5\tLong chain\tDone it\tMake a chain of 5\t0\t10\n" +
+                                                      "description\tsecret\tSecret\tFound\t\t1\t0\n");
+                TestPlatform.GameCenterLoadAchievementDescriptions();
+                Assert.AreEqual("ClearDescriptions 2,SetDescription 0 chain5/Long chain/Done it/Make a chain of 5/0/10/null," +
+                                    "SetDescription 1 secret/Secret/Found/null/1/0/null,TriggerDescriptions",
+                                Settled(), "two descriptions");
+                string lines = TestPlatform.CapturedConsole();
+                Assert.IsTrue(lines.Contains("Failed to load achievement image nr 0\n") &&
+                                  lines.Contains("Failed to load achievement image nr 1\n"),
+                              "image lines: " + lines);
+
+                TestPlatform.GameCenterServe(200, "");
+                TestPlatform.GameCenterLoadAchievementDescriptions();
+                Assert.AreEqual("ClearDescriptions 0,TriggerDescriptions", Settled(), "none");
+                Assert.IsTrue(TestPlatform.CapturedConsole().Contains(
+                                  "Achievement description loading was successful but none were returned\n"),
+                              "none line");
+
+                TestPlatform.GameCenterServe(200, "description\tchain5\n");
+                TestPlatform.GameCenterLoadAchievementDescriptions();
+                Assert.AreEqual("ClearDescriptions 0,TriggerDescriptions", Settled(), "malformed");
+                Assert.IsTrue(TestPlatform.CapturedConsole().Contains("Failed to load achievement descriptions The game centre service's answer could not be read"),
+                              "failure line");
+            }
+            finally
+            {
+                End();
+            }
+        }
+
+        [Test]
+        public void ProgressIsReportedOnceThroughTheCache()
+        {
+            Begin();
+            try
+            {
+                // The first report loads the achievements into the cache; a refused load ends there.
+                TestPlatform.GameCenterServe(500, "");
+                TestPlatform.GameCenterReportProgress("chain5", 50);
+                Assert.AreEqual("", Settled(), "no callback");
+                Assert.IsTrue(TestPlatform.CapturedConsole().Contains("Failed to populate achievement cache\n"), "line");
+
+                TestPlatform.GameCenterServe(200, "achievement\tchain5\t50\t0\t1700000000\nachievement\tall\t100\t1\t0\n");
+                TestPlatform.GameCenterReportProgress("chain5", 50);
+                Assert.AreEqual("Progress 0", Settled(), "the same value");
+                Assert.IsTrue(TestPlatform.CapturedConsole().Contains("Already reported chain5\n"), "already line");
+                TestPlatform.GameCenterReportProgress("chain5", 60);
+                Assert.AreEqual("Progress 1", Settled(), "more");
+                TestPlatform.GameCenterReportProgress("chain5", 60);
+                Assert.AreEqual("Progress 0", Settled(), "cached after the report");
+                TestPlatform.GameCenterReportProgress("all", 150);
+                Assert.AreEqual("Progress 0", Settled(), "completed");
+                TestPlatform.GameCenterReportProgress("new", 10);
+                Assert.AreEqual("Progress 1", Settled(), "not cached");
+
+                // A refused report answers 0 but keeps the value.
+                TestPlatform.GameCenterServe(403, "");
+                TestPlatform.GameCenterReportProgress("new", 20);
+                Assert.AreEqual("Progress 0", Settled(), "refused");
+                TestPlatform.GameCenterServe(200, "");
+                TestPlatform.GameCenterReportProgress("new", 20);
+                Assert.AreEqual("Progress 0", Settled(), "kept");
+
+                // Resetting leaves the cache.
+                TestPlatform.GameCenterResetAllAchievements();
+                Assert.AreEqual("Reset 1", Settled(), "reset");
+                TestPlatform.GameCenterReportProgress("chain5", 60);
+                Assert.AreEqual("Progress 0", Settled(), "after the reset");
+                TestPlatform.GameCenterServe(500, "");
+                TestPlatform.GameCenterResetAllAchievements();
+                Assert.AreEqual("Reset 0", Settled(), "refused reset");
+            }
+            finally
+            {
+                End();
+            }
+        }
+
+        [Test]
+        public void AchievementsLoadIntoRecordsAndTheCache()
+        {
+            Begin();
+            try
+            {
+                TestPlatform.GameCenterServe(200, "achievement\tchain5\t100\t0\t1700000000\nachievement\tsecret\t42.5\t1\t-5\n");
+                TestPlatform.GameCenterLoadAchievements();
+                Assert.AreEqual("Achievements 2 chain5/100/1/0/1700000000 secret/42.5/0/1/-5", Settled(), "loaded");
+                TestPlatform.GameCenterReportProgress("secret", 40);
+                Assert.AreEqual("Progress 0", Settled(), "the loaded cache");
+
+                TestPlatform.GameCenterServe(200, "achievement\tchain5\tmost\t0\t0\n");
+                TestPlatform.GameCenterLoadAchievements();
+                Assert.AreEqual("Achievements 0", Settled(), "malformed");
+                Assert.IsTrue(TestPlatform.CapturedConsole().Contains("Failed to load achievements "), "line");
+                // A failed load leaves the cache.
+                TestPlatform.GameCenterReportProgress("secret", 40);
+                Assert.AreEqual("Progress 0", Settled(), "cache kept");
+            }
+            finally
+            {
+                End();
             }
         }
     }
