@@ -605,13 +605,16 @@ void GKLeaderboard::LoadScores(std::function<void(const Results* results, GameKi
         query.emplace_back("players", JoinIdentifiers(playerIDs));
     Launch(
         [query = std::move(query), handler = std::move(handler), loading = m_Loading,
-         endpoint = GetGameKitEndpoint()]
+         length = size_t(rangeLength > 0 ? rangeLength : 0), endpoint = GetGameKitEndpoint()]
         {
             const Answer answer = Exchange(endpoint, "/scores", query, false);
             Results results;
             std::string reason;
             GameKitError unreadable;
             const bool read = answer.ok && ReadScoresAnswer(answer.body, results, reason);
+            // A service that answers more than the range asked for is cut to it.
+            if (read && results.scores.size() > length)
+                results.scores.resize(length);
             if (answer.ok && !read)
                 unreadable = Unreadable(reason);
             loading->store(false);

@@ -179,7 +179,7 @@ class GKLeaderboard
 
     bool IsLoading() const;
     // The query as it stands is sent; a query still loading is not sent again (the handler gets
-    // an error).
+    // an error). The scores answered are at most the range's length.
     void LoadScores(std::function<void(const Results* results, GameKitErrorPtr error)> handler);
 
   private:

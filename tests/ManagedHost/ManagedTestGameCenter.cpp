@@ -17,6 +17,7 @@
 #include "Runtime/Mono/NativeMessages.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/iOS/GameCenterAchievements.h"
+#include "Runtime/iOS/GameCenterLeaderboards.h"
 #include "Runtime/iOS/GameCenterPlayer.h"
 
 namespace
@@ -26,6 +27,7 @@ struct Session
     CommonScriptingClasses saved;
     std::optional<std::string> savedURL;
     std::unique_ptr<ReplayServer> server;
+    std::unique_ptr<GameCenterLeaderboard> query;
 };
 std::unique_ptr<Session> g_Session;
 
@@ -40,7 +42,8 @@ MonoClass* ClassOf(MonoReflectionType* type)
     return type ? mono_class_from_mono_type(mono_reflection_type_get_type(type)) : nullptr;
 }
 
-void TestPlatform_GameCenterBegin(MonoReflectionType* fixture, MonoReflectionType* achievementData)
+void TestPlatform_GameCenterBegin(MonoReflectionType* fixture, MonoReflectionType* achievementData,
+                                  MonoReflectionType* scoreData)
 {
     g_Session = std::make_unique<Session>();
     g_Session->saved = Table();
@@ -49,6 +52,7 @@ void TestPlatform_GameCenterBegin(MonoReflectionType* fixture, MonoReflectionTyp
     unsetenv("VANTU_GAME_CENTER_URL");
     Table().gameCenterPlatform = ClassOf(fixture);
     Table().gcAchievementData = ClassOf(achievementData);
+    Table().gcScoreData = ClassOf(scoreData);
     Platform::GKLocalPlayer::Shared().SignOut();
     ClearAchievementCache();
 }
@@ -73,6 +77,7 @@ void TestPlatform_GameCenterEnd()
         setenv("VANTU_GAME_CENTER_URL", g_Session->savedURL->c_str(), 1);
     else
         unsetenv("VANTU_GAME_CENTER_URL");
+    g_Session->query.reset();
     Table() = g_Session->saved;
     g_Session.reset();
 }
@@ -151,6 +156,49 @@ void TestPlatform_GameCenterClearAchievementCache()
     ClearAchievementCache();
 }
 
+void TestPlatform_GameCenterReportScore(int64_t score, MonoString* leaderboardID)
+{
+    GameCenterReportScore(score, ScriptingStringToUTF8(leaderboardID));
+}
+
+void TestPlatform_GameCenterLoadScores(MonoString* leaderboardID)
+{
+    GameCenterLoadScores(ScriptingStringToUTF8(leaderboardID));
+}
+
+// A query record for the owner, made as the query object's load calls make it.
+void TestPlatform_GameCenterQuery(MonoObject* owner, MonoString* leaderboardID, int32_t start, int32_t length,
+                                  int32_t playerScope, int32_t timeScope, MonoArray* players)
+{
+    if (!g_Session)
+        return;
+    g_Session->query = std::make_unique<GameCenterLeaderboard>();
+    if (players)
+        g_Session->query->CreateForPlayers(players);
+    else
+        g_Session->query->Create();
+    g_Session->query->SetOwner(owner);
+    if (players)
+        g_Session->query->LoadScores(ScriptingStringToUTF8(leaderboardID), 1, 10, 0, timeScope);
+    else
+        g_Session->query->LoadScores(ScriptingStringToUTF8(leaderboardID), start, length, playerScope,
+                                     timeScope);
+}
+
+MonoBoolean TestPlatform_GameCenterQueryLoading()
+{
+    return g_Session && g_Session->query && g_Session->query->IsLoading();
+}
+
+void TestPlatform_GameCenterQueryDispose()
+{
+    if (g_Session && g_Session->query)
+    {
+        g_Session->query->Release();
+        g_Session->query.reset();
+    }
+}
+
 // What differs between the native records and the managed value types ("" when nothing does).
 struct FieldOffset
 {
@@ -176,7 +224,8 @@ std::string Compare(MonoReflectionType* type, size_t size, std::initializer_list
 
 MonoString* TestPlatform_GameCenterLayoutDifferences(MonoReflectionType* user,
                                                      MonoReflectionType* description,
-                                                     MonoReflectionType* achievement)
+                                                     MonoReflectionType* achievement,
+                                                     MonoReflectionType* score)
 {
     std::string differences = Compare(user, sizeof(GcUserProfileData),
                                       {{"userName", offsetof(GcUserProfileData, userName)},
@@ -198,6 +247,13 @@ MonoString* TestPlatform_GameCenterLayoutDifferences(MonoReflectionType* user,
                             {"completed", offsetof(GcAchievementData, completed)},
                             {"hidden", offsetof(GcAchievementData, hidden)},
                             {"lastReportedDate", offsetof(GcAchievementData, lastReportedDate)}});
+    differences += Compare(score, sizeof(GcScoreData),
+                           {{"category", offsetof(GcScoreData, category)},
+                            {"value", offsetof(GcScoreData, value)},
+                            {"date", offsetof(GcScoreData, date)},
+                            {"formattedValue", offsetof(GcScoreData, formattedValue)},
+                            {"playerID", offsetof(GcScoreData, playerID)},
+                            {"rank", offsetof(GcScoreData, rank)}});
     return NewScriptingString(differences);
 }
 
@@ -227,6 +283,11 @@ void RegisterManagedTestGameCenter()
     Add("GameCenterReportProgress", reinterpret_cast<const void*>(&TestPlatform_GameCenterReportProgress));
     Add("GameCenterResetAllAchievements",
         reinterpret_cast<const void*>(&TestPlatform_GameCenterResetAllAchievements));
+    Add("GameCenterReportScore", reinterpret_cast<const void*>(&TestPlatform_GameCenterReportScore));
+    Add("GameCenterLoadScores", reinterpret_cast<const void*>(&TestPlatform_GameCenterLoadScores));
+    Add("GameCenterQuery", reinterpret_cast<const void*>(&TestPlatform_GameCenterQuery));
+    Add("GameCenterQueryLoading", reinterpret_cast<const void*>(&TestPlatform_GameCenterQueryLoading));
+    Add("GameCenterQueryDispose", reinterpret_cast<const void*>(&TestPlatform_GameCenterQueryDispose));
     Add("GameCenterLayoutDifferences",
         reinterpret_cast<const void*>(&TestPlatform_GameCenterLayoutDifferences));
     Add("GameCenterClearAchievementCache",

@@ -32,6 +32,33 @@ namespace VantuTests.Fixtures
         public int lastReportedDate;
     }
 
+    public struct GcScoreData
+    {
+        public string category;
+        public long value;
+        public int date;
+        public string formattedValue;
+        public string playerID;
+        public int rank;
+
+        public override string ToString()
+        {
+            return category + "/" + value + "/" + date + "/" + formattedValue + "/" + playerID + "/" + rank;
+        }
+    }
+
+    // Stands in for a leaderboard query object: what its record sets on it is journalled.
+    public class LeaderboardQueryFixture
+    {
+        void SetScores(GcScoreData[] scores)
+        {
+            Journal.Add("SetScores " + scores.Length + (scores.Length > 0 ? " " + scores[0] : ""));
+        }
+        void SetLocalScore(GcScoreData score) { Journal.Add("SetLocalScore " + score); }
+        void SetMaxRange(uint range) { Journal.Add("SetMaxRange " + range); }
+        void SetTitle(string title) { Journal.Add("SetTitle " + title); }
+    }
+
     // Stands in for the scripts' game centre class: the player callbacks journal what reached
     // them. Some arrive at once on the kit's threads, so the journal is locked.
     public static class GameCenterCallbackFixture
@@ -83,5 +110,11 @@ namespace VantuTests.Fixtures
         }
         static void ProgressCallbackWrapper(int result) { Add("Progress " + result); }
         static void TriggerResetAchievementCallback(int result) { Add("Reset " + result); }
+        static void ScoreCallbackWrapper(int result) { Add("Score " + result); }
+        static void LeaderboardCallbackWrapper(int result) { Add("Leaderboard " + result); }
+        static void ScoreLoaderCallbackWrapper(GcScoreData[] scores)
+        {
+            Add("Scores " + scores.Length + (scores.Length > 0 ? " " + scores[0] : ""));
+        }
     }
 }

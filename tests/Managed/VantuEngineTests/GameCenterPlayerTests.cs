@@ -9,7 +9,7 @@ namespace VantuTests
     {
         // Points the game-centre callbacks at the class; GameCenterEnd puts everything back.
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern void GameCenterBegin(Type callbacks, Type achievementData);
+        public static extern void GameCenterBegin(Type callbacks, Type achievementData, Type scoreData);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void GameCenterEnd();
         // Waits for the game kit's requests, then delivers the queued callbacks one per pass.
@@ -44,7 +44,20 @@ namespace VantuTests
         public static extern void GameCenterClearAchievementCache();
         // What differs between the native records and these value types; empty when nothing does.
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern string GameCenterLayoutDifferences(Type user, Type description, Type achievement);
+        public static extern string GameCenterLayoutDifferences(Type user, Type description, Type achievement,
+                                                                Type score);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void GameCenterReportScore(long score, string leaderboardID);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void GameCenterLoadScores(string leaderboardID);
+        // A leaderboard query record owned by the object; players (when given) ask for ranks 1 to 10.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void GameCenterQuery(object owner, string leaderboardID, int start, int length,
+                                                  int playerScope, int timeScope, string[] players);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool GameCenterQueryLoading();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void GameCenterQueryDispose();
     }
 
     // The game centre's native half for the local player, other players and friends, against a
@@ -63,14 +76,14 @@ namespace VantuTests
         {
             Assert.AreEqual("", TestPlatform.GameCenterLayoutDifferences(typeof(GcUserProfileData),
                                                                          typeof(GcAchievementDescriptionData),
-                                                                         typeof(GcAchievementData)),
+                                                                         typeof(GcAchievementData), typeof(GcScoreData)),
                             "differences");
         }
 
         [Test]
         public void AuthenticationAndTheLocalPlayer()
         {
-            TestPlatform.GameCenterBegin(typeof(GameCenterCallbackFixture), typeof(GcAchievementData));
+            TestPlatform.GameCenterBegin(typeof(GameCenterCallbackFixture), typeof(GcAchievementData), typeof(GcScoreData));
             TestPlatform.CaptureConsole(true);
             try
             {
@@ -127,7 +140,7 @@ namespace VantuTests
         [Test]
         public void UserLists()
         {
-            TestPlatform.GameCenterBegin(typeof(GameCenterCallbackFixture), typeof(GcAchievementData));
+            TestPlatform.GameCenterBegin(typeof(GameCenterCallbackFixture), typeof(GcAchievementData), typeof(GcScoreData));
             try
             {
                 Journal.Take();
@@ -181,7 +194,7 @@ namespace VantuTests
     {
         static void Begin()
         {
-            TestPlatform.GameCenterBegin(typeof(GameCenterCallbackFixture), typeof(GcAchievementData));
+            TestPlatform.GameCenterBegin(typeof(GameCenterCallbackFixture), typeof(GcAchievementData), typeof(GcScoreData));
             TestPlatform.CaptureConsole(true);
             Journal.Take();
         }
@@ -306,6 +319,96 @@ namespace VantuTests
             finally
             {
                 End();
+            }
+        }
+    }
+}
+
+namespace VantuTests
+{
+    // The game centre's native half for scores, against a loopback game-centre service.
+    public class GameCenterLeaderboardTests
+    {
+        static string Settled()
+        {
+            TestPlatform.GameCenterSettle();
+            return Journal.Take();
+        }
+
+        [Test]
+        public void ScoresReportAndLoad()
+        {
+            TestPlatform.GameCenterBegin(typeof(GameCenterCallbackFixture), typeof(GcAchievementData),
+                                         typeof(GcScoreData));
+            TestPlatform.CaptureConsole(true);
+            Journal.Take();
+            try
+            {
+                TestPlatform.GameCenterServe(200, "");
+                TestPlatform.GameCenterReportScore(-7, "points");
+                Assert.AreEqual("Score 1", Settled(), "reported");
+                TestPlatform.GameCenterServe(403, "");
+                TestPlatform.GameCenterReportScore(0, "points");
+                Assert.AreEqual("Score 0", Settled(), "refused");
+
+                // The top score only, however many the service answers.
+                TestPlatform.GameCenterServe(200, "score\tpoints\t9000\t1700000000\t9,000\tG:2\t1\n" +
+                                                      "score\tpoints\t10\t0\t10\tG:3\t2\n");
+                TestPlatform.GameCenterLoadScores("points");
+                Assert.AreEqual("Scores 1 points/9000/1700000000/9,000/G:2/1", Settled(), "top score");
+                TestPlatform.GameCenterServe(200, "score\tpoints\n");
+                TestPlatform.GameCenterLoadScores("points");
+                Assert.AreEqual("Scores 0", Settled(), "malformed");
+                Assert.IsTrue(TestPlatform.CapturedConsole().Contains("Failed to load scores "), "failure line");
+            }
+            finally
+            {
+                TestPlatform.CaptureConsole(false);
+                TestPlatform.GameCenterEnd();
+                Journal.Take();
+            }
+        }
+
+        [Test]
+        public void AQueryGetsItsResultsOnItsOwner()
+        {
+            TestPlatform.GameCenterBegin(typeof(GameCenterCallbackFixture), typeof(GcAchievementData),
+                                         typeof(GcScoreData));
+            TestPlatform.CaptureConsole(true);
+            Journal.Take();
+            try
+            {
+                LeaderboardQueryFixture owner = new LeaderboardQueryFixture();
+                TestPlatform.GameCenterServe(200, "board\tPoints\t250\nscore\tpoints\t9000\t5\t9,000\tG:2\t1\n" +
+                                                      "local\tpoints\t1234\t6\t1,234\tG:1\t17\n");
+                TestPlatform.GameCenterQuery(owner, "points", 1, 10, 0, 2, null);
+                Assert.IsTrue(TestPlatform.GameCenterQueryLoading(), "loading");
+                Assert.AreEqual("SetScores 1 points/9000/5/9,000/G:2/1,SetLocalScore points/1234/6/1,234/G:1/17," +
+                                    "SetMaxRange 250,SetTitle Points,Leaderboard 1",
+                                Settled(), "results");
+                Assert.IsTrue(!TestPlatform.GameCenterQueryLoading(), "loaded");
+
+                // Without a local score: the rest all the same.
+                TestPlatform.GameCenterServe(200, "board\tPoints\t3\n");
+                TestPlatform.GameCenterQuery(owner, "points", 0, 0, 0, 2, new string[] { "G:2" });
+                Assert.AreEqual("SetScores 0,SetMaxRange 3,SetTitle Points,Leaderboard 1", Settled(), "no local");
+                Assert.IsTrue(TestPlatform.CapturedConsole().Contains("No local player score found\n"), "line");
+
+                TestPlatform.GameCenterServe(500, "");
+                TestPlatform.GameCenterQuery(owner, "points", 1, 10, 0, 2, null);
+                Assert.AreEqual("Leaderboard 0", Settled(), "refused");
+
+                // A query disposed while it loads still completes on its owner.
+                TestPlatform.GameCenterServe(200, "board\tPoints\t3\n");
+                TestPlatform.GameCenterQuery(owner, "points", 1, 10, 0, 2, null);
+                TestPlatform.GameCenterQueryDispose();
+                Assert.AreEqual("SetScores 0,SetMaxRange 3,SetTitle Points,Leaderboard 1", Settled(), "disposed");
+            }
+            finally
+            {
+                TestPlatform.CaptureConsole(false);
+                TestPlatform.GameCenterEnd();
+                Journal.Take();
             }
         }
     }
