@@ -122,11 +122,11 @@ void GameCenterLoadAchievementDescriptions()
                 description.LoadImage(
                     [i, count](const void* image, GameKitErrorPtr imageError)
                     {
-                        g_DescriptionImageCounter.fetch_add(1);
+                        const int32_t handled = g_DescriptionImageCounter.fetch_add(1) + 1;
                         // The kit keeps no images: every load fails, and counts all the same.
                         if (imageError || !image)
                             PrintConsole("Failed to load achievement image nr %d\n", i);
-                        if (g_DescriptionImageCounter.load() == count)
+                        if (handled == count)
                         {
                             g_DescriptionImageCounter.store(0);
                             QueuePlatformCallbackNoArgument("TriggerAchievementDescriptionCallback");
