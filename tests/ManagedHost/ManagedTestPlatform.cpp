@@ -1,6 +1,7 @@
 #include "ManagedHost/ManagedTestPlatform.h"
 #include "ManagedHost/ManagedTestAssets.h"
 #include "ManagedHost/ManagedTestAudio.h"
+#include "ManagedHost/ManagedTestGameCenter.h"
 #include "ManagedHost/ManagedTestGUI.h"
 #include "ManagedHost/ManagedTestRendering.h"
 
@@ -462,6 +463,7 @@ void StartManagedTestPlatform()
     RegisterManagedTestAssets();
     RegisterManagedTestAudio();
     RegisterManagedTestGUI();
+    RegisterManagedTestGameCenter();
     Add("StepPhysics2D", reinterpret_cast<const void*>(&TestPlatform_StepPhysics2D));
     Add("StepPhysics", reinterpret_cast<const void*>(&TestPlatform_StepPhysics));
     TestPlatform_NextFrame(0.0f);

@@ -6,7 +6,7 @@ namespace VantuTests
     // The test host's stand-ins for the platform layer: frames of the player on a stepped clock,
     // raw key and touch input as the platform reports it, and the keyboard, notification,
     // display and banner stand-ins' records.
-    public static class TestPlatform
+    public static partial class TestPlatform
     {
         // Fixed steps of the 2D world; their contact messages are sent before it returns.
         [MethodImpl(MethodImplOptions.InternalCall)]
