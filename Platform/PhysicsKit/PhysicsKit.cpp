@@ -7,6 +7,7 @@
 // each step. Ray queries against boxes, spheres and capsules are solved exactly here; meshes
 // go through Bullet's triangle ray test.
 #include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Platform/PhysicsKit/PhysicsKitCloth.h"
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
@@ -735,6 +736,7 @@ void FindContactEvents(Scene& scene)
 
 void ForgetShape(Scene& scene, Shape* shape)
 {
+    DetachShapeFromCloths(*shape);
     for (auto it = scene.triggerOverlaps.begin(); it != scene.triggerOverlaps.end();)
         it = (it->first == shape || it->second == shape) ? scene.triggerOverlaps.erase(it) : std::next(it);
     for (Scene::TriggerEvent& event : scene.triggerEvents)
@@ -881,6 +883,7 @@ void ReleaseScene(Scene* scene)
 {
     if (!scene)
         return;
+    ReleaseSceneCloths(*scene);
     while (!scene->actors.empty())
         ReleaseActor(scene->actors.back());
     delete scene;
@@ -976,10 +979,12 @@ void Simulate(Scene& scene, float dt)
     scene.lastStep = dt;
     FindContactEvents(scene);
     FindTriggerEvents(scene);
+    SimulateCloths(scene, dt);
 }
 
 void FetchResults(Scene& scene)
 {
+    FetchClothResults(scene);
     if (scene.callbacks)
     {
         // Callbacks may release shapes and actors: the queues are taken first, and what is

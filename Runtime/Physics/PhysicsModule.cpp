@@ -10,6 +10,7 @@
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PrimitiveColliders.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics/SkinnedCloth.h"
 
 namespace
 {
@@ -42,6 +43,12 @@ ScriptingObject* PhysicsModule::ConvertCollision(const void* collisionReport)
 {
     return ToScriptingObject(
         ConvertCollisionToManaged(*static_cast<const CollisionReport*>(collisionReport)));
+}
+
+void PhysicsModule::UpdateSkinnedCloth(Object& cloth, void* positions, void* normals, void* tangents, int stride)
+{
+    if (cloth.IsDerivedFrom(ClassID_SkinnedCloth))
+        static_cast<SkinnedCloth&>(cloth).SetSkinnedVertices(positions, normals, tangents, stride);
 }
 
 void CreatePhysicsModule()

@@ -11,6 +11,7 @@ class PhysicsModule : public IPhysics
   public:
     void SetCapsuleHeight(Object& capsuleCollider, float height) override;
     ScriptingObject* ConvertCollision(const void* collisionReport) override;
+    void UpdateSkinnedCloth(Object& cloth, void* positions, void* normals, void* tangents, int stride) override;
 };
 
 // How meshes keep their shared collision meshes: cooked through the kit, unscaled.

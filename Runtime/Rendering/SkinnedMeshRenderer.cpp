@@ -13,6 +13,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
@@ -701,10 +702,17 @@ bool SkinnedMeshRenderer::SkinImmediate(uint32_t channels)
         return false;
     device->BeginSkinning(1);
     SkinMeshInfo info;
-    const bool prepared = PrepareSkinGPU(channels, 0, info);
+    const uint32_t flags = AdjustFlagsForCloth(0);
+    const bool prepared = PrepareSkinGPU(channels, flags, info);
     if (prepared)
-        SkinMesh(info, true, 0);
+    {
+        if ((flags & kSkinToCPUArray) && m_ClothFed)
+            UploadCPUVertices();
+        SkinMesh(info, true, flags);
+    }
     device->EndSkinning();
+    if (prepared && (flags & kSkinToCPUArray))
+        FeedCloth();
     return prepared;
 }
 
@@ -717,6 +725,7 @@ void SkinnedMeshRenderer::UpdateAllSkinnedMeshes()
     const uint32_t flags = kSkinAllowGPU;
     std::vector<SkinnedMeshRenderer*> renderers;
     std::vector<SkinMeshInfo> infos;
+    std::vector<uint32_t> rendererFlags;
     infos.resize(size_t(count));
     renderers.reserve(size_t(count));
     int lastGPU = -1;
@@ -724,18 +733,84 @@ void SkinnedMeshRenderer::UpdateAllSkinnedMeshes()
     {
         SkinMeshInfo& info = infos[renderers.size()];
         info = SkinMeshInfo();
-        if (!r->PrepareSkinGPU(r->m_SkinnedChannels, flags, info))
+        const uint32_t own = r->AdjustFlagsForCloth(flags);
+        if (!r->PrepareSkinGPU(r->m_SkinnedChannels, own, info))
             continue;
+        // What the cloth wrote back since the last skin is what this frame shows.
+        if ((own & kSkinToCPUArray) && r->m_ClothFed)
+            r->UploadCPUVertices();
         if (info.onGPU)
             lastGPU = int(renderers.size());
         renderers.push_back(r);
+        rendererFlags.push_back(own);
     }
     if (renderers.empty())
         return;
     device->BeginSkinning(int(renderers.size()));
     for (size_t i = 0; i < renderers.size(); ++i)
-        renderers[i]->SkinMesh(infos[i], int(i) == lastGPU, flags);
+        renderers[i]->SkinMesh(infos[i], int(i) == lastGPU, rendererFlags[i]);
     device->EndSkinning();
+    for (size_t i = 0; i < renderers.size(); ++i)
+        if (rendererFlags[i] & kSkinToCPUArray)
+            renderers[i]->FeedCloth();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Skinned cloth
+
+void SkinnedMeshRenderer::SetClothLink(int32_t clothInstanceID)
+{
+    if (clothInstanceID != m_ClothLink)
+        m_ClothFed = false;
+    m_ClothLink = clothInstanceID;
+}
+
+Object* SkinnedMeshRenderer::ResolveClothLink()
+{
+    if (m_ClothLink == 0)
+        return nullptr;
+    Object* cloth = Object::IDToPointer(m_ClothLink);
+    if (!cloth)
+        SetClothLink(0);
+    return cloth;
+}
+
+uint32_t SkinnedMeshRenderer::AdjustFlagsForCloth(uint32_t flags)
+{
+    if (!ResolveClothLink())
+        return flags;
+    return (flags | kSkinToCPUArray | kSkinWorldSpace) & ~uint32_t(kSkinAllowGPU);
+}
+
+void SkinnedMeshRenderer::UploadCPUVertices()
+{
+    VertexStreamMapping mapping;
+    if (!m_VBO || m_CPUVertices.empty() || !m_VBO->MapStream(mapping, 0))
+        return;
+    const size_t bytes = std::min(m_CPUVertices.size(), size_t(mapping.stride) * size_t(mapping.vertexCount));
+    std::memcpy(mapping.data, m_CPUVertices.data(), bytes);
+    m_VBO->UnmapStream(0);
+}
+
+void SkinnedMeshRenderer::FeedCloth()
+{
+    Object* cloth = ResolveClothLink();
+    IPhysics* physics = GetPhysicsModule();
+    if (!cloth || !physics || !m_CachedMesh || m_CPUVertices.empty())
+        return;
+    const VertexData& vertices = m_CachedMesh->GetVertexData();
+    const StreamInfo& stream = vertices.GetStream(0);
+    uint8_t* base = m_CPUVertices.data();
+    void* normals = (stream.channelMask & kNormalChannel) ? base + vertices.GetChannel(kVertexChannelNormal).offset
+                                                           : nullptr;
+    void* tangents =
+        (stream.channelMask & kTangentChannel) ? base + vertices.GetChannel(kVertexChannelTangent).offset : nullptr;
+    // Until the cloth has written back once, the buffer shows the plain skinned pose.
+    if (!m_ClothFed)
+        UploadCPUVertices();
+    m_ClothFed = true;
+    physics->UpdateSkinnedCloth(*cloth, base + vertices.GetChannel(kVertexChannelPosition).offset, normals, tangents,
+                                stream.stride);
 }
 
 // ---------------------------------------------------------------------------------------------

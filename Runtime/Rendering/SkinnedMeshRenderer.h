@@ -84,6 +84,12 @@ class SkinnedMeshRenderer : public Renderer
     static void RefreshFollowingRenderers();
     static int GetVisibleSkinCount();
 
+    // The skinned cloth this renderer hands its skinned vertices to (an instance ID; 0: none).
+    // While linked, the renderer skins on the CPU into its own array, root-relative in world
+    // orientation, hands that to the cloth after skinning and draws what the cloth wrote back.
+    void SetClothLink(int32_t clothInstanceID);
+    int32_t GetClothLink() const { return m_ClothLink; }
+
     VBO* GetVertexBuffer() const { return m_VBO; }
     bool IsSkinPending() const { return m_SkinPending; }
     bool IsInVisibleSkinList() const { return m_VisibleNode.listed; }
@@ -129,6 +135,10 @@ class SkinnedMeshRenderer : public Renderer
     bool CalculateRootLocalBounds(AABB& out);
     bool PrepareVBO(bool skinned, bool blendShapes, bool onGPU, uint32_t flags);
     void DeleteVBO();
+    Object* ResolveClothLink();
+    uint32_t AdjustFlagsForCloth(uint32_t flags);
+    void UploadCPUVertices();
+    void FeedCloth();
 
     Mesh* m_CachedMesh = nullptr;
     PPtr<Mesh> m_Mesh;
@@ -146,6 +156,9 @@ class SkinnedMeshRenderer : public Renderer
     VBO* m_VBO = nullptr;
     dynamic_array<uint8_t> m_CPUVertices;
     GPUSkinningInfo* m_GPUSkinningInfo = nullptr;
+    int32_t m_ClothLink = 0;
+    // The CPU array went to the cloth last time, so it now holds the cloth's result.
+    bool m_ClothFed = false;
     ListNode m_VisibleNode;
     ListNode m_FollowingNode;
 };

@@ -67,6 +67,11 @@ class IPhysics : public ModuleInterface
     // The managed collision a script's collision message receives, from the report the
     // message carries, as the side the report names sees it; null without the managed classes.
     virtual ScriptingObject* ConvertCollision(const void* collisionReport) { return nullptr; }
+    // A skinned mesh renderer's freshly skinned vertices for the skinned cloth `cloth` (the
+    // cloth later writes its results back into them); normals and tangents may be null.
+    virtual void UpdateSkinnedCloth(class Object& cloth, void* positions, void* normals, void* tangents, int stride)
+    {
+    }
 };
 
 struct RaycastBatchSegment;
