@@ -91,8 +91,9 @@ Kit::Scene* FindLeastLoadedClothScene()
 
 void StartClothScenes()
 {
+    // Without a time manager a frame counts as one default fixed step.
     TimeManager* time = GetTimeManager();
-    const float frame = time ? time->GetDeltaTime() : 0;
+    const float frame = time ? time->GetDeltaTime() : 0.02f;
     g_SmoothedFrameTime = g_SmoothedFrameTime == 0 ? frame : 0.01f * frame + 0.99f * g_SmoothedFrameTime;
     g_Jobs.clear();
     for (Kit::Scene*& slot : g_Slots)
