@@ -106,6 +106,9 @@ void ClothRenderer::UpdateFromCloth()
 {
     if (InteractiveCloth* cloth = GetCloth())
     {
+        // Whichever of the transform update and the draw takes the new output first, the
+        // buffer still has to receive it.
+        m_BufferStale = m_BufferStale || cloth->m_NumVerticesFromKit != 0;
         cloth->ProcessSimulationOutput();
         cloth->m_NumVerticesFromKit = 0;
     }
@@ -130,7 +133,7 @@ void ClothRenderer::RecomputeBounds()
     m_ClothBoundsDirty = false;
 }
 
-bool ClothRenderer::FillVertexBuffer(uint32_t requested)
+void ClothRenderer::FillVertexBuffer(uint32_t requested)
 {
     InteractiveCloth& cloth = *GetCloth();
     const uint32_t n = uint32_t(cloth.m_ActiveVertices->size());
@@ -170,13 +173,11 @@ bool ClothRenderer::FillVertexBuffer(uint32_t requested)
     desc.streams[0].offset = 0;
     desc.streams[0].stride = uint8_t(stride);
     desc.vertexCount = int(vertices);
-    m_VBO->SetStreamMode(0, kStreamModeWritable);
-    m_VBO->SetVertexData(desc);
-
-    VertexStreamMapping mapping;
-    if (!m_VBO->MapStream(mapping, 0))
-        return false;
-    uint8_t* out = static_cast<uint8_t*>(mapping.data);
+    // The vertices are interleaved into a kept block and handed over with the layout: mapping
+    // the device's buffer whole does not unmap on the 2.0 device (the next map fails), so the
+    // buffer is not mapped here.
+    m_Scratch.resize(size_t(stride) * vertices);
+    uint8_t* out = m_Scratch.data();
     for (uint32_t i = 0; i < vertices; ++i)
     {
         auto put = [&out](const void* value, size_t size)
@@ -196,14 +197,17 @@ bool ClothRenderer::FillVertexBuffer(uint32_t requested)
         if (written & kChannelBit[kVertexChannelTangent])
             put(&cloth.m_Tangents[i], 16);
     }
-    m_VBO->UnmapStream(0);
+    desc.buffer = m_Scratch.data();
+    desc.bufferSize = int(m_Scratch.size());
+    m_VBO->SetStreamMode(0, kStreamModeWritable);
+    m_VBO->SetVertexData(desc);
     m_ChannelsInBuffer = written;
+    m_BufferStale = false;
     IndexBufferData indices;
     indices.indices = cloth.m_ActiveIndices->data();
     indices.count = int(std::min(cloth.m_NumRenderIndices, uint32_t(cloth.m_ActiveIndices->size())));
     indices.topologyMask = 1u << kPrimitiveTriangles;
     m_VBO->SetIndexData(indices);
-    return true;
 }
 
 void ClothRenderer::Render(int subsetIndex, const ChannelAssigns& channels)
@@ -212,7 +216,8 @@ void ClothRenderer::Render(int subsetIndex, const ChannelAssigns& channels)
     if (!cloth || !m_VBO || (cloth->m_NumVertices == 0 && cloth->m_NumVerticesFromKit == 0))
         return;
     const uint32_t requested = channels.GetSourceMap();
-    if ((requested & ~m_ChannelsInBuffer) || cloth->m_NumVerticesFromKit != 0 || m_VBO->VertexBufferLost())
+    if ((requested & ~m_ChannelsInBuffer) || cloth->m_NumVerticesFromKit != 0 || m_BufferStale ||
+        m_VBO->VertexBufferLost())
     {
         if (cloth->m_NumVerticesFromKit != 0)
             UpdateFromCloth();

@@ -31,9 +31,8 @@ class ClothRenderer : public Renderer
     // The cloth's new output into its draw buffers and the bounds.
     void UpdateFromCloth();
     void RecomputeBounds();
-    // Writes the requested channels the cloth can supply; answers false when the buffer
-    // could not be mapped.
-    bool FillVertexBuffer(uint32_t requestedChannels);
+    // Writes the requested channels the cloth can supply, interleaved.
+    void FillVertexBuffer(uint32_t requestedChannels);
 
     bool GetPauseWhenNotVisible() const { return m_PauseWhenNotVisible; }
     void SetPauseWhenNotVisible(bool pause) { m_PauseWhenNotVisible = pause; }
@@ -56,6 +55,8 @@ class ClothRenderer : public Renderer
     void DeleteVertexBuffer();
 
     VBO* m_VBO = nullptr;
+    // The interleaved vertices handed to the buffer, kept between fills.
+    dynamic_array<uint8_t> m_Scratch{kMemVertexData};
     uint32_t m_ChannelsInBuffer = 0;
     uint32_t m_MissingChannels = 0;
     AABB m_Bounds;
@@ -63,6 +64,8 @@ class ClothRenderer : public Renderer
     bool m_Paused = false;
     // The bounds have not been computed yet.
     bool m_ClothBoundsDirty = true;
+    // The cloth's output was taken but has not reached the buffer.
+    bool m_BufferStale = false;
 };
 
 void RegisterClass_ClothRenderer();

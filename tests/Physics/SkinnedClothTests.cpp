@@ -1,0 +1,239 @@
+// Skinned cloth: a skinned mesh renderer's vertices handed to the cloth frame by frame as the
+// player loop does (late update, the cloth scene jobs writing back, the next skin), the
+// coefficients that keep each vertex near its skinned position, the root bone's motion as an
+// acceleration, and the cloth made again when the renderer's mesh changes.
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "Physics/ClothTestSupport.h"
+#include "Runtime/Core/Input/TimeManager.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
+#include "Runtime/Physics/ClothScenePool.h"
+#include "Runtime/Rendering/SkinnedMeshRenderer.h"
+
+using Vantu::GameObject;
+namespace Kit = Platform::PhysicsKit;
+
+namespace
+{
+const bool g_RealClasses = UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
+                           UseRealClassForTests(ClassID_Renderer, &RegisterClass_Renderer) &&
+                           UseRealClassForTests(ClassID_SkinnedMeshRenderer, &RegisterClass_SkinnedMeshRenderer) &&
+                           UseRealClassForTests(ClassID_TimeManager, &RegisterClass_TimeManager) &&
+                           UseRealClassForTests(ClassID_Cloth, &RegisterClass_Cloth) &&
+                           UseRealClassForTests(ClassID_SkinnedCloth, &RegisterClass_SkinnedCloth);
+
+double g_Clock = 0;
+double FakeClock()
+{
+    return g_Clock;
+}
+
+// What the renderer's skinning writes: position and normal, 24 bytes a vertex.
+struct SkinnedVertex
+{
+    Vector3f position;
+    Vector3f normal;
+};
+
+struct SkinnedClothFixture : PhysicsFixture
+{
+    void SetUp() override
+    {
+        PhysicsFixture::SetUp();
+        g_Clock = 10;
+        SetTimeManagerClock(&FakeClock);
+        time = static_cast<TimeManager*>(Make(ClassID_TimeManager));
+        time->Reset();
+        time->AwakeAfterLoad(0);
+        GlobalManagerTable::SetSlot(kTimeManagerSlot, time);
+        time->Update();
+        time->Update();
+    }
+    void TearDown() override
+    {
+        PhysicsFixture::TearDown();
+        meshes.DeleteAll();
+        // The pooled scenes and the smoothed frame time go back to how the class left them.
+        RemoveClothScenePool();
+        InstallClothScenePool();
+        GlobalManagerTable::SetSlot(kTimeManagerSlot, nullptr);
+        SetTimeManagerClock(nullptr);
+    }
+
+    // A renderer of a 4 x 4 grid (top row at y = 0) and a skinned cloth whose top row may not
+    // move and whose other vertices may move 0.5 from their skinned positions. Not awake: the
+    // game object is still inactive, so settings can be changed before the cloth is made.
+    SkinnedCloth* NewSkinnedCloth(Mesh* mesh, bool awake = true)
+    {
+        GameObject* gameObject = NewGameObject("skinned", nullptr, {}, false);
+        renderer = Add<SkinnedMeshRenderer>(gameObject, ClassID_SkinnedMeshRenderer);
+        renderer->SetMesh(mesh);
+        SkinnedCloth* cloth = Add<SkinnedCloth>(gameObject, ClassID_SkinnedCloth);
+        cloth->m_Coefficients.resize(25);
+        for (size_t i = 0; i < 25; ++i)
+            cloth->m_Coefficients[i].maxDistance = i < 5 ? 0 : 0.5f;
+        if (awake)
+            Wake(*cloth);
+        return cloth;
+    }
+    static void Wake(SkinnedCloth& cloth)
+    {
+        cloth.GetGameObject()->Activate();
+        cloth.AwakeAfterLoad(0);
+    }
+    // The skinned pose of the mesh: the mesh itself, as skinning without bones leaves it.
+    void Skin(Mesh& mesh)
+    {
+        std::vector<Vector3f> positions(mesh.GetVertexCount());
+        mesh.CopyVertices(positions.data());
+        skinned.resize(positions.size());
+        for (size_t i = 0; i < positions.size(); ++i)
+            skinned[i] = SkinnedVertex{positions[i], Vector3f(0, 0, -1)};
+    }
+    void Feed(SkinnedCloth& cloth)
+    {
+        GetPhysicsModule()->UpdateSkinnedCloth(cloth, &skinned[0].position, &skinned[0].normal, nullptr,
+                                               sizeof(SkinnedVertex));
+    }
+    // One frame: time moves on, the late update, the cloth scenes, then the next skin.
+    void Frame(SkinnedCloth& cloth, Mesh& mesh)
+    {
+        g_Clock += 0.02;
+        time->Update();
+        cloth.LateUpdate();
+        StartClothScenes();
+        FinishClothScenes();
+        written = skinned;
+        Skin(mesh);
+        Feed(cloth);
+    }
+
+    TimeManager* time = nullptr;
+    SkinnedMeshRenderer* renderer = nullptr;
+    ClothMeshes meshes;
+    std::vector<SkinnedVertex> skinned, written;
+};
+
+TEST_F(SkinnedClothFixture, FollowsTheSkinWithinItsCoefficientsAndWritesBack)
+{
+    Mesh* mesh = meshes.NewGrid(4, 4, -1, 0, 2, 2);
+    SkinnedCloth* cloth = NewSkinnedCloth(mesh);
+    ASSERT_NE(cloth->GetKitCloth(), nullptr);
+    EXPECT_EQ(renderer->GetClothLink(), cloth->GetInstanceID());
+    EXPECT_EQ(Kit::GetFlags(*cloth->GetKitCloth()) & Kit::kClothDisableCollision, Kit::kClothDisableCollision);
+    EXPECT_NE(cloth->GetClothScene(), GetDynamicsScene());
+    EXPECT_GE(GetClothSceneCount(), 1u);
+    Skin(*mesh);
+    Feed(*cloth);
+    EXPECT_FALSE(cloth->ArePositionsPending()) << "the first vertex update teleports";
+    for (int frame = 0; frame < 60; ++frame)
+        Frame(*cloth, *mesh);
+    EXPECT_EQ(cloth->GetCoefficientScale(), 1.0f);
+    std::vector<Vector3f> rest(mesh->GetVertexCount());
+    mesh->CopyVertices(rest.data());
+    ASSERT_EQ(written.size(), 25u);
+    for (size_t i = 0; i < written.size(); ++i)
+    {
+        const Vector3f& p = written[i].position;
+        ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << i;
+        const float away = Magnitude(p - rest[i]);
+        if (i < 5)
+            EXPECT_LT(away, 1e-5f) << "pinned vertex " << i;
+        else
+        {
+            EXPECT_LE(away, 0.5f + 1e-4f) << i;
+            EXPECT_LT(p.y, rest[i].y) << "hangs below its skinned position: " << i;
+        }
+    }
+}
+
+TEST_F(SkinnedClothFixture, StartsPinnedAndLoosensOverABlendTime)
+{
+    Mesh* mesh = meshes.NewGrid(4, 4, -1, 0, 2, 2);
+    SkinnedCloth* cloth = NewSkinnedCloth(mesh);
+    ASSERT_NE(cloth->GetKitCloth(), nullptr);
+    Skin(*mesh);
+    Feed(*cloth);
+    Frame(*cloth, *mesh);
+    EXPECT_NEAR(cloth->GetCoefficientScale(), 0.2f, 1e-5f);
+    // Scale 0.2 of 0.5: no vertex more than 0.1 from its skinned place yet.
+    for (size_t i = 0; i < written.size(); ++i)
+        EXPECT_LE(Magnitude(written[i].position - skinned[i].position), 0.1f + 1e-4f) << i;
+    // Disabling unlinks the renderer; enabling links it again, pinned.
+    cloth->SetEnabled(false);
+    EXPECT_EQ(renderer->GetClothLink(), 0);
+    EXPECT_TRUE(Kit::IsSleeping(*cloth->GetKitCloth()));
+    cloth->SetEnabled(true);
+    EXPECT_EQ(renderer->GetClothLink(), cloth->GetInstanceID());
+    EXPECT_EQ(cloth->GetCoefficientScale(), 0.0f);
+    EXPECT_TRUE(cloth->ArePositionsPending());
+}
+
+TEST_F(SkinnedClothFixture, RootMotionBecomesAnAccelerationOnlyThroughItsScales)
+{
+    Mesh* mesh = meshes.NewGrid(4, 4, -1, 0, 2, 2);
+    struct Case
+    {
+        const char* name;
+        float velocityScale, accelerationScale;
+        int frame;     // the frame checked
+        float expectX; // acceleration along x on that frame, the root moving at +1 unit a frame
+    } cases[] = {
+        // v = (previous - current) / dt = -50 a frame: the velocity term is v |v| scale.
+        {"both scales 0", 0, 0, 3, 0.5f},
+        {"constant velocity: the acceleration term is 0 from the second frame on", 0, 1, 3, 0.5f},
+        {"velocity term", 0.5f, 0, 3, 0.5f - 50 * 50 * 0.5f},
+        {"the first frame's acceleration term", 0, 1, 1, 0.5f - 50 * 50},
+    };
+    for (const Case& c : cases)
+    {
+        SkinnedCloth* cloth = NewSkinnedCloth(mesh, false);
+        cloth->m_WorldVelocityScale = c.velocityScale;
+        cloth->m_WorldAccelerationScale = c.accelerationScale;
+        cloth->m_ExternalAcceleration = Vector3f(0.5f, 0, 0);
+        Wake(*cloth);
+        ASSERT_NE(cloth->GetKitCloth(), nullptr) << c.name;
+        Transform* root = cloth->GetGameObject()->GetTransform();
+        for (int frame = 1; frame <= c.frame; ++frame)
+        {
+            g_Clock += 0.02;
+            time->Update();
+            root->SetPosition(Vector3f(float(frame), 0, 0));
+            cloth->LateUpdate();
+        }
+        EXPECT_NEAR(Kit::GetExternalAcceleration(*cloth->GetKitCloth()).x, c.expectX, 0.5f) << c.name;
+        Object::Delete(cloth->GetGameObject());
+    }
+}
+
+TEST_F(SkinnedClothFixture, CoefficientsGrowWithDefaultsAndAMissingMeshMakesNoCloth)
+{
+    Mesh* mesh = meshes.NewGrid(4, 4, -1, 0, 2, 2);
+    SkinnedCloth* cloth = NewSkinnedCloth(mesh, false);
+    cloth->m_Coefficients.resize(3);
+    Wake(*cloth);
+    ASSERT_EQ(cloth->m_Coefficients.size(), 25u);
+    const ClothConstrainCoefficients& added = cloth->m_Coefficients[3];
+    EXPECT_EQ(added.maxDistance, 0.05f);
+    EXPECT_EQ(added.maxDistanceBias, 0.0f);
+    EXPECT_EQ(added.collisionSphereRadius, 0.5f);
+    EXPECT_EQ(added.collisionSphereDistance, 0.0f);
+
+    // A new mesh on the renderer: the next vertex update builds the cloth again from it.
+    Mesh* bigger = meshes.NewGrid(6, 6, -1, 0, 2, 2);
+    renderer->SetMesh(bigger);
+    Skin(*bigger);
+    Feed(*cloth);
+    EXPECT_EQ(cloth->m_NumVertices, 49u);
+    ASSERT_NE(cloth->GetKitCloth(), nullptr);
+    EXPECT_EQ(Kit::GetNumberOfParticles(*cloth->GetKitCloth()), 49u);
+
+    SkinnedCloth* bare = NewSkinnedCloth(nullptr);
+    EXPECT_EQ(bare->GetKitCloth(), nullptr);
+    Skin(*mesh);
+    Feed(*bare); // no mesh on its renderer: nothing reaches a kit
+    EXPECT_EQ(bare->GetKitCloth(), nullptr);
+}
+} // namespace
