@@ -223,6 +223,10 @@ void RegisterAllClasses()
     RegisterClass_AssetBundle();
     RegisterClass_CharacterController();
     RegisterClass_WheelCollider();
+    RegisterClass_InteractiveCloth();
+    RegisterClass_ClothRenderer();
+    RegisterClass_SkinnedCloth();
+    RegisterClass_Cloth();
     RegisterClass_ResourceManager();
     RegisterClass_PreloadData();
     RegisterClass_MasterServerInterface();

@@ -175,7 +175,8 @@ void Cloth::Build()
     for (size_t t = 0; t + 2 < triangles.size(); t += 3)
     {
         const Vec3& p0 = positions[triangles[t]];
-        const float area = 0.5f * Length(Cross(positions[triangles[t + 1]] - p0, positions[triangles[t + 2]] - p0));
+        const float area =
+            0.5f * Length(Cross(positions[triangles[t + 1]] - p0, positions[triangles[t + 2]] - p0));
         for (int k = 0; k < 3; ++k)
             mass[triangles[t + size_t(k)]] += area * desc.density / 3;
     }
@@ -202,12 +203,14 @@ void Cloth::Build()
         particleEdges[b].push_back(uint32_t(edges.size()));
         edges.push_back(Edge{a, b, Length(positions[b] - positions[a])});
         if (corners.size() == 2 && corners[0] != corners[1])
-            bends.push_back(Edge{corners[0], corners[1], Length(positions[corners[1]] - positions[corners[0]])});
+            bends.push_back(
+                Edge{corners[0], corners[1], Length(positions[corners[1]] - positions[corners[0]])});
         closed = closed && corners.size() == 2;
     }
     restVolume = 0;
     for (size_t t = 0; t + 2 < triangles.size(); t += 3)
-        restVolume += Dot(positions[triangles[t]], Cross(positions[triangles[t + 1]], positions[triangles[t + 2]])) / 6;
+        restVolume +=
+            Dot(positions[triangles[t]], Cross(positions[triangles[t + 1]], positions[triangles[t + 2]])) / 6;
     normals.assign(count, Vec3{});
     ComputeNormals();
 }
@@ -344,7 +347,8 @@ bool NearestSurface(const Shape& shape, const Vec3& p, Vec3& surface, Vec3& norm
             break;
         }
         // Inside: out through the nearest face.
-        const float gaps[6] = {h.x - local.x, local.x + h.x, h.y - local.y, local.y + h.y, h.z - local.z, local.z + h.z};
+        const float gaps[6] = {h.x - local.x, local.x + h.x, h.y - local.y,
+                               local.y + h.y, h.z - local.z, local.z + h.z};
         const int face = int(std::min_element(gaps, gaps + 6) - gaps);
         nearest = local;
         outward = Vec3{};
@@ -546,8 +550,8 @@ void Cloth::Deliver()
 
 bool CookClothMesh(const ClothMeshDesc& desc, StreamWriter writer, void* user)
 {
-    if (!writer || desc.numVertices == 0 || desc.numVertices > 65536 || desc.numTriangles == 0 || !desc.points ||
-        !desc.triangles || desc.pointStrideBytes < 12 || desc.triangleStrideBytes < 6)
+    if (!writer || desc.numVertices == 0 || desc.numVertices > 65536 || desc.numTriangles == 0 ||
+        !desc.points || !desc.triangles || desc.pointStrideBytes < 12 || desc.triangleStrideBytes < 6)
         return false;
     std::vector<uint8_t> bytes;
     auto put = [&bytes](const void* data, size_t size)
@@ -569,7 +573,8 @@ bool CookClothMesh(const ClothMeshDesc& desc, StreamWriter writer, void* user)
     for (uint32_t t = 0; t < desc.numTriangles; ++t)
     {
         uint16_t corners[3];
-        std::memcpy(corners, static_cast<const uint8_t*>(desc.triangles) + size_t(desc.triangleStrideBytes) * t, 6);
+        std::memcpy(corners,
+                    static_cast<const uint8_t*>(desc.triangles) + size_t(desc.triangleStrideBytes) * t, 6);
         for (uint16_t c : corners)
             if (c >= desc.numVertices)
                 return false;
@@ -640,9 +645,17 @@ size_t GetLiveClothMeshCount()
 
 bool IsClothDescValid(const ClothDesc& d)
 {
-    const float values[] = {d.thickness, d.selfCollisionThickness, d.density, d.bendingStiffness,
-                            d.stretchingStiffness, d.dampingCoefficient, d.friction, d.pressure, d.tearFactor,
-                            d.collisionResponseCoefficient, d.attachmentResponseCoefficient,
+    const float values[] = {d.thickness,
+                            d.selfCollisionThickness,
+                            d.density,
+                            d.bendingStiffness,
+                            d.stretchingStiffness,
+                            d.dampingCoefficient,
+                            d.friction,
+                            d.pressure,
+                            d.tearFactor,
+                            d.collisionResponseCoefficient,
+                            d.attachmentResponseCoefficient,
                             d.attachmentTearFactor};
     for (float value : values)
         if (!std::isfinite(value))
@@ -651,8 +664,8 @@ bool IsClothDescValid(const ClothDesc& d)
         return false;
     if (!(d.thickness > 0) || !(d.density > 0) || !(d.stretchingStiffness > 0) || d.stretchingStiffness > 1 ||
         !InUnitRange(d.bendingStiffness) || !InUnitRange(d.dampingCoefficient) || !InUnitRange(d.friction) ||
-        !InUnitRange(d.attachmentResponseCoefficient) || d.collisionResponseCoefficient < 0 || d.pressure < 0 ||
-        d.tearFactor < 0 || d.attachmentTearFactor < 0 || d.solverIterations < 1)
+        !InUnitRange(d.attachmentResponseCoefficient) || d.collisionResponseCoefficient < 0 ||
+        d.pressure < 0 || d.tearFactor < 0 || d.attachmentTearFactor < 0 || d.solverIterations < 1)
         return false;
     const ClothMeshData& m = d.meshData;
     const uint32_t vertices = GetClothMeshVertexCount(*d.clothMesh);
@@ -822,7 +835,8 @@ uint32_t AttachToShape(Cloth& cloth, const Shape& shape, uint32_t attachmentFlag
             known = known || a.particle == i;
         if (known)
             continue;
-        cloth.attachments.push_back(Attachment{i, &shape, FromPose(pose, cloth.positions[i]), attachmentFlags});
+        cloth.attachments.push_back(
+            Attachment{i, &shape, FromPose(pose, cloth.positions[i]), attachmentFlags});
         cloth.inverseMass[i] = 0;
         ++attached;
     }
@@ -864,7 +878,8 @@ void SetConstrainNormals(Cloth& cloth, const void* normals, uint32_t strideBytes
         cloth.constrainNormals[i] = ReadAt<Vec3>(normals, strideBytes, i);
 }
 
-void SetConstrainCoefficients(Cloth& cloth, const ClothConstraintCoefficients* coefficients, uint32_t strideBytes)
+void SetConstrainCoefficients(Cloth& cloth, const ClothConstraintCoefficients* coefficients,
+                              uint32_t strideBytes)
 {
     if (!coefficients || strideBytes < sizeof(ClothConstraintCoefficients))
         return;

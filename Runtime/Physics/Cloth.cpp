@@ -38,7 +38,8 @@ bool Cloth::ClampSetting(float& value, bool zeroAllowed, bool atMostOne, int32_t
     }
     if (zeroAllowed ? value < 0 : value <= 0)
     {
-        ErrorStringObject(zeroAllowed ? "value must be greater than or equal to 0" : "value must be greater than 0",
+        ErrorStringObject(zeroAllowed ? "value must be greater than or equal to 0"
+                                      : "value must be greater than 0",
                           instanceID);
         value = 0;
     }
@@ -417,7 +418,8 @@ bool Cloth::SetupClothMesh(bool toWorld, bool forSkinning, uint32_t capacityFact
 
     std::fill(m_Normals.begin(), m_Normals.end(), Vector3f::zero);
     if (normals.empty())
-        ReportLogMessage("Cloth simulation requires normals!", 0, "", __LINE__, LogModeWarning, GetInstanceID(), 0);
+        ReportLogMessage("Cloth simulation requires normals!", 0, "", __LINE__, LogModeWarning,
+                         GetInstanceID(), 0);
     else if (ownVertices || forSkinning)
         for (uint32_t i = 0; i < meshVertices; ++i)
             m_Normals[m_VertexRemap[i]] = normals[i];
@@ -508,7 +510,8 @@ Kit::ClothMesh* Cloth::CookClothMesh(bool tearable)
     MemoryStream* stream = new MemoryStream(nullptr, 0);
     Kit::ClothMesh* mesh = nullptr;
     const bool cooked = Kit::CookClothMesh(
-        desc, [](const void* bytes, size_t size, void* user)
+        desc,
+        [](const void* bytes, size_t size, void* user)
         { static_cast<MemoryStream*>(user)->StoreBuffer(bytes, uint32_t(size)); },
         stream);
     if (!cooked)
@@ -590,7 +593,8 @@ void Cloth::ProcessSimulationOutput()
     }
     if (m_NumIndicesFromKit > m_NumIndices)
     {
-        const uint32_t room = uint32_t(m_RenderIndices.size()) - std::min(m_NumRenderIndices, uint32_t(m_RenderIndices.size()));
+        const uint32_t room =
+            uint32_t(m_RenderIndices.size()) - std::min(m_NumRenderIndices, uint32_t(m_RenderIndices.size()));
         const uint32_t added = std::min(m_NumIndicesFromKit - m_NumIndices, room);
         for (uint32_t k = 0; k < added && m_NumIndices + k < m_Indices.size(); ++k)
             m_RenderIndices[m_NumRenderIndices + k] = m_Indices[m_NumIndices + k];

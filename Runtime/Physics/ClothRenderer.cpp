@@ -61,9 +61,9 @@ void ClothRenderer::AwakeAfterLoad(int32_t awakeMode)
 InteractiveCloth* ClothRenderer::GetCloth() const
 {
     Vantu::GameObject* gameObject = GetGameObject();
-    return gameObject
-               ? static_cast<InteractiveCloth*>(gameObject->QueryComponentDerivedFrom(ClassID_InteractiveCloth))
-               : nullptr;
+    return gameObject ? static_cast<InteractiveCloth*>(
+                            gameObject->QueryComponentDerivedFrom(ClassID_InteractiveCloth))
+                      : nullptr;
 }
 
 void ClothRenderer::BecameInvisible()

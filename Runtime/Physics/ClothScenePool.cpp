@@ -47,7 +47,8 @@ int32_t SimulateClothSceneJob(void* user)
     Kit::Scene& scene = *job.scene;
     Kit::SetGravity(scene, ToKit(job.gravity * job.ratio));
     for (size_t i = 0; Kit::Cloth* cloth = Kit::GetCloth(scene, i); ++i)
-        Kit::SetExternalAcceleration(*cloth, ToKit(FromKit(Kit::GetExternalAcceleration(*cloth)) * job.ratio));
+        Kit::SetExternalAcceleration(*cloth,
+                                     ToKit(FromKit(Kit::GetExternalAcceleration(*cloth)) * job.ratio));
     Kit::SimulateCloths(scene, job.step);
     Kit::FetchClothResults(scene);
     for (size_t i = 0; Kit::Cloth* cloth = Kit::GetCloth(scene, i); ++i)

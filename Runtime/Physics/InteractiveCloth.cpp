@@ -11,7 +11,6 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 
-
 InteractiveCloth::InteractiveCloth(MemoryLabel label) : Cloth(label), m_FixedUpdateNode(this) {}
 
 InteractiveCloth::~InteractiveCloth()
@@ -138,7 +137,8 @@ bool InteractiveCloth::AttachToCollider(Collider* collider, bool tearable, bool 
     Kit::Shape* shape = collider->CreateShapeIfNeeded();
     if (!shape || !m_NxCloth)
         return false;
-    const uint32_t flags = (twoWay ? Kit::kClothAttachmentTwoWay : 0) | (tearable ? Kit::kClothAttachmentTearable : 0);
+    const uint32_t flags =
+        (twoWay ? Kit::kClothAttachmentTwoWay : 0) | (tearable ? Kit::kClothAttachmentTearable : 0);
     Kit::AttachToShape(*m_NxCloth, *shape, flags);
     m_NeedsWakeUp = true;
     return true;
@@ -236,5 +236,6 @@ void RegisterInteractiveClothClass()
 
 void RegisterClass_InteractiveCloth()
 {
-    RegisterClassCallbacks(ClassID_InteractiveCloth, &RegisterInteractiveClothClass, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID_InteractiveCloth, &RegisterInteractiveClothClass, nullptr, nullptr,
+                           nullptr);
 }

@@ -128,8 +128,8 @@ void SkinnedCloth::ApplyCoefficients()
     std::vector<ClothConstrainCoefficients> scaled = m_Coefficients;
     for (ClothConstrainCoefficients& c : scaled)
         c.maxDistance *= m_CoefficientScale;
-    Kit::SetConstrainCoefficients(*m_NxCloth, reinterpret_cast<const Kit::ClothConstraintCoefficients*>(scaled.data()),
-                                  16);
+    Kit::SetConstrainCoefficients(
+        *m_NxCloth, reinterpret_cast<const Kit::ClothConstraintCoefficients*>(scaled.data()), 16);
 }
 
 void SkinnedCloth::SetEnabled(bool enabled)
@@ -167,7 +167,8 @@ void SkinnedCloth::SetSkinnedVertices(void* positions, void* normals, void* tang
             return;
     }
     Transform* root = GetRootBone(*renderer);
-    QuaternionToMatrix(Conjugate(root ? root->GetRotation() : Quaternionf::identity()), m_RootRotationInverse);
+    QuaternionToMatrix(Conjugate(root ? root->GetRotation() : Quaternionf::identity()),
+                       m_RootRotationInverse);
     const uint8_t* p = static_cast<const uint8_t*>(positions);
     const uint8_t* n = static_cast<const uint8_t*>(normals);
     for (uint32_t i = 0; i < m_VertexRemap.size(); ++i)
@@ -215,7 +216,8 @@ void SkinnedCloth::WriteBackSkinnedVertices()
 {
     if (!m_SkinnedPositions)
         return;
-    const uint32_t simulated = std::min({m_NumVertices, uint32_t(m_Vertices.size()), uint32_t(m_Normals.size())});
+    const uint32_t simulated =
+        std::min({m_NumVertices, uint32_t(m_Vertices.size()), uint32_t(m_Normals.size())});
     for (uint32_t i = 0; i < simulated; ++i)
     {
         m_Vertices[i] = m_RootRotationInverse.MultiplyVector3(m_Vertices[i]);
@@ -230,8 +232,9 @@ void SkinnedCloth::WriteBackSkinnedVertices()
         if (m_SkinnedNormals)
             WriteVector(m_SkinnedNormals, m_SkinnedStride, i, m_Normals[w]);
         if (m_SkinnedTangents)
-            WriteVector(m_SkinnedTangents, m_SkinnedStride, i,
-                        m_RootRotationInverse.MultiplyVector3(ReadVector(m_SkinnedTangents, m_SkinnedStride, i)));
+            WriteVector(
+                m_SkinnedTangents, m_SkinnedStride, i,
+                m_RootRotationInverse.MultiplyVector3(ReadVector(m_SkinnedTangents, m_SkinnedStride, i)));
     }
 }
 

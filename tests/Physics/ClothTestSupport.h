@@ -23,9 +23,11 @@ struct ClothMeshes
         ids.clear();
     }
 
-    Mesh* NewMesh(const std::vector<Vector3f>& points, const std::vector<uint32_t>& indices, bool normals = true)
+    Mesh* NewMesh(const std::vector<Vector3f>& points, const std::vector<uint32_t>& indices,
+                  bool normals = true)
     {
-        Mesh* mesh = static_cast<Mesh*>(Object::Produce(ClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault));
+        Mesh* mesh =
+            static_cast<Mesh*>(Object::Produce(ClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault));
         mesh->Reset();
         mesh->AwakeAfterLoad(0);
         ids.push_back(mesh->GetInstanceID());
@@ -46,12 +48,14 @@ struct ClothMeshes
         std::vector<Vector3f> points;
         for (int r = 0; r <= rows; ++r)
             for (int c = 0; c <= columns; ++c)
-                points.push_back(Vector3f(x0 + width * float(c) / float(columns), y0 - height * float(r) / float(rows), 0));
+                points.push_back(Vector3f(x0 + width * float(c) / float(columns),
+                                          y0 - height * float(r) / float(rows), 0));
         std::vector<uint32_t> indices;
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < columns; ++c)
             {
-                const uint32_t a = uint32_t(r * (columns + 1) + c), b = a + 1, d = a + uint32_t(columns + 1), e = d + 1;
+                const uint32_t a = uint32_t(r * (columns + 1) + c), b = a + 1, d = a + uint32_t(columns + 1),
+                               e = d + 1;
                 indices.insert(indices.end(), {a, b, e, a, e, d});
             }
         return NewMesh(points, indices, normals);

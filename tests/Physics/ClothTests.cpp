@@ -64,7 +64,8 @@ struct KitCloth
                 [](const void* data, size_t size, void* user)
                 {
                     auto* out = static_cast<std::vector<uint8_t>*>(user);
-                    out->insert(out->end(), static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+                    out->insert(out->end(), static_cast<const uint8_t*>(data),
+                                static_cast<const uint8_t*>(data) + size);
                 },
                 &bytes))
             return nullptr;
@@ -134,7 +135,8 @@ TEST_F(KitClothTests, FallsFreelyUnderGravityAndSettlesOnABoxDeterministically)
         ASSERT_TRUE(std::isfinite(first[i].x) && std::isfinite(first[i].y) && std::isfinite(first[i].z)) << i;
         // The floor's top is at y = -0.5; the cloth rests on it, not in it.
         EXPECT_NEAR(first[i].y, -0.45f, 0.02f) << i;
-        EXPECT_EQ(std::memcmp(&first[i], &second[i], sizeof(Kit::Vec3)), 0) << "step " << i << " differs between runs";
+        EXPECT_EQ(std::memcmp(&first[i], &second[i], sizeof(Kit::Vec3)), 0)
+            << "step " << i << " differs between runs";
     }
 }
 
@@ -242,7 +244,8 @@ TEST(KitClothMeshTests, CookingAndReadingRefuseWhatIsMalformed)
         [](const void* data, size_t size, void* user)
         {
             auto* out = static_cast<std::vector<uint8_t>*>(user);
-            out->insert(out->end(), static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+            out->insert(out->end(), static_cast<const uint8_t*>(data),
+                        static_cast<const uint8_t*>(data) + size);
         },
         &bytes));
     ASSERT_EQ(bytes.size(), 16u + 36u + 6u);
@@ -353,7 +356,8 @@ TEST_F(ClothFixture, WeldedDuplicatesDrawFromTheSimulationUnlessTheirChannelsDif
         ASSERT_NE(cloth->GetKitCloth(), nullptr) << c.name;
         EXPECT_EQ(cloth->m_VertexRemap.empty(), !c.ownVertices) << c.name;
         EXPECT_EQ(cloth->m_ActiveVertices == &cloth->m_RenderVertices, c.ownVertices) << c.name;
-        EXPECT_EQ(cloth->m_NumRenderVertices, c.ownVertices ? uint32_t(c.points.size()) : cloth->m_NumVertices)
+        EXPECT_EQ(cloth->m_NumRenderVertices,
+                  c.ownVertices ? uint32_t(c.points.size()) : cloth->m_NumVertices)
             << c.name;
         // Each draw vertex carries the coordinate its mesh vertex (or its welded vertex's first
         // mesh vertex) has.

@@ -8,6 +8,7 @@
 
 #include "Physics/ClothTestSupport.h"
 #include "Runtime/Core/Input/TimeManager.h"
+#include "Runtime/Core/Threads/JobScheduler.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Physics/ClothScenePool.h"
 #include "Runtime/Rendering/SkinnedMeshRenderer.h"
@@ -17,12 +18,13 @@ namespace Kit = Platform::PhysicsKit;
 
 namespace
 {
-const bool g_RealClasses = UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
-                           UseRealClassForTests(ClassID_Renderer, &RegisterClass_Renderer) &&
-                           UseRealClassForTests(ClassID_SkinnedMeshRenderer, &RegisterClass_SkinnedMeshRenderer) &&
-                           UseRealClassForTests(ClassID_TimeManager, &RegisterClass_TimeManager) &&
-                           UseRealClassForTests(ClassID_Cloth, &RegisterClass_Cloth) &&
-                           UseRealClassForTests(ClassID_SkinnedCloth, &RegisterClass_SkinnedCloth);
+const bool g_RealClasses =
+    UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
+    UseRealClassForTests(ClassID_Renderer, &RegisterClass_Renderer) &&
+    UseRealClassForTests(ClassID_SkinnedMeshRenderer, &RegisterClass_SkinnedMeshRenderer) &&
+    UseRealClassForTests(ClassID_TimeManager, &RegisterClass_TimeManager) &&
+    UseRealClassForTests(ClassID_Cloth, &RegisterClass_Cloth) &&
+    UseRealClassForTests(ClassID_SkinnedCloth, &RegisterClass_SkinnedCloth);
 
 double g_Clock = 0;
 double FakeClock()
@@ -53,6 +55,9 @@ struct SkinnedClothFixture : PhysicsFixture
     }
     void TearDown() override
     {
+        // A test that started workers stops them even when it stopped early.
+        if (GetJobScheduler())
+            DestroyJobScheduler();
         PhysicsFixture::TearDown();
         meshes.DeleteAll();
         // The pooled scenes and the smoothed frame time go back to how the class left them.
@@ -84,19 +89,21 @@ struct SkinnedClothFixture : PhysicsFixture
         cloth.AwakeAfterLoad(0);
     }
     // The skinned pose of the mesh: the mesh itself, as skinning without bones leaves it.
-    void Skin(Mesh& mesh)
+    static void Skin(Mesh& mesh, std::vector<SkinnedVertex>& out)
     {
         std::vector<Vector3f> positions(mesh.GetVertexCount());
         mesh.CopyVertices(positions.data());
-        skinned.resize(positions.size());
+        out.resize(positions.size());
         for (size_t i = 0; i < positions.size(); ++i)
-            skinned[i] = SkinnedVertex{positions[i], Vector3f(0, 0, -1)};
+            out[i] = SkinnedVertex{positions[i], Vector3f(0, 0, -1)};
     }
-    void Feed(SkinnedCloth& cloth)
+    void Skin(Mesh& mesh) { Skin(mesh, skinned); }
+    static void Feed(SkinnedCloth& cloth, std::vector<SkinnedVertex>& buffer)
     {
-        GetPhysicsModule()->UpdateSkinnedCloth(cloth, &skinned[0].position, &skinned[0].normal, nullptr,
+        GetPhysicsModule()->UpdateSkinnedCloth(cloth, &buffer[0].position, &buffer[0].normal, nullptr,
                                                sizeof(SkinnedVertex));
     }
+    void Feed(SkinnedCloth& cloth) { Feed(cloth, skinned); }
     // One frame: time moves on, the late update, the cloth scenes, then the next skin.
     void Frame(SkinnedCloth& cloth, Mesh& mesh)
     {
@@ -122,7 +129,8 @@ TEST_F(SkinnedClothFixture, FollowsTheSkinWithinItsCoefficientsAndWritesBack)
     SkinnedCloth* cloth = NewSkinnedCloth(mesh);
     ASSERT_NE(cloth->GetKitCloth(), nullptr);
     EXPECT_EQ(renderer->GetClothLink(), cloth->GetInstanceID());
-    EXPECT_EQ(Kit::GetFlags(*cloth->GetKitCloth()) & Kit::kClothDisableCollision, Kit::kClothDisableCollision);
+    EXPECT_EQ(Kit::GetFlags(*cloth->GetKitCloth()) & Kit::kClothDisableCollision,
+              Kit::kClothDisableCollision);
     EXPECT_NE(cloth->GetClothScene(), GetDynamicsScene());
     EXPECT_GE(GetClothSceneCount(), 1u);
     Skin(*mesh);
@@ -147,6 +155,52 @@ TEST_F(SkinnedClothFixture, FollowsTheSkinWithinItsCoefficientsAndWritesBack)
             EXPECT_LT(p.y, rest[i].y) << "hangs below its skinned position: " << i;
         }
     }
+}
+
+TEST_F(SkinnedClothFixture, ClothsInSeveralScenesStepOnTheWorkersAtOnce)
+{
+    CreateJobScheduler();
+    Mesh* mesh = meshes.NewGrid(4, 4, -1, 0, 2, 2);
+    SkinnedCloth* first = NewSkinnedCloth(mesh);
+    SkinnedMeshRenderer* firstRenderer = renderer;
+    SkinnedCloth* second = NewSkinnedCloth(mesh);
+    ASSERT_TRUE(first->GetKitCloth() && second->GetKitCloth());
+    EXPECT_NE(first->GetClothScene(), second->GetClothScene()) << "the second goes to an empty scene";
+    std::vector<SkinnedVertex> a, b, writtenA, writtenB;
+    auto frame = [&]
+    {
+        g_Clock += 0.02;
+        time->Update();
+        first->LateUpdate();
+        second->LateUpdate();
+        StartClothScenes();
+        FinishClothScenes();
+        writtenA = a;
+        writtenB = b;
+        Skin(*mesh, a);
+        Skin(*mesh, b);
+        Feed(*first, a);
+        Feed(*second, b);
+    };
+    Skin(*mesh, a);
+    Skin(*mesh, b);
+    Feed(*first, a);
+    Feed(*second, b);
+    for (int i = 0; i < 20; ++i)
+        frame();
+    ASSERT_EQ(writtenA.size(), 25u);
+    EXPECT_LT(writtenA[24].position.y, -2.0f) << "it hangs";
+    EXPECT_EQ(std::memcmp(writtenA.data(), writtenB.data(), writtenA.size() * sizeof(SkinnedVertex)), 0)
+        << "two equal cloths in two scenes at once give equal results";
+    // A renderer that no longer feeds its cloth is not written into any more.
+    firstRenderer->SetClothLink(0);
+    a.assign(a.size(), SkinnedVertex{Vector3f(7, 7, 7), Vector3f(7, 7, 7)});
+    g_Clock += 0.02;
+    time->Update();
+    StartClothScenes();
+    FinishClothScenes();
+    EXPECT_EQ(a[24].position.x, 7.0f);
+    DestroyJobScheduler();
 }
 
 TEST_F(SkinnedClothFixture, StartsPinnedAndLoosensOverABlendTime)
