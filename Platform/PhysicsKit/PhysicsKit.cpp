@@ -839,7 +839,8 @@ void ApplyTireForces(Actor& actor, Shape& wheel, const btTransform& pose, const 
         longImpulse = -longImpulse;
     // Lateral: against the sideways motion.
     float sideImpulse = TireCurve(w.lateral, sideways / reference) * dt;
-    sideImpulse = std::min(sideImpulse, std::fabs(sideways) / float(body.computeImpulseDenominator(at, side)));
+    sideImpulse =
+        std::min(sideImpulse, std::fabs(sideways) / float(body.computeImpulseDenominator(at, side)));
     if (sideways > 0)
         sideImpulse = -sideImpulse;
 

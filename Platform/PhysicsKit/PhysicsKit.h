@@ -3,7 +3,8 @@
 // is not on this platform: this stand-in provides only the operations the engine's physics
 // components ask of it (scenes stepped by a fixed time, actors with shapes, bodies, materials
 // with combine modes, group collision flags, trigger and contact reports, ray queries,
-// triangle and convex meshes from cooked streams) over the Bullet library. Never includes
+// triangle and convex meshes from cooked streams, continuous detection through swept
+// skeleton spheres, wheels with suspension and tire curves) over the Bullet library. Never includes
 // Runtime/.
 //
 // Values the kit keeps for itself (sleep thresholds, bounce threshold, maximum angular

@@ -512,7 +512,8 @@ void PhysicsManager::RecreateScene()
         {
             // Shapes of this material fall back to the default material; the scene's default
             // itself is left as it is.
-            ErrorStringObject((std::string("Invalid physics material ") + material->GetName()).c_str(), entry.instanceID);
+            ErrorStringObject((std::string("Invalid physics material ") + material->GetName()).c_str(),
+                              entry.instanceID);
             material->AdoptKitMaterial(-1);
             continue;
         }

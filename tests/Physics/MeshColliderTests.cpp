@@ -72,7 +72,8 @@ struct MeshColliderFixture : PhysicsFixture
 struct RealMeshFilters
 {
     RealMeshFilters()
-        : record(const_cast<ClassRecord*>(Object::LookupClassInfo(ClassID_MeshFilter))), saved(record->factory)
+        : record(const_cast<ClassRecord*>(Object::LookupClassInfo(ClassID_MeshFilter))),
+          saved(record->factory)
     {
         record->factory = &ProduceObjectOfClass<MeshFilter>;
     }

@@ -63,7 +63,8 @@ GameObject* NewSettledCar(PhysicsFixture& fixture, const WheelFrictionCurve& for
     Rigidbody* body = PhysicsFixture::BodyOf(car);
     body->SetMass(kCarMass);
     if (freezeRotation)
-        body->SetConstraints(Kit::kBodyFreezeRotationX | Kit::kBodyFreezeRotationY | Kit::kBodyFreezeRotationZ);
+        body->SetConstraints(Kit::kBodyFreezeRotationX | Kit::kBodyFreezeRotationY |
+                             Kit::kBodyFreezeRotationZ);
     for (float x : {-1.0f, 1.0f})
         for (float z : {-1.5f, 1.5f})
         {
@@ -101,9 +102,9 @@ TEST_F(PhysicsFixture, TheSidewaysCurveTurnsASidewaysSlideIntoItsForce)
     {
         float speed, forcePerWheel;
     } cases[] = {
-        {0.5f, 40 * 0.5f * 1.5f},              // rising towards the extremum
-        {1.25f, 40 - 20 * 0.0625f * 2.5f},     // easing towards the asymptote
-        {3, 20},                               // beyond the asymptote slip
+        {0.5f, 40 * 0.5f * 1.5f},          // rising towards the extremum
+        {1.25f, 40 - 20 * 0.0625f * 2.5f}, // easing towards the asymptote
+        {3, 20},                           // beyond the asymptote slip
     };
     for (const Case& c : cases)
     {
@@ -113,7 +114,8 @@ TEST_F(PhysicsFixture, TheSidewaysCurveTurnsASidewaysSlideIntoItsForce)
         Vector3f velocity = body->GetVelocity();
         body->SetVelocity(Vector3f(c.speed, velocity.y, 0));
         Step();
-        EXPECT_NEAR(body->GetVelocity().x, c.speed - 4 * c.forcePerWheel * kStep / kCarMass, 1e-4f) << c.speed;
+        EXPECT_NEAR(body->GetVelocity().x, c.speed - 4 * c.forcePerWheel * kStep / kCarMass, 1e-4f)
+            << c.speed;
         // A slide is stopped, not reversed (near rest the force falls with the slip).
         Step(400);
         EXPECT_NEAR(body->GetVelocity().x, 0, 1e-3f) << c.speed;
