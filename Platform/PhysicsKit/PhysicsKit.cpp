@@ -118,6 +118,8 @@ class Shape
     Actor* actor = nullptr;
     ShapeDesc desc;
     btCollisionShape* collision = nullptr;
+    // Wheels: the spin about the wheel's own X axis (rad/s; positive rolls it along its +Z).
+    float spin = 0;
 };
 
 class Actor
@@ -138,6 +140,23 @@ class Actor
     btTransform target;
 };
 
+// Bullet's world with the kit's continuous detection (Bullet's own stays off: no body has a
+// motion threshold): before the bodies move, each shape with a skeleton whose step would carry
+// it further than the skeleton's radius sweeps that sphere along its path against the shapes
+// it collides with; its body moves only up to the first hit, where the next step's contact
+// stops it.
+class KitWorld : public btDiscreteDynamicsWorld
+{
+  public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+  protected:
+    void integrateTransforms(btScalar timeStep) override;
+
+  private:
+    btAlignedObjectArray<btRigidBody*> m_Unclamped;
+};
+
 class Scene
 {
   public:
@@ -145,7 +164,7 @@ class Scene
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    KitWorld world{&dispatcher, &broadphase, &solver, &configuration};
     btVector3 gravity{0, -9.81f, 0};
     SceneParameters parameters;
     uint32_t groupCollides[32];
@@ -761,9 +780,82 @@ void ForgetActor(Scene& scene, Actor* actor)
                                              { return event.actor0 == actor || event.actor1 == actor; }),
                               scene.contactEvents.end());
 }
+// A tire curve (extremum slip, extremum value, asymptote slip, asymptote value, stiffness) at
+// a slip: rising from 0 to the extremum with its top there, easing from the extremum to the
+// asymptote, flat beyond; the value times the stiffness is the force.
+float TireCurve(const float* curve, float slip)
+{
+    const float x = std::fabs(slip);
+    float value;
+    if (x < curve[0])
+    {
+        const float t = x / curve[0];
+        value = curve[1] * t * (2 - t);
+    }
+    else if (x < curve[2])
+    {
+        const float t = (x - curve[0]) / (curve[2] - curve[0]);
+        value = curve[1] + (curve[3] - curve[1]) * t * t * (3 - 2 * t);
+    }
+    else
+    {
+        value = curve[3];
+    }
+    return value * curve[4];
+}
+
+// Below this speed along the wheel a slip is the slip speed itself, not a ratio to the speed.
+constexpr float kSlipSpeedFloor = 1;
+
+// The tire forces of a wheel touching the ground at `at` with the contact normal: the
+// longitudinal slip is the wheel surface's speed over the ground against the speed along the
+// wheel, the lateral slip the sideways speed against it; each goes through its curve. A step's
+// impulse never exceeds what stops the slip, so that stiff curves settle instead of shaking.
+void ApplyTireForces(Actor& actor, Shape& wheel, const btTransform& pose, const btVector3& at,
+                     const btVector3& normal, const Actor* ground, float dt)
+{
+    const WheelDesc& w = wheel.desc.wheel;
+    btVector3 forward = pose.getBasis() * btVector3(0, 0, 1);
+    btVector3 side = pose.getBasis() * btVector3(1, 0, 0);
+    forward -= normal * forward.dot(normal);
+    side -= normal * side.dot(normal);
+    if (forward.length2() < 1e-12f || side.length2() < 1e-12f)
+        return;
+    forward.normalize();
+    side.normalize();
+    btRigidBody& body = *actor.body;
+    const btVector3 relative = at - body.getCenterOfMassPosition();
+    btVector3 velocity = body.getVelocityInLocalPoint(relative);
+    if (ground && ground->dynamic)
+        velocity -= ground->body->getVelocityInLocalPoint(at - ground->body->getCenterOfMassPosition());
+    const float alongWheel = float(velocity.dot(forward));
+    const float sideways = float(velocity.dot(side));
+    const float slipSpeed = wheel.spin * w.radius - alongWheel;
+    const float reference = std::max(std::fabs(alongWheel), kSlipSpeedFloor);
+
+    // Longitudinal: pushes the body along the slip and slows the wheel's spin by as much.
+    const float longDenominator = float(body.computeImpulseDenominator(at, forward)) + w.inverseWheelMass;
+    float longImpulse = TireCurve(w.longitudinal, slipSpeed / reference) * dt;
+    longImpulse = std::min(longImpulse, std::fabs(slipSpeed) / longDenominator);
+    if (slipSpeed < 0)
+        longImpulse = -longImpulse;
+    // Lateral: against the sideways motion.
+    float sideImpulse = TireCurve(w.lateral, sideways / reference) * dt;
+    sideImpulse =
+        std::min(sideImpulse, std::fabs(sideways) / float(body.computeImpulseDenominator(at, side)));
+    if (sideways > 0)
+        sideImpulse = -sideImpulse;
+
+    if (dt > 0)
+        body.applyForce((forward * longImpulse + side * sideImpulse) / dt, relative);
+    // The wheel's inertia is its mass on its rim.
+    wheel.spin -= longImpulse * w.inverseWheelMass / w.radius;
+}
+
 // Each wheel of a dynamic, non-kinematic actor casts from its centre along its -Y over its
 // travel plus radius; where it meets another actor's shape the spring pushes the actor along
-// the ray's reverse by the compression, less the damper times the speed of compression.
+// the ray's reverse by the compression, less the damper times the speed of compression, and
+// while it carries load the tire curves act at the contact.
 void ApplyWheelForces(Scene& scene, float dt)
 {
     for (Actor* actor : scene.actors)
@@ -780,7 +872,7 @@ void ApplyWheelForces(Scene& scene, float dt)
             btVector3 down = -(pose.getBasis() * btVector3(0, 1, 0)).normalized();
             const float reach = w.suspensionTravel + w.radius;
             RaycastHit best;
-            bool found = false;
+            const Actor* ground = nullptr;
             for (Actor* other : scene.actors)
             {
                 if (other == actor)
@@ -791,14 +883,14 @@ void ApplyWheelForces(Scene& scene, float dt)
                         !GroupsCollide(scene, wheel->desc.group, shape->desc.group))
                         continue;
                     RaycastHit hit;
-                    if (RayShape(*shape, origin, down, found ? best.distance : reach, hit))
+                    if (RayShape(*shape, origin, down, ground ? best.distance : reach, hit))
                     {
                         best = hit;
-                        found = true;
+                        ground = other;
                     }
                 }
             }
-            if (!found)
+            if (!ground)
                 continue;
             const float compression = reach - best.distance;
             btVector3 at = ToBt(best.point);
@@ -806,11 +898,116 @@ void ApplyWheelForces(Scene& scene, float dt)
             const float speed = float(actor->body->getVelocityInLocalPoint(relative).dot(down));
             const float push = std::max(0.0f, w.spring * compression + w.damper * speed);
             actor->body->applyForce(-down * push, relative);
+            if (push > 0)
+                ApplyTireForces(*actor, *wheel, pose, at, ToBt(best.normal), ground, dt);
             actor->body->activate(true);
         }
     }
 }
+
+// The fraction of the step the actor may move before one of its skeletons meets something.
+float SweepFraction(const Scene& scene, const Actor& actor, const btTransform& predicted)
+{
+    float best = 1;
+    for (const Shape* shape : actor.shapes)
+    {
+        const float radius = shape->desc.skeletonRadius;
+        if (!(radius > 0) || (shape->desc.flags & kTriggerFlags) || shape->desc.kind == kShapeWheel)
+            continue;
+        const btTransform local = ToBt(shape->desc.localPose);
+        const btVector3 start = (actor.body->getWorldTransform() * local).getOrigin();
+        const btVector3 end = (predicted * local).getOrigin();
+        const btVector3 motion = end - start;
+        if (motion.length2() <= btScalar(radius) * radius)
+            continue;
+        btVector3 sweptMin = start, sweptMax = start;
+        sweptMin.setMin(end);
+        sweptMax.setMax(end);
+        sweptMin -= btVector3(radius, radius, radius);
+        sweptMax += btVector3(radius, radius, radius);
+        const btTransform from(btQuaternion::getIdentity(), start);
+        const btTransform to(btQuaternion::getIdentity(), end);
+        btSphereShape sphere(radius);
+        const bool againstDynamic = shape->desc.flags & kShapeDynamicContinuous;
+        for (const Actor* other : scene.actors)
+        {
+            if (other == &actor || !other->inWorld)
+                continue;
+            if (!againstDynamic && other->dynamic && !(other->bodyFlags & kBodyKinematic))
+                continue;
+            btVector3 otherMin, otherMax;
+            other->body->getAabb(otherMin, otherMax);
+            if (!TestAabbAgainstAabb2(sweptMin, sweptMax, otherMin, otherMax))
+                continue;
+            for (const Shape* target : other->shapes)
+            {
+                if (target->desc.kind == kShapeWheel || (target->desc.flags & kTriggerFlags) ||
+                    !GroupsCollide(scene, shape->desc.group, target->desc.group))
+                    continue;
+                btCollisionWorld::ClosestConvexResultCallback result(start, end);
+                btCollisionWorld::objectQuerySingle(&sphere, from, to, other->body, target->collision,
+                                                    ShapeWorldTransform(*target), result, 0);
+                if (!result.hasHit() || result.m_closestHitFraction >= best)
+                    continue;
+                // Only what the sphere moves into counts: one that slides along a surface it
+                // already touches goes on. The normal is turned towards the sphere's start.
+                btVector3 normal = result.m_hitNormalWorld;
+                if (normal.dot(start - result.m_hitPointWorld) < 0)
+                    normal = -normal;
+                if (normal.dot(motion) < -0.01f * motion.length())
+                    best = float(result.m_closestHitFraction);
+            }
+        }
+    }
+    return best;
+}
+
+bool HasSkeleton(const Actor& actor)
+{
+    for (const Shape* shape : actor.shapes)
+        if (shape->desc.skeletonRadius > 0)
+            return true;
+    return false;
+}
 } // namespace
+
+void KitWorld::integrateTransforms(btScalar timeStep)
+{
+    bool clamped = false;
+    btTransform predicted;
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+    {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        const Actor* actor = static_cast<const Actor*>(body->getUserPointer());
+        if (!actor || !body->isActive() || body->isStaticOrKinematicObject() || !HasSkeleton(*actor))
+            continue;
+        body->predictIntegratedTransform(timeStep, predicted);
+        const float fraction = SweepFraction(*actor->scene, *actor, predicted);
+        if (fraction >= 1)
+            continue;
+        body->predictIntegratedTransform(timeStep * fraction, predicted);
+        body->proceedToTransform(predicted);
+        // Marks the body as moved already; the others are integrated below.
+        body->setHitFraction(-1);
+        clamped = true;
+    }
+    if (!clamped)
+    {
+        btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+        return;
+    }
+    m_Unclamped.resize(0);
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+    {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->getHitFraction() < 0)
+            body->setHitFraction(1);
+        else
+            m_Unclamped.push_back(body);
+    }
+    if (m_Unclamped.size() > 0)
+        integrateTransformsInternal(&m_Unclamped[0], m_Unclamped.size(), timeStep);
+}
 
 float CombineValues(float a, int32_t modeA, float b, int32_t modeB)
 {
@@ -1117,6 +1314,7 @@ Shape* CreateShape(Actor& actor, const ShapeDesc& desc)
     Shape* shape = new Shape();
     shape->actor = &actor;
     shape->desc = desc;
+    SetSkeletonRadius(*shape, desc.skeletonRadius);
     shape->collision = MakeCollisionShape(desc);
     shape->collision->setUserPointer(shape);
     if (desc.mesh)
@@ -1564,6 +1762,14 @@ float GetHeight(const Shape& shape)
 Mesh* GetMesh(const Shape& shape)
 {
     return shape.desc.mesh;
+}
+void SetSkeletonRadius(Shape& shape, float radius)
+{
+    shape.desc.skeletonRadius = IsFinite(radius) && radius > 0 ? radius : 0;
+}
+float GetSkeletonRadius(const Shape& shape)
+{
+    return shape.desc.skeletonRadius;
 }
 const WheelDesc& GetWheel(const Shape& shape)
 {

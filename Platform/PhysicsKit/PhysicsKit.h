@@ -3,7 +3,8 @@
 // is not on this platform: this stand-in provides only the operations the engine's physics
 // components ask of it (scenes stepped by a fixed time, actors with shapes, bodies, materials
 // with combine modes, group collision flags, trigger and contact reports, ray queries,
-// triangle and convex meshes from cooked streams) over the Bullet library. Never includes
+// triangle and convex meshes from cooked streams, continuous detection through swept
+// skeleton spheres, wheels with suspension and tire curves) over the Bullet library. Never includes
 // Runtime/.
 //
 // Values the kit keeps for itself (sleep thresholds, bounce threshold, maximum angular
@@ -72,7 +73,13 @@ enum ShapeKind : int32_t
 
 // The wheel's description: radius, suspension travel, spring, damper and target (0..1 of the
 // travel), the inverse wheel mass, and the tire curves (extremum slip, extremum value,
-// asymptote slip, asymptote value, stiffness), kept as given.
+// asymptote slip, asymptote value, stiffness), kept as given. The wheel rolls about its own X
+// axis along its +Z and spins freely (no motor or brake). While its spring carries load, the
+// longitudinal curve turns the slip of its rim over the ground (rim speed less the speed along
+// the wheel) and the lateral curve its sideways speed, each divided by the speed along the
+// wheel (at least 1), into a force: the curve rises from 0 to the extremum value at the
+// extremum slip, eases to the asymptote value at the asymptote slip and stays there, times the
+// stiffness. A step's tire impulse never exceeds what would stop that slip.
 struct WheelDesc
 {
     float radius = 1;
@@ -93,6 +100,9 @@ enum ShapeFlags : uint32_t
     kTriggerOnStay = 0x4,
     kTriggerFlags = kTriggerOnEnter | kTriggerOnLeave | kTriggerOnStay,
     kShapeDisableRaycasting = 0x40,
+    // The shape's continuous detection also meets dynamic bodies (not only static and
+    // kinematic ones).
+    kShapeDynamicContinuous = 0x2000,
 };
 
 struct ShapeDesc
@@ -103,6 +113,10 @@ struct ShapeDesc
     float height = 0;     // capsule
     Mesh* mesh = nullptr; // triangle and convex meshes
     WheelDesc wheel;      // wheels
+    // Continuous detection: the radius of the sphere (the shape's skeleton, inside the shape)
+    // swept along the shape's path when a step would carry it further than that radius; the
+    // body stops at the first thing the sphere meets. 0: discrete only.
+    float skeletonRadius = 0;
     Pose localPose;
     uint32_t flags = 0;
     uint16_t group = 0; // 0..31
@@ -290,6 +304,9 @@ Vec3 GetBoxHalfExtents(const Shape& shape);
 float GetRadius(const Shape& shape);
 float GetHeight(const Shape& shape);
 Mesh* GetMesh(const Shape& shape);
+// 0 removes the skeleton.
+void SetSkeletonRadius(Shape& shape, float radius);
+float GetSkeletonRadius(const Shape& shape);
 const WheelDesc& GetWheel(const Shape& shape);
 void SetWheel(Shape& shape, const WheelDesc& wheel);
 Pose GetShapeGlobalPose(const Shape& shape);

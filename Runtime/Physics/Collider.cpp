@@ -140,6 +140,15 @@ void Collider::RecreateShape()
     CreateShape(nullptr);
 }
 
+void Collider::UpdateContinuousSkeleton()
+{
+    if (!m_Shape)
+        return;
+    Rigidbody* body = GetAttachedRigidbody();
+    if (body && body->GetCollisionDetectionMode() != 0)
+        Kit::SetSkeletonRadius(*m_Shape, CreateContinuousSkeleton(kContinuousSkeletonScale));
+}
+
 bool Collider::FinalizeCreate(Kit::ShapeDesc& desc, bool applyMaterial, Rigidbody* ignore)
 {
     Kit::Scene* scene = GetDynamicsScene();
@@ -177,6 +186,11 @@ bool Collider::FinalizeCreate(Kit::ShapeDesc& desc, bool applyMaterial, Rigidbod
         if (!own || !bodyTransform || !GetRelativePose(*own, *bodyTransform, pose))
             return false;
         desc.localPose = pose;
+        const int32_t detection = body->GetCollisionDetectionMode();
+        if (detection != 0)
+            desc.skeletonRadius = CreateContinuousSkeleton(kContinuousSkeletonScale);
+        if (detection == 2)
+            desc.flags |= Kit::kShapeDynamicContinuous;
         m_Shape = Kit::CreateShape(*actor, desc);
         if (m_Shape && !m_IsTrigger && GetClassID() != ClassID_RaycastCollider)
             body->UpdateMassFromShapes();

@@ -43,6 +43,11 @@ class Collider : public Vantu::Component
     virtual bool GetRelativePose(Transform& collider, Transform& body, Kit::Pose& pose);
     virtual void TransformChanged(uint32_t changeFlags);
     virtual void SetStaticPoseFromTransform();
+    // The skeleton of continuous detection: the radius of a sphere inside the shape, `scale`
+    // of its inner size; 0 (the base's) gives none.
+    virtual float CreateContinuousSkeleton(float scale) { return 0; }
+    // After a size change of a live shape on a body with continuous detection.
+    void UpdateContinuousSkeleton();
 
     // The common tail of every CreateShape; false when no shape was made.
     bool FinalizeCreate(Kit::ShapeDesc& desc, bool applyMaterial, Rigidbody* ignore);
@@ -99,5 +104,8 @@ template <class TransferFunction> void Collider::Transfer(TransferFunction& tran
 Transform* GetComponentTransform(const Vantu::Component& component);
 // Radii and lengths that reach the kit are never below this.
 constexpr float kMinimumKitSize = 0.00001f;
+// Skeletons are half the shape's inner size, so that a body stopped where its skeleton meets a
+// thin wall still has its centre in front of the wall.
+constexpr float kContinuousSkeletonScale = 0.5f;
 
 void RegisterClass_Collider();

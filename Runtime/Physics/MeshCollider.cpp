@@ -5,6 +5,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Physics/CollisionMeshData.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Rendering/MeshRenderer.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 
 MeshCollider::~MeshCollider()
@@ -26,8 +27,26 @@ void MeshCollider::UnlinkFromMesh()
 void MeshCollider::Reset()
 {
     Super::Reset();
+    // The flags first, so that a shape made from the filter's mesh is made with them.
     m_SmoothSphereCollisions = false;
     m_Convex = false;
+    // An empty collider takes the mesh its game object draws. The filter is asked only when it
+    // really is one (a program that registers another class under its ID gets no mesh).
+    Vantu::GameObject* gameObject = GetGameObject();
+    if (gameObject && m_Mesh.GetInstanceID() == 0)
+    {
+        Object* component = gameObject->QueryComponentDerivedFrom(ClassID_MeshFilter);
+        if (MeshFilter* filter = dynamic_cast<MeshFilter*>(component))
+        {
+            PPtr<Mesh> mesh = filter->GetSharedMesh();
+            if (!(mesh == m_Mesh))
+            {
+                m_Mesh = mesh;
+                if (gameObject->IsActiveInHierarchy())
+                    CreateShape(nullptr);
+            }
+        }
+    }
 }
 
 void MeshCollider::AwakeAfterLoad(int32_t awakeMode)

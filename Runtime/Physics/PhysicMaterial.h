@@ -18,6 +18,9 @@ class PhysicMaterial : public NamedObject
     void Reset() override;
 
     bool ReleaseKitMaterial();
+    // The scene is being made anew: the kit material goes with it, the index is the new one
+    // (-1: none, shapes use the default material).
+    void AdoptKitMaterial(int index) { m_KitMaterialIndex = index; }
     void CopyToDefaultMaterial();
     // The kit's description of this material's fields.
     Kit::MaterialDesc BuildDesc() const;

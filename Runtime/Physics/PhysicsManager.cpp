@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <string>
 
 #include "Runtime/Core/Input/TimeManager.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 #include "Runtime/Player/Serialize/SerializationNameTables.h"
+#include "Runtime/Player/Loading/LevelActivation.h"
 #include "Runtime/Player/Startup/PlayerLoopHooks.h"
 
 using Vantu::GameObject;
@@ -462,6 +464,64 @@ void PhysicsManager::InitializeClass()
     hooks.PhysicsBeforeFirstFixedStep = &ResetInterpolationsHook;
     hooks.PhysicsInterpolate = &InterpolateHook;
     hooks.PhysicsRefreshWhilePaused = &ZeroTimeHook;
+    RegisterSceneUnloadedCallback(&PhysicsManager::RecreateScene);
+}
+
+void PhysicsManager::RecreateScene()
+{
+    if (!g_DynamicsScene || Kit::GetActorCount(*g_DynamicsScene) != 0)
+        return;
+    struct SavedMaterial
+    {
+        int32_t instanceID;
+        Kit::MaterialDesc desc;
+    };
+    std::vector<SavedMaterial> saved;
+    dynamic_array<Object*> materials(kMemTempAlloc);
+    Object::CollectObjectsOfClass(ClassID_PhysicMaterial, &materials, false);
+    for (Object* object : materials)
+    {
+        PhysicMaterial* material = static_cast<PhysicMaterial*>(object);
+        SavedMaterial entry{material->GetInstanceID(), material->BuildDesc()};
+        if (material->GetKitMaterialIndex() >= 0)
+            Kit::SaveMaterial(*g_DynamicsScene, material->GetKitMaterialIndex(), entry.desc);
+        material->ReleaseKitMaterial();
+        saved.push_back(entry);
+    }
+    // The thresholds are the kit's own and outlive the scene.
+    const Kit::SceneParameters parameters = Kit::GetParameters(*g_DynamicsScene);
+    Kit::SetReportCallbacks(*g_DynamicsScene, nullptr);
+    Kit::ReleaseScene(g_DynamicsScene);
+    g_DynamicsScene = Kit::CreateScene(ToKit(kDefaultGravity));
+    if (!g_DynamicsScene)
+    {
+        ReportLogMessage("Couldn't load physics", 0, __FILE__, __LINE__, kLogModeInternalError, 0, 0);
+        return;
+    }
+    SetUpScene(*g_DynamicsScene);
+    Kit::GetParameters(*g_DynamicsScene) = parameters;
+    if (g_ReportCollector)
+        Kit::SetReportCallbacks(*g_DynamicsScene, g_ReportCollector);
+    for (const SavedMaterial& entry : saved)
+    {
+        PhysicMaterial* material = static_cast<PhysicMaterial*>(Object::IDToPointer(entry.instanceID));
+        if (!material)
+            continue;
+        int index = Kit::CreateMaterial(*g_DynamicsScene, entry.desc);
+        if (index < 0)
+        {
+            // Shapes of this material fall back to the default material; the scene's default
+            // itself is left as it is.
+            ErrorStringObject((std::string("Invalid physics material ") + material->GetName()).c_str(),
+                              entry.instanceID);
+            material->AdoptKitMaterial(-1);
+            continue;
+        }
+        material->AdoptKitMaterial(index);
+        material->AwakeAfterLoad(0);
+    }
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->AwakeAfterLoad(0);
 }
 
 void PhysicsManager::CleanupClass()

@@ -37,6 +37,10 @@ class PhysicsManager : public GlobalGameManager
     // Class hooks: the kit, the scenes, the module interfaces and the player-loop hooks.
     static void InitializeClass();
     static void CleanupClass();
+    // After a level's objects are gone: an empty active scene is made anew (materials, reports,
+    // gravity, matrix and the kit-held thresholds carried over); a scene that still holds
+    // actors (objects kept across the load) stays.
+    static void RecreateScene();
 
     // Player-loop work.
     void FixedUpdate();

@@ -110,6 +110,13 @@ void BoxCollider::ScaleChanged()
 {
     if (m_Shape)
         Kit::SetBoxHalfExtents(*m_Shape, ToKit(GetGlobalExtents()));
+    UpdateContinuousSkeleton();
+}
+
+float BoxCollider::CreateContinuousSkeleton(float scale)
+{
+    Vector3f extents = GetGlobalExtents();
+    return scale * std::min({extents.x, extents.y, extents.z});
 }
 
 void BoxCollider::SetSize(const Vector3f& size)
@@ -119,6 +126,7 @@ void BoxCollider::SetSize(const Vector3f& size)
         return;
     Kit::SetBoxHalfExtents(*m_Shape, ToKit(GetGlobalExtents()));
     UpdateAttachedRigidbodyMass();
+    UpdateContinuousSkeleton();
 }
 
 void BoxCollider::SetCenter(const Vector3f& center)
@@ -193,6 +201,12 @@ void SphereCollider::ScaleChanged()
 {
     if (m_Shape)
         Kit::SetRadius(*m_Shape, GetGlobalRadius());
+    UpdateContinuousSkeleton();
+}
+
+float SphereCollider::CreateContinuousSkeleton(float scale)
+{
+    return scale * GetGlobalRadius();
 }
 
 void SphereCollider::SetRadius(float radius)
@@ -202,6 +216,7 @@ void SphereCollider::SetRadius(float radius)
         return;
     Kit::SetRadius(*m_Shape, GetGlobalRadius());
     UpdateAttachedRigidbodyMass();
+    UpdateContinuousSkeleton();
 }
 
 void SphereCollider::SetCenter(const Vector3f& center)
@@ -308,6 +323,12 @@ void CapsuleCollider::ScaleChanged()
         return;
     Kit::SetRadius(*m_Shape, GetGlobalRadius());
     Kit::SetHeight(*m_Shape, GetGlobalHeight());
+    UpdateContinuousSkeleton();
+}
+
+float CapsuleCollider::CreateContinuousSkeleton(float scale)
+{
+    return scale * GetGlobalRadius();
 }
 
 void CapsuleCollider::SetRadius(float radius)
@@ -317,6 +338,7 @@ void CapsuleCollider::SetRadius(float radius)
         return;
     Kit::SetRadius(*m_Shape, GetGlobalRadius());
     UpdateAttachedRigidbodyMass();
+    UpdateContinuousSkeleton();
 }
 
 void CapsuleCollider::SetHeight(float height)
@@ -326,6 +348,7 @@ void CapsuleCollider::SetHeight(float height)
         return;
     Kit::SetHeight(*m_Shape, GetGlobalHeight());
     UpdateAttachedRigidbodyMass();
+    UpdateContinuousSkeleton();
 }
 
 void CapsuleCollider::SetCenter(const Vector3f& center)

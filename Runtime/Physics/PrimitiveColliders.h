@@ -15,6 +15,7 @@ class BoxCollider : public Collider
     void Reset() override;
     void CreateShape(Rigidbody* ignore) override;
     void ScaleChanged() override;
+    float CreateContinuousSkeleton(float scale) override;
     bool GetRelativePose(Transform& collider, Transform& body, Kit::Pose& pose) override;
     void TransformChanged(uint32_t changeFlags) override;
     void SetStaticPoseFromTransform() override;
@@ -43,6 +44,7 @@ class SphereCollider : public Collider
     AABB GetBounds() override;
     void CreateShape(Rigidbody* ignore) override;
     void ScaleChanged() override;
+    float CreateContinuousSkeleton(float scale) override;
     bool GetRelativePose(Transform& collider, Transform& body, Kit::Pose& pose) override;
     void TransformChanged(uint32_t changeFlags) override;
     void SetStaticPoseFromTransform() override;
@@ -71,6 +73,7 @@ class CapsuleCollider : public Collider
     AABB GetBounds() override;
     void CreateShape(Rigidbody* ignore) override;
     void ScaleChanged() override;
+    float CreateContinuousSkeleton(float scale) override;
     bool GetRelativePose(Transform& collider, Transform& body, Kit::Pose& pose) override;
     void TransformChanged(uint32_t changeFlags) override;
     void SetStaticPoseFromTransform() override;

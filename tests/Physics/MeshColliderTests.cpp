@@ -11,7 +11,9 @@
 #include "Physics/PhysicsTestSupport.h"
 #include "Runtime/Physics/CollisionMeshData.h"
 #include "Runtime/Physics/MeshCollider.h"
+#include "Runtime/Core/Objects/ClassRegistry.h"
 #include "Runtime/Rendering/Mesh/Mesh.h"
+#include "Runtime/Rendering/MeshRenderer.h"
 
 using Vantu::GameObject;
 
@@ -64,6 +66,53 @@ struct MeshColliderFixture : PhysicsFixture
 
     std::vector<int32_t> meshes;
 };
+
+// This program registers a stand-in under the mesh filter's class ID, which other tests rely
+// on: while this lives, new mesh filters are real ones; the stand-in's factory comes back after.
+struct RealMeshFilters
+{
+    RealMeshFilters()
+        : record(const_cast<ClassRecord*>(Object::LookupClassInfo(ClassID_MeshFilter))),
+          saved(record->factory)
+    {
+        record->factory = &ProduceObjectOfClass<MeshFilter>;
+    }
+    ~RealMeshFilters() { record->factory = saved; }
+    ClassRecord* record;
+    ObjectFactory saved;
+};
+
+TEST_F(MeshColliderFixture, ResetTakesTheMeshFilterMeshOnlyWhenItHasNone)
+{
+    Mesh* floor = NewFloor();
+    Mesh* cube = NewCubeMesh();
+    {
+        RealMeshFilters real;
+        GameObject* gameObject = NewGameObject("drawn");
+        MeshFilter* filter = Add<MeshFilter>(gameObject, ClassID_MeshFilter);
+        filter->SetSharedMesh(floor);
+        MeshCollider* collider = Add<MeshCollider>(gameObject, ClassID_MeshCollider);
+        collider->SetConvex(true);
+        collider->SetSmoothSphereCollisions(true);
+        collider->Reset();
+        EXPECT_EQ(collider->GetSharedMesh().GetInstanceID(), floor->GetInstanceID());
+        EXPECT_FALSE(collider->GetConvex());
+        ASSERT_NE(collider->GetShape(), nullptr);
+        EXPECT_EQ(Kit::GetKind(*collider->GetShape()), Kit::kShapeTriangleMesh);
+
+        // A collider with a mesh of its own keeps it.
+        collider->SetSharedMesh(cube);
+        collider->Reset();
+        EXPECT_EQ(collider->GetSharedMesh().GetInstanceID(), cube->GetInstanceID());
+    }
+    // The stand-in filter of this program is not a mesh filter: nothing is taken from it.
+    GameObject* other = NewGameObject("stand-in");
+    Add<Vantu::Component>(other, ClassID_MeshFilter);
+    MeshCollider* collider = Add<MeshCollider>(other, ClassID_MeshCollider);
+    collider->Reset();
+    EXPECT_EQ(collider->GetSharedMesh().GetInstanceID(), 0);
+    EXPECT_EQ(collider->GetShape(), nullptr);
+}
 
 bool RayDown(Collider& collider, const Vector3f& from, RaycastHit& hit)
 {

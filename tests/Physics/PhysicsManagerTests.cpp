@@ -1,10 +1,14 @@
 // The physics manager's stored form: the fields in their order, the thresholds kept by the
 // kit, the solver iteration count clamped when read, and the layer collision matrix.
+#include <algorithm>
 #include <cstring>
 
 #include "Physics/PhysicsTestSupport.h"
 #include "Runtime/Core/Objects/TransferFlags.h"
+#include "Runtime/Player/Loading/LevelActivation.h"
 #include "Runtime/Player/Serialize/SerializedDataCopy.h"
+
+using Vantu::GameObject;
 
 namespace
 {
@@ -61,5 +65,41 @@ TEST_F(PhysicsFixture, TheStoredFormKeepsItsOrderAndTheKitKeepsTheThresholds)
     EXPECT_EQ(manager->GetLayerCollisionMask(2), 0xFFFFFFFFu);
     // The kit's thresholds outlive the manager: back to the kit's own.
     Kit::GetParameters(*GetDynamicsScene()) = Kit::SceneParameters();
+}
+
+TEST_F(PhysicsMessageFixture, ALevelLoadRebuildsTheEmptiedSceneWithWhatItCarried)
+{
+    manager->SetGravity(Vector3f(0, -2, 0));
+    manager->SetLayerCollisionMask(3, ~(1u << 4));
+    Kit::GetParameters(*GetDynamicsScene()).bounceThreshold = 3;
+    PhysicMaterial* material = NewMaterial(0.25f, 0.5f, 0, 0);
+    NewBox("level object", Vector3f::zero, Vector3f::one, true);
+    // Set on the scene alone: only a rebuilt scene forgets it.
+    Kit::SetGroupCollisionFlag(*GetDynamicsScene(), 7, 8, false);
+
+    // A scene that still holds actors stays as it is.
+    PhysicsManager::RecreateScene();
+    EXPECT_FALSE(Kit::GetGroupCollisionFlag(*GetDynamicsScene(), 7, 8));
+
+    UnloadCurrentScene();
+    Kit::Scene& scene = *GetDynamicsScene();
+    EXPECT_TRUE(Kit::GetGroupCollisionFlag(scene, 7, 8));
+    EXPECT_FALSE(Kit::GetGroupCollisionFlag(scene, 3, 4));
+    EXPECT_EQ(Kit::GetGravity(scene).y, -2);
+    EXPECT_EQ(Kit::GetParameters(scene).bounceThreshold, 3);
+    Kit::MaterialDesc desc;
+    ASSERT_GE(material->GetKitMaterialIndex(), 1);
+    ASSERT_TRUE(Kit::SaveMaterial(scene, material->GetKitMaterialIndex(), desc));
+    EXPECT_EQ(desc.dynamicFriction, 0.25f);
+    EXPECT_EQ(desc.restitution, 0.5f);
+
+    // Reports reach the manager from the new scene.
+    GameObject* ball = NewSphere("ball", Vector3f(0, 1, 0), 0.5f, true);
+    AddRecorder(ball, 2);
+    NewBox("ground", Vector3f(0, -0.5f, 0), Vector3f(10, 1, 10), false);
+    Step(50);
+    std::vector<std::string> names = MessagesOf(ball);
+    EXPECT_NE(std::find(names.begin(), names.end(), "OnCollisionEnter"), names.end());
+    Kit::GetParameters(scene) = Kit::SceneParameters();
 }
 } // namespace

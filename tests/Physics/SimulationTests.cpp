@@ -268,6 +268,46 @@ TEST_F(PhysicsFixture, ValuesThatAreNotFiniteNeverReachTheKit)
     EXPECT_EQ(body->GetMass(), 1);
 }
 
+TEST_F(PhysicsFixture, ContinuousDetectionStopsAFastBodyAtAThinWall)
+{
+    manager->SetGravity(Vector3f::zero);
+    // At 100 m/s a step moves the ball 2 m, and no step ends with it touching the 0.1 m wall.
+    struct Case
+    {
+        int mode;
+        bool dynamicWall;
+        bool stopped;
+    } cases[] = {{0, false, false}, {1, false, true}, {2, false, true}, {1, true, false}, {2, true, true}};
+    for (const Case& c : cases)
+    {
+        GameObject* wall = NewBox("wall", Vector3f(0, 0, 0), Vector3f(0.1f, 4, 4), c.dynamicWall);
+        if (c.dynamicWall)
+            BodyOf(wall)->SetMass(1000);
+        GameObject* ball = NewSphere("ball", Vector3f(-3.1f, 0, 0), 0.25f, true);
+        Rigidbody* body = BodyOf(ball);
+        body->SetCollisionDetectionMode(c.mode);
+        ASSERT_NE(ColliderOf(ball)->GetShape(), nullptr);
+        EXPECT_EQ(Kit::GetSkeletonRadius(*ColliderOf(ball)->GetShape()), c.mode ? 0.125f : 0) << c.mode;
+        body->SetVelocity(Vector3f(100, 0, 0));
+        Step(10);
+        const float x = ball->GetTransform()->GetPosition().x;
+        if (c.stopped)
+            EXPECT_LT(x, 0) << c.mode << " " << c.dynamicWall;
+        else
+            EXPECT_GT(x, 10) << c.mode << " " << c.dynamicWall;
+        DestroyGameObjectHierarchy(*ball);
+        DestroyGameObjectHierarchy(*wall);
+    }
+
+    // A skeleton follows the collider's size; a body that goes back to discrete loses it.
+    GameObject* ball = NewSphere("ball", Vector3f::zero, 0.25f, true);
+    BodyOf(ball)->SetCollisionDetectionMode(1);
+    static_cast<SphereCollider*>(ColliderOf(ball))->SetRadius(1);
+    EXPECT_EQ(Kit::GetSkeletonRadius(*ColliderOf(ball)->GetShape()), 0.5f);
+    BodyOf(ball)->SetCollisionDetectionMode(0);
+    EXPECT_EQ(Kit::GetSkeletonRadius(*ColliderOf(ball)->GetShape()), 0);
+}
+
 TEST_F(PhysicsFixture, DeactivatingAndReactivatingKeepsTheVelocity)
 {
     GameObject* ball = NewSphere("ball", Vector3f(0, 10, 0), 0.5f, true);

@@ -48,30 +48,97 @@ TEST_F(PhysicsFixture, WheelSizesMassAndMaterial)
     EXPECT_EQ(wheel->GetShape(), shape);
 }
 
-TEST_F(PhysicsFixture, FourWheelsHoldTheirBodyUpOnTheirSprings)
+constexpr float kCarMass = 100, kSpring = 10000, kDamper = 1000;
+
+// A 100 kg box on four wheels of radius 0.4 and travel 0.5 over a wide ground, settled on
+// its springs; its rotation is frozen so that tire forces only move it.
+GameObject* NewSettledCar(PhysicsFixture& fixture, const WheelFrictionCurve& forward,
+                          const WheelFrictionCurve& sideways, bool freezeRotation,
+                          GameObject** groundOut = nullptr)
 {
-    NewBox("ground", Vector3f(0, -0.5f, 0), Vector3f(40, 1, 40), false);
-    GameObject* car = NewBox("car", Vector3f(0, 1.5f, 0), Vector3f(2, 0.5f, 4), true);
-    Rigidbody* body = BodyOf(car);
-    body->SetMass(100);
-    const float spring = 10000, damper = 1000;
+    GameObject* ground = fixture.NewBox("ground", Vector3f(0, -0.5f, 0), Vector3f(400, 1, 400), false);
+    if (groundOut)
+        *groundOut = ground;
+    GameObject* car = fixture.NewBox("car", Vector3f(0, 1.5f, 0), Vector3f(2, 0.5f, 4), true);
+    Rigidbody* body = PhysicsFixture::BodyOf(car);
+    body->SetMass(kCarMass);
+    if (freezeRotation)
+        body->SetConstraints(Kit::kBodyFreezeRotationX | Kit::kBodyFreezeRotationY |
+                             Kit::kBodyFreezeRotationZ);
     for (float x : {-1.0f, 1.0f})
         for (float z : {-1.5f, 1.5f})
         {
-            GameObject* hub = NewGameObject("hub", car->GetTransform());
+            GameObject* hub = fixture.NewGameObject("hub", car->GetTransform());
             hub->GetTransform()->SetLocalPosition(Vector3f(x, -0.25f, z));
-            WheelCollider* wheel = Add<WheelCollider>(hub, ClassID_WheelCollider);
+            WheelCollider* wheel = fixture.Add<WheelCollider>(hub, ClassID_WheelCollider);
             wheel->SetRadius(0.4f);
             wheel->SetSuspensionDistance(0.5f);
-            wheel->SetSuspensionSpring(JointSpring{spring, damper, 0});
-            ASSERT_NE(wheel->GetShape(), nullptr);
+            wheel->SetSuspensionSpring(JointSpring{kSpring, kDamper, 0});
+            wheel->SetForwardFriction(forward);
+            wheel->SetSidewaysFriction(sideways);
+            EXPECT_NE(wheel->GetShape(), nullptr);
         }
-    Step(300);
+    fixture.Step(300);
+    return car;
+}
+
+TEST_F(PhysicsFixture, FourWheelsHoldTheirBodyUpOnTheirSprings)
+{
+    GameObject* car = NewSettledCar(*this, WheelFrictionCurve(), WheelFrictionCurve(), false);
     // At rest each spring carries a quarter of the weight: compression m g / (4 k).
-    const float compression = 100 * 9.81f / (4 * spring);
+    const float compression = kCarMass * 9.81f / (4 * kSpring);
     const float hubHeight = 0.4f + 0.5f - compression;
     EXPECT_NEAR(car->GetTransform()->GetPosition().y, hubHeight + 0.25f, 0.02f);
-    EXPECT_NEAR(body->GetVelocity().y, 0, 0.02f);
+    EXPECT_NEAR(BodyOf(car)->GetVelocity().y, 0, 0.02f);
+}
+
+// Curves of small forces: extremum 40 N at slip 1, asymptote 20 N from slip 2.
+const WheelFrictionCurve kTestCurve{1, 40, 2, 20, 1};
+
+TEST_F(PhysicsFixture, TheSidewaysCurveTurnsASidewaysSlideIntoItsForce)
+{
+    // Standing still along the wheel, the slip is the sideways speed itself.
+    struct Case
+    {
+        float speed, forcePerWheel;
+    } cases[] = {
+        {0.5f, 40 * 0.5f * 1.5f},          // rising towards the extremum
+        {1.25f, 40 - 20 * 0.0625f * 2.5f}, // easing towards the asymptote
+        {3, 20},                           // beyond the asymptote slip
+    };
+    for (const Case& c : cases)
+    {
+        GameObject* ground = nullptr;
+        GameObject* car = NewSettledCar(*this, kTestCurve, kTestCurve, true, &ground);
+        Rigidbody* body = BodyOf(car);
+        Vector3f velocity = body->GetVelocity();
+        body->SetVelocity(Vector3f(c.speed, velocity.y, 0));
+        Step();
+        EXPECT_NEAR(body->GetVelocity().x, c.speed - 4 * c.forcePerWheel * kStep / kCarMass, 1e-4f)
+            << c.speed;
+        // A slide is stopped, not reversed (near rest the force falls with the slip).
+        Step(400);
+        EXPECT_NEAR(body->GetVelocity().x, 0, 1e-3f) << c.speed;
+        DestroyGameObjectHierarchy(*car);
+        DestroyGameObjectHierarchy(*ground);
+    }
+}
+
+TEST_F(PhysicsFixture, TheForwardCurveSpinsTheWheelsUpUntilTheyRoll)
+{
+    GameObject* car = NewSettledCar(*this, kTestCurve, kTestCurve, true);
+    Rigidbody* body = BodyOf(car);
+    body->SetVelocity(Vector3f(0, body->GetVelocity().y, 3));
+    // The wheels do not turn yet: the slip is -1, the extremum, and each wheel brakes by 40 N.
+    Step();
+    EXPECT_NEAR(body->GetVelocity().z, 3 - 4 * 40 * kStep / kCarMass, 1e-4f);
+    // What the body loses spins up the four 1 kg wheels (mass on the rim) until they roll
+    // without slip: 100 (3 - v) = 4 v.
+    Step(200);
+    EXPECT_NEAR(body->GetVelocity().z, 3 * kCarMass / (kCarMass + 4), 0.01f);
+    const float rolling = body->GetVelocity().z;
+    Step(50);
+    EXPECT_NEAR(body->GetVelocity().z, rolling, 1e-3f);
 }
 
 TEST_F(PhysicsFixture, ARaycastColliderIsALineThatAddsNoMass)

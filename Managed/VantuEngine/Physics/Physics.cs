@@ -83,6 +83,12 @@ namespace VantuEngine
         internal Vector3 m_Normal;
         internal Collider m_ThisCollider;
         internal Collider m_OtherCollider;
+
+        public Vector3 point { get { return m_Point; } }
+        // Points away from the other collider, towards the receiver.
+        public Vector3 normal { get { return m_Normal; } }
+        public Collider thisCollider { get { return m_ThisCollider; } }
+        public Collider otherCollider { get { return m_OtherCollider; } }
     }
 
     // The argument of the 3D collision messages: the other side of the contact.
@@ -93,6 +99,13 @@ namespace VantuEngine
         internal Rigidbody m_Rigidbody;
         internal Collider m_Collider;
         internal ContactPoint[] m_Contacts;
+
+        // The other body's velocity less the receiver's.
+        public Vector3 relativeVelocity { get { return m_RelativeVelocity; } }
+        // The other side's rigid body; null when it has none.
+        public Rigidbody rigidbody { get { return m_Rigidbody; } }
+        public Collider collider { get { return m_Collider; } }
+        public ContactPoint[] contacts { get { return m_Contacts; } }
     }
 
     // The argument of "OnControllerColliderHit": what a character controller's move touched.
@@ -106,6 +119,13 @@ namespace VantuEngine
         internal Vector3 m_MoveDirection;
         internal float m_MoveLength;
         internal int m_Push;
+
+        public CharacterController controller { get { return m_Controller; } }
+        public Collider collider { get { return m_Collider; } }
+        public Vector3 point { get { return m_Point; } }
+        public Vector3 normal { get { return m_Normal; } }
+        public Vector3 moveDirection { get { return m_MoveDirection; } }
+        public float moveLength { get { return m_MoveLength; } }
     }
 
     public sealed class CharacterController : Collider { }

@@ -1,5 +1,4 @@
 using System.Collections.Generic;
-using System.Reflection;
 using VantuEngine;
 using VantuTests.Fixtures;
 
@@ -42,12 +41,6 @@ namespace VantuTests
         static Collider ColliderOf(GameObject gameObject)
         {
             return (Collider)gameObject.GetComponent(typeof(Collider));
-        }
-
-        // The collision's fields, which scripts have no members for.
-        static object Field(object record, string name)
-        {
-            return record.GetType().GetField(name, BindingFlags.NonPublic | BindingFlags.Instance).GetValue(record);
         }
 
         [Test]
@@ -180,24 +173,24 @@ namespace VantuTests
             Assert.AreEqual("Enter", fallerLog.messages[0], "enter first");
             Collision seenByFaller = fallerLog.collisions[0];
             Assert.IsTrue(seenByFaller != null, "a collision, not null");
-            Assert.IsTrue((Collider)Field(seenByFaller, "m_Collider") == ColliderOf(floor), "the floor's collider");
-            Assert.IsTrue((Rigidbody)Field(seenByFaller, "m_Rigidbody") == null, "the floor has no body");
-            Vector3 relative = (Vector3)Field(seenByFaller, "m_RelativeVelocity");
+            Assert.IsTrue(seenByFaller.collider == ColliderOf(floor), "the floor's collider");
+            Assert.IsTrue(seenByFaller.rigidbody == null, "the floor has no body");
+            Vector3 relative = seenByFaller.relativeVelocity;
             Assert.IsTrue(relative.y != 0.0f, "a relative velocity");
-            ContactPoint[] contacts = (ContactPoint[])Field(seenByFaller, "m_Contacts");
+            ContactPoint[] contacts = seenByFaller.contacts;
             Assert.IsTrue(contacts.Length > 0, "contact points");
-            object contact = contacts[0];
-            Assert.IsTrue((Collider)Field(contact, "m_ThisCollider") == ColliderOf(faller), "this collider");
-            Assert.IsTrue((Collider)Field(contact, "m_OtherCollider") == ColliderOf(floor), "the other");
-            Vector3 normal = (Vector3)Field(contact, "m_Normal");
+            Assert.IsTrue(contacts[0].thisCollider == ColliderOf(faller), "this collider");
+            Assert.IsTrue(contacts[0].otherCollider == ColliderOf(floor), "the other");
+            Vector3 normal = contacts[0].normal;
             MathCheck.Near(0.0f, System.Math.Abs(normal.y) - 1.0f, 1e-3f, "a vertical normal");
+            MathCheck.Near(0.0f, contacts[0].point.y, 0.05f, "on the floor's top");
 
             Assert.IsTrue(floorLog.collisions.Count > 0, "the floor was told");
             Collision seenByFloor = floorLog.collisions[0];
-            Assert.IsTrue((Rigidbody)Field(seenByFloor, "m_Rigidbody") == faller.GetComponent(typeof(Rigidbody)), "the body");
-            Vector3 floorNormal = (Vector3)Field(((ContactPoint[])Field(seenByFloor, "m_Contacts"))[0], "m_Normal");
-            MathCheck.Near(-normal.y, floorNormal.y, 1e-3f, "turned the other way");
-            MathCheck.Near(-relative.y, ((Vector3)Field(seenByFloor, "m_RelativeVelocity")).y, 1e-6f,
+            Assert.IsTrue(seenByFloor.rigidbody == faller.GetComponent(typeof(Rigidbody)), "the body");
+            Assert.IsTrue(seenByFloor.contacts[0].thisCollider == ColliderOf(floor), "swapped: this");
+            MathCheck.Near(-normal.y, seenByFloor.contacts[0].normal.y, 1e-3f, "turned the other way");
+            MathCheck.Near(-relative.y, seenByFloor.relativeVelocity.y, 1e-6f,
                            "each side sees the other's velocity relative to its own");
 
             Object.DestroyImmediate(floor);
