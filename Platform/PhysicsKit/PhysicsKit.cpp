@@ -7,6 +7,7 @@
 // each step. Ray queries against boxes, spheres and capsules are solved exactly here; meshes
 // go through Bullet's triangle ray test.
 #include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Platform/PhysicsKit/PhysicsKitJointHooks.h"
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
@@ -881,6 +882,7 @@ void ReleaseScene(Scene* scene)
 {
     if (!scene)
         return;
+    JointsOnSceneReleased(*scene);
     while (!scene->actors.empty())
         ReleaseActor(scene->actors.back());
     delete scene;
@@ -953,7 +955,9 @@ void Simulate(Scene& scene, float dt)
     if (dt > 0)
     {
         ApplyWheelForces(scene, dt);
+        JointsBeforeStep(scene, dt);
         scene.world.stepSimulation(dt, 0, dt);
+        JointsAfterStep(scene, dt);
         float limit = scene.parameters.maxAngularVelocity;
         for (Actor* actor : scene.actors)
         {
@@ -995,6 +999,7 @@ void FetchResults(Scene& scene)
             scene.callbacks->OnContact(*event.actor0, *event.actor1, event.events, event.points.data(),
                                        event.points.size());
     }
+    JointsDeliverBreaks(scene);
     scene.triggerEvents.clear();
     scene.contactEvents.clear();
 }
@@ -1076,6 +1081,7 @@ void ReleaseActor(Actor* actor)
     if (!actor)
         return;
     Scene& scene = *actor->scene;
+    JointsOnActorReleased(scene, *actor);
     RemoveFromWorld(*actor);
     for (Shape* shape : actor->shapes)
     {
@@ -1090,6 +1096,16 @@ void ReleaseActor(Actor* actor)
     delete actor->body;
     delete actor->compound;
     delete actor;
+}
+
+btDiscreteDynamicsWorld& BulletWorldOf(Scene& scene)
+{
+    return scene.world;
+}
+
+btRigidBody& BulletBodyOf(Actor& actor)
+{
+    return *actor.body;
 }
 
 Scene& GetScene(const Actor& actor)
