@@ -14,8 +14,8 @@
 
 namespace
 {
-const int32_t kClasses[] = {ClassID_FixedJoint, ClassID_HingeJoint, ClassID_SpringJoint, ClassID_CharacterJoint,
-                            ClassID_ConfigurableJoint};
+const int32_t kClasses[] = {ClassID_FixedJoint, ClassID_HingeJoint, ClassID_SpringJoint,
+                            ClassID_CharacterJoint, ClassID_ConfigurableJoint};
 
 Object* Make(int32_t classID)
 {
@@ -55,7 +55,8 @@ int main(int argc, char** argv)
     hinge->SetBreakForce(5);
     seeds.push_back(std::string(1, char(1 | 0x80)) + SerializedObjectBytes(*hinge));
     Object::Delete(hinge);
-    Vantu::ConfigurableJoint* configurable = static_cast<Vantu::ConfigurableJoint*>(Make(ClassID_ConfigurableJoint));
+    Vantu::ConfigurableJoint* configurable =
+        static_cast<Vantu::ConfigurableJoint*>(Make(ClassID_ConfigurableJoint));
     configurable->m_XMotion = 1;
     configurable->m_AngularXMotion = 1;
     configurable->m_LowAngularXLimit.limit = 30;

@@ -21,8 +21,8 @@
 
 namespace
 {
-const int32_t kClasses[] = {ClassID_FixedJoint, ClassID_HingeJoint, ClassID_SpringJoint, ClassID_CharacterJoint,
-                            ClassID_ConfigurableJoint};
+const int32_t kClasses[] = {ClassID_FixedJoint, ClassID_HingeJoint, ClassID_SpringJoint,
+                            ClassID_CharacterJoint, ClassID_ConfigurableJoint};
 
 PhysicsManager* g_Manager = nullptr;
 

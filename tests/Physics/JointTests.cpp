@@ -9,6 +9,8 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Physics/CharacterAndConfigurableJoints.h"
 #include "Runtime/Physics/Joints.h"
+#include "Runtime/Player/Serialize/SerializedDataCopy.h"
+#include "Runtime/Player/Serialize/TypeTreeTransfer.h"
 
 using Vantu::CharacterJoint;
 using Vantu::ConfigurableJoint;
@@ -454,6 +456,84 @@ TEST_F(JointFixture, KitRefusesInvalidDescriptors)
     EXPECT_EQ(back.maxTorque, FLT_MAX);
     Kit::ReleaseJoint(scene, joint);
     EXPECT_EQ(Kit::GetJointCount(scene), 0u);
+}
+
+// The stored fields after the Component part, in order, with their types and meta flags.
+std::vector<std::string> StoredFields(Object& object)
+{
+    TypeTree tree;
+    BuildTypeTreeOfObject(object, tree, 0);
+    std::vector<std::string> fields;
+    for (const TypeTree& child : tree.m_Children)
+        if (std::string(child.m_Name.c_str()) != "m_GameObject")
+            fields.push_back(std::string(child.m_Name.c_str()) + ":" + child.m_Type.c_str() + ":" +
+                             std::to_string(child.m_MetaFlag & 0x800 ? 1 : 0));
+    return fields;
+}
+
+TEST_F(JointFixture, EachJointStoresItsFieldsInItsOrder)
+{
+    const std::vector<std::string> anchors = {"m_ConnectedBody:PPtr<Rigidbody>:1", "m_Anchor:Vector3f:1",
+                                              "m_Axis:Vector3f:1", "m_AutoConfigureConnectedAnchor:bool:1",
+                                              "m_ConnectedAnchor:Vector3f:1"};
+    const std::vector<std::string> limits = {"m_BreakForce:float:0", "m_BreakTorque:float:0",
+                                             "m_EnableCollision:bool:0"};
+    auto join = [&](std::vector<std::string> head, std::vector<std::string> own)
+    {
+        head.insert(head.end(), own.begin(), own.end());
+        head.insert(head.end(), limits.begin(), limits.end());
+        return head;
+    };
+    std::vector<std::string> springAnchors = anchors;
+    springAnchors.erase(springAnchors.begin() + 2);
+    struct Case
+    {
+        int32_t classID;
+        std::vector<std::string> fields;
+    } cases[] = {
+        {ClassID_FixedJoint, join({"m_ConnectedBody:PPtr<Rigidbody>:1"}, {})},
+        {ClassID_HingeJoint,
+         join(anchors, {"m_UseSpring:bool:0", "m_Spring:JointSpring:0", "m_UseMotor:bool:0",
+                        "m_Motor:JointMotor:0", "m_UseLimits:bool:0", "m_Limits:JointLimits:0"})},
+        {ClassID_SpringJoint, join(springAnchors, {"m_Spring:float:1", "m_Damper:float:1",
+                                                   "m_MinDistance:float:1", "m_MaxDistance:float:1"})},
+        {ClassID_CharacterJoint,
+         join(anchors, {"m_SwingAxis:Vector3f:0", "m_LowTwistLimit:SoftJointLimit:0",
+                        "m_HighTwistLimit:SoftJointLimit:0", "m_Swing1Limit:SoftJointLimit:0",
+                        "m_Swing2Limit:SoftJointLimit:0"})},
+    };
+    for (const Case& c : cases)
+    {
+        Object* joint = Make(c.classID);
+        EXPECT_EQ(StoredFields(*joint), c.fields) << c.classID;
+    }
+    std::vector<std::string> configurable = StoredFields(*Make(ClassID_ConfigurableJoint));
+    ASSERT_EQ(configurable.size(), 5u + 28u + 3u);
+    EXPECT_EQ(configurable[5], "m_SecondaryAxis:Vector3f:0");
+    EXPECT_EQ(configurable[19], "m_XDrive:JointDrive:0");
+    EXPECT_EQ(configurable[22], "m_TargetRotation:Quaternionf:0");
+    EXPECT_EQ(configurable[32], "m_SwapBodies:bool:0");
+}
+
+TEST_F(JointFixture, AStoredHingeReadsBackWhole)
+{
+    HingeJoint* stored = static_cast<HingeJoint*>(Make(ClassID_HingeJoint));
+    stored->SetAnchor(Vector3f(1, 2, 3));
+    stored->m_Limits = JointLimits{-30, 0.5f, 0, 40, 0.25f, 0};
+    stored->m_Motor = JointMotor{90, 4, 3};
+    stored->m_UseLimits = true;
+    stored->SetBreakTorque(7);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBuffer(*stored, bytes, 0);
+    HingeJoint* read = static_cast<HingeJoint*>(Make(ClassID_HingeJoint));
+    ReadObjectFromBuffer(*read, bytes, 0);
+    EXPECT_EQ(read->GetAnchor().z, 3);
+    EXPECT_EQ(read->m_Limits.min, -30);
+    EXPECT_EQ(read->m_Limits.maxBounce, 0.25f);
+    EXPECT_EQ(read->m_Motor.freeSpin, 3);
+    EXPECT_TRUE(read->m_UseLimits);
+    EXPECT_EQ(read->GetBreakTorque(), 7);
+    EXPECT_TRUE(std::isinf(read->GetBreakForce()));
 }
 
 TEST_F(JointFixture, AJointWithoutARigidbodyMakesNoKitJoint)
