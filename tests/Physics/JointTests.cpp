@@ -98,6 +98,31 @@ TEST_F(JointFixture, AHingeTurnsOnlyAboutItsAxisAndStopsAtItsLowLimit)
     }
 }
 
+TEST_F(JointFixture, AHingeMotorTurnsForwardAndAHingeSpringSettlesOnItsTarget)
+{
+    struct Case
+    {
+        bool motor;
+        float expectedAngle; // after one second, degrees about the axis
+    } cases[] = {{true, 90}, {false, 45}};
+    for (const Case& c : cases)
+    {
+        GameObject* wheel = NewBox("wheel", Vector3f(0, 0, 0), Vector3f(1, 1, 0.2f), true);
+        BodyOf(wheel)->SetUseGravity(false);
+        HingeJoint* hinge = Add<HingeJoint>(wheel, ClassID_HingeJoint);
+        hinge->SetAnchor(Vector3f(0, 0, 0));
+        hinge->SetAxis(Vector3f(0, 0, 1));
+        hinge->m_UseMotor = c.motor;
+        hinge->m_Motor = JointMotor{90, 1000, 0};
+        hinge->m_UseSpring = !c.motor;
+        hinge->m_Spring = JointSpring{20, 4, 45};
+        hinge->AwakeAfterLoad(0);
+        Step(c.motor ? 50 : 250);
+        EXPECT_NEAR(AngleAboutZ(*wheel->GetTransform()), c.expectedAngle, 5) << (c.motor ? "motor" : "spring");
+        DestroyGameObjectHierarchy(*wheel);
+    }
+}
+
 TEST_F(JointFixture, HingeLimitsReachTheKitOrderedAndClamped)
 {
     struct Case
