@@ -106,19 +106,25 @@ bool IsCommonPartValid(const Scene& scene, const JointDesc& desc)
     return desc.maxForce > 0 && desc.maxTorque > 0;
 }
 
+bool IsFiniteNonNegative(float v)
+{
+    return std::isfinite(v) && v >= 0;
+}
+
 bool IsRevoluteValid(const RevoluteJointDesc& desc)
 {
     const JointLimitPairDesc& limit = desc.limit;
     return IsUnitInterval(limit.low.restitution) && IsUnitInterval(limit.low.hardness) &&
            IsUnitInterval(limit.high.restitution) && IsUnitInterval(limit.high.hardness) &&
-           limit.low.value <= limit.high.value && desc.motor.maxForce >= 0 && desc.spring.spring >= 0 &&
-           desc.spring.damper >= 0 && desc.projectionDistance >= 0 && desc.projectionAngle >= 0.02f;
+           limit.low.value <= limit.high.value && desc.motor.maxForce >= 0 &&
+           IsFiniteNonNegative(desc.spring.spring) && IsFiniteNonNegative(desc.spring.damper) &&
+           desc.projectionDistance >= 0 && desc.projectionAngle >= 0.02f;
 }
 
 bool IsDistanceValid(const DistanceJointDesc& desc)
 {
-    return desc.maxDistance >= 0 && desc.minDistance >= 0 && desc.spring.spring >= 0 &&
-           desc.spring.damper >= 0;
+    return IsFiniteNonNegative(desc.maxDistance) && IsFiniteNonNegative(desc.minDistance) &&
+           IsFiniteNonNegative(desc.spring.spring) && IsFiniteNonNegative(desc.spring.damper);
 }
 
 bool IsD6Valid(const D6JointDesc& desc)
@@ -183,7 +189,7 @@ void ApplyDrive(btGeneric6DofSpring2Constraint& c, int index, const DriveDesc& d
         c.enableSpring(index, true);
         c.setStiffness(index, Finite(drive.spring));
         c.setDamping(index, Finite(drive.damping));
-        c.setEquilibriumPoint(index, position);
+        c.setEquilibriumPoint(index, Finite(position));
     }
     if (drive.driveType & kDriveVelocity)
     {
@@ -217,7 +223,7 @@ void ConfigureRevolute(btGeneric6DofSpring2Constraint& c, const RevoluteJointDes
         c.enableSpring(3, true);
         c.setStiffness(3, Finite(desc.spring.spring));
         c.setDamping(3, Finite(desc.spring.damper));
-        c.setEquilibriumPoint(3, desc.spring.targetValue);
+        c.setEquilibriumPoint(3, Finite(desc.spring.targetValue));
     }
 }
 
@@ -226,14 +232,14 @@ void ConfigureD6(btGeneric6DofSpring2Constraint& c, const D6JointDesc& desc)
     const int32_t linear[3] = {desc.xMotion, desc.yMotion, desc.zMotion};
     for (int index = 0; index < 3; ++index)
     {
-        const float reach = desc.linearLimit.value;
+        const float reach = Finite(desc.linearLimit.value);
         if (linear[index] == kMotionLocked)
             c.setLimit(index, 0, 0);
         else if (linear[index] == kMotionLimited)
             c.setLimit(index, -reach, reach);
         else
             c.setLimit(index, 1, -1);
-        c.setBounce(index, desc.linearLimit.restitution);
+        c.setBounce(index, Finite(desc.linearLimit.restitution));
     }
     struct Angular
     {
@@ -256,7 +262,7 @@ void ConfigureD6(btGeneric6DofSpring2Constraint& c, const D6JointDesc& desc)
             SetAngularLimit(c, a.index, a.low, a.high);
         else
             c.setLimit(a.index, 1, -1);
-        c.setBounce(a.index, a.bounce);
+        c.setBounce(a.index, Finite(a.bounce));
     }
     const DriveDesc* linearDrives[3] = {&desc.xDrive, &desc.yDrive, &desc.zDrive};
     const float position[3] = {desc.drivePosition.x, desc.drivePosition.y, desc.drivePosition.z};
@@ -266,7 +272,9 @@ void ConfigureD6(btGeneric6DofSpring2Constraint& c, const D6JointDesc& desc)
         ApplyDrive(c, index, *linearDrives[index], position[index], velocity[index]);
     const Quat& q = desc.driveOrientation;
     btVector3 euler(0, 0, 0);
-    btGeneric6DofSpring2Constraint::matrixToEulerXYZ(btMatrix3x3(btQuaternion(q.x, q.y, q.z, q.w)), euler);
+    const btQuaternion orientation(Finite(q.x), Finite(q.y), Finite(q.z), Finite(q.w));
+    if (orientation.length2() > 1e-10f)
+        btGeneric6DofSpring2Constraint::matrixToEulerXYZ(btMatrix3x3(orientation.normalized()), euler);
     const bool slerp = desc.flags & kD6SlerpDrive;
     const DriveDesc* angularDrives[3] = {slerp ? &desc.slerpDrive : &desc.twistDrive,
                                          slerp ? &desc.slerpDrive : &desc.swingDrive,

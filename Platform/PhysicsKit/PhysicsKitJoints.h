@@ -190,11 +190,12 @@ struct D6JointDesc : JointDesc
 // The kit's rules for a descriptor. Common: two different actor slots, at least one set, each
 // actor of that scene; maximum force and torque above 0; in each slot the squared lengths of
 // axis and normal within 0.1 of 1 and their dot product within 0.1 of 0. Revolute: limit
-// restitution and hardness in [0, 1], low limit not above high, motor force, spring and damper
-// not negative, projection distance not negative, projection angle at least 0.02. Distance:
-// distances, spring and damper not negative. Six-degree: motions 0..2; the slerp flag needs no
-// locked rotation; a limited swing within [0, pi], a limited twist within [-pi, pi] with low
-// not above high; a swing limited beyond pi/2 while the other swing is free is refused.
+// restitution and hardness in [0, 1], low limit not above high, motor force not negative,
+// spring and damper finite and not negative, projection distance not negative, projection
+// angle at least 0.02. Distance: distances, spring and damper finite and not negative.
+// Six-degree: motions 0..2; the slerp flag needs no locked rotation; a limited swing within
+// [0, pi], a limited twist within [-pi, pi] with low not above high; a swing limited beyond
+// pi/2 while the other swing is free is refused.
 bool IsJointDescValid(const Scene& scene, const JointDesc& desc);
 
 // Null when the descriptor is refused.

@@ -172,7 +172,11 @@ void CharacterJoint::SetSwingAxis(const Vector3f& axis)
     ApplyFrames(kFrameAxes);
 }
 
-ConfigurableJoint::ConfigurableJoint(MemoryLabel label) : Joint(label) {}
+// The rest comes from Reset or from loading.
+ConfigurableJoint::ConfigurableJoint(MemoryLabel label) : Joint(label)
+{
+    m_SecondaryAxis = Vector3f(0, 0, 0);
+}
 
 void ConfigurableJoint::Reset()
 {

@@ -118,7 +118,8 @@ TEST_F(JointFixture, AHingeMotorTurnsForwardAndAHingeSpringSettlesOnItsTarget)
         hinge->m_Spring = JointSpring{20, 4, 45};
         hinge->AwakeAfterLoad(0);
         Step(c.motor ? 50 : 250);
-        EXPECT_NEAR(AngleAboutZ(*wheel->GetTransform()), c.expectedAngle, 5) << (c.motor ? "motor" : "spring");
+        EXPECT_NEAR(AngleAboutZ(*wheel->GetTransform()), c.expectedAngle, 5)
+            << (c.motor ? "motor" : "spring");
         DestroyGameObjectHierarchy(*wheel);
     }
 }
@@ -469,6 +470,10 @@ TEST_F(JointFixture, KitRefusesInvalidDescriptors)
     revolute.actor[0] = actor;
     revolute.limit.low.value = 1;
     EXPECT_EQ(Kit::CreateJoint(scene, revolute), nullptr);
+    Kit::DistanceJointDesc distance;
+    distance.actor[0] = actor;
+    distance.spring.spring = INFINITY;
+    EXPECT_EQ(Kit::CreateJoint(scene, distance), nullptr);
     Kit::Joint* joint = Kit::CreateJoint(scene, good);
     ASSERT_NE(joint, nullptr);
     // A refused load leaves the joint as it was.
