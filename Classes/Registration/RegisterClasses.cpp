@@ -38,12 +38,14 @@
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Particles/LocalAABB.h"
+#include "Runtime/Physics/CharacterAndConfigurableJoints.h"
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/Cloth.h"
 #include "Runtime/Physics/ClothRenderer.h"
 #include "Runtime/Physics/InteractiveCloth.h"
 #include "Runtime/Physics/SkinnedCloth.h"
 #include "Runtime/Physics/ConstantForce.h"
+#include "Runtime/Physics/Joints.h"
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsManager.h"
@@ -101,6 +103,12 @@ void RegisterPhysicsModuleClasses()
     RegisterClass_InteractiveCloth();
     RegisterClass_ClothRenderer();
     RegisterClass_SkinnedCloth();
+    RegisterClass_Joint();
+    RegisterClass_HingeJoint();
+    RegisterClass_FixedJoint();
+    RegisterClass_CharacterJoint();
+    RegisterClass_SpringJoint();
+    RegisterClass_ConfigurableJoint();
 }
 
 // Particles fall with the 3D physics world's gravity.
@@ -227,6 +235,12 @@ void RegisterAllClasses()
     RegisterClass_ClothRenderer();
     RegisterClass_SkinnedCloth();
     RegisterClass_Cloth();
+    RegisterClass_Joint();
+    RegisterClass_HingeJoint();
+    RegisterClass_FixedJoint();
+    RegisterClass_CharacterJoint();
+    RegisterClass_SpringJoint();
+    RegisterClass_ConfigurableJoint();
     RegisterClass_ResourceManager();
     RegisterClass_PreloadData();
     RegisterClass_MasterServerInterface();
@@ -275,6 +289,8 @@ void RegisterAllClasses()
     fitting.localBounds = &LocalBoundsForColliders2D;
     fitting.spriteOutline = &SpriteOutlineForColliders2D;
     SetColliderFitting2D(fitting);
+    // The 3D joints place their first anchor on top of the same bounds.
+    Vantu::SetJointLocalBoundsFunction(&LocalBoundsForColliders2D);
     // The UI canvas.
     RegisterUIModule();
 }

@@ -8,6 +8,7 @@
 // go through Bullet's triangle ray test.
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Platform/PhysicsKit/PhysicsKitCloth.h"
+#include "Platform/PhysicsKit/PhysicsKitJointHooks.h"
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
@@ -1081,6 +1082,7 @@ void ReleaseScene(Scene* scene)
     if (!scene)
         return;
     ReleaseSceneCloths(*scene);
+    JointsOnSceneReleased(*scene);
     while (!scene->actors.empty())
         ReleaseActor(scene->actors.back());
     delete scene;
@@ -1153,7 +1155,9 @@ void Simulate(Scene& scene, float dt)
     if (dt > 0)
     {
         ApplyWheelForces(scene, dt);
+        JointsBeforeStep(scene, dt);
         scene.world.stepSimulation(dt, 0, dt);
+        JointsAfterStep(scene, dt);
         float limit = scene.parameters.maxAngularVelocity;
         for (Actor* actor : scene.actors)
         {
@@ -1197,6 +1201,7 @@ void FetchResults(Scene& scene)
             scene.callbacks->OnContact(*event.actor0, *event.actor1, event.events, event.points.data(),
                                        event.points.size());
     }
+    JointsDeliverBreaks(scene);
     scene.triggerEvents.clear();
     scene.contactEvents.clear();
 }
@@ -1278,6 +1283,7 @@ void ReleaseActor(Actor* actor)
     if (!actor)
         return;
     Scene& scene = *actor->scene;
+    JointsOnActorReleased(scene, *actor);
     RemoveFromWorld(*actor);
     for (Shape* shape : actor->shapes)
     {
@@ -1292,6 +1298,16 @@ void ReleaseActor(Actor* actor)
     delete actor->body;
     delete actor->compound;
     delete actor;
+}
+
+btDiscreteDynamicsWorld& BulletWorldOf(Scene& scene)
+{
+    return scene.world;
+}
+
+btRigidBody& BulletBodyOf(Actor& actor)
+{
+    return *actor.body;
 }
 
 Scene& GetScene(const Actor& actor)

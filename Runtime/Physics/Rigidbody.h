@@ -45,6 +45,8 @@ class Rigidbody : public Vantu::Component
     void CreateOrMoveActor(bool active);
     void ReleaseActor(bool recreateColliders);
     void UpdateMassFromShapes();
+    // The actor takes the transform's current world pose.
+    void SetPoseFromTransform();
 
     void SetMass(float mass);
     float GetMass() const { return m_Mass; }
@@ -90,7 +92,6 @@ class Rigidbody : public Vantu::Component
     static void OnTransformChanged(Object* receiver, int32_t, MessageData& data);
 
   private:
-    void SetPoseFromTransform();
     void UpdateInterpolationEntry();
     void UpdateDepthListEntry();
     void MarkTeleported();
