@@ -8,6 +8,8 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Core/Objects/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Rendering/Mesh/Mesh.h"
+#include "Runtime/Rendering/SkinnedMeshRenderer.h"
 #include "Runtime/Player/WebFiles/Crc32.h"
 
 using gaitrix::float4;
@@ -448,19 +450,35 @@ float4 ToFloat4(const Quaternionf& q)
     return float4{q.x, q.y, q.z, q.w};
 }
 
-// Whether the scene value differs from the constant by the tolerance or more in any component.
-bool DiffersFromConstant(const Transform& transform, int32_t kind, const float* constant)
+// Whether a value differs from the constant by the tolerance or more in any component.
+bool DiffersFromConstant(const float4& value, int32_t kind, const float* constant)
 {
     float scene[4];
-    const int count = kind == kBindRotation ? 4 : 3;
-    const float4 value = kind == kBindPosition   ? ToFloat4(transform.GetLocalPosition())
-                         : kind == kBindRotation ? ToFloat4(transform.GetLocalRotation())
-                                                 : ToFloat4(transform.GetLocalScale());
     std::memcpy(scene, &value, sizeof(scene));
+    const int count = kind == kBindRotation ? 4 : 3;
     for (int c = 0; c < count; ++c)
         if (std::fabs(scene[c] - constant[c]) >= kSceneTolerance)
             return true;
     return false;
+}
+
+float4 LocalValue(const Transform& transform, int32_t kind)
+{
+    return kind == kBindPosition   ? ToFloat4(transform.GetLocalPosition())
+           : kind == kBindRotation ? ToFloat4(transform.GetLocalRotation())
+                                   : ToFloat4(transform.GetLocalScale());
+}
+
+const gaitrix::xform* DefaultPoseOf(const gaitrix::AvatarConstant& avatar, uint32_t pathHash)
+{
+    const int32_t node = gaitrix::IndexOfID(avatar.m_SkeletonNodeIDs, pathHash);
+    return node >= 0 && size_t(node) < avatar.m_DefaultPose.size() ? &avatar.m_DefaultPose[size_t(node)]
+                                                                   : nullptr;
+}
+
+float4 PoseValue(const gaitrix::xform& pose, int32_t kind)
+{
+    return kind == kBindPosition ? pose.t : kind == kBindRotation ? pose.q : pose.s;
 }
 
 Transform* FindRecord(const std::vector<TransformPathRecord>& records, uint32_t pathHash)
@@ -470,6 +488,44 @@ Transform* FindRecord(const std::vector<TransformPathRecord>& records, uint32_t 
             return record.transform;
     return nullptr;
 }
+
+// How the two forms of controller bindings find the scene.
+struct BindingScene
+{
+    const std::vector<TransformPathRecord>& records;
+    const gaitrix::AvatarConstant* avatar;
+    bool optimized;
+
+    // The target of a float or object binding: by path, or without a hierarchy the exposed
+    // transform of the binding's skeleton node.
+    Transform* Target(uint32_t pathHash) const
+    {
+        if (!optimized)
+            return FindRecord(records, pathHash);
+        const int32_t node = gaitrix::IndexOfID(avatar->m_SkeletonNodeIDs, pathHash);
+        if (node < 0)
+            return nullptr;
+        for (const TransformPathRecord& record : records)
+            if (record.nodeIndex == node)
+                return record.transform;
+        return nullptr;
+    }
+    // What the scene holds for a transform binding; false when nothing is known.
+    bool Value(const TransformBinding& binding, float4& value) const
+    {
+        if (optimized)
+        {
+            const gaitrix::xform* pose = DefaultPoseOf(*avatar, binding.pathHash);
+            if (pose)
+                value = PoseValue(*pose, binding.kind);
+            return pose != nullptr;
+        }
+        const Transform* transform = FindRecord(records, binding.pathHash);
+        if (transform)
+            value = LocalValue(*transform, binding.kind);
+        return transform != nullptr;
+    }
+};
 
 void ForgetDestroyedTarget(void* userData, Object* sender, int32_t eventType)
 {
@@ -527,8 +583,8 @@ bool AllocateValues(gaitrix::ValueArray& values, const AnimationSetBindings& set
 }
 
 bool MakeValueState(ControllerBindings& bindings, const AnimationSetBindings& set,
-                    const std::vector<TransformPathRecord>& records, const gaitrix::AvatarConstant* avatar,
-                    const gaitrix::ControllerConstant& controller, IAllocator& allocator)
+                    const gaitrix::AvatarConstant* avatar, const gaitrix::ControllerConstant& controller,
+                    IAllocator& allocator)
 {
     AnimatorValueState* state = allocator.AllocateArray<AnimatorValueState>(1);
     bindings.state = state;
@@ -571,15 +627,27 @@ bool MakeValueState(ControllerBindings& bindings, const AnimationSetBindings& se
         if (node >= 0)
             (*nodeMaps[binding.kind - 1])[node] = index;
     }
-    (void)records;
     return true;
 }
 
-// The scene's current values as the value array's defaults.
-void FillDefaults(const ControllerBindings& bindings)
+// The scene's current values as the value array's defaults; transform values from the avatar's
+// default pose where the hierarchy is optimised away.
+void FillDefaults(const ControllerBindings& bindings, const AnimationSetBindings& set,
+                  const BindingScene& scene)
 {
     gaitrix::ValueArray& values = bindings.state->values;
     int32_t withinKind[4] = {};
+    for (int32_t i = 0; scene.optimized && i < set.transformBindingCount; ++i)
+    {
+        const TransformBinding& binding = set.transformBindings[i];
+        const int32_t index = withinKind[binding.kind]++;
+        float4 value;
+        if (!scene.Value(binding, value))
+            continue;
+        (binding.kind == kBindPosition   ? values.m_Positions
+         : binding.kind == kBindRotation ? values.m_Rotations
+                                         : values.m_Scales)[index] = value;
+    }
     for (int32_t i = 0; i < bindings.transformCount; ++i)
     {
         const GenericBoundCurve& entry = bindings.transformEntries[i];
@@ -601,15 +669,15 @@ void FillDefaults(const ControllerBindings& bindings)
         if (bindings.objectEntries[i].kind != GenericBoundCurve::kUnbound)
             values.m_Ints[i] = bindings.objectEntries[i].GetPPtrValue();
 }
-} // namespace
 
-ControllerBindings* CreateControllerBindings(const AnimationSetBindings& set, Transform& root,
-                                             const gaitrix::AvatarConstant* avatar,
-                                             const gaitrix::ControllerConstant& controller,
-                                             bool compareWithScene, IAllocator& allocator)
+ControllerBindings* CreateBindings(const AnimationSetBindings& set, Transform& root,
+                                   const gaitrix::AvatarConstant* avatar,
+                                   const gaitrix::ControllerConstant& controller, bool compareWithScene,
+                                   IAllocator& allocator, bool optimized)
 {
     std::vector<TransformPathRecord> records;
-    CollectTransformPaths(root, Crc32Init(), records, avatar, true);
+    CollectTransformPaths(root, Crc32Init(), records, avatar, !optimized);
+    const BindingScene scene{records, avatar, optimized};
 
     // Constant bindings past the last one the scene does not hold already need no writing.
     int32_t toBind = set.transformBindingCount;
@@ -621,9 +689,9 @@ ControllerBindings* CreateControllerBindings(const AnimationSetBindings& set, Tr
         {
             const TransformBinding& binding = set.transformBindings[i];
             const int32_t count = binding.kind == kBindRotation ? 4 : 3;
-            const Transform* transform = FindRecord(records, binding.pathHash);
-            if (transform && constantOffset + count <= set.constantValueCount &&
-                DiffersFromConstant(*transform, binding.kind, set.constantValues + constantOffset))
+            float4 value;
+            if (scene.Value(binding, value) && constantOffset + count <= set.constantValueCount &&
+                DiffersFromConstant(value, binding.kind, set.constantValues + constantOffset))
                 toBind = i + 1;
             constantOffset += count;
         }
@@ -633,13 +701,13 @@ ControllerBindings* CreateControllerBindings(const AnimationSetBindings& set, Tr
     if (!bindings)
         return nullptr;
     bindings->allConstantsMatch = compareWithScene && toBind == set.firstConstantTransformBinding;
-    bindings->transformCount = toBind;
+    bindings->transformCount = optimized ? 0 : toBind;
     bindings->floatCount = set.floatBindingCount;
     bindings->objectCount = set.objectBindingCount;
-    bindings->transformEntries = allocator.AllocateArray<GenericBoundCurve>(size_t(toBind));
+    bindings->transformEntries = allocator.AllocateArray<GenericBoundCurve>(size_t(bindings->transformCount));
     bindings->floatEntries = allocator.AllocateArray<GenericBoundCurve>(size_t(set.floatBindingCount));
     bindings->objectEntries = allocator.AllocateArray<GenericBoundCurve>(size_t(set.objectBindingCount));
-    if ((toBind > 0 && !bindings->transformEntries) ||
+    if ((bindings->transformCount > 0 && !bindings->transformEntries) ||
         (set.floatBindingCount > 0 && !bindings->floatEntries) ||
         (set.objectBindingCount > 0 && !bindings->objectEntries))
     {
@@ -648,7 +716,7 @@ ControllerBindings* CreateControllerBindings(const AnimationSetBindings& set, Tr
     }
 
     int32_t withinKind[4] = {};
-    for (int32_t i = 0; i < toBind; ++i)
+    for (int32_t i = 0; i < bindings->transformCount; ++i)
     {
         const TransformBinding& binding = set.transformBindings[i];
         GenericBoundCurve& entry = bindings->transformEntries[i];
@@ -667,18 +735,18 @@ ControllerBindings* CreateControllerBindings(const AnimationSetBindings& set, Tr
     for (int32_t i = 0; i < set.floatBindingCount; ++i)
     {
         GenericBoundCurve& entry = bindings->floatEntries[i];
-        Transform* target = FindRecord(records, set.floatBindings[i].path);
+        Transform* target = scene.Target(set.floatBindings[i].path);
         if (!target || cache.BindGeneric(set.floatBindings[i], *target, entry) == -1)
             entry = GenericBoundCurve();
     }
     for (int32_t i = 0; i < set.objectBindingCount; ++i)
     {
         GenericBoundCurve& entry = bindings->objectEntries[i];
-        Transform* target = FindRecord(records, set.objectBindings[i].path);
+        Transform* target = scene.Target(set.objectBindings[i].path);
         if (!target || cache.BindPPtrGeneric(set.objectBindings[i], *target, entry) == -1)
             entry = GenericBoundCurve();
     }
-    if (!MakeValueState(*bindings, set, records, avatar, controller, allocator))
+    if (!MakeValueState(*bindings, set, avatar, controller, allocator))
     {
         DestroyControllerBindings(bindings, allocator);
         return nullptr;
@@ -689,8 +757,25 @@ ControllerBindings* CreateControllerBindings(const AnimationSetBindings& set, Tr
                       if (!target.HasEventCallback(bindings, &ForgetDestroyedTarget))
                           target.AddEventCallback(bindings, &ForgetDestroyedTarget);
                   });
-    FillDefaults(*bindings);
+    FillDefaults(*bindings, set, scene);
     return bindings;
+}
+} // namespace
+
+ControllerBindings* CreateControllerBindings(const AnimationSetBindings& set, Transform& root,
+                                             const gaitrix::AvatarConstant* avatar,
+                                             const gaitrix::ControllerConstant& controller,
+                                             bool compareWithScene, IAllocator& allocator)
+{
+    return CreateBindings(set, root, avatar, controller, compareWithScene, allocator, false);
+}
+
+ControllerBindings* CreateOptimizedControllerBindings(const AnimationSetBindings& set, Transform& root,
+                                                      const gaitrix::AvatarConstant& avatar,
+                                                      const gaitrix::ControllerConstant& controller,
+                                                      bool compareWithScene, IAllocator& allocator)
+{
+    return CreateBindings(set, root, &avatar, controller, compareWithScene, allocator, true);
 }
 
 void DestroyControllerBindings(ControllerBindings* bindings, IAllocator& allocator)
@@ -830,9 +915,10 @@ bool HasRootBindings(const ControllerBindings& bindings)
     return bindings.rootPosition != -1 || bindings.rootRotation != -1 || bindings.rootScale != -1;
 }
 
-void NotifyTransforms(Transform& root, const ControllerBindings& bindings, bool childrenOnly, int32_t mask)
+namespace
 {
-    const uint32_t bits = uint32_t(mask & bindings.changeMask);
+void Notify(Transform& root, bool childrenOnly, uint32_t bits)
+{
     if (bits == 0)
         return;
     if (!childrenOnly)
@@ -843,5 +929,182 @@ void NotifyTransforms(Transform& root, const ControllerBindings& bindings, bool 
     for (int i = 0; i < root.GetChildrenCount(); ++i)
         if (Transform* child = root.GetChild(i))
             child->NotifyTransformChanged(bits);
+}
+
+void ForgetDestroyedNode(void* userData, Object* sender, int32_t eventType)
+{
+    if (eventType != kWillDestroyEvent)
+        return;
+    auto* bindings = static_cast<SkeletonBindings*>(userData);
+    for (int32_t i = 0; i < bindings->nodeCount; ++i)
+        if (bindings->nodeTransforms[i] == sender)
+            bindings->nodeTransforms[i] = nullptr;
+    for (int32_t i = 0; i < bindings->exposedCount; ++i)
+        if (bindings->exposed[i].transform == sender)
+            bindings->exposed[i].transform = nullptr;
+}
+
+template <class F> void ForEachNode(const SkeletonBindings& bindings, F f)
+{
+    for (int32_t i = 0; i < bindings.nodeCount; ++i)
+        if (bindings.nodeTransforms[i])
+            f(*bindings.nodeTransforms[i]);
+    for (int32_t i = 0; i < bindings.exposedCount; ++i)
+        if (bindings.exposed[i].transform)
+            f(*bindings.exposed[i].transform);
+}
+
+void WatchNodes(SkeletonBindings& bindings)
+{
+    SkeletonBindings* owner = &bindings;
+    ForEachNode(bindings,
+                [owner](Transform& transform)
+                {
+                    if (!transform.HasEventCallback(owner, &ForgetDestroyedNode))
+                        transform.AddEventCallback(owner, &ForgetDestroyedNode);
+                });
+}
+
+Vector3f ToVector3(const float4& v)
+{
+    return Vector3f(v.x, v.y, v.z);
+}
+
+Quaternionf ToRotation(const float4& q)
+{
+    const float4 n = NormalizeRotation(q);
+    return Quaternionf(n.x, n.y, n.z, n.w);
+}
+} // namespace
+
+SkeletonBindings* CreateSkeletonBindings(Transform& root, const gaitrix::AvatarConstant& avatar,
+                                         IAllocator& allocator)
+{
+    std::vector<TransformPathRecord> records;
+    CollectTransformPaths(root, Crc32Init(), records, &avatar, true);
+    const int32_t nodeCount = int32_t(avatar.m_SkeletonNodeIDs.size());
+    SkeletonBindings* bindings = allocator.AllocateArray<SkeletonBindings>(1);
+    if (!bindings)
+        return nullptr;
+    bindings->nodeCount = nodeCount;
+    bindings->nodeTransforms = allocator.AllocateArray<Transform*>(size_t(nodeCount));
+    if (nodeCount > 0 && !bindings->nodeTransforms)
+    {
+        DestroySkeletonBindings(bindings, allocator);
+        return nullptr;
+    }
+    // The first required node needs its whole chain of ancestors, the others only themselves.
+    std::vector<bool> marked(size_t(nodeCount), false);
+    for (size_t r = 0; r < avatar.m_RequiredNodes.size(); ++r)
+    {
+        int32_t node = avatar.m_RequiredNodes[r];
+        // A malformed parent list cannot make the walk go on for ever.
+        for (int32_t steps = 0; node >= 0 && node < nodeCount && steps <= nodeCount; ++steps)
+        {
+            marked[size_t(node)] = true;
+            if (r != 0 || size_t(node) >= avatar.m_SkeletonParents.size())
+                break;
+            node = avatar.m_SkeletonParents[size_t(node)];
+        }
+    }
+    for (const TransformPathRecord& record : records)
+    {
+        if (record.nodeIndex < 0 || !marked[size_t(record.nodeIndex)])
+            continue;
+        bindings->nodeTransforms[record.nodeIndex] = record.transform;
+        bindings->changeBits = 3;
+    }
+    WatchNodes(*bindings);
+    return bindings;
+}
+
+SkeletonBindings* CreateExposedBindings(Transform& root, const gaitrix::AvatarConstant& avatar,
+                                        IAllocator& allocator)
+{
+    std::vector<TransformPathRecord> records;
+    CollectTransformPaths(root, Crc32Init(), records, &avatar, false);
+    std::vector<ExposedTransform> exposed;
+    for (const TransformPathRecord& record : records)
+    {
+        if (record.transform->GetParent() != &root)
+            continue;
+        ExposedTransform entry{record.transform, record.nodeIndex, record.nodeIndex};
+        // A skinned mesh is placed by its root bone.
+        Vantu::GameObject* gameObject = record.transform->GetGameObject();
+        auto* skin = gameObject ? static_cast<SkinnedMeshRenderer*>(
+                                      gameObject->QueryComponentDerivedFrom(ClassID_SkinnedMeshRenderer))
+                                : nullptr;
+        Mesh* mesh = skin ? skin->GetMesh() : nullptr;
+        if (mesh && mesh->GetRootBoneNameHash() != 0)
+        {
+            const int32_t bone = gaitrix::IndexOfID(avatar.m_SkeletonNodeIDs, mesh->GetRootBoneNameHash());
+            if (bone >= 0)
+                entry.nodeIndex = bone;
+        }
+        if (entry.nodeIndex != -1)
+            exposed.push_back(entry);
+    }
+    SkeletonBindings* bindings = allocator.AllocateArray<SkeletonBindings>(1);
+    if (!bindings)
+        return nullptr;
+    bindings->exposedCount = int32_t(exposed.size());
+    bindings->exposed = allocator.AllocateArray<ExposedTransform>(exposed.size());
+    if (!exposed.empty() && !bindings->exposed)
+    {
+        DestroySkeletonBindings(bindings, allocator);
+        return nullptr;
+    }
+    std::copy(exposed.begin(), exposed.end(), bindings->exposed);
+    WatchNodes(*bindings);
+    return bindings;
+}
+
+void DestroySkeletonBindings(SkeletonBindings* bindings, IAllocator& allocator)
+{
+    if (!bindings)
+        return;
+    ForEachNode(*bindings, [bindings](Transform& transform)
+                { transform.RemoveEventCallback(bindings, &ForgetDestroyedNode); });
+    allocator.DeallocateArray(bindings->nodeTransforms);
+    allocator.DeallocateArray(bindings->exposed);
+    allocator.DeallocateArray(bindings);
+}
+
+void WriteSkeletonPose(const SkeletonBindings& bindings, const gaitrix::xform* pose, int32_t poseCount)
+{
+    const int32_t count = std::min(bindings.nodeCount, poseCount);
+    for (int32_t node = 1; node < count; ++node)
+    {
+        Transform* transform = bindings.nodeTransforms[node];
+        if (!transform)
+            continue;
+        transform->SetLocalPositionQuietly(ToVector3(pose[node].t));
+        transform->SetLocalRotationQuietly(ToRotation(pose[node].q));
+    }
+}
+
+void WriteExposedTransforms(const SkeletonBindings& bindings, const gaitrix::xform* globalPose,
+                            int32_t poseCount)
+{
+    for (int32_t i = 0; i < bindings.exposedCount; ++i)
+    {
+        const ExposedTransform& entry = bindings.exposed[i];
+        if (!entry.transform || entry.nodeIndex < 0 || entry.nodeIndex >= poseCount)
+            continue;
+        const gaitrix::xform& pose = globalPose[entry.nodeIndex];
+        entry.transform->SetPositionAndRotation(ToVector3(pose.t), ToRotation(pose.q));
+    }
+}
+
+void NotifyTransforms(Transform& root, const SkeletonBindings& bindings, bool childrenOnly, int32_t mask)
+{
+    Notify(root, childrenOnly, uint32_t(mask & bindings.changeBits));
+}
+
+void NotifyTransforms(Transform& root, const ControllerBindings& controller, const SkeletonBindings& skeleton,
+                      bool childrenOnly)
+{
+    Notify(root, childrenOnly, uint32_t(controller.changeMask));
+    Notify(root, childrenOnly, uint32_t(skeleton.changeBits & ~controller.changeMask));
 }
 } // namespace AnimatorBindings

@@ -81,6 +81,24 @@ struct ControllerBindings
     int32_t rootPosition = -1, rootRotation = -1, rootScale = -1;
 };
 
+struct ExposedTransform
+{
+    Transform* transform = nullptr;
+    int32_t nodeIndexByPath = -1; // in the avatar's exposed transform paths
+    int32_t nodeIndex = -1;       // the skeleton node whose global pose places it
+};
+
+// Which transform stands for each skeleton node (a hierarchy the animator keeps), or the
+// transforms an optimised hierarchy still exposes.
+struct SkeletonBindings
+{
+    int32_t nodeCount = 0;
+    Transform** nodeTransforms = nullptr; // null where not bound
+    int32_t changeBits = 0;               // 3 when any node is bound
+    int32_t exposedCount = 0;
+    ExposedTransform* exposed = nullptr;
+};
+
 // One transform of a subtree: the hash of its path below the root (0 for the root), the
 // transform, and its node index in the list the record was made against (-1 when absent).
 struct TransformPathRecord
@@ -97,6 +115,19 @@ struct TransformPathRecord
 void CollectTransformPaths(Transform& transform, uint32_t crcState, std::vector<TransformPathRecord>& records,
                            const gaitrix::AvatarConstant* avatar, bool useSkeleton);
 
+// Null when the allocator runs out.
+SkeletonBindings* CreateSkeletonBindings(Transform& root, const gaitrix::AvatarConstant& avatar,
+                                         gaitrix::memory::IAllocator& allocator);
+// Only direct children of the root can be exposed.
+SkeletonBindings* CreateExposedBindings(Transform& root, const gaitrix::AvatarConstant& avatar,
+                                        gaitrix::memory::IAllocator& allocator);
+void DestroySkeletonBindings(SkeletonBindings* bindings, gaitrix::memory::IAllocator& allocator);
+// Local poses of the bound nodes (all but node 0); pose holds one transform per node.
+void WriteSkeletonPose(const SkeletonBindings& bindings, const gaitrix::xform* pose, int32_t poseCount);
+// World positions and rotations of the exposed transforms from the global pose of their nodes.
+void WriteExposedTransforms(const SkeletonBindings& bindings, const gaitrix::xform* globalPose,
+                            int32_t poseCount);
+
 // Null when the allocator runs out. Clips that are missing or have no muscle constant take no
 // part; their entries stay empty.
 AnimationSetBindings* CreateAnimationSet(const gaitrix::ControllerConstant& controller,
@@ -110,6 +141,13 @@ ControllerBindings* CreateControllerBindings(const AnimationSetBindings& set, Tr
                                              const gaitrix::AvatarConstant* avatar,
                                              const gaitrix::ControllerConstant& controller,
                                              bool compareWithScene, gaitrix::memory::IAllocator& allocator);
+// For an animator whose hierarchy is optimised away: no transform entries; floats and object
+// references bind to the exposed transforms, and the avatar's default pose stands for the scene.
+ControllerBindings* CreateOptimizedControllerBindings(const AnimationSetBindings& set, Transform& root,
+                                                      const gaitrix::AvatarConstant& avatar,
+                                                      const gaitrix::ControllerConstant& controller,
+                                                      bool compareWithScene,
+                                                      gaitrix::memory::IAllocator& allocator);
 void DestroyControllerBindings(ControllerBindings* bindings, gaitrix::memory::IAllocator& allocator);
 
 void SetObjectValues(const ControllerBindings& bindings, const gaitrix::ValueArray& values);
@@ -121,9 +159,12 @@ void WriteTransforms(const ControllerBindings& bindings, const gaitrix::ValueArr
 void WriteRootTransform(const ControllerBindings& bindings, const gaitrix::ValueArray& values,
                         Transform& root);
 bool HasRootBindings(const ControllerBindings& bindings);
-// Tells the root (or with childrenOnly each of its children) that the bits of mask the bindings
-// write changed.
-void NotifyTransforms(Transform& root, const ControllerBindings& bindings, bool childrenOnly, int32_t mask);
+// Tells the root (or with childrenOnly each of its children) that the bits of mask the skeleton
+// bindings write changed.
+void NotifyTransforms(Transform& root, const SkeletonBindings& bindings, bool childrenOnly, int32_t mask);
+// The same with the controller bindings' change mask, then the skeleton's bits not in it.
+void NotifyTransforms(Transform& root, const ControllerBindings& controller, const SkeletonBindings& skeleton,
+                      bool childrenOnly);
 
 // The rotation divided by its length (a reciprocal square root estimate refined twice).
 gaitrix::float4 NormalizeRotation(const gaitrix::float4& q);

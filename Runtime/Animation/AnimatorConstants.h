@@ -49,6 +49,11 @@ struct AvatarConstant
     // The skeleton: one path hash per node and its parent's index (-1 for the root).
     std::vector<uint32_t> m_SkeletonNodeIDs;
     std::vector<int32_t> m_SkeletonParents;
+    // The nodes an evaluation needs transforms for: the first with all its ancestors, the
+    // others alone.
+    std::vector<int32_t> m_RequiredNodes;
+    // The local pose of every skeleton node when nothing animates it.
+    std::vector<xform> m_DefaultPose;
     // The path hashes of the transforms an optimised hierarchy still exposes.
     std::vector<uint32_t> m_TransformPathIDs;
     // The node whose mask weight tells whether a layer moves the root; -1 when none.

@@ -196,3 +196,97 @@ TEST_F(AnimatorBindingsTest, ControllerBindingsWriteTheSceneAndForgetDestroyedTa
     DestroyControllerBindings(bindings, allocator);
     DestroyAnimationSet(set, allocator);
 }
+
+TEST_F(AnimatorBindingsTest, SkeletonBindingsBindTheRequiredNodesAndWriteTheirPoses)
+{
+    Vantu::GameObject* root = NewGameObject("root");
+    Vantu::GameObject* hips = NewGameObject("hips", root->GetTransform());
+    Vantu::GameObject* spine = NewGameObject("spine", hips->GetTransform());
+    NewGameObject("head", spine->GetTransform());
+    Vantu::GameObject* leg = NewGameObject("leg", hips->GetTransform());
+    gaitrix::AvatarConstant avatar;
+    avatar.m_SkeletonNodeIDs = {0,
+                                GenericBindingHash("hips"),
+                                GenericBindingHash("hips/spine"),
+                                GenericBindingHash("hips/spine/head"),
+                                GenericBindingHash("hips/leg"),
+                                GenericBindingHash("hips/tail")};
+    avatar.m_SkeletonParents = {-1, 0, 1, 2, 1, 1};
+    // The spine with its ancestors, the leg and the tail alone (the tail is not in the scene).
+    avatar.m_RequiredNodes = {2, 4, 5};
+    SkeletonBindings* bindings = CreateSkeletonBindings(*root->GetTransform(), avatar, allocator);
+    ASSERT_NE(bindings, nullptr);
+    ASSERT_EQ(bindings->nodeCount, 6);
+    const Transform* expected[] = {root->GetTransform(),  hips->GetTransform(),
+                                   spine->GetTransform(), nullptr,
+                                   leg->GetTransform(),   nullptr};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(bindings->nodeTransforms[i], expected[i]) << i;
+    EXPECT_EQ(bindings->changeBits, 3);
+
+    gaitrix::xform pose[6];
+    pose[0].t = {9, 9, 9, 0}; // the root's own node is never written
+    pose[2].t = {0, 1, 0, 0};
+    pose[2].q = {0, 0, 0, 2};
+    WriteSkeletonPose(*bindings, pose, 6);
+    EXPECT_EQ(root->GetTransform()->GetLocalPosition().x, 0.0f);
+    EXPECT_EQ(spine->GetTransform()->GetLocalPosition().y, 1.0f);
+    EXPECT_NEAR(spine->GetTransform()->GetLocalRotation().w, 1.0f, 1e-5f);
+
+    DestroyGameObjectHierarchy(*leg);
+    EXPECT_EQ(bindings->nodeTransforms[4], nullptr);
+    WriteSkeletonPose(*bindings, pose, 6);
+    DestroySkeletonBindings(bindings, allocator);
+
+    gaitrix::AvatarConstant noneRequired = avatar;
+    noneRequired.m_RequiredNodes.clear();
+    SkeletonBindings* empty = CreateSkeletonBindings(*root->GetTransform(), noneRequired, allocator);
+    EXPECT_EQ(empty->changeBits, 0);
+    DestroySkeletonBindings(empty, allocator);
+}
+
+TEST_F(AnimatorBindingsTest, WithoutAHierarchyOnlyDirectChildrenAreExposedAndTheDefaultPoseStandsForTheScene)
+{
+    Vantu::GameObject* root = NewGameObject("root");
+    Vantu::GameObject* prop = NewGameObject("prop", root->GetTransform());
+    NewGameObject("child", prop->GetTransform());
+    NewGameObject("unlisted", root->GetTransform());
+    const uint32_t propPath = GenericBindingHash("prop");
+    gaitrix::AvatarConstant avatar;
+    avatar.m_SkeletonNodeIDs = {propPath};
+    avatar.m_TransformPathIDs = {propPath, GenericBindingHash("prop/child")};
+    avatar.m_DefaultPose.resize(1);
+    avatar.m_DefaultPose[0].t = {4, 5, 6, 0};
+
+    SkeletonBindings* exposed = CreateExposedBindings(*root->GetTransform(), avatar, allocator);
+    ASSERT_NE(exposed, nullptr);
+    EXPECT_EQ(exposed->nodeCount, 0);
+    ASSERT_EQ(exposed->exposedCount, 1);
+    EXPECT_EQ(exposed->exposed[0].transform, prop->GetTransform());
+    EXPECT_EQ(exposed->exposed[0].nodeIndex, 0);
+    gaitrix::xform global;
+    global.t = {1, 2, 3, 0};
+    WriteExposedTransforms(*exposed, &global, 1);
+    EXPECT_EQ(prop->GetTransform()->GetPosition().z, 3.0f);
+    DestroySkeletonBindings(exposed, allocator);
+
+    // The prop's position is constant at its default pose; its active flag is animated.
+    AnimationClip* clip =
+        NewAnimatorClip("clip",
+                        {Binding(kTransform, propPath, AnimatorBindings::kBindPosition),
+                         Binding(ClassID_GameObject, propPath, GenericBindingHash("m_IsActive"))},
+                        0, {4, 5, 6, 1});
+    gaitrix::ControllerConstant controller;
+    AnimationSetBindings* set = CreateAnimationSet(controller, {PPtr<AnimationClip>(clip)}, allocator);
+    ASSERT_NE(set, nullptr);
+    ControllerBindings* bindings =
+        CreateOptimizedControllerBindings(*set, *root->GetTransform(), avatar, controller, true, allocator);
+    ASSERT_NE(bindings, nullptr);
+    EXPECT_TRUE(bindings->allConstantsMatch);
+    EXPECT_EQ(bindings->transformCount, 0);
+    ASSERT_EQ(bindings->floatCount, 1);
+    EXPECT_EQ(bindings->floatEntries[0].targetObject, prop);
+    EXPECT_EQ(bindings->state->values.m_Positions[0].y, 5.0f);
+    DestroyControllerBindings(bindings, allocator);
+    DestroyAnimationSet(set, allocator);
+}
