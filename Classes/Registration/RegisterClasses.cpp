@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -280,7 +281,9 @@ void RegisterAllClasses()
     // Animation clips and legacy animation.
     RegisterClass_Animation();
     RegisterClass_AnimationClip();
+    RegisterClass_RuntimeAnimatorController();
     RegisterClass_Motion();
+    RegisterClass_AnimatorOverrideController();
     // Particle systems and their renderer.
     RegisterClass_ParticleSystem();
     RegisterClass_ParticleSystemRenderer();

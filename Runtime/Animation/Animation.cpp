@@ -71,6 +71,7 @@ void Animation::ClearStates()
 
 void Animation::DropBindings()
 {
+    UnwatchTargets();
     m_BoundCurves.clear();
     m_AnimatedTransforms.clear();
     m_TransformChangeMask = 0;

@@ -139,6 +139,9 @@ class Animation : public Behaviour
     static void OnRendererEvent(void* userData, Object* sender, int32_t eventType);
 
     void ValidateBoundCurves();
+    void WatchTargets();
+    void UnwatchTargets();
+    static void OnTargetEvent(void* userData, Object* sender, int32_t eventType);
     void RebuildBindings();
     void SortStates();
     bool CollectActiveStates();
@@ -156,6 +159,12 @@ class Animation : public Behaviour
     uint32_t m_TransformChangeMask = 0;
     std::vector<Renderer*> m_CullingRenderers;
     std::vector<AnimationBoundCurve> m_BoundCurves;
+    // The distinct targets of the bindings, each told to call OnTargetEvent when it is
+    // destroyed: the bindings are checked by that call instead of by looking every target up
+    // on every sample. Where an observer could not be added the lookups are made instead.
+    std::vector<Object*> m_WatchedTargets;
+    bool m_TargetGone = false;
+    bool m_LookUpTargets = false;
     States m_States;
     AnimationState* m_ActiveStates[kMaxActiveStates] = {};
     int m_ActiveStateCount = 0;

@@ -6,6 +6,7 @@
 
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Core/Objects/ClassRegistry.h"
+#include "Runtime/Core/Objects/MessageIdentifiers.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 #include "Runtime/Player/Serialize/SerializationNameTables.h"
 
@@ -210,6 +211,11 @@ AnimationEventHandler GetAnimationEventHandler()
 
 AnimationClip::AnimationClip(MemoryLabel label) : Motion(label), m_CachedRange(kInfinity, -kInfinity) {}
 
+void Motion::NotifyObjectUsers()
+{
+    m_ObjectUsers.SendMessage(kOnDidModifyMotion);
+}
+
 AnimationClip::~AnimationClip()
 {
     if (g_DidModifyClip)
@@ -217,6 +223,7 @@ AnimationClip::~AnimationClip()
     while (!m_States.empty())
         m_States.front()->OnClipModified(nullptr);
     DropMuscleClip();
+    NotifyObjectUsers();
 }
 
 void AnimationClip::SetDidModifyClipCallback(DidModifyClipCallback callback)
@@ -254,8 +261,8 @@ void AnimationClip::ClipWasModified(bool clearMuscleClip)
 {
     if (clearMuscleClip)
         DropMuscleClip();
-    // No animator controllers exist in this build: the clip has no object users to tell.
     m_CachedRange = {kInfinity, -kInfinity};
+    NotifyObjectUsers();
     if (g_DidModifyClip)
         g_DidModifyClip(this, m_States);
 }

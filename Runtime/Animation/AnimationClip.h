@@ -16,6 +16,7 @@
 
 #include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Core/Objects/AnimationBindingInterface.h"
+#include "Runtime/Core/Objects/MutualLinkList.h"
 #include "Runtime/Core/Objects/NamedObject.h"
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Core/Utilities/LinkedList.h"
@@ -27,12 +28,23 @@
 
 class AnimationState;
 
+// The objects that depend on a motion (controllers that play it) are linked with its user list
+// and hear "OnDidModifyMotion" when it changes.
 class Motion : public NamedObject
 {
     VANTU_OBJECT_CLASS(Motion, NamedObject)
   public:
-    explicit Motion(MemoryLabel label) : NamedObject(label) {}
+    explicit Motion(MemoryLabel label) : NamedObject(label), m_ObjectUsers(this, kMemAnimation) {}
+    // Links the user's list with the motion's, both ways.
+    void AddObjectUser(MutualLinkList& user) { MutualLinkList::Link(m_ObjectUsers, user); }
+    MutualLinkList& GetObjectUsers() { return m_ObjectUsers; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer) { Super::Transfer(transfer); }
+
+  protected:
+    void NotifyObjectUsers();
+
+  private:
+    MutualLinkList m_ObjectUsers;
 };
 
 struct Vector3Curve

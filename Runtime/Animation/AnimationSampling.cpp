@@ -52,8 +52,13 @@ bool BlendBinding(const AnimationBoundCurve& bound, size_t index, const Contribu
     case kBindPosition:
     case kBindScale:
     {
-        Vector3f sum(0, 0, 0);
-        for (int k = 0; k < count; ++k)
+        // The first contribution starts the sum: most bindings have only one, at full weight.
+        const Contribution& first = contributions[0];
+        Vector3f sum = CurveAt<AnimationCurveVector3>(*first.state, index)
+                           ->EvaluateClamped(first.state->GetWrappedTime());
+        if (first.weight != 1.0f)
+            sum = sum * first.weight;
+        for (int k = 1; k < count; ++k)
         {
             auto* curve = CurveAt<AnimationCurveVector3>(*contributions[k].state, index);
             sum = sum +
@@ -128,29 +133,74 @@ void Animation::CalculateWeights(const AnimationState* const* states, int count,
         weights[i] = weights[i] >= 0 && total > kWeightEpsilon ? weights[i] / total : 0.0f;
 }
 
-void Animation::ValidateBoundCurves()
+void Animation::WatchTargets()
 {
-    // One hold of the registry lock for the whole pass: the lookups are the pass's main cost.
-    // Consecutive records of one target (the curves of one object) share one lookup.
-    bool valid = true;
-    int32_t checkedID = 0;
-    const Object* checkedObject = nullptr;
-    LockObjectRegistry();
+    UnwatchTargets();
     for (const AnimationBoundCurve& bound : m_BoundCurves)
     {
-        if (bound.GetKind() == kBindUnbound)
+        Object* target = bound.GetKind() == kBindUnbound ? nullptr : bound.targetObject;
+        // The curves of one object come one after another: most repeats are the last one.
+        if (!target || (!m_WatchedTargets.empty() && m_WatchedTargets.back() == target) ||
+            target->HasEventCallback(this, &Animation::OnTargetEvent))
             continue;
-        if (checkedID != 0 && bound.targetInstanceID == checkedID && bound.targetObject == checkedObject)
-            continue;
-        if (Object::IDToPointerUnlocked(bound.targetInstanceID) != bound.targetObject)
-        {
-            valid = false;
-            break;
-        }
-        checkedID = bound.targetInstanceID;
-        checkedObject = bound.targetObject;
+        target->AddEventCallback(this, &Animation::OnTargetEvent);
+        if (!target->HasEventCallback(this, &Animation::OnTargetEvent))
+            m_LookUpTargets = true;
+        else
+            m_WatchedTargets.push_back(target);
     }
-    UnlockObjectRegistry();
+}
+
+void Animation::UnwatchTargets()
+{
+    for (Object* target : m_WatchedTargets)
+        target->RemoveEventCallback(this, &Animation::OnTargetEvent);
+    m_WatchedTargets.clear();
+    m_TargetGone = false;
+    m_LookUpTargets = false;
+}
+
+void Animation::OnTargetEvent(void* userData, Object* sender, int32_t eventType)
+{
+    if (eventType != kWillDestroyEvent)
+        return;
+    Animation& animation = *static_cast<Animation*>(userData);
+    // The destroyed object's observers go with it: it is no longer watched.
+    auto found = std::find(animation.m_WatchedTargets.begin(), animation.m_WatchedTargets.end(), sender);
+    if (found != animation.m_WatchedTargets.end())
+    {
+        *found = animation.m_WatchedTargets.back();
+        animation.m_WatchedTargets.pop_back();
+    }
+    animation.m_TargetGone = true;
+}
+
+void Animation::ValidateBoundCurves()
+{
+    bool valid = !m_TargetGone;
+    if (valid && m_LookUpTargets)
+    {
+        // One hold of the registry lock for the whole pass; consecutive records of one target
+        // share one lookup.
+        int32_t checkedID = 0;
+        const Object* checkedObject = nullptr;
+        LockObjectRegistry();
+        for (const AnimationBoundCurve& bound : m_BoundCurves)
+        {
+            if (bound.GetKind() == kBindUnbound)
+                continue;
+            if (checkedID != 0 && bound.targetInstanceID == checkedID && bound.targetObject == checkedObject)
+                continue;
+            if (Object::IDToPointerUnlocked(bound.targetInstanceID) != bound.targetObject)
+            {
+                valid = false;
+                break;
+            }
+            checkedID = bound.targetInstanceID;
+            checkedObject = bound.targetObject;
+        }
+        UnlockObjectRegistry();
+    }
     if (valid)
         return;
     DropBindings();
@@ -233,6 +283,7 @@ void Animation::RebuildBindings()
                   curves[size_t(found->second)] = curve;
               });
     }
+    WatchTargets();
     m_ActiveStateCount = 0;
     m_DirtyFlags &= ~uint32_t(kRebindDirty);
 }
@@ -249,7 +300,10 @@ bool Animation::CollectActiveStates()
             return false;
         active[count++] = state;
     }
-    if (count == m_ActiveStateCount && std::equal(active, active + count, m_ActiveStates))
+    bool same = count == m_ActiveStateCount;
+    for (int k = 0; same && k < count; ++k)
+        same = active[k] == m_ActiveStates[k];
+    if (same)
         return true;
     std::copy(active, active + count, m_ActiveStates);
     m_ActiveStateCount = count;

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "Animation/AnimationTestSupport.h"
+#include "Runtime/Core/Objects/ObjectDestruction.h"
 #include "Runtime/Rendering/SkinnedMeshRenderer.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 
@@ -244,6 +245,21 @@ TEST_F(AnimationSamplingTest, DestroyedTargetDropsTheBindingsAndTheNextSampleReb
     Object::Delete(child);
     TransformOf(animation).SetLocalPosition(Vector3f(0, 0, 0));
     animation->Sample();
+    EXPECT_FLOAT_EQ(TransformOf(animation).GetLocalPosition().y, 4.0f);
+
+    // A child destroyed with its transform: the sample after it writes nothing into it.
+    Animation* other = NewAnimated("other", {clip});
+    Vantu::GameObject* second = NewGameObject("Child", &TransformOf(other));
+    other->Play("m", Animation::kStopSameLayer);
+    other->Sample();
+    EXPECT_FLOAT_EQ(second->GetTransform()->GetLocalPosition().x, 4.0f);
+    const Transform* gone = second->GetTransform();
+    DestroyGameObjectHierarchy(*second);
+    TransformOf(other).SetLocalPosition(Vector3f(0, 0, 0));
+    other->Sample();
+    for (const AnimationBoundCurve& bound : other->GetBoundCurves())
+        EXPECT_NE(bound.targetObject, gone);
+    EXPECT_FLOAT_EQ(TransformOf(other).GetLocalPosition().y, 4.0f);
     EXPECT_FLOAT_EQ(TransformOf(animation).GetLocalPosition().y, 4.0f);
 }
 

@@ -1,0 +1,130 @@
+#pragma once
+// What the animator's compiled data offers the animation code that binds clips for it: the
+// layers and parameters of a compiled controller, the skeleton of an avatar, the animation-set
+// constant the binding sets fill per clip, and the value array an evaluation writes into. The
+// animator owns and builds the controller and avatar constants; the animation code only reads
+// them. The animation-set constant and the value array are made here, with the allocator the
+// animator passes in.
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Core/Objects/PPtr.h"
+
+namespace gaitrix
+{
+// Value kinds of a value-array constant entry.
+enum ValueKind : uint32_t
+{
+    kFloatValue = 1,
+    kObjectValue = 3,
+    kPositionValue = 6,
+    kRotationValue = 7,
+    kScaleValue = 8,
+    kParameterValue = 10, // an animator parameter driven by a curve: no value-array slot
+};
+
+struct SkeletonMaskElement
+{
+    uint32_t m_PathHash = 0;
+    float m_Weight = 0;
+};
+
+struct LayerConstant
+{
+    // A layer without a skeleton mask lets every value through.
+    bool m_HasSkeletonMask = false;
+    std::vector<SkeletonMaskElement> m_SkeletonMask;
+};
+
+struct ControllerConstant
+{
+    std::vector<LayerConstant> m_LayerArray;
+    // The controller's parameters: m_ID is the parameter's name hash.
+    std::vector<ValueConstant> m_Values;
+};
+
+struct AvatarConstant
+{
+    // The skeleton: one path hash per node and its parent's index (-1 for the root).
+    std::vector<uint32_t> m_SkeletonNodeIDs;
+    std::vector<int32_t> m_SkeletonParents;
+    // The nodes an evaluation needs transforms for: the first with all its ancestors, the
+    // others alone.
+    std::vector<int32_t> m_RequiredNodes;
+    // The local pose of every skeleton node when nothing animates it.
+    std::vector<xform> m_DefaultPose;
+    // The path hashes of the transforms an optimised hierarchy still exposes.
+    std::vector<uint32_t> m_TransformPathIDs;
+    // The node whose mask weight tells whether a layer moves the root; -1 when none.
+    int32_t m_DesignatedNode = -1;
+};
+
+// The position of the ID in the list, or -1.
+inline int32_t IndexOfID(const std::vector<uint32_t>& ids, uint32_t id)
+{
+    for (size_t i = 0; i < ids.size(); ++i)
+        if (ids[i] == id)
+            return int32_t(i);
+    return -1;
+}
+
+enum IndexMapKind
+{
+    kPositionMap,
+    kRotationMap,
+    kScaleMap,
+    kFloatMap,
+    kObjectMap,
+    kIndexMapCount
+};
+
+// One clip of an animation set: where each of its curves lands in the value array.
+struct AnimationSetClip
+{
+    const ClipMuscleConstant* m_Clip = nullptr; // null for a clip that takes no part
+    int32_t m_ClipIndex = -1;
+    // The clip's object-reference curve targets, owned by the clip.
+    const PPtr<Object>* m_PPtrCurveMapping = nullptr;
+    int32_t m_PPtrCurveMappingCount = 0;
+    // Per value kind, per value of that kind: the clip's first curve index for it, or -1.
+    int16_t* m_IndexMaps[kIndexMapCount] = {};
+    int32_t m_IndexMapSizes[kIndexMapCount] = {};
+    int32_t m_EvaluationCount = 0;
+};
+
+struct AnimationSet
+{
+    int32_t m_ClipCount = 0;
+    AnimationSetClip* m_Clips = nullptr;
+    // The value-array constant: floats, then object references, then transform values.
+    int32_t m_ValueCount = 0;
+    ValueConstant* m_Values = nullptr;
+    // Per controller layer, per value: whether the layer may write it.
+    int32_t m_LayerCount = 0;
+    bool** m_LayerMasks = nullptr;
+    // Per controller parameter: the index of the float binding that drives it, or -1.
+    int32_t m_ParameterCount = 0;
+    int32_t* m_ParameterBindings = nullptr;
+    // The index of the value the animator's table entry names, or -1.
+    int32_t m_SpecialValueIndex = -1;
+};
+
+// The values of one evaluation, by kind; transform values are four floats each.
+struct ValueArray
+{
+    int32_t m_PositionCount = 0, m_RotationCount = 0, m_ScaleCount = 0, m_FloatCount = 0, m_IntCount = 0;
+    float4* m_Positions = nullptr;
+    float4* m_Rotations = nullptr;
+    float4* m_Scales = nullptr;
+    float* m_Floats = nullptr;
+    int32_t* m_Ints = nullptr;
+};
+
+// The animator's table of built-in value IDs; the animation set records where the value of
+// entry 43 lands. Until the animator installs its table there is no such value.
+constexpr int kBuiltinValueIDEntry = 43;
+void SetAnimatorBuiltinIDTable(const uint32_t* ids, int32_t count);
+// False when the table is missing or too short.
+bool GetAnimatorBuiltinID(int32_t entry, uint32_t& id);
+} // namespace gaitrix

@@ -1,0 +1,80 @@
+#pragma once
+// AnimatorOverrideController: a controller that borrows the state machines of another and swaps
+// some of its clips for others. Everything the animator asks of it is answered from the
+// overridden controller with the clip list rewritten; the animation set for that list is built
+// on first request and dropped whenever the overridden controller or one of its clips changes.
+//
+// Main thread only.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/RuntimeAnimatorController.h"
+
+struct AnimationClipOverride
+{
+    PPtr<AnimationClip> m_OriginalClip;
+    PPtr<AnimationClip> m_OverrideClip;
+
+    static const char* GetTypeString() { return "AnimationClipOverride"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_OriginalClip);
+        TRANSFER(m_OverrideClip);
+    }
+};
+
+class AnimatorOverrideController : public RuntimeAnimatorController
+{
+    VANTU_OBJECT_CLASS(AnimatorOverrideController, RuntimeAnimatorController)
+  public:
+    typedef std::vector<AnimationClipOverride> ClipOverrides;
+
+    explicit AnimatorOverrideController(MemoryLabel label);
+    ~AnimatorOverrideController() override;
+
+    // Links this controller to the one it overrides and tells its own users.
+    void AwakeAfterLoad(int32_t awakeMode) override;
+
+    const gaitrix::ControllerConstant* GetAsset() override;
+    AnimatorBindings::AnimationSetBindings* GetAnimationSetBindings() override;
+    // The overridden controller's clips, each replaced by the first pair naming it when that
+    // pair's override loads.
+    AnimationClips GetAnimationClips() override;
+    std::string StringFromID(uint32_t id) override;
+    // As GetAnimationClips, but a pair always gives its override, loadable or not.
+    AnimationClips GetOverrideClipList() override;
+
+    void BuildAnimationSet();
+    void ClearAnimationSet();
+
+    RuntimeAnimatorController* GetController() const { return m_Controller; }
+    void SetController(RuntimeAnimatorController* controller) { m_Controller = controller; }
+    ClipOverrides& GetClips() { return m_Clips; }
+    bool IsLinkedToController() const { return m_ControllerLink.IsLinked(); }
+    bool HasAnimationSet() const { return m_AnimationSet != nullptr; }
+
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+        TRANSFER(m_Controller);
+        TRANSFER(m_Clips);
+    }
+
+    PPtr<RuntimeAnimatorController> m_Controller;
+    ClipOverrides m_Clips;
+
+  private:
+    template <bool CheckOverride> AnimationClips RewriteClipList();
+    // The overridden controller, unless this controller is already answering a request further up:
+    // content can make override controllers that override each other in a loop.
+    RuntimeAnimatorController* EnterController();
+
+    bool m_Answering = false;
+    AnimatorBindings::AnimationSetBindings* m_AnimationSet = nullptr;
+    gaitrix::memory::GaitrixAllocator m_Allocator;
+    MutualLinkNode m_ControllerLink;
+};
+
+void RegisterClass_AnimatorOverrideController();

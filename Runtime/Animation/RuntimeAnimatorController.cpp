@@ -1,0 +1,39 @@
+#include "Runtime/Animation/RuntimeAnimatorController.h"
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Core/Objects/ClassRegistry.h"
+#include "Runtime/Core/Objects/MessageIdentifiers.h"
+
+RuntimeAnimatorController::RuntimeAnimatorController(MemoryLabel label)
+    : NamedObject(label), m_Users(this, kMemAnimation), m_ClipLinks(this, kMemAnimation)
+{
+}
+
+RuntimeAnimatorController::~RuntimeAnimatorController()
+{
+    m_Users.SendMessage(kOnDidModifyAnimatorController);
+    m_Users.Clear();
+    m_ClipLinks.Clear();
+}
+
+void RuntimeAnimatorController::RegisterClipUsers()
+{
+    m_ClipLinks.Clear();
+    for (const PPtr<AnimationClip>& reference : GetOverrideClipList())
+        if (AnimationClip* clip = reference)
+            clip->AddObjectUser(m_ClipLinks);
+}
+
+namespace
+{
+void RegisterRuntimeAnimatorControllerClass()
+{
+    RegisterObjectClass<RuntimeAnimatorController>();
+}
+} // namespace
+
+void RegisterClass_RuntimeAnimatorController()
+{
+    RegisterClassCallbacks(ClassID_RuntimeAnimatorController, &RegisterRuntimeAnimatorControllerClass,
+                           nullptr, nullptr, nullptr);
+}

@@ -1,0 +1,292 @@
+// The animator's binding sets: an animation set merged from several clips (order, kinds,
+// constants, per-clip index maps, layer masks, parameters), and controller bindings on a small
+// hierarchy (what is bound, the scene defaults, writes, and targets that are destroyed).
+#include <cstring>
+
+#include "Animation/AnimatorTestSupport.h"
+#include "Runtime/Animation/AnimatorBindings.h"
+#include "Runtime/Core/Objects/ObjectDestruction.h"
+
+using namespace AnimatorBindings;
+
+namespace
+{
+const bool g_RealClasses = UseRealClassForTests(ClassID_Animation, &RegisterClass_Animation) &&
+                           UseRealClassForTests(ClassID_AnimationClip, &RegisterClass_AnimationClip) &&
+                           UseRealClassForTests(ClassID_Motion, &RegisterClass_Motion);
+
+constexpr uint16_t kTransform = ClassID_Transform;
+
+struct AnimatorBindingsTest : AnimatorFixture
+{
+    gaitrix::memory::GaitrixAllocator allocator{kMemAnimation};
+};
+
+std::vector<int16_t> Map(const gaitrix::AnimationSetClip& clip, int map)
+{
+    return std::vector<int16_t>(clip.m_IndexMaps[map], clip.m_IndexMaps[map] + clip.m_IndexMapSizes[map]);
+}
+} // namespace
+
+TEST_F(AnimatorBindingsTest, AnimationSetMergesTheClipsBindings)
+{
+    const GenericBinding pos9 = Binding(kTransform, 9, AnimatorBindings::kBindPosition),
+                         pos4 = Binding(kTransform, 4, AnimatorBindings::kBindPosition),
+                         rot4 = Binding(kTransform, 4, AnimatorBindings::kBindRotation),
+                         rendererFloat = Binding(25, 9, 77),
+                         parameterCurve = Binding(ClassID_Animator, 0, 66),
+                         parameter = Binding(ClassID_Animator, 0, 55, 8), sprite = Binding(212, 0, 5, 20, 1);
+    // Curves: pos9 0-2 (animated), the renderer float 3 (among the constant ones, yet animated),
+    // pos4 4-6 and rot4 7-10 constant, the two animator curves 11 and 12.
+    AnimationClip* first =
+        NewAnimatorClip("first", {pos9, rendererFloat, pos4, rot4, parameterCurve, parameter}, 3,
+                        {0, 1, 2, 3, 0, 0, 0, 1, 0, 0});
+    // pos4 holds the same constant here, rot4 another: rot4 becomes animated.
+    AnimationClip* second = NewAnimatorClip("second", {pos4, rot4, sprite}, 0, {1, 2, 3, 0, 0, 0.6f, 0.8f});
+    const_cast<ClipMuscleConstant*>(second->GetRuntimeAsset())->m_IndexArray[5] = 20;
+    AnimationClip* legacy = NewClip("legacy");
+
+    gaitrix::ControllerConstant controller;
+    controller.m_LayerArray.resize(2);
+    controller.m_LayerArray[1].m_HasSkeletonMask = true;
+    controller.m_LayerArray[1].m_SkeletonMask = {{9, 1.0f}, {4, 0.0f}};
+    controller.m_Values = {ValueConstant{66, 0, 1, 0}, ValueConstant{99, 0, 1, 1}};
+    uint32_t builtins[gaitrix::kBuiltinValueIDEntry + 1] = {};
+    builtins[gaitrix::kBuiltinValueIDEntry] = 4;
+    gaitrix::SetAnimatorBuiltinIDTable(builtins, gaitrix::kBuiltinValueIDEntry + 1);
+
+    AnimationSetBindings* set = CreateAnimationSet(
+        controller, {PPtr<AnimationClip>(first), PPtr<AnimationClip>(), PPtr<AnimationClip>(legacy), second},
+        allocator);
+    gaitrix::SetAnimatorBuiltinIDTable(nullptr, 0);
+    ASSERT_NE(set, nullptr);
+
+    // Animated transforms by attribute then path, then the constant ones.
+    ASSERT_EQ(set->transformBindingCount, 3);
+    EXPECT_EQ(set->firstConstantTransformBinding, 2);
+    const std::pair<uint32_t, int32_t> transforms[] = {{9, AnimatorBindings::kBindPosition},
+                                                       {4, AnimatorBindings::kBindRotation},
+                                                       {4, AnimatorBindings::kBindPosition}};
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(set->transformBindings[i].pathHash, transforms[i].first) << i;
+        EXPECT_EQ(set->transformBindings[i].kind, transforms[i].second) << i;
+    }
+    ASSERT_EQ(set->constantValueCount, 3);
+    EXPECT_EQ(std::vector<float>(set->constantValues, set->constantValues + 3),
+              (std::vector<float>{1, 2, 3}));
+    // Floats by class; the parameter binding has no slot; the sprite is an object binding.
+    ASSERT_EQ(set->floatBindingCount, 2);
+    EXPECT_EQ(set->floatBindings[0].classID, 25);
+    EXPECT_EQ(set->floatBindings[1].attribute, 66u);
+    ASSERT_EQ(set->objectBindingCount, 1);
+    EXPECT_EQ(set->objectBindings[0].classID, 212);
+
+    const gaitrix::AnimationSet& constant = *set->setConstant;
+    ASSERT_EQ(constant.m_ClipCount, 4);
+    EXPECT_EQ(constant.m_Clips[1].m_Clip, nullptr); // missing
+    EXPECT_EQ(constant.m_Clips[2].m_Clip, nullptr); // no muscle constant
+    EXPECT_EQ(constant.m_Clips[3].m_ClipIndex, 3);
+    const gaitrix::AnimationSetClip& a = constant.m_Clips[0];
+    EXPECT_EQ(Map(a, gaitrix::kPositionMap), (std::vector<int16_t>{0, 4}));
+    EXPECT_EQ(Map(a, gaitrix::kRotationMap), (std::vector<int16_t>{7}));
+    EXPECT_EQ(Map(a, gaitrix::kFloatMap), (std::vector<int16_t>{3, 11}));
+    EXPECT_EQ(Map(a, gaitrix::kObjectMap), (std::vector<int16_t>{-1}));
+    EXPECT_EQ(a.m_EvaluationCount, 13);
+    const gaitrix::AnimationSetClip& b = constant.m_Clips[3];
+    EXPECT_EQ(Map(b, gaitrix::kPositionMap), (std::vector<int16_t>{-1, 0}));
+    EXPECT_EQ(Map(b, gaitrix::kRotationMap), (std::vector<int16_t>{3}));
+    EXPECT_EQ(Map(b, gaitrix::kObjectMap), (std::vector<int16_t>{7}));
+    EXPECT_EQ(b.m_EvaluationCount, 21); // from its index array: only its sprite curve is animated
+
+    // The value-array constant: floats, objects, transforms numbered within their kind.
+    const ValueConstant expected[] = {{77, 0, 1, 0}, {66, 0, 1, 1}, {5, 0, 3, 0},
+                                      {9, 0, 6, 0},  {4, 0, 7, 0},  {4, 0, 6, 1}};
+    ASSERT_EQ(constant.m_ValueCount, 6);
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(constant.m_Values[i].m_ID, expected[i].m_ID) << i;
+        EXPECT_EQ(constant.m_Values[i].m_Type, expected[i].m_Type) << i;
+        EXPECT_EQ(constant.m_Values[i].m_Index, expected[i].m_Index) << i;
+    }
+    ASSERT_EQ(constant.m_LayerCount, 2);
+    EXPECT_EQ(std::vector<bool>(constant.m_LayerMasks[0], constant.m_LayerMasks[0] + 6),
+              std::vector<bool>(6, true));
+    EXPECT_EQ(std::vector<bool>(constant.m_LayerMasks[1], constant.m_LayerMasks[1] + 6),
+              (std::vector<bool>{true, true, false, true, false, false}));
+    ASSERT_EQ(constant.m_ParameterCount, 2);
+    EXPECT_EQ(constant.m_ParameterBindings[0], 1);
+    EXPECT_EQ(constant.m_ParameterBindings[1], -1);
+    EXPECT_EQ(constant.m_SpecialValueIndex, 0); // the first value with ID 4: the rotation
+    DestroyAnimationSet(set, allocator);
+}
+
+TEST_F(AnimatorBindingsTest, ControllerBindingsWriteTheSceneAndForgetDestroyedTargets)
+{
+    Vantu::GameObject* root = NewGameObject("root");
+    Vantu::GameObject* arm = NewGameObject("arm", root->GetTransform());
+    Vantu::GameObject* hand = NewGameObject("hand", arm->GetTransform());
+    const uint32_t armPath = GenericBindingHash("arm"), handPath = GenericBindingHash("arm/hand");
+    hand->GetTransform()->SetLocalScale(Vector3f(2, 2, 2));
+    const GenericBinding active = Binding(ClassID_GameObject, handPath, GenericBindingHash("m_IsActive"));
+    const GenericBinding nowhere = Binding(ClassID_GameObject, 0xFFFFFFFEu, GenericBindingHash("m_IsActive"));
+    // Positions of the root and the arm animated; the hand's rotation and scale constant.
+    AnimationClip* clip =
+        NewAnimatorClip("clip",
+                        {Binding(kTransform, 0, AnimatorBindings::kBindPosition),
+                         Binding(kTransform, armPath, AnimatorBindings::kBindPosition),
+                         Binding(kTransform, handPath, AnimatorBindings::kBindRotation),
+                         Binding(kTransform, handPath, AnimatorBindings::kBindScale), active, nowhere},
+                        6, {0, 0, 0, 1, 2, 2, 2});
+    gaitrix::ControllerConstant controller;
+    controller.m_LayerArray.resize(1);
+    AnimationSetBindings* set = CreateAnimationSet(controller, {PPtr<AnimationClip>(clip)}, allocator);
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->firstConstantTransformBinding, 2);
+
+    // The scene already holds both constants: only the animated bindings are bound.
+    ControllerBindings* matching =
+        CreateControllerBindings(*set, *root->GetTransform(), nullptr, controller, true, allocator);
+    EXPECT_TRUE(matching->allConstantsMatch);
+    EXPECT_EQ(matching->transformCount, 2);
+    DestroyControllerBindings(matching, allocator);
+    hand->GetTransform()->SetLocalScale(Vector3f(1, 1, 1));
+    ControllerBindings* compared =
+        CreateControllerBindings(*set, *root->GetTransform(), nullptr, controller, true, allocator);
+    EXPECT_FALSE(compared->allConstantsMatch);
+    EXPECT_EQ(compared->transformCount, 4);
+    DestroyControllerBindings(compared, allocator);
+
+    arm->GetTransform()->SetLocalPosition(Vector3f(5, 6, 7));
+    ControllerBindings* bindings =
+        CreateControllerBindings(*set, *root->GetTransform(), nullptr, controller, false, allocator);
+    ASSERT_NE(bindings, nullptr);
+    EXPECT_EQ(bindings->changeMask, 1 | 2 | 8);
+    EXPECT_TRUE(HasRootBindings(*bindings));
+    EXPECT_EQ(bindings->rootPosition, 0);
+    EXPECT_EQ(bindings->rootRotation, -1);
+    ASSERT_EQ(bindings->floatCount, 2);
+    EXPECT_EQ(bindings->floatEntries[0].kind, GenericBoundCurve::kGameObjectActive);
+    EXPECT_EQ(bindings->floatEntries[1].kind, GenericBoundCurve::kUnbound);
+    // The scene's values are the defaults.
+    gaitrix::ValueArray& values = bindings->state->values;
+    ASSERT_EQ(values.m_PositionCount, 2);
+    EXPECT_EQ(values.m_Positions[1].y, 6.0f);
+    EXPECT_EQ(values.m_Floats[0], 1.0f);
+
+    values.m_Positions[0] = {1, 0, 0, 0};
+    values.m_Positions[1] = {0, 3, 0, 0};
+    values.m_Rotations[0] = {0, 0, 0, 2};
+    values.m_Floats[0] = 0;
+    WriteTransforms(*bindings, values, root->GetTransform());
+    SetFloatValues(*bindings, values);
+    EXPECT_EQ(root->GetTransform()->GetLocalPosition().x, 0.0f); // excluded
+    EXPECT_EQ(arm->GetTransform()->GetLocalPosition().y, 3.0f);
+    EXPECT_NEAR(hand->GetTransform()->GetLocalRotation().w, 1.0f, 1e-5f);
+    EXPECT_FALSE(hand->IsActive());
+    WriteRootTransform(*bindings, values, *root->GetTransform());
+    EXPECT_EQ(root->GetTransform()->GetLocalPosition().x, 1.0f);
+
+    // A destroyed target is forgotten; the next writes skip it.
+    DestroyGameObjectHierarchy(*hand);
+    EXPECT_EQ(bindings->transformEntries[2].targetObject, nullptr);
+    EXPECT_EQ(bindings->floatEntries[0].kind, GenericBoundCurve::kUnbound);
+    WriteTransforms(*bindings, values, nullptr);
+    SetFloatValues(*bindings, values);
+    DestroyControllerBindings(bindings, allocator);
+    DestroyAnimationSet(set, allocator);
+}
+
+TEST_F(AnimatorBindingsTest, SkeletonBindingsBindTheRequiredNodesAndWriteTheirPoses)
+{
+    Vantu::GameObject* root = NewGameObject("root");
+    Vantu::GameObject* hips = NewGameObject("hips", root->GetTransform());
+    Vantu::GameObject* spine = NewGameObject("spine", hips->GetTransform());
+    NewGameObject("head", spine->GetTransform());
+    Vantu::GameObject* leg = NewGameObject("leg", hips->GetTransform());
+    gaitrix::AvatarConstant avatar;
+    avatar.m_SkeletonNodeIDs = {0,
+                                GenericBindingHash("hips"),
+                                GenericBindingHash("hips/spine"),
+                                GenericBindingHash("hips/spine/head"),
+                                GenericBindingHash("hips/leg"),
+                                GenericBindingHash("hips/tail")};
+    avatar.m_SkeletonParents = {-1, 0, 1, 2, 1, 1};
+    // The spine with its ancestors, the leg and the tail alone (the tail is not in the scene).
+    avatar.m_RequiredNodes = {2, 4, 5};
+    SkeletonBindings* bindings = CreateSkeletonBindings(*root->GetTransform(), avatar, allocator);
+    ASSERT_NE(bindings, nullptr);
+    ASSERT_EQ(bindings->nodeCount, 6);
+    const Transform* expected[] = {root->GetTransform(),  hips->GetTransform(),
+                                   spine->GetTransform(), nullptr,
+                                   leg->GetTransform(),   nullptr};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(bindings->nodeTransforms[i], expected[i]) << i;
+    EXPECT_EQ(bindings->changeBits, 3);
+
+    gaitrix::xform pose[6];
+    pose[0].t = {9, 9, 9, 0}; // the root's own node is never written
+    pose[2].t = {0, 1, 0, 0};
+    pose[2].q = {0, 0, 0, 2};
+    WriteSkeletonPose(*bindings, pose, 6);
+    EXPECT_EQ(root->GetTransform()->GetLocalPosition().x, 0.0f);
+    EXPECT_EQ(spine->GetTransform()->GetLocalPosition().y, 1.0f);
+    EXPECT_NEAR(spine->GetTransform()->GetLocalRotation().w, 1.0f, 1e-5f);
+
+    DestroyGameObjectHierarchy(*leg);
+    EXPECT_EQ(bindings->nodeTransforms[4], nullptr);
+    WriteSkeletonPose(*bindings, pose, 6);
+    DestroySkeletonBindings(bindings, allocator);
+
+    gaitrix::AvatarConstant noneRequired = avatar;
+    noneRequired.m_RequiredNodes.clear();
+    SkeletonBindings* empty = CreateSkeletonBindings(*root->GetTransform(), noneRequired, allocator);
+    EXPECT_EQ(empty->changeBits, 0);
+    DestroySkeletonBindings(empty, allocator);
+}
+
+TEST_F(AnimatorBindingsTest, WithoutAHierarchyOnlyDirectChildrenAreExposedAndTheDefaultPoseStandsForTheScene)
+{
+    Vantu::GameObject* root = NewGameObject("root");
+    Vantu::GameObject* prop = NewGameObject("prop", root->GetTransform());
+    NewGameObject("child", prop->GetTransform());
+    NewGameObject("unlisted", root->GetTransform());
+    const uint32_t propPath = GenericBindingHash("prop");
+    gaitrix::AvatarConstant avatar;
+    avatar.m_SkeletonNodeIDs = {propPath};
+    avatar.m_TransformPathIDs = {propPath, GenericBindingHash("prop/child")};
+    avatar.m_DefaultPose.resize(1);
+    avatar.m_DefaultPose[0].t = {4, 5, 6, 0};
+
+    SkeletonBindings* exposed = CreateExposedBindings(*root->GetTransform(), avatar, allocator);
+    ASSERT_NE(exposed, nullptr);
+    EXPECT_EQ(exposed->nodeCount, 0);
+    ASSERT_EQ(exposed->exposedCount, 1);
+    EXPECT_EQ(exposed->exposed[0].transform, prop->GetTransform());
+    EXPECT_EQ(exposed->exposed[0].nodeIndex, 0);
+    gaitrix::xform global;
+    global.t = {1, 2, 3, 0};
+    WriteExposedTransforms(*exposed, &global, 1);
+    EXPECT_EQ(prop->GetTransform()->GetPosition().z, 3.0f);
+    DestroySkeletonBindings(exposed, allocator);
+
+    // The prop's position is constant at its default pose; its active flag is animated.
+    AnimationClip* clip =
+        NewAnimatorClip("clip",
+                        {Binding(kTransform, propPath, AnimatorBindings::kBindPosition),
+                         Binding(ClassID_GameObject, propPath, GenericBindingHash("m_IsActive"))},
+                        0, {4, 5, 6, 1});
+    gaitrix::ControllerConstant controller;
+    AnimationSetBindings* set = CreateAnimationSet(controller, {PPtr<AnimationClip>(clip)}, allocator);
+    ASSERT_NE(set, nullptr);
+    ControllerBindings* bindings =
+        CreateOptimizedControllerBindings(*set, *root->GetTransform(), avatar, controller, true, allocator);
+    ASSERT_NE(bindings, nullptr);
+    EXPECT_TRUE(bindings->allConstantsMatch);
+    EXPECT_EQ(bindings->transformCount, 0);
+    ASSERT_EQ(bindings->floatCount, 1);
+    EXPECT_EQ(bindings->floatEntries[0].targetObject, prop);
+    EXPECT_EQ(bindings->state->values.m_Positions[0].y, 5.0f);
+    DestroyControllerBindings(bindings, allocator);
+    DestroyAnimationSet(set, allocator);
+}
