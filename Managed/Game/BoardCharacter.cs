@@ -363,7 +363,8 @@ namespace Game
                 // overwritten and lost from the grid.
                 Vector2 cell = t.GetCell();
                 LevelDefinition level = LevelContext.currentLevelDef != null ? LevelContext.currentLevelDef : board.level;
-                int x = (int)cell.x, y = (int)cell.y + (level != null ? level.blockLayout.Height() : board.VisibleHeight());
+                int h = level != null && level.blockLayout != null ? level.blockLayout.Height() : board.VisibleHeight();
+                int x = (int)cell.x, y = (int)cell.y + h;
                 if (!board.IsInside(x, y, true) || board.GetTile(x, y) != null)
                 {
                     Debug.LogError("BoardCharacter: no free cell above (" + x + ", " + (int)cell.y + ") for " + name +
