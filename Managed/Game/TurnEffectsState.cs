@@ -57,6 +57,14 @@ namespace Game
             return m_Result;
         }
 
+        // Blocks collected during the run excited their team characters: they calm down.
+        public override void Exit(PlayState next)
+        {
+            BoardCharacterManager characters = BoardCharacterManager.instance;
+            if (characters != null)
+                characters.SetExcitedFor(null, true, 0);
+        }
+
         private bool Visible(Block block)
         {
             Vector2 cell = block.GetCell();

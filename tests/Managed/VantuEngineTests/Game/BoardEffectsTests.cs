@@ -170,6 +170,36 @@ namespace VantuTests.GameBoard
         }
     }
 
+    public class BlockEffectTests
+    {
+        [Test]
+        public void EffectsTakeTheirDepthOrTheirPrefabsOwn()
+        {
+            using (PlayFixture p = new PlayFixture(3, "RGB", "RGB"))
+            {
+                GameObject prefab = new GameObject("Spark");
+                p.f.made.Add(prefab);
+                prefab.transform.position = new Vector3(0f, 0f, 7.6f);
+                // depth, local point; the local position expected.
+                var cases = new[] {
+                    new { depth = Block.PrefabDepth, point = Game.Board.NoPosition, local = new Vector3(3f, 4f, 7f) },
+                    new { depth = (int)Game.Board.DepthEffect, point = new Vector3(10f, 20f, 0f),
+                          local = new Vector3(10f, 20f, -70f) },
+                };
+                foreach (var k in cases)
+                {
+                    GameObject e = Block.SpawnEffect(prefab, k.depth, p.board.transform.position + new Vector3(3f, 4f, 0f),
+                                                     k.point);
+                    p.f.made.Add(e);
+                    Assert.IsTrue(e.transform.parent == p.board.transform, "the effect is the board's");
+                    Assert.AreEqual(k.local, e.transform.localPosition, "depth " + k.depth);
+                    Assert.AreEqual(p.board.spriteScale, e.transform.localScale, "at the sprites' scale");
+                }
+                Assert.IsTrue(Block.SpawnEffectAt(null, 0, Vector3.zero) == null, "no prefab: no effect");
+            }
+        }
+    }
+
     public class BlockFlightTests
     {
         private static readonly string[] Rows = { "RGR", "GRG", "RRB" };
