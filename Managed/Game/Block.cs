@@ -7,7 +7,7 @@ namespace Game
 {
     // One piece on the board: an instance of its type's prefab, drawn from a group, standing in
     // one cell while it is placed. Its sprite is shown through the board's view.
-    public class Block : MonoBehaviour
+    public partial class Block : MonoBehaviour
     {
         private static List<Block> s_Transit = new List<Block>(32);
 
@@ -30,6 +30,7 @@ namespace Game
         // The sprite sheet the block shows now (its type's, or a damage sheet) and the sequence.
         public Object sheet;
         public string sequence = "";
+        private string m_OverlayPlaying = "";
 
         public static List<Block> transit { get { return s_Transit; } set { s_Transit = value; } }
 
@@ -153,11 +154,20 @@ namespace Game
                 return;
             overlayObject = (GameObject)Instantiate(type.overlayPrefab);
             overlaySequence = type.overlaySequence;
+            m_OverlayPlaying = overlaySequence;
             overlayObject.transform.parent = transform;
             overlayObject.transform.localScale = new Vector3(1f, 1f, 1f);
             overlayObject.transform.localPosition = new Vector3(0f, 0f, -1f);
             overlayObject.layer = gameObject.layer;
             overlayObject.SetActive(true);
+        }
+
+        // The sequence the overlay shows now: its own, or an orientation a special previews.
+        public string overlayPlaying { get { return m_OverlayPlaying; } }
+
+        public void PlayOverlay(string name)
+        {
+            m_OverlayPlaying = name;
         }
 
         public void DestroyOverlay()
@@ -290,16 +300,6 @@ namespace Game
             RestoreDepth();
         }
 
-        // A resolve-state hit on a cell without a block wears the cell's walls; false for no cell.
-        public static bool HitEmptyCell(PendingHit hit)
-        {
-            if (hit == null || hit.cell == Board.NoCell)
-                return false;
-            BoardServices.Movement.DamageWallsAround((int)hit.cell.x, (int)hit.cell.y, hit.amount, hit.direct,
-                                                     hit.IsFromPatternSpecial());
-            return true;
-        }
-
         // Takes one hit of the resolve state; true when it destroyed the block.
         public bool Hit(PendingHit hit)
         {
@@ -310,7 +310,11 @@ namespace Game
             if (!HasModifiers() && cell != Board.NoCell)
                 BoardServices.Movement.DamageWallsAround(x, y, hit.amount, hit.direct, hit.IsFromPatternSpecial());
             if (type.hitPoints < 1 || hitPoints < 1)
+            {
+                if (hit.IsFromPatternSpecial())
+                    SpawnEffectAt(hit.sourceType.destroyEffect, (int)Board.DepthEffect, transform.position);
                 return false;
+            }
             if (HasModifiers())
             {
                 TopModifier().Damage(hit);
@@ -319,6 +323,10 @@ namespace Game
             lastTier = hit.tier;
             hitPoints -= hit.amount;
             bool destroyed = hitPoints < 1;
+            CharacterServices.Audio.Play(destroyed ? type.destroySound : type.hitSound);
+            if (hit.IsFromPatternSpecial())
+                SpawnEffectAt(hit.sourceType.destroyEffect, (int)Board.DepthEffect + 1, transform.position);
+            SpawnEffectAt(destroyed ? type.destroyEffect : type.hitEffect, (int)Board.DepthEffect, transform.position);
             if (!destroyed)
             {
                 if (type.damageSprites != null && type.damageSprites.Length > 0)
@@ -335,28 +343,15 @@ namespace Game
             if (overlayObject != null)
                 overlayObject.SetActive(false);
             ClearModifiers();
+            if (board.chainMarker != null)
+                board.chainMarker.ApplySpecial(this, true);
             board.RemoveBlock(this, false);
             SetDimmed(false);
             SetLayerAndDepth(board.raisedLayer, Board.DepthRaised);
-            // No flight to the board's characters yet: a destroyed block reaches them at once.
+            // Off the grid now; the block lives on while it flies (Collect) and is destroyed at
+            // the end of its flight, or at once when it does not fly.
             Collect();
-            Destroy(gameObject);
             return true;
-        }
-
-        // The element's team character gains charge; unless the goal is reached, the front
-        // opponent takes the block's damage.
-        private void Collect()
-        {
-            BoardCharacterManager characters = BoardCharacterManager.instance;
-            if (characters == null)
-                return;
-            TeamCharacter collector = characters.FindCharacterFor(type.element) as TeamCharacter;
-            if (collector != null)
-                collector.AddCharge();
-            if (!BoardServices.Flow.GoalReached)
-                characters.DamageFrontOpponent(type.baseScore * (lastTier != null ? lastTier.scoreMultiplier : 1f),
-                                               collector, type.element);
         }
 
         private void Reward(Vector3 at)

@@ -1,6 +1,7 @@
 using System;
 using System.Collections.Generic;
 using VantuEngine;
+using Object = VantuEngine.Object;
 
 namespace Game
 {
@@ -52,6 +53,9 @@ namespace Game
         public const float DepthEffect = -70f;
         public const float DepthJumpStart = -85f;
 
+        // The pool of the blocks' two-point flight paths.
+        public const string PathPoolKey = "BoardFlightPath";
+
         private static Board s_Instance;
         public static Board Instance { get { return s_Instance; } }
 
@@ -88,6 +92,16 @@ namespace Game
         public BoardInputController inputState { get { return m_InputState; } set { m_InputState = value; } }
         public ChainResolveState resolveState { get { return m_ResolveState; } set { m_ResolveState = value; } }
         public BoardMoveState movementState { get { return m_MovementState; } set { m_MovementState = value; } }
+
+        private ChainMarker m_ChainMarker;
+        // The board's sounds; the scene gives none yet, so they are set by code.
+        private Object m_FlyAwaySound;
+        private Object m_TeamCollectSound;
+        private Object m_OpponentCollectSound;
+        public ChainMarker chainMarker { get { return m_ChainMarker; } set { m_ChainMarker = value; } }
+        public Object flyAwaySound { get { return m_FlyAwaySound; } set { m_FlyAwaySound = value; } }
+        public Object teamCollectSound { get { return m_TeamCollectSound; } set { m_TeamCollectSound = value; } }
+        public Object opponentCollectSound { get { return m_OpponentCollectSound; } set { m_OpponentCollectSound = value; } }
 
         private Grid2D<Block> m_Blocks;
         private Dictionary<Block, Vector2> m_BlockCells = new Dictionary<Block, Vector2>();
@@ -143,6 +157,7 @@ namespace Game
                 return false;
             }
             m_Level = definition;
+            m_ChainMarker = new ChainMarker(this);
             int width = definition.blockLayout.Width();
             int height = definition.blockLayout.Height();
             m_VisibleHeight = height;

@@ -355,18 +355,30 @@ namespace Game
             if (t == null)
                 return false;
             Board board = t.board;
+            Vector3 origin = GetEffectOrigin(m_LevelRecord != null ? m_LevelRecord.effectOffset : Vector3.zero);
             if (a.blockGroup != null)
             {
-                // Without block flights the new block takes its target's cell at once.
+                // The new block starts a board's height beyond its target's row and jumps onto
+                // it. That cell of the hidden rows must be free: a block there would be
+                // overwritten and lost from the grid.
                 Vector2 cell = t.GetCell();
-                board.RemoveBlock(t, true);
-                Object.Destroy(t.gameObject);
-                Block.Create(a.blockGroup, null, (int)cell.x, (int)cell.y, board);
-                BoardServices.Movement.RequestFullPass();
+                LevelDefinition level = LevelContext.currentLevelDef != null ? LevelContext.currentLevelDef : board.level;
+                int h = level != null && level.blockLayout != null ? level.blockLayout.Height() : board.VisibleHeight();
+                int x = (int)cell.x, y = (int)cell.y + h;
+                if (!board.IsInside(x, y, true) || board.GetTile(x, y) != null)
+                {
+                    Debug.LogError("BoardCharacter: no free cell above (" + x + ", " + (int)cell.y + ") for " + name +
+                                   "'s new block");
+                    return false;
+                }
+                Block made = Block.Create(a.blockGroup, null, x, y, board);
+                made.Act(t, origin);
             }
             else
             {
-                t.AddModifier(a.modifier, this);
+                BlockModifier m = t.AddModifier(a.modifier, this);
+                if (m != null)
+                    t.ReceiveCarrier(m.gameObject, origin);
             }
             CharacterServices.Audio.Play(m_Definition != null ? m_Definition.abilitySound : null);
             return true;

@@ -254,7 +254,8 @@ namespace Game
                 }
             }
             bool first = m_Chain.Count == 0 && !b.swappedFlag;
-            Block joined = b;
+            // A transformer the chain reaches converts its surroundings, itself too when it qualifies.
+            Block joined = m_Board.chainMarker != null ? m_Board.chainMarker.Select(b, first) : b;
             m_Chain.Add(joined);
             if (feedback)
             {
@@ -300,6 +301,8 @@ namespace Game
         public void RemoveFromChain(Block b, bool feedback)
         {
             m_Chain.Remove(b);
+            if (m_Board.chainMarker != null)
+                m_Board.chainMarker.Unselect(b);
             GameObject link;
             if (b != null && m_Links.TryGetValue(b, out link))
             {
@@ -353,6 +356,8 @@ namespace Game
         public void ClearChain()
         {
             m_Chain.Clear();
+            if (m_Board != null && m_Board.chainMarker != null)
+                m_Board.chainMarker.Clear();
         }
 
         public Block GetChainBlock(int index)

@@ -35,6 +35,8 @@ namespace Game
         int GroupCount(BlockGroup group);
         void AddScore(int points, Vector3 at);
         void AddResource(int index, int amount, Vector3 at);
+        // A destroyed block reached the end of its way (a character, or off the screen).
+        void CountCollected(BlockType type);
         // The bonus drops of the level: true and counted when the player may take one more.
         bool TryAddDrop(Vector3 at);
     }
@@ -170,6 +172,7 @@ namespace Game
         public int[] resources = new int[4];
         public int drops;
         public int dropLimit;
+        public int collected;
 
         public int MovesUsed { get { return moves; } }
         public int MoveLimit { get { return moveLimit; } }
@@ -221,6 +224,11 @@ namespace Game
             if (index >= resources.Length)
                 System.Array.Resize(ref resources, index + 1);
             resources[index] += amount;
+        }
+
+        public void CountCollected(BlockType type)
+        {
+            collected++;
         }
 
         public bool TryAddDrop(Vector3 at)

@@ -66,6 +66,8 @@ namespace Game
 
         public void Begin(Block[] blocks)
         {
+            if (m_Board.chainMarker != null)
+                m_Board.chainMarker.ClearBlastRecords();
             int steps = 1;
             foreach (Block b in blocks)
             {
@@ -165,10 +167,41 @@ namespace Game
             return (float)Math.Round(value, MidpointRounding.ToEven);
         }
 
+        // A destroyed block leaves for its team character: the first of a resolution sounds.
+        public void NotifyCollected(ElementType element)
+        {
+            if (m_TeamSoundDue)
+            {
+                CharacterServices.Audio.Play(m_Board.teamCollectSound);
+                m_TeamSoundDue = false;
+            }
+            BoardCharacterManager characters = BoardCharacterManager.instance;
+            if (characters != null)
+                characters.SetExcitedFor(element, true, 0);
+        }
+
+        public void NotifyCollectedAlt(ElementType element)
+        {
+            if (m_OpponentSoundDue)
+            {
+                CharacterServices.Audio.Play(m_Board.opponentCollectSound);
+                m_OpponentSoundDue = false;
+            }
+            BoardCharacterManager characters = BoardCharacterManager.instance;
+            if (characters != null)
+                characters.SetReactingFor(element, true, 0);
+        }
+
         public int ComputeChainScore(List<Block> chain)
         {
+            ChainMarker marker = m_Board.chainMarker;
+            if (marker != null)
+                marker.ClearBlastRecords();
             if (m_PendingHits.Count > 0 || Block.transit.Count > 0)
                 return 0;
+            // Orientations previewed for an earlier chain show their own sequence again.
+            foreach (Block b in m_Board.blockCells.Keys)
+                b.PlayOverlay(b.overlaySequence);
             for (int i = 0; i < 5; i++)
                 m_CharacterScores[i] = m_CharacterCounts[i] = 0f;
             m_PreviewTotal = 0f;
@@ -182,6 +215,7 @@ namespace Game
             List<Block> set = new List<Block>(chain);
             ChainTier tier = m_Board.GetTierFor(set.Count);
             float multiplier = tier == null ? 1f : tier.scoreMultiplier;
+            // The set grows while it is walked: blocks the specials reach join it once.
             for (int i = 0; i < set.Count; i++)
             {
                 Block f = set[i];
@@ -202,6 +236,17 @@ namespace Game
                     }
                 }
                 m_PreviewTotal += RoundEven(value);
+                if (f.HasModifiers() || marker == null)
+                    continue;
+                List<Vector2> reached = marker.ApplySpecial(f, false);
+                if (reached == null)
+                    continue;
+                foreach (Vector2 cell in reached)
+                {
+                    Block b = m_Board.GetTile((int)cell.x, (int)cell.y);
+                    if (b != null && !set.Contains(b))
+                        set.Add(b);
+                }
             }
             if (characters != null)
                 characters.ShowTallies(m_CharacterScores, m_CharacterCounts);

@@ -5,8 +5,8 @@ using VantuEngine;
 namespace Game
 {
     // The play state that runs once a move after the board has settled: the characters whose
-    // powers are charged use them, team first, and spreading blocks take one neighbouring cell
-    // when the player removed none of them. When that changed the board the blocks move again;
+    // powers are charged use them, team first, blocks whose move timer is due jump onto a target
+    // each, and spreading blocks take one neighbouring cell when the player removed none of them. When that changed the board the blocks move again;
     // otherwise play returns to the input. The run is a coroutine on the board.
     public class TurnEffectsState : PlayState
     {
@@ -55,6 +55,14 @@ namespace Game
         public override int Update()
         {
             return m_Result;
+        }
+
+        // Blocks collected during the run excited their team characters: they calm down.
+        public override void Exit(PlayState next)
+        {
+            BoardCharacterManager characters = BoardCharacterManager.instance;
+            if (characters != null)
+                characters.SetExcitedFor(null, true, 0);
         }
 
         private bool Visible(Block block)
@@ -135,6 +143,24 @@ namespace Game
                             ready = next;
                         }
                     }
+                // Blocks whose move timer is due jump onto a target each, one after another.
+                foreach (Block actor in new List<Block>(m_Board.blockCells.Keys))
+                {
+                    if (actor == null || actor.GetCell() == Board.NoCell || !actor.IsTimerDue())
+                        continue;
+                    Block target = PopPriorityTarget();
+                    if (target == null)
+                        target = PopOrdinaryTarget();
+                    // A target eaten by an earlier jump, or the actor itself, is none.
+                    if (target == actor || (target != null && target.GetCell() == Board.NoCell))
+                        target = null;
+                    actor.Act(target, Board.NoPosition);
+                    m_BoardChanged = true;
+                    LoggingBoardView.Write(actor.name + " acts" + (target != null ? " on " + target.name : ""));
+                    yield return new WaitForSeconds(actionInterval);
+                }
+                while (m_Board.IsBusy())
+                    yield return null;
                 Block victim = null;
                 Block spreader = FindSpread(out victim);
                 if (victim != null)

@@ -146,6 +146,7 @@ namespace VantuTests.GameBoard
                 if (asset != null)
                     VantuEngine.Object.DestroyImmediate(asset);
             Block.transit.Clear();
+            PathPool.Clear();
             BoardServices.Reset();
             BoardRandom.Source = BoardRandom.Engine;
             LevelContext.Clear();

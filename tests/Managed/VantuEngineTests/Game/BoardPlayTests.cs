@@ -75,6 +75,8 @@ namespace VantuTests.GameBoard
         public void Step()
         {
             TestPlatform.NextFrame(Frame);
+            // The host runs no behaviour updates: the flights' movers advance here.
+            WaypointMover.AdvanceAll(Frame);
             LevelPlay.Advance(machine, f.counters);
         }
 

@@ -420,8 +420,20 @@ namespace VantuTests.GameBoard
                 t.OnAnimationEvent(CharacterFixture.Tag(BoardCharacter.FireTag));
                 Assert.IsTrue(!t.attacking && t.charge == 0, "the firing ends the attack and spends the charge");
                 Assert.AreEqual(2, c.counters.teamAbilities, "two steps for two targets, not three");
+                Assert.IsTrue(p.board.IsBusy() && p.Letters() == "RGR/GRG/RRB", "the targets stand until the jumps land");
+                for (int i = 0; i < 100 && p.board.IsBusy(); i++)
+                    p.Step();
                 Assert.AreEqual("RBB/GRG/RRB", p.Letters(), "both targets are replaced by blocks of the ability's group");
                 Assert.IsTrue(!t.CanUseAbility(), "no charge and no targets left");
+
+                // The cell a board's height above the target is taken: no block is made over it.
+                Block.Create(p.groups['G'], null, 0, 5, p.board);
+                int placed = p.board.blockCells.Count;
+                p.turnEffects.freshBlocks = new List<Block> { p.board.GetTile(0, 2) };
+                t.charge = 2;
+                t.OnAnimationEvent(CharacterFixture.Tag(BoardCharacter.FireTag));
+                Assert.IsTrue(c.counters.teamAbilities == 2 && p.board.blockCells.Count == placed && !p.board.IsBusy(),
+                              "the step is refused and every block keeps its cell");
             }
         }
 
