@@ -58,6 +58,12 @@ void View::SetFrame(const Rect& frame)
     m_Bounds.height = frame.height;
 }
 
+void View::SetCenter(float x, float y)
+{
+    m_Frame.x = x - m_Frame.width * 0.5f;
+    m_Frame.y = y - m_Frame.height * 0.5f;
+}
+
 void View::AddSubview(View* view)
 {
     if (!view || view == this)
@@ -97,6 +103,28 @@ ViewControllerClass& GetViewControllerBaseClass()
 }
 
 ViewController::ViewController(ViewControllerClass& controllerClass) : m_Class(controllerClass) {}
+
+bool ViewController::PresentModalViewController(ViewController* controller, bool animated)
+{
+    if (!controller || m_ModalViewController)
+        return false;
+    m_ModalViewController = controller;
+    controller->ViewWillAppear(animated);
+    if (m_View && controller->GetView())
+    {
+        controller->GetView()->SetFrame(m_View->GetBounds());
+        m_View->AddSubview(controller->GetView());
+    }
+    return true;
+}
+
+void ViewController::DismissModalViewController(bool)
+{
+    ViewController* shown = m_ModalViewController;
+    m_ModalViewController = nullptr;
+    if (shown && shown->GetView())
+        shown->GetView()->RemoveFromSuperview();
+}
 
 namespace
 {

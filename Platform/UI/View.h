@@ -80,6 +80,14 @@ class View
 
     virtual void LayoutSubviews() {}
 
+    // The frame's centre; setting it moves the frame and keeps its size.
+    void SetCenter(float x, float y);
+    float GetCenterX() const { return m_Frame.x + m_Frame.width * 0.5f; }
+    float GetCenterY() const { return m_Frame.y + m_Frame.height * 0.5f; }
+    // A hidden view keeps its place; nothing of it shows.
+    void SetHidden(bool hidden) { m_Hidden = hidden; }
+    bool IsHidden() const { return m_Hidden; }
+
   private:
     Rect m_Frame;
     Rect m_Bounds;
@@ -87,6 +95,7 @@ class View
     float m_ContentScaleFactor = 1.0f;
     uint32_t m_AutoresizingMask = 0;
     bool m_AutoresizesSubviews = false;
+    bool m_Hidden = false;
     View* m_Superview = nullptr;
     std::vector<View*> m_Subviews;
 };
@@ -160,10 +169,19 @@ class ViewController
 
     virtual void WillRotateToInterfaceOrientation(int32_t orientation, double duration) {}
     virtual void DidRotateFromInterfaceOrientation(int32_t fromOrientation) {}
+    // Before the controller's view is shown by a presentation.
+    virtual void ViewWillAppear(bool animated) {}
+
+    // Shows the controller over this one until it is dismissed: its view covers this one's
+    // view. One at a time: a second presentation while one is shown is ignored (false).
+    bool PresentModalViewController(ViewController* controller, bool animated);
+    void DismissModalViewController(bool animated);
+    ViewController* GetModalViewController() const { return m_ModalViewController; }
 
   private:
     ViewControllerClass& m_Class;
     View* m_View = nullptr;
+    ViewController* m_ModalViewController = nullptr;
     bool m_WantsFullScreenLayout = false;
     int32_t m_InterfaceOrientation = 1;
 };

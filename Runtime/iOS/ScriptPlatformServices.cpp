@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Classes/PlayerPrefs.h"
+#include "Classes/UI/VantuAds.h"
 #include "Classes/Vantu/DisplayManager.h"
 #include "Platform/UI/TextInput.h"
 #include "Platform/UserDefaults/UserDefaults.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Mono/Bindings/PreferenceStoreInterface.h"
 #include "Runtime/Mono/Bindings/TouchInputInterface.h"
 #include "Runtime/iOS/DeviceInformation.h"
+#include "Runtime/iOS/GameCenterScripting.h"
 #include "Runtime/iOS/MotionSensors.h"
 #include "Runtime/iOS/Notifications.h"
 #include "Runtime/iOS/OnScreenKeyboard.h"
@@ -293,6 +295,8 @@ void InstallScriptPlatformServices()
     SetLocalNotificationInterface(&g_LocalNotifications);
     SetOnScreenKeyboardInterface(&g_Keyboard);
     SetDisplayListInterface(&g_DisplayList);
+    InstallScriptGameCenter();
+    InstallScriptBannerAds();
     Platform::SoftwareKeyboard::SetTypingObserver(&AddTypedText);
 }
 
@@ -304,6 +308,8 @@ void RemoveScriptPlatformServices()
     SetLocalNotificationInterface(nullptr);
     SetOnScreenKeyboardInterface(nullptr);
     SetDisplayListInterface(nullptr);
+    RemoveScriptGameCenter();
+    RemoveScriptBannerAds();
     Platform::SoftwareKeyboard::SetTypingObserver(nullptr);
     g_Keyboard.Release();
 }

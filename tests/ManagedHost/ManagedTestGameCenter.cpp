@@ -36,12 +36,12 @@ CommonScriptingClasses& Table()
     return const_cast<CommonScriptingClasses&>(GetMonoManager()->GetCommonClasses());
 }
 
-// Points the callbacks at the fixture class and signs the kit's player out.
 MonoClass* ClassOf(MonoReflectionType* type)
 {
     return type ? mono_class_from_mono_type(mono_reflection_type_get_type(type)) : nullptr;
 }
 
+// Points the callbacks at the fixture class and signs the kit's player out.
 void TestPlatform_GameCenterBegin(MonoReflectionType* fixture, MonoReflectionType* achievementData,
                                   MonoReflectionType* scoreData)
 {
@@ -50,9 +50,13 @@ void TestPlatform_GameCenterBegin(MonoReflectionType* fixture, MonoReflectionTyp
     if (const char* old = getenv("VANTU_GAME_CENTER_URL"))
         g_Session->savedURL = old;
     unsetenv("VANTU_GAME_CENTER_URL");
-    Table().gameCenterPlatform = ClassOf(fixture);
-    Table().gcAchievementData = ClassOf(achievementData);
-    Table().gcScoreData = ClassOf(scoreData);
+    // Without a fixture the engine's own classes answer.
+    if (fixture)
+        Table().gameCenterPlatform = ClassOf(fixture);
+    if (achievementData)
+        Table().gcAchievementData = ClassOf(achievementData);
+    if (scoreData)
+        Table().gcScoreData = ClassOf(scoreData);
     Platform::GKLocalPlayer::Shared().SignOut();
     ClearAchievementCache();
 }
@@ -204,6 +208,8 @@ struct FieldOffset
 {
     const char* name;
     size_t offset;
+    // The engine's records name some fields by their unit or half.
+    const char* engineName = nullptr;
 };
 std::string Compare(MonoReflectionType* type, size_t size, std::initializer_list<FieldOffset> fields)
 {
@@ -216,6 +222,8 @@ std::string Compare(MonoReflectionType* type, size_t size, std::initializer_list
     for (const FieldOffset& field : fields)
     {
         MonoClassField* managed = mono_class_get_field_from_name(klass, field.name);
+        if (!managed && field.engineName)
+            managed = mono_class_get_field_from_name(klass, field.engineName);
         if (!managed || mono_field_get_offset(managed) - sizeof(MonoObject) != field.offset)
             differences += std::string(mono_class_get_name(klass)) + "." + field.name + "; ";
     }
@@ -241,16 +249,17 @@ MonoString* TestPlatform_GameCenterLayoutDifferences(MonoReflectionType* user,
                  {"unachievedDescription", offsetof(GcAchievementDescriptionData, unachievedDescription)},
                  {"hidden", offsetof(GcAchievementDescriptionData, hidden)},
                  {"points", offsetof(GcAchievementDescriptionData, points)}});
-    differences += Compare(achievement, sizeof(GcAchievementData),
-                           {{"identifier", offsetof(GcAchievementData, identifier)},
-                            {"percentCompleted", offsetof(GcAchievementData, percentCompleted)},
-                            {"completed", offsetof(GcAchievementData, completed)},
-                            {"hidden", offsetof(GcAchievementData, hidden)},
-                            {"lastReportedDate", offsetof(GcAchievementData, lastReportedDate)}});
+    differences +=
+        Compare(achievement, sizeof(GcAchievementData),
+                {{"identifier", offsetof(GcAchievementData, identifier)},
+                 {"percentCompleted", offsetof(GcAchievementData, percentCompleted)},
+                 {"completed", offsetof(GcAchievementData, completed)},
+                 {"hidden", offsetof(GcAchievementData, hidden)},
+                 {"lastReportedDate", offsetof(GcAchievementData, lastReportedDate), "lastReportedSeconds"}});
     differences += Compare(score, sizeof(GcScoreData),
                            {{"category", offsetof(GcScoreData, category)},
-                            {"value", offsetof(GcScoreData, value)},
-                            {"date", offsetof(GcScoreData, date)},
+                            {"value", offsetof(GcScoreData, value), "valueLow"},
+                            {"date", offsetof(GcScoreData, date), "dateSeconds"},
                             {"formattedValue", offsetof(GcScoreData, formattedValue)},
                             {"playerID", offsetof(GcScoreData, playerID)},
                             {"rank", offsetof(GcScoreData, rank)}});

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/UI/VantuAds.h"
 #include "Classes/Vantu/iPhoneWWW.h"
 #include "Platform/Threads/MainQueue.h"
 #include "Platform/UserDefaults/UserDefaults.h"
@@ -428,6 +429,9 @@ void StartManagedTestPlatform()
     renderSettings->Reset();
     GlobalManagerTable::SetSlot(kRenderSettingsSlot, static_cast<GameManager*>(renderSettings));
     InitScreenManager();
+    // The screen manager installs the platform's script services; the banner tests keep the
+    // stand-in banner, which loads on the player's clock.
+    RemoveScriptBannerAds();
     InstallPlatformWWW();
     SetTouchInputInterface(&g_Touches);
     SetOnScreenKeyboardInterface(&g_Keyboard);

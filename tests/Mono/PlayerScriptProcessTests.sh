@@ -197,19 +197,40 @@ fi
 
 # The platform layer behind the scripts, under an input script: a tap (and the mouse button it
 # stands for), text typed on the keyboard the script opened and its done key, and what the
-# script sees of the displays, the graphics device, a due notification and the banner (loaded
-# 1 s of frame time after it is made).
+# script sees of the displays, the graphics device, a due notification and the banner (its ad
+# served by a loopback ad service).
 if wanted platform; then
     game platform PlatformScript
+    # The service prints its port once it listens; reading it waits for that.
+    exec {ads}< <(exec python3 -c '
+import http.server, sys
+class Ads(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        body = b"ad\tdemo\tinapp\tA test advertisement\n"
+        self.send_response(200)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+    def log_message(self, *args):
+        pass
+server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Ads)
+print(server.server_address[1], flush=True)
+server.serve_forever()
+')
+    ads_pid=$!
+    read -r -u "$ads" ads_port
     cat >"$WORK/platform-input.txt" <<'INPUT'
 3 touch began 0 100 200
 4 touch ended 0 100 200
 8 text hi
 12 keyboard done
 INPUT
-    timeout -s KILL 300 "$PLAYER" --frames 80 "${FRAME_TIME[@]}" --input "$WORK/platform-input.txt" "$WORK/platform" \
-        >"$WORK/platform.log" 2>&1
-    if check platform $? 0 "PlatformScript: 1 display(s), main 640x1136" "PlatformScript: touch began at (200, 736)" \
+    VANTU_AD_SERVER_URL="http://127.0.0.1:$ads_port" timeout -s KILL 300 "$PLAYER" --frames 80 "${FRAME_TIME[@]}" \
+        --input "$WORK/platform-input.txt" "$WORK/platform" >"$WORK/platform.log" 2>&1
+    status=$?
+    kill "$ads_pid" 2>/dev/null
+    exec {ads}<&-
+    if check platform $status 0 "PlatformScript: 1 display(s), main 640x1136" "PlatformScript: touch began at (200, 736)" \
         "PlatformScript: mouse 0 down at (200, 736)" "PlatformScript: mouse 0 up" \
         "PlatformScript: keyboard active" "PlatformScript: typed \"hi\"" "PlatformScript: keyboard text \"hi\"" \
         "PlatformScript: ok the typed text is gone in the next frame" "PlatformScript: keyboard done, cancelled False" \
