@@ -22,48 +22,121 @@ const char kManagedFolderName[] = "Managed";
 
 MonoManager* g_Manager = nullptr;
 
+// Reads the MonoManager's m_AssemblyNames out of a source's parse events and keeps nothing
+// else: a large source is neither built in memory a second time nor copied (the build parses
+// it for itself), and reading stops at the end of the first manager's entry.
+class AssemblyNamesReader final : public nlohmann::json_sax<Json>
+{
+  public:
+    std::vector<std::string> names;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool string(string_t& value) override
+    {
+        const Role role = Top();
+        if (role == kEntry && m_Key == kClassKey)
+            m_IsManager = value == "MonoManager";
+        else if (role == kNames)
+            m_EntryNames.push_back(value);
+        return true;
+    }
+    bool key(string_t& value) override
+    {
+        m_Key = value == ContentFormat::kObjects  ? kObjectsKey
+                : value == ContentFormat::kClass  ? kClassKey
+                : value == ContentFormat::kFields ? kFieldsKey
+                : value == "m_AssemblyNames"      ? kNamesKey
+                                                  : kOtherKey;
+        return true;
+    }
+    bool start_object(std::size_t) override
+    {
+        const Role parent = Top();
+        m_Roles.push_back(m_Roles.empty()                           ? kRoot
+                          : parent == kObjects                      ? kEntry
+                          : parent == kEntry && m_Key == kFieldsKey ? kFields
+                                                                    : kOther);
+        return true;
+    }
+    bool end_object() override
+    {
+        if (Top() == kEntry)
+        {
+            if (m_IsManager)
+            {
+                names = std::move(m_EntryNames);
+                return false;
+            }
+            m_EntryNames.clear();
+        }
+        return Leave();
+    }
+    bool start_array(std::size_t) override
+    {
+        const Role parent = Top();
+        m_Roles.push_back(parent == kRoot && m_Key == kObjectsKey   ? kObjects
+                          : parent == kFields && m_Key == kNamesKey ? kNames
+                                                                    : kOther);
+        return true;
+    }
+    bool end_array() override { return Leave(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override
+    {
+        names.clear();
+        return false;
+    }
+
+  private:
+    // What a container is to the reader: the file's object, its "objects" array, an entry of
+    // it, the entry's fields, a list of names among them, or anything else.
+    enum Role : uint8_t
+    {
+        kRoot,
+        kObjects,
+        kEntry,
+        kFields,
+        kNames,
+        kOther
+    };
+    enum Key : uint8_t
+    {
+        kObjectsKey,
+        kClassKey,
+        kFieldsKey,
+        kNamesKey,
+        kOtherKey
+    };
+
+    Role Top() const { return m_Roles.empty() ? kOther : m_Roles.back(); }
+    bool Leave()
+    {
+        if (m_Roles.back() == kEntry)
+            m_IsManager = false;
+        m_Roles.pop_back();
+        m_Key = kOtherKey;
+        return true;
+    }
+
+    std::vector<Role> m_Roles;
+    Key m_Key = kOtherKey;
+    bool m_IsManager = false;
+    std::vector<std::string> m_EntryNames;
+};
+
 // The MonoManager's m_AssemblyNames in a source; empty when it has none.
 std::vector<std::string> AssemblyNamesInSource(const fs::path& path)
 {
     std::string text;
-    if (!ReadWholeFile(text, path.string()) || FindJsonNestingBeyond(text, kMaxJsonNesting) != 0)
+    if (!ReadWholeFile(text, path.string()))
         return {};
-    // Only the one list is wanted: every other member is dropped while parsing, so a large
-    // source is not built in memory a second time (the build parses it for itself).
-    const Json::parser_callback_t keepAssemblyNames = [](int depth, Json::parse_event_t event, Json& parsed)
-    {
-        if (event != Json::parse_event_t::key)
-            return true;
-        const std::string& key = parsed.get_ref<const std::string&>();
-        switch (depth)
-        {
-        case 1:
-            return key == ContentFormat::kObjects;
-        case 3:
-            return key == ContentFormat::kClass || key == ContentFormat::kFields;
-        case 4:
-            return key == "m_AssemblyNames";
-        default:
-            return true;
-        }
-    };
-    const Json source = Json::parse(text, keepAssemblyNames, false);
-    const auto objects = source.is_object() ? source.find(ContentFormat::kObjects) : source.end();
-    if (objects == source.end() || !objects->is_array())
-        return {};
-    std::vector<std::string> names;
-    for (const Json& object : *objects)
-    {
-        if (!object.is_object() || object.value(ContentFormat::kClass, Json()) != "MonoManager")
-            continue;
-        const Json fields = object.value(ContentFormat::kFields, Json::object());
-        const Json list = fields.is_object() ? fields.value("m_AssemblyNames", Json::array()) : Json::array();
-        for (const Json& name : list)
-            if (name.is_string())
-                names.push_back(name.get<std::string>());
-        break;
-    }
-    return names;
+    AssemblyNamesReader reader;
+    Json::sax_parse(text, &reader);
+    return reader.names;
 }
 
 std::vector<std::string> AssembliesOfFolder(const std::string& managedFolder)

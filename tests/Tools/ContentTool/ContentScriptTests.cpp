@@ -138,5 +138,15 @@ TEST_F(ContentToolFixture, AssembliesComeFromTheMonoManagerOfTheSource)
     const std::string noManager =
         WriteSource("level0.json", R"({"objects": [{"pathID": 1, "class": "MonoManager"}]})");
     EXPECT_EQ(ChooseContentAssemblies({}, noManager, managed), (Names{"VantuEngine.dll", ""}));
+
+    // The class may follow the fields; the first manager's list counts.
+    const std::string fieldsFirst = WriteSource("level1.json", R"({"objects": [
+        {"fields": {"m_AssemblyNames": ["VantuEngine.dll", "", "First.dll"]}, "class": "MonoManager",
+            "pathID": 1},
+        {"pathID": 2, "class": "MonoManager", "fields": {"m_AssemblyNames": ["Second.dll"]}}]})");
+    EXPECT_EQ(ChooseContentAssemblies({}, fieldsFirst, managed), (Names{"VantuEngine.dll", "", "First.dll"}));
+    // A source that is not JSON names none.
+    const std::string broken = WriteSource("level2.json", R"({"objects": [{"class": "MonoManager", )");
+    EXPECT_EQ(ChooseContentAssemblies({}, broken, managed), (Names{"VantuEngine.dll", ""}));
 }
 } // namespace
