@@ -200,9 +200,6 @@ int RunPlayer(int argc, char** argv)
         return 2;
     if (!ConfigureRendering(options))
         return 1;
-    // The driver loads while the runtime starts and the content is read; the display's context
-    // is made from what it loaded (3.0 first, as the display asks, unless 2.0 is forced).
-    Platform::PrepareGLContext(options.api == 2 ? 2 : 3);
     std::unique_ptr<InputScriptPlayer> inputScript;
     if (!options.inputPath.empty() && !(inputScript = LoadInputScript(options)))
         return 2;
@@ -219,6 +216,9 @@ int RunPlayer(int argc, char** argv)
         Platform::SetAppBundlePath(bundle);
     }
 
+    // The driver loads while the runtime starts and the content is read; the display's context
+    // is made from what it loaded (3.0 first, as the display asks, unless 2.0 is forced).
+    Platform::PrepareGLContext(options.api == 2 ? 2 : 3);
     Platform::Application& application = Platform::Application::Shared();
     application.SetDisplayLinkCallLimit(options.frames);
     if (options.pauseAt)

@@ -29,7 +29,17 @@ std::vector<GLContext*> g_Contexts;
 
 // The context a start-up made on another thread while it did other work: loading the driver
 // is most of what the first context costs, and nothing the process does meanwhile needs it.
-std::thread g_Preparation;
+// A process that ends before it asks for a context waits for the preparation as it exits.
+struct Preparation
+{
+    std::thread thread;
+    ~Preparation()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+Preparation g_Preparation;
 EGLContext g_PreparedContext = EGL_NO_CONTEXT;
 int g_PreparedAPI = 0;
 
@@ -37,8 +47,8 @@ int g_PreparedAPI = 0;
 // the prepared context belong to the calling thread again.
 void FinishPreparation()
 {
-    if (g_Preparation.joinable())
-        g_Preparation.join();
+    if (g_Preparation.thread.joinable())
+        g_Preparation.thread.join();
 }
 
 EGLDisplay OpenEGLDisplay()
@@ -111,7 +121,7 @@ void PrepareGLContext(int api)
     FinishPreparation();
     if (g_DisplayTried || (api != 2 && api != 3))
         return;
-    g_Preparation = std::thread(PrepareOnThisThread, api);
+    g_Preparation.thread = std::thread(PrepareOnThisThread, api);
 }
 
 bool SetGLWindowMode(bool window)
