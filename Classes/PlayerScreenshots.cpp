@@ -1,7 +1,9 @@
 #include "Classes/PlayerScreenshots.h"
 
+#include <atomic>
 #include <cstdio>
 #include <map>
+#include <thread>
 #include <vector>
 
 #include "Classes/Vantu/GlesHelper.h"
@@ -14,7 +16,22 @@ namespace
 {
 std::multimap<uint64_t, std::string> g_Screenshots;
 // Screenshots that were due and could not be written.
-int g_FailedScreenshots = 0;
+std::atomic<int> g_FailedScreenshots{0};
+// Encodes and writes the last frame read, off the frame: one at a time, in frame order.
+std::thread g_Writer;
+// What the writer wrote, announced on the main thread once it is done: the console is the
+// main thread's.
+std::string g_WrittenPath;
+
+void WaitForWriter()
+{
+    if (!g_Writer.joinable())
+        return;
+    g_Writer.join();
+    if (!g_WrittenPath.empty())
+        PrintConsole("Screenshot of frame written to %s\n", g_WrittenPath.c_str());
+    g_WrittenPath.clear();
+}
 
 // Failures go to standard error: the run's caller must see them whatever the console does.
 bool Refuse(const char* format, const std::string& path, unsigned value = 0)
@@ -33,12 +50,14 @@ void AddPlayerScreenshot(uint64_t frame, const std::string& path)
 
 void ClearPlayerScreenshots()
 {
+    WaitForWriter();
     g_Screenshots.clear();
     g_FailedScreenshots = 0;
 }
 
 bool FinishPlayerScreenshots()
 {
+    WaitForWriter();
     for (const auto& [frame, path] : g_Screenshots)
         fprintf(stderr, "vantu-player: screenshot %s: frame %llu was never presented\n", path.c_str(),
                 static_cast<unsigned long long>(frame));
@@ -47,7 +66,10 @@ bool FinishPlayerScreenshots()
     return allWritten;
 }
 
-bool WriteSurfacePNG(VantuRenderingSurface& surface, const std::string& path)
+namespace
+{
+// Reads the system framebuffer, rows bottom first as GL gives them; false with the problem printed.
+bool ReadSurfacePixels(VantuRenderingSurface& surface, const std::string& path, std::vector<uint8_t>& pixels)
 {
     const int width = int(surface.systemW), height = int(surface.systemH);
     if (!surface.systemFB || width <= 0 || height <= 0)
@@ -58,7 +80,7 @@ bool WriteSurfacePNG(VantuRenderingSurface& surface, const std::string& path)
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glBindFramebuffer(GL_FRAMEBUFFER, surface.systemFB);
-    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+    pixels.resize(size_t(width) * size_t(height) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
@@ -66,8 +88,13 @@ bool WriteSurfacePNG(VantuRenderingSurface& surface, const std::string& path)
     {
         return Refuse("%s: reading the frame failed (GL error 0x%04X)", path, error);
     }
+    return true;
+}
+
+bool WritePixelsPNG(const std::vector<uint8_t>& pixels, int width, int height, const std::string& path)
+{
     // GL rows come bottom first, as the image code keeps them.
-    ImageReference image(width, height, width * 4, kTexFormatRGBA32, pixels.data());
+    ImageReference image(width, height, width * 4, kTexFormatRGBA32, const_cast<uint8_t*>(pixels.data()));
     std::vector<uint8_t> png;
     if (!EncodeImagePNG(image, png))
     {
@@ -79,6 +106,16 @@ bool WriteSurfacePNG(VantuRenderingSurface& surface, const std::string& path)
         written = false;
     if (!written)
         return Refuse("%s: the file could not be written", path);
+    return true;
+}
+} // namespace
+
+bool WriteSurfacePNG(VantuRenderingSurface& surface, const std::string& path)
+{
+    std::vector<uint8_t> pixels;
+    if (!ReadSurfacePixels(surface, path, pixels) ||
+        !WritePixelsPNG(pixels, int(surface.systemW), int(surface.systemH), path))
+        return false;
     PrintConsole("Screenshot of frame written to %s\n", path.c_str());
     return true;
 }
@@ -87,7 +124,25 @@ void CapturePlayerScreenshots(VantuRenderingSurface& surface, uint64_t presentNu
 {
     auto range = g_Screenshots.equal_range(presentNumber);
     for (auto it = range.first; it != range.second; ++it)
-        if (!WriteSurfacePNG(surface, it->second))
+    {
+        // The frame is read now, before it is presented; encoding it, most of a screenshot's
+        // cost, overlaps the frames that follow.
+        std::vector<uint8_t> pixels;
+        if (!ReadSurfacePixels(surface, it->second, pixels))
+        {
             ++g_FailedScreenshots;
+            continue;
+        }
+        WaitForWriter();
+        g_Writer = std::thread(
+            [pixels = std::move(pixels), width = int(surface.systemW), height = int(surface.systemH),
+             path = it->second]
+            {
+                if (WritePixelsPNG(pixels, width, height, path))
+                    g_WrittenPath = path;
+                else
+                    ++g_FailedScreenshots;
+            });
+    }
     g_Screenshots.erase(range.first, range.second);
 }

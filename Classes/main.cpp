@@ -216,6 +216,9 @@ int RunPlayer(int argc, char** argv)
         Platform::SetAppBundlePath(bundle);
     }
 
+    // The driver loads while the runtime starts and the content is read; the display's context
+    // is made from what it loaded (3.0 first, as the display asks, unless 2.0 is forced).
+    Platform::PrepareGLContext(options.api == 2 ? 2 : 3);
     Platform::Application& application = Platform::Application::Shared();
     application.SetDisplayLinkCallLimit(options.frames);
     if (options.pauseAt)

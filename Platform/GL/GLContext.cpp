@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -26,7 +27,31 @@ thread_local GLContext* t_Current = nullptr;
 // Live contexts, so that a layer going away takes its storage records with it.
 std::vector<GLContext*> g_Contexts;
 
-EGLDisplay GetEGLDisplay()
+// The context a start-up made on another thread while it did other work: loading the driver
+// is most of what the first context costs, and nothing the process does meanwhile needs it.
+// A process that ends before it asks for a context waits for the preparation as it exits.
+struct Preparation
+{
+    std::thread thread;
+    ~Preparation()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+Preparation g_Preparation;
+EGLContext g_PreparedContext = EGL_NO_CONTEXT;
+int g_PreparedAPI = 0;
+
+// Every use of the display waits for a preparation still running: from then on the display and
+// the prepared context belong to the calling thread again.
+void FinishPreparation()
+{
+    if (g_Preparation.thread.joinable())
+        g_Preparation.thread.join();
+}
+
+EGLDisplay OpenEGLDisplay()
 {
     if (g_DisplayTried)
         return g_Display;
@@ -46,6 +71,12 @@ EGLDisplay GetEGLDisplay()
     return g_Display;
 }
 
+EGLDisplay GetEGLDisplay()
+{
+    FinishPreparation();
+    return OpenEGLDisplay();
+}
+
 EGLConfig ChooseConfig(EGLDisplay display, int api)
 {
     const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
@@ -59,10 +90,43 @@ EGLConfig ChooseConfig(EGLDisplay display, int api)
         return nullptr;
     return config;
 }
+EGLContext CreateEGLContext(EGLDisplay display, int api, EGLContext share)
+{
+    eglBindAPI(EGL_OPENGL_ES_API);
+    const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, api, EGL_NONE};
+    return eglCreateContext(display, ChooseConfig(display, api), share, attributes);
+}
+
+void PrepareOnThisThread(int api)
+{
+    EGLDisplay display = OpenEGLDisplay();
+    if (display == EGL_NO_DISPLAY)
+        return;
+    for (int tried : {api, 2})
+    {
+        g_PreparedContext = CreateEGLContext(display, tried, EGL_NO_CONTEXT);
+        if (g_PreparedContext != EGL_NO_CONTEXT)
+        {
+            g_PreparedAPI = tried;
+            return;
+        }
+        if (tried == 2)
+            break;
+    }
+}
 } // namespace
+
+void PrepareGLContext(int api)
+{
+    FinishPreparation();
+    if (g_DisplayTried || (api != 2 && api != 3))
+        return;
+    g_Preparation.thread = std::thread(PrepareOnThisThread, api);
+}
 
 bool SetGLWindowMode(bool window)
 {
+    FinishPreparation();
     if (!window)
     {
         g_WindowMode = false;
@@ -96,7 +160,8 @@ GLLayer::~GLLayer()
 {
     for (GLContext* context : g_Contexts)
         context->m_Storage.erase(std::remove_if(context->m_Storage.begin(), context->m_Storage.end(),
-                                                [this](const GLContext::Storage& s) { return s.layer == this; }),
+                                                [this](const GLContext::Storage& s)
+                                                { return s.layer == this; }),
                                  context->m_Storage.end());
     if (m_Window && g_XDisplay)
     {
@@ -168,7 +233,8 @@ bool GLLayer::ShowPixels(const uint8_t* rgba, uint32_t width, uint32_t height)
         free(data);
         return false;
     }
-    XPutImage(g_XDisplay, ::Window(m_Window), DefaultGC(g_XDisplay, screen), image, 0, 0, 0, 0, width, height);
+    XPutImage(g_XDisplay, ::Window(m_Window), DefaultGC(g_XDisplay, screen), image, 0, 0, 0, 0, width,
+              height);
     XDestroyImage(image); // frees data
     XSync(g_XDisplay, False);
     return true;
@@ -184,9 +250,19 @@ GLContext* GLContext::Create(int api, const GLContext* share)
     EGLDisplay display = GetEGLDisplay();
     if (display == EGL_NO_DISPLAY)
         return nullptr;
-    EGLConfig config = ChooseConfig(display, api);
-    const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, api, EGL_NONE};
-    EGLContext context = eglCreateContext(display, config, share ? share->m_Context : EGL_NO_CONTEXT, attributes);
+    EGLContext context = EGL_NO_CONTEXT;
+    if (g_PreparedContext != EGL_NO_CONTEXT && !share)
+    {
+        // The first context the process asks for takes the prepared one, or ends it when it
+        // asks for another version: it is never held beside the contexts in use.
+        if (api == g_PreparedAPI)
+            std::swap(context, g_PreparedContext);
+        else
+            eglDestroyContext(display, g_PreparedContext);
+        g_PreparedContext = EGL_NO_CONTEXT;
+    }
+    if (context == EGL_NO_CONTEXT)
+        context = CreateEGLContext(display, api, share ? share->m_Context : EGL_NO_CONTEXT);
     if (context == EGL_NO_CONTEXT)
     {
         g_Error = "EGL made no OpenGL ES " + std::to_string(api) + " context (error " +
@@ -213,12 +289,14 @@ GLContext::~GLContext()
 
 bool GLContext::SetCurrentContext(GLContext* context)
 {
+    FinishPreparation();
     if (g_Display == EGL_NO_DISPLAY)
     {
         t_Current = nullptr;
         return context == nullptr;
     }
-    if (!eglMakeCurrent(g_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, context ? context->m_Context : EGL_NO_CONTEXT))
+    if (!eglMakeCurrent(g_Display, EGL_NO_SURFACE, EGL_NO_SURFACE,
+                        context ? context->m_Context : EGL_NO_CONTEXT))
         return false;
     t_Current = context;
     return true;
@@ -242,7 +320,8 @@ bool GLContext::RenderbufferStorageFromDrawable(uint32_t target, GLLayer* layer)
         if (renderbuffer)
             glRenderbufferStorage(target, GL_RGBA4, 0, 0);
         m_Storage.erase(std::remove_if(m_Storage.begin(), m_Storage.end(),
-                                       [renderbuffer](const Storage& s) { return s.renderbuffer == renderbuffer; }),
+                                       [renderbuffer](const Storage& s)
+                                       { return s.renderbuffer == renderbuffer; }),
                         m_Storage.end());
         return true;
     }

@@ -29,6 +29,11 @@ enum GLColorFormat
 // reason in GetGLPlatformError()); headless stays on then.
 bool SetGLWindowMode(bool window);
 bool IsGLWindowMode();
+// Loads the driver and makes a context of that API version (2 or 3, else 2) on another thread,
+// so that the caller's work meanwhile overlaps the driver's loading. The process's first
+// unshared context of that version is the prepared one; any use of the display waits for the
+// preparation to finish. Does nothing once the display is open.
+void PrepareGLContext(int api);
 // Why the last context or window could not be made; "" when nothing failed.
 const std::string& GetGLPlatformError();
 

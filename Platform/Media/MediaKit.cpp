@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <vector>
+
+#include <dlfcn.h>
 
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/Threads/MainQueue.h"
@@ -76,24 +80,113 @@ std::string FilePathOfURL(const std::string& url)
     return path.empty() || path[0] != '/' ? std::string() : path;
 }
 
+// The movie libraries and everything they bring load with the first movie opened, not with the
+// process: most runs never play one, and loading them at start-up costs more than a second of
+// dynamic linking and tens of megabytes of mapped and relocated pages.
+// clang-format off
+#define VANTU_MEDIA_FUNCTIONS(X) \
+    X(av_dict_free) \
+    X(av_dict_set) \
+    X(av_frame_alloc) \
+    X(av_frame_free) \
+    X(av_frame_unref) \
+    X(av_log_set_level) \
+    X(av_packet_alloc) \
+    X(av_packet_free) \
+    X(av_packet_unref) \
+    X(av_read_frame) \
+    X(av_rescale_q) \
+    X(avcodec_alloc_context3) \
+    X(avcodec_find_decoder) \
+    X(avcodec_free_context) \
+    X(avcodec_open2) \
+    X(avcodec_parameters_to_context) \
+    X(avcodec_receive_frame) \
+    X(avcodec_send_packet) \
+    X(avformat_close_input) \
+    X(avformat_find_stream_info) \
+    X(avformat_open_input) \
+    X(sws_scale) \
+    X(sws_freeContext) \
+    X(sws_getCachedContext)
+// clang-format on
+
+struct MediaLibraries
+{
+#define VANTU_MEDIA_POINTER(name) decltype(&::name) name = nullptr;
+    VANTU_MEDIA_FUNCTIONS(VANTU_MEDIA_POINTER)
+#undef VANTU_MEDIA_POINTER
+    bool loaded = false;
+};
+
+MediaLibraries g_Media;
+
+// True once every function was found; the libraries stay loaded for the process.
+bool LoadMediaLibraries()
+{
+    static std::once_flag once;
+    std::call_once(once,
+                   []
+                   {
+                       const char* const names[] = {
+                           "libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR),
+                           "libswscale.so." AV_STRINGIFY(LIBSWSCALE_VERSION_MAJOR),
+                           "libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR),
+                           "libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR)};
+                       std::vector<void*> handles;
+                       for (const char* name : names)
+                       {
+                           void* handle = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+                           if (!handle)
+                               return;
+                           handles.push_back(handle);
+                       }
+                       bool all = true;
+                       auto find = [&handles, &all](const char* name)
+                       {
+                           for (void* handle : handles)
+                               if (void* symbol = dlsym(handle, name))
+                                   return symbol;
+                           all = false;
+                           return static_cast<void*>(nullptr);
+                       };
+#define VANTU_MEDIA_RESOLVE(name) g_Media.name = reinterpret_cast<decltype(&::name)>(find(#name));
+                       VANTU_MEDIA_FUNCTIONS(VANTU_MEDIA_RESOLVE)
+#undef VANTU_MEDIA_RESOLVE
+                       g_Media.loaded = all;
+                   });
+    return g_Media.loaded;
+}
+
+// Only after LoadMediaLibraries answered true: every movie goes through OpenContainer first.
+const MediaLibraries& Media()
+{
+    return g_Media;
+}
+
 // Opens a local file for demuxing; only the file protocol may be used.
 AVFormatContext* OpenContainer(const std::string& path, std::string& error)
 {
+    if (!LoadMediaLibraries())
+    {
+        error = "The movie libraries could not be loaded";
+        return nullptr;
+    }
     // What fails is reported by the callers' own lines, not by the libraries' log.
-    av_log_set_level(AV_LOG_QUIET);
+    Media().av_log_set_level(AV_LOG_QUIET);
     AVFormatContext* context = nullptr;
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    const int opened = avformat_open_input(&context, path.c_str(), nullptr, &options);
-    av_dict_free(&options);
+    Media().av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const int opened = Media().avformat_open_input(&context, path.c_str(), nullptr, &options);
+    Media().av_dict_free(&options);
     if (opened < 0)
     {
         error = "The file could not be opened as a movie";
         return nullptr;
     }
-    if (avformat_find_stream_info(context, nullptr) < 0)
+    if (Media().avformat_find_stream_info(context, nullptr) < 0)
     {
-        avformat_close_input(&context);
+        Media().avformat_close_input(&context);
         error = "The movie's tracks could not be read";
         return nullptr;
     }
@@ -104,7 +197,8 @@ MediaTime TimeOf(int64_t value, AVRational base)
 {
     if (value == AV_NOPTS_VALUE || base.den <= 0)
         return {};
-    return {av_rescale_q(value, base, AVRational{1, kMicroseconds}), kMicroseconds, kMediaTimeFlagValid, 0};
+    return {Media().av_rescale_q(value, base, AVRational{1, kMicroseconds}), kMicroseconds,
+            kMediaTimeFlagValid, 0};
 }
 } // namespace
 
@@ -182,13 +276,13 @@ void MediaAsset::Load()
         }
         else if (codec->codec_type == AVMEDIA_TYPE_AUDIO)
             track.mediaType = kMediaTypeAudio;
-        if (track.mediaType != kMediaTypeOther && avcodec_find_decoder(codec->codec_id))
+        if (track.mediaType != kMediaTypeOther && Media().avcodec_find_decoder(codec->codec_id))
             m_Playable = true;
         if (!m_Duration.IsValid() && track.duration.IsValid())
             m_Duration = track.duration;
         m_Tracks.push_back(track);
     }
-    avformat_close_input(&context);
+    Media().avformat_close_input(&context);
     if (!m_Duration.IsValid())
         m_Playable = false;
 }
@@ -417,11 +511,13 @@ struct MediaDecoder
 
     ~MediaDecoder()
     {
-        sws_freeContext(scaler);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
+        if (!format)
+            return; // nothing was opened, so the libraries may never have loaded
+        Media().sws_freeContext(scaler);
+        Media().av_frame_free(&frame);
+        Media().av_packet_free(&packet);
+        Media().avcodec_free_context(&codec);
+        Media().avformat_close_input(&format);
     }
 };
 
@@ -521,9 +617,9 @@ bool MediaAssetReader::StartReading()
         return false;
     }
     AVStream* stream = m_Decoder->format->streams[index];
-    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-    m_Decoder->codec = codec ? avcodec_alloc_context3(codec) : nullptr;
-    if (!m_Decoder->codec || avcodec_parameters_to_context(m_Decoder->codec, stream->codecpar) < 0)
+    const AVCodec* codec = Media().avcodec_find_decoder(stream->codecpar->codec_id);
+    m_Decoder->codec = codec ? Media().avcodec_alloc_context3(codec) : nullptr;
+    if (!m_Decoder->codec || Media().avcodec_parameters_to_context(m_Decoder->codec, stream->codecpar) < 0)
     {
         Fail("The movie's video track cannot be decoded");
         return false;
@@ -531,7 +627,7 @@ bool MediaAssetReader::StartReading()
     m_Decoder->codec->thread_count = 1;
     // The decoder refuses frames beyond the reader's limit before it allocates them.
     m_Decoder->codec->max_pixels = int64_t(kMaxFrameEdge) * kMaxFrameEdge;
-    if (avcodec_open2(m_Decoder->codec, codec, nullptr) < 0)
+    if (Media().avcodec_open2(m_Decoder->codec, codec, nullptr) < 0)
     {
         Fail("The movie's video track cannot be decoded");
         return false;
@@ -539,8 +635,8 @@ bool MediaAssetReader::StartReading()
     for (unsigned i = 0; i < m_Decoder->format->nb_streams; ++i)
         m_Decoder->format->streams[i]->discard = int(i) == index ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     m_Decoder->stream = index;
-    m_Decoder->packet = av_packet_alloc();
-    m_Decoder->frame = av_frame_alloc();
+    m_Decoder->packet = Media().av_packet_alloc();
+    m_Decoder->frame = Media().av_frame_alloc();
     const AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
     m_Decoder->frameDuration = rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : 0.0;
     m_Decoder->expectedEnd = m_Output->GetTrack().duration.IsValid() ? m_Output->GetTrack().duration.Seconds()
@@ -570,7 +666,7 @@ SampleBuffer* MediaAssetReader::ReadNextSample()
     const double rangeEnd = m_RangeStart.Seconds() + m_RangeDuration.Seconds();
     for (;;)
     {
-        const int received = avcodec_receive_frame(decoder.codec, decoder.frame);
+        const int received = Media().avcodec_receive_frame(decoder.codec, decoder.frame);
         if (received == 0)
         {
             AVFrame& frame = *decoder.frame;
@@ -579,33 +675,33 @@ SampleBuffer* MediaAssetReader::ReadNextSample()
             if (frame.width <= 0 || frame.height <= 0 || frame.width > kMaxFrameEdge ||
                 frame.height > kMaxFrameEdge)
             {
-                av_frame_unref(&frame);
+                Media().av_frame_unref(&frame);
                 Fail("A video frame has a size out of range");
                 return nullptr;
             }
             if (m_RangeDuration.IsValid() && seconds >= rangeEnd)
             {
-                av_frame_unref(&frame);
+                Media().av_frame_unref(&frame);
                 m_Status = kAssetReaderStatusCompleted;
                 Close();
                 return nullptr;
             }
             decoder.lastFrameEnd = std::max(decoder.lastFrameEnd, seconds + decoder.frameDuration);
             PixelBuffer* pixels = PixelBuffer::Create(uint32_t(frame.width), uint32_t(frame.height));
-            decoder.scaler = sws_getCachedContext(decoder.scaler, frame.width, frame.height,
-                                                  AVPixelFormat(frame.format), frame.width, frame.height,
-                                                  AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
+            decoder.scaler = Media().sws_getCachedContext(
+                decoder.scaler, frame.width, frame.height, AVPixelFormat(frame.format), frame.width,
+                frame.height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
             if (!pixels || !decoder.scaler)
             {
                 ReleaseTextureCacheObject(pixels);
-                av_frame_unref(&frame);
+                Media().av_frame_unref(&frame);
                 Fail("A video frame could not be converted");
                 return nullptr;
             }
             uint8_t* planes[4] = {pixels->GetBaseAddress(), nullptr, nullptr, nullptr};
             int strides[4] = {int(pixels->GetBytesPerRow()), 0, 0, 0};
-            sws_scale(decoder.scaler, frame.data, frame.linesize, 0, frame.height, planes, strides);
-            av_frame_unref(&frame);
+            Media().sws_scale(decoder.scaler, frame.data, frame.linesize, 0, frame.height, planes, strides);
+            Media().av_frame_unref(&frame);
             SampleBuffer* sample = new SampleBuffer(pixels, time);
             ReleaseTextureCacheObject(pixels);
             return sample;
@@ -634,11 +730,11 @@ SampleBuffer* MediaAssetReader::ReadNextSample()
             Fail("The movie's video data is damaged");
             return nullptr;
         }
-        const int read = av_read_frame(decoder.format, decoder.packet);
+        const int read = Media().av_read_frame(decoder.format, decoder.packet);
         if (read == AVERROR_EOF)
         {
             decoder.flushed = true;
-            avcodec_send_packet(decoder.codec, nullptr);
+            Media().avcodec_send_packet(decoder.codec, nullptr);
             continue;
         }
         if (read < 0)
@@ -648,15 +744,15 @@ SampleBuffer* MediaAssetReader::ReadNextSample()
         }
         if (decoder.packet->stream_index == decoder.stream)
         {
-            const int sent = avcodec_send_packet(decoder.codec, decoder.packet);
+            const int sent = Media().avcodec_send_packet(decoder.codec, decoder.packet);
             if (sent < 0 && sent != AVERROR(EAGAIN))
             {
-                av_packet_unref(decoder.packet);
+                Media().av_packet_unref(decoder.packet);
                 Fail("The movie's video data is damaged");
                 return nullptr;
             }
         }
-        av_packet_unref(decoder.packet);
+        Media().av_packet_unref(decoder.packet);
     }
 }
 } // namespace Platform

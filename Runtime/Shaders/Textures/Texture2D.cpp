@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureUploadFormats.h"
+#include "Runtime/Player/Loading/PreloadManager.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 #include "Runtime/Player/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/Textures/TextureDecompression.h"
@@ -24,6 +25,10 @@ std::mutex g_PendingMutex;
 // Signalled whenever the main thread takes the list.
 std::condition_variable g_PendingDrained;
 std::atomic<uint64_t> g_PendingUploadWaits{0};
+std::atomic<uint64_t> g_PendingUploadTimeouts{0};
+// How long a threaded awake waits for the main thread at most: the backstop for a main thread
+// that does not drain (it runs no frame and waits for nothing of the load).
+std::chrono::microseconds g_PendingWaitLimit{1000};
 std::vector<Texture2D*>& PendingUploads()
 {
     static std::vector<Texture2D*>* pending = new std::vector<Texture2D*>;
@@ -281,9 +286,15 @@ void Texture2D::AwakeAfterThreadedLoad()
     if (PendingBytes(pending) <= kPendingUploadHoldBytes)
         return;
     g_PendingUploadWaits.fetch_add(1, std::memory_order_relaxed);
-    g_PendingDrained.wait_for(lock, std::chrono::milliseconds(1),
-                              [&pending, this]
-                              { return std::find(pending.begin(), pending.end(), this) == pending.end(); });
+    // A main thread waiting for the load to finish looks again at what there is to do, and
+    // its update takes the list: the drain, not the bound, ends this wait.
+    if (PreloadManager* loading = GetLoadingOperationManagerPtr())
+        loading->NotifyProgress();
+    const bool drained = g_PendingDrained.wait_for(
+        lock, g_PendingWaitLimit,
+        [&pending, this] { return std::find(pending.begin(), pending.end(), this) == pending.end(); });
+    if (!drained)
+        g_PendingUploadTimeouts.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Texture2D::UploadPendingTextures()
@@ -303,6 +314,19 @@ void Texture2D::UploadPendingTextures()
 uint64_t Texture2D::GetPendingUploadWaitCount()
 {
     return g_PendingUploadWaits.load(std::memory_order_relaxed);
+}
+
+uint64_t Texture2D::GetPendingUploadTimeoutCount()
+{
+    return g_PendingUploadTimeouts.load(std::memory_order_relaxed);
+}
+
+double Texture2D::SetPendingUploadWaitLimit(double seconds)
+{
+    std::lock_guard<std::mutex> lock(g_PendingMutex);
+    const double previous = std::chrono::duration<double>(g_PendingWaitLimit).count();
+    g_PendingWaitLimit = std::chrono::microseconds(int64_t(seconds * 1e6));
+    return previous;
 }
 
 size_t Texture2D::GetPendingUploadCount()

@@ -4,6 +4,8 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/Core/Utilities/TextureSettingsInterface.h"
+#include "Runtime/Player/Loading/PreloadManager.h"
 #include "Runtime/Player/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Player/Serialize/MemoryCacheReader.h"
 #include "Runtime/Player/Serialize/SerializedDataCopy.h"
@@ -358,6 +360,69 @@ TEST_F(Texture2DTest, ThreadedAwakesWaitOnlyForALargeBatch)
     EXPECT_EQ(Texture2D::GetPendingUploadWaitCount(), waitsBefore + 2);
     Texture2D::UploadPendingTextures();
     EXPECT_TRUE(a->IsUploaded() && b->IsUploaded());
+}
+
+namespace
+{
+// Reads large textures on the loading thread, as a level of big images does.
+class TextureReadingOperation : public PreloadManagerOperation
+{
+  public:
+    explicit TextureReadingOperation(std::vector<Texture2D*> textures) : m_Textures(std::move(textures)) {}
+    void Perform() override
+    {
+        for (Texture2D* texture : m_Textures)
+            texture->AwakeAfterThreadedLoad();
+        m_Progress = 1.0f;
+        MarkDone();
+    }
+    void IntegrateMainThread() override {}
+    bool HasIntegrateMainThread() override { return false; }
+    bool MustCompleteNextFrame() override { return true; }
+
+  private:
+    std::vector<Texture2D*> m_Textures;
+};
+
+struct DrainingTextures : TextureSettingsInterface
+{
+    void UploadPendingTextures() override { Texture2D::UploadPendingTextures(); }
+};
+
+void IntegrateNothing(float) {}
+} // namespace
+
+TEST_F(Texture2DTest, ALoadWaitedForDrainsTheTexturesItsThreadWaitsOn)
+{
+    // Each of these is past the batch the loading thread queues without waiting. The main
+    // thread waits for the load; the loading thread's waits must end at the drain that wait
+    // runs, never at their bound (made long here, so that only a missing drain reaches it).
+    std::vector<Texture2D*> large;
+    for (int i = 0; i < 4; ++i)
+    {
+        large.push_back(Make<Texture2D>());
+        ASSERT_TRUE(large.back()->InitTexture(512, 512, kTexFormatRGBA32, 0));
+    }
+    DrainingTextures draining;
+    SetTextureSettingsInterface(&draining);
+    const double previousLimit = Texture2D::SetPendingUploadWaitLimit(30.0);
+    const uint64_t timeoutsBefore = Texture2D::GetPendingUploadTimeoutCount();
+    const uint64_t waitsBefore = Texture2D::GetPendingUploadWaitCount();
+    PreloadManager& loading = GetLoadingOperationManager();
+    loading.SetThreadedObjectIntegrator(&IntegrateNothing);
+    auto* operation = new TextureReadingOperation(large);
+    loading.AddToQueue(operation);
+    loading.WaitForAllAsyncOperationsToComplete();
+    DestroyLoadingOperationManager();
+    operation->Release();
+    Texture2D::SetPendingUploadWaitLimit(previousLimit);
+    SetTextureSettingsInterface(nullptr);
+
+    EXPECT_EQ(Texture2D::GetPendingUploadWaitCount(), waitsBefore + large.size());
+    EXPECT_EQ(Texture2D::GetPendingUploadTimeoutCount(), timeoutsBefore);
+    Texture2D::UploadPendingTextures();
+    for (Texture2D* texture : large)
+        EXPECT_TRUE(texture->IsUploaded());
 }
 
 TEST_F(Texture2DTest, ResizeAndReadMipLevel)
