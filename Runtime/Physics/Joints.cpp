@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "Runtime/Core/Objects/ClassRegistry.h"
+// Component::Transfer, which every joint's transfer reaches through its base.
+#include "Runtime/Core/Objects/GameObject.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 
