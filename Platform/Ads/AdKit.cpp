@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "Platform/Threads/MainQueue.h"
+#include "Platform/Web/AnswerText.h"
 #include "Platform/Web/CurlTransfer.h"
 
 namespace Platform
@@ -127,38 +128,6 @@ void StartLoad(const std::shared_ptr<AdLoad>& load, const char* type)
         .detach();
 }
 
-// UTF-8 without control characters (a tab only where the fields are split).
-bool IsCleanText(const std::string& text)
-{
-    size_t i = 0;
-    while (i < text.size())
-    {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c == 0x7f)
-            return false;
-        size_t length = c < 0x80             ? 1
-                        : (c & 0xe0) == 0xc0 ? 2
-                        : (c & 0xf0) == 0xe0 ? 3
-                        : (c & 0xf8) == 0xf0 ? 4
-                                             : 0;
-        if (length == 0 || i + length > text.size() || (length == 2 && c < 0xc2) || (length == 4 && c > 0xf4))
-            return false;
-        uint32_t code = length == 1 ? c : c & (0x7f >> length);
-        for (size_t k = 1; k < length; ++k)
-        {
-            const unsigned char next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xc0) != 0x80)
-                return false;
-            code = (code << 6) | (next & 0x3f);
-        }
-        if ((length == 3 && (code < 0x800 || (code >= 0xd800 && code <= 0xdfff))) ||
-            (length == 4 && (code < 0x10000 || code > 0x10ffff)))
-            return false;
-        i += length;
-    }
-    return true;
-}
-
 const Advertisement& NoAdvertisement()
 {
     static const Advertisement none;
@@ -216,7 +185,7 @@ bool ReadAdAnswer(const char* bytes, size_t length, Advertisement& ad, std::stri
         return false;
     }
     for (const std::string& field : fields)
-        if (!IsCleanText(field))
+        if (!IsPlainAnswerText(field))
         {
             reason = "a text is not UTF-8 or holds control characters";
             return false;
