@@ -173,9 +173,7 @@ void ClothRenderer::FillVertexBuffer(uint32_t requested)
     desc.streams[0].offset = 0;
     desc.streams[0].stride = uint8_t(stride);
     desc.vertexCount = int(vertices);
-    // The vertices are interleaved into a kept block and handed over with the layout: mapping
-    // the device's buffer whole does not unmap on the 2.0 device (the next map fails), so the
-    // buffer is not mapped here.
+    // The vertices are interleaved into a kept block and handed over with the layout.
     m_Scratch.resize(size_t(stride) * vertices);
     uint8_t* out = m_Scratch.data();
     for (uint32_t i = 0; i < vertices; ++i)

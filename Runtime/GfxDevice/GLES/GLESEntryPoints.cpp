@@ -75,7 +75,11 @@ void LoadGLESEntryPoints()
     Resolve(t.glProgramBinary, "glProgramBinaryOES");
     ResolveFirst(t.glMapBufferRange, "glMapBufferRange");
     ResolveFirst(t.glFlushMappedBufferRange, "glFlushMappedBufferRange");
-    ResolveFirst(t.glUnmapBuffer, "glUnmapBuffer");
+    // Both mapping extensions unmap with the OES name; the loader hands out a do-nothing stub
+    // for names no extension defines, so an EXT name here would leave every buffer mapped.
+    Resolve(t.glUnmapBuffer, "glUnmapBufferOES");
+    if (!t.glUnmapBuffer)
+        Resolve(t.glUnmapBuffer, "glUnmapBuffer");
     Resolve(gGlDiscardFramebufferEXT, "glDiscardFramebufferEXT");
     Resolve(gGlMapBufferOES, "glMapBufferOES");
     Resolve(gGlDrawBuffersNV, "glDrawBuffersNV");

@@ -134,18 +134,24 @@ TEST_F(GLES2VBOTest, MappedStreamsRewriteTheVerticesAndStaticOnesCannotBeMapped)
         indices.indices = triangles;
         indices.count = 6;
         vbo->SetIndexData(indices);
-        VertexStreamMapping mapping;
-        ASSERT_TRUE(vbo->MapStream(mapping, 0));
-        EXPECT_TRUE(vbo->IsStreamMapped(0));
-        ASSERT_EQ(mapping.stride, int(sizeof(MeshVertex)));
-        ASSERT_EQ(mapping.vertexCount, 4);
-        std::vector<MeshVertex> blue = LeftHalf(RGBA(0, 0, 255, 255));
-        std::memcpy(mapping.data, blue.data(), blue.size() * sizeof(MeshVertex));
-        vbo->UnmapStream(0);
-        EXPECT_FALSE(vbo->IsStreamMapped(0));
-        ClearTo(0, 0, 0, 1);
-        vbo->Draw(PositionAndColor(), 0, 6, kPrimitiveTriangles, 0, 4);
-        ExpectLeftHalf(RGBA(0, 0, 255, 255));
+        // Mapped again frame after frame: a buffer left mapped would fail its next map.
+        for (uint32_t color :
+             {RGBA(0, 0, 255, 255), RGBA(0, 255, 0, 255), RGBA(255, 255, 0, 255), RGBA(255, 0, 255, 255)})
+        {
+            SCOPED_TRACE(testing::Message() << std::hex << color);
+            VertexStreamMapping mapping;
+            ASSERT_TRUE(vbo->MapStream(mapping, 0));
+            EXPECT_TRUE(vbo->IsStreamMapped(0));
+            ASSERT_EQ(mapping.stride, int(sizeof(MeshVertex)));
+            ASSERT_EQ(mapping.vertexCount, 4);
+            std::vector<MeshVertex> next = LeftHalf(color);
+            std::memcpy(mapping.data, next.data(), next.size() * sizeof(MeshVertex));
+            vbo->UnmapStream(0);
+            EXPECT_FALSE(vbo->IsStreamMapped(0));
+            ClearTo(0, 0, 0, 1);
+            vbo->Draw(PositionAndColor(), 0, 6, kPrimitiveTriangles, 0, 4);
+            ExpectLeftHalf(color);
+        }
         m_Device->DeleteVBO(vbo);
         m_VBO = nullptr;
     }
