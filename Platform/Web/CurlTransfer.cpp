@@ -39,11 +39,11 @@ template <typename R, typename... A> struct Refuse<R (*)(A..., ...)>
 CurlLibrary LoadCurl()
 {
     CurlLibrary library;
-    // RTLD_LOCAL: the library's own calls to its functions never meet the names above.
+    // RTLD_LOCAL: its symbols stay out of the process's global scope; only these are used.
     void* handle = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
     bool all = handle != nullptr;
-#define VANTU_CURL_RESOLVE(name)                                                                  \
-    library.name = handle ? reinterpret_cast<decltype(&::name)>(dlsym(handle, #name)) : nullptr; \
+#define VANTU_CURL_RESOLVE(name)                                                                             \
+    library.name = handle ? reinterpret_cast<decltype(&::name)>(dlsym(handle, #name)) : nullptr;             \
     all = all && library.name;
     VANTU_CURL_FUNCTIONS(VANTU_CURL_RESOLVE)
 #undef VANTU_CURL_RESOLVE
