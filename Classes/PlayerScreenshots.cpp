@@ -22,6 +22,11 @@ std::thread g_Writer;
 // What the writer wrote, announced on the main thread once it is done: the console is the
 // main thread's.
 std::string g_WrittenPath;
+// The frames' pixels: the one being read on the main thread and the one the writer encodes.
+// Kept from one screenshot to the next, so that a read neither zeroes nor faults in a new
+// buffer of a whole frame.
+std::vector<uint8_t> g_ReadPixels;
+std::vector<uint8_t> g_WriterPixels;
 
 void WaitForWriter()
 {
@@ -53,6 +58,8 @@ void ClearPlayerScreenshots()
     WaitForWriter();
     g_Screenshots.clear();
     g_FailedScreenshots = 0;
+    std::vector<uint8_t>().swap(g_ReadPixels);
+    std::vector<uint8_t>().swap(g_WriterPixels);
 }
 
 bool FinishPlayerScreenshots()
@@ -127,18 +134,18 @@ void CapturePlayerScreenshots(VantuRenderingSurface& surface, uint64_t presentNu
     {
         // The frame is read now, before it is presented; encoding it, most of a screenshot's
         // cost, overlaps the frames that follow.
-        std::vector<uint8_t> pixels;
-        if (!ReadSurfacePixels(surface, it->second, pixels))
+        if (!ReadSurfacePixels(surface, it->second, g_ReadPixels))
         {
             ++g_FailedScreenshots;
             continue;
         }
+        // The writer's buffer is free again once it is done; it becomes the next read's.
         WaitForWriter();
+        g_WriterPixels.swap(g_ReadPixels);
         g_Writer = std::thread(
-            [pixels = std::move(pixels), width = int(surface.systemW), height = int(surface.systemH),
-             path = it->second]
+            [width = int(surface.systemW), height = int(surface.systemH), path = it->second]
             {
-                if (WritePixelsPNG(pixels, width, height, path))
+                if (WritePixelsPNG(g_WriterPixels, width, height, path))
                     g_WrittenPath = path;
                 else
                     ++g_FailedScreenshots;

@@ -217,8 +217,10 @@ int RunPlayer(int argc, char** argv)
     }
 
     // The driver loads while the runtime starts and the content is read; the display's context
-    // is made from what it loaded (3.0 first, as the display asks, unless 2.0 is forced).
-    Platform::PrepareGLContext(options.api == 2 ? 2 : 3);
+    // is made from what it loaded. The version prepared is the one the player settings ask for
+    // unless they say otherwise (2.0: a content's "targetGlesGraphics" is 1 by default), or the
+    // one forced; content that asks for 3.0 makes its context anew, from the loaded driver.
+    Platform::PrepareGLContext(options.api == 3 ? 3 : 2);
     Platform::Application& application = Platform::Application::Shared();
     application.SetDisplayLinkCallLimit(options.frames);
     if (options.pauseAt)

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <curl/curl.h>
+#include "Platform/Web/CurlTransfer.h"
 
 #include "Runtime/Core/Utilities/Log.h"
 

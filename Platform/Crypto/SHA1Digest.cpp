@@ -1,13 +1,79 @@
 #include "Platform/Crypto/SHA1Digest.h"
 
-#include <openssl/evp.h>
+#include <cstring>
 
 namespace Platform
 {
+// The digest is computed here rather than through a crypto library: the library's first use
+// reads its configuration and loads its providers, megabytes of pages and milliseconds of a
+// start-up that only hashes a few shader sources.
+namespace
+{
+inline uint32_t RotateLeft(uint32_t value, int bits)
+{
+    return (value << bits) | (value >> (32 - bits));
+}
+
+void ProcessBlock(uint32_t state[5], const uint8_t block[64])
+{
+    uint32_t w[80];
+    for (int i = 0; i < 16; ++i)
+        w[i] = uint32_t(block[i * 4]) << 24 | uint32_t(block[i * 4 + 1]) << 16 |
+               uint32_t(block[i * 4 + 2]) << 8 | uint32_t(block[i * 4 + 3]);
+    for (int i = 16; i < 80; ++i)
+        w[i] = RotateLeft(w[i - 3] ^ w[i - 8] ^ w[i - 14] ^ w[i - 16], 1);
+    uint32_t a = state[0], b = state[1], c = state[2], d = state[3], e = state[4];
+    for (int i = 0; i < 80; ++i)
+    {
+        uint32_t f, k;
+        if (i < 20)
+            f = (b & c) | (~b & d), k = 0x5A827999;
+        else if (i < 40)
+            f = b ^ c ^ d, k = 0x6ED9EBA1;
+        else if (i < 60)
+            f = (b & c) | (b & d) | (c & d), k = 0x8F1BBCDC;
+        else
+            f = b ^ c ^ d, k = 0xCA62C1D6;
+        const uint32_t next = RotateLeft(a, 5) + f + e + k + w[i];
+        e = d;
+        d = c;
+        c = RotateLeft(b, 30);
+        b = a;
+        a = next;
+    }
+    state[0] += a;
+    state[1] += b;
+    state[2] += c;
+    state[3] += d;
+    state[4] += e;
+}
+} // namespace
+
 bool ComputeSHA1Digest(const void* data, size_t length, uint8_t digest[kSHA1DigestLength])
 {
-    unsigned int written = 0;
-    return EVP_Digest(data, length, digest, &written, EVP_sha1(), nullptr) == 1 &&
-           written == kSHA1DigestLength;
+    if (!data && length)
+        return false;
+    uint32_t state[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    size_t whole = length / 64 * 64;
+    for (size_t offset = 0; offset < whole; offset += 64)
+        ProcessBlock(state, bytes + offset);
+    // The tail, a one bit, zeros and the length in bits: one block, or two when the tail
+    // leaves no room for the length.
+    uint8_t tail[128] = {};
+    const size_t rest = length - whole;
+    if (rest)
+        memcpy(tail, bytes + whole, rest);
+    tail[rest] = 0x80;
+    const size_t tailLength = rest < 56 ? 64 : 128;
+    const uint64_t bits = uint64_t(length) * 8;
+    for (int i = 0; i < 8; ++i)
+        tail[tailLength - 1 - i] = uint8_t(bits >> (i * 8));
+    for (size_t offset = 0; offset < tailLength; offset += 64)
+        ProcessBlock(state, tail + offset);
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 4; ++j)
+            digest[i * 4 + j] = uint8_t(state[i] >> (24 - j * 8));
+    return true;
 }
 } // namespace Platform

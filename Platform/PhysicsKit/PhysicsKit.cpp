@@ -158,10 +158,22 @@ class KitWorld : public btDiscreteDynamicsWorld
     btAlignedObjectArray<btRigidBody*> m_Unclamped;
 };
 
+// Bullet's default pools hold 4096 contact manifolds and 4096 collision algorithms, about
+// 8 MB made and zeroed with every scene, most of which a game never touches. Small pools
+// serve the usual scene; pairs beyond them are allocated one by one as Bullet does when a
+// pool is full.
+static btDefaultCollisionConstructionInfo SmallPools()
+{
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 128;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 128;
+    return info;
+}
+
 class Scene
 {
   public:
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{SmallPools()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

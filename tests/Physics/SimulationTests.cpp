@@ -3,6 +3,7 @@
 // values that are not finite, and constant force.
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "LogCapture.h"
 #include "Runtime/Core/Behaviours/BehaviourManager.h"
@@ -29,6 +30,23 @@ TEST_F(PhysicsFixture, FreeFallFollowsTheClosedFormOfTheFixedStep)
     EXPECT_NEAR(y, 100 + 0.5f * kGravity * t * t, std::fabs(kGravity) * kStep * t / 2 + 1e-3f);
     EXPECT_NEAR(BodyOf(ball)->GetVelocity().y, kGravity * t, 1e-3f);
     EXPECT_NEAR(ball->GetTransform()->GetPosition().x, 0, 1e-6f);
+}
+
+// Far more touching pairs than a scene keeps ready-made contacts for: every box still rests on
+// the ground, none falls through for want of a contact.
+TEST_F(PhysicsFixture, MoreRestingBoxesThanTheScenePreparesContactsForAllRest)
+{
+    NewBox("ground", Vector3f(0, -0.5f, 0), Vector3f(80, 1, 80), false);
+    std::vector<GameObject*> boxes;
+    for (int x = 0; x < 20; ++x)
+        for (int z = 0; z < 15; ++z)
+            boxes.push_back(
+                NewBox("box", Vector3f(x * 2.0f - 19, 0.55f, z * 2.0f - 14), Vector3f(1, 1, 1), true));
+    Step(50);
+    int resting = 0;
+    for (GameObject* box : boxes)
+        resting += std::fabs(box->GetTransform()->GetPosition().y - 0.5f) < 0.05f;
+    EXPECT_EQ(resting, int(boxes.size()));
 }
 
 TEST_F(PhysicsFixture, GravityOfTheManagerAndOfTheBody)

@@ -443,13 +443,18 @@ bool EncodeImagePNG(const ImageReference& source, std::vector<uint8_t>& bytes)
         bytes.clear();
         return false;
     }
-    bytes.reserve(4096);
+    // Room for a quarter of the raw rows up front, more than a rendered frame compresses to:
+    // growing from a few kilobytes copied the output again and again. Pages never written are
+    // never made resident.
+    bytes.reserve(size_t(rows->GetHeight()) * size_t(rows->GetWidth()) * (rgb ? 3 : 4) / 4 + 4096);
     png_set_write_fn(png, &bytes, PngWrite, PngFlush);
-    // Speed over size: the fastest level, one cheap filter instead of trying all five on every
-    // row, and run-length matching, which suits rendered frames of flat areas and gradients.
+    // Speed over size: the fastest level and one cheap filter instead of trying all five on
+    // every row. The row above predicts rendered frames (flat areas, gradients, repeated tiles)
+    // well, and the fast level's matching then finds long runs: measured on the game's frames,
+    // faster and smaller than run-length matching alone.
     png_set_compression_level(png, 1);
-    png_set_compression_strategy(png, Z_RLE);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_compression_strategy(png, Z_DEFAULT_STRATEGY);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_set_IHDR(png, info, (png_uint_32)rows->GetWidth(), (png_uint_32)rows->GetHeight(), 8,
                  rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
