@@ -25,6 +25,7 @@
 #include "Tools/ContentTool/MeshSource.h"
 #include "Tools/ContentTool/ReferenceTable.h"
 #include "Tools/ContentTool/ShaderSources.h"
+#include "Tools/ContentTool/SourceTree.h"
 #include "Tools/ContentTool/SpriteSource.h"
 #include "Tools/ContentTool/TextureSource.h"
 #include "Tools/ContentTool/TypeTreeJson.h"
@@ -49,28 +50,29 @@ class SourceBuild
         if (const size_t line = FindJsonNestingBeyond(text, kMaxJsonNesting))
             return Fail("", "arrays and objects nest deeper than " + std::to_string(kMaxJsonNesting) +
                                 " levels (line " + std::to_string(line) + ")");
-        Json source = Json::parse(text, nullptr, false);
-        if (source.is_discarded())
+        // The source is held as a compact tree; each entry becomes a Json only while it is built.
+        if (!m_Source.Parse(text))
             return Fail("", DescribeParseError(text));
-        if (!source.is_object())
+        const SourceValue source = m_Source.Root();
+        if (!source.IsObject())
             return Fail("", "expected an object with \"objects\"");
-        for (auto it = source.begin(); it != source.end(); ++it)
-            if (it.key() != kExternals && it.key() != kObjects)
-                Fail(it.key(), "unknown member (expected \"externals\" and \"objects\")");
+        for (size_t i = 0; i < source.Size(); ++i)
+            if (source.KeyAt(i) != kExternals && source.KeyAt(i) != kObjects)
+                Fail(std::string(source.KeyAt(i)), "unknown member (expected \"externals\" and \"objects\")");
         ReadExternals(source);
-        const auto objects = source.find(kObjects);
-        if (objects == source.end() || !objects->is_array())
+        const SourceValue objects = source.Find(kObjects);
+        if (!objects.IsArray())
             return Fail(kObjects, "expected an array of objects");
 
         // References of the sources go through the classes unchanged. Script assets come first
         // and stay alive for the build, so that the script components of the file find them.
         ScopedReferenceTable references;
         m_References = &references.GetTable();
-        m_Objects = &*objects;
+        m_Objects = objects;
         for (int pass = 0; pass < 2; ++pass)
-            for (size_t i = 0; i < objects->size(); ++i)
-                if (IsScriptAsset((*objects)[i]) == (pass == 0))
-                    BuildObject((*objects)[i], std::string(kObjects) + "[" + std::to_string(i) + "]");
+            for (size_t i = 0; i < objects.Size(); ++i)
+                if (IsScriptAsset(objects[i]) == (pass == 0))
+                    BuildObject(objects[i].ToJson(), std::string(kObjects) + "[" + std::to_string(i) + "]");
         m_Scripts.clear();
         CheckHierarchy();
         if (m_Failed)
@@ -100,33 +102,30 @@ class SourceBuild
         return message;
     }
 
-    void ReadExternals(const Json& source)
+    void ReadExternals(const SourceValue& source)
     {
-        const auto externals = source.find(kExternals);
-        if (externals == source.end())
+        const SourceValue externals = source.Find(kExternals);
+        if (!externals.Exists())
             return;
-        if (!externals->is_array())
+        if (!externals.IsArray())
         {
             Fail(kExternals, "expected an array of file paths");
             return;
         }
-        for (size_t i = 0; i < externals->size(); ++i)
+        for (size_t i = 0; i < externals.Size(); ++i)
         {
-            const Json& path = (*externals)[i];
-            if (!path.is_string())
+            const SourceValue path = externals[i];
+            if (!path.IsString())
                 Fail(std::string(kExternals) + "[" + std::to_string(i) + "]", "expected a file path");
             else
-                m_Writer.AddExternal(path.get<std::string>());
+                m_Writer.AddExternal(std::string(path.GetString()));
             ++m_Limits.externalCount;
         }
     }
 
-    static bool IsScriptAsset(const Json& entry)
+    static bool IsScriptAsset(const SourceValue& entry)
     {
-        if (!entry.is_object())
-            return false;
-        const auto found = entry.find(kClass);
-        return found != entry.end() && *found == "MonoScript";
+        return entry.Find(kClass).StringEquals("MonoScript");
     }
 
     bool ReadPathID(const Json& entry, const std::string& path, int32_t& pathID)
@@ -355,9 +354,13 @@ class SourceBuild
         const Json fileID = texture.value("m_FileID", Json()), pathID = texture.value("m_PathID", Json());
         const Json* atlas = nullptr;
         if (fileID == 0 && pathID.is_number_integer())
-            for (const Json& entry : *m_Objects)
-                if (entry.is_object() && entry.value(kPathID, Json()) == pathID && entry.contains(kTextureAtlasMember))
-                    atlas = &entry;
+            for (size_t i = 0; i < m_Objects.Size(); ++i)
+            {
+                const SourceValue entry = m_Objects[i];
+                if (entry.IsObject() && entry.Find(kPathID).ToJson() == pathID &&
+                    entry.Find(kTextureAtlasMember).Exists())
+                    atlas = &(m_AtlasEntries[i] = entry.ToJson());
+            }
         if (!atlas)
         {
             error = "\"atlasImage\" needs a texture of this file with an atlas";
@@ -613,7 +616,9 @@ class SourceBuild
     FieldWriteLimits m_Limits;
     std::set<int32_t> m_PathIDs;
     ReferenceTable* m_References = nullptr;
-    const Json* m_Objects = nullptr;
+    SourceTree m_Source;
+    SourceValue m_Objects;
+    std::map<size_t, Json> m_AtlasEntries; // the entries of atlases that sprites named, as Json
     std::map<int64_t, std::unique_ptr<AtlasLayout>> m_Atlases;
     std::map<int32_t, std::unique_ptr<ContentObject>> m_Scripts;
     struct HierarchyLinks
