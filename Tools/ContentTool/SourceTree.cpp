@@ -236,6 +236,62 @@ bool SourceTree::Parse(const std::string& text)
     return true;
 }
 
+namespace
+{
+bool Emit(const Json& value, SourceTreeBuilder& builder)
+{
+    switch (value.type())
+    {
+    case Json::value_t::object:
+        if (!builder.start_object(value.size()))
+            return false;
+        for (auto it = value.begin(); it != value.end(); ++it)
+        {
+            std::string key = it.key();
+            if (!builder.key(key) || !Emit(it.value(), builder))
+                return false;
+        }
+        return builder.end_object();
+    case Json::value_t::array:
+        if (!builder.start_array(value.size()))
+            return false;
+        for (const Json& element : value)
+            if (!Emit(element, builder))
+                return false;
+        return builder.end_array();
+    case Json::value_t::string:
+    {
+        std::string text = value.get_ref<const std::string&>();
+        return builder.string(text);
+    }
+    case Json::value_t::boolean:
+        return builder.boolean(value.get<bool>());
+    case Json::value_t::number_integer:
+        return builder.number_integer(value.get<int64_t>());
+    case Json::value_t::number_unsigned:
+        return builder.number_unsigned(value.get<uint64_t>());
+    case Json::value_t::number_float:
+        return builder.number_float(value.get<double>(), std::string());
+    default:
+        return builder.null();
+    }
+}
+} // namespace
+
+void SourceTree::FromJson(const Json& value)
+{
+    m_Nodes.clear();
+    m_Pool.clear();
+    m_HasRoot = false;
+    SourceTreeBuilder builder(*this);
+    if (!Emit(value, builder))
+    {
+        m_Nodes.clear();
+        m_Pool.clear();
+        m_HasRoot = false;
+    }
+}
+
 SourceValue SourceTree::Root() const
 {
     return m_HasRoot ? SourceValue(this, &m_Nodes.back()) : SourceValue();

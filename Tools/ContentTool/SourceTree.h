@@ -95,6 +95,8 @@ class SourceTree
 
     // False when the text is not one valid JSON value (the tree is then empty).
     bool Parse(const std::string& text);
+    // The same tree as parsing the Json's text would give.
+    void FromJson(const Json& value);
     SourceValue Root() const;
 
   private:
