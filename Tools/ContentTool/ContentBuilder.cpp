@@ -50,9 +50,18 @@ class SourceBuild
         if (const size_t line = FindJsonNestingBeyond(text, kMaxJsonNesting))
             return Fail("", "arrays and objects nest deeper than " + std::to_string(kMaxJsonNesting) +
                                 " levels (line " + std::to_string(line) + ")");
-        // The source is held as a compact tree; each entry becomes a Json only while it is built.
+        // The source is held as a compact tree, its entries read from it in place.
         if (!m_Source.Parse(text))
             return Fail("", DescribeParseError(text));
+        return BuildParsed(bytes);
+    }
+
+    // A source file parsed as it is read; false (with nothing reported) when it cannot be read
+    // or parsed that way, so that the whole text is read and its errors described.
+    bool ParseFile(const std::string& path) { return m_Source.ParseFile(path, kMaxJsonNesting); }
+
+    bool BuildParsed(dynamic_array<uint8_t>& bytes)
+    {
         const SourceValue source = m_Source.Root();
         if (!source.IsObject())
             return Fail("", "expected an object with \"objects\"");
@@ -222,7 +231,8 @@ class SourceBuild
             Fail(path + "." + kClass, object->GetError());
             return;
         }
-        std::vector<uint8_t> data;
+        // One buffer for every object's encoded fields: it grows to the largest and stays.
+        std::vector<uint8_t>& data = m_Encoded;
         if (!BindInstanceLayout(*object, sourceFields, path) ||
             !EncodeFields(*object, sourceFields, path + "." + kFields, data))
             return;
@@ -526,8 +536,9 @@ class SourceBuild
 
     bool ReadIntoObject(Object& object, std::vector<uint8_t>& data, const std::string& path)
     {
+        // The object reads the encoded bytes where they are.
         dynamic_array<uint8_t> bytes(kMemTempAlloc);
-        bytes.assign(data.begin(), data.end());
+        bytes.assign_external(data.data(), data.size());
         MemoryCacheReader source(bytes);
         BinaryReadTransfer transfer(kReadWriteFromSerializedFile);
         transfer.GetReader().Begin(source, 0, source.GetLength());
@@ -650,6 +661,7 @@ class SourceBuild
     std::set<int32_t> m_PathIDs;
     ReferenceTable* m_References = nullptr;
     SourceTree m_Source;
+    std::vector<uint8_t> m_Encoded;
     SourceValue m_Objects;
     std::map<size_t, Json> m_AtlasEntries; // the entries of atlases that sprites named, as Json
     std::map<int64_t, std::unique_ptr<AtlasLayout>> m_Atlases;
@@ -698,17 +710,32 @@ bool BuildSerializedFileBytes(const std::string& sourceText, const std::string& 
     return build.Build(sourceText, bytes);
 }
 
-bool BuildSerializedFile(const std::string& sourcePath, const std::string& outputPath,
-                         std::vector<std::string>& errors)
+namespace
 {
+// A valid source is parsed as it is read; any other is read whole, so that what is wrong with
+// it is described by line and column.
+bool BuildSourceFile(const std::string& sourcePath, dynamic_array<uint8_t>& bytes, std::vector<std::string>& errors)
+{
+    {
+        SourceBuild build(sourcePath, errors);
+        if (build.ParseFile(sourcePath))
+            return build.BuildParsed(bytes);
+    }
     std::string text;
     if (!ReadWholeFile(text, sourcePath) && !fs::is_regular_file(sourcePath))
     {
         errors.push_back(sourcePath + ": cannot be read");
         return false;
     }
+    return BuildSerializedFileBytes(text, sourcePath, bytes, errors);
+}
+} // namespace
+
+bool BuildSerializedFile(const std::string& sourcePath, const std::string& outputPath,
+                         std::vector<std::string>& errors)
+{
     dynamic_array<uint8_t> bytes(kMemSerialization);
-    if (!BuildSerializedFileBytes(text, sourcePath, bytes, errors))
+    if (!BuildSourceFile(sourcePath, bytes, errors))
         return false;
     if (!WriteReplacing(bytes, outputPath))
     {
@@ -739,15 +766,8 @@ bool BuildContent(const std::string& source, const std::string& output, std::vec
     bool ok = true;
     for (const fs::path& path : sources)
     {
-        std::string text;
         built.emplace_back(kMemSerialization);
-        if (!ReadWholeFile(text, path.string()) && !fs::is_regular_file(path))
-        {
-            errors.push_back(path.string() + ": cannot be read");
-            ok = false;
-            continue;
-        }
-        ok = BuildSerializedFileBytes(text, path.string(), built.back(), errors) && ok;
+        ok = BuildSourceFile(path.string(), built.back(), errors) && ok;
     }
     if (!ok)
         return false;

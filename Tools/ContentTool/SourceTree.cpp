@@ -1,7 +1,13 @@
 #include "Tools/ContentTool/SourceTree.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <unordered_map>
+
+#include "Runtime/Core/Files/CurrentDirectory.h"
 
 namespace
 {
@@ -24,7 +30,10 @@ class SourceTreeBuilder final : public nlohmann::json_sax<Json>
   public:
     using Node = SourceTree::Node;
 
-    explicit SourceTreeBuilder(SourceTree& tree) : m_Tree(tree) {}
+    explicit SourceTreeBuilder(SourceTree& tree, size_t maxNesting = SIZE_MAX)
+        : m_Tree(tree), m_MaxNesting(maxNesting)
+    {
+    }
 
     bool null() override { return Value(Node()); }
     bool boolean(bool value) override
@@ -125,6 +134,8 @@ class SourceTreeBuilder final : public nlohmann::json_sax<Json>
 
     bool Start(uint8_t kind)
     {
+        if (m_Open.size() >= m_MaxNesting)
+            return false;
         Open open;
         open.kind = kind;
         open.firstWaiting = m_Waiting.size();
@@ -209,6 +220,7 @@ class SourceTreeBuilder final : public nlohmann::json_sax<Json>
     }
 
     SourceTree& m_Tree;
+    size_t m_MaxNesting;
     dynamic_array<Node> m_Waiting{kMemSerialization};
     dynamic_array<Open> m_Open{kMemSerialization};
 };
@@ -290,6 +302,114 @@ void SourceTree::FromJson(const Json& value)
         m_Pool.clear();
         m_HasRoot = false;
     }
+}
+
+namespace
+{
+// A file's bytes for the parser, one piece at a time: an input iterator over a reader that
+// refills its buffer as the parser moves on. The end iterator has no reader.
+class FilePieces
+{
+  public:
+    explicit FilePieces(FILE* file) : m_File(file), m_Buffer(kMemTempAlloc)
+    {
+        m_Buffer.resize(kPieceSize);
+        Refill();
+    }
+
+    bool AtEnd() const { return m_Position == m_Length; }
+    char Current() const { return m_Buffer[m_Position]; }
+    void Advance()
+    {
+        if (++m_Position == m_Length)
+            Refill();
+    }
+    bool Failed() const { return m_Failed; }
+
+  private:
+    static constexpr size_t kPieceSize = 256 * 1024;
+
+    void Refill()
+    {
+        m_Position = 0;
+        m_Length = fread(m_Buffer.data(), 1, kPieceSize, m_File);
+        if (m_Length == 0 && ferror(m_File))
+            m_Failed = true;
+    }
+
+    FILE* m_File;
+    dynamic_array<char> m_Buffer;
+    size_t m_Position = 0, m_Length = 0;
+    bool m_Failed = false;
+};
+
+class FilePieceIterator
+{
+  public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = char;
+
+    FilePieceIterator() = default;
+    explicit FilePieceIterator(FilePieces* pieces) : m_Pieces(pieces) {}
+
+    char operator*() const { return m_Pieces->Current(); }
+    FilePieceIterator& operator++()
+    {
+        m_Pieces->Advance();
+        return *this;
+    }
+    FilePieceIterator operator++(int)
+    {
+        FilePieceIterator before = *this;
+        m_Pieces->Advance();
+        return before;
+    }
+    // Only comparisons with the end are made.
+    bool operator==(const FilePieceIterator& other) const { return IsEnd() == other.IsEnd(); }
+    bool operator!=(const FilePieceIterator& other) const { return !(*this == other); }
+
+  private:
+    bool IsEnd() const { return !m_Pieces || m_Pieces->AtEnd(); }
+
+    FilePieces* m_Pieces = nullptr;
+};
+} // namespace
+
+bool SourceTree::ParseFile(const std::string& path, size_t maxNesting)
+{
+    m_Nodes.clear();
+    m_Pool.clear();
+    m_HasRoot = false;
+    FILE* file = fopen(MakeAbsolutePath(path).c_str(), "rb");
+    if (!file)
+        return false;
+    struct stat status;
+    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > INT32_MAX)
+    {
+        fclose(file);
+        return false;
+    }
+    // As for a text: reserved for the file's size, touched only where used.
+    m_Nodes.reserve(size_t(status.st_size) / 16 + 16);
+    m_Pool.reserve(size_t(status.st_size) / 2 + 16);
+    bool parsed;
+    {
+        FilePieces pieces(file);
+        SourceTreeBuilder builder(*this, maxNesting);
+        parsed = Json::sax_parse(FilePieceIterator(&pieces), FilePieceIterator(), &builder) && m_HasRoot &&
+                 !pieces.Failed();
+    }
+    fclose(file);
+    if (!parsed)
+    {
+        m_Nodes.clear();
+        m_Pool.clear();
+        m_HasRoot = false;
+    }
+    return parsed;
 }
 
 SourceValue SourceTree::Root() const

@@ -95,6 +95,10 @@ class SourceTree
 
     // False when the text is not one valid JSON value (the tree is then empty).
     bool Parse(const std::string& text);
+    // The same for a file's text, read piece by piece as it is parsed (a large source is never
+    // held whole). False too when it cannot be read, is larger than the engine's files may be
+    // (2 GB), or nests arrays and objects deeper than `maxNesting`.
+    bool ParseFile(const std::string& path, size_t maxNesting);
     // The same tree as parsing the Json's text would give.
     void FromJson(const Json& value);
     SourceValue Root() const;
