@@ -1,5 +1,6 @@
 #include "Tools/ContentTool/SourceTree.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -13,6 +14,18 @@ namespace
 {
 // Room for `extra` more elements, growing by doubling (dynamic_array's own resize reserves
 // exactly what it is asked for, which appends would make quadratic).
+// A large array that is filled once from start to end pays a page fault for every 4 KB it
+// touches; the kernel is asked for large pages over the whole pages it spans (only advice: the
+// block stays the memory manager's).
+template <class T> void AdviseLargePages(dynamic_array<T>& array)
+{
+    constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
+    const uintptr_t start = (uintptr_t(array.data()) + kLargePage - 1) & ~(kLargePage - 1);
+    const uintptr_t end = (uintptr_t(array.data()) + array.capacity() * sizeof(T)) & ~(kLargePage - 1);
+    if (end > start)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
 template <class T> bool MakeRoom(dynamic_array<T>& array, size_t extra)
 {
     const size_t needed = array.size() + extra;
@@ -395,6 +408,8 @@ bool SourceTree::ParseFile(const std::string& path, size_t maxNesting)
     // As for a text: reserved for the file's size, touched only where used.
     m_Nodes.reserve(size_t(status.st_size) / 16 + 16);
     m_Pool.reserve(size_t(status.st_size) / 2 + 16);
+    AdviseLargePages(m_Nodes);
+    AdviseLargePages(m_Pool);
     bool parsed;
     {
         FilePieces pieces(file);
