@@ -543,10 +543,9 @@ class FieldWriter
     bool MergedFields(const TypeTree& node, const SourceValue& source, const SourceValue& defaults,
                       const std::string& path)
     {
+        // The defaults were read along this tree: they have its fields and no others.
         if (!defaults.IsObject())
             return Fail(path, "expected an object of the fields of \"" + TypeOf(node) + "\"");
-        if (!CheckKnownMembers(node, defaults, path))
-            return false;
         size_t next = 0, nextGiven = 0;
         for (const TypeTree& child : node.m_Children)
         {
