@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_set>
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Core/Files/WholeFile.h"
@@ -78,6 +79,7 @@ class SourceBuild
         ScopedReferenceTable references;
         m_References = &references.GetTable();
         m_Objects = objects;
+        m_PathIDs.reserve(objects.Size());
         for (int pass = 0; pass < 2; ++pass)
             for (size_t i = 0; i < objects.Size(); ++i)
                 if (IsScriptAsset(objects[i]) == (pass == 0))
@@ -658,7 +660,7 @@ class SourceBuild
     std::vector<std::string>& m_Errors;
     SerializedFileWriter m_Writer;
     FieldWriteLimits m_Limits;
-    std::set<int32_t> m_PathIDs;
+    std::unordered_set<int32_t> m_PathIDs;
     ReferenceTable* m_References = nullptr;
     SourceTree m_Source;
     std::vector<uint8_t> m_Encoded;
