@@ -83,7 +83,10 @@ class SourceBuild
         for (int pass = 0; pass < 2; ++pass)
             for (size_t i = 0; i < objects.Size(); ++i)
                 if (IsScriptAsset(objects[i]) == (pass == 0))
-                    BuildObject(objects[i], std::string(kObjects) + "[" + std::to_string(i) + "]");
+                {
+                    m_Entry = i;
+                    BuildObject(objects[i], EntryPath(i));
+                }
         m_Scripts.clear();
         CheckHierarchy();
         if (m_Failed)
@@ -226,7 +229,7 @@ class SourceBuild
         }
 
         if (Object::IsDerivedFrom(classID, ClassID_Transform))
-            RecordHierarchyLinks(pathID, sourceFields, path);
+            RecordHierarchyLinks(pathID, sourceFields);
         auto object = std::make_unique<ContentObject>(classID);
         if (!object->Get())
         {
@@ -582,10 +585,10 @@ class SourceBuild
 
     // The links of a transform inside this file (file ID 0); links to other files cannot
     // be followed here.
-    void RecordHierarchyLinks(int32_t pathID, const SourceValue& fields, const std::string& path)
+    void RecordHierarchyLinks(int32_t pathID, const SourceValue& fields)
     {
         HierarchyLinks& links = m_Hierarchy[pathID];
-        links.path = path + "." + kFields;
+        links.entry = m_Entry;
         auto localPathID = [](const SourceValue& reference) -> int32_t
         {
             // A file ID of any number type that equals 0 (0, 0.0) names this file.
@@ -624,20 +627,22 @@ class SourceBuild
                 walk = found == m_Hierarchy.end() ? 0 : found->second.father;
             }
             if (loop && pathID == *ancestors.begin())
-                Fail(links.path + ".m_Father",
+                Fail(EntryPath(links.entry) + "." + kFields + ".m_Father",
                      "the parents of path ID " + std::to_string(pathID) + " form a loop");
             for (size_t i = 0; i < links.children.size(); ++i)
             {
                 const int32_t child = links.children[i];
                 if (child == 0 || !ancestors.count(child))
                     continue;
-                Fail(links.path + ".m_Children[" + std::to_string(i) + "]",
+                Fail(EntryPath(links.entry) + "." + kFields + ".m_Children[" + std::to_string(i) + "]",
                      child == pathID ? std::string("a transform cannot be its own child")
                                      : "path ID " + std::to_string(child) + " is a parent of this transform");
             }
         }
         m_Hierarchy.clear();
     }
+
+    static std::string EntryPath(size_t index) { return std::string(kObjects) + "[" + std::to_string(index) + "]"; }
 
     bool FailAll(const FieldErrors& errors, const char* summary)
     {
@@ -665,12 +670,15 @@ class SourceBuild
     SourceTree m_Source;
     std::vector<uint8_t> m_Encoded;
     SourceValue m_Objects;
+    size_t m_Entry = 0; // the index of the entry being built
     std::map<size_t, Json> m_AtlasEntries; // the entries of atlases that sprites named, as Json
     std::map<int64_t, std::unique_ptr<AtlasLayout>> m_Atlases;
     std::map<int32_t, std::unique_ptr<ContentObject>> m_Scripts;
+    // The links of every transform, with the index of its entry (its path is made only for
+    // an error).
     struct HierarchyLinks
     {
-        std::string path;
+        size_t entry = 0;
         int32_t father = 0;
         std::vector<int32_t> children;
     };
