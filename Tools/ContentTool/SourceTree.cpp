@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -102,6 +103,57 @@ class SourceTreeBuilder final : public nlohmann::json_sax<Json>
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override
     {
         return false;
+    }
+
+    // An array of plain values (no arrays or objects in it) made in one run, straight into the
+    // tree: a Json's large lists (a font's bytes) do not wait element by element.
+    bool PlainArray(const Json& array)
+    {
+        dynamic_array<Node>& nodes = m_Tree.m_Nodes;
+        if (nodes.size() + array.size() > UINT32_MAX || !MakeRoom(nodes, array.size()))
+            return false;
+        Node node;
+        node.kind = SourceValue::kArray;
+        node.first = nodes.size();
+        node.count = uint32_t(array.size());
+        for (const Json& element : array)
+        {
+            Node plain;
+            switch (element.type())
+            {
+            case Json::value_t::boolean:
+                plain.kind = SourceValue::kBool;
+                plain.boolean = element.get<bool>();
+                break;
+            case Json::value_t::number_integer:
+                plain.kind = SourceValue::kInteger;
+                plain.integer = element.get<int64_t>();
+                break;
+            case Json::value_t::number_unsigned:
+                plain.kind = SourceValue::kUnsigned;
+                plain.unsignedInteger = element.get<uint64_t>();
+                break;
+            case Json::value_t::number_float:
+                plain.kind = SourceValue::kReal;
+                plain.real = element.get<double>();
+                break;
+            case Json::value_t::string:
+            {
+                const std::string& text = element.get_ref<const std::string&>();
+                uint32_t offset;
+                if (!Store(text, offset))
+                    return false;
+                plain.kind = SourceValue::kString;
+                plain.first = offset;
+                plain.count = uint32_t(text.size());
+                break;
+            }
+            default:
+                break; // null
+            }
+            nodes.push_back(plain);
+        }
+        return Value(node);
     }
 
   private:
@@ -278,6 +330,9 @@ bool Emit(const Json& value, SourceTreeBuilder& builder)
         }
         return builder.end_object();
     case Json::value_t::array:
+        if (std::none_of(value.begin(), value.end(), [](const Json& element)
+                         { return element.is_array() || element.is_object(); }))
+            return builder.PlainArray(value);
         if (!builder.start_array(value.size()))
             return false;
         for (const Json& element : value)
