@@ -23,7 +23,7 @@ class SourceValue
         kNone,
         kNull,
         kBool,
-        kInteger,  // negative integers
+        kInteger,  // integers written with a minus sign
         kUnsigned, // integers without a sign
         kReal,
         kString,
