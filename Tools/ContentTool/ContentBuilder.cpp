@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_set>
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Core/Files/WholeFile.h"
@@ -25,6 +26,7 @@
 #include "Tools/ContentTool/MeshSource.h"
 #include "Tools/ContentTool/ReferenceTable.h"
 #include "Tools/ContentTool/ShaderSources.h"
+#include "Tools/ContentTool/SourceTree.h"
 #include "Tools/ContentTool/SpriteSource.h"
 #include "Tools/ContentTool/TextureSource.h"
 #include "Tools/ContentTool/TypeTreeJson.h"
@@ -49,28 +51,42 @@ class SourceBuild
         if (const size_t line = FindJsonNestingBeyond(text, kMaxJsonNesting))
             return Fail("", "arrays and objects nest deeper than " + std::to_string(kMaxJsonNesting) +
                                 " levels (line " + std::to_string(line) + ")");
-        Json source = Json::parse(text, nullptr, false);
-        if (source.is_discarded())
+        // The source is held as a compact tree, its entries read from it in place.
+        if (!m_Source.Parse(text))
             return Fail("", DescribeParseError(text));
-        if (!source.is_object())
+        return BuildParsed(bytes);
+    }
+
+    // A source file parsed as it is read; false (with nothing reported) when it cannot be read
+    // or parsed that way, so that the whole text is read and its errors described.
+    bool ParseFile(const std::string& path) { return m_Source.ParseFile(path, kMaxJsonNesting); }
+
+    bool BuildParsed(dynamic_array<uint8_t>& bytes)
+    {
+        const SourceValue source = m_Source.Root();
+        if (!source.IsObject())
             return Fail("", "expected an object with \"objects\"");
-        for (auto it = source.begin(); it != source.end(); ++it)
-            if (it.key() != kExternals && it.key() != kObjects)
-                Fail(it.key(), "unknown member (expected \"externals\" and \"objects\")");
+        for (size_t i = 0; i < source.Size(); ++i)
+            if (source.KeyAt(i) != kExternals && source.KeyAt(i) != kObjects)
+                Fail(std::string(source.KeyAt(i)), "unknown member (expected \"externals\" and \"objects\")");
         ReadExternals(source);
-        const auto objects = source.find(kObjects);
-        if (objects == source.end() || !objects->is_array())
+        const SourceValue objects = source.Find(kObjects);
+        if (!objects.IsArray())
             return Fail(kObjects, "expected an array of objects");
 
         // References of the sources go through the classes unchanged. Script assets come first
         // and stay alive for the build, so that the script components of the file find them.
         ScopedReferenceTable references;
         m_References = &references.GetTable();
-        m_Objects = &*objects;
+        m_Objects = objects;
+        m_PathIDs.reserve(objects.Size());
         for (int pass = 0; pass < 2; ++pass)
-            for (size_t i = 0; i < objects->size(); ++i)
-                if (IsScriptAsset((*objects)[i]) == (pass == 0))
-                    BuildObject((*objects)[i], std::string(kObjects) + "[" + std::to_string(i) + "]");
+            for (size_t i = 0; i < objects.Size(); ++i)
+                if (IsScriptAsset(objects[i]) == (pass == 0))
+                {
+                    m_Entry = i;
+                    BuildObject(objects[i], EntryPath(i));
+                }
         m_Scripts.clear();
         CheckHierarchy();
         if (m_Failed)
@@ -100,131 +116,128 @@ class SourceBuild
         return message;
     }
 
-    void ReadExternals(const Json& source)
+    void ReadExternals(const SourceValue& source)
     {
-        const auto externals = source.find(kExternals);
-        if (externals == source.end())
+        const SourceValue externals = source.Find(kExternals);
+        if (!externals.Exists())
             return;
-        if (!externals->is_array())
+        if (!externals.IsArray())
         {
             Fail(kExternals, "expected an array of file paths");
             return;
         }
-        for (size_t i = 0; i < externals->size(); ++i)
+        for (size_t i = 0; i < externals.Size(); ++i)
         {
-            const Json& path = (*externals)[i];
-            if (!path.is_string())
+            const SourceValue path = externals[i];
+            if (!path.IsString())
                 Fail(std::string(kExternals) + "[" + std::to_string(i) + "]", "expected a file path");
             else
-                m_Writer.AddExternal(path.get<std::string>());
+                m_Writer.AddExternal(std::string(path.GetString()));
             ++m_Limits.externalCount;
         }
     }
 
-    static bool IsScriptAsset(const Json& entry)
+    static bool IsScriptAsset(const SourceValue& entry)
     {
-        if (!entry.is_object())
-            return false;
-        const auto found = entry.find(kClass);
-        return found != entry.end() && *found == "MonoScript";
+        return entry.Find(kClass).StringEquals("MonoScript");
     }
 
-    bool ReadPathID(const Json& entry, const std::string& path, int32_t& pathID)
+    bool ReadPathID(const SourceValue& entry, const std::string& path, int32_t& pathID)
     {
-        const auto found = entry.find(kPathID);
-        if (found == entry.end() || !found->is_number_integer() || found->get<int64_t>() < 1 ||
-            found->get<int64_t>() > SerializedFile::kMaxPathID)
+        const SourceValue found = entry.Find(kPathID);
+        if (!found.IsInteger() || found.GetInteger() < 1 || found.GetInteger() > SerializedFile::kMaxPathID)
             return Fail(path + "." + kPathID,
                         "expected a path ID from 1 to " + std::to_string(SerializedFile::kMaxPathID));
-        pathID = int32_t(found->get<int64_t>());
+        pathID = int32_t(found.GetInteger());
         if (!m_PathIDs.insert(pathID).second)
             return Fail(path + "." + kPathID, "path ID " + std::to_string(pathID) + " is given twice");
         return true;
     }
 
-    bool ReadClass(const Json& entry, const std::string& path, int32_t& classID)
+    bool ReadClass(const SourceValue& entry, const std::string& path, int32_t& classID)
     {
-        const auto found = entry.find(kClass);
-        if (found == entry.end() || !found->is_string())
+        const SourceValue found = entry.Find(kClass);
+        if (!found.IsString())
             return Fail(path + "." + kClass, "expected a class name");
-        const std::string name = found->get<std::string>();
+        const std::string name(found.GetString());
         classID = Object::StringToClassID(name);
         if (classID < 0)
             return Fail(path + "." + kClass, "unknown class \"" + name + "\"");
         return true;
     }
 
-    void BuildObject(const Json& entry, const std::string& path)
+    static bool IsEntryMember(std::string_view key)
     {
-        if (!entry.is_object())
+        return key == kPathID || key == kClass || key == kFields || key == kDestroyed || key == kTextureImageMember ||
+               key == kSpriteSourceMember || key == kMeshSourceMember || key == kAudioToneMember ||
+               key == kTextureAtlasMember || key == kFontSourceMember;
+    }
+
+    // Entries whose fields are reworked before they are written: a shader's text may come from
+    // a file, a compressed clip is packed by the class, and the file-backed members expand.
+    static bool IsReworked(const SourceValue& entry, int32_t classID)
+    {
+        if (classID == ClassID_Shader || classID == ClassID_AnimationClip)
+            return true;
+        for (size_t i = 0; i < entry.Size(); ++i)
+            if (entry.KeyAt(i) != kPathID && entry.KeyAt(i) != kClass && entry.KeyAt(i) != kFields &&
+                entry.KeyAt(i) != kDestroyed)
+                return true;
+        return false;
+    }
+
+    void BuildObject(const SourceValue& entry, const std::string& path)
+    {
+        if (!entry.IsObject())
         {
             Fail(path, "expected an object with \"pathID\", \"class\" and \"fields\"");
             return;
         }
-        for (auto it = entry.begin(); it != entry.end(); ++it)
-            if (it.key() != kPathID && it.key() != kClass && it.key() != kFields && it.key() != kDestroyed &&
-                it.key() != kTextureImageMember && it.key() != kSpriteSourceMember &&
-                it.key() != kMeshSourceMember && it.key() != kAudioToneMember && it.key() != kTextureAtlasMember &&
-                it.key() != kFontSourceMember)
-                Fail(path + "." + it.key(), "unknown member of an object");
+        for (size_t i = 0; i < entry.Size(); ++i)
+            if (!IsEntryMember(entry.KeyAt(i)))
+                Fail(path + "." + std::string(entry.KeyAt(i)), "unknown member of an object");
         int32_t pathID = 0, classID = -1;
         const bool named = ReadPathID(entry, path, pathID);
         if (!ReadClass(entry, path, classID) || !named)
             return;
         bool destroyed = false;
-        const auto destroyedMember = entry.find(kDestroyed);
-        if (destroyedMember != entry.end())
+        const SourceValue destroyedMember = entry.Find(kDestroyed);
+        if (destroyedMember.Exists())
         {
-            if (!destroyedMember->is_boolean())
+            if (!destroyedMember.IsBool())
             {
                 Fail(path + "." + kDestroyed, "expected true or false");
                 return;
             }
-            destroyed = destroyedMember->get<bool>();
+            destroyed = destroyedMember.GetBool();
         }
-        const auto fields = entry.find(kFields);
-        const Json noFields = Json::object();
-        // The source's fields are read in place; only a shader, whose text may come from a
-        // file, works on a copy.
-        const Json* given = fields != entry.end() ? &*fields : &noFields;
-        if (!given->is_object())
+        // The source's fields are read in place from the source's tree; only reworked fields
+        // are made a Json, reworked, and held in a tree of their own.
+        SourceValue sourceFields = entry.Find(kFields);
+        if (sourceFields.Exists() && !sourceFields.IsObject())
         {
             Fail(path + "." + kFields, "expected an object of fields");
             return;
         }
-        Json shaderFields;
-        if (classID == ClassID_Shader)
+        SourceTree reworked;
+        bool compressClip = false;
+        if (IsReworked(entry, classID))
         {
-            shaderFields = *given;
-            if (!ReadShaderSource(shaderFields, path))
+            if (!ReworkFields(entry.ToJson(), classID, path, reworked, compressClip))
                 return;
-            given = &shaderFields;
+            sourceFields = reworked.Root();
         }
-        // A compressed clip takes its rotation curves as the text gives them (full keys) and packs
-        // them itself when it is written, so what it writes is not what the text encodes.
-        Json clipFields;
-        const bool compressClip = classID == ClassID_AnimationClip && IsCompressedClipSource(*given);
-        if (compressClip)
-        {
-            clipFields = *given;
-            clipFields["m_Compressed"] = false;
-            given = &clipFields;
-        }
-        const Json& ownFields = *given;
-        Json withImage;
-        if (!ExpandImage(entry, classID, ownFields, withImage, path))
-            return;
-        const Json& sourceFields = withImage.is_null() ? ownFields : withImage;
 
         if (Object::IsDerivedFrom(classID, ClassID_Transform))
-            RecordHierarchyLinks(pathID, sourceFields, path);
+            RecordHierarchyLinks(pathID, sourceFields);
         auto object = std::make_unique<ContentObject>(classID);
         if (!object->Get())
         {
             Fail(path + "." + kClass, object->GetError());
             return;
         }
-        std::vector<uint8_t> data;
+        // One buffer for every object's encoded fields: it grows to the largest and stays.
+        std::vector<uint8_t>& data = m_Encoded;
         if (!BindInstanceLayout(*object, sourceFields, path) ||
             !EncodeFields(*object, sourceFields, path + "." + kFields, data))
             return;
@@ -242,6 +255,38 @@ class SourceBuild
         else if (!compressClip)
             CheckKeptAsGiven(*object, data, path);
         KeepScriptAsset(pathID, std::move(object));
+    }
+
+    bool ReworkFields(const Json& entry, int32_t classID, const std::string& path, SourceTree& reworked,
+                      bool& compressClip)
+    {
+        const auto fields = entry.find(kFields);
+        const Json noFields = Json::object();
+        const Json* given = fields != entry.end() ? &*fields : &noFields;
+        Json shaderFields;
+        if (classID == ClassID_Shader)
+        {
+            shaderFields = *given;
+            if (!ReadShaderSource(shaderFields, path))
+                return false;
+            given = &shaderFields;
+        }
+        // A compressed clip takes its rotation curves as the text gives them (full keys) and packs
+        // them itself when it is written, so what it writes is not what the text encodes.
+        Json clipFields;
+        compressClip = classID == ClassID_AnimationClip && IsCompressedClipSource(*given);
+        if (compressClip)
+        {
+            clipFields = *given;
+            clipFields["m_Compressed"] = false;
+            given = &clipFields;
+        }
+        const Json& ownFields = *given;
+        Json withImage;
+        if (!ExpandImage(entry, classID, ownFields, withImage, path))
+            return false;
+        reworked.FromJson(withImage.is_null() ? ownFields : withImage);
+        return true;
     }
 
     static bool IsCompressedClipSource(const Json& fields)
@@ -355,9 +400,13 @@ class SourceBuild
         const Json fileID = texture.value("m_FileID", Json()), pathID = texture.value("m_PathID", Json());
         const Json* atlas = nullptr;
         if (fileID == 0 && pathID.is_number_integer())
-            for (const Json& entry : *m_Objects)
-                if (entry.is_object() && entry.value(kPathID, Json()) == pathID && entry.contains(kTextureAtlasMember))
-                    atlas = &entry;
+            for (size_t i = 0; i < m_Objects.Size(); ++i)
+            {
+                const SourceValue entry = m_Objects[i];
+                if (entry.IsObject() && entry.Find(kPathID).ToJson() == pathID &&
+                    entry.Find(kTextureAtlasMember).Exists())
+                    atlas = &(m_AtlasEntries[i] = entry.ToJson());
+            }
         if (!atlas)
         {
             error = "\"atlasImage\" needs a texture of this file with an atlas";
@@ -407,26 +456,25 @@ class SourceBuild
 
     // A script component's layout is its script's: bound to the script the source names before
     // anything is read, its type tree has the script's fields.
-    bool BindInstanceLayout(ContentObject& object, const Json& sourceFields, const std::string& path)
+    bool BindInstanceLayout(ContentObject& object, const SourceValue& sourceFields, const std::string& path)
     {
         if (object.Get()->GetClassID() != ClassID_MonoBehaviour)
             return true;
-        const auto script = sourceFields.find("m_Script");
-        if (script == sourceFields.end())
+        const SourceValue script = sourceFields.Find("m_Script");
+        if (!script.Exists())
             return true;
-        const Json fileID = script->is_object() ? script->value("m_FileID", Json()) : Json();
-        const Json pathID = script->is_object() ? script->value("m_PathID", Json()) : Json();
-        if (!fileID.is_number_integer() || !pathID.is_number_integer())
+        const SourceValue fileID = script.Find("m_FileID"), pathID = script.Find("m_PathID");
+        if (!fileID.IsInteger() || !pathID.IsInteger())
             return Fail(path + "." + kFields + ".m_Script",
                         "expected {\"m_FileID\": ..., \"m_PathID\": ...}");
         // The layout comes from the script asset, which only this file's build holds: a script
         // of another file would leave the managed fields out, and the player, which knows the
         // script, would then find the component's data too short.
-        if (fileID.get<int64_t>() != 0 && pathID.get<int64_t>() != 0)
+        if (fileID.GetInteger() != 0 && pathID.GetInteger() != 0)
             return Fail(path + "." + kFields + ".m_Script",
                         "the script asset of a script component must be in the same file as the component");
         const int32_t instanceID =
-            m_References->FileReferenceToInstanceID(fileID.get<int32_t>(), pathID.get<int32_t>());
+            m_References->FileReferenceToInstanceID(int32_t(fileID.GetInteger()), int32_t(pathID.GetInteger()));
         static_cast<MonoBehaviour*>(object.Get())->SetScript(instanceID);
         object.RebuildTypeTree();
         return true;
@@ -435,7 +483,7 @@ class SourceBuild
     // The defaults as the class keeps them: a reset object may hold what reading completes (the
     // tag manager's default sorting layer), so they go through one read first.
     // Null on failure; otherwise the defaults, in `scratch` or in the cache.
-    const Json* ReadDefaults(const ContentObject& object, Json& scratch, const std::string& path)
+    const SourceTree* ReadDefaults(const ContentObject& object, SourceTree& scratch, const std::string& path)
     {
         dynamic_array<uint8_t> defaultBytes(kMemTempAlloc);
         WriteObjectToBuffer(*object.Get(), defaultBytes, kReadWriteFromSerializedFile);
@@ -456,43 +504,46 @@ class SourceBuild
             }
         }
         FieldErrors errors;
-        if (!ReadFieldsAsJson(object.GetTypeTree(), defaultBytes.data(), defaultBytes.size(), scratch, path,
+        Json fields;
+        if (!ReadFieldsAsJson(object.GetTypeTree(), defaultBytes.data(), defaultBytes.size(), fields, path,
                               errors))
         {
             FailAll(errors, "the class's defaults do not follow its type tree");
             return nullptr;
         }
+        SourceTree& tree = known ? known->fields : scratch;
+        tree.FromJson(fields);
         if (!known)
             return &scratch;
         known->bytes.assign(defaultBytes.begin(), defaultBytes.end());
-        known->fields = std::move(scratch);
         known->read = true;
         return &known->fields;
     }
 
     // The class's defaults with the source's fields over them, in the binary form.
-    bool EncodeFields(const ContentObject& object, const Json& sourceFields, const std::string& path,
+    bool EncodeFields(const ContentObject& object, const SourceValue& sourceFields, const std::string& path,
                       std::vector<uint8_t>& data)
     {
-        Json scratch;
-        const Json* defaults = ReadDefaults(object, scratch, path);
+        SourceTree scratch;
+        const SourceTree* defaults = ReadDefaults(object, scratch, path);
         if (!defaults)
             return false;
         FieldErrors errors;
-        const Json merged = MergeFieldsOverDefaults(*defaults, sourceFields, path, errors);
+        CheckFieldsOverDefaults(defaults->Root(), sourceFields, path, errors);
         if (!errors.Empty() && object.Get()->HasInstanceSpecificLayout())
             errors.Add(path, "the fields of its script are known only when the script asset is in this "
                              "file and its class is in the loaded assemblies (build with --managed DIR)");
-        if (!errors.Empty() ||
-            !WriteFieldsFromJson(object.GetTypeTree(), merged, m_Limits, data, path, errors))
+        if (!errors.Empty() || !WriteFieldsOverDefaults(object.GetTypeTree(), defaults->Root(), sourceFields,
+                                                        m_Limits, data, path, errors))
             return FailAll(errors, nullptr);
         return true;
     }
 
     bool ReadIntoObject(Object& object, std::vector<uint8_t>& data, const std::string& path)
     {
+        // The object reads the encoded bytes where they are.
         dynamic_array<uint8_t> bytes(kMemTempAlloc);
-        bytes.assign(data.begin(), data.end());
+        bytes.assign_external(data.data(), data.size());
         MemoryCacheReader source(bytes);
         BinaryReadTransfer transfer(kReadWriteFromSerializedFile);
         transfer.GetReader().Begin(source, 0, source.GetLength());
@@ -534,24 +585,25 @@ class SourceBuild
 
     // The links of a transform inside this file (file ID 0); links to other files cannot
     // be followed here.
-    void RecordHierarchyLinks(int32_t pathID, const Json& fields, const std::string& path)
+    void RecordHierarchyLinks(int32_t pathID, const SourceValue& fields)
     {
         HierarchyLinks& links = m_Hierarchy[pathID];
-        links.path = path + "." + kFields;
-        auto localPathID = [](const Json& reference) -> int32_t
+        links.entry = m_Entry;
+        auto localPathID = [](const SourceValue& reference) -> int32_t
         {
-            if (!reference.is_object() || reference.value("m_FileID", Json()) != 0)
+            // A file ID of any number type that equals 0 (0, 0.0) names this file.
+            const SourceValue fileID = reference.Find("m_FileID");
+            if (!reference.IsObject() || !fileID.IsNumber() || fileID.GetReal() != 0)
                 return 0;
-            const Json target = reference.value("m_PathID", Json());
-            return target.is_number_integer() ? target.get<int32_t>() : 0;
+            const SourceValue target = reference.Find("m_PathID");
+            return target.IsInteger() ? int32_t(target.GetInteger()) : 0;
         };
-        const auto father = fields.find("m_Father");
-        if (father != fields.end())
-            links.father = localPathID(*father);
-        const auto children = fields.find("m_Children");
-        if (children != fields.end() && children->is_array())
-            for (const Json& child : *children)
-                links.children.push_back(localPathID(child));
+        const SourceValue father = fields.Find("m_Father");
+        if (father.Exists())
+            links.father = localPathID(father);
+        const SourceValue children = fields.Find("m_Children");
+        for (size_t i = 0; i < children.Size() && children.IsArray(); ++i)
+            links.children.push_back(localPathID(children[i]));
     }
 
     // The player repairs these on load, but a builder that writes them is wrong: a transform
@@ -575,20 +627,22 @@ class SourceBuild
                 walk = found == m_Hierarchy.end() ? 0 : found->second.father;
             }
             if (loop && pathID == *ancestors.begin())
-                Fail(links.path + ".m_Father",
+                Fail(EntryPath(links.entry) + "." + kFields + ".m_Father",
                      "the parents of path ID " + std::to_string(pathID) + " form a loop");
             for (size_t i = 0; i < links.children.size(); ++i)
             {
                 const int32_t child = links.children[i];
                 if (child == 0 || !ancestors.count(child))
                     continue;
-                Fail(links.path + ".m_Children[" + std::to_string(i) + "]",
+                Fail(EntryPath(links.entry) + "." + kFields + ".m_Children[" + std::to_string(i) + "]",
                      child == pathID ? std::string("a transform cannot be its own child")
                                      : "path ID " + std::to_string(child) + " is a parent of this transform");
             }
         }
         m_Hierarchy.clear();
     }
+
+    static std::string EntryPath(size_t index) { return std::string(kObjects) + "[" + std::to_string(index) + "]"; }
 
     bool FailAll(const FieldErrors& errors, const char* summary)
     {
@@ -611,14 +665,20 @@ class SourceBuild
     std::vector<std::string>& m_Errors;
     SerializedFileWriter m_Writer;
     FieldWriteLimits m_Limits;
-    std::set<int32_t> m_PathIDs;
+    std::unordered_set<int32_t> m_PathIDs;
     ReferenceTable* m_References = nullptr;
-    const Json* m_Objects = nullptr;
+    SourceTree m_Source;
+    std::vector<uint8_t> m_Encoded;
+    SourceValue m_Objects;
+    size_t m_Entry = 0; // the index of the entry being built
+    std::map<size_t, Json> m_AtlasEntries; // the entries of atlases that sprites named, as Json
     std::map<int64_t, std::unique_ptr<AtlasLayout>> m_Atlases;
     std::map<int32_t, std::unique_ptr<ContentObject>> m_Scripts;
+    // The links of every transform, with the index of its entry (its path is made only for
+    // an error).
     struct HierarchyLinks
     {
-        std::string path;
+        size_t entry = 0;
         int32_t father = 0;
         std::vector<int32_t> children;
     };
@@ -627,7 +687,7 @@ class SourceBuild
     {
         bool read = false;
         std::vector<uint8_t> bytes;
-        Json fields;
+        SourceTree fields;
     };
     std::map<int32_t, DefaultFields> m_Defaults;
     bool m_Failed = false;
@@ -660,17 +720,32 @@ bool BuildSerializedFileBytes(const std::string& sourceText, const std::string& 
     return build.Build(sourceText, bytes);
 }
 
-bool BuildSerializedFile(const std::string& sourcePath, const std::string& outputPath,
-                         std::vector<std::string>& errors)
+namespace
 {
+// A valid source is parsed as it is read; any other is read whole, so that what is wrong with
+// it is described by line and column.
+bool BuildSourceFile(const std::string& sourcePath, dynamic_array<uint8_t>& bytes, std::vector<std::string>& errors)
+{
+    {
+        SourceBuild build(sourcePath, errors);
+        if (build.ParseFile(sourcePath))
+            return build.BuildParsed(bytes);
+    }
     std::string text;
     if (!ReadWholeFile(text, sourcePath) && !fs::is_regular_file(sourcePath))
     {
         errors.push_back(sourcePath + ": cannot be read");
         return false;
     }
+    return BuildSerializedFileBytes(text, sourcePath, bytes, errors);
+}
+} // namespace
+
+bool BuildSerializedFile(const std::string& sourcePath, const std::string& outputPath,
+                         std::vector<std::string>& errors)
+{
     dynamic_array<uint8_t> bytes(kMemSerialization);
-    if (!BuildSerializedFileBytes(text, sourcePath, bytes, errors))
+    if (!BuildSourceFile(sourcePath, bytes, errors))
         return false;
     if (!WriteReplacing(bytes, outputPath))
     {
@@ -701,15 +776,8 @@ bool BuildContent(const std::string& source, const std::string& output, std::vec
     bool ok = true;
     for (const fs::path& path : sources)
     {
-        std::string text;
         built.emplace_back(kMemSerialization);
-        if (!ReadWholeFile(text, path.string()) && !fs::is_regular_file(path))
-        {
-            errors.push_back(path.string() + ": cannot be read");
-            ok = false;
-            continue;
-        }
-        ok = BuildSerializedFileBytes(text, path.string(), built.back(), errors) && ok;
+        ok = BuildSourceFile(path.string(), built.back(), errors) && ok;
     }
     if (!ok)
         return false;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "Runtime/Core/Files/CurrentDirectory.h"
-#include "Runtime/Core/Files/WholeFile.h"
 #include "Runtime/Core/Objects/ClassIDs.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Objects/Object.h"
@@ -131,11 +131,13 @@ class AssemblyNamesReader final : public nlohmann::json_sax<Json>
 // The MonoManager's m_AssemblyNames in a source; empty when it has none.
 std::vector<std::string> AssemblyNamesInSource(const fs::path& path)
 {
-    std::string text;
-    if (!ReadWholeFile(text, path.string()))
+    // Read as it is parsed: the manager's entry usually comes early in a large source, and
+    // parsing stops there, so the rest of the file is never read.
+    std::ifstream stream(MakeAbsolutePath(path.string()), std::ios::binary);
+    if (!stream)
         return {};
     AssemblyNamesReader reader;
-    Json::sax_parse(text, &reader);
+    Json::sax_parse(stream, &reader);
     return reader.names;
 }
 

@@ -10,7 +10,7 @@ int32_t ReferenceTable::FileReferenceToInstanceID(int32_t fileID, int32_t pathID
 {
     if (fileID == 0 && pathID == 0)
         return 0;
-    const std::pair<int32_t, int32_t> key(fileID, pathID);
+    const uint64_t key = Key(fileID, pathID);
     const auto found = m_IDs.find(key);
     if (found != m_IDs.end())
         return found->second;
@@ -23,7 +23,7 @@ int32_t ReferenceTable::FileReferenceToInstanceID(int32_t fileID, int32_t pathID
 
 void ReferenceTable::Bind(int32_t fileID, int32_t pathID, int32_t instanceID)
 {
-    const std::pair<int32_t, int32_t> key(fileID, pathID);
+    const uint64_t key = Key(fileID, pathID);
     const auto previous = m_IDs.find(key);
     if (previous != m_IDs.end())
         m_References.erase(previous->second);

@@ -4,8 +4,7 @@
 // back into the same pair, so references pass through the classes' read and write transfers
 // exactly as the sources give them. Nothing is ever loaded.
 #include <cstdint>
-#include <map>
-#include <utility>
+#include <unordered_map>
 
 #include "Runtime/Core/Objects/PersistentManagerInterface.h"
 
@@ -19,8 +18,11 @@ class ReferenceTable : public PersistentManagerInterface
     void Bind(int32_t fileID, int32_t pathID, int32_t instanceID);
 
   private:
-    std::map<std::pair<int32_t, int32_t>, int32_t> m_IDs;
-    std::map<int32_t, FileReference> m_References;
+    // Looked up once for every reference of every object built: hashed, keyed by the pair
+    // packed into one number.
+    static uint64_t Key(int32_t fileID, int32_t pathID) { return uint64_t(uint32_t(fileID)) << 32 | uint32_t(pathID); }
+    std::unordered_map<uint64_t, int32_t> m_IDs;
+    std::unordered_map<int32_t, FileReference> m_References;
     int32_t m_LastID = 0;
 };
 

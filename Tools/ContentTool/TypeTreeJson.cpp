@@ -9,6 +9,7 @@
 
 #include "Runtime/Core/Objects/TransferFlags.h"
 #include "Runtime/Player/Serialize/TypeTree.h"
+#include "Tools/ContentTool/SourceTree.h"
 
 namespace
 {
@@ -162,7 +163,7 @@ std::string ToHex(const uint8_t* data, size_t size)
     return text;
 }
 
-bool FromHex(const std::string& text, std::vector<uint8_t>& out)
+bool FromHex(std::string_view text, std::vector<uint8_t>& out)
 {
     if (text.size() % 2 != 0)
         return false;
@@ -458,13 +459,23 @@ class FieldWriter
     {
     }
 
-    bool Write(const TypeTree& root, const Json& value, const std::string& path)
+    bool Write(const TypeTree& root, const SourceValue& value, const std::string& path)
     {
         m_Path = path;
         return Fields(root, value, m_Path);
     }
 
-    bool Node(const TypeTree& node, const Json& value, const std::string& path)
+    // The source's fields over the defaults, written as their merge would be, without making it.
+    bool WriteOver(const TypeTree& root, const SourceValue& source, const SourceValue& defaults,
+                   const std::string& path)
+    {
+        m_Path = path;
+        if (!source.Exists())
+            return Fields(root, defaults, m_Path);
+        return MergedFields(root, source, defaults, m_Path);
+    }
+
+    bool Node(const TypeTree& node, const SourceValue& value, const std::string& path)
     {
         if (!Value(node, value, path))
             return false;
@@ -473,43 +484,136 @@ class FieldWriter
         return true;
     }
 
-    bool Fields(const TypeTree& node, const Json& value, const std::string& path)
+    bool Fields(const TypeTree& node, const SourceValue& value, const std::string& path)
     {
-        if (!value.is_object())
+        if (!value.IsObject())
             return Fail(path, "expected an object of the fields of \"" + TypeOf(node) + "\"");
-        bool ok = true;
-        for (auto it = value.begin(); it != value.end(); ++it)
-        {
-            bool known = false;
-            for (const TypeTree& child : node.m_Children)
-                known = known || child.m_Name == it.key().c_str();
-            if (!known)
-                ok = Fail(MemberPath(path, it.key()), "unknown field of \"" + TypeOf(node) + "\"");
-        }
-        if (!ok)
+        if (!CheckKnownMembers(node, value, path))
             return false;
         // The fields usually come in the tree's order (they are the defaults, read along the
         // tree, with the source over them): the next member is tried before a search. The
         // member paths are built in one buffer (the path of this call is that buffer).
-        auto next = value.begin();
+        size_t next = 0;
         for (const TypeTree& child : node.m_Children)
         {
             const std::string_view name(child.m_Name.data(), child.m_Name.size());
-            auto found = next != value.end() && next.key() == name ? next : value.find(std::string(name));
+            const size_t found = FindMember(value, name, next);
             const ScopedMember member(m_Path, name);
-            if (found == value.end())
+            if (found == value.Size())
                 return Fail(m_Path, "missing field of type \"" + TypeOf(child) + "\"");
-            next = std::next(found);
-            if (!Node(child, *found, m_Path))
+            next = found + 1;
+            if (!Node(child, value[found], m_Path))
                 return false;
         }
         if (IsReference(node))
-            return CheckReference(value, path);
+            return CheckReference(value.Find("m_FileID"), path);
         return true;
     }
 
   private:
-    bool Value(const TypeTree& node, const Json& value, const std::string& path)
+    bool CheckKnownMembers(const TypeTree& node, const SourceValue& value, const std::string& path)
+    {
+        bool ok = true;
+        for (size_t i = 0; i < value.Size(); ++i)
+        {
+            const std::string_view key = value.KeyAt(i);
+            bool known = false;
+            for (const TypeTree& child : node.m_Children)
+                known = known || std::string_view(child.m_Name.data(), child.m_Name.size()) == key;
+            if (!known)
+                ok = Fail(MemberPath(path, std::string(key)), "unknown field of \"" + TypeOf(node) + "\"");
+        }
+        return ok;
+    }
+
+    // The index of the member of that name, trying `hint` first; Size() when there is none.
+    static size_t FindMember(const SourceValue& object, std::string_view name, size_t hint)
+    {
+        if (hint < object.Size() && object.KeyAt(hint) == name)
+            return hint;
+        for (size_t i = 0; i < object.Size(); ++i)
+            if (object.KeyAt(i) == name)
+                return i;
+        return object.Size();
+    }
+
+    // An object of fields given by the source over an object of defaults: the merge's members
+    // are the defaults' (in their order), each with the source's value where it gives one;
+    // where both are objects, the merge goes on inside.
+    bool MergedFields(const TypeTree& node, const SourceValue& source, const SourceValue& defaults,
+                      const std::string& path)
+    {
+        // The defaults were read along this tree: they have its fields and no others.
+        if (!defaults.IsObject())
+            return Fail(path, "expected an object of the fields of \"" + TypeOf(node) + "\"");
+        size_t next = 0, nextGiven = 0;
+        for (const TypeTree& child : node.m_Children)
+        {
+            const std::string_view name(child.m_Name.data(), child.m_Name.size());
+            const size_t found = FindMember(defaults, name, next);
+            const ScopedMember member(m_Path, name);
+            if (found == defaults.Size())
+                return Fail(m_Path, "missing field of type \"" + TypeOf(child) + "\"");
+            next = found + 1;
+            const size_t givenAt = FindMember(source, name, nextGiven);
+            bool written;
+            if (givenAt == source.Size())
+                written = Node(child, defaults[found], m_Path);
+            else
+            {
+                nextGiven = givenAt + 1;
+                const SourceValue given = source[givenAt];
+                written = given.IsObject() && defaults[found].IsObject()
+                              ? MergedNode(child, given, defaults[found])
+                              : Node(child, given, m_Path);
+            }
+            if (!written)
+                return false;
+        }
+        if (IsReference(node))
+        {
+            const SourceValue fileID = source.Find("m_FileID");
+            return CheckReference(fileID.Exists() ? fileID : defaults.Find("m_FileID"), path);
+        }
+        return true;
+    }
+
+    bool MergedNode(const TypeTree& node, const SourceValue& source, const SourceValue& defaults)
+    {
+        bool written;
+        if (!node.m_Children.empty() && !IsCharString(node) && !IsRawData(node) && !node.m_IsArray &&
+            !ContainedArray(node))
+            written = MergedFields(node, source, defaults, m_Path);
+        else
+        {
+            // An object where the tree has no fields (a string's {"hex": ...}, a mistake): the
+            // merge is made, to be written, or refused, as it is.
+            Json merged = defaults.ToJson();
+            MergeJsonInto(merged, source);
+            SourceTree tree;
+            tree.FromJson(merged);
+            return Node(node, tree.Root(), m_Path);
+        }
+        if (written && IsAligned(node))
+            Align();
+        return written;
+    }
+
+    static void MergeJsonInto(Json& merged, const SourceValue& source)
+    {
+        for (size_t i = 0; i < source.Size(); ++i)
+        {
+            const auto found = merged.find(std::string(source.KeyAt(i)));
+            if (found == merged.end())
+                continue; // reported before anything is written
+            if (found->is_object() && source[i].IsObject())
+                MergeJsonInto(*found, source[i]);
+            else
+                *found = source[i].ToJson();
+        }
+    }
+
+    bool Value(const TypeTree& node, const SourceValue& value, const std::string& path)
     {
         if (node.m_Children.empty())
             return Plain(node, value, path);
@@ -531,27 +635,27 @@ class FieldWriter
         m_Out.insert(m_Out.end(), bytes, bytes + sizeof(T));
     }
 
-    bool Integer(const ValueType& type, const Json& value, const std::string& path)
+    bool Integer(const ValueType& type, const SourceValue& value, const std::string& path)
     {
-        if (!value.is_number_integer())
+        if (!value.IsInteger())
             return Fail(path, std::string("expected an integer (") + type.name + ")");
         const int bits = 8 * type.size;
         if (type.kind == ValueKind::kUnsigned)
         {
             const uint64_t limit = bits == 64 ? UINT64_MAX : (uint64_t(1) << bits) - 1;
-            const bool negative = !value.is_number_unsigned() && value.get<int64_t>() < 0;
-            if (negative || value.get<uint64_t>() > limit)
+            const bool negative = !value.IsUnsigned() && value.GetInteger() < 0;
+            if (negative || value.GetUnsigned() > limit)
                 return Fail(path, std::string("value out of range of ") + type.name);
-            const uint64_t v = value.get<uint64_t>();
+            const uint64_t v = value.GetUnsigned();
             m_Out.insert(m_Out.end(), reinterpret_cast<const uint8_t*>(&v),
                          reinterpret_cast<const uint8_t*>(&v) + type.size);
             return true;
         }
         const int64_t low = bits == 64 ? INT64_MIN : -(int64_t(1) << (bits - 1));
         const int64_t high = bits == 64 ? INT64_MAX : (int64_t(1) << (bits - 1)) - 1;
-        if (value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(INT64_MAX))
+        if (value.IsUnsigned() && value.GetUnsigned() > uint64_t(INT64_MAX))
             return Fail(path, std::string("value out of range of ") + type.name);
-        const int64_t v = value.get<int64_t>();
+        const int64_t v = value.GetInteger();
         if (v < low || v > high)
             return Fail(path, std::string("value out of range of ") + type.name);
         m_Out.insert(m_Out.end(), reinterpret_cast<const uint8_t*>(&v),
@@ -559,16 +663,16 @@ class FieldWriter
         return true;
     }
 
-    bool Real(const Json& value, double& out, const std::string& path)
+    bool Real(const SourceValue& value, double& out, const std::string& path)
     {
-        if (value.is_number())
+        if (value.IsNumber())
         {
-            out = value.get<double>();
+            out = value.GetReal();
             return true;
         }
-        if (value.is_string())
+        if (value.IsString())
         {
-            const std::string text = value.get<std::string>();
+            const std::string_view text = value.GetString();
             if (text == "NaN")
                 out = std::numeric_limits<double>::quiet_NaN();
             else if (text == "Infinity")
@@ -582,7 +686,7 @@ class FieldWriter
         return Fail(path, "expected a number");
     }
 
-    bool Plain(const TypeTree& node, const Json& value, const std::string& path)
+    bool Plain(const TypeTree& node, const SourceValue& value, const std::string& path)
     {
         const ValueType* type = FindValueType(node);
         if (!type)
@@ -592,9 +696,9 @@ class FieldWriter
         switch (type->kind)
         {
         case ValueKind::kBool:
-            if (!value.is_boolean())
+            if (!value.IsBool())
                 return Fail(path, "expected true or false");
-            Put<uint8_t>(value.get<bool>() ? 1 : 0);
+            Put<uint8_t>(value.GetBool() ? 1 : 0);
             return true;
         case ValueKind::kSigned:
         case ValueKind::kUnsigned:
@@ -617,45 +721,43 @@ class FieldWriter
         return false;
     }
 
-    bool String(const TypeTree& node, const Json& value, const std::string& path)
+    bool String(const TypeTree& node, const SourceValue& value, const std::string& path)
     {
-        std::vector<uint8_t> bytes;
-        if (value.is_string())
-        {
-            const std::string& text = value.get_ref<const std::string&>();
-            bytes.assign(text.begin(), text.end());
-        }
-        else if (!(value.is_object() && value.size() == 1 && value.contains("hex") &&
-                   value["hex"].is_string() && FromHex(value["hex"].get<std::string>(), bytes)))
-        {
+        std::vector<uint8_t> hex;
+        std::string_view text;
+        if (value.IsString())
+            text = value.GetString();
+        else if (value.IsObject() && value.Size() == 1 && value.KeyAt(0) == "hex" && value[0].IsString() &&
+                 FromHex(value[0].GetString(), hex))
+            text = std::string_view(reinterpret_cast<const char*>(hex.data()), hex.size());
+        else
             return Fail(path, "expected a string");
-        }
-        Put<uint32_t>(uint32_t(bytes.size()));
-        m_Out.insert(m_Out.end(), bytes.begin(), bytes.end());
+        Put<uint32_t>(uint32_t(text.size()));
+        m_Out.insert(m_Out.end(), text.begin(), text.end());
         if (IsAligned(node.m_Children.front()))
             Align();
         return true;
     }
 
-    bool RawData(const Json& value, const std::string& path)
+    bool RawData(const SourceValue& value, const std::string& path)
     {
         std::vector<uint8_t> bytes;
-        if (!value.is_string() || !FromHex(value.get<std::string>(), bytes))
+        if (!value.IsString() || !FromHex(value.GetString(), bytes))
             return Fail(path, "expected a string of hexadecimal digits");
         Put<uint32_t>(uint32_t(bytes.size()));
         m_Out.insert(m_Out.end(), bytes.begin(), bytes.end());
         return true;
     }
 
-    bool Array(const TypeTree& node, const Json& value, const std::string& path)
+    bool Array(const TypeTree& node, const SourceValue& value, const std::string& path)
     {
         const TypeTree* element = ArrayElement(node);
         if (!element)
             return Fail(path, "array node without \"size\" and \"data\"");
-        if (!value.is_array())
+        if (!value.IsArray())
             return Fail(path, "expected an array");
-        Put<uint32_t>(uint32_t(value.size()));
-        for (size_t i = 0; i < value.size(); ++i)
+        Put<uint32_t>(uint32_t(value.Size()));
+        for (size_t i = 0; i < value.Size(); ++i)
         {
             const ScopedElement item(m_Path, i);
             if (!Node(*element, value[i], m_Path))
@@ -664,9 +766,9 @@ class FieldWriter
         return true;
     }
 
-    bool CheckReference(const Json& value, const std::string& path)
+    bool CheckReference(const SourceValue& fileIDValue, const std::string& path)
     {
-        const int64_t fileID = value["m_FileID"].get<int64_t>();
+        const int64_t fileID = fileIDValue.GetInteger();
         if (fileID < 0 || fileID > m_Limits.externalCount)
             return Fail(MemberPath(path, "m_FileID"), "file ID " + std::to_string(fileID) +
                                                           " names no file (0 is this file, and it lists " +
@@ -713,37 +815,42 @@ bool ReadFieldsAsJson(const TypeTree& root, const uint8_t* data, size_t size, Js
 bool WriteFieldsFromJson(const TypeTree& root, const Json& fields, const FieldWriteLimits& limits,
                          std::vector<uint8_t>& data, const std::string& path, FieldErrors& errors)
 {
+    SourceTree tree;
+    tree.FromJson(fields);
+    return WriteFields(root, tree.Root(), limits, data, path, errors);
+}
+
+bool WriteFields(const TypeTree& root, const SourceValue& fields, const FieldWriteLimits& limits,
+                 std::vector<uint8_t>& data, const std::string& path, FieldErrors& errors)
+{
     data.clear();
     FieldWriter writer(limits, data, errors);
     return writer.Write(root, fields, path);
 }
 
-namespace
-{
-// Merges in place, so that the defaults are copied once, not again at every level.
-void MergeFieldsInto(Json& merged, const Json& source, const std::string& path, FieldErrors& errors)
-{
-    for (auto it = source.begin(); it != source.end(); ++it)
-    {
-        const auto found = merged.find(it.key());
-        if (found == merged.end())
-            errors.Add(MemberPath(path, it.key()), "unknown field");
-        else if (found->is_object() && it.value().is_object())
-            MergeFieldsInto(*found, it.value(), MemberPath(path, it.key()), errors);
-        else
-            *found = it.value();
-    }
-}
-} // namespace
-
-Json MergeFieldsOverDefaults(const Json& defaults, const Json& source, const std::string& path,
+void CheckFieldsOverDefaults(const SourceValue& defaults, const SourceValue& source, const std::string& path,
                              FieldErrors& errors)
 {
-    if (!source.is_object() || !defaults.is_object())
-        return source;
-    Json merged = defaults;
-    MergeFieldsInto(merged, source, path, errors);
-    return merged;
+    if (!source.IsObject() || !defaults.IsObject())
+        return;
+    for (size_t i = 0; i < source.Size(); ++i)
+    {
+        const std::string key(source.KeyAt(i));
+        const SourceValue found = defaults.Find(key);
+        if (!found.Exists())
+            errors.Add(MemberPath(path, key), "unknown field");
+        else if (found.IsObject() && source[i].IsObject())
+            CheckFieldsOverDefaults(found, source[i], MemberPath(path, key), errors);
+    }
+}
+
+bool WriteFieldsOverDefaults(const TypeTree& root, const SourceValue& defaults, const SourceValue& source,
+                             const FieldWriteLimits& limits, std::vector<uint8_t>& data, const std::string& path,
+                             FieldErrors& errors)
+{
+    data.clear();
+    FieldWriter writer(limits, data, errors);
+    return writer.WriteOver(root, source, defaults, path);
 }
 
 bool FindFirstDifference(const Json& a, const Json& b, const std::string& path, std::string& where,

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 class TypeTree;
+class SourceValue;
 
 typedef nlohmann::ordered_json Json;
 
@@ -54,11 +55,18 @@ struct FieldWriteLimits
 // missing and mistyped fields are errors.
 bool WriteFieldsFromJson(const TypeTree& root, const Json& fields, const FieldWriteLimits& limits,
                          std::vector<uint8_t>& data, const std::string& path, FieldErrors& errors);
+bool WriteFields(const TypeTree& root, const SourceValue& fields, const FieldWriteLimits& limits,
+                 std::vector<uint8_t>& data, const std::string& path, FieldErrors& errors);
 
 // Source fields over the defaults: members of the defaults that the source does not give keep
 // their value (inside objects too); arrays and plain values are replaced whole. A source
-// member the defaults do not have is an unknown field.
-Json MergeFieldsOverDefaults(const Json& defaults, const Json& source, const std::string& path,
+// member the defaults do not have is an unknown field: CheckFieldsOverDefaults reports each,
+// and WriteFieldsOverDefaults, given a source without them, writes what the merge would be
+// (without making it).
+void CheckFieldsOverDefaults(const SourceValue& defaults, const SourceValue& source, const std::string& path,
+                             FieldErrors& errors);
+bool WriteFieldsOverDefaults(const TypeTree& root, const SourceValue& defaults, const SourceValue& source,
+                             const FieldWriteLimits& limits, std::vector<uint8_t>& data, const std::string& path,
                              FieldErrors& errors);
 
 // The first place where the two differ: its path and b's value there (null when b has

@@ -111,6 +111,32 @@ TEST_F(ContentToolFixture, BuiltFileReadsBackThroughTheEnginesReader)
     EXPECT_FALSE(log.Saw("Mismatched serialization"));
 }
 
+// A field given in part keeps the rest of the defaults, at every level; a list is replaced whole.
+TEST_F(ContentToolFixture, FieldsGivenInPartKeepTheRestOfTheDefaults)
+{
+    const std::string output = folder / "level0";
+    std::vector<std::string> errors;
+    ASSERT_TRUE(BuildSerializedFile(WriteSource("level0.json", R"({"objects": [
+        {"pathID": 1, "class": "Transform", "fields": {"m_LocalScale": {"y": 3}, "m_LocalPosition": {"z": -2}}},
+        {"pathID": 2, "class": "Transform", "fields": {"m_LocalPosition": {"x": 1, "y": 2, "z": 4}}},
+        {"pathID": 3, "class": "InputManager", "fields": {"m_Axes": []}}]})"),
+                                    output, errors))
+        << errors[0];
+    ReadBack back(output);
+    ASSERT_TRUE(back.opened);
+    Transform* partial = back.Read<Transform>(1);
+    ASSERT_NE(partial, nullptr);
+    EXPECT_EQ(partial->GetLocalScale(), Vector3f(1, 3, 1));
+    EXPECT_EQ(partial->GetLocalPosition(), Vector3f(0, 0, -2));
+    Transform* whole = back.Read<Transform>(2);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->GetLocalPosition(), Vector3f(1, 2, 4));
+    EXPECT_EQ(whole->GetLocalScale(), Vector3f(1, 1, 1));
+    InputManager* input = back.Read<InputManager>(3);
+    ASSERT_NE(input, nullptr);
+    EXPECT_TRUE(input->GetAxes().empty());
+}
+
 TEST_F(ContentToolFixture, DumpBuildsBackIntoTheSameBytes)
 {
     dynamic_array<uint8_t> first;
