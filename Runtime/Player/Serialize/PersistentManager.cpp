@@ -339,6 +339,21 @@ bool PersistentManager::GetAllPathIDs(const char* path, dynamic_array<int32_t>& 
     return true;
 }
 
+bool PersistentManager::GetAllPathIDsWithClassIDs(const char* path, dynamic_array<int32_t>& pathIDs,
+                                                  dynamic_array<int32_t>& classIDs)
+{
+    MutexLock lock(m_MainMutex);
+    SerializedFile* file = GetFileForPath(path);
+    if (!file)
+        return false;
+    file->GetAllPathIDs(pathIDs);
+    if (!classIDs.resize(pathIDs.size()))
+        return false;
+    for (size_t i = 0; i < pathIDs.size(); ++i)
+        classIDs[i] = file->GetClassID(pathIDs[i]);
+    return true;
+}
+
 int32_t PersistentManager::FileReferenceToInstanceID(int32_t fileID, int32_t pathID)
 {
     if (pathID == 0 || m_ActiveFiles.empty())
