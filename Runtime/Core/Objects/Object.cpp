@@ -253,10 +253,22 @@ namespace
 template <class Output>
 int CollectOfClass(const IDToObjectMap* map, int32_t classID, Output* output, bool sort)
 {
+    // Each object is read for its class, and the map's order is not the objects' order in
+    // memory: a second iterator runs a few entries ahead and asks for those objects early, so
+    // that the reads do not wait one after the other.
+    constexpr int kLookAhead = 8;
     int count = 0;
     const size_t firstNew = output ? output->size() : 0;
+    IDToObjectMap::const_iterator ahead = map->begin();
+    for (int i = 0; i < kLookAhead && ahead != map->end(); ++i, ++ahead)
+        __builtin_prefetch(ahead->second);
     for (const IDToObjectMap::value_type& entry : *map)
     {
+        if (ahead != map->end())
+        {
+            __builtin_prefetch(ahead->second);
+            ++ahead;
+        }
         Object* object = entry.second;
         if (!object || !Object::IsDerivedFrom(object->GetClassIDFromFlags(), classID))
             continue;

@@ -171,6 +171,8 @@ class PersistentManager : public PersistentManagerInterface
     void ClearBeingLoaded();
     // Integration lock held.
     void Unlink(QueuedObject* entry);
+    // Wakes a loading thread waiting for the queue to empty.
+    void NotifyQueueEmptied();
     // Integration lock held on entry; released on return.
     Object* IntegrateQueuedObject(QueuedObject* entry);
 
