@@ -5,9 +5,12 @@
 // destroy are timed separately, per game object, in wall and process CPU time; the baseline in
 // the same run makes and destroys the same hierarchy from code. "load_vs_code" and
 // "destroy_vs_code" are the ratios; the goal is about 1 µs of CPU per game object for the load,
-// the same at 10k and at 100k.
+// the same at 10k and at 100k. The load's CPU time is also split between the main thread
+// (activation) and the others (the loading thread's reading), and its page faults are counted:
+// memory the loading thread's heap handed back and must fault in again shows there.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <time.h>
 
 #include <chrono>
@@ -75,25 +78,36 @@ std::string LevelPath(int pairs)
     return path;
 }
 
+double Seconds(clockid_t clock)
+{
+    timespec time{};
+    clock_gettime(clock, &time);
+    return double(time.tv_sec) + 1e-9 * double(time.tv_nsec);
+}
+
 struct Clocks
 {
     std::chrono::steady_clock::time_point wall;
-    double cpu;
+    double cpu, mainCpu;
+    long faults;
     static Clocks Now()
     {
-        timespec cpu{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
-        return Clocks{std::chrono::steady_clock::now(), double(cpu.tv_sec) + 1e-9 * double(cpu.tv_nsec)};
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return Clocks{std::chrono::steady_clock::now(), Seconds(CLOCK_PROCESS_CPUTIME_ID),
+                      Seconds(CLOCK_THREAD_CPUTIME_ID), usage.ru_minflt + usage.ru_majflt};
     }
 };
 
 struct Spent
 {
-    double wall = 0, cpu = 0;
+    double wall = 0, cpu = 0, mainCpu = 0, faults = 0;
     void Add(const Clocks& from, const Clocks& to)
     {
         wall += std::chrono::duration<double>(to.wall - from.wall).count();
         cpu += to.cpu - from.cpu;
+        mainCpu += to.mainCpu - from.mainCpu;
+        faults += double(to.faults - from.faults);
     }
 };
 
@@ -168,6 +182,10 @@ void BM_LevelLoad(benchmark::State& state)
     state.counters["game_objects"] = pairs;
     state.counters["load_us"] = load.wall * perObject;
     state.counters["load_cpu_us"] = load.cpu * perObject;
+    state.counters["load_main_cpu_us"] = load.mainCpu * perObject;
+    state.counters["load_thread_cpu_us"] = (load.cpu - load.mainCpu) * perObject;
+    state.counters["load_faults"] = load.faults * perObject * 1e-6;
+    state.counters["code_faults"] = make.faults * perObject * 1e-6;
     state.counters["destroy_us"] = destroy.wall * perObject;
     state.counters["destroy_cpu_us"] = destroy.cpu * perObject;
     state.counters["code_make_us"] = make.wall * perObject;

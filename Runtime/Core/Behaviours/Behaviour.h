@@ -24,6 +24,14 @@ class Behaviour : public Vantu::Component
     virtual void LeaveUpdateLists() = 0;
 
     bool GetEnabled() const { return m_Enabled != 0; }
+    // Asks for the memory an update touches first (the script instance, the game object's
+    // activity) ahead of the call; a hint that reads nothing through those pointers.
+    void PrefetchForUpdate() const
+    {
+        __builtin_prefetch(GetCachedScriptingObject());
+        if (const GameObject* gameObject = PeekGameObject())
+            gameObject->PrefetchActivity();
+    }
     bool IsInUpdateLists() const { return m_InUpdateLists != 0; }
     // Brings the list membership in line with the enabled flag and the given activity.
     void RefreshListMembership(bool active);

@@ -67,7 +67,13 @@ class BehaviourList
     // turn is not visited, and nodes listed anew are appended to other lists (pending ones),
     // never to a list being walked. The walk keeps its next node in a cursor that unlinking
     // advances, so each step writes one pointer instead of relinking the node.
-    template <class Visit> void VisitEach(Visit visit)
+    //
+    // ahead(behaviour) is called for the node after the current one, just before the current
+    // one is visited, and the node after that is prefetched: the memory the next visit needs
+    // is on its way while the current call runs, instead of each visit waiting for its own.
+    // It is a hint only (what ahead may do is prefetch); the links read for it are the live
+    // ones, read at that moment.
+    template <class Visit, class Ahead> void VisitEach(Visit visit, Ahead ahead)
     {
         BehaviourListNode* const head = &m_Head;
         WalkCursor cursor{m_Head.m_Next, s_Walks};
@@ -77,6 +83,14 @@ class BehaviourList
         {
             BehaviourListNode* next = node->m_Next;
             cursor.next = next;
+            if (next != head)
+            {
+                // The behaviour's fields before its node are usually on the line before.
+                BehaviourListNode* const after = next->m_Next;
+                __builtin_prefetch(after);
+                __builtin_prefetch(reinterpret_cast<const char*>(after) - 64);
+                ahead(next->m_Behaviour);
+            }
             visit(node->m_Behaviour);
             // The expected node stays in a register, so the next step need not wait for the
             // cursor to be read back; only a change made by the call takes the slow path.

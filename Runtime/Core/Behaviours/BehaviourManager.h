@@ -52,7 +52,8 @@ template <void (Behaviour::*Hook)()> void BaseBehaviourManager::CommonUpdate()
 {
     IntegratePending();
     for (OrderMap::iterator it = m_Lists.begin(); it != m_Lists.end(); ++it)
-        it->second->active.VisitEach([](Behaviour* behaviour) { (behaviour->*Hook)(); });
+        it->second->active.VisitEach([](Behaviour* behaviour) { (behaviour->*Hook)(); },
+                                     [](const Behaviour* behaviour) { behaviour->PrefetchForUpdate(); });
 }
 
 // Per-frame update.

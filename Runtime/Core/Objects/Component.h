@@ -50,6 +50,13 @@ class Component : public EditorExtension
 
     // Null when detached.
     GameObject* GetGameObject() const; // defined with GameObject
+    // The game object when its pointer is already resolved; null otherwise (or detached).
+    // Resolves nothing: for hints that must not have side effects.
+    const GameObject* PeekGameObject() const
+    {
+        return m_GameObject.IsUnresolved() ? nullptr
+                                           : reinterpret_cast<const GameObject*>(m_GameObject.GetRawValue());
+    }
     // The instance ID of the game object, without resolving.
     int32_t GetGameObjectInstanceID() const;
     // Delivers to every receiving component of this component's game object; nothing when

@@ -69,6 +69,8 @@ class GameObject : public EditorExtension
     // Activity.
     bool IsActive() const { return m_IsActive != 0; }
     bool IsActiveInHierarchy();
+    // A hint that the activity is about to be asked: brings its cache into the processor's.
+    void PrefetchActivity() const { __builtin_prefetch(&m_ActiveInHierarchyCache); }
     void SetActive(bool active);
     void Activate();
     void Deactivate(int32_t deactivationMode);

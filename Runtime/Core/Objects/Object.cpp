@@ -253,21 +253,42 @@ namespace
 template <class Output>
 int CollectOfClass(const IDToObjectMap* map, int32_t classID, Output* output, bool sort)
 {
+    // Each object is read for its class, and the map's order is not the objects' order in
+    // memory: the objects are taken a batch at a time, all of a batch asked for first and then
+    // read in the map's order, so that the reads do not wait one after the other.
+    constexpr int kBatch = 16;
+    Object* batch[kBatch];
+    int batched = 0;
     int count = 0;
     const size_t firstNew = output ? output->size() : 0;
+    auto take = [&]
+    {
+        for (int i = 0; i < batched; ++i)
+        {
+            Object* object = batch[i];
+            if (!Object::IsDerivedFrom(object->GetClassIDFromFlags(), classID))
+                continue;
+            ++count;
+            if (!output)
+                continue;
+            if constexpr (std::is_same_v<Output, dynamic_array<int32_t>>)
+                output->push_back(object->GetInstanceID());
+            else
+                output->push_back(object);
+        }
+        batched = 0;
+    };
     for (const IDToObjectMap::value_type& entry : *map)
     {
         Object* object = entry.second;
-        if (!object || !Object::IsDerivedFrom(object->GetClassIDFromFlags(), classID))
+        if (!object)
             continue;
-        ++count;
-        if (!output)
-            continue;
-        if constexpr (std::is_same_v<Output, dynamic_array<int32_t>>)
-            output->push_back(object->GetInstanceID());
-        else
-            output->push_back(object);
+        __builtin_prefetch(object);
+        batch[batched++] = object;
+        if (batched == kBatch)
+            take();
     }
+    take();
     if (output && sort && count > 0)
     {
         if constexpr (std::is_same_v<Output, dynamic_array<int32_t>>)

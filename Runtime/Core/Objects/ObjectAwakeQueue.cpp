@@ -68,6 +68,19 @@ void ObjectAwakeQueue::RegisterObjects()
     UnlockObjectRegistry();
 }
 
+namespace
+{
+// Objects are visited in ID order, scattered in memory: the one a few entries on is asked for
+// ahead of its turn. Only a hint: an entry whose object has gone is not read through.
+constexpr size_t kPrefetchDistance = 4;
+
+inline void PrefetchEntry(const dynamic_array<AwakeQueueEntry>& entries, size_t i)
+{
+    if (i + kPrefetchDistance < entries.size())
+        __builtin_prefetch(entries[i + kPrefetchDistance].object);
+}
+} // namespace
+
 void ObjectAwakeQueue::CheckAll()
 {
     // Repairs of one object (a transform's child list, a parent cycle) must be in place before
@@ -76,8 +89,11 @@ void ObjectAwakeQueue::CheckAll()
     {
         dynamic_array<AwakeQueueEntry>& entries = m_Buckets[bucket];
         for (size_t i = 0; i < entries.size(); ++i)
+        {
+            PrefetchEntry(entries, i);
             if (Object* object = ResolveInstanceID(entries[i].instanceID))
                 object->CheckConsistency();
+        }
         m_CheckedCount[bucket] = entries.size();
     }
 }
@@ -87,6 +103,7 @@ void ObjectAwakeQueue::AwakeEntries(int bucket, int32_t awakeMode)
     dynamic_array<AwakeQueueEntry>& entries = m_Buckets[bucket];
     for (size_t i = 0; i < entries.size(); ++i)
     {
+        PrefetchEntry(entries, i);
         Object* object = ResolveInstanceID(entries[i].instanceID);
         if (!object)
             continue;

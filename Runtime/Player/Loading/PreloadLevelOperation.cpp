@@ -39,12 +39,15 @@ void PreloadLevelOperation::ChooseLevelObjects(dynamic_array<int32_t>& pathIDs)
 {
     PersistentManager& manager = GetPersistentManager();
     dynamic_array<int32_t> all(kMemTempAlloc);
+    dynamic_array<int32_t> classIDs(kMemTempAlloc);
     manager.Lock();
-    if (manager.GetAllPathIDs(m_LevelPath.c_str(), all))
+    if (manager.GetAllPathIDsWithClassIDs(m_LevelPath.c_str(), all, classIDs))
     {
-        for (int32_t pathID : all)
+        pathIDs.reserve(all.size());
+        for (size_t i = 0; i < all.size(); ++i)
         {
-            const int32_t classID = manager.GetClassIDForPath(m_LevelPath.c_str(), pathID);
+            const int32_t pathID = all[i];
+            const int32_t classID = classIDs[i];
             // Global managers come from the main data file only; an additive level keeps the
             // current level managers but brings its lightmaps to merge.
             if (Object::IsDerivedFrom(classID, ClassID_GlobalGameManager))

@@ -61,10 +61,11 @@ void BlockReader::CheckReadRange(uint64_t position, uint64_t size)
     if (m_OutOfBounds)
         return;
     const uint64_t end = position + size;
-    const std::string name = m_Source ? m_Source->GetSourceName() : std::string();
     const uint64_t length = m_Source ? m_Source->GetLength() : 0;
+    // The name is a copy: it is made only for a report, never on every read.
     auto report = [&](const char* relation, uint64_t limit)
     {
+        const std::string name = m_Source ? m_Source->GetSourceName() : std::string();
         std::string message = FormatString("The file '%s' is corrupted! Remove it and launch vantu "
                                            "again!\n[Position out of bounds! %zu %s %zu]",
                                            name.c_str(), size_t(end), relation, size_t(limit));

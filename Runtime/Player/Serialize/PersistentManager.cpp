@@ -339,6 +339,21 @@ bool PersistentManager::GetAllPathIDs(const char* path, dynamic_array<int32_t>& 
     return true;
 }
 
+bool PersistentManager::GetAllPathIDsWithClassIDs(const char* path, dynamic_array<int32_t>& pathIDs,
+                                                  dynamic_array<int32_t>& classIDs)
+{
+    MutexLock lock(m_MainMutex);
+    SerializedFile* file = GetFileForPath(path);
+    if (!file)
+        return false;
+    file->GetAllPathIDs(pathIDs);
+    if (!classIDs.resize(pathIDs.size()))
+        return false;
+    for (size_t i = 0; i < pathIDs.size(); ++i)
+        classIDs[i] = file->GetClassID(pathIDs[i]);
+    return true;
+}
+
 int32_t PersistentManager::FileReferenceToInstanceID(int32_t fileID, int32_t pathID)
 {
     if (pathID == 0 || m_ActiveFiles.empty())
@@ -705,6 +720,15 @@ QueuedObject* PersistentManager::AddQueueEntry(int32_t instanceID)
     return entry;
 }
 
+void PersistentManager::NotifyQueueEmptied()
+{
+    {
+        std::lock_guard<std::mutex> count(m_QueueEmptiedMutex);
+        ++m_QueueEmptiedCount;
+    }
+    m_QueueEmptied.notify_all();
+}
+
 void PersistentManager::Unlink(QueuedObject* entry)
 {
     if (entry->previous)
@@ -716,13 +740,7 @@ void PersistentManager::Unlink(QueuedObject* entry)
     else
         m_QueueTail = entry->previous;
     if (!m_QueueHead)
-    {
-        {
-            std::lock_guard<std::mutex> count(m_QueueEmptiedMutex);
-            ++m_QueueEmptiedCount;
-        }
-        m_QueueEmptied.notify_all();
-    }
+        NotifyQueueEmptied();
     // A later load of the same ID may have taken over the index entry.
     QueueIndex::iterator indexed = m_QueueIndex.find(entry->instanceID);
     if (indexed != m_QueueIndex.end() && indexed->second == entry)
@@ -854,14 +872,22 @@ void PersistentManager::MoveQueueTo(ObjectAwakeQueue& queue)
 {
     MutexLock lock(m_IntegrationMutex);
     queue.Reserve(m_QueueIndex.size());
-    while (QueuedObject* entry = m_QueueHead)
+    // The whole queue goes: its nodes are walked once and the index is emptied at the end,
+    // instead of unlinking each node and erasing its index entry one by one.
+    QueuedObject* entry = m_QueueHead;
+    const bool emptied = entry != nullptr;
+    m_QueueHead = m_QueueTail = nullptr;
+    while (entry)
     {
-        Unlink(entry);
+        QueuedObject* const next = entry->next;
         if (entry->object)
             queue.Add(*entry->object);
         m_QueuePool.Deallocate(entry);
+        entry = next;
     }
     m_QueueIndex.clear();
+    if (emptied)
+        NotifyQueueEmptied();
 }
 
 void PersistentManager::IntegrateAllQueuedObjects()

@@ -97,6 +97,10 @@ class PersistentManager : public PersistentManagerInterface
     int32_t GetInstanceIDForPath(const char* path, int32_t pathID) override;
     int32_t GetClassIDForPath(const char* path, int32_t pathID) override;
     bool GetAllPathIDs(const char* path, dynamic_array<int32_t>& pathIDs) override;
+    // The same list with each object's class ID beside it (the same index): the file is found
+    // once for the whole list instead of once per object.
+    bool GetAllPathIDsWithClassIDs(const char* path, dynamic_array<int32_t>& pathIDs,
+                                   dynamic_array<int32_t>& classIDs);
     // Relative to the file whose object is being read or written; caller holds the main lock.
     int32_t FileReferenceToInstanceID(int32_t fileID, int32_t pathID) override;
     FileReference InstanceIDToFileReference(int32_t instanceID) override;
@@ -167,6 +171,8 @@ class PersistentManager : public PersistentManagerInterface
     void ClearBeingLoaded();
     // Integration lock held.
     void Unlink(QueuedObject* entry);
+    // Wakes a loading thread waiting for the queue to empty.
+    void NotifyQueueEmptied();
     // Integration lock held on entry; released on return.
     Object* IntegrateQueuedObject(QueuedObject* entry);
 

@@ -267,6 +267,16 @@ TEST_F(PersistentManagerTests, DestroyedObjectsLeaveTheirFile)
     Object::Delete(first);
     EXPECT_FALSE(manager->IsObjectLoadable(firstID));
     EXPECT_EQ(manager->GetClassIDForPath(path.c_str(), 1), -1);
+    // The whole-file listing leaves it out too, each class ID beside its path ID.
+    dynamic_array<int32_t> pathIDs(kMemTempAlloc), classIDs(kMemTempAlloc);
+    ASSERT_TRUE(manager->GetAllPathIDsWithClassIDs(path.c_str(), pathIDs, classIDs));
+    ASSERT_EQ(pathIDs.size(), 2u);
+    ASSERT_EQ(classIDs.size(), 2u);
+    EXPECT_EQ(pathIDs[0], 2);
+    EXPECT_EQ(pathIDs[1], 3);
+    EXPECT_EQ(classIDs[0], PersistentTestObject::kClassID);
+    EXPECT_EQ(classIDs[1], PersistentTestObject::kClassID);
+    EXPECT_FALSE(manager->GetAllPathIDsWithClassIDs((folder / "absent.assets").c_str(), pathIDs, classIDs));
     EXPECT_EQ(ResolveInstanceID(firstID), nullptr);
     // A location asked for again gets a new ID, and the file no longer produces it.
     const int32_t again = manager->GetInstanceIDForPath(path.c_str(), 1);
