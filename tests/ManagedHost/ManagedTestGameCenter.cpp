@@ -86,8 +86,9 @@ void TestPlatform_GameCenterEnd()
     g_Session.reset();
 }
 
-// The next requests get this HTTP status and body from a loopback server.
-void TestPlatform_GameCenterServe(int32_t status, MonoString* body)
+// The next requests get this HTTP status and body from a loopback server; a held answer
+// waits for GameCenterRelease.
+void ServeAnswer(int32_t status, MonoString* body, bool held)
 {
     if (!g_Session)
         return;
@@ -96,8 +97,26 @@ void TestPlatform_GameCenterServe(int32_t status, MonoString* body)
                                " X\r\nContent-Length: " + std::to_string(text.size()) +
                                "\r\nConnection: close\r\n\r\n" + text;
     g_Session->server.reset();
-    g_Session->server = std::make_unique<ReplayServer>(ReplayServer::Answer{answer, "", false});
+    ReplayServer::Answer replay{answer, "", false};
+    replay.held = held;
+    g_Session->server = std::make_unique<ReplayServer>(std::move(replay));
     setenv("VANTU_GAME_CENTER_URL", g_Session->server->URL("").c_str(), 1);
+}
+
+void TestPlatform_GameCenterServe(int32_t status, MonoString* body)
+{
+    ServeAnswer(status, body, false);
+}
+
+void TestPlatform_GameCenterServeHeld(int32_t status, MonoString* body)
+{
+    ServeAnswer(status, body, true);
+}
+
+void TestPlatform_GameCenterRelease()
+{
+    if (g_Session && g_Session->server)
+        g_Session->server->Release();
 }
 
 void TestPlatform_GameCenterAuthenticate()
@@ -278,6 +297,8 @@ void RegisterManagedTestGameCenter()
     Add("GameCenterSettle", reinterpret_cast<const void*>(&TestPlatform_GameCenterSettle));
     Add("GameCenterEnd", reinterpret_cast<const void*>(&TestPlatform_GameCenterEnd));
     Add("GameCenterServe", reinterpret_cast<const void*>(&TestPlatform_GameCenterServe));
+    Add("GameCenterServeHeld", reinterpret_cast<const void*>(&TestPlatform_GameCenterServeHeld));
+    Add("GameCenterRelease", reinterpret_cast<const void*>(&TestPlatform_GameCenterRelease));
     Add("GameCenterAuthenticate", reinterpret_cast<const void*>(&TestPlatform_GameCenterAuthenticate));
     Add("GameCenterAuthenticated", reinterpret_cast<const void*>(&TestPlatform_GameCenterAuthenticated));
     Add("GameCenterUserName", reinterpret_cast<const void*>(&TestPlatform_GameCenterUserName));

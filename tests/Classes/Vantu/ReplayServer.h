@@ -32,6 +32,8 @@ class ReplayServer
         bool hold = false;
         // Above 0: every byte is sent alone, with this pause after it.
         double dripSeconds = 0;
+        // The bytes wait for Release(): a test sees its client in the middle of its exchange.
+        bool held = false;
     };
 
     explicit ReplayServer(Answer answer, double lifetimeSeconds = 20)
@@ -78,6 +80,15 @@ class ReplayServer
         return std::string(scheme) + "://127.0.0.1:" + std::to_string(m_Port) + path;
     }
     int GetConnectionCount() const { return m_Connections.load(); }
+    // Lets a held answer go (to every connection from now on).
+    void Release()
+    {
+        {
+            std::lock_guard<std::mutex> hold(m_Mutex);
+            m_Released = true;
+        }
+        m_Stopped.notify_all();
+    }
 
   private:
     bool Stopping()
@@ -144,6 +155,12 @@ class ReplayServer
                 break;
             head.append(buffer, size_t(got));
         }
+        if (m_Answer.held)
+        {
+            std::unique_lock<std::mutex> hold(m_Mutex);
+            if (!m_Stopped.wait_until(hold, m_End, [&] { return m_Stop || m_Released; }) || m_Stop)
+                return;
+        }
         bool open = Play(connection, m_Answer.bytes);
         while (open && !m_Answer.endless.empty())
             open = Play(connection, m_Answer.endless);
@@ -177,5 +194,6 @@ class ReplayServer
     std::mutex m_Mutex;
     std::condition_variable m_Stopped;
     bool m_Stop = false;
+    bool m_Released = false;
     std::thread m_Thread;
 };

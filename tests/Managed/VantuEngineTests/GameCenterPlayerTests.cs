@@ -54,6 +54,11 @@ namespace VantuTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void GameCenterQuery(object owner, string leaderboardID, int start, int length,
                                                   int playerScope, int timeScope, string[] players);
+        // As GameCenterServe, but the answer waits for GameCenterRelease.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void GameCenterServeHeld(int status, string body);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void GameCenterRelease();
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool GameCenterQueryLoading();
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -379,10 +384,11 @@ namespace VantuTests
             try
             {
                 LeaderboardQueryFixture owner = new LeaderboardQueryFixture();
-                TestPlatform.GameCenterServe(200, "board\tPoints\t250\nscore\tpoints\t9000\t5\t9,000\tG:2\t1\n" +
-                                                      "local\tpoints\t1234\t6\t1,234\tG:1\t17\n");
+                TestPlatform.GameCenterServeHeld(200, "board\tPoints\t250\nscore\tpoints\t9000\t5\t9,000\tG:2\t1\n" +
+                                                          "local\tpoints\t1234\t6\t1,234\tG:1\t17\n");
                 TestPlatform.GameCenterQuery(owner, "points", 1, 10, 0, 2, null);
                 Assert.IsTrue(TestPlatform.GameCenterQueryLoading(), "loading");
+                TestPlatform.GameCenterRelease();
                 Assert.AreEqual("SetScores 1 points/9000/5/9,000/G:2/1,SetLocalScore points/1234/6/1,234/G:1/17," +
                                     "SetMaxRange 250,SetTitle Points,Leaderboard 1",
                                 Settled(), "results");
@@ -399,9 +405,11 @@ namespace VantuTests
                 Assert.AreEqual("Leaderboard 0", Settled(), "refused");
 
                 // A query disposed while it loads still completes on its owner.
-                TestPlatform.GameCenterServe(200, "board\tPoints\t3\n");
+                TestPlatform.GameCenterServeHeld(200, "board\tPoints\t3\n");
                 TestPlatform.GameCenterQuery(owner, "points", 1, 10, 0, 2, null);
+                Assert.IsTrue(TestPlatform.GameCenterQueryLoading(), "still loading");
                 TestPlatform.GameCenterQueryDispose();
+                TestPlatform.GameCenterRelease();
                 Assert.AreEqual("SetScores 0,SetMaxRange 3,SetTitle Points,Leaderboard 1", Settled(), "disposed");
             }
             finally
