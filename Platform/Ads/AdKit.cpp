@@ -1,13 +1,10 @@
 #include "Platform/Ads/AdKit.h"
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
-#include <thread>
 
+#include "Platform/Threads/CountedThreads.h"
 #include "Platform/Threads/MainQueue.h"
 #include "Platform/Web/AnswerText.h"
 #include "Platform/Web/CurlTransfer.h"
@@ -29,9 +26,8 @@ struct AdLoad
 namespace
 {
 std::atomic<double> g_Timeout{30.0};
-std::mutex g_RunningMutex;
-std::condition_variable g_RunningChanged;
-int g_Running = 0;
+// The loads still running, so that tests can wait for their outcomes.
+CountedThreads g_Loads;
 
 struct Outcome
 {
@@ -101,11 +97,7 @@ Outcome Fetch(const char* type)
 // (if it is still there) takes it.
 void StartLoad(const std::shared_ptr<AdLoad>& load, const char* type)
 {
-    {
-        std::lock_guard<std::mutex> hold(g_RunningMutex);
-        ++g_Running;
-    }
-    std::thread(
+    g_Loads.Launch(
         [load, type]
         {
             Outcome outcome = Fetch(type);
@@ -121,11 +113,7 @@ void StartLoad(const std::shared_ptr<AdLoad>& load, const char* type)
                     if (load->deliver)
                         load->deliver(outcome.ok ? nullptr : &outcome.error);
                 });
-            std::lock_guard<std::mutex> hold(g_RunningMutex);
-            --g_Running;
-            g_RunningChanged.notify_all();
-        })
-        .detach();
+        });
 }
 
 const Advertisement& NoAdvertisement()
@@ -147,9 +135,7 @@ void SetAdKitTimeout(double seconds)
 
 bool WaitForAdKitRequests(double seconds)
 {
-    std::unique_lock<std::mutex> hold(g_RunningMutex);
-    return g_RunningChanged.wait_for(hold, std::chrono::duration<double>(seconds),
-                                     [] { return g_Running == 0; });
+    return g_Loads.WaitForAll(seconds);
 }
 
 bool ReadAdAnswer(const char* bytes, size_t length, Advertisement& ad, std::string& reason)

@@ -2,15 +2,13 @@
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <thread>
 
+#include "Platform/Threads/CountedThreads.h"
 #include "Platform/Web/AnswerText.h"
 #include "Platform/Web/CurlTransfer.h"
 
@@ -24,9 +22,7 @@ namespace
 std::atomic<double> g_Timeout{60.0};
 
 // The requests still running, so that tests can wait for their completions.
-std::mutex g_RunningMutex;
-std::condition_variable g_RunningChanged;
-int g_Running = 0;
+CountedThreads g_Requests;
 
 std::mutex g_PlayerMutex;
 struct LocalPlayerState
@@ -125,19 +121,7 @@ Answer Exchange(const std::string& endpoint, const std::string& path,
 // Runs the work on a thread of its own, counted until it has ended.
 void Launch(std::function<void()> work)
 {
-    {
-        std::lock_guard<std::mutex> hold(g_RunningMutex);
-        ++g_Running;
-    }
-    std::thread(
-        [work = std::move(work)]
-        {
-            work();
-            std::lock_guard<std::mutex> hold(g_RunningMutex);
-            --g_Running;
-            g_RunningChanged.notify_all();
-        })
-        .detach();
+    g_Requests.Launch(std::move(work));
 }
 
 GameKitError Unreadable(const std::string& reason)
@@ -169,9 +153,7 @@ void SetGameKitTimeout(double seconds)
 
 bool WaitForGameKitRequests(double seconds)
 {
-    std::unique_lock<std::mutex> hold(g_RunningMutex);
-    return g_RunningChanged.wait_for(hold, std::chrono::duration<double>(seconds),
-                                     [] { return g_Running == 0; });
+    return g_Requests.WaitForAll(seconds);
 }
 
 std::string GetGameKitEndpoint()
