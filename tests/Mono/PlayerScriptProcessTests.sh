@@ -189,6 +189,7 @@ if wanted levels; then
         "LevelLoadingScript: ok objects kept with DontDestroyOnLoad survive"
     # Quit and CancelQuit in one frame change nothing; the second Quit ends the player after
     # its frame, long before the frame count.
+    scenario styles StyleKeepingScript 30 0 "StyleKeepingScript: done"
     scenario quit QuittingScript 200 0 "QuittingScript: frame 10"
     if grep -q "QuittingScript: frame 11" "$WORK/quit.log"; then
         fail "quit: frames ran after the quit request" quit
