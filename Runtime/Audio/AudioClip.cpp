@@ -253,6 +253,8 @@ Result AudioClip::PCMReadCallback(Sound* sound, void* data, unsigned int bytes)
     if (!hooks.runClipReader || !clip.m_PCMReaderMethod ||
         !hooks.runClipReader(clip, clip.m_UserDomain, clip.m_PCMReaderMethod, samples, bytes / 4))
         std::memset(data, 0, bytes);
+    else
+        ReplaceNonFiniteSamples(samples, bytes / 4);
     return kOk;
 }
 
@@ -443,7 +445,10 @@ bool AudioClip::SetData(const float* data, int frames, int offsetFrames)
                 break;
             }
             default:
-                std::memcpy(b, &value, 4);
+            {
+                const float finite = std::isfinite(value) ? value : 0.0f;
+                std::memcpy(b, &finite, 4);
+            }
             }
         }
     }

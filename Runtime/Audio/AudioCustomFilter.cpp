@@ -88,5 +88,7 @@ void AudioCustomFilter::Process(const float* in, float* out, unsigned int frames
     // What the script did not hand back is silence, never the input as if it were processed.
     if (outcome != AudioScriptingHooks::kCallDone)
         std::memset(out, 0, count * sizeof(float));
+    else
+        ReplaceNonFiniteSamples(out, count);
     m_InCallback.store(false, std::memory_order_relaxed);
 }

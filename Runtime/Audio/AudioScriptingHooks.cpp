@@ -1,5 +1,7 @@
 #include "Runtime/Audio/AudioScriptingHooks.h"
 
+#include <cmath>
+
 namespace
 {
 AudioScriptingHooks g_Hooks;
@@ -13,4 +15,13 @@ void SetAudioScriptingHooks(const AudioScriptingHooks& hooks)
 const AudioScriptingHooks& GetAudioScriptingHooks()
 {
     return g_Hooks;
+}
+
+void ReplaceNonFiniteSamples(float* samples, size_t count)
+{
+    if (!samples)
+        return;
+    for (size_t i = 0; i < count; ++i)
+        if (!std::isfinite(samples[i]))
+            samples[i] = 0.0f;
 }

@@ -3,6 +3,7 @@
 // components, and the managed calls of script filters and of script-made clips, which the kit
 // asks for on its own threads. The scripting host fills the table when its audio bindings load;
 // with an empty table no script filter exists and script-made clips stay silent.
+#include <cstddef>
 #include <cstdint>
 
 class Object;
@@ -39,3 +40,7 @@ struct AudioScriptingHooks
 
 void SetAudioScriptingHooks(const AudioScriptingHooks& hooks);
 const AudioScriptingHooks& GetAudioScriptingHooks();
+
+// Samples that come from scripts are made finite before they reach the mix: one NaN or infinity
+// would spread through every filter and group it passes and silence the whole game.
+void ReplaceNonFiniteSamples(float* samples, size_t count);

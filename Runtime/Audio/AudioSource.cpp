@@ -395,6 +395,8 @@ void AudioSource::SetClip(AudioClip* clip)
 
 void AudioSource::SetVolume(float volume)
 {
+    if (std::isnan(volume))
+        return;
     m_Volume = std::clamp(volume, 0.0f, 1.0f);
     ApplyToChannels([&](Channel& c, float scale) { c.setVolume(m_Volume * scale); });
 }

@@ -1,6 +1,7 @@
 #include "Runtime/Mono/MonoRuntime.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Utilities/Log.h"
@@ -73,6 +74,13 @@ bool InitializeMonoRuntime(const std::vector<std::string>& monoPaths, const std:
     // to, a dump file into whatever the current folder is (the user's, or the data folder):
     // files nothing reads or removes. The report on the output is kept.
     setenv("MONO_CRASH_NOFILE", "1", 1);
+    // Nor does it attach a debugger to the dying process to print native stacks: that takes
+    // tens of seconds, can hang for good, and the report already holds the stacks.
+    {
+        const char* debug = getenv("MONO_DEBUG");
+        std::string options = debug && *debug ? std::string(debug) + ",no-gdb-backtrace" : "no-gdb-backtrace";
+        setenv("MONO_DEBUG", options.c_str(), 1);
+    }
     // Source files and lines of managed frames come from the .mdb files beside the assemblies.
     mono_debug_init(MONO_DEBUG_FORMAT_MONO);
     // The only runtime version this runtime carries.

@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "Runtime/Core/Objects/GenerateIDFunctor.h"
 #include "Runtime/Core/Objects/ScriptingHostInterface.h"
 #include "Runtime/Core/Objects/ScriptingWrapperInterface.h"
+#include "Runtime/Mono/Bindings/BindingSupport.h"
 #include "Runtime/Mono/Liveness/MonoLiveness.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -15,6 +17,7 @@
 #include "Runtime/Mono/ScriptingObjects.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
+#include "Runtime/Mono/Serialization/GUIStyle.h"
 #include "Runtime/Player/Loading/Coroutine.h"
 #include "Runtime/Player/WebFiles/WWW.h"
 
@@ -139,6 +142,17 @@ class MonoHost : public ScriptingHostInterface
     void LivenessMarkClassAlwaysReported(ScriptingObject* object) override
     {
         MonoLivenessMarkClassAlwaysReported(object);
+    }
+    // A style a script holds keeps its font and its eight state backgrounds loaded: they are
+    // instance IDs in the native record, which the managed scan cannot see.
+    void ReportStyleReferences(ScriptingObject* style, GenerateIDFunctor& functor) override
+    {
+        GUIStyle* record = style ? static_cast<GUIStyle*>(GetHandleRecord(ToMonoObject(style))) : nullptr;
+        if (!record)
+            return;
+        for (int i = 0; i < GUIStyle::kReferenceCount; ++i)
+            if (const int32_t id = record->Reference(i))
+                functor.MapInstanceID(id, 0);
     }
     ScriptingClassPtr GetClassForClassID(int32_t classID) override
     {

@@ -357,7 +357,9 @@ Vector3f Collider::ClosestPointOnBounds(const Vector3f& position, float& sqrDist
 
 bool Collider::Raycast(const Vector3f& origin, const Vector3f& direction, float maxDistance, RaycastHit& hit)
 {
-    if (!m_Shape)
+    // A NaN ray or distance hits nothing, as the scene's own ray casts answer.
+    if (!m_Shape || !IsFiniteVector(origin) || !IsFiniteVector(direction) || std::isnan(maxDistance) ||
+        SqrMagnitude(direction) == 0.0f)
         return false;
     if (!(maxDistance <= FLT_MAX))
         maxDistance = FLT_MAX;

@@ -18,6 +18,13 @@ namespace
 constexpr float kFloatMax = 3.4028235e38f;
 constexpr float kDegenerateSquared = 1.4210855e-14f;
 
+// A query point or segment that is not finite (a camera moved to infinity, a NaN from a script)
+// finds nothing: the 2D library asserts on the segment such a point makes.
+bool IsFinite2D(const Vector2f& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
 struct DepthRange
 {
     float minimum, maximum;
@@ -134,7 +141,7 @@ int Physics2DManager::OverlapPointAll(const Vector2f& point, int32_t layerMask, 
 {
     colliders.clear();
     b2World* world = GetPhysics2DWorld();
-    if (!world)
+    if (!world || !IsFinite2D(point))
         return 0;
     const b2Vec2 p(point.x, point.y);
     OverlapPointQuery2D query(p, layerMask, Normalise(minDepth, maxDepth), colliders);
@@ -158,7 +165,7 @@ int Physics2DManager::LinecastAll(const Vector2f& start, const Vector2f& end, in
 {
     hits.clear();
     b2World* world = GetPhysics2DWorld();
-    if (!world)
+    if (!world || !IsFinite2D(start) || !IsFinite2D(end))
         return 0;
     const b2Vec2 s(start.x, start.y), e(end.x, end.y);
     const b2Vec2 along = s - e;
@@ -192,6 +199,10 @@ int Physics2DManager::GetRayIntersection(const Vector3f& origin, const Vector3f&
                                          int32_t layerMask, dynamic_array<RaycastHit2D>& hits)
 {
     hits.clear();
+    if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z) ||
+        !std::isfinite(direction.x) || !std::isfinite(direction.y) || !std::isfinite(direction.z) ||
+        std::isnan(distance))
+        return 0;
     Vector3f d = direction;
     const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     if (length > 0.0f)

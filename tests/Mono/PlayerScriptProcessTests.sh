@@ -114,6 +114,20 @@ if wanted exit; then
     run exit 100 3
     game thread-exit ThreadExitingScript
     run thread-exit 100 4
+    # A native abort under a script ends the process with the signal's status after the
+    # runtime's report, without a debugger attached to the dying process to print its stacks.
+    game abort AbortingScript
+    timeout -s KILL 120 "$PLAYER" --frames 100 "${FRAME_TIME[@]}" "$WORK/abort" >"$WORK/abort.log" 2>&1
+    status=$?
+    if [ "$status" != 134 ]; then
+        fail "abort: status $status, expected 134" abort
+    elif grep -qE "Debug info from gdb|Inferior 1" "$WORK/abort.log"; then
+        fail "abort: a debugger was attached to the crashed player" abort
+    elif ! grep -q "AbortingScript: aborting" "$WORK/abort.log"; then
+        fail "abort: the script never ran" abort
+    else
+        echo "ok   abort"
+    fi
 fi
 
 # stop NAME SIGNALS...: starts the player on an endless frame, sends the signals one second
@@ -189,6 +203,7 @@ if wanted levels; then
         "LevelLoadingScript: ok objects kept with DontDestroyOnLoad survive"
     # Quit and CancelQuit in one frame change nothing; the second Quit ends the player after
     # its frame, long before the frame count.
+    scenario styles StyleKeepingScript 30 0 "StyleKeepingScript: done"
     scenario quit QuittingScript 200 0 "QuittingScript: frame 10"
     if grep -q "QuittingScript: frame 11" "$WORK/quit.log"; then
         fail "quit: frames ran after the quit request" quit

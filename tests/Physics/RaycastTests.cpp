@@ -137,6 +137,12 @@ TEST_F(PhysicsFixture, AColliderAnswersRaysAgainstItselfOnly)
     EXPECT_EQ(hit.collider, ColliderOf(second));
     ColliderOf(first)->SetEnabled(false);
     EXPECT_FALSE(ColliderOf(first)->Raycast(Vector3f::zero, Vector3f::zAxis, 100, hit));
+    // A NaN ray or distance, or no direction at all, hits nothing.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE(ColliderOf(second)->Raycast(Vector3f(nan, 0, 0), Vector3f::zAxis, 100, hit));
+    EXPECT_FALSE(ColliderOf(second)->Raycast(Vector3f::zero, Vector3f(0, nan, 1), 100, hit));
+    EXPECT_FALSE(ColliderOf(second)->Raycast(Vector3f::zero, Vector3f::zAxis, nan, hit));
+    EXPECT_FALSE(ColliderOf(second)->Raycast(Vector3f::zero, Vector3f::zero, 100, hit));
 }
 
 TEST_F(PhysicsFixture, ClosestPointOnBounds)

@@ -118,4 +118,27 @@ TEST_F(Physics2DQueryTests, RaysMeetThePlanesInTravelOrder)
                                                    kAllLayers, buffer, 0),
               0);
 }
+TEST_F(Physics2DQueryTests, NonFiniteQueriesFindNothing)
+{
+    At("origin", Vector3f(0, 0, 0));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Vector3f origins[] = {Vector3f(kInfinity, 0, -10), Vector3f(nan, 0, -10), Vector3f(0, 0, nan),
+                                Vector3f(0, 0, -10)};
+    const Vector3f directions[] = {Vector3f(0, 0, 1), Vector3f(0, 0, 1), Vector3f(0, 0, 1),
+                                   Vector3f(nan, 0, 1)};
+    dynamic_array<RaycastHit2D> hits(kMemTempAlloc);
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(Manager().GetRayIntersection(origins[i], directions[i], kInfinity, kAllLayers, hits), 0)
+            << "ray " << i;
+        EXPECT_EQ(Manager().LinecastAll(Vector2f(origins[i].x, origins[i].y), Vector2f(1, 1), kAllLayers,
+                                        -kInfinity, kInfinity, hits),
+                  i == 1 || i == 0 ? 0 : 1)
+            << "segment " << i;
+    }
+    EXPECT_EQ(Manager().GetRayIntersection(Vector3f(0, 0, -10), Vector3f(0, 0, 1), nan, kAllLayers, hits), 0);
+    EXPECT_EQ(Manager().OverlapPoint(Vector2f(nan, 0), kAllLayers, -kInfinity, kInfinity), nullptr);
+    EXPECT_EQ(Manager().OverlapPoint(Vector2f(0, kInfinity), kAllLayers, -kInfinity, kInfinity), nullptr);
+}
+
 } // namespace

@@ -194,6 +194,9 @@ namespace VantuEngine
                     break;
             }
             string word = key.Substring(index).ToLower();
+            // Modifier marks alone describe a key-down of those modifiers without a key.
+            if (word.Length == 0)
+                return evt;
             NamedKey named;
             if (NamedKeys().TryGetValue(word, out named))
             {

@@ -44,6 +44,8 @@ namespace VantuEngine
             set { Internal_SetTooltip(value); }
         }
 
+        public static string mouseTooltip { get { return Internal_GetMouseTooltip(); } }
+
         public static Matrix4x4 matrix
         {
             get { return GUIClip.GetMatrix(); }
@@ -52,18 +54,21 @@ namespace VantuEngine
 
         public static void Label(Rect position, GUIContent content, GUIStyle style)
         {
+            GUIUtility.RequireGUIScope();
             INTERNAL_CALL_DoLabel(ref position, content, (style != null ? style : defaultStyle).m_Ptr);
         }
         public static void Label(Rect position, string text) { Label(position, GUIContent.Scratch(text), SkinStyle(s => s.labelStyle)); }
 
         public static bool Button(Rect position, GUIContent content, GUIStyle style)
         {
+            GUIUtility.RequireGUIScope();
             return INTERNAL_CALL_DoButton(ref position, content, (style != null ? style : defaultStyle).m_Ptr);
         }
         public static bool Button(Rect position, string text) { return Button(position, GUIContent.Scratch(text), SkinStyle(s => s.buttonStyle)); }
 
         public static bool Toggle(Rect position, bool value, GUIContent content, GUIStyle style)
         {
+            GUIUtility.RequireGUIScope();
             int id = GUIUtility.GetControlID(toggleHint, FocusType.Clickable, position);
             return INTERNAL_CALL_DoToggle(ref position, id, value, content, (style != null ? style : defaultStyle).m_Ptr);
         }

@@ -40,6 +40,7 @@ namespace VantuEngine
         // A toggle under an ID its caller took.
         public static bool Toggle(Rect position, int id, bool value, GUIContent content, GUIStyle style)
         {
+            GUIUtility.RequireGUIScope();
             return INTERNAL_CALL_DoToggle(ref position, id, value, content, (style != null ? style : defaultStyle).m_Ptr);
         }
 

@@ -162,7 +162,7 @@ namespace VantuEngine
                 }
             }
             missingStyle.stretchHeight = true;
-            missingStyle.normal.textColor = Color.red;
+            missingStyle.normalState.textColor = Color.red;
         }
 
         // The style of the name, ignoring case; null when there is none.

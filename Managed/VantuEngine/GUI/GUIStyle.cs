@@ -195,7 +195,12 @@ namespace VantuEngine
             public int drawSelectionAsComposition;
         }
 
-        public GUIStyle() { Init(); }
+        // Registered with the unused-asset collection, which then keeps what the style references.
+        public GUIStyle()
+        {
+            Init();
+            RegisterObjectForAssetGarbageCollection();
+        }
         ~GUIStyle() { Cleanup(); }
 
         // The state and offset wrappers, made on first use; they point into the style's record.
@@ -217,18 +222,11 @@ namespace VantuEngine
             return m_Offsets[index];
         }
 
-        public GUIStyleState normal { get { return State(0); } }
-        public GUIStyleState hover { get { return State(1); } }
-        public GUIStyleState active { get { return State(2); } }
-        public GUIStyleState focused { get { return State(3); } }
-        public GUIStyleState onNormal { get { return State(4); } }
-        public GUIStyleState onHover { get { return State(5); } }
-        public GUIStyleState onActive { get { return State(6); } }
-        public GUIStyleState onFocused { get { return State(7); } }
-        public RectOffset border { get { return Offsets(0); } }
-        public RectOffset margin { get { return Offsets(1); } }
-        public RectOffset padding { get { return Offsets(2); } }
-        public RectOffset overflow { get { return Offsets(3); } }
+        // Scripts reach the normal, hover and on-hover states; the other states and the border
+        // and overflow offsets are set through skins.
+        public GUIStyleState normalState { get { return State(0); } }
+        public GUIStyleState hoverState { get { return State(1); } }
+        public GUIStyleState onHoverState { get { return State(5); } }
         internal RectOffset marginOffsets { get { return Offsets(1); } }
         internal RectOffset paddingOffsets { get { return Offsets(2); } }
 
@@ -246,7 +244,7 @@ namespace VantuEngine
         // Word-wrapped text without a fixed height: the height follows the width it gets.
         internal bool heightFollowsWidth { get { return fixedHeight == 0 && wordWrap && imagePosition != ImagePosition.ImageOnly; } }
 
-        public Font font { set { SetFontInternal(value); } }
+        public Font textFont { set { SetFontInternal(value); } }
         public float lineHeight { get { return Mathf.Round(Internal_GetLineHeight(m_Ptr)); } }
 
         public Vector2 contentOffset

@@ -212,7 +212,7 @@ namespace VantuEngine
         Rect VerticalThumbRect()
         {
             float vpp = PixelsPerValue();
-            RectOffset pad = slider.padding;
+            RectOffset pad = slider.paddingOffsets;
             if (start < end)
                 return new Rect(position.x + pad.left, (ClampedCurrentValue() - start) * vpp + position.y + pad.top,
                                 position.width - pad.horizontal, size * vpp + ThumbSize());
@@ -223,7 +223,7 @@ namespace VantuEngine
         Rect HorizontalThumbRect()
         {
             float vpp = PixelsPerValue();
-            RectOffset pad = slider.padding;
+            RectOffset pad = slider.paddingOffsets;
             if (start < end)
                 return new Rect((ClampedCurrentValue() - start) * vpp + position.x + pad.left, position.y + pad.top,
                                 size * vpp + ThumbSize(), position.height - pad.vertical);
@@ -240,15 +240,15 @@ namespace VantuEngine
         float PixelsPerValue()
         {
             if (horiz)
-                return (position.width - slider.padding.horizontal - ThumbSize()) / (end - start);
-            return (position.height - slider.padding.vertical - ThumbSize()) / (end - start);
+                return (position.width - slider.paddingOffsets.horizontal - ThumbSize()) / (end - start);
+            return (position.height - slider.paddingOffsets.vertical - ThumbSize()) / (end - start);
         }
 
         float ThumbSize()
         {
             if (horiz)
-                return thumb.fixedWidth != 0 ? thumb.fixedWidth : thumb.padding.horizontal;
-            return thumb.fixedHeight != 0 ? thumb.fixedHeight : thumb.padding.vertical;
+                return thumb.fixedWidth != 0 ? thumb.fixedWidth : thumb.paddingOffsets.horizontal;
+            return thumb.fixedHeight != 0 ? thumb.fixedHeight : thumb.paddingOffsets.vertical;
         }
     }
 }

@@ -112,6 +112,9 @@ namespace VantuEngine
 
         public void Undo()
         {
+            // Nothing to go back to before a state was saved: the text is never lost to null.
+            if (oldText == null)
+                return;
             Text = oldText;
             pos = oldPos;
             selectPos = oldSelectPos;

@@ -36,6 +36,12 @@ VANTU_BINDING float AudioSource_Get_Custom_PropVolume(MonoObject* self)
 
 VANTU_BINDING void AudioSource_Set_Custom_PropVolume(MonoObject* self, float value)
 {
+    // A NaN would pass the clamp and play at full volume: it is refused as the pitch's is.
+    if (value != value)
+    {
+        WarnForSource(self, "Attempt to set volume to NaN value from script ignored!");
+        return;
+    }
     Receiver(self, "set_volume").SetVolume(value);
 }
 

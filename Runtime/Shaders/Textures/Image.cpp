@@ -426,7 +426,7 @@ void CreateMipMap(uint8_t* pixels, int width, int height, int depth, int format)
     }
 }
 
-static int CompressedBlockBytes(int format)
+BlockFootprint CompressedBlockFootprint(int format)
 {
     switch (format)
     {
@@ -437,30 +437,45 @@ static int CompressedBlockBytes(int format)
     case kTexFormatEAC_R11_Signed:
     case kTexFormatETC2_RGB8:
     case kTexFormatETC2_RGB8_A1:
-        return 8;
+    case kTexFormatPVRTC_RGB_4BPP:
+    case kTexFormatPVRTC_RGBA_4BPP:
+        return {4, 4, 8};
+    case kTexFormatPVRTC_RGB_2BPP:
+    case kTexFormatPVRTC_RGBA_2BPP:
+        return {8, 4, 8};
     default:
-        return 16;
+        break;
     }
+    static const int astc[6] = {4, 5, 6, 8, 10, 12};
+    if (format >= kTexFormatASTC_RGB_4x4 && format <= kTexFormatASTC_RGB_12x12)
+        return {astc[format - kTexFormatASTC_RGB_4x4], astc[format - kTexFormatASTC_RGB_4x4], 16};
+    if (format >= kTexFormatASTC_RGBA_4x4 && format <= kTexFormatASTC_RGBA_12x12)
+        return {astc[format - kTexFormatASTC_RGBA_4x4], astc[format - kTexFormatASTC_RGBA_4x4], 16};
+    return {4, 4, 16};
 }
 
 void CopyCompressedBlocks(int format, const uint8_t* source, int sourceWidth, int sourceHeight,
                           uint8_t* destination, int destinationWidth, int destinationHeight, bool zeroFill)
 {
-    if (!source || !destination)
+    if (!source || !destination || sourceWidth <= 0 || sourceHeight <= 0 || destinationWidth <= 0 ||
+        destinationHeight <= 0)
         return;
-    const int block = CompressedBlockBytes(format);
-    const int64_t srcRow = (int64_t)((sourceWidth + 3) / 4) * block;
-    const int64_t dstRow = (int64_t)((destinationWidth + 3) / 4) * block;
-    const int srcRows = (sourceHeight + 3) / 4, dstRows = (destinationHeight + 3) / 4;
-    const int64_t copy = std::min(srcRow, dstRow);
-    for (int r = 0; r < srcRows; ++r)
+    const BlockFootprint block = CompressedBlockFootprint(format);
+    const int64_t srcRow = (int64_t)((sourceWidth + block.width - 1) / block.width) * block.bytes;
+    const int64_t dstRow = (int64_t)((destinationWidth + block.width - 1) / block.width) * block.bytes;
+    const int64_t srcRows = (sourceHeight + block.height - 1) / block.height;
+    const int64_t dstRows = (destinationHeight + block.height - 1) / block.height;
+    // A source level larger than the destination (the closest stored level can be) is cut to
+    // the destination's blocks: nothing is written past the destination level.
+    const int64_t copy = std::min(srcRow, dstRow), rows = std::min(srcRows, dstRows);
+    for (int64_t r = 0; r < rows; ++r)
     {
         memcpy(destination + r * dstRow, source + r * srcRow, (size_t)copy);
         if (zeroFill && dstRow > copy)
             memset(destination + r * dstRow + copy, 0, (size_t)(dstRow - copy));
     }
-    if (zeroFill && dstRows > srcRows)
-        memset(destination + srcRows * dstRow, 0, (size_t)((dstRows - srcRows) * dstRow));
+    if (zeroFill && dstRows > rows)
+        memset(destination + rows * dstRow, 0, (size_t)((dstRows - rows) * dstRow));
 }
 
 void ExpandDXT1ToDXT5(const uint8_t* source, int width, int height, uint8_t* destination,

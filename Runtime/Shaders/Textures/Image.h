@@ -69,6 +69,16 @@ void SetImagePixel(ImageReference& image, int x, int y, bool wrapClamp, const Co
 void PadImageBorder(ImageReference& image, int usedWidth, int usedHeight);
 // Writes the mip chain after level 0, in place. The buffer must hold the complete chain.
 void CreateMipMap(uint8_t* pixels, int width, int height, int depth, int format);
+// The footprint of one block of a compressed format: its edges in pixels and its bytes. PVRTC's
+// 2 bpp blocks are 8x4 and both PVRTC kinds take 8 bytes a block; each ASTC kind has its own
+// square footprint of 16 bytes.
+struct BlockFootprint
+{
+    int width, height, bytes;
+};
+BlockFootprint CompressedBlockFootprint(int format);
+// Copies the block rows of a compressed level into the top left of another level, cut to the
+// destination's blocks; the source must hold whole blocks.
 void CopyCompressedBlocks(int format, const uint8_t* source, int sourceWidth, int sourceHeight,
                           uint8_t* destination, int destinationWidth, int destinationHeight, bool zeroFill);
 void ExpandDXT1ToDXT5(const uint8_t* source, int width, int height, uint8_t* destination,

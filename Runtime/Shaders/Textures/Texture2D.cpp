@@ -68,7 +68,10 @@ const uint8_t* WholeBlocks(int format, int width, int height, const uint8_t* sou
                            std::vector<uint8_t>& storage)
 {
     const int64_t stored = CalculateImageSize(width, height, format);
-    const int64_t needed = CalculateImageSize(RoundUp4(width), RoundUp4(height), format);
+    const BlockFootprint block = CompressedBlockFootprint(format);
+    const int64_t needed = std::max(CalculateImageSize(RoundUp4(width), RoundUp4(height), format),
+                                    int64_t((width + block.width - 1) / block.width) *
+                                        ((height + block.height - 1) / block.height) * block.bytes);
     if (stored >= needed)
         return source;
     storage.assign(size_t(needed), 0);

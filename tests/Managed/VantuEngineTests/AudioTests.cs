@@ -220,6 +220,12 @@ namespace VantuTests
                         source.volume = v[0];
                         Assert.AreEqual(v[1], source.volume, "volume " + v[0]);
                     }
+                    source.volume = 0.25f;
+                    string nan = Fixtures.RenderingAssets.Logged(() => source.volume = float.NaN);
+                    Assert.IsTrue(nan.Contains("Attempt to set volume to NaN value from script ignored!"), "NaN logged: " + nan);
+                    Assert.AreEqual(0.25f, source.volume, "a NaN volume keeps the volume");
+                    source.volume = float.PositiveInfinity;
+                    Assert.AreEqual(1f, source.volume, "an infinite volume clamps");
                     Assert.IsTrue(source.clip == clip, "the clip");
                     source.mute = true;
                     Assert.IsTrue(source.mute, "muted");
@@ -322,6 +328,47 @@ namespace VantuTests
                     Object.DestroyImmediate(soft);
                 }
             });
+        }
+
+        [Test]
+        public void NonFiniteScriptSamplesNeverReachTheMix()
+        {
+            // A clip given NaN, infinite or huge samples, or a filter that multiplies by NaN,
+            // plays beside a plain source: every mixed sample stays finite and the plain source
+            // is heard.
+            float[] clipValues = { float.NaN, float.PositiveInfinity, float.NegativeInfinity, 1e30f, 0.5f };
+            // Only the last case has a filter: the others reach the mix straight from the clip.
+            for (int c = 0; c < clipValues.Length; ++c)
+            {
+                Run(() =>
+                {
+                    AudioClip poisoned = ConstantClip("poisoned", clipValues[c]);
+                    AudioClip soft = ConstantClip("soft", 0.25f);
+                    AudioSource bad = Speaker("bad", poisoned);
+                    AudioSource plain = Speaker("plain", soft);
+                    if (c == clipValues.Length - 1)
+                        bad.gameObject.AddComponent<ScaleFilter>().factor = float.NaN;
+                    try
+                    {
+                        bad.Play();
+                        plain.Play();
+                        float[] mix = TestPlatform.MixAudio(kBlock);
+                        int nonFinite = 0;
+                        foreach (float sample in mix)
+                            if (float.IsNaN(sample) || float.IsInfinity(sample))
+                                ++nonFinite;
+                        Assert.AreEqual(0, nonFinite, "case " + c + ": non-finite mixed samples");
+                        Assert.IsTrue(MeanLevel(mix, 0) > 0.05f, "case " + c + ": the plain source is heard");
+                    }
+                    finally
+                    {
+                        Object.DestroyImmediate(bad.gameObject);
+                        Object.DestroyImmediate(plain.gameObject);
+                        Object.DestroyImmediate(poisoned);
+                        Object.DestroyImmediate(soft);
+                    }
+                });
+            }
         }
 
         [Test]

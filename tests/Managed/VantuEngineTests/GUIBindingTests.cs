@@ -23,6 +23,11 @@ namespace VantuTests
             return lines;
         }
 
+        private static RectOffset Padding(GUIStyle style)
+        {
+            return (RectOffset)typeof(GUIStyle).GetProperty("paddingOffsets", BindingFlags.Instance | BindingFlags.NonPublic).GetValue(style, null);
+        }
+
         private static object Call(Type type, string name, params object[] arguments)
         {
             MethodInfo method = type.GetMethod(name, BindingFlags.Static | BindingFlags.Instance | BindingFlags.Public | BindingFlags.NonPublic);
@@ -56,16 +61,16 @@ namespace VantuTests
             style.name = "box";
             style.alignment = TextAnchor.MiddleCenter;
             style.contentOffset = new Vector2(3, 4);
-            style.padding.left = 5;
+            Padding(style).left = 5;
             Assert.AreEqual("box", style.name, "name set");
             Assert.AreEqual(TextAnchor.MiddleCenter, style.alignment, "alignment set");
             Assert.AreEqual(new Vector2(3, 4), style.contentOffset, "offset set");
-            Assert.AreEqual(5, style.padding.left, "the padding points into the style");
+            Assert.AreEqual(5, Padding(style).left, "the padding points into the style");
             style.name = null;
             Assert.AreEqual("", style.name, "a null name is empty");
-            style.font = null;
-            style.normal.background = null;
-            style.normal.textColor = Color.red;
+            style.textFont = null;
+            style.normalState.background = null;
+            style.normalState.textColor = Color.red;
         }
 
         [Test]
@@ -85,7 +90,7 @@ namespace VantuTests
         public void MeasuringNullContentIsReportedAndEmpty()
         {
             GUIStyle style = new GUIStyle();
-            style.padding.left = 2;
+            Padding(style).left = 2;
             Vector2 size = Vector2.zero;
             List<string> lines = Logged(() => size = style.CalcSize(null));
             Assert.IsTrue(lines.Contains("GUIContent is null. Use GUIContent.none."), "reported");
@@ -100,6 +105,7 @@ namespace VantuTests
             GUI.tooltip = "tip";
             Assert.AreEqual("tip", Call(typeof(GUI), "Internal_GetTooltip"), "tooltip");
             Assert.AreEqual("tip", Call(typeof(GUI), "Internal_GetMouseTooltip"), "mouse tooltip");
+            Assert.AreEqual("tip", GUI.mouseTooltip, "the mouse tooltip to scripts");
             Assert.AreEqual("", GUI.GetNameOfFocusedControl(), "no names yet");
             GUIUtility.keyboardControl = 5;
             GUI.FocusControl("never registered");
@@ -125,8 +131,45 @@ namespace VantuTests
         {
             Assert.AreEqual(null, Call(typeof(GUIUtility), "Internal_GetBuiltinSkin", 1), "slot 1 stays empty");
             Assert.AreEqual(false, GUIUtility.hasModalWindow, "no modal window");
-            List<string> lines = Logged(() => GUI.DragWindow(new Rect(0, 0, 10, 10)));
+            List<string> lines = null;
+            GUILayoutTests.InPass(EventType.Repaint, () => lines = Logged(() => GUI.DragWindow(new Rect(0, 0, 10, 10))));
             Assert.IsTrue(lines.Contains("Dragwindow can only be called within a window callback"), "drag outside a window");
+        }
+
+        [Test]
+        public void GUICallsOutsideAPassRaiseTheScopeError()
+        {
+            Rect r = new Rect(0, 0, 10, 10);
+            GUIStyle style = new GUIStyle();
+            Action[] calls = {
+                () => GUI.Label(r, "label"),
+                () => GUI.Button(r, "button"),
+                () => GUI.Toggle(r, true, new GUIContent("toggle"), style),
+                () => GUI.Toggle(r, 7, true, new GUIContent("toggle"), style),
+                () => GUI.Box(r, new GUIContent("box"), style),
+                () => GUI.BeginGroup(r),
+                () => GUI.EndGroup(),
+                () => GUI.EndScrollView(),
+                () => GUI.DragWindow(r),
+                () => GUI.Window(1, r, id => { }, "window"),
+                () => GUILayout.BeginHorizontal(),
+                () => GUILayout.EndHorizontal(),
+                () => GUILayout.BeginVertical(),
+                () => GUILayout.EndVertical(),
+            };
+            for (int i = 0; i < calls.Length; ++i)
+            {
+                string raised = "nothing";
+                try
+                {
+                    calls[i]();
+                }
+                catch (Exception e)
+                {
+                    raised = e.GetType().Name + ": " + e.Message;
+                }
+                Assert.AreEqual("ArgumentException: You can only call GUI functions from inside OnGUI.", raised, "call " + i);
+            }
         }
 
         [Test]

@@ -18,7 +18,8 @@ namespace VantuTests
         static GUIStyle Thumb()
         {
             GUIStyle thumb = new GUIStyle();
-            thumb.padding.left = thumb.padding.right = 5;
+            RectOffset padding = (RectOffset)typeof(GUIStyle).GetProperty("paddingOffsets", System.Reflection.BindingFlags.Instance | System.Reflection.BindingFlags.NonPublic).GetValue(thumb, null);
+            padding.left = padding.right = 5;
             return thumb;
         }
 
@@ -196,14 +197,17 @@ namespace VantuTests
                             "a wheel outside the view");
 
             string raised = null;
-            try
+            GUILayoutTests.InPass(EventType.Repaint, () =>
             {
-                GUI.EndScrollView();
-            }
-            catch (InvalidOperationException e)
-            {
-                raised = e.Message;
-            }
+                try
+                {
+                    GUI.EndScrollView();
+                }
+                catch (InvalidOperationException e)
+                {
+                    raised = e.Message;
+                }
+            });
             Assert.IsTrue(raised != null, "no open scroll view");
         }
 

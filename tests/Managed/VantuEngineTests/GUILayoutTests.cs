@@ -141,6 +141,9 @@ namespace VantuTests
                 new object[] { "Backspace", 8, '\0', fk },
                 new object[] { "page down", 281, '\0', fk },
                 new object[] { "pageup", 280, '\0', EventModifiers.None },
+                new object[] { "#", 0, '\0', EventModifiers.Shift },
+                new object[] { "^", 0, '\0', EventModifiers.Control },
+                new object[] { "&%", 0, '\0', EventModifiers.Alt | EventModifiers.Command },
             };
             foreach (object[] c in cases)
             {
@@ -342,12 +345,14 @@ namespace VantuTests
         public void MarginsAndPaddingOfStyledAndBlankStacks()
         {
             GUIStyle padded = new GUIStyle();
-            padded.padding.left = padded.padding.right = padded.padding.top = padded.padding.bottom = 5;
+            RectOffset padding = (RectOffset)typeof(GUIStyle).GetProperty("paddingOffsets", kAny).GetValue(padded, null);
+            padding.left = padding.right = padding.top = padding.bottom = 5;
             GUIStyle spaced = new GUIStyle();
-            spaced.margin.left = 8;
-            spaced.margin.right = 2;
-            spaced.margin.top = 3;
-            spaced.margin.bottom = 4;
+            RectOffset spacing = (RectOffset)typeof(GUIStyle).GetProperty("marginOffsets", kAny).GetValue(spaced, null);
+            spacing.left = 8;
+            spacing.right = 2;
+            spacing.top = 3;
+            spacing.bottom = 4;
 
             GUILayoutStack empty = new GUILayoutStack();
             empty.nodeStyle = padded;

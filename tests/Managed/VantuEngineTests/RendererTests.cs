@@ -88,5 +88,76 @@ namespace VantuTests
             Assert.AreEqual("System.NullReferenceException:", Scene.Throws(() => { bool on = renderer.enabled; }),
                             "a destroyed renderer raises");
         }
+
+        [Test]
+        public void SkinnedMeshRenderersTakeBonesMeshesBoundsAndWeights()
+        {
+            GameObject go = new GameObject("skinned");
+            SkinnedMeshRenderer skinned = go.AddComponent<SkinnedMeshRenderer>();
+            Transform a = new GameObject("bone a").transform, b = new GameObject("bone b").transform;
+            a.parent = go.transform;
+            b.parent = a;
+            Mesh mesh = new Mesh();
+            mesh.vertices = new[] { new Vector3(0, 0, 0), new Vector3(1, 0, 0), new Vector3(0, 1, 0) };
+            mesh.triangles = new[] { 0, 1, 2 };
+            BoneWeight weight = new BoneWeight();
+            weight.boneIndex0 = 1;
+            weight.weight0 = 1;
+            mesh.boneWeights = new[] { weight, weight, weight };
+            mesh.bindposes = new[] { Matrix4x4.identity, Matrix4x4.identity };
+            Mesh baked = new Mesh();
+            try
+            {
+                Assert.AreEqual(0, skinned.bones.Length, "no bones yet");
+                skinned.bones = new[] { a, null, b };
+                Transform[] bones = skinned.bones;
+                Assert.IsTrue(bones.Length == 3 && bones[0] == a && bones[1] == null && bones[2] == b, "the bones as given");
+                skinned.rootBone = a;
+                Assert.IsTrue(skinned.rootBone == a, "root bone");
+                skinned.quality = SkinQuality.Bone2;
+                Assert.AreEqual(SkinQuality.Bone2, skinned.quality, "quality");
+                skinned.sharedMesh = mesh;
+                Assert.IsTrue(skinned.sharedMesh == mesh, "mesh");
+                skinned.updateWhenOffscreen = true;
+                Assert.IsTrue(skinned.updateWhenOffscreen, "update when off screen");
+                skinned.updateWhenOffscreen = false;
+                Bounds bounds = new Bounds(new Vector3(1, 2, 3), new Vector3(2, 4, 6));
+                skinned.localBounds = bounds;
+                Assert.AreEqual(bounds, skinned.localBounds, "stored bounds while not updated off screen");
+
+                skinned.bones = new[] { a, b };
+                b.localPosition = new Vector3(0, 0, 5);
+                skinned.BakeMesh(baked);
+                Vector3[] pose = baked.vertices;
+                Assert.AreEqual(3, pose.Length, "the pose has the mesh's vertices");
+                Assert.IsTrue(Mathf.Abs(pose[1].z - 5) < 1e-4f, "moved with its bone: " + pose[1]);
+                Assert.AreEqual("System.NullReferenceException:", Scene.Throws(() => skinned.BakeMesh(null)), "baking into no mesh");
+
+                // The mesh has no blend shapes: every index is past the count.
+                Assert.AreEqual(0f, skinned.GetBlendShapeWeight(3), "a weight past the count reads 0");
+                string logged = RenderingAssets.Logged(() => skinned.SetBlendShapeWeight(0, 0.5f));
+                Assert.IsTrue(logged.Contains("Array index (0) is out of bounds (size=0)"), "out of range: " + logged);
+                Assert.AreEqual(0f, skinned.GetBlendShapeWeight(0), "unchanged");
+
+                skinned.bones = null;
+                Assert.AreEqual(0, skinned.bones.Length, "a null array clears the bones");
+                Object.DestroyImmediate(b.gameObject);
+                skinned.sharedMesh = null;
+                Assert.IsTrue(skinned.sharedMesh == null, "no mesh");
+
+                TextMesh text = new GameObject("text").AddComponent<TextMesh>();
+                text.text = "hello";
+                text.text = "hello";
+                text.text = null;
+                Object.DestroyImmediate(text.gameObject);
+                Assert.AreEqual("System.NullReferenceException:", Scene.Throws(() => text.text = "gone"), "a destroyed text mesh raises");
+            }
+            finally
+            {
+                Object.DestroyImmediate(go);
+                Object.DestroyImmediate(mesh);
+                Object.DestroyImmediate(baked);
+            }
+        }
     }
 }

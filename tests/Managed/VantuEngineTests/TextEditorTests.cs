@@ -114,6 +114,12 @@ namespace VantuTests
             empty.SelectAll();
             Assert.IsTrue(empty.pos == 0 && empty.selectPos == 0 && !empty.hasSelection, "select all of nothing");
 
+            TextEditor fresh = Editor("kept", 1, 1);
+            fresh.Undo();
+            Assert.IsTrue(fresh.content.text == "kept" && fresh.pos == 1, "an undo before any saved state does nothing");
+            fresh.Insert('x');
+            Assert.AreEqual("kxept", fresh.content.text, "and the editor goes on working");
+
             TextEditor undo = Editor("keep", 2, 2);
             undo.SaveUndoState();
             undo.Insert('x');

@@ -55,6 +55,23 @@ namespace Game
         }
     }
 
+    // A native library aborts under a script on its third frame.
+    public class AbortingScript : MonoBehaviour
+    {
+        [System.Runtime.InteropServices.DllImport("libc")]
+        static extern void abort();
+
+        int m_Frame;
+
+        void Update()
+        {
+            if (++m_Frame < 3)
+                return;
+            System.IO.VantuLogWriter.WriteStringToVantuLog("AbortingScript: aborting\n");
+            abort();
+        }
+    }
+
     public class EndlessScript : MonoBehaviour
     {
         void Update()

@@ -137,4 +137,52 @@ namespace Game
                 Application.Quit();
         }
     }
+
+    // A style held in a static field keeps the texture it draws loaded across an unload of
+    // unused assets, while a texture nothing references goes; 2D rays from a point at infinity
+    // or NaN find nothing instead of ending the player.
+    public class StyleKeepingScript : MonoBehaviour
+    {
+        private const string S = "StyleKeepingScript";
+        private static GUIStyle s_Style;
+
+        IEnumerator Start()
+        {
+            MakeTextures();
+            GC.Collect();
+            GC.WaitForPendingFinalizers();
+            yield return Resources.UnloadUnusedAssets();
+            ScenarioLog.Check(S, CountTextures("StyleBackground") == 1, "a texture only a held style references stays");
+            ScenarioLog.Check(S, CountTextures("Unheld") == 0, "a texture nothing references goes");
+
+            RaycastHit2D[] hits = new RaycastHit2D[4];
+            float[] xs = { float.PositiveInfinity, float.NaN };
+            foreach (float x in xs)
+            {
+                Ray ray = new Ray(new Vector3(x, 0, -10), Vector3.forward);
+                ScenarioLog.Check(S, Physics2D.GetRayIntersectionNonAlloc(ray, hits, float.PositiveInfinity, -1) == 0,
+                                  "a 2D ray from x = " + x + " finds nothing");
+            }
+            ScenarioLog.Line(S, "done");
+        }
+
+        static void MakeTextures()
+        {
+            s_Style = new GUIStyle();
+            Texture2D background = new Texture2D(4, 4);
+            background.name = "StyleBackground";
+            s_Style.normalState.background = background;
+            Texture2D unheld = new Texture2D(4, 4);
+            unheld.name = "Unheld";
+        }
+
+        static int CountTextures(string name)
+        {
+            int count = 0;
+            foreach (VantuEngine.Object found in VantuEngine.Object.FindObjectsOfType(typeof(Texture2D)))
+                if (found.name == name)
+                    count++;
+            return count;
+        }
+    }
 }

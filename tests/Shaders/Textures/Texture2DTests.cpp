@@ -202,6 +202,47 @@ TEST_F(Texture2DTest, RestrictedNonPowerOfTwoUploadsScaledAndPaddedCopies)
     }
 }
 
+TEST_F(Texture2DTest, PaddedCompressedCopiesStayInsideTheirLevels)
+{
+    // Every compressed kind at sizes that are not powers of two, with and without mips, on a
+    // device without full non-power-of-two support: the padded copy takes each level's blocks
+    // from the closest stored level, which can be larger than the device level it fills.
+    const int formats[] = {kTexFormatDXT1,           kTexFormatDXT5,
+                           kTexFormatPVRTC_RGB_2BPP, kTexFormatPVRTC_RGBA_4BPP,
+                           kTexFormatETC1_RGB,       kTexFormatATC_RGBA,
+                           kTexFormatEAC_RG11,       kTexFormatETC2_RGB8,
+                           kTexFormatETC2_RGBA8,     kTexFormatASTC_RGB_4x4,
+                           kTexFormatASTC_RGB_5x5,   kTexFormatASTC_RGBA_8x8,
+                           kTexFormatASTC_RGB_12x12, kTexFormatASTC_RGBA_12x12};
+    const int sizes[][2] = {{100, 100}, {100, 60}, {5, 7}, {13, 3}};
+    for (int npot : {0, 1})
+    {
+        GetGraphicsCaps().npotSupport = npot;
+        for (int format : formats)
+            for (const auto& size : sizes)
+                for (bool mips : {false, true})
+                {
+                    SCOPED_TRACE(testing::Message() << "format " << format << " " << size[0] << "x" << size[1]
+                                                    << (mips ? " with mips" : "") << " npot " << npot);
+                    m_Device->uploads.clear();
+                    Texture2D* texture = Make<Texture2D>();
+                    ASSERT_TRUE(
+                        texture->InitTexture(size[0], size[1], format, mips ? kTextureInitMipmap : 0));
+                    for (int i = 0; i < texture->GetCompleteImageSize(); ++i)
+                        texture->GetRawImageData()[i] = uint8_t(i * 7 + 1);
+                    texture->UpdateImageDataDontTouchMipmap();
+                    ASSERT_FALSE(m_Device->uploads.empty());
+                    const RecordedUpload& padded = m_Device->uploads.back();
+                    if (padded.format == format && padded.texture == texture->GetUnscaledTextureIDValue())
+                    {
+                        // The first block of level 0 is the stored one.
+                        ASSERT_GE(padded.data.size(), 8u);
+                        EXPECT_EQ(memcmp(padded.data.data(), texture->GetRawImageData(), 8), 0);
+                    }
+                }
+    }
+}
+
 TEST_F(Texture2DTest, UnalignedCompressedTextureUploadsDecodedPixels)
 {
     Texture2D* texture = Make<Texture2D>();
