@@ -313,6 +313,13 @@ PY
     run references 10 0 "ReferenceScenario: references as expected"
 fi
 
+# The order of a script's passes over three frames, which the managed test host's frame step
+# also runs and compares with the same order.
+if wanted frames; then
+    game frames FrameOrderScenario
+    run frames 10 0 "FrameOrderScenario: the expected order"
+fi
+
 # A bundle of one game object, packed by the content tool, beside the web scenario's data.
 bundle() {
     mkdir -p "$WORK/bundle-src"
