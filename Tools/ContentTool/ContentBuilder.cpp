@@ -81,9 +81,9 @@ class SourceBuild
         m_References = &references.GetTable();
         m_Objects = objects;
         // Script fields read their references back as the objects named: stand-ins of them.
-        ScriptReferenceTargets targets(objects, m_ExternalPaths,
-                                       fs::path(m_SourceName).parent_path().string(), references.GetTable());
-        m_Targets = &targets;
+        auto targets = std::make_unique<ScriptReferenceTargets>(
+            objects, m_ExternalPaths, fs::path(m_SourceName).parent_path().string(), references.GetTable());
+        m_Targets = targets.get();
         m_PathIDs.reserve(objects.Size());
         for (int pass = 0; pass < 2; ++pass)
             for (size_t i = 0; i < objects.Size(); ++i)
@@ -92,8 +92,10 @@ class SourceBuild
                     m_Entry = i;
                     BuildObject(objects[i], EntryPath(i));
                 }
-        m_Scripts.clear();
+        // The stand-ins go before the script assets that some of them are bound to.
         m_Targets = nullptr;
+        targets.reset();
+        m_Scripts.clear();
         CheckHierarchy();
         if (m_Failed)
             return false;

@@ -44,6 +44,7 @@ namespace VantuTests
             {
                 Object.DestroyImmediate(holder);
                 Game.FrameOrderScenario.Log.Clear();
+                Game.FrameOrderScenario.Frame = 0;
             }
         }
 
