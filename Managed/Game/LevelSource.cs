@@ -3,11 +3,11 @@ using VantuEngine;
 
 namespace Game
 {
-    // A level as the scene describes it, in plain values: the colours of its blocks with their
-    // spawn weights, the layout as rows of colour initials (top row first, '.' for an empty
-    // cell) and the move limit. On wake it becomes the level being played: an element, a block
-    // type and a group per colour and the level definition over them, checked before the board
-    // takes it.
+    // A level as the scene describes it: the colours of its blocks with their spawn weights, the
+    // layout as rows of colour initials (top row first, '.' for an empty cell), the move limit and
+    // the block that the board's blocks are copies of. On wake it becomes the level being played:
+    // an element, a block type and a group per colour and the level definition over them, checked
+    // before the board takes it.
     public class LevelSource : MonoBehaviour
     {
         public string title = "";
@@ -17,7 +17,8 @@ namespace Game
         public string[] rows = new string[0];
         public int moveLimit = 20;
         public Color[] tints = new Color[0];
-        public string blockPrefab = "";
+        // The block the board's blocks are copies of, kept inactive in the scene.
+        public GameObject blockPrefab;
 
         void Awake()
         {
@@ -40,14 +41,7 @@ namespace Game
                 return Refuse("has no rows");
             if (tints != null && tints.Length != 0 && tints.Length != count)
                 return Refuse("needs no tints or one for each of its " + count + " colours");
-            GameObject prefab = null;
-            if (!string.IsNullOrEmpty(blockPrefab))
-            {
-                Transform found = transform.Find(blockPrefab);
-                if (found == null)
-                    return Refuse("has no block prefab named \"" + blockPrefab + "\" among its children");
-                prefab = found.gameObject;
-            }
+            GameObject prefab = blockPrefab;
             BlockGroup[] groups = new BlockGroup[count];
             LevelDefinition level = ScriptableObject.CreateInstance<LevelDefinition>();
             level.name = title;

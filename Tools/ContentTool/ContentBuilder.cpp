@@ -25,6 +25,7 @@
 #include "Tools/ContentTool/FontSource.h"
 #include "Tools/ContentTool/MeshSource.h"
 #include "Tools/ContentTool/ReferenceTable.h"
+#include "Tools/ContentTool/ScriptReferences.h"
 #include "Tools/ContentTool/ShaderSources.h"
 #include "Tools/ContentTool/SourceTree.h"
 #include "Tools/ContentTool/SpriteSource.h"
@@ -79,6 +80,10 @@ class SourceBuild
         ScopedReferenceTable references;
         m_References = &references.GetTable();
         m_Objects = objects;
+        // Script fields read their references back as the objects named: stand-ins of them.
+        auto targets = std::make_unique<ScriptReferenceTargets>(
+            objects, m_ExternalPaths, fs::path(m_SourceName).parent_path().string(), references.GetTable());
+        m_Targets = targets.get();
         m_PathIDs.reserve(objects.Size());
         for (int pass = 0; pass < 2; ++pass)
             for (size_t i = 0; i < objects.Size(); ++i)
@@ -87,6 +92,9 @@ class SourceBuild
                     m_Entry = i;
                     BuildObject(objects[i], EntryPath(i));
                 }
+        // The stand-ins go before the script assets that some of them are bound to.
+        m_Targets = nullptr;
+        targets.reset();
         m_Scripts.clear();
         CheckHierarchy();
         if (m_Failed)
@@ -133,6 +141,7 @@ class SourceBuild
                 Fail(std::string(kExternals) + "[" + std::to_string(i) + "]", "expected a file path");
             else
                 m_Writer.AddExternal(std::string(path.GetString()));
+            m_ExternalPaths.push_back(path.IsString() ? std::string(path.GetString()) : std::string());
             ++m_Limits.externalCount;
         }
     }
@@ -168,9 +177,9 @@ class SourceBuild
 
     static bool IsEntryMember(std::string_view key)
     {
-        return key == kPathID || key == kClass || key == kFields || key == kDestroyed || key == kTextureImageMember ||
-               key == kSpriteSourceMember || key == kMeshSourceMember || key == kAudioToneMember ||
-               key == kTextureAtlasMember || key == kFontSourceMember;
+        return key == kPathID || key == kClass || key == kFields || key == kDestroyed ||
+               key == kTextureImageMember || key == kSpriteSourceMember || key == kMeshSourceMember ||
+               key == kAudioToneMember || key == kTextureAtlasMember || key == kFontSourceMember;
     }
 
     // Entries whose fields are reworked before they are written: a shader's text may come from
@@ -246,6 +255,8 @@ class SourceBuild
             m_Writer.AddObjectData(pathID, classID, data.data(), data.size(), true);
             return;
         }
+        if (!CheckScriptReferences(*object, data, path + "." + kFields))
+            return;
         if (!ReadIntoObject(*object->Get(), data, path))
             return;
         if (compressClip)
@@ -344,10 +355,10 @@ class SourceBuild
                 return Fail(spritePath, "only sprites take a sprite source");
             expanded = fields;
             std::string error;
-            if (!ExpandSpriteSource(*sprite, expanded, error,
-                                    [this](const Json& texture, const std::string& image, float* rect,
-                                           std::string& message)
-                                    { return FindAtlasRect(texture, image, rect, message); }))
+            if (!ExpandSpriteSource(
+                    *sprite, expanded, error,
+                    [this](const Json& texture, const std::string& image, float* rect, std::string& message)
+                    { return FindAtlasRect(texture, image, rect, message); }))
                 return Fail(spritePath, error);
             return true;
         }
@@ -386,8 +397,8 @@ class SourceBuild
             return found->second.get();
         auto layout = std::make_unique<AtlasLayout>();
         std::string error;
-        if (!PackAtlasSource(entry[kTextureAtlasMember], fs::path(m_SourceName).parent_path().string(), *layout,
-                             error))
+        if (!PackAtlasSource(entry[kTextureAtlasMember], fs::path(m_SourceName).parent_path().string(),
+                             *layout, error))
         {
             Fail(path, error);
             layout.reset();
@@ -473,10 +484,24 @@ class SourceBuild
         if (fileID.GetInteger() != 0 && pathID.GetInteger() != 0)
             return Fail(path + "." + kFields + ".m_Script",
                         "the script asset of a script component must be in the same file as the component");
-        const int32_t instanceID =
-            m_References->FileReferenceToInstanceID(int32_t(fileID.GetInteger()), int32_t(pathID.GetInteger()));
+        const int32_t instanceID = m_References->FileReferenceToInstanceID(int32_t(fileID.GetInteger()),
+                                                                           int32_t(pathID.GetInteger()));
         static_cast<MonoBehaviour*>(object.Get())->SetScript(instanceID);
         object.RebuildTypeTree();
+        return true;
+    }
+
+    // A script's fields hold only references to objects of the content, of the fields' classes.
+    bool CheckScriptReferences(const ContentObject& object, const std::vector<uint8_t>& data,
+                               const std::string& path)
+    {
+        if (object.Get()->GetClassID() != ClassID_MonoBehaviour || !object.Get()->HasInstanceSpecificLayout())
+            return true;
+        FieldErrors errors;
+        Json fields;
+        if (!ReadFieldsAsJson(object.GetTypeTree(), data.data(), data.size(), fields, path, errors) ||
+            !m_Targets->Check(object.GetTypeTree(), fields, path, errors))
+            return FailAll(errors, nullptr);
         return true;
     }
 
@@ -642,7 +667,10 @@ class SourceBuild
         m_Hierarchy.clear();
     }
 
-    static std::string EntryPath(size_t index) { return std::string(kObjects) + "[" + std::to_string(index) + "]"; }
+    static std::string EntryPath(size_t index)
+    {
+        return std::string(kObjects) + "[" + std::to_string(index) + "]";
+    }
 
     bool FailAll(const FieldErrors& errors, const char* summary)
     {
@@ -667,10 +695,12 @@ class SourceBuild
     FieldWriteLimits m_Limits;
     std::unordered_set<int32_t> m_PathIDs;
     ReferenceTable* m_References = nullptr;
+    ScriptReferenceTargets* m_Targets = nullptr;
+    std::vector<std::string> m_ExternalPaths;
     SourceTree m_Source;
     std::vector<uint8_t> m_Encoded;
     SourceValue m_Objects;
-    size_t m_Entry = 0; // the index of the entry being built
+    size_t m_Entry = 0;                    // the index of the entry being built
     std::map<size_t, Json> m_AtlasEntries; // the entries of atlases that sprites named, as Json
     std::map<int64_t, std::unique_ptr<AtlasLayout>> m_Atlases;
     std::map<int32_t, std::unique_ptr<ContentObject>> m_Scripts;
@@ -724,7 +754,8 @@ namespace
 {
 // A valid source is parsed as it is read; any other is read whole, so that what is wrong with
 // it is described by line and column.
-bool BuildSourceFile(const std::string& sourcePath, dynamic_array<uint8_t>& bytes, std::vector<std::string>& errors)
+bool BuildSourceFile(const std::string& sourcePath, dynamic_array<uint8_t>& bytes,
+                     std::vector<std::string>& errors)
 {
     {
         SourceBuild build(sourcePath, errors);

@@ -30,3 +30,11 @@ void ReferenceTable::Bind(int32_t fileID, int32_t pathID, int32_t instanceID)
     m_IDs[key] = instanceID;
     m_References[instanceID] = FileReference{fileID, pathID};
 }
+
+Object* ReferenceTable::LoadObject(int32_t instanceID)
+{
+    const auto found = m_References.find(instanceID);
+    if (!m_Loader || found == m_References.end())
+        return nullptr;
+    return m_Loader(instanceID, found->second);
+}

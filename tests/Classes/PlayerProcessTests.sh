@@ -63,8 +63,11 @@ fi
 
 expect missing 1 "No mainData file was found, quitting player!" "   engine intialization failed"
 
-# Settings without the player settings manager.
+# Settings without the player settings manager (beside the other sources, which the scene's
+# script fields refer to).
 mkdir -p "$WORK/nosettings-src"
+cp "$SOURCES"/*.json "$SOURCES"/*.png "$WORK/nosettings-src/"
+if [ -d "$SOURCES/Shaders" ]; then cp -r "$SOURCES/Shaders" "$WORK/nosettings-src/"; fi
 python3 - "$SOURCES/mainData.json" "$WORK/nosettings-src/mainData.json" <<'PY'
 import json, sys
 d = json.load(open(sys.argv[1]))

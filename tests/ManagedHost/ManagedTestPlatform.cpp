@@ -1,6 +1,7 @@
 #include "ManagedHost/ManagedTestPlatform.h"
 #include "ManagedHost/ManagedTestAssets.h"
 #include "ManagedHost/ManagedTestAudio.h"
+#include "ManagedHost/ManagedTestFrames.h"
 #include "ManagedHost/ManagedTestGameCenter.h"
 #include "ManagedHost/ManagedTestGUI.h"
 #include "ManagedHost/ManagedTestRendering.h"
@@ -179,22 +180,31 @@ TestTouchTable g_Touches;
 TestKeyboard g_Keyboard;
 TestNotifications g_Notifications;
 TestDisplays g_Displays;
+} // namespace
 
-// One frame as the player loop orders it: what the platform's services delivered to the main
-// thread, the input and the clock of the new frame, then the delayed calls (coroutines,
-// delayed destruction) at each of the loop's points; the particle systems are stepped around
-// the late point, as the player loop does.
-void TestPlatform_NextFrame(float seconds)
+void BeginManagedTestFrame(float seconds)
 {
     Platform::RunMainThreadCalls();
     if (InputManager* input = GetInputManager())
         input->NewInputFrame();
     g_Touches.NewFrame();
+    ApplyManagedTestMouse();
     g_Clock += seconds;
     if (TimeManager* time = GetTimeManager())
         time->Update();
     if (InputManager* input = GetInputManager())
         input->ProcessInput();
+}
+
+namespace
+{
+// One frame as the player loop orders it, without the scripts' passes: what the platform's
+// services delivered to the main thread, the input and the clock of the new frame, then the
+// delayed calls (coroutines, delayed destruction) at each of the loop's points; the particle
+// systems are stepped around the late point, as the player loop does.
+void TestPlatform_NextFrame(float seconds)
+{
+    BeginManagedTestFrame(seconds);
     // Animations advance (and fire their events) in the frame, before the delayed calls.
     if (PlayerLoopHook animate = GetPlayerLoopHooks().LegacyAnimationUpdate)
         animate();
@@ -468,6 +478,7 @@ void StartManagedTestPlatform()
     RegisterManagedTestAudio();
     RegisterManagedTestGUI();
     RegisterManagedTestGameCenter();
+    RegisterManagedTestFrames();
     Add("StepPhysics2D", reinterpret_cast<const void*>(&TestPlatform_StepPhysics2D));
     Add("StepPhysics", reinterpret_cast<const void*>(&TestPlatform_StepPhysics));
     TestPlatform_NextFrame(0.0f);

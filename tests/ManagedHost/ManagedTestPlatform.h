@@ -9,3 +9,6 @@ void StartManagedTestPlatform();
 // After the tests: the handle objects they left behind are finalized and their records
 // released.
 void DrainManagedTestPlatform();
+// The start of every stepped frame: main-thread calls, the new frame's input (touches and the
+// mouse set since the last frame) and its clock.
+void BeginManagedTestFrame(float seconds);

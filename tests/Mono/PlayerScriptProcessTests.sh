@@ -33,16 +33,17 @@ if "$PLAYER" --help 2>&1 | grep -q -- "--frame-time"; then
     FRAME_TIME=(--frame-time 0.02)
 fi
 
-# game NAME CLASS: a data folder $WORK/NAME with the default game plus a script component of
-# Game.CLASS on the board.
+# game NAME CLASS [EDIT]: a data folder $WORK/NAME with the default game plus a script component
+# of Game.CLASS on the board; EDIT, a Python file, may change the sources first (it sees `data`,
+# the main data, `shared`, the first shared assets, `behaviour`, the new component, and `board`).
 game() {
-    local name=$1 class=$2
+    local name=$1 class=$2 edit=${3:-}
     mkdir -p "$WORK/$name-src"
     cp "$SOURCES"/*.json "$SOURCES"/*.png "$WORK/$name-src/"
     # The shader texts the sources name.
     if [ -d "$SOURCES/Shaders" ]; then cp -r "$SOURCES/Shaders" "$WORK/$name-src/"; fi
-    python3 - "$SOURCES/mainData.json" "$WORK/$name-src/mainData.json" "$class" <<'PY'
-import json, sys
+    python3 - "$SOURCES/mainData.json" "$WORK/$name-src/mainData.json" "$class" "$edit" <<'PY'
+import json, os, sys
 data = json.load(open(sys.argv[1]))
 if not sys.argv[3]:
     json.dump(data, open(sys.argv[2], "w"), indent=1)
@@ -68,6 +69,12 @@ for o in objects:
         o["fields"]["m_Scripts"].insert(0, {"m_FileID": 0, "m_PathID": script_id})
     if o["pathID"] == board:
         o["fields"]["m_Component"].append({"first": 114, "second": {"m_FileID": 0, "m_PathID": behaviour_id}})
+if sys.argv[4]:
+    shared_path = os.path.join(os.path.dirname(sys.argv[2]), "sharedassets0.assets.json")
+    shared = json.load(open(shared_path))
+    behaviour = objects[-1]
+    exec(open(sys.argv[4]).read())
+    json.dump(shared, open(shared_path, "w"), indent=1)
 json.dump(data, open(sys.argv[2], "w"), indent=1)
 PY
     "$TOOL" build "$WORK/$name-src" "$WORK/$name/Data" --managed "$WORK/Managed" >/dev/null 2>"$WORK/$name-tool.log" ||
@@ -280,6 +287,52 @@ INPUT
             fail "mouse: no drag while held" mouse
         fi
     fi
+fi
+
+# Script fields wired by reference to objects of the scene and of the shared assets, and a prefab
+# of the shared assets instantiated with its inner references pointing at the copy.
+if wanted references; then
+    cat >"$WORK/references.py" <<'PY'
+def ref(file_id, path_id):
+    return {"m_FileID": file_id, "m_PathID": path_id}
+def named(name):
+    return next(o["pathID"] for o in data["objects"] if o["class"] == "GameObject" and o["fields"]["m_Name"] == name)
+def component(game_object, index):
+    owner = next(o for o in data["objects"] if o["pathID"] == game_object)
+    return owner["fields"]["m_Component"][index]["second"]["m_PathID"]
+character = named("Sample Character")
+level = next(o["pathID"] for o in data["objects"] if o["class"] == "MonoBehaviour" and
+             o["fields"].get("m_GameObject", {}).get("m_PathID") == board and o["pathID"] != behaviour["pathID"])
+behaviour["fields"].update({
+    "board": ref(0, board), "boardTransform": ref(0, component(board, 0)), "level": ref(0, level),
+    "anyScript": ref(0, level), "material": ref(1, 11), "sprite": ref(1, 101), "texture": ref(1, 100),
+    "clip": ref(1, 1100), "anything": ref(1, 102), "objects": [ref(0, board), ref(0, named("Backdrop"))],
+    "transforms": [ref(0, component(board, 0)), ref(0, component(character, 0))],
+    "nested": {"target": ref(0, character), "sprites": [ref(1, 101), ref(1, 102)]},
+    "nestedArray": [{"target": ref(0, board), "sprites": []}], "missing": ref(0, 0), "prefab": ref(1, 2000)})
+# The prefab: a root with a child and a script component that links both, itself and a material.
+shared["objects"] += [
+    {"pathID": 2000, "class": "GameObject", "fields": {"m_Name": "Prefab Root", "m_IsActive": True,
+        "m_Component": [{"first": 4, "second": ref(0, 2001)}, {"first": 114, "second": ref(0, 2002)}]}},
+    {"pathID": 2001, "class": "Transform", "fields": {"m_GameObject": ref(0, 2000), "m_Children": [ref(0, 2004)]}},
+    {"pathID": 2002, "class": "MonoBehaviour", "fields": {"m_GameObject": ref(0, 2000), "m_Enabled": 1,
+        "m_Script": ref(0, 2010), "child": ref(0, 2004), "root": ref(0, 2000), "material": ref(0, 11),
+        "self": ref(0, 2002)}},
+    {"pathID": 2003, "class": "GameObject", "fields": {"m_Name": "Prefab Child", "m_IsActive": True,
+        "m_Component": [{"first": 4, "second": ref(0, 2004)}]}},
+    {"pathID": 2004, "class": "Transform", "fields": {"m_GameObject": ref(0, 2003), "m_Father": ref(0, 2001)}},
+    {"pathID": 2010, "class": "MonoScript", "fields": {"m_Name": "PrefabPart", "m_ClassName": "PrefabPart",
+        "m_Namespace": "Game", "m_AssemblyName": "Game.dll"}}]
+PY
+    game references ReferenceScenario "$WORK/references.py"
+    run references 10 0 "ReferenceScenario: references as expected"
+fi
+
+# The order of a script's passes over three frames, which the managed test host's frame step
+# also runs and compares with the same order.
+if wanted frames; then
+    game frames FrameOrderScenario
+    run frames 10 0 "FrameOrderScenario: the expected order"
 fi
 
 # A bundle of one game object, packed by the content tool, beside the web scenario's data.

@@ -96,16 +96,16 @@ void ReadStringField(const MonoTransferCommand& command, MonoTransferFrame& fram
     StoreMonoFieldReference(frame.data, command.accessor, reinterpret_cast<MonoObject*>(string));
 }
 
-MonoObject* ReadReference(MonoTransferFrame& frame)
+MonoObject* ReadReference(const MonoTransferCommand& command, MonoTransferFrame& frame)
 {
     int32_t instanceID = 0;
     TransferPPtrRead(instanceID, ReadTransfer(frame));
-    return ResolveScriptReference(instanceID, IsThreaded(frame));
+    return ResolveScriptReferenceOfClass(instanceID, IsThreaded(frame), command.klass);
 }
 
 void ReadReferenceField(const MonoTransferCommand& command, MonoTransferFrame& frame)
 {
-    StoreMonoFieldReference(frame.data, command.accessor, ReadReference(frame));
+    StoreMonoFieldReference(frame.data, command.accessor, ReadReference(command, frame));
 }
 
 void ReadNested(const MonoTransferCommand& command, MonoTransferFrame& frame)
@@ -159,7 +159,7 @@ void ReadReferenceArray(const MonoTransferCommand& command, MonoTransferFrame& f
 {
     const int32_t count = ReadCountIntoArray(command, frame);
     for (int32_t i = 0; i < count; ++i)
-        StoreMonoArrayElement(frame.array, i, ReadReference(frame));
+        StoreMonoArrayElement(frame.array, i, ReadReference(command, frame));
 }
 
 void ReadNestedArray(const MonoTransferCommand& command, MonoTransferFrame& frame)

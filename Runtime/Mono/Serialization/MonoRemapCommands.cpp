@@ -24,7 +24,8 @@ MonoObject* RemapReference(const MonoTransferCommand& command, MonoTransferFrame
     transfer.PopMetaFlag();
     if (transfer.IsWriteBack())
         instanceID = mapped;
-    return ResolveScriptReference(instanceID, (transfer.GetFlags() & kThreadedLoad) != 0);
+    return ResolveScriptReferenceOfClass(instanceID, (transfer.GetFlags() & kThreadedLoad) != 0,
+                                         command.klass);
 }
 
 void RemapReferenceField(const MonoTransferCommand& command, MonoTransferFrame& frame)

@@ -88,6 +88,16 @@ MonoObject* ResolveScriptReference(int32_t instanceID, bool threaded)
     return GetScriptingWrapper(object);
 }
 
+MonoObject* ResolveScriptReferenceOfClass(int32_t instanceID, bool threaded, MonoClass* klass)
+{
+    MonoObject* wrapper = ResolveScriptReference(instanceID, threaded);
+    // The runtime stores into a field or array whatever it is given: an object of another
+    // class in a damaged file would be seen through the wrong type.
+    if (wrapper && klass && !mono_object_isinst(wrapper, klass))
+        return nullptr;
+    return wrapper;
+}
+
 void AddMonoTypeTreeLeaf(TypeTreeTransfer& transfer, const char* name, const char* type, int32_t byteSize,
                          uint32_t metaFlags, const void* data)
 {

@@ -32,6 +32,9 @@ std::string MakeScriptPPtrTypeName(const char* className);
 // so the instance-ID map is read under the object-registry lock and a missing object is loaded
 // with the persistent manager's threaded load.
 MonoObject* ResolveScriptReference(int32_t instanceID, bool threaded);
+// The same, null also when the object is not of the class (a field's or an array's element
+// class) or one derived from it.
+MonoObject* ResolveScriptReferenceOfClass(int32_t instanceID, bool threaded, MonoClass* klass);
 
 // A type-tree node with no children: a field of a fixed size.
 void AddMonoTypeTreeLeaf(TypeTreeTransfer& transfer, const char* name, const char* type, int32_t byteSize,

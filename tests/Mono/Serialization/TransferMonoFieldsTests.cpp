@@ -133,6 +133,22 @@ TEST_F(EveryValueFixture, ReferencesAreInstanceIDsOrFileReferences)
     EXPECT_EQ(GetInstanceIDFromScriptingWrapper(GetFieldValue<MonoObject*>(target, "target")), inFile);
 }
 
+// A damaged file may name an object of another class than the field's: the field reads as null
+// instead of holding an object that its type does not allow.
+TEST_F(EveryValueFixture, ReferencesToObjectsOfAnotherClassReadAsNull)
+{
+    const int32_t text = persistentManager.AddFileObject("other", 43, ClassID_TextAsset);
+    ASSERT_NE(ScriptingWrapperForInstanceID(text), nullptr);
+    created.push_back(text);
+    MonoObject* source = MakeFilled();
+    std::vector<uint8_t> bytes = Write(source);
+    std::memcpy(&bytes[kEveryValueBytes - 8], &text, 4);
+    MonoObject* target = NewFixtureInstance("EveryValue");
+    SetFieldValue<MonoObject*>(target, "target", GetScriptingWrapper(NewGameObject()));
+    Read(target, bytes);
+    EXPECT_EQ(GetFieldValue<MonoObject*>(target, "target"), nullptr);
+}
+
 TEST_F(EveryValueFixture, ReferencesReadOnTheLoadingThreadUseTheThreadedLoad)
 {
     const int32_t notLoaded = persistentManager.AddFileObject("other", 7, ClassID_GameObject);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
@@ -150,3 +151,120 @@ TEST_F(ContentToolFixture, AssembliesComeFromTheMonoManagerOfTheSource)
     EXPECT_EQ(ChooseContentAssemblies({}, broken, managed), (Names{"VantuEngine.dll", ""}));
 }
 } // namespace
+
+namespace
+{
+// A rig (game object, transform, skinned renderer and bone animation), two script data assets
+// (an element and a block type) and their scripts; the animation's and the block type's fields
+// are given. Beside it the file its first external names; the second names no source.
+std::string ReferenceSource(const std::string& animationFields, const std::string& blockFields)
+{
+    return R"({"externals": ["shared.assets", "missing.assets"], "objects": [
+        {"pathID": 1, "class": "GameObject", "fields": {"m_Name": "Rig", "m_Component": [
+            {"first": 4, "second": {"m_FileID": 0, "m_PathID": 2}},
+            {"first": 137, "second": {"m_FileID": 0, "m_PathID": 3}},
+            {"first": 114, "second": {"m_FileID": 0, "m_PathID": 4}}]}},
+        {"pathID": 2, "class": "Transform", "fields": {"m_GameObject": {"m_FileID": 0, "m_PathID": 1}}},
+        {"pathID": 3, "class": "SkinnedMeshRenderer", "fields": {"m_GameObject": {"m_FileID": 0, "m_PathID": 1}}},
+        {"pathID": 4, "class": "MonoBehaviour", "fields": {"m_GameObject": {"m_FileID": 0, "m_PathID": 1},
+            "m_Enabled": 1, "m_Script": {"m_FileID": 0, "m_PathID": 10})" +
+           animationFields + R"(}},
+        {"pathID": 5, "class": "MonoBehaviour", "fields": {"m_Script": {"m_FileID": 0, "m_PathID": 11},
+            "m_Name": "Fire"}},
+        {"pathID": 6, "class": "MonoBehaviour", "fields": {"m_Script": {"m_FileID": 0, "m_PathID": 12},
+            "m_Name": "Red")" +
+           blockFields + R"(}},
+        {"pathID": 10, "class": "MonoScript", "fields": {"m_Name": "BoneAnimation", "m_ClassName": "BoneAnimation",
+            "m_Namespace": "Glidebone", "m_AssemblyName": "Glidebone_Runtime.dll"}},
+        {"pathID": 11, "class": "MonoScript", "fields": {"m_Name": "ElementType", "m_ClassName": "ElementType",
+            "m_Namespace": "Game", "m_AssemblyName": "Game.dll"}},
+        {"pathID": 12, "class": "MonoScript", "fields": {"m_Name": "BlockType", "m_ClassName": "BlockType",
+            "m_Namespace": "Game", "m_AssemblyName": "Game.dll"}}]})";
+}
+
+std::string Ref(int fileID, int pathID)
+{
+    return R"({"m_FileID": )" + std::to_string(fileID) + R"(, "m_PathID": )" + std::to_string(pathID) + "}";
+}
+
+// One bone whose game object and transform are given.
+std::string Bone(const std::string& gameObject, const std::string& transform)
+{
+    return R"([{"boneName": "hip", "quad": {"triangles": [0, 3, 1, 3, 2, 1]}, "gameObject": )" + gameObject +
+           R"(, "boneTransform": )" + transform + R"(, "quadTransform": )" + Ref(0, 0) + R"(, "collider": )" +
+           Ref(0, 0) + R"(, "boneColor": {"blend": 0.0, "color": {"r": 1.0, "g": 1.0, "b": 1.0, "a": 1.0}},
+           "index": 0, "boneId": 0, "shown": 1, "visible": 1, "materialIndex": 0, "depth": 1}])";
+}
+} // namespace
+
+// References of script fields, alone, in arrays, in lists and inside nested classes, to this file
+// and to another of the content: built and dumped as given, or refused with the field's path.
+TEST_F(ContentToolFixture, ScriptFieldReferencesAreBuiltAsGivenOrRefusedWithTheirReason)
+{
+    WriteSource("shared.assets.json", R"({"objects": [{"pathID": 1, "class": "Material"},
+        {"pathID": 2, "class": "TextAsset", "fields": {"m_Name": "notes"}}]})");
+    struct Case
+    {
+        const char* name;
+        std::string animationFields, blockFields;
+        std::string error; // empty: builds, and dumps back as given
+    };
+    const Case cases[] = {
+        {"single, this file", R"(, "skinnedRenderer": )" + Ref(0, 3), "", ""},
+        {"array, other file, with a null", R"(, "materials": [)" + Ref(1, 1) + ", " + Ref(0, 0) + "]", "",
+         ""},
+        {"nested class in an array", R"(, "bones": )" + Bone(Ref(0, 1), Ref(0, 2)), "", ""},
+        {"list of script assets, and a base class field", "",
+         R"(, "linkElements": [)" + Ref(0, 5) + R"(], "element": )" + Ref(0, 5) + R"(, "spriteType": )" +
+             Ref(1, 2),
+         ""},
+        {"wrong class", R"(, "skinnedRenderer": )" + Ref(0, 2), "",
+         "objects[3].fields.skinnedRenderer: path ID 2 of this file is a Transform, which is not a "
+         "SkinnedMeshRenderer or a class derived from it"},
+        {"wrong script class in a list", "", R"(, "linkElements": [)" + Ref(0, 5) + ", " + Ref(0, 6) + "]",
+         "objects[5].fields.linkElements[1]: path ID 6 of this file is a BlockType, which is not a "
+         "ElementType"},
+        {"wrong class in a nested class", R"(, "bones": )" + Bone(Ref(0, 2), Ref(0, 2)), "",
+         "objects[3].fields.bones[0].gameObject: path ID 2 of this file is a Transform"},
+        {"missing path ID", R"(, "materials": [)" + Ref(0, 99) + "]", "",
+         "objects[3].fields.materials[0]: path ID 99 is not in this file"},
+        {"missing path ID of another file", R"(, "materials": [)" + Ref(1, 99) + "]", "",
+         "objects[3].fields.materials[0]: path ID 99 is not in \"shared.assets\""},
+        {"file without a source", R"(, "skinnedRenderer": )" + Ref(2, 1), "",
+         "objects[3].fields.skinnedRenderer: file ID 2 names \"missing.assets\", which is not among the "
+         "content's files"},
+    };
+    for (const Case& test : cases)
+    {
+        const std::string source =
+            WriteSource("level.json", ReferenceSource(test.animationFields, test.blockFields));
+        const std::string built = folder / "level";
+        std::filesystem::remove(built);
+        ProgramResult build = RunProgram(folder.Path(), "build " + source + " " + built + kManaged);
+        if (!test.error.empty())
+        {
+            EXPECT_EQ(build.status, 1) << test.name;
+            EXPECT_NE(build.err.find(test.error), std::string::npos) << test.name << ": " << build.err;
+            EXPECT_FALSE(Exists(built)) << test.name;
+            continue;
+        }
+        ASSERT_EQ(build.status, 0) << test.name << ": " << build.err;
+        ProgramResult dump = RunProgram(folder.Path(), "dump " + built + kManaged);
+        ASSERT_EQ(dump.status, 0) << test.name << ": " << dump.err;
+        const nlohmann::json printed = nlohmann::json::parse(dump.out);
+        const nlohmann::json given =
+            nlohmann::json::parse(ReferenceSource(test.animationFields, test.blockFields));
+        for (int pathID : {4, 6})
+        {
+            const nlohmann::json& fields = (*FindObject(printed, pathID))["fields"];
+            for (const auto& [key, value] : (*FindObject(given, pathID))["fields"].items())
+                EXPECT_EQ(fields[key], value) << test.name << ": " << key;
+        }
+        // The dump builds back to the same bytes.
+        const std::string again = WriteSource("again.json", dump.out);
+        ProgramResult rebuild =
+            RunProgram(folder.Path(), "build " + again + " " + (folder / "again") + kManaged);
+        ASSERT_EQ(rebuild.status, 0) << test.name << ": " << rebuild.err;
+        EXPECT_EQ(ReadBytes(built), ReadBytes(folder / "again")) << test.name;
+    }
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -121,8 +122,8 @@ TEST_F(ContentToolFixture, DefaultContentBuildsAndHoldsTheManagersDefaults)
         {"pathID": 5, "class": "PlayerSettings"},
         {"pathID": 6, "class": "BuildSettings", "fields": {"levels": ["Assets/Board.level", "Assets/Second.level"]}},
         {"pathID": 7, "class": "QualitySettings"}, {"pathID": 8, "class": "ResourceManager"},
-        {"pathID": 9, "class": "MonoManager", "fields": {"m_Scripts": [{"m_FileID": 0, "m_PathID": 665},
-            {"m_FileID": 0, "m_PathID": 664}, {"m_FileID": 0, "m_PathID": 663}, {"m_FileID": 0, "m_PathID": 662},
+        {"pathID": 9, "class": "MonoManager", "fields": {"m_Scripts": [{"m_FileID": 0, "m_PathID": 664},
+            {"m_FileID": 0, "m_PathID": 663}, {"m_FileID": 0, "m_PathID": 662},
             {"m_FileID": 0, "m_PathID": 661}, {"m_FileID": 0, "m_PathID": 660},
             {"m_FileID": 0, "m_PathID": 16}, {"m_FileID": 0, "m_PathID": 15}, {"m_FileID": 0, "m_PathID": 14},
             {"m_FileID": 0, "m_PathID": 13}, {"m_FileID": 0, "m_PathID": 12}, {"m_FileID": 0, "m_PathID": 11}],
@@ -165,17 +166,24 @@ TEST_F(ContentToolFixture, EveryDefaultContentFileDumpsToTextThatBuildsTheSameBy
     for (const auto& entry : std::filesystem::directory_iterator(data))
         names.push_back(entry.path().filename().string());
     ASSERT_GE(names.size(), 5u);
+    auto hostsScripts = [](const std::string& name)
+    { return name == "mainData" || name.rfind("level", 0) == 0 || name == "vantu default resources"; };
+    // The asset files first: their dumps are the sources that the scenes' script fields refer to
+    // when those are built again.
+    std::stable_partition(names.begin(), names.end(),
+                          [&](const std::string& name) { return !hostsScripts(name); });
     for (const std::string& name : names)
     {
         const std::string built = data + "/" + name;
         // The asset files round-trip here; the scene files and the built-in resources (the
         // default GUI skin) hold script objects, whose fields the tool knows when it hosts the
         // scripting runtime as a process.
-        if (name != "mainData" && name.rfind("level", 0) != 0 && name != "vantu default resources")
+        if (!hostsScripts(name))
         {
             std::string text;
             std::vector<std::string> errors;
             ASSERT_TRUE(DumpSerializedFile(built, text, errors)) << name << ": " << errors[0];
+            std::ofstream(folder / (name + ".json"), std::ios::binary) << text;
             dynamic_array<uint8_t> again(kMemTempAlloc);
             ASSERT_TRUE(BuildSerializedFileBytes(text, name, again, errors)) << name << ": " << errors[0];
             EXPECT_EQ(ReadBytes(built), std::vector<uint8_t>(again.begin(), again.end())) << name;
