@@ -473,6 +473,18 @@ TEST_F(RenderLoopDrawTests, ALightRoundTripsItsSerializedFields)
 }
 
 // Light culling and selection as tables, through a perspective camera's cull.
+TEST_F(LightSwitchTests, ASpotLightLightsTheSquareUnderIt)
+{
+    NewCamera();
+    NewMeshObject(SquareMesh(0.25f), SwitchMaterial(), Vector3f(0, 0, 0));
+    Light* spot = NewLight(kLightSpot, Vector3f(0, 0, -1));
+    spot->SetRenderMode(kLightRenderImportant);
+    spot->SetSpotAngle(60);
+    spot->SetRange(4);
+    DrawFrame();
+    EXPECT_EQ(Channel(At(0, 0), 0), 255);
+}
+
 class LightCullTests : public RenderLoopDrawTests
 {
   protected:
@@ -555,6 +567,37 @@ TEST_F(LightCullTests, PointLightsOutsideTheViewFadeWithTheirDistanceAndGoPastTw
             EXPECT_FALSE(lights.lights[0].onScreen);
         }
         light->GetGameObject()->Deactivate(0);
+    }
+}
+
+TEST_F(LightCullTests, ASpotLightTouchesTheBoxesInsideItsConeOnly)
+{
+    // The light at the origin shines down +z; small squares 2 units ahead, one on the axis and
+    // one a little outside the cone's side.
+    Vantu::Material* material = ColorMaterial("Geometry", "", "vec4(1.0)");
+    Mesh* square = SquareMesh(0.05f);
+    for (float angle : {10.0f, 60.0f, 120.0f})
+    {
+        SCOPED_TRACE(angle);
+        const float side = 2 * std::tan(angle * 0.5f * 3.14159265f / 180);
+        MeshRenderer* inside = NewMeshObject(square, material, Vector3f(0, 0, 2));
+        MeshRenderer* outside = NewMeshObject(square, material, Vector3f(side + 0.2f, 0, 2));
+        Light* spot = NewLight(kLightSpot, Vector3f::zero);
+        spot->SetSpotAngle(angle);
+        spot->SetRange(10);
+        Cull();
+        ASSERT_EQ(m_Output.activeLights.lights.size(), 1u);
+        int checked = 0;
+        for (const VisibleEntry& entry : m_Output.visibleEntries)
+            if (entry.renderer == inside || entry.renderer == outside)
+            {
+                EXPECT_EQ(entry.lightsCount, entry.renderer == inside ? 1u : 0u);
+                ++checked;
+            }
+        EXPECT_EQ(checked, 2);
+        inside->GetGameObject()->Deactivate(0);
+        outside->GetGameObject()->Deactivate(0);
+        spot->GetGameObject()->Deactivate(0);
     }
 }
 
