@@ -207,6 +207,20 @@ TEST_F(ImageFilterDrawTests, ACamerasFilterProcessesItsPictureOnTheWayToTheScree
     EXPECT_TRUE(Near(At(0, 0), RGBA(255, 0, 0, 255))) << std::hex << At(0, 0);
     EXPECT_EQ(GetTemporaryRenderTexturePool()->GetTakenCount(), 0);
 
+    // Three filters go through two intermediate textures, and both go back to the pool.
+    GUILayer* third = MakeReset<GUILayer>(ClassID_GUILayer);
+    go->AddComponentInternal(third);
+    chain.AttachImageFilter({third->GetInstanceID(), &SwapFilter, false, false});
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        g_FilterCalls.clear();
+        DrawFrame();
+        EXPECT_EQ(g_FilterCalls.size(), 3u);
+        EXPECT_TRUE(Near(At(0, 0), RGBA(0, 255, 0, 255))) << std::hex << At(0, 0);
+        EXPECT_EQ(GetTemporaryRenderTexturePool()->GetTakenCount(), 0);
+    }
+    chain.DetachImageFilter({third->GetInstanceID(), &SwapFilter, false, false});
+
     chain.DetachImageFilter({first->GetInstanceID(), &SwapFilter, false, false});
     g_FilterCalls.clear();
     DrawFrame();
