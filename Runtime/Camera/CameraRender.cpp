@@ -653,8 +653,9 @@ void Camera::Render(CullOutput& output, uint32_t flags)
     }
     if (!(flags & kRenderFlagKeepIntermediates))
         m_IntermediateRenderers->Clear(0);
-    // This camera's grabs are of its own frame.
-    Prismel::ReleaseGrabTextures();
+    // Only now: the final filters and the GUI may still read the frame's textures, and a
+    // temporary they take must not be one of those.
+    ReleaseFrameTemporaries(*m_RenderLoop);
     ReleaseCameraTexture(m_DepthTexture);
     ReleaseCameraTexture(m_DepthNormalsTexture);
 }
@@ -682,9 +683,9 @@ void Camera::DoRender(CullOutput& output, uint32_t flags)
         if (Object::IDToPointer(self) != this)
             return;
     }
-    ReleaseFrameTemporaries(*m_RenderLoop);
     if (GfxDevice* current = GetGfxDevice())
         current->SetNormalizationAndWinding(0, false);
+    Shader::ResetBrokenShaders();
 }
 
 void Camera::SetupRenderForCurrent()

@@ -10,6 +10,7 @@
 #include "Core/Objects/GameObjectTestSupport.h"
 #include "Player/Serialize/SerializeTestSupport.h"
 #include "Rendering/RendererTestSupport.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/PrePassRenderLoop.h"
@@ -622,3 +623,43 @@ TEST_F(PrePassDrawTests, TheDepthNormalsTextureHoldsViewNormalsAndLinearDepth)
     }
 }
 } // namespace
+
+namespace
+{
+struct FinalFilterSeen
+{
+    int frameTemporaries = -1;
+    bool handedAFrameTexture = false;
+};
+FinalFilterSeen g_FinalFilterSeen;
+
+// A final filter that takes a temporary of its own, of the size and format of the combined
+// depth-normals texture, while that texture may still be read.
+void TakeTemporaryFilter(Object& owner, RenderTexture*, RenderTexture*)
+{
+    RenderLoop& loop = static_cast<Camera&>(owner).GetRenderLoop();
+    g_FinalFilterSeen.frameTemporaries = loop.frameTemporaryCount;
+    TemporaryRenderTexturePool* pool = GetTemporaryRenderTexturePool();
+    RenderTexture* own = pool->GetTempBuffer(DeviceSession::kSize, DeviceSession::kSize, 0, 0, 0, 1, 1);
+    for (int i = 0; i < loop.frameTemporaryCount; ++i)
+        g_FinalFilterSeen.handedAFrameTexture |= loop.frameTemporaries[i] == own;
+    pool->ReleaseTempBuffer(own);
+}
+} // namespace
+
+TEST_F(PrePassDrawTests, TheFramesTexturesStayTakenWhileTheFinalFiltersRun)
+{
+    ASSERT_TRUE(GetGraphicsCaps().supportsPrePassLighting);
+    Camera* camera = NewPerspectiveCamera(kRenderPathPrePass);
+    camera->SetDepthTextureMode(2);
+    NewMeshObject(Primitive("sphere", 2.0f), MaterialFrom(PrePassLitShader()), Vector3f(0, 0, 0));
+    NewLight(kLightDirectional, Vector3f(0, 0, 0), Vector3f(20, 70, 0));
+    const ImageFilter filter{camera->GetInstanceID(), &TakeTemporaryFilter, false, false};
+    GetCameraImageFilters(*camera).AttachImageFilter(filter);
+    g_FinalFilterSeen = {};
+    RenderTarget();
+    GetCameraImageFilters(*camera).DetachImageFilter(filter);
+    EXPECT_GT(g_FinalFilterSeen.frameTemporaries, 0);
+    EXPECT_FALSE(g_FinalFilterSeen.handedAFrameTexture);
+    EXPECT_EQ(GetTemporaryRenderTexturePool()->GetTakenCount(), 0);
+}
