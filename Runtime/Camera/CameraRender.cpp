@@ -42,6 +42,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Shaders/ShaderSystem.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/Textures/LightmapSettings.h"
 #include "Runtime/Shaders/Textures/RenderTexture.h"
 #include "Runtime/Shaders/Textures/TemporaryRenderTexturePool.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -243,6 +244,11 @@ void SetCameraShaderParameters(Camera& camera)
         {
             SetShaderMatrix("_WorldToCamera", transform->GetWorldToLocalMatrixNoScale());
             SetShaderMatrix("_CameraToWorld", transform->GetLocalToWorldMatrixNoScale());
+            Matrix4x4f flip, reflection;
+            flip.SetScale(Vector3f(1, -1, 1));
+            const Matrix4x4f cameraToWorld = camera.GetCameraToWorldMatrix();
+            MultiplyMatrices4x4(&cameraToWorld, &flip, &reflection);
+            SetShaderMatrix("_Reflection", reflection);
         }
     SetCameraClipPlanes(*device);
     TimeManager* time = GetTimeManager();
@@ -475,13 +481,16 @@ static void CullSceneLights(Camera& camera, CullOutput& output)
     QualitySettings* quality = GetQualitySettings();
     view.shadowDistance = quality ? quality->GetShadowDistance() : 0.0f;
     CullLights(output.setup, view, output.activeLights);
+    // Lights baked into dual lightmaps still light lightmapped objects up close.
+    const LightmapSettings* lightmaps = GetLightmapSettings();
+    const bool dualLightmaps = lightmaps && lightmaps->GetLightmapsMode() == 1;
     output.objectLights.clear();
     for (VisibleEntry& entry : output.visibleEntries)
     {
         entry.lightsOffset = uint32_t(output.objectLights.size());
         BaseRenderer& renderer = *entry.renderer;
         GetObjectLights(output.activeLights, entry, renderer.GetRendererType(), 1u << renderer.GetLayer(),
-                        renderer.IsLightmapped(), false, output.objectLights);
+                        renderer.IsLightmapped(), dualLightmaps, output.objectLights);
         entry.lightsCount = uint32_t(output.objectLights.size()) - entry.lightsOffset;
     }
     output.hasObjectLights = true;
