@@ -549,6 +549,10 @@ void Camera::CustomCull(uint32_t requestFlags, Shader* shader, const std::string
         replacement && !replacementTag->empty() ? GetShaderTagID(replacementTag->c_str()) : 0;
     output.replacementTagSet = replacement && !replacementTag->empty();
     CullScene(output.setup, output);
+    // A script of the cull ("OnWillRenderObject") may have destroyed the camera: the output
+    // stays unculled and nothing of the camera is touched.
+    if (Object::IDToPointer(self) != this)
+        return;
     SetupShadowCullData(*this, GetPosition(), output.replacementShader, output.replacementTagID,
                         output.replacementTagSet, &output.setup, output.shadowCullData);
     if (requestFlags & 4)
@@ -646,6 +650,10 @@ void Camera::Render(CullOutput& output, uint32_t flags)
             RenderFlareLayerOf(*this);
             if (Object::IDToPointer(self) != this)
                 return;
+            if (CameraManager* manager = GetCameraManagerPtr())
+                manager->InvokeOnRenderObject();
+            if (Object::IDToPointer(self) != this)
+                return;
         }
         RenderImageFilters(*this, GetTargetTexture(), false);
         if (Object::IDToPointer(self) != this)
@@ -681,6 +689,7 @@ void Camera::DoRender(CullOutput& output, uint32_t flags)
         SendMessage(kOnPreRender, none);
         if (Object::IDToPointer(self) != this || !CanRender())
             return;
+        DropDestroyedRenderers(output);
     }
     DoRenderLoop(*m_RenderLoop, output.setup.renderPath, output);
     // Whatever ran during the draws may have destroyed the camera.
