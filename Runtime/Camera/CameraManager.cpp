@@ -17,6 +17,7 @@
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptImageFilters.h"
+#include "Runtime/Mono/ScriptRenderObjects.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Rendering/DrawUtil.h"
 #include "Runtime/Shaders/Prismel/PrismelGrabPass.h"
@@ -282,18 +283,15 @@ void CameraManager::RenderList(std::vector<int32_t>& list, bool onscreen)
     {
         Camera* camera = Resolve(id);
         CullOutput output;
-        if (!camera)
-        {
-            m_CurrentCamera = 0;
-            continue;
-        }
-        m_CurrentCamera = id;
-        if (!camera->GetEnabled())
-            continue;
-        camera->Cull(output);
-        camera = Resolve(id);
+        m_CurrentCamera = camera ? id : 0;
         if (camera && camera->GetEnabled())
-            camera->Render(output, kRenderFlagSetRenderTarget);
+        {
+            camera->Cull(output);
+            camera = Resolve(id);
+            if (camera && camera->GetEnabled())
+                camera->Render(output, kRenderFlagSetRenderTarget);
+        }
+        // Also after an entry that did not render: removals a script deferred must not wait.
         if (onscreen)
             if (SceneRegistry* registry = GetSceneRegistryPtr())
                 registry->ApplyPendingRemovals();
@@ -332,6 +330,24 @@ void CameraManager::SetCurrentViewport(const int viewport[4])
     std::copy(viewport, viewport + 4, m_CurrentViewport);
 }
 
+void CameraManager::InvokeOnRenderObject()
+{
+    if (m_RenderObjects.IsEmpty())
+        return;
+    // Each behaviour goes back to the list just before its call: one that leaves during a call
+    // (disabled or destroyed) stays out, and one that joins meanwhile is called next time.
+    BehaviourList waiting;
+    waiting.SpliceBack(m_RenderObjects);
+    waiting.VisitEach(
+        [this](Behaviour* behaviour)
+        {
+            MonoBehaviour* script = static_cast<MonoBehaviour*>(behaviour);
+            m_RenderObjects.PushBack(script->GetRenderObjectNode());
+            script->CallRenderObject();
+        },
+        [](Behaviour*) {});
+}
+
 void CameraManager::AddRenderable(Renderable* renderable, int queue)
 {
     m_Renderables.emplace(queue, renderable);
@@ -361,6 +377,12 @@ void AttachScriptImageFilter(Vantu::Component& camera, Object& behaviour, bool t
 {
     GetCameraImageFilters(static_cast<Camera&>(camera))
         .AttachImageFilter({behaviour.GetInstanceID(), &CallScriptImageFilter, transformsToLDR, afterOpaque});
+}
+
+void JoinRenderObjects(BehaviourListNode& node)
+{
+    if (g_CameraManager)
+        g_CameraManager->AddRenderObjectBehaviour(node);
 }
 
 void DetachScriptImageFilter(Vantu::Component& camera, Object& behaviour)
@@ -393,6 +415,7 @@ void CreateCameraManager()
     filters.attach = &AttachScriptImageFilter;
     filters.detach = &DetachScriptImageFilter;
     SetScriptImageFilterHooks(filters);
+    SetScriptRenderObjectJoin(&JoinRenderObjects);
 }
 
 void DestroyCameraManager()
@@ -400,6 +423,7 @@ void DestroyCameraManager()
     if (!g_CameraManager)
         return;
     SetScriptImageFilterHooks({});
+    SetScriptRenderObjectJoin(nullptr);
     SetCurrentCameraViewGetter(nullptr);
     Prismel::SetGrabPassServices({});
     SetRenderTextureCameraServices({});

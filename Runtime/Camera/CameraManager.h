@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "Runtime/Core/Behaviours/BehaviourListNode.h"
 #include "Runtime/Shaders/Textures/Rectf.h"
 
 class Camera;
@@ -53,6 +54,12 @@ class CameraManager
     void RemoveRenderable(Renderable* renderable);
     const std::multimap<int, Renderable*>& GetRenderables() const { return m_Renderables; }
 
+    // Script behaviours that receive "OnRenderObject" after each camera's render; a behaviour
+    // leaves by unlinking its node.
+    void AddRenderObjectBehaviour(BehaviourListNode& node) { m_RenderObjects.PushBack(node); }
+    bool HasRenderObjectBehaviours() const { return !m_RenderObjects.IsEmpty(); }
+    void InvokeOnRenderObject();
+
   private:
     void RenderList(std::vector<int32_t>& list, bool onscreen);
     static void Erase(std::vector<int32_t>& list, int32_t id);
@@ -66,6 +73,7 @@ class CameraManager
     Rectf m_WindowRect{0, 0, 128, 128};
     int m_CurrentViewport[4] = {0, 0, 128, 128};
     std::multimap<int, Renderable*> m_Renderables;
+    BehaviourList m_RenderObjects;
 };
 
 // Null before the camera classes are initialised and after shutdown.

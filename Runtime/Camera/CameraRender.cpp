@@ -42,6 +42,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Shaders/ShaderSystem.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/Textures/LightmapSettings.h"
 #include "Runtime/Shaders/Textures/RenderTexture.h"
 #include "Runtime/Shaders/Textures/TemporaryRenderTexturePool.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -243,6 +244,11 @@ void SetCameraShaderParameters(Camera& camera)
         {
             SetShaderMatrix("_WorldToCamera", transform->GetWorldToLocalMatrixNoScale());
             SetShaderMatrix("_CameraToWorld", transform->GetLocalToWorldMatrixNoScale());
+            Matrix4x4f flip, reflection;
+            flip.SetScale(Vector3f(1, -1, 1));
+            const Matrix4x4f cameraToWorld = camera.GetCameraToWorldMatrix();
+            MultiplyMatrices4x4(&cameraToWorld, &flip, &reflection);
+            SetShaderMatrix("_Reflection", reflection);
         }
     SetCameraClipPlanes(*device);
     TimeManager* time = GetTimeManager();
@@ -475,13 +481,16 @@ static void CullSceneLights(Camera& camera, CullOutput& output)
     QualitySettings* quality = GetQualitySettings();
     view.shadowDistance = quality ? quality->GetShadowDistance() : 0.0f;
     CullLights(output.setup, view, output.activeLights);
+    // Lights baked into dual lightmaps still light lightmapped objects up close.
+    const LightmapSettings* lightmaps = GetLightmapSettings();
+    const bool dualLightmaps = lightmaps && lightmaps->GetLightmapsMode() == 1;
     output.objectLights.clear();
     for (VisibleEntry& entry : output.visibleEntries)
     {
         entry.lightsOffset = uint32_t(output.objectLights.size());
         BaseRenderer& renderer = *entry.renderer;
         GetObjectLights(output.activeLights, entry, renderer.GetRendererType(), 1u << renderer.GetLayer(),
-                        renderer.IsLightmapped(), false, output.objectLights);
+                        renderer.IsLightmapped(), dualLightmaps, output.objectLights);
         entry.lightsCount = uint32_t(output.objectLights.size()) - entry.lightsOffset;
     }
     output.hasObjectLights = true;
@@ -540,6 +549,10 @@ void Camera::CustomCull(uint32_t requestFlags, Shader* shader, const std::string
         replacement && !replacementTag->empty() ? GetShaderTagID(replacementTag->c_str()) : 0;
     output.replacementTagSet = replacement && !replacementTag->empty();
     CullScene(output.setup, output);
+    // A script of the cull ("OnWillRenderObject") may have destroyed the camera: the output
+    // stays unculled and nothing of the camera is touched.
+    if (Object::IDToPointer(self) != this)
+        return;
     SetupShadowCullData(*this, GetPosition(), output.replacementShader, output.replacementTagID,
                         output.replacementTagSet, &output.setup, output.shadowCullData);
     if (requestFlags & 4)
@@ -637,6 +650,10 @@ void Camera::Render(CullOutput& output, uint32_t flags)
             RenderFlareLayerOf(*this);
             if (Object::IDToPointer(self) != this)
                 return;
+            if (CameraManager* manager = GetCameraManagerPtr())
+                manager->InvokeOnRenderObject();
+            if (Object::IDToPointer(self) != this)
+                return;
         }
         RenderImageFilters(*this, GetTargetTexture(), false);
         if (Object::IDToPointer(self) != this)
@@ -653,8 +670,9 @@ void Camera::Render(CullOutput& output, uint32_t flags)
     }
     if (!(flags & kRenderFlagKeepIntermediates))
         m_IntermediateRenderers->Clear(0);
-    // This camera's grabs are of its own frame.
-    Prismel::ReleaseGrabTextures();
+    // Only now: the final filters and the GUI may still read the frame's textures, and a
+    // temporary they take must not be one of those.
+    ReleaseFrameTemporaries(*m_RenderLoop);
     ReleaseCameraTexture(m_DepthTexture);
     ReleaseCameraTexture(m_DepthNormalsTexture);
 }
@@ -671,6 +689,7 @@ void Camera::DoRender(CullOutput& output, uint32_t flags)
         SendMessage(kOnPreRender, none);
         if (Object::IDToPointer(self) != this || !CanRender())
             return;
+        DropDestroyedRenderers(output);
     }
     DoRenderLoop(*m_RenderLoop, output.setup.renderPath, output);
     // Whatever ran during the draws may have destroyed the camera.
@@ -682,9 +701,9 @@ void Camera::DoRender(CullOutput& output, uint32_t flags)
         if (Object::IDToPointer(self) != this)
             return;
     }
-    ReleaseFrameTemporaries(*m_RenderLoop);
     if (GfxDevice* current = GetGfxDevice())
         current->SetNormalizationAndWinding(0, false);
+    Shader::ResetBrokenShaders();
 }
 
 void Camera::SetupRenderForCurrent()

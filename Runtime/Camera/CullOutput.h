@@ -65,6 +65,9 @@ struct VisibleEntry
 {
     TransformInfo transform;
     BaseRenderer* renderer = nullptr;
+    // The renderer component's instance ID (0 for one-frame renderers, which no script can
+    // destroy): scripts that run between the cull and the draws may destroy renderers.
+    int32_t rendererID = 0;
     float lodFade = 0;
     // The entry's slice of the cull output's per-object light indices.
     uint32_t lightsOffset = 0;

@@ -159,23 +159,14 @@ void CullScene(CullSetup& setup, CullOutput& output)
             if (setup.lodFades && sceneEntry.lodIndexMask != 0 && sceneEntry.lodGroup > 0 &&
                 sceneEntry.lodGroup < setup.lodMaskCount)
                 entry.lodFade = setup.lodFades[sceneEntry.lodGroup];
+            Vantu::Component* component = dynamic_cast<Vantu::Component*>(sceneEntry.renderer);
+            entry.rendererID = component ? component->GetInstanceID() : 0;
             output.visibleEntries.push_back(entry);
-            if (sceneEntry.needsWillRenderCallback)
-                if (Vantu::Component* component = dynamic_cast<Vantu::Component*>(sceneEntry.renderer))
-                    willRender.emplace_back(component, component->GetInstanceID());
+            if (sceneEntry.needsWillRenderCallback && component)
+                willRender.emplace_back(component, entry.rendererID);
         }
-    // The scripts that run next may destroy renderers: remember who each entry was, to leave the
-    // destroyed ones out without touching them.
-    std::vector<int32_t> ids;
-    if (!willRender.empty())
-    {
-        ids.reserve(output.visibleEntries.size());
-        for (const VisibleEntry& entry : output.visibleEntries)
-        {
-            Vantu::Component* component = dynamic_cast<Vantu::Component*>(entry.renderer);
-            ids.push_back(component ? component->GetInstanceID() : 0);
-        }
-    }
+    // The scripts that run next ("OnBecameVisible", "OnWillRenderObject") may destroy renderers
+    // and cameras.
     SceneRegistry* registry = GetSceneRegistryPtr();
     if (registry)
         registry->MarkVisible(output);
@@ -190,13 +181,20 @@ void CullScene(CullSetup& setup, CullOutput& output)
                 component->SendMessage(kOnWillRenderObject, none);
         if (registry)
             registry->RaiseCallbackDepth(false);
-        // A renderer a script destroyed is not drawn.
-        size_t kept = 0;
-        for (size_t i = 0; i < output.visibleEntries.size(); ++i)
-            if (ids[i] == 0 || Object::IDToPointer(ids[i]))
-                output.visibleEntries[kept++] = output.visibleEntries[i];
-        output.visibleEntries.resize(kept);
     }
+    DropDestroyedRenderers(output);
     for (VisibleEntry& entry : output.visibleEntries)
         entry.transform = entry.renderer->GetTransformInfo();
+}
+
+void DropDestroyedRenderers(CullOutput& output)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < output.visibleEntries.size(); ++i)
+    {
+        const VisibleEntry& entry = output.visibleEntries[i];
+        if (entry.rendererID == 0 || Object::IDToPointer(entry.rendererID))
+            output.visibleEntries[kept++] = entry;
+    }
+    output.visibleEntries.resize(kept);
 }

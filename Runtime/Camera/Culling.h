@@ -16,3 +16,6 @@ bool IsEntryVisible(const SceneEntry& entry, const AABB& bounds, const CullSetup
 void PrepareCullSetup(Camera& camera, CullSetup& setup);
 // Tests every list, fills the visible entries and lets the registry mark them.
 void CullScene(CullSetup& setup, CullOutput& output);
+// Leaves out the visible entries whose renderer a script destroyed since the cull, without
+// touching them.
+void DropDestroyedRenderers(CullOutput& output);

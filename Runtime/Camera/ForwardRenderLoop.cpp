@@ -20,6 +20,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Rendering/BatchRenderer.h"
+#include "Runtime/Rendering/Renderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Prismel/PrismelRuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
@@ -157,6 +158,27 @@ bool TransparentBefore(const RenderObjectList& list, const RenderPassEntry& x, c
     return x.PassIndex() < y.PassIndex();
 }
 
+// The renderer's per-object property values: 0 for a renderer without overrides or of a kind
+// that has none.
+uint32_t CustomPropertiesHashOf(const BaseRenderer& renderer)
+{
+    const Renderer* r = dynamic_cast<const Renderer*>(&renderer);
+    return r ? r->GetCustomPropertiesHash() : 0;
+}
+
+// Renderer type, lightmap index and the two shadow switches, compared together.
+bool SameRendererFlags(const BaseRenderer& a, const BaseRenderer& b)
+{
+    return a.GetRendererType() == b.GetRendererType() && a.GetLightmapIndexInt() == b.GetLightmapIndexInt() &&
+           a.GetCastShadows() == b.GetCastShadows() && a.GetReceiveShadows() == b.GetReceiveShadows();
+}
+
+const float* LightmapScaleOffsetOf(const RenderObjectData& ro)
+{
+    static const float kWhole[4] = {1, 1, 0, 0};
+    return ro.staticBatchKey ? kWhole : ro.visible->renderer->GetLightmapTilingOffset();
+}
+
 // The state of one draw; a draw whose key equals the previous one continues its batch.
 struct BatchKey
 {
@@ -169,6 +191,8 @@ struct BatchKey
     int32_t pass = -1;
     const ForwardLightsBlock* lights = nullptr;
     bool receivesShadows = false;
+    const float* lightmapScaleOffset = nullptr;
+    uint32_t customPropertiesHash = 0;
 
     bool operator==(const BatchKey& o) const
     {
@@ -176,10 +200,9 @@ struct BatchKey
             return false;
         const BaseRenderer& ra = *object->visible->renderer;
         const BaseRenderer& rb = *o.object->visible->renderer;
-        return ra.GetRendererType() == rb.GetRendererType() &&
-               object->lightmapIndex == o.object->lightmapIndex &&
-               ra.GetCastShadows() == rb.GetCastShadows() &&
-               ra.GetReceiveShadows() == rb.GetReceiveShadows() &&
+        return SameRendererFlags(ra, rb) && object->lightmapIndex == o.object->lightmapIndex &&
+               std::memcmp(lightmapScaleOffset, o.lightmapScaleOffset, 4 * sizeof(float)) == 0 &&
+               customPropertiesHash == o.customPropertiesHash &&
                (transformType == o.transformType || ra.GetRendererType() == kSpriteRendererType) &&
                std::fabs(invScale - o.invScale) <= 1e-6f && std::fabs(lodFade - o.lodFade) < 0.0625f &&
                object->material == o.object->material && object->shader == o.object->shader &&
@@ -473,6 +496,8 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
         key.lightMode = entry.LightMode();
         key.pass = entry.PassIndex();
         key.lights = block;
+        key.lightmapScaleOffset = LightmapScaleOffsetOf(ro);
+        key.customPropertiesHash = CustomPropertiesHashOf(*ro.visible->renderer);
         key.receivesShadows = anyShadows && ro.visible->renderer->GetReceiveShadows() &&
                               inShadowRange[size_t(entry.objectIndex)];
         bool setUp = true;
@@ -546,11 +571,13 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
             case Prismel::kPassVertex:
             case Prismel::kPassVertexLM:
             case Prismel::kPassVertexLMRGBM:
+                SetupObjectLightmaps(lightmaps, ro.lightmapIndex, key.lightmapScaleOffset, true);
                 SetVertexLitDeviceLights(block->vertexLightCount,
                                          block->GetLights() + block->pixelLightCount);
                 break;
             case Prismel::kPassForwardBase:
                 SetupForwardBaseLights(*block);
+                SetupObjectLightmaps(lightmaps, ro.lightmapIndex, key.lightmapScaleOffset, false);
                 if (key.receivesShadows && mainShadowMap && block->mainLight == shadowMainLight)
                 {
                     const Light& light = *shadowMainLight->light;
@@ -563,6 +590,7 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
                 device->DisableLights(0);
                 static const float kNoSH[9][3] = {};
                 SetSHConstants(kNoSH);
+                SetupObjectLightmaps(lightmaps, ro.lightmapIndex, key.lightmapScaleOffset, false);
                 break;
             }
             }
@@ -748,10 +776,12 @@ bool RenderVertexLitLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOr
             renderables.DrawUpTo(ro.queue, loop.queueLow);
             currentQueue = ro.queue;
         }
-        static const float kWhole[4] = {1, 1, 0, 0};
-        const float* scaleOffset =
-            ro.staticBatchKey ? kWhole : ro.visible->renderer->GetLightmapTilingOffset();
+        const float* scaleOffset = LightmapScaleOffsetOf(ro);
         bool same = previous && previousObject && previousPass == entry.PassIndex() &&
+                    SameRendererFlags(*previous->visible->renderer, *ro.visible->renderer) &&
+                    std::memcmp(LightmapScaleOffsetOf(*previous), scaleOffset, 4 * sizeof(float)) == 0 &&
+                    CustomPropertiesHashOf(*previous->visible->renderer) ==
+                        CustomPropertiesHashOf(*ro.visible->renderer) &&
                     previous->material == ro.material && previous->shader == ro.shader &&
                     previousObject->subShader == object.subShader &&
                     previous->lightmapIndex == ro.lightmapIndex &&

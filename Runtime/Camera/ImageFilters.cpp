@@ -206,14 +206,14 @@ RenderTexture* ImageFilterChain::GetFilterSourceTexture(bool needsFilters, bool 
     return m_SceneTexture;
 }
 
-void ImageFilterChain::RunImageFilters(RenderTexture* finalTarget, bool needsFilters, bool afterOpaque,
-                                       bool straightToBackBuffer, bool hdr)
+bool ImageFilterChain::RunImageFilters(RenderTexture* finalTarget, bool needsFilters, bool afterOpaque,
+                                       bool straightToBackBuffer, bool hdr, int32_t ownerCamera)
 {
     if (!RenderTexturesUsable() || (IsEmpty() && !m_SceneTexture))
-        return;
+        return true;
     GfxDevice* device = GetGfxDevice();
     if (!device)
-        return;
+        return true;
     const BlitState saved = g_Blit;
     m_CurrentOutput = device->GetActiveRenderTexture();
 
@@ -239,6 +239,9 @@ void ImageFilterChain::RunImageFilters(RenderTexture* finalTarget, bool needsFil
     const bool linear = GetActiveColorSpace() == 1;
     const bool hdrAtStart = hdr;
     RenderTexture* freeIntermediate = nullptr;
+    // Every intermediate texture this run took and gave no role to: a chain of three or more
+    // filters takes more than one, and only one of them is free at the end.
+    std::vector<RenderTexture*> taken;
     RenderTexture* current = source;
     for (size_t i = 0; i < filters.size(); ++i)
     {
@@ -257,12 +260,18 @@ void ImageFilterChain::RunImageFilters(RenderTexture* finalTarget, bool needsFil
                     m_SceneTexture = ldr;
                 else if (old && old == m_SecondTexture)
                     m_SecondTexture = ldr;
+                else
+                    taken.push_back(ldr);
+                std::erase(taken, old);
                 Release(old);
                 freeIntermediate = ldr;
                 hdr = false;
             }
             if (!freeIntermediate)
+            {
                 freeIntermediate = GetFilterTexture(false, hdr, linear, 1);
+                taken.push_back(freeIntermediate);
+            }
             target = freeIntermediate;
             freeIntermediate = nullptr;
         }
@@ -272,12 +281,22 @@ void ImageFilterChain::RunImageFilters(RenderTexture* finalTarget, bool needsFil
         if (Object* owner = Object::IDToPointer(filter.owner); owner && filter.callback)
             filter.callback(*owner, current, target);
         g_Blit.insideChain = false;
+        if (ownerCamera && !Object::IDToPointer(ownerCamera))
+        {
+            // The chain went with its camera and gave back its own two textures.
+            for (RenderTexture* texture : taken)
+                Release(texture);
+            device->SetSRGBWrite(false);
+            g_Blit = saved;
+            return false;
+        }
         if (hdrAtStart && filter.transformsToLDR && !hdr)
         {
             if (current == m_SceneTexture)
                 m_SceneTexture = nullptr;
             else if (current == m_SecondTexture)
                 m_SecondTexture = nullptr;
+            std::erase(taken, current);
             Release(current);
             freeIntermediate = nullptr;
         }
@@ -300,13 +319,14 @@ void ImageFilterChain::RunImageFilters(RenderTexture* finalTarget, bool needsFil
         BlitCopy(chosenSource, finalTarget);
         m_CurrentOutput = finalTarget;
     }
-    if (freeIntermediate && freeIntermediate != m_SceneTexture && freeIntermediate != m_SecondTexture &&
-        freeIntermediate != current)
-        Release(freeIntermediate);
+    for (RenderTexture* texture : taken)
+        if (texture && texture != m_SceneTexture && texture != m_SecondTexture && texture != current)
+            Release(texture);
     if (!afterOpaque)
         ReleaseTextures();
     device->SetSRGBWrite(false);
     g_Blit = saved;
+    return true;
 }
 
 ImageFilterChain& GetCameraImageFilters(Camera& camera)
@@ -359,7 +379,9 @@ void RenderImageFilters(Camera& camera, RenderTexture* target, bool opaqueOnly)
         FlipRectForDevice(*device, viewport);
     chain.SetBackBufferViewport(viewport);
     const bool hadFilters = !(opaqueOnly ? chain.GetAfterOpaqueFilters() : chain.GetFinalFilters()).empty();
-    chain.RunImageFilters(target, needsFilters, opaqueOnly, straight, camera.GetUsingHDR());
+    if (!chain.RunImageFilters(target, needsFilters, opaqueOnly, straight, camera.GetUsingHDR(),
+                               camera.GetInstanceID()))
+        return;
     if (opaqueOnly && !straight)
     {
         RenderTexture* next = chain.GetFilterSourceTexture(needsFilters, false);

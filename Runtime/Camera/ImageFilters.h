@@ -42,8 +42,10 @@ class ImageFilterChain
     // Removes every record of that owner and callback.
     void DetachImageFilter(const ImageFilter& filter);
     void PrepareImageFilters(bool needsFilters, bool hdr, int antiAliasing);
-    void RunImageFilters(RenderTexture* finalTarget, bool needsFilters, bool afterOpaque,
-                         bool straightToBackBuffer, bool hdr);
+    // ownerCamera: the instance ID of the camera that owns the chain (0: none). A filter that
+    // destroys it ends the run at once; the answer is then false and the chain is gone.
+    bool RunImageFilters(RenderTexture* finalTarget, bool needsFilters, bool afterOpaque,
+                         bool straightToBackBuffer, bool hdr, int32_t ownerCamera = 0);
     RenderTexture* GetFilterSourceTexture(bool needsFilters, bool straightToBackBuffer) const;
 
     bool IsEmpty() const { return m_AfterOpaque.empty() && m_Final.empty(); }

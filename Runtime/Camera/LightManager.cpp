@@ -374,7 +374,8 @@ void SpotPlanes(const Light& light, Plane planes[5])
     {
         const Vector3f& a = c[1 + i];
         const Vector3f& b = c[1 + (i + 1) % 4];
-        Vector3f n = Cross(b - c[0], a - c[0]);
+        // Pointing into the pyramid: the corners run counter-clockwise seen from the apex.
+        Vector3f n = Cross(a - c[0], b - c[0]);
         const float length = Magnitude(n);
         n = length > 0 ? n / length : Vector3f(0, 0, 0);
         planes[i] = Plane(n, -Dot(n, c[0]));

@@ -216,6 +216,13 @@ bool AddFrameTemporary(RenderLoop& loop, RenderTexture* texture)
     return true;
 }
 
+RenderLoop::~RenderLoop()
+{
+    if (TemporaryRenderTexturePool* pool = GetTemporaryRenderTexturePool())
+        for (int i = 0; i < frameTemporaryCount; ++i)
+            pool->ReleaseTempBuffer(frameTemporaries[i]);
+}
+
 void ReleaseFrameTemporaries(RenderLoop& loop)
 {
     TemporaryRenderTexturePool* pool = GetTemporaryRenderTexturePool();

@@ -55,6 +55,8 @@ typedef std::vector<RenderObjectData> RenderObjectList;
 struct RenderLoop
 {
     explicit RenderLoop(Camera& owner) : camera(owner) {}
+    // A camera destroyed during its own render gives its frame's textures back here.
+    ~RenderLoop();
     RenderLoop(const RenderLoop&) = delete;
     RenderLoop& operator=(const RenderLoop&) = delete;
 

@@ -48,8 +48,11 @@ BaseRenderer* SceneRegistry::RemoveRenderer(int handle)
     BaseRenderer* removed = m_Entries[size_t(handle)].renderer;
     if (m_CallbackDepth != 0)
     {
+        // The renderer is usually freed right after this: the entry forgets it, so that nothing
+        // (a move of entries, a visibility call) can reach it before the entry goes.
         m_PendingRemovals.push_back(handle);
         m_Entries[size_t(handle)].disabled = true;
+        m_Entries[size_t(handle)].renderer = nullptr;
         return removed;
     }
     if (handle < GetStaticCount())
@@ -60,14 +63,19 @@ BaseRenderer* SceneRegistry::RemoveRenderer(int handle)
         return removed;
     }
     const int last = count - 1;
-    if (handle != last && m_Entries[size_t(last)].renderer)
+    if (handle != last)
     {
+        // The last entry fills the gap, also one whose removal is still pending (it has no
+        // renderer): its pending handle follows it.
         m_Entries[size_t(handle)] = m_Entries[size_t(last)];
         m_Bounds[size_t(handle)] = m_Bounds[size_t(last)];
         m_Visibility[size_t(handle)] = m_Visibility[size_t(last)] != 0 ? 1 : 0;
         if (m_Entries[size_t(handle)].boundsDirty)
             m_DirtyBounds.push_back(handle);
-        m_Entries[size_t(handle)].renderer->SetSceneHandle(handle);
+        if (BaseRenderer* moved = m_Entries[size_t(handle)].renderer)
+            moved->SetSceneHandle(handle);
+        else
+            std::replace(m_PendingRemovals.begin(), m_PendingRemovals.end(), int32_t(last), int32_t(handle));
     }
     m_Entries.pop_back();
     m_Bounds.pop_back();
@@ -128,12 +136,17 @@ void SceneRegistry::MarkVisible(const CullOutput& output)
 
 void SceneRegistry::EndFrameVisibility()
 {
+    // A handler may destroy renderers: entries stay where they are until the pass is over.
+    RaiseCallbackDepth(true);
     for (size_t i = 0; i < m_Entries.size(); ++i)
     {
         if (m_Visibility[i] == 2 && m_Entries[i].renderer)
             m_Entries[i].renderer->BecameInvisible();
         m_Visibility[i] = uint8_t((m_Visibility[i] << 1) & 2);
     }
+    RaiseCallbackDepth(false);
+    if (m_CallbackDepth == 0)
+        ApplyPendingRemovals();
 }
 
 SceneRegistry* GetSceneRegistryPtr()

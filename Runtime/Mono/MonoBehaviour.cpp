@@ -12,6 +12,7 @@
 #include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptImageFilters.h"
+#include "Runtime/Mono/ScriptRenderObjects.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingObjects.h"
@@ -60,7 +61,8 @@ const MonoBehaviourFieldTransfer& GetMonoBehaviourFieldTransfer()
 }
 
 MonoBehaviour::MonoBehaviour(MemoryLabel label)
-    : Behaviour(label), m_UpdateNode(this), m_FixedUpdateNode(this), m_LateUpdateNode(this)
+    : Behaviour(label), m_UpdateNode(this), m_FixedUpdateNode(this), m_LateUpdateNode(this),
+      m_RenderObjectNode(this)
 {
 }
 
@@ -377,6 +379,9 @@ void MonoBehaviour::AddToManagerLists()
             manager->AddBehaviour(m_LateUpdateNode, order);
     if (GetMethod(kScriptOnGUI) && g_GUIHooks.join)
         m_GUIClient = g_GUIHooks.join(*this, m_GUIClient);
+    if (GetMethod(kScriptRenderObject))
+        if (ScriptRenderObjectJoin join = GetScriptRenderObjectJoin())
+            join(m_RenderObjectNode);
 }
 
 void MonoBehaviour::DetachListNodes()
@@ -384,6 +389,7 @@ void MonoBehaviour::DetachListNodes()
     m_UpdateNode.Unlink();
     m_FixedUpdateNode.Unlink();
     m_LateUpdateNode.Unlink();
+    m_RenderObjectNode.Unlink();
     if (m_GUIClient && g_GUIHooks.leave)
         g_GUIHooks.leave(m_GUIClient);
 }

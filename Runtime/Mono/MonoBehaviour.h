@@ -130,6 +130,7 @@ class MonoBehaviour : public Behaviour
     void CallUpdateMethod(int32_t slot);
     // For the render manager's OnRenderObject pass.
     void CallRenderObject() { CallUpdateMethod(kScriptRenderObject); }
+    BehaviourListNode& GetRenderObjectNode() { return m_RenderObjectNode; }
     // The camera's image filter callback: the first-call step, then "OnRenderImage" with the
     // wrappers of the two render textures (null: the back buffer).
     void CallOnRenderImage(Object* source, Object* destination);
@@ -203,6 +204,7 @@ class MonoBehaviour : public Behaviour
     List<Coroutine> m_ActiveCoroutines;
     BehaviourListNode m_FixedUpdateNode;
     BehaviourListNode m_LateUpdateNode;
+    BehaviourListNode m_RenderObjectNode;
     void* m_GUIClient = nullptr; // the GUI code's, through MonoBehaviourGUIHooks
     AudioCustomFilter* m_AudioCustomFilter = nullptr;
 };

@@ -341,6 +341,11 @@ void MeshRenderer::RenderMultiple(const BatchInstanceData* entries, int count, c
     if (!device)
         return;
     const uint32_t wanted = channels.GetSourceMap();
+    // The loops batch only renderers whose overrides are equal: the first one's stand for all.
+    // The device forgets them after each draw, so every merged draw is given them again.
+    const CustomPropertyBlock* properties =
+        count > 0 ? static_cast<MeshRenderer*>(entries[0].renderer)->GetCustomProperties() : nullptr;
+    const ShaderVector4 scale = device->GetBuiltinParamValues().GetInstanceVectorParam();
     int i = 0;
     while (i < count)
     {
@@ -372,6 +377,8 @@ void MeshRenderer::RenderMultiple(const BatchInstanceData* entries, int count, c
                 indices += nextSub->indexCount + join;
                 ++end;
             }
+            if (end - i >= 2 && properties)
+                device->SetMaterialProperties(*properties);
             if (end - i >= 2 && device->BeginDynamicBatching(channels, available, vertices, indices,
                                                              GfxPrimitiveType(submesh->topology)))
             {
@@ -392,7 +399,8 @@ void MeshRenderer::RenderMultiple(const BatchInstanceData* entries, int count, c
             }
             end = i + 1;
         }
-        // Drawn on its own.
+        // Drawn on its own, at the scale the loop set.
+        device->GetBuiltinParamValues().SetInstanceVectorParam(scale);
         device->SetWorldMatrixAndType(entries[i].xform, TransformType(entries[i].xformType));
         first->Render(entries[i].subsetIndex, channels);
         i = end;

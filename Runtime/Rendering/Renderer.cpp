@@ -97,9 +97,12 @@ void Renderer::BecameVisible()
 void Renderer::BecameInvisible()
 {
     m_Visible = false;
+    const int32_t self = GetInstanceID();
     MessageData data;
     SendMessage(kOnBecameInvisible, data);
-    InvokeEventCallbacks(1);
+    // The usual handler destroys what went off screen.
+    if (Object::IDToPointer(self) == this)
+        InvokeEventCallbacks(1);
 }
 
 int Renderer::GetLayer() const

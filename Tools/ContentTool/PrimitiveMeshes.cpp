@@ -20,12 +20,13 @@ struct Builder
         g.uv.insert(g.uv.end(), {u, v});
         return index;
     }
-    // a, b, c, d counter-clockwise seen from outside: front faces are clockwise on the target
-    // after the engine's projection, so the triangles run a, c, b and a, d, c.
+    // a, b, c, d counter-clockwise seen from outside, reckoned right-handed (the cross product of
+    // b - a and c - a points out): the engine's projection turns that into the clockwise front
+    // faces of the target, as for the light volumes below.
     void Quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
     {
         std::vector<uint32_t>& i = g.parts[0].indices;
-        i.insert(i.end(), {a, c, b, a, d, c});
+        i.insert(i.end(), {a, b, c, a, c, d});
     }
 };
 
@@ -97,9 +98,9 @@ void Cap(Builder& b, float y, float facing)
     {
         const uint32_t a = first + uint32_t(s), c = a + 1;
         if (facing > 0)
-            i.insert(i.end(), {center, a, c});
-        else
             i.insert(i.end(), {center, c, a});
+        else
+            i.insert(i.end(), {center, a, c});
     }
 }
 // The light volumes: closed shapes around the unit volume of a light, wound like the others.

@@ -276,6 +276,85 @@ TEST_F(SceneRegistryTests, RemovalsDuringCallbacksAreDeferredAndAppliedHighestFi
     EXPECT_EQ(r[2].handle, 1);
 }
 
+TEST_F(SceneRegistryTests, ADeferredRemovalSurvivesAnImmediateOneBeforeItIsApplied)
+{
+    // Four renderers; some leave during a callback (their renderer is freed right after), then
+    // one leaves at once, before the deferred removals are applied.
+    const struct
+    {
+        std::vector<int> deferred;
+        int immediate;
+        std::vector<int> left; // the renderers that remain, in entry order
+    } cases[] = {
+        {{3}, 1, {0, 2}},
+        {{1}, 0, {3, 2}},
+        {{2, 3}, 0, {1}},
+        {{1, 3}, 2, {0}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.immediate);
+        BoxRenderer r[4];
+        for (BoxRenderer& renderer : r)
+            Add(renderer);
+        m_Registry.RaiseCallbackDepth(true);
+        for (int i : c.deferred)
+        {
+            EXPECT_EQ(m_Registry.RemoveRenderer(r[i].handle), &r[i]);
+            r[i].handle = -1;
+        }
+        m_Registry.RaiseCallbackDepth(false);
+        EXPECT_EQ(m_Registry.RemoveRenderer(r[c.immediate].handle), &r[c.immediate]);
+        r[c.immediate].handle = -1;
+        m_Registry.ApplyPendingRemovals();
+        EXPECT_FALSE(m_Log.Saw("Invalid SceneHandle"));
+        ASSERT_EQ(m_Registry.GetCount(), int(c.left.size()));
+        for (size_t k = 0; k < c.left.size(); ++k)
+        {
+            EXPECT_EQ(m_Registry.GetEntry(int(k)).renderer, &r[c.left[k]]) << k;
+            EXPECT_EQ(r[c.left[k]].handle, int(k));
+        }
+        // The removed renderers were never told a handle again.
+        for (int i : c.deferred)
+            EXPECT_EQ(r[i].handle, -1);
+        while (m_Registry.GetCount() > 0)
+            m_Registry.RemoveRenderer(0);
+    }
+}
+
+// Leaves the registry from its own became-invisible call, as a destroyed renderer does.
+class LeavingRenderer : public BoxRenderer
+{
+  public:
+    using BoxRenderer::BoxRenderer;
+    void BecameInvisible() override
+    {
+        BoxRenderer::BecameInvisible();
+        if (registry && handle >= 0)
+            registry->RemoveRenderer(handle);
+        handle = -1;
+    }
+    SceneRegistry* registry = nullptr;
+};
+
+TEST_F(SceneRegistryTests, ARendererLeavingFromBecameInvisibleLetsTheOthersHearTheirsInTheSamePass)
+{
+    LeavingRenderer first(Vector3f(0, 0, 10)), last(Vector3f(0, 0, 10));
+    Add(first);
+    Add(last);
+    first.registry = &m_Registry;
+    last.registry = &m_Registry;
+    CullOutput output;
+    Cull(output);
+    m_Registry.EndFrameVisibility();
+    // Nothing seen in the next frame: both go invisible and leave, in one pass.
+    m_Registry.EndFrameVisibility();
+    EXPECT_EQ(first.becameInvisible, 1);
+    EXPECT_EQ(last.becameInvisible, 1);
+    EXPECT_EQ(m_Registry.GetCount(), 0);
+    EXPECT_FALSE(m_Log.Saw("Invalid SceneHandle"));
+}
+
 TEST_F(SceneRegistryTests, VisibilityIsAnnouncedOncePerChange)
 {
     BoxRenderer seen(Vector3f(0, 0, 10)), unseen(Vector3f(0, 0, -10));

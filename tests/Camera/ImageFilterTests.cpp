@@ -11,6 +11,7 @@
 #include "Runtime/Camera/GUITexture.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
+#include "Runtime/Core/Objects/ObjectDestruction.h"
 #include "Runtime/Player/Loading/BuiltinResourceManager.h"
 #include "Runtime/Shaders/GraphicsHelper.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -207,6 +208,20 @@ TEST_F(ImageFilterDrawTests, ACamerasFilterProcessesItsPictureOnTheWayToTheScree
     EXPECT_TRUE(Near(At(0, 0), RGBA(255, 0, 0, 255))) << std::hex << At(0, 0);
     EXPECT_EQ(GetTemporaryRenderTexturePool()->GetTakenCount(), 0);
 
+    // Three filters go through two intermediate textures, and both go back to the pool.
+    GUILayer* third = MakeReset<GUILayer>(ClassID_GUILayer);
+    go->AddComponentInternal(third);
+    chain.AttachImageFilter({third->GetInstanceID(), &SwapFilter, false, false});
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        g_FilterCalls.clear();
+        DrawFrame();
+        EXPECT_EQ(g_FilterCalls.size(), 3u);
+        EXPECT_TRUE(Near(At(0, 0), RGBA(0, 255, 0, 255))) << std::hex << At(0, 0);
+        EXPECT_EQ(GetTemporaryRenderTexturePool()->GetTakenCount(), 0);
+    }
+    chain.DetachImageFilter({third->GetInstanceID(), &SwapFilter, false, false});
+
     chain.DetachImageFilter({first->GetInstanceID(), &SwapFilter, false, false});
     g_FilterCalls.clear();
     DrawFrame();
@@ -221,6 +236,41 @@ TEST_F(ImageFilterDrawTests, ACamerasFilterProcessesItsPictureOnTheWayToTheScree
     EXPECT_TRUE(Near(At(1, 0), RGBA(0, 255, 0, 255))) << std::hex << At(1, 0);
     EXPECT_EQ(At(-1, 0), RGBA(0, 0, 0, 255));
     chain.DetachImageFilter({second->GetInstanceID(), &SwapFilter, false, false});
+}
+
+namespace
+{
+int32_t g_DoomedCamera = 0;
+
+// Records its owner and destroys the camera at once, as a script's "OnRenderImage" may.
+void DestroyCameraFilter(Object& owner, RenderTexture*, RenderTexture*)
+{
+    g_FilterCalls.push_back(owner.GetInstanceID());
+    if (Object* camera = Object::IDToPointer(g_DoomedCamera))
+        DestroyObjectChecked(camera, true);
+}
+} // namespace
+
+TEST_F(ImageFilterDrawTests, AFilterThatDestroysItsCameraEndsTheChain)
+{
+    Camera* camera = NewCamera();
+    g_SwapMaterial = SwapMaterial()->GetInstanceID();
+    g_FilterCalls.clear();
+    Vantu::GameObject* go = camera->GetGameObject();
+    GUILayer* first = MakeReset<GUILayer>(ClassID_GUILayer);
+    GUILayer* second = MakeReset<GUILayer>(ClassID_GUILayer);
+    go->AddComponentInternal(first);
+    go->AddComponentInternal(second);
+    ImageFilterChain& chain = GetCameraImageFilters(*camera);
+    chain.AttachImageFilter({first->GetInstanceID(), &DestroyCameraFilter, false, false});
+    chain.AttachImageFilter({second->GetInstanceID(), &SwapFilter, false, false});
+    g_DoomedCamera = camera->GetInstanceID();
+    DrawFrame();
+    EXPECT_EQ(Object::IDToPointer(g_DoomedCamera), nullptr);
+    // The chain went with the camera: the second filter never runs, nothing stays taken.
+    EXPECT_EQ(g_FilterCalls, std::vector<int32_t>{first->GetInstanceID()});
+    EXPECT_EQ(GetTemporaryRenderTexturePool()->GetTakenCount(), 0);
+    EXPECT_EQ(DrawFrame(), 0);
 }
 
 TEST_F(ImageFilterDrawTests, AGUITextureCoversItsWholePixelRectangle)

@@ -10,6 +10,7 @@
 #include "Core/Objects/GameObjectTestSupport.h"
 #include "Player/Serialize/SerializeTestSupport.h"
 #include "Rendering/RendererTestSupport.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/PrePassRenderLoop.h"
@@ -223,10 +224,14 @@ class PrePassDrawTests : public RendererDrawFixture
         EXPECT_TRUE(GeneratePrimitiveMesh(name, geometry));
         for (float& v : geometry.positions)
             v *= scale;
-        // The quad shows its front to -z, towards the cameras here: its normals say so too.
+        // The quad faces +z: turned half round y it faces the cameras here.
         if (std::string(name) == "quad")
-            for (size_t i = 2; i < geometry.normals.size(); i += 3)
-                geometry.normals[i] = -1.0f;
+            for (std::vector<float>* values : {&geometry.positions, &geometry.normals})
+                for (size_t i = 0; i < values->size(); i += 3)
+                {
+                    (*values)[i] = -(*values)[i];
+                    (*values)[i + 2] = -(*values)[i + 2];
+                }
         Mesh* mesh = static_cast<Mesh*>(Make(ClassID_Mesh));
         EXPECT_TRUE(BuildMeshFromGeometry(geometry, *mesh));
         return mesh;
@@ -338,12 +343,13 @@ TEST_F(PrePassDrawTests, APointLightsVolumeLightsOnlyWhatLiesWithinItsRange)
 TEST_F(PrePassDrawTests, ObjectsWithoutAPrePassSubshaderAreDrawnForwardAmongTheOthers)
 {
     NewPerspectiveCamera(kRenderPathPrePass);
-    // Left a forward-only sphere, right a prepass one, both lit from the front left.
+    // Left a forward-only sphere, right a prepass one, both lit from the front.
     NewMeshObject(Primitive("sphere", 2.0f), MaterialFrom(ForwardLitShader()), Vector3f(-1.3f, 0, 0));
     NewMeshObject(Primitive("sphere", 2.0f), MaterialFrom(PrePassLitShader()), Vector3f(1.3f, 0, 0));
-    NewLight(kLightDirectional, Vector3f(0, 0, 0), Vector3f(0, 180, 0));
+    // Shining along +z, onto the sides the camera sees.
+    NewLight(kLightDirectional, Vector3f(0, 0, 0), Vector3f(0, 0, 0));
     RenderTarget();
-    const uint32_t forward = TargetPixel(9, 16), prepass = TargetPixel(23, 16);
+    const uint32_t forward = TargetPixel(9, 16), prepass = TargetPixel(22, 16);
     EXPECT_GT(Channel(forward, 0), 150);
     EXPECT_NEAR(Channel(forward, 0), Channel(prepass, 0), 8);
 }
@@ -352,7 +358,7 @@ TEST_F(PrePassDrawTests, WithoutPrePassSupportOrATextureTargetTheCameraDrawsForw
 {
     Camera* camera = NewPerspectiveCamera(kRenderPathPrePass);
     NewMeshObject(Primitive("sphere", 4.0f), MaterialFrom(ForwardLitShader()), Vector3f(0, 0, 0));
-    NewLight(kLightDirectional, Vector3f(0, 0, 0), Vector3f(0, 180, 0));
+    NewLight(kLightDirectional, Vector3f(0, 0, 0), Vector3f(0, 0, 0));
     GraphicsCapabilities& caps = GetGraphicsCaps();
     const bool saved = caps.supportsPrePassLighting;
     caps.supportsPrePassLighting = false;
@@ -519,6 +525,42 @@ Winding MeasureWinding(const MeshGeometry& g, const Vector3f& inside)
     return w;
 }
 
+TEST(LightVolumeMeshTests, TheBuiltInShapesShowTheirFrontToTheSideTheirNormalsPointTo)
+{
+    // The same reckoning as the light volumes: a face is front from where its corners run
+    // counter-clockwise (right-handed), which back-face culling keeps.
+    for (const char* name : {"quad", "plane", "cube", "sphere", "cylinder", "capsule"})
+    {
+        SCOPED_TRACE(name);
+        MeshGeometry g;
+        ASSERT_TRUE(GeneratePrimitiveMesh(name, g));
+        auto at = [&](const std::vector<float>& v, uint32_t i)
+        { return Vector3f(v[3 * i], v[3 * i + 1], v[3 * i + 2]); };
+        int front = 0, back = 0;
+        const std::vector<uint32_t>& indices = g.parts[0].indices;
+        for (size_t t = 0; t + 2 < indices.size(); t += 3)
+        {
+            const Vector3f a = at(g.positions, indices[t]), b = at(g.positions, indices[t + 1]),
+                           c = at(g.positions, indices[t + 2]);
+            const Vector3f normal =
+                at(g.normals, indices[t]) + at(g.normals, indices[t + 1]) + at(g.normals, indices[t + 2]);
+            // The rings at the poles have no area.
+            const Vector3f face = Cross(b - a, c - a);
+            if (Magnitude(face) < 1e-6f)
+                continue;
+            (Dot(face, normal) > 0 ? front : back)++;
+        }
+        EXPECT_EQ(back, 0);
+        EXPECT_GT(front, 0);
+    }
+    // A closed cube shows its outside.
+    MeshGeometry cube;
+    ASSERT_TRUE(GeneratePrimitiveMesh("cube", cube));
+    const Winding w = MeasureWinding(cube, Vector3f(0, 0, 0));
+    EXPECT_EQ(w.inwards, 0);
+    EXPECT_EQ(w.outwards, 12);
+}
+
 TEST(LightVolumeMeshTests, TheVolumesEncloseTheLightsReachWithTheirFrontFacesOutside)
 {
     // Front faces are counter-clockwise seen from outside in this right-handed reckoning: the
@@ -622,3 +664,43 @@ TEST_F(PrePassDrawTests, TheDepthNormalsTextureHoldsViewNormalsAndLinearDepth)
     }
 }
 } // namespace
+
+namespace
+{
+struct FinalFilterSeen
+{
+    int frameTemporaries = -1;
+    bool handedAFrameTexture = false;
+};
+FinalFilterSeen g_FinalFilterSeen;
+
+// A final filter that takes a temporary of its own, of the size and format of the combined
+// depth-normals texture, while that texture may still be read.
+void TakeTemporaryFilter(Object& owner, RenderTexture*, RenderTexture*)
+{
+    RenderLoop& loop = static_cast<Camera&>(owner).GetRenderLoop();
+    g_FinalFilterSeen.frameTemporaries = loop.frameTemporaryCount;
+    TemporaryRenderTexturePool* pool = GetTemporaryRenderTexturePool();
+    RenderTexture* own = pool->GetTempBuffer(DeviceSession::kSize, DeviceSession::kSize, 0, 0, 0, 1, 1);
+    for (int i = 0; i < loop.frameTemporaryCount; ++i)
+        g_FinalFilterSeen.handedAFrameTexture |= loop.frameTemporaries[i] == own;
+    pool->ReleaseTempBuffer(own);
+}
+} // namespace
+
+TEST_F(PrePassDrawTests, TheFramesTexturesStayTakenWhileTheFinalFiltersRun)
+{
+    ASSERT_TRUE(GetGraphicsCaps().supportsPrePassLighting);
+    Camera* camera = NewPerspectiveCamera(kRenderPathPrePass);
+    camera->SetDepthTextureMode(2);
+    NewMeshObject(Primitive("sphere", 2.0f), MaterialFrom(PrePassLitShader()), Vector3f(0, 0, 0));
+    NewLight(kLightDirectional, Vector3f(0, 0, 0), Vector3f(20, 70, 0));
+    const ImageFilter filter{camera->GetInstanceID(), &TakeTemporaryFilter, false, false};
+    GetCameraImageFilters(*camera).AttachImageFilter(filter);
+    g_FinalFilterSeen = {};
+    RenderTarget();
+    GetCameraImageFilters(*camera).DetachImageFilter(filter);
+    EXPECT_GT(g_FinalFilterSeen.frameTemporaries, 0);
+    EXPECT_FALSE(g_FinalFilterSeen.handedAFrameTexture);
+    EXPECT_EQ(GetTemporaryRenderTexturePool()->GetTakenCount(), 0);
+}

@@ -16,7 +16,12 @@
 #include "Runtime/Camera/ReplacementRender.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Rendering/MeshRenderer.h"
+#include "Runtime/Shaders/CustomPropertyBlock.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/Textures/LightmapSettings.h"
+#include "Runtime/Shaders/Textures/Texture2D.h"
+#include "Runtime/Core/Objects/GlobalManagerTable.h"
 
 namespace
 {
@@ -28,7 +33,9 @@ const bool g_RealClasses = UseRealClassForTests(ClassID_Camera, &RegisterClass_C
                            UseRealClassForTests(ClassID_Renderer, &RegisterClass_Renderer) &&
                            UseRealClassForTests(ClassID_MeshRenderer, &RegisterClass_MeshRenderer) &&
                            UseRealClassForTests(ClassID_MeshFilter, &RegisterClass_MeshFilter) &&
-                           UseRealClassForTests(ClassID_Light, &RegisterClass_Light);
+                           UseRealClassForTests(ClassID_Light, &RegisterClass_Light) &&
+                           UseRealClassForTests(ClassID_Texture2D, &RegisterClass_Texture2D) &&
+                           UseRealClassForTests(ClassID_LightmapSettings, &RegisterClass_LightmapSettings);
 
 using Vantu::GameObject;
 
@@ -287,6 +294,124 @@ TEST_F(RenderLoopDrawTests, AnObjectWithoutALightmapGetsTheOffKeywords)
     }
 }
 
+TEST_F(RenderLoopDrawTests, TheForwardPassesOfALightmappedObjectReadItsLightmapRectangle)
+{
+    // A 4 x 4 lightmap: red on the left half, green on the right.
+    Texture2D* texture = static_cast<Texture2D*>(Make(ClassID_Texture2D));
+    texture->Reset();
+    ASSERT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            texture->SetPixel(0, x, y, x < 2 ? ColorRGBAf{1, 0, 0, 1} : ColorRGBAf{0, 1, 0, 1});
+    texture->SetFilterMode(0);
+    texture->Apply(false, false);
+    LightmapSettings* settings = static_cast<LightmapSettings*>(Make(ClassID_LightmapSettings));
+    LightmapData data;
+    data.m_Lightmap = texture;
+    settings->SetLightmaps({data});
+    GameManager* saved = GlobalManagerTable::GetSlot(kLightmapSettingsSlot);
+    GlobalManagerTable::SetSlot(kLightmapSettingsSlot, settings);
+
+    NewCamera();
+    // The square's own coordinates (0 to 1 across) through the lightmap rectangle.
+    const std::string sample =
+        "\"#ifdef VERTEX\nattribute vec4 _glesVertex; uniform mat4 glstate_matrix_mvp; uniform vec4 "
+        "vantu_LightmapST;\nvarying mediump vec2 v_UV;\nvoid main() { gl_Position = glstate_matrix_mvp * "
+        "_glesVertex; v_UV = (_glesVertex.xy + 0.5) * vantu_LightmapST.xy + vantu_LightmapST.zw; }\n#endif\n"
+        "#ifdef FRAGMENT\nuniform sampler2D vantu_Lightmap;\nvarying mediump vec2 v_UV;\nvoid main() { "
+        "gl_FragColor = texture2D(vantu_Lightmap, v_UV); }\n#endif\n\"";
+    for (const char* mode : {"ForwardBase", "Always"})
+    {
+        SCOPED_TRACE(mode);
+        Vantu::Material* material = MaterialFrom(
+            std::string("Shader \"Test/Lightmapped\" { SubShader { Pass { Tags { \"LightMode\"=\"") + mode +
+            "\" } Cull Off Program \"vp\" { SubProgram \"gles \" { Bind \"vertex\" Vertex " + sample +
+            " } } Program \"fp\" { SubProgram \"gles \" { \"\" } } } } }");
+        MeshRenderer* left = NewMeshObject(SquareMesh(0.5f), material, Vector3f(-1, 0, 0));
+        MeshRenderer* right = NewMeshObject(SquareMesh(0.5f), material, Vector3f(1, 0, 0));
+        const float leftHalf[4] = {0.5f, 1, 0, 0}, rightHalf[4] = {0.5f, 1, 0.5f, 0};
+        for (MeshRenderer* r : {left, right})
+        {
+            r->SetLightmapIndexInt(0);
+            r->SetLightmapTilingOffset(r == left ? leftHalf : rightHalf);
+        }
+        DrawFrame();
+        EXPECT_EQ(At(-1, 0), RGBA(255, 0, 0, 255));
+        EXPECT_EQ(At(1, 0), RGBA(0, 255, 0, 255));
+        left->GetGameObject()->Deactivate(0);
+        right->GetGameObject()->Deactivate(0);
+    }
+    GlobalManagerTable::SetSlot(kLightmapSettingsSlot, saved);
+}
+
+TEST_F(RenderLoopDrawTests, TheReflectionMatrixIsTheCameraFlippedUpsideDown)
+{
+    NewCamera();
+    // Unturned camera: camera-to-world times scale (1, -1, 1) has -1 in its second diagonal slot.
+    NewMeshObject(
+        SquareMesh(0.5f),
+        MaterialFrom(
+            "Shader \"Test/Reflection\" { SubShader { Pass { Cull Off Program \"vp\" { SubProgram "
+            "\"gles \" { Bind \"vertex\" Vertex \"#ifdef VERTEX\nattribute vec4 _glesVertex; uniform "
+            "mat4 glstate_matrix_mvp; uniform mat4 _Reflection;\nvarying lowp vec4 v_Color;\nvoid "
+            "main() { gl_Position = glstate_matrix_mvp * _glesVertex; v_Color = vec4(-_Reflection[1][1], "
+            "_Reflection[0][0], 0.0, 1.0); }\n#endif\n#ifdef FRAGMENT\nvarying lowp vec4 v_Color;\nvoid "
+            "main() { gl_FragColor = v_Color; }\n#endif\n\" } } Program \"fp\" { SubProgram \"gles \" { "
+            "\"\" } } } } }"),
+        Vector3f(0, 0, 0));
+    DrawFrame();
+    EXPECT_EQ(At(0, 0), RGBA(255, 255, 0, 255));
+}
+
+TEST_F(RenderLoopDrawTests, ObjectsWithDifferentPerObjectValuesAreNotBatched)
+{
+    Camera* camera = NewCamera();
+    Vantu::Material* material = MaterialFrom(
+        "Shader \"Test/Tint\" { Properties { _Color (\"c\", Color) = (1,0,0,1) } SubShader { Pass { Cull Off "
+        "Program \"vp\" { SubProgram \"gles \" { Bind \"vertex\" Vertex \"#ifdef VERTEX\nattribute vec4 "
+        "_glesVertex; uniform mat4 glstate_matrix_mvp;\nvoid main() { gl_Position = glstate_matrix_mvp * "
+        "_glesVertex; }\n#endif\n#ifdef FRAGMENT\nuniform lowp vec4 _Color;\nvoid main() { gl_FragColor = "
+        "_Color; }\n#endif\n\" } } Program \"fp\" { SubProgram \"gles \" { \"\" } } } } }");
+    const uint32_t kRed = RGBA(255, 0, 0, 255), kGreen = RGBA(0, 255, 0, 255);
+    const float green[4] = {0, 1, 0, 1};
+    const float tiled[4] = {0.5f, 0.5f, 0, 0};
+    struct Case
+    {
+        const char* name;
+        bool leftGreen, rightGreen; // a property block colour on the square
+        bool rightTiled;            // another lightmap scale and offset on the right square
+        int calls;
+    } cases[] = {
+        {"no overrides", false, false, false, 1},
+        {"one colour override", false, true, false, 2},
+        {"equal overrides", true, true, false, 1},
+        {"another lightmap rectangle", false, false, true, 2},
+    };
+    Mesh* square = SquareMesh(0.5f);
+    for (int path : {kRenderPathForward, kRenderPathVertexLit})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.name) + (path == kRenderPathForward ? " forward" : " vertex-lit"));
+            camera->SetRenderingPath(path);
+            MeshRenderer* left = NewMeshObject(square, material, Vector3f(-1, 0, 0));
+            MeshRenderer* right = NewMeshObject(square, material, Vector3f(1, 0, 0));
+            for (MeshRenderer* r : {left, right})
+                if (r == left ? c.leftGreen : c.rightGreen)
+                {
+                    r->GetOrCreateCustomProperties().AddPropertyColor(FastPropertyName("_Color").index,
+                                                                      green);
+                    r->UpdateCustomPropertiesHash();
+                }
+            if (c.rightTiled)
+                right->SetLightmapTilingOffset(tiled);
+            EXPECT_EQ(DrawFrame(), c.calls);
+            EXPECT_EQ(At(-1, 0), c.leftGreen ? kGreen : kRed);
+            EXPECT_EQ(At(1, 0), c.rightGreen ? kGreen : kRed);
+            left->GetGameObject()->Deactivate(0);
+            right->GetGameObject()->Deactivate(0);
+        }
+}
+
 // Lighting.
 
 TEST_F(RenderLoopDrawTests, ADirectionalLightBrightensTheSideOfASphereItFaces)
@@ -473,6 +598,18 @@ TEST_F(RenderLoopDrawTests, ALightRoundTripsItsSerializedFields)
 }
 
 // Light culling and selection as tables, through a perspective camera's cull.
+TEST_F(LightSwitchTests, ASpotLightLightsTheSquareUnderIt)
+{
+    NewCamera();
+    NewMeshObject(SquareMesh(0.25f), SwitchMaterial(), Vector3f(0, 0, 0));
+    Light* spot = NewLight(kLightSpot, Vector3f(0, 0, -1));
+    spot->SetRenderMode(kLightRenderImportant);
+    spot->SetSpotAngle(60);
+    spot->SetRange(4);
+    DrawFrame();
+    EXPECT_EQ(Channel(At(0, 0), 0), 255);
+}
+
 class LightCullTests : public RenderLoopDrawTests
 {
   protected:
@@ -555,6 +692,37 @@ TEST_F(LightCullTests, PointLightsOutsideTheViewFadeWithTheirDistanceAndGoPastTw
             EXPECT_FALSE(lights.lights[0].onScreen);
         }
         light->GetGameObject()->Deactivate(0);
+    }
+}
+
+TEST_F(LightCullTests, ASpotLightTouchesTheBoxesInsideItsConeOnly)
+{
+    // The light at the origin shines down +z; small squares 2 units ahead, one on the axis and
+    // one a little outside the cone's side.
+    Vantu::Material* material = ColorMaterial("Geometry", "", "vec4(1.0)");
+    Mesh* square = SquareMesh(0.05f);
+    for (float angle : {10.0f, 60.0f, 120.0f})
+    {
+        SCOPED_TRACE(angle);
+        const float side = 2 * std::tan(angle * 0.5f * 3.14159265f / 180);
+        MeshRenderer* inside = NewMeshObject(square, material, Vector3f(0, 0, 2));
+        MeshRenderer* outside = NewMeshObject(square, material, Vector3f(side + 0.2f, 0, 2));
+        Light* spot = NewLight(kLightSpot, Vector3f::zero);
+        spot->SetSpotAngle(angle);
+        spot->SetRange(10);
+        Cull();
+        ASSERT_EQ(m_Output.activeLights.lights.size(), 1u);
+        int checked = 0;
+        for (const VisibleEntry& entry : m_Output.visibleEntries)
+            if (entry.renderer == inside || entry.renderer == outside)
+            {
+                EXPECT_EQ(entry.lightsCount, entry.renderer == inside ? 1u : 0u);
+                ++checked;
+            }
+        EXPECT_EQ(checked, 2);
+        inside->GetGameObject()->Deactivate(0);
+        outside->GetGameObject()->Deactivate(0);
+        spot->GetGameObject()->Deactivate(0);
     }
 }
 
