@@ -821,8 +821,17 @@ bool ParticleSystem::ComputeClosedFormSupport() const
            (lifeState == MinMaxCurve::kConstant || lifeState == MinMaxCurve::kCurve) &&
            m_EmissionModule.type == EmissionModule::kEmitOverTime && !m_ExternalForcesModule->GetEnabled() &&
            !m_ClampVelocityModule->GetEnabled() && !m_RotationBySpeedModule->GetEnabled() &&
-           !m_CollisionModule->GetEnabled() && !m_SubModule->GetEnabled();
+           !m_CollisionModule->GetEnabled() && !m_SubModule->GetEnabled() && rotation && velocity && force;
 }
+    // The rebuild integrates the curves exactly only in their polynomial form, and a force drawn
+    // afresh every step has no closed form at all.
+    const bool rotation = !m_RotationModule->GetEnabled() || m_RotationModule->curve.IsPolynomialCompatible();
+    const VelocityModule& v = *m_VelocityModule;
+    const bool velocity = !v.GetEnabled() || (v.x.IsPolynomialCompatible() && v.y.IsPolynomialCompatible() &&
+                                              v.z.IsPolynomialCompatible());
+    const ForceModule& f = *m_ForceModule;
+    const bool force = !f.GetEnabled() || (f.x.IsPolynomialCompatible() && f.y.IsPolynomialCompatible() &&
+                                           f.z.IsPolynomialCompatible() && !f.randomizePerFrame);
 
 bool ParticleSystem::CanUseClosedForm() const
 {
