@@ -294,6 +294,47 @@ TEST_F(ParticleSystemTests, ClosedFormSupportDependsOnTheSettings)
     }
 }
 
+TEST_F(ParticleSystemTests, BoundsMarginCoversTheSizeModules)
+{
+    // One particle of start size 1 at rest at the origin: the margin is 0.71 times each enabled
+    // size module's largest factor.
+    struct Case
+    {
+        float size, bySpeed; // 0: module off
+        float margin;
+    } cases[] = {
+        {0, 0, 0.71f},
+        {10, 0, 7.1f},
+        {0, 3, 2.13f},
+        {10, 3, 21.3f},
+    };
+    for (const Case& k : cases)
+    {
+        ParticleSystem* system = NewSystem();
+        system->m_InitialModule.startSpeed.SetScalar(0.0f);
+        system->m_InitialModule.startSize.SetScalar(1.0f);
+        system->GetSettings().moveWithTransform = false; // keeps the bounds from the particles
+        if (k.size > 0)
+        {
+            system->m_SizeModule->SetEnabled(true);
+            system->m_SizeModule->curve.SetState(MinMaxCurve::kConstant);
+            system->m_SizeModule->curve.SetScalar(k.size);
+        }
+        if (k.bySpeed > 0)
+        {
+            system->m_SizeBySpeedModule->SetEnabled(true);
+            system->m_SizeBySpeedModule->curve.SetState(MinMaxCurve::kConstant);
+            system->m_SizeBySpeedModule->curve.SetScalar(k.bySpeed);
+        }
+        Burst(system, 0, 0.0f, 1);
+        system->Play();
+        Frames(system, 1, 0.02f);
+        ASSERT_EQ(system->GetParticleCount(), 1u);
+        EXPECT_NEAR(system->GetState().boundsMax.x, k.margin, 1e-4f) << k.size << " " << k.bySpeed;
+        EXPECT_NEAR(system->GetState().boundsMin.y, -k.margin, 1e-4f) << k.size << " " << k.bySpeed;
+    }
+}
+
 TEST_F(ParticleSystemTests, DeathSubEmitterEmitsItsBurstWhereParticlesDie)
 {
     ParticleSystem* parent = NewSystem("parent");
