@@ -329,6 +329,15 @@ void Animation::AddClip(AnimationClip& source, const std::string& newName, int f
         return;
     const bool whole = firstFrame == std::numeric_limits<int32_t>::min() &&
                        lastFrame == std::numeric_limits<int32_t>::max() && !addLoopFrame;
+    // Frames become times through the clip's frame rate: without one they would be NaN or
+    // infinite and reach the transforms.
+    if (!whole && !(std::isfinite(source.m_SampleRate) && source.m_SampleRate > 0))
+    {
+        const std::string message = "Animation.AddClip: the clip '" + std::string(source.GetName()) +
+                                    "' has no frame rate, so no frame range can be taken from it.";
+        ErrorStringObject(message.c_str(), GetInstanceID());
+        return;
+    }
     if (!whole || newName != clip->GetName())
     {
         auto* copy = static_cast<AnimationClip*>(
@@ -368,6 +377,7 @@ void Animation::AddClip(AnimationClip& source, const std::string& newName, int f
     }
     AnimationState* state = new AnimationState();
     m_States.push_back(state);
+    ++m_StatesVersion;
     state->Init(newName, clip, GetAnimationNow(), clip->m_WrapMode != 0 ? clip->m_WrapMode : m_WrapMode, false);
     m_DirtyFlags |= kResortDirty;
 }
@@ -377,7 +387,6 @@ void Animation::RemoveClip(AnimationClip& clip)
     bool removed = false;
     for (size_t i = m_Animations.size(); i-- > 0;)
     {
-    ++m_StatesVersion;
         if (m_Animations[i].GetInstanceID() == clip.GetInstanceID())
         {
             m_Animations.erase(m_Animations.begin() + ptrdiff_t(i));
@@ -789,11 +798,11 @@ void Animation::UpdateAnimation(double time)
     sample = sample || started;
     if (!stopped.empty())
     {
+        const std::vector<AnimationState*> posed = stopped;
+        stopped.clear();
         for (AnimationState* state : posed)
             state->SetupStoppedPose();
         SampleInternal();
-        const std::vector<AnimationState*> posed = stopped;
-        stopped.clear();
         for (AnimationState* state : posed)
             state->RestoreStoppedPose();
     }

@@ -269,6 +269,30 @@ TEST_F(AnimationPlaybackTest, AddAndRemoveClips)
     EXPECT_EQ(animation->GetState("walk"), nullptr);
 }
 
+TEST_F(AnimationPlaybackTest, AFrameRangeOfAClipWithoutFrameRateIsRefused)
+{
+    AnimationClip* clip = NewMoveClip("still", MakeCurve({{0, 0, 1, 1}, {2, 2, 1, 1}}));
+    Animation* animation = NewAnimated("rates", {clip});
+    for (float rate : {0.0f, -5.0f, std::numeric_limits<float>::quiet_NaN()})
+    {
+        SCOPED_TRACE(rate);
+        clip->m_SampleRate = rate;
+        LogCapture log;
+        animation->AddClip(*clip, "part", 0, 10, false);
+        EXPECT_EQ(animation->GetState("part"), nullptr);
+        const std::vector<std::string> lines = log.Take();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("has no frame rate"), std::string::npos) << lines[0];
+        // The whole clip needs no rate.
+        animation->AddClip(*clip, "whole", INT32_MIN, INT32_MAX, false);
+        ASSERT_NE(animation->GetState("whole"), nullptr);
+        animation->Play("whole", Animation::kStopSameLayer);
+        animation->UpdateAnimation(0.5);
+        EXPECT_FALSE(std::isnan(X(animation)));
+        animation->RemoveClipByName("whole");
+    }
+}
+
 namespace
 {
 // What the handler of the event "a 0.50" does to the component that fires it.
