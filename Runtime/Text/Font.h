@@ -109,7 +109,19 @@ class Font : public NamedObject
     VANTU_OBJECT_CLASS(Font, NamedObject)
   public:
     typedef std::pair<uint16_t, uint16_t> KerningPair;
-    typedef std::map<KerningPair, float> KerningValues;
+    // Pairs compare by the low 8 bits of each code read as signed values: a pair stored with a
+    // code above 255 applies to every code of that low byte, and the table keeps one of them.
+    struct KerningPairLess
+    {
+        bool operator()(const KerningPair& a, const KerningPair& b) const
+        {
+            const int8_t a0 = int8_t(a.first & 0xFF), b0 = int8_t(b.first & 0xFF);
+            if (a0 != b0)
+                return a0 < b0;
+            return int8_t(a.second & 0xFF) < int8_t(b.second & 0xFF);
+        }
+    };
+    typedef std::map<KerningPair, float, KerningPairLess> KerningValues;
 
     explicit Font(MemoryLabel label);
     ~Font() override;

@@ -293,8 +293,8 @@ bool TextLayout::Character(int i, UTF16 c)
     const Font::KerningValues& kerning = m_Font.GetKerningValues();
     if (!kerning.empty() && m_Previous >= 0)
     {
-        // Pairs are looked up by the low 8 bits of each character.
-        const auto found = kerning.find(Font::KerningPair(uint16_t(m_Previous & 0xFF), uint16_t(c & 0xFF)));
+        // The table compares only the low 8 bits of each character.
+        const auto found = kerning.find(Font::KerningPair(uint16_t(m_Previous), uint16_t(c)));
         if (found != kerning.end())
         {
             float k = found->second;
