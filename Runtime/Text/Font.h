@@ -57,6 +57,9 @@ struct CharacterInfo
     int style = 0;
     int lastUsedFrame = 0;
     bool flipped = false;
+    // Where a lookup entry's record sits in the font's character list (not serialized): a
+    // request stamps that record, which is what a texture rebuild reads.
+    uint32_t listPosition = uint32_t(-1);
 
     static const char* GetTypeString() { return "CharacterInfo"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
@@ -198,6 +201,8 @@ class Font : public NamedObject
   private:
     // The entry for a lookup after normalising size and style; null when there is none.
     const CharacterInfo* FindCharacter(int character, int& size, int& style, bool& fromDirectTable);
+    // Marks a found entry and its record in the character list as used this frame.
+    void StampUsed(const CharacterInfo& entry);
     void NormaliseOverrides(int& size, int& style) const;
     void ApplyOldPixelScale();
     void CloseFaces();

@@ -7,6 +7,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "Runtime/Player/Startup/PlayerLoop.h"
 #include "Runtime/Text/FontEngine.h"
 #include "Text/TextTestSupport.h"
 
@@ -143,6 +144,28 @@ TEST_F(DynamicFontTests, AFullTextureIsRebuiltThenGrownAndTextUsersAreTold)
     // Every requested glyph is in the new texture (they were all used this frame).
     for (const char* c = text; *c; ++c)
         EXPECT_TRUE(font->HasCharacterInTexture(*c, 60, 0)) << *c;
+}
+
+TEST_F(DynamicFontTests, ARebuildKeepsExactlyTheCharactersRequestedThisFrame)
+{
+    // "abc" and "xyz" were made in an earlier frame; this frame asks for "abc" again, then for
+    // more than the texture holds. Both lookups (the direct table at the font's own size, the
+    // sorted list at another size) must mark what the rebuild keeps.
+    for (int size : {0, 24})
+    {
+        Font* font = DynamicFont();
+        ASSERT_TRUE(Request(*font, "abcxyz", size));
+        for (CharacterInfo& info : font->GetCharacterRectsForEdit())
+            info.lastUsedFrame = GetPlayerFrameCounter() - 1;
+        font->RebuildCharacterLookup();
+        ASSERT_TRUE(Request(*font, "abc", size));
+        ASSERT_TRUE(Request(*font, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 60));
+        ASSERT_GT(font->GetTexHeight(), 256u) << "the texture was rebuilt";
+        for (char c : std::string("abc"))
+            EXPECT_TRUE(font->HasCharacterInTexture(c, size, 0)) << c << " at size " << size;
+        for (char c : std::string("xyz"))
+            EXPECT_FALSE(font->HasCharacterInTexture(c, size, 0)) << c << " at size " << size;
+    }
 }
 
 TEST_F(DynamicFontTests, ATextureBeyondTheLargestSizeIsRefused)
