@@ -155,6 +155,9 @@ class Font : public NamedObject
     // Makes sure every character of the text is in the texture; runs are the text's markup.
     bool CacheFontForText(const UTF16* text, int length, int size = 0, int style = 0,
                           const std::vector<TextFormatChange>* runs = nullptr);
+    // The widest or tallest glyph picture (in pixels, before padding and spacing) that a block of
+    // the largest texture holds for a character of this size; larger glyphs are left out.
+    int GetLargestGlyphExtent(int size) const;
 
     // Fields the layout and the bindings read and write.
     const KerningValues& GetKerningValues() const { return m_KerningValues; }
@@ -235,6 +238,9 @@ class Font : public NamedObject
     unsigned m_TexWidth = 256, m_TexHeight = 256;
     unsigned m_BlockSize = 1;
     unsigned m_BlockIndex = 0;
+
+    // A glyph larger than the texture can hold was reported (once per font).
+    bool m_OversizedGlyphReported = false;
 
     unsigned m_DefaultStyle = 0;
     float m_Ascent = 0;
