@@ -353,9 +353,11 @@ bool Font::ResetCachedTexture()
     const int maximum = MaxDynamicTextureSize();
     if (int(m_TexWidth) > maximum || int(m_TexHeight) > maximum)
     {
-        ErrorStringObject("Failed to generate dynamic font texture, because all the needed characters do not fit "
-                          "onto a single texture. Try using less text or a smaller font size.",
-                          GetInstanceID());
+        if (!m_TextureErrorLogged)
+            ErrorStringObject("Failed to generate dynamic font texture, because all the needed characters do not "
+                              "fit onto a single texture. Try using less text or a smaller font size.",
+                              GetInstanceID());
+        m_TextureErrorLogged = m_TextureErrorOnce > 0;
         m_TexWidth = m_TexHeight = unsigned(maximum);
         return false;
     }

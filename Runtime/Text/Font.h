@@ -158,6 +158,13 @@ class Font : public NamedObject
     // The widest or tallest glyph picture (in pixels, before padding and spacing) that a block of
     // the largest texture holds for a character of this size; larger glyphs are left out.
     int GetLargestGlyphExtent(int size) const;
+    // While a caller tries one text at many sizes, the texture-size error is logged only once.
+    void BeginTextureErrorOnce() { ++m_TextureErrorOnce; }
+    void EndTextureErrorOnce()
+    {
+        if (--m_TextureErrorOnce == 0)
+            m_TextureErrorLogged = false;
+    }
 
     // Fields the layout and the bindings read and write.
     const KerningValues& GetKerningValues() const { return m_KerningValues; }
@@ -241,6 +248,8 @@ class Font : public NamedObject
 
     // A glyph larger than the texture can hold was reported (once per font).
     bool m_OversizedGlyphReported = false;
+    int m_TextureErrorOnce = 0;
+    bool m_TextureErrorLogged = false;
 
     unsigned m_DefaultStyle = 0;
     float m_Ascent = 0;
