@@ -1,8 +1,8 @@
 // Fuzz target of the animation clip reader: the bytes are a clip's binary form, read with the
 // class's own transfer (plain or compressed rotation curves, the muscle constant, bindings and
 // events), then used the ways the engine uses a loaded clip: its range, a component that plays
-// and samples it at a few times, a frame range of it added and played, and a write back. Whatever the bytes: never a crash, an
-// overread or an unbounded allocation.
+// and samples it at a few times, a frame range of it added and played, and a write back.
+// Whatever the bytes: never a crash, an overread or an unbounded allocation.
 #include <cstddef>
 #include <cstdint>
 

@@ -373,7 +373,8 @@ void AnimationClip::FireEvents(float fromTime, float toTime, Object& component, 
     Events events = m_Events;
     // A handler that removes the firing state's clip ends the state's events.
     const bool wasMarked = state && state->IsMarkedForDestruction();
-    auto fire = [&](AnimationEvent& event) {
+    auto fire = [&](AnimationEvent& event)
+    {
         if (state && !wasMarked && state->IsMarkedForDestruction())
             return;
         event.stateSender = state;

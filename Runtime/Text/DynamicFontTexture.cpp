@@ -182,8 +182,8 @@ bool Font::RenderGlyph(int character, int size, int style, RenderedGlyph& glyph)
             m_OversizedGlyphReported = true;
             char message[256];
             snprintf(message, sizeof message,
-                     "The font's glyph for character %d at size %d (%lld x %lld pixels) is larger than its texture "
-                     "can hold: the font draws it as missing.",
+                     "The font's glyph for character %d at size %d (%lld x %lld pixels) is larger than its "
+                     "texture can hold: the font draws it as missing.",
                      character, size, (long long)pictureWidth, (long long)pictureRows);
             ErrorStringObject(message, GetInstanceID());
         }
@@ -354,9 +354,10 @@ bool Font::ResetCachedTexture()
     if (int(m_TexWidth) > maximum || int(m_TexHeight) > maximum)
     {
         if (!m_TextureErrorLogged)
-            ErrorStringObject("Failed to generate dynamic font texture, because all the needed characters do not "
-                              "fit onto a single texture. Try using less text or a smaller font size.",
-                              GetInstanceID());
+            ErrorStringObject(
+                "Failed to generate dynamic font texture, because all the needed characters do not "
+                "fit onto a single texture. Try using less text or a smaller font size.",
+                GetInstanceID());
         m_TextureErrorLogged = m_TextureErrorOnce > 0;
         m_TexWidth = m_TexHeight = unsigned(maximum);
         return false;
@@ -384,7 +385,8 @@ int Font::GetLargestGlyphExtent(int size) const
 {
     // The block a texture of the largest size would have once it grew for this size.
     const unsigned grown = NextPowerOfTwo(unsigned(std::clamp<int64_t>(4 * int64_t(size), 0, 1 << 30)));
-    const int block = int(std::min<unsigned>(unsigned(MaxDynamicTextureSize()), std::max(m_BlockSize, grown)));
+    const int block =
+        int(std::min<unsigned>(unsigned(MaxDynamicTextureSize()), std::max(m_BlockSize, grown)));
     const int p = std::clamp(m_CharacterPadding, 0, 256);
     const int spacing = std::clamp(m_CharacterSpacing, 0, 256);
     return std::max(0, block - spacing - 2 * p);

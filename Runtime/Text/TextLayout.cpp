@@ -66,7 +66,8 @@ bool TextLayout::Prepare()
         }
     }
     // Closing runs carry the same size as their opening run.
-    m_CharactersInTexture = m_Font.CacheFontForText(m_Text.Data(), m_Count, m_PixelSize, m_Settings.style, &m_Runs);
+    m_CharactersInTexture =
+        m_Font.CacheFontForText(m_Text.Data(), m_Count, m_PixelSize, m_Settings.style, &m_Runs);
 
     m_BaseLineHeight = Round(m_Font.GetLineSpacing(std::min(m_PixelSize, m_SmallestRunSize)) * m_Settings.lineSpacing);
     m_LineHeight = m_BaseLineHeight;

@@ -315,27 +315,47 @@ TEST_F(AnimationPlaybackTest, AnEventMayRemoveOrReplaceTheClipItIsFiredFrom)
         std::vector<std::string> fired;
         bool aListed, bListed;
     } cases[] = {
-        {"remove its clip", [](Animation& a) { a.RemoveClip(*a.GetState("a")->GetClip()); },
-         {"a 0.50", "b 0.50", "b 0.60"}, false, true},
-        {"remove its clip by name", [](Animation& a) { a.RemoveClipByName("a"); },
-         {"a 0.50", "b 0.50", "b 0.60"}, false, true},
-        {"add its clip again", [](Animation& a) { a.AddClip(*a.GetState("a")->GetClip(), "a", INT32_MIN, INT32_MAX, false); },
-         {"a 0.50", "b 0.50", "b 0.60"}, true, true},
-        {"replace it by a frame range", [](Animation& a) { a.AddClip(*a.GetState("a")->GetClip(), "a", 0, 5, false); },
-         {"a 0.50", "b 0.50", "b 0.60"}, true, true},
-        {"remove the other clip", [](Animation& a) { a.RemoveClipByName("b"); },
-         {"a 0.50", "a 0.60"}, true, false},
-        {"remove both", [](Animation& a) {
+        {"remove its clip",
+         [](Animation& a) { a.RemoveClip(*a.GetState("a")->GetClip()); },
+         {"a 0.50", "b 0.50", "b 0.60"},
+         false,
+         true},
+        {"remove its clip by name",
+         [](Animation& a) { a.RemoveClipByName("a"); },
+         {"a 0.50", "b 0.50", "b 0.60"},
+         false,
+         true},
+        {"add its clip again",
+         [](Animation& a) { a.AddClip(*a.GetState("a")->GetClip(), "a", INT32_MIN, INT32_MAX, false); },
+         {"a 0.50", "b 0.50", "b 0.60"},
+         true,
+         true},
+        {"replace it by a frame range",
+         [](Animation& a) { a.AddClip(*a.GetState("a")->GetClip(), "a", 0, 5, false); },
+         {"a 0.50", "b 0.50", "b 0.60"},
+         true,
+         true},
+        {"remove the other clip",
+         [](Animation& a) { a.RemoveClipByName("b"); },
+         {"a 0.50", "a 0.60"},
+         true,
+         false},
+        {"remove both",
+         [](Animation& a)
+         {
              a.RemoveClipByName("b");
              a.RemoveClipByName("a");
          },
-         {"a 0.50"}, false, false},
+         {"a 0.50"},
+         false,
+         false},
     };
     SetAnimationEventHandler(&RecordAndChange);
     for (Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        auto eventClip = [&](const char* name) {
+        auto eventClip = [&](const char* name)
+        {
             AnimationClip* clip = NewMoveClip(name, MakeCurve({{0, 0, 1, 1}, {1, 1, 1, 1}}));
             clip->m_SampleRate = 10;
             for (float time : {0.5f, 0.6f})

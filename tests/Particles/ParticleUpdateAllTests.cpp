@@ -150,7 +150,8 @@ TEST_F(ParticleUpdateAllTests, AShapeMeshChangedWhileTheJobsRunWaitsForThemFirst
 
     // Two meshes' worth of vertices, at x = 10 and at x = 20 with more vertices, so that the
     // cache is made anew in other memory at every change.
-    auto vertices = [](float x, int count) {
+    auto vertices = [](float x, int count)
+    {
         std::vector<Vector3f> v;
         for (int i = 0; i < count; ++i)
             v.emplace_back(x + float(i) / float(count), float(i % 3), 0.0f);

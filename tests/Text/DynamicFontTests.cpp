@@ -284,7 +284,8 @@ TEST_F(DynamicFontTests, AGlyphLargerThanTheTextureCanHoldIsLeftOut)
         for (int frame = 0; frame < 3; ++frame)
             EXPECT_TRUE(Request(*font, "HIHIH", c.size)) << "the request carries on";
         EXPECT_TRUE(font->HasCharacterInTexture('I', c.size, 0));
-        EXPECT_LE(font->GetTexWidth() * font->GetTexHeight(), 1024u * 1024u) << "the texture did not grow for it";
+        EXPECT_LE(font->GetTexWidth() * font->GetTexHeight(), 1024u * 1024u)
+            << "the texture did not grow for it";
         size_t reports = 0;
         for (const std::string& line : log.GetLines())
         {

@@ -130,7 +130,8 @@ TEST_F(NativeTextGeneratorTests, GrowingStopsAtTheLastSizeWhoseCharactersFitTheT
     {
         float lo = 1, hi = 0;
         for (int k = 0; k < 4; ++k)
-            lo = std::min(lo, grow.vertices[size_t(4 * c + k)].u), hi = std::max(hi, grow.vertices[size_t(4 * c + k)].u);
+            lo = std::min(lo, grow.vertices[size_t(4 * c + k)].u),
+            hi = std::max(hi, grow.vertices[size_t(4 * c + k)].u);
         EXPECT_GT(hi - lo, 0.1f) << c;
     }
 }
