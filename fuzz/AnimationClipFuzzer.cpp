@@ -1,8 +1,8 @@
 // Fuzz target of the animation clip reader: the bytes are a clip's binary form, read with the
 // class's own transfer (plain or compressed rotation curves, the muscle constant, bindings and
 // events), then used the ways the engine uses a loaded clip: its range, a component that plays
-// and samples it at a few times, and a write back. Whatever the bytes: never a crash, an
-// overread or an unbounded allocation.
+// and samples it at a few times, a frame range of it added and played, and a write back.
+// Whatever the bytes: never a crash, an overread or an unbounded allocation.
 #include <cstddef>
 #include <cstdint>
 
@@ -62,9 +62,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (double t : {0.0, 0.3, 1.7, 100.0})
             animation->UpdateAnimation(t);
     }
+    // A frame range of the clip, taken through its frame rate, whatever that rate is.
+    AnimationClip* range = nullptr;
+    if (clip->m_AnimationType == AnimationClip::kLegacy)
+    {
+        animation->AddClip(*clip, "range", 1, 5, true);
+        if (AnimationState* state = animation->GetState("range"))
+        {
+            range = state->GetClip();
+            animation->Play("range", Animation::kStopAll);
+            for (double t : {100.1, 100.5})
+                animation->UpdateAnimation(t);
+        }
+    }
     WriteObjectToBuffer(*clip, bytes, kReadWriteFromSerializedFile);
     Object::Delete(child);
     Object::Delete(root);
+    if (range && range != clip)
+        Object::Delete(range);
     Object::Delete(clip);
     return 0;
 }

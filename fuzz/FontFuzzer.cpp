@@ -39,6 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const UTF16String text("Ab <b>c</b><size=30>d</size>\t\xC3\xA9<quad width=2 height=1>\n<color=red>W</color>");
     font->CacheFontForText(text.Data(), text.Length(), 0, 0);
+    // A larger size, where a damaged outline or em can ask for glyphs larger than the texture.
+    font->CacheFontForText(text.Data(), 4, 64, 0);
     for (int c : {int('A'), int('b'), 0xE9, 0x141, 300})
     {
         Rectf vert, uv;

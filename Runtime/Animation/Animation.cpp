@@ -304,10 +304,21 @@ void Animation::DeleteState(size_t index)
             other->AllocateCurves(0);
     m_Queue.erase(std::remove_if(m_Queue.begin(), m_Queue.end(), [&](const QueuedPlay& q) { return q.state == state; }),
                   m_Queue.end());
+    m_StoppedThisUpdate.erase(std::remove(m_StoppedThisUpdate.begin(), m_StoppedThisUpdate.end(), state),
+                              m_StoppedThisUpdate.end());
     m_States.erase(m_States.begin() + ptrdiff_t(index));
-    delete state;
+    ++m_StatesVersion;
     m_ActiveStateCount = 0;
     m_DirtyFlags |= kResortDirty;
+    if (state == m_FiringState)
+    {
+        // Its own event removed it: it is still firing, so it stops and goes when that ends.
+        state->SetEnabled(false);
+        state->MarkForDestruction();
+        m_FiringStateRemoved = state;
+        return;
+    }
+    delete state;
 }
 
 void Animation::AddClip(AnimationClip& source, const std::string& newName, int firstFrame, int lastFrame,
@@ -318,6 +329,15 @@ void Animation::AddClip(AnimationClip& source, const std::string& newName, int f
         return;
     const bool whole = firstFrame == std::numeric_limits<int32_t>::min() &&
                        lastFrame == std::numeric_limits<int32_t>::max() && !addLoopFrame;
+    // Frames become times through the clip's frame rate: without one they would be NaN or
+    // infinite and reach the transforms.
+    if (!whole && !(std::isfinite(source.m_SampleRate) && source.m_SampleRate > 0))
+    {
+        const std::string message = "Animation.AddClip: the clip '" + std::string(source.GetName()) +
+                                    "' has no frame rate, so no frame range can be taken from it.";
+        ErrorStringObject(message.c_str(), GetInstanceID());
+        return;
+    }
     if (!whole || newName != clip->GetName())
     {
         auto* copy = static_cast<AnimationClip*>(
@@ -357,6 +377,7 @@ void Animation::AddClip(AnimationClip& source, const std::string& newName, int f
     }
     AnimationState* state = new AnimationState();
     m_States.push_back(state);
+    ++m_StatesVersion;
     state->Init(newName, clip, GetAnimationNow(), clip->m_WrapMode != 0 ? clip->m_WrapMode : m_WrapMode, false);
     m_DirtyFlags |= kResortDirty;
 }
@@ -731,18 +752,42 @@ void Animation::UpdateAnimation(double time)
     for (int layer : m_SyncedLayers)
         SyncLayerNow(layer);
     bool sample = false;
-    std::vector<AnimationState*> stopped;
+    std::vector<AnimationState*>& stopped = m_StoppedThisUpdate;
+    stopped.clear();
+    const uint32_t pass = ++m_UpdatePass;
     for (size_t i = 0; i < m_States.size();)
     {
         AnimationState* state = m_States[i];
-        if (state->IsEnabled() && state->UpdateAnimation(time, *this) && !state->IsMarkedForDestruction())
+        if (state->GetUpdatePass() == pass)
+        {
+            ++i;
+            continue;
+        }
+        state->SetUpdatePass(pass);
+        const uint32_t version = m_StatesVersion;
+        m_FiringState = state;
+        const bool ended = state->IsEnabled() && state->UpdateAnimation(time, *this);
+        m_FiringState = nullptr;
+        if (version != m_StatesVersion)
+        {
+            // An event added or removed states: the index no longer holds this state, and the
+            // state itself may be gone. Start over; the states already done are skipped.
+            i = 0;
+            if (m_FiringStateRemoved)
+            {
+                delete m_FiringStateRemoved;
+                m_FiringStateRemoved = nullptr;
+                continue;
+            }
+            i = size_t(std::find(m_States.begin(), m_States.end(), state) - m_States.begin());
+        }
+        if (ended && !state->IsMarkedForDestruction())
             stopped.push_back(state);
         sample = sample || Contributes(*state);
         m_DirtyFlags |= state->GetDirtyMask();
         state->ClearDirtyMask();
         if (state->IsMarkedForDestruction())
         {
-            stopped.erase(std::remove(stopped.begin(), stopped.end(), state), stopped.end());
             DeleteState(i);
             continue;
         }
@@ -753,10 +798,12 @@ void Animation::UpdateAnimation(double time)
     sample = sample || started;
     if (!stopped.empty())
     {
-        for (AnimationState* state : stopped)
+        const std::vector<AnimationState*> posed = stopped;
+        stopped.clear();
+        for (AnimationState* state : posed)
             state->SetupStoppedPose();
         SampleInternal();
-        for (AnimationState* state : stopped)
+        for (AnimationState* state : posed)
             state->RestoreStoppedPose();
     }
     else if (sample)

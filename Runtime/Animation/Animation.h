@@ -172,6 +172,15 @@ class Animation : public Behaviour
     ListNode<Animation> m_ManagerNode;
     std::vector<int> m_SyncedLayers;
     std::vector<QueuedPlay> m_Queue;
+    // While a state fires its clip's events a handler may remove or replace clips. The state
+    // that is firing leaves the list at once but is deleted only once its update returns; the
+    // update pass then finds its place again by the pass stamp of the states it has done.
+    AnimationState* m_FiringState = nullptr;
+    AnimationState* m_FiringStateRemoved = nullptr;
+    uint32_t m_StatesVersion = 0;
+    uint32_t m_UpdatePass = 0;
+    // The states of this update that stopped and are posed once more; a deleted state leaves it.
+    std::vector<AnimationState*> m_StoppedThisUpdate;
 };
 
 template <class TransferFunction> void Animation::Transfer(TransferFunction& transfer)

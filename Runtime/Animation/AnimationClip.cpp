@@ -371,7 +371,12 @@ void AnimationClip::FireEvents(float fromTime, float toTime, Object& component, 
         return;
     // The handler may change the list (a script adding an event): fire from a copy.
     Events events = m_Events;
-    auto fire = [&](AnimationEvent& event) {
+    // A handler that removes the firing state's clip ends the state's events.
+    const bool wasMarked = state && state->IsMarkedForDestruction();
+    auto fire = [&](AnimationEvent& event)
+    {
+        if (state && !wasMarked && state->IsMarkedForDestruction())
+            return;
         event.stateSender = state;
         if (g_EventHandler)
             g_EventHandler(event, component);

@@ -98,6 +98,8 @@ class AnimationState
     void SetDestroyWhenStopped(bool destroy) { m_DestroyWhenStopped = destroy; }
     bool IsMarkedForDestruction() const { return m_MarkedForDestruction; }
     void MarkForDestruction() { m_MarkedForDestruction = true; }
+    uint32_t GetUpdatePass() const { return m_UpdatePass; }
+    void SetUpdatePass(uint32_t pass) { m_UpdatePass = pass; }
     uint32_t GetDirtyMask() const { return m_DirtyMask; }
     void ClearDirtyMask() { m_DirtyMask = 0; }
     // The owning component rebinds its curves on its next sample.
@@ -133,6 +135,7 @@ class AnimationState
     int m_BlendMode = kBlend;
     std::pair<float, float> m_ClipRange{0.0f, 1.0f};
     uint32_t m_DirtyMask = 0;
+    uint32_t m_UpdatePass = 0;
     Curves m_OwnCurves;
     const AnimationState* m_SharedCurves = nullptr;
     std::vector<std::pair<int32_t, bool>> m_MixingTransforms;

@@ -101,10 +101,21 @@ void GUIClipStack::EndFrame(InputEvent& event)
     }
     if (!m_Frames.empty())
         m_Frames.pop_back();
+    RestoreAbsoluteMouse(event);
+}
+
+void GUIClipStack::RestoreAbsoluteMouse(InputEvent& event) const
+{
     event.mousePositionX = m_AbsoluteMousePosition.x;
     event.mousePositionY = m_AbsoluteMousePosition.y;
     event.deltaX = m_AbsoluteMousePosition.x - m_AbsoluteLastMousePosition.x;
     event.deltaY = m_AbsoluteMousePosition.y - m_AbsoluteLastMousePosition.y;
+}
+
+void GUIClipStack::Reset(InputEvent& event)
+{
+    m_Frames.clear();
+    RestoreAbsoluteMouse(event);
 }
 
 void GUIClipStack::Push(InputEvent& event, const Rectf& r, Vector2f s, Vector2f o, bool resetOffset)

@@ -31,7 +31,9 @@ class GUIClipStack
   public:
     void BeginFrame(InputEvent& event);
     void EndFrame(InputEvent& event);
-    void Reset() { m_Frames.clear(); }
+    // After GUI code threw: removes all frames and gives the event back its absolute mouse
+    // position and delta, which the frames it left behind had made local.
+    void Reset(InputEvent& event);
     void Push(InputEvent& event, const Rectf& screenRect, Vector2f scrollOffset, Vector2f renderOffset,
               bool resetOffset);
     void Pop(InputEvent& event);
@@ -49,6 +51,8 @@ class GUIClipStack
     Vector2f GetAbsoluteMousePosition() const { return m_AbsoluteMousePosition; }
 
   private:
+    void RestoreAbsoluteMouse(InputEvent& event) const;
+
     std::vector<GUIClipFrame> m_Frames;
     Matrix4x4f m_Matrix, m_InverseMatrix;
     Vector2f m_AbsoluteMousePosition, m_AbsoluteLastMousePosition;

@@ -177,7 +177,7 @@ bool DoMonoBehaviourGUI(MonoBehaviour& behaviour, BehaviourGUIState& controlStat
     if (exception)
     {
         HandleGUIException(exception, behaviour.GetInstanceID());
-        state.clipStack.Reset();
+        state.clipStack.Reset(*state.currentEvent);
         state.EndBehaviourGUI();
         return state.currentEvent->type == kInputEventUsed;
     }

@@ -464,6 +464,8 @@ namespace
 {
 void ForwardMeshMessage(Object* receiver, int32_t messageID, MessageData&)
 {
+    // The frame's jobs may be sampling the shape's mesh cache right now.
+    ParticleSystem::SyncJobs();
     ShapeModule& shape = static_cast<ParticleSystem*>(receiver)->m_ShapeModule;
     if (messageID == kOnDidModifyMeshDelete.messageID)
         shape.DidDeleteMesh();

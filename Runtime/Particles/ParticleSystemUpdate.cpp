@@ -591,7 +591,13 @@ void ParticleSystem::RecomputeBounds()
                 }
             }
     }
-    const float margin = std::max(m_InitialModule.startSize.GetRange().second * 0.71f, s.boundsMargin);
+    // The margin covers the largest quad a particle can draw: the size modules scale it too.
+    float size = m_InitialModule.startSize.GetRange().second * 0.71f;
+    if (m_SizeModule->GetEnabled())
+        size *= m_SizeModule->curve.GetRange().second;
+    if (m_SizeBySpeedModule->GetEnabled())
+        size *= m_SizeBySpeedModule->curve.GetRange().second;
+    const float margin = std::max(size, s.boundsMargin);
     s.boundsMin = lo - Vector3f(margin, margin, margin);
     s.boundsMax = hi + Vector3f(margin, margin, margin);
 }
@@ -817,11 +823,20 @@ void ParticleSystem::EmitFromRecord(ParticleSystem& target, const SubEmitterReco
 bool ParticleSystem::ComputeClosedFormSupport() const
 {
     const int16_t lifeState = m_InitialModule.startLifetime.GetState();
+    // The rebuild integrates the curves exactly only in their polynomial form, and a force drawn
+    // afresh every step has no closed form at all.
+    const bool rotation = !m_RotationModule->GetEnabled() || m_RotationModule->curve.IsPolynomialCompatible();
+    const VelocityModule& v = *m_VelocityModule;
+    const bool velocity = !v.GetEnabled() || (v.x.IsPolynomialCompatible() && v.y.IsPolynomialCompatible() &&
+                                              v.z.IsPolynomialCompatible());
+    const ForceModule& f = *m_ForceModule;
+    const bool force = !f.GetEnabled() || (f.x.IsPolynomialCompatible() && f.y.IsPolynomialCompatible() &&
+                                           f.z.IsPolynomialCompatible() && !f.randomizePerFrame);
     return m_Settings.moveWithTransform &&
            (lifeState == MinMaxCurve::kConstant || lifeState == MinMaxCurve::kCurve) &&
            m_EmissionModule.type == EmissionModule::kEmitOverTime && !m_ExternalForcesModule->GetEnabled() &&
            !m_ClampVelocityModule->GetEnabled() && !m_RotationBySpeedModule->GetEnabled() &&
-           !m_CollisionModule->GetEnabled() && !m_SubModule->GetEnabled();
+           !m_CollisionModule->GetEnabled() && !m_SubModule->GetEnabled() && rotation && velocity && force;
 }
 
 bool ParticleSystem::CanUseClosedForm() const

@@ -4,10 +4,12 @@
 // regenerated, since all earlier texture coordinates became invalid.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_BITMAP_H
+#include FT_OUTLINE_H
 
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/Log.h"
@@ -32,6 +34,14 @@ unsigned NextPowerOfTwo(unsigned value)
     while (result < value && result < (1u << 30))
         result <<= 1;
     return result;
+}
+
+int MaxDynamicTextureSize()
+{
+    int maximum = kMaxDynamicTextureSize;
+    if (GetGfxDevice() && GetGraphicsCaps().maxTextureSize > 0)
+        maximum = std::min(maximum, GetGraphicsCaps().maxTextureSize);
+    return maximum;
 }
 
 bool Overlaps(const IntRect& a, const IntRect& b)
@@ -147,6 +157,41 @@ bool Font::RenderGlyph(int character, int size, int style, RenderedGlyph& glyph)
     if (FT_Load_Glyph(face, index, loadFlags) != 0)
         return false;
     FT_GlyphSlot slot = face->glyph;
+
+    // A damaged outline or units-per-em value can scale a glyph far beyond the text size. One
+    // that no block of the largest texture could hold is never rasterised: it is left out, so
+    // that it neither takes the memory of its picture nor makes every request fail.
+    int64_t pictureWidth = 0, pictureRows = 0;
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE)
+    {
+        FT_BBox box;
+        FT_Outline_Get_CBox(&slot->outline, &box);
+        pictureWidth = ((int64_t(box.xMax) + 63) >> 6) - (int64_t(box.xMin) >> 6);
+        pictureRows = ((int64_t(box.yMax) + 63) >> 6) - (int64_t(box.yMin) >> 6);
+    }
+    else if (slot->format == FT_GLYPH_FORMAT_BITMAP)
+    {
+        pictureWidth = slot->bitmap.width;
+        pictureRows = slot->bitmap.rows;
+    }
+    const int64_t largest = GetLargestGlyphExtent(size);
+    if (pictureWidth > largest || pictureRows > largest)
+    {
+        if (!m_OversizedGlyphReported)
+        {
+            m_OversizedGlyphReported = true;
+            char message[256];
+            snprintf(message, sizeof message,
+                     "The font's glyph for character %d at size %d (%lld x %lld pixels) is larger than its "
+                     "texture can hold: the font draws it as missing.",
+                     character, size, (long long)pictureWidth, (long long)pictureRows);
+            ErrorStringObject(message, GetInstanceID());
+        }
+        const float advance = std::floor(float(slot->metrics.horiAdvance) / 64.0f + 0.5f);
+        glyph.advance = advance >= 0 && advance <= float(largest) ? advance : 0.0f;
+        glyph.placement = Rectf(0, -m_Ascent, 0, 0);
+        return true;
+    }
     if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
         FT_Render_Glyph(slot, FT_Render_Mode((loadFlags >> 16) & 15)) != 0)
         return false;
@@ -305,14 +350,15 @@ bool Font::ResetCachedTexture()
         return true;
     m_CharacterRects.clear();
     RebuildCharacterLookup();
-    int maximum = kMaxDynamicTextureSize;
-    if (GetGfxDevice() && GetGraphicsCaps().maxTextureSize > 0)
-        maximum = std::min(maximum, GetGraphicsCaps().maxTextureSize);
+    const int maximum = MaxDynamicTextureSize();
     if (int(m_TexWidth) > maximum || int(m_TexHeight) > maximum)
     {
-        ErrorStringObject("Failed to generate dynamic font texture, because all the needed characters do not fit "
-                          "onto a single texture. Try using less text or a smaller font size.",
-                          GetInstanceID());
+        if (!m_TextureErrorLogged)
+            ErrorStringObject(
+                "Failed to generate dynamic font texture, because all the needed characters do not "
+                "fit onto a single texture. Try using less text or a smaller font size.",
+                GetInstanceID());
+        m_TextureErrorLogged = m_TextureErrorOnce > 0;
         m_TexWidth = m_TexHeight = unsigned(maximum);
         return false;
     }
@@ -333,6 +379,17 @@ bool Font::ResetCachedTexture()
         std::max(m_BlockSize, NextPowerOfTwo(unsigned(std::clamp<int64_t>(8 * int64_t(m_FontSize), 0, 1 << 30))));
     m_BlockSize = std::min(m_TexWidth, wanted);
     return true;
+}
+
+int Font::GetLargestGlyphExtent(int size) const
+{
+    // The block a texture of the largest size would have once it grew for this size.
+    const unsigned grown = NextPowerOfTwo(unsigned(std::clamp<int64_t>(4 * int64_t(size), 0, 1 << 30)));
+    const int block =
+        int(std::min<unsigned>(unsigned(MaxDynamicTextureSize()), std::max(m_BlockSize, grown)));
+    const int p = std::clamp(m_CharacterPadding, 0, 256);
+    const int spacing = std::clamp(m_CharacterSpacing, 0, 256);
+    return std::max(0, block - spacing - 2 * p);
 }
 
 void Font::GrowTexture(int largestSize)

@@ -187,12 +187,18 @@ bool Font::HasCharacterInTexture(int character, int size, int style)
 {
     bool direct = false;
     const CharacterInfo* info = FindCharacter(character, size, style, direct);
-    if (direct)
-        return info->width != 0;
-    if (!info)
+    if (!info || (direct && info->width == 0))
         return false;
-    const_cast<CharacterInfo*>(info)->lastUsedFrame = GetPlayerFrameCounter();
+    StampUsed(*info);
     return true;
+}
+
+void Font::StampUsed(const CharacterInfo& entry)
+{
+    const int frame = GetPlayerFrameCounter();
+    const_cast<CharacterInfo&>(entry).lastUsedFrame = frame;
+    if (entry.listPosition < m_CharacterRects.size())
+        m_CharacterRects[entry.listPosition].lastUsedFrame = frame;
 }
 
 bool Font::HasCharacter(int character)
@@ -228,6 +234,7 @@ void Font::AddCharacterInfo(int character, const Rectf& uv, const Rectf& vert, f
     info.size = size == m_FontSize ? 0 : size;
     info.style = style;
     info.lastUsedFrame = GetPlayerFrameCounter();
+    info.listPosition = uint32_t(m_CharacterRects.size());
     m_CharacterRects.push_back(info);
     if (info.index < 256 && info.size == 0 && info.style == 0)
     {
@@ -249,6 +256,7 @@ void Font::RebuildCharacterLookup()
         CharacterInfo& info = m_CharacterRects[position];
         if (info.index == uint32_t(-1))
             info.index = uint32_t(position);
+        info.listPosition = uint32_t(position);
         if (info.index < 256 && info.size == 0 && info.style == 0)
         {
             m_DirectTable[info.index] = info;

@@ -57,6 +57,9 @@ struct CharacterInfo
     int style = 0;
     int lastUsedFrame = 0;
     bool flipped = false;
+    // Where a lookup entry's record sits in the font's character list (not serialized): a
+    // request stamps that record, which is what a texture rebuild reads.
+    uint32_t listPosition = uint32_t(-1);
 
     static const char* GetTypeString() { return "CharacterInfo"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
@@ -109,7 +112,19 @@ class Font : public NamedObject
     VANTU_OBJECT_CLASS(Font, NamedObject)
   public:
     typedef std::pair<uint16_t, uint16_t> KerningPair;
-    typedef std::map<KerningPair, float> KerningValues;
+    // Pairs compare by the low 8 bits of each code read as signed values: a pair stored with a
+    // code above 255 applies to every code of that low byte, and the table keeps one of them.
+    struct KerningPairLess
+    {
+        bool operator()(const KerningPair& a, const KerningPair& b) const
+        {
+            const int8_t a0 = int8_t(a.first & 0xFF), b0 = int8_t(b.first & 0xFF);
+            if (a0 != b0)
+                return a0 < b0;
+            return int8_t(a.second & 0xFF) < int8_t(b.second & 0xFF);
+        }
+    };
+    typedef std::map<KerningPair, float, KerningPairLess> KerningValues;
 
     explicit Font(MemoryLabel label);
     ~Font() override;
@@ -140,6 +155,16 @@ class Font : public NamedObject
     // Makes sure every character of the text is in the texture; runs are the text's markup.
     bool CacheFontForText(const UTF16* text, int length, int size = 0, int style = 0,
                           const std::vector<TextFormatChange>* runs = nullptr);
+    // The widest or tallest glyph picture (in pixels, before padding and spacing) that a block of
+    // the largest texture holds for a character of this size; larger glyphs are left out.
+    int GetLargestGlyphExtent(int size) const;
+    // While a caller tries one text at many sizes, the texture-size error is logged only once.
+    void BeginTextureErrorOnce() { ++m_TextureErrorOnce; }
+    void EndTextureErrorOnce()
+    {
+        if (--m_TextureErrorOnce == 0)
+            m_TextureErrorLogged = false;
+    }
 
     // Fields the layout and the bindings read and write.
     const KerningValues& GetKerningValues() const { return m_KerningValues; }
@@ -186,6 +211,8 @@ class Font : public NamedObject
   private:
     // The entry for a lookup after normalising size and style; null when there is none.
     const CharacterInfo* FindCharacter(int character, int& size, int& style, bool& fromDirectTable);
+    // Marks a found entry and its record in the character list as used this frame.
+    void StampUsed(const CharacterInfo& entry);
     void NormaliseOverrides(int& size, int& style) const;
     void ApplyOldPixelScale();
     void CloseFaces();
@@ -218,6 +245,11 @@ class Font : public NamedObject
     unsigned m_TexWidth = 256, m_TexHeight = 256;
     unsigned m_BlockSize = 1;
     unsigned m_BlockIndex = 0;
+
+    // A glyph larger than the texture can hold was reported (once per font).
+    bool m_OversizedGlyphReported = false;
+    int m_TextureErrorOnce = 0;
+    bool m_TextureErrorLogged = false;
 
     unsigned m_DefaultStyle = 0;
     float m_Ascent = 0;

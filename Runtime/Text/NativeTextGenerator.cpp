@@ -51,6 +51,14 @@ bool NativeTextGenerator::Populate(const UTF16String& text, Font* font, ColorRGB
     settings.pixelCorrect = false;
 
     // The size search: shrink until it fits, grow while it fits, or decide by the first try.
+    // A size whose characters do not fit the font's texture does not fit either; the texture
+    // error it gives is logged once for the whole search.
+    struct TextureErrorOnce
+    {
+        Font& font;
+        explicit TextureErrorOnce(Font& f) : font(f) { font.BeginTextureErrorOnce(); }
+        ~TextureErrorOnce() { font.EndTextureErrorOnce(); }
+    } textureErrorOnce(*font);
     int current = S;
     int attempt = 0;
     int mode = wrapMode;
@@ -64,7 +72,7 @@ bool NativeTextGenerator::Populate(const UTF16String& text, Font* font, ColorRGB
             fitRequired = true;
         else if (mode == kTextWrapGrow)
             fitRequired = attempt > 0;
-        const bool fitted = layout.LayoutText(fitRequired);
+        const bool fitted = layout.LayoutText(fitRequired) && layout.AreCharactersInTexture();
         bool produce = false;
         if (mode == kTextWrapBestFit)
         {

@@ -66,7 +66,8 @@ bool TextLayout::Prepare()
         }
     }
     // Closing runs carry the same size as their opening run.
-    m_Font.CacheFontForText(m_Text.Data(), m_Count, m_PixelSize, m_Settings.style, &m_Runs);
+    m_CharactersInTexture =
+        m_Font.CacheFontForText(m_Text.Data(), m_Count, m_PixelSize, m_Settings.style, &m_Runs);
 
     m_BaseLineHeight = Round(m_Font.GetLineSpacing(std::min(m_PixelSize, m_SmallestRunSize)) * m_Settings.lineSpacing);
     m_LineHeight = m_BaseLineHeight;
@@ -293,8 +294,8 @@ bool TextLayout::Character(int i, UTF16 c)
     const Font::KerningValues& kerning = m_Font.GetKerningValues();
     if (!kerning.empty() && m_Previous >= 0)
     {
-        // Pairs are looked up by the low 8 bits of each character.
-        const auto found = kerning.find(Font::KerningPair(uint16_t(m_Previous & 0xFF), uint16_t(c & 0xFF)));
+        // The table compares only the low 8 bits of each character.
+        const auto found = kerning.find(Font::KerningPair(uint16_t(m_Previous), uint16_t(c)));
         if (found != kerning.end())
         {
             float k = found->second;

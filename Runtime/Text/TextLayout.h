@@ -58,6 +58,8 @@ class TextLayout
     int GetVertexCount() const { return m_VertexCount; }
     int GetMaterialCount() const { return m_MaterialCount; }
     float GetBaseLineHeight() const { return m_BaseLineHeight; }
+    // Whether the font could put every character into its texture (always true for static fonts).
+    bool AreCharactersInTexture() const { return m_CharactersInTexture; }
     const std::vector<uint16_t>& GetIndices(int material) const { return m_Indices[material]; }
     const std::vector<Vector2f>& GetCursorPositions() const { return m_CursorPositions; }
     const std::vector<float>& GetAdvances() const { return m_Advances; }
@@ -98,6 +100,7 @@ class TextLayout
     int m_MaterialCount = 1;
     int m_SmallestRunSize = 0x7FFFFFFF;
     float m_BaseLineHeight = 0;
+    bool m_CharactersInTexture = true;
     int m_VertexCount = 0;
 
     std::vector<uint16_t> m_Indices[kMaxTextMaterials];

@@ -1,5 +1,8 @@
 // Playback of the Animation component: events fired once at their times (loop wraps, time 0 and
 // the clip end), queued plays, instant cross-fades, layer synchronisation and the failure paths.
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -264,4 +267,122 @@ TEST_F(AnimationPlaybackTest, AddAndRemoveClips)
     animation->RemoveClip(*clip);
     EXPECT_EQ(animation->GetClipCount(), 1);
     EXPECT_EQ(animation->GetState("walk"), nullptr);
+}
+
+TEST_F(AnimationPlaybackTest, AFrameRangeOfAClipWithoutFrameRateIsRefused)
+{
+    AnimationClip* clip = NewMoveClip("still", MakeCurve({{0, 0, 1, 1}, {2, 2, 1, 1}}));
+    Animation* animation = NewAnimated("rates", {clip});
+    for (float rate : {0.0f, -5.0f, std::numeric_limits<float>::quiet_NaN()})
+    {
+        SCOPED_TRACE(rate);
+        clip->m_SampleRate = rate;
+        LogCapture log;
+        animation->AddClip(*clip, "part", 0, 10, false);
+        EXPECT_EQ(animation->GetState("part"), nullptr);
+        const std::vector<std::string> lines = log.Take();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("has no frame rate"), std::string::npos) << lines[0];
+        // The whole clip needs no rate.
+        animation->AddClip(*clip, "whole", INT32_MIN, INT32_MAX, false);
+        ASSERT_NE(animation->GetState("whole"), nullptr);
+        animation->Play("whole", Animation::kStopSameLayer);
+        animation->UpdateAnimation(0.5);
+        EXPECT_FALSE(std::isnan(X(animation)));
+        animation->RemoveClipByName("whole");
+    }
+}
+
+namespace
+{
+// What the handler of the event "a 0.50" does to the component that fires it.
+std::function<void(Animation&)>* g_OnA = nullptr;
+
+void RecordAndChange(AnimationEvent& event, Object& component)
+{
+    g_Fired->push_back(event.functionName);
+    if (event.functionName == "a 0.50" && g_OnA)
+        (*g_OnA)(static_cast<Animation&>(component));
+}
+} // namespace
+
+TEST_F(AnimationPlaybackTest, AnEventMayRemoveOrReplaceTheClipItIsFiredFrom)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(Animation&)> change;
+        std::vector<std::string> fired;
+        bool aListed, bListed;
+    } cases[] = {
+        {"remove its clip",
+         [](Animation& a) { a.RemoveClip(*a.GetState("a")->GetClip()); },
+         {"a 0.50", "b 0.50", "b 0.60"},
+         false,
+         true},
+        {"remove its clip by name",
+         [](Animation& a) { a.RemoveClipByName("a"); },
+         {"a 0.50", "b 0.50", "b 0.60"},
+         false,
+         true},
+        {"add its clip again",
+         [](Animation& a) { a.AddClip(*a.GetState("a")->GetClip(), "a", INT32_MIN, INT32_MAX, false); },
+         {"a 0.50", "b 0.50", "b 0.60"},
+         true,
+         true},
+        {"replace it by a frame range",
+         [](Animation& a) { a.AddClip(*a.GetState("a")->GetClip(), "a", 0, 5, false); },
+         {"a 0.50", "b 0.50", "b 0.60"},
+         true,
+         true},
+        {"remove the other clip",
+         [](Animation& a) { a.RemoveClipByName("b"); },
+         {"a 0.50", "a 0.60"},
+         true,
+         false},
+        {"remove both",
+         [](Animation& a)
+         {
+             a.RemoveClipByName("b");
+             a.RemoveClipByName("a");
+         },
+         {"a 0.50"},
+         false,
+         false},
+    };
+    SetAnimationEventHandler(&RecordAndChange);
+    for (Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto eventClip = [&](const char* name)
+        {
+            AnimationClip* clip = NewMoveClip(name, MakeCurve({{0, 0, 1, 1}, {1, 1, 1, 1}}));
+            clip->m_SampleRate = 10;
+            for (float time : {0.5f, 0.6f})
+            {
+                AnimationEvent event;
+                event.time = time;
+                event.functionName = std::string(name) + " " + std::to_string(time).substr(0, 4);
+                clip->AddEvent(event);
+            }
+            return clip;
+        };
+        AnimationClip* a = eventClip("a");
+        AnimationClip* b = eventClip("b");
+        Animation* animation = NewAnimated(c.what, {a, b});
+        animation->GetState("b")->SetLayer(1);
+        animation->Play("a", Animation::kStopSameLayer);
+        animation->Play("b", Animation::kStopSameLayer);
+        const AnimationState* original = animation->GetState("a");
+        g_OnA = &c.change;
+        animation->UpdateAnimation(0.7);
+        g_OnA = nullptr;
+        EXPECT_EQ(TakeFired(), c.fired);
+        EXPECT_EQ(animation->GetState("a") != nullptr, c.aListed);
+        EXPECT_EQ(animation->GetState("b") != nullptr, c.bListed);
+        if (AnimationState* now = animation->GetState("a"); now && now != original)
+            EXPECT_FALSE(now->IsEnabled()) << "a new state does not play";
+        animation->UpdateAnimation(1.5);
+        TakeFired();
+    }
 }

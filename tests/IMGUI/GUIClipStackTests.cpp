@@ -1,5 +1,5 @@
 // The clip frames of GUI code: nested rectangles, the local mouse, the visible area, the GUI
-// matrix and the balance checks.
+// matrix, the balance checks and the reset after GUI code threw.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -125,6 +125,17 @@ TEST(GUIClipStackTests, PopAndEndRestoreTheAbsoluteMouse)
     EXPECT_FLOAT_EQ(event.mousePositionX, 15);
     EXPECT_FLOAT_EQ(event.mousePositionY, 25);
     EXPECT_FLOAT_EQ(event.deltaY, 4);
+
+    // GUI code that threw inside a group: the reset gives the next code the absolute mouse too.
+    stack.BeginFrame(event);
+    stack.Push(event, Rectf(10, 20, 100, 50), Vector2f(), Vector2f(), false);
+    ASSERT_FLOAT_EQ(event.mousePositionX, 5);
+    stack.Reset(event);
+    EXPECT_TRUE(stack.GetFrames().empty());
+    EXPECT_FLOAT_EQ(event.mousePositionX, 15);
+    EXPECT_FLOAT_EQ(event.mousePositionY, 25);
+    EXPECT_FLOAT_EQ(event.deltaX, 3);
+    EXPECT_FLOAT_EQ(event.deltaY, 4);
 }
 
 TEST(GUIClipStackTests, ErrorsLeaveTheStackAsItWas)
@@ -151,7 +162,7 @@ TEST(GUIClipStackTests, ErrorsLeaveTheStackAsItWas)
     EXPECT_FLOAT_EQ(stack.GetMatrix().Get(0, 0), 2);
     EXPECT_FLOAT_EQ(stack.GetMatrix().Get(2, 2), 1);
 
-    stack.Reset();
+    stack.Reset(event);
     stack.EndFrame(event);
     EXPECT_TRUE(log.Saw("GUI Error: You are popping more GUIClips than you are pushing"));
 }

@@ -3,7 +3,8 @@
 # GUI.Button answer true once, in the frame of the release; a tap beside it does nothing; the
 # repaint draws the button with the default skin's background and its text into the frame and
 # runs a declared window's function; a menu laid out automatically places its buttons, a press
-# on one shows in the log and the picture, and a window drags.
+# on one shows in the log and the picture, and a window drags; an exception thrown inside a group
+# leaves the mouse of the next script's OnGUI where it was.
 # Usage: IMGUIPlayerTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER GAME_SOURCES
 #        SCRIPTS WORK_FOLDER
 set -uo pipefail
@@ -20,10 +21,14 @@ mcs -nologo -target:library -r:"$WORK/Managed/VantuEngine.dll" -r:"$WORK/Managed
     -out:"$WORK/Managed/Game.dll" \
     "$GAME"/*.cs "$SCRIPTS"/*.cs >"$WORK/mcs.log" 2>&1 || { cat "$WORK/mcs.log"; exit 1; }
 
-# The default game with the button script on its board.
-cp "$SOURCES"/*.json "$SOURCES"/*.png "$WORK/src/"
-if [ -d "$SOURCES/Shaders" ]; then cp -r "$SOURCES/Shaders" "$WORK/src/"; fi
-python3 - "$SOURCES/mainData.json" "$WORK/src/mainData.json" GUIButtonScript GUILayoutMenuScript <<'PY'
+# build_game FOLDER SCRIPT...: the default game with the scripts on its board, in $WORK/FOLDER.
+build_game() {
+    local folder=$1
+    shift
+    rm -rf "$WORK/src" && mkdir -p "$WORK/src"
+    cp "$SOURCES"/*.json "$SOURCES"/*.png "$WORK/src/"
+    if [ -d "$SOURCES/Shaders" ]; then cp -r "$SOURCES/Shaders" "$WORK/src/"; fi
+    python3 - "$SOURCES/mainData.json" "$WORK/src/mainData.json" "$@" <<'PY'
 import json, sys
 data = json.load(open(sys.argv[1]))
 objects = data["objects"]
@@ -45,18 +50,21 @@ for name in sys.argv[3:]:
             o["fields"]["m_Component"].append({"first": 114, "second": {"m_FileID": 0, "m_PathID": behaviour_id}})
 json.dump(data, open(sys.argv[2], "w"), indent=1)
 PY
-"$TOOL" build "$WORK/src" "$WORK/game/Data" --managed "$WORK/Managed" >/dev/null 2>"$WORK/tool.log" ||
-    { echo "FAIL: content tool"; cat "$WORK/tool.log"; exit 1; }
-cp -r "$WORK/Managed" "$WORK/game/Data/Managed"
+    "$TOOL" build "$WORK/src" "$WORK/$folder/Data" --managed "$WORK/Managed" >/dev/null 2>"$WORK/tool.log" ||
+        { echo "FAIL: content tool"; cat "$WORK/tool.log"; exit 1; }
+    cp -r "$WORK/Managed" "$WORK/$folder/Data/Managed"
+}
+build_game game GUIButtonScript GUILayoutMenuScript
 
-# run NAME INPUT [PLAYER ARGUMENTS]: 20 frames with the input script; the log is $WORK/NAME.log,
-# the pictures of frames 4 and 15 $WORK/NAME-before.png and $WORK/NAME.png.
+# run NAME INPUT [PLAYER ARGUMENTS]: 20 frames of $WORK/$GAME_FOLDER with the input script; the
+# log is $WORK/NAME.log, the pictures of frames 4 and 15 $WORK/NAME-before.png and $WORK/NAME.png.
+GAME_FOLDER=game
 run() {
     local name=$1
     printf '%s\n' "$2" >"$WORK/$name.input"
     shift 2
     timeout -s KILL 300 "$PLAYER" "$@" --frames 20 --frame-time 0.02 --size 320x480 --input "$WORK/$name.input" \
-        --screenshot "4:$WORK/$name-before.png" --screenshot "15:$WORK/$name.png" "$WORK/game" >"$WORK/$name.log" 2>&1
+        --screenshot "4:$WORK/$name-before.png" --screenshot "15:$WORK/$name.png" "$WORK/$GAME_FOLDER" >"$WORK/$name.log" 2>&1
     local status=$?
     if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Native Crash" "$WORK/$name.log"; then
         fail "$name: status $status or a sanitizer report" "$name"; return 1
@@ -159,6 +167,22 @@ if run drag $'5 touch began 0 125 25\n7 touch moved 0 125 75\n9 touch ended 0 12
         fail "drag: a press or an exception" drag
     else
         echo "ok   drag"
+    fi
+fi
+
+# Two scripts that each leave their OnGUI by an exception from inside a group: the second to run
+# still reads the mouse where it went down, not shifted by the group the first one left open.
+build_game throw GUIThrowInGroupScript GUIExitInGroupScript
+GAME_FOLDER=throw
+if run throw $'5 touch began 0 40 25\n7 touch ended 0 40 25'; then
+    reports=$(grep -cE "GUI(Throw|Exit)InGroupScript: mouse down at " "$WORK/throw.log")
+    shifted=$(grep -E "GUI(Throw|Exit)InGroupScript: mouse down at " "$WORK/throw.log" | grep -vcE "at 80,50( |$)")
+    if [ "$reports" != 2 ] || [ "$shifted" != 0 ]; then
+        fail "throw: $reports reports of the mouse, $shifted of them not at 80,50" throw
+    elif ! grep -q "thrown in a group" "$WORK/throw.log"; then
+        fail "throw: the ordinary exception was not reported" throw
+    else
+        echo "ok   throw"
     fi
 fi
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "LogCapture.h"
 #include "Particles/ParticleTestSupport.h"
@@ -258,6 +259,80 @@ TEST_F(ParticleSystemTests, ClosedFormSupportDependsOnTheSettings)
     system->GetSettings().moveWithTransform = true;
     system->m_CollisionModule->SetEnabled(true);
     EXPECT_FALSE(system->ComputeClosedFormSupport());
+    system->m_CollisionModule->SetEnabled(false);
+
+    // Curves of more than eight polynomial segments, and a force drawn afresh every step, have no
+    // exact closed form: each of them keeps the system simulated.
+    MinMaxCurve tenKeys;
+    for (int k = 0; k < 10; ++k)
+        tenKeys.GetMaxCurve().AddKey(Keyframe(float(k) / 9.0f, float(k % 2)));
+    tenKeys.SetState(MinMaxCurve::kCurve);
+    struct Case
+    {
+        const char* what;
+        std::function<void(ParticleSystem&)> set;
+    } cases[] = {
+        {"velocity x of ten keys", [&](ParticleSystem& p) { p.m_VelocityModule->x = tenKeys; }},
+        {"velocity z of ten keys", [&](ParticleSystem& p) { p.m_VelocityModule->z = tenKeys; }},
+        {"rotation of ten keys", [&](ParticleSystem& p) { p.m_RotationModule->curve = tenKeys; }},
+        {"force y of ten keys", [&](ParticleSystem& p) { p.m_ForceModule->y = tenKeys; }},
+        {"force random per step", [&](ParticleSystem& p) { p.m_ForceModule->randomizePerFrame = true; }},
+    };
+    for (const Case& k : cases)
+    {
+        ParticleSystem* s = NewSystem(k.what);
+        s->m_VelocityModule->SetEnabled(true);
+        s->m_RotationModule->SetEnabled(true);
+        s->m_ForceModule->SetEnabled(true);
+        EXPECT_TRUE(s->ComputeClosedFormSupport()) << k.what << ": default curves";
+        k.set(*s);
+        EXPECT_FALSE(s->ComputeClosedFormSupport()) << k.what;
+        s->m_VelocityModule->SetEnabled(false);
+        s->m_RotationModule->SetEnabled(false);
+        s->m_ForceModule->SetEnabled(false);
+        EXPECT_TRUE(s->ComputeClosedFormSupport()) << k.what << ": the module is off";
+    }
+}
+
+TEST_F(ParticleSystemTests, BoundsMarginCoversTheSizeModules)
+{
+    // One particle of start size 1 at rest at the origin: the margin is 0.71 times each enabled
+    // size module's largest factor.
+    struct Case
+    {
+        float size, bySpeed; // 0: module off
+        float margin;
+    } cases[] = {
+        {0, 0, 0.71f},
+        {10, 0, 7.1f},
+        {0, 3, 2.13f},
+        {10, 3, 21.3f},
+    };
+    for (const Case& k : cases)
+    {
+        ParticleSystem* system = NewSystem();
+        system->m_InitialModule.startSpeed.SetScalar(0.0f);
+        system->m_InitialModule.startSize.SetScalar(1.0f);
+        system->GetSettings().moveWithTransform = false; // keeps the bounds from the particles
+        if (k.size > 0)
+        {
+            system->m_SizeModule->SetEnabled(true);
+            system->m_SizeModule->curve.SetState(MinMaxCurve::kConstant);
+            system->m_SizeModule->curve.SetScalar(k.size);
+        }
+        if (k.bySpeed > 0)
+        {
+            system->m_SizeBySpeedModule->SetEnabled(true);
+            system->m_SizeBySpeedModule->curve.SetState(MinMaxCurve::kConstant);
+            system->m_SizeBySpeedModule->curve.SetScalar(k.bySpeed);
+        }
+        Burst(system, 0, 0.0f, 1);
+        system->Play();
+        Frames(system, 1, 0.02f);
+        ASSERT_EQ(system->GetParticleCount(), 1u);
+        EXPECT_NEAR(system->GetState().boundsMax.x, k.margin, 1e-4f) << k.size << " " << k.bySpeed;
+        EXPECT_NEAR(system->GetState().boundsMin.y, -k.margin, 1e-4f) << k.size << " " << k.bySpeed;
+    }
 }
 
 TEST_F(ParticleSystemTests, DeathSubEmitterEmitsItsBurstWhereParticlesDie)

@@ -1,15 +1,19 @@
 // The frame update of all particle systems through the time manager: preparation, the jobs
-// (run where they are submitted, no scheduler here), the finish with deferred sub-emitter
-// events, removal of inactive and finished systems; culling and the rebuild on uncull.
+// (run where they are submitted, or on the real scheduler's workers), the finish with deferred
+// sub-emitter events, removal of inactive and finished systems; culling and the rebuild on
+// uncull; a shape mesh changed while the jobs run.
 #include <gtest/gtest.h>
 
 #include "Particles/ParticleTestSupport.h"
 #include "Runtime/Core/Input/TimeManager.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
+#include "Runtime/Core/Threads/JobScheduler.h"
+#include "Runtime/Rendering/Mesh/Mesh.h"
 
 namespace
 {
-const bool g_RealTime = UseRealClassForTests(ClassID_TimeManager, &RegisterClass_TimeManager);
+const bool g_RealTime = UseRealClassForTests(ClassID_TimeManager, &RegisterClass_TimeManager) &&
+                        UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh);
 
 double g_Now = 0.0;
 double Clock()
@@ -132,4 +136,68 @@ TEST_F(ParticleUpdateAllTests, ACulledSystemIsRebuiltWhenVisibleAgain)
     stopping->Uncull();
     EXPECT_EQ(stopping->GetParticleCount(), 0u);
     EXPECT_FALSE(stopping->IsPlaying());
+}
+
+TEST_F(ParticleUpdateAllTests, AShapeMeshChangedWhileTheJobsRunWaitsForThemFirst)
+{
+    ASSERT_EQ(GetJobScheduler(), nullptr);
+    CreateJobScheduler();
+    struct Workers
+    {
+        ~Workers() { DestroyJobScheduler(); }
+    } workers;
+    ASSERT_GT(GetJobScheduler()->GetWorkerCount(), 0) << "the jobs run beside the main thread";
+
+    // Two meshes' worth of vertices, at x = 10 and at x = 20 with more vertices, so that the
+    // cache is made anew in other memory at every change.
+    auto vertices = [](float x, int count)
+    {
+        std::vector<Vector3f> v;
+        for (int i = 0; i < count; ++i)
+            v.emplace_back(x + float(i) / float(count), float(i % 3), 0.0f);
+        return v;
+    };
+    const std::vector<Vector3f> near = vertices(10, 3), far = vertices(20, 300);
+    Mesh* mesh = static_cast<Mesh*>(Object::Produce(ClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault));
+    mesh->Reset();
+    mesh->SetVertices(near.data(), uint32_t(near.size()));
+    const uint32_t triangle[3] = {0, 1, 2};
+    mesh->SetTriangles(triangle, 3, 0, kMeshTopologyTriangles, 0);
+
+    ParticleSystem* system = NewSystem("mesh shape");
+    ShapeModule& shape = system->m_ShapeModule;
+    shape.SetEnabled(true);
+    shape.type = ShapeModule::kMesh;
+    shape.placementMode = ShapeModule::kVertex;
+    shape.m_Mesh = PPtr<Mesh>(mesh);
+    system->AwakeAfterLoad(1);
+    // Thousands of particles per frame, each living less than a frame: what is alive at the end
+    // of a frame was all born in that frame's job.
+    system->m_InitialModule.maxNumParticles = 100000;
+    system->m_InitialModule.startSpeed.SetScalar(0.0f);
+    system->m_InitialModule.startLifetime.SetScalar(0.015f);
+    system->m_EmissionModule.rate.SetScalar(500000.0f);
+    system->Play();
+
+    for (int frame = 0; frame < 6; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        const std::vector<Vector3f>& before = frame % 2 ? far : near;
+        const std::vector<Vector3f>& after = frame % 2 ? near : far;
+        g_Now += 0.02;
+        time->Update();
+        ParticleSystem::BeginUpdateAll();
+        ASSERT_TRUE(ParticleSystem::AreJobsPending());
+        mesh->SetVertices(after.data(), uint32_t(after.size()));
+        EXPECT_FALSE(ParticleSystem::AreJobsPending()) << "the mesh's message finished the jobs first";
+        ParticleSystem::EndUpdateAll();
+        EXPECT_EQ(shape.GetMeshVertices().size(), after.size());
+        // The frame's job sampled the mesh as it was before the change, and only that.
+        const ParticleBuffer& p = system->GetParticles();
+        ASSERT_GT(p.GetCount(), 1000u);
+        for (size_t i = 0; i < p.GetCount(); ++i)
+            ASSERT_TRUE(p.position[i].x >= before[0].x && p.position[i].x < before[0].x + 1.0f)
+                << i << ": " << p.position[i].x;
+    }
+    Object::Delete(mesh);
 }

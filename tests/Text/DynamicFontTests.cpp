@@ -3,15 +3,92 @@
 // and the face search through names, the platform's font folder and its font table.
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "Runtime/Player/Startup/PlayerLoop.h"
 #include "Runtime/Text/FontEngine.h"
 #include "Text/TextTestSupport.h"
 
 namespace
 {
+// Damage to a font file, made on the bytes of a Debian font: big-endian fields of its tables.
+struct FontBytes
+{
+    std::vector<char> data;
+    uint32_t Read(size_t at, int bytes) const
+    {
+        uint32_t v = 0;
+        for (int k = 0; k < bytes; ++k)
+            v = (v << 8) | uint8_t(data.at(at + size_t(k)));
+        return v;
+    }
+    void Write16(size_t at, uint16_t v)
+    {
+        data.at(at) = char(v >> 8);
+        data.at(at + 1) = char(v & 0xFF);
+    }
+    size_t Table(const char* tag) const
+    {
+        const uint32_t count = Read(4, 2);
+        for (uint32_t i = 0; i < count; ++i)
+            if (std::memcmp(&data.at(12 + 16 * i), tag, 4) == 0)
+                return Read(12 + 16 * i + 8, 4);
+        ADD_FAILURE() << "no table " << tag;
+        return 0;
+    }
+    // Moves the first point of the glyph's outline whose y is stored in two bytes far up, so
+    // that the glyph is many times taller than its em.
+    void StretchGlyph(uint32_t glyph)
+    {
+        const size_t head = Table("head"), loca = Table("loca"), glyf = Table("glyf");
+        const bool longOffsets = Read(head + 50, 2) != 0;
+        size_t at = glyf + (longOffsets ? Read(loca + 4 * glyph, 4) : 2 * Read(loca + 2 * glyph, 2));
+        const uint32_t contours = Read(at, 2);
+        ASSERT_GT(contours, 0u) << "a simple glyph";
+        ASSERT_LT(contours, 0x8000u) << "a simple glyph";
+        at += 10;
+        const uint32_t points = Read(at + 2 * (contours - 1), 2) + 1;
+        at += 2 * contours;
+        at += 2 + Read(at, 2); // the instructions
+        std::vector<uint8_t> flags;
+        while (flags.size() < points)
+        {
+            const uint8_t flag = uint8_t(data.at(at++));
+            flags.push_back(flag);
+            if (flag & 8)
+                for (uint32_t repeat = uint8_t(data.at(at++)); repeat > 0; --repeat)
+                    flags.push_back(flag);
+        }
+        for (uint8_t flag : flags)
+            at += (flag & 2) ? 1 : (flag & 16) ? 0 : 2;
+        for (uint8_t flag : flags)
+        {
+            if (!(flag & 4) && !(flag & 32))
+            {
+                Write16(at, 30000);
+                return;
+            }
+            at += (flag & 4) ? 1 : 0;
+        }
+        ADD_FAILURE() << "no point with a two-byte y";
+    }
+    uint32_t GlyphOf(int character) const
+    {
+        FT_Face face = nullptr;
+        EXPECT_EQ(FT_New_Memory_Face(FontEngine::GetLibrary(), reinterpret_cast<const FT_Byte*>(data.data()),
+                                     FT_Long(data.size()), 0, &face),
+                  0);
+        const uint32_t index = face ? FT_Get_Char_Index(face, FT_ULong(character)) : 0;
+        if (face)
+            FT_Done_Face(face);
+        return index;
+    }
+};
+
 struct DynamicFontTests : TextFixture
 {
     void TearDown() override
@@ -145,6 +222,28 @@ TEST_F(DynamicFontTests, AFullTextureIsRebuiltThenGrownAndTextUsersAreTold)
         EXPECT_TRUE(font->HasCharacterInTexture(*c, 60, 0)) << *c;
 }
 
+TEST_F(DynamicFontTests, ARebuildKeepsExactlyTheCharactersRequestedThisFrame)
+{
+    // "abc" and "xyz" were made in an earlier frame; this frame asks for "abc" again, then for
+    // more than the texture holds. Both lookups (the direct table at the font's own size, the
+    // sorted list at another size) must mark what the rebuild keeps.
+    for (int size : {0, 24})
+    {
+        Font* font = DynamicFont();
+        ASSERT_TRUE(Request(*font, "abcxyz", size));
+        for (CharacterInfo& info : font->GetCharacterRectsForEdit())
+            info.lastUsedFrame = GetPlayerFrameCounter() - 1;
+        font->RebuildCharacterLookup();
+        ASSERT_TRUE(Request(*font, "abc", size));
+        ASSERT_TRUE(Request(*font, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 60));
+        ASSERT_GT(font->GetTexHeight(), 256u) << "the texture was rebuilt";
+        for (char c : std::string("abc"))
+            EXPECT_TRUE(font->HasCharacterInTexture(c, size, 0)) << c << " at size " << size;
+        for (char c : std::string("xyz"))
+            EXPECT_FALSE(font->HasCharacterInTexture(c, size, 0)) << c << " at size " << size;
+    }
+}
+
 TEST_F(DynamicFontTests, ATextureBeyondTheLargestSizeIsRefused)
 {
     Font* font = DynamicFont();
@@ -154,6 +253,58 @@ TEST_F(DynamicFontTests, ATextureBeyondTheLargestSizeIsRefused)
                        "a single texture. Try using less text or a smaller font size."));
     EXPECT_EQ(font->GetTexWidth(), 4096u);
     EXPECT_EQ(font->GetTexHeight(), 4096u);
+}
+
+TEST_F(DynamicFontTests, AGlyphLargerThanTheTextureCanHoldIsLeftOut)
+{
+    // One glyph stretched to many times its em; then every glyph, through units per em 16.
+    struct Case
+    {
+        const char* what;
+        int size;
+        std::function<void(FontBytes&)> damage;
+    } cases[] = {
+        {"a stretched 'I'", 40, [](FontBytes& f) { f.StretchGlyph(f.GlyphOf('I')); }},
+        {"units per em 16", 128, [](FontBytes& f) { f.Write16(f.Table("head") + 18, 16); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Font* font = DynamicFont();
+        FontBytes bytes{font->GetFontData()};
+        c.damage(bytes);
+        font->GetFontDataForEdit() = bytes.data;
+        font->LoadFontData();
+        log.Clear();
+
+        RenderedGlyph glyph;
+        ASSERT_TRUE(font->RenderGlyph('I', c.size, 0, glyph));
+        EXPECT_TRUE(glyph.pixels.empty()) << "nothing that large is rasterised";
+        EXPECT_EQ(glyph.width * glyph.rows, 0);
+        for (int frame = 0; frame < 3; ++frame)
+            EXPECT_TRUE(Request(*font, "HIHIH", c.size)) << "the request carries on";
+        EXPECT_TRUE(font->HasCharacterInTexture('I', c.size, 0));
+        EXPECT_LE(font->GetTexWidth() * font->GetTexHeight(), 1024u * 1024u)
+            << "the texture did not grow for it";
+        size_t reports = 0;
+        for (const std::string& line : log.GetLines())
+        {
+            reports += line.find("is larger than its texture can hold") != std::string::npos;
+            EXPECT_EQ(line.find("Failed to generate dynamic font texture"), std::string::npos) << line;
+        }
+        EXPECT_EQ(reports, 1u) << "reported once for the font";
+        Rectf vert, uv;
+        bool flipped = false;
+        font->GetCharacterRenderInfo('I', c.size, 0, vert, uv, flipped);
+        EXPECT_EQ(vert.width, 0.0f) << "no picture";
+    }
+    // The undamaged font draws 'I' at 40 as usual.
+    Font* font = DynamicFont();
+    ASSERT_TRUE(Request(*font, "I", 40));
+    Rectf vert, uv;
+    bool flipped = false;
+    font->GetCharacterRenderInfo('I', 40, 0, vert, uv, flipped);
+    EXPECT_GT(vert.width, 0.0f);
 }
 
 TEST_F(DynamicFontTests, UnreadableFontDataIsReported)

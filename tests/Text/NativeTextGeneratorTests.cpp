@@ -1,7 +1,9 @@
 // The scripts' text generator record: box placement by anchor and pivot, the no-limit mode's
 // extents, the size searches of the fitting modes, and the colour conversion.
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "Runtime/Text/NativeTextGenerator.h"
 #include "Text/TextTestSupport.h"
@@ -107,6 +109,31 @@ TEST_F(NativeTextGeneratorTests, FittingModesSearchTheSize)
     Font* box = BoxFont();
     ASSERT_TRUE(Populate(staticGrow, box, "ab", 3, 0, {1000, 1000}));
     EXPECT_FLOAT_EQ(staticGrow.characters[1].x, 10);
+}
+
+TEST_F(NativeTextGeneratorTests, GrowingStopsAtTheLastSizeWhoseCharactersFitTheTexture)
+{
+    // In a box of unbounded height the text always fits its box: the size grows until the
+    // characters of a size no longer fit the font's texture, and that size does not fit.
+    Font* font = DynamicFont(TextTest::kSansPath, 16);
+    NativeTextGenerator grow;
+    ASSERT_TRUE(Populate(grow, font, "MW", 3, 0, {1e6f, std::numeric_limits<float>::max()}, {0, 1}, 1500));
+    size_t textureErrors = 0;
+    for (const std::string& line : log.GetLines())
+        textureErrors += line.find("Failed to generate dynamic font texture") != std::string::npos;
+    EXPECT_EQ(textureErrors, 1u) << "one texture error for the whole search";
+    EXPECT_GT(FirstAdvance(grow), 1500 * 0.8f) << "it grew from 1500";
+    EXPECT_LT(FirstAdvance(grow), 2500 * 0.8f) << "and stopped long before the largest size";
+    // The result's characters are in the texture: their quads cover some of it.
+    ASSERT_GE(grow.vertices.size(), 8u);
+    for (int c = 0; c < 2; ++c)
+    {
+        float lo = 1, hi = 0;
+        for (int k = 0; k < 4; ++k)
+            lo = std::min(lo, grow.vertices[size_t(4 * c + k)].u),
+            hi = std::max(hi, grow.vertices[size_t(4 * c + k)].u);
+        EXPECT_GT(hi - lo, 0.1f) << c;
+    }
 }
 
 TEST_F(NativeTextGeneratorTests, ScriptColoursAreClampedAndRounded)

@@ -129,6 +129,16 @@ TEST_F(TextLayoutTests, KerningAppliesAcrossSpacesByTheLowByte)
     // U+0141 (not in the font: no advance) has the low byte 'A'.
     EXPECT_FLOAT_EQ(Lay("\xC5\x81V").vertices[4].x, -3);
     EXPECT_FLOAT_EQ(Lay("VA").cursors[2].x, 20);
+
+    // A pair stored with codes above 255 is matched by its low bytes too, and the low bytes with
+    // the high bit set (signed) sit beside the others in one table.
+    font->GetKerningValuesForEdit().clear();
+    font->GetKerningValuesForEdit()[Font::KerningPair(0x141, 0x156)] = -3; // low bytes 'A', 'V'
+    font->GetKerningValuesForEdit()[Font::KerningPair(0xC1, 'V')] = -5;    // U+00C1, low byte 0xC1
+    EXPECT_FLOAT_EQ(Lay("AV").cursors[2].x, 17);
+    EXPECT_FLOAT_EQ(Lay("\xC5\x81V").vertices[4].x, -3);
+    EXPECT_FLOAT_EQ(Lay("\xC3\x81V").vertices[4].x, -5) << "U+00C1 V";
+    EXPECT_FLOAT_EQ(Lay("\xC7\x81V").vertices[4].x, -5) << "U+01C1 V";
 }
 
 TEST_F(TextLayoutTests, HalfPixelAdvancesAccumulateUnlessPixelCorrect)
