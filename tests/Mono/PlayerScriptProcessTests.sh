@@ -196,6 +196,21 @@ if wanted levels; then
     fi
 fi
 
+# The default game's language files: the first run greets in the default language and switches
+# to the second, which the next run with the same preferences starts in.
+if wanted languages; then
+    game languages LanguageScript
+    cp -r "$WORK/languages" "$WORK/languages-again"
+    export VANTU_USER_ROOT="$WORK/languages-user"
+    run languages 5 0 'LanguageScript: English "Hello from the phone" "Blocks" "Level 3 of 10"' \
+        "LanguageScript: switched to French" &&
+        run languages-again 5 0 'LanguageScript: French "Bonjour du téléphone" "Blocs" "Niveau 3 sur 10"'
+    if grep -q "switched" "$WORK/languages-again.log"; then
+        fail "languages: the second run did not start in French" languages-again
+    fi
+    unset VANTU_USER_ROOT
+fi
+
 # The platform layer behind the scripts, under an input script: a tap (and the mouse button it
 # stands for), text typed on the keyboard the script opened and its done key, and what the
 # script sees of the displays, the graphics device, a due notification and the banner (its ad
