@@ -349,13 +349,25 @@ public class UIDataNode
             return type;
         foreach (System.Reflection.Assembly assembly in AppDomain.CurrentDomain.GetAssemblies())
         {
-            Type found = assembly.GetType(typeName, false);
-            if (found == null)
-                found = assembly.GetType(SystemPrefix + typeName, false) ?? assembly.GetType(EnginePrefix + typeName, false);
+            Type found = LoadedType(assembly, typeName) ?? LoadedType(assembly, SystemPrefix + typeName) ??
+                         LoadedType(assembly, EnginePrefix + typeName);
             if (found != null && found.IsEnum)
                 return found;
         }
         return null;
+    }
+
+    // A name the type system cannot parse is no type.
+    private static Type LoadedType(System.Reflection.Assembly assembly, string typeName)
+    {
+        try
+        {
+            return assembly.GetType(typeName, false);
+        }
+        catch (ArgumentException)
+        {
+            return null;
+        }
     }
 
     private static bool Float(string text, out float result)

@@ -98,6 +98,27 @@ namespace VantuTests.UIToolkit
                 Assert.AreEqual(cases[row, 1], Rows(cases[row, 0]), "rows " + row);
         }
 
+        // Language files and data node texts come from content: damaged bytes read as whatever
+        // lines they hold, never as a failure or an endless read.
+        [Test]
+        public void DamagedTextReadsWithoutFailing()
+        {
+            Random random = new Random(81);
+            byte[] alphabet = Encoding.UTF8.GetBytes("=,\"\t\r\n()/ aZ9.-\\nKEY");
+            for (int round = 0; round < 300; ++round)
+            {
+                byte[] bytes = new byte[random.Next(0, 200)];
+                for (int i = 0; i < bytes.Length; ++i)
+                    bytes[i] = random.Next(4) == 0 ? (byte)random.Next(256) : alphabet[random.Next(alphabet.Length)];
+                new UIByteReader(bytes).ReadKeyValues();
+                UIByteReader rows = new UIByteReader(bytes);
+                int count = 0;
+                while (rows.ReadRow() != null)
+                    Assert.IsTrue(++count <= bytes.Length, "each row takes bytes");
+                LogCapture.During(() => UIDataNode.Read(new StringReader(Encoding.UTF8.GetString(bytes))));
+            }
+        }
+
         [Test]
         public void OpenReadsAWholeFile()
         {
