@@ -108,10 +108,12 @@ public static class UIMath
         return (r << 24) | (g << 16) | (b << 8) | a;
     }
 
+    private const float ByteToUnit = 1f / 255f;
+
     public static Color UnpackColor(int v)
     {
-        return new Color(((v >> 24) & 0xFF) / 255f, ((v >> 16) & 0xFF) / 255f, ((v >> 8) & 0xFF) / 255f,
-                         (v & 0xFF) / 255f);
+        return new Color(((v >> 24) & 0xFF) * ByteToUnit, ((v >> 16) & 0xFF) * ByteToUnit, ((v >> 8) & 0xFF) * ByteToUnit,
+                         (v & 0xFF) * ByteToUnit);
     }
 
     public static Color UnpackColorUnsigned(uint v)
