@@ -28,6 +28,7 @@
 #include "Runtime/Core/Utilities/ParticleSystemInterface.h"
 #include "Runtime/GfxDevice/TriangleStripifier.h"
 #include "Runtime/Mono/Bindings/BannerAdInterface.h"
+#include "Runtime/Mono/Bindings/DeviceServicesInterface.h"
 #include "Runtime/Mono/Bindings/DisplayListInterface.h"
 #include "Runtime/Mono/Bindings/HandleReleaseQueue.h"
 #include "Runtime/Mono/Bindings/LocalNotificationInterface.h"
@@ -299,6 +300,50 @@ void TestPlatform_SetScreenSize(int32_t width, int32_t height)
     UpdateRenderingResolution(uint32_t(width), uint32_t(height));
 }
 
+// The dots per inch the device model gives, replaced while a test needs another (0 included:
+// a device that reports none); everything else is still the platform's answer.
+class TestScreenDensity : public DeviceServicesInterface
+{
+  public:
+    ScriptResolution GetCurrentResolution() override { return inner->GetCurrentResolution(); }
+    void RequestResolution(int32_t width, int32_t height, bool fullScreen, int32_t refreshRate) override
+    {
+        inner->RequestResolution(width, height, fullScreen, refreshRate);
+    }
+    float GetDPI() override { return dpi; }
+    bool GetFullScreen() override { return inner->GetFullScreen(); }
+    void RequestFullScreen(bool fullScreen) override { inner->RequestFullScreen(fullScreen); }
+    std::string GetOperatingSystem() override { return inner->GetOperatingSystem(); }
+    std::string GetGraphicsDeviceVersion() override { return inner->GetGraphicsDeviceVersion(); }
+    int32_t GetGraphicsShaderLevel() override { return inner->GetGraphicsShaderLevel(); }
+    std::string GetDeviceUniqueIdentifier() override { return inner->GetDeviceUniqueIdentifier(); }
+    std::string GetDeviceName() override { return inner->GetDeviceName(); }
+    std::string GetDeviceModel() override { return inner->GetDeviceModel(); }
+    int32_t GetDeviceGeneration() override { return inner->GetDeviceGeneration(); }
+
+    DeviceServicesInterface* inner = nullptr;
+    float dpi = 0.0f;
+};
+TestScreenDensity g_ScreenDensity;
+
+// A negative value gives the device model's density back.
+void TestPlatform_SetScreenDpi(float dpi)
+{
+    if (dpi < 0.0f)
+    {
+        if (g_ScreenDensity.inner)
+            SetDeviceServicesInterface(g_ScreenDensity.inner);
+        g_ScreenDensity.inner = nullptr;
+        return;
+    }
+    if (!g_ScreenDensity.inner)
+    {
+        g_ScreenDensity.inner = &GetDeviceServicesInterface();
+        SetDeviceServicesInterface(&g_ScreenDensity);
+    }
+    g_ScreenDensity.dpi = dpi;
+}
+
 MonoString* TestPlatform_KeyboardState()
 {
     const std::string state =
@@ -457,6 +502,7 @@ void StartManagedTestPlatform()
     Add("SetAcceleration", reinterpret_cast<const void*>(&TestPlatform_SetAcceleration));
     Add("SensorsCompensated", reinterpret_cast<const void*>(&TestPlatform_SensorsCompensated));
     Add("SetScreenSize", reinterpret_cast<const void*>(&TestPlatform_SetScreenSize));
+    Add("SetScreenDpi", reinterpret_cast<const void*>(&TestPlatform_SetScreenDpi));
     Add("KeyboardState", reinterpret_cast<const void*>(&TestPlatform_KeyboardState));
     Add("FinishKeyboard", reinterpret_cast<const void*>(&TestPlatform_FinishKeyboard));
     Add("LiveNotifications", reinterpret_cast<const void*>(&TestPlatform_LiveNotifications));

@@ -22,8 +22,9 @@ wanted() {
 
 # The game's scripts and the scenario scripts in one script assembly; the game's scripts use the
 # sprite animation's assembly.
-cp "$MANAGED/VantuEngine.dll" "$MANAGED/Glidebone_Runtime.dll" "$WORK/Managed/"
+cp "$MANAGED/VantuEngine.dll" "$MANAGED/Glidebone_Runtime.dll" "$MANAGED/UIToolkit.dll" "$WORK/Managed/"
 mcs -nologo -target:library -r:"$WORK/Managed/VantuEngine.dll" -r:"$WORK/Managed/Glidebone_Runtime.dll" \
+    -r:"$WORK/Managed/UIToolkit.dll" \
     -out:"$WORK/Managed/Game.dll" \
     "$GAME"/*.cs "$SCENARIOS"/*.cs >"$WORK/mcs.log" 2>&1 || { cat "$WORK/mcs.log"; exit 1; }
 
@@ -215,6 +216,21 @@ if wanted levels; then
     if grep -q "QuittingScript: frame 11" "$WORK/quit.log"; then
         fail "quit: frames ran after the quit request" quit
     fi
+fi
+
+# The default game's language files: the first run greets in the default language and switches
+# to the second, which the next run with the same preferences starts in.
+if wanted languages; then
+    game languages LanguageScript
+    cp -r "$WORK/languages" "$WORK/languages-again"
+    export VANTU_USER_ROOT="$WORK/languages-user"
+    run languages 5 0 'LanguageScript: English "Hello from the phone" "Blocks" "Level 3 of 10"' \
+        "LanguageScript: switched to French" &&
+        run languages-again 5 0 'LanguageScript: French "Bonjour du téléphone" "Blocs" "Niveau 3 sur 10"'
+    if grep -q "switched" "$WORK/languages-again.log"; then
+        fail "languages: the second run did not start in French" languages-again
+    fi
+    unset VANTU_USER_ROOT
 fi
 
 # The platform layer behind the scripts, under an input script: a tap (and the mouse button it

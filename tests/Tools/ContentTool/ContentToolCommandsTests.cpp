@@ -99,9 +99,10 @@ TEST_F(ContentToolFixture, TheProgramStartsTheEngineAndExitsCleanly)
 }
 
 // The default content holds every global manager the player loads, with its defaults (the build
-// settings list the two scenes, the scripting manager the engine and game assemblies and the
-// game's scripts), then the first scene with its script component, in exactly the form the dump
-// prints. Its script component needs the scripting runtime, which the tool hosts as a process.
+// settings list the two scenes, the scripting manager the engine, game and interface assemblies
+// and the game's scripts, the resources the language files), then the first scene with its
+// script component, in exactly the form the dump prints. Its script component needs the
+// scripting runtime, which the tool hosts as a process.
 TEST_F(ContentToolFixture, DefaultContentBuildsAndHoldsTheManagersDefaults)
 {
     const std::string managed = std::string(" --managed ") + VANTU_MANAGED_DIR;
@@ -121,13 +122,16 @@ TEST_F(ContentToolFixture, DefaultContentBuildsAndHoldsTheManagersDefaults)
         {"pathID": 3, "class": "TimeManager"}, {"pathID": 4, "class": "DelayedCallManager"},
         {"pathID": 5, "class": "PlayerSettings"},
         {"pathID": 6, "class": "BuildSettings", "fields": {"levels": ["Assets/Board.level", "Assets/Second.level"]}},
-        {"pathID": 7, "class": "QualitySettings"}, {"pathID": 8, "class": "ResourceManager"},
+        {"pathID": 7, "class": "QualitySettings"},
+        {"pathID": 8, "class": "ResourceManager", "fields": {"m_Container": [
+            {"first": "languages/english", "second": {"m_FileID": 0, "m_PathID": 1105}},
+            {"first": "languages/french", "second": {"m_FileID": 0, "m_PathID": 1106}}]}},
         {"pathID": 9, "class": "MonoManager", "fields": {"m_Scripts": [{"m_FileID": 0, "m_PathID": 664},
             {"m_FileID": 0, "m_PathID": 663}, {"m_FileID": 0, "m_PathID": 662},
             {"m_FileID": 0, "m_PathID": 661}, {"m_FileID": 0, "m_PathID": 660},
             {"m_FileID": 0, "m_PathID": 16}, {"m_FileID": 0, "m_PathID": 15}, {"m_FileID": 0, "m_PathID": 14},
             {"m_FileID": 0, "m_PathID": 13}, {"m_FileID": 0, "m_PathID": 12}, {"m_FileID": 0, "m_PathID": 11}],
-            "m_AssemblyNames": ["VantuEngine.dll", "", "Game.dll", "Glidebone_Runtime.dll"]}},
+            "m_AssemblyNames": ["VantuEngine.dll", "", "Game.dll", "Glidebone_Runtime.dll", "UIToolkit.dll"]}},
         {"pathID": 10, "class": "MasterServerInterface"}, {"pathID": 19, "class": "ScriptMapper"},
         {"pathID": 18, "class": "PhysicsManager"}]})");
     std::vector<std::string> errors;
