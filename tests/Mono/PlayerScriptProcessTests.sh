@@ -109,6 +109,21 @@ if wanted soak; then
     MONO_THREADS_SUSPEND=preemptive run soak-preemptive 200 0 "CollectingScript: 200 frames"
 fi
 
+# A million engine objects made, queried and destroyed with collections forced between them,
+# under the runtime's default suspension and under preemptive suspension: no abort. A small
+# nursery makes collections start often inside the allocations of native code, whatever the
+# count; the test can give a smaller count (the sanitizer build does: its clones are slow).
+if wanted wrappers; then
+    game wrappers WrapperStressScript
+    objects=${WRAPPER_STRESS_OBJECTS:-1000000}
+    export WRAPPER_STRESS_OBJECTS=$objects MONO_GC_PARAMS=nursery-size=128k
+    # A frame makes 50000 of them.
+    frames=$((objects / 50000 + 5))
+    run wrappers $frames 0 "WrapperStressScript: $objects objects"
+    cp -r "$WORK/wrappers" "$WORK/wrappers-preemptive"
+    MONO_THREADS_SUSPEND=preemptive run wrappers-preemptive $frames 0 "WrapperStressScript: $objects objects"
+fi
+
 if wanted exit; then
     game exit ExitingScript
     run exit 100 3
