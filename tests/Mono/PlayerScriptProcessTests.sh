@@ -400,6 +400,13 @@ if wanted damaged; then
     rm -rf "$WORK/unreadable" && cp -r "$WORK/base" "$WORK/unreadable"
     rm "$WORK/unreadable/Data/Managed/Game.dll" && mkdir "$WORK/unreadable/Data/Managed/Game.dll"
     run unreadable 20 1 "Loading script assembly \"Managed/Game.dll\" failed!"
+    # Not regular files: a FIFO (which would block the open) and a link to a device that never
+    # ends. Refused at once, naming the file.
+    for kind in fifo device; do
+        rm -rf "$WORK/$kind" && cp -r "$WORK/base" "$WORK/$kind" && rm "$WORK/$kind/Data/Managed/Game.dll"
+        if [ $kind = fifo ]; then mkfifo "$WORK/$kind/Data/Managed/Game.dll"; else ln -s /dev/zero "$WORK/$kind/Data/Managed/Game.dll"; fi
+        run $kind 20 1 "Game.dll is not a regular file" "Loading script assembly \"Managed/Game.dll\" failed!"
+    done
 fi
 if wanted bytes; then
     # One byte changed anywhere in the metadata: an error or a game that runs, never a signal.
