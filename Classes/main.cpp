@@ -149,7 +149,8 @@ bool ConfigureRendering(const PlayerOptions& options)
         else
         {
             if (std::filesystem::exists(std::filesystem::symlink_status(sound, ignored)))
-                fprintf(stderr, "vantu-player: the sound record replaces the existing file %s\n", sound.c_str());
+                fprintf(stderr, "vantu-player: the sound record replaces the existing file %s\n",
+                        sound.c_str());
             StartAudioMixRecording(sound.string());
         }
     }
@@ -172,8 +173,9 @@ std::unique_ptr<InputScriptPlayer> LoadInputScript(const PlayerOptions& options)
     FILE* file = OpenRegularFileStream(std::filesystem::absolute(options.inputPath).string());
     if (!file)
     {
-        fprintf(stderr, errno == EINVAL ? "vantu-player: the input file %s is not a regular file\n"
-                                        : "vantu-player: cannot read the input file %s\n",
+        fprintf(stderr,
+                errno == EINVAL ? "vantu-player: the input file %s is not a regular file\n"
+                                : "vantu-player: cannot read the input file %s\n",
                 options.inputPath.c_str());
         return nullptr;
     }

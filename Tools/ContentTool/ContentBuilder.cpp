@@ -738,7 +738,8 @@ bool BuildSourceFile(const std::string& sourcePath, dynamic_array<uint8_t>& byte
     std::error_code ignored;
     if (!ReadWholeFile(text, sourcePath) && !fs::is_regular_file(sourcePath, ignored))
     {
-        errors.push_back(sourcePath + (fs::exists(sourcePath, ignored) ? ": not a regular file" : ": cannot be read"));
+        errors.push_back(sourcePath +
+                         (fs::exists(sourcePath, ignored) ? ": not a regular file" : ": cannot be read"));
         return false;
     }
     return BuildSerializedFileBytes(text, sourcePath, bytes, errors);

@@ -12,7 +12,8 @@
 
 FILE* OpenRegularFileStream(const std::string& absolutePath, bool update)
 {
-    const int descriptor = open(absolutePath.c_str(), (update ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int descriptor =
+        open(absolutePath.c_str(), (update ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (descriptor < 0)
         return nullptr;
     struct stat status;
@@ -70,8 +71,9 @@ bool File::Open(const std::string& path, int mode, int flags)
         }
     }
     if (!(flags & kSilent))
-        ReportError((errno == EINVAL && mode != kWriteMode && mode != kAppendMode ? "Not a regular file: "
-                                                                                   : "Failed to open file at path: ") +
+        ReportError((errno == EINVAL && mode != kWriteMode && mode != kAppendMode
+                         ? "Not a regular file: "
+                         : "Failed to open file at path: ") +
                     path);
     return false;
 }

@@ -302,8 +302,9 @@ TEST_F(ContentToolFixture, FolderBuildStoppedAtAnyStepLeavesTheOldOutputOrTheNew
     const auto before = FolderContents(out);
     fs::copy(out, folder / "before", fs::copy_options::recursive);
     for (const char* name : names)
-        WriteSource(std::string("src/") + name + ".json",
-                    R"({"objects": [{"pathID": 3, "class": "TimeManager", "fields": {"Fixed Timestep": 0.025}}]})");
+        WriteSource(
+            std::string("src/") + name + ".json",
+            R"({"objects": [{"pathID": 3, "class": "TimeManager", "fields": {"Fixed Timestep": 0.025}}]})");
     ASSERT_TRUE(BuildContent(folder / "src", folder / "after", errors));
     auto after = FolderContents(folder / "after");
     after["Managed/Game.dll"] = before.at("Managed/Game.dll");

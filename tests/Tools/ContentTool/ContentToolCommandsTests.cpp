@@ -103,7 +103,8 @@ TEST_F(ContentToolFixture, InputsThatAreNotRegularFilesAreRefusedByName)
         ASSERT_EQ(symlink(input.path.c_str(), source.c_str()), 0);
         CommandResult folderBuild = RunTool({"build", (folder / "src").c_str(), (folder / "out").c_str()});
         EXPECT_EQ(folderBuild.status, 1);
-        EXPECT_NE(folderBuild.err.find(source + ": not a regular file"), std::string::npos) << folderBuild.err;
+        EXPECT_NE(folderBuild.err.find(source + ": not a regular file"), std::string::npos)
+            << folderBuild.err;
         EXPECT_FALSE(Exists(folder / "out"));
         CommandResult fileBuild = RunTool({"build", source.c_str(), (folder / "level0").c_str()});
         EXPECT_EQ(fileBuild.status, 1);
