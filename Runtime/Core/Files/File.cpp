@@ -56,11 +56,10 @@ bool File::Open(const std::string& path, int mode, int flags)
         {
             if (attempt > 0)
                 Thread::Sleep(kRetryWait);
-            // Reading never waits on, nor reads, anything but a regular file.
-            m_Stream = mode == kReadMode || mode == kReadWriteMode
+            m_Stream = (flags & kRegularOnly) && (mode == kReadMode || mode == kReadWriteMode)
                            ? OpenRegularFileStream(absolute, mode == kReadWriteMode)
                            : fopen(absolute.c_str(), kStreamModes[mode]);
-            if (!m_Stream && errno == EINVAL)
+            if (!m_Stream && (flags & kRegularOnly) && errno == EINVAL)
                 break;
             if (m_Stream)
             {
@@ -71,7 +70,7 @@ bool File::Open(const std::string& path, int mode, int flags)
         }
     }
     if (!(flags & kSilent))
-        ReportError((errno == EINVAL && mode != kWriteMode && mode != kAppendMode
+        ReportError(((flags & kRegularOnly) && errno == EINVAL && mode != kWriteMode && mode != kAppendMode
                          ? "Not a regular file: "
                          : "Failed to open file at path: ") +
                     path);

@@ -27,6 +27,9 @@ class File
     {
         kSilent = 1, // no report when the file cannot be opened
         kRetry = 2,  // five attempts, 0.2 s apart
+        // Reading and updating open only a regular file, without blocking in the open (see
+        // OpenRegularFileStream); anything else is refused.
+        kRegularOnly = 4,
     };
 
     File() = default;
