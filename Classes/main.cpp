@@ -2,6 +2,7 @@
 // the configuration folder), sets up the engine's first-time state and the command line, reads
 // the player's options, registers what the managed runtime needs before it starts, and hands
 // control to the application's run loop with VantuAppController as the delegate.
+#include <cerrno>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
@@ -28,6 +29,7 @@
 #include "Platform/UI/Application.h"
 #include "Platform/UI/Device.h"
 #include "Runtime/Core/Files/CommandLine.h"
+#include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Player/Startup/PlayerShutdown.h"
 #include "Runtime/Player/Startup/PlayerStartup.h"
@@ -133,10 +135,24 @@ bool ConfigureRendering(const PlayerOptions& options)
         AddPlayerScreenshot(screenshot.first, std::filesystem::absolute(screenshot.second, ignored).string());
     SetMainDisplayPresentHook(options.screenshots.empty() ? nullptr : CapturePlayerScreenshots);
     // A screenshot run also records its sound, beside its first picture: shot.png, shot.wav.
+    // The user named only the pictures: a picture of that name is never replaced by the sound,
+    // and an existing file of that name is replaced only with a line that says so.
     if (!options.screenshots.empty())
     {
         std::filesystem::path sound = std::filesystem::absolute(options.screenshots.front().second, ignored);
-        StartAudioMixRecording(sound.replace_extension(".wav").string());
+        sound.replace_extension(".wav");
+        bool named = false;
+        for (const auto& screenshot : options.screenshots)
+            named = named || std::filesystem::absolute(screenshot.second, ignored) == sound;
+        if (named)
+            fprintf(stderr, "vantu-player: no sound record: %s is one of the screenshots\n", sound.c_str());
+        else
+        {
+            if (std::filesystem::exists(std::filesystem::symlink_status(sound, ignored)))
+                fprintf(stderr, "vantu-player: the sound record replaces the existing file %s\n",
+                        sound.c_str());
+            StartAudioMixRecording(sound.string());
+        }
     }
     return true;
 }
@@ -152,23 +168,33 @@ std::unique_ptr<InputScriptPlayer> LoadInputScript(const PlayerOptions& options)
         fprintf(stderr, "vantu-player: the input file %s is a folder\n", options.inputPath.c_str());
         return nullptr;
     }
-    std::ifstream file(options.inputPath, std::ios::binary);
-    std::string text;
-    if (file)
-    {
-        file.seekg(0, std::ios::end);
-        const std::streamoff size = file.tellg();
-        if (size < 0 || size_t(size) > kMaxInputScriptBytes)
-        {
-            fprintf(stderr, "vantu-player: the input file %s is larger than 64 MB\n",
-                    options.inputPath.c_str());
-            return nullptr;
-        }
-        file.seekg(0);
-        text.resize(size_t(size));
-        file.read(text.data(), size);
-    }
+    // Opened without blocking and read only when it is a regular file: a FIFO would hold the
+    // start-up until a writer came, a device would never end.
+    FILE* file = OpenRegularFileStream(std::filesystem::absolute(options.inputPath).string());
     if (!file)
+    {
+        fprintf(stderr,
+                errno == EINVAL ? "vantu-player: the input file %s is not a regular file\n"
+                                : "vantu-player: cannot read the input file %s\n",
+                options.inputPath.c_str());
+        return nullptr;
+    }
+    std::string text;
+    const long size = fseek(file, 0, SEEK_END) == 0 ? ftell(file) : -1;
+    if (size >= 0 && size_t(size) > kMaxInputScriptBytes)
+    {
+        fclose(file);
+        fprintf(stderr, "vantu-player: the input file %s is larger than 64 MB\n", options.inputPath.c_str());
+        return nullptr;
+    }
+    bool read = size >= 0 && fseek(file, 0, SEEK_SET) == 0;
+    if (read)
+    {
+        text.resize(size_t(size));
+        read = fread(text.data(), 1, text.size(), file) == text.size();
+    }
+    fclose(file);
+    if (!read)
     {
         fprintf(stderr, "vantu-player: cannot read the input file %s\n", options.inputPath.c_str());
         return nullptr;

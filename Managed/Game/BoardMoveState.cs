@@ -74,6 +74,10 @@ namespace Game
         private readonly List<FallingBlock> m_FallingBlocks = new List<FallingBlock>(64);
         private Grid2D<bool> m_ShadowGrid;
         private readonly Dictionary<Block, FallingBlock> m_FallingByBlock = new Dictionary<Block, FallingBlock>();
+        // The moves by their target cell, so that asking whether a cell is taken costs the same
+        // on any board; the lists are kept for reuse.
+        private readonly Dictionary<long, List<FallingBlock>> m_FallingByTarget = new Dictionary<long, List<FallingBlock>>();
+        private readonly Stack<List<FallingBlock>> m_TargetListPool = new Stack<List<FallingBlock>>();
         private float m_DelayLeft;
         private bool m_SpawnPassPending;
         private bool m_FullPassPending;
@@ -182,16 +186,21 @@ namespace Game
                 }
                 m.block.Land(m.distance - below);
             }
-            for (int i = m_FallingBlocks.Count - 1; i >= 0; i--)
+            // The moves that ended leave the list in one pass, the others keep their order.
+            int kept = 0;
+            for (int i = 0; i < m_FallingBlocks.Count; i++)
             {
                 FallingBlock m = m_FallingBlocks[i];
                 if (m.block == null || m.elapsed >= m.Duration())
                 {
-                    m_FallingBlocks.RemoveAt(i);
+                    RemoveTarget(m);
                     if (m.block != null)
                         m_FallingByBlock.Remove(m.block);
+                    continue;
                 }
+                m_FallingBlocks[kept++] = m;
             }
+            m_FallingBlocks.RemoveRange(kept, m_FallingBlocks.Count - kept);
         }
 
         public void FillPass(bool allRows, bool allowDiagonal)
@@ -219,23 +228,58 @@ namespace Game
                 return false;
             int tx = x + (int)offset.x, ty = y + (int)offset.y;
             if (existing == null)
-            {
-                FallingBlock move = new FallingBlock(b, tx, ty, m_Board);
-                m_FallingBlocks.Add(move);
-                m_FallingByBlock[b] = move;
-            }
+                AddMove(new FallingBlock(b, tx, ty, m_Board));
             else
             {
+                RemoveTarget(existing);
                 existing.SetMove(x, y, tx, ty);
                 existing.continued = true;
+                AddTarget(existing);
             }
             return true;
         }
 
+        private void AddMove(FallingBlock move)
+        {
+            m_FallingBlocks.Add(move);
+            m_FallingByBlock[move.block] = move;
+            AddTarget(move);
+        }
+
+        private static long TargetKey(int x, int y)
+        {
+            return ((long)x << 32) | (uint)y;
+        }
+
+        private void AddTarget(FallingBlock move)
+        {
+            long key = TargetKey(move.targetX, move.targetY);
+            List<FallingBlock> moves;
+            if (!m_FallingByTarget.TryGetValue(key, out moves))
+            {
+                moves = m_TargetListPool.Count > 0 ? m_TargetListPool.Pop() : new List<FallingBlock>(2);
+                m_FallingByTarget[key] = moves;
+            }
+            moves.Add(move);
+        }
+
+        private void RemoveTarget(FallingBlock move)
+        {
+            long key = TargetKey(move.targetX, move.targetY);
+            List<FallingBlock> moves;
+            if (!m_FallingByTarget.TryGetValue(key, out moves) || !moves.Remove(move) || moves.Count > 0)
+                return;
+            m_FallingByTarget.Remove(key);
+            m_TargetListPool.Push(moves);
+        }
+
         private bool IsTargeted(int x, int y, Block except)
         {
-            foreach (FallingBlock m in m_FallingBlocks)
-                if (m.block != except && m.block != null && m.targetX == x && m.targetY == y)
+            List<FallingBlock> moves;
+            if (!m_FallingByTarget.TryGetValue(TargetKey(x, y), out moves))
+                return false;
+            foreach (FallingBlock m in moves)
+                if (m.block != except && m.block != null)
                     return true;
             return false;
         }
@@ -395,8 +439,7 @@ namespace Game
                     // It moves from its home cell to the cell the shuffle gave it.
                     move.SetFrom(from % w, from / w);
                     move.distance = Math.Max(1, move.distance);
-                    m_FallingBlocks.Add(move);
-                    m_FallingByBlock[b] = move;
+                    AddMove(move);
                 }
                 text = "shuffle";
             }
@@ -437,8 +480,7 @@ namespace Game
                     move.SetFrom(x, y + 1);
                     move.distance = 2;
                     b.transform.localPosition = move.fromWorld;
-                    m_FallingBlocks.Add(move);
-                    m_FallingByBlock[b] = move;
+                    AddMove(move);
                 }
             }
             m_SpawnPassPending = true;
@@ -464,6 +506,7 @@ namespace Game
                 return;
             m_FallingByBlock.Remove(block);
             m_FallingBlocks.Remove(move);
+            RemoveTarget(move);
         }
 
         public bool IsWallBetween(Block a, Block b)

@@ -33,6 +33,10 @@ namespace Game
     public class LevelDefinition : ScriptableObject
     {
         public const int MaxCappedDraws = 1000;
+        // The most cells a side of the board has. Every cell is a block game object, plus as
+        // many spawn cells above; on a phone's screen a cell of a larger board would be a few
+        // pixels wide.
+        public const int MaxBoardSide = 100;
 
         public LevelRules levelRules = new LevelRules();
         public string title = "";
@@ -58,6 +62,9 @@ namespace Game
         {
             if (blockLayout == null || blockLayout.Width() < 1 || blockLayout.Height() < 1)
                 return "the level has no block layout";
+            if (blockLayout.Width() > MaxBoardSide || blockLayout.Height() > MaxBoardSide)
+                return "the board is " + blockLayout.Width() + " x " + blockLayout.Height() + " cells, more than " +
+                       MaxBoardSide + " x " + MaxBoardSide;
             if (spawnTable == null || spawnTable.Length == 0)
                 return "the spawn table is empty";
             float total = 0f;

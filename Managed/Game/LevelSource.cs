@@ -39,6 +39,9 @@ namespace Game
             int width = height == 0 || rows[0] == null ? 0 : rows[0].Length;
             if (width == 0)
                 return Refuse("has no rows");
+            if (width > LevelDefinition.MaxBoardSide || height > LevelDefinition.MaxBoardSide)
+                return Refuse("is " + width + " x " + height + " cells: a board has at most " + LevelDefinition.MaxBoardSide +
+                              " x " + LevelDefinition.MaxBoardSide);
             if (tints != null && tints.Length != 0 && tints.Length != count)
                 return Refuse("needs no tints or one for each of its " + count + " colours");
             GameObject prefab = blockPrefab;

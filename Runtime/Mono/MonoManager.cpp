@@ -1,5 +1,7 @@
 #include "Runtime/Mono/MonoManager.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "Platform/Time/Ticks.h"
@@ -169,7 +171,13 @@ MonoImage* LoadAssemblyImage(const std::string& path)
     const std::string absolute = MakeAbsolutePath(path);
     std::string bytes;
     if (!ReadWholeFile(bytes, absolute))
+    {
+        // Never handed to the runtime, whose loader would block on a FIFO.
+        struct stat status;
+        if (stat(absolute.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+            ErrorString(FormatString("The assembly %s is not a regular file", path.c_str()).c_str());
         return nullptr;
+    }
     // The runtime trusts the structure of what it loads and aborts the process on a damaged
     // file: it only gets images that are well formed.
     std::string damage;

@@ -5,11 +5,18 @@
 // stopped from outside at any instruction. Engine threads spend their time in native code,
 // blocked in waits or in long loads, so every engine thread that knows the runtime stays GC
 // safe outside the runtime's own calls: the main thread is left so by the runtime's start-up,
-// attached threads are put so by AttachCurrentThreadToRuntime. The runtime's embedding calls
-// switch to the managed state and back by themselves.
+// attached threads are put so by AttachCurrentThreadToRuntime, and the engine's internal calls
+// run so (the runtime switches to the GC-safe state around every internal call the engine
+// registers). Most of the runtime's embedding calls switch to the managed state and back by
+// themselves.
 //
-// A few runtime entry points do not switch (they expect the managed state and take the
-// runtime's locks as such); calls to them from native code go inside a MonoGCUnsafeRegion.
+// A few runtime entry points do not switch: they allocate, or run managed code, in whatever
+// state they find. A collection that starts inside one of them on a GC-safe thread aborts the
+// process (the collector's stop-the-world enters the GC-safe state a second time). Calls to
+// them from native code go inside a MonoGCUnsafeRegion: among those the engine uses,
+// mono_object_new_specific, mono_string_new_utf16, mono_object_to_string and
+// mono_thread_set_main. mono_raise_exception switches by itself (and stays in the managed state,
+// where the managed frames it unwinds to run).
 
 // True when the calling thread is registered with the runtime (the main thread after start-up,
 // attached threads, the runtime's own threads).

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Mono/MonoThreadStates.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 
 MonoObject* NewScriptingObject(MonoClass* klass)
@@ -22,7 +23,11 @@ MonoObject* NewScriptingObjectForClassID(int32_t classID)
 {
     MonoManager* manager = GetMonoManagerIfExists();
     MonoVTable* vtable = manager ? manager->GetClassVTable(classID) : nullptr;
-    return vtable ? mono_object_new_specific(vtable) : nullptr;
+    if (!vtable)
+        return nullptr;
+    // This allocation does not switch to the managed state by itself (see MonoThreadStates.h).
+    MonoGCUnsafeRegion managedState;
+    return mono_object_new_specific(vtable);
 }
 
 void RunDefaultConstructor(MonoObject* object, MonoObject** exception)

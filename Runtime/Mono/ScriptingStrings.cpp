@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "Runtime/Mono/MonoThreadStates.h"
+
 namespace
 {
 const int32_t kFastPathLength = 256;
@@ -137,7 +139,12 @@ MonoString* NewScriptingStringFromUTF16(const uint16_t* text)
         ++length;
     if (!IsValidUTF16(text, length))
         return EmptyString();
-    MonoString* string = mono_string_new_utf16(mono_domain_get(), text, int32_t(length));
+    MonoString* string;
+    {
+        // This allocation does not switch to the managed state by itself (see MonoThreadStates.h).
+        MonoGCUnsafeRegion managedState;
+        string = mono_string_new_utf16(mono_domain_get(), text, int32_t(length));
+    }
     return string ? string : EmptyString();
 }
 

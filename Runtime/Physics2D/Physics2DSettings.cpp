@@ -24,6 +24,11 @@ float ClampSetting(float value)
 {
     return value >= 0.0001f ? std::min(value, 1000000.0f) : 0.0001f;
 }
+
+int32_t ClampIterations(int32_t count)
+{
+    return std::clamp(count, int32_t(1), Physics2DSettings::kMaxIterations);
+}
 } // namespace
 
 Physics2DSettings::Physics2DSettings(MemoryLabel label) : GlobalGameManager(label)
@@ -57,8 +62,8 @@ void Physics2DSettings::Reset()
 void Physics2DSettings::CheckConsistency()
 {
     Super::CheckConsistency();
-    m_VelocityIterations = std::max(m_VelocityIterations, 1);
-    m_PositionIterations = std::max(m_PositionIterations, 1);
+    m_VelocityIterations = ClampIterations(m_VelocityIterations);
+    m_PositionIterations = ClampIterations(m_PositionIterations);
     for (float* value :
          {&m_VelocityThreshold, &m_MaxLinearCorrection, &m_MaxAngularCorrection, &m_MaxTranslationSpeed,
           &m_MaxRotationSpeed, &m_BaumgarteScale, &m_BaumgarteTimeOfImpactScale, &m_TimeToSleep,
@@ -97,12 +102,12 @@ void Physics2DSettings::ApplyTuningValues() {}
 
 void Physics2DSettings::SetVelocityIterations(int32_t count)
 {
-    m_VelocityIterations = std::max(count, 1);
+    m_VelocityIterations = ClampIterations(count);
 }
 
 void Physics2DSettings::SetPositionIterations(int32_t count)
 {
-    m_PositionIterations = std::max(count, 1);
+    m_PositionIterations = ClampIterations(count);
 }
 
 bool Physics2DSettings::GetIgnoreLayerCollision(int32_t layerA, int32_t layerB) const

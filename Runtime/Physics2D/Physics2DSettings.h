@@ -38,7 +38,10 @@ class Physics2DSettings : public GlobalGameManager
     }
     int32_t GetVelocityIterations() const { return m_VelocityIterations; }
     int32_t GetPositionIterations() const { return m_PositionIterations; }
-    // A count below 1 becomes 1.
+    // The most iterations of either kind a step runs: the library's step time grows with the
+    // count, and a huge count from content or a script would stall every fixed step.
+    static constexpr int32_t kMaxIterations = 100;
+    // A count below 1 becomes 1, one above kMaxIterations becomes kMaxIterations.
     void SetVelocityIterations(int32_t count);
     void SetPositionIterations(int32_t count);
     float GetVelocityThreshold() const { return m_VelocityThreshold; }

@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoThreadStates.h"
 #include "Runtime/Mono/NativeMessages.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingObjects.h"
@@ -60,7 +61,12 @@ void CallOwner(MonoObject* owner, const char* name, void* argument, MonoClass* a
     mono_runtime_invoke(method, owner, arguments, &exception);
     if (exception)
     {
-        MonoString* text = mono_object_to_string(exception, nullptr);
+        MonoString* text;
+        {
+            // Runs the exception's managed ToString without switching states by itself.
+            MonoGCUnsafeRegion managedState;
+            text = mono_object_to_string(exception, nullptr);
+        }
         ReportLogMessage(text ? ScriptingStringToUTF8(text).c_str() : name, 0, "", 0, LogModeScriptingError,
                          0, 0);
     }

@@ -1,5 +1,8 @@
 #include "Tools/ContentTool/ContentBuilder.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -763,9 +766,11 @@ bool BuildSourceFile(const std::string& sourcePath, dynamic_array<uint8_t>& byte
             return build.BuildParsed(bytes);
     }
     std::string text;
-    if (!ReadWholeFile(text, sourcePath) && !fs::is_regular_file(sourcePath))
+    std::error_code ignored;
+    if (!ReadWholeFile(text, sourcePath) && !fs::is_regular_file(sourcePath, ignored))
     {
-        errors.push_back(sourcePath + ": cannot be read");
+        errors.push_back(sourcePath +
+                         (fs::exists(sourcePath, ignored) ? ": not a regular file" : ": cannot be read"));
         return false;
     }
     return BuildSerializedFileBytes(text, sourcePath, bytes, errors);
@@ -786,14 +791,151 @@ bool BuildSerializedFile(const std::string& sourcePath, const std::string& outpu
     return true;
 }
 
+namespace
+{
+ContentBuildStepHook g_StepHook = nullptr;
+
+void Step(int& step)
+{
+    if (g_StepHook)
+        g_StepHook(step);
+    ++step;
+}
+
+// The entries of an earlier output that a build does not make (the player's assemblies, other
+// files put beside the content) go into the new folder too: linked, so that nothing is
+// copied, or copied where a link cannot be made.
+bool CarryOver(const fs::path& from, const fs::path& to)
+{
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(from, error);
+    if (fs::is_symlink(status))
+        fs::copy_symlink(from, to, error);
+    else if (fs::is_directory(status))
+    {
+        fs::create_directory(to, error);
+        for (const fs::directory_entry& entry : fs::directory_iterator(from, error))
+            if (!CarryOver(entry.path(), to / entry.path().filename()))
+                return false;
+    }
+    else if (fs::is_regular_file(status))
+    {
+        fs::create_hard_link(from, to, error);
+        if (error)
+        {
+            error.clear();
+            fs::copy_file(from, to, error);
+        }
+    }
+    return !error;
+}
+
+// Swaps two folders in one step; false when the file system cannot (then nothing changed).
+bool ExchangeFolders(const fs::path& a, const fs::path& b)
+{
+    return renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
+}
+
+// The built files become the output folder in one step: they are written into a sibling
+// folder, with whatever else the earlier output held, and that folder is swapped in. A build
+// stopped at any point leaves the output wholly as it was or wholly new, never a mix; what a
+// stopped build leaves beside it goes at the next build.
+bool SwitchOutputFolder(const std::string& output, const std::vector<fs::path>& sources,
+                        const std::vector<dynamic_array<uint8_t>>& built, std::vector<std::string>& errors)
+{
+    std::error_code error;
+    const fs::path target = fs::path(output).lexically_normal();
+    const fs::path parent = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const std::string name = target.filename().string();
+    const fs::path staging = parent / ("." + name + ".building");
+    const fs::path previous = parent / ("." + name + ".previous");
+    const bool existed = fs::is_directory(target, error);
+    if (!existed && fs::exists(fs::symlink_status(target, error)))
+    {
+        errors.push_back(output + ": cannot be created");
+        return false;
+    }
+    int step = 0;
+    Step(step);
+    fs::remove_all(staging, error);
+    fs::remove_all(previous, error);
+    fs::create_directories(staging, error);
+    if (!fs::is_directory(staging, error))
+    {
+        errors.push_back(output + ": cannot be created");
+        fs::remove_all(staging, error);
+        return false;
+    }
+    bool ok = true;
+    std::set<std::string> made;
+    for (size_t i = 0; i < sources.size() && ok; ++i)
+    {
+        Step(step);
+        const std::string file = sources[i].stem().string();
+        made.insert(file);
+        if (!WriteWholeFile(built[i].data(), built[i].size(), (staging / file).string()))
+        {
+            errors.push_back((target / file).string() + ": cannot be written");
+            ok = false;
+        }
+    }
+    if (ok && existed)
+        for (const fs::directory_entry& entry : fs::directory_iterator(target, error))
+        {
+            const std::string entryName = entry.path().filename().string();
+            if (made.count(entryName) || !ok)
+                continue;
+            Step(step);
+            if (!CarryOver(entry.path(), staging / entryName))
+            {
+                errors.push_back(entry.path().string() + ": cannot be kept in the new output");
+                ok = false;
+            }
+        }
+    if (ok)
+    {
+        Step(step);
+        if (!existed)
+            fs::rename(staging, target, error);
+        else if (!ExchangeFolders(staging, target))
+        {
+            // A file system without the exchange: the output is missing (never mixed) between
+            // the two renames.
+            fs::rename(target, previous, error);
+            if (!error)
+                fs::rename(staging, target, error);
+        }
+        else
+            fs::rename(staging, previous, error);
+        if (error)
+        {
+            errors.push_back(output + ": cannot be replaced");
+            ok = false;
+        }
+    }
+    Step(step);
+    std::error_code ignored;
+    fs::remove_all(staging, ignored);
+    fs::remove_all(previous, ignored);
+    return ok;
+}
+} // namespace
+
+void SetContentBuildStepHook(ContentBuildStepHook hook)
+{
+    g_StepHook = hook;
+}
+
 bool BuildContent(const std::string& source, const std::string& output, std::vector<std::string>& errors)
 {
     std::error_code error;
     if (!fs::is_directory(source, error))
         return BuildSerializedFile(source, output, errors);
     std::vector<fs::path> sources;
+    // A source that is not a regular file (a FIFO, a link to a device) is an error, never
+    // skipped: the build would go on without it.
     for (const fs::directory_entry& entry : fs::directory_iterator(source, error))
-        if (entry.is_regular_file() && entry.path().extension() == ".json")
+        if (entry.path().extension() == ".json")
             sources.push_back(entry.path());
     if (error)
     {
@@ -812,42 +954,5 @@ bool BuildContent(const std::string& source, const std::string& output, std::vec
     }
     if (!ok)
         return false;
-    const bool existed = fs::is_directory(output, error);
-    fs::create_directories(output, error);
-    if (!fs::is_directory(output))
-    {
-        errors.push_back(output + ": cannot be created");
-        return false;
-    }
-    // Each file is written beside its place, then all are renamed: a failed write leaves no
-    // new file behind.
-    std::vector<std::string> written;
-    for (size_t i = 0; i < sources.size() && ok; ++i)
-    {
-        const std::string target = (fs::path(output) / sources[i].stem()).string();
-        if (!WriteWholeFile(built[i].data(), built[i].size(), target + ".partial"))
-        {
-            errors.push_back(target + ": cannot be written");
-            ok = false;
-        }
-        written.push_back(target);
-    }
-    for (const std::string& target : written)
-    {
-        std::error_code ignored;
-        if (ok)
-            fs::rename(target + ".partial", target, error);
-        fs::remove(target + ".partial", ignored);
-        if (error && ok)
-        {
-            errors.push_back(target + ": cannot be written");
-            ok = false;
-        }
-    }
-    if (!ok && !existed)
-    {
-        std::error_code ignored;
-        fs::remove(output, ignored); // only when empty: nothing of ours is left in it
-    }
-    return ok;
+    return SwitchOutputFolder(output, sources, built, errors);
 }

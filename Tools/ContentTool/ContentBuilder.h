@@ -30,5 +30,12 @@ bool BuildSerializedFile(const std::string& sourcePath, const std::string& outpu
 // A source folder into an output folder (created when missing): SRC/<name>.json becomes
 // OUT/<name>, in name order; or one source file into one output file. Every source is built
 // even after an error, so that all errors are reported; true when all were. A failed build
-// writes nothing: the output folder is left as it was (and not created).
+// writes nothing: the output folder is left as it was (and not created). A successful folder
+// build switches the output folder in one step (see SwitchOutputFolder): entries of the earlier
+// output that the build does not make are kept.
 bool BuildContent(const std::string& source, const std::string& output, std::vector<std::string>& errors);
+
+// Called with 0, 1, 2... before each step of a folder build that changes the file system;
+// tests stop the process there. Null (the default) calls nothing.
+typedef void (*ContentBuildStepHook)(int step);
+void SetContentBuildStepHook(ContentBuildStepHook hook);

@@ -1,5 +1,6 @@
 #include "Tools/ContentTool/ContentDumper.h"
 
+#include <filesystem>
 #include <memory>
 
 #include "Runtime/Core/Objects/ClassIDs.h"
@@ -85,6 +86,12 @@ bool DumpSerializedFile(const std::string& path, std::string& text, std::vector<
                         bool summarizePixels)
 {
     SerializedFile file;
+    std::error_code ignored;
+    if (std::filesystem::exists(path, ignored) && !std::filesystem::is_regular_file(path, ignored))
+    {
+        errors.push_back(path + ": not a regular file");
+        return false;
+    }
     if (!file.OpenFromDisk(path, nullptr, kDumpBlockSize, kDumpBlockLimit, 0, 0))
     {
         errors.push_back(path + ": not a serialized file this system can read");

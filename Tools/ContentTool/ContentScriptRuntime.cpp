@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "Runtime/Core/Files/CurrentDirectory.h"
+#include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Objects/ClassIDs.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Objects/Object.h"
@@ -133,11 +134,13 @@ std::vector<std::string> AssemblyNamesInSource(const fs::path& path)
 {
     // Read as it is parsed: the manager's entry usually comes early in a large source, and
     // parsing stops there, so the rest of the file is never read.
-    std::ifstream stream(MakeAbsolutePath(path.string()), std::ios::binary);
+    // Only a regular file is read (opened without blocking: a FIFO would hold the build).
+    FILE* stream = OpenRegularFileStream(MakeAbsolutePath(path.string()));
     if (!stream)
         return {};
     AssemblyNamesReader reader;
     Json::sax_parse(stream, &reader);
+    fclose(stream);
     return reader.names;
 }
 

@@ -1,20 +1,21 @@
 #include "Tools/ContentTool/FontSource.h"
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <vector>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "Runtime/Core/Files/WholeFile.h"
+
 namespace
 {
+// Only a regular file is read (opened without blocking: a FIFO would hold the build).
 bool ReadFile(const std::string& path, std::vector<char>& bytes)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string text;
+    if (!ReadWholeFile(text, path))
         return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    bytes.assign(text.begin(), text.end());
     return !bytes.empty();
 }
 } // namespace

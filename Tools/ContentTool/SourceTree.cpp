@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "Runtime/Core/Files/CurrentDirectory.h"
+#include "Runtime/Core/Files/File.h"
 
 namespace
 {
@@ -451,7 +452,7 @@ bool SourceTree::ParseFile(const std::string& path, size_t maxNesting)
     m_Nodes.clear();
     m_Pool.clear();
     m_HasRoot = false;
-    FILE* file = fopen(MakeAbsolutePath(path).c_str(), "rb");
+    FILE* file = OpenRegularFileStream(MakeAbsolutePath(path));
     if (!file)
         return false;
     struct stat status;

@@ -29,3 +29,17 @@ assert 0.45 < peak < 0.55, "silent or wrong level"
 assert abs(crossings / seconds - 440) < 20, "not the chime's frequency"
 PY
 echo "ok   the default game's sound is recorded"
+
+# The record's file was not named by the user: a second run replaces it and says so, and a
+# picture that has its name is never replaced by it.
+SDL_AUDIODRIVER=dummy "$player" --frames 10 --frame-time 0.02 --screenshot "10:$work/shot.png" "$work/Game" \
+    > "$work/again.log" 2>&1 || { echo "FAIL the second run failed"; tail -20 "$work/again.log"; exit 1; }
+grep -qF "vantu-player: the sound record replaces the existing file $work/shot.wav" "$work/again.log" ||
+    { echo "FAIL the replaced record was not reported"; tail -20 "$work/again.log"; exit 1; }
+SDL_AUDIODRIVER=dummy "$player" --frames 10 --frame-time 0.02 --screenshot "5:$work/two.png" \
+    --screenshot "10:$work/two.wav" "$work/Game" > "$work/named.log" 2>&1 ||
+    { echo "FAIL the run with a picture named like the record failed"; tail -20 "$work/named.log"; exit 1; }
+grep -qF "vantu-player: no sound record: $work/two.wav is one of the screenshots" "$work/named.log" &&
+    [ "$(head -c 4 "$work/two.wav" | od -An -tx1 | tr -d ' ')" = 89504e47 ] ||
+    { echo "FAIL the picture named like the record was not kept"; tail -20 "$work/named.log"; exit 1; }
+echo "ok   the record replaces only a file of its own name, and says so"

@@ -225,6 +225,10 @@ printf '3 touch began 0 5000 10\n' >"$WORK/bad-where.txt"
 expect_status "input: far touch" 2 "line 1: the touch at (5000, 10) lies far outside the screen" \
     --input "$WORK/bad-where.txt" "$WORK/good"
 expect_status "input: folder" 2 "vantu-player: the input file $WORK is a folder" --input "$WORK" "$WORK/good"
+# A FIFO is not waited on (its open would block the start-up until a writer came).
+mkfifo "$WORK/input.fifo"
+expect_status "input: fifo" 2 "vantu-player: the input file $WORK/input.fifo is not a regular file" \
+    --input "$WORK/input.fifo" "$WORK/good"
 
 # SIGTERM ends the player through its termination.
 "$PLAYER" "$WORK/good" >"$WORK/term.txt" 2>&1 &

@@ -117,6 +117,21 @@ if wanted soak; then
     MONO_THREADS_SUSPEND=preemptive run soak-preemptive 200 0 "CollectingScript: 200 frames"
 fi
 
+# A million engine objects made, queried and destroyed with collections forced between them,
+# under the runtime's default suspension and under preemptive suspension: no abort. A small
+# nursery makes collections start often inside the allocations of native code, whatever the
+# count; the test can give a smaller count (the sanitizer build does: its clones are slow).
+if wanted wrappers; then
+    game wrappers WrapperStressScript
+    objects=${WRAPPER_STRESS_OBJECTS:-1000000}
+    export WRAPPER_STRESS_OBJECTS=$objects MONO_GC_PARAMS=nursery-size=128k
+    # A frame makes 50000 of them.
+    frames=$((objects / 50000 + 5))
+    run wrappers $frames 0 "WrapperStressScript: $objects objects"
+    cp -r "$WORK/wrappers" "$WORK/wrappers-preemptive"
+    MONO_THREADS_SUSPEND=preemptive run wrappers-preemptive $frames 0 "WrapperStressScript: $objects objects"
+fi
+
 if wanted exit; then
     game exit ExitingScript
     run exit 100 3
@@ -469,6 +484,13 @@ if wanted damaged; then
     rm -rf "$WORK/unreadable" && cp -r "$WORK/base" "$WORK/unreadable"
     rm "$WORK/unreadable/Data/Managed/Game.dll" && mkdir "$WORK/unreadable/Data/Managed/Game.dll"
     run unreadable 20 1 "Loading script assembly \"Managed/Game.dll\" failed!"
+    # Not regular files: a FIFO (which would block the open) and a link to a device that never
+    # ends. Refused at once, naming the file.
+    for kind in fifo device; do
+        rm -rf "$WORK/$kind" && cp -r "$WORK/base" "$WORK/$kind" && rm "$WORK/$kind/Data/Managed/Game.dll"
+        if [ $kind = fifo ]; then mkfifo "$WORK/$kind/Data/Managed/Game.dll"; else ln -s /dev/zero "$WORK/$kind/Data/Managed/Game.dll"; fi
+        run $kind 20 1 "Game.dll is not a regular file" "Loading script assembly \"Managed/Game.dll\" failed!"
+    done
 fi
 if wanted bytes; then
     # One byte changed anywhere in the metadata: an error or a game that runs, never a signal.

@@ -251,18 +251,51 @@ TEST_F(Physics2DWorldTests, SettingTheTriggerFlagRebuildsOnlyOnChangeAndDropsPai
 // ---------------------------------------------------------------------------------------------
 // Settings, materials and clamps
 
+// Content that holds one count for both iteration counts and the settings' other values as
+// they are, read through the settings' transfer function.
+class IterationsFromContent
+{
+  public:
+    explicit IterationsFromContent(int32_t count) : m_Count(count) {}
+    bool IsReading() const { return true; }
+    bool IsWriting() const { return false; }
+    bool IsRemapPPtrTransfer() const { return false; }
+    uint32_t GetFlags() const { return 0; }
+    void Align() {}
+    void Transfer(int32_t& data, const char* name, uint32_t = 0)
+    {
+        if (std::string(name) == "m_VelocityIterations" || std::string(name) == "m_PositionIterations")
+            data = m_Count;
+    }
+    template <class T> void Transfer(T&, const char*, uint32_t = 0) {}
+
+  private:
+    int32_t m_Count;
+};
+
 TEST_F(Physics2DWorldTests, SettingsKeepTheirRanges)
 {
     EXPECT_EQ(settings->GetGravity(), Vector2f(0, -9.81f));
     EXPECT_FALSE(settings->GetIgnoreLayerCollision(3, 3));
     EXPECT_FALSE(settings->GetIgnoreLayerCollision(5, 32));
     EXPECT_EQ(log.Take().size(), 1u);
-    for (int count : {0, -4})
+    // Set by a script, and read from content (the consistency check).
+    const struct
     {
-        settings->SetVelocityIterations(count);
-        settings->SetPositionIterations(count);
-        EXPECT_EQ(settings->GetVelocityIterations(), 1);
-        EXPECT_EQ(settings->GetPositionIterations(), 1);
+        int32_t count, stored;
+    } cases[] = {{0, 1}, {-4, 1}, {INT32_MIN, 1}, {1, 1}, {100, 100}, {101, 100}, {INT32_MAX, 100}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.count);
+        settings->SetVelocityIterations(c.count);
+        settings->SetPositionIterations(c.count);
+        EXPECT_EQ(settings->GetVelocityIterations(), c.stored);
+        EXPECT_EQ(settings->GetPositionIterations(), c.stored);
+        IterationsFromContent content(c.count);
+        settings->Transfer(content);
+        settings->CheckConsistency();
+        EXPECT_EQ(settings->GetVelocityIterations(), c.stored);
+        EXPECT_EQ(settings->GetPositionIterations(), c.stored);
     }
 }
 

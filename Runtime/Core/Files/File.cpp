@@ -1,8 +1,35 @@
 #include "Runtime/Core/Files/File.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "Runtime/Core/Files/CurrentDirectory.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/Log.h"
+
+FILE* OpenRegularFileStream(const std::string& absolutePath, bool update)
+{
+    const int descriptor =
+        open(absolutePath.c_str(), (update ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0)
+        return nullptr;
+    struct stat status;
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
+    {
+        close(descriptor);
+        errno = EINVAL;
+        return nullptr;
+    }
+    // Reads of a regular file never wait anyway; the stream gets the usual blocking descriptor.
+    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    FILE* stream = fdopen(descriptor, update ? "r+b" : "rb");
+    if (!stream)
+        close(descriptor);
+    return stream;
+}
 
 namespace
 {
@@ -29,7 +56,11 @@ bool File::Open(const std::string& path, int mode, int flags)
         {
             if (attempt > 0)
                 Thread::Sleep(kRetryWait);
-            m_Stream = fopen(absolute.c_str(), kStreamModes[mode]);
+            m_Stream = (flags & kRegularOnly) && (mode == kReadMode || mode == kReadWriteMode)
+                           ? OpenRegularFileStream(absolute, mode == kReadWriteMode)
+                           : fopen(absolute.c_str(), kStreamModes[mode]);
+            if (!m_Stream && (flags & kRegularOnly) && errno == EINVAL)
+                break;
             if (m_Stream)
             {
                 if (mode == kAppendMode)
@@ -39,7 +70,10 @@ bool File::Open(const std::string& path, int mode, int flags)
         }
     }
     if (!(flags & kSilent))
-        ReportError("Failed to open file at path: " + path);
+        ReportError(((flags & kRegularOnly) && errno == EINVAL && mode != kWriteMode && mode != kAppendMode
+                         ? "Not a regular file: "
+                         : "Failed to open file at path: ") +
+                    path);
     return false;
 }
 

@@ -7,6 +7,12 @@
 #include <cstdio>
 #include <string>
 
+// The file at an absolute path opened for reading ("rb", or "r+b" with update) without
+// blocking in the open, and kept only when it is a regular file: a FIFO in its place would
+// block the open until a writer comes, a device could be read without end. Null otherwise,
+// with errno set (EINVAL when the path names something that is not a regular file).
+FILE* OpenRegularFileStream(const std::string& absolutePath, bool update = false);
+
 class File
 {
   public:
@@ -21,6 +27,9 @@ class File
     {
         kSilent = 1, // no report when the file cannot be opened
         kRetry = 2,  // five attempts, 0.2 s apart
+        // Reading and updating open only a regular file, without blocking in the open (see
+        // OpenRegularFileStream); anything else is refused.
+        kRegularOnly = 4,
     };
 
     File() = default;

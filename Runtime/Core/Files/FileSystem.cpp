@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Files/CurrentDirectory.h"
+#include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Core/Utilities/PathNames.h"
 #include "Runtime/Core/Utilities/StringHelpers.h"
@@ -54,7 +55,7 @@ int DeleteRecursively(const std::string& path)
 
 bool IsFileLocked(const std::string& path)
 {
-    FILE* stream = fopen(MakeAbsolutePath(path).c_str(), "rb");
+    FILE* stream = OpenRegularFileStream(MakeAbsolutePath(path));
     if (!stream)
     {
         // Opened as a File without flags: the failure is reported.

@@ -28,7 +28,7 @@ long LengthOfRegularFile(FILE* stream)
 bool ReadWholeFile(std::string& contents, const std::string& path)
 {
     contents.clear();
-    FILE* stream = fopen(MakeAbsolutePath(path).c_str(), "rb");
+    FILE* stream = OpenRegularFileStream(MakeAbsolutePath(path));
     if (!stream)
         return false;
     long length = LengthOfRegularFile(stream);
@@ -50,7 +50,7 @@ bool ReadWholeFile(std::string& contents, const std::string& path)
 
 bool ReadFileBytes(const std::string& path, void* buffer, size_t length)
 {
-    FILE* stream = fopen(MakeAbsolutePath(path).c_str(), "rb");
+    FILE* stream = OpenRegularFileStream(MakeAbsolutePath(path));
     if (!stream)
         return false;
     bool ok = fread(buffer, 1, length, stream) == length;
@@ -70,7 +70,7 @@ bool WriteWholeFile(const void* data, size_t length, const std::string& path)
 
 size_t FileSize(const std::string& path)
 {
-    FILE* stream = fopen(MakeAbsolutePath(path).c_str(), "rb");
+    FILE* stream = OpenRegularFileStream(MakeAbsolutePath(path));
     if (!stream)
         return 0;
     long size = fseek(stream, 0, SEEK_END) == 0 ? ftell(stream) : -1;

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Objects/ClassIDs.h"
 #include "Runtime/Core/Objects/Object.h"
 #include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Mono/MonoThreadStates.h"
 #include "Runtime/Mono/NativeObjectResolution.h"
 
 namespace
@@ -50,6 +51,8 @@ MonoString* NewScriptingStringOrNull(const UTF16String* text)
 {
     if (!text || text->Length() == 0)
         return nullptr;
+    // This allocation does not switch to the managed state by itself (see MonoThreadStates.h).
+    MonoGCUnsafeRegion managedState;
     return mono_string_new_utf16(mono_domain_get(), reinterpret_cast<const mono_unichar2*>(text->Data()),
                                  text->Length());
 }

@@ -15,7 +15,8 @@ FileCacherRead::FileCacherRead(const std::string& path, uint32_t blockSize, uint
 {
     // Positions are 32-bit: a larger file is read as its first 4 GB.
     m_FileSize = uint32_t(std::min<size_t>(FileSize(m_Path), UINT32_MAX));
-    if (!m_File.Open(m_Path, File::kReadMode, File::kSilent))
+    // Content is read only from regular files: a FIFO in its place would block the open.
+    if (!m_File.Open(m_Path, File::kReadMode, File::kSilent | File::kRegularOnly))
     {
         std::string message = FormatString("Could not open file %s for read", m_Path.c_str());
         ReportLogMessage(message.c_str(), 0, "", __LINE__, LogModeError, 0, 0);

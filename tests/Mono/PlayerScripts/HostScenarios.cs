@@ -135,4 +135,43 @@ namespace Game
             thread.Start();
         }
     }
+
+    // Engine objects made, queried and destroyed in bulk, with collections forced between them:
+    // native code makes a wrapper for every clone and component it hands back, so collections
+    // keep starting inside those calls. The count comes from the test (the sanitizer build runs
+    // fewer); a frame takes a slice of it.
+    public class WrapperStressScript : MonoBehaviour
+    {
+        private GameObject m_Prototype;
+        private int m_Total = 1000000;
+        private int m_Done;
+
+        void Start()
+        {
+            string count = Environment.GetEnvironmentVariable("WRAPPER_STRESS_OBJECTS");
+            if (!string.IsNullOrEmpty(count))
+                m_Total = int.Parse(count);
+            m_Prototype = new GameObject("stress prototype");
+        }
+
+        void Update()
+        {
+            if (m_Done >= m_Total)
+                return;
+            int end = Math.Min(m_Total, m_Done + 50000);
+            for (; m_Done < end; m_Done++)
+            {
+                GameObject made = m_Done % 4 == 3 ? new GameObject("made")
+                                                   : (GameObject)Instantiate(m_Prototype);
+                Transform transform = made.GetComponent<Transform>();
+                if (transform == null || transform.gameObject != made)
+                    throw new Exception("WrapperStressScript: no transform on object " + m_Done);
+                DestroyImmediate(made);
+                if (m_Done % 10000 == 0)
+                    GC.Collect(m_Done % 20000 == 0 ? 0 : GC.MaxGeneration);
+            }
+            if (m_Done >= m_Total)
+                System.IO.VantuLogWriter.WriteStringToVantuLog("WrapperStressScript: " + m_Done + " objects\n");
+        }
+    }
 }

@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
 
 #include "ContentToolTestSupport.h"
 #include "Runtime/Animation/AnimationClip.h"
@@ -262,6 +267,92 @@ TEST_F(ContentToolFixture, FolderBuildMakesOneFilePerSourceOrNothingAfterAnError
     EXPECT_NE(ReadBytes(folder / "out/data/mainData").size(), 7u);
     EXPECT_FALSE(Exists(folder / "out/data/notes"));
     EXPECT_FALSE(Exists(folder / "out/data/level0.partial"));
+}
+
+namespace
+{
+int g_StopAtStep = -1;
+
+// Every file below the folder by its relative path, with its bytes.
+std::map<std::string, std::vector<uint8_t>> FolderContents(const std::string& folder)
+{
+    std::map<std::string, std::vector<uint8_t>> contents;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error))
+        if (entry.is_regular_file())
+            contents[std::filesystem::relative(entry.path(), folder).string()] =
+                ContentToolFixture::ReadBytes(entry.path().string());
+    return contents;
+}
+} // namespace
+
+// A folder build stopped at each of its steps in turn (the process ends there, as if killed)
+// leaves the output wholly as it was or wholly new, with the files the build does not make;
+// the next build cleans up what the stopped one left beside it.
+TEST_F(ContentToolFixture, FolderBuildStoppedAtAnyStepLeavesTheOldOutputOrTheNewOne)
+{
+    namespace fs = std::filesystem;
+    const std::string out = folder / "out/data";
+    const char* names[] = {"mainData", "level0", "sharedassets0"};
+    for (const char* name : names)
+        WriteSource(std::string("src/") + name + ".json", R"({"objects": []})");
+    std::vector<std::string> errors;
+    ASSERT_TRUE(BuildContent(folder / "src", out, errors));
+    WriteSource("out/data/Managed/Game.dll", "an assembly");
+    const auto before = FolderContents(out);
+    fs::copy(out, folder / "before", fs::copy_options::recursive);
+    for (const char* name : names)
+        WriteSource(
+            std::string("src/") + name + ".json",
+            R"({"objects": [{"pathID": 3, "class": "TimeManager", "fields": {"Fixed Timestep": 0.025}}]})");
+    ASSERT_TRUE(BuildContent(folder / "src", folder / "after", errors));
+    auto after = FolderContents(folder / "after");
+    after["Managed/Game.dll"] = before.at("Managed/Game.dll");
+    ASSERT_NE(before, after);
+
+    int stoppedBeforeTheSwitch = 0, stoppedAfterIt = 0;
+    for (int step = 0;; ++step)
+    {
+        ASSERT_LT(step, 100) << "the build never ran to its end";
+        fs::remove_all(out);
+        fs::copy(folder / "before", out, fs::copy_options::recursive);
+        g_StopAtStep = step;
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            SetContentBuildStepHook(
+                [](int at)
+                {
+                    if (at == g_StopAtStep)
+                        _exit(9);
+                });
+            std::vector<std::string> childErrors;
+            _exit(BuildContent(folder / "src", out, childErrors) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        const auto now = FolderContents(out);
+        if (WEXITSTATUS(status) == 0)
+        {
+            EXPECT_EQ(now, after);
+            break;
+        }
+        ASSERT_EQ(WEXITSTATUS(status), 9);
+        SCOPED_TRACE(step);
+        EXPECT_TRUE(now == before || now == after);
+        (now == before ? stoppedBeforeTheSwitch : stoppedAfterIt)++;
+        // The next build finishes the job and leaves nothing beside the output.
+        if (step % 2 == 1)
+        {
+            ASSERT_TRUE(BuildContent(folder / "src", out, errors));
+            EXPECT_EQ(FolderContents(out), after);
+            EXPECT_EQ(std::distance(fs::directory_iterator(folder / "out"), fs::directory_iterator()), 1);
+        }
+    }
+    EXPECT_GT(stoppedBeforeTheSwitch, 3);
+    EXPECT_GT(stoppedAfterIt, 0);
 }
 
 TEST_F(ContentToolFixture, DumpRefusesWhatItCannotPrintAsItIs)

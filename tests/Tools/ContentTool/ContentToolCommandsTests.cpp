@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -81,6 +83,37 @@ TEST_F(ContentToolFixture, CommandLineStatusesAndHelp)
     EXPECT_EQ(dump.status, 0);
     EXPECT_NE(dump.out.find("\"class\": \"TimeManager\""), std::string::npos);
     EXPECT_EQ(RunTool({"dump", (folder / "missing").c_str()}).status, 1);
+}
+
+// Sources and files to dump that are not regular files (a FIFO would block the open, a
+// device never ends) are errors that name them, never waited on, read or skipped.
+TEST_F(ContentToolFixture, InputsThatAreNotRegularFilesAreRefusedByName)
+{
+    WriteSource("src/mainData.json", R"({"objects": [{"pathID": 1, "class": "TimeManager"}]})");
+    ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0600), 0);
+    const struct
+    {
+        const char* kind;
+        std::string path;
+    } inputs[] = {{"fifo", folder / "fifo"}, {"device", "/dev/zero"}};
+    for (const auto& input : inputs)
+    {
+        SCOPED_TRACE(input.kind);
+        const std::string source = folder / "src/level0.json";
+        std::filesystem::remove(source);
+        ASSERT_EQ(symlink(input.path.c_str(), source.c_str()), 0);
+        CommandResult folderBuild = RunTool({"build", (folder / "src").c_str(), (folder / "out").c_str()});
+        EXPECT_EQ(folderBuild.status, 1);
+        EXPECT_NE(folderBuild.err.find(source + ": not a regular file"), std::string::npos)
+            << folderBuild.err;
+        EXPECT_FALSE(Exists(folder / "out"));
+        CommandResult fileBuild = RunTool({"build", source.c_str(), (folder / "level0").c_str()});
+        EXPECT_EQ(fileBuild.status, 1);
+        EXPECT_NE(fileBuild.err.find(source + ": not a regular file"), std::string::npos) << fileBuild.err;
+        CommandResult dump = RunTool({"dump", input.path.c_str()});
+        EXPECT_EQ(dump.status, 1);
+        EXPECT_NE(dump.err.find(input.path + ": not a regular file"), std::string::npos) << dump.err;
+    }
 }
 
 TEST_F(ContentToolFixture, TheProgramStartsTheEngineAndExitsCleanly)

@@ -1,6 +1,8 @@
 // Texture sources: a PNG beside the source becomes the texture's pixels in the asked format, and
 // the dump shows a summary of them; atlas sources pack several images for the sprites of a file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "ContentToolTestSupport.h"
 #include "Runtime/Core/Files/WholeFile.h"
@@ -81,6 +83,8 @@ TEST_F(TextureSourceTest, BadImageSourcesAreErrors)
     const std::vector<uint8_t> bomb =
         ImageBombs::ResizedJpeg(kBaselineJpeg, sizeof kBaselineJpeg, 8192, 8192);
     ASSERT_TRUE(WriteWholeFile(bomb.data(), bomb.size(), folder / "bomb.jpg"));
+    ASSERT_EQ(mkfifo((folder / "fifo.png").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", (folder / "zero.png").c_str()), 0);
     struct Case
     {
         std::string source, error;
@@ -89,6 +93,9 @@ TEST_F(TextureSourceTest, BadImageSourcesAreErrors)
         {TextureSource(R"({"file": "/etc/grey.png"})"), "must be a path relative to the source's folder"},
         {TextureSource(R"({"file": "grey.png", "format": "DXT1"})"), "unknown format \"DXT1\""},
         {TextureSource(R"({"file": "missing.png"})"), "missing.png: cannot be read"},
+        // Not regular files: neither waited on nor read.
+        {TextureSource(R"({"file": "fifo.png"})"), "fifo.png: cannot be read"},
+        {TextureSource(R"({"file": "zero.png"})"), "zero.png: cannot be read"},
         {TextureSource(R"({"file": "texture.json"})"), "not a PNG or JPEG image"},
         {TextureSource(R"({"file": "cut.jpg"})"),
          "cut.jpg: not a PNG or JPEG image this system can read, or damaged"},

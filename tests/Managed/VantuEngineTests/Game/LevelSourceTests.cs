@@ -42,6 +42,33 @@ namespace VantuTests.GameBoard
             }
         }
 
+        private static string[] Rows(int count, int width)
+        {
+            string[] rows = new string[count];
+            for (int i = 0; i < count; i++)
+                rows[i] = new string('B', width);
+            return rows;
+        }
+
+        [Test]
+        public void TheLargestBoardIsALevel()
+        {
+            GameObject host = new GameObject("Level Host");
+            try
+            {
+                int side = LevelDefinition.MaxBoardSide;
+                LevelDefinition level = Source(host, new[] { "Blue" }, new[] { 1f }, Rows(side, side)).Build();
+                Assert.IsTrue(level != null && level.Validate() == null, "a level of the largest board");
+                level.blockLayout = new BlockLayout(side + 1, side);
+                string problem = level.Validate();
+                Assert.IsTrue(problem != null && problem.Contains("101 x 100 cells, more than 100 x 100"), "a definition beyond it: " + problem);
+            }
+            finally
+            {
+                VantuEngine.Object.DestroyImmediate(host);
+            }
+        }
+
         [Test]
         public void ValuesThatDescribeNoLevelAreRefused()
         {
@@ -55,6 +82,9 @@ namespace VantuTests.GameBoard
                 { two, new[] { 0f, 0f }, new[] { "RB" } },
                 { two, new[] { -1f, 2f }, new[] { "RB" } },
                 { new[] { "Red", "" }, new[] { 1f, 1f }, new[] { "RB" } },
+                // Beyond the largest board, either way.
+                { two, new[] { 1f, 1f }, new[] { new string('R', LevelDefinition.MaxBoardSide + 1) } },
+                { two, new[] { 1f, 1f }, Rows(LevelDefinition.MaxBoardSide + 1, 1) },
             };
             for (int i = 0; i < cases.GetLength(0); i++)
             {
