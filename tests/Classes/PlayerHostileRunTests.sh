@@ -40,5 +40,15 @@ else
     echo "ok   help on the start-up frames"
 fi
 
+# A home that does not exist is not made: the player runs without a user folder.
+env -u VANTU_USER_ROOT HOME="$WORK/nohome/deeper" "$PLAYER" --frames 3 --frame-time 0.02 "$WORK/good" \
+    >"$WORK/nohome.log" 2>&1
+status=$?
+if [ $status != 0 ] || sanitizer "$WORK/nohome.log" || [ -e "$WORK/nohome" ]; then
+    fail "missing home: status $status, made: $(find "$WORK/nohome" 2>/dev/null | head -5)"; tail -20 "$WORK/nohome.log"
+else
+    echo "ok   missing home"
+fi
+
 echo "$failures failed"
 [ "$failures" = 0 ]
