@@ -50,5 +50,25 @@ else
     echo "ok   missing home"
 fi
 
+# A level title from content holding a NUL is logged whole, its line ended.
+mkdir -p "$WORK/nul-src"
+cp -r "$SOURCES"/. "$WORK/nul-src/"
+python3 - "$WORK/nul-src/mainData.json" <<'PY'
+import json, sys
+path = sys.argv[1]
+text = open(path).read()
+assert '"title": "First Steps"' in text
+open(path, "w").write(text.replace('"title": "First Steps"', '"title": "Before\\u0000After"'))
+PY
+build "$WORK/nul-src" "$WORK/nul/Data"
+"$PLAYER" --frames 3 --frame-time 0.02 "$WORK/nul" >"$WORK/nul.log" 2>&1
+status=$?
+if [ $status != 0 ] || sanitizer "$WORK/nul.log" ||
+    ! grep -qxF 'Board: level "Before\0After": 5 x 5, 25 blocks, 15 moves, 1 tiers' "$WORK/nul.log"; then
+    fail "NUL in a title: status $status"; grep -aF "Board" "$WORK/nul.log" | cat -A | head -5
+else
+    echo "ok   NUL in a title"
+fi
+
 echo "$failures failed"
 [ "$failures" = 0 ]
