@@ -70,5 +70,36 @@ else
     echo "ok   NUL in a title"
 fi
 
+# A full disk under the screenshot and its sound record: the run fails and no cut file stays.
+# The file size limit stands in for the disk (a write beyond it fails as on a full one).
+full_disk() {
+    local kilobytes=$1 name=$2
+    rm -rf "$WORK/$name" && mkdir -p "$WORK/$name"
+    (ulimit -f "$kilobytes"; trap '' XFSZ; exec "$PLAYER" --frames 12 --frame-time 0.02 \
+        --screenshot "3:$WORK/$name/shot.png" "$WORK/good") >"$WORK/$name.log" 2>&1
+}
+full_disk 8 nospace
+status=$?
+if [ $status != 1 ] || sanitizer "$WORK/nospace.log" || [ -n "$(ls -A "$WORK/nospace")" ] ||
+    ! grep -qF "screenshot $WORK/nospace/shot.png: the file could not be written" "$WORK/nospace.log"; then
+    fail "full disk: status $status, left: $(ls -A "$WORK/nospace")"; tail -5 "$WORK/nospace.log"
+else
+    echo "ok   full disk"
+fi
+# Room for the picture only: the picture is whole, the record is not left cut.
+"$PLAYER" --frames 12 --frame-time 0.02 --screenshot "3:$WORK/sizes.png" "$WORK/good" >/dev/null 2>&1
+picture=$(stat -c %s "$WORK/sizes.png") record=$(stat -c %s "$WORK/sizes.wav")
+full_disk $(((picture + 1023) / 1024)) picturespace
+status=$?
+if [ "$record" -le $(((picture + 1023) / 1024 * 1024)) ]; then
+    fail "picture only: the record ($record bytes) is no larger than the picture ($picture bytes)"
+elif [ $status != 1 ] || sanitizer "$WORK/picturespace.log" || [ "$(ls -A "$WORK/picturespace")" != shot.png ] ||
+    ! cmp -s "$WORK/sizes.png" "$WORK/picturespace/shot.png" ||
+    ! grep -qF "sound record $WORK/picturespace/shot.wav: the file could not be written" "$WORK/picturespace.log"; then
+    fail "picture only: status $status, left: $(ls -A "$WORK/picturespace")"; tail -5 "$WORK/picturespace.log"
+else
+    echo "ok   room for the picture only"
+fi
+
 echo "$failures failed"
 [ "$failures" = 0 ]

@@ -1,7 +1,11 @@
 #include "Runtime/Core/Files/WholeFile.h"
+#include "Runtime/Core/Files/FileReplacement.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "Runtime/Core/Files/CurrentDirectory.h"
@@ -66,6 +70,36 @@ bool WriteWholeFile(const void* data, size_t length, const std::string& path)
     bool written = file.Write(data, length);
     file.Close();
     return written;
+}
+
+bool WriteWholeFileBesideAndRename(const void* data, size_t length, const std::string& path)
+{
+    const std::string target = MakeAbsolutePath(path);
+    const std::string partial = target + ".partial";
+    const int descriptor = open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (descriptor < 0)
+        return false;
+    const char* bytes = static_cast<const char*>(data);
+    size_t done = 0;
+    bool ok = true;
+    while (ok && done < length)
+    {
+        const ssize_t wrote = write(descriptor, bytes + done, length - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        ok = wrote > 0;
+        if (wrote == 0)
+            errno = ENOSPC;
+        done += ok ? size_t(wrote) : 0;
+    }
+    // A full disk can also show first when the data reaches it, at the close.
+    ok = close(descriptor) == 0 && ok;
+    if (ok && rename(partial.c_str(), target.c_str()) == 0)
+        return true;
+    const int error = errno;
+    unlink(partial.c_str());
+    errno = error;
+    return false;
 }
 
 size_t FileSize(const std::string& path)
