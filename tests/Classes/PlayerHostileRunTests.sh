@@ -101,5 +101,26 @@ else
     echo "ok   room for the picture only"
 fi
 
+# Assemblies swapped: the game's in the engine's place, the engine's in the game's. Start-up
+# ends with a line naming the file, and the status says so.
+for swap in "Game.dll VantuEngine.dll engine" "VantuEngine.dll Game.dll game"; do
+    set -- $swap
+    rm -rf "$WORK/swap-$3" && mkdir -p "$WORK/swap-$3" && cp -r "$WORK/good/Data" "$WORK/swap-$3/Data"
+    cp "$WORK/good/Data/Managed/$1" "$WORK/swap-$3/Data/Managed/$2"
+    "$PLAYER" --frames 3 --frame-time 0.02 "$WORK/swap-$3" >"$WORK/swap-$3.log" 2>&1
+    status=$?
+    if [ "$3" = engine ]; then
+        want="The engine assembly Managed/VantuEngine.dll does not hold the engine's classes"
+    else
+        want="The script assembly Managed/Game.dll is the engine's assembly"
+    fi
+    if [ $status != 1 ] || sanitizer "$WORK/swap-$3.log" || ! grep -qF "$want" "$WORK/swap-$3.log" ||
+        ! grep -qF "the script assemblies failed to load" "$WORK/swap-$3.log"; then
+        fail "$1 as $2: status $status"; tail -20 "$WORK/swap-$3.log"
+    else
+        echo "ok   $1 as $2"
+    fi
+done
+
 echo "$failures failed"
 [ "$failures" = 0 ]
