@@ -122,5 +122,38 @@ for swap in "Game.dll VantuEngine.dll engine" "VantuEngine.dll Game.dll game"; d
     fi
 done
 
+# Clips the player could not decode are refused by the content tool, naming the file: noise,
+# a sound in a format the audio kit does not decode, nothing. A clip it decodes builds.
+clip_source() {
+    python3 - "$1" "$2" "$3" <<'PY'
+import json, sys
+data = open(sys.argv[2], "rb").read() if sys.argv[2] else b""
+clip = {"pathID": 2, "class": "AudioClip",
+        "fields": {"m_Name": "Clip", "m_Format": 0, "m_Type": int(sys.argv[3]), "m_3D": False,
+                   "m_UseHardware": False, "m_Stream": 0, "m_AudioData": list(data)}}
+json.dump({"objects": [clip]}, open(sys.argv[1], "w"))
+PY
+}
+python3 -c "import random, sys; random.seed(3); sys.stdout.buffer.write(bytes(random.randrange(256) for _ in range(65536)))" \
+    >"$WORK/noise.bin"
+ffmpeg -loglevel error -y -f lavfi -i "sine=frequency=440:duration=0.2" -ar 22050 "$WORK/tone.flac"
+ffmpeg -loglevel error -y -f lavfi -i "sine=frequency=440:duration=0.2" -ar 22050 "$WORK/tone.wav"
+for clip in "noise $WORK/noise.bin 0" "flac $WORK/tone.flac 0" "empty $WORK/empty.bin 20" "wav $WORK/tone.wav 20"; do
+    set -- $clip
+    : >"$WORK/empty.bin"
+    rm -rf "$WORK/clip-$1" "$WORK/clip-$1-out" && mkdir -p "$WORK/clip-$1"
+    clip_source "$WORK/clip-$1/sharedassets0.assets.json" "$2" "$3"
+    output=$("$TOOL" build "$WORK/clip-$1" "$WORK/clip-$1-out" 2>&1)
+    status=$?
+    if [ "$1" = wav ]; then
+        [ $status = 0 ] && echo "ok   clip $1 builds" || { fail "clip $1: status $status"; echo "$output"; }
+    elif [ $status = 0 ] || ! grep -qF "sharedassets0.assets.json" <<<"$output" ||
+        ! grep -qE "audio data" <<<"$output" || grep -qE "Sanitizer|runtime error" <<<"$output"; then
+        fail "clip $1: status $status"; echo "$output"
+    else
+        echo "ok   clip $1 refused"
+    fi
+done
+
 echo "$failures failed"
 [ "$failures" = 0 ]
