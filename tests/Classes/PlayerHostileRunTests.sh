@@ -101,6 +101,16 @@ else
     echo "ok   room for the picture only"
 fi
 
+# A picture asked for through a link replaces the file the link names; the link stays.
+mkdir -p "$WORK/linked" && ln -sf "$WORK/linked/real.png" "$WORK/linked/shot.png"
+"$PLAYER" --frames 5 --frame-time 0.02 --screenshot "3:$WORK/linked/shot.png" "$WORK/good" >"$WORK/linked.log" 2>&1
+status=$?
+if [ $status != 0 ] || [ ! -L "$WORK/linked/shot.png" ] || ! cmp -s "$WORK/sizes.png" "$WORK/linked/real.png"; then
+    fail "picture through a link: status $status, left: $(ls -l "$WORK/linked")"
+else
+    echo "ok   picture through a link"
+fi
+
 # Assemblies swapped: the game's in the engine's place, the engine's in the game's. Start-up
 # ends with a line naming the file, and the status says so.
 for swap in "Game.dll VantuEngine.dll engine" "VantuEngine.dll Game.dll game"; do
