@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Classes/Vantu/GlesHelper.h"
+#include "Runtime/Core/Files/FileReplacement.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/GfxDevice/GLES/GLESIncludes.h"
 #include "Runtime/Shaders/Textures/ImageDecoder.h"
@@ -107,11 +108,8 @@ bool WritePixelsPNG(const std::vector<uint8_t>& pixels, int width, int height, c
     {
         return Refuse("%s: the PNG could not be made", path);
     }
-    FILE* file = fopen(path.c_str(), "wb");
-    bool written = file && fwrite(png.data(), 1, png.size(), file) == png.size();
-    if (file && fclose(file) != 0)
-        written = false;
-    if (!written)
+    // Written beside and renamed: a failed write (a full disk) leaves no cut picture behind.
+    if (!WriteWholeFileBesideAndRename(png.data(), png.size(), path))
         return Refuse("%s: the file could not be written", path);
     return true;
 }

@@ -12,6 +12,7 @@
 #include "Platform/Display/DisplayLink.h"
 #include "Runtime/Core/Input/InputManager.h"
 #include "Runtime/Core/Input/TimeManager.h"
+#include "Runtime/Core/Input/TimeManagerFrameStep.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Player/Startup/PlayerLoop.h"
 #include "Runtime/Player/Startup/PlayerShutdown.h"
@@ -66,6 +67,7 @@ void SetFixedFrameTime(double seconds)
     g_FixedFrameTime = seconds > 0.0 ? seconds : 0.0;
     g_FixedFrames = 0;
     SetTimeManagerClock(g_FixedFrameTime > 0.0 ? FixedFrameClock : nullptr);
+    SetTimeManagerClockFrameStep(float(g_FixedFrameTime));
 }
 
 double GetFixedFrameTime()

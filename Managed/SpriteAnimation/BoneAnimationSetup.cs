@@ -16,6 +16,13 @@ namespace Glidebone
                 animationComponent = GetComponent<Animation>();
             if (bones == null)
                 bones = new BoneRecord[0];
+            if (!CheckBoneQuads())
+            {
+                bones = new BoneRecord[0];
+                vertices = null;
+                uvs = null;
+                colors = null;
+            }
             int n = bones.Length;
             CheckPreparedArrays(n);
             boneIndexById = new int[n];
@@ -49,6 +56,30 @@ namespace Glidebone
             collisionEvent = new CollisionEvent();
             ConfigureStates();
             BuildMesh();
+        }
+
+        // Every bone's quad is two triangles of its own four vertices: a quad of another count
+        // would be read past its end when the submeshes are built. Such an asset is refused
+        // whole (no bone is drawn) rather than drawn in part.
+        private bool CheckBoneQuads()
+        {
+            for (int i = 0; i < bones.Length; i++)
+            {
+                BoneRecord bone = bones[i];
+                if (bone == null)
+                {
+                    Debug.LogError("Bone " + i + " of " + name + " is missing; the animation is refused");
+                    return false;
+                }
+                int count = bone.quad != null && bone.quad.triangles != null ? bone.quad.triangles.Length : 0;
+                if (count != 6)
+                {
+                    Debug.LogError("Bone " + bone.boneName + " of " + name + " has " + count +
+                                   " triangle indices in its quad, not 6; the animation is refused");
+                    return false;
+                }
+            }
+            return true;
         }
 
         // Per-bone lists that the data does not carry at the bones' count are made afresh, so that

@@ -1,5 +1,7 @@
 #include "Platform/Folders/SearchPathDirectory.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <mutex>
 
@@ -19,10 +21,15 @@ std::string& RootOverride()
     return root;
 }
 
+// The home folder only when it exists: a home that is missing (a system user's, a mistyped
+// one) is never made, and the player then runs as it does without one.
 std::string HomeFolder()
 {
     const char* home = getenv("HOME");
-    return home ? std::string(home) : std::string();
+    struct stat status;
+    if (!home || !*home || stat(home, &status) != 0 || !S_ISDIR(status.st_mode))
+        return std::string();
+    return home;
 }
 
 std::string ExpandTilde(const std::string& path)

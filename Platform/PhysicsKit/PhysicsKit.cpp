@@ -170,11 +170,42 @@ static btDefaultCollisionConstructionInfo SmallPools()
     return info;
 }
 
+// Each pair of shapes that touch holds a contact manifold (four points), its collision
+// algorithm and, while the solver runs, rows for every point: several KB a pair. A pile of n
+// bodies in one place touches n(n-1)/2 ways, which would take gigabytes for a few thousand
+// boxes. A step gives no new pair a manifold once the scene holds kMaxContactPairs: such
+// pairs pass through each other for that step and are counted for the engine to report.
+constexpr int kMaxContactPairs = 16384;
+
+class KitDispatcher : public btCollisionDispatcher
+{
+  public:
+    explicit KitDispatcher(btCollisionConfiguration* configuration) : btCollisionDispatcher(configuration)
+    {
+        setNearCallback(&CappedNearCallback);
+    }
+
+    // Pairs refused a manifold in the last step.
+    size_t droppedPairs = 0;
+
+  private:
+    static void CappedNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                   const btDispatcherInfo& info)
+    {
+        if (!pair.m_algorithm && dispatcher.getNumManifolds() >= kMaxContactPairs)
+        {
+            ++static_cast<KitDispatcher&>(dispatcher).droppedPairs;
+            return;
+        }
+        defaultNearCallback(pair, dispatcher, info);
+    }
+};
+
 class Scene
 {
   public:
     btDefaultCollisionConfiguration configuration{SmallPools()};
-    btCollisionDispatcher dispatcher{&configuration};
+    KitDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     KitWorld world{&dispatcher, &broadphase, &solver, &configuration};
@@ -1149,6 +1180,7 @@ void Simulate(Scene& scene, float dt)
 {
     scene.triggerEvents.clear();
     scene.contactEvents.clear();
+    scene.dispatcher.droppedPairs = 0;
     btContactSolverInfo& info = scene.world.getSolverInfo();
     info.m_numIterations = std::clamp(scene.parameters.solverIterations, 1, 255);
     info.m_restitutionVelocityThreshold = std::fabs(scene.parameters.bounceThreshold);
@@ -1216,6 +1248,16 @@ void FetchResults(Scene& scene)
     JointsDeliverBreaks(scene);
     scene.triggerEvents.clear();
     scene.contactEvents.clear();
+}
+
+size_t GetDroppedContactPairs(const Scene& scene)
+{
+    return scene.dispatcher.droppedPairs;
+}
+
+size_t GetMaxContactPairs()
+{
+    return size_t(kMaxContactPairs);
 }
 
 size_t GetActorCount(const Scene& scene)

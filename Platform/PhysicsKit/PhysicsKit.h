@@ -230,6 +230,10 @@ void SetReportCallbacks(Scene& scene, ReportCallbacks* callbacks);
 // One step of exactly `dt` (0 only refreshes reports); reports are delivered by FetchResults.
 void Simulate(Scene& scene, float dt);
 void FetchResults(Scene& scene);
+// The contact pairs a scene keeps at most: pairs that begin to touch beyond them in a step are
+// dropped for that step (they pass through each other) and counted until the next step.
+size_t GetMaxContactPairs();
+size_t GetDroppedContactPairs(const Scene& scene);
 size_t GetActorCount(const Scene& scene);
 
 // Materials: index 0 is the scene's default material and always exists.

@@ -37,6 +37,8 @@ class AudioClip : public NamedObject
     bool IsLoaded() const { return m_LoadState == 0; }
     Platform::AudioKit::Sound* GetSound() const { return m_Sound; }
     uint32_t GetLoadMode() const;
+    // The asset's bytes (empty once a decoded or compressed sample holds its own copy).
+    const std::vector<uint8_t>& GetAudioData() const { return m_AudioData; }
 
     // Frames of interleaved floats at a frame offset. False when nothing was copied.
     bool GetData(float* data, int frames, int offsetFrames);

@@ -7,6 +7,7 @@
 
 #include "Platform/Audio/AudioKit.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Core/Files/FileReplacement.h"
 #include "Runtime/Core/Input/TimeManager.h"
 
 namespace
@@ -73,13 +74,6 @@ bool FinishAudioMixRecording()
         return true;
     recording.active = false;
     Platform::AudioKit::SetDefaultOutput(Platform::AudioKit::kOutputAutoDetect);
-    FILE* file = fopen(recording.path.c_str(), "wb");
-    if (!file)
-    {
-        fprintf(stderr, "vantu-player: sound record %s: the file could not be written\n",
-                recording.path.c_str());
-        return false;
-    }
     std::vector<uint8_t> out;
     auto put = [&](uint32_t v, int bytes)
     {
@@ -104,10 +98,9 @@ bool FinishAudioMixRecording()
         const float clamped = std::fmax(-1.0f, std::fmin(1.0f, sample));
         put(uint32_t(int32_t(std::lround(clamped * 32767.0f))), 2);
     }
-    const bool written = fwrite(out.data(), 1, out.size(), file) == out.size();
-    const bool closed = fclose(file) == 0;
     recording.samples = std::vector<float>();
-    if (!written || !closed)
+    // Written beside and renamed: a failed write (a full disk) leaves no cut record behind.
+    if (!WriteWholeFileBesideAndRename(out.data(), out.size(), recording.path))
     {
         fprintf(stderr, "vantu-player: sound record %s: the file could not be written\n",
                 recording.path.c_str());

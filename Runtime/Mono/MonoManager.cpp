@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "Platform/Time/Ticks.h"
 #include "Runtime/Core/Files/CurrentDirectory.h"
@@ -207,6 +208,32 @@ MonoImage* LoadAssemblyImage(const std::string& path)
     mono_image_close(opened);
     return image;
 }
+
+// Another assembly in the engine's place (a script assembly copied over it) would load, leave
+// every engine class missing and run no script; a copy of the engine in a script assembly's
+// place would hide the game's scripts. Either is refused, so that start-up ends.
+bool IsAssemblyInItsPlace(MonoImage* engine, int index, MonoImage* image, const std::string& path)
+{
+    if (index == 0)
+    {
+        if (mono_class_from_name(image, "VantuEngine", "MonoBehaviour") &&
+            mono_class_from_name(image, "VantuEngine", "Object"))
+            return true;
+        ErrorString(
+            FormatString("The engine assembly %s does not hold the engine's classes "
+                         "(VantuEngine.Object, VantuEngine.MonoBehaviour): it is not the engine's assembly",
+                         path.c_str())
+                .c_str());
+        return false;
+    }
+    if (index < 2 || !engine ||
+        (image != engine && strcmp(mono_image_get_name(image), mono_image_get_name(engine)) != 0))
+        return true;
+    ErrorString(
+        FormatString("The script assembly %s is the engine's assembly, not the scripts' own", path.c_str())
+            .c_str());
+    return false;
+}
 } // namespace
 
 int MonoManager::LoadAssemblies(const AssemblyMask& wanted)
@@ -230,6 +257,8 @@ int MonoManager::LoadAssemblies(const AssemblyMask& wanted)
         MonoImage* image = LoadAssemblyImage(path);
         if (i <= 1)
             engineTouched = true;
+        if (image && !IsAssemblyInItsPlace(GetEngineImage(), int(i), image, path))
+            image = nullptr;
         m_AssemblyImages[i] = image;
         if (!image)
         {
@@ -239,7 +268,7 @@ int MonoManager::LoadAssemblies(const AssemblyMask& wanted)
             failed = true;
         }
     }
-    if (engineTouched)
+    if (engineTouched && GetEngineImage())
         CallStaticScriptingMethod("UnhandledExceptionHandler", "RegisterUECatcher", nullptr);
     return failed ? 1 : 0;
 }

@@ -1,4 +1,5 @@
 #include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Mono/ScriptingLogText.h"
 
 #include <cstring>
 
@@ -11,6 +12,40 @@ const int32_t kFastPathLength = 256;
 MonoString* EmptyString()
 {
     return mono_string_new(mono_domain_get(), "");
+}
+
+// Valid UTF-16 as UTF-8, every unit kept (the runtime's own conversion ends at a NUL).
+std::string EncodeValidUTF16AsUTF8(const uint16_t* units, size_t length)
+{
+    std::string text;
+    text.reserve(length * 3);
+    for (size_t i = 0; i < length; ++i)
+    {
+        uint32_t c = units[i];
+        if (c >= 0xD800 && c < 0xDC00)
+            c = 0x10000 + ((c - 0xD800) << 10) + (uint32_t(units[++i]) - 0xDC00);
+        if (c < 0x80)
+            text += char(c);
+        else if (c < 0x800)
+        {
+            text += char(0xC0 | (c >> 6));
+            text += char(0x80 | (c & 0x3F));
+        }
+        else if (c < 0x10000)
+        {
+            text += char(0xE0 | (c >> 12));
+            text += char(0x80 | ((c >> 6) & 0x3F));
+            text += char(0x80 | (c & 0x3F));
+        }
+        else
+        {
+            text += char(0xF0 | (c >> 18));
+            text += char(0x80 | ((c >> 12) & 0x3F));
+            text += char(0x80 | ((c >> 6) & 0x3F));
+            text += char(0x80 | (c & 0x3F));
+        }
+    }
+    return text;
 }
 } // namespace
 
@@ -45,16 +80,18 @@ std::string ScriptingStringToUTF8(MonoString* string)
         if (CopyUTF16ToASCII(units, size_t(length), buffer))
             return std::string(buffer, size_t(length));
     }
-    MonoError error;
-    char* converted = mono_string_to_utf8_checked(string, &error);
-    if (!mono_error_ok(&error))
-    {
-        mono_error_cleanup(&error);
+    // Text that is not valid UTF-16 (a lone surrogate) becomes "".
+    if (!IsValidUTF16(units, size_t(length)))
         return std::string();
-    }
-    std::string result(converted ? converted : "");
-    mono_free(converted);
-    return result;
+    return EncodeValidUTF16AsUTF8(units, size_t(length));
+}
+
+std::string ScriptingStringToLogText(MonoString* string)
+{
+    std::string text = ScriptingStringToUTF8(string);
+    for (size_t at = text.find('\0'); at != std::string::npos; at = text.find('\0', at + 2))
+        text.replace(at, 1, "\\0");
+    return text;
 }
 
 bool IsValidUTF8(const char* text, size_t length)

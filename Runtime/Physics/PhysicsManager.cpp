@@ -31,6 +31,21 @@ namespace
 Kit::Scene* g_DynamicsScene = nullptr;
 Kit::Scene* g_InactiveScene = nullptr;
 ReportCollector* g_ReportCollector = nullptr;
+// Whether the last step dropped contact pairs: a run of such steps is reported once.
+bool g_DroppingContactPairs = false;
+
+void ReportDroppedContactPairs()
+{
+    const size_t dropped = Kit::GetDroppedContactPairs(*g_DynamicsScene);
+    if (dropped && !g_DroppingContactPairs)
+    {
+        const std::string message = "Physics: more than " + std::to_string(Kit::GetMaxContactPairs()) +
+                                    " pairs of colliders touch; " + std::to_string(dropped) +
+                                    " more pass through each other until fewer touch";
+        ReportLogMessage(message.c_str(), 0, __FILE__, __LINE__, LogModeWarning, 0, 0);
+    }
+    g_DroppingContactPairs = dropped != 0;
+}
 
 const Vector3f kDefaultGravity(0, -9.81f, 0);
 
@@ -244,6 +259,7 @@ void PhysicsManager::FixedUpdate()
         }
     }
     Kit::Simulate(*g_DynamicsScene, FixedDeltaTime());
+    ReportDroppedContactPairs();
     Kit::FetchResults(*g_DynamicsScene);
     SetTransformMessageEnabled(false);
     WriteBackPoses();

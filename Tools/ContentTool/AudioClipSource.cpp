@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "Platform/Audio/AudioKit.h"
+#include "Runtime/Audio/AudioClip.h"
+
 bool ExpandAudioTone(const Json& tone, Json& fields, std::string& error)
 {
     if (!tone.is_object())
@@ -64,5 +67,63 @@ bool ExpandAudioTone(const Json& tone, Json& fields, std::string& error)
     }
     fields["m_AudioData"] = wav;
     fields["m_Type"] = 20;
+    return true;
+}
+
+bool CheckAudioClipDecodes(const AudioClip& clip, std::string& error)
+{
+    using namespace Platform::AudioKit;
+    const std::vector<uint8_t>& data = clip.GetAudioData();
+    if (data.empty())
+    {
+        error = "the audio clip has no audio data";
+        return false;
+    }
+    // A system of its own that mixes only when asked: no device, no thread.
+    System* system = nullptr;
+    Result result = System_Create(&system);
+    if (result == kOk && (result = system->setOutput(kOutputManual)) == kOk)
+        result = system->init(1, 0, nullptr);
+    if (result != kOk)
+    {
+        if (system)
+            system->release();
+        error = std::string("the audio kit could not start to check the clip: ") + KitErrorString(result);
+        return false;
+    }
+    // The clip's own type and format, decoded whole as a sample: a stream or a compressed
+    // sample would otherwise decode only as it plays. The kit's second try as MPEG audio is
+    // the player's too.
+    CreateSoundInfo info{};
+    info.size = sizeof(info);
+    info.suggestedSoundType = SoundType(clip.GetType());
+    info.format = SoundFormat(clip.GetFormat());
+    info.length = unsigned(data.size());
+    const uint32_t mode = (clip.GetLoadMode() & ~uint32_t(kModeCreateStream | kModeCreateCompressedSample)) |
+                          kModeOpenMemory | kModeCreateSample;
+    Sound* sound = nullptr;
+    result = system->createSound(reinterpret_cast<const char*>(data.data()), mode, &info, &sound);
+    if (result == kErrFormat)
+    {
+        info.suggestedSoundType = kTypeMPEG;
+        result = system->createSound(reinterpret_cast<const char*>(data.data()), mode, &info, &sound);
+    }
+    unsigned int frames = 0;
+    if (result == kOk)
+        result = sound->getLength(&frames, kTimePCM);
+    if (sound)
+        sound->release();
+    system->release();
+    if (result != kOk)
+    {
+        error = "the audio clip's " + std::to_string(data.size()) + " bytes of audio data (type " +
+                std::to_string(clip.GetType()) + ") cannot be decoded: " + KitErrorString(result);
+        return false;
+    }
+    if (frames == 0)
+    {
+        error = "the audio clip's audio data decodes to no samples";
+        return false;
+    }
     return true;
 }

@@ -7,7 +7,14 @@
 
 #include "Tools/ContentTool/TypeTreeJson.h"
 
+class AudioClip;
+
 constexpr const char* kAudioToneMember = "tone";
 
 // Sets the clip's "m_AudioData" and its type (WAV); false with a message naming the problem.
 bool ExpandAudioTone(const Json& tone, Json& fields, std::string& error);
+
+// Decodes the built clip's audio data with the kit the player plays it with, whole, whatever its
+// load mode: false with the problem when the player could not play it (no data, a format the
+// kit does not decode, bytes that are no sound).
+bool CheckAudioClipDecodes(const AudioClip& clip, std::string& error);

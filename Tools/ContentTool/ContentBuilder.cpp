@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Core/Files/WholeFile.h"
 #include "Runtime/Core/Objects/ClassIDs.h"
 #include "Runtime/Core/Objects/Object.h"
@@ -262,6 +263,14 @@ class SourceBuild
             return;
         if (!ReadIntoObject(*object->Get(), data, path))
             return;
+        // A clip the player could not play is refused here, not found silent in a run.
+        std::string clipProblem;
+        if (classID == ClassID_AudioClip &&
+            !CheckAudioClipDecodes(*static_cast<AudioClip*>(object->Get()), clipProblem))
+        {
+            Fail(path, clipProblem);
+            return;
+        }
         if (compressClip)
             static_cast<AnimationClip*>(object->Get())->m_Compressed = true;
         if (!m_Writer.AddObject(pathID, *object->Get(), kReadWriteFromSerializedFile))

@@ -1,11 +1,16 @@
 // Rigid bodies stepped with the fixed step: free fall against the closed form, resting contact,
 // sleeping and waking, material combine modes, the layer collision matrix, kinematic bodies,
 // values that are not finite, and constant force.
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <limits>
 #include <vector>
 
 #include "LogCapture.h"
+#include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/Core/Memory/BaseAllocator.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Behaviours/BehaviourManager.h"
 #include "Runtime/Core/Input/TimeManager.h"
 #include "Physics/PhysicsTestSupport.h"
@@ -47,6 +52,35 @@ TEST_F(PhysicsFixture, MoreRestingBoxesThanTheScenePreparesContactsForAllRest)
     for (GameObject* box : boxes)
         resting += std::fabs(box->GetTransform()->GetPosition().y - 0.5f) < 0.05f;
     EXPECT_EQ(resting, int(boxes.size()));
+}
+
+// Boxes made at one point all touch each other: 300 of them, 44850 pairs. The scene keeps at
+// most its cap of contact pairs, so that the pile's memory stays bounded however large it is;
+// the rest is reported once, not every step, and the pile still flies apart.
+TEST_F(PhysicsFixture, APileAtOnePointKeepsAtMostTheCapOfContactPairs)
+{
+    NewBox("ground", Vector3f(0, -0.5f, 0), Vector3f(200, 1, 200), false);
+    std::vector<GameObject*> boxes;
+    for (int i = 0; i < 300; ++i)
+        boxes.push_back(NewBox("box", Vector3f(0, 5, 0), Vector3f(1, 1, 1), true));
+    BaseAllocator* allocator = GetProcessAllocator().GetAllocator(kMemPhysics);
+    const size_t before = allocator->GetAllocatedMemorySize();
+    LogCapture log;
+    Step(3);
+    const size_t grown = allocator->GetAllocatedMemorySize() - before;
+    RecordProperty("pile_bytes_after_three_steps", std::to_string(grown));
+    const size_t cap = Platform::PhysicsKit::GetMaxContactPairs();
+    // A pair costs a few KB with its solver rows; 44850 of them would take well over the bound.
+    EXPECT_LT(grown, cap * 6 * 1024) << grown << " bytes";
+    int reports = 0;
+    for (const std::string& line : log.GetLines())
+        reports += line.find("Physics: more than " + std::to_string(cap) + " pairs of colliders touch; ") !=
+                   std::string::npos;
+    EXPECT_EQ(reports, 1);
+    float spread = 0;
+    for (GameObject* box : boxes)
+        spread = std::max(spread, std::fabs(box->GetTransform()->GetPosition().x));
+    EXPECT_GT(spread, 0.5f) << "the pile flies apart";
 }
 
 TEST_F(PhysicsFixture, GravityOfTheManagerAndOfTheBody)

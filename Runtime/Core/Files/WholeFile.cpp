@@ -1,7 +1,11 @@
 #include "Runtime/Core/Files/WholeFile.h"
+#include "Runtime/Core/Files/FileReplacement.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "Runtime/Core/Files/CurrentDirectory.h"
@@ -66,6 +70,68 @@ bool WriteWholeFile(const void* data, size_t length, const std::string& path)
     bool written = file.Write(data, length);
     file.Close();
     return written;
+}
+
+namespace
+{
+bool WriteAll(int descriptor, const void* data, size_t length)
+{
+    const char* bytes = static_cast<const char*>(data);
+    size_t done = 0;
+    while (done < length)
+    {
+        const ssize_t wrote = write(descriptor, bytes + done, length - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+        {
+            if (wrote == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        done += size_t(wrote);
+    }
+    return true;
+}
+} // namespace
+
+bool WriteWholeFileBesideAndRename(const void* data, size_t length, const std::string& path)
+{
+    std::string target = MakeAbsolutePath(path);
+    // A link is followed, even to a file not made yet: the file it names is replaced, not the
+    // link.
+    struct stat status;
+    for (int hops = 0; hops < 40 && lstat(target.c_str(), &status) == 0 && S_ISLNK(status.st_mode); ++hops)
+    {
+        char link[4096];
+        const ssize_t size = readlink(target.c_str(), link, sizeof(link) - 1);
+        if (size <= 0)
+            break;
+        const std::string named(link, size_t(size));
+        target = named[0] == '/' ? named : target.substr(0, target.rfind('/') + 1) + named;
+    }
+    // What is not a regular file (a device, a pipe) cannot be replaced: it is written as it is.
+    if (stat(target.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+    {
+        const int descriptor = open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (descriptor < 0)
+            return false;
+        const bool written = WriteAll(descriptor, data, length);
+        return close(descriptor) == 0 && written;
+    }
+    const std::string partial = target + ".partial";
+    const int descriptor = open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (descriptor < 0)
+        return false;
+    bool ok = WriteAll(descriptor, data, length);
+    // A full disk can also show first when the data reaches it, at the close.
+    ok = close(descriptor) == 0 && ok;
+    if (ok && rename(partial.c_str(), target.c_str()) == 0)
+        return true;
+    const int error = errno;
+    unlink(partial.c_str());
+    errno = error;
+    return false;
 }
 
 size_t FileSize(const std::string& path)

@@ -1,4 +1,5 @@
 #include "Runtime/Core/Input/TimeManager.h"
+#include "Runtime/Core/Input/TimeManagerFrameStep.h"
 
 #include <cmath>
 
@@ -9,6 +10,7 @@
 namespace
 {
 TimeManagerClock g_Clock = nullptr;
+float g_ClockFrameStep = 0.0f;
 
 double ReadClock()
 {
@@ -30,6 +32,19 @@ void SetTimeManagerClock(TimeManagerClock clock)
 {
     g_Clock = clock;
 }
+
+void SetTimeManagerClockFrameStep(float frameStep)
+{
+    g_ClockFrameStep = frameStep > 0.0f ? frameStep : 0.0f;
+}
+
+namespace
+{
+float NominalStep()
+{
+    return g_ClockFrameStep > 0.0f ? g_ClockFrameStep : kNominalStep;
+}
+} // namespace
 
 TimeManager::TimeManager(MemoryLabel label)
     : GlobalGameManager(label), m_FixedTime(), m_FrameTime(), m_ActiveTime(), m_SkipNextUpdate(0),
@@ -75,7 +90,7 @@ void TimeManager::Update()
     if (m_UseNominalStep)
     {
         m_UseNominalStep = 0;
-        SetTime(current + double(kNominalStep * m_TimeScale), ReadClock());
+        SetTime(current + double(NominalStep() * m_TimeScale), ReadClock());
         m_FrameTime.smoothingWeight = 0.0f;
         m_ActiveTime.smoothingWeight = 0.0f;
         return;
@@ -137,8 +152,8 @@ void TimeManager::ResetTime()
     m_FrameTime = TimeRecord();
     if (IsSimulationRunning())
     {
-        m_FrameTime.deltaTime = kNominalStep;
-        m_FrameTime.inverseDeltaTime = 1.0f / kNominalStep;
+        m_FrameTime.deltaTime = NominalStep();
+        m_FrameTime.inverseDeltaTime = 1.0f / NominalStep();
     }
     m_FixedTime.currentTime = 0.0;
     m_FixedTime.previousTime = 0.0;

@@ -93,7 +93,11 @@ bool InitShaderBinaryCache(const GraphicsCapabilities& caps)
     GetGLESQueries().GetInteger(GL_NUM_PROGRAM_BINARY_FORMATS_OES, &formats);
     if (formats <= 0)
         return false;
-    CacheDirectory() = GetTemporaryCachePath() + "/VantuShaderCache/";
+    // Without a user folder (no home) there is no cache, rather than one at the root.
+    const std::string caches = GetTemporaryCachePath();
+    if (caches.empty())
+        return false;
+    CacheDirectory() = caches + "/VantuShaderCache/";
     struct stat info;
     if (stat(CacheDirectory().c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
         mkdir(CacheDirectory().c_str(), 0755);

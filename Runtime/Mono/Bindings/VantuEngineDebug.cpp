@@ -6,6 +6,7 @@
 #include "Runtime/Mono/Bindings/BindingSupport.h"
 #include "Runtime/Mono/Bindings/InternalCallRegistry.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingLogText.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
@@ -28,7 +29,7 @@ void Debug_CUSTOM_Break()
 void Debug_CUSTOM_Internal_Log(int32_t level, MonoString* message, MonoObject* context)
 {
     const uint32_t mode = level == 0 ? kScriptLog : level == 1 ? kScriptWarning : kScriptError;
-    const std::string text = ScriptingStringToUTF8(message);
+    const std::string text = ScriptingStringToLogText(message);
     ReportLogMessage(text.c_str(), 0, "VantuEngineDebug", 49, mode, GetInstanceIDFromScriptingWrapper(context), 0);
 }
 

@@ -1,9 +1,10 @@
-// Internal call of VantuEngine.VantuLogWriter: console text of scripts, printed unchanged.
+// Internal call of VantuEngine.VantuLogWriter: console text of scripts, printed whole (a NUL
+// shows as "\0").
 #include <string>
 
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Mono/Bindings/InternalCallRegistry.h"
-#include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Mono/ScriptingLogText.h"
 
 namespace
 {
@@ -11,7 +12,7 @@ void VantuLogWriter_CUSTOM_WriteStringToVantuLog(MonoString* text)
 {
     if (!text)
         return;
-    PrintConsole("%s", ScriptingStringToUTF8(text).c_str());
+    PrintConsole("%s", ScriptingStringToLogText(text).c_str());
 }
 } // namespace
 

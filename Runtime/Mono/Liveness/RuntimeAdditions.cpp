@@ -9,6 +9,9 @@
 #include <mono/metadata/metadata.h>
 #include <mono/metadata/object.h>
 #include <mono/utils/mono-publib.h>
+#include <string>
+
+#include "Runtime/Mono/ScriptingLogText.h"
 
 namespace
 {
@@ -30,17 +33,15 @@ MonoString* GetEmbeddingHostName()
     return mono_string_new(mono_domain_get(), kEmbeddingHostName);
 }
 
-// The text goes out verbatim: no line end is added, the caller's own are kept.
+// The text goes out whole: no line end is added, the caller's own are kept, and a NUL shows as
+// "\0" instead of ending the text there.
 void WriteStringToVantuLog(MonoString* text)
 {
     if (!text)
         return;
-    char* utf8 = mono_string_to_utf8(text);
-    if (!utf8)
-        return;
-    fwrite(utf8, 1, strlen(utf8), stdout);
+    const std::string shown = ScriptingStringToLogText(text);
+    fwrite(shown.data(), 1, shown.size(), stdout);
     fflush(stdout);
-    mono_free(utf8);
 }
 } // namespace
 

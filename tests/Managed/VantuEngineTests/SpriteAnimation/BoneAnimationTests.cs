@@ -49,6 +49,25 @@ namespace VantuTests
         }
 
         [Test]
+        public void SetupRefusesABoneQuadWithoutSixTriangleIndices()
+        {
+            using (Character c = new Character(3))
+            {
+                c.animation.bones[1].quad.triangles = new int[] { 4, 5, 6, 5 };
+                string bone = c.animation.bones[1].boneName;
+                List<string> log = Character.Logged(() => c.Ready());
+                Assert.IsTrue(log.Exists(line => line.Contains("Bone " + bone + " of ") &&
+                                                 line.Contains("has 4 triangle indices in its quad, not 6")),
+                              "logged: " + string.Join("|", log));
+                Assert.IsTrue(!log.Exists(line => line.Contains("Exception")),
+                              "nothing thrown: " + string.Join("|", log));
+                Assert.IsTrue(c.animation.mesh.vertexCount == 0 && c.animation.mesh.subMeshCount == 0,
+                              "the asset is refused whole: nothing is drawn");
+                c.animation.RebuildSubmeshes();
+            }
+        }
+
+        [Test]
         public void AnEmptyCharacterBuildsAnEmptyMesh()
         {
             using (Character c = new Character(0).Ready())

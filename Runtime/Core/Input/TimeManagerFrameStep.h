@@ -1,0 +1,6 @@
+#pragma once
+// The step of a clock that moves by one fixed step a frame (the player's --frame-time). While it
+// is set (above 0), the frames that take a nominal step instead of measuring the clock (the
+// first after a reset, a load or a pause) take that step too, so that every frame is exactly
+// one step; 0 restores the nominal step.
+void SetTimeManagerClockFrameStep(float frameStep);
