@@ -2,10 +2,16 @@
 // (plain, by map, by reverse map, masked), masks, the well-known IDs and the tables of strings.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <thread>
 #include <vector>
 
 #include "Runtime/Gaitrix/ValueArray.h"
+#include "Runtime/Player/Serialize/BinaryReadTransfer.h"
+#include "Runtime/Player/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Player/Serialize/MemoryCacheReader.h"
+#include "Runtime/Player/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Player/Serialize/TypeTreeTransfer.h"
 
 using namespace gaitrix;
 
@@ -171,4 +177,46 @@ TEST(GaitrixTOS, MissingIDsGiveTheEmptyString)
     TOSMap table{{5, "five"}};
     EXPECT_EQ(StringFromID(table, 5), "five");
     EXPECT_EQ(StringFromID(table, 6), "");
+}
+
+TEST_F(ValueArrayTest, StoredFormPadsTheBooleans)
+{
+    const uint32_t types[] = {kBoolType, kBoolType, kTriggerType, kInt32Type};
+    ValueArrayConstant* constant = CreateValueArrayConstantFromTypes(types, 4, allocator);
+    ValueArray* values = CreateValueArray(*constant, allocator);
+    values->m_BoolValues.Get()[1] = true;
+    values->m_IntValues.Get()[0] = -7;
+
+    dynamic_array<uint8_t> bytes;
+    MemoryCacheWriter sink(bytes);
+    BinaryWriteTransfer writer;
+    writer.GetWriter().Begin(sink);
+    values->Transfer(writer);
+    writer.GetWriter().End();
+    // Three booleans, one padding byte, then the integer count.
+    const uint8_t expected[] = {3, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0xF9, 0xFF, 0xFF, 0xFF};
+    ASSERT_GE(bytes.size(), sizeof(expected));
+    EXPECT_EQ(memcmp(bytes.data(), expected, sizeof(expected)), 0);
+
+    ValueArray* read = allocator.Construct<ValueArray>(4);
+    MemoryCacheReader source(bytes);
+    BinaryReadTransfer reader;
+    reader.SetUserData(static_cast<memory::Allocator*>(&allocator));
+    reader.GetReader().Begin(source, 0, source.GetLength());
+    read->Transfer(reader);
+    EXPECT_EQ(reader.GetReader().End(), bytes.size());
+    ASSERT_EQ(read->m_BoolCount, 3u);
+    EXPECT_TRUE(read->m_BoolValues.Get()[1]);
+    EXPECT_EQ(read->m_IntValues.Get()[0], -7);
+    EXPECT_TRUE(read->m_FloatValues.IsNull());
+
+    TypeTree tree;
+    TypeTreeTransfer treeTransfer(0, tree, read, sizeof(*read));
+    treeTransfer.Transfer(*read, "m_Values");
+    const TypeTree* boolValues = FindTypeTreeChildByPath(tree, "m_BoolValues");
+    if (!boolValues && !tree.m_Children.empty())
+        boolValues = FindTypeTreeChildByPath(tree.m_Children.front(), "m_BoolValues");
+    ASSERT_NE(boolValues, nullptr);
+    EXPECT_EQ(std::string(boolValues->m_Type.c_str()), "vector");
+    EXPECT_NE(boolValues->m_MetaFlag & kAlignBytesFlag, 0u);
 }
