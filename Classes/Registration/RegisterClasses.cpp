@@ -31,6 +31,7 @@
 #include "Runtime/Core/Objects/GameObject.h"
 #include "Runtime/Core/Objects/NamedObject.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Gaitrix/Assets/Avatar.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ModuleRegistry.h"
@@ -284,6 +285,7 @@ void RegisterAllClasses()
     RegisterClass_RuntimeAnimatorController();
     RegisterClass_Motion();
     RegisterClass_AnimatorOverrideController();
+    RegisterClass_Avatar();
     // Particle systems and their renderer.
     RegisterClass_ParticleSystem();
     RegisterClass_ParticleSystemRenderer();

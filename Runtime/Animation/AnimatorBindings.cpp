@@ -14,30 +14,7 @@
 
 using gaitrix::float4;
 using gaitrix::ValueConstant;
-using gaitrix::memory::IAllocator;
-
-namespace gaitrix
-{
-namespace
-{
-const uint32_t* g_BuiltinIDs = nullptr;
-int32_t g_BuiltinIDCount = 0;
-} // namespace
-
-void SetAnimatorBuiltinIDTable(const uint32_t* ids, int32_t count)
-{
-    g_BuiltinIDs = ids;
-    g_BuiltinIDCount = ids ? count : 0;
-}
-
-bool GetAnimatorBuiltinID(int32_t entry, uint32_t& id)
-{
-    if (!g_BuiltinIDs || entry < 0 || entry >= g_BuiltinIDCount)
-        return false;
-    id = g_BuiltinIDs[entry];
-    return true;
-}
-} // namespace gaitrix
+using gaitrix::memory::Allocator;
 
 namespace AnimatorBindings
 {
@@ -175,7 +152,7 @@ int MapOfKind(uint32_t kind)
 
 // Fills a clip entry's index maps and evaluation count.
 bool BuildClipEntry(gaitrix::AnimationSetClip& entry, AnimationClip& clip, const MergedBindings& merged,
-                    const int32_t kindCounts[gaitrix::kIndexMapCount], IAllocator& allocator)
+                    const int32_t kindCounts[gaitrix::kIndexMapCount], Allocator& allocator)
 {
     for (int map = 0; map < gaitrix::kIndexMapCount; ++map)
     {
@@ -211,7 +188,7 @@ bool BuildClipEntry(gaitrix::AnimationSetClip& entry, AnimationClip& clip, const
 
 bool BuildSetConstant(AnimationSetBindings& set, const gaitrix::ControllerConstant& controller,
                       const std::vector<AnimationClip*>& resolved, const MergedBindings& merged,
-                      const int32_t kindCounts[gaitrix::kIndexMapCount], IAllocator& allocator)
+                      const int32_t kindCounts[gaitrix::kIndexMapCount], Allocator& allocator)
 {
     gaitrix::AnimationSet& constant = *set.setConstant;
     constant.m_ClipCount = int32_t(resolved.size());
@@ -294,10 +271,9 @@ bool BuildSetConstant(AnimationSetBindings& set, const gaitrix::ControllerConsta
                 break;
             }
     }
-    uint32_t specialID = 0;
+    const uint32_t specialID = gaitrix::GetWellKnownValueID(gaitrix::kGravityWeightValue);
     constant.m_SpecialValueIndex = -1;
-    if (gaitrix::GetAnimatorBuiltinID(gaitrix::kBuiltinValueIDEntry, specialID))
-        for (int32_t i = 0; i < constant.m_ValueCount; ++i)
+    for (int32_t i = 0; i < constant.m_ValueCount; ++i)
             if (constant.m_Values[i].m_ID == specialID)
             {
                 constant.m_SpecialValueIndex = int32_t(constant.m_Values[i].m_Index);
@@ -308,7 +284,7 @@ bool BuildSetConstant(AnimationSetBindings& set, const gaitrix::ControllerConsta
 } // namespace
 
 void CollectTransformPaths(Transform& transform, uint32_t crcState, std::vector<TransformPathRecord>& records,
-                           const gaitrix::AvatarConstant* avatar, bool useSkeleton)
+                           const gaitrix::BindingAvatar* avatar, bool useSkeleton)
 {
     TransformPathRecord record;
     record.pathHash = ~crcState;
@@ -333,7 +309,7 @@ void CollectTransformPaths(Transform& transform, uint32_t crcState, std::vector<
 }
 
 AnimationSetBindings* CreateAnimationSet(const gaitrix::ControllerConstant& controller,
-                                         const std::vector<PPtr<AnimationClip>>& clips, IAllocator& allocator)
+                                         const std::vector<PPtr<AnimationClip>>& clips, Allocator& allocator)
 {
     std::vector<AnimationClip*> resolved;
     resolved.reserve(clips.size());
@@ -415,7 +391,7 @@ AnimationSetBindings* CreateAnimationSet(const gaitrix::ControllerConstant& cont
     return set;
 }
 
-void DestroyAnimationSet(AnimationSetBindings* set, IAllocator& allocator)
+void DestroyAnimationSet(AnimationSetBindings* set, Allocator& allocator)
 {
     if (!set)
         return;
@@ -469,7 +445,7 @@ float4 LocalValue(const Transform& transform, int32_t kind)
                                    : ToFloat4(transform.GetLocalScale());
 }
 
-const gaitrix::xform* DefaultPoseOf(const gaitrix::AvatarConstant& avatar, uint32_t pathHash)
+const gaitrix::xform* DefaultPoseOf(const gaitrix::BindingAvatar& avatar, uint32_t pathHash)
 {
     const int32_t node = gaitrix::IndexOfID(avatar.m_SkeletonNodeIDs, pathHash);
     return node >= 0 && size_t(node) < avatar.m_DefaultPose.size() ? &avatar.m_DefaultPose[size_t(node)]
@@ -493,7 +469,7 @@ Transform* FindRecord(const std::vector<TransformPathRecord>& records, uint32_t 
 struct BindingScene
 {
     const std::vector<TransformPathRecord>& records;
-    const gaitrix::AvatarConstant* avatar;
+    const gaitrix::BindingAvatar* avatar;
     bool optimized;
 
     // The target of a float or object binding: by path, or without a hierarchy the exposed
@@ -560,31 +536,32 @@ template <class F> void ForEachTarget(const ControllerBindings& bindings, F f)
                 f(*entries[i].targetObject);
 }
 
-bool AllocateValues(gaitrix::ValueArray& values, const AnimationSetBindings& set, IAllocator& allocator)
+bool AllocateValues(gaitrix::ValueArray& values, const AnimationSetBindings& set, Allocator& allocator)
 {
     for (int32_t i = 0; i < set.transformBindingCount; ++i)
     {
         const int32_t kind = set.transformBindings[i].kind;
         ++(kind == kBindPosition   ? values.m_PositionCount
-           : kind == kBindRotation ? values.m_RotationCount
+           : kind == kBindRotation ? values.m_QuaternionCount
                                    : values.m_ScaleCount);
     }
     values.m_FloatCount = set.floatBindingCount;
     values.m_IntCount = set.objectBindingCount;
-    values.m_Positions = allocator.AllocateArray<float4>(size_t(values.m_PositionCount));
-    values.m_Rotations = allocator.AllocateArray<float4>(size_t(values.m_RotationCount));
-    values.m_Scales = allocator.AllocateArray<float4>(size_t(values.m_ScaleCount));
-    values.m_Floats = allocator.AllocateArray<float>(size_t(values.m_FloatCount));
-    values.m_Ints = allocator.AllocateArray<int32_t>(size_t(values.m_IntCount));
-    return (values.m_PositionCount == 0 || values.m_Positions) &&
-           (values.m_RotationCount == 0 || values.m_Rotations) &&
-           (values.m_ScaleCount == 0 || values.m_Scales) && (values.m_FloatCount == 0 || values.m_Floats) &&
-           (values.m_IntCount == 0 || values.m_Ints);
+    values.m_PositionValues.Reset(allocator.AllocateArray<float4>(values.m_PositionCount, 16));
+    values.m_QuaternionValues.Reset(allocator.AllocateArray<float4>(values.m_QuaternionCount, 16));
+    values.m_ScaleValues.Reset(allocator.AllocateArray<float4>(values.m_ScaleCount, 16));
+    values.m_FloatValues.Reset(allocator.AllocateArray<float>(values.m_FloatCount, 4));
+    values.m_IntValues.Reset(allocator.AllocateArray<int32_t>(values.m_IntCount, 4));
+    return (values.m_PositionCount == 0 || values.m_PositionValues.Get()) &&
+           (values.m_QuaternionCount == 0 || values.m_QuaternionValues.Get()) &&
+           (values.m_ScaleCount == 0 || values.m_ScaleValues.Get()) &&
+           (values.m_FloatCount == 0 || values.m_FloatValues.Get()) &&
+           (values.m_IntCount == 0 || values.m_IntValues.Get());
 }
 
 bool MakeValueState(ControllerBindings& bindings, const AnimationSetBindings& set,
-                    const gaitrix::AvatarConstant* avatar, const gaitrix::ControllerConstant& controller,
-                    IAllocator& allocator)
+                    const gaitrix::BindingAvatar* avatar, const gaitrix::ControllerConstant& controller,
+                    Allocator& allocator)
 {
     AnimatorValueState* state = allocator.AllocateArray<AnimatorValueState>(1);
     bindings.state = state;
@@ -644,9 +621,9 @@ void FillDefaults(const ControllerBindings& bindings, const AnimationSetBindings
         float4 value;
         if (!scene.Value(binding, value))
             continue;
-        (binding.kind == kBindPosition   ? values.m_Positions
-         : binding.kind == kBindRotation ? values.m_Rotations
-                                         : values.m_Scales)[index] = value;
+        (binding.kind == kBindPosition   ? values.m_PositionValues.Get()
+         : binding.kind == kBindRotation ? values.m_QuaternionValues.Get()
+                                         : values.m_ScaleValues.Get())[index] = value;
     }
     for (int32_t i = 0; i < bindings.transformCount; ++i)
     {
@@ -656,24 +633,24 @@ void FillDefaults(const ControllerBindings& bindings, const AnimationSetBindings
         if (!transform)
             continue;
         if (entry.kind == kBindPosition)
-            values.m_Positions[index] = ToFloat4(transform->GetLocalPosition());
+            values.m_PositionValues.Get()[index] = ToFloat4(transform->GetLocalPosition());
         else if (entry.kind == kBindRotation)
-            values.m_Rotations[index] = ToFloat4(transform->GetLocalRotation());
+            values.m_QuaternionValues.Get()[index] = ToFloat4(transform->GetLocalRotation());
         else
-            values.m_Scales[index] = ToFloat4(transform->GetLocalScale());
+            values.m_ScaleValues.Get()[index] = ToFloat4(transform->GetLocalScale());
     }
     for (int32_t i = 0; i < bindings.floatCount; ++i)
         if (bindings.floatEntries[i].kind != GenericBoundCurve::kUnbound)
-            values.m_Floats[i] = bindings.floatEntries[i].GetValue();
+            values.m_FloatValues.Get()[i] = bindings.floatEntries[i].GetValue();
     for (int32_t i = 0; i < bindings.objectCount; ++i)
         if (bindings.objectEntries[i].kind != GenericBoundCurve::kUnbound)
-            values.m_Ints[i] = bindings.objectEntries[i].GetPPtrValue();
+            values.m_IntValues.Get()[i] = bindings.objectEntries[i].GetPPtrValue();
 }
 
 ControllerBindings* CreateBindings(const AnimationSetBindings& set, Transform& root,
-                                   const gaitrix::AvatarConstant* avatar,
+                                   const gaitrix::BindingAvatar* avatar,
                                    const gaitrix::ControllerConstant& controller, bool compareWithScene,
-                                   IAllocator& allocator, bool optimized)
+                                   Allocator& allocator, bool optimized)
 {
     std::vector<TransformPathRecord> records;
     CollectTransformPaths(root, Crc32Init(), records, avatar, !optimized);
@@ -763,22 +740,22 @@ ControllerBindings* CreateBindings(const AnimationSetBindings& set, Transform& r
 } // namespace
 
 ControllerBindings* CreateControllerBindings(const AnimationSetBindings& set, Transform& root,
-                                             const gaitrix::AvatarConstant* avatar,
+                                             const gaitrix::BindingAvatar* avatar,
                                              const gaitrix::ControllerConstant& controller,
-                                             bool compareWithScene, IAllocator& allocator)
+                                             bool compareWithScene, Allocator& allocator)
 {
     return CreateBindings(set, root, avatar, controller, compareWithScene, allocator, false);
 }
 
 ControllerBindings* CreateOptimizedControllerBindings(const AnimationSetBindings& set, Transform& root,
-                                                      const gaitrix::AvatarConstant& avatar,
+                                                      const gaitrix::BindingAvatar& avatar,
                                                       const gaitrix::ControllerConstant& controller,
-                                                      bool compareWithScene, IAllocator& allocator)
+                                                      bool compareWithScene, Allocator& allocator)
 {
     return CreateBindings(set, root, &avatar, controller, compareWithScene, allocator, true);
 }
 
-void DestroyControllerBindings(ControllerBindings* bindings, IAllocator& allocator)
+void DestroyControllerBindings(ControllerBindings* bindings, Allocator& allocator)
 {
     if (!bindings)
         return;
@@ -786,11 +763,11 @@ void DestroyControllerBindings(ControllerBindings* bindings, IAllocator& allocat
                   { target.RemoveEventCallback(bindings, &ForgetDestroyedTarget); });
     if (AnimatorValueState* state = bindings->state)
     {
-        allocator.DeallocateArray(state->values.m_Positions);
-        allocator.DeallocateArray(state->values.m_Rotations);
-        allocator.DeallocateArray(state->values.m_Scales);
-        allocator.DeallocateArray(state->values.m_Floats);
-        allocator.DeallocateArray(state->values.m_Ints);
+        allocator.DeallocateArray(state->values.m_PositionValues.Get());
+        allocator.DeallocateArray(state->values.m_QuaternionValues.Get());
+        allocator.DeallocateArray(state->values.m_ScaleValues.Get());
+        allocator.DeallocateArray(state->values.m_FloatValues.Get());
+        allocator.DeallocateArray(state->values.m_IntValues.Get());
         allocator.DeallocateArray(state->nodePositionIndex);
         allocator.DeallocateArray(state->nodeRotationIndex);
         allocator.DeallocateArray(state->nodeScaleIndex);
@@ -805,22 +782,22 @@ void DestroyControllerBindings(ControllerBindings* bindings, IAllocator& allocat
 
 void SetObjectValues(const ControllerBindings& bindings, const gaitrix::ValueArray& values)
 {
-    const int32_t count = std::min(bindings.objectCount, values.m_IntCount);
+    const int32_t count = std::min(bindings.objectCount, int32_t(values.m_IntCount));
     for (int32_t i = 0; i < count; ++i)
         if (bindings.objectEntries[i].kind != GenericBoundCurve::kUnbound)
-            bindings.objectEntries[i].SetPPtrValue(values.m_Ints[i]);
+            bindings.objectEntries[i].SetPPtrValue(values.m_IntValues.Get()[i]);
 }
 
 void SetFloatValues(const ControllerBindings& bindings, const gaitrix::ValueArray& values)
 {
-    const int32_t count = std::min(bindings.floatCount, values.m_FloatCount);
+    const int32_t count = std::min(bindings.floatCount, int32_t(values.m_FloatCount));
     Object* pending = nullptr;
     for (int32_t i = 0; i < count; ++i)
     {
         const GenericBoundCurve& entry = bindings.floatEntries[i];
         if (entry.kind == GenericBoundCurve::kUnbound)
             continue;
-        entry.SetValue(values.m_Floats[i]);
+        entry.SetValue(values.m_FloatValues.Get()[i]);
         if (!entry.IsSerializedField() || entry.targetObject == pending)
             continue;
         // Fields were written directly: wake the object once per run of writes to it.
@@ -866,11 +843,11 @@ void WriteValue(Transform& transform, int32_t kind, const float4& value)
 const float4* ValueOfKind(const gaitrix::ValueArray& values, int32_t kind, int32_t index)
 {
     const int32_t count = kind == kBindPosition   ? values.m_PositionCount
-                          : kind == kBindRotation ? values.m_RotationCount
+                          : kind == kBindRotation ? values.m_QuaternionCount
                                                   : values.m_ScaleCount;
-    const float4* array = kind == kBindPosition   ? values.m_Positions
-                          : kind == kBindRotation ? values.m_Rotations
-                                                  : values.m_Scales;
+    const float4* array = kind == kBindPosition   ? values.m_PositionValues.Get()
+                          : kind == kBindRotation ? values.m_QuaternionValues.Get()
+                                                  : values.m_ScaleValues.Get();
     return index >= 0 && index < count ? array + index : nullptr;
 }
 } // namespace
@@ -977,8 +954,8 @@ Quaternionf ToRotation(const float4& q)
 }
 } // namespace
 
-SkeletonBindings* CreateSkeletonBindings(Transform& root, const gaitrix::AvatarConstant& avatar,
-                                         IAllocator& allocator)
+SkeletonBindings* CreateSkeletonBindings(Transform& root, const gaitrix::BindingAvatar& avatar,
+                                         Allocator& allocator)
 {
     std::vector<TransformPathRecord> records;
     CollectTransformPaths(root, Crc32Init(), records, &avatar, true);
@@ -1018,8 +995,8 @@ SkeletonBindings* CreateSkeletonBindings(Transform& root, const gaitrix::AvatarC
     return bindings;
 }
 
-SkeletonBindings* CreateExposedBindings(Transform& root, const gaitrix::AvatarConstant& avatar,
-                                        IAllocator& allocator)
+SkeletonBindings* CreateExposedBindings(Transform& root, const gaitrix::BindingAvatar& avatar,
+                                        Allocator& allocator)
 {
     std::vector<TransformPathRecord> records;
     CollectTransformPaths(root, Crc32Init(), records, &avatar, false);
@@ -1059,7 +1036,7 @@ SkeletonBindings* CreateExposedBindings(Transform& root, const gaitrix::AvatarCo
     return bindings;
 }
 
-void DestroySkeletonBindings(SkeletonBindings* bindings, IAllocator& allocator)
+void DestroySkeletonBindings(SkeletonBindings* bindings, Allocator& allocator)
 {
     if (!bindings)
         return;

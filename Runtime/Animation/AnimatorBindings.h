@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "Runtime/Animation/AnimatorConstants.h"
-#include "Runtime/Animation/GaitrixAllocator.h"
+#include "Runtime/Gaitrix/Allocator.h"
+#include "Runtime/Gaitrix/ValueArray.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Core/Objects/PPtr.h"
 
@@ -61,7 +62,7 @@ struct AnimatorValueState
     int32_t* nodeScaleIndex = nullptr;
     int32_t layerCount = 0;
     uint8_t* layerFlags = nullptr; // the layer's mask lets the designated node through
-    const gaitrix::AvatarConstant* avatar = nullptr;
+    const gaitrix::BindingAvatar* avatar = nullptr;
     const gaitrix::ControllerConstant* controller = nullptr;
     const gaitrix::AnimationSet* setConstant = nullptr;
 };
@@ -113,15 +114,15 @@ struct TransformPathRecord
 // position of the path hash in the avatar's skeleton (useSkeleton) or in its exposed transform
 // paths; without an avatar every node index is -1.
 void CollectTransformPaths(Transform& transform, uint32_t crcState, std::vector<TransformPathRecord>& records,
-                           const gaitrix::AvatarConstant* avatar, bool useSkeleton);
+                           const gaitrix::BindingAvatar* avatar, bool useSkeleton);
 
 // Null when the allocator runs out.
-SkeletonBindings* CreateSkeletonBindings(Transform& root, const gaitrix::AvatarConstant& avatar,
-                                         gaitrix::memory::IAllocator& allocator);
+SkeletonBindings* CreateSkeletonBindings(Transform& root, const gaitrix::BindingAvatar& avatar,
+                                         gaitrix::memory::Allocator& allocator);
 // Only direct children of the root can be exposed.
-SkeletonBindings* CreateExposedBindings(Transform& root, const gaitrix::AvatarConstant& avatar,
-                                        gaitrix::memory::IAllocator& allocator);
-void DestroySkeletonBindings(SkeletonBindings* bindings, gaitrix::memory::IAllocator& allocator);
+SkeletonBindings* CreateExposedBindings(Transform& root, const gaitrix::BindingAvatar& avatar,
+                                        gaitrix::memory::Allocator& allocator);
+void DestroySkeletonBindings(SkeletonBindings* bindings, gaitrix::memory::Allocator& allocator);
 // Local poses of the bound nodes (all but node 0); pose holds one transform per node.
 void WriteSkeletonPose(const SkeletonBindings& bindings, const gaitrix::xform* pose, int32_t poseCount);
 // World positions and rotations of the exposed transforms from the global pose of their nodes.
@@ -132,23 +133,23 @@ void WriteExposedTransforms(const SkeletonBindings& bindings, const gaitrix::xfo
 // part; their entries stay empty.
 AnimationSetBindings* CreateAnimationSet(const gaitrix::ControllerConstant& controller,
                                          const std::vector<PPtr<AnimationClip>>& clips,
-                                         gaitrix::memory::IAllocator& allocator);
-void DestroyAnimationSet(AnimationSetBindings* set, gaitrix::memory::IAllocator& allocator);
+                                         gaitrix::memory::Allocator& allocator);
+void DestroyAnimationSet(AnimationSetBindings* set, gaitrix::memory::Allocator& allocator);
 
 // For an animator that keeps its transform hierarchy. With compareWithScene, constant transform
 // bindings the scene already holds are left out. The avatar may be null (no skeleton).
 ControllerBindings* CreateControllerBindings(const AnimationSetBindings& set, Transform& root,
-                                             const gaitrix::AvatarConstant* avatar,
+                                             const gaitrix::BindingAvatar* avatar,
                                              const gaitrix::ControllerConstant& controller,
-                                             bool compareWithScene, gaitrix::memory::IAllocator& allocator);
+                                             bool compareWithScene, gaitrix::memory::Allocator& allocator);
 // For an animator whose hierarchy is optimised away: no transform entries; floats and object
 // references bind to the exposed transforms, and the avatar's default pose stands for the scene.
 ControllerBindings* CreateOptimizedControllerBindings(const AnimationSetBindings& set, Transform& root,
-                                                      const gaitrix::AvatarConstant& avatar,
+                                                      const gaitrix::BindingAvatar& avatar,
                                                       const gaitrix::ControllerConstant& controller,
                                                       bool compareWithScene,
-                                                      gaitrix::memory::IAllocator& allocator);
-void DestroyControllerBindings(ControllerBindings* bindings, gaitrix::memory::IAllocator& allocator);
+                                                      gaitrix::memory::Allocator& allocator);
+void DestroyControllerBindings(ControllerBindings* bindings, gaitrix::memory::Allocator& allocator);
 
 void SetObjectValues(const ControllerBindings& bindings, const gaitrix::ValueArray& values);
 void SetFloatValues(const ControllerBindings& bindings, const gaitrix::ValueArray& values);

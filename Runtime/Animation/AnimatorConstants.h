@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Gaitrix/ValueArray.h"
 #include "Runtime/Core/Objects/PPtr.h"
 
 namespace gaitrix
@@ -44,7 +45,9 @@ struct ControllerConstant
     std::vector<ValueConstant> m_Values;
 };
 
-struct AvatarConstant
+// What the binding code reads of an avatar: its skeleton by node path hash and parent, the nodes
+// that need transforms, the default pose, the exposed paths and the designated node.
+struct BindingAvatar
 {
     // The skeleton: one path hash per node and its parent's index (-1 for the root).
     std::vector<uint32_t> m_SkeletonNodeIDs;
@@ -110,21 +113,4 @@ struct AnimationSet
     int32_t m_SpecialValueIndex = -1;
 };
 
-// The values of one evaluation, by kind; transform values are four floats each.
-struct ValueArray
-{
-    int32_t m_PositionCount = 0, m_RotationCount = 0, m_ScaleCount = 0, m_FloatCount = 0, m_IntCount = 0;
-    float4* m_Positions = nullptr;
-    float4* m_Rotations = nullptr;
-    float4* m_Scales = nullptr;
-    float* m_Floats = nullptr;
-    int32_t* m_Ints = nullptr;
-};
-
-// The animator's table of built-in value IDs; the animation set records where the value of
-// entry 43 lands. Until the animator installs its table there is no such value.
-constexpr int kBuiltinValueIDEntry = 43;
-void SetAnimatorBuiltinIDTable(const uint32_t* ids, int32_t count);
-// False when the table is missing or too short.
-bool GetAnimatorBuiltinID(int32_t entry, uint32_t& id);
 } // namespace gaitrix

@@ -12,138 +12,14 @@
 #include "Runtime/Core/Objects/TransferContainers.h"
 #include "Runtime/Core/Objects/TransferFlags.h"
 #include "Runtime/Core/Utilities/dynamic_array.h"
+#include "Runtime/Gaitrix/HumanPose.h"
+#include "Runtime/Gaitrix/ValueArray.h"
 
 namespace gaitrix
 {
-struct float4
-{
-    float x = 0, y = 0, z = 0, w = 0;
-    static const char* GetTypeString() { return "float4"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(z, "z");
-        transfer.Transfer(w, "w");
-    }
-};
-
-struct xform
-{
-    float4 t;
-    float4 q{0, 0, 0, 1};
-    float4 s{1, 1, 1, 1};
-    static const char* GetTypeString() { return "xform"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(t, "t");
-        transfer.Transfer(q, "q");
-        transfer.Transfer(s, "s");
-    }
-};
-
-// A fixed-capacity array kept in place. Stored as a count and the elements; the writer writes
-// the whole capacity, the reader keeps at most the capacity and skips what is beyond it.
-template <class T, int N> struct staticvector
-{
-    T data[N] = {};
-    int32_t size = N;
-
-    T& operator[](int i) { return data[i]; }
-    const T& operator[](int i) const { return data[i]; }
-
-    // The array as the transfers see it: always the full capacity when written; when read, the
-    // stored elements one by one into place, those past the capacity dropped.
-    struct View
-    {
-        staticvector& owner;
-        int32_t cursor = 0;
-        T* begin() { return owner.data; }
-        T* end() { return owner.data + N; }
-        size_t size() const { return N; }
-        void clear() { cursor = owner.size = 0; }
-        void push_back(T&& element)
-        {
-            if (cursor < N)
-                owner.data[cursor++] = element;
-            owner.size = cursor;
-        }
-    };
-    static const char* GetTypeString() { return "staticvector"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        View view{*this};
-        ArrayFieldNode<View> node(view);
-        transfer.Transfer(node, "Array");
-    }
-};
-
-struct HumanGoal
-{
-    xform m_X;
-    float m_WeightT = 0, m_WeightR = 0;
-    static const char* GetTypeString() { return "HumanGoal"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        TRANSFER(m_X);
-        TRANSFER(m_WeightT);
-        TRANSFER(m_WeightR);
-    }
-};
-
-struct HandPose
-{
-    xform m_GrabX;
-    staticvector<float, 20> m_DoFArray;
-    float m_Override = 0, m_CloseOpen = 0, m_InOut = 0, m_Grab = 0;
-    static const char* GetTypeString() { return "HandPose"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        TRANSFER(m_GrabX);
-        TRANSFER(m_DoFArray);
-        TRANSFER(m_Override);
-        TRANSFER(m_CloseOpen);
-        TRANSFER(m_InOut);
-        TRANSFER(m_Grab);
-    }
-};
-
-struct HumanPose
-{
-    xform m_RootX;
-    float4 m_LookAtPosition;
-    float4 m_LookAtWeight;
-    staticvector<HumanGoal, 4> m_GoalArray;
-    HandPose m_LeftHandPose;
-    HandPose m_RightHandPose;
-    staticvector<float, 52> m_DoFArray;
-    static const char* GetTypeString() { return "HumanPose"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        TRANSFER(m_RootX);
-        TRANSFER(m_LookAtPosition);
-        TRANSFER(m_LookAtWeight);
-        TRANSFER(m_GoalArray);
-        TRANSFER(m_LeftHandPose);
-        TRANSFER(m_RightHandPose);
-        TRANSFER(m_DoFArray);
-    }
-};
-
-struct ValueConstant
-{
-    uint32_t m_ID = 0, m_TypeID = 0, m_Type = 10, m_Index = 0;
-    static const char* GetTypeString() { return "ValueConstant"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        TRANSFER(m_ID);
-        TRANSFER(m_TypeID);
-        TRANSFER(m_Type);
-        TRANSFER(m_Index);
-    }
-};
-
-struct ValueArrayConstant
+// The clip's value binding table, stored as a value-array constant; kept here as an ordinary
+// engine array (see above).
+struct ClipBindingConstant
 {
     dynamic_array<ValueConstant> m_ValueArray{kMemAnimation};
     static const char* GetTypeString() { return "ValueArrayConstant"; }
@@ -219,14 +95,14 @@ struct Clip
     StreamedClip m_StreamedClip;
     DenseClip m_DenseClip;
     ConstantClip m_ConstantClip;
-    ValueArrayConstant m_Binding;
+    ClipBindingConstant m_Binding;
     static const char* GetTypeString() { return "Clip"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(m_StreamedClip);
         TRANSFER(m_DenseClip);
         TRANSFER(m_ConstantClip);
-        OffsetPtrField<ValueArrayConstant> binding{m_Binding};
+        OffsetPtrField<ClipBindingConstant> binding{m_Binding};
         transfer.Transfer(binding, "m_Binding");
     }
 };

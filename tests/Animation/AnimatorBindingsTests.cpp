@@ -16,6 +16,7 @@ const bool g_RealClasses = UseRealClassForTests(ClassID_Animation, &RegisterClas
                            UseRealClassForTests(ClassID_Motion, &RegisterClass_Motion);
 
 constexpr uint16_t kTransform = ClassID_Transform;
+const uint32_t kGravityWeight = gaitrix::GetWellKnownValueID(gaitrix::kGravityWeightValue);
 
 struct AnimatorBindingsTest : AnimatorFixture
 {
@@ -33,7 +34,7 @@ TEST_F(AnimatorBindingsTest, AnimationSetMergesTheClipsBindings)
     const GenericBinding pos9 = Binding(kTransform, 9, AnimatorBindings::kBindPosition),
                          pos4 = Binding(kTransform, 4, AnimatorBindings::kBindPosition),
                          rot4 = Binding(kTransform, 4, AnimatorBindings::kBindRotation),
-                         rendererFloat = Binding(25, 9, 77),
+                         rendererFloat = Binding(25, 9, kGravityWeight),
                          parameterCurve = Binding(ClassID_Animator, 0, 66),
                          parameter = Binding(ClassID_Animator, 0, 55, 8), sprite = Binding(212, 0, 5, 20, 1);
     // Curves: pos9 0-2 (animated), the renderer float 3 (among the constant ones, yet animated),
@@ -51,14 +52,10 @@ TEST_F(AnimatorBindingsTest, AnimationSetMergesTheClipsBindings)
     controller.m_LayerArray[1].m_HasSkeletonMask = true;
     controller.m_LayerArray[1].m_SkeletonMask = {{9, 1.0f}, {4, 0.0f}};
     controller.m_Values = {ValueConstant{66, 0, 1, 0}, ValueConstant{99, 0, 1, 1}};
-    uint32_t builtins[gaitrix::kBuiltinValueIDEntry + 1] = {};
-    builtins[gaitrix::kBuiltinValueIDEntry] = 4;
-    gaitrix::SetAnimatorBuiltinIDTable(builtins, gaitrix::kBuiltinValueIDEntry + 1);
 
     AnimationSetBindings* set = CreateAnimationSet(
         controller, {PPtr<AnimationClip>(first), PPtr<AnimationClip>(), PPtr<AnimationClip>(legacy), second},
         allocator);
-    gaitrix::SetAnimatorBuiltinIDTable(nullptr, 0);
     ASSERT_NE(set, nullptr);
 
     // Animated transforms by attribute then path, then the constant ones.
@@ -100,7 +97,7 @@ TEST_F(AnimatorBindingsTest, AnimationSetMergesTheClipsBindings)
     EXPECT_EQ(b.m_EvaluationCount, 21); // from its index array: only its sprite curve is animated
 
     // The value-array constant: floats, objects, transforms numbered within their kind.
-    const ValueConstant expected[] = {{77, 0, 1, 0}, {66, 0, 1, 1}, {5, 0, 3, 0},
+    const ValueConstant expected[] = {{kGravityWeight, 0, 1, 0}, {66, 0, 1, 1}, {5, 0, 3, 0},
                                       {9, 0, 6, 0},  {4, 0, 7, 0},  {4, 0, 6, 1}};
     ASSERT_EQ(constant.m_ValueCount, 6);
     for (int i = 0; i < 6; ++i)
@@ -117,7 +114,7 @@ TEST_F(AnimatorBindingsTest, AnimationSetMergesTheClipsBindings)
     ASSERT_EQ(constant.m_ParameterCount, 2);
     EXPECT_EQ(constant.m_ParameterBindings[0], 1);
     EXPECT_EQ(constant.m_ParameterBindings[1], -1);
-    EXPECT_EQ(constant.m_SpecialValueIndex, 0); // the first value with ID 4: the rotation
+    EXPECT_EQ(constant.m_SpecialValueIndex, 0); // the renderer float carries the gravity weight's ID
     DestroyAnimationSet(set, allocator);
 }
 
@@ -171,13 +168,13 @@ TEST_F(AnimatorBindingsTest, ControllerBindingsWriteTheSceneAndForgetDestroyedTa
     // The scene's values are the defaults.
     gaitrix::ValueArray& values = bindings->state->values;
     ASSERT_EQ(values.m_PositionCount, 2);
-    EXPECT_EQ(values.m_Positions[1].y, 6.0f);
-    EXPECT_EQ(values.m_Floats[0], 1.0f);
+    EXPECT_EQ(values.m_PositionValues.Get()[1].y, 6.0f);
+    EXPECT_EQ(values.m_FloatValues.Get()[0], 1.0f);
 
-    values.m_Positions[0] = {1, 0, 0, 0};
-    values.m_Positions[1] = {0, 3, 0, 0};
-    values.m_Rotations[0] = {0, 0, 0, 2};
-    values.m_Floats[0] = 0;
+    values.m_PositionValues.Get()[0] = {1, 0, 0, 0};
+    values.m_PositionValues.Get()[1] = {0, 3, 0, 0};
+    values.m_QuaternionValues.Get()[0] = {0, 0, 0, 2};
+    values.m_FloatValues.Get()[0] = 0;
     WriteTransforms(*bindings, values, root->GetTransform());
     SetFloatValues(*bindings, values);
     EXPECT_EQ(root->GetTransform()->GetLocalPosition().x, 0.0f); // excluded
@@ -204,7 +201,7 @@ TEST_F(AnimatorBindingsTest, SkeletonBindingsBindTheRequiredNodesAndWriteTheirPo
     Vantu::GameObject* spine = NewGameObject("spine", hips->GetTransform());
     NewGameObject("head", spine->GetTransform());
     Vantu::GameObject* leg = NewGameObject("leg", hips->GetTransform());
-    gaitrix::AvatarConstant avatar;
+    gaitrix::BindingAvatar avatar;
     avatar.m_SkeletonNodeIDs = {0,
                                 GenericBindingHash("hips"),
                                 GenericBindingHash("hips/spine"),
@@ -238,7 +235,7 @@ TEST_F(AnimatorBindingsTest, SkeletonBindingsBindTheRequiredNodesAndWriteTheirPo
     WriteSkeletonPose(*bindings, pose, 6);
     DestroySkeletonBindings(bindings, allocator);
 
-    gaitrix::AvatarConstant noneRequired = avatar;
+    gaitrix::BindingAvatar noneRequired = avatar;
     noneRequired.m_RequiredNodes.clear();
     SkeletonBindings* empty = CreateSkeletonBindings(*root->GetTransform(), noneRequired, allocator);
     EXPECT_EQ(empty->changeBits, 0);
@@ -252,7 +249,7 @@ TEST_F(AnimatorBindingsTest, WithoutAHierarchyOnlyDirectChildrenAreExposedAndThe
     NewGameObject("child", prop->GetTransform());
     NewGameObject("unlisted", root->GetTransform());
     const uint32_t propPath = GenericBindingHash("prop");
-    gaitrix::AvatarConstant avatar;
+    gaitrix::BindingAvatar avatar;
     avatar.m_SkeletonNodeIDs = {propPath};
     avatar.m_TransformPathIDs = {propPath, GenericBindingHash("prop/child")};
     avatar.m_DefaultPose.resize(1);
@@ -286,7 +283,7 @@ TEST_F(AnimatorBindingsTest, WithoutAHierarchyOnlyDirectChildrenAreExposedAndThe
     EXPECT_EQ(bindings->transformCount, 0);
     ASSERT_EQ(bindings->floatCount, 1);
     EXPECT_EQ(bindings->floatEntries[0].targetObject, prop);
-    EXPECT_EQ(bindings->state->values.m_Positions[0].y, 5.0f);
+    EXPECT_EQ(bindings->state->values.m_PositionValues.Get()[0].y, 5.0f);
     DestroyControllerBindings(bindings, allocator);
     DestroyAnimationSet(set, allocator);
 }

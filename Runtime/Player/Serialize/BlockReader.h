@@ -54,6 +54,12 @@ class BlockReader
         return uint64_t(m_Current - m_BlockBegin) + uint64_t(uint32_t(m_BlockIndex)) * m_BlockSize;
     }
     bool IsOutOfBounds() const { return m_OutOfBounds; }
+    // What is left of the object's range from the current position.
+    uint64_t GetBytesLeft() const
+    {
+        const uint64_t position = GetPosition();
+        return position < m_RangeEnd ? m_RangeEnd - position : 0;
+    }
     CacheReaderBase* GetSource() const { return m_Source; }
 
     // Resource images of the file being read, in the order .resG, .res, .resS; not owned.

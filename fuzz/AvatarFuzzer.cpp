@@ -1,0 +1,97 @@
+// Fuzz target of the avatar reader: the first byte chooses whether the reader starts in
+// resource-image mode, the rest is an avatar's binary form, read with the class's own
+// transfer. A constant that survives its check is then used the ways the animator uses one:
+// the consistency repair, poses of its skeletons made global and local again along every
+// chain, the human index maps, and a write back. Whatever the bytes: never a crash, an
+// overread, an endless walk or an unbounded allocation.
+#include <cstddef>
+#include <cstdint>
+
+#include "Classes/Registration/RegisterClasses.h"
+#include "FuzzEngine.h"
+#include "Runtime/Gaitrix/Assets/Avatar.h"
+#include "Runtime/Player/Serialize/BinaryReadTransfer.h"
+#include "Runtime/Player/Serialize/MemoryCacheReader.h"
+#include "Runtime/Player/Serialize/ResourceImage.h"
+#include "Runtime/Player/Serialize/SerializedDataCopy.h"
+#include "Runtime/Player/Startup/ClassRegistration.h"
+
+namespace
+{
+void InitializeOnce()
+{
+    if (StartFuzzEngineOnce())
+        InitializeEngineClasses(RegisterAllClasses);
+}
+
+void UseSkeleton(const gaitrix::Skeleton& skeleton, gaitrix::memory::Allocator& allocator)
+{
+    gaitrix::SkeletonPose* local = gaitrix::CreateSkeletonPose(skeleton, allocator);
+    gaitrix::SkeletonPose* global = gaitrix::CreateSkeletonPose(skeleton, allocator);
+    if (!local || !global || local->m_Count != skeleton.m_Count || global->m_Count != skeleton.m_Count)
+        return;
+    gaitrix::SkeletonPoseComputeGlobal(skeleton, *local, *global);
+    for (uint32_t node = 0; node < skeleton.m_Count; ++node)
+    {
+        gaitrix::SkeletonPoseComputeGlobalChain(skeleton, *local, *global, int32_t(node), -1);
+        gaitrix::SkeletonPoseComputeLocalChain(skeleton, *global, *local, int32_t(node), -1);
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    InitializeOnce();
+    if (size < 1)
+        return 0;
+    const bool resourceImageMode = data[0] & 1;
+    auto* avatar =
+        static_cast<Avatar*>(Object::Produce(ClassID_Avatar, 0, kMemBaseObject, kCreateObjectDefault));
+    avatar->Reset();
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    bytes.assign(data + 1, data + size);
+    {
+        MemoryCacheReader source(bytes);
+        BinaryReadTransfer transfer(kReadWriteFromSerializedFile);
+        BlockReader& reader = transfer.GetReader();
+        reader.InitRead();
+        reader.Begin(source, 0, source.GetLength());
+        ResourceImage image("fuzz.resS", true);
+        ResourceImage* images[kResourceImageCount] = {nullptr, nullptr, &image};
+        if (resourceImageMode)
+        {
+            reader.SetResourceImages(images);
+            reader.SetActiveResourceImage(&image);
+        }
+        avatar->TransferRead(transfer);
+        reader.End();
+    }
+    avatar->AwakeAfterLoad(0);
+    avatar->CheckConsistency();
+    avatar->IsHuman();
+    if (const gaitrix::AvatarConstant* constant = avatar->GetAsset())
+    {
+        gaitrix::memory::ChainedAllocator scratch(4096);
+        const gaitrix::Skeleton* skeletons[] = {constant->m_AvatarSkeleton.Get(),
+                                                constant->m_RootMotionSkeleton.Get(),
+                                                constant->m_Human->m_Skeleton.Get()};
+        for (const gaitrix::Skeleton* skeleton : skeletons)
+            if (skeleton)
+                UseSkeleton(*skeleton, scratch);
+        const gaitrix::Skeleton* full = constant->m_AvatarSkeleton.Get();
+        const gaitrix::Skeleton* human = constant->m_Human->m_Skeleton.Get();
+        if (full && human)
+        {
+            int32_t* map = scratch.AllocateArray<int32_t>(human->m_Count);
+            int32_t* reverse = scratch.AllocateArray<int32_t>(full->m_Count);
+            if ((map || !human->m_Count) && (reverse || !full->m_Count))
+            {
+                gaitrix::SkeletonBuildIndexMap(map, *human, *full);
+                gaitrix::SkeletonReverseIndexMap(reverse, map, *human, *full);
+            }
+        }
+        WriteObjectToBuffer(*avatar, bytes, kReadWriteFromSerializedFile);
+    }
+    Object::Delete(avatar);
+    return 0;
+}
