@@ -91,7 +91,8 @@ bool pointInConvexPolygon2D(const float* p, const float* verts, int n)
     return true;
 }
 
-bool pointInPolygonWithEdgeDistances2D(const float* p, const float* verts, int n, float* outDistSqr, float* outT)
+bool pointInPolygonWithEdgeDistances2D(const float* p, const float* verts, int n, float* outDistSqr,
+                                       float* outT)
 {
     bool inside = false;
     for (int i = 0, j = n - 1; i < n; j = i++)
@@ -198,14 +199,23 @@ uint8_t sideOfBounds(const float* p, const float* boundsMin, const float* bounds
     const unsigned zm = p[2] < boundsMin[2] ? 8 : 0;
     switch (xp | zp | xm | zm)
     {
-    case 1: return 0;
-    case 1 | 2: return 1;
-    case 2: return 2;
-    case 4 | 2: return 3;
-    case 4: return 4;
-    case 4 | 8: return 5;
-    case 8: return 6;
-    case 1 | 8: return 7;
-    default: return 0xFF;
+    case 1:
+        return 0;
+    case 1 | 2:
+        return 1;
+    case 2:
+        return 2;
+    case 4 | 2:
+        return 3;
+    case 4:
+        return 4;
+    case 4 | 8:
+        return 5;
+    case 8:
+        return 6;
+    case 1 | 8:
+        return 7;
+    default:
+        return 0xFF;
     }
 }

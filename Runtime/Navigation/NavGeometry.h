@@ -64,7 +64,8 @@ bool heightOnTriangle(const float* p, const float* a, const float* b, const floa
 float distPointSegmentSqr2D(const float* p, const float* a, const float* b, float& outT);
 // verts holds n points of 3 floats.
 bool pointInConvexPolygon2D(const float* p, const float* verts, int n);
-bool pointInPolygonWithEdgeDistances2D(const float* p, const float* verts, int n, float* outDistSqr, float* outT);
+bool pointInPolygonWithEdgeDistances2D(const float* p, const float* verts, int n, float* outDistSqr,
+                                       float* outT);
 bool clipSegmentByPolygon2D(const float* p0, const float* p1, const float* verts, int n, float& outTMin,
                             float& outTMax, int& outEdgeMin, int& outEdgeMax);
 bool convexPolygonsOverlap2D(const float* polyA, int nA, const float* polyB, int nB);

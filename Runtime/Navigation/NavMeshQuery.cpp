@@ -25,7 +25,8 @@ class NearestQuery : public dtQueryCallback
         : m_Query(query), m_Filter(filter), m_Center(center)
     {
     }
-    void process(const dtMeshTile* tile, const NavPolyRef* refs, NavPolygon* const* polygons, int count) override
+    void process(const dtMeshTile* tile, const NavPolyRef* refs, NavPolygon* const* polygons,
+                 int count) override
     {
         for (int i = 0; i < count; ++i)
         {
@@ -113,7 +114,8 @@ bool dtNavMeshQuery::passesFilter(NavPolyRef ref, const dtQueryFilter& filter) c
     if (!m_NavMesh->slotOfRef(ref))
         return false;
     const RuntimeOffMeshLink* record = m_NavMesh->findRuntimeOffMeshLink(ref);
-    return record && record->area < 32 && (filter.includeMask & (1u << record->area)) != 0 && record->linkHead != -1;
+    return record && record->area < 32 && (filter.includeMask & (1u << record->area)) != 0 &&
+           record->linkHead != -1;
 }
 
 float dtNavMeshQuery::costPerUnit(const dtQueryFilter& filter, NavPolyRef ref) const
@@ -139,8 +141,9 @@ float dtNavMeshQuery::costPerUnit(const dtQueryFilter& filter, NavPolyRef ref) c
     return FLT_MAX;
 }
 
-NavStatus dtNavMeshQuery::findNearestPoly(const float* center, const float* extents, const dtQueryFilter& filter,
-                                          NavPolyRef* outRef, float* outPoint) const
+NavStatus dtNavMeshQuery::findNearestPoly(const float* center, const float* extents,
+                                          const dtQueryFilter& filter, NavPolyRef* outRef,
+                                          float* outPoint) const
 {
     NearestQuery query(*this, filter, center);
     m_NavMesh->collectPolys(center, extents, query);
@@ -286,7 +289,8 @@ NavStatus dtNavMeshQuery::portalPoints(NavPolyRef from, NavPolyRef to, float* ou
             for (uint32_t l = toPoly->linkHead; l != kNavNoLink; l = toTile->linkArray[l].nextLink)
                 if (toTile->linkArray[l].target == from)
                 {
-                    const float* v = &toTile->vertices[toPoly->vertexIndices[toTile->linkArray[l].edgeIndex & 1] * 3];
+                    const float* v =
+                        &toTile->vertices[toPoly->vertexIndices[toTile->linkArray[l].edgeIndex & 1] * 3];
                     NavVecCopy(outLeft, v);
                     NavVecCopy(outRight, v);
                     return kNavSuccess;
@@ -438,7 +442,8 @@ NavStatus dtNavMeshQuery::continuePathSearch(int32_t maxIterations, int32_t* out
                 return m_SearchStatus;
             }
         }
-        auto expand = [&](NavPolyRef neighbour) {
+        auto expand = [&](NavPolyRef neighbour)
+        {
             if (neighbour == 0 || neighbour == parentRef || !passesFilter(neighbour, m_Filter))
                 return;
             SearchNode* node = m_NodePool.obtainNode(neighbour);
@@ -518,7 +523,8 @@ namespace
 {
 // Reverses the parent chain ending at `last` and writes it from its start: room is tested
 // before every write.
-NavStatus WriteChain(SearchNodePool& pool, SearchNode* last, NavPolyRef* outPath, int32_t& count, int32_t maxPath)
+NavStatus WriteChain(SearchNodePool& pool, SearchNode* last, NavPolyRef* outPath, int32_t& count,
+                     int32_t maxPath)
 {
     SearchNode* previous = nullptr;
     SearchNode* node = last;

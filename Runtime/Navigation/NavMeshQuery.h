@@ -57,19 +57,19 @@ class dtNavMeshQuery
     NavStatus closestPointOnPolygon(NavPolyRef ref, const float* pos, float* out) const;
     NavStatus closestPointOnPolyBoundary(NavPolyRef ref, const float* pos, float* out) const;
     NavStatus polygonHeight(NavPolyRef ref, const float* pos, float* outHeight) const;
-    NavStatus portalPoints(NavPolyRef from, NavPolyRef to, float* outLeft, float* outRight, uint8_t* outFromType,
-                           uint8_t* outToType) const;
+    NavStatus portalPoints(NavPolyRef from, NavPolyRef to, float* outLeft, float* outRight,
+                           uint8_t* outFromType, uint8_t* outToType) const;
 
-    NavStatus beginPathSearch(NavPolyRef startRef, NavPolyRef endRef, const float* startPos, const float* endPos,
-                              const dtQueryFilter& filter);
+    NavStatus beginPathSearch(NavPolyRef startRef, NavPolyRef endRef, const float* startPos,
+                              const float* endPos, const dtQueryFilter& filter);
     NavStatus continuePathSearch(int32_t maxIterations, int32_t* outDone);
     NavStatus finishPathSearch(NavPolyRef* outPath, int32_t* outCount, int32_t maxPath);
     NavStatus finishPartialPathSearch(const NavPolyRef* existing, int32_t existingCount, NavPolyRef* outPath,
                                       int32_t* outCount, int32_t maxPath);
 
-    NavStatus pullStraightPath(const float* startPos, const float* endPos, const NavPolyRef* path, int32_t pathCount,
-                               float* outPoints, uint8_t* outFlags, NavPolyRef* outRefs, int32_t* outCount,
-                               int32_t maxPoints) const;
+    NavStatus pullStraightPath(const float* startPos, const float* endPos, const NavPolyRef* path,
+                               int32_t pathCount, float* outPoints, uint8_t* outFlags, NavPolyRef* outRefs,
+                               int32_t* outCount, int32_t maxPoints) const;
     NavStatus slideAlongSurface(NavPolyRef startRef, const float* startPos, const float* endPos,
                                 const dtQueryFilter& filter, float* outPos, NavPolyRef* outVisited,
                                 int32_t* outVisitedCount, int32_t maxVisited);
@@ -77,8 +77,8 @@ class dtNavMeshQuery
                             const dtQueryFilter& filter, float* outT, float* outHitPos, float* outHitNormal,
                             NavPolyRef* outPath, int32_t* outPathCount, int32_t maxPath) const;
     NavStatus castRayWithCost(NavPolyRef startRef, const float* startPos, const float* endPos,
-                              const dtQueryFilter& filter, float* outT, float* outHitNormal, uint32_t* outMask,
-                              float* outCost, float* outHeight) const;
+                              const dtQueryFilter& filter, float* outT, float* outHitNormal,
+                              uint32_t* outMask, float* outCost, float* outHeight) const;
     NavStatus gatherLocalPolygons(NavPolyRef startRef, const float* center, float radius,
                                   const dtQueryFilter& filter, NavPolyRef* outRefs, NavPolyRef* outParents,
                                   int32_t* outCount, int32_t maxResult);

@@ -50,7 +50,8 @@ uint8_t PortalByte(float t)
     return uint8_t(t * 255.0f);
 }
 
-bool OverlapQuantBounds(const uint16_t* amin, const uint16_t* amax, const uint16_t* bmin, const uint16_t* bmax)
+bool OverlapQuantBounds(const uint16_t* amin, const uint16_t* amax, const uint16_t* bmin,
+                        const uint16_t* bmax)
 {
     return !(amin[0] > bmax[0] || amax[0] < bmin[0] || amin[1] > bmax[1] || amax[1] < bmin[1] ||
              amin[2] > bmax[2] || amax[2] < bmin[2]);
@@ -83,7 +84,8 @@ float SlabCoord(const float* va, int side)
     return (side == 0 || side == 4) ? va[0] : va[2];
 }
 
-bool OverlapSlabs(const float* amin, const float* amax, const float* bmin, const float* bmax, float px, float py)
+bool OverlapSlabs(const float* amin, const float* amax, const float* bmin, const float* bmax, float px,
+                  float py)
 {
     const float minx = std::max(amin[0] + px, bmin[0] + px);
     const float maxx = std::min(amax[0] - px, bmax[0] - px);
@@ -114,7 +116,8 @@ class NearestInTile : public dtQueryCallback
 {
   public:
     NearestInTile(const dtNavMesh& mesh, const float* center) : m_Mesh(mesh), m_Center(center) {}
-    void process(const dtMeshTile* tile, const NavPolyRef* refs, NavPolygon* const* polygons, int count) override
+    void process(const dtMeshTile* tile, const NavPolyRef* refs, NavPolygon* const* polygons,
+                 int count) override
     {
         for (int i = 0; i < count; ++i)
         {
@@ -179,9 +182,10 @@ dtNavMesh::~dtNavMesh()
 
 NavStatus dtNavMesh::initTileGrid(const TileGridParams& params, int32_t slotCount)
 {
-    if (m_Tiles || slotCount < 1 || params.maxTiles < 1 || params.maxPolys < 1 || !std::isfinite(params.tileWidth) ||
-        !std::isfinite(params.tileDepth) || !(params.tileWidth > 0.0f) || !(params.tileDepth > 0.0f) ||
-        !std::isfinite(params.origin[0]) || !std::isfinite(params.origin[1]) || !std::isfinite(params.origin[2]))
+    if (m_Tiles || slotCount < 1 || params.maxTiles < 1 || params.maxPolys < 1 ||
+        !std::isfinite(params.tileWidth) || !std::isfinite(params.tileDepth) || !(params.tileWidth > 0.0f) ||
+        !(params.tileDepth > 0.0f) || !std::isfinite(params.origin[0]) || !std::isfinite(params.origin[1]) ||
+        !std::isfinite(params.origin[2]))
         return kInvalid;
     const int32_t slotBits = Log2(NextPow2(uint32_t(params.maxTiles)));
     const int32_t polyBits = Log2(NextPow2(uint32_t(params.maxPolys)));
@@ -195,9 +199,11 @@ NavStatus dtNavMesh::initTileGrid(const TileGridParams& params, int32_t slotCoun
     m_SlotCount = slotCount;
     m_LookupSize = int32_t(NextPow2(uint32_t(slotCount / 4)));
     m_LookupMask = m_LookupSize - 1;
-    m_RuntimeLinks = static_cast<TileRuntimeLinks*>(VANTU_MALLOC(kMemNavigation, sizeof(TileRuntimeLinks) * size_t(slotCount)));
+    m_RuntimeLinks = static_cast<TileRuntimeLinks*>(
+        VANTU_MALLOC(kMemNavigation, sizeof(TileRuntimeLinks) * size_t(slotCount)));
     m_Tiles = static_cast<dtMeshTile*>(VANTU_MALLOC(kMemNavigation, sizeof(dtMeshTile) * size_t(slotCount)));
-    m_Lookup = static_cast<dtMeshTile**>(VANTU_MALLOC(kMemNavigation, sizeof(dtMeshTile*) * size_t(m_LookupSize)));
+    m_Lookup =
+        static_cast<dtMeshTile**>(VANTU_MALLOC(kMemNavigation, sizeof(dtMeshTile*) * size_t(m_LookupSize)));
     if (!m_RuntimeLinks || !m_Tiles || !m_Lookup)
     {
         VANTU_FREE(kMemNavigation, m_RuntimeLinks);
@@ -238,32 +244,36 @@ NavStatus dtNavMesh::initFromSetData(const uint8_t* set, size_t size)
         return kNavSuccess;
     }
     // Every entry must fit before the grid is made and a tile inserted.
-    status = NavWalkTileSet(set, size, header, [](int32_t, uint32_t, const uint8_t*, int32_t) { return true; });
+    status =
+        NavWalkTileSet(set, size, header, [](int32_t, uint32_t, const uint8_t*, int32_t) { return true; });
     if (NavStatusFailed(status))
         return status;
     status = initTileGrid(header.params, header.tileCount);
     if (NavStatusFailed(status))
         return status;
     NavStatus result = kNavSuccess;
-    NavWalkTileSet(set, size, header, [&](int32_t, uint32_t tileRef, const uint8_t* data, int32_t dataSize) {
-        if (tileRef == 0 || dataSize == 0)
-            return true;
-        uint8_t* copy = static_cast<uint8_t*>(VANTU_MALLOC(kMemNavigation, size_t(dataSize)));
-        if (!copy)
-        {
-            result = kNavFailure | kNavOutOfMemory;
-            return false;
-        }
-        memcpy(copy, data, size_t(dataSize));
-        const NavStatus inserted = insertTile(copy, dataSize, kNavTileOwnsData, tileRef, nullptr);
-        if (NavStatusFailed(inserted))
-        {
-            VANTU_FREE(kMemNavigation, copy);
-            result = inserted;
-            return false;
-        }
-        return true;
-    });
+    NavWalkTileSet(set, size, header,
+                   [&](int32_t, uint32_t tileRef, const uint8_t* data, int32_t dataSize)
+                   {
+                       if (tileRef == 0 || dataSize == 0)
+                           return true;
+                       uint8_t* copy = static_cast<uint8_t*>(VANTU_MALLOC(kMemNavigation, size_t(dataSize)));
+                       if (!copy)
+                       {
+                           result = kNavFailure | kNavOutOfMemory;
+                           return false;
+                       }
+                       memcpy(copy, data, size_t(dataSize));
+                       const NavStatus inserted =
+                           insertTile(copy, dataSize, kNavTileOwnsData, tileRef, nullptr);
+                       if (NavStatusFailed(inserted))
+                       {
+                           VANTU_FREE(kMemNavigation, copy);
+                           result = inserted;
+                           return false;
+                       }
+                       return true;
+                   });
     return result;
 }
 
@@ -275,28 +285,31 @@ NavStatus dtNavMesh::reloadTileFromSet(const uint8_t* set, size_t size, int32_t 
         return status;
     if (slot < 0 || slot >= header.tileCount || slot >= m_SlotCount)
         return kNavFailure;
-    status = NavWalkTileSet(set, size, header, [](int32_t, uint32_t, const uint8_t*, int32_t) { return true; });
+    status =
+        NavWalkTileSet(set, size, header, [](int32_t, uint32_t, const uint8_t*, int32_t) { return true; });
     if (NavStatusFailed(status))
         return status;
     eraseTile(encodeRef(m_Tiles[slot].generation, uint32_t(slot), 0), nullptr, nullptr);
     NavStatus result = kNavFailure;
-    NavWalkTileSet(set, size, header, [&](int32_t index, uint32_t tileRef, const uint8_t* data, int32_t dataSize) {
-        if (index < slot)
-            return true;
-        if (tileRef == 0 || dataSize == 0)
-            return false;
-        uint8_t* copy = static_cast<uint8_t*>(VANTU_MALLOC(kMemNavigation, size_t(dataSize)));
-        if (!copy)
-        {
-            result = kNavFailure | kNavOutOfMemory;
-            return false;
-        }
-        memcpy(copy, data, size_t(dataSize));
-        result = insertTile(copy, dataSize, kNavTileOwnsData, 0, nullptr);
-        if (NavStatusFailed(result))
-            VANTU_FREE(kMemNavigation, copy);
-        return false;
-    });
+    NavWalkTileSet(set, size, header,
+                   [&](int32_t index, uint32_t tileRef, const uint8_t* data, int32_t dataSize)
+                   {
+                       if (index < slot)
+                           return true;
+                       if (tileRef == 0 || dataSize == 0)
+                           return false;
+                       uint8_t* copy = static_cast<uint8_t*>(VANTU_MALLOC(kMemNavigation, size_t(dataSize)));
+                       if (!copy)
+                       {
+                           result = kNavFailure | kNavOutOfMemory;
+                           return false;
+                       }
+                       memcpy(copy, data, size_t(dataSize));
+                       result = insertTile(copy, dataSize, kNavTileOwnsData, 0, nullptr);
+                       if (NavStatusFailed(result))
+                           VANTU_FREE(kMemNavigation, copy);
+                       return false;
+                   });
     return result;
 }
 
@@ -372,7 +385,8 @@ NavStatus dtNavMesh::resolveRef(NavPolyRef ref, const dtMeshTile*& outTile, cons
     return kNavSuccess;
 }
 
-void dtNavMesh::resolveRefUnchecked(NavPolyRef ref, const dtMeshTile*& outTile, const NavPolygon*& outPoly) const
+void dtNavMesh::resolveRefUnchecked(NavPolyRef ref, const dtMeshTile*& outTile,
+                                    const NavPolygon*& outPoly) const
 {
     outTile = &m_Tiles[slotIndexOfRef(ref)];
     outPoly = &outTile->polygons[polyIndexOfRef(ref)];
@@ -434,7 +448,8 @@ NavStatus dtNavMesh::insertTile(uint8_t* data, int32_t size, uint32_t slotFlags,
     uint32_t* heads = nullptr;
     if (header->polygonCount > 0)
     {
-        heads = static_cast<uint32_t*>(VANTU_MALLOC(kMemNavigation, sizeof(uint32_t) * size_t(header->polygonCount)));
+        heads = static_cast<uint32_t*>(
+            VANTU_MALLOC(kMemNavigation, sizeof(uint32_t) * size_t(header->polygonCount)));
         if (!heads)
             return kNavFailure | kNavOutOfMemory;
     }
@@ -806,7 +821,8 @@ void dtNavMesh::collectPolysInTile(const dtMeshTile* tile, const float* center, 
     NavPolygon* polys[32];
     int n = 0;
     const NavPolyRef base = polyRefBase(tile);
-    auto report = [&](int32_t index) {
+    auto report = [&](int32_t index)
+    {
         if (n == 32)
         {
             callback.process(tile, refs, polys, n);
@@ -888,9 +904,8 @@ bool dtNavMesh::cellRange(const float* center, const float* extents, int32_t ran
     const double x1 = std::floor((double(center[0]) + extents[0] - m_Origin[0]) / m_TileWidth);
     const double z0 = std::floor((double(center[2]) - extents[2] - m_Origin[2]) / m_TileDepth);
     const double z1 = std::floor((double(center[2]) + extents[2] - m_Origin[2]) / m_TileDepth);
-    auto clampCell = [](double v, int32_t lo, int32_t hi) {
-        return v < double(lo) ? lo : (v > double(hi) ? hi : int32_t(v));
-    };
+    auto clampCell = [](double v, int32_t lo, int32_t hi)
+    { return v < double(lo) ? lo : (v > double(hi) ? hi : int32_t(v)); };
     if (x1 < double(loaded[0]) || x0 > double(loaded[1]) || z1 < double(loaded[2]) || z0 > double(loaded[3]))
         return false;
     range[0] = clampCell(x0, loaded[0], loaded[1]);
@@ -955,12 +970,14 @@ NavPolyRef dtNavMesh::findNearestPolyInTile(const dtMeshTile* tile, const float*
     return query.m_Ref;
 }
 
-void dtNavMesh::nearestPointOnTilePoly(const dtMeshTile* tile, uint32_t polyIndex, const float* pos, float* out) const
+void dtNavMesh::nearestPointOnTilePoly(const dtMeshTile* tile, uint32_t polyIndex, const float* pos,
+                                       float* out) const
 {
     const NavPolygon& poly = tile->polygons[polyIndex];
     NavVecSet(out, FLT_MAX, FLT_MAX, FLT_MAX);
     float best = FLT_MAX;
-    auto consider = [&](const float* a, const float* b, const float* c) {
+    auto consider = [&](const float* a, const float* b, const float* c)
+    {
         float point[3];
         closestPointOnTriangle(point, pos, a, b, c);
         const float d = NavVecDistSqr(pos, point);
@@ -974,7 +991,8 @@ void dtNavMesh::nearestPointOnTilePoly(const dtMeshTile* tile, uint32_t polyInde
     {
         const float* v0 = &tile->vertices[poly.vertexIndices[0] * 3];
         for (int i = 1; i + 1 < poly.vertexCount; ++i)
-            consider(v0, &tile->vertices[poly.vertexIndices[i] * 3], &tile->vertices[poly.vertexIndices[i + 1] * 3]);
+            consider(v0, &tile->vertices[poly.vertexIndices[i] * 3],
+                     &tile->vertices[poly.vertexIndices[i + 1] * 3]);
         return;
     }
     if (polyIndex >= uint32_t(tile->tileHeader->offMeshFirstPoly))
@@ -983,12 +1001,14 @@ void dtNavMesh::nearestPointOnTilePoly(const dtMeshTile* tile, uint32_t polyInde
     for (uint32_t t = 0; t < sub.triangleCount; ++t)
     {
         const DetailTriangle& tri = tile->detailTriangles[sub.triangleBase + t];
-        consider(detailVertex(tile, poly, sub, tri.vertices[0]), detailVertex(tile, poly, sub, tri.vertices[1]),
+        consider(detailVertex(tile, poly, sub, tri.vertices[0]),
+                 detailVertex(tile, poly, sub, tri.vertices[1]),
                  detailVertex(tile, poly, sub, tri.vertices[2]));
     }
 }
 
-NavStatus dtNavMesh::offMeshEndPoints(NavPolyRef prevRef, NavPolyRef linkRef, float* outStart, float* outEnd) const
+NavStatus dtNavMesh::offMeshEndPoints(NavPolyRef prevRef, NavPolyRef linkRef, float* outStart,
+                                      float* outEnd) const
 {
     const dtMeshTile* tile = slotOfRef(linkRef);
     if (!tile || !tile->tileHeader)

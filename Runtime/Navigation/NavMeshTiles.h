@@ -79,7 +79,8 @@ class dtQueryCallback
 {
   public:
     virtual ~dtQueryCallback() = default;
-    virtual void process(const dtMeshTile* tile, const NavPolyRef* refs, NavPolygon* const* polygons, int count) = 0;
+    virtual void process(const dtMeshTile* tile, const NavPolyRef* refs, NavPolygon* const* polygons,
+                         int count) = 0;
 };
 
 class dtNavMesh
@@ -94,7 +95,8 @@ class dtNavMesh
     // The tile set of `size` bytes; anything that does not fit fails before a tile is inserted.
     NavStatus initFromSetData(const uint8_t* set, size_t size);
     NavStatus reloadTileFromSet(const uint8_t* set, size_t size, int32_t slot);
-    NavStatus insertTile(uint8_t* data, int32_t size, uint32_t slotFlags, NavPolyRef wantedRef, NavPolyRef* outRef);
+    NavStatus insertTile(uint8_t* data, int32_t size, uint32_t slotFlags, NavPolyRef wantedRef,
+                         NavPolyRef* outRef);
     NavStatus eraseTile(NavPolyRef ref, uint8_t** outData, int32_t* outSize);
 
     // References.
@@ -104,7 +106,10 @@ class dtNavMesh
     }
     void decodeRef(NavPolyRef ref, uint32_t& generation, uint32_t& slot, uint32_t& poly) const;
     uint32_t polyIndexOfRef(NavPolyRef ref) const { return ref & ((1u << m_PolyIndexBits) - 1); }
-    uint32_t slotIndexOfRef(NavPolyRef ref) const { return (ref >> m_PolyIndexBits) & ((1u << m_SlotBits) - 1); }
+    uint32_t slotIndexOfRef(NavPolyRef ref) const
+    {
+        return (ref >> m_PolyIndexBits) & ((1u << m_SlotBits) - 1);
+    }
     NavPolyRef tileRefOf(const dtMeshTile* tile) const;
     NavPolyRef polyRefBase(const dtMeshTile* tile) const { return tileRefOf(tile); }
     const dtMeshTile* slotAtIndex(int32_t i) const { return &m_Tiles[i]; }
@@ -125,12 +130,13 @@ class dtNavMesh
     NavStatus collectPolys(const float* center, const float* extents, dtQueryCallback& callback) const;
     NavPolyRef findNearestPolyInTile(const dtMeshTile* tile, const float* center, const float* extents,
                                      float* outNearest) const;
-    void nearestPointOnTilePoly(const dtMeshTile* tile, uint32_t polyIndex, const float* pos, float* out) const;
+    void nearestPointOnTilePoly(const dtMeshTile* tile, uint32_t polyIndex, const float* pos,
+                                float* out) const;
     NavStatus offMeshEndPoints(NavPolyRef prevRef, NavPolyRef linkRef, float* outStart, float* outEnd) const;
 
     // Run-time off-mesh links and the settings of off-mesh links.
-    NavPolyRef addRuntimeOffMeshLink(const float* start, const float* end, uint32_t userValue, bool bidirectional,
-                                     uint8_t area);
+    NavPolyRef addRuntimeOffMeshLink(const float* start, const float* end, uint32_t userValue,
+                                     bool bidirectional, uint8_t area);
     void removeRuntimeOffMeshLink(NavPolyRef ref);
     void resetRuntimeLinkTables();
     const RuntimeOffMeshLink* findRuntimeOffMeshLink(NavPolyRef ref) const;
@@ -173,8 +179,8 @@ class dtNavMesh
     void connectIntOffMeshLinks(dtMeshTile* tile);
     void connectExtLinks(dtMeshTile* tile, dtMeshTile* target, int side);
     void connectExtOffMeshLinks(dtMeshTile* tile, dtMeshTile* target, int side);
-    int findConnectingPolys(const float* va, const float* vb, const dtMeshTile* tile, int side, NavPolyRef* refs,
-                            float* intervals, int max) const;
+    int findConnectingPolys(const float* va, const float* vb, const dtMeshTile* tile, int side,
+                            NavPolyRef* refs, float* intervals, int max) const;
     void unconnectLinks(dtMeshTile* tile, dtMeshTile* target);
     uint32_t allocLink(dtMeshTile* tile);
     void addLink(dtMeshTile* tile, uint32_t polyIndex, NavPolyRef target, uint8_t edge, uint8_t side,

@@ -23,7 +23,8 @@ bool SearchNodePool::init(int32_t maxNodes, int32_t hashSize)
         return false;
     m_Nodes = static_cast<SearchNode*>(VANTU_MALLOC(kMemNavigation, sizeof(SearchNode) * size_t(maxNodes)));
     m_BucketHeads = static_cast<uint16_t*>(VANTU_MALLOC(kMemNavigation, sizeof(uint16_t) * size_t(hashSize)));
-    m_NextInBucket = static_cast<uint16_t*>(VANTU_MALLOC(kMemNavigation, sizeof(uint16_t) * size_t(maxNodes)));
+    m_NextInBucket =
+        static_cast<uint16_t*>(VANTU_MALLOC(kMemNavigation, sizeof(uint16_t) * size_t(maxNodes)));
     if (!m_Nodes || !m_BucketHeads || !m_NextInBucket)
     {
         destroy();
@@ -92,7 +93,8 @@ bool SearchNodeHeap::init(int32_t capacity)
     destroy();
     if (capacity < 1)
         return false;
-    m_Heap = static_cast<SearchNode**>(VANTU_MALLOC(kMemNavigation, sizeof(SearchNode*) * (size_t(capacity) + 1)));
+    m_Heap =
+        static_cast<SearchNode**>(VANTU_MALLOC(kMemNavigation, sizeof(SearchNode*) * (size_t(capacity) + 1)));
     if (!m_Heap)
         return false;
     m_Capacity = capacity;

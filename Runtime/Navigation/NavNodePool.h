@@ -21,7 +21,10 @@ struct SearchNode
     NavPolyRef ref;
 
     uint32_t parent() const { return parentAndState & kNavNodeParentMask; }
-    void setParent(uint32_t index) { parentAndState = (parentAndState & ~kNavNodeParentMask) | (index & kNavNodeParentMask); }
+    void setParent(uint32_t index)
+    {
+        parentAndState = (parentAndState & ~kNavNodeParentMask) | (index & kNavNodeParentMask);
+    }
     bool isOpen() const { return (parentAndState & kNavNodeOpen) != 0; }
     bool isClosed() const { return (parentAndState & kNavNodeClosed) != 0; }
 };

@@ -141,7 +141,8 @@ NavPolyRef dtNavMesh::addRuntimeOffMeshLink(const float* start, const float* end
         return 0;
     if (!(NavVecDist2DSqr(snappedStart, start) <= radius * radius) ||
         !(std::fabs(snappedStart[1] - start[1]) <= climb) ||
-        !(NavVecDist2DSqr(snappedEnd, end) <= radius * radius) || !(std::fabs(snappedEnd[1] - end[1]) <= climb))
+        !(NavVecDist2DSqr(snappedEnd, end) <= radius * radius) ||
+        !(std::fabs(snappedEnd[1] - end[1]) <= climb))
         return 0;
 
     const int32_t slot = slotIndexOf(startTile);
@@ -193,7 +194,8 @@ NavPolyRef dtNavMesh::addRuntimeOffMeshLink(const float* start, const float* end
     record.area = area;
 
     const NavPolyRef ref = tileRefOf(startTile) | uint32_t(table.polygonCount + recordIndex);
-    auto fill = [](PolyLink& link, NavPolyRef target, uint8_t edge, uint8_t borderSide) {
+    auto fill = [](PolyLink& link, NavPolyRef target, uint8_t edge, uint8_t borderSide)
+    {
         link.target = target;
         link.edgeIndex = edge;
         link.borderSide = borderSide;
@@ -286,7 +288,8 @@ void dtNavMesh::removeRuntimeOffMeshLink(NavPolyRef ref)
                 continue;
             RuntimeOffMeshLink& record = table.recordPool.items[r];
             releaseRuntimeRecordLinks(slot, record, ref);
-            (previous < 0 ? table.activeHead : table.recordPool.items[previous].nextRecord) = record.nextRecord;
+            (previous < 0 ? table.activeHead : table.recordPool.items[previous].nextRecord) =
+                record.nextRecord;
             record.nextRecord = table.recordPool.freeHead;
             table.recordPool.freeHead = r;
             break;

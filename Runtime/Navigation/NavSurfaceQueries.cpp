@@ -129,8 +129,9 @@ NavStatus dtNavMeshQuery::pullStraightPath(const float* startPos, const float* e
                 {
                     NavVecCopy(apex, portalLeft);
                     apexIndex = leftIndex;
-                    const uint8_t flag = leftRef == 0 ? kNavStraightEnd
-                                                      : (leftType == kNavPolyOffMesh ? kNavStraightOffMesh : 0);
+                    const uint8_t flag = leftRef == 0
+                                             ? kNavStraightEnd
+                                             : (leftType == kNavPolyOffMesh ? kNavStraightOffMesh : 0);
                     status = writer.append(apex, flag, leftRef);
                     if (status != kNavInProgress)
                     {
@@ -157,8 +158,9 @@ NavStatus dtNavMeshQuery::pullStraightPath(const float* startPos, const float* e
                 {
                     NavVecCopy(apex, portalRight);
                     apexIndex = rightIndex;
-                    const uint8_t flag = rightRef == 0 ? kNavStraightEnd
-                                                       : (rightType == kNavPolyOffMesh ? kNavStraightOffMesh : 0);
+                    const uint8_t flag = rightRef == 0
+                                             ? kNavStraightEnd
+                                             : (rightType == kNavPolyOffMesh ? kNavStraightOffMesh : 0);
                     status = writer.append(apex, flag, rightRef);
                     if (status != kNavInProgress)
                     {
@@ -202,8 +204,9 @@ NavStatus dtNavMeshQuery::pullStraightPath(const float* startPos, const float* e
 }
 
 NavStatus dtNavMeshQuery::slideAlongSurface(NavPolyRef startRef, const float* startPos, const float* endPos,
-                                            const dtQueryFilter& filter, float* outPos, NavPolyRef* outVisited,
-                                            int32_t* outVisitedCount, int32_t maxVisited)
+                                            const dtQueryFilter& filter, float* outPos,
+                                            NavPolyRef* outVisited, int32_t* outVisitedCount,
+                                            int32_t maxVisited)
 {
     *outVisitedCount = 0;
     const dtMeshTile* tile;
@@ -254,7 +257,8 @@ NavStatus dtNavMeshQuery::slideAlongSurface(NavPolyRef startRef, const float* st
             const uint16_t code = curPoly->neighbours[j];
             if (code & kNavBorderEdge)
             {
-                for (uint32_t l = curPoly->linkHead; l != kNavNoLink && count < 8; l = curTile->linkArray[l].nextLink)
+                for (uint32_t l = curPoly->linkHead; l != kNavNoLink && count < 8;
+                     l = curTile->linkArray[l].nextLink)
                 {
                     const PolyLink& link = curTile->linkArray[l];
                     if (link.edgeIndex != j || link.target == 0)
@@ -394,7 +398,7 @@ NavStatus dtNavMeshQuery::castRayOnMesh(NavPolyRef startRef, const float* startP
                 }
                 const int axis = (link.borderSide == 0 || link.borderSide == 4)   ? 2
                                  : (link.borderSide == 2 || link.borderSide == 6) ? 0
-                                                                                   : -1;
+                                                                                  : -1;
                 if (axis < 0)
                     continue;
                 const float s = 1.0f / 255.0f;
@@ -418,7 +422,8 @@ NavStatus dtNavMeshQuery::castRayOnMesh(NavPolyRef startRef, const float* startP
                 for (int a = 0; a < 3; ++a)
                     hit[a] = startPos[a] + (endPos[a] - startPos[a]) * t;
                 const float lenSqr = e[0] * e[0] + e[2] * e[2];
-                const float u = lenSqr > 0.0f ? ((hit[0] - va[0]) * e[0] + (hit[2] - va[2]) * e[2]) / lenSqr : 0.0f;
+                const float u =
+                    lenSqr > 0.0f ? ((hit[0] - va[0]) * e[0] + (hit[2] - va[2]) * e[2]) / lenSqr : 0.0f;
                 hit[1] = va[1] + (vb[1] - va[1]) * u;
                 NavVecCopy(outHitPos, hit);
             }
@@ -650,8 +655,9 @@ void InsertInterval(SegmentInterval* ints, int& n, int max, int16_t tmin, int16_
 }
 } // namespace
 
-NavStatus dtNavMeshQuery::wallSegmentsOfPolygon(NavPolyRef ref, const dtQueryFilter& filter, float* outSegments,
-                                                NavPolyRef* outRefs, int32_t* outCount, int32_t maxSegments) const
+NavStatus dtNavMeshQuery::wallSegmentsOfPolygon(NavPolyRef ref, const dtQueryFilter& filter,
+                                                float* outSegments, NavPolyRef* outRefs, int32_t* outCount,
+                                                int32_t maxSegments) const
 {
     *outCount = 0;
     const dtMeshTile* tile;
@@ -660,7 +666,8 @@ NavStatus dtNavMeshQuery::wallSegmentsOfPolygon(NavPolyRef ref, const dtQueryFil
         return kInvalid;
     NavStatus details = 0;
     int32_t count = 0;
-    auto store = [&](const float* vj, const float* vi, float t0, float t1, NavPolyRef segmentRef) {
+    auto store = [&](const float* vj, const float* vi, float t0, float t1, NavPolyRef segmentRef)
+    {
         if (count >= maxSegments)
         {
             details |= kNavBufferTooSmall;

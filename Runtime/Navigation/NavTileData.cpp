@@ -4,8 +4,9 @@
 
 int64_t NavTileBlockSize(const NavTileHeader& h)
 {
-    const int32_t counts[] = {h.vertexCount,      h.polygonCount,        h.linkCapacity,    h.subMeshCount,
-                              h.detailPointCount, h.detailTriangleCount, h.boundsNodeCount, h.offMeshLinkCount};
+    const int32_t counts[] = {h.vertexCount,     h.polygonCount,     h.linkCapacity,
+                              h.subMeshCount,    h.detailPointCount, h.detailTriangleCount,
+                              h.boundsNodeCount, h.offMeshLinkCount};
     const int64_t sizes[] = {12, 36, 12, 12, 12, 8, 16, 40};
     int64_t total = int64_t(sizeof(NavTileHeader));
     for (int i = 0; i < 8; ++i)
@@ -50,7 +51,8 @@ NavStatus NavValidateTileBlock(const uint8_t* data, size_t size, int64_t maxPoly
     if (needed < 0 || uint64_t(needed) > size)
         return kInvalid;
     if (h.polygonCount > maxPolygons || h.offMeshFirstPoly < 0 ||
-        int64_t(h.offMeshFirstPoly) + h.offMeshLinkCount != h.polygonCount || h.subMeshCount < h.offMeshFirstPoly)
+        int64_t(h.offMeshFirstPoly) + h.offMeshLinkCount != h.polygonCount ||
+        h.subMeshCount < h.offMeshFirstPoly)
         return kInvalid;
     const uint8_t* p = data + sizeof(NavTileHeader) + size_t(h.vertexCount) * 12;
     const NavPolygon* polys = reinterpret_cast<const NavPolygon*>(p);
@@ -95,7 +97,8 @@ NavStatus NavValidateTileBlock(const uint8_t* data, size_t size, int64_t maxPoly
     for (int32_t i = 0; i < h.boundsNodeCount; ++i)
     {
         const int32_t item = nodes[i].item;
-        if (item >= 0 ? item >= h.offMeshFirstPoly : (item == INT32_MIN || int64_t(i) - item > h.boundsNodeCount))
+        if (item >= 0 ? item >= h.offMeshFirstPoly
+                      : (item == INT32_MIN || int64_t(i) - item > h.boundsNodeCount))
             return kInvalid;
     }
     for (int32_t i = 0; i < h.offMeshLinkCount; ++i)
@@ -123,7 +126,8 @@ NavStatus NavReadTileSetHeader(const uint8_t* set, size_t size, NavMeshSetHeader
     return kNavSuccess;
 }
 
-bool NavLocateTileSetEntry(const uint8_t* set, size_t size, size_t& offset, uint32_t& tileRef, int32_t& dataSize)
+bool NavLocateTileSetEntry(const uint8_t* set, size_t size, size_t& offset, uint32_t& tileRef,
+                           int32_t& dataSize)
 {
     if (offset > size || size - offset < 8)
         return false;

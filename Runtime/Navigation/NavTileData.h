@@ -154,7 +154,8 @@ NavStatus NavWalkTileSet(const uint8_t* set, size_t size, NavMeshSetHeader& head
 
 NavStatus NavReadTileSetHeader(const uint8_t* set, size_t size, NavMeshSetHeader& header);
 // Offsets of every entry's tile data; false when an entry does not fit the set.
-bool NavLocateTileSetEntry(const uint8_t* set, size_t size, size_t& offset, uint32_t& tileRef, int32_t& dataSize);
+bool NavLocateTileSetEntry(const uint8_t* set, size_t size, size_t& offset, uint32_t& tileRef,
+                           int32_t& dataSize);
 
 template <class Visit>
 NavStatus NavWalkTileSet(const uint8_t* set, size_t size, NavMeshSetHeader& header, Visit visit)

@@ -64,9 +64,9 @@ void Subdivide(std::vector<TreeItem>& items, size_t lo, size_t hi, std::vector<B
     for (int a = 1; a < 3; ++a)
         if (node.quantMax[a] - node.quantMin[a] > node.quantMax[axis] - node.quantMin[axis])
             axis = a;
-    std::sort(items.begin() + long(lo), items.begin() + long(hi), [axis](const TreeItem& a, const TreeItem& b) {
-        return a.bmin[axis] + a.bmax[axis] < b.bmin[axis] + b.bmax[axis];
-    });
+    std::sort(items.begin() + long(lo), items.begin() + long(hi),
+              [axis](const TreeItem& a, const TreeItem& b)
+              { return a.bmin[axis] + a.bmax[axis] < b.bmin[axis] + b.bmax[axis]; });
     const size_t mid = lo + (hi - lo) / 2;
     Subdivide(items, lo, mid, nodes);
     Subdivide(items, mid, hi, nodes);
@@ -94,7 +94,8 @@ bool WriteNavTileBlock(const NavSourceSet& set, const NavSourceTile& tile, std::
     const size_t polygonCount = groundCount + tile.offMeshLinks.size();
     if (polygonCount > 0x7FFF)
         return error = "a tile holds at most 32767 polygons", false;
-    float bmin[3] = {set.origin[0] + float(tile.x) * set.tileWidth, FLT_MAX, set.origin[2] + float(tile.y) * set.tileDepth};
+    float bmin[3] = {set.origin[0] + float(tile.x) * set.tileWidth, FLT_MAX,
+                     set.origin[2] + float(tile.y) * set.tileDepth};
     float bmax[3] = {bmin[0] + set.tileWidth, -FLT_MAX, bmin[2] + set.tileDepth};
 
     std::vector<Point> vertices;
@@ -243,7 +244,8 @@ bool WriteNavTileBlock(const NavSourceSet& set, const NavSourceTile& tile, std::
                 for (int a = 0; a < 3; ++a)
                 {
                     const float q = (vertices[id][a] - bmin[a]) * quantFactor;
-                    item.bmin[a] = std::min(item.bmin[a], uint16_t(std::clamp(std::floor(q), 0.0f, 65535.0f)));
+                    item.bmin[a] =
+                        std::min(item.bmin[a], uint16_t(std::clamp(std::floor(q), 0.0f, 65535.0f)));
                     item.bmax[a] = std::max(item.bmax[a], uint16_t(std::clamp(std::ceil(q), 0.0f, 65535.0f)));
                 }
             items.push_back(item);
@@ -379,8 +381,10 @@ bool ReadNavMeshSource(const Json& source, NavSourceSet& set, std::string& error
         NavSourceTile tile;
         if (!entry.is_object() || !ReadNumber(entry, "x", tile.x) || !ReadNumber(entry, "y", tile.y) ||
             !ReadNumber(entry, "layer", tile.layer) || !ReadNumber(entry, "boundsTree", tile.boundsTree) ||
-            !ReadNumber(entry, "heightMesh", tile.heightMesh) || !ReadNumber(entry, "agentHeight", tile.agentHeight) ||
-            !ReadNumber(entry, "agentRadius", tile.agentRadius) || !ReadNumber(entry, "maxClimb", tile.maxClimb))
+            !ReadNumber(entry, "heightMesh", tile.heightMesh) ||
+            !ReadNumber(entry, "agentHeight", tile.agentHeight) ||
+            !ReadNumber(entry, "agentRadius", tile.agentRadius) ||
+            !ReadNumber(entry, "maxClimb", tile.maxClimb))
             return error = "a tile's values are numbers and switches", false;
         const auto polygons = entry.find("polygons");
         if (polygons == entry.end() || !polygons->is_array())
@@ -389,7 +393,8 @@ bool ReadNavMeshSource(const Json& source, NavSourceSet& set, std::string& error
         {
             NavSourcePolygon polygon;
             int area = 0;
-            if (!p.is_object() || !p.contains("vertices") || !p["vertices"].is_array() || !ReadNumber(p, "area", area))
+            if (!p.is_object() || !p.contains("vertices") || !p["vertices"].is_array() ||
+                !ReadNumber(p, "area", area))
                 return error = "a polygon has \"vertices\" and an \"area\"", false;
             polygon.area = uint8_t(std::clamp(area, 0, 255));
             for (const Json& v : p["vertices"])
@@ -406,8 +411,8 @@ bool ReadNavMeshSource(const Json& source, NavSourceSet& set, std::string& error
                 for (const Json& t : p["detailTriangles"])
                 {
                     std::array<Point, 3> tri;
-                    if (!t.is_array() || t.size() != 3 || !ReadPoint(t[0], tri[0]) || !ReadPoint(t[1], tri[1]) ||
-                        !ReadPoint(t[2], tri[2]))
+                    if (!t.is_array() || t.size() != 3 || !ReadPoint(t[0], tri[0]) ||
+                        !ReadPoint(t[1], tri[1]) || !ReadPoint(t[2], tri[2]))
                         return error = "a detail triangle is three points", false;
                     polygon.detailTriangles.push_back(tri);
                 }
@@ -422,10 +427,12 @@ bool ReadNavMeshSource(const Json& source, NavSourceSet& set, std::string& error
             {
                 NavSourceOffMeshLink link;
                 int area = 0;
-                if (!l.is_object() || !l.contains("start") || !l.contains("end") || !ReadPoint(l["start"], link.start) ||
-                    !ReadPoint(l["end"], link.end) || !ReadNumber(l, "radius", link.radius) ||
+                if (!l.is_object() || !l.contains("start") || !l.contains("end") ||
+                    !ReadPoint(l["start"], link.start) || !ReadPoint(l["end"], link.end) ||
+                    !ReadNumber(l, "radius", link.radius) ||
                     !ReadNumber(l, "bidirectional", link.bidirectional) || !ReadNumber(l, "area", area) ||
-                    !ReadNumber(l, "costOverride", link.costOverride) || !ReadNumber(l, "userValue", link.userValue))
+                    !ReadNumber(l, "costOverride", link.costOverride) ||
+                    !ReadNumber(l, "userValue", link.userValue))
                     return error = "an off-mesh link has \"start\", \"end\" and numbers", false;
                 link.area = uint8_t(std::clamp(area, 0, 255));
                 tile.offMeshLinks.push_back(link);

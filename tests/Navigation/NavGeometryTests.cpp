@@ -80,8 +80,11 @@ TEST(NavGeometry, PointInPolygonTests)
         float p[3];
         bool inside;
     };
-    const Case cases[] = {{{0.5f, 0, 0.5f}, true}, {{0, 0, 0}, true},        {{1, 5, 0.5f}, true},
-                          {{1.001f, 0, 0.5f}, false}, {{0.5f, 0, -0.001f}, false}};
+    const Case cases[] = {{{0.5f, 0, 0.5f}, true},
+                          {{0, 0, 0}, true},
+                          {{1, 5, 0.5f}, true},
+                          {{1.001f, 0, 0.5f}, false},
+                          {{0.5f, 0, -0.001f}, false}};
     for (const Case& c : cases)
         EXPECT_EQ(pointInConvexPolygon2D(c.p, kSquare, 4), c.inside) << c.p[0] << "," << c.p[2];
 
@@ -140,8 +143,8 @@ TEST(NavGeometry, SideOfBounds)
         float x, z;
         uint8_t side;
     };
-    const Case cases[] = {{0.5f, 0.5f, 0xFF}, {1, 0.5f, 0}, {1, 1, 1},     {0.5f, 1, 2}, {-0.1f, 1, 3},
-                          {-0.1f, 0.5f, 4},   {-1, -1, 5},  {0.5f, -0.1f, 6}, {2, -1, 7}, {0, 0, 0xFF}};
+    const Case cases[] = {{0.5f, 0.5f, 0xFF}, {1, 0.5f, 0}, {1, 1, 1},        {0.5f, 1, 2}, {-0.1f, 1, 3},
+                          {-0.1f, 0.5f, 4},   {-1, -1, 5},  {0.5f, -0.1f, 6}, {2, -1, 7},   {0, 0, 0xFF}};
     for (const Case& c : cases)
     {
         const float p[3] = {c.x, 0, c.z};

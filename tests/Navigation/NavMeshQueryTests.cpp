@@ -6,8 +6,8 @@
 
 namespace
 {
-std::vector<NavPolyRef> FindPath(LoadedMesh& loaded, const float* start, const float* end, NavStatus* finish = nullptr,
-                                 int32_t maxPath = 64)
+std::vector<NavPolyRef> FindPath(LoadedMesh& loaded, const float* start, const float* end,
+                                 NavStatus* finish = nullptr, int32_t maxPath = 64)
 {
     const NavPolyRef a = loaded.PolyAt(start[0], start[1], start[2]);
     const NavPolyRef b = loaded.PolyAt(end[0], end[1], end[2]);
@@ -89,8 +89,9 @@ TEST(NavMeshQuery, Searches)
     // A start polygon that the filter excludes.
     dtQueryFilter none;
     none.includeMask = 0;
-    EXPECT_EQ(loaded.query->beginPathSearch(loaded.PolyAt(0.5f, 0, 0.5f), loaded.PolyAt(3.5f, 0, 0.5f), a, c, none),
-              kNavFailure);
+    EXPECT_EQ(
+        loaded.query->beginPathSearch(loaded.PolyAt(0.5f, 0, 0.5f), loaded.PolyAt(3.5f, 0, 0.5f), a, c, none),
+        kNavFailure);
     EXPECT_EQ(loaded.query->beginPathSearch(0, loaded.PolyAt(3.5f, 0, 0.5f), a, c, loaded.filter),
               kNavFailure | kNavInvalidParam);
 }

@@ -232,7 +232,8 @@ TEST(NavMeshReferences, EraseAndInsertAdvanceTheGeneration)
     const TileGridParams params{{0, 0, 0}, 2, 2, 1024, 4096};
     ASSERT_EQ(mesh->initTileGrid(params, 1), kNavSuccess);
     NavPolyRef tileRef = 0;
-    ASSERT_EQ(mesh->insertTile(OwnedCopy(block), int32_t(block.size()), kNavTileOwnsData, 0, &tileRef), kNavSuccess);
+    ASSERT_EQ(mesh->insertTile(OwnedCopy(block), int32_t(block.size()), kNavTileOwnsData, 0, &tileRef),
+              kNavSuccess);
     EXPECT_EQ(mesh->slotAtIndex(0)->generation, 1u);
     const NavPolyRef oldPoly = tileRef | 2;
     EXPECT_TRUE(mesh->refIsLive(oldPoly));
@@ -246,7 +247,8 @@ TEST(NavMeshReferences, EraseAndInsertAdvanceTheGeneration)
 
     ASSERT_EQ(mesh->eraseTile(tileRef, nullptr, nullptr), kNavSuccess);
     EXPECT_EQ(mesh->eraseTile(tileRef, nullptr, nullptr), kNavFailure | kNavInvalidParam);
-    ASSERT_EQ(mesh->insertTile(OwnedCopy(block), int32_t(block.size()), kNavTileOwnsData, 0, &tileRef), kNavSuccess);
+    ASSERT_EQ(mesh->insertTile(OwnedCopy(block), int32_t(block.size()), kNavTileOwnsData, 0, &tileRef),
+              kNavSuccess);
     EXPECT_EQ(mesh->slotAtIndex(0)->generation, 2u);
     EXPECT_FALSE(mesh->refIsLive(oldPoly));
     EXPECT_TRUE(mesh->refIsLive(tileRef | 2));
@@ -300,7 +302,8 @@ TEST(NavMeshReferences, ReloadTileFromSet)
     ASSERT_EQ(loaded.status, kNavSuccess);
     const NavPolyRef before = loaded.PolyAt(2.5f, 0, 0.5f);
     EXPECT_EQ(loaded.mesh->reloadTileFromSet(bytes.data(), bytes.size(), 4), kNavFailure);
-    EXPECT_EQ(loaded.mesh->reloadTileFromSet(bytes.data(), bytes.size() - 1, 1), kNavFailure | kNavInvalidParam);
+    EXPECT_EQ(loaded.mesh->reloadTileFromSet(bytes.data(), bytes.size() - 1, 1),
+              kNavFailure | kNavInvalidParam);
     EXPECT_TRUE(loaded.mesh->refIsLive(before));
     EXPECT_EQ(loaded.mesh->reloadTileFromSet(bytes.data(), bytes.size(), 1), kNavSuccess);
     EXPECT_FALSE(loaded.mesh->refIsLive(before));

@@ -10,8 +10,9 @@ std::vector<NavPolyRef> Path(LoadedMesh& loaded, const float* start, const float
 {
     NavPolyRef path[64];
     int32_t count = 0, done;
-    NavStatus status = loaded.query->beginPathSearch(loaded.PolyAt(start[0], start[1], start[2]),
-                                                     loaded.PolyAt(end[0], end[1], end[2]), start, end, loaded.filter);
+    NavStatus status =
+        loaded.query->beginPathSearch(loaded.PolyAt(start[0], start[1], start[2]),
+                                      loaded.PolyAt(end[0], end[1], end[2]), start, end, loaded.filter);
     while (NavStatusInProgress(status))
         status = loaded.query->continuePathSearch(16, &done);
     loaded.query->finishPathSearch(path, &count, 64);
@@ -45,8 +46,8 @@ TEST(NavSurface, StraightPaths)
     const float s[3] = {0.5f, 0, 2.5f}, e[3] = {2.5f, 0, 2.5f};
     const std::vector<NavPolyRef> path = Path(corridor, s, e);
     ASSERT_EQ(path.size(), 7u);
-    EXPECT_EQ(corridor.query->pullStraightPath(s, e, path.data(), int32_t(path.size()), points, flags, refs, &count,
-                                               8),
+    EXPECT_EQ(corridor.query->pullStraightPath(s, e, path.data(), int32_t(path.size()), points, flags, refs,
+                                               &count, 8),
               kNavSuccess);
     ASSERT_EQ(count, 4);
     EXPECT_FLOAT_EQ(points[3], 1.0f);
@@ -59,8 +60,8 @@ TEST(NavSurface, StraightPaths)
     // An end within 1/16384 of the last corner takes its place and its end flag.
     const float nearCorner[3] = {1.0f + 1.0f / 32768.0f, 0, 1.0f};
     const std::vector<NavPolyRef> toCorner = Path(corridor, s, nearCorner);
-    EXPECT_EQ(corridor.query->pullStraightPath(s, nearCorner, toCorner.data(), int32_t(toCorner.size()), points,
-                                               flags, refs, &count, 8),
+    EXPECT_EQ(corridor.query->pullStraightPath(s, nearCorner, toCorner.data(), int32_t(toCorner.size()),
+                                               points, flags, refs, &count, 8),
               kNavSuccess);
     ASSERT_EQ(count, 2);
     EXPECT_EQ(flags[1], kNavStraightEnd);
@@ -79,7 +80,8 @@ TEST(NavSurface, StraightPathThroughAnOffMeshLink)
     uint8_t flags[8];
     NavPolyRef refs[8];
     int32_t count = 0;
-    EXPECT_EQ(loaded.query->pullStraightPath(a, b, path.data(), 3, points, flags, refs, &count, 8), kNavSuccess);
+    EXPECT_EQ(loaded.query->pullStraightPath(a, b, path.data(), 3, points, flags, refs, &count, 8),
+              kNavSuccess);
     ASSERT_EQ(count, 4);
     EXPECT_EQ(flags[1], kNavStraightOffMesh);
     EXPECT_EQ(refs[1], path[1]);
@@ -113,7 +115,8 @@ TEST(NavSurface, RuntimeLinkIsEnteredFromBothPolygons)
     float points[8 * 3];
     uint8_t flags[8];
     int32_t count;
-    EXPECT_EQ(loaded.query->pullStraightPath(e, s, path.data(), 3, points, flags, nullptr, &count, 8), kNavSuccess);
+    EXPECT_EQ(loaded.query->pullStraightPath(e, s, path.data(), 3, points, flags, nullptr, &count, 8),
+              kNavSuccess);
     ASSERT_EQ(count, 4);
     EXPECT_FLOAT_EQ(points[3], 6.5f);
 }
@@ -126,7 +129,8 @@ TEST(NavSurface, SlideAlongSurface)
     NavPolyRef visited[16];
     int32_t count;
     const float s[3] = {0.5f, 0, 2.5f}, inside[3] = {0.7f, 0, 2.2f};
-    EXPECT_EQ(loaded.query->slideAlongSurface(start, s, inside, loaded.filter, pos, visited, &count, 16), kNavSuccess);
+    EXPECT_EQ(loaded.query->slideAlongSurface(start, s, inside, loaded.filter, pos, visited, &count, 16),
+              kNavSuccess);
     EXPECT_EQ(count, 1);
     EXPECT_EQ(visited[0], start);
     EXPECT_FLOAT_EQ(pos[0], 0.7f);
@@ -134,7 +138,8 @@ TEST(NavSurface, SlideAlongSurface)
 
     // Into the wall: stopped at its edge.
     const float wall[3] = {1.5f, 0, 2.5f};
-    EXPECT_EQ(loaded.query->slideAlongSurface(start, s, wall, loaded.filter, pos, visited, &count, 16), kNavSuccess);
+    EXPECT_EQ(loaded.query->slideAlongSurface(start, s, wall, loaded.filter, pos, visited, &count, 16),
+              kNavSuccess);
     EXPECT_FLOAT_EQ(pos[0], 1.0f);
     EXPECT_FLOAT_EQ(pos[2], 2.5f);
     // Down the arm into the next polygon.
@@ -180,8 +185,8 @@ TEST(NavSurface, RayCasts)
     float cost = 0, height = -1;
     (void)a;
     (void)b;
-    EXPECT_EQ(areas.query->castRayWithCost(areas.PolyAt(1, 0, 2.5f), from, to, areas.filter, &t, normal, &mask, &cost,
-                                           &height),
+    EXPECT_EQ(areas.query->castRayWithCost(areas.PolyAt(1, 0, 2.5f), from, to, areas.filter, &t, normal,
+                                           &mask, &cost, &height),
               kNavSuccess);
     EXPECT_FLOAT_EQ(t, 1.0f);
     EXPECT_FLOAT_EQ(cost, 20.0f);
@@ -189,8 +194,8 @@ TEST(NavSurface, RayCasts)
     EXPECT_FLOAT_EQ(height, 0.0f);
 
     const float out[3] = {2.5f, 0, 9.0f};
-    EXPECT_EQ(areas.query->castRayWithCost(areas.PolyAt(1, 0, 2.5f), a, out, areas.filter, &t, normal, &mask, &cost,
-                                           nullptr),
+    EXPECT_EQ(areas.query->castRayWithCost(areas.PolyAt(1, 0, 2.5f), a, out, areas.filter, &t, normal, &mask,
+                                           &cost, nullptr),
               kNavSuccess);
     EXPECT_NEAR(t, 2.5f / 6.5f, 1e-5f);
     EXPECT_EQ(mask, 0u);
@@ -225,7 +230,8 @@ TEST(NavSurface, LocalPolygonsAndWalls)
     float segments[6 * 8];
     NavPolyRef segmentRefs[8];
     const NavPolyRef tri = triangles.PolyAt(1.2f, 0, 1.2f);
-    EXPECT_EQ(triangles.query->wallSegmentsOfPolygon(tri, triangles.filter, segments, nullptr, &count, 8), kNavSuccess);
+    EXPECT_EQ(triangles.query->wallSegmentsOfPolygon(tri, triangles.filter, segments, nullptr, &count, 8),
+              kNavSuccess);
     EXPECT_EQ(count, 2);
     EXPECT_EQ(triangles.query->wallSegmentsOfPolygon(tri, triangles.filter, segments, segmentRefs, &count, 8),
               kNavSuccess);
@@ -235,8 +241,8 @@ TEST(NavSurface, LocalPolygonsAndWalls)
 
     // Border edges between tiles: the linked part is no wall.
     LoadedMesh tiles(FourTiles());
-    EXPECT_EQ(tiles.query->wallSegmentsOfPolygon(tiles.PolyAt(1.5f, 0, 0.5f), tiles.filter, segments, nullptr, &count,
-                                                 8),
+    EXPECT_EQ(tiles.query->wallSegmentsOfPolygon(tiles.PolyAt(1.5f, 0, 0.5f), tiles.filter, segments, nullptr,
+                                                 &count, 8),
               kNavSuccess);
     EXPECT_EQ(count, 1); // only the outer edge at z = 0
 }

@@ -33,8 +33,8 @@ NavSourceSet FourTiles()
             tile.boundsTree = (tx == ty);
             for (int z = 0; z < 2; ++z)
                 for (int x = 0; x < 2; ++x)
-                    tile.polygons.push_back(
-                        Square(float(tx * 2 + x), float(ty * 2 + z), float(tx * 2 + x + 1), float(ty * 2 + z + 1)));
+                    tile.polygons.push_back(Square(float(tx * 2 + x), float(ty * 2 + z),
+                                                   float(tx * 2 + x + 1), float(ty * 2 + z + 1)));
             set.tiles.push_back(tile);
         }
     return set;
