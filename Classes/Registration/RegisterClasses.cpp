@@ -36,6 +36,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ModuleRegistry.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Navigation/NavMeshSettings.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
@@ -160,11 +161,11 @@ void RegisterAudioModuleClasses()
     RegisterClass_WebCamTexture();
 }
 
-// Navigation, animation and terrain have no classes in this build.
+// Animation and terrain have no classes in this build.
 void RegisterBuiltinModules()
 {
     const ModuleEntry modules[] = {
-        {"Navigation", nullptr, &NoModuleInternalCalls},
+        {"Navigation", &RegisterNavigationClasses, &NoModuleInternalCalls},
         {"Animation", nullptr, &NoModuleInternalCalls},
         {"Physics", &RegisterPhysicsModuleClasses, &NoModuleInternalCalls},
         {"Terrain", nullptr, &NoModuleInternalCalls},
@@ -272,6 +273,8 @@ void RegisterAllClasses()
     RegisterClass_AudioFilter();
     RegisterClass_WebCamTexture();
     RegisterPhysics2DClasses();
+    // The navigation layers, nav mesh asset and settings.
+    RegisterNavigationClasses();
     // Fonts and the text mesh.
     RegisterClass_TextMesh();
     RegisterClass_Font();

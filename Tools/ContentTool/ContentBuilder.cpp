@@ -28,6 +28,7 @@
 #include "Tools/ContentTool/AudioClipSource.h"
 #include "Tools/ContentTool/FontSource.h"
 #include "Tools/ContentTool/MeshSource.h"
+#include "Tools/ContentTool/NavMeshSource.h"
 #include "Tools/ContentTool/ReferenceTable.h"
 #include "Tools/ContentTool/ScriptReferences.h"
 #include "Tools/ContentTool/ShaderSources.h"
@@ -183,7 +184,8 @@ class SourceBuild
     {
         return key == kPathID || key == kClass || key == kFields || key == kDestroyed ||
                key == kTextureImageMember || key == kSpriteSourceMember || key == kMeshSourceMember ||
-               key == kAudioToneMember || key == kTextureAtlasMember || key == kFontSourceMember;
+               key == kAudioToneMember || key == kTextureAtlasMember || key == kFontSourceMember ||
+               key == kNavMeshSourceMember;
     }
 
     // Entries whose fields are reworked before they are written: a shader's text may come from
@@ -333,6 +335,18 @@ class SourceBuild
             std::string error;
             if (!ExpandMeshSource(*mesh, expanded, error))
                 return Fail(meshPath, error);
+            return true;
+        }
+        const auto navMesh = entry.find(kNavMeshSourceMember);
+        if (navMesh != entry.end())
+        {
+            const std::string navPath = path + "." + kNavMeshSourceMember;
+            if (classID != ClassID_NavMesh)
+                return Fail(navPath, "only nav meshes take a nav mesh source");
+            expanded = fields;
+            std::string error;
+            if (!ExpandNavMeshSource(*navMesh, expanded, error))
+                return Fail(navPath, error);
             return true;
         }
         const auto tone = entry.find(kAudioToneMember);

@@ -117,8 +117,16 @@ class IPhysics2D : public ModuleInterface
     virtual void InterpolatePoses() = 0;
 };
 
+class Object;
 class ITerrainManager : public ModuleInterface
 {
+  public:
+    // The height under `point` of the terrain of `terrainData` placed at `position`: false when
+    // the object is no terrain or the point lies outside its rectangle. Any thread may call it.
+    virtual bool GetHeightAt(Object* terrainData, const float* position, const float* point, float& outHeight)
+    {
+        return false;
+    }
 };
 
 class IAnimation : public ModuleInterface

@@ -1,0 +1,100 @@
+#include "Runtime/Navigation/NavMesh.h"
+
+#include <new>
+
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Player/Serialize/ObjectTransfers.h"
+
+NavMesh::~NavMesh()
+{
+    DestroyRuntime();
+}
+
+void NavMesh::AwakeAfterLoad(int32_t awakeMode)
+{
+    Super::AwakeAfterLoad(awakeMode);
+    CreateRuntime();
+}
+
+void NavMesh::DestroyRuntime()
+{
+    // The crowd that binds to the runtime mesh comes with the navigation manager; until then
+    // nothing else holds it.
+    destroyNavMeshQuery(m_Query);
+    destroyNavMesh(m_NavMesh);
+    if (m_HeightMeshQuery)
+    {
+        m_HeightMeshQuery->~HeightMeshQuery();
+        VANTU_FREE(kMemNavigation, m_HeightMeshQuery);
+    }
+    m_Query = nullptr;
+    m_NavMesh = nullptr;
+    m_HeightMeshQuery = nullptr;
+}
+
+namespace
+{
+void ReportCreationFailure(bool& reported, int32_t instanceID)
+{
+    if (!reported)
+        ErrorStringObject("Creating NavMesh failed", instanceID);
+    reported = true;
+}
+} // namespace
+
+void NavMesh::CreateRuntime()
+{
+    DestroyRuntime();
+    if (m_MeshData.empty())
+        return;
+    m_NavMesh = createNavMesh();
+    if (!m_NavMesh || NavStatusFailed(m_NavMesh->initFromSetData(m_MeshData.data(), m_MeshData.size())))
+    {
+        ReportCreationFailure(m_FailureReported, GetInstanceID());
+        DestroyRuntime();
+        return;
+    }
+    if (m_NavMesh->tileCount() == 0)
+    {
+        DestroyRuntime();
+        return;
+    }
+    m_Query = createNavMeshQuery(m_NavMesh, kQueryNodes);
+    if (!m_Query)
+    {
+        ReportCreationFailure(m_FailureReported, GetInstanceID());
+        DestroyRuntime();
+        return;
+    }
+    const dtMeshTile* first = m_NavMesh->slotAtIndex(0);
+    if (!first || !first->tileHeader)
+        return;
+    if ((first->tileHeader->tileFlags & kNavTileHeightMesh) || !m_Heightmaps.empty())
+    {
+        void* memory = VANTU_MALLOC(kMemNavigation, sizeof(HeightMeshQuery));
+        if (!memory)
+        {
+            ReportCreationFailure(m_FailureReported, GetInstanceID());
+            DestroyRuntime();
+            return;
+        }
+        m_HeightMeshQuery = new (memory) HeightMeshQuery();
+        m_HeightMeshQuery->Init(&m_Heightmaps, first->tileHeader->maxClimb * 1.05f);
+        m_Query->heightQuery = m_HeightMeshQuery;
+    }
+}
+
+namespace
+{
+void RegisterNavMeshClass()
+{
+    RegisterObjectClass<NavMesh>();
+    RegisterObjectTransfers<NavMesh>();
+}
+} // namespace
+
+void RegisterClass_NavMesh()
+{
+    RegisterClassCallbacks(ClassID_NavMesh, &RegisterNavMeshClass, nullptr, nullptr, nullptr);
+}

@@ -1,0 +1,111 @@
+#pragma once
+// dtNavMeshQuery: the questions asked of a dtNavMesh: nearest polygon, closest points and
+// heights, portals, the sliced A* search (NavMeshQuery.cpp) and the operations along the
+// surface (NavSurfaceQueries.cpp). A query belongs to one thread at a time and allocates
+// nothing after it is created.
+#include <cstdint>
+
+#include "Runtime/Navigation/NavMeshTiles.h"
+#include "Runtime/Navigation/NavNodePool.h"
+
+struct dtQueryFilter
+{
+    float areaCost[32];
+    uint32_t includeMask = 0xFFFFFFFFu;
+    dtQueryFilter()
+    {
+        for (float& cost : areaCost)
+            cost = 1.0f;
+    }
+};
+
+// The height of the ground under a point of a ground polygon, for meshes whose polygons alone
+// are too coarse.
+class dtHeightQuery
+{
+  public:
+    virtual ~dtHeightQuery() = default;
+    virtual NavStatus getHeight(const dtMeshTile* tile, const NavPolygon* polygon, const float* position,
+                                float* outHeight) const = 0;
+};
+
+constexpr uint8_t kNavStraightStart = 1;
+constexpr uint8_t kNavStraightEnd = 2;
+constexpr uint8_t kNavStraightOffMesh = 4;
+
+class dtNavMeshQuery
+{
+  public:
+    dtNavMeshQuery() = default;
+    ~dtNavMeshQuery() = default;
+    dtNavMeshQuery(const dtNavMeshQuery&) = delete;
+    dtNavMeshQuery& operator=(const dtNavMeshQuery&) = delete;
+
+    bool init(const dtNavMesh* mesh, int32_t maxNodes);
+    const dtNavMesh* navMesh() const { return m_NavMesh; }
+    // The main search's nodes (where a search entered each polygon).
+    const SearchNodePool& nodePool() const { return m_NodePool; }
+
+    // Set by the owner; may be none.
+    const dtHeightQuery* heightQuery = nullptr;
+
+    bool passesFilter(NavPolyRef ref, const dtQueryFilter& filter) const;
+    float costPerUnit(const dtQueryFilter& filter, NavPolyRef ref) const;
+
+    NavStatus findNearestPoly(const float* center, const float* extents, const dtQueryFilter& filter,
+                              NavPolyRef* outRef, float* outPoint) const;
+    NavStatus closestPointOnPolygon(NavPolyRef ref, const float* pos, float* out) const;
+    NavStatus closestPointOnPolyBoundary(NavPolyRef ref, const float* pos, float* out) const;
+    NavStatus polygonHeight(NavPolyRef ref, const float* pos, float* outHeight) const;
+    NavStatus portalPoints(NavPolyRef from, NavPolyRef to, float* outLeft, float* outRight,
+                           uint8_t* outFromType, uint8_t* outToType) const;
+
+    NavStatus beginPathSearch(NavPolyRef startRef, NavPolyRef endRef, const float* startPos,
+                              const float* endPos, const dtQueryFilter& filter);
+    NavStatus continuePathSearch(int32_t maxIterations, int32_t* outDone);
+    NavStatus finishPathSearch(NavPolyRef* outPath, int32_t* outCount, int32_t maxPath);
+    NavStatus finishPartialPathSearch(const NavPolyRef* existing, int32_t existingCount, NavPolyRef* outPath,
+                                      int32_t* outCount, int32_t maxPath);
+
+    NavStatus pullStraightPath(const float* startPos, const float* endPos, const NavPolyRef* path,
+                               int32_t pathCount, float* outPoints, uint8_t* outFlags, NavPolyRef* outRefs,
+                               int32_t* outCount, int32_t maxPoints) const;
+    NavStatus slideAlongSurface(NavPolyRef startRef, const float* startPos, const float* endPos,
+                                const dtQueryFilter& filter, float* outPos, NavPolyRef* outVisited,
+                                int32_t* outVisitedCount, int32_t maxVisited);
+    NavStatus castRayOnMesh(NavPolyRef startRef, const float* startPos, const float* endPos,
+                            const dtQueryFilter& filter, float* outT, float* outHitPos, float* outHitNormal,
+                            NavPolyRef* outPath, int32_t* outPathCount, int32_t maxPath) const;
+    NavStatus castRayWithCost(NavPolyRef startRef, const float* startPos, const float* endPos,
+                              const dtQueryFilter& filter, float* outT, float* outHitNormal,
+                              uint32_t* outMask, float* outCost, float* outHeight) const;
+    NavStatus gatherLocalPolygons(NavPolyRef startRef, const float* center, float radius,
+                                  const dtQueryFilter& filter, NavPolyRef* outRefs, NavPolyRef* outParents,
+                                  int32_t* outCount, int32_t maxResult);
+    NavStatus wallSegmentsOfPolygon(NavPolyRef ref, const dtQueryFilter& filter, float* outSegments,
+                                    NavPolyRef* outRefs, int32_t* outCount, int32_t maxSegments) const;
+
+  private:
+    // Resolves a polygon or, for a run-time off-mesh link, only its tile (poly none).
+    bool resolveAny(NavPolyRef ref, const dtMeshTile*& tile, const NavPolygon*& poly) const;
+    float heuristicTo(NavPolyRef ref, const float* endPos) const;
+    void clearSearch();
+
+    const dtNavMesh* m_NavMesh = nullptr;
+    NavStatus m_SearchStatus = 0;
+    SearchNode* m_NearestEndNode = nullptr;
+    float m_NearestEndHeuristic = 0;
+    NavPolyRef m_StartRef = 0;
+    NavPolyRef m_EndRef = 0;
+    float m_StartPos[3] = {0, 0, 0};
+    float m_EndPos[3] = {0, 0, 0};
+    dtQueryFilter m_Filter;
+    SearchNodePool m_TinyNodePool;
+    SearchNodePool m_NodePool;
+    SearchNodeHeap m_OpenHeap;
+    bool m_HasMainPool = false;
+};
+
+// None when maxNodes is negative or above 65535 (node indices are 16 bits) or memory fails.
+dtNavMeshQuery* createNavMeshQuery(const dtNavMesh* mesh, int32_t maxNodes);
+void destroyNavMeshQuery(dtNavMeshQuery* query);

@@ -1,0 +1,64 @@
+#include "Runtime/Navigation/NavMeshSettings.h"
+
+#include "Runtime/Core/Objects/GlobalManagerTable.h"
+#include "Runtime/Navigation/NavMeshLayers.h"
+#include "Runtime/Player/Serialize/ObjectTransfers.h"
+
+void NavMeshSettings::AwakeAfterLoad(int32_t awakeMode)
+{
+    Super::AwakeAfterLoad(awakeMode);
+    // Rebuilt even when the asset built one at its own load.
+    if (NavMesh* mesh = m_NavMesh)
+        mesh->CreateRuntime();
+}
+
+dtNavMesh* NavMeshSettings::GetRuntimeNavMesh() const
+{
+    NavMesh* mesh = m_NavMesh;
+    return mesh ? mesh->GetRuntimeNavMesh() : nullptr;
+}
+
+bool NavMeshSettings::SetOffMeshUserValue(NavPolyRef ref, uint32_t value)
+{
+    dtNavMesh* mesh = GetRuntimeNavMesh();
+    return mesh && mesh->setOffMeshUserValue(ref, value) == kNavSuccess;
+}
+
+void NavMeshSettings::SetOffMeshCostOverride(NavPolyRef ref, float cost)
+{
+    if (dtNavMesh* mesh = GetRuntimeNavMesh())
+        mesh->setOffMeshCostOverride(ref, cost);
+}
+
+void NavMeshSettings::SetOffMeshActivated(NavPolyRef ref, bool activated)
+{
+    if (dtNavMesh* mesh = GetRuntimeNavMesh())
+        mesh->setOffMeshActivated(ref, activated);
+}
+
+NavMeshSettings* GetNavMeshSettings()
+{
+    return static_cast<NavMeshSettings*>(GlobalManagerTable::GetSlot(kNavMeshSettingsSlot));
+}
+
+namespace
+{
+void RegisterNavMeshSettingsClass()
+{
+    RegisterObjectClass<NavMeshSettings>();
+    RegisterObjectTransfers<NavMeshSettings>();
+}
+} // namespace
+
+void RegisterClass_NavMeshSettings()
+{
+    RegisterClassCallbacks(ClassID_NavMeshSettings, &RegisterNavMeshSettingsClass, nullptr, nullptr, nullptr);
+}
+
+void RegisterNavigationClasses()
+{
+    // The agent, link and obstacle classes take their places between these.
+    RegisterClass_NavMeshLayers();
+    RegisterClass_NavMesh();
+    RegisterClass_NavMeshSettings();
+}

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The player on the default game with a nav mesh named by the scene's navigation settings: a
+# mesh made by the content tool loads without a word; a copy whose mesh bytes are cut short
+# reports "Creating NavMesh failed" once and the game goes on.
+# Usage: NavMeshPlayerTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
+set -uo pipefail
+PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 WORK=$5
+rm -rf "$WORK" && mkdir -p "$WORK"
+failures=0
+
+# scene NAME MESH: the default sources with a NavMesh (fields or source given as JSON) named by
+# the settings, built into $WORK/NAME.
+scene() {
+    local name=$1 mesh=$2
+    rm -rf "$WORK/$name-src" && cp -r "$SOURCES" "$WORK/$name-src"
+    python3 - "$WORK/$name-src/mainData.json" "$mesh" <<'PY' || { echo "FAIL: editing sources for $name"; exit 1; }
+import json, sys
+path, mesh = sys.argv[1], json.loads(sys.argv[2])
+d = json.load(open(path))
+settings = next(o for o in d["objects"] if o["class"] == "NavMeshSettings")
+mesh_id = max(o["pathID"] for o in d["objects"]) + 1
+d["objects"].append(dict({"pathID": mesh_id, "class": "NavMesh"}, **mesh))
+settings["fields"]["m_NavMesh"] = {"m_FileID": 0, "m_PathID": mesh_id}
+json.dump(d, open(path, "w"), indent=1)
+PY
+    "$TOOL" build "$WORK/$name-src" "$WORK/$name/Data" --managed "$MANAGED" >/dev/null 2>"$WORK/tool.log" ||
+        { echo "FAIL: content tool on $name"; cat "$WORK/tool.log"; exit 1; }
+    cp -r "$MANAGED" "$WORK/$name/Data/Managed"
+}
+
+# run NAME COUNT: the player runs to its end, printing the failure line COUNT times.
+run() {
+    local name=$1 count=$2 output status lines
+    output=$(timeout 300 "$PLAYER" --frames 5 --frame-time 0.02 "$WORK/$name" 2>&1)
+    status=$?
+    lines=$(grep -cF "Creating NavMesh failed" <<<"$output")
+    if [ "$status" != 0 ]; then echo "FAIL $name: status $status"; echo "$output" | tail -20; failures=$((failures + 1))
+    elif grep -qE "Sanitizer|runtime error" <<<"$output"; then echo "FAIL $name: sanitizer report"; echo "$output"; failures=$((failures + 1))
+    elif [ "$lines" != "$count" ]; then echo "FAIL $name: $lines failure lines, expected $count"; echo "$output" | tail -20; failures=$((failures + 1))
+    else echo "ok   $name"; fi
+}
+
+scene good '{"fields": {"m_Name": "Floor", "m_Heightmaps": []}, "navMesh": {"tileWidth": 4, "tileDepth": 4,
+  "tiles": [{"polygons": [{"vertices": [[0, 0, 0], [0, 0, 4], [4, 0, 4], [4, 0, 0]]}]}]}}'
+run good 0
+# "TESM", version 1, one tile, and nothing after the grid.
+scene cut '{"fields": {"m_Name": "Cut", "m_MeshData": [84, 69, 83, 77, 1, 0, 0, 0, 1, 0, 0, 0], "m_Heightmaps": []}}'
+run cut 1
+exit $((failures > 0))

@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Core/Objects/ObjectTestSupport.h"
+#include "LogCapture.h"
+#include "NavigationTestSupport.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
+#include "Runtime/Navigation/NavMesh.h"
+#include "Runtime/Navigation/NavMeshLayers.h"
+#include "Runtime/Navigation/NavMeshSettings.h"
+#include "Runtime/Player/Serialize/SerializedDataCopy.h"
+#include "Runtime/Player/Serialize/TypeTree.h"
+#include "Runtime/Player/Serialize/TypeTreeTransfer.h"
+
+namespace
+{
+const bool g_RealNavigationClasses =
+    UseRealClassForTests(ClassID_NavMeshLayers, &RegisterClass_NavMeshLayers) &&
+    UseRealClassForTests(ClassID_NavMesh, &RegisterClass_NavMesh) &&
+    UseRealClassForTests(ClassID_NavMeshSettings, &RegisterClass_NavMeshSettings);
+
+template <class T> T* Produce(int32_t classID)
+{
+    EnsureObjectModelForTests();
+    return static_cast<T*>(Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault));
+}
+
+int CountLines(const std::vector<std::string>& lines, const char* text)
+{
+    int n = 0;
+    for (const std::string& line : lines)
+        n += line.find(text) != std::string::npos;
+    return n;
+}
+
+// A stand-in terrain manager: every TerrainData answers the same height.
+struct FlatTerrains : ITerrainManager
+{
+    float height = 0;
+    bool GetHeightAt(Object* terrainData, const float* position, const float* point,
+                     float& outHeight) override
+    {
+        outHeight = position[1] + height;
+        return true;
+    }
+};
+} // namespace
+
+TEST(NavMeshLayers, CostsDefaultsAndTypeTree)
+{
+    NavMeshLayers* layers = Produce<NavMeshLayers>(ClassID_NavMeshLayers);
+    ASSERT_NE(layers, nullptr);
+    layers->GetLayer(5).name = "Mine";
+    layers->Reset();
+    EXPECT_EQ(layers->GetLayer(0).name, "Default");
+    EXPECT_EQ(layers->GetLayer(1).name, "Not Walkable");
+    EXPECT_EQ(layers->GetLayer(5).name, "Mine");
+    const float costs[] = {1, 1, 2, 1, 1};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(layers->GetLayerCost(uint32_t(i)), costs[i]);
+    EXPECT_EQ(layers->GetLayerCost(31), 1.0f);
+    {
+        LogCapture log;
+        for (int64_t index : {32, 100, -1})
+            EXPECT_EQ(layers->GetLayerCost(uint32_t(index)), 0.0f);
+        EXPECT_EQ(CountLines(log.Take(), "Index out of bounds"), 3);
+    }
+
+    TypeTree tree;
+    BuildTypeTreeOfObject(*layers, tree, 0);
+    const TypeTree* builtin1 = nullptr;
+    const TypeTree* user0 = nullptr;
+    for (const TypeTree& child : tree.m_Children)
+    {
+        if (std::string(child.m_Name.c_str()) == "Built-in Layer 1")
+            builtin1 = &child;
+        if (std::string(child.m_Name.c_str()) == "User Layer 0")
+            user0 = &child;
+    }
+    ASSERT_NE(builtin1, nullptr);
+    ASSERT_NE(user0, nullptr);
+    EXPECT_EQ(std::string(builtin1->m_Type.c_str()), "NavMeshLayerData");
+    auto flagOf = [](const TypeTree& entry, const char* name)
+    {
+        for (const TypeTree& child : entry.m_Children)
+            if (std::string(child.m_Name.c_str()) == name)
+                return child.m_MetaFlag & 0x11;
+        return 0xFFFFFFFFu;
+    };
+    EXPECT_EQ(flagOf(*builtin1, "name"), 0x10u); // editType 0
+    EXPECT_EQ(flagOf(*builtin1, "cost"), 0x10u);
+    EXPECT_EQ(flagOf(*user0, "name"), 0u); // editType 3
+    EXPECT_EQ(flagOf(*user0, "cost"), 0u);
+    EXPECT_EQ(flagOf(*user0, "editType"), 0x11u);
+
+    // The binary form reads back.
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBuffer(*layers, bytes, kReadWriteFromSerializedFile);
+    NavMeshLayers* copy = Produce<NavMeshLayers>(ClassID_NavMeshLayers);
+    ReadObjectFromBuffer(*copy, bytes, kReadWriteFromSerializedFile);
+    EXPECT_EQ(copy->GetLayer(5).name, "Mine");
+    EXPECT_EQ(copy->GetLayerCost(2), 2.0f);
+    Object::DestroyAndFree(copy);
+    Object::DestroyAndFree(layers);
+}
+
+TEST(NavMeshAsset, RuntimeFromTheMeshData)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> data;
+        bool heightmaps;
+        bool runtime, heightQuery;
+        int failures;
+    };
+    std::vector<uint8_t> cut = TileSetBytes(FourSquares());
+    cut.resize(cut.size() - 10);
+    NavSourceSet noTiles = FourSquares();
+    noTiles.tiles.clear();
+    const Case cases[] = {
+        {"empty", {}, false, false, false, 0},
+        {"plain", TileSetBytes(FourSquares()), false, true, false, 0},
+        {"plain with terrains", TileSetBytes(FourSquares()), true, true, true, 0},
+        {"height mesh", TileSetBytes(StackedSurfaces()), false, true, true, 0},
+        {"no tiles", TileSetBytes(noTiles), false, false, false, 0},
+        {"cut short", cut, false, false, false, 1},
+    };
+    for (const Case& c : cases)
+    {
+        NavMesh* mesh = Produce<NavMesh>(ClassID_NavMesh);
+        mesh->SetMeshData(c.data);
+        if (c.heightmaps)
+            mesh->GetHeightmaps().push_back(HeightmapData{Vector3f(0, 0, 0), PPtr<Object>()});
+        LogCapture log;
+        mesh->AwakeAfterLoad(0);
+        mesh->CreateRuntime(); // as the scene's settings rebuild it: the same bytes report once
+        EXPECT_EQ(mesh->GetRuntimeNavMesh() != nullptr, c.runtime) << c.name;
+        EXPECT_EQ(mesh->GetQuery() != nullptr, c.runtime) << c.name;
+        EXPECT_EQ(mesh->GetHeightMeshQuery() != nullptr, c.heightQuery) << c.name;
+        if (c.heightQuery)
+            EXPECT_EQ(mesh->GetQuery()->heightQuery, mesh->GetHeightMeshQuery()) << c.name;
+        EXPECT_EQ(CountLines(log.Take(), "Creating NavMesh failed"), c.failures) << c.name;
+        Object::DestroyAndFree(mesh);
+    }
+}
+
+TEST(NavMeshAsset, SettingsRebuildTheirMesh)
+{
+    NavMesh* mesh = Produce<NavMesh>(ClassID_NavMesh);
+    mesh->SetMeshData(TileSetBytes(Islands()));
+    NavMeshSettings* settings = Produce<NavMeshSettings>(ClassID_NavMeshSettings);
+    EXPECT_EQ(settings->GetRuntimeNavMesh(), nullptr);
+    EXPECT_FALSE(settings->SetOffMeshUserValue(1, 3));
+    settings->SetNavMesh(mesh);
+    settings->AwakeAfterLoad(0);
+    dtNavMesh* runtime = settings->GetRuntimeNavMesh();
+    ASSERT_NE(runtime, nullptr);
+    const NavPolyRef link = runtime->polyRefOfStaticOffMesh(0, 0);
+    EXPECT_TRUE(settings->SetOffMeshUserValue(link, 12));
+    uint32_t value = 0;
+    runtime->getOffMeshUserValue(link, value);
+    EXPECT_EQ(value, 12u);
+    settings->SetOffMeshActivated(link, false);
+    EXPECT_EQ(runtime->slotOfRef(link)->polygons[runtime->polyIndexOfRef(link)].polyFlags, 0u);
+    settings->AwakeAfterLoad(0); // rebuilt from the stored bytes
+    runtime = settings->GetRuntimeNavMesh();
+    EXPECT_EQ(runtime->slotOfRef(link)->polygons[runtime->polyIndexOfRef(link)].polyFlags, 1u << 2);
+    Object::DestroyAndFree(settings);
+    Object::DestroyAndFree(mesh);
+}
+
+TEST(HeightMeshQuery, StackedSurfacesAndTerrains)
+{
+    NavMesh* mesh = Produce<NavMesh>(ClassID_NavMesh);
+    mesh->SetMeshData(TileSetBytes(StackedSurfaces()));
+    mesh->CreateRuntime();
+    HeightMeshQuery* heights = mesh->GetHeightMeshQuery();
+    ASSERT_NE(heights, nullptr);
+    heights->Init(&mesh->GetHeightmaps(), 0.5f);
+    const dtMeshTile* tile = mesh->GetRuntimeNavMesh()->slotAtIndex(0);
+    const NavPolygon* poly = &tile->polygons[0];
+    struct Case
+    {
+        float p[3];
+        NavStatus status;
+        float height;
+    };
+    const Case cases[] = {
+        {{0.5f, 2.9f, 0.5f}, kNavSuccess, 3.0f}, // 0.1 below the upper surface
+        {{0.5f, 0.1f, 0.5f}, kNavSuccess, 0.0f}, // 0.1 above the lower one
+        {{0.5f, 1.1f, 0.5f}, kNavSuccess, 3.0f}, // raised by the offset: nearer the upper
+        {{5.0f, 1.5f, 5.0f}, kNavFailure, 1.5f}, // outside everything: its own y
+    };
+    for (const Case& c : cases)
+    {
+        float h = -99;
+        EXPECT_EQ(heights->getHeight(tile, poly, c.p, &h), c.status) << c.p[1];
+        EXPECT_FLOAT_EQ(h, c.height) << c.p[1];
+    }
+    // Through the query: the surface under a point picks the nearer one.
+    const float p[3] = {0.5f, 2.8f, 0.5f};
+    float h;
+    EXPECT_EQ(mesh->GetQuery()->polygonHeight(mesh->GetRuntimeNavMesh()->tileRefOf(tile), p, &h),
+              kNavSuccess);
+    EXPECT_FLOAT_EQ(h, 3.0f);
+
+    // Terrains: a missing or non-terrain reference gives nothing; at equal distances the terrain wins.
+    FlatTerrains terrains;
+    terrains.height = 1.0f; // as far from q (0.5 + 0.5) as the lower surface
+    SetTerrainManager(&terrains);
+    Object* notTerrain = Produce<Object>(ClassID_NavMeshLayers);
+    mesh->GetHeightmaps().push_back(HeightmapData{Vector3f(0, 0, 0), PPtr<Object>()});
+    mesh->GetHeightmaps().push_back(HeightmapData{Vector3f(0, 0, 0), PPtr<Object>(notTerrain)});
+    const float q[3] = {0.5f, 0.0f, 0.5f};
+    EXPECT_EQ(heights->getHeight(tile, poly, q, &h), kNavSuccess);
+    EXPECT_FLOAT_EQ(h, 0.0f);
+    Object* terrain = Produce<Object>(ClassID_TerrainData);
+    ASSERT_NE(terrain, nullptr);
+    mesh->GetHeightmaps().push_back(HeightmapData{Vector3f(0, 0, 0), PPtr<Object>(terrain)});
+    EXPECT_EQ(heights->getHeight(tile, poly, q, &h), kNavSuccess);
+    EXPECT_FLOAT_EQ(h, 1.0f);
+    const float outside[3] = {5.0f, 0.0f, 5.0f};
+    EXPECT_EQ(heights->getHeight(tile, poly, outside, &h), kNavSuccess); // the terrain alone
+    EXPECT_FLOAT_EQ(h, 1.0f);
+    SetTerrainManager(nullptr);
+    Object::DestroyAndFree(terrain);
+    Object::DestroyAndFree(notTerrain);
+    Object::DestroyAndFree(mesh);
+}
