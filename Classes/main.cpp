@@ -31,6 +31,7 @@
 #include "Runtime/Core/Files/CommandLine.h"
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Player/Startup/PlayerShutdown.h"
 #include "Runtime/Player/Startup/PlayerStartup.h"
 #include "Runtime/Player/Startup/TerminationSignals.h"
@@ -246,6 +247,8 @@ int RunPlayer(int argc, char** argv)
     // is made from what it loaded. The version prepared is the one the player settings ask for
     // unless they say otherwise (2.0: a content's "targetGlesGraphics" is 1 by default), or the
     // one forced; content that asks for 3.0 makes its context anew, from the loaded driver.
+    // The driver's thread reads the environment: nothing may change it from here on.
+    PrepareMonoEnvironment();
     Platform::PrepareGLContext(options.api == 3 ? 3 : 2);
     Platform::Application& application = Platform::Application::Shared();
     application.SetDisplayLinkCallLimit(options.frames);

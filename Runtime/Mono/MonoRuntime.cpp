@@ -1,6 +1,7 @@
 #include "Runtime/Mono/MonoRuntime.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "Runtime/Core/Threads/Mutex.h"
@@ -51,6 +52,26 @@ mono_bool IsPlatformAssemblyCallback(const char* imagePath)
 }
 } // namespace
 
+// The environment the runtime reads as it starts. A variable already as wanted is left alone:
+// the player sets these before its driver thread starts, and a change of the environment while
+// another thread reads it can crash that thread.
+void PrepareMonoEnvironment()
+{
+    // A native crash under the runtime writes its report to the output and, unless told not
+    // to, a dump file into whatever the current folder is (the user's, or the data folder):
+    // files nothing reads or removes. The report on the output is kept.
+    const char* noFile = getenv("MONO_CRASH_NOFILE");
+    if (!noFile || strcmp(noFile, "1") != 0)
+        setenv("MONO_CRASH_NOFILE", "1", 1);
+    // Nor does it attach a debugger to the dying process to print native stacks: that takes
+    // tens of seconds, can hang for good, and the report already holds the stacks.
+    const char* debug = getenv("MONO_DEBUG");
+    if (debug && strstr(debug, "no-gdb-backtrace"))
+        return;
+    std::string options = debug && *debug ? std::string(debug) + ",no-gdb-backtrace" : "no-gdb-backtrace";
+    setenv("MONO_DEBUG", options.c_str(), 1);
+}
+
 bool InitializeMonoRuntime(const std::vector<std::string>& monoPaths, const std::string& configPath)
 {
     if (monoPaths.empty())
@@ -70,17 +91,7 @@ bool InitializeMonoRuntime(const std::vector<std::string>& monoPaths, const std:
     g_PlatformAssemblyFolders = new std::vector<std::string>(monoPaths);
     mono_config_parse(nullptr);
 
-    // A native crash under the runtime writes its report to the output and, unless told not
-    // to, a dump file into whatever the current folder is (the user's, or the data folder):
-    // files nothing reads or removes. The report on the output is kept.
-    setenv("MONO_CRASH_NOFILE", "1", 1);
-    // Nor does it attach a debugger to the dying process to print native stacks: that takes
-    // tens of seconds, can hang for good, and the report already holds the stacks.
-    {
-        const char* debug = getenv("MONO_DEBUG");
-        std::string options = debug && *debug ? std::string(debug) + ",no-gdb-backtrace" : "no-gdb-backtrace";
-        setenv("MONO_DEBUG", options.c_str(), 1);
-    }
+    PrepareMonoEnvironment();
     // Source files and lines of managed frames come from the .mdb files beside the assemblies.
     mono_debug_init(MONO_DEBUG_FORMAT_MONO);
     // The only runtime version this runtime carries.

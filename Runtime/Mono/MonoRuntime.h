@@ -10,6 +10,9 @@
 // The player's start-up entry: monoPaths holds at least one folder (the data folder's
 // "Managed"). True when the root domain exists; the scripting host's seams are then installed.
 bool InitializeMonoRuntime(const std::vector<std::string>& monoPaths, const std::string& configPath);
+// The environment variables the runtime reads as it starts. InitializeMonoRuntime sets them too;
+// a program that starts other threads first calls this before them.
+void PrepareMonoEnvironment();
 // After the engine's objects are gone; managed code cannot run afterwards.
 void CleanupMonoRuntime();
 bool IsMonoRuntimeInitialized();

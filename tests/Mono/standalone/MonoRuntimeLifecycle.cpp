@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -79,6 +80,56 @@ AttachResult AttachOnce()
     return result;
 }
 } // namespace
+
+// The environment the runtime reads is set once: a program whose other threads already read
+// the environment calls this first, and the start that follows must not change it again.
+TEST(MonoRuntimeLifecycle, PreparedEnvironmentIsSetOnceAndKeepsTheCallersDebugOptions)
+{
+    struct Saved
+    {
+        const char* name;
+        bool had;
+        std::string value;
+    } saved[] = {{"MONO_DEBUG", false, {}}, {"MONO_CRASH_NOFILE", false, {}}};
+    for (Saved& variable : saved)
+        if (const char* value = getenv(variable.name))
+            variable.had = true, variable.value = value;
+
+    const struct
+    {
+        const char* debug; // nullptr: unset
+        const char* expected;
+    } cases[] = {{nullptr, "no-gdb-backtrace"},
+                 {"", "no-gdb-backtrace"},
+                 {"casts", "casts,no-gdb-backtrace"},
+                 {"no-gdb-backtrace,casts", "no-gdb-backtrace,casts"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.debug ? c.debug : "(unset)");
+        if (c.debug)
+            setenv("MONO_DEBUG", c.debug, 1);
+        else
+            unsetenv("MONO_DEBUG");
+        unsetenv("MONO_CRASH_NOFILE");
+        PrepareMonoEnvironment();
+        ASSERT_NE(getenv("MONO_DEBUG"), nullptr);
+        EXPECT_STREQ(getenv("MONO_DEBUG"), c.expected);
+        EXPECT_STREQ(getenv("MONO_CRASH_NOFILE"), "1");
+        // A second preparation finds everything as wanted and writes nothing.
+        char** const table = environ;
+        const char* const debug = getenv("MONO_DEBUG");
+        const char* const noFile = getenv("MONO_CRASH_NOFILE");
+        PrepareMonoEnvironment();
+        EXPECT_EQ(environ, table);
+        EXPECT_EQ(getenv("MONO_DEBUG"), debug);
+        EXPECT_EQ(getenv("MONO_CRASH_NOFILE"), noFile);
+    }
+    for (const Saved& variable : saved)
+        if (variable.had)
+            setenv(variable.name, variable.value.c_str(), 1);
+        else
+            unsetenv(variable.name);
+}
 
 TEST(MonoRuntimeLifecycle, StartWithoutAMonoPathIsRefused)
 {
