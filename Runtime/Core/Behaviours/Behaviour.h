@@ -25,10 +25,13 @@ class Behaviour : public Vantu::Component
 
     bool GetEnabled() const { return m_Enabled != 0; }
     // Asks for the memory an update touches first (the script instance, the game object's
-    // activity) ahead of the call; a hint that reads nothing through those pointers.
+    // activity) ahead of the call; a hint that reads nothing through those pointers. Most
+    // behaviours have no script instance: a hint at address 0 is not free (it can cost a page
+    // walk), so none is given.
     void PrefetchForUpdate() const
     {
-        __builtin_prefetch(GetCachedScriptingObject());
+        if (const void* instance = GetCachedScriptingObject())
+            __builtin_prefetch(instance);
         if (const GameObject* gameObject = PeekGameObject())
             gameObject->PrefetchActivity();
     }
