@@ -47,6 +47,20 @@ if [ "$(grep -c "Initialize engine version" <<<"$("$PLAYER" --frames 3 --frame-t
     echo "FAIL good: the version line is not printed exactly once"; failures=$((failures + 1))
 fi
 
+# The engine's assemblies start from their native images, compiled by the build beside them:
+# the runtime says which images it found and which it refused.
+images=$(MONO_LOG_LEVEL=info MONO_LOG_MASK=aot "$PLAYER" --frames 1 --frame-time 0.02 "$WORK/good" 2>&1)
+missing_images=""
+for assembly in VantuEngine Glidebone_Runtime UIToolkit; do
+    grep -qF "AOT: image '$WORK/good/Data/Managed/$assembly.dll.so' found" <<<"$images" ||
+        missing_images="$missing_images $assembly"
+done
+if [ -n "$missing_images" ] || grep -q "is unusable" <<<"$images"; then
+    echo "FAIL native images: not used for$missing_images"; grep "AOT" <<<"$images"; failures=$((failures + 1))
+else
+    echo "ok   native images"
+fi
+
 mkdir -p "$WORK/missing/Data"
 # The content holds every manager the player loads: none is made from code.
 if grep -q "Loading manager failed" <<<"$("$PLAYER" --frames 1 --frame-time 0.02 "$WORK/good" 2>&1)"; then
