@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {PPtr<AnimationClip>(targets.clips[0]), PPtr<AnimationClip>(targets.clips[1])}};
     targets.other->AwakeAfterLoad(0);
     controller->GetAnimationClips();
-    controller->GetOverrideClipList();
+    controller->GetOriginalAnimationClips();
     controller->StringFromID(1);
     controller->GetAnimationSetBindings();
     targets.other->GetAnimationSetBindings();
