@@ -9,6 +9,7 @@
 #include "LogCapture.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
+#include "Runtime/Player/Serialize/TypeTreeTransfer.h"
 
 namespace controller_test
 {
