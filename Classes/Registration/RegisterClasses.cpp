@@ -31,6 +31,7 @@
 #include "Runtime/Core/Objects/GameObject.h"
 #include "Runtime/Core/Objects/NamedObject.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Gaitrix/Assets/AnimatorController.h"
 #include "Runtime/Gaitrix/Assets/Avatar.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -289,6 +290,7 @@ void RegisterAllClasses()
     RegisterClass_Motion();
     RegisterClass_AnimatorOverrideController();
     RegisterClass_Avatar();
+    RegisterClass_AnimatorController();
     // Particle systems and their renderer.
     RegisterClass_ParticleSystem();
     RegisterClass_ParticleSystemRenderer();

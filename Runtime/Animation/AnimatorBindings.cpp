@@ -186,6 +186,35 @@ bool BuildClipEntry(gaitrix::AnimationSetClip& entry, AnimationClip& clip, const
     return true;
 }
 
+// Sets the mask's flag of one value of the set's layout.
+void SetMaskFlag(gaitrix::ValueArrayMask& mask, const ValueConstant& value, bool flag)
+{
+    OffsetPtr<bool>* flags = nullptr;
+    uint32_t count = 0;
+    switch (gaitrix::StorageOf(value.m_Type))
+    {
+    case gaitrix::kIntStorage:
+        flags = &mask.m_IntValues, count = mask.m_IntCount;
+        break;
+    case gaitrix::kFloatStorage:
+        flags = &mask.m_FloatValues, count = mask.m_FloatCount;
+        break;
+    case gaitrix::kPositionStorage:
+        flags = &mask.m_PositionValues, count = mask.m_PositionCount;
+        break;
+    case gaitrix::kQuaternionStorage:
+        flags = &mask.m_QuaternionValues, count = mask.m_QuaternionCount;
+        break;
+    case gaitrix::kScaleStorage:
+        flags = &mask.m_ScaleValues, count = mask.m_ScaleCount;
+        break;
+    default:
+        return;
+    }
+    if (value.m_Index < count)
+        flags->Get()[value.m_Index] = flag;
+}
+
 bool BuildSetConstant(AnimationSetBindings& set, const gaitrix::ControllerConstant& controller,
                       const std::vector<AnimationClip*>& resolved, const MergedBindings& merged,
                       const int32_t kindCounts[gaitrix::kIndexMapCount], Allocator& allocator)
@@ -233,31 +262,41 @@ bool BuildSetConstant(AnimationSetBindings& set, const gaitrix::ControllerConsta
             ValueConstant{binding.pathHash, 0, kind, uint32_t(withinKind[binding.kind]++)};
     }
 
-    // Per layer: floats always; everything else when the layer's mask lets its ID through.
-    constant.m_LayerCount = int32_t(controller.m_LayerArray.size());
-    constant.m_LayerMasks = allocator.AllocateArray<bool*>(controller.m_LayerArray.size());
+    // Per layer: floats always; everything else when the layer's mask lets its ID through. A
+    // layer without mask elements lets everything through.
+    gaitrix::ValueArrayConstant layout;
+    layout.m_Count = uint32_t(constant.m_ValueCount);
+    layout.m_ValueArray.Reset(constant.m_Values);
+    constant.m_LayerCount = int32_t(controller.m_LayerCount);
+    constant.m_LayerMasks = allocator.AllocateArray<gaitrix::ValueArrayMask*>(controller.m_LayerCount);
     if (constant.m_LayerCount > 0 && !constant.m_LayerMasks)
         return false;
     for (int32_t layer = 0; layer < constant.m_LayerCount; ++layer)
     {
-        const gaitrix::LayerConstant& source = controller.m_LayerArray[size_t(layer)];
-        bool* mask = allocator.AllocateArray<bool>(size_t(constant.m_ValueCount));
-        if (constant.m_ValueCount > 0 && !mask)
+        const gaitrix::SkeletonMask* skeletonMask = controller.Layer(uint32_t(layer)).m_SkeletonMask.Get();
+        const uint32_t elements = skeletonMask ? skeletonMask->m_Count : 0;
+        gaitrix::ValueArrayMask* mask = gaitrix::CreateValueArrayMask(layout, allocator);
+        if (!mask)
             return false;
         constant.m_LayerMasks[layer] = mask;
         for (int32_t i = 0; i < constant.m_ValueCount; ++i)
         {
             const ValueConstant& value = constant.m_Values[i];
-            bool in = value.m_Type == gaitrix::kFloatValue || !source.m_HasSkeletonMask;
-            for (const gaitrix::SkeletonMaskElement& element : source.m_SkeletonMask)
+            bool in = value.m_Type == gaitrix::kFloatValue || elements == 0;
+            for (uint32_t e = 0; e < elements; ++e)
+            {
+                const gaitrix::SkeletonMaskElement& element = skeletonMask->m_Data.Get()[e];
                 in = in || (element.m_PathHash == value.m_ID && element.m_Weight > 0);
-            mask[i] = in;
+            }
+            SetMaskFlag(*mask, value, in);
         }
     }
 
     // Animator parameters driven by float curves.
-    constant.m_ParameterCount = int32_t(controller.m_Values.size());
-    constant.m_ParameterBindings = allocator.AllocateArray<int32_t>(controller.m_Values.size());
+    const gaitrix::ValueConstant* parameters =
+        controller.m_Values.IsNull() ? nullptr : controller.m_Values->m_ValueArray.Get();
+    constant.m_ParameterCount = parameters ? int32_t(controller.m_Values->m_Count) : 0;
+    constant.m_ParameterBindings = allocator.AllocateArray<int32_t>(size_t(constant.m_ParameterCount));
     if (constant.m_ParameterCount > 0 && !constant.m_ParameterBindings)
         return false;
     for (int32_t p = 0; p < constant.m_ParameterCount; ++p)
@@ -265,7 +304,7 @@ bool BuildSetConstant(AnimationSetBindings& set, const gaitrix::ControllerConsta
         constant.m_ParameterBindings[p] = -1;
         for (int32_t i = 0; i < set.floatBindingCount; ++i)
             if (set.floatBindings[i].classID == kAnimatorClassID &&
-                set.floatBindings[i].attribute == controller.m_Values[size_t(p)].m_ID)
+                set.floatBindings[i].attribute == parameters[p].m_ID)
             {
                 constant.m_ParameterBindings[p] = i;
                 break;
@@ -274,11 +313,11 @@ bool BuildSetConstant(AnimationSetBindings& set, const gaitrix::ControllerConsta
     const uint32_t specialID = gaitrix::GetWellKnownValueID(gaitrix::kGravityWeightValue);
     constant.m_SpecialValueIndex = -1;
     for (int32_t i = 0; i < constant.m_ValueCount; ++i)
-            if (constant.m_Values[i].m_ID == specialID)
-            {
-                constant.m_SpecialValueIndex = int32_t(constant.m_Values[i].m_Index);
-                break;
-            }
+        if (constant.m_Values[i].m_ID == specialID)
+        {
+            constant.m_SpecialValueIndex = int32_t(constant.m_Values[i].m_Index);
+            break;
+        }
     return true;
 }
 } // namespace
@@ -403,7 +442,7 @@ void DestroyAnimationSet(AnimationSetBindings* set, Allocator& allocator)
         allocator.DeallocateArray(constant->m_Clips);
         allocator.DeallocateArray(constant->m_Values);
         for (int32_t i = 0; constant->m_LayerMasks && i < constant->m_LayerCount; ++i)
-            allocator.DeallocateArray(constant->m_LayerMasks[i]);
+            gaitrix::DestroyValueArrayMask(constant->m_LayerMasks[i], allocator);
         allocator.DeallocateArray(constant->m_LayerMasks);
         allocator.DeallocateArray(constant->m_ParameterBindings);
         allocator.DeallocateArray(constant);
@@ -579,7 +618,7 @@ bool MakeValueState(ControllerBindings& bindings, const AnimationSetBindings& se
             return false;
         std::fill(*map, *map + state->nodeCount, -1);
     }
-    state->layerCount = int32_t(controller.m_LayerArray.size());
+    state->layerCount = int32_t(controller.m_LayerCount);
     state->layerFlags = allocator.AllocateArray<uint8_t>(size_t(state->layerCount));
     if (state->layerCount > 0 && !state->layerFlags)
         return false;
@@ -588,11 +627,14 @@ bool MakeValueState(ControllerBindings& bindings, const AnimationSetBindings& se
     for (int32_t layer = 0; layer < state->layerCount; ++layer)
     {
         uint8_t flag = 0;
-        if (hasDesignated)
-            for (const gaitrix::SkeletonMaskElement& element :
-                 controller.m_LayerArray[size_t(layer)].m_SkeletonMask)
+        const gaitrix::SkeletonMask* mask = controller.Layer(uint32_t(layer)).m_SkeletonMask.Get();
+        if (hasDesignated && mask)
+            for (uint32_t e = 0; e < mask->m_Count; ++e)
+            {
+                const gaitrix::SkeletonMaskElement& element = mask->m_Data.Get()[e];
                 flag |= element.m_PathHash == avatar->m_SkeletonNodeIDs[size_t(avatar->m_DesignatedNode)] &&
                         element.m_Weight > 0;
+            }
         state->layerFlags[layer] = flag;
     }
     int32_t withinKind[4] = {};

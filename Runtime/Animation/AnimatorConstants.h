@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Gaitrix/ControllerConstant.h"
 #include "Runtime/Gaitrix/ValueArray.h"
 #include "Runtime/Core/Objects/PPtr.h"
 
@@ -23,26 +24,6 @@ enum ValueKind : uint32_t
     kRotationValue = 7,
     kScaleValue = 8,
     kParameterValue = 10, // an animator parameter driven by a curve: no value-array slot
-};
-
-struct SkeletonMaskElement
-{
-    uint32_t m_PathHash = 0;
-    float m_Weight = 0;
-};
-
-struct LayerConstant
-{
-    // A layer without a skeleton mask lets every value through.
-    bool m_HasSkeletonMask = false;
-    std::vector<SkeletonMaskElement> m_SkeletonMask;
-};
-
-struct ControllerConstant
-{
-    std::vector<LayerConstant> m_LayerArray;
-    // The controller's parameters: m_ID is the parameter's name hash.
-    std::vector<ValueConstant> m_Values;
 };
 
 // What the binding code reads of an avatar: its skeleton by node path hash and parent, the nodes
@@ -103,9 +84,10 @@ struct AnimationSet
     // The value-array constant: floats, then object references, then transform values.
     int32_t m_ValueCount = 0;
     ValueConstant* m_Values = nullptr;
-    // Per controller layer, per value: whether the layer may write it.
+    // Per controller layer, over the values as a value array lays them out: whether the layer
+    // may write each one.
     int32_t m_LayerCount = 0;
-    bool** m_LayerMasks = nullptr;
+    ValueArrayMask** m_LayerMasks = nullptr;
     // Per controller parameter: the index of the float binding that drives it, or -1.
     int32_t m_ParameterCount = 0;
     int32_t* m_ParameterBindings = nullptr;

@@ -48,13 +48,13 @@ RuntimeAnimatorController* AnimatorOverrideController::EnterController()
     return m_Controller;
 }
 
-const gaitrix::ControllerConstant* AnimatorOverrideController::GetAsset()
+const gaitrix::ControllerConstant* AnimatorOverrideController::GetControllerConstant()
 {
     RuntimeAnimatorController* controller = EnterController();
     if (!controller)
         return nullptr;
     AnsweringScope scope(m_Answering);
-    return controller->GetAsset();
+    return controller->GetControllerConstant();
 }
 
 AnimatorBindings::AnimationSetBindings* AnimatorOverrideController::GetAnimationSetBindings()
@@ -94,7 +94,7 @@ RuntimeAnimatorController::AnimationClips AnimatorOverrideController::GetAnimati
     return RewriteClipList<true>();
 }
 
-RuntimeAnimatorController::AnimationClips AnimatorOverrideController::GetOverrideClipList()
+RuntimeAnimatorController::AnimationClips AnimatorOverrideController::GetOriginalAnimationClips()
 {
     return RewriteClipList<false>();
 }
@@ -111,11 +111,11 @@ std::string AnimatorOverrideController::StringFromID(uint32_t id)
 void AnimatorOverrideController::BuildAnimationSet()
 {
     ClearAnimationSet();
-    const gaitrix::ControllerConstant* constant = GetAsset();
+    const gaitrix::ControllerConstant* constant = GetControllerConstant();
     // Without a controller the pairs are kept: they apply again once the controller loads.
     if (!constant)
         return;
-    RegisterClipUsers();
+    RegisterWithClips();
     m_AnimationSet = AnimatorBindings::CreateAnimationSet(*constant, GetAnimationClips(), m_Allocator);
 }
 

@@ -37,14 +37,14 @@ class AnimatorOverrideController : public RuntimeAnimatorController
     // Links this controller to the one it overrides and tells its own users.
     void AwakeAfterLoad(int32_t awakeMode) override;
 
-    const gaitrix::ControllerConstant* GetAsset() override;
+    const gaitrix::ControllerConstant* GetControllerConstant() override;
     AnimatorBindings::AnimationSetBindings* GetAnimationSetBindings() override;
     // The overridden controller's clips, each replaced by the first pair naming it when that
     // pair's override loads.
     AnimationClips GetAnimationClips() override;
     std::string StringFromID(uint32_t id) override;
     // As GetAnimationClips, but a pair always gives its override, loadable or not.
-    AnimationClips GetOverrideClipList() override;
+    AnimationClips GetOriginalAnimationClips() override;
 
     void BuildAnimationSet();
     void ClearAnimationSet();

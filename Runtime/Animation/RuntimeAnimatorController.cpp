@@ -16,10 +16,10 @@ RuntimeAnimatorController::~RuntimeAnimatorController()
     m_ClipLinks.Clear();
 }
 
-void RuntimeAnimatorController::RegisterClipUsers()
+void RuntimeAnimatorController::RegisterWithClips()
 {
     m_ClipLinks.Clear();
-    for (const PPtr<AnimationClip>& reference : GetOverrideClipList())
+    for (const PPtr<AnimationClip>& reference : GetOriginalAnimationClips())
         if (AnimationClip* clip = reference)
             clip->AddObjectUser(m_ClipLinks);
 }

@@ -27,17 +27,18 @@ class RuntimeAnimatorController : public NamedObject
     ~RuntimeAnimatorController() override;
 
     // The compiled controller; null when there is none.
-    virtual const gaitrix::ControllerConstant* GetAsset() { return nullptr; }
+    virtual const gaitrix::ControllerConstant* GetControllerConstant() { return nullptr; }
     // The animation set bound for the controller's clips; may be null.
     virtual AnimatorBindings::AnimationSetBindings* GetAnimationSetBindings() { return nullptr; }
     // The clips the animator plays.
     virtual AnimationClips GetAnimationClips() { return {}; }
     // The name a parameter or state ID stands for; empty when unknown.
     virtual std::string StringFromID(uint32_t id) { return std::string(); }
-    // Replaces the clip links with one to every clip of the override clip list that resolves.
-    void RegisterClipUsers();
-    // The clip list as it is overridden, without checking that the overrides load.
-    virtual AnimationClips GetOverrideClipList() { return {}; }
+    // Replaces the clip links with one to every clip of the original clip list that resolves.
+    void RegisterWithClips();
+    // The clips to link with: for an override controller, the clip list as it is overridden,
+    // without checking that the overrides load.
+    virtual AnimationClips GetOriginalAnimationClips() { return {}; }
 
     MutualLinkList& GetUsers() { return m_Users; }
     MutualLinkList& GetClipLinks() { return m_ClipLinks; }

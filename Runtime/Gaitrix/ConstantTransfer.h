@@ -22,11 +22,37 @@ namespace gaitrix
 // The fewest stored bytes of one element: a type says so with kSerializedSize.
 template <class T> constexpr uint64_t StoredElementSize()
 {
-    if constexpr (requires { T::kSerializedSize; })
+    if constexpr (IsOffsetPtr<T>::value)
+        return StoredElementSize<typename T::ValueType>(); // the record is stored in its place
+    else if constexpr (requires { T::kSerializedSize; })
         return T::kSerializedSize;
     else
         return MinimumSerializedSize<T>();
 }
+
+template <class T> struct OffsetPtrObjectField;
+
+// The prototype element of a counted array of pointers in a type tree: an "OffsetPtr" node
+// holding one default record.
+template <class T> struct OffsetPtrPrototype
+{
+    static const char* GetTypeString() { return "OffsetPtr"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        T prototype{};
+        transfer.Transfer(prototype, "data");
+    }
+};
+
+// The element type a type tree shows for an array of T.
+template <class T> struct ArrayElementPrototype
+{
+    typedef T Type;
+};
+template <class T> struct ArrayElementPrototype<OffsetPtr<T>>
+{
+    typedef OffsetPtrPrototype<T> Type;
+};
 
 template <class TransferFunction> memory::Allocator* TransferAllocator(TransferFunction& transfer)
 {
@@ -51,12 +77,14 @@ template <class TransferFunction> bool ReadFailed(TransferFunction& transfer)
         return false;
 }
 
-// The "Array" node of a counted array.
+// The "Array" node of a counted array. An array of OffsetPtr holds one pointer per element, each
+// to its own record (of the given element alignment), which the stored form carries in place.
 template <class T> struct CountedArrayNode
 {
     uint32_t& count;
     OffsetPtr<T>& data;
     size_t alignment;
+    size_t elementAlignment = 4;
 
     static const char* GetTypeString() { return "Array"; }
     T* begin() const { return data.Get(); }
@@ -71,7 +99,7 @@ template <class T> struct CountedArrayNode
             transfer.Transfer(size, "size");
             T* elements = data.Get();
             for (uint32_t i = 0; i < count; ++i)
-                transfer.Transfer(elements[i], "data");
+                TransferElement(transfer, elements[i]);
         }
     }
 
@@ -124,7 +152,18 @@ template <class T> struct CountedArrayNode
         }
         data.Reset(elements);
         for (int32_t i = 0; i < size && !ReadFailed(transfer); ++i)
-            transfer.Transfer(elements[i], "data");
+            TransferElement(transfer, elements[i]);
+    }
+
+    template <class TransferFunction> void TransferElement(TransferFunction& transfer, T& element)
+    {
+        if constexpr (IsOffsetPtr<T>::value)
+        {
+            OffsetPtrObjectField<typename T::ValueType> field{element, elementAlignment};
+            transfer.Transfer(field, "data");
+        }
+        else
+            transfer.Transfer(element, "data");
     }
 };
 
@@ -135,11 +174,12 @@ template <class T> struct CountedArrayField
     OffsetPtr<T>& data;
     size_t alignment;
     bool alignAfter = false;
+    size_t elementAlignment = 4;
 
     static const char* GetTypeString() { return "vector"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
-        CountedArrayNode<T> node{count, data, alignment};
+        CountedArrayNode<T> node{count, data, alignment, elementAlignment};
         transfer.Transfer(node, "Array");
         if (alignAfter)
             transfer.Align();
@@ -154,6 +194,15 @@ void TransferCountedArray(TransferFunction& transfer, uint32_t& count, OffsetPtr
     transfer.Transfer(field, name);
     if (alignAfter)
         transfer.Align();
+}
+
+// A counted array of pointers, each to its own record of the given alignment.
+template <class TransferFunction, class T>
+void TransferCountedPointerArray(TransferFunction& transfer, uint32_t& count, OffsetPtr<OffsetPtr<T>>& data,
+                                 const char* name, size_t elementAlignment = alignof(T))
+{
+    CountedArrayField<OffsetPtr<T>> field{count, data, 4, false, elementAlignment};
+    transfer.Transfer(field, name);
 }
 
 // A pointer to one object: read into in place, or into a new default object when null.
@@ -215,5 +264,5 @@ void TransferOffsetPtrObject(TransferFunction& transfer, OffsetPtr<T>& pointer, 
 
 template <class T> struct IsArrayFieldNode<gaitrix::CountedArrayNode<T>> : std::true_type
 {
-    typedef T Element;
+    typedef typename gaitrix::ArrayElementPrototype<T>::Type Element;
 };

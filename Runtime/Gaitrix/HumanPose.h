@@ -108,6 +108,13 @@ struct HumanPoseMask
 {
     uint32_t word0 = 0;
     uint32_t word1 = 0;
+    static constexpr uint64_t kSerializedSize = 8;
+    static const char* GetTypeString() { return "HumanPoseMask"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(word0);
+        TRANSFER(word1);
+    }
     bool Test(int bit) const { return ((bit < 32 ? word0 >> bit : word1 >> (bit - 32)) & 1) != 0; }
     void Set(int bit, bool on)
     {

@@ -341,6 +341,33 @@ void DestroyValueArrayConstant(ValueArrayConstant* constant, memory::Allocator& 
     allocator.Deallocate(constant);
 }
 
+bool ValueArrayConstantIndicesValid(const ValueArrayConstant& constant, uint32_t& badEntry)
+{
+    uint32_t counts[kStorageCount];
+    CountKinds(constant, counts);
+    const ValueConstant* entries = constant.m_ValueArray.Get();
+    for (uint32_t i = 0; i < constant.m_Count; ++i)
+    {
+        const int storage = StorageOf(entries[i].m_Type);
+        if (storage != kNoStorage && entries[i].m_Index >= counts[storage])
+        {
+            badEntry = i;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ValueArrayMatchesConstant(const ValueArrayConstant& constant, const ValueArray& values)
+{
+    uint32_t counts[kStorageCount];
+    CountKinds(constant, counts);
+    for (int k = 0; k < kStorageCount; ++k)
+        if (values.Count(k) != counts[k])
+            return false;
+    return true;
+}
+
 int32_t FindValueIndex(const ValueArrayConstant* constant, uint32_t id)
 {
     if (!constant)

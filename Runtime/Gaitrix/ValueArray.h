@@ -143,6 +143,12 @@ ValueArrayConstant* CreateValueArrayConstantFromTypes(const uint32_t* types, uin
 ValueArrayConstant* CopyValueArrayConstant(const ValueArrayConstant& source, uint32_t count,
                                            memory::Allocator& allocator);
 void DestroyValueArrayConstant(ValueArrayConstant* constant, memory::Allocator& allocator);
+// Whether every entry with storage has its m_Index below the number of entries of its storage
+// kind in the constant (the size of that kind in a value array made from it); the first entry
+// that does not is given in badEntry.
+bool ValueArrayConstantIndicesValid(const ValueArrayConstant& constant, uint32_t& badEntry);
+// Whether the value array has per storage kind as many values as the constant has entries.
+bool ValueArrayMatchesConstant(const ValueArrayConstant& constant, const ValueArray& values);
 // The position of the first entry with the ID, -1 when none (or no constant).
 int32_t FindValueIndex(const ValueArrayConstant* constant, uint32_t id);
 

@@ -19,6 +19,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Player/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Player/Serialize/MemoryCacheReader.h"
+#include "Runtime/Player/Serialize/SerializationNameTables.h"
 #include "Runtime/Player/Serialize/SerializedDataCopy.h"
 #include "Runtime/Player/Serialize/SerializedFile.h"
 #include "Runtime/Player/Serialize/SerializedFileWriter.h"
@@ -38,6 +39,103 @@
 #include "Tools/ContentTool/TypeTreeJson.h"
 
 namespace fs = std::filesystem;
+
+namespace
+{
+// The node whose elements an array value of this node holds: the "data" of its "Array".
+const TypeTree* ArrayElementNode(const TypeTree& node)
+{
+    const TypeTree* array = node.m_IsArray ? &node : nullptr;
+    for (const TypeTree& child : node.m_Children)
+        if (!array && child.m_IsArray)
+            array = &child;
+    return array && !array->m_Children.empty() ? &array->m_Children.back() : nullptr;
+}
+
+// The field of the node whose earlier name (registered as a rename) is the key, or null.
+const TypeTree* RenamedField(const TypeTree& node, std::string_view key)
+{
+    const std::string type(node.m_Type.c_str());
+    for (const TypeTree& child : node.m_Children)
+        if (const SerializationNameTables::NameSet* earlier =
+                FindFieldRenames(type.c_str(), child.m_Name.c_str()))
+            for (const char* name : *earlier)
+                if (key == name)
+                    return &child;
+    return nullptr;
+}
+
+bool HasField(const TypeTree& node, std::string_view key)
+{
+    for (const TypeTree& child : node.m_Children)
+        if (std::string_view(child.m_Name.data(), child.m_Name.size()) == key)
+            return true;
+    return false;
+}
+
+// Whether the source names a field by an earlier name anywhere along the tree.
+bool UsesEarlierNames(const TypeTree& node, const SourceValue& value)
+{
+    if (value.IsArray())
+    {
+        const TypeTree* element = ArrayElementNode(node);
+        for (size_t i = 0; element && i < value.Size(); ++i)
+            if (UsesEarlierNames(*element, value[i]))
+                return true;
+        return false;
+    }
+    if (!value.IsObject())
+        return false;
+    for (size_t i = 0; i < value.Size(); ++i)
+    {
+        const std::string_view key = value.KeyAt(i);
+        if (!HasField(node, key))
+        {
+            if (RenamedField(node, key))
+                return true;
+            continue;
+        }
+        for (const TypeTree& child : node.m_Children)
+            if (std::string_view(child.m_Name.data(), child.m_Name.size()) == key &&
+                UsesEarlierNames(child, value[i]))
+                return true;
+    }
+    return false;
+}
+
+// Moves every field given under an earlier name to its current name, unless the current name
+// is given too (then the earlier one stays, and is reported as unknown).
+void RenameEarlierFields(const TypeTree& node, Json& value)
+{
+    if (value.is_array())
+    {
+        if (const TypeTree* element = ArrayElementNode(node))
+            for (Json& item : value)
+                RenameEarlierFields(*element, item);
+        return;
+    }
+    if (!value.is_object())
+        return;
+    std::vector<std::string> keys;
+    for (auto it = value.begin(); it != value.end(); ++it)
+        keys.push_back(it.key());
+    for (const std::string& key : keys)
+        if (!HasField(node, key))
+            if (const TypeTree* field = RenamedField(node, key))
+                if (!value.contains(field->m_Name.c_str()))
+                {
+                    Json moved = std::move(value[key]);
+                    value.erase(key);
+                    value[field->m_Name.c_str()] = std::move(moved);
+                }
+    for (const TypeTree& child : node.m_Children)
+    {
+        const auto found = value.find(child.m_Name.c_str());
+        if (found != value.end())
+            RenameEarlierFields(child, *found);
+    }
+}
+} // namespace
 
 namespace
 {
@@ -253,6 +351,15 @@ class SourceBuild
         }
         // One buffer for every object's encoded fields: it grows to the largest and stays.
         std::vector<uint8_t>& data = m_Encoded;
+        // Fields under the earlier names of renamed fields are read into the current ones.
+        SourceTree renamed;
+        if (sourceFields.Exists() && UsesEarlierNames(object->GetTypeTree(), sourceFields))
+        {
+            Json fields = sourceFields.ToJson();
+            RenameEarlierFields(object->GetTypeTree(), fields);
+            renamed.FromJson(fields);
+            sourceFields = renamed.Root();
+        }
         if (!BindInstanceLayout(*object, sourceFields, path) ||
             !EncodeFields(*object, sourceFields, path + "." + kFields, data))
             return;

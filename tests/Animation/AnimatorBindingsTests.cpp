@@ -21,7 +21,13 @@ const uint32_t kGravityWeight = gaitrix::GetWellKnownValueID(gaitrix::kGravityWe
 struct AnimatorBindingsTest : AnimatorFixture
 {
     gaitrix::memory::GaitrixAllocator allocator{kMemAnimation};
+    gaitrix::memory::ChainedAllocator constants{4096};
 };
+
+std::vector<bool> Flags(const OffsetPtr<bool>& flags, uint32_t count)
+{
+    return std::vector<bool>(flags.Get(), flags.Get() + count);
+}
 
 std::vector<int16_t> Map(const gaitrix::AnimationSetClip& clip, int map)
 {
@@ -47,11 +53,8 @@ TEST_F(AnimatorBindingsTest, AnimationSetMergesTheClipsBindings)
     const_cast<ClipMuscleConstant*>(second->GetRuntimeAsset())->m_IndexArray[5] = 20;
     AnimationClip* legacy = NewClip("legacy");
 
-    gaitrix::ControllerConstant controller;
-    controller.m_LayerArray.resize(2);
-    controller.m_LayerArray[1].m_HasSkeletonMask = true;
-    controller.m_LayerArray[1].m_SkeletonMask = {{9, 1.0f}, {4, 0.0f}};
-    controller.m_Values = {ValueConstant{66, 0, 1, 0}, ValueConstant{99, 0, 1, 1}};
+    const gaitrix::ControllerConstant& controller =
+        *animator_test::MakeControllerConstant(constants, {{}, {{9, 1.0f}, {4, 0.0f}}}, {66, 99});
 
     AnimationSetBindings* set = CreateAnimationSet(
         controller, {PPtr<AnimationClip>(first), PPtr<AnimationClip>(), PPtr<AnimationClip>(legacy), second},
@@ -107,10 +110,23 @@ TEST_F(AnimatorBindingsTest, AnimationSetMergesTheClipsBindings)
         EXPECT_EQ(constant.m_Values[i].m_Index, expected[i].m_Index) << i;
     }
     ASSERT_EQ(constant.m_LayerCount, 2);
-    EXPECT_EQ(std::vector<bool>(constant.m_LayerMasks[0], constant.m_LayerMasks[0] + 6),
-              std::vector<bool>(6, true));
-    EXPECT_EQ(std::vector<bool>(constant.m_LayerMasks[1], constant.m_LayerMasks[1] + 6),
-              (std::vector<bool>{true, true, false, true, false, false}));
+    // The masks as a value array lays the values out: floats, objects as integers, positions,
+    // rotations.
+    for (int layer = 0; layer < 2; ++layer)
+    {
+        SCOPED_TRACE(layer);
+        const gaitrix::ValueArrayMask& mask = *constant.m_LayerMasks[layer];
+        ASSERT_EQ(mask.m_FloatCount, 2u);
+        ASSERT_EQ(mask.m_IntCount, 1u);
+        ASSERT_EQ(mask.m_PositionCount, 2u);
+        ASSERT_EQ(mask.m_QuaternionCount, 1u);
+        EXPECT_EQ(mask.m_ScaleCount, 0u);
+        const bool all = layer == 0;
+        EXPECT_EQ(Flags(mask.m_FloatValues, 2), (std::vector<bool>{true, true}));
+        EXPECT_EQ(Flags(mask.m_IntValues, 1), (std::vector<bool>{all}));
+        EXPECT_EQ(Flags(mask.m_PositionValues, 2), (std::vector<bool>{true, all}));
+        EXPECT_EQ(Flags(mask.m_QuaternionValues, 1), (std::vector<bool>{all}));
+    }
     ASSERT_EQ(constant.m_ParameterCount, 2);
     EXPECT_EQ(constant.m_ParameterBindings[0], 1);
     EXPECT_EQ(constant.m_ParameterBindings[1], -1);
@@ -135,8 +151,7 @@ TEST_F(AnimatorBindingsTest, ControllerBindingsWriteTheSceneAndForgetDestroyedTa
                          Binding(kTransform, handPath, AnimatorBindings::kBindRotation),
                          Binding(kTransform, handPath, AnimatorBindings::kBindScale), active, nowhere},
                         6, {0, 0, 0, 1, 2, 2, 2});
-    gaitrix::ControllerConstant controller;
-    controller.m_LayerArray.resize(1);
+    const gaitrix::ControllerConstant& controller = *animator_test::MakeControllerConstant(constants, {{}});
     AnimationSetBindings* set = CreateAnimationSet(controller, {PPtr<AnimationClip>(clip)}, allocator);
     ASSERT_NE(set, nullptr);
     ASSERT_EQ(set->firstConstantTransformBinding, 2);
@@ -273,7 +288,7 @@ TEST_F(AnimatorBindingsTest, WithoutAHierarchyOnlyDirectChildrenAreExposedAndThe
                         {Binding(kTransform, propPath, AnimatorBindings::kBindPosition),
                          Binding(ClassID_GameObject, propPath, GenericBindingHash("m_IsActive"))},
                         0, {4, 5, 6, 1});
-    gaitrix::ControllerConstant controller;
+    const gaitrix::ControllerConstant& controller = *animator_test::MakeControllerConstant(constants, {});
     AnimationSetBindings* set = CreateAnimationSet(controller, {PPtr<AnimationClip>(clip)}, allocator);
     ASSERT_NE(set, nullptr);
     ControllerBindings* bindings =

@@ -13,7 +13,7 @@ const bool g_RealClasses =
     UseRealClassForTests(ClassID_AnimationClip, &RegisterClass_AnimationClip) &&
     UseRealClassForTests(ClassID_Motion, &RegisterClass_Motion) &&
     UseRealClassForTests(ClassID_RuntimeAnimatorController, &RegisterClass_RuntimeAnimatorController) &&
-    UseRealClassForTests(ClassID_AnimatorController, &animator_test::RegisterClass_TestAnimatorController) &&
+    UseRealClassForTests(ClassID_AnimatorController, &RegisterClass_AnimatorController) &&
     UseRealClassForTests(ClassID_AnimatorOverrideController, &RegisterClass_AnimatorOverrideController);
 
 struct AnimatorOverrideControllerTest : AnimatorFixture
@@ -38,6 +38,7 @@ TEST_F(AnimatorOverrideControllerTest, RewritesTheControllersClipList)
     AnimationClip* y = NewClip("y");
     const int32_t unloadable = 999999;
     auto* controller = NewController({a, b, a, c});
+    controller->GetTOS()[7] = "id7";
     AnimatorOverrideController* overrides = NewOverride(controller);
     overrides->GetClips() = {
         {PPtr<AnimationClip>(a), PPtr<AnimationClip>(x)},          // a clip listed twice: both places
@@ -48,8 +49,9 @@ TEST_F(AnimatorOverrideControllerTest, RewritesTheControllersClipList)
     };
     const int32_t B = b->GetInstanceID(), C = c->GetInstanceID(), X = x->GetInstanceID();
     EXPECT_EQ(IDs(overrides->GetAnimationClips()), (std::vector<int32_t>{X, B, X, C}));
-    EXPECT_EQ(IDs(overrides->GetOverrideClipList()), (std::vector<int32_t>{X, 0, X, unloadable}));
-    EXPECT_EQ(overrides->GetAsset(), &controller->constant);
+    EXPECT_EQ(IDs(overrides->GetOriginalAnimationClips()), (std::vector<int32_t>{X, 0, X, unloadable}));
+    ASSERT_NE(controller->GetControllerConstant(), nullptr);
+    EXPECT_EQ(overrides->GetControllerConstant(), controller->GetControllerConstant());
     EXPECT_EQ(overrides->StringFromID(7), "id7");
 
     // The set is built from the effective list, and the controller now hears about the clips it
@@ -68,17 +70,16 @@ TEST_F(AnimatorOverrideControllerTest, WithoutAControllerAnswersNothingAndKeepsI
     for (bool constantMissing : {false, true})
     {
         SCOPED_TRACE(constantMissing);
-        auto* controller = NewController({a});
-        controller->hasConstant = false;
+        auto* controller = NewController({a}, false);
         AnimatorOverrideController* overrides = NewOverride(constantMissing ? controller : nullptr);
         overrides->GetClips() = {{PPtr<AnimationClip>(a), PPtr<AnimationClip>(x)}};
         EXPECT_EQ(overrides->GetAnimationSetBindings(), nullptr);
-        EXPECT_EQ(overrides->GetAsset(), nullptr);
+        EXPECT_EQ(overrides->GetControllerConstant(), nullptr);
         // The pairs survive the request (they apply again once the controller is there).
         EXPECT_EQ(overrides->GetClips().size(), 1u);
         if (constantMissing)
         {
-            controller->hasConstant = true;
+            GiveDefaultConstant(*controller);
             EXPECT_NE(overrides->GetAnimationSetBindings(), nullptr);
             EXPECT_EQ(IDs(overrides->GetAnimationClips()), (std::vector<int32_t>{x->GetInstanceID()}));
             continue;

@@ -1,40 +1,53 @@
 #pragma once
-// Controllers and clips as the animator would hand them over: a stand-in state-machine
-// controller (its compiled constant, clips and parameter names set by the test), and clips made
-// for the animator with their bindings and a muscle constant whose curve counts and constants
-// the test chooses.
+// Controllers and clips as the animator would hand them over: controller constants built in
+// memory, controllers with a default constant and the clips the test lists, and clips made for
+// the animator with their bindings and a muscle constant whose curve counts and constants the
+// test chooses.
 #include <string>
 #include <vector>
 
 #include "Animation/AnimationTestSupport.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Core/Objects/ClassRegistry.h"
+#include "Runtime/Gaitrix/Assets/AnimatorController.h"
 #include "Runtime/Player/Serialize/SerializedDataCopy.h"
 
 using gaitrix::ValueConstant;
 
 namespace animator_test
 {
-class AnimatorController : public RuntimeAnimatorController
+// A controller constant built in memory: one layer per mask (an empty mask lets every value
+// through), no state machines, and one float parameter per ID with its default value 0.
+inline gaitrix::ControllerConstant*
+MakeControllerConstant(gaitrix::memory::Allocator& allocator,
+                       const std::vector<std::vector<gaitrix::SkeletonMaskElement>>& masks,
+                       const std::vector<uint32_t>& parameters = {})
 {
-    VANTU_OBJECT_CLASS(AnimatorController, RuntimeAnimatorController)
-  public:
-    explicit AnimatorController(MemoryLabel label) : RuntimeAnimatorController(label) {}
-    const gaitrix::ControllerConstant* GetAsset() override { return hasConstant ? &constant : nullptr; }
-    AnimationClips GetAnimationClips() override { return clips; }
-    AnimationClips GetOverrideClipList() override { return clips; }
-    std::string StringFromID(uint32_t id) override { return "id" + std::to_string(id); }
-
-    bool hasConstant = true;
-    gaitrix::ControllerConstant constant;
-    AnimationClips clips;
-};
-
-inline void RegisterClass_TestAnimatorController()
-{
-    RegisterClassCallbacks(
-        ClassID_AnimatorController, [] { RegisterObjectClass<AnimatorController>(); }, nullptr, nullptr,
-        nullptr);
+    auto* constant = allocator.Construct<gaitrix::ControllerConstant>();
+    constant->m_LayerCount = uint32_t(masks.size());
+    constant->m_LayerArray.Reset(allocator.AllocateArray<OffsetPtr<gaitrix::LayerConstant>>(masks.size()));
+    for (size_t l = 0; l < masks.size(); ++l)
+    {
+        auto* layer = allocator.Construct<gaitrix::LayerConstant>();
+        layer->m_StateMachineIndex = gaitrix::LayerConstant::kNoStateMachine;
+        auto* mask = allocator.Construct<gaitrix::SkeletonMask>();
+        mask->m_Count = uint32_t(masks[l].size());
+        mask->m_Data.Reset(allocator.AllocateArray<gaitrix::SkeletonMaskElement>(masks[l].size()));
+        for (size_t e = 0; e < masks[l].size(); ++e)
+            mask->m_Data.Get()[e] = masks[l][e];
+        layer->m_SkeletonMask.Reset(mask);
+        constant->m_LayerArray.Get()[l].Reset(layer);
+    }
+    std::vector<uint32_t> types(parameters.size(), gaitrix::kFloatType);
+    auto* values =
+        parameters.empty()
+            ? allocator.Construct<gaitrix::ValueArrayConstant>()
+            : gaitrix::CreateValueArrayConstantFromTypes(types.data(), uint32_t(types.size()), allocator);
+    for (size_t p = 0; p < parameters.size(); ++p)
+        values->m_ValueArray.Get()[p].m_ID = parameters[p];
+    constant->m_Values.Reset(values);
+    constant->m_DefaultValues.Reset(gaitrix::CreateValueArray(*values, allocator));
+    return constant;
 }
 } // namespace animator_test
 
@@ -70,12 +83,21 @@ struct AnimatorFixture : AnimationFixture
         return clip;
     }
 
-    animator_test::AnimatorController* NewController(std::initializer_list<AnimationClip*> clips)
+    // A controller listing the clips, with a default constant unless withConstant is false.
+    AnimatorController* NewController(std::initializer_list<AnimationClip*> clips, bool withConstant = true)
     {
-        auto* controller = static_cast<animator_test::AnimatorController*>(Make(ClassID_AnimatorController));
+        auto* controller = static_cast<AnimatorController*>(Make(ClassID_AnimatorController));
         for (AnimationClip* clip : clips)
-            controller->clips.push_back(PPtr<AnimationClip>(clip));
+            controller->m_AnimationClips.push_back(PPtr<AnimationClip>(clip));
+        if (withConstant)
+            GiveDefaultConstant(*controller);
         return controller;
+    }
+
+    static void GiveDefaultConstant(AnimatorController& controller)
+    {
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        WriteObjectToBuffer(controller, bytes, 0); // makes the default constant
     }
 
     AnimatorOverrideController* NewOverride(RuntimeAnimatorController* controller)

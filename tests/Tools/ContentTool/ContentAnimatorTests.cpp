@@ -1,10 +1,14 @@
-// Avatars as content: a JSON source with a generic and a human rig builds through the type
-// tree, loads in the engine with its constant, and dumps back to a text that builds to the same
-// bytes.
+// Avatars and controllers as content: a JSON source with a generic and a human rig, or with a
+// controller, builds through the type tree, loads in the engine with its constant, and dumps
+// back to a text that builds to the same bytes; sources under the earlier names of renamed
+// fields build the same bytes.
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include "ContentToolTestSupport.h"
 #include "Runtime/Core/Files/WholeFile.h"
+#include "Runtime/Gaitrix/Assets/AnimatorController.h"
 #include "Runtime/Gaitrix/Assets/Avatar.h"
 #include "Runtime/Player/Serialize/SerializedFile.h"
 #include "Tools/ContentTool/ContentBuilder.h"
@@ -100,4 +104,89 @@ TEST_F(ContentToolFixture, AvatarsBuildLoadAndDumpToTheSameBytes)
     ASSERT_EQ(BuildText(text, second), std::vector<std::string>());
     EXPECT_EQ(std::vector<uint8_t>(first.begin(), first.end()),
               std::vector<uint8_t>(second.begin(), second.end()));
+}
+
+namespace
+{
+// A controller of one layer on a state machine of one state with one parameter; the layer
+// array and the state's path ID given under the names given (current or earlier).
+std::string ControllerSource(const char* layerArray, const char* pathID)
+{
+    return std::string(R"({"objects": [
+  {"pathID": 1, "class": "AnimatorController", "fields": {"m_Name": "ctl", "m_ControllerSize": 512, "m_Controller": {
+    ")") + layerArray +
+           R"(": [{"data": {"m_StateMachineIndex": 0, "m_StateMachineMotionSetIndex": 0,
+      "m_BodyMask": {"word0": 3, "word1": 0}, "m_SkeletonMask": {"data": {"m_Data": [{"m_PathHash": 9, "m_Weight": 1}]}},
+      "m_Binding": 0, "(int&)m_LayerBlendingMode": 1, "m_DefaultWeight": 0.5, "m_IKPass": false,
+      "m_SyncedLayerAffectsTiming": false}}],
+    "m_StateMachineArray": [{"data": {"m_StateConstantArray": [{"data": {"m_TransitionConstantArray": [],
+      "m_BlendTreeConstantIndexArray": [-1], "m_LeafInfoArray": [{"m_IDArray": [5], "m_IndexOffset": 0}],
+      "m_BlendTreeConstantArray": [], "m_NameID": 11, ")" +
+           pathID + R"(": 12, "m_TagID": 0, "m_Speed": 2, "m_CycleOffset": 0,
+      "m_IKOnFeet": true, "m_Loop": true, "m_Mirror": false}}],
+      "m_AnyStateTransitionConstantArray": [], "m_DefaultState": 0, "m_MotionSetCount": 1}}],
+    "m_Values": {"data": {"m_ValueArray": [{"m_ID": 101, "m_TypeID": 0, "m_Type": 1, "m_Index": 0}]}},
+    "m_DefaultValues": {"data": {"m_FloatValues": [0.5]}}},
+    "m_TOS": [{"first": 101, "second": "Speed"}]}}
+]})";
+}
+} // namespace
+
+TEST_F(ContentToolFixture, ControllersBuildLoadAndDumpToTheSameBytes)
+{
+    dynamic_array<uint8_t> first;
+    ASSERT_EQ(BuildText(ControllerSource("m_LayerArray", "m_PathID"), first), std::vector<std::string>());
+    const std::string firstPath = folder / "controllers";
+    ASSERT_TRUE(WriteWholeFile(first.data(), first.size(), firstPath));
+    {
+        ScopedReferenceTable references;
+        SerializedFile file;
+        ASSERT_TRUE(file.OpenFromDisk(firstPath, nullptr, 4096, 2, 0, 0));
+        Object* object = nullptr;
+        file.ReadObject(1, 0, SerializedFile::kReadOnMainThread, false, nullptr, object);
+        auto* controller = dynamic_cast<AnimatorController*>(object);
+        ASSERT_NE(controller, nullptr);
+        const gaitrix::ControllerConstant* constant = controller->GetControllerConstant();
+        ASSERT_NE(constant, nullptr);
+        ASSERT_EQ(constant->m_LayerCount, 1u);
+        EXPECT_EQ(constant->Layer(0).m_LayerBlendingMode, gaitrix::kLayerBlendingAdditive);
+        EXPECT_EQ(constant->Layer(0).m_SkeletonMask->m_Data.Get()[0].m_PathHash, 9u);
+        const gaitrix::StateConstant& state = *constant->StateMachine(0).m_StateConstantArray.Get()[0];
+        EXPECT_EQ(state.m_PathID, 12u);
+        EXPECT_EQ(state.m_Speed, 2.0f);
+        EXPECT_EQ(constant->m_DefaultValues->m_FloatValues.Get()[0], 0.5f);
+        EXPECT_EQ(controller->StringFromID(101), "Speed");
+        controller->AwakeAfterLoad(0);
+        EXPECT_NE(controller->GetAnimationSetBindings(), nullptr);
+        Object::Delete(object);
+    }
+
+    std::string text;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(DumpSerializedFile(firstPath, text, errors)) << errors[0];
+    EXPECT_NE(text.find("\"(int&)m_LayerBlendingMode\""), std::string::npos);
+    dynamic_array<uint8_t> second;
+    ASSERT_EQ(BuildText(text, second), std::vector<std::string>());
+    EXPECT_EQ(std::vector<uint8_t>(first.begin(), first.end()),
+              std::vector<uint8_t>(second.begin(), second.end()));
+
+    // A source under the earlier names of the renamed fields builds the same file.
+    dynamic_array<uint8_t> earlier;
+    ASSERT_EQ(BuildText(ControllerSource("m_HumanLayerArray", "m_ID"), earlier), std::vector<std::string>());
+    EXPECT_EQ(std::vector<uint8_t>(first.begin(), first.end()),
+              std::vector<uint8_t>(earlier.begin(), earlier.end()));
+}
+
+TEST_F(ContentToolFixture, AnAvatarSourceUnderTheEarlierSkeletonNameBuilds)
+{
+    std::string source = AvatarSource();
+    dynamic_array<uint8_t> current;
+    ASSERT_EQ(BuildText(source, current), std::vector<std::string>());
+    for (size_t at = source.find("\"m_AvatarSkeleton\""); at != std::string::npos;
+         at = source.find("\"m_AvatarSkeleton\"", at))
+        source.replace(at, strlen("\"m_AvatarSkeleton\""), "\"m_Skeleton\"");
+    dynamic_array<uint8_t> earlier;
+    ASSERT_EQ(BuildText(source, earlier), std::vector<std::string>());
+    EXPECT_EQ(std::vector<uint8_t>(current.begin(), current.end()),
+              std::vector<uint8_t>(earlier.begin(), earlier.end()));
 }

@@ -1,0 +1,87 @@
+#include "Runtime/Gaitrix/Assets/AnimatorController.h"
+
+#include "Runtime/Core/Objects/ClassRegistry.h"
+#include "Runtime/Core/Objects/MessageHandler.h"
+#include "Runtime/Core/Objects/MessageIdentifiers.h"
+#include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Player/Serialize/ObjectTransfers.h"
+
+AnimatorController::AnimatorController(MemoryLabel label) : RuntimeAnimatorController(label) {}
+
+AnimatorController::~AnimatorController()
+{
+    // The users may still read the constant while they hear of it.
+    NotifyUsers();
+    m_TOS.clear();
+    ReleaseConstant();
+    m_AnimationClips.clear();
+}
+
+void AnimatorController::AwakeAfterLoad(int32_t awakeMode)
+{
+    Super::AwakeAfterLoad(awakeMode);
+    if (m_AnimationSetBindings || !GetControllerConstant())
+        return;
+    RegisterWithClips();
+    m_AnimationSetBindings =
+        AnimatorBindings::CreateAnimationSet(*m_Controller, GetAnimationClips(), m_Allocator);
+}
+
+void AnimatorController::NotifyUsers()
+{
+    GetUsers().SendMessage(kOnDidModifyAnimatorController);
+}
+
+void AnimatorController::ReleaseConstant()
+{
+    // The bindings and the constant live in the allocator's blocks.
+    m_AnimationSetBindings = nullptr;
+    m_Allocator.Reset();
+    m_Controller = nullptr;
+    m_Valid = false;
+}
+
+void AnimatorController::FinishRead(bool failed)
+{
+    std::string brokenField;
+    if (failed)
+        brokenField = "m_Controller";
+    else if (!gaitrix::ValidateControllerConstant(*m_Controller, brokenField))
+        failed = true;
+    if (!failed)
+    {
+        m_Valid = true;
+        return;
+    }
+    const std::string message = "The animator controller '" + std::string(GetName()) +
+                                "' has a broken constant (" + brokenField + "): it is not used";
+    ErrorStringObject(message.c_str(), GetInstanceID());
+    // Nothing may evaluate it; the next read starts from a fresh constant.
+    ReleaseConstant();
+}
+
+namespace
+{
+void HandleMotionChanged(Object* receiver, int32_t, MessageData&)
+{
+    static_cast<AnimatorController*>(receiver)->NotifyUsers();
+}
+
+void RegisterAnimatorControllerClass()
+{
+    RegisterObjectClass<AnimatorController>();
+    RegisterObjectTransfers<AnimatorController>();
+}
+
+void InitializeAnimatorControllerClass()
+{
+    gaitrix::RegisterControllerConstantRenames();
+    RegisterMessageCallback(ClassID_AnimatorController, kOnDidModifyMotion, &HandleMotionChanged, 0);
+}
+} // namespace
+
+void RegisterClass_AnimatorController()
+{
+    RegisterClassCallbacks(ClassID_AnimatorController, &RegisterAnimatorControllerClass,
+                           &InitializeAnimatorControllerClass, nullptr, nullptr);
+}
