@@ -9,6 +9,7 @@
 #include "Classes/Registration/RegisterClasses.h"
 #include "FuzzEngine.h"
 #include "Runtime/Core/Objects/Object.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Player/Serialize/SerializedDataCopy.h"
 #include "Runtime/Player/Startup/ClassRegistration.h"
 #include "Runtime/Terrain/TerrainData.h"

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Terrain/TerrainCollider.h"
+#include "Runtime/Terrain/TerrainData.h"
 
 namespace Kit = Platform::PhysicsKit;
 
@@ -45,6 +46,12 @@ void Heightmap::SetGrid(int32_t width, int32_t height, int32_t levels, const std
     m_Scale = scale;
     m_FailureReported = false;
     Validate(0);
+}
+
+void Heightmap::ValidateAfterRead()
+{
+    m_FailureReported = false;
+    Validate(m_Owner ? m_Owner->GetInstanceID() : 0);
 }
 
 void Heightmap::Validate(int32_t ownerInstanceID)

@@ -98,6 +98,8 @@ class Heightmap
     }
 
   private:
+    // A fresh grid is checked at once: colliders may ask for it before its asset awakes.
+    void ValidateAfterRead();
     void CreateHeightField();
     void ReleaseHeightField();
     int32_t RawSample(int32_t x, int32_t z) const { return m_Heights[size_t(x) * size_t(m_Height) + size_t(z)]; }
@@ -129,8 +131,5 @@ template <class TransferFunction> void Heightmap::Transfer(TransferFunction& tra
     transfer.Transfer(m_Levels, "m_Levels");
     transfer.Transfer(m_Scale, "m_Scale", 0x200000);
     if (transfer.IsReading())
-    {
-        m_Valid = false; // until checked
-        m_FailureReported = false;
-    }
+        ValidateAfterRead();
 }
