@@ -134,8 +134,9 @@ Vector3f Heightmap::SampleNormal(float u, float v) const
     z = z >= 0 ? std::min(z, float(h - 1)) : 0.0f;
     const int32_t ix = int32_t(x), iz = int32_t(z);
     const float fx = x - float(ix), fz = z - float(iz);
-    Vector3f n = GetSobelNormal(ix, iz) * ((1 - fx) * (1 - fz)) + GetSobelNormal(ix + 1, iz) * (fx * (1 - fz)) +
-                 GetSobelNormal(ix, iz + 1) * ((1 - fx) * fz) + GetSobelNormal(ix + 1, iz + 1) * (fx * fz);
+    Vector3f n = GetSobelNormal(ix, iz) * ((1 - fx) * (1 - fz)) +
+                 GetSobelNormal(ix + 1, iz) * (fx * (1 - fz)) + GetSobelNormal(ix, iz + 1) * ((1 - fx) * fz) +
+                 GetSobelNormal(ix + 1, iz + 1) * (fx * fz);
     const float length = Magnitude(n);
     return length > 0 ? n / length : Vector3f(0, 1, 0);
 }
@@ -191,8 +192,8 @@ AABB Heightmap::GetPatchBounds(int32_t px, int32_t pz, int32_t level) const
 }
 
 void Heightmap::FillPatchVertices(int32_t px, int32_t pz, int32_t level, Vector3f* positions,
-                                  size_t positionStride, Vector3f* normals, size_t normalStride, Vector2f* uvs,
-                                  size_t uvStride) const
+                                  size_t positionStride, Vector3f* normals, size_t normalStride,
+                                  Vector2f* uvs, size_t uvStride) const
 {
     if (GetWidth() == 0 || !PatchInLayout(px, pz, level, m_Levels))
         return;
@@ -207,9 +208,9 @@ void Heightmap::FillPatchVertices(int32_t px, int32_t pz, int32_t level, Vector3
             const int32_t n = u * kPatchVertices + i;
             const int32_t gx = (kPatchSize * px + u) * s, gz = (kPatchSize * pz + i) * s;
             if (positions)
-                *at(positions, positionStride, n) =
-                    Vector3f(float(s * (kPatchSize * px + u)) * m_Scale.x, heightScale * float(RawSample(gx, gz)),
-                             float(s * (kPatchSize * pz + i)) * m_Scale.z);
+                *at(positions, positionStride, n) = Vector3f(float(s * (kPatchSize * px + u)) * m_Scale.x,
+                                                             heightScale * float(RawSample(gx, gz)),
+                                                             float(s * (kPatchSize * pz + i)) * m_Scale.z);
             if (uvs)
                 *at(uvs, uvStride, n) = Vector2f(float(px * s * kPatchSize) * du + float(u * s) * du,
                                                  float(pz * s * kPatchSize) * dv + float(i * s) * dv);

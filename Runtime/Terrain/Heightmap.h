@@ -102,7 +102,10 @@ class Heightmap
     void ValidateAfterRead();
     void CreateHeightField();
     void ReleaseHeightField();
-    int32_t RawSample(int32_t x, int32_t z) const { return m_Heights[size_t(x) * size_t(m_Height) + size_t(z)]; }
+    int32_t RawSample(int32_t x, int32_t z) const
+    {
+        return m_Heights[size_t(x) * size_t(m_Height) + size_t(z)];
+    }
 
     TerrainData* m_Owner;
     std::vector<int16_t> m_Heights;

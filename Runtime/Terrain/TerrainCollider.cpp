@@ -97,17 +97,19 @@ void TerrainCollider::CreateTreeColliders(TerrainData& data)
         desc.userData = this;
         desc.flags = 0x120008;
         const Vector3f& centre = capsule.GetCenter();
-        const Vector3f at = position + Vector3f(tree.position.x * size.x, tree.position.y * size.y,
-                                                tree.position.z * size.z) +
-                            Vector3f(centre.x * w, centre.y * h, centre.z * w);
+        const Vector3f at =
+            position +
+            Vector3f(tree.position.x * size.x, tree.position.y * size.y, tree.position.z * size.z) +
+            Vector3f(centre.x * w, centre.y * h, centre.z * w);
         Kit::Actor* actor = Kit::CreateActor(*scene, MakePose(at, Quaternionf::identity()), nullptr, nullptr);
         Kit::Shape* shape = actor ? Kit::CreateShape(*actor, desc) : nullptr;
         if (!shape)
         {
             if (actor)
                 Kit::ReleaseActor(actor);
-            ErrorStringObject("Could not create tree colliders. Maybe there are more Trees then PhysX can handle?",
-                              GetInstanceID());
+            ErrorStringObject(
+                "Could not create tree colliders. Maybe there are more Trees then PhysX can handle?",
+                GetInstanceID());
             ReleaseTreeShapes();
             return;
         }

@@ -61,6 +61,6 @@ void CleanupTerrainDataClass()
 
 void RegisterClass_TerrainData()
 {
-    RegisterClassCallbacks(ClassID_TerrainData, &RegisterTerrainDataClass, &InitializeTerrainDataClass, nullptr,
-                           &CleanupTerrainDataClass);
+    RegisterClassCallbacks(ClassID_TerrainData, &RegisterTerrainDataClass, &InitializeTerrainDataClass,
+                           nullptr, &CleanupTerrainDataClass);
 }

@@ -11,13 +11,10 @@
 #include "Runtime/Terrain/Heightmap.h"
 #include "Runtime/Terrain/TerrainRecords.h"
 
+// The values of "OnTerrainChanged" this asset sends.
 enum TerrainChangedFlags : int32_t
 {
-    kTerrainChangedHeightmap = 1,
-    kTerrainChangedTreeInstances = 2,
-    kTerrainChangedDelayedHeightmapUpdate = 4,
-    kTerrainChangedFlushEverythingImmediately = 8,
-    kTerrainChangedRemoveDirtyDetailsImmediately = 16,
+    kTerrainChangedFlushEverythingImmediately = 8, // after a load
     kTerrainChangedWillBeDestroyed = 256,
 };
 

@@ -29,7 +29,8 @@ Vector3f TerrainManager::GetTerrainSize(Heightmap& heightmap)
     return heightmap.GetWorldSize();
 }
 
-bool TerrainManager::GetHeightAt(Object* terrainData, const float* position, const float* point, float& outHeight)
+bool TerrainManager::GetHeightAt(Object* terrainData, const float* position, const float* point,
+                                 float& outHeight)
 {
     if (!terrainData || terrainData->GetClassID() != ClassID_TerrainData)
         return false;

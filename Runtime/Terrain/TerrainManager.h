@@ -63,7 +63,8 @@ class TerrainManager : public ITerrainManager
     Platform::PhysicsKit::HeightField* GetHeightField(Heightmap& heightmap) override;
     int GetDefaultMaterialIndex(Heightmap& heightmap) override;
     Vector3f GetTerrainSize(Heightmap& heightmap) override;
-    bool GetHeightAt(Object* terrainData, const float* position, const float* point, float& outHeight) override;
+    bool GetHeightAt(Object* terrainData, const float* position, const float* point,
+                     float& outHeight) override;
     void SetLightmapIndexForAll(int index) override;
     void AddTerrain(SceneTerrain* terrain) override;
     void RemoveTerrain(SceneTerrain* terrain) override;

@@ -34,13 +34,15 @@ TEST_F(TerrainFixture, HeightReadsClampAndInterpolateOnTheCellTriangles)
         {0.5f, 0.5f, h00 + 0.5f * (h01 - h00) + 0.5f * (h11 - h01)}, // the tie: second triangle
     };
     for (const Case& c : cases)
-        EXPECT_NEAR(map.SampleHeight((3 + c.fx) / 16, (5 + c.fz) / 16), c.expected, 1e-3f) << c.fx << " " << c.fz;
+        EXPECT_NEAR(map.SampleHeight((3 + c.fx) / 16, (5 + c.fz) / 16), c.expected, 1e-3f)
+            << c.fx << " " << c.fz;
     // Off the grid and NaN read the nearest edge instead of leaving it.
     EXPECT_EQ(map.SampleHeight(-1, 0), map.GetHeight(0, 0));
     EXPECT_EQ(map.SampleHeight(NAN, 2), map.GetHeight(0, 16));
     EXPECT_EQ(map.GetWorldSize(), Vector3f(32, 32766, 48));
 
-    TerrainData* full = NewTerrainData(0, [](int32_t, int32_t) { return int16_t(32766); }, Vector3f(1, 600, 1));
+    TerrainData* full = NewTerrainData(
+        0, [](int32_t, int32_t) { return int16_t(32766); }, Vector3f(1, 600, 1));
     EXPECT_EQ(full->GetHeightmap().GetHeight(3, 3), 600.0f);
 }
 
@@ -50,7 +52,8 @@ TEST_F(TerrainFixture, SobelNormalsOfFlatAndSlopedGrids)
     for (int32_t p : {0, 8, 16})
         EXPECT_EQ(flat->GetHeightmap().GetSobelNormal(p, 16 - p), Vector3f(0, 1, 0));
     EXPECT_EQ(flat->GetHeightmap().SampleNormal(0.3f, 0.6f), Vector3f(0, 1, 0));
-    TerrainData* slope = NewTerrainData(0, [](int32_t x, int32_t) { return int16_t(x * 300); }, Vector3f(1, 100, 1));
+    TerrainData* slope = NewTerrainData(
+        0, [](int32_t x, int32_t) { return int16_t(x * 300); }, Vector3f(1, 100, 1));
     const Vector3f n = slope->GetHeightmap().GetSobelNormal(8, 8);
     EXPECT_LT(n.x, 0);
     EXPECT_FLOAT_EQ(n.z, 0);
@@ -107,7 +110,8 @@ TEST_F(TerrainFixture, PatchLayoutBoundsAndSharedBorders)
 
 TEST_F(TerrainFixture, PackedSamplesCarryTheMaterialIndex)
 {
-    TerrainData* data = NewTerrainData(0, [](int32_t, int32_t) { return int16_t(-2); }, Vector3f(1, 1, 1));
+    TerrainData* data = NewTerrainData(
+        0, [](int32_t, int32_t) { return int16_t(-2); }, Vector3f(1, 1, 1));
     PhysicMaterial* material = NewMaterial(0.5f, 0, 0, 0);
     material->AdoptKitMaterial(130);
     data->GetHeightmap().SetDefaultPhysicMaterial(material);
@@ -130,14 +134,10 @@ TEST_F(TerrainFixture, MalformedGridsAnswerAsEmptyAndAreReportedOnce)
         int32_t width, height, levels;
         size_t samples, errors, ranges;
     } cases[] = {
-        {"samples short", 17, 17, 0, 17 * 17 - 1, 1, 2},
-        {"not square", 17, 33, 0, 17 * 33, 1, 2},
-        {"size not of the levels", 33, 33, 0, 33 * 33, 1, 2},
-        {"width 1", 1, 1, 0, 1, 1, 2},
-        {"negative levels", 17, 17, -1, 17 * 17, 1, 2},
-        {"huge levels", 17, 17, 40, 17 * 17, 1, 2},
-        {"error table short", 33, 33, 1, 33 * 33, 4, 10},
-        {"range table short", 33, 33, 1, 33 * 33, 5, 9},
+        {"samples short", 17, 17, 0, 17 * 17 - 1, 1, 2},      {"not square", 17, 33, 0, 17 * 33, 1, 2},
+        {"size not of the levels", 33, 33, 0, 33 * 33, 1, 2}, {"width 1", 1, 1, 0, 1, 1, 2},
+        {"negative levels", 17, 17, -1, 17 * 17, 1, 2},       {"huge levels", 17, 17, 40, 17 * 17, 1, 2},
+        {"error table short", 33, 33, 1, 33 * 33, 4, 10},     {"range table short", 33, 33, 1, 33 * 33, 5, 9},
     };
     for (const Case& c : cases)
     {

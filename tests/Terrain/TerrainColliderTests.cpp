@@ -43,8 +43,8 @@ TEST_F(TerrainColliderFixture, RaysDownHitTheSampledHeight)
     ASSERT_NE(collider->GetShape(), nullptr);
     const Heightmap& map = data->GetHeightmap();
     const Vector3f size = map.GetWorldSize();
-    const float points[][2] = {{0.31f, 0.27f}, {0.6f, 0.28f}, {0.62f, 0.3f}, {0.05f, 0.9f}, {0.97f, 0.5f},
-                               {0.5f, 0.5f},   {0.64f, 0.26f}};
+    const float points[][2] = {{0.31f, 0.27f}, {0.6f, 0.28f}, {0.62f, 0.3f}, {0.05f, 0.9f},
+                               {0.97f, 0.5f},  {0.5f, 0.5f},  {0.64f, 0.26f}};
     for (const Quaternionf& rotation :
          {Quaternionf::identity(), Quaternionf(0, std::sqrt(0.5f), 0, std::sqrt(0.5f))})
     {
@@ -63,7 +63,8 @@ TEST_F(TerrainColliderFixture, RaysDownHitTheSampledHeight)
 
 TEST_F(TerrainColliderFixture, TreeCapsulesFromPrefabsWithCapsuleColliders)
 {
-    TerrainData* data = NewTerrainData(0, [](int32_t, int32_t) { return int16_t(0); }, Vector3f(4, 10, 2));
+    TerrainData* data = NewTerrainData(
+        0, [](int32_t, int32_t) { return int16_t(0); }, Vector3f(4, 10, 2));
     GameObject* prefab = NewGameObject("tree");
     prefab->SetLayer(5);
     CapsuleCollider* capsule = Add<CapsuleCollider>(prefab, ClassID_CapsuleCollider);
@@ -152,8 +153,8 @@ TEST_F(TerrainColliderFixture, ChangeMessagesAndRebuilds)
     {
         Kit::RaycastHit hit;
         const Kit::Pose pose = Kit::GetShapeGlobalPose(*collider->GetShape());
-        ASSERT_TRUE(Kit::Raycast(*collider->GetShape(), Kit::Vec3{pose.position.x + 3, 100, 5}, Kit::Vec3{0, -1, 0},
-                                 1000, hit));
+        ASSERT_TRUE(Kit::Raycast(*collider->GetShape(), Kit::Vec3{pose.position.x + 3, 100, 5},
+                                 Kit::Vec3{0, -1, 0}, 1000, hit));
         EXPECT_NEAR(hit.point.y, 16383 * 50.0f / 32766, 1e-3f);
     }
 
@@ -183,7 +184,8 @@ TEST_F(TerrainColliderFixture, ABodyComesToRestOnTheGround)
     GameObject* sphere = NewSphere("ball", Vector3f(position.x + 9.3f, 30, position.z + 24.6f), 0.5f, true);
     Step(300);
     const Vector3f at = sphere->GetTransform()->GetPosition();
-    const float ground = position.y + data->GetHeightmap().SampleHeight((at.x - position.x) / 32, (at.z - position.z) / 32);
+    const float ground =
+        position.y + data->GetHeightmap().SampleHeight((at.x - position.x) / 32, (at.z - position.z) / 32);
     EXPECT_NEAR(at.y, ground + 0.5f, 0.03f);
     EXPECT_NEAR(at.x, position.x + 9.3f, 0.05f);
     EXPECT_TRUE(Kit::IsSleeping(*BodyOf(sphere)->GetActor()) ||

@@ -49,9 +49,29 @@ TEST_F(TerrainFixture, StoredFormRoundTripsAndTheEmptyAssetIsAsListed)
     terrainData.push_back(empty->GetInstanceID());
     const std::vector<uint8_t> bytes = BytesOf(*empty);
     ASSERT_EQ(bytes.size() % 4, 0u);
-    const uint32_t head[] = {0,   0,   0,   512, 512, 0, 0, 0, 8, 0, FloatBits(0.7f), FloatBits(0.6f),
-                             FloatBits(0.5f), 0, FloatBits(0.5f), FloatBits(0.5f), FloatBits(0.5f), 0, 0, 0,
-                             0,   0,   0};
+    const uint32_t head[] = {0,
+                             0,
+                             0,
+                             512,
+                             512,
+                             0,
+                             0,
+                             0,
+                             8,
+                             0,
+                             FloatBits(0.7f),
+                             FloatBits(0.6f),
+                             FloatBits(0.5f),
+                             0,
+                             FloatBits(0.5f),
+                             FloatBits(0.5f),
+                             FloatBits(0.5f),
+                             0,
+                             0,
+                             0,
+                             0,
+                             0,
+                             0};
     for (size_t i = 0; i < std::size(head); ++i)
         EXPECT_EQ(WordAt(bytes, i), head[i]) << "word " << i;
     const size_t words = bytes.size() / 4;
@@ -80,7 +100,8 @@ TEST_F(TerrainFixture, StoredFormRoundTripsAndTheEmptyAssetIsAsListed)
     EXPECT_EQ(Child(*heightmap, "m_Scale")->m_MetaFlag & 0x200000, 0x200000u);
 
     // A filled asset writes, reads and writes the same bytes.
-    TerrainData* data = NewTerrainData(1, [](int32_t x, int32_t z) { return int16_t(x * 3 - z); }, Vector3f(2, 9, 4));
+    TerrainData* data = NewTerrainData(
+        1, [](int32_t x, int32_t z) { return int16_t(x * 3 - z); }, Vector3f(2, 9, 4));
     data->SetName("Hills");
     data->GetSplatDatabase().splats.resize(3);
     data->GetSplatDatabase().splats[1].tileSize = Vector2f(4, 5);
@@ -156,7 +177,8 @@ TEST_F(TerrainFixture, UsersHearLoadsAndDestructionBeforeTheRecordsGo)
     std::vector<Received> received;
     g_Received = &received;
 
-    TerrainData* data = NewTerrainData(0, [](int32_t, int32_t) { return int16_t(0); }, Vector3f(1, 1, 1));
+    TerrainData* data = NewTerrainData(
+        0, [](int32_t, int32_t) { return int16_t(0); }, Vector3f(1, 1, 1));
     data->GetSplatDatabase().splats.resize(2);
     g_Watched = data;
     Vantu::GameObject* first = NewGameObject("first", nullptr, {ClassID_Light});
@@ -185,7 +207,8 @@ TEST_F(TerrainFixture, UsersHearLoadsAndDestructionBeforeTheRecordsGo)
 
 TEST_F(TerrainFixture, ManagerHeightsAndTerrainList)
 {
-    TerrainData* data = NewTerrainData(0, [](int32_t x, int32_t) { return int16_t(x * 1000); }, Vector3f(2, 32766, 1));
+    TerrainData* data = NewTerrainData(
+        0, [](int32_t x, int32_t) { return int16_t(x * 1000); }, Vector3f(2, 32766, 1));
     ITerrainManager* terrains = GetTerrainManager();
     ASSERT_NE(terrains, nullptr);
     const float position[3] = {10, 5, 20};
@@ -196,12 +219,9 @@ TEST_F(TerrainFixture, ManagerHeightsAndTerrainList)
         bool found;
         float height;
     } cases[] = {
-        {"inside", 13, 24, true, 5 + 1500},
-        {"far edge u = 1", 42, 20, true, 5 + 16000},
-        {"just above u = 1", 42.01f, 20, false, -1},
-        {"before the rectangle", 9.9f, 21, false, -1},
-        {"beyond v = 1", 11, 36.5f, false, -1},
-        {"NaN", NAN, 21, false, -1},
+        {"inside", 13, 24, true, 5 + 1500},          {"far edge u = 1", 42, 20, true, 5 + 16000},
+        {"just above u = 1", 42.01f, 20, false, -1}, {"before the rectangle", 9.9f, 21, false, -1},
+        {"beyond v = 1", 11, 36.5f, false, -1},      {"NaN", NAN, 21, false, -1},
     };
     for (const Case& c : cases)
     {

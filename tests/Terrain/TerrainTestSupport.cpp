@@ -5,16 +5,17 @@
 
 namespace
 {
-const bool g_RealTerrainClasses = UseRealClassForTests(ClassID_TerrainData, &RegisterClass_TerrainData) &&
-                                  UseRealClassForTests(ClassID_TerrainCollider, &RegisterClass_TerrainCollider);
+const bool g_RealTerrainClasses =
+    UseRealClassForTests(ClassID_TerrainData, &RegisterClass_TerrainData) &&
+    UseRealClassForTests(ClassID_TerrainCollider, &RegisterClass_TerrainCollider);
 
 void RebuildMessageTables(bool withTerrain)
 {
     CreateMessageHandler();
     RegisterPhysicsMessageHandlers();
     if (withTerrain)
-        RegisterMessageCallback(ClassID_TerrainCollider, kOnTerrainChanged, &TerrainCollider::OnTerrainChanged,
-                                kIntArgument);
+        RegisterMessageCallback(ClassID_TerrainCollider, kOnTerrainChanged,
+                                &TerrainCollider::OnTerrainChanged, kIntArgument);
     BuildMessageTables();
 }
 } // namespace
@@ -37,7 +38,8 @@ void TerrainFixture::TearDown()
     RebuildMessageTables(false);
 }
 
-TerrainData* TerrainFixture::NewTerrainData(int32_t levels, const std::function<int16_t(int32_t, int32_t)>& sample,
+TerrainData* TerrainFixture::NewTerrainData(int32_t levels,
+                                            const std::function<int16_t(int32_t, int32_t)>& sample,
                                             const Vector3f& scale)
 {
     TerrainData* data = static_cast<TerrainData*>(Make(ClassID_TerrainData));
