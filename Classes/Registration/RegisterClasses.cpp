@@ -38,6 +38,8 @@
 #include "Runtime/Mono/ModuleRegistry.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Navigation/NavMeshSettings.h"
+#include "Runtime/Terrain/TerrainCollider.h"
+#include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
@@ -113,6 +115,12 @@ void RegisterPhysicsModuleClasses()
     RegisterClass_CharacterJoint();
     RegisterClass_SpringJoint();
     RegisterClass_ConfigurableJoint();
+    RegisterClass_TerrainCollider();
+}
+
+void RegisterTerrainClasses()
+{
+    RegisterClass_TerrainData();
 }
 
 // Particles fall with the 3D physics world's gravity.
@@ -162,14 +170,14 @@ void RegisterAudioModuleClasses()
     RegisterClass_WebCamTexture();
 }
 
-// Animation and terrain have no classes in this build.
+// Animation has no classes in this build.
 void RegisterBuiltinModules()
 {
     const ModuleEntry modules[] = {
         {"Navigation", &RegisterNavigationClasses, &NoModuleInternalCalls},
         {"Animation", nullptr, &NoModuleInternalCalls},
         {"Physics", &RegisterPhysicsModuleClasses, &NoModuleInternalCalls},
-        {"Terrain", nullptr, &NoModuleInternalCalls},
+        {"Terrain", &RegisterTerrainClasses, &NoModuleInternalCalls},
         {"Physics2D", &RegisterPhysics2DClasses, &NoModuleInternalCalls},
         {"Audio", &RegisterAudioModuleClasses, &NoModuleInternalCalls},
         {"UI", &RegisterUIModule, &NoModuleInternalCalls},
@@ -245,6 +253,8 @@ void RegisterAllClasses()
     RegisterClass_CharacterJoint();
     RegisterClass_SpringJoint();
     RegisterClass_ConfigurableJoint();
+    RegisterClass_TerrainCollider();
+    RegisterClass_TerrainData();
     RegisterClass_ResourceManager();
     RegisterClass_PreloadData();
     RegisterClass_MasterServerInterface();

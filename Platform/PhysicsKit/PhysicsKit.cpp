@@ -311,6 +311,22 @@ bool CombineMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* wr
     return true;
 }
 
+void BuildTriangleArray(Mesh& mesh)
+{
+    btIndexedMesh part;
+    part.m_numTriangles = int(mesh.indices.size() / 3);
+    part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(mesh.indices.data());
+    part.m_triangleIndexStride = 3 * sizeof(int);
+    part.m_numVertices = int(mesh.points.size());
+    part.m_vertexBase = reinterpret_cast<const unsigned char*>(mesh.points.data());
+    part.m_vertexStride = sizeof(btVector3);
+    part.m_indexType = PHY_INTEGER;
+    part.m_vertexType = PHY_FLOAT;
+    mesh.triangles = new btTriangleIndexVertexArray();
+    mesh.triangles->addIndexedMesh(part, PHY_INTEGER);
+    mesh.bvh = new btBvhTriangleMeshShape(mesh.triangles, true);
+}
+
 btCollisionShape* MakeCollisionShape(const ShapeDesc& desc)
 {
     btCollisionShape* shape = nullptr;
@@ -328,6 +344,7 @@ btCollisionShape* MakeCollisionShape(const ShapeDesc& desc)
         shape = new btCapsuleShape(desc.radius, desc.height);
         break;
     case kShapeTriangleMesh:
+    case kShapeHeightField:
         shape = new btScaledBvhTriangleMeshShape(desc.mesh->bvh, btVector3(1, 1, 1));
         break;
     case kShapeWheel:
@@ -613,7 +630,8 @@ bool RayShape(const Shape& shape, const btVector3& origin, const btVector3& dire
     if (!RayHitsBounds(origin, direction, maxDistance, minimum, maximum))
         return false;
     btTransform world = ShapeWorldTransform(shape);
-    if (shape.desc.kind == kShapeTriangleMesh || shape.desc.kind == kShapeConvexMesh)
+    if (shape.desc.kind == kShapeTriangleMesh || shape.desc.kind == kShapeConvexMesh ||
+        shape.desc.kind == kShapeHeightField)
     {
         // A finite ray that reaches past the bounds.
         float reach = (maximum - minimum).length() + (origin - (minimum + maximum) * 0.5f).length() + 1;
@@ -632,7 +650,7 @@ bool RayShape(const Shape& shape, const btVector3& origin, const btVector3& dire
         hit.point = FromBt(result.m_hitPointWorld);
         hit.normal = FromBt(result.m_hitNormalWorld.normalized());
         hit.distance = float(result.m_closestHitFraction) * length;
-        hit.faceIndex = uint32_t(shape.desc.kind == kShapeTriangleMesh ? result.triangle : 0);
+        hit.faceIndex = uint32_t(shape.desc.kind != kShapeConvexMesh ? result.triangle : 0);
         hit.u = hit.v = 0;
         return true;
     }
@@ -1083,6 +1101,9 @@ bool IsShapeDescValid(const ShapeDesc& desc)
         return desc.mesh && !desc.mesh->convex;
     case kShapeConvexMesh:
         return desc.mesh && desc.mesh->convex;
+    case kShapeHeightField:
+        return desc.heightField && IsFinite(desc.heightScale) && IsFinite(desc.rowScale) &&
+               IsFinite(desc.columnScale) && desc.rowScale != 0 && desc.columnScale != 0;
     case kShapeWheel:
     {
         const WheelDesc& w = desc.wheel;
@@ -1377,6 +1398,9 @@ bool IsDynamic(const Actor& actor)
     return actor.dynamic;
 }
 
+// A height-field shape's grid as a triangle mesh of its own.
+Mesh* MeshFromHeightField(const ShapeDesc& desc);
+
 Shape* CreateShape(Actor& actor, const ShapeDesc& desc)
 {
     if (!IsShapeDescValid(desc))
@@ -1384,11 +1408,17 @@ Shape* CreateShape(Actor& actor, const ShapeDesc& desc)
     Shape* shape = new Shape();
     shape->actor = &actor;
     shape->desc = desc;
+    if (desc.kind == kShapeHeightField)
+    {
+        // The grid becomes a private triangle mesh that goes with the shape.
+        shape->desc.mesh = MeshFromHeightField(desc);
+        shape->desc.mesh->released = true;
+    }
     SetSkeletonRadius(*shape, desc.skeletonRadius);
-    shape->collision = MakeCollisionShape(desc);
+    shape->collision = MakeCollisionShape(shape->desc);
     shape->collision->setUserPointer(shape);
-    if (desc.mesh)
-        ++desc.mesh->users;
+    if (shape->desc.mesh)
+        ++shape->desc.mesh->users;
     actor.shapes.push_back(shape);
     RebuildCompound(actor);
     return shape;
@@ -2369,20 +2399,7 @@ Mesh* CreateMeshFromCooked(const uint8_t* bytes, size_t size, bool convex)
         mesh->indices.push_back(int(index));
     }
     if (!convex)
-    {
-        btIndexedMesh part;
-        part.m_numTriangles = int(triangleCount);
-        part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(mesh->indices.data());
-        part.m_triangleIndexStride = 3 * sizeof(int);
-        part.m_numVertices = int(pointCount);
-        part.m_vertexBase = reinterpret_cast<const unsigned char*>(mesh->points.data());
-        part.m_vertexStride = sizeof(btVector3);
-        part.m_indexType = PHY_INTEGER;
-        part.m_vertexType = PHY_FLOAT;
-        mesh->triangles = new btTriangleIndexVertexArray();
-        mesh->triangles->addIndexedMesh(part, PHY_INTEGER);
-        mesh->bvh = new btBvhTriangleMeshShape(mesh->triangles, true);
-    }
+        BuildTriangleArray(*mesh);
     ++g_LiveMeshes;
     return mesh;
 }
@@ -2438,6 +2455,104 @@ uint32_t GetMeshPointCount(const Mesh& mesh)
 size_t GetLiveMeshCount()
 {
     return g_LiveMeshes;
+}
+
+class HeightField
+{
+  public:
+    uint32_t rows = 0;
+    uint32_t columns = 0;
+    std::vector<uint32_t> samples;
+};
+
+namespace
+{
+size_t g_LiveHeightFields = 0;
+
+bool CopySamples(HeightField& field, const HeightFieldDesc& desc)
+{
+    if (desc.rows < 2 || desc.columns < 2 || desc.format != 1 || desc.sampleStride < 4 || !desc.samples)
+        return false;
+    const size_t count = size_t(desc.rows) * desc.columns;
+    std::vector<uint32_t> samples(count);
+    const uint8_t* bytes = static_cast<const uint8_t*>(desc.samples);
+    for (size_t i = 0; i < count; ++i)
+        memcpy(&samples[i], bytes + i * desc.sampleStride, 4);
+    field.rows = desc.rows;
+    field.columns = desc.columns;
+    field.samples.swap(samples);
+    return true;
+}
+} // namespace
+
+Mesh* MeshFromHeightField(const ShapeDesc& desc)
+{
+    const HeightField& field = *desc.heightField;
+    Mesh* mesh = new Mesh();
+    mesh->points.reserve(field.samples.size());
+    for (uint32_t r = 0; r < field.rows; ++r)
+        for (uint32_t c = 0; c < field.columns; ++c)
+        {
+            const int16_t height = int16_t(field.samples[size_t(r) * field.columns + c] & 0xFFFF);
+            mesh->points.emplace_back(float(r) * desc.rowScale, float(height) * desc.heightScale,
+                                      float(c) * desc.columnScale);
+        }
+    mesh->indices.reserve(size_t(field.rows - 1) * (field.columns - 1) * 6);
+    for (uint32_t r = 0; r + 1 < field.rows; ++r)
+        for (uint32_t c = 0; c + 1 < field.columns; ++c)
+        {
+            const int i00 = int(r * field.columns + c), i10 = int((r + 1) * field.columns + c);
+            const int i01 = i00 + 1, i11 = i10 + 1;
+            // Both triangles share the diagonal (r, c)-(r + 1, c + 1), wound to face +Y.
+            mesh->indices.insert(mesh->indices.end(), {i00, i11, i10, i00, i01, i11});
+        }
+    BuildTriangleArray(*mesh);
+    ++g_LiveMeshes;
+    return mesh;
+}
+
+HeightField* CreateHeightField(const HeightFieldDesc& desc)
+{
+    HeightField* field = new HeightField();
+    if (!CopySamples(*field, desc))
+    {
+        delete field;
+        return nullptr;
+    }
+    ++g_LiveHeightFields;
+    return field;
+}
+
+bool LoadHeightField(HeightField& field, const HeightFieldDesc& desc)
+{
+    return CopySamples(field, desc);
+}
+
+void ReleaseHeightField(HeightField* field)
+{
+    if (!field)
+        return;
+    delete field;
+    --g_LiveHeightFields;
+}
+
+uint32_t GetHeightFieldRows(const HeightField& field)
+{
+    return field.rows;
+}
+uint32_t GetHeightFieldColumns(const HeightField& field)
+{
+    return field.columns;
+}
+uint32_t GetHeightFieldSample(const HeightField& field, uint32_t row, uint32_t column)
+{
+    if (row >= field.rows || column >= field.columns)
+        return 0;
+    return field.samples[size_t(row) * field.columns + column];
+}
+size_t GetLiveHeightFieldCount()
+{
+    return g_LiveHeightFields;
 }
 } // namespace PhysicsKit
 } // namespace Platform

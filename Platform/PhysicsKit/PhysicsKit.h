@@ -3,7 +3,7 @@
 // is not on this platform: this stand-in provides only the operations the engine's physics
 // components ask of it (scenes stepped by a fixed time, actors with shapes, bodies, materials
 // with combine modes, group collision flags, trigger and contact reports, ray queries,
-// triangle and convex meshes from cooked streams, continuous detection through swept
+// triangle and convex meshes from cooked streams, static height fields, continuous detection through swept
 // skeleton spheres, wheels with suspension and tire curves) over the Bullet library. Never includes
 // Runtime/.
 //
@@ -35,6 +35,7 @@ class Scene;
 class Actor;
 class Shape;
 class Mesh;
+class HeightField;
 
 // Combine modes of two materials' values; of two different modes the larger one applies.
 enum CombineMode : int32_t
@@ -69,6 +70,10 @@ enum ShapeKind : int32_t
     // A suspended wheel: no geometry of its own; each step it casts along its own -Y and
     // pushes its (dynamic) actor up with its spring and damper where it meets something.
     kShapeWheel,
+    // A static grid of heights from a height field (rows along the shape's X, columns along
+    // its Z); each cell is two triangles split on its diagonal from (row, column) to
+    // (row + 1, column + 1). The shape keeps the heights the field held when it was made.
+    kShapeHeightField,
 };
 
 // The wheel's description: radius, suspension travel, spring, damper and target (0..1 of the
@@ -113,6 +118,14 @@ struct ShapeDesc
     float height = 0;     // capsule
     Mesh* mesh = nullptr; // triangle and convex meshes
     WheelDesc wheel;      // wheels
+    // Height fields: the field, the world height of one sample unit and the world steps
+    // between rows and between columns. The material's high bits and the hole material are
+    // kept as given; this kit makes no holes.
+    HeightField* heightField = nullptr;
+    float heightScale = 1, rowScale = 1, columnScale = 1;
+    uint16_t materialIndexHighBits = 0;
+    uint16_t holeMaterial = 0;
+    uint32_t meshFlags = 0;
     // Continuous detection: the radius of the sphere (the shape's skeleton, inside the shape)
     // swept along the shape's path when a step would carry it further than that radius; the
     // body stops at the first thing the sphere meets. 0: discrete only.
@@ -123,7 +136,8 @@ struct ShapeDesc
     uint16_t materialIndex = 0;
     void* userData = nullptr;
 };
-// Finite, non-negative box extents; finite sphere and capsule sizes above 0; a mesh; a wheel
+// Finite, non-negative box extents; a height field with finite scales whose row and column
+// steps are not 0; finite sphere and capsule sizes above 0; a mesh; a wheel
 // with finite radius and inverse mass above 0, a finite travel of at least 0, spring and
 // damper of at least 0, and tire curves with 0 < extremum slip < asymptote slip, both values
 // above 0 and a stiffness of at least 0.
@@ -396,5 +410,31 @@ uint32_t GetMeshTriangleCount(const Mesh& mesh);
 uint32_t GetMeshPointCount(const Mesh& mesh);
 // The number of meshes alive (released when the last shape using one is gone and it was released).
 size_t GetLiveMeshCount();
+
+// Height fields: `rows` x `columns` 32-bit samples in row order (sample (r, c) at r x columns
+// + c), `sampleStride` bytes apart; bits 0-15 of a sample are its signed height, the rest
+// (material indices and the tessellation bit) are kept and unused. Format 1 is the only one.
+// The samples are copied: the caller may free them at once. Null (or false) for a description
+// with fewer than 2 rows or columns, another format, a stride below 4 or no samples.
+struct HeightFieldDesc
+{
+    uint32_t rows = 0;
+    uint32_t columns = 0;
+    uint32_t format = 1;
+    uint32_t sampleStride = 4;
+    const void* samples = nullptr;
+    float verticalExtent = 0;
+    float convexEdgeThreshold = 0;
+    float thickness = 0;
+    uint32_t flags = 0;
+};
+HeightField* CreateHeightField(const HeightFieldDesc& desc);
+// Replaces the samples in place; shapes made before keep their own heights.
+bool LoadHeightField(HeightField& field, const HeightFieldDesc& desc);
+void ReleaseHeightField(HeightField* field);
+uint32_t GetHeightFieldRows(const HeightField& field);
+uint32_t GetHeightFieldColumns(const HeightField& field);
+uint32_t GetHeightFieldSample(const HeightField& field, uint32_t row, uint32_t column);
+size_t GetLiveHeightFieldCount();
 } // namespace PhysicsKit
 } // namespace Platform

@@ -51,6 +51,16 @@ void PhysicsModule::UpdateSkinnedCloth(Object& cloth, void* positions, void* nor
         static_cast<SkinnedCloth&>(cloth).SetSkinnedVertices(positions, normals, tangents, stride);
 }
 
+Kit::HeightField* PhysicsModule::CreateHeightField(const Kit::HeightFieldDesc& desc)
+{
+    return Kit::CreateHeightField(desc);
+}
+
+void PhysicsModule::ReleaseHeightField(Kit::HeightField* field)
+{
+    Kit::ReleaseHeightField(field);
+}
+
 void CreatePhysicsModule()
 {
     if (!g_PhysicsModule)

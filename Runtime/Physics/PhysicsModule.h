@@ -12,6 +12,8 @@ class PhysicsModule : public IPhysics
     void SetCapsuleHeight(Object& capsuleCollider, float height) override;
     ScriptingObject* ConvertCollision(const void* collisionReport) override;
     void UpdateSkinnedCloth(Object& cloth, void* positions, void* normals, void* tangents, int stride) override;
+    Platform::PhysicsKit::HeightField* CreateHeightField(const Platform::PhysicsKit::HeightFieldDesc& desc) override;
+    void ReleaseHeightField(Platform::PhysicsKit::HeightField* field) override;
 };
 
 // How meshes keep their shared collision meshes: cooked through the kit, unscaled.

@@ -33,6 +33,11 @@ namespace AudioKit
 {
 class DSP;
 }
+namespace PhysicsKit
+{
+class HeightField;
+struct HeightFieldDesc;
+} // namespace PhysicsKit
 } // namespace Platform
 
 class IAudio : public ModuleInterface
@@ -72,6 +77,13 @@ class IPhysics : public ModuleInterface
     virtual void UpdateSkinnedCloth(class Object& cloth, void* positions, void* normals, void* tangents, int stride)
     {
     }
+    // Kit height fields of terrain grids (the samples are copied; null for a refused
+    // description).
+    virtual Platform::PhysicsKit::HeightField* CreateHeightField(const Platform::PhysicsKit::HeightFieldDesc& desc)
+    {
+        return nullptr;
+    }
+    virtual void ReleaseHeightField(Platform::PhysicsKit::HeightField* field) {}
 };
 
 struct RaycastBatchSegment;
@@ -118,15 +130,28 @@ class IPhysics2D : public ModuleInterface
 };
 
 class Object;
+class Heightmap;
+struct SceneTerrain;
 class ITerrainManager : public ModuleInterface
 {
   public:
+    // The kit height field of a terrain grid (made on demand; null without physics).
+    virtual Platform::PhysicsKit::HeightField* GetHeightField(Heightmap& heightmap) { return nullptr; }
+    // The kit index of the grid's physic material (0 without one).
+    virtual int GetDefaultMaterialIndex(Heightmap& heightmap) { return 0; }
+    // The grid's world size.
+    virtual Vector3f GetTerrainSize(Heightmap& heightmap) { return Vector3f(0, 0, 0); }
     // The height under `point` of the terrain of `terrainData` placed at `position`: false when
     // the object is no terrain or the point lies outside its rectangle. Any thread may call it.
     virtual bool GetHeightAt(Object* terrainData, const float* position, const float* point, float& outHeight)
     {
         return false;
     }
+    virtual void SetLightmapIndexForAll(int index) {}
+    // Lists the terrain once; it becomes the active terrain in every case.
+    virtual void AddTerrain(SceneTerrain* terrain) {}
+    virtual void RemoveTerrain(SceneTerrain* terrain) {}
+    virtual SceneTerrain* GetActiveTerrain() { return nullptr; }
 };
 
 class IAnimation : public ModuleInterface

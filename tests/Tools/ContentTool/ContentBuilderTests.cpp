@@ -177,8 +177,8 @@ TEST_F(ContentToolFixture, SourceErrorsNameTheFileAndFieldAndLeaveNoOutput)
         std::string source;
         std::string expected;
     } cases[] = {
-        {R"({"objects": [{"pathID": 1, "class": "TerrainData"}]})",
-         "objects[0].class: unknown class \"TerrainData\""},
+        {R"({"objects": [{"pathID": 1, "class": "NavMeshAgent"}]})",
+         "objects[0].class: unknown class \"NavMeshAgent\""},
         {R"({"objects": [{"pathID": 1, "class": "GameManager"}]})", "is abstract"},
         {R"({"objects": [{"pathID": 1, "class": "TimeManager"}, {"pathID": 1, "class": "TagManager"}]})",
          "objects[1].pathID: path ID 1 is given twice"},

@@ -1,0 +1,66 @@
+#include "Runtime/Terrain/TerrainData.h"
+
+#include <vector>
+
+#include "Runtime/Core/Objects/ClassRegistry.h"
+#include "Runtime/Core/Objects/MessageIdentifiers.h"
+#include "Runtime/Player/Serialize/ObjectTransfers.h"
+#include "Runtime/Terrain/TerrainManager.h"
+
+TerrainData::TerrainData(MemoryLabel label) : NamedObject(label), m_Heightmap(this)
+{
+    m_DetailDatabase.trees = &m_TreeDatabase;
+}
+
+TerrainData::~TerrainData()
+{
+    NotifyUsers(kTerrainChangedWillBeDestroyed);
+    m_Users.clear();
+}
+
+void TerrainData::AwakeAfterLoad(int32_t awakeMode)
+{
+    Super::AwakeAfterLoad(awakeMode);
+    m_Heightmap.Validate(GetInstanceID());
+    NotifyUsers(kTerrainChangedFlushEverythingImmediately);
+    m_Heightmap.RefreshColliders();
+}
+
+void TerrainData::NotifyUsers(int32_t flags)
+{
+    // A user that handles the message may leave the set: walk a copy.
+    const std::vector<int32_t> users(m_Users.begin(), m_Users.end());
+    for (int32_t id : users)
+    {
+        Object* object = Object::IDToPointer(id);
+        if (!object || !object->IsDerivedFrom(ClassID_GameObject))
+            continue;
+        MessageData data = MessageData::Int(flags);
+        static_cast<Vantu::GameObject*>(object)->SendMessageToComponents(kOnTerrainChanged, data);
+    }
+}
+
+namespace
+{
+void RegisterTerrainDataClass()
+{
+    RegisterObjectClass<TerrainData>();
+    RegisterObjectTransfers<TerrainData>();
+}
+
+void InitializeTerrainDataClass()
+{
+    CreateTerrainManager();
+}
+
+void CleanupTerrainDataClass()
+{
+    DestroyTerrainManager();
+}
+} // namespace
+
+void RegisterClass_TerrainData()
+{
+    RegisterClassCallbacks(ClassID_TerrainData, &RegisterTerrainDataClass, &InitializeTerrainDataClass,
+                           nullptr, &CleanupTerrainDataClass);
+}

@@ -1,0 +1,18 @@
+using VantuEngine;
+
+namespace Game
+{
+    // Logs its object's height once a second of game time.
+    public class TerrainBallScript : MonoBehaviour
+    {
+        float next;
+
+        void Update()
+        {
+            if (Time.time < next)
+                return;
+            next += 1;
+            Debug.Log("TerrainBallScript: height " + transform.position.y.ToString("F3"));
+        }
+    }
+}
