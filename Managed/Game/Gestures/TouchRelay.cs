@@ -43,7 +43,7 @@ namespace Game
         private const string LogName = "DebugOverlayLog";
         private const float LogSeconds = 3.0f;
         private const float StatusSeconds = 2.0f;
-        private static bool s_WarnedNoStatus;
+        private bool m_WarnedNoStatus;
 
         void Awake()
         {
@@ -103,9 +103,9 @@ namespace Game
             DebugOverlay overlay = instance;
             if (overlay.statusText == null)
             {
-                if (!s_WarnedNoStatus)
+                if (!overlay.m_WarnedNoStatus)
                     Debug.LogWarning("The debug overlay has no status text: status lines are not shown.");
-                s_WarnedNoStatus = true;
+                overlay.m_WarnedNoStatus = true;
                 return;
             }
             overlay.lastStatusTime = Time.realtimeSinceStartup;

@@ -36,6 +36,7 @@ namespace VantuTests.Gestures
         private readonly List<KeyValuePair<EventInfo, Delegate>> m_Handlers = new List<KeyValuePair<EventInfo, Delegate>>();
         private readonly GestureManager m_PreviousHub;
         private readonly int m_ScreenWidth, m_ScreenHeight;
+        private readonly Vector3 m_Mouse;
 
         public GestureRig(bool withHub)
         {
@@ -43,6 +44,7 @@ namespace VantuTests.Gestures
             // A phone's screen in pixels, so that strokes stay on it.
             m_ScreenWidth = Screen.width;
             m_ScreenHeight = Screen.height;
+            m_Mouse = Input.mousePosition;
             TestPlatform.SetScreenSize(640, 960);
             GestureManager.instance = null;
             holder = new GameObject("gesture rig");
@@ -167,6 +169,7 @@ namespace VantuTests.Gestures
             TestPlatform.SetScreenSize(m_ScreenWidth, m_ScreenHeight);
             for (int button = 0; button < 3; button++)
                 TestPlatform.SetMouseButton(button, false);
+            TestPlatform.SetMousePosition(m_Mouse.x, m_Mouse.y);
             TestPlatform.FrameStep(frame);
             TestPlatform.FrameStep(frame);
         }
