@@ -185,6 +185,8 @@ namespace Game
 
         public static WaypointMover MoverOf(GameObject moving)
         {
+            if (moving.GetComponent<SplineDriver>() == null)
+                moving.AddComponent<SplineDriver>();
             WaypointMover mover = moving.GetComponent<WaypointMover>();
             return mover != null ? mover : moving.AddComponent<WaypointMover>();
         }
@@ -214,8 +216,17 @@ namespace Game
                 first.position = new Vector3(from.x, from.y, first.position.z);
                 last.position = new Vector3(target.x, target.y, last.position.z);
             }
-            mover.Configure(duration, message, receiver, true);
-            mover.Follow(path);
+            // A straight flight over the two points, scaled with the path and unturned; the path
+            // stays with the block, which hands it back to the pool.
+            mover.duration = duration;
+            mover.endMessage = message;
+            mover.endMessageTarget = receiver;
+            mover.applyRotation = false;
+            mover.applyScale = true;
+            mover.autoStart = true;
+            mover.closed = false;
+            mover.destroyPathObject = false;
+            mover.SetPathObject(path);
             return path;
         }
 

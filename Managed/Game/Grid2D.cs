@@ -48,10 +48,12 @@ namespace Game
             return x + y * Width();
         }
 
-        // (row, column) of a flat index.
+        // (row, column) of a flat index; a grid without columns has none.
         public void Decompose(int index, out int row, out int column)
         {
             int width = Width();
+            if (width <= 0)
+                throw new InvalidOperationException("index " + index + " of a grid without columns has no row or column");
             row = index / width;
             column = index % width;
         }
@@ -103,6 +105,12 @@ namespace Game
                 throw new IndexOutOfRangeException("cell (" + x + ", " + y + ") outside a grid of " + Width() + " x " +
                                                    Height());
             cells[IndexOf(x, y)] = value;
+        }
+
+        public T this[int index]
+        {
+            get { return GetAt(index); }
+            set { SetAt(index, value); }
         }
 
         public T this[int x, int y]

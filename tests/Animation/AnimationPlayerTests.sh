@@ -16,8 +16,9 @@ d = json.load(open(path))
 # Without the board's cells and backdrop, under a perspective camera over a plain ground whose
 # colour the column finder skips.
 board = {22, 23, 24, 28, 29, 30} | set(range(36, 116))
-# Nor the sample character, which would stand beside the sprite.
-board |= {o["pathID"] for o in d["objects"] if o["pathID"] in range(620, 660)}
+# Nor the sample character, which would stand beside the sprite (its objects and clips are
+# 620 to 651; the scene's gesture objects follow them).
+board |= {o["pathID"] for o in d["objects"] if o["pathID"] in range(620, 652)}
 d["objects"] = [o for o in d["objects"] if o["pathID"] not in board]
 for o in d["objects"]:
     if o["class"] == "Camera":

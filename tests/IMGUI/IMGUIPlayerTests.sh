@@ -20,7 +20,7 @@ cp "$MANAGED/VantuEngine.dll" "$MANAGED/Glidebone_Runtime.dll" "$MANAGED/UIToolk
 mcs -nologo -target:library -r:"$WORK/Managed/VantuEngine.dll" -r:"$WORK/Managed/Glidebone_Runtime.dll" \
     -r:"$WORK/Managed/UIToolkit.dll" \
     -out:"$WORK/Managed/Game.dll" \
-    "$GAME"/*.cs "$SCRIPTS"/*.cs >"$WORK/mcs.log" 2>&1 || { cat "$WORK/mcs.log"; exit 1; }
+    $(find "$GAME" -name '*.cs' | sort) "$SCRIPTS"/*.cs >"$WORK/mcs.log" 2>&1 || { cat "$WORK/mcs.log"; exit 1; }
 
 # build_game FOLDER SCRIPT...: the default game with the scripts on its board, in $WORK/FOLDER.
 build_game() {

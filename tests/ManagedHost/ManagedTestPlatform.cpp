@@ -274,6 +274,14 @@ void TestPlatform_SetTouch(int32_t finger, float x, float y, int32_t phase, int3
     touch.position[1] = touch.rawPosition[1] = y;
     touch.tapCount = taps;
     touch.phase = phase;
+    // The movement since the finger's touch of the frame shown now, as the platform reports it.
+    if (phase != 0)
+        for (const ScriptTouch& shown : g_Touches.visible)
+            if (shown.fingerId == finger)
+            {
+                touch.deltaPosition[0] = x - shown.position[0];
+                touch.deltaPosition[1] = y - shown.position[1];
+            }
     g_Touches.pending[finger] = touch;
 }
 

@@ -26,7 +26,7 @@ cp "$MANAGED/VantuEngine.dll" "$MANAGED/Glidebone_Runtime.dll" "$MANAGED/UIToolk
 mcs -nologo -target:library -r:"$WORK/Managed/VantuEngine.dll" -r:"$WORK/Managed/Glidebone_Runtime.dll" \
     -r:"$WORK/Managed/UIToolkit.dll" \
     -out:"$WORK/Managed/Game.dll" \
-    "$GAME"/*.cs "$SCENARIOS"/*.cs >"$WORK/mcs.log" 2>&1 || { cat "$WORK/mcs.log"; exit 1; }
+    $(find "$GAME" -name '*.cs' | sort) "$SCENARIOS"/*.cs >"$WORK/mcs.log" 2>&1 || { cat "$WORK/mcs.log"; exit 1; }
 
 # Frames advance by a fixed step and run back to back where the player offers it.
 FRAME_TIME=()

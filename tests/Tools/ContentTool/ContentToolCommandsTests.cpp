@@ -162,6 +162,7 @@ TEST_F(ContentToolFixture, DefaultContentBuildsAndHoldsTheManagersDefaults)
         {"pathID": 9, "class": "MonoManager", "fields": {"m_Scripts": [{"m_FileID": 0, "m_PathID": 664},
             {"m_FileID": 0, "m_PathID": 663}, {"m_FileID": 0, "m_PathID": 662},
             {"m_FileID": 0, "m_PathID": 661}, {"m_FileID": 0, "m_PathID": 660},
+            {"m_FileID": 0, "m_PathID": 659}, {"m_FileID": 0, "m_PathID": 658}, {"m_FileID": 0, "m_PathID": 657},
             {"m_FileID": 0, "m_PathID": 16}, {"m_FileID": 0, "m_PathID": 15}, {"m_FileID": 0, "m_PathID": 14},
             {"m_FileID": 0, "m_PathID": 13}, {"m_FileID": 0, "m_PathID": 12}, {"m_FileID": 0, "m_PathID": 11}],
             "m_AssemblyNames": ["VantuEngine.dll", "", "Game.dll", "Glidebone_Runtime.dll", "UIToolkit.dll"]}},

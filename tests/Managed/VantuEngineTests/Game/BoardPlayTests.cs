@@ -75,9 +75,20 @@ namespace VantuTests.GameBoard
         public void Step()
         {
             TestPlatform.NextFrame(Frame);
-            // The host runs no behaviour updates: the flights' movers advance here.
-            WaypointMover.AdvanceAll(Frame);
+            // The host runs no behaviour updates: the flights' spline drivers advance here.
+            StepSplineDrivers();
             LevelPlay.Advance(machine, f.counters);
+        }
+
+        private static readonly System.Reflection.MethodInfo s_DriverUpdate =
+            typeof(SplineDriver).GetMethod("Update", System.Reflection.BindingFlags.Instance |
+                                                     System.Reflection.BindingFlags.NonPublic);
+
+        public static void StepSplineDrivers()
+        {
+            foreach (VantuEngine.Object found in VantuEngine.Object.FindObjectsOfType(typeof(SplineDriver)))
+                if (found != null)
+                    s_DriverUpdate.Invoke(found, null);
         }
 
         // Frames until the input state is current and the hint finder has searched.

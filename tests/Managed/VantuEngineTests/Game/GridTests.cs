@@ -44,5 +44,31 @@ namespace VantuTests.GameBoard
             Assert.AreEqual("left of row 1", grid.Get(0, 1), "the cell itself still reads");
             MathCheck.Throws<IndexOutOfRangeException>(() => grid.GetAt(63), "a flat index past the end");
         }
+
+        [Test]
+        public void AThreeByTwoGrid()
+        {
+            Grid2D<int> grid = new Grid2D<int>(3, 2);
+            for (int i = 0; i < grid.Count(); i++)
+                grid[i] = 10 + i;
+            Assert.AreEqual(6, grid.Count(), "cells");
+            Assert.AreEqual(5, grid.IndexOf(2, 1), "index of (2, 1)");
+            int row, column;
+            grid.Decompose(5, out row, out column);
+            Assert.IsTrue(row == 1 && column == 2, "5 is row 1, column 2");
+            Assert.IsTrue(!grid.Contains(3, 0), "(3, 0) is outside");
+            Assert.AreEqual(0, grid.GetOrDefault(3, 0), "read safely as the default");
+            MathCheck.Throws<IndexOutOfRangeException>(() => grid.Get(3, 0, false), "refused unsafely");
+            Assert.AreEqual(15, grid[5], "the flat indexer");
+            Assert.AreEqual(3, grid.Find(13), "Find");
+            grid.Init(3, 2);
+            Assert.AreEqual(-1, grid.Find(13), "Init clears every cell");
+            Assert.AreEqual(0, grid.GetAt(3), "a cleared cell");
+
+            Grid2D<BlockGroup> empty = new Grid2D<BlockGroup>();
+            Assert.IsTrue(empty.Count() == 0 && empty.Find(null) == -1, "a grid without cells");
+            MathCheck.Throws<InvalidOperationException>(() => empty.Decompose(4, out row, out column),
+                                                       "no row or column without columns");
+        }
     }
 }
