@@ -81,6 +81,13 @@ namespace VantuTests.UIToolkit
                     batch.UpdateGeometry(1);
                     Assert.AreEqual(32498, batch.TriangleCount, "just under the limit");
                     Assert.AreEqual(64996, batch.Mesh.vertexCount, "copied: the storage is past the limit");
+
+                    // A batch that no panel draws counts as unclipped.
+                    batch.panel = null;
+                    batch.Shader = Shader.Find("Hidden/" + UIDrawBatch.DefaultShaderName + " 2");
+                    AddQuads(batch, 4);
+                    batch.UpdateGeometry(1);
+                    Assert.AreEqual(UIDrawBatch.DefaultShaderName, batch.DynamicMaterial.shader.name, "no panel, no clipping");
                 }
                 finally
                 {
