@@ -34,7 +34,7 @@ public class UIDrawBatch : MonoBehaviour
     private Texture mainTexture;
     private Shader shader;
     private Transform cachedTransform;
-    private Mesh mesh;
+    [System.NonSerialized] public Mesh mesh;
     private MeshFilter meshFilter;
     private MeshRenderer meshRenderer;
     private Material dynamicMaterial;
@@ -44,13 +44,13 @@ public class UIDrawBatch : MonoBehaviour
     public int firstDepth = int.MaxValue;
     public int lastDepth = int.MinValue;
     public bool skipBoundsUpdate = false;
-    private int clipCount = 0;
+    [System.NonSerialized] public int clipCount = 0;
     private bool materialDirty = true;
-    private bool usesLegacyClip = false;
+    [System.NonSerialized] public bool usesLegacyClip = false;
     private int renderQueue = 3000;
     private int triangleCount = 0;
     public bool contentDirty = false;
-    private bool usesTextureClip = false;
+    [System.NonSerialized] public bool usesTextureClip = false;
 
     private static BetterList<UIDrawBatch> activeBatches = new BetterList<UIDrawBatch>();
     private static BetterList<UIDrawBatch> pooledBatches = new BetterList<UIDrawBatch>();
@@ -171,26 +171,6 @@ public class UIDrawBatch : MonoBehaviour
     public bool IsClipped
     {
         get { return clipCount != 0; }
-    }
-
-    public int ClipCount
-    {
-        get { return clipCount; }
-    }
-
-    public bool UsesLegacyClip
-    {
-        get { return usesLegacyClip; }
-    }
-
-    public bool UsesTextureClip
-    {
-        get { return usesTextureClip; }
-    }
-
-    public Mesh Mesh
-    {
-        get { return mesh; }
     }
 
     public static UIDrawBatch Create(UIPanel panel, Material material, Texture texture, Shader shader)
@@ -425,7 +405,7 @@ public class UIDrawBatch : MonoBehaviour
 
     // ---- Material and clipping ----
 
-    public static int PanelClipCount(UIPanel p)
+    private static int PanelClipCount(UIPanel p)
     {
         return p != null ? p.ClipCount : 0;
     }
@@ -541,11 +521,6 @@ public class UIDrawBatch : MonoBehaviour
     private bool lastBuildFailed;
     // The last build fell back to a shader without the clip variant: no clip region is written.
     private bool clipFallback;
-
-    public bool ClipFallback
-    {
-        get { return clipFallback; }
-    }
 
     public void RefreshMaterial()
     {

@@ -127,7 +127,7 @@ public abstract class UIRectBase : MonoBehaviour
     [System.NonSerialized] protected bool started = false;
     [System.NonSerialized] protected bool parentFound = false;
     [System.NonSerialized] protected bool updateAnchorsNow = true;
-    [System.NonSerialized] protected int updateFrame = -1;
+    [System.NonSerialized] public int updateFrame = -1;
     [System.NonSerialized] protected bool anchorsCached = false;
     [System.NonSerialized] public float finalAlpha = 1f;
     [System.NonSerialized] protected bool rootSet = false;
@@ -162,12 +162,6 @@ public abstract class UIRectBase : MonoBehaviour
                 ResetAnchors();
             return anchorCamera;
         }
-    }
-
-    // The frame of the last anchor step; -1 for none.
-    public int UpdateFrame
-    {
-        get { return updateFrame; }
     }
 
     public bool IsFullyAnchored

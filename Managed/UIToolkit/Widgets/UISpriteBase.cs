@@ -129,16 +129,6 @@ public abstract class UISpriteBase : UIWidget
         }
     }
 
-    public Rect OuterUV
-    {
-        get { return outerUV; }
-    }
-
-    public Rect InnerUV
-    {
-        get { return innerUV; }
-    }
-
     private int MinimumFor(float a, float b)
     {
         if (spriteType != UISpriteType.Sliced && spriteType != UISpriteType.Advanced)

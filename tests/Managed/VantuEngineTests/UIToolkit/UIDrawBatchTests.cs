@@ -57,12 +57,12 @@ namespace VantuTests.UIToolkit
                         Assert.AreEqual((int)uploads[i, 3], LogCapture.Count(log, "E:"), "errors for " + v);
                         if ((int)uploads[i, 1] >= 0)
                         {
-                            Assert.AreEqual((int)uploads[i, 1], batch.Mesh.vertexCount, "mesh vertices for " + v);
+                            Assert.AreEqual((int)uploads[i, 1], batch.mesh.vertexCount, "mesh vertices for " + v);
                             Assert.AreEqual((int)uploads[i, 2], batch.TriangleCount, "triangles for " + v);
                         }
                         else
                         {
-                            Assert.AreEqual(0, batch.Mesh.vertexCount, "emptied for " + v);
+                            Assert.AreEqual(0, batch.mesh.vertexCount, "emptied for " + v);
                         }
                         Assert.AreEqual("0 0 0", batch.positions.count + " " + batch.texCoords.count + " " + batch.colors.count,
                                         "lists emptied after " + v);
@@ -80,7 +80,7 @@ namespace VantuTests.UIToolkit
                     AddQuads(batch, 64996);
                     batch.UpdateGeometry(1);
                     Assert.AreEqual(32498, batch.TriangleCount, "just under the limit");
-                    Assert.AreEqual(64996, batch.Mesh.vertexCount, "copied: the storage is past the limit");
+                    Assert.AreEqual(64996, batch.mesh.vertexCount, "copied: the storage is past the limit");
 
                     // A batch that no panel draws counts as unclipped.
                     batch.panel = null;
@@ -173,7 +173,7 @@ namespace VantuTests.UIToolkit
                     UIDrawBatch batch = w.drawBatch;
                     Material dynamic = batch != null ? batch.DynamicMaterial : null;
                     result = dynamic != null ? dynamic.shader.name : "none";
-                    if (batch != null && batch.UsesLegacyClip)
+                    if (batch != null && batch.usesLegacyClip)
                         result += " legacy";
                 }
             }

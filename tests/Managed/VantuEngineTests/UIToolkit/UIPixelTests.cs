@@ -78,7 +78,7 @@ namespace VantuTests.UIToolkit
                 UIDrawBatch b = UIDrawBatch.ActiveBatches.items[i];
                 MeshRenderer r = b.GetComponent<MeshRenderer>();
                 s += "; " + b.name + " at " + b.transform.position + " scale " + b.transform.lossyScale + " mesh " +
-                     (b.Mesh != null ? b.Mesh.vertexCount + " " + b.Mesh.bounds : "none") + " material " +
+                     (b.mesh != null ? b.mesh.vertexCount + " " + b.mesh.bounds : "none") + " material " +
                      (b.DynamicMaterial != null ? b.DynamicMaterial.shader.name + " q" + b.DynamicMaterial.renderQueue : "none") +
                      " renderer " + (r != null ? r.enabled + " " + (r.sharedMaterial != null) : "none") + " active " +
                      b.gameObject.activeInHierarchy;

@@ -65,8 +65,8 @@ namespace VantuTests.UIToolkit
                 int frame = Time.frameCount;
                 Assert.AreEqual("210..260,20..120", Edges(middle), "middle follows in the frame");
                 Assert.AreEqual("235..360,-50..50", Edges(last), "last follows in the same frame");
-                Assert.AreEqual(frame, middle.UpdateFrame, "middle stepped this frame");
-                Assert.AreEqual(frame, last.UpdateFrame, "last stepped this frame");
+                Assert.AreEqual(frame, middle.updateFrame, "middle stepped this frame");
+                Assert.AreEqual(frame, last.updateFrame, "last stepped this frame");
             }
         }
 
