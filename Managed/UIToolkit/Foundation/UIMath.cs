@@ -5,7 +5,7 @@ using VantuEngine;
 // text, packed colours, frame-rate independent springs, hit-test distances, pivots, screen
 // density and conversions between screen, world and interface coordinates. All real arithmetic
 // is single precision.
-public static class UIMath
+public static partial class UIMath
 {
     // Between the groups of eight digits of FormatBinary.
     public const char BinaryGroupSeparator = ' ';

@@ -4,7 +4,7 @@ using Object = VantuEngine.Object;
 
 // Tools that create, find, switch on and off, destroy and organise scene objects, the lookup of
 // the camera that draws a layer, the cached screen size and colour premultiplication.
-public static class UITools
+public static partial class UITools
 {
     // Type names shortened by ShortTypeName: the interface's own prefix first, then the engine
     // interface's namespace.

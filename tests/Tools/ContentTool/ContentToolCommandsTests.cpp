@@ -166,8 +166,7 @@ TEST_F(ContentToolFixture, DefaultContentBuildsAndHoldsTheManagersDefaults)
             {"m_FileID": 0, "m_PathID": 16}, {"m_FileID": 0, "m_PathID": 15}, {"m_FileID": 0, "m_PathID": 14},
             {"m_FileID": 0, "m_PathID": 13}, {"m_FileID": 0, "m_PathID": 12}, {"m_FileID": 0, "m_PathID": 11}],
             "m_AssemblyNames": ["VantuEngine.dll", "", "Game.dll", "Glidebone_Runtime.dll", "UIToolkit.dll"]}},
-        {"pathID": 10, "class": "MasterServerInterface"}, {"pathID": 19, "class": "ScriptMapper"},
-        {"pathID": 18, "class": "PhysicsManager"}]})");
+        {"pathID": 10, "class": "MasterServerInterface"}, {"pathID": 18, "class": "PhysicsManager"}]})");
     std::vector<std::string> errors;
     ASSERT_TRUE(BuildSerializedFile(defaults, folder / "defaults", errors));
     std::string defaultsText;
@@ -186,6 +185,22 @@ TEST_F(ContentToolFixture, DefaultContentBuildsAndHoldsTheManagersDefaults)
         ASSERT_NE(found, nullptr) << manager["class"];
         EXPECT_EQ(*found, manager);
     }
+    // The shader list holds the interface kit's shaders, each a shader of the shared assets, so
+    // that scripts find them by name.
+    std::vector<std::string> listed;
+    for (const nlohmann::json& object : content["objects"])
+        if (object["class"] == "ScriptMapper")
+            for (const nlohmann::json& entry : object["fields"]["m_Shaders"]["m_ObjectToName"])
+            {
+                EXPECT_EQ(entry["first"]["m_FileID"], 1) << entry["second"];
+                listed.push_back(entry["second"]);
+            }
+    ASSERT_EQ(listed.size(), 14u);
+    for (const char* base : {"UIKit/Textured Colored", "UIKit/Premultiplied Colored"})
+        for (const std::string& name :
+             {std::string(base), "Hidden/" + std::string(base) + " 1", "Hidden/" + std::string(base) + " 4",
+              "Hidden/" + std::string(base) + " (TextureClip)", std::string(base) + " (SoftClip)"})
+            EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end()) << name;
 }
 
 // Every file of the default game, textures, shaders and materials included, dumps to a text

@@ -9,9 +9,10 @@ namespace VantuTests.UIToolkit
     {
         public static List<string> calls = new List<string>();
 
-        public override void CreatePanel()
+        public override UIPanel CreatePanel()
         {
             calls.Add("panel " + name);
+            return null;
         }
 
         public override void ParentHasChanged()
