@@ -16,11 +16,22 @@ namespace VantuTests.GameServices
         public const float Frame = 0.02f;
         public readonly List<Object> made = new List<Object>();
 
-        public SceneHelperFixture()
+        private readonly bool rendering;
+
+        public SceneHelperFixture() : this(true)
         {
+        }
+
+        // Without rendering the cameras see the test platform's screen, not a small target.
+        public SceneHelperFixture(bool rendering)
+        {
+            this.rendering = rendering;
             BoardRandom.Source = new SeededRandom(3);
             TestPlatform.UseBuiltinQuad(true);
-            Assert.IsTrue(TestPlatform.StartRendering(RenderingAssets.Size), "a rendering context");
+            if (rendering)
+                Assert.IsTrue(TestPlatform.StartRendering(RenderingAssets.Size), "a rendering context");
+            // The first frame after a start takes a frame time of its own: the tests' frames come after.
+            Step();
         }
 
         public GameObject Object(string name)
@@ -103,7 +114,8 @@ namespace VantuTests.GameServices
                 if (made[i] != null)
                     VantuEngine.Object.DestroyImmediate(made[i]);
             made.Clear();
-            TestPlatform.StopRendering();
+            if (rendering)
+                TestPlatform.StopRendering();
         }
     }
 }
