@@ -42,10 +42,10 @@ namespace Game
     {
         // None matches every element.
         public ElementType element;
-        public Object abilitySound;
-        public Object hitSound;
-        public Object defeatSound;
-        public Object endSound;
+        public SoundEffect abilitySound;
+        public SoundEffect hitSound;
+        public SoundEffect defeatSound;
+        public SoundEffect endSound;
         public CharacterLevelRecord[] levels = new CharacterLevelRecord[0];
     }
 
