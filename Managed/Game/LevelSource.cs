@@ -19,6 +19,9 @@ namespace Game
         public Color[] tints = new Color[0];
         // The sprite sheet of each colour's blocks; none: the blocks are tinted.
         public SpriteType[] sheets = new SpriteType[0];
+        // The sounds of every colour's blocks when hit and when destroyed.
+        public SoundEffect hitSound;
+        public SoundEffect destroySound;
         // The block the board's blocks are copies of, kept inactive in the scene.
         public GameObject blockPrefab;
 
@@ -70,6 +73,8 @@ namespace Game
                 type.prefab = prefab;
                 if (sheets != null && sheets.Length == count)
                     type.spriteType = sheets[i];
+                type.hitSound = hitSound;
+                type.destroySound = destroySound;
                 type.linkElements.Add(element);
                 groups[i] = ScriptableObject.CreateInstance<BlockGroup>();
                 groups[i].name = colour;

@@ -2,9 +2,9 @@
 # A chain drawn on the default game's board by scripted touches: three red blocks, diagonally
 # up to the right from the middle row. While it is drawn its blocks show their sheet's active
 # frame, the other red blocks their idle one and the blocks of other colours their dimmed one.
-# The log shows the commit, the move used and the three blocks removed; in the picture after the
-# refill the blocks above the chain have fallen into its cells, and nothing changed in the
-# columns the chain did not touch.
+# The log shows the commit, the move used, the three blocks removed and their sounds handed to the
+# audio manager; in the picture after the refill the blocks above the chain have fallen into its
+# cells, and nothing changed in the columns the chain did not touch.
 # Usage: BoardReplayTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
 set -uo pipefail
 export PYTHONPATH="$(cd "$(dirname "$0")/.." && pwd)${PYTHONPATH:+:$PYTHONPATH}"
@@ -43,6 +43,9 @@ else
     done
     removed=$(grep -c "^Board: removed Red" "$WORK/play.log")
     [ "$removed" = 3 ] || fail "replay: $removed red blocks removed, not 3"
+    # Each destroyed block's sound goes to the audio manager after the commit.
+    sounds=$(sed -n '/^Board: chain of 3 Red committed/,$p' "$WORK/play.log" | grep -c "^Audio: Block Destroyed")
+    [ "$sounds" = 3 ] || fail "replay: $sounds destroy sounds handed to the audio manager after the commit, not 3"
     placed=$(grep -c "^Board: placed" "$WORK/play.log")
     [ "$placed" = 28 ] || fail "replay: $placed blocks placed, not the level's 25 and 3 refills"
     if result=$(python3 - "$WORK/before.png" "$WORK/after.png" "$WORK/drawn.png" 2>&1 <<'PY'
