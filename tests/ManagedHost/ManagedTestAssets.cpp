@@ -168,7 +168,8 @@ void TestPlatform_UseBuiltinQuad(MonoBoolean on)
     if (!g_QuadSupport.quad)
     {
         MeshGeometry geometry;
-        Mesh* mesh = static_cast<Mesh*>(Object::Produce(ClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault));
+        Mesh* mesh =
+            static_cast<Mesh*>(Object::Produce(ClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault));
         if (!mesh || !GeneratePrimitiveMesh("quad", geometry))
             return;
         mesh->Reset();

@@ -223,7 +223,8 @@ TEST_F(ContentToolFixture, ScriptFieldReferencesAreBuiltAsGivenOrRefusedWithThei
              Ref(0, 7),
          ""},
         {"an asset of another class in a script asset field", "", R"(, "spriteType": )" + Ref(1, 2),
-         "objects[5].fields.spriteType: path ID 2 of \"shared.assets\" is a TextAsset, which is not a SpriteType"},
+         "objects[5].fields.spriteType: path ID 2 of \"shared.assets\" is a TextAsset, which is not a "
+         "SpriteType"},
         {"wrong class", R"(, "skinnedRenderer": )" + Ref(0, 2), "",
          "objects[3].fields.skinnedRenderer: path ID 2 of this file is a Transform, which is not a "
          "SkinnedMeshRenderer or a class derived from it"},
