@@ -42,26 +42,25 @@ namespace Game
         }
     }
 
-    // One kind of block. Sprite sheets, sounds and effects are the assets of the sprite, audio
-    // and effect services; until those exist they are held as plain engine objects and only
-    // passed to the board's view.
+    // One kind of block: its sprite sheets play on the block's frame-animated sprite, its sounds
+    // go through the game's audio.
     public class BlockType : ScriptableObject
     {
         public GameObject prefab;
-        public Object spriteType;
+        public SpriteType spriteType;
         public List<BlockModifierDef> initialModifiers = new List<BlockModifierDef>();
         public ElementType element;
         public List<ElementType> linkElements = new List<ElementType>();
         public int[] resourceRewards = new int[0];
-        public Object[] damageSprites = new Object[0];
+        public SpriteType[] damageSprites = new SpriteType[0];
         public GameObject hitEffect;
-        public Object hitSound;
+        public SoundEffect hitSound;
         public GameObject destroyEffect;
-        public Object destroySound;
+        public SoundEffect destroySound;
         public BlockGroup replacementGroup;
         public AnimationClip destroyClip;
         public GameObject jumpEffect;
-        public Object jumpSound;
+        public SoundEffect jumpSound;
         public BlockGroup spreadGroup;
         public GameObject overlayPrefab;
         public string overlaySequence = "";

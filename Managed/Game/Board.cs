@@ -95,13 +95,13 @@ namespace Game
 
         private ChainMarker m_ChainMarker;
         // The board's sounds; the scene gives none yet, so they are set by code.
-        private Object m_FlyAwaySound;
-        private Object m_TeamCollectSound;
-        private Object m_OpponentCollectSound;
+        private SoundEffect m_FlyAwaySound;
+        private SoundEffect m_TeamCollectSound;
+        private SoundEffect m_OpponentCollectSound;
         public ChainMarker chainMarker { get { return m_ChainMarker; } set { m_ChainMarker = value; } }
-        public Object flyAwaySound { get { return m_FlyAwaySound; } set { m_FlyAwaySound = value; } }
-        public Object teamCollectSound { get { return m_TeamCollectSound; } set { m_TeamCollectSound = value; } }
-        public Object opponentCollectSound { get { return m_OpponentCollectSound; } set { m_OpponentCollectSound = value; } }
+        public SoundEffect flyAwaySound { get { return m_FlyAwaySound; } set { m_FlyAwaySound = value; } }
+        public SoundEffect teamCollectSound { get { return m_TeamCollectSound; } set { m_TeamCollectSound = value; } }
+        public SoundEffect opponentCollectSound { get { return m_OpponentCollectSound; } set { m_OpponentCollectSound = value; } }
 
         private Grid2D<Block> m_Blocks;
         private Dictionary<Block, Vector2> m_BlockCells = new Dictionary<Block, Vector2>();

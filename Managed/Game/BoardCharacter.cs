@@ -6,31 +6,6 @@ using Object = VantuEngine.Object;
 
 namespace Game
 {
-    // A record of a list kept in ascending threshold order: it applies from its threshold up.
-    [Serializable]
-    public class ThresholdEntry
-    {
-        public int threshold;
-    }
-
-    public static class ThresholdList
-    {
-        // The last record whose threshold is not above value; none below every threshold.
-        public static T FindForValue<T>(T[] list, int value) where T : ThresholdEntry
-        {
-            T found = null;
-            if (list == null)
-                return null;
-            foreach (T entry in list)
-            {
-                if (entry == null || entry.threshold > value)
-                    break;
-                found = entry;
-            }
-            return found;
-        }
-    }
-
     // One state animation of the characters: a clip of their bone animation.
     [Serializable]
     public class AnimationEntry
@@ -67,10 +42,10 @@ namespace Game
     {
         // None matches every element.
         public ElementType element;
-        public Object abilitySound;
-        public Object hitSound;
-        public Object defeatSound;
-        public Object endSound;
+        public SoundEffect abilitySound;
+        public SoundEffect hitSound;
+        public SoundEffect defeatSound;
+        public SoundEffect endSound;
         public CharacterLevelRecord[] levels = new CharacterLevelRecord[0];
     }
 

@@ -19,10 +19,10 @@ namespace Game
         int MultiplierUnlockStage { get; }
     }
 
-    // Where the characters' sounds are played.
+    // Where the board's and the characters' sounds are played.
     public interface IGameAudio
     {
-        void Play(Object sound);
+        void Play(SoundEffect sound);
     }
 
     // The counts a level keeps of its characters when no level flow runs; defeats go to the log.
@@ -60,10 +60,22 @@ namespace Game
         }
     }
 
-    // No audio subsystem yet: sounds are dropped.
+    // Sounds are dropped.
     public class SilentAudio : IGameAudio
     {
-        public virtual void Play(Object sound) {}
+        public virtual void Play(SoundEffect sound) {}
+    }
+
+    // Hands each sound to the game's audio manager while it exists, with a line in the log.
+    public class ManagedGameAudio : IGameAudio
+    {
+        public virtual void Play(SoundEffect sound)
+        {
+            if (sound == null || !AudioManager.Exists())
+                return;
+            System.IO.VantuLogWriter.WriteStringToVantuLog("Audio: " + sound.name + "\n");
+            AudioManager.Play(sound);
+        }
     }
 
     public static class CharacterServices

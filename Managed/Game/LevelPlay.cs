@@ -4,7 +4,8 @@ namespace Game
 {
     // Runs a level's play on the board of its game object until a level flow of its own exists:
     // the chain input, resolve, movement and turn effects states on one state machine, the level's counters
-    // with its move limit, the board drawn through its blocks' sprites. The level starts with its
+    // with its move limit, the board drawn through its blocks' sprites and heard through the game's
+    // audio manager (made here when no start-up made it before). The level starts with its
     // blocks dropping in; a commit goes to the resolve, a resolve and a reshuffle to the
     // movement, the settled board to the turn effects and from them back to the movement (when
     // they changed the board) or the input.
@@ -31,6 +32,9 @@ namespace Game
             BoardServices.View = new SpriteBoardView();
             BoardServices.Flow = m_Counters;
             BoardServices.Movement = m_Movement;
+            if (!AudioManager.Exists())
+                AudioManager.CreateInstance();
+            CharacterServices.Audio = new ManagedGameAudio();
         }
 
         void Update()
@@ -84,6 +88,7 @@ namespace Game
             if (m_Machine != null)
                 m_Machine.ShutdownAll();
             BoardServices.Reset();
+            CharacterServices.Audio = new SilentAudio();
         }
     }
 }

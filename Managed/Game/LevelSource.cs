@@ -17,6 +17,11 @@ namespace Game
         public string[] rows = new string[0];
         public int moveLimit = 20;
         public Color[] tints = new Color[0];
+        // The sprite sheet of each colour's blocks; none: the blocks are tinted.
+        public SpriteType[] sheets = new SpriteType[0];
+        // The sounds of every colour's blocks when hit and when destroyed.
+        public SoundEffect hitSound;
+        public SoundEffect destroySound;
         // The block the board's blocks are copies of, kept inactive in the scene.
         public GameObject blockPrefab;
 
@@ -44,6 +49,8 @@ namespace Game
                               " x " + LevelDefinition.MaxBoardSide);
             if (tints != null && tints.Length != 0 && tints.Length != count)
                 return Refuse("needs no tints or one for each of its " + count + " colours");
+            if (sheets != null && sheets.Length != 0 && sheets.Length != count)
+                return Refuse("needs no sheets or one for each of its " + count + " colours");
             GameObject prefab = blockPrefab;
             BlockGroup[] groups = new BlockGroup[count];
             LevelDefinition level = ScriptableObject.CreateInstance<LevelDefinition>();
@@ -64,6 +71,10 @@ namespace Game
                 type.name = colour;
                 type.element = element;
                 type.prefab = prefab;
+                if (sheets != null && sheets.Length == count)
+                    type.spriteType = sheets[i];
+                type.hitSound = hitSound;
+                type.destroySound = destroySound;
                 type.linkElements.Add(element);
                 groups[i] = ScriptableObject.CreateInstance<BlockGroup>();
                 groups[i].name = colour;

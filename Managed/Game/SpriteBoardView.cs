@@ -2,9 +2,10 @@ using VantuEngine;
 
 namespace Game
 {
-    // Draws the board through the blocks' own sprite renderers (their types' prefabs carry them):
-    // each block in its element's first palette colour, dimmed blocks darker, blocks in the chain
-    // and moving blocks lighter. Keeps the log lines of the logging view.
+    // Draws the board through the blocks' own sprites (their types' prefabs carry them). A block
+    // with a frame-animated sprite plays its sheet's sequence on it; a block with a sprite
+    // renderer is tinted instead: its element's first palette colour, dimmed blocks darker,
+    // blocks in the chain and moving blocks lighter. Keeps the log lines of the logging view.
     public class SpriteBoardView : LoggingBoardView
     {
         public const float DimmedShade = 0.4f;
@@ -18,7 +19,24 @@ namespace Game
 
         public override void BlockSequence(Block block, Object sheet, string sequence)
         {
-            Tint(block);
+            if (!Play(block, sheet as SpriteType, sequence))
+                Tint(block);
+        }
+
+        // False when the block has no frame-animated sprite or no sheet to play on it; a sheet
+        // without the sequence is reported and the sprite keeps its frame.
+        private static bool Play(Block block, SpriteType sheet, string sequence)
+        {
+            Sprite2D sprite = block != null ? block.GetComponent<Sprite2D>() : null;
+            if (sprite == null || sheet == null)
+                return false;
+            if (sheet.FindSequence(sequence) == null)
+            {
+                Debug.LogError("Board: sheet " + sheet.name + " of " + block.name + " has no sequence \"" + sequence + "\"");
+                return true;
+            }
+            sprite.PlayTypeSequence(sheet, sequence);
+            return true;
         }
 
         // The colour the block shows for its element and its sequence.

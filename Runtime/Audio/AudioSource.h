@@ -71,9 +71,11 @@ class AudioSource : public AudioBehaviour
     void SetPitch(float pitch);
     float GetPitch() const { return m_Pitch; }
     void SetLoop(bool loop);
+    bool GetLoop() const { return m_Loop; }
     void SetMute(bool mute);
     bool GetMute() const { return m_Mute; }
     void SetPriority(int priority);
+    int GetPriority() const { return m_Priority; }
     void SetMinDistance(float distance);
     void SetMaxDistance(float distance);
     void SetPan(float pan);

@@ -182,7 +182,16 @@ bool GeneratePrimitiveMesh(const std::string& name, MeshGeometry& out)
     out.parts.resize(1);
     Builder b{out};
     if (name == "quad")
-        Patch(b, Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), 1.0f, 1);
+    {
+        // Vertices bottom left, top right, bottom right, top left: scripts write a quad's four
+        // texture coordinates in this order.
+        const Vector3f n(0, 0, 1), t(1, 0, 0);
+        const uint32_t bl = b.Vertex(Vector3f(-0.5f, -0.5f, 0), n, t, 0, 0);
+        const uint32_t tr = b.Vertex(Vector3f(0.5f, 0.5f, 0), n, t, 1, 1);
+        const uint32_t br = b.Vertex(Vector3f(0.5f, -0.5f, 0), n, t, 1, 0);
+        const uint32_t tl = b.Vertex(Vector3f(-0.5f, 0.5f, 0), n, t, 0, 1);
+        b.Quad(bl, br, tr, tl);
+    }
     else if (name == "plane")
         Patch(b, Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 0, -1), 10.0f, 10);
     else if (name == "cube")

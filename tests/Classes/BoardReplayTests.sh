@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# A chain drawn on the default game's board by scripted touches: three red blocks, diagonally
-# up to the right from the middle row. The log shows the commit, the move used and the three
-# blocks removed; in the picture after the refill the blocks above the chain have fallen into
-# its cells, and nothing changed in the columns the chain did not touch.
+# A chain drawn on the default game's board by scripted touches, on both device versions: three
+# red blocks, diagonally up to the right from the middle row. While it is drawn its blocks show their sheet's active
+# frame, the other red blocks their idle one and the blocks of other colours their dimmed one.
+# The log shows the commit, the move used, the three blocks removed and their sounds handed to the
+# audio manager; in the picture after the refill the blocks above the chain have fallen into its
+# cells, and nothing changed in the columns the chain did not touch.
 # Usage: BoardReplayTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
 set -uo pipefail
 export PYTHONPATH="$(cd "$(dirname "$0")/.." && pwd)${PYTHONPATH:+:$PYTHONPATH}"
@@ -29,20 +31,27 @@ cat >"$WORK/chain.input" <<'IN'
 48 touch moved 0 208 188
 50 touch ended 0 208 188
 IN
-timeout -s KILL 300 "$PLAYER" --frames 110 --frame-time 0.02 --input "$WORK/chain.input" \
-    --screenshot "38:$WORK/before.png" --screenshot "105:$WORK/after.png" "$WORK/game" >"$WORK/play.log" 2>&1
-status=$?
-if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Exception" "$WORK/play.log"; then
-    fail "replay: status $status or an error"; tail -40 "$WORK/play.log"
-else
-    for line in "Board: chain of 3 Red committed" "Board: move 1 of 15 used"; do
-        grep -qF "$line" "$WORK/play.log" || fail "replay: no line \"$line\""
-    done
-    removed=$(grep -c "^Board: removed Red" "$WORK/play.log")
-    [ "$removed" = 3 ] || fail "replay: $removed red blocks removed, not 3"
-    placed=$(grep -c "^Board: placed" "$WORK/play.log")
-    [ "$placed" = 28 ] || fail "replay: $placed blocks placed, not the level's 25 and 3 refills"
-    if result=$(python3 - "$WORK/before.png" "$WORK/after.png" 2>&1 <<'PY'
+# Once on each device version, each run in a user folder of its own.
+for api in 2 3; do
+    VANTU_USER_ROOT="$WORK/user-$api" timeout -s KILL 300 "$PLAYER" --api $api --frames 110 --frame-time 0.02 \
+        --input "$WORK/chain.input" --screenshot "38:$WORK/before$api.png" --screenshot "49:$WORK/drawn$api.png" --screenshot "105:$WORK/after$api.png" \
+        "$WORK/game" >"$WORK/play$api.log" 2>&1
+    status=$?
+    if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Exception" "$WORK/play$api.log"; then
+        fail "api $api replay: status $status or an error"; tail -40 "$WORK/play$api.log"
+    else
+        for line in "Board: chain of 3 Red committed" "Board: move 1 of 15 used"; do
+            grep -qF "$line" "$WORK/play$api.log" || fail "api $api replay: no line \"$line\""
+        done
+        removed=$(grep -c "^Board: removed Red" "$WORK/play$api.log")
+        [ "$removed" = 3 ] || fail "api $api replay: $removed red blocks removed, not 3"
+        # Each destroyed block's sound goes to the audio manager after the commit.
+        sounds=$(sed -n '/^Board: chain of 3 Red committed/,$p' "$WORK/play$api.log" |
+            grep -c "^Audio: Block Destroyed")
+        [ "$sounds" = 3 ] || fail "api $api replay: $sounds destroy sounds after the commit, not 3"
+        placed=$(grep -c "^Board: placed" "$WORK/play$api.log")
+        [ "$placed" = 28 ] || fail "api $api replay: $placed blocks placed, not the level's 25 and 3 refills"
+        if result=$(python3 - "$WORK/before$api.png" "$WORK/after$api.png" "$WORK/drawn$api.png" 2>&1 <<'PY'
 import sys
 
 from PngPixels import pixels
@@ -50,6 +59,8 @@ from PngPixels import pixels
 W, H, HALF, PITCH = 640, 1136, 6.5, 1.1
 SCALE = H / (2 * HALF)
 RED, GREEN, BLUE = (230, 61, 46), (69, 204, 46), (80, 102, 153)
+# The sheet's active frame lifts a colour 45% towards white, the dimmed one keeps 40% of it.
+ACTIVE_RED, DIMMED_GREEN, DIMMED_BLUE = (241, 148, 140), (28, 82, 18), (32, 41, 61)
 
 def at(x, y):
     # The screen point of cell (x, y) counted from the bottom left; rows of the PNG run down.
@@ -63,7 +74,13 @@ def near(a, b):
 
 _, _, before = pixels(sys.argv[1])
 _, _, after = pixels(sys.argv[2])
+_, _, drawn = pixels(sys.argv[3])
 problems = []
+for cell, colour in (((1, 2), ACTIVE_RED), ((2, 3), ACTIVE_RED), ((3, 4), ACTIVE_RED), ((2, 0), RED),
+                     ((0, 0), DIMMED_GREEN), ((1, 0), DIMMED_BLUE)):
+    p = at(*cell)
+    if not near(rgb(drawn, p), colour):
+        problems.append("cell %s is %s while the chain is drawn, not %s" % (cell, rgb(drawn, p), colour))
 for cell in ((1, 2), (2, 3), (3, 4)):
     p = at(*cell)
     if not near(rgb(before, p), RED):
@@ -82,12 +99,13 @@ for x in (0, 4):
 if problems:
     sys.exit("\n".join(problems))
 PY
-    ); then
-        echo "ok   replay: the chain resolves, uses a move and the board refills where it was"
-    else
-        fail "replay pictures:"; echo "$result"
+        ); then
+            echo "ok   api $api replay: the chain resolves, uses a move and the board refills where it was"
+        else
+            fail "api $api replay pictures:"; echo "$result"
+        fi
     fi
-fi
+done
 
 echo "$failures failed"
 [ "$failures" = 0 ]

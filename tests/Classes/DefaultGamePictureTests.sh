@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The default game's first picture, on both device versions: the board's cells are drawn from the
-# atlas under the camera's own background, each block in its colour at its place once the
+# The default game's first picture, on both device versions: the board is drawn under the camera's
+# own background, each block in its element's idle frame of the block sheet at its place once the
 # level's blocks have dropped in (frame 60), and one cell higher as they start (frame 1).
 # Usage: DefaultGamePictureTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
 set -uo pipefail
@@ -21,7 +21,7 @@ from PngPixels import pixels
 
 # What the default content holds: a 640x1136 screen under an orthographic camera of half-height
 # 6.5 looking at (0, 1); cells 1 unit wide, 1.1 apart, centred on (0, 1), top row first; the
-# board's material tints (0.9, 0.8, 0.6) the renderers' colours; the camera's background.
+# idle frames' colours of the block sheet (Content/make-images); the camera's background.
 W, H, HALF, PITCH = 640, 1136, 6.5, 1.1
 SCALE = H / (2 * HALF)
 ROWS = ["RGBRG", "GBRGB", "BRGBR", "RGBRG", "GBRGB"]

@@ -1,7 +1,7 @@
 // Assets made for the managed tests the way content files would bring them: a sprite with a
 // quad of its rectangle, a text asset holding raw bytes, a render texture of a size, a script
 // mapper (made on first use) that names shaders, a texture's stored state as text, and events
-// on animation clips as content brings them.
+// on animation clips as content brings them, and the built-in quad the content tool makes.
 #include "ManagedHost/ManagedTestAssets.h"
 
 #include <cstring>
@@ -16,9 +16,11 @@
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Rendering/PrimitiveRenderers.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Textures/RenderTexture.h"
 #include "Runtime/Shaders/Textures/Sprite.h"
+#include "Tools/ContentTool/PrimitiveMeshes.h"
 
 namespace
 {
@@ -134,6 +136,53 @@ void TestPlatform_AddClipEvent(MonoObject* clipWrapper, float time, MonoString* 
     clip->AddEvent(event);
 }
 
+// The test data folder has no built-in resources: primitives find the content tool's quad here
+// while it is in use, and the other meshes where they found them before; their filters and
+// renderers are filled as the rendering module fills them.
+class BuiltinQuadSupport : public RenderingPrimitiveSupport
+{
+  public:
+    PrimitiveSupportInterface* previous = nullptr;
+    Mesh* quad = nullptr;
+
+    Object* GetBuiltinMesh(const char* name) override
+    {
+        return std::strcmp(name, "Quad.fbx") == 0 ? quad : previous->GetBuiltinMesh(name);
+    }
+};
+
+BuiltinQuadSupport g_QuadSupport;
+
+// On: the quad is made once and kept for the process (scripts may keep it as a template).
+void TestPlatform_UseBuiltinQuad(MonoBoolean on)
+{
+    if (!on)
+    {
+        if (g_QuadSupport.previous)
+            SetPrimitiveSupportInterface(g_QuadSupport.previous);
+        g_QuadSupport.previous = nullptr;
+        return;
+    }
+    if (g_QuadSupport.previous)
+        return;
+    if (!g_QuadSupport.quad)
+    {
+        MeshGeometry geometry;
+        Mesh* mesh =
+            static_cast<Mesh*>(Object::Produce(ClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault));
+        if (!mesh || !GeneratePrimitiveMesh("quad", geometry))
+            return;
+        mesh->Reset();
+        mesh->SetName("Quad");
+        if (!BuildMeshFromGeometry(geometry, *mesh))
+            return;
+        mesh->AwakeAfterLoad(kAwakeCreatedFromCode);
+        g_QuadSupport.quad = mesh;
+    }
+    g_QuadSupport.previous = &GetPrimitiveSupportInterface();
+    SetPrimitiveSupportInterface(&g_QuadSupport);
+}
+
 void Add(const char* name, const void* function)
 {
     mono_add_internal_call((std::string("VantuTests.TestPlatform::") + name).c_str(), function);
@@ -148,4 +197,5 @@ void RegisterManagedTestAssets()
     Add("NameShader", reinterpret_cast<const void*>(&TestPlatform_NameShader));
     Add("TextureState", reinterpret_cast<const void*>(&TestPlatform_TextureState));
     Add("AddClipEvent", reinterpret_cast<const void*>(&TestPlatform_AddClipEvent));
+    Add("UseBuiltinQuad", reinterpret_cast<const void*>(&TestPlatform_UseBuiltinQuad));
 }

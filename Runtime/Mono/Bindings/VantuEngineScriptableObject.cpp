@@ -2,13 +2,17 @@
 #include "Runtime/Mono/Bindings/BindingSupport.h"
 #include "Runtime/Mono/Bindings/InternalCallRegistry.h"
 #include "Runtime/Mono/ScriptObjectServices.h"
+#include "Runtime/Mono/ScriptingWrappers.h"
 
 namespace
 {
 // The managed constructor: an object the engine did not make gets a native script object of
-// its own, with a warning.
+// its own, with a warning. One the engine made (a script asset read by the loading thread) is
+// bound already and needs nothing, on any thread.
 VANTU_BINDING void ScriptableObject_CUSTOM_Internal_CreateScriptableObject(MonoObject* self)
 {
+    if (self && GetInstanceIDFromScriptingWrapper(self) != 0)
+        return;
     ThrowIfNotMainThread("Internal_CreateScriptableObject");
     CreateScriptableObjectForManagedObject(self);
 }

@@ -151,6 +151,10 @@ namespace VantuTests
         // "format|mipmap|readable|colour space|pixels kept", the flags as 0 or 1.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern string TextureState(VantuEngine.Texture2D texture);
+        // While on, primitives take the content tool's quad as the built-in one (the test data has
+        // no built-in resources); off puts the previous answer back.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void UseBuiltinQuad(bool on);
         // An event on the clip with every parameter, as content brings it (scripts cannot make
         // event records).
         [MethodImpl(MethodImplOptions.InternalCall)]

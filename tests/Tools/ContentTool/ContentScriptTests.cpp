@@ -178,7 +178,11 @@ std::string ReferenceSource(const std::string& animationFields, const std::strin
             "m_Namespace": "Glidebone", "m_AssemblyName": "Glidebone_Runtime.dll"}},
         {"pathID": 11, "class": "MonoScript", "fields": {"m_Name": "ElementType", "m_ClassName": "ElementType",
             "m_Namespace": "Game", "m_AssemblyName": "Game.dll"}},
+        {"pathID": 7, "class": "MonoBehaviour", "fields": {"m_Script": {"m_FileID": 0, "m_PathID": 13},
+            "m_Name": "Red sheet"}},
         {"pathID": 12, "class": "MonoScript", "fields": {"m_Name": "BlockType", "m_ClassName": "BlockType",
+            "m_Namespace": "Game", "m_AssemblyName": "Game.dll"}},
+        {"pathID": 13, "class": "MonoScript", "fields": {"m_Name": "SpriteType", "m_ClassName": "SpriteType",
             "m_Namespace": "Game", "m_AssemblyName": "Game.dll"}}]})";
 }
 
@@ -214,10 +218,13 @@ TEST_F(ContentToolFixture, ScriptFieldReferencesAreBuiltAsGivenOrRefusedWithThei
         {"array, other file, with a null", R"(, "materials": [)" + Ref(1, 1) + ", " + Ref(0, 0) + "]", "",
          ""},
         {"nested class in an array", R"(, "bones": )" + Bone(Ref(0, 1), Ref(0, 2)), "", ""},
-        {"list of script assets, and a base class field", "",
+        {"list of script assets, and a script asset of another script class", "",
          R"(, "linkElements": [)" + Ref(0, 5) + R"(], "element": )" + Ref(0, 5) + R"(, "spriteType": )" +
-             Ref(1, 2),
+             Ref(0, 7),
          ""},
+        {"an asset of another class in a script asset field", "", R"(, "spriteType": )" + Ref(1, 2),
+         "objects[5].fields.spriteType: path ID 2 of \"shared.assets\" is a TextAsset, which is not a "
+         "SpriteType"},
         {"wrong class", R"(, "skinnedRenderer": )" + Ref(0, 2), "",
          "objects[3].fields.skinnedRenderer: path ID 2 of this file is a Transform, which is not a "
          "SkinnedMeshRenderer or a class derived from it"},

@@ -106,7 +106,7 @@ namespace VantuTests.GameBoard
                 tough.hitPoints = 3;
                 tough.points = 20;
                 tough.resourceRewards = new[] { 0, 4 };
-                tough.damageSprites = new VantuEngine.Object[] { f.Make<BlockType>("Cracked"), f.Make<BlockType>("Broken") };
+                tough.damageSprites = new[] { f.Make<SpriteType>("Cracked"), f.Make<SpriteType>("Broken") };
                 BlockGroup group = f.Group("Tough", tough);
                 Block block = Block.Create(group, null, 1, 1, board);
                 PendingHit hit = new PendingHit();
