@@ -19,8 +19,8 @@ Properties {
     _LayerDilation ("Layer Dilation", Float) = 0
     _LayerSoftness ("Layer Softness", Float) = 0
     _RegularWeight ("Regular Weight", Float) = 0
-    _BoldWeight ("Bold Weight", Float) = 0.5
-    _DistanceRange ("Distance Range", Float) = 5
+    _BoldWeight ("Bold Weight", Float) = 0.75
+    _DistanceRange ("Distance Range", Float) = 4
     _FaceRatio ("Face Ratio", Float) = 1
     _OuterRatio ("Outer Ratio", Float) = 1
     _LayerRatio ("Layer Ratio", Float) = 1

@@ -15,6 +15,7 @@ namespace VantuTests.TextMeshToolkit
                 Material plain = new Material(RenderingAssets.QuadShader("Test/PlainText"));
                 try
                 {
+                    field.SetFloat("_DistanceRange", 5f);
                     field.SetFloat("_RegularWeight", 0f);
                     field.SetFloat("_BoldWeight", 0f);
                     body(field, plain);
