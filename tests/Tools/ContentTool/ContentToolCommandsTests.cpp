@@ -150,25 +150,28 @@ TEST_F(ContentToolFixture, DefaultContentBuildsAndHoldsTheManagersDefaults)
          {"mainData", "sharedassets0.assets", "level0", "sharedassets1.assets", "vantu default resources"})
         ASSERT_TRUE(Exists(folder / ("Data/" + std::string(name)))) << name;
 
-    const std::string defaults = WriteSource("defaults.json", R"({"objects": [
+    const std::string defaults = WriteSource("defaults.json", R"({"externals": ["sharedassets0.assets"], "objects": [
         {"pathID": 1, "class": "InputManager"}, {"pathID": 2, "class": "TagManager"},
         {"pathID": 3, "class": "TimeManager"}, {"pathID": 4, "class": "DelayedCallManager"},
         {"pathID": 5, "class": "PlayerSettings"},
         {"pathID": 6, "class": "BuildSettings", "fields": {"levels": ["Assets/Board.level", "Assets/Second.level"]}},
         {"pathID": 7, "class": "QualitySettings"},
         {"pathID": 8, "class": "ResourceManager", "fields": {"m_Container": [
+            {"first": "fonts/kernodefault", "second": {"m_FileID": 1, "m_PathID": 1014}},
             {"first": "languages/english", "second": {"m_FileID": 0, "m_PathID": 1105}},
             {"first": "languages/french", "second": {"m_FileID": 0, "m_PathID": 1106}}]}},
-        {"pathID": 9, "class": "MonoManager", "fields": {"m_Scripts": [{"m_FileID": 0, "m_PathID": 664},
+        {"pathID": 9, "class": "MonoManager", "fields": {"m_Scripts": [{"m_FileID": 0, "m_PathID": 1016},
+            {"m_FileID": 0, "m_PathID": 1015}, {"m_FileID": 0, "m_PathID": 664},
             {"m_FileID": 0, "m_PathID": 663}, {"m_FileID": 0, "m_PathID": 662},
             {"m_FileID": 0, "m_PathID": 661}, {"m_FileID": 0, "m_PathID": 660},
             {"m_FileID": 0, "m_PathID": 16}, {"m_FileID": 0, "m_PathID": 15}, {"m_FileID": 0, "m_PathID": 14},
             {"m_FileID": 0, "m_PathID": 13}, {"m_FileID": 0, "m_PathID": 12}, {"m_FileID": 0, "m_PathID": 11}],
-            "m_AssemblyNames": ["VantuEngine.dll", "", "Game.dll", "Glidebone_Runtime.dll", "UIToolkit.dll"]}},
+            "m_AssemblyNames": ["VantuEngine.dll", "", "Game.dll", "Glidebone_Runtime.dll", "UIToolkit.dll",
+                                "TextMesh.dll"]}},
         {"pathID": 10, "class": "MasterServerInterface"}, {"pathID": 19, "class": "ScriptMapper"},
         {"pathID": 18, "class": "PhysicsManager"}]})");
     std::vector<std::string> errors;
-    ASSERT_TRUE(BuildSerializedFile(defaults, folder / "defaults", errors));
+    ASSERT_TRUE(BuildSerializedFile(defaults, folder / "defaults", errors)) << (errors.empty() ? "" : errors[0]);
     std::string defaultsText;
     const std::string contentText = ReadText(folder / "mainData.json");
     ASSERT_TRUE(DumpSerializedFile(folder / "defaults", defaultsText, errors));

@@ -150,5 +150,36 @@ namespace VantuTests.TextMeshToolkit
                 Assert.AreEqual("0..6 8..14", Quads(text), "the pen does not move for it");
             }, withoutX);
         }
+
+        [Test]
+        public void WithoutAnUnderscoreUnderlinesAndPositionTagsAreOff()
+        {
+            List<GlyphInfo> withoutUnderscore = TextFixture.StandardGlyphs();
+            withoutUnderscore.RemoveAll(g => g.id == 95);
+            TextFixture.WithText(text =>
+            {
+                text.AnchorDampening = true;
+                TextFixture.Layout(text, "<u>AB</u><pos=3>A");
+                Assert.AreEqual("0..6 8..14 15..21", Quads(text), "the position tag is ignored");
+                Vector3[] v = TextFixture.Vertices(text);
+                for (int k = 12; k < v.Length; ++k)
+                    Assert.AreEqual(Vector3.zero, v[k], "no strip at vertex " + k);
+                TextFixture.Layout(text, "<u>ABA");
+                Assert.AreEqual(3, text.TextInfo.characterCount, "laid out");
+            }, withoutUnderscore);
+        }
+
+        [Test]
+        public void LongTextsKeepTheirVertexIndices()
+        {
+            TextFixture.WithText(text =>
+            {
+                TextFixture.Layout(text, new string('A', 8200));
+                Kerno_CharacterInfo last = text.TextInfo.characterInfo[8199];
+                Assert.AreEqual(4 * 8199, last.vertexIndex, "beyond 16 bits");
+                Assert.AreEqual(8200, text.TextInfo.characterCount, "every character counted");
+                Assert.AreEqual(8199f * 7f, TextFixture.Vertices(text)[last.vertexIndex].x, "its quad where it belongs");
+            });
+        }
     }
 }

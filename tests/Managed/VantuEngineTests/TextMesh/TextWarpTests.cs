@@ -52,6 +52,27 @@ namespace VantuTests.TextMeshToolkit
 
             TextFixture.WithText(text =>
             {
+                // A glyph gone from the font since the layout: its record keeps its own width.
+                AddWarp(text, AnimationCurve.Linear(0, 0, 1, 0), AnimationCurve.Linear(0, 1, 1, 1));
+                TextFixture.Layout(text, "ABA");
+                text.Font.glyphLookup.Remove(66);
+                text.GetComponent<TextCurveWarp>().WarpText();
+                MathCheck.Near(13f, TextFixture.Vertices(text)[8].x, 1e-3f, "the pen moved by B's quad");
+            });
+
+            List<GlyphInfo> withBar = TextFixture.StandardGlyphs();
+            withBar.Add(TextFixture.Glyph(124, 48, 0, 0, 8, 0, 8, 2));
+            TextFixture.WithText(text =>
+            {
+                // One character of no width: both ends of the text are one point.
+                AddWarp(text, AnimationCurve.Linear(0, 2, 1, 3), AnimationCurve.Linear(0, 1, 1, 1));
+                TextFixture.Layout(text, "|");
+                foreach (Vector3 v in TextFixture.Vertices(text))
+                    Assert.IsTrue(!float.IsNaN(v.x) && !float.IsNaN(v.y), "finite vertices");
+            }, withBar);
+
+            TextFixture.WithText(text =>
+            {
                 AddWarp(text, AnimationCurve.Linear(0, 0, 1, 0), AnimationCurve.Linear(0, 2, 1, 1));
                 TextFixture.Layout(text, "A");
                 Vector3[] v = TextFixture.Vertices(text);
