@@ -218,7 +218,8 @@ TEST_F(ContentToolFixture, EveryDefaultContentFileDumpsToTextThatBuildsTheSameBy
         // The asset files round-trip here; the scene files and the built-in resources (the
         // default GUI skin) hold script objects, whose fields the tool knows when it hosts the
         // scripting runtime as a process.
-        if (!hostsScripts(name))
+        // The shared assets come before the scenes but hold the default font, a script object.
+        if (!hostsScripts(name) && name.rfind("sharedassets", 0) != 0)
         {
             std::string text;
             std::vector<std::string> errors;
