@@ -27,6 +27,7 @@
 #include "Tools/ContentTool/ContentObject.h"
 #include "Tools/ContentTool/AtlasSource.h"
 #include "Tools/ContentTool/AudioClipSource.h"
+#include "Tools/ContentTool/DistanceFieldFontSource.h"
 #include "Tools/ContentTool/FontSource.h"
 #include "Tools/ContentTool/MeshSource.h"
 #include "Tools/ContentTool/NavMeshSource.h"
@@ -283,7 +284,7 @@ class SourceBuild
         return key == kPathID || key == kClass || key == kFields || key == kDestroyed ||
                key == kTextureImageMember || key == kSpriteSourceMember || key == kMeshSourceMember ||
                key == kAudioToneMember || key == kTextureAtlasMember || key == kFontSourceMember ||
-               key == kNavMeshSourceMember;
+               key == kNavMeshSourceMember || key == kDistanceFieldFontMember;
     }
 
     // Entries whose fields are reworked before they are written: a shader's text may come from
@@ -480,6 +481,24 @@ class SourceBuild
                 return Fail(fontPath, error);
             return true;
         }
+        const auto distanceField = entry.find(kDistanceFieldFontMember);
+        if (distanceField != entry.end())
+        {
+            const std::string fieldPath = path + "." + kDistanceFieldFontMember;
+            const bool atlas = Object::IsDerivedFrom(classID, ClassID_Texture2D);
+            if ((!atlas && classID != ClassID_MonoBehaviour) || entry.contains(kTextureImageMember))
+                return Fail(fieldPath, "only a texture (its atlas) or a script asset (its tables) takes a "
+                                       "distance-field font");
+            const DistanceFieldFont* font = BuiltDistanceFieldFont(*distanceField, fieldPath);
+            if (!font)
+                return false;
+            expanded = fields;
+            if (atlas)
+                ExpandDistanceFieldAtlas(*font, expanded);
+            else
+                ExpandDistanceFieldTables(*font, expanded);
+            return true;
+        }
         const auto sprite = entry.find(kSpriteSourceMember);
         if (sprite != entry.end())
         {
@@ -519,6 +538,27 @@ class SourceBuild
         if (!ExpandTextureImage(*image, fs::path(m_SourceName).parent_path().string(), expanded, error))
             return Fail(imagePath, error);
         return true;
+    }
+
+    // A distance-field font is made once for its atlas and its tables, which name it alike.
+    const DistanceFieldFont* BuiltDistanceFieldFont(const Json& source, const std::string& path)
+    {
+        const std::string key = source.dump();
+        auto found = m_DistanceFieldFonts.find(key);
+        if (found != m_DistanceFieldFonts.end())
+        {
+            if (!found->second)
+                Fail(path, "the distance-field font cannot be made");
+            return found->second.get();
+        }
+        auto font = std::make_unique<DistanceFieldFont>();
+        std::string error;
+        if (!BuildDistanceFieldFont(source, *font, error))
+        {
+            Fail(path, error);
+            font.reset();
+        }
+        return (m_DistanceFieldFonts[key] = std::move(font)).get();
     }
 
     // An atlas is packed once, for its texture and for every sprite that names one of its images.
@@ -836,6 +876,7 @@ class SourceBuild
     size_t m_Entry = 0;                    // the index of the entry being built
     std::map<size_t, Json> m_AtlasEntries; // the entries of atlases that sprites named, as Json
     std::map<int64_t, std::unique_ptr<AtlasLayout>> m_Atlases;
+    std::map<std::string, std::unique_ptr<DistanceFieldFont>> m_DistanceFieldFonts;
     std::map<int32_t, std::unique_ptr<ContentObject>> m_Scripts;
     // The links of every transform, with the index of its entry (its path is made only for
     // an error).

@@ -51,7 +51,7 @@ fi
 # the runtime says which images it found and which it refused.
 images=$(MONO_LOG_LEVEL=info MONO_LOG_MASK=aot "$PLAYER" --frames 1 --frame-time 0.02 "$WORK/good" 2>&1)
 missing_images=""
-for assembly in VantuEngine Glidebone_Runtime UIToolkit; do
+for assembly in VantuEngine Glidebone_Runtime UIToolkit TextMesh; do
     grep -qF "AOT: image '$WORK/good/Data/Managed/$assembly.dll.so' found" <<<"$images" ||
         missing_images="$missing_images $assembly"
 done

@@ -16,7 +16,7 @@ fail() {
     echo "FAIL $1"; [ -f "$WORK/$2.log" ] && tail -30 "$WORK/$2.log"; failures=$((failures + 1))
 }
 
-cp "$MANAGED/VantuEngine.dll" "$MANAGED/Glidebone_Runtime.dll" "$MANAGED/UIToolkit.dll" "$WORK/Managed/"
+cp "$MANAGED/VantuEngine.dll" "$MANAGED/Glidebone_Runtime.dll" "$MANAGED/UIToolkit.dll" "$MANAGED/TextMesh.dll" "$WORK/Managed/"
 mcs -nologo -target:library -r:"$WORK/Managed/VantuEngine.dll" -r:"$WORK/Managed/Glidebone_Runtime.dll" \
     -r:"$WORK/Managed/UIToolkit.dll" \
     -out:"$WORK/Managed/Game.dll" \

@@ -22,7 +22,7 @@ wanted() {
 
 # The game's scripts and the scenario scripts in one script assembly; the game's scripts use the
 # sprite animation's assembly.
-cp "$MANAGED/VantuEngine.dll" "$MANAGED/Glidebone_Runtime.dll" "$MANAGED/UIToolkit.dll" "$WORK/Managed/"
+cp "$MANAGED/VantuEngine.dll" "$MANAGED/Glidebone_Runtime.dll" "$MANAGED/UIToolkit.dll" "$MANAGED/TextMesh.dll" "$WORK/Managed/"
 mcs -nologo -target:library -r:"$WORK/Managed/VantuEngine.dll" -r:"$WORK/Managed/Glidebone_Runtime.dll" \
     -r:"$WORK/Managed/UIToolkit.dll" \
     -out:"$WORK/Managed/Game.dll" \

@@ -13,9 +13,9 @@
 TEST_F(ContentToolFixture, TheDefaultGamesMaterialLoadsWithItsShader)
 {
     const std::string output = folder / "sharedassets0.assets";
-    std::vector<std::string> errors;
-    ASSERT_TRUE(BuildSerializedFile(std::string(VANTU_CONTENT_SOURCES) + "/sharedassets0.assets.json", output, errors))
-        << errors[0];
+    // The file holds script assets too (the text toolkit's font): built with the game's scripts.
+    const std::string failure = BuildDefaultSource("sharedassets0.assets", output);
+    ASSERT_TRUE(failure.empty()) << failure;
     ScopedReferenceTable references;
     SerializedFile file;
     ASSERT_TRUE(file.OpenFromDisk(output, nullptr, 4096, 2, 0, 0));

@@ -150,25 +150,28 @@ TEST_F(ContentToolFixture, DefaultContentBuildsAndHoldsTheManagersDefaults)
          {"mainData", "sharedassets0.assets", "level0", "sharedassets1.assets", "vantu default resources"})
         ASSERT_TRUE(Exists(folder / ("Data/" + std::string(name)))) << name;
 
-    const std::string defaults = WriteSource("defaults.json", R"({"objects": [
+    const std::string defaults = WriteSource("defaults.json", R"({"externals": ["sharedassets0.assets"], "objects": [
         {"pathID": 1, "class": "InputManager"}, {"pathID": 2, "class": "TagManager"},
         {"pathID": 3, "class": "TimeManager"}, {"pathID": 4, "class": "DelayedCallManager"},
         {"pathID": 5, "class": "PlayerSettings"},
         {"pathID": 6, "class": "BuildSettings", "fields": {"levels": ["Assets/Board.level", "Assets/Second.level"]}},
         {"pathID": 7, "class": "QualitySettings"},
         {"pathID": 8, "class": "ResourceManager", "fields": {"m_Container": [
+            {"first": "fonts/kernodefault", "second": {"m_FileID": 1, "m_PathID": 1014}},
             {"first": "languages/english", "second": {"m_FileID": 0, "m_PathID": 1105}},
             {"first": "languages/french", "second": {"m_FileID": 0, "m_PathID": 1106}}]}},
-        {"pathID": 9, "class": "MonoManager", "fields": {"m_Scripts": [{"m_FileID": 0, "m_PathID": 664},
+        {"pathID": 9, "class": "MonoManager", "fields": {"m_Scripts": [{"m_FileID": 0, "m_PathID": 1016},
+            {"m_FileID": 0, "m_PathID": 1015}, {"m_FileID": 0, "m_PathID": 664},
             {"m_FileID": 0, "m_PathID": 663}, {"m_FileID": 0, "m_PathID": 662},
             {"m_FileID": 0, "m_PathID": 661}, {"m_FileID": 0, "m_PathID": 660},
             {"m_FileID": 0, "m_PathID": 659}, {"m_FileID": 0, "m_PathID": 658}, {"m_FileID": 0, "m_PathID": 657},
             {"m_FileID": 0, "m_PathID": 16}, {"m_FileID": 0, "m_PathID": 15}, {"m_FileID": 0, "m_PathID": 14},
             {"m_FileID": 0, "m_PathID": 13}, {"m_FileID": 0, "m_PathID": 12}, {"m_FileID": 0, "m_PathID": 11}],
-            "m_AssemblyNames": ["VantuEngine.dll", "", "Game.dll", "Glidebone_Runtime.dll", "UIToolkit.dll"]}},
+            "m_AssemblyNames": ["VantuEngine.dll", "", "Game.dll", "Glidebone_Runtime.dll", "UIToolkit.dll",
+                                "TextMesh.dll"]}},
         {"pathID": 10, "class": "MasterServerInterface"}, {"pathID": 18, "class": "PhysicsManager"}]})");
     std::vector<std::string> errors;
-    ASSERT_TRUE(BuildSerializedFile(defaults, folder / "defaults", errors));
+    ASSERT_TRUE(BuildSerializedFile(defaults, folder / "defaults", errors)) << (errors.empty() ? "" : errors[0]);
     std::string defaultsText;
     const std::string contentText = ReadText(folder / "mainData.json");
     ASSERT_TRUE(DumpSerializedFile(folder / "defaults", defaultsText, errors));
@@ -231,7 +234,8 @@ TEST_F(ContentToolFixture, EveryDefaultContentFileDumpsToTextThatBuildsTheSameBy
         // The asset files round-trip here; the scene files and the built-in resources (the
         // default GUI skin) hold script objects, whose fields the tool knows when it hosts the
         // scripting runtime as a process.
-        if (!hostsScripts(name))
+        // The shared assets come before the scenes but hold the default font, a script object.
+        if (!hostsScripts(name) && name.rfind("sharedassets", 0) != 0)
         {
             std::string text;
             std::vector<std::string> errors;

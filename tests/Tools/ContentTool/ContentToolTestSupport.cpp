@@ -47,9 +47,14 @@ std::vector<std::string> ContentToolFixture::BuildText(const std::string& text, 
 
 std::string ContentToolFixture::BuildBuiltinResources(const std::string& output)
 {
+    return BuildDefaultSource("vantu default resources", output);
+}
+
+std::string ContentToolFixture::BuildDefaultSource(const std::string& name, const std::string& output)
+{
     const std::string errors = folder / "builtin-build.err";
-    const std::string command = std::string(VANTU_CONTENT_TOOL) + " build '" + VANTU_CONTENT_SOURCES +
-                                "/vantu default resources.json' '" + output + "' --managed " +
+    const std::string command = std::string(VANTU_CONTENT_TOOL) + " build '" + VANTU_CONTENT_SOURCES + "/" + name +
+                                ".json' '" + output + "' --managed " +
                                 VANTU_MANAGED_DIR + " > /dev/null 2> '" + errors + "'";
     const int status = std::system(command.c_str());
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0)

@@ -24,6 +24,9 @@ struct ContentToolFixture : ::testing::Test
     // script object, so the tool hosts the scripting runtime, as a process. The tool's errors,
     // empty when the build succeeded.
     std::string BuildBuiltinResources(const std::string& output);
+    // One file of the default content, built by the content tool with the game's scripts: an
+    // empty text, or the tool's errors.
+    std::string BuildDefaultSource(const std::string& name, const std::string& output);
 
     TempFolder folder;
     LogCapture log;

@@ -7,6 +7,7 @@
 #include "Runtime/Player/Serialize/SerializedFile.h"
 #include "Runtime/Text/Font.h"
 #include "Tools/ContentTool/ContentBuilder.h"
+#include "Tools/ContentTool/DistanceFieldFontSource.h"
 #include "Tools/ContentTool/ReferenceTable.h"
 
 namespace
@@ -83,3 +84,62 @@ TEST_F(FontSourceTest, UnusableSourcesAreErrors)
     EXPECT_NE(errors[0].find("only fonts take a font source"), std::string::npos) << errors[0];
 }
 } // namespace
+
+// Distance-field fonts: the atlas holds each glyph's distance to its outline (above 0.5
+// inside, below it outside), the glyph records name where in the atlas each glyph lies, and
+// the texture and the tables of one source agree.
+TEST_F(FontSourceTest, DistanceFieldFontsAreMadeFromTheSystemsFontFile)
+{
+    const Json source = Json::parse(R"({"file": ["/nowhere/none.ttf",
+        "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"], "size": 24, "spread": 3, "characters": "I lA\u00e9", "width": 64})");
+    DistanceFieldFont font;
+    std::string error;
+    ASSERT_TRUE(BuildDistanceFieldFont(source, font, error)) << error;
+    EXPECT_EQ(font.width, 64);
+    EXPECT_EQ(font.height & (font.height - 1), 0) << "a power of two: " << font.height;
+    ASSERT_EQ(font.glyphs.size(), 5u);
+    EXPECT_EQ(font.codes, Json::parse("[32, 65, 73, 108, 233]")) << "sorted by code";
+    EXPECT_EQ(font.face["CharacterCount"], 5);
+    EXPECT_EQ(font.face["Padding"], 3);
+    EXPECT_GT(font.face["LineHeight"].get<float>(), font.face["Ascender"].get<float>());
+    EXPECT_LT(font.face["Descender"].get<float>(), 0.0f);
+    auto alphaAt = [&](float x, float yFromTop)
+    { return font.alpha[size_t(font.height - 1 - int(yFromTop)) * size_t(font.width) + size_t(x)]; };
+    for (const Json& glyph : font.glyphs)
+    {
+        if (glyph["id"] != 73) // the capital I: a bar, solid in its middle
+            continue;
+        const float x = glyph["x"], y = glyph["y"], w = glyph["width"], h = glyph["height"];
+        EXPECT_GT(w, 0.0f);
+        EXPECT_GT(glyph["xAdvance"].get<float>(), w);
+        EXPECT_GT(alphaAt(x + w / 2, y + h / 2), 128) << "inside the bar";
+        EXPECT_LT(alphaAt(x - 2, y + h / 2), 128) << "left of it";
+        EXPECT_LT(alphaAt(x - 3, y + h / 2), 40) << "a spread away";
+    }
+
+    const std::string failures[][2] = {
+        {R"({"file": "/nowhere/none.ttf", "size": 16})", "none of the font files can be read"},
+        {R"({"file": "/etc/hostname", "size": 16})", "is not a font FreeType can read"},
+        {R"({"size": 16})", "needs its \"file\""},
+        {R"({"file": "/etc/hostname", "size": 16, "spread": 0})", "the spread from 1 to 32"},
+        {R"({"file": "/etc/hostname", "size": 16, "characters": 5})", "\"characters\" must be a text"},
+        {R"({"file": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "size": 200, "width": 16, "characters": "W"})",
+         "wider than the atlas"},
+    };
+    for (const auto& failure : failures)
+    {
+        DistanceFieldFont unused;
+        EXPECT_FALSE(BuildDistanceFieldFont(Json::parse(failure[0]), unused, error)) << failure[0];
+        EXPECT_NE(error.find(failure[1]), std::string::npos) << error;
+    }
+
+    std::vector<std::string> errors;
+    BuildSerializedFile(WriteSource("field.json", R"({"objects": [{"pathID": 1, "class": "Texture2D",
+        "fields": {"m_Name": "atlas"}, "distanceFieldFont": {"file": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+        "size": 16, "characters": "AB"}}, {"pathID": 2, "class": "Mesh", "fields": {},
+        "distanceFieldFont": {"file": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "size": 16}}]})"),
+                        output, errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("only a texture (its atlas) or a script asset"), std::string::npos) << errors[0];
+}

@@ -1,0 +1,186 @@
+using System.Collections.Generic;
+using Kerno;
+using VantuEngine;
+
+namespace VantuTests.TextMeshToolkit
+{
+    public class TextInputTests
+    {
+        private static string CodesOf(int[] buffer)
+        {
+            List<string> parts = new List<string>();
+            for (int i = 0; i < buffer.Length; ++i)
+            {
+                parts.Add(buffer[i].ToString());
+                if (buffer[i] == 0)
+                    break;
+            }
+            return string.Join(",", parts.ToArray());
+        }
+
+        private static int[] Convert(KernoText text, string s, int[] buffer)
+        {
+            object[] args = { s, buffer };
+            TextFixture.Call(text, "StringToCharBuffer", args);
+            return (int[])args[1];
+        }
+
+        private static string CharInput(KernoText text)
+        {
+            char[] chars = TextFixture.Get<char[]>(text, "charArrayInput");
+            return new string(chars, 0, TextFixture.Get<int>(text, "charArrayLength"));
+        }
+
+        [Test]
+        public void TextBecomesCodesWithEscapesInBuffersThatOnlyGrow()
+        {
+            TextFixture.WithText(text =>
+            {
+                Assert.AreEqual("97,10,98,0", CodesOf(Convert(text, "a\\nb", new int[8])), "line feed escape");
+                Assert.AreEqual("97,9,92,120,92,0", CodesOf(Convert(text, "a\\t\\x\\", new int[8])), "tab, others kept");
+                int[] eight = new int[8];
+                Assert.IsTrue(ReferenceEquals(eight, Convert(text, "1234567", eight)), "7 characters fit 8");
+                Assert.AreEqual(16, Convert(text, "12345678", eight).Length, "8 characters: the next power of 9");
+                Assert.AreEqual(1024, Convert(text, new string('a', 1023), eight).Length, "at the threshold");
+                Assert.AreEqual(1280, Convert(text, new string('a', 1024), eight).Length, "just above it: + 256");
+                Assert.AreEqual(2256, Convert(text, new string('a', 2000), eight).Length, "far above it");
+                Assert.AreEqual("5", CodesOf(Convert(text, null, new[] { 5 })), "no text keeps the buffer");
+
+                text.SetCharacters("\\na\\tb\\".ToCharArray());
+                Assert.AreEqual("10,97,9,98,92,0", CodesOf(TextFixture.Get<int[]>(text, "charBuffer")), "character arrays");
+                Assert.AreEqual(2, TextFixture.Get<int>(text, "inputSource"), "read as given");
+
+                foreach (int[] c in new[] { new[] { 8, 16 }, new[] { 1024, 2048 }, new[] { 1100, 1356 } })
+                {
+                    text.ResizeLineInfo(c[0]);
+                    Assert.AreEqual(c[1], text.TextInfo.lineInfo.Length, "line records for " + c[0]);
+                }
+            });
+        }
+
+        [Test]
+        public void NumbersAreWrittenWithoutAllocatingAndTheCacheFollowsTheInput()
+        {
+            TextFixture.WithText(text =>
+            {
+                object[][] integers = { new object[] { -305, "-305" }, new object[] { 0, "0" },
+                                        new object[] { int.MinValue, "-2147483648" } };
+                foreach (object[] c in integers)
+                {
+                    object[] args = { c[0], 0 };
+                    TextFixture.Call(text, "AppendInteger", args);
+                    char[] chars = TextFixture.Get<char[]>(text, "charArrayInput");
+                    Assert.AreEqual(c[1], new string(chars, 0, (int)args[1]), "integer " + c[0]);
+                }
+                object[][] floats = { new object[] { 12.345f, 2, "12.35" }, new object[] { -1.5f, 0, "-2" },
+                                      new object[] { 0.25f, 1, "0.3" }, new object[] { 7f, 3, "7.000" } };
+                foreach (object[] c in floats)
+                {
+                    object[] args = { c[0], 0, c[1] };
+                    TextFixture.Call(text, "AppendFloat", args);
+                    char[] chars = TextFixture.Get<char[]>(text, "charArrayInput");
+                    Assert.AreEqual(c[2], new string(chars, 0, (int)args[1]), "float " + c[0] + " with " + c[1]);
+                }
+
+                text.SetFormattedText("T{0:2} {1}!", 1.5f, 2f);
+                Assert.AreEqual("T1.50 2.00!", CharInput(text), "decimals carry to the next placeholder");
+                text.ForceMeshUpdate();
+                TextFixture.ClearFlags(text);
+                text.SetFormattedText("T{0:2} {1}!", 1.5f, 2f);
+                Assert.AreEqual("", TextFixture.Flags(text), "the same call changes nothing");
+                text.Text = "AB";
+                text.ForceMeshUpdate();
+                text.SetFormattedText("T{0:2} {1}!", 1.5f, 2f);
+                Assert.AreEqual("PI", TextFixture.Flags(text), "after other text the same call applies again");
+                text.ForceMeshUpdate();
+                Assert.AreEqual(11, text.TextInfo.characterCount, "laid out from the formatted text");
+
+                text.SetFormattedText("{0:x}", 0.5f);
+                Assert.AreEqual("0.500000000", CharInput(text), "a digit count that is no digit is held to 9");
+                text.SetFormattedText(new string('a', 300) + "{0}", 1f);
+                Assert.AreEqual(255, CharInput(text).Length, "the output stops at 255 characters");
+                text.SetFormattedText("ab{0", 1f);
+                Assert.AreEqual("ab{0", CharInput(text), "a placeholder cut by the end is text");
+            });
+        }
+
+        private static string State(KernoText text)
+        {
+            Color32 c = TextFixture.Get<Color32>(text, "currentColor");
+            return "s" + TextFixture.Get<int>(text, "currentStyle") + " c" + c.r + "," + c.g + "," + c.b + "," + c.a + " z" +
+                   TextFixture.Get<float>(text, "currentFontSize") + " b" + TextFixture.Get<float>(text, "baselineOffset");
+        }
+
+        [Test]
+        public void TagsAreKnownByTheirSumsAndLeaveTheirState()
+        {
+            TextFixture.WithText(text =>
+            {
+                text.FontSize = 36;
+                // tag text (from after the '<'), start style, expected result, state, log lines
+                object[][] cases =
+                {
+                    new object[] { "b>", 0, true, "s1 c255,255,255,255 z36 b0" },
+                    new object[] { "i>", 0, true, "s2 c255,255,255,255 z36 b0" },
+                    new object[] { "u>", 0, true, "s4 c255,255,255,255 z36 b0" },
+                    new object[] { "!$>", 0, true, "s2 c255,255,255,255 z36 b0" },
+                    new object[] { "/b>", 7, true, "s6 c255,255,255,255 z36 b0" },
+                    new object[] { "/i>", 7, true, "s5 c255,255,255,255 z36 b0" },
+                    new object[] { "/u>", 7, true, "s3 c255,255,255,255 z36 b0" },
+                    new object[] { "B>", 0, false, "s0 c255,255,255,255 z36 b0" },
+                    new object[] { "#FF8000>", 0, true, "s0 c255,128,0,255 z36 b0" },
+                    new object[] { "#ff800080>", 0, true, "s0 c255,128,0,128 z36 b0" },
+                    new object[] { "#FF80>", 0, false, "s0 c255,255,255,255 z36 b0" },
+                    new object[] { "size=+4>", 0, true, "s0 c255,255,255,255 z40 b0" },
+                    new object[] { "size=-4>", 0, true, "s0 c255,255,255,255 z32 b0" },
+                    new object[] { "size=20>", 0, true, "s0 c255,255,255,255 z20 b0" },
+                    new object[] { "size=1.25>", 0, true, "s0 c255,255,255,255 z1.25 b0" },
+                    new object[] { "size=12345>", 0, true, "s0 c255,255,255,255 z2345 b0" },
+                    new object[] { "/size>", 0, true, "s0 c255,255,255,255 z36 b0" },
+                    new object[] { "sub>", 0, true, "s0 c255,255,255,255 z18 b-10" },
+                    new object[] { "sup>", 0, true, "s0 c255,255,255,255 z18 b8" },
+                    new object[] { "/sub>", 0, true, "s0 c255,255,255,255 z72 b0" },
+                    new object[] { "/sup>", 0, true, "s0 c255,255,255,255 z72 b0" },
+                    new object[] { "color=red>", 0, true, "s0 c255,0,0,255 z36 b0" },
+                    new object[] { "color=blue>", 0, true, "s0 c0,0,255,255 z36 b0" },
+                    new object[] { "color=black>", 0, true, "s0 c0,0,0,255 z36 b0" },
+                    new object[] { "color=green>", 0, true, "s0 c0,255,0,255 z36 b0" },
+                    new object[] { "color=white>", 0, true, "s0 c255,255,255,255 z36 b0" },
+                    new object[] { "color=orange>", 0, true, "s0 c255,128,0,255 z36 b0" },
+                    new object[] { "color=purple>", 0, true, "s0 c160,32,240,255 z36 b0" },
+                    new object[] { "color=yellow>", 0, true, "s0 c255,235,4,255 z36 b0" },
+                    new object[] { "color=#FF0000>", 0, false, "s0 c255,255,255,255 z36 b0" },
+                    new object[] { "color=pink>", 0, false, "s0 c255,255,255,255 z36 b0" },
+                    new object[] { "b", 0, false, "s0 c255,255,255,255 z36 b0" },
+                    new object[] { "b<i>", 0, false, "s0 c255,255,255,255 z36 b0" },
+                    new object[] { "abcdefghijklmnop>", 0, false, "s0 c255,255,255,255 z36 b0" },
+                    new object[] { "font>", 0, true, "s0 c255,255,255,255 z36 b0" },
+                    new object[] { "sprite>", 0, true, "s0 c255,255,255,255 z36 b0" },
+                };
+                foreach (object[] c in cases)
+                {
+                    TextFixture.Set(text, "currentStyle", c[1]);
+                    TextFixture.Set(text, "currentColor", new Color32(255, 255, 255, 255));
+                    TextFixture.Set(text, "currentFontSize", 36f);
+                    TextFixture.Set(text, "baselineOffset", 0f);
+                    object[] args = { TextFixture.Codes("<" + (string)c[0]), 1, 0 };
+                    bool accepted = false;
+                    List<string> log = TextFixture.Quiet(() => accepted = (bool)TextFixture.Call(text, "ParseMarkupTag", args));
+                    string tag = (string)c[0];
+                    Assert.AreEqual(c[2], accepted, "<" + tag);
+                    Assert.AreEqual(c[3], State(text), "state after <" + tag);
+                    Assert.AreEqual(accepted ? tag.IndexOf('>') + 1 : 1, (int)args[2], "end of <" + tag);
+                    bool logs = tag == "font>" || tag == "sprite>";
+                    Assert.AreEqual(logs ? 1 : 0, log.Count, "log of <" + tag);
+                }
+
+                object[] position = { TextFixture.Codes("<pos=-2.5>"), 1, 0 };
+                TextFixture.Call(text, "ParseMarkupTag", position);
+                Assert.AreEqual(-2.5f, TextFixture.Get<float>(text, "tagXPosition"), "position with sign and decimals");
+                object[] space = { TextFixture.Codes("<space=+3>"), 1, 0 };
+                TextFixture.Call(text, "ParseMarkupTag", space);
+                Assert.AreEqual(3f, TextFixture.Get<float>(text, "tagXOffset"), "space with a plus sign");
+            });
+        }
+    }
+}
