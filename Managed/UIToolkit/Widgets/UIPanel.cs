@@ -1062,34 +1062,7 @@ public class UIPanel : UIRectBase
         w = Mathf.Max(w, 2);
         h = Mathf.Max(h, 2);
         SetClipRegion(new Vector4(cx, cy, w, h));
-        if (IsAnchored)
-        {
-            Transform above = CachedTransform.parent;
-            if (leftAnchor.target)
-                leftAnchor.SetHorizontal(above, x);
-            if (rightAnchor.target)
-                rightAnchor.SetHorizontal(above, x + width);
-            if (bottomAnchor.target)
-                bottomAnchor.SetVertical(above, y);
-            if (topAnchor.target)
-                topAnchor.SetVertical(above, y + height);
-        }
-    }
-
-    private float AnchorX(UIAnchorPoint anchor, Transform above)
-    {
-        Vector3[] sides = anchor.GetSides(above);
-        if (sides != null)
-            return Mathf.Lerp(sides[0].x, sides[2].x, anchor.relative) + anchor.absolute;
-        return GetLocalPos(anchor, above).x + anchor.absolute;
-    }
-
-    private float AnchorY(UIAnchorPoint anchor, Transform above)
-    {
-        Vector3[] sides = anchor.GetSides(above);
-        if (sides != null)
-            return Mathf.Lerp(sides[3].y, sides[1].y, anchor.relative) + anchor.absolute;
-        return GetLocalPos(anchor, above).y + anchor.absolute;
+        ReanchorEdges(CachedTransform.parent, x, y, width, height);
     }
 
     protected override void OnAnchor()
@@ -1123,10 +1096,10 @@ public class UIPanel : UIRectBase
         }
         else
         {
-            left = leftAnchor.target ? AnchorX(leftAnchor, above) : clipRegion.x - 0.5f * size.x;
-            right = rightAnchor.target ? AnchorX(rightAnchor, above) : clipRegion.x + 0.5f * size.x;
-            bottom = bottomAnchor.target ? AnchorY(bottomAnchor, above) : clipRegion.y - 0.5f * size.y;
-            top = topAnchor.target ? AnchorY(topAnchor, above) : clipRegion.y + 0.5f * size.y;
+            left = leftAnchor.target ? AnchorSideX(leftAnchor, above) : clipRegion.x - 0.5f * size.x;
+            right = rightAnchor.target ? AnchorSideX(rightAnchor, above) : clipRegion.x + 0.5f * size.x;
+            bottom = bottomAnchor.target ? AnchorSideY(bottomAnchor, above) : clipRegion.y - 0.5f * size.y;
+            top = topAnchor.target ? AnchorSideY(topAnchor, above) : clipRegion.y + 0.5f * size.y;
         }
         left -= pos.x + regionOffset.x;
         right -= pos.x + regionOffset.x;

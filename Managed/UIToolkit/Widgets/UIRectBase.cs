@@ -282,6 +282,40 @@ public abstract class UIRectBase : MonoBehaviour
         return SharedSides;
     }
 
+    // Where an anchor puts an edge, in the space of above: a point between the target's left and
+    // right (or bottom and top) sides, or the target's own position, plus the anchor's offset.
+    protected float AnchorSideX(UIAnchorPoint anchor, Transform above)
+    {
+        Vector3[] sides = anchor.GetSides(above);
+        if (sides != null)
+            return Mathf.Lerp(sides[0].x, sides[2].x, anchor.relative) + anchor.absolute;
+        return GetLocalPos(anchor, above).x + anchor.absolute;
+    }
+
+    protected float AnchorSideY(UIAnchorPoint anchor, Transform above)
+    {
+        Vector3[] sides = anchor.GetSides(above);
+        if (sides != null)
+            return Mathf.Lerp(sides[3].y, sides[1].y, anchor.relative) + anchor.absolute;
+        return GetLocalPos(anchor, above).y + anchor.absolute;
+    }
+
+    // After a rectangle was placed at (x, y) with the given size in above's space, the anchors
+    // that have targets are moved to its new edges.
+    protected void ReanchorEdges(Transform above, float x, float y, float width, float height)
+    {
+        if (!IsAnchored)
+            return;
+        if (leftAnchor.target)
+            leftAnchor.SetHorizontal(above, x);
+        if (rightAnchor.target)
+            rightAnchor.SetHorizontal(above, x + width);
+        if (bottomAnchor.target)
+            bottomAnchor.SetVertical(above, y);
+        if (topAnchor.target)
+            topAnchor.SetVertical(above, y + height);
+    }
+
     // The anchor target's position in relativeTo's space; seen through this rectangle's camera
     // and rounded to whole units when both have cameras.
     protected Vector3 GetLocalPos(UIAnchorPoint anchor, Transform relativeTo)

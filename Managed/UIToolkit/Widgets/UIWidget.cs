@@ -766,34 +766,7 @@ public class UIWidget : UIRectBase
         t.localPosition = pos;
         Width = finalWidth;
         Height = finalHeight;
-        if (IsAnchored)
-        {
-            Transform above = t.parent;
-            if (leftAnchor.target)
-                leftAnchor.SetHorizontal(above, x);
-            if (rightAnchor.target)
-                rightAnchor.SetHorizontal(above, x + w);
-            if (bottomAnchor.target)
-                bottomAnchor.SetVertical(above, y);
-            if (topAnchor.target)
-                topAnchor.SetVertical(above, y + h);
-        }
-    }
-
-    private float SideX(UIAnchorPoint anchor, Transform above)
-    {
-        Vector3[] sides = anchor.GetSides(above);
-        if (sides != null)
-            return Mathf.Lerp(sides[0].x, sides[2].x, anchor.relative) + anchor.absolute;
-        return GetLocalPos(anchor, above).x + anchor.absolute;
-    }
-
-    private float SideY(UIAnchorPoint anchor, Transform above)
-    {
-        Vector3[] sides = anchor.GetSides(above);
-        if (sides != null)
-            return Mathf.Lerp(sides[3].y, sides[1].y, anchor.relative) + anchor.absolute;
-        return GetLocalPos(anchor, above).y + anchor.absolute;
+        ReanchorEdges(t.parent, x, y, w, h);
     }
 
     protected override void OnAnchor()
@@ -829,10 +802,10 @@ public class UIWidget : UIRectBase
         else
         {
             isInFront = true;
-            left = leftAnchor.target ? SideX(leftAnchor, above) : pos.x - po.x * width;
-            right = rightAnchor.target ? SideX(rightAnchor, above) : pos.x - po.x * width + width;
-            bottom = bottomAnchor.target ? SideY(bottomAnchor, above) : pos.y - po.y * height;
-            top = topAnchor.target ? SideY(topAnchor, above) : pos.y - po.y * height + height;
+            left = leftAnchor.target ? AnchorSideX(leftAnchor, above) : pos.x - po.x * width;
+            right = rightAnchor.target ? AnchorSideX(rightAnchor, above) : pos.x - po.x * width + width;
+            bottom = bottomAnchor.target ? AnchorSideY(bottomAnchor, above) : pos.y - po.y * height;
+            top = topAnchor.target ? AnchorSideY(topAnchor, above) : pos.y - po.y * height + height;
         }
 
         Vector3 newPos = new Vector3(Mathf.Lerp(left, right, po.x), Mathf.Lerp(bottom, top, po.y), pos.z);
