@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/Files/WholeFile.h"
 #include "Runtime/Shaders/Textures/TextureFormat.h"
+#include "Tools/ContentTool/FontSource.h"
 #include "Tools/ContentTool/TextureSource.h"
 
 namespace
@@ -109,28 +110,9 @@ bool BuildDistanceFieldFont(const Json& source, DistanceFieldFont& font, std::st
     if (codes.empty())
         return false;
 
-    std::vector<std::string> candidates;
-    const Json& file = source["file"];
-    if (file.is_string())
-        candidates.push_back(file.get<std::string>());
-    else if (file.is_array())
-        for (const Json& entry : file)
-            if (entry.is_string())
-                candidates.push_back(entry.get<std::string>());
     std::string bytes, chosen;
-    for (const std::string& candidate : candidates)
-        if (ReadWholeFile(bytes, candidate) && !bytes.empty())
-        {
-            chosen = candidate;
-            break;
-        }
-    if (chosen.empty())
-    {
-        error = "none of the font files can be read";
-        for (const std::string& candidate : candidates)
-            error += " '" + candidate + "'";
+    if (!ReadFirstFontFile(source["file"], bytes, chosen, error))
         return false;
-    }
 
     FT_Library library = nullptr;
     FT_Face face = nullptr;

@@ -7,18 +7,27 @@
 
 #include "Runtime/Core/Files/WholeFile.h"
 
-namespace
+bool ReadFirstFontFile(const Json& file, std::string& bytes, std::string& chosen, std::string& error)
 {
-// Only a regular file is read (opened without blocking: a FIFO would hold the build).
-bool ReadFile(const std::string& path, std::vector<char>& bytes)
-{
-    std::string text;
-    if (!ReadWholeFile(text, path))
-        return false;
-    bytes.assign(text.begin(), text.end());
-    return !bytes.empty();
+    std::vector<std::string> candidates;
+    if (file.is_string())
+        candidates.push_back(file.get<std::string>());
+    else if (file.is_array())
+        for (const Json& entry : file)
+            if (entry.is_string())
+                candidates.push_back(entry.get<std::string>());
+    // Only a regular file is read (opened without blocking: a FIFO would hold the build).
+    for (const std::string& candidate : candidates)
+        if (ReadWholeFile(bytes, candidate) && !bytes.empty())
+        {
+            chosen = candidate;
+            return true;
+        }
+    error = "none of the font files can be read";
+    for (const std::string& candidate : candidates)
+        error += " '" + candidate + "'";
+    return false;
 }
-} // namespace
 
 bool ExpandFontSource(const Json& source, Json& fields, std::string& error)
 {
@@ -34,29 +43,9 @@ bool ExpandFontSource(const Json& source, Json& fields, std::string& error)
         error = "the font's size must be from 1 to 500";
         return false;
     }
-    std::vector<std::string> candidates;
-    const Json& file = source["file"];
-    if (file.is_string())
-        candidates.push_back(file.get<std::string>());
-    else if (file.is_array())
-        for (const Json& entry : file)
-            if (entry.is_string())
-                candidates.push_back(entry.get<std::string>());
-    std::vector<char> bytes;
-    std::string chosen;
-    for (const std::string& candidate : candidates)
-        if (ReadFile(candidate, bytes))
-        {
-            chosen = candidate;
-            break;
-        }
-    if (chosen.empty())
-    {
-        error = "none of the font files can be read";
-        for (const std::string& candidate : candidates)
-            error += " '" + candidate + "'";
+    std::string bytes, chosen;
+    if (!ReadFirstFontFile(source["file"], bytes, chosen, error))
         return false;
-    }
 
     FT_Library library = nullptr;
     FT_Face face = nullptr;

@@ -14,3 +14,7 @@ constexpr const char* kFontSourceMember = "font";
 // Sets the font's "m_FontData", "m_FontNames", "m_FontSize", "m_Ascent", "m_LineSpacing" and
 // "m_ConvertCase"; false with a message naming the problem.
 bool ExpandFontSource(const Json& source, Json& fields, std::string& error);
+
+// The first of a source's "file" member (a path, or a list of paths in order of choice) that is a
+// regular file with bytes: its bytes and its path; false with a message naming every path tried.
+bool ReadFirstFontFile(const Json& file, std::string& bytes, std::string& chosen, std::string& error);
