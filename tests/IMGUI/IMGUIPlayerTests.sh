@@ -16,11 +16,8 @@ fail() {
     echo "FAIL $1"; [ -f "$WORK/$2.log" ] && tail -30 "$WORK/$2.log"; failures=$((failures + 1))
 }
 
-cp "$MANAGED/VantuEngine.dll" "$MANAGED/Glidebone_Runtime.dll" "$MANAGED/UIToolkit.dll" "$MANAGED/TextMesh.dll" "$WORK/Managed/"
-mcs -nologo -target:library -r:"$WORK/Managed/VantuEngine.dll" -r:"$WORK/Managed/Glidebone_Runtime.dll" \
-    -r:"$WORK/Managed/UIToolkit.dll" \
-    -out:"$WORK/Managed/Game.dll" \
-    $(find "$GAME" -name '*.cs' | sort) "$SCRIPTS"/*.cs >"$WORK/mcs.log" 2>&1 || { cat "$WORK/mcs.log"; exit 1; }
+source "$(dirname "$0")/../GameAssembly.sh"
+game_assembly "$MANAGED" "$GAME" "$SCRIPTS" "$WORK/Managed"
 
 # build_game FOLDER SCRIPT...: the default game with the scripts on its board, in $WORK/FOLDER.
 build_game() {

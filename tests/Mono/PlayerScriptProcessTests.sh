@@ -20,13 +20,9 @@ wanted() {
     [ -z "$ONLY" ] || grep -qw -- "$1" <<<"$ONLY"
 }
 
-# The game's scripts and the scenario scripts in one script assembly; the game's scripts use the
-# sprite animation's assembly.
-cp "$MANAGED/VantuEngine.dll" "$MANAGED/Glidebone_Runtime.dll" "$MANAGED/UIToolkit.dll" "$MANAGED/TextMesh.dll" "$WORK/Managed/"
-mcs -nologo -target:library -r:"$WORK/Managed/VantuEngine.dll" -r:"$WORK/Managed/Glidebone_Runtime.dll" \
-    -r:"$WORK/Managed/UIToolkit.dll" \
-    -out:"$WORK/Managed/Game.dll" \
-    $(find "$GAME" -name '*.cs' | sort) "$SCENARIOS"/*.cs >"$WORK/mcs.log" 2>&1 || { cat "$WORK/mcs.log"; exit 1; }
+# The game's scripts and the scenario scripts in one script assembly.
+source "$(dirname "$0")/../GameAssembly.sh"
+game_assembly "$MANAGED" "$GAME" "$SCENARIOS" "$WORK/Managed"
 
 # Frames advance by a fixed step and run back to back where the player offers it.
 FRAME_TIME=()

@@ -9,10 +9,8 @@ set -uo pipefail
 PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 GAME=$5 SCRIPTS=$6 WORK=$7
 rm -rf "$WORK" && mkdir -p "$WORK/Managed" "$WORK/src"
 
-cp "$MANAGED/VantuEngine.dll" "$MANAGED/Glidebone_Runtime.dll" "$MANAGED/UIToolkit.dll" "$MANAGED/TextMesh.dll" "$WORK/Managed/"
-mcs -nologo -target:library -r:"$WORK/Managed/VantuEngine.dll" -r:"$WORK/Managed/Glidebone_Runtime.dll" \
-    -r:"$WORK/Managed/UIToolkit.dll" -out:"$WORK/Managed/Game.dll" \
-    $(find "$GAME" -name '*.cs' | sort) "$SCRIPTS"/*.cs >"$WORK/mcs.log" 2>&1 || { cat "$WORK/mcs.log"; exit 1; }
+source "$(dirname "$0")/../GameAssembly.sh"
+game_assembly "$MANAGED" "$GAME" "$SCRIPTS" "$WORK/Managed"
 
 cp "$SOURCES"/*.json "$SOURCES"/*.png "$WORK/src/"
 if [ -d "$SOURCES/Shaders" ]; then cp -r "$SOURCES/Shaders" "$WORK/src/"; fi

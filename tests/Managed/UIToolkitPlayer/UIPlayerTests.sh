@@ -11,10 +11,8 @@ rm -rf "$WORK" && mkdir -p "$WORK/Managed" "$WORK/src"
 export VANTU_USER_ROOT="$WORK/user"
 failures=0
 
-cp "$MANAGED/VantuEngine.dll" "$MANAGED/Glidebone_Runtime.dll" "$MANAGED/UIToolkit.dll" "$MANAGED/TextMesh.dll" "$WORK/Managed/"
-mcs -nologo -target:library -r:"$WORK/Managed/VantuEngine.dll" -r:"$WORK/Managed/Glidebone_Runtime.dll" \
-    -r:"$WORK/Managed/UIToolkit.dll" -out:"$WORK/Managed/Game.dll" \
-    $(find "$GAME" -name '*.cs' | sort) "$SCRIPTS"/*.cs >"$WORK/mcs.log" 2>&1 || { cat "$WORK/mcs.log"; exit 1; }
+source "$(dirname "$0")/../../GameAssembly.sh"
+game_assembly "$MANAGED" "$GAME" "$SCRIPTS" "$WORK/Managed"
 
 cp -r "$SOURCES"/. "$WORK/src/"
 python3 - "$SOURCES/mainData.json" "$WORK/src/mainData.json" <<'PY'
