@@ -8,6 +8,30 @@ function(vantu_subsystem_library name dir)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARGN})
     target_compile_options(${name} PRIVATE ${VANTU_FUZZ_INSTRUMENT})
+    if(name MATCHES "^VantuPlatform")
+        vantu_precompile(${name} STANDARD)
+    else()
+        vantu_precompile(${name} ENGINE)
+    endif()
+endfunction()
+
+# vantu_precompile(TARGET STANDARD|ENGINE [EXTRA HEADERS...]): with VANTU_PRECOMPILED_HEADERS,
+# the target's C++ files start from one precompiled parse of the standard library's common
+# headers (and, for ENGINE, the object model's), plus any extra headers given. The platform
+# layer gets only the standard ones: it sits below the object model.
+function(vantu_precompile target kind)
+    if(NOT VANTU_PRECOMPILED_HEADERS)
+        if(ARGN)
+            target_precompile_headers(${target} PRIVATE ${ARGN})
+        endif()
+        return()
+    endif()
+    if(kind STREQUAL "ENGINE")
+        set(header ${PROJECT_SOURCE_DIR}/cmake/PrecompiledEngine.h)
+    else()
+        set(header ${PROJECT_SOURCE_DIR}/cmake/PrecompiledStandard.h)
+    endif()
+    target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${header}>" ${ARGN})
 endfunction()
 
 # vantu_executable(NAME SOURCES...): every program links the engine-wide operator new/delete,

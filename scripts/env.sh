@@ -26,4 +26,4 @@ configure_tree() {
 # libFuzzer, so the tests and the fuzz targets share one compile of the engine; the engine's
 # libraries are shared, so that each of the tree's programs holds only its own code. The
 # benchmarks are built by scripts/bench.
-TEST_TREE_ARGS=(-DVANTU_SANITIZE=address -DVANTU_FUZZ=ON -DVANTU_BENCHMARKS=OFF -DVANTU_SHARED_LIBS=ON -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14)
+TEST_TREE_ARGS=(-DVANTU_SANITIZE=address -DVANTU_PRECOMPILED_HEADERS=ON -DVANTU_FUZZ=ON -DVANTU_BENCHMARKS=OFF -DVANTU_SHARED_LIBS=ON -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14)

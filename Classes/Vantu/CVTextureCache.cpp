@@ -10,7 +10,7 @@ extern bool ios50OrLater;
 
 namespace
 {
-Platform::TextureCacheObject* Object(void* object)
+Platform::TextureCacheObject* CacheObject(void* object)
 {
     return static_cast<Platform::TextureCacheObject*>(object);
 }
@@ -39,7 +39,7 @@ void* CreateCVTextureCache()
 void FlushCVTextureCache(void* cache)
 {
     if (IsCVTextureCacheSupported() && cache)
-        static_cast<Platform::TextureCache*>(Object(cache))->Flush();
+        static_cast<Platform::TextureCache*>(CacheObject(cache))->Flush();
 }
 
 void* CreateCVTextureFromPixelBuffer(void* cache, void* pixelBuffer, int32_t width, int32_t height,
@@ -48,8 +48,8 @@ void* CreateCVTextureFromPixelBuffer(void* cache, void* pixelBuffer, int32_t wid
     if (!IsCVTextureCacheSupported() || !cache || !pixelBuffer)
         return nullptr;
     int32_t status = 0;
-    Platform::CacheTexture* texture = static_cast<Platform::TextureCache*>(Object(cache))->CreateTexture(
-        *static_cast<Platform::PixelBuffer*>(Object(pixelBuffer)), uint32_t(width), uint32_t(height),
+    Platform::CacheTexture* texture = static_cast<Platform::TextureCache*>(CacheObject(cache))->CreateTexture(
+        *static_cast<Platform::PixelBuffer*>(CacheObject(pixelBuffer)), uint32_t(width), uint32_t(height),
         uint32_t(format), uint32_t(internalFormat), uint32_t(type), status);
     if (status != 0)
     {
@@ -63,7 +63,7 @@ uint32_t GetCVTextureName(void* texture)
 {
     if (!IsCVTextureCacheSupported() || !texture)
         return 0;
-    return static_cast<Platform::CacheTexture*>(Object(texture))->GetName();
+    return static_cast<Platform::CacheTexture*>(CacheObject(texture))->GetName();
 }
 
 void* CreateGLCompatiblePixelBuffer(uint32_t width, uint32_t height)
@@ -83,5 +83,5 @@ void* CreateCVTextureAndPixelBuffer(void* cache, uint32_t width, uint32_t height
 
 void ReleaseCVObject(void* object)
 {
-    Platform::ReleaseTextureCacheObject(Object(object));
+    Platform::ReleaseTextureCacheObject(CacheObject(object));
 }
