@@ -1,21 +1,29 @@
 #!/usr/bin/env bash
-# Texture widgets of the interface toolkit in the real player on both OpenGL ES versions: the
-# default game with a script that builds an interface when it starts (finding the kit's shaders
-# through the default content's shader list), checked on a screenshot.
+# The interface toolkit in the real player on both OpenGL ES versions, checked on screenshots:
+# the default game with a script that builds an interface of texture widgets when it starts
+# (finding the kit's shaders through the default content's shader list), and the default game
+# with a script that builds a root with the widget tools and logs lines on the debug overlay,
+# against the plain default game.
 # Usage: UIPlayerTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER GAME_SOURCES SCRIPTS
-#        WORK_FOLDER
+#        WORK_FOLDER ROOT_SCRIPTS
 set -uo pipefail
 export PYTHONPATH="$(cd "$(dirname "$0")/../.." && pwd)${PYTHONPATH:+:$PYTHONPATH}"
-PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 GAME=$5 SCRIPTS=$6 WORK=$7
-rm -rf "$WORK" && mkdir -p "$WORK/Managed" "$WORK/src"
+PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 GAME=$5 SCRIPTS=$6 WORK=$7 ROOT_SCRIPTS=$8
+rm -rf "$WORK" && mkdir -p "$WORK"
 export VANTU_USER_ROOT="$WORK/user"
 failures=0
 
 source "$(dirname "$0")/../../GameAssembly.sh"
-game_assembly "$MANAGED" "$GAME" "$SCRIPTS" "$WORK/Managed"
 
-cp -r "$SOURCES"/. "$WORK/src/"
-python3 - "$SOURCES/mainData.json" "$WORK/src/mainData.json" <<'PY'
+# build_game NAME SCRIPTS CLASS: the default game in $WORK/NAME/game with the scripts compiled
+# into its Game.dll and, when CLASS is given, a behaviour of that class on the board's object.
+build_game() {
+    local name=$1 scripts=$2 class=$3 dir="$WORK/$1"
+    mkdir -p "$dir/Managed" "$dir/src"
+    game_assembly "$MANAGED" "$GAME" "$scripts" "$dir/Managed"
+    cp -r "$SOURCES"/. "$dir/src/"
+    if [ -n "$class" ]; then
+        python3 - "$SOURCES/mainData.json" "$dir/src/mainData.json" "$class" <<'PY'
 import json, sys
 data = json.load(open(sys.argv[1]))
 objects = data["objects"]
@@ -24,7 +32,7 @@ board = host["fields"]["m_GameObject"]["m_PathID"]
 script_id = max(o["pathID"] for o in objects) + 1
 behaviour_id = script_id + 1
 objects.append({"pathID": script_id, "class": "MonoScript", "fields": {
-    "m_Name": "UIPanelScenario", "m_ExecutionOrder": 0, "m_PropertiesHash": 0, "m_ClassName": "UIPanelScenario",
+    "m_Name": sys.argv[3], "m_ExecutionOrder": 0, "m_PropertiesHash": 0, "m_ClassName": sys.argv[3],
     "m_Namespace": "Game", "m_AssemblyName": "Game.dll", "m_IsEditorScript": False}})
 objects.append({"pathID": behaviour_id, "class": "MonoBehaviour", "fields": {
     "m_GameObject": {"m_FileID": 0, "m_PathID": board}, "m_Enabled": 1,
@@ -36,14 +44,20 @@ for o in objects:
         o["fields"]["m_Component"].append({"first": 114, "second": {"m_FileID": 0, "m_PathID": behaviour_id}})
 json.dump(data, open(sys.argv[2], "w"), indent=1)
 PY
-"$TOOL" build "$WORK/src" "$WORK/game/Data" --managed "$WORK/Managed" >/dev/null 2>"$WORK/tool.log" ||
-    { echo "FAIL: content tool"; cat "$WORK/tool.log"; exit 1; }
-cp -r "$WORK/Managed" "$WORK/game/Data/Managed"
+    fi
+    "$TOOL" build "$dir/src" "$dir/game/Data" --managed "$dir/Managed" >/dev/null 2>"$dir/tool.log" ||
+        { echo "FAIL: content tool for $name"; cat "$dir/tool.log"; exit 1; }
+    cp -r "$dir/Managed" "$dir/game/Data/Managed"
+}
+
+build_game panels "$SCRIPTS" UIPanelScenario
+build_game plain "$ROOT_SCRIPTS" ""
+build_game root "$ROOT_SCRIPTS" UIRootScenario
 
 for api in 2 3; do
     name=es$api
     MESA_GLES_VERSION_OVERRIDE=$api.0 timeout -s KILL 300 "$PLAYER" --api $api --frames 8 --frame-time 0.02 \
-        --size 256x256 --screenshot "6:$WORK/$name.png" "$WORK/game" >"$WORK/$name.log" 2>&1
+        --size 256x256 --screenshot "6:$WORK/$name.png" "$WORK/panels/game" >"$WORK/$name.log" 2>&1
     status=$?
     if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Native Crash" "$WORK/$name.log" ||
         ! grep -q "UIPanelScenario: built" "$WORK/$name.log"; then
@@ -83,6 +97,58 @@ PY
         echo "ok   $name"
     else
         echo "FAIL $name: the picture"; failures=$((failures + 1))
+    fi
+done
+# A root built by the tools draws over the game, whose camera keeps drawing everything else.
+for api in 2 3; do
+    ok=1
+    for run in plain root; do
+        name=$run-es$api
+        MESA_GLES_VERSION_OVERRIDE=$api.0 timeout -s KILL 300 "$PLAYER" --api $api --frames 8 --frame-time 0.02 \
+            --size 256x256 --screenshot "6:$WORK/$name.png" "$WORK/$run/game" >"$WORK/$name.log" 2>&1
+        status=$?
+        if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Native Crash" "$WORK/$name.log"; then
+            echo "FAIL $name: status $status or a sanitizer report"; tail -30 "$WORK/$name.log"; ok=0
+        fi
+    done
+    if [ $ok = 1 ] && ! grep -q "UIRootScenario: built on layer 5" "$WORK/root-es$api.log"; then
+        echo "FAIL root-es$api: no root on the interface layer"; tail -30 "$WORK/root-es$api.log"; ok=0
+    fi
+    if [ $ok = 1 ] && python3 - "$WORK/plain-es$api.png" "$WORK/root-es$api.png" <<'PY'
+import sys
+from PngPixels import pixels
+w, h, plain = pixels(sys.argv[1])
+_, _, built = pixels(sys.argv[2])
+def at(rows, x, y):
+    return tuple(rows[y][4 * x:4 * x + 3])
+# The widget covers columns 176..207 and rows 112..143 (from the top); the overlay's lines
+# lie in the top-left corner.
+def in_widget(x, y):
+    return 176 <= x < 208 and 112 <= y < 144
+def in_overlay(x, y):
+    return x < 160 and y < 80
+bad = []
+if not all(at(built, x, y) == (255, 255, 255) for x, y in [(177, 113), (192, 128), (206, 142)]):
+    bad.append("the widget")
+if at(built, 174, 128) != at(plain, 174, 128):
+    bad.append("the game beside the widget")
+text = sum(1 for y in range(80) for x in range(160) if at(built, x, y) != at(plain, x, y))
+if text < 40:
+    bad.append("the overlay's text (%d pixels changed)" % text)
+rest = [(x, y) for y in range(h) for x in range(w) if not in_widget(x, y) and not in_overlay(x, y)]
+changed = sum(1 for x, y in rest if at(built, x, y) != at(plain, x, y))
+if changed > len(rest) // 200:
+    bad.append("the game elsewhere (%d pixels changed)" % changed)
+if bad:
+    print("wrong pixels: " + ", ".join(bad))
+    sys.exit(1)
+PY
+    then
+        echo "ok   root-es$api"
+    elif [ $ok = 1 ]; then
+        echo "FAIL root-es$api: the picture"; failures=$((failures + 1))
+    else
+        failures=$((failures + 1))
     fi
 done
 [ $failures = 0 ] && echo "all passed" || { echo "$failures failed"; exit 1; }

@@ -77,13 +77,15 @@ namespace VantuTests.UIToolkit
             using (Scratch scratch = new Scratch())
             {
                 GameObject target = scratch.Make("target");
+                // A widget without a panel above it would be moved into a new root.
+                UIPanel panel = UIScene.Panel(scratch, "panel");
                 UIAnchorUpdate[] modes = { UIAnchorUpdate.OnUpdate, UIAnchorUpdate.OnEnable, UIAnchorUpdate.OnStart };
                 // Whether the widget follows a move of its target: in the next frame, after a
                 // re-enable, and after UpdateAnchors.
                 string[] expected = { "follows|follows|follows", "stays|follows|follows", "stays|stays|stays" };
                 for (int m = 0; m < modes.Length; ++m)
                 {
-                    UIWidget w = UIScene.Widget<UIWidget>(scratch, "w" + m, null, 0);
+                    UIWidget w = UIScene.Widget<UIWidget>(scratch, "w" + m, panel.gameObject, 0);
                     w.updateAnchors = modes[m];
                     w.SetAnchor(target, -10, -10, 10, 10);
                     target.transform.position = Vector3.zero;
@@ -112,8 +114,14 @@ namespace VantuTests.UIToolkit
         public void AnchorTargetsOfEveryKind()
         {
             UIScene.AssertClean();
+            // An orthographic view is as wide as the screen's aspect makes it.
+            int screenWidth = Screen.width, screenHeight = Screen.height;
+            TestPlatform.SetScreenSize(160, 100);
             using (Scratch scratch = new Scratch())
+            try
             {
+                // Widgets without a panel above them would be moved into a new root.
+                GameObject panelHost = UIScene.Panel(scratch, "panel host").gameObject;
                 GameObject eye = scratch.Make("eye");
                 eye.transform.position = new Vector3(0, 0, -10);
                 Camera camera = eye.AddComponent<Camera>();
@@ -122,26 +130,28 @@ namespace VantuTests.UIToolkit
                 camera.enabled = false;
                 GameObject plain = scratch.Make("plain");
                 plain.transform.position = new Vector3(7, 3, 0);
-                UIWidget rect = UIScene.Widget<UIWidget>(scratch, "rect", null, 0);
+                UIWidget rect = UIScene.Widget<UIWidget>(scratch, "rect", panelHost, 0);
                 rect.transform.position = new Vector3(-20, 0, 0);
 
-                UIWidget onRect = UIScene.Widget<UIWidget>(scratch, "onRect", null, 0);
+                UIWidget onRect = UIScene.Widget<UIWidget>(scratch, "onRect", panelHost, 0);
                 onRect.SetAnchor(rect.gameObject, 5, 5, -5, -5);
-                UIWidget onCamera = UIScene.Widget<UIWidget>(scratch, "onCamera", null, 0);
+                UIWidget onCamera = UIScene.Widget<UIWidget>(scratch, "onCamera", panelHost, 0);
                 onCamera.SetAnchor(eye, 10, 10, -10, -10);
-                UIWidget onPlain = UIScene.Widget<UIWidget>(scratch, "onPlain", null, 0);
+                UIWidget onPlain = UIScene.Widget<UIWidget>(scratch, "onPlain", panelHost, 0);
                 onPlain.SetAnchor(plain, -4, -2, 4, 2);
-                UIWidget onNothing = UIScene.Widget<UIWidget>(scratch, "onNothing", null, 0);
+                UIWidget onNothing = UIScene.Widget<UIWidget>(scratch, "onNothing", panelHost, 0);
                 onNothing.SetAnchor((GameObject)null, 1, 2, 3, 4);
                 onNothing.transform.localPosition = new Vector3(1, 1, 0);
                 UIScene.Frame();
                 Assert.AreEqual("-65..25,-45..45", Edges(onRect), "inside the rectangle");
-                float halfWidth = camera.ViewportToWorldPoint(new Vector3(1f, 0.5f, 10f)).x;
-                Assert.AreEqual((-halfWidth + 10) + ".." + (halfWidth - 10) + ",-40..40", Edges(onCamera),
-                                "inside the camera's view");
+                Assert.AreEqual("-70..70,-40..40", Edges(onCamera), "inside the camera's view");
                 Assert.AreEqual("3..11,1..5", Edges(onPlain), "around the plain transform");
                 Assert.AreEqual("-49..51,-49..51", Edges(onNothing), "no target: the widget stays");
                 Assert.IsTrue(!onNothing.IsAnchored, "cleared targets");
+            }
+            finally
+            {
+                TestPlatform.SetScreenSize(screenWidth, screenHeight);
             }
         }
 
@@ -185,6 +195,8 @@ namespace VantuTests.UIToolkit
             };
             using (Scratch scratch = new Scratch())
             {
+                // Widgets without a panel above them would be moved into a new root.
+                GameObject panelHost = UIScene.Panel(scratch, "panel host").gameObject;
                 GameObject target = scratch.Make("target");
                 for (int i = 0; i < cases.Length; ++i)
                 {
@@ -208,7 +220,7 @@ namespace VantuTests.UIToolkit
                     Object.DestroyImmediate(w.gameObject);
                 }
 
-                UIWidget h = UIScene.Widget<UIWidget>(scratch, "h", null, 0);
+                UIWidget h = UIScene.Widget<UIWidget>(scratch, "h", panelHost, 0);
                 h.pivot = UIWidget.Pivot.Top;
                 h.transform.localPosition = new Vector3(50, 100, 0);
                 h.bottomAnchor.Set(target.transform, 0f, 0);
@@ -225,7 +237,9 @@ namespace VantuTests.UIToolkit
             UIScene.AssertClean();
             using (Scratch scratch = new Scratch())
             {
-                UIWidget w = UIScene.Widget<UIWidget>(scratch, "w", null, 0);
+                // Widgets without a panel above them would be moved into a new root.
+                GameObject panelHost = UIScene.Panel(scratch, "panel host").gameObject;
+                UIWidget w = UIScene.Widget<UIWidget>(scratch, "w", panelHost, 0);
                 w.SetDimensions(200, 100);
                 Assert.AreEqual(2f, w.aspectRatio, "the ratio follows a free size");
                 w.keepAspectRatio = UIWidget.AspectRatioSource.BasedOnWidth;
@@ -257,13 +271,15 @@ namespace VantuTests.UIToolkit
             UIScene.AssertClean();
             using (Scratch scratch = new Scratch())
             {
-                UIWidget w = UIScene.Widget<UIWidget>(scratch, "w", null, 0);
+                // Widgets without a panel above them would be moved into a new root.
+                GameObject panelHost = UIScene.Panel(scratch, "panel host").gameObject;
+                UIWidget w = UIScene.Widget<UIWidget>(scratch, "w", panelHost, 0);
                 w.SetRect(0, 0, 101, 51);
                 Vector3 placed = w.transform.localPosition;
                 Assert.AreEqual("100x50 at 51,26", w.width + "x" + w.height + " at " + placed.x + "," + placed.y,
                                 "even sizes around a centre pivot");
 
-                UIWidget plain = UIScene.Widget<UIWidget>(scratch, "plain", null, 0);
+                UIWidget plain = UIScene.Widget<UIWidget>(scratch, "plain", panelHost, 0);
                 plain.PivotPoint = UIWidget.Pivot.BottomLeft;
                 Assert.AreEqual(new Vector3(-50, -50, 0), plain.transform.localPosition, "moved to keep the corner");
 

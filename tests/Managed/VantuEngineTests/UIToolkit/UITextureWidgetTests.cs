@@ -36,7 +36,9 @@ namespace VantuTests.UIToolkit
             {
                 using (Scratch scratch = new Scratch())
                 {
-                    UITextureWidget w = UIScene.Widget<UITextureWidget>(scratch, "w", null, 0);
+                    // Widgets without a panel above them would be moved into a new root.
+                    GameObject panelHost = UIScene.Panel(scratch, "panel host").gameObject;
+                    UITextureWidget w = UIScene.Widget<UITextureWidget>(scratch, "w", panelHost, 0);
                     w.texture = texture;
                     w.pivot = UIWidget.Pivot.BottomLeft;
                     w.width = 100;
@@ -95,7 +97,9 @@ namespace VantuTests.UIToolkit
             {
                 using (Scratch scratch = new Scratch())
                 {
-                    UITextureWidget w = UIScene.Widget<UITextureWidget>(scratch, "w", null, 0);
+                    // Widgets without a panel above them would be moved into a new root.
+                    GameObject panelHost = UIScene.Panel(scratch, "panel host").gameObject;
+                    UITextureWidget w = UIScene.Widget<UITextureWidget>(scratch, "w", panelHost, 0);
                     w.texture = wide;
                     w.width = 200;
                     w.height = 200;
@@ -231,13 +235,15 @@ namespace VantuTests.UIToolkit
         {
             using (Scratch scratch = new Scratch())
             {
-                GameObject go = scratch.Make("w");
+                // Widgets without a panel above them would be moved into a new root.
+                GameObject panelHost = UIScene.Panel(scratch, "panel host").gameObject;
+                GameObject go = scratch.Make("w", panelHost);
                 UIWidget w = go.AddComponent<UIWidget>();
                 go.AddComponent<UIAlphaOnStart>().alpha = 0.25f;
                 GameObject p = scratch.Make("p");
                 UIPanel panel = p.AddComponent<UIPanel>();
                 p.AddComponent<UIAlphaOnStart>().alpha = 0.5f;
-                GameObject c = scratch.Make("c");
+                GameObject c = scratch.Make("c", panelHost);
                 UIWidget cw = c.AddComponent<UIWidget>();
                 c.AddComponent<UIColorOnStart>().color = Color.red;
                 scratch.Make("no widget").AddComponent<UIColorOnStart>();

@@ -1,0 +1,64 @@
+using VantuEngine;
+
+// A character sequence of text (an emoticon or an icon) drawn as an atlas sprite in its
+// place. The placement values come from the sprite and stay until Invalidate.
+[System.Serializable]
+public class UIFontSymbol
+{
+    public string sequence;
+    public string spriteName;
+
+    [System.NonSerialized] protected bool isValid;
+    [System.NonSerialized] protected int cachedLength;
+    [System.NonSerialized] protected int offsetXValue;
+    [System.NonSerialized] protected int offsetYValue;
+    [System.NonSerialized] protected int widthValue;
+    [System.NonSerialized] protected int heightValue;
+    [System.NonSerialized] protected int advanceValue;
+    [System.NonSerialized] protected Rect uvRectValue;
+
+    public int length
+    {
+        get
+        {
+            if (cachedLength == 0)
+                cachedLength = sequence != null ? sequence.Length : 0;
+            return cachedLength;
+        }
+    }
+
+    public int offsetX
+    {
+        get { return offsetXValue; }
+    }
+
+    public int offsetY
+    {
+        get { return offsetYValue; }
+    }
+
+    public int width
+    {
+        get { return widthValue; }
+    }
+
+    public int height
+    {
+        get { return heightValue; }
+    }
+
+    public int advance
+    {
+        get { return advanceValue; }
+    }
+
+    public Rect uvRect
+    {
+        get { return uvRectValue; }
+    }
+
+    public void Invalidate()
+    {
+        isValid = false;
+    }
+}
