@@ -230,6 +230,7 @@ public partial class UICamera
                     (currentScheme != ControlScheme.Controller && touch.clickNotification != ClickNotification.None &&
                      touch.totalDelta.sqrMagnitude < drag))
                 {
+                    ++selectionRequest;
                     if (touch.pressed != selectedObject)
                     {
                         pendingSelection = null;
@@ -285,6 +286,7 @@ public partial class UICamera
             return;
         pendingSelection = go;
         pendingScheme = scheme;
+        ++selectionRequest;
         if (cameras.count == 0)
             return;
         UICamera camera = go != null ? FindCameraForLayer(go.layer) : cameras.items[0];
@@ -292,9 +294,16 @@ public partial class UICamera
             camera.StartCoroutine(camera.ChangeSelection());
     }
 
+    // Counts the selection requests, so that a change whose request a click release dropped
+    // (or a later request replaced) does nothing at the end of the frame.
+    private static int selectionRequest;
+
     public IEnumerator ChangeSelection()
     {
+        int request = selectionRequest;
         yield return new WaitForEndOfFrame();
+        if (request != selectionRequest)
+            yield break;
         NotifySelect(selectedObject, false);
         selectedObject = pendingSelection;
         pendingSelection = null;
@@ -455,7 +464,11 @@ public partial class UICamera
                 currentTouchId = entry.Key;
                 currentScheme = ControlScheme.Touch;
                 currentTouch.clickNotification = ClickNotification.None;
+                // The finger has not moved since its last frame: without this the release
+                // would see it leave its object and start a drag of no travel.
+                currentTouch.last = currentTouch.current;
                 ProcessTouch(false, true);
+                currentTouch.last = null;
                 released.Add(entry.Key);
             }
             foreach (int id in released)
