@@ -203,10 +203,8 @@ public abstract class UITweenBase : MonoBehaviour
 
     public void RemoveOnFinished(UIEventCallback entry)
     {
-        if (finishedCallbacks != null)
-            finishedCallbacks.Remove(entry);
-        if (callbacksInFlight != null)
-            callbacksInFlight.Remove(entry);
+        UIEventCallback.Remove(finishedCallbacks, entry);
+        UIEventCallback.Remove(callbacksInFlight, entry);
     }
 
     public void Sample(float factor, bool finished)
