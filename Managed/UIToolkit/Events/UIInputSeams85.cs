@@ -28,11 +28,18 @@ public static class UIInputSeams
     public static void SetDebugRaycast(bool on)
     {
         Type overlay = typeof(UIInputSeams).Assembly.GetType("UIDebugOverlay");
-        PropertyInfo property = overlay != null
-                                    ? overlay.GetProperty("reportHovered", BindingFlags.Public | BindingFlags.Static)
-                                    : null;
-        if (property != null && property.CanWrite)
+        if (overlay == null)
+            return;
+        const BindingFlags Static = BindingFlags.Public | BindingFlags.Static | BindingFlags.IgnoreCase;
+        PropertyInfo property = overlay.GetProperty("reportHovered", Static);
+        if (property != null && property.CanWrite && property.PropertyType == typeof(bool))
+        {
             property.SetValue(null, on, null);
+            return;
+        }
+        FieldInfo field = overlay.GetField("reportHovered", Static);
+        if (field != null && field.FieldType == typeof(bool))
+            field.SetValue(null, on);
     }
 
     public static bool HasTextInput(GameObject go)

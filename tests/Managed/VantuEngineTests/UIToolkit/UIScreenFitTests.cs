@@ -213,6 +213,19 @@ namespace VantuTests.UIToolkit
                 Assert.IsTrue(Near(open.transform.TransformPoint(new Vector3(320, 160, 0)), pinned.transform.position),
                               "placed again: " + open.transform.InverseTransformPoint(pinned.transform.position));
                 Assert.IsTrue(!anchor.enabled, "without being enabled again");
+
+                // A screen of no height gives no rectangle: the place and the fitted size stay.
+                GameObject sized = scene.scratch.Make("sized", root);
+                sized.transform.localScale = new Vector3(4, 4, 1);
+                UISizeFitter fitter = sized.AddComponent<UISizeFitter>();
+                fitter.style = UISizeFitter.Style.Both;
+                fitter.container = open.gameObject;
+                Vector3 placed = pinned.transform.position;
+                TestPlatform.SetScreenSize(256, 0);
+                UIScene.Frames(2);
+                Assert.IsTrue(pinned.transform.position == placed, "the anchor stays: " + pinned.transform.position);
+                Assert.IsTrue(sized.transform.localScale == new Vector3(4, 4, 1), "the fitted scale stays: " +
+                                                                                  sized.transform.localScale);
             }
         }
     }
