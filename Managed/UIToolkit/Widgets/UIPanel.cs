@@ -249,6 +249,7 @@ public class UIPanel : UIRectBase
     {
         base.OnInit();
         FindParentPanel();
+        AddBodyForRaycasts();
         rebuildPending = true;
         alphaUpdateFrame = -1;
         matrixUpdateFrame = -1;
@@ -277,6 +278,22 @@ public class UIPanel : UIRectBase
     {
         base.ParentHasChanged();
         FindParentPanel();
+    }
+
+    // A top panel seen by a UI camera that casts 3D rays gets a kinematic body, so that the
+    // colliders of its widgets move with it as one.
+    private void AddBodyForRaycasts()
+    {
+        if (parentPanel != null || GetComponent<Rigidbody>() != null)
+            return;
+        Camera camera = AnchorCamera;
+        UICamera uiCamera = camera != null ? camera.GetComponent<UICamera>() : null;
+        if (uiCamera == null ||
+            (uiCamera.eventType != UICamera.EventType.World3D && uiCamera.eventType != UICamera.EventType.UI3D))
+            return;
+        Rigidbody body = gameObject.AddComponent<Rigidbody>();
+        body.isKinematic = true;
+        body.useGravity = false;
     }
 
     private void FindParentPanel()
