@@ -50,6 +50,7 @@ void AgentCrowd::releaseCrowd()
     FreeArray(m_ActiveAgents);
     FreeArray(m_SavedPositions);
     FreeArray(m_SavedVelocities);
+    FreeArray(m_SavedDesiredVelocities);
     FreeArray(m_PathBuffer);
     FreeArray(m_OccupiedLinks);
     FreeArray(m_ActiveObstacles);
@@ -79,6 +80,8 @@ bool AgentCrowd::initCrowd(int32_t capacity, int32_t maxPathIterations)
 {
     releaseCrowd();
     m_MaxPathIterations = maxPathIterations;
+    for (AvoidanceSettings& settings : m_AvoidanceSettings)
+        settings = AvoidanceSettings();
     m_PathBuffer = static_cast<NavPolyRef*>(VANTU_MALLOC(kMemNavigation, sizeof(NavPolyRef) * kQueueMaxPath));
     if (!m_PathBuffer)
         return false;
@@ -93,7 +96,7 @@ bool AgentCrowd::growAgents(int32_t capacity)
     if (!GrowArray(m_Agents, capacity) || !GrowArray(m_Traversals, capacity) ||
         !GrowArray(m_Filters, capacity) || !GrowArray(m_MoveRequests, capacity) ||
         !GrowArray(m_ActiveAgents, capacity) || !GrowArray(m_SavedPositions, capacity * 3) ||
-        !GrowArray(m_SavedVelocities, capacity * 3))
+        !GrowArray(m_SavedVelocities, capacity * 3) || !GrowArray(m_SavedDesiredVelocities, capacity * 3))
         return false;
     for (int32_t i = old; i < capacity; ++i)
     {
@@ -172,6 +175,17 @@ void AgentCrowd::setHeightQuery(const dtHeightQuery* heightQuery)
             query->heightQuery = heightQuery;
     if (m_PathQueue.searchQuery())
         m_PathQueue.searchQuery()->heightQuery = heightQuery;
+}
+
+void AgentCrowd::setAvoidanceSettings(int32_t index, const AvoidanceSettings& settings)
+{
+    if (index >= 0 && index < kAvoidanceQualityCount)
+        m_AvoidanceSettings[index] = settings;
+}
+
+const AvoidanceSettings& AgentCrowd::avoidanceSettings(int32_t index) const
+{
+    return m_AvoidanceSettings[std::clamp(index, 0, kAvoidanceQualityCount - 1)];
 }
 
 bool AgentCrowd::addAgent(int32_t& outHandle, const float* position, const CrowdAgentSettings& settings)

@@ -8,6 +8,7 @@
 
 #include "Runtime/Navigation/AgentCorridor.h"
 #include "Runtime/Navigation/AgentHashGrid.h"
+#include "Runtime/Navigation/VelocitySampler.h"
 
 struct CrowdAgentSettings
 {
@@ -129,6 +130,9 @@ class AgentCrowd
     bool initCrowd(int32_t capacity, int32_t maxPathIterations);
     bool bindNavMesh(const dtNavMesh* mesh, float maxAgentRadius);
     void setHeightQuery(const dtHeightQuery* heightQuery);
+    static constexpr int kAvoidanceQualityCount = 5;
+    void setAvoidanceSettings(int32_t index, const AvoidanceSettings& settings);
+    const AvoidanceSettings& avoidanceSettings(int32_t index) const;
 
     bool addAgent(int32_t& outHandle, const float* position, const CrowdAgentSettings& settings);
     void removeAgent(int32_t& handle);
@@ -201,6 +205,9 @@ class AgentCrowd
     OffMeshTraversal* m_Traversals = nullptr;
     dtQueryFilter* m_Filters = nullptr;
     PathRequestQueue m_PathQueue;
+    AvoidanceSettings m_AvoidanceSettings[kAvoidanceQualityCount];
+    // One per job slice: a sampler holds the obstacles of the agent it samples.
+    VelocitySampler m_Samplers[kJobQueryCount];
     AgentHashGrid* m_Grid = nullptr;
     NavPolyRef* m_PathBuffer = nullptr;
     NavPolyRef* m_OccupiedLinks = nullptr;
@@ -224,5 +231,6 @@ class AgentCrowd
     // neighbour data while the slices change their own agents.
     float* m_SavedPositions = nullptr;
     float* m_SavedVelocities = nullptr;
+    float* m_SavedDesiredVelocities = nullptr;
     int32_t m_LastSliceCount = 0;
 };

@@ -42,6 +42,7 @@ struct CrowdSlice
     int32_t begin;
     int32_t end;
     dtNavMeshQuery* query;
+    VelocitySampler* sampler;
     float dt;
 };
 
@@ -372,6 +373,42 @@ struct CrowdPhases
         NavVecAdd(velocity, velocity, change);
     }
 
+    static void Avoid(AgentCrowd& crowd, int32_t active, CrowdAgentRecord& agent, VelocitySampler& sampler)
+    {
+        sampler.resetSampler();
+        const float* self = &crowd.m_SavedPositions[active * 3];
+        for (int32_t n = 0; n < agent.neighbourCount; ++n)
+        {
+            const int32_t index = agent.neighbours[n].index;
+            if (index < crowd.m_ActiveAgentCount)
+            {
+                const CrowdAgentRecord& other = crowd.m_Agents[crowd.m_ActiveAgents[index]];
+                const float weight =
+                    PriorityFactor(agent.settings.priority, other.settings.priority, 0.5f, 1.0f);
+                sampler.addCircle(&crowd.m_SavedPositions[index * 3], other.settings.radius, weight,
+                                  &crowd.m_SavedVelocities[index * 3],
+                                  &crowd.m_SavedDesiredVelocities[index * 3]);
+            }
+            else if (index - crowd.m_ActiveAgentCount < crowd.m_ActiveObstacleCount)
+            {
+                const CrowdObstacleRecord& obstacle =
+                    crowd.m_Obstacles[crowd.m_ActiveObstacles[index - crowd.m_ActiveAgentCount]];
+                sampler.addCircle(obstacle.position, obstacle.radius, 1.0f, obstacle.velocity,
+                                  obstacle.velocity);
+            }
+        }
+        for (int32_t w = 0; w < agent.walls.segmentCount; ++w)
+        {
+            const float* segment = agent.walls.segments[w].points;
+            if (NavTriArea2D(self, segment, segment + 3) >= 0.0f)
+                sampler.addSegment(segment, segment + 3);
+        }
+        const int32_t quality = std::min(int32_t(agent.settings.avoidanceQuality),
+                                         int32_t(AgentCrowd::kAvoidanceQualityCount - 1));
+        sampler.sampleVelocity(agent.position, agent.settings.radius, agent.desiredSpeed, agent.velocity,
+                               agent.desiredVelocity, agent.newVelocity, crowd.m_AvoidanceSettings[quality]);
+    }
+
     static void PhaseD(CrowdSlice& slice)
     {
         AgentCrowd& crowd = *slice.crowd;
@@ -380,7 +417,9 @@ struct CrowdPhases
         {
             CrowdAgentRecord& agent = crowd.m_Agents[crowd.m_ActiveAgents[i]];
             const bool crossing = agent.state == kCrowdAgentCrossingLink;
-            if (!crossing)
+            if (!crossing && (agent.settings.updateFlags & CrowdAgentSettings::kAvoidance))
+                Avoid(crowd, i, agent, *slice.sampler);
+            else if (!crossing)
                 NavVecCopy(agent.newVelocity, agent.desiredVelocity);
             NavVecCopy(agent.measuredVelocity, agent.position);
             if (crossing)
@@ -548,6 +587,7 @@ struct CrowdPhases
             const CrowdAgentRecord& agent = crowd.m_Agents[crowd.m_ActiveAgents[i]];
             NavVecCopy(&crowd.m_SavedPositions[i * 3], agent.position);
             NavVecCopy(&crowd.m_SavedVelocities[i * 3], agent.velocity);
+            NavVecCopy(&crowd.m_SavedDesiredVelocities[i * 3], agent.desiredVelocity);
         }
     }
 
@@ -579,7 +619,7 @@ void AgentCrowd::runAgentPhases(float dt)
     for (int32_t k = 0; k < sliceCount; ++k)
     {
         const int32_t take = (agents - begin) / (sliceCount - k);
-        jobs[k].slice = {this, begin, begin + take, m_JobQueries[k], dt};
+        jobs[k].slice = {this, begin, begin + take, m_JobQueries[k], &m_Samplers[k], dt};
         begin += take;
     }
     auto run = [&](CrowdPhases::Phase phase)

@@ -6,6 +6,7 @@
 #include "NavigationTestSupport.h"
 #include "Runtime/Core/Threads/JobScheduler.h"
 #include "Runtime/Navigation/AgentCrowd.h"
+#include "Runtime/Navigation/VelocitySampler.h"
 
 namespace
 {
@@ -182,7 +183,7 @@ TEST(AgentCrowd, MoveRequestsAdjustStopAndResume)
 TEST(AgentCrowd, AgentsMeetingHeadOnDoNotOverlap)
 {
     Crowd c(Hall());
-    const int32_t a = c.Add(1, 1.4f), b = c.Add(19, 1.6f);
+    const int32_t a = c.Add(1, 1.5f), b = c.Add(19, 1.5f);
     ASSERT_TRUE(c.Send(a, 19, 1.5f));
     ASSERT_TRUE(c.Send(b, 1, 1.5f));
     float closest = 1e9f;
@@ -308,4 +309,40 @@ TEST(AgentCrowd, SlicedUpdateMatchesOneSlice)
         run(true, 100, many);
     }
     EXPECT_EQ(one, many);
+}
+
+TEST(VelocitySampler, CandidatesAndObstacles)
+{
+    VelocitySampler sampler;
+    const AvoidanceSettings settings;
+    const float at[3] = {0, 0, 0}, velocity[3] = {1, 0, 0}, desired[3] = {2, 0, 0};
+    float out[3];
+    sampler.resetSampler();
+    EXPECT_EQ(sampler.sampleVelocity(at, 0.5f, 2.0f, velocity, desired, out, settings), 0);
+    EXPECT_EQ(out[0], 2.0f);
+
+    // A circle right on the agent: scored without dividing by zero.
+    sampler.addCircle(at, 0.5f, 0.5f, velocity, desired);
+    EXPECT_EQ(sampler.sampleVelocity(at, 0.5f, 0.0f, velocity, desired, out, settings), 0);
+    EXPECT_EQ(out[0], 0.0f);
+    const int32_t scored = sampler.sampleVelocity(at, 0.5f, 2.0f, velocity, desired, out, settings);
+    EXPECT_GT(scored, 0);
+    EXPECT_LE(scored, 3 * 22);
+    EXPECT_TRUE(std::isfinite(out[0]) && std::isfinite(out[2]));
+
+    // A circle straight ahead is passed on one side, slower or sideways.
+    sampler.resetSampler();
+    const float ahead[3] = {1.5f, 0, 0}, still[3] = {0, 0, 0};
+    sampler.addCircle(ahead, 0.5f, 1.0f, still, still);
+    sampler.sampleVelocity(at, 0.5f, 2.0f, velocity, desired, out, settings);
+    EXPECT_GT(std::fabs(out[2]), 0.1f);
+
+    // Touching a wall whose open side is -z: moving away from it goes at full speed.
+    sampler.resetSampler();
+    const float start[3] = {-5, 0, 0}, end[3] = {5, 0, 0};
+    sampler.addSegment(start, end);
+    const float away[3] = {0, 0, -1};
+    sampler.sampleVelocity(at, 0.5f, 1.0f, still, away, out, settings);
+    EXPECT_NEAR(out[2], -1.0f, 0.05f);
+    EXPECT_NEAR(out[0], 0.0f, 0.05f);
 }
