@@ -6,6 +6,8 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Navigation/NavMeshAgent.h"
 #include "Runtime/Navigation/NavMeshObstacle.h"
+#include "Runtime/Navigation/OffMeshLink.h"
+#include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Player/Startup/PlayerLoopHooks.h"
 
 namespace
@@ -29,6 +31,9 @@ NavMeshManager::~NavMeshManager()
     for (NavMeshObstacle* obstacle : m_Obstacles)
         obstacle->ForgetManager();
     m_Obstacles.clear();
+    for (OffMeshLink* link : m_OffMeshLinks)
+        link->ForgetManager();
+    m_OffMeshLinks.clear();
     UnloadNavMesh();
 }
 
@@ -72,6 +77,26 @@ void NavMeshManager::UnregisterObstacle(int32_t& index)
     index = -1;
 }
 
+void NavMeshManager::RegisterOffMeshLink(OffMeshLink& link, int32_t& index)
+{
+    index = int32_t(m_OffMeshLinks.size());
+    m_OffMeshLinks.push_back(&link);
+}
+
+void NavMeshManager::UnregisterOffMeshLink(int32_t& index)
+{
+    if (index < 0 || index >= int32_t(m_OffMeshLinks.size()))
+    {
+        index = -1;
+        return;
+    }
+    OffMeshLink* last = m_OffMeshLinks.back();
+    m_OffMeshLinks[size_t(index)] = last;
+    last->SetManagerIndex(index);
+    m_OffMeshLinks.pop_back();
+    index = -1;
+}
+
 dtNavMeshQuery* NavMeshManager::GetLoadedQuery() const
 {
     return m_Crowd ? m_Crowd->navQuery() : nullptr;
@@ -111,6 +136,8 @@ void NavMeshManager::LoadNavMesh(const dtNavMesh* mesh, const dtHeightQuery* hei
         agent->OnNavMeshChanged();
     for (NavMeshObstacle* obstacle : m_Obstacles)
         obstacle->OnNavMeshChanged();
+    for (OffMeshLink* link : m_OffMeshLinks)
+        link->MarkDirty();
 }
 
 void NavMeshManager::SetAvoidanceQualities()
@@ -136,6 +163,8 @@ void NavMeshManager::UnloadNavMesh()
         agent->RemoveFromCrowd();
     for (NavMeshObstacle* obstacle : m_Obstacles)
         obstacle->RemoveFromCrowd();
+    for (OffMeshLink* link : m_OffMeshLinks)
+        link->ForgetRuntimeLink();
     if (!m_Crowd)
         return;
     m_Crowd->~AgentCrowd();
@@ -153,7 +182,49 @@ void NavMeshManager::Update()
 
 void NavMeshManager::Step(float deltaTime)
 {
-    if (!GetLoadedQuery() || deltaTime == 0.0f)
+    const dtNavMesh* mesh = GetBoundNavMesh();
+    if (!mesh)
+        return;
+    // Agents crossing a link are told the link's new reference when the links are made again.
+    struct Crossing
+    {
+        size_t agent;
+        int32_t slot;
+        int32_t staticIndex;
+        uint32_t userValue;
+    };
+    std::vector<Crossing> crossing;
+    for (size_t i = 0; i < m_Agents.size(); ++i)
+    {
+        const NavPolyRef link = m_Agents[i]->GetCurrentOffMeshLink();
+        if (!link)
+            continue;
+        Crossing record = {i, int32_t(mesh->slotIndexOfRef(link)), mesh->staticOffMeshIndexOf(link), 0};
+        if (record.staticIndex < 0)
+            mesh->getOffMeshUserValue(link, record.userValue);
+        if (record.staticIndex >= 0 || record.userValue != 0)
+            crossing.push_back(record);
+    }
+    const bool running = IsSimulationRunning();
+    for (size_t i = 0; i < m_OffMeshLinks.size(); ++i)
+    {
+        if (running)
+            m_OffMeshLinks[i]->UpdatePositions();
+        else
+            m_OffMeshLinks[i]->RebuildRuntimeLink();
+    }
+    for (const Crossing& record : crossing)
+    {
+        NavPolyRef ref = 0;
+        Object* owner = record.userValue ? Object::IDToPointer(int32_t(record.userValue)) : nullptr;
+        if (owner && owner->IsDerivedFrom(ClassID_OffMeshLink))
+            ref = static_cast<OffMeshLink*>(owner)->GetRuntimeLink();
+        else if (record.staticIndex >= 0)
+            ref = mesh->polyRefOfStaticOffMesh(record.slot, record.staticIndex);
+        if (ref && record.agent < m_Agents.size())
+            m_Agents[record.agent]->SetCurrentOffMeshLink(ref);
+    }
+    if (deltaTime == 0.0f)
         return;
     m_Crowd->update(deltaTime);
     // An agent's handling can leave the crowd (and the list does not change under it).

@@ -8,6 +8,7 @@
 
 class NavMeshAgent;
 class NavMeshObstacle;
+class OffMeshLink;
 
 class NavMeshManager
 {
@@ -25,6 +26,9 @@ class NavMeshManager
     void RegisterObstacle(NavMeshObstacle& obstacle, int32_t& index);
     void UnregisterObstacle(int32_t& index);
     const std::vector<NavMeshObstacle*>& GetObstacles() const { return m_Obstacles; }
+    void RegisterOffMeshLink(OffMeshLink& link, int32_t& index);
+    void UnregisterOffMeshLink(int32_t& index);
+    const std::vector<OffMeshLink*>& GetOffMeshLinks() const { return m_OffMeshLinks; }
 
     // Binds the crowd to a mesh whose slot-0 tile has a header; anything else unloads.
     void LoadNavMesh(const dtNavMesh* mesh, const dtHeightQuery* heightQuery);
@@ -34,10 +38,10 @@ class NavMeshManager
     const dtNavMesh* GetBoundNavMesh() const;
     AgentCrowd* GetCrowd() const { return m_Crowd; }
 
-    // The frame's step: the crowd with the time manager's delta time, then every agent's
-    // post-step update and transform.
+    // The frame's step: the off-mesh links follow their ends, then the crowd moves with the time
+    // manager's delta time, then every agent's post-step update and transform.
     virtual void Update();
-    // The same step with a given delta time (0: nothing moves).
+    // The same step with a given delta time (0: the links are refreshed but nothing moves).
     void Step(float deltaTime);
 
   private:
@@ -45,6 +49,7 @@ class NavMeshManager
 
     std::vector<NavMeshAgent*> m_Agents;
     std::vector<NavMeshObstacle*> m_Obstacles;
+    std::vector<OffMeshLink*> m_OffMeshLinks;
     AgentCrowd* m_Crowd = nullptr;
 };
 

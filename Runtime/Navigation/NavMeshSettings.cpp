@@ -5,6 +5,7 @@
 #include "Runtime/Navigation/NavMeshLayers.h"
 #include "Runtime/Navigation/NavMeshManager.h"
 #include "Runtime/Navigation/NavMeshObstacle.h"
+#include "Runtime/Navigation/OffMeshLink.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 
 void NavMeshSettings::AwakeAfterLoad(int32_t awakeMode)
@@ -69,10 +70,10 @@ void RegisterClass_NavMeshSettings()
 
 void RegisterNavigationClasses()
 {
-    // The off-mesh link class takes its place between these.
     RegisterClass_NavMeshLayers();
     RegisterClass_NavMesh();
     RegisterClass_NavMeshAgent();
     RegisterClass_NavMeshObstacle();
+    RegisterClass_OffMeshLink();
     RegisterClass_NavMeshSettings();
 }

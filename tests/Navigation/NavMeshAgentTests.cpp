@@ -14,6 +14,8 @@
 #include "Runtime/Navigation/NavMeshManager.h"
 #include "Runtime/Navigation/NavMeshObstacle.h"
 #include "Runtime/Navigation/NavMeshSettings.h"
+#include "Runtime/Navigation/OffMeshLink.h"
+#include "Runtime/Core/Objects/GlobalManagerTable.h"
 
 namespace
 {
@@ -21,7 +23,8 @@ const bool g_RealAgentClasses =
     UseRealClassForTests(ClassID_NavMesh, &RegisterClass_NavMesh) &&
     UseRealClassForTests(ClassID_NavMeshSettings, &RegisterClass_NavMeshSettings) &&
     UseRealClassForTests(ClassID_NavMeshAgent, &RegisterClass_NavMeshAgent) &&
-    UseRealClassForTests(ClassID_NavMeshObstacle, &RegisterClass_NavMeshObstacle);
+    UseRealClassForTests(ClassID_NavMeshObstacle, &RegisterClass_NavMeshObstacle) &&
+    UseRealClassForTests(ClassID_OffMeshLink, &RegisterClass_OffMeshLink);
 
 constexpr float kDt = 1.0f / 30.0f;
 
@@ -34,6 +37,18 @@ NavSourceSet Floor()
     for (int z = 0; z < 5; ++z)
         for (int x = 0; x < 5; ++x)
             tile.polygons.push_back(Square(float(x * 2), float(z * 2), float(x * 2 + 2), float(z * 2 + 2)));
+    set.tiles.push_back(tile);
+    return set;
+}
+
+// Two floors 2 apart with no link between them.
+NavSourceSet Gap()
+{
+    NavSourceSet set;
+    set.tileWidth = set.tileDepth = 10.0f;
+    NavSourceTile tile;
+    tile.polygons.push_back(Square(0, 0, 4, 2));
+    tile.polygons.push_back(Square(6, 0, 10, 2));
     set.tiles.push_back(tile);
     return set;
 }
@@ -58,6 +73,7 @@ struct NavMeshAgentTest : GameObjectFixture
         mesh->SetMeshData(TileSetBytes(Floor()));
         settings = MakeReset<NavMeshSettings>(ClassID_NavMeshSettings);
         settings->SetNavMesh(mesh);
+        GlobalManagerTable::SetSlot(kNavMeshSettingsSlot, settings);
         settings->AwakeAfterLoad(0);
         ASSERT_NE(manager->GetCrowd(), nullptr);
     }
@@ -66,6 +82,31 @@ struct NavMeshAgentTest : GameObjectFixture
     {
         GameObjectFixture::TearDown();
         manager->UnloadNavMesh();
+        GlobalManagerTable::SetSlot(kNavMeshSettingsSlot, nullptr);
+    }
+
+    void LoadMesh(const NavSourceSet& set)
+    {
+        mesh->SetMeshData(TileSetBytes(set));
+        settings->AwakeAfterLoad(0);
+        ASSERT_NE(manager->GetCrowd(), nullptr);
+    }
+
+    OffMeshLink* NewLink(const Vector3f& from, const Vector3f& to, bool activate = true)
+    {
+        GameObject* start = NewGameObject("start");
+        start->GetTransform()->SetPosition(from);
+        GameObject* end = NewGameObject("end");
+        end->GetTransform()->SetPosition(to);
+        GameObject* gameObject = NewGameObject("link", nullptr, {}, false);
+        auto* link = MakeReset<OffMeshLink>(ClassID_OffMeshLink);
+        link->SetStart(start->GetTransform());
+        link->SetEnd(end->GetTransform());
+        lastStart = start->GetTransform();
+        gameObject->AddComponentInternal(link);
+        if (activate)
+            gameObject->Activate();
+        return link;
     }
 
     NavMeshAgent* NewAgent(const Vector3f& position, bool activate = true)
@@ -87,6 +128,8 @@ struct NavMeshAgentTest : GameObjectFixture
     }
 
     NavMeshManager* manager = nullptr;
+    // The start end of the last link made.
+    Transform* lastStart = nullptr;
     NavMesh* mesh = nullptr;
     NavMeshSettings* settings = nullptr;
 };
@@ -266,4 +309,102 @@ TEST_F(NavMeshAgentTest, ObstaclesKeepTheirCrowdRecord)
     EXPECT_EQ(crowd.obstacleCount(), 0);
     obstacle->SetEnabled(true);
     EXPECT_TRUE(obstacle->IsInCrowd());
+}
+
+TEST_F(NavMeshAgentTest, RuntimeLinksCarryAgentsAcrossAGap)
+{
+    LoadMesh(Gap());
+    OffMeshLink* link = NewLink(Vector3f(3.8f, 0, 1), Vector3f(6.2f, 0, 1));
+    ASSERT_NE(link->GetRuntimeLink(), 0u);
+    EXPECT_TRUE(link->IsListed());
+
+    NavMeshAgent* agent = NewAgent(Vector3f(1, 0, 1));
+    agent->SetStoppingDistance(0.05f);
+    ASSERT_TRUE(agent->SetDestination(Vector3f(9, 0, 1)));
+    bool crossed = false, rebuilt = false;
+    for (int frame = 0; frame < 300 && !agent->HasArrived(); ++frame)
+    {
+        manager->Step(kDt);
+        if (agent->GetCurrentOffMeshLink())
+        {
+            crossed = true;
+            // The links are made again under the crossing agent: it follows the new link.
+            if (!rebuilt)
+            {
+                for (OffMeshLink* each : manager->GetOffMeshLinks())
+                    each->MarkDirty();
+                rebuilt = true;
+                manager->Step(kDt);
+                EXPECT_EQ(agent->GetCurrentOffMeshLink(), link->GetRuntimeLink());
+                EXPECT_NE(link->GetRuntimeLink(), 0u);
+            }
+        }
+    }
+    EXPECT_TRUE(crossed);
+    EXPECT_TRUE(agent->HasArrived());
+    EXPECT_NEAR(Record(agent).position[0], 9.0f, 0.1f);
+}
+
+TEST_F(NavMeshAgentTest, RuntimeLinksFollowTheirEnds)
+{
+    LoadMesh(Gap());
+    struct Case
+    {
+        const char* name;
+        uint32_t layer;
+        bool activated;
+        bool hasLink;
+    };
+    for (const Case& c : {Case{"plain", 0, true, true}, Case{"not walkable layer", 1, true, false},
+                          Case{"deactivated", 0, false, false}})
+    {
+        OffMeshLink* link = NewLink(Vector3f(3.8f, 0, 1), Vector3f(6.2f, 0, 1), false);
+        link->SetNavMeshLayer(c.layer);
+        link->SetActivated(c.activated);
+        link->GetGameObject()->Activate();
+        EXPECT_EQ(link->GetRuntimeLink() != 0, c.hasLink) << c.name;
+    }
+
+    // An auto-updating link is made again only when an end moved by its radius (0.5 here).
+    OffMeshLink* link = NewLink(Vector3f(3.8f, 0, 0.5f), Vector3f(6.2f, 0, 0.5f));
+    link->SetAutoUpdatePositions(true);
+    ASSERT_NE(link->GetRuntimeLink(), 0u);
+    Transform* start = lastStart;
+    auto startZ = [&]
+    {
+        const RuntimeOffMeshLink* record =
+            manager->GetBoundNavMesh()->findRuntimeOffMeshLink(link->GetRuntimeLink());
+        return record ? record->startPos[2] : -1.0f;
+    };
+    manager->Step(kDt); // a loaded link is made again at the first step
+    start->SetPosition(Vector3f(3.8f, 0, 0.8f));
+    manager->Step(kDt);
+    EXPECT_EQ(startZ(), 0.5f) << "moved less than the radius";
+    start->SetPosition(Vector3f(3.8f, 0, 1.0f));
+    manager->Step(kDt);
+    EXPECT_EQ(startZ(), 1.0f) << "moved by the radius";
+
+    // A dirty link whose object is inactive stays dirty until it is active again.
+    link->GetGameObject()->Deactivate(0);
+    link->MarkDirty();
+    manager->Step(kDt);
+    EXPECT_TRUE(link->IsDirty());
+}
+
+TEST_F(NavMeshAgentTest, BakedLinksTakeTheirComponentsSettings)
+{
+    LoadMesh(Islands());
+    dtNavMesh* runtime = settings->GetRuntimeNavMesh();
+    const NavPolyRef baked = runtime->polyRefOfStaticOffMesh(0, 0);
+    GameObject* gameObject = NewGameObject("baked", nullptr, {}, false);
+    auto* link = MakeReset<OffMeshLink>(ClassID_OffMeshLink);
+    link->SetBakedReference(baked);
+    link->SetActivated(false);
+    gameObject->AddComponentInternal(link);
+    link->AwakeAfterLoad(0);
+    uint32_t value = 0;
+    runtime->getOffMeshUserValue(baked, value);
+    EXPECT_EQ(value, uint32_t(link->GetInstanceID()));
+    EXPECT_EQ(runtime->slotOfRef(baked)->polygons[runtime->polyIndexOfRef(baked)].polyFlags, 0u);
+    EXPECT_FALSE(link->IsListed()) << "a baked link that does not follow its ends is not listed";
 }
