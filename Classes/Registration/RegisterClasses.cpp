@@ -37,6 +37,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ModuleRegistry.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Navigation/NavMeshAgent.h"
 #include "Runtime/Navigation/NavMeshSettings.h"
 #include "Runtime/Terrain/TerrainCollider.h"
 #include "Runtime/Terrain/TerrainData.h"
@@ -311,6 +312,8 @@ void RegisterAllClasses()
     SetColliderFitting2D(fitting);
     // The 3D joints place their first anchor on top of the same bounds.
     Vantu::SetJointLocalBoundsFunction(&LocalBoundsForColliders2D);
+    // Navigation agents fit their size to the same bounds.
+    SetNavigationLocalBoundsFunction(&LocalBoundsForColliders2D);
     // The UI canvas.
     RegisterUIModule();
 }

@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Navigation/NavMeshManager.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 
 NavMesh::~NavMesh()
@@ -19,8 +20,10 @@ void NavMesh::AwakeAfterLoad(int32_t awakeMode)
 
 void NavMesh::DestroyRuntime()
 {
-    // The crowd that binds to the runtime mesh comes with the navigation manager; until then
-    // nothing else holds it.
+    // The crowd must not outlive the mesh it walks on.
+    if (NavMeshManager* manager = GetNavMeshManager();
+        manager && m_NavMesh && manager->GetBoundNavMesh() == m_NavMesh)
+        manager->UnloadNavMesh();
     destroyNavMeshQuery(m_Query);
     destroyNavMesh(m_NavMesh);
     if (m_HeightMeshQuery)

@@ -1,15 +1,27 @@
 #include "Runtime/Navigation/NavMeshSettings.h"
 
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
+#include "Runtime/Navigation/NavMeshAgent.h"
 #include "Runtime/Navigation/NavMeshLayers.h"
+#include "Runtime/Navigation/NavMeshManager.h"
+#include "Runtime/Navigation/NavMeshObstacle.h"
+#include "Runtime/Navigation/OffMeshLink.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 
 void NavMeshSettings::AwakeAfterLoad(int32_t awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
     // Rebuilt even when the asset built one at its own load.
-    if (NavMesh* mesh = m_NavMesh)
+    NavMesh* mesh = m_NavMesh;
+    if (mesh)
         mesh->CreateRuntime();
+    if (NavMeshManager* manager = GetNavMeshManager())
+    {
+        if (mesh && mesh->GetRuntimeNavMesh())
+            manager->LoadNavMesh(mesh->GetRuntimeNavMesh(), mesh->GetHeightMeshQuery());
+        else
+            manager->UnloadNavMesh();
+    }
 }
 
 dtNavMesh* NavMeshSettings::GetRuntimeNavMesh() const
@@ -52,13 +64,16 @@ void RegisterNavMeshSettingsClass()
 
 void RegisterClass_NavMeshSettings()
 {
-    RegisterClassCallbacks(ClassID_NavMeshSettings, &RegisterNavMeshSettingsClass, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID_NavMeshSettings, &RegisterNavMeshSettingsClass, &CreateNavMeshManager,
+                           nullptr, &DestroyNavMeshManager);
 }
 
 void RegisterNavigationClasses()
 {
-    // The agent, link and obstacle classes take their places between these.
     RegisterClass_NavMeshLayers();
     RegisterClass_NavMesh();
+    RegisterClass_NavMeshAgent();
+    RegisterClass_NavMeshObstacle();
+    RegisterClass_OffMeshLink();
     RegisterClass_NavMeshSettings();
 }

@@ -1,0 +1,410 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "Core/Objects/GameObjectTestSupport.h"
+#include "LogCapture.h"
+#include "NavigationTestSupport.h"
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Objects/MessageHandler.h"
+#include "Runtime/Core/Objects/MessageIdentifiers.h"
+#include "Runtime/Navigation/NavMesh.h"
+#include "Runtime/Navigation/NavMeshAgent.h"
+#include "Runtime/Navigation/NavMeshManager.h"
+#include "Runtime/Navigation/NavMeshObstacle.h"
+#include "Runtime/Navigation/NavMeshSettings.h"
+#include "Runtime/Navigation/OffMeshLink.h"
+#include "Runtime/Core/Objects/GlobalManagerTable.h"
+
+namespace
+{
+const bool g_RealAgentClasses =
+    UseRealClassForTests(ClassID_NavMesh, &RegisterClass_NavMesh) &&
+    UseRealClassForTests(ClassID_NavMeshSettings, &RegisterClass_NavMeshSettings) &&
+    UseRealClassForTests(ClassID_NavMeshAgent, &RegisterClass_NavMeshAgent) &&
+    UseRealClassForTests(ClassID_NavMeshObstacle, &RegisterClass_NavMeshObstacle) &&
+    UseRealClassForTests(ClassID_OffMeshLink, &RegisterClass_OffMeshLink);
+
+constexpr float kDt = 1.0f / 30.0f;
+
+// A 10 x 10 floor of 2 x 2 squares.
+NavSourceSet Floor()
+{
+    NavSourceSet set;
+    set.tileWidth = set.tileDepth = 10.0f;
+    NavSourceTile tile;
+    for (int z = 0; z < 5; ++z)
+        for (int x = 0; x < 5; ++x)
+            tile.polygons.push_back(Square(float(x * 2), float(z * 2), float(x * 2 + 2), float(z * 2 + 2)));
+    set.tiles.push_back(tile);
+    return set;
+}
+
+// Two floors 2 apart with no link between them.
+NavSourceSet Gap()
+{
+    NavSourceSet set;
+    set.tileWidth = set.tileDepth = 10.0f;
+    NavSourceTile tile;
+    tile.polygons.push_back(Square(0, 0, 4, 2));
+    tile.polygons.push_back(Square(6, 0, 10, 2));
+    set.tiles.push_back(tile);
+    return set;
+}
+
+int CountLines(const std::vector<std::string>& lines, const char* text)
+{
+    int n = 0;
+    for (const std::string& line : lines)
+        n += line.find(text) != std::string::npos;
+    return n;
+}
+
+struct NavMeshAgentTest : GameObjectFixture
+{
+    void SetUp() override
+    {
+        GameObjectFixture::SetUp();
+        ASSERT_TRUE(g_RealAgentClasses);
+        manager = GetNavMeshManager();
+        ASSERT_NE(manager, nullptr) << "the settings class makes the manager";
+        mesh = MakeReset<NavMesh>(ClassID_NavMesh);
+        mesh->SetMeshData(TileSetBytes(Floor()));
+        settings = MakeReset<NavMeshSettings>(ClassID_NavMeshSettings);
+        settings->SetNavMesh(mesh);
+        GlobalManagerTable::SetSlot(kNavMeshSettingsSlot, settings);
+        settings->AwakeAfterLoad(0);
+        ASSERT_NE(manager->GetCrowd(), nullptr);
+    }
+
+    void TearDown() override
+    {
+        GameObjectFixture::TearDown();
+        manager->UnloadNavMesh();
+        GlobalManagerTable::SetSlot(kNavMeshSettingsSlot, nullptr);
+    }
+
+    void LoadMesh(const NavSourceSet& set)
+    {
+        mesh->SetMeshData(TileSetBytes(set));
+        settings->AwakeAfterLoad(0);
+        ASSERT_NE(manager->GetCrowd(), nullptr);
+    }
+
+    OffMeshLink* NewLink(const Vector3f& from, const Vector3f& to, bool activate = true)
+    {
+        GameObject* start = NewGameObject("start");
+        start->GetTransform()->SetPosition(from);
+        GameObject* end = NewGameObject("end");
+        end->GetTransform()->SetPosition(to);
+        GameObject* gameObject = NewGameObject("link", nullptr, {}, false);
+        auto* link = MakeReset<OffMeshLink>(ClassID_OffMeshLink);
+        link->SetStart(start->GetTransform());
+        link->SetEnd(end->GetTransform());
+        lastStart = start->GetTransform();
+        gameObject->AddComponentInternal(link);
+        if (activate)
+            gameObject->Activate();
+        return link;
+    }
+
+    NavMeshAgent* NewAgent(const Vector3f& position, bool activate = true)
+    {
+        GameObject* gameObject = NewGameObject("agent", nullptr, {}, false);
+        gameObject->GetTransform()->SetPosition(position);
+        auto* agent = MakeReset<NavMeshAgent>(ClassID_NavMeshAgent);
+        gameObject->AddComponentInternal(agent);
+        if (activate)
+            gameObject->Activate();
+        return agent;
+    }
+
+    static Transform* TransformOf(NavMeshAgent* agent) { return agent->GetGameObject()->GetTransform(); }
+
+    const CrowdAgentRecord& Record(NavMeshAgent* agent) const
+    {
+        return *manager->GetCrowd()->agentOf(agent->GetCrowdHandle());
+    }
+
+    NavMeshManager* manager = nullptr;
+    // The start end of the last link made.
+    Transform* lastStart = nullptr;
+    NavMesh* mesh = nullptr;
+    NavMeshSettings* settings = nullptr;
+};
+} // namespace
+
+TEST_F(NavMeshAgentTest, WalksToItsDestinationAndItsTransformFollows)
+{
+    NavMeshAgent* agent = NewAgent(Vector3f(1, 1, 1));
+    agent->SetBaseOffset(1.0f);
+    agent->SetStoppingDistance(0.05f);
+    ASSERT_TRUE(agent->IsInCrowd());
+    EXPECT_EQ(manager->GetAgents().size(), 1u);
+    ASSERT_TRUE(agent->SetDestination(Vector3f(8, 0, 1)));
+    float last = std::numeric_limits<float>::infinity();
+    int frame = 0;
+    for (; frame < 300 && !agent->HasArrived(); ++frame)
+    {
+        manager->Step(kDt);
+        const Vector3f at = TransformOf(agent)->GetPosition();
+        EXPECT_NEAR(at.y - Record(agent).position[1], 1.0f, 1e-4f) << "the base offset keeps it above";
+        if (frame % 30 == 29)
+        {
+            const float remaining = agent->GetRemainingDistance();
+            EXPECT_LT(remaining, last) << frame;
+            last = remaining;
+        }
+    }
+    EXPECT_LT(frame, 300);
+    EXPECT_NEAR(TransformOf(agent)->GetPosition().x, 8.0f, 0.1f);
+    // It walked along +x, so it turned to face it (a yaw of a quarter turn).
+    EXPECT_NEAR(QuaternionToEuler(TransformOf(agent)->GetRotation()).y, 3.14159265f / 2, 0.05f);
+
+    // A paused frame moves nothing.
+    ASSERT_TRUE(agent->SetDestination(Vector3f(1, 0, 8)));
+    manager->Step(kDt);
+    const Vector3f before = TransformOf(agent)->GetPosition();
+    for (int i = 0; i < 5; ++i)
+        manager->Step(0.0f);
+    EXPECT_EQ(TransformOf(agent)->GetPosition().x, before.x);
+    EXPECT_EQ(TransformOf(agent)->GetPosition().z, before.z);
+}
+
+TEST_F(NavMeshAgentTest, ErrorsAndRefusedDestinations)
+{
+    NavMeshAgent* idle = NewAgent(Vector3f(1, 0, 1), false);
+    {
+        LogCapture log;
+        EXPECT_FALSE(idle->SetDestination(Vector3f(5, 0, 5)));
+        EXPECT_EQ(idle->GetRemainingDistance(), std::numeric_limits<float>::infinity());
+        const std::vector<std::string> lines = log.Take();
+        EXPECT_EQ(CountLines(lines, "\"SetDestination\" can only be called on an active agent that has been "
+                                    "placed on a NavMesh."),
+                  1);
+        EXPECT_EQ(CountLines(lines, "\"GetRemainingDistance\" can only be called on an active agent that has "
+                                    "been placed on a NavMesh."),
+                  1);
+    }
+    {
+        LogCapture log;
+        NavMeshAgent* far = NewAgent(Vector3f(50, 0, 50));
+        EXPECT_FALSE(far->IsInCrowd());
+        EXPECT_EQ(
+            CountLines(log.Take(), "Failed to create agent because it is not close enough to the NavMesh"),
+            1);
+    }
+
+    NavMeshAgent* agent = NewAgent(Vector3f(1, 0, 1));
+    ASSERT_TRUE(agent->SetDestination(Vector3f(5, 0, 5)));
+    manager->Step(kDt);
+    const NavPolyRef target = Record(agent).corridor.lastPoly();
+    // Beyond the query extents: refused, kept as the requested point; the old target holds.
+    EXPECT_FALSE(agent->SetDestination(Vector3f(40, 0, 40)));
+    EXPECT_EQ(agent->GetRequestedDestination().x, 40.0f);
+    EXPECT_EQ(agent->GetDestination().x, 5.0f);
+    // Not a place at all: nothing is searched or kept.
+    EXPECT_FALSE(agent->SetDestination(Vector3f(std::nanf(""), 0, 5)));
+    EXPECT_EQ(agent->GetRequestedDestination().x, 40.0f);
+    manager->Step(kDt);
+    EXPECT_EQ(Record(agent).corridor.lastPoly(), target);
+
+    // A second destination in the same polygon only adjusts the target.
+    ASSERT_TRUE(agent->SetDestination(Vector3f(5.5f, 0, 5.5f)));
+    const MoveTargetRequest* request = manager->GetCrowd()->moveRequestOf(agent->GetCrowdHandle());
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->requestState, MoveTargetRequest::kAdjustOnly);
+}
+
+TEST_F(NavMeshAgentTest, SettingsFollowScaleAndLimits)
+{
+    NavMeshAgent* agent = NewAgent(Vector3f(5, 0, 5));
+    TransformOf(agent)->SetLocalScale(Vector3f(2, 3, 0.5f));
+    EXPECT_FLOAT_EQ(Record(agent).settings.radius, 0.5f * 2);
+    EXPECT_FLOAT_EQ(Record(agent).settings.height, 2.0f * 3);
+    agent->SetAvoidancePriority(120);
+    EXPECT_EQ(agent->GetAvoidancePriority(), 99);
+    EXPECT_EQ(Record(agent).settings.priority, 0);
+    agent->SetObstacleAvoidanceType(0);
+    EXPECT_EQ(Record(agent).settings.updateFlags & CrowdAgentSettings::kAvoidance, 0);
+
+    // With no angular speed it walks but never turns.
+    agent->SetAngularSpeed(0);
+    const Quaternionf start = TransformOf(agent)->GetRotation();
+    ASSERT_TRUE(agent->SetDestination(Vector3f(9, 0, 5)));
+    for (int i = 0; i < 30; ++i)
+        manager->Step(kDt);
+    EXPECT_GT(TransformOf(agent)->GetPosition().x, 6.0f);
+    EXPECT_NEAR(TransformOf(agent)->GetRotation().y, start.y, 1e-6f);
+    EXPECT_NEAR(TransformOf(agent)->GetRotation().w, start.w, 1e-6f);
+
+    // Moving the transform moves the agent in the crowd.
+    TransformOf(agent)->SetPosition(Vector3f(2, 0, 2));
+    EXPECT_NEAR(Record(agent).position[0], 2.0f, 1e-4f);
+}
+
+TEST_F(NavMeshAgentTest, ManagerListsAndMeshChanges)
+{
+    NavMeshAgent* a = NewAgent(Vector3f(1, 0, 1));
+    NavMeshAgent* b = NewAgent(Vector3f(3, 0, 3));
+    NavMeshAgent* c = NewAgent(Vector3f(5, 0, 5));
+    ASSERT_EQ(manager->GetAgents().size(), 3u);
+    // The middle one leaves: the last takes its place.
+    b->GetGameObject()->Deactivate(0);
+    ASSERT_EQ(manager->GetAgents().size(), 2u);
+    EXPECT_EQ(manager->GetAgents()[1], c);
+    EXPECT_FALSE(b->IsInCrowd());
+
+    // Without a mesh the agents leave the crowd but stay listed; a mesh brings them back.
+    settings->SetNavMesh(nullptr);
+    settings->AwakeAfterLoad(0);
+    EXPECT_EQ(manager->GetCrowd(), nullptr);
+    EXPECT_FALSE(a->IsInCrowd());
+    EXPECT_EQ(manager->GetAgents().size(), 2u);
+    settings->SetNavMesh(mesh);
+    settings->AwakeAfterLoad(0);
+    EXPECT_TRUE(a->IsInCrowd());
+    EXPECT_TRUE(c->IsInCrowd());
+    EXPECT_NEAR(Record(c).position[0], 5.0f, 1e-4f);
+}
+
+TEST_F(NavMeshAgentTest, ObstaclesKeepTheirCrowdRecord)
+{
+    GameObject* gameObject = NewGameObject("obstacle", nullptr, {}, false);
+    gameObject->GetTransform()->SetPosition(Vector3f(5, 0, 5));
+    gameObject->GetTransform()->SetLocalScale(Vector3f(2, 1, 3));
+    auto* obstacle = MakeReset<NavMeshObstacle>(ClassID_NavMeshObstacle);
+    gameObject->AddComponentInternal(obstacle);
+    gameObject->Activate();
+    ASSERT_TRUE(obstacle->IsInCrowd());
+    EXPECT_EQ(gameObject->GetSupportedMessages() & kSupportsVelocityChanged,
+              uint32_t(kSupportsVelocityChanged));
+    AgentCrowd& crowd = *manager->GetCrowd();
+    EXPECT_EQ(crowd.obstacleCount(), 1);
+
+    // The record follows the transform and the velocity reports, nothing else.
+    NavMeshAgent* agent = NewAgent(Vector3f(1, 0, 5));
+    ASSERT_TRUE(agent->SetDestination(Vector3f(9, 0, 5)));
+    manager->Step(kDt);
+    gameObject->GetTransform()->SetPosition(Vector3f(6, 0, 5));
+    Vector3f velocity(0, 0, 0.5f);
+    MessageData data = MessageData::Pointer(&velocity, kVelocityArgument);
+    float closest = 1e9f;
+    for (int frame = 0; frame < 120; ++frame)
+    {
+        if (frame == 60)
+            gameObject->SendMessageToComponents(kOnDidVelocityChange, data);
+        manager->Step(kDt);
+        const float* p = Record(agent).position;
+        closest = std::min(closest, std::hypot(p[0] - 6.0f, p[2] - 5.0f));
+    }
+    EXPECT_EQ(obstacle->GetVelocity().z, 0.5f);
+    // Radius 3 x 0.5 from the larger horizontal scale: the agent went round it.
+    EXPECT_GT(closest, 1.5f + 0.5f - 0.25f);
+    EXPECT_GT(Record(agent).position[0], 8.0f);
+
+    obstacle->SetEnabled(false);
+    EXPECT_FALSE(obstacle->IsInCrowd());
+    EXPECT_EQ(crowd.obstacleCount(), 0);
+    obstacle->SetEnabled(true);
+    EXPECT_TRUE(obstacle->IsInCrowd());
+}
+
+TEST_F(NavMeshAgentTest, RuntimeLinksCarryAgentsAcrossAGap)
+{
+    LoadMesh(Gap());
+    OffMeshLink* link = NewLink(Vector3f(3.8f, 0, 1), Vector3f(6.2f, 0, 1));
+    ASSERT_NE(link->GetRuntimeLink(), 0u);
+    EXPECT_TRUE(link->IsListed());
+
+    NavMeshAgent* agent = NewAgent(Vector3f(1, 0, 1));
+    agent->SetStoppingDistance(0.05f);
+    ASSERT_TRUE(agent->SetDestination(Vector3f(9, 0, 1)));
+    bool crossed = false, rebuilt = false;
+    for (int frame = 0; frame < 300 && !agent->HasArrived(); ++frame)
+    {
+        manager->Step(kDt);
+        if (agent->GetCurrentOffMeshLink())
+        {
+            crossed = true;
+            // The links are made again under the crossing agent: it follows the new link.
+            if (!rebuilt)
+            {
+                for (OffMeshLink* each : manager->GetOffMeshLinks())
+                    each->MarkDirty();
+                rebuilt = true;
+                manager->Step(kDt);
+                EXPECT_EQ(agent->GetCurrentOffMeshLink(), link->GetRuntimeLink());
+                EXPECT_NE(link->GetRuntimeLink(), 0u);
+            }
+        }
+    }
+    EXPECT_TRUE(crossed);
+    EXPECT_TRUE(agent->HasArrived());
+    EXPECT_NEAR(Record(agent).position[0], 9.0f, 0.1f);
+}
+
+TEST_F(NavMeshAgentTest, RuntimeLinksFollowTheirEnds)
+{
+    LoadMesh(Gap());
+    struct Case
+    {
+        const char* name;
+        uint32_t layer;
+        bool activated;
+        bool hasLink;
+    };
+    for (const Case& c : {Case{"plain", 0, true, true}, Case{"not walkable layer", 1, true, false},
+                          Case{"deactivated", 0, false, false}})
+    {
+        OffMeshLink* link = NewLink(Vector3f(3.8f, 0, 1), Vector3f(6.2f, 0, 1), false);
+        link->SetNavMeshLayer(c.layer);
+        link->SetActivated(c.activated);
+        link->GetGameObject()->Activate();
+        EXPECT_EQ(link->GetRuntimeLink() != 0, c.hasLink) << c.name;
+    }
+
+    // An auto-updating link is made again only when an end moved by its radius (0.5 here).
+    OffMeshLink* link = NewLink(Vector3f(3.8f, 0, 0.5f), Vector3f(6.2f, 0, 0.5f));
+    link->SetAutoUpdatePositions(true);
+    ASSERT_NE(link->GetRuntimeLink(), 0u);
+    Transform* start = lastStart;
+    auto startZ = [&]
+    {
+        const RuntimeOffMeshLink* record =
+            manager->GetBoundNavMesh()->findRuntimeOffMeshLink(link->GetRuntimeLink());
+        return record ? record->startPos[2] : -1.0f;
+    };
+    manager->Step(kDt); // a loaded link is made again at the first step
+    start->SetPosition(Vector3f(3.8f, 0, 0.8f));
+    manager->Step(kDt);
+    EXPECT_EQ(startZ(), 0.5f) << "moved less than the radius";
+    start->SetPosition(Vector3f(3.8f, 0, 1.0f));
+    manager->Step(kDt);
+    EXPECT_EQ(startZ(), 1.0f) << "moved by the radius";
+
+    // A dirty link whose object is inactive stays dirty until it is active again.
+    link->GetGameObject()->Deactivate(0);
+    link->MarkDirty();
+    manager->Step(kDt);
+    EXPECT_TRUE(link->IsDirty());
+}
+
+TEST_F(NavMeshAgentTest, BakedLinksTakeTheirComponentsSettings)
+{
+    LoadMesh(Islands());
+    dtNavMesh* runtime = settings->GetRuntimeNavMesh();
+    const NavPolyRef baked = runtime->polyRefOfStaticOffMesh(0, 0);
+    GameObject* gameObject = NewGameObject("baked", nullptr, {}, false);
+    auto* link = MakeReset<OffMeshLink>(ClassID_OffMeshLink);
+    link->SetBakedReference(baked);
+    link->SetActivated(false);
+    gameObject->AddComponentInternal(link);
+    link->AwakeAfterLoad(0);
+    uint32_t value = 0;
+    runtime->getOffMeshUserValue(baked, value);
+    EXPECT_EQ(value, uint32_t(link->GetInstanceID()));
+    EXPECT_EQ(runtime->slotOfRef(baked)->polygons[runtime->polyIndexOfRef(baked)].polyFlags, 0u);
+    EXPECT_FALSE(link->IsListed()) << "a baked link that does not follow its ends is not listed";
+}
