@@ -27,6 +27,8 @@ namespace Game
 
         internal void Fault(string failure)
         {
+            if (IsCompleted)
+                return;
             IsFaulted = true;
             Failure = failure;
             End();
@@ -178,28 +180,72 @@ namespace Game
         public CloudTask<CloudObject> FirstAsync()
         {
             CloudTask<CloudObject> task = new CloudTask<CloudObject>();
-            CloudBackend.Refuse(task);
+            CloudBackend.Query(task, this, 1, (t, found) => t.Result = found.Count > 0 ? found[0] : null);
             return task;
         }
 
         public CloudTask<List<CloudObject>> FindAsync()
         {
             CloudTask<List<CloudObject>> task = new CloudTask<List<CloudObject>>();
-            CloudBackend.Refuse(task);
+            CloudBackend.Query(task, this, 0, (t, found) => t.Result = found);
             return task;
         }
 
         public CloudTask<CloudObject> GetAsync(string objectId)
         {
             CloudTask<CloudObject> task = new CloudTask<CloudObject>();
-            CloudBackend.Refuse(task);
+            if (!ServiceRequest.IsPathName(objectId))
+            {
+                CloudBackend.Fail(task, "Not an object id: " + objectId);
+                return task;
+            }
+            CloudBackend.Request(task, "/classes/" + ClassName + "/" + objectId, null, answer =>
+            {
+                CloudObject found = CloudBackend.Read(answer, ClassName);
+                if (found == null)
+                    return "The backend's object is not readable";
+                task.Result = found;
+                return null;
+            });
             return task;
+        }
+
+        // The query's body: {"key", "equals": value} or {"key", "in": [values]}, with "limit".
+        internal string Body(int limit)
+        {
+            System.Text.StringBuilder text = new System.Text.StringBuilder("{\"key\":");
+            JsonWriter.AppendString(text, m_Key ?? "");
+            if (m_Values != null)
+            {
+                text.Append(",\"in\":[");
+                for (int i = 0; i < m_Values.Count; i++)
+                {
+                    if (i > 0)
+                        text.Append(',');
+                    JsonWriter.AppendValue(text, CloudBackend.Wire(m_Values[i]));
+                }
+                text.Append(']');
+            }
+            else
+            {
+                text.Append(",\"equals\":");
+                JsonWriter.AppendValue(text, CloudBackend.Wire(m_Value));
+            }
+            text.Append(",\"limit\":").Append(limit).Append('}');
+            return text.ToString();
         }
     }
 
     // The cloud backend client. Its requests need the initializer to have run with both ids, and
-    // an endpoint; without them every task ends faulted in the next frame and nothing is
-    // contacted.
+    // an endpoint (VANTU_CLOUD_BACKEND_URL); without them every task ends faulted in the next frame
+    // and nothing is contacted. Every request carries the headers "X-Application-Id" and
+    // "X-Client-Key". A value goes on the wire as {"type": bool|int|float|string|date, "value"}
+    // (a date as its round-trip text); an object as {"objectId", "createdAt", "updatedAt",
+    // "values": {key: value}, "acl": {"owner", "publicRead", "publicWrite"}}. A save is POST
+    // /classes/<class> (new) or /classes/<class>/<id> (update), answered with the object's id and
+    // times; a query POST /classes/<class>/query with {"key", "equals"|"in", "limit"}, answered
+    // {"results": [objects]}; a fetch GET /classes/<class>/<id>; a log-in POST /login {"socialId",
+    // "token", "expiry"}, answered with the user object. A reply {"error": text} faults the task.
     public static class CloudBackend
     {
         public const string NotStartedText = "The cloud backend was not started";
@@ -220,14 +266,39 @@ namespace Game
         public static CloudTask Save(CloudObject target)
         {
             CloudTask task = new CloudTask();
-            Refuse(task);
+            if (!ServiceRequest.IsPathName(target.ClassName) || (target.ObjectId.Length > 0 && !ServiceRequest.IsPathName(target.ObjectId)))
+            {
+                Fail(task, "Not a class name or object id: " + target.ClassName + " " + target.ObjectId);
+                return task;
+            }
+            string path = "/classes/" + target.ClassName + (target.ObjectId.Length > 0 ? "/" + target.ObjectId : "");
+            Request(task, path, Write(target), answer =>
+            {
+                string id = JsonReader.Member<string>(answer, "objectId");
+                if (!ServiceRequest.IsPathName(id))
+                    return "The backend's answer has no object id";
+                target.ObjectId = id;
+                target.CreatedAt = Time(answer, "createdAt") ?? target.CreatedAt;
+                target.UpdatedAt = Time(answer, "updatedAt");
+                return null;
+            });
             return task;
         }
 
         public static CloudTask<CloudUser> LogInAsync(string socialUserId, string accessToken, DateTime expiry)
         {
             CloudTask<CloudUser> task = new CloudTask<CloudUser>();
-            Refuse(task);
+            string body = new JsonWriter().Add("socialId", socialUserId ?? "").Add("token", accessToken ?? "")
+                .Add("expiry", expiry.ToUniversalTime().ToString("o", System.Globalization.CultureInfo.InvariantCulture)).ToString();
+            Request(task, "/login", body, answer =>
+            {
+                CloudUser user = new CloudUser();
+                if (!Fill(user, answer))
+                    return "The backend's user is not readable";
+                CurrentUser = user;
+                task.Result = user;
+                return null;
+            });
             return task;
         }
 
@@ -244,10 +315,154 @@ namespace Game
             CurrentUser = null;
         }
 
-        internal static void Refuse(CloudTask task)
+        internal static void Fail(CloudTask task, string failure)
         {
-            string failure = !Initialized ? NotStartedText : NotConfiguredText;
             ServiceRequest.Defer(() => task.Fault(failure));
+        }
+
+        // Sends the request when the backend is started and configured; read fills the task from
+        // the answer and gives null, or the failure's text.
+        internal static void Request(CloudTask task, string path, string body, Func<Dictionary<string, object>, string> read)
+        {
+            string endpoint = ServiceSettings.Endpoint(ServiceSettings.CloudBackendUrl);
+            if (!Initialized || endpoint == null)
+            {
+                Fail(task, !Initialized ? NotStartedText : NotConfiguredText);
+                return;
+            }
+            Dictionary<string, string> headers = new Dictionary<string, string> {
+                { "X-Application-Id", ApplicationId }, { "X-Client-Key", ClientKey } };
+            ServiceRequest.SendJson(endpoint + path, body, headers, (answer, error) =>
+            {
+                if (answer == null)
+                {
+                    task.Fault(error);
+                    return;
+                }
+                string failure;
+                try
+                {
+                    failure = read(answer);
+                }
+                catch (Exception e)
+                {
+                    failure = "The backend's answer is not readable: " + e.Message;
+                }
+                if (failure != null)
+                    task.Fault(failure);
+                else
+                    task.End();
+            });
+        }
+
+        internal static void Query<T>(CloudTask<T> task, CloudQuery query, int limit, Action<CloudTask<T>, List<CloudObject>> take)
+        {
+            if (!ServiceRequest.IsPathName(query.ClassName))
+            {
+                Fail(task, "Not a class name: " + query.ClassName);
+                return;
+            }
+            Request(task, "/classes/" + query.ClassName + "/query", query.Body(limit), answer =>
+            {
+                List<object> results = JsonReader.Member<List<object>>(answer, "results");
+                if (results == null)
+                    return "The backend's answer has no results";
+                List<CloudObject> found = new List<CloudObject>();
+                foreach (object entry in results)
+                {
+                    CloudObject read = Read(entry as Dictionary<string, object>, query.ClassName);
+                    if (read == null)
+                        return "A result of the backend is not readable";
+                    found.Add(read);
+                }
+                take(task, found);
+                return null;
+            });
+        }
+
+        internal static object Wire(object value)
+        {
+            string type = value is bool ? "bool" : value is int || value is long ? "int" : value is float || value is double ? "float" :
+                          value is DateTime ? "date" : value is string ? "string" : null;
+            if (type == null)
+                return null;
+            if (value is DateTime)
+                value = ((DateTime)value).ToUniversalTime().ToString("o", System.Globalization.CultureInfo.InvariantCulture);
+            Dictionary<string, object> wire = new Dictionary<string, object>();
+            wire["type"] = type;
+            wire["value"] = value;
+            return wire;
+        }
+
+        private static string Write(CloudObject target)
+        {
+            Dictionary<string, object> values = new Dictionary<string, object>();
+            foreach (string key in target.Keys)
+                values[key] = Wire(target[key]);
+            JsonWriter body = new JsonWriter().Add("values", values);
+            if (target.ACL != null)
+                body.Add("acl", new JsonWriter().Add("owner", target.ACL.OwnerId).Add("publicRead", target.ACL.PublicRead)
+                                    .Add("publicWrite", target.ACL.PublicWrite));
+            return body.ToString();
+        }
+
+        internal static CloudObject Read(Dictionary<string, object> entry, string className)
+        {
+            CloudObject read = new CloudObject(className);
+            return Fill(read, entry) ? read : null;
+        }
+
+        // Takes the object's id, times and values; a value of an unknown kind, or one that does not
+        // match its kind, makes the object unreadable.
+        private static bool Fill(CloudObject target, Dictionary<string, object> entry)
+        {
+            string id = JsonReader.Member<string>(entry, "objectId");
+            if (!ServiceRequest.IsPathName(id))
+                return false;
+            target.ObjectId = id;
+            target.CreatedAt = Time(entry, "createdAt");
+            target.UpdatedAt = Time(entry, "updatedAt");
+            Dictionary<string, object> values = JsonReader.Member<Dictionary<string, object>>(entry, "values");
+            if (values == null)
+                return true;
+            foreach (KeyValuePair<string, object> pair in values)
+            {
+                Dictionary<string, object> wire = pair.Value as Dictionary<string, object>;
+                string type = JsonReader.Member<string>(wire, "type");
+                object value = wire != null && wire.ContainsKey("value") ? wire["value"] : null;
+                object kept;
+                if (type == "bool" && value is bool)
+                    kept = value;
+                else if (type == "int" && value is double && Math.Floor((double)value) == (double)value && Math.Abs((double)value) < 9e15)
+                    kept = (long)(double)value;
+                else if (type == "float" && value is double)
+                    kept = value;
+                else if (type == "string" && value is string)
+                    kept = value;
+                else if (type == "date" && value is string && ParseTime((string)value).HasValue)
+                    kept = ParseTime((string)value).Value;
+                else
+                {
+                    Debug.LogWarning("The backend's value \"" + pair.Key + "\" is not of a kind the game keeps");
+                    return false;
+                }
+                target.Set(pair.Key, kept);
+            }
+            return true;
+        }
+
+        private static DateTime? Time(Dictionary<string, object> entry, string name)
+        {
+            return ParseTime(JsonReader.Member<string>(entry, name));
+        }
+
+        private static DateTime? ParseTime(string text)
+        {
+            DateTime time;
+            if (text == null || !DateTime.TryParse(text, System.Globalization.CultureInfo.InvariantCulture,
+                                                   System.Globalization.DateTimeStyles.AdjustToUniversal | System.Globalization.DateTimeStyles.AssumeUniversal, out time))
+                return null;
+            return time;
         }
     }
 

@@ -89,6 +89,41 @@ namespace Game
             ServicePump.Ensure();
         }
 
+        // A request whose reply is a JSON object: done gets the object, or null with the failure
+        // (the transport's, the reader's, or the text of the reply's own "error" member).
+        public static void SendJson(string url, string body, Dictionary<string, string> headers,
+                                    Action<Dictionary<string, object>, string> done)
+        {
+            Send(url, body, headers, reply =>
+            {
+                if (!reply.ok)
+                {
+                    done(null, reply.error);
+                    return;
+                }
+                string error;
+                Dictionary<string, object> answer = JsonReader.ParseObject(reply.text, out error);
+                if (answer != null && answer.ContainsKey("error"))
+                {
+                    string text = JsonReader.Member<string>(answer, "error");
+                    done(null, string.IsNullOrEmpty(text) ? "The service refused the request" : text);
+                    return;
+                }
+                done(answer, error);
+            });
+        }
+
+        // Names that go into a request's path: letters, digits, '_', '-' and '.', not empty.
+        public static bool IsPathName(string name)
+        {
+            if (string.IsNullOrEmpty(name) || name.Length > 128 || name == "." || name == "..")
+                return false;
+            foreach (char c in name)
+                if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.'))
+                    return false;
+            return true;
+        }
+
         private static readonly List<Action> s_Deferred = new List<Action>();
 
         // Runs action in the pump's next frame: the answer of a service that is off.
