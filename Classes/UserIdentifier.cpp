@@ -9,7 +9,8 @@
 extern "C" __attribute__((visibility("default"))) char* GetUserID()
 {
     std::string text = "OLD";
-    if (Platform::AdvertisingIdentifierManager* manager = Platform::AdvertisingIdentifierManager::SharedManager())
+    if (Platform::AdvertisingIdentifierManager* manager =
+            Platform::AdvertisingIdentifierManager::SharedManager())
     {
         text.clear();
         if (manager->IsAdvertisingTrackingEnabled())
