@@ -81,6 +81,8 @@ class VantuAppController : public Platform::ApplicationDelegate
     void UpdateOrientationFromController(Platform::ViewController* controller);
 
     Platform::Window* GetWindow() const { return m_Window.get(); }
+    // The shared application's key window (the game's own code asks the controller for it).
+    Platform::Window* Window() const;
     VantuView* GetVantuView() const { return m_VantuView; }
     Platform::View* GetRootView() const { return m_RootView; }
     Platform::ViewController* GetRootViewController() const { return m_RootController; }

@@ -318,6 +318,48 @@ fi
 
 # Script fields wired by reference to objects of the scene and of the shared assets, and a prefab
 # of the shared assets instantiated with its inner references pointing at the copy.
+if wanted services; then
+    game services ServicesScript
+    # A loopback service that writes each request it gets to a file and accepts every event.
+    exec {service}< <(exec python3 -c '
+import http.server, json, sys
+class Service(http.server.BaseHTTPRequestHandler):
+    def do_POST(self):
+        body = self.rfile.read(int(self.headers.get("Content-Length", "0")))
+        with open(sys.argv[1], "a") as seen:
+            seen.write(self.command + " " + self.path + " " + body.decode() + "\n")
+        events = len(json.loads(body).get("events", []))
+        reply = json.dumps({"accepted": events}).encode()
+        self.send_response(200)
+        self.send_header("Content-Length", str(len(reply)))
+        self.end_headers()
+        self.wfile.write(reply)
+    do_GET = do_POST
+    def log_message(self, *args):
+        pass
+server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Service)
+print(server.server_address[1], flush=True)
+server.serve_forever()
+' "$WORK/services-seen.txt")
+    service_pid=$!
+    read -r -u "$service" service_port
+    : >"$WORK/services-seen.txt"
+    # No endpoint set: nothing reaches the service, and the event stays queued.
+    env -u VANTU_ANALYTICS_URL -u VANTU_CRASH_REPORT_URL -u VANTU_ATTRIBUTION_URL -u VANTU_AD_NETWORK_URL \
+        -u VANTU_EXCHANGE_RATE_URL timeout -s KILL 300 "$PLAYER" --frames 70 "${FRAME_TIME[@]}" "$WORK/services" \
+        >"$WORK/services.log" 2>&1
+    check services $? 0 "ServicesScript: ok analytics plugged in" "ServicesScript: queued after the send: 1" &&
+        if [ -s "$WORK/services-seen.txt" ]; then fail "services: a request with no endpoint set" services; fi
+    VANTU_ANALYTICS_URL="http://127.0.0.1:$service_port" timeout -s KILL 300 "$PLAYER" --frames 70 "${FRAME_TIME[@]}" \
+        "$WORK/services" >"$WORK/services.log" 2>&1
+    check services $? 0 "ServicesScript: queued after the send: 0" &&
+        if ! grep -q '^POST /events .*"id":"Level:Scenario' "$WORK/services-seen.txt"; then
+            fail "services: the service did not get the event: $(cat "$WORK/services-seen.txt")" services
+        fi
+    kill "$service_pid" 2>/dev/null
+    exec {service}<&-
+fi
+
 if wanted references; then
     cat >"$WORK/references.py" <<'PY'
 def ref(file_id, path_id):
