@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Texture widgets of the interface toolkit in the real player on both OpenGL ES versions: the
-# default game with a script that builds an interface when it starts (finding the kit's shaders
-# through the default content's shader list), checked on a screenshot.
+# Texture widgets and atlas sprites of the interface toolkit in the real player on both OpenGL ES
+# versions: the default game with two scripts that build interfaces when they start (finding the
+# kit's shaders through the default content's shader list), checked on a screenshot.
 # Usage: UIPlayerTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER GAME_SOURCES SCRIPTS
 #        WORK_FOLDER
 set -uo pipefail
@@ -21,19 +21,21 @@ data = json.load(open(sys.argv[1]))
 objects = data["objects"]
 host = next(o for o in objects if o["class"] == "MonoBehaviour")
 board = host["fields"]["m_GameObject"]["m_PathID"]
-script_id = max(o["pathID"] for o in objects) + 1
-behaviour_id = script_id + 1
-objects.append({"pathID": script_id, "class": "MonoScript", "fields": {
-    "m_Name": "UIPanelScenario", "m_ExecutionOrder": 0, "m_PropertiesHash": 0, "m_ClassName": "UIPanelScenario",
-    "m_Namespace": "Game", "m_AssemblyName": "Game.dll", "m_IsEditorScript": False}})
-objects.append({"pathID": behaviour_id, "class": "MonoBehaviour", "fields": {
-    "m_GameObject": {"m_FileID": 0, "m_PathID": board}, "m_Enabled": 1,
-    "m_Script": {"m_FileID": 0, "m_PathID": script_id}, "m_Name": ""}})
-for o in objects:
-    if o["class"] == "MonoManager":
-        o["fields"]["m_Scripts"].insert(0, {"m_FileID": 0, "m_PathID": script_id})
-    if o["pathID"] == board:
-        o["fields"]["m_Component"].append({"first": 114, "second": {"m_FileID": 0, "m_PathID": behaviour_id}})
+next_id = max(o["pathID"] for o in objects) + 1
+for scenario in ("UIPanelScenario", "UISpriteScenario"):
+    script_id, behaviour_id = next_id, next_id + 1
+    next_id += 2
+    objects.append({"pathID": script_id, "class": "MonoScript", "fields": {
+        "m_Name": scenario, "m_ExecutionOrder": 0, "m_PropertiesHash": 0, "m_ClassName": scenario,
+        "m_Namespace": "Game", "m_AssemblyName": "Game.dll", "m_IsEditorScript": False}})
+    objects.append({"pathID": behaviour_id, "class": "MonoBehaviour", "fields": {
+        "m_GameObject": {"m_FileID": 0, "m_PathID": board}, "m_Enabled": 1,
+        "m_Script": {"m_FileID": 0, "m_PathID": script_id}, "m_Name": ""}})
+    for o in objects:
+        if o["class"] == "MonoManager":
+            o["fields"]["m_Scripts"].insert(0, {"m_FileID": 0, "m_PathID": script_id})
+        if o["pathID"] == board:
+            o["fields"]["m_Component"].append({"first": 114, "second": {"m_FileID": 0, "m_PathID": behaviour_id}})
 json.dump(data, open(sys.argv[2], "w"), indent=1)
 PY
 "$TOOL" build "$WORK/src" "$WORK/game/Data" --managed "$WORK/Managed" >/dev/null 2>"$WORK/tool.log" ||
@@ -46,7 +48,7 @@ for api in 2 3; do
         --size 256x256 --screenshot "6:$WORK/$name.png" "$WORK/game" >"$WORK/$name.log" 2>&1
     status=$?
     if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Native Crash" "$WORK/$name.log" ||
-        ! grep -q "UIPanelScenario: built" "$WORK/$name.log"; then
+        ! grep -q "UIPanelScenario: built" "$WORK/$name.log" || ! grep -q "UISpriteScenario: built" "$WORK/$name.log"; then
         echo "FAIL $name: status $status, a sanitizer report or no interface"; tail -30 "$WORK/$name.log"
         failures=$((failures + 1)); continue
     fi
@@ -73,6 +75,17 @@ checks = [
     ("masked out", at(32, -80) == BLACK), ("masked in", at(48, -80) == WHITE),
     ("turned centre", at(100, 0) == WHITE), ("turned corner above", at(100, 15) == WHITE),
     ("turned cut", at(110, 10) == BLACK),
+    # Atlas sprites: radial fills at a quarter and three quarters, 8-unit tiles, a sliced
+    # sprite whose wide red border the flip moved to the right.
+    ("quarter fill", at(88, 104) == WHITE), ("quarter fill empty", at(104, 104) == BLACK),
+    ("quarter fill empty below", at(88, 88) == BLACK),
+    ("three quarters", at(88, -88) == WHITE), ("three quarters below", at(104, -104) == WHITE),
+    ("three quarters empty", at(104, -88) == BLACK),
+    ("tile red", at(-15, -114) == RED), ("tile green", at(-10, -114) == GREEN),
+    ("tile blue", at(-15, -119) == BLUE), ("tile white", at(-10, -119) == WHITE),
+    ("next tile red", at(-7, -114) == RED), ("tile above blue", at(-15, -111) == BLUE),
+    ("flipped narrow border", at(-12, 112) == BLUE), ("flipped centre", at(0, 112) == GREEN),
+    ("flipped wide border", at(9, 112) == RED), ("outside the sliced sprite", at(12, 112) == BLACK),
 ]
 bad = [name for name, ok in checks if not ok]
 if bad:
