@@ -69,7 +69,8 @@ MonoObject* TestPlatform_NewSprite(MonoObject* texture, const TestRect* rect, fl
 // offset inside the untouched sprite rectangle.
 void TestPlatform_TrimSprite(MonoObject* spriteObject, const TestRect* textureRect, const Vector2f* offset)
 {
-    Sprite* sprite = static_cast<Sprite*>(TryGetNativeObjectFromScriptingWrapper(spriteObject, ClassID_Sprite));
+    Sprite* sprite =
+        static_cast<Sprite*>(TryGetNativeObjectFromScriptingWrapper(spriteObject, ClassID_Sprite));
     if (!sprite)
         return;
     SpriteRenderData& rd = sprite->GetRenderData();
