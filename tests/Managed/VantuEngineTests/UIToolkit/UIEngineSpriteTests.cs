@@ -127,7 +127,7 @@ namespace VantuTests.UIToolkit
 
                         // A texture from the material alone has no sprite to keep the aspect of.
                         UIScene.LoadShaders();
-                        Material m = new Material(Shader.Find(UITextureWidget.DefaultShaderName));
+                        Material m = new Material(UIScene.ShaderText("UIKit-Textured"));
                         m.mainTexture = texture;
                         w.sprite = null;
                         w.material = m;
