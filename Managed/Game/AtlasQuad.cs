@@ -23,7 +23,7 @@ namespace Game
 
     // The three answers a sprite atlas of the interface toolkit gives a quad: its material, that
     // material's main texture and a sprite's pixel rectangle, measured from the top left of the
-    // texture. Without a lookup in place, quads cannot show atlas sprites by name.
+    // texture. Interface sprite atlases answer unless a test puts another lookup in place.
     public interface IAtlasLookup
     {
         Material SpriteMaterial(MonoBehaviour atlas);
@@ -35,7 +35,7 @@ namespace Game
     // texture pixel is a world unit (times Scale).
     public class AtlasQuad : MonoBehaviour
     {
-        public static IAtlasLookup AtlasLookup;
+        public static IAtlasLookup AtlasLookup = new UISpriteAtlasLookup();
 
         private static readonly Rect Empty = new Rect(0f, 0f, 0f, 0f);
         // Shared by every write: a quad's texture coordinates are copied into the mesh.

@@ -65,6 +65,19 @@ MonoObject* TestPlatform_NewSprite(MonoObject* texture, const TestRect* rect, fl
     return GetScriptingWrapper(sprite);
 }
 
+// Trims a sprite made by NewSprite: the packed pixels are the texture rectangle, placed at the
+// offset inside the untouched sprite rectangle.
+void TestPlatform_TrimSprite(MonoObject* spriteObject, const TestRect* textureRect, const Vector2f* offset)
+{
+    Sprite* sprite =
+        static_cast<Sprite*>(TryGetNativeObjectFromScriptingWrapper(spriteObject, ClassID_Sprite));
+    if (!sprite)
+        return;
+    SpriteRenderData& rd = sprite->GetRenderData();
+    rd.textureRect.rect = Rectf(textureRect->x, textureRect->y, textureRect->width, textureRect->height);
+    rd.textureRectOffset = *offset;
+}
+
 MonoObject* TestPlatform_NewTextAsset(MonoArray* bytes)
 {
     TextAsset* asset =
@@ -192,6 +205,7 @@ void Add(const char* name, const void* function)
 void RegisterManagedTestAssets()
 {
     Add("NewSprite", reinterpret_cast<const void*>(&TestPlatform_NewSprite));
+    Add("TrimSprite", reinterpret_cast<const void*>(&TestPlatform_TrimSprite));
     Add("NewTextAsset", reinterpret_cast<const void*>(&TestPlatform_NewTextAsset));
     Add("NewRenderTexture", reinterpret_cast<const void*>(&TestPlatform_NewRenderTexture));
     Add("NameShader", reinterpret_cast<const void*>(&TestPlatform_NameShader));

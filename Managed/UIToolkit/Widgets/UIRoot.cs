@@ -155,8 +155,21 @@ public class UIRoot : MonoBehaviour
 
     // A root that shares its object with the orthographic camera sizer hands the scaling to
     // the camera once that sizer exists; until then the root always scales itself.
+    // A camera sizer on the root's own object would fight the root over the scale: the root
+    // keeps it and the camera shows one unit per half screen.
     protected virtual void Start()
     {
+        UIOrthoCameraSizer sizer = GetComponent<UIOrthoCameraSizer>();
+        if (sizer != null)
+        {
+            Debug.LogWarning("UIOrthoCameraSizer is not needed on the object of a UIRoot, which scales the interface " +
+                             "itself: it is disabled", this);
+            sizer.enabled = false;
+            Camera cam = sizer.GetComponent<Camera>();
+            if (cam != null)
+                cam.orthographicSize = 1f;
+            return;
+        }
         UpdateScale();
     }
 

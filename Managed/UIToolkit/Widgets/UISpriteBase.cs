@@ -26,7 +26,7 @@ public enum UIPartFill
 
 // The base of the widgets that draw a rectangle of a texture: turns the drawing rectangle, the
 // texture rectangles the subclass chooses, a border and the colour into quads.
-public abstract class UISpriteBase : UIWidget
+public abstract partial class UISpriteBase : UIWidget
 {
     public enum UIFillDirection
     {
@@ -212,6 +212,15 @@ public abstract class UISpriteBase : UIWidget
             case UISpriteType.Sliced:
                 SlicedFill(verts, uvs, cols);
                 break;
+            case UISpriteType.Tiled:
+                TiledFill(verts, uvs, cols);
+                break;
+            case UISpriteType.Filled:
+                FilledFill(verts, uvs, cols);
+                break;
+            case UISpriteType.Advanced:
+                AdvancedFill(verts, uvs, cols);
+                break;
         }
     }
 
@@ -246,44 +255,7 @@ public abstract class UISpriteBase : UIWidget
         Vector4 v = DrawingDimensions;
         Vector2[] P = scratchPositions;
         Vector2[] U = scratchUVs;
-        P[0] = new Vector2(v.x, v.y);
-        P[3] = new Vector2(v.z, v.w);
-        if (flip == UISpriteFlip.Horizontally || flip == UISpriteFlip.Both)
-        {
-            P[1].x = P[0].x + b.z;
-            P[2].x = P[3].x - b.x;
-            U[0].x = outerUV.xMax;
-            U[1].x = innerUV.xMax;
-            U[2].x = innerUV.xMin;
-            U[3].x = outerUV.xMin;
-        }
-        else
-        {
-            P[1].x = P[0].x + b.x;
-            P[2].x = P[3].x - b.z;
-            U[0].x = outerUV.xMin;
-            U[1].x = innerUV.xMin;
-            U[2].x = innerUV.xMax;
-            U[3].x = outerUV.xMax;
-        }
-        if (flip == UISpriteFlip.Vertically || flip == UISpriteFlip.Both)
-        {
-            P[1].y = P[0].y + b.w;
-            P[2].y = P[3].y - b.y;
-            U[0].y = outerUV.yMax;
-            U[1].y = innerUV.yMax;
-            U[2].y = innerUV.yMin;
-            U[3].y = outerUV.yMin;
-        }
-        else
-        {
-            P[1].y = P[0].y + b.y;
-            P[2].y = P[3].y - b.w;
-            U[0].y = outerUV.yMin;
-            U[1].y = innerUV.yMin;
-            U[2].y = innerUV.yMax;
-            U[3].y = outerUV.yMax;
-        }
+        SliceCorners(v, b);
         for (int x = 0; x < 3; ++x)
         {
             int x2 = x + 1;

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The interface toolkit in the real player on both OpenGL ES versions, checked on screenshots:
-# the default game with a script that builds an interface of texture widgets when it starts
-# (finding the kit's shaders through the default content's shader list), and the default game
-# with a script that builds a root with the widget tools and logs lines on the debug overlay,
-# against the plain default game.
+# the default game with two scripts that build interfaces of texture widgets and atlas sprites
+# when they start (finding the kit's shaders through the default content's shader list), and the
+# default game with a script that builds a root with the widget tools and logs lines on the
+# debug overlay, against the plain default game.
 # Usage: UIPlayerTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER GAME_SOURCES SCRIPTS
 #        WORK_FOLDER ROOT_SCRIPTS
 set -uo pipefail
@@ -15,33 +15,36 @@ failures=0
 
 source "$(dirname "$0")/../../GameAssembly.sh"
 
-# build_game NAME SCRIPTS CLASS: the default game in $WORK/NAME/game with the scripts compiled
-# into its Game.dll and, when CLASS is given, a behaviour of that class on the board's object.
+# build_game NAME SCRIPTS [CLASS...]: the default game in $WORK/NAME/game with the scripts
+# compiled into its Game.dll and a behaviour of each CLASS on the board's object.
 build_game() {
-    local name=$1 scripts=$2 class=$3 dir="$WORK/$1"
+    local name=$1 scripts=$2 dir="$WORK/$1"
+    shift 2
     mkdir -p "$dir/Managed" "$dir/src"
     game_assembly "$MANAGED" "$GAME" "$scripts" "$dir/Managed"
     cp -r "$SOURCES"/. "$dir/src/"
-    if [ -n "$class" ]; then
-        python3 - "$SOURCES/mainData.json" "$dir/src/mainData.json" "$class" <<'PY'
+    if [ $# -gt 0 ]; then
+        python3 - "$SOURCES/mainData.json" "$dir/src/mainData.json" "$@" <<'PY'
 import json, sys
 data = json.load(open(sys.argv[1]))
 objects = data["objects"]
 host = next(o for o in objects if o["class"] == "MonoBehaviour")
 board = host["fields"]["m_GameObject"]["m_PathID"]
-script_id = max(o["pathID"] for o in objects) + 1
-behaviour_id = script_id + 1
-objects.append({"pathID": script_id, "class": "MonoScript", "fields": {
-    "m_Name": sys.argv[3], "m_ExecutionOrder": 0, "m_PropertiesHash": 0, "m_ClassName": sys.argv[3],
-    "m_Namespace": "Game", "m_AssemblyName": "Game.dll", "m_IsEditorScript": False}})
-objects.append({"pathID": behaviour_id, "class": "MonoBehaviour", "fields": {
-    "m_GameObject": {"m_FileID": 0, "m_PathID": board}, "m_Enabled": 1,
-    "m_Script": {"m_FileID": 0, "m_PathID": script_id}, "m_Name": ""}})
-for o in objects:
-    if o["class"] == "MonoManager":
-        o["fields"]["m_Scripts"].insert(0, {"m_FileID": 0, "m_PathID": script_id})
-    if o["pathID"] == board:
-        o["fields"]["m_Component"].append({"first": 114, "second": {"m_FileID": 0, "m_PathID": behaviour_id}})
+next_id = max(o["pathID"] for o in objects) + 1
+for scenario in sys.argv[3:]:
+    script_id, behaviour_id = next_id, next_id + 1
+    next_id += 2
+    objects.append({"pathID": script_id, "class": "MonoScript", "fields": {
+        "m_Name": scenario, "m_ExecutionOrder": 0, "m_PropertiesHash": 0, "m_ClassName": scenario,
+        "m_Namespace": "Game", "m_AssemblyName": "Game.dll", "m_IsEditorScript": False}})
+    objects.append({"pathID": behaviour_id, "class": "MonoBehaviour", "fields": {
+        "m_GameObject": {"m_FileID": 0, "m_PathID": board}, "m_Enabled": 1,
+        "m_Script": {"m_FileID": 0, "m_PathID": script_id}, "m_Name": ""}})
+    for o in objects:
+        if o["class"] == "MonoManager":
+            o["fields"]["m_Scripts"].insert(0, {"m_FileID": 0, "m_PathID": script_id})
+        if o["pathID"] == board:
+            o["fields"]["m_Component"].append({"first": 114, "second": {"m_FileID": 0, "m_PathID": behaviour_id}})
 json.dump(data, open(sys.argv[2], "w"), indent=1)
 PY
     fi
@@ -50,8 +53,8 @@ PY
     cp -r "$dir/Managed" "$dir/game/Data/Managed"
 }
 
-build_game panels "$SCRIPTS" UIPanelScenario
-build_game plain "$ROOT_SCRIPTS" ""
+build_game panels "$SCRIPTS" UIPanelScenario UISpriteScenario
+build_game plain "$ROOT_SCRIPTS"
 build_game root "$ROOT_SCRIPTS" UIRootScenario
 
 for api in 2 3; do
@@ -60,7 +63,7 @@ for api in 2 3; do
         --size 256x256 --screenshot "6:$WORK/$name.png" "$WORK/panels/game" >"$WORK/$name.log" 2>&1
     status=$?
     if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Native Crash" "$WORK/$name.log" ||
-        ! grep -q "UIPanelScenario: built" "$WORK/$name.log"; then
+        ! grep -q "UIPanelScenario: built" "$WORK/$name.log" || ! grep -q "UISpriteScenario: built" "$WORK/$name.log"; then
         echo "FAIL $name: status $status, a sanitizer report or no interface"; tail -30 "$WORK/$name.log"
         failures=$((failures + 1)); continue
     fi
@@ -87,6 +90,17 @@ checks = [
     ("masked out", at(32, -80) == BLACK), ("masked in", at(48, -80) == WHITE),
     ("turned centre", at(100, 0) == WHITE), ("turned corner above", at(100, 15) == WHITE),
     ("turned cut", at(110, 10) == BLACK),
+    # Atlas sprites: radial fills at a quarter and three quarters, 8-unit tiles, a sliced
+    # sprite whose wide red border the flip moved to the right.
+    ("quarter fill", at(88, 104) == WHITE), ("quarter fill empty", at(104, 104) == BLACK),
+    ("quarter fill empty below", at(88, 88) == BLACK),
+    ("three quarters", at(88, -88) == WHITE), ("three quarters below", at(104, -104) == WHITE),
+    ("three quarters empty", at(104, -88) == BLACK),
+    ("tile red", at(-15, -114) == RED), ("tile green", at(-10, -114) == GREEN),
+    ("tile blue", at(-15, -119) == BLUE), ("tile white", at(-10, -119) == WHITE),
+    ("next tile red", at(-7, -114) == RED), ("tile above blue", at(-15, -111) == BLUE),
+    ("flipped narrow border", at(-12, 112) == BLUE), ("flipped centre", at(0, 112) == GREEN),
+    ("flipped wide border", at(9, 112) == RED), ("outside the sliced sprite", at(12, 112) == BLACK),
 ]
 bad = [name for name, ok in checks if not ok]
 if bad:

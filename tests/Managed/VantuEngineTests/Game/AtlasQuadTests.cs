@@ -171,6 +171,37 @@ namespace VantuTests.GameServices
             }
         }
 
+        // Without a lookup of a test's own, the quad reads an interface sprite atlas.
+        [Test]
+        public void AnInterfaceSpriteAtlasAnswersTheQuad()
+        {
+            using (SceneHelperFixture f = new SceneHelperFixture())
+            {
+                UISpriteAtlas atlas = f.Object("atlas").AddComponent<UISpriteAtlas>();
+                atlas.spriteMaterial = f.Textured(64, 512);
+                UISpriteData gem = new UISpriteData();
+                gem.name = "gem";
+                gem.SetRect(10, 20, 30, 40);
+                atlas.sprites.Add(gem);
+                AtlasQuad quad = f.Object("quad").AddComponent<AtlasQuad>();
+                quad.SetSpriteByName(atlas, "gem");
+                SpriteFrame frame = quad.currentFrame;
+                Assert.IsTrue(frame != null && frame.material == atlas.spriteMaterial, "the atlas's material");
+                Assert.IsTrue(frame.position == new Vector2(10, 452) && frame.size == new Vector2(30, 40),
+                              "measured from the bottom: " + frame.position);
+                bool raised = false;
+                try
+                {
+                    quad.SetSpriteByName(atlas, "Gem");
+                }
+                catch (System.ArgumentException)
+                {
+                    raised = true;
+                }
+                Assert.IsTrue(raised, "names match exactly");
+            }
+        }
+
         [Test]
         public void EveryQuadHasItsOwnMeshAndTheTemplateOutlivesThem()
         {

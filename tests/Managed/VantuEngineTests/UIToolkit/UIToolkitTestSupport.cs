@@ -11,6 +11,11 @@ namespace VantuTests
         // gives the device model's back.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetScreenDpi(float dpi);
+        // Gives a sprite of NewSprite a packed texture rectangle inside its rectangle, as a
+        // packing that trims transparent margins does.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void TrimSprite(VantuEngine.Sprite sprite, ref VantuEngine.Rect textureRect,
+                                             ref VantuEngine.Vector2 offset);
     }
 }
 
