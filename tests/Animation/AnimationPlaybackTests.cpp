@@ -17,9 +17,10 @@ const bool g_RealClasses = UseRealClassForTests(ClassID_Animation, &RegisterClas
 
 std::vector<std::string>* g_Fired = nullptr;
 
-void RecordEvent(AnimationEvent& event, Object&)
+bool RecordEvent(AnimationEvent& event, AnimationState*, Object&)
 {
     g_Fired->push_back(event.functionName);
+    return true;
 }
 
 struct AnimationPlaybackTest : AnimationFixture
@@ -80,9 +81,9 @@ TEST_F(AnimationPlaybackTest, LoopingEventsFireOnceEachIncludingAtZeroAndAcrossT
         {0.9, {}},
         {1.1, {"at 1.00", "at 0.00"}},
         {1.6, {"at 0.50"}},
-        // Landing exactly on the wrap: the end fires now, time 0 with the next step.
-        {2.0, {"at 1.00"}},
-        {2.2, {"at 0.00"}},
+        // Landing exactly on the wrap fires both ends at once.
+        {2.0, {"at 1.00", "at 0.00"}},
+        {2.2, {}},
     };
     for (auto& frame : frames)
     {
@@ -123,7 +124,7 @@ TEST_F(AnimationPlaybackTest, FireEventsBetweenTimes)
     for (auto& row : rows)
     {
         SCOPED_TRACE(std::to_string(row.from) + " to " + std::to_string(row.to));
-        clip->FireEvents(row.from, row.to, *animation, nullptr);
+        clip->FireEvents(row.from, row.to, *animation);
         EXPECT_EQ(TakeFired(), row.expected);
     }
 }
@@ -298,11 +299,12 @@ namespace
 // What the handler of the event "a 0.50" does to the component that fires it.
 std::function<void(Animation&)>* g_OnA = nullptr;
 
-void RecordAndChange(AnimationEvent& event, Object& component)
+bool RecordAndChange(AnimationEvent& event, AnimationState*, Object& component)
 {
     g_Fired->push_back(event.functionName);
     if (event.functionName == "a 0.50" && g_OnA)
         (*g_OnA)(static_cast<Animation&>(component));
+    return true;
 }
 } // namespace
 
