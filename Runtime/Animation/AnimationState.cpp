@@ -323,7 +323,7 @@ bool AnimationState::UpdateAnimation(double globalTime, Object& source)
             break;
         }
         default:
-            ReportLogMessage("Unknown wrapMode", 0, "", 0, LogModeError, 0, 0);
+            ErrorString("Unknown wrapMode");
             break;
         }
         m_FiringEvents = false;
