@@ -9,6 +9,7 @@
 
 #include "Animation/AnimationTestSupport.h"
 #include "LogCapture.h"
+#include "Runtime/Animation/AnimationEventDispatch.h"
 #include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Player/Startup/PlayerLoopHooks.h"
@@ -368,4 +369,14 @@ TEST_F(AnimationStateTest, TheUpdatePassSurvivesComponentsLeavingAndJoiningIt)
     manager.UpdateList(list, 0.3);
     EXPECT_NEAR(late->GetState("events")->GetTime(), 0.3, 1e-6);
     list.clear();
+}
+
+TEST_F(AnimationStateTest, AnEventOnAnInactiveGameObjectIsNotDispatched)
+{
+    Animation* animation = NewAnimated("dispatch", {});
+    AnimationEvent event;
+    event.functionName = "Nothing";
+    EXPECT_TRUE(FireEvent(event, nullptr, *animation)) << "no script has the method";
+    animation->GetGameObject()->SetActive(false);
+    EXPECT_FALSE(FireEvent(event, nullptr, *animation));
 }
