@@ -23,7 +23,8 @@ constexpr size_t kEventOwnsRecordOffset = sizeof(MonoObject) + sizeof(void*);
 void ReportBadSignature(MonoBehaviour& behaviour, const AnimationEvent& event)
 {
     const std::string message =
-        "Failed to call AnimationEvent " + event.functionName + " of class " + behaviour.GetScriptClassName() +
+        "Failed to call AnimationEvent " + event.functionName + " of class " +
+        behaviour.GetScriptClassName() +
         ".\nThe function must have either 0 or 1 parameters and the parameter can only be: "
         "string, float, int, enum, Object and AnimationEvent.";
     ErrorStringObject(message.c_str(), behaviour.GetInstanceID());
@@ -49,7 +50,8 @@ struct ManagedEvent
 
 // Fills the invocation's argument for the method's one parameter; false when its class takes
 // none of the event's values.
-bool AddArgument(ScriptingInvocation& invocation, MonoClass* klass, AnimationEvent& event, ManagedEvent& managed)
+bool AddArgument(ScriptingInvocation& invocation, MonoClass* klass, AnimationEvent& event,
+                 ManagedEvent& managed)
 {
     const CommonScriptingClasses& classes = GetMonoManager()->GetCommonClasses();
     if (!klass)
@@ -111,7 +113,8 @@ bool FireEvent(AnimationEvent& event, AnimationState* firingState, Object& sourc
         invocation.logException = true;
         ManagedEvent managed;
         const int32_t count = GetScriptingMethodParamCount(method);
-        if (count > 1 || (count == 1 && !AddArgument(invocation, GetScriptingMethodParamClass(method), event, managed)))
+        if (count > 1 ||
+            (count == 1 && !AddArgument(invocation, GetScriptingMethodParamClass(method), event, managed)))
         {
             ReportBadSignature(*behaviour, event);
             continue;

@@ -96,8 +96,8 @@ void AnimationState::Init(const std::string& name, AnimationClip* clip, double g
     m_LastGlobalTime = globalTime;
     m_Layer = 0;
     m_Speed = m_PlaybackSpeed = 1;
-    m_Flags &= uint16_t(~(kFading | kEnabled | kStopWhenFaded | kRemoveWhenStopped | kAutomaticFadeOutStarted |
-                          kMarkedForRemoval));
+    m_Flags &= uint16_t(~(kFading | kEnabled | kStopWhenFaded | kRemoveWhenStopped |
+                          kAutomaticFadeOutStarted | kMarkedForRemoval));
     SetEventIndexState(kEventIndexRefind);
     SetWrapMode(wrapMode);
     m_Time = 0;
@@ -181,8 +181,8 @@ void AnimationState::SetLayer(int layer)
 void AnimationState::SetupFade(float target, float length, bool stopWhenFaded)
 {
     const float speed = length > 0.001f ? (target - m_Weight) / length : (target - m_Weight) * 100000.0f;
-    const bool keepRunning = IsFading() && std::fabs(m_FadeTarget - target) < 0.0001f &&
-                             std::fabs(m_FadeSpeed) > std::fabs(speed);
+    const bool keepRunning =
+        IsFading() && std::fabs(m_FadeTarget - target) < 0.0001f && std::fabs(m_FadeSpeed) > std::fabs(speed);
     if (!keepRunning)
         m_FadeSpeed = speed;
     if (std::fabs(m_FadeSpeed) < 0.0001f)
@@ -393,7 +393,8 @@ bool AnimationState::FireEvents(EventFiring& firing, float endTime, bool forward
             if (sign != entrySign && m_WrappedTime == wrappedBefore)
             {
                 // Turned round (or held) at this event: it becomes the current position.
-                m_Time = mirrored ? anchorPlayTime - (x - anchorClipTime) : anchorPlayTime + (x - anchorClipTime);
+                m_Time =
+                    mirrored ? anchorPlayTime - (x - anchorClipTime) : anchorPlayTime + (x - anchorClipTime);
                 m_WrappedTime = x;
                 if (sign == 0)
                 {
@@ -473,7 +474,8 @@ void AnimationState::AddMixingTransform(Transform& transform, bool recursive)
 {
     const int32_t id = transform.GetInstanceID();
     auto position = std::lower_bound(m_MixingTransforms.begin(), m_MixingTransforms.end(), id,
-                                     [](const std::pair<int32_t, bool>& entry, int32_t key) { return entry.first < key; });
+                                     [](const std::pair<int32_t, bool>& entry, int32_t key)
+                                     { return entry.first < key; });
     if (position == m_MixingTransforms.end() || position->first != id)
         m_MixingTransforms.insert(position, {id, recursive});
     m_DirtyMask |= kRebind;

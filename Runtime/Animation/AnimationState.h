@@ -161,11 +161,14 @@ class AnimationState
   private:
     struct EventFiring;
 
-    void SetFlag(uint16_t flag, bool on) { m_Flags = on ? uint16_t(m_Flags | flag) : uint16_t(m_Flags & ~flag); }
+    void SetFlag(uint16_t flag, bool on)
+    {
+        m_Flags = on ? uint16_t(m_Flags | flag) : uint16_t(m_Flags & ~flag);
+    }
     void SetEventIndexState(uint16_t state) { m_Flags = uint16_t((m_Flags & ~kEventIndexMask) | state); }
     void UpdateStopTime();
-    bool FireEvents(EventFiring& firing, float endTime, bool forward, float anchorClipTime, double anchorPlayTime,
-                    bool mirrored);
+    bool FireEvents(EventFiring& firing, float endTime, bool forward, float anchorClipTime,
+                    double anchorPlayTime, bool mirrored);
     bool UpdateFading(float deltaTime);
     bool UpdateBlend(float deltaTime, bool instant);
 

@@ -129,7 +129,17 @@ TEST_F(AnimationStateTest, OneUpdateWrapsTheTimeAndFiresTheEventsPassed)
         std::vector<float> fired;
     } cases[] = {
         {"loop across the end", 2, 0, 1, 0.9, 1, 0.3, {0.95f, 0.1f}, 0.2f, 1.2, {0.95f, 0.1f}},
-        {"loop over more than a cycle", 2, 0, 1, 0.5, 1, 2.2, {0.2f, 0.6f, 0.9f}, 0.7f, 2.7, {0.6f, 0.9f, 0.2f, 0.6f}},
+        {"loop over more than a cycle",
+         2,
+         0,
+         1,
+         0.5,
+         1,
+         2.2,
+         {0.2f, 0.6f, 0.9f},
+         0.7f,
+         2.7,
+         {0.6f, 0.9f, 0.2f, 0.6f}},
         {"loop backward across the begin", 2, 0, 1, 0.2, -1, 0.3, {0.1f, 0.95f}, 0.9f, -0.1, {0.1f, 0.95f}},
         {"ping-pong half way back", 4, 0, 1, 0, 1, 1.5, {}, 0.5f, 1.5, {}},
         {"ping-pong second time forward", 4, 0, 1, 0, 1, 2.25, {}, 0.25f, 2.25, {}},
@@ -143,7 +153,8 @@ TEST_F(AnimationStateTest, OneUpdateWrapsTheTimeAndFiresTheEventsPassed)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        AnimationState& state = NewState(NewEventClip(c.begin, c.end, c.events), c.wrapMode, c.start, c.speed);
+        AnimationState& state =
+            NewState(NewEventClip(c.begin, c.end, c.events), c.wrapMode, c.start, c.speed);
         state.UpdateAnimation(c.step, Source());
         EXPECT_NEAR(state.GetWrappedTime(), c.wrapped, 1e-5f);
         EXPECT_NEAR(state.GetTime(), c.time, 1e-5);
@@ -157,7 +168,8 @@ TEST_F(AnimationStateTest, OneUpdateWrapsTheTimeAndFiresTheEventsPassed)
 TEST_F(AnimationStateTest, PingPongFiresEachEventOnceAtEachBounce)
 {
     AnimationState& state = NewState(NewEventClip(0, 1, {0.0f, 0.5f, 1.0f}), AnimationState::kWrapPingPong);
-    const std::vector<std::vector<float>> expected = {{0.0f}, {0.5f}, {1.0f}, {0.5f}, {0.0f}, {}, {0.5f}, {1.0f}};
+    const std::vector<std::vector<float>> expected = {{0.0f}, {0.5f}, {1.0f}, {0.5f},
+                                                      {0.0f}, {},     {0.5f}, {1.0f}};
     for (size_t i = 0; i < expected.size(); ++i)
     {
         SCOPED_TRACE(i);
@@ -238,7 +250,8 @@ TEST_F(AnimationStateTest, ScriptsSettingTheTimeOrTheSpeedInsideAnEvent)
     AnimationClip* clip = NewEventClip(0, 1, {0.2f, 0.4f, 0.6f});
     // Setting the time leaves the rest of the update unfired and keeps that time.
     AnimationState& jumped = NewState(clip, AnimationState::kWrapLoop);
-    fired.onEvent = [](AnimationState& state, float time) {
+    fired.onEvent = [](AnimationState& state, float time)
+    {
         if (time == 0.2f)
             state.SetTime(0.9);
     };
@@ -249,7 +262,8 @@ TEST_F(AnimationStateTest, ScriptsSettingTheTimeOrTheSpeedInsideAnEvent)
 
     // Speed 0 holds the state at the event; a later speed −1 resumes with the previous event.
     AnimationState& held = NewState(clip, AnimationState::kWrapLoop);
-    fired.onEvent = [](AnimationState& state, float time) {
+    fired.onEvent = [](AnimationState& state, float time)
+    {
         if (time == 0.4f)
             state.SetSpeed(0);
     };
@@ -268,7 +282,8 @@ TEST_F(AnimationStateTest, ScriptsSettingTheTimeOrTheSpeedInsideAnEvent)
     // Turning round inside an event of a backward ping-pong half-cycle: the state goes on from
     // the play time at which the event was passed.
     AnimationState& bounced = NewState(clip, AnimationState::kWrapPingPong, 1.5);
-    fired.onEvent = [](AnimationState& state, float time) {
+    fired.onEvent = [](AnimationState& state, float time)
+    {
         if (time == 0.4f)
             state.SetSpeed(-1);
     };
@@ -285,7 +300,8 @@ TEST_F(AnimationStateTest, EventsAddedDuringAnUpdateCountFromTheNextOne)
 {
     AnimationClip* clip = NewEventClip(0, 1, {0.2f, 0.4f});
     AnimationState& state = NewState(clip, AnimationState::kWrapLoop);
-    fired.onEvent = [clip](AnimationState&, float time) {
+    fired.onEvent = [clip](AnimationState&, float time)
+    {
         AnimationEvent copy;
         copy.time = time;
         copy.functionName = "Again";
@@ -352,7 +368,8 @@ TEST_F(AnimationStateTest, TheUpdatePassSurvivesComponentsLeavingAndJoiningIt)
     list.push_back(first->GetManagerNode());
     list.push_back(second->GetManagerNode());
     // The first component's event takes it off the list and puts the late one on.
-    fired.onEvent = [&](AnimationState& state, float) {
+    fired.onEvent = [&](AnimationState& state, float)
+    {
         if (&state == first->GetState("events"))
         {
             first->GetManagerNode().RemoveFromList();

@@ -437,8 +437,8 @@ template <class T> void AnimationCurveTpl<T>::ScaleTime(float factor)
 
 template <class T> int KeyframeLowerBound(const dynamic_array<KeyframeTpl<T>>& keys, float time)
 {
-    const KeyframeTpl<T>* p = std::lower_bound(keys.begin(), keys.end(), time,
-                                               [](const KeyframeTpl<T>& key, float t) { return key.time < t; });
+    const KeyframeTpl<T>* p = std::lower_bound(
+        keys.begin(), keys.end(), time, [](const KeyframeTpl<T>& key, float t) { return key.time < t; });
     return int(p - keys.begin());
 }
 
@@ -499,8 +499,8 @@ template <class T> int AnimationCurveTpl<T>::FindNearestKey(float time) const
 }
 
 template <class T>
-typename AnimationCurveTpl<T>::Keyframe AnimationCurveTpl<T>::InterpolateKey(const Keyframe& k0, const Keyframe& k1,
-                                                                             float time)
+typename AnimationCurveTpl<T>::Keyframe AnimationCurveTpl<T>::InterpolateKey(const Keyframe& k0,
+                                                                             const Keyframe& k1, float time)
 {
     const float span = k1.time - k0.time;
     // Two keys at one time have no segment between them: the left key holds.
@@ -527,8 +527,10 @@ typename AnimationCurveTpl<T>::Keyframe AnimationCurveTpl<T>::InterpolateKey(con
             continue;
         }
         const float m0 = span * out0[c], m1 = span * in1[c];
-        value[c] = (2 * s3 - 3 * s2 + 1) * p0[c] + (s3 - 2 * s2 + s) * m0 + (-2 * s3 + 3 * s2) * p1[c] + (s3 - s2) * m1;
-        const float d = (6 * s2 - 6 * s) * p0[c] + (3 * s2 - 4 * s + 1) * m0 + (6 * s - 6 * s2) * p1[c] + (3 * s2 - 2 * s) * m1;
+        value[c] = (2 * s3 - 3 * s2 + 1) * p0[c] + (s3 - 2 * s2 + s) * m0 + (-2 * s3 + 3 * s2) * p1[c] +
+                   (s3 - s2) * m1;
+        const float d = (6 * s2 - 6 * s) * p0[c] + (3 * s2 - 4 * s + 1) * m0 + (6 * s - 6 * s2) * p1[c] +
+                        (3 * s2 - 2 * s) * m1;
         slope[c] = span > kMinimumSlopeSpan ? d / span : kSteepSlope;
     }
     key.outSlope = key.inSlope;
@@ -584,7 +586,8 @@ template <> int AnimationCurveTpl<float>::MoveKey(int index, const Keyframe& key
     if (segment != -1)
     {
         const int n = GetKeyCount();
-        auto near = [&](int i) { return i >= 0 && i < n && std::fabs(m_Curve[size_t(i)].time - key.time) <= kSmoothSpan; };
+        auto near = [&](int i)
+        { return i >= 0 && i < n && std::fabs(m_Curve[size_t(i)].time - key.time) <= kSmoothSpan; };
         if (near(segment - 1) || near(segment) || near(segment + 1) || near(n - 1))
             moved.time = oldTime;
     }
@@ -597,8 +600,8 @@ template <> int AnimationCurveTpl<float>::MoveKey(int index, const Keyframe& key
 }
 
 template <class T>
-bool AnimationCurveTpl<T>::CutRange(const AnimationCurveTpl& source, AnimationCurveTpl& destination, float begin,
-                                    float end)
+bool AnimationCurveTpl<T>::CutRange(const AnimationCurveTpl& source, AnimationCurveTpl& destination,
+                                    float begin, float end)
 {
     const Keyframes& keys = source.m_Curve;
     const int n = int(keys.size());
@@ -609,7 +612,8 @@ bool AnimationCurveTpl<T>::CutRange(const AnimationCurveTpl& source, AnimationCu
     // A reversed range would give keys out of time order.
     if (std::fabs(b - a) < 0.001f || b < a)
         return false;
-    auto keyAt = [&](float time) {
+    auto keyAt = [&](float time)
+    {
         const int nearest = source.FindNearestKey(time);
         if (std::fabs(keys[size_t(nearest)].time - time) < 0.001f)
             return keys[size_t(nearest)];
@@ -726,8 +730,8 @@ void AnimationCurveTpl<T>::MergeComponent(const AnimationCurveTpl<float>& source
             else
             {
                 const int lhs = std::clamp(lower - 1, 0, m - 2);
-                sample = AnimationCurveTpl<float>::InterpolateKey(floatKeys[size_t(lhs)], floatKeys[size_t(lhs + 1)],
-                                                                 key.time);
+                sample = AnimationCurveTpl<float>::InterpolateKey(floatKeys[size_t(lhs)],
+                                                                  floatKeys[size_t(lhs + 1)], key.time);
             }
         }
         Components(key.value)[component] = sample.value;

@@ -130,7 +130,8 @@ template <class T> class AnimationCurveTpl
     // The part of source between begin and end (clamped to its keys), shifted to start at 0,
     // with keys made at both ends unless a key lies within 0.001 there. False (destination
     // untouched) for fewer than two keys or a range shorter than 0.001 or reversed.
-    static bool CutRange(const AnimationCurveTpl& source, AnimationCurveTpl& destination, float begin, float end);
+    static bool CutRange(const AnimationCurveTpl& source, AnimationCurveTpl& destination, float begin,
+                         float end);
     // Adds a key at time that repeats key 0, then smooths both ends as a loop.
     void CloseLoop(float time);
     // Rotations only: values turned to the sign of their predecessor (key 0 to the last key's),
@@ -142,7 +143,8 @@ template <class T> class AnimationCurveTpl
     // are added at the float curve's times, and every key's component takes the float curve's
     // value and slopes there. Component 0 also takes its wrap modes. A component the value does
     // not have changes nothing.
-    static void MergeComponent(const AnimationCurveTpl<float>& source, int component, AnimationCurveTpl& destination);
+    static void MergeComponent(const AnimationCurveTpl<float>& source, int component,
+                               AnimationCurveTpl& destination);
 
     int GetKeyCount() const { return int(m_Curve.size()); }
     const Keyframe& GetKey(int index) const { return m_Curve[index]; }
