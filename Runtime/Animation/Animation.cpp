@@ -567,8 +567,16 @@ void Animation::StopByName(const std::string& name)
     for (AnimationState* state : m_States)
         if ((state->IsClone() ? state->GetParentName() : state->GetName()) == name)
             state->Stop();
+    // A queued clone that never started is not removed by its own stop (it was not playing):
+    // dropped from the queue, it goes with the next update.
     m_Queue.erase(std::remove_if(m_Queue.begin(), m_Queue.end(),
-                                 [&](const QueuedPlay& q) { return q.state->GetParentName() == name; }),
+                                 [&](const QueuedPlay& q)
+                                 {
+                                     if (q.state->GetParentName() != name)
+                                         return false;
+                                     q.state->MarkForDestruction();
+                                     return true;
+                                 }),
                   m_Queue.end());
 }
 
@@ -576,6 +584,8 @@ void Animation::Stop()
 {
     for (AnimationState* state : m_States)
         state->Stop();
+    for (const QueuedPlay& queued : m_Queue)
+        queued.state->MarkForDestruction();
     m_Queue.clear();
 }
 

@@ -198,6 +198,23 @@ TEST_F(AnimationPlaybackTest, DirectCrossFadeCancelsQueuedPlaysOfItsLayer)
     EXPECT_EQ(animation->GetStateCount(), 2);
 }
 
+TEST_F(AnimationPlaybackTest, StoppingDropsQueuedClonesThatNeverStarted)
+{
+    AnimationCurve curve = MakeCurve({{0, 0, 0, 0}, {1, 1, 0, 0}});
+    const std::function<void(Animation&)> stops[] = {[](Animation& a) { a.Stop(); },
+                                                     [](Animation& a) { a.StopByName("b"); }};
+    for (const auto& stop : stops)
+    {
+        Animation* animation = NewAnimated("queue", {NewMoveClip("a", curve), NewMoveClip("b", curve)});
+        animation->Play("a", Animation::kStopSameLayer);
+        animation->QueueCrossFade("b", 0, 0, Animation::kStopSameLayer);
+        EXPECT_EQ(animation->GetStateCount(), 3);
+        stop(*animation);
+        animation->UpdateAnimation(0.1);
+        EXPECT_EQ(animation->GetStateCount(), 2);
+    }
+}
+
 TEST_F(AnimationPlaybackTest, InstantCrossFadeStopsTheLayerAndPlayModeFourEveryLayer)
 {
     AnimationCurve curve = MakeCurve({{0, 0, 0, 0}, {1, 1, 0, 0}});
