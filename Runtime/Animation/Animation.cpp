@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "Runtime/Animation/AnimationManager.h"
-#include "Runtime/Animation/AnimationScriptEvents.h"
+#include "Runtime/Animation/AnimationEventDispatch.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Core/Objects/ClassRegistry.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
@@ -26,19 +26,6 @@ bool Contributes(const AnimationState& state)
     return state.GetClip() && state.IsEnabled() && state.GetWeight() > kWeightEpsilon;
 }
 
-// The clip-modified hook: every state of the clip refreshes itself and asks for a rebind; a clip
-// that goes away leaves its states without a clip.
-void OnDidModifyClip(AnimationClip* clip, AnimationClip::StateList& states)
-{
-    if (!clip)
-    {
-        while (!states.empty())
-            states.front()->OnClipModified(nullptr);
-        return;
-    }
-    for (auto* node = states.First(); node != states.End(); node = node->GetNext())
-        node->GetOwner()->OnClipModified(clip);
-}
 } // namespace
 
 Animation::Animation(MemoryLabel label) : Behaviour(label), m_ManagerNode(this) {}
@@ -110,7 +97,7 @@ void Animation::Deactivate(int32_t deactivationMode)
 void Animation::AddToManager()
 {
     RemoveFromManager();
-    AnimationManager* manager = GetAnimationManagerPtr();
+    AnimationManager* manager = GetAnimationManager();
     Vantu::GameObject* gameObject = GetGameObject();
     if (!manager || !gameObject || !gameObject->IsActiveInHierarchy())
         return;
@@ -500,8 +487,8 @@ void Animation::CrossFadeState(AnimationState& state, float fadeLength, int play
             if (fadeLength > 0.001f)
                 other->SetupFade(1.0f, fadeLength, false);
             else
-                other->SetWeightImmediate(1.0f);
-            other->SetFadeLength(fadeLength);
+                other->SetWeightImmediate(1.0f, false);
+            other->SetFadeOutLength(fadeLength);
         }
         else if (fadeLength > 0.001f)
             other->SetupFade(0.0f, fadeLength, true);
@@ -540,7 +527,7 @@ void Animation::BlendState(AnimationState& state, float targetWeight, float fade
     }
     state.SetEnabled(true);
     state.SetupFade(targetWeight, fadeLength, false);
-    state.SetFadeLength(fadeLength);
+    state.SetFadeOutLength(fadeLength);
 }
 
 AnimationState* Animation::CreateQueuedClone(AnimationState& state)
@@ -552,7 +539,7 @@ AnimationState* Animation::CreateQueuedClone(AnimationState& state)
     clone->Init(state.GetName() + " - Queued Clone", state.GetClip(), GetAnimationNow(), state.GetWrapMode(), true);
     clone->SetParentName(state.GetName());
     clone->SetLayer(state.GetLayer());
-    clone->ShareCurvesWith(state);
+    clone->ShareCurves(state);
     clone->ClearDirtyMask();
     m_States.push_back(clone);
     m_DirtyFlags |= kResortDirty;
@@ -580,8 +567,16 @@ void Animation::StopByName(const std::string& name)
     for (AnimationState* state : m_States)
         if ((state->IsClone() ? state->GetParentName() : state->GetName()) == name)
             state->Stop();
+    // A queued clone that never started is not removed by its own stop (it was not playing):
+    // dropped from the queue, it goes with the next update.
     m_Queue.erase(std::remove_if(m_Queue.begin(), m_Queue.end(),
-                                 [&](const QueuedPlay& q) { return q.state->GetParentName() == name; }),
+                                 [&](const QueuedPlay& q)
+                                 {
+                                     if (q.state->GetParentName() != name)
+                                         return false;
+                                     q.state->MarkForDestruction();
+                                     return true;
+                                 }),
                   m_Queue.end());
 }
 
@@ -589,6 +584,8 @@ void Animation::Stop()
 {
     for (AnimationState* state : m_States)
         state->Stop();
+    for (const QueuedPlay& queued : m_Queue)
+        queued.state->MarkForDestruction();
     m_Queue.clear();
 }
 
@@ -801,10 +798,10 @@ void Animation::UpdateAnimation(double time)
         const std::vector<AnimationState*> posed = stopped;
         stopped.clear();
         for (AnimationState* state : posed)
-            state->SetupStoppedPose();
+            state->BeginSampleStopped();
         SampleInternal();
         for (AnimationState* state : posed)
-            state->RestoreStoppedPose();
+            state->EndSampleStopped();
     }
     else if (sample)
         SampleInternal();
@@ -820,35 +817,21 @@ void Animation::Sample()
 // ---------------------------------------------------------------------------------------------
 // Class registration
 
-namespace
-{
-void UpdateAnimationsHook()
-{
-    if (AnimationManager* manager = GetAnimationManagerPtr())
-        manager->Update();
-}
-} // namespace
-
 void Animation::InitializeClass()
 {
-    AnimationClip::SetDidModifyClipCallback(&OnDidModifyClip);
-    SetAnimationEventHandler(&SendAnimationEventToScripts);
+    SetAnimationEventHandler(&FireEvent);
     // The binding cache lives with this module; where no runtime statics ran it is made now.
     GetGenericAnimationBindingCache();
-    CreateAnimationManager();
-    GetPlayerLoopHooks().LegacyAnimationUpdate = &UpdateAnimationsHook;
+    InitializeAnimationManager();
     RegisterFieldRename("Animation", "m_PlayFixedFrameRate", "m_AnimatePhysics");
     RegisterFieldRename("Animation", "m_AnimateIfVisible", "m_AnimateOnlyIfVisible");
 }
 
 void Animation::CleanupClass()
 {
-    AnimationClip::SetDidModifyClipCallback(nullptr);
-    if (GetAnimationEventHandler() == &SendAnimationEventToScripts)
+    if (GetAnimationEventHandler() == &FireEvent)
         SetAnimationEventHandler(nullptr);
-    if (GetPlayerLoopHooks().LegacyAnimationUpdate == &UpdateAnimationsHook)
-        GetPlayerLoopHooks().LegacyAnimationUpdate = nullptr;
-    DestroyAnimationManager();
+    CleanupAnimationManager();
     ReleaseAnimationBinder();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Core/Objects/ClassRegistry.h"
@@ -13,73 +14,12 @@
 namespace
 {
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
-constexpr float kKeyTolerance = 2e-6f;
 AnimationClip::DidModifyClipCallback g_DidModifyClip = nullptr;
 AnimationEventHandler g_EventHandler = nullptr;
 
 bool StartsWith(const std::string& text, const char* prefix)
 {
     return text.rfind(prefix, 0) == 0;
-}
-
-float* Components(Vector3f& v)
-{
-    return &v.x;
-}
-float* Components(Quaternionf& q)
-{
-    return &q.x;
-}
-
-// The float curve's value and slope at a time: its own key when one lies within the tolerance,
-// otherwise the curve between its keys.
-void SampleFloatCurve(const AnimationCurve& source, float time, float& value, float& inSlope, float& outSlope)
-{
-    for (const Keyframe& key : source.GetKeys())
-    {
-        if (std::fabs(key.time - time) <= kKeyTolerance)
-        {
-            value = key.value;
-            inSlope = key.inSlope;
-            outSlope = key.outSlope;
-            return;
-        }
-    }
-    AnimationCurve copy = source;
-    value = copy.EvaluateClamped(time);
-    const float h = 0.0001f;
-    const float slope = (copy.EvaluateClamped(time + h) - copy.EvaluateClamped(time - h)) / (2 * h);
-    inSlope = outSlope = slope;
-}
-
-// Merges a float curve into one component of a vector or rotation curve.
-template <class T> void MergeComponent(const AnimationCurve& source, int component, AnimationCurveTpl<T>& target)
-{
-    if (component == 0)
-        target.SetInfinity(source.GetPreInfinity(), source.GetPostInfinity());
-    for (const Keyframe& key : source.GetKeys())
-    {
-        bool present = false;
-        for (const auto& existing : target.GetKeys())
-            present = present || std::fabs(existing.time - key.time) <= kKeyTolerance;
-        if (present)
-            continue;
-        KeyframeTpl<T> added;
-        if (target.GetKeyCount() < 2)
-        {
-            if (target.GetKeyCount() == 1)
-                added = target.GetKey(0);
-        }
-        else
-            added.value = target.EvaluateClamped(key.time);
-        added.time = key.time;
-        target.AddKey(added);
-    }
-    typename AnimationCurveTpl<T>::Keyframes keys = target.GetKeys();
-    for (auto& key : keys)
-        SampleFloatCurve(source, key.time, Components(key.value)[component], Components(key.inSlope)[component],
-                         Components(key.outSlope)[component]);
-    target.Assign(keys.begin(), keys.end());
 }
 
 template <class Record> Record& FindOrAddPathCurve(std::vector<Record>& curves, const std::string& path)
@@ -112,61 +52,6 @@ template <class T> void Widen(std::pair<float, float>& range, const AnimationCur
     range.second = std::max(range.second, own.second);
 }
 
-// The keys between start and end, with keys interpolated at the ends unless one lies within
-// 0.001 s, shifted by -start. False when nothing can be cut.
-template <class T>
-bool CutCurve(AnimationCurveTpl<T>& source, AnimationCurveTpl<T>& cut, float start, float end)
-{
-    if (source.GetKeyCount() < 2)
-        return false;
-    const std::pair<float, float> range = source.GetRange();
-    const float from = std::max(start, range.first), to = std::min(end, range.second);
-    if (to - from < 0.001f)
-        return false;
-    typename AnimationCurveTpl<T>::Keyframes keys(kMemAnimation);
-    // A key cut out of a segment keeps the segment's slope there.
-    auto addAt = [&](float time) {
-        KeyframeTpl<T> key;
-        key.time = time;
-        key.value = source.EvaluateClamped(time);
-        const float h = 0.0005f;
-        const T before = source.EvaluateClamped(time - h), after = source.EvaluateClamped(time + h);
-        const float* b = reinterpret_cast<const float*>(&before);
-        const float* a = reinterpret_cast<const float*>(&after);
-        float* slope = reinterpret_cast<float*>(&key.inSlope);
-        for (size_t i = 0; i < sizeof(T) / sizeof(float); ++i)
-            slope[i] = (a[i] - b[i]) / (2 * h);
-        key.outSlope = key.inSlope;
-        keys.push_back(key);
-    };
-    bool nearStart = false, nearEnd = false;
-    for (const auto& key : source.GetKeys())
-    {
-        nearStart = nearStart || std::fabs(key.time - from) < 0.001f;
-        nearEnd = nearEnd || std::fabs(key.time - to) < 0.001f;
-    }
-    if (!nearStart)
-        addAt(from);
-    for (const auto& key : source.GetKeys())
-        if (key.time >= from - 0.001f && key.time <= to + 0.001f)
-            keys.push_back(key);
-    if (!nearEnd)
-        addAt(to);
-    for (auto& key : keys)
-        key.time -= start;
-    cut.Assign(keys.begin(), keys.end());
-    return true;
-}
-
-template <class T> void AddLoopFrame(AnimationCurveTpl<T>& curve, float time)
-{
-    if (curve.GetKeyCount() < 2)
-        return;
-    KeyframeTpl<T> key = curve.GetKey(0);
-    key.time = time;
-    curve.AddKey(key);
-}
-
 template <class Record, class Prepare>
 void CopyRange(std::vector<Record>& from, std::vector<Record>& to, float start, float end, float loopTime,
                bool addLoopFrame, Prepare prepare)
@@ -174,29 +59,21 @@ void CopyRange(std::vector<Record>& from, std::vector<Record>& to, float start, 
     for (Record& record : from)
     {
         Record copy;
-        if (!CutCurve(record.curve, copy.curve, start, end))
+        if (!decltype(copy.curve)::CutRange(record.curve, copy.curve, start, end))
             continue;
         prepare(record, copy);
         copy.curve.SetPreWrapMode(1);
         copy.curve.SetPostWrapMode(1);
         if (addLoopFrame)
-            AddLoopFrame(copy.curve, loopTime);
+        {
+            copy.curve.CloseLoop(loopTime);
+            if constexpr (std::is_same_v<decltype(copy.curve), AnimationCurveQuaternion>)
+                copy.curve.EnsureLastKeyContinuity();
+        }
         to.push_back(std::move(copy));
     }
 }
 
-void ContinuityPass(AnimationCurveQuaternion& curve)
-{
-    AnimationCurveQuaternion::Keyframes keys = curve.GetKeys();
-    for (size_t i = 1; i < keys.size(); ++i)
-    {
-        if (Dot(keys[i].value, keys[i - 1].value) >= 0)
-            continue;
-        for (Quaternionf* q : {&keys[i].value, &keys[i].inSlope, &keys[i].outSlope})
-            *q = Quaternionf(-q->x, -q->y, -q->z, -q->w);
-    }
-    curve.Assign(keys.begin(), keys.end());
-}
 } // namespace
 
 void SetAnimationEventHandler(AnimationEventHandler handler)
@@ -220,8 +97,12 @@ AnimationClip::~AnimationClip()
 {
     if (g_DidModifyClip)
         g_DidModifyClip(nullptr, m_States);
+    // Without the hook (the module is not running) the states still let go of the clip.
     while (!m_States.empty())
-        m_States.front()->OnClipModified(nullptr);
+    {
+        m_States.front()->ClipChanged(nullptr);
+        m_States.front()->UnlinkFromClip();
+    }
     DropMuscleClip();
     NotifyObjectUsers();
 }
@@ -295,9 +176,10 @@ void AnimationClip::SetCurve(const std::string& path, int32_t classID, int32_t s
                 return;
             }
             if (rotation)
-                MergeComponent(*curve, component, FindOrAddPathCurve(m_RotationCurves, path).curve);
+                AnimationCurveQuaternion::MergeComponent(*curve, component, FindOrAddPathCurve(m_RotationCurves, path).curve);
             else
-                MergeComponent(*curve, component, FindOrAddPathCurve(position ? m_PositionCurves : m_ScaleCurves, path).curve);
+                AnimationCurveVector3::MergeComponent(*curve, component,
+                                                      FindOrAddPathCurve(position ? m_PositionCurves : m_ScaleCurves, path).curve);
         }
         else
         {
@@ -361,26 +243,20 @@ void AnimationClip::AddEvent(const AnimationEvent& event)
 {
     auto position = std::lower_bound(m_Events.begin(), m_Events.end(), event.time,
                                      [](const AnimationEvent& e, float time) { return e.time < time; });
-    m_Events.insert(position, event)->stateSender = nullptr;
+    m_Events.insert(position, event)->firingState = nullptr;
     ClipWasModified(false);
 }
 
-void AnimationClip::FireEvents(float fromTime, float toTime, Object& component, AnimationState* state)
+void AnimationClip::FireEvents(float fromTime, float toTime, Object& component)
 {
     if (fromTime == toTime || m_Events.empty())
         return;
     // The handler may change the list (a script adding an event): fire from a copy.
     Events events = m_Events;
-    // A handler that removes the firing state's clip ends the state's events.
-    const bool wasMarked = state && state->IsMarkedForDestruction();
     auto fire = [&](AnimationEvent& event)
     {
-        if (state && !wasMarked && state->IsMarkedForDestruction())
-            return;
-        event.stateSender = state;
         if (g_EventHandler)
-            g_EventHandler(event, component);
-        event.stateSender = nullptr;
+            g_EventHandler(event, nullptr, component);
     };
     if (fromTime < toTime)
     {
@@ -443,7 +319,7 @@ float AnimationClip::GetLength()
 void AnimationClip::EnsureQuaternionContinuity()
 {
     for (QuaternionCurve& record : m_RotationCurves)
-        ContinuityPass(record.curve);
+        record.curve.EnsureContinuity();
     if (g_DidModifyClip)
         g_DidModifyClip(this, m_States);
 }
@@ -456,9 +332,6 @@ void AnimationClip::CopyCurveRange(AnimationClip& source, AnimationClip& destina
     const float loopTime = (end - start) + frame;
     auto samePath = [](auto& from, auto& to) { to.path = from.path; };
     CopyRange(source.m_RotationCurves, destination.m_RotationCurves, start, end, loopTime, addLoopFrame, samePath);
-    if (addLoopFrame)
-        for (QuaternionCurve& record : destination.m_RotationCurves)
-            ContinuityPass(record.curve);
     CopyRange(source.m_PositionCurves, destination.m_PositionCurves, start, end, loopTime, addLoopFrame, samePath);
     CopyRange(source.m_ScaleCurves, destination.m_ScaleCurves, start, end, loopTime, addLoopFrame, samePath);
     CopyRange(source.m_FloatCurves, destination.m_FloatCurves, start, end, loopTime, addLoopFrame,

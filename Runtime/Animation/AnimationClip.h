@@ -121,8 +121,9 @@ struct AnimationEvent
     float floatParameter = 0;
     int32_t intParameter = 0;
     int32_t messageOptions = 0;
-    // The state that fires the event, only while the call runs.
-    AnimationState* stateSender = nullptr;
+    // The legacy state that fires the event, only while the script method runs (none when an
+    // animator fires it). Not stored.
+    AnimationState* firingState = nullptr;
 
     static const char* GetTypeString() { return "AnimationEvent"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
@@ -150,9 +151,10 @@ struct AnimationClipBindingConstant
     }
 };
 
-// How an event reaches the scripts of a game object: filled by the scripting layer. Without a
-// handler events are visited but call nothing.
-typedef void (*AnimationEventHandler)(AnimationEvent& event, Object& component);
+// How an event reaches the scripts of a game object: the module's start-up installs FireEvent
+// (AnimationEventDispatch.h), tests install recorders. Without a handler events are visited but
+// call nothing. The answer is false when nothing could be dispatched (an inactive game object).
+typedef bool (*AnimationEventHandler)(AnimationEvent& event, AnimationState* firingState, Object& source);
 void SetAnimationEventHandler(AnimationEventHandler handler);
 AnimationEventHandler GetAnimationEventHandler();
 
@@ -189,8 +191,9 @@ class AnimationClip : public Motion
     void ClearCurves();
     void AddEvent(const AnimationEvent& event);
     bool HasEvents() const { return !m_Events.empty(); }
-    // The events passed over between two times, on the component's game object.
-    void FireEvents(float fromTime, float toTime, Object& component, AnimationState* state);
+    // The events passed over between two times (wrapping when from is after to), on the
+    // component's game object, for an animator: no firing state.
+    void FireEvents(float fromTime, float toTime, Object& component);
     std::pair<float, float> GetRange();
     float GetLength();
     float GetSampleRate() const { return m_SampleRate; }

@@ -2,11 +2,26 @@
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Core/Input/TimeManager.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
+#include "Runtime/Player/Startup/PlayerLoopHooks.h"
 
 namespace
 {
 AnimationManager* g_Manager = nullptr;
+
+// Exposes the states to network synchronisation; it holds nothing of its own.
+class AnimationStateNetworkProvider : public IAnimationStateNetworkProvider
+{
+};
+AnimationStateNetworkProvider* g_NetworkProvider = nullptr;
+
+// One slot serves the per-frame and the fixed-step update: the manager picks the list.
+void UpdateAnimationsHook()
+{
+    if (g_Manager)
+        g_Manager->Update();
 }
+} // namespace
 
 AnimationManager::~AnimationManager()
 {
@@ -27,8 +42,8 @@ void AnimationManager::AddFixed(Animation& animation)
 void AnimationManager::Update()
 {
     TimeManager* time = GetTimeManager();
-    const bool fixed = time && time->IsInFixedStep();
-    UpdateList(fixed ? m_Fixed : m_PerFrame, time ? time->GetCurTime() : 0.0);
+    const double now = time ? time->GetCurTime() : 0.0;
+    UpdateList(time && time->IsInFixedStep() ? m_Fixed : m_PerFrame, now);
 }
 
 void AnimationManager::UpdateList(AnimationList& list, double time)
@@ -44,19 +59,42 @@ void AnimationManager::UpdateList(AnimationList& list, double time)
     }
 }
 
-AnimationManager* GetAnimationManagerPtr()
+AnimationManager* GetAnimationManager()
 {
     return g_Manager;
 }
 
-void CreateAnimationManager()
+void InitializeAnimationManager()
 {
     if (!g_Manager)
         g_Manager = new AnimationManager();
+    GetPlayerLoopHooks().LegacyAnimationUpdate = &UpdateAnimationsHook;
+    if (!g_NetworkProvider)
+    {
+        g_NetworkProvider = new AnimationStateNetworkProvider();
+        SetAnimationStateNetworkProvider(g_NetworkProvider);
+    }
+    AnimationClip::SetDidModifyClipCallback(&AnimationStateClipChanged);
 }
 
-void DestroyAnimationManager()
+void CleanupAnimationManager()
 {
+    if (GetPlayerLoopHooks().LegacyAnimationUpdate == &UpdateAnimationsHook)
+        GetPlayerLoopHooks().LegacyAnimationUpdate = nullptr;
     delete g_Manager;
     g_Manager = nullptr;
+    if (GetAnimationStateNetworkProvider() == g_NetworkProvider)
+        SetAnimationStateNetworkProvider(nullptr);
+    delete g_NetworkProvider;
+    g_NetworkProvider = nullptr;
+    AnimationClip::SetDidModifyClipCallback(nullptr);
+}
+
+void AnimationStateClipChanged(AnimationClip* clip, AnimationClip::StateList& states)
+{
+    for (auto* node = states.First(); node != states.End(); node = node->GetNext())
+        node->GetOwner()->ClipChanged(clip);
+    if (!clip)
+        while (!states.empty())
+            states.front()->UnlinkFromClip();
 }

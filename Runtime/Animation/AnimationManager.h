@@ -1,7 +1,10 @@
 #pragma once
 // The AnimationManager: the two update lists of Animation components (per frame, and per fixed
-// step for components that animate physics) and the pass that updates one of them. One per
-// process, made by the Animation class's initialisation and destroyed by its cleanup.
+// step for components that animate physics) and the safe pass that updates one of them, plus the
+// legacy animation module's start-up and shutdown: the manager, the player-loop hook, the
+// animation-state network provider and the clip-changed hook that keeps every state in step with
+// its clip.
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Core/Utilities/LinkedList.h"
 
 class Animation;
@@ -11,6 +14,7 @@ class AnimationManager
   public:
     typedef List<Animation> AnimationList;
 
+    // Clears the links of every node; the components are not touched.
     ~AnimationManager();
 
     void AddPerFrame(Animation& animation);
@@ -29,7 +33,12 @@ class AnimationManager
     AnimationList m_Fixed;
 };
 
-// Null before the Animation class is initialised.
-AnimationManager* GetAnimationManagerPtr();
-void CreateAnimationManager();
-void DestroyAnimationManager();
+// Null while the module is not running.
+AnimationManager* GetAnimationManager();
+void InitializeAnimationManager();
+void CleanupAnimationManager();
+
+// The clip-changed hook: a changed clip gives each of its states its new range and events flag;
+// a clip going away (null) leaves them without a clip and empties its list. Either way the states
+// ask their owners to bind their curves again.
+void AnimationStateClipChanged(AnimationClip* clip, AnimationClip::StateList& states);

@@ -4,7 +4,9 @@
 
 #include "Animation/AnimationTestSupport.h"
 #include "LogCapture.h"
+#include "Player/Serialize/SerializeTestSupport.h"
 #include "Runtime/Player/Serialize/SerializedDataCopy.h"
+#include "Runtime/Player/Serialize/TypeTreeTransfer.h"
 
 namespace
 {
@@ -205,4 +207,49 @@ TEST_F(AnimationClipTest, CompressedCurvesStoreTimesInHundredthsAndSurviveAZeroR
     EXPECT_NEAR(back.curve.GetKey(2).value.w, -1.0f, 1e-3f);
     EXPECT_EQ(back.curve.GetKey(2).inSlope.x, 0.0f);
     EXPECT_EQ(back.curve.GetPostInfinity(), kCurveWrapClamp);
+}
+
+TEST_F(AnimationClipTest, AnEventIsStoredFieldByFieldWithAlignedStrings)
+{
+    AnimationEvent event;
+    event.time = 0.25f;
+    event.functionName = "Hit";
+    event.data = "";
+    event.objectReferenceParameter = PPtr<Object>(0);
+    event.floatParameter = 1.5f;
+    event.intParameter = 7;
+    event.messageOptions = 1;
+    dynamic_array<uint8_t> bytes = WriteToBytes(event);
+    // time, "Hit" (length, three bytes, one of padding), "" (length), file and path ID, float,
+    // int, message options.
+    ASSERT_EQ(bytes.size(), 4u + 8 + 4 + 8 + 12);
+    float floats[2];
+    memcpy(&floats[0], bytes.data(), 4);
+    memcpy(&floats[1], bytes.data() + 24, 4);
+    EXPECT_EQ(floats[0], 0.25f);
+    EXPECT_EQ(Int32At(bytes, 4), 3);
+    EXPECT_EQ(memcmp(bytes.data() + 8, "Hit", 3), 0);
+    EXPECT_EQ(floats[1], 1.5f);
+    EXPECT_EQ(Int32At(bytes, 28), 7);
+    EXPECT_EQ(Int32At(bytes, 32), 1);
+    AnimationEvent read;
+    EXPECT_EQ(ReadFromBytes(read, bytes), bytes.size());
+    EXPECT_EQ(read.functionName, "Hit");
+    EXPECT_EQ(read.messageOptions, 1);
+    EXPECT_EQ(read.firingState, nullptr);
+
+    TypeTree tree;
+    TypeTreeTransfer transfer(0, tree, &event, sizeof(event));
+    transfer.Transfer(event, "Base");
+    EXPECT_EQ(tree.m_Type, "AnimationEvent");
+    const std::pair<const char*, const char*> fields[] = {
+        {"time", "float"}, {"functionName", "string"}, {"data", "string"},
+        {"objectReferenceParameter", "PPtr<Object>"}, {"floatParameter", "float"}, {"intParameter", "int"},
+        {"messageOptions", "int"}};
+    for (const auto& [name, type] : fields)
+    {
+        const TypeTree* child = FindTypeTreeChildByPath(tree, name);
+        ASSERT_NE(child, nullptr) << name;
+        EXPECT_EQ(child->m_Type, type) << name;
+    }
 }

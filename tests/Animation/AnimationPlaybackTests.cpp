@@ -17,9 +17,10 @@ const bool g_RealClasses = UseRealClassForTests(ClassID_Animation, &RegisterClas
 
 std::vector<std::string>* g_Fired = nullptr;
 
-void RecordEvent(AnimationEvent& event, Object&)
+bool RecordEvent(AnimationEvent& event, AnimationState*, Object&)
 {
     g_Fired->push_back(event.functionName);
+    return true;
 }
 
 struct AnimationPlaybackTest : AnimationFixture
@@ -80,9 +81,9 @@ TEST_F(AnimationPlaybackTest, LoopingEventsFireOnceEachIncludingAtZeroAndAcrossT
         {0.9, {}},
         {1.1, {"at 1.00", "at 0.00"}},
         {1.6, {"at 0.50"}},
-        // Landing exactly on the wrap: the end fires now, time 0 with the next step.
-        {2.0, {"at 1.00"}},
-        {2.2, {"at 0.00"}},
+        // Landing exactly on the wrap fires both ends at once.
+        {2.0, {"at 1.00", "at 0.00"}},
+        {2.2, {}},
     };
     for (auto& frame : frames)
     {
@@ -123,7 +124,7 @@ TEST_F(AnimationPlaybackTest, FireEventsBetweenTimes)
     for (auto& row : rows)
     {
         SCOPED_TRACE(std::to_string(row.from) + " to " + std::to_string(row.to));
-        clip->FireEvents(row.from, row.to, *animation, nullptr);
+        clip->FireEvents(row.from, row.to, *animation);
         EXPECT_EQ(TakeFired(), row.expected);
     }
 }
@@ -195,6 +196,23 @@ TEST_F(AnimationPlaybackTest, DirectCrossFadeCancelsQueuedPlaysOfItsLayer)
     animation->CrossFade("a", 0.0005f, Animation::kStopSameLayer);
     animation->UpdateAnimation(0.1);
     EXPECT_EQ(animation->GetStateCount(), 2);
+}
+
+TEST_F(AnimationPlaybackTest, StoppingDropsQueuedClonesThatNeverStarted)
+{
+    AnimationCurve curve = MakeCurve({{0, 0, 0, 0}, {1, 1, 0, 0}});
+    const std::function<void(Animation&)> stops[] = {[](Animation& a) { a.Stop(); },
+                                                     [](Animation& a) { a.StopByName("b"); }};
+    for (const auto& stop : stops)
+    {
+        Animation* animation = NewAnimated("queue", {NewMoveClip("a", curve), NewMoveClip("b", curve)});
+        animation->Play("a", Animation::kStopSameLayer);
+        animation->QueueCrossFade("b", 0, 0, Animation::kStopSameLayer);
+        EXPECT_EQ(animation->GetStateCount(), 3);
+        stop(*animation);
+        animation->UpdateAnimation(0.1);
+        EXPECT_EQ(animation->GetStateCount(), 2);
+    }
 }
 
 TEST_F(AnimationPlaybackTest, InstantCrossFadeStopsTheLayerAndPlayModeFourEveryLayer)
@@ -298,11 +316,12 @@ namespace
 // What the handler of the event "a 0.50" does to the component that fires it.
 std::function<void(Animation&)>* g_OnA = nullptr;
 
-void RecordAndChange(AnimationEvent& event, Object& component)
+bool RecordAndChange(AnimationEvent& event, AnimationState*, Object& component)
 {
     g_Fired->push_back(event.functionName);
     if (event.functionName == "a 0.50" && g_OnA)
         (*g_OnA)(static_cast<Animation&>(component));
+    return true;
 }
 } // namespace
 

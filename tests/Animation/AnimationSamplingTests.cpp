@@ -131,13 +131,18 @@ TEST_F(AnimationSamplingTest, CrossFadeMovesTheWeightsOverTime)
         EXPECT_NEAR(sb->GetWeight(), t, 1e-4);
         EXPECT_NEAR(X(animation), 100 * t, 1e-2);
     }
+    // A fade ends once the weight has gone past its target: landing on it is not enough.
     animation->UpdateAnimation(1.0);
+    EXPECT_TRUE(sa->IsEnabled());
+    EXPECT_FLOAT_EQ(sa->GetWeight(), 0.0f);
+    EXPECT_FLOAT_EQ(sb->GetWeight(), 1.0f);
+    EXPECT_NEAR(X(animation), 100, 1e-3);
+    animation->UpdateAnimation(1.5);
     EXPECT_FALSE(sa->IsEnabled());
     EXPECT_TRUE(sb->IsEnabled());
-    EXPECT_FLOAT_EQ(sb->GetWeight(), 1.0f);
     // The faded-out state's last pose is written once more, with a weight just above nothing.
     EXPECT_NEAR(X(animation), 100, 0.02);
-    animation->UpdateAnimation(1.5);
+    animation->UpdateAnimation(2.0);
     EXPECT_NEAR(X(animation), 100, 1e-3);
 }
 
@@ -160,7 +165,7 @@ TEST_F(AnimationSamplingTest, AdditiveStateAddsItsChangeFromTheFirstKey)
     {
         SCOPED_TRACE(row.weight);
         additive->SetEnabled(true);
-        additive->SetWeightImmediate(row.weight);
+        additive->SetWeightImmediate(row.weight, false);
         // At 0.5 s the additive curve is 2, one above its first key.
         additive->SetTime(0.5);
         animation->GetState("base")->SetTime(0.5);

@@ -66,7 +66,7 @@ VANTU_BINDING float AnimationCurve_CUSTOM_Evaluate(MonoObject* self, float time)
 
 VANTU_BINDING int32_t AnimationCurve_CUSTOM_AddKey(MonoObject* self, float time, float value)
 {
-    return Curve(self).AddKeySmooth(time, value);
+    return Curve(self).AddKeySmoothed(time, value);
 }
 
 VANTU_BINDING int32_t AnimationCurve_CUSTOM_INTERNAL_CALL_AddKey_Internal(MonoObject* self,

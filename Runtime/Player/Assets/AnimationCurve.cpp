@@ -435,32 +435,134 @@ template <class T> void AnimationCurveTpl<T>::ScaleTime(float factor)
     InvalidateCache();
 }
 
-template <> void AnimationCurveTpl<float>::SmoothTangents(int index, float weight)
+template <class T> int KeyframeLowerBound(const dynamic_array<KeyframeTpl<T>>& keys, float time)
+{
+    const KeyframeTpl<T>* p = std::lower_bound(
+        keys.begin(), keys.end(), time, [](const KeyframeTpl<T>& key, float t) { return key.time < t; });
+    return int(p - keys.begin());
+}
+
+namespace
+{
+// Segments at most this long have no slope that a division could give.
+constexpr float kMinimumSlopeSpan = 1.7453293e-7f;
+constexpr float kSteepSlope = 5729578.0f;
+constexpr float kSmoothSpan = 0.00001f;
+
+float SlopeBetween(float v0, float t0, float v1, float t1)
+{
+    const float dt = t1 - t0;
+    return std::fabs(dt) > kSmoothSpan ? (v1 - v0) / dt : 0.0f;
+}
+
+// The slope of key i through its neighbours prev and next, per component.
+template <class T>
+void SmoothKey(dynamic_array<KeyframeTpl<T>>& keys, int i, int prev, int next, float weight, bool interior)
+{
+    KeyframeTpl<T>& key = keys[size_t(i)];
+    const KeyframeTpl<T>& p = keys[size_t(prev)];
+    const KeyframeTpl<T>& n = keys[size_t(next)];
+    const float* vp = Components(p.value);
+    const float* vk = Components(key.value);
+    const float* vn = Components(n.value);
+    float* in = Components(key.inSlope);
+    float* out = Components(key.outSlope);
+    for (int c = 0; c < kComponents<T>; ++c)
+    {
+        float slope;
+        if (interior)
+        {
+            const float left = SlopeBetween(vp[c], p.time, vk[c], key.time);
+            const float right = SlopeBetween(vk[c], key.time, vn[c], n.time);
+            slope = (1.0f + weight) * 0.5f * left + (1.0f - weight) * 0.5f * right;
+        }
+        else
+            slope = SlopeBetween(vp[c], p.time, vn[c], n.time);
+        in[c] = out[c] = slope;
+    }
+}
+} // namespace
+
+template <class T> int AnimationCurveTpl<T>::FindNearestKey(float time) const
+{
+    const int n = int(m_Curve.size());
+    if (n == 0)
+        return -1;
+    const int lower = KeyframeLowerBound(m_Curve, time);
+    if (lower >= n)
+        return n - 1;
+    if (lower == 0)
+        return 0;
+    const float before = time - m_Curve[size_t(lower - 1)].time;
+    const float after = m_Curve[size_t(lower)].time - time;
+    return before <= after ? lower - 1 : lower;
+}
+
+template <class T>
+typename AnimationCurveTpl<T>::Keyframe AnimationCurveTpl<T>::InterpolateKey(const Keyframe& k0,
+                                                                             const Keyframe& k1, float time)
+{
+    const float span = k1.time - k0.time;
+    // Two keys at one time have no segment between them: the left key holds.
+    const float s = span > kMinimumSlopeSpan ? (time - k0.time) / span : 0.0f;
+    Keyframe key(time, ZeroValue<T>());
+    if (s < -0.00001f || s > 1.00001f)
+    {
+        key.value = s < 0 ? k0.value : k1.value;
+        return key;
+    }
+    const float s2 = s * s, s3 = s2 * s;
+    const float* p0 = Components(k0.value);
+    const float* p1 = Components(k1.value);
+    const float* out0 = Components(k0.outSlope);
+    const float* in1 = Components(k1.inSlope);
+    float* value = Components(key.value);
+    float* slope = Components(key.inSlope);
+    for (int c = 0; c < kComponents<T>; ++c)
+    {
+        if (out0[c] == kInfinity || in1[c] == kInfinity)
+        {
+            value[c] = p0[c];
+            slope[c] = kInfinity;
+            continue;
+        }
+        const float m0 = span * out0[c], m1 = span * in1[c];
+        value[c] = (2 * s3 - 3 * s2 + 1) * p0[c] + (s3 - 2 * s2 + s) * m0 + (-2 * s3 + 3 * s2) * p1[c] +
+                   (s3 - s2) * m1;
+        const float d = (6 * s2 - 6 * s) * p0[c] + (3 * s2 - 4 * s + 1) * m0 + (6 * s - 6 * s2) * p1[c] +
+                        (3 * s2 - 2 * s) * m1;
+        slope[c] = span > kMinimumSlopeSpan ? d / span : kSteepSlope;
+    }
+    key.outSlope = key.inSlope;
+    return key;
+}
+
+template <class T> void AnimationCurveTpl<T>::SmoothTangents(int index, float weight)
 {
     const int n = int(m_Curve.size());
     if (n < 2 || index < 0 || index >= n)
         return;
-    Keyframe& key = m_Curve[size_t(index)];
-    auto slopeBetween = [](const Keyframe& a, const Keyframe& b) { return (b.value - a.value) / (b.time - a.time); };
-    float slope;
     if (index == 0)
-        slope = slopeBetween(m_Curve[0], m_Curve[1]);
+        SmoothKey(m_Curve, 0, 0, 1, weight, false);
     else if (index == n - 1)
-        slope = slopeBetween(m_Curve[size_t(n - 2)], key);
+        SmoothKey(m_Curve, index, index - 1, index, weight, false);
     else
-    {
-        // A neighbour at (almost) the same time has no slope to give.
-        const Keyframe& previous = m_Curve[size_t(index - 1)];
-        const Keyframe& next = m_Curve[size_t(index + 1)];
-        const float left = std::fabs(key.time - previous.time) > 0.00001f ? slopeBetween(previous, key) : 0.0f;
-        const float right = std::fabs(next.time - key.time) > 0.00001f ? slopeBetween(key, next) : 0.0f;
-        slope = (1.0f + weight) * 0.5f * left + (1.0f - weight) * 0.5f * right;
-    }
-    key.inSlope = key.outSlope = slope;
+        SmoothKey(m_Curve, index, index - 1, index + 1, weight, true);
     InvalidateCache();
 }
 
-template <> int AnimationCurveTpl<float>::AddKeySmooth(float time, float value)
+template <class T> void AnimationCurveTpl<T>::SmoothTangentsLooped(int index, float weight)
+{
+    const int n = int(m_Curve.size());
+    if (n < 2 || index < 0 || index >= n)
+        return;
+    const int prev = index == 0 ? n - 2 : index - 1;
+    const int next = index == n - 1 ? 1 : index + 1;
+    SmoothKey(m_Curve, index, prev, next, weight, true);
+    InvalidateCache();
+}
+
+template <> int AnimationCurveTpl<float>::AddKeySmoothed(float time, float value)
 {
     const int index = AddKey(Keyframe(time, value));
     if (index < 0)
@@ -484,13 +586,164 @@ template <> int AnimationCurveTpl<float>::MoveKey(int index, const Keyframe& key
     if (segment != -1)
     {
         const int n = GetKeyCount();
-        auto near = [&](int i) { return i >= 0 && i < n && std::fabs(m_Curve[size_t(i)].time - key.time) < 0.00001f; };
+        auto near = [&](int i)
+        { return i >= 0 && i < n && std::fabs(m_Curve[size_t(i)].time - key.time) <= kSmoothSpan; };
         if (near(segment - 1) || near(segment) || near(segment + 1) || near(n - 1))
             moved.time = oldTime;
     }
+    const int inserted = AddKey(moved);
+    if (inserted >= 0 || moved.time == oldTime)
+        return inserted;
+    // Onto the exact time of the first or last key: the key stays where it was, never lost.
+    moved.time = oldTime;
     return AddKey(moved);
 }
 
+template <class T>
+bool AnimationCurveTpl<T>::CutRange(const AnimationCurveTpl& source, AnimationCurveTpl& destination,
+                                    float begin, float end)
+{
+    const Keyframes& keys = source.m_Curve;
+    const int n = int(keys.size());
+    if (n < 2)
+        return false;
+    const float first = keys[0].time, last = keys[size_t(n - 1)].time;
+    const float a = std::clamp(begin, first, last), b = std::clamp(end, first, last);
+    // A reversed range would give keys out of time order.
+    if (std::fabs(b - a) < 0.001f || b < a)
+        return false;
+    auto keyAt = [&](float time)
+    {
+        const int nearest = source.FindNearestKey(time);
+        if (std::fabs(keys[size_t(nearest)].time - time) < 0.001f)
+            return keys[size_t(nearest)];
+        const int lhs = std::clamp(KeyframeLowerBound(keys, time) - 1, 0, n - 2);
+        return InterpolateKey(keys[size_t(lhs)], keys[size_t(lhs + 1)], time);
+    };
+    Keyframes cut(kMemAnimation);
+    const Keyframe startKey = keyAt(a), endKey = keyAt(b);
+    cut.push_back(startKey);
+    for (const Keyframe& key : keys)
+        if (key.time > startKey.time + 0.001f && key.time < endKey.time - 0.001f)
+            cut.push_back(key);
+    cut.push_back(endKey);
+    for (Keyframe& key : cut)
+        key.time -= begin;
+    destination.Assign(cut.begin(), cut.end());
+    return true;
+}
+
+template <class T> void AnimationCurveTpl<T>::CloseLoop(float time)
+{
+    if (m_Curve.size() < 2)
+        return;
+    Keyframe key = m_Curve[0];
+    key.time = time;
+    key.inSlope = key.outSlope = m_Curve[0].outSlope;
+    AddKey(key);
+    SmoothTangentsLooped(0, 0.0f);
+    SmoothTangentsLooped(GetKeyCount() - 1, 0.0f);
+}
+
+template <> void AnimationCurveTpl<Quaternionf>::EnsureContinuity()
+{
+    if (m_Curve.empty())
+        return;
+    Quaternionf previous = m_Curve.back().value;
+    for (Keyframe& key : m_Curve)
+    {
+        if (Dot(key.value, previous) < 0)
+            key.value = Quaternionf(-key.value.x, -key.value.y, -key.value.z, -key.value.w);
+        previous = key.value;
+    }
+    for (int i = 0; i < GetKeyCount(); ++i)
+        SmoothTangents(i, 0.0f);
+    InvalidateCache();
+}
+
+template <> void AnimationCurveTpl<Quaternionf>::EnsureLastKeyContinuity()
+{
+    const int n = GetKeyCount();
+    if (n < 2)
+        return;
+    Quaternionf& last = m_Curve[size_t(n - 1)].value;
+    if (Dot(last, m_Curve[size_t(n - 2)].value) < 0)
+        last = Quaternionf(-last.x, -last.y, -last.z, -last.w);
+    SmoothTangentsLooped(n - 1, 0.0f);
+}
+
+template <class T>
+void AnimationCurveTpl<T>::MergeComponent(const AnimationCurveTpl<float>& source, int component,
+                                          AnimationCurveTpl& destination)
+{
+    if (component < 0 || component >= kComponents<T>)
+        return;
+    if (component == 0)
+        destination.SetInfinity(source.GetPreInfinity(), source.GetPostInfinity());
+    constexpr float kSameTime = 0.000002f;
+    const auto& floatKeys = source.GetKeys();
+    Keyframes& keys = destination.m_Curve;
+    if (keys.empty())
+    {
+        for (const KeyframeTpl<float>& key : floatKeys)
+        {
+            Keyframe made(key.time, ZeroValue<T>());
+            Components(made.value)[component] = key.value;
+            Components(made.inSlope)[component] = key.inSlope;
+            Components(made.outSlope)[component] = key.outSlope;
+            keys.push_back(made);
+        }
+        destination.InvalidateCache();
+        return;
+    }
+    for (const KeyframeTpl<float>& key : floatKeys)
+    {
+        const int n = int(keys.size());
+        if (n < 2)
+        {
+            Keyframe copy = keys[0];
+            copy.time = key.time;
+            destination.AddKey(copy);
+            continue;
+        }
+        const int lower = KeyframeLowerBound(keys, key.time);
+        const bool nearLower = lower < n && std::fabs(keys[size_t(lower)].time - key.time) <= kSameTime;
+        const bool nearBefore = lower > 0 && std::fabs(keys[size_t(lower - 1)].time - key.time) <= kSameTime;
+        if (nearLower || nearBefore)
+            continue;
+        const int lhs = std::clamp(lower - 1, 0, n - 2);
+        destination.AddKey(InterpolateKey(keys[size_t(lhs)], keys[size_t(lhs + 1)], key.time));
+    }
+    const int m = int(floatKeys.size());
+    for (Keyframe& key : keys)
+    {
+        KeyframeTpl<float> sample(key.time, 0.0f);
+        if (m == 1)
+            sample.value = floatKeys[0].value;
+        else if (m >= 2)
+        {
+            const int lower = KeyframeLowerBound(floatKeys, key.time);
+            if (lower < m && std::fabs(floatKeys[size_t(lower)].time - key.time) <= kSameTime)
+                sample = floatKeys[size_t(lower)];
+            else if (lower > 0 && std::fabs(floatKeys[size_t(lower - 1)].time - key.time) <= kSameTime)
+                sample = floatKeys[size_t(lower - 1)];
+            else
+            {
+                const int lhs = std::clamp(lower - 1, 0, m - 2);
+                sample = AnimationCurveTpl<float>::InterpolateKey(floatKeys[size_t(lhs)],
+                                                                  floatKeys[size_t(lhs + 1)], key.time);
+            }
+        }
+        Components(key.value)[component] = sample.value;
+        Components(key.inSlope)[component] = sample.inSlope;
+        Components(key.outSlope)[component] = sample.outSlope;
+    }
+    destination.InvalidateCache();
+}
+
+template int KeyframeLowerBound(const dynamic_array<KeyframeTpl<float>>& keys, float time);
+template int KeyframeLowerBound(const dynamic_array<KeyframeTpl<Vector3f>>& keys, float time);
+template int KeyframeLowerBound(const dynamic_array<KeyframeTpl<Quaternionf>>& keys, float time);
 template struct KeyframeTpl<float>;
 template struct KeyframeTpl<Vector3f>;
 template struct KeyframeTpl<Quaternionf>;

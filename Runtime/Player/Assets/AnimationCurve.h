@@ -109,15 +109,42 @@ template <class T> class AnimationCurveTpl
     // Maps a curve over 0 … 1 onto 0 … factor: times multiplied, slopes divided.
     void ScaleTime(float factor);
 
-    // Key editing of float curves, as scripts edit them. SmoothTangents gives key index the
-    // slope through its neighbours (weight −1 … 1 leans towards the next or the previous one)
-    // as both tangents; nothing with fewer than two keys.
+    // Key editing. Keys stay sorted by time; every change resets the caches.
+    // The index of the key nearest to time (a tie goes to the earlier key); −1 without keys.
+    int FindNearestKey(float time) const;
+    // The key at time between two neighbouring keys: the Hermite value and slope (as both
+    // tangents); a stepped segment holds k0's value with slope +infinity; a time clearly outside
+    // the segment takes the nearer key's value with flat tangents.
+    static Keyframe InterpolateKey(const Keyframe& k0, const Keyframe& k1, float time);
+    // Gives key index the slope through its neighbours (weight −1 … 1 leans towards the next or
+    // the previous one) as both tangents; nothing with fewer than two keys.
     void SmoothTangents(int index, float weight);
+    // The same on a curve that loops: key 0's previous key is the one before the last, the last
+    // key's next is key 1.
+    void SmoothTangentsLooped(int index, float weight);
     // Inserts (time, value) and smooths it and its neighbours; −1 when a key has that time.
-    int AddKeySmooth(float time, float value);
-    // Replaces key index by key; a new time within 1e-5 of another key keeps the old time.
-    // The key's new index, or −1 when it could not be inserted.
+    int AddKeySmoothed(float time, float value);
+    // Replaces key index by key; a new time within 1e-5 of a neighbour keeps the old time, and
+    // so does a time that another key already has. The key's new index, −1 for a bad index.
     int MoveKey(int index, const Keyframe& key);
+    // The part of source between begin and end (clamped to its keys), shifted to start at 0,
+    // with keys made at both ends unless a key lies within 0.001 there. False (destination
+    // untouched) for fewer than two keys or a range shorter than 0.001 or reversed.
+    static bool CutRange(const AnimationCurveTpl& source, AnimationCurveTpl& destination, float begin,
+                         float end);
+    // Adds a key at time that repeats key 0, then smooths both ends as a loop.
+    void CloseLoop(float time);
+    // Rotations only: values turned to the sign of their predecessor (key 0 to the last key's),
+    // then every key smoothed.
+    void EnsureContinuity();
+    // Rotations only: the last key turned to the sign of the key before it, then smoothed as a loop.
+    void EnsureLastKeyContinuity();
+    // Writes a float curve into one component of this curve (a vector or rotation curve): keys
+    // are added at the float curve's times, and every key's component takes the float curve's
+    // value and slopes there. Component 0 also takes its wrap modes. A component the value does
+    // not have changes nothing.
+    static void MergeComponent(const AnimationCurveTpl<float>& source, int component,
+                               AnimationCurveTpl& destination);
 
     int GetKeyCount() const { return int(m_Curve.size()); }
     const Keyframe& GetKey(int index) const { return m_Curve[index]; }
@@ -158,9 +185,13 @@ template <class T> class AnimationCurveTpl
 // The wrap-aware evaluation exists for float curves only.
 template <> float AnimationCurveTpl<float>::Evaluate(float time);
 template <> float AnimationCurveTpl<float>::EvaluateWithoutCache(float time) const;
-template <> void AnimationCurveTpl<float>::SmoothTangents(int index, float weight);
-template <> int AnimationCurveTpl<float>::AddKeySmooth(float time, float value);
+template <> int AnimationCurveTpl<float>::AddKeySmoothed(float time, float value);
 template <> int AnimationCurveTpl<float>::MoveKey(int index, const Keyframe& key);
+template <> void AnimationCurveTpl<Quaternionf>::EnsureContinuity();
+template <> void AnimationCurveTpl<Quaternionf>::EnsureLastKeyContinuity();
+
+// The index of the first key whose time is not less than time (binary search).
+template <class T> int KeyframeLowerBound(const dynamic_array<KeyframeTpl<T>>& keys, float time);
 
 typedef KeyframeTpl<float> Keyframe;
 typedef AnimationCurveTpl<float> AnimationCurve;

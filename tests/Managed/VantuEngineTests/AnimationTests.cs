@@ -37,6 +37,41 @@ namespace VantuTests.Fixtures
         }
     }
 
+    // Takes animation events with parameters an event cannot give.
+    public class VectorTaker : MonoBehaviour
+    {
+        public void Aim(Vector3 v) { }
+        public void Pair(int a, int b) { }
+    }
+
+    // Records the events it gets and runs what a test asks of it inside them.
+    public class EventProbe : MonoBehaviour
+    {
+        public List<string> calls = new List<string>();
+        public Action<string> inside;
+        public AnimationEvent kept;
+
+        private void Note(string name)
+        {
+            calls.Add(name);
+            if (inside != null)
+                inside(name);
+        }
+        public void Aim() { Note("Aim"); }
+        public void Pair() { Note("Pair"); }
+        public void Hit() { Note("Hit"); }
+        public void Jump() { Note("Jump"); }
+        public void Skipped() { Note("Skipped"); }
+        public void Before() { Note("Before"); }
+        public void Hold() { Note("Hold"); }
+        public void After() { Note("After"); }
+        public void Again(AnimationEvent e)
+        {
+            kept = e;
+            Note("Again");
+        }
+    }
+
     // A script class no component was ever made of: it has no script asset.
     public class NeverAddedScript : MonoBehaviour
     {
@@ -414,6 +449,162 @@ namespace VantuTests
                                          "Object and AnimationEvent."), "and reported");
             Object.DestroyImmediate(gameObject);
             Object.DestroyImmediate(clip);
+        }
+
+        // A game object playing a one-second looping clip with the events (time, method).
+        private static Animation NewEventAnimation(string name, out AnimationClip clip, out EventProbe probe,
+                                                   params object[] events)
+        {
+            GameObject gameObject = Scene.Make(name, null);
+            probe = gameObject.AddComponent<EventProbe>();
+            Animation animation = gameObject.AddComponent<Animation>();
+            clip = new AnimationClip();
+            clip.name = name;
+            clip.wrapMode = WrapMode.Loop;
+            clip.SetCurve("", typeof(Transform), "localPosition.x", AnimationCurve.Linear(0, 0, 1, 1));
+            for (int i = 0; i + 1 < events.Length; i += 2)
+                TestPlatform.AddClipEvent(clip, (float)events[i], (string)events[i + 1], "", 0, 7, null);
+            animation.AddClip(clip, name);
+            animation.Play(name);
+            return animation;
+        }
+
+        private static void Drop(Animation animation, AnimationClip clip)
+        {
+            Object.DestroyImmediate(animation.gameObject);
+            Object.DestroyImmediate(clip);
+        }
+
+        [Test]
+        public void EventsReachEveryScriptEvenDisabledOnesAndReportBadSignaturesPerScript()
+        {
+            AnimationClip clip;
+            EventProbe probe;
+            Animation animation = NewEventAnimation("Signatures", out clip, out probe, 0.1f, "Aim", 0.2f, "Pair", 0.3f, "Hit");
+            // The taker comes first on the object: each of its errors is logged and the probe after it
+            // still gets the call.
+            Object.DestroyImmediate(probe);
+            animation.gameObject.AddComponent<VectorTaker>();
+            probe = animation.gameObject.AddComponent<EventProbe>();
+            probe.enabled = false;
+            EventProbe second = animation.gameObject.AddComponent<EventProbe>();
+            // A script that deactivates the game object inside the event does not end the walk.
+            second.inside = name => { if (name == "Hit") animation.gameObject.SetActive(false); };
+            EventProbe third = animation.gameObject.AddComponent<EventProbe>();
+            AnimationState state = animation[clip.name];
+            List<string> lines = Logged(() => RunUntil(state, 0.35f));
+            Assert.AreEqual("Aim|Pair|Hit", string.Join("|", probe.calls.ToArray()), "a disabled script gets them");
+            Assert.AreEqual("Aim|Pair|Hit", string.Join("|", third.calls.ToArray()), "the walk goes on");
+            string tail = ".\nThe function must have either 0 or 1 parameters and the parameter can only be: string, float, int, " +
+                          "enum, Object and AnimationEvent.";
+            Assert.AreEqual(1, lines.FindAll(l => l == "Failed to call AnimationEvent Aim of class VectorTaker" + tail).Count,
+                            "a Vector3 parameter: " + string.Join("|", lines.ToArray()));
+            Assert.AreEqual(1, lines.FindAll(l => l == "Failed to call AnimationEvent Pair of class VectorTaker" + tail).Count,
+                            "two parameters");
+            Drop(animation, clip);
+        }
+
+        [Test]
+        public void ScriptsCannotDestroyObjectsImmediatelyInsideAnEvent()
+        {
+            AnimationClip clip;
+            EventProbe probe;
+            Animation animation = NewEventAnimation("Guarded", out clip, out probe, 0.1f, "Hit");
+            GameObject victim = Scene.Make("Victim", null);
+            probe.inside = name => Object.DestroyImmediate(victim);
+            List<string> lines = Logged(() => RunUntil(animation[clip.name], 0.15f));
+            Assert.AreEqual(1, probe.calls.Count, "called");
+            Assert.IsTrue(victim != null, "refused");
+            Assert.IsTrue(lines.Contains("Destroying GameObjects immediately is not permitted during physics trigger/contact, " +
+                                         "animation event callbacks or OnValidate. You must use Destroy instead."),
+                          "and reported: " + string.Join("|", lines.ToArray()));
+            Object.DestroyImmediate(victim);
+            Assert.IsTrue(victim == null, "allowed again after the event");
+            Drop(animation, clip);
+        }
+
+        [Test]
+        public void AnEventThatSetsTheTimeOrTheSpeedIsObeyed()
+        {
+            AnimationClip clip;
+            EventProbe probe;
+            Animation animation = NewEventAnimation("Timed", out clip, out probe, 0.1f, "Jump", 0.2f, "Skipped", 0.7f, "After");
+            AnimationState state = animation[clip.name];
+            probe.inside = name => { if (name == "Jump") state.time = 0.6f; };
+            for (int i = 0; i < 20 && state.time <= 0; i++)
+                TestPlatform.NextFrame(0.01f);
+            Assert.IsTrue(state.time < 0.1f, "started before the events: " + state.time);
+            TestPlatform.NextFrame(0.25f);
+            Assert.AreEqual("Jump", string.Join("|", probe.calls.ToArray()), "the rest of the update is not fired");
+            Assert.AreEqual(0.6f, state.time, "the time the script set");
+            RunUntil(state, 0.75f);
+            Assert.AreEqual("Jump|After", string.Join("|", probe.calls.ToArray()), "playback goes on from there");
+            Drop(animation, clip);
+
+            animation = NewEventAnimation("Held", out clip, out probe, 0.05f, "Before", 0.1f, "Hold", 0.3f, "After");
+            state = animation[clip.name];
+            probe.inside = name => { if (name == "Hold") state.speed = 0; };
+            RunUntil(state, 0.1f);
+            Assert.AreEqual("Before|Hold", string.Join("|", probe.calls.ToArray()), "up to the hold");
+            Assert.IsTrue(Near(state.time, 0.1f), "held at the event: " + state.time);
+            for (int i = 0; i < 5; i++)
+                TestPlatform.NextFrame(0.05f);
+            Assert.IsTrue(Near(state.time, 0.1f) && probe.calls.Count == 2, "held");
+            probe.inside = null;
+            state.speed = -1;
+            for (int i = 0; i < 3; i++)
+                TestPlatform.NextFrame(0.05f);
+            Assert.AreEqual("Before|Hold|Before", string.Join("|", probe.calls.GetRange(0, 3).ToArray()),
+                            "resumed backward with the previous event");
+            Drop(animation, clip);
+        }
+
+        [Test]
+        public void AnEventAddedFromInsideAnEventCountsFromTheNextUpdate()
+        {
+            AnimationClip clip;
+            EventProbe probe;
+            Animation animation = NewEventAnimation("Growing", out clip, out probe, 0.53f, "Again");
+            probe.inside = name => clip.AddEvent(probe.kept);
+            AnimationState state = animation[clip.name];
+            RunUntil(state, 0.6f);
+            Assert.AreEqual(1, probe.calls.Count, "once in the first pass");
+            RunUntil(state, 1.6f);
+            Assert.AreEqual(3, probe.calls.Count, "the copy plays from the next pass on");
+            Assert.AreEqual("System.NullReferenceException:Animation Event is out of scope",
+                            Scene.Throws(() => { int n = probe.kept.intParameter; }), "the link is cut after the call");
+            Drop(animation, clip);
+        }
+
+        [Test]
+        public void AComponentLeavingOrJoiningThePassDuringAnEvent()
+        {
+            AnimationClip clipA, clipB, clipC;
+            EventProbe probe, unused;
+            Animation first = NewEventAnimation("First", out clipA, out probe, 0.1f, "Hit");
+            Animation second = NewEventAnimation("Second", out clipB, out unused);
+            Animation late = NewEventAnimation("Late", out clipC, out unused);
+            late.enabled = false;
+            probe.inside = name => { first.enabled = false; late.enabled = true; };
+            AnimationState a = first[clipA.name], b = second[clipB.name], c = late[clipC.name];
+            for (int i = 0; i < 40 && probe.calls.Count == 0; i++)
+            {
+                float before = b.time;
+                TestPlatform.NextFrame(0.05f);
+                if (probe.calls.Count > 0)
+                {
+                    Assert.IsTrue(b.time > before, "the pass went on to the next component");
+                    Assert.AreEqual(0f, c.time, "a component enabled during the pass waits for the next");
+                }
+            }
+            Assert.AreEqual(1, probe.calls.Count, "the event fired");
+            float stopped = a.time;
+            TestPlatform.NextFrame(0.05f);
+            Assert.AreEqual(stopped, a.time, "the disabled component is not updated");
+            Assert.IsTrue(c.time > 0, "updated from the next pass on");
+            Drop(first, clipA);
+            Drop(second, clipB);
+            Drop(late, clipC);
         }
 
         [Test]

@@ -354,3 +354,219 @@ TEST(AnimationCurve, TruncatedDataReadsAsAnEmptyCurve)
     EXPECT_EQ(curve.GetKeyCount(), 0);
     EXPECT_EQ(curve.Evaluate(1.0f), 0.0f);
 }
+
+namespace
+{
+std::vector<float> Times(const AnimationCurve& curve)
+{
+    std::vector<float> times;
+    for (const Keyframe& key : curve.GetKeys())
+        times.push_back(key.time);
+    return times;
+}
+
+Quaternionf Negated(const Quaternionf& q)
+{
+    return Quaternionf(-q.x, -q.y, -q.z, -q.w);
+}
+} // namespace
+
+TEST(AnimationCurveEditing, AddKeySmoothedSmoothsTheNewKeyAndItsNeighbours)
+{
+    AnimationCurve curve = MakeCurve({Key(0, 0), Key(1, 1)});
+    EXPECT_EQ(curve.AddKeySmoothed(0.5f, 2), 1);
+    const float slopes[] = {4, 1, -2};
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_FLOAT_EQ(curve.GetKey(i).inSlope, slopes[i]) << i;
+        EXPECT_FLOAT_EQ(curve.GetKey(i).outSlope, slopes[i]) << i;
+    }
+    EXPECT_EQ(curve.AddKeySmoothed(1, 7), -1);
+    EXPECT_EQ(curve.GetKeyCount(), 3);
+    EXPECT_FLOAT_EQ(curve.GetKey(2).value, 1);
+}
+
+TEST(AnimationCurveEditing, SmoothingNeverDividesByAZeroTimeStep)
+{
+    // Two keys at one time (scripts may set such keys): every slope stays finite.
+    AnimationCurve curve = MakeCurve({Key(0, 0), Key(1, 1), Key(1, 3)});
+    for (int i = 0; i < 3; ++i)
+    {
+        curve.SmoothTangents(i, 0);
+        curve.SmoothTangentsLooped(i, 0);
+        EXPECT_TRUE(std::isfinite(curve.GetKey(i).inSlope)) << i;
+    }
+    AnimationCurve single = MakeCurve({Key(0, 5, 9, 9)});
+    single.SmoothTangentsLooped(0, 0);
+    single.SmoothTangents(0, 0);
+    EXPECT_EQ(single.GetKey(0).inSlope, 9.0f) << "fewer than two keys: nothing";
+}
+
+TEST(AnimationCurveEditing, MoveKeyKeepsKeysApartAndNeverLosesOne)
+{
+    struct Case
+    {
+        const char* name;
+        float newTime;
+        int index;
+        std::vector<float> times;
+    } cases[] = {
+        {"between two keys", 1.5f, 1, {0, 1.5f, 2}},
+        {"next to a key keeps its time", 1.999995f, 1, {0, 1, 2}},
+        {"onto the first key's time", 0, 1, {0, 1, 2}},
+        {"onto the last key's time", 2, 1, {0, 1, 2}},
+        {"past the last key", 5, 2, {0, 2, 5}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AnimationCurve curve = MakeCurve({Key(0, 0), Key(1, 1), Key(2, 2)});
+        EXPECT_EQ(curve.MoveKey(1, Key(c.newTime, 7)), c.index);
+        EXPECT_EQ(Times(curve), c.times);
+        EXPECT_EQ(curve.GetKey(c.index).value, 7.0f);
+    }
+    AnimationCurve curve = MakeCurve({Key(0, 0)});
+    EXPECT_EQ(curve.MoveKey(3, Key(1, 1)), -1);
+}
+
+TEST(AnimationCurveEditing, FindNearestKeyAndInterpolateKey)
+{
+    AnimationCurve curve = MakeCurve({Key(0, 0), Key(1, 1), Key(3, 0)});
+    const std::pair<float, int> nearest[] = {{-1, 0}, {0.5f, 0}, {0.6f, 1}, {2, 1}, {2.1f, 2}, {9, 2}};
+    for (const auto& [time, index] : nearest)
+        EXPECT_EQ(curve.FindNearestKey(time), index) << time;
+    EXPECT_EQ(AnimationCurve().FindNearestKey(1), -1);
+
+    struct Case
+    {
+        const char* name;
+        Keyframe k0, k1;
+        float time;
+        float value, slope;
+    } cases[] = {
+        {"hermite middle", Key(0, 0), Key(1, 1), 0.5f, 0.5f, 1.5f},
+        {"linear tangents", Key(0, 0, 2, 2), Key(2, 4, 2, 2), 0.5f, 1, 2},
+        {"just before the segment", Key(0, 3, 5, 5), Key(1, 1, 5, 5), -0.001f, 3, 0},
+        {"just after the segment", Key(0, 3, 5, 5), Key(1, 1, 5, 5), 1.001f, 1, 0},
+        {"stepped", Key(0, 3, 0, kInf), Key(1, 1), 0.5f, 3, kInf},
+        {"two keys at one time", Key(1, 3, 1, 1), Key(1, 8, 1, 1), 1, 3, 5729578},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Keyframe key = AnimationCurve::InterpolateKey(c.k0, c.k1, c.time);
+        EXPECT_EQ(key.time, c.time);
+        EXPECT_NEAR(key.value, c.value, 1e-5f);
+        EXPECT_EQ(key.inSlope, key.outSlope);
+        if (std::isinf(c.slope))
+            EXPECT_EQ(key.inSlope, c.slope);
+        else
+            EXPECT_NEAR(key.inSlope, c.slope, 1e-4f);
+    }
+}
+
+TEST(AnimationCurveEditing, CutRange)
+{
+    const AnimationCurve source = MakeCurve({Key(0, 0, 1, 1), Key(1, 1, 1, 1), Key(2, 2, 1, 1)});
+    struct Case
+    {
+        const char* name;
+        float begin, end;
+        std::vector<float> times, values;
+    } cases[] = {
+        {"interpolated, copied, interpolated", 0.5f, 1.5f, {0, 0.5f, 1}, {0.5f, 1, 1.5f}},
+        {"keys near the ends are taken", 0.0005f, 1.9995f, {-0.0005f, 0.9995f, 1.9995f}, {0, 1, 2}},
+        {"clamped to the keys, shifted by the asked begin", -1, 0.5f, {1, 1.5f}, {0, 0.5f}},
+        {"shorter than 0.001", 0.5f, 0.5009f, {}, {}},
+        {"reversed", 1.5f, 0.5f, {}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AnimationCurve cut = MakeCurve({Key(9, 9)});
+        EXPECT_EQ(AnimationCurve::CutRange(source, cut, c.begin, c.end), !c.times.empty());
+        if (c.times.empty())
+        {
+            EXPECT_EQ(Times(cut), std::vector<float>{9}) << "untouched";
+            continue;
+        }
+        ASSERT_EQ(cut.GetKeyCount(), int(c.times.size()));
+        for (size_t i = 0; i < c.times.size(); ++i)
+        {
+            EXPECT_NEAR(cut.GetKey(int(i)).time, c.times[i], 1e-6f) << i;
+            EXPECT_NEAR(cut.GetKey(int(i)).value, c.values[i], 1e-5f) << i;
+            EXPECT_NEAR(cut.GetKey(int(i)).outSlope, 1, 1e-4f) << i;
+        }
+    }
+    AnimationCurve cut;
+    EXPECT_FALSE(AnimationCurve::CutRange(MakeCurve({Key(0, 1)}), cut, 0, 1)) << "one key";
+}
+
+TEST(AnimationCurveEditing, CloseLoopAndRotationContinuity)
+{
+    // The loop key repeats key 0; both ends are smoothed as neighbours of each other.
+    AnimationCurve curve = MakeCurve({Key(0, 0, 3, 3), Key(1, 1)});
+    curve.CloseLoop(1.1f);
+    EXPECT_EQ(Times(curve), (std::vector<float>{0, 1, 1.1f}));
+    EXPECT_EQ(curve.GetKey(2).value, 0.0f);
+    EXPECT_FLOAT_EQ(curve.GetKey(0).outSlope, 1);
+    EXPECT_NEAR(curve.GetKey(2).inSlope, -10, 1e-3f);
+
+    const Quaternionf q(0.5f, 0.5f, 0.5f, 0.5f);
+    AnimationCurveQuaternion rotation;
+    for (int i = 0; i < 4; ++i)
+        rotation.AddKey(KeyframeTpl<Quaternionf>(float(i), i % 2 ? Negated(q) : q));
+    rotation.EnsureContinuity();
+    for (int i = 0; i < 4; ++i)
+    {
+        const KeyframeTpl<Quaternionf>& key = rotation.GetKey(i);
+        EXPECT_EQ(Dot(key.value, rotation.GetKey(0).value), 1.0f) << i;
+        EXPECT_EQ(key.inSlope.x, 0.0f) << i;
+    }
+    for (float t : {0.5f, 1.5f, 2.5f})
+        EXPECT_NEAR(Dot(rotation.EvaluateClamped(t), rotation.GetKey(0).value), 1.0f, 1e-5f) << "constant";
+
+    AnimationCurveQuaternion closing;
+    closing.AddKey(KeyframeTpl<Quaternionf>(0, q));
+    closing.AddKey(KeyframeTpl<Quaternionf>(1, Negated(q)));
+    closing.EnsureLastKeyContinuity();
+    EXPECT_EQ(closing.GetKey(1).value.w, q.w);
+}
+
+TEST(AnimationCurveEditing, MergeComponentIntoVectorAndRotationCurves)
+{
+    AnimationCurve y = MakeCurve({Key(0, 1, 2, 2), Key(1, 3, 2, 2)}, kRepeat, kPingPong);
+    AnimationCurveVector3 empty;
+    AnimationCurveVector3::MergeComponent(y, 1, empty);
+    ASSERT_EQ(empty.GetKeyCount(), 2);
+    EXPECT_EQ(empty.GetKey(1).value.y, 3.0f);
+    EXPECT_EQ(empty.GetKey(1).value.x, 0.0f);
+    EXPECT_EQ(empty.GetKey(0).outSlope.y, 2.0f);
+    EXPECT_EQ(empty.GetPostWrapMode(), 8) << "only component 0 takes the wrap modes";
+
+    // Into keys of its own: a time within 0.000002 of a key is that key; the others are made by
+    // interpolating; every key's component then comes from the float curve.
+    AnimationCurveVector3 position;
+    position.AddKey(KeyframeTpl<Vector3f>(0, Vector3f(5, 5, 5)));
+    position.AddKey(KeyframeTpl<Vector3f>(2.000001f, Vector3f(7, 7, 7)));
+    AnimationCurve x = MakeCurve({Key(0, 10, 0, 0), Key(1, 20, 0, 0), Key(2, 30, 0, 0)}, kRepeat, kPingPong);
+    AnimationCurveVector3::MergeComponent(x, 0, position);
+    ASSERT_EQ(position.GetKeyCount(), 3);
+    EXPECT_EQ(position.GetKey(1).time, 1.0f);
+    EXPECT_NEAR(position.GetKey(1).value.y, 6, 1e-5f) << "interpolated in the vector curve";
+    EXPECT_EQ(position.GetKey(1).value.x, 20.0f);
+    EXPECT_EQ(position.GetKey(2).value.x, 30.0f) << "the key within 0.000002 takes the value there";
+    EXPECT_EQ(position.GetPreWrapMode(), 2);
+    EXPECT_EQ(position.GetPostWrapMode(), 4);
+
+    AnimationCurveQuaternion rotation;
+    AnimationCurveQuaternion::MergeComponent(x, 3, rotation);
+    EXPECT_EQ(rotation.GetKey(2).value.w, 30.0f);
+    // A component the value does not have changes nothing.
+    const AnimationCurveVector3 before = position;
+    AnimationCurveVector3::MergeComponent(x, 3, position);
+    AnimationCurveQuaternion::MergeComponent(x, 4, rotation);
+    EXPECT_EQ(position.GetKeyCount(), before.GetKeyCount());
+    EXPECT_EQ(rotation.GetKeyCount(), 3);
+    EXPECT_EQ(position.GetKey(0).value.z, 5.0f);
+}
