@@ -311,6 +311,8 @@ void RegisterAllClasses()
     SetColliderFitting2D(fitting);
     // The 3D joints place their first anchor on top of the same bounds.
     Vantu::SetJointLocalBoundsFunction(&LocalBoundsForColliders2D);
+    // And the 3D colliders fit themselves to them.
+    SetColliderLocalBoundsFunction(&LocalBoundsForColliders2D);
     // The UI canvas.
     RegisterUIModule();
 }
