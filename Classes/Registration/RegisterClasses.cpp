@@ -314,6 +314,8 @@ void RegisterAllClasses()
     Vantu::SetJointLocalBoundsFunction(&LocalBoundsForColliders2D);
     // Navigation agents fit their size to the same bounds.
     SetNavigationLocalBoundsFunction(&LocalBoundsForColliders2D);
+    // And the 3D colliders fit themselves to them.
+    SetColliderLocalBoundsFunction(&LocalBoundsForColliders2D);
     // The UI canvas.
     RegisterUIModule();
 }

@@ -708,7 +708,8 @@ Result System::createSound(const char* name, uint32_t mode, CreateSoundInfo* inf
             else
             {
                 sound->fileOffset = info ? info->fileOffset : 0;
-                sound->fileLength = info && info->fileOffset ? info->length : 0;
+                // A region of a larger file: its length bounds what the decoder may read.
+                sound->fileLength = info && (info->fileOffset || info->length) ? info->length : 0;
                 source = CreateFileSource(sound->path.c_str(), sound->fileOffset, sound->fileLength, &error);
             }
         }

@@ -139,6 +139,11 @@ class Actor
     std::vector<Shape*> shapes;
     bool hasTarget = false;
     btTransform target;
+    // Damping coefficients (1/s): each step scales the velocities by e^(-damping x dt), so a
+    // body slows towards a terminal speed instead of stopping. Bullet's own damping (a 0..1
+    // fraction) stays 0.
+    float linearDamping = 0;
+    float angularDamping = 0;
 };
 
 // Bullet's world with the kit's continuous detection (Bullet's own stays off: no body has a
@@ -1035,6 +1040,19 @@ bool HasSkeleton(const Actor& actor)
 
 void KitWorld::integrateTransforms(btScalar timeStep)
 {
+    // The damping applies to the velocities the solver left, before they move the bodies.
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+    {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        const Actor* actor = static_cast<const Actor*>(body->getUserPointer());
+        if (!actor || !body->isActive() || body->isStaticOrKinematicObject())
+            continue;
+        if (actor->linearDamping > 0)
+            body->setLinearVelocity(body->getLinearVelocity() * std::exp(-actor->linearDamping * timeStep));
+        if (actor->angularDamping > 0)
+            body->setAngularVelocity(body->getAngularVelocity() *
+                                     std::exp(-actor->angularDamping * timeStep));
+    }
     bool clamped = false;
     btTransform predicted;
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
@@ -1342,7 +1360,8 @@ Actor* CreateActor(Scene& scene, const Pose& pose, const BodyDesc* body, void* u
     actor->body->setFriction(0.6f);
     if (body)
     {
-        actor->body->setDamping(body->linearDamping, body->angularDamping);
+        SetLinearDamping(*actor, body->linearDamping);
+        SetAngularDamping(*actor, body->angularDamping);
         actor->body->setLinearVelocity(ToBt(body->linearVelocity));
         actor->body->setAngularVelocity(ToBt(body->angularVelocity));
         actor->body->setSleepingThresholds(scene.parameters.sleepLinearVelocity,
@@ -1351,6 +1370,21 @@ Actor* CreateActor(Scene& scene, const Pose& pose, const BodyDesc* body, void* u
     }
     scene.actors.push_back(actor);
     return actor;
+}
+
+// The broadphase numbers its proxies, keeps its pairs and reshapes its trees by the history of
+// every actor that was ever added and removed, and the solver takes its pairs in that order: the
+// same actors made again in a scene that held others would settle differently. An emptied
+// scene starts that history again, so a level rebuilt in one process steps as it did the first
+// time.
+static void ResetOrdering(Scene& scene)
+{
+    scene.broadphase.~btDbvtBroadphase();
+    new (&scene.broadphase) btDbvtBroadphase();
+    scene.broadphase.m_deferedcollide = true;
+    scene.solver.reset();
+    scene.touchingPairs.clear();
+    scene.triggerOverlaps.clear();
 }
 
 void ReleaseActor(Actor* actor)
@@ -1373,6 +1407,8 @@ void ReleaseActor(Actor* actor)
     delete actor->body;
     delete actor->compound;
     delete actor;
+    if (scene.actors.empty() && scene.world.getNumCollisionObjects() == 0)
+        ResetOrdering(scene);
 }
 
 btDiscreteDynamicsWorld& BulletWorldOf(Scene& scene)
@@ -1495,8 +1531,8 @@ void MoveGlobalPose(Actor& actor, const Pose& pose)
 void SaveBody(const Actor& actor, BodyDesc& desc)
 {
     desc.mass = actor.mass;
-    desc.linearDamping = float(actor.body->getLinearDamping());
-    desc.angularDamping = float(actor.body->getAngularDamping());
+    desc.linearDamping = actor.linearDamping;
+    desc.angularDamping = actor.angularDamping;
     desc.flags = actor.bodyFlags;
     desc.linearVelocity = FromBt(actor.body->getLinearVelocity());
     desc.angularVelocity = FromBt(actor.body->getAngularVelocity());
@@ -1667,15 +1703,20 @@ Vec3 GetMassSpaceInertia(const Actor& actor)
     return FromBt(actor.inertia);
 }
 
+// Not finite or below 0: no damping.
+static float DampingCoefficient(float damping)
+{
+    return std::isfinite(damping) && damping > 0 ? damping : 0;
+}
 void SetLinearDamping(Actor& actor, float damping)
 {
     if (actor.dynamic)
-        actor.body->setDamping(damping, actor.body->getAngularDamping());
+        actor.linearDamping = DampingCoefficient(damping);
 }
 void SetAngularDamping(Actor& actor, float damping)
 {
     if (actor.dynamic)
-        actor.body->setDamping(actor.body->getLinearDamping(), damping);
+        actor.angularDamping = DampingCoefficient(damping);
 }
 
 uint32_t GetBodyFlags(const Actor& actor)

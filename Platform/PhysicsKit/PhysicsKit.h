@@ -291,6 +291,8 @@ void SetMass(Actor& actor, float mass);
 void UpdateMassFromShapes(Actor& actor, float totalMass, bool (*counts)(const Shape&) = nullptr);
 void SetMassSpaceInertia(Actor& actor, const Vec3& inertia);
 Vec3 GetMassSpaceInertia(const Actor& actor);
+// Damping coefficients d (1/s): each step of dt scales the velocity by e^(-d dt), so a falling
+// body nears the speed g / d. Values below 0 or not finite mean no damping.
 void SetLinearDamping(Actor& actor, float damping);
 void SetAngularDamping(Actor& actor, float damping);
 uint32_t GetBodyFlags(const Actor& actor);

@@ -59,7 +59,9 @@ uint32_t AudioClip::GetLoadMode() const
         return mode | kModeOpenUser | (m_UserStream ? kModeCreateStream : 0);
     const bool packedType = m_Type == 2 || m_Type == 10 || m_Type == 12 || m_Type == 13 || m_Type == 17 ||
                             m_Type == 20 || m_Type == 21 || m_Type == 22;
-    if (m_Stream == 1 && packedType)
+    if (!m_ResourcePath.empty())
+        mode |= kModeCreateStream;
+    else if (m_Stream == 1 && packedType)
         mode |= kModeOpenMemory | kModeCreateCompressedSample;
     else if (m_Stream == 1)
         mode |= kModeOpenMemory | kModeCreateStream;
@@ -94,6 +96,27 @@ Sound* AudioClip::CreateSound()
         info.userData = this;
         return manager->CreateKitSound(GetName(), GetLoadMode(), info, false);
     }
+    if (manager && !m_ResourcePath.empty())
+    {
+        CreateSoundInfo info{};
+        info.size = sizeof(info);
+        info.suggestedSoundType = SoundType(m_Type);
+        info.format = SoundFormat(m_Format);
+        info.length = m_ResourceSize;
+        info.fileOffset = m_ResourceOffset;
+        info.defaultFrequency = m_Frequency;
+        info.numChannels = m_Channels;
+        info.userData = this;
+        Sound* sound = manager->CreateKitSound(m_ResourcePath.c_str(), GetLoadMode(), info, m_UseHardware);
+        if (!sound && !m_DecodeErrorReported)
+        {
+            m_DecodeErrorReported = true;
+            ClipError("Cannot decode the audioclip " + std::string(GetName()) + ": " +
+                          manager->GetLastErrorString(),
+                      *this);
+        }
+        return sound;
+    }
     if (!manager || m_AudioData.empty())
         return nullptr;
     CreateSoundInfo info{};
@@ -107,9 +130,15 @@ Sound* AudioClip::CreateSound()
     const uint32_t mode = GetLoadMode();
     Sound* sound =
         manager->CreateKitSound(reinterpret_cast<const char*>(m_AudioData.data()), mode, info, m_UseHardware);
-    // A decoded or compressed sample holds its own copy of the bytes; a stream reads them.
-    if (sound && !(mode & kModeCreateStream))
-        std::vector<uint8_t>().swap(m_AudioData);
+    if (!sound && !m_DecodeErrorReported)
+    {
+        m_DecodeErrorReported = true;
+        ClipError("Cannot decode the audioclip " + std::string(GetName()) + ": " +
+                      manager->GetLastErrorString(),
+                  *this);
+    }
+    // The bytes stay even when the kit holds its own copy: a restart of the kit (a change of
+    // speaker mode) makes every sound again from them.
     return sound;
 }
 
@@ -295,6 +324,29 @@ unsigned int AudioClip::GetSampleCount() const
     return frames;
 }
 
+// The sample layout of the kit sound itself, which may disagree with the clip's stored format:
+// the conversion must step by the width the sound's bytes really have. False (with an error
+// naming the clip) for a sound whose samples are not PCM.
+static bool KitSampleLayout(Sound& sound, const AudioClip& clip, SoundFormat& format, int& channels,
+                            int& bytesPerSample)
+{
+    SoundType type = kTypeUnknown;
+    int bits = 0;
+    format = kFormatNone;
+    channels = 0;
+    sound.getFormat(&type, &format, &channels, &bits);
+    static const int kBytes[] = {0, 1, 2, 3, 4, 4};
+    bytesPerSample = format >= kFormatPCM8 && format <= kFormatPCMFloat ? kBytes[format] : 0;
+    if (bytesPerSample == 0 || channels <= 0)
+    {
+        ClipError("Cannot access the samples of the audioclip " + std::string(clip.GetName()) +
+                      ": its sound holds no PCM samples",
+                  clip);
+        return false;
+    }
+    return true;
+}
+
 bool AudioClip::GetData(float* data, int frames, int offsetFrames)
 {
     if (!m_Sound)
@@ -321,7 +373,11 @@ bool AudioClip::GetData(float* data, int frames, int offsetFrames)
     }
     if (frames == 0)
         return true;
-    const unsigned int bytesPerFrame = unsigned(m_Channels * m_BitsPerSample / 8);
+    SoundFormat format;
+    int channels, bytesPerSample;
+    if (!KitSampleLayout(*m_Sound, *this, format, channels, bytesPerSample))
+        return false;
+    const unsigned int bytesPerFrame = unsigned(channels * bytesPerSample);
     void *p1 = nullptr, *p2 = nullptr;
     unsigned int l1 = 0, l2 = 0;
     const Result result = m_Sound->lock(unsigned(offsetFrames) * bytesPerFrame,
@@ -332,7 +388,14 @@ bool AudioClip::GetData(float* data, int frames, int offsetFrames)
         return false;
     }
     const size_t limit = size_t(frames) * bytesPerFrame;
-    const int bytesPerSample = m_BitsPerSample / 8;
+    if (p2 && size_t(l1) + l2 > limit)
+    {
+        ClipError("Array can not hold the number of samples (" + std::to_string(size_t(l1) + l2 - limit) +
+                      ")",
+                  *this, LogModeWarning);
+        m_Sound->unlock(p1, p2, l1, l2);
+        return false;
+    }
     size_t written = 0;
     for (int part = 0; part < 2; ++part)
     {
@@ -343,7 +406,7 @@ bool AudioClip::GetData(float* data, int frames, int offsetFrames)
         {
             const uint8_t* b = bytes + at;
             float value = 0.0f;
-            switch (m_Format)
+            switch (format)
             {
             case 1:
                 value = float(int8_t(b[0])) / 128.0f;
@@ -397,7 +460,11 @@ bool AudioClip::SetData(const float* data, int frames, int offsetFrames)
     }
     if (frames == 0)
         return true;
-    const unsigned int bytesPerFrame = unsigned(m_Channels * m_BitsPerSample / 8);
+    SoundFormat format;
+    int channels, bytesPerSample;
+    if (!KitSampleLayout(*m_Sound, *this, format, channels, bytesPerSample))
+        return false;
+    const unsigned int bytesPerFrame = unsigned(channels * bytesPerSample);
     void *p1 = nullptr, *p2 = nullptr;
     unsigned int l1 = 0, l2 = 0;
     const Result result = m_Sound->lock(unsigned(offsetFrames) * bytesPerFrame,
@@ -407,8 +474,7 @@ bool AudioClip::SetData(const float* data, int frames, int offsetFrames)
         ClipError(KitErrorString(result), *this);
         return false;
     }
-    const int bytesPerSample = m_BitsPerSample / 8;
-    const size_t samples = size_t(frames) * m_Channels;
+    const size_t samples = size_t(frames) * channels;
     size_t read = 0;
     for (int part = 0; part < 2; ++part)
     {
@@ -418,7 +484,7 @@ bool AudioClip::SetData(const float* data, int frames, int offsetFrames)
         {
             uint8_t* b = bytes + at;
             const float value = data[read++];
-            switch (m_Format)
+            switch (format)
             {
             case 1:
                 b[0] = uint8_t(ToInteger(value, 128.0, 127));

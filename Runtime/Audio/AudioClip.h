@@ -9,6 +9,7 @@
 
 #include "Platform/Audio/AudioKit.h"
 #include "Runtime/Core/Objects/NamedObject.h"
+#include "Runtime/Player/Serialize/ResourceImage.h"
 
 class AudioClip : public NamedObject
 {
@@ -96,6 +97,14 @@ class AudioClip : public NamedObject
     // A script-made clip: its length and stream flag, the runtime domain its callbacks enter and
     // the managed clip's two callback methods.
     bool m_UserClip = false;
+    // A clip whose bytes the kit cannot decode says so once, not at every play.
+    bool m_DecodeErrorReported = false;
+    // A clip streamed from a region of the content's streamed resource file (m_Stream 2).
+    std::string m_ResourcePath;
+    uint32_t m_ResourceOffset = 0;
+    uint32_t m_ResourceSize = 0;
+
+    template <class TransferFunction> void TransferAudioData(TransferFunction& transfer);
     unsigned int m_UserLengthFrames = 0;
     bool m_UserStream = false;
     void* m_UserDomain = nullptr;
@@ -113,8 +122,41 @@ template <class TransferFunction> void AudioClip::Transfer(TransferFunction& tra
     transfer.Transfer(m_UseHardware, "m_UseHardware", 16);
     transfer.Align();
     transfer.Transfer(m_Stream, "m_Stream", 16);
-    transfer.Transfer(m_AudioData, "m_AudioData");
+    TransferAudioData(transfer);
     transfer.Align();
+}
+
+// In a file with resource images the bytes may lie in one: a clip that streams (m_Stream 2)
+// takes the streamed image, where it records only the region the kit will read; from any other
+// current image the bytes are copied out. Otherwise they are stored inline.
+template <class TransferFunction> void AudioClip::TransferAudioData(TransferFunction& transfer)
+{
+    if constexpr (requires { transfer.GetReader().GetActiveResourceImage(); })
+    {
+        auto& reader = transfer.GetReader();
+        ResourceImage* streamed = reader.GetResourceImage(kResourceImageStream);
+        if (m_Stream == 2 && streamed && !reader.GetActiveResourceImage())
+            reader.SetActiveResourceImage(streamed);
+        if (ResourceImage* image = reader.GetActiveResourceImage())
+        {
+            uint32_t size = 0, offset = 0;
+            reader.Read4(&size);
+            reader.Read4(&offset);
+            m_AudioData.clear();
+            m_ResourcePath.clear();
+            if (image == streamed)
+            {
+                m_ResourcePath = image->GetPath();
+                m_ResourceOffset = offset;
+                m_ResourceSize = size;
+            }
+            else if (const uint8_t* bytes = reader.GetResourceImageData(offset, size))
+                m_AudioData.assign(bytes, bytes + size);
+            reader.SetActiveResourceImage(nullptr);
+            return;
+        }
+    }
+    transfer.Transfer(m_AudioData, "m_AudioData");
 }
 
 void RegisterClass_AudioClip();

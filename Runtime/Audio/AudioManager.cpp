@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "Runtime/Core/Behaviours/Behaviour.h"
 #include "Runtime/Core/Files/CommandLine.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
@@ -220,7 +221,7 @@ void AudioManager::CloseAudioSystem()
     dynamic_array<Object*> sources;
     Object::CollectObjectsOfClass(ClassID_AudioSource, &sources, false);
     for (Object* source : sources)
-        static_cast<AudioSource*>(source)->Stop(true);
+        static_cast<AudioSource*>(source)->ReleasePlayback();
     for (int32_t classID : {ClassID_AudioFilter, ClassID_AudioReverbZone})
     {
         dynamic_array<Object*> objects;
@@ -262,6 +263,31 @@ void AudioManager::ReloadAudioSystem()
 {
     CloseAudioSystem();
     InitAudioSystem();
+    if (!m_System)
+        return;
+    dynamic_array<Object*> clips;
+    Object::CollectObjectsOfClass(ClassID_AudioClip, &clips, false);
+    for (Object* clip : clips)
+        static_cast<AudioClip*>(clip)->LoadSound();
+    // Script filters get their units again, bypassed while their behaviour is disabled.
+    const AudioScriptingHooks& hooks = GetAudioScriptingHooks();
+    if (hooks.getScriptFilter)
+    {
+        dynamic_array<Object*> scripts;
+        Object::CollectObjectsOfClass(ClassID_MonoBehaviour, &scripts, false);
+        for (Object* script : scripts)
+            if (AudioCustomFilter* filter = hooks.getScriptFilter(*script, false))
+                if (DSP* unit = filter->GetFilterUnit())
+                    unit->setBypass(!static_cast<Behaviour*>(script)->GetEnabled());
+    }
+    dynamic_array<Object*> sources;
+    Object::CollectObjectsOfClass(ClassID_AudioSource, &sources, false);
+    for (Object* source : sources)
+        static_cast<AudioSource*>(source)->AwakeAfterLoad(0);
+    for (AudioListener* listener : m_Listeners.Snapshot())
+        listener->ApplyListenerFilters();
+    for (AudioReverbZone* zone : m_ReverbZones.Snapshot())
+        zone->JoinUpdateLists();
 }
 
 void AudioManager::Update()

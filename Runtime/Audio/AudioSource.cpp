@@ -16,6 +16,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 
 using namespace Platform::AudioKit;
@@ -299,6 +300,12 @@ void AudioSource::LeaveUpdateLists()
     Stop(true);
 }
 
+void AudioSource::ReleasePlayback()
+{
+    Stop(true);
+    ReleaseGroups();
+}
+
 void AudioSource::ReleaseGroups()
 {
     for (ChannelGroup** group : {&m_DryGroup, &m_WetGroup})
@@ -492,7 +499,11 @@ void AudioSource::Update3D(Channel channel)
     // A NaN or infinite position or velocity never reaches the mixer.
     if (!Finite(position))
         return;
-    Vector3f velocity = (position - m_LastPosition) * InverseFrameTime();
+    // A body's own velocity, through the physics module; otherwise the transform's movement.
+    Object* body = go->QueryComponentDerivedFrom(ClassID_Rigidbody);
+    IPhysics* physics = GetPhysicsModule();
+    Vector3f velocity = body && physics ? physics->GetRigidbodyVelocity(*body)
+                                        : (position - m_LastPosition) * InverseFrameTime();
     if (!Finite(velocity))
         velocity = Vector3f(0, 0, 0);
     Vector3f forward = transform->TransformDirection(Vector3f(0, 0, 1));
@@ -568,7 +579,9 @@ void AudioSource::Play(double time)
     manager->ScheduleSource(this, time);
     m_PausedMark = false;
     const bool pause = manager->IsPaused() && !m_IgnoreListenerPause;
-    m_Channel.setPaused(pause);
+    // A delayed start stays silent until the manager's next pass has set its delay: the device
+    // output mixes on its own thread and would play the clip's first part at once.
+    m_Channel.setPaused(pause || time != 0.0);
     manager->AddPlayingSource(this, pause);
 }
 

@@ -100,6 +100,9 @@ class AudioSource : public AudioBehaviour
     AudioListNode<AudioSource>& GetScheduledNode() { return m_ScheduledNode; }
     double m_ScheduledTime = 0.0;
     void MarkStartDelay() { m_HasStartDelay = true; }
+    // Before the kit closes: stops everything and lets the dry and wet groups go, so nothing
+    // keeps a group the kit frees with itself.
+    void ReleasePlayback();
     void SetPausedMark(bool mark) { m_PausedMark = mark; }
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer);

@@ -57,6 +57,21 @@ CharacterController::~CharacterController()
     CharacterController::ReleaseShape();
 }
 
+// The capsule stands around the transform's origin (its centre is left alone) and reaches the
+// far side of the bounds.
+void CharacterController::ResetToBounds()
+{
+    Vector3f center, extents;
+    if (GetColliderLocalBounds(*this, center, extents))
+    {
+        SetRadius(std::max(center.x + extents.x, center.z + extents.z));
+        SetHeight(2.0f * (center.y + extents.y));
+        return;
+    }
+    SetRadius(0.5f);
+    SetHeight(2.0f);
+}
+
 void CharacterController::Reset()
 {
     Super::Reset();
@@ -264,6 +279,31 @@ uint32_t CharacterController::Move(const Vector3f& motion)
         m_MovingTransform = false;
     }
     return flags;
+}
+
+void CharacterController::ApplyBuiltinRootMotion(RootMotionRecord& motion)
+{
+    if (!GetEnabled())
+        return;
+    TimeManager* time = GetTimeManager();
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    const float dt = time ? time->GetDeltaTime() : 0;
+    if (manager)
+        m_FallSpeed += manager->GetGravity().y * dt;
+    const float w = std::clamp(motion.gravityWeight, 0.0f, 1.0f);
+    Vector3f move = motion.deltaPosition;
+    move.y = dt * m_FallSpeed * w + motion.deltaPosition.y * (1 - w);
+    Move(move);
+    if (Transform* transform = GetComponentTransform(*this))
+        if (IsFiniteRotation(motion.rotation))
+            transform->SetRotation(motion.rotation);
+    motion.handled = 1;
+}
+
+void CharacterController::OnAnimatorMove(Object* receiver, int32_t, MessageData& data)
+{
+    if (RootMotionRecord* motion = data.GetPointer<RootMotionRecord>())
+        static_cast<CharacterController*>(receiver)->ApplyBuiltinRootMotion(*motion);
 }
 
 namespace

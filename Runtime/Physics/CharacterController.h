@@ -5,6 +5,7 @@
 // layer mask of the move, the collision flags and velocity of the last move, and keeps the
 // transform on the controller. The capsule's radius follows the scale of x and z and its
 // height the scale of y. Main thread only.
+#include "Runtime/Core/Objects/RootMotionRecord.h"
 #include "Runtime/Physics/Collider.h"
 
 class CharacterController : public Collider
@@ -16,6 +17,7 @@ class CharacterController : public Collider
 
     void AwakeAfterLoad(int32_t awakeMode) override;
     void Reset() override;
+    void ResetToBounds() override;
     void SetIsTrigger(bool trigger) override;
     AABB GetBounds() override;
     void CreateShape(Rigidbody* ignore) override;
@@ -25,6 +27,10 @@ class CharacterController : public Collider
 
     // The collision flags of the move (4: something below).
     uint32_t Move(const Vector3f& motion);
+    // Root motion from the animator, the only thing that moves a controller: the record's move,
+    // with the controller's own fall mixed in by the gravity weight, then its rotation.
+    void ApplyBuiltinRootMotion(RootMotionRecord& motion);
+    static void OnAnimatorMove(Object* receiver, int32_t, MessageData& data);
     void SetRadius(float radius);
     void SetHeight(float height);
     void SetStepOffset(float offset) { m_StepOffset = offset; }

@@ -24,6 +24,19 @@ Transform* GetComponentTransform(const Vantu::Component& component)
     return gameObject ? gameObject->GetTransform() : nullptr;
 }
 
+static ColliderLocalBoundsFunction g_ColliderLocalBounds = nullptr;
+
+void SetColliderLocalBoundsFunction(ColliderLocalBoundsFunction function)
+{
+    g_ColliderLocalBounds = function;
+}
+
+bool GetColliderLocalBounds(const Vantu::Component& collider, Vector3f& center, Vector3f& extents)
+{
+    Vantu::GameObject* gameObject = collider.GetGameObject();
+    return gameObject && g_ColliderLocalBounds && g_ColliderLocalBounds(*gameObject, center, extents);
+}
+
 Collider::~Collider()
 {
     Collider::ReleaseShape();

@@ -43,6 +43,9 @@ class Collider : public Vantu::Component
     virtual bool GetRelativePose(Transform& collider, Transform& body, Kit::Pose& pose);
     virtual void TransformChanged(uint32_t changeFlags);
     virtual void SetStaticPoseFromTransform();
+    // Fits a new collider to what its game object shows (the local bounds of its renderer or
+    // mesh), or to the class's own default size when it shows nothing.
+    virtual void ResetToBounds() {}
     // The skeleton of continuous detection: the radius of a sphere inside the shape, `scale`
     // of its inner size; 0 (the base's) gives none.
     virtual float CreateContinuousSkeleton(float scale) { return 0; }
@@ -107,5 +110,12 @@ constexpr float kMinimumKitSize = 0.00001f;
 // Skeletons are half the shape's inner size, so that a body stopped where its skeleton meets a
 // thin wall still has its centre in front of the wall.
 constexpr float kContinuousSkeletonScale = 0.5f;
+
+// The local bounds (centre and half extents) of what a game object shows, which colliders fit
+// themselves to; set by the layer that knows renderers (none: every collider finds no bounds).
+typedef bool (*ColliderLocalBoundsFunction)(Vantu::GameObject& gameObject, Vector3f& center,
+                                            Vector3f& extents);
+void SetColliderLocalBoundsFunction(ColliderLocalBoundsFunction function);
+bool GetColliderLocalBounds(const Vantu::Component& collider, Vector3f& center, Vector3f& extents);
 
 void RegisterClass_Collider();

@@ -172,7 +172,9 @@ void Joint::ComputeJointFrames(Kit::JointDesc& desc, int flags, int ownSlot)
             desc.localAxis[ownSlot] = ToKit(own->InverseTransformDirection(axis));
         }
     }
-    Rigidbody* connected = m_ConnectedBody;
+    // A connected body whose game object is inactive leaves the world in its slot: that slot's
+    // frame is then written in world space, not in the body's local space.
+    Rigidbody* connected = LiveConnectedBody(m_ConnectedBody);
     Transform* connectedTransform = connected ? GetComponentTransform(*connected) : nullptr;
     if (connectedTransform)
     {

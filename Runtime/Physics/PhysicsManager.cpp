@@ -423,14 +423,29 @@ float FiniteDistance(float distance)
 }
 } // namespace
 
+// The unit direction of a ray; false for a direction of no length or that is not finite.
+static bool RayDirection(const Vector3f& direction, Vector3f& unit)
+{
+    if (!IsFiniteVector(direction))
+        return false;
+    const float length =
+        std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
+    if (!(length > 0) || !std::isfinite(length))
+        return false;
+    unit = Vector3f(direction.x / length, direction.y / length, direction.z / length);
+    return true;
+}
+
 bool PhysicsManager::Raycast(const Vector3f& origin, const Vector3f& direction, float maxDistance,
                              RaycastHit& hit, uint32_t layerMask)
 {
-    if (!g_DynamicsScene || !IsFiniteVector(origin) || !IsFiniteVector(direction) || std::isnan(maxDistance))
+    Vector3f unit;
+    if (!g_DynamicsScene || !IsFiniteVector(origin) || !RayDirection(direction, unit) ||
+        std::isnan(maxDistance))
         return false;
     Kit::RaycastHit kitHit;
-    if (!Kit::RaycastClosest(*g_DynamicsScene, ToKit(origin), ToKit(direction), FiniteDistance(maxDistance),
-                             3, layerMask, kitHit))
+    if (!Kit::RaycastClosest(*g_DynamicsScene, ToKit(origin), ToKit(unit), FiniteDistance(maxDistance), 3,
+                             layerMask, kitHit))
         return false;
     FillHit(kitHit, hit);
     return true;
@@ -440,10 +455,12 @@ const std::vector<RaycastHit>& PhysicsManager::RaycastAll(const Vector3f& origin
                                                           float maxDistance, uint32_t layerMask)
 {
     m_RaycastAllHits.clear();
-    if (!g_DynamicsScene || !IsFiniteVector(origin) || !IsFiniteVector(direction) || std::isnan(maxDistance))
+    Vector3f unit;
+    if (!g_DynamicsScene || !IsFiniteVector(origin) || !RayDirection(direction, unit) ||
+        std::isnan(maxDistance))
         return m_RaycastAllHits;
     Kit::RaycastAll(
-        *g_DynamicsScene, ToKit(origin), ToKit(direction), FiniteDistance(maxDistance), 3, layerMask,
+        *g_DynamicsScene, ToKit(origin), ToKit(unit), FiniteDistance(maxDistance), 3, layerMask,
         [](const Kit::RaycastHit& kitHit, void* user)
         {
             RaycastHit hit;

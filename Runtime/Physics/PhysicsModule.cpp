@@ -3,11 +3,13 @@
 #include "Runtime/Core/Objects/ClassIDs.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
+#include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/CollisionMeshData.h"
 #include "Runtime/Physics/CollisionReports.h"
 #include "Runtime/Physics/ManagedCollision.h"
 #include "Runtime/Physics/MeshCollider.h"
+#include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PrimitiveColliders.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SkinnedCloth.h"
@@ -31,6 +33,59 @@ void* PhysicsMeshCooking::Recook(void* cooked, int mode)
 void PhysicsMeshCooking::Release(void* cooked)
 {
     Kit::ReleaseMesh(static_cast<Kit::Mesh*>(cooked));
+}
+
+void PhysicsModule::SetRigidbodyState(Object& rigidbody, const RigidbodyState& state)
+{
+    if (!rigidbody.IsDerivedFrom(ClassID_Rigidbody))
+        return;
+    Rigidbody& body = static_cast<Rigidbody&>(rigidbody);
+    body.SetPosition(state.position);
+    body.SetRotation(state.rotation);
+    body.SetVelocity(state.velocity);
+    body.SetAngularVelocity(state.angularVelocity);
+}
+
+RigidbodyState PhysicsModule::GetRigidbodyState(Object& rigidbody)
+{
+    RigidbodyState state;
+    if (!rigidbody.IsDerivedFrom(ClassID_Rigidbody))
+        return state;
+    const Rigidbody& body = static_cast<const Rigidbody&>(rigidbody);
+    if (!body.GetActor())
+        return state;
+    state.position = body.GetPosition();
+    state.rotation = body.GetRotation();
+    state.velocity = body.GetVelocity();
+    state.angularVelocity = body.GetAngularVelocity();
+    return state;
+}
+
+Vector3f PhysicsModule::GetRigidbodyVelocity(Object& rigidbody)
+{
+    if (!rigidbody.IsDerivedFrom(ClassID_Rigidbody))
+        return Vector3f(0, 0, 0);
+    return static_cast<const Rigidbody&>(rigidbody).GetVelocity();
+}
+
+Vector3f PhysicsModule::GetGravity()
+{
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    return manager ? manager->GetGravity() : Vector3f(0, 0, 0);
+}
+
+int32_t PhysicsModule::GetColliderMaterial(Object& collider)
+{
+    if (!collider.IsDerivedFrom(ClassID_Collider))
+        return 0;
+    return static_cast<const Collider&>(collider).GetSharedMaterial().GetInstanceID();
+}
+
+int32_t PhysicsModule::GetMeshColliderMesh(Object& meshCollider)
+{
+    if (!meshCollider.IsDerivedFrom(ClassID_MeshCollider))
+        return 0;
+    return static_cast<const MeshCollider&>(meshCollider).GetSharedMesh().GetInstanceID();
 }
 
 void PhysicsModule::SetCapsuleHeight(Object& capsuleCollider, float height)
@@ -88,4 +143,8 @@ void RegisterPhysicsMessageHandlers()
                             ClassID_Mesh);
     RegisterMessageCallback(ClassID_Rigidbody, kOnTransformChanged, &Rigidbody::OnTransformChanged,
                             kIntArgument);
+    RegisterMessageCallback(ClassID_Rigidbody, kOnAnimatorMoveBuiltin, &Rigidbody::OnAnimatorMove,
+                            kRootMotionArgument);
+    RegisterMessageCallback(ClassID_CharacterController, kOnAnimatorMoveBuiltin,
+                            &CharacterController::OnAnimatorMove, kRootMotionArgument);
 }

@@ -9,6 +9,12 @@
 class PhysicsModule : public IPhysics
 {
   public:
+    void SetRigidbodyState(Object& rigidbody, const RigidbodyState& state) override;
+    RigidbodyState GetRigidbodyState(Object& rigidbody) override;
+    Vector3f GetRigidbodyVelocity(Object& rigidbody) override;
+    Vector3f GetGravity() override;
+    int32_t GetColliderMaterial(Object& collider) override;
+    int32_t GetMeshColliderMesh(Object& meshCollider) override;
     void SetCapsuleHeight(Object& capsuleCollider, float height) override;
     ScriptingObject* ConvertCollision(const void* collisionReport) override;
     void UpdateSkinnedCloth(Object& cloth, void* positions, void* normals, void* tangents, int stride) override;

@@ -72,6 +72,19 @@ float MaxAbs(float a, float b)
 // ---------------------------------------------------------------------------------------------
 // Box
 
+void BoxCollider::ResetToBounds()
+{
+    Vector3f center, extents;
+    if (GetColliderLocalBounds(*this, center, extents))
+    {
+        SetSize(extents * 2.0f);
+        SetCenter(center);
+        return;
+    }
+    SetSize(Vector3f(1, 1, 1));
+    SetCenter(Vector3f(0, 0, 0));
+}
+
 void BoxCollider::Reset()
 {
     Super::Reset();
@@ -153,6 +166,19 @@ void BoxCollider::SetStaticPoseFromTransform()
 
 // ---------------------------------------------------------------------------------------------
 // Sphere
+
+void SphereCollider::ResetToBounds()
+{
+    Vector3f center, extents;
+    if (GetColliderLocalBounds(*this, center, extents))
+    {
+        SetRadius(std::max(extents.x, std::max(extents.y, extents.z)));
+        SetCenter(center);
+        return;
+    }
+    SetRadius(0.5f);
+    SetCenter(Vector3f(0, 0, 0));
+}
 
 void SphereCollider::Reset()
 {
@@ -243,6 +269,21 @@ void SphereCollider::SetStaticPoseFromTransform()
 
 // ---------------------------------------------------------------------------------------------
 // Capsule
+
+void CapsuleCollider::ResetToBounds()
+{
+    Vector3f center, extents;
+    if (GetColliderLocalBounds(*this, center, extents))
+    {
+        SetRadius(std::max(extents.x, extents.z));
+        SetHeight(2.0f * extents.y);
+        SetCenter(center);
+        return;
+    }
+    SetRadius(0.5f);
+    SetHeight(1.0f);
+    SetCenter(Vector3f(0, 0, 0));
+}
 
 void CapsuleCollider::Reset()
 {

@@ -13,6 +13,7 @@ class BoxCollider : public Collider
 
     void AwakeAfterLoad(int32_t awakeMode) override;
     void Reset() override;
+    void ResetToBounds() override;
     void CreateShape(Rigidbody* ignore) override;
     void ScaleChanged() override;
     float CreateContinuousSkeleton(float scale) override;
@@ -41,6 +42,7 @@ class SphereCollider : public Collider
 
     void AwakeAfterLoad(int32_t awakeMode) override;
     void Reset() override;
+    void ResetToBounds() override;
     AABB GetBounds() override;
     void CreateShape(Rigidbody* ignore) override;
     void ScaleChanged() override;
@@ -70,6 +72,7 @@ class CapsuleCollider : public Collider
 
     void AwakeAfterLoad(int32_t awakeMode) override;
     void Reset() override;
+    void ResetToBounds() override;
     AABB GetBounds() override;
     void CreateShape(Rigidbody* ignore) override;
     void ScaleChanged() override;

@@ -15,6 +15,19 @@ constexpr float kLineRadius = 0.00001f;
 constexpr float kTriggerLineRadius = 0.05f;
 } // namespace
 
+void RaycastCollider::ResetToBounds()
+{
+    Vector3f center, extents;
+    if (GetColliderLocalBounds(*this, center, extents))
+    {
+        SetLength(extents.y);
+        SetCenter(center);
+        return;
+    }
+    SetLength(1.0f);
+    SetCenter(Vector3f(0, 0, 0));
+}
+
 void RaycastCollider::Reset()
 {
     Super::Reset();

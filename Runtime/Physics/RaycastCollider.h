@@ -12,6 +12,7 @@ class RaycastCollider : public Collider
 
     void AwakeAfterLoad(int32_t awakeMode) override;
     void Reset() override;
+    void ResetToBounds() override;
     void CreateShape(Rigidbody* ignore) override;
     void ScaleChanged() override;
     bool GetRelativePose(Transform& collider, Transform& body, Kit::Pose& pose) override;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Runtime/Core/Input/TimeManager.h"
 #include "Runtime/Core/Objects/ClassRegistry.h"
 #include "Runtime/Core/Objects/GameObject.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
@@ -147,6 +148,11 @@ void Rigidbody::CheckConsistency()
     Super::CheckConsistency();
     if (!(m_Mass > 1e-7f))
         m_Mass = 1e-7f;
+    // Damaged content must not carry a drag that would turn the body's pose into NaN.
+    if (!std::isfinite(m_Drag))
+        m_Drag = 0;
+    if (!std::isfinite(m_AngularDrag))
+        m_AngularDrag = 0.05f;
 }
 
 void Rigidbody::Reset()
@@ -213,6 +219,11 @@ void Rigidbody::SetMass(float mass)
 
 void Rigidbody::SetDrag(float drag)
 {
+    if (!std::isfinite(drag))
+    {
+        ErrorStringObject(kInvalidParameterMessage, GetInstanceID());
+        return;
+    }
     m_Drag = drag;
     if (m_Actor)
         Kit::SetLinearDamping(*m_Actor, drag);
@@ -220,6 +231,11 @@ void Rigidbody::SetDrag(float drag)
 
 void Rigidbody::SetAngularDrag(float drag)
 {
+    if (!std::isfinite(drag))
+    {
+        ErrorStringObject(kInvalidParameterMessage, GetInstanceID());
+        return;
+    }
     m_AngularDrag = drag;
     if (m_Actor)
         Kit::SetAngularDamping(*m_Actor, drag);
@@ -502,6 +518,52 @@ void Rigidbody::TransformChanged(uint32_t changeFlags)
 void Rigidbody::OnTransformChanged(Object* receiver, int32_t, MessageData& data)
 {
     static_cast<Rigidbody*>(receiver)->TransformChanged(uint32_t(data.GetInt()));
+}
+
+void Rigidbody::OnAnimatorMove(Object* receiver, int32_t, MessageData& data)
+{
+    if (RootMotionRecord* motion = data.GetPointer<RootMotionRecord>())
+        static_cast<Rigidbody*>(receiver)->OnAnimatorMoveBuiltin(*motion);
+}
+
+void Rigidbody::OnAnimatorMoveBuiltin(RootMotionRecord& motion)
+{
+    if (!m_Actor || motion.handled)
+        return;
+    if (!IsFiniteVector(motion.deltaPosition) || !IsFiniteRotation(motion.rotation))
+    {
+        ErrorStringObject(kInvalidParameterMessage, GetInstanceID());
+        return;
+    }
+    if (m_IsKinematic)
+    {
+        SetPosition(FromKit(Kit::GetGlobalPose(*m_Actor).position) + motion.deltaPosition);
+        SetRotation(motion.rotation);
+        motion.handled = 1;
+        return;
+    }
+    TimeManager* time = GetTimeManager();
+    const float delta = time ? time->GetDeltaTime() : 0;
+    const float inverseDelta = time ? time->GetInverseDeltaTime() : 0;
+    // A frame of no time (time scale 0 while the animator runs on unscaled time) has no
+    // velocity that covers the delta: the body keeps its own.
+    if (delta > 0 && inverseDelta > 0 && std::isfinite(inverseDelta))
+    {
+        const Quaternionf q = FromKit(Kit::GetGlobalPose(*m_Actor).rotation);
+        const Quaternionf inverse = Conjugate(q);
+        const float w = motion.gravityWeight;
+        const Vector3f d = RotateVectorByQuat(inverse, motion.deltaPosition * inverseDelta);
+        const Vector3f l = RotateVectorByQuat(inverse, GetVelocity());
+        const Vector3f local(d.x, l.y * w + d.y * (1 - w), d.z);
+        if (m_UseGravity)
+            if (PhysicsManager* manager = GetPhysicsManagerPtr())
+                Kit::AddForce(*m_Actor, ToKit(manager->GetGravity() * -(1 - w)), Kit::kForce, true);
+        const Vector3f velocity = RotateVectorByQuat(q, local);
+        if (IsFiniteVector(velocity))
+            Kit::SetLinearVelocity(*m_Actor, ToKit(velocity));
+    }
+    Kit::SetGlobalOrientation(*m_Actor, ToKit(motion.rotation));
+    motion.handled = 1;
 }
 
 namespace

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Objects/Component.h"
+#include "Runtime/Core/Objects/RootMotionRecord.h"
 #include "Runtime/Physics/KitConversions.h"
 
 class Collider;
@@ -89,7 +90,13 @@ class Rigidbody : public Vantu::Component
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
+    // Root motion from the animator: a kinematic body moves by the delta; a dynamic one gets
+    // the velocity that covers it in this frame, keeping its own vertical speed as far as the
+    // gravity weight says.
+    void OnAnimatorMoveBuiltin(RootMotionRecord& motion);
+
     static void OnTransformChanged(Object* receiver, int32_t, MessageData& data);
+    static void OnAnimatorMove(Object* receiver, int32_t, MessageData& data);
 
   private:
     void UpdateInterpolationEntry();

@@ -26,6 +26,31 @@ void CopyCurve(const WheelFrictionCurve& curve, float out[5])
 }
 } // namespace
 
+void WheelCollider::ResetToBounds()
+{
+    Vector3f center, extents;
+    if (GetColliderLocalBounds(*this, center, extents))
+    {
+        SetCenter(center);
+        SetRadius(extents.y);
+        SetSuspensionDistance(0.1f * extents.y);
+    }
+    else
+    {
+        SetCenter(Vector3f(0, 0, 0));
+        SetRadius(1.0f);
+        SetSuspensionDistance(0.1f);
+    }
+    WheelFrictionCurve curve;
+    curve.extremumSlip = 1.0f;
+    curve.extremumValue = 20000.0f;
+    curve.asymptoteSlip = 2.0f;
+    curve.asymptoteValue = 10000.0f;
+    curve.stiffnessFactor = 1.0f;
+    SetForwardFriction(curve);
+    SetSidewaysFriction(curve);
+}
+
 void WheelCollider::Reset()
 {
     Super::Reset();

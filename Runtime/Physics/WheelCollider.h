@@ -48,6 +48,7 @@ class WheelCollider : public Collider
 
     void AwakeAfterLoad(int32_t awakeMode) override;
     void Reset() override;
+    void ResetToBounds() override;
     bool SupportsMaterial() const override { return false; }
     void CreateShape(Rigidbody* ignore) override;
     void ScaleChanged() override;

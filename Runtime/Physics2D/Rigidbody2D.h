@@ -9,19 +9,10 @@
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Objects/Component.h"
+#include "Runtime/Core/Objects/RootMotionRecord.h"
 #include "Runtime/Core/Utilities/LinkedList.h"
 
 class b2Body;
-
-// The root motion an animator hands its game object ("OnAnimatorMoveBuiltin"): the first
-// receiver that applies it marks it handled.
-struct RootMotionRecord
-{
-    Vector3f deltaPosition;
-    Quaternionf rotation;
-    float gravityWeight = 0.0f;
-    uint8_t handled = 0;
-};
 
 enum RigidbodyInterpolation2D : uint8_t
 {

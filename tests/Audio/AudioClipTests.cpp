@@ -2,7 +2,9 @@
 // heard in the mix, speaker-mode fallback, the paused time kept off the audio clock, and the
 // clip's load modes, lengths and sample access with its bounds.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,11 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
+#include "Runtime/Player/Serialize/BinaryReadTransfer.h"
+#include "Runtime/Player/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Player/Serialize/MemoryCacheReader.h"
+#include "Runtime/Player/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Player/Serialize/ResourceImage.h"
 
 using namespace Platform::AudioKit;
 
@@ -37,12 +44,13 @@ struct AudioManagerTests : ObjectFixture
         GlobalManagerTable::SetSlot(kAudioManagerSlot, nullptr);
         SetDefaultOutput(kOutputAutoDetect);
     }
-    AudioClip* Clip(const std::vector<uint8_t>& bytes, int32_t stream = 0, int32_t type = 20)
+    AudioClip* Clip(const std::vector<uint8_t>& bytes, int32_t stream = 0, int32_t type = 20,
+                    int32_t format = 0)
     {
         AudioClip* clip = static_cast<AudioClip*>(Make(ClassID_AudioClip));
         clip->Reset();
         clip->SetName("tone");
-        clip->InitFromMemory(bytes.data(), bytes.size(), false, false, stream, type, 0);
+        clip->InitFromMemory(bytes.data(), bytes.size(), false, false, stream, type, format);
         return clip;
     }
     std::vector<float> Mix(unsigned int frames)
@@ -165,6 +173,133 @@ TEST_F(AudioManagerTests, SamplesRoundTripWithinTheClipsBounds)
     lines = log.Take();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("Cannot get data from streamed sample"), std::string::npos);
+}
+
+// The stored format may disagree with the samples the content really holds: the samples are
+// read and written at their own width, never past the clip's bytes.
+TEST_F(AudioManagerTests, SampleAccessFollowsTheSoundsOwnWidthNotTheStoredFormat)
+{
+    manager->AwakeAfterLoad(kAwakeCreatedFromCode);
+    struct Case
+    {
+        const char* what;
+        int bits;
+        int32_t storedFormat;
+        float unit;
+    } cases[] = {{"16-bit samples stored as float", 16, 5, 1.0f / 32768},
+                 {"8-bit samples stored as 32-bit", 8, 4, 1.0f / 128},
+                 {"16-bit samples stored as 8-bit", 16, 1, 1.0f / 32768}};
+    for (const Case& c : cases)
+    {
+        AudioClip* clip = Clip(Wav(std::vector<float>(7, 0.0f), c.bits), 0, 20, c.storedFormat);
+        ASSERT_EQ(clip->GetSampleCount(), 7u) << c.what;
+        std::vector<float> values(7);
+        for (int i = 0; i < 7; ++i)
+            values[i] = float(i * 9 - 30) * c.unit;
+        EXPECT_TRUE(clip->SetData(values.data(), 7, 0)) << c.what;
+        std::vector<float> back(7, 9.0f);
+        EXPECT_TRUE(clip->GetData(back.data(), 7, 0)) << c.what;
+        EXPECT_EQ(back, values) << c.what;
+    }
+}
+
+// Damaged sound files, each made from a good WAV: the kit refuses them and the clip says so
+// once, with its name, however often it is asked to load.
+TEST_F(AudioManagerTests, AClipTheKitCannotDecodeSaysSoOnceWithItsName)
+{
+    manager->AwakeAfterLoad(kAwakeCreatedFromCode);
+    const std::vector<uint8_t> good = Wav(std::vector<float>(64, 0.25f));
+    auto with = [&good](size_t at, std::vector<uint8_t> bytes)
+    {
+        std::vector<uint8_t> out = good;
+        std::copy(bytes.begin(), bytes.end(), out.begin() + at);
+        return out;
+    };
+    const std::vector<std::pair<const char*, std::vector<uint8_t>>> files = {
+        {"no RIFF mark", with(0, {'J', 'U', 'N', 'K'})},
+        {"no format chunk", with(12, {'x', 'x', 'x', 'x'})},
+        {"zero channels", with(22, {0, 0})},
+        {"zero bits", with(34, {0, 0})},
+        {"an unknown encoding", with(20, {0x37, 0x13})},
+        {"only the header", std::vector<uint8_t>(good.begin(), good.begin() + 12)},
+        {"noise", std::vector<uint8_t>(40, 0xA5)},
+    };
+    for (const auto& [what, bytes] : files)
+    {
+        LogCapture log;
+        AudioClip* clip = static_cast<AudioClip*>(Make(ClassID_AudioClip));
+        clip->Reset();
+        clip->SetName("broken");
+        EXPECT_FALSE(clip->InitFromMemory(bytes.data(), bytes.size(), false, false, 0, 0, 0)) << what;
+        EXPECT_FALSE(clip->LoadSound()) << what;
+        const std::vector<std::string> lines = log.Messages();
+        ASSERT_EQ(lines.size(), 1u) << what;
+        EXPECT_EQ(lines[0].rfind("Cannot decode the audioclip broken: ", 0), 0u) << what << ": " << lines[0];
+        EXPECT_GT(lines[0].size(), std::string("Cannot decode the audioclip broken: ").size()) << what;
+    }
+}
+
+// A clip that streams from the content's streamed resource file keeps only its region of that
+// file (size and offset instead of bytes); the kit reads the region, and a region the file does
+// not hold is refused with the clip's name.
+TEST_F(AudioManagerTests, AClipStreamsItsRegionOfTheStreamedResourceFile)
+{
+    manager->AwakeAfterLoad(kAwakeCreatedFromCode);
+    const std::vector<uint8_t> wav = Wav(std::vector<float>(300, 0.25f));
+    const char* dir = getenv("VANTU_TEST_TMP");
+    const std::string path = std::string(dir ? dir : "/tmp") + "/clip-" + std::to_string(getpid()) + ".resS";
+    FILE* out = fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    fwrite("sixteen bytes...", 1, 16, out);
+    fwrite(wav.data(), 1, wav.size(), out);
+    fwrite("and a tail after", 1, 16, out);
+    fclose(out);
+    ResourceImage streamed(path, true);
+    ResourceImage* images[kResourceImageCount] = {nullptr, nullptr, &streamed};
+
+    for (uint32_t offset : {16u, 4000u})
+    {
+        AudioClip* stored = static_cast<AudioClip*>(Make(ClassID_AudioClip));
+        stored->Reset();
+        stored->SetName("streamed");
+        stored->InitFromMemory(nullptr, 0, false, false, 2, 20, 0);
+        dynamic_array<uint8_t> bytes;
+        {
+            MemoryCacheWriter sink(bytes);
+            BinaryWriteTransfer transfer(0);
+            transfer.GetWriter().Begin(sink);
+            stored->Transfer(transfer);
+            transfer.GetWriter().End();
+        }
+        // In place of the empty inline byte count: the region's size and offset.
+        const uint32_t region[2] = {uint32_t(wav.size()), offset};
+        bytes.resize(bytes.size() + 4);
+        memcpy(bytes.data() + bytes.size() - 8, region, 8);
+        AudioClip* clip = static_cast<AudioClip*>(Make(ClassID_AudioClip));
+        clip->Reset();
+        MemoryCacheReader source(bytes);
+        BinaryReadTransfer read(0);
+        read.GetReader().SetResourceImages(images);
+        read.GetReader().Begin(source, 0, source.GetLength());
+        clip->Transfer(read);
+        read.GetReader().End();
+        EXPECT_TRUE(clip->GetAudioData().empty());
+        EXPECT_TRUE(clip->GetLoadMode() & kModeCreateStream);
+        LogCapture log;
+        if (offset == 16)
+        {
+            EXPECT_TRUE(clip->LoadSound());
+            EXPECT_EQ(clip->GetSampleCount(), 300u);
+            EXPECT_TRUE(log.Messages().empty());
+        }
+        else
+        {
+            EXPECT_FALSE(clip->LoadSound());
+            ASSERT_EQ(log.Messages().size(), 1u);
+            EXPECT_EQ(log.Messages()[0].rfind("Cannot decode the audioclip streamed: ", 0), 0u);
+        }
+    }
+    remove(path.c_str());
 }
 
 TEST_F(AudioManagerTests, StreamedClipsPlayOneInstancePerChannel)

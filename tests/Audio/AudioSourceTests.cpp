@@ -16,6 +16,7 @@
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Objects/ObjectDestruction.h"
 #include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
 
 using namespace Platform::AudioKit;
 using Vantu::GameObject;
@@ -97,6 +98,35 @@ TEST_F(AudioSourceTests, ASourceAtTheListenersLeftIsHeardOnTheLeftAtItsDistanceG
     EXPECT_NEAR(Frequency(mix, 0), 440.0, 10.0);
 }
 
+// A source on a rigid body takes the body's velocity for its Doppler shift, not its transform's
+// movement: a body rushing toward the listener at half the speed of sound is heard an octave up
+// although its transform stands still.
+struct MovingBodies : IPhysics
+{
+    Vector3f GetRigidbodyVelocity(Object& rigidbody) override { return velocity; }
+    Vector3f velocity;
+};
+
+TEST_F(AudioSourceTests, ASourceOnARigidbodyTakesTheBodysVelocity)
+{
+    MovingBodies physics;
+    IPhysics* previous = GetPhysicsModule();
+    SetPhysicsModule(&physics);
+    AudioSource* source = Source(Clip(Sine(440, 0.5), true), Vector3f(-5, 0, 0));
+    source->GetGameObject()->AddComponentInternal(MakeReset<Vantu::Component>(ClassID_Rigidbody));
+    source->SetDopplerLevel(1);
+    source->Play();
+    for (float speed : {0.0f, 170.0f})
+    {
+        physics.velocity = Vector3f(speed, 0, 0);
+        // A source under a body follows it in the fixed steps.
+        manager->FixedUpdate();
+        manager->Update();
+        EXPECT_NEAR(Frequency(Mix(9600), 0), 440.0 * 340 / (340 - speed), 15.0) << speed;
+    }
+    SetPhysicsModule(previous);
+}
+
 TEST_F(AudioSourceTests, DistanceGainFollowsTheRolloffCurves)
 {
     AudioSource* source = Source(Clip(Sine(440, 0.1), true), Vector3f(0, 0, 0));
@@ -162,6 +192,8 @@ TEST_F(AudioSourceTests, ADelayedStartBeginsOnTheSampleClockAndSurvivesAPause)
 {
     AudioSource* source = Source(Clip(std::vector<float>(kRate, 0.5f), false), Vector3f(0, 0, 0));
     source->Play(-0.25);
+    // The output may mix before the manager's next pass sets the delay: nothing is heard early.
+    EXPECT_EQ(Peak(Mix(2400), 0), 0.0f);
     manager->Update();
     EXPECT_TRUE(source->HasStartDelay());
     std::vector<float> mix = Mix(6000);
@@ -173,6 +205,26 @@ TEST_F(AudioSourceTests, ADelayedStartBeginsOnTheSampleClockAndSurvivesAPause)
     mix = Mix(9000);
     EXPECT_EQ(Peak(std::vector<float>(mix.begin(), mix.begin() + 2 * 5999), 0), 0.0f);
     EXPECT_NEAR(Peak(mix, 0, 6000), 0.5f, 0.001f);
+}
+
+// A change of speaker mode restarts the kit: sources let their groups go before the kit frees
+// them, and every clip, decoded ones too, plays again afterwards.
+TEST_F(AudioSourceTests, AfterASpeakerModeRestartSourcesAndClipsPlayAgain)
+{
+    AudioSource* source = Source(Clip(std::vector<float>(kRate, 0.5f), false), Vector3f(0, 0, 0));
+    source->Play(0.0);
+    manager->Update();
+    EXPECT_NEAR(Peak(Mix(480), 0), 0.5f, 0.001f);
+    for (int mode : {5, 2})
+    {
+        manager->SetSpeakerMode(mode);
+        manager->AwakeAfterLoad(kAwakeCreatedFromCode);
+        EXPECT_EQ(manager->GetActiveSpeakerMode(), mode);
+        EXPECT_EQ(Peak(Mix(480), 0), 0.0f) << mode;
+        source->Play(0.0);
+        manager->Update();
+        EXPECT_NEAR(Peak(Mix(480), 0), 0.5f, 0.001f) << mode;
+    }
 }
 
 TEST_F(AudioSourceTests, ASourceDestroyedWhilePlayingIsNeverAskedForItsGain)

@@ -1,8 +1,10 @@
 // The character controller: it climbs a step of its step offset and not a higher one, slides
 // along a wall, stands on the ground, follows teleports of its transform, and refuses to be a
-// trigger.
+// trigger. Root motion moves controllers and rigid bodies.
 #include "LogCapture.h"
 #include "Physics/PhysicsTestSupport.h"
+#include "Runtime/Core/Input/TimeManager.h"
+#include "Runtime/Core/Objects/MessageIdentifiers.h"
 #include "Runtime/Physics/CharacterController.h"
 
 using Vantu::GameObject;
@@ -17,7 +19,7 @@ struct CharacterFixture : PhysicsFixture
     void SetUp() override
     {
         PhysicsFixture::SetUp();
-        NewBox("ground", Vector3f(0, -0.5f, 0), Vector3f(40, 1, 40), false);
+        ground = NewBox("ground", Vector3f(0, -0.5f, 0), Vector3f(40, 1, 40), false);
         character = NewGameObject("character");
         // Capsule of radius 0.3 and total height 2: its bottom is 1 below the centre.
         character->GetTransform()->SetPosition(Vector3f(0, 1.2f, 0));
@@ -33,6 +35,7 @@ struct CharacterFixture : PhysicsFixture
     }
     float Bottom() { return character->GetTransform()->GetPosition().y - 1; }
 
+    GameObject* ground = nullptr;
     GameObject* character = nullptr;
     CharacterController* controller = nullptr;
 };
@@ -161,5 +164,152 @@ TEST_F(CharacterHitFixture, EachTouchedShapeIsReportedToAGameObjectThatHandlesTh
     character->GetTransform()->SetPosition(Vector3f(-5, 1.2f, 0));
     controller->Move(Vector3f(0, 0.5f, 0)); // up into the open: nothing touched
     EXPECT_TRUE(MessagesOf(character).empty());
+}
+
+// Root motion from the animator, handed to the receivers directly: the animator that sends it
+// is not part of physics.
+double g_RootMotionClock = 0;
+double RootMotionClock()
+{
+    return g_RootMotionClock;
+}
+
+struct RootMotionFixture : CharacterFixture
+{
+    void SetUp() override
+    {
+        CharacterFixture::SetUp();
+        g_RootMotionClock = 10;
+        SetTimeManagerClock(&RootMotionClock);
+        time = static_cast<TimeManager*>(Make(ClassID_TimeManager));
+        time->Reset();
+        time->AwakeAfterLoad(0);
+        GlobalManagerTable::SetSlot(kTimeManagerSlot, time);
+        for (int i = 0; i < 3; ++i)
+        {
+            g_RootMotionClock += 0.02;
+            time->Update();
+        }
+        ASSERT_NEAR(time->GetDeltaTime(), 0.02f, 1e-6f);
+    }
+    void TearDown() override
+    {
+        CharacterFixture::TearDown();
+        GlobalManagerTable::SetSlot(kTimeManagerSlot, nullptr);
+        SetTimeManagerClock(nullptr);
+    }
+    static RootMotionRecord Record(const Vector3f& delta, float gravityWeight,
+                                   const Quaternionf& rotation = Quaternionf())
+    {
+        RootMotionRecord record;
+        record.deltaPosition = delta;
+        record.rotation = rotation;
+        record.gravityWeight = gravityWeight;
+        return record;
+    }
+    void Send(GameObject* gameObject, RootMotionRecord& record)
+    {
+        MessageData data = MessageData::Pointer(&record, kRootMotionArgument);
+        gameObject->SendMessageToComponents(kOnAnimatorMoveBuiltin, data);
+    }
+
+    TimeManager* time = nullptr;
+};
+
+TEST_F(RootMotionFixture, AControllerFallsByItsGravityWeightAndStopsFallingOnTheGround)
+{
+    const float dt = time->GetDeltaTime();
+    const float g = manager->GetGravity().y;
+    const Quaternionf turned(0, 0.38268343f, 0, 0.92387953f);
+    // In the air, weight 1: the fall speed grows by g dt each frame and the controller falls by
+    // dt times it (0.02 x -0.1962 in the first frame), whatever the record's own vertical move.
+    character->GetTransform()->SetPosition(Vector3f(0, 5, 0));
+    float y = 5;
+    for (int frame = 1; frame <= 3; ++frame)
+    {
+        RootMotionRecord record = Record(Vector3f(0.1f, 0.5f, 0), 1, turned);
+        Send(character, record);
+        EXPECT_EQ(record.handled, 1);
+        y += dt * (g * dt * frame);
+        EXPECT_NEAR(character->GetTransform()->GetPosition().y, y, 1e-5f) << frame;
+        EXPECT_NEAR(character->GetTransform()->GetPosition().x, 0.1f * frame, 1e-5f) << frame;
+    }
+    EXPECT_NEAR(y, 5 + 0.02f * -0.1962f * 6, 1e-5f);
+    EXPECT_NEAR(character->GetTransform()->GetRotation().y, turned.y, 1e-5f);
+    // Weight 0: the record's vertical move alone.
+    RootMotionRecord own = Record(Vector3f(0, 0.25f, 0), 0, turned);
+    Send(character, own);
+    EXPECT_NEAR(character->GetTransform()->GetPosition().y, y + 0.25f, 1e-5f);
+
+    // On the ground every move with weight 1 is stopped below, which resets the fall speed: once
+    // the ground is gone, the first frame falls as from rest.
+    character->GetTransform()->SetPosition(Vector3f(0, 1.2f, 0));
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        RootMotionRecord record = Record(Vector3f::zero, 1);
+        Send(character, record);
+    }
+    EXPECT_TRUE(controller->GetCollisionFlags() & Kit::kCollisionDown);
+    const float grounded = character->GetTransform()->GetPosition().y;
+    DestroyGameObjectHierarchy(*ground);
+    RootMotionRecord record = Record(Vector3f::zero, 1);
+    Send(character, record);
+    EXPECT_NEAR(character->GetTransform()->GetPosition().y, grounded + dt * g * dt, 1e-5f);
+
+    // A disabled controller leaves the record for another receiver.
+    controller->SetEnabled(false);
+    RootMotionRecord unhandled = Record(Vector3f(1, 0, 0), 0);
+    Send(character, unhandled);
+    EXPECT_EQ(unhandled.handled, 0);
+}
+
+TEST_F(RootMotionFixture, ARigidbodyTakesRootMotionAsKinematicAndAsDynamicBody)
+{
+    const float dt = time->GetDeltaTime();
+    const Quaternionf turned(0, 0, 0.38268343f, 0.92387953f);
+    GameObject* kinematic = NewBox("kinematic", Vector3f(10, 5, 0), Vector3f(1, 1, 1), true);
+    BodyOf(kinematic)->SetIsKinematic(true);
+    RootMotionRecord moved = Record(Vector3f(0.5f, -0.25f, 0), 1, turned);
+    Send(kinematic, moved);
+    EXPECT_EQ(moved.handled, 1);
+    EXPECT_NEAR(BodyOf(kinematic)->GetPosition().x, 10.5f, 1e-5f);
+    EXPECT_NEAR(BodyOf(kinematic)->GetPosition().y, 4.75f, 1e-5f);
+    EXPECT_NEAR(BodyOf(kinematic)->GetRotation().z, turned.z, 1e-5f);
+
+    struct Case
+    {
+        const char* what;
+        float weight;
+        float verticalSpeed; // after the move
+    } cases[] = {{"weight 1 keeps the body's fall", 1, -3}, {"weight 0 takes the motion's", 0, 0.5f / dt}};
+    for (const Case& c : cases)
+    {
+        GameObject* body = NewBox("dynamic", Vector3f(-10, 20, 0), Vector3f(1, 1, 1), true);
+        BodyOf(body)->SetVelocity(Vector3f(0, -3, 0));
+        RootMotionRecord record = Record(Vector3f(0.1f, 0.5f, 0), c.weight);
+        Send(body, record);
+        EXPECT_EQ(record.handled, 1) << c.what;
+        EXPECT_NEAR(BodyOf(body)->GetVelocity().x, 0.1f / dt, 1e-3f) << c.what;
+        EXPECT_NEAR(BodyOf(body)->GetVelocity().y, c.verticalSpeed, 1e-3f) << c.what;
+        // Weight 0 cancels gravity for the step; weight 1 lets it act.
+        Step();
+        const float gravity = c.weight * manager->GetGravity().y * kStep;
+        EXPECT_NEAR(BodyOf(body)->GetVelocity().y, c.verticalSpeed + gravity, 1e-3f) << c.what;
+        DestroyGameObjectHierarchy(*body);
+    }
+
+    // A frame of no time (time scale 0): no velocity covers the delta, the body keeps its own.
+    GameObject* paused = NewBox("paused", Vector3f(-20, 20, 0), Vector3f(1, 1, 1), true);
+    BodyOf(paused)->SetVelocity(Vector3f(1, -2, 0));
+    time->SetTimeScale(0);
+    g_RootMotionClock += 0.02;
+    time->Update();
+    ASSERT_EQ(time->GetDeltaTime(), 0);
+    RootMotionRecord still = Record(Vector3f(0.1f, 0.5f, 0), 0, turned);
+    Send(paused, still);
+    EXPECT_EQ(still.handled, 1);
+    EXPECT_EQ(BodyOf(paused)->GetVelocity().x, 1);
+    EXPECT_EQ(BodyOf(paused)->GetVelocity().y, -2);
+    time->SetTimeScale(1);
 }
 } // namespace

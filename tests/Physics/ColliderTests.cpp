@@ -5,6 +5,9 @@
 #include "LogCapture.h"
 #include "Physics/PhysicsTestSupport.h"
 #include "Runtime/Core/Objects/Primitives.h"
+#include "Runtime/Physics/CharacterController.h"
+#include "Runtime/Physics/RaycastCollider.h"
+#include "Runtime/Physics/WheelCollider.h"
 
 using Vantu::GameObject;
 
@@ -15,6 +18,72 @@ void ExpectVector(const Vector3f& actual, const Vector3f& expected, float tolera
     EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
     EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
     EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
+}
+
+// Every collider fits itself to the local bounds of what its game object shows, and takes its
+// class's default size when it shows nothing.
+bool g_HasBounds = false;
+bool FixedBounds(GameObject&, Vector3f& center, Vector3f& extents)
+{
+    center = Vector3f(0.5f, 1, 0);
+    extents = Vector3f(1, 2, 0.75f);
+    return g_HasBounds;
+}
+
+TEST_F(PhysicsFixture, CollidersResetToTheBoundsOfWhatTheirObjectShows)
+{
+    SetColliderLocalBoundsFunction(&FixedBounds);
+    for (bool bounds : {true, false})
+    {
+        g_HasBounds = bounds;
+        const char* what = bounds ? "with bounds" : "without bounds";
+        GameObject* body = NewGameObject("body");
+        body->GetTransform()->SetPosition(Vector3f(0, 50, 0));
+        Add<Rigidbody>(body, ClassID_Rigidbody);
+        BoxCollider* box = Add<BoxCollider>(NewGameObject("box", body->GetTransform()), ClassID_BoxCollider);
+        SphereCollider* sphere =
+            Add<SphereCollider>(NewGameObject("sphere", body->GetTransform()), ClassID_SphereCollider);
+        CapsuleCollider* capsule =
+            Add<CapsuleCollider>(NewGameObject("capsule", body->GetTransform()), ClassID_CapsuleCollider);
+        WheelCollider* wheel =
+            Add<WheelCollider>(NewGameObject("wheel", body->GetTransform()), ClassID_WheelCollider);
+        RaycastCollider* ray =
+            Add<RaycastCollider>(NewGameObject("ray", body->GetTransform()), ClassID_RaycastCollider);
+        GameObject* character = NewGameObject("character");
+        character->GetTransform()->SetPosition(Vector3f(20, 10, 0));
+        CharacterController* controller = Add<CharacterController>(character, ClassID_CharacterController);
+        for (Collider* collider :
+             std::initializer_list<Collider*>{box, sphere, capsule, wheel, ray, controller})
+            collider->ResetToBounds();
+
+        ExpectVector(box->GetSize(), bounds ? Vector3f(2, 4, 1.5f) : Vector3f(1, 1, 1), 1e-6f, what);
+        ExpectVector(box->GetCenter(), bounds ? Vector3f(0.5f, 1, 0) : Vector3f(0, 0, 0), 1e-6f, what);
+        EXPECT_FLOAT_EQ(sphere->GetRadius(), bounds ? 2 : 0.5f) << what;
+        ExpectVector(sphere->GetCenter(), bounds ? Vector3f(0.5f, 1, 0) : Vector3f(0, 0, 0), 1e-6f, what);
+        EXPECT_FLOAT_EQ(capsule->GetRadius(), bounds ? 1 : 0.5f) << what;
+        EXPECT_FLOAT_EQ(capsule->GetHeight(), bounds ? 4 : 1) << what;
+        ExpectVector(capsule->GetCenter(), bounds ? Vector3f(0.5f, 1, 0) : Vector3f(0, 0, 0), 1e-6f, what);
+        ASSERT_NE(wheel->GetShape(), nullptr) << what;
+        const Kit::WheelDesc& kitWheel = Kit::GetWheel(*wheel->GetShape());
+        EXPECT_FLOAT_EQ(kitWheel.radius, bounds ? 2 : 1) << what;
+        EXPECT_FLOAT_EQ(kitWheel.suspensionTravel, bounds ? 0.2f : 0.1f) << what;
+        const float curve[5] = {1, 20000, 2, 10000, 1};
+        for (int i = 0; i < 5; ++i)
+        {
+            EXPECT_FLOAT_EQ(kitWheel.longitudinal[i], curve[i]) << what << " " << i;
+            EXPECT_FLOAT_EQ(kitWheel.lateral[i], curve[i]) << what << " " << i;
+        }
+        EXPECT_FLOAT_EQ(ray->GetLength(), bounds ? 2 : 1) << what;
+        // The controller reaches the far side of the bounds around its origin: radius
+        // max(0.5 + 1, 0 + 0.75), height 2 x (1 + 2), of which the kit takes the part between the
+        // sphere centres.
+        ASSERT_NE(controller->GetShape(), nullptr) << what;
+        EXPECT_FLOAT_EQ(Kit::GetRadius(*controller->GetShape()), bounds ? 1.5f : 0.5f) << what;
+        EXPECT_FLOAT_EQ(Kit::GetHeight(*controller->GetShape()), bounds ? 3 : 1) << what;
+        DestroyGameObjectHierarchy(*body);
+        DestroyGameObjectHierarchy(*character);
+    }
+    SetColliderLocalBoundsFunction(nullptr);
 }
 
 TEST_F(PhysicsFixture, BoxExtentsFollowTheSizeAndTheLossyScale)

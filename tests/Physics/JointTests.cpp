@@ -297,10 +297,21 @@ TEST_F(JointFixture, ConnectedBodiesCountOnlyWhenActiveAndNeverTheOwnBody)
     EXPECT_EQ(static_cast<Rigidbody*>(hinge->GetConnectedBody()), nullptr);
 
     hinge->SetConnectedBody(BodyOf(other));
+    hinge->SetAxis(Vector3f(1, 0, 0));
+    other->GetTransform()->SetRotation(Quaternionf(0, 0, 0.70710678f, 0.70710678f));
     other->SetActive(false);
     hinge->AwakeAfterLoad(0);
     Kit::Joint* first = hinge->GetKitJoint();
-    EXPECT_EQ(KitDescOf<Kit::RevoluteJointDesc>(*hinge).actor[1], nullptr);
+    {
+        // The world takes the inactive body's slot, and that slot's frame is in world space.
+        auto desc = KitDescOf<Kit::RevoluteJointDesc>(*hinge);
+        EXPECT_EQ(desc.actor[1], nullptr);
+        EXPECT_NEAR(desc.localAnchor[1].x, 0, 1e-4f);
+        EXPECT_NEAR(desc.localAnchor[1].y, 0, 1e-4f);
+        EXPECT_NEAR(desc.localAxis[1].x, 1, 1e-4f);
+        EXPECT_NEAR(desc.localAxis[1].y, 0, 1e-4f);
+    }
+    other->GetTransform()->SetRotation(Quaternionf(0, 0, 0, 1));
     other->SetActive(true);
     hinge->AwakeAfterLoad(0);
     auto desc = KitDescOf<Kit::RevoluteJointDesc>(*hinge);

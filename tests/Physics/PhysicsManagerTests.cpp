@@ -103,3 +103,37 @@ TEST_F(PhysicsMessageFixture, ALevelLoadRebuildsTheEmptiedSceneWithWhatItCarried
     Kit::GetParameters(scene) = Kit::SceneParameters();
 }
 } // namespace
+
+namespace
+{
+// What the rest of the engine reaches through the physics module: a body's state as a whole,
+// its velocity, the gravity and a collider's shared assets; other objects read as nothing.
+TEST_F(PhysicsFixture, TheModuleForwardsBodyStateGravityAndColliderAssets)
+{
+    IPhysics* physics = GetPhysicsModule();
+    ASSERT_NE(physics, nullptr);
+    GameObject* ball = NewSphere("ball", Vector3f(0, 10, 0), 0.5f, true);
+    RigidbodyState state;
+    state.position = Vector3f(1, 2, 3);
+    state.rotation = Quaternionf(0, 0.70710678f, 0, 0.70710678f);
+    state.velocity = Vector3f(4, 5, 6);
+    state.angularVelocity = Vector3f(0, 1, 0);
+    physics->SetRigidbodyState(*BodyOf(ball), state);
+    const RigidbodyState back = physics->GetRigidbodyState(*BodyOf(ball));
+    EXPECT_EQ(back.position, state.position);
+    EXPECT_NEAR(back.rotation.y, state.rotation.y, 1e-6f);
+    EXPECT_EQ(back.velocity, state.velocity);
+    EXPECT_EQ(back.angularVelocity, state.angularVelocity);
+    EXPECT_EQ(physics->GetRigidbodyVelocity(*BodyOf(ball)), state.velocity);
+    manager->SetGravity(Vector3f(0, -3, 0));
+    EXPECT_EQ(physics->GetGravity(), Vector3f(0, -3, 0));
+
+    PhysicMaterial* material = NewMaterial(0.2f, 0.3f, 0, 0);
+    ColliderOf(ball)->SetMaterial(material);
+    EXPECT_EQ(physics->GetColliderMaterial(*ColliderOf(ball)), material->GetInstanceID());
+    // Not a rigid body, not a mesh collider: nothing.
+    EXPECT_EQ(physics->GetRigidbodyVelocity(*ColliderOf(ball)), Vector3f(0, 0, 0));
+    EXPECT_EQ(physics->GetMeshColliderMesh(*ColliderOf(ball)), 0);
+    EXPECT_EQ(physics->GetColliderMaterial(*BodyOf(ball)), 0);
+}
+} // namespace

@@ -127,6 +127,24 @@ TEST_F(PhysicsFixture, RaycastAllListsEveryShapeAlongTheRay)
     EXPECT_TRUE(manager->RaycastAll(Vector3f::zero, Vector3f::zAxis, 100, 0).empty());
 }
 
+// Native callers may pass a direction of any length: distances are in metres all the same, and
+// a direction of no length meets nothing.
+TEST_F(PhysicsFixture, RayDirectionsOfAnyLengthAreNormalised)
+{
+    NewBox("box", Vector3f(0, 0, 9.5f), Vector3f(1, 1, 1), false);
+    RaycastHit hit;
+    ASSERT_TRUE(manager->Raycast(Vector3f::zero, Vector3f(0, 0, 2), 100, hit, kAllLayers));
+    EXPECT_NEAR(hit.distance, 9, 1e-4f);
+    EXPECT_NEAR(hit.point.z, 9, 1e-4f);
+    EXPECT_FALSE(manager->Raycast(Vector3f::zero, Vector3f(0, 0, 2), 8, hit, kAllLayers));
+    const std::vector<RaycastHit>& hits =
+        manager->RaycastAll(Vector3f::zero, Vector3f(0, 0, 0.25f), 100, kAllLayers);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_NEAR(hits[0].distance, 9, 1e-4f);
+    EXPECT_FALSE(manager->Raycast(Vector3f::zero, Vector3f::zero, 100, hit, kAllLayers));
+    EXPECT_TRUE(manager->RaycastAll(Vector3f::zero, Vector3f::zero, 100, kAllLayers).empty());
+}
+
 TEST_F(PhysicsFixture, AColliderAnswersRaysAgainstItselfOnly)
 {
     GameObject* first = NewSphere("first", Vector3f(0, 0, 5), 1, false);

@@ -13,6 +13,10 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Behaviours/BehaviourManager.h"
 #include "Runtime/Core/Input/TimeManager.h"
+#include "Runtime/Player/Serialize/BinaryReadTransfer.h"
+#include "Runtime/Player/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Player/Serialize/MemoryCacheReader.h"
+#include "Runtime/Player/Serialize/MemoryCacheWriter.h"
 #include "Physics/PhysicsTestSupport.h"
 
 using Vantu::GameObject;
@@ -35,6 +39,120 @@ TEST_F(PhysicsFixture, FreeFallFollowsTheClosedFormOfTheFixedStep)
     EXPECT_NEAR(y, 100 + 0.5f * kGravity * t * t, std::fabs(kGravity) * kStep * t / 2 + 1e-3f);
     EXPECT_NEAR(BodyOf(ball)->GetVelocity().y, kGravity * t, 1e-3f);
     EXPECT_NEAR(ball->GetTransform()->GetPosition().x, 0, 1e-6f);
+}
+
+// Drag is a damping coefficient: each step scales the velocity by e^(-drag dt) after gravity
+// has added g dt, so after n steps v = g dt a (1 - a^n) / (1 - a) with a = e^(-drag dt), which
+// nears the terminal speed g / drag. A body with a large drag falls slowly; it never hangs.
+TEST_F(PhysicsFixture, DragSlowsAFallAndASpinByExponentialDecay)
+{
+    manager->SetGravity(Vector3f(0, kGravity, 0));
+    const int steps = 50;
+    for (float drag : {0.5f, 1.0f, 5.0f, 10.0f})
+    {
+        SCOPED_TRACE(drag);
+        GameObject* ball = NewSphere("ball", Vector3f(0, 100, 0), 0.5f, true);
+        GameObject* spinner = NewSphere("spinner", Vector3f(50, 100, 0), 0.5f, true);
+        BodyOf(ball)->SetDrag(drag);
+        BodyOf(spinner)->SetUseGravity(false);
+        BodyOf(spinner)->SetAngularDrag(drag);
+        BodyOf(spinner)->SetAngularVelocity(Vector3f(0, 5, 0));
+        Step(steps);
+        const double a = std::exp(-double(drag) * kStep);
+        double v = 0, y = 100;
+        for (int i = 0; i < steps; ++i)
+        {
+            v = (v + kGravity * kStep) * a;
+            y += v * kStep;
+        }
+        EXPECT_NEAR(BodyOf(ball)->GetVelocity().y, v, 1e-3 * std::fabs(v) + 1e-4);
+        EXPECT_NEAR(ball->GetTransform()->GetPosition().y, y, 1e-3);
+        // Within a step's worth of the continuous fall's speed, g / drag (1 - e^(-drag t)).
+        const double t = steps * kStep;
+        const double continuous = kGravity / drag * (1 - std::exp(-drag * t));
+        EXPECT_NEAR(v, continuous, std::fabs(continuous) * drag * kStep);
+        EXPECT_NEAR(BodyOf(spinner)->GetAngularVelocity().y, 5 * std::pow(a, steps), 1e-3);
+        DestroyGameObjectHierarchy(*ball);
+        DestroyGameObjectHierarchy(*spinner);
+    }
+}
+
+// Drag that is not finite is refused like every other value, from a setter or from content.
+TEST_F(PhysicsFixture, DragThatIsNotFiniteIsRefusedAndRepaired)
+{
+    NewBox("ground", Vector3f(0, -0.5f, 0), Vector3f(20, 1, 20), false);
+    GameObject* box = NewBox("box", Vector3f(0, 0.5f, 0), Vector3f(1, 1, 1), true);
+    Rigidbody* body = BodyOf(box);
+    {
+        LogCapture log;
+        body->SetDrag(std::numeric_limits<float>::quiet_NaN());
+        body->SetAngularDrag(std::numeric_limits<float>::infinity());
+        const std::vector<std::string> expected(2, "Invalid parameter because it was infinity or nan.");
+        EXPECT_EQ(log.Messages(), expected);
+    }
+    Step(20);
+    EXPECT_TRUE(IsFiniteVector(body->GetPosition()));
+    EXPECT_NEAR(body->GetPosition().y, 0.5f, 0.05f);
+
+    // The last 24 bytes of a body are mass, drag, angular drag, three flags and padding, and
+    // the two ints.
+    dynamic_array<uint8_t> bytes;
+    auto write = [&bytes](Rigidbody* rigidbody)
+    {
+        bytes.clear();
+        MemoryCacheWriter sink(bytes);
+        BinaryWriteTransfer transfer(0);
+        transfer.GetWriter().Begin(sink);
+        rigidbody->Transfer(transfer);
+        transfer.GetWriter().End();
+    };
+    write(body);
+    ASSERT_GE(bytes.size(), 24u);
+    const float damaged[2] = {std::numeric_limits<float>::quiet_NaN(),
+                              -std::numeric_limits<float>::infinity()};
+    memcpy(bytes.data() + bytes.size() - 20, damaged, sizeof damaged);
+    Rigidbody* loaded = MakeReset<Rigidbody>(ClassID_Rigidbody);
+    {
+        MemoryCacheReader source(bytes);
+        BinaryReadTransfer read(0);
+        read.GetReader().Begin(source, 0, source.GetLength());
+        loaded->Transfer(read);
+        read.GetReader().End();
+    }
+    loaded->CheckConsistency();
+    write(loaded);
+    float drags[2];
+    memcpy(drags, bytes.data() + bytes.size() - 20, sizeof drags);
+    EXPECT_EQ(drags[0], 0);
+    EXPECT_FLOAT_EQ(drags[1], 0.05f);
+}
+
+// A level rebuilt in the same process plays out as it did the first time: the same pile, made
+// again after everything else was destroyed, ends where it ended before.
+TEST_F(PhysicsFixture, TheSamePileDroppedAgainInOneProcessEndsInTheSamePlaces)
+{
+    std::vector<std::vector<Vector3f>> ends;
+    for (int run = 0; run < 3; ++run)
+    {
+        std::vector<GameObject*> objects{NewBox("ground", Vector3f(0, -0.5f, 0), Vector3f(40, 1, 40), false)};
+        for (int i = 0; i < 30; ++i)
+            objects.push_back(NewBox("box", Vector3f(0.13f * (i % 5), 0.6f + 1.1f * i, 0.07f * (i % 3)),
+                                     Vector3f(1, 1, 1), true));
+        Step(150);
+        std::vector<Vector3f> positions;
+        for (size_t i = 1; i < objects.size(); ++i)
+            positions.push_back(BodyOf(objects[i])->GetPosition());
+        ends.push_back(positions);
+        for (GameObject* object : objects)
+            DestroyGameObjectHierarchy(*object);
+    }
+    for (int run = 1; run < 3; ++run)
+        for (size_t i = 0; i < ends[0].size(); ++i)
+        {
+            EXPECT_EQ(ends[run][i].x, ends[0][i].x) << run << " " << i;
+            EXPECT_EQ(ends[run][i].y, ends[0][i].y) << run << " " << i;
+            EXPECT_EQ(ends[run][i].z, ends[0][i].z) << run << " " << i;
+        }
 }
 
 // Far more touching pairs than a scene keeps ready-made contacts for: every box still rests on

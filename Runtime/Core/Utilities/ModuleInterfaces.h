@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3.h"
 
 struct ScriptingObject;
@@ -64,9 +65,28 @@ class IAudio : public ModuleInterface
     virtual void SetUnitBypass(Platform::AudioKit::DSP* unit, bool bypass) {}
 };
 
+// A rigid body's pose and motion, as a whole (saved and restored across a level load).
+struct RigidbodyState
+{
+    Vector3f position;
+    Quaternionf rotation;
+    Vector3f velocity;
+    Vector3f angularVelocity;
+};
+
 class IPhysics : public ModuleInterface
 {
   public:
+    // `rigidbody` derives from Rigidbody; other objects are left alone (and read as at rest).
+    virtual void SetRigidbodyState(class Object& rigidbody, const RigidbodyState& state) {}
+    virtual RigidbodyState GetRigidbodyState(class Object& rigidbody) { return RigidbodyState(); }
+    // The velocity audio sources take for their Doppler shift.
+    virtual Vector3f GetRigidbodyVelocity(class Object& rigidbody) { return Vector3f(0, 0, 0); }
+    virtual Vector3f GetGravity() { return Vector3f(0, 0, 0); }
+    // The instance ID of a collider's shared physic material and of a mesh collider's shared
+    // mesh (0: none, or not such a collider).
+    virtual int32_t GetColliderMaterial(class Object& collider) { return 0; }
+    virtual int32_t GetMeshColliderMesh(class Object& meshCollider) { return 0; }
     // `capsuleCollider` derives from CapsuleCollider (primitive creation stretches capsules).
     virtual void SetCapsuleHeight(class Object& capsuleCollider, float height) {}
     // The managed collision a script's collision message receives, from the report the
