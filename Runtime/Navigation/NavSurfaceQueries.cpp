@@ -87,6 +87,11 @@ NavStatus dtNavMeshQuery::pullStraightPath(const float* startPos, const float* e
         int32_t apexIndex = 0, leftIndex = 0, rightIndex = 0;
         uint8_t leftType = kNavPolyGround, rightType = kNavPolyGround;
         NavPolyRef leftRef = path[0], rightRef = path[0];
+        // Each restart of the funnel moves its apex on; portals whose corners are not numbers
+        // (damaged tiles) can leave it in place, restarting at the same corridor entry for
+        // ever, so the restarts are bounded by what a sound corridor can need.
+        int32_t restarts = 0;
+        const int32_t maxRestarts = pathCount + maxPoints + 1;
         for (int32_t i = 0; i < pathCount; ++i)
         {
             float left[3], right[3];
@@ -141,6 +146,11 @@ NavStatus dtNavMeshQuery::pullStraightPath(const float* startPos, const float* e
                     NavVecCopy(portalLeft, apex);
                     NavVecCopy(portalRight, apex);
                     leftIndex = rightIndex = apexIndex;
+                    if (++restarts > maxRestarts)
+                    {
+                        *outCount = writer.count;
+                        return kInvalid;
+                    }
                     i = apexIndex;
                     continue;
                 }
@@ -170,6 +180,11 @@ NavStatus dtNavMeshQuery::pullStraightPath(const float* startPos, const float* e
                     NavVecCopy(portalLeft, apex);
                     NavVecCopy(portalRight, apex);
                     leftIndex = rightIndex = apexIndex;
+                    if (++restarts > maxRestarts)
+                    {
+                        *outCount = writer.count;
+                        return kInvalid;
+                    }
                     i = apexIndex;
                     continue;
                 }

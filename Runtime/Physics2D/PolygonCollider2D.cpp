@@ -198,10 +198,13 @@ std::vector<b2PolygonShape> BuildPolygonShapes(PolygonColliderBase2D& collider, 
         for (const b2Vec2* p : piece)
             if (points.empty() || b2DistanceSquared(*p, points.back()) > kWeldDistanceSquared)
                 points.push_back(*p);
-        if (points.size() > 2 && ValidatePolygonPoints(points.data(), int(points.size())))
+        b2Vec2 welded[8];
+        int weldedCount = 0;
+        if (points.size() > 2 && points.size() <= 8 &&
+            ValidatePolygonPoints(points.data(), int(points.size()), welded, &weldedCount))
         {
             shapes.emplace_back();
-            shapes.back().Set(points.data(), int(points.size()));
+            shapes.back().Set(welded, weldedCount);
         }
         else
         {

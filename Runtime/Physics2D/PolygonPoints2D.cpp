@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-bool ValidatePolygonPoints(const b2Vec2* points, int count)
+bool ValidatePolygonPoints(const b2Vec2* points, int count, b2Vec2* weldedOut, int* weldedCount)
 {
     constexpr int kMaxVertices = 8;
     if (!points || count < 3 || count > kMaxVertices)
@@ -35,8 +35,10 @@ bool ValidatePolygonPoints(const b2Vec2* points, int count)
     int current = start;
     for (;;)
     {
-        if (hullCount == kMaxVertices)
-            break;
+        // The walk must come back to its start within n steps; one that goes on would make
+        // the world overrun its hull.
+        if (hullCount == n)
+            return false;
         hull[hullCount++] = welded[current];
         int next = 0;
         for (int j = 1; j < n; ++j)
@@ -69,5 +71,12 @@ bool ValidatePolygonPoints(const b2Vec2* points, int count)
         area += b2Cross(a, b);
     }
     area *= 0.5f;
-    return std::isfinite(area) && area > 1.1920929e-7f;
+    if (!std::isfinite(area) || area <= 1.1920929e-7f)
+        return false;
+    if (weldedOut)
+        for (int i = 0; i < n; ++i)
+            weldedOut[i] = welded[i];
+    if (weldedCount)
+        *weldedCount = n;
+    return true;
 }

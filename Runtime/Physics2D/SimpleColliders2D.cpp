@@ -98,13 +98,15 @@ void BoxCollider2D::CreateShapes(Rigidbody2D* ignore)
     const float cx = m_Center.x, cy = m_Center.y;
     const b2Vec2 corners[4] = {MapToBody(toBody, cx - hw, cy - hh), MapToBody(toBody, cx + hw, cy - hh),
                                MapToBody(toBody, cx + hw, cy + hh), MapToBody(toBody, cx - hw, cy + hh)};
-    if (!ValidatePolygonPoints(corners, 4))
+    b2Vec2 welded[8];
+    int weldedCount = 0;
+    if (!ValidatePolygonPoints(corners, 4, welded, &weldedCount))
     {
         m_ShapeStatus = kNoShapeBuilt;
         return;
     }
     b2PolygonShape shape;
-    shape.Set(corners, 4);
+    shape.Set(welded, weldedCount);
     b2FixtureDef definition = MakeFixtureDefinition();
     definition.shape = &shape;
     CreateFixtures(definition, body, nullptr, 0);

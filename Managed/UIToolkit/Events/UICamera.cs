@@ -318,7 +318,7 @@ public partial class UICamera : MonoBehaviour
                 camera.eventMask = 0;
         }
         if (IsEventHandler)
-            UIInputSeams.SetDebugRaycast(debug);
+            UIDebugOverlay.reportHovered = debug;
     }
 
     protected virtual void Update()

@@ -148,7 +148,7 @@ public partial class UICamera
                 GameObject go = hits[i].collider.gameObject;
                 if (!IsCandidate(go, hits[i].point))
                     continue;
-                scratchHit.depth = UIInputSeams.RaycastDepth(go);
+                scratchHit.depth = UITools.MinEventDepth(go);
                 if (scratchHit.depth == int.MaxValue)
                     continue;
                 scratchHit.hit = hits[i];
@@ -185,7 +185,7 @@ public partial class UICamera
                 GameObject go = hits[i].gameObject;
                 if (!IsCandidate(go, lastWorldPosition))
                     continue;
-                scratchHit.depth = UIInputSeams.RaycastDepth(go);
+                scratchHit.depth = UITools.MinEventDepth(go);
                 if (scratchHit.depth == int.MaxValue)
                     continue;
                 scratchHit.hit = new RaycastHit();

@@ -93,7 +93,7 @@ public class UIDebugOverlay : MonoBehaviour
         }
         if (!reportHoveredValue || !Application.isPlaying)
             return;
-        GameObject hovered = UIToolsCameraSeam.HoveredObject;
+        GameObject hovered = UICamera.hoveredObject;
         if (hovered != null)
             GUILayout.Label(HoverLead + UITools.GetHierarchyPath(hovered).Replace("\"", ""));
     }

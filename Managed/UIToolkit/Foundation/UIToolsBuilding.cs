@@ -158,6 +158,18 @@ public static partial class UITools
         return w;
     }
 
+    // A sprite with a border is drawn nine-sliced; a missing atlas or sprite still gives the
+    // sprite, drawn simple.
+    public static UISprite AddChildSprite(GameObject parent, UISpriteAtlas atlas, string spriteName)
+    {
+        UISpriteData data = atlas != null ? atlas.GetSprite(spriteName) : null;
+        UISprite s = AddChildWidget<UISprite>(parent);
+        s.Type = data != null && data.HasBorder ? UISpriteType.Sliced : UISpriteType.Simple;
+        s.Atlas = atlas;
+        s.SpriteName = spriteName;
+        return s;
+    }
+
     public static void AttachWidgetCollider(GameObject go)
     {
         AttachWidgetCollider(go, false);
@@ -185,7 +197,8 @@ public static partial class UITools
             return;
         }
         UIWidget w;
-        if (UIToolsCameraSeam.HitsColliders2D(UIToolsCameraSeam.FindCameraForLayer(go.layer)))
+        UICamera ui = UICamera.FindCameraForLayer(go.layer);
+        if (ui != null && (ui.eventType == UICamera.EventType.World2D || ui.eventType == UICamera.EventType.UI2D))
         {
             box2D = go.AddComponent<BoxCollider2D>();
             box2D.isTrigger = true;

@@ -8,6 +8,7 @@ public class UIFontSymbol
     public string sequence;
     public string spriteName;
 
+    [System.NonSerialized] public UISpriteData sprite;
     [System.NonSerialized] protected bool isValid;
     [System.NonSerialized] protected int cachedLength;
     [System.NonSerialized] protected int offsetXValue;
@@ -60,5 +61,39 @@ public class UIFontSymbol
     public void Invalidate()
     {
         isValid = false;
+    }
+
+    // Derives the placement values from the atlas's sprite of this symbol's name; true when the
+    // symbol has a sprite to draw.
+    public bool Validate(UISpriteAtlas atlas)
+    {
+        if (atlas == null)
+            return false;
+        if (!isValid)
+        {
+            if (string.IsNullOrEmpty(spriteName))
+                return false;
+            sprite = atlas.GetSprite(spriteName);
+            if (sprite != null)
+            {
+                Texture tex = atlas.Texture;
+                if (tex == null)
+                {
+                    sprite = null;
+                }
+                else
+                {
+                    uvRectValue = UIMath.ConvertToTexCoords(new Rect(sprite.x, sprite.y, sprite.width, sprite.height),
+                                                            tex.width, tex.height);
+                    offsetXValue = sprite.paddingLeft;
+                    offsetYValue = sprite.paddingTop;
+                    widthValue = sprite.width;
+                    heightValue = sprite.height;
+                    advanceValue = sprite.paddingLeft + sprite.width + sprite.paddingRight;
+                    isValid = true;
+                }
+            }
+        }
+        return sprite != null;
     }
 }

@@ -36,7 +36,7 @@ public class UIPositionTween : UITweenBase
             if (targetRect != null && targetRect.IsAnchored && !worldSpace)
             {
                 Vector3 shift = value - CachedTransform.localPosition;
-                UIInputSeams.ShiftRect(targetRect, Mathf.RoundToInt(shift.x), Mathf.RoundToInt(shift.y));
+                UIMath.ShiftRect(targetRect, Mathf.RoundToInt(shift.x), Mathf.RoundToInt(shift.y));
             }
             else if (worldSpace)
             {

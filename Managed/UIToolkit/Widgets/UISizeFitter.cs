@@ -41,7 +41,7 @@ public class UISizeFitter : MonoBehaviour
         containerRect = new Rect(0f, 0f, 0f, 0f);
         cachedTransform = transform;
         widget = GetComponent<UIWidget>();
-        sprite = UIInputSeams.FindAtlasSprite(gameObject);
+        sprite = gameObject.GetComponent<UISprite>();
         panel = GetComponent<UIPanel>();
         UICamera.onScreenResize += ScreenSizeChanged;
     }

@@ -204,6 +204,64 @@ namespace VantuTests.UIToolkit
         }
 
         [Test]
+        public void FontSymbolsAndChildSpritesTakeTheirAtlasSprite()
+        {
+            UIAtlases.InContext(() =>
+            {
+                Texture2D texture = UIScene.Texture(256, 128, Color.white);
+                using (Scratch scratch = new Scratch())
+                {
+                    try
+                    {
+                        UISpriteData smile = UIAtlases.Record("smile", 64, 32, 16, 8);
+                        smile.SetPadding(1, 2, 3, 4);
+                        UISpriteData frame = UIAtlases.Record("frame", 0, 0, 32, 32);
+                        frame.SetBorder(4, 4, 4, 4);
+                        UISpriteAtlas atlas = UIAtlases.Make(scratch, "atlas", texture, smile, frame);
+                        UISpriteAtlas bare = UIAtlases.Make(scratch, "bare", UIAtlases.Record("smile", 0, 0, 4, 4));
+
+                        UIFontSymbol symbol = new UIFontSymbol();
+                        symbol.sequence = ":)";
+                        symbol.spriteName = "smile";
+                        Assert.IsTrue(!symbol.Validate(null), "no atlas");
+                        Assert.IsTrue(!symbol.Validate(bare), "an atlas without a texture has no sprite to draw");
+                        Assert.IsTrue(symbol.sprite == null, "and keeps none");
+                        Assert.IsTrue(symbol.Validate(atlas), "the sprite of its name");
+                        Assert.AreEqual(smile.paddingLeft + "," + smile.paddingTop + "," + 16 + "," + 8 + "," +
+                                            (smile.paddingLeft + 16 + smile.paddingRight),
+                                        symbol.offsetX + "," + symbol.offsetY + "," + symbol.width + "," + symbol.height + "," +
+                                            symbol.advance, "placement from the sprite and its padding");
+                        Assert.AreEqual(UIMath.ConvertToTexCoords(new Rect(64, 32, 16, 8), 256, 128), symbol.uvRect,
+                                        "the sprite's rectangle in texture coordinates");
+                        symbol.spriteName = "frame";
+                        Assert.IsTrue(symbol.Validate(atlas) && symbol.width == 16, "kept until invalidated");
+                        symbol.Invalidate();
+                        Assert.IsTrue(symbol.Validate(atlas) && symbol.width == 32, "derived again after");
+                        symbol.Invalidate();
+                        symbol.spriteName = "";
+                        Assert.IsTrue(!symbol.Validate(atlas), "no sprite name");
+
+                        // Under a panel, so that no root is made for the sprites.
+                        GameObject parent = UIScene.Panel(scratch, "parent").gameObject;
+                        UISprite sliced = UITools.AddChildSprite(parent, atlas, "frame");
+                        UISprite simple = UITools.AddChildSprite(parent, atlas, "smile");
+                        UISprite missing = UITools.AddChildSprite(parent, null, "frame");
+                        Assert.AreEqual(parent.transform, sliced.transform.parent, "a child of the parent");
+                        Assert.AreEqual(UISpriteType.Sliced, sliced.Type, "a bordered sprite is sliced");
+                        Assert.AreEqual(UISpriteType.Simple, simple.Type, "a plain one simple");
+                        Assert.AreEqual(UISpriteType.Simple, missing.Type, "without an atlas still made, simple");
+                        Assert.IsTrue(sliced.Atlas == atlas && sliced.SpriteName == "frame", "atlas and name set");
+                        Assert.IsTrue(simple.Depth > sliced.Depth, "each on the next free depth");
+                    }
+                    finally
+                    {
+                        Object.DestroyImmediate(texture);
+                    }
+                }
+            });
+        }
+
+        [Test]
         public void OlderRecordsAreConvertedOnFirstUse()
         {
             UIAtlases.InContext(() =>
