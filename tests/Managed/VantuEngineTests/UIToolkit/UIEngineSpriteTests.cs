@@ -25,7 +25,9 @@ namespace VantuTests.UIToolkit
 
         private static UIEngineSprite Widget(Scratch scratch, Sprite sprite, int w, int h)
         {
-            UIEngineSprite widget = UIScene.Widget<UIEngineSprite>(scratch, "engine", null, 0);
+            // Under a panel of the scratch scene, so that no root is made for it.
+            GameObject panel = UIScene.Panel(scratch, "panel").gameObject;
+            UIEngineSprite widget = UIScene.Widget<UIEngineSprite>(scratch, "engine", panel, 0);
             widget.pivot = UIWidget.Pivot.BottomLeft;
             widget.sprite = sprite;
             widget.width = w;
@@ -176,7 +178,7 @@ namespace VantuTests.UIToolkit
             {
                 try
                 {
-                    GameObject go = scratch.Make("flipbook");
+                    GameObject go = scratch.Make("flipbook", UIScene.Panel(scratch, "panel").gameObject);
                     UIEngineSprite widget = go.AddComponent<UIEngineSprite>();
                     UIEngineSpriteAnimation anim = go.AddComponent<UIEngineSpriteAnimation>();
                     anim.frames = frames;
@@ -248,7 +250,7 @@ namespace VantuTests.UIToolkit
                         UISpriteAtlas atlas = UIAtlases.Make(scratch, "atlas", texture, UIAtlases.Record("walk_2", 0, 0, 8, 8),
                                                              UIAtlases.Record("walk_10", 8, 0, 9, 8), UIAtlases.Record("run_1", 0, 8, 8, 8),
                                                              UIAtlases.Record("walk_1", 16, 0, 8, 8));
-                        GameObject go = scratch.Make("walker");
+                        GameObject go = scratch.Make("walker", UIScene.Panel(scratch, "panel").gameObject);
                         UISprite sprite = go.AddComponent<UISprite>();
                         sprite.atlas = atlas;
                         UISpriteFrameAnimation anim = go.AddComponent<UISpriteFrameAnimation>();
