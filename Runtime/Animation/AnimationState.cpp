@@ -13,6 +13,22 @@
 
 namespace
 {
+// The ping-pong half-cycle a time (in clip lengths from the range's begin) lies in; times so
+// far out that the number does not fit, or that are not numbers, are held to the largest
+// count, where only the parity is read.
+int64_t HalfCycle(double lengths)
+{
+    const double n = std::floor(lengths);
+    if (!(n > -4.0e18))
+        return -4000000000000000000;
+    if (!(n < 4.0e18))
+        return 4000000000000000000;
+    return int64_t(n);
+}
+} // namespace
+
+namespace
+{
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 // Sampling leaves out states of weight 0.0001 or less: a stopped state sampled once more must be
 // just above that to be sampled at all (it is normalised to its full share anyway).
@@ -154,7 +170,7 @@ void AnimationState::SetSpeed(float speed)
         const double length = double(m_ClipRange.second) - m_ClipRange.first;
         // An odd half-cycle of ping-pong runs the clip backward; a clip without length has none.
         if (m_WrapMode == kWrapPingPong && length > 0 &&
-            (int64_t(std::floor((m_Time - m_ClipRange.first) / length)) & 1) != 0)
+            (HalfCycle((m_Time - m_ClipRange.first) / length) & 1) != 0)
             direction = -direction;
         SetEventIndexState(kEventIndexValid);
         m_EventIndex += direction;
@@ -282,8 +298,8 @@ bool AnimationState::UpdateAnimation(double globalTime, Object& source)
             }
             const float a = float(T - b);
             u = b + L - std::fabs(a - 2 * L * std::floor(a / (2 * L)) - L);
-            const int64_t k0 = int64_t(std::floor((previousTime - b) / L));
-            const int64_t k = int64_t(std::floor((T - b) / L));
+            const int64_t k0 = HalfCycle((previousTime - b) / L);
+            const int64_t k = HalfCycle((T - b) / L);
             const bool wrappedForward = forward != ((k & 1) != 0);
             if (!events)
                 break;
