@@ -111,11 +111,6 @@ public class UIColorTween : UITweenBase
             return null;
         tween.from = tween.Value;
         tween.to = color;
-        if (duration <= 0f)
-        {
-            tween.Sample(1f, true);
-            tween.enabled = false;
-        }
-        return tween;
+        return FinishIfInstant(tween, duration);
     }
 }

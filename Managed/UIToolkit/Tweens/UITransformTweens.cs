@@ -99,12 +99,7 @@ public class UIPositionTween : UITweenBase
     {
         from = Value;
         to = position;
-        if (duration <= 0f)
-        {
-            Sample(1f, true);
-            enabled = false;
-        }
-        return this;
+        return FinishIfInstant(this, duration);
     }
 }
 
@@ -170,12 +165,7 @@ public class UIRotationTween : UITweenBase
             return null;
         tween.from = tween.Value.eulerAngles;
         tween.to = rotation.eulerAngles;
-        if (duration <= 0f)
-        {
-            tween.Sample(1f, true);
-            tween.enabled = false;
-        }
-        return tween;
+        return FinishIfInstant(tween, duration);
     }
 }
 
@@ -242,12 +232,7 @@ public class UIScaleTween : UITweenBase
             return null;
         tween.from = tween.Value;
         tween.to = scale;
-        if (duration <= 0f)
-        {
-            tween.Sample(1f, true);
-            tween.enabled = false;
-        }
-        return tween;
+        return FinishIfInstant(tween, duration);
     }
 }
 
@@ -296,12 +281,7 @@ public class UITransformTween : UITweenBase
             return null;
         tween.fromTransform = from;
         tween.toTransform = to;
-        if (duration <= 0f)
-        {
-            tween.Sample(1f, true);
-            tween.enabled = false;
-        }
-        return tween;
+        return FinishIfInstant(tween, duration);
     }
 }
 
@@ -386,12 +366,7 @@ public class UIWidthTween : UITweenBase
             return null;
         tween.from = widget.width;
         tween.to = width;
-        if (duration <= 0f)
-        {
-            tween.Sample(1f, true);
-            tween.enabled = false;
-        }
-        return tween;
+        return FinishIfInstant(tween, duration);
     }
 }
 
@@ -458,11 +433,6 @@ public class UIHeightTween : UITweenBase
             return null;
         tween.from = widget.height;
         tween.to = height;
-        if (duration <= 0f)
-        {
-            tween.Sample(1f, true);
-            tween.enabled = false;
-        }
-        return tween;
+        return FinishIfInstant(tween, duration);
     }
 }

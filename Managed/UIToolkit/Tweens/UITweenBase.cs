@@ -308,6 +308,17 @@ public abstract class UITweenBase : MonoBehaviour
 
     // The first tween of the type on the object that belongs to no group, or a new one; its
     // timing and direction start again, its easing, delay, clock, group and callbacks stay.
+    // A tween begun with no duration is at its end at once and stays there.
+    protected static T FinishIfInstant<T>(T tween, float duration) where T : UITweenBase
+    {
+        if (duration <= 0f)
+        {
+            tween.Sample(1f, true);
+            tween.enabled = false;
+        }
+        return tween;
+    }
+
     public static T Begin<T>(GameObject go, float duration) where T : UITweenBase
     {
         T tween = go.GetComponent<T>();

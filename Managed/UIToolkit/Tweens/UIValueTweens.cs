@@ -90,12 +90,7 @@ public class UIAlphaTween : UITweenBase
             return null;
         tween.from = tween.Value;
         tween.to = alpha;
-        if (duration <= 0f)
-        {
-            tween.Sample(1f, true);
-            tween.enabled = false;
-        }
-        return tween;
+        return FinishIfInstant(tween, duration);
     }
 }
 
@@ -159,12 +154,7 @@ public class UIFieldOfViewTween : UITweenBase
             return null;
         tween.from = tween.Value;
         tween.to = fieldOfView;
-        if (duration <= 0f)
-        {
-            tween.Sample(1f, true);
-            tween.enabled = false;
-        }
-        return tween;
+        return FinishIfInstant(tween, duration);
     }
 }
 
@@ -218,12 +208,7 @@ public class UIOrthoSizeTween : UITweenBase
             return null;
         tween.from = tween.Value;
         tween.to = size;
-        if (duration <= 0f)
-        {
-            tween.Sample(1f, true);
-            tween.enabled = false;
-        }
-        return tween;
+        return FinishIfInstant(tween, duration);
     }
 }
 
