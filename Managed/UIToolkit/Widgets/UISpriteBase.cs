@@ -283,18 +283,6 @@ public abstract partial class UISpriteBase : UIWidget
     public static void AddQuad(BetterList<Vector3> verts, BetterList<Vector2> uvs, BetterList<Color32> cols, float x0,
                                float x1, float y0, float y1, float s0, float s1, float t0, float t1, Color color)
     {
-        Color32 c = color;
-        verts.Add(new Vector3(x0, y0));
-        verts.Add(new Vector3(x0, y1));
-        verts.Add(new Vector3(x1, y1));
-        verts.Add(new Vector3(x1, y0));
-        uvs.Add(new Vector2(s0, t0));
-        uvs.Add(new Vector2(s0, t1));
-        uvs.Add(new Vector2(s1, t1));
-        uvs.Add(new Vector2(s1, t0));
-        cols.Add(c);
-        cols.Add(c);
-        cols.Add(c);
-        cols.Add(c);
+        AppendQuad(verts, uvs, cols, x0, y0, x1, y1, s0, t0, s1, t1, color);
     }
 }
