@@ -28,7 +28,9 @@
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/TextureUploadFormats.h"
 #include "Runtime/GfxDevice/TriangleStripifier.h"
+#include "Runtime/Mono/Bindings/InternalCallTable.h"
 #include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Mono/ScriptBindingRegistration.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Startup/PlayerLoop.h"
 #include "Runtime/Player/Startup/PlayerModuleHooks.h"
@@ -170,6 +172,9 @@ bool InitializeEngineAfterLaunch(const std::string& bundlePath)
     InstallSystemFontServices();
     // Camera textures share their frames with GL through the platform's texture cache.
     InstallVideoTextureCacheServices();
+    // The engine interface's bindings sit above the scripting host, which registers their
+    // internal calls as the runtime starts.
+    SetEngineInterfaceRegistration(&RegisterAllInternalCalls);
     if (!InitializeMonoRuntime({managedFolder}, managedFolder))
         return Fail("mono intialization failed");
     g_EngineInitialized = true;

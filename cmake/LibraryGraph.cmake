@@ -1,6 +1,8 @@
 # Writes the link graph of the engine's libraries, one "LIBRARY DEPENDENCY" line per edge, to
-# <tree>/library-links.txt once every folder has been configured. A test reads it and fails on a
-# cycle: a lower subsystem never links a higher one.
+# <tree>/library-links.txt once every folder has been configured, and each library's source
+# files, one "LIBRARY PATH" line per file, to <tree>/library-sources.txt. Tests read them and fail
+# on a cycle, and on an include into a library that is not linked: a lower subsystem never links
+# or includes a higher one.
 
 function(vantu_collect_targets dir out)
     get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
@@ -22,6 +24,7 @@ function(vantu_write_library_graph)
         endif()
     endforeach()
     set(lines "")
+    set(source_lines "")
     foreach(library ${libraries})
         get_target_property(type ${library} TYPE)
         set(links)
@@ -35,6 +38,19 @@ function(vantu_write_library_graph)
         if(interface)
             list(APPEND links ${interface})
         endif()
+        if(NOT type STREQUAL "INTERFACE_LIBRARY")
+            get_target_property(sources ${library} SOURCES)
+            get_target_property(source_dir ${library} SOURCE_DIR)
+            foreach(source ${sources})
+                if(source MATCHES "^\\$<")
+                    continue()
+                endif()
+                if(NOT IS_ABSOLUTE "${source}")
+                    set(source "${source_dir}/${source}")
+                endif()
+                string(APPEND source_lines "${library} ${source}\n")
+            endforeach()
+        endif()
         list(REMOVE_DUPLICATES links)
         foreach(link ${links})
             string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
@@ -44,6 +60,7 @@ function(vantu_write_library_graph)
         endforeach()
     endforeach()
     file(WRITE ${CMAKE_BINARY_DIR}/library-links.txt "${lines}")
+    file(WRITE ${CMAKE_BINARY_DIR}/library-sources.txt "${source_lines}")
 endfunction()
 
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL vantu_write_library_graph)

@@ -15,6 +15,14 @@ function(vantu_subsystem_library name dir)
     endif()
 endfunction()
 
+# vantu_exclude_sources(TARGET REGEX): drops the target's sources whose path matches REGEX (files
+# below a library's folder that another library builds).
+function(vantu_exclude_sources target regex)
+    get_target_property(srcs ${target} SOURCES)
+    list(FILTER srcs EXCLUDE REGEX "${regex}")
+    set_property(TARGET ${target} PROPERTY SOURCES ${srcs})
+endfunction()
+
 # vantu_precompile(TARGET STANDARD|ENGINE [EXTRA HEADERS...]): with VANTU_PRECOMPILED_HEADERS,
 # the target's C++ files start from one precompiled parse of the standard library's common
 # headers (and, for ENGINE, the object model's), plus any extra headers given. The platform

@@ -33,10 +33,12 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Gaitrix/Assets/AnimatorController.h"
 #include "Runtime/Gaitrix/Assets/Avatar.h"
+#include "Runtime/Mono/Bindings/InternalCallTable.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ModuleRegistry.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptBindingRegistration.h"
 #include "Runtime/Navigation/NavMeshAgent.h"
 #include "Runtime/Navigation/NavMeshSettings.h"
 #include "Runtime/Terrain/TerrainCollider.h"
@@ -294,6 +296,8 @@ void RegisterAllClasses()
     // The immediate-mode GUI: its manager and the scripts' OnGUI.
     RegisterIMGUIModule();
     ModuleRegistry::SetBuiltinModuleRegistration(&RegisterBuiltinModules);
+    // The engine interface's internal calls, which the runtime registers as it starts.
+    SetEngineInterfaceRegistration(&RegisterAllInternalCalls);
     // Animation clips and legacy animation.
     RegisterClass_Animation();
     RegisterClass_AnimationClip();

@@ -2,16 +2,21 @@
 
 #include <vector>
 
-#include "Runtime/Mono/Bindings/InternalCallRegistry.h"
-
 namespace
 {
+ScriptBindingRegistrationFunction g_EngineInterface = nullptr;
+
 std::vector<ScriptBindingRegistrationFunction>& Registrations()
 {
     static std::vector<ScriptBindingRegistrationFunction> functions;
     return functions;
 }
 } // namespace
+
+void SetEngineInterfaceRegistration(ScriptBindingRegistrationFunction function)
+{
+    g_EngineInterface = function;
+}
 
 void AddScriptBindingRegistration(ScriptBindingRegistrationFunction function)
 {
@@ -20,7 +25,8 @@ void AddScriptBindingRegistration(ScriptBindingRegistrationFunction function)
 
 void RegisterAllScriptBindings()
 {
-    RegisterAllInternalCalls();
+    if (g_EngineInterface)
+        g_EngineInterface();
     for (ScriptBindingRegistrationFunction function : Registrations())
         function();
 }

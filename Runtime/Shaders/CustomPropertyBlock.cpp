@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
-#include "Runtime/Shaders/Material.h"
 
 namespace
 {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Objects/ClassRegistry.h"
 #include "Runtime/Core/Objects/NamedObject.h"
@@ -88,9 +89,6 @@ struct VantuPropertySheet
     bool AddNewProperties(const Prismel::PropertySheet& defaults);
     void AssignDefinedPropertiesTo(Prismel::PropertySheet& sheet) const;
 };
-
-float GammaToLinear(float value);
-float LinearToGamma(float value);
 
 namespace Vantu
 {

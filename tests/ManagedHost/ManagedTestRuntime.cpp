@@ -7,8 +7,10 @@
 #include "Runtime/Core/Files/CurrentDirectory.h"
 #include "Runtime/Core/Objects/ClassRegistry.h"
 #include "Runtime/Core/Objects/Object.h"
+#include "Runtime/Mono/Bindings/InternalCallTable.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Mono/ScriptBindingRegistration.h"
 
 namespace
 {
@@ -25,6 +27,7 @@ bool StartManagedTestRuntime(const std::string& dataFolder, const std::string& t
     }
     SetCurrentDirectory(dataFolder);
     const std::string managed = dataFolder + "/Managed";
+    SetEngineInterfaceRegistration(&RegisterAllInternalCalls);
     if (!InitializeMonoRuntime({managed}, managed))
     {
         std::printf("mono intialization failed\n");

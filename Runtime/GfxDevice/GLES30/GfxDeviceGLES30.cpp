@@ -17,7 +17,6 @@
 #include "Runtime/GfxDevice/GLES30/TextureUploadGLES30.h"
 #include "Runtime/GfxDevice/GLES/FixedFunctionStateGLES.h"
 #include "Runtime/GfxDevice/TextureUploadFormats.h"
-#include "Runtime/Shaders/Textures/Image.h"
 #include "Runtime/GfxDevice/GLES30/TransformFeedbackSkinningInfo.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
@@ -230,14 +229,16 @@ const DeviceDepthState* GfxDeviceGLES30::CreateDepthState(const GfxDepthState& s
 {
     const DeviceDepthState* made = GfxDeviceGLES20::CreateDepthState(state);
     if (state.depthFunc == kFuncDisabled)
-        const_cast<DeviceDepthStateGLES*>(static_cast<const DeviceDepthStateGLES*>(made))->depthFunc = GL_NEVER;
+        const_cast<DeviceDepthStateGLES*>(static_cast<const DeviceDepthStateGLES*>(made))->depthFunc =
+            GL_NEVER;
     return made;
 }
 
 const DeviceStencilState* GfxDeviceGLES30::CreateStencilState(const GfxStencilState& state)
 {
     const DeviceStencilState* made = GfxDeviceGLES20::CreateStencilState(state);
-    DeviceStencilStateGLES& s = const_cast<DeviceStencilStateGLES&>(static_cast<const DeviceStencilStateGLES&>(*made));
+    DeviceStencilStateGLES& s =
+        const_cast<DeviceStencilStateGLES&>(static_cast<const DeviceStencilStateGLES&>(*made));
     if (state.stencilFuncFront == kFuncDisabled)
         s.stencilFuncFront = GL_NEVER;
     if (state.stencilFuncBack == kFuncDisabled)
@@ -868,23 +869,34 @@ bool GfxDeviceGLES30::CaptureScreenshot(int x, int y, int width, int height, uin
 bool GfxDeviceGLES30::ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX,
                                     int destY)
 {
-    const int format = image.GetFormat();
+    // Images belong to the textures above the device: their pixels are reached through the
+    // accessor the textures install.
+    ImagePixels target;
+    const ImagePixelsAccessor accessor = GetImagePixelsAccessor();
+    if (!accessor || !accessor(image, target) || !target.pixels)
+    {
+        ErrorString("ReadbackImage: the image's pixels cannot be reached");
+        return false;
+    }
+    const int format = target.format;
     const int bytesPerPixel = GetUploadFormatBytesPerPixel(format);
-    if (!image.GetImageData() || bytesPerPixel == 0 || width <= 0 || height <= 0 || destX < 0 || destY < 0 ||
-        destX + width > image.GetWidth() || destY + height > image.GetHeight())
+    if (bytesPerPixel == 0 || width <= 0 || height <= 0 || destX < 0 || destY < 0 ||
+        destX + width > target.width || destY + height > target.height)
     {
         ErrorString("ReadbackImage: the region does not fit the image");
         return false;
     }
-    if (format == 4 && destX == 0 && image.GetRowBytes() == width * 4)
-        return CaptureScreenshot(x, y, width, height, image.GetRowPtr(destY));
+    uint8_t* const firstRow = target.pixels + size_t(destY) * size_t(target.rowBytes);
+    if (format == 4 && destX == 0 && target.rowBytes == width * 4)
+        return CaptureScreenshot(x, y, width, height, firstRow);
     std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
     if (!CaptureScreenshot(x, y, width, height, pixels.data()))
         return false;
     for (int row = 0; row < height; ++row)
         if (!ConvertUploadPixels(pixels.data() + size_t(row) * width * 4, 4,
-                                 image.GetRowPtr(destY + row) + size_t(destX) * bytesPerPixel, format, width,
-                                 1))
+                                 firstRow + size_t(row) * size_t(target.rowBytes) +
+                                     size_t(destX) * bytesPerPixel,
+                                 format, width, 1))
         {
             ErrorString("ReadbackImage: the image format cannot be converted to");
             return false;

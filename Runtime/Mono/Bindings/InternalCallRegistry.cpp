@@ -2,10 +2,6 @@
 
 #include "Runtime/Mono/MonoTypes.h"
 
-#define VANTU_INTERNAL_CALL_STUB(stub) void RegisterIcall_##stub();
-#include "Runtime/Mono/Bindings/InternalCallList.h"
-#undef VANTU_INTERNAL_CALL_STUB
-
 namespace
 {
 void AddToRuntime(const char* name, const void* function)
@@ -24,11 +20,4 @@ void SetInternalCallAdder(InternalCallAdder adder)
 void AddInternalCall(const char* name, const void* function)
 {
     g_Adder(name, function);
-}
-
-void RegisterAllInternalCalls()
-{
-#define VANTU_INTERNAL_CALL_STUB(stub) RegisterIcall_##stub();
-#include "Runtime/Mono/Bindings/InternalCallList.h"
-#undef VANTU_INTERNAL_CALL_STUB
 }

@@ -1,12 +1,8 @@
 #pragma once
-// The one table of the engine interface's internal calls. Each internal call has a
-// registration stub, RegisterIcall_<name with "." and "::" as "_", the constructor's dot
-// dropped>, defined beside its binding with VANTU_INTERNAL_CALL; InternalCallList.h lists
-// every stub in registration order, and RegisterAllInternalCalls runs them once while the
-// runtime starts, before any assembly is loaded.
-
-// Calls every registration stub of InternalCallList.h in order.
-void RegisterAllInternalCalls();
+// How internal calls reach the runtime. Each internal call has a registration stub,
+// RegisterIcall_<name with "." and "::" as "_", the constructor's dot dropped>, defined beside
+// its binding with VANTU_INTERNAL_CALL; InternalCallList.h lists every stub in registration
+// order, and the table of InternalCallTable.h runs them.
 
 // Where the stubs hand their names: the runtime's internal-call table (mono_add_internal_call)
 // unless a test installs a recorder; null restores the runtime's.

@@ -6,7 +6,7 @@
 
 #include "Runtime/Mono/Bindings/BindingSupport.h"
 #include "Runtime/Mono/Bindings/InternalCallRegistry.h"
-#include "Runtime/Mono/Bindings/Physics2DBindings.h"
+#include "Runtime/Mono/Bindings/VantuEnginePhysics2D.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingClassQueries.h"

@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/GLES30/GLES3VBO.h"
 #include "Runtime/GfxDevice/GLES30/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/GLES30/RenderSurfaceGLES30.h"
+#include "Runtime/GfxDevice/TextureUploadFormats.h"
 #include "Runtime/Shaders/Textures/Image.h"
 
 namespace
@@ -39,6 +40,23 @@ struct TestImage : ImageReference
         m_RowBytes = rowBytes;
         m_Image = pixels;
     }
+};
+
+// The accessor the textures install in the player: read-backs reach an image's pixels through it.
+bool AccessImagePixels(ImageReference& image, ImagePixels& out)
+{
+    out = {image.GetFormat(), image.GetWidth(), image.GetHeight(), image.GetRowBytes(), image.GetImageData()};
+    return out.pixels != nullptr;
+}
+
+struct ScopedImagePixelsAccessor
+{
+    ScopedImagePixelsAccessor() : previous(GetImagePixelsAccessor())
+    {
+        SetImagePixelsAccessor(&AccessImagePixels);
+    }
+    ~ScopedImagePixelsAccessor() { SetImagePixelsAccessor(previous); }
+    ImagePixelsAccessor previous;
 };
 
 bool IsES3Context()
@@ -193,6 +211,7 @@ TEST_F(GfxDeviceGLES30Test, ScreenshotsAndReadbackFromTheBackBufferAndIncompatib
         EXPECT_EQ(pixel, kOpaqueBlue);
 
     // RGBA32 with whole rows: read in place at the destination row.
+    const ScopedImagePixelsAccessor accessor;
     std::vector<uint8_t> rgba(8 * 4 * 4, 0xEE);
     TestImage straight(8, 4, 8 * 4, 4, rgba.data());
     ASSERT_TRUE(m_Device->ReadbackImage(straight, 0, 28, 8, 2, 0, 1));

@@ -17,7 +17,9 @@
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Mono/Bindings/InternalCallTable.h"
 #include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Mono/ScriptBindingRegistration.h"
 #include "Runtime/Player/Startup/PlayerLoop.h"
 #include "Runtime/Player/Startup/PlayerModuleHooks.h"
 #include "Runtime/Player/Startup/PlayerShutdown.h"
@@ -81,6 +83,7 @@ TEST(PlayerLifecycle, StartsOnTheDefaultContent)
     const std::string data = DataFolderForBundle(g_Bundle->Path());
     LogCapture log;
     const std::string managed = ManagedFolderForDataFolder(data);
+    SetEngineInterfaceRegistration(&RegisterAllInternalCalls);
     ASSERT_TRUE(InitializeMonoRuntime({managed}, managed));
     GetPlayerModuleHooks().cleanupScriptingRuntime = CleanupMonoRuntime;
     GetPlayerModuleHooks().registerAllClasses = RegisterAllClasses;

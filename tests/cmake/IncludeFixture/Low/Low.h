@@ -1,0 +1,3 @@
+#pragma once
+// A lower library that reaches up: the include the check must find.
+#include "High/High.h"
