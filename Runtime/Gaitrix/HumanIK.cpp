@@ -135,9 +135,9 @@ void MoveTwistToMiddleBone(const Human& human, SkeletonPose& local, SkeletonPose
     l[middle].q = upper < 0 ? m : Normalize(QuatMul(QuatConj(g[upper].q), m));
     // Nodes between the middle and the end bone (none in most rigs) follow the middle bone.
     const int32_t endParent = Parent(skeleton, end);
-    if (endParent != middle)
+    if (endParent != middle && endParent >= 0)
         SkeletonPoseComputeGlobalRotationChain(skeleton, local, global, endParent, middle);
-    l[end].q = Normalize(QuatMul(QuatConj(g[endParent].q), q));
+    l[end].q = endParent < 0 ? q : Normalize(QuatMul(QuatConj(g[endParent].q), q));
 }
 
 void SetGoalRotation(const Human& human, const float4& rotation, int32_t goal, SkeletonPose& local,
@@ -147,7 +147,8 @@ void SetGoalRotation(const Human& human, const float4& rotation, int32_t goal, S
     const Limb& limb = kLimbs[goal];
     const int32_t end = human.m_HumanBoneIndex[limb.end];
     const int32_t parent = Parent(skeleton, end);
-    local.m_X.Get()[end].q = Normalize(QuatMul(QuatConj(global.m_X.Get()[parent].q), rotation));
+    local.m_X.Get()[end].q =
+        parent < 0 ? rotation : Normalize(QuatMul(QuatConj(global.m_X.Get()[parent].q), rotation));
     global.m_X.Get()[end].q = rotation;
     MoveTwistToMiddleBone(human, local, global, limb.middle, limb.end);
 }
