@@ -255,6 +255,7 @@ TEST(GaitrixHumanLookAt, TheWeightsMoveTheirBones)
         float4 weights;
         bool chest;
         std::function<void(LookModel&)> model;
+        bool moveEyes = false;
     };
     const float4 up{0, 1, 0, 0};
     const Row rows[] = {
@@ -274,6 +275,8 @@ TEST(GaitrixHumanLookAt, TheWeightsMoveTheirBones)
          { m.Turn(kSpine, LookAtRotation(m.P(kSpine), m.P(kHead), m.HeadFrame(), up, m.target, 1)); }},
         {"head at 1", {0, 0, 1, 0}, true, nullptr},
         {"head at 0.5", {0, 0, 0.5f, 0}, true, nullptr},
+        // The eye point comes from the reference pose's eyes, not the current ones.
+        {"head at 1, eyes moved", {0, 0, 1, 0}, true, nullptr, true},
         {"eyes", {0, 0, 0, 1}, true, nullptr},
     };
     const float4 target = Point(0.8f, 2.1f, 1.5f);
@@ -285,6 +288,8 @@ TEST(GaitrixHumanLookAt, TheWeightsMoveTheirBones)
             s.rig.human->m_HumanBoneIndex[kChest] = -1;
         s.pose.m_LookAtPosition = target;
         s.pose.m_LookAtWeight = row.weights;
+        if (row.moveEyes)
+            s.L(kLeftEye).t = s.L(kRightEye).t = Point(0.2f, -0.3f, 0.4f);
         Solver expected;
         if (!row.chest)
             expected.rig.human->m_HumanBoneIndex[kChest] = -1;
