@@ -149,8 +149,7 @@ float4 GetBodyPartCentre(const Human& human, const SkeletonPose& global, int32_t
     case kRightUpperArm:
         return mid(kRightUpperArm, kRightLowerArm);
     case kLeftLowerArm:
-        // Unlike the right side, measured from the upper arm's node: centres of mass, and the
-        // animation placed by them, have always been computed so.
+        // Deliberately from the upper arm's node, unlike the right side.
         return mid(kLeftUpperArm, kLeftHand);
     case kRightLowerArm:
         return mid(kRightLowerArm, kRightHand);

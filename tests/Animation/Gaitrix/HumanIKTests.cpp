@@ -253,16 +253,16 @@ TEST(GaitrixHumanLookAt, TheWeightsMoveTheirBones)
     {
         const char* name;
         float4 weights;
-        bool chest;
+        int32_t missing; // a bone the human lacks, -1 for none
         std::function<void(LookModel&)> model;
         bool moveEyes = false;
     };
     const float4 up{0, 1, 0, 0};
     const Row rows[] = {
-        {"clamp alone", {1, 0, 0, 0}, true, [](LookModel&) {}},
+        {"clamp alone", {1, 0, 0, 0}, -1, [](LookModel&) {}},
         {"body: spine half, then chest",
          {0, 1, 0, 0},
-         true,
+         -1,
          [up](LookModel& m)
          {
              m.Turn(kSpine, LookAtRotation(m.P(kSpine), m.P(kHead), m.HeadFrame(), up, m.target, 0.5f));
@@ -270,29 +270,31 @@ TEST(GaitrixHumanLookAt, TheWeightsMoveTheirBones)
          }},
         {"body without a chest: the spine whole",
          {0, 1, 0, 0},
-         false,
+         kChest,
          [up](LookModel& m)
          { m.Turn(kSpine, LookAtRotation(m.P(kSpine), m.P(kHead), m.HeadFrame(), up, m.target, 1)); }},
-        {"head at 1", {0, 0, 1, 0}, true, nullptr},
-        {"head at 0.5", {0, 0, 0.5f, 0}, true, nullptr},
+        {"head at 1", {0, 0, 1, 0}, -1, nullptr},
+        {"head at 0.5", {0, 0, 0.5f, 0}, -1, nullptr},
         // The eye point comes from the reference pose's eyes, not the current ones.
-        {"head at 1, eyes moved", {0, 0, 1, 0}, true, nullptr, true},
-        {"eyes", {0, 0, 0, 1}, true, nullptr},
+        {"head at 1, eyes moved", {0, 0, 1, 0}, -1, nullptr, true},
+        {"head without an eye: rays from the head", {0, 0, 1, 0}, kLeftEye, nullptr},
+        {"head without a neck: the head passes alone", {0, 0, 0.5f, 0}, kNeck, nullptr},
+        {"eyes", {0, 0, 0, 1}, -1, nullptr},
     };
     const float4 target = Point(0.8f, 2.1f, 1.5f);
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
         Solver s;
-        if (!row.chest)
-            s.rig.human->m_HumanBoneIndex[kChest] = -1;
+        if (row.missing != -1)
+            s.rig.human->m_HumanBoneIndex[row.missing] = -1;
         s.pose.m_LookAtPosition = target;
         s.pose.m_LookAtWeight = row.weights;
         if (row.moveEyes)
             s.L(kLeftEye).t = s.L(kRightEye).t = Point(0.2f, -0.3f, 0.4f);
         Solver expected;
-        if (!row.chest)
-            expected.rig.human->m_HumanBoneIndex[kChest] = -1;
+        if (row.missing != -1)
+            expected.rig.human->m_HumanBoneIndex[row.missing] = -1;
         LookModel m{expected, target};
         const float wh = row.weights.z;
         if (row.model)
@@ -303,16 +305,23 @@ TEST(GaitrixHumanLookAt, TheWeightsMoveTheirBones)
             // three times with wh² from the eye point it carries, each pass against the turned
             // neck, the first from where the head stood before the neck's turn.
             SkeletonPose* before = m.g();
-            const int32_t neck = expected.rig.Node(kNeck), head = expected.rig.Node(kHead);
-            const float4 neckQ =
-                Normalize(QuatMul(LookAtRotation(m.P(kNeck), m.Eye(), m.HeadFrame(), up, target, 0.5f * wh),
-                                  before->m_X.Get()[neck].q));
-            expected.L(kNeck).q =
-                Normalize(QuatMul(QuatConj(before->m_X.Get()[expected.rig.Node(kChest)].q), neckQ));
+            const int32_t head = expected.rig.Node(kHead);
+            const int32_t neck = expected.rig.skeleton->m_Node.Get()[head].m_ParentId;
+            const bool eyes = row.missing != kLeftEye;
+            const float4 eyeOffset = eyes ? Point(0, 0.05f, 0.08f) : float4{};
+            float4 neckQ = before->m_X.Get()[neck].q;
+            if (row.missing != kNeck)
+            {
+                const float4 e = eyes ? m.Eye() : m.P(kHead);
+                neckQ = Normalize(
+                    QuatMul(LookAtRotation(m.P(kNeck), e, m.HeadFrame(), up, target, 0.5f * wh), neckQ));
+                expected.L(kNeck).q =
+                    Normalize(QuatMul(QuatConj(before->m_X.Get()[expected.rig.Node(kChest)].q), neckQ));
+            }
             xform h = before->m_X.Get()[head];
             for (int pass = 0; pass < 3; ++pass)
             {
-                const float4 eye = Vector3(h.t + QuatRotate(h.q, Point(0, 0.05f, 0.08f)));
+                const float4 eye = Vector3(h.t + QuatRotate(h.q, eyeOffset));
                 const float4 frame = ApplyAxesPostRotation(*expected.rig.human, head, h.q);
                 const float4 r = LookAtRotation(Vector3(h.t), eye, frame, up, target, wh * wh);
                 expected.L(kHead).q = Normalize(QuatMul(QuatConj(neckQ), QuatMul(r, h.q)));
