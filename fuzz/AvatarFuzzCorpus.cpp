@@ -65,7 +65,11 @@ int main(int argc, char** argv)
     constant->m_RootMotionBoneIndex = 1;
     constant->m_Human->m_Skeleton.Reset(MakeSkeleton(allocator, 3, 11));
     constant->m_Human->m_SkeletonPose.Reset(MakePose(allocator, 3));
-    constant->m_Human->m_HumanBoneIndex[0] = 0;
+    for (int bone : {gaitrix::kHips, gaitrix::kLeftUpperLeg, gaitrix::kRightUpperLeg, gaitrix::kLeftLowerLeg,
+                     gaitrix::kRightLowerLeg, gaitrix::kLeftFoot, gaitrix::kRightFoot, gaitrix::kSpine,
+                     gaitrix::kHead, gaitrix::kLeftUpperArm, gaitrix::kRightUpperArm, gaitrix::kLeftLowerArm,
+                     gaitrix::kRightLowerArm, gaitrix::kLeftHand, gaitrix::kRightHand})
+        constant->m_Human->m_HumanBoneIndex[bone] = bone == gaitrix::kHips ? 0 : 1;
     rig->GetTOS()[10] = "root";
     rig->GetTOS()[11] = "hips";
     const std::string rigBytes = SerializedObjectBytes(*rig);

@@ -2,7 +2,8 @@
 // resource-image mode, the rest is an avatar's binary form, read with the class's own
 // transfer. A constant that survives its check is then used the ways the animator uses one:
 // the consistency repair, poses of its skeletons made global and local again along every
-// chain, the human index maps, and a write back. Whatever the bytes: never a crash, an
+// chain, the human index maps, a human pose put on a human skeleton with its twists, IK goals
+// and look-at, and a write back. Whatever the bytes: never a crash, an
 // overread, an endless walk or an unbounded allocation.
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,9 @@
 #include "Classes/Registration/RegisterClasses.h"
 #include "FuzzEngine.h"
 #include "Runtime/Gaitrix/Assets/Avatar.h"
+#include "Runtime/Gaitrix/HumanIK.h"
+#include "Runtime/Gaitrix/HumanPoseToSkeleton.h"
+#include "Runtime/Gaitrix/LimbTwist.h"
 #include "Runtime/Player/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Player/Serialize/MemoryCacheReader.h"
 #include "Runtime/Player/Serialize/ResourceImage.h"
@@ -36,6 +40,32 @@ void UseSkeleton(const gaitrix::Skeleton& skeleton, gaitrix::memory::Allocator& 
         gaitrix::SkeletonPoseComputeGlobalChain(skeleton, *local, *global, int32_t(node), -1);
         gaitrix::SkeletonPoseComputeLocalChain(skeleton, *global, *local, int32_t(node), -1);
     }
+}
+// The humanoid evaluation of one frame on a constant that passed its check.
+void UseHuman(const gaitrix::Human& human, gaitrix::memory::Allocator& allocator)
+{
+    const gaitrix::Skeleton& skeleton = *human.m_Skeleton;
+    gaitrix::SkeletonPose* poses[3];
+    for (gaitrix::SkeletonPose*& pose : poses)
+        if (!(pose = gaitrix::CreateSkeletonPose(skeleton, allocator)) || pose->m_Count != skeleton.m_Count)
+            return;
+    gaitrix::HumanPose pose, retargeted;
+    gaitrix::InitHumanPose(pose);
+    gaitrix::InitHumanPose(retargeted);
+    for (int i = 0; i < gaitrix::kHumanMuscleCount; ++i)
+        pose.m_DoFArray[i] = 0.02f * float(i % 9) - 0.08f;
+    pose.m_LeftHandPose.m_DoFArray[0] = pose.m_RightHandPose.m_DoFArray[5] = 0.3f;
+    for (int k = 0; k < gaitrix::kHumanGoalCount; ++k)
+    {
+        pose.m_GoalArray[k].m_X.t = gaitrix::float4{0.2f * float(k), 0.5f, 0.3f, 0};
+        pose.m_GoalArray[k].m_WeightT = pose.m_GoalArray[k].m_WeightR = 0.8f;
+    }
+    pose.m_LookAtPosition = gaitrix::float4{0.5f, 1.5f, 2, 0};
+    pose.m_LookAtWeight = gaitrix::float4{0.5f, 1, 1, 1};
+    gaitrix::HumanPoseToSkeleton(human, pose, &pose, gaitrix::xform(), retargeted, *poses[0], *poses[1]);
+    gaitrix::DistributeLimbTwists(human, *poses[0], *poses[2]);
+    gaitrix::SkeletonPoseComputeGlobal(skeleton, *poses[0], *poses[1]);
+    gaitrix::HumanIK(human, pose, *poses[0], *poses[1], *poses[2]);
 }
 } // namespace
 
@@ -90,6 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 gaitrix::SkeletonReverseIndexMap(reverse, map, *human, *full);
             }
         }
+        if (constant->IsHuman())
+            UseHuman(*constant->m_Human, scratch);
         WriteObjectToBuffer(*avatar, bytes, kReadWriteFromSerializedFile);
     }
     Object::Delete(avatar);

@@ -88,6 +88,16 @@ bool ValidateAvatarConstant(const AvatarConstant& constant, std::string& brokenF
             return Fail(brokenField, "m_Human.m_SkeletonPose");
         if (!IndicesWithin(human->m_HumanBoneIndex.data, kHumanBoneCount, humanNodes, true))
             return Fail(brokenField, "m_Human.m_HumanBoneIndex");
+        // The body measures, the twist steps, the limb solver and the look-at read these bones
+        // without a fallback.
+        static const int32_t kRequiredBones[] = {kHips,          kLeftUpperLeg, kRightUpperLeg, kLeftLowerLeg,
+                                                 kRightLowerLeg, kLeftFoot,     kRightFoot,     kSpine,
+                                                 kHead,          kLeftUpperArm, kRightUpperArm, kLeftLowerArm,
+                                                 kRightLowerArm, kLeftHand,     kRightHand};
+        if (humanNodes > 0)
+            for (int32_t bone : kRequiredBones)
+                if (human->m_HumanBoneIndex[bone] == -1)
+                    return Fail(brokenField, "m_Human.m_HumanBoneIndex[" + std::to_string(bone) + "]");
         if (!IndicesWithin(human->m_ColliderIndex.data, kHumanBoneCount, human->m_ColliderCount, true))
             return Fail(brokenField, "m_Human.m_ColliderIndex");
         const OffsetPtr<Hand>* hands[] = {&human->m_LeftHand, &human->m_RightHand};

@@ -90,6 +90,11 @@ struct AvatarTest : AnimationFixture
         constant->m_DefaultPose.Reset(pose(3));
         constant->m_Human->m_Skeleton.Reset(skeleton({30, 77, 10}));
         constant->m_Human->m_SkeletonPose.Reset(pose(3));
+        // Every bone a human must have, on the human skeleton's last node.
+        for (int bone : {kHips, kLeftUpperLeg, kRightUpperLeg, kLeftLowerLeg, kRightLowerLeg, kLeftFoot,
+                         kRightFoot, kSpine, kHead, kLeftUpperArm, kRightUpperArm, kLeftLowerArm,
+                         kRightLowerArm, kLeftHand, kRightHand})
+            constant->m_Human->m_HumanBoneIndex[bone] = 2;
         return avatar;
     }
 };
@@ -177,6 +182,9 @@ TEST_F(AvatarTest, BrokenConstantsAreRefusedWithTheirField)
         {"m_DefaultPose", [](AvatarConstant& c) { c.m_DefaultPose->m_Count = 2; }},
         {"m_Human.m_HumanBoneIndex", [](AvatarConstant& c) { c.m_Human->m_HumanBoneIndex[4] = 3; }},
         {"m_Human.m_ColliderIndex", [](AvatarConstant& c) { c.m_Human->m_ColliderIndex[0] = 0; }},
+        // The solvers read the required bones without a fallback.
+        {"m_Human.m_HumanBoneIndex[10]", [](AvatarConstant& c) { c.m_Human->m_HumanBoneIndex[kHead] = -1; }},
+        {"m_Human.m_HumanBoneIndex[0]", [](AvatarConstant& c) { c.m_Human->m_HumanBoneIndex[kHips] = -1; }},
     };
     for (const Row& row : rows)
     {

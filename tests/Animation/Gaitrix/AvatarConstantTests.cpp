@@ -108,9 +108,16 @@ AvatarConstant* MakeHuman(memory::Allocator& allocator)
     Human* human = allocator.Construct<Human>(16);
     human->m_Skeleton.Reset(MakeSkeleton(allocator, {-1, 0, 1}, {10, 30, 99}));
     human->m_SkeletonPose.Reset(MakePose(allocator, 3));
+    // The bones every human must map, on the last node beyond the first three.
+    const int required[] = {kLeftLowerLeg, kRightLowerLeg, kLeftFoot,     kRightFoot,
+                            kSpine,        kHead,          kLeftUpperArm, kRightUpperArm,
+                            kLeftLowerArm, kRightLowerArm, kLeftHand,     kRightHand};
     for (int i = 0; i < kHumanBoneCount; ++i)
     {
         human->m_HumanBoneIndex[i] = i < 3 ? i : -1;
+        for (int bone : required)
+            if (i == bone)
+                human->m_HumanBoneIndex[i] = 2;
         human->m_HumanBoneMass[i] = 0.5f * float(i);
     }
     Hand* left = allocator.Construct<Hand>();
@@ -234,8 +241,8 @@ TEST(GaitrixAvatarConstant, ABoneIndexCountAboveTheCapacityIsDropped)
     memory::ChainedAllocator allocator(4096);
     AvatarConstant* human = MakeHuman(allocator);
     dynamic_array<uint8_t> bytes = Write(*human, allocator);
-    // Find the bone index array: its count 24 followed by 0, 1, 2, -1.
-    const int32_t pattern[] = {24, 0, 1, 2, -1};
+    // Find the bone index array: its count 24 followed by 0, 1, 2, 2.
+    const int32_t pattern[] = {24, 0, 1, 2, 2};
     size_t at = 0;
     for (; at + sizeof(pattern) <= bytes.size(); at += 4)
         if (memcmp(bytes.data() + at, pattern, sizeof(pattern)) == 0)

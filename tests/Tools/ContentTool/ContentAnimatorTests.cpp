@@ -38,7 +38,7 @@ std::string Pose(int count)
 }
 
 // A generic rig of 4 nodes with a root-motion bone, and a human one with a 2-node human
-// skeleton whose index array the loader rebuilds.
+// skeleton (every required bone mapped) whose index array the loader rebuilds.
 std::string AvatarSource()
 {
     return R"({"objects": [
@@ -57,7 +57,8 @@ std::string AvatarSource()
     "m_Human": {"data": {"m_Skeleton": {"data": {"m_Node": )" +
            Nodes({-1, 0}) + R"(, "m_ID": [30, 99], "m_AxesArray": []}},
                 "m_SkeletonPose": )" +
-           Pose(2) + R"(}}}}}
+           Pose(2) + R"(,
+                "m_HumanBoneIndex": [0, 1, 1, 1, 1, 1, 1, 1, -1, -1, 1, -1, -1, 1, 1, 1, 1, 1, 1, -1, -1, -1, -1, -1]}}}}}
 ]})";
 }
 } // namespace
