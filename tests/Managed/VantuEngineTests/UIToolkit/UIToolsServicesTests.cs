@@ -279,6 +279,27 @@ namespace VantuTests.UIToolkit
         }
 
         [Test]
+        public void ALifecycleRunNowFillsAPanelWithoutAFrame()
+        {
+            UIScene.AssertClean();
+            UIScene.LoadShaders();
+            // Panels update once a frame: a frame of their own, before they exist.
+            UIScene.Frame();
+            using (Scratch scratch = new Scratch())
+            {
+                UIPanel panel = UIScene.Panel(scratch, "panel");
+                CountingTexture picture = UIScene.Picture(scratch, "picture", panel.gameObject,
+                                                          UIScene.Texture(2, 2, Color.white), 0);
+                picture.width = picture.height = 8;
+                Assert.AreEqual(0, picture.fills, "nothing filled before");
+                UITools.RunLifecycleNow(panel.gameObject);
+                Assert.IsTrue(picture.fills > 0, "the widget filled");
+                Assert.IsTrue(panel.drawBatches.count > 0, "the panel batched it");
+            }
+            UIScene.Frame();
+        }
+
+        [Test]
         public void CallsAreDescribedByTypeAndMethod()
         {
             // (object, method, description)
