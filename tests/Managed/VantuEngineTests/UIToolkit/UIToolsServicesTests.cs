@@ -167,6 +167,28 @@ namespace VantuTests.UIToolkit
                                 "the new content only");
                 Assert.AreEqual(1, Directory.GetFiles(Application.persistentDataPath, name + "*").Length,
                                 "nothing left beside it");
+                // A write that fails leaves the old content: here the file beside it cannot be made.
+                string beside = path + (string)typeof(UITools).GetField("PartialFileSuffix", Any).GetValue(null);
+                Directory.CreateDirectory(beside);
+                try
+                {
+                    string raised = "nothing";
+                    try
+                    {
+                        UITools.SaveFile(name, new byte[] { 4, 5 });
+                    }
+                    catch (Exception e)
+                    {
+                        raised = e is IOException || e is UnauthorizedAccessException ? "a file system error" : e.ToString();
+                    }
+                    Assert.AreEqual("a file system error", raised, "the error reaches the caller");
+                    Assert.AreEqual("9", string.Join(" ", Array.ConvertAll(UITools.LoadFile(name), v => v.ToString())),
+                                    "the old content kept");
+                }
+                finally
+                {
+                    Directory.Delete(beside);
+                }
                 Assert.IsTrue(UITools.SaveFile(name, null) && !File.Exists(path), "null bytes delete");
 
                 // A name that would reach outside the folder is refused with one warning.
