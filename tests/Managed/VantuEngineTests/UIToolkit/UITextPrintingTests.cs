@@ -165,6 +165,13 @@ namespace VantuTests.UIToolkit
                 Assert.AreEqual("0,0,0,255 255,0,0,255", new Printed("G").Colors(0, 2), "times the tint");
                 UITextLayout.TintColor = Color.white;
                 Assert.AreEqual("0,0,0,255 0,0,255,255", new Printed("[0000FF]G").Colors(0, 2), "a colour tag replaces it");
+                // The alphas below the two topmost entries reach the gradient only.
+                Assert.AreEqual("0,0,0,64 0,255,0,64", new Printed("[FFFFFF80][FF0000][00FF00]G").Colors(0, 2),
+                                "deeper alphas in the gradient");
+                UITextLayout.GradientEnabled = false;
+                Assert.AreEqual("0,255,0,128", new Printed("[FFFFFF80][FF0000][00FF00]G").Colors(0, 1),
+                                "but not in the text colour");
+                UITextLayout.GradientEnabled = true;
 
                 // At size 0 the slant and the gradient stay finite: the high colour.
                 UITextLayout.TintColor = Color.white;
