@@ -19,6 +19,7 @@
 #include "Runtime/Core/Objects/Object.h"
 #include "Runtime/Core/Objects/TransferFlags.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Text/Font.h"
 #include "Runtime/Player/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Player/Serialize/MemoryCacheReader.h"
 #include "Runtime/Player/Serialize/SerializationNameTables.h"
@@ -378,6 +379,17 @@ class SourceBuild
             return;
         if (!ReadIntoObject(*object->Get(), data, path))
             return;
+        // So is a font whose data the player's font engine would refuse.
+        std::string fontProblem;
+        if (classID == ClassID_Font)
+        {
+            const Font& font = *static_cast<Font*>(object->Get());
+            if (!CheckFontDataReadable(font.GetFontData(), font.GetFontSize(), fontProblem))
+            {
+                Fail(path + "." + kFields + ".m_FontData", fontProblem);
+                return;
+            }
+        }
         // A clip the player could not play is refused here, not found silent in a run.
         std::string clipProblem;
         if (classID == ClassID_AudioClip &&
