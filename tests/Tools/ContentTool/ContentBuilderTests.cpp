@@ -378,6 +378,30 @@ TEST_F(ContentToolFixture, DumpRefusesWhatItCannotPrintAsItIs)
     EXPECT_TRUE(AnyContains(errors, "objects[1].fields"));
 }
 
+// Particle settings beyond the engine's limits would be cut by the player: the tool refuses them.
+TEST_F(ContentToolFixture, ParticleSettingsBeyondTheEngineLimitsAreRefused)
+{
+    struct Case
+    {
+        std::string fields, error;
+    } cases[] = {
+        {R"("speed": 1e9)", "fields.speed: the class does not keep this value"},
+        {R"("InitialModule": {"maxNumParticles": 2147483647})",
+         "fields.InitialModule.maxNumParticles: the class does not keep this value"},
+        {R"("speed": 100, "InitialModule": {"maxNumParticles": 100000})", ""},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string source =
+            R"({"objects": [{"pathID": 1, "class": "ParticleSystem", "fields": {)" + c.fields + "}}]}";
+        std::vector<std::string> errors;
+        const bool built = BuildSerializedFile(WriteSource("particles.json", source), folder / "particles", errors);
+        EXPECT_EQ(built, c.error.empty()) << c.fields << ": " << (errors.empty() ? "" : errors[0]);
+        if (!c.error.empty())
+            EXPECT_TRUE(AnyContains(errors, c.error)) << (errors.empty() ? c.fields : errors[0]);
+    }
+}
+
 // The player could not sample a key or fire an event at a time that is not a finite number.
 TEST_F(ContentToolFixture, ClipsWithNumbersThatAreNotFiniteAreRefused)
 {
