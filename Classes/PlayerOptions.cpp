@@ -175,8 +175,8 @@ PlayerOptions ParsePlayerOptions(int argc, const char* const* argv)
     // A pause after the last frame would never happen, and a second picture into one file would
     // replace the first: both are refused rather than run without a word.
     if (options.error.empty() && options.pauseAt && options.frames >= 0 && options.pauseAt > options.frames)
-        options.error = "--pause-at " + std::to_string(options.pauseAt) + " is beyond the run's last frame (--frames " +
-                        std::to_string(options.frames) + ")";
+        options.error = "--pause-at " + std::to_string(options.pauseAt) +
+                        " is beyond the run's last frame (--frames " + std::to_string(options.frames) + ")";
     for (size_t i = 0; i < options.screenshots.size() && options.error.empty(); ++i)
     {
         const std::filesystem::path file =

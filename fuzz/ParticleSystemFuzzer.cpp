@@ -35,8 +35,10 @@ void UseSystem(ParticleSystem& system)
     // And within the engine's own limits.
     const float startSpeed = system.m_InitialModule.startSpeed.GetScalar();
     const float startSize = system.m_InitialModule.startSize.GetScalar();
-    if (!(s.speed <= ParticleSystem::kMaxSpeed) || system.m_InitialModule.maxNumParticles > ParticleSystem::kMaxParticles ||
-        !(std::fabs(startSpeed) <= ParticleSystem::kMaxStartValue) || !(startSize <= ParticleSystem::kMaxStartValue))
+    if (!(s.speed <= ParticleSystem::kMaxSpeed) ||
+        system.m_InitialModule.maxNumParticles > ParticleSystem::kMaxParticles ||
+        !(std::fabs(startSpeed) <= ParticleSystem::kMaxStartValue) ||
+        !(startSize <= ParticleSystem::kMaxStartValue))
         abort();
     // A bounded amount of particles and time, whatever the stored counts and rates say.
     system.m_InitialModule.maxNumParticles = std::min(system.m_InitialModule.maxNumParticles, 500);

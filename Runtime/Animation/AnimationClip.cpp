@@ -179,13 +179,15 @@ void AnimationClip::SkipDamagedKeys()
         skipped += DropNonFiniteKeys(curve.curve);
     for (PPtrCurve& curve : m_PPtrCurves)
         skipped += DropWhere(curve.curve, [](const PPtrKeyframe& key) { return std::isfinite(key.time); });
-    const int events = DropWhere(m_Events, [](const AnimationEvent& event) { return std::isfinite(event.time); });
+    const int events =
+        DropWhere(m_Events, [](const AnimationEvent& event) { return std::isfinite(event.time); });
     const bool badRate = !std::isfinite(m_SampleRate);
     if (badRate)
         m_SampleRate = 60.0f;
     if (skipped == 0 && events == 0 && !badRate)
         return;
-    std::string message = std::string("Animation clip '") + GetName() + "' holds numbers that are not finite: ";
+    std::string message =
+        std::string("Animation clip '") + GetName() + "' holds numbers that are not finite: ";
     if (skipped)
         message += std::to_string(skipped) + " key(s) skipped";
     if (events)

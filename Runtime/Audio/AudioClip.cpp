@@ -137,7 +137,8 @@ Sound* AudioClip::CreateSound()
             "Cannot decode the audioclip " + std::string(GetName()) + ": " + manager->GetLastErrorString();
         // A few bytes can declare hours of sound: a clip decoded on load is bound by the kit.
         if (manager->GetLastError() == Platform::AudioKit::kErrMemory &&
-            !(mode & (Platform::AudioKit::kModeCreateStream | Platform::AudioKit::kModeCreateCompressedSample)))
+            !(mode &
+              (Platform::AudioKit::kModeCreateStream | Platform::AudioKit::kModeCreateCompressedSample)))
             message += " (decoded on load, a clip may take at most " +
                        std::to_string(Platform::AudioKit::kMaxDecodedSampleBytes >> 20) +
                        " MB; keep it compressed or stream it)";

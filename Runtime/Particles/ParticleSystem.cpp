@@ -136,8 +136,9 @@ void ParticleSystem::EnforceContentLimits()
         if (kept == value)
             return value;
         const std::string message = "Particle system '" + std::string(GetName()) + "': " + setting + " " +
-                                    FormatValue(value) + " is beyond the engine's limit (" + FormatValue(low) +
-                                    " to " + FormatValue(high) + "); " + FormatValue(kept) + " is used";
+                                    FormatValue(value) + " is beyond the engine's limit (" +
+                                    FormatValue(low) + " to " + FormatValue(high) + "); " +
+                                    FormatValue(kept) + " is used";
         ReportLogMessage(message.c_str(), 0, "", __LINE__, LogModeWarning, GetInstanceID(), 0);
         return kept;
     };

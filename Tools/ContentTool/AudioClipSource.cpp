@@ -113,8 +113,9 @@ bool CheckAudioClipDecodes(const AudioClip& clip, std::string& error)
     const bool decodedOnLoad =
         !(clip.GetLoadMode() & uint32_t(kModeCreateStream | kModeCreateCompressedSample));
     if (result == kErrMemory && !decodedOnLoad)
-        result = system->createSound(reinterpret_cast<const char*>(data.data()),
-                                     (mode & ~uint32_t(kModeCreateSample)) | kModeCreateStream, &info, &sound);
+        result =
+            system->createSound(reinterpret_cast<const char*>(data.data()),
+                                (mode & ~uint32_t(kModeCreateSample)) | kModeCreateStream, &info, &sound);
     unsigned int frames = 0;
     if (result == kOk)
         result = sound->getLength(&frames, kTimePCM);

@@ -472,8 +472,8 @@ class SourceBuild
         if (rate != fields.end() && HoldsNonFiniteNumber(*rate))
             return Fail(path + ".m_SampleRate", "the frame rate must be a finite number");
         bool ok = true;
-        auto checkKeys = [&](const Json& keys, const std::string& keysPath, bool withValue,
-                             const char* what = "a key's ")
+        auto checkKeys =
+            [&](const Json& keys, const std::string& keysPath, bool withValue, const char* what = "a key's ")
         {
             if (!keys.is_array())
                 return;
@@ -488,8 +488,8 @@ class SourceBuild
                                   std::string(what) + member + " must be a finite number");
                 }
         };
-        for (const char* list : {"m_RotationCurves", "m_PositionCurves", "m_ScaleCurves", "m_FloatCurves",
-                                 "m_PPtrCurves"})
+        for (const char* list :
+             {"m_RotationCurves", "m_PositionCurves", "m_ScaleCurves", "m_FloatCurves", "m_PPtrCurves"})
         {
             const auto curves = fields.find(list);
             if (curves == fields.end() || !curves->is_array())

@@ -184,7 +184,8 @@ bool ReadSourceGeometry(const Json& source, MeshGeometry& geometry, std::string&
                 }
                 part.indices.push_back(index.get<uint32_t>());
             }
-            if (!CheckSubMeshIndexCount(int(geometry.parts.size()), part.topology, part.indices.size(), error))
+            if (!CheckSubMeshIndexCount(int(geometry.parts.size()), part.topology, part.indices.size(),
+                                        error))
                 return false;
             geometry.parts.push_back(std::move(part));
         }

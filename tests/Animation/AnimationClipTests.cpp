@@ -149,10 +149,11 @@ TEST_F(AnimationClipTest, NonFiniteKeysEventsAndFrameRateAreSkippedWithOneWarnin
     EXPECT_FLOAT_EQ(copy->GetLength(), 1.0f);
     const std::vector<std::string> lines = log.Messages();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].rfind("Animation clip 'damaged' holds numbers that are not finite: 2 key(s) skipped, 1 "
-                             "event(s) skipped, the frame rate is 60",
-                             0),
-              0u)
+    EXPECT_EQ(
+        lines[0].rfind("Animation clip 'damaged' holds numbers that are not finite: 2 key(s) skipped, 1 "
+                       "event(s) skipped, the frame rate is 60",
+                       0),
+        0u)
         << lines[0];
 }
 

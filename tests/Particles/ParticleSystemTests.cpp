@@ -65,9 +65,11 @@ TEST_F(ParticleSystemTests, StoredValuesBeyondTheEngineLimitsAreCutWithAWarning)
     };
     auto speed = [](float v) { return [v](ParticleSystem* p) { p->GetSettings().speed = v; }; };
     auto getSpeed = [](ParticleSystem* p) { return p->GetSettings().speed; };
-    auto startSpeed = [](float v) { return [v](ParticleSystem* p) { p->m_InitialModule.startSpeed.SetScalar(v); }; };
+    auto startSpeed = [](float v)
+    { return [v](ParticleSystem* p) { p->m_InitialModule.startSpeed.SetScalar(v); }; };
     auto getStartSpeed = [](ParticleSystem* p) { return p->m_InitialModule.startSpeed.GetScalar(); };
-    auto startSize = [](float v) { return [v](ParticleSystem* p) { p->m_InitialModule.startSize.SetScalar(v); }; };
+    auto startSize = [](float v)
+    { return [v](ParticleSystem* p) { p->m_InitialModule.startSize.SetScalar(v); }; };
     auto getStartSize = [](ParticleSystem* p) { return p->m_InitialModule.startSize.GetScalar(); };
     const float inf = INFINITY;
     const Case cases[] = {

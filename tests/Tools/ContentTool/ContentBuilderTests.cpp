@@ -395,7 +395,8 @@ TEST_F(ContentToolFixture, ParticleSettingsBeyondTheEngineLimitsAreRefused)
         const std::string source =
             R"({"objects": [{"pathID": 1, "class": "ParticleSystem", "fields": {)" + c.fields + "}}]}";
         std::vector<std::string> errors;
-        const bool built = BuildSerializedFile(WriteSource("particles.json", source), folder / "particles", errors);
+        const bool built =
+            BuildSerializedFile(WriteSource("particles.json", source), folder / "particles", errors);
         EXPECT_EQ(built, c.error.empty()) << c.fields << ": " << (errors.empty() ? "" : errors[0]);
         if (!c.error.empty())
             EXPECT_TRUE(AnyContains(errors, c.error)) << (errors.empty() ? c.fields : errors[0]);
@@ -423,10 +424,11 @@ TEST_F(ContentToolFixture, ClipsWithNumbersThatAreNotFiniteAreRefused)
     for (const Case& c : cases)
     {
         const std::string source =
-            R"({"objects": [{"pathID": 1, "class": "AnimationClip", "fields": {"m_Name": "bad", )" + c.fields +
-            "}}]}";
+            R"({"objects": [{"pathID": 1, "class": "AnimationClip", "fields": {"m_Name": "bad", )" +
+            c.fields + "}}]}";
         std::vector<std::string> errors;
-        EXPECT_FALSE(BuildSerializedFile(WriteSource("bad.json", source), folder / "bad", errors)) << c.fields;
+        EXPECT_FALSE(BuildSerializedFile(WriteSource("bad.json", source), folder / "bad", errors))
+            << c.fields;
         EXPECT_TRUE(AnyContains(errors, c.error)) << (errors.empty() ? c.fields : errors[0]);
     }
     // Stepped tangents are infinite slopes, and those are kept.
