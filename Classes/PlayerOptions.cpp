@@ -34,9 +34,10 @@ const char kPlayerUsage[] =
     "  --orientation N         the device's orientation at launch: 1 portrait, 2 upside down,\n"
     "                          3 landscape left, 4 landscape right\n"
     "  --device-generation N   the device to be, by generation code (default 13)\n"
-    "  --pause-at N            resign active before frame N\n"
+    "  --pause-at N            resign active before frame N (N at most --frames)\n"
     "  --resume-at M           become active again before frame M (after --pause-at)\n"
-    "  --screenshot N:FILE.png write presented frame N (from 1) as a PNG file; repeatable; a\n"
+    "  --screenshot N:FILE.png write presented frame N (from 1) as a PNG file; repeatable, each\n"
+    "                          with a file of its own; a\n"
     "                          picture not written (an unwritable file, a frame beyond the run)\n"
     "                          ends the player with status 1; the run also writes its sound\n"
     "                          as FILE.wav beside the first picture (a file of that name is\n"
@@ -170,6 +171,22 @@ PlayerOptions ParsePlayerOptions(int argc, const char* const* argv)
             options.bundlePath = argument;
         else
             options.error = "more than one bundle folder given";
+    }
+    // A pause after the last frame would never happen, and a second picture into one file would
+    // replace the first: both are refused rather than run without a word.
+    if (options.error.empty() && options.pauseAt && options.frames >= 0 && options.pauseAt > options.frames)
+        options.error = "--pause-at " + std::to_string(options.pauseAt) +
+                        " is beyond the run's last frame (--frames " + std::to_string(options.frames) + ")";
+    for (size_t i = 0; i < options.screenshots.size() && options.error.empty(); ++i)
+    {
+        const std::filesystem::path file =
+            std::filesystem::absolute(options.screenshots[i].second).lexically_normal();
+        for (size_t j = 0; j < i; ++j)
+            if (std::filesystem::absolute(options.screenshots[j].second).lexically_normal() == file)
+            {
+                options.error = "--screenshot names " + options.screenshots[i].second + " twice";
+                break;
+            }
     }
     if (options.error.empty() && options.resumeAt && options.resumeAt <= options.pauseAt)
         options.error = "--resume-at needs a frame after --pause-at";

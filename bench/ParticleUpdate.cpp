@@ -193,4 +193,47 @@ void ParticleModulesRatio(benchmark::State& state)
     state.counters["modules_over_plain_loop"] = withModules / loop;
 }
 BENCHMARK(ParticleModulesRatio)->Name("ParticleUpdate/ModulesRatio")->Unit(benchmark::kMillisecond);
+
+// The worst a system's stored settings can ask of one update (the largest speed, a rate that fills
+// the particle limit every step, the shortest life), in a frame of the largest time step, against
+// a plain system's frame: what the engine's limits leave of a hostile system's cost.
+ParticleSystem* MakeLoneSystem(bool hostile)
+{
+    auto* system = static_cast<ParticleSystem*>(
+        Object::Produce(ClassID_ParticleSystem, 0, kMemBaseObject, kCreateObjectDefault));
+    system->Reset();
+    system->GetSettings().randomSeed = 1;
+    system->m_ShapeModule.SetEnabled(false);
+    system->m_EmissionModule.rate.SetScalar(hostile ? 1e9f : 10.0f);
+    if (hostile)
+    {
+        system->GetSettings().speed = ParticleSystem::kMaxSpeed;
+        system->m_InitialModule.maxNumParticles = ParticleSystem::kMaxParticles;
+        system->m_InitialModule.startLifetime.SetScalar(0.05f);
+    }
+    system->GetState().playing = true;
+    return system;
+}
+
+void HostileUpdateRatio(benchmark::State& state)
+{
+    GetScene();
+    static ParticleSystem* hostile = MakeLoneSystem(true);
+    static ParticleSystem* plain = MakeLoneSystem(false);
+    const float frame = 1.0f / 3.0f;
+    double worst = 0, normal = 0;
+    for (auto _ : state)
+    {
+        auto a = std::chrono::steady_clock::now();
+        hostile->RunUpdate(frame, false, false, 0);
+        auto b = std::chrono::steady_clock::now();
+        plain->RunUpdate(frame, false, false, 0);
+        auto c = std::chrono::steady_clock::now();
+        worst += std::chrono::duration<double>(b - a).count();
+        normal += std::chrono::duration<double>(c - b).count();
+    }
+    state.counters["hostile_ms_per_update"] = worst * 1e3 / double(state.iterations());
+    state.counters["hostile_over_plain_update"] = worst / normal;
+}
+BENCHMARK(HostileUpdateRatio)->Name("ParticleUpdate/HostileUpdateRatio")->Unit(benchmark::kMillisecond);
 } // namespace

@@ -4,6 +4,7 @@
 // system is played, simulated and its render values taken; the renderer's settings turned into
 // draw settings) and written back. Whatever the bytes: never a crash, an overread, a hang or
 // an unbounded allocation.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -30,6 +31,14 @@ void UseSystem(ParticleSystem& system)
     const ParticleSystemMainSettings& s = system.GetSettings();
     if (!(s.lengthInSec >= 0.1f && s.lengthInSec <= 100000.0f) || !(s.speed >= 0.0f) || !(s.startDelay >= 0.0f) ||
         system.m_EmissionModule.burstCount > EmissionModule::kMaxBursts || system.m_InitialModule.maxNumParticles < 0)
+        abort();
+    // And within the engine's own limits.
+    const float startSpeed = system.m_InitialModule.startSpeed.GetScalar();
+    const float startSize = system.m_InitialModule.startSize.GetScalar();
+    if (!(s.speed <= ParticleSystem::kMaxSpeed) ||
+        system.m_InitialModule.maxNumParticles > ParticleSystem::kMaxParticles ||
+        !(std::fabs(startSpeed) <= ParticleSystem::kMaxStartValue) ||
+        !(startSize <= ParticleSystem::kMaxStartValue))
         abort();
     // A bounded amount of particles and time, whatever the stored counts and rates say.
     system.m_InitialModule.maxNumParticles = std::min(system.m_InitialModule.maxNumParticles, 500);

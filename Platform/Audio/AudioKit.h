@@ -25,6 +25,11 @@ namespace Platform
 {
 namespace AudioKit
 {
+// The most a sound decoded whole on load may take: what its header declares (frames times
+// channels times bytes per sample) is checked against it before anything is decoded, and a
+// longer sound is refused with kErrMemory (it can still be played compressed or streamed).
+constexpr uint64_t kMaxDecodedSampleBytes = uint64_t(64) << 20;
+
 using Result = int;
 enum : Result
 {

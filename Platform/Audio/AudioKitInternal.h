@@ -49,29 +49,42 @@ template <class T> class KitBuffer
             if (count > (size_t(1) << 31) / sizeof(T))
                 return false;
             // Growth by half again keeps appending in pieces linear.
-            const size_t capacity =
-                std::min(std::max(count, m_Capacity + m_Capacity / 2), (size_t(1) << 31) / sizeof(T));
-            T* grown = static_cast<T*>(KitAlloc(unsigned(capacity * sizeof(T)), m_Type));
-            if (!grown)
+            if (!Grow(std::min(std::max(count, m_Capacity + m_Capacity / 2), (size_t(1) << 31) / sizeof(T))))
                 return false;
-            if (m_Size)
-                std::memcpy(grown, m_Data, m_Size * sizeof(T));
-            KitFree(m_Data, m_Type);
-            m_Data = grown;
-            m_Capacity = capacity;
         }
         if (count > m_Size)
             std::memset(m_Data + m_Size, 0, (count - m_Size) * sizeof(T));
         m_Size = count;
         return true;
     }
+    // Storage for exactly `count` values, when that is more than there is; the size is kept.
+    bool Reserve(size_t count)
+    {
+        if (count <= m_Capacity)
+            return true;
+        return count <= (size_t(1) << 31) / sizeof(T) && Grow(count);
+    }
     T* Data() { return m_Data; }
     const T* Data() const { return m_Data; }
     size_t Size() const { return m_Size; }
+    size_t Capacity() const { return m_Capacity; }
     T& operator[](size_t i) { return m_Data[i]; }
     const T& operator[](size_t i) const { return m_Data[i]; }
 
   private:
+    bool Grow(size_t capacity)
+    {
+        T* grown = static_cast<T*>(KitAlloc(unsigned(capacity * sizeof(T)), m_Type));
+        if (!grown)
+            return false;
+        if (m_Size)
+            std::memcpy(grown, m_Data, m_Size * sizeof(T));
+        KitFree(m_Data, m_Type);
+        m_Data = grown;
+        m_Capacity = capacity;
+        return true;
+    }
+
     unsigned int m_Type;
     T* m_Data = nullptr;
     size_t m_Size = 0;

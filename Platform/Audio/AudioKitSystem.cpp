@@ -33,8 +33,7 @@ std::atomic<MemoryFreeCallback> g_Free{DefaultFree};
 std::atomic<int> g_LiveSystems{0};
 std::atomic<OutputType> g_DefaultOutput{kOutputAutoDetect};
 constexpr size_t kStreamChunkFrames = 1024;
-// A sound decoded whole on load is refused beyond this; longer sounds are streamed.
-constexpr uint64_t kMaxDecodedBytes = 256u << 20;
+constexpr uint64_t kMaxDecodedBytes = kMaxDecodedSampleBytes;
 
 bool Finite(float v)
 {
@@ -743,7 +742,10 @@ Result System::createSound(const char* name, uint32_t mode, CreateSoundInfo* inf
             DestroyDecoder(decoder);
             return fail(kErrMemory);
         }
-        if (decoder->frames * frameBytes > kMaxDecodedBytes)
+        // The declared length is checked before any decoding, and its storage is taken once:
+        // growing in pieces up to the limit would hold half as much again.
+        if (decoder->frames > kMaxDecodedBytes / frameBytes ||
+            !sound->data.Reserve(size_t(decoder->frames) * frameBytes))
         {
             DestroyDecoder(decoder);
             return fail(kErrMemory);

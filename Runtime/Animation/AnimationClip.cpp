@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <type_traits>
 
 #include "Runtime/Animation/AnimationState.h"
@@ -123,6 +124,77 @@ void AnimationClip::CheckConsistency()
         return;
     DropMuscleClip();
     m_AnimationType = kLegacy;
+}
+
+namespace
+{
+bool IsFiniteValue(float v)
+{
+    return std::isfinite(v);
+}
+bool IsFiniteValue(const Vector3f& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bool IsFiniteValue(const Quaternionf& q)
+{
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+// Drops the keys whose time or value is not finite; the number dropped. Slopes may be infinite
+// (a stepped tangent).
+template <class T> int DropNonFiniteKeys(AnimationCurveTpl<T>& curve)
+{
+    int dropped = 0;
+    for (int i = curve.GetKeyCount() - 1; i >= 0; --i)
+    {
+        const KeyframeTpl<T>& key = curve.GetKey(i);
+        if (std::isfinite(key.time) && IsFiniteValue(key.value))
+            continue;
+        curve.RemoveKeys(i, i + 1);
+        ++dropped;
+    }
+    return dropped;
+}
+
+template <class V, class Keep> int DropWhere(V& items, Keep keep)
+{
+    const size_t before = items.size();
+    items.erase(std::remove_if(items.begin(), items.end(), [&](const auto& item) { return !keep(item); }),
+                items.end());
+    return int(before - items.size());
+}
+} // namespace
+
+void AnimationClip::SkipDamagedKeys()
+{
+    int skipped = 0;
+    for (auto& curve : m_RotationCurves)
+        skipped += DropNonFiniteKeys(curve.curve);
+    for (auto& curve : m_PositionCurves)
+        skipped += DropNonFiniteKeys(curve.curve);
+    for (auto& curve : m_ScaleCurves)
+        skipped += DropNonFiniteKeys(curve.curve);
+    for (auto& curve : m_FloatCurves)
+        skipped += DropNonFiniteKeys(curve.curve);
+    for (PPtrCurve& curve : m_PPtrCurves)
+        skipped += DropWhere(curve.curve, [](const PPtrKeyframe& key) { return std::isfinite(key.time); });
+    const int events =
+        DropWhere(m_Events, [](const AnimationEvent& event) { return std::isfinite(event.time); });
+    const bool badRate = !std::isfinite(m_SampleRate);
+    if (badRate)
+        m_SampleRate = 60.0f;
+    if (skipped == 0 && events == 0 && !badRate)
+        return;
+    std::string message =
+        std::string("Animation clip '") + GetName() + "' holds numbers that are not finite: ";
+    if (skipped)
+        message += std::to_string(skipped) + " key(s) skipped";
+    if (events)
+        message += std::string(skipped ? ", " : "") + std::to_string(events) + " event(s) skipped";
+    if (badRate)
+        message += std::string(skipped || events ? ", " : "") + "the frame rate is 60";
+    ReportLogMessage(message.c_str(), 0, "", __LINE__, LogModeWarning, GetInstanceID(), 0);
 }
 
 void AnimationClip::DropMuscleClip()

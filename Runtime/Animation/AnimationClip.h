@@ -183,6 +183,10 @@ class AnimationClip : public Motion
 
     void AwakeAfterLoad(int32_t awakeMode) override;
     void CheckConsistency() override;
+    // Keys and events whose times or values are not finite numbers, and a frame rate that is
+    // not, cannot be sampled: a damaged file's are dropped after reading (the frame rate becomes
+    // 60), with one warning for the clip.
+    void SkipDamagedKeys();
 
     // Adds, replaces or removes (a null curve) one curve. The script is the instance ID of the
     // script class for class 114 and 0 otherwise.
@@ -329,7 +333,10 @@ template <class TransferFunction> void AnimationClip::Transfer(TransferFunction&
     TRANSFER(m_ClipBindingConstant);
     transfer.Transfer(m_Events, "m_Events", 1);
     if (transfer.IsReading())
+    {
+        SkipDamagedKeys();
         m_CachedRange = {INFINITY, -INFINITY};
+    }
 }
 
 void RegisterClass_Motion();

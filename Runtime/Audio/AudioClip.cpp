@@ -133,9 +133,16 @@ Sound* AudioClip::CreateSound()
     if (!sound && !m_DecodeErrorReported)
     {
         m_DecodeErrorReported = true;
-        ClipError("Cannot decode the audioclip " + std::string(GetName()) + ": " +
-                      manager->GetLastErrorString(),
-                  *this);
+        std::string message =
+            "Cannot decode the audioclip " + std::string(GetName()) + ": " + manager->GetLastErrorString();
+        // A few bytes can declare hours of sound: a clip decoded on load is bound by the kit.
+        if (manager->GetLastError() == Platform::AudioKit::kErrMemory &&
+            !(mode &
+              (Platform::AudioKit::kModeCreateStream | Platform::AudioKit::kModeCreateCompressedSample)))
+            message += " (decoded on load, a clip may take at most " +
+                       std::to_string(Platform::AudioKit::kMaxDecodedSampleBytes >> 20) +
+                       " MB; keep it compressed or stream it)";
+        ClipError(message, *this);
     }
     // The bytes stay even when the kit holds its own copy: a restart of the kit (a change of
     // speaker mode) makes every sound again from them.

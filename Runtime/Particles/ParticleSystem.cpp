@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <new>
 #include <string>
 #include <vector>
@@ -112,6 +113,53 @@ void ParticleSystem::CheckConsistency()
     m_ColorBySpeedModule->CheckConsistency();
     m_SizeBySpeedModule->CheckConsistency();
     m_RotationBySpeedModule->CheckConsistency();
+    EnforceContentLimits();
+}
+
+namespace
+{
+std::string FormatValue(double v)
+{
+    char text[32];
+    snprintf(text, sizeof(text), "%g", v);
+    return text;
+}
+} // namespace
+
+void ParticleSystem::EnforceContentLimits()
+{
+    // A setting outside [low, high] (or not a number) becomes `fallback` for NaN, else the
+    // nearer end; the warning names the system, the setting, the value read and the one used.
+    auto limit = [this](const char* setting, float value, float low, float high, float fallback) -> float
+    {
+        const float kept = std::isnan(value) ? fallback : std::clamp(value, low, high);
+        if (kept == value)
+            return value;
+        const std::string message = "Particle system '" + std::string(GetName()) + "': " + setting + " " +
+                                    FormatValue(value) + " is beyond the engine's limit (" +
+                                    FormatValue(low) + " to " + FormatValue(high) + "); " +
+                                    FormatValue(kept) + " is used";
+        ReportLogMessage(message.c_str(), 0, "", __LINE__, LogModeWarning, GetInstanceID(), 0);
+        return kept;
+    };
+    m_Settings.speed = limit("speed", m_Settings.speed, 0.0f, kMaxSpeed, 0.0f);
+    MinMaxCurve& speed = m_InitialModule.startSpeed;
+    const float startSpeed = limit("startSpeed", speed.GetScalar(), -kMaxStartValue, kMaxStartValue, 0.0f);
+    if (startSpeed != speed.GetScalar())
+        speed.SetScalar(startSpeed);
+    MinMaxCurve& size = m_InitialModule.startSize;
+    const float startSize = limit("startSize", size.GetScalar(), 0.0f, kMaxStartValue, 0.0f);
+    if (startSize != size.GetScalar())
+        size.SetScalar(startSize);
+    if (m_InitialModule.maxNumParticles > kMaxParticles)
+    {
+        const std::string message = "Particle system '" + std::string(GetName()) + "': maxNumParticles " +
+                                    std::to_string(m_InitialModule.maxNumParticles) +
+                                    " is beyond the engine's limit of " + std::to_string(kMaxParticles) +
+                                    "; " + std::to_string(kMaxParticles) + " is used";
+        ReportLogMessage(message.c_str(), 0, "", __LINE__, LogModeWarning, GetInstanceID(), 0);
+        m_InitialModule.maxNumParticles = kMaxParticles;
+    }
 }
 
 bool ParticleSystem::IsGameObjectActive() const

@@ -121,6 +121,8 @@ struct ParticleSystemRuntimeState
     size_t subEmitterRecordCapacity = 0;
     dynamic_array<ClosedFormEmitRecord> closedFormRecords{kMemParticles};
     EmissionAccumulator emissionAccumulator;
+    // Particles spawned since the current update began (sub-emitter hand-offs included).
+    int32_t spawnedThisUpdate = 0;
 };
 
 class ParticleSystem : public Vantu::Component
@@ -129,6 +131,17 @@ class ParticleSystem : public Vantu::Component
   public:
     static constexpr float kMaxStepTime = 0.03f;
     static constexpr size_t kMaxSubEmitterRecords = 1024;
+    // The engine's own limits on what stored settings may ask of one system. Larger stored
+    // values are cut to them when the system is read, with a warning naming the setting.
+    // A system holds at most this many particles, and spawns at most this many in one update.
+    static constexpr int32_t kMaxParticles = 100000;
+    // The simulation speed multiplier.
+    static constexpr float kMaxSpeed = 100.0f;
+    // The start speed and start size, either sign.
+    static constexpr float kMaxStartValue = 100000.0f;
+    // Sub-steps in one update: simulation time beyond them is dropped (with one warning per
+    // system), so that no frame time, speed or simulated time can hold a frame for long.
+    static constexpr int kMaxStepsPerUpdate = 10000;
 
     explicit ParticleSystem(MemoryLabel label);
     ~ParticleSystem() override;
@@ -136,6 +149,8 @@ class ParticleSystem : public Vantu::Component
     void AwakeAfterLoad(int32_t awakeMode) override;
     void Reset() override;
     void CheckConsistency() override;
+    // Cuts stored values beyond the limits above to them, each with a warning.
+    void EnforceContentLimits();
     void Deactivate(int32_t deactivationMode) override;
 
     // Lifecycle.
@@ -248,6 +263,7 @@ class ParticleSystem : public Vantu::Component
     float m_RendererVelocityScale = 0.0f;
     float m_RendererLengthScale = 0.0f;
     bool m_SubEmitterCycleReported = false;
+    bool m_StepLimitReported = false;
 
     ParticleBuffer m_Particles;
     ParticleBuffer m_PendingParticles;
@@ -292,6 +308,7 @@ template <class TransferFunction> void ParticleSystem::Transfer(TransferFunction
     transfer.Transfer(*m_CollisionModule, "CollisionModule");
     m_CollisionModule->CheckConsistency();
     transfer.Transfer(*m_SubModule, "SubModule");
+    EnforceContentLimits();
     if (transfer.IsReading())
     {
         m_State.closedFormSupported = ComputeClosedFormSupport();

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "Runtime/Core/Input/TimeManager.h"
 #include "Runtime/Core/Objects/GameObject.h"
@@ -27,6 +28,12 @@ int g_GroupB = -1;
 int g_EmitDepth = 0;
 constexpr int kMaxEmitDepth = 8;
 bool g_EmitDepthReported = false;
+
+// Particles a system may still spawn in the current update.
+int SpawnBudget(const ParticleSystemRuntimeState& state)
+{
+    return std::max(0, ParticleSystem::kMaxParticles - state.spawnedThisUpdate);
+}
 
 float FixedDeltaTime()
 {
@@ -306,6 +313,7 @@ void ParticleSystem::RunUpdate(float dt, bool fixedTimeStep, bool closedForm, in
 {
     ParticleSystemRuntimeState& s = m_State;
     s.raycastBudget = raycastBudget;
+    s.spawnedThisUpdate = 0;
     const float sdt = dt * std::max(0.0f, m_Settings.speed);
     const float step = ComputeTimeStep(fixedTimeStep, sdt);
     if (!(step >= 1e-5f))
@@ -348,7 +356,23 @@ void ParticleSystem::AdvanceSteps(float step, bool closedForm)
     }
     if (s.accumulatedTime < step)
         return;
-    const int steps = int(s.accumulatedTime / step) - 1;
+    // The step count comes from stored speeds and outside times: it is bounded before it is
+    // made an integer, and time beyond the bound is dropped rather than simulated.
+    float wanted = s.accumulatedTime / step;
+    if (!(wanted < float(kMaxStepsPerUpdate)))
+    {
+        if (!m_StepLimitReported)
+        {
+            m_StepLimitReported = true;
+            const std::string message = "Particle system '" + std::string(GetName()) + "' would need " +
+                                        std::to_string(wanted) + " steps in one update; only " +
+                                        std::to_string(kMaxStepsPerUpdate) + " are simulated";
+            ReportLogMessage(message.c_str(), 0, "", __LINE__, LogModeWarning, GetInstanceID(), 0);
+        }
+        s.accumulatedTime = step * float(kMaxStepsPerUpdate);
+        wanted = float(kMaxStepsPerUpdate);
+    }
+    const int steps = int(wanted) - 1;
     for (int k = 0; s.accumulatedTime >= step; ++k)
     {
         const float t0 = s.cycleTime;
@@ -472,9 +496,10 @@ void ParticleSystem::EmitBatch(float t, float dt, int spread, int count, int rem
         return;
     const size_t from = m_Particles.GetCount();
     const size_t limit = size_t(std::max(0, m_InitialModule.maxNumParticles));
-    const size_t target = std::min(limit, from + size_t(count));
+    const size_t target = std::min(limit, from + size_t(std::min(count, SpawnBudget(m_State))));
     if (target <= from)
         return;
+    m_State.spawnedThisUpdate += int32_t(target - from);
     m_Particles.Resize(target);
     const Matrix4x4f emitter = m_Settings.moveWithTransform ? Matrix4x4f() : m_State.localToWorld;
     SpawnBatch(m_Particles, m_State.emissionAccumulator, m_State.emitterVelocity, emitter, from, dt, t,
@@ -799,9 +824,11 @@ void ParticleSystem::EmitFromRecord(ParticleSystem& target, const SubEmitterReco
     ParticleBuffer& buffer = intoPending ? target.m_PendingParticles : target.m_Particles;
     const size_t from = buffer.GetCount();
     const size_t limit = size_t(std::max(0, target.m_InitialModule.maxNumParticles));
-    const size_t end = std::min(limit, from + size_t(std::max(0, record.count)));
+    const size_t end =
+        std::min(limit, from + size_t(std::max(0, std::min(record.count, SpawnBudget(target.m_State)))));
     if (end <= from)
         return;
+    target.m_State.spawnedThisUpdate += int32_t(end - from);
     buffer.Resize(end);
     EmissionAccumulator accumulator = record.accumulator;
     target.SpawnBatch(buffer, accumulator, velocity, matrix, from, record.stepTime, t, record.spread, 0);

@@ -108,6 +108,14 @@ bool CheckAudioClipDecodes(const AudioClip& clip, std::string& error)
         info.suggestedSoundType = kTypeMPEG;
         result = system->createSound(reinterpret_cast<const char*>(data.data()), mode, &info, &sound);
     }
+    // Decoded whole, a long sound is beyond what a sample may hold: one the player decodes on
+    // load is refused for it, one it keeps compressed or streams is opened as a stream instead.
+    const bool decodedOnLoad =
+        !(clip.GetLoadMode() & uint32_t(kModeCreateStream | kModeCreateCompressedSample));
+    if (result == kErrMemory && !decodedOnLoad)
+        result =
+            system->createSound(reinterpret_cast<const char*>(data.data()),
+                                (mode & ~uint32_t(kModeCreateSample)) | kModeCreateStream, &info, &sound);
     unsigned int frames = 0;
     if (result == kOk)
         result = sound->getLength(&frames, kTimePCM);
@@ -118,6 +126,10 @@ bool CheckAudioClipDecodes(const AudioClip& clip, std::string& error)
     {
         error = "the audio clip's " + std::to_string(data.size()) + " bytes of audio data (type " +
                 std::to_string(clip.GetType()) + ") cannot be decoded: " + KitErrorString(result);
+        if (result == kErrMemory && decodedOnLoad)
+            error += " (decoded on load, a clip may take at most " +
+                     std::to_string(kMaxDecodedSampleBytes >> 20) +
+                     " MB; keep it compressed (\"m_Stream\": 1) or stream it (2))";
         return false;
     }
     if (frames == 0)

@@ -4,6 +4,8 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <limits>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -17,6 +19,7 @@
 #include "Runtime/Core/Objects/Object.h"
 #include "Runtime/Core/Objects/TransferFlags.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Text/Font.h"
 #include "Runtime/Player/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Player/Serialize/MemoryCacheReader.h"
 #include "Runtime/Player/Serialize/SerializationNameTables.h"
@@ -341,6 +344,9 @@ class SourceBuild
                 return;
             sourceFields = reworked.Root();
         }
+        if (classID == ClassID_Mesh && sourceFields.Exists() &&
+            !CheckSubMeshCounts(sourceFields.Find("m_SubMeshes").ToJson(), path + "." + kFields))
+            return;
 
         if (Object::IsDerivedFrom(classID, ClassID_Transform))
             RecordHierarchyLinks(pathID, sourceFields);
@@ -373,6 +379,17 @@ class SourceBuild
             return;
         if (!ReadIntoObject(*object->Get(), data, path))
             return;
+        // So is a font whose data the player's font engine would refuse.
+        std::string fontProblem;
+        if (classID == ClassID_Font)
+        {
+            const Font& font = *static_cast<Font*>(object->Get());
+            if (!CheckFontDataReadable(font.GetFontData(), font.GetFontSize(), fontProblem))
+            {
+                Fail(path + "." + kFields + ".m_FontData", fontProblem);
+                return;
+            }
+        }
         // A clip the player could not play is refused here, not found silent in a run.
         std::string clipProblem;
         if (classID == ClassID_AudioClip &&
@@ -406,6 +423,8 @@ class SourceBuild
         }
         // A compressed clip takes its rotation curves as the text gives them (full keys) and packs
         // them itself when it is written, so what it writes is not what the text encodes.
+        if (classID == ClassID_AnimationClip && !CheckClipNumbersFinite(*given, path + "." + kFields))
+            return false;
         Json clipFields;
         compressClip = classID == ClassID_AnimationClip && IsCompressedClipSource(*given);
         if (compressClip)
@@ -419,6 +438,98 @@ class SourceBuild
         if (!ExpandImage(entry, classID, ownFields, withImage, path))
             return false;
         reworked.FromJson(withImage.is_null() ? ownFields : withImage);
+        return true;
+    }
+
+    // A number the text gives as "NaN", "Infinity" or "-Infinity" (or too large to be finite),
+    // anywhere within the value.
+    static bool HoldsNonFiniteNumber(const Json& value)
+    {
+        if (value.is_string())
+        {
+            const std::string& text = value.get_ref<const std::string&>();
+            return text == "NaN" || text == "Infinity" || text == "-Infinity";
+        }
+        if (value.is_number_float())
+        {
+            const double v = value.get<double>();
+            return !std::isfinite(v) || std::fabs(v) > double(std::numeric_limits<float>::max());
+        }
+        if (value.is_structured())
+            for (const Json& item : value)
+                if (HoldsNonFiniteNumber(item))
+                    return true;
+        return false;
+    }
+
+    // A clip's key times and values, event times and frame rate must be finite: the player
+    // could not sample them (a damaged file's are dropped there with a warning).
+    bool CheckClipNumbersFinite(const Json& fields, const std::string& path)
+    {
+        if (!fields.is_object())
+            return true;
+        const auto rate = fields.find("m_SampleRate");
+        if (rate != fields.end() && HoldsNonFiniteNumber(*rate))
+            return Fail(path + ".m_SampleRate", "the frame rate must be a finite number");
+        bool ok = true;
+        auto checkKeys =
+            [&](const Json& keys, const std::string& keysPath, bool withValue, const char* what = "a key's ")
+        {
+            if (!keys.is_array())
+                return;
+            for (size_t k = 0; k < keys.size(); ++k)
+                for (const char* member : {"time", "value"})
+                {
+                    if (!withValue && std::string(member) == "value")
+                        continue;
+                    const auto found = keys[k].is_object() ? keys[k].find(member) : keys[k].end();
+                    if (keys[k].is_object() && found != keys[k].end() && HoldsNonFiniteNumber(*found))
+                        ok = Fail(keysPath + "[" + std::to_string(k) + "]." + member,
+                                  std::string(what) + member + " must be a finite number");
+                }
+        };
+        for (const char* list :
+             {"m_RotationCurves", "m_PositionCurves", "m_ScaleCurves", "m_FloatCurves", "m_PPtrCurves"})
+        {
+            const auto curves = fields.find(list);
+            if (curves == fields.end() || !curves->is_array())
+                continue;
+            const bool pptr = std::string(list) == "m_PPtrCurves";
+            for (size_t c = 0; c < curves->size(); ++c)
+            {
+                const Json& entry = (*curves)[c];
+                if (!entry.is_object() || !entry.contains("curve"))
+                    continue;
+                const std::string curvePath = path + "." + list + "[" + std::to_string(c) + "].curve";
+                const Json& curve = entry["curve"];
+                if (pptr)
+                    checkKeys(curve, curvePath, false);
+                else if (curve.is_object() && curve.contains("m_Curve"))
+                    checkKeys(curve["m_Curve"], curvePath + ".m_Curve", true);
+            }
+        }
+        const auto events = fields.find("m_Events");
+        if (events != fields.end())
+            checkKeys(*events, path + ".m_Events", false, "an event's ");
+        return ok;
+    }
+
+    // A mesh given by its fields is held to the index counts its topologies draw whole.
+    bool CheckSubMeshCounts(const Json& subMeshes, const std::string& path)
+    {
+        if (!subMeshes.is_array())
+            return true;
+        for (size_t i = 0; i < subMeshes.size(); ++i)
+        {
+            const Json& sub = subMeshes[i];
+            if (!sub.is_object() || !sub.contains("topology") || !sub.contains("indexCount") ||
+                !sub["topology"].is_number_integer() || !sub["indexCount"].is_number_unsigned())
+                continue;
+            std::string problem;
+            if (!CheckSubMeshIndexCount(int(i), sub["topology"].get<int>(), sub["indexCount"].get<uint64_t>(),
+                                        problem))
+                return Fail(path + ".m_SubMeshes[" + std::to_string(i) + "]", problem);
+        }
         return true;
     }
 

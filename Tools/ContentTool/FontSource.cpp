@@ -1,5 +1,6 @@
 #include "Tools/ContentTool/FontSource.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 #include <ft2build.h>
@@ -26,6 +27,35 @@ bool ReadFirstFontFile(const Json& file, std::string& bytes, std::string& chosen
     error = "none of the font files can be read";
     for (const std::string& candidate : candidates)
         error += " '" + candidate + "'";
+    return false;
+}
+
+bool CheckFontDataReadable(const std::vector<char>& data, int size, std::string& error)
+{
+    if (data.empty())
+        return true;
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+    {
+        error = "FreeType cannot be started";
+        return false;
+    }
+    FT_Face face = nullptr;
+    FT_Error failed = FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(data.data()),
+                                         FT_Long(data.size()), 0, &face);
+    const char* step = "open";
+    if (failed == 0 && size > 0)
+    {
+        step = "size";
+        failed = FT_Set_Char_Size(face, 0, FT_F26Dot6(std::min(size, 4096) * 64), 72, 72);
+    }
+    if (face)
+        FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    if (failed == 0)
+        return true;
+    error = "the font's " + std::to_string(data.size()) + " bytes of font data are not a font FreeType can " +
+            step + " (FreeType error " + std::to_string(failed) + ")";
     return false;
 }
 

@@ -184,11 +184,9 @@ bool ReadSourceGeometry(const Json& source, MeshGeometry& geometry, std::string&
                 }
                 part.indices.push_back(index.get<uint32_t>());
             }
-            if (part.topology == kMeshTopologyTriangles && part.indices.size() % 3 != 0)
-            {
-                error = "a triangles submesh has a multiple of 3 indices";
+            if (!CheckSubMeshIndexCount(int(geometry.parts.size()), part.topology, part.indices.size(),
+                                        error))
                 return false;
-            }
             geometry.parts.push_back(std::move(part));
         }
     }
@@ -209,6 +207,25 @@ int SettingFromFields(const Json& fields, const char* name, int highest, std::st
     return found->get<int>();
 }
 } // namespace
+
+bool CheckSubMeshIndexCount(int submesh, int topology, uint64_t indexCount, std::string& error)
+{
+    // Strips and points take any count; the others are drawn in whole primitives, and the indices
+    // left over would be read past their end or dropped.
+    const char* name = nullptr;
+    uint64_t multiple = 1;
+    if (topology == kMeshTopologyTriangles)
+        name = "triangles", multiple = 3;
+    else if (topology == kMeshTopologyQuads)
+        name = "quads", multiple = 4;
+    else if (topology == kMeshTopologyLines)
+        name = "lines", multiple = 2;
+    if (!name || indexCount % multiple == 0)
+        return true;
+    error = "submesh " + std::to_string(submesh) + ": a " + name + " submesh has a multiple of " +
+            std::to_string(multiple) + " indices, not " + std::to_string(indexCount);
+    return false;
+}
 
 bool ExpandMeshSource(const Json& source, Json& fields, std::string& error)
 {

@@ -13,6 +13,7 @@
 // data the tool generates. The builder makes the mesh through the engine's Mesh class, with the
 // source's "m_MeshCompression" and "m_StreamCompression" fields applied, and fills the mesh's
 // fields (vertex data, index buffer, submeshes, skin, bind poses, bounds, packed form) from it.
+#include <cstdint>
 #include <string>
 
 #include "Tools/ContentTool/TypeTreeJson.h"
@@ -21,3 +22,8 @@ constexpr const char* kMeshSourceMember = "mesh";
 
 // Lays the mesh's fields over the source's fields; false with a message naming the problem.
 bool ExpandMeshSource(const Json& mesh, Json& fields, std::string& error);
+
+// Whether a submesh's index count fits its topology (whole triangles, quads and lines); false
+// with a message naming the submesh. Every mesh the tool builds is checked, from a mesh source or
+// from its fields.
+bool CheckSubMeshIndexCount(int submesh, int topology, uint64_t indexCount, std::string& error);

@@ -117,6 +117,46 @@ TEST_F(AnimationClipTest, AddEventKeepsTimeOrderNewBeforeEqual)
     EXPECT_EQ(clip->GetEvents()[2].functionName, "b");
 }
 
+// A damaged file's keys, events and frame rate that are not finite cannot be sampled: they are
+// dropped when the clip is read, with one warning for the clip, and the rest plays.
+TEST_F(AnimationClipTest, NonFiniteKeysEventsAndFrameRateAreSkippedWithOneWarning)
+{
+    AnimationClip* clip = NewClip("damaged");
+    const Keyframe keys[] = {Keyframe(0.0f, 1.0f), Keyframe(NAN, 2.0f), Keyframe(0.5f, INFINITY),
+                             Keyframe(1.0f, 3.0f)};
+    AnimationCurve curve;
+    curve.Assign(std::begin(keys), std::end(keys));
+    clip->SetCurve("", ClassID_Light, 0, "m_Intensity", &curve);
+    AnimationEvent good, bad;
+    good.time = 0.25f;
+    good.functionName = "Tick";
+    bad.time = NAN;
+    bad.functionName = "Never";
+    clip->AddEvent(good);
+    clip->AddEvent(bad);
+    clip->SetSampleRate(NAN);
+    LogCapture log;
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    AnimationClip* copy = RoundTrip(*clip, bytes);
+    ASSERT_EQ(copy->GetFloatCurves().size(), 1u);
+    const auto& kept = copy->GetFloatCurves()[0].curve.GetKeys();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].value, 1.0f);
+    EXPECT_EQ(kept[1].value, 3.0f);
+    ASSERT_EQ(copy->GetEvents().size(), 1u);
+    EXPECT_EQ(copy->GetEvents()[0].functionName, "Tick");
+    EXPECT_EQ(copy->GetSampleRate(), 60.0f);
+    EXPECT_FLOAT_EQ(copy->GetLength(), 1.0f);
+    const std::vector<std::string> lines = log.Messages();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(
+        lines[0].rfind("Animation clip 'damaged' holds numbers that are not finite: 2 key(s) skipped, 1 "
+                       "event(s) skipped, the frame rate is 60",
+                       0),
+        0u)
+        << lines[0];
+}
+
 TEST_F(AnimationClipTest, StoredFormRoundTripsPlainAndCompressedRotations)
 {
     for (bool compressed : {false, true})

@@ -239,6 +239,50 @@ TEST_F(AudioManagerTests, AClipTheKitCannotDecodeSaysSoOnceWithItsName)
     }
 }
 
+// A tracker module of 2 KB that plays for almost eight minutes (one pattern at sixty positions):
+// decoded on load it would take 88 MB, beyond what a clip decoded on load may hold.
+TEST_F(AudioManagerTests, AClipThatWouldDecodeBeyondTheLimitIsRefusedWithItsName)
+{
+    manager->AwakeAfterLoad(kAwakeCreatedFromCode);
+    std::vector<uint8_t> mod(20 + 31 * 30 + 2 + 128 + 4 + 1024, 0);
+    uint8_t* sample = mod.data() + 20;
+    sample[23] = 16; // 16 words long, volume 64, looping whole
+    sample[25] = 64;
+    sample[29] = 16;
+    const size_t at = 20 + 31 * 30;
+    mod[at] = 60;
+    mod[at + 1] = 127;
+    std::memcpy(mod.data() + at + 2 + 128, "M.K.", 4);
+    uint8_t* note = mod.data() + at + 2 + 128 + 4;
+    note[1] = 214;
+    note[2] = 0x10;
+    for (int i = 0; i < 32; ++i)
+        mod.push_back(i < 16 ? 100 : uint8_t(-100));
+    struct Case
+    {
+        int32_t stream;
+        bool loads;
+    } cases[] = {{0, false}, {1, true}};
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        AudioClip* clip = static_cast<AudioClip*>(Make(ClassID_AudioClip));
+        clip->Reset();
+        clip->SetName("long module");
+        EXPECT_EQ(clip->InitFromMemory(mod.data(), mod.size(), false, false, c.stream, 12, 0), c.loads)
+            << c.stream;
+        const std::vector<std::string> lines = log.Messages();
+        if (c.loads)
+            EXPECT_TRUE(lines.empty()) << lines[0];
+        else
+        {
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines[0].rfind("Cannot decode the audioclip long module: ", 0), 0u) << lines[0];
+            EXPECT_NE(lines[0].find("at most 64 MB"), std::string::npos) << lines[0];
+        }
+    }
+}
+
 // A clip that streams from the content's streamed resource file keeps only its region of that
 // file (size and offset instead of bytes); the kit reads the region, and a region the file does
 // not hold is refused with the clip's name.

@@ -135,12 +135,12 @@ done
 # Clips the player could not decode are refused by the content tool, naming the file: noise,
 # a sound in a format the audio kit does not decode, nothing. A clip it decodes builds.
 clip_source() {
-    python3 - "$1" "$2" "$3" <<'PY'
+    python3 - "$1" "$2" "$3" "${4:-0}" <<'PY'
 import json, sys
 data = open(sys.argv[2], "rb").read() if sys.argv[2] else b""
 clip = {"pathID": 2, "class": "AudioClip",
         "fields": {"m_Name": "Clip", "m_Format": 0, "m_Type": int(sys.argv[3]), "m_3D": False,
-                   "m_UseHardware": False, "m_Stream": 0, "m_AudioData": list(data)}}
+                   "m_UseHardware": False, "m_Stream": int(sys.argv[4]), "m_AudioData": list(data)}}
 json.dump({"objects": [clip]}, open(sys.argv[1], "w"))
 PY
 }
@@ -162,6 +162,34 @@ for clip in "noise $WORK/noise.bin 0" "flac $WORK/tone.flac 0" "empty $WORK/empt
         fail "clip $1: status $status"; echo "$output"
     else
         echo "ok   clip $1 refused"
+    fi
+done
+
+# A tracker module of 2 KB that plays for eight minutes would take 88 MB decoded on load: the
+# tool refuses it so, naming the limit, and builds it kept compressed.
+python3 - "$WORK/long.mod" <<'PY'
+import sys
+mod = bytearray(20 + 31 * 30 + 2 + 128 + 4 + 1024)
+mod[20 + 23], mod[20 + 25], mod[20 + 29] = 16, 64, 16  # a 32-byte looping sample at full volume
+at = 20 + 31 * 30
+mod[at], mod[at + 1] = 60, 127  # sixty positions of pattern 0
+mod[at + 130:at + 134] = b"M.K."
+mod[at + 135], mod[at + 136] = 214, 0x10
+mod += bytes([100] * 16 + [156] * 16)
+open(sys.argv[1], "wb").write(mod)
+PY
+for stream in 0 1; do
+    rm -rf "$WORK/clip-long" "$WORK/clip-long-out" && mkdir -p "$WORK/clip-long"
+    clip_source "$WORK/clip-long/sharedassets0.assets.json" "$WORK/long.mod" 12 $stream
+    output=$(timeout 60 "$TOOL" build "$WORK/clip-long" "$WORK/clip-long-out" 2>&1)
+    status=$?
+    if [ $stream = 1 ]; then
+        [ $status = 0 ] && echo "ok   long module kept compressed builds" ||
+            { fail "long module kept compressed: status $status"; echo "$output"; }
+    elif [ $status = 0 ] || ! grep -qF "at most 64 MB" <<<"$output" || sanitizer <(echo "$output"); then
+        fail "long module decoded on load: status $status"; echo "$output"
+    else
+        echo "ok   long module decoded on load refused"
     fi
 done
 

@@ -114,6 +114,13 @@ TEST_F(MonoBehaviourTests, AnAwakeThatThrowsDisablesTheBehaviour)
     EXPECT_FALSE(behaviour->GetEnabled());
     EXPECT_EQ(Journal(), "");
     EXPECT_NE(log.Text().find("awake failed"), std::string::npos);
+    // Disabled, it gets neither Start nor any Update, frame after frame, until it is enabled.
+    NextFrame();
+    NextFrame();
+    EXPECT_EQ(Journal(), "");
+    behaviour->SetEnabled(true);
+    NextFrame();
+    EXPECT_EQ(Journal(), "OnEnable,Start,Update");
 }
 
 TEST_F(MonoBehaviourTests, StartRunsOnceAtTheFirstCallPointUnlessTheBehaviourLeftItsManagers)

@@ -52,6 +52,106 @@ TEST_F(ParticleSystemTests, StoredSettingsAreRepairedAfterReading)
     }
 }
 
+// Hostile stored values are cut to the engine's limits when read, each with a warning naming the
+// setting, so that no frame hangs on them and no buffer grows for them.
+TEST_F(ParticleSystemTests, StoredValuesBeyondTheEngineLimitsAreCutWithAWarning)
+{
+    struct Case
+    {
+        const char* setting;
+        std::function<void(ParticleSystem*)> set;
+        std::function<float(ParticleSystem*)> get;
+        float want;
+    };
+    auto speed = [](float v) { return [v](ParticleSystem* p) { p->GetSettings().speed = v; }; };
+    auto getSpeed = [](ParticleSystem* p) { return p->GetSettings().speed; };
+    auto startSpeed = [](float v)
+    { return [v](ParticleSystem* p) { p->m_InitialModule.startSpeed.SetScalar(v); }; };
+    auto getStartSpeed = [](ParticleSystem* p) { return p->m_InitialModule.startSpeed.GetScalar(); };
+    auto startSize = [](float v)
+    { return [v](ParticleSystem* p) { p->m_InitialModule.startSize.SetScalar(v); }; };
+    auto getStartSize = [](ParticleSystem* p) { return p->m_InitialModule.startSize.GetScalar(); };
+    const float inf = INFINITY;
+    const Case cases[] = {
+        {"speed 1e+09", speed(1e9f), getSpeed, 100.0f},
+        {"speed 3e+38", speed(3e38f), getSpeed, 100.0f},
+        {"speed inf", speed(inf), getSpeed, 100.0f},
+        {"startSpeed 3e+38", startSpeed(3e38f), getStartSpeed, 100000.0f},
+        {"startSpeed -inf", startSpeed(-inf), getStartSpeed, -100000.0f},
+        {"startSpeed nan", startSpeed(NAN), getStartSpeed, 0.0f},
+        {"startSize inf", startSize(inf), getStartSize, 100000.0f},
+        {"maxNumParticles 2147483647",
+         [](ParticleSystem* p) { p->m_InitialModule.maxNumParticles = 2147483647; },
+         [](ParticleSystem* p) { return float(p->m_InitialModule.maxNumParticles); }, 100000.0f},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystem* system = NewSystem("hostile");
+        c.set(system);
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        {
+            LogCapture quiet;
+            WriteObjectToBuffer(*system, bytes, kNoTransferFlags);
+        }
+        LogCapture log;
+        ParticleSystem* copy = NewSystem("hostile copy");
+        ReadObjectFromBuffer(*copy, bytes, kNoTransferFlags);
+        EXPECT_FLOAT_EQ(c.get(copy), c.want) << c.setting;
+        const std::vector<std::string> lines = log.Messages();
+        ASSERT_EQ(lines.size(), 1u) << c.setting;
+        EXPECT_EQ(lines[0].rfind(std::string("Particle system 'hostile': ") + c.setting +
+                                     " is beyond the engine's limit",
+                                 0),
+                  0u)
+            << lines[0];
+    }
+    // Values within the limits are read without a word.
+    LogCapture log;
+    ParticleSystem* fine = NewSystem("fine");
+    fine->GetSettings().speed = 100.0f;
+    fine->m_InitialModule.maxNumParticles = 100000;
+    Reloaded(fine);
+    EXPECT_TRUE(log.Messages().empty());
+}
+
+// Speeds set after reading, and long frames, still advance a bounded number of steps: the time
+// beyond them is dropped with one warning per system.
+TEST_F(ParticleSystemTests, AnUpdateAdvancesABoundedNumberOfSteps)
+{
+    for (float speed : {1e6f, 1e9f, 3e38f})
+    {
+        LogCapture log;
+        ParticleSystem* system = NewSystem("fast");
+        system->GetSettings().lengthInSec = 0.3f;
+        system->GetSettings().speed = speed;
+        system->Play();
+        Frames(system, 2, 0.02f);
+        // Each step of 0.03 s is a tenth of a cycle.
+        const int cycles = (ParticleSystem::kMaxStepsPerUpdate + 1) / 10 + 1;
+        EXPECT_LE(system->GetState().loopCount, 2 * cycles) << speed;
+        EXPECT_GT(system->GetState().loopCount, 0) << speed;
+        EXPECT_LT(system->GetState().accumulatedTime, 0.03f) << speed;
+        const std::vector<std::string> lines = log.Messages();
+        ASSERT_EQ(lines.size(), 1u) << speed;
+        EXPECT_EQ(lines[0].rfind("Particle system 'fast' would need ", 0), 0u) << lines[0];
+    }
+}
+
+// However fast a system emits and however short its particles live, one update spawns at most
+// the engine's particle limit.
+TEST_F(ParticleSystemTests, AnUpdateSpawnsAtMostTheParticleLimit)
+{
+    ParticleSystem* system = NewSystem();
+    system->m_InitialModule.maxNumParticles = ParticleSystem::kMaxParticles;
+    system->m_InitialModule.startLifetime.SetScalar(0.05f);
+    system->m_EmissionModule.rate.SetScalar(1e9f);
+    system->Play();
+    // Ten steps; the particles of one step are dead two steps later.
+    Frames(system, 1, 0.3f);
+    EXPECT_EQ(system->GetState().spawnedThisUpdate, ParticleSystem::kMaxParticles);
+    EXPECT_LE(system->GetParticleCount(), size_t(ParticleSystem::kMaxParticles));
+}
+
 TEST_F(ParticleSystemTests, RateAndBurstsEmitOverTime)
 {
     ParticleSystem* rate = NewSystem();

@@ -129,6 +129,8 @@ namespace VantuTests.Fixtures
     {
         void Awake() { throw new InvalidOperationException("awake failed"); }
         void OnEnable() { Journal.Add("OnEnable"); }
+        void Start() { Journal.Add("Start"); }
+        void Update() { Journal.Add("Update"); }
     }
 
     public class ThrowingConstructorScript : MonoBehaviour

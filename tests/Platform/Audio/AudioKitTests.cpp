@@ -429,8 +429,9 @@ std::vector<uint8_t> WriteWithSndfile(int format, const std::vector<float>& samp
     return bytes;
 }
 
-// A four-channel module: one pattern playing a square-wave sample at full volume.
-std::vector<uint8_t> MakeModule()
+// A four-channel module: one pattern playing a square-wave sample at full volume, `positions`
+// times in a row (7.68 s each at the default speed and tempo).
+std::vector<uint8_t> MakeModule(int positions = 1)
 {
     std::vector<uint8_t> mod(20 + 31 * 30 + 2 + 128 + 4 + 1024, 0);
     std::memcpy(mod.data(), "kit test", 8);
@@ -442,7 +443,7 @@ std::vector<uint8_t> MakeModule()
     sample[28] = 0;
     sample[29] = sampleWords; // loop length: the whole sample repeats
     size_t at = 20 + 31 * 30;
-    mod[at] = 1; // song length
+    mod[at] = uint8_t(positions); // song length, every position playing pattern 0
     mod[at + 1] = 127;
     std::memcpy(mod.data() + at + 2 + 128, "M.K.", 4);
     uint8_t* note = mod.data() + at + 2 + 128 + 4;
@@ -525,6 +526,31 @@ TEST_F(AudioKit, RefusesHostileAndTruncatedBytes)
     EXPECT_EQ(m_System->createSound("/nonexistent/file.wav", 0, nullptr, &sound), kErrFileNotFound);
     EXPECT_STREQ(KitErrorString(kErrFormat), "Unsupported file or audio format.");
     EXPECT_STREQ(KitErrorString(96), "Unknown error.");
+}
+
+TEST_F(AudioKit, ASoundDecodedOnLoadIsBoundByItsDeclaredLength)
+{
+    // 2 KB of module that plays for almost eight minutes: 88 MB as 16-bit stereo at 48 kHz.
+    const std::vector<uint8_t> mod = MakeModule(60);
+    ASSERT_LT(mod.size(), 4096u);
+    Sound* sound = nullptr;
+    CreateSoundInfo info{};
+    info.size = sizeof(info);
+    info.length = unsigned(mod.size());
+    EXPECT_EQ(m_System->createSound(reinterpret_cast<const char*>(mod.data()),
+                                    kModeOpenMemory | kMode2D | kModeCreateSample, &info, &sound),
+              kErrMemory);
+    EXPECT_EQ(sound, nullptr);
+    // Kept compressed or streamed it costs only its bytes.
+    for (uint32_t load : {kModeCreateStream, kModeCreateCompressedSample})
+    {
+        sound = Load(mod, kModeOpenMemory | kMode2D | load);
+        ASSERT_NE(sound, nullptr) << load;
+        unsigned int ms = 0;
+        EXPECT_EQ(sound->getLength(&ms, kTimeMs), kOk);
+        EXPECT_NEAR(ms, 460800u, 100u);
+        sound->release();
+    }
 }
 
 TEST_F(AudioKit, ReadsARegionOfAFileAndAUnicodeName)

@@ -378,6 +378,72 @@ TEST_F(ContentToolFixture, DumpRefusesWhatItCannotPrintAsItIs)
     EXPECT_TRUE(AnyContains(errors, "objects[1].fields"));
 }
 
+// Particle settings beyond the engine's limits would be cut by the player: the tool refuses them.
+TEST_F(ContentToolFixture, ParticleSettingsBeyondTheEngineLimitsAreRefused)
+{
+    struct Case
+    {
+        std::string fields, error;
+    } cases[] = {
+        {R"("speed": 1e9)", "fields.speed: the class does not keep this value"},
+        {R"("InitialModule": {"maxNumParticles": 2147483647})",
+         "fields.InitialModule.maxNumParticles: the class does not keep this value"},
+        {R"("speed": 100, "InitialModule": {"maxNumParticles": 100000})", ""},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string source =
+            R"({"objects": [{"pathID": 1, "class": "ParticleSystem", "fields": {)" + c.fields + "}}]}";
+        std::vector<std::string> errors;
+        const bool built =
+            BuildSerializedFile(WriteSource("particles.json", source), folder / "particles", errors);
+        EXPECT_EQ(built, c.error.empty()) << c.fields << ": " << (errors.empty() ? "" : errors[0]);
+        if (!c.error.empty())
+            EXPECT_TRUE(AnyContains(errors, c.error)) << (errors.empty() ? c.fields : errors[0]);
+    }
+}
+
+// The player could not sample a key or fire an event at a time that is not a finite number.
+TEST_F(ContentToolFixture, ClipsWithNumbersThatAreNotFiniteAreRefused)
+{
+    const std::string key = R"({"time": 0, "value": 1, "inSlope": 0, "outSlope": 0})";
+    struct Case
+    {
+        std::string fields, error;
+    } cases[] = {
+        {R"("m_SampleRate": "NaN")", "fields.m_SampleRate: the frame rate must be a finite number"},
+        {R"("m_FloatCurves": [{"path": "", "attribute": "m_Intensity", "classID": 108, "curve": {"m_Curve": [)" +
+             key + R"(, {"time": "NaN", "value": 2, "inSlope": 0, "outSlope": 0}]}}])",
+         "fields.m_FloatCurves[0].curve.m_Curve[1].time: a key's time must be a finite number"},
+        {R"("m_PositionCurves": [{"path": "a", "curve": {"m_Curve": [{"time": 0, "value": {"x": 0, "y": "Infinity", "z": 0},
+             "inSlope": {"x": 0, "y": 0, "z": 0}, "outSlope": {"x": 0, "y": 0, "z": 0}}]}}])",
+         "fields.m_PositionCurves[0].curve.m_Curve[0].value: a key's value must be a finite number"},
+        {R"("m_Events": [{"time": "-Infinity", "functionName": "Tick"}])",
+         "fields.m_Events[0].time: an event's time must be a finite number"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string source =
+            R"({"objects": [{"pathID": 1, "class": "AnimationClip", "fields": {"m_Name": "bad", )" +
+            c.fields + "}}]}";
+        std::vector<std::string> errors;
+        EXPECT_FALSE(BuildSerializedFile(WriteSource("bad.json", source), folder / "bad", errors))
+            << c.fields;
+        EXPECT_TRUE(AnyContains(errors, c.error)) << (errors.empty() ? c.fields : errors[0]);
+    }
+    // Stepped tangents are infinite slopes, and those are kept.
+    const std::string stepped =
+        R"({"objects": [{"pathID": 1, "class": "AnimationClip", "fields": {"m_Name": "steps",
+            "m_FloatCurves": [{"path": "", "attribute": "m_Intensity", "classID": 108,
+            "script": {"m_FileID": 0, "m_PathID": 0},
+            "curve": {"m_PreInfinity": 2, "m_PostInfinity": 2, "m_Curve": [
+            {"time": 0, "value": 1, "inSlope": 0, "outSlope": "Infinity"},
+            {"time": 1, "value": 2, "inSlope": "Infinity", "outSlope": 0}]}}]}}]})";
+    std::vector<std::string> errors;
+    EXPECT_TRUE(BuildSerializedFile(WriteSource("steps.json", stepped), folder / "steps", errors))
+        << (errors.empty() ? "" : errors[0]);
+}
+
 TEST_F(ContentToolFixture, ClipsAreWrittenFromTheirTextWithRotationsCompressedWhenAsked)
 {
     for (bool compressed : {false, true})

@@ -8,6 +8,7 @@
 #include "Runtime/Text/Font.h"
 #include "Tools/ContentTool/ContentBuilder.h"
 #include "Tools/ContentTool/DistanceFieldFontSource.h"
+#include "Tools/ContentTool/FontSource.h"
 #include "Tools/ContentTool/ReferenceTable.h"
 
 namespace
@@ -76,6 +77,52 @@ TEST_F(FontSourceTest, UnusableSourcesAreErrors)
         ASSERT_FALSE(errors.empty()) << c.source;
         EXPECT_NE(errors[0].find(c.message), std::string::npos) << errors[0];
     }
+    // Raw font data is held to what FreeType reads: a face it cannot open, and one whose units
+    // per em it refuses, are errors; a whole font file given as data builds.
+    std::string real, chosen, error;
+    ASSERT_TRUE(ReadFirstFontFile(Json("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"),
+                                  real, chosen, error))
+        << error;
+    auto rawFont = [](const std::string& bytes)
+    {
+        Json data = Json::array();
+        for (char c : bytes)
+            data.push_back(int(static_cast<signed char>(c)));
+        Json fields = {{"m_FontSize", 16}, {"m_FontData", data}};
+        return Json({{"objects", Json::array({{{"pathID", 1}, {"class", "Font"}, {"fields", fields}}})}})
+            .dump();
+    };
+    // The head table's units per em (at 18 bytes into it) set to 0, which FreeType refuses.
+    std::string noEm = real;
+    const size_t tables = size_t(uint8_t(real[4])) << 8 | uint8_t(real[5]);
+    for (size_t t = 0; t < tables; ++t)
+    {
+        const size_t entry = 12 + 16 * t;
+        if (real.compare(entry, 4, "head") != 0)
+            continue;
+        const size_t offset = size_t(uint8_t(real[entry + 8])) << 24 |
+                              size_t(uint8_t(real[entry + 9])) << 16 |
+                              size_t(uint8_t(real[entry + 10])) << 8 | uint8_t(real[entry + 11]);
+        noEm[offset + 18] = noEm[offset + 19] = 0;
+    }
+    ASSERT_NE(noEm, real);
+    const struct
+    {
+        std::string bytes;
+        bool builds;
+    } raw[] = {{"not a font at all", false}, {noEm, false}, {real.substr(0, 200), false}, {real, true}};
+    for (const auto& r : raw)
+    {
+        std::vector<std::string> rawErrors;
+        const bool built = BuildSerializedFile(WriteSource("raw.json", rawFont(r.bytes)), output, rawErrors);
+        EXPECT_EQ(built, r.builds) << r.bytes.size() << ": " << (rawErrors.empty() ? "" : rawErrors[0]);
+        if (!r.builds)
+            EXPECT_TRUE(AnyContains(rawErrors, "fields.m_FontData: the font's " +
+                                                   std::to_string(r.bytes.size()) +
+                                                   " bytes of font data are not a font FreeType can"))
+                << (rawErrors.empty() ? "" : rawErrors[0]);
+    }
+
     std::vector<std::string> errors;
     BuildSerializedFile(WriteSource("mesh.json", R"({"objects": [{"pathID": 1, "class": "Mesh", "fields": {},
         "font": {"file": "/nowhere/none.ttf", "size": 16}}]})"),

@@ -28,7 +28,7 @@ const char* kEveryChannel = R"("mesh": {
                     {"weights": [0.9, 0.1, 0, 0], "bones": [1, 0, 0, 0]}],
     "bindPoses": [[1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1], [2,0,0,0, 0,2,0,0, 0,0,2,0, 1,2,3,1]],
     "subMeshes": [{"topology": "triangles", "indices": [0, 1, 2, 0, 2, 3]},
-                  {"topology": "lines", "indices": [3, 1, 2]}]})";
+                  {"topology": "lines", "indices": [3, 1, 2, 0]}]})";
 
 std::string MeshSource(const std::string& mesh, const std::string& fields = R"("m_Name": "Every")")
 {
@@ -104,7 +104,7 @@ TEST_F(MeshSourceTest, EveryChannelRoundTripsThroughTheContentFormat)
     EXPECT_EQ(mesh->GetSubMesh(1).firstByte, 12u);
     dynamic_array<int32_t> indices;
     mesh->GetIndices(indices, 1);
-    EXPECT_EQ(std::vector<int32_t>(indices.begin(), indices.end()), (std::vector<int32_t>{3, 1, 2}));
+    EXPECT_EQ(std::vector<int32_t>(indices.begin(), indices.end()), (std::vector<int32_t>{3, 1, 2, 0}));
     EXPECT_EQ(mesh->GetBounds().m_Center, Vector3f(0.5f, 0.5f, -0.875f));
     // Bone weights put the channels into two streams.
     EXPECT_EQ(mesh->GetVertexData().GetStream(1).channelMask, 0x1Cu);
@@ -124,7 +124,7 @@ TEST_F(MeshSourceTest, CompressedSourcesReadBackWithinTheirSteps)
     EXPECT_NEAR(Read(*mesh, &Mesh::CopyNormals)[2].y, 0.8f, 2.0f / 255.0f);
     EXPECT_EQ(Read(*mesh, &Mesh::CopyColors32)[3], ColorRGBA(1, 2, 3, 4));
     EXPECT_FLOAT_EQ(mesh->GetSkin()[1].weight[1], 16.0f / 31.0f);
-    EXPECT_EQ(mesh->GetIndexCount(), 9u);
+    EXPECT_EQ(mesh->GetIndexCount(), 10u);
 }
 
 // Every asset the engine looks up by name is in the built-in resources under the local ID and
@@ -175,6 +175,11 @@ TEST_F(MeshSourceTest, SourcesThatDisagreeWithThemselvesAreErrors)
          "one entry per position"},
         {R"("mesh": {"positions": [[0, 0, 0]], "subMeshes": [{"indices": [1]}]})", "below the vertex count"},
         {R"("mesh": {"positions": [[0, 0, 0]], "subMeshes": [{"indices": [0, 0]}]})", "multiple of 3"},
+        {R"("mesh": {"positions": [[0, 0, 0]], "subMeshes": [{"indices": [0, 0, 0]},
+                                                      {"topology": "quads", "indices": [0, 0, 0, 0, 0, 0]}]})",
+         "submesh 1: a quads submesh has a multiple of 4 indices, not 6"},
+        {R"("mesh": {"positions": [[0, 0, 0]], "subMeshes": [{"topology": "lines", "indices": [0, 0, 0]}]})",
+         "submesh 0: a lines submesh has a multiple of 2 indices, not 3"},
         {R"("mesh": {"positions": [[0, 0]]})", "must be 3 numbers"},
         {R"("mesh": {"primitive": "torus"})", "\"primitive\" is one of"},
         {R"("mesh": {"positions": [], "texcoords": []})", "unknown member"},
@@ -187,4 +192,11 @@ TEST_F(MeshSourceTest, SourcesThatDisagreeWithThemselvesAreErrors)
     const std::vector<std::string> errors =
         Build(R"({"objects": [{"pathID": 1, "class": "TextAsset", "mesh": {"primitive": "cube"}}]})");
     EXPECT_TRUE(AnyContains(errors, "only meshes take a mesh source"));
+    // A mesh given by its fields is held to the same counts.
+    const std::vector<std::string> raw = Build(R"({"objects": [{"pathID": 1, "class": "Mesh", "fields": {
+        "m_SubMeshes": [{"firstByte": 0, "indexCount": 6, "topology": 2, "firstVertex": 0, "vertexCount": 1,
+                         "localAABB": {"m_Center": {"x": 0, "y": 0, "z": 0}, "m_Extent": {"x": 0, "y": 0, "z": 0}}}],
+        "m_IndexBuffer": [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]}}]})");
+    EXPECT_TRUE(AnyContains(raw, "submesh 0: a quads submesh has a multiple of 4 indices, not 6"))
+        << (raw.empty() ? "" : raw[0]);
 }
