@@ -64,6 +64,12 @@ namespace Glidebone
         }
 
         // The per-frame colour pass.
+        // While the per-frame pass runs, changed bones only mark the colours as changed and the
+        // pass hands the mesh its colours once at its end: the mesh converts and uploads the whole
+        // array on every assignment.
+        private bool m_InColorPass;
+        private bool m_ColorsChangedInPass;
+
         public void UpdateColors()
         {
             if (!updateColors)
@@ -71,22 +77,34 @@ namespace Glidebone
             FindCurrentClip();
             if (boneFlashes == null)
                 return;
-            for (int i = 0; i < boneFlashes.Length; i++)
+            m_InColorPass = true;
+            m_ColorsChangedInPass = false;
+            try
             {
-                BoneColorFlash flash = boneFlashes[i];
-                if (flash.IsFlashing)
+                for (int i = 0; i < boneFlashes.Length; i++)
                 {
-                    if (flash.Update(Time.deltaTime))
-                        ApplyBoneColor(i, flash.currentColor, flash.currentBlend);
-                    else if (flash.restoreWhenDone)
-                        ApplyBoneColor(i, flash.restoreColor, flash.restoreBlend);
+                    BoneColorFlash flash = boneFlashes[i];
+                    if (flash.IsFlashing)
+                    {
+                        if (flash.Update(Time.deltaTime))
+                            ApplyBoneColor(i, flash.currentColor, flash.currentBlend);
+                        else if (flash.restoreWhenDone)
+                            ApplyBoneColor(i, flash.restoreColor, flash.restoreBlend);
+                        else
+                            ApplyBoneColor(i, flash.currentColor, flash.currentBlend);
+                    }
                     else
-                        ApplyBoneColor(i, flash.currentColor, flash.currentBlend);
+                    {
+                        ApplyBoneColor(i, boneColors[i].color, boneColors[i].blend);
+                    }
                 }
-                else
-                {
-                    ApplyBoneColor(i, boneColors[i].color, boneColors[i].blend);
-                }
+            }
+            finally
+            {
+                m_InColorPass = false;
+                if (m_ColorsChangedInPass && mesh != null)
+                    mesh.colors = colors;
+                m_ColorsChangedInPass = false;
             }
         }
 
@@ -111,7 +129,9 @@ namespace Glidebone
             if (c2 != lastBoneColors[boneId])
             {
                 SetQuadColor(4 * k, c2);
-                if (mesh != null)
+                if (m_InColorPass)
+                    m_ColorsChangedInPass = true;
+                else if (mesh != null)
                     mesh.colors = colors;
                 lastBoneColors[boneId] = c2;
             }
