@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Gaitrix/ClipMuscleConstant.h"
 #include "Runtime/Gaitrix/ControllerConstant.h"
 #include "Runtime/Gaitrix/ValueArray.h"
 #include "Runtime/Core/Objects/PPtr.h"
