@@ -31,7 +31,8 @@ std::string Seed(bool stream, bool dense, bool loop, std::initializer_list<float
         words.push_back(FloatWord(float(f) * 0.5f));
         words.push_back(3);
         for (uint32_t curve = 0; curve < 3; ++curve)
-            for (uint32_t word : {curve, FloatWord(0), FloatWord(0), FloatWord(float(f + 1)), FloatWord(float(curve))})
+            for (uint32_t word :
+                 {curve, FloatWord(0), FloatWord(0), FloatWord(float(f + 1)), FloatWord(float(curve))})
                 words.push_back(word);
     }
     out.Word(uint32_t(words.size()));
@@ -52,7 +53,7 @@ std::string Seed(bool stream, bool dense, bool loop, std::initializer_list<float
     for (int32_t i = 0; i < 14; ++i)
         out.Word(i < 3 ? uint32_t(i) : i < 7 ? animated + uint32_t(i - 3) : 0xFFFFFFFF);
     out.Word(loop ? 1 | 4 | 32 : 8);
-    out.Float(30);  // orientation offset
+    out.Float(30);   // orientation offset
     out.Float(0.5f); // level
     out.Float(0.25f);
     out.Float(0);

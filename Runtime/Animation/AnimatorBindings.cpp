@@ -247,7 +247,8 @@ bool BuildSetConstant(AnimationSetBindings& set, const gaitrix::ControllerConsta
     }
 
     // The bound values: floats, object references, transform values.
-    const uint32_t valueCount = uint32_t(set.floatBindingCount + set.objectBindingCount + set.transformBindingCount);
+    const uint32_t valueCount =
+        uint32_t(set.floatBindingCount + set.objectBindingCount + set.transformBindingCount);
     constant.m_BoundValues = gaitrix::CreateValueArrayConstant(valueCount, gaitrix::kFloatValue, allocator);
     if (!constant.m_BoundValues || constant.m_BoundValues->m_Count != valueCount)
         return false;

@@ -285,19 +285,23 @@ void ComputeBlendWeights(const BlendTreeNodeConstant& node, BlendTreeWorkspace& 
     switch (node.m_BlendType)
     {
     case kSimple1D:
-        if (const Blend1dDataConstant* data = node.m_Blend1dData.Get(); data && data->m_ChildCount == children)
+        if (const Blend1dDataConstant* data = node.m_Blend1dData.Get();
+            data && data->m_ChildCount == children)
             ComputeBlend1dWeights(*data, x, weights);
         break;
     case kSimpleDirectional2D:
-        if (const Blend2dDataConstant* data = node.m_Blend2dData.Get(); data && data->m_ChildCount == children)
+        if (const Blend2dDataConstant* data = node.m_Blend2dData.Get();
+            data && data->m_ChildCount == children)
             ComputeBlend2dSimpleDirectionalWeights(*data, x, y, weights);
         break;
     case kFreeformDirectional2D:
-        if (const Blend2dDataConstant* data = node.m_Blend2dData.Get(); data && data->m_ChildCount == children)
+        if (const Blend2dDataConstant* data = node.m_Blend2dData.Get();
+            data && data->m_ChildCount == children)
             ComputeBlend2dFreeformDirectionalWeights(*data, weights, workspace.m_InputPoints, x, y);
         break;
     case kFreeformCartesian2D:
-        if (const Blend2dDataConstant* data = node.m_Blend2dData.Get(); data && data->m_ChildCount == children)
+        if (const Blend2dDataConstant* data = node.m_Blend2dData.Get();
+            data && data->m_ChildCount == children)
             ComputeBlend2dFreeformCartesianWeights(*data, weights, workspace.m_InputPoints, x, y);
         break;
     default:

@@ -14,7 +14,8 @@ struct BlendTreeWorkspace;
 
 // One weight per child.
 void ComputeBlend1dWeights(const Blend1dDataConstant& data, float x, float* weights);
-void ComputeBlend2dSimpleDirectionalWeights(const Blend2dDataConstant& data, float x, float y, float* weights);
+void ComputeBlend2dSimpleDirectionalWeights(const Blend2dDataConstant& data, float x, float y,
+                                            float* weights);
 // points: one per child, the relative input each child is weighed by.
 void ComputeBlend2dFreeformDirectionalWeights(const Blend2dDataConstant& data, float* weights,
                                               BlendVector2* points, float x, float y);

@@ -26,8 +26,8 @@ struct ClipMemory
 {
     float* m_KeyCache = nullptr; // kKeyCacheFloats per streamed curve, null when none
     uint32_t m_StreamedCount = 0;
-    float m_LastTime = 0;   // minus infinity until the first evaluation
-    uint32_t m_Cursor = 0;  // byte offset of the first frame not yet read
+    float m_LastTime = 0;  // minus infinity until the first evaluation
+    uint32_t m_Cursor = 0; // byte offset of the first frame not yet read
     uint32_t m_ConstantCount = 0;
     // How many of the clip's curves an evaluation writes: the count the memory was made for.
     uint32_t m_CurveCount = 0;

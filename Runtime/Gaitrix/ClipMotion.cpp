@@ -31,9 +31,9 @@ float4 OrientationOffset(float degrees)
 
 struct MotionAdjustment
 {
-    xform reference;   // K: what the keep-original options take away
-    xform startBase;   // S1: the start after the yaw and reference steps
-    float4 offset;     // R
+    xform reference; // K: what the keep-original options take away
+    xform startBase; // S1: the start after the yaw and reference steps
+    float4 offset;   // R
     const ClipMuscleConstant* constant = nullptr;
 };
 
@@ -69,7 +69,8 @@ bool MotionTBound(const ClipMuscleConstant& constant)
 }
 } // namespace
 
-ClipTime ComputeClipTime(float normalizedTime, const ClipMuscleConstant& constant, const ClipMotionInput& input)
+ClipTime ComputeClipTime(float normalizedTime, const ClipMuscleConstant& constant,
+                         const ClipMotionInput& input)
 {
     const float u = normalizedTime + (input.m_CycleOffset + constant.m_CycleOffset);
     float whole;
@@ -118,7 +119,7 @@ void EvaluateGenericClipMotion(const ClipMuscleConstant& constant, const ClipMot
     {
         const float d = nc - np;
         if (std::fabs(d) > 0.5f)
-            output.m_DX = nc > np ? XformMul(XformInvMul(pa, sa), XformInvMul(ea, ca)) // back over the start
+            output.m_DX = nc > np ? XformMul(XformInvMul(pa, sa), XformInvMul(ea, ca))  // back over the start
                                   : XformMul(XformInvMul(pa, ea), XformInvMul(sa, ca)); // on over the end
         else if (nc != np)
             output.m_DX = XformInvMul(pa, ca);

@@ -45,7 +45,8 @@ struct ClipTime
 
 // Looping: the fractional part (sign kept) of the time plus both cycle offsets; otherwise the
 // time clamped to [0, 1]. Reversed: 1 - n. The clip time lies between start and stop by n.
-ClipTime ComputeClipTime(float normalizedTime, const ClipMuscleConstant& constant, const ClipMotionInput& input);
+ClipTime ComputeClipTime(float normalizedTime, const ClipMuscleConstant& constant,
+                         const ClipMotionInput& input);
 
 // Writes m_DX, m_MotionX, m_MotionStartX and m_MotionStopX; without a MotionT.x curve only the
 // first two, as identities.

@@ -21,10 +21,11 @@ bool PointTo(OffsetPtr<OffsetPtr<T>>& array, T* const* targets, uint32_t count, 
 }
 } // namespace
 
-StateConstant* CreateStateConstant(TransitionConstant* const* transitions, uint32_t transitionCount, float speed,
-                                   bool ikOnFeet, bool mirror, float cycleOffset,
-                                   BlendTreeConstant* const* blendTrees, uint32_t blendTreeCount, uint32_t nameID,
-                                   uint32_t pathID, uint32_t tagID, bool loop, memory::Allocator& allocator)
+StateConstant* CreateStateConstant(TransitionConstant* const* transitions, uint32_t transitionCount,
+                                   float speed, bool ikOnFeet, bool mirror, float cycleOffset,
+                                   BlendTreeConstant* const* blendTrees, uint32_t blendTreeCount,
+                                   uint32_t nameID, uint32_t pathID, uint32_t tagID, bool loop,
+                                   memory::Allocator& allocator)
 {
     StateConstant* state = allocator.Construct<StateConstant>(4);
     if (!state)
@@ -77,7 +78,8 @@ StateConstant* CreateStateConstant(TransitionConstant* const* transitions, uint3
     }
     if (trees > 0)
     {
-        OffsetPtr<BlendTreeConstant>* pointers = allocator.AllocateArray<OffsetPtr<BlendTreeConstant>>(trees, 4);
+        OffsetPtr<BlendTreeConstant>* pointers =
+            allocator.AllocateArray<OffsetPtr<BlendTreeConstant>>(trees, 4);
         if (!pointers)
             return nullptr;
         uint32_t t = 0;

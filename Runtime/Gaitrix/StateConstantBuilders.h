@@ -12,10 +12,11 @@ namespace gaitrix
 {
 // One blend tree per motion set; a null tree leaves its motion set without motion. Null when
 // the allocator runs out.
-StateConstant* CreateStateConstant(TransitionConstant* const* transitions, uint32_t transitionCount, float speed,
-                                   bool ikOnFeet, bool mirror, float cycleOffset,
-                                   BlendTreeConstant* const* blendTrees, uint32_t blendTreeCount, uint32_t nameID,
-                                   uint32_t pathID, uint32_t tagID, bool loop, memory::Allocator& allocator);
+StateConstant* CreateStateConstant(TransitionConstant* const* transitions, uint32_t transitionCount,
+                                   float speed, bool ikOnFeet, bool mirror, float cycleOffset,
+                                   BlendTreeConstant* const* blendTrees, uint32_t blendTreeCount,
+                                   uint32_t nameID, uint32_t pathID, uint32_t tagID, bool loop,
+                                   memory::Allocator& allocator);
 
 StateMachineConstant* CreateStateMachineConstant(StateConstant* const* states, uint32_t stateCount,
                                                  uint32_t defaultState,

@@ -27,7 +27,8 @@ const ConditionConstant* Condition(const TransitionConstant& transition, uint32_
 }
 
 // The parameter's entry when it has one of the two types; null otherwise.
-const ValueConstant* Parameter(const ValueArrayConstant* values, uint32_t id, uint32_t type, uint32_t otherType)
+const ValueConstant* Parameter(const ValueArrayConstant* values, uint32_t id, uint32_t type,
+                               uint32_t otherType)
 {
     const int32_t index = FindValueIndex(values, id);
     if (index < 0)
@@ -93,7 +94,8 @@ bool ConditionHolds(const ConditionConstant& condition, const ConditionContext& 
 {
     const uint32_t mode = condition.m_ConditionMode;
     if (mode == kConditionExitTime)
-        return ExitTimeHolds(condition.m_ExitTime, context.m_StatePreviousTime, context.m_StateTime, overshoot);
+        return ExitTimeHolds(condition.m_ExitTime, context.m_StatePreviousTime, context.m_StateTime,
+                             overshoot);
     if (!context.m_Values)
         return false;
     // Each mode reads only the kinds it is made for; a parameter of another kind fails.
@@ -115,7 +117,8 @@ bool ConditionHolds(const ConditionConstant& condition, const ConditionContext& 
         float value = 0;
         if (!entry || !ReadNumber(*context.m_Values, *entry, value))
             return false;
-        return mode == kConditionGreater ? value > condition.m_EventThreshold : value < condition.m_EventThreshold;
+        return mode == kConditionGreater ? value > condition.m_EventThreshold
+                                         : value < condition.m_EventThreshold;
     }
     case kConditionEquals:
     case kConditionNotEqual:
@@ -139,7 +142,8 @@ void ClearLeafCounts(StateOutput& output, uint32_t motionSets)
 }
 
 // Resets the triggers that the transition's If conditions test.
-void ResetTriggers(const TransitionConstant& transition, const ValueArrayConstant* values, ValueArray* parameters)
+void ResetTriggers(const TransitionConstant& transition, const ValueArrayConstant* values,
+                   ValueArray* parameters)
 {
     if (!parameters)
         return;
@@ -204,13 +208,14 @@ bool AllocateLeaves(StateOutput& output, uint32_t count, uint32_t capacity, memo
 int32_t FindStateIndexByID(const StateMachineConstant& machine, uint32_t id)
 {
     for (uint32_t s = 0; s < machine.m_StateConstantCount; ++s)
-        if (const StateConstant* state = State(machine, s); state && (state->m_PathID == id || state->m_NameID == id))
+        if (const StateConstant* state = State(machine, s);
+            state && (state->m_PathID == id || state->m_NameID == id))
             return int32_t(s);
     return -1;
 }
 
-const TransitionConstant* GetTransitionConstant(const StateMachineConstant& machine, const StateConstant& state,
-                                                uint32_t transitionID)
+const TransitionConstant* GetTransitionConstant(const StateMachineConstant& machine,
+                                                const StateConstant& state, uint32_t transitionID)
 {
     if (transitionID < kAnyStateTransitionBase)
         return PointerAt(state.m_TransitionConstantArray, state.m_TransitionConstantCount, transitionID);
@@ -232,7 +237,8 @@ const BlendTreeConstant* GetStateBlendTree(const StateConstant& state, uint32_t 
     return trees[tree].Get();
 }
 
-StateMachineMemory* CreateStateMachineMemory(const StateMachineConstant& machine, memory::Allocator& allocator)
+StateMachineMemory* CreateStateMachineMemory(const StateMachineConstant& machine,
+                                             memory::Allocator& allocator)
 {
     StateMachineMemory* memory = allocator.Construct<StateMachineMemory>(4);
     if (!memory)
@@ -371,8 +377,8 @@ void EvaluateConditions(const TransitionConstant& transition, const ConditionCon
 }
 
 float EvaluateStateMotionSets(const StateConstant& state, StateResult& result, BlendTreeSet& blendTrees,
-                              const ValueArrayConstant* values, const StateMachineInput& input, float leafWeight,
-                              const AnimationSet* set)
+                              const ValueArrayConstant* values, const StateMachineInput& input,
+                              float leafWeight, const AnimationSet* set)
 {
     const uint32_t motionSets = std::min(state.m_MotionSetCount, blendTrees.m_Count);
     const LeafInfoConstant* leafInfos = state.m_LeafInfoArray.Get();
@@ -429,9 +435,9 @@ float EvaluateStateMotionSets(const StateConstant& state, StateResult& result, B
     return duration;
 }
 
-void EvaluateState(const ValueArrayConstant* values, const StateConstant& state, const StateMachineInput& input,
-                   StateMachineMemory& memory, StateResult& result, BlendTreeSet& blendTrees, bool isCurrent,
-                   const AnimationSet* set)
+void EvaluateState(const ValueArrayConstant* values, const StateConstant& state,
+                   const StateMachineInput& input, StateMachineMemory& memory, StateResult& result,
+                   BlendTreeSet& blendTrees, bool isCurrent, const AnimationSet* set)
 {
     StateOutput& output = *result.m_Output;
     ClearLeafCounts(output, blendTrees.m_Count);
@@ -474,8 +480,8 @@ void EvaluateState(const ValueArrayConstant* values, const StateConstant& state,
 }
 
 void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachineInput& input,
-                          StateMachineOutput& output, StateMachineMemory& memory, StateMachineWorkspace& workspace,
-                          const AnimationSet* set)
+                          StateMachineOutput& output, StateMachineMemory& memory,
+                          StateMachineWorkspace& workspace, const AnimationSet* set)
 {
     output.m_BlendFactor = 0;
     ClearLeafCounts(output.m_CurrentState, output.m_MotionSetCount);
@@ -549,7 +555,8 @@ void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachin
                 const TransitionConstant* transition =
                     anyState ? PointerAt(machine.m_AnyStateTransitionConstantArray,
                                          machine.m_AnyStateTransitionConstantCount, k)
-                             : PointerAt(current->m_TransitionConstantArray, current->m_TransitionConstantCount, k);
+                             : PointerAt(current->m_TransitionConstantArray,
+                                         current->m_TransitionConstantCount, k);
                 if (!transition || transition->m_DestinationState >= machine.m_StateConstantCount)
                     continue;
                 ConditionResult result;
@@ -612,7 +619,8 @@ void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachin
 
     if (memory.m_TransitionTime >= 1)
     {
-        if (const TransitionConstant* finished = GetTransitionConstant(machine, *current, memory.m_TransitionId))
+        if (const TransitionConstant* finished =
+                GetTransitionConstant(machine, *current, memory.m_TransitionId))
             ResetTriggers(*finished, values, input.m_ParameterValues);
         memory.m_InTransition = false;
         memory.m_TransitionTime = 0;

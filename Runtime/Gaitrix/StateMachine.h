@@ -54,8 +54,8 @@ struct GotoStateInfo
 struct StateMachineInput
 {
     float m_DeltaTime = 0;
-    ValueArray* m_ParameterValues = nullptr;      // triggers are reset in it
-    const float* m_MotionSetWeights = nullptr;    // one per motion set
+    ValueArray* m_ParameterValues = nullptr;   // triggers are reset in it
+    const float* m_MotionSetWeights = nullptr; // one per motion set
     GotoStateInfo* m_GotoState = nullptr;
 };
 
@@ -124,12 +124,13 @@ struct ConditionResult
 
 // Queries on the constant.
 int32_t FindStateIndexByID(const StateMachineConstant& machine, uint32_t id);
-const TransitionConstant* GetTransitionConstant(const StateMachineConstant& machine, const StateConstant& state,
-                                                uint32_t transitionID);
+const TransitionConstant* GetTransitionConstant(const StateMachineConstant& machine,
+                                                const StateConstant& state, uint32_t transitionID);
 const BlendTreeConstant* GetStateBlendTree(const StateConstant& state, uint32_t motionSetIndex);
 
 // Blocks; null when the allocator runs out, destroy functions ignore null.
-StateMachineMemory* CreateStateMachineMemory(const StateMachineConstant& machine, memory::Allocator& allocator);
+StateMachineMemory* CreateStateMachineMemory(const StateMachineConstant& machine,
+                                             memory::Allocator& allocator);
 void DestroyStateMachineMemory(StateMachineMemory* memory, memory::Allocator& allocator);
 StateMachineWorkspace* CreateStateMachineWorkspace(const StateMachineConstant& machine, uint32_t leafCapacity,
                                                    memory::Allocator& allocator);
@@ -143,15 +144,15 @@ void DestroyStateMachineOutput(StateMachineOutput* output, memory::Allocator& al
 
 // Evaluation.
 void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachineInput& input,
-                          StateMachineOutput& output, StateMachineMemory& memory, StateMachineWorkspace& workspace,
-                          const AnimationSet* set);
-void EvaluateState(const ValueArrayConstant* values, const StateConstant& state, const StateMachineInput& input,
-                   StateMachineMemory& memory, StateResult& result, BlendTreeSet& blendTrees, bool isCurrent,
-                   const AnimationSet* set);
+                          StateMachineOutput& output, StateMachineMemory& memory,
+                          StateMachineWorkspace& workspace, const AnimationSet* set);
+void EvaluateState(const ValueArrayConstant* values, const StateConstant& state,
+                   const StateMachineInput& input, StateMachineMemory& memory, StateResult& result,
+                   BlendTreeSet& blendTrees, bool isCurrent, const AnimationSet* set);
 // The weighted duration of the state's motions; later motion sets override earlier ones.
 float EvaluateStateMotionSets(const StateConstant& state, StateResult& result, BlendTreeSet& blendTrees,
-                              const ValueArrayConstant* values, const StateMachineInput& input, float leafWeight,
-                              const AnimationSet* set);
+                              const ValueArrayConstant* values, const StateMachineInput& input,
+                              float leafWeight, const AnimationSet* set);
 void EvaluateConditions(const TransitionConstant& transition, const ConditionContext& context,
                         ConditionResult& result, const ValueArrayConstant* values);
 } // namespace gaitrix

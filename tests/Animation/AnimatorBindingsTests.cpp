@@ -105,8 +105,8 @@ TEST_F(AnimatorBindingsTest, AnimationSetMergesTheClipsBindings)
     EXPECT_EQ(b.m_BoundCurveCount, 21); // from its index array: only its sprite curve is animated
 
     // The value-array constant: floats, objects, transforms numbered within their kind.
-    const ValueConstant expected[] = {{kGravityWeight, 0, 1, 0}, {66, 0, 1, 1}, {5, 0, 3, 0},
-                                      {9, 0, 6, 0},  {4, 0, 7, 0},  {4, 0, 6, 1}};
+    const ValueConstant expected[] = {
+        {kGravityWeight, 0, 1, 0}, {66, 0, 1, 1}, {5, 0, 3, 0}, {9, 0, 6, 0}, {4, 0, 7, 0}, {4, 0, 6, 1}};
     ASSERT_EQ(constant.m_BoundValues->m_Count, 6u);
     const ValueConstant* values = constant.m_BoundValues->m_ValueArray.Get();
     for (int i = 0; i < 6; ++i)

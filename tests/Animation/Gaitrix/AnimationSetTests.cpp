@@ -30,8 +30,10 @@ struct AnimationSetTests : ::testing::Test
         {
             std::vector<StateConstant*> states;
             for (BlendTreeConstant* tree : trees)
-                states.push_back(CreateStateConstant(nullptr, 0, 1, true, false, 0, &tree, 1, 0, 0, 0, true, a));
-            built.push_back(CreateStateMachineConstant(states.data(), uint32_t(states.size()), 0, nullptr, 0, 1, a));
+                states.push_back(
+                    CreateStateConstant(nullptr, 0, 1, true, false, 0, &tree, 1, 0, 0, 0, true, a));
+            built.push_back(
+                CreateStateMachineConstant(states.data(), uint32_t(states.size()), 0, nullptr, 0, 1, a));
         }
         controller->m_StateMachineCount = uint32_t(built.size());
         auto* machinePointers = a.AllocateArray<OffsetPtr<StateMachineConstant>>(built.size() + 1, 4);

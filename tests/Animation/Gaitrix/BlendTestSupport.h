@@ -120,7 +120,8 @@ struct Parameters
     ValueArrayConstant* constant = nullptr;
     ValueArray* values = nullptr;
 
-    Parameters(memory::Allocator& a, const std::vector<uint32_t>& ids, const std::vector<uint32_t>& types = {})
+    Parameters(memory::Allocator& a, const std::vector<uint32_t>& ids,
+               const std::vector<uint32_t>& types = {})
     {
         std::vector<uint32_t> kinds = types;
         kinds.resize(ids.size(), kFloatType);
@@ -130,7 +131,10 @@ struct Parameters
         values = CreateValueArray(*constant, a);
     }
 
-    const ValueConstant& Entry(uint32_t id) const { return constant->m_ValueArray.Get()[FindValueIndex(constant, id)]; }
+    const ValueConstant& Entry(uint32_t id) const
+    {
+        return constant->m_ValueArray.Get()[FindValueIndex(constant, id)];
+    }
     void SetFloat(uint32_t id, float value) { values->m_FloatValues.Get()[Entry(id).m_Index] = value; }
     void SetInt(uint32_t id, int32_t value) { values->m_IntValues.Get()[Entry(id).m_Index] = value; }
     void SetBool(uint32_t id, bool value) { values->m_BoolValues.Get()[Entry(id).m_Index] = value; }

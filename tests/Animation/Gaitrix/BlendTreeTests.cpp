@@ -28,7 +28,8 @@ struct BlendTreeTests : ::testing::Test
     };
 
     std::vector<Emitted> Run(const BlendTreeConstant& tree, const AnimationSet* set, float& duration,
-                             uint32_t capacity = 8, uint32_t leafBase = 0, BlendTreeWorkspace* workspace = nullptr)
+                             uint32_t capacity = 8, uint32_t leafBase = 0,
+                             BlendTreeWorkspace* workspace = nullptr)
     {
         BlendTreeOutput* output = CreateBlendTreeOutput(capacity, a);
         if (!workspace)
@@ -99,7 +100,8 @@ TEST_F(BlendTreeTests, WeightsMultiplyDownAndLeafOrdinalsCountSilentLeaves)
     parameters.SetFloat(kP, 0.5f);
     parameters.SetFloat(kQ, 0.5f);
     float duration = 0;
-    Expect(Run(*NestedTree(a), clips.set, duration), {{10, 0.25f, false}, {11, 0.25f, false}, {13, 0.5f, false}});
+    Expect(Run(*NestedTree(a), clips.set, duration),
+           {{10, 0.25f, false}, {11, 0.25f, false}, {13, 0.5f, false}});
     // Clip 12 emits nothing, yet clip 13 is the fourth leaf: 0.25·1 + 0.25·2 + 0.5·4.
     EXPECT_FLOAT_EQ(duration, 2.75f);
 }

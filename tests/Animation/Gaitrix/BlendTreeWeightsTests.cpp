@@ -123,7 +123,8 @@ TEST_F(BlendTreeWeightsTests, FreeformDirectional)
     std::vector<BlendVector2> points(3);
     std::vector<float> weights(3, -1);
     // No neighbours: each child keeps its cap; 0.9 rad away gives 1, 2.5 rad 1 - 2/π.
-    Blend2dDataConstant* caps = Data2d(a, {{std::cos(0.9f), std::sin(0.9f)}, {std::cos(2.5f), std::sin(2.5f)}});
+    Blend2dDataConstant* caps =
+        Data2d(a, {{std::cos(0.9f), std::sin(0.9f)}, {std::cos(2.5f), std::sin(2.5f)}});
     ComputeBlend2dFreeformDirectionalWeights(*caps, weights.data(), points.data(), 1, 0);
     EXPECT_NEAR(points[0].x, -0.9f, 1e-5f); // on the other side of the input: negative
     EXPECT_NEAR(points[1].x, -2.5f, 1e-5f);
@@ -138,8 +139,7 @@ TEST_F(BlendTreeWeightsTests, FreeformDirectional)
     ExpectWeights({weights[0], weights[1]}, {0.5f, 0.5f}, "all zero");
 
     // Two children at one position: their pair term divides by 0 and is skipped.
-    Blend2dDataConstant* same =
-        Data2d(a, {{1, 0}, {1, 0}, {0, 1}}, {}, {}, {{1, 2}, {0, 2}, {0, 1}});
+    Blend2dDataConstant* same = Data2d(a, {{1, 0}, {1, 0}, {0, 1}}, {}, {}, {{1, 2}, {0, 2}, {0, 1}});
     ComputeBlend2dFreeformDirectionalWeights(*same, weights.data(), points.data(), 1, 0);
     ExpectSound(weights, "one position");
     EXPECT_NEAR(weights[0], weights[1], 1e-6f);

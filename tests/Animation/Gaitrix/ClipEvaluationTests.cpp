@@ -214,12 +214,9 @@ TEST_F(ClipEvaluationTests, DensePartsThatCannotBeSampledReadZero)
         size_t samples;
         float rate, begin, time;
     } cases[] = {
-        {"no frames", 0, 4, 30, 0, 0.5f},
-        {"negative frame count", -3, 4, 30, 0, 0.5f},
-        {"too few samples", 3, 5, 30, 0, 0.5f},
-        {"rate not a number", 2, 4, nan, 0, 0.5f},
-        {"infinite rate", 2, 4, infinity, 0, 0.5f},
-        {"time not a number", 2, 4, 30, 0, nan},
+        {"no frames", 0, 4, 30, 0, 0.5f},           {"negative frame count", -3, 4, 30, 0, 0.5f},
+        {"too few samples", 3, 5, 30, 0, 0.5f},     {"rate not a number", 2, 4, nan, 0, 0.5f},
+        {"infinite rate", 2, 4, infinity, 0, 0.5f}, {"time not a number", 2, 4, 30, 0, nan},
     };
     for (const Case& c : cases)
     {

@@ -41,7 +41,8 @@ struct ClipMotionTests : ::testing::Test
 
     MotionOutput Evaluate(const ClipMuscleConstant& constant, const ClipMotionInput& input)
     {
-        ClipMemory* memory = CreateClipMemory(constant.m_Clip, uint32_t(GetClipCurveCount(constant)), allocator);
+        ClipMemory* memory =
+            CreateClipMemory(constant.m_Clip, uint32_t(GetClipCurveCount(constant)), allocator);
         MotionOutput output;
         output.m_MotionStartX.t = float4{7, 7, 7, 0};
         output.m_MotionStopX.t = float4{8, 8, 8, 0};
@@ -67,7 +68,8 @@ bool IsIdentity(const xform& x)
 
 auto Times(float previous, float now, bool loop = false)
 {
-    return [=](ClipMuscleConstant& c, ClipMotionInput& in) {
+    return [=](ClipMuscleConstant& c, ClipMotionInput& in)
+    {
         in.m_PreviousTime = previous, in.m_Time = now;
         c.m_LoopTime = loop;
     };
@@ -85,42 +87,48 @@ TEST_F(ClipMotionTests, RootMotionCases)
         // |Δn| = 0.8 counts as going back over the start: (-0.2, -0.1) then (-0.2, -0.1).
         {"looping counted backward", Times(0.1f, 0.9f, true), {-0.4f, -0.2f, 0, 0}, {1.8f, 0.9f, 0, 0}},
         {"looping before the start",
-         [](ClipMuscleConstant& c, ClipMotionInput& in) {
+         [](ClipMuscleConstant& c, ClipMotionInput& in)
+         {
              Times(0.3f, 0.1f, true)(c, in);
              in.m_CycleOffset = -0.25f, c.m_CycleOffset = 0.05f; // u = -0.1: sampled at -0.1 s
          },
          {-0.4f, -0.2f, 0, 0},
          {-0.2f, -0.1f, 0, 0}},
         {"cycle offsets ignored when not looping",
-         [](ClipMuscleConstant& c, ClipMotionInput& in) {
+         [](ClipMuscleConstant& c, ClipMotionInput& in)
+         {
              Times(0.2f, 0.6f)(c, in);
              in.m_CycleOffset = 0.3f;
          },
          {0.8f, 0.4f, 0, 0},
          {1.2f, 0.6f, 0, 0}},
         {"reverse",
-         [](ClipMuscleConstant& c, ClipMotionInput& in) {
+         [](ClipMuscleConstant& c, ClipMotionInput& in)
+         {
              Times(0.2f, 0.6f)(c, in);
              in.m_Reverse = true;
          },
          {-0.8f, -0.4f, 0, 0},
          {0.8f, 0.4f, 0, 0}},
         {"reverse looping crosses the other way", // n goes 0.1 → 0.9
-         [](ClipMuscleConstant& c, ClipMotionInput& in) {
+         [](ClipMuscleConstant& c, ClipMotionInput& in)
+         {
              Times(0.9f, 0.1f, true)(c, in);
              in.m_Reverse = true;
          },
          {-0.4f, -0.2f, 0, 0},
          {1.8f, 0.9f, 0, 0}},
         {"level raises the motion, not the step",
-         [](ClipMuscleConstant& c, ClipMotionInput& in) {
+         [](ClipMuscleConstant& c, ClipMotionInput& in)
+         {
              Times(0.2f, 0.6f)(c, in);
              c.m_Level = 0.5f;
          },
          {0.8f, 0.4f, 0, 0},
          {1.2f, 1.1f, 0, 0}},
         {"keep original position XZ",
-         [](ClipMuscleConstant& c, ClipMotionInput& in) {
+         [](ClipMuscleConstant& c, ClipMotionInput& in)
+         {
              Times(0.2f, 0.6f)(c, in);
              c.m_MotionStartX.t = float4{0.5f, 0.25f, -1, 0};
              c.m_KeepOriginalPositionXZ = true;
@@ -128,7 +136,8 @@ TEST_F(ClipMotionTests, RootMotionCases)
          {0.8f, 0.4f, 0, 0},
          {0.7f, 0.6f, 1, 0}},
         {"bake XZ into the pose",
-         [](ClipMuscleConstant& c, ClipMotionInput& in) {
+         [](ClipMuscleConstant& c, ClipMotionInput& in)
+         {
              Times(0.2f, 0.6f)(c, in);
              c.m_LoopBlendPositionXZ = true;
          },
@@ -136,7 +145,8 @@ TEST_F(ClipMotionTests, RootMotionCases)
          {0, 0.6f, 0, 0}},
         // 30° about y: the step is seen in the turned frame, rotate(-30°, (0.8, 0.4, 0)).
         {"orientation offset 30°",
-         [](ClipMuscleConstant& c, ClipMotionInput& in) {
+         [](ClipMuscleConstant& c, ClipMotionInput& in)
+         {
              Times(0.2f, 0.6f)(c, in);
              c.m_OrientationOffsetY = 30;
          },
@@ -259,7 +269,7 @@ TEST_F(ClipMotionTests, ClipTimeRule)
         float n, seconds;
     } cases[] = {
         {0.25f, false, false, 0, 0.25f, 1.5f},   {1.75f, false, false, 0, 1, 3},
-        {-0.5f, false, false, 0.7f, 0, 1},      {1.75f, true, false, 0, 0.75f, 2.5f},
+        {-0.5f, false, false, 0.7f, 0, 1},       {1.75f, true, false, 0, 0.75f, 2.5f},
         {0.25f, true, false, 0.5f, 0.75f, 2.5f}, {-0.1f, true, false, 0, -0.1f, 0.8f},
         {0.25f, true, true, 0, 0.75f, 2.5f},     {0.25f, false, true, 0, 0.75f, 2.5f},
     };

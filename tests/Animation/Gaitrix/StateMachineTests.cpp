@@ -33,8 +33,8 @@ struct Machine : ::testing::Test
     memory::ChainedAllocator a{8192};
     Parameters parameters{a,
                           {kT, kU, kA, kB, kI, kF, kC, kD, kE},
-                          {kTriggerType, kTriggerType, kBoolType, kBoolType, kInt32Type, kFloatType, kBoolType,
-                           kBoolType, kBoolType}};
+                          {kTriggerType, kTriggerType, kBoolType, kBoolType, kInt32Type, kFloatType,
+                           kBoolType, kBoolType, kBoolType}};
     std::unique_ptr<ClipSet> clips;
     StateMachineConstant* machine = nullptr;
     StateMachineMemory* memory = nullptr;
@@ -104,7 +104,10 @@ struct Machine : ::testing::Test
             EvaluateStateMachine(*machine, input, *output, *memory, *workspace, clips->set);
     }
 
-    const MotionSetLeaves& Current(uint32_t set = 0) const { return output->m_CurrentState.m_MotionSets[set]; }
+    const MotionSetLeaves& Current(uint32_t set = 0) const
+    {
+        return output->m_CurrentState.m_MotionSets[set];
+    }
     const MotionSetLeaves& Next(uint32_t set = 0) const { return output->m_NextState.m_MotionSets[set]; }
 };
 
@@ -128,11 +131,11 @@ TEST_F(Conditions, ExitTimes)
         bool holds;
         float overshoot;
     } cases[] = {
-        {0.75f, 0.7f, 0.8f, true, 0.05f},  {0.75f, 1.7f, 1.8f, true, 0.05f}, // and in the second loop
-        {0.75f, 0.8f, 0.9f, false, 0},     {0.75f, 0.6f, 0.7f, false, 0},
-        {0.95f, 0.9f, 1.1f, true, 0.15f},  {1.0f, 0.9f, 1.05f, true, 0.05f},
-        {1.5f, 1.4f, 1.5f, true, 0},       {1.5f, 1.5f, 1.6f, false, 0}, // only once
-        {1.5f, 0.4f, 0.5f, false, 0},      {1.5f, 1.45f, 2.25f, true, 0.75f},
+        {0.75f, 0.7f, 0.8f, true, 0.05f}, {0.75f, 1.7f, 1.8f, true, 0.05f}, // and in the second loop
+        {0.75f, 0.8f, 0.9f, false, 0},    {0.75f, 0.6f, 0.7f, false, 0},
+        {0.95f, 0.9f, 1.1f, true, 0.15f}, {1.0f, 0.9f, 1.05f, true, 0.05f},
+        {1.5f, 1.4f, 1.5f, true, 0},      {1.5f, 1.5f, 1.6f, false, 0}, // only once
+        {1.5f, 0.4f, 0.5f, false, 0},     {1.5f, 1.45f, 2.25f, true, 0.75f},
     };
     for (const Case& c : cases)
     {
@@ -178,8 +181,8 @@ TEST_F(Conditions, ModesReadOnlyTheirKinds)
     for (const Case& c : cases)
         EXPECT_EQ(Evaluate(c.conditions).m_Holds, c.holds) << c.name;
     // The overshoot is the last exit-time condition's.
-    const ConditionResult result = Evaluate({{kConditionExitTime, 0, 0, 0.5f}, {kConditionExitTime, 0, 0, 0.25f}},
-                                            0.125f, 0.75f);
+    const ConditionResult result =
+        Evaluate({{kConditionExitTime, 0, 0, 0.5f}, {kConditionExitTime, 0, 0, 0.25f}}, 0.125f, 0.75f);
     EXPECT_TRUE(result.m_Holds);
     EXPECT_FLOAT_EQ(result.m_Overshoot, 0.5f);
 }
@@ -298,19 +301,21 @@ TEST_F(Machine, Interruptions)
         EXPECT_EQ(memory->m_TransitionId, c.expectedID);
         EXPECT_EQ(memory->m_CurrentStateIndex, 0u);
         if (c.expectedID != kGotoTransitionID && c.start != c.interrupter &&
-            (c.expectedID < kAnyStateTransitionBase ? c.expectedID != 2 : c.expectedID != kAnyStateTransitionBase + 1))
+            (c.expectedID < kAnyStateTransitionBase ? c.expectedID != 2
+                                                    : c.expectedID != kAnyStateTransitionBase + 1))
             EXPECT_TRUE(memory->m_InInterruptedTransition);
     }
 }
 
 TEST_F(Machine, TriggersResetWhenTheTransitionCompletes)
 {
-    Build({ClipState(0, {Transition(1, 0.25f, {{kConditionIf, kT}, {kConditionIfNot, kU}})}), ClipState(1, {})});
+    Build({ClipState(0, {Transition(1, 0.25f, {{kConditionIf, kT}, {kConditionIfNot, kU}})}),
+           ClipState(1, {})});
     parameters.SetBool(kT, true);
     Step();
     ASSERT_TRUE(memory->m_InTransition);
     EXPECT_TRUE(parameters.GetBool(kT)); // still set while the transition runs
-    parameters.SetBool(kU, true);       // set by a script meanwhile
+    parameters.SetBool(kU, true);        // set by a script meanwhile
     Step();
     EXPECT_FALSE(memory->m_InTransition);
     EXPECT_FALSE(parameters.GetBool(kT)); // reset in the frame it completes
@@ -369,13 +374,14 @@ TEST_F(Machine, SpeedsAndReversedLeaves)
         float time; // after two steps of 0.125 s over a 1 s clip
         float duration;
     } cases[] = {
-        {1, 1, false, 0.25f, 1},  {-1, 1, true, 0.25f, 1}, {-1, -1, false, 0.25f, 1},
-        {1, -1, true, 0.25f, 1},  {2, 1, false, 0.5f, 0.5f}, {0, 1, false, 0, 1}, // speed 0 stands still
+        {1, 1, false, 0.25f, 1}, {-1, 1, true, 0.25f, 1},   {-1, -1, false, 0.25f, 1},
+        {1, -1, true, 0.25f, 1}, {2, 1, false, 0.5f, 0.5f}, {0, 1, false, 0, 1}, // speed 0 stands still
         {NAN, 1, false, 0, 1},
     };
     for (const Case& c : cases)
     {
-        StateConstant* state = ClipState(0, {Transition(0, 0.5f, {{kConditionExitTime, 0, 0, 0.5f}}, false, true)}, c.speed);
+        StateConstant* state =
+            ClipState(0, {Transition(0, 0.5f, {{kConditionExitTime, 0, 0, 0.5f}}, false, true)}, c.speed);
         state->m_BlendTreeConstantArray.Get()[0]->m_NodeArray.Get()[0]->m_Duration = c.treeDuration;
         Build({state});
         Step(2);
@@ -406,7 +412,8 @@ TEST_F(Machine, NoStates)
 TEST_F(Machine, MotionSetsAndAutoWeights)
 {
     // State 0 plays in motion set 0 only, state 1 in motion set 1 only.
-    Build({ClipState(0, {Transition(1, 1, {{kConditionIf, kA}})}, 1, 2, 0), ClipState(1, {}, 1, 2, 1)}, {}, 2);
+    Build({ClipState(0, {Transition(1, 1, {{kConditionIf, kA}})}, 1, 2, 0), ClipState(1, {}, 1, 2, 1)}, {},
+          2);
     Step();
     EXPECT_EQ(memory->m_MotionSetAutoWeightArray.Get()[0], 1.0f);
     EXPECT_EQ(memory->m_MotionSetAutoWeightArray.Get()[1], 0.0f);
@@ -423,8 +430,10 @@ TEST_F(Machine, MotionSetsAndAutoWeights)
 TEST_F(Machine, WeightedDurationOfMotionSets)
 {
     // Trees of clips 2 s and 4 s long in two motion sets; the later overrides by its weight.
-    std::vector<BlendTreeConstant*> trees = {CreateSingleClipBlendTree(10, a), CreateSingleClipBlendTree(11, a)};
-    StateConstant* state = CreateStateConstant(nullptr, 0, 1, true, false, 0, trees.data(), 2, 1, 1, 0, true, a);
+    std::vector<BlendTreeConstant*> trees = {CreateSingleClipBlendTree(10, a),
+                                             CreateSingleClipBlendTree(11, a)};
+    StateConstant* state =
+        CreateStateConstant(nullptr, 0, 1, true, false, 0, trees.data(), 2, 1, 1, 0, true, a);
     state->m_LeafInfoArray.Get()[1].m_IndexOffset = 1;
     motionSetWeights = {1, 0.25f};
     Build({state}, {}, 2, {2, 4});
@@ -444,7 +453,8 @@ TEST_F(Machine, LeavesPastTheSetsClipsAreSkipped)
 TEST_F(Machine, Builders)
 {
     std::vector<BlendTreeConstant*> trees = {CreateSingleClipBlendTree(42, a), nullptr};
-    StateConstant* two = CreateStateConstant(nullptr, 0, 1, false, true, 0.5f, trees.data(), 2, 7, 8, 9, false, a);
+    StateConstant* two =
+        CreateStateConstant(nullptr, 0, 1, false, true, 0.5f, trees.data(), 2, 7, 8, 9, false, a);
     ASSERT_EQ(two->m_MotionSetCount, 2u);
     EXPECT_EQ(two->m_BlendTreeConstantIndexArray.Get()[0], 0);
     EXPECT_EQ(two->m_BlendTreeConstantIndexArray.Get()[1], -1);
