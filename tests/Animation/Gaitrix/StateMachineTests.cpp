@@ -28,7 +28,7 @@ struct Cond
     float exitTime = 0;
 };
 
-struct Machine : ::testing::Test
+struct StateMachineTests : ::testing::Test
 {
     memory::ChainedAllocator a{8192};
     Parameters parameters{a,
@@ -112,7 +112,7 @@ struct Machine : ::testing::Test
 };
 
 // A transition of the given conditions on a context of the two times and the parameters.
-struct Conditions : Machine
+struct StateMachineConditionTests : StateMachineTests
 {
     ConditionResult Evaluate(std::vector<Cond> conditions, float previous = 0, float now = 0)
     {
@@ -123,7 +123,7 @@ struct Conditions : Machine
     }
 };
 
-TEST_F(Conditions, ExitTimes)
+TEST_F(StateMachineConditionTests, ExitTimes)
 {
     struct Case
     {
@@ -146,7 +146,7 @@ TEST_F(Conditions, ExitTimes)
     }
 }
 
-TEST_F(Conditions, ModesReadOnlyTheirKinds)
+TEST_F(StateMachineConditionTests, ModesReadOnlyTheirKinds)
 {
     parameters.SetBool(kT, true);
     parameters.SetBool(kA, false);
@@ -187,7 +187,7 @@ TEST_F(Conditions, ModesReadOnlyTheirKinds)
     EXPECT_FLOAT_EQ(result.m_Overshoot, 0.5f);
 }
 
-TEST_F(Machine, ExitTimeTransitionRunsAndCompletes)
+TEST_F(StateMachineTests, ExitTimeTransitionRunsAndCompletes)
 {
     Build({ClipState(0, {Transition(1, 0.25f, {{kConditionExitTime, 0, 0, 0.75f}})}), ClipState(1, {})});
     Step(5);
@@ -216,7 +216,7 @@ TEST_F(Machine, ExitTimeTransitionRunsAndCompletes)
     EXPECT_EQ(memory->m_TransitionId, 0u);
 }
 
-TEST_F(Machine, OvershootStartsTheNextStateLater)
+TEST_F(StateMachineTests, OvershootStartsTheNextStateLater)
 {
     Build({ClipState(0, {Transition(1, 0.25f, {{kConditionExitTime, 0, 0, 0.7f}}, false, false, 0.25f)}),
            ClipState(1, {})});
@@ -229,7 +229,7 @@ TEST_F(Machine, OvershootStartsTheNextStateLater)
     EXPECT_FALSE(memory->m_ActiveGotoState);
 }
 
-TEST_F(Machine, SearchOrder)
+TEST_F(StateMachineTests, SearchOrder)
 {
     // Two any-state transitions hold: the earlier; any-state before the state's own.
     Build({ClipState(0, {Transition(1, 1, {{kConditionIf, kA}})}), ClipState(1, {}), ClipState(2, {}),
@@ -239,10 +239,10 @@ TEST_F(Machine, SearchOrder)
     Step();
     EXPECT_EQ(memory->m_TransitionId, kAnyStateTransitionBase);
     EXPECT_EQ(memory->m_NextStateIndex, 2u);
-    EXPECT_TRUE(memory->m_InInterruptedTransition == false);
+    EXPECT_FALSE(memory->m_InInterruptedTransition);
 }
 
-TEST_F(Machine, TransitionsWithoutConditionsOrToSelfAreSkipped)
+TEST_F(StateMachineTests, TransitionsWithoutConditionsOrToSelfAreSkipped)
 {
     Build({ClipState(0, {Transition(1, 1, {}), Transition(0, 1, {{kConditionIf, kA}}),
                          Transition(2, 1, {{kConditionIf, kA}})}),
@@ -255,7 +255,7 @@ TEST_F(Machine, TransitionsWithoutConditionsOrToSelfAreSkipped)
     EXPECT_EQ(memory->m_NextStateIndex, 2u);
 }
 
-TEST_F(Machine, Interruptions)
+TEST_F(StateMachineTests, Interruptions)
 {
     struct Case
     {
@@ -307,7 +307,7 @@ TEST_F(Machine, Interruptions)
     }
 }
 
-TEST_F(Machine, TriggersResetWhenTheTransitionCompletes)
+TEST_F(StateMachineTests, TriggersResetWhenTheTransitionCompletes)
 {
     Build({ClipState(0, {Transition(1, 0.25f, {{kConditionIf, kT}, {kConditionIfNot, kU}})}),
            ClipState(1, {})});
@@ -322,7 +322,7 @@ TEST_F(Machine, TriggersResetWhenTheTransitionCompletes)
     EXPECT_TRUE(parameters.GetBool(kU));  // only tested by IfNot: kept
 }
 
-TEST_F(Machine, ZeroDurationCompletesAtOnce)
+TEST_F(StateMachineTests, ZeroDurationCompletesAtOnce)
 {
     Build({ClipState(0, {Transition(1, 0, {{kConditionIf, kA}})}), ClipState(1, {})});
     parameters.SetBool(kA, true);
@@ -333,7 +333,7 @@ TEST_F(Machine, ZeroDurationCompletesAtOnce)
     EXPECT_EQ(Next().m_Count, 1u);
 }
 
-TEST_F(Machine, GotoRequests)
+TEST_F(StateMachineTests, GotoRequests)
 {
     Build({ClipState(0, {}), ClipState(1, {})});
     Step(2);
@@ -364,7 +364,7 @@ TEST_F(Machine, GotoRequests)
     EXPECT_EQ(FindStateIndexByID(*machine, 5), -1);
 }
 
-TEST_F(Machine, SpeedsAndReversedLeaves)
+TEST_F(StateMachineTests, SpeedsAndReversedLeaves)
 {
     struct Case
     {
@@ -392,7 +392,7 @@ TEST_F(Machine, SpeedsAndReversedLeaves)
     }
 }
 
-TEST_F(Machine, NoStates)
+TEST_F(StateMachineTests, NoStates)
 {
     Build({}, {}, 2);
     memory->m_MotionSetAutoWeightArray.Get()[0] = 7;
@@ -409,7 +409,7 @@ TEST_F(Machine, NoStates)
     Step();
 }
 
-TEST_F(Machine, MotionSetsAndAutoWeights)
+TEST_F(StateMachineTests, MotionSetsAndAutoWeights)
 {
     // State 0 plays in motion set 0 only, state 1 in motion set 1 only.
     Build({ClipState(0, {Transition(1, 1, {{kConditionIf, kA}})}, 1, 2, 0), ClipState(1, {}, 1, 2, 1)}, {},
@@ -427,7 +427,7 @@ TEST_F(Machine, MotionSetsAndAutoWeights)
     EXPECT_EQ(Next(1).m_Count, 1u);
 }
 
-TEST_F(Machine, WeightedDurationOfMotionSets)
+TEST_F(StateMachineTests, WeightedDurationOfMotionSets)
 {
     // Trees of clips 2 s and 4 s long in two motion sets; the later overrides by its weight.
     std::vector<BlendTreeConstant*> trees = {CreateSingleClipBlendTree(10, a),
@@ -441,7 +441,7 @@ TEST_F(Machine, WeightedDurationOfMotionSets)
     EXPECT_FLOAT_EQ(memory->m_CurrentStateDuration, 2 * 0.75f + 4 * 0.25f);
 }
 
-TEST_F(Machine, LeavesPastTheSetsClipsAreSkipped)
+TEST_F(StateMachineTests, LeavesPastTheSetsClipsAreSkipped)
 {
     StateConstant* state = ClipState(0, {});
     state->m_LeafInfoArray.Get()[0].m_IndexOffset = 6; // the set holds 6 clips
@@ -450,7 +450,7 @@ TEST_F(Machine, LeavesPastTheSetsClipsAreSkipped)
     EXPECT_EQ(Current().m_Count, 0u);
 }
 
-TEST_F(Machine, Builders)
+TEST_F(StateMachineTests, Builders)
 {
     std::vector<BlendTreeConstant*> trees = {CreateSingleClipBlendTree(42, a), nullptr};
     StateConstant* two =
@@ -491,7 +491,7 @@ TEST_F(Machine, Builders)
     EXPECT_TRUE(ValidateControllerConstant(controller, broken)) << broken;
 }
 
-TEST_F(Machine, BlocksWithAnAllocatorThatFrees)
+TEST_F(StateMachineTests, BlocksWithAnAllocatorThatFrees)
 {
     memory::GaitrixAllocator allocator{kMemAnimation};
     Build({ClipState(0, {}), ClipState(1, {})}, {}, 2);
