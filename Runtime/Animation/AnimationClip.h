@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Gaitrix/ClipMuscleConstant.h"
 #include "Runtime/Core/Objects/AnimationBindingInterface.h"
 #include "Runtime/Core/Objects/MutualLinkList.h"
 #include "Runtime/Core/Objects/NamedObject.h"

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Gaitrix/ClipMotion.h"
 #include "Runtime/Core/Objects/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Rendering/Mesh/Mesh.h"
@@ -150,7 +151,8 @@ int MapOfKind(uint32_t kind)
     }
 }
 
-// Fills a clip entry's index maps and evaluation count.
+// Fills a clip entry's routing tables and bound curve count. A curve position the clip does not
+// have (its bindings list more curves than it holds) routes nothing.
 bool BuildClipEntry(gaitrix::AnimationSetClip& entry, AnimationClip& clip, const MergedBindings& merged,
                     const int32_t kindCounts[gaitrix::kIndexMapCount], Allocator& allocator)
 {
@@ -166,13 +168,14 @@ bool BuildClipEntry(gaitrix::AnimationSetClip& entry, AnimationClip& clip, const
     }
     const gaitrix::Clip& data = entry.m_Clip->m_Clip;
     const int64_t animatedCurves = int64_t(data.m_StreamedClip.curveCount) + data.m_DenseClip.m_CurveCount;
+    const int64_t totalCurves = gaitrix::GetClipCurveCount(*entry.m_Clip);
     int64_t curve = 0, evaluationCount = 0;
     for (const GenericBinding& binding : clip.m_ClipBindingConstant.genericBindings)
     {
         const int32_t count = CurveCount(binding);
         auto found = merged.find(binding);
         const int map = found != merged.end() ? MapOfKind(found->second.kind) : -1;
-        if (map >= 0 && found->second.index >= 0)
+        if (map >= 0 && found->second.index >= 0 && curve + count <= totalCurves && curve <= INT16_MAX)
             entry.m_IndexMaps[map][found->second.index] = int16_t(curve);
         if (TransformAttribute(binding) == 0 || curve < animatedCurves)
             evaluationCount = curve + count;
@@ -181,8 +184,9 @@ bool BuildClipEntry(gaitrix::AnimationSetClip& entry, AnimationClip& clip, const
     const gaitrix::staticvector<int32_t, ClipMuscleConstant::kIndexCount>& indices =
         entry.m_Clip->m_IndexArray;
     for (int32_t i = 0; i < std::min<int32_t>(indices.size, ClipMuscleConstant::kIndexCount); ++i)
-        evaluationCount = std::max<int64_t>(evaluationCount, int64_t(indices[i]) + 1);
-    entry.m_EvaluationCount = int32_t(std::min<int64_t>(evaluationCount, INT32_MAX));
+        if (indices[i] < totalCurves)
+            evaluationCount = std::max<int64_t>(evaluationCount, int64_t(indices[i]) + 1);
+    entry.m_BoundCurveCount = int32_t(std::min(evaluationCount, totalCurves));
     return true;
 }
 
@@ -219,11 +223,13 @@ bool BuildSetConstant(AnimationSetBindings& set, const gaitrix::ControllerConsta
                       const std::vector<AnimationClip*>& resolved, const MergedBindings& merged,
                       const int32_t kindCounts[gaitrix::kIndexMapCount], Allocator& allocator)
 {
-    gaitrix::AnimationSet& constant = *set.setConstant;
-    constant.m_ClipCount = int32_t(resolved.size());
-    constant.m_Clips = allocator.AllocateArray<gaitrix::AnimationSetClip>(resolved.size());
-    if (!resolved.empty() && !constant.m_Clips)
+    set.setConstant = gaitrix::CreateAnimationSet(controller, uint32_t(resolved.size()), allocator);
+    if (!set.setConstant)
         return false;
+    gaitrix::AnimationSet& constant = *set.setConstant;
+    // Object-reference curves select an instance ID of the clip's table: one word per entry.
+    static_assert(sizeof(PPtr<Object>) == sizeof(int32_t), "the integer table holds instance IDs");
+    constant.m_IntegerStride = int32_t(sizeof(PPtr<Object>) / sizeof(int32_t));
     for (size_t i = 0; i < resolved.size(); ++i)
     {
         AnimationClip* clip = resolved[i];
@@ -233,24 +239,25 @@ bool BuildSetConstant(AnimationSetBindings& set, const gaitrix::ControllerConsta
         gaitrix::AnimationSetClip& entry = constant.m_Clips[i];
         entry.m_Clip = muscle;
         entry.m_ClipIndex = int32_t(i);
-        entry.m_PPtrCurveMapping = clip->m_ClipBindingConstant.pptrCurveMapping.data();
-        entry.m_PPtrCurveMappingCount = int32_t(clip->m_ClipBindingConstant.pptrCurveMapping.size());
+        const auto& mapping = clip->m_ClipBindingConstant.pptrCurveMapping;
+        entry.m_IntegerTable = reinterpret_cast<const int32_t*>(mapping.data());
+        entry.m_IntegerCount = int32_t(mapping.size());
         if (!BuildClipEntry(entry, *clip, merged, kindCounts, allocator))
             return false;
     }
 
-    // The value-array constant: floats, object references, transform values.
-    constant.m_ValueCount = set.floatBindingCount + set.objectBindingCount + set.transformBindingCount;
-    constant.m_Values = allocator.AllocateArray<ValueConstant>(size_t(constant.m_ValueCount));
-    if (constant.m_ValueCount > 0 && !constant.m_Values)
+    // The bound values: floats, object references, transform values.
+    const uint32_t valueCount =
+        uint32_t(set.floatBindingCount + set.objectBindingCount + set.transformBindingCount);
+    constant.m_BoundValues = gaitrix::CreateValueArrayConstant(valueCount, gaitrix::kFloatValue, allocator);
+    if (!constant.m_BoundValues || constant.m_BoundValues->m_Count != valueCount)
         return false;
+    ValueConstant* values = constant.m_BoundValues->m_ValueArray.Get();
     int32_t v = 0;
     for (int32_t i = 0; i < set.floatBindingCount; ++i)
-        constant.m_Values[v++] =
-            ValueConstant{set.floatBindings[i].attribute, 0, gaitrix::kFloatValue, uint32_t(i)};
+        values[v++] = ValueConstant{set.floatBindings[i].attribute, 0, gaitrix::kFloatValue, uint32_t(i)};
     for (int32_t i = 0; i < set.objectBindingCount; ++i)
-        constant.m_Values[v++] =
-            ValueConstant{set.objectBindings[i].attribute, 0, gaitrix::kObjectValue, uint32_t(i)};
+        values[v++] = ValueConstant{set.objectBindings[i].attribute, 0, gaitrix::kObjectValue, uint32_t(i)};
     int32_t withinKind[4] = {};
     for (int32_t i = 0; i < set.transformBindingCount; ++i)
     {
@@ -258,30 +265,22 @@ bool BuildSetConstant(AnimationSetBindings& set, const gaitrix::ControllerConsta
         const uint32_t kind = binding.kind == kBindPosition   ? gaitrix::kPositionValue
                               : binding.kind == kBindRotation ? gaitrix::kRotationValue
                                                               : gaitrix::kScaleValue;
-        constant.m_Values[v++] =
-            ValueConstant{binding.pathHash, 0, kind, uint32_t(withinKind[binding.kind]++)};
+        values[v++] = ValueConstant{binding.pathHash, 0, kind, uint32_t(withinKind[binding.kind]++)};
     }
 
     // Per layer: floats always; everything else when the layer's mask lets its ID through. A
     // layer without mask elements lets everything through.
-    gaitrix::ValueArrayConstant layout;
-    layout.m_Count = uint32_t(constant.m_ValueCount);
-    layout.m_ValueArray.Reset(constant.m_Values);
-    constant.m_LayerCount = int32_t(controller.m_LayerCount);
-    constant.m_LayerMasks = allocator.AllocateArray<gaitrix::ValueArrayMask*>(controller.m_LayerCount);
-    if (constant.m_LayerCount > 0 && !constant.m_LayerMasks)
-        return false;
-    for (int32_t layer = 0; layer < constant.m_LayerCount; ++layer)
+    for (uint32_t layer = 0; layer < constant.m_LayerCount; ++layer)
     {
-        const gaitrix::SkeletonMask* skeletonMask = controller.Layer(uint32_t(layer)).m_SkeletonMask.Get();
+        const gaitrix::SkeletonMask* skeletonMask = controller.Layer(layer).m_SkeletonMask.Get();
         const uint32_t elements = skeletonMask ? skeletonMask->m_Count : 0;
-        gaitrix::ValueArrayMask* mask = gaitrix::CreateValueArrayMask(layout, allocator);
+        gaitrix::ValueArrayMask* mask = gaitrix::CreateValueArrayMask(*constant.m_BoundValues, allocator);
         if (!mask)
             return false;
         constant.m_LayerMasks[layer] = mask;
-        for (int32_t i = 0; i < constant.m_ValueCount; ++i)
+        for (uint32_t i = 0; i < valueCount; ++i)
         {
-            const ValueConstant& value = constant.m_Values[i];
+            const ValueConstant& value = values[i];
             bool in = value.m_Type == gaitrix::kFloatValue || elements == 0;
             for (uint32_t e = 0; e < elements; ++e)
             {
@@ -295,27 +294,19 @@ bool BuildSetConstant(AnimationSetBindings& set, const gaitrix::ControllerConsta
     // Animator parameters driven by float curves.
     const gaitrix::ValueConstant* parameters =
         controller.m_Values.IsNull() ? nullptr : controller.m_Values->m_ValueArray.Get();
-    constant.m_ParameterCount = parameters ? int32_t(controller.m_Values->m_Count) : 0;
-    constant.m_ParameterBindings = allocator.AllocateArray<int32_t>(size_t(constant.m_ParameterCount));
-    if (constant.m_ParameterCount > 0 && !constant.m_ParameterBindings)
-        return false;
-    for (int32_t p = 0; p < constant.m_ParameterCount; ++p)
-    {
-        constant.m_ParameterBindings[p] = -1;
+    for (uint32_t p = 0; parameters && p < constant.m_ValueCount; ++p)
         for (int32_t i = 0; i < set.floatBindingCount; ++i)
             if (set.floatBindings[i].classID == kAnimatorClassID &&
                 set.floatBindings[i].attribute == parameters[p].m_ID)
             {
-                constant.m_ParameterBindings[p] = i;
+                constant.m_ValueMap[p] = i;
                 break;
             }
-    }
-    const uint32_t specialID = gaitrix::GetWellKnownValueID(gaitrix::kGravityWeightValue);
-    constant.m_SpecialValueIndex = -1;
-    for (int32_t i = 0; i < constant.m_ValueCount; ++i)
-        if (constant.m_Values[i].m_ID == specialID)
+    const uint32_t gravityID = gaitrix::GetWellKnownValueID(gaitrix::kGravityWeightValue);
+    for (uint32_t i = 0; i < valueCount; ++i)
+        if (values[i].m_ID == gravityID)
         {
-            constant.m_SpecialValueIndex = int32_t(constant.m_Values[i].m_Index);
+            constant.m_GravityWeightIndex = int32_t(values[i].m_Index);
             break;
         }
     return true;
@@ -364,7 +355,6 @@ AnimationSetBindings* CreateAnimationSet(const gaitrix::ControllerConstant& cont
     AnimationSetBindings* set = allocator.AllocateArray<AnimationSetBindings>(1);
     if (!set)
         return nullptr;
-    set->setConstant = allocator.AllocateArray<gaitrix::AnimationSet>(1);
 
     // Kinds and indices in set order: animated bindings first, then the constant ones.
     int32_t kindCounts[gaitrix::kIndexMapCount] = {};
@@ -394,7 +384,7 @@ AnimationSetBindings* CreateAnimationSet(const gaitrix::ControllerConstant& cont
     set->objectBindings = allocator.AllocateArray<GenericBinding>(size_t(set->objectBindingCount));
     set->transformBindings = allocator.AllocateArray<TransformBinding>(size_t(set->transformBindingCount));
     set->constantValues = allocator.AllocateArray<float>(size_t(set->constantValueCount));
-    const bool allocated = set->setConstant && (set->floatBindingCount == 0 || set->floatBindings) &&
+    const bool allocated = (set->floatBindingCount == 0 || set->floatBindings) &&
                            (set->objectBindingCount == 0 || set->objectBindings) &&
                            (set->transformBindingCount == 0 || set->transformBindings) &&
                            (set->constantValueCount == 0 || set->constantValues);
@@ -434,19 +424,7 @@ void DestroyAnimationSet(AnimationSetBindings* set, Allocator& allocator)
 {
     if (!set)
         return;
-    if (gaitrix::AnimationSet* constant = set->setConstant)
-    {
-        for (int32_t i = 0; constant->m_Clips && i < constant->m_ClipCount; ++i)
-            for (int16_t* map : constant->m_Clips[i].m_IndexMaps)
-                allocator.DeallocateArray(map);
-        allocator.DeallocateArray(constant->m_Clips);
-        allocator.DeallocateArray(constant->m_Values);
-        for (int32_t i = 0; constant->m_LayerMasks && i < constant->m_LayerCount; ++i)
-            gaitrix::DestroyValueArrayMask(constant->m_LayerMasks[i], allocator);
-        allocator.DeallocateArray(constant->m_LayerMasks);
-        allocator.DeallocateArray(constant->m_ParameterBindings);
-        allocator.DeallocateArray(constant);
-    }
+    gaitrix::DestroyAnimationSet(set->setConstant, allocator);
     allocator.DeallocateArray(set->floatBindings);
     allocator.DeallocateArray(set->objectBindings);
     allocator.DeallocateArray(set->transformBindings);

@@ -1,14 +1,14 @@
 #pragma once
 // What the animator's compiled data offers the animation code that binds clips for it: the
-// layers and parameters of a compiled controller, the skeleton of an avatar, the animation-set
-// constant the binding sets fill per clip, and the value array an evaluation writes into. The
-// animator owns and builds the controller and avatar constants; the animation code only reads
-// them. The animation-set constant and the value array are made here, with the allocator the
-// animator passes in.
+// layers and parameters of a compiled controller, the skeleton of an avatar, the animation set
+// (gaitrix's) that the binding sets fill per clip, and the value array an evaluation writes
+// into. The animator owns and builds the controller and avatar constants; the animation code
+// only reads them.
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Gaitrix/AnimationSet.h"
+#include "Runtime/Gaitrix/ClipMuscleConstant.h"
 #include "Runtime/Gaitrix/ControllerConstant.h"
 #include "Runtime/Gaitrix/ValueArray.h"
 #include "Runtime/Core/Objects/PPtr.h"
@@ -52,47 +52,5 @@ inline int32_t IndexOfID(const std::vector<uint32_t>& ids, uint32_t id)
             return int32_t(i);
     return -1;
 }
-
-enum IndexMapKind
-{
-    kPositionMap,
-    kRotationMap,
-    kScaleMap,
-    kFloatMap,
-    kObjectMap,
-    kIndexMapCount
-};
-
-// One clip of an animation set: where each of its curves lands in the value array.
-struct AnimationSetClip
-{
-    const ClipMuscleConstant* m_Clip = nullptr; // null for a clip that takes no part
-    int32_t m_ClipIndex = -1;
-    // The clip's object-reference curve targets, owned by the clip.
-    const PPtr<Object>* m_PPtrCurveMapping = nullptr;
-    int32_t m_PPtrCurveMappingCount = 0;
-    // Per value kind, per value of that kind: the clip's first curve index for it, or -1.
-    int16_t* m_IndexMaps[kIndexMapCount] = {};
-    int32_t m_IndexMapSizes[kIndexMapCount] = {};
-    int32_t m_EvaluationCount = 0;
-};
-
-struct AnimationSet
-{
-    int32_t m_ClipCount = 0;
-    AnimationSetClip* m_Clips = nullptr;
-    // The value-array constant: floats, then object references, then transform values.
-    int32_t m_ValueCount = 0;
-    ValueConstant* m_Values = nullptr;
-    // Per controller layer, over the values as a value array lays them out: whether the layer
-    // may write each one.
-    int32_t m_LayerCount = 0;
-    ValueArrayMask** m_LayerMasks = nullptr;
-    // Per controller parameter: the index of the float binding that drives it, or -1.
-    int32_t m_ParameterCount = 0;
-    int32_t* m_ParameterBindings = nullptr;
-    // The index of the value the animator's table entry names, or -1.
-    int32_t m_SpecialValueIndex = -1;
-};
 
 } // namespace gaitrix

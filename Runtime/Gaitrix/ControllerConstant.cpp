@@ -68,6 +68,11 @@ bool ValidateBlendNode(const BlendTreeNodeConstant& node, uint32_t index, uint32
         const Blend1dDataConstant* data = node.m_Blend1dData.Get();
         if (!data || data->m_ChildCount != children || !ArrayPresent(data->m_ChildThresholdArray, children))
             return Fail(brokenField, name + ".m_Blend1dData.m_ChildThresholdArray");
+        // The weights assume rising thresholds: out of order, more than two children would weigh.
+        const float* thresholds = data->m_ChildThresholdArray.Get();
+        for (uint32_t c = 1; c < children; ++c)
+            if (!(thresholds[c] >= thresholds[c - 1]))
+                return Fail(brokenField, Indexed(name + ".m_Blend1dData.", "m_ChildThresholdArray", c));
         return true;
     }
     if (node.m_BlendType > kFreeformCartesian2D)

@@ -49,7 +49,10 @@ TEST_F(AnimatorBindingsTest, AnimationSetMergesTheClipsBindings)
         NewAnimatorClip("first", {pos9, rendererFloat, pos4, rot4, parameterCurve, parameter}, 3,
                         {0, 1, 2, 3, 0, 0, 0, 1, 0, 0});
     // pos4 holds the same constant here, rot4 another: rot4 becomes animated.
-    AnimationClip* second = NewAnimatorClip("second", {pos4, rot4, sprite}, 0, {1, 2, 3, 0, 0, 0.6f, 0.8f});
+    // Its 21 curves: pos4 0-2, rot4 3-6, the sprite 7 and the muscle channel 5's curve 20.
+    std::vector<float> secondCurves = {1, 2, 3, 0, 0, 0.6f, 0.8f};
+    secondCurves.resize(21);
+    AnimationClip* second = NewAnimatorClip("second", {pos4, rot4, sprite}, 0, secondCurves);
     const_cast<ClipMuscleConstant*>(second->GetRuntimeAsset())->m_IndexArray[5] = 20;
     AnimationClip* legacy = NewClip("legacy");
 
@@ -83,7 +86,9 @@ TEST_F(AnimatorBindingsTest, AnimationSetMergesTheClipsBindings)
     EXPECT_EQ(set->objectBindings[0].classID, 212);
 
     const gaitrix::AnimationSet& constant = *set->setConstant;
-    ASSERT_EQ(constant.m_ClipCount, 4);
+    ASSERT_EQ(constant.m_ClipCount, 4u);
+    EXPECT_EQ(constant.m_MaxBlendStateCount, 2u); // no state machines
+    EXPECT_EQ(constant.m_IntegerStride, 1);
     EXPECT_EQ(constant.m_Clips[1].m_Clip, nullptr); // missing
     EXPECT_EQ(constant.m_Clips[2].m_Clip, nullptr); // no muscle constant
     EXPECT_EQ(constant.m_Clips[3].m_ClipIndex, 3);
@@ -92,24 +97,25 @@ TEST_F(AnimatorBindingsTest, AnimationSetMergesTheClipsBindings)
     EXPECT_EQ(Map(a, gaitrix::kRotationMap), (std::vector<int16_t>{7}));
     EXPECT_EQ(Map(a, gaitrix::kFloatMap), (std::vector<int16_t>{3, 11}));
     EXPECT_EQ(Map(a, gaitrix::kObjectMap), (std::vector<int16_t>{-1}));
-    EXPECT_EQ(a.m_EvaluationCount, 13);
+    EXPECT_EQ(a.m_BoundCurveCount, 13);
     const gaitrix::AnimationSetClip& b = constant.m_Clips[3];
     EXPECT_EQ(Map(b, gaitrix::kPositionMap), (std::vector<int16_t>{-1, 0}));
     EXPECT_EQ(Map(b, gaitrix::kRotationMap), (std::vector<int16_t>{3}));
     EXPECT_EQ(Map(b, gaitrix::kObjectMap), (std::vector<int16_t>{7}));
-    EXPECT_EQ(b.m_EvaluationCount, 21); // from its index array: only its sprite curve is animated
+    EXPECT_EQ(b.m_BoundCurveCount, 21); // from its index array: only its sprite curve is animated
 
     // The value-array constant: floats, objects, transforms numbered within their kind.
-    const ValueConstant expected[] = {{kGravityWeight, 0, 1, 0}, {66, 0, 1, 1}, {5, 0, 3, 0},
-                                      {9, 0, 6, 0},  {4, 0, 7, 0},  {4, 0, 6, 1}};
-    ASSERT_EQ(constant.m_ValueCount, 6);
+    const ValueConstant expected[] = {
+        {kGravityWeight, 0, 1, 0}, {66, 0, 1, 1}, {5, 0, 3, 0}, {9, 0, 6, 0}, {4, 0, 7, 0}, {4, 0, 6, 1}};
+    ASSERT_EQ(constant.m_BoundValues->m_Count, 6u);
+    const ValueConstant* values = constant.m_BoundValues->m_ValueArray.Get();
     for (int i = 0; i < 6; ++i)
     {
-        EXPECT_EQ(constant.m_Values[i].m_ID, expected[i].m_ID) << i;
-        EXPECT_EQ(constant.m_Values[i].m_Type, expected[i].m_Type) << i;
-        EXPECT_EQ(constant.m_Values[i].m_Index, expected[i].m_Index) << i;
+        EXPECT_EQ(values[i].m_ID, expected[i].m_ID) << i;
+        EXPECT_EQ(values[i].m_Type, expected[i].m_Type) << i;
+        EXPECT_EQ(values[i].m_Index, expected[i].m_Index) << i;
     }
-    ASSERT_EQ(constant.m_LayerCount, 2);
+    ASSERT_EQ(constant.m_LayerCount, 2u);
     // The masks as a value array lays the values out: floats, objects as integers, positions,
     // rotations.
     for (int layer = 0; layer < 2; ++layer)
@@ -127,10 +133,28 @@ TEST_F(AnimatorBindingsTest, AnimationSetMergesTheClipsBindings)
         EXPECT_EQ(Flags(mask.m_PositionValues, 2), (std::vector<bool>{true, all}));
         EXPECT_EQ(Flags(mask.m_QuaternionValues, 1), (std::vector<bool>{all}));
     }
-    ASSERT_EQ(constant.m_ParameterCount, 2);
-    EXPECT_EQ(constant.m_ParameterBindings[0], 1);
-    EXPECT_EQ(constant.m_ParameterBindings[1], -1);
-    EXPECT_EQ(constant.m_SpecialValueIndex, 0); // the renderer float carries the gravity weight's ID
+    ASSERT_EQ(constant.m_ValueCount, 2u);
+    EXPECT_EQ(constant.m_ValueMap[0], 1);
+    EXPECT_EQ(constant.m_ValueMap[1], -1);
+    EXPECT_EQ(constant.m_GravityWeightIndex, 0); // the renderer float carries the gravity weight's ID
+    DestroyAnimationSet(set, allocator);
+}
+
+// Curve indices the clip does not hold route nothing and bind nothing: its bindings name one
+// curve more than it has, and a muscle channel points past its curves.
+TEST_F(AnimatorBindingsTest, CurvePositionsPastTheClipRouteNothing)
+{
+    const GenericBinding pos4 = Binding(kTransform, 4, AnimatorBindings::kBindPosition),
+                         sprite = Binding(212, 0, 5, 20, 1);
+    AnimationClip* clip = NewAnimatorClip("short", {pos4, sprite}, 0, {1, 2, 3});
+    const_cast<ClipMuscleConstant*>(clip->GetRuntimeAsset())->m_IndexArray[5] = 40;
+    const gaitrix::ControllerConstant& controller = *animator_test::MakeControllerConstant(constants, {{}});
+    AnimationSetBindings* set = CreateAnimationSet(controller, {PPtr<AnimationClip>(clip)}, allocator);
+    ASSERT_NE(set, nullptr);
+    const gaitrix::AnimationSetClip& entry = set->setConstant->m_Clips[0];
+    EXPECT_EQ(Map(entry, gaitrix::kPositionMap), (std::vector<int16_t>{0}));
+    EXPECT_EQ(Map(entry, gaitrix::kObjectMap), (std::vector<int16_t>{-1}));
+    EXPECT_EQ(entry.m_BoundCurveCount, 3);
     DestroyAnimationSet(set, allocator);
 }
 

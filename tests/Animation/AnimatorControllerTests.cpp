@@ -130,8 +130,8 @@ TEST_F(AnimatorControllerTest, AwakeBuildsTheBindingsOnceAndAReloadBuildsThemAga
     controller->AwakeAfterLoad(0);
     AnimatorBindings::AnimationSetBindings* bindings = controller->GetAnimationSetBindings();
     ASSERT_NE(bindings, nullptr);
-    EXPECT_EQ(bindings->setConstant->m_ClipCount, 3);
-    EXPECT_EQ(bindings->setConstant->m_LayerCount, 2);
+    EXPECT_EQ(bindings->setConstant->m_ClipCount, 3u);
+    EXPECT_EQ(bindings->setConstant->m_LayerCount, 2u);
     EXPECT_EQ(controller->GetClipLinks().GetSize(), 3);
     controller->AwakeAfterLoad(0);
     EXPECT_EQ(controller->GetAnimationSetBindings(), bindings);
@@ -148,7 +148,7 @@ TEST_F(AnimatorControllerTest, AwakeBuildsTheBindingsOnceAndAReloadBuildsThemAga
     ASSERT_NE(controller->GetControllerConstant(), nullptr);
     controller->AwakeAfterLoad(0);
     ASSERT_NE(controller->GetAnimationSetBindings(), nullptr);
-    EXPECT_EQ(controller->GetAnimationSetBindings()->setConstant->m_ClipCount, 3);
+    EXPECT_EQ(controller->GetAnimationSetBindings()->setConstant->m_ClipCount, 3u);
 }
 
 TEST_F(AnimatorControllerTest, AClipChangeReachesTheUsersOfEveryControllerThatListsIt)

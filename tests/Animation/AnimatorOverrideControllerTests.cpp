@@ -58,7 +58,7 @@ TEST_F(AnimatorOverrideControllerTest, RewritesTheControllersClipList)
     // links (those of the override list that load).
     AnimatorBindings::AnimationSetBindings* set = overrides->GetAnimationSetBindings();
     ASSERT_NE(set, nullptr);
-    EXPECT_EQ(set->setConstant->m_ClipCount, 4);
+    EXPECT_EQ(set->setConstant->m_ClipCount, 4u);
     EXPECT_EQ(overrides->GetAnimationSetBindings(), set); // cached
     EXPECT_EQ(overrides->GetClipLinks().GetSize(), 2);    // x twice
 }

@@ -615,6 +615,11 @@ TEST(GaitrixControllerConstant, TheCheckRefusesBrokenConstants)
          "Blend1dData."
          "m_ChildThresholdArray",
          [&](ControllerConstant& c, memory::Allocator&) { rootOf(c, 0).m_Blend1dData->m_ChildCount = 1; }},
+        {"m_StateMachineArray[0].m_StateConstantArray[0].m_BlendTreeConstantArray[0].m_NodeArray[0].m_"
+         "Blend1dData."
+         "m_ChildThresholdArray[1]",
+         [&](ControllerConstant& c, memory::Allocator&)
+         { rootOf(c, 0).m_Blend1dData->m_ChildThresholdArray.Get()[1] = -1; }},
         {"m_StateMachineArray[0].m_StateConstantArray[1].m_BlendTreeConstantArray[0].m_NodeArray[0].m_"
          "Blend2dData."
          "m_ChildPairVectorArray",

@@ -1,4 +1,4 @@
-#include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Gaitrix/ClipMuscleConstant.h"
 
 namespace gaitrix
 {
