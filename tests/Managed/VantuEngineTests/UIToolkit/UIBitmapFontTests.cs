@@ -289,5 +289,36 @@ namespace VantuTests.UIToolkit
                 }
             });
         }
+
+        [Test]
+        public void DynamicFontsOnOneEngineFontAreRelated()
+        {
+            using (EngineFont first = new EngineFont())
+            using (EngineFont second = new EngineFont())
+            using (Scratch scratch = new Scratch())
+            {
+                UIBitmapFont a = UIFonts.Make(scratch, "a"), b = UIFonts.Make(scratch, "b");
+                UIBitmapFont bitmap = UIFonts.Make(scratch, "bitmap", UIFonts.Glyphs(16, 4, 4, "a"));
+                a.DynamicFont = first.font;
+                b.DynamicFont = second.font;
+                Assert.IsTrue(a.IsDynamic && a.IsValid && a.DefaultSize == 16, "dynamic at its own size");
+                Assert.IsTrue(UIBitmapFont.CheckIfRelated(a, b), "one font name");
+                Assert.IsTrue(!UIBitmapFont.CheckIfRelated(a, bitmap), "a bitmap font is not");
+                Font plain = new Font("plain");
+                try
+                {
+                    UIBitmapFont c = UIFonts.Make(scratch, "c");
+                    UIBitmapFont d = UIFonts.Make(scratch, "d");
+                    c.DynamicFont = plain;
+                    d.DynamicFont = plain;
+                    Assert.IsTrue(!UIBitmapFont.CheckIfRelated(c, d) && UIBitmapFont.CheckIfRelated(c, c),
+                                  "a font without names is related by identity only");
+                }
+                finally
+                {
+                    Object.DestroyImmediate(plain);
+                }
+            }
+        }
     }
 }
