@@ -427,10 +427,30 @@ public class UIBitmapFont : MonoBehaviour, IUITextLayoutFont
         if (replacement != null)
             replacement.MarkAsChanged();
         sprite = null;
+        RefreshLabels();
         UIBitmapFont last = this;
         while (last.replacement != null)
             last = last.replacement;
         last.InvalidateSymbols();
+    }
+
+    // Every enabled label on this font or a related one takes its font again, which makes it
+    // lay its text out anew.
+    private void RefreshLabels()
+    {
+        UITextLabel[] labels = UITools.FindAllOfType<UITextLabel>();
+        for (int i = 0; i < labels.Length; ++i)
+        {
+            UITextLabel label = labels[i];
+            if (!UITools.IsBehaviourActive(label))
+                continue;
+            UIBitmapFont font = label.BitmapFont;
+            if (CheckIfRelated(this, font))
+            {
+                label.BitmapFont = null;
+                label.BitmapFont = font;
+            }
+        }
     }
 
     private void InvalidateSymbols()
