@@ -7,7 +7,7 @@ using VantuEngine;
 public static partial class UITextLayout
 {
     // Stands for an empty text, so that an empty field still gets a line and a caret stop.
-    public const string Placeholder = " ";
+    private const string Placeholder = " ";
 
     // The printed width and height; the wrap width starts a new line at the character that
     // overflows (no word wrapping: a text wrapped first does not overflow).

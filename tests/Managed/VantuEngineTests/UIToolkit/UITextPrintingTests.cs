@@ -165,6 +165,13 @@ namespace VantuTests.UIToolkit
                 Assert.AreEqual("0,0,0,255 255,0,0,255", new Printed("G").Colors(0, 2), "times the tint");
                 UITextLayout.TintColor = Color.white;
                 Assert.AreEqual("0,0,0,255 0,0,255,255", new Printed("[0000FF]G").Colors(0, 2), "a colour tag replaces it");
+                // The alphas below the two topmost entries reach the gradient only.
+                Assert.AreEqual("0,0,0,64 0,255,0,64", new Printed("[FFFFFF80][FF0000][00FF00]G").Colors(0, 2),
+                                "deeper alphas in the gradient");
+                UITextLayout.GradientEnabled = false;
+                Assert.AreEqual("0,255,0,128", new Printed("[FFFFFF80][FF0000][00FF00]G").Colors(0, 1),
+                                "but not in the text colour");
+                UITextLayout.GradientEnabled = true;
 
                 // At size 0 the slant and the gradient stay finite: the high colour.
                 UITextLayout.TintColor = Color.white;
@@ -218,6 +225,51 @@ namespace VantuTests.UIToolkit
                     Assert.AreEqual("A\n:)\nB", wrapped, "the symbol moves to a line as one piece");
                     Assert.AreEqual(1, UITextLayout.FitTailOffset(":):)"), "the tail starts at a symbol's end character");
                 });
+            }
+        }
+
+        // An engine font made in code: 'a' upright, 'b' stored turned in the texture; neither
+        // probe character exists, so the baseline shift is 0.
+        private static Font BoxFont()
+        {
+            Font font = new Font("boxes");
+            CharacterInfo a = new CharacterInfo { index = 'a', uv = new Rect(0f, 0f, 0.25f, 0.5f),
+                                                  vert = new Rect(1f, -2f, 8f, -12f), width = 10f };
+            CharacterInfo b = a;
+            b.index = 'b';
+            b.uv = new Rect(0.5f, 0.5f, 0.25f, 0.5f);
+            b.flipped = true;
+            font.characterInfo = new[] { a, b };
+            return font;
+        }
+
+        [Test]
+        public void EngineFontGlyphsArePlacedFromTheirRectangles()
+        {
+            Font font = BoxFont();
+            try
+            {
+                using (new LayoutSettings())
+                {
+                    UITextLayout.ActiveBitmapFont = null;
+                    UITextLayout.ActiveEngineFont = font;
+                    UITextLayout.BaselineShift = 7f;
+                    UITextLayout.Refresh();
+                    Assert.AreEqual(0f, UITextLayout.BaselineShift, "no probe character: no shift");
+                    Printed p = new Printed("ab");
+                    Assert.AreEqual("1,-14 1,-2 9,-2 9,-14 11,-14 11,-2 19,-2 19,-14", p.Points(0, 8),
+                                    "placed by their rectangles, 10 apart");
+                    Assert.AreEqual("0,0 0,0.5 0.25,0.5 0.25,0", p.Uvs(0, 4), "texture coordinates as they are");
+                    Assert.AreEqual("0.5,0.5 0.75,0.5 0.75,1 0.5,1", p.Uvs(4, 4), "a turned glyph's corners");
+                    UITextLayout.DensityFactor = 2f;
+                    UITextLayout.Refresh();
+                    Assert.AreEqual("2,-28 2,-4 18,-4 18,-28", new Printed("a").Points(0, 4), "times the density");
+                    Assert.AreEqual(20f, UITextLayout.GlyphAdvance('a', 'b'), "no kerning, times the density");
+                }
+            }
+            finally
+            {
+                VantuEngine.Object.DestroyImmediate(font);
             }
         }
 

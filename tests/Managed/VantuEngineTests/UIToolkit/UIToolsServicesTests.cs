@@ -167,6 +167,28 @@ namespace VantuTests.UIToolkit
                                 "the new content only");
                 Assert.AreEqual(1, Directory.GetFiles(Application.persistentDataPath, name + "*").Length,
                                 "nothing left beside it");
+                // A write that fails leaves the old content: here the file beside it cannot be made.
+                string beside = path + (string)typeof(UITools).GetField("PartialFileSuffix", Any).GetValue(null);
+                Directory.CreateDirectory(beside);
+                try
+                {
+                    string raised = "nothing";
+                    try
+                    {
+                        UITools.SaveFile(name, new byte[] { 4, 5 });
+                    }
+                    catch (Exception e)
+                    {
+                        raised = e is IOException || e is UnauthorizedAccessException ? "a file system error" : e.ToString();
+                    }
+                    Assert.AreEqual("a file system error", raised, "the error reaches the caller");
+                    Assert.AreEqual("9", string.Join(" ", Array.ConvertAll(UITools.LoadFile(name), v => v.ToString())),
+                                    "the old content kept");
+                }
+                finally
+                {
+                    Directory.Delete(beside);
+                }
                 Assert.IsTrue(UITools.SaveFile(name, null) && !File.Exists(path), "null bytes delete");
 
                 // A name that would reach outside the folder is refused with one warning.
@@ -276,6 +298,27 @@ namespace VantuTests.UIToolkit
                 Assert.AreEqual(0, NamedCallProbe.calls.Count, "no receiver is no error");
                 NamedCallProbe.calls.Clear();
             }
+        }
+
+        [Test]
+        public void ALifecycleRunNowFillsAPanelWithoutAFrame()
+        {
+            UIScene.AssertClean();
+            UIScene.LoadShaders();
+            // Panels update once a frame: a frame of their own, before they exist.
+            UIScene.Frame();
+            using (Scratch scratch = new Scratch())
+            {
+                UIPanel panel = UIScene.Panel(scratch, "panel");
+                CountingTexture picture = UIScene.Picture(scratch, "picture", panel.gameObject,
+                                                          UIScene.Texture(2, 2, Color.white), 0);
+                picture.width = picture.height = 8;
+                Assert.AreEqual(0, picture.fills, "nothing filled before");
+                UITools.RunLifecycleNow(panel.gameObject);
+                Assert.IsTrue(picture.fills > 0, "the widget filled");
+                Assert.IsTrue(panel.drawBatches.count > 0, "the panel batched it");
+            }
+            UIScene.Frame();
         }
 
         [Test]
