@@ -3,7 +3,8 @@
 # script that builds a field in the default content's UI font when it starts. A touch selects
 # the field, the on-screen keyboard types a word and finishes: the log must show the submitted
 # word; on the next start the field must begin with the word from the preferences, and the
-# screenshot must show light glyph pixels inside the field's box and none outside it.
+# screenshot must show light glyph pixels inside the field's box and none outside it, on both
+# device versions.
 # Usage: UITextReplay.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER GAME_SOURCES SCRIPTS
 #        WORK_FOLDER
 set -uo pipefail
@@ -70,10 +71,12 @@ if run typed --input "$WORK/input.txt"; then
     grep -q "UITextFieldScenario: submitted hello" "$WORK/typed.log" ||
         { echo "FAIL typed: no submit line"; grep UITextFieldScenario "$WORK/typed.log"; failures=$((failures + 1)); }
 fi
-if run again --screenshot "20:$WORK/again.png"; then
-    grep -q 'UITextFieldScenario: starts with "hello"' "$WORK/again.log" ||
-        { echo "FAIL again: the word is not kept"; grep UITextFieldScenario "$WORK/again.log"; failures=$((failures + 1)); }
-    python3 - "$WORK/again.png" <<'PY' || failures=$((failures + 1))
+# The kept word is drawn on both device versions.
+for api in 2 3; do
+    run "again$api" --api $api --screenshot "20:$WORK/again$api.png" || continue
+    grep -q 'UITextFieldScenario: starts with "hello"' "$WORK/again$api.log" ||
+        { echo "FAIL again$api: the word is not kept"; grep UITextFieldScenario "$WORK/again$api.log"; failures=$((failures + 1)); }
+    python3 - "$WORK/again$api.png" <<'PY' || failures=$((failures + 1))
 import sys
 from PngPixels import pixels
 w, h, rows = pixels(sys.argv[1])
@@ -91,8 +94,8 @@ for y in range(-h // 2, h // 2):
                 outside += 1
 box = at(-95, 15)
 if inside < 20 or outside != 0 or not (0x20 <= box[0] <= 0x30):
-    print("FAIL again: %d light pixels in the field, %d outside, box %s" % (inside, outside, box))
+    print("FAIL %s: %d light pixels in the field, %d outside, box %s" % (sys.argv[1], inside, outside, box))
     sys.exit(1)
 PY
-fi
+done
 [ $failures = 0 ] && echo "all passed" || { echo "$failures failed"; exit 1; }
