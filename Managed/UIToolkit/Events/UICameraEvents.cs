@@ -312,7 +312,8 @@ public partial class UICamera
             currentUICamera = this;
             currentCamera = CachedCamera;
             currentScheme = pendingScheme;
-            inputHasFocus = UIInputSeams.HasTextInput(selectedObject);
+            // A text field on the object or above it takes the keys that would otherwise navigate.
+            inputHasFocus = UITools.FindComponentUpwards<UITextInput>(selectedObject) != null;
             NotifySelect(selectedObject, true);
             currentUICamera = null;
         }

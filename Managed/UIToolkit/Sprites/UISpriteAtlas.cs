@@ -309,6 +309,34 @@ public class UISpriteAtlas : MonoBehaviour
                 sp.Atlas = current;
             }
         }
+        // Fonts whose glyphs are a sprite of a related atlas take their sprite again, loaded
+        // ones too, active or not; then every label on such a font lays its text out again.
+        Object[] fonts = Resources.FindObjectsOfTypeAll(typeof(UIBitmapFont));
+        for (int i = 0; i < fonts.Length; ++i)
+        {
+            UIBitmapFont font = fonts[i] as UIBitmapFont;
+            if (font == null)
+                continue;
+            UISpriteAtlas current = font.Atlas;
+            if (CheckIfRelated(this, current))
+            {
+                font.Atlas = null;
+                font.Atlas = current;
+            }
+        }
+        Object[] labels = FindObjectsOfType(typeof(UITextLabel));
+        for (int i = 0; i < labels.Length; ++i)
+        {
+            UITextLabel label = labels[i] as UITextLabel;
+            if (label == null || !UITools.IsBehaviourActive(label))
+                continue;
+            UIBitmapFont font = label.BitmapFont;
+            if (font != null && CheckIfRelated(this, font.Atlas))
+            {
+                label.BitmapFont = null;
+                label.BitmapFont = font;
+            }
+        }
     }
 
     public bool Upgrade()

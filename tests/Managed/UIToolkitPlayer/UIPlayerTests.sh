@@ -3,7 +3,8 @@
 # the default game with two scripts that build interfaces of texture widgets and atlas sprites
 # when they start (finding the kit's shaders through the default content's shader list), and the
 # default game with a script that builds a root with the widget tools and logs lines on the
-# debug overlay, against the plain default game.
+# debug overlay, against the plain default game; and the default game with a script that draws
+# labels in the default content's UI font.
 # Usage: UIPlayerTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER GAME_SOURCES SCRIPTS
 #        WORK_FOLDER ROOT_SCRIPTS
 set -uo pipefail
@@ -56,6 +57,7 @@ PY
 build_game panels "$SCRIPTS" UIPanelScenario UISpriteScenario
 build_game plain "$ROOT_SCRIPTS"
 build_game root "$ROOT_SCRIPTS" UIRootScenario
+build_game labels "$SCRIPTS" UILabelScenario
 
 for api in 2 3; do
     name=es$api
@@ -163,6 +165,72 @@ PY
         echo "FAIL root-es$api: the picture"; failures=$((failures + 1))
     else
         failures=$((failures + 1))
+    fi
+done
+# Labels in the UI font: glyphs inside their boxes only, a shadow moved in its colour, a
+# gradient from top to bottom and a shrunk text inside its rectangle.
+for api in 2 3; do
+    name=labels-es$api
+    MESA_GLES_VERSION_OVERRIDE=$api.0 timeout -s KILL 300 "$PLAYER" --api $api --frames 8 --frame-time 0.02 \
+        --size 256x256 --screenshot "6:$WORK/$name.png" "$WORK/labels/game" >"$WORK/$name.log" 2>&1
+    status=$?
+    if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Native Crash" "$WORK/$name.log" ||
+        ! grep -q "UILabelScenario: built with the UI font" "$WORK/$name.log" ||
+        ! grep -q "UILabelScenario: shrunk below full size" "$WORK/$name.log"; then
+        echo "FAIL $name: status $status, a sanitizer report, no labels in the UI font or none shrunk"
+        tail -30 "$WORK/$name.log"; failures=$((failures + 1)); continue
+    fi
+    if python3 - "$WORK/$name.png" <<'PY'
+import sys
+from PngPixels import pixels
+w, h, rows = pixels(sys.argv[1])
+def at(x, y):
+    row = rows[h // 2 - 1 - y]
+    return tuple(row[4 * (w // 2 + x):4 * (w // 2 + x) + 3])
+def quarter(left, top):
+    xs = range(-w // 2, 0) if left else range(0, w // 2)
+    ys = range(0, h // 2) if top else range(-h // 2, 0)
+    return [(x, y) for y in ys for x in xs]
+def white(p):
+    return min(p) > 0x80
+def red(p):
+    return p[0] > 0x80 and p[1] < 0x40 and p[2] < 0x40
+def lit(p):
+    return max(p) >= 0x30
+def split(points, test, x0, y0, x1, y1):
+    inside = sum(1 for x, y in points if test(at(x, y)) and x0 <= x < x1 and y0 <= y < y1)
+    return inside, sum(1 for x, y in points if test(at(x, y))) - inside
+bad = []
+inside, outside = split(quarter(True, True), white, -104, 44, -24, 84)
+if inside < 20 or outside:
+    bad.append("plain: %d white pixels in the box, %d outside" % (inside, outside))
+shadow = quarter(False, True)
+inside, outside = split(shadow, red, 28, 40, 108, 80)
+if inside < 20 or outside:
+    bad.append("shadow: %d red pixels in the moved box, %d outside" % (inside, outside))
+right = lambda test: max([x for x, y in shadow if test(at(x, y))] or [-1])
+if right(red) <= right(white):
+    bad.append("shadow: not to the right of the text")
+gradient = [(x, y) for x, y in quarter(True, False) if lit(at(x, y))]
+if gradient:
+    top, bottom = max(y for _, y in gradient), min(y for _, y in gradient)
+    brightest = lambda row: max((at(x, row) for x in range(-104, -24)), key=sum)
+    high, low = brightest(top - 1), brightest(bottom + 1)
+    if top - bottom < 12 or not (high[0] > low[0] and low[2] > high[2]):
+        bad.append("gradient: rows %d..%d, top %s, bottom %s" % (bottom, top, high, low))
+else:
+    bad.append("gradient: nothing drawn")
+inside, outside = split(quarter(False, False), lit, 34, -74, 94, -54)
+if inside < 20 or outside:
+    bad.append("shrunk: %d lit pixels in its rectangle, %d outside" % (inside, outside))
+if bad:
+    print("wrong pixels: " + "; ".join(bad))
+    sys.exit(1)
+PY
+    then
+        echo "ok   $name"
+    else
+        echo "FAIL $name: the picture"; failures=$((failures + 1))
     fi
 done
 [ $failures = 0 ] && echo "all passed" || { echo "$failures failed"; exit 1; }
