@@ -10,18 +10,21 @@
 TerrainData::TerrainData(MemoryLabel label) : NamedObject(label), m_Heightmap(this)
 {
     m_DetailDatabase.trees = &m_TreeDatabase;
+    m_SplatDatabase.owner = this;
 }
 
 TerrainData::~TerrainData()
 {
     NotifyUsers(kTerrainChangedWillBeDestroyed);
     m_Users.clear();
+    m_SplatDatabase.DestroyBasemap();
 }
 
 void TerrainData::AwakeAfterLoad(int32_t awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
     m_Heightmap.Validate(GetInstanceID());
+    m_SplatDatabase.AwakeAfterLoad(awakeMode);
     NotifyUsers(kTerrainChangedFlushEverythingImmediately);
     m_Heightmap.RefreshColliders();
 }
