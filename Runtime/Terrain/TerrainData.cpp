@@ -27,6 +27,7 @@ void TerrainData::AwakeAfterLoad(int32_t awakeMode)
     m_SplatDatabase.AwakeAfterLoad(awakeMode);
     NotifyUsers(kTerrainChangedFlushEverythingImmediately);
     m_Heightmap.RefreshColliders();
+    m_SplatDatabase.RecalculateBasemapIfDirty();
 }
 
 void TerrainData::NotifyUsers(int32_t flags)
