@@ -8,6 +8,8 @@
 
 #include "Rendering/RendererTestSupport.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Terrain/SplatMaterialSet.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Textures/TextureFormat.h"
 #include "Runtime/Terrain/TerrainData.h"
@@ -195,5 +197,153 @@ TEST_F(TerrainDrawTests, AFarCameraDrawsOnlyTheTopPatchOncePerMaterial)
     EXPECT_EQ(Tree()->GetTopPatch().state, kPatchDrawn);
     EXPECT_EQ(calls, 1); // two splats: one pass material
     ExpectHalves("from far away");
+}
+} // namespace
+
+namespace
+{
+int32_t TextureOf(Vantu::Material* material, const char* property)
+{
+    return material->GetTextureInstanceID(FastPropertyName(property).index);
+}
+
+TEST_F(TerrainDrawTests, SplatPassesFollowTheSplatCount)
+{
+    ASSERT_TRUE(m_Started);
+    std::vector<SplatPrototype> splats;
+    for (int i = 0; i < 8; ++i)
+    {
+        SplatPrototype splat;
+        splat.texture = SolidTexture(RGBA(uint8_t(30 * i), 0, 0, 255));
+        splat.tileSize = Vector2f(2, 2);
+        splats.push_back(splat);
+    }
+    struct Case
+    {
+        int32_t splats, passes;
+    } cases[] = {{0, 1}, {4, 1}, {5, 2}, {6, 2}, {8, 2}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.splats);
+        m_Data->GetSplatDatabase().splats.assign(splats.begin(), splats.begin() + c.splats);
+        SplatMaterialSet set(*m_Data);
+        int32_t count = 0;
+        Vantu::Material* const* materials = set.GetSplatMaterials(nullptr, count);
+        ASSERT_EQ(count, c.passes);
+        EXPECT_EQ(materials[0]->GetShader()->GetShaderName(), "Nature/Terrain/Diffuse");
+        EXPECT_EQ(materials[0]->GetRenderQueue(), 1900);
+        EXPECT_EQ(TextureOf(materials[0], "_Control"), c.splats > 0 ? m_Data->GetSplatDatabase().alphaTextures[0].GetInstanceID() : 0);
+        EXPECT_EQ(TextureOf(materials[0], "_Splat0"), c.splats > 0 ? splats[0].texture.GetInstanceID() : 0);
+        if (c.passes == 2)
+        {
+            EXPECT_EQ(materials[1]->GetShader()->GetShaderName(), "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass");
+            EXPECT_EQ(materials[1]->GetRenderQueue(), 1901 + 1);
+            EXPECT_EQ(TextureOf(materials[1], "_Splat0"), splats[4].texture.GetInstanceID());
+            EXPECT_EQ(TextureOf(materials[1], "_Splat1"), c.splats > 5 ? splats[5].texture.GetInstanceID() : 0);
+        }
+        Vantu::Material* basemap = set.GetBasemapMaterial(nullptr);
+        ASSERT_NE(basemap, nullptr);
+        EXPECT_EQ(basemap->GetShader()->GetShaderName(), "Diffuse");
+        EXPECT_EQ(TextureOf(basemap, "_MainTex"), m_Data->GetSplatDatabase().GetBasemap()->GetInstanceID());
+    }
+    m_Data->GetSplatDatabase().splats.assign(splats.begin(), splats.begin() + 2);
+}
+
+TEST_F(TerrainDrawTests, ATemplateGivesTheShadersAndAChangedTemplateDestroysTheOldMaterials)
+{
+    ASSERT_TRUE(m_Started);
+    SplatMaterialSet set(*m_Data);
+    // A template whose shader has no "SplatCount" tag: one pass, nothing splat-like set.
+    Vantu::Material* plain = Vantu::Material::CreateMaterial(*GetScriptMapper()->FindShader("Diffuse"), 0);
+    created.push_back(plain->GetInstanceID());
+    int32_t count = 0;
+    Vantu::Material* const* materials = set.GetSplatMaterials(plain, count);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(materials[0]->GetShader()->GetShaderName(), "Diffuse");
+    EXPECT_EQ(TextureOf(materials[0], "_Control"), 0);
+    EXPECT_EQ(TextureOf(materials[0], "_Splat0"), 0);
+    const int32_t first = materials[0]->GetInstanceID();
+    const int32_t firstBasemap = set.GetBasemapMaterial(plain)->GetInstanceID();
+
+    // Another template: the old materials are gone before the new ones are made.
+    Vantu::Material* terrain =
+        Vantu::Material::CreateMaterial(*GetScriptMapper()->FindShader("Nature/Terrain/Diffuse"), 0);
+    created.push_back(terrain->GetInstanceID());
+    materials = set.GetSplatMaterials(terrain, count);
+    EXPECT_EQ(Object::IDToPointer(first), nullptr);
+    EXPECT_EQ(Object::IDToPointer(firstBasemap), nullptr);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(materials[0]->GetShader()->GetShaderName(), "Nature/Terrain/Diffuse");
+    // The add-pass and base-map shaders come from the template's dependencies.
+    EXPECT_EQ(set.GetAddPassShader()->GetShaderName(), "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass");
+    EXPECT_EQ(set.GetBasemapShader()->GetShaderName(), "Diffuse");
+}
+
+TEST_F(TerrainDrawTests, MoreThan128SplatsDrawThirtyTwoPassesAndSaySoOnce)
+{
+    ASSERT_TRUE(m_Started);
+    m_Data->GetSplatDatabase().splats.resize(130);
+    SplatMaterialSet set(*m_Data);
+    int32_t count = 0;
+    set.GetSplatMaterials(nullptr, count);
+    EXPECT_EQ(count, 32);
+    EXPECT_TRUE(m_Log.Saw("A terrain has more than 128 splat layers"));
+    m_Log.Clear();
+    set.GetSplatMaterials(nullptr, count);
+    EXPECT_FALSE(m_Log.Saw("A terrain has more than 128 splat layers"));
+    m_Data->GetSplatDatabase().splats.resize(2);
+}
+
+TEST_F(TerrainDrawTests, CameraRecordsFollowLayersMovesAndUse)
+{
+    ASSERT_TRUE(m_Started);
+    // A layer the camera does not see: no record, nothing drawn.
+    m_TerrainObject->SetLayer(8);
+    m_Camera->SetCullingMask(~(1u << 8));
+    DrawFrame();
+    EXPECT_TRUE(m_Terrain.cameraRenderers.empty());
+    EXPECT_EQ(At(0.5f, 0), RGBA(0, 0, 0, 255));
+    m_Camera->SetCullingMask(~0u);
+    DrawFrame();
+    ASSERT_EQ(m_Terrain.cameraRenderers.size(), 1u);
+    ExpectHalves("seen");
+
+    // A moved terrain drops its records and is drawn where it is now.
+    const PatchLodTree* before = Tree();
+    m_TerrainObject->GetTransform()->SetPosition(Vector3f(-1, 0, -2));
+    DrawFrame();
+    ASSERT_NE(Tree(), nullptr);
+    EXPECT_NE(Tree(), before);
+    EXPECT_EQ(m_Terrain.position, Vector3f(-1, 0, -2));
+    EXPECT_EQ(At(-1.5f, 0), RGBA(0, 0, 0, 255));
+    EXPECT_PRED2(Near, At(-0.5f, 0), RGBA(255, 0, 0, 255));
+    m_TerrainObject->GetTransform()->SetPosition(Vector3f(-2, 0, -2));
+
+    // Unused for 100 frames the record stays; one more and it goes.
+    DrawFrame();
+    m_Terrain.cameraRenderers[0].lastUsedFrame -= SceneTerrain::kStaleFrames;
+    m_Terrain.DropStaleCameraRenderers();
+    ASSERT_EQ(m_Terrain.cameraRenderers.size(), 1u);
+    m_Terrain.cameraRenderers[0].lastUsedFrame -= 1;
+    m_Terrain.DropStaleCameraRenderers();
+    EXPECT_TRUE(m_Terrain.cameraRenderers.empty());
+
+    // Render flags 1 (ground only) draw the splats at any distance; 3 use the basemap distance.
+    m_Terrain.basemapDistance = 0;
+    for (int32_t flags : {1, 3})
+    {
+        m_Terrain.renderFlags = flags;
+        DrawFrame();
+        ASSERT_NE(Tree(), nullptr);
+        for (const TerrainPatch& patch : Tree()->GetPatches())
+            if (patch.state == kPatchDrawn)
+                EXPECT_EQ((patch.flags & kPatchNearerThanBasemap) != 0, flags == kTerrainRenderHeightmap) << flags;
+    }
+
+    // Released device resources come back when the patches are drawn.
+    GetTerrainManager()->ReleaseGpuResources();
+    GetTerrainManager()->RestoreGpuResources();
+    DrawFrame();
+    ExpectHalves("after the resources were released");
 }
 } // namespace
