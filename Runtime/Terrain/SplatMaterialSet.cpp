@@ -22,10 +22,10 @@ struct PropertyNames
                                   FastPropertyName("_Normal2"), FastPropertyName("_Normal3")};
 };
 
-const PropertyNames& Names()
+// Looked up on each use: the name table may be rebuilt while a set lives.
+PropertyNames Names()
 {
-    static const PropertyNames names;
-    return names;
+    return PropertyNames();
 }
 
 template <class T> T* Live(int32_t id)
@@ -160,7 +160,7 @@ Vantu::Material* const* SplatMaterialSet::GetSplatMaterials(Vantu::Material* mat
         m_PassCapReported = true;
         total = 4 * kMaxPasses;
     }
-    const PropertyNames& names = Names();
+    const PropertyNames names = Names();
     int32_t lastPass = 0;
     bool splatPasses = true;
     for (int32_t i = 0; i < total; ++i)
@@ -206,7 +206,7 @@ Vantu::Material* const* SplatMaterialSet::GetSplatMaterials(Vantu::Material* mat
 
 void SplatMaterialSet::SetupSplat(Vantu::Material& material, int32_t channel, int32_t splatIndex, bool withNormals)
 {
-    const PropertyNames& names = Names();
+    const PropertyNames names = Names();
     const int32_t splatID = names.splat[channel & 3].index, normalID = names.normal[channel & 3].index;
     TerrainData* data = GetTerrainData();
     SplatDatabase* database = data ? &data->GetSplatDatabase() : nullptr;
