@@ -279,4 +279,5 @@ void DestroyTerrainManager()
         SetTerrainManager(nullptr);
     delete g_TerrainManager;
     g_TerrainManager = nullptr;
+    PatchIndexCache::Cleanup();
 }
