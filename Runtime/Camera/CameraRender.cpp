@@ -533,6 +533,10 @@ void Camera::CustomCull(uint32_t requestFlags, Shader* shader, const std::string
     m_IsCulling = true;
     if (CameraManager* manager = GetCameraManagerPtr())
         manager->SetCurrentCamera(this);
+    // Terrains choose their patches and queue their one-frame renderers for this camera.
+    if (GetCullingMask() != 0)
+        if (ITerrainManager* terrains = GetTerrainManager())
+            terrains->CullTerrains(GetCullingMask());
     if (SceneRegistry* registry = GetSceneRegistryPtr())
         registry->ApplyPendingBoundsUpdates();
     PrepareCullSetup(*this, output.setup);

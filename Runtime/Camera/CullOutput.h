@@ -6,11 +6,11 @@
 
 #include "Runtime/Camera/ActiveLights.h"
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/SceneRegistry.h"
 #include "Runtime/Camera/ShadowCullData.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Rendering/GeometryHelpers.h"
 
-struct SceneEntry;
 
 // One of the lists culling walks: boxes (centre, extents) beside their entries.
 struct CullEntryList
@@ -59,6 +59,9 @@ struct CullSetup
     int lodMaskCount = 0;
     bool useOcclusion = false;
     int32_t renderPath = 1;
+    // The terrain manager's renderers of this cull (entry list 4).
+    std::vector<SceneEntry> terrainEntries;
+    std::vector<AABB> terrainBounds;
 };
 
 struct VisibleEntry

@@ -8,6 +8,7 @@
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/SceneRegistry.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Core/Objects/Component.h"
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
 
@@ -87,6 +88,13 @@ void PrepareCullSetup(Camera& camera, CullSetup& setup)
     setup.lodMaskCount = 0;
     const TransientRendererList& own = camera.GetIntermediateRenderers();
     setup.lists[kCameraIntermediate] = {own.GetBounds(), own.GetEntries(), own.GetCount()};
+    setup.terrainEntries.clear();
+    setup.terrainBounds.clear();
+    if (ITerrainManager* terrains = GetTerrainManager())
+        terrains->CollectTreeRenderers(setup.terrainEntries, setup.terrainBounds);
+    if (setup.terrainEntries.size() == setup.terrainBounds.size())
+        setup.lists[kTerrainRenderers] = {setup.terrainBounds.data(), setup.terrainEntries.data(),
+                                          int(setup.terrainEntries.size())};
 
     const Matrix4x4f& worldToClip = camera.GetWorldToClipMatrix();
     ExtractProjectionPlanes(worldToClip, setup.planes);

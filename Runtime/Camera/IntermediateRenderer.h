@@ -52,6 +52,7 @@ class MeshIntermediateRenderer : public IntermediateRenderer, public MeshDirectR
     int GetSubMeshIndex() const { return m_SubMeshIndex; }
     // Values handed to the device before the mesh is drawn (a batch's texture); made on first use.
     CustomPropertyBlock& GetCustomProperties();
+    bool HasCustomProperties() const { return m_CustomProperties != nullptr; }
 
   private:
     Mesh* m_Mesh = nullptr;

@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
+#include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/Rendering/VertexData.h"
+#include "Runtime/Terrain/PatchIndexCache.h"
+#include "Runtime/Terrain/PatchLodTree.h"
 #include "Runtime/Terrain/TerrainCollider.h"
 #include "Runtime/Terrain/TerrainData.h"
 
@@ -191,9 +196,128 @@ AABB Heightmap::GetPatchBounds(int32_t px, int32_t pz, int32_t level) const
     return AABB((minimum + maximum) * 0.5f, (maximum - minimum) * 0.5f);
 }
 
+float Heightmap::GetHeightAcrossNeighbours(int32_t x, int32_t z, const PatchLodTree* tree) const
+{
+    const Heightmap* map = this;
+    const PatchLodTree* at = tree;
+    auto neighbour = [](const PatchLodTree* from, int32_t direction) -> const PatchLodTree*
+    {
+        const PatchLodTree* next = from ? from->GetNeighbour(direction) : nullptr;
+        return next && next->GetTerrainData() ? next : nullptr;
+    };
+    // The x step is decided on this terrain, the z step on the one the x step chose.
+    if (x < 0)
+    {
+        if (const PatchLodTree* left = neighbour(at, PatchLodTree::kLeft))
+        {
+            at = left;
+            map = &left->GetTerrainData()->GetHeightmap();
+            x += map->GetWidth() - 1;
+        }
+    }
+    else if (x >= map->GetWidth())
+    {
+        if (const PatchLodTree* right = neighbour(at, PatchLodTree::kRight))
+        {
+            x -= map->GetWidth() - 1;
+            at = right;
+            map = &right->GetTerrainData()->GetHeightmap();
+        }
+    }
+    if (z < 0)
+    {
+        if (const PatchLodTree* bottom = neighbour(at, PatchLodTree::kBottom))
+        {
+            map = &bottom->GetTerrainData()->GetHeightmap();
+            z += map->GetHeight() - 1;
+        }
+    }
+    else if (z >= map->GetHeight())
+    {
+        if (const PatchLodTree* top = neighbour(at, PatchLodTree::kTop))
+        {
+            z -= map->GetHeight() - 1;
+            map = &top->GetTerrainData()->GetHeightmap();
+        }
+    }
+    return map->GetHeight(x, z);
+}
+
+Vector3f Heightmap::GetSobelNormalAcrossNeighbours(int32_t x, int32_t z, const PatchLodTree* tree) const
+{
+    if (!tree)
+        return GetSobelNormal(x, z);
+    if (GetWidth() == 0)
+        return Vector3f(0, 1, 0);
+    auto hgt = [this, tree](int32_t i, int32_t j) { return GetHeightAcrossNeighbours(i, j, tree); };
+    float dX = (hgt(x + 1, z - 1) + 2 * hgt(x + 1, z) + hgt(x + 1, z + 1)) -
+               (hgt(x - 1, z - 1) + 2 * hgt(x - 1, z) + hgt(x - 1, z + 1));
+    float dZ = (hgt(x - 1, z + 1) + 2 * hgt(x, z + 1) + hgt(x + 1, z + 1)) -
+               (hgt(x - 1, z - 1) + 2 * hgt(x, z - 1) + hgt(x + 1, z - 1));
+    dX /= m_Scale.x;
+    dZ /= m_Scale.z;
+    Vector3f n(-dX, 8.0f, -dZ);
+    const float length = Magnitude(n);
+    return length > 0 && std::isfinite(length) ? n / length : Vector3f(0, 1, 0);
+}
+
+void Heightmap::WritePatchVertexBuffer(VBO& buffer, int32_t* drawRecord, int32_t px, int32_t pz, int32_t level,
+                                       int32_t, const PatchLodTree* tree) const
+{
+    constexpr int32_t kCount = kPatchVertices * kPatchVertices;
+    VertexBufferData desc;
+    const int channels[3] = {kVertexChannelPosition, kVertexChannelNormal, kVertexChannelTexCoord0};
+    uint32_t stride = 0, mask = 0;
+    for (int c : channels)
+    {
+        desc.channels[c].stream = 0;
+        desc.channels[c].offset = uint8_t(stride);
+        desc.channels[c].format = uint8_t(GetDynamicChannelFormat(c));
+        desc.channels[c].dimension = uint8_t(GetDynamicChannelDimension(c));
+        stride += uint32_t(GetDynamicChannelSize(c));
+        mask |= 1u << c;
+    }
+    // The second UV channel reads the first one's data.
+    desc.channels[kVertexChannelTexCoord1] = desc.channels[kVertexChannelTexCoord0];
+    mask |= 1u << kVertexChannelTexCoord1;
+    desc.streams[0].channelMask = mask;
+    desc.streams[0].offset = 0;
+    desc.streams[0].stride = uint8_t(stride);
+    desc.vertexCount = kCount;
+    const size_t bytes = size_t(stride) * kCount;
+    void* memory = VANTU_MALLOC_ALIGNED(kMemTempAlloc, bytes, 32);
+    if (!memory)
+        return;
+    std::memset(memory, 0, bytes);
+    uint8_t* base = static_cast<uint8_t*>(memory);
+    FillPatchVertices(px, pz, level, reinterpret_cast<Vector3f*>(base + desc.channels[kVertexChannelPosition].offset),
+                      stride, reinterpret_cast<Vector3f*>(base + desc.channels[kVertexChannelNormal].offset), stride,
+                      reinterpret_cast<Vector2f*>(base + desc.channels[kVertexChannelTexCoord0].offset), stride, tree);
+    desc.buffer = base;
+    desc.bufferSize = int(bytes);
+    buffer.SetVertexData(desc);
+    VANTU_FREE(kMemTempAlloc, memory);
+    drawRecord[4] = kCount;
+}
+
+void Heightmap::WritePatchIndexBuffer(VBO& buffer, int32_t* drawRecord, int32_t, int32_t, int32_t,
+                                      int32_t mask) const
+{
+    int32_t count = 0;
+    const uint16_t* indices = PatchIndexCache::GetIndices(mask, count);
+    const int32_t topology = PatchIndexCache::GetTopology(mask);
+    IndexBufferData desc;
+    desc.indices = indices;
+    desc.count = count;
+    desc.topologyMask = 1u << topology;
+    buffer.SetIndexData(desc);
+    drawRecord[1] = count;
+    drawRecord[2] = topology;
+}
+
 void Heightmap::FillPatchVertices(int32_t px, int32_t pz, int32_t level, Vector3f* positions,
                                   size_t positionStride, Vector3f* normals, size_t normalStride,
-                                  Vector2f* uvs, size_t uvStride) const
+                                  Vector2f* uvs, size_t uvStride, const PatchLodTree* tree) const
 {
     if (GetWidth() == 0 || !PatchInLayout(px, pz, level, m_Levels))
         return;
@@ -215,7 +339,7 @@ void Heightmap::FillPatchVertices(int32_t px, int32_t pz, int32_t level, Vector3
                 *at(uvs, uvStride, n) = Vector2f(float(px * s * kPatchSize) * du + float(u * s) * du,
                                                  float(pz * s * kPatchSize) * dv + float(i * s) * dv);
             if (normals)
-                *at(normals, normalStride, n) = GetSobelNormal(gx, gz);
+                *at(normals, normalStride, n) = GetSobelNormalAcrossNeighbours(gx, gz, tree);
         }
 }
 

@@ -29,6 +29,8 @@ class HeightField;
 
 class TerrainData;
 class TerrainCollider;
+class PatchLodTree;
+class VBO;
 
 class Heightmap
 {
@@ -54,6 +56,9 @@ class Heightmap
     float GetHeight(int32_t x, int32_t z) const;
     float SampleHeight(float u, float v) const;
     Vector3f GetSobelNormal(int32_t x, int32_t z) const;
+    // The same, reading samples past this grid from the terrains linked to the patch tree.
+    Vector3f GetSobelNormalAcrossNeighbours(int32_t x, int32_t z, const PatchLodTree* tree) const;
+    float GetHeightAcrossNeighbours(int32_t x, int32_t z, const PatchLodTree* tree) const;
     Vector3f SampleNormal(float u, float v) const;
     Vector3f GetWorldSize() const;
 
@@ -62,9 +67,19 @@ class Heightmap
     float GetPatchError(int32_t px, int32_t pz, int32_t level) const;
     AABB GetPatchBounds(int32_t px, int32_t pz, int32_t level) const;
     // The 17 x 17 vertices of a patch, vertex u x 17 + i at (u along x, i along z), into
-    // strided streams (any may be null).
+    // strided streams (any may be null); normals read across the tree's neighbours.
     void FillPatchVertices(int32_t px, int32_t pz, int32_t level, Vector3f* positions, size_t positionStride,
-                           Vector3f* normals, size_t normalStride, Vector2f* uvs, size_t uvStride) const;
+                           Vector3f* normals, size_t normalStride, Vector2f* uvs, size_t uvStride,
+                           const PatchLodTree* tree = nullptr) const;
+    // A patch's 289 vertices (position, normal, one UV set read by both UV channels) into a
+    // device buffer; the draw record (first index, count, topology, first vertex, vertex
+    // count) takes the vertex count.
+    void WritePatchVertexBuffer(VBO& buffer, int32_t* drawRecord, int32_t px, int32_t pz, int32_t level,
+                                int32_t mask, const PatchLodTree* tree) const;
+    // The stitched index list of the edge mask into the buffer; the record takes its count and
+    // topology.
+    void WritePatchIndexBuffer(VBO& buffer, int32_t* drawRecord, int32_t px, int32_t pz, int32_t level,
+                               int32_t mask) const;
 
     // The kit height field, made on first demand; null without the physics module or samples.
     Platform::PhysicsKit::HeightField* GetHeightField();

@@ -10,20 +10,24 @@
 TerrainData::TerrainData(MemoryLabel label) : NamedObject(label), m_Heightmap(this)
 {
     m_DetailDatabase.trees = &m_TreeDatabase;
+    m_SplatDatabase.owner = this;
 }
 
 TerrainData::~TerrainData()
 {
     NotifyUsers(kTerrainChangedWillBeDestroyed);
     m_Users.clear();
+    m_SplatDatabase.DestroyBasemap();
 }
 
 void TerrainData::AwakeAfterLoad(int32_t awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
     m_Heightmap.Validate(GetInstanceID());
+    m_SplatDatabase.AwakeAfterLoad(awakeMode);
     NotifyUsers(kTerrainChangedFlushEverythingImmediately);
     m_Heightmap.RefreshColliders();
+    m_SplatDatabase.RecalculateBasemapIfDirty();
 }
 
 void TerrainData::NotifyUsers(int32_t flags)

@@ -2,14 +2,125 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Core/Input/TimeManager.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Terrain/PatchIndexCache.h"
 
 namespace
 {
 TerrainManager* g_TerrainManager = nullptr;
 }
 
+Vector3f SceneTerrain::GetPosition() const
+{
+    Vantu::GameObject* go = gameObject;
+    Transform* transform = go ? go->GetTransform() : nullptr;
+    return transform ? transform->GetPosition() : position;
+}
+
+int32_t SceneTerrain::GetLayer() const
+{
+    Vantu::GameObject* go = gameObject;
+    return go ? int32_t(go->GetLayer()) : 0;
+}
+
+void SceneTerrain::SetLightmapIndex(int32_t index)
+{
+    lightmapIndex = index;
+    for (CameraRenderers& record : cameraRenderers)
+        if (record.patchTree)
+            record.patchTree->SetLightmapIndex(index);
+}
+
+namespace
+{
+int32_t CurrentFrame()
+{
+    TimeManager* time = GetTimeManager();
+    return time ? time->GetFrameCount() : 0;
+}
+
+Camera* CurrentCamera()
+{
+    CameraManager* manager = GetCameraManagerPtr();
+    return manager ? manager->GetCurrentCamera() : nullptr;
+}
+} // namespace
+
+void SceneTerrain::DropStaleCameraRenderers()
+{
+    const int32_t frame = CurrentFrame();
+    cameraRenderers.erase(std::remove_if(cameraRenderers.begin(), cameraRenderers.end(),
+                                         [frame](const CameraRenderers& record)
+                                         {
+                                             return !Object::IDToPointer(record.camera) ||
+                                                    frame - record.lastUsedFrame > kStaleFrames;
+                                         }),
+                          cameraRenderers.end());
+}
+
+void SceneTerrain::ApplyDirtyFlags()
+{
+    for (CameraRenderers& record : cameraRenderers)
+    {
+        if (!record.patchTree)
+            continue;
+        if (dirtyFlags & 4)
+            record.patchTree->RefreshErrors();
+        if (dirtyFlags & 1)
+            record.patchTree->Reload();
+    }
+    dirtyFlags = 0;
+}
+
+SceneTerrain::CameraRenderers* SceneTerrain::GetCameraRenderers()
+{
+    Camera* camera = CurrentCamera();
+    if (!camera || !(camera->GetCullingMask() & (1u << (GetLayer() & 31))))
+        return nullptr;
+    const int32_t frame = CurrentFrame();
+    const int32_t cameraID = camera->GetInstanceID();
+    for (CameraRenderers& record : cameraRenderers)
+        if (record.camera == cameraID)
+        {
+            if (record.patchTree && record.patchTree->GetTerrainData())
+            {
+                record.lastUsedFrame = frame;
+                return &record;
+            }
+            FlushCameraRenderers();
+            break;
+        }
+    TerrainData* data = terrainData;
+    if (!data)
+        return nullptr;
+    CameraRenderers record;
+    record.camera = cameraID;
+    record.patchTree = std::make_unique<PatchLodTree>(*data, GetPosition(), lightmapIndex);
+    record.lastUsedFrame = frame;
+    cameraRenderers.push_back(std::move(record));
+    return &cameraRenderers.back();
+}
+
+PatchLodTree* SceneTerrain::FindPatchTree()
+{
+    Camera* camera = CurrentCamera();
+    if (!camera || !(camera->GetCullingMask() & (1u << (GetLayer() & 31))))
+        return nullptr;
+    for (CameraRenderers& record : cameraRenderers)
+        if (record.camera == camera->GetInstanceID())
+            return record.patchTree.get();
+    return nullptr;
+}
+
 TerrainManager::~TerrainManager()
 {
+    m_Visible.clear();
     m_Terrains.clear();
     m_ActiveTerrain = nullptr;
 }
@@ -71,6 +182,90 @@ void TerrainManager::RemoveTerrain(SceneTerrain* terrain)
         m_ActiveTerrain = nullptr;
 }
 
+void TerrainManager::CullTerrains(uint32_t cullingMask)
+{
+    m_Visible.clear();
+    if (cullingMask == 0)
+        return;
+    Camera* camera = CurrentCamera();
+    std::vector<PatchLodTree*> selected;
+    for (SceneTerrain* terrain : m_Terrains)
+    {
+        if (!(cullingMask & (1u << (terrain->GetLayer() & 31))))
+            continue;
+        Vantu::GameObject* go = terrain->gameObject;
+        if (!go)
+            continue;
+        m_Visible.push_back(terrain);
+        const Vector3f position = terrain->GetPosition();
+        if (!(position == terrain->position))
+        {
+            terrain->position = position;
+            terrain->FlushCameraRenderers();
+        }
+        terrain->DropStaleCameraRenderers();
+        terrain->ApplyDirtyFlags();
+        SceneTerrain::CameraRenderers* record = terrain->GetCameraRenderers();
+        if (!record || !camera)
+            continue;
+        if (TerrainData* data = record->patchTree->GetTerrainData())
+            data->GetSplatDatabase().RecalculateBasemapIfDirty();
+        if (terrain->renderFlags & kTerrainRenderHeightmap)
+        {
+            const float basemapDistance = terrain->renderFlags == kTerrainRenderHeightmap
+                                              ? std::numeric_limits<float>::max()
+                                              : terrain->basemapDistance;
+            record->patchTree->SelectLevels(*camera, terrain->heightmapMaximumLOD, terrain->heightmapPixelError,
+                                            basemapDistance);
+            selected.push_back(record->patchTree.get());
+        }
+    }
+    // Only trees selected in this pass are linked: any other counts as the terrain border.
+    auto treeOf = [&selected](SceneTerrain* neighbour) -> PatchLodTree*
+    {
+        PatchLodTree* tree = neighbour ? neighbour->FindPatchTree() : nullptr;
+        return tree && std::find(selected.begin(), selected.end(), tree) != selected.end() ? tree : nullptr;
+    };
+    std::vector<PatchLodTree*> linked;
+    for (SceneTerrain* terrain : m_Visible)
+    {
+        PatchLodTree* tree = treeOf(terrain);
+        if (!tree || !(terrain->renderFlags & kTerrainRenderHeightmap))
+            continue;
+        tree->SetNeighbours(treeOf(terrain->top), treeOf(terrain->right), treeOf(terrain->bottom),
+                            treeOf(terrain->left));
+        linked.push_back(tree);
+    }
+    for (PatchLodTree* tree : linked)
+        tree->EnforceNeighbourRule();
+    for (SceneTerrain* terrain : m_Visible)
+    {
+        PatchLodTree* tree = terrain->FindPatchTree();
+        if (!tree || !(terrain->renderFlags & kTerrainRenderHeightmap))
+            continue;
+        Object* object = terrain->materialTemplate;
+        Vantu::Material* materialTemplate =
+            object && object->IsDerivedFrom(ClassID_Material) ? static_cast<Vantu::Material*>(object) : nullptr;
+        tree->Render(camera, terrain->GetLayer(), terrain->castShadows, materialTemplate);
+    }
+}
+
+void TerrainManager::ReleaseGpuResources()
+{
+    for (SceneTerrain* terrain : m_Terrains)
+        for (SceneTerrain::CameraRenderers& record : terrain->cameraRenderers)
+            if (record.patchTree)
+                record.patchTree->ReleaseAllBuffers();
+}
+
+void TerrainManager::RestoreGpuResources()
+{
+    for (SceneTerrain* terrain : m_Terrains)
+        for (SceneTerrain::CameraRenderers& record : terrain->cameraRenderers)
+            if (record.patchTree)
+                record.patchTree->RestoreAllBuffers();
+}
+
 void CreateTerrainManager()
 {
     if (!g_TerrainManager)
@@ -84,4 +279,5 @@ void DestroyTerrainManager()
         SetTerrainManager(nullptr);
     delete g_TerrainManager;
     g_TerrainManager = nullptr;
+    PatchIndexCache::Cleanup();
 }

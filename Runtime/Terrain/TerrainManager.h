@@ -3,20 +3,25 @@
 // class initialises and registered as the engine's terrain manager until its clean-up. It
 // keeps the scene terrains in registration order with the last one added as the active
 // terrain, and answers the height-field and height queries of the terrain collider and of
-// the navigation mesh. SceneTerrain is the record a scene-side creator fills and registers.
+// the navigation mesh. SceneTerrain is the record a scene-side creator fills and registers;
+// it keeps, per camera that drew it recently, the patch tree that draws its ground.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Objects/GameObject.h"
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
+#include "Runtime/Terrain/PatchLodTree.h"
 #include "Runtime/Terrain/TerrainData.h"
 
 namespace Vantu
 {
 class Material;
 }
+
+class Camera;
 
 // Render flags of a scene terrain.
 enum TerrainRenderFlags : int32_t
@@ -50,9 +55,31 @@ struct SceneTerrain
     SceneTerrain* bottom = nullptr;
     SceneTerrain* top = nullptr;
     int32_t renderFlags = kTerrainRenderAll;
+    // Bit 0 rebuild everything, bit 1 the trees, bit 2 the patch errors; cleared once applied.
     int32_t dirtyFlags = 0;
 
-    void SetLightmapIndex(int32_t index) { lightmapIndex = index; }
+    struct CameraRenderers
+    {
+        int32_t camera = 0;
+        std::unique_ptr<PatchLodTree> patchTree;
+        int32_t lastUsedFrame = 0;
+    };
+    std::vector<CameraRenderers> cameraRenderers;
+
+    // A record kept unused for more frames than this is dropped.
+    static constexpr int32_t kStaleFrames = 100;
+
+    Vector3f GetPosition() const;
+    void SetLightmapIndex(int32_t index);
+    void FlushCameraRenderers() { cameraRenderers.clear(); }
+    void DropStaleCameraRenderers();
+    void ApplyDirtyFlags();
+    // The record of the current camera, made on demand; none when the camera does not see the
+    // terrain's layer or the terrain data is gone.
+    CameraRenderers* GetCameraRenderers();
+    // The current camera's patch tree, never made here.
+    PatchLodTree* FindPatchTree();
+    int32_t GetLayer() const;
 };
 
 class TerrainManager : public ITerrainManager
@@ -69,9 +96,16 @@ class TerrainManager : public ITerrainManager
     void AddTerrain(SceneTerrain* terrain) override;
     void RemoveTerrain(SceneTerrain* terrain) override;
     SceneTerrain* GetActiveTerrain() override { return m_ActiveTerrain; }
-    const std::vector<SceneTerrain*>& GetTerrainList() const { return m_Terrains; }
+    const std::vector<SceneTerrain*>& GetTerrainList() const override { return m_Terrains; }
+    void CullTerrains(uint32_t cullingMask) override;
+    void ReleaseGpuResources() override;
+    void RestoreGpuResources() override;
+    // Trees are not drawn yet: nothing is added.
+    void CollectTreeRenderers(std::vector<SceneEntry>& renderers, std::vector<AABB>& bounds) override {}
+    const std::vector<SceneTerrain*>& GetVisibleTerrains() const { return m_Visible; }
 
   private:
+    std::vector<SceneTerrain*> m_Visible;
     std::vector<SceneTerrain*> m_Terrains;
     SceneTerrain* m_ActiveTerrain = nullptr;
 };

@@ -46,12 +46,45 @@ struct SplatPrototype
     }
 };
 
+class TerrainData;
+
+// The splat layers, their alphamaps (four layers' weights a texture, in red, green, blue and
+// alpha) and the base map: the whole terrain pre-blended into one texture for distant ground,
+// computed in 16.16 fixed point with one nearest sample per layer and texel.
 struct SplatDatabase
 {
+    static constexpr int32_t kDefaultResolution = 512;
+
     std::vector<SplatPrototype> splats;
     std::vector<PPtr<Texture2D>> alphaTextures;
-    int32_t alphamapResolution = 512;
-    int32_t baseMapResolution = 512;
+    int32_t alphamapResolution = kDefaultResolution;
+    int32_t baseMapResolution = kDefaultResolution;
+    // Not stored: the owner, the base map this database made and whether it must be made again.
+    TerrainData* owner = nullptr;
+    int32_t basemap = 0;
+    bool basemapDirty = true;
+    bool resolutionReported = false;
+    bool tileSizeReported = false;
+
+    // Missing alphamaps are made (the first one showing the first layer); the base map is
+    // marked for recomputing.
+    void AwakeAfterLoad(int32_t awakeMode);
+    void RecalculateBasemap(bool upload);
+    bool RecalculateBasemapIfDirty();
+    void UploadBasemap();
+    // Every weight: splat s at texel t is at t x splat count + s.
+    void GetAlphamaps(std::vector<uint8_t>& buffer);
+    Texture2D* AddAlphaTexture(const ColorRGBAf& color);
+    // Null past the end of the list or when the texture is gone.
+    Texture2D* GetAlphaTexture(int32_t index) const;
+    Texture2D* GetBasemap() const;
+    // Destroys the base map (with the asset).
+    void DestroyBasemap();
+    // The resolutions in use: out-of-range values are reported once and replaced by 512.
+    int32_t GetUsableAlphamapResolution();
+    int32_t GetUsableBasemapResolution();
+    // A layer's tile size; one not above 0 is reported once and replaced by the terrain size.
+    Vector2f GetUsableTileSize(int32_t splat);
 
     static const char* GetTypeString() { return "SplatDatabase"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)

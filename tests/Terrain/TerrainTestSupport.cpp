@@ -42,8 +42,17 @@ TerrainData* TerrainFixture::NewTerrainData(int32_t levels,
                                             const std::function<int16_t(int32_t, int32_t)>& sample,
                                             const Vector3f& scale)
 {
-    TerrainData* data = static_cast<TerrainData*>(Make(ClassID_TerrainData));
+    TerrainData* data = MakeTestTerrainData(levels, sample, scale);
     terrainData.push_back(data->GetInstanceID());
+    return data;
+}
+
+TerrainData* MakeTestTerrainData(int32_t levels, const std::function<int16_t(int32_t, int32_t)>& sample,
+                                 const Vector3f& scale)
+{
+    TerrainData* data =
+        static_cast<TerrainData*>(Object::Produce(ClassID_TerrainData, 0, kMemBaseObject, kCreateObjectDefault));
+    data->Reset();
     const int32_t size = 16 * (1 << levels) + 1;
     std::vector<int16_t> heights(size_t(size) * size_t(size));
     for (int32_t x = 0; x < size; ++x)

@@ -9,6 +9,11 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainManager.h"
 
+// Terrain data of a grid of 16 x 2^levels + 1 samples a side from `sample(x, z)`, with zero
+// patch errors and full-range height tables; the caller destroys it.
+TerrainData* MakeTestTerrainData(int32_t levels, const std::function<int16_t(int32_t, int32_t)>& sample,
+                                 const Vector3f& scale);
+
 struct TerrainFixture : PhysicsFixture
 {
     void SetUp() override;

@@ -11,6 +11,7 @@
 // operations come with the module.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3.h"
@@ -152,6 +153,8 @@ class IPhysics2D : public ModuleInterface
 class Object;
 class Heightmap;
 struct SceneTerrain;
+struct SceneEntry;
+struct AABB;
 class ITerrainManager : public ModuleInterface
 {
   public:
@@ -167,11 +170,24 @@ class ITerrainManager : public ModuleInterface
     {
         return false;
     }
+    // Camera culling, before the scene is culled, while the camera is the current one: the
+    // terrains on the mask's layers choose their patches and queue their renderers.
+    virtual void CullTerrains(uint32_t cullingMask) {}
     virtual void SetLightmapIndexForAll(int index) {}
     // Lists the terrain once; it becomes the active terrain in every case.
     virtual void AddTerrain(SceneTerrain* terrain) {}
     virtual void RemoveTerrain(SceneTerrain* terrain) {}
     virtual SceneTerrain* GetActiveTerrain() { return nullptr; }
+    virtual const std::vector<SceneTerrain*>& GetTerrainList() const
+    {
+        static const std::vector<SceneTerrain*> none;
+        return none;
+    }
+    // The device dropped (or got back) its resources.
+    virtual void ReleaseGpuResources() {}
+    virtual void RestoreGpuResources() {}
+    // Renderers the camera culls with its own (its terrain entry list).
+    virtual void CollectTreeRenderers(std::vector<SceneEntry>& renderers, std::vector<AABB>& bounds) {}
 };
 
 class IAnimation : public ModuleInterface

@@ -189,8 +189,8 @@ TEST_F(ContentToolFixture, DefaultContentBuildsAndHoldsTheManagersDefaults)
         ASSERT_NE(found, nullptr) << manager["class"];
         EXPECT_EQ(*found, manager);
     }
-    // The shader list holds the interface kit's shaders, each a shader of the shared assets, so
-    // that scripts find them by name.
+    // The shader list holds the interface kit's shaders and the terrain's, each a shader of the
+    // shared assets, so that scripts and the terrain find them by name.
     std::vector<std::string> listed;
     for (const nlohmann::json& object : content["objects"])
         if (object["class"] == "ScriptMapper")
@@ -199,7 +199,9 @@ TEST_F(ContentToolFixture, DefaultContentBuildsAndHoldsTheManagersDefaults)
                 EXPECT_EQ(entry["first"]["m_FileID"], 1) << entry["second"];
                 listed.push_back(entry["second"]);
             }
-    ASSERT_EQ(listed.size(), 14u);
+    ASSERT_EQ(listed.size(), 17u);
+    for (const char* name : {"Nature/Terrain/Diffuse", "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass", "Diffuse"})
+        EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end()) << name;
     for (const char* base : {"UIKit/Textured Colored", "UIKit/Premultiplied Colored"})
         for (const std::string& name :
              {std::string(base), "Hidden/" + std::string(base) + " 1", "Hidden/" + std::string(base) + " 4",

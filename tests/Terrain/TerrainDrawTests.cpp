@@ -1,0 +1,349 @@
+// Terrain ground drawn by a real camera on Mesa with the content's terrain shaders: a 65 x 65
+// terrain of two solid splats split by its alphamap, seen from above, near (splat materials),
+// far (the base map), from far away (only the top patch) and after a lost context.
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "Rendering/RendererTestSupport.h"
+#include "Runtime/Core/Objects/GlobalManagerTable.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Terrain/SplatMaterialSet.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Textures/TextureFormat.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainManager.h"
+#include "Terrain/TerrainTestSupport.h"
+
+namespace
+{
+const bool g_RealClasses = UseRealClassForTests(ClassID_Camera, &RegisterClass_Camera) &&
+                           UseRealClassForTests(ClassID_TextAsset, &RegisterClass_TextAsset) &&
+                           UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
+                           UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
+                           UseRealClassForTests(ClassID_Texture2D, &RegisterClass_Texture2D) &&
+                           UseRealClassForTests(ClassID_ScriptMapper, &RegisterClass_ScriptMapper);
+
+std::string ReadContentShader(const char* file)
+{
+    std::ifstream in(std::string(VANTU_CONTENT_SOURCES) + "/Shaders/" + file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool Near(uint32_t pixel, uint32_t expected)
+{
+    const int tolerance = 6;
+    for (int shift = 0; shift < 24; shift += 8)
+        if (std::abs(int((pixel >> shift) & 255) - int((expected >> shift) & 255)) > tolerance)
+            return false;
+    return true;
+}
+
+class TerrainDrawTests : public RendererDrawFixture
+{
+  protected:
+    void SetUp() override
+    {
+        RendererDrawFixture::SetUp();
+        if (!m_Started)
+            return;
+        CreateTerrainManager();
+        m_PreviousMapper = GlobalManagerTable::GetSlot(kScriptMapperSlot);
+        Object* mapper = Make(ClassID_ScriptMapper);
+        GlobalManagerTable::SetSlot(kScriptMapperSlot, static_cast<GameManager*>(mapper));
+        const struct
+        {
+            const char* file;
+            const char* name;
+        } shaders[] = {{"Nature-Terrain-Diffuse.shader", "Nature/Terrain/Diffuse"},
+                       {"TerrainEngine-Splatmap-AddPass.shader", "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass"},
+                       {"Diffuse.shader", "Diffuse"}};
+        for (const auto& entry : shaders)
+        {
+            Shader* shader = static_cast<Shader*>(Make(ClassID_Shader));
+            ASSERT_TRUE(shader->SetScript(ReadContentShader(entry.file))) << entry.file;
+            GetScriptMapper()->AddShader(shader, entry.name);
+        }
+        m_Data = MakeTestTerrainData(
+            2, [](int32_t, int32_t) { return int16_t(0); }, Vector3f(4.0f / 64, 1, 4.0f / 64));
+        created.push_back(m_Data->GetInstanceID());
+        SplatDatabase& splats = m_Data->GetSplatDatabase();
+        for (uint32_t color : {RGBA(255, 0, 0, 255), RGBA(0, 0, 255, 255)})
+        {
+            SplatPrototype splat;
+            splat.texture = SolidTexture(color);
+            splat.tileSize = Vector2f(4, 4);
+            splats.splats.push_back(splat);
+        }
+        // One alphamap: the first layer where x < 0 (u below one half), the second beyond.
+        splats.alphamapResolution = 16;
+        splats.baseMapResolution = 32;
+        Texture2D* alphamap = splats.AddAlphaTexture(ColorRGBAf{1, 0, 0, 0});
+        created.push_back(alphamap->GetInstanceID());
+        uint8_t* data = alphamap->GetRawImageData();
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+            {
+                uint8_t* texel = data + (size_t(y) * 16 + size_t(x)) * 4; // A, R, G, B
+                texel[0] = 0;
+                texel[1] = x < 8 ? 255 : 0;
+                texel[2] = x < 8 ? 0 : 255;
+                texel[3] = 0;
+            }
+        alphamap->UpdateImageData();
+        splats.alphaTextures.push_back(alphamap);
+        m_Data->AwakeAfterLoad(kAwakeCreatedFromCode);
+
+        m_TerrainObject = NewGameObject("terrain", nullptr, {}, false);
+        m_TerrainObject->GetTransform()->SetPosition(Vector3f(-2, 0, -2));
+        m_TerrainObject->Activate();
+        m_Terrain.terrainData = m_Data;
+        m_Terrain.gameObject = m_TerrainObject;
+        m_Terrain.position = Vector3f(-2, 0, -2);
+        m_Terrain.heightmapPixelError = 5;
+        m_Terrain.renderFlags = kTerrainRenderAll;
+        GetTerrainManager()->AddTerrain(&m_Terrain);
+
+        m_Camera = NewCamera();
+        m_Camera->GetGameObject()->GetTransform()->SetPosition(Vector3f(0, 10, 0));
+        m_Camera->GetGameObject()->GetTransform()->SetLocalEulerAngles(Vector3f(90, 0, 0));
+    }
+    void TearDown() override
+    {
+        if (m_Started)
+        {
+            GetTerrainManager()->RemoveTerrain(&m_Terrain);
+            m_Terrain.FlushCameraRenderers();
+            GlobalManagerTable::SetSlot(kScriptMapperSlot, m_PreviousMapper);
+        }
+        RendererDrawFixture::TearDown();
+        DestroyTerrainManager();
+    }
+
+    Texture2D* SolidTexture(uint32_t color)
+    {
+        Texture2D* texture = static_cast<Texture2D*>(Make(ClassID_Texture2D));
+        created.push_back(texture->GetInstanceID());
+        texture->Reset();
+        texture->AwakeAfterLoad(kAwakeAfterAddOrCopy);
+        texture->InitTexture(4, 4, kTexFormatRGBA32, 0);
+        uint8_t* data = texture->GetRawImageData();
+        for (int i = 0; i < 16; ++i)
+            std::memcpy(data + i * 4, &color, 4);
+        texture->UpdateImageDataDontTouchMipmap();
+        return texture;
+    }
+
+    void ExpectHalves(const char* what)
+    {
+        SCOPED_TRACE(what);
+        const uint32_t red = RGBA(255, 0, 0, 255), blue = RGBA(0, 0, 255, 255);
+        for (float z : {-1.5f, 0.0f, 1.5f})
+        {
+            EXPECT_PRED2(Near, At(-1.5f, z), red) << std::hex << At(-1.5f, z);
+            EXPECT_PRED2(Near, At(-0.5f, z), red) << std::hex << At(-0.5f, z);
+            EXPECT_PRED2(Near, At(0.5f, z), blue) << std::hex << At(0.5f, z);
+            EXPECT_PRED2(Near, At(1.5f, z), blue) << std::hex << At(1.5f, z);
+        }
+    }
+
+    PatchLodTree* Tree()
+    {
+        return m_Terrain.cameraRenderers.empty() ? nullptr : m_Terrain.cameraRenderers[0].patchTree.get();
+    }
+
+    TerrainData* m_Data = nullptr;
+    Vantu::GameObject* m_TerrainObject = nullptr;
+    SceneTerrain m_Terrain;
+    Camera* m_Camera = nullptr;
+    GameManager* m_PreviousMapper = nullptr;
+};
+
+TEST_F(TerrainDrawTests, TheGroundShowsItsTwoSplatsNearAndFarAndAfterALostContext)
+{
+    ASSERT_TRUE(m_Started);
+    m_Terrain.basemapDistance = 1000;
+    DrawFrame();
+    ASSERT_NE(Tree(), nullptr);
+    ExpectHalves("splat materials");
+
+    // The base map everywhere: the same colours, pre-blended.
+    m_Terrain.basemapDistance = 0;
+    DrawFrame();
+    ExpectHalves("base map");
+
+    // A lost context: buffers and textures come back, the same pixels.
+    m_Device->ReloadResources();
+    DrawFrame();
+    ExpectHalves("after a lost context");
+    EXPECT_FALSE(m_Log.Saw("Unable to find shaders"));
+}
+
+TEST_F(TerrainDrawTests, AFarCameraDrawsOnlyTheTopPatchOncePerMaterial)
+{
+    ASSERT_TRUE(m_Started);
+    m_Terrain.basemapDistance = 1e9f;
+    m_Camera->SetFar(100000);
+    m_Camera->GetGameObject()->GetTransform()->SetPosition(Vector3f(0, 50000, 0));
+    const int calls = DrawFrame();
+    ASSERT_NE(Tree(), nullptr);
+    int drawn = 0;
+    for (const TerrainPatch& patch : Tree()->GetPatches())
+        drawn += patch.state == kPatchDrawn ? 1 : 0;
+    EXPECT_EQ(drawn, 1);
+    EXPECT_EQ(Tree()->GetTopPatch().state, kPatchDrawn);
+    EXPECT_EQ(calls, 1); // two splats: one pass material
+    ExpectHalves("from far away");
+}
+} // namespace
+
+namespace
+{
+int32_t TextureOf(Vantu::Material* material, const char* property)
+{
+    return material->GetTextureInstanceID(FastPropertyName(property).index);
+}
+
+TEST_F(TerrainDrawTests, SplatPassesFollowTheSplatCount)
+{
+    ASSERT_TRUE(m_Started);
+    std::vector<SplatPrototype> splats;
+    for (int i = 0; i < 8; ++i)
+    {
+        SplatPrototype splat;
+        splat.texture = SolidTexture(RGBA(uint8_t(30 * i), 0, 0, 255));
+        splat.tileSize = Vector2f(2, 2);
+        splats.push_back(splat);
+    }
+    struct Case
+    {
+        int32_t splats, passes;
+    } cases[] = {{0, 1}, {4, 1}, {5, 2}, {6, 2}, {8, 2}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.splats);
+        m_Data->GetSplatDatabase().splats.assign(splats.begin(), splats.begin() + c.splats);
+        SplatMaterialSet set(*m_Data);
+        int32_t count = 0;
+        Vantu::Material* const* materials = set.GetSplatMaterials(nullptr, count);
+        ASSERT_EQ(count, c.passes);
+        EXPECT_EQ(materials[0]->GetShader()->GetShaderName(), "Nature/Terrain/Diffuse");
+        EXPECT_EQ(materials[0]->GetRenderQueue(), 1900);
+        EXPECT_EQ(TextureOf(materials[0], "_Control"), c.splats > 0 ? m_Data->GetSplatDatabase().alphaTextures[0].GetInstanceID() : 0);
+        EXPECT_EQ(TextureOf(materials[0], "_Splat0"), c.splats > 0 ? splats[0].texture.GetInstanceID() : 0);
+        if (c.passes == 2)
+        {
+            EXPECT_EQ(materials[1]->GetShader()->GetShaderName(), "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass");
+            EXPECT_EQ(materials[1]->GetRenderQueue(), 1901 + 1);
+            EXPECT_EQ(TextureOf(materials[1], "_Splat0"), splats[4].texture.GetInstanceID());
+            EXPECT_EQ(TextureOf(materials[1], "_Splat1"), c.splats > 5 ? splats[5].texture.GetInstanceID() : 0);
+        }
+        Vantu::Material* basemap = set.GetBasemapMaterial(nullptr);
+        ASSERT_NE(basemap, nullptr);
+        EXPECT_EQ(basemap->GetShader()->GetShaderName(), "Diffuse");
+        EXPECT_EQ(TextureOf(basemap, "_MainTex"), m_Data->GetSplatDatabase().GetBasemap()->GetInstanceID());
+    }
+    m_Data->GetSplatDatabase().splats.assign(splats.begin(), splats.begin() + 2);
+}
+
+TEST_F(TerrainDrawTests, ATemplateGivesTheShadersAndAChangedTemplateDestroysTheOldMaterials)
+{
+    ASSERT_TRUE(m_Started);
+    SplatMaterialSet set(*m_Data);
+    // A template whose shader has no "SplatCount" tag: one pass, nothing splat-like set.
+    Vantu::Material* plain = Vantu::Material::CreateMaterial(*GetScriptMapper()->FindShader("Diffuse"), 0);
+    created.push_back(plain->GetInstanceID());
+    int32_t count = 0;
+    Vantu::Material* const* materials = set.GetSplatMaterials(plain, count);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(materials[0]->GetShader()->GetShaderName(), "Diffuse");
+    EXPECT_EQ(TextureOf(materials[0], "_Control"), 0);
+    EXPECT_EQ(TextureOf(materials[0], "_Splat0"), 0);
+    const int32_t first = materials[0]->GetInstanceID();
+    const int32_t firstBasemap = set.GetBasemapMaterial(plain)->GetInstanceID();
+
+    // Another template: the old materials are gone before the new ones are made.
+    Vantu::Material* terrain =
+        Vantu::Material::CreateMaterial(*GetScriptMapper()->FindShader("Nature/Terrain/Diffuse"), 0);
+    created.push_back(terrain->GetInstanceID());
+    materials = set.GetSplatMaterials(terrain, count);
+    EXPECT_EQ(Object::IDToPointer(first), nullptr);
+    EXPECT_EQ(Object::IDToPointer(firstBasemap), nullptr);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(materials[0]->GetShader()->GetShaderName(), "Nature/Terrain/Diffuse");
+    // The add-pass and base-map shaders come from the template's dependencies.
+    EXPECT_EQ(set.GetAddPassShader()->GetShaderName(), "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass");
+    EXPECT_EQ(set.GetBasemapShader()->GetShaderName(), "Diffuse");
+}
+
+TEST_F(TerrainDrawTests, MoreThan128SplatsDrawThirtyTwoPassesAndSaySoOnce)
+{
+    ASSERT_TRUE(m_Started);
+    m_Data->GetSplatDatabase().splats.resize(130);
+    SplatMaterialSet set(*m_Data);
+    int32_t count = 0;
+    set.GetSplatMaterials(nullptr, count);
+    EXPECT_EQ(count, 32);
+    EXPECT_TRUE(m_Log.Saw("A terrain has more than 128 splat layers"));
+    m_Log.Clear();
+    set.GetSplatMaterials(nullptr, count);
+    EXPECT_FALSE(m_Log.Saw("A terrain has more than 128 splat layers"));
+    m_Data->GetSplatDatabase().splats.resize(2);
+}
+
+TEST_F(TerrainDrawTests, CameraRecordsFollowLayersMovesAndUse)
+{
+    ASSERT_TRUE(m_Started);
+    // A layer the camera does not see: no record, nothing drawn.
+    m_TerrainObject->SetLayer(8);
+    m_Camera->SetCullingMask(~(1u << 8));
+    DrawFrame();
+    EXPECT_TRUE(m_Terrain.cameraRenderers.empty());
+    EXPECT_EQ(At(0.5f, 0), RGBA(0, 0, 0, 255));
+    m_Camera->SetCullingMask(~0u);
+    DrawFrame();
+    ASSERT_EQ(m_Terrain.cameraRenderers.size(), 1u);
+    ExpectHalves("seen");
+
+    // A moved terrain drops its records and is drawn where it is now.
+    const PatchLodTree* before = Tree();
+    m_TerrainObject->GetTransform()->SetPosition(Vector3f(-1, 0, -2));
+    DrawFrame();
+    ASSERT_NE(Tree(), nullptr);
+    EXPECT_NE(Tree(), before);
+    EXPECT_EQ(m_Terrain.position, Vector3f(-1, 0, -2));
+    EXPECT_EQ(At(-1.5f, 0), RGBA(0, 0, 0, 255));
+    EXPECT_PRED2(Near, At(-0.5f, 0), RGBA(255, 0, 0, 255));
+    m_TerrainObject->GetTransform()->SetPosition(Vector3f(-2, 0, -2));
+
+    // Unused for 100 frames the record stays; one more and it goes.
+    DrawFrame();
+    m_Terrain.cameraRenderers[0].lastUsedFrame -= SceneTerrain::kStaleFrames;
+    m_Terrain.DropStaleCameraRenderers();
+    ASSERT_EQ(m_Terrain.cameraRenderers.size(), 1u);
+    m_Terrain.cameraRenderers[0].lastUsedFrame -= 1;
+    m_Terrain.DropStaleCameraRenderers();
+    EXPECT_TRUE(m_Terrain.cameraRenderers.empty());
+
+    // Render flags 1 (ground only) draw the splats at any distance; 3 use the basemap distance.
+    m_Terrain.basemapDistance = 0;
+    for (int32_t flags : {1, 3})
+    {
+        m_Terrain.renderFlags = flags;
+        DrawFrame();
+        ASSERT_NE(Tree(), nullptr);
+        for (const TerrainPatch& patch : Tree()->GetPatches())
+            if (patch.state == kPatchDrawn)
+                EXPECT_EQ((patch.flags & kPatchNearerThanBasemap) != 0, flags == kTerrainRenderHeightmap) << flags;
+    }
+
+    // Released device resources come back when the patches are drawn.
+    GetTerrainManager()->ReleaseGpuResources();
+    GetTerrainManager()->RestoreGpuResources();
+    DrawFrame();
+    ExpectHalves("after the resources were released");
+}
+} // namespace
