@@ -530,13 +530,13 @@ void AgentCrowd::finishTraversal(int32_t slot)
     NavVecCopy(agent.position, traversal.endPos);
 }
 
-void AgentCrowd::update(float dt)
+void AgentCrowd::update(float dt, dtContext* profiler)
 {
-    if (prepareUpdate(dt) > 0)
+    if (prepareUpdate(dt, profiler) > 0)
         runAgentPhases(dt);
 }
 
-int32_t AgentCrowd::prepareUpdate(float dt)
+int32_t AgentCrowd::prepareUpdate(float dt, dtContext* profiler)
 {
     m_ActiveAgentCount = 0;
     for (int32_t i = 0; i < m_AgentCapacity; ++i)
@@ -558,11 +558,21 @@ int32_t AgentCrowd::prepareUpdate(float dt)
     for (int32_t i = 0; i < m_ActiveAgentCount; ++i)
         occupyLink(m_Traversals[m_ActiveAgents[i]].linkRef);
 
+    const bool timed = profiler && profiler->timerEnabled;
+    if (timed)
+        profiler->startTimer(dtContext::kTimerPathRequests);
     processMoveRequests();
     m_PathQueue.updateQueue(m_MaxPathIterations);
     deliverPaths();
     updateTopology(dt);
+    if (timed)
+    {
+        profiler->stopTimer(dtContext::kTimerPathRequests);
+        profiler->startTimer(dtContext::kTimerGridBuild);
+    }
     buildGrid();
+    if (timed)
+        profiler->stopTimer(dtContext::kTimerGridBuild);
     return m_ActiveAgentCount;
 }
 

@@ -8,6 +8,7 @@
 
 #include "Runtime/Navigation/AgentCorridor.h"
 #include "Runtime/Navigation/AgentHashGrid.h"
+#include "Runtime/Navigation/CrowdProfiler.h"
 #include "Runtime/Navigation/VelocitySampler.h"
 
 struct CrowdAgentSettings
@@ -162,8 +163,9 @@ class AgentCrowd
     bool isLinkOccupied(NavPolyRef ref) const;
     void occupyLink(NavPolyRef ref);
 
-    void update(float dt);
-    int32_t prepareUpdate(float dt);
+    // The profiler (may be null) is told of the path work and the grid build.
+    void update(float dt, dtContext* profiler = nullptr);
+    int32_t prepareUpdate(float dt, dtContext* profiler = nullptr);
     void runAgentPhases(float dt);
     // The slices the per-agent phases are cut into for an agent count and worker count.
     static int32_t sliceCountFor(int32_t agents, int32_t workers);

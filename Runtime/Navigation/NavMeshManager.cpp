@@ -251,7 +251,7 @@ void NavMeshManager::Step(float deltaTime)
     }
     if (deltaTime == 0.0f)
         return;
-    m_Crowd->update(deltaTime);
+    m_Crowd->update(deltaTime, &m_Profiler);
     // An agent's handling can leave the crowd (and the list does not change under it).
     for (size_t i = 0; i < m_Agents.size(); ++i)
         m_Agents[i]->UpdateAfterStep();

@@ -40,6 +40,7 @@ class NavMeshManager
     AgentCrowd* GetCrowd() const { return m_Crowd; }
     // Made by the first load of a nav mesh, kept until the manager goes.
     NavMeshCarving* GetCarving() const { return m_Carving; }
+    CrowdProfiler& GetProfiler() { return m_Profiler; }
 
     // The frame's step: carving obstacles are cut out of the tiles, the off-mesh links follow
     // their ends, then the crowd moves with the time manager's delta time, then every agent's
@@ -56,6 +57,7 @@ class NavMeshManager
     std::vector<OffMeshLink*> m_OffMeshLinks;
     AgentCrowd* m_Crowd = nullptr;
     NavMeshCarving* m_Carving = nullptr;
+    CrowdProfiler m_Profiler;
 };
 
 // Null before the settings class is initialised and after its clean-up.

@@ -346,3 +346,28 @@ TEST(VelocitySampler, CandidatesAndObstacles)
     EXPECT_NEAR(out[2], -1.0f, 0.05f);
     EXPECT_NEAR(out[0], 0.0f, 0.05f);
 }
+
+TEST(AgentCrowd, TimersAroundThePathWorkAndTheGridBuild)
+{
+    struct Recorder : dtContext
+    {
+        void startTimer(int32_t label) override { calls.push_back(label); }
+        void stopTimer(int32_t label) override { calls.push_back(-label); }
+        std::vector<int32_t> calls;
+    };
+    const CrowdProfiler profiler;
+    EXPECT_TRUE(profiler.logEnabled);
+    EXPECT_TRUE(profiler.timerEnabled);
+    EXPECT_EQ(profiler.accumulatedTime(6), -1);
+
+    Crowd c(Floor(4));
+    Recorder recorder;
+    c.crowd.update(kDt, &recorder);
+    EXPECT_TRUE(recorder.calls.empty()) << "timers off";
+    recorder.timerEnabled = true;
+    c.crowd.update(kDt, &recorder);
+    EXPECT_TRUE(recorder.calls.empty()) << "no agent, no work";
+    c.Add(1, 1);
+    c.crowd.update(kDt, &recorder);
+    EXPECT_EQ(recorder.calls, (std::vector<int32_t>{6, -6, 4, -4}));
+}
