@@ -68,6 +68,9 @@ void AgentCrowd::releaseCrowd()
         query = nullptr;
     }
     m_PathQueue.releaseQueue();
+    for (PathSearchSnapshotHolder& holder : m_Snapshots)
+        releaseSnapshot(holder);
+    m_Snapshots.clear();
     m_AgentCapacity = m_ObstacleCapacity = m_ObstacleCount = 0;
     m_FreeAgentHead = -1;
     m_OccupiedCapacity = m_OccupiedCount = 0;
@@ -617,7 +620,8 @@ void AgentCrowd::processMoveRequests()
         {
             AgentCorridor& corridor = agent.corridor;
             const uint32_t handle = m_PathQueue.requestPath(corridor.firstPoly(), request.targetRef,
-                                                            corridor.position, request.targetPos, filter);
+                                                            corridor.position, request.targetPos, filter,
+                                                            m_CaptureSnapshots != 0);
             if (handle)
             {
                 request.queueHandle = handle;
@@ -649,8 +653,21 @@ void AgentCrowd::deliverPaths()
             continue;
         int32_t count = 0;
         uint32_t stamp = 0;
+        PathSearchSnapshotHolder snapshot;
         const NavStatus taken =
-            m_PathQueue.takeResult(request.queueHandle, m_PathBuffer, &count, &stamp, kQueueMaxPath);
+            m_PathQueue.takeResult(request.queueHandle, m_PathBuffer, &count, &stamp, &snapshot, kQueueMaxPath);
+        if (snapshot.snapshot)
+        {
+            // It replaces the agent's earlier snapshot, or joins the list.
+            setSnapshotAgent(snapshot, request.agentIndex);
+            if (PathSearchSnapshotHolder* entry = snapshotOfAgent(request.agentIndex))
+            {
+                releaseSnapshot(*entry);
+                *entry = snapshot;
+            }
+            else
+                releaseSnapshot(snapshot);
+        }
         corridor.meshStamp = stamp;
         if (request.quickPathCount > 1)
             count =
@@ -709,9 +726,31 @@ void AgentCrowd::updateTopology(float dt)
     }
     if (best >= 0 && m_Agents[best].topologyTimer > 0.5f)
     {
-        m_Agents[best].corridor.shortcutBySearch(*m_NavQuery, m_Filters[best]);
+        AgentCorridor& corridor = m_Agents[best].corridor;
+        corridor.shortcutBySearch(*m_NavQuery, m_Filters[best]);
         m_Agents[best].topologyTimer = 0;
+        if (m_CaptureSnapshots)
+            if (PathSearchSnapshotHolder* entry = snapshotOfAgent(best))
+            {
+                captureSnapshot(*entry, corridor.firstPoly(), corridor.lastPoly(), corridor.position,
+                                corridor.target, *m_NavQuery);
+                setSnapshotAgent(*entry, best);
+            }
     }
+}
+
+PathSearchSnapshotHolder* AgentCrowd::snapshotOfAgent(int32_t agentIndex)
+{
+    for (PathSearchSnapshotHolder& holder : m_Snapshots)
+        if (holder.snapshot && holder.snapshot->agentIndex == agentIndex)
+            return &holder;
+    for (PathSearchSnapshotHolder& holder : m_Snapshots)
+        if (!holder.snapshot)
+            return &holder;
+    PathSearchSnapshotHolder empty;
+    if (!m_Snapshots.push_back(empty))
+        return nullptr;
+    return &m_Snapshots.back();
 }
 
 void AgentCrowd::buildGrid()
