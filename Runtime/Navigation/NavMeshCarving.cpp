@@ -177,10 +177,7 @@ bool NavMeshCarving::Update()
     dtNavMesh* mesh = asset->GetRuntimeNavMesh();
     const std::vector<uint8_t>& set = asset->GetMeshData();
     if (!mesh)
-    {
-        m_DirtyBounds.clear();
         return false;
-    }
     return CarveTiles(*mesh, set.data(), set.size());
 }
 
