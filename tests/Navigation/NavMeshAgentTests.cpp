@@ -613,3 +613,15 @@ TEST_F(NavMeshAgentTest, AnAgentOnARuntimeLinkKeepsCrossingWhenCarvingRemakesThe
     EXPECT_TRUE(agent->HasArrived());
     EXPECT_NEAR(Record(agent).position[0], 9.0f, 0.1f);
 }
+
+TEST_F(NavMeshAgentTest, AnAssetAwakingAfterItsSettingsKeepsTheCrowd)
+{
+    NavMeshAgent* agent = NewAgent(Vector3f(1, 0, 1));
+    ASSERT_TRUE(agent->IsInCrowd());
+    mesh->AwakeAfterLoad(0);
+    ASSERT_NE(manager->GetCrowd(), nullptr);
+    EXPECT_EQ(manager->GetBoundNavMesh(), mesh->GetRuntimeNavMesh());
+    EXPECT_NE(mesh->GetRuntimeNavMesh(), nullptr);
+    EXPECT_TRUE(agent->IsInCrowd()) << "it joined the rebuilt mesh";
+    EXPECT_TRUE(agent->SetDestination(Vector3f(5, 0, 5)));
+}
