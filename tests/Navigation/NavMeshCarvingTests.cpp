@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <algorithm>
 #include <vector>
 
 #include "NavigationTestSupport.h"
@@ -264,4 +265,91 @@ TEST(NavMeshCarvingTest, ATileThatWouldOutgrowItsReferencesStaysAsBaked)
     tile = loaded.mesh->slotAtIndex(0);
     ASSERT_NE(tile->tileHeader, nullptr);
     EXPECT_EQ(std::vector<uint8_t>(tile->data, tile->data + tile->dataSize), before);
+}
+
+TEST(NavMeshCarvingTest, AHexagonCutByATurnedBoxOfTwelvePlanes)
+{
+    // A turned box gives twelve planes, and each can add a point to the hexagon's clipped part.
+    CarveHull hull;
+    const float center[3] = {0, 0, 0};
+    NavMeshCarving::BuildHull(Shape(Vector3f(0.2f, 0.3f, -0.1f), Vector3f(25, 35, 50), Vector3f(2.03f, 2.05f, 1.12f)),
+                              center, 2.0f, 0.5f, hull);
+    ASSERT_EQ(hull.planes.size(), 12u);
+
+    DynamicPolyMesh mesh;
+    uint16_t indices[6];
+    Vector3f hexagon[6];
+    for (int i = 0; i < 6; ++i)
+    {
+        // Clockwise seen from above: the stored winding.
+        const float angle = -float(i) * 3.14159265f / 3.0f;
+        hexagon[i] = Vector3f(4.0f * std::cos(angle), 0.0f, 4.0f * std::sin(angle));
+        ASSERT_TRUE(mesh.AddSnappedVertex(hexagon[i]));
+        indices[i] = uint16_t(i);
+    }
+    if (!DynamicPolyMesh::PassesAreaTest(&mesh.GetVertex(0), 6))
+        std::reverse(indices, indices + 6);
+    ASSERT_TRUE(mesh.AddPolygon(indices, 6, 0));
+    ASSERT_TRUE(mesh.ClipPolygons(&hull, 1));
+    mesh.Finalize();
+
+    // The slice of the hull at the hexagon's height, clipped from a large square by the same
+    // planes, and the pieces' areas: together the hexagon's area.
+    std::vector<Vector3f> slice = {{-10, 0, -10}, {-10, 0, 10}, {10, 0, 10}, {10, 0, -10}};
+    for (const CarvePlane& plane : hull.planes)
+    {
+        std::vector<Vector3f> next;
+        for (size_t i = 0; i < slice.size(); ++i)
+        {
+            const Vector3f& a = slice[i];
+            const Vector3f& b = slice[(i + 1) % slice.size()];
+            const float da = Dot(plane.normal, a) + plane.distance, db = Dot(plane.normal, b) + plane.distance;
+            if (da <= 0)
+                next.push_back(a);
+            if ((da < 0) != (db < 0) && da != db)
+                next.push_back(a + (b - a) * (da / (da - db)));
+        }
+        slice = next;
+    }
+    ASSERT_GE(slice.size(), 7u) << "more points than the hexagon had";
+    // Only the part of the slice over the hexagon is cut out of it.
+    for (int e = 0; e < 6; ++e)
+    {
+        const Vector3f& a = hexagon[e];
+        const Vector3f& b = hexagon[(e + 1) % 6];
+        // Positive on the centre's side of the edge.
+        auto side = [&](const Vector3f& p) { return (b.x - a.x) * (p.z - a.z) - (b.z - a.z) * (p.x - a.x); };
+        const float inner = side(Vector3f(0, 0, 0)) > 0 ? 1.0f : -1.0f;
+        std::vector<Vector3f> next;
+        for (size_t i = 0; i < slice.size(); ++i)
+        {
+            const Vector3f& p = slice[i];
+            const Vector3f& q = slice[(i + 1) % slice.size()];
+            const float dp = -inner * side(p), dq = -inner * side(q);
+            if (dp <= 0)
+                next.push_back(p);
+            if ((dp < 0) != (dq < 0) && dp != dq)
+                next.push_back(p + (q - p) * (dp / (dp - dq)));
+        }
+        slice = next;
+    }
+    auto area = [](const std::vector<Vector3f>& p)
+    {
+        float twice = 0;
+        for (size_t i = 0; i < p.size(); ++i)
+            twice += p[i].x * p[(i + 1) % p.size()].z - p[(i + 1) % p.size()].x * p[i].z;
+        return std::fabs(twice) * 0.5f;
+    };
+    float pieces = 0;
+    for (size_t i = 0; i < mesh.GetPolygonCount(); ++i)
+    {
+        const DynamicPolyMesh::Polygon& polygon = mesh.GetPolygon(i);
+        EXPECT_LE(polygon.vertexCount, 6u);
+        std::vector<Vector3f> points;
+        for (uint32_t v = 0; v < polygon.vertexCount; ++v)
+            points.push_back(mesh.GetVertex(polygon.vertices[v]));
+        pieces += area(points);
+    }
+    const float whole = area(std::vector<Vector3f>(hexagon, hexagon + 6));
+    EXPECT_NEAR(pieces + area(slice), whole, 0.1f);
 }
