@@ -94,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const float turn = float(size ? data[size / 2] : 0) * 0.05f;
         shape.matrix.SetTRS(Vector3f((a[0] + b[0]) * 0.5f, (a[1] + b[1]) * 0.5f, (a[2] + b[2]) * 0.5f),
                             EulerToQuaternion(Vector3f(turn * 0.3f, turn, turn * 0.7f)), Vector3f(1, 1, 1));
-        shape.halfExtents = Vector3f(std::fabs(a[0] - b[0]) * 0.25f + 0.1f, 1.0f, std::fabs(a[2] - b[2]) * 0.25f + 0.1f);
+        shape.halfExtents =
+            Vector3f(std::fabs(a[0] - b[0]) * 0.25f + 0.1f, 1.0f, std::fabs(a[2] - b[2]) * 0.25f + 0.1f);
         shape.bounds = NavMeshCarving::BoundsOf(shape.matrix, shape.halfExtents);
         shape.hasBounds = true;
         const CarveShape* shapes[1] = {&shape};

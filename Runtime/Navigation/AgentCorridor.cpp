@@ -417,8 +417,10 @@ void captureSnapshot(PathSearchSnapshotHolder& holder, NavPolyRef startRef, NavP
     if (poolCount > 0)
     {
         // Pool node index to its place in the snapshot, then the parents through it.
-        int32_t* place = static_cast<int32_t*>(VANTU_MALLOC(kMemTempAlloc, sizeof(int32_t) * size_t(poolCount)));
-        uint16_t* order = static_cast<uint16_t*>(VANTU_MALLOC(kMemTempAlloc, sizeof(uint16_t) * size_t(poolCount)));
+        int32_t* place =
+            static_cast<int32_t*>(VANTU_MALLOC(kMemTempAlloc, sizeof(int32_t) * size_t(poolCount)));
+        uint16_t* order =
+            static_cast<uint16_t*>(VANTU_MALLOC(kMemTempAlloc, sizeof(uint16_t) * size_t(poolCount)));
         if (!place || !order)
         {
             VANTU_FREE(kMemTempAlloc, place);
@@ -431,7 +433,8 @@ void captureSnapshot(PathSearchSnapshotHolder& holder, NavPolyRef startRef, NavP
             place[i] = -1;
         int32_t n = 0;
         for (int32_t bucket = 0; bucket < pool.hashSize(); ++bucket)
-            for (uint16_t i = pool.bucketHead(bucket); i != kNavNullIndex && n < poolCount; i = pool.nextInBucket(i))
+            for (uint16_t i = pool.bucketHead(bucket); i != kNavNullIndex && n < poolCount;
+                 i = pool.nextInBucket(i))
             {
                 place[i] = n;
                 order[n++] = i;

@@ -619,9 +619,9 @@ void AgentCrowd::processMoveRequests()
         if (request.requestState == MoveTargetRequest::kToQueue)
         {
             AgentCorridor& corridor = agent.corridor;
-            const uint32_t handle = m_PathQueue.requestPath(corridor.firstPoly(), request.targetRef,
-                                                            corridor.position, request.targetPos, filter,
-                                                            m_CaptureSnapshots != 0);
+            const uint32_t handle =
+                m_PathQueue.requestPath(corridor.firstPoly(), request.targetRef, corridor.position,
+                                        request.targetPos, filter, m_CaptureSnapshots != 0);
             if (handle)
             {
                 request.queueHandle = handle;
@@ -654,8 +654,8 @@ void AgentCrowd::deliverPaths()
         int32_t count = 0;
         uint32_t stamp = 0;
         PathSearchSnapshotHolder snapshot;
-        const NavStatus taken =
-            m_PathQueue.takeResult(request.queueHandle, m_PathBuffer, &count, &stamp, &snapshot, kQueueMaxPath);
+        const NavStatus taken = m_PathQueue.takeResult(request.queueHandle, m_PathBuffer, &count, &stamp,
+                                                       &snapshot, kQueueMaxPath);
         if (snapshot.snapshot)
         {
             // It replaces the agent's earlier snapshot, or joins the list.

@@ -258,7 +258,8 @@ bool NavMeshCarving::CarveTile(const dtMeshTile* tile, dtNavMesh& mesh, const Ca
     if (shapeCount == 0 || !tile || !tile->tileHeader)
         return false;
     const NavTileHeader& h = *tile->tileHeader;
-    const float center[3] = {(h.boundsMin[0] + h.boundsMax[0]) * 0.5f, (h.boundsMin[1] + h.boundsMax[1]) * 0.5f,
+    const float center[3] = {(h.boundsMin[0] + h.boundsMax[0]) * 0.5f,
+                             (h.boundsMin[1] + h.boundsMax[1]) * 0.5f,
                              (h.boundsMin[2] + h.boundsMax[2]) * 0.5f};
     std::vector<CarveHull> hulls;
     hulls.reserve(shapeCount);
@@ -294,8 +295,7 @@ bool NavMeshCarving::CarveTile(const dtMeshTile* tile, dtNavMesh& mesh, const Ca
     polyMesh.Finalize();
 
     int32_t size = 0;
-    uint8_t* block =
-        BuildTileBlock(polyMesh, *tile, center, int64_t(1) << mesh.polyIndexBits(), size);
+    uint8_t* block = BuildTileBlock(polyMesh, *tile, center, int64_t(1) << mesh.polyIndexBits(), size);
     if (!block)
         return false;
     const NavPolyRef ref = mesh.tileRefOf(tile);
@@ -345,8 +345,9 @@ uint8_t* NavMeshCarving::BuildTileBlock(const DynamicPolyMesh& m, const dtMeshTi
                 detailTriangles += sub.triangleCount;
             else
                 for (uint32_t t = 0; t < sub.triangleCount; ++t)
-                    detailTriangles += KeepsHeightTriangle(source.detailTriangles[sub.triangleBase + t],
-                                                           source.polygons[src].vertexCount, poly.vertexCount);
+                    detailTriangles +=
+                        KeepsHeightTriangle(source.detailTriangles[sub.triangleBase + t],
+                                            source.polygons[src].vertexCount, poly.vertexCount);
         }
         else if (poly.carved)
             detailTriangles += int64_t(poly.vertexCount) - 2;
@@ -391,8 +392,8 @@ uint8_t* NavMeshCarving::BuildTileBlock(const DynamicPolyMesh& m, const dtMeshTi
     {
         const NavPolygon& link = source.polygons[sh.offMeshFirstPoly + i];
         for (int end = 0; end < 2; ++end)
-            std::memcpy(vertices + size_t(V + 2 * i + end) * 3, source.vertices + size_t(link.vertexIndices[end]) * 3,
-                        12);
+            std::memcpy(vertices + size_t(V + 2 * i + end) * 3,
+                        source.vertices + size_t(link.vertexIndices[end]) * 3, 12);
     }
 
     for (size_t i = 0; i < size_t(P); ++i)
@@ -411,9 +412,9 @@ uint8_t* NavMeshCarving::BuildTileBlock(const DynamicPolyMesh& m, const dtMeshTi
         }
         for (uint32_t e = 0; e < poly.vertexCount; ++e)
             if (out.neighbours[e] == 0)
-                out.neighbours[e] = BorderCode(vertices + size_t(out.vertexIndices[e]) * 3,
-                                               vertices + size_t(out.vertexIndices[(e + 1) % poly.vertexCount]) * 3,
-                                               sh);
+                out.neighbours[e] =
+                    BorderCode(vertices + size_t(out.vertexIndices[e]) * 3,
+                               vertices + size_t(out.vertexIndices[(e + 1) % poly.vertexCount]) * 3, sh);
     }
     for (int64_t i = 0; i < G; ++i)
     {

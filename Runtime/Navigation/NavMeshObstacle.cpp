@@ -179,7 +179,8 @@ bool NavMeshObstacle::NeedsCarveUpdate()
     }
     if (m_ChangeFlags & kRotated)
     {
-        const float cosine = std::min(std::fabs(QuaternionDot(m_CapturedRotation, transform->GetRotation())), 1.0f);
+        const float cosine =
+            std::min(std::fabs(QuaternionDot(m_CapturedRotation, transform->GetRotation())), 1.0f);
         const float angle = 2.0f * std::acos(cosine);
         if (angle * angle * m_CarveSizeSqr * SqrMagnitude(m_CapturedScale) > t2)
             return true;

@@ -65,8 +65,8 @@ NavSourceSet TwoFloors()
         tile.x = t;
         for (int z = 0; z < 5; ++z)
             for (int x = 0; x < 5; ++x)
-                tile.polygons.push_back(Square(float(t * 10 + x * 2), float(z * 2), float(t * 10 + x * 2 + 2),
-                                               float(z * 2 + 2)));
+                tile.polygons.push_back(
+                    Square(float(t * 10 + x * 2), float(z * 2), float(t * 10 + x * 2 + 2), float(z * 2 + 2)));
         set.tiles.push_back(tile);
     }
     return set;
@@ -82,14 +82,16 @@ NavSourceSet TwoFloors()
     for (int i = 0; i <= entry; ++i)
         if (!NavLocateTileSetEntry(set.data(), set.size(), offset, ref, size))
             return ::testing::AssertionFailure() << "no entry " << entry;
-    std::vector<uint8_t> baked(set.begin() + std::ptrdiff_t(offset) - size, set.begin() + std::ptrdiff_t(offset));
+    std::vector<uint8_t> baked(set.begin() + std::ptrdiff_t(offset) - size,
+                               set.begin() + std::ptrdiff_t(offset));
     std::vector<uint8_t> loaded(tile.data, tile.data + tile.dataSize);
     if (baked.size() != loaded.size())
         return ::testing::AssertionFailure() << "sizes " << loaded.size() << " and " << baked.size();
     const NavTileHeader& h = *tile.tileHeader;
     const size_t polygons = sizeof(NavTileHeader) + size_t(h.vertexCount) * 12;
     for (int32_t i = 0; i < h.polygonCount; ++i)
-        std::memset(&loaded[polygons + size_t(i) * 36], 0, 4), std::memset(&baked[polygons + size_t(i) * 36], 0, 4);
+        std::memset(&loaded[polygons + size_t(i) * 36], 0, 4),
+            std::memset(&baked[polygons + size_t(i) * 36], 0, 4);
     const size_t links = polygons + size_t(h.polygonCount) * 36;
     std::memset(&loaded[links], 0, size_t(h.linkCapacity) * 12);
     std::memset(&baked[links], 0, size_t(h.linkCapacity) * 12);
@@ -155,7 +157,8 @@ struct NavMeshAgentTest : GameObjectFixture
         return link;
     }
 
-    NavMeshObstacle* NewObstacle(const Vector3f& position, bool carve, const Vector3f& scale = Vector3f(1, 1, 1))
+    NavMeshObstacle* NewObstacle(const Vector3f& position, bool carve,
+                                 const Vector3f& scale = Vector3f(1, 1, 1))
     {
         GameObject* gameObject = NewGameObject("obstacle", nullptr, {}, false);
         gameObject->GetTransform()->SetPosition(position);
@@ -540,7 +543,8 @@ TEST_F(NavMeshAgentTest, TilesComeBackAsBakedWhenTheShapeLeaves)
     manager->Step(0.0f);
     EXPECT_GT(Tile(0).tileHeader->polygonCount, 25) << "carved";
     EXPECT_TRUE(MatchesSetEntry(Tile(1), set, 1)) << "out of reach";
-    EXPECT_NE(settings->GetRuntimeNavMesh()->tileRefOf(&Tile(0)), firstRef) << "restored, then carved in place";
+    EXPECT_NE(settings->GetRuntimeNavMesh()->tileRefOf(&Tile(0)), firstRef)
+        << "restored, then carved in place";
 
     obstacle->GetGameObject()->GetTransform()->SetPosition(Vector3f(15.2f, 0, 4.9f));
     manager->Step(0.0f);

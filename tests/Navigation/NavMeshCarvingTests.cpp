@@ -54,8 +54,8 @@ bool Carve(LoadedMesh& loaded, const std::vector<uint8_t>& set, const std::vecto
     std::vector<const CarveShape*> pointers;
     for (const CarveShape& shape : shapes)
         pointers.push_back(&shape);
-    return NavMeshCarving::CarveTile(loaded.mesh->slotAtIndex(0), *loaded.mesh, pointers.data(), pointers.size(),
-                                     set.data(), set.size());
+    return NavMeshCarving::CarveTile(loaded.mesh->slotAtIndex(0), *loaded.mesh, pointers.data(),
+                                     pointers.size(), set.data(), set.size());
 }
 } // namespace
 
@@ -67,20 +67,23 @@ TEST(NavMeshCarvingTest, HullPlanesOfTurnedBoxes)
         Vector3f euler;
         size_t planes;
     } cases[] = {
-        {{0, 0, 0}, 6}, {{0, 9, 0}, 6}, {{0, 11, 0}, 10}, {{11, 0, 0}, 10}, {{0, 0, -11}, 10}, {{30, 40, 20}, 12},
+        {{0, 0, 0}, 6},   {{0, 9, 0}, 6},    {{0, 11, 0}, 10},
+        {{11, 0, 0}, 10}, {{0, 0, -11}, 10}, {{30, 40, 20}, 12},
     };
     for (const Case& c : cases)
     {
         CarveHull hull;
-        NavMeshCarving::BuildHull(Shape(Vector3f(1, 2, 3), c.euler, Vector3f(1, 1, 1)), center, 2.0f, 0.5f, hull);
+        NavMeshCarving::BuildHull(Shape(Vector3f(1, 2, 3), c.euler, Vector3f(1, 1, 1)), center, 2.0f, 0.5f,
+                                  hull);
         EXPECT_EQ(hull.planes.size(), c.planes) << c.euler.x << " " << c.euler.y << " " << c.euler.z;
     }
 
     // An upright box: each side grown by the agent's radius sideways and its height downwards.
     CarveHull hull;
     const float tileCenter[3] = {1, 0, 1};
-    NavMeshCarving::BuildHull(Shape(Vector3f(3, 1, 4), Vector3f(0, 0, 0), Vector3f(1, 0.5f, 2), Vector3f(2, 1, 1)),
-                              tileCenter, 2.0f, 0.5f, hull);
+    NavMeshCarving::BuildHull(
+        Shape(Vector3f(3, 1, 4), Vector3f(0, 0, 0), Vector3f(1, 0.5f, 2), Vector3f(2, 1, 1)), tileCenter,
+        2.0f, 0.5f, hull);
     ASSERT_EQ(hull.planes.size(), 6u);
     const float expected[6][4] = {{-1, 0, 0, 2 - 2 - 0.5f}, {1, 0, 0, -(2 + 2 + 0.5f)},
                                   {0, -1, 0, 1 - 0.5f - 2}, {0, 1, 0, -(1 + 0.5f)},
@@ -94,8 +97,9 @@ TEST(NavMeshCarvingTest, HullPlanesOfTurnedBoxes)
     }
 
     // A flattened axis carves nothing.
-    NavMeshCarving::BuildHull(Shape(Vector3f(0, 0, 0), Vector3f(0, 0, 0), Vector3f(1, 1, 1), Vector3f(1, 0, 1)),
-                              center, 2.0f, 0.5f, hull);
+    NavMeshCarving::BuildHull(
+        Shape(Vector3f(0, 0, 0), Vector3f(0, 0, 0), Vector3f(1, 1, 1), Vector3f(1, 0, 1)), center, 2.0f, 0.5f,
+        hull);
     EXPECT_TRUE(hull.planes.empty());
 }
 
@@ -180,8 +184,8 @@ TEST(NavMeshCarvingTest, CarvedTileKeepsItsSlotAndGeneration)
     const float from[3] = {1, 0, 5}, to[3] = {9, 0, 5};
     NavPolyRef path[64];
     int32_t count = 0;
-    ASSERT_FALSE(NavStatusFailed(
-        loaded.query->beginPathSearch(loaded.PolyAt(1, 0, 5), loaded.PolyAt(9, 0, 5), from, to, loaded.filter)));
+    ASSERT_FALSE(NavStatusFailed(loaded.query->beginPathSearch(loaded.PolyAt(1, 0, 5), loaded.PolyAt(9, 0, 5),
+                                                               from, to, loaded.filter)));
     int32_t done = 0;
     loaded.query->continuePathSearch(1000, &done);
     EXPECT_TRUE(NavStatusSucceeded(loaded.query->finishPathSearch(path, &count, 64)));
@@ -223,7 +227,8 @@ TEST(NavMeshCarvingTest, StoredLinksKeepTheirEnds)
         // The link is connected to the ground again.
         const NavPolyRef ref = loaded.mesh->polyRefOfStaticOffMesh(0, i);
         float start[3], end[3];
-        EXPECT_TRUE(NavStatusSucceeded(loaded.mesh->offMeshEndPoints(loaded.PolyAt(1, 0, z), ref, start, end)));
+        EXPECT_TRUE(
+            NavStatusSucceeded(loaded.mesh->offMeshEndPoints(loaded.PolyAt(1, 0, z), ref, start, end)));
     }
 }
 
@@ -260,7 +265,8 @@ TEST(NavMeshCarvingTest, ATileThatWouldOutgrowItsReferencesStaysAsBaked)
     const std::vector<uint8_t> before(tile->data, tile->data + tile->dataSize);
     std::vector<CarveShape> shapes;
     for (int i = 0; i < 4; ++i)
-        shapes.push_back(Shape(Vector3f(1.0f + 2 * i, 0, 1.0f + 2 * i), Vector3f(0, 15, 0), Vector3f(0.3f, 1, 0.3f)));
+        shapes.push_back(
+            Shape(Vector3f(1.0f + 2 * i, 0, 1.0f + 2 * i), Vector3f(0, 15, 0), Vector3f(0.3f, 1, 0.3f)));
     EXPECT_FALSE(Carve(loaded, set, shapes));
     tile = loaded.mesh->slotAtIndex(0);
     ASSERT_NE(tile->tileHeader, nullptr);
@@ -272,8 +278,9 @@ TEST(NavMeshCarvingTest, AHexagonCutByATurnedBoxOfTwelvePlanes)
     // A turned box gives twelve planes, and each can add a point to the hexagon's clipped part.
     CarveHull hull;
     const float center[3] = {0, 0, 0};
-    NavMeshCarving::BuildHull(Shape(Vector3f(0.2f, 0.3f, -0.1f), Vector3f(25, 35, 50), Vector3f(2.03f, 2.05f, 1.12f)),
-                              center, 2.0f, 0.5f, hull);
+    NavMeshCarving::BuildHull(
+        Shape(Vector3f(0.2f, 0.3f, -0.1f), Vector3f(25, 35, 50), Vector3f(2.03f, 2.05f, 1.12f)), center, 2.0f,
+        0.5f, hull);
     ASSERT_EQ(hull.planes.size(), 12u);
 
     DynamicPolyMesh mesh;
@@ -303,7 +310,8 @@ TEST(NavMeshCarvingTest, AHexagonCutByATurnedBoxOfTwelvePlanes)
         {
             const Vector3f& a = slice[i];
             const Vector3f& b = slice[(i + 1) % slice.size()];
-            const float da = Dot(plane.normal, a) + plane.distance, db = Dot(plane.normal, b) + plane.distance;
+            const float da = Dot(plane.normal, a) + plane.distance,
+                        db = Dot(plane.normal, b) + plane.distance;
             if (da <= 0)
                 next.push_back(a);
             if ((da < 0) != (db < 0) && da != db)

@@ -185,8 +185,8 @@ int main(int argc, char** argv)
         const std::string data = DataFolderForBundle(bundle.Path());
         const std::string commands[] = {
             std::string("cp -r '") + VANTU_CONTENT_SOURCES + "' '" + sources + "'",
-            std::string("python3 '") + VANTU_NAVIGATION_SCENE + "' '" + VANTU_CONTENT_SOURCES + "/mainData.json' '" +
-                sources + "/mainData.json'",
+            std::string("python3 '") + VANTU_NAVIGATION_SCENE + "' '" + VANTU_CONTENT_SOURCES +
+                "/mainData.json' '" + sources + "/mainData.json'",
             std::string("'") + VANTU_CONTENT_TOOL + "' build '" + sources + "' '" + data + "' --managed '" +
                 VANTU_MANAGED_DIR + "' >/dev/null",
             // The game's scripts come with it: content whose assemblies are missing does not start.
