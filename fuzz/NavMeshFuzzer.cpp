@@ -1,13 +1,17 @@
 // Fuzz target of the navigation tile-set reader: the bytes are a nav mesh's "m_MeshData". A set
 // that loads is then asked for the nearest polygon, a full path search, a straight path and a
-// ray between points taken from the input's last bytes. Whatever the bytes: no read or write
-// outside the blocks, no unbounded walk, no crash.
+// ray between points taken from the input's last bytes; then every tile is carved with a turned
+// box between those points (the rebuilt block reads the loaded tile's polygons, detail data and
+// off-mesh links), searched again and restored from the set. Whatever the bytes: no read or
+// write outside the blocks, no unbounded walk, no crash.
 #include <cstddef>
 #include <cstdint>
 #include <cmath>
 #include <cstring>
 
 #include "FuzzEngine.h"
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Navigation/NavMeshCarving.h"
 #include "Runtime/Navigation/Navigation.h"
 
 namespace
@@ -85,6 +89,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const NavPolyRef link = mesh->addRuntimeOffMeshLink(a, b, 1, true, 0);
             mesh->removeRuntimeOffMeshLink(link);
         }
+
+        CarveShape shape;
+        const float turn = float(size ? data[size / 2] : 0) * 0.05f;
+        shape.matrix.SetTRS(Vector3f((a[0] + b[0]) * 0.5f, (a[1] + b[1]) * 0.5f, (a[2] + b[2]) * 0.5f),
+                            EulerToQuaternion(Vector3f(turn * 0.3f, turn, turn * 0.7f)), Vector3f(1, 1, 1));
+        shape.halfExtents =
+            Vector3f(std::fabs(a[0] - b[0]) * 0.25f + 0.1f, 1.0f, std::fabs(a[2] - b[2]) * 0.25f + 0.1f);
+        shape.bounds = NavMeshCarving::BoundsOf(shape.matrix, shape.halfExtents);
+        shape.hasBounds = true;
+        const CarveShape* shapes[1] = {&shape};
+        for (int32_t i = 0; i < mesh->slotCount(); ++i)
+            NavMeshCarving::CarveTile(mesh->slotAtIndex(i), *mesh, shapes, 1, copy, size);
+        query->findNearestPoly(a, extents, filter, &startRef, startPos);
+        query->findNearestPoly(b, extents, filter, &endRef, endPos);
+        if (startRef && endRef)
+        {
+            NavStatus search = query->beginPathSearch(startRef, endRef, startPos, endPos, filter);
+            int32_t done = 0;
+            for (int round = 0; round < 64 && NavStatusInProgress(search); ++round)
+                search = query->continuePathSearch(64, &done);
+            NavPolyRef path[32];
+            int32_t count = 0;
+            query->finishPathSearch(path, &count, 32);
+        }
+        for (int32_t i = 0; i < mesh->slotCount(); ++i)
+            mesh->reloadTileFromSet(copy, size, i);
     }
     destroyNavMeshQuery(query);
     destroyNavMesh(mesh);

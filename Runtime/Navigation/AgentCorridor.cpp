@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Navigation/NavGeometry.h"
@@ -355,6 +356,126 @@ void LocalWallSet::refreshWalls(NavPolyRef ref, const float* pos, float range, d
     }
 }
 
+namespace
+{
+PathSearchSnapshot* NewSnapshot(int32_t nodeCount)
+{
+    void* memory = VANTU_MALLOC(kMemNavigation, sizeof(PathSearchSnapshot));
+    if (!memory)
+        return nullptr;
+    PathSearchSnapshot* snapshot = new (memory) PathSearchSnapshot();
+    if (nodeCount > 0)
+    {
+        snapshot->parentIndices =
+            static_cast<int32_t*>(VANTU_MALLOC(kMemNavigation, sizeof(int32_t) * size_t(nodeCount)));
+        snapshot->nodePositions =
+            static_cast<float*>(VANTU_MALLOC(kMemNavigation, sizeof(float) * 3 * size_t(nodeCount)));
+        if (!snapshot->parentIndices || !snapshot->nodePositions)
+        {
+            PathSearchSnapshotHolder holder{snapshot};
+            releaseSnapshot(holder);
+            return nullptr;
+        }
+    }
+    snapshot->nodeCount = nodeCount;
+    return snapshot;
+}
+} // namespace
+
+void releaseSnapshot(PathSearchSnapshotHolder& holder)
+{
+    if (!holder.snapshot)
+        return;
+    VANTU_FREE(kMemNavigation, holder.snapshot->parentIndices);
+    VANTU_FREE(kMemNavigation, holder.snapshot->nodePositions);
+    holder.snapshot->~PathSearchSnapshot();
+    VANTU_FREE(kMemNavigation, holder.snapshot);
+    holder.snapshot = nullptr;
+}
+
+void setSnapshotAgent(PathSearchSnapshotHolder& holder, int32_t index)
+{
+    if (holder.snapshot)
+        holder.snapshot->agentIndex = index;
+}
+
+void captureSnapshot(PathSearchSnapshotHolder& holder, NavPolyRef startRef, NavPolyRef endRef,
+                     const float* startPos, const float* endPos, const dtNavMeshQuery& query)
+{
+    const int32_t agentIndex = holder.snapshot ? holder.snapshot->agentIndex : -1;
+    releaseSnapshot(holder);
+    const SearchNodePool& pool = query.nodePool();
+    const int32_t poolCount = pool.maxNodes() > 0 ? pool.nodeCount() : 0;
+    PathSearchSnapshot* snapshot = NewSnapshot(poolCount);
+    if (!snapshot)
+        return;
+    snapshot->agentIndex = agentIndex;
+    snapshot->startRef = startRef;
+    snapshot->endRef = endRef;
+    NavVecCopy(snapshot->startPos, startPos);
+    NavVecCopy(snapshot->endPos, endPos);
+    if (poolCount > 0)
+    {
+        // Pool node index to its place in the snapshot, then the parents through it.
+        int32_t* place =
+            static_cast<int32_t*>(VANTU_MALLOC(kMemTempAlloc, sizeof(int32_t) * size_t(poolCount)));
+        uint16_t* order =
+            static_cast<uint16_t*>(VANTU_MALLOC(kMemTempAlloc, sizeof(uint16_t) * size_t(poolCount)));
+        if (!place || !order)
+        {
+            VANTU_FREE(kMemTempAlloc, place);
+            VANTU_FREE(kMemTempAlloc, order);
+            snapshot->nodeCount = 0;
+            holder.snapshot = snapshot;
+            return;
+        }
+        for (int32_t i = 0; i < poolCount; ++i)
+            place[i] = -1;
+        int32_t n = 0;
+        for (int32_t bucket = 0; bucket < pool.hashSize(); ++bucket)
+            for (uint16_t i = pool.bucketHead(bucket); i != kNavNullIndex && n < poolCount;
+                 i = pool.nextInBucket(i))
+            {
+                place[i] = n;
+                order[n++] = i;
+            }
+        for (int32_t k = 0; k < n; ++k)
+        {
+            const SearchNode& node = pool.nodeAt(order[k]);
+            NavVecCopy(snapshot->nodePositions + size_t(k) * 3, node.pos);
+            const uint32_t parent = node.parent();
+            snapshot->parentIndices[k] = parent && parent <= uint32_t(poolCount) ? place[parent - 1] : -1;
+        }
+        snapshot->nodeCount = n;
+        VANTU_FREE(kMemTempAlloc, place);
+        VANTU_FREE(kMemTempAlloc, order);
+    }
+    holder.snapshot = snapshot;
+}
+
+void copySnapshot(PathSearchSnapshotHolder& target, const PathSearchSnapshotHolder& source)
+{
+    if (target.snapshot == source.snapshot)
+        return;
+    releaseSnapshot(target);
+    const PathSearchSnapshot* from = source.snapshot;
+    if (!from)
+        return;
+    PathSearchSnapshot* copy = NewSnapshot(from->nodeCount);
+    if (!copy)
+        return;
+    copy->startRef = from->startRef;
+    copy->endRef = from->endRef;
+    NavVecCopy(copy->startPos, from->startPos);
+    NavVecCopy(copy->endPos, from->endPos);
+    if (from->nodeCount > 0)
+    {
+        std::memcpy(copy->parentIndices, from->parentIndices, sizeof(int32_t) * size_t(from->nodeCount));
+        std::memcpy(copy->nodePositions, from->nodePositions, sizeof(float) * 3 * size_t(from->nodeCount));
+    }
+    target.snapshot = copy;
+}
+
 bool PathRequestQueue::initQueue(const dtNavMesh* mesh, int32_t maxPathSize, int32_t maxSearchNodes)
 {
     releaseQueue();
@@ -388,6 +509,7 @@ void PathRequestQueue::releaseQueue()
     {
         if (slot.path)
             VANTU_FREE(kMemNavigation, slot.path);
+        releaseSnapshot(slot.snapshot);
         slot = Slot();
     }
     if (m_SearchQuery)
@@ -398,7 +520,7 @@ void PathRequestQueue::releaseQueue()
 }
 
 uint32_t PathRequestQueue::requestPath(NavPolyRef startRef, NavPolyRef endRef, const float* startPos,
-                                       const float* endPos, const dtQueryFilter& filter)
+                                       const float* endPos, const dtQueryFilter& filter, bool captureSnapshot)
 {
     if (!m_SearchQuery)
         return 0;
@@ -417,6 +539,8 @@ uint32_t PathRequestQueue::requestPath(NavPolyRef startRef, NavPolyRef endRef, c
         slot.pathCount = 0;
         slot.keepAlive = 0;
         slot.filter = filter;
+        slot.captureSnapshot = captureSnapshot ? 1 : 0;
+        releaseSnapshot(slot.snapshot);
         return slot.handle;
     }
     return 0;
@@ -459,7 +583,12 @@ void PathRequestQueue::updateQueue(int32_t maxIterations)
             budget -= done;
         }
         if (NavStatusSucceeded(slot.status))
+        {
             slot.status = m_SearchQuery->finishPathSearch(slot.path, &slot.pathCount, m_MaxPathSize);
+            if (slot.captureSnapshot)
+                ::captureSnapshot(slot.snapshot, slot.startRef, slot.endRef, slot.startPos, slot.endPos,
+                                  *m_SearchQuery);
+        }
         if (budget <= 0)
             return;
         ++m_QueueHead;
@@ -488,7 +617,8 @@ NavStatus PathRequestQueue::requestStatus(uint32_t handle) const
 }
 
 NavStatus PathRequestQueue::takeResult(uint32_t handle, NavPolyRef* outPath, int32_t* outCount,
-                                       uint32_t* outStamp, int32_t maxPath)
+                                       uint32_t* outStamp, PathSearchSnapshotHolder* outSnapshot,
+                                       int32_t maxPath)
 {
     *outCount = 0;
     Slot* slot = findSlot(handle);
@@ -500,6 +630,12 @@ NavStatus PathRequestQueue::takeResult(uint32_t handle, NavPolyRef* outPath, int
     *outCount = n;
     if (outStamp)
         *outStamp = slot->meshStamp;
+    if (outSnapshot)
+    {
+        releaseSnapshot(*outSnapshot);
+        outSnapshot->snapshot = slot->snapshot.snapshot;
+        slot->snapshot.snapshot = nullptr;
+    }
     const NavStatus status = slot->status;
     slot->status = 0;
     return status;

@@ -70,6 +70,35 @@ struct LocalWallSet
                       const dtQueryFilter& filter);
 };
 
+// The nodes a path search visited, kept for debugging views: where the search entered each
+// polygon and from which node it came. Only recorded when the crowd's capture flag is on.
+struct PathSearchSnapshot
+{
+    int32_t agentIndex = -1;
+    NavPolyRef startRef = 0;
+    NavPolyRef endRef = 0;
+    float startPos[3] = {0, 0, 0};
+    float endPos[3] = {0, 0, 0};
+    int32_t* parentIndices = nullptr; // index within the snapshot, -1 none
+    float* nodePositions = nullptr;   // 3 floats a node
+    int32_t nodeCount = 0;
+};
+
+// One snapshot or none.
+struct PathSearchSnapshotHolder
+{
+    PathSearchSnapshot* snapshot = nullptr;
+};
+
+// Replaces the holder's snapshot by one of the query's main search (nodes in bucket order), the
+// agent index kept.
+void captureSnapshot(PathSearchSnapshotHolder& holder, NavPolyRef startRef, NavPolyRef endRef,
+                     const float* startPos, const float* endPos, const dtNavMeshQuery& query);
+// The target's snapshot becomes a copy of the source's; the owner sets the agent index.
+void copySnapshot(PathSearchSnapshotHolder& target, const PathSearchSnapshotHolder& source);
+void setSnapshotAgent(PathSearchSnapshotHolder& holder, int32_t index);
+void releaseSnapshot(PathSearchSnapshotHolder& holder);
+
 // Long path searches of the crowd, run round robin over 8 slots within an iteration budget.
 // Main thread only.
 class PathRequestQueue
@@ -89,6 +118,8 @@ class PathRequestQueue
         int32_t keepAlive = 0;
         uint32_t meshStamp = 0;
         dtQueryFilter filter;
+        uint8_t captureSnapshot = 0;
+        PathSearchSnapshotHolder snapshot;
     };
 
     PathRequestQueue() = default;
@@ -99,11 +130,12 @@ class PathRequestQueue
     bool initQueue(const dtNavMesh* mesh, int32_t maxPathSize, int32_t maxSearchNodes);
     void releaseQueue();
     uint32_t requestPath(NavPolyRef startRef, NavPolyRef endRef, const float* startPos, const float* endPos,
-                         const dtQueryFilter& filter);
+                         const dtQueryFilter& filter, bool captureSnapshot = false);
     void updateQueue(int32_t maxIterations);
     NavStatus requestStatus(uint32_t handle) const;
+    // The slot's snapshot moves into outSnapshot when one is given.
     NavStatus takeResult(uint32_t handle, NavPolyRef* outPath, int32_t* outCount, uint32_t* outStamp,
-                         int32_t maxPath);
+                         PathSearchSnapshotHolder* outSnapshot, int32_t maxPath);
     void invalidateRequestStamp(uint32_t handle);
 
     dtNavMeshQuery* searchQuery() const { return m_SearchQuery; }

@@ -68,6 +68,9 @@ void AgentCrowd::releaseCrowd()
         query = nullptr;
     }
     m_PathQueue.releaseQueue();
+    for (PathSearchSnapshotHolder& holder : m_Snapshots)
+        releaseSnapshot(holder);
+    m_Snapshots.clear();
     m_AgentCapacity = m_ObstacleCapacity = m_ObstacleCount = 0;
     m_FreeAgentHead = -1;
     m_OccupiedCapacity = m_OccupiedCount = 0;
@@ -530,13 +533,13 @@ void AgentCrowd::finishTraversal(int32_t slot)
     NavVecCopy(agent.position, traversal.endPos);
 }
 
-void AgentCrowd::update(float dt)
+void AgentCrowd::update(float dt, dtContext* profiler)
 {
-    if (prepareUpdate(dt) > 0)
+    if (prepareUpdate(dt, profiler) > 0)
         runAgentPhases(dt);
 }
 
-int32_t AgentCrowd::prepareUpdate(float dt)
+int32_t AgentCrowd::prepareUpdate(float dt, dtContext* profiler)
 {
     m_ActiveAgentCount = 0;
     for (int32_t i = 0; i < m_AgentCapacity; ++i)
@@ -558,11 +561,21 @@ int32_t AgentCrowd::prepareUpdate(float dt)
     for (int32_t i = 0; i < m_ActiveAgentCount; ++i)
         occupyLink(m_Traversals[m_ActiveAgents[i]].linkRef);
 
+    const bool timed = profiler && profiler->timerEnabled;
+    if (timed)
+        profiler->startTimer(dtContext::kTimerPathRequests);
     processMoveRequests();
     m_PathQueue.updateQueue(m_MaxPathIterations);
     deliverPaths();
     updateTopology(dt);
+    if (timed)
+    {
+        profiler->stopTimer(dtContext::kTimerPathRequests);
+        profiler->startTimer(dtContext::kTimerGridBuild);
+    }
     buildGrid();
+    if (timed)
+        profiler->stopTimer(dtContext::kTimerGridBuild);
     return m_ActiveAgentCount;
 }
 
@@ -606,8 +619,9 @@ void AgentCrowd::processMoveRequests()
         if (request.requestState == MoveTargetRequest::kToQueue)
         {
             AgentCorridor& corridor = agent.corridor;
-            const uint32_t handle = m_PathQueue.requestPath(corridor.firstPoly(), request.targetRef,
-                                                            corridor.position, request.targetPos, filter);
+            const uint32_t handle =
+                m_PathQueue.requestPath(corridor.firstPoly(), request.targetRef, corridor.position,
+                                        request.targetPos, filter, m_CaptureSnapshots != 0);
             if (handle)
             {
                 request.queueHandle = handle;
@@ -639,8 +653,21 @@ void AgentCrowd::deliverPaths()
             continue;
         int32_t count = 0;
         uint32_t stamp = 0;
-        const NavStatus taken =
-            m_PathQueue.takeResult(request.queueHandle, m_PathBuffer, &count, &stamp, kQueueMaxPath);
+        PathSearchSnapshotHolder snapshot;
+        const NavStatus taken = m_PathQueue.takeResult(request.queueHandle, m_PathBuffer, &count, &stamp,
+                                                       &snapshot, kQueueMaxPath);
+        if (snapshot.snapshot)
+        {
+            // It replaces the agent's earlier snapshot, or joins the list.
+            setSnapshotAgent(snapshot, request.agentIndex);
+            if (PathSearchSnapshotHolder* entry = snapshotOfAgent(request.agentIndex))
+            {
+                releaseSnapshot(*entry);
+                *entry = snapshot;
+            }
+            else
+                releaseSnapshot(snapshot);
+        }
         corridor.meshStamp = stamp;
         if (request.quickPathCount > 1)
             count =
@@ -699,9 +726,31 @@ void AgentCrowd::updateTopology(float dt)
     }
     if (best >= 0 && m_Agents[best].topologyTimer > 0.5f)
     {
-        m_Agents[best].corridor.shortcutBySearch(*m_NavQuery, m_Filters[best]);
+        AgentCorridor& corridor = m_Agents[best].corridor;
+        corridor.shortcutBySearch(*m_NavQuery, m_Filters[best]);
         m_Agents[best].topologyTimer = 0;
+        if (m_CaptureSnapshots)
+            if (PathSearchSnapshotHolder* entry = snapshotOfAgent(best))
+            {
+                captureSnapshot(*entry, corridor.firstPoly(), corridor.lastPoly(), corridor.position,
+                                corridor.target, *m_NavQuery);
+                setSnapshotAgent(*entry, best);
+            }
     }
+}
+
+PathSearchSnapshotHolder* AgentCrowd::snapshotOfAgent(int32_t agentIndex)
+{
+    for (PathSearchSnapshotHolder& holder : m_Snapshots)
+        if (holder.snapshot && holder.snapshot->agentIndex == agentIndex)
+            return &holder;
+    for (PathSearchSnapshotHolder& holder : m_Snapshots)
+        if (!holder.snapshot)
+            return &holder;
+    PathSearchSnapshotHolder empty;
+    if (!m_Snapshots.push_back(empty))
+        return nullptr;
+    return &m_Snapshots.back();
 }
 
 void AgentCrowd::buildGrid()

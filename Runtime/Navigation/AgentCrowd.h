@@ -6,8 +6,10 @@
 // (AgentCrowdUpdate.cpp).
 #include <cstdint>
 
+#include "Runtime/Core/Utilities/dynamic_array.h"
 #include "Runtime/Navigation/AgentCorridor.h"
 #include "Runtime/Navigation/AgentHashGrid.h"
+#include "Runtime/Navigation/CrowdProfiler.h"
 #include "Runtime/Navigation/VelocitySampler.h"
 
 struct CrowdAgentSettings
@@ -162,11 +164,18 @@ class AgentCrowd
     bool isLinkOccupied(NavPolyRef ref) const;
     void occupyLink(NavPolyRef ref);
 
-    void update(float dt);
-    int32_t prepareUpdate(float dt);
+    // The profiler (may be null) is told of the path work and the grid build.
+    void update(float dt, dtContext* profiler = nullptr);
+    int32_t prepareUpdate(float dt, dtContext* profiler = nullptr);
     void runAgentPhases(float dt);
     // The slices the per-agent phases are cut into for an agent count and worker count.
     static int32_t sliceCountFor(int32_t agents, int32_t workers);
+
+    // Path-search snapshots for debugging views: with the flag on, every queued search and every
+    // topology search keeps one per agent.
+    void setCaptureSnapshots(bool on) { m_CaptureSnapshots = on ? 1 : 0; }
+    int32_t snapshotCount() const { return int32_t(m_Snapshots.size()); }
+    const PathSearchSnapshot* snapshotAt(int32_t i) const { return m_Snapshots[size_t(i)].snapshot; }
 
     int32_t agentCapacity() const { return m_AgentCapacity; }
     int32_t obstacleCapacity() const { return m_ObstacleCapacity; }
@@ -196,6 +205,8 @@ class AgentCrowd
     void deliverPaths();
     void updateTopology(float dt);
     void buildGrid();
+    // The snapshot list's entry of the agent, appended when it has none; null without memory.
+    PathSearchSnapshotHolder* snapshotOfAgent(int32_t agentIndex);
     bool validHandle(int32_t handle) const { return handle >= 0 && handle < m_AgentCapacity; }
 
     int32_t m_AgentCapacity = 0;
@@ -221,6 +232,8 @@ class AgentCrowd
     int32_t m_ObstacleCount = 0;
     uint8_t* m_ObstacleUsed = nullptr;
     CrowdObstacleRecord* m_Obstacles = nullptr;
+    uint8_t m_CaptureSnapshots = 0;
+    dynamic_array<PathSearchSnapshotHolder> m_Snapshots{kMemNavigation};
     float m_QueryExtents[3] = {0, 0, 0};
     MoveTargetRequest* m_MoveRequests = nullptr;
     int32_t m_MoveRequestCount = 0;

@@ -48,6 +48,17 @@ void ReportCreationFailure(bool& reported, int32_t instanceID)
 
 void NavMesh::CreateRuntime()
 {
+    // An asset that awakes after the settings that named it rebuilds the mesh the crowd is
+    // bound to: the crowd is bound again to the new one, or no agent would ever walk on it.
+    NavMeshManager* manager = GetNavMeshManager();
+    const bool rebind = manager && m_NavMesh && manager->GetBoundNavMesh() == m_NavMesh;
+    BuildRuntime();
+    if (rebind && m_NavMesh)
+        manager->LoadNavMesh(m_NavMesh, m_HeightMeshQuery);
+}
+
+void NavMesh::BuildRuntime()
+{
     DestroyRuntime();
     if (m_MeshData.empty())
         return;

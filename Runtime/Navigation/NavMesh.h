@@ -41,6 +41,8 @@ class NavMesh : public NamedObject
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
   private:
+    void BuildRuntime();
+
     std::vector<uint8_t> m_MeshData;
     std::vector<HeightmapData> m_Heightmaps;
     dtNavMesh* m_NavMesh = nullptr;

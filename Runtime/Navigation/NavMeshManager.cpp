@@ -5,6 +5,8 @@
 #include "Runtime/Core/Input/TimeManager.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Navigation/NavMeshAgent.h"
+#include "Runtime/Navigation/NavMeshCarving.h"
+#include "Runtime/Navigation/NavMeshSettings.h"
 #include "Runtime/Navigation/NavMeshObstacle.h"
 #include "Runtime/Navigation/OffMeshLink.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
@@ -35,6 +37,12 @@ NavMeshManager::~NavMeshManager()
         link->ForgetManager();
     m_OffMeshLinks.clear();
     UnloadNavMesh();
+    if (m_Carving)
+    {
+        m_Carving->~NavMeshCarving();
+        VANTU_FREE(kMemNavigation, m_Carving);
+        m_Carving = nullptr;
+    }
 }
 
 void NavMeshManager::RegisterAgent(NavMeshAgent& agent, int32_t& index)
@@ -110,6 +118,9 @@ const dtNavMesh* NavMeshManager::GetBoundNavMesh() const
 
 void NavMeshManager::LoadNavMesh(const dtNavMesh* mesh, const dtHeightQuery* heightQuery)
 {
+    if (!m_Carving)
+        if (void* memory = VANTU_MALLOC(kMemNavigation, sizeof(NavMeshCarving)))
+            m_Carving = new (memory) NavMeshCarving();
     const dtMeshTile* first =
         mesh && mesh->tileCount() > 0 && mesh->slotCount() > 0 ? mesh->slotAtIndex(0) : nullptr;
     if (!first || !first->tileHeader)
@@ -205,6 +216,20 @@ void NavMeshManager::Step(float deltaTime)
         if (record.staticIndex >= 0 || record.userValue != 0)
             crossing.push_back(record);
     }
+    if (m_Carving && m_Carving->Update())
+    {
+        // The carved tiles took the run-time links with them: every link is made again.
+        if (NavMeshSettings* settings = GetNavMeshSettings())
+            if (dtNavMesh* runtime = settings->GetRuntimeNavMesh())
+                runtime->resetRuntimeLinkTables();
+        for (OffMeshLink* link : m_OffMeshLinks)
+        {
+            link->ForgetRuntimeLink();
+            link->MarkDirty();
+        }
+        for (size_t i = 0; i < m_Agents.size(); ++i)
+            m_Agents[i]->OnNavMeshChanged();
+    }
     const bool running = IsSimulationRunning();
     for (size_t i = 0; i < m_OffMeshLinks.size(); ++i)
     {
@@ -226,7 +251,7 @@ void NavMeshManager::Step(float deltaTime)
     }
     if (deltaTime == 0.0f)
         return;
-    m_Crowd->update(deltaTime);
+    m_Crowd->update(deltaTime, &m_Profiler);
     // An agent's handling can leave the crowd (and the list does not change under it).
     for (size_t i = 0; i < m_Agents.size(); ++i)
         m_Agents[i]->UpdateAfterStep();

@@ -7,6 +7,7 @@
 #include "Runtime/Navigation/AgentCrowd.h"
 
 class NavMeshAgent;
+class NavMeshCarving;
 class NavMeshObstacle;
 class OffMeshLink;
 
@@ -37,9 +38,13 @@ class NavMeshManager
     dtNavMeshQuery* GetLoadedQuery() const;
     const dtNavMesh* GetBoundNavMesh() const;
     AgentCrowd* GetCrowd() const { return m_Crowd; }
+    // Made by the first load of a nav mesh, kept until the manager goes.
+    NavMeshCarving* GetCarving() const { return m_Carving; }
+    CrowdProfiler& GetProfiler() { return m_Profiler; }
 
-    // The frame's step: the off-mesh links follow their ends, then the crowd moves with the time
-    // manager's delta time, then every agent's post-step update and transform.
+    // The frame's step: carving obstacles are cut out of the tiles, the off-mesh links follow
+    // their ends, then the crowd moves with the time manager's delta time, then every agent's
+    // post-step update and transform.
     virtual void Update();
     // The same step with a given delta time (0: the links are refreshed but nothing moves).
     void Step(float deltaTime);
@@ -51,6 +56,8 @@ class NavMeshManager
     std::vector<NavMeshObstacle*> m_Obstacles;
     std::vector<OffMeshLink*> m_OffMeshLinks;
     AgentCrowd* m_Crowd = nullptr;
+    NavMeshCarving* m_Carving = nullptr;
+    CrowdProfiler m_Profiler;
 };
 
 // Null before the settings class is initialised and after its clean-up.

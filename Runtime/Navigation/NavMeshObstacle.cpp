@@ -9,6 +9,7 @@
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Navigation/NavMeshAgent.h"
+#include "Runtime/Navigation/NavMeshCarving.h"
 #include "Runtime/Navigation/NavMeshManager.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 
@@ -18,6 +19,17 @@ AgentCrowd* Crowd()
 {
     NavMeshManager* manager = GetNavMeshManager();
     return manager && manager->GetLoadedQuery() ? manager->GetCrowd() : nullptr;
+}
+
+NavMeshCarving* Carving()
+{
+    NavMeshManager* manager = GetNavMeshManager();
+    return manager ? manager->GetCarving() : nullptr;
+}
+
+float QuaternionDot(const Quaternionf& a, const Quaternionf& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
 }
 } // namespace
 
@@ -59,6 +71,8 @@ uint32_t NavMeshObstacle::QueryMessageMask()
 void NavMeshObstacle::AwakeAfterLoad(int32_t awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
+    if (m_ManagerIndex >= 0)
+        UpdateCarveRegistration();
     if (IsInCrowd() && Crowd())
         WriteShape();
 }
@@ -113,6 +127,7 @@ void NavMeshObstacle::AddToManager()
     if (m_ManagerIndex < 0)
         manager->RegisterObstacle(*this, m_ManagerIndex);
     AddToCrowd();
+    UpdateCarveRegistration();
 }
 
 void NavMeshObstacle::RemoveFromManager()
@@ -121,6 +136,81 @@ void NavMeshObstacle::RemoveFromManager()
     if (NavMeshManager* manager = GetNavMeshManager(); manager && m_ManagerIndex >= 0)
         manager->UnregisterObstacle(m_ManagerIndex);
     m_ManagerIndex = -1;
+    // The place the shape covered is restored at the next step.
+    if (NavMeshCarving* carving = Carving(); carving && m_CarveShapeIndex >= 0)
+        carving->RemoveShape(m_CarveShapeIndex);
+    m_CarveShapeIndex = -1;
+}
+
+void NavMeshObstacle::UpdateCarveRegistration()
+{
+    NavMeshCarving* carving = Carving();
+    if (!carving)
+        return;
+    if (m_Carve && m_CarveShapeIndex < 0)
+    {
+        m_CarveShapeIndex = carving->AddShape(*this);
+        RemoveFromCrowd();
+    }
+    else if (!m_Carve && m_CarveShapeIndex >= 0)
+    {
+        carving->RemoveShape(m_CarveShapeIndex);
+        AddToCrowd();
+    }
+    m_ChangeFlags |= kForce;
+}
+
+bool NavMeshObstacle::NeedsCarveUpdate()
+{
+    if (m_ChangeFlags == 0)
+        return false;
+    if (m_ChangeFlags & kForce)
+        return true;
+    GameObject* gameObject = GetGameObject();
+    Transform* transform = gameObject ? gameObject->GetTransform() : nullptr;
+    if (!transform)
+        return false;
+    const float t2 = m_MoveThreshold * m_MoveThreshold;
+    if (m_ChangeFlags & kMoved)
+    {
+        const Vector3f d = transform->GetPosition() - m_CapturedPosition;
+        if (SqrMagnitude(d) > t2)
+            return true;
+    }
+    if (m_ChangeFlags & kRotated)
+    {
+        const float cosine =
+            std::min(std::fabs(QuaternionDot(m_CapturedRotation, transform->GetRotation())), 1.0f);
+        const float angle = 2.0f * std::acos(cosine);
+        if (angle * angle * m_CarveSizeSqr * SqrMagnitude(m_CapturedScale) > t2)
+            return true;
+    }
+    if (m_ChangeFlags & kScaled)
+    {
+        if (m_CarveSizeSqr * SqrMagnitude(m_CapturedScale - transform->GetLossyScale()) > t2)
+            return true;
+    }
+    return false;
+}
+
+void NavMeshObstacle::CaptureCarveShape(Matrix4x4f& matrix, Vector3f& halfExtents)
+{
+    GameObject* gameObject = GetGameObject();
+    Transform* transform = gameObject ? gameObject->GetTransform() : nullptr;
+    halfExtents = Vector3f(m_Radius, m_Height, m_Radius);
+    Vector3f center, extents;
+    NavigationLocalBoundsFunction bounds = GetNavigationLocalBoundsFunction();
+    if (gameObject && bounds && bounds(*gameObject, center, extents))
+        halfExtents = extents; // the box is centred on the transform's origin
+    if (transform)
+    {
+        matrix = transform->GetLocalToWorldMatrix();
+        m_CapturedPosition = transform->GetPosition();
+        m_CapturedRotation = transform->GetRotation();
+        m_CapturedScale = transform->GetLossyScale();
+    }
+    m_CarveSizeSqr = SqrMagnitude(halfExtents);
+    m_ChangeFlags = 0;
 }
 
 void NavMeshObstacle::AddToCrowd()
@@ -148,10 +238,17 @@ void NavMeshObstacle::RemoveFromCrowd()
 void NavMeshObstacle::OnNavMeshChanged()
 {
     AddToCrowd();
+    m_ChangeFlags |= kForce;
 }
 
 void NavMeshObstacle::TransformChanged(uint32_t changeMask)
 {
+    if (changeMask & Transform::kPositionChanged)
+        m_ChangeFlags |= kMoved;
+    if (changeMask & Transform::kRotationChanged)
+        m_ChangeFlags |= kRotated;
+    if (changeMask & Transform::kScaleChanged)
+        m_ChangeFlags |= kScaled;
     if (IsInCrowd() && (changeMask & (Transform::kPositionChanged | Transform::kScaleChanged)))
         WriteShape();
 }

@@ -47,6 +47,12 @@ class SearchNodePool
     SearchNode* nodeOfIndex(uint32_t i) const { return i ? &m_Nodes[i - 1] : nullptr; }
     int32_t nodeCount() const { return m_NodeCount; }
     int32_t maxNodes() const { return m_MaxNodes; }
+    // The hash buckets, for walking every node: a bucket's first node and the next one in its
+    // bucket (0-based node indices, kNavNullIndex at the end).
+    int32_t hashSize() const { return m_HashSize; }
+    uint16_t bucketHead(int32_t bucket) const { return m_BucketHeads[bucket]; }
+    uint16_t nextInBucket(uint16_t index) const { return m_NextInBucket[index]; }
+    const SearchNode& nodeAt(uint16_t index) const { return m_Nodes[index]; }
 
     static uint32_t bucketOf(NavPolyRef ref, int32_t hashSize);
 

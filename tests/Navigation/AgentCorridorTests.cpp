@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "NavigationTestSupport.h"
@@ -180,10 +181,10 @@ TEST(PathRequestQueue, SlotsBudgetsAndKeepAlive)
     NavPolyRef path[256];
     int32_t count = 0;
     uint32_t stamp = 1;
-    EXPECT_TRUE(NavStatusSucceeded(queue.takeResult(handles[0], path, &count, &stamp, 256)));
+    EXPECT_TRUE(NavStatusSucceeded(queue.takeResult(handles[0], path, &count, &stamp, nullptr, 256)));
     EXPECT_EQ(count, 40);
     EXPECT_EQ(stamp, 0u) << "invalidated while in progress";
-    EXPECT_TRUE(NavStatusFailed(queue.takeResult(handles[0], path, &count, &stamp, 256)));
+    EXPECT_TRUE(NavStatusFailed(queue.takeResult(handles[0], path, &count, &stamp, nullptr, 256)));
 
     // Results nobody takes: freed in the third update after they finished.
     for (int i = 0; i < 20; ++i)
@@ -199,6 +200,64 @@ TEST(PathRequestQueue, SlotsBudgetsAndKeepAlive)
     EXPECT_TRUE(NavStatusSucceeded(queue.requestStatus(one)));
     queue.updateQueue(1000);
     EXPECT_TRUE(NavStatusFailed(queue.requestStatus(one)));
+}
+
+TEST(PathRequestQueue, SnapshotsOfTheSearchNodes)
+{
+    LoadedMesh strip(Strip(10));
+    ASSERT_TRUE(NavStatusSucceeded(strip.status));
+    PathRequestQueue queue;
+    ASSERT_TRUE(queue.initQueue(strip.mesh, 256, 4096));
+    const float from[3] = {0.5f, 0, 0.5f}, to[3] = {9.5f, 0, 0.5f};
+    const NavPolyRef a = strip.PolyAt(0.5f, 0, 0.5f), b = strip.PolyAt(9.5f, 0, 0.5f);
+    const uint32_t plain = queue.requestPath(a, b, from, to, strip.filter);
+    const uint32_t captured = queue.requestPath(a, b, from, to, strip.filter, true);
+    queue.updateQueue(1000);
+    NavPolyRef path[256];
+    int32_t count = 0;
+    uint32_t stamp = 0;
+    PathSearchSnapshotHolder holder;
+    EXPECT_TRUE(NavStatusSucceeded(queue.takeResult(plain, path, &count, &stamp, &holder, 256)));
+    EXPECT_EQ(holder.snapshot, nullptr) << "not asked for";
+    EXPECT_TRUE(NavStatusSucceeded(queue.takeResult(captured, path, &count, &stamp, &holder, 256)));
+    ASSERT_NE(holder.snapshot, nullptr);
+    const PathSearchSnapshot& snapshot = *holder.snapshot;
+    EXPECT_EQ(snapshot.startRef, a);
+    EXPECT_EQ(snapshot.endRef, b);
+    EXPECT_EQ(snapshot.endPos[0], 9.5f);
+    EXPECT_EQ(snapshot.agentIndex, -1);
+    ASSERT_GE(snapshot.nodeCount, 10) << "every polygon of the strip was entered";
+    // One root; every other node's parents lead to it without a cycle.
+    int roots = 0;
+    for (int32_t i = 0; i < snapshot.nodeCount; ++i)
+    {
+        roots += snapshot.parentIndices[i] == -1;
+        int32_t at = i, steps = 0;
+        while (snapshot.parentIndices[at] != -1 && steps++ < snapshot.nodeCount)
+        {
+            ASSERT_LT(snapshot.parentIndices[at], snapshot.nodeCount);
+            at = snapshot.parentIndices[at];
+        }
+        EXPECT_LE(steps, snapshot.nodeCount);
+        EXPECT_GE(snapshot.nodePositions[i * 3], 0.0f);
+        EXPECT_LE(snapshot.nodePositions[i * 3], 10.0f);
+    }
+    EXPECT_EQ(roots, 1);
+
+    PathSearchSnapshotHolder copy;
+    setSnapshotAgent(holder, 3);
+    copySnapshot(copy, holder);
+    ASSERT_NE(copy.snapshot, nullptr);
+    EXPECT_EQ(copy.snapshot->agentIndex, -1) << "the owner sets it";
+    ASSERT_EQ(copy.snapshot->nodeCount, snapshot.nodeCount);
+    EXPECT_EQ(0, std::memcmp(copy.snapshot->nodePositions, snapshot.nodePositions,
+                             sizeof(float) * 3 * size_t(snapshot.nodeCount)));
+    captureSnapshot(holder, b, a, to, from, *queue.searchQuery());
+    EXPECT_EQ(holder.snapshot->agentIndex, 3) << "kept by a new capture";
+    EXPECT_EQ(holder.snapshot->startRef, b);
+    releaseSnapshot(holder);
+    releaseSnapshot(copy);
+    EXPECT_EQ(holder.snapshot, nullptr);
 }
 
 TEST(AgentHashGrid, CellsAndQueries)

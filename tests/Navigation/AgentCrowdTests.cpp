@@ -346,3 +346,57 @@ TEST(VelocitySampler, CandidatesAndObstacles)
     EXPECT_NEAR(out[2], -1.0f, 0.05f);
     EXPECT_NEAR(out[0], 0.0f, 0.05f);
 }
+
+TEST(AgentCrowd, TimersAroundThePathWorkAndTheGridBuild)
+{
+    struct Recorder : dtContext
+    {
+        void startTimer(int32_t label) override { calls.push_back(label); }
+        void stopTimer(int32_t label) override { calls.push_back(-label); }
+        std::vector<int32_t> calls;
+    };
+    const CrowdProfiler profiler;
+    EXPECT_TRUE(profiler.logEnabled);
+    EXPECT_TRUE(profiler.timerEnabled);
+    EXPECT_EQ(profiler.accumulatedTime(6), -1);
+
+    Crowd c(Floor(4));
+    Recorder recorder;
+    c.crowd.update(kDt, &recorder);
+    EXPECT_TRUE(recorder.calls.empty()) << "timers off";
+    recorder.timerEnabled = true;
+    c.crowd.update(kDt, &recorder);
+    EXPECT_TRUE(recorder.calls.empty()) << "no agent, no work";
+    c.Add(1, 1);
+    c.crowd.update(kDt, &recorder);
+    EXPECT_EQ(recorder.calls, (std::vector<int32_t>{6, -6, 4, -4}));
+}
+
+TEST(AgentCrowd, SnapshotsOnePerAgentWhenCapturing)
+{
+    Crowd c(Floor(5));
+    const int32_t first = c.Add(1, 1);
+    const int32_t second = c.Add(1, 3);
+    ASSERT_TRUE(c.Send(first, 8.5f, 7.5f));
+    c.crowd.update(kDt);
+    c.crowd.update(kDt);
+    EXPECT_EQ(c.crowd.snapshotCount(), 0) << "capture off";
+
+    c.crowd.setCaptureSnapshots(true);
+    for (int round = 0; round < 2; ++round)
+    {
+        ASSERT_TRUE(c.Send(first, 8.5f, 7.5f - round));
+        ASSERT_TRUE(c.Send(second, 7.5f, 8.5f));
+        for (int i = 0; i < 4; ++i)
+            c.crowd.update(kDt);
+        ASSERT_EQ(c.crowd.snapshotCount(), 2) << "a new search replaces the agent's snapshot";
+        for (int32_t i = 0; i < 2; ++i)
+        {
+            const PathSearchSnapshot* snapshot = c.crowd.snapshotAt(i);
+            ASSERT_NE(snapshot, nullptr);
+            EXPECT_TRUE(snapshot->agentIndex == first || snapshot->agentIndex == second);
+            EXPECT_GT(snapshot->nodeCount, 0);
+        }
+        EXPECT_NE(c.crowd.snapshotAt(0)->agentIndex, c.crowd.snapshotAt(1)->agentIndex);
+    }
+}

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
 #include "Runtime/Navigation/NavMesh.h"
 #include "Runtime/Navigation/NavMeshAgent.h"
+#include "Runtime/Navigation/NavMeshCarving.h"
 #include "Runtime/Navigation/NavMeshManager.h"
 #include "Runtime/Navigation/NavMeshObstacle.h"
 #include "Runtime/Navigation/NavMeshSettings.h"
@@ -51,6 +52,53 @@ NavSourceSet Gap()
     tile.polygons.push_back(Square(6, 0, 10, 2));
     set.tiles.push_back(tile);
     return set;
+}
+
+// Two 10 x 10 tiles of 2 x 2 squares side by side along x.
+NavSourceSet TwoFloors()
+{
+    NavSourceSet set;
+    set.tileWidth = set.tileDepth = 10.0f;
+    for (int t = 0; t < 2; ++t)
+    {
+        NavSourceTile tile;
+        tile.x = t;
+        for (int z = 0; z < 5; ++z)
+            for (int x = 0; x < 5; ++x)
+                tile.polygons.push_back(
+                    Square(float(t * 10 + x * 2), float(z * 2), float(t * 10 + x * 2 + 2), float(z * 2 + 2)));
+        set.tiles.push_back(tile);
+    }
+    return set;
+}
+
+// The stored bytes of a loaded tile against its entry in the set: everything but the links,
+// which the mesh writes at run time (the link area and each polygon's first link).
+::testing::AssertionResult MatchesSetEntry(const dtMeshTile& tile, const std::vector<uint8_t>& set, int entry)
+{
+    size_t offset = sizeof(NavMeshSetHeader);
+    uint32_t ref = 0;
+    int32_t size = 0;
+    for (int i = 0; i <= entry; ++i)
+        if (!NavLocateTileSetEntry(set.data(), set.size(), offset, ref, size))
+            return ::testing::AssertionFailure() << "no entry " << entry;
+    std::vector<uint8_t> baked(set.begin() + std::ptrdiff_t(offset) - size,
+                               set.begin() + std::ptrdiff_t(offset));
+    std::vector<uint8_t> loaded(tile.data, tile.data + tile.dataSize);
+    if (baked.size() != loaded.size())
+        return ::testing::AssertionFailure() << "sizes " << loaded.size() << " and " << baked.size();
+    const NavTileHeader& h = *tile.tileHeader;
+    const size_t polygons = sizeof(NavTileHeader) + size_t(h.vertexCount) * 12;
+    for (int32_t i = 0; i < h.polygonCount; ++i)
+        std::memset(&loaded[polygons + size_t(i) * 36], 0, 4),
+            std::memset(&baked[polygons + size_t(i) * 36], 0, 4);
+    const size_t links = polygons + size_t(h.polygonCount) * 36;
+    std::memset(&loaded[links], 0, size_t(h.linkCapacity) * 12);
+    std::memset(&baked[links], 0, size_t(h.linkCapacity) * 12);
+    for (size_t i = 0; i < baked.size(); ++i)
+        if (baked[i] != loaded[i])
+            return ::testing::AssertionFailure() << "byte " << i << " differs";
+    return ::testing::AssertionSuccess();
 }
 
 int CountLines(const std::vector<std::string>& lines, const char* text)
@@ -108,6 +156,21 @@ struct NavMeshAgentTest : GameObjectFixture
             gameObject->Activate();
         return link;
     }
+
+    NavMeshObstacle* NewObstacle(const Vector3f& position, bool carve,
+                                 const Vector3f& scale = Vector3f(1, 1, 1))
+    {
+        GameObject* gameObject = NewGameObject("obstacle", nullptr, {}, false);
+        gameObject->GetTransform()->SetPosition(position);
+        gameObject->GetTransform()->SetLocalScale(scale);
+        auto* obstacle = MakeReset<NavMeshObstacle>(ClassID_NavMeshObstacle);
+        obstacle->SetCarve(carve);
+        gameObject->AddComponentInternal(obstacle);
+        gameObject->Activate();
+        return obstacle;
+    }
+
+    const dtMeshTile& Tile(int slot) const { return *settings->GetRuntimeNavMesh()->slotAtIndex(slot); }
 
     NavMeshAgent* NewAgent(const Vector3f& position, bool activate = true)
     {
@@ -407,4 +470,162 @@ TEST_F(NavMeshAgentTest, BakedLinksTakeTheirComponentsSettings)
     EXPECT_EQ(value, uint32_t(link->GetInstanceID()));
     EXPECT_EQ(runtime->slotOfRef(baked)->polygons[runtime->polyIndexOfRef(baked)].polyFlags, 0u);
     EXPECT_FALSE(link->IsListed()) << "a baked link that does not follow its ends is not listed";
+}
+
+TEST_F(NavMeshAgentTest, CarvingRegistrationAndItsThreshold)
+{
+    NavMeshCarving* carving = manager->GetCarving();
+    ASSERT_NE(carving, nullptr) << "made by the first load";
+    NavMeshObstacle* obstacle = NewObstacle(Vector3f(5, 0, 5), true);
+    EXPECT_FALSE(obstacle->IsInCrowd()) << "a carving obstacle leaves the crowd";
+    ASSERT_EQ(obstacle->GetCarveShapeIndex(), 0);
+    ASSERT_EQ(carving->GetShapeCount(), 1u);
+    EXPECT_TRUE(obstacle->NeedsCarveUpdate()) << "a new obstacle is forced";
+    manager->Step(0.0f);
+    EXPECT_FALSE(obstacle->NeedsCarveUpdate());
+    const CarveShape& shape = carving->GetShape(0);
+    EXPECT_EQ(shape.halfExtents.x, 0.5f);
+    EXPECT_EQ(shape.halfExtents.y, 2.0f);
+    EXPECT_EQ(shape.bounds.min[0], 4.5f);
+    EXPECT_EQ(shape.bounds.max[1], 2.0f);
+
+    // Threshold 0: any movement carves again.
+    Transform* transform = obstacle->GetGameObject()->GetTransform();
+    transform->SetPosition(Vector3f(5.001f, 0, 5));
+    EXPECT_TRUE(obstacle->NeedsCarveUpdate());
+    manager->Step(0.0f);
+    EXPECT_FALSE(obstacle->NeedsCarveUpdate());
+
+    // Threshold 1: movements below it add up; a turn counts by the box's size.
+    obstacle->SetMoveThreshold(1.0f);
+    transform->SetPosition(Vector3f(5.6f, 0, 5));
+    EXPECT_FALSE(obstacle->NeedsCarveUpdate());
+    transform->SetPosition(Vector3f(6.2f, 0, 5));
+    EXPECT_TRUE(obstacle->NeedsCarveUpdate());
+    manager->Step(0.0f);
+    // 0.2 rad x |(0.5, 2, 0.5)| x |(1, 1, 1)| is below 1, 0.6 rad above.
+    transform->SetRotation(EulerToQuaternion(Vector3f(0, 0.2f, 0)));
+    EXPECT_FALSE(obstacle->NeedsCarveUpdate());
+    transform->SetRotation(EulerToQuaternion(Vector3f(0, 0.6f, 0)));
+    EXPECT_TRUE(obstacle->NeedsCarveUpdate());
+    manager->Step(0.0f);
+    transform->SetLocalScale(Vector3f(1.2f, 1.2f, 1.2f));
+    EXPECT_FALSE(obstacle->NeedsCarveUpdate());
+    transform->SetLocalScale(Vector3f(1.5f, 1.5f, 1.5f));
+    EXPECT_TRUE(obstacle->NeedsCarveUpdate());
+
+    // Carving switched off and on with the component reloaded.
+    obstacle->SetCarve(false);
+    obstacle->AwakeAfterLoad(0);
+    EXPECT_TRUE(obstacle->IsInCrowd());
+    EXPECT_EQ(obstacle->GetCarveShapeIndex(), -1);
+    EXPECT_EQ(carving->GetShapeCount(), 0u);
+    EXPECT_EQ(carving->GetDirtyBounds().size(), 1u) << "the place it covered is restored";
+    obstacle->SetCarve(true);
+    obstacle->AwakeAfterLoad(0);
+    EXPECT_FALSE(obstacle->IsInCrowd());
+    EXPECT_EQ(obstacle->GetCarveShapeIndex(), 0);
+
+    // Removing the first of two shapes moves the second into its index.
+    NavMeshObstacle* second = NewObstacle(Vector3f(2, 0, 2), true);
+    EXPECT_EQ(second->GetCarveShapeIndex(), 1);
+    obstacle->SetEnabled(false);
+    EXPECT_EQ(second->GetCarveShapeIndex(), 0);
+    EXPECT_EQ(carving->GetShape(0).owner, second);
+}
+
+TEST_F(NavMeshAgentTest, TilesComeBackAsBakedWhenTheShapeLeaves)
+{
+    LoadMesh(TwoFloors());
+    const std::vector<uint8_t> set = mesh->GetMeshData();
+    const NavPolyRef firstRef = settings->GetRuntimeNavMesh()->tileRefOf(&Tile(0));
+    NavMeshObstacle* obstacle = NewObstacle(Vector3f(5.2f, 0, 4.9f), true);
+    manager->Step(0.0f);
+    EXPECT_GT(Tile(0).tileHeader->polygonCount, 25) << "carved";
+    EXPECT_TRUE(MatchesSetEntry(Tile(1), set, 1)) << "out of reach";
+    EXPECT_NE(settings->GetRuntimeNavMesh()->tileRefOf(&Tile(0)), firstRef)
+        << "restored, then carved in place";
+
+    obstacle->GetGameObject()->GetTransform()->SetPosition(Vector3f(15.2f, 0, 4.9f));
+    manager->Step(0.0f);
+    EXPECT_TRUE(MatchesSetEntry(Tile(0), set, 0));
+    EXPECT_GT(Tile(1).tileHeader->polygonCount, 25);
+
+    obstacle->SetEnabled(false);
+    manager->Step(0.0f);
+    EXPECT_TRUE(MatchesSetEntry(Tile(0), set, 0));
+    EXPECT_TRUE(MatchesSetEntry(Tile(1), set, 1));
+}
+
+TEST_F(NavMeshAgentTest, AgentsWalkRoundACarvedBoxAndAPausedFrameOnlyCarves)
+{
+    NavMeshAgent* agent = NewAgent(Vector3f(1, 0, 5));
+    agent->SetStoppingDistance(0.1f);
+    ASSERT_TRUE(agent->SetDestination(Vector3f(9, 0, 5)));
+    manager->Step(kDt);
+    const Vector3f before = TransformOf(agent)->GetPosition();
+
+    // A paused frame carves and makes the links again, but moves nothing.
+    NavMeshObstacle* obstacle = NewObstacle(Vector3f(5, 0, 5), true, Vector3f(2, 1, 6));
+    OffMeshLink* link = NewLink(Vector3f(1, 0, 1), Vector3f(9, 0, 1));
+    const NavPolyRef oldLink = link->GetRuntimeLink();
+    ASSERT_NE(oldLink, 0u);
+    manager->Step(0.0f);
+    EXPECT_GT(Tile(0).tileHeader->polygonCount, 25);
+    EXPECT_NE(link->GetRuntimeLink(), 0u);
+    EXPECT_FALSE(link->IsDirty());
+    EXPECT_EQ(TransformOf(agent)->GetPosition().x, before.x);
+    EXPECT_EQ(TransformOf(agent)->GetPosition().z, before.z);
+
+    // The box covers x 3.5..6.5, z 1.5..8.5 once grown by the agent radius: the agent goes round.
+    (void)obstacle;
+    for (int frame = 0; frame < 600 && !agent->HasArrived(); ++frame)
+    {
+        manager->Step(kDt);
+        const Vector3f at = TransformOf(agent)->GetPosition();
+        EXPECT_FALSE(at.x > 3.6f && at.x < 6.4f && at.z > 1.6f && at.z < 8.4f)
+            << frame << ": " << at.x << ", " << at.z;
+    }
+    EXPECT_TRUE(agent->HasArrived());
+    EXPECT_NEAR(TransformOf(agent)->GetPosition().x, 9.0f, 0.2f);
+}
+
+TEST_F(NavMeshAgentTest, AnAgentOnARuntimeLinkKeepsCrossingWhenCarvingRemakesTheLinks)
+{
+    LoadMesh(Gap());
+    OffMeshLink* link = NewLink(Vector3f(3.8f, 0, 1), Vector3f(6.2f, 0, 1));
+    NavMeshObstacle* obstacle = NewObstacle(Vector3f(1, 0, 9), true);
+    NavMeshAgent* agent = NewAgent(Vector3f(1, 0, 1));
+    agent->SetStoppingDistance(0.05f);
+    ASSERT_TRUE(agent->SetDestination(Vector3f(9, 0, 1)));
+    bool carvedUnder = false;
+    for (int frame = 0; frame < 300 && !agent->HasArrived(); ++frame)
+    {
+        manager->Step(kDt);
+        if (agent->GetCurrentOffMeshLink() && !carvedUnder)
+        {
+            const NavPolyRef before = link->GetRuntimeLink();
+            obstacle->GetGameObject()->GetTransform()->SetPosition(Vector3f(1.5f, 0, 9));
+            manager->Step(kDt);
+            carvedUnder = true;
+            EXPECT_NE(link->GetRuntimeLink(), 0u);
+            EXPECT_NE(link->GetRuntimeLink(), before) << "the tables were made again";
+            EXPECT_EQ(agent->GetCurrentOffMeshLink(), link->GetRuntimeLink());
+        }
+    }
+    EXPECT_TRUE(carvedUnder);
+    EXPECT_TRUE(agent->HasArrived());
+    EXPECT_NEAR(Record(agent).position[0], 9.0f, 0.1f);
+}
+
+TEST_F(NavMeshAgentTest, AnAssetAwakingAfterItsSettingsKeepsTheCrowd)
+{
+    NavMeshAgent* agent = NewAgent(Vector3f(1, 0, 1));
+    ASSERT_TRUE(agent->IsInCrowd());
+    mesh->AwakeAfterLoad(0);
+    ASSERT_NE(manager->GetCrowd(), nullptr);
+    EXPECT_EQ(manager->GetBoundNavMesh(), mesh->GetRuntimeNavMesh());
+    EXPECT_NE(mesh->GetRuntimeNavMesh(), nullptr);
+    EXPECT_TRUE(agent->IsInCrowd()) << "it joined the rebuilt mesh";
+    EXPECT_TRUE(agent->SetDestination(Vector3f(5, 0, 5)));
 }
