@@ -12,15 +12,16 @@ namespace
 {
 constexpr float kDt = 1.0f / 30.0f;
 
-// A square floor of 2 x 2 unit squares.
-NavSourceSet Floor(int cells)
+// A square floor of cells x cells squares, each side units wide.
+NavSourceSet Floor(int cells, int side = 2)
 {
     NavSourceSet set;
-    set.tileWidth = set.tileDepth = float(cells * 2);
+    set.tileWidth = set.tileDepth = float(cells * side);
     NavSourceTile tile;
     for (int z = 0; z < cells; ++z)
         for (int x = 0; x < cells; ++x)
-            tile.polygons.push_back(Square(float(x * 2), float(z * 2), float(x * 2 + 2), float(z * 2 + 2)));
+            tile.polygons.push_back(
+                Square(float(x * side), float(z * side), float((x + 1) * side), float((z + 1) * side)));
     set.tiles.push_back(tile);
     return set;
 }
@@ -39,10 +40,10 @@ NavSourceSet Hall()
 
 struct Crowd
 {
-    explicit Crowd(const NavSourceSet& set) : loaded(set)
+    explicit Crowd(const NavSourceSet& set, int32_t maxAgents = 100) : loaded(set)
     {
         EXPECT_TRUE(NavStatusSucceeded(loaded.status));
-        EXPECT_TRUE(crowd.initCrowd(4, 100));
+        EXPECT_TRUE(crowd.initCrowd(4, maxAgents));
         EXPECT_TRUE(crowd.bindNavMesh(loaded.mesh, 5.0f));
     }
 
@@ -270,18 +271,25 @@ TEST(AgentCrowd, SliceCounts)
 
 // Many agents walking side by side across a floor on the job scheduler reach their targets, at
 // the same places as with one slice.
+// Rows of agents walk 18 units along x; cut into slices on the worker threads
+// they must end exactly where one slice leaves them. Run under the thread
+// sanitizer tree this is also the crowd's race check.
 TEST(AgentCrowd, SlicedUpdateMatchesOneSlice)
 {
     auto run = [](bool withWorkers, int count, std::vector<float>& out)
     {
-        Crowd c(Floor(20));
+        const int columns = count > 100 ? 40 : 10;
+        Crowd c(count > 100 ? Floor(25, 4) : Floor(20), count);
+        auto startX = [&](int i) { return 1.0f + float(i % columns) * 2.0f; };
         for (int i = 0; i < count; ++i)
         {
-            const float x = 1.0f + float(i % 10) * 2.0f, z = 1.0f + float(i / 10) * 2.0f;
+            const float x = startX(i), z = 1.0f + float(i / columns) * 2.0f;
             const int32_t h = c.Add(x, z);
             c.Send(h, x + 18.0f, z);
         }
-        for (int frame = 0; frame < 250; ++frame)
+        // Paths are searched a few agents a frame, so the last rows set off late.
+        const int frames = count > 100 ? 400 : 250;
+        for (int frame = 0; frame < frames; ++frame)
             c.crowd.update(kDt);
         if (withWorkers)
             EXPECT_GT(c.crowd.lastSliceCount(), 1);
@@ -291,24 +299,24 @@ TEST(AgentCrowd, SlicedUpdateMatchesOneSlice)
             const float* p = c.Agent(i).position;
             out.push_back(p[0]);
             out.push_back(p[2]);
-            const float x = 1.0f + float(i % 10) * 2.0f;
-            arrived += std::fabs(p[0] - (x + 18.0f)) < 0.1f;
+            arrived += std::fabs(p[0] - (startX(i) + 18.0f)) < 0.1f;
         }
         EXPECT_EQ(arrived, count);
     };
-    std::vector<float> one, many;
+    for (const int count : {100, 1000})
     {
-        JobScheduler* saved = GetJobScheduler();
-        ASSERT_TRUE(saved == nullptr) << "the test owns the scheduler";
-        run(false, 100, one);
+        SCOPED_TRACE(count);
+        std::vector<float> one, many;
+        ASSERT_TRUE(GetJobScheduler() == nullptr) << "the test owns the scheduler";
+        run(false, count, one);
+        {
+            SchedulerForTest scheduler;
+            if (GetJobScheduler()->GetWorkerCount() == 0)
+                GTEST_SKIP() << "no worker threads on this machine";
+            run(true, count, many);
+        }
+        EXPECT_EQ(one, many);
     }
-    {
-        SchedulerForTest scheduler;
-        if (GetJobScheduler()->GetWorkerCount() == 0)
-            GTEST_SKIP() << "no worker threads on this machine";
-        run(true, 100, many);
-    }
-    EXPECT_EQ(one, many);
 }
 
 TEST(VelocitySampler, CandidatesAndObstacles)
