@@ -1,13 +1,15 @@
 // Assets made for the managed tests the way content files would bring them: a sprite with a
 // quad of its rectangle, a text asset holding raw bytes, a render texture of a size, a script
 // mapper (made on first use) that names shaders, a texture's stored state as text, and events
-// on animation clips as content brings them, and the built-in quad the content tool makes.
+// on animation clips as content brings them, the built-in quad the content tool makes, and the
+// built-in dynamic font.
 #include "ManagedHost/ManagedTestAssets.h"
 
 #include <cstring>
 #include <string>
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Core/Files/WholeFile.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Objects/Object.h"
 #include "Runtime/Mono/MonoTypes.h"
@@ -19,7 +21,10 @@
 #include "Runtime/Rendering/PrimitiveRenderers.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Textures/RenderTexture.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Textures/Sprite.h"
+#include "Runtime/Shaders/Textures/Texture2D.h"
+#include "Runtime/Text/Font.h"
 #include "Tools/ContentTool/PrimitiveMeshes.h"
 
 namespace
@@ -196,6 +201,39 @@ void TestPlatform_UseBuiltinQuad(MonoBoolean on)
     SetPrimitiveSupportInterface(&g_QuadSupport);
 }
 
+// The dynamic font the default resources name "Arial.ttf": the first of their font files that
+// exists, at size 16, DejaVu for the characters it lacks, rasterising into the texture and drawn
+// with the material (either may be shared with the script, which keeps both); null when no
+// font file is installed.
+MonoObject* TestPlatform_NewDynamicFont(MonoObject* textureObject, MonoObject* materialObject)
+{
+    Texture2D* texture =
+        static_cast<Texture2D*>(TryGetNativeObjectFromScriptingWrapper(textureObject, ClassID_Texture2D));
+    static const char* const files[] = {"/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+                                        "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
+                                        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+    std::string bytes;
+    for (const char* file : files)
+        if (ReadWholeFile(bytes, file) && !bytes.empty())
+            break;
+    if (bytes.empty() || !texture)
+        return nullptr;
+    Font* font = static_cast<Font*>(Object::Produce(ClassID_Font, 0, kMemFont, kCreateObjectDefault));
+    if (!font)
+        return nullptr;
+    font->Reset();
+    font->SetName("Arial.ttf");
+    font->SetConvertCase(kDynamicFontConvertCase);
+    font->GetFontDataForEdit().assign(bytes.begin(), bytes.end());
+    font->SetFontNames({"DejaVu Sans"});
+    font->SetFontSize(16);
+    font->SetTexture(PPtr<Texture>(texture->GetInstanceID()));
+    if (materialObject)
+        font->SetMaterial(PPtr<Vantu::Material>(GetInstanceIDFromScriptingWrapper(materialObject)));
+    font->AwakeAfterLoad(kAwakeCreatedFromCode);
+    return GetScriptingWrapper(font);
+}
+
 void Add(const char* name, const void* function)
 {
     mono_add_internal_call((std::string("VantuTests.TestPlatform::") + name).c_str(), function);
@@ -212,4 +250,5 @@ void RegisterManagedTestAssets()
     Add("TextureState", reinterpret_cast<const void*>(&TestPlatform_TextureState));
     Add("AddClipEvent", reinterpret_cast<const void*>(&TestPlatform_AddClipEvent));
     Add("UseBuiltinQuad", reinterpret_cast<const void*>(&TestPlatform_UseBuiltinQuad));
+    Add("NewDynamicFont", reinterpret_cast<const void*>(&TestPlatform_NewDynamicFont));
 }
