@@ -8,16 +8,3 @@ public static class UIInputSeams
         return false;
     }
 }
-
-// The grid whose columns and rows follow their cells; only the request to lay the cells out
-// again exists, which nothing answers yet.
-public class UIVariableGrid : MonoBehaviour
-{
-    [System.NonSerialized] private bool layoutRequested;
-
-    public bool LayoutRequested
-    {
-        get { return layoutRequested; }
-        set { layoutRequested = value; }
-    }
-}
