@@ -2,10 +2,12 @@
 # Scrolling in the real player, replayed from an input script on both OpenGL ES versions: the
 # default game with a script that builds a clipped list with a scroll track, a five-step slider
 # and a recycling list when it starts. A pull past the list's top springs back within a second;
-# a slow drag moves the rows, which the panel cuts at its edge (pixels before and after); a
+# a slow drag moves the rows, which the panel cuts at its edge, and the track's section (pixels
+# before and after); a
 # fling glides on for frames after the release and stops; a tap on the slider's right half logs
 # the step there and moves the thumb in the picture; dragging the recycling list far fills its
-# items for indexes beyond 9.
+# items for indexes beyond 9; a short swipe on the centred list brings its next child to the
+# centre.
 # Usage: UIScrollReplay.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER GAME_SOURCES SCRIPTS
 #        WORK_FOLDER
 set -uo pipefail
@@ -76,15 +78,21 @@ for start in (220, 240, 260, 280):
     for i in range(8):
         touch(start + 1 + i, "moved", 88 - 10 * i, 40)
     touch(start + 9, "ended", 18, 40)
+# A swipe of 20 pixels to the left on the centred list.
+touch(300, "began", 96, 79)
+touch(301, "moved", 91, 79)
+touch(302, "moved", 86, 79)
+touch(303, "ended", 86, 79)
 open(sys.argv[1], "w").write("\n".join(lines) + "\n")
 PY
 
 ok=1
 for api in 2 3; do
     name=es$api
-    MESA_GLES_VERSION_OVERRIDE=$api.0 timeout -s KILL 300 "$PLAYER" --api $api --frames 310 --frame-time 0.02 \
+    MESA_GLES_VERSION_OVERRIDE=$api.0 timeout -s KILL 300 "$PLAYER" --api $api --frames 340 --frame-time 0.02 \
         --size 256x256 --input "$WORK/input.txt" --screenshot "70:$WORK/before-$name.png" \
         --screenshot "125:$WORK/after-$name.png" --screenshot "210:$WORK/slider-$name.png" \
+        --screenshot "335:$WORK/pages-$name.png" \
         "$WORK/game" >"$WORK/player-$name.log" 2>&1
     status=$?
     if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Native Crash" "$WORK/player-$name.log" ||
@@ -94,7 +102,8 @@ for api in 2 3; do
         continue
     fi
     grep -o "UIScrollScenario: .* @[0-9]*" "$WORK/player-$name.log" | sed 's/UIScrollScenario: //' >"$WORK/log-$name.txt"
-    if python3 - "$WORK/log-$name.txt" "$WORK/before-$name.png" "$WORK/after-$name.png" "$WORK/slider-$name.png" <<'PY'
+    if python3 - "$WORK/log-$name.txt" "$WORK/before-$name.png" "$WORK/after-$name.png" "$WORK/slider-$name.png" \
+        "$WORK/pages-$name.png" <<'PY'
 import re, sys
 from PngPixels import pixels
 events = []
@@ -129,15 +138,26 @@ def at(image, x, y):
     w, h, rows = image
     row = rows[h - 1 - y]
     return tuple(row[4 * x:4 * x + 3])
-before, after, slider = (pixels(p) for p in sys.argv[2:5])
+before, after, slider, pages = (pixels(p) for p in sys.argv[2:6])
 red, green, blue, black, white, yellow = (255, 0, 0), (0, 255, 0), (0, 0, 255), (0, 0, 0), (255, 255, 255), (255, 235, 4)
 # The list's column is pixel x 64; interface y is pixel row 128 + y. Before the drag rows 0 and
 # 3 lie at y 94 and -42, and row 4 below the region's bottom edge (-48) at -52 is cut away;
-# 50 up, rows 1 and 5 lie there and row 5 is cut at the same edge.
+# 50 up, rows 1 and 5 lie there and row 5 is cut at the same edge. The track's section, a fifth
+# of its 160 pixels, runs from the top (world y 80 to 112) and 50 up lies at 70 to 102.
 checks = [("row 0", before, 64, 222, red), ("row 3", before, 64, 86, red), ("cut before", before, 64, 76, black),
           ("row 1", after, 64, 222, green), ("row 5", after, 64, 86, blue), ("cut after", after, 64, 76, black),
+          ("track top before", before, 120, 236, white), ("track lower before", before, 120, 203, black),
+          ("track top after", after, 120, 236, black), ("track lower after", after, 120, 203, white),
           ("fill before", before, 217, 32, white), ("fill end before", before, 234, 32, white),
           ("thumb", slider, 217, 32, yellow), ("background", slider, 234, 32, blue)]
+for what, image, x, y, colour in checks:
+    if at(image, x, y) != colour:
+        problems.append("%s: %s at %d,%d, not %s" % (what, at(image, x, y), x, y, colour))
+# The swipe turns from the first page to the second, which comes to the region's centre.
+if [t for t, f in events if t.startswith("centred")][:1] != ["centred page0"] or first("centred page1", 300)[1] is None:
+    problems.append("no page turned: %s" % [t for t, f in events if t.startswith("centred")])
+checks = [("first page", slider, 192, 98, red), ("second page", pages, 192, 98, green),
+          ("beside the second page", pages, 192 - 24, 98, black)]
 for what, image, x, y, colour in checks:
     if at(image, x, y) != colour:
         problems.append("%s: %s at %d,%d, not %s" % (what, at(image, x, y), x, y, colour))

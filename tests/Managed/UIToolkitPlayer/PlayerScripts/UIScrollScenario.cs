@@ -5,8 +5,8 @@ namespace Game
     // Builds, when it starts, a scrolling interface over everything else on a 256-pixel screen
     // where one interface unit is one pixel and the origin is the centre: a clipped list of 20
     // rows (red, green, blue in turn, 40 apart) in a cell grid with a vertical scroll track, a
-    // five-step slider with a thumb, and a horizontal recycling list of 10 items over indexes
-    // 0..99. It logs what a replay checks.
+    // five-step slider with a thumb, a horizontal recycling list of 10 items over indexes 0..99
+    // and a centred horizontal list that turns pages. It logs what a replay checks.
     public class UIScrollScenario : MonoBehaviour
     {
         private const int Layer = 30;
@@ -115,6 +115,7 @@ namespace Game
             track.Foreground = Picture(Make("track section", panel, -8, 32), white, 8, 160, 1);
             // At the top: the track announces its value when it starts, and the list follows it.
             track.rawValue = 0f;
+            track.fillDirection = UIValueBar.UIFillDirection.TopToBottom;
             listArea.enabled = false;
             listArea.VerticalBar = track;
             listArea.BarVisibility = UIBarVisibility.Always;
@@ -156,6 +157,22 @@ namespace Game
             recycling.ItemSpacing = 24;
             recycling.MaxIndex = 99;
             recycling.ItemInitHandler = (go, slot, real) => Say("item " + slot + " " + real);
+            // The centred list: a region 96 x 30 centred at (64, -30), five squares 48 apart in a
+            // grid sorted by name, the first at the centre; a swipe of 16 pixels turns a page.
+            UIScrollArea pages = ClippedArea(panel, "pages", 64, -30, 96, 30, UIScrollAxis.Horizontal);
+            GameObject pageRow = Make("page row", pages.gameObject, 0, 0);
+            for (int i = 0; i < 5; ++i)
+            {
+                GameObject page = Make("page" + i, pageRow, 0, 0);
+                Picture(page, colours[i % 3], 32, 24, 2);
+                Touchable(page, 32, 24);
+            }
+            UICellGrid pageGrid = pageRow.AddComponent<UICellGrid>();
+            pageGrid.CellSizeX = 48;
+            pageGrid.OrderBy = UICellGrid.SortMode.ByName;
+            UIChildCentrer centrer = pageRow.AddComponent<UIChildCentrer>();
+            centrer.PageSwipeThreshold = 16;
+            centrer.OnCenter = go => Say("centred " + (go != null ? go.name : "none"));
             Say("built");
         }
     }
