@@ -25,13 +25,10 @@ public class UIRecyclingList : MonoBehaviour
     private const string NoAreaMessage = "A recycling list needs a panel with a scroll area above it: ";
     private const string BadSpacingMessage = "A recycling list needs an item spacing above 0: ";
 
-    public List<Transform> Items
-    {
-        get { return items; }
-    }
-
     protected virtual void Start()
     {
+        if (!CanWork())
+            return;
         OrderByPosition();
         RecycleItems();
         if (scrollArea != null && scrollArea.Panel != null)

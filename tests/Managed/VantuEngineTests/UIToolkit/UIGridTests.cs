@@ -274,7 +274,7 @@ namespace VantuTests.UIToolkit
                 {
                     s.area.ShiftContentBy(new Vector3(-100f, 0f, 0f));
                     endless |= !s.area.KeepInside;
-                    foreach (Transform t in s.list.Items)
+                    foreach (Transform t in s.list.transform)
                         highest = Math.Max(highest, Mathf.RoundToInt(t.localPosition.x / 100f));
                 }
                 Assert.IsTrue(endless && highest == 49 && s.area.KeepInside, "stopped at 49: " + highest);
@@ -289,7 +289,7 @@ namespace VantuTests.UIToolkit
             using (ListScene s = new ListScene(UIScrollAxis.Both, 3))
             {
                 UIScene.Frame();
-                Assert.IsTrue(s.list.Items.Count == 0 && s.inits.Count == 0 && !s.area.KeepInside &&
+                Assert.IsTrue(s.inits.Count == 0 && !s.area.KeepInside &&
                                   s.Item(2).localPosition == new Vector3(14f, -14f, 0f),
                               "nothing laid out");
             }
@@ -303,7 +303,8 @@ namespace VantuTests.UIToolkit
                         UIScene.Frame();
                         s.list.RecycleItems();
                     });
-                    Assert.IsTrue(LogCapture.Count(lines, "E:") == 1 && s.inits.Count == 0,
+                    Assert.IsTrue(LogCapture.Count(lines, "E:") == 1 && s.inits.Count == 0 &&
+                                      s.Item(2).localPosition == new Vector3(14f, -14f, 0f),
                                   "reported once: " + string.Join("|", lines.ToArray()));
                 }
             }
