@@ -47,7 +47,8 @@ public class UIDragSlider : UIValueBar
         UIEventForwarder forwarder = UIEventForwarder.Get(source);
         forwarder.onPress += OnPressBackground;
         forwarder.onDrag += OnDragBackground;
-        if (Thumb != null && HasCollider(Thumb.gameObject) && (foreground == null || Thumb != foreground.CachedTransform))
+        if (Thumb != null && HasCollider(Thumb.gameObject) &&
+            (foreground == null || Thumb != foreground.CachedTransform))
         {
             UIEventForwarder thumb = UIEventForwarder.Get(Thumb.gameObject);
             thumb.onPress += OnPressThumb;

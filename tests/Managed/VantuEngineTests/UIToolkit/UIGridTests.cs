@@ -111,6 +111,32 @@ namespace VantuTests.UIToolkit
             }
         }
 
+        // Gliding children spring to their cells on real time, the anchor shifting their targets;
+        // a child already in its cell is placed and shifted at once.
+        [Test]
+        public void GlidingChildrenSpringToTheirCells()
+        {
+            using (Scratch scratch = new Scratch())
+            {
+                UIPanel panel = UIScene.Panel(scratch, "panel");
+                UICellGrid grid = CellGrid(scratch, panel, "a", "b", "c");
+                UIScene.Frame();
+                grid.Glide = true;
+                grid.CellSizeX = 10f;
+                grid.ContentAnchor = UIPivot.Center;
+                List<Transform> children = Children(grid.transform);
+                children[1].localPosition = children[2].localPosition = new Vector3(50f, 0f, 0f);
+                grid.LayOut();
+                UISpringMover b = children[1].GetComponent<UISpringMover>();
+                Assert.IsTrue(children[0].GetComponent<UISpringMover>() == null && b != null && b.ignoreTimeScale &&
+                                  b.updateScrollView && b.target == Vector3.zero,
+                              "b springs to its shifted cell");
+                Assert.AreEqual("-10,0 50,0 50,0", Positions(children), "not moved yet");
+                UIScene.Frames(60);
+                Assert.AreEqual("-10,0 0,0 10,0", Positions(children), "arrived");
+            }
+        }
+
         private static MaterialWidget Cell(Scratch scratch, GameObject parent, string name, int w, int h)
         {
             MaterialWidget widget = UIScene.Widget<MaterialWidget>(scratch, name, parent, 1);
