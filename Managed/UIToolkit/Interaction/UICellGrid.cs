@@ -198,7 +198,7 @@ public class UICellGrid : UIControlBase
     }
 
     // Every direct child, listed or not; a gliding child has its target shifted instead.
-    public static void ShiftAllChildren(Transform parent, float dx, float dy)
+    internal static void ShiftAllChildren(Transform parent, float dx, float dy)
     {
         for (int i = 0; i < parent.childCount; ++i)
         {
