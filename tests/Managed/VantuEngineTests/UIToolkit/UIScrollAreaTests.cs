@@ -104,6 +104,37 @@ namespace VantuTests.UIToolkit
             }
         }
 
+        // A smooth start drops the movement that made the camera see a drag and reports the start
+        // with the first drag; controller events move nothing.
+        [Test]
+        public void ASmoothStartDropsTheFirstMovement()
+        {
+            using (ScrollScene s = new ScrollScene(UIScrollAxis.Horizontal, 300, 100))
+            {
+                s.area.EaseDragStart = true;
+                List<string> started = new List<string>();
+                s.area.DragStartedHandler = () => started.Add("started");
+                s.Press(0f, 0f);
+                Assert.IsTrue(started.Count == 0 && !s.area.IsDragging, "not at the press");
+                UICamera.currentTouch = new UICamera.MouseOrTouch();
+                UICamera.currentTouch.totalDelta = new Vector2(-5f, 0f);
+                UICamera.currentTouch.pos = new Vector2(64f - 15f, 64f);
+                UICamera.currentCamera = s.input.camera;
+                s.area.OnDrag(Vector2.zero);
+                Assert.IsTrue(started.Count == 1 && s.area.IsDragging && s.Position.x == -10f && s.Balanced &&
+                                  UICamera.currentTouch.clickNotification == UICamera.ClickNotification.BasedOnDelta,
+                              "the first five dropped: " + s.Position.x);
+                UICamera.currentTouch.pos = new Vector2(64f - 25f, 64f);
+                s.area.OnDrag(Vector2.zero);
+                Assert.IsTrue(started.Count == 1 && s.Position.x == -20f, "later drags follow: " + s.Position.x);
+                UICamera.currentScheme = UICamera.ControlScheme.Controller;
+                UICamera.currentTouch.pos = new Vector2(0f, 64f);
+                s.area.OnDrag(Vector2.zero);
+                s.area.OnPress(false);
+                Assert.IsTrue(s.Position.x == -20f && s.area.IsDragging, "the controller moves and releases nothing");
+            }
+        }
+
         // Past the edge by more than a unit the content follows at half speed with halved
         // momentum, and springs back (strength 8) to a whole-unit place after the release.
         [Test]
