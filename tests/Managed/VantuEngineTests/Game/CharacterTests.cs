@@ -216,6 +216,23 @@ namespace VantuTests.GameBoard
         }
 
         [Test]
+        public void ANegativeMultiplierDealsNothingInsteadOfHealing()
+        {
+            using (CharacterFixture f = new CharacterFixture())
+            {
+                OpponentDefinition d = f.Opponent("Odd", 5);
+                d.opponentLevels[0].multipliers[0].multiplier = -2f;
+                OpponentCharacter o = OpponentCharacter.Create(d, 1, f.manager.GetSlotAnchor(0), f.manager);
+                f.made.Add(o.gameObject);
+                Assert.AreEqual(0f, o.GetMultiplier(f.fire), "an entry below 0 counts as 0");
+                Assert.IsTrue(!o.TakeDamage(1f, f.fire) && o.health == 5f, "fire leaves the health as it was");
+                f.manager.defaultMultiplier = -1f;
+                Assert.AreEqual(0f, o.GetMultiplier(null), "a default below 0 counts as 0");
+                Assert.IsTrue(!o.TakeDamage(1f, null) && o.health == 5f, "and heals nothing");
+            }
+        }
+
+        [Test]
         public void OpponentsWithoutHealthOrRecordAreRefused()
         {
             using (CharacterFixture f = new CharacterFixture())
