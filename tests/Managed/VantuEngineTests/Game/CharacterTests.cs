@@ -416,6 +416,33 @@ namespace VantuTests.GameBoard
         }
 
         [Test]
+        public void DrawingAChainExcitesItsElementsCharactersAndLettingGoCalmsThem()
+        {
+            using (CharacterFixture c = new CharacterFixture())
+            using (PlayFixture p = new PlayFixture(11, "RGB", Rows))
+            {
+                ElementType red = p.groups['R'].members[0].element;
+                TeamCharacter t = TeamCharacter.Create(c.Team("Red", red), 1, c.manager.elementSlots[0].anchor, c.manager);
+                p.Settle();
+                p.Touch(0, 0, true);
+                Assert.IsTrue(t.excited, "the chain's first block excites its element's character");
+                p.Touch(1, 0, false);
+                p.Touch(0, 0, false);
+                Assert.IsTrue(t.excited, "stepping back keeps it excited while a red block is in the chain");
+                p.Lift();
+                Assert.IsTrue(!t.excited, "a chain too short let go calms every character");
+
+                p.Touch(0, 0, true);
+                p.Touch(1, 0, false);
+                Assert.IsTrue(t.excited, "a new chain excites it again");
+                p.pointer.held = false;
+                p.input.RemoveFromChain(p.input.GetChainBlock(1), true);
+                p.input.RemoveFromChain(p.input.GetChainBlock(0), true);
+                Assert.IsTrue(!t.excited, "the last red block leaving the chain calms it");
+            }
+        }
+
+        [Test]
         public void AFiringActsOnDifferentTargetsAndStopsWhenTheyRunOut()
         {
             using (CharacterFixture c = new CharacterFixture())
