@@ -441,6 +441,44 @@ namespace VantuTests.GameBoard
                               "drawn in its cell");
             }
         }
+
+        [Test]
+        public void ABlockNeverRestsInACellTheGridHasNotGivenIt()
+        {
+            // X and Y stay put. A falls two cells from under X; B, held up by Y, slides into A's
+            // cell at once and arrives there before A has left it.
+            using (PlayFixture p = new PlayFixture(5, "ABXY", "XB", "AY", "..", ".."))
+            {
+                p.f.level.spawnTable = new[] { BoardFixture.Entry(p.groups['A'], 1f, -1) };
+                p.f.level.ClearSpawnCache();
+                foreach (Block still in new[] { p.board.GetTile(0, 3), p.board.GetTile(1, 2) })
+                {
+                    p.movement.StopFalling(still);
+                    still.movableFlag = false;
+                    Vector2 cell = still.GetCell();
+                    still.transform.localPosition = p.board.CellToWorld((int)cell.x, (int)cell.y, true);
+                }
+                Block b = p.board.GetTile(1, 3);
+                bool slid = false;
+                for (int frame = 0; frame < 120; frame++)
+                {
+                    p.Step();
+                    slid |= b.GetCell().x == 0f;
+                    foreach (Block block in new List<Block>(p.board.blockCells.Keys))
+                    {
+                        if (p.movement.IsFalling(block, false))
+                            continue;
+                        Vector2 cell = block.GetCell();
+                        Vector3 drawn = block.transform.localPosition, own = p.board.CellToWorld((int)cell.x, (int)cell.y, true);
+                        Assert.IsTrue(Math.Abs(drawn.x - own.x) < 1e-3f && Math.Abs(drawn.y - own.y) < 1e-3f,
+                                      "frame " + frame + ": " + block.type.name + " at rest in (" + cell.x + ", " + cell.y +
+                                          ") is drawn there, not at " + drawn);
+                    }
+                }
+                Assert.IsTrue(slid, "B slid into column 0");
+                Assert.IsTrue(!p.movement.IsFalling(b, false) && b.GetCell().y < 2f, "and came to rest below: " + b.GetCell());
+            }
+        }
     }
 
     public class HintFinderTests
