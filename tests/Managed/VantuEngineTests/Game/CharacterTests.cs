@@ -541,5 +541,28 @@ namespace VantuTests.GameBoard
                               "the attack ended, the charge is kept for the next move");
             }
         }
+
+        [Test]
+        public void ALoopingAttackWithoutItsEventsEndsAfterOnePlay()
+        {
+            using (CharacterFixture c = new CharacterFixture())
+            using (PlayFixture p = new PlayFixture(11, "RGB", Rows))
+            {
+                c.rig.engineClips[1].wrapMode = WrapMode.Loop;
+                TeamCharacter t = ChargedByAChain(c, p, true);
+                for (int i = 0; i < 500 && !t.attacking; i++)
+                    p.Step();
+                Assert.IsTrue(t.attacking && t.boneAnimation.IsPlaying("wave"), "the charged character attacks");
+                int frames = 0;
+                while (t.attacking && frames < 2000)
+                {
+                    p.Step();
+                    frames++;
+                }
+                Assert.IsTrue(!t.attacking, "the attack ends after " + frames + " frames");
+                p.Settle();
+                Assert.IsTrue(t.charge == 3 && c.counters.teamAbilities == 0, "the power was not used; the charge is kept");
+            }
+        }
     }
 }
