@@ -78,6 +78,12 @@ namespace Game
         public float pitchStep = 0.25f;
         public float flightDuration = 0.4f;
         public float absorbDuration = 0.5f;
+        // Played on a block when its selection changes and on the blocks of a hint.
+        public AnimationClip hintClip;
+        // Played on a block that takes the cell of a removed one.
+        public AnimationClip appearClip;
+        // Played on a block that lands after a fall, by the fall's strength.
+        public List<AnimationClip> landingClips = new List<AnimationClip>();
         public bool overlayShown;
         public float markerDepth;
         public Vector2 worldSize;
@@ -329,7 +335,10 @@ namespace Game
             {
                 Block replacement = Block.Create(type.replacementGroup, null, x, y, this);
                 if (replacement != null)
+                {
+                    replacement.PlayClip(appearClip);
                     replacement.SetDimmed(true);
+                }
             }
             else
             {

@@ -14,6 +14,9 @@ namespace Game
         // The sprite sheet and the sequence the block plays in it.
         void BlockSequence(Block block, Object sheet, string sequence);
         void BlockDepth(Block block, string layer, float z);
+        // A block of the chain being drawn takes the frame after the one the block before it in
+        // the chain shows (offset frames on), so that the frames run along the chain as a wave.
+        void BlockWaveFrame(Block block, Block previous, int offset);
         void WallShown(Wall wall, string frame);
         void WallRemoved(Wall wall);
         void ModifierShown(BlockModifier modifier, string frame);
@@ -121,6 +124,7 @@ namespace Game
         public virtual void BlockRemoved(Block block) {}
         public virtual void BlockSequence(Block block, Object sheet, string sequence) {}
         public virtual void BlockDepth(Block block, string layer, float z) {}
+        public virtual void BlockWaveFrame(Block block, Block previous, int offset) {}
         public virtual void WallShown(Wall wall, string frame) {}
         public virtual void WallRemoved(Wall wall) {}
         public virtual void ModifierShown(BlockModifier modifier, string frame) {}

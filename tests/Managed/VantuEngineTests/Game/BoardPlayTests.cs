@@ -518,6 +518,45 @@ namespace VantuTests.GameBoard
         }
 
         [Test]
+        public void AHintsBlocksPlayTheHintClipHalfASecondApart()
+        {
+            using (PlayFixture p = new PlayFixture(3, "RGB", "RGR", "GRG", "RRB"))
+            {
+                AnimationClip hint = new AnimationClip();
+                hint.name = "hint";
+                hint.SetCurve("", typeof(Transform), "localScale.x", AnimationCurve.Linear(0f, 1f, 2f, 1.5f));
+                p.board.hintClip = hint;
+                try
+                {
+                    p.Settle();
+                    List<Block> blocks = new List<Block>();
+                    foreach (int cell in p.input.hintFinder.GetResult())
+                        blocks.Add(p.board.GetTileAt(cell));
+                    foreach (Block b in p.board.blockCells.Keys)
+                        b.gameObject.AddComponent<Animation>().playAutomatically = false;
+                    p.input.hintFinder.ShowHint();
+                    // hint block, seconds from the hint, whether it plays by then
+                    object[,] cases = { { 0, 0.02f, true }, { 1, 0.4f, false }, { 1, 0.52f, true }, { 2, 0.98f, false }, { 2, 1.02f, true } };
+                    float t = 0f;
+                    for (int i = 0; i < cases.GetLength(0); i++)
+                    {
+                        while (t < (float)cases[i, 1] - 1e-4f)
+                        {
+                            TestPlatform.NextFrame(0.02f);
+                            t += 0.02f;
+                        }
+                        Animation animation = blocks[(int)cases[i, 0]].GetComponent<Animation>();
+                        Assert.AreEqual(cases[i, 2], animation.IsPlaying("hint"), "case " + i);
+                    }
+                }
+                finally
+                {
+                    VantuEngine.Object.DestroyImmediate(hint);
+                }
+            }
+        }
+
+        [Test]
         public void ABoardWithoutAChainIsReshuffledUntilOneCanBeDrawn()
         {
             using (PlayFixture p = new PlayFixture(6, "RGB", "RGB", "GBR"))

@@ -61,6 +61,132 @@ namespace VantuTests.GameServices
             }
         }
 
+        // A clip of a quarter second that scales the block's view up and back.
+        private static AnimationClip Bounce(SceneHelperFixture s, string name)
+        {
+            AnimationClip clip = new AnimationClip();
+            clip.name = name;
+            s.made.Add(clip);
+            foreach (string axis in new[] { "x", "y", "z" })
+                clip.SetCurve("View", typeof(Transform), "localScale." + axis,
+                              new AnimationCurve(new[] { new Keyframe(0f, 1f, 0f, 0f), new Keyframe(0.125f, 1.3f, 0f, 0f), new Keyframe(0.25f, 1f, 0f, 0f) }));
+            return clip;
+        }
+
+        // A prefab of the board's blocks: the block with its legacy animation, its view a child.
+        private static GameObject ClipPrefab(SceneHelperFixture s)
+        {
+            GameObject prefab = s.Object("clip block prefab");
+            prefab.AddComponent<Block>();
+            Animation animation = prefab.AddComponent<Animation>();
+            animation.playAutomatically = false;
+            GameObject view = s.Object("View");
+            view.transform.parent = prefab.transform;
+            view.AddComponent<Sprite2D>().ScaleFromFrame = false;
+            return prefab;
+        }
+
+        private static void Run(float seconds)
+        {
+            for (float t = 0f; t < seconds; t += 0.02f)
+                TestPlatform.NextFrame(0.02f);
+        }
+
+        [Test]
+        public void ABlocksClipsPlayOnItsAnimationAndMoveOnlyItsView()
+        {
+            using (SceneHelperFixture s = new SceneHelperFixture())
+            using (BoardFixture f = new BoardFixture(1))
+            {
+                BoardServices.View = new SpriteBoardView();
+                SpriteType sheet = Sheet(s, s.Textured(128, 32), "idle", "active", "dimmed");
+                Game.Board board = f.Plain(3, 3, false);
+                board.spriteScale = new Vector3(1.2f, 1.2f, 1.2f);
+                board.hintClip = Bounce(s, "hint");
+                board.landingClips = new List<AnimationClip> { Bounce(s, "land1"), Bounce(s, "land2"), Bounce(s, "land3") };
+                BlockType type = f.Type("Red", f.Element("Fire"));
+                type.prefab = ClipPrefab(s);
+                type.spriteType = sheet;
+                Block block = Block.Create(f.Group("Red", type), null, 1, 1, board);
+                Animation animation = block.GetComponent<Animation>();
+                Assert.IsTrue(block.GetView() != null && block.GetView().gameObject != block.gameObject &&
+                                  block.GetView().transform.localScale == board.spriteScale,
+                              "the view is the prefab's child, at the board's sprite scale");
+                Vector3 rest = block.transform.localPosition;
+
+                block.SetSelected(true);
+                Assert.IsTrue(animation.IsPlaying("hint"), "a change of selection plays the hint clip");
+                TestPlatform.NextFrame(0.1f);
+                Assert.IsTrue(block.GetView().transform.localScale.x > board.spriteScale.x + 0.01f,
+                              "the clip scales the view: " + block.GetView().transform.localScale);
+                Assert.IsTrue(block.transform.localPosition == rest, "the block stays in its cell");
+                block.StopClip();
+
+                block.PlayClipDelayed(board.hintClip, 0.3f);
+                Run(0.2f);
+                Assert.IsTrue(!animation.IsPlaying("hint"), "a delayed clip waits");
+                Run(0.2f);
+                Assert.IsTrue(animation.IsPlaying("hint"), "and plays after its delay");
+                block.StopClip();
+                block.PlayClipDelayed(board.hintClip, 0.2f);
+                block.StopClip();
+                Run(0.4f);
+                Assert.IsTrue(!animation.IsPlaying("hint"), "stopping the clips stops a delayed one too");
+
+                block.GetView().transform.localPosition = new Vector3(0f, 0.3f, 0f);
+                block.Land(7);
+                Assert.IsTrue(block.GetView().transform.localPosition == Vector3.zero, "a landing puts the view back first");
+                Run(Block.MaxLandingDelay + 0.02f);
+                Assert.IsTrue(animation.IsPlaying("land3") && !animation.IsPlaying("land1"),
+                              "a fall of 7 cells plays the last of three landing clips");
+                block.StopClip();
+                block.Land(0);
+                Run(0.1f);
+                Assert.IsTrue(!animation.IsPlaying("land1") && !animation.IsPlaying("land3"), "no fall, no landing clip");
+            }
+        }
+
+        [Test]
+        public void TheFramesOfTheChainRunAsAWave()
+        {
+            using (SceneHelperFixture s = new SceneHelperFixture())
+            using (BoardFixture f = new BoardFixture(1))
+            {
+                BoardServices.View = new SpriteBoardView();
+                Material material = s.Textured(128, 32);
+                SpriteType sheet = s.Asset<SpriteType>("wave sheet");
+                SpriteType.AnimationSequence active = new SpriteType.AnimationSequence();
+                active.name = "active";
+                active.frames = AtlasQuadTests.Frame(material, 0, 0, 32, 32);
+                active.frameCount = 4;
+                active.columns = 4;
+                active.loop = true;
+                active.duration = 0.4f;
+                SpriteType.AnimationSequence idle = new SpriteType.AnimationSequence();
+                idle.name = "idle";
+                idle.frames = AtlasQuadTests.Frame(material, 0, 0, 32, 32);
+                sheet.sequences = new[] { idle, active };
+                Game.Board board = f.Plain(3, 3, false);
+                board.waveFrameOffset = 1;
+                BlockType type = f.Type("Red", f.Element("Fire"));
+                type.prefab = ClipPrefab(s);
+                type.spriteType = sheet;
+                BlockGroup group = f.Group("Red", type);
+                Block a = Block.Create(group, null, 0, 0, board), b = Block.Create(group, null, 1, 0, board);
+                board.inputState = new BoardInputController();
+                board.inputState.chain = new List<Block> { a };
+                a.SetSelected(true);
+                a.GetView().AdvanceFrame(2);
+                board.inputState.chain.Add(b);
+                b.SetSelected(true);
+                Assert.IsTrue(b.GetView().CurrentSequence == active, "the block joining the chain plays the active frames");
+                Assert.AreEqual(3, b.GetView().FrameIndex, "one frame on from the block before it");
+                a.GetView().AdvanceFrame(3);
+                b.UpdateVisual();
+                Assert.AreEqual(0, b.GetView().FrameIndex, "the frames wrap around the sequence");
+            }
+        }
+
         [Test]
         public void TheBoardsSoundsGoToTheAudioManagerWhileItExists()
         {
