@@ -55,6 +55,8 @@ namespace Game
 
         // The pool of the blocks' two-point flight paths.
         public const string PathPoolKey = "BoardFlightPath";
+        // The pool of the cell markers.
+        public const string MarkerPoolKey = "BoardCellMarker";
 
         private static Board s_Instance;
         public static Board Instance { get { return s_Instance; } }
@@ -78,6 +80,9 @@ namespace Game
         public float pitchStep = 0.25f;
         public float flightDuration = 0.4f;
         public float absorbDuration = 0.5f;
+        // The overlay over the board while a chain resolves: a prefab whose tween shows and hides it.
+        public GameObject overlayPrefab;
+        public SoundEffect shuffleSound;
         // Played on a block when its selection changes and on the blocks of a hint.
         public AnimationClip hintClip;
         // Played on a block that takes the cell of a removed one.
@@ -108,6 +113,12 @@ namespace Game
         public SoundEffect flyAwaySound { get { return m_FlyAwaySound; } set { m_FlyAwaySound = value; } }
         public SoundEffect teamCollectSound { get { return m_TeamCollectSound; } set { m_TeamCollectSound = value; } }
         public SoundEffect opponentCollectSound { get { return m_OpponentCollectSound; } set { m_OpponentCollectSound = value; } }
+
+        private UITweenBase m_Overlay;
+        private GameObject m_OverlayObject;
+        private Grid2D<GameObject> m_Markers;
+        public UITweenBase overlay { get { return m_Overlay; } set { m_Overlay = value; } }
+        public Grid2D<GameObject> markers { get { return m_Markers; } }
 
         private Grid2D<Block> m_Blocks;
         private Dictionary<Block, Vector2> m_BlockCells = new Dictionary<Block, Vector2>();
@@ -171,7 +182,10 @@ namespace Game
             Vector3 scale = transform.lossyScale;
             worldSize = new Vector2(pixelSize.x * scale.x, pixelSize.y * scale.y);
             m_Blocks = new Grid2D<Block>(width, 2 * height);
+            m_Markers = new Grid2D<GameObject>(width, height);
             m_BlockCells = new Dictionary<Block, Vector2>(m_Blocks.Count());
+            markerDepth = PrefabDepth(BoardServices.Pools.Prefab(MarkerPoolKey));
+            CreateOverlay();
             definition.ClearSpawnCache();
             for (int y = 0; y < height; y++)
             {
@@ -427,6 +441,7 @@ namespace Game
                     block.SetLayerAndDepth(raisedLayer, DepthRaised);
                 block.SetMarks(!linkable && type != block.type, BoardServices.Chain.IsInChain(block));
             }
+            BoardServices.SpriteGroup.PlayOnAll(dimmedAnimation);
         }
 
         public void RefreshHighlights(bool selectionOnly)
@@ -450,17 +465,19 @@ namespace Game
 
         public void ClearHighlights()
         {
-            if (highlightType == null)
-                return;
-            foreach (Block block in AllBlocks())
+            if (highlightType != null)
             {
-                if (!block.CanLinkWith(highlightType) || !BoardServices.Chain.IsInChain(block))
+                foreach (Block block in AllBlocks())
                 {
-                    block.RestoreDepth();
-                    block.SetMarks(false, false);
+                    if (!block.CanLinkWith(highlightType) || !BoardServices.Chain.IsInChain(block))
+                    {
+                        block.RestoreDepth();
+                        block.SetMarks(false, false);
+                    }
                 }
+                highlightType = null;
             }
-            highlightType = null;
+            BoardServices.SpriteGroup.PlayOnAll(idleAnimation);
         }
 
         public void ResetBlockMarks()
@@ -481,14 +498,103 @@ namespace Game
             return placed;
         }
 
+        // The local z of a pool's prefab, a game object or a component; 0 for anything else.
+        private static float PrefabDepth(Object prefab)
+        {
+            GameObject go = prefab as GameObject;
+            Component component = prefab as Component;
+            Transform t = go != null ? go.transform : (component != null ? component.transform : null);
+            return t != null ? t.localPosition.z : 0f;
+        }
+
+        private void CreateOverlay()
+        {
+            if (overlayPrefab == null || m_OverlayObject != null)
+                return;
+            m_OverlayObject = (GameObject)Instantiate(overlayPrefab);
+            m_Overlay = m_OverlayObject.GetComponent<UITweenBase>();
+            Transform t = m_OverlayObject.transform;
+            t.parent = transform;
+            Vector3 at = CellToWorld(Width() / 2, m_VisibleHeight / 2 - 1, true);
+            t.localPosition = new Vector3(at.x, at.y, DepthOverlay);
+            t.localScale = new Vector3((Width() + 4) * cellWidth, (m_VisibleHeight + 4) * cellHeight, 1f);
+            if (m_Overlay != null)
+                UIEventCallback.Add(m_Overlay.finishedCallbacks, OnOverlayFinished);
+            m_OverlayObject.SetActive(false);
+        }
+
+        public void SetOverlayShown(bool shown)
+        {
+            if (shown == overlayShown)
+                return;
+            overlayShown = shown;
+            if (m_Overlay == null)
+                return;
+            m_Overlay.gameObject.SetActive(true);
+            if (shown)
+                m_Overlay.PlayForward();
+            else
+                m_Overlay.PlayReverse();
+        }
+
+        // Played back to its start, the overlay goes.
+        private void OnOverlayFinished()
+        {
+            if (m_Overlay != null && m_Overlay.Factor <= 0f)
+                m_Overlay.gameObject.SetActive(false);
+        }
+
+        public void SetCellMarker(int x, int y, bool on)
+        {
+            if (m_Markers == null || !m_Markers.Contains(x, y))
+                return;
+            GameObject marker = m_Markers.Get(x, y);
+            if (!on)
+            {
+                if (marker != null)
+                {
+                    BoardServices.Pools.Return(MarkerPoolKey, marker);
+                    m_Markers.Set(x, y, null);
+                }
+                return;
+            }
+            if (marker == null)
+            {
+                marker = BoardServices.Pools.Take(MarkerPoolKey);
+                if (marker == null)
+                    return;
+                marker.transform.parent = transform;
+                marker.transform.localScale = spriteScale;
+                m_Markers.Set(x, y, marker);
+            }
+            marker.transform.localPosition = CellToWorld(x, y, true, markerDepth);
+            marker.SetActive(true);
+        }
+
+        public void ReturnAllMarkers()
+        {
+            if (m_Markers == null)
+                return;
+            for (int i = 0; i < m_Markers.Count(); i++)
+            {
+                GameObject marker = m_Markers.GetAt(i);
+                if (marker != null)
+                    BoardServices.Pools.Return(MarkerPoolKey, marker);
+                m_Markers.SetAt(i, null);
+            }
+        }
+
         void OnDestroy()
         {
             if (m_Blocks != null)
             {
+                if (m_OverlayObject != null)
+                    Destroy(m_OverlayObject);
                 foreach (Block block in AllBlocks())
                     Destroy(block.gameObject);
                 m_Blocks = null;
                 m_BlockCells.Clear();
+                ReturnAllMarkers();
             }
             StopAllCoroutines();
             if (s_Instance == this)

@@ -105,6 +105,7 @@ namespace Game
         public override void Enter(PlayState previous)
         {
             m_Board.ClearHighlights();
+            m_Board.SetOverlayShown(false);
             m_DelayLeft = m_Board.startDelay;
             m_FullPassPending = true;
         }
@@ -483,6 +484,7 @@ namespace Game
             }
             if (text.Length > 0)
                 LoggingBoardView.Write(text.ToUpperInvariant() + " after " + tries + " permutations");
+            CharacterServices.Audio.Play(m_Board.shuffleSound);
             if (m_Board.resolveState != null)
                 m_Board.resolveState.Cleanup();
         }

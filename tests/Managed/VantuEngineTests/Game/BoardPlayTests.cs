@@ -224,6 +224,28 @@ namespace VantuTests.GameBoard
         }
 
         [Test]
+        public void ACommittedChainShowsTheOverlayUntilTheBoardMoves()
+        {
+            using (PlayFixture p = new PlayFixture(3, "RGB", Rows))
+            {
+                p.Settle();
+                p.Touch(0, 0, true);
+                p.Touch(1, 0, false);
+                p.Touch(1, 1, false);
+                p.Lift();
+                Assert.IsTrue(p.board.overlayShown, "a committed chain shows the overlay");
+                for (int i = 0; i < 500 && p.machine.current != p.movement; i++)
+                    p.Step();
+                Assert.IsTrue(p.machine.current == p.movement && !p.board.overlayShown, "the board moving hides it");
+                p.Settle();
+                p.board.SetOverlayShown(true);
+                p.Touch(0, 0, true);
+                p.Lift();
+                Assert.IsTrue(!p.board.overlayShown, "a chain let go too short hides it");
+            }
+        }
+
+        [Test]
         public void ReleaseBelowTheThresholdUsesNoMove()
         {
             using (PlayFixture p = new PlayFixture(3, "RGB", Rows))
@@ -481,6 +503,16 @@ namespace VantuTests.GameBoard
         }
     }
 
+    public sealed class SoundRecorder : IGameAudio
+    {
+        public readonly List<string> played = new List<string>();
+        public void Play(SoundEffect sound)
+        {
+            if (sound != null)
+                played.Add(sound.name);
+        }
+    }
+
     public class HintFinderTests
     {
         [Test]
@@ -563,7 +595,19 @@ namespace VantuTests.GameBoard
             {
                 foreach (BlockGroup group in p.groups.Values)
                     group.members[0].displaceable = true;
-                p.Settle();
+                SoundRecorder sounds = new SoundRecorder();
+                IGameAudio audio = CharacterServices.Audio;
+                CharacterServices.Audio = sounds;
+                p.board.shuffleSound = p.f.Make<SoundEffect>("shuffle");
+                try
+                {
+                    p.Settle();
+                }
+                finally
+                {
+                    CharacterServices.Audio = audio;
+                }
+                Assert.IsTrue(sounds.played.Contains("shuffle"), "the shuffle sounds");
                 HintFinder finder = p.input.hintFinder;
                 Assert.IsTrue(finder.HintLength() >= 3 && finder.FindChain(true), "a chain can be drawn after the shuffle");
                 Assert.AreEqual(6, p.board.blockCells.Count, "no block lost");

@@ -187,6 +187,105 @@ namespace VantuTests.GameServices
             }
         }
 
+        private sealed class Pools : IObjectPools
+        {
+            public readonly GameObject prefab;
+            public readonly List<GameObject> returned = new List<GameObject>();
+            public int taken;
+
+            public Pools(GameObject prefab)
+            {
+                this.prefab = prefab;
+            }
+
+            public VantuEngine.Object Prefab(string key) { return key == Game.Board.MarkerPoolKey ? prefab : null; }
+            public GameObject Take(string key)
+            {
+                taken++;
+                return key == Game.Board.MarkerPoolKey ? (GameObject)VantuEngine.Object.Instantiate(prefab) : null;
+            }
+            public void Return(string key, GameObject instance)
+            {
+                returned.Add(instance);
+                instance.SetActive(false);
+            }
+        }
+
+        private sealed class Decorations : ISpriteGroup
+        {
+            public readonly List<string> played = new List<string>();
+            public void PlayOnAll(string sequence) { played.Add(sequence); }
+        }
+
+        [Test]
+        public void TheOverlayCellMarkersAndDecorationsFollowTheChain()
+        {
+            using (SceneHelperFixture s = new SceneHelperFixture())
+            using (BoardFixture f = new BoardFixture(1))
+            {
+                GameObject markerPrefab = s.Object("marker prefab");
+                markerPrefab.transform.localPosition = new Vector3(0f, 0f, -3f);
+                Pools pools = new Pools(markerPrefab);
+                Decorations decorations = new Decorations();
+                BoardServices.Pools = pools;
+                BoardServices.SpriteGroup = decorations;
+                GameObject overlayPrefab = s.Object("overlay prefab");
+                UIScaleTween tween = overlayPrefab.AddComponent<UIScaleTween>();
+                tween.useRealTime = false;
+                tween.duration = 0.1f;
+                overlayPrefab.SetActive(false);
+
+                GameObject boardObject = s.Object("Overlay Board");
+                Game.Board board = boardObject.AddComponent<Game.Board>();
+                board.overlayPrefab = overlayPrefab;
+                board.cellWidth = board.cellHeight = 2f;
+                BlockGroup group = f.Group("Plain", f.Type("Red", f.Element("Fire")));
+                Assert.IsTrue(board.SetUp(f.Level(4, 3, group, BoardFixture.Entry(group, 1f, -1))), "set up");
+                UITweenBase overlay = board.overlay;
+                Assert.IsTrue(overlay != null && !overlay.gameObject.activeSelf, "the overlay is made, hidden");
+                Assert.IsTrue(overlay.transform.localPosition == new Vector3(5f, 1f, Game.Board.DepthOverlay) &&
+                                  overlay.transform.localScale == new Vector3(16f, 14f, 1f),
+                              "over the board, two cells beyond it all round: " + overlay.transform.localPosition + " " +
+                                  overlay.transform.localScale);
+                board.SetOverlayShown(true);
+                Assert.IsTrue(board.overlayShown && overlay.gameObject.activeSelf && overlay.Direction == 1, "shown: played forward");
+                for (int i = 0; i < 10; i++)
+                    TestPlatform.FrameStep(0.02f);
+                board.SetOverlayShown(false);
+                Assert.IsTrue(overlay.gameObject.activeSelf && overlay.Direction == -1, "hidden: played back");
+                for (int i = 0; i < 10; i++)
+                    TestPlatform.FrameStep(0.02f);
+                Assert.IsTrue(!overlay.gameObject.activeSelf, "once back at its start it goes");
+
+                Assert.AreEqual(-3f, board.markerDepth, "the marker depth is the pool prefab's");
+                board.SetCellMarker(1, 2, true);
+                GameObject marker = board.markers.Get(1, 2);
+                Assert.IsTrue(marker != null && marker.activeSelf && marker.transform.parent == board.transform &&
+                                  marker.transform.localPosition == board.CellToWorld(1, 2, true, -3f) &&
+                                  marker.transform.localScale == board.spriteScale,
+                              "a marker from the pool on the cell");
+                board.SetCellMarker(1, 2, true);
+                board.SetCellMarker(9, 9, true);
+                Assert.AreEqual(1, pools.taken, "one marker a cell; none outside the board");
+                board.SetCellMarker(1, 2, false);
+                Assert.IsTrue(board.markers.Get(1, 2) == null && pools.returned.Contains(marker), "returned to its pool");
+                board.SetCellMarker(0, 0, true);
+                board.SetCellMarker(3, 1, true);
+                board.ReturnAllMarkers();
+                Assert.IsTrue(pools.returned.Count == 3 && board.markers.Get(0, 0) == null && board.markers.Get(3, 1) == null,
+                              "all markers go back");
+                foreach (GameObject made in pools.returned)
+                    s.made.Add(made);
+
+                board.HighlightFor(group.members[0]);
+                board.ClearHighlights();
+                board.ClearHighlights();
+                Assert.AreEqual("dimmed idle idle", string.Join(" ", decorations.played.ToArray()),
+                                "the decorations dim with a chain and come back with every clearing");
+                VantuEngine.Object.DestroyImmediate(boardObject);
+            }
+        }
+
         [Test]
         public void TheBoardsSoundsGoToTheAudioManagerWhileItExists()
         {
