@@ -584,8 +584,67 @@ namespace Game
             }
         }
 
+        // The blocks of the hidden spawn rows are made before they fall into view: the board's
+        // sheet shader leaves out whatever of the board's blocks stands above the clip line, the
+        // board's top edge raised by clipMargin (so that a top-row block may bounce a little above
+        // the edge). Raised blocks (a chain's candidates, blocks that fly off) stand in front of
+        // the clip depth and draw whole; so do the lowest rows of a board taller than ten rows,
+        // whose row steps reach past the raised depth.
+        public const string ClipProperty = "_ClipTop";
+        public const float ClipDepth = DepthRaised - DepthRowStep * 0.5f;
+        public float clipMargin = 0.3f;
+        private readonly List<Material> m_ClippedMaterials = new List<Material>();
+        private Vector4 m_Clip;
+
+        // The clip of the sheet shader: the world y of the clip line, the world depth of the clip
+        // depth and the sign that points from it to the board's rows.
+        public Vector4 HiddenRowClip()
+        {
+            float top = m_VisibleHeight * cellHeight + clipMargin;
+            Vector3 edge = transform.TransformPoint(new Vector3(0f, top, ClipDepth));
+            Vector3 rows = transform.TransformPoint(new Vector3(0f, top, DepthBlock));
+            float sign = rows.z > edge.z ? 1f : (rows.z < edge.z ? -1f : 0f);
+            return new Vector4(edge.y, edge.z, sign, 0f);
+        }
+
+        // Every material a block shows takes the clip, and takes it again when the board moves.
+        public void ClipHiddenRows()
+        {
+            if (m_Blocks == null)
+                return;
+            Vector4 clip = HiddenRowClip();
+            if (clip != m_Clip)
+            {
+                m_Clip = clip;
+                foreach (Material m in m_ClippedMaterials)
+                    if (m != null)
+                        m.SetVector(ClipProperty, clip);
+            }
+            foreach (Block block in m_BlockCells.Keys)
+            {
+                Sprite2D shown = block != null ? block.GetView() : null;
+                Renderer r = shown != null ? shown.GetComponent<Renderer>() : null;
+                Material m = r != null ? r.sharedMaterial : null;
+                if (m != null && !m_ClippedMaterials.Contains(m))
+                {
+                    m.SetVector(ClipProperty, clip);
+                    m_ClippedMaterials.Add(m);
+                }
+            }
+        }
+
+        void LateUpdate()
+        {
+            ClipHiddenRows();
+        }
+
         void OnDestroy()
         {
+            // The materials are shared: they clip nothing once the board is gone.
+            foreach (Material m in m_ClippedMaterials)
+                if (m != null)
+                    m.SetVector(ClipProperty, Vector4.zero);
+            m_ClippedMaterials.Clear();
             if (m_Blocks != null)
             {
                 if (m_OverlayObject != null)

@@ -2,6 +2,7 @@ using System.Collections.Generic;
 using Game;
 using VantuEngine;
 using VantuTests.GameBoard;
+using VantuTests.Fixtures;
 using Object = VantuEngine.Object;
 
 namespace VantuTests.GameServices
@@ -143,6 +144,62 @@ namespace VantuTests.GameServices
                 block.Land(0);
                 Run(0.1f);
                 Assert.IsTrue(!animation.IsPlaying("land1") && !animation.IsPlaying("land3"), "no fall, no landing clip");
+            }
+        }
+
+        // A sheet material whose shader has the board's clip, as the default game's sheet shader.
+        private static Material Clipped(SceneHelperFixture s)
+        {
+            string text = RenderingAssets.QuadShader("Test/Clipped Sheet")
+                              .Replace("_Tint (\"t\", Color)", Game.Board.ClipProperty + " (\"t\", Vector)");
+            Material material = new Material(text);
+            s.made.Add(material);
+            return material;
+        }
+
+        [Test]
+        public void TheBlocksMaterialsClipTheHiddenRowsAboveTheBoardsTopEdge()
+        {
+            using (SceneHelperFixture s = new SceneHelperFixture())
+            using (BoardFixture f = new BoardFixture(1))
+            {
+                BoardServices.View = new SpriteBoardView();
+                Material first = Clipped(s);
+                Material second = Clipped(s);
+                Game.Board board = f.Plain(3, 3, false);
+                board.transform.position = new Vector3(0f, -1f, 2f);
+                board.transform.localScale = new Vector3(1f, 1f, 0.01f);
+                BlockType red = f.Type("Red", f.Element("Fire"));
+                red.prefab = ClipPrefab(s);
+                red.spriteType = Sheet(s, first, "idle");
+                BlockType blue = f.Type("Blue", f.Element("Water"));
+                blue.prefab = ClipPrefab(s);
+                blue.spriteType = Sheet(s, second, "idle");
+                Block.Create(f.Group("Red", red), null, 1, 1, board);
+                Assert.IsTrue(first.GetColor(Game.Board.ClipProperty) == new Color(0f, 0f, 0f, 0f), "no clip before the frame's late update");
+
+                TestPlatform.FrameStep(0.02f);
+                float top = -1f + 3 * board.cellHeight + board.clipMargin;
+                float depth = 2f + Game.Board.ClipDepth * 0.01f;
+                Color clip = first.GetColor(Game.Board.ClipProperty);
+                Assert.IsTrue(SceneHelperFixture.Near(clip.r, top) && SceneHelperFixture.Near(clip.g, depth) && clip.b == 1f,
+                              "the clip line above the top edge, the clip depth and the side of the rows: " + clip);
+                Assert.IsTrue(Game.Board.ClipDepth < Game.Board.DepthBlock + 9 * Game.Board.DepthRowStep &&
+                                  Game.Board.ClipDepth > Game.Board.DepthRaised,
+                              "ten rows of blocks stand behind the clip depth, raised blocks in front");
+
+                Block.Create(f.Group("Blue", blue), null, 0, 4, board);
+                board.transform.position = new Vector3(0f, 1f, 2f);
+                TestPlatform.FrameStep(0.02f);
+                Assert.IsTrue(SceneHelperFixture.Near(second.GetColor(Game.Board.ClipProperty).r, top + 2f),
+                              "a block in the hidden rows brings in its material");
+                Assert.IsTrue(SceneHelperFixture.Near(first.GetColor(Game.Board.ClipProperty).r, top + 2f),
+                              "the board moved: the line moves with it");
+
+                Object.DestroyImmediate(board.gameObject);
+                Assert.IsTrue(first.GetColor(Game.Board.ClipProperty) == new Color(0f, 0f, 0f, 0f) &&
+                                  second.GetColor(Game.Board.ClipProperty) == new Color(0f, 0f, 0f, 0f),
+                              "the board gone, the shared materials clip nothing");
             }
         }
 
