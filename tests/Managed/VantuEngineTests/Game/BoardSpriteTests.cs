@@ -144,6 +144,18 @@ namespace VantuTests.GameServices
                 block.Land(0);
                 Run(0.1f);
                 Assert.IsTrue(!animation.IsPlaying("land1") && !animation.IsPlaying("land3"), "no fall, no landing clip");
+
+                board.appearClip = Bounce(s, "appear");
+                BlockType stone = f.Type("Stone", f.Element("Earth"));
+                stone.prefab = ClipPrefab(s);
+                stone.spriteType = sheet;
+                type.replacementGroup = f.Group("Rubble", stone);
+                board.RemoveBlock(block, false);
+                Object.Destroy(block.gameObject);
+                Block replacement = board.GetTile(1, 1);
+                Assert.IsTrue(replacement != null && replacement.type == stone &&
+                                  replacement.GetComponent<Animation>().IsPlaying("appear"),
+                              "a replacement block plays the appear clip");
             }
         }
 
