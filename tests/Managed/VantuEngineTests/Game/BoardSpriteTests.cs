@@ -256,7 +256,7 @@ namespace VantuTests.GameServices
             }
         }
 
-        private sealed class Pools : IObjectPools
+        internal sealed class Pools : IObjectPools
         {
             public readonly GameObject prefab;
             public readonly List<GameObject> returned = new List<GameObject>();
