@@ -216,6 +216,23 @@ namespace VantuTests.GameBoard
         }
 
         [Test]
+        public void ANegativeMultiplierDealsNothingInsteadOfHealing()
+        {
+            using (CharacterFixture f = new CharacterFixture())
+            {
+                OpponentDefinition d = f.Opponent("Odd", 5);
+                d.opponentLevels[0].multipliers[0].multiplier = -2f;
+                OpponentCharacter o = OpponentCharacter.Create(d, 1, f.manager.GetSlotAnchor(0), f.manager);
+                f.made.Add(o.gameObject);
+                Assert.AreEqual(0f, o.GetMultiplier(f.fire), "an entry below 0 counts as 0");
+                Assert.IsTrue(!o.TakeDamage(1f, f.fire) && o.health == 5f, "fire leaves the health as it was");
+                f.manager.defaultMultiplier = -1f;
+                Assert.AreEqual(0f, o.GetMultiplier(null), "a default below 0 counts as 0");
+                Assert.IsTrue(!o.TakeDamage(1f, null) && o.health == 5f, "and heals nothing");
+            }
+        }
+
+        [Test]
         public void OpponentsWithoutHealthOrRecordAreRefused()
         {
             using (CharacterFixture f = new CharacterFixture())
@@ -371,6 +388,90 @@ namespace VantuTests.GameBoard
         }
     }
 
+    // A screen layout that records the view target it was handed.
+    public sealed class RecordingLayout : ICharacterLayout
+    {
+        public Object handed;
+        public int handCount;
+        public bool HasLayout { get { return true; } }
+        public float UiScale { get { return 2f; } }
+        public void HandViewTarget(Object target)
+        {
+            handed = target;
+            handCount++;
+        }
+        public void GetTopElement(out float verticalOffset, out float rectY, out float scaleY, out float textureHeight)
+        {
+            verticalOffset = 10f;
+            rectY = 300f;
+            scaleY = 0.5f;
+            textureHeight = 64f;
+        }
+    }
+
+    public class CharacterLayoutTests
+    {
+        [Test]
+        public void WithAScreenLayoutTheTeamRowStandsAboveItsTopElementAtTheInterfaceScale()
+        {
+            RecordingLayout layout = new RecordingLayout();
+            CharacterServices.Layout = layout;
+            using (CharacterFixture f = new CharacterFixture())
+            {
+                Assert.AreEqual(1, layout.handCount, "the view target is handed once, at start");
+                Assert.IsTrue(layout.handed == f.manager.viewTarget, "the manager's view target");
+                Assert.AreEqual(2f, f.manager.transform.localScale.x, "the manager takes the interface scale");
+                // (10 * 2 + 300 - height / 2 + 0.5 * 64) / 2 + row offset
+                float expected = (10f * 2f + 300f - Screen.height * 0.5f + 0.5f * 64f) / 2f + f.manager.rowOffset;
+                MathCheck.Near(expected, f.manager.rowHeight, 0.001f, "the row height from the layout");
+                MathCheck.Near(expected, f.manager.elementSlots[0].anchor.localPosition.y, 0.001f,
+                                "the element slots stand on the row");
+            }
+        }
+
+        [Test]
+        public void WithoutAScreenLayoutTheTeamRowKeepsItsOffset()
+        {
+            using (CharacterFixture f = new CharacterFixture())
+            {
+                Assert.AreEqual(f.manager.rowOffset, f.manager.rowHeight, "the row offset alone");
+                Assert.AreEqual(1f, f.manager.transform.localScale.x, "the scale is left");
+            }
+        }
+
+        [Test]
+        public void ACharacterInAPanelStandsOnItsWidgetDrawsAfterItAndTakesItsDepthAsScale()
+        {
+            using (CharacterFixture f = new CharacterFixture())
+            {
+                GameObject panel = new GameObject("Panel");
+                f.made.Add(panel);
+                panel.AddComponent<UIPanel>();
+                GameObject holder = new GameObject("Holder");
+                holder.transform.parent = panel.transform;
+                holder.transform.localPosition = new Vector3(5f, 6f, 3f);
+                UIWidget widget = holder.AddComponent<UIWidget>();
+                widget.depth = 7;
+                TeamCharacterDefinition d = f.Team("Shown", f.fire);
+                TeamCharacter board = TeamCharacter.Create(d, 1, f.manager.elementSlots[0].anchor, f.manager);
+                TeamCharacter shown = TeamCharacter.CreateInPanel(d, 1, widget, f.manager);
+                Assert.IsTrue(shown != null && shown.transform.parent == holder.transform, "made on the widget");
+                MathCheck.Near(board.boneAnimation.transform.localPosition.y - f.manager.teamAnimationOffset,
+                               shown.boneAnimation.transform.localPosition.y, 0.001f,
+                                "without the board's animation offset");
+                Assert.AreEqual(3007, shown.renderQueue, "after the widget");
+                Assert.AreEqual(3f, shown.transform.localScale.x, "the widget's depth as scale");
+
+                holder.transform.localPosition = new Vector3(5f, 6f, 0f);
+                TeamCharacter flat = TeamCharacter.CreateInPanel(d, 1, widget, f.manager);
+                Assert.AreEqual(1f, flat.transform.localScale.y, "no depth: scale 1");
+                TeamCharacter none = null;
+                List<string> log = Character.Logged(() => none = TeamCharacter.CreateInPanel(d, 1, null, f.manager));
+                Assert.IsTrue(none == null && log.Count == 1 && log[0].Contains("no widget"), "no widget: none, logged");
+            }
+        }
+    }
+
     public class CharacterPlayTests
     {
         private static readonly string[] Rows = { "RGR", "GRG", "RRB" };
@@ -395,6 +496,33 @@ namespace VantuTests.GameBoard
                 // Three blocks of score 1, each times the red character's power 1.5.
                 Assert.AreEqual(5.5f, o.health, "the front opponent takes the chain's damage");
                 Assert.AreEqual(0.55f, o.fillNow, "its health bar follows");
+            }
+        }
+
+        [Test]
+        public void DrawingAChainExcitesItsElementsCharactersAndLettingGoCalmsThem()
+        {
+            using (CharacterFixture c = new CharacterFixture())
+            using (PlayFixture p = new PlayFixture(11, "RGB", Rows))
+            {
+                ElementType red = p.groups['R'].members[0].element;
+                TeamCharacter t = TeamCharacter.Create(c.Team("Red", red), 1, c.manager.elementSlots[0].anchor, c.manager);
+                p.Settle();
+                p.Touch(0, 0, true);
+                Assert.IsTrue(t.excited, "the chain's first block excites its element's character");
+                p.Touch(1, 0, false);
+                p.Touch(0, 0, false);
+                Assert.IsTrue(t.excited, "stepping back keeps it excited while a red block is in the chain");
+                p.Lift();
+                Assert.IsTrue(!t.excited, "a chain too short let go calms every character");
+
+                p.Touch(0, 0, true);
+                p.Touch(1, 0, false);
+                Assert.IsTrue(t.excited, "a new chain excites it again");
+                p.pointer.held = false;
+                p.input.RemoveFromChain(p.input.GetChainBlock(1), true);
+                p.input.RemoveFromChain(p.input.GetChainBlock(0), true);
+                Assert.IsTrue(!t.excited, "the last red block leaving the chain calms it");
             }
         }
 
@@ -495,6 +623,29 @@ namespace VantuTests.GameBoard
                 p.Settle();
                 Assert.IsTrue(!t.attacking && t.charge == 3 && c.counters.teamAbilities == 0,
                               "the attack ended, the charge is kept for the next move");
+            }
+        }
+
+        [Test]
+        public void ALoopingAttackWithoutItsEventsEndsAfterOnePlay()
+        {
+            using (CharacterFixture c = new CharacterFixture())
+            using (PlayFixture p = new PlayFixture(11, "RGB", Rows))
+            {
+                c.rig.engineClips[1].wrapMode = WrapMode.Loop;
+                TeamCharacter t = ChargedByAChain(c, p, true);
+                for (int i = 0; i < 500 && !t.attacking; i++)
+                    p.Step();
+                Assert.IsTrue(t.attacking && t.boneAnimation.IsPlaying("wave"), "the charged character attacks");
+                int frames = 0;
+                while (t.attacking && frames < 2000)
+                {
+                    p.Step();
+                    frames++;
+                }
+                Assert.IsTrue(!t.attacking, "the attack ends after " + frames + " frames");
+                p.Settle();
+                Assert.IsTrue(t.charge == 3 && c.counters.teamAbilities == 0, "the power was not used; the charge is kept");
             }
         }
     }
