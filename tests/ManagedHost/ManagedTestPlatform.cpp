@@ -456,6 +456,19 @@ void TestPlatform_StepPhysics2D(int32_t steps)
 }
 
 // Fixed steps of the 3D world, with their trigger and collision messages.
+// The 2D world's solver iterations, which scripts can only set.
+int32_t TestPlatform_VelocityIterations2D()
+{
+    Physics2DSettings* settings = GetPhysics2DSettings();
+    return settings ? settings->GetVelocityIterations() : -1;
+}
+
+int32_t TestPlatform_PositionIterations2D()
+{
+    Physics2DSettings* settings = GetPhysics2DSettings();
+    return settings ? settings->GetPositionIterations() : -1;
+}
+
 void TestPlatform_StepPhysics(int32_t steps)
 {
     for (int32_t i = 0; i < steps; ++i)
@@ -535,6 +548,8 @@ void StartManagedTestPlatform()
     RegisterManagedTestFrames();
     Add("StepPhysics2D", reinterpret_cast<const void*>(&TestPlatform_StepPhysics2D));
     Add("StepPhysics", reinterpret_cast<const void*>(&TestPlatform_StepPhysics));
+    Add("VelocityIterations2D", reinterpret_cast<const void*>(&TestPlatform_VelocityIterations2D));
+    Add("PositionIterations2D", reinterpret_cast<const void*>(&TestPlatform_PositionIterations2D));
     TestPlatform_NextFrame(0.0f);
 }
 

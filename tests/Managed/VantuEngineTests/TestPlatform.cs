@@ -17,6 +17,12 @@ namespace VantuTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void StepPhysics(int steps);
 
+        // The 2D world's solver iterations (scripts can only set them); -1 without a 2D world.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int VelocityIterations2D();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int PositionIterations2D();
+
         // Ends the current frame and starts the next, the clock moved on by seconds.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void NextFrame(float seconds);
