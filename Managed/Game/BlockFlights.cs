@@ -142,7 +142,7 @@ namespace Game
         }
 
         // An opponent immune to the element sends the block off the screen's side; any other
-        // credits its damage. A negative multiplier would heal the opponent, so it counts as immune.
+        // credits its damage (the multiplier is never below 0).
         public void ReachedOpponent()
         {
             BoardCharacterManager characters = BoardCharacterManager.instance;
