@@ -255,7 +255,7 @@ namespace Game
                 return null;
             }
             GameObject popup = GameUtils.AsGameObject(Object.Instantiate(popupPrefab));
-            ScreenBase screen = popup != null ? popup.GetComponentInChildren<ScreenBase>() : null;
+            ScreenBase screen = popup != null ? FindScreen(popup) : null;
             if (screen == null)
             {
                 Debug.LogError("The popup " + popupPrefab.name + " has no screen to show");
@@ -267,6 +267,16 @@ namespace Game
                 popup.SetActive(true);
             screen.Show();
             return screen;
+        }
+
+        // A prefab kept inactive gives an inactive copy: its screen is looked for there too.
+        private static ScreenBase FindScreen(GameObject popup)
+        {
+            ScreenBase screen = popup.GetComponent<ScreenBase>();
+            if (screen != null)
+                return screen;
+            Component[] screens = popup.GetComponentsInChildren(typeof(ScreenBase), true);
+            return screens.Length > 0 ? (ScreenBase)screens[0] : null;
         }
     }
 }
