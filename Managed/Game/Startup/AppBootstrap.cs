@@ -81,6 +81,7 @@ namespace Game
         public const string LevelLoadedPrefix = "Level loaded: ";
         public const string LevelLoadedSuffix = "";
         public const string SignInFailed = "Game centre sign-in failed";
+        public const string RemindersScheduled = "Reminders scheduled: ";
         public const string NotifyActionKey = "notification.action";
         public const string NotifyDailyKey = "notification.daily";
         public const string NotifyWeeklyKey = "notification.weekly";
@@ -353,12 +354,15 @@ namespace Game
             DateTime now = DateTime.Now;
             Schedule(action, NotifyDailyKey, now.AddDays(1.0));
             Schedule(action, NotifyWeeklyKey, now.AddDays(7.0));
+            int count = 2;
             IBalanceTimer timer = BalanceTimer;
-            if (timer == null)
-                return;
-            float seconds = timer.GetSecondsUntilFull();
+            float seconds = timer != null ? timer.GetSecondsUntilFull() : 0f;
             if (seconds > 0f)
+            {
                 Schedule(action, NotifyFullKey, now.AddSeconds(seconds));
+                count++;
+            }
+            Debug.Log(RemindersScheduled + count);
         }
 
         private static void Schedule(string action, string bodyKey, DateTime fireDate)
