@@ -1,6 +1,6 @@
 Shader "Game/Overlay" {
-// The busy overlay: vertex colour times the tint, blended over what is drawn behind it, on a
-// texture when one is given.
+// The busy overlay: vertex colour times the tint, blended over what is drawn behind it (whose
+// alpha stays), on a texture when one is given.
 Properties {
     _Color ("Tint", Color) = (1,1,1,1)
     _MainTex ("Base (RGB)", 2D) = "white" {}
@@ -8,7 +8,7 @@ Properties {
 SubShader {
     Tags { "Queue"="Transparent" "RenderType"="Transparent" }
     Pass {
-        Cull Off ZWrite Off ZTest Always
+        Cull Off ZWrite Off ZTest Always ColorMask RGB
         Blend SrcAlpha OneMinusSrcAlpha
         Program "vp" {
             SubProgram "gles " {

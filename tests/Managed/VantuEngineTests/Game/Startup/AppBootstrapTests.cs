@@ -96,6 +96,10 @@ namespace VantuTests.GameStartup
             LanguagePopup.Choice = m_Choice;
             NotificationServices.CancelAllLocalNotifications();
             TestPlatform.GameCenterEnd();
+            // Signs the scripts' local user out again: an authentication without the fake
+            // service fails, and a failed one refreshes the user.
+            Social.localUser.Authenticate(ok => {});
+            TestPlatform.GameCenterSettle();
         }
     }
 
@@ -366,9 +370,6 @@ namespace VantuTests.GameStartup
                 });
                 Assert.IsTrue(StartupFixture.Count(lines, "Achievement progress 50 for chain5") == 1 &&
                               StartupFixture.Count(lines, "50 for chain5") == 2, "reported: " + string.Join(" | ", lines.ToArray()));
-                // Signs the scripts' local user out again.
-                Social.localUser.Authenticate(ok => {});
-                TestPlatform.GameCenterSettle();
             }
         }
     }
