@@ -1,4 +1,5 @@
 using System;
+using System.Collections;
 using System.Collections.Generic;
 using VantuEngine;
 using Object = VantuEngine.Object;
@@ -10,7 +11,24 @@ namespace Game
     public partial class Block : MonoBehaviour
     {
         private static List<Block> s_Transit = new List<Block>(32);
+        // The coroutine that plays a clip after a delay, started and stopped by its name.
+        private const string DelayedClipRoutine = "PlayClipAfterDelay";
+        public const float MaxLandingDelay = 0.075f;
 
+        // The clip and delay handed to the delayed-clip coroutine.
+        public class ClipArgs
+        {
+            public AnimationClip clip;
+            public float delay;
+
+            public ClipArgs(AnimationClip clip, float delay)
+            {
+                this.clip = clip;
+                this.delay = delay;
+            }
+        }
+
+        public Sprite2D view;
         public BlockGroup group;
         public GameObject overlayObject;
         public BlockType type;
@@ -70,6 +88,11 @@ namespace Game
             transform.parent = board.transform;
             transform.localScale = new Vector3(1f, 1f, 1f);
             block.hitPoints = type.hitPoints;
+            // A view of its own under the block takes the board's sprite scale; the block's
+            // clips move and scale that view, never the block in its cell.
+            Sprite2D view = block.GetView();
+            if (view != null && view.gameObject != block.gameObject)
+                view.transform.localScale = board.spriteScale;
             block.ShowSheet(type.spriteType, board.idleAnimation);
             transform.localPosition = board.CellToWorld(x, y, true);
             board.PlaceBlock(block, x, y);
@@ -104,6 +127,15 @@ namespace Game
             if (cell != Board.NoCell && board.IsInside((int)cell.x, (int)cell.y, true) &&
                 board.GetTile((int)cell.x, (int)cell.y) == this)
                 board.RemoveBlock(this, true);
+        }
+
+        // The sprite that shows the block: the prefab's view, else a frame-animated sprite of the
+        // block's own object or of a child.
+        public Sprite2D GetView()
+        {
+            if (view == null)
+                view = GetComponentInChildren<Sprite2D>();
+            return view;
         }
 
         public bool IsMovable() { return type.canMove && movableFlag; }
@@ -191,6 +223,7 @@ namespace Game
             if (value == selected)
                 return;
             selected = value;
+            PlayClip(board != null ? board.hintClip : null);
             UpdateVisual();
         }
 
@@ -198,6 +231,8 @@ namespace Game
         public void SetMarks(bool dim, bool select)
         {
             IChainQueries chain = BoardServices.Chain;
+            if (select != selected)
+                PlayClip(board != null ? board.hintClip : null);
             if (chain.InGuidedPhase() && !chain.HintContains(this))
                 dim = true;
             bool changed = dim != dimmed || select != selected;
@@ -223,6 +258,15 @@ namespace Game
             else
                 chosen = board.idleAnimation;
             ShowSheet(sheet, chosen);
+            // The sequence plays first and then takes its frame, so that a block joining the chain
+            // starts where the wave along the chain has got to.
+            BoardInputController input = board.inputState;
+            if (!dimmed && selected && input != null && input.ChainCount() > 1)
+            {
+                Block previous = input.GetChainBlock(input.ChainCount() - 2);
+                if (previous != null && previous != this)
+                    BoardServices.View.BlockWaveFrame(this, previous, board.waveFrameOffset);
+            }
         }
 
         private void ShowSheet(Object spriteSheet, string chosen)
@@ -239,6 +283,9 @@ namespace Game
             {
                 if (gameObject.layer != layer)
                     gameObject.layer = layer;
+                Sprite2D shown = GetView();
+                if (shown != null && shown.gameObject.layer != layer)
+                    shown.gameObject.layer = layer;
                 if (overlayObject != null && overlayObject.layer != layer)
                     overlayObject.layer = layer;
                 foreach (BlockModifier modifier in modifiers)
@@ -294,9 +341,59 @@ namespace Game
             modifiers.Clear();
         }
 
-        // The end of a fall of strength cells: the block takes its resting depth again.
+        // Plays clip on the block's legacy animation component, adding it under its own name.
+        public void PlayClip(AnimationClip clip)
+        {
+            Animation animation = GetComponent<Animation>();
+            if (clip == null || animation == null)
+                return;
+            animation.clip = clip;
+            if (animation.GetClip(clip.name) == null)
+                animation.AddClip(clip, clip.name);
+            animation.Play();
+        }
+
+        public void PlayClipDelayed(AnimationClip clip, float delay)
+        {
+            if (clip != null && gameObject.activeInHierarchy)
+                StartCoroutine(DelayedClipRoutine, new ClipArgs(clip, delay));
+        }
+
+        private IEnumerator PlayClipAfterDelay(ClipArgs args)
+        {
+            if (args.delay > 0f)
+                yield return new WaitForSeconds(args.delay);
+            PlayClip(args.clip);
+        }
+
+        public void StopClip()
+        {
+            StopClip(false);
+        }
+
+        // The landing form also puts the view back on the block's own position.
+        public void StopClip(bool resetView)
+        {
+            Animation animation = GetComponent<Animation>();
+            if (animation != null)
+                animation.Stop();
+            StopCoroutine(DelayedClipRoutine);
+            Sprite2D shown = GetView();
+            if (resetView && shown != null && shown.gameObject != gameObject)
+                shown.transform.localPosition = Vector3.zero;
+        }
+
+        // The end of a fall of strength cells: a landing clip chosen by the strength, a little
+        // after a random delay, and the resting depth again.
         public void Land(int strength)
         {
+            List<AnimationClip> clips = board != null ? board.landingClips : null;
+            if (strength > 0 && clips != null && clips.Count > 0)
+            {
+                StopClip(true);
+                AnimationClip clip = clips[Math.Min(strength - 1, clips.Count - 1)];
+                PlayClipDelayed(clip, Mathf.Lerp(0f, MaxLandingDelay, BoardRandom.Range(0f, 1f)));
+            }
             RestoreDepth();
         }
 

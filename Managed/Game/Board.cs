@@ -79,6 +79,15 @@ namespace Game
         public float pitchStep = 0.25f;
         public float flightDuration = 0.4f;
         public float absorbDuration = 0.5f;
+        // The overlay over the board while a chain resolves: a prefab whose tween shows and hides it.
+        public GameObject overlayPrefab;
+        public SoundEffect shuffleSound;
+        // Played on a block when its selection changes and on the blocks of a hint.
+        public AnimationClip hintClip;
+        // Played on a block that takes the cell of a removed one.
+        public AnimationClip appearClip;
+        // Played on a block that lands after a fall, by the fall's strength.
+        public List<AnimationClip> landingClips = new List<AnimationClip>();
         public bool overlayShown;
         public float markerDepth;
         public string pathPoolKey = PathPoolKey;
@@ -105,6 +114,12 @@ namespace Game
         public SoundEffect flyAwaySound { get { return m_FlyAwaySound; } set { m_FlyAwaySound = value; } }
         public SoundEffect teamCollectSound { get { return m_TeamCollectSound; } set { m_TeamCollectSound = value; } }
         public SoundEffect opponentCollectSound { get { return m_OpponentCollectSound; } set { m_OpponentCollectSound = value; } }
+
+        private UITweenBase m_Overlay;
+        private GameObject m_OverlayObject;
+        private Grid2D<GameObject> m_Markers;
+        public UITweenBase overlay { get { return m_Overlay; } set { m_Overlay = value; } }
+        public Grid2D<GameObject> markers { get { return m_Markers; } }
 
         private Grid2D<Block> m_Blocks;
         private Dictionary<Block, Vector2> m_BlockCells = new Dictionary<Block, Vector2>();
@@ -168,7 +183,10 @@ namespace Game
             Vector3 scale = transform.lossyScale;
             worldSize = new Vector2(pixelSize.x * scale.x, pixelSize.y * scale.y);
             m_Blocks = new Grid2D<Block>(width, 2 * height);
+            m_Markers = new Grid2D<GameObject>(width, height);
             m_BlockCells = new Dictionary<Block, Vector2>(m_Blocks.Count());
+            markerDepth = PrefabDepth(BoardServices.Pools.Prefab(MarkerPoolKey));
+            CreateOverlay();
             definition.ClearSpawnCache();
             for (int y = 0; y < height; y++)
             {
@@ -332,7 +350,10 @@ namespace Game
             {
                 Block replacement = Block.Create(type.replacementGroup, null, x, y, this);
                 if (replacement != null)
+                {
+                    replacement.PlayClip(appearClip);
                     replacement.SetDimmed(true);
+                }
             }
             else
             {
@@ -421,6 +442,7 @@ namespace Game
                     block.SetLayerAndDepth(raisedLayer, DepthRaised);
                 block.SetMarks(!linkable && type != block.type, BoardServices.Chain.IsInChain(block));
             }
+            BoardServices.SpriteGroup.PlayOnAll(dimmedAnimation);
         }
 
         public void RefreshHighlights(bool selectionOnly)
@@ -444,17 +466,19 @@ namespace Game
 
         public void ClearHighlights()
         {
-            if (highlightType == null)
-                return;
-            foreach (Block block in AllBlocks())
+            if (highlightType != null)
             {
-                if (!block.CanLinkWith(highlightType) || !BoardServices.Chain.IsInChain(block))
+                foreach (Block block in AllBlocks())
                 {
-                    block.RestoreDepth();
-                    block.SetMarks(false, false);
+                    if (!block.CanLinkWith(highlightType) || !BoardServices.Chain.IsInChain(block))
+                    {
+                        block.RestoreDepth();
+                        block.SetMarks(false, false);
+                    }
                 }
+                highlightType = null;
             }
-            highlightType = null;
+            BoardServices.SpriteGroup.PlayOnAll(idleAnimation);
         }
 
         public void ResetBlockMarks()
@@ -475,14 +499,162 @@ namespace Game
             return placed;
         }
 
+        // The local z of a pool's prefab, a game object or a component; 0 for anything else.
+        private static float PrefabDepth(Object prefab)
+        {
+            GameObject go = prefab as GameObject;
+            Component component = prefab as Component;
+            Transform t = go != null ? go.transform : (component != null ? component.transform : null);
+            return t != null ? t.localPosition.z : 0f;
+        }
+
+        private void CreateOverlay()
+        {
+            if (overlayPrefab == null || m_OverlayObject != null)
+                return;
+            m_OverlayObject = (GameObject)Instantiate(overlayPrefab);
+            m_Overlay = m_OverlayObject.GetComponent<UITweenBase>();
+            Transform t = m_OverlayObject.transform;
+            t.parent = transform;
+            Vector3 at = CellToWorld(Width() / 2, m_VisibleHeight / 2 - 1, true);
+            t.localPosition = new Vector3(at.x, at.y, DepthOverlay);
+            t.localScale = new Vector3((Width() + 4) * cellWidth, (m_VisibleHeight + 4) * cellHeight, 1f);
+            if (m_Overlay != null)
+                UIEventCallback.Add(m_Overlay.finishedCallbacks, OnOverlayFinished);
+            m_OverlayObject.SetActive(false);
+        }
+
+        public void SetOverlayShown(bool shown)
+        {
+            if (shown == overlayShown)
+                return;
+            overlayShown = shown;
+            if (m_Overlay == null)
+                return;
+            m_Overlay.gameObject.SetActive(true);
+            if (shown)
+                m_Overlay.PlayForward();
+            else
+                m_Overlay.PlayReverse();
+        }
+
+        // Played back to its start, the overlay goes.
+        private void OnOverlayFinished()
+        {
+            if (m_Overlay != null && m_Overlay.Factor <= 0f)
+                m_Overlay.gameObject.SetActive(false);
+        }
+
+        public void SetCellMarker(int x, int y, bool on)
+        {
+            if (m_Markers == null || !m_Markers.Contains(x, y))
+                return;
+            GameObject marker = m_Markers.Get(x, y);
+            if (!on)
+            {
+                if (marker != null)
+                {
+                    BoardServices.Pools.Return(MarkerPoolKey, marker);
+                    m_Markers.Set(x, y, null);
+                }
+                return;
+            }
+            if (marker == null)
+            {
+                marker = BoardServices.Pools.Take(MarkerPoolKey);
+                if (marker == null)
+                    return;
+                marker.transform.parent = transform;
+                marker.transform.localScale = spriteScale;
+                m_Markers.Set(x, y, marker);
+            }
+            marker.transform.localPosition = CellToWorld(x, y, true, markerDepth);
+            marker.SetActive(true);
+        }
+
+        public void ReturnAllMarkers()
+        {
+            if (m_Markers == null)
+                return;
+            for (int i = 0; i < m_Markers.Count(); i++)
+            {
+                GameObject marker = m_Markers.GetAt(i);
+                if (marker != null)
+                    BoardServices.Pools.Return(MarkerPoolKey, marker);
+                m_Markers.SetAt(i, null);
+            }
+        }
+
+        // The blocks of the hidden spawn rows are made before they fall into view: the board's
+        // sheet shader leaves out whatever of the board's blocks stands above the clip line, the
+        // board's top edge raised by clipMargin (so that a top-row block may bounce a little above
+        // the edge). Raised blocks (a chain's candidates, blocks that fly off) stand in front of
+        // the clip depth and draw whole; so do the lowest rows of a board taller than ten rows,
+        // whose row steps reach past the raised depth.
+        public const string ClipProperty = "_ClipTop";
+        public const float ClipDepth = DepthRaised - DepthRowStep * 0.5f;
+        public float clipMargin = 0.3f;
+        private readonly List<Material> m_ClippedMaterials = new List<Material>();
+        private Vector4 m_Clip;
+
+        // The clip of the sheet shader: the world y of the clip line, the world depth of the clip
+        // depth and the sign that points from it to the board's rows.
+        public Vector4 HiddenRowClip()
+        {
+            float top = m_VisibleHeight * cellHeight + clipMargin;
+            Vector3 edge = transform.TransformPoint(new Vector3(0f, top, ClipDepth));
+            Vector3 rows = transform.TransformPoint(new Vector3(0f, top, DepthBlock));
+            float sign = rows.z > edge.z ? 1f : (rows.z < edge.z ? -1f : 0f);
+            return new Vector4(edge.y, edge.z, sign, 0f);
+        }
+
+        // Every material a block shows takes the clip, and takes it again when the board moves.
+        public void ClipHiddenRows()
+        {
+            if (m_Blocks == null)
+                return;
+            Vector4 clip = HiddenRowClip();
+            if (clip != m_Clip)
+            {
+                m_Clip = clip;
+                foreach (Material m in m_ClippedMaterials)
+                    if (m != null)
+                        m.SetVector(ClipProperty, clip);
+            }
+            foreach (Block block in m_BlockCells.Keys)
+            {
+                Sprite2D shown = block != null ? block.GetView() : null;
+                Renderer r = shown != null ? shown.GetComponent<Renderer>() : null;
+                Material m = r != null ? r.sharedMaterial : null;
+                if (m != null && !m_ClippedMaterials.Contains(m))
+                {
+                    m.SetVector(ClipProperty, clip);
+                    m_ClippedMaterials.Add(m);
+                }
+            }
+        }
+
+        void LateUpdate()
+        {
+            ClipHiddenRows();
+        }
+
         void OnDestroy()
         {
+            // The materials are shared: they clip nothing once the board is gone.
+            foreach (Material m in m_ClippedMaterials)
+                if (m != null)
+                    m.SetVector(ClipProperty, Vector4.zero);
+            m_ClippedMaterials.Clear();
             if (m_Blocks != null)
             {
+                if (m_OverlayObject != null)
+                    Destroy(m_OverlayObject);
                 foreach (Block block in AllBlocks())
                     Destroy(block.gameObject);
                 m_Blocks = null;
                 m_BlockCells.Clear();
+                ReturnAllMarkers();
             }
             StopAllCoroutines();
             if (s_Instance == this)

@@ -87,11 +87,32 @@ namespace Game
                 opponents = new List<BoardCharacter>(opponentSlots != null ? opponentSlots.Length : 0);
         }
 
+        // With the level's screen layout: the view target goes to the board camera controller,
+        // the manager takes the interface scale, and the team row stands where the layout's top
+        // element ends. Without one the row keeps the scene's height plus the row offset.
+        private float TeamRowHeight()
+        {
+            ICharacterLayout layout = CharacterServices.Layout;
+            if (layout == null || !layout.HasLayout)
+                return rowOffset;
+            layout.HandViewTarget(viewTarget);
+            float s = layout.UiScale;
+            if (!(s > 0f) || float.IsInfinity(s))
+                s = 1f;
+            transform.localScale = transform.localScale * s;
+            float offset, rectY, scaleY, textureHeight;
+            layout.GetTopElement(out offset, out rectY, out scaleY, out textureHeight);
+            float h = offset * s + rectY;
+            h -= Screen.height * 0.5f;
+            h += scaleY * textureHeight;
+            return h * (1f / s) + rowOffset;
+        }
+
         private void Start()
         {
             // Characters made before the first frame are kept.
             Prepare();
-            rowHeight = rowOffset;
+            rowHeight = TeamRowHeight();
             if (elementSlots != null)
                 foreach (ElementSlot s in elementSlots)
                     if (s != null && s.anchor != null)

@@ -351,6 +351,7 @@ namespace Game
                 RemoveFromChain(m_Chain[0], false);
                 ClearChain();
                 m_Board.ClearHighlights();
+                m_Board.SetOverlayShown(false);
                 SetTeamExcited(null, true);
                 LoggingBoardView.Write("chain of " + blocks.Length + " released, too short: no move used");
                 return;
@@ -360,6 +361,7 @@ namespace Game
             LoggingBoardView.Write("chain of " + blocks.Length + " " + blocks[0].type.name + " committed");
             if (resolve != null)
                 resolve.Begin(blocks);
+            m_Board.SetOverlayShown(true);
             BoardServices.Flow.UseMove();
         }
 

@@ -78,6 +78,9 @@ namespace Game
         // on any board; the lists are kept for reuse.
         private readonly Dictionary<long, List<FallingBlock>> m_FallingByTarget = new Dictionary<long, List<FallingBlock>>();
         private readonly Stack<List<FallingBlock>> m_TargetListPool = new Stack<List<FallingBlock>>();
+        // Moves that arrived at a cell the grid still gives to another block: they wait there,
+        // drawn in the cell, until its holder has moved out.
+        private readonly HashSet<FallingBlock> m_Waiting = new HashSet<FallingBlock>();
         private float m_DelayLeft;
         private bool m_SpawnPassPending;
         private bool m_FullPassPending;
@@ -102,6 +105,7 @@ namespace Game
         public override void Enter(PlayState previous)
         {
             m_Board.ClearHighlights();
+            m_Board.SetOverlayShown(false);
             m_DelayLeft = m_Board.startDelay;
             m_FullPassPending = true;
         }
@@ -169,11 +173,11 @@ namespace Game
                     m.block.transform.localPosition = m.fromWorld + (m.targetWorld - m.fromWorld) * t;
                     continue;
                 }
+                m.block.transform.localPosition = m.targetWorld;
+                if (!TakeTarget(m))
+                    continue;
                 m_FullPassPending = true;
                 m_SpawnPassPending = true;
-                m.block.transform.localPosition = m.targetWorld;
-                if (m_Board.GetTile(m.targetX, m.targetY) == null)
-                    m_Board.MoveBlock(m.block, m.targetX, m.targetY);
                 if (TryMove(m.targetX, m.targetY, false, m) || TryMove(m.targetX, m.targetY, true, m))
                     continue;
                 int below = 0;
@@ -191,8 +195,9 @@ namespace Game
             for (int i = 0; i < m_FallingBlocks.Count; i++)
             {
                 FallingBlock m = m_FallingBlocks[i];
-                if (m.block == null || m.elapsed >= m.Duration())
+                if (m.block == null || (m.elapsed >= m.Duration() && !m_Waiting.Contains(m)))
                 {
+                    m_Waiting.Remove(m);
                     RemoveTarget(m);
                     if (m.block != null)
                         m_FallingByBlock.Remove(m.block);
@@ -201,6 +206,35 @@ namespace Game
                 m_FallingBlocks[kept++] = m;
             }
             m_FallingBlocks.RemoveRange(kept, m_FallingBlocks.Count - kept);
+        }
+
+        // An arrived move takes its cell in the grid. A cell still held by a block moving out of
+        // it (a diagonal slide or a spawned block arriving before the block below has gone) is
+        // waited for; one held by a block that stays sends the mover back to the cell it owns.
+        // So no block comes to rest drawn in a cell it does not own. False while the move goes on.
+        private bool TakeTarget(FallingBlock m)
+        {
+            Block holder = m_Board.GetTile(m.targetX, m.targetY);
+            if (holder == null)
+                m_Board.MoveBlock(m.block, m.targetX, m.targetY);
+            else if (holder != m.block)
+            {
+                if (m_FallingByBlock.ContainsKey(holder))
+                {
+                    m_Waiting.Add(m);
+                    return false;
+                }
+                m_Waiting.Remove(m);
+                Vector2 own = m.block.GetCell();
+                RemoveTarget(m);
+                m.SetMove(m.targetX, m.targetY, (int)own.x, (int)own.y);
+                m.distance = Math.Max(1, m.distance);
+                m.continued = true;
+                AddTarget(m);
+                return false;
+            }
+            m_Waiting.Remove(m);
+            return true;
         }
 
         public void FillPass(bool allRows, bool allowDiagonal)
@@ -450,6 +484,7 @@ namespace Game
             }
             if (text.Length > 0)
                 LoggingBoardView.Write(text.ToUpperInvariant() + " after " + tries + " permutations");
+            CharacterServices.Audio.Play(m_Board.shuffleSound);
             if (m_Board.resolveState != null)
                 m_Board.resolveState.Cleanup();
         }
@@ -506,6 +541,7 @@ namespace Game
                 return;
             m_FallingByBlock.Remove(block);
             m_FallingBlocks.Remove(move);
+            m_Waiting.Remove(move);
             RemoveTarget(move);
         }
 

@@ -14,6 +14,9 @@ namespace Game
         // The sprite sheet and the sequence the block plays in it.
         void BlockSequence(Block block, Object sheet, string sequence);
         void BlockDepth(Block block, string layer, float z);
+        // A block of the chain being drawn takes the frame after the one the block before it in
+        // the chain shows (offset frames on), so that the frames run along the chain as a wave.
+        void BlockWaveFrame(Block block, Block previous, int offset);
         void WallShown(Wall wall, string frame);
         void WallRemoved(Wall wall);
         void ModifierShown(BlockModifier modifier, string frame);
@@ -81,6 +84,39 @@ namespace Game
         }
     }
 
+    // The object pools the board takes its cell markers from, by key.
+    public interface IObjectPools
+    {
+        // The prefab the pool makes its objects of (a game object or a component), or none.
+        Object Prefab(string key);
+        // An instance from the pool, or none when the pool has nothing to give.
+        GameObject Take(string key);
+        void Return(string key, GameObject instance);
+    }
+
+    // No pools: there is nothing to take.
+    public class NoObjectPools : IObjectPools
+    {
+        public Object Prefab(string key) { return null; }
+        public GameObject Take(string key) { return null; }
+        public void Return(string key, GameObject instance)
+        {
+            if (instance != null)
+                Object.Destroy(instance);
+        }
+    }
+
+    // The scene's group of decoration sprites, which dim with the board while a chain is drawn.
+    public interface ISpriteGroup
+    {
+        void PlayOnAll(string sequence);
+    }
+
+    public class NoSpriteGroup : ISpriteGroup
+    {
+        public void PlayOnAll(string sequence) {}
+    }
+
     // The local player's progress and settings the board and the event log read.
     public interface IPlayerProgress
     {
@@ -101,10 +137,14 @@ namespace Game
         public static IChainQueries Chain = new NoChain();
         public static IPlayerProgress Progress;
         public static IScreenFit ScreenFit = new CentredScreenFit();
+        public static IObjectPools Pools = new NoObjectPools();
+        public static ISpriteGroup SpriteGroup = new NoSpriteGroup();
 
         public static void Reset()
         {
             ScreenFit = new CentredScreenFit();
+            Pools = new NoObjectPools();
+            SpriteGroup = new NoSpriteGroup();
             View = new LoggingBoardView();
             Flow = new LevelCounters();
             Movement = new StillMovement();
@@ -121,6 +161,7 @@ namespace Game
         public virtual void BlockRemoved(Block block) {}
         public virtual void BlockSequence(Block block, Object sheet, string sequence) {}
         public virtual void BlockDepth(Block block, string layer, float z) {}
+        public virtual void BlockWaveFrame(Block block, Block previous, int offset) {}
         public virtual void WallShown(Wall wall, string frame) {}
         public virtual void WallRemoved(Wall wall) {}
         public virtual void ModifierShown(BlockModifier modifier, string frame) {}

@@ -218,6 +218,7 @@ namespace Game
 
         public int ComputeChainScore(List<Block> chain)
         {
+            m_Board.ReturnAllMarkers();
             ChainMarker marker = m_Board.chainMarker;
             if (marker != null)
                 marker.ClearBlastRecords();
@@ -267,6 +268,7 @@ namespace Game
                     continue;
                 foreach (Vector2 cell in reached)
                 {
+                    m_Board.SetCellMarker((int)cell.x, (int)cell.y, true);
                     Block b = m_Board.GetTile((int)cell.x, (int)cell.y);
                     if (b != null && !set.Contains(b))
                         set.Add(b);

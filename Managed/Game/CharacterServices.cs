@@ -86,10 +86,36 @@ namespace Game
         }
     }
 
+    // What the character manager takes from the level's screen at start: the board camera
+    // controller, the global interface scale and the top element of the screen layout, above
+    // which the team row stands.
+    public interface ICharacterLayout
+    {
+        // False while the level has no screen layout: the team row then keeps its own height.
+        bool HasLayout { get; }
+        float UiScale { get; }
+        void HandViewTarget(Object target);
+        // The top element's vertical offset, the y of its rectangle on the screen, the y of its
+        // scale and the pixel height of the main texture of the material behind it.
+        void GetTopElement(out float verticalOffset, out float rectY, out float scaleY, out float textureHeight);
+    }
+
+    public class NoCharacterLayout : ICharacterLayout
+    {
+        public bool HasLayout { get { return false; } }
+        public float UiScale { get { return 1f; } }
+        public void HandViewTarget(Object target) {}
+        public void GetTopElement(out float verticalOffset, out float rectY, out float scaleY, out float textureHeight)
+        {
+            verticalOffset = rectY = scaleY = textureHeight = 0f;
+        }
+    }
+
     public static class CharacterServices
     {
         public static ICharacterFlow Flow = new CharacterCounters();
         public static IGameAudio Audio = new SilentAudio();
+        public static ICharacterLayout Layout = new NoCharacterLayout();
 
         // The player's stage, 0 without player data.
         public static int Stage()
@@ -102,6 +128,7 @@ namespace Game
         {
             Flow = new CharacterCounters();
             Audio = new SilentAudio();
+            Layout = new NoCharacterLayout();
         }
     }
 }

@@ -191,7 +191,8 @@ namespace Game
             return m_Hint.Count > 0;
         }
 
-        // The hint's blocks are named one after another in the log, half a second apart.
+        // The hint's blocks play the board's hint clip one after another, half a second apart
+        // (and are named in the log).
         public void ShowHint()
         {
             int w = W();
@@ -199,8 +200,10 @@ namespace Game
             for (int i = 0; i < m_Hint.Count; i++)
             {
                 Block block = m_Board.GetTile(m_Hint[i] % w, m_Hint[i] / w);
-                if (block != null)
-                    cells += (cells.Length == 0 ? "" : ", ") + "(" + m_Hint[i] % w + ", " + m_Hint[i] / w + ")";
+                if (block == null)
+                    continue;
+                block.PlayClipDelayed(m_Board.hintClip, i / 2f);
+                cells += (cells.Length == 0 ? "" : ", ") + "(" + m_Hint[i] % w + ", " + m_Hint[i] / w + ")";
             }
             hintsShown++;
             LoggingBoardView.Write("hint " + hintsShown + ": " + cells);

@@ -27,7 +27,7 @@ namespace Game
         // without the sequence is reported and the sprite keeps its frame.
         private static bool Play(Block block, SpriteType sheet, string sequence)
         {
-            Sprite2D sprite = block != null ? block.GetComponent<Sprite2D>() : null;
+            Sprite2D sprite = block != null ? block.GetView() : null;
             if (sprite == null || sheet == null)
                 return false;
             if (sheet.FindSequence(sequence) == null)
@@ -37,6 +37,19 @@ namespace Game
             }
             sprite.PlayTypeSequence(sheet, sequence);
             return true;
+        }
+
+        public override void BlockWaveFrame(Block block, Block previous, int offset)
+        {
+            Sprite2D sprite = block != null ? block.GetView() : null;
+            Sprite2D before = previous != null ? previous.GetView() : null;
+            if (sprite == null || before == null || sprite.spriteType == null)
+                return;
+            if (sprite.CurrentSequence == null)
+                sprite.Play(block.board.activeAnimation);
+            int count = sprite.CurrentSequence != null ? sprite.CurrentSequence.frameCount : 0;
+            if (count > 0)
+                sprite.AdvanceFrame(((before.FrameIndex + offset) % count + count) % count);
         }
 
         // The colour the block shows for its element and its sequence.

@@ -101,6 +101,30 @@ namespace Game
             return c;
         }
 
+        // A character shown in an interface panel (the lineup and level screens): it stands on
+        // the holder widget without the board's animation offset, draws after the holder, and
+        // takes the holder's depth (its local z, when above 0) as its scale.
+        public static TeamCharacter CreateInPanel(TeamCharacterDefinition definition, int level, UIWidget holder,
+                                                  BoardCharacterManager manager)
+        {
+            if (holder == null)
+            {
+                Debug.LogError("TeamCharacter: no widget to show " + (definition != null ? definition.name : "a character") + " in");
+                return null;
+            }
+            TeamCharacter c = Create(definition, level, holder.transform, manager);
+            if (c == null)
+                return null;
+            Transform t = c.boneAnimation.transform;
+            Vector3 p = t.localPosition;
+            t.localPosition = new Vector3(p.x, p.y - manager.teamAnimationOffset, p.z);
+            c.m_RenderQueue = holder.depth + 3000;
+            float z = holder.transform.localPosition.z;
+            float s = z > 0f ? z : 1f;
+            c.transform.localScale = new Vector3(s, s, s);
+            return c;
+        }
+
         public void ApplyRenderQueue()
         {
             if (m_RenderQueue != -1 && m_CharacterRenderer != null && m_CharacterRenderer.material != null)

@@ -142,6 +142,7 @@ namespace Game
         public GameObject continueButton;
         public GameObject textLabel;
         public GameObject pictureWidget;
+        private TipRecord m_Dismissing;
 
         private void Awake()
         {
@@ -203,11 +204,14 @@ namespace Game
             gameObject.SetActive(true);
             if (tip.target != null && tip.pointAtTarget)
             {
+                UIEventForwarder.Get(tip.target.gameObject).onClick += OnTargetClicked;
                 FrameTarget(tip.target.transform);
             }
             else if (continueButton != null)
             {
                 continueButton.SetActive(true);
+                Collider collider = continueButton.GetComponentInChildren<Collider>();
+                UIEventForwarder.Get(collider != null ? collider.gameObject : continueButton).onClick += OnContinueClicked;
             }
             bool hasText = !string.IsNullOrEmpty(tip.text);
             if (textLabel != null)
@@ -239,7 +243,34 @@ namespace Game
                 hidden.SetActive(false);
         }
 
-        // The touch on the framed target; the interface toolkit's event forwarder calls it.
+        // The handlers leave the forwarder at their first event, so that one touch dismisses once.
+        private void OnTargetClicked(GameObject touched)
+        {
+            UIEventForwarder.Get(touched).onClick -= OnTargetClicked;
+            OnTargetTouched();
+        }
+
+        private void OnContinueClicked(GameObject touched)
+        {
+            UIEventForwarder.Get(touched).onClick -= OnContinueClicked;
+            OnContinue();
+        }
+
+        // However the tip goes, no handler of it is left on a forwarder to dismiss a later tip.
+        private void DetachHandlers(TipRecord tip)
+        {
+            if (tip.target != null)
+            {
+                UIEventForwarder forwarder = tip.target.GetComponent<UIEventForwarder>();
+                if (forwarder != null)
+                    forwarder.onClick -= OnTargetClicked;
+            }
+            if (continueButton != null)
+                foreach (UIEventForwarder forwarder in continueButton.GetComponentsInChildren<UIEventForwarder>(true))
+                    forwarder.onClick -= OnContinueClicked;
+        }
+
+        // The touch on the framed target.
         public void OnTargetTouched()
         {
             FrameTarget(null);
@@ -253,10 +284,14 @@ namespace Game
             Dismiss();
         }
 
+        // A tip is dismissed once: a second dismissal before the first has run (two touches in
+        // one frame) would unlock the input a second time.
         public void Dismiss()
         {
-            if (current == null)
+            if (current == null || m_Dismissing == current)
                 return;
+            m_Dismissing = current;
+            DetachHandlers(current);
             LoggingBoardView.Write("tip " + current.id + " dismissed");
             StartCoroutine(DismissAfterAFrame(current));
         }
@@ -264,6 +299,7 @@ namespace Game
         private IEnumerator DismissAfterAFrame(TipRecord tip)
         {
             yield return null;
+            m_Dismissing = null;
             if (tip.lockInput)
                 TipServices.InputLock.Unlock(this);
             TipServices.Profile.AddUnlockedId(tip.id, tip.saveWhenSeen);

@@ -127,9 +127,16 @@ namespace Game
                         {
                             ready.StartAttack();
                             m_BoardChanged = true;
-                            // The power fires on its attack clip's trigger event.
-                            while (ready != null && ready.attacking && IsAttackPlaying(ready, characters))
+                            // The power fires on its attack clip's trigger event. A clip that has
+                            // played through once without it (a looping one would play for ever)
+                            // ends the wait.
+                            float cycle = AttackCycle(ready, characters), played = 0f;
+                            while (ready != null && ready.attacking && IsAttackPlaying(ready, characters) &&
+                                   played < cycle + Time.deltaTime)
+                            {
                                 yield return null;
+                                played += Time.deltaTime;
+                            }
                             while (m_Board.IsBusy())
                                 yield return null;
                             BoardCharacter next = characters.GetReadyCharacter(group);
@@ -179,6 +186,19 @@ namespace Game
                 }
             }
             m_Result = m_BoardChanged ? ResultMoveAgain : ResultReturnToInput;
+        }
+
+        // The seconds one play of the character's attack clip lasts; 0 for a clip that does not
+        // advance.
+        private static float AttackCycle(BoardCharacter c, BoardCharacterManager characters)
+        {
+            AnimationEntry attack = characters.attackEntry;
+            Animation engine = c.boneAnimation != null ? c.boneAnimation.animationComponent : null;
+            AnimationState state = engine != null && attack != null ? engine[attack.clipName] : null;
+            if (state == null)
+                return 0f;
+            float speed = System.Math.Abs(state.speed), length = state.length;
+            return speed > 0f && length > 0f && !float.IsInfinity(length / speed) ? length / speed : 0f;
         }
 
         private static bool IsAttackPlaying(BoardCharacter c, BoardCharacterManager characters)

@@ -127,7 +127,7 @@ namespace Glidebone
 
         public string GetClipName(int index)
         {
-            return index >= 0 && index < ClipCount ? clips[index].name : "";
+            return index >= 0 && index < ClipCount && clips[index] != null ? clips[index].name : "";
         }
 
         public bool HasClip(string clipName)

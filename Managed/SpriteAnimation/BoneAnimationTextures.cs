@@ -25,6 +25,22 @@ namespace Glidebone
         public const int AllClips = -1;
 
         // Answers whether any entry of the clip (or of every clip, with AllClips) matched.
+        // A material that is not among the authored ones: the index it was added at by an earlier
+        // replacement, else the index it is appended at now. Searching the added ones first keeps
+        // the list from growing by one on every replacement with the same material.
+        private int GetAddedMaterialIndex(Material material)
+        {
+            int authored = authoredMaterials != null ? authoredMaterials.Length : 0;
+            for (int i = authored; i < materials.Length; i++)
+                if (materials[i] == material)
+                    return i;
+            Material[] grown = new Material[materials.Length + 1];
+            Array.Copy(materials, grown, materials.Length);
+            grown[materials.Length] = material;
+            materials = grown;
+            return materials.Length - 1;
+        }
+
         public bool ReplaceBoneTexture(int clipIndex, string boneName, AtlasAsset fromAtlas, string fromTexture,
                                        AtlasAsset toAtlas, string toTexture, float pivotX, float pivotY,
                                        bool useDefaultPivot)
@@ -49,14 +65,6 @@ namespace Glidebone
                 Debug.LogError("The material of atlas " + fromAtlas.name + " is not a material of " + name);
                 return false;
             }
-            if (toMat == -1)
-            {
-                Material[] grown = new Material[materials.Length + 1];
-                Array.Copy(materials, grown, materials.Length);
-                grown[materials.Length] = toAtlas.material;
-                materials = grown;
-                toMat = materials.Length - 1;
-            }
             int fromIndex = fromAtlas.GetTextureIndex(fromTexture);
             int toIndex = toAtlas.GetTextureIndex(toTexture);
             Rect fromRect, toRect;
@@ -64,6 +72,8 @@ namespace Glidebone
                 return MissingTexture(fromTexture, fromAtlas);
             if (!toAtlas.TryGetUVRect(toIndex, out toRect))
                 return MissingTexture(toTexture, toAtlas);
+            if (toMat == -1)
+                toMat = GetAddedMaterialIndex(toAtlas.material);
             Vector2 pivot = useDefaultPivot ? toAtlas.GetDefaultPivotOfKey(toTexture) : new Vector2(pivotX, pivotY);
 
             bool matched = false;

@@ -116,20 +116,32 @@ namespace Glidebone
                 bone.materialIndex = e.materialIndex;
                 rebuild = true;
             }
-            if (e.Has(EventType.QuadAndTexture))
+            bool withTexture = e.Has(EventType.QuadAndTexture);
+            if ((withTexture || e.Has(EventType.QuadOnly)) && IsQuadEntryComplete(e, withTexture, bone))
             {
                 SetQuadPositions(first, e.quadCorners);
                 mesh.vertices = vertices;
-                SetQuadUVs(first, e.uvOrigin[0], e.uvOrigin[1], e.uvSize[0], e.uvSize[1]);
-                mesh.uv = uvs;
-            }
-            else if (e.Has(EventType.QuadOnly))
-            {
-                SetQuadPositions(first, e.quadCorners);
-                mesh.vertices = vertices;
+                if (withTexture)
+                {
+                    SetQuadUVs(first, e.uvOrigin[0], e.uvOrigin[1], e.uvSize[0], e.uvSize[1]);
+                    mesh.uv = uvs;
+                }
             }
             appliedBoneFrames[e.boneIndex] = e;
             return rebuild;
+        }
+
+        // An entry read from an asset with fewer corners or rectangle values than a quad needs
+        // leaves the quad as it is.
+        private bool IsQuadEntryComplete(TriggerFrameBone e, bool withTexture, BoneRecord bone)
+        {
+            bool complete = e.quadCorners != null && e.quadCorners.Length >= 4;
+            if (withTexture)
+                complete &= e.uvOrigin != null && e.uvOrigin.Length >= 2 && e.uvSize != null && e.uvSize.Length >= 2;
+            if (!complete)
+                Debug.LogError("A trigger frame of " + name + " gives bone " + bone.boneName +
+                               " too few quad corners or texture rectangle values");
+            return complete;
         }
 
         public bool ReapplyBoneFrame(string boneName)

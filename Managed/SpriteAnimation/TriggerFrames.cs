@@ -112,6 +112,14 @@ namespace Glidebone
             textureKey = authoredTextureKey;
             materialIndex = authoredMaterialIndex;
             float[] r = authoredUVRect ?? new float[4];
+            if (r.Length < 4)
+            {
+                Debug.LogError("A trigger frame of bone " + boneIndex + " has an authored texture rectangle of " + r.Length +
+                               " values, not 4");
+                float[] padded = new float[4];
+                Array.Copy(r, padded, r.Length);
+                r = padded;
+            }
             uvOrigin = new float[] { r[0], r[1] };
             uvSize = new float[] { r[2], r[3] };
             pivotOffset = authoredPivotOffset;

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The default game's sample character at two frames: its clip moves the torso bone right and the
-# arm bone up, and the skinned quads of torso, head and arm are drawn where their bones put them,
-# the head in its bone colour. Where a bone's quad was at the first frame the background shows at
-# the second. At the first frame the game is still starting: its busy overlay, black at half
-# opacity, covers everything.
+# The default game's sample character at three frames: its wave clip moves the torso bone right
+# and the arm bone up, and the skinned quads of torso, head and arm are drawn where their bones put
+# them, the head in its bone colour. Where a bone's quad was at the first frame the background
+# shows at the second. Once the wave has played, the character stands in its idle pose again. At
+# the first frame the game is still starting: its busy overlay, black at half opacity, covers
+# everything.
 # Usage: SampleCharacterPictureTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
 set -uo pipefail
 export PYTHONPATH="$(cd "$(dirname "$0")/.." && pwd)${PYTHONPATH:+:$PYTHONPATH}"
@@ -15,8 +16,8 @@ export VANTU_USER_ROOT="$WORK/user"
     { echo "FAIL: content tool"; cat "$WORK/tool.log"; exit 1; }
 cp -r "$MANAGED" "$WORK/game/Data/Managed"
 
-output=$("$PLAYER" --frames 61 --frame-time 0.02 --screenshot "5:$WORK/f5.png" --screenshot "60:$WORK/f60.png" \
-    "$WORK/game" 2>&1)
+output=$("$PLAYER" --frames 201 --frame-time 0.02 --screenshot "5:$WORK/f5.png" --screenshot "45:$WORK/f45.png" \
+    --screenshot "200:$WORK/f200.png" "$WORK/game" 2>&1)
 status=$?
 if [ "$status" != 0 ] || grep -qE "Sanitizer|runtime error" <<<"$output"; then
     echo "FAIL player: status $status"; echo "$output" | tail -40; exit 1
@@ -25,14 +26,15 @@ if grep -q "Sample Character" <<<"$output"; then
     echo "FAIL: the character logged errors"; grep -A2 "Sample Character" <<<"$output" | head -20; exit 1
 fi
 
-python3 - "$WORK/f5.png" "$WORK/f60.png" <<'PY'
+python3 - "$WORK/f5.png" "$WORK/f45.png" "$WORK/f200.png" <<'PY'
 import sys
 from PngPixels import pixels
 
 # The screen: 640x1136 under an orthographic camera of half-height 6.5 looking at (0, 1). The
 # character stands at (0, -3.8); its clip moves the torso bone from x -2 to -0.8 and the arm bone
-# (0.75 right of the torso) from y -0.3 to 0.5 in one second, clamped after. The head bone sits 1
-# above the torso. Frame N has run N steps of 0.02 s, give or take one.
+# (0.75 right of the torso) from y -0.3 to 0.5 in one second; then the idle clip holds the torso at
+# x -2 and the arm at y -0.3. The head bone sits 1 above the torso. Frame N has run N steps of
+# 0.02 s, give or take one.
 W, H, HALF = 640, 1136, 6.5
 SCALE = H / (2 * HALF)
 TORSO, HEAD, ARM = (230, 120, 40), (115, 217, 89), (40, 60, 220)
@@ -43,20 +45,20 @@ def at(x, y):
     return int(round(W / 2 + x * SCALE)), int(round(H / 2 - (y - 1) * SCALE))
 
 def pose(frame):
-    t = min(frame * 0.02, 1.0)
+    t = frame * 0.02 if frame * 0.02 < 1.0 else 0.0
     torso = (-2 + 1.2 * t, -3.8)
     return {"torso": torso, "head": (torso[0], torso[1] + 1), "arm": (torso[0] + 0.75, torso[1] - 0.3 + 0.8 * t)}
 
 problems = []
 shots = {}
-for frame, path in zip((5, 60), sys.argv[1:]):
+for frame, path in zip((5, 45, 200), sys.argv[1:]):
     w, h, rows = pixels(path)
     if (w, h) != (W, H):
         sys.exit("%s: size %dx%d" % (path, w, h))
     shots[frame] = rows
 
-# The busy overlay halves every colour until the board takes input (well before frame 60).
-DIM = {5: 0.5, 60: 1.0}
+# The busy overlay halves every colour until the board takes input (before frame 45).
+DIM = {5: 0.5, 45: 1.0, 200: 1.0}
 
 def check(frame, where, expected, what):
     expected = tuple(int(round(c * DIM[frame])) for c in expected)
@@ -65,14 +67,16 @@ def check(frame, where, expected, what):
     if not all(abs(a - b) <= TOLERANCE for a, b in zip(got, expected)):
         problems.append("frame %d: %s at %s is %s, not %s" % (frame, what, (x, y), got, expected))
 
-for frame in (5, 60):
+for frame in (5, 45, 200):
     bones = pose(frame)
     check(frame, bones["torso"], TORSO, "the torso")
     check(frame, bones["head"], HEAD, "the head in its bone colour")
     check(frame, bones["arm"], ARM, "the arm")
-check(60, pose(5)["torso"], BACKGROUND, "where the torso was")
-check(5, pose(60)["arm"], BACKGROUND, "where the arm goes")
+check(45, pose(5)["torso"], BACKGROUND, "where the torso was")
+check(5, pose(45)["arm"], BACKGROUND, "where the arm goes")
+check(200, pose(45)["torso"], BACKGROUND, "where the wave took the torso, once it is back in its idle pose")
+check(200, pose(45)["arm"], BACKGROUND, "where the wave raised the arm")
 if problems:
     sys.exit("\n".join(problems))
-print("ok   the character's bones at frames 5 and 60")
+print("ok   the character's bones at frames 5 and 45 of its wave, and back in its idle pose at frame 200")
 PY

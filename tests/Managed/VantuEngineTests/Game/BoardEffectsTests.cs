@@ -153,8 +153,27 @@ namespace VantuTests.GameBoard
                 p.Settle();
                 Block s = LineSpecial(p, 1, 2, 3, ChainMarker.FirstOrientation);
                 Block above = p.board.GetTile(1, 3), below = p.board.GetTile(1, 1);
-                Assert.IsTrue(p.resolve.ComputeChainScore(new List<Block> { p.board.GetTile(0, 0), s }) == 4,
-                              "the preview counts the blocks the special reaches");
+                GameObject markerPrefab = new GameObject("marker prefab");
+                try
+                {
+                    GameServices.BoardSpriteTests.Pools pools = new GameServices.BoardSpriteTests.Pools(markerPrefab);
+                    BoardServices.Pools = pools;
+                    Assert.IsTrue(p.resolve.ComputeChainScore(new List<Block> { p.board.GetTile(0, 0), s }) == 4,
+                                  "the preview counts the blocks the special reaches");
+                    Assert.IsTrue(p.board.markers.Get(1, 3) != null && p.board.markers.Get(1, 1) != null &&
+                                      p.board.markers.Get(0, 0) == null,
+                                  "the cells the special reaches are marked, the chain's own are not");
+                    int marked = pools.taken;
+                    Assert.IsTrue(p.resolve.ComputeChainScore(new List<Block>()) == 0 && pools.returned.Count == marked &&
+                                      p.board.markers.Get(1, 3) == null,
+                                  "the next preview returns every marker first");
+                }
+                finally
+                {
+                    p.board.ReturnAllMarkers();
+                    BoardServices.Pools = new NoObjectPools();
+                    VantuEngine.Object.DestroyImmediate(markerPrefab);
+                }
                 p.Touch(0, 0, true);
                 p.Touch(0, 1, false);
                 p.Touch(1, 2, false);

@@ -224,6 +224,28 @@ namespace VantuTests.GameBoard
         }
 
         [Test]
+        public void ACommittedChainShowsTheOverlayUntilTheBoardMoves()
+        {
+            using (PlayFixture p = new PlayFixture(3, "RGB", Rows))
+            {
+                p.Settle();
+                p.Touch(0, 0, true);
+                p.Touch(1, 0, false);
+                p.Touch(1, 1, false);
+                p.Lift();
+                Assert.IsTrue(p.board.overlayShown, "a committed chain shows the overlay");
+                for (int i = 0; i < 500 && p.machine.current != p.movement; i++)
+                    p.Step();
+                Assert.IsTrue(p.machine.current == p.movement && !p.board.overlayShown, "the board moving hides it");
+                p.Settle();
+                p.board.SetOverlayShown(true);
+                p.Touch(0, 0, true);
+                p.Lift();
+                Assert.IsTrue(!p.board.overlayShown, "a chain let go too short hides it");
+            }
+        }
+
+        [Test]
         public void ReleaseBelowTheThresholdUsesNoMove()
         {
             using (PlayFixture p = new PlayFixture(3, "RGB", Rows))
@@ -471,6 +493,54 @@ namespace VantuTests.GameBoard
                               "drawn in its cell");
             }
         }
+
+        [Test]
+        public void ABlockNeverRestsInACellTheGridHasNotGivenIt()
+        {
+            // X and Y stay put. A falls two cells from under X; B, held up by Y, slides into A's
+            // cell at once and arrives there before A has left it.
+            using (PlayFixture p = new PlayFixture(5, "ABXY", "XB", "AY", "..", ".."))
+            {
+                p.f.level.spawnTable = new[] { BoardFixture.Entry(p.groups['A'], 1f, -1) };
+                p.f.level.ClearSpawnCache();
+                foreach (Block still in new[] { p.board.GetTile(0, 3), p.board.GetTile(1, 2) })
+                {
+                    p.movement.StopFalling(still);
+                    still.movableFlag = false;
+                    Vector2 cell = still.GetCell();
+                    still.transform.localPosition = p.board.CellToWorld((int)cell.x, (int)cell.y, true);
+                }
+                Block b = p.board.GetTile(1, 3);
+                bool slid = false;
+                for (int frame = 0; frame < 120; frame++)
+                {
+                    p.Step();
+                    slid |= b.GetCell().x == 0f;
+                    foreach (Block block in new List<Block>(p.board.blockCells.Keys))
+                    {
+                        if (p.movement.IsFalling(block, false))
+                            continue;
+                        Vector2 cell = block.GetCell();
+                        Vector3 drawn = block.transform.localPosition, own = p.board.CellToWorld((int)cell.x, (int)cell.y, true);
+                        Assert.IsTrue(Math.Abs(drawn.x - own.x) < 1e-3f && Math.Abs(drawn.y - own.y) < 1e-3f,
+                                      "frame " + frame + ": " + block.type.name + " at rest in (" + cell.x + ", " + cell.y +
+                                          ") is drawn there, not at " + drawn);
+                    }
+                }
+                Assert.IsTrue(slid, "B slid into column 0");
+                Assert.IsTrue(!p.movement.IsFalling(b, false) && b.GetCell().y < 2f, "and came to rest below: " + b.GetCell());
+            }
+        }
+    }
+
+    public sealed class SoundRecorder : IGameAudio
+    {
+        public readonly List<string> played = new List<string>();
+        public void Play(SoundEffect sound)
+        {
+            if (sound != null)
+                played.Add(sound.name);
+        }
     }
 
     public class HintFinderTests
@@ -510,13 +580,64 @@ namespace VantuTests.GameBoard
         }
 
         [Test]
+        public void AHintsBlocksPlayTheHintClipHalfASecondApart()
+        {
+            using (PlayFixture p = new PlayFixture(3, "RGB", "RGR", "GRG", "RRB"))
+            {
+                AnimationClip hint = new AnimationClip();
+                hint.name = "hint";
+                hint.SetCurve("", typeof(Transform), "localScale.x", AnimationCurve.Linear(0f, 1f, 2f, 1.5f));
+                p.board.hintClip = hint;
+                try
+                {
+                    p.Settle();
+                    List<Block> blocks = new List<Block>();
+                    foreach (int cell in p.input.hintFinder.GetResult())
+                        blocks.Add(p.board.GetTileAt(cell));
+                    foreach (Block b in p.board.blockCells.Keys)
+                        b.gameObject.AddComponent<Animation>().playAutomatically = false;
+                    p.input.hintFinder.ShowHint();
+                    // hint block, seconds from the hint, whether it plays by then
+                    object[,] cases = { { 0, 0.02f, true }, { 1, 0.4f, false }, { 1, 0.52f, true }, { 2, 0.98f, false }, { 2, 1.02f, true } };
+                    float t = 0f;
+                    for (int i = 0; i < cases.GetLength(0); i++)
+                    {
+                        while (t < (float)cases[i, 1] - 1e-4f)
+                        {
+                            TestPlatform.NextFrame(0.02f);
+                            t += 0.02f;
+                        }
+                        Animation animation = blocks[(int)cases[i, 0]].GetComponent<Animation>();
+                        Assert.AreEqual(cases[i, 2], animation.IsPlaying("hint"), "case " + i);
+                    }
+                }
+                finally
+                {
+                    VantuEngine.Object.DestroyImmediate(hint);
+                }
+            }
+        }
+
+        [Test]
         public void ABoardWithoutAChainIsReshuffledUntilOneCanBeDrawn()
         {
             using (PlayFixture p = new PlayFixture(6, "RGB", "RGB", "GBR"))
             {
                 foreach (BlockGroup group in p.groups.Values)
                     group.members[0].displaceable = true;
-                p.Settle();
+                SoundRecorder sounds = new SoundRecorder();
+                IGameAudio audio = CharacterServices.Audio;
+                CharacterServices.Audio = sounds;
+                p.board.shuffleSound = p.f.Make<SoundEffect>("shuffle");
+                try
+                {
+                    p.Settle();
+                }
+                finally
+                {
+                    CharacterServices.Audio = audio;
+                }
+                Assert.IsTrue(sounds.played.Contains("shuffle"), "the shuffle sounds");
                 HintFinder finder = p.input.hintFinder;
                 Assert.IsTrue(finder.HintLength() >= 3 && finder.FindChain(true), "a chain can be drawn after the shuffle");
                 Assert.AreEqual(6, p.board.blockCells.Count, "no block lost");

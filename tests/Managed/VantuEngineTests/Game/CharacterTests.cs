@@ -388,6 +388,90 @@ namespace VantuTests.GameBoard
         }
     }
 
+    // A screen layout that records the view target it was handed.
+    public sealed class RecordingLayout : ICharacterLayout
+    {
+        public Object handed;
+        public int handCount;
+        public bool HasLayout { get { return true; } }
+        public float UiScale { get { return 2f; } }
+        public void HandViewTarget(Object target)
+        {
+            handed = target;
+            handCount++;
+        }
+        public void GetTopElement(out float verticalOffset, out float rectY, out float scaleY, out float textureHeight)
+        {
+            verticalOffset = 10f;
+            rectY = 300f;
+            scaleY = 0.5f;
+            textureHeight = 64f;
+        }
+    }
+
+    public class CharacterLayoutTests
+    {
+        [Test]
+        public void WithAScreenLayoutTheTeamRowStandsAboveItsTopElementAtTheInterfaceScale()
+        {
+            RecordingLayout layout = new RecordingLayout();
+            CharacterServices.Layout = layout;
+            using (CharacterFixture f = new CharacterFixture())
+            {
+                Assert.AreEqual(1, layout.handCount, "the view target is handed once, at start");
+                Assert.IsTrue(layout.handed == f.manager.viewTarget, "the manager's view target");
+                Assert.AreEqual(2f, f.manager.transform.localScale.x, "the manager takes the interface scale");
+                // (10 * 2 + 300 - height / 2 + 0.5 * 64) / 2 + row offset
+                float expected = (10f * 2f + 300f - Screen.height * 0.5f + 0.5f * 64f) / 2f + f.manager.rowOffset;
+                MathCheck.Near(expected, f.manager.rowHeight, 0.001f, "the row height from the layout");
+                MathCheck.Near(expected, f.manager.elementSlots[0].anchor.localPosition.y, 0.001f,
+                                "the element slots stand on the row");
+            }
+        }
+
+        [Test]
+        public void WithoutAScreenLayoutTheTeamRowKeepsItsOffset()
+        {
+            using (CharacterFixture f = new CharacterFixture())
+            {
+                Assert.AreEqual(f.manager.rowOffset, f.manager.rowHeight, "the row offset alone");
+                Assert.AreEqual(1f, f.manager.transform.localScale.x, "the scale is left");
+            }
+        }
+
+        [Test]
+        public void ACharacterInAPanelStandsOnItsWidgetDrawsAfterItAndTakesItsDepthAsScale()
+        {
+            using (CharacterFixture f = new CharacterFixture())
+            {
+                GameObject panel = new GameObject("Panel");
+                f.made.Add(panel);
+                panel.AddComponent<UIPanel>();
+                GameObject holder = new GameObject("Holder");
+                holder.transform.parent = panel.transform;
+                holder.transform.localPosition = new Vector3(5f, 6f, 3f);
+                UIWidget widget = holder.AddComponent<UIWidget>();
+                widget.depth = 7;
+                TeamCharacterDefinition d = f.Team("Shown", f.fire);
+                TeamCharacter board = TeamCharacter.Create(d, 1, f.manager.elementSlots[0].anchor, f.manager);
+                TeamCharacter shown = TeamCharacter.CreateInPanel(d, 1, widget, f.manager);
+                Assert.IsTrue(shown != null && shown.transform.parent == holder.transform, "made on the widget");
+                MathCheck.Near(board.boneAnimation.transform.localPosition.y - f.manager.teamAnimationOffset,
+                               shown.boneAnimation.transform.localPosition.y, 0.001f,
+                                "without the board's animation offset");
+                Assert.AreEqual(3007, shown.renderQueue, "after the widget");
+                Assert.AreEqual(3f, shown.transform.localScale.x, "the widget's depth as scale");
+
+                holder.transform.localPosition = new Vector3(5f, 6f, 0f);
+                TeamCharacter flat = TeamCharacter.CreateInPanel(d, 1, widget, f.manager);
+                Assert.AreEqual(1f, flat.transform.localScale.y, "no depth: scale 1");
+                TeamCharacter none = null;
+                List<string> log = Character.Logged(() => none = TeamCharacter.CreateInPanel(d, 1, null, f.manager));
+                Assert.IsTrue(none == null && log.Count == 1 && log[0].Contains("no widget"), "no widget: none, logged");
+            }
+        }
+    }
+
     public class CharacterPlayTests
     {
         private static readonly string[] Rows = { "RGR", "GRG", "RRB" };
@@ -539,6 +623,29 @@ namespace VantuTests.GameBoard
                 p.Settle();
                 Assert.IsTrue(!t.attacking && t.charge == 3 && c.counters.teamAbilities == 0,
                               "the attack ended, the charge is kept for the next move");
+            }
+        }
+
+        [Test]
+        public void ALoopingAttackWithoutItsEventsEndsAfterOnePlay()
+        {
+            using (CharacterFixture c = new CharacterFixture())
+            using (PlayFixture p = new PlayFixture(11, "RGB", Rows))
+            {
+                c.rig.engineClips[1].wrapMode = WrapMode.Loop;
+                TeamCharacter t = ChargedByAChain(c, p, true);
+                for (int i = 0; i < 500 && !t.attacking; i++)
+                    p.Step();
+                Assert.IsTrue(t.attacking && t.boneAnimation.IsPlaying("wave"), "the charged character attacks");
+                int frames = 0;
+                while (t.attacking && frames < 2000)
+                {
+                    p.Step();
+                    frames++;
+                }
+                Assert.IsTrue(!t.attacking, "the attack ends after " + frames + " frames");
+                p.Settle();
+                Assert.IsTrue(t.charge == 3 && c.counters.teamAbilities == 0, "the power was not used; the charge is kept");
             }
         }
     }

@@ -127,5 +127,25 @@ namespace VantuTests.GameBoard
                               "the touch on the target dismisses it");
             }
         }
+
+        [Test]
+        public void ATipIsDismissedOnceWhateverTouchesItInOneFrame()
+        {
+            using (Overlay o = new Overlay())
+            {
+                LevelContext.currentLevelIndex = 0;
+                TipRecord tip = Tip("once", 1, "");
+                tip.lockInput = true;
+                Assert.AreEqual(TipsOverlay.ResultShown, o.overlay.TryShow(tip), "shown");
+                UIEventForwarder forwarder = o.overlay.continueButton.GetComponent<UIEventForwarder>();
+                Assert.IsTrue(forwarder != null && forwarder.onClick != null, "the continue handler waits on the button");
+                forwarder.gameObject.SendMessage("OnClick", SendMessageOptions.DontRequireReceiver);
+                Assert.IsTrue(forwarder.onClick == null, "it leaves at its first touch");
+                o.overlay.OnContinue();
+                TestPlatform.NextFrame(0.02f);
+                Assert.AreEqual(0, o.inputLock.locks, "the input is unlocked once");
+                Assert.IsTrue(TipsOverlay.current == null && o.profile.HasEntry("once"), "dismissed");
+            }
+        }
     }
 }

@@ -353,6 +353,42 @@ namespace VantuTests
         }
 
         [Test]
+        public void ShortTriggerEntriesAndMissingClipsAreRefusedNotRead()
+        {
+            using (Character c = new Character(1).Ready())
+            {
+                c.animation.clips = new BoneClip[] { c.animation.clips[0], null };
+                Assert.AreEqual("", c.animation.GetClipName(1), "a missing clip has no name");
+                Vector3[] before = c.animation.mesh.vertices;
+                // what the entry shows, and what it is short of
+                object[,] cases = {
+                    { TriggerFrameBone.TRIGGER_EVENT_TYPE.QuadOnly, "corners" },
+                    { TriggerFrameBone.TRIGGER_EVENT_TYPE.QuadAndTexture, "corners" },
+                    { TriggerFrameBone.TRIGGER_EVENT_TYPE.QuadAndTexture, "origin" },
+                    { TriggerFrameBone.TRIGGER_EVENT_TYPE.QuadAndTexture, "size" },
+                };
+                for (int i = 0; i < cases.GetLength(0); i++)
+                {
+                    TriggerFrameBone e = Character.Entry(0, (TriggerFrameBone.TRIGGER_EVENT_TYPE)cases[i, 0]);
+                    e.quadCorners = (string)cases[i, 1] == "corners" ? new Vector3[2] : Character.Corners(5f, 5f, 1f);
+                    e.uvOrigin = (string)cases[i, 1] == "origin" ? new float[1] : new float[2];
+                    e.uvSize = (string)cases[i, 1] == "size" ? new float[0] : new float[2];
+                    c.animation.triggerFrames = new TriggerFrameBoneSet[0];
+                    c.AddTrigger(1, 0, e);
+                    List<string> log = Character.Logged(() => c.animation.TriggerFrameRecord(0));
+                    Assert.IsTrue(log.Count == 1 && log[0].Contains("too few"), "case " + i + ": one error");
+                    Assert.IsTrue(Scene.Near(before[0], c.animation.mesh.vertices[0]), "case " + i + ": the quad is left");
+                }
+                TriggerFrameBone restored = Character.Entry(0, TriggerFrameBone.TRIGGER_EVENT_TYPE.QuadAndTexture);
+                restored.authoredUVRect = new float[] { 0.25f, 0.5f };
+                List<string> lines = Character.Logged(() => restored.Restore());
+                Assert.IsTrue(lines.Count == 1 && restored.uvOrigin[0] == 0.25f && restored.uvOrigin[1] == 0.5f &&
+                                  restored.uvSize[0] == 0f && restored.uvSize[1] == 0f,
+                              "a short authored rectangle restores what it holds, with an error");
+            }
+        }
+
+        [Test]
         public void PlayControlForwardsNamesAndCheckedIndices()
         {
             using (Character c = new Character(1).Ready())

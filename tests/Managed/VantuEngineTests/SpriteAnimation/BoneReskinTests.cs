@@ -101,6 +101,37 @@ namespace VantuTests
         }
 
         [Test]
+        public void AMaterialAddedByAReplacementIsAddedOnce()
+        {
+            using (Character c = new Character(1).Ready())
+            {
+                Material outside = new Material(RenderingAssets.SpriteShader("Test/Bone C"));
+                AtlasAsset body = Atlas("body", c.materials[0], "arm");
+                AtlasAsset cape = Atlas("cape", outside, "cloth");
+                c.animation.atlases = new AtlasAsset[] { body, cape };
+                try
+                {
+                    c.AddTrigger(0, 0, Shows(body, "arm", 0));
+                    for (int i = 0; i < 3; i++)
+                    {
+                        c.animation.ReplaceTexture(0, "bone0", body, "arm", cape, "cloth", 0f, 0f, false);
+                        c.animation.RestoreAllTextures(0);
+                    }
+                    Assert.AreEqual(3, c.animation.materials.Length, "the outside material is added at its first use only");
+                    Assert.IsTrue(c.animation.materials[2] == outside, "after the authored ones");
+                    Character.Logged(() => c.animation.ReplaceTexture(0, "bone0", body, "arm", cape, "missing", 0f, 0f, false));
+                    Assert.AreEqual(3, c.animation.materials.Length, "a failed replacement adds nothing");
+                }
+                finally
+                {
+                    Object.DestroyImmediate(body);
+                    Object.DestroyImmediate(cape);
+                    Object.DestroyImmediate(outside);
+                }
+            }
+        }
+
+        [Test]
         public void MaterialsAreReplacedAndRestored()
         {
             using (Character c = new Character(2).Ready())
@@ -119,7 +150,6 @@ namespace VantuTests
                 }
                 finally
                 {
-                    Object.DestroyImmediate(other);
                 }
             }
         }
