@@ -124,6 +124,7 @@ namespace Game
         public Vector3 FilteredAcceleration { get; set; }
 
         private IPlayerProgress m_Progress;
+        private IObjectPools m_Pools;
 
         private void Awake()
         {
@@ -157,6 +158,9 @@ namespace Game
                 AudioManager.CreateInstance();
             if (BoardServices.Progress == null)
                 BoardServices.Progress = m_Progress = new BootstrapProgress();
+            // The board takes its cell markers from the scene's keyed pools.
+            if (BoardServices.Pools is NoObjectPools)
+                BoardServices.Pools = m_Pools = new KeyedObjectPools();
             foreach (Object prefab in StartupPrefabs ?? new Object[0])
             {
                 GameObject clone = (GameObject)Object.Instantiate(prefab);
@@ -170,6 +174,8 @@ namespace Game
         {
             if (m_Progress != null && BoardServices.Progress == m_Progress)
                 BoardServices.Progress = null;
+            if (m_Pools != null && BoardServices.Pools == m_Pools)
+                BoardServices.Pools = new NoObjectPools();
         }
 
         // The scale factors of a screen of width x height pixels at the dpi. A zero or negative

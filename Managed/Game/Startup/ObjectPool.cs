@@ -91,4 +91,47 @@ namespace Game
             go.transform.parent = active ? null : transform;
         }
     }
+
+    // The board's object pools as the scene's keyed object pools: a key without a pool (or one
+    // without a prefab) gives nothing, and an instance returned to a key without a pool is
+    // destroyed. A pool of a component prefab keeps the component and gives its game object.
+    public class KeyedObjectPools : IObjectPools
+    {
+        public Object Prefab(string key)
+        {
+            ObjectPool pool = ObjectPool.Get(key);
+            return pool != null ? pool.Prefab : null;
+        }
+
+        public GameObject Take(string key)
+        {
+            ObjectPool pool = ObjectPool.Get(key);
+            if (pool == null || pool.Prefab == null)
+                return null;
+            return GameUtils.AsGameObject(pool.Spawn<Object>());
+        }
+
+        public void Return(string key, GameObject instance)
+        {
+            if (instance == null)
+                return;
+            ObjectPool pool = ObjectPool.Get(key);
+            if (pool == null || pool.Prefab == null)
+            {
+                Object.Destroy(instance);
+                return;
+            }
+            Component prefabComponent = pool.Prefab as Component;
+            if (prefabComponent == null)
+            {
+                pool.Return(instance);
+                return;
+            }
+            Component kept = instance.GetComponent(prefabComponent.GetType());
+            if (kept != null)
+                pool.Return(kept);
+            else
+                Object.Destroy(instance);
+        }
+    }
 }

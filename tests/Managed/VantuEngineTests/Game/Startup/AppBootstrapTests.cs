@@ -23,6 +23,7 @@ namespace VantuTests.GameStartup
         private readonly Vector3 m_Filtered = MotionMath.filteredAcceleration;
         private readonly int m_Width = Screen.width, m_Height = Screen.height;
         private readonly IPlayerProgress m_Progress = BoardServices.Progress;
+        private readonly IObjectPools m_Pools = BoardServices.Pools;
         private readonly IInitialLanguageChoice m_Choice = LanguagePopup.Choice;
         private readonly List<AppBootstrap> m_Made = new List<AppBootstrap>();
 
@@ -93,6 +94,7 @@ namespace VantuTests.GameStartup
             TestPlatform.SetScreenSize(m_Width, m_Height);
             TestPlatform.SetScreenDpi(-1f);
             BoardServices.Progress = m_Progress;
+            BoardServices.Pools = m_Pools;
             LanguagePopup.Choice = m_Choice;
             NotificationServices.CancelAllLocalNotifications();
             TestPlatform.GameCenterEnd();
@@ -246,6 +248,8 @@ namespace VantuTests.GameStartup
                               "the start-up prefab's copy under the bootstrap");
                 Assert.IsTrue(SceneHelperNear(boot.FilteredAcceleration, new Vector3(0f, 0f, -1f)), "filtered acceleration seeded: " + boot.FilteredAcceleration);
                 Assert.AreEqual(before + 1, LogCallbackRegistry.ListenerCount, "listening to the log");
+                Assert.IsTrue(BoardServices.Pools is KeyedObjectPools && BoardServices.Progress is BootstrapProgress,
+                              "the board's pools and progress through the bootstrap");
 
                 // A second bootstrap goes before it registers anything.
                 AppBootstrap second = b.Bootstrap(null);
@@ -266,6 +270,9 @@ namespace VantuTests.GameStartup
                 Assert.AreEqual(before, LogCallbackRegistry.ListenerCount, "the first error ends listening");
                 LogCallbackRegistry.Dispatch("broken again", "", LogType.Error);
                 Assert.AreEqual(before, LogCallbackRegistry.ListenerCount, "later errors change nothing");
+                Object.DestroyImmediate(boot.gameObject);
+                Assert.IsTrue(BoardServices.Pools is NoObjectPools && BoardServices.Progress == null,
+                              "a destroyed bootstrap gives the board's seams back");
             }
             foreach (LogType type in new[] { LogType.Assert, LogType.Exception })
                 using (BootstrapFixture b = new BootstrapFixture())

@@ -93,5 +93,36 @@ namespace VantuTests.GameStartup
                 Assert.IsTrue(threw && pool.IdleCount == 1, "a failed conversion is an error and leaves the stack");
             }
         }
+
+        [Test]
+        public void TheBoardsPoolsAreTheKeyedPools()
+        {
+            using (StartupFixture f = new StartupFixture())
+            {
+                KeyedObjectPools pools = new KeyedObjectPools();
+                GameObject prefab = f.Prefab("Marker");
+                ObjectPool pool = Pool(f, Board.MarkerPoolKey, 1, prefab);
+                Assert.IsTrue(pools.Prefab(Board.MarkerPoolKey) == prefab && pools.Prefab("none") == null, "the prefab by key");
+                GameObject marker = pools.Take(Board.MarkerPoolKey);
+                Assert.IsTrue(marker != null && marker != prefab && marker.activeSelf && pool.IdleCount == 0, "taken from the pool, active");
+                pools.Return(Board.MarkerPoolKey, marker);
+                Assert.IsTrue(!marker.activeSelf && pool.IdleCount == 1 && marker.transform.parent == pool.transform, "back in the pool");
+                Assert.IsTrue(pools.Take("none") == null, "no pool: nothing");
+                GameObject stray = f.Prefab("Stray");
+                stray.SetActive(true);
+                pools.Return("none", stray);
+                StartupFixture.Step(1);
+                Assert.IsTrue(stray == null, "returned to no pool: destroyed");
+
+                // A component pool keeps the component and hands out its game object.
+                BoxCollider box = f.Prefab("Box").AddComponent<BoxCollider>();
+                ObjectPool boxes = Pool(f, "boxes", 1, box);
+                GameObject taken = pools.Take("boxes");
+                Assert.IsTrue(taken != null && taken.GetComponent<BoxCollider>() != null && boxes.IdleCount == 0, "the component's object");
+                pools.Return("boxes", taken);
+                Assert.IsTrue(boxes.IdleCount == 1 && boxes.Spawn<BoxCollider>().gameObject == taken, "its component kept");
+                f.made.Add(taken);
+            }
+        }
     }
 }
