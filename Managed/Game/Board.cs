@@ -53,9 +53,8 @@ namespace Game
         public const float DepthEffect = -70f;
         public const float DepthJumpStart = -85f;
 
-        // The pool of the blocks' two-point flight paths.
+        // The object pools of the blocks' two-point flight paths and of the cell markers.
         public const string PathPoolKey = "BoardFlightPath";
-        // The pool of the cell markers.
         public const string MarkerPoolKey = "BoardCellMarker";
 
         private static Board s_Instance;
@@ -91,6 +90,8 @@ namespace Game
         public List<AnimationClip> landingClips = new List<AnimationClip>();
         public bool overlayShown;
         public float markerDepth;
+        public string pathPoolKey = PathPoolKey;
+        public string markerPoolKey = MarkerPoolKey;
         public Vector2 worldSize;
         public Vector2 pixelSize;
 

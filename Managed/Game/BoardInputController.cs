@@ -100,6 +100,9 @@ namespace Game
             }
             if (!BoardServices.Flow.HasMovesLeft())
                 return 0;
+            // A chain in progress waits while a screen or a slow service call holds input.
+            if (InputBlocker.IsLocked())
+                return 0;
             m_InputActive = true;
             IBoardPointer pointer = Pointer;
             if (pointer.Held)

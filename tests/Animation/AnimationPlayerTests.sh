@@ -20,6 +20,12 @@ board = {22, 23, 24, 28, 29, 30} | set(range(36, 116))
 # 620 to 651; the scene's gesture objects follow them).
 board |= {o["pathID"] for o in d["objects"] if o["pathID"] in range(620, 652)}
 d["objects"] = [o for o in d["objects"] if o["pathID"] not in board]
+# Nor the start-up's busy overlay, which would darken every pixel while the game starts: its
+# prefab's renderer is off.
+overlay = {o["pathID"] for o in d["objects"] if o["class"] == "GameObject" and o["fields"]["m_Name"] == "Busy Overlay"}
+for o in d["objects"]:
+    if o["class"] == "SpriteRenderer" and o["fields"]["m_GameObject"]["m_PathID"] in overlay:
+        o["fields"]["m_Enabled"] = False
 for o in d["objects"]:
     if o["class"] == "Camera":
         o["fields"]["orthographic"] = False

@@ -29,6 +29,11 @@ from PngPixels import pixels
 
 work, frames = sys.argv[1], [int(f) for f in sys.argv[2:]]
 BACKGROUND = (51, 115, 128)          # the camera's clear colour
+# The same under the start-up's busy overlay (black at half opacity), up in the first frames.
+DIMMED = tuple(c / 2.0 for c in BACKGROUND)
+
+def background(c):
+    return c == BACKGROUND or all(abs(a - b) <= 1 for a, b in zip(c, DIMMED))
 ABOVE = range(120, 294, 3)           # the rows of pixels above the frame's top edge (y 298)
 ENTRY = 310                          # just inside the frame's top edge
 TOP_ROW = 375                        # the middle of the board's top row of cells
@@ -43,17 +48,20 @@ problems, entering = [], []
 for frame in frames:
     w, h, rows = pixels("%s/f%d.png" % (work, frame))
     at = lambda x, y: tuple(rows[y][x * 4:x * 4 + 3])
+    # Under the overlay the blocks are told by their colours brought back to full strength.
+    dimmed = at(40, ABOVE[0]) != BACKGROUND
+    seen = (lambda x, y: tuple(min(255, 2 * v) for v in at(x, y))) if dimmed else at
     for y in ABOVE:
         for x in range(40, 600, 4):
-            if at(x, y) != BACKGROUND:
+            if not background(at(x, y)):
                 problems.append("frame %d: (%d, %d) above the frame is %s, not the background" % (frame, x, y, at(x, y)))
                 break
         else:
             continue
         break
-    if all(block(at(x, ENTRY)) for x in COLUMNS):
+    if all(block(seen(x, ENTRY)) for x in COLUMNS):
         entering.append(frame)
-    if frame == frames[-1] and not all(block(at(x, TOP_ROW)) for x in COLUMNS):
+    if frame == frames[-1] and not all(block(seen(x, TOP_ROW)) for x in COLUMNS):
         problems.append("frame %d: the top row is not filled: %s" % (frame, [at(x, TOP_ROW) for x in COLUMNS]))
 if not entering:
     problems.append("no frame shows the blocks coming in at the frame's top edge")

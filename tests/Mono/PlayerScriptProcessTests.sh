@@ -131,7 +131,15 @@ fi
 if wanted exit; then
     game exit ExitingScript
     run exit 100 3
-    game thread-exit ThreadExitingScript
+    # An exit from another thread skips the runtime's clean-up: the native halves of the default
+    # game's start-up scripts (the bootstrap's reminders, its and the rating prompt's coroutines
+    # still waiting) would stay as leaks, so this copy of the game starts without them.
+    cat >"$WORK/no-startup.py" <<'PY'
+for o in objects:
+    if o["class"] == "GameObject" and o["fields"]["m_Name"] in ("Bootstrap", "Rate Prompt"):
+        o["fields"]["m_IsActive"] = False
+PY
+    game thread-exit ThreadExitingScript "$WORK/no-startup.py"
     run thread-exit 100 4
     # A native abort under a script ends the process with the signal's status after the
     # runtime's report, without a debugger attached to the dying process to print its stacks.
@@ -249,7 +257,14 @@ fi
 # script sees of the displays, the graphics device, a due notification and the banner (its ad
 # served by a loopback ad service).
 if wanted platform; then
-    game platform PlatformScript
+    # The default game's bootstrap clears the received local notifications each frame: the
+    # scenario reads them itself, so its copy of the game starts without the bootstrap.
+    cat >"$WORK/no-bootstrap.py" <<'PY'
+for o in objects:
+    if o["class"] == "GameObject" and o["fields"]["m_Name"] == "Bootstrap":
+        o["fields"]["m_IsActive"] = False
+PY
+    game platform PlatformScript "$WORK/no-bootstrap.py"
     # The service prints its port once it listens; reading it waits for that.
     exec {ads}< <(exec python3 -c '
 import http.server, sys

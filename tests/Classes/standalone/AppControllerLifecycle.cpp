@@ -167,8 +167,8 @@ TEST(AppControllerLifecycle, TwoActivationsBeforeTheDeferredStartStartTheEngineO
     ASSERT_NE(GetGfxDevice(), nullptr);
     EXPECT_TRUE(GetGfxDevice()->GetFrameStats().IsTimingClientFrame());
     ASSERT_NE(g_Controller->GetDisplayLink(), nullptr);
-    // No target frame rate set: 30 per second, every second refresh.
-    EXPECT_EQ(g_Controller->GetDisplayLink()->GetFrameInterval(), 2);
+    // The default game's bootstrap asks for 60 frames a second as it wakes: every refresh.
+    EXPECT_EQ(g_Controller->GetDisplayLink()->GetFrameInterval(), 1);
     EXPECT_EQ(App().GetDisplayLink(), g_Controller->GetDisplayLink());
     // The game view replaced the splash screen.
     EXPECT_EQ(g_Controller->GetWindow()->GetRootViewController(), g_Controller->GetRootViewController());

@@ -264,6 +264,36 @@ namespace VantuTests.GameBoard
         }
 
         [Test]
+        public void ALockedInputHoldsTheChainUntilItIsUnlocked()
+        {
+            InputBlocker saved = InputBlocker.Instance;
+            GameObject blockerObject = new GameObject("Blocker");
+            try
+            {
+                InputBlocker.Instance = null;
+                blockerObject.AddComponent<InputBlocker>();
+                using (PlayFixture p = new PlayFixture(3, "RGB", Rows))
+                {
+                    p.Settle();
+                    p.Touch(0, 0, true);
+                    InputBlocker.Lock(false);
+                    p.Touch(1, 1, false);
+                    Assert.AreEqual("0,0", p.Chain(), "not extended while locked");
+                    p.Lift();
+                    Assert.IsTrue(p.Chain() == "0,0" && p.f.counters.moves == 0, "nor released");
+                    InputBlocker.Unlock(false);
+                    p.Touch(1, 1, false);
+                    Assert.AreEqual("0,0 1,1", p.Chain(), "taken again once unlocked");
+                }
+            }
+            finally
+            {
+                VantuEngine.Object.DestroyImmediate(blockerObject);
+                InputBlocker.Instance = saved;
+            }
+        }
+
+        [Test]
         public void PointsJustLeftOfTheBoardMapToTheFirstColumnAndTheDistanceDecides()
         {
             using (PlayFixture p = new PlayFixture(3, "RGB", Rows))
