@@ -139,13 +139,13 @@ bool HasMotionCurves(const ClipMuscleConstant& constant)
 void XformMulInv(xform& out, const xform& a, const xform& b)
 {
     const float4 inverseQ = QuatConj(b.q);
-    const float4 inverseS{1.0f / b.s.x, 1.0f / b.s.y, 1.0f / b.s.z, 1.0f / b.s.w};
-    const float4 inverseT = -1.0f * (inverseS * QuatRotate(inverseQ, b.t));
+    const float4 inverseS = ReciprocalClamped(b.s);
+    const float4 inverseT = ClampFinite(-1.0f * (inverseS * QuatRotate(inverseQ, b.t)));
     xform r;
-    r.t = a.t + QuatRotate(a.q, a.s * inverseT);
+    r.t = ClampFinite(a.t + ClampFinite(QuatRotate(a.q, ClampFinite(a.s * inverseT))));
     r.t.w = 0;
     r.q = QuatMul(a.q, inverseQ);
-    r.s = a.s * inverseS;
+    r.s = ClampFinite(a.s * inverseS);
     out = r;
 }
 
