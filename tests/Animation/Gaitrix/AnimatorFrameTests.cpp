@@ -1,0 +1,330 @@
+// One animator frame run over controllers built in memory: the state machines advance, the
+// layers sample and blend their leaf clips into the output values, the defaults fill what no
+// layer wrote, animated parameters are copied back, and no pass allocates. Plus the leaf clip
+// helpers: clip times, routing of curve values (integers through the table) and the loop blend.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "Animation/Gaitrix/BlendTestSupport.h"
+#include "Animation/Gaitrix/ClipTestSupport.h"
+#include "Animation/Gaitrix/CountingAllocator.h"
+#include "Runtime/Gaitrix/AnimatorEvaluation.h"
+#include "Runtime/Gaitrix/StateConstantBuilders.h"
+
+using namespace gaitrix;
+using namespace blend_test;
+
+namespace
+{
+// Parameters: Go (bool), P (float, the blend parameter), Q (float), R (float).
+constexpr uint32_t kGo = 1, kP = 2, kQ = 3, kR = 4;
+
+// A generic controller: state A plays clip 0 (F = 1); state B blends clips 1 (F = 2) and
+// 2 (F = 4) by P at thresholds 0 and 1; A goes to B over 0.25 when Go is set. Bound values: F
+// and G (floats) and I (an integer); Q is animated by G and R by I (of another type).
+struct GenericFrame
+{
+    memory::ChainedAllocator a{1 << 16};
+    CountingAllocator blocks;
+    Parameters parameters{a, {kGo, kP, kQ, kR}, {kBoolType, kFloatType, kFloatType, kFloatType}};
+    std::unique_ptr<ClipSet> clips;
+    ValueArrayConstant* bound = nullptr;
+    ValueArray* defaults = nullptr;
+    std::vector<LayerConstant*> layers;
+    StateMachineConstant* machine = nullptr;
+    ControllerConstant* controller = nullptr;
+    AvatarConstant* avatar = nullptr;
+    AvatarInput* input = nullptr;
+    AvatarMemory* memory = nullptr;
+    AvatarOutput* output = nullptr;
+    AvatarWorkspace* workspace = nullptr;
+    AnimationSetMemory* setMemory = nullptr;
+    int16_t floatMaps[3][2] = {{0, -1}, {0, -1}, {0, -1}};
+    int32_t valueMap[4] = {-1, -1, 1, 2};
+    ValueStateView view;
+
+    explicit GenericFrame(uint32_t layerCount = 1, std::vector<uint32_t> machines = {0}, uint32_t motionSets = 1)
+    {
+        const uint32_t types[] = {kFloatType, kFloatType, kInt32Type};
+        bound = CreateValueArrayConstantFromTypes(types, 3, a);
+        defaults = CreateValueArray(*bound, a);
+        defaults->m_FloatValues.Get()[0] = 0.5f;
+        defaults->m_FloatValues.Get()[1] = 0.75f;
+        defaults->m_IntValues.Get()[0] = 3;
+
+        auto* go = a.Construct<ConditionConstant>(4);
+        go->m_ConditionMode = kConditionIf;
+        go->m_EventID = kGo;
+        auto* conditions = a.AllocateArray<OffsetPtr<ConditionConstant>>(1, 4);
+        conditions[0].Reset(go);
+        auto* toB = a.Construct<TransitionConstant>(4);
+        toB->m_DestinationState = 1;
+        toB->m_TransitionDuration = 0.25f;
+        toB->m_ConditionConstantCount = 1;
+        toB->m_ConditionConstantArray.Reset(conditions);
+        BlendTreeConstant* single = CreateSingleClipBlendTree(10, a);
+        TreeBuilder tree(a, 3);
+        tree.Leaf(1, 11);
+        tree.Leaf(2, 12);
+        tree.Blend1d(0, kP, {0, 1}, {1, 2});
+        BlendTreeConstant* blend = tree.Build();
+        TransitionConstant* transitions[] = {toB};
+        StateConstant* states[] = {
+            CreateStateConstant(transitions, 1, 1, true, false, 0, &single, 1, 100, 200, 0, true, a),
+            CreateStateConstant(nullptr, 0, 1, false, false, 0, &blend, 1, 101, 201, 0, true, a)};
+        machine = CreateStateMachineConstant(states, 2, 0, nullptr, 0, motionSets, a);
+        for (uint32_t i = 0; i < layerCount; ++i)
+            layers.push_back(CreateLayerConstant(machines[i], 0, a));
+        controller = CreateControllerConstant(layerCount, layers.data(), 1, &machine, parameters.constant,
+                                              parameters.values, a);
+
+        clips = std::make_unique<ClipSet>(a, std::vector<float>{1, 1, 1});
+        const float values[] = {1, 2, 4};
+        for (int c = 0; c < 3; ++c)
+        {
+            ClipMuscleConstant& clip = *clips->clips[c];
+            clip.m_StartTime = 0;
+            clip.m_StopTime = 1;
+            clip.m_LoopTime = true;
+            clip_test::SetConstants(clip.m_Clip, {values[c]});
+            clips->set->m_Clips[c].m_IndexMaps[kFloatMap] = floatMaps[c];
+            clips->set->m_Clips[c].m_IndexMapSizes[kFloatMap] = 2;
+        }
+        clips->set->m_MaxBlendStateCount = 4;
+        clips->set->m_ValueCount = 4;
+        clips->set->m_ValueMap = valueMap;
+
+        avatar = CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1, xform(), a);
+        view.m_BoundValues = bound;
+        view.m_DefaultValues = defaults;
+        view.m_Avatar = avatar;
+        view.m_Controller = controller;
+        view.m_AnimationSet = clips->set;
+        input = CreateAvatarInput(blocks);
+        memory = CreateAvatarMemory(blocks);
+        output = CreateAvatarOutput(*avatar, true, blocks);
+        output->m_Values = CreateValueArray(*bound, blocks);
+        workspace = CreateAvatarWorkspace(*avatar, blocks);
+        memory->m_ControllerMemory.Reset(CreateControllerMemory(*controller, *avatar, *bound, blocks));
+        workspace->m_ControllerWorkspace = CreateControllerWorkspace(*controller, *avatar, *clips->set, *bound, blocks);
+        setMemory = CreateAnimationSetMemory(*clips->set, false, blocks);
+        input->m_GotoStateInfos = blocks.AllocateArray<GotoStateInfo>(layerCount);
+    }
+    ~GenericFrame()
+    {
+        DestroyAnimationSetMemory(setMemory, blocks);
+        DestroyControllerWorkspace(workspace->m_ControllerWorkspace, blocks);
+        DestroyControllerMemory(memory->m_ControllerMemory.Get(), blocks);
+        DestroyAvatarWorkspace(workspace, blocks);
+        DestroyAvatarOutput(output, blocks);
+        DestroyAvatarMemory(memory, blocks);
+        DestroyAvatarInput(input, blocks);
+    }
+    ControllerMemory& Memory() { return *memory->m_ControllerMemory.Get(); }
+    ValueArray& Parameters() { return *Memory().m_Values; }
+    void SetParameter(uint32_t id, float value)
+    {
+        const ValueConstant& entry = parameters.Entry(id);
+        if (entry.m_Type == kBoolType)
+            Parameters().m_BoolValues.Get()[entry.m_Index] = value != 0;
+        else
+            Parameters().m_FloatValues.Get()[entry.m_Index] = value;
+    }
+    float Parameter(uint32_t id) { return Parameters().m_FloatValues.Get()[parameters.Entry(id).m_Index]; }
+    void Frame(float dt)
+    {
+        input->m_DeltaTime = dt;
+        EvaluateStateMachines(*avatar, *input, *output, *memory, *workspace, controller, clips->set);
+        EvaluateLayers(view, *input, *output, *memory, *workspace, *setMemory);
+    }
+    float F() const { return output->m_Values->m_FloatValues.Get()[0]; }
+    float G() const { return output->m_Values->m_FloatValues.Get()[1]; }
+    const StateMachineOutput& MachineOutput() const
+    {
+        return *workspace->m_ControllerWorkspace->m_StateMachineOutput[0];
+    }
+};
+} // namespace
+
+TEST(AnimatorFrameTests, CrossFadeOverFramesMatchesTheBlend)
+{
+    GenericFrame g;
+    g.SetParameter(kP, 0.25f); // B = 0.75·2 + 0.25·4 = 2.5
+    g.Frame(0.05f);
+    EXPECT_FLOAT_EQ(g.F(), 1.0f); // one leaf at weight 1: sampled straight into the output
+    EXPECT_EQ(g.MachineOutput().m_NextState.m_MotionSets[0].m_Count, 0u);
+    EXPECT_FLOAT_EQ(g.G(), 0.75f); // not animated: the default
+    const int callsBefore = g.blocks.calls;
+    g.SetParameter(kGo, 1);
+    bool sawBlend = false;
+    for (int frame = 0; frame < 12; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        g.Frame(0.05f);
+        const StateMachineOutput& out = g.MachineOutput();
+        const float f = out.m_NextState.m_MotionSets[0].m_Count ? out.m_BlendFactor : 1.0f;
+        const bool inB = g.Memory().m_StateMachineMemory.Get()[0]->m_CurrentStateIndex == 1;
+        const float expected = inB ? 2.5f : (1 - f) * 1 + f * 2.5f;
+        EXPECT_NEAR(g.F(), expected, 1e-5f);
+        sawBlend = sawBlend || (f > 0.01f && f < 0.99f && !inB);
+        EXPECT_FLOAT_EQ(g.G(), 0.75f);
+        const uint32_t records = g.workspace->m_ControllerWorkspace->m_ClipEventCount;
+        EXPECT_EQ(records, out.m_CurrentState.m_MotionSets[0].m_Count + out.m_NextState.m_MotionSets[0].m_Count);
+    }
+    EXPECT_TRUE(sawBlend);
+    EXPECT_NEAR(g.F(), 2.5f, 1e-5f);
+    EXPECT_EQ(g.blocks.calls, callsBefore) << "a pass allocated during a frame";
+    // Animated parameters: Q takes G, R (a float) is not written by the integer I.
+    EXPECT_FLOAT_EQ(g.Parameter(kQ), 0.75f);
+    EXPECT_FLOAT_EQ(g.Parameter(kR), 0.0f);
+}
+
+TEST(AnimatorFrameTests, ControllerWithoutLayersGivesTheDefaults)
+{
+    GenericFrame g(0, {});
+    g.output->m_Values->m_FloatValues.Get()[0] = 9;
+    g.Frame(0.1f);
+    EXPECT_FLOAT_EQ(g.F(), 0.5f);
+    EXPECT_FLOAT_EQ(g.G(), 0.75f);
+    EXPECT_EQ(g.output->m_Values->m_IntValues.Get()[0], 3);
+    EXPECT_FALSE(g.output->m_MotionOutput); // a generic avatar without a root-motion bone
+}
+
+TEST(AnimatorFrameTests, LayerWithoutStateMachineContributesNothing)
+{
+    GenericFrame g(2, {0, LayerConstant::kNoStateMachine});
+    g.Memory().m_LayerWeights.Get()[0] = 0; // layer 0 still weighs 1
+    g.Memory().m_LayerWeights.Get()[1] = 1;
+    g.Frame(0.1f);
+    EXPECT_FLOAT_EQ(g.F(), 1.0f);
+    EXPECT_EQ(g.workspace->m_ControllerWorkspace->m_ClipEventCount, 1u);
+}
+
+TEST(AnimatorFrameTests, SyncedLayerTimingWeight)
+{
+    for (bool affects : {false, true})
+    {
+        SCOPED_TRACE(affects);
+        GenericFrame g(2, {0, 0}, 2);
+        g.layers[1]->m_StateMachineMotionSetIndex = 1;
+        g.layers[1]->m_SyncedLayerAffectsTiming = affects;
+        g.Memory().m_LayerWeights.Get()[1] = 0.8f;
+        g.Frame(0.1f);
+        const float* weights = g.workspace->m_ControllerWorkspace->m_MotionSetWeights;
+        EXPECT_EQ(weights[0], 1.0f);
+        EXPECT_FLOAT_EQ(weights[1], affects ? 0.8f : 0.0f);
+    }
+}
+
+TEST(AnimatorFrameTests, LeafClipTime)
+{
+    struct Case
+    {
+        const char* name;
+        float time, offset;
+        bool loop, reverse;
+        float expected; // fraction of the range
+    };
+    const Case cases[] = {
+        {"non-looping ignores the offset", 0.2f, 0.5f, false, false, 0.2f},
+        {"looping adds the offset", 0.2f, 0.5f, true, false, 0.7f},
+        {"reverse", 0.2f, 0, false, true, 0.8f},
+        {"non-looping past the end", 1.5f, 0, false, false, 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        float n, whole;
+        const float t = ComputeLeafClipTime(c.time, 2, 4, c.offset, c.loop, c.reverse, n, whole);
+        EXPECT_NEAR(t, 2 + 2 * c.expected, 1e-5f);
+        EXPECT_NEAR(n, c.expected, 1e-6f);
+    }
+    float n, whole;
+    ComputeLeafClipTime(2.25f, 0, 1, 0.5f, true, false, n, whole);
+    EXPECT_EQ(whole, 2.0f);
+}
+
+TEST(AnimatorFrameTests, IntegerCurvesSelectOnlyInsideTheTable)
+{
+    memory::ChainedAllocator a{4096};
+    const uint32_t types[] = {kInt32Type, kFloatType};
+    ValueArrayConstant* constant = CreateValueArrayConstantFromTypes(types, 2, a);
+    ValueArray* defaults = CreateValueArray(*constant, a);
+    defaults->m_IntValues.Get()[0] = -7;
+    ValueArray* target = CreateValueArray(*constant, a);
+    ValueArrayMask* mask = CreateValueArrayMask(*constant, a);
+    const int32_t table[] = {100, 101, 200, 201, 300, 301};
+    int16_t intMap[] = {0}, floatMap[] = {1};
+    AnimationSetClip entry;
+    entry.m_IndexMaps[kObjectMap] = intMap;
+    entry.m_IndexMapSizes[kObjectMap] = 1;
+    entry.m_IndexMaps[kFloatMap] = floatMap;
+    entry.m_IndexMapSizes[kFloatMap] = 1;
+    entry.m_IntegerTable = table;
+    entry.m_IntegerCount = 6;
+    struct Case
+    {
+        const char* name;
+        float value;
+        int32_t stride;
+        int32_t expected;
+        bool flag;
+    };
+    const Case cases[] = {
+        {"index 1", 1.7f, 2, 200, true},
+        {"index 0", 0.2f, 2, 100, true},
+        {"last", 2.0f, 2, 300, true},
+        {"past the table", 3.0f, 2, -7, false},
+        {"negative", -1.0f, 2, -7, false},
+        {"huge", 3e9f, 2, -7, false},
+        {"NaN", std::numeric_limits<float>::quiet_NaN(), 2, -7, false},
+        {"stride not set", 1.0f, -1, -7, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        float curves[] = {c.value, 0.25f};
+        ClipOutput output{curves, 2};
+        BindClipValues(*defaults, entry, output, c.stride, *target, *mask);
+        EXPECT_EQ(target->m_IntValues.Get()[0], c.expected);
+        EXPECT_EQ(mask->m_IntValues.Get()[0], c.flag);
+        EXPECT_EQ(target->m_FloatValues.Get()[0], 0.25f);
+        EXPECT_TRUE(mask->m_FloatValues.Get()[0]);
+    }
+    // A curve index the clip output does not have leaves the default.
+    float curves[] = {1.0f};
+    ClipOutput shortOutput{curves, 1};
+    BindClipValues(*defaults, entry, shortOutput, 2, *target, *mask);
+    EXPECT_FALSE(mask->m_FloatValues.Get()[0]);
+}
+
+TEST(AnimatorFrameTests, LoopBlendMeetsTheStartAtTheEnd)
+{
+    // A looping clip with loop blend whose curve runs 1 → 3: at nc = 1 the value is its start.
+    GenericFrame g;
+    ClipMuscleConstant& clip = *g.clips->clips[0];
+    clip.m_LoopBlend = true;
+    clip.m_ValueArrayDelta.push_back(ValueDelta{1, 3});
+    clip_test::SetConstants(clip.m_Clip, {3});
+    g.Frame(0.999999f);
+    // The state's normalized time is just short of 1: value 3 + (1 - 3)·n ≈ 1.
+    EXPECT_NEAR(g.F(), 1.0f, 1e-4f);
+}
+
+TEST(AnimatorFrameTests, AdditiveLayerSubtractsTheStart)
+{
+    // Two layers on the same motion set of one machine (the second numbering after the first
+    // would point past the clips): give both the first layer's leaves.
+    GenericFrame g(2, {0, 0});
+    for (uint32_t s = 0; s < 2; ++s)
+        g.machine->m_StateConstantArray.Get()[s]->m_LeafInfoArray.Get()[0].m_IndexOffset = s;
+    g.layers[1]->m_LayerBlendingMode = kLayerBlendingAdditive;
+    g.Memory().m_LayerWeights.Get()[1] = 1;
+    g.clips->clips[0]->m_ValueArrayDelta.push_back(ValueDelta{0.25f, 0.25f});
+    g.Frame(0.1f);
+    // Layer 0 gives 1; the additive layer adds 1 - 0.25.
+    EXPECT_NEAR(g.F(), 1.75f, 1e-5f);
+}
