@@ -6,12 +6,18 @@
 
 #include <cmath>
 #include <limits>
+#include <functional>
 #include <memory>
 
 #include "Animation/Gaitrix/BlendTestSupport.h"
 #include "Animation/Gaitrix/ClipTestSupport.h"
 #include "Animation/Gaitrix/CountingAllocator.h"
+#include "Animation/Gaitrix/HumanTestRig.h"
 #include "Runtime/Gaitrix/AnimatorEvaluation.h"
+#include "Runtime/Gaitrix/AvatarRoot.h"
+#include "Runtime/Gaitrix/CurveBindingNames.h"
+#include "Runtime/Gaitrix/HumanPasses.h"
+#include "Runtime/Gaitrix/HumanPose.h"
 #include "Runtime/Gaitrix/StateConstantBuilders.h"
 
 using namespace gaitrix;
@@ -46,7 +52,9 @@ struct GenericFrame
     int32_t valueMap[4] = {-1, -1, 1, 2};
     ValueStateView view;
 
-    explicit GenericFrame(uint32_t layerCount = 1, std::vector<uint32_t> machines = {0}, uint32_t motionSets = 1)
+    explicit GenericFrame(uint32_t layerCount = 1, std::vector<uint32_t> machines = {0}, uint32_t motionSets = 1,
+                          const AvatarConstant* avatarIn = nullptr,
+                          std::function<void(GenericFrame&)> configure = nullptr)
     {
         const uint32_t types[] = {kFloatType, kFloatType, kInt32Type};
         bound = CreateValueArrayConstantFromTypes(types, 3, a);
@@ -97,7 +105,10 @@ struct GenericFrame
         clips->set->m_ValueCount = 4;
         clips->set->m_ValueMap = valueMap;
 
-        avatar = CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1, xform(), a);
+        if (configure)
+            configure(*this);
+        avatar = avatarIn ? const_cast<AvatarConstant*>(avatarIn)
+                          : CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1, xform(), a);
         view.m_BoundValues = bound;
         view.m_DefaultValues = defaults;
         view.m_Avatar = avatar;
@@ -327,4 +338,94 @@ TEST(AnimatorFrameTests, AdditiveLayerSubtractsTheStart)
     g.Frame(0.1f);
     // Layer 0 gives 1; the additive layer adds 1 - 0.25.
     EXPECT_NEAR(g.F(), 1.75f, 1e-5f);
+}
+
+TEST(AnimatorFrameTests, HumanWalkOverLoopCrossings)
+{
+    // One state playing a looping walk: the root moves 1 forward per loop at height 1, the feet
+    // stay beside it; a muscle and the float F are animated too.
+    HumanTestRig rig;
+    GenericFrame g(1, {0}, 1, rig.constant, [](GenericFrame& frame) {
+        ClipMuscleConstant& clip = *frame.clips->clips[0];
+        for (int i = 0; i < ClipMuscleConstant::kIndexCount; ++i)
+            clip.m_IndexArray[i] = -1;
+        std::vector<std::vector<float>> samples;
+        for (int k = 0; k <= 10; ++k)
+        {
+            const float t = k / 10.0f;
+            samples.push_back({1 + t, 1, t, -0.1f, -0.9f, t, 0.1f, -0.9f, t, 0.3f});
+        }
+        clip_test::SetDense(clip.m_Clip, 10, 0, samples);
+        clip.m_Clip.m_ConstantClip.data.clear();
+        clip.m_IndexArray[kRootChannels + 1] = 1;
+        clip.m_IndexArray[kRootChannels + 2] = 2;
+        clip.m_IndexArray[kGoalChannels + 0] = 3;
+        clip.m_IndexArray[kGoalChannels + 1] = 4;
+        clip.m_IndexArray[kGoalChannels + 2] = 5;
+        clip.m_IndexArray[kGoalChannels + 7] = 6;
+        clip.m_IndexArray[kGoalChannels + 8] = 7;
+        clip.m_IndexArray[kGoalChannels + 9] = 8;
+        clip.m_IndexArray[kBodyMuscleChannels + 20] = 9;
+        clip.m_StartX.t = float4{0, 1, 0, 0};
+        clip.m_DeltaPose.m_RootX.t = float4{0, 0, -1, 0};
+        clip.m_LeftFootStartX.t = float4{-0.1f, -0.9f, 0, 0};
+        clip.m_RightFootStartX.t = float4{0.1f, -0.9f, 0, 0};
+    });
+    InitFullHumanPoseMask(g.layers[0]->m_BodyMask);
+    g.input->m_StabilizeFeet = true;
+    const int callsBefore = g.blocks.calls;
+    for (int frame = 0; frame < 25; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        const float z = g.memory->m_AvatarX.t.z;
+        g.Frame(0.1f);
+        // The pivot lies between the feet of the blended pose.
+        const HumanPose& pose = *g.output->m_OutputPose;
+        EXPECT_GE(g.memory->m_Pivot.x, pose.m_GoalArray[0].m_X.t.x - 1e-5f);
+        EXPECT_LE(g.memory->m_Pivot.x, pose.m_GoalArray[1].m_X.t.x + 1e-5f);
+        EXPECT_LT(pose.m_GoalArray[0].m_X.t.x, pose.m_GoalArray[1].m_X.t.x);
+        UpdateAvatarX(*g.avatar, *g.input, *g.output, *g.memory, *g.workspace);
+        EvaluateHumanPass(*g.avatar, *g.input, *g.output, *g.memory, *g.workspace, g.controller);
+        EvaluateIKPass(*g.avatar, *g.input, *g.output, *g.memory, *g.workspace, g.controller);
+        EvaluateRetargetPass(*g.avatar, *g.input, *g.output, *g.memory, *g.workspace);
+        g.memory->m_FirstEval = false;
+        const float dz = g.output->m_MotionOutput->m_DX.t.z;
+        EXPECT_NEAR(dz, 0.1f, 1e-4f) << "the step, also over the loop point";
+        EXPECT_NEAR(g.memory->m_AvatarX.t.z - z, dz * rig.human->m_Scale, 1e-4f);
+        EXPECT_NEAR(g.F(), 1 + std::fmod(0.1f * (frame + 1), 1.0f), 1e-3f);
+        const SkeletonPose& out = *g.output->m_SkeletonPose;
+        for (uint32_t i = 0; i < out.m_Count; ++i)
+            for (float v : {out.m_X.Get()[i].t.x, out.m_X.Get()[i].t.y, out.m_X.Get()[i].t.z, out.m_X.Get()[i].q.w})
+                ASSERT_TRUE(std::isfinite(v)) << "node " << i;
+    }
+    EXPECT_NEAR(g.memory->m_AvatarX.t.z, 2.5f * rig.human->m_Scale, 1e-3f);
+    EXPECT_EQ(g.blocks.calls, callsBefore) << "a pass allocated during a frame";
+}
+
+TEST(AnimatorFrameTests, InterruptedTransitionBlendsTheSnapshot)
+{
+    GenericFrame g;
+    g.SetParameter(kP, 0.25f);
+    g.Frame(0.05f);
+    g.SetParameter(kGo, 1);
+    g.Frame(0.05f);
+    ASSERT_TRUE(g.Memory().m_StateMachineMemory.Get()[0]->m_InTransition);
+    // The transition counts as interrupted: the snapshot (F = 10) stands in for the current
+    // state, which is not sampled.
+    StateMachineOutput& out = *g.workspace->m_ControllerWorkspace->m_StateMachineOutput[0];
+    out.m_BlendFactor = 0.25f;
+    g.Memory().m_StateMachineMemory.Get()[0]->m_InInterruptedTransition = true;
+    BlendingState& snapshot = g.Memory().m_InteruptedTransitionsBlendingStateArray.Get()[0];
+    snapshot.m_DynamicValuesBlending->m_FloatValues.Get()[0] = 10;
+    snapshot.m_DynamicValuesBlendingMask->m_FloatValues.Get()[0] = true;
+    EvaluateLayers(g.view, *g.input, *g.output, *g.memory, *g.workspace, *g.setMemory);
+    EXPECT_NEAR(g.F(), 0.75f * 10 + 0.25f * 2.5f, 1e-5f);
+    const ControllerWorkspace& cw = *g.workspace->m_ControllerWorkspace;
+    ASSERT_EQ(cw.m_ClipEventCount, 2u); // the next state's two leaves only
+    EXPECT_NEAR(cw.m_LeafOutputs->m_Weights[0], 0.75f, 1e-6f);
+    EXPECT_NEAR(cw.m_ClipEvents[0].m_Weight, 0.25f * 0.75f, 1e-6f);
+    EXPECT_NEAR(cw.m_ClipEvents[1].m_Weight, 0.25f * 0.25f, 1e-6f);
+    EXPECT_EQ(cw.m_ClipEvents[0].m_LayerIndex, 0);
+    // In a transition the layer's result is kept as the next snapshot.
+    EXPECT_NEAR(snapshot.m_DynamicValuesBlending->m_FloatValues.Get()[0], g.F(), 1e-5f);
 }
