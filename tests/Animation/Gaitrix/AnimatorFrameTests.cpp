@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <limits>
+#include <algorithm>
 #include <functional>
+#include <thread>
 #include <memory>
 
 #include "Animation/Gaitrix/BlendTestSupport.h"
@@ -428,4 +430,76 @@ TEST(AnimatorFrameTests, InterruptedTransitionBlendsTheSnapshot)
     EXPECT_EQ(cw.m_ClipEvents[0].m_LayerIndex, 0);
     // In a transition the layer's result is kept as the next snapshot.
     EXPECT_NEAR(snapshot.m_DynamicValuesBlending->m_FloatValues.Get()[0], g.F(), 1e-5f);
+}
+
+TEST(AnimatorFrameTests, ManyAnimatorsOnThreadsShareTheConstants)
+{
+    // One set of constants, one set of blocks per animator; each thread runs its own animators.
+    GenericFrame shared;
+    shared.SetParameter(kP, 0.25f);
+    struct Animator
+    {
+        AvatarInput* input;
+        AvatarMemory* memory;
+        AvatarOutput* output;
+        AvatarWorkspace* workspace;
+        AnimationSetMemory* setMemory;
+    };
+    constexpr int kThreads = 4, kPerThread = 3;
+    memory::GaitrixAllocator heap(kMemAnimation);
+    std::vector<Animator> animators;
+    for (int i = 0; i < kThreads * kPerThread; ++i)
+    {
+        Animator an;
+        an.input = CreateAvatarInput(heap);
+        an.input->m_GotoStateInfos = heap.AllocateArray<GotoStateInfo>(1);
+        an.memory = CreateAvatarMemory(heap);
+        an.output = CreateAvatarOutput(*shared.avatar, true, heap);
+        an.output->m_Values = CreateValueArray(*shared.bound, heap);
+        an.workspace = CreateAvatarWorkspace(*shared.avatar, heap);
+        an.memory->m_ControllerMemory.Reset(CreateControllerMemory(*shared.controller, *shared.avatar, *shared.bound, heap));
+        an.workspace->m_ControllerWorkspace =
+            CreateControllerWorkspace(*shared.controller, *shared.avatar, *shared.clips->set, *shared.bound, heap);
+        an.setMemory = CreateAnimationSetMemory(*shared.clips->set, false, heap);
+        ControllerMemory& cm = *an.memory->m_ControllerMemory.Get();
+        cm.m_Values->m_FloatValues.Get()[shared.parameters.Entry(kP).m_Index] = 0.25f;
+        cm.m_Values->m_BoolValues.Get()[shared.parameters.Entry(kGo).m_Index] = i % 2 == 0;
+        animators.push_back(an);
+    }
+    std::vector<std::vector<uint8_t>> before;
+    for (const auto* block = shared.a.GetFirstBlock(); block; block = block->next)
+        before.emplace_back(block->data, block->data + block->capacity);
+
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int frame = 0; frame < 20; ++frame)
+                for (int k = 0; k < kPerThread; ++k)
+                {
+                    Animator& an = animators[t * kPerThread + k];
+                    an.input->m_DeltaTime = 0.05f;
+                    EvaluateStateMachines(*shared.avatar, *an.input, *an.output, *an.memory, *an.workspace,
+                                          shared.controller, shared.clips->set);
+                    EvaluateLayers(shared.view, *an.input, *an.output, *an.memory, *an.workspace, *an.setMemory);
+                }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+
+    size_t i = 0;
+    for (const auto* block = shared.a.GetFirstBlock(); block; block = block->next, ++i)
+        EXPECT_TRUE(std::equal(before[i].begin(), before[i].end(), block->data)) << "constant block " << i;
+    for (size_t k = 0; k < animators.size(); ++k)
+    {
+        Animator& an = animators[k];
+        // Those told to go have crossed to B by now; the others still play A.
+        EXPECT_NEAR(an.output->m_Values->m_FloatValues.Get()[0], k % 2 == 0 ? 2.5f : 1.0f, 1e-5f) << k;
+        DestroyAnimationSetMemory(an.setMemory, heap);
+        DestroyControllerWorkspace(an.workspace->m_ControllerWorkspace, heap);
+        DestroyControllerMemory(an.memory->m_ControllerMemory.Get(), heap);
+        DestroyAvatarWorkspace(an.workspace, heap);
+        DestroyAvatarOutput(an.output, heap);
+        DestroyAvatarMemory(an.memory, heap);
+        DestroyAvatarInput(an.input, heap);
+    }
 }
