@@ -122,7 +122,7 @@ void BindClipValues(const ValueArray& defaults, const AnimationSetClip& clip, co
             const double u = std::trunc(double(c[e]));
             if (!(u >= 0) || u * double(integerStride) >= double(clip.m_IntegerCount))
                 return false;
-            target.m_IntValues.Get()[k] = clip.m_IntegerTable[int64_t(u) * integerStride];
+            target.m_IntValues.Get()[k] = clip.m_IntegerTable[int64_t(u * double(integerStride))];
             return true;
         },
         [&](uint32_t k) { target.m_IntValues.Get()[k] = defaults.m_IntValues.Get()[k]; }, leafMask.m_IntValues,

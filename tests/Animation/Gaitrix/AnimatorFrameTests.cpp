@@ -295,6 +295,7 @@ TEST(AnimatorFrameTests, IntegerCurvesSelectOnlyInsideTheTable)
         {"huge", 3e9f, 2, -7, false},
         {"NaN", std::numeric_limits<float>::quiet_NaN(), 2, -7, false},
         {"stride not set", 1.0f, -1, -7, false},
+        {"stride 0, huge value", 3e9f, 0, 100, true},
     };
     for (const Case& c : cases)
     {
