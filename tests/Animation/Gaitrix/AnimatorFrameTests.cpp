@@ -343,37 +343,45 @@ TEST(AnimatorFrameTests, AdditiveLayerSubtractsTheStart)
     EXPECT_NEAR(g.F(), 1.75f, 1e-5f);
 }
 
+namespace
+{
+// A looping walk for the human rig: the root moves 1 forward per loop at height 1, the feet
+// stay beside it; a muscle and the float F are animated too.
+void WalkClip(GenericFrame& frame)
+{
+    ClipMuscleConstant& clip = *frame.clips->clips[0];
+    for (int i = 0; i < ClipMuscleConstant::kIndexCount; ++i)
+        clip.m_IndexArray[i] = -1;
+    std::vector<std::vector<float>> samples;
+    for (int k = 0; k <= 10; ++k)
+    {
+        const float t = k / 10.0f;
+        samples.push_back({1 + t, 1, t, -0.1f, -0.9f, t, 0.1f, -0.9f, t, 0.3f});
+    }
+    clip_test::SetDense(clip.m_Clip, 10, 0, samples);
+    clip.m_Clip.m_ConstantClip.data.clear();
+    clip.m_IndexArray[kRootChannels + 1] = 1;
+    clip.m_IndexArray[kRootChannels + 2] = 2;
+    clip.m_IndexArray[kGoalChannels + 0] = 3;
+    clip.m_IndexArray[kGoalChannels + 1] = 4;
+    clip.m_IndexArray[kGoalChannels + 2] = 5;
+    clip.m_IndexArray[kGoalChannels + 7] = 6;
+    clip.m_IndexArray[kGoalChannels + 8] = 7;
+    clip.m_IndexArray[kGoalChannels + 9] = 8;
+    clip.m_IndexArray[kBodyMuscleChannels + 20] = 9;
+    clip.m_StartX.t = float4{0, 1, 0, 0};
+    clip.m_DeltaPose.m_RootX.t = float4{0, 0, -1, 0};
+    clip.m_LeftFootStartX.t = float4{-0.1f, -0.9f, 0, 0};
+    clip.m_RightFootStartX.t = float4{0.1f, -0.9f, 0, 0};
+}
+} // namespace
+
 TEST(AnimatorFrameTests, HumanWalkOverLoopCrossings)
 {
     // One state playing a looping walk: the root moves 1 forward per loop at height 1, the feet
     // stay beside it; a muscle and the float F are animated too.
     HumanTestRig rig;
-    GenericFrame g(1, {0}, 1, rig.constant, [](GenericFrame& frame) {
-        ClipMuscleConstant& clip = *frame.clips->clips[0];
-        for (int i = 0; i < ClipMuscleConstant::kIndexCount; ++i)
-            clip.m_IndexArray[i] = -1;
-        std::vector<std::vector<float>> samples;
-        for (int k = 0; k <= 10; ++k)
-        {
-            const float t = k / 10.0f;
-            samples.push_back({1 + t, 1, t, -0.1f, -0.9f, t, 0.1f, -0.9f, t, 0.3f});
-        }
-        clip_test::SetDense(clip.m_Clip, 10, 0, samples);
-        clip.m_Clip.m_ConstantClip.data.clear();
-        clip.m_IndexArray[kRootChannels + 1] = 1;
-        clip.m_IndexArray[kRootChannels + 2] = 2;
-        clip.m_IndexArray[kGoalChannels + 0] = 3;
-        clip.m_IndexArray[kGoalChannels + 1] = 4;
-        clip.m_IndexArray[kGoalChannels + 2] = 5;
-        clip.m_IndexArray[kGoalChannels + 7] = 6;
-        clip.m_IndexArray[kGoalChannels + 8] = 7;
-        clip.m_IndexArray[kGoalChannels + 9] = 8;
-        clip.m_IndexArray[kBodyMuscleChannels + 20] = 9;
-        clip.m_StartX.t = float4{0, 1, 0, 0};
-        clip.m_DeltaPose.m_RootX.t = float4{0, 0, -1, 0};
-        clip.m_LeftFootStartX.t = float4{-0.1f, -0.9f, 0, 0};
-        clip.m_RightFootStartX.t = float4{0.1f, -0.9f, 0, 0};
-    });
+    GenericFrame g(1, {0}, 1, rig.constant, WalkClip);
     InitFullHumanPoseMask(g.layers[0]->m_BodyMask);
     g.input->m_StabilizeFeet = true;
     const int callsBefore = g.blocks.calls;
@@ -503,4 +511,27 @@ TEST(AnimatorFrameTests, ManyAnimatorsOnThreadsShareTheConstants)
         DestroyAvatarMemory(an.memory, heap);
         DestroyAvatarInput(an.input, heap);
     }
+}
+
+TEST(AnimatorFrameTests, TargetIndexIsClampedForTheClip)
+{
+    HumanTestRig rig;
+    auto target = [&](int32_t index) {
+        GenericFrame g(1, {0}, 1, rig.constant, WalkClip);
+        InitFullHumanPoseMask(g.layers[0]->m_BodyMask);
+        g.input->m_TargetIndex = index;
+        g.input->m_TargetTime = 0.5f;
+        g.Frame(0.1f);
+        return g.output->m_MotionOutput->m_TargetX;
+    };
+    const std::pair<int32_t, int32_t> cases[] = {{-1, 0}, {9, 5}, {2, 2}};
+    for (const auto& [given, used] : cases)
+    {
+        SCOPED_TRACE(given);
+        const xform a = target(given), b = target(used);
+        EXPECT_EQ(a.t.x, b.t.x);
+        EXPECT_EQ(a.t.y, b.t.y);
+        EXPECT_EQ(a.t.z, b.t.z);
+    }
+    EXPECT_NE(target(0).t.y, target(2).t.y); // the motion target and the left foot differ
 }
