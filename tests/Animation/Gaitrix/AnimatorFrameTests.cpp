@@ -58,8 +58,8 @@ struct GenericFrame
                           const AvatarConstant* avatarIn = nullptr,
                           std::function<void(GenericFrame&)> configure = nullptr)
     {
-        const uint32_t types[] = {kFloatType, kFloatType, kInt32Type};
-        bound = CreateValueArrayConstantFromTypes(types, 3, a);
+        const uint32_t types[] = {kFloatType, kFloatType, kInt32Type, kPositionType};
+        bound = CreateValueArrayConstantFromTypes(types, 4, a);
         defaults = CreateValueArray(*bound, a);
         defaults->m_FloatValues.Get()[0] = 0.5f;
         defaults->m_FloatValues.Get()[1] = 0.75f;
@@ -534,4 +534,79 @@ TEST(AnimatorFrameTests, TargetIndexIsClampedForTheClip)
         EXPECT_EQ(a.t.z, b.t.z);
     }
     EXPECT_NE(target(0).t.y, target(2).t.y); // the motion target and the left foot differ
+}
+
+namespace
+{
+// A generic chain root (0) → hips (1) → root-motion bone (2); the clip moves the bone 1 forward
+// per loop and its motion curves move the same way.
+struct GenericRootMotion
+{
+    memory::ChainedAllocator a{4096};
+    Skeleton skeleton;
+    Node nodes[3];
+    uint32_t ids[3] = {10, 11, 12};
+    SkeletonPose* pose = nullptr;
+    AvatarConstant* avatar = nullptr;
+    int32_t positions[3] = {-1, -1, 0}, none[3] = {-1, -1, -1};
+    uint8_t rootFlags[1] = {1};
+    int16_t positionMap[1] = {0};
+    GenericRootMotion()
+    {
+        nodes[1].m_ParentId = 0;
+        nodes[2].m_ParentId = 1;
+        skeleton.m_Count = 3;
+        skeleton.m_Node.Reset(nodes);
+        skeleton.m_ID.Reset(ids);
+        pose = CreateSkeletonPose(skeleton, a);
+        pose->m_X.Get()[1].t = float4{0, 1, 0, 0};
+        avatar = CreateAvatarConstant(&skeleton, pose, pose, nullptr, &skeleton, 2, xform(), a);
+    }
+    void Configure(GenericFrame& frame)
+    {
+        ClipMuscleConstant& clip = *frame.clips->clips[0];
+        for (int i = 0; i < ClipMuscleConstant::kIndexCount; ++i)
+            clip.m_IndexArray[i] = -1;
+        std::vector<std::vector<float>> samples;
+        for (int k = 0; k <= 10; ++k)
+            samples.push_back({0, 0, k / 10.0f, 0, k / 10.0f});
+        clip_test::SetDense(clip.m_Clip, 10, 0, samples);
+        clip.m_Clip.m_ConstantClip.data.clear();
+        for (int c = 0; c < 5; ++c)
+            clip.m_ValueArrayDelta.push_back(ValueDelta{0, c == 2 || c == 4 ? 1.0f : 0.0f});
+        clip.m_IndexArray[kMotionChannels + 0] = 3;
+        clip.m_IndexArray[kMotionChannels + 2] = 4;
+        clip.m_KeepOriginalPositionY = false;
+        frame.clips->set->m_Clips[0].m_IndexMaps[kPositionMap] = positionMap;
+        frame.clips->set->m_Clips[0].m_IndexMapSizes[kPositionMap] = 1;
+    }
+};
+} // namespace
+
+TEST(AnimatorFrameTests, GenericRootMotionLeavesTheBoneAndMovesTheAvatar)
+{
+    for (bool additive : {false, true})
+    {
+        SCOPED_TRACE(additive);
+        GenericRootMotion rig;
+        GenericFrame g(1, {0}, 1, rig.avatar, [&](GenericFrame& frame) { rig.Configure(frame); });
+        g.view.m_Skeleton = SkeletonValueBindings{3, rig.positions, rig.none, rig.none};
+        g.view.m_LayerRootFlags = rig.rootFlags;
+        if (additive)
+            g.layers[0]->m_LayerBlendingMode = kLayerBlendingAdditive;
+        ASSERT_TRUE(g.output->m_MotionOutput);
+        EXPECT_FALSE(g.output->m_OutputPose);
+        for (int frame = 0; frame < 5; ++frame)
+        {
+            SCOPED_TRACE(frame);
+            g.Frame(0.1f);
+            UpdateAvatarX(*g.avatar, *g.input, *g.output, *g.memory, *g.workspace);
+            const float bone = g.output->m_Values->m_PositionValues.Get()[0].z;
+            EXPECT_NEAR(g.output->m_MotionOutput->m_DX.t.z, additive ? 0.0f : 0.1f, 1e-5f);
+            // Taken out of the bone: inverse(X·P)·(P·B) with the hips P at height 1. Additive:
+            // the bone's difference from its start, and no root motion.
+            EXPECT_NEAR(bone, additive ? 0.1f * (frame + 1) : 0.0f, 1e-5f);
+        }
+        EXPECT_NEAR(g.memory->m_AvatarX.t.z, additive ? 0.0f : 0.5f, 1e-4f);
+    }
 }
