@@ -33,8 +33,9 @@ bool Curves(const ClipOutput& curves, int32_t e, int32_t lanes)
 
 uint32_t MapSize(const AnimationSetClip& clip, int kind, uint32_t count)
 {
-    return clip.m_IndexMaps[kind] ? std::min<uint32_t>(count, uint32_t(std::max(0, clip.m_IndexMapSizes[kind])))
-                                  : 0;
+    return clip.m_IndexMaps[kind]
+               ? std::min<uint32_t>(count, uint32_t(std::max(0, clip.m_IndexMapSizes[kind])))
+               : 0;
 }
 
 ControllerMemory* Controller(AvatarMemory& memory)
@@ -43,8 +44,8 @@ ControllerMemory* Controller(AvatarMemory& memory)
 }
 } // namespace
 
-float ComputeLeafClipTime(float normalizedTime, float startTime, float stopTime, float cycleOffset, bool loopTime,
-                          bool reverse, float& normalized, float& wholeCycles)
+float ComputeLeafClipTime(float normalizedTime, float startTime, float stopTime, float cycleOffset,
+                          bool loopTime, bool reverse, float& normalized, float& wholeCycles)
 {
     const float u = normalizedTime + cycleOffset;
     float whole;
@@ -61,8 +62,9 @@ void BindClipValues(const ValueArray& defaults, const AnimationSetClip& clip, co
                     int32_t integerStride, ValueArray& target, ValueArrayMask& leafMask)
 {
     const float* c = curves.m_Values;
-    auto route = [&](int kind, uint32_t count, auto bind, auto fallback, OffsetPtr<bool>& flags,
-                     uint32_t flagCount) {
+    auto route =
+        [&](int kind, uint32_t count, auto bind, auto fallback, OffsetPtr<bool>& flags, uint32_t flagCount)
+    {
         const uint32_t mapped = MapSize(clip, kind, count);
         for (uint32_t k = 0; k < count; ++k)
         {
@@ -75,7 +77,8 @@ void BindClipValues(const ValueArray& defaults, const AnimationSetClip& clip, co
     };
     route(
         kPositionMap, target.m_PositionCount,
-        [&](uint32_t k, int32_t e) {
+        [&](uint32_t k, int32_t e)
+        {
             if (!Curves(curves, e, 3))
                 return false;
             target.m_PositionValues.Get()[k] = float4{c[e], c[e + 1], c[e + 2], 0};
@@ -85,7 +88,8 @@ void BindClipValues(const ValueArray& defaults, const AnimationSetClip& clip, co
         leafMask.m_PositionValues, leafMask.m_PositionCount);
     route(
         kRotationMap, target.m_QuaternionCount,
-        [&](uint32_t k, int32_t e) {
+        [&](uint32_t k, int32_t e)
+        {
             if (!Curves(curves, e, 4))
                 return false;
             target.m_QuaternionValues.Get()[k] = float4{c[e], c[e + 1], c[e + 2], c[e + 3]};
@@ -95,7 +99,8 @@ void BindClipValues(const ValueArray& defaults, const AnimationSetClip& clip, co
         leafMask.m_QuaternionValues, leafMask.m_QuaternionCount);
     route(
         kScaleMap, target.m_ScaleCount,
-        [&](uint32_t k, int32_t e) {
+        [&](uint32_t k, int32_t e)
+        {
             if (!Curves(curves, e, 3))
                 return false;
             target.m_ScaleValues.Get()[k] = float4{c[e], c[e + 1], c[e + 2], 1};
@@ -105,7 +110,8 @@ void BindClipValues(const ValueArray& defaults, const AnimationSetClip& clip, co
         leafMask.m_ScaleValues, leafMask.m_ScaleCount);
     route(
         kFloatMap, target.m_FloatCount,
-        [&](uint32_t k, int32_t e) {
+        [&](uint32_t k, int32_t e)
+        {
             if (!Curves(curves, e, 1))
                 return false;
             target.m_FloatValues.Get()[k] = c[e];
@@ -115,7 +121,8 @@ void BindClipValues(const ValueArray& defaults, const AnimationSetClip& clip, co
         leafMask.m_FloatValues, leafMask.m_FloatCount);
     route(
         kObjectMap, target.m_IntCount,
-        [&](uint32_t k, int32_t e) {
+        [&](uint32_t k, int32_t e)
+        {
             if (!Curves(curves, e, 1) || integerStride < 0 || !clip.m_IntegerTable)
                 return false;
             // Curves are content: only a value that is an index into the table selects.
@@ -125,8 +132,8 @@ void BindClipValues(const ValueArray& defaults, const AnimationSetClip& clip, co
             target.m_IntValues.Get()[k] = clip.m_IntegerTable[int64_t(u * double(integerStride))];
             return true;
         },
-        [&](uint32_t k) { target.m_IntValues.Get()[k] = defaults.m_IntValues.Get()[k]; }, leafMask.m_IntValues,
-        leafMask.m_IntCount);
+        [&](uint32_t k) { target.m_IntValues.Get()[k] = defaults.m_IntValues.Get()[k]; },
+        leafMask.m_IntValues, leafMask.m_IntCount);
 }
 
 void GetClipStartStopValues(const ClipMuscleConstant& constant, const AnimationSetClip& clip,
@@ -136,15 +143,18 @@ void GetClipStartStopValues(const ClipMuscleConstant& constant, const AnimationS
     auto delta = [&](int32_t e, int32_t lanes) { return e >= 0 && size_t(e) + size_t(lanes) <= deltas; };
     const ValueDelta* d = constant.m_ValueArrayDelta.data();
     auto vectors = [&](int kind, uint32_t count, const OffsetPtr<bool>& flags, uint32_t flagCount,
-                       OffsetPtr<float4>& a, OffsetPtr<float4>& b, int32_t lanes) {
+                       OffsetPtr<float4>& a, OffsetPtr<float4>& b, int32_t lanes)
+    {
         const uint32_t mapped = MapSize(clip, kind, count);
         for (uint32_t k = 0; k < mapped; ++k)
         {
             const int32_t e = clip.m_IndexMaps[kind][k];
             if (!Flag(flags, flagCount, k) || !delta(e, lanes))
                 continue;
-            a.Get()[k] = float4{d[e].m_Start, d[e + 1].m_Start, d[e + 2].m_Start, lanes == 4 ? d[e + 3].m_Start : 0};
-            b.Get()[k] = float4{d[e].m_Stop, d[e + 1].m_Stop, d[e + 2].m_Stop, lanes == 4 ? d[e + 3].m_Stop : 0};
+            a.Get()[k] =
+                float4{d[e].m_Start, d[e + 1].m_Start, d[e + 2].m_Start, lanes == 4 ? d[e + 3].m_Start : 0};
+            b.Get()[k] =
+                float4{d[e].m_Stop, d[e + 1].m_Stop, d[e + 2].m_Stop, lanes == 4 ? d[e + 3].m_Stop : 0};
         }
     };
     vectors(kPositionMap, start.m_PositionCount, leafMask.m_PositionValues, leafMask.m_PositionCount,
@@ -164,9 +174,10 @@ void GetClipStartStopValues(const ClipMuscleConstant& constant, const AnimationS
     }
 }
 
-void EvaluateLeafClips(const ValueStateView& state, const AvatarInput& input, uint32_t layerIndex, bool additive,
-                       float weight, bool useCurrentState, int32_t& count, AvatarWorkspace& workspace,
-                       AvatarOutput* output, AnimationSetMemory& setMemory, float* weights)
+void EvaluateLeafClips(const ValueStateView& state, const AvatarInput& input, uint32_t layerIndex,
+                       bool additive, float weight, bool useCurrentState, int32_t& count,
+                       AvatarWorkspace& workspace, AvatarOutput* output, AnimationSetMemory& setMemory,
+                       float* weights)
 {
     const ControllerConstant& controller = *state.m_Controller;
     const AnimationSet& set = *state.m_AnimationSet;
@@ -177,7 +188,8 @@ void EvaluateLeafClips(const ValueStateView& state, const AvatarInput& input, ui
     if (s == LayerConstant::kNoStateMachine || s >= cw.m_StateMachineCount)
         return;
     const StateMachineOutput& machineOutput = *cw.m_StateMachineOutput[s];
-    const StateOutput& stateOutput = useCurrentState ? machineOutput.m_CurrentState : machineOutput.m_NextState;
+    const StateOutput& stateOutput =
+        useCurrentState ? machineOutput.m_CurrentState : machineOutput.m_NextState;
     if (m >= machineOutput.m_MotionSetCount || !stateOutput.m_MotionSets)
         return;
     const MotionSetLeaves& leaves = stateOutput.m_MotionSets[m];
@@ -228,7 +240,8 @@ void EvaluateLeafClips(const ValueStateView& state, const AvatarInput& input, ui
                 ClipMotionInput full = motionInput;
                 full.m_TargetIndex = std::clamp(input.m_TargetIndex, 0, 5);
                 full.m_TargetTime = input.m_TargetTime;
-                EvaluateHumanClip(clip, full, curves.m_Values, int32_t(curves.m_Count), *motion, pose, *clipMemory);
+                EvaluateHumanClip(clip, full, curves.m_Values, int32_t(curves.m_Count), *motion, pose,
+                                  *clipMemory);
                 if (additive && workspace.m_ReferencePose)
                 {
                     HumanPose& reference = *workspace.m_ReferencePose;
@@ -247,7 +260,8 @@ void EvaluateLeafClips(const ValueStateView& state, const AvatarInput& input, ui
             else
                 ExtractLeafRootMotion(state, *motion, target, workspace);
             const int32_t gravity = set.m_GravityWeightIndex;
-            if (gravity >= 0 && Flag(cw.m_LeafMask->m_FloatValues, cw.m_LeafMask->m_FloatCount, uint32_t(gravity)) &&
+            if (gravity >= 0 &&
+                Flag(cw.m_LeafMask->m_FloatValues, cw.m_LeafMask->m_FloatCount, uint32_t(gravity)) &&
                 uint32_t(gravity) < target.m_FloatCount)
                 motion->m_GravityWeight = target.m_FloatValues.Get()[gravity];
             else
@@ -265,8 +279,9 @@ void EvaluateLeafClips(const ValueStateView& state, const AvatarInput& input, ui
             record.m_ClipIndex = entry.m_ClipIndex;
             record.m_LayerIndex = int32_t(layerIndex);
             record.m_Weight = weights[count];
-            record.m_PreviousTime = ComputeLeafClipTime(motionInput.m_PreviousTime, clip.m_StartTime, clip.m_StopTime,
-                                                        offset, clip.m_LoopTime, motionInput.m_Reverse, pn, pw);
+            record.m_PreviousTime =
+                ComputeLeafClipTime(motionInput.m_PreviousTime, clip.m_StartTime, clip.m_StopTime, offset,
+                                    clip.m_LoopTime, motionInput.m_Reverse, pn, pw);
             record.m_Time = time;
             record.m_Reverse = motionInput.m_Reverse;
         }
@@ -291,7 +306,8 @@ bool BlendLeafValues(const ValueArray& defaults, const ValueArrayMask& layerMask
         // With an output the first leaf was sampled into the output's values: blend from there.
         ValueArray* const first = values[0];
         const_cast<ValueArray**>(values)[0] = output ? output->m_Values : first;
-        ValueArrayWeightedBlend(additive ? nullptr : &defaults, layerValues, values, weights, count, layerMask);
+        ValueArrayWeightedBlend(additive ? nullptr : &defaults, layerValues, values, weights, count,
+                                layerMask);
         const_cast<ValueArray**>(values)[0] = first;
     }
     if (snapshotValues && snapshotMask)
@@ -321,9 +337,8 @@ int32_t EvaluateLayer(const ValueStateView& state, const AvatarInput& input, uin
     const float f = machineOutput.m_BlendFactor;
     const bool human = AvatarIsHuman(*state.m_Avatar), rootBone = AvatarHasRootMotionBone(*state.m_Avatar);
     LeafOutputSet& entries = *cw.m_LeafOutputs;
-    auto leafCount = [&](const StateOutput& out) {
-        return m < machineOutput.m_MotionSetCount && out.m_MotionSets ? out.m_MotionSets[m].m_Count : 0u;
-    };
+    auto leafCount = [&](const StateOutput& out)
+    { return m < machineOutput.m_MotionSetCount && out.m_MotionSets ? out.m_MotionSets[m].m_Count : 0u; };
 
     int32_t n = 0;
     SetValueArrayMask(*cw.m_LayerMask, false);
@@ -341,39 +356,44 @@ int32_t EvaluateLayer(const ValueStateView& state, const AvatarInput& input, uin
         n = 1;
     }
     else
-        EvaluateLeafClips(state, input, layerIndex, additive, leafCount(machineOutput.m_NextState) ? 1 - f : 1.0f,
-                          true, n, workspace, output, setMemory, entries.m_Weights);
+        EvaluateLeafClips(state, input, layerIndex, additive,
+                          leafCount(machineOutput.m_NextState) ? 1 - f : 1.0f, true, n, workspace, output,
+                          setMemory, entries.m_Weights);
     // The output takes the first leaf only when no snapshot came first.
     AvatarOutput* const sampledInto = interrupted ? nullptr : output;
     const float nextWeight = leafCount(machineOutput.m_CurrentState) || interrupted ? f : 1.0f;
-    EvaluateLeafClips(state, input, layerIndex, additive, nextWeight, false, n, workspace, sampledInto, setMemory,
-                      entries.m_Weights);
+    EvaluateLeafClips(state, input, layerIndex, additive, nextWeight, false, n, workspace, sampledInto,
+                      setMemory, entries.m_Weights);
 
     const bool inTransition = machineMemory.m_InTransition;
-    writtenToOutput = BlendLeafValues(*state.m_DefaultValues, *cw.m_LayerMask, entries.m_Values, entries.m_Weights,
-                                      n, layerValues, inTransition ? snapshot.m_DynamicValuesBlending.Get() : nullptr,
-                                      inTransition ? snapshot.m_DynamicValuesBlendingMask.Get() : nullptr,
-                                      sampledInto, additive);
+    writtenToOutput = BlendLeafValues(
+        *state.m_DefaultValues, *cw.m_LayerMask, entries.m_Values, entries.m_Weights, n, layerValues,
+        inTransition ? snapshot.m_DynamicValuesBlending.Get() : nullptr,
+        inTransition ? snapshot.m_DynamicValuesBlendingMask.Get() : nullptr, sampledInto, additive);
     if (human || rootBone)
         BlendLeafMotion(entries.m_MotionOutputs, entries.m_Weights, n, *cw.m_LayerMotion,
-                        inTransition ? snapshot.m_MotionBlending.Get() : nullptr, rootBone, human, layer.m_BodyMask);
+                        inTransition ? snapshot.m_MotionBlending.Get() : nullptr, rootBone, human,
+                        layer.m_BodyMask);
     if (human)
         BlendLeafPoses(entries.m_HumanPoses, entries.m_Weights, n, *cw.m_LayerPose,
                        inTransition ? snapshot.m_HumanPoseBlending.Get() : nullptr);
     if (human && input.m_DeltaTime != 0 && n != 0)
-        UpdateFootSpeeds(entries.m_MotionOutputs, entries.m_HumanPoses, n, input.m_DeltaTime, workspace.m_FootSpeeds);
+        UpdateFootSpeeds(entries.m_MotionOutputs, entries.m_HumanPoses, n, input.m_DeltaTime,
+                         workspace.m_FootSpeeds);
     return n;
 }
 
-void EvaluateStateMachines(const AvatarConstant&, const AvatarInput& input, AvatarOutput&, AvatarMemory& memory,
-                           AvatarWorkspace& workspace, const ControllerConstant* controller, const AnimationSet* set)
+void EvaluateStateMachines(const AvatarConstant&, const AvatarInput& input, AvatarOutput&,
+                           AvatarMemory& memory, AvatarWorkspace& workspace,
+                           const ControllerConstant* controller, const AnimationSet* set)
 {
     if (!controller || !workspace.m_ControllerWorkspace || !Controller(memory))
         return;
     workspace.SetIKOnFeet(false);
     ControllerWorkspace& cw = *workspace.m_ControllerWorkspace;
     ControllerMemory& cm = *Controller(memory);
-    const uint32_t machines = std::min({controller->m_StateMachineCount, cw.m_StateMachineCount, cm.m_StateMachineCount});
+    const uint32_t machines =
+        std::min({controller->m_StateMachineCount, cw.m_StateMachineCount, cm.m_StateMachineCount});
     bool ikOnFeet = false;
     for (uint32_t i = 0; i < machines; ++i)
     {
@@ -392,8 +412,9 @@ void EvaluateStateMachines(const AvatarConstant&, const AvatarInput& input, Avat
                     gotoState = &input.m_GotoStateInfos[j];
             }
             else
-                cw.m_MotionSetWeights[m] =
-                    layer.m_SyncedLayerAffectsTiming && j < cm.m_LayerCount ? cm.m_LayerWeights.Get()[j] : 0.0f;
+                cw.m_MotionSetWeights[m] = layer.m_SyncedLayerAffectsTiming && j < cm.m_LayerCount
+                                               ? cm.m_LayerWeights.Get()[j]
+                                               : 0.0f;
         }
         StateMachineInput machineInput;
         machineInput.m_DeltaTime = input.m_DeltaTime;
@@ -402,8 +423,8 @@ void EvaluateStateMachines(const AvatarConstant&, const AvatarInput& input, Avat
         machineInput.m_GotoState = gotoState;
         cw.m_StateMachineWorkspace[i]->m_ValuesConstant = controller->m_Values.Get();
         StateMachineOutput& out = *cw.m_StateMachineOutput[i];
-        EvaluateStateMachine(machine, machineInput, out, *cm.m_StateMachineMemory.Get()[i], *cw.m_StateMachineWorkspace[i],
-                             set);
+        EvaluateStateMachine(machine, machineInput, out, *cm.m_StateMachineMemory.Get()[i],
+                             *cw.m_StateMachineWorkspace[i], set);
         ikOnFeet = ikOnFeet || out.m_CurrentState.m_IKOnFeet || out.m_NextState.m_IKOnFeet;
     }
     workspace.SetIKOnFeet(ikOnFeet);
@@ -440,15 +461,15 @@ void EvaluateLayers(const ValueStateView& state, const AvatarInput& input, Avata
             {
                 const StateMachineMemory& machineMemory = *cm->m_StateMachineMemory.Get()[s];
                 const uint32_t m = layer.m_StateMachineMotionSetIndex;
-                const float autoWeight =
-                    m < machineMemory.m_MotionSetCount ? machineMemory.m_MotionSetAutoWeightArray.Get()[m] : 0.0f;
+                const float autoWeight = m < machineMemory.m_MotionSetCount
+                                             ? machineMemory.m_MotionSetAutoWeightArray.Get()[m]
+                                             : 0.0f;
                 w = (i < cm->m_LayerCount ? cm->m_LayerWeights.Get()[i] : 0.0f) * autoWeight;
             }
             const bool additive = layer.m_LayerBlendingMode == kLayerBlendingAdditive;
             bool written = false;
-            const int32_t n =
-                EvaluateLayer(state, input, i, layerValues, memory, workspace, i == 0 ? &output : nullptr, setMemory,
-                              written);
+            const int32_t n = EvaluateLayer(state, input, i, layerValues, memory, workspace,
+                                            i == 0 ? &output : nullptr, setMemory, written);
             if (set.m_LayerMasks && i < set.m_LayerCount && set.m_LayerMasks[i])
                 AndValueArrayMask(*cw.m_LayerMask, *set.m_LayerMasks[i]);
             if (!written)
@@ -466,8 +487,8 @@ void EvaluateLayers(const ValueStateView& state, const AvatarInput& input, Avata
                 else
                 {
                     const bool rootFlag = rootBone && state.m_LayerRootFlags && state.m_LayerRootFlags[i];
-                    BlendMotionIntoOutput(*cw.m_LayerMotion, i, w, additive, *output.m_MotionOutput, rootFlag, human,
-                                          layer.m_BodyMask);
+                    BlendMotionIntoOutput(*cw.m_LayerMotion, i, w, additive, *output.m_MotionOutput, rootFlag,
+                                          human, layer.m_BodyMask);
                 }
             }
             if (human && output.m_OutputPose && output.m_BasePose)
@@ -478,8 +499,8 @@ void EvaluateLayers(const ValueStateView& state, const AvatarInput& input, Avata
                     ResetHumanPose(*output.m_BasePose);
                 }
                 else
-                    BlendHumanPoseIntoOutput(*avatar.m_Human, *cw.m_LayerPose, layer.m_BodyMask, i, w, additive,
-                                             *output.m_OutputPose, *output.m_BasePose);
+                    BlendHumanPoseIntoOutput(*avatar.m_Human, *cw.m_LayerPose, layer.m_BodyMask, i, w,
+                                             additive, *output.m_OutputPose, *output.m_BasePose);
             }
         }
         ValueArrayMaskedCopy(*state.m_DefaultValues, *output.m_Values, *cw.m_FreshMask);
@@ -491,6 +512,7 @@ void EvaluateLayers(const ValueStateView& state, const AvatarInput& input, Avata
     else
         ValueArrayMaskedCopy(*state.m_DefaultValues, *output.m_Values, *cw.m_FreshMask);
     if (human && output.m_MotionOutput && output.m_OutputPose)
-        UpdateFeetPivot(*avatar.m_Human, input, *output.m_MotionOutput, *output.m_OutputPose, memory, workspace);
+        UpdateFeetPivot(*avatar.m_Human, input, *output.m_MotionOutput, *output.m_OutputPose, memory,
+                        workspace);
 }
 } // namespace gaitrix

@@ -65,9 +65,10 @@ MotionOutput* CreateMotion(memory::Allocator& allocator)
 }
 } // namespace
 
-AvatarConstant* CreateAvatarConstant(Skeleton* skeleton, SkeletonPose* skeletonPose, SkeletonPose* defaultPose,
-                                     Human* human, Skeleton* rootMotionSkeleton, int32_t rootMotionBoneIndex,
-                                     const xform& rootMotionBoneX, memory::Allocator& allocator)
+AvatarConstant* CreateAvatarConstant(Skeleton* skeleton, SkeletonPose* skeletonPose,
+                                     SkeletonPose* defaultPose, Human* human, Skeleton* rootMotionSkeleton,
+                                     int32_t rootMotionBoneIndex, const xform& rootMotionBoneX,
+                                     memory::Allocator& allocator)
 {
     AvatarConstant* constant = allocator.Construct<AvatarConstant>(16);
     if (!constant)
@@ -146,7 +147,8 @@ void DestroyLayerConstant(LayerConstant* layer, memory::Allocator& allocator)
 }
 
 ControllerConstant* CreateControllerConstant(uint32_t layerCount, LayerConstant* const* layers,
-                                             uint32_t stateMachineCount, StateMachineConstant* const* stateMachines,
+                                             uint32_t stateMachineCount,
+                                             StateMachineConstant* const* stateMachines,
                                              ValueArrayConstant* values, ValueArray* defaultValues,
                                              memory::Allocator& allocator)
 {
@@ -177,7 +179,8 @@ ControllerConstant* CreateControllerConstant(uint32_t layerCount, LayerConstant*
     for (uint32_t i = 0; i < layerCount; ++i)
     {
         const LayerConstant& layer = *layers[i];
-        if (layer.m_StateMachineIndex == LayerConstant::kNoStateMachine || layer.m_StateMachineIndex >= stateMachineCount)
+        if (layer.m_StateMachineIndex == LayerConstant::kNoStateMachine ||
+            layer.m_StateMachineIndex >= stateMachineCount)
             continue;
         StateMachineConstant* machine = stateMachines[layer.m_StateMachineIndex];
         const uint32_t m = layer.m_StateMachineMotionSetIndex;
@@ -243,7 +246,8 @@ AvatarOutput* CreateAvatarOutput(const AvatarConstant& avatar, bool hasTransform
     if (ok && (AvatarHasRootMotionBone(avatar) || humanRecord))
         ok = (output->m_MotionOutput = CreateMotion(allocator)) != nullptr;
     if (ok && humanRecord)
-        ok = (output->m_BasePose = CreatePoseRecord(allocator)) && (output->m_OutputPose = CreatePoseRecord(allocator));
+        ok = (output->m_BasePose = CreatePoseRecord(allocator)) &&
+             (output->m_OutputPose = CreatePoseRecord(allocator));
     if (!ok)
     {
         DestroyAvatarOutput(output, allocator);
@@ -317,7 +321,8 @@ ControllerMemory* CreateControllerMemory(const ControllerConstant& controller, c
     const bool human = AvatarIsHuman(avatar), rootBone = AvatarHasRootMotionBone(avatar);
     bool ok = true;
     const uint32_t machineCount = controller.m_StateMachineCount, layerCount = controller.m_LayerCount;
-    OffsetPtr<StateMachineMemory>* machines = allocator.AllocateArray<OffsetPtr<StateMachineMemory>>(machineCount);
+    OffsetPtr<StateMachineMemory>* machines =
+        allocator.AllocateArray<OffsetPtr<StateMachineMemory>>(machineCount);
     memory->m_StateMachineMemory.Reset(machines);
     ok = machineCount == 0 || machines;
     if (ok)
@@ -426,8 +431,8 @@ void DestroyLeafOutputSet(LeafOutputSet* set, memory::Allocator& allocator)
     allocator.Deallocate(set);
 }
 
-LeafOutputSet* CreateLeafOutputSet(uint32_t count, bool human, bool rootBone, const ValueArrayConstant& values,
-                                   memory::Allocator& allocator)
+LeafOutputSet* CreateLeafOutputSet(uint32_t count, bool human, bool rootBone,
+                                   const ValueArrayConstant& values, memory::Allocator& allocator)
 {
     LeafOutputSet* set = allocator.Construct<LeafOutputSet>();
     if (!set || count == 0)
@@ -459,9 +464,9 @@ LeafOutputSet* CreateLeafOutputSet(uint32_t count, bool human, bool rootBone, co
 }
 } // namespace
 
-ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& controller, const AvatarConstant& avatar,
-                                               const AnimationSet& set, const ValueArrayConstant& values,
-                                               memory::Allocator& allocator)
+ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& controller,
+                                               const AvatarConstant& avatar, const AnimationSet& set,
+                                               const ValueArrayConstant& values, memory::Allocator& allocator)
 {
     ControllerWorkspace* workspace = allocator.Construct<ControllerWorkspace>();
     if (!workspace)
@@ -481,8 +486,8 @@ ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& control
         ok = (workspace->m_MotionSetWeights = allocator.AllocateArray<float>(mostMotionSets)) != nullptr;
     for (uint32_t i = 0; ok && i < machineCount; ++i)
     {
-        ok = (workspace->m_StateMachineOutput[i] = CreateStateMachineOutput(controller.StateMachine(i), capacity,
-                                                                            allocator)) &&
+        ok = (workspace->m_StateMachineOutput[i] =
+                  CreateStateMachineOutput(controller.StateMachine(i), capacity, allocator)) &&
              (workspace->m_StateMachineWorkspace[i] =
                   CreateStateMachineWorkspace(controller.StateMachine(i), capacity, allocator));
     }

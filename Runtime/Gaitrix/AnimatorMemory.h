@@ -125,7 +125,7 @@ struct alignas(16) AvatarWorkspace
     HumanPose* m_ReferencePose = nullptr; // additive human leaves
     ControllerWorkspace* m_ControllerWorkspace = nullptr;
     xform m_PredictedAvatarX;
-    float4 m_FootSpeeds; // left t, left angular, right t, right angular
+    float4 m_FootSpeeds;  // left t, left angular, right t, right angular
     uint32_t m_Flags = 0; // byte 0: IK on feet
     bool IKOnFeet() const { return (m_Flags & 0xFF) != 0; }
     void SetIKOnFeet(bool on) { m_Flags = (m_Flags & ~0xFFu) | (on ? 1u : 0u); }
@@ -139,15 +139,17 @@ bool AvatarHasRootMotionBone(const AvatarConstant& avatar);
 void ResetMotionOutput(MotionOutput& motion);
 
 // Constants built in memory. The parts passed in are pointed at, not copied.
-AvatarConstant* CreateAvatarConstant(Skeleton* skeleton, SkeletonPose* skeletonPose, SkeletonPose* defaultPose,
-                                     Human* human, Skeleton* rootMotionSkeleton, int32_t rootMotionBoneIndex,
-                                     const xform& rootMotionBoneX, memory::Allocator& allocator);
+AvatarConstant* CreateAvatarConstant(Skeleton* skeleton, SkeletonPose* skeletonPose,
+                                     SkeletonPose* defaultPose, Human* human, Skeleton* rootMotionSkeleton,
+                                     int32_t rootMotionBoneIndex, const xform& rootMotionBoneX,
+                                     memory::Allocator& allocator);
 void DestroyAvatarConstant(AvatarConstant* constant, memory::Allocator& allocator);
 LayerConstant* CreateLayerConstant(uint32_t stateMachineIndex, uint32_t motionSetIndex,
                                    memory::Allocator& allocator);
 void DestroyLayerConstant(LayerConstant* layer, memory::Allocator& allocator);
 ControllerConstant* CreateControllerConstant(uint32_t layerCount, LayerConstant* const* layers,
-                                             uint32_t stateMachineCount, StateMachineConstant* const* stateMachines,
+                                             uint32_t stateMachineCount,
+                                             StateMachineConstant* const* stateMachines,
                                              ValueArrayConstant* values, ValueArray* defaultValues,
                                              memory::Allocator& allocator);
 void DestroyControllerConstant(ControllerConstant* constant, memory::Allocator& allocator);
@@ -165,8 +167,9 @@ void DestroyAvatarWorkspace(AvatarWorkspace* workspace, memory::Allocator& alloc
 ControllerMemory* CreateControllerMemory(const ControllerConstant& controller, const AvatarConstant& avatar,
                                          const ValueArrayConstant& values, memory::Allocator& allocator);
 void DestroyControllerMemory(ControllerMemory* memory, memory::Allocator& allocator);
-ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& controller, const AvatarConstant& avatar,
-                                               const AnimationSet& set, const ValueArrayConstant& values,
+ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& controller,
+                                               const AvatarConstant& avatar, const AnimationSet& set,
+                                               const ValueArrayConstant& values,
                                                memory::Allocator& allocator);
 void DestroyControllerWorkspace(ControllerWorkspace* workspace, memory::Allocator& allocator);
 // Null for a count of 0.

@@ -22,8 +22,8 @@ float4 Lerp(const float4& a, const float4& b, float t)
 float4 QuatToAngleVector(const float4& r)
 {
     const float inverseW = ClampedReciprocal(r.w);
-    return {2.0f * std::atan(r.x * inverseW), 2.0f * std::atan(r.y * inverseW), 2.0f * std::atan(r.z * inverseW),
-            0};
+    return {2.0f * std::atan(r.x * inverseW), 2.0f * std::atan(r.y * inverseW),
+            2.0f * std::atan(r.z * inverseW), 0};
 }
 
 float Length3(const float4& v)
@@ -65,7 +65,8 @@ void UpdateFeetPivot(const Human& human, const AvatarInput& input, MotionOutput&
     }
     const float a = workspace.m_FootSpeeds.x, b = workspace.m_FootSpeeds.z;
     memory.m_PivotWeight = std::clamp((a + 0.25f) / (a + b + 0.5f), 0.0f, 1.0f);
-    memory.m_Pivot = Lerp(outputPose.m_GoalArray[0].m_X.t, outputPose.m_GoalArray[1].m_X.t, memory.m_PivotWeight);
+    memory.m_Pivot =
+        Lerp(outputPose.m_GoalArray[0].m_X.t, outputPose.m_GoalArray[1].m_X.t, memory.m_PivotWeight);
     xform step = motion.m_DX;
     step.t = human.m_Scale * step.t;
     workspace.m_PredictedAvatarX = XformMul(memory.m_AvatarX, step);

@@ -124,8 +124,8 @@ void EvaluateGenericClipMotion(const ClipMuscleConstant& constant, const ClipMot
                                      constant.m_LoopTime, input.m_Time != input.m_PreviousTime);
 }
 
-xform ComputeMotionDelta(const xform& pa, const xform& ca, const xform& sa, const xform& ea, float np, float nc,
-                         bool loop, bool timesDiffer)
+xform ComputeMotionDelta(const xform& pa, const xform& ca, const xform& sa, const xform& ea, float np,
+                         float nc, bool loop, bool timesDiffer)
 {
     if (loop)
     {

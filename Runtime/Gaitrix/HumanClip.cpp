@@ -10,7 +10,8 @@ namespace gaitrix
 {
 namespace
 {
-template <class Read> float Channel(const ClipMuscleConstant& constant, int32_t channel, float unbound, Read read)
+template <class Read>
+float Channel(const ClipMuscleConstant& constant, int32_t channel, float unbound, Read read)
 {
     const int32_t index = channel < constant.m_IndexArray.size ? constant.m_IndexArray[channel] : -1;
     float value = unbound;
@@ -21,7 +22,8 @@ template <class Read> float Channel(const ClipMuscleConstant& constant, int32_t 
 
 template <class Read> void ReadPose(const ClipMuscleConstant& constant, HumanPose& pose, Read read)
 {
-    auto readX = [&](int32_t first, xform& x) {
+    auto readX = [&](int32_t first, xform& x)
+    {
         x.t = float4{Channel(constant, first, 0, read), Channel(constant, first + 1, 0, read),
                      Channel(constant, first + 2, 0, read), 0};
         x.q = Normalize(float4{Channel(constant, first + 3, 0, read), Channel(constant, first + 4, 0, read),
@@ -83,22 +85,26 @@ xform XformWeight(const xform& x, float w)
 void GetHumanPoseFromValues(const ClipMuscleConstant& constant, const float* values, int32_t valueCount,
                             HumanPose& pose)
 {
-    ReadPose(constant, pose, [&](int32_t index, float& value) {
-        if (index >= valueCount)
-            return false;
-        value = values[index];
-        return true;
-    });
+    ReadPose(constant, pose,
+             [&](int32_t index, float& value)
+             {
+                 if (index >= valueCount)
+                     return false;
+                 value = values[index];
+                 return true;
+             });
 }
 
 void GetHumanPoseFromValueDeltaStart(const ClipMuscleConstant& constant, HumanPose& pose)
 {
-    ReadPose(constant, pose, [&](int32_t index, float& value) {
-        if (size_t(index) >= constant.m_ValueArrayDelta.size())
-            return false;
-        value = constant.m_ValueArrayDelta[index].m_Start;
-        return true;
-    });
+    ReadPose(constant, pose,
+             [&](int32_t index, float& value)
+             {
+                 if (size_t(index) >= constant.m_ValueArrayDelta.size())
+                     return false;
+                 value = constant.m_ValueArrayDelta[index].m_Start;
+                 return true;
+             });
 }
 
 void SampleClipPreviousRootAndFeet(const ClipMuscleConstant& constant, const ClipMotionInput& input,
@@ -127,7 +133,8 @@ void EvaluateHumanClip(const ClipMuscleConstant& constant, const ClipMotionInput
     xform P, C, S, E;
     // The root-derived transforms go through the clip's options with their references taken
     // from the (adjusted) start.
-    auto rootDerived = [&](const xform& sampledAt, float time) {
+    auto rootDerived = [&](const xform& sampledAt, float time)
+    {
         xform x = sampledAt;
         if (constant.m_HeightFromFeet)
         {
@@ -169,7 +176,8 @@ void EvaluateHumanClip(const ClipMuscleConstant& constant, const ClipMotionInput
         S = AdjustClipMotion(S, constant, rawStart);
     }
     const float np = previous.m_Normalized, nc = current.m_Normalized;
-    motion.m_DX = ComputeMotionDelta(P, C, S, E, np, nc, constant.m_LoopTime, input.m_Time != input.m_PreviousTime);
+    motion.m_DX =
+        ComputeMotionDelta(P, C, S, E, np, nc, constant.m_LoopTime, input.m_Time != input.m_PreviousTime);
     motion.m_MotionX = C;
 
     const bool loopBlend = constant.m_LoopTime && constant.m_LoopBlend;

@@ -54,7 +54,8 @@ void StabilizeFoot(bool left, const AvatarConstant&, const AvatarInput& input, A
     if (distance > 0)
     {
         const float required = distance / dt;
-        const float limit = SpeedLimit(avatarSpeed + footSpeed, kFootTranslationSpeed, kFootTranslationDoubling);
+        const float limit =
+            SpeedLimit(avatarSpeed + footSpeed, kFootTranslationSpeed, kFootTranslationDoubling);
         goal.m_X.t = stored.t + (std::min(required, limit) / required) * d;
     }
     float4 v = QuatToAngleVector(QuatMul(QuatConj(stored.q), goal.m_X.q));
@@ -98,8 +99,8 @@ void EvaluateHumanPass(const AvatarConstant& avatar, const AvatarInput& input, A
     }
 }
 
-void EvaluateIKPass(const AvatarConstant& avatar, const AvatarInput&, AvatarOutput& output, AvatarMemory& memory,
-                    AvatarWorkspace& workspace, const ControllerConstant* controller)
+void EvaluateIKPass(const AvatarConstant& avatar, const AvatarInput&, AvatarOutput& output,
+                    AvatarMemory& memory, AvatarWorkspace& workspace, const ControllerConstant* controller)
 {
     if (!controller || !AvatarIsHuman(avatar) || !output.m_OutputPose || !workspace.m_HumanLocalPose ||
         workspace.m_HumanLocalPose->m_Count == 0)

@@ -12,7 +12,8 @@ namespace gaitrix
 void StabilizeFoot(bool left, const AvatarConstant& avatar, const AvatarInput& input, AvatarMemory& memory,
                    AvatarWorkspace& workspace, AvatarOutput& output);
 void EvaluateHumanPass(const AvatarConstant& avatar, const AvatarInput& input, AvatarOutput& output,
-                       AvatarMemory& memory, AvatarWorkspace& workspace, const ControllerConstant* controller);
+                       AvatarMemory& memory, AvatarWorkspace& workspace,
+                       const ControllerConstant* controller);
 void EvaluateIKPass(const AvatarConstant& avatar, const AvatarInput& input, AvatarOutput& output,
                     AvatarMemory& memory, AvatarWorkspace& workspace, const ControllerConstant* controller);
 } // namespace gaitrix

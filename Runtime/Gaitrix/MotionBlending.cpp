@@ -21,7 +21,8 @@ MemberSelection SelectMembers(bool rootBone, bool human, const HumanPoseMask& ma
 }
 
 // Calls f on each selected transform of a and the same member of b.
-template <class F> void ForSelected(const MemberSelection& select, MotionOutput& a, const MotionOutput& b, F f)
+template <class F>
+void ForSelected(const MemberSelection& select, MotionOutput& a, const MotionOutput& b, F f)
 {
     if (select.dx)
         f(a.m_DX, b.m_DX);
@@ -72,16 +73,20 @@ void BlendMotionOutputs(MotionOutput& destination, const MotionOutput* const* mo
     {
         const float w = weights[k];
         total += w;
-        ForSelected(select, destination, *motions[k], [w](xform& a, const xform& b) {
-            a.t = a.t + w * b.t;
-            a.q = Dot(a.q, b.q) < 0 ? a.q - w * b.q : a.q + w * b.q;
-        });
+        ForSelected(select, destination, *motions[k],
+                    [w](xform& a, const xform& b)
+                    {
+                        a.t = a.t + w * b.t;
+                        a.q = Dot(a.q, b.q) < 0 ? a.q - w * b.q : a.q + w * b.q;
+                    });
         if (select.dx)
             destination.m_GravityWeight += w * motions[k]->m_GravityWeight;
     }
     const float fill = std::clamp(1.0f - total, 0.0f, 1.0f);
     ForSelected(select, destination, destination,
-                [fill](xform& a, const xform&) { a.q = Normalize(a.q + float4{0, 0, 0, fill}); });
+                [fill](xform& a, const xform&) {
+                    a.q = Normalize(a.q + float4{0, 0, 0, fill});
+                });
     if (select.dx && total > 0)
         destination.m_GravityWeight /= total;
 }
@@ -114,31 +119,35 @@ void BlendLeafPoses(const HumanPose* const* poses, const float* weights, int32_t
         CopyHumanPose(*snapshot, layerPose, false);
 }
 
-void BlendMotionOverride(MotionOutput& output, const MotionOutput& layer, float weight, bool rootFlag, bool human,
-                         const HumanPoseMask& bodyMask)
+void BlendMotionOverride(MotionOutput& output, const MotionOutput& layer, float weight, bool rootFlag,
+                         bool human, const HumanPoseMask& bodyMask)
 {
     const MemberSelection select = SelectMembers(rootFlag, human, bodyMask);
-    ForSelected(select, output, layer, [weight](xform& a, const xform& b) {
-        a.t = a.t + weight * (b.t - a.t);
-        const float4 bq = Dot(a.q, b.q) < 0 ? -1.0f * b.q : b.q;
-        a.q = Normalize(a.q + weight * (bq - a.q));
-        a.s = PowLanes(a.s, 1.0f - weight) * PowLanes(b.s, weight);
-    });
+    ForSelected(select, output, layer,
+                [weight](xform& a, const xform& b)
+                {
+                    a.t = a.t + weight * (b.t - a.t);
+                    const float4 bq = Dot(a.q, b.q) < 0 ? -1.0f * b.q : b.q;
+                    a.q = Normalize(a.q + weight * (bq - a.q));
+                    a.s = PowLanes(a.s, 1.0f - weight) * PowLanes(b.s, weight);
+                });
     if (select.dx)
         output.m_GravityWeight += (layer.m_GravityWeight - output.m_GravityWeight) * weight;
 }
 
-void BlendMotionAdditive(MotionOutput& output, const MotionOutput& layer, float weight, bool rootFlag, bool human,
-                         const HumanPoseMask& bodyMask)
+void BlendMotionAdditive(MotionOutput& output, const MotionOutput& layer, float weight, bool rootFlag,
+                         bool human, const HumanPoseMask& bodyMask)
 {
     const MemberSelection select = SelectMembers(rootFlag, human, bodyMask);
-    ForSelected(select, output, layer, [weight](xform& a, const xform& b) {
-        xform d;
-        d.t = weight * b.t;
-        d.q = QuatWeight(b.q, weight);
-        d.s = PowLanes(b.s, weight);
-        a = XformMul(a, d);
-    });
+    ForSelected(select, output, layer,
+                [weight](xform& a, const xform& b)
+                {
+                    xform d;
+                    d.t = weight * b.t;
+                    d.q = QuatWeight(b.q, weight);
+                    d.s = PowLanes(b.s, weight);
+                    a = XformMul(a, d);
+                });
     if (select.dx)
         output.m_GravityWeight += weight * layer.m_GravityWeight;
 }

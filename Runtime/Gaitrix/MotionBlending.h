@@ -27,10 +27,10 @@ void BlendLeafMotion(const MotionOutput* const* motions, const float* weights, i
 void BlendLeafPoses(const HumanPose* const* poses, const float* weights, int32_t count, HumanPose& layerPose,
                     HumanPose* snapshot);
 
-void BlendMotionOverride(MotionOutput& output, const MotionOutput& layer, float weight, bool rootFlag, bool human,
-                         const HumanPoseMask& bodyMask);
-void BlendMotionAdditive(MotionOutput& output, const MotionOutput& layer, float weight, bool rootFlag, bool human,
-                         const HumanPoseMask& bodyMask);
+void BlendMotionOverride(MotionOutput& output, const MotionOutput& layer, float weight, bool rootFlag,
+                         bool human, const HumanPoseMask& bodyMask);
+void BlendMotionAdditive(MotionOutput& output, const MotionOutput& layer, float weight, bool rootFlag,
+                         bool human, const HumanPoseMask& bodyMask);
 // Layer 0 copies everything, whatever its weight, mode and masks.
 void BlendMotionIntoOutput(const MotionOutput& layer, uint32_t layerIndex, float weight, bool additive,
                            MotionOutput& output, bool rootFlag, bool human, const HumanPoseMask& bodyMask);

@@ -29,7 +29,8 @@ void NodeFromValues(const xform& fallback, const ValueArray& values, const Skele
         out.s = values.m_ScaleValues.Get()[s];
 }
 
-void NodeToValues(const xform& x, const SkeletonValueBindings& bindings, int32_t bindingNode, ValueArray& values)
+void NodeToValues(const xform& x, const SkeletonValueBindings& bindings, int32_t bindingNode,
+                  ValueArray& values)
 {
     if (bindingNode < 0 || bindingNode >= bindings.m_NodeCount)
         return;
@@ -49,9 +50,9 @@ int32_t Parent(const Skeleton& skeleton, int32_t node)
 }
 } // namespace
 
-void SkeletonPoseFromValues(const Skeleton& skeleton, const SkeletonPose& defaultPose, const ValueArray& values,
-                            const SkeletonValueBindings& bindings, SkeletonPose& pose, const int32_t* nodeMap,
-                            int32_t firstNode)
+void SkeletonPoseFromValues(const Skeleton& skeleton, const SkeletonPose& defaultPose,
+                            const ValueArray& values, const SkeletonValueBindings& bindings,
+                            SkeletonPose& pose, const int32_t* nodeMap, int32_t firstNode)
 {
     const uint32_t count = std::min(std::min(skeleton.m_Count, pose.m_Count), defaultPose.m_Count);
     for (uint32_t k = firstNode < 0 ? 0 : uint32_t(firstNode); k < count; ++k)
@@ -73,10 +74,11 @@ void SkeletonPoseFromValuesChain(const Skeleton& skeleton, const SkeletonPose& d
 {
     if (node == -1 || node == stop)
         return;
-    SkeletonPoseFromValuesChain(skeleton, defaultPose, values, bindings, indexMap, pose, Parent(skeleton, node),
-                                stop);
+    SkeletonPoseFromValuesChain(skeleton, defaultPose, values, bindings, indexMap, pose,
+                                Parent(skeleton, node), stop);
     const int32_t avatarNode = indexMap[node];
-    const xform fallback = Bound(avatarNode, defaultPose.m_Count) ? defaultPose.m_X.Get()[avatarNode] : xform();
+    const xform fallback =
+        Bound(avatarNode, defaultPose.m_Count) ? defaultPose.m_X.Get()[avatarNode] : xform();
     NodeFromValues(fallback, values, bindings, avatarNode, pose.m_X.Get()[node]);
 }
 
@@ -116,7 +118,8 @@ void ExtractRootMotionFromValues(const ValueStateView& state, const xform& rootX
     if (int32_t(local.m_Count) < c || int32_t(global.m_Count) < c)
         return;
     const int32_t* map = avatar.m_RootMotionSkeletonIndexArray.Get();
-    SkeletonPoseFromValuesChain(chain, *avatar.m_AvatarSkeletonPose, values, state.m_Skeleton, map, local, bone, 0);
+    SkeletonPoseFromValuesChain(chain, *avatar.m_AvatarSkeletonPose, values, state.m_Skeleton, map, local,
+                                bone, 0);
     SkeletonPoseComputeGlobal(chain, local, global);
     local.m_X.Get()[0] = rootX;
     if (avatar.m_RootMotionBoneIndex >= 1)
@@ -126,10 +129,11 @@ void ExtractRootMotionFromValues(const ValueStateView& state, const xform& rootX
     ValuesFromSkeletonPoseChain(chain, local, state.m_Skeleton, map, values, bone, 0);
 }
 
-void ExtractLeafRootMotion(const ValueStateView& state, const MotionOutput& leafMotion, ValueArray& leafValues,
-                           AvatarWorkspace& workspace)
+void ExtractLeafRootMotion(const ValueStateView& state, const MotionOutput& leafMotion,
+                           ValueArray& leafValues, AvatarWorkspace& workspace)
 {
-    if (!workspace.m_RootMotionLocalPose || !workspace.m_RootMotionGlobalPose || !workspace.m_ControllerWorkspace)
+    if (!workspace.m_RootMotionLocalPose || !workspace.m_RootMotionGlobalPose ||
+        !workspace.m_ControllerWorkspace)
         return;
     ControllerWorkspace& controller = *workspace.m_ControllerWorkspace;
     SkeletonPose& local = *workspace.m_RootMotionLocalPose;

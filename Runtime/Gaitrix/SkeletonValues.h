@@ -34,9 +34,9 @@ struct ValueStateView
 };
 
 // Nodes first … last; with a node map only nodes whose entry is -1.
-void SkeletonPoseFromValues(const Skeleton& skeleton, const SkeletonPose& defaultPose, const ValueArray& values,
-                            const SkeletonValueBindings& bindings, SkeletonPose& pose, const int32_t* nodeMap,
-                            int32_t firstNode);
+void SkeletonPoseFromValues(const Skeleton& skeleton, const SkeletonPose& defaultPose,
+                            const ValueArray& values, const SkeletonValueBindings& bindings,
+                            SkeletonPose& pose, const int32_t* nodeMap, int32_t firstNode);
 void ValuesFromSkeletonPose(const Skeleton& skeleton, const SkeletonPose& pose,
                             const SkeletonValueBindings& bindings, ValueArray& values);
 // Along the parent chain of node, stopping before stop (or at -1); pose nodes are those of the
@@ -53,8 +53,8 @@ bool RootMotionChainUsable(const AvatarConstant& avatar);
 // The motion X taken out of the root-motion bone's values. Nothing without a usable chain.
 void ExtractRootMotionFromValues(const ValueStateView& state, const xform& rootX, ValueArray& values,
                                  SkeletonPose& local, SkeletonPose& global);
-void ExtractLeafRootMotion(const ValueStateView& state, const MotionOutput& leafMotion, ValueArray& leafValues,
-                           AvatarWorkspace& workspace);
+void ExtractLeafRootMotion(const ValueStateView& state, const MotionOutput& leafMotion,
+                           ValueArray& leafValues, AvatarWorkspace& workspace);
 // Human avatars only. A human root node missing from the full skeleton leaves the default pose
 // with m_AvatarX at node 0; other missing human nodes are skipped.
 void EvaluateRetargetPass(const AvatarConstant& avatar, const AvatarInput& input, AvatarOutput& output,

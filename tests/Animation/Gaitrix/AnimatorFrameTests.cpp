@@ -54,8 +54,8 @@ struct GenericFrame
     int32_t valueMap[4] = {-1, -1, 1, 2};
     ValueStateView view;
 
-    explicit GenericFrame(uint32_t layerCount = 1, std::vector<uint32_t> machines = {0}, uint32_t motionSets = 1,
-                          const AvatarConstant* avatarIn = nullptr,
+    explicit GenericFrame(uint32_t layerCount = 1, std::vector<uint32_t> machines = {0},
+                          uint32_t motionSets = 1, const AvatarConstant* avatarIn = nullptr,
                           std::function<void(GenericFrame&)> configure = nullptr)
     {
         const uint32_t types[] = {kFloatType, kFloatType, kInt32Type, kPositionType};
@@ -122,7 +122,8 @@ struct GenericFrame
         output->m_Values = CreateValueArray(*bound, blocks);
         workspace = CreateAvatarWorkspace(*avatar, blocks);
         memory->m_ControllerMemory.Reset(CreateControllerMemory(*controller, *avatar, *bound, blocks));
-        workspace->m_ControllerWorkspace = CreateControllerWorkspace(*controller, *avatar, *clips->set, *bound, blocks);
+        workspace->m_ControllerWorkspace =
+            CreateControllerWorkspace(*controller, *avatar, *clips->set, *bound, blocks);
         setMemory = CreateAnimationSetMemory(*clips->set, false, blocks);
         input->m_GotoStateInfos = blocks.AllocateArray<GotoStateInfo>(layerCount);
     }
@@ -185,7 +186,8 @@ TEST(AnimatorFrameTests, CrossFadeOverFramesMatchesTheBlend)
         sawBlend = sawBlend || (f > 0.01f && f < 0.99f && !inB);
         EXPECT_FLOAT_EQ(g.G(), 0.75f);
         const uint32_t records = g.workspace->m_ControllerWorkspace->m_ClipEventCount;
-        EXPECT_EQ(records, out.m_CurrentState.m_MotionSets[0].m_Count + out.m_NextState.m_MotionSets[0].m_Count);
+        EXPECT_EQ(records,
+                  out.m_CurrentState.m_MotionSets[0].m_Count + out.m_NextState.m_MotionSets[0].m_Count);
     }
     EXPECT_TRUE(sawBlend);
     EXPECT_NEAR(g.F(), 2.5f, 1e-5f);
@@ -406,7 +408,8 @@ TEST(AnimatorFrameTests, HumanWalkOverLoopCrossings)
         EXPECT_NEAR(g.F(), 1 + std::fmod(0.1f * (frame + 1), 1.0f), 1e-3f);
         const SkeletonPose& out = *g.output->m_SkeletonPose;
         for (uint32_t i = 0; i < out.m_Count; ++i)
-            for (float v : {out.m_X.Get()[i].t.x, out.m_X.Get()[i].t.y, out.m_X.Get()[i].t.z, out.m_X.Get()[i].q.w})
+            for (float v :
+                 {out.m_X.Get()[i].t.x, out.m_X.Get()[i].t.y, out.m_X.Get()[i].t.z, out.m_X.Get()[i].q.w})
                 ASSERT_TRUE(std::isfinite(v)) << "node " << i;
     }
     EXPECT_NEAR(g.memory->m_AvatarX.t.z, 2.5f * rig.human->m_Scale, 1e-3f);
@@ -466,9 +469,10 @@ TEST(AnimatorFrameTests, ManyAnimatorsOnThreadsShareTheConstants)
         an.output = CreateAvatarOutput(*shared.avatar, true, heap);
         an.output->m_Values = CreateValueArray(*shared.bound, heap);
         an.workspace = CreateAvatarWorkspace(*shared.avatar, heap);
-        an.memory->m_ControllerMemory.Reset(CreateControllerMemory(*shared.controller, *shared.avatar, *shared.bound, heap));
-        an.workspace->m_ControllerWorkspace =
-            CreateControllerWorkspace(*shared.controller, *shared.avatar, *shared.clips->set, *shared.bound, heap);
+        an.memory->m_ControllerMemory.Reset(
+            CreateControllerMemory(*shared.controller, *shared.avatar, *shared.bound, heap));
+        an.workspace->m_ControllerWorkspace = CreateControllerWorkspace(
+            *shared.controller, *shared.avatar, *shared.clips->set, *shared.bound, heap);
         an.setMemory = CreateAnimationSetMemory(*shared.clips->set, false, heap);
         ControllerMemory& cm = *an.memory->m_ControllerMemory.Get();
         cm.m_Values->m_FloatValues.Get()[shared.parameters.Entry(kP).m_Index] = 0.25f;
@@ -481,17 +485,20 @@ TEST(AnimatorFrameTests, ManyAnimatorsOnThreadsShareTheConstants)
 
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([&, t] {
-            for (int frame = 0; frame < 20; ++frame)
-                for (int k = 0; k < kPerThread; ++k)
-                {
-                    Animator& an = animators[t * kPerThread + k];
-                    an.input->m_DeltaTime = 0.05f;
-                    EvaluateStateMachines(*shared.avatar, *an.input, *an.output, *an.memory, *an.workspace,
-                                          shared.controller, shared.clips->set);
-                    EvaluateLayers(shared.view, *an.input, *an.output, *an.memory, *an.workspace, *an.setMemory);
-                }
-        });
+        threads.emplace_back(
+            [&, t]
+            {
+                for (int frame = 0; frame < 20; ++frame)
+                    for (int k = 0; k < kPerThread; ++k)
+                    {
+                        Animator& an = animators[t * kPerThread + k];
+                        an.input->m_DeltaTime = 0.05f;
+                        EvaluateStateMachines(*shared.avatar, *an.input, *an.output, *an.memory,
+                                              *an.workspace, shared.controller, shared.clips->set);
+                        EvaluateLayers(shared.view, *an.input, *an.output, *an.memory, *an.workspace,
+                                       *an.setMemory);
+                    }
+            });
     for (std::thread& thread : threads)
         thread.join();
 
@@ -516,7 +523,8 @@ TEST(AnimatorFrameTests, ManyAnimatorsOnThreadsShareTheConstants)
 TEST(AnimatorFrameTests, TargetIndexIsClampedForTheClip)
 {
     HumanTestRig rig;
-    auto target = [&](int32_t index) {
+    auto target = [&](int32_t index)
+    {
         GenericFrame g(1, {0}, 1, rig.constant, WalkClip);
         InitFullHumanPoseMask(g.layers[0]->m_BodyMask);
         g.input->m_TargetIndex = index;

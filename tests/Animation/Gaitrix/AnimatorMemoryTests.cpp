@@ -82,7 +82,10 @@ struct Fixture
     }
     uint32_t Offset(uint32_t machine, uint32_t state, uint32_t motionSet)
     {
-        return machines[machine]->m_StateConstantArray.Get()[state]->m_LeafInfoArray.Get()[motionSet].m_IndexOffset;
+        return machines[machine]
+            ->m_StateConstantArray.Get()[state]
+            ->m_LeafInfoArray.Get()[motionSet]
+            .m_IndexOffset;
     }
 };
 } // namespace
@@ -94,7 +97,8 @@ TEST(AnimatorMemoryTests, LeafIndexOffsetsRunOverLayersInOrder)
     StateMachineConstant* other = f.Machine({{5}}, 1);
     LayerConstant* layers[] = {f.Layer(0, 0), f.Layer(LayerConstant::kNoStateMachine, 0), f.Layer(0, 1)};
     StateMachineConstant* machines[] = {machine, other};
-    ControllerConstant* controller = CreateControllerConstant(3, layers, 2, machines, f.values, f.defaults, f.a);
+    ControllerConstant* controller =
+        CreateControllerConstant(3, layers, 2, machines, f.values, f.defaults, f.a);
     ASSERT_TRUE(controller);
     EXPECT_EQ(f.Offset(0, 0, 0), 0u);
     EXPECT_EQ(f.Offset(0, 1, 0), 2u);
@@ -179,13 +183,15 @@ TEST(AnimatorMemoryTests, BlocksFollowTheAvatarKind)
             chain->m_Node.Reset(nodes);
             chain->m_ID.Reset(ids);
         }
-        AvatarConstant* avatar = CreateAvatarConstant(rig.skeleton, rig.reference, rig.reference,
-                                                      c.human ? rig.human : nullptr, chain, c.rootBone, boneX, f.a);
+        AvatarConstant* avatar =
+            CreateAvatarConstant(rig.skeleton, rig.reference, rig.reference, c.human ? rig.human : nullptr,
+                                 chain, c.rootBone, boneX, f.a);
         ASSERT_TRUE(avatar);
         if (c.human)
         {
             ASSERT_EQ(avatar->m_HumanSkeletonIndexCount, rig.human->m_Skeleton->m_Count);
-            EXPECT_EQ(avatar->m_HumanSkeletonIndexArray.Get()[3], rig.constant->m_HumanSkeletonIndexArray.Get()[3]);
+            EXPECT_EQ(avatar->m_HumanSkeletonIndexArray.Get()[3],
+                      rig.constant->m_HumanSkeletonIndexArray.Get()[3]);
             EXPECT_EQ(avatar->m_HumanSkeletonReverseIndexCount, rig.skeleton->m_Count);
         }
         if (chain)
@@ -196,7 +202,8 @@ TEST(AnimatorMemoryTests, BlocksFollowTheAvatarKind)
         StateMachineConstant* machine = f.Machine({{1}, {2}}, 1);
         LayerConstant* layers[] = {f.Layer(0, 0, 0.25f), f.Layer(0, 0, 0.75f), f.Layer(1, 0, 0.5f)};
         StateMachineConstant* machines[] = {machine, f.Machine({{1}}, 1)};
-        ControllerConstant* controller = CreateControllerConstant(3, layers, 2, machines, f.values, f.defaults, f.a);
+        ControllerConstant* controller =
+            CreateControllerConstant(3, layers, 2, machines, f.values, f.defaults, f.a);
         AnimationSet set;
         set.m_MaxBlendStateCount = 4;
 
@@ -269,16 +276,18 @@ TEST(AnimatorMemoryTests, CreationThatRunsOutGivesBackWhatItMade)
         Fixture f;
         StateMachineConstant* machine = f.Machine({{1}, {2}}, 1);
         LayerConstant* layers[] = {f.Layer(0, 0), f.Layer(0, 0)};
-        ControllerConstant* controller = CreateControllerConstant(2, layers, 1, &machine, f.values, f.defaults, f.a);
-        AvatarConstant* avatar = CreateAvatarConstant(rig.skeleton, rig.reference, rig.reference, rig.human, nullptr,
-                                                      -1, xform(), f.a);
+        ControllerConstant* controller =
+            CreateControllerConstant(2, layers, 1, &machine, f.values, f.defaults, f.a);
+        AvatarConstant* avatar = CreateAvatarConstant(rig.skeleton, rig.reference, rig.reference, rig.human,
+                                                      nullptr, -1, xform(), f.a);
         ASSERT_TRUE(controller && avatar);
         AnimationSet set;
         set.m_MaxBlendStateCount = 2;
         const size_t before = f.a.live.size();
         f.a.failFrom = f.a.calls + failAt;
         bool allMade = true;
-        auto check = [&](auto* block, auto destroy) {
+        auto check = [&](auto* block, auto destroy)
+        {
             allMade = allMade && block;
             if (block)
                 destroy(block, f.a);
@@ -291,7 +300,8 @@ TEST(AnimatorMemoryTests, CreationThatRunsOutGivesBackWhatItMade)
         f.a.failFrom = f.a.calls + failAt;
         check(CreateControllerMemory(*controller, *avatar, *f.values, f.a), DestroyControllerMemory);
         f.a.failFrom = f.a.calls + failAt;
-        check(CreateControllerWorkspace(*controller, *avatar, set, *f.values, f.a), DestroyControllerWorkspace);
+        check(CreateControllerWorkspace(*controller, *avatar, set, *f.values, f.a),
+              DestroyControllerWorkspace);
         f.a.failFrom = -1;
         DestroyAvatarConstant(avatar, f.a);
         DestroyControllerConstant(controller, f.a);

@@ -51,7 +51,8 @@ struct HumanClipFixture
         values.resize(size_t(curve) + 1);
         InitHumanPose(pose);
     }
-    void Evaluate(float previous, float now, bool mirror = false, int32_t targetIndex = 0, float targetTime = 1)
+    void Evaluate(float previous, float now, bool mirror = false, int32_t targetIndex = 0,
+                  float targetTime = 1)
     {
         ClipMotionInput input;
         input.m_PreviousTime = previous;
@@ -131,7 +132,8 @@ TEST(HumanClipTests, RootDerivedMotionKeepsPositionAndYaw)
         EXPECT_NEAR(root.t.y, keepY ? 0.4f : 0.0f, 1e-5f);
         EXPECT_NEAR(root.q.y, 0, 1e-5f); // no yaw left
         EXPECT_NEAR(std::fabs(root.q.x), std::fabs(tilt.x), 1e-5f);
-        EXPECT_NEAR(f.motion.m_DX.t.z, 0.3f * std::cos(0.5f), 1e-5f); // in the frame of the yawed previous root
+        EXPECT_NEAR(f.motion.m_DX.t.z, 0.3f * std::cos(0.5f),
+                    1e-5f); // in the frame of the yawed previous root
     }
 }
 
@@ -146,11 +148,12 @@ TEST(HumanClipTests, HeightFromFeet)
 
 TEST(HumanClipTests, MirrorsCancelAndTheTargetSwapsFeet)
 {
-    auto make = [] {
-        return std::make_unique<HumanClipFixture>(std::map<int32_t, std::function<float(float)>>{
-            {kMotionChannels + 0, Linear(0, 1)},
-            {kGoalChannels + 0, Const(-0.1f)},
-            {kGoalChannels + 7, Const(0.3f)}});
+    auto make = []
+    {
+        return std::make_unique<HumanClipFixture>(
+            std::map<int32_t, std::function<float(float)>>{{kMotionChannels + 0, Linear(0, 1)},
+                                                           {kGoalChannels + 0, Const(-0.1f)},
+                                                           {kGoalChannels + 7, Const(0.3f)}});
     };
     auto plain = make();
     plain->Evaluate(0.2f, 0.4f);
@@ -229,8 +232,8 @@ TEST(HumanClipTests, ZeroScalesInTheDeltaPoseStayFinite)
     f.clip.m_DeltaPose.m_GoalArray[0].m_X.s = float4{0, 0, 0, 0};
     f.clip.m_DeltaPose.m_GoalArray[0].m_X.t = float4{0, 5, 0, 0};
     f.Evaluate(0.9f, 1.2f, true, 2, 0.5f);
-    for (const xform* x : {&f.motion.m_DX, &f.motion.m_MotionX, &f.motion.m_PrevLeftFootX, &f.motion.m_TargetX,
-                           &f.pose.m_RootX, &f.pose.m_GoalArray[0].m_X})
+    for (const xform* x : {&f.motion.m_DX, &f.motion.m_MotionX, &f.motion.m_PrevLeftFootX,
+                           &f.motion.m_TargetX, &f.pose.m_RootX, &f.pose.m_GoalArray[0].m_X})
         for (float v : {x->t.x, x->t.y, x->t.z, x->q.x, x->q.w, x->s.x})
             EXPECT_TRUE(std::isfinite(v));
 }

@@ -87,7 +87,8 @@ TEST(HumanPassesTests, StabilizeFoot)
         ASSERT_TRUE(Finite(goal.m_X));
         EXPECT_NEAR(Length3(goal.m_X.t - b.memory.m_LeftFootX.t), c.stabilize ? 0 : 1, 1e-6f);
         EXPECT_NEAR(Length3(goal.m_X.t), c.movedT, 1e-5f);
-        EXPECT_NEAR(2 * std::atan2(goal.m_X.q.y, goal.m_X.q.w), c.stabilize ? c.turned : 1.0f * (c.goalQ.y != 0), 1e-5f);
+        EXPECT_NEAR(2 * std::atan2(goal.m_X.q.y, goal.m_X.q.w),
+                    c.stabilize ? c.turned : 1.0f * (c.goalQ.y != 0), 1e-5f);
     }
 }
 
@@ -299,7 +300,8 @@ TEST(HumanPassesTests, RootMotionOutOfTheBoneValues)
         avatar.m_RootMotionBoneIndex = c.boneIndex;
         avatar.m_RootMotionSkeleton.Reset(&chain);
         avatar.m_RootMotionSkeletonIndexCount = c.chainNodes;
-        avatar.m_RootMotionSkeletonIndexArray.Reset(const_cast<int32_t*>(c.chainNodes == 2 ? chainMap2 : chainMap3));
+        avatar.m_RootMotionSkeletonIndexArray.Reset(
+            const_cast<int32_t*>(c.chainNodes == 2 ? chainMap2 : chainMap3));
         ValueStateView view;
         view.m_Avatar = &avatar;
         view.m_Skeleton = g.bindings;

@@ -99,8 +99,9 @@ TEST(MotionBlendingTests, MembersFollowTheKindAndMask)
     {
         SCOPED_TRACE(c.name);
         MotionOutput source, copy;
-        for (xform* x : {&source.m_DX, &source.m_MotionX, &source.m_MotionStartX, &source.m_MotionStopX,
-                         &source.m_PrevRootX, &source.m_PrevLeftFootX, &source.m_PrevRightFootX, &source.m_TargetX})
+        for (xform* x :
+             {&source.m_DX, &source.m_MotionX, &source.m_MotionStartX, &source.m_MotionStopX,
+              &source.m_PrevRootX, &source.m_PrevLeftFootX, &source.m_PrevRightFootX, &source.m_TargetX})
             x->t = float4{1, 2, 3, 0};
         source.m_GravityWeight = 0.5f;
         CopyMotionOutput(copy, source, c.rootBone, c.human, c.mask);
