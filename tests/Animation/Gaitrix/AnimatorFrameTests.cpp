@@ -138,16 +138,16 @@ struct GenericFrame
         DestroyAvatarInput(input, blocks);
     }
     ControllerMemory& Memory() { return *memory->m_ControllerMemory.Get(); }
-    ValueArray& Parameters() { return *Memory().m_Values; }
+    ValueArray& ParameterValues() { return *Memory().m_Values; }
     void SetParameter(uint32_t id, float value)
     {
         const ValueConstant& entry = parameters.Entry(id);
         if (entry.m_Type == kBoolType)
-            Parameters().m_BoolValues.Get()[entry.m_Index] = value != 0;
+            ParameterValues().m_BoolValues.Get()[entry.m_Index] = value != 0;
         else
-            Parameters().m_FloatValues.Get()[entry.m_Index] = value;
+            ParameterValues().m_FloatValues.Get()[entry.m_Index] = value;
     }
-    float Parameter(uint32_t id) { return Parameters().m_FloatValues.Get()[parameters.Entry(id).m_Index]; }
+    float Parameter(uint32_t id) { return ParameterValues().m_FloatValues.Get()[parameters.Entry(id).m_Index]; }
     void Frame(float dt)
     {
         input->m_DeltaTime = dt;
