@@ -129,10 +129,18 @@ void DestroyAvatarConstant(AvatarConstant* constant, memory::Allocator& allocato
     allocator.Deallocate(constant);
 }
 
+LayerConstant* CreateLayerConstantBlock(memory::Allocator& allocator)
+{
+    LayerConstant* layer = allocator.Construct<LayerConstant>();
+    if (layer)
+        layer->m_IKPass = true;
+    return layer;
+}
+
 LayerConstant* CreateLayerConstant(uint32_t stateMachineIndex, uint32_t motionSetIndex,
                                    memory::Allocator& allocator)
 {
-    LayerConstant* layer = allocator.Construct<LayerConstant>();
+    LayerConstant* layer = CreateLayerConstantBlock(allocator);
     if (!layer)
         return nullptr;
     layer->m_StateMachineIndex = stateMachineIndex;

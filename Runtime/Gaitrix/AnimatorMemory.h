@@ -144,6 +144,8 @@ AvatarConstant* CreateAvatarConstant(Skeleton* skeleton, SkeletonPose* skeletonP
                                      int32_t rootMotionBoneIndex, const xform& rootMotionBoneX,
                                      memory::Allocator& allocator);
 void DestroyAvatarConstant(AvatarConstant* constant, memory::Allocator& allocator);
+// Every field 0 or null except m_IKPass.
+LayerConstant* CreateLayerConstantBlock(memory::Allocator& allocator);
 LayerConstant* CreateLayerConstant(uint32_t stateMachineIndex, uint32_t motionSetIndex,
                                    memory::Allocator& allocator);
 void DestroyLayerConstant(LayerConstant* layer, memory::Allocator& allocator);

@@ -147,7 +147,10 @@ struct GenericFrame
         else
             ParameterValues().m_FloatValues.Get()[entry.m_Index] = value;
     }
-    float Parameter(uint32_t id) { return ParameterValues().m_FloatValues.Get()[parameters.Entry(id).m_Index]; }
+    float Parameter(uint32_t id)
+    {
+        return ParameterValues().m_FloatValues.Get()[parameters.Entry(id).m_Index];
+    }
     void Frame(float dt)
     {
         input->m_DeltaTime = dt;
@@ -617,4 +620,19 @@ TEST(AnimatorFrameTests, GenericRootMotionLeavesTheBoneAndMovesTheAvatar)
         }
         EXPECT_NEAR(g.memory->m_AvatarX.t.z, additive ? 0.0f : 0.5f, 1e-4f);
     }
+}
+
+TEST(AnimatorFrameTests, LeafWithoutClipIsSkipped)
+{
+    // In B at P = 0.25 the tree gives clip 1 0.75 and clip 2 0.25; without clip 1's constant only
+    // clip 2 is an input, at 0.25, and the defaults (F = 0.5) fill the missing 0.75.
+    GenericFrame g;
+    g.SetParameter(kP, 0.25f);
+    g.SetParameter(kGo, 1);
+    g.clips->set->m_Clips[1].m_Clip = nullptr;
+    for (int frame = 0; frame < 12; ++frame)
+        g.Frame(0.05f);
+    ASSERT_EQ(g.Memory().m_StateMachineMemory.Get()[0]->m_CurrentStateIndex, 1u);
+    EXPECT_EQ(g.workspace->m_ControllerWorkspace->m_ClipEventCount, 1u);
+    EXPECT_NEAR(g.F(), 0.25f * 4 + 0.75f * 0.5f, 1e-5f);
 }
