@@ -3,17 +3,22 @@
 // transfer. A constant that survives its check is then used the ways the animator uses one:
 // the consistency repair, poses of its skeletons made global and local again along every
 // chain, the human index maps, a human pose put on a human skeleton with its twists, IK goals
-// and look-at, and a write back. Whatever the bytes: never a crash, an
-// overread, an endless walk or an unbounded allocation.
+// and look-at, an animator's blocks made for it with the human, IK and retarget passes and
+// the root motion taken out of bound values along its root-motion chain, and a write back.
+// Whatever the bytes: never a crash, an overread, an endless walk or an unbounded allocation.
 #include <cstddef>
 #include <cstdint>
 
 #include "Classes/Registration/RegisterClasses.h"
 #include "FuzzEngine.h"
 #include "Runtime/Gaitrix/Assets/Avatar.h"
+#include "Runtime/Gaitrix/AnimatorMemory.h"
+#include "Runtime/Gaitrix/AvatarRoot.h"
 #include "Runtime/Gaitrix/HumanIK.h"
+#include "Runtime/Gaitrix/HumanPasses.h"
 #include "Runtime/Gaitrix/HumanPoseToSkeleton.h"
 #include "Runtime/Gaitrix/LimbTwist.h"
+#include "Runtime/Gaitrix/SkeletonValues.h"
 #include "Runtime/Player/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Player/Serialize/MemoryCacheReader.h"
 #include "Runtime/Player/Serialize/ResourceImage.h"
@@ -66,6 +71,55 @@ void UseHuman(const gaitrix::Human& human, gaitrix::memory::Allocator& allocator
     gaitrix::DistributeLimbTwists(human, *poses[0], *poses[2]);
     gaitrix::SkeletonPoseComputeGlobal(skeleton, *poses[0], *poses[1]);
     gaitrix::HumanIK(human, pose, *poses[0], *poses[1], *poses[2]);
+}
+// The passes an animator runs over the avatar: pose A from the human's own pose, the human
+// pass, feet stabilisation, IK, the retarget into the full skeleton, the avatar root, and the
+// root motion out of values bound to every node.
+void UseAnimatorBlocks(const gaitrix::AvatarConstant& avatar, gaitrix::memory::Allocator& allocator)
+{
+    gaitrix::AvatarOutput* output = gaitrix::CreateAvatarOutput(avatar, false, allocator);
+    gaitrix::AvatarWorkspace* workspace = gaitrix::CreateAvatarWorkspace(avatar, allocator);
+    gaitrix::AvatarMemory* memory = gaitrix::CreateAvatarMemory(allocator);
+    gaitrix::AvatarInput* input = gaitrix::CreateAvatarInput(allocator);
+    if (!output || !workspace || !memory || !input)
+        return;
+    gaitrix::ControllerConstant controller;
+    controller.m_LayerCount = 2;
+    input->m_DeltaTime = 0.1f;
+    input->m_StabilizeFeet = true;
+    memory->m_FirstEval = false;
+    workspace->SetIKOnFeet(true);
+    if (output->m_OutputPose)
+        output->m_OutputPose->m_GoalArray[0].m_WeightT = 1;
+    if (output->m_MotionOutput)
+        output->m_MotionOutput->m_DX.t = gaitrix::float4{0.1f, 0, 0.2f, 0};
+    gaitrix::UpdateAvatarX(avatar, *input, *output, *memory, *workspace);
+    const gaitrix::SkeletonPose* humanPose = avatar.m_Human->m_SkeletonPose.Get();
+    if (workspace->m_HumanLocalPose && humanPose &&
+        humanPose->m_Count == workspace->m_HumanLocalPose->m_Count)
+        gaitrix::SkeletonPoseCopy(*humanPose, *workspace->m_HumanLocalPose);
+    gaitrix::EvaluateHumanPass(avatar, *input, *output, *memory, *workspace, &controller);
+    gaitrix::EvaluateIKPass(avatar, *input, *output, *memory, *workspace, &controller);
+    gaitrix::EvaluateRetargetPass(avatar, *input, *output, *memory, *workspace);
+    const gaitrix::Skeleton* full = avatar.m_AvatarSkeleton.Get();
+    if (full && workspace->m_RootMotionLocalPose && workspace->m_RootMotionGlobalPose)
+    {
+        const uint32_t types[] = {gaitrix::kPositionType, gaitrix::kQuaternionType, gaitrix::kScaleType};
+        gaitrix::ValueArrayConstant* layout = gaitrix::CreateValueArrayConstantFromTypes(types, 3, allocator);
+        gaitrix::ValueArray* values = layout ? gaitrix::CreateValueArray(*layout, allocator) : nullptr;
+        int32_t* zeros = allocator.AllocateArray<int32_t>(full->m_Count);
+        if (values && zeros)
+        {
+            gaitrix::ValueStateView view;
+            view.m_Avatar = &avatar;
+            view.m_Skeleton = gaitrix::SkeletonValueBindings{int32_t(full->m_Count), zeros, zeros, zeros};
+            gaitrix::xform motion;
+            motion.t = gaitrix::float4{1, 0, 2, 0};
+            motion.s = gaitrix::float4{0, 1, 1, 1};
+            gaitrix::ExtractRootMotionFromValues(view, motion, *values, *workspace->m_RootMotionLocalPose,
+                                                 *workspace->m_RootMotionGlobalPose);
+        }
+    }
 }
 } // namespace
 
@@ -122,6 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         if (constant->IsHuman())
             UseHuman(*constant->m_Human, scratch);
+        UseAnimatorBlocks(*constant, scratch);
         WriteObjectToBuffer(*avatar, bytes, kReadWriteFromSerializedFile);
     }
     Object::Delete(avatar);

@@ -62,6 +62,19 @@ xform Adjust(const xform& x, const MotionAdjustment& adjustment)
     return r;
 }
 
+MotionAdjustment MakeAdjustment(const ClipMuscleConstant& constant, const xform& rawStart)
+{
+    MotionAdjustment adjustment;
+    adjustment.constant = &constant;
+    adjustment.reference.t = float4{constant.m_KeepOriginalPositionXZ ? rawStart.t.x : 0.0f,
+                                    constant.m_KeepOriginalPositionY ? rawStart.t.y : 0.0f,
+                                    constant.m_KeepOriginalPositionXZ ? rawStart.t.z : 0.0f, 0};
+    adjustment.reference.q = constant.m_KeepOriginalOrientation ? Yaw(rawStart.q) : kIdentityQ;
+    adjustment.startBase = ToReference(rawStart, adjustment.reference);
+    adjustment.offset = OrientationOffset(constant.m_OrientationOffsetY);
+    return adjustment;
+}
+
 bool MotionTBound(const ClipMuscleConstant& constant)
 {
     const int32_t curve = constant.m_IndexArray.size > 0 ? constant.m_IndexArray[kMotionChannels] : -1;
@@ -99,14 +112,7 @@ void EvaluateGenericClipMotion(const ClipMuscleConstant& constant, const ClipMot
     GetMotionX(c, constant, memory, current.m_Time);
 
     const xform& rawStart = constant.m_MotionStartX;
-    MotionAdjustment adjustment;
-    adjustment.constant = &constant;
-    adjustment.reference.t = float4{constant.m_KeepOriginalPositionXZ ? rawStart.t.x : 0.0f,
-                                    constant.m_KeepOriginalPositionY ? rawStart.t.y : 0.0f,
-                                    constant.m_KeepOriginalPositionXZ ? rawStart.t.z : 0.0f, 0};
-    adjustment.reference.q = constant.m_KeepOriginalOrientation ? Yaw(rawStart.q) : kIdentityQ;
-    adjustment.startBase = ToReference(rawStart, adjustment.reference);
-    adjustment.offset = OrientationOffset(constant.m_OrientationOffsetY);
+    const MotionAdjustment adjustment = MakeAdjustment(constant, rawStart);
 
     const xform pa = Adjust(p, adjustment), ca = Adjust(c, adjustment);
     const xform sa = Adjust(rawStart, adjustment), ea = Adjust(constant.m_MotionStopX, adjustment);
@@ -114,18 +120,29 @@ void EvaluateGenericClipMotion(const ClipMuscleConstant& constant, const ClipMot
     output.m_MotionStartX = sa;
     output.m_MotionStopX = ea;
 
-    const float np = previous.m_Normalized, nc = current.m_Normalized;
-    if (constant.m_LoopTime)
+    output.m_DX = ComputeMotionDelta(pa, ca, sa, ea, previous.m_Normalized, current.m_Normalized,
+                                     constant.m_LoopTime, input.m_Time != input.m_PreviousTime);
+}
+
+xform ComputeMotionDelta(const xform& pa, const xform& ca, const xform& sa, const xform& ea, float np,
+                         float nc, bool loop, bool timesDiffer)
+{
+    if (loop)
     {
         const float d = nc - np;
         if (std::fabs(d) > 0.5f)
-            output.m_DX = nc > np ? XformMul(XformInvMul(pa, sa), XformInvMul(ea, ca))  // back over the start
-                                  : XformMul(XformInvMul(pa, ea), XformInvMul(sa, ca)); // on over the end
-        else if (nc != np)
-            output.m_DX = XformInvMul(pa, ca);
+            return nc > np ? XformMul(XformInvMul(pa, sa), XformInvMul(ea, ca))  // back over the start
+                           : XformMul(XformInvMul(pa, ea), XformInvMul(sa, ca)); // on over the end
+        if (nc != np)
+            return XformInvMul(pa, ca);
+        return xform();
     }
-    else if (input.m_Time != input.m_PreviousTime)
-        output.m_DX = XformInvMul(pa, ca);
+    return timesDiffer ? XformInvMul(pa, ca) : xform();
+}
+
+xform AdjustClipMotion(const xform& x, const ClipMuscleConstant& constant, const xform& rawStart)
+{
+    return Adjust(x, MakeAdjustment(constant, rawStart));
 }
 
 bool HasMotionCurves(const ClipMuscleConstant& constant)
@@ -139,13 +156,13 @@ bool HasMotionCurves(const ClipMuscleConstant& constant)
 void XformMulInv(xform& out, const xform& a, const xform& b)
 {
     const float4 inverseQ = QuatConj(b.q);
-    const float4 inverseS{1.0f / b.s.x, 1.0f / b.s.y, 1.0f / b.s.z, 1.0f / b.s.w};
-    const float4 inverseT = -1.0f * (inverseS * QuatRotate(inverseQ, b.t));
+    const float4 inverseS = ReciprocalClamped(b.s);
+    const float4 inverseT = ClampFinite(-1.0f * (inverseS * QuatRotate(inverseQ, b.t)));
     xform r;
-    r.t = a.t + QuatRotate(a.q, a.s * inverseT);
+    r.t = ClampFinite(a.t + ClampFinite(QuatRotate(a.q, ClampFinite(a.s * inverseT))));
     r.t.w = 0;
     r.q = QuatMul(a.q, inverseQ);
-    r.s = a.s * inverseS;
+    r.s = ClampFinite(a.s * inverseS);
     out = r;
 }
 

@@ -53,6 +53,13 @@ ClipTime ComputeClipTime(float normalizedTime, const ClipMuscleConstant& constan
 void EvaluateGenericClipMotion(const ClipMuscleConstant& constant, const ClipMotionInput& input,
                                MotionOutput& output, ClipMemory& memory);
 
+// The frame's motion step from the adjusted previous, current, start and stop transforms: over
+// the loop point of a looping clip when the positions differ by more than half the clip.
+xform ComputeMotionDelta(const xform& previous, const xform& current, const xform& start, const xform& stop,
+                         float previousNormalized, float normalized, bool loop, bool timesDiffer);
+// The clip's motion options (yaw projection, keep-original references, bake into pose,
+// orientation offset, level) applied to x, the references taken from rawStart.
+xform AdjustClipMotion(const xform& x, const ClipMuscleConstant& constant, const xform& rawStart);
 // Whether any of the seven motion channels is bound to a curve.
 bool HasMotionCurves(const ClipMuscleConstant& constant);
 // out = a · inverse(b).

@@ -111,14 +111,31 @@ inline float4 Divide(const float4& a, const float4& b)
 {
     return {a.x / b.x, a.y / b.y, a.z / b.z, a.w / b.w};
 }
-// inverse(a) * b: b expressed relative to a.
+// Infinities become the largest float of their sign and NaN becomes 0, so that a transform
+// divided by a zero scale (content can hold one) stays usable.
+inline float ClampFinite(float x)
+{
+    if (std::isnan(x))
+        return 0;
+    return x > 3.4028235e38f ? 3.4028235e38f : x < -3.4028235e38f ? -3.4028235e38f : x;
+}
+inline float4 ClampFinite(const float4& a)
+{
+    return {ClampFinite(a.x), ClampFinite(a.y), ClampFinite(a.z), ClampFinite(a.w)};
+}
+// 1 / a per lane, clamped to the largest float: a zero scale divides to a finite result.
+inline float4 ReciprocalClamped(const float4& a)
+{
+    return ClampFinite(float4{1.0f / a.x, 1.0f / a.y, 1.0f / a.z, 1.0f / a.w});
+}
+// inverse(a) * b: b expressed relative to a. Lanes of a non-zero scale divide exactly.
 inline xform XformInvMul(const xform& a, const xform& b)
 {
     xform r;
-    r.t = Divide(QuatRotate(QuatConj(a.q), b.t - a.t), a.s);
+    r.t = ClampFinite(Divide(QuatRotate(QuatConj(a.q), b.t - a.t), a.s));
     r.t.w = 0;
     r.q = Normalize(QuatMul(QuatConj(a.q), b.q));
-    r.s = Divide(b.s, a.s);
+    r.s = ClampFinite(Divide(b.s, a.s));
     return r;
 }
 } // namespace gaitrix
