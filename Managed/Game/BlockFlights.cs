@@ -142,7 +142,7 @@ namespace Game
         }
 
         // An opponent immune to the element sends the block off the screen's side; any other
-        // credits its damage. A negative multiplier would heal the opponent, so it counts as immune.
+        // credits its damage (the multiplier is never below 0).
         public void ReachedOpponent()
         {
             BoardCharacterManager characters = BoardCharacterManager.instance;
@@ -205,7 +205,7 @@ namespace Game
             if (steering != null)
                 steering.enabled = true;
             if (path == null)
-                path = PathPool.Take(Board.PathPoolKey);
+                path = TakePath(board);
             Transform p = path.transform;
             p.position = from;
             if (board != null)
@@ -234,8 +234,26 @@ namespace Game
         {
             if (m_Path == null)
                 return;
-            PathPool.Return(Board.PathPoolKey, m_Path);
+            ObjectPool pool = ObjectPool.Get(board != null ? board.pathPoolKey : Board.PathPoolKey);
+            if (pool != null)
+                pool.Return(m_Path);
+            else
+                Object.Destroy(m_Path);
             m_Path = null;
+        }
+
+        // A path from the board's pool; a scene without that pool gets a plain two-point path
+        // made for the flight (a start and an end point, named so that the mover, which orders
+        // a path's children by name, takes the start first), destroyed when it is handed back.
+        private static GameObject TakePath(Board board)
+        {
+            ObjectPool pool = ObjectPool.Get(board != null ? board.pathPoolKey : Board.PathPoolKey);
+            if (pool != null)
+                return pool.Spawn();
+            GameObject path = new GameObject(Board.PathPoolKey);
+            new GameObject("point 0 start").transform.parent = path.transform;
+            new GameObject("point 1 end").transform.parent = path.transform;
+            return path;
         }
 
         // The move timer restarts; with a target the block jumps onto it and takes its cell.

@@ -53,8 +53,9 @@ namespace Game
         public const float DepthEffect = -70f;
         public const float DepthJumpStart = -85f;
 
-        // The pool of the blocks' two-point flight paths.
+        // The object pools of the blocks' two-point flight paths and of the cell markers.
         public const string PathPoolKey = "BoardFlightPath";
+        public const string MarkerPoolKey = "BoardCellMarker";
 
         private static Board s_Instance;
         public static Board Instance { get { return s_Instance; } }
@@ -80,6 +81,8 @@ namespace Game
         public float absorbDuration = 0.5f;
         public bool overlayShown;
         public float markerDepth;
+        public string pathPoolKey = PathPoolKey;
+        public string markerPoolKey = MarkerPoolKey;
         public Vector2 worldSize;
         public Vector2 pixelSize;
 

@@ -100,6 +100,9 @@ namespace Game
             }
             if (!BoardServices.Flow.HasMovesLeft())
                 return 0;
+            // A chain in progress waits while a screen or a slow service call holds input.
+            if (InputBlocker.IsLocked())
+                return 0;
             m_InputActive = true;
             IBoardPointer pointer = Pointer;
             if (pointer.Held)
@@ -260,7 +263,10 @@ namespace Game
             if (feedback)
             {
                 if (first)
+                {
                     m_Board.HighlightFor(joined.type);
+                    SetTeamExcited(joined.type.element, true);
+                }
                 else
                     m_Board.RefreshHighlights(false);
             }
@@ -303,6 +309,9 @@ namespace Game
             m_Chain.Remove(b);
             if (m_Board.chainMarker != null)
                 m_Board.chainMarker.Unselect(b);
+            // The element's characters calm down once no block of it is left in the chain.
+            if (b != null && b.type != null && !ChainHasElement(b.type.element) && !m_Board.IsBusy())
+                SetTeamExcited(b.type.element, false);
             GameObject link;
             if (b != null && m_Links.TryGetValue(b, out link))
             {
@@ -342,6 +351,7 @@ namespace Game
                 RemoveFromChain(m_Chain[0], false);
                 ClearChain();
                 m_Board.ClearHighlights();
+                SetTeamExcited(null, true);
                 LoggingBoardView.Write("chain of " + blocks.Length + " released, too short: no move used");
                 return;
             }
@@ -351,6 +361,14 @@ namespace Game
             if (resolve != null)
                 resolve.Begin(blocks);
             BoardServices.Flow.UseMove();
+        }
+
+        // On with no element calms every team character.
+        private static void SetTeamExcited(ElementType element, bool on)
+        {
+            BoardCharacterManager characters = BoardCharacterManager.instance;
+            if (characters != null)
+                characters.SetExcitedFor(element, on, 0);
         }
 
         public void ClearChain()

@@ -22,6 +22,11 @@ namespace Game
         private bool m_SweepActive;
         public int committedCount;
         private float m_PreviewTotal;
+        // The sweep's hit on a special, and the specials such a hit left as they were (no hit
+        // points, or a modifier no hit wears): they are left out of later sweeps, which would
+        // otherwise hit them for ever and never spend the moves left.
+        private PendingHit m_SweepSpecialHit;
+        private readonly HashSet<Block> m_SweptInVain = new HashSet<Block>();
 
         public List<PendingHit> pendingHits { get { return m_PendingHits; } }
         public bool sweepActive { get { return m_SweepActive; } }
@@ -61,6 +66,7 @@ namespace Game
         public void Cleanup()
         {
             m_PendingHits.Clear();
+            m_SweepSpecialHit = null;
             m_TeamSoundDue = m_OpponentSoundDue = true;
         }
 
@@ -151,7 +157,10 @@ namespace Game
                     // A block destroyed meanwhile by other means has no hit to take.
                     if (m_Board.inputState != null)
                         m_Board.inputState.RemoveFromChain(hit.block, false);
-                    hit.block.Hit(hit);
+                    if (hit == m_SweepSpecialHit)
+                        ApplySweepSpecialHit(hit);
+                    else
+                        hit.block.Hit(hit);
                 }
                 if (hit.usesMove)
                     BoardServices.Flow.UseMove();
@@ -159,6 +168,21 @@ namespace Game
             if (m_SweepActive && m_PendingHits.Count == 0)
                 Sweep(false);
             return m_PendingHits.Count == 0 && !m_Board.IsBusy() ? 1 : 0;
+        }
+
+        private void ApplySweepSpecialHit(PendingHit hit)
+        {
+            m_SweepSpecialHit = null;
+            Block block = hit.block;
+            BlockModifier top = block.TopModifier();
+            int hitPoints = block.hitPoints, modifiers = block.modifiers.Count;
+            int hitsLeft = top != null ? top.hitsLeft : 0;
+            if (block.Hit(hit) || block == null)
+                return;
+            BlockModifier after = block.TopModifier();
+            if (block.hitPoints == hitPoints && block.modifiers.Count == modifiers && after == top &&
+                (after == null || after.hitsLeft == hitsLeft))
+                m_SweptInVain.Add(block);
         }
 
         // Rounds to the nearest integer, halves to the even neighbour.
@@ -272,7 +296,7 @@ namespace Game
             {
                 if (b.type.displaceable)
                     ordinary.Add(b);
-                else if (b.type.IsSpecial() && !b.CreatedAtStart())
+                else if (b.type.IsSpecial() && !b.CreatedAtStart() && !m_SweptInVain.Contains(b))
                     specials.Add(b);
             }
             float t = 0f;
@@ -282,6 +306,7 @@ namespace Game
                     t += 0.6f;
                 int i = BoardRandom.Range(0, specials.Count);
                 EnqueueHit(specials[i], Vector2.zero, t / m_Board.stepDelay, false, 10, specials[i].type, false);
+                m_SweepSpecialHit = m_PendingHits[m_PendingHits.Count - 1];
                 specials.RemoveAt(i);
             }
             if (movesLeft > 0 && ordinary.Count > 0 && m_PendingHits.Count == 0)

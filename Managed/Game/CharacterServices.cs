@@ -41,8 +41,16 @@ namespace Game
         public bool DoubleCount { get { return doubleCount; } }
         public bool Won { get { return won; } }
         public bool Lost { get { return lost; } }
-        public int AbilityUnlockStage { get { return abilityUnlockStage; } }
-        public int MultiplierUnlockStage { get { return multiplierUnlockStage; } }
+        // The game's unlock settings are the bootstrap's while one runs.
+        public int AbilityUnlockStage
+        {
+            get { return AppBootstrap.Instance != null ? AppBootstrap.Instance.abilityUnlockLevel : abilityUnlockStage; }
+        }
+
+        public int MultiplierUnlockStage
+        {
+            get { return AppBootstrap.Instance != null ? AppBootstrap.Instance.multiplierUnlockLevel : multiplierUnlockStage; }
+        }
 
         public void RecordDefeat(OpponentCharacter opponent)
         {

@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Generic;
 using System.Globalization;
 using VantuEngine;
 
@@ -137,7 +138,7 @@ namespace Game
             try
             {
                 Analytics.BusinessEvent(ComposeEventName(current, part + Separator + product.identifier, null),
-                                        product.currencyCode, (int)(product.price * 100m));
+                                        product.currencyCode, PriceInCents(product.price));
             }
             finally
             {
@@ -154,6 +155,17 @@ namespace Game
             });
         }
 
+        // The business event carries a 32-bit amount: a price whose cents do not fit is held to the
+        // nearest amount that does, rather than ending the report with an overflow.
+        public static int PriceInCents(decimal price)
+        {
+            if (price >= int.MaxValue / 100m)
+                return int.MaxValue;
+            if (price <= int.MinValue / 100m)
+                return int.MinValue;
+            return (int)(price * 100m);
+        }
+
         public static void SendUserDetails(string a, string b, string c, string d, string e)
         {
             if (IsOptedOut() || Analytics == null)
@@ -168,8 +180,9 @@ namespace Game
             {
                 Analytics.Area = area;
             }
-            if (CrashReporter != null && Social != null && Social.LoggedIn)
-                CrashReporter.SetUserName(Social.UserId);
+            ICrashReporter reporter = Reporter;
+            if (reporter != null && Social != null && Social.LoggedIn)
+                reporter.SetUserName(Social.UserId);
         }
 
         // The board's senders.
@@ -183,15 +196,27 @@ namespace Game
             SendDesignEventFloat(true, "Block", "Resource" + index.ToString(CultureInfo.InvariantCulture), amount);
         }
 
+        // Breadcrumbs, values and the user name reach the crash reporter only on the phone's player.
+        private static ICrashReporter Reporter
+        {
+            get { return Application.platform == RuntimePlatform.IPhonePlayer ? CrashReporter : null; }
+        }
+
+        private static string Number(int value)
+        {
+            return value.ToString(CultureInfo.InvariantCulture);
+        }
+
         public static void ReportError(string text)
         {
             if (IsOptedOut())
                 return;
             SendDesignEvent(true, "Error", text);
-            if (CrashReporter != null)
+            ICrashReporter reporter = Reporter;
+            if (reporter != null)
             {
-                CrashReporter.LeaveBreadcrumb("Error: " + text);
-                CrashReporter.SetValue("LastError", text);
+                reporter.LeaveBreadcrumb("Error: " + text);
+                reporter.SetValue("LastError", text);
             }
         }
 
@@ -200,12 +225,199 @@ namespace Game
             if (IsOptedOut())
                 return;
             SendDesignEvent(false, "", "");
-            if (CrashReporter != null)
+            ICrashReporter reporter = Reporter;
+            if (reporter != null)
             {
-                string level = LevelNumber(false).ToString(CultureInfo.InvariantCulture);
-                CrashReporter.LeaveBreadcrumb("Reached level " + level);
-                CrashReporter.SetValue("ProgressLevel", level);
+                string level = Number(LevelNumber(false));
+                reporter.LeaveBreadcrumb("Reached level " + level);
+                reporter.SetValue("ProgressLevel", level);
             }
+        }
+
+        // The player's wallet and counters.
+        public static void SendTimeState(int amount)
+        {
+            SendDesignEventFloat(true, "Coins", "Earned", amount);
+        }
+
+        public static void SendCurrencySpent(int amount)
+        {
+            SendDesignEventFloat(true, "Coins", "Spent", amount);
+        }
+
+        // The counter's index is the value; the detail names the amount added.
+        public static void SendCounterAdded(int index, int amount)
+        {
+            SendDesignEventFloat(true, "CounterAdded", "Amount" + Number(amount), index);
+        }
+
+        public static void SendResourceSpent(int index, int amount)
+        {
+            SendDesignEventFloat(true, "ResourceSpent", "Amount" + Number(amount), index);
+        }
+
+        // A booster taken into a level, and an item used up by an upgrade.
+        public static void SendBoosterUsed(string definitionName, int count)
+        {
+            SendUsed("BoosterUsed", definitionName, count);
+        }
+
+        public static void SendItemUsed(string definitionName, int count)
+        {
+            SendUsed("ItemUsed", definitionName, count);
+        }
+
+        private static void SendUsed(string part, string definitionName, int count)
+        {
+            if (IsOptedOut())
+                return;
+            SendDesignEventFloat(true, part, DescribeItem(definitionName, count, false), count);
+            SendDesignEvent(true, part, DescribeItem(definitionName, count, true));
+        }
+
+        // The screens' purchase reports: currency packs and the refill for the progress level, the
+        // extra moves of a level for the current one.
+        public static void SendPackPurchase(StoreProduct product)
+        {
+            SendPurchase(false, "PackBought", product);
+        }
+
+        public static void SendRefillPurchase(StoreProduct product)
+        {
+            SendPurchase(false, "RefillBought", product);
+        }
+
+        public static void SendMovesPurchase(StoreProduct product)
+        {
+            SendPurchase(true, "MovesBought", product);
+        }
+
+        // The purchase service's outcomes, by the product's identifier.
+        public static void SendPurchaseCompleted(string productId)
+        {
+            SendPurchaseOutcome("PurchaseCompleted", "Purchase completed: ", productId);
+        }
+
+        public static void SendPurchaseFailed(string productId)
+        {
+            SendPurchaseOutcome("PurchaseFailed", "Purchase failed: ", productId);
+        }
+
+        public static void SendPurchaseCancelled(string productId)
+        {
+            SendPurchaseOutcome("PurchaseCancelled", "Purchase cancelled: ", productId);
+        }
+
+        private static void SendPurchaseOutcome(string part, string crumb, string productId)
+        {
+            if (IsOptedOut())
+                return;
+            productId = productId ?? "";
+            SendDesignEvent(false, part + Separator + productId, "");
+            ICrashReporter reporter = Reporter;
+            if (reporter != null)
+                reporter.LeaveBreadcrumb(crumb + productId + " at level " + Number(LevelNumber(false)));
+        }
+
+        // The level flow's screens.
+        public static void SendLevelStartShown()
+        {
+            SendDesignEvent(false, "Screen", "LevelStart");
+        }
+
+        public static void SendGateShown()
+        {
+            SendDesignEvent(false, "Screen", "Gate");
+        }
+
+        public static void SendOutOfMovesShown(int movesOffered)
+        {
+            SendDesignEventFloat(true, "Screen", "OutOfMoves", movesOffered);
+        }
+
+        // One sender per kind of reward.
+        public static void SendItemGranted(string definitionName, int level)
+        {
+            SendDesignEvent(true, "Reward", "Item:" + DescribeItem(definitionName, level, true));
+        }
+
+        public static void SendEventReward()
+        {
+            SendDesignEvent(true, "Reward", "Event");
+        }
+
+        public static void SendCappedBalanceGranted(int amount)
+        {
+            SendDesignEventFloat(true, "Reward", "Balance", amount);
+        }
+
+        public static void SendMaximumRaised(int amount)
+        {
+            SendDesignEventFloat(true, "Reward", "Maximum", amount);
+        }
+
+        public static void SendResourceGranted(int index, int amount)
+        {
+            SendDesignEventFloat(true, "Reward", "Resource" + Number(index), amount);
+        }
+
+        public static void SendCoinsGranted(int amount)
+        {
+            SendDesignEventFloat(true, "Reward", "Coins", amount);
+        }
+
+        // The start of a level with the items the player took into it (definition name, count).
+        public static void SendLevelStart(IList<KeyValuePair<string, int>> items)
+        {
+            if (IsOptedOut())
+                return;
+            SendDesignEvent(true, "Start", "");
+            if (items != null)
+            {
+                foreach (KeyValuePair<string, int> item in items)
+                {
+                    SendDesignEventFloat(true, "StartItem", DescribeItem(item.Key, item.Value, false), item.Value);
+                    SendDesignEvent(true, "StartItem", DescribeItem(item.Key, item.Value, true));
+                }
+            }
+            ICrashReporter reporter = Reporter;
+            if (reporter != null)
+                reporter.LeaveBreadcrumb("Level start " + Number(LevelNumber(true)));
+        }
+
+        // The end of a level: its outcome, its results and the counts of every element collected.
+        // An enemy fraction of -1 (no enemies to defeat) is left out.
+        public static void SendLevelEnd(bool won, int moveLimit, float playSeconds,
+                                        IEnumerable<KeyValuePair<string, int>> elementCounts, float scorePerMove,
+                                        int enemiesDefeated, int boardActions, int fieldActions, float moveFraction,
+                                        float enemyFraction, IEnumerable<KeyValuePair<string, float>> goalFractions)
+        {
+            if (IsOptedOut())
+                return;
+            string outcome = won ? "Won" : "Lost";
+            SendDesignEvent(true, "Outcome", outcome);
+            SendDesignEvent(true, "End", "");
+            SendDesignEvent(true, outcome, "");
+            SendDesignEventFloat(true, "End", "Won", won ? 1 : 0);
+            SendDesignEventFloat(true, "End", "Lost", won ? 0 : 1);
+            SendDesignEventFloat(true, "End", "MoveLimit", moveLimit);
+            SendDesignEventFloat(true, "End", "Seconds", playSeconds);
+            if (elementCounts != null)
+                foreach (KeyValuePair<string, int> count in elementCounts)
+                    SendDesignEventFloat(true, "Element", count.Key, count.Value);
+            SendDesignEventFloat(true, "End", "ScorePerMove", scorePerMove);
+            SendDesignEventFloat(true, "End", "EnemiesDefeated", enemiesDefeated);
+            SendDesignEventFloat(true, "End", "BoardActions", boardActions);
+            SendDesignEventFloat(true, "End", "FieldActions", fieldActions);
+            SendDesignEventFloat(true, "End", "MoveFraction", moveFraction);
+            if (enemyFraction != -1f)
+                SendDesignEventFloat(true, "End", "EnemyFraction", enemyFraction);
+            if (goalFractions != null)
+                foreach (KeyValuePair<string, float> fraction in goalFractions)
+                    SendDesignEventFloat(true, "Goal", fraction.Key, fraction.Value);
+            ICrashReporter reporter = Reporter;
+            if (reporter != null)
+                reporter.LeaveBreadcrumb("Level end " + Number(LevelNumber(true)) + " won " + (won ? "yes" : "no"));
         }
     }
 }

@@ -1,5 +1,6 @@
 using System;
 using System.Collections.Generic;
+using System.Globalization;
 using VantuEngine;
 using Object = VantuEngine.Object;
 
@@ -86,6 +87,29 @@ namespace Game
                 BlockGroup group = blockLayout.GetAt(i);
                 if (group != null && (group.members == null || group.members.Count == 0 || group.members.Contains(null)))
                     return "the block layout names a group without block types";
+            }
+            return ValidateScriptedChains();
+        }
+
+        // A guided chain's cells index the visible board: one outside it would be read past the
+        // grid (or, with a negative x, in the row below) on every frame of the move.
+        private string ValidateScriptedChains()
+        {
+            if (scriptedChains == null)
+                return null;
+            int width = blockLayout.Width(), height = blockLayout.Height();
+            for (int i = 0; i < scriptedChains.Count; i++)
+            {
+                if (scriptedChains[i] == null)
+                    continue;
+                foreach (Vector2 cell in scriptedChains[i])
+                {
+                    bool whole = cell.x == Math.Floor(cell.x) && cell.y == Math.Floor(cell.y);
+                    if (!whole || cell.x < 0f || cell.y < 0f || cell.x >= width || cell.y >= height)
+                        return "scripted chain " + i + " names the cell (" + cell.x.ToString(CultureInfo.InvariantCulture) + ", " +
+                               cell.y.ToString(CultureInfo.InvariantCulture) + "), outside the " +
+                               width + " x " + height + " board";
+                }
             }
             return null;
         }

@@ -17,6 +17,7 @@ namespace Game
         private BoardMoveState m_Movement;
         private TurnEffectsState m_TurnEffects;
         private LevelCounters m_Counters;
+        private bool m_StartupFinished;
 
         public PlayStateMachine machine { get { return m_Machine; } }
 
@@ -45,6 +46,7 @@ namespace Game
             if (m_Machine == null)
                 StartPlay(board);
             Advance(m_Machine, m_Counters);
+            FinishStartupOnce();
         }
 
         // One frame of the machine, then the change of state its result asks for.
@@ -81,6 +83,18 @@ namespace Game
             m_Machine.AddState(m_Movement);
             m_Machine.AddState(m_TurnEffects);
             m_Machine.ChangeState(BoardMoveState.StateName);
+        }
+
+        // The first time the board takes input, play has begun: the bootstrap's start-up lock may
+        // go (its end is reached by name).
+        private void FinishStartupOnce()
+        {
+            if (m_StartupFinished || !(m_Machine.current is BoardInputController))
+                return;
+            m_StartupFinished = true;
+            AppBootstrap bootstrap = AppBootstrap.Instance;
+            if (bootstrap != null && bootstrap.PendingOperations.ContainsKey(AppBootstrap.StartupOperation))
+                bootstrap.gameObject.SendMessage("FinishStartup", SendMessageOptions.DontRequireReceiver);
         }
 
         void OnDestroy()

@@ -108,13 +108,15 @@ namespace Game
             return manager != null ? manager.defaultMultiplier : 1f;
         }
 
+        // Never below 0: a negative multiplier would heal the opponent in its damage, its flight
+        // and the chain's preview alike.
         public float GetMultiplier(ElementType element)
         {
             if (element != null && MultipliersApply())
                 foreach (ElementMultiplier m in m_LevelData.multipliers)
                     if (m != null && m.element == element)
-                        return m.multiplier;
-            return DefaultMultiplier();
+                        return Math.Max(m.multiplier, 0f);
+            return Math.Max(DefaultMultiplier(), 0f);
         }
 
         public ElementType GetImmuneElement()

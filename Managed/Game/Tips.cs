@@ -109,13 +109,13 @@ namespace Game
     public static class TipServices
     {
         public static ITipProfile Profile = new SessionTipProfile();
-        public static IInputLock InputLock = new NoInputLock();
+        public static IInputLock InputLock = new BlockerInputLock();
         public static ITipView View = new LoggingTipView();
 
         public static void Reset()
         {
             Profile = new SessionTipProfile();
-            InputLock = new NoInputLock();
+            InputLock = new BlockerInputLock();
             View = new LoggingTipView();
         }
     }

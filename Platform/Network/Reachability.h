@@ -15,4 +15,7 @@ enum ReachabilityFlag : uint32_t
 
 // False when the interfaces cannot be read.
 bool GetReachabilityFlags(uint32_t& flags);
+
+// Tests: every query answers these flags (0: no connection) until the override is switched off.
+void SetReachabilityOverride(bool on, uint32_t flags);
 } // namespace Platform

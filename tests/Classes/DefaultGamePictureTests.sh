@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The default game's first picture, on both device versions: the board is drawn under the camera's
 # own background, each block in its element's idle frame of the block sheet at its place once the
-# level's blocks have dropped in (frame 60), and one cell higher as they start (frame 1).
+# level's blocks have dropped in (frame 60), and one cell higher as they start (frame 1), when the
+# game is still starting and its busy overlay (black at half opacity) covers everything.
 # Usage: DefaultGamePictureTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
 set -uo pipefail
 export PYTHONPATH="$(cd "$(dirname "$0")/.." && pwd)${PYTHONPATH:+:$PYTHONPATH}"
@@ -40,26 +41,31 @@ def near(a, b):
 def rgb(rows, p):
     return tuple(rows[p[1]][p[0] * 4:p[0] * 4 + 3])
 
+def dim(colour, factor):
+    return tuple(int(round(c * factor)) for c in colour)
+
 problems = []
 shots = []
-for path in sys.argv[1:]:
+# The first picture is under the busy overlay, which halves every colour; the last is not.
+for path, factor in zip(sys.argv[1:], (0.5, 1.0)):
     w, h, rows = pixels(path)
     if (w, h) != (W, H):
         sys.exit("%s: size %dx%d" % (path, w, h))
-    shots.append((path, rows))
+    shots.append((path, rows, factor))
     for p in ((5, 5), (W - 6, 5), (W // 2, 60), (W // 2, H - 60), (5, H - 6), (W - 6, H - 6)):
-        if not near(rgb(rows, p), BACKGROUND):
-            problems.append("%s: background at %s is %s, not %s" % (path, p, rgb(rows, p), BACKGROUND))
+        if not near(rgb(rows, p), dim(BACKGROUND, factor)):
+            problems.append("%s: background at %s is %s, not %s" % (path, p, rgb(rows, p), dim(BACKGROUND, factor)))
 # The first frame shows each block a cell above its place (the top row's above the board), the
 # last each in its place.
-for (path, rows), rise in ((shots[0], 1), (shots[-1], 0)):
+for (path, rows, factor), rise in ((shots[0], 1), (shots[-1], 0)):
     for row, letters in enumerate(ROWS):
         for col, letter in enumerate(letters):
             if row - rise < 0:
                 continue
             p = at(col, row - rise)
-            if not near(rgb(rows, p), COLOURS[letter]):
-                problems.append("%s: block (%d, %d) at %s is %s, not %s" % (path, col, row, p, rgb(rows, p), COLOURS[letter]))
+            expected = dim(COLOURS[letter], factor)
+            if not near(rgb(rows, p), expected):
+                problems.append("%s: block (%d, %d) at %s is %s, not %s" % (path, col, row, p, rgb(rows, p), expected))
 if problems:
     sys.exit("\n".join(problems[:12]))
 PY
@@ -73,7 +79,7 @@ for api in 2 3; do
         echo "FAIL api $api: status $status"; echo "$output" | tail -40; failures=$((failures + 1)); continue
     fi
     if result=$(python3 "$WORK/check.py" "$WORK/api$api-1.png" "$WORK/api$api-60.png" 2>&1); then
-        echo "ok   api $api: the board's blocks in their colours, dropping in, the background"
+        echo "ok   api $api: the board's blocks in their colours, dropping in under the busy overlay, the background"
     else
         echo "FAIL api $api:"; echo "$result"; failures=$((failures + 1))
     fi

@@ -71,12 +71,14 @@ else
 fi
 
 # A full disk under the screenshot and its sound record: the run fails and no cut file stays.
-# The file size limit stands in for the disk (a write beyond it fails as on a full one).
+# The file size limit stands in for the disk (a write beyond it fails as on a full one); the
+# player's log goes through a pipe to a file written outside the limit, so the limit holds for
+# the picture and the record only, however long the log.
 full_disk() {
     local kilobytes=$1 name=$2
     rm -rf "$WORK/$name" && mkdir -p "$WORK/$name"
     (ulimit -f "$kilobytes"; trap '' XFSZ; exec "$PLAYER" --frames 12 --frame-time 0.02 \
-        --screenshot "3:$WORK/$name/shot.png" "$WORK/good") >"$WORK/$name.log" 2>&1
+        --screenshot "3:$WORK/$name/shot.png" "$WORK/good") 2>&1 | cat >"$WORK/$name.log"
 }
 full_disk 8 nospace
 status=$?

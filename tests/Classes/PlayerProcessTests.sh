@@ -260,17 +260,20 @@ else
 fi
 
 # Rendered frames: presented frames as PNG files, headless, checked pixel by pixel. Around the
-# default game's board the camera's background colour shows: (51, 115, 128, 255) (the board
-# itself is checked by DefaultGamePictureTests.sh).
+# default game's board the camera's background colour shows: (51, 115, 128, 255), in these early
+# frames under the start-up's busy overlay (black at half opacity), which halves the colour and
+# leaves the alpha (the board itself is checked by DefaultGamePictureTests.sh).
 cat >"$WORK/png.py" <<'PY'
 import sys
 from PngPixels import pixels
 path, want_w, want_h = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
 w, h, rows = pixels(path)
 if (w, h) != (want_w, want_h): sys.exit("size %dx%d" % (w, h))
+want = (51 / 2.0, 115 / 2.0, 128 / 2.0, 255)
 for x, y in ((0, 0), (w - 1, h - 1), (w // 2, 3), (3, h - 5)):
-    if tuple(rows[y][x * 4:x * 4 + 4]) != (51, 115, 128, 255):
-        sys.exit("pixel (%d, %d) is %s" % (x, y, tuple(rows[y][x * 4:x * 4 + 4])))
+    got = tuple(rows[y][x * 4:x * 4 + 4])
+    if any(abs(g - e) > 1 for g, e in zip(got, want)):
+        sys.exit("pixel (%d, %d) is %s" % (x, y, got))
 PY
 rm -f "$WORK"/shot*.png
 # A user folder of its own, without the program binaries the runs above cached: after a frame that

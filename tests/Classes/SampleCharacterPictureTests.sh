@@ -2,7 +2,8 @@
 # The default game's sample character at two frames: its clip moves the torso bone right and the
 # arm bone up, and the skinned quads of torso, head and arm are drawn where their bones put them,
 # the head in its bone colour. Where a bone's quad was at the first frame the background shows at
-# the second.
+# the second. At the first frame the game is still starting: its busy overlay, black at half
+# opacity, covers everything.
 # Usage: SampleCharacterPictureTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
 set -uo pipefail
 export PYTHONPATH="$(cd "$(dirname "$0")/.." && pwd)${PYTHONPATH:+:$PYTHONPATH}"
@@ -54,7 +55,11 @@ for frame, path in zip((5, 60), sys.argv[1:]):
         sys.exit("%s: size %dx%d" % (path, w, h))
     shots[frame] = rows
 
+# The busy overlay halves every colour until the board takes input (well before frame 60).
+DIM = {5: 0.5, 60: 1.0}
+
 def check(frame, where, expected, what):
+    expected = tuple(int(round(c * DIM[frame])) for c in expected)
     x, y = at(*where)
     got = tuple(shots[frame][y][x * 4:x * 4 + 3])
     if not all(abs(a - b) <= TOLERANCE for a, b in zip(got, expected)):

@@ -35,6 +35,7 @@
 #include "Runtime/Mono/Bindings/OnScreenKeyboardInterface.h"
 #include "Runtime/Mono/Bindings/TouchInputInterface.h"
 #include "Runtime/Mono/MonoTypes.h"
+#include "Runtime/Mono/NativeMessages.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Physics/PhysicsManager.h"
@@ -43,6 +44,8 @@
 #include "Runtime/Player/Loading/AsyncOperation.h"
 #include "Runtime/Player/Startup/PlayerLoopHooks.h"
 #include "Runtime/iOS/ScreenManagerIPhone.h"
+#include "Platform/Network/Reachability.h"
+#include "Platform/UI/AlertView.h"
 
 namespace
 {
@@ -456,6 +459,54 @@ void TestPlatform_StepPhysics2D(int32_t steps)
 }
 
 // Fixed steps of the 3D world, with their trigger and collision messages.
+// The 2D world's solver iterations, which scripts can only set.
+int32_t TestPlatform_VelocityIterations2D()
+{
+    Physics2DSettings* settings = GetPhysics2DSettings();
+    return settings ? settings->GetVelocityIterations() : -1;
+}
+
+int32_t TestPlatform_PositionIterations2D()
+{
+    Physics2DSettings* settings = GetPhysics2DSettings();
+    return settings ? settings->GetPositionIterations() : -1;
+}
+
+// The alert shown last as "title|message|button|button...", or null without one.
+MonoString* TestPlatform_VisibleAlert()
+{
+    const std::vector<std::shared_ptr<Platform::AlertView>>& alerts = Platform::GetVisibleAlertViews();
+    if (alerts.empty())
+        return nullptr;
+    const Platform::AlertView& alert = *alerts.back();
+    std::string text = alert.GetTitle() + "|" + alert.GetMessage();
+    for (int32_t i = 0; i < alert.GetNumberOfButtons(); ++i)
+        text += "|" + alert.GetButtonTitle(i);
+    return NewScriptingString(text);
+}
+
+MonoBoolean TestPlatform_PressAlertButton(int32_t index)
+{
+    return Platform::PressAlertViewButton(index);
+}
+
+void TestPlatform_DismissAlerts()
+{
+    Platform::DismissAllAlertViews();
+}
+
+// On: a connection (reachable) or none; off: the machine's own answer.
+void TestPlatform_OverrideReachability(MonoBoolean on, MonoBoolean reachable)
+{
+    Platform::SetReachabilityOverride(on, reachable ? Platform::kReachable : 0u);
+}
+
+// What native code sent to game objects by name, delivered as the player loop does.
+void TestPlatform_DeliverNativeMessages()
+{
+    DeliverQueuedMessages(GetMessageQueue());
+}
+
 void TestPlatform_StepPhysics(int32_t steps)
 {
     for (int32_t i = 0; i < steps; ++i)
@@ -535,6 +586,13 @@ void StartManagedTestPlatform()
     RegisterManagedTestFrames();
     Add("StepPhysics2D", reinterpret_cast<const void*>(&TestPlatform_StepPhysics2D));
     Add("StepPhysics", reinterpret_cast<const void*>(&TestPlatform_StepPhysics));
+    Add("VisibleAlert", reinterpret_cast<const void*>(&TestPlatform_VisibleAlert));
+    Add("PressAlertButton", reinterpret_cast<const void*>(&TestPlatform_PressAlertButton));
+    Add("DismissAlerts", reinterpret_cast<const void*>(&TestPlatform_DismissAlerts));
+    Add("OverrideReachability", reinterpret_cast<const void*>(&TestPlatform_OverrideReachability));
+    Add("DeliverNativeMessages", reinterpret_cast<const void*>(&TestPlatform_DeliverNativeMessages));
+    Add("VelocityIterations2D", reinterpret_cast<const void*>(&TestPlatform_VelocityIterations2D));
+    Add("PositionIterations2D", reinterpret_cast<const void*>(&TestPlatform_PositionIterations2D));
     TestPlatform_NextFrame(0.0f);
 }
 

@@ -173,7 +173,7 @@ namespace Game
     // are missing; a purchase is POST /purchase {"product", "payload"} answered {"outcome":
     // "completed"|"cancelled"|"failed"}; a restore is POST /restore answered {"restored": [ids]}.
     // Every purchase and restore ends with exactly one outcome, a time-out as a failure.
-    public sealed class StoreClient : IStoreProducts
+    public sealed class StoreClient : IStoreProducts, IPurchasePackage
     {
         public const int ReadyAll = 0;
         public const int ReadySome = 1;

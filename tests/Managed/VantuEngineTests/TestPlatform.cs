@@ -17,6 +17,26 @@ namespace VantuTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void StepPhysics(int steps);
 
+        // The platform's alert shown last, "title|message|button|button...", or null.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string VisibleAlert();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool PressAlertButton(int index);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void DismissAlerts();
+        // On: the network is reachable or not, as told; off: the machine's own answer.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void OverrideReachability(bool on, bool reachable);
+        // Delivers what native code sent to game objects by name, as a player-loop pass does.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void DeliverNativeMessages();
+
+        // The 2D world's solver iterations (scripts can only set them); -1 without a 2D world.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int VelocityIterations2D();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int PositionIterations2D();
+
         // Ends the current frame and starts the next, the clock moved on by seconds.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void NextFrame(float seconds);

@@ -249,7 +249,7 @@ namespace VantuTests.GameBoard
                               "damage after the pause and the second flight, " + (damaged - charged) + " frames later");
                 Assert.IsTrue(t.charge == 3 && o.health == 5.5f, "every block arrived: charge 3, damage 4.5");
                 Assert.AreEqual(3, p.f.counters.collected, "each block is counted as collected");
-                Assert.IsTrue(PathPool.Count(Game.Board.PathPoolKey) >= 1, "the paths go back to their pool");
+                Assert.IsTrue(p.f.pathPool.IdleCount >= 2, "the paths go back to their pool");
             }
         }
 

@@ -69,7 +69,23 @@ namespace VantuTests.GameBoard
             BoardServices.View = view;
             BoardServices.Flow = counters;
             BoardRandom.Source = new SeededRandom(seed);
+            // The flights' paths come from the board's pool, as in the game's scenes.
+            GameObject prefab = new GameObject("Path");
+            prefab.SetActive(false);
+            new GameObject("point 0 start").transform.parent = prefab.transform;
+            new GameObject("point 1 end").transform.parent = prefab.transform;
+            made.Add(prefab);
+            GameObject poolObject = new GameObject("Path pool");
+            poolObject.SetActive(false);
+            pathPool = poolObject.AddComponent<ObjectPool>();
+            pathPool.Prefab = prefab;
+            pathPool.Key = Game.Board.PathPoolKey;
+            pathPool.InitialCount = 2;
+            poolObject.SetActive(true);
+            made.Add(poolObject);
         }
+
+        public ObjectPool pathPool;
 
         public T Make<T>(string name) where T : ScriptableObject
         {
@@ -146,7 +162,6 @@ namespace VantuTests.GameBoard
                 if (asset != null)
                     VantuEngine.Object.DestroyImmediate(asset);
             Block.transit.Clear();
-            PathPool.Clear();
             BoardServices.Reset();
             BoardRandom.Source = BoardRandom.Engine;
             LevelContext.Clear();

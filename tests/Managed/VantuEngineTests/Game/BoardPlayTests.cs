@@ -242,6 +242,36 @@ namespace VantuTests.GameBoard
         }
 
         [Test]
+        public void ALockedInputHoldsTheChainUntilItIsUnlocked()
+        {
+            InputBlocker saved = InputBlocker.Instance;
+            GameObject blockerObject = new GameObject("Blocker");
+            try
+            {
+                InputBlocker.Instance = null;
+                blockerObject.AddComponent<InputBlocker>();
+                using (PlayFixture p = new PlayFixture(3, "RGB", Rows))
+                {
+                    p.Settle();
+                    p.Touch(0, 0, true);
+                    InputBlocker.Lock(false);
+                    p.Touch(1, 1, false);
+                    Assert.AreEqual("0,0", p.Chain(), "not extended while locked");
+                    p.Lift();
+                    Assert.IsTrue(p.Chain() == "0,0" && p.f.counters.moves == 0, "nor released");
+                    InputBlocker.Unlock(false);
+                    p.Touch(1, 1, false);
+                    Assert.AreEqual("0,0 1,1", p.Chain(), "taken again once unlocked");
+                }
+            }
+            finally
+            {
+                VantuEngine.Object.DestroyImmediate(blockerObject);
+                InputBlocker.Instance = saved;
+            }
+        }
+
+        [Test]
         public void PointsJustLeftOfTheBoardMapToTheFirstColumnAndTheDistanceDecides()
         {
             using (PlayFixture p = new PlayFixture(3, "RGB", Rows))
@@ -381,6 +411,45 @@ namespace VantuTests.GameBoard
                               "0.05 s after its direct hit");
                 p.resolve.Cleanup();
             }
+        }
+        [Test]
+        public void TheSweepSpendsTheMovesLeftWhenASpecialSurvivesEveryHit()
+        {
+            // How the special survives: no hit points, or a modifier that no hit wears.
+            string[] cases = { "no hit points", "a modifier without hits", "hit points enough for two hits" };
+            foreach (string k in cases)
+                using (PlayFixture p = new PlayFixture(5, "RGS", "RGR", "GSG", "RGR"))
+                {
+                    foreach (char c in "RG")
+                        p.groups[c].members[0].displaceable = true;
+                    BlockType special = p.groups['S'].members[0];
+                    special.specialStrength = 1;
+                    p.Settle();
+                    Block s = p.board.GetTile(1, 1);
+                    s.createdAtMove = -1;
+                    if (k == "no hit points")
+                    {
+                        special.hitPoints = 0;
+                        s.hitPoints = 0;
+                    }
+                    else if (k == "a modifier without hits")
+                    {
+                        BlockModifierDef steel = p.f.Make<AnchorModifierDef>("Steel");
+                        steel.hitCount = 0;
+                        s.AddModifier(steel);
+                    }
+                    else
+                    {
+                        special.hitPoints = 20;
+                        s.hitPoints = 20;
+                    }
+                    p.f.counters.goalReached = true;
+                    p.machine.ChangeState(ChainResolveState.StateName);
+                    for (int i = 0; i < 3000 && p.f.counters.moves < 5; i++)
+                        p.Step();
+                    Assert.AreEqual(5, p.f.counters.moves, k + ": every move left is spent");
+                    Assert.AreEqual(k == "hit points enough for two hits", s == null || s.GetCell() == Game.Board.NoCell, k + ": the special goes only when hits wear it");
+                }
         }
     }
 

@@ -216,6 +216,23 @@ namespace VantuTests.GameBoard
         }
 
         [Test]
+        public void ANegativeMultiplierDealsNothingInsteadOfHealing()
+        {
+            using (CharacterFixture f = new CharacterFixture())
+            {
+                OpponentDefinition d = f.Opponent("Odd", 5);
+                d.opponentLevels[0].multipliers[0].multiplier = -2f;
+                OpponentCharacter o = OpponentCharacter.Create(d, 1, f.manager.GetSlotAnchor(0), f.manager);
+                f.made.Add(o.gameObject);
+                Assert.AreEqual(0f, o.GetMultiplier(f.fire), "an entry below 0 counts as 0");
+                Assert.IsTrue(!o.TakeDamage(1f, f.fire) && o.health == 5f, "fire leaves the health as it was");
+                f.manager.defaultMultiplier = -1f;
+                Assert.AreEqual(0f, o.GetMultiplier(null), "a default below 0 counts as 0");
+                Assert.IsTrue(!o.TakeDamage(1f, null) && o.health == 5f, "and heals nothing");
+            }
+        }
+
+        [Test]
         public void OpponentsWithoutHealthOrRecordAreRefused()
         {
             using (CharacterFixture f = new CharacterFixture())
@@ -395,6 +412,33 @@ namespace VantuTests.GameBoard
                 // Three blocks of score 1, each times the red character's power 1.5.
                 Assert.AreEqual(5.5f, o.health, "the front opponent takes the chain's damage");
                 Assert.AreEqual(0.55f, o.fillNow, "its health bar follows");
+            }
+        }
+
+        [Test]
+        public void DrawingAChainExcitesItsElementsCharactersAndLettingGoCalmsThem()
+        {
+            using (CharacterFixture c = new CharacterFixture())
+            using (PlayFixture p = new PlayFixture(11, "RGB", Rows))
+            {
+                ElementType red = p.groups['R'].members[0].element;
+                TeamCharacter t = TeamCharacter.Create(c.Team("Red", red), 1, c.manager.elementSlots[0].anchor, c.manager);
+                p.Settle();
+                p.Touch(0, 0, true);
+                Assert.IsTrue(t.excited, "the chain's first block excites its element's character");
+                p.Touch(1, 0, false);
+                p.Touch(0, 0, false);
+                Assert.IsTrue(t.excited, "stepping back keeps it excited while a red block is in the chain");
+                p.Lift();
+                Assert.IsTrue(!t.excited, "a chain too short let go calms every character");
+
+                p.Touch(0, 0, true);
+                p.Touch(1, 0, false);
+                Assert.IsTrue(t.excited, "a new chain excites it again");
+                p.pointer.held = false;
+                p.input.RemoveFromChain(p.input.GetChainBlock(1), true);
+                p.input.RemoveFromChain(p.input.GetChainBlock(0), true);
+                Assert.IsTrue(!t.excited, "the last red block leaving the chain calms it");
             }
         }
 

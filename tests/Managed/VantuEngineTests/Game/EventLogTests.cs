@@ -170,5 +170,114 @@ namespace VantuTests.GameBoard
                 }
             });
         }
+
+        private sealed class Reporter : ICrashReporter
+        {
+            public readonly List<string> crumbs = new List<string>();
+            public void LeaveBreadcrumb(string text) { crumbs.Add(text); }
+            public void SetValue(string key, string value) { }
+            public void SetUserName(string name) { }
+        }
+
+        [Test]
+        public void EachSenderReportsItsEvents()
+        {
+            // sender, the events it sends (joined by " | ")
+            object[,] cases = {
+                { (Action)(() => EventLog.SendTimeState(30)), "Level:Coins:Earned007=30 in Area007 | Level:Coins007:Earned=30 in Area007" },
+                { (Action)(() => EventLog.SendCurrencySpent(4)), "Level:Coins:Spent007=4 in Area007 | Level:Coins007:Spent=4 in Area007" },
+                { (Action)(() => EventLog.SendCounterAdded(2, 5)),
+                  "Level:CounterAdded:Amount5007=2 in Area007 | Level:CounterAdded007:Amount5=2 in Area007" },
+                { (Action)(() => EventLog.SendResourceSpent(1, 3)),
+                  "Level:ResourceSpent:Amount3007=1 in Area007 | Level:ResourceSpent007:Amount3=1 in Area007" },
+                { (Action)(() => EventLog.SendItemUsed("Hammer", 2)),
+                  "Level:ItemUsed:Hammer007=2 in Area007 | Level:ItemUsed007:Hammer=2 in Area007 | " +
+                  "Level:ItemUsed:Hammer x2007 in Area007 | Level:ItemUsed007:Hammer x2 in Area007" },
+                { (Action)(() => EventLog.SendPurchaseCompleted("gems")), "Progress:PurchaseCompleted:gems012 in Area012" },
+                { (Action)(() => EventLog.SendPurchaseFailed("gems")), "Progress:PurchaseFailed:gems012 in Area012" },
+                { (Action)(() => EventLog.SendPurchaseCancelled(null)), "Progress:PurchaseCancelled:012 in Area012" },
+                { (Action)(() => EventLog.SendOutOfMovesShown(5)),
+                  "Level:Screen:OutOfMoves007=5 in Area007 | Level:Screen007:OutOfMoves=5 in Area007" },
+                { (Action)(() => EventLog.SendEventReward()), "Level:Reward:Event007 in Area007 | Level:Reward007:Event in Area007" },
+                { (Action)(() => EventLog.SendItemGranted("Knight", 3)),
+                  "Level:Reward:Item:Knight x3007 in Area007 | Level:Reward007:Item:Knight x3 in Area007" },
+                { (Action)(() => EventLog.SendLevelStart(new[] { new KeyValuePair<string, int>("Bomb", 1) })),
+                  "Level:Start007 in Area007 | Level:StartItem:Bomb007=1 in Area007 | Level:StartItem007:Bomb=1 in Area007 | " +
+                  "Level:StartItem:Bomb x1007 in Area007 | Level:StartItem007:Bomb x1 in Area007" },
+            };
+            for (int i = 0; i < cases.GetLength(0); i++)
+            {
+                WithServices((analytics, player) =>
+                {
+                    ((Action)cases[i, 0])();
+                    Assert.AreEqual(cases[i, 1], string.Join(" | ", analytics.sent.ToArray()), "case " + i);
+                    Assert.AreEqual("menu", analytics.Area, "the area is restored, case " + i);
+                    analytics.sent.Clear();
+                    player.optedOut = true;
+                    ((Action)cases[i, 0])();
+                    Assert.AreEqual(0, analytics.sent.Count, "an opted-out player sends nothing, case " + i);
+                });
+            }
+        }
+
+        [Test]
+        public void TheLevelEndReportsItsResultsAndLeavesAnUnsetFractionOut()
+        {
+            WithServices((analytics, player) =>
+            {
+                Reporter reporter = new Reporter();
+                EventLog.CrashReporter = reporter;
+                try
+                {
+                    var counts = new[] { new KeyValuePair<string, int>("Fire", 12) };
+                    var goals = new[] { new KeyValuePair<string, float>("Fire", 0.5f) };
+                    EventLog.SendLevelEnd(true, 20, 61.5f, counts, 3.5f, 2, 4, 1, 0.75f, -1f, goals);
+                    List<string> sent = analytics.sent;
+                    Assert.AreEqual("Level:Outcome:Won007 in Area007", sent[0], "the outcome first");
+                    Assert.IsTrue(sent.Contains("Level:End007 in Area007"), "the generic end");
+                    Assert.IsTrue(sent.Contains("Level:Won007 in Area007"), "the outcome's own event");
+                    Assert.IsTrue(sent.Contains("Level:End007:Won=1 in Area007") && sent.Contains("Level:End007:Lost=0 in Area007"),
+                                  "the won and lost values");
+                    Assert.IsTrue(sent.Contains("Level:Element007:Fire=12 in Area007"), "an element's count");
+                    Assert.IsTrue(sent.Contains("Level:Goal007:Fire=0.5 in Area007"), "a goal's fraction");
+                    Assert.IsTrue(sent.Contains("Level:End007:Seconds=61.5 in Area007"), "the play time");
+                    Assert.IsTrue(!sent.Exists(e => e.Contains("EnemyFraction")), "no enemy fraction without enemies");
+                    Assert.AreEqual("Level end 7 won yes", reporter.crumbs[reporter.crumbs.Count - 1], "the closing breadcrumb");
+
+                    sent.Clear();
+                    EventLog.SendLevelEnd(false, 20, 1f, null, 0f, 0, 0, 0, 1f, 0.5f, null);
+                    Assert.IsTrue(sent.Contains("Level:End007:EnemyFraction=0.5 in Area007"), "a set enemy fraction");
+                    Assert.IsTrue(sent.Contains("Level:Lost007 in Area007"), "the lost outcome");
+
+                    EventLog.SendPurchaseFailed("gems");
+                    Assert.AreEqual("Purchase failed: gems at level 12", reporter.crumbs[reporter.crumbs.Count - 1],
+                                    "a purchase outcome's breadcrumb names the product and the progress level");
+                }
+                finally
+                {
+                    EventLog.CrashReporter = null;
+                }
+            });
+        }
+
+        [Test]
+        public void APriceTooLargeForCentsIsHeldToTheLargestAmount()
+        {
+            WithServices((analytics, player) =>
+            {
+                // price, cents reported
+                object[,] cases = {
+                    { 1.99m, 199 }, { 30000000m, int.MaxValue }, { decimal.MaxValue, int.MaxValue },
+                    { -30000000m, int.MinValue }, { 21474836.47m, int.MaxValue }, { 21474836.46m, 2147483646 },
+                };
+                for (int i = 0; i < cases.GetLength(0); i++)
+                {
+                    analytics.sent.Clear();
+                    StoreProduct product = new StoreProduct { identifier = "big", currencyCode = "EUR", price = (decimal)cases[i, 0] };
+                    EventLog.SendPackPurchase(product);
+                    Assert.AreEqual("Progress:PackBought:big012 " + cases[i, 1] + " EUR in Area012", analytics.sent[0], "case " + i);
+                }
+            });
+        }
     }
 }

@@ -156,6 +156,29 @@ namespace VantuTests.GameBoard
         }
 
         [Test]
+        public void ScriptedChainsOffTheBoardAreRefusedByTheCell()
+        {
+            // a cell of the second scripted chain on a 3 x 3 board, and the message, or null when it is kept
+            object[,] cases = {
+                { new Vector2(0, 9), "scripted chain 1 names the cell (0, 9), outside the 3 x 3 board" },
+                { new Vector2(-1, 1), "scripted chain 1 names the cell (-1, 1), outside the 3 x 3 board" },
+                { new Vector2(3, 0), "scripted chain 1 names the cell (3, 0), outside the 3 x 3 board" },
+                { new Vector2(0.5f, 0), "scripted chain 1 names the cell (0.5, 0), outside the 3 x 3 board" },
+                { new Vector2(2, 2), null },
+            };
+            for (int i = 0; i < cases.GetLength(0); i++)
+                using (BoardFixture f = new BoardFixture(1))
+                {
+                    BlockGroup group = f.Group("G", f.Type("T", null));
+                    LevelDefinition level = f.Level(3, 3, group, BoardFixture.Entry(group, 1f, -1));
+                    level.scriptedChains.Add(new List<Vector2> { new Vector2(0, 0), new Vector2(1, 0) });
+                    level.scriptedChains.Add(new List<Vector2> { new Vector2(1, 1), (Vector2)cases[i, 0] });
+                    level.scriptedChains.Add(null);
+                    Assert.AreEqual(cases[i, 1], level.Validate(), "case " + i);
+                }
+        }
+
+        [Test]
         public void TheUncappedEntryLooksAtTheEntrysOwnCapOnly()
         {
             using (BoardFixture f = new BoardFixture(1))

@@ -1,0 +1,393 @@
+using System;
+using System.Collections;
+using System.Collections.Generic;
+using VantuEngine;
+using Object = VantuEngine.Object;
+
+namespace Game
+{
+    // The first-run language choice of the screens. Until the screens' language popup exists the
+    // plain stand-in keeps the language the localization tables already chose.
+    public interface IInitialLanguageChoice
+    {
+        void ChooseInitialLanguage();
+    }
+
+    public sealed class KeptLanguageChoice : IInitialLanguageChoice
+    {
+        public void ChooseInitialLanguage()
+        {
+            Debug.Log("No language popup: the kept language stays");
+        }
+    }
+
+    public static class LanguagePopup
+    {
+        public static readonly IInitialLanguageChoice Kept = new KeptLanguageChoice();
+        public static IInitialLanguageChoice Choice = Kept;
+
+        public static void ChooseInitialLanguage()
+        {
+            Choice.ChooseInitialLanguage();
+        }
+    }
+
+    // The player's capped balance as the reminders read it: seconds until it is full again. No
+    // profile is kept yet, so by default there is none and the third reminder is never scheduled.
+    public interface IBalanceTimer
+    {
+        float GetSecondsUntilFull();
+    }
+
+    // An item and the achievement unlocked when the player first gets it.
+    [Serializable]
+    public class ItemAchievement
+    {
+        public Object item;
+        public string achievementId = "";
+    }
+
+    // The board's progress settings from the bootstrap, while no profile holds player data.
+    public sealed class BootstrapProgress : IPlayerProgress
+    {
+        public bool HasPlayerData { get { return false; } }
+        public bool EventsDisabled { get { return false; } }
+        public int Stage { get { return 0; } }
+
+        public int TierUnlockStage
+        {
+            get { return AppBootstrap.Instance != null ? AppBootstrap.Instance.tierUnlockLevel : 0; }
+        }
+
+        public int LevelCount
+        {
+            get { return AppBootstrap.Instance != null ? AppBootstrap.Instance.levelCount : 0; }
+        }
+    }
+
+    // The game's first and longest-lived component: it applies the device settings, works out the
+    // scale factors layout code reads, keeps the named blocking operations that lock input while
+    // a slow call runs, signs in to the game centre, schedules the reminders whenever the player
+    // leaves, and holds the game-wide settings of the scene. Input is locked from Awake until
+    // FinishStartup (reached by name once the first scene plays) ends the start-up operation.
+    public class AppBootstrap : MonoBehaviour
+    {
+        public const string StartupOperation = "Startup";
+        public const string SignInOperation = "GameCenterSignIn";
+        public const string BeginPrefix = "Begin operation ";
+        public const string EndPrefix = "End operation ";
+        public const string ElapsedBefore = " after ";
+        public const string ElapsedAfter = " s";
+        public const string LevelLoadedPrefix = "Level loaded: ";
+        public const string LevelLoadedSuffix = "";
+        public const string SignInFailed = "Game centre sign-in failed";
+        public const string RemindersScheduled = "Reminders scheduled: ";
+        public const string NotifyActionKey = "notification.action";
+        public const string NotifyDailyKey = "notification.daily";
+        public const string NotifyWeeklyKey = "notification.weekly";
+        public const string NotifyFullKey = "notification.full";
+
+        public static AppBootstrap Instance;
+        // Seconds until the capped balance is full; null while no profile is kept.
+        public static IBalanceTimer BalanceTimer;
+
+        public Object[] StartupPrefabs = new Object[0];
+        public Dictionary<string, float> PendingOperations = new Dictionary<string, float>();
+        public Vector2 ReferenceResolution = new Vector2(320f, 480f);
+        public int ReferenceDpi = 163;
+        public float FullTextureDpiScale = 1.0f;
+        public int TargetFrameRate = 60;
+        public float AccelerationKernelWidth = 1.0f;
+        public float AccelerationSmoothing = 1.0f;
+        public int AccelerationUpdateRate = 60;
+        public bool authenticating;
+        public Color WidgetColor = new Color(0f, 0f, 1f, 1f);
+
+        // Settings the player data, the collection and the board read.
+        public int rewardKindCount = 4;
+        public Object firstStarterReward;
+        public Object secondStarterReward;
+        public string refillScene = "";
+        public string currencyShopScene = "";
+        public string missingItemsScene = "";
+        public ItemAchievement[] itemAchievements = new ItemAchievement[0];
+        public int levelCount;
+        public int abilityUnlockLevel;
+        public int tierUnlockLevel;
+        public int multiplierUnlockLevel;
+        public string socialPermissions = "public_profile,user_friends";
+
+        public float UiScale { get; set; }
+        public float CappedAspectScale { get; set; }
+        public float AspectScale { get; set; }
+        public float DpiScale { get; set; }
+        public Vector3 FilteredAcceleration { get; set; }
+
+        private IPlayerProgress m_Progress;
+
+        private void Awake()
+        {
+            if (Instance != null)
+            {
+                Object.DestroyImmediate(gameObject);
+                return;
+            }
+            Instance = this;
+            Object.DontDestroyOnLoad(gameObject);
+            LogCallbackRegistry.AddListener(OnLogMessage);
+            BeginBlockingOperation(StartupOperation);
+            LanguagePopup.ChooseInitialLanguage();
+            ClearDeliveredNotifications();
+            Application.targetFrameRate = TargetFrameRate;
+            ComputeScales(Screen.width, Screen.height, Screen.dpi);
+            Debug.Log("Screen " + Screen.width + " x " + Screen.height + ", dpi " + Screen.dpi);
+            Debug.Log("Aspect scale " + AspectScale + ", capped " + CappedAspectScale);
+            Debug.Log("Interface scale " + UiScale);
+            Debug.Log("Dpi scale " + DpiScale);
+            int textureLimit = DpiScale >= FullTextureDpiScale ? 0 : 1;
+            QualitySettings.masterTextureLimit = textureLimit;
+            Debug.Log("Texture limit " + textureLimit);
+            if (AccelerationUpdateRate > 0)
+                MotionMath.Configure(AccelerationKernelWidth, AccelerationUpdateRate);
+            Input.compensateSensors = true;
+            Physics2D.velocityIterations = 1;
+            Physics2D.positionIterations = 1;
+            UpdateFilteredAcceleration();
+            if (!AudioManager.Exists())
+                AudioManager.CreateInstance();
+            if (BoardServices.Progress == null)
+                BoardServices.Progress = m_Progress = new BootstrapProgress();
+            foreach (Object prefab in StartupPrefabs ?? new Object[0])
+            {
+                GameObject clone = (GameObject)Object.Instantiate(prefab);
+                clone.transform.parent = transform;
+            }
+            StartCoroutine(SignInNextFrame());
+            Debug.Log("Bootstrap awake");
+        }
+
+        private void OnDestroy()
+        {
+            if (m_Progress != null && BoardServices.Progress == m_Progress)
+                BoardServices.Progress = null;
+        }
+
+        // The scale factors of a screen of width x height pixels at the dpi. A zero or negative
+        // size (authored or reported) or design dpi would make factors that layout code cannot
+        // use: those are 1 (the dpi scale 0), with one warning.
+        private void ComputeScales(int width, int height, float dpi)
+        {
+            float w = width, h = height, rw = ReferenceResolution.x, rh = ReferenceResolution.y;
+            string unusable = null;
+            if (w > 0f && h > 0f && rw > 0f && rh > 0f)
+            {
+                AspectScale = 1f / ((w / h) / (rw / rh));
+                UiScale = Mathf.Min(w / rw, h / rh);
+            }
+            else
+            {
+                AspectScale = 1f;
+                UiScale = 1f;
+                unusable = "a screen of " + width + " x " + height + " for a design of " + rw + " x " + rh;
+            }
+            CappedAspectScale = Mathf.Min(AspectScale, 1f);
+            if (ReferenceDpi <= 0)
+            {
+                DpiScale = 0f;
+                unusable = (unusable != null ? unusable + " and " : "") + "a design dpi of " + ReferenceDpi;
+            }
+            else
+                DpiScale = dpi > 0f && dpi < 5000f ? dpi / ReferenceDpi : 0f;
+            if (unusable != null)
+                Debug.LogWarning("The scale factors stay at 1 (dpi scale 0): " + unusable);
+        }
+
+        private void Update()
+        {
+            if (AccelerationUpdateRate > 0)
+            {
+                Vector3 a = MotionMath.LowPassAcceleration();
+                if (a != Vector3.zero)
+                    FilteredAcceleration = Vector3.Lerp(FilteredAcceleration, a, AccelerationSmoothing);
+            }
+            ClearDeliveredNotificationsIfAny();
+        }
+
+        public void OnLogMessage(string condition, string stackTrace, LogType type)
+        {
+            if (type == LogType.Error || type == LogType.Assert || type == LogType.Exception)
+                LogCallbackRegistry.RemoveListener(OnLogMessage);
+        }
+
+        // Input stays locked behind the busy overlay while the operation runs. Beginning a name
+        // that is already pending restarts its time and takes no second lock, so that one end
+        // releases it.
+        public void BeginBlockingOperation(string name)
+        {
+            Breadcrumbs.Leave(BeginPrefix + name);
+            bool pending = PendingOperations.ContainsKey(name);
+            PendingOperations[name] = Time.realtimeSinceStartup;
+            if (!pending)
+                InputBlocker.Lock(true);
+        }
+
+        // Ending a name that is not pending changes nothing (one warning).
+        public void EndBlockingOperation(string name)
+        {
+            float started;
+            if (name == null || !PendingOperations.TryGetValue(name, out started))
+            {
+                Debug.LogWarning("No blocking operation " + name + " is pending");
+                return;
+            }
+            float elapsed = Time.realtimeSinceStartup - started;
+            Breadcrumbs.Leave(EndPrefix + name + ElapsedBefore + elapsed + ElapsedAfter);
+            PendingOperations.Remove(name);
+            InputBlocker.Unlock(true);
+        }
+
+        public bool HasBlockingOperations()
+        {
+            return PendingOperations.Count > 0;
+        }
+
+        public void UpdateFilteredAcceleration()
+        {
+            FilteredAcceleration = MotionMath.LowPassAcceleration();
+        }
+
+        public void UnlockAchievement(string id)
+        {
+            ReportAchievementProgress(id, 100.0);
+        }
+
+        public void ReportAchievementProgress(string id, double percent)
+        {
+            if (Social.localUser.authenticated)
+            {
+                Breadcrumbs.Leave("Achievement progress " + percent + " for " + id);
+                Social.ReportProgress(id, percent, ok =>
+                    Debug.Log((ok ? "Achievement reported: " : "Achievement not reported: ") + percent + " for " + id));
+            }
+            else
+                Breadcrumbs.Leave("Achievement progress " + percent + " for " + id + " not reported: not signed in");
+        }
+
+        // Reached by name once the first scene plays: the start-up lock goes a frame later.
+        public void FinishStartup()
+        {
+            StartCoroutine(EndStartupNextFrame());
+        }
+
+        private IEnumerator EndStartupNextFrame()
+        {
+            yield return null;
+            EndBlockingOperation(StartupOperation);
+        }
+
+        public void StartAnalyticsCall()
+        {
+            StartCoroutine(AnalyticsCallAfterTwoFrames());
+        }
+
+        private IEnumerator AnalyticsCallAfterTwoFrames()
+        {
+            yield return null;
+            yield return null;
+            Debug.Log("Sending the analytics queue");
+            float before = Time.realtimeSinceStartup;
+            if (EventLog.Analytics != null)
+                EventLog.Analytics.SendQueue();
+            Debug.Log("The analytics send took " + (Time.realtimeSinceStartup - before) + " s");
+        }
+
+        private IEnumerator SignInNextFrame()
+        {
+            yield return null;
+            AuthenticateLocalUser();
+        }
+
+        public void AuthenticateLocalUser()
+        {
+            Debug.Log("Signing in to the game centre");
+            authenticating = true;
+            BeginBlockingOperation(SignInOperation);
+            Social.localUser.Authenticate(OnLocalUserAuthenticated);
+        }
+
+        public void OnLocalUserAuthenticated(bool success)
+        {
+            Debug.Log("Game centre sign-in answered");
+            if (success)
+                Debug.Log("Signed in to the game centre");
+            else
+            {
+                Debug.LogWarning(SignInFailed);
+                Breadcrumbs.Leave(SignInFailed);
+            }
+            if (authenticating)
+            {
+                authenticating = false;
+                EndBlockingOperation(SignInOperation);
+            }
+        }
+
+        private void OnLevelWasLoaded(int level)
+        {
+            Breadcrumbs.Leave(LevelLoadedPrefix + Application.loadedLevelName + LevelLoadedSuffix);
+        }
+
+        private void OnApplicationPause(bool paused)
+        {
+            ScheduleNotifications();
+        }
+
+        private void OnApplicationQuit()
+        {
+            ScheduleNotifications();
+        }
+
+        public void ScheduleNotifications()
+        {
+            CancelAllNotifications();
+            string action = Localization.Lookup(NotifyActionKey);
+            DateTime now = DateTime.Now;
+            Schedule(action, NotifyDailyKey, now.AddDays(1.0));
+            Schedule(action, NotifyWeeklyKey, now.AddDays(7.0));
+            int count = 2;
+            IBalanceTimer timer = BalanceTimer;
+            float seconds = timer != null ? timer.GetSecondsUntilFull() : 0f;
+            if (seconds > 0f)
+            {
+                Schedule(action, NotifyFullKey, now.AddSeconds(seconds));
+                count++;
+            }
+            Debug.Log(RemindersScheduled + count);
+        }
+
+        private static void Schedule(string action, string bodyKey, DateTime fireDate)
+        {
+            LocalNotification notification = new LocalNotification();
+            notification.alertAction = action;
+            notification.alertBody = Localization.Lookup(bodyKey);
+            notification.fireDate = fireDate;
+            NotificationServices.ScheduleLocalNotification(notification);
+        }
+
+        public void CancelAllNotifications()
+        {
+            NotificationServices.CancelAllLocalNotifications();
+        }
+
+        public void ClearDeliveredNotifications()
+        {
+            NotificationServices.ClearLocalNotifications();
+        }
+
+        public void ClearDeliveredNotificationsIfAny()
+        {
+            if (NotificationServices.localNotificationCount > 0)
+                NotificationServices.ClearLocalNotifications();
+        }
+    }
+}
