@@ -133,7 +133,7 @@ server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
 print(server.server_address[1], flush=True)
 server.serve_forever()
 PY
-coproc SERVER { python3 "$WORK/server.py" "$WORK/server.log"; }
+coproc SERVER { exec python3 "$WORK/server.py" "$WORK/server.log"; }
 read -r -t 20 port <&"${SERVER[0]}" || { fail "the loopback server did not start"; port=""; }
 if [ -n "$port" ]; then
     FRAMES=${PROFILE_ONLINE_FRAMES:-600}

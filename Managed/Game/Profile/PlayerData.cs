@@ -489,7 +489,7 @@ namespace Game
         public void AddToSecondBalance(int amount)
         {
             if (amount != 0)
-                secondBalance = (int)Math.Min((long)secondBalance + amount, secondMaximum);
+                secondBalance = Saturate(Math.Min((long)secondBalance + amount, secondMaximum));
         }
 
         public void SetSecondBalance(int value)

@@ -66,6 +66,33 @@ namespace VantuTests.GameProfile
         }
 
         [Test]
+        public void PlayingALevelSpendsItsScaledPrice()
+        {
+            using (ProfileFixture f = new ProfileFixture())
+            {
+                GameObject holder = f.Object("Config");
+                holder.SetActive(false);
+                GameConfig config = holder.AddComponent<GameConfig>();
+                config.priceTable = new List<LevelEntry> { new LevelEntry { level = 1, value = 5 } };
+                config.refillPeriod = 60;
+                holder.SetActive(true);
+                LevelDefinition level = f.Asset<LevelDefinition>("Level");
+                level.priceMultiplier = 1.5f;
+                LevelContext.currentLevelDef = level;
+                LevelContext.currentLevelIndex = 0;
+                Persistence p, w;
+                PlayerData data = Fresh(f, out p, out w, null);
+                Assert.IsTrue(data.TrySpendCurrency() && data.cappedBalance == 12, "the table's price times the level's multiplier, halves to even");
+                data.AddToCappedBalance(-10);
+                Assert.IsTrue(!data.TrySpendCurrency() && data.cappedBalance == 2 && RefillPopup.closeAfterPurchase && ShopScenes.opened.Count == 1, "a lack opens the refill shop");
+                f.now = f.now.AddSeconds(61);
+                data.UpdateRefill();
+                Assert.AreEqual(3, data.cappedBalance, "the config's refill period");
+                LevelContext.currentLevelDef = null;
+            }
+        }
+
+        [Test]
         public void TheCappedBalanceRefillsByWholePeriods()
         {
             using (ProfileFixture f = new ProfileFixture())

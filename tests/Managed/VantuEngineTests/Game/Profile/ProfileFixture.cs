@@ -42,6 +42,7 @@ namespace VantuTests.GameProfile
         private readonly ISocialNetwork m_Social = EventLog.Social;
         private readonly ISocialButtonWidgets m_Widgets = SocialLoginButton.Widgets;
         private readonly int m_Level = LevelContext.currentLevelIndex;
+        private readonly LevelDefinition m_LevelDef = LevelContext.currentLevelDef;
         private readonly float m_TimeScale = Time.timeScale;
 
         public ProfileFixture()
@@ -184,6 +185,7 @@ namespace VantuTests.GameProfile
             EventLog.Social = m_Social;
             SocialLoginButton.Widgets = m_Widgets;
             LevelContext.currentLevelIndex = m_Level;
+            LevelContext.currentLevelDef = m_LevelDef;
             Time.timeScale = m_TimeScale;
             SocialLogin.Client = null;
             ProfileClock.Override = null;
