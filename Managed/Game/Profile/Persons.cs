@@ -1,0 +1,416 @@
+using System;
+using System.Collections.Generic;
+using VantuEngine;
+using Object = VantuEngine.Object;
+
+namespace Game
+{
+    // The scene component that ties the player's profile to the social network and the cloud
+    // backend: it owns the save manager, logs in to the backend with the social credentials,
+    // loads the cloud copy on request, saves to the cloud, fetches the friends' profiles and tells
+    // listeners of profile changes. Backend continuations only set flags or attach cloud objects;
+    // the work that follows runs in Update.
+    public class Persons : MonoBehaviour
+    {
+        public const string LoginOperation = "CloudLogin";
+        public const string CloudLoadOperation = "CloudLoad";
+        public const string BackendLoggedInMessage = "OnBackendLoggedIn";
+        public const string ProfileLoadedMessage = "OnProfileLoaded";
+        public const string FriendsLoadedMessage = "OnFriendsLoaded";
+        public const string ProfileUpdatedMessage = "OnProfileUpdated";
+        public const string OwnUserText = "me";
+        public const string OwnFields = "id,name,gender,birthday,picture,friends";
+        public const string FriendFields = "id,name,picture";
+        public const string FriendsEntry = "friends";
+        public const int MaxBatchIdLength = 3072;
+
+        // The profile's copy in the cloud as the save-conflict screen shows it.
+        public class CloudSaveInfo
+        {
+            public DateTime savedAt;
+            public int stage;
+        }
+
+        public NamedObjectGroup[] namedObjectCatalogue = new NamedObjectGroup[0];
+        public List<GameObject> listeners = new List<GameObject>();
+        public List<List<CloudObject>> pendingFriendResults;
+        public Action<CloudSaveInfo> cloudInfoCallback;
+        public CloudSaveInfo cloudInfo;
+        public SaveManager m_SaveManager;
+        public ProfileBase[] m_FriendProfiles = new ProfileBase[0];
+        public bool loginFinished;
+        public int pendingFriendQueries;
+        public bool cloudSaveFinished;
+        public bool cloudInfoReady;
+        public bool cloudLoadFinished;
+        public bool loggedIn;
+
+        private static Persons s_Instance;
+        public static Persons Instance { get { return s_Instance; } }
+
+        public SaveManager saveManager { get { return m_SaveManager; } }
+        public ProfileBase[] friendProfiles { get { return m_FriendProfiles; } }
+
+        private ProfileSeams m_Seams;
+
+        // The bootstrap's blocking operations, when a bootstrap runs.
+        public static void BeginBlocking(string name)
+        {
+            if (AppBootstrap.Instance != null)
+                AppBootstrap.Instance.BeginBlockingOperation(name);
+        }
+
+        public static void EndBlocking(string name)
+        {
+            if (AppBootstrap.Instance != null)
+                AppBootstrap.Instance.EndBlockingOperation(name);
+        }
+
+        void Awake()
+        {
+            if (s_Instance != null)
+            {
+                Object.DestroyImmediate(gameObject);
+                return;
+            }
+            s_Instance = this;
+            Object.DontDestroyOnLoad(gameObject);
+            m_Seams = ProfileSeams.Install();
+        }
+
+        void OnDestroy()
+        {
+            if (s_Instance != this)
+                return;
+            s_Instance = null;
+            if (m_Seams != null)
+                m_Seams.Uninstall();
+        }
+
+        // The first run, from the component's start, is the first load of the profile.
+        void Start()
+        {
+            ResetState();
+        }
+
+        // Reached by name for a later reset of the login state.
+        public void ResetLoginState()
+        {
+            ResetState();
+        }
+
+        public void ResetState()
+        {
+            loginFinished = false;
+            pendingFriendQueries = 0;
+            pendingFriendResults = null;
+            cloudSaveFinished = false;
+            cloudInfoReady = false;
+            cloudInfoCallback = null;
+            cloudInfo = null;
+            cloudLoadFinished = false;
+            if (loggedIn)
+            {
+                CloudBackend.LogOut();
+                loggedIn = false;
+            }
+            if (m_SaveManager != null)
+            {
+                m_SaveManager.recordStore.DetachCloudObject();
+                m_SaveManager.progressStore.DetachCloudObject();
+                m_SaveManager.Setup();
+            }
+            else
+                m_SaveManager = new SaveManager();
+            m_FriendProfiles = new ProfileBase[0];
+            LoadFromCloud(false);
+        }
+
+        void Update()
+        {
+            if (m_SaveManager == null)
+                return;
+            m_SaveManager.playerData.UpdateRefillIfBelowMaximum();
+            if (loginFinished)
+                OnLoginFinished();
+            if (cloudLoadFinished)
+                OnCloudLoadFinished();
+            if (cloudInfoReady)
+            {
+                Action<CloudSaveInfo> callback = cloudInfoCallback;
+                cloudInfoReady = false;
+                cloudInfoCallback = null;
+                if (callback != null)
+                    callback(cloudInfo);
+            }
+            if (pendingFriendResults != null && pendingFriendQueries == 0)
+                BuildFriendProfiles();
+            if (cloudSaveFinished)
+            {
+                Persistence profile = m_SaveManager.profileStore;
+                profile.Set(SaveManager.RecordObjectIdKey, SaveManager.IdOf(m_SaveManager.recordStore));
+                profile.Set(SaveManager.ProgressObjectIdKey, SaveManager.IdOf(m_SaveManager.progressStore));
+                profile.Save();
+                cloudSaveFinished = false;
+                EndBlocking(SaveManager.CloudSaveOperation);
+            }
+            ProfileSeams.SyncLineup(m_SaveManager.playerData);
+        }
+
+        // The social gateway's logged-in message.
+        public void OnSocialLoggedIn(string userId)
+        {
+            Login(userId);
+        }
+
+        public void Login(string userId)
+        {
+            ISocialLoginClient client = SocialLogin.Client;
+            Debug.Log("Logging in to the cloud backend for " + client.UserId);
+            m_SaveManager.userId = client.UserId ?? "";
+            if (SocialLogin.instance != null)
+                SocialLogin.instance.RequestUserData(OwnUserText, OwnFields);
+            BeginBlocking(LoginOperation);
+            if (CloudBackend.CurrentUser != null)
+            {
+                AfterLogin();
+                return;
+            }
+            DateTime expiry = ProfileClock.Now.Date.AddDays(7);
+            CloudBackend.LogInAsync(client.UserId, client.AccessToken, expiry).ContinueWith(task =>
+            {
+                if (!task.IsFaulted && !task.IsCancelled)
+                    AfterLogin();
+                else
+                {
+                    Debug.LogError("The cloud backend refused the log-in: " + task.Failure);
+                    EndBlocking(LoginOperation);
+                }
+            });
+        }
+
+        private void AfterLogin()
+        {
+            loginFinished = false;
+            Persistence profile = m_SaveManager.profileStore;
+            profile.cloudReadsEnabled = false;
+            string socialId = SocialLogin.Client.UserId ?? "";
+            new CloudQuery(profile.GetCloudClassName()).WhereEqualTo(ProfileBase.UserIdKey, socialId).FirstAsync().ContinueWith(task =>
+            {
+                CloudTask<CloudObject> found = (CloudTask<CloudObject>)task;
+                if (!found.IsFaulted && !found.IsCancelled && found.Result != null)
+                {
+                    profile.AttachCloudObject(found.Result);
+                    profile.cloudReadsEnabled = true;
+                }
+                else
+                    Debug.LogWarning("No cloud profile of " + socialId + (found.IsFaulted ? ": " + found.Failure : ""));
+                loginFinished = true;
+            });
+        }
+
+        private void OnLoginFinished()
+        {
+            EndBlocking(LoginOperation);
+            loginFinished = false;
+            loggedIn = true;
+            m_SaveManager.SaveProfile(true);
+            GameUtils.BroadcastToChildren(BackendLoggedInMessage, null);
+        }
+
+        public void LoadFromCloud(bool useCloud)
+        {
+            Debug.Log("Loading the profile" + (useCloud ? " from the cloud" : ""));
+            BeginBlocking(CloudLoadOperation);
+            cloudLoadFinished = false;
+            if (!useCloud || !loggedIn)
+            {
+                cloudLoadFinished = true;
+                return;
+            }
+            Persistence record = m_SaveManager.recordStore, progress = m_SaveManager.progressStore;
+            Fetch(record, SaveManager.RecordObjectIdKey, true, r =>
+                Fetch(progress, SaveManager.ProgressObjectIdKey, true, p => cloudLoadFinished = true));
+        }
+
+        // Fetches the cloud object whose id the profile keeps under idKey; attach puts it on the
+        // store with cloud reads on. done gets the object or null.
+        private void Fetch(Persistence store, string idKey, bool attach, Action<CloudObject> done)
+        {
+            if (attach)
+                store.cloudReadsEnabled = false;
+            string id = m_SaveManager.profileStore.Get(idKey, "");
+            CloudTask<CloudObject> task;
+            if (id.Length > 0)
+                task = new CloudQuery(store.GetCloudClassName()).GetAsync(id);
+            else
+            {
+                task = new CloudTask<CloudObject>();
+                task.End();
+            }
+            task.ContinueWith(t =>
+            {
+                CloudObject found = !t.IsFaulted && !t.IsCancelled ? task.Result : null;
+                if (found != null && attach)
+                {
+                    store.AttachCloudObject(found);
+                    store.cloudReadsEnabled = true;
+                }
+                else if (found == null)
+                    Debug.LogWarning("No cloud copy of " + store.GetCloudClassName() + (t.IsFaulted ? ": " + t.Failure : ""));
+                done(found);
+            });
+        }
+
+        private void OnCloudLoadFinished()
+        {
+            cloudLoadFinished = false;
+            m_SaveManager.Load();
+            m_SaveManager.LoadPlayerData();
+            m_SaveManager.SaveProfile(true);
+            m_SaveManager.SavePlayerData();
+            EndBlocking(CloudLoadOperation);
+            ProfileSeams.SyncLineup(m_SaveManager.playerData);
+            GameUtils.BroadcastToChildren(ProfileLoadedMessage, m_SaveManager);
+        }
+
+        public void FetchCloudSaveInfo(Action<CloudSaveInfo> callback)
+        {
+            cloudInfoReady = false;
+            cloudInfoCallback = callback;
+            cloudInfo = null;
+            Fetch(m_SaveManager.recordStore, SaveManager.RecordObjectIdKey, false, found =>
+            {
+                if (found != null)
+                {
+                    Persistence copy = new Persistence(found, null);
+                    copy.cloudReadsEnabled = true;
+                    StageRecord record = copy.Get<StageRecord>(ProfileBase.StageKey, null);
+                    if (record != null)
+                        cloudInfo = new CloudSaveInfo { stage = record.stage,
+                                                        savedAt = found.UpdatedAt ?? found.CreatedAt ?? DateTime.MinValue };
+                    else
+                        Debug.LogError("The cloud copy has no stage record");
+                }
+                cloudInfoReady = true;
+            });
+        }
+
+        public void SaveToCloud()
+        {
+            m_SaveManager.SaveToCloud();
+        }
+
+        public void ResetAll()
+        {
+            m_SaveManager.ResetAll();
+        }
+
+        public void OnSocialUserData(Dictionary<string, object> data)
+        {
+            string id = JsonReader.Member<string>(data, SocialLogin.IdEntry);
+            if (id != SocialLogin.Client.UserId)
+            {
+                ProfileBase friend = FindFriendProfile(id);
+                if (friend != null)
+                    friend.SetSocialData(data);
+                return;
+            }
+            Debug.Log("The player's social data arrived");
+            m_SaveManager.SetSocialData(data);
+            List<object> friends = JsonReader.Member<List<object>>(data, FriendsEntry) ?? new List<object>();
+            QueryFriendProfiles(friends);
+        }
+
+        public void QueryFriendProfiles(List<object> friends)
+        {
+            Debug.Log("Friends: " + friends.Count);
+            pendingFriendQueries = 0;
+            List<List<CloudObject>> results = new List<List<CloudObject>>();
+            pendingFriendResults = results;
+            List<List<object>> batches = new List<List<object>>();
+            long length = 0;
+            foreach (object entry in friends)
+            {
+                string id = JsonReader.Member<string>(entry as Dictionary<string, object>, SocialLogin.IdEntry);
+                if (id == null)
+                    continue;
+                if (batches.Count == 0 || length + id.Length > MaxBatchIdLength)
+                {
+                    batches.Add(new List<object>());
+                    length = 0;
+                    pendingFriendQueries++;
+                }
+                batches[batches.Count - 1].Add(id);
+                length += id.Length;
+            }
+            Debug.Log("Friend batches: " + batches.Count);
+            string className = m_SaveManager.profileStore.GetCloudClassName();
+            foreach (List<object> batch in batches)
+            {
+                new CloudQuery(className).WhereContainedIn(ProfileBase.UserIdKey, batch).FindAsync().ContinueWith(task =>
+                {
+                    CloudTask<List<CloudObject>> found = (CloudTask<List<CloudObject>>)task;
+                    if (!found.IsFaulted && !found.IsCancelled && found.Result != null)
+                        results.Add(found.Result);
+                    else
+                        Debug.LogError("A batch of friends' profiles failed: " + found.Failure);
+                    pendingFriendQueries--;
+                });
+            }
+        }
+
+        private void BuildFriendProfiles()
+        {
+            List<ProfileBase> built = new List<ProfileBase>();
+            foreach (List<CloudObject> result in pendingFriendResults)
+                foreach (CloudObject found in result)
+                {
+                    ProfileBase friend = new ProfileBase();
+                    friend.profileStore.AttachCloudObject(found);
+                    friend.profileStore.cloudReadsEnabled = true;
+                    friend.Load();
+                    foreach (ProfileBase other in built)
+                        if (other.userId == friend.userId)
+                        {
+                            Debug.LogError("Two cloud profiles have the user id " + friend.userId);
+                            break;
+                        }
+                    built.Add(friend);
+                    if (SocialLogin.instance != null)
+                        SocialLogin.instance.RequestUserData(friend.userId, FriendFields);
+                }
+            pendingFriendQueries = 0;
+            pendingFriendResults = null;
+            m_FriendProfiles = built.ToArray();
+            Debug.Log("Friend profiles: " + m_FriendProfiles.Length);
+            GameUtils.BroadcastToChildren(FriendsLoadedMessage, m_FriendProfiles);
+        }
+
+        public ProfileBase FindFriendProfile(string userId)
+        {
+            foreach (ProfileBase friend in m_FriendProfiles)
+                if (friend.userId == userId)
+                    return friend;
+            return null;
+        }
+
+        public void AddListener(GameObject listener)
+        {
+            if (listener != null && !listeners.Contains(listener))
+                listeners.Add(listener);
+        }
+
+        public void RemoveListener(GameObject listener)
+        {
+            listeners.Remove(listener);
+        }
+
+        public void NotifyListeners(object changed)
+        {
+            foreach (GameObject listener in listeners.ToArray())
+                if (listener != null)
+                    listener.SendMessage(ProfileUpdatedMessage, changed, SendMessageOptions.DontRequireReceiver);
+        }
+    }
+}
