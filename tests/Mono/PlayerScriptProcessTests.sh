@@ -132,11 +132,12 @@ if wanted exit; then
     game exit ExitingScript
     run exit 100 3
     # An exit from another thread skips the runtime's clean-up: the native halves of the default
-    # game's start-up scripts (the bootstrap's reminders, its and the rating prompt's coroutines
-    # still waiting) would stay as leaks, so this copy of the game starts without them.
+    # game's start-up scripts (the bootstrap's reminders, its, the rating prompt's and the
+    # profile's coroutines still waiting) would stay as leaks, so this copy of the game starts
+    # without them.
     cat >"$WORK/no-startup.py" <<'PY'
 for o in objects:
-    if o["class"] == "GameObject" and o["fields"]["m_Name"] in ("Bootstrap", "Rate Prompt"):
+    if o["class"] == "GameObject" and o["fields"]["m_Name"] in ("Bootstrap", "Rate Prompt", "Profile"):
         o["fields"]["m_IsActive"] = False
 PY
     game thread-exit ThreadExitingScript "$WORK/no-startup.py"
