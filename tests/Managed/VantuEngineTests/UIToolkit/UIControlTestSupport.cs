@@ -40,12 +40,10 @@ namespace VantuTests.UIToolkit
             UICamera.currentTouch.current = current;
         }
 
+        // As the UI camera sends its events: with an argument, null for the events without one.
         public static void Send(GameObject go, string message, object argument = null)
         {
-            if (argument == null)
-                go.SendMessage(message, SendMessageOptions.DontRequireReceiver);
-            else
-                go.SendMessage(message, argument, SendMessageOptions.DontRequireReceiver);
+            go.SendMessage(message, argument, SendMessageOptions.DontRequireReceiver);
         }
 
         public void Dispose()
