@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The interface controls in the real player on both device versions, replayed from an input
 # script: the default game with a script that builds buttons, a radio group, a popup played on
-# real time while the game's time scale is 0 and a typewriter label. A tap clicks once in the frame
+# real time while the game's time scale is 0 and a typewriter label from the default content's
+# control sprites, click sound and popup clip. A tap clicks once in the frame
 # of its release and shows the pressed colour while held; the hotkey's key clicks its button; taps
 # on the group leave one check mark; the popup moves between two pictures; the label shows part of
 # its text early and more of it later.
@@ -63,7 +64,8 @@ for api in 2 3; do
         --screenshot "30:$out/later.png" --screenshot "90:$out/end.png" "$WORK/game" >"$out/player.log" 2>&1
     status=$?
     if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Native Crash" "$out/player.log" ||
-        ! grep -q "UIControlScenario: built" "$out/player.log"; then
+        ! grep -q "UIControlScenario: built with the control sprites, the click sound and the popup clip" \
+            "$out/player.log"; then
         echo "FAIL (api $api): status $status, a sanitizer report or no interface"; tail -30 "$out/player.log"
         failed=1
         continue
@@ -96,13 +98,14 @@ def load(name):
     return at
 
 pressed, end, early, later = load("pressed"), load("end"), load("early"), load("later")
-if pressed(-80, 80) != (255, 0, 0) or end(-80, 80) != (0, 0, 255):
-    problems.append("Play red while pressed %s, blue after %s" % (pressed(-80, 80), end(-80, 80)))
+# The content's sprites: normal (60, 90, 200), pressed (200, 40, 40), disabled grey, check green.
+if pressed(-80, 80) != (200, 40, 40) or end(-80, 80) != (60, 90, 200):
+    problems.append("Play pressed %s, normal after %s" % (pressed(-80, 80), end(-80, 80)))
 marks = [end(x, -10) for x in (-80, 0, 80)]
-if marks[2] != (0, 255, 0) or marks[0] == (0, 255, 0) or marks[1] == (0, 255, 0):
+if marks != [(128, 128, 128), (128, 128, 128), (40, 200, 40)]:
     problems.append("one check mark, on the third: %s" % marks)
-row = lambda at: [at(x, -90) for x in range(-127, 128)]
-if row(early) == row(later) or (255, 255, 255) not in row(later):
+block = lambda at: [at(x, y) for x in range(-30, 31) for y in range(-80, -20)]
+if block(early) == block(later) or (60, 90, 200) not in block(later):
     problems.append("the popup did not move on real time")
 
 def extent(at):

@@ -12,16 +12,18 @@ namespace Game
     }
 
     // The controls of a 256 x 256 screen, one interface unit a pixel, the origin at the centre,
-    // with the game's time scale at 0: a blue button "Play" at (-80, 80) that turns red while
-    // pressed; a blue button "Key" at (80, 80) clicked by the K key; a radio group of three grey
-    // boxes at (-80, -10), (0, -10) and (80, -10), the middle one on, each with a green check mark;
-    // a white popup moved by a legacy animation along y = -90 on real time; and a typewriter
-    // label "HHHHHHHH" at (0, 30) revealed at 10 characters a second.
+    // with the game's time scale at 0, drawn from the default content's control sprites
+    // (resource "ui/controls"): a button "Play" at (-80, 80) showing its pressed sprite while
+    // pressed, with the content's click sound; a button "Key" at (80, 80) clicked by the K key; a
+    // radio group of three grey boxes at (-80, -10), (0, -10) and (80, -10), the middle one on,
+    // each with a check mark; a popup played in by the content's legacy clip ("ui/popup") on
+    // real time; and a typewriter label "HHHHHHHH" at (0, 30) revealed at 10 characters a second.
     public class UIControlScenario : MonoBehaviour
     {
         private const int Layer = 29;
 
         private static Texture2D white;
+        private static UISpriteAtlas atlas;
 
         private static GameObject Child(GameObject parent, string name, float x, float y)
         {
@@ -45,14 +47,29 @@ namespace Game
             return widget;
         }
 
+        private static UISprite Sprite(GameObject parent, string name, float x, float y, int w, int h,
+                                       string sprite, int depth)
+        {
+            UISprite widget = Child(parent, name, x, y).AddComponent<UISprite>();
+            widget.Atlas = atlas;
+            widget.SpriteName = sprite;
+            widget.width = w;
+            widget.height = h;
+            widget.depth = depth;
+            return widget;
+        }
+
+        // The sprites alone show the state: the tint's colours are all white.
         private static UIClickButton Button(GameObject panel, string name, float x, float y)
         {
-            UITextureWidget widget = Box(panel, name, x, y, 48, 48, Color.blue, 1);
+            UISprite widget = Sprite(panel, name, x, y, 48, 48, "button", 1);
             widget.gameObject.AddComponent<BoxCollider>().size = new Vector3(48, 48, 1);
             widget.gameObject.AddComponent<UIControlLogger>();
             UIClickButton button = widget.gameObject.AddComponent<UIClickButton>();
-            button.PressedColor = Color.red;
-            button.HoverColor = Color.blue;
+            button.HoverSprite = "button-hover";
+            button.PressedSprite = "button-pressed";
+            button.DisabledSprite = "button-disabled";
+            button.HoverColor = button.PressedColor = Color.white;
             button.Duration = 0f;
             UIEventCallback.Add(button.ClickHandlers, () =>
                 Debug.Log("UIControlScenario: " + name + " click frame " + Time.frameCount));
@@ -66,6 +83,8 @@ namespace Game
                 for (int x = 0; x < 2; ++x)
                     white.SetPixel(x, y, Color.white);
             white.Apply();
+            GameObject atlasObject = Resources.Load("ui/controls") as GameObject;
+            atlas = atlasObject != null ? atlasObject.GetComponent<UISpriteAtlas>() : null;
 
             GameObject eye = new GameObject("interface camera");
             eye.layer = Layer;
@@ -90,32 +109,34 @@ namespace Game
             GameObject panel = Child(rootObject, "panel", 0, 0);
             panel.AddComponent<UIPanel>();
 
-            Button(panel, "Play", -80, 80);
+            UIClickButton play = Button(panel, "Play", -80, 80);
+            UISoundTrigger sound = play.gameObject.AddComponent<UISoundTrigger>();
+            sound.Clip = Resources.Load("ui/click") as AudioClip;
             Button(panel, "Key", 80, 80).gameObject.AddComponent<UIHotkey>().Key = KeyCode.K;
 
             for (int i = 0; i < 3; ++i)
             {
-                UITextureWidget box = Box(panel, "Choice" + i, -80 + 80 * i, -10, 48, 24, Color.gray, 1);
+                UISprite box = Sprite(panel, "Choice" + i, -80 + 80 * i, -10, 48, 24, "button-disabled", 1);
                 box.gameObject.AddComponent<BoxCollider>().size = new Vector3(48, 24, 1);
                 UISwitch choice = box.gameObject.AddComponent<UISwitch>();
                 choice.Group = 1;
                 choice.StartsOn = i == 1;
-                choice.CheckMark = Box(box.gameObject, "check", 0, 0, 16, 16, Color.green, 2);
+                choice.CheckMark = Sprite(box.gameObject, "check", 0, 0, 16, 16, "check", 2);
                 int index = i;
                 UIEventCallback.Add(choice.ChangeHandlers, () =>
                     Debug.Log("UIControlScenario: Choice" + index + " " + UISwitch.Current.Value));
             }
 
-            UITextureWidget popup = Box(panel, "popup", -100, -90, 24, 24, Color.white, 1);
+            UISprite popup = Sprite(panel, "popup", 0, -60, 48, 48, "button", 3);
             Animation anim = popup.gameObject.AddComponent<Animation>();
-            AnimationClip clip = new AnimationClip();
-            clip.name = "pop";
-            clip.SetCurve("", typeof(Transform), "localPosition.x", AnimationCurve.Linear(0, -100, 2, 100));
-            clip.SetCurve("", typeof(Transform), "localPosition.y", AnimationCurve.Linear(0, -90, 2, -90));
-            anim.AddClip(clip, "pop");
-            anim.clip = clip;
+            AnimationClip clip = Resources.Load("ui/popup") as AnimationClip;
+            if (clip != null)
+            {
+                anim.AddClip(clip, "popup");
+                anim.clip = clip;
+            }
             Time.timeScale = 0f;
-            UIAnimationPlayer.Play(anim, "pop", UIPlayDirection.Forward);
+            UIAnimationPlayer.Play(anim, "popup", UIPlayDirection.Forward);
 
             GameObject fontObject = Resources.Load("fonts/ui") as GameObject;
             UIBitmapFont font = fontObject != null ? fontObject.GetComponent<UIBitmapFont>() : null;
@@ -128,7 +149,8 @@ namespace Game
             label.color = Color.white;
             label.text = "HHHHHHHH";
             label.gameObject.AddComponent<TypewriterEffect>().CharactersPerSecond = 10;
-            Debug.Log("UIControlScenario: built");
+            Debug.Log("UIControlScenario: built with " + (atlas != null ? "the control sprites" : "no sprites") +
+                      (sound.Clip != null ? ", the click sound" : "") + (clip != null ? " and the popup clip" : ""));
         }
     }
 }
