@@ -13,10 +13,10 @@ namespace Game
 
     // The controls of a 256 x 256 screen, one interface unit a pixel, the origin at the centre,
     // with the game's time scale at 0, drawn from the default content's control sprites
-    // (resource "ui/controls"): a button "Play" at (-80, 80) showing its pressed sprite while
+    // (resource "interface/controls"): a button "Play" at (-80, 80) showing its pressed sprite while
     // pressed, with the content's click sound; a button "Key" at (80, 80) clicked by the K key; a
     // radio group of three grey boxes at (-80, -10), (0, -10) and (80, -10), the middle one on,
-    // each with a check mark; a popup played in by the content's legacy clip ("ui/popup") on
+    // each with a check mark; a popup played in by the content's legacy clip ("interface/popup") on
     // real time; and a typewriter label "HHHHHHHH" at (0, 30) revealed at 10 characters a second.
     public class UIControlScenario : MonoBehaviour
     {
@@ -83,7 +83,7 @@ namespace Game
                 for (int x = 0; x < 2; ++x)
                     white.SetPixel(x, y, Color.white);
             white.Apply();
-            GameObject atlasObject = Resources.Load("ui/controls") as GameObject;
+            GameObject atlasObject = Resources.Load("interface/controls") as GameObject;
             atlas = atlasObject != null ? atlasObject.GetComponent<UISpriteAtlas>() : null;
 
             GameObject eye = new GameObject("interface camera");
@@ -111,7 +111,7 @@ namespace Game
 
             UIClickButton play = Button(panel, "Play", -80, 80);
             UISoundTrigger sound = play.gameObject.AddComponent<UISoundTrigger>();
-            sound.Clip = Resources.Load("ui/click") as AudioClip;
+            sound.Clip = Resources.Load("interface/click") as AudioClip;
             Button(panel, "Key", 80, 80).gameObject.AddComponent<UIHotkey>().Key = KeyCode.K;
 
             for (int i = 0; i < 3; ++i)
@@ -129,7 +129,7 @@ namespace Game
 
             UISprite popup = Sprite(panel, "popup", 0, -60, 48, 48, "button", 3);
             Animation anim = popup.gameObject.AddComponent<Animation>();
-            AnimationClip clip = Resources.Load("ui/popup") as AnimationClip;
+            AnimationClip clip = Resources.Load("interface/popup") as AnimationClip;
             if (clip != null)
             {
                 anim.AddClip(clip, "popup");
