@@ -130,6 +130,12 @@ namespace VantuTests.UIToolkit
                 Assert.IsTrue(log.Contains("OnPress(True)") && log.Contains("OnPress(False)") && log.Contains("OnClick"),
                               "pressed and clicked: " + log);
                 Assert.IsTrue(UICamera.currentTouch == null, "the earlier pointer (none) is put back");
+                UICamera.MouseOrTouch delivering = new UICamera.MouseOrTouch();
+                UICamera.currentTouch = delivering;
+                Stroke(hotkey, KeyCode.Space);
+                Assert.IsTrue(UICamera.currentTouch == delivering && UICamera.controllerState.current == null,
+                              "a pointer being delivered is put back, the controller's record cleared");
+                UICamera.currentTouch = null;
 
                 hotkey.HeldModifier = UIHotkeyModifier.Shift;
                 Assert.AreEqual("", Stroke(hotkey, KeyCode.Space), "without shift: ignored");

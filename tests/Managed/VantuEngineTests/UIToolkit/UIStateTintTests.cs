@@ -199,6 +199,32 @@ namespace VantuTests.UIToolkit
             }
             using (UIControlScene scene = new UIControlScene())
             {
+                GameObject quad = scene.scratch.Make("quad");
+                MeshRenderer renderer = quad.AddComponent<MeshRenderer>();
+                Material material = new Material(UIScene.ShaderText("UIKit-Textured"));
+                try
+                {
+                    material.color = new Color(0f, 1f, 1f, 1f);
+                    renderer.sharedMaterial = material;
+                    UIStateTint painted = scene.Go.AddComponent<UIStateTint>();
+                    painted.EffectTarget = quad;
+                    UIScene.Frame();
+                    UIControlScene.Touch(UICamera.ControlScheme.Touch, scene.Go, scene.Go);
+                    UIControlScene.Send(scene.Go, "OnPress", true);
+                    UIScene.Frames(15);
+                    Assert.IsTrue(renderer.material.color == painted.PressedColor, "the renderer's own material");
+                    UIControlScene.Send(scene.Go, "OnPress", false);
+                    UIScene.Frames(15);
+                    Assert.IsTrue(renderer.material.color == new Color(0f, 1f, 1f, 1f), "back to the material's colour");
+                }
+                finally
+                {
+                    Object.DestroyImmediate(renderer.material);
+                    Object.DestroyImmediate(material);
+                }
+            }
+            using (UIControlScene scene = new UIControlScene())
+            {
                 GameObject bare = scene.scratch.Make("bare", scene.panel.gameObject);
                 UIStateTint none = bare.AddComponent<UIStateTint>();
                 UIScene.Frame();
