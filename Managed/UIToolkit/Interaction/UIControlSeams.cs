@@ -1,19 +1,6 @@
 using VantuEngine;
 
-// The controls are not built yet; these hold only what the text widgets read of them.
-
-// Only the normal-state sprite name of the button, and the object it shows it on.
-public class UIClickButton : MonoBehaviour
-{
-    public GameObject EffectTarget;
-    [System.NonSerialized] private string normalSprite;
-
-    public string NormalSprite
-    {
-        get { return normalSprite; }
-        set { normalSprite = value; }
-    }
-}
+// The choice list is not built yet; this holds only what the text widgets read of it.
 
 // Only the chosen value and whether entries are shown translated; Current is the list whose
 // change is being announced.

@@ -159,6 +159,9 @@ TEST_F(ContentToolFixture, DefaultContentBuildsAndHoldsTheManagersDefaults)
         {"pathID": 8, "class": "ResourceManager", "fields": {"m_Container": [
             {"first": "fonts/kernodefault", "second": {"m_FileID": 1, "m_PathID": 1014}},
             {"first": "fonts/ui", "second": {"m_FileID": 1, "m_PathID": 1219}},
+            {"first": "interface/click", "second": {"m_FileID": 1, "m_PathID": 1238}},
+            {"first": "interface/controls", "second": {"m_FileID": 1, "m_PathID": 1235}},
+            {"first": "interface/popup", "second": {"m_FileID": 1, "m_PathID": 1239}},
             {"first": "languages/english", "second": {"m_FileID": 0, "m_PathID": 1105}},
             {"first": "languages/french", "second": {"m_FileID": 0, "m_PathID": 1106}}]}},
         {"pathID": 9, "class": "MonoManager", "fields": {"m_Scripts": [{"m_FileID": 0, "m_PathID": 1016},

@@ -57,6 +57,7 @@ namespace VantuTests.UIToolkit
                 using (LanguageState languages = new LanguageState())
                 using (Scratch scratch = new Scratch())
                 {
+                    UICamera.ControlScheme oldScheme = UICamera.currentScheme;
                     try
                     {
                         LanguageState.Use("English", "TITLE", "Title", "NAME", "Your name", "FLAG", "flag_en");
@@ -77,11 +78,14 @@ namespace VantuTests.UIToolkit
                         nameLabel.gameObject.AddComponent<UILocalizedValue>().key = "NAME";
 
                         UISpriteAtlas atlas = UIAtlases.Make(scratch, "atlas", texture, UIAtlases.Record("flag_en", 0, 0, 8, 4),
-                                                             UIAtlases.Record("flag_fr", 8, 0, 6, 4));
+                                                             UIAtlases.Record("flag_fr", 8, 0, 6, 4),
+                                                             UIAtlases.Record("flag_over", 16, 0, 6, 4));
                         UISprite flag = UIScene.Widget<UISprite>(scratch, "flag", panel, 0);
                         flag.Atlas = atlas;
+                        flag.gameObject.AddComponent<BoxCollider>();
                         UIClickButton button = flag.gameObject.AddComponent<UIClickButton>();
                         button.EffectTarget = flag.gameObject;
+                        button.HoverSprite = "flag_over";
                         flag.gameObject.AddComponent<UILocalizedValue>().key = "FLAG";
 
                         LanguageState.Use("English", "TITLE", "Title", "NAME", "Your name", "FLAG", "flag_en");
@@ -100,6 +104,18 @@ namespace VantuTests.UIToolkit
                                         "looked up again; the input shows its value");
                         Assert.AreEqual("flag_fr flag_fr 6x4", flag.SpriteName + " " + button.NormalSprite + " " +
                                                                     flag.width + "x" + flag.height, "the sprite follows");
+
+                        UICamera.currentScheme = UICamera.ControlScheme.Mouse;
+                        flag.gameObject.SendMessage("OnHover", true);
+                        Assert.AreEqual("flag_over", flag.SpriteName, "the button shows its hover sprite");
+                        LanguageState.Use("English", "FLAG", "flag_en");
+                        flag.gameObject.SendMessage("OnHover", false);
+                        Assert.AreEqual("flag_en flag_en", flag.SpriteName + " " + button.NormalSprite,
+                                        "changed while hovered: the button returns to the new language's sprite");
+                        flag.gameObject.SendMessage("OnHover", true);
+                        flag.gameObject.SendMessage("OnHover", false);
+                        Assert.AreEqual("flag_en", flag.SpriteName, "and keeps it");
+                        LanguageState.Use("French", "FLAG", "flag_fr");
                         button.EffectTarget = null;
                         LanguageState.Use("English", "FLAG", "flag_en");
                         Assert.AreEqual("flag_en flag_fr", flag.SpriteName + " " + button.NormalSprite,
@@ -107,6 +123,7 @@ namespace VantuTests.UIToolkit
                     }
                     finally
                     {
+                        UICamera.currentScheme = oldScheme;
                         Object.DestroyImmediate(texture);
                     }
                 }
