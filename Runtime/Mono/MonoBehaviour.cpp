@@ -647,11 +647,45 @@ void RegisterMonoBehaviourClass()
     RegisterObjectTransfers<MonoBehaviour>();
 }
 
+// A skin's and its settings' fields are stored with an "m_" prefix, since their public
+// properties carry the plain names; skins written with the plain names load all the same.
+const char* const kSkinFieldRenames[][3] = {
+    {"GUISkin", "customStyles", "m_CustomStyles"},
+    {"GUISkin", "skinFont", "m_Font"},
+    {"GUISkin", "boxStyle", "m_BoxStyle"},
+    {"GUISkin", "buttonStyle", "m_ButtonStyle"},
+    {"GUISkin", "toggleStyle", "m_ToggleStyle"},
+    {"GUISkin", "labelStyle", "m_LabelStyle"},
+    {"GUISkin", "textFieldStyle", "m_TextFieldStyle"},
+    {"GUISkin", "textAreaStyle", "m_TextAreaStyle"},
+    {"GUISkin", "windowStyle", "m_WindowStyle"},
+    {"GUISkin", "hSliderStyle", "m_HSliderStyle"},
+    {"GUISkin", "hSliderThumbStyle", "m_HSliderThumbStyle"},
+    {"GUISkin", "vSliderStyle", "m_VSliderStyle"},
+    {"GUISkin", "vSliderThumbStyle", "m_VSliderThumbStyle"},
+    {"GUISkin", "hScrollbarStyle", "m_HScrollbarStyle"},
+    {"GUISkin", "hScrollbarThumbStyle", "m_HScrollbarThumbStyle"},
+    {"GUISkin", "hScrollbarLeftStyle", "m_HScrollbarLeftStyle"},
+    {"GUISkin", "hScrollbarRightStyle", "m_HScrollbarRightStyle"},
+    {"GUISkin", "vScrollbarStyle", "m_VScrollbarStyle"},
+    {"GUISkin", "vScrollbarThumbStyle", "m_VScrollbarThumbStyle"},
+    {"GUISkin", "vScrollbarUpStyle", "m_VScrollbarUpStyle"},
+    {"GUISkin", "vScrollbarDownStyle", "m_VScrollbarDownStyle"},
+    {"GUISkin", "scrollViewStyle", "m_ScrollViewStyle"},
+    {"GUISkin", "skinSettings", "m_Settings"},
+    {"GUISettings", "selectWordOnDoubleClick", "m_SelectWordOnDoubleClick"},
+    {"GUISettings", "selectLineOnTripleClick", "m_SelectLineOnTripleClick"},
+    {"GUISettings", "caretColor", "m_CaretColor"},
+    {"GUISettings", "caretFlashSpeed", "m_CaretFlashSpeed"},
+    {"GUISettings", "selectionTint", "m_SelectionTint"},
+};
+
 void InitializeMonoBehaviourClass()
 {
     RegisterAllMessagesCallback(ClassID_MonoBehaviour, &MonoBehaviour::HandleNotifyMessage,
                                 &MonoBehaviour::CanHandleNotifyMessage);
-    RegisterFieldRename("GUISkin", "customStyles", "m_CustomStyles");
+    for (const auto& rename : kSkinFieldRenames)
+        RegisterFieldRename(rename[0], rename[1], rename[2]);
     RegisterFieldRename("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
     // Animation curves switch script components on and off through this binding.
     InitializeMonoBehaviourAnimationBindingInterface();

@@ -56,16 +56,19 @@ const TypeTree* ArrayElementNode(const TypeTree& node)
     return array && !array->m_Children.empty() ? &array->m_Children.back() : nullptr;
 }
 
-// The field of the node whose earlier name (registered as a rename) is the key, or null.
-const TypeTree* RenamedField(const TypeTree& node, std::string_view key)
+// The field of the node whose earlier name (registered as a rename under the node's type, or
+// under the script class whose fields the node holds) is the key, or null.
+const TypeTree* RenamedField(const TypeTree& node, std::string_view key, const char* scriptClass)
 {
     const std::string type(node.m_Type.c_str());
-    for (const TypeTree& child : node.m_Children)
-        if (const SerializationNameTables::NameSet* earlier =
-                FindFieldRenames(type.c_str(), child.m_Name.c_str()))
-            for (const char* name : *earlier)
-                if (key == name)
-                    return &child;
+    for (const char* owner : {type.c_str(), scriptClass})
+        if (owner && *owner)
+            for (const TypeTree& child : node.m_Children)
+                if (const SerializationNameTables::NameSet* earlier =
+                        FindFieldRenames(owner, child.m_Name.c_str()))
+                    for (const char* name : *earlier)
+                        if (key == name)
+                            return &child;
     return nullptr;
 }
 
@@ -77,8 +80,9 @@ bool HasField(const TypeTree& node, std::string_view key)
     return false;
 }
 
-// Whether the source names a field by an earlier name anywhere along the tree.
-bool UsesEarlierNames(const TypeTree& node, const SourceValue& value)
+// Whether the source names a field by an earlier name anywhere along the tree. The script
+// class is that of a script component's own fields, which sit at the root.
+bool UsesEarlierNames(const TypeTree& node, const SourceValue& value, const char* scriptClass = nullptr)
 {
     if (value.IsArray())
     {
@@ -95,7 +99,7 @@ bool UsesEarlierNames(const TypeTree& node, const SourceValue& value)
         const std::string_view key = value.KeyAt(i);
         if (!HasField(node, key))
         {
-            if (RenamedField(node, key))
+            if (RenamedField(node, key, scriptClass))
                 return true;
             continue;
         }
@@ -109,7 +113,7 @@ bool UsesEarlierNames(const TypeTree& node, const SourceValue& value)
 
 // Moves every field given under an earlier name to its current name, unless the current name
 // is given too (then the earlier one stays, and is reported as unknown).
-void RenameEarlierFields(const TypeTree& node, Json& value)
+void RenameEarlierFields(const TypeTree& node, Json& value, const char* scriptClass = nullptr)
 {
     if (value.is_array())
     {
@@ -125,7 +129,7 @@ void RenameEarlierFields(const TypeTree& node, Json& value)
         keys.push_back(it.key());
     for (const std::string& key : keys)
         if (!HasField(node, key))
-            if (const TypeTree* field = RenamedField(node, key))
+            if (const TypeTree* field = RenamedField(node, key, scriptClass))
                 if (!value.contains(field->m_Name.c_str()))
                 {
                     Json moved = std::move(value[key]);
@@ -358,17 +362,23 @@ class SourceBuild
         }
         // One buffer for every object's encoded fields: it grows to the largest and stays.
         std::vector<uint8_t>& data = m_Encoded;
-        // Fields under the earlier names of renamed fields are read into the current ones.
+        if (!BindInstanceLayout(*object, sourceFields, path))
+            return;
+        // Fields under the earlier names of renamed fields are read into the current ones; a
+        // script component's fields are known once it has its script's layout.
         SourceTree renamed;
-        if (sourceFields.Exists() && UsesEarlierNames(object->GetTypeTree(), sourceFields))
+        const std::string scriptClass = classID == ClassID_MonoBehaviour
+                                            ? static_cast<MonoBehaviour*>(object->Get())->GetScriptClassName()
+                                            : std::string();
+        if (sourceFields.Exists() &&
+            UsesEarlierNames(object->GetTypeTree(), sourceFields, scriptClass.c_str()))
         {
             Json fields = sourceFields.ToJson();
-            RenameEarlierFields(object->GetTypeTree(), fields);
+            RenameEarlierFields(object->GetTypeTree(), fields, scriptClass.c_str());
             renamed.FromJson(fields);
             sourceFields = renamed.Root();
         }
-        if (!BindInstanceLayout(*object, sourceFields, path) ||
-            !EncodeFields(*object, sourceFields, path + "." + kFields, data))
+        if (!EncodeFields(*object, sourceFields, path + "." + kFields, data))
             return;
         if (destroyed)
         {

@@ -5,7 +5,8 @@ using System.Runtime.CompilerServices;
 
 namespace VantuEngine
 {
-    // The text-editing look of a skin: caret and selection colours, caret blinking.
+    // The text-editing look of a skin: caret and selection colours, caret blinking. Content may
+    // also name the fields without their "m_" prefix.
     [Serializable]
     public sealed class GUISettings
     {
@@ -24,7 +25,8 @@ namespace VantuEngine
     }
 
     // The styles of all controls, custom styles found by name (ignoring case), and the settings.
-    // Skin assets store every field but the table.
+    // Skin assets store every field but the table; content that names a field as its property
+    // is named (customStyles, skinFont, boxStyle ... skinSettings) is read into that field.
     [Serializable]
     public sealed class GUISkin : ScriptableObject
     {
@@ -35,7 +37,6 @@ namespace VantuEngine
         [SerializeField] GUIStyle m_HSliderStyle, m_HSliderThumbStyle, m_VSliderStyle, m_VSliderThumbStyle;
         [SerializeField] GUIStyle m_HScrollbarStyle, m_HScrollbarThumbStyle, m_HScrollbarLeftStyle, m_HScrollbarRightStyle;
         [SerializeField] GUIStyle m_VScrollbarStyle, m_VScrollbarThumbStyle, m_VScrollbarUpStyle, m_VScrollbarDownStyle, m_ScrollViewStyle;
-        // Stored under the older name "customStyles" in skins made before the rename.
         [SerializeField] GUIStyle[] m_CustomStyles = new GUIStyle[1];
         [SerializeField] GUISettings m_Settings = new GUISettings();
         Dictionary<string, GUIStyle> styleTable;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -274,4 +275,103 @@ TEST_F(ContentToolFixture, ScriptFieldReferencesAreBuiltAsGivenOrRefusedWithThei
         ASSERT_EQ(rebuild.status, 0) << test.name << ": " << rebuild.err;
         EXPECT_EQ(ReadBytes(built), ReadBytes(folder / "again")) << test.name;
     }
+}
+
+namespace
+{
+// A style with every field given, as an array element must be.
+std::string WholeStyle(const std::string& name, int fontSize)
+{
+    std::string style = R"({"m_Name": ")" + name + "\"";
+    for (const char* state : {"m_Normal", "m_Hover", "m_Active", "m_Focused", "m_OnNormal", "m_OnHover",
+                              "m_OnActive", "m_OnFocused"})
+        style +=
+            std::string(", \"") + state +
+            R"(": {"m_Background": {"m_FileID": 0, "m_PathID": 0}, "m_TextColor": {"r": 0, "g": 0, "b": 0, "a": 1}})";
+    for (const char* offset : {"m_Border", "m_Margin", "m_Padding", "m_Overflow"})
+        style +=
+            std::string(", \"") + offset + R"(": {"m_Left": 0, "m_Right": 0, "m_Top": 0, "m_Bottom": 0})";
+    return style + R"(, "m_Font": {"m_FileID": 0, "m_PathID": 0}, "m_FontSize": )" +
+           std::to_string(fontSize) +
+           R"(, "m_FontStyle": 0, "m_Alignment": 0, "m_WordWrap": false, "m_RichText": false, "m_TextClipping": 0,
+        "m_ImagePosition": 0, "m_ContentOffset": {"x": 0, "y": 0}, "m_FixedWidth": 0, "m_FixedHeight": 0,
+        "m_StretchWidth": false, "m_StretchHeight": false})";
+}
+
+// A skin asset (styles, custom styles, settings and font) and its script; each stored field's
+// name is given by the table.
+std::string SkinSource(const std::map<std::string, std::string>& name)
+{
+    auto n = [&](const char* key) { return "\"" + name.at(key) + "\""; };
+    return R"({"objects": [
+        {"pathID": 1, "class": "MonoBehaviour", "fields": {"m_Script": {"m_FileID": 0, "m_PathID": 2},
+            "m_Name": "Plain", )" +
+           n("font") + R"(: {"m_FileID": 0, "m_PathID": 3}, )" + n("box") +
+           R"(: {"m_Name": "box", "m_Alignment": 3, "m_Normal": {"m_Background": {"m_FileID": 0, "m_PathID": 0},
+                "m_TextColor": {"r": 0.5, "g": 0.25, "b": 0, "a": 1}}, "m_Padding": {"m_Left": 7, "m_Right": 0, "m_Top": 0, "m_Bottom": 0}},
+            )" +
+           n("scrollView") +
+           R"(: {"m_Name": "scrollview", "m_WordWrap": true},
+            )" +
+           n("custom") + ": [" + WholeStyle("Title", 21) + R"(],
+            )" +
+           n("settings") + R"(: {)" + n("doubleClick") + R"(: 0, )" + n("flashSpeed") + R"(: 0.5, )" +
+           n("caretColor") +
+           R"(: {"r": 0, "g": 1, "b": 0, "a": 1}}}},
+        {"pathID": 2, "class": "MonoScript", "fields": {"m_Name": "GUISkin", "m_ClassName": "GUISkin",
+            "m_Namespace": "VantuEngine", "m_AssemblyName": "VantuEngine.dll"}},
+        {"pathID": 3, "class": "Font", "fields": {"m_Name": "Skin font"}}]})";
+}
+} // namespace
+
+// A skin stored with its fields' plain names (and the settings' likewise) builds the same file as
+// one stored with the "m_" names, and its styles, font and settings are read into those fields.
+TEST_F(ContentToolFixture, SkinFieldsUnderTheirPlainNamesLoadIntoTheStoredOnes)
+{
+    const std::map<std::string, std::string> stored = {
+        {"font", "m_Font"},
+        {"box", "m_BoxStyle"},
+        {"scrollView", "m_ScrollViewStyle"},
+        {"custom", "m_CustomStyles"},
+        {"settings", "m_Settings"},
+        {"doubleClick", "m_SelectWordOnDoubleClick"},
+        {"flashSpeed", "m_CaretFlashSpeed"},
+        {"caretColor", "m_CaretColor"},
+    };
+    const std::map<std::string, std::string> plain = {
+        {"font", "skinFont"},
+        {"box", "boxStyle"},
+        {"scrollView", "scrollViewStyle"},
+        {"custom", "customStyles"},
+        {"settings", "skinSettings"},
+        {"doubleClick", "selectWordOnDoubleClick"},
+        {"flashSpeed", "caretFlashSpeed"},
+        {"caretColor", "caretColor"},
+    };
+    const std::string built = folder / "stored", renamed = folder / "plain";
+    ProgramResult build = RunProgram(
+        folder.Path(), "build " + WriteSource("stored.json", SkinSource(stored)) + " " + built + kManaged);
+    ASSERT_EQ(build.status, 0) << build.err;
+    ProgramResult buildPlain = RunProgram(
+        folder.Path(), "build " + WriteSource("plain.json", SkinSource(plain)) + " " + renamed + kManaged);
+    ASSERT_EQ(buildPlain.status, 0) << buildPlain.err;
+    EXPECT_EQ(ReadBytes(built), ReadBytes(renamed));
+
+    ProgramResult dump = RunProgram(folder.Path(), "dump " + renamed + kManaged);
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    const nlohmann::json printed = nlohmann::json::parse(dump.out);
+    const nlohmann::json& skin = (*FindObject(printed, 1))["fields"];
+    EXPECT_EQ(skin["m_Font"]["m_PathID"], 3) << dump.out;
+    EXPECT_EQ(skin["m_BoxStyle"]["m_Alignment"], 3) << dump.out;
+    EXPECT_EQ(skin["m_BoxStyle"]["m_Padding"]["m_Left"], 7) << dump.out;
+    EXPECT_EQ(skin["m_BoxStyle"]["m_Normal"]["m_TextColor"]["g"], 0.25) << dump.out;
+    EXPECT_EQ(skin["m_ScrollViewStyle"]["m_WordWrap"], true) << dump.out;
+    ASSERT_EQ(skin["m_CustomStyles"].size(), 1u) << dump.out;
+    EXPECT_EQ(skin["m_CustomStyles"][0]["m_Name"], "Title");
+    EXPECT_EQ(skin["m_CustomStyles"][0]["m_FontSize"], 21);
+    EXPECT_EQ(skin["m_Settings"]["m_SelectWordOnDoubleClick"], 0) << dump.out;
+    EXPECT_EQ(skin["m_Settings"]["m_CaretFlashSpeed"], 0.5) << dump.out;
+    EXPECT_EQ(skin["m_Settings"]["m_CaretColor"]["g"], 1) << dump.out;
+    for (const char* earlier : {"skinFont", "boxStyle", "customStyles", "skinSettings"})
+        EXPECT_FALSE(skin.contains(earlier)) << earlier;
 }
