@@ -13,8 +13,13 @@
 #include "Runtime/Camera/LightSelection.h"
 #include "Runtime/Camera/ObjectRenderState.h"
 #include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/ReplacementRender.h"
 #include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Player/Loading/BuiltinResourceManager.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderSystem.h"
+#include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Rendering/MeshRenderer.h"
 #include "Runtime/Shaders/CustomPropertyBlock.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -35,7 +40,8 @@ const bool g_RealClasses = UseRealClassForTests(ClassID_Camera, &RegisterClass_C
                            UseRealClassForTests(ClassID_MeshFilter, &RegisterClass_MeshFilter) &&
                            UseRealClassForTests(ClassID_Light, &RegisterClass_Light) &&
                            UseRealClassForTests(ClassID_Texture2D, &RegisterClass_Texture2D) &&
-                           UseRealClassForTests(ClassID_LightmapSettings, &RegisterClass_LightmapSettings);
+                           UseRealClassForTests(ClassID_LightmapSettings, &RegisterClass_LightmapSettings) &&
+                           UseRealClassForTests(ClassID_RenderSettings, &RegisterClass_RenderSettings);
 
 using Vantu::GameObject;
 
@@ -531,6 +537,55 @@ TEST_F(LightSwitchTests, APointLightReachesOnlyObjectsWithinItsRange)
     point->SetRange(4.0f);
     DrawFrame();
     EXPECT_EQ(Channel(At(1.5f, 0), 0), 255);
+}
+
+// A spot light without a cookie of its own binds the scene's cookie, else the built-in soft
+// disc, in place of whatever texture the light drawn before it left bound.
+TEST_F(RenderLoopDrawTests, ASpotLightWithoutACookieBindsTheDefaultCookie)
+{
+    InitializeShaderSystem();
+    RenderSettings* settings = static_cast<RenderSettings*>(Make(ClassID_RenderSettings));
+    settings->Reset();
+    GameManager* savedSettings = GlobalManagerTable::GetSlot(kRenderSettingsSlot);
+    GlobalManagerTable::SetSlot(kRenderSettingsSlot, settings);
+    // A free local file ID stands in for the soft disc's own.
+    int32_t softID = 0;
+    for (int32_t local = 10001;; local += 100000)
+    {
+        GetBuiltinResourceManager().Clear();
+        softID = GetBuiltinResourceManager().RegisterBuiltinResource(local, "Soft.psd", "Texture2D");
+        if (!Object::IDToPointer(softID) || local > 10001 + 100000 * 1000)
+            break;
+    }
+    GetBuiltinResourceManager().SortEntries();
+    Texture2D* soft = static_cast<Texture2D*>(
+        Object::Produce(ClassID_Texture2D, softID, kMemTexture, kCreateObjectDefault));
+    created.push_back(softID);
+    Texture2D* stale = static_cast<Texture2D*>(Make(ClassID_Texture2D));
+    const int32_t cookieID = FastPropertyName("_LightTexture0").index;
+    Prismel::PropertySheet* globals = Prismel::GetGlobalProperties();
+    ASSERT_NE(globals, nullptr);
+    auto bound = [&]() -> const TexEnvTexture*
+    {
+        const Prismel::PropertySheet::TextureEntry* entry = globals->GetTextureEntry(cookieID);
+        return entry && entry->texEnv ? entry->texEnv->m_Texture : nullptr;
+    };
+
+    EXPECT_EQ(settings->GetDefaultSpotCookie(), soft);
+    globals->SetTexture(cookieID, stale);
+    Light* spot = NewLight(kLightSpot, Vector3f::zero);
+    spot->Precompute();
+    spot->SetLightColorAndTexture(1);
+    EXPECT_EQ(bound(), static_cast<const TexEnvTexture*>(soft));
+
+    // The soft disc, once gone, is looked up again: a missing resource is said so, not kept.
+    Object::Delete(soft);
+    EXPECT_EQ(settings->GetDefaultSpotCookie(), nullptr);
+    m_Log.Take();
+
+    GetBuiltinResourceManager().Clear();
+    globals->SetTexture(cookieID, nullptr);
+    GlobalManagerTable::SetSlot(kRenderSettingsSlot, savedSettings);
 }
 
 TEST_F(RenderLoopDrawTests, LightsClampWhatTheyAreGivenAndSayWhenTheyCanRender)

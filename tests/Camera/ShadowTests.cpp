@@ -635,6 +635,39 @@ TEST_F(ShadowCullTests, StableFitCascadesDropCastersOutsideTheirSpheres)
     EXPECT_EQ(casters[0].visibleMask, 1u);
 }
 
+// Under stable fit a point-like light casts shadows only when its sphere reaches the fade sphere
+// and its bounds may receive shadows, though its nearest depth lies within the shadow distance.
+TEST_F(ShadowCullTests, UnderTheFadeSphereOnlyLightsReachingItCastShadows)
+{
+    Camera* camera = PerspectiveCamera(100);
+    scope->Level().shadowDistance = 20;
+    struct Case
+    {
+        int projection;
+        Vector3f position;
+        bool shadows;
+    } cases[] = {
+        // The fade sphere is centred 5.33 ahead of the camera with radius 14.67.
+        {1, Vector3f(0, 0, 16), true},
+        {1, Vector3f(10.5f, 0, 16), false},
+        {0, Vector3f(10.5f, 0, 16), true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.projection << " " << c.position.x);
+        scope->Level().shadowProjection = c.projection;
+        Light* light = RendererDrawFixture::NewLight(kLightPoint, c.position);
+        light->SetRange(2);
+        GetRenderPipelineInterface().UpdateChangedRenderers();
+        CullOutput output;
+        camera->Cull(output);
+        ASSERT_EQ(output.activeLights.lights.size(), 1u);
+        EXPECT_TRUE(output.activeLights.lights[0].onScreen);
+        EXPECT_EQ(output.activeLights.lights[0].castsShadows, c.shadows);
+        light->GetGameObject()->Deactivate(0);
+    }
+}
+
 TEST_F(ShadowCullTests, DepthKeysClampBehindTheNearPlaneAndBeyondTheFarPlane)
 {
     Camera* camera = PerspectiveCamera(10);
