@@ -16,6 +16,7 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/ReplacementRender.h"
 #include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Player/Loading/BuiltinResourceManager.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderSystem.h"
@@ -25,6 +26,7 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/Textures/LightmapSettings.h"
+#include "Runtime/Shaders/Textures/RenderTexture.h"
 #include "Runtime/Shaders/Textures/Texture2D.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 
@@ -41,7 +43,8 @@ const bool g_RealClasses = UseRealClassForTests(ClassID_Camera, &RegisterClass_C
                            UseRealClassForTests(ClassID_Light, &RegisterClass_Light) &&
                            UseRealClassForTests(ClassID_Texture2D, &RegisterClass_Texture2D) &&
                            UseRealClassForTests(ClassID_LightmapSettings, &RegisterClass_LightmapSettings) &&
-                           UseRealClassForTests(ClassID_RenderSettings, &RegisterClass_RenderSettings);
+                           UseRealClassForTests(ClassID_RenderSettings, &RegisterClass_RenderSettings) &&
+                           UseRealClassForTests(ClassID_RenderTexture, &RegisterClass_RenderTexture);
 
 using Vantu::GameObject;
 
@@ -586,6 +589,30 @@ TEST_F(RenderLoopDrawTests, ASpotLightWithoutACookieBindsTheDefaultCookie)
     GetBuiltinResourceManager().Clear();
     globals->SetTexture(cookieID, nullptr);
     GlobalManagerTable::SetSlot(kRenderSettingsSlot, savedSettings);
+}
+
+// The loops write sRGB in linear colour space only, and there to the back buffer or to a
+// render texture marked sRGB.
+TEST_F(RenderLoopDrawTests, SRGBWritesFollowTheColourSpaceAndTheTarget)
+{
+    RenderTexture* plain = MakeReset<RenderTexture>(ClassID_RenderTexture);
+    RenderTexture* sRGB = MakeReset<RenderTexture>(ClassID_RenderTexture);
+    // A render texture keeps its sRGB mark only in linear colour space.
+    SetColorSpaceQuery([]() -> int32_t { return 1; });
+    sRGB->SetSRGBReadWrite(true);
+    SetColorSpaceQuery(nullptr);
+    const struct
+    {
+        bool linear;
+        RenderTexture* target;
+        bool writes;
+    } cases[] = {{true, nullptr, true},   {true, sRGB, true},   {true, plain, false},
+                 {false, nullptr, false}, {false, sRGB, false}, {false, plain, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(WritesSRGB(c.linear, c.target), c.writes) << c.linear << " "
+                                                            << (c.target == sRGB ? "sRGB"
+                                                                : c.target       ? "plain"
+                                                                                 : "back buffer");
 }
 
 TEST_F(RenderLoopDrawTests, LightsClampWhatTheyAreGivenAndSayWhenTheyCanRender)
