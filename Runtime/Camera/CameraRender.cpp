@@ -130,7 +130,8 @@ static RenderTexture* SetupImageFilterTarget(Camera& camera, uint32_t flags, Ren
     if (flags & kRenderFlagPrepareImageFilters)
     {
         int antiAliasing = 1;
-        if (target && GetGraphicsCaps().hasMultisample && camera.CalculateRenderingPath() != kRenderPathPrePass)
+        if (target && GetGraphicsCaps().hasMultisample &&
+            camera.CalculateRenderingPath() != kRenderPathPrePass)
             antiAliasing = target->GetAntiAliasing();
         chain.PrepareImageFilters(needsFilters, camera.GetUsingHDR(), antiAliasing);
     }
@@ -480,6 +481,7 @@ static void CullSceneLights(Camera& camera, CullOutput& output)
     view.viewProjection = camera.GetWorldToClipMatrix();
     QualitySettings* quality = GetQualitySettings();
     view.shadowDistance = quality ? quality->GetShadowDistance() : 0.0f;
+    view.shadowCull = &output.shadowCullData;
     CullLights(output.setup, view, output.activeLights);
     // Lights baked into dual lightmaps still light lightmapped objects up close.
     const LightmapSettings* lightmaps = GetLightmapSettings();

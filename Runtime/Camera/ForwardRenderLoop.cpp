@@ -448,8 +448,7 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
 
     RenderableWalk renderables(&output);
     device->SetViewMatrix(loop.worldToCamera);
-    const bool sRGB = linear && !loop.camera.GetTargetTexture();
-    device->SetSRGBWrite(sRGB);
+    device->SetSRGBWrite(WritesSRGB(linear, loop.camera.GetTargetTexture()));
     // The shadow maps go back to the pool on every way out.
     auto releaseShadowMaps = [&]()
     {
@@ -757,7 +756,7 @@ bool RenderVertexLitLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOr
 
     RenderableWalk renderables(&output);
     device->SetViewMatrix(loop.worldToCamera);
-    device->SetSRGBWrite(GetActiveColorSpace() == 1 && !loop.camera.GetTargetTexture());
+    device->SetSRGBWrite(WritesSRGB(GetActiveColorSpace() == 1, loop.camera.GetTargetTexture()));
     if (clearCamera && !ClearCameraOfLoop(loop))
         return false;
     BatchRenderer batch;

@@ -6,6 +6,8 @@
 #include "Runtime/Camera/CullOutput.h"
 #include "Runtime/Camera/Culling.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/ShadowCullData.h"
+#include "Runtime/Camera/Shadows.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Rendering/GeometryHelpers.h"
 
@@ -314,6 +316,12 @@ void CullLights(const CullSetup& setup, const LightCullView& view, ActiveLights&
         }
         // Shadows are possible up to the shadow distance; the shadow code decides the rest.
         record.castsShadows = !(view.shadowDistance <= nearest) && view.shadowDistance > view.nearPlane;
+        if (record.castsShadows && view.shadowCull && view.shadowCull->useFadeSphere)
+        {
+            const float reach = p.radius + view.shadowCull->fadeRadius;
+            record.castsShadows = SqrMagnitude(p.centre - view.shadowCull->fadeCenter) <= reach * reach &&
+                                  IsShadowReceiverInRange(*view.shadowCull, record.bounds);
+        }
         if (record.lightmapMode == 1 && !record.castsShadows)
         {
             record.onScreen = false;

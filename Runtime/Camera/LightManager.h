@@ -9,6 +9,8 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector3.h"
 
+struct ShadowCullData;
+
 class Light;
 struct CullSetup;
 struct VisibleEntry;
@@ -47,6 +49,8 @@ struct LightCullView
     Matrix4x4f viewProjection;
     // Shadows are rendered up to this view depth; 0 means no shadows.
     float shadowDistance = 0.0f;
+    // The cull's shadow data; under its fade sphere a light far from the sphere casts nothing.
+    const ShadowCullData* shadowCull = nullptr;
 };
 
 void CullLights(const CullSetup& setup, const LightCullView& view, ActiveLights& out);

@@ -223,6 +223,11 @@ RenderLoop::~RenderLoop()
             pool->ReleaseTempBuffer(frameTemporaries[i]);
 }
 
+bool WritesSRGB(bool linear, const RenderTexture* target)
+{
+    return linear && (!target || target->GetSRGBReadWrite());
+}
+
 void ReleaseFrameTemporaries(RenderLoop& loop)
 {
     TemporaryRenderTexturePool* pool = GetTemporaryRenderTexturePool();

@@ -89,6 +89,9 @@ void ReleaseFrameTemporaries(RenderLoop& loop);
 // The device's per-object scale vector (0, 0, lodFade, inverseScale) and "ENABLE_LOD_FADE",
 // which is off only for a fade of exactly 0.999.
 void SetLODFadeAndScale(GfxDevice& device, float lodFade, float inverseScale);
+// Whether the drawing writes sRGB: in linear colour space to the back buffer (no target) or to
+// a render texture marked sRGB.
+bool WritesSRGB(bool linear, const RenderTexture* target);
 
 // The forward path over one list (opaque order for the opaque list and the prepass leftovers).
 // Each path answers false when its camera went away during the draws (a clear or a script can

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Player/Loading/BuiltinResourceManager.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 #include "Runtime/Player/Serialize/SerializationNameTables.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -154,6 +155,19 @@ void RenderSettings::SetLinearFogEnd(float end)
 {
     m_LinearFogEnd = end;
     ApplyFog();
+}
+
+Texture2D* RenderSettings::GetDefaultSpotCookie() const
+{
+    if (Texture2D* cookie = m_SpotCookie)
+        return cookie;
+    Texture2D* builtin = m_BuiltinSpotCookie;
+    if (!builtin)
+    {
+        builtin = GetBuiltinResource<Texture2D>("Soft.psd");
+        m_BuiltinSpotCookie = PPtr<Texture2D>(builtin);
+    }
+    return builtin;
 }
 
 RenderSettings* GetRenderSettings()

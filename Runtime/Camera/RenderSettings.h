@@ -42,8 +42,8 @@ class RenderSettings : public LevelGameManager
     float GetFlareFadeSpeed() const { return m_FlareFadeSpeed; }
     const ColorRGBAf& GetAmbientLight() const { return m_AmbientLight; }
     Vantu::Material* GetSkyboxMaterial() const { return m_SkyboxMaterial; }
-    // The scene's spot cookie; null without one (no built-in cookie texture yet).
-    Texture2D* GetDefaultSpotCookie() const { return m_SpotCookie; }
+    // The scene's spot cookie, else the built-in soft disc (null when neither can be had).
+    Texture2D* GetDefaultSpotCookie() const;
     Texture2D* GetHaloTexture() const { return m_HaloTexture; }
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
@@ -62,6 +62,8 @@ class RenderSettings : public LevelGameManager
     PPtr<Texture2D> m_SpotCookie;
     PPtr<Texture2D> m_HaloTexture;
     PPtr<Vantu::Material> m_SkyboxMaterial;
+    // The built-in cookie once found; looked up again when it no longer resolves.
+    mutable PPtr<Texture2D> m_BuiltinSpotCookie;
 };
 
 template <class TransferFunction> void RenderSettings::Transfer(TransferFunction& transfer)

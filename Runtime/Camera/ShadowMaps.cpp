@@ -17,6 +17,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Rendering/BatchRenderer.h"
+#include "Runtime/Rendering/Renderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Prismel/PrismelRuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
@@ -236,6 +237,7 @@ void RenderShadowCasters(uint32_t bit, std::vector<ShadowCaster>& casters,
     BatchRenderer batch;
     const ChannelAssigns* channels = nullptr;
     uint64_t previousKey = 0;
+    uint32_t previousProperties = 0;
     for (size_t i = 0; i < items.size(); ++i)
     {
         const Item& item = items[i];
@@ -243,11 +245,16 @@ void RenderShadowCasters(uint32_t bit, std::vector<ShadowCaster>& casters,
         BaseRenderer& renderer = *casters[size_t(item.caster)].entry->renderer;
         const TransformInfo& transform = renderer.GetTransformInfo();
         const uint64_t groupKey = item.key & ~uint64_t(0x3fff);
-        if (i == 0 || groupKey != previousKey)
+        // A batch draws with its first renderer's overrides: renderers with other ones start
+        // a batch of their own.
+        const Renderer* overrides = dynamic_cast<const Renderer*>(&renderer);
+        const uint32_t properties = overrides ? overrides->GetCustomPropertiesHash() : 0;
+        if (i == 0 || groupKey != previousKey || properties != previousProperties)
         {
             batch.Flush();
             channels = part.material->SetShadowCasterPassWithShader(part.shader, part.subShaderIndex);
             previousKey = groupKey;
+            previousProperties = properties;
         }
         if (channels)
             batch.Add(&renderer, part.subsetIndex, *channels, transform.worldMatrix, transform.transformType);

@@ -13,13 +13,20 @@
 #include "Runtime/Camera/LightSelection.h"
 #include "Runtime/Camera/ObjectRenderState.h"
 #include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/ReplacementRender.h"
 #include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
+#include "Runtime/Player/Loading/BuiltinResourceManager.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderSystem.h"
+#include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Rendering/MeshRenderer.h"
 #include "Runtime/Shaders/CustomPropertyBlock.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/Textures/LightmapSettings.h"
+#include "Runtime/Shaders/Textures/RenderTexture.h"
 #include "Runtime/Shaders/Textures/Texture2D.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 
@@ -35,7 +42,9 @@ const bool g_RealClasses = UseRealClassForTests(ClassID_Camera, &RegisterClass_C
                            UseRealClassForTests(ClassID_MeshFilter, &RegisterClass_MeshFilter) &&
                            UseRealClassForTests(ClassID_Light, &RegisterClass_Light) &&
                            UseRealClassForTests(ClassID_Texture2D, &RegisterClass_Texture2D) &&
-                           UseRealClassForTests(ClassID_LightmapSettings, &RegisterClass_LightmapSettings);
+                           UseRealClassForTests(ClassID_LightmapSettings, &RegisterClass_LightmapSettings) &&
+                           UseRealClassForTests(ClassID_RenderSettings, &RegisterClass_RenderSettings) &&
+                           UseRealClassForTests(ClassID_RenderTexture, &RegisterClass_RenderTexture);
 
 using Vantu::GameObject;
 
@@ -531,6 +540,79 @@ TEST_F(LightSwitchTests, APointLightReachesOnlyObjectsWithinItsRange)
     point->SetRange(4.0f);
     DrawFrame();
     EXPECT_EQ(Channel(At(1.5f, 0), 0), 255);
+}
+
+// A spot light without a cookie of its own binds the scene's cookie, else the built-in soft
+// disc, in place of whatever texture the light drawn before it left bound.
+TEST_F(RenderLoopDrawTests, ASpotLightWithoutACookieBindsTheDefaultCookie)
+{
+    InitializeShaderSystem();
+    RenderSettings* settings = static_cast<RenderSettings*>(Make(ClassID_RenderSettings));
+    settings->Reset();
+    GameManager* savedSettings = GlobalManagerTable::GetSlot(kRenderSettingsSlot);
+    GlobalManagerTable::SetSlot(kRenderSettingsSlot, settings);
+    // A free local file ID stands in for the soft disc's own.
+    int32_t softID = 0;
+    for (int32_t local = 10001;; local += 100000)
+    {
+        GetBuiltinResourceManager().Clear();
+        softID = GetBuiltinResourceManager().RegisterBuiltinResource(local, "Soft.psd", "Texture2D");
+        if (!Object::IDToPointer(softID) || local > 10001 + 100000 * 1000)
+            break;
+    }
+    GetBuiltinResourceManager().SortEntries();
+    Texture2D* soft = static_cast<Texture2D*>(
+        Object::Produce(ClassID_Texture2D, softID, kMemTexture, kCreateObjectDefault));
+    created.push_back(softID);
+    Texture2D* stale = static_cast<Texture2D*>(Make(ClassID_Texture2D));
+    const int32_t cookieID = FastPropertyName("_LightTexture0").index;
+    Prismel::PropertySheet* globals = Prismel::GetGlobalProperties();
+    ASSERT_NE(globals, nullptr);
+    auto bound = [&]() -> const TexEnvTexture*
+    {
+        const Prismel::PropertySheet::TextureEntry* entry = globals->GetTextureEntry(cookieID);
+        return entry && entry->texEnv ? entry->texEnv->m_Texture : nullptr;
+    };
+
+    EXPECT_EQ(settings->GetDefaultSpotCookie(), soft);
+    globals->SetTexture(cookieID, stale);
+    Light* spot = NewLight(kLightSpot, Vector3f::zero);
+    spot->Precompute();
+    spot->SetLightColorAndTexture(1);
+    EXPECT_EQ(bound(), static_cast<const TexEnvTexture*>(soft));
+
+    // The soft disc, once gone, is looked up again: a missing resource is said so, not kept.
+    Object::Delete(soft);
+    EXPECT_EQ(settings->GetDefaultSpotCookie(), nullptr);
+    m_Log.Take();
+
+    GetBuiltinResourceManager().Clear();
+    globals->SetTexture(cookieID, nullptr);
+    GlobalManagerTable::SetSlot(kRenderSettingsSlot, savedSettings);
+}
+
+// The loops write sRGB in linear colour space only, and there to the back buffer or to a
+// render texture marked sRGB.
+TEST_F(RenderLoopDrawTests, SRGBWritesFollowTheColourSpaceAndTheTarget)
+{
+    RenderTexture* plain = MakeReset<RenderTexture>(ClassID_RenderTexture);
+    RenderTexture* sRGB = MakeReset<RenderTexture>(ClassID_RenderTexture);
+    // A render texture keeps its sRGB mark only in linear colour space.
+    SetColorSpaceQuery([]() -> int32_t { return 1; });
+    sRGB->SetSRGBReadWrite(true);
+    SetColorSpaceQuery(nullptr);
+    const struct
+    {
+        bool linear;
+        RenderTexture* target;
+        bool writes;
+    } cases[] = {{true, nullptr, true},   {true, sRGB, true},   {true, plain, false},
+                 {false, nullptr, false}, {false, sRGB, false}, {false, plain, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(WritesSRGB(c.linear, c.target), c.writes) << c.linear << " "
+                                                            << (c.target == sRGB ? "sRGB"
+                                                                : c.target       ? "plain"
+                                                                                 : "back buffer");
 }
 
 TEST_F(RenderLoopDrawTests, LightsClampWhatTheyAreGivenAndSayWhenTheyCanRender)

@@ -103,7 +103,8 @@ class ShadowDrawTests : public RendererDrawFixture
     // The receiver's base pass: white, darkened to _LightShadowData.x where the shadow map says
     // the point is behind a caster; a caster pass that writes depth only. Native shadow maps
     // are sampled through the 2.0 extension, or through the 3.0 language on the 3.0 device.
-    std::string ShadowedShader() const
+    // With a scaled caster the caster pass scales its vertices by "_CasterScale".
+    std::string ShadowedShader(bool scaledCaster = false) const
     {
         const bool gles3 = m_Device->GetRenderer() == 11;
         const std::string native3 =
@@ -154,9 +155,11 @@ class ShadowDrawTests : public RendererDrawFixture
             "Pass { Name \"ShadowCaster\" Tags { \"LightMode\"=\"ShadowCaster\" } Cull Off ZWrite On ZTest "
             "LEqual "
             "Program \"vp\" { SubProgram \"gles \" { Bind \"vertex\" Vertex \"#ifdef VERTEX\nattribute vec4 "
-            "_glesVertex; uniform highp mat4 glstate_matrix_mvp;\nvoid main() { gl_Position = "
-            "glstate_matrix_mvp * "
-            "_glesVertex; }\n#endif\n#ifdef FRAGMENT\nvoid main() { gl_FragColor = vec4(1.0); }\n#endif\n\" "
+            "_glesVertex; uniform highp mat4 glstate_matrix_mvp;\n" +
+            std::string(scaledCaster ? "uniform highp float _CasterScale;\nvoid main() { gl_Position = "
+                                       "glstate_matrix_mvp * vec4(_glesVertex.xyz * _CasterScale, 1.0); }"
+                                     : "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }") +
+            "\n#endif\n#ifdef FRAGMENT\nvoid main() { gl_FragColor = vec4(1.0); }\n#endif\n\" "
             "} } "
             "Program \"fp\" { SubProgram \"gles \" { \"\" } } }";
         return "Shader \"Test/Shadowed\" { SubShader { " + basePass + casterPass + " } }";
@@ -259,6 +262,26 @@ TEST_F(ShadowDrawTests, ACubeShadowsThePlaneByTheShadowStrengthAndLeavesTheRestL
     DrawFrame();
     EXPECT_EQ(Red(At(0.2f, 0)), 255);
     EXPECT_EQ(m_Device->GetFrameStats().GetDrawStats().shadowCasters, 0);
+}
+
+// Two casters of one material and mesh, one of them collapsed by its own caster scale: each
+// draws its shadow with its own overrides, though their keys would batch them.
+TEST_F(ShadowDrawTests, ACastersPropertyBlockReachesItsCasterPassAlone)
+{
+    NewCamera();
+    Vantu::Material* material = MaterialFrom(ShadowedShader(true));
+    const int32_t scaleID = FastPropertyName("_CasterScale").index;
+    material->SetFloat(scaleID, 1);
+    NewMeshObject(SquareMesh(2.0f), material, Vector3f(0, 0, 0));
+    Mesh* box = BoxMesh(0.4f);
+    NewMeshObject(box, material, Vector3f(-1, 0, -1));
+    MeshRenderer* collapsed = NewMeshObject(box, material, Vector3f(-1, -1.2f, -1));
+    collapsed->GetOrCreateCustomProperties().AddPropertyFloat(scaleID, 0);
+    collapsed->UpdateCustomPropertiesHash();
+    light = NewDirectionalLight(Vector3f(0, 45, 0), 1, 0.6f);
+    DrawFrame();
+    EXPECT_NEAR(Red(At(0.2f, 0)), 255 * 0.4, 12);
+    EXPECT_EQ(Red(At(0.2f, -1.2f)), 255);
 }
 
 // The additional pass of a spot light: white, darkened to _LightShadowData.x behind a caster
@@ -633,6 +656,39 @@ TEST_F(ShadowCullTests, StableFitCascadesDropCastersOutsideTheirSpheres)
     casters[0].visibleMask = 1;
     CullCascadedShadowCasters(casters, cascades, 1, rotation, Vector3f(0, -1, 0), data);
     EXPECT_EQ(casters[0].visibleMask, 1u);
+}
+
+// Under stable fit a point-like light casts shadows only when its sphere reaches the fade sphere
+// and its bounds may receive shadows, though its nearest depth lies within the shadow distance.
+TEST_F(ShadowCullTests, UnderTheFadeSphereOnlyLightsReachingItCastShadows)
+{
+    Camera* camera = PerspectiveCamera(100);
+    scope->Level().shadowDistance = 20;
+    struct Case
+    {
+        int projection;
+        Vector3f position;
+        bool shadows;
+    } cases[] = {
+        // The fade sphere is centred 5.33 ahead of the camera with radius 14.67.
+        {1, Vector3f(0, 0, 16), true},
+        {1, Vector3f(10.5f, 0, 16), false},
+        {0, Vector3f(10.5f, 0, 16), true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.projection << " " << c.position.x);
+        scope->Level().shadowProjection = c.projection;
+        Light* light = RendererDrawFixture::NewLight(kLightPoint, c.position);
+        light->SetRange(2);
+        GetRenderPipelineInterface().UpdateChangedRenderers();
+        CullOutput output;
+        camera->Cull(output);
+        ASSERT_EQ(output.activeLights.lights.size(), 1u);
+        EXPECT_TRUE(output.activeLights.lights[0].onScreen);
+        EXPECT_EQ(output.activeLights.lights[0].castsShadows, c.shadows);
+        light->GetGameObject()->Deactivate(0);
+    }
 }
 
 TEST_F(ShadowCullTests, DepthKeysClampBehindTheNearPlaneAndBeyondTheFarPlane)
