@@ -105,10 +105,10 @@ copy truncated-resources
 truncate -s 30 "$WORK/truncated-resources/Data/vantu default resources"
 expect truncated-resources 0 "vantu default resources' could not be opened"
 
-# A level path ID that leaves no room for instance IDs (the last object's, the blocks' big
-# landing clip's): the level fails, as the content tool refuses to write it.
+# A level path ID that leaves no room for instance IDs (the last object's, so that the objects
+# stay in path ID order): the level fails, as the content tool refuses to write it.
 copy huge-pathid
-$EDIT "$WORK/huge-pathid/Data/mainData" set-pathid 1115 2147483647
+$EDIT "$WORK/huge-pathid/Data/mainData" set-pathid "$($EDIT "$WORK/huge-pathid/Data/mainData" last-pathid)" 2147483647
 expect huge-pathid 1 "its path IDs leave no room for instance IDs" "The level 'mainData' could not be loaded." \
     "$FIRST_LEVEL"
 

@@ -6,6 +6,7 @@
   serialized_file_edit.py FILE replace-ref OLD NEW        in the object data, every reference
                                                           (file ID 0, path ID OLD) becomes NEW
   serialized_file_edit.py FILE set-version N              the header's format version
+  serialized_file_edit.py FILE last-pathid                prints the last object's path ID
 """
 import struct
 import sys
@@ -49,6 +50,14 @@ def main():
         data = head + body.replace(old, new)
     elif command == "set-version":
         struct.pack_into(">I", data, 8, args[0])
+    elif command == "last-pathid":
+        last = None
+        for at in entries(data):
+            last = struct.unpack_from("<i", data, at)[0]
+        if last is None:
+            sys.exit("no objects")
+        print(last)
+        return
     else:
         sys.exit(__doc__)
     open(path, "wb").write(data)
