@@ -186,20 +186,28 @@ namespace Game
                 return;
             overlayObject = (GameObject)Instantiate(type.overlayPrefab);
             overlaySequence = type.overlaySequence;
-            m_OverlayPlaying = overlaySequence;
-            overlayObject.transform.parent = transform;
+            Sprite2D shown = GetView();
+            Transform parent = shown != null ? shown.transform : transform;
+            overlayObject.transform.parent = parent;
             overlayObject.transform.localScale = new Vector3(1f, 1f, 1f);
             overlayObject.transform.localPosition = new Vector3(0f, 0f, -1f);
-            overlayObject.layer = gameObject.layer;
+            overlayObject.layer = parent.gameObject.layer;
+            PlayOverlay(overlaySequence);
             overlayObject.SetActive(true);
         }
 
         // The sequence the overlay shows now: its own, or an orientation a special previews.
         public string overlayPlaying { get { return m_OverlayPlaying; } }
 
+        // Plays name from its start on the overlay's sprite, which becomes its start sequence too.
         public void PlayOverlay(string name)
         {
             m_OverlayPlaying = name;
+            Sprite2D sprite = overlayObject != null ? overlayObject.GetComponent<Sprite2D>() : null;
+            if (sprite == null)
+                return;
+            if (SpriteSequences.TryPlay(sprite, name, true))
+                sprite.enabled = true;
         }
 
         public void DestroyOverlay()

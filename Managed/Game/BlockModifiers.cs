@@ -109,7 +109,16 @@ namespace Game
         {
             int index = Math.Max(hitsLeft - 1, 0);
             string[] frames = definition.hitFrames;
-            frame = frames != null && index < frames.Length ? frames[index] : definition.clipName;
+            bool framed = frames != null && index < frames.Length;
+            frame = framed ? frames[index] : definition.clipName;
+            Sprite2D sprite = GetComponent<Sprite2D>();
+            if (!string.IsNullOrEmpty(definition.clipName) && sprite != null)
+            {
+                if (sprite.CurrentSequence == null)
+                    SpriteSequences.TryPlay(sprite, definition.clipName);
+                if (framed)
+                    SpriteSequences.TryPlay(sprite, frames[index]);
+            }
             BoardServices.View.ModifierShown(this, frame);
         }
 

@@ -10,6 +10,8 @@ namespace Game
     [Serializable]
     public class ChainTier
     {
+        public SoundEffect tierSound;
+        public SoundEffect commitSound;
         public int threshold;
         public float scoreMultiplier = 1f;
         public float dropChance;
@@ -82,6 +84,15 @@ namespace Game
         // The overlay over the board while a chain resolves: a prefab whose tween shows and hides it.
         public GameObject overlayPrefab;
         public SoundEffect shuffleSound;
+        // The chain input's feedback: the first block, each further block, a step back, and a
+        // release too short to commit.
+        public SoundEffect firstBlockSound;
+        public SoundEffect invalidReleaseSound;
+        public SoundEffect addBlockSound;
+        public SoundEffect stepBackSound;
+        public SoundEffect flyAwaySound;
+        public SoundEffect teamCollectSound;
+        public SoundEffect opponentCollectSound;
         // Played on a block when its selection changes and on the blocks of a hint.
         public AnimationClip hintClip;
         // Played on a block that takes the cell of a removed one.
@@ -106,14 +117,7 @@ namespace Game
         public BoardMoveState movementState { get { return m_MovementState; } set { m_MovementState = value; } }
 
         private ChainMarker m_ChainMarker;
-        // The board's sounds; the scene gives none yet, so they are set by code.
-        private SoundEffect m_FlyAwaySound;
-        private SoundEffect m_TeamCollectSound;
-        private SoundEffect m_OpponentCollectSound;
         public ChainMarker chainMarker { get { return m_ChainMarker; } set { m_ChainMarker = value; } }
-        public SoundEffect flyAwaySound { get { return m_FlyAwaySound; } set { m_FlyAwaySound = value; } }
-        public SoundEffect teamCollectSound { get { return m_TeamCollectSound; } set { m_TeamCollectSound = value; } }
-        public SoundEffect opponentCollectSound { get { return m_OpponentCollectSound; } set { m_OpponentCollectSound = value; } }
 
         private UITweenBase m_Overlay;
         private GameObject m_OverlayObject;

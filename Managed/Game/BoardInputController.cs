@@ -35,6 +35,9 @@ namespace Game
         public const int ResultReshuffle = 1;
         public const int ResultCommit = 2;
         public const string StateName = "ChainInput";
+        // The audio manager's voice the chain's feedback plays on, at a pitch that rises with the
+        // chain's length.
+        public const string ChainVoiceName = "Chain";
 
         private Board m_Board;
         private readonly Dictionary<Block, GameObject> m_Links = new Dictionary<Block, GameObject>(64);
@@ -44,6 +47,7 @@ namespace Game
         private HintFinder m_HintFinder;
         private int m_MinimumLength = -1;
         private bool m_InputActive;
+        private AudioSource m_ChainAudio;
 
         public static IBoardPointer Pointer = new MousePointer();
 
@@ -54,6 +58,7 @@ namespace Game
         public bool inputActive { get { return m_InputActive; } set { m_InputActive = value; } }
         public Block hoveredBlock { get { return m_HoveredBlock; } }
         public ChainTier currentTier { get { return m_CurrentTier; } }
+        public AudioSource chainAudio { get { return m_ChainAudio; } set { m_ChainAudio = value; } }
 
         public override string GetName()
         {
@@ -69,6 +74,7 @@ namespace Game
             m_MinimumLength = m_Board != null && m_Board.tiers != null && m_Board.tiers.Count > 0 && m_Board.tiers[0] != null
                                   ? m_Board.tiers[0].threshold
                                   : -1;
+            m_ChainAudio = AudioManager.Exists() ? AudioManager.GetNamedVoice(ChainVoiceName) : null;
         }
 
         public override void Enter(PlayState previous)
@@ -260,6 +266,7 @@ namespace Game
             // A transformer the chain reaches converts its surroundings, itself too when it qualifies.
             Block joined = m_Board.chainMarker != null ? m_Board.chainMarker.Select(b, first) : b;
             m_Chain.Add(joined);
+            SetChainPitch();
             if (feedback)
             {
                 if (first)
@@ -269,6 +276,7 @@ namespace Game
                 }
                 else
                     m_Board.RefreshHighlights(false);
+                CharacterServices.Audio.PlayOnce(m_ChainAudio, first ? m_Board.firstBlockSound : m_Board.addBlockSound);
             }
             if (m_Chain.Count >= 2)
                 SetTier(m_Board.GetTierFor(m_Chain.Count), true);
@@ -281,7 +289,15 @@ namespace Game
         {
             if (tier == m_CurrentTier)
                 return;
+            if (playSound && tier != null)
+                CharacterServices.Audio.Play(tier.tierSound);
             m_CurrentTier = tier;
+        }
+
+        private void SetChainPitch()
+        {
+            if (m_ChainAudio != null)
+                m_ChainAudio.pitch = m_Board.pitchBase + m_Chain.Count * m_Board.pitchStep;
         }
 
         public void StepBack(Block b, bool feedback)
@@ -302,11 +318,14 @@ namespace Game
                 m_Board.RefreshHighlights(false);
             else
                 m_Board.ClearHighlights();
+            if (feedback)
+                CharacterServices.Audio.PlayOnce(m_ChainAudio, m_Board.stepBackSound);
         }
 
         public void RemoveFromChain(Block b, bool feedback)
         {
             m_Chain.Remove(b);
+            SetChainPitch();
             if (m_Board.chainMarker != null)
                 m_Board.chainMarker.Unselect(b);
             // The element's characters calm down once no block of it is left in the chain.
@@ -353,6 +372,7 @@ namespace Game
                 m_Board.ClearHighlights();
                 m_Board.SetOverlayShown(false);
                 SetTeamExcited(null, true);
+                CharacterServices.Audio.Play(m_Board.invalidReleaseSound);
                 LoggingBoardView.Write("chain of " + blocks.Length + " released, too short: no move used");
                 return;
             }
@@ -362,6 +382,9 @@ namespace Game
             if (resolve != null)
                 resolve.Begin(blocks);
             m_Board.SetOverlayShown(true);
+            ChainTier tier = m_Board.GetTierFor(blocks.Length);
+            if (tier != null)
+                CharacterServices.Audio.Play(tier.commitSound);
             BoardServices.Flow.UseMove();
         }
 

@@ -23,6 +23,8 @@ namespace Game
     public interface IGameAudio
     {
         void Play(SoundEffect sound);
+        // The sound's clip once over source (a voice kept for its own pitch); no source, no sound.
+        void PlayOnce(AudioSource source, SoundEffect sound);
     }
 
     // The counts a level keeps of its characters when no level flow runs; defeats go to the log.
@@ -72,6 +74,7 @@ namespace Game
     public class SilentAudio : IGameAudio
     {
         public virtual void Play(SoundEffect sound) {}
+        public virtual void PlayOnce(AudioSource source, SoundEffect sound) {}
     }
 
     // Hands each sound to the game's audio manager while it exists, with a line in the log.
@@ -83,6 +86,16 @@ namespace Game
                 return;
             System.IO.VantuLogWriter.WriteStringToVantuLog("Audio: " + sound.name + "\n");
             AudioManager.Play(sound);
+        }
+
+        public virtual void PlayOnce(AudioSource source, SoundEffect sound)
+        {
+            if (sound == null || source == null || !AudioManager.Exists())
+                return;
+            System.IO.VantuLogWriter.WriteStringToVantuLog("Audio: " + sound.name + " at pitch " +
+                                                           source.pitch.ToString("0.00", System.Globalization.CultureInfo.InvariantCulture) + "\n");
+            if (sound.clip != null)
+                source.PlayOneShot(sound.clip);
         }
     }
 

@@ -76,4 +76,33 @@ namespace Game
                 renderer.color = ColourOf(block);
         }
     }
+
+    // Sequences the board's walls, modifiers and overlays play on their own sprites. Their names
+    // are level data: a name the sprite's sheet lacks is reported and the sprite keeps its frame,
+    // so that one mistyped frame does not stop the level.
+    public static class SpriteSequences
+    {
+        // True when the sprite now plays the sequence; an empty name plays nothing. The sequence
+        // also becomes the one the sprite starts with, so that a sprite made this frame shows it
+        // rather than its sheet's first once it starts.
+        public static bool TryPlay(Sprite2D sprite, string sequence)
+        {
+            return TryPlay(sprite, sequence, false);
+        }
+
+        public static bool TryPlay(Sprite2D sprite, string sequence, bool restart)
+        {
+            if (sprite == null || string.IsNullOrEmpty(sequence))
+                return false;
+            if (sprite.spriteType == null || sprite.spriteType.FindSequence(sequence) == null)
+            {
+                Debug.LogError("Board: sprite " + sprite.name + " has no sequence \"" + sequence + "\"" +
+                               (sprite.spriteType == null ? " (no sheet)" : " in sheet " + sprite.spriteType.name));
+                return false;
+            }
+            sprite.StartSequence = sequence;
+            sprite.PlayWithCallback(sequence, null, restart);
+            return true;
+        }
+    }
 }

@@ -7,7 +7,7 @@ namespace Game
     // The bottom and the left wall of one cell, as a level authors them.
     public class WallDef : ScriptableObject
     {
-        public GameObject prefab;
+        public Sprite2D prefab;
         public string clipName = "";
         public string[] horizontalFrames = new string[0];
         public string[] verticalFrames = new string[0];
@@ -26,7 +26,7 @@ namespace Game
     // One wall on a cell's bottom edge (horizontal) or left edge.
     public class Wall
     {
-        public GameObject sprite;
+        public Sprite2D sprite;
         public WallDef definition;
         public Board board;
         public int x;
@@ -53,7 +53,7 @@ namespace Game
             hitsLeft = maxHits;
             if (definition.prefab != null && board != null)
             {
-                sprite = (GameObject)Object.Instantiate(definition.prefab);
+                sprite = (Sprite2D)Object.Instantiate(definition.prefab);
                 sprite.transform.parent = board.transform;
                 sprite.transform.localPosition = Position();
             }
@@ -99,9 +99,17 @@ namespace Game
         {
             string[] frames = horizontal ? definition.horizontalFrames : definition.verticalFrames;
             int index = Math.Max(hitsLeft - 1, 0);
-            frame = frames != null && index < frames.Length ? frames[index] : definition.clipName;
-            if (sprite != null && board != null)
-                sprite.transform.localScale = board.spriteScale;
+            bool framed = frames != null && index < frames.Length;
+            frame = framed ? frames[index] : definition.clipName;
+            if (sprite != null)
+            {
+                if (sprite.CurrentSequence == null)
+                    SpriteSequences.TryPlay(sprite, definition.clipName);
+                if (framed)
+                    SpriteSequences.TryPlay(sprite, frames[index]);
+                if (board != null)
+                    sprite.transform.localScale = board.spriteScale;
+            }
             BoardServices.View.WallShown(this, frame);
         }
 
@@ -111,7 +119,7 @@ namespace Game
             if (grid != null && grid.Contains(x, y) && grid.Get(x, y) == this)
                 grid.Set(x, y, null);
             if (sprite != null)
-                Object.Destroy(sprite);
+                Object.Destroy(sprite.gameObject);
             sprite = null;
             BoardServices.View.WallRemoved(this);
         }

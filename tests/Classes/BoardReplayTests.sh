@@ -2,8 +2,8 @@
 # A chain drawn on the default game's board by scripted touches, on both device versions: three
 # red blocks, diagonally up to the right from the middle row. While it is drawn its blocks show their sheet's active
 # frame, the other red blocks their idle one and the blocks of other colours their dimmed one.
-# The log shows the commit, the move used, the three blocks removed and their sounds handed to the
-# audio manager; in the picture after the refill the blocks above the chain have fallen into its
+# The log shows the chain's sounds as it is drawn and committed, the commit, the move used, the
+# three blocks removed and their sounds handed to the audio manager; in the picture after the refill the blocks above the chain have fallen into its
 # cells, and nothing changed in the columns the chain did not touch.
 # Usage: BoardReplayTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
 set -uo pipefail
@@ -49,6 +49,11 @@ for api in 2 3; do
         sounds=$(sed -n '/^Board: chain of 3 Red committed/,$p' "$WORK/play$api.log" |
             grep -c "^Audio: Block Destroyed")
         [ "$sounds" = 3 ] || fail "api $api replay: $sounds destroy sounds after the commit, not 3"
+        # The chain's feedback over its voice at a pitch rising with its length, the tier it
+        # reached, and its commit sound.
+        chain=$(grep "^Audio: Chain" "$WORK/play$api.log" | tr '\n' ',')
+        expected="Audio: Chain First at pitch 1.00,Audio: Chain Add at pitch 1.25,Audio: Chain Add at pitch 1.50,Audio: Chain Tier,Audio: Chain Commit,"
+        [ "$chain" = "$expected" ] || fail "api $api replay: the chain's sounds were \"$chain\""
         placed=$(grep -c "^Board: placed" "$WORK/play$api.log")
         [ "$placed" = 28 ] || fail "api $api replay: $placed blocks placed, not the level's 25 and 3 refills"
         if result=$(python3 - "$WORK/before$api.png" "$WORK/after$api.png" "$WORK/drawn$api.png" 2>&1 <<'PY'

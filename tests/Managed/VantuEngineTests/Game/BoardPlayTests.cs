@@ -245,6 +245,67 @@ namespace VantuTests.GameBoard
             }
         }
 
+        // Each step of a drawn chain and its end, and the sounds they give: the feedback over the
+        // chain's voice at a pitch of base + length x step (0.75 + n x 0.25), the tier's sound
+        // when the chain reaches a new tier, its commit sound, and the sound of a release too short.
+        [Test]
+        public void TheChainIsHeardAsItGrowsStepsBackAndEnds()
+        {
+            using (PlayFixture p = new PlayFixture(3, "RGB", Rows))
+            {
+                ChainTier second = new ChainTier();
+                second.threshold = 4;
+                p.board.tiers.Add(second);
+                p.board.tiers[0].tierSound = p.f.Make<SoundEffect>("tier3");
+                p.board.tiers[0].commitSound = p.f.Make<SoundEffect>("commit3");
+                second.tierSound = p.f.Make<SoundEffect>("tier4");
+                second.commitSound = p.f.Make<SoundEffect>("commit4");
+                p.board.firstBlockSound = p.f.Make<SoundEffect>("first");
+                p.board.addBlockSound = p.f.Make<SoundEffect>("add");
+                p.board.stepBackSound = p.f.Make<SoundEffect>("back");
+                p.board.invalidReleaseSound = p.f.Make<SoundEffect>("invalid");
+                SoundRecorder sounds = new SoundRecorder();
+                IGameAudio audio = CharacterServices.Audio;
+                CharacterServices.Audio = sounds;
+                try
+                {
+                    p.Settle();
+                    GameObject voice = new GameObject("voice");
+                    p.f.made.Add(voice);
+                    p.input.chainAudio = voice.AddComponent<AudioSource>();
+                    // cell touched (none: the finger lifts), a new touch, the sounds of the step
+                    object[,] steps = {
+                        { 0, 0, true, "first@1.00" },
+                        { 1, 1, false, "add@1.25" },
+                        { 2, 2, false, "add@1.50 tier3" },
+                        { 1, 1, false, "back@1.25" },        // back below the tier: no tier sound
+                        { 2, 2, false, "add@1.50 tier3" },
+                        { -1, 0, false, "commit3" },
+                        { 0, 0, true, "first@1.00" },
+                        { -1, 0, false, "invalid" },         // too short: only its own sound
+                    };
+                    for (int i = 0; i < steps.GetLength(0); i++)
+                    {
+                        sounds.played.Clear();
+                        if ((int)steps[i, 0] < 0)
+                        {
+                            p.Lift();
+                            for (int n = 0; n < 500 && p.machine.current != p.input; n++)
+                                p.Step();
+                            p.Settle();
+                        }
+                        else
+                            p.Touch((int)steps[i, 0], (int)steps[i, 1], (bool)steps[i, 2]);
+                        Assert.AreEqual((string)steps[i, 3], string.Join(" ", sounds.played.ToArray()), "step " + i);
+                    }
+                }
+                finally
+                {
+                    CharacterServices.Audio = audio;
+                }
+            }
+        }
+
         [Test]
         public void ReleaseBelowTheThresholdUsesNoMove()
         {
@@ -540,6 +601,13 @@ namespace VantuTests.GameBoard
         {
             if (sound != null)
                 played.Add(sound.name);
+        }
+
+        // A sound played over a source, with the source's pitch: "add@1.50".
+        public void PlayOnce(AudioSource source, SoundEffect sound)
+        {
+            if (sound != null && source != null)
+                played.Add(sound.name + "@" + source.pitch.ToString("0.00", System.Globalization.CultureInfo.InvariantCulture));
         }
     }
 

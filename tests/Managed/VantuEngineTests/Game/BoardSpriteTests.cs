@@ -62,6 +62,117 @@ namespace VantuTests.GameServices
             }
         }
 
+        // A sprite of its own under a prefab: frame i of the sheet lies at u = i / 4.
+        private static Sprite2D SpritePrefab(SceneHelperFixture s, string name, SpriteType sheet)
+        {
+            Sprite2D sprite = s.Object(name).AddComponent<Sprite2D>();
+            sprite.ScaleFromFrame = false;
+            sprite.spriteType = sheet;
+            return sprite;
+        }
+
+        private static string Shown(Sprite2D sprite)
+        {
+            if (sprite == null || sprite.CurrentSequence == null)
+                return "-";
+            return sprite.CurrentSequence.name + "@" + AtlasQuadTests.UvRect(sprite.mesh).x.ToString("0.00", System.Globalization.CultureInfo.InvariantCulture);
+        }
+
+        // Walls and modifiers play their clip, then the frame of their hits left; a frame the sheet
+        // lacks is reported and the sprite keeps what it shows.
+        [Test]
+        public void WallsAndModifiersShowTheFrameOfTheirHitsLeft()
+        {
+            using (SceneHelperFixture s = new SceneHelperFixture())
+            using (BoardFixture f = new BoardFixture(1))
+            {
+                SpriteType sheet = Sheet(s, s.Textured(128, 32), "wall", "one", "two", "v");
+                Game.Board board = f.Plain(3, 3, true);
+                WallDef breakable = f.Make<WallDef>("Breakable");
+                breakable.prefab = SpritePrefab(s, "wall prefab", sheet);
+                breakable.clipName = "wall";
+                breakable.horizontalHits = 2;
+                breakable.horizontalFrames = new[] { "one", "two" };
+                breakable.hasVertical = true;
+                breakable.verticalHits = 2;
+                breakable.verticalFrames = new[] { "missing", "v" };
+                WallLayout layout = new WallLayout(3, 3);
+                layout.Set(1, 1, breakable);
+                Walls.BuildWalls(layout, board);
+                Wall bottom = Walls.horizontalWalls.Get(1, 1), left = Walls.verticalWalls.Get(1, 1);
+                Assert.IsTrue(bottom.sprite != null && bottom.sprite.transform.parent == board.transform, "an instance on the board");
+
+                BlockModifierDef ice = f.Make<FreezeModifierDef>("Ice");
+                ice.prefab = SpritePrefab(s, "ice prefab", sheet).gameObject;
+                ice.clipName = "wall";
+                ice.hitCount = 3;
+                ice.hitFrames = new[] { "one", "two" };
+                BlockModifierDef bare = f.Make<AnchorModifierDef>("Bare");
+                bare.prefab = SpritePrefab(s, "bare prefab", sheet).gameObject;
+                bare.hitFrames = new[] { "one" };
+                BlockModifier frozen = board.GetTile(2, 2).AddModifier(ice);
+                BlockModifier anchored = board.GetTile(0, 0).AddModifier(bare);
+
+                List<string> errors = null;
+                // step: what it does; then what the bottom wall, the left wall, the freeze and the anchor show
+                object[,] steps = {
+                    { "built", "two@0.50", "v@0.75", "wall@0.00", "-" },   // three hits left: past the frames, the clip
+                    { "hit", "one@0.25", "v@0.75", "two@0.50", "-" },     // the left wall's frame is missing: it keeps its own
+                    { "hit", "-", "-", "one@0.25", "-" },
+                };
+                for (int i = 0; i < steps.GetLength(0); i++)
+                {
+                    if ((string)steps[i, 0] == "hit")
+                    {
+                        errors = SceneHelperFixture.Logged(() =>
+                        {
+                            Walls.DamageAround(1, 1, 1, true, false);
+                            frozen.Damage(new PendingHit());
+                        });
+                    }
+                    Sprite2D[] sprites = { bottom.sprite, left.sprite, frozen.GetComponent<Sprite2D>(), anchored.GetComponent<Sprite2D>() };
+                    for (int k = 0; k < sprites.Length; k++)
+                        Assert.AreEqual((string)steps[i, k + 1], Shown(sprites[k]), "step " + i + ", sprite " + k);
+                    if (i == 1)
+                        Assert.IsTrue(errors.Count == 1 && errors[0].Contains("missing"), "the missing frame reported once: " + string.Join("|", errors.ToArray()));
+                }
+                Assert.IsTrue(Walls.horizontalWalls.Get(1, 1) == null && bottom.sprite == null, "a broken wall's sprite goes with it");
+            }
+        }
+
+        // The overlay plays its type's sequence on its own sprite, and an orientation a special
+        // previews from its start.
+        [Test]
+        public void TheOverlayPlaysItsSequence()
+        {
+            using (SceneHelperFixture s = new SceneHelperFixture())
+            using (BoardFixture f = new BoardFixture(1))
+            {
+                BoardServices.View = new SpriteBoardView();
+                Material material = s.Textured(128, 32);
+                GameObject prefab = s.Object("block prefab");
+                prefab.AddComponent<Block>();
+                prefab.AddComponent<Sprite2D>();
+                Game.Board board = f.Plain(3, 3, false);
+                BlockType type = f.Type("Line", f.Element("Fire"));
+                type.prefab = prefab;
+                type.spriteType = Sheet(s, material, "idle");
+                type.overlayPrefab = SpritePrefab(s, "overlay prefab", Sheet(s, material, "column", "row")).gameObject;
+                type.overlaySequence = "row";
+                Block block = Block.Create(f.Group("Line", type), null, 1, 1, board);
+                block.CreateOverlay();
+                Sprite2D overlay = block.overlayObject.GetComponent<Sprite2D>();
+                Assert.IsTrue(block.overlayObject.transform.parent == block.GetView().transform &&
+                              block.overlayObject.transform.localPosition.z == -1f, "in front of the block's sprite");
+                Assert.AreEqual("row@0.25", Shown(overlay), "the type's sequence");
+                Assert.AreEqual("row", overlay.StartSequence, "and it starts with it");
+                block.PlayOverlay("column");
+                Assert.AreEqual("column@0.00", Shown(overlay), "an orientation");
+                List<string> errors = SceneHelperFixture.Logged(() => block.PlayOverlay("diagonal"));
+                Assert.IsTrue(errors.Count == 1 && Shown(overlay) == "column@0.00", "a missing one is reported and the frame kept");
+            }
+        }
+
         // A clip of a quarter second that scales the block's view up and back.
         private static AnimationClip Bounce(SceneHelperFixture s, string name)
         {

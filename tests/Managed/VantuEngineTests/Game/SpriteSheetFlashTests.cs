@@ -3,6 +3,7 @@ using System.Reflection;
 using Game;
 using VantuEngine;
 using VantuTests.Fixtures;
+using VantuTests.GameBoard;
 using Object = VantuEngine.Object;
 
 namespace VantuTests.GameServices
@@ -287,6 +288,51 @@ namespace VantuTests.GameServices
                     uint c = colours[k];
                     Corners(c, c, c, c, "frame " + k);
                 }
+            }
+        }
+
+        // A wall of two hits over a sheet of flat colours shows the frame of its hits left, then
+        // nothing once it breaks.
+        [Test]
+        public void AWallShowsTheFrameOfItsHitsLeft()
+        {
+            using (SceneHelperFixture f = new SceneHelperFixture())
+            using (BoardFixture b = new BoardFixture(1))
+            {
+                Eye(f);
+                Material sheet = Sheet(f, 4, 1, Color.red, Color.green, Color.blue, Color.white);
+                SpriteType type = f.Asset<SpriteType>("wall sheet");
+                string[] names = { "one", "two", "clip" };
+                type.sequences = new SpriteType.AnimationSequence[names.Length];
+                for (int i = 0; i < names.Length; i++)
+                {
+                    type.sequences[i] = new SpriteType.AnimationSequence();
+                    type.sequences[i].name = names[i];
+                    type.sequences[i].frames = AtlasQuadTests.Frame(sheet, 8 * i, 0, 8, 8);
+                }
+                Sprite2D prefab = f.Object("wall prefab").AddComponent<Sprite2D>();
+                prefab.ScaleFromFrame = false;
+                prefab.spriteType = type;
+                prefab.gameObject.SetActive(false);
+                WallDef definition = b.Make<WallDef>("Wall");
+                definition.prefab = prefab;
+                definition.clipName = "clip";
+                definition.horizontalHits = 2;
+                definition.horizontalFrames = new[] { "one", "two" };
+                Game.Board board = b.Plain(1, 1, false);
+                board.spriteScale = new Vector3(2, 2, 1);
+                Wall wall = new Wall(0, 0, definition, true, board);
+                wall.sprite.gameObject.SetActive(true);
+                wall.sprite.transform.position = Vector3.zero;
+                SceneHelperFixture.Step();
+                Corners(Green, Green, Green, Green, "two hits left");
+                wall.Damage(1, true, false);
+                SceneHelperFixture.Step();
+                Corners(Red, Red, Red, Red, "one hit left");
+                wall.Damage(1, true, false);
+                SceneHelperFixture.Step();
+                uint black = RenderingAssets.Black;
+                Corners(black, black, black, black, "broken");
             }
         }
 
