@@ -19,6 +19,9 @@ board = {22, 23, 24, 28, 29, 30} | set(range(36, 116))
 # Nor the sample character, which would stand beside the sprite (its objects and clips are
 # 620 to 651; the scene's gesture objects follow them).
 board |= {o["pathID"] for o in d["objects"] if o["pathID"] in range(620, 652)}
+# Nor the assets made from the board's scripts (its sounds), whose script assets go with it.
+board |= {o["pathID"] for o in d["objects"]
+          if o["class"] == "MonoBehaviour" and o["fields"].get("m_Script", {}).get("m_PathID") in board}
 d["objects"] = [o for o in d["objects"] if o["pathID"] not in board]
 # Nor the start-up's busy overlay, which would darken every pixel while the game starts: its
 # prefab's renderer is off.
