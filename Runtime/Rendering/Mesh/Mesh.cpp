@@ -165,7 +165,9 @@ const StreamLayout& Mesh::GetStreamsLayout() const
 
 const ChannelLayout& Mesh::GetChannelsLayout() const
 {
-    const bool half = GetGraphicsCaps().hasVertexHalfFloat;
+    // Skinning and blend shapes read and write their channels as floats: such a mesh keeps full
+    // precision whatever its compression asks.
+    const bool half = GetGraphicsCaps().hasVertexHalfFloat && !NeedsSplitStreams();
     if (m_StreamCompression == 2 && half)
         return GetBytePrecisionChannelLayout();
     if (m_StreamCompression == 1 && half)
