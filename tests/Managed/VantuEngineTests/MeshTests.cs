@@ -181,6 +181,13 @@ namespace VantuTests
             Mesh own = filter.mesh;
             Assert.IsTrue(own != null && own == filter.mesh, "the filter's own mesh, made once");
             Assert.IsTrue(filter.sharedMesh == own, "it becomes the shared mesh");
+            // A mesh with vertices is copied even before it was ever drawn: the asset stays as it was.
+            Assert.IsTrue(own != mesh, "the own mesh is another object");
+            Assert.AreEqual(4, own.vertexCount, "the copy keeps the vertices");
+            Assert.AreEqual("asset Instance", own.name, "the copy's name");
+            Assert.AreEqual("asset", mesh.name, "the asset keeps its name");
+            Assert.AreEqual(4, mesh.vertexCount, "the asset keeps its vertices");
+            Object.DestroyImmediate(own);
 
             Mesh gone = new Mesh();
             Object.DestroyImmediate(gone);
