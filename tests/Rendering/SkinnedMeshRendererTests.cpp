@@ -444,4 +444,19 @@ TEST_F(SkinnedMeshDrawTests, BakingIntoASkinnedMeshLeavesItAPlainMesh)
         EXPECT_EQ(info.boneCount, 0);
     info.FreeBuffers();
 }
+
+TEST_F(SkinnedMeshDrawTests, AMeshWithBlendShapesKeepsItsVerticesWhenMadeUnreadable)
+{
+    // The blend-shape pass starts from the CPU vertices every frame, weights or none.
+    for (bool shapes : {false, true})
+    {
+        Mesh* mesh = Quad({}, 0);
+        if (shapes)
+            mesh->m_Shapes.channels.resize(1);
+        mesh->UploadMeshData(true);
+        EXPECT_EQ(mesh->GetVertexData().GetData() != nullptr, shapes) << shapes;
+        if (shapes)
+            EXPECT_EQ(mesh->GetVertexCount(), 4u);
+    }
+}
 } // namespace

@@ -109,7 +109,8 @@ void Mesh::UploadMeshData(bool markNoLongerReadable)
         m_IsReadable = false;
     DropSkinningCaches();
     RefreshVertexLayout();
-    const bool skinned = !m_Skin.empty();
+    // Skinning and blend shapes deform the CPU vertices every frame: such meshes keep them.
+    const bool skinned = !m_Skin.empty() || !m_Shapes.channels.empty();
     if (m_IsReadable)
     {
         if (!skinned)
