@@ -91,6 +91,10 @@ namespace VantuTests
             Assert.IsTrue(lines.Contains("Failed getting topology. Submesh index is out of bounds."), "topology error");
             Assert.IsTrue(lines.Contains("subMeshCount can't be set to negative value"), "count error");
             Assert.AreEqual(1, mesh.subMeshCount, "negative count changes nothing");
+            lines = Logged(() => mesh.subMeshCount = int.MaxValue);
+            Assert.IsTrue(lines.Contains("Failed setting the submesh count. The index buffer cannot address " +
+                                         int.MaxValue + " submeshes."), "huge count error");
+            Assert.AreEqual(1, mesh.subMeshCount, "a huge count changes nothing");
             mesh.subMeshCount = 0;
             Assert.AreEqual(0, mesh.subMeshCount, "0 removes them all");
         }
