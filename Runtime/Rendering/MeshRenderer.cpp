@@ -324,6 +324,12 @@ bool IsDynamicallyBatchable(const Mesh& mesh, const SubMesh& submesh, uint32_t c
     int channels = 0;
     for (uint32_t m = channelMask; m; m &= m - 1)
         ++channels;
+    // The batch copies the submesh's vertex and index ranges from the CPU copies: both must lie
+    // inside them, whatever an edit or the content left there.
+    if (uint64_t(submesh.firstVertex) + submesh.vertexCount > mesh.GetVertexData().GetVertexCount() ||
+        submesh.firstByte % 2 != 0 ||
+        uint64_t(submesh.firstByte) + 2 * uint64_t(submesh.indexCount) > 2 * uint64_t(mesh.GetIndexCount()))
+        return false;
     return mesh.m_MeshCompression == 0 && mesh.GetIndexCount() != 0 && submesh.vertexCount <= 300 &&
            submesh.vertexCount * uint32_t(channels) <= 900 && submesh.topology != kMeshTopologyLineStrip &&
            submesh.indexCount + (submesh.topology == kMeshTopologyTriangleStrip ? 1 : 0) <= 31999;

@@ -580,6 +580,11 @@ bool SkinnedMeshRenderer::PrepareSkin(uint32_t channels, uint32_t flags, SkinMes
             ReportWithContext("Bone influences do not match bones.", this);
             return false;
         }
+        if (!mesh->GetSkin().empty() && mesh->GetSkin().size() != mesh->GetVertexCount())
+        {
+            ReportWithContext("Bone weights do not match vertices.", this);
+            return false;
+        }
         if (!mesh->GetSkin().empty())
         {
             skinned = true;
@@ -850,6 +855,12 @@ void SkinnedMeshRenderer::BakeMesh(Mesh& target)
         m_RootBone = savedRoot;
         return;
     }
+    // The baked mesh is a plain one: weights, bind poses and blend shapes of what it was before
+    // would no longer match its vertices.
+    target.m_Skin.clear();
+    target.m_BindPose.clear();
+    target.m_Shapes.Clear();
+    target.DropSkinningCaches();
     // Same layout and size as the source: the channels the deformation does not write are the
     // source's own, and the skinned stream is overwritten.
     target.m_VertexData = source->GetVertexData();

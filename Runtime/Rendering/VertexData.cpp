@@ -58,6 +58,63 @@ float HalfToFloat(uint16_t half)
     memcpy(&result, &bits, 4);
     return result;
 }
+uint16_t FloatToHalf(float value)
+{
+    uint32_t bits;
+    memcpy(&bits, &value, 4);
+    const uint32_t sign = (bits >> 16) & 0x8000u;
+    const int exponent = int((bits >> 23) & 0xFF) - 127 + 15;
+    const uint32_t mantissa = bits & 0x7FFFFFu;
+    if (((bits >> 23) & 0xFF) == 0xFF)
+        return uint16_t(sign | 0x7C00u | (mantissa ? 0x200u : 0u));
+    if (exponent >= 31)
+        return uint16_t(sign | 0x7C00u);
+    if (exponent <= 0)
+    {
+        if (exponent < -10)
+            return uint16_t(sign);
+        return uint16_t(sign | ((mantissa | 0x800000u) >> (14 - exponent)));
+    }
+    // Rounded to nearest; a carry into the exponent is the next power of two, as it should be.
+    return uint16_t((sign | uint32_t(exponent) << 10 | mantissa >> 13) + ((mantissa >> 12) & 1));
+}
+
+bool IsConvertibleFormat(int format)
+{
+    return format == kVertexFormatFloat || format == kVertexFormatHalf || format == kVertexFormatByte;
+}
+
+// Bytes hold -1..1 in 255 steps, as the packed directions.
+float ReadComponent(int format, const uint8_t* element, int k)
+{
+    if (format == kVertexFormatHalf)
+    {
+        uint16_t half;
+        memcpy(&half, element + 2 * k, 2);
+        return HalfToFloat(half);
+    }
+    if (format == kVertexFormatByte)
+        return float(element[k]) / 255.0f * 2.0f - 1.0f;
+    float value;
+    memcpy(&value, element + 4 * k, 4);
+    return value;
+}
+
+void WriteComponent(int format, uint8_t* element, int k, float value)
+{
+    if (format == kVertexFormatHalf)
+    {
+        const uint16_t half = FloatToHalf(value);
+        memcpy(element + 2 * k, &half, 2);
+    }
+    else if (format == kVertexFormatByte)
+    {
+        const float scaled = (std::min(std::max(value, -1.0f), 1.0f) + 1.0f) * 0.5f * 255.0f;
+        element[k] = uint8_t(scaled + 0.5f);
+    }
+    else
+        memcpy(element + 4 * k, &value, 4);
+}
 } // namespace
 
 const StreamLayout& GetSingleStreamLayout()
@@ -250,29 +307,27 @@ void VertexData::CopyChannels(uint32_t vertexCount, uint32_t channels, const Ver
                 memset(dst + bytes, 0, whole - bytes);
             }
         }
-        else if (to.format == kVertexFormatFloat &&
-                 (from.format == kVertexFormatHalf || from.format == kVertexFormatByte))
+        else if (IsConvertibleFormat(from.format) && IsConvertibleFormat(to.format))
         {
+            // Through floats: the common components, a wider destination gets zeros.
             const int common = std::min(from.dimension, to.dimension);
             for (uint32_t v = 0; v < vertexCount; ++v, src += srcStride, dst += dstStride)
             {
-                float out[4] = {0, 0, 0, 0};
+                float values[4] = {0, 0, 0, 0};
                 for (int k = 0; k < common; ++k)
-                {
-                    if (from.format == kVertexFormatHalf)
-                    {
-                        uint16_t half;
-                        memcpy(&half, src + 2 * k, 2);
-                        out[k] = HalfToFloat(half);
-                    }
-                    else
-                        out[k] = float(src[k]) / 255.0f * 2.0f - 1.0f;
-                }
-                memcpy(dst, out, size_t(to.dimension) * 4);
+                    values[k] = ReadComponent(from.format, src, k);
+                for (int k = 0; k < to.dimension; ++k)
+                    WriteComponent(to.format, dst, k, values[k]);
             }
         }
         else
+        {
+            // Never leave the destination's bytes as they were: they would be drawn.
             ErrorString("Unsupported conversion of vertex formats");
+            const size_t bytes = size_t(GetVertexFormatSize(to.format)) * size_t(to.dimension);
+            for (uint32_t v = 0; v < vertexCount; ++v, dst += dstStride)
+                memset(dst, 0, bytes);
+        }
     }
 }
 

@@ -98,7 +98,7 @@ class VertexData
     bool Resize(uint32_t vertexCount, uint32_t channels, const StreamLayout& streams,
                 const ChannelLayout& layout);
     // Copies the channels of the first vertexCount vertices from source to destination,
-    // converting Half and Byte to Float; any other pair is reported and left unwritten.
+    // converting between Float, Half and Byte; any other pair is reported and written as zeros.
     static void CopyChannels(uint32_t vertexCount, uint32_t channels, const VertexData& source,
                              VertexData& destination);
 

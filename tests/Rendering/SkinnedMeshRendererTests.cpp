@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/GLES/GLESQueries.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Rendering/RenderingModule.h"
+#include "Runtime/Rendering/SkinJob.h"
 #include "Runtime/Rendering/SkinnedMeshRenderer.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Textures/Texture2D.h"
@@ -419,5 +420,43 @@ TEST_F(SkinnedMeshDrawTests, BakingWritesTheSkinnedPoseIntoAnotherMesh)
     std::vector<ColorRGBA> colors(4);
     baked->CopyColors32(colors.data());
     EXPECT_EQ(colors[1].r, 255);
+}
+
+TEST_F(SkinnedMeshDrawTests, BakingIntoASkinnedMeshLeavesItAPlainMesh)
+{
+    Transform* bone = Bone(Vector3f(3, 0, 0));
+    Mesh* mesh = Quad(std::vector<BoneInfluence>(4, Influence({1})), 1);
+    SkinnedMeshRenderer* renderer = NewSkinned(mesh, nullptr, {bone}, 1);
+    // A skinned target of another size, with a blend shape channel and a renderer of its own.
+    Mesh* target = Quad(std::vector<BoneInfluence>(4, Influence({1})), 2);
+    const std::vector<Vector3f> three(3);
+    target->SetVertices(three.data(), 3);
+    target->m_Shapes.channels.resize(1);
+    SkinnedMeshRenderer* other = NewSkinned(target, nullptr, {bone, bone}, 2);
+    renderer->BakeMesh(*target);
+    EXPECT_EQ(target->GetVertexCount(), 4u);
+    EXPECT_TRUE(target->GetSkin().empty());
+    EXPECT_TRUE(target->GetBindposes().empty());
+    EXPECT_TRUE(target->m_Shapes.channels.empty());
+    // Its renderer's next skinning finds a plain mesh, nothing to read past.
+    SkinMeshInfo info;
+    if (other->PrepareSkin(target->GetAvailableChannels(), 0, info))
+        EXPECT_EQ(info.boneCount, 0);
+    info.FreeBuffers();
+}
+
+TEST_F(SkinnedMeshDrawTests, AMeshWithBlendShapesKeepsItsVerticesWhenMadeUnreadable)
+{
+    // The blend-shape pass starts from the CPU vertices every frame, weights or none.
+    for (bool shapes : {false, true})
+    {
+        Mesh* mesh = Quad({}, 0);
+        if (shapes)
+            mesh->m_Shapes.channels.resize(1);
+        mesh->UploadMeshData(true);
+        EXPECT_EQ(mesh->GetVertexData().GetData() != nullptr, shapes) << shapes;
+        if (shapes)
+            EXPECT_EQ(mesh->GetVertexCount(), 4u);
+    }
 }
 } // namespace

@@ -1,5 +1,5 @@
-// The vertex store: stream offsets and strides from the layout tables, conversion of Half and
-// Byte channels to Float on re-layout, and its serialized form refusing records that do not
+// The vertex store: stream offsets and strides from the layout tables, conversion between Float,
+// Half and Byte channels on re-layout, and its serialized form refusing records that do not
 // describe its bytes.
 #include <gtest/gtest.h>
 
@@ -99,6 +99,42 @@ TEST(VertexDataTests, HalfAndByteChannelsWidenToFloatOnReLayout)
     four.channels[kVertexChannelNormal] = {kVertexFormatFloat, 4};
     ASSERT_TRUE(bytes.Resize(1, kNormal, GetSingleStreamLayout(), four));
     EXPECT_EQ(reinterpret_cast<const float*>(bytes.GetChannelBegin(kVertexChannelNormal))[3], 0.0f);
+}
+
+TEST(VertexDataTests, FloatChannelsNarrowToHalfAndByteOnReLayout)
+{
+    // A stored mesh of full precision laid out for a device with half floats: every channel keeps
+    // its values within its format's step.
+    for (const ChannelLayout* layout : {&GetHalfPrecisionChannelLayout(), &GetBytePrecisionChannelLayout()})
+    {
+        VertexData data;
+        ASSERT_TRUE(data.Resize(2, kPosition | kNormal | kUV0, GetSingleStreamLayout(),
+                                GetFullPrecisionChannelLayout()));
+        const float normals[2][3] = {{0, 0.6f, -0.8f}, {1, 0, 0}}, uvs[2][2] = {{0.25f, 0.75f}, {1, 0.5f}};
+        int stride = 0;
+        for (int v = 0; v < 2; ++v)
+        {
+            memcpy(data.GetChannelBegin(1, stride) + v * stride, normals[v], 12);
+            memcpy(data.GetChannelBegin(3, stride) + v * stride, uvs[v], 8);
+        }
+        LogCapture log;
+        ASSERT_TRUE(data.Resize(2, kPosition | kNormal | kUV0, GetSingleStreamLayout(), *layout));
+        EXPECT_FALSE(log.Saw("Unsupported conversion of vertex formats"));
+        VertexData wide;
+        ASSERT_TRUE(wide.Resize(2, kPosition | kNormal | kUV0, GetSingleStreamLayout(),
+                                GetFullPrecisionChannelLayout()));
+        VertexData::CopyChannels(2, kNormal | kUV0, data, wide);
+        for (int v = 0; v < 2; ++v)
+        {
+            float n[3], uv[2];
+            memcpy(n, wide.GetChannelBegin(1, stride) + v * stride, 12);
+            memcpy(uv, wide.GetChannelBegin(3, stride) + v * stride, 8);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(n[k], normals[v][k], 1.0f / 127) << v << " " << k;
+            for (int k = 0; k < 2; ++k)
+                EXPECT_NEAR(uv[k], uvs[v][k], 1e-3f) << v << " " << k;
+        }
+    }
 }
 
 TEST(VertexDataTests, TheSerializedFormRoundTripsAndRefusesRecordsThatDoNotFitItsBytes)

@@ -319,8 +319,9 @@ public class UIDrawBatch : MonoBehaviour
             else
             {
                 triangleCount = 0;
-                if (meshFilter.mesh != null)
-                    meshFilter.mesh.Clear();
+                // The filter shares the batch's own mesh: it is emptied, not copied first.
+                if (meshFilter.sharedMesh != null)
+                    meshFilter.sharedMesh.Clear();
                 Debug.LogError("Too many vertices on one panel: " + v);
             }
             if (meshRenderer == null)
@@ -331,8 +332,8 @@ public class UIDrawBatch : MonoBehaviour
         }
         else
         {
-            if (meshFilter != null && meshFilter.mesh != null)
-                meshFilter.mesh.Clear();
+            if (meshFilter != null && meshFilter.sharedMesh != null)
+                meshFilter.sharedMesh.Clear();
             Debug.LogError("UI batch geometry that is not whole quads: " + v + " vertices");
         }
         positions.Clear();

@@ -1,6 +1,9 @@
 #include "Runtime/Rendering/Mesh/Mesh.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
 #include "Runtime/Core/Utilities/Log.h"
@@ -162,7 +165,9 @@ const StreamLayout& Mesh::GetStreamsLayout() const
 
 const ChannelLayout& Mesh::GetChannelsLayout() const
 {
-    const bool half = GetGraphicsCaps().hasVertexHalfFloat;
+    // Skinning and blend shapes read and write their channels as floats: such a mesh keeps full
+    // precision whatever its compression asks.
+    const bool half = GetGraphicsCaps().hasVertexHalfFloat && !NeedsSplitStreams();
     if (m_StreamCompression == 2 && half)
         return GetBytePrecisionChannelLayout();
     if (m_StreamCompression == 1 && half)
@@ -299,8 +304,16 @@ void Mesh::ValidateAfterRead()
         if (!problem && (c.frameIndex < 0 || c.frameCount < 0 ||
                          uint64_t(c.frameIndex) + uint64_t(c.frameCount) > shapes.shapes.size()))
             problem = "a blend shape channel lies beyond its shapes";
+    if (!problem && !RepackSubMeshIndices())
+        problem = "its submeshes share indices";
     if (!problem)
+    {
+        // A submesh's vertex range follows from its indices; the stored one is not trusted, since
+        // the batchers copy exactly that range of vertices.
+        for (int i = 0; i < GetSubMeshCount(); ++i)
+            ComputeSubMeshVertexRange(i);
         return;
+    }
     RefuseMesh(*this, problem);
     m_SubMeshes.clear();
     m_SubMeshes.resize(1);
@@ -308,6 +321,45 @@ void Mesh::ValidateAfterRead()
     m_IndexBuffer.clear();
     m_Skin.clear();
     m_VertexData.Clear();
+}
+
+bool Mesh::RepackSubMeshIndices()
+{
+    // Edits move the submeshes after the edited one to follow it, so the index buffer must hold
+    // them one after another in submesh order. Stored ranges that leave gaps or come out of order
+    // are laid out again that way, each keeping its own indices; ranges that share indices are
+    // refused, as laying them out apart could need far more memory than the content holds.
+    uint64_t expected = 0;
+    bool tiled = true;
+    for (const SubMesh& sub : m_SubMeshes)
+    {
+        tiled = tiled && sub.firstByte == expected;
+        expected += 2 * uint64_t(sub.indexCount);
+    }
+    if (tiled && expected == m_IndexBuffer.size())
+        return true;
+    std::vector<std::pair<uint32_t, uint32_t>> ranges;
+    for (const SubMesh& sub : m_SubMeshes)
+        if (sub.indexCount)
+            ranges.emplace_back(sub.firstByte, sub.firstByte + 2 * sub.indexCount);
+    std::sort(ranges.begin(), ranges.end());
+    for (size_t i = 1; i < ranges.size(); ++i)
+        if (ranges[i].first < ranges[i - 1].second)
+            return false;
+    dynamic_array<uint8_t> packed(m_IndexBuffer.label());
+    if (!packed.resize(size_t(expected)))
+        return false;
+    size_t at = 0;
+    for (SubMesh& sub : m_SubMeshes)
+    {
+        const size_t bytes = 2 * size_t(sub.indexCount);
+        if (bytes)
+            std::memcpy(packed.data() + at, m_IndexBuffer.data() + sub.firstByte, bytes);
+        sub.firstByte = uint32_t(at);
+        at += bytes;
+    }
+    m_IndexBuffer = std::move(packed);
+    return true;
 }
 
 namespace

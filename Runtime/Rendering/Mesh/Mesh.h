@@ -294,6 +294,7 @@ class Mesh : public NamedObject
     void GetIndices(dynamic_array<int32_t>& out, int submesh) const;
     void SetSubMeshCount(uint32_t count);
     void ComputeSubMeshVertexRange(int submesh);
+    bool RepackSubMeshIndices();
 
     // Upload.
     VBO* AcquireVBO(uint32_t channels);

@@ -89,7 +89,10 @@ Mesh* Mesh::InstantiateForOwner(Mesh* mesh, Object& owner)
             "Instantiating mesh due to calling MeshFilter.mesh during edit mode. This will leak meshes. "
             "Please use MeshFilter.sharedMesh instead.",
             owner.GetInstanceID());
-    if (mesh && mesh->m_VBO)
+    // A mesh with data is copied, whether or not it was drawn yet; only a missing or empty mesh
+    // is taken over. "Data" is as for the colour channel added before an upload: vertices on the
+    // CPU (or, for a mesh that freed them, on the device).
+    if (mesh && ((mesh->m_VertexData.GetData() && mesh->GetVertexCount() > 0) || mesh->m_VBO))
     {
         Mesh* instance =
             static_cast<Mesh*>(Object::Produce(ClassID_Mesh, 0, kMemGeometry, kCreateObjectDefault));

@@ -2,6 +2,7 @@
 // the submesh count, each submesh's vertex range.
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "Runtime/Core/Math/TriangleStrips.h"
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
@@ -210,6 +211,11 @@ void Mesh::GetIndices(dynamic_array<int32_t>& out, int submesh) const
         out[i] = indices[i];
 }
 
+namespace
+{
+constexpr uint32_t kMaxSubMeshCount = 1u << 30;
+} // namespace
+
 void Mesh::SetSubMeshCount(uint32_t count)
 {
     const uint32_t current = uint32_t(m_SubMeshes.size());
@@ -225,6 +231,15 @@ void Mesh::SetSubMeshCount(uint32_t count)
     {
         m_IndexBuffer.resize(std::min<size_t>(m_SubMeshes[count].firstByte, m_IndexBuffer.size()));
         m_SubMeshes.resize(count);
+        return;
+    }
+    // Every submesh starts at a byte of the index buffer, which holds at most 2^30 indices; a
+    // growth the memory cannot hold leaves the mesh as it was.
+    if (count > kMaxSubMeshCount || !m_SubMeshes.reserve(count))
+    {
+        const std::string message = "Failed setting the submesh count. The index buffer cannot address " +
+                                    std::to_string(count) + " submeshes.";
+        ErrorString(message.c_str());
         return;
     }
     const size_t before = m_SubMeshes.size();

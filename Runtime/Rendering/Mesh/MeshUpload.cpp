@@ -76,7 +76,7 @@ bool Mesh::CopyToVBO(uint32_t channels, VBO& vbo)
 void Mesh::AddMissingColorChannel(uint32_t channels)
 {
     const uint32_t color = 1u << kVertexChannelColor;
-    if (m_VertexData.GetData() && (channels & color) && !(GetAvailableChannels() & color))
+    if (m_VertexData.GetData() && GetVertexCount() > 0 && (channels & color) && !(GetAvailableChannels() & color))
     {
         ResizeVerticesDefault(GetVertexCount(), GetAvailableChannels() | color);
         FillNewVertexDefaults(0, GetVertexCount(), color);
@@ -109,7 +109,8 @@ void Mesh::UploadMeshData(bool markNoLongerReadable)
         m_IsReadable = false;
     DropSkinningCaches();
     RefreshVertexLayout();
-    const bool skinned = !m_Skin.empty();
+    // Skinning and blend shapes deform the CPU vertices every frame: such meshes keep them.
+    const bool skinned = !m_Skin.empty() || !m_Shapes.channels.empty();
     if (m_IsReadable)
     {
         if (!skinned)

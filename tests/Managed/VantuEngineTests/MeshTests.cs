@@ -91,6 +91,10 @@ namespace VantuTests
             Assert.IsTrue(lines.Contains("Failed getting topology. Submesh index is out of bounds."), "topology error");
             Assert.IsTrue(lines.Contains("subMeshCount can't be set to negative value"), "count error");
             Assert.AreEqual(1, mesh.subMeshCount, "negative count changes nothing");
+            lines = Logged(() => mesh.subMeshCount = int.MaxValue);
+            Assert.IsTrue(lines.Contains("Failed setting the submesh count. The index buffer cannot address " +
+                                         int.MaxValue + " submeshes."), "huge count error");
+            Assert.AreEqual(1, mesh.subMeshCount, "a huge count changes nothing");
             mesh.subMeshCount = 0;
             Assert.AreEqual(0, mesh.subMeshCount, "0 removes them all");
         }
@@ -181,6 +185,13 @@ namespace VantuTests
             Mesh own = filter.mesh;
             Assert.IsTrue(own != null && own == filter.mesh, "the filter's own mesh, made once");
             Assert.IsTrue(filter.sharedMesh == own, "it becomes the shared mesh");
+            // A mesh with vertices is copied even before it was ever drawn: the asset stays as it was.
+            Assert.IsTrue(own != mesh, "the own mesh is another object");
+            Assert.AreEqual(4, own.vertexCount, "the copy keeps the vertices");
+            Assert.AreEqual("asset Instance", own.name, "the copy's name");
+            Assert.AreEqual("asset", mesh.name, "the asset keeps its name");
+            Assert.AreEqual(4, mesh.vertexCount, "the asset keeps its vertices");
+            Object.DestroyImmediate(own);
 
             Mesh gone = new Mesh();
             Object.DestroyImmediate(gone);

@@ -224,6 +224,57 @@ TEST_F(MeshCompressionTests, StoredMeshesThatDisagreeWithTheirDataAreRefused)
     }
 }
 
+TEST_F(MeshCompressionTests, StoredSubMeshVertexRangesFollowTheirIndices)
+{
+    // The batchers copy exactly a submesh's vertex range: a stored one that disagrees with its
+    // indices (beyond the vertices, too wide, or above the smallest index) reads as the true one.
+    const uint32_t ranges[][2] = {{60000, 300}, {0, 300}, {2, 1}, {0, 0}};
+    for (const auto& range : ranges)
+    {
+        Mesh& source = Spread(5, 1.0f);
+        const uint32_t indices[6] = {1, 2, 3, 2, 3, 4};
+        ASSERT_TRUE(source.SetTriangles(indices, 6, 0, kMeshTopologyTriangles, 0));
+        source.GetSubMeshForEdit(0).firstVertex = range[0];
+        source.GetSubMeshForEdit(0).vertexCount = range[1];
+        Mesh& copy = RoundTrip(source);
+        EXPECT_EQ(copy.GetIndexCount(), 6u) << range[0];
+        EXPECT_EQ(copy.GetSubMesh(0).firstVertex, 1u) << range[0];
+        EXPECT_EQ(copy.GetSubMesh(0).vertexCount, 4u) << range[0];
+    }
+}
+
+TEST_F(MeshCompressionTests, SubMeshesStoredOutOfOrderAreLaidOutInOrderAndSharedIndicesRefused)
+{
+    Mesh& source = Spread(4, 1.0f);
+    source.SetSubMeshCount(2);
+    const uint32_t first[3] = {0, 1, 2}, second[3] = {1, 2, 3};
+    ASSERT_TRUE(source.SetTriangles(first, 3, 0, kMeshTopologyTriangles, 0));
+    ASSERT_TRUE(source.SetTriangles(second, 3, 1, kMeshTopologyTriangles, 0));
+    // Submesh 0 now names the buffer's second half and submesh 1 its first.
+    source.GetSubMeshForEdit(0).firstByte = 6;
+    source.GetSubMeshForEdit(1).firstByte = 0;
+    Mesh& copy = RoundTrip(source);
+    ASSERT_EQ(copy.GetSubMeshCount(), 2);
+    EXPECT_EQ(copy.GetSubMesh(0).firstByte, 0u);
+    EXPECT_EQ(copy.GetSubMesh(1).firstByte, 6u);
+    dynamic_array<int32_t> out(kMemTempAlloc);
+    copy.GetIndices(out, 0);
+    EXPECT_EQ(std::vector<int32_t>(out.begin(), out.end()), (std::vector<int32_t>{1, 2, 3}));
+    // An edit of submesh 0 moves submesh 1 along inside the buffer, its indices kept.
+    const uint32_t six[6] = {0, 1, 2, 0, 2, 3};
+    ASSERT_TRUE(copy.SetTriangles(six, 6, 0, kMeshTopologyTriangles, 0));
+    EXPECT_EQ(copy.GetIndexCount(), 9u);
+    EXPECT_EQ(copy.GetSubMesh(1).firstByte, 12u);
+    copy.GetIndices(out, 1);
+    EXPECT_EQ(std::vector<int32_t>(out.begin(), out.end()), (std::vector<int32_t>{0, 1, 2}));
+
+    source.GetSubMeshForEdit(1).firstByte = 6;
+    source.GetSubMeshForEdit(0).firstByte = 4;
+    Mesh& shared = RoundTrip(source);
+    EXPECT_TRUE(m_Log.Saw("Mesh '' is refused: its submeshes share indices"));
+    EXPECT_EQ(shared.GetIndexCount(), 0u);
+}
+
 TEST_F(MeshCompressionTests, APackedFormThatDisagreesWithItselfIsRefused)
 {
     struct Case

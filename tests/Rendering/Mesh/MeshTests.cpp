@@ -10,6 +10,7 @@
 #include "Runtime/Core/Objects/ClassRegistry.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Rendering/Mesh/Mesh.h"
 
 namespace
@@ -368,6 +369,38 @@ TEST_F(MeshTests, BoneWeightsSplitTheStreamsAndFeedTheCachedViews)
     ASSERT_TRUE(mesh.SetBoneWeights(nullptr, 0));
     EXPECT_EQ(mesh.GetVertexData().GetStream(0).channelMask, kPosition | kUV0);
     EXPECT_EQ(mesh.GetMaxBoneIndex(), 0);
+}
+
+TEST_F(MeshTests, StreamCompressionNarrowsOnlyMeshesThatAreNotSkinned)
+{
+    // Skinning reads and writes floats: a compressed skinned mesh keeps Float normals on a device
+    // with half floats, a plain one takes its compressed formats with its values kept.
+    GraphicsCapabilities& caps = GetGraphicsCaps();
+    const bool savedHalf = caps.hasVertexHalfFloat;
+    caps.hasVertexHalfFloat = true;
+    for (bool skinned : {false, true})
+        for (uint8_t compression : {uint8_t(1), uint8_t(2)})
+        {
+            Mesh& mesh = MeshWith(3);
+            const std::vector<Vector3f> normals(3, Vector3f(0, 0.6f, 0.8f));
+            mesh.SetNormals(normals.data(), 3);
+            if (skinned)
+            {
+                const std::vector<BoneInfluence> weights(3, BoneInfluence{{1, 0, 0, 0}, {0, 0, 0, 0}});
+                ASSERT_TRUE(mesh.SetBoneWeights(weights.data(), 3));
+            }
+            mesh.m_StreamCompression = compression;
+            mesh.RefreshVertexLayout();
+            const int format = mesh.GetVertexData().GetChannel(kVertexChannelNormal).format;
+            EXPECT_EQ(format == kVertexFormatFloat, skinned) << skinned << " " << int(compression);
+            mesh.m_StreamCompression = 0;
+            mesh.RefreshVertexLayout();
+            std::vector<Vector3f> out(3);
+            mesh.CopyNormals(out.data());
+            EXPECT_NEAR(out[2].y, 0.6f, 0.01f) << skinned << " " << int(compression);
+            EXPECT_NEAR(out[2].z, 0.8f, 0.01f) << skinned << " " << int(compression);
+        }
+    caps.hasVertexHalfFloat = savedHalf;
 }
 
 TEST_F(MeshTests, CollisionMeshesGoStaleOnlyWhenPositionsOrIndicesChange)
