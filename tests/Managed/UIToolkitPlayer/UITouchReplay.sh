@@ -11,34 +11,8 @@ PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 GAME=$5 SCRIPTS=$6 WORK=$7
 rm -rf "$WORK" && mkdir -p "$WORK/Managed" "$WORK/src"
 export VANTU_USER_ROOT="$WORK/user"
 
-source "$(dirname "$0")/../../GameAssembly.sh"
-game_assembly "$MANAGED" "$GAME" "$SCRIPTS" "$WORK/Managed"
-
-cp -r "$SOURCES"/. "$WORK/src/"
-python3 - "$SOURCES/mainData.json" "$WORK/src/mainData.json" <<'PY'
-import json, sys
-data = json.load(open(sys.argv[1]))
-objects = data["objects"]
-host = next(o for o in objects if o["class"] == "MonoBehaviour")
-board = host["fields"]["m_GameObject"]["m_PathID"]
-script_id = max(o["pathID"] for o in objects) + 1
-behaviour_id = script_id + 1
-objects.append({"pathID": script_id, "class": "MonoScript", "fields": {
-    "m_Name": "UITouchScenario", "m_ExecutionOrder": 0, "m_PropertiesHash": 0, "m_ClassName": "UITouchScenario",
-    "m_Namespace": "Game", "m_AssemblyName": "Game.dll", "m_IsEditorScript": False}})
-objects.append({"pathID": behaviour_id, "class": "MonoBehaviour", "fields": {
-    "m_GameObject": {"m_FileID": 0, "m_PathID": board}, "m_Enabled": 1,
-    "m_Script": {"m_FileID": 0, "m_PathID": script_id}, "m_Name": ""}})
-for o in objects:
-    if o["class"] == "MonoManager":
-        o["fields"]["m_Scripts"].insert(0, {"m_FileID": 0, "m_PathID": script_id})
-    if o["pathID"] == board:
-        o["fields"]["m_Component"].append({"first": 114, "second": {"m_FileID": 0, "m_PathID": behaviour_id}})
-json.dump(data, open(sys.argv[2], "w"), indent=1)
-PY
-"$TOOL" build "$WORK/src" "$WORK/game/Data" --managed "$WORK/Managed" >/dev/null 2>"$WORK/tool.log" ||
-    { echo "FAIL: content tool"; cat "$WORK/tool.log"; exit 1; }
-cp -r "$WORK/Managed" "$WORK/game/Data/Managed"
+source "$(dirname "$0")/ScenarioGame.sh"
+scenario_game UITouchScenario
 
 # The script speaks in points of the view, half its pixels, from the top: Red's centre is
 # pixel (68, 128), point (34, 64); Blue's is point (94, 64).
