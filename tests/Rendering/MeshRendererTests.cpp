@@ -4,6 +4,7 @@
 #include "Core/Objects/GameObjectTestSupport.h"
 #include "Rendering/RendererTestSupport.h"
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
+#include "Runtime/Core/Objects/ObjectDestruction.h"
 #include "Runtime/Core/Objects/PrimitiveSupportInterface.h"
 #include "Runtime/Core/Objects/Primitives.h"
 #include "Runtime/Rendering/MeshRenderer.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Shaders/CustomPropertyBlock.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Textures/Texture2D.h"
 
 namespace
 {
@@ -21,7 +23,9 @@ const bool g_RealClasses = UseRealClassForTests(ClassID_Camera, &RegisterClass_C
                            UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
                            UseRealClassForTests(ClassID_Renderer, &RegisterClass_Renderer) &&
                            UseRealClassForTests(ClassID_MeshRenderer, &RegisterClass_MeshRenderer) &&
-                           UseRealClassForTests(ClassID_MeshFilter, &RegisterClass_MeshFilter);
+                           UseRealClassForTests(ClassID_MeshFilter, &RegisterClass_MeshFilter) &&
+                           UseRealClassForTests(ClassID_Texture, &RegisterClass_Texture) &&
+                           UseRealClassForTests(ClassID_Texture2D, &RegisterClass_Texture2D);
 
 using Vantu::GameObject;
 
@@ -265,5 +269,58 @@ TEST_F(MeshRendererDrawTests, PropertyOverridesHashByValueAndReachOnlyThePropert
     EXPECT_FLOAT_EQ(applied.g, 0.5f);
     EXPECT_FLOAT_EQ(applied.b, 0.75f);
     EXPECT_FLOAT_EQ(material->GetFloat(unused), 1) << "the shader does not use _Unused";
+}
+TEST_F(MeshRendererDrawTests, ATexturedQuadDrawsItsTextureUnderEveryStreamCompression)
+{
+    // The colour is the texture sampled at the first texture coordinates.
+    const char* textured =
+        "Shader \"Test/Textured\" { Properties { _MainTex (\"t\", 2D) = \"white\" {} }\n SubShader { Pass { "
+        "Cull Off ZTest Always ZWrite Off Program \"vp\" { SubProgram \"gles \" { Bind \"vertex\" Vertex "
+        "Bind \"texcoord\" TexCoord0 \"#ifdef VERTEX\nattribute vec4 _glesVertex; attribute vec4 "
+        "_glesMultiTexCoord0; uniform mat4 glstate_matrix_mvp;\nvarying mediump vec2 v_UV;\nvoid main() { "
+        "gl_Position = glstate_matrix_mvp * _glesVertex; v_UV = _glesMultiTexCoord0.xy; }\n#endif\n#ifdef "
+        "FRAGMENT\nuniform sampler2D _MainTex;\nvarying mediump vec2 v_UV;\nvoid main() { gl_FragColor = "
+        "texture2D(_MainTex, v_UV); }\n#endif\n\" } } Program \"fp\" { SubProgram \"gles \" { \"\" } } } } }";
+    NewCamera();
+    Shader* shader = static_cast<Shader*>(Make(ClassID_Shader));
+    ASSERT_TRUE(shader->SetScript(textured)) << m_Log.Text();
+    Vantu::Material* material = Vantu::Material::CreateMaterial(*shader, 0);
+    created.push_back(material->GetInstanceID());
+    // Four quadrants of one colour each.
+    Texture2D* texture = static_cast<Texture2D*>(Make(ClassID_Texture2D));
+    texture->Reset();
+    ASSERT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0));
+    const ColorRGBAf colors[4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 1}};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            texture->SetPixel(0, x, y, colors[(y / 2) * 2 + x / 2]);
+    texture->Apply(false, false);
+    material->SetTexture(FastPropertyName("_MainTex").index, texture->GetInstanceID());
+
+    for (uint8_t compression : {uint8_t(0), uint8_t(1), uint8_t(2)})
+    {
+        SCOPED_TRACE(int(compression));
+        // Stored with Float channels, as the content tool writes them; the load lays them out
+        // as the setting asks.
+        Mesh* mesh = static_cast<Mesh*>(Make(ClassID_Mesh));
+        const Vector3f positions[4] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+        const Vector2f uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        const Vector3f normals[4] = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
+        mesh->SetVertices(positions, 4);
+        mesh->SetUVs(0, uvs, 4);
+        mesh->SetNormals(normals, 4);
+        const uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
+        ASSERT_TRUE(mesh->SetTriangles(indices, 6, 0, kMeshTopologyTriangles, 0));
+        mesh->m_StreamCompression = compression;
+        mesh->AwakeAfterLoad(0);
+        MeshRenderer* renderer = NewMeshObject(mesh, material);
+        DrawFrame();
+        EXPECT_EQ(At(-0.5f, -0.5f), RGBA(255, 0, 0, 255));
+        EXPECT_EQ(At(0.5f, -0.5f), RGBA(0, 255, 0, 255));
+        EXPECT_EQ(At(-0.5f, 0.5f), RGBA(0, 0, 255, 255));
+        EXPECT_EQ(At(0.5f, 0.5f), RGBA(255, 255, 255, 255));
+        EXPECT_EQ(Count("Unsupported conversion"), 0) << m_Log.Text();
+        DestroyObjectChecked(renderer->GetGameObject(), true);
+    }
 }
 } // namespace

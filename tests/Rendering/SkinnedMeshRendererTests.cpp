@@ -459,4 +459,39 @@ TEST_F(SkinnedMeshDrawTests, AMeshWithBlendShapesKeepsItsVerticesWhenMadeUnreada
             EXPECT_EQ(mesh->GetVertexCount(), 4u);
     }
 }
+TEST_F(SkinnedMeshDrawTests, ABlendShapeMeshThatIsNotReadableIsDrawnByItsRenderer)
+{
+    NewCamera();
+    Vantu::Material* red = NewMaterial("vec4(1.0, 0.0, 0.0, 1.0)");
+    for (bool readable : {true, false})
+    {
+        SCOPED_TRACE(readable ? "readable" : "not readable");
+        Mesh* mesh = Quad({}, 0);
+        BlendShapeData& shapes = mesh->m_Shapes;
+        for (uint32_t v = 0; v < 4; ++v)
+        {
+            BlendShapeVertex vertex;
+            vertex.vertex = Vector3f(1, 1, 0);
+            vertex.index = v;
+            shapes.vertices.push_back(vertex);
+        }
+        MeshBlendShape shape;
+        shape.vertexCount = 4;
+        shapes.shapes.push_back(shape);
+        MeshBlendShapeChannel channel;
+        channel.name = "up";
+        channel.frameCount = 1;
+        shapes.channels.push_back(channel);
+        shapes.fullWeights.push_back(100);
+        mesh->UploadMeshData(!readable);
+        SkinnedMeshRenderer* renderer = NewSkinned(mesh, red, {}, 0);
+        DrawSkinnedFrame();
+        EXPECT_EQ(At(0, 0), kRed);
+        renderer->SetBlendShapeWeight(0, 100);
+        DrawSkinnedFrame();
+        EXPECT_EQ(At(1, 1), kRed);
+        EXPECT_EQ(At(-0.3f, -0.3f), kBlack);
+        DestroyObjectChecked(renderer->GetGameObject(), true);
+    }
+}
 } // namespace

@@ -6,20 +6,14 @@
 
 namespace
 {
-// Names the engine gives its own objects: shared, never copied. Aligned entries keep bit 0 of
-// their addresses clear for the owned tag.
+// The most common names, the empty one and the text mesh's: shared, never copied. Aligned
+// entries keep bit 0 of their addresses clear for the owned tag.
 struct alignas(8) CommonString
 {
-    char text[24];
+    char text[16];
 };
 const CommonString kCommonStrings[] = {
     {""},
-    {"GameObject"},
-    {"New Game Object"},
-    {"Transform"},
-    {"Main Camera"},
-    {"Camera"},
-    {"!! ORPHAN TRANSFORM !!"},
     {"TextMesh"},
 };
 

@@ -1,6 +1,7 @@
 #include "Runtime/Rendering/Mesh/CompressedMesh.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Core/Utilities/Log.h"
@@ -174,6 +175,9 @@ bool UnpackCompressedMesh(const CompressedMesh& in, Mesh& mesh)
              !in.m_BoneIndices.IsConsistent() || !in.m_Triangles.IsConsistent() ||
              !in.m_Colors.IsConsistent())
         problem = "a packed vector's bit size or item count does not fit its data";
+    // Indices are 16-bit: a wider item cannot be one, and would be cut when unpacked.
+    else if (in.m_Triangles.m_BitSize > 16)
+        problem = "its indices are wider than 16 bits";
     else if ((in.m_UV.m_NumItems != 0 && in.m_UV.m_NumItems != 2 * n && in.m_UV.m_NumItems != 4 * n) ||
              (in.m_Normals.m_NumItems != 0 &&
               (in.m_Normals.m_NumItems != 2 * n || in.m_NormalSigns.m_NumItems != n)) ||
@@ -182,16 +186,17 @@ bool UnpackCompressedMesh(const CompressedMesh& in, Mesh& mesh)
              (in.m_Colors.m_NumItems != 0 && in.m_Colors.m_NumItems != n) ||
              in.m_BindPoses.m_NumItems % 16 != 0)
         problem = "its channel sizes disagree with its vertex count";
-    std::vector<uint32_t> triangles(problem ? 0 : indexCount);
-    if (!problem && !in.m_Triangles.Unpack(triangles.data()))
+    // The indices are unpacked straight into a 16-bit buffer, made only once the stored bits
+    // are known to hold every index: nothing larger than the index buffer itself is made for them.
+    dynamic_array<uint8_t> indexBytes(kMemGeometry);
+    if (!problem && !indexBytes.resize(size_t(indexCount) * 2))
+        problem = "its index count is too large";
+    uint16_t* triangles = reinterpret_cast<uint16_t*>(indexBytes.data());
+    if (!problem && indexCount != 0 && !in.m_Triangles.Unpack(triangles))
         problem = "its indices cannot be unpacked";
-    if (!problem)
-        for (uint32_t index : triangles)
-            if (index >= n)
-            {
-                problem = "an index is beyond the vertex count";
-                break;
-            }
+    for (uint32_t i = 0; !problem && i < indexCount; ++i)
+        if (triangles[i] >= n)
+            problem = "an index is beyond the vertex count";
     // The skin is read weight by weight: the weights and bone indices must cover every vertex.
     std::vector<uint32_t> weights(problem ? 0 : in.m_Weights.m_NumItems),
         bones(problem ? 0 : in.m_BoneIndices.m_NumItems);
@@ -241,10 +246,7 @@ bool UnpackCompressedMesh(const CompressedMesh& in, Mesh& mesh)
         return false;
     }
 
-    mesh.m_IndexBuffer.resize(size_t(indexCount) * 2);
-    uint16_t* indices = mesh.GetIndexBufferForEdit();
-    for (uint32_t i = 0; i < indexCount; ++i)
-        indices[i] = uint16_t(triangles[i]);
+    mesh.m_IndexBuffer = std::move(indexBytes);
 
     uint32_t channels = 0;
     if (in.m_Vertices.m_NumItems)

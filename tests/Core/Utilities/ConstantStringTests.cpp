@@ -7,9 +7,17 @@
 TEST(ConstantString, CommonNamesAreSharedOthersCopiedAndCounted)
 {
     ConstantString common;
-    common.Assign("GameObject", kMemBaseObject);
+    common.Assign("TextMesh", kMemBaseObject);
     EXPECT_FALSE(common.IsOwned());
-    EXPECT_EQ(common.c_str(), FindCommonString("GameObject"));
+    EXPECT_EQ(common.c_str(), FindCommonString("TextMesh"));
+    // The comparison is exact, and only the empty name and "TextMesh" are common.
+    for (const char* name : {"textmesh", "GameObject"})
+    {
+        ConstantString other;
+        other.Assign(name, kMemBaseObject);
+        EXPECT_TRUE(other.IsOwned()) << name;
+        EXPECT_STREQ(other.c_str(), name);
+    }
 
     ConstantString owned;
     std::string text = "Player Ship";
@@ -35,8 +43,7 @@ TEST(ConstantString, CommonNamesAreSharedOthersCopiedAndCounted)
 // an odd address (string literals can).
 TEST(ConstantString, CommonNamesNeverLookOwned)
 {
-    for (const char* name : {"", "GameObject", "New Game Object", "Transform", "Main Camera", "Camera",
-                             "!! ORPHAN TRANSFORM !!", "TextMesh"})
+    for (const char* name : {"", "TextMesh"})
     {
         ASSERT_NE(FindCommonString(name), nullptr) << name;
         ConstantString text;

@@ -305,6 +305,19 @@ TEST_F(MeshCompressionTests, APackedFormThatDisagreesWithItselfIsRefused)
              c.m_Triangles.m_NumItems = 1u << 20;
              c.m_Triangles.m_BitSize = 0;
          }},
+        // A few bytes of 1-bit indices cannot stand for a million of them.
+        {"a packed vector's bit size",
+         [](CompressedMesh& c)
+         {
+             c.m_Triangles.m_NumItems = 1u << 20;
+             c.m_Triangles.m_BitSize = 1;
+         }},
+        {"its indices are wider than 16 bits",
+         [](CompressedMesh& c)
+         {
+             c.m_Triangles.m_BitSize = 17;
+             c.m_Triangles.m_Data.resize(c.m_Triangles.m_Data.size() * 17);
+         }},
         {"its skin weights disagree",
          [](CompressedMesh& c)
          {
