@@ -15,6 +15,14 @@ namespace VantuTests.GameProfile
         public int notStored = 7;
     }
 
+    // A plain object that can lead back to itself.
+    [PersistentClass]
+    public class LinkedFields
+    {
+        public int n;
+        public LinkedFields next;
+    }
+
     public class PersistenceTests
     {
         private static string Describe<T>(List<T> list)
@@ -184,6 +192,37 @@ namespace VantuTests.GameProfile
                 Assert.AreEqual(fallback, store.Get("d", fallback), "a date that does not exist");
                 PlayerPrefs.SetString(Persistence.FieldKey("d", "month"), "May");
                 Assert.AreEqual(fallback, store.Get("d", fallback), "a component of another kind");
+            }
+        }
+
+        [Test]
+        public void ObjectsThatLeadBackOrNestTooDeeplyAreRefused()
+        {
+            using (ProfileFixture f = new ProfileFixture())
+            {
+                Persistence store = new Persistence("W");
+                LinkedFields a = new LinkedFields { n = 1 }, b = new LinkedFields { n = 2 };
+                a.next = b;
+                b.next = a;
+                List<string> lines = ProfileFixture.Logged(() => store.Set("cycle", a));
+                Assert.AreEqual(1, ProfileFixture.Count(lines, "Error: " + Persistence.CycleText), "one error for the cycle");
+                LinkedFields read = store.Get<LinkedFields>("cycle", null);
+                Assert.IsTrue(read != null && read.n == 1 && read.next != null && read.next.n == 2 && read.next.next == null,
+                              "everything up to the reference back is stored");
+
+                a.next = a;
+                lines = ProfileFixture.Logged(() => store.Set("self", a));
+                Assert.AreEqual(1, ProfileFixture.Count(lines, "Error: " + Persistence.CycleText), "an object holding itself");
+
+                LinkedFields chain = null;
+                for (int i = 0; i < Persistence.MaxFieldDepth + 5; i++)
+                    chain = new LinkedFields { n = i, next = chain };
+                lines = ProfileFixture.Logged(() => store.Set("deep", chain));
+                Assert.AreEqual(1, ProfileFixture.Count(lines, "Error: " + Persistence.DepthText), "one error for a nesting too deep");
+                int depth = 0;
+                for (LinkedFields at = store.Get<LinkedFields>("deep", null); at != null; at = at.next)
+                    depth++;
+                Assert.AreEqual(Persistence.MaxFieldDepth, depth, "the nesting is kept down to the limit");
             }
         }
 
