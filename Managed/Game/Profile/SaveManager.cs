@@ -207,11 +207,23 @@ namespace Game
         // Progress store, record store, then the profile store that keeps the other two's ids;
         // each step goes on after a failed one, and the profile singleton ends the blocking
         // operation in its next update.
+        // Set while a chained cloud save runs; the profile singleton clears it when it ends the save.
+        internal bool cloudSaveRunning;
+
         public void SaveToCloud()
         {
+            if (cloudSaveRunning)
+            {
+                Debug.Log("A cloud save is already running; another is not started");
+                return;
+            }
             Persons persons = Persons.Instance;
+            int state = persons != null ? persons.state : 0;
             if (persons != null)
+            {
+                cloudSaveRunning = true;
                 persons.cloudSaveFinished = false;
+            }
             Persons.BeginBlocking(CloudSaveOperation);
             SavePlayerData();
             SaveProfile(false);
@@ -237,7 +249,7 @@ namespace Game
                     {
                         Debug.Log("Cloud save: profile " + IdOf(profile) + ", record " + rid + ", progress " + pid);
                         profile.cloudReadsEnabled = true;
-                        if (Persons.Instance != null)
+                        if (Persons.Instance != null && Persons.Instance.state == state)
                             Persons.Instance.cloudSaveFinished = true;
                     });
                 });

@@ -125,8 +125,17 @@ namespace Game
             loginPending = false;
         }
 
+        // The client is started once per game.
+        private bool m_InitStarted;
+
         public void Init()
         {
+            if (m_InitStarted)
+            {
+                Debug.Log("The social network client is already started; it is not started again");
+                return;
+            }
+            m_InitStarted = true;
             Debug.Log("Starting the social network client");
             Persons.BeginBlocking(StartupOperation);
             StartCoroutine("InitTimeout");

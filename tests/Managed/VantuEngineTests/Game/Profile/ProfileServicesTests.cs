@@ -289,6 +289,44 @@ namespace VantuTests.GameProfile
         }
 
         [Test]
+        public void OperationsStartedTwiceRunOnce()
+        {
+            using (ProfileFixture f = new ProfileFixture())
+            {
+                Persons persons = f.Profile(null);
+                ProfileFixture.Step(1);
+                List<string> lines = ProfileFixture.Logged(() =>
+                {
+                    persons.LoadFromCloud(false);
+                    persons.LoadFromCloud(false);
+                    persons.SaveToCloud();
+                    persons.SaveToCloud();
+                });
+                Assert.AreEqual(1, ProfileFixture.Count(lines, "Loading the profile"), "one load runs");
+                Assert.AreEqual(1, ProfileFixture.Count(lines, "A load of the profile is already running"), "the second load is refused with a line");
+                Assert.AreEqual(1, ProfileFixture.Count(lines, "A cloud save is already running"), "the second save is refused with a line");
+                Assert.IsTrue(LoopbackService.WaitFor(() => PlayerPrefs.HasKey(SaveManager.RecordObjectIdKey), Wait), "the save ends");
+                lines = ProfileFixture.Logged(() =>
+                {
+                    persons.LoadFromCloud(false);
+                    persons.SaveToCloud();
+                });
+                Assert.IsTrue(ProfileFixture.Count(lines, "Loading the profile") == 1 && ProfileFixture.Count(lines, "already running") == 0, "once ended, each starts again: " + string.Join(" | ", lines.ToArray()).Replace("\n", " "));
+                ProfileFixture.Step(2);
+
+                ScriptedSocial social = new ScriptedSocial();
+                SocialLogin.Client = social;
+                GameObject go = f.Object("Social");
+                SocialLogin gateway = go.AddComponent<SocialLogin>();
+                gateway.initTimeout = 0.1f;
+                ProfileFixture.Step(2);
+                lines = ProfileFixture.Logged(() => gateway.Init());
+                Assert.IsTrue(social.calls.FindAll(c => c == "init").Count == 1 && ProfileFixture.Count(lines, "already started") == 1, "the gateway starts its client once: " + string.Join(",", social.calls.ToArray()));
+                ProfileFixture.Step(10);
+            }
+        }
+
+        [Test]
         public void FriendsArriveInBatchesAndListenersHear()
         {
             using (ProfileFixture f = new ProfileFixture())
