@@ -314,6 +314,21 @@ namespace VantuTests.GameProfile
                 Assert.IsTrue(ProfileFixture.Count(lines, "Loading the profile") == 1 && ProfileFixture.Count(lines, "already running") == 0, "once ended, each starts again: " + string.Join(" | ", lines.ToArray()).Replace("\n", " "));
                 ProfileFixture.Step(2);
 
+                List<object> friends = new List<object> { new Dictionary<string, object> { { "id", "x1" } } };
+                persons.QueryFriendProfiles(friends);
+                persons.QueryFriendProfiles(friends);
+                Assert.IsTrue(LoopbackService.WaitFor(() => persons.pendingFriendResults == null, Wait) && persons.pendingFriendQueries == 0,
+                              "a second friends fetch: the first one's answers are ignored and the friends are built");
+
+                PlayerPrefs.DeleteKey(SaveManager.RecordObjectIdKey);
+                persons.SaveToCloud();
+                persons.ResetLoginState();
+                Assert.IsTrue(!LoopbackService.WaitFor(() => PlayerPrefs.HasKey(SaveManager.RecordObjectIdKey), 0.5f) && !persons.cloudSaveFinished,
+                              "a save abandoned by a reset ends nothing of the new state");
+                lines = ProfileFixture.Logged(() => persons.SaveToCloud());
+                Assert.AreEqual(0, ProfileFixture.Count(lines, "already running"), "the reset ended the abandoned save");
+                Assert.IsTrue(LoopbackService.WaitFor(() => PlayerPrefs.HasKey(SaveManager.RecordObjectIdKey), Wait), "a save after the reset ends");
+
                 ScriptedSocial social = new ScriptedSocial();
                 SocialLogin.Client = social;
                 GameObject go = f.Object("Social");
