@@ -335,9 +335,11 @@ namespace Game
                     Persistence copy = new Persistence(found, null);
                     copy.cloudReadsEnabled = true;
                     StageRecord record = copy.Get<StageRecord>(ProfileBase.StageKey, null);
-                    if (record != null)
-                        cloudInfo = new CloudSaveInfo { stage = record.stage,
-                                                        savedAt = found.UpdatedAt ?? found.CreatedAt ?? DateTime.MinValue };
+                    DateTime? savedAt = found.UpdatedAt ?? found.CreatedAt;
+                    if (record != null && savedAt.HasValue)
+                        cloudInfo = new CloudSaveInfo { stage = record.stage, savedAt = savedAt.Value };
+                    else if (record != null)
+                        Debug.LogError("The cloud copy has no save date");
                     else
                         Debug.LogError("The cloud copy has no stage record");
                 }

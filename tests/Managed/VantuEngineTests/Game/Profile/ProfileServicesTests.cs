@@ -135,6 +135,12 @@ namespace VantuTests.GameProfile
                 PlayerData stored = new PlayerData();
                 stored.Load(new Persistence("P", ProfileFixture.Catalogue(item)), new Persistence("W"));
                 Assert.IsTrue(stored.coins == 101 && stored.cappedMaximum == 25 && stored.resourceCounts[2] == 7 && stored.ownedRecords.Count == 1, "every grant is saved");
+                foreach (int below in new[] { 0, -2 })
+                {
+                    lines = ProfileFixture.Logged(() => item.Grant(below));
+                    ItemRecord last = data.ownedRecords[data.ownedRecords.Count - 1];
+                    Assert.IsTrue(last.level == 1 && ProfileFixture.Count(lines, "Warning: The item reward A grants level " + below) == 1, "a grant below the first level gives level 1, with a warning");
+                }
             }
         }
 
@@ -234,6 +240,7 @@ namespace VantuTests.GameProfile
                     LoopbackService.Json("{\"objectId\":\"f1\"}"),
                     LoopbackService.Json(Obj("r1", "\"~Stage\":{\"type\":\"bool\",\"value\":true}," + Int("~Stage.stage", 7))),
                     LoopbackService.Json(Obj("r1", Int("other", 1))),
+                    LoopbackService.Json("{\"objectId\":\"r1\",\"values\":{\"~Stage\":{\"type\":\"bool\",\"value\":true}}}"),
                     LoopbackService.Json("{\"results\":[]}"),
                     LoopbackService.Json("{\"objectId\":\"f2\"}"),
                 };
@@ -273,9 +280,16 @@ namespace VantuTests.GameProfile
                         Assert.IsTrue(LoopbackService.WaitFor(() => answered, Wait) && info == null, "a copy without a stage record gives none");
                     });
                     Assert.IsTrue(ProfileFixture.Count(lines, "no stage record") == 1, "with an error");
+                    answered = false;
+                    lines = ProfileFixture.Logged(() =>
+                    {
+                        persons.FetchCloudSaveInfo(i => { info = i; answered = true; });
+                        Assert.IsTrue(LoopbackService.WaitFor(() => answered, Wait) && info == null, "a copy without dates gives none");
+                    });
+                    Assert.IsTrue(ProfileFixture.Count(lines, "no save date") == 1, "with an error");
 
                     persons.Login("u1");
-                    Assert.IsTrue(LoopbackService.WaitFor(() => service.Requests.Count == 11, Wait), "a current backend user: straight to the profile query");
+                    Assert.IsTrue(LoopbackService.WaitFor(() => service.Requests.Count == 12, Wait), "a current backend user: straight to the profile query");
                     Assert.IsTrue(Paths(service).EndsWith("GET /classes/StageRecord/r1;POST /classes/Profile/query;POST /classes/Profile/f1", StringComparison.Ordinal), "no log-in request; no profile found keeps the store's object: " + Paths(service));
 
                     persons.ResetLoginState();
@@ -283,7 +297,7 @@ namespace VantuTests.GameProfile
                     Assert.IsTrue(!persons.loggedIn && CloudBackend.CurrentUser == null && persons.saveManager.GetOwnStage() == 7, "the reset logs out and reloads from the device");
                     persons.LoadFromCloud(true);
                     ProfileFixture.Step(1);
-                    Assert.AreEqual(11, service.Requests.Count, "logged out: the cloud load reads the device only");
+                    Assert.AreEqual(12, service.Requests.Count, "logged out: the cloud load reads the device only");
                 });
             }
         }
@@ -519,7 +533,14 @@ namespace VantuTests.GameProfile
                 List<string> got = new List<string>();
                 gateway.LoadPicture(new Dictionary<string, object>(), (d, t) => got.Add("none " + (t == null)));
                 gateway.LoadPicture(new Dictionary<string, object> { { SocialLogin.PictureAddressEntry, service.Url + "/pic.png" } }, (d, t) => got.Add("downloaded"));
-                Assert.IsTrue(LoopbackService.WaitFor(() => got.Count == 2, Wait), "both pictures answered");
+                List<string> refusals = ProfileFixture.Logged(() =>
+                {
+                    foreach (string other in new[] { "file:///etc/hostname", "ftp://x/pic.png", service.Url.Replace("http:", "file:") + "/pic.png" })
+                        gateway.LoadPicture(new Dictionary<string, object> { { SocialLogin.PictureAddressEntry, other } }, (d, t) => got.Add("refused " + (t == null)));
+                });
+                Assert.AreEqual(3, ProfileFixture.Count(refusals, "is not an http or https address"), "nothing but http and https is fetched");
+                Assert.IsTrue(LoopbackService.WaitFor(() => got.Count == 5, Wait), "every picture answered");
+                Assert.AreEqual(3, got.FindAll(g => g == "refused True").Count, "an address that is not http or https calls back with no picture");
                 Assert.IsTrue(got.Contains("none True") && service.Requests.Count == 1 && service.Requests[0].path == "/pic.png", "no address: none; an address: a download");
 
                 KeptButtonWidgets widgets = new KeptButtonWidgets();
