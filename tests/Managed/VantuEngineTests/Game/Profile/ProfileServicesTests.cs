@@ -204,12 +204,17 @@ namespace VantuTests.GameProfile
                     Assert.IsTrue(LoopbackService.WaitFor(() => PlayerPrefs.GetString(SaveManager.RecordObjectIdKey, "") != "", Wait), "the chain ends");
                     Assert.IsTrue(PlayerPrefs.GetString(SaveManager.ProgressObjectIdKey, "") == "p1" && PlayerPrefs.GetString(SaveManager.RecordObjectIdKey, "") == "r1", "the two object ids, stored in the next update");
                     Assert.IsTrue(!persons.cloudSaveFinished && manager.profileStore.cloudReadsEnabled, "the flag consumed, the profile reads its cloud copy");
+                    Assert.IsTrue(manager.cloudSaveSucceeded, "every save succeeded");
                     Assert.AreEqual("POST /classes/Progress;POST /classes/StageRecord;POST /classes/Profile", Paths(service), "the first save creates the objects in order");
                     List<LoopbackService.Request> requests = service.Requests;
                     Assert.IsTrue(requests[2].body.Contains("\"RecordObjectId\":{\"type\":\"string\",\"value\":\"r1\"}") && requests[0].body.Contains("\"publicWrite\":false"), "the profile carries the ids: " + requests[2].body);
 
-                    persons.SaveToCloud();
-                    Assert.IsTrue(LoopbackService.WaitFor(() => manager.profileStore.cloudObject.UpdatedAt.HasValue && !persons.cloudSaveFinished, Wait), "a chain with a failing step still ends");
+                    List<string> lines = ProfileFixture.Logged(() =>
+                    {
+                        persons.SaveToCloud();
+                        Assert.IsTrue(LoopbackService.WaitFor(() => manager.profileStore.cloudObject.UpdatedAt.HasValue && !persons.cloudSaveFinished, Wait), "a chain with a failing step still ends");
+                    });
+                    Assert.IsTrue(!manager.cloudSaveSucceeded && ProfileFixture.Count(lines, "Warning: The cloud save did not fully succeed") == 1, "and says it did not succeed");
                     ProfileFixture.Step(2);
                     Assert.AreEqual("POST /classes/Progress/p1;POST /classes/StageRecord/r1;POST /classes/Profile/f1", Paths(service).Substring(Paths(service).IndexOf(";POST /classes/Progress/", StringComparison.Ordinal) + 1), "the second save updates by id");
                     Assert.AreEqual("r1", PlayerPrefs.GetString(SaveManager.RecordObjectIdKey, ""), "the failed record save keeps its id");
