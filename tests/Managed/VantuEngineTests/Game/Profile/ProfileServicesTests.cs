@@ -361,6 +361,37 @@ namespace VantuTests.GameProfile
         }
 
         [Test]
+        public void MistypedSocialAnswersAreSkipped()
+        {
+            using (ProfileFixture f = new ProfileFixture())
+            {
+                Persons persons = f.Profile(null);
+                ScriptedSocial social = new ScriptedSocial { loggedIn = true };
+                SocialLogin.Client = social;
+                SocialLogin gateway = f.Object("Social").AddComponent<SocialLogin>();
+                gateway.initTimeout = 0.1f;
+                ProfileFixture.Step(1);
+                string name = persons.saveManager.displayName;
+                Dictionary<string, object>[] answers = {
+                    new Dictionary<string, object>(),
+                    new Dictionary<string, object> { { "id", 5L }, { "name", "Someone" } },
+                    new Dictionary<string, object> { { "id", "u1" }, { "name", 3L }, { "friends", "none" } },
+                    new Dictionary<string, object> { { "id", "u1" }, { "picture", new List<object>() },
+                        { "friends", new List<object> { 1L, "x", new Dictionary<string, object>(), new Dictionary<string, object> { { "id", 2L } } } } },
+                    new Dictionary<string, object> { { "id", "u1" }, { "picture", new Dictionary<string, object> { { "data", "x" } } } },
+                };
+                foreach (Dictionary<string, object> answer in answers)
+                    persons.OnSocialUserData(answer);
+                Assert.IsTrue(persons.saveManager.displayName == name && persons.pendingFriendQueries == 0, "the default name stays and no friend without an id is asked for");
+                gateway.RequestUserData("me", "id");
+                foreach (string text in new[] { "{\"id\":5,\"picture\":[1]}", "{\"picture\":{\"data\":[2]},\"photo\":{\"data\":{\"url\":7}}}", "[1]" })
+                    social.graphDone[social.graphDone.Count - 1](text, null);
+                ProfileFixture.Step(12);
+                Assert.AreEqual(name, persons.saveManager.displayName, "the gateway skips what it cannot read");
+            }
+        }
+
+        [Test]
         public void FriendsArriveInBatchesAndListenersHear()
         {
             using (ProfileFixture f = new ProfileFixture())
