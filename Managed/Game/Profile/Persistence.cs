@@ -59,10 +59,17 @@ namespace Game
         public const string UnsupportedTypeText = "The store cannot keep a value of type ";
         // A stored count above this is not a list this game wrote: the stored data is damaged.
         public const int MaxListCount = 1 << 20;
+        // Plain objects nest no deeper than this; a deeper one is refused rather than overflow the stack.
+        public const int MaxFieldDepth = 32;
+        public const string CycleText = "A stored object leads back to itself; it is not stored again under ";
+        public const string DepthText = "Stored objects nest too deeply; nothing is stored under ";
 
         private CloudObject m_CloudObject;
         private Dictionary<string, Object> m_NameToObject = new Dictionary<string, Object>();
         private Dictionary<Object, string> m_ObjectToName = new Dictionary<Object, string>();
+        // The plain objects being written, outermost first: a field that leads back to one of them is a cycle.
+        private readonly List<object> m_Writing = new List<object>();
+        private int m_ReadDepth;
         public bool cloudReadsEnabled;
 
         public Persistence(string cloudClassName)
@@ -393,24 +400,56 @@ namespace Game
                 DeleteFields(key, typeof(T));
                 return;
             }
-            Set(FlagKey(key), true);
-            foreach (FieldInfo field in PersistentFields(typeof(T)))
-                Invoke(s_Set, field.FieldType, this, FieldKey(key, field.Name), field.GetValue(value));
+            foreach (object outer in m_Writing)
+                if (ReferenceEquals(outer, value))
+                {
+                    Debug.LogError(CycleText + "\"" + key + "\"");
+                    return;
+                }
+            if (m_Writing.Count >= MaxFieldDepth)
+            {
+                Debug.LogError(DepthText + "\"" + key + "\"");
+                return;
+            }
+            m_Writing.Add(value);
+            try
+            {
+                Set(FlagKey(key), true);
+                foreach (FieldInfo field in PersistentFields(typeof(T)))
+                    Invoke(s_Set, field.FieldType, this, FieldKey(key, field.Name), field.GetValue(value));
+            }
+            finally
+            {
+                m_Writing.RemoveAt(m_Writing.Count - 1);
+            }
         }
 
         public T GetFields<T>(string key, T defaultValue)
         {
             if (!Get(FlagKey(key), false))
                 return defaultValue;
+            if (m_ReadDepth >= MaxFieldDepth)
+            {
+                Debug.LogWarning(DepthText + "\"" + key + "\"; it reads as the default");
+                return defaultValue;
+            }
             T made = (T)Activator.CreateInstance(typeof(T));
             if (s_GetWithDefault == null)
                 foreach (MethodInfo method in typeof(Persistence).GetMethods())
                     if (method.Name == "Get" && method.GetParameters().Length == 2)
                         s_GetWithDefault = method;
-            foreach (FieldInfo field in PersistentFields(typeof(T)))
+            m_ReadDepth++;
+            try
             {
-                object fieldDefault = field.FieldType.IsValueType ? Activator.CreateInstance(field.FieldType) : null;
-                field.SetValue(made, Invoke(s_GetWithDefault, field.FieldType, this, FieldKey(key, field.Name), fieldDefault));
+                foreach (FieldInfo field in PersistentFields(typeof(T)))
+                {
+                    object fieldDefault = field.FieldType.IsValueType ? Activator.CreateInstance(field.FieldType) : null;
+                    field.SetValue(made, Invoke(s_GetWithDefault, field.FieldType, this, FieldKey(key, field.Name), fieldDefault));
+                }
+            }
+            finally
+            {
+                m_ReadDepth--;
             }
             return made;
         }

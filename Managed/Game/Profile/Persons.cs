@@ -52,6 +52,14 @@ namespace Game
         public ProfileBase[] friendProfiles { get { return m_FriendProfiles; } }
 
         private ProfileSeams m_Seams;
+        // Bumped by each reset: the continuations of an earlier state are ignored.
+        private int m_State;
+        // Bumped by each friends fetch (and each reset): the continuations of an earlier one are ignored.
+        private int m_FriendFetch;
+        private bool m_LoginRunning;
+        private bool m_CloudLoadRunning;
+
+        internal int state { get { return m_State; } }
 
         // The bootstrap's blocking operations, when a bootstrap runs.
         public static void BeginBlocking(string name)
@@ -101,6 +109,23 @@ namespace Game
 
         public void ResetState()
         {
+            m_State++;
+            m_FriendFetch++;
+            if (m_LoginRunning)
+            {
+                m_LoginRunning = false;
+                EndBlocking(LoginOperation);
+            }
+            if (m_CloudLoadRunning)
+            {
+                m_CloudLoadRunning = false;
+                EndBlocking(CloudLoadOperation);
+            }
+            if (m_SaveManager != null && m_SaveManager.cloudSaveRunning)
+            {
+                m_SaveManager.cloudSaveRunning = false;
+                EndBlocking(SaveManager.CloudSaveOperation);
+            }
             loginFinished = false;
             pendingFriendQueries = 0;
             pendingFriendResults = null;
@@ -152,6 +177,7 @@ namespace Game
                 profile.Set(SaveManager.ProgressObjectIdKey, SaveManager.IdOf(m_SaveManager.progressStore));
                 profile.Save();
                 cloudSaveFinished = false;
+                m_SaveManager.cloudSaveRunning = false;
                 EndBlocking(SaveManager.CloudSaveOperation);
             }
             ProfileSeams.SyncLineup(m_SaveManager.playerData);
@@ -165,6 +191,13 @@ namespace Game
 
         public void Login(string userId)
         {
+            if (m_LoginRunning)
+            {
+                Debug.Log("A log-in to the cloud backend is already running; another is not started");
+                return;
+            }
+            m_LoginRunning = true;
+            int state = m_State;
             ISocialLoginClient client = SocialLogin.Client;
             Debug.Log("Logging in to the cloud backend for " + client.UserId);
             m_SaveManager.userId = client.UserId ?? "";
@@ -173,23 +206,26 @@ namespace Game
             BeginBlocking(LoginOperation);
             if (CloudBackend.CurrentUser != null)
             {
-                AfterLogin();
+                AfterLogin(state);
                 return;
             }
             DateTime expiry = ProfileClock.Now.Date.AddDays(7);
             CloudBackend.LogInAsync(client.UserId, client.AccessToken, expiry).ContinueWith(task =>
             {
+                if (state != m_State)
+                    return;
                 if (!task.IsFaulted && !task.IsCancelled)
-                    AfterLogin();
+                    AfterLogin(state);
                 else
                 {
                     Debug.LogError("The cloud backend refused the log-in: " + task.Failure);
+                    m_LoginRunning = false;
                     EndBlocking(LoginOperation);
                 }
             });
         }
 
-        private void AfterLogin()
+        private void AfterLogin(int state)
         {
             loginFinished = false;
             Persistence profile = m_SaveManager.profileStore;
@@ -197,6 +233,8 @@ namespace Game
             string socialId = SocialLogin.Client.UserId ?? "";
             new CloudQuery(profile.GetCloudClassName()).WhereEqualTo(ProfileBase.UserIdKey, socialId).FirstAsync().ContinueWith(task =>
             {
+                if (state != m_State)
+                    return;
                 CloudTask<CloudObject> found = (CloudTask<CloudObject>)task;
                 if (!found.IsFaulted && !found.IsCancelled && found.Result != null)
                 {
@@ -211,6 +249,7 @@ namespace Game
 
         private void OnLoginFinished()
         {
+            m_LoginRunning = false;
             EndBlocking(LoginOperation);
             loginFinished = false;
             loggedIn = true;
@@ -220,6 +259,12 @@ namespace Game
 
         public void LoadFromCloud(bool useCloud)
         {
+            if (m_CloudLoadRunning)
+            {
+                Debug.Log("A load of the profile is already running; another is not started");
+                return;
+            }
+            m_CloudLoadRunning = true;
             Debug.Log("Loading the profile" + (useCloud ? " from the cloud" : ""));
             BeginBlocking(CloudLoadOperation);
             cloudLoadFinished = false;
@@ -239,6 +284,7 @@ namespace Game
         {
             if (attach)
                 store.cloudReadsEnabled = false;
+            int state = m_State;
             string id = m_SaveManager.profileStore.Get(idKey, "");
             CloudTask<CloudObject> task;
             if (id.Length > 0)
@@ -250,6 +296,8 @@ namespace Game
             }
             task.ContinueWith(t =>
             {
+                if (state != m_State)
+                    return;
                 CloudObject found = !t.IsFaulted && !t.IsCancelled ? task.Result : null;
                 if (found != null && attach)
                 {
@@ -265,6 +313,7 @@ namespace Game
         private void OnCloudLoadFinished()
         {
             cloudLoadFinished = false;
+            m_CloudLoadRunning = false;
             m_SaveManager.Load();
             m_SaveManager.LoadPlayerData();
             m_SaveManager.SaveProfile(true);
@@ -286,9 +335,11 @@ namespace Game
                     Persistence copy = new Persistence(found, null);
                     copy.cloudReadsEnabled = true;
                     StageRecord record = copy.Get<StageRecord>(ProfileBase.StageKey, null);
-                    if (record != null)
-                        cloudInfo = new CloudSaveInfo { stage = record.stage,
-                                                        savedAt = found.UpdatedAt ?? found.CreatedAt ?? DateTime.MinValue };
+                    DateTime? savedAt = found.UpdatedAt ?? found.CreatedAt;
+                    if (record != null && savedAt.HasValue)
+                        cloudInfo = new CloudSaveInfo { stage = record.stage, savedAt = savedAt.Value };
+                    else if (record != null)
+                        Debug.LogError("The cloud copy has no save date");
                     else
                         Debug.LogError("The cloud copy has no stage record");
                 }
@@ -326,6 +377,7 @@ namespace Game
         {
             Debug.Log("Friends: " + friends.Count);
             pendingFriendQueries = 0;
+            int fetch = ++m_FriendFetch;
             List<List<CloudObject>> results = new List<List<CloudObject>>();
             pendingFriendResults = results;
             List<List<object>> batches = new List<List<object>>();
@@ -350,6 +402,8 @@ namespace Game
             {
                 new CloudQuery(className).WhereContainedIn(ProfileBase.UserIdKey, batch).FindAsync().ContinueWith(task =>
                 {
+                    if (fetch != m_FriendFetch)
+                        return;
                     CloudTask<List<CloudObject>> found = (CloudTask<List<CloudObject>>)task;
                     if (!found.IsFaulted && !found.IsCancelled && found.Result != null)
                         results.Add(found.Result);

@@ -45,6 +45,12 @@ namespace Game
                 Debug.LogError("The item reward " + name + " has no target");
                 return;
             }
+            if (amount < 1)
+            {
+                // A record below the first level has no upgrade entry to read.
+                Debug.LogWarning("The item reward " + name + " grants level " + amount + "; it grants level 1");
+                amount = 1;
+            }
             ItemRecord record = data.AddItemRecord(this, amount);
             SaveData();
             EventLog.SendItemGranted(target.name, record.level);

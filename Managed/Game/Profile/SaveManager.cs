@@ -207,11 +207,27 @@ namespace Game
         // Progress store, record store, then the profile store that keeps the other two's ids;
         // each step goes on after a failed one, and the profile singleton ends the blocking
         // operation in its next update.
+        // Set while a chained cloud save runs; the profile singleton clears it when it ends the save.
+        internal bool cloudSaveRunning;
+        private bool m_CloudSaveSucceeded;
+
+        // Whether all three saves of the last ended cloud save succeeded (false before any).
+        public bool cloudSaveSucceeded { get { return m_CloudSaveSucceeded; } }
+
         public void SaveToCloud()
         {
+            if (cloudSaveRunning)
+            {
+                Debug.Log("A cloud save is already running; another is not started");
+                return;
+            }
             Persons persons = Persons.Instance;
+            int state = persons != null ? persons.state : 0;
             if (persons != null)
+            {
+                cloudSaveRunning = true;
                 persons.cloudSaveFinished = false;
+            }
             Persons.BeginBlocking(CloudSaveOperation);
             SavePlayerData();
             SaveProfile(false);
@@ -237,6 +253,12 @@ namespace Game
                     {
                         Debug.Log("Cloud save: profile " + IdOf(profile) + ", record " + rid + ", progress " + pid);
                         profile.cloudReadsEnabled = true;
+                        if (Persons.Instance != null && Persons.Instance.state != state)
+                            return;
+                        m_CloudSaveSucceeded = ok1 && ok2 && ok3;
+                        if (!m_CloudSaveSucceeded)
+                            Debug.LogWarning("The cloud save did not fully succeed: progress " + (ok1 ? "saved" : "failed") +
+                                             ", record " + (ok2 ? "saved" : "failed") + ", profile " + (ok3 ? "saved" : "failed"));
                         if (Persons.Instance != null)
                             Persons.Instance.cloudSaveFinished = true;
                     });

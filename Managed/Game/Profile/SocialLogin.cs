@@ -125,8 +125,17 @@ namespace Game
             loginPending = false;
         }
 
+        // The client is started once per game.
+        private bool m_InitStarted;
+
         public void Init()
         {
+            if (m_InitStarted)
+            {
+                Debug.Log("The social network client is already started; it is not started again");
+                return;
+            }
+            m_InitStarted = true;
             Debug.Log("Starting the social network client");
             Persons.BeginBlocking(StartupOperation);
             StartCoroutine("InitTimeout");
@@ -282,9 +291,21 @@ namespace Game
             host.StartCoroutine(LoadPictureRoutine(data, callback));
         }
 
+        private static bool IsWebAddress(string address)
+        {
+            return address.StartsWith("http://", StringComparison.OrdinalIgnoreCase) ||
+                   address.StartsWith("https://", StringComparison.OrdinalIgnoreCase);
+        }
+
         private static IEnumerator LoadPictureRoutine(Dictionary<string, object> data, Action<Dictionary<string, object>, Texture2D> callback)
         {
             string address = JsonReader.Member<string>(data, PictureAddressEntry);
+            // The address comes from the network's answer: only web addresses are fetched, never local files.
+            if (!string.IsNullOrEmpty(address) && !IsWebAddress(address))
+            {
+                Debug.LogWarning("The picture address " + address + " is not an http or https address; no picture is fetched");
+                address = null;
+            }
             if (!string.IsNullOrEmpty(address))
             {
                 WWW download = new WWW(address);

@@ -15,6 +15,14 @@ namespace VantuTests.GameProfile
         public int notStored = 7;
     }
 
+    // A plain object that can lead back to itself.
+    [PersistentClass]
+    public class LinkedFields
+    {
+        public int n;
+        public LinkedFields next;
+    }
+
     public class PersistenceTests
     {
         private static string Describe<T>(List<T> list)
@@ -185,6 +193,83 @@ namespace VantuTests.GameProfile
                 PlayerPrefs.SetString(Persistence.FieldKey("d", "month"), "May");
                 Assert.AreEqual(fallback, store.Get("d", fallback), "a component of another kind");
             }
+        }
+
+        [Test]
+        public void ObjectsThatLeadBackOrNestTooDeeplyAreRefused()
+        {
+            using (ProfileFixture f = new ProfileFixture())
+            {
+                Persistence store = new Persistence("W");
+                LinkedFields a = new LinkedFields { n = 1 }, b = new LinkedFields { n = 2 };
+                a.next = b;
+                b.next = a;
+                List<string> lines = ProfileFixture.Logged(() => store.Set("cycle", a));
+                Assert.AreEqual(1, ProfileFixture.Count(lines, "Error: " + Persistence.CycleText), "one error for the cycle");
+                LinkedFields read = store.Get<LinkedFields>("cycle", null);
+                Assert.IsTrue(read != null && read.n == 1 && read.next != null && read.next.n == 2 && read.next.next == null,
+                              "everything up to the reference back is stored");
+
+                a.next = a;
+                lines = ProfileFixture.Logged(() => store.Set("self", a));
+                Assert.AreEqual(1, ProfileFixture.Count(lines, "Error: " + Persistence.CycleText), "an object holding itself");
+
+                LinkedFields chain = null;
+                for (int i = 0; i < Persistence.MaxFieldDepth + 5; i++)
+                    chain = new LinkedFields { n = i, next = chain };
+                lines = ProfileFixture.Logged(() => store.Set("deep", chain));
+                Assert.AreEqual(1, ProfileFixture.Count(lines, "Error: " + Persistence.DepthText), "one error for a nesting too deep");
+                int depth = 0;
+                for (LinkedFields at = store.Get<LinkedFields>("deep", null); at != null; at = at.next)
+                    depth++;
+                Assert.AreEqual(Persistence.MaxFieldDepth, depth, "the nesting is kept down to the limit");
+            }
+        }
+
+        // Every preference key a profile key can expand to (the value itself, a list's count and
+        // elements, a flag with its fields and date components), as the preferences store it.
+        private static List<string> Expansions(string key)
+        {
+            List<string> keys = new List<string> { key, Persistence.CountKey(key), Persistence.FlagKey(key) };
+            for (int i = 0; i < 200; i++)
+            {
+                string element = Persistence.ElementKey(key, i);
+                keys.Add(element);
+                keys.Add(Persistence.FlagKey(element));
+                foreach (string field in new[] { "asset", "level" })
+                    keys.Add(Persistence.FieldKey(element, field));
+            }
+            foreach (string field in Persistence.DateTimeComponents)
+                keys.Add(Persistence.FieldKey(key, field));
+            keys.Add(Persistence.FieldKey(key, "stage"));
+            for (int i = 0; i < keys.Count; i++)
+                keys[i] = keys[i].Replace("@", "_");
+            return keys;
+        }
+
+        [Test]
+        public void NoProfileKeyEqualsAnother()
+        {
+            Assert.IsTrue(Persistence.ElementKey("A1", 2) != Persistence.ElementKey("A", 12), "a key ending in digits with an index");
+            Assert.IsTrue(Persistence.ElementKey("A", 1) != Persistence.CountKey("A1"), "an element and a count");
+            Dictionary<string, string> owners = new Dictionary<string, string>();
+            List<string> clashes = new List<string>();
+            foreach (Type type in new[] { typeof(PlayerData), typeof(ProfileBase), typeof(SaveManager) })
+                foreach (System.Reflection.FieldInfo field in type.GetFields(System.Reflection.BindingFlags.Public | System.Reflection.BindingFlags.Static | System.Reflection.BindingFlags.DeclaredOnly))
+                {
+                    if (!field.IsLiteral || field.FieldType != typeof(string) || !(field.Name.EndsWith("Key") || field.Name.EndsWith("Prefix")))
+                        continue;
+                    string key = (string)field.GetValue(null);
+                    foreach (string stored in Expansions(key))
+                    {
+                        string owner;
+                        if (owners.TryGetValue(stored, out owner) && owner != key)
+                            clashes.Add(stored + " (" + owner + ", " + key + ")");
+                        owners[stored] = key;
+                    }
+                }
+            Assert.IsTrue(owners.Count > 1000, "the profile's keys were found");
+            Assert.AreEqual("", string.Join("; ", clashes.ToArray()), "keys that equal another");
         }
 
         // No fuzz harness drives managed code: random values of every kind under the profile's

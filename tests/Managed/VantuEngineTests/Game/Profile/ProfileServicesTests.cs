@@ -135,6 +135,12 @@ namespace VantuTests.GameProfile
                 PlayerData stored = new PlayerData();
                 stored.Load(new Persistence("P", ProfileFixture.Catalogue(item)), new Persistence("W"));
                 Assert.IsTrue(stored.coins == 101 && stored.cappedMaximum == 25 && stored.resourceCounts[2] == 7 && stored.ownedRecords.Count == 1, "every grant is saved");
+                foreach (int below in new[] { 0, -2 })
+                {
+                    lines = ProfileFixture.Logged(() => item.Grant(below));
+                    ItemRecord last = data.ownedRecords[data.ownedRecords.Count - 1];
+                    Assert.IsTrue(last.level == 1 && ProfileFixture.Count(lines, "Warning: The item reward A grants level " + below) == 1, "a grant below the first level gives level 1, with a warning");
+                }
             }
         }
 
@@ -198,12 +204,17 @@ namespace VantuTests.GameProfile
                     Assert.IsTrue(LoopbackService.WaitFor(() => PlayerPrefs.GetString(SaveManager.RecordObjectIdKey, "") != "", Wait), "the chain ends");
                     Assert.IsTrue(PlayerPrefs.GetString(SaveManager.ProgressObjectIdKey, "") == "p1" && PlayerPrefs.GetString(SaveManager.RecordObjectIdKey, "") == "r1", "the two object ids, stored in the next update");
                     Assert.IsTrue(!persons.cloudSaveFinished && manager.profileStore.cloudReadsEnabled, "the flag consumed, the profile reads its cloud copy");
+                    Assert.IsTrue(manager.cloudSaveSucceeded, "every save succeeded");
                     Assert.AreEqual("POST /classes/Progress;POST /classes/StageRecord;POST /classes/Profile", Paths(service), "the first save creates the objects in order");
                     List<LoopbackService.Request> requests = service.Requests;
                     Assert.IsTrue(requests[2].body.Contains("\"RecordObjectId\":{\"type\":\"string\",\"value\":\"r1\"}") && requests[0].body.Contains("\"publicWrite\":false"), "the profile carries the ids: " + requests[2].body);
 
-                    persons.SaveToCloud();
-                    Assert.IsTrue(LoopbackService.WaitFor(() => manager.profileStore.cloudObject.UpdatedAt.HasValue && !persons.cloudSaveFinished, Wait), "a chain with a failing step still ends");
+                    List<string> lines = ProfileFixture.Logged(() =>
+                    {
+                        persons.SaveToCloud();
+                        Assert.IsTrue(LoopbackService.WaitFor(() => manager.profileStore.cloudObject.UpdatedAt.HasValue && !persons.cloudSaveFinished, Wait), "a chain with a failing step still ends");
+                    });
+                    Assert.IsTrue(!manager.cloudSaveSucceeded && ProfileFixture.Count(lines, "Warning: The cloud save did not fully succeed") == 1, "and says it did not succeed");
                     ProfileFixture.Step(2);
                     Assert.AreEqual("POST /classes/Progress/p1;POST /classes/StageRecord/r1;POST /classes/Profile/f1", Paths(service).Substring(Paths(service).IndexOf(";POST /classes/Progress/", StringComparison.Ordinal) + 1), "the second save updates by id");
                     Assert.AreEqual("r1", PlayerPrefs.GetString(SaveManager.RecordObjectIdKey, ""), "the failed record save keeps its id");
@@ -234,6 +245,7 @@ namespace VantuTests.GameProfile
                     LoopbackService.Json("{\"objectId\":\"f1\"}"),
                     LoopbackService.Json(Obj("r1", "\"~Stage\":{\"type\":\"bool\",\"value\":true}," + Int("~Stage.stage", 7))),
                     LoopbackService.Json(Obj("r1", Int("other", 1))),
+                    LoopbackService.Json("{\"objectId\":\"r1\",\"values\":{\"~Stage\":{\"type\":\"bool\",\"value\":true}}}"),
                     LoopbackService.Json("{\"results\":[]}"),
                     LoopbackService.Json("{\"objectId\":\"f2\"}"),
                 };
@@ -273,9 +285,16 @@ namespace VantuTests.GameProfile
                         Assert.IsTrue(LoopbackService.WaitFor(() => answered, Wait) && info == null, "a copy without a stage record gives none");
                     });
                     Assert.IsTrue(ProfileFixture.Count(lines, "no stage record") == 1, "with an error");
+                    answered = false;
+                    lines = ProfileFixture.Logged(() =>
+                    {
+                        persons.FetchCloudSaveInfo(i => { info = i; answered = true; });
+                        Assert.IsTrue(LoopbackService.WaitFor(() => answered, Wait) && info == null, "a copy without dates gives none");
+                    });
+                    Assert.IsTrue(ProfileFixture.Count(lines, "no save date") == 1, "with an error");
 
                     persons.Login("u1");
-                    Assert.IsTrue(LoopbackService.WaitFor(() => service.Requests.Count == 11, Wait), "a current backend user: straight to the profile query");
+                    Assert.IsTrue(LoopbackService.WaitFor(() => service.Requests.Count == 12, Wait), "a current backend user: straight to the profile query");
                     Assert.IsTrue(Paths(service).EndsWith("GET /classes/StageRecord/r1;POST /classes/Profile/query;POST /classes/Profile/f1", StringComparison.Ordinal), "no log-in request; no profile found keeps the store's object: " + Paths(service));
 
                     persons.ResetLoginState();
@@ -283,8 +302,92 @@ namespace VantuTests.GameProfile
                     Assert.IsTrue(!persons.loggedIn && CloudBackend.CurrentUser == null && persons.saveManager.GetOwnStage() == 7, "the reset logs out and reloads from the device");
                     persons.LoadFromCloud(true);
                     ProfileFixture.Step(1);
-                    Assert.AreEqual(11, service.Requests.Count, "logged out: the cloud load reads the device only");
+                    Assert.AreEqual(12, service.Requests.Count, "logged out: the cloud load reads the device only");
                 });
+            }
+        }
+
+        [Test]
+        public void OperationsStartedTwiceRunOnce()
+        {
+            using (ProfileFixture f = new ProfileFixture())
+            {
+                Persons persons = f.Profile(null);
+                ProfileFixture.Step(1);
+                List<string> lines = ProfileFixture.Logged(() =>
+                {
+                    persons.LoadFromCloud(false);
+                    persons.LoadFromCloud(false);
+                    persons.SaveToCloud();
+                    persons.SaveToCloud();
+                });
+                Assert.AreEqual(1, ProfileFixture.Count(lines, "Loading the profile"), "one load runs");
+                Assert.AreEqual(1, ProfileFixture.Count(lines, "A load of the profile is already running"), "the second load is refused with a line");
+                Assert.AreEqual(1, ProfileFixture.Count(lines, "A cloud save is already running"), "the second save is refused with a line");
+                Assert.IsTrue(LoopbackService.WaitFor(() => PlayerPrefs.HasKey(SaveManager.RecordObjectIdKey), Wait), "the save ends");
+                lines = ProfileFixture.Logged(() =>
+                {
+                    persons.LoadFromCloud(false);
+                    persons.SaveToCloud();
+                });
+                Assert.IsTrue(ProfileFixture.Count(lines, "Loading the profile") == 1 && ProfileFixture.Count(lines, "already running") == 0, "once ended, each starts again: " + string.Join(" | ", lines.ToArray()).Replace("\n", " "));
+                ProfileFixture.Step(2);
+
+                List<object> friends = new List<object> { new Dictionary<string, object> { { "id", "x1" } } };
+                persons.QueryFriendProfiles(friends);
+                persons.QueryFriendProfiles(friends);
+                Assert.IsTrue(LoopbackService.WaitFor(() => persons.pendingFriendResults == null, Wait) && persons.pendingFriendQueries == 0,
+                              "a second friends fetch: the first one's answers are ignored and the friends are built");
+
+                PlayerPrefs.DeleteKey(SaveManager.RecordObjectIdKey);
+                persons.SaveToCloud();
+                persons.ResetLoginState();
+                Assert.IsTrue(!LoopbackService.WaitFor(() => PlayerPrefs.HasKey(SaveManager.RecordObjectIdKey), 0.5f) && !persons.cloudSaveFinished,
+                              "a save abandoned by a reset ends nothing of the new state");
+                lines = ProfileFixture.Logged(() => persons.SaveToCloud());
+                Assert.AreEqual(0, ProfileFixture.Count(lines, "already running"), "the reset ended the abandoned save");
+                Assert.IsTrue(LoopbackService.WaitFor(() => PlayerPrefs.HasKey(SaveManager.RecordObjectIdKey), Wait), "a save after the reset ends");
+
+                ScriptedSocial social = new ScriptedSocial();
+                SocialLogin.Client = social;
+                GameObject go = f.Object("Social");
+                SocialLogin gateway = go.AddComponent<SocialLogin>();
+                gateway.initTimeout = 0.1f;
+                ProfileFixture.Step(2);
+                lines = ProfileFixture.Logged(() => gateway.Init());
+                Assert.IsTrue(social.calls.FindAll(c => c == "init").Count == 1 && ProfileFixture.Count(lines, "already started") == 1, "the gateway starts its client once: " + string.Join(",", social.calls.ToArray()));
+                ProfileFixture.Step(10);
+            }
+        }
+
+        [Test]
+        public void MistypedSocialAnswersAreSkipped()
+        {
+            using (ProfileFixture f = new ProfileFixture())
+            {
+                Persons persons = f.Profile(null);
+                ScriptedSocial social = new ScriptedSocial { loggedIn = true };
+                SocialLogin.Client = social;
+                SocialLogin gateway = f.Object("Social").AddComponent<SocialLogin>();
+                gateway.initTimeout = 0.1f;
+                ProfileFixture.Step(1);
+                string name = persons.saveManager.displayName;
+                Dictionary<string, object>[] answers = {
+                    new Dictionary<string, object>(),
+                    new Dictionary<string, object> { { "id", 5L }, { "name", "Someone" } },
+                    new Dictionary<string, object> { { "id", "u1" }, { "name", 3L }, { "friends", "none" } },
+                    new Dictionary<string, object> { { "id", "u1" }, { "picture", new List<object>() },
+                        { "friends", new List<object> { 1L, "x", new Dictionary<string, object>(), new Dictionary<string, object> { { "id", 2L } } } } },
+                    new Dictionary<string, object> { { "id", "u1" }, { "picture", new Dictionary<string, object> { { "data", "x" } } } },
+                };
+                foreach (Dictionary<string, object> answer in answers)
+                    persons.OnSocialUserData(answer);
+                Assert.IsTrue(persons.saveManager.displayName == name && persons.pendingFriendQueries == 0, "the default name stays and no friend without an id is asked for");
+                gateway.RequestUserData("me", "id");
+                foreach (string text in new[] { "{\"id\":5,\"picture\":[1]}", "{\"picture\":{\"data\":[2]},\"photo\":{\"data\":{\"url\":7}}}", "[1]" })
+                    social.graphDone[social.graphDone.Count - 1](text, null);
+                ProfileFixture.Step(12);
+                Assert.AreEqual(name, persons.saveManager.displayName, "the gateway skips what it cannot read");
             }
         }
 
@@ -466,7 +569,14 @@ namespace VantuTests.GameProfile
                 List<string> got = new List<string>();
                 gateway.LoadPicture(new Dictionary<string, object>(), (d, t) => got.Add("none " + (t == null)));
                 gateway.LoadPicture(new Dictionary<string, object> { { SocialLogin.PictureAddressEntry, service.Url + "/pic.png" } }, (d, t) => got.Add("downloaded"));
-                Assert.IsTrue(LoopbackService.WaitFor(() => got.Count == 2, Wait), "both pictures answered");
+                List<string> refusals = ProfileFixture.Logged(() =>
+                {
+                    foreach (string other in new[] { "file:///etc/hostname", "ftp://x/pic.png", service.Url.Replace("http:", "file:") + "/pic.png" })
+                        gateway.LoadPicture(new Dictionary<string, object> { { SocialLogin.PictureAddressEntry, other } }, (d, t) => got.Add("refused " + (t == null)));
+                });
+                Assert.AreEqual(3, ProfileFixture.Count(refusals, "is not an http or https address"), "nothing but http and https is fetched");
+                Assert.IsTrue(LoopbackService.WaitFor(() => got.Count == 5, Wait), "every picture answered");
+                Assert.AreEqual(3, got.FindAll(g => g == "refused True").Count, "an address that is not http or https calls back with no picture");
                 Assert.IsTrue(got.Contains("none True") && service.Requests.Count == 1 && service.Requests[0].path == "/pic.png", "no address: none; an address: a download");
 
                 KeptButtonWidgets widgets = new KeptButtonWidgets();
