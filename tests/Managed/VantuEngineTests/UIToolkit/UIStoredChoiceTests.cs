@@ -145,6 +145,36 @@ namespace VantuTests.UIToolkit
         }
 
         [Test]
+        public void ALanguagePickerFillsItsListWithTheKnownLanguages()
+        {
+            object[][] cases = {
+                // languages known, entries after start
+                new object[] { true, "English" },
+                new object[] { false, "x,y" },
+            };
+            foreach (object[] c in cases)
+            {
+                LocalizationTests.WithLanguages(loads =>
+                {
+                    if (!(bool)c[0])
+                        Localization.loadFunction = language => null;
+                    using (Stored s = new Stored())
+                    {
+                        GameObject go = s.scratch.Make("picker", s.panel);
+                        UIDropdownList list = go.AddComponent<UIDropdownList>();
+                        list.AddEntry("x");
+                        list.AddEntry("y");
+                        go.AddComponent<UILanguagePicker>();
+                        UIScene.Frame();
+                        Assert.AreEqual((string)c[1], string.Join(",", list.Entries.ToArray()), "known " + c[0]);
+                        list.Value = "French";
+                        Assert.AreEqual("French", Localization.Language, "a choice sets the language, known " + c[0]);
+                    }
+                });
+            }
+        }
+
+        [Test]
         public void ALanguagePickerWithoutADropdownWarnsOnce()
         {
             using (Stored s = new Stored())
