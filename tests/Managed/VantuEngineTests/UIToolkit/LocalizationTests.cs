@@ -20,7 +20,7 @@ namespace VantuTests.UIToolkit
         private const string French = "greeting = Bonjour\nplain = Simple\n";
 
         // The store's state and the preference, as before the test; the loads asked for.
-        private static void WithLanguages(Action<List<string>> use)
+        internal static void WithLanguages(Action<List<string>> use)
         {
             FieldInfo[] fields = typeof(Localization).GetFields(BindingFlags.Static | BindingFlags.NonPublic | BindingFlags.Public);
             object[] saved = new object[fields.Length];
