@@ -12,20 +12,7 @@ public class UISwitchBehaviourLink : MonoBehaviour
 
     private void Awake()
     {
-        if (LegacyTarget != null)
-        {
-            if (EnableList.Count == 0 && DisableList.Count == 0)
-            {
-                if (LegacyInverse)
-                    DisableList.Add(LegacyTarget);
-                else
-                    EnableList.Add(LegacyTarget);
-            }
-            else
-            {
-                LegacyTarget = null;
-            }
-        }
+        UISwitchLinkTools.ConvertLegacyTarget(ref LegacyTarget, LegacyInverse, EnableList, DisableList);
         UISwitch s = GetComponent<UISwitch>();
         if (s != null)
             UIEventCallback.Add(s.ChangeHandlers, Apply);
@@ -59,20 +46,7 @@ public class UISwitchObjectLink : MonoBehaviour
 
     private void Awake()
     {
-        if (LegacyTarget != null)
-        {
-            if (ActivateList.Count == 0 && DeactivateList.Count == 0)
-            {
-                if (LegacyInverse)
-                    DeactivateList.Add(LegacyTarget);
-                else
-                    ActivateList.Add(LegacyTarget);
-            }
-            else
-            {
-                LegacyTarget = null;
-            }
-        }
+        UISwitchLinkTools.ConvertLegacyTarget(ref LegacyTarget, LegacyInverse, ActivateList, DeactivateList);
         UISwitch s = GetComponent<UISwitch>();
         if (s != null)
             UIEventCallback.Add(s.ChangeHandlers, Apply);
@@ -94,5 +68,20 @@ public class UISwitchObjectLink : MonoBehaviour
     {
         if (go != null)
             UITools.SetActive(go, state);
+    }
+}
+
+internal static class UISwitchLinkTools
+{
+    // An older single target moves into the list its inverse flag names, unless the lists were
+    // already filled, in which case it is dropped.
+    public static void ConvertLegacyTarget<T>(ref T legacy, bool inverse, List<T> on, List<T> off) where T : Object
+    {
+        if (legacy == null)
+            return;
+        if (on.Count == 0 && off.Count == 0)
+            (inverse ? off : on).Add(legacy);
+        else
+            legacy = null;
     }
 }

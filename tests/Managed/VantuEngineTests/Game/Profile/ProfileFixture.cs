@@ -140,34 +140,20 @@ namespace VantuTests.GameProfile
             return persons;
         }
 
+        // The start-up tests' frame step and log capture, shared.
         public static void Step(int frames)
         {
-            for (int i = 0; i < frames; i++)
-                TestPlatform.FrameStep(0.02f);
+            GameStartup.StartupFixture.Step(frames);
         }
 
         public static List<string> Logged(Action action)
         {
-            List<string> lines = new List<string>();
-            Application.RegisterLogCallback((condition, stackTrace, type) => lines.Add(type + ": " + condition));
-            try
-            {
-                action();
-            }
-            finally
-            {
-                Application.RegisterLogCallback(null);
-            }
-            return lines;
+            return GameStartup.StartupFixture.Logged(action);
         }
 
         public static int Count(List<string> lines, string text)
         {
-            int n = 0;
-            foreach (string line in lines)
-                if (line.Contains(text))
-                    n++;
-            return n;
+            return GameStartup.StartupFixture.Count(lines, text);
         }
 
         public void Dispose()
