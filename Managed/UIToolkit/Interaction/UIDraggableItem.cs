@@ -213,7 +213,15 @@ public class UIDraggableItem : MonoBehaviour
     {
         if (!enabled || dragTouchId != UICamera.currentTouchId)
             return;
-        EndDrag(UICamera.hoveredObject);
+        EndDrag(ObjectUnderPointer());
+    }
+
+    // The UI camera names the hovered object only after it has sent the drag's end, so the
+    // touch's own record says what is under the pointer at the release.
+    private static GameObject ObjectUnderPointer()
+    {
+        UICamera.MouseOrTouch touch = UICamera.currentTouch;
+        return touch != null ? touch.current : UICamera.hoveredObject;
     }
 
     // A button is switched off as a whole (its look shows it); otherwise its collider alone.

@@ -78,10 +78,15 @@ namespace VantuTests.UIToolkit
             UICamera.currentTouch.totalDelta = new Vector2(dx, dy);
         }
 
+        // The release over an object, as the UI camera sends it: the touch's record names the
+        // object under the finger while the hovered object is still the one of an earlier event.
         public static void Release(GameObject item, GameObject over)
         {
             UICamera.currentTouchId = 0;
-            UICamera.hoveredObject = over;
+            if (UICamera.currentTouch == null)
+                UICamera.currentTouch = new UICamera.MouseOrTouch();
+            UICamera.currentTouch.current = over;
+            UICamera.hoveredObject = item;
             UIControlScene.Send(item, "OnDragEnd");
             UIControlScene.Send(item, "OnPress", false);
         }
