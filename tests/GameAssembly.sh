@@ -7,7 +7,7 @@ game_assembly() {
     cp "$managed/VantuEngine.dll" "$managed/Glidebone_Runtime.dll" "$managed/UIToolkit.dll" \
         "$managed/TextMesh.dll" "$out/"
     mcs -nologo -target:library -r:"$out/VantuEngine.dll" -r:"$out/Glidebone_Runtime.dll" \
-        -r:"$out/UIToolkit.dll" -out:"$out/Game.dll" \
+        -r:"$out/UIToolkit.dll" -r:"$out/TextMesh.dll" -out:"$out/Game.dll" \
         $(find "$game" -name '*.cs' | sort) "$scripts"/*.cs >"$out/mcs.log" 2>&1 ||
         { cat "$out/mcs.log"; exit 1; }
     rm -f "$out/mcs.log"
