@@ -148,18 +148,21 @@ class ShadowDrawTests : public RendererDrawFixture
         const std::string blackPass =
             "Pass { Tags { \"LightMode\"=\"ForwardBase\" } Cull Off Program \"vp\" { SubProgram \"gles \" { "
             "Bind \"vertex\" Vertex \"" +
-            std::string(gles3 ? "#version 300 es\n#ifdef VERTEX\nin vec4 _glesVertex;" : "#ifdef VERTEX\nattribute vec4 _glesVertex;") +
-            " uniform highp mat4 glstate_matrix_mvp;\nvoid main() { gl_Position = glstate_matrix_mvp * _glesVertex; "
+            std::string(gles3 ? "#version 300 es\n#ifdef VERTEX\nin vec4 _glesVertex;"
+                              : "#ifdef VERTEX\nattribute vec4 _glesVertex;") +
+            " uniform highp mat4 glstate_matrix_mvp;\nvoid main() { gl_Position = glstate_matrix_mvp * "
+            "_glesVertex; "
             "}\n#endif\n#ifdef FRAGMENT\n" +
-            std::string(gles3 ? "out mediump vec4 fragColor;\nvoid main() { fragColor = vec4(0.0, 0.0, 0.0, 1.0); }"
-                              : "void main() { gl_FragColor = vec4(0.0, 0.0, 0.0, 1.0); }") +
+            std::string(
+                gles3 ? "out mediump vec4 fragColor;\nvoid main() { fragColor = vec4(0.0, 0.0, 0.0, 1.0); }"
+                      : "void main() { gl_FragColor = vec4(0.0, 0.0, 0.0, 1.0); }") +
             "\n#endif\n\" } } Program \"fp\" { SubProgram \"gles \" { \"\" } } }";
         const std::string litPassHead =
-            additionalLight ? "Pass { Tags { \"LightMode\"=\"ForwardAdd\" } Cull Off ZWrite Off Blend One One "
-                            : "Pass { Tags { \"LightMode\"=\"ForwardBase\" } Cull Off ";
+            additionalLight
+                ? "Pass { Tags { \"LightMode\"=\"ForwardAdd\" } Cull Off ZWrite Off Blend One One "
+                : "Pass { Tags { \"LightMode\"=\"ForwardBase\" } Cull Off ";
         const std::string basePass =
-            litPassHead + "Program \"vp\" { " +
-            base("\"SHADOWS_OFF\"", "", "1.0") +
+            litPassHead + "Program \"vp\" { " + base("\"SHADOWS_OFF\"", "", "1.0") +
             base("\"SHADOWS_SCREEN\"", "uniform highp sampler2D _ShadowMapTexture;",
                  "texture2D(_ShadowMapTexture, v_Shadow.xy).r < v_Shadow.z - 0.005 ? 0.0 : 1.0") +
             (gles3 ? native3

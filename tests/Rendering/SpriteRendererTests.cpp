@@ -138,7 +138,8 @@ TEST_F(SpriteRendererDrawTests, TheBuiltinSpriteMaterialLoadsWhenTheEnginesGraph
     SpriteRenderer::SetDefaultSpriteMaterial(placeholder);
     GetGlobalCallbacks().Invoke(GlobalCallbacks::kEngineGraphicsInitialized);
     EXPECT_NE(SpriteRenderer::GetDefaultSpriteMaterial(), placeholder);
-    EXPECT_EQ(SpriteRenderer::GetDefaultSpriteMaterial(), GetBuiltinResource<Vantu::Material>("Sprites-Default.mat"));
+    EXPECT_EQ(SpriteRenderer::GetDefaultSpriteMaterial(),
+              GetBuiltinResource<Vantu::Material>("Sprites-Default.mat"));
     SpriteRenderer::SetDefaultSpriteMaterial(previous);
 }
 
