@@ -69,16 +69,17 @@ open(src + "/Shaders/Test-Shadowed.shader", "w").write(
 
 # The default content's managers, without its scripts and scene; the shared assets without scripts.
 data = json.load(open(src + "/mainData.json"))
-scene = {"MonoScript", "MonoBehaviour", "GameObject", "Transform", "MeshFilter", "Camera", "MeshRenderer",
-         "SpriteRenderer", "SkinnedMeshRenderer", "Animation", "AnimationClip", "AudioSource", "TextAsset"}
-objects = [o for o in data["objects"] if o["class"] not in scene]
+def scripted_or_scene(o):
+    return o["class"] in ("MonoScript", "MonoBehaviour", "GameObject") or "m_GameObject" in o["fields"]
+scene = {"AnimationClip", "TextAsset"}
+objects = [o for o in data["objects"] if o["class"] not in scene and not scripted_or_scene(o)]
 for o in objects:
     if o["class"] == "MonoManager":
         o["fields"]["m_Scripts"], o["fields"]["m_AssemblyNames"] = [], ["VantuEngine.dll"]
     if o["class"] == "ResourceManager":
         o["fields"]["m_Container"] = []
 shared = json.load(open(src + "/sharedassets0.assets.json"))
-scripted = {o["pathID"] for o in shared["objects"] if o["class"] in ("MonoScript", "MonoBehaviour", "GameObject", "Transform")}
+scripted = {o["pathID"] for o in shared["objects"] if scripted_or_scene(o)}
 shared["objects"] = [o for o in shared["objects"] if o["pathID"] not in scripted]
 for o in shared["objects"]:
     if o["class"] == "PreloadData":
