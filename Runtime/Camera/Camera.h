@@ -97,6 +97,8 @@ class Camera : public Behaviour
     int32_t GetRenderingPath() const { return m_RenderingPath; }
     uint32_t GetTargetDisplay() const { return m_TargetDisplay; }
     int32_t GetTransparencySortMode() const { return m_TransparencySortMode; }
+    // The face drawn when the target is a cubemap (-1, the default, draws face 0).
+    int32_t GetTargetCubeFace() const { return m_TargetCubeFace; }
     uint32_t GetDepthTextureMode() const { return m_DepthTextureMode; }
     bool GetHDR() const { return m_HDR; }
     bool GetOcclusionCulling() const { return m_OcclusionCulling; }
@@ -120,6 +122,7 @@ class Camera : public Behaviour
     void SetDepth(float depth);
     void SetRenderingPath(int32_t path) { m_RenderingPath = path; }
     void SetTransparencySortMode(int32_t mode) { m_TransparencySortMode = mode; }
+    void SetTargetCubeFace(int32_t face) { m_TargetCubeFace = face; }
     void SetDepthTextureMode(uint32_t mode) { m_DepthTextureMode = mode; }
     void SetHDR(bool hdr) { m_HDR = hdr; }
     void SetTargetDisplay(uint32_t display) { m_TargetDisplay = display; }

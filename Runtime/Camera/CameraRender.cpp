@@ -175,7 +175,10 @@ void SetupRender(Camera& camera, uint32_t flags)
         // Switching back to the back buffer only when a texture is active keeps whatever
         // framebuffer the platform bound for the frame.
         if (current)
-            RenderTexture::SetActive(current, 0, current->GetDimension() == kTexDimCUBE ? 0 : -1, 1);
+        {
+            const int face = std::clamp(int(camera.m_TargetCubeFace), 0, 5);
+            RenderTexture::SetActive(current, 0, current->GetDimension() == kTexDimCUBE ? face : -1, 1);
+        }
         else if (device->GetActiveRenderTexture())
             RenderTexture::SetActive(nullptr, 0, -1, 1);
         int rect[4];

@@ -21,6 +21,7 @@
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Rendering/BatchRenderer.h"
 #include "Runtime/Rendering/Renderer.h"
+#include "Runtime/Shaders/GraphicsHelper.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Prismel/PrismelRuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
@@ -272,8 +273,8 @@ void DrawNow(BatchRenderer& batch, const RenderObjectData& ro, const ChannelAssi
 
 namespace
 {
-// A spot or point light of the additional passes that casts shadows, the bounds of what
-// receives them and its map.
+// A light of the additional passes that casts shadows, the bounds of what receives them and
+// its map.
 struct AddLightShadow
 {
     const ActiveLight* light = nullptr;
@@ -285,7 +286,17 @@ struct AddLightShadow
 bool IsShadowedAddLight(const ActiveLight& light)
 {
     return light.castsShadows && light.light && light.light->GetShadows().m_Type != 0 &&
-           (light.type == kLightSpot || light.type == kLightPoint);
+           (light.type == kLightSpot || light.type == kLightPoint || light.type == kLightDirectional);
+}
+
+// A spot or point light whose range ends before the shadow distance in front of the camera
+// shadows nothing that is drawn with shadows.
+bool IsBeyondShadowDistance(const ActiveLight& light, const Matrix4x4f& worldToCamera, float shadowDistance)
+{
+    if (light.type == kLightDirectional)
+        return false;
+    const float viewDepth = -worldToCamera.MultiplyPoint3(light.light->GetWorldPosition()).z;
+    return shadowDistance < viewDepth - light.light->GetRange();
 }
 } // namespace
 
@@ -307,6 +318,7 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
     const QualitySetting* level = quality ? &quality->GetCurrent() : nullptr;
     const uint32_t options = GetQualityShaderOptions();
     const int maxPixelLights = level ? level->pixelLightCount : 0;
+    const float shadowDistance = level ? level->shadowDistance : 0.0f;
     // Neither OpenGL ES device offers RGBM lightmaps.
     const bool rgbm = false;
     const LightmapSettings* lightmaps = GetLightmapSettings();
@@ -356,7 +368,7 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
         if (shadowsPossible && IsShadowReceiverInRange(output.shadowCullData, bounds))
         {
             inShadowRange[i] = 1;
-            // The shadowed spot and point lights of its additional passes see it too.
+            // The shadowed lights of its additional passes see it too.
             if (visible.renderer->GetReceiveShadows())
                 for (int j = 0; j < block->pixelLightCount; ++j)
                 {
@@ -366,7 +378,11 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
                     auto found = std::find_if(addShadows.begin(), addShadows.end(),
                                               [light](const AddLightShadow& s) { return s.light == light; });
                     if (found == addShadows.end())
+                    {
+                        if (IsBeyondShadowDistance(*light, loop.worldToCamera, shadowDistance))
+                            continue;
                         found = addShadows.insert(addShadows.end(), AddLightShadow{light});
+                    }
                     found->receivers.Encapsulate(bounds.m_Center - bounds.m_Extent);
                     found->receivers.Encapsulate(bounds.m_Center + bounds.m_Extent);
                 }
@@ -427,8 +443,10 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
     {
         const Vector3f grow(0.01f, 0.01f, 0.01f);
         const MinMaxAABB box(mainReceivers.m_Min - grow, mainReceivers.m_Max + grow);
+        RaiseInShadowPassCounter();
         mainShadowMap = RenderLightShadowMap(*shadowMainLight, box, output.shadowCullData, loop.worldToCamera,
                                              softShadows, mainWorldToShadow);
+        LowerInShadowPassCounter();
         SetupRender(loop.camera, 2);
         SetNoShadowsKeywords();
     }
@@ -544,7 +562,9 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
                 {
                     const Light& shadowed = *light.light;
                     SetupShadowShaderParams(loop.camera, shadowed, shadow->map, shadow->worldToShadow, false);
-                    SetShadowsKeywords(shadowed.GetType(), shadowed.GetShadows().m_Type, false, softShadows);
+                    // A directional light's map is read as its screen-space shadows are.
+                    SetShadowsKeywords(shadowed.GetType(), shadowed.GetShadows().m_Type,
+                                       shadowed.GetType() == kLightDirectional, softShadows);
                 }
                 if (const ChannelAssigns* add =
                         ro.material->SetPassWithShader(key.pass, ro.shader, key.subShader))

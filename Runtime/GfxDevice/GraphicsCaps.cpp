@@ -66,6 +66,7 @@ void GraphicsCapabilities::ResetToDefaults()
     supportsPrePassLighting = false;
     hasScreenSpaceShadows = noSoftShadows = nativeShadowMapFilteringWorkaround = false;
     noNativeShadowMapFiltering = noNativeShadowsForSpotLights = false;
+    buffersLostWithContext = false;
     gles = GLESCapabilities();
 }
 

@@ -112,6 +112,10 @@ struct GraphicsCapabilities
     bool nativeShadowMapFilteringWorkaround;
     bool noNativeShadowMapFiltering;
     bool noNativeShadowsForSpotLights;
+    // A lost context takes the contents of the device's vertex and index buffers with it and
+    // they keep no copy to rebuild from: meshes that scripts cannot read keep their CPU data
+    // to upload again. Set by the 2.0 device; the 3.0 device's buffers keep copies of their own.
+    bool buffersLostWithContext;
     GLESCapabilities gles;
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/Core/Objects/ClassRegistry.h"
+#include "Runtime/Core/Utilities/GlobalCallbacks.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
@@ -249,11 +250,10 @@ void RegisterSpriteRendererClass()
 
 void InitializeSpriteRendererClass()
 {
-    // The class may be initialised again (a second start in one process): the callback is
-    // registered once, and a start whose graphics are already up loads the material now.
-    static bool registered = false;
-    if (!registered)
-        registered = RegisterGraphicsInitializedCallback(&SpriteRenderer::LoadDefaultSpriteMaterial);
+    // The material is loaded when the engine's graphics come up; a start whose graphics are
+    // already up (a second start in one process) loads it now.
+    GetGlobalCallbacks().Register(GlobalCallbacks::kEngineGraphicsInitialized,
+                                  &SpriteRenderer::LoadDefaultSpriteMaterial);
     if (IsEngineGraphicsInitialized())
         SpriteRenderer::LoadDefaultSpriteMaterial();
     InitializeSpriteRendererAnimationBinding();
@@ -261,6 +261,8 @@ void InitializeSpriteRendererClass()
 
 void CleanupSpriteRendererClass()
 {
+    GetGlobalCallbacks().Unregister(GlobalCallbacks::kEngineGraphicsInitialized,
+                                    &SpriteRenderer::LoadDefaultSpriteMaterial);
     CleanupSpriteRendererAnimationBinding();
     g_DefaultSpriteMaterial = PPtr<Vantu::Material>();
 }

@@ -104,3 +104,24 @@ void EnableFog(int fogMode, const Prismel::ParserValue& start, const Prismel::Pa
     device->SetFog(fog);
 }
 } // namespace GraphicsHelper
+
+namespace
+{
+int g_InShadowPassCounter = 0;
+}
+
+void RaiseInShadowPassCounter()
+{
+    ++g_InShadowPassCounter;
+}
+
+void LowerInShadowPassCounter()
+{
+    if (g_InShadowPassCounter > 0)
+        --g_InShadowPassCounter;
+}
+
+int GetInShadowPassCounter()
+{
+    return g_InShadowPassCounter;
+}

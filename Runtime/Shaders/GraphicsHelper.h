@@ -30,3 +30,9 @@ void EnableFog(int fogMode, const Prismel::ParserValue& start, const Prismel::Pa
                const Prismel::ParserValue& density, const Prismel::ParserColor& color,
                const Prismel::PropertySheet* sheet);
 } // namespace GraphicsHelper
+
+// Raised by the forward loop while it renders its main light's shadow map, lowered after:
+// above zero, what draws is drawing into that map. Process-wide, main thread.
+void RaiseInShadowPassCounter();
+void LowerInShadowPassCounter();
+int GetInShadowPassCounter();

@@ -498,6 +498,45 @@ TEST_F(CameraDrawTests, ACameraWithATargetTextureRendersIntoItInTheOffscreenPass
     RenderTexture::SetActive(nullptr);
 }
 
+// A camera whose target is a cubemap draws into its target face; without one, into face 0.
+TEST_F(CameraDrawTests, ACubemapTargetIsDrawnAtTheCamerasFace)
+{
+    RenderTexture* texture = static_cast<RenderTexture*>(Make(ClassID_RenderTexture));
+    texture->Reset();
+    texture->SetWidth(16);
+    texture->SetHeight(16);
+    texture->SetDimension(kTexDimCUBE);
+    Camera* camera = SolidCamera("cube", 0, Rectf(0, 0, 1, 1), 0, 0, 1);
+    camera->SetTargetTexture(texture);
+    auto facePixel = [&](int face)
+    {
+        GLint previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        GLuint framebuffer = 0;
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                               GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face),
+                               GLuint(LookupTextureIDMap(texture->GetTextureID())), 0);
+        uint32_t pixel = 0;
+        glReadPixels(8, 8, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+        glDeleteFramebuffers(1, &framebuffer);
+        return pixel;
+    };
+    const uint32_t blue = RGBA(0, 0, 255, 255), red = RGBA(255, 0, 0, 255);
+    EXPECT_EQ(camera->GetTargetCubeFace(), -1);
+    GetRenderPipelineInterface().RenderOffscreenCameras();
+    ASSERT_TRUE(texture->IsCreated());
+    EXPECT_EQ(facePixel(0), blue);
+    camera->SetTargetCubeFace(3);
+    camera->SetBackgroundColor(ColorRGBAf{1, 0, 0, 1});
+    GetRenderPipelineInterface().RenderOffscreenCameras();
+    EXPECT_EQ(facePixel(3), red);
+    EXPECT_EQ(facePixel(0), blue);
+    RenderTexture::SetActive(nullptr);
+}
+
 TEST_F(CameraDrawTests, AGrabPassCopiesTheCurrentCamerasRectangle)
 {
     InitializeShaderSystem();

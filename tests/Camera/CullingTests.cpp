@@ -524,6 +524,21 @@ class CameraCullDrawTests : public GameObjectFixture
 
 const uint32_t kRed = RGBA(255, 0, 0, 255), kBlack = RGBA(0, 0, 0, 255);
 
+// A shader whose programs failed while a camera drew falls back once that camera's render ends,
+// before the next camera draws.
+TEST_F(CameraCullDrawTests, ShadersThatBrokeDuringARenderFallBackWhenItEnds)
+{
+    NewCamera(Vector3f(0, 0, -5));
+    AddQuad(Vector3f(0, 0, 0));
+    Shader* shader = m_Material->GetShader();
+    ASSERT_TRUE(shader->IsSupported());
+    DrawFrame();
+    EXPECT_TRUE(shader->IsSupported());
+    Shader::QueueBrokenShader(shader);
+    DrawFrame();
+    EXPECT_FALSE(shader->IsSupported());
+}
+
 TEST_F(CameraCullDrawTests, APerspectiveCameraDrawsWhatItSeesAtKnownPixels)
 {
     // 5 in front of a 60 degree camera, the 2 x 2 quad covers the middle third of the view.

@@ -2,6 +2,7 @@
 // culling data, fade values and caster-culling planes; caster collection and cascade masks;
 // map sizes and cascade splits; a cube's shadow on a plane drawn on Mesa; the blur's screen
 // factor and its materials.
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -13,6 +14,7 @@
 #include "Runtime/Camera/Culling.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/SceneRegistry.h"
 #include "Runtime/Camera/Shadows.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -21,6 +23,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/GraphicsHelper.h"
 #include "Runtime/Shaders/Textures/RenderTexture.h"
 #include "Runtime/Shaders/Textures/TemporaryRenderTexturePool.h"
 
@@ -104,7 +107,9 @@ class ShadowDrawTests : public RendererDrawFixture
     // the point is behind a caster; a caster pass that writes depth only. Native shadow maps
     // are sampled through the 2.0 extension, or through the 3.0 language on the 3.0 device.
     // With a scaled caster the caster pass scales its vertices by "_CasterScale".
-    std::string ShadowedShader(bool scaledCaster = false) const
+    // With additionalLight the shadowed white is drawn by the additional-light pass instead,
+    // added over a black base pass.
+    std::string ShadowedShader(bool scaledCaster = false, bool additionalLight = false) const
     {
         const bool gles3 = m_Device->GetRenderer() == 11;
         const std::string native3 =
@@ -140,9 +145,24 @@ class ShadowDrawTests : public RendererDrawFixture
                    term +
                    "; gl_FragColor = vec4(vec3(mix(_LightShadowData.x, 1.0, lit)), 1.0); }\n#endif\n\" } ";
         };
+        const std::string blackPass =
+            "Pass { Tags { \"LightMode\"=\"ForwardBase\" } Cull Off Program \"vp\" { SubProgram \"gles \" { "
+            "Bind \"vertex\" Vertex \"" +
+            std::string(gles3 ? "#version 300 es\n#ifdef VERTEX\nin vec4 _glesVertex;"
+                              : "#ifdef VERTEX\nattribute vec4 _glesVertex;") +
+            " uniform highp mat4 glstate_matrix_mvp;\nvoid main() { gl_Position = glstate_matrix_mvp * "
+            "_glesVertex; "
+            "}\n#endif\n#ifdef FRAGMENT\n" +
+            std::string(
+                gles3 ? "out mediump vec4 fragColor;\nvoid main() { fragColor = vec4(0.0, 0.0, 0.0, 1.0); }"
+                      : "void main() { gl_FragColor = vec4(0.0, 0.0, 0.0, 1.0); }") +
+            "\n#endif\n\" } } Program \"fp\" { SubProgram \"gles \" { \"\" } } }";
+        const std::string litPassHead =
+            additionalLight
+                ? "Pass { Tags { \"LightMode\"=\"ForwardAdd\" } Cull Off ZWrite Off Blend One One "
+                : "Pass { Tags { \"LightMode\"=\"ForwardBase\" } Cull Off ";
         const std::string basePass =
-            "Pass { Tags { \"LightMode\"=\"ForwardBase\" } Cull Off Program \"vp\" { " +
-            base("\"SHADOWS_OFF\"", "", "1.0") +
+            litPassHead + "Program \"vp\" { " + base("\"SHADOWS_OFF\"", "", "1.0") +
             base("\"SHADOWS_SCREEN\"", "uniform highp sampler2D _ShadowMapTexture;",
                  "texture2D(_ShadowMapTexture, v_Shadow.xy).r < v_Shadow.z - 0.005 ? 0.0 : 1.0") +
             (gles3 ? native3
@@ -162,7 +182,8 @@ class ShadowDrawTests : public RendererDrawFixture
             "\n#endif\n#ifdef FRAGMENT\nvoid main() { gl_FragColor = vec4(1.0); }\n#endif\n\" "
             "} } "
             "Program \"fp\" { SubProgram \"gles \" { \"\" } } }";
-        return "Shader \"Test/Shadowed\" { SubShader { " + basePass + casterPass + " } }";
+        return "Shader \"Test/Shadowed\" { SubShader { " + (additionalLight ? blackPass : std::string()) +
+               basePass + casterPass + " } }";
     }
 
     Mesh* BoxMesh(float half)
@@ -353,6 +374,61 @@ TEST_F(ShadowDrawTests, ASpotLightsAdditionalPassIsShadowedByItsOwnMap)
     DrawFrame();
     EXPECT_EQ(Red(At(0.3f, 0)), 255);
     EXPECT_EQ(m_Device->GetFrameStats().GetDrawStats().shadowCasters, 0);
+}
+
+// A caster that draws nothing and notes the in-shadow-pass counter each time it is drawn.
+class CounterProbe : public BaseRenderer
+{
+  public:
+    CounterProbe(Vantu::Material& material, const Vector3f& position) : BaseRenderer(0), m_Material(material)
+    {
+        m_TransformInfo.worldMatrix.SetTranslate(position);
+        m_TransformInfo.worldAABB = AABB(position, Vector3f(0.2f, 0.2f, 0.2f));
+        m_TransformInfo.localAABB = AABB(Vector3f::zero, Vector3f(0.2f, 0.2f, 0.2f));
+    }
+    void Render(int, const ChannelAssigns&) override { seen.push_back(GetInShadowPassCounter()); }
+    void UpdateTransformInfo() override {}
+    int GetLayer() const override { return 0; }
+    int GetMaterialCount() const override { return 1; }
+    Vantu::Material* GetMaterial(int) const override { return &m_Material; }
+    void SetSceneHandle(int h) override { handle = h; }
+
+    Vantu::Material& m_Material;
+    std::vector<int> seen;
+    int handle = -1;
+};
+
+// A second directional light drawn per pixel in the additional pass gets a shadow map of its
+// own; the main light's map is rendered inside the in-shadow-pass counter, the others outside.
+TEST_F(ShadowDrawTests, ASecondDirectionalLightsAdditionalPassIsShadowedByItsOwnMap)
+{
+    NewCamera();
+    scope->Level().pixelLightCount = 2;
+    Vantu::Material* material = MaterialFrom(ShadowedShader(false, true));
+    NewMeshObject(SquareMesh(2.0f), material, Vector3f(0, 0, 0));
+    caster = NewMeshObject(BoxMesh(0.4f), material, Vector3f(-1, 0, -1));
+    // The main light shines straight at the plane, so its shadow lies behind the cube.
+    Light* sun = NewDirectionalLight(Vector3f(0, 0, 0), 1, 0.6f);
+    sun->SetIntensity(2);
+    light = NewDirectionalLight(Vector3f(0, 45, 0), 1, 0.6f);
+    light->SetRenderMode(kLightRenderImportant);
+    CounterProbe probe(*material, Vector3f(1.5f, -1.5f, -0.5f));
+    probe.handle = GetSceneRegistryPtr()->AddRendererToScene(probe);
+    DrawFrame();
+    GetSceneRegistryPtr()->RemoveRenderer(probe.handle);
+    EXPECT_EQ(GetInShadowPassCounter(), 0);
+    // Drawn into the main light's map, the other light's map and the view.
+    EXPECT_EQ(std::count(probe.seen.begin(), probe.seen.end(), 1), 1);
+    EXPECT_GE(std::count(probe.seen.begin(), probe.seen.end(), 0), 2);
+    EXPECT_NEAR(Red(At(0.2f, 0)), 255 * 0.4, 12);
+    EXPECT_NEAR(Red(At(0.6f, 0.2f)), 255 * 0.4, 12);
+    EXPECT_EQ(Red(At(1.5f, 0)), 255);
+    EXPECT_EQ(Red(At(0.2f, 1.2f)), 255);
+    EXPECT_EQ(GetTemporaryRenderTexturePool()->GetTakenCount(), 0);
+
+    light->GetShadows().m_Type = 0;
+    DrawFrame();
+    EXPECT_EQ(Red(At(0.2f, 0)), 255);
 }
 
 TEST_F(ShadowDrawTests, WithoutDepthTexturesTheDeviceMakesNoShadows)

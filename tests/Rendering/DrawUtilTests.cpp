@@ -2,6 +2,7 @@
 // view and world matrices around it, pixels of a mesh drawn with a material's pass on Mesa, and
 // the state values that reach a recording and a plain device.
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 #include <filesystem>
 #include <cmath>
@@ -11,6 +12,7 @@
 
 #include "Core/Objects/ObjectTestSupport.h"
 #include "Shaders/ShaderTestDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GLES30/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/TriangleStripifier.h"
@@ -709,8 +711,11 @@ TEST_F(DrawUtilTests, AMeshUploadsLazilyForTheChannelsItIsAskedFor)
 
 TEST_F(DrawUtilTests, UploadingAsNoLongerReadableDropsTheCopiesTheBufferDoesNotNeed)
 {
+    // On a device whose buffers outlive a lost context.
+    const bool lost = std::exchange(GetGraphicsCaps().buffersLostWithContext, false);
     Mesh& mesh = BuildMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {}, {{kMeshTopologyTriangles, {0, 1, 2}}});
     mesh.UploadMeshData(true);
+    GetGraphicsCaps().buffersLostWithContext = lost;
     EXPECT_FALSE(mesh.GetIsReadable());
     ASSERT_EQ(m_Device->vbos.size(), 1u);
     EXPECT_EQ(m_Device->vbos[0]->vertexUploads.back().vertexCount, 3);
@@ -812,6 +817,24 @@ TEST_F(MeshDrawTests, AMeshEditedByCodeIsDrawnAndRedrawnAfterEachEdit)
         EXPECT_EQ(Draw(*material, *drawn), before) << (drawn == &mesh ? "static" : "dynamic");
     }
     EXPECT_TRUE(NearColor(Pixel(8, 8), RGBA(255, 0, 0, 255))) << std::hex << Pixel(8, 8);
+}
+
+// A mesh that scripts cannot read keeps its CPU data where the device's buffers are lost with
+// the context (the 2.0 device), and uploads it again after a loss; the 3.0 device's buffers
+// keep their own copies and the mesh frees its data.
+TEST_F(MeshDrawTests, AMeshScriptsCannotReadIsDrawnAgainAfterALostContext)
+{
+    Vantu::Material* material = MakeMaterial(kVertexColorShader);
+    Mesh& mesh = MakeTwoQuadMesh();
+    mesh.UploadMeshData(true);
+    const bool keeps = GetGraphicsCaps().buffersLostWithContext;
+    EXPECT_EQ(keeps, m_Active->GetRenderer() == kGfxRendererOpenGLES20);
+    EXPECT_EQ(mesh.GetVertexData().GetData() != nullptr, keeps);
+    const std::vector<uint32_t> before = Draw(*material, mesh);
+    EXPECT_TRUE(NearColor(Pixel(8, 16), RGBA(255, 0, 0, 255))) << std::hex << Pixel(8, 16);
+    m_Active->ReloadResources();
+    ASSERT_TRUE(m_Session.context->MakeFramebuffer(DeviceSession::kSize, DeviceSession::kSize));
+    EXPECT_EQ(Draw(*material, mesh), before);
 }
 
 TEST_F(MeshDrawTests, AStripThroughTheStripifierDrawsTheSamePixelsAsItsTriangles)

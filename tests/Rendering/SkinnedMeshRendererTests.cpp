@@ -3,6 +3,7 @@
 // feedback), blend shapes, the bounds rules, the weight accessors, baking, and a textured
 // skinned quad that draws the same pixels after the rendering context is lost.
 #include <GLES2/gl2.h>
+#include <utility>
 
 #include "Core/Objects/GameObjectTestSupport.h"
 #include "Rendering/RendererTestSupport.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Core/Objects/ObjectDestruction.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/GfxDevice/GLES/GLESQueries.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Rendering/RenderingModule.h"
 #include "Runtime/Rendering/SkinJob.h"
@@ -447,7 +449,9 @@ TEST_F(SkinnedMeshDrawTests, BakingIntoASkinnedMeshLeavesItAPlainMesh)
 
 TEST_F(SkinnedMeshDrawTests, AMeshWithBlendShapesKeepsItsVerticesWhenMadeUnreadable)
 {
-    // The blend-shape pass starts from the CPU vertices every frame, weights or none.
+    // The blend-shape pass starts from the CPU vertices every frame, weights or none; on a
+    // device whose buffers outlive a lost context only such meshes keep them.
+    const bool lost = std::exchange(GetGraphicsCaps().buffersLostWithContext, false);
     for (bool shapes : {false, true})
     {
         Mesh* mesh = Quad({}, 0);
@@ -458,6 +462,7 @@ TEST_F(SkinnedMeshDrawTests, AMeshWithBlendShapesKeepsItsVerticesWhenMadeUnreada
         if (shapes)
             EXPECT_EQ(mesh->GetVertexCount(), 4u);
     }
+    GetGraphicsCaps().buffersLostWithContext = lost;
 }
 TEST_F(SkinnedMeshDrawTests, ABlendShapeMeshThatIsNotReadableIsDrawnByItsRenderer)
 {

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "Rendering/RendererTestSupport.h"
+#include "Runtime/Core/Utilities/GlobalCallbacks.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Player/Loading/BuiltinResourceManager.h"
@@ -125,6 +126,21 @@ TEST_F(SpriteRendererDrawTests, NewRenderersTakeTheBuiltinSpriteMaterial)
     builtins.Clear();
     ASSERT_EQ(renderer->GetMaterialCount(), 1);
     EXPECT_EQ(renderer->GetMaterial(0), material);
+}
+
+// The class's start-up puts the loading of the built-in material on the list the engine
+// invokes once its graphics are up.
+TEST_F(SpriteRendererDrawTests, TheBuiltinSpriteMaterialLoadsWhenTheEnginesGraphicsComeUp)
+{
+    // Whatever material was set, the load replaces it by the built-in resources' answer.
+    Vantu::Material* previous = SpriteRenderer::GetDefaultSpriteMaterial();
+    Vantu::Material* placeholder = static_cast<Vantu::Material*>(Make(ClassID_Material));
+    SpriteRenderer::SetDefaultSpriteMaterial(placeholder);
+    GetGlobalCallbacks().Invoke(GlobalCallbacks::kEngineGraphicsInitialized);
+    EXPECT_NE(SpriteRenderer::GetDefaultSpriteMaterial(), placeholder);
+    EXPECT_EQ(SpriteRenderer::GetDefaultSpriteMaterial(),
+              GetBuiltinResource<Vantu::Material>("Sprites-Default.mat"));
+    SpriteRenderer::SetDefaultSpriteMaterial(previous);
 }
 
 TEST_F(SpriteRendererDrawTests, BatchedPixelsEqualThePixelsOfSpritesDrawnOneByOne)

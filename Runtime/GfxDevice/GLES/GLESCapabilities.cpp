@@ -144,6 +144,7 @@ void InitGLES20Caps(GraphicsCapabilities& caps)
     caps.npotRenderTextureSupport = caps.npotSupport;
     caps.hasRenderToTexture = caps.hasRenderToCubemap = true;
     caps.noSoftShadows = true;
+    caps.buffersLostWithContext = true;
 
     const bool s3tc = Has("GL_EXT_texture_compression_s3tc");
     caps.supportsTextureFormat[10] = s3tc || Has("GL_EXT_texture_compression_dxt1");

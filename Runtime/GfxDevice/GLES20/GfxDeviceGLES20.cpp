@@ -902,7 +902,7 @@ void GfxDeviceGLES20::ResolveColorSurface(RenderSurfaceHandle source, RenderSurf
 
 void GfxDeviceGLES20::DiscardContents(RenderSurfaceHandle& surface)
 {
-    DiscardContentsGLES20(surface);
+    DiscardContentsGLES20(*this, surface);
 }
 
 RenderSurfaceHandle GfxDeviceGLES20::GetActiveRenderColorSurface(int)

@@ -87,6 +87,26 @@ RenderSurfaceGLES20* Surface(RenderSurfaceHandle handle)
     return static_cast<RenderSurfaceGLES20*>(handle.object);
 }
 
+// The platform may install back-buffer records of its own as the device's back-buffer surfaces
+// (its view's framebuffer): they are not records of this device and stand for the back buffer.
+bool IsPlatformBackBufferRecord(GfxDevice& device, RenderSurfaceHandle handle)
+{
+    SurfaceState& s = State();
+    const void* object = handle.object;
+    return object && object != &s.backColor && object != &s.backDepth &&
+           (object == device.GetBackBufferColorSurface().object ||
+            object == device.GetBackBufferDepthSurface().object);
+}
+
+// A handle as this device's record: a platform back-buffer record becomes the back buffer's.
+RenderSurfaceGLES20* OwnSurface(GfxDevice& device, RenderSurfaceHandle handle)
+{
+    if (!IsPlatformBackBufferRecord(device, handle))
+        return Surface(handle);
+    SurfaceState& s = State();
+    return handle.object == device.GetBackBufferColorSurface().object ? &s.backColor : &s.backDepth;
+}
+
 struct ColorFormatGLES20
 {
     GLenum format;
@@ -245,15 +265,15 @@ GLuint FramebufferFor(const RenderTargetSetup& setup)
     return framebuffer;
 }
 
-RenderTargetSetup MakeSetup(int count, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth, int mipLevel,
-                            int cubeFace)
+RenderTargetSetup MakeSetup(int count, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth,
+                            int mipLevel, int cubeFace, GfxDevice* device = nullptr)
 {
     RenderTargetSetup setup;
     std::memset(&setup, 0, sizeof(setup));
     setup.count = count < 0 ? 0 : count > 4 ? 4 : count;
     for (int i = 0; i < setup.count; ++i)
-        setup.colors[i] = colors ? Surface(colors[i]) : nullptr;
-    setup.depth = Surface(depth);
+        setup.colors[i] = !colors ? nullptr : device ? OwnSurface(*device, colors[i]) : Surface(colors[i]);
+    setup.depth = device ? OwnSurface(*device, depth) : Surface(depth);
     setup.mipLevel = mipLevel;
     setup.cubeFace = cubeFace;
     return setup;
@@ -448,8 +468,13 @@ RenderSurfaceGLES20* CreateDepthSurfaceGLES20(GfxDevice& device, TextureID textu
 
 void DestroyRenderSurfaceGLES20(GfxDevice& device, RenderSurfaceHandle& handle)
 {
-    RenderSurfaceGLES20* surface = Surface(handle);
     SurfaceState& s = State();
+    if (IsPlatformBackBufferRecord(device, handle))
+    {
+        handle.object = nullptr; // the platform's record: it owns it
+        return;
+    }
+    RenderSurfaceGLES20* surface = Surface(handle);
     if (!surface || surface->isBackBuffer || surface == &s.backColor || surface == &s.backDepth)
         return;
     if (surface->textureID)
@@ -500,7 +525,7 @@ bool SetRenderTargetsGLES20(GfxDevice& device, int count, const RenderSurfaceHan
                             RenderSurfaceHandle depth, int mipLevel, int cubeFace)
 {
     SurfaceState& s = State();
-    RenderTargetSetup setup = MakeSetup(count, colors, depth, mipLevel, cubeFace);
+    RenderTargetSetup setup = MakeSetup(count, colors, depth, mipLevel, cubeFace, &device);
     // Null handles stand for the back buffer.
     if (setup.count == 0 || !setup.colors[0])
     {
@@ -574,9 +599,9 @@ void ApplyRenderTargets(GfxDevice& device)
     }
 }
 
-void DiscardContentsGLES20(RenderSurfaceHandle handle)
+void DiscardContentsGLES20(GfxDevice& device, RenderSurfaceHandle handle)
 {
-    RenderSurfaceGLES20* surface = Surface(handle);
+    RenderSurfaceGLES20* surface = OwnSurface(device, handle);
     if (!surface)
         return;
     SurfaceState& s = State();
@@ -588,8 +613,8 @@ void DiscardContentsGLES20(RenderSurfaceHandle handle)
 void ResolveColorSurfaceGLES20(GfxDevice& device, RenderSurfaceHandle sourceHandle,
                                RenderSurfaceHandle destinationHandle)
 {
-    RenderSurfaceGLES20* source = Surface(sourceHandle);
-    RenderSurfaceGLES20* destination = Surface(destinationHandle);
+    RenderSurfaceGLES20* source = OwnSurface(device, sourceHandle);
+    RenderSurfaceGLES20* destination = OwnSurface(device, destinationHandle);
     if ((source && !source->isColor) || (destination && !destination->isColor))
     {
         WarningString("RenderTexture: Resolving non-color surfaces.");
@@ -612,7 +637,7 @@ void ResolveColorSurfaceGLES20(GfxDevice& device, RenderSurfaceHandle sourceHand
 void GrabIntoRenderTextureGLES20(GfxDevice& device, RenderSurfaceHandle destinationHandle,
                                  RenderSurfaceHandle, int x, int y, int width, int height)
 {
-    RenderSurfaceGLES20* destination = Surface(destinationHandle);
+    RenderSurfaceGLES20* destination = OwnSurface(device, destinationHandle);
     SurfaceState& s = State();
     if (!destination || destination->isBackBuffer || destination == &s.backColor || !destination->isColor ||
         !TextureName(destination->textureID))

@@ -32,7 +32,7 @@ bool SetRenderTargetsGLES20(GfxDevice& device, int count, const RenderSurfaceHan
                             RenderSurfaceHandle depth, int mipLevel, int cubeFace);
 // Binds the current targets if they are not bound yet.
 void ApplyRenderTargets(GfxDevice& device);
-void DiscardContentsGLES20(RenderSurfaceHandle surface);
+void DiscardContentsGLES20(GfxDevice& device, RenderSurfaceHandle surface);
 void ResolveColorSurfaceGLES20(GfxDevice& device, RenderSurfaceHandle source, RenderSurfaceHandle destination);
 // Copies width x height pixels at (x, y) of the bound target into the destination's texture.
 void GrabIntoRenderTextureGLES20(GfxDevice& device, RenderSurfaceHandle destination,

@@ -140,6 +140,7 @@ void InitGLES3Caps(GraphicsCapabilities& caps)
     caps.hasDepthStencilTexture = caps.hasNativeShadowMap = caps.hasTwoSidedStencil = true;
     caps.hasVertexHalfFloat = true;
     caps.noSoftShadows = false;
+    caps.buffersLostWithContext = false;
     gles.maxUniformBlockSize = GetInteger(GL_MAX_UNIFORM_BLOCK_SIZE);
     gles.maxVertexUniformComponents = GetInteger(GL_MAX_VERTEX_UNIFORM_COMPONENTS);
     gles.gpuSkinningSupported = true;

@@ -43,13 +43,11 @@ namespace
 const char kBuildIdentifier[] = "vantu-linux";
 const char kMainDataFile[] = "mainData";
 const char kFirstSharedAssetsFile[] = "sharedassets0.assets";
-constexpr int kGraphicsCallbackSlots = 6;
 
 bool s_EngineOnce = false;
 bool s_EngineGraphics = false;
 int32_t s_PauseState = kPlayerRunning;
 int32_t s_TargetFrameRate = -1;
-void (*s_GraphicsCallbacks[kGraphicsCallbackSlots])() = {};
 
 // The player's own exit runs ExitCleanup on the main thread before main returns. An exit from
 // anywhere else (the runtime ending the process from one of its threads, or from inside a
@@ -197,9 +195,6 @@ bool InitializeEngineGraphics()
     InitializePlayerSettingsGraphics();
     CallHook(hooks.loadErrorShader);
     s_EngineGraphics = true;
-    for (auto callback : s_GraphicsCallbacks)
-        if (callback)
-            callback();
     GetGlobalCallbacks().Invoke(GlobalCallbacks::kEngineGraphicsInitialized);
     return true;
 }
@@ -212,17 +207,6 @@ bool IsEngineGraphicsInitialized()
 void ClearEngineGraphicsInitialized()
 {
     s_EngineGraphics = false;
-}
-
-bool RegisterGraphicsInitializedCallback(void (*callback)())
-{
-    for (auto& slot : s_GraphicsCallbacks)
-        if (!slot)
-        {
-            slot = callback;
-            return true;
-        }
-    return false;
 }
 
 bool LoadFirstLevel()

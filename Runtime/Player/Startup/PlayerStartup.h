@@ -31,8 +31,6 @@ void RegisterBuiltinResourceFiles(const std::string& bundlePath);
 bool PlayerInitEngineGraphics();
 bool InitializeEngineGraphics();
 bool IsEngineGraphicsInitialized();
-// Up to six callbacks run once graphics is initialised; false when the table is full.
-bool RegisterGraphicsInitializedCallback(void (*callback)());
 
 // Loads "mainData" as level 0 with "sharedassets0.assets", waiting until it is integrated.
 // False when either file could not be loaded (reported).

@@ -1,12 +1,13 @@
 // A mesh's vertices and indices into its vertex buffer object, lazily, when a renderer asks.
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Rendering/Mesh/Mesh.h"
 
 VBO* Mesh::AcquireVBO(uint32_t channels)
 {
-    if (!m_IsReadable && !m_KeepVertices && m_VBO)
-        return m_VBO; // the CPU data may be gone
+    if (!m_IsReadable && !m_KeepVertices && m_VBO && !m_VertexData.GetData())
+        return m_VBO; // the CPU data is gone
     // A lost context took the buffer's contents: dynamic meshes and static ones upload again.
     if (m_VBO && m_VBO->VertexBufferLost())
         m_VerticesDirty = true;
@@ -120,6 +121,9 @@ void Mesh::UploadMeshData(bool markNoLongerReadable)
     if (skinned)
         return;
     UpdateVBO(GetAvailableChannels() | (m_KeepVertices ? 0u : (1u << kVertexChannelColor)));
+    // Where a lost context takes the buffer's contents, the CPU data is what uploads them again.
+    if (GetGraphicsCaps().buffersLostWithContext)
+        return;
     if (!m_KeepVertices && m_VBO && !m_VBO->NeedsSourceVertices())
     {
         m_VertexData.FreeData();

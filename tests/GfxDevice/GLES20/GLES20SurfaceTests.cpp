@@ -325,6 +325,53 @@ TEST_F(GLES20SurfaceTest, GrabCopiesTheBoundTargetIntoARenderTexture)
     EXPECT_EQ(TexturePixel(name, 2, 2), RGBA(255, 0, 0, 128));
 }
 
+// The platform may install records of its own as the device's back-buffer surfaces (its view's
+// framebuffer, which it binds itself). Targets named by them are the back buffer: a camera that
+// comes back from a texture (a shadow map) to its own target draws there, with no other target.
+TEST_F(GLES20SurfaceTest, ThePlatformsBackBufferRecordsStandForTheBackBuffer)
+{
+    struct PlatformRecord
+    {
+        uint32_t texture = 0, renderbuffer = 0, framebuffer = 0;
+        bool color = true;
+    };
+    auto* platformColor = new PlatformRecord();
+    auto* platformDepth = new PlatformRecord();
+    platformDepth->color = false;
+    RenderSurfaceHandle color, depth;
+    color.object = reinterpret_cast<RenderSurfaceBase*>(platformColor);
+    depth.object = reinterpret_cast<RenderSurfaceBase*>(platformDepth);
+    const RenderSurfaceHandle ownColor = m_Device->GetBackBufferColorSurface();
+    const RenderSurfaceHandle ownDepth = m_Device->GetBackBufferDepthSurface();
+    m_Device->SetBackBufferColorSurface(color);
+    m_Device->SetBackBufferDepthSurface(depth);
+
+    TextureID texture = 0;
+    RenderSurfaceHandle map = Color(16, &texture);
+    Target(map, Depth(16));
+    m_Device->SetViewport(0, 0, 16, 16);
+    ClearTo(1, 0, 0, 1);
+    m_Device->SetRenderTargets(1, &color, depth, 0, -1);
+    m_Device->SetViewport(0, 0, kSize, kSize);
+    ClearTo(0, 0, 1, 1);
+    DrawTriangle(-1, -1, 1, -1, 1, 1, 0, kGreen);
+    EXPECT_FALSE(m_Log.Saw("incomplete"));
+    EXPECT_EQ(m_Device->GetActiveRenderColorSurface(0).object, ownColor.object);
+    EXPECT_EQ(Pixel(kSize - 2, 1), RGBA(0, 255, 0, 255));
+    EXPECT_EQ(Pixel(1, kSize - 2), RGBA(0, 0, 255, 255));
+    EXPECT_EQ(TexturePixel(GLuint(LookupTextureIDMap(texture)), 8, 8), RGBA(255, 0, 0, 255));
+    // Discarding or destroying them leaves the platform's records alone.
+    m_Device->DiscardContents(color);
+    m_Device->DestroyRenderSurface(depth);
+    EXPECT_FALSE(depth.IsValid());
+    EXPECT_TRUE(platformDepth->texture == 0 && !platformDepth->color);
+
+    m_Device->SetBackBufferColorSurface(ownColor);
+    m_Device->SetBackBufferDepthSurface(ownDepth);
+    delete platformColor;
+    delete platformDepth;
+}
+
 TEST_F(GLES20SurfaceTest, AWrappedViewFramebufferBecomesTheBackBuffer)
 {
     // The view's own framebuffer: a 16x16 texture with a depth renderbuffer.

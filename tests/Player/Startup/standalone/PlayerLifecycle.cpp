@@ -24,6 +24,7 @@
 #include "Runtime/Player/Startup/PlayerModuleHooks.h"
 #include "Runtime/Player/Startup/PlayerShutdown.h"
 #include "Runtime/Player/Startup/PlayerStartup.h"
+#include "Runtime/Rendering/SpriteRenderer.h"
 
 namespace
 {
@@ -94,6 +95,8 @@ TEST(PlayerLifecycle, StartsOnTheDefaultContent)
     ASSERT_TRUE(CreateNullGfxDevice());
     ASSERT_TRUE(PlayerInitEngineGraphics());
     EXPECT_TRUE(InitializeEngineGraphics());
+    // The graphics-initialised callbacks ran: the sprite renderer's loaded its built-in material.
+    EXPECT_NE(SpriteRenderer::GetDefaultSpriteMaterial(), nullptr);
     EXPECT_TRUE(LoadFirstLevel());
     const std::vector<std::string> lines = log.Take();
     EXPECT_EQ(CountLines(lines, "Initialize engine version: 4.5.4p2 ("), 1);
