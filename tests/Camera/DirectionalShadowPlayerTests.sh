@@ -78,13 +78,18 @@ for o in objects:
         o["fields"]["m_Scripts"], o["fields"]["m_AssemblyNames"] = [], ["VantuEngine.dll"]
     if o["class"] == "ResourceManager":
         o["fields"]["m_Container"] = []
-shared = json.load(open(src + "/sharedassets0.assets.json"))
-scripted = {o["pathID"] for o in shared["objects"] if scripted_or_scene(o)}
-shared["objects"] = [o for o in shared["objects"] if o["pathID"] not in scripted]
-for o in shared["objects"]:
-    if o["class"] == "PreloadData":
-        o["fields"]["m_Assets"] = [a for a in o["fields"].get("m_Assets", []) if a.get("m_PathID") not in scripted]
-json.dump(shared, open(src + "/sharedassets0.assets.json", "w"), indent=1)
+# Every other file (shared assets, further scenes) loses its scripts and scene objects alike.
+import glob, os
+for path in glob.glob(src + "/*.json"):
+    if os.path.basename(path) in ("mainData.json", "vantu default resources.json"):
+        continue
+    shared = json.load(open(path))
+    scripted = {o["pathID"] for o in shared["objects"] if scripted_or_scene(o)}
+    shared["objects"] = [o for o in shared["objects"] if o["pathID"] not in scripted]
+    for o in shared["objects"]:
+        if o["class"] == "PreloadData":
+            o["fields"]["m_Assets"] = [a for a in o["fields"].get("m_Assets", []) if a.get("m_PathID") not in scripted]
+    json.dump(shared, open(path, "w"), indent=1)
 
 def ref(p):
     return {"m_FileID": 0, "m_PathID": p}
