@@ -1,0 +1,539 @@
+// The Animator component on small scenes: its manager lists, binding with and without an avatar
+// or a usable controller, rebinding after asset changes, culling by the renderers below it, the
+// two update passes (poses, visibility, zero and negative steps), animation events in the
+// direction played, state control from scripts' calls, clip sampling through the animator, and
+// the skinned meshes' bone mapping and matrices.
+#include <cmath>
+#include <limits>
+
+#include "Animation/AnimatorTestScene.h"
+#include "LogCapture.h"
+#include "Runtime/Core/Objects/MessageIdentifiers.h"
+#include "Runtime/Core/Objects/ObjectDestruction.h"
+#include "Runtime/Core/Threads/JobScheduler.h"
+#include "Runtime/Gaitrix/Animator/GaitrixAnimation.h"
+#include "Runtime/Mono/Bindings/AnimatorScriptInterface.h"
+#include "Runtime/Player/Startup/PlayerLoopHooks.h"
+#include "Runtime/Rendering/SkinnedMeshRenderer.h"
+
+using animator_scene::NameID;
+
+namespace
+{
+const bool g_RealClasses =
+    UseRealClassForTests(ClassID_Animation, &RegisterClass_Animation) &&
+    UseRealClassForTests(ClassID_AnimationClip, &RegisterClass_AnimationClip) &&
+    UseRealClassForTests(ClassID_Motion, &RegisterClass_Motion) &&
+    UseRealClassForTests(ClassID_RuntimeAnimatorController, &RegisterClass_RuntimeAnimatorController) &&
+    UseRealClassForTests(ClassID_AnimatorController, &RegisterClass_AnimatorController) &&
+    UseRealClassForTests(ClassID_Avatar, &RegisterClass_Avatar) &&
+    UseRealClassForTests(ClassID_Animator, &RegisterClass_Animator) &&
+    UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
+    UseRealClassForTests(ClassID_Renderer, &RegisterClass_Renderer) &&
+    UseRealClassForTests(ClassID_SkinnedMeshRenderer, &RegisterClass_SkinnedMeshRenderer);
+
+struct AnimatorComponentTest : AnimatorSceneFixture
+{
+    Vantu::GameObject* root = nullptr;
+    Vantu::GameObject* sprite = nullptr;
+    AnimationClip* clipA = nullptr;
+    AnimationClip* clipB = nullptr;
+
+    // A root with a child "sprite" that clip A moves from x 0 to 1 and clip B from 10 to 11.
+    void MakeScene()
+    {
+        root = NewGameObject("root");
+        sprite = NewGameObject("sprite", root->GetTransform());
+        clipA = NewMovingClip("A", "sprite", 0, 1);
+        clipB = NewMovingClip("B", "sprite", 10, 11);
+    }
+    float SpriteX() const { return sprite->GetTransform()->GetLocalPosition().x; }
+
+    static AnimatorStateInfoRecord Info(Animator* animator, int32_t layer = 0)
+    {
+        AnimatorStateInfoRecord info;
+        std::memset(&info, 0, sizeof(info));
+        animator->GetAnimatorStateInfo(layer, true, info);
+        return info;
+    }
+
+    // A generic avatar of three nodes with the given path IDs (root first).
+    Avatar* NewThreeNodeAvatar(const char* name, uint32_t a, uint32_t b, uint32_t c)
+    {
+        return NewAvatar(name,
+                         [=](gaitrix::memory::Allocator& allocator)
+                         {
+                             auto* skeleton = allocator.Construct<gaitrix::Skeleton>(4);
+                             skeleton->m_Count = 3;
+                             auto* nodes = allocator.AllocateArray<gaitrix::Node>(3, 4);
+                             nodes[0].m_ParentId = -1;
+                             nodes[1].m_ParentId = 0;
+                             nodes[2].m_ParentId = 1;
+                             skeleton->m_Node.Reset(nodes);
+                             auto* ids = allocator.AllocateArray<uint32_t>(3, 4);
+                             ids[0] = a;
+                             ids[1] = b;
+                             ids[2] = c;
+                             skeleton->m_ID.Reset(ids);
+                             auto* pose = gaitrix::CreateSkeletonPose(*skeleton, allocator);
+                             auto* defaults = gaitrix::CreateSkeletonPose(*skeleton, allocator);
+                             for (uint32_t i = 0; i < 3; ++i)
+                                 defaults->m_X.Get()[i].t = gaitrix::float4{0, float(i), 0, 0};
+                             return gaitrix::CreateAvatarConstant(skeleton, pose, defaults, nullptr, nullptr,
+                                                                  -1, gaitrix::xform(), allocator);
+                         });
+    }
+};
+
+int BlockCount(const gaitrix::memory::ChainedAllocator& allocator)
+{
+    int count = 0;
+    for (const auto* block = allocator.GetFirstBlock(); block; block = block->next)
+        ++count;
+    return count;
+}
+
+struct RecordedEvent
+{
+    std::string function;
+    float time;
+};
+std::vector<RecordedEvent> g_Events;
+
+bool RecordEvent(AnimationEvent& event, AnimationState*, Object&)
+{
+    g_Events.push_back({event.functionName, event.time});
+    return true;
+}
+
+std::vector<std::string> EventNames()
+{
+    std::vector<std::string> names;
+    for (const RecordedEvent& e : g_Events)
+        names.push_back(e.function);
+    return names;
+}
+} // namespace
+
+TEST_F(AnimatorComponentTest, ManagerListsFollowControllerEnabledStateAndUpdateMode)
+{
+    MakeScene();
+    AnimatorController* controller = NewTwoStateController(clipA, clipB);
+    AnimatorManager& manager = *GetAnimatorManager();
+    const size_t before = manager.GetNormalList().size();
+
+    // Without a controller: never listed, enabled or not.
+    Animator* none = AddAnimator(NewGameObject("none"), nullptr);
+    EXPECT_EQ(none->GetNormalListIndex(), -1);
+    none->SetEnabled(false);
+    none->SetEnabled(true);
+    EXPECT_EQ(none->GetNormalListIndex(), -1);
+    EXPECT_EQ(none->GetFixedListIndex(), -1);
+
+    Animator* first = AddAnimator(NewGameObject("first"), controller);
+    Animator* middle = AddAnimator(NewGameObject("middle"), controller);
+    Animator* last = AddAnimator(NewGameObject("last"), controller);
+    ASSERT_EQ(manager.GetNormalList().size(), before + 3);
+    EXPECT_EQ(middle->GetNormalListIndex(), int32_t(before + 1));
+    // Removing one from the middle moves the last into its slot.
+    middle->SetEnabled(false);
+    EXPECT_EQ(middle->GetNormalListIndex(), -1);
+    EXPECT_EQ(last->GetNormalListIndex(), int32_t(before + 1));
+    EXPECT_EQ(manager.GetNormalList()[before + 1], last);
+
+    // Update mode 1 and awake again: from the normal list to the fixed list.
+    first->m_UpdateMode = Animator::kUpdateAnimatePhysics;
+    first->AwakeAfterLoad(0);
+    EXPECT_EQ(first->GetNormalListIndex(), -1);
+    ASSERT_NE(first->GetFixedListIndex(), -1);
+    EXPECT_EQ(manager.GetFixedList()[size_t(first->GetFixedListIndex())], first);
+    // The only animator of the fixed list removed: empty again.
+    const size_t fixedBefore = manager.GetFixedList().size();
+    first->GetGameObject()->Deactivate(0);
+    EXPECT_EQ(first->GetFixedListIndex(), -1);
+    EXPECT_EQ(manager.GetFixedList().size(), fixedBefore - 1);
+    // The four player-loop hooks are the manager's.
+    const PlayerLoopHooks& hooks = GetPlayerLoopHooks();
+    EXPECT_NE(hooks.AnimatorFixedUpdateFirstPass, nullptr);
+    EXPECT_NE(hooks.AnimatorFixedUpdateSecondPass, nullptr);
+    EXPECT_NE(hooks.AnimatorUpdateFirstPass, nullptr);
+    EXPECT_NE(hooks.AnimatorUpdateSecondPass, nullptr);
+}
+
+TEST_F(AnimatorComponentTest, BindsWithAnOwnedEmptyAvatarAndStaysUnboundWithoutAUsableController)
+{
+    MakeScene();
+    Animator* animator = AddAnimator(root, NewTwoStateController(clipA, clipB));
+    ASSERT_TRUE(animator->IsBound());
+    const AnimatorWorkspace& w = animator->GetWorkspace();
+    EXPECT_TRUE(w.ownsAvatarConstant);
+    ASSERT_NE(w.avatarConstant, nullptr);
+    EXPECT_EQ(w.avatarConstant->m_AvatarSkeleton.Get(), nullptr);
+    EXPECT_EQ(w.avatarConstant->m_RootMotionBoneIndex, -1);
+    EXPECT_FALSE(animator->IsHuman());
+    EXPECT_EQ(w.avatarBindings, nullptr);
+
+    // A controller without a constant: listed, never bound, skipped by the passes; script calls
+    // answer as unbound without a message.
+    Vantu::GameObject* other = NewGameObject("other");
+    Animator* unbound = AddAnimator(other, NewController({clipA}, false));
+    EXPECT_NE(unbound->GetNormalListIndex(), -1);
+    EXPECT_FALSE(unbound->IsBound());
+    LogCapture log;
+    ScriptAnimatorStateInfo info;
+    std::memset(&info, 0, sizeof(info));
+    GetAnimatorScriptInterface().GetCurrentStateInfo(*unbound, 0, info);
+    GetAnimatorScriptInterface().GotoState(*unbound, 0, int32_t(NameID("A")), 0);
+    Step(unbound, 0.1f);
+    EXPECT_EQ(info.nameHash, 0);
+    EXPECT_TRUE(log.GetLines().empty());
+}
+
+TEST_F(AnimatorComponentTest, AssetChangesDropTheBindingsWhichComeBackOnDemand)
+{
+    MakeScene();
+    Avatar* avatar = NewThreeNodeAvatar("rig", 0, NameID("sprite"), NameID("sprite/none"));
+    AnimatorController* controller = NewTwoStateController(clipA, clipB);
+    Animator* animator = AddAnimator(root, controller, avatar);
+    ASSERT_TRUE(animator->IsBound());
+    EXPECT_FALSE(animator->GetWorkspace().ownsAvatarConstant);
+
+    avatar->GetDependents().SendMessage(kOnDidModifyAvatar);
+    EXPECT_EQ(animator->GetWorkspace().avatarMemory, nullptr);
+    EXPECT_EQ(animator->GetWorkspace().genericBindings, nullptr);
+    Transform& transform = *root->GetTransform();
+    transform.SetPosition(Vector3f(1, 2, 3));
+    transform.SetRotation(Quaternionf(0, 0.6f, 0, 0.8f));
+    transform.SetLocalScale(Vector3f(2, 2, 2));
+    ASSERT_TRUE(animator->IsBound());
+    const gaitrix::xform& x = animator->GetWorkspace().avatarMemory->m_AvatarX;
+    EXPECT_FLOAT_EQ(x.t.x, 1);
+    EXPECT_FLOAT_EQ(x.t.z, 3);
+    EXPECT_FLOAT_EQ(x.t.w, 0);
+    EXPECT_NEAR(x.q.y, 0.6f, 1e-6f);
+    EXPECT_FLOAT_EQ(x.s.y, 2);
+    EXPECT_FLOAT_EQ(x.s.w, 1);
+    // The transform-changed handler keeps it up to date.
+    transform.SetPosition(Vector3f(4, 0, 0));
+    animator->OnTransformChanged(1);
+    EXPECT_FLOAT_EQ(animator->GetWorkspace().avatarMemory->m_AvatarX.t.x, 4);
+
+    // The controller goes while animators use it: they let go of its constant first.
+    Animator* second = AddAnimator(NewGameObject("second"), controller);
+    ASSERT_TRUE(second->IsBound());
+    Object::Delete(controller);
+    EXPECT_FALSE(animator->IsBoundNow());
+    EXPECT_FALSE(second->IsBoundNow());
+    Step(animator, 0.1f);
+    Step(second, 0.1f);
+    EXPECT_FALSE(second->IsBound());
+}
+
+TEST_F(AnimatorComponentTest, PassesPlayTheControllerAndWritePosesOnlyWhenVisible)
+{
+    MakeScene();
+    Animator* animator = AddAnimator(root, NewTwoStateController(clipA, clipB));
+    ASSERT_TRUE(animator->IsBound());
+    EXPECT_TRUE(animator->IsVisible());
+    // No pass has run: nothing moved.
+    EXPECT_FLOAT_EQ(SpriteX(), 0);
+    for (int frame = 0; frame < 3; ++frame)
+        Step(animator, 0.25f);
+    AnimatorStateInfoRecord info = Info(animator);
+    EXPECT_EQ(info.nameID, NameID("A"));
+    EXPECT_EQ(info.pathID, NameID("Base Layer.A"));
+    EXPECT_EQ(info.tagID, NameID("Tag"));
+    EXPECT_EQ(info.loop, 1);
+    EXPECT_FLOAT_EQ(info.length, 1);
+    EXPECT_NEAR(info.normalizedTime, 0.75f, 1e-5f);
+    EXPECT_NEAR(SpriteX(), 0.75f, 1e-4f);
+    EXPECT_FALSE(animator->GetWorkspace().avatarMemory->m_FirstEval);
+
+    // An update of 0 evaluates again without advancing time or changing the first-evaluation flag.
+    sprite->GetTransform()->SetLocalPosition(Vector3f(-5, 0, 0));
+    animator->Update(0);
+    EXPECT_NEAR(Info(animator).normalizedTime, 0.75f, 1e-5f);
+    EXPECT_NEAR(SpriteX(), 0.75f, 1e-4f);
+
+    // Past the exit time the state machine moves on to B.
+    for (int frame = 0; frame < 3; ++frame)
+        Step(animator, 0.25f);
+    info = Info(animator);
+    EXPECT_EQ(info.nameID, NameID("B"));
+    EXPECT_NEAR(SpriteX(), 10 + info.normalizedTime, 1e-3f);
+
+    // Invisible (culling by renderers, none below): pass 1 advances, pass 2 writes nothing.
+    animator->m_CullingMode = Animator::kCullBasedOnRenderers;
+    animator->InitializeVisibilityCulling();
+    EXPECT_FALSE(animator->IsVisible());
+    const float x = SpriteX();
+    const float before = Info(animator).normalizedTime;
+    Step(animator, 0.25f);
+    EXPECT_NEAR(Info(animator).normalizedTime, before + 0.25f, 1e-4f);
+    EXPECT_FLOAT_EQ(SpriteX(), x);
+}
+
+TEST_F(AnimatorComponentTest, UnscaledTimeAnimatorsTakeTheUnscaledDeltaAndNothingFromUpdate)
+{
+    MakeScene();
+    Animator* animator =
+        AddAnimator(root, NewTwoStateController(clipA, clipB, false), nullptr, Animator::kUpdateUnscaledTime);
+    Step(animator, 0.0f, true, true, 0.5f);
+    EXPECT_NEAR(Info(animator).normalizedTime, 0.5f, 1e-5f);
+    animator->Update(0.25f); // unscaled delta 0
+    EXPECT_NEAR(Info(animator).normalizedTime, 0.5f, 1e-5f);
+    // A normal animator takes the scaled delta.
+    Animator* normal = AddAnimator(NewGameObject("normal"), NewTwoStateController(clipA, clipB, false));
+    Step(normal, 0.0f, true, true, 0.5f);
+    EXPECT_NEAR(Info(normal).normalizedTime, 0.0f, 1e-5f);
+}
+
+TEST_F(AnimatorComponentTest, AnimationEventsFireOnceInTheDirectionPlayed)
+{
+    MakeScene();
+    for (auto [time, name] : {std::pair<float, const char*>{0.5f, "Half"}, {0.9f, "Late"}})
+    {
+        AnimationEvent event;
+        event.time = time;
+        event.functionName = name;
+        clipA->AddEvent(event);
+    }
+    Animator* animator = AddAnimator(root, NewTwoStateController(clipA, clipB, false));
+    SetAnimationEventHandler(&RecordEvent);
+    struct Row
+    {
+        float step;
+        std::vector<std::string> fired;
+    };
+    const Row rows[] = {
+        {0.25f, {}},       // 0 → 0.25
+        {0.5f, {"Half"}},  // 0.25 → 0.75
+        {0.5f, {"Late"}},  // 0.75 → 1.25: across the loop point
+        {-0.5f, {"Late"}}, // 1.25 → 0.75 backwards, back across the loop point
+        {-0.5f, {"Half"}}, // 0.75 → 0.25 backwards
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.step);
+        g_Events.clear();
+        animator->Update(row.step);
+        EXPECT_EQ(EventNames(), row.fired);
+    }
+    SetAnimationEventHandler(nullptr);
+    g_Events.clear();
+}
+
+TEST_F(AnimatorComponentTest, StateControlFindsValidatesAndRequestsStates)
+{
+    MakeScene();
+    AnimatorController* controller = NewTwoStateController(clipA, clipB, false, 2);
+    Animator* animator = AddAnimator(root, controller);
+    ASSERT_TRUE(animator->IsBound());
+    EXPECT_EQ(Animator::StringToHash("B"),
+              controller->GetControllerConstant()->StateMachine(0).m_StateConstantArray.Get()[1]->m_NameID);
+    EXPECT_EQ(Animator::StringToHash(""), 0u);
+    Step(animator, 0.25f);
+    {
+        LogCapture log;
+        animator->GotoState(-1, NameID("Nowhere"), 0, 0, 0);
+        const std::vector<std::string> lines = log.GetLines();
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0].rfind("Animator.GotoState: State could not be found", 0), 0u);
+        EXPECT_EQ(lines[1].rfind("Invalid Layer Index", 0), 0u);
+    }
+    {
+        LogCapture log;
+        AnimatorStateInfoRecord info;
+        std::memset(&info, 0, sizeof(info));
+        EXPECT_FALSE(animator->GetAnimatorStateInfo(2, true, info));
+        EXPECT_TRUE(log.Saw("Invalid Layer Index"));
+        EXPECT_EQ(info.nameID, 0u);
+    }
+    // Minus infinity on the current state leaves it where it is; on another it starts at 0.
+    const float minusInfinity = -std::numeric_limits<float>::infinity();
+    animator->GotoState(0, NameID("A"), minusInfinity, 0, 0);
+    Step(animator, 0.25f);
+    EXPECT_NEAR(Info(animator).normalizedTime, 0.5f, 1e-4f);
+    animator->GotoState(0, NameID("Base Layer.B"), minusInfinity, 0, 0);
+    Step(animator, 0.25f);
+    EXPECT_EQ(Info(animator).nameID, NameID("B"));
+    EXPECT_NEAR(Info(animator).normalizedTime, 0.25f, 1e-4f);
+    // Hash 0 on layer -1: layer 0's current state, from the time asked.
+    animator->GotoState(-1, 0, 0.5f, 0, 0);
+    Step(animator, 0.25f);
+    EXPECT_EQ(Info(animator).nameID, NameID("B"));
+    EXPECT_GE(Info(animator).normalizedTime, 0.5f - 1e-4f);
+    EXPECT_LE(Info(animator).normalizedTime, 0.75f + 1e-4f);
+    // A synchronized layer takes no request; the search by ID skips it.
+    auto* constant = const_cast<gaitrix::ControllerConstant*>(controller->GetControllerConstant());
+    constant->m_LayerArray.Get()[1]->m_StateMachineMotionSetIndex = 1;
+    LogCapture log;
+    animator->GotoState(1, NameID("A"), 0, 0, 0);
+    EXPECT_TRUE(log.Saw("Calling Animator.GotoState on Synchronize layer"));
+    int32_t layer = -1, state = -1;
+    ASSERT_TRUE(Animator::FindLayerAndState(*constant, NameID("A"), layer, state));
+    EXPECT_EQ(layer, 0);
+    constant->m_LayerArray.Get()[0]->m_StateMachineMotionSetIndex = 1;
+    EXPECT_FALSE(Animator::FindLayerAndState(*constant, NameID("A"), layer, state));
+    constant->m_LayerArray.Get()[0]->m_StateMachineMotionSetIndex = 0;
+}
+
+TEST_F(AnimatorComponentTest, SamplingALegacyClipIsLeftToTheLegacySampler)
+{
+    MakeScene();
+    Animator* animator = AddAnimator(root, NewTwoStateController(clipA, clipB));
+    AnimationClip* legacy = NewMoveClip("legacy", MakeCurve({{0, 0, 1, 1}, {1, 1, 1, 1}}), "sprite");
+    EXPECT_EQ(animator->SampleClip(*legacy, 0.5f), 0);
+    EXPECT_EQ(animator->GetSamplingWorkspace().avatarMemory, nullptr);
+    SampleClipOnGameObject(*root, *legacy, 0.5f, 0);
+    EXPECT_NEAR(SpriteX(), 0.5f, 1e-4f);
+    // A one-key curve is not applied.
+    AnimationClip* single = NewMoveClip("single", MakeCurve({{0, 7, 0, 0}}), "sprite");
+    SampleClipOnGameObject(*root, *single, 0, 0);
+    EXPECT_NEAR(SpriteX(), 0.5f, 1e-4f);
+}
+
+TEST_F(AnimatorComponentTest, SamplingAnAnimatorClipPosesThroughTheAnimatorAndKeepsItsState)
+{
+    MakeScene();
+    Animator* animator = AddAnimator(root, NewTwoStateController(clipA, clipB, false));
+    Step(animator, 0.25f);
+    ASSERT_EQ(animator->SampleClip(*clipB, 0.5f), 1);
+    EXPECT_NEAR(SpriteX(), 10.5f, 1e-4f);
+    const int blocks = BlockCount(animator->GetSamplingAllocator());
+    ASSERT_EQ(animator->SampleClip(*clipA, 0.25f), 1);
+    EXPECT_NEAR(SpriteX(), 0.25f, 1e-4f);
+    EXPECT_EQ(BlockCount(animator->GetSamplingAllocator()), blocks);
+    // The controller goes on from where it was.
+    Step(animator, 0.25f);
+    EXPECT_NEAR(Info(animator).normalizedTime, 0.5f, 1e-4f);
+    EXPECT_NEAR(SpriteX(), 0.5f, 1e-4f);
+}
+
+TEST_F(AnimatorComponentTest, BonesMapOnlyWithoutHierarchyAndUnknownOnesAreReported)
+{
+    MakeScene();
+    const uint32_t hip = NameID("hip"), spine = NameID("hip/spine"), head = NameID("hip/spine/head");
+    Avatar* avatar = NewThreeNodeAvatar("Rig", hip, spine, head);
+    GaitrixAnimation animation;
+    uint16_t indices[3] = {7, 7, 7};
+    const uint32_t reordered[] = {head, hip};
+    {
+        LogCapture log;
+        Animator* kept = AddAnimator(NewGameObject("kept"), NewTwoStateController(clipA, clipB), avatar);
+        EXPECT_FALSE(animation.MapBonesToSkeleton(*kept, reordered, 2, indices));
+        EXPECT_TRUE(log.GetLines().empty());
+    }
+    Animator* optimized = AddAnimator(root, NewTwoStateController(clipA, clipB), avatar, 0, 0, false);
+    ASSERT_TRUE(animation.MapBonesToSkeleton(*optimized, reordered, 2, indices));
+    EXPECT_EQ(indices[0], 2);
+    EXPECT_EQ(indices[1], 0);
+    const uint32_t unknown[] = {spine, 12345, hip};
+    indices[2] = 7;
+    LogCapture log;
+    EXPECT_FALSE(animation.MapBonesToSkeleton(*optimized, unknown, 3, indices));
+    EXPECT_EQ(indices[0], 1);
+    EXPECT_EQ(indices[1], 0xFFFF);
+    EXPECT_EQ(indices[2], 7) << "the mapping stops at the first unknown bone";
+    EXPECT_TRUE(log.Saw("The input bones do not match the skeleton of the Avatar(Rig)."));
+
+    // Matrices before any evaluation: the default pose placed at the game object; an index past
+    // the pose gives the identity.
+    root->GetTransform()->SetPosition(Vector3f(5, 0, 0));
+    const uint16_t bones[] = {2, 0xFFFF};
+    Matrix4x4f matrices[2];
+    ASSERT_TRUE(GetBoneMatrices(*optimized, bones, 2, matrices));
+    EXPECT_NEAR(matrices[0].GetPosition().x, 5, 1e-5f);
+    EXPECT_NEAR(matrices[0].GetPosition().y, 3, 1e-5f); // 1 + 2 along the chain
+    EXPECT_EQ(std::memcmp(matrices[1].m_Data, Matrix4x4f().m_Data, sizeof(float) * 16), 0);
+    // Without any avatar constant (an inactive animator without avatar) nothing is written.
+    Vantu::GameObject* off = NewGameObject("off");
+    Animator* inactive = AddAnimator(off, NewTwoStateController(clipA, clipB));
+    off->Deactivate(0);
+    matrices[0].SetTranslate(Vector3f(9, 9, 9));
+    EXPECT_FALSE(GetBoneMatrices(*inactive, bones, 1, matrices));
+    EXPECT_FLOAT_EQ(matrices[0].GetPosition().x, 9);
+}
+
+TEST_F(AnimatorComponentTest, SkinnedMeshesBindToTheAnimatorAndDropItWithItsBindings)
+{
+    MakeScene();
+    const uint32_t hip = NameID("hip"), spine = NameID("hip/spine"), head = NameID("hip/spine/head");
+    Avatar* avatar = NewThreeNodeAvatar("Rig", hip, spine, head);
+    Animator* animator = AddAnimator(root, NewTwoStateController(clipA, clipB), avatar, 0, 0, false);
+    Vantu::GameObject* body = NewGameObject("body", root->GetTransform());
+    auto* renderer = MakeReset<SkinnedMeshRenderer>(ClassID_SkinnedMeshRenderer);
+    body->AddComponentInternal(renderer);
+    auto* mesh = static_cast<Mesh*>(Make(ClassID_Mesh));
+    const Matrix4x4f bindposes[2];
+    mesh->SetBindposes(bindposes, 2);
+    const uint32_t hashes[] = {spine, head};
+    mesh->SetBoneNameHashes(hashes, 1);
+    renderer->SetMesh(mesh);
+    {
+        LogCapture log;
+        EXPECT_FALSE(renderer->BindToAnimator());
+        EXPECT_TRUE(log.Saw("Bones do not match bindpose."));
+    }
+    mesh->SetBoneNameHashes(hashes, 2);
+    ASSERT_TRUE(renderer->BindToAnimator());
+    EXPECT_EQ(renderer->GetBoundAnimator(), animator);
+    ASSERT_EQ(renderer->GetSkeletonIndices().size(), 2u);
+    EXPECT_EQ(renderer->GetSkeletonIndices()[0], 1);
+    EXPECT_EQ(renderer->GetSkeletonIndices()[1], 2);
+    // The animator's bindings go: so does the renderer's binding.
+    animator->ClearBindings();
+    EXPECT_EQ(renderer->GetBoundAnimator(), nullptr);
+    EXPECT_TRUE(renderer->GetSkeletonIndices().empty());
+}
+
+TEST_F(AnimatorComponentTest, CullingFollowsTheRenderersBelow)
+{
+    MakeScene();
+    Animator* animator =
+        AddAnimator(root, NewTwoStateController(clipA, clipB), nullptr, 0, Animator::kCullBasedOnRenderers);
+    EXPECT_FALSE(animator->IsVisible());
+    EXPECT_TRUE(animator->GetRenderers().empty());
+    // A renderer added below: the list is rebuilt.
+    auto* renderer = MakeReset<SkinnedMeshRenderer>(ClassID_SkinnedMeshRenderer);
+    sprite->AddComponentInternal(renderer);
+    animator->InitializeVisibilityCulling();
+    ASSERT_EQ(animator->GetRenderers().size(), 1u);
+    renderer->BecameVisible();
+    EXPECT_TRUE(animator->IsVisible());
+    renderer->BecameInvisible();
+    EXPECT_FALSE(animator->IsVisible());
+    renderer->BecameVisible();
+    // The last visible renderer destroyed: invisible.
+    DestroyObjectChecked(renderer, true);
+    EXPECT_TRUE(animator->GetRenderers().empty());
+    EXPECT_FALSE(animator->IsVisible());
+}
+
+TEST_F(AnimatorComponentTest, ManyAnimatorsEvaluateOnWorkersWhileTransformsAreWrittenOnce)
+{
+    const bool ownScheduler = GetJobScheduler() == nullptr;
+    if (ownScheduler)
+        CreateJobScheduler();
+    MakeScene();
+    std::vector<Animator*> animators;
+    std::vector<Transform*> moved;
+    for (int i = 0; i < 12; ++i)
+    {
+        Vantu::GameObject* owner = NewGameObject("owner");
+        moved.push_back(NewGameObject("sprite", owner->GetTransform())->GetTransform());
+        animators.push_back(AddAnimator(owner, NewTwoStateController(clipA, clipB)));
+    }
+    // One animator below another's avatar root, moving the transform the outer one moves.
+    AnimationClip* self = NewMovingClip("self", "", 5, 6);
+    animators.push_back(AddAnimator(root, NewTwoStateController(clipA, clipB)));
+    animators.push_back(AddAnimator(sprite, NewTwoStateController(self, self, false)));
+    for (int frame = 0; frame < 8; ++frame)
+        UpdateAnimators(animators.data(), int32_t(animators.size()), 0.1f, true, true, 0);
+    for (Transform* transform : moved)
+        EXPECT_NEAR(transform->GetLocalPosition().x, 0.8f, 1e-3f);
+    // The inner animator moves its own transform in pass 1; the outer one poses it in pass 2.
+    EXPECT_NEAR(SpriteX(), 0.8f, 1e-3f);
+    if (ownScheduler)
+        DestroyJobScheduler();
+}
