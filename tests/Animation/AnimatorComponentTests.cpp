@@ -333,6 +333,8 @@ TEST_F(AnimatorComponentTest, StateControlFindsValidatesAndRequestsStates)
               controller->GetControllerConstant()->StateMachine(0).m_StateConstantArray.Get()[1]->m_NameID);
     EXPECT_EQ(Animator::StringToHash(""), 0u);
     Step(animator, 0.25f);
+    // A second layer of weight 0 leaves the first layer's pose.
+    EXPECT_NEAR(SpriteX(), 0.25f, 1e-4f);
     {
         LogCapture log;
         animator->GotoState(-1, NameID("Nowhere"), 0, 0, 0);

@@ -83,7 +83,13 @@ inline void MakeMovingClip(AnimationClip& clip, const char* path, float x0, floa
 inline void GiveTwoStateConstant(AnimatorController& controller, AnimationClip& a, AnimationClip& b, bool exitToB,
                                  uint32_t layers = 1)
 {
-    controller.m_AnimationClips = {PPtr<AnimationClip>(&a), PPtr<AnimationClip>(&b)};
+    // The clip list follows the leaves: each layer's leaves come after those of the layers before.
+    controller.m_AnimationClips.clear();
+    for (uint32_t l = 0; l < layers; ++l)
+    {
+        controller.m_AnimationClips.push_back(PPtr<AnimationClip>(&a));
+        controller.m_AnimationClips.push_back(PPtr<AnimationClip>(&b));
+    }
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     WriteObjectToBuffer(controller, bytes, 0); // makes the default constant
     auto* constant = const_cast<gaitrix::ControllerConstant*>(controller.GetControllerConstant());

@@ -1,14 +1,16 @@
 // Assets made for the managed tests the way content files would bring them: a sprite with a
 // quad of its rectangle, a text asset holding raw bytes, a render texture of a size, a script
 // mapper (made on first use) that names shaders, a texture's stored state as text, and events
-// on animation clips as content brings them, the built-in quad the content tool makes, and the
-// built-in dynamic font.
+// on animation clips as content brings them, the built-in quad the content tool makes, the
+// built-in dynamic font, and an animator playing a two-state controller.
 #include "ManagedHost/ManagedTestAssets.h"
 
 #include <cstring>
 #include <string>
 
+#include "Animation/AnimatorTestControllers.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Gaitrix/Animator/Animator.h"
 #include "Runtime/Core/Files/WholeFile.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Objects/Object.h"
@@ -234,6 +236,41 @@ MonoObject* TestPlatform_NewDynamicFont(MonoObject* textureObject, MonoObject* m
     return GetScriptingWrapper(font);
 }
 
+// An animator on the game object playing two layers of states "A" (a clip "A" that moves the
+// transform at path in x from 0 to 1 over a second, looping) and "B" (clip "B", from 10 to 11);
+// the second layer is synchronized with the first. Null without a game object.
+MonoObject* TestPlatform_AddTwoStateAnimator(MonoObject* gameObjectWrapper, MonoString* path)
+{
+    auto* gameObject = static_cast<Vantu::GameObject*>(
+        TryGetNativeObjectFromScriptingWrapper(gameObjectWrapper, ClassID_GameObject));
+    if (!gameObject)
+        return nullptr;
+    const std::string target = ScriptingStringToUTF8(path);
+    AnimationClip* clips[2] = {};
+    const char* names[2] = {"A", "B"};
+    for (int i = 0; i < 2; ++i)
+    {
+        clips[i] = static_cast<AnimationClip*>(
+            Object::Produce(ClassID_AnimationClip, 0, kMemBaseObject, kCreateObjectDefault));
+        clips[i]->Reset();
+        clips[i]->SetName(names[i]);
+        animator_content::MakeMovingClip(*clips[i], target.c_str(), i * 10.0f, i * 10.0f + 1);
+    }
+    auto* controller = static_cast<AnimatorController*>(
+        Object::Produce(ClassID_AnimatorController, 0, kMemBaseObject, kCreateObjectDefault));
+    controller->Reset();
+    controller->SetName("two states");
+    animator_content::GiveTwoStateConstant(*controller, *clips[0], *clips[1], false, 2);
+    auto* constant = const_cast<gaitrix::ControllerConstant*>(controller->GetControllerConstant());
+    constant->m_LayerArray.Get()[1]->m_StateMachineMotionSetIndex = 1;
+    auto* animator =
+        static_cast<Animator*>(Object::Produce(ClassID_Animator, 0, kMemBaseObject, kCreateObjectDefault));
+    animator->Reset();
+    animator->m_Controller = controller;
+    gameObject->AddComponentInternal(animator);
+    return GetScriptingWrapper(animator);
+}
+
 void Add(const char* name, const void* function)
 {
     mono_add_internal_call((std::string("VantuTests.TestPlatform::") + name).c_str(), function);
@@ -251,4 +288,5 @@ void RegisterManagedTestAssets()
     Add("AddClipEvent", reinterpret_cast<const void*>(&TestPlatform_AddClipEvent));
     Add("UseBuiltinQuad", reinterpret_cast<const void*>(&TestPlatform_UseBuiltinQuad));
     Add("NewDynamicFont", reinterpret_cast<const void*>(&TestPlatform_NewDynamicFont));
+    Add("AddTwoStateAnimator", reinterpret_cast<const void*>(&TestPlatform_AddTwoStateAnimator));
 }

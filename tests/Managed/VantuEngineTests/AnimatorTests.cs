@@ -1,0 +1,101 @@
+using System;
+using System.Collections.Generic;
+using VantuEngine;
+using VantuTests.Fixtures;
+using Object = VantuEngine.Object;
+
+namespace VantuTests
+{
+    // An animator driven from scripts: its state information, hashes, updates by zero and
+    // negative steps, jumps to states with their errors, and GameObject.SampleAnimation on a game
+    // object that has an animator.
+    public class AnimatorTests
+    {
+        private static List<string> Logged(Action action)
+        {
+            List<string> lines = new List<string>();
+            Application.RegisterLogCallback((condition, stackTrace, type) => lines.Add(condition));
+            try
+            {
+                action();
+            }
+            finally
+            {
+                Application.RegisterLogCallback(null);
+            }
+            return lines;
+        }
+
+        private static bool Near(float a, float b)
+        {
+            return Math.Abs(a - b) < 1e-3f;
+        }
+
+        [Test]
+        public void StatesPlayAndAnswerScriptsByHash()
+        {
+            GameObject root = Scene.Make("Animated", null);
+            GameObject sprite = Scene.Make("sprite", root);
+            Animator animator = TestPlatform.AddTwoStateAnimator(root, "sprite");
+            try
+            {
+                animator.Update(0.25f);
+                AnimatorStateInfo info = animator.GetCurrentAnimatorStateInfo(0);
+                Assert.IsTrue(info.IsName("A") && info.IsName("Base Layer.A"), "A plays");
+                Assert.AreEqual(Animator.StringToHash("Base Layer.A"), info.nameHash, "its path hash");
+                Assert.AreEqual(0, Animator.StringToHash(""), "the empty name");
+                Assert.IsTrue(info.IsTag("Tag") && info.loop && Near(info.length, 1), "tag, loop and length");
+                Assert.IsTrue(Near(info.normalizedTime, 0.25f), "time " + info.normalizedTime);
+                Assert.IsTrue(Near(sprite.transform.localPosition.x, 0.25f), "posed " + sprite.transform.localPosition.x);
+
+                animator.Update(0);
+                Assert.IsTrue(Near(animator.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.25f), "a zero step stays");
+                animator.Update(-0.125f);
+                Assert.IsTrue(Near(animator.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.125f), "a negative step goes back");
+                Assert.IsTrue(Near(sprite.transform.localPosition.x, 0.125f), "and poses there");
+
+                animator.Play("B", 0, 0.5f);
+                animator.Update(0.25f);
+                info = animator.GetCurrentAnimatorStateInfo(0);
+                Assert.IsTrue(info.IsName("B"), "B after Play");
+                float time = info.normalizedTime;
+                Assert.IsTrue(Near(sprite.transform.localPosition.x, 10 + time), "posed by B");
+                animator.Play("B", 0, float.NegativeInfinity);
+                animator.Update(0.25f);
+                Assert.IsTrue(Near(animator.GetCurrentAnimatorStateInfo(0).normalizedTime, time + 0.25f), "minus infinity leaves the playing state");
+                animator.Play(Animator.StringToHash("A"), -1, float.NegativeInfinity);
+                animator.Update(0);
+                info = animator.GetCurrentAnimatorStateInfo(0);
+                Assert.IsTrue(info.IsName("A") && Near(info.normalizedTime, 0), "another state starts at 0");
+
+                List<string> lines = Logged(() => animator.Play("Nowhere", -1, 0));
+                Assert.AreEqual(2, lines.Count, "two errors");
+                Assert.IsTrue(lines[0].StartsWith("Animator.GotoState: State could not be found"), lines[0]);
+                Assert.IsTrue(lines[1].StartsWith("Invalid Layer Index"), lines[1]);
+                lines = Logged(() => info = animator.GetCurrentAnimatorStateInfo(2));
+                Assert.IsTrue(lines.Count == 1 && lines[0].StartsWith("Invalid Layer Index"), "a layer past the count");
+                Assert.IsTrue(info.nameHash == 0 && info.length == 0, "a cleared record");
+                lines = Logged(() => animator.Play("A", 1, 0));
+                Assert.IsTrue(lines.Count == 1 && lines[0].StartsWith("Calling Animator.GotoState on Synchronize layer"), "a synchronized layer");
+
+                // A legacy clip is left to the curve sampler, which skips one-key curves, wraps
+                // the time and writes the identity for a rotation too short to normalise.
+                AnimationClip clip = new AnimationClip();
+                clip.SetCurve("sprite", typeof(Transform), "localPosition.y", AnimationCurve.Linear(0, 0, 2, 4));
+                clip.SetCurve("sprite", typeof(Transform), "localScale.x", new AnimationCurve(new Keyframe[] { new Keyframe(0, 7, 0, 0) }));
+                clip.SetCurve("sprite", typeof(Transform), "localRotation.w", AnimationCurve.Linear(0, 0, 2, 0));
+                clip.wrapMode = WrapMode.Loop;
+                sprite.transform.localRotation = new Quaternion(0, 0.6f, 0, 0.8f);
+                root.SampleAnimation(clip, 3);
+                Assert.IsTrue(Near(sprite.transform.localPosition.y, 2), "wrapped to 1 s: " + sprite.transform.localPosition.y);
+                Assert.IsTrue(Near(sprite.transform.localScale.x, 1), "a one-key curve is not applied");
+                Assert.IsTrue(Near(sprite.transform.localRotation.w, 1) && Near(sprite.transform.localRotation.y, 0), "identity rotation");
+                Object.DestroyImmediate(clip);
+            }
+            finally
+            {
+                Object.DestroyImmediate(root);
+            }
+        }
+    }
+}
