@@ -3,17 +3,24 @@
 # its board, plus a sprite below an Animator playing the controller of AnimatorPlayerContent.json
 # (state A plays clip A, moving the child "sprite" along x from -2 to 0 in one second, then an
 # exit-time transition hands over to state B, whose clip B moves it from 1 to 2 in one second and
-# loops). Screenshots of frames in each state must show the sprite where the curves put it.
+# loops). Screenshots of frames in each state must show the sprite where the curves put it. The
+# same again under culling mode 1 with the animator's game object held 20 units above the camera's
+# view by a legacy clip until 0.6 s: the sprite is out of sight and its pose is not written until
+# it comes into view, where it shows the pose the states have reached meanwhile.
 # Usage: AnimatorPlayerTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
 set -uo pipefail
 HERE="$(cd "$(dirname "$0")" && pwd)"
 export PYTHONPATH="$(cd "$HERE/.." && pwd)${PYTHONPATH:+:$PYTHONPATH}"
 PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 WORK=$5
-rm -rf "$WORK" && mkdir -p "$WORK" && cp -r "$SOURCES" "$WORK/src"
+rm -rf "$WORK" && mkdir -p "$WORK"
 
-python3 - "$WORK/src/mainData.json" "$HERE/AnimatorPlayerContent.json" <<'PY'
+# The game of a variant ("plain" or "culled") in WORK/VARIANT.
+build_game() {
+    local variant=$1
+    cp -r "$SOURCES" "$WORK/src-$variant"
+    python3 - "$WORK/src-$variant/mainData.json" "$HERE/AnimatorPlayerContent.json" "$variant" <<'PY'
 import json, sys
-path, extra = sys.argv[1], sys.argv[2]
+path, extra, variant = sys.argv[1], sys.argv[2], sys.argv[3]
 d = json.load(open(path))
 # Without the board's cells and backdrop, under a perspective camera over a plain ground whose
 # colour the column finder skips.
@@ -59,11 +66,29 @@ d["objects"] += [
         "m_GameObject": ref(0, 7003), "m_Enabled": True, "m_Sprite": ref(1, 101), "m_Materials": [ref(1, 11)]}},
 ]
 d["objects"] += json.load(open(extra))["objects"]
+if variant == "culled":
+    animated = next(o for o in d["objects"] if o["pathID"] == 7000)
+    animated["fields"]["m_Component"].append({"first": 111, "second": ref(0, 7006)})
+    next(o for o in d["objects"] if o["pathID"] == 7002)["fields"]["m_CullingMode"] = 1
+    still = {"x": 0, "y": 0, "z": 0}
+    key = lambda t, y: {"time": t, "value": {"x": 0, "y": y, "z": 0}, "inSlope": still, "outSlope": still}
+    d["objects"] += [
+        {"pathID": 7006, "class": "Animation", "fields": {
+            "m_GameObject": ref(0, 7000), "m_Enabled": 1, "m_Animation": ref(0, 7007),
+            "m_Animations": [ref(0, 7007)], "m_WrapMode": 8, "m_PlayAutomatically": True}},
+        {"pathID": 7007, "class": "AnimationClip", "fields": {
+            "m_Name": "arrive", "m_SampleRate": 30,
+            "m_PositionCurves": [{"path": "", "curve": {"m_PreInfinity": 2, "m_PostInfinity": 2, "m_Curve": [
+                key(0, 20), key(0.59, 20), key(0.6, 0), key(2, 0)]}}]}},
+    ]
 json.dump(d, open(path, "w"), indent=1)
 PY
-"$TOOL" build "$WORK/src" "$WORK/game/Data" --managed "$MANAGED" >/dev/null 2>"$WORK/tool.log" ||
-    { echo "FAIL: content tool"; cat "$WORK/tool.log"; exit 1; }
-cp -r "$MANAGED" "$WORK/game/Data/Managed"
+    "$TOOL" build "$WORK/src-$variant" "$WORK/$variant/Data" --managed "$MANAGED" >/dev/null 2>"$WORK/tool-$variant.log" ||
+        { echo "FAIL: content tool ($variant)"; cat "$WORK/tool-$variant.log"; exit 1; }
+    cp -r "$MANAGED" "$WORK/$variant/Data/Managed"
+}
+build_game plain
+build_game culled
 
 # The sprite's columns in a frame: the mean x of the pixels that are not the background colour.
 cat >"$WORK/columns.py" <<'PY'
@@ -81,26 +106,32 @@ print("column %.1f" % mean)
 PY
 
 failures=0
-for api in 2 3; do
-    output=$(VANTU_USER_ROOT="$WORK/user-$api" "$PLAYER" --api $api --frames 77 --frame-time 0.02 \
-        --screenshot 25:"$WORK/api$api-25.png" --screenshot 45:"$WORK/api$api-45.png" \
-        --screenshot 75:"$WORK/api$api-75.png" "$WORK/game" 2>&1)
-    status=$?
-    if [ "$status" != 0 ] || grep -qE "Sanitizer|runtime error" <<<"$output"; then
-        echo "FAIL player --api $api: status $status"; echo "$output"; failures=$((failures + 1)); continue
-    fi
-    # A perspective camera 10 units away with a 60° field shows 11.55 units over 1136 rows: 98.4
-    # pixels per unit, the screen's centre at column 320. Frame N has run N steps of 0.02 s, give
-    # or take one: state A until 1 s, then state B from its start.
-    for frame in 25 45 75; do
-        expected=$(python3 -c "
+for variant in plain culled; do
+    # Out of view until 0.6 s (frame 30) the culled sprite is not pictured.
+    [ $variant = plain ] && frames="25 45 75" || frames="40 75"
+    for api in 2 3; do
+        shots=()
+        for frame in $frames; do shots+=(--screenshot "$frame:$WORK/$variant-api$api-$frame.png"); done
+        output=$(VANTU_USER_ROOT="$WORK/user-$variant-$api" "$PLAYER" --api $api --frames 77 --frame-time 0.02 \
+            "${shots[@]}" "$WORK/$variant" 2>&1)
+        status=$?
+        if [ "$status" != 0 ] || grep -qE "Sanitizer|runtime error" <<<"$output"; then
+            echo "FAIL $variant player --api $api: status $status"; echo "$output"; failures=$((failures + 1))
+            continue
+        fi
+        # A perspective camera 10 units away with a 60° field shows 11.55 units over 1136 rows:
+        # 98.4 pixels per unit, the screen's centre at column 320. Frame N has run N steps of
+        # 0.02 s, give or take one: state A until 1 s, then state B from its start.
+        for frame in $frames; do
+            expected=$(python3 -c "
 t = 0.02 * $frame
 print(320 + 98.4 * (-2 + 2 * t if t < 1 else 1 + (t - 1)))")
-        if result=$(python3 "$WORK/columns.py" "$WORK/api$api-$frame.png" "$expected" 16 2>&1); then
-            echo "ok   --api $api frame $frame: $result"
-        else
-            echo "FAIL --api $api frame $frame: $result"; failures=$((failures + 1))
-        fi
+            if result=$(python3 "$WORK/columns.py" "$WORK/$variant-api$api-$frame.png" "$expected" 16 2>&1); then
+                echo "ok   $variant --api $api frame $frame: $result"
+            else
+                echo "FAIL $variant --api $api frame $frame: $result"; failures=$((failures + 1))
+            fi
+        done
     done
 done
 exit $failures
