@@ -539,3 +539,75 @@ TEST_F(AnimatorComponentTest, ManyAnimatorsEvaluateOnWorkersWhileTransformsAreWr
     if (ownScheduler)
         DestroyJobScheduler();
 }
+
+// A generic avatar whose root node is the root-motion bone, with a clip whose motion channels
+// move 2 units along x over its second: with apply root motion set and no receiver the game
+// object takes m_AvatarX, which moves by the clip's displacement per step; without apply root
+// motion the game object stays; at scale 2 the displacement doubles.
+TEST_F(AnimatorComponentTest, RootMotionWithoutAReceiverMovesTheTransformByTheDelta)
+{
+    MakeScene();
+    AnimationClip* walk = NewClip("walk");
+    walk->m_AnimationType = AnimationClip::kGeneric;
+    walk->m_MuscleClipSize = 1;
+    {
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        WriteObjectToBuffer(*walk, bytes, 0); // makes the default constant
+    }
+    auto* muscle = const_cast<ClipMuscleConstant*>(walk->GetRuntimeAsset());
+    // Curves 0 to 6: the motion's position and rotation.
+    clip_test::SetDense(muscle->m_Clip, 1, 0, {{0, 0, 0, 0, 0, 0, 1}, {2, 0, 0, 0, 0, 0, 1}});
+    for (int32_t i = 0; i < ClipMuscleConstant::kIndexCount; ++i)
+        muscle->m_IndexArray[i] = i < 7 ? i : -1;
+    muscle->m_MotionStartX = gaitrix::xform();
+    muscle->m_MotionStopX = gaitrix::xform();
+    muscle->m_MotionStopX.t = gaitrix::float4{2, 0, 0, 0};
+    muscle->m_StartTime = 0;
+    muscle->m_StopTime = 1;
+    muscle->m_LoopTime = true;
+    AnimatorController* controller = NewTwoStateController(walk, clipB, false);
+    Avatar* avatar = NewAvatar("walker",
+                               [](gaitrix::memory::Allocator& allocator)
+                               {
+                                   auto* skeleton = allocator.Construct<gaitrix::Skeleton>(4);
+                                   skeleton->m_Count = 1;
+                                   auto* nodes = allocator.AllocateArray<gaitrix::Node>(1, 4);
+                                   nodes[0].m_ParentId = -1;
+                                   skeleton->m_Node.Reset(nodes);
+                                   auto* ids = allocator.AllocateArray<uint32_t>(1, 4);
+                                   ids[0] = 0;
+                                   skeleton->m_ID.Reset(ids);
+                                   auto* pose = gaitrix::CreateSkeletonPose(*skeleton, allocator);
+                                   auto* defaults = gaitrix::CreateSkeletonPose(*skeleton, allocator);
+                                   return gaitrix::CreateAvatarConstant(skeleton, pose, defaults, nullptr,
+                                                                        nullptr, 0, gaitrix::xform(), allocator);
+                               });
+    Animator* animator = AddAnimator(root, controller, avatar);
+    animator->m_ApplyRootMotion = true;
+    ASSERT_TRUE(animator->IsBound());
+    Transform& transform = *root->GetTransform();
+    transform.SetPosition(Vector3f(1, 0, 0));
+    Step(animator, 0.25f); // the first step starts the state
+    const float start = transform.GetPosition().x;
+    Step(animator, 0.25f);
+    EXPECT_NEAR(animator->GetDeltaPosition().x, 0.5f, 1e-4f);
+    EXPECT_NEAR(transform.GetPosition().x, start + 0.5f, 1e-4f);
+    Step(animator, 0.25f);
+    EXPECT_NEAR(transform.GetPosition().x, start + 1.0f, 1e-4f);
+    // m_AvatarX follows the transform after the step.
+    EXPECT_NEAR(animator->GetWorkspace().avatarMemory->m_AvatarX.t.x, transform.GetPosition().x, 1e-5f);
+
+    // Without apply root motion the game object stays where it is.
+    animator->m_ApplyRootMotion = false;
+    const Vector3f before = transform.GetPosition();
+    Step(animator, 0.25f);
+    EXPECT_NEAR(transform.GetPosition().x, before.x, 1e-5f);
+
+    // At scale 2 (m_AvatarX takes the lossy scale) the clip's displacement counts double.
+    transform.SetLocalScale(Vector3f(2, 2, 2));
+    animator->m_ApplyRootMotion = true;
+    const float scaled = transform.GetPosition().x;
+    Step(animator, 0.25f);
+    EXPECT_NEAR(animator->GetDeltaPosition().x, 1.0f, 1e-4f);
+    EXPECT_NEAR(transform.GetPosition().x, scaled + 1.0f, 1e-4f);
+}
