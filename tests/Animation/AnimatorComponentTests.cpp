@@ -8,8 +8,13 @@
 
 #include "Animation/AnimatorTestScene.h"
 #include "LogCapture.h"
+#include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
 #include "Runtime/Core/Objects/ObjectDestruction.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Physics/PrimitiveColliders.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Core/Threads/JobScheduler.h"
 #include "Runtime/Gaitrix/Animator/GaitrixAnimation.h"
 #include "Runtime/Mono/Bindings/AnimatorScriptInterface.h"
@@ -30,7 +35,10 @@ const bool g_RealClasses =
     UseRealClassForTests(ClassID_Animator, &RegisterClass_Animator) &&
     UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
     UseRealClassForTests(ClassID_Renderer, &RegisterClass_Renderer) &&
-    UseRealClassForTests(ClassID_SkinnedMeshRenderer, &RegisterClass_SkinnedMeshRenderer);
+    UseRealClassForTests(ClassID_SkinnedMeshRenderer, &RegisterClass_SkinnedMeshRenderer) &&
+    UseRealClassForTests(ClassID_PhysicsManager, &RegisterClass_PhysicsManager) &&
+    UseRealClassForTests(ClassID_Collider, &RegisterClass_Collider) &&
+    UseRealClassForTests(ClassID_Rigidbody, &RegisterClass_Rigidbody);
 
 struct AnimatorComponentTest : AnimatorSceneFixture
 {
@@ -540,14 +548,10 @@ TEST_F(AnimatorComponentTest, ManyAnimatorsEvaluateOnWorkersWhileTransformsAreWr
         DestroyJobScheduler();
 }
 
-// A generic avatar whose root node is the root-motion bone, with a clip whose motion channels
-// move 2 units along x over its second: with apply root motion set and no receiver the game
-// object takes m_AvatarX, which moves by the clip's displacement per step; without apply root
-// motion the game object stays; at scale 2 the displacement doubles.
-TEST_F(AnimatorComponentTest, RootMotionWithoutAReceiverMovesTheTransformByTheDelta)
+// A clip whose motion channels move 2 units along x over its second, looping.
+AnimationClip* NewWalkClip(AnimatorComponentTest& test)
 {
-    MakeScene();
-    AnimationClip* walk = NewClip("walk");
+    AnimationClip* walk = test.NewClip("walk");
     walk->m_AnimationType = AnimationClip::kGeneric;
     walk->m_MuscleClipSize = 1;
     {
@@ -565,23 +569,39 @@ TEST_F(AnimatorComponentTest, RootMotionWithoutAReceiverMovesTheTransformByTheDe
     muscle->m_StartTime = 0;
     muscle->m_StopTime = 1;
     muscle->m_LoopTime = true;
-    AnimatorController* controller = NewTwoStateController(walk, clipB, false);
-    Avatar* avatar = NewAvatar("walker",
-                               [](gaitrix::memory::Allocator& allocator)
-                               {
-                                   auto* skeleton = allocator.Construct<gaitrix::Skeleton>(4);
-                                   skeleton->m_Count = 1;
-                                   auto* nodes = allocator.AllocateArray<gaitrix::Node>(1, 4);
-                                   nodes[0].m_ParentId = -1;
-                                   skeleton->m_Node.Reset(nodes);
-                                   auto* ids = allocator.AllocateArray<uint32_t>(1, 4);
-                                   ids[0] = 0;
-                                   skeleton->m_ID.Reset(ids);
-                                   auto* pose = gaitrix::CreateSkeletonPose(*skeleton, allocator);
-                                   auto* defaults = gaitrix::CreateSkeletonPose(*skeleton, allocator);
-                                   return gaitrix::CreateAvatarConstant(skeleton, pose, defaults, nullptr,
-                                                                        nullptr, 0, gaitrix::xform(), allocator);
-                               });
+    return walk;
+}
+
+// A generic avatar of one node, which is the root-motion bone.
+Avatar* NewWalkerAvatar(AnimatorComponentTest& test)
+{
+    return test.NewAvatar("walker",
+                          [](gaitrix::memory::Allocator& allocator)
+                          {
+                              auto* skeleton = allocator.Construct<gaitrix::Skeleton>(4);
+                              skeleton->m_Count = 1;
+                              auto* nodes = allocator.AllocateArray<gaitrix::Node>(1, 4);
+                              nodes[0].m_ParentId = -1;
+                              skeleton->m_Node.Reset(nodes);
+                              auto* ids = allocator.AllocateArray<uint32_t>(1, 4);
+                              ids[0] = 0;
+                              skeleton->m_ID.Reset(ids);
+                              auto* pose = gaitrix::CreateSkeletonPose(*skeleton, allocator);
+                              auto* defaults = gaitrix::CreateSkeletonPose(*skeleton, allocator);
+                              return gaitrix::CreateAvatarConstant(skeleton, pose, defaults, nullptr, nullptr,
+                                                                   0, gaitrix::xform(), allocator);
+                          });
+}
+
+// A generic avatar whose root node is the root-motion bone, with a clip whose motion channels
+// move 2 units along x over its second: with apply root motion set and no receiver the game
+// object takes m_AvatarX, which moves by the clip's displacement per step; without apply root
+// motion the game object stays; at scale 2 the displacement doubles.
+TEST_F(AnimatorComponentTest, RootMotionWithoutAReceiverMovesTheTransformByTheDelta)
+{
+    MakeScene();
+    AnimatorController* controller = NewTwoStateController(NewWalkClip(*this), clipB, false);
+    Avatar* avatar = NewWalkerAvatar(*this);
     Animator* animator = AddAnimator(root, controller, avatar);
     animator->m_ApplyRootMotion = true;
     ASSERT_TRUE(animator->IsBound());
@@ -610,4 +630,48 @@ TEST_F(AnimatorComponentTest, RootMotionWithoutAReceiverMovesTheTransformByTheDe
     Step(animator, 0.25f);
     EXPECT_NEAR(animator->GetDeltaPosition().x, 1.0f, 1e-4f);
     EXPECT_NEAR(transform.GetPosition().x, scaled + 1.0f, 1e-4f);
+}
+
+// A rigid body on the game object takes the root motion: a kinematic one moves by the delta, the
+// record comes back handled and the transform is not set from m_AvatarX.
+TEST_F(AnimatorComponentTest, RootMotionGoesToAKinematicRigidBody)
+{
+    auto* physics = static_cast<PhysicsManager*>(Make(ClassID_PhysicsManager));
+    physics->Reset();
+    GlobalManagerTable::SetSlot(kPhysicsManagerSlot, physics);
+    physics->AwakeAfterLoad(0);
+    MakeScene();
+    root->GetTransform()->SetPosition(Vector3f(1, 0, 0));
+    auto* body = static_cast<Rigidbody*>(Make(ClassID_Rigidbody));
+    body->Reset();
+    body->SetIsKinematic(true);
+    root->AddComponentInternal(body);
+    Animator* animator =
+        AddAnimator(root, NewTwoStateController(NewWalkClip(*this), clipB, false), NewWalkerAvatar(*this));
+    animator->m_ApplyRootMotion = true;
+    Step(animator, 0.25f);
+    const float start = body->GetPosition().x;
+    Step(animator, 0.25f);
+    EXPECT_NEAR(animator->GetDeltaPosition().x, 0.5f, 1e-4f);
+    EXPECT_NEAR(body->GetPosition().x, start + 0.5f, 1e-4f);
+    Step(animator, 0.25f);
+    EXPECT_NEAR(body->GetPosition().x, start + 1.0f, 1e-4f);
+    // A dynamic body without a frame time (no time manager here) keeps its velocity and still
+    // takes the motion as handled: the transform is not set from m_AvatarX.
+    body->SetIsKinematic(false);
+    body->SetUseGravity(false);
+    const Vector3f at = root->GetTransform()->GetPosition();
+    Step(animator, 0.25f);
+    EXPECT_NEAR(animator->GetDeltaPosition().x, 0.5f, 1e-4f);
+    EXPECT_NEAR(root->GetTransform()->GetPosition().x, at.x, 1e-5f);
+    EXPECT_NEAR(body->GetVelocity().x, 0, 1e-6f);
+    for (int32_t classID : {ClassID_GameObject, ClassID_Component})
+    {
+        dynamic_array<Object*> objects;
+        Object::CollectObjectsOfClass(classID, &objects, false);
+        for (Object* object : objects)
+            Object::Delete(object);
+    }
+    GlobalManagerTable::SetSlot(kPhysicsManagerSlot, nullptr);
+    Object::Delete(physics);
 }
