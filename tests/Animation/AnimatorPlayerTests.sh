@@ -6,7 +6,11 @@
 # loops). Screenshots of frames in each state must show the sprite where the curves put it. The
 # same again under culling mode 1 with the animator's game object held 20 units above the camera's
 # view by a legacy clip until 0.6 s: the sprite is out of sight and its pose is not written until
-# it comes into view, where it shows the pose the states have reached meanwhile.
+# it comes into view, where it shows the pose the states have reached meanwhile. Last, instead of
+# the sprite, a skinned strip of two quads under an animator without transform hierarchy
+# (AnimatorSkinnedContent.json): the right quad follows bone "tip", which the animator's clip
+# moves 1.5 units along x per second (looping); the renderer has no bone transforms and takes its
+# bones from the animator's pose.
 # Usage: AnimatorPlayerTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
 set -uo pipefail
 HERE="$(cd "$(dirname "$0")" && pwd)"
@@ -14,7 +18,7 @@ export PYTHONPATH="$(cd "$HERE/.." && pwd)${PYTHONPATH:+:$PYTHONPATH}"
 PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 WORK=$5
 rm -rf "$WORK" && mkdir -p "$WORK"
 
-# The game of a variant ("plain" or "culled") in WORK/VARIANT.
+# The game of a variant ("plain", "culled" or "skinned") in WORK/VARIANT.
 build_game() {
     local variant=$1
     cp -r "$SOURCES" "$WORK/src-$variant"
@@ -43,6 +47,24 @@ for o in d["objects"]:
         o["fields"]["m_BackGroundColor"] = {"r": 0.6, "g": 0.4, "b": 0.2, "a": 1.0}
 ref = lambda file_id, path_id: {"m_FileID": file_id, "m_PathID": path_id}
 identity = {"x": 0, "y": 0, "z": 0, "w": 1}
+skinned = [
+    {"pathID": 7030, "class": "GameObject", "fields": {
+        "m_Name": "Skinned", "m_IsActive": True,
+        "m_Component": [{"first": 4, "second": ref(0, 7031)}, {"first": 95, "second": ref(0, 7032)},
+                        {"first": 137, "second": ref(0, 7033)}]}},
+    {"pathID": 7031, "class": "Transform", "fields": {
+        "m_GameObject": ref(0, 7030), "m_LocalPosition": {"x": 0, "y": 0, "z": 0},
+        "m_LocalRotation": identity, "m_LocalScale": {"x": 1, "y": 1, "z": 1},
+        "m_Children": [], "m_Father": ref(0, 0)}},
+    {"pathID": 7032, "class": "Animator", "fields": {
+        "m_GameObject": ref(0, 7030), "m_Enabled": 1, "m_Avatar": ref(0, 7021), "m_Controller": ref(0, 7023),
+        "m_CullingMode": 0, "m_UpdateMode": 0, "m_ApplyRootMotion": False, "m_HasTransformHierarchy": False,
+        "m_AllowConstantClipSamplingOptimization": True}},
+]
+if variant == "skinned":
+    d["objects"] += skinned + json.load(open(extra.replace("AnimatorPlayerContent", "AnimatorSkinnedContent")))["objects"]
+    json.dump(d, open(path, "w"), indent=1)
+    sys.exit(0)
 d["objects"] += [
     {"pathID": 7000, "class": "GameObject", "fields": {
         "m_Name": "Animated", "m_IsActive": True,
@@ -89,6 +111,7 @@ PY
 }
 build_game plain
 build_game culled
+build_game skinned
 
 # The sprite's columns in a frame: the mean x of the pixels that are not the background colour.
 cat >"$WORK/columns.py" <<'PY'
@@ -106,9 +129,9 @@ print("column %.1f" % mean)
 PY
 
 failures=0
-for variant in plain culled; do
+for variant in plain culled skinned; do
     # Out of view until 0.6 s (frame 30) the culled sprite is not pictured.
-    [ $variant = plain ] && frames="25 45 75" || frames="40 75"
+    [ $variant = culled ] && frames="40 75" || frames="25 45 75"
     for api in 2 3; do
         shots=()
         for frame in $frames; do shots+=(--screenshot "$frame:$WORK/$variant-api$api-$frame.png"); done
@@ -123,9 +146,14 @@ for variant in plain culled; do
         # 98.4 pixels per unit, the screen's centre at column 320. Frame N has run N steps of
         # 0.02 s, give or take one: state A until 1 s, then state B from its start.
         for frame in $frames; do
+            # The strip's quads are centred at -1 and 1 + the bone's offset: the mean is half the
+            # offset.
             expected=$(python3 -c "
 t = 0.02 * $frame
-print(320 + 98.4 * (-2 + 2 * t if t < 1 else 1 + (t - 1)))")
+if '$variant' == 'skinned':
+    print(320 + 98.4 * 1.5 * (t % 1) / 2)
+else:
+    print(320 + 98.4 * (-2 + 2 * t if t < 1 else 1 + (t - 1)))")
             if result=$(python3 "$WORK/columns.py" "$WORK/$variant-api$api-$frame.png" "$expected" 16 2>&1); then
                 echo "ok   $variant --api $api frame $frame: $result"
             else
