@@ -548,49 +548,16 @@ TEST_F(AnimatorComponentTest, ManyAnimatorsEvaluateOnWorkersWhileTransformsAreWr
         DestroyJobScheduler();
 }
 
-// A clip whose motion channels move 2 units along x over its second, looping.
 AnimationClip* NewWalkClip(AnimatorComponentTest& test)
 {
     AnimationClip* walk = test.NewClip("walk");
-    walk->m_AnimationType = AnimationClip::kGeneric;
-    walk->m_MuscleClipSize = 1;
-    {
-        dynamic_array<uint8_t> bytes(kMemTempAlloc);
-        WriteObjectToBuffer(*walk, bytes, 0); // makes the default constant
-    }
-    auto* muscle = const_cast<ClipMuscleConstant*>(walk->GetRuntimeAsset());
-    // Curves 0 to 6: the motion's position and rotation.
-    clip_test::SetDense(muscle->m_Clip, 1, 0, {{0, 0, 0, 0, 0, 0, 1}, {2, 0, 0, 0, 0, 0, 1}});
-    for (int32_t i = 0; i < ClipMuscleConstant::kIndexCount; ++i)
-        muscle->m_IndexArray[i] = i < 7 ? i : -1;
-    muscle->m_MotionStartX = gaitrix::xform();
-    muscle->m_MotionStopX = gaitrix::xform();
-    muscle->m_MotionStopX.t = gaitrix::float4{2, 0, 0, 0};
-    muscle->m_StartTime = 0;
-    muscle->m_StopTime = 1;
-    muscle->m_LoopTime = true;
+    animator_content::MakeWalkClip(*walk);
     return walk;
 }
 
-// A generic avatar of one node, which is the root-motion bone.
 Avatar* NewWalkerAvatar(AnimatorComponentTest& test)
 {
-    return test.NewAvatar("walker",
-                          [](gaitrix::memory::Allocator& allocator)
-                          {
-                              auto* skeleton = allocator.Construct<gaitrix::Skeleton>(4);
-                              skeleton->m_Count = 1;
-                              auto* nodes = allocator.AllocateArray<gaitrix::Node>(1, 4);
-                              nodes[0].m_ParentId = -1;
-                              skeleton->m_Node.Reset(nodes);
-                              auto* ids = allocator.AllocateArray<uint32_t>(1, 4);
-                              ids[0] = 0;
-                              skeleton->m_ID.Reset(ids);
-                              auto* pose = gaitrix::CreateSkeletonPose(*skeleton, allocator);
-                              auto* defaults = gaitrix::CreateSkeletonPose(*skeleton, allocator);
-                              return gaitrix::CreateAvatarConstant(skeleton, pose, defaults, nullptr, nullptr,
-                                                                   0, gaitrix::xform(), allocator);
-                          });
+    return test.NewAvatar("walker", &animator_content::MakeWalkerAvatarConstant);
 }
 
 // A generic avatar whose root node is the root-motion bone, with a clip whose motion channels

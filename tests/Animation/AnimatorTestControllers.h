@@ -12,6 +12,7 @@
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Gaitrix/AnimatorMemory.h"
 #include "Runtime/Gaitrix/Assets/AnimatorController.h"
+#include "Runtime/Gaitrix/Assets/Avatar.h"
 #include "Runtime/Gaitrix/BlendTree.h"
 #include "Runtime/Gaitrix/StateConstantBuilders.h"
 #include "Runtime/Player/Serialize/SerializedDataCopy.h"
@@ -41,11 +42,11 @@ inline gaitrix::ControllerConstant* MakeTwoStateController(gaitrix::memory::Allo
     toB->m_ConditionConstantCount = 1;
     toB->m_ConditionConstantArray.Reset(conditions);
     TransitionConstant* transitions[] = {toB};
-    StateConstant* states[] = {
-        CreateStateConstant(transitions, exitToB ? 1 : 0, 1, false, false, 0, &treeA, 1, NameID("A"),
-                            NameID("Base Layer.A"), NameID("Tag"), true, a),
-        CreateStateConstant(nullptr, 0, 1, false, false, 0, &treeB, 1, NameID("B"), NameID("Base Layer.B"), 0,
-                            true, a)};
+    StateConstant* states[] = {CreateStateConstant(transitions, exitToB ? 1 : 0, 1, false, false, 0, &treeA,
+                                                   1, NameID("A"), NameID("Base Layer.A"), NameID("Tag"),
+                                                   true, a),
+                               CreateStateConstant(nullptr, 0, 1, false, false, 0, &treeB, 1, NameID("B"),
+                                                   NameID("Base Layer.B"), 0, true, a)};
     states[1]->m_LeafInfoArray.Get()[0].m_IndexOffset = 1;
     std::vector<LayerConstant*> layerConstants;
     std::vector<StateMachineConstant*> machines;
@@ -56,7 +57,8 @@ inline gaitrix::ControllerConstant* MakeTwoStateController(gaitrix::memory::Allo
     }
     auto* values = a.Construct<ValueArrayConstant>();
     ValueArray* defaults = CreateValueArray(*values, a);
-    return CreateControllerConstant(layers, layerConstants.data(), layers, machines.data(), values, defaults, a);
+    return CreateControllerConstant(layers, layerConstants.data(), layers, machines.data(), values, defaults,
+                                    a);
 }
 
 // x of the transform at path goes from x0 at 0 s to x1 at 1 s; the clip loops.
@@ -80,8 +82,8 @@ inline void MakeMovingClip(AnimationClip& clip, const char* path, float x0, floa
 }
 
 // The controller lists the two clips and plays them in states A and B.
-inline void GiveTwoStateConstant(AnimatorController& controller, AnimationClip& a, AnimationClip& b, bool exitToB,
-                                 uint32_t layers = 1)
+inline void GiveTwoStateConstant(AnimatorController& controller, AnimationClip& a, AnimationClip& b,
+                                 bool exitToB, uint32_t layers = 1)
 {
     // The clip list follows the leaves: each layer's leaves come after those of the layers before.
     controller.m_AnimationClips.clear();
@@ -96,5 +98,50 @@ inline void GiveTwoStateConstant(AnimatorController& controller, AnimationClip& 
     *constant = *MakeTwoStateController(controller.GetAllocator(), NameID(a.GetName()), NameID(b.GetName()),
                                         exitToB, layers);
     controller.AwakeAfterLoad(0);
+}
+// The clip's motion channels move 2 units along x over its second; the clip loops.
+inline void MakeWalkClip(AnimationClip& clip)
+{
+    clip.m_AnimationType = AnimationClip::kGeneric;
+    clip.m_MuscleClipSize = 1;
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBuffer(clip, bytes, 0); // makes the default constant
+    auto* muscle = const_cast<ClipMuscleConstant*>(clip.GetRuntimeAsset());
+    // Curves 0 to 6: the motion's position and rotation.
+    clip_test::SetDense(muscle->m_Clip, 1, 0, {{0, 0, 0, 0, 0, 0, 1}, {2, 0, 0, 0, 0, 0, 1}});
+    for (int32_t i = 0; i < ClipMuscleConstant::kIndexCount; ++i)
+        muscle->m_IndexArray[i] = i < 7 ? i : -1;
+    muscle->m_MotionStartX = gaitrix::xform();
+    muscle->m_MotionStopX = gaitrix::xform();
+    muscle->m_MotionStopX.t = gaitrix::float4{2, 0, 0, 0};
+    muscle->m_StartTime = 0;
+    muscle->m_StopTime = 1;
+    muscle->m_LoopTime = true;
+}
+
+// A generic avatar constant of one node (path ID 0), which is the root-motion bone.
+inline gaitrix::AvatarConstant* MakeWalkerAvatarConstant(gaitrix::memory::Allocator& allocator)
+{
+    auto* skeleton = allocator.Construct<gaitrix::Skeleton>(4);
+    skeleton->m_Count = 1;
+    auto* nodes = allocator.AllocateArray<gaitrix::Node>(1, 4);
+    nodes[0].m_ParentId = -1;
+    skeleton->m_Node.Reset(nodes);
+    auto* ids = allocator.AllocateArray<uint32_t>(1, 4);
+    ids[0] = 0;
+    skeleton->m_ID.Reset(ids);
+    auto* pose = gaitrix::CreateSkeletonPose(*skeleton, allocator);
+    auto* defaults = gaitrix::CreateSkeletonPose(*skeleton, allocator);
+    return gaitrix::CreateAvatarConstant(skeleton, pose, defaults, nullptr, nullptr, 0, gaitrix::xform(),
+                                         allocator);
+}
+
+// The avatar asset takes the constant built in its own allocator.
+inline void GiveAvatarConstant(Avatar& avatar, gaitrix::AvatarConstant* (*build)(gaitrix::memory::Allocator&))
+{
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBuffer(avatar, bytes, 0); // makes the default constant
+    auto* constant = const_cast<gaitrix::AvatarConstant*>(avatar.GetAsset());
+    *constant = *build(avatar.GetAllocator());
 }
 } // namespace animator_content

@@ -2,7 +2,7 @@
 // quad of its rectangle, a text asset holding raw bytes, a render texture of a size, a script
 // mapper (made on first use) that names shaders, a texture's stored state as text, and events
 // on animation clips as content brings them, the built-in quad the content tool makes, the
-// built-in dynamic font, and an animator playing a two-state controller.
+// built-in dynamic font, an animator playing a two-state controller and one moved by root motion.
 #include "ManagedHost/ManagedTestAssets.h"
 
 #include <cstring>
@@ -271,6 +271,40 @@ MonoObject* TestPlatform_AddTwoStateAnimator(MonoObject* gameObjectWrapper, Mono
     return GetScriptingWrapper(animator);
 }
 
+// An animator on the game object playing one state of a clip whose motion moves 2 units along x
+// per second, on a generic avatar whose root is the root-motion bone, with apply root motion set.
+// Null without a game object.
+MonoObject* TestPlatform_AddWalkingAnimator(MonoObject* gameObjectWrapper)
+{
+    auto* gameObject = static_cast<Vantu::GameObject*>(
+        TryGetNativeObjectFromScriptingWrapper(gameObjectWrapper, ClassID_GameObject));
+    if (!gameObject)
+        return nullptr;
+    auto* clip = static_cast<AnimationClip*>(
+        Object::Produce(ClassID_AnimationClip, 0, kMemBaseObject, kCreateObjectDefault));
+    clip->Reset();
+    clip->SetName("walk");
+    animator_content::MakeWalkClip(*clip);
+    auto* controller = static_cast<AnimatorController*>(
+        Object::Produce(ClassID_AnimatorController, 0, kMemBaseObject, kCreateObjectDefault));
+    controller->Reset();
+    controller->SetName("walking");
+    animator_content::GiveTwoStateConstant(*controller, *clip, *clip, false);
+    auto* avatar =
+        static_cast<Avatar*>(Object::Produce(ClassID_Avatar, 0, kMemBaseObject, kCreateObjectDefault));
+    avatar->Reset();
+    avatar->SetName("walker");
+    animator_content::GiveAvatarConstant(*avatar, &animator_content::MakeWalkerAvatarConstant);
+    auto* animator =
+        static_cast<Animator*>(Object::Produce(ClassID_Animator, 0, kMemBaseObject, kCreateObjectDefault));
+    animator->Reset();
+    animator->m_Controller = controller;
+    animator->m_Avatar = avatar;
+    animator->m_ApplyRootMotion = true;
+    gameObject->AddComponentInternal(animator);
+    return GetScriptingWrapper(animator);
+}
+
 void Add(const char* name, const void* function)
 {
     mono_add_internal_call((std::string("VantuTests.TestPlatform::") + name).c_str(), function);
@@ -289,4 +323,5 @@ void RegisterManagedTestAssets()
     Add("UseBuiltinQuad", reinterpret_cast<const void*>(&TestPlatform_UseBuiltinQuad));
     Add("NewDynamicFont", reinterpret_cast<const void*>(&TestPlatform_NewDynamicFont));
     Add("AddTwoStateAnimator", reinterpret_cast<const void*>(&TestPlatform_AddTwoStateAnimator));
+    Add("AddWalkingAnimator", reinterpret_cast<const void*>(&TestPlatform_AddWalkingAnimator));
 }

@@ -7,8 +7,20 @@ using Object = VantuEngine.Object;
 namespace VantuTests
 {
     // An animator driven from scripts: its state information, hashes, updates by zero and
-    // negative steps, jumps to states with their errors, and GameObject.SampleAnimation on a game
-    // object that has an animator.
+    // negative steps, jumps to states with their errors, GameObject.SampleAnimation on a game
+    // object that has an animator, and root motion handed to a script's OnAnimatorMove.
+    // Takes the animator's root motion: counts the calls and lifts the game object by 1 each time.
+    public class MoveCatcher : MonoBehaviour
+    {
+        public int calls;
+
+        void OnAnimatorMove()
+        {
+            ++calls;
+            transform.position = transform.position + Vector3.up;
+        }
+    }
+
     public class AnimatorTests
     {
         private static List<string> Logged(Action action)
@@ -95,6 +107,39 @@ namespace VantuTests
             finally
             {
                 Object.DestroyImmediate(root);
+            }
+        }
+
+        [Test]
+        public void OnAnimatorMoveTakesTheRootMotionFromTheAnimator()
+        {
+            GameObject walker = Scene.Make("Walker", null);
+            Animator animator = TestPlatform.AddWalkingAnimator(walker);
+            try
+            {
+                // Built in: the game object moves by the clip's displacement, 0.5 per quarter second.
+                animator.Update(0.25f);
+                float x = walker.transform.position.x;
+                animator.Update(0.25f);
+                Assert.IsTrue(Near(walker.transform.position.x, x + 0.5f), "built-in root motion " + walker.transform.position.x);
+
+                // A script with OnAnimatorMove: called once per update, the built-in motion is not applied.
+                MoveCatcher catcher = walker.AddComponent<MoveCatcher>();
+                x = walker.transform.position.x;
+                animator.Update(0.25f);
+                Assert.AreEqual(1, catcher.calls, "one call");
+                Assert.IsTrue(Near(walker.transform.position.x, x), "not moved by the animator");
+                Assert.IsTrue(Near(walker.transform.position.y, 1), "moved by the script");
+
+                // Without the script the motion goes on from where the script left the transform.
+                Object.DestroyImmediate(catcher);
+                animator.Update(0.25f);
+                Assert.IsTrue(Near(walker.transform.position.x, x + 0.5f), "on from the script's position: " + walker.transform.position.x);
+                Assert.IsTrue(Near(walker.transform.position.y, 1), "keeps the script's height");
+            }
+            finally
+            {
+                Object.DestroyImmediate(walker);
             }
         }
     }

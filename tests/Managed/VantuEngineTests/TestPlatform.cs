@@ -186,6 +186,10 @@ namespace VantuTests
         // a second (scripts cannot make controllers).
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern VantuEngine.Animator AddTwoStateAnimator(VantuEngine.GameObject gameObject, string path);
+        // An animator on the game object whose clip's root motion moves it 2 units along x per
+        // second, with apply root motion set.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern VantuEngine.Animator AddWalkingAnimator(VantuEngine.GameObject gameObject);
         // The fog mode the engine gives the passes; 0 without fog.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int GlobalFogMode();
