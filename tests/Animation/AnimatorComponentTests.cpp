@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "Animation/AnimatorTestScene.h"
+#include "Animation/Gaitrix/HumanTestRig.h"
 #include "LogCapture.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
@@ -641,4 +642,60 @@ TEST_F(AnimatorComponentTest, RootMotionGoesToAKinematicRigidBody)
     }
     GlobalManagerTable::SetSlot(kPhysicsManagerSlot, nullptr);
     Object::Delete(physics);
+}
+
+// A human avatar (the rig of the human tests) below an animator that keeps its transform
+// hierarchy: game objects at the rig's paths, a controller without human curves. Pass 2 runs the
+// human pass, IK and the write step: every transform of the rig takes the pose the animator
+// computed, and the values are finite; without a hierarchy the pose is kept for the renderers.
+TEST_F(AnimatorComponentTest, HumanAvatarsArePosedThroughTheHumanPassAndWritten)
+{
+    MakeScene();
+    HumanTestRig rig;
+    for (bool hierarchy : {true, false})
+    {
+        SCOPED_TRACE(hierarchy);
+        Vantu::GameObject* character = NewGameObject(hierarchy ? "character" : "flat");
+        std::vector<Transform*> nodes(rig.names.size(), nullptr);
+        nodes[0] = character->GetTransform();
+        if (hierarchy)
+            for (size_t i = 1; i < rig.names.size(); ++i)
+            {
+                const int32_t parent = rig.skeleton->m_Node.Get()[i].m_ParentId;
+                nodes[i] = NewGameObject(rig.names[i].c_str(), nodes[size_t(parent)])->GetTransform();
+            }
+        Avatar* avatar = NewAvatar("human", [&](gaitrix::memory::Allocator&) { return rig.constant; });
+        Animator* animator =
+            AddAnimator(character, NewTwoStateController(clipA, clipB), avatar, 0, 0, hierarchy);
+        ASSERT_TRUE(animator->IsBound());
+        EXPECT_TRUE(animator->IsHuman());
+        Step(animator, 0.25f);
+        // With a hierarchy the pose goes into the transforms and is not offered to renderers.
+        EXPECT_EQ(animator->GetSkeletonPoseOutput() == nullptr, hierarchy);
+        const gaitrix::SkeletonPose* pose = animator->GetWorkspace().avatarOutput->m_SkeletonPose;
+        ASSERT_NE(pose, nullptr);
+        ASSERT_EQ(pose->m_Count, rig.skeleton->m_Count);
+        for (uint32_t i = 0; i < pose->m_Count; ++i)
+        {
+            const gaitrix::xform& x = pose->m_X.Get()[i];
+            ASSERT_TRUE(std::isfinite(x.t.x) && std::isfinite(x.t.y) && std::isfinite(x.t.z) &&
+                        std::isfinite(x.q.x) && std::isfinite(x.q.w))
+                << i;
+        }
+        if (!hierarchy)
+            continue;
+        // Below the root every bound transform holds the pose's local values.
+        int checked = 0, offset = 0;
+        for (size_t i = 1; i < nodes.size(); ++i)
+        {
+            const gaitrix::xform& x = pose->m_X.Get()[i];
+            offset += std::fabs(x.t.x) + std::fabs(x.t.y) + std::fabs(x.t.z) > 1e-3f; // made at 0
+            const Vector3f t = nodes[i]->GetLocalPosition();
+            if (std::fabs(t.x - x.t.x) < 1e-4f && std::fabs(t.y - x.t.y) < 1e-4f &&
+                std::fabs(t.z - x.t.z) < 1e-4f)
+                ++checked;
+        }
+        EXPECT_EQ(checked, int(nodes.size()) - 1);
+        EXPECT_GT(offset, 10);
+    }
 }
