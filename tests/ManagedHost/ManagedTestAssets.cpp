@@ -2,13 +2,15 @@
 // quad of its rectangle, a text asset holding raw bytes, a render texture of a size, a script
 // mapper (made on first use) that names shaders, a texture's stored state as text, and events
 // on animation clips as content brings them, the built-in quad the content tool makes, the
-// built-in dynamic font, an animator playing a two-state controller and one moved by root motion.
+// built-in dynamic font, an animator playing a two-state controller, one moved by root motion and
+// one on a human avatar.
 #include "ManagedHost/ManagedTestAssets.h"
 
 #include <cstring>
 #include <string>
 
 #include "Animation/AnimatorTestControllers.h"
+#include "Animation/Gaitrix/HumanTestRig.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Gaitrix/Animator/Animator.h"
 #include "Runtime/Core/Files/WholeFile.h"
@@ -305,6 +307,43 @@ MonoObject* TestPlatform_AddWalkingAnimator(MonoObject* gameObjectWrapper)
     return GetScriptingWrapper(animator);
 }
 
+// An animator on the game object with the human rig of the human tests as its avatar, without
+// transform hierarchy, playing the two-layer controller over clips that move nothing of the rig
+// (both layers have an IK pass). Null without a game object.
+MonoObject* TestPlatform_AddHumanAnimator(MonoObject* gameObjectWrapper)
+{
+    auto* gameObject = static_cast<Vantu::GameObject*>(
+        TryGetNativeObjectFromScriptingWrapper(gameObjectWrapper, ClassID_GameObject));
+    if (!gameObject)
+        return nullptr;
+    // The avatars' constants point into the rig's blocks: one rig for the whole run.
+    static HumanTestRig* rig = new HumanTestRig();
+    auto* clip = static_cast<AnimationClip*>(
+        Object::Produce(ClassID_AnimationClip, 0, kMemBaseObject, kCreateObjectDefault));
+    clip->Reset();
+    clip->SetName("still");
+    animator_content::MakeMovingClip(*clip, "nothing", 0, 0);
+    auto* controller = static_cast<AnimatorController*>(
+        Object::Produce(ClassID_AnimatorController, 0, kMemBaseObject, kCreateObjectDefault));
+    controller->Reset();
+    controller->SetName("human layers");
+    animator_content::GiveTwoStateConstant(*controller, *clip, *clip, false, 2);
+    auto* avatar = static_cast<Avatar*>(Object::Produce(ClassID_Avatar, 0, kMemBaseObject, kCreateObjectDefault));
+    avatar->Reset();
+    avatar->SetName("human");
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBuffer(*avatar, bytes, 0); // makes the default constant
+    *const_cast<gaitrix::AvatarConstant*>(avatar->GetAsset()) = *rig->constant;
+    auto* animator =
+        static_cast<Animator*>(Object::Produce(ClassID_Animator, 0, kMemBaseObject, kCreateObjectDefault));
+    animator->Reset();
+    animator->m_Controller = controller;
+    animator->m_Avatar = avatar;
+    animator->m_HasTransformHierarchy = false;
+    gameObject->AddComponentInternal(animator);
+    return GetScriptingWrapper(animator);
+}
+
 void Add(const char* name, const void* function)
 {
     mono_add_internal_call((std::string("VantuTests.TestPlatform::") + name).c_str(), function);
@@ -324,4 +363,5 @@ void RegisterManagedTestAssets()
     Add("NewDynamicFont", reinterpret_cast<const void*>(&TestPlatform_NewDynamicFont));
     Add("AddTwoStateAnimator", reinterpret_cast<const void*>(&TestPlatform_AddTwoStateAnimator));
     Add("AddWalkingAnimator", reinterpret_cast<const void*>(&TestPlatform_AddWalkingAnimator));
+    Add("AddHumanAnimator", reinterpret_cast<const void*>(&TestPlatform_AddHumanAnimator));
 }

@@ -8,7 +8,8 @@ namespace VantuTests
 {
     // An animator driven from scripts: its state information, hashes, updates by zero and
     // negative steps, jumps to states with their errors, GameObject.SampleAnimation on a game
-    // object that has an animator, and root motion handed to a script's OnAnimatorMove.
+    // object that has an animator, root motion handed to a script's OnAnimatorMove and the IK
+    // passes of a human avatar's layers.
     // Takes the animator's root motion: counts the calls and lifts the game object by 1 each time.
     public class MoveCatcher : MonoBehaviour
     {
@@ -18,6 +19,17 @@ namespace VantuTests
         {
             ++calls;
             transform.position = transform.position + Vector3.up;
+        }
+    }
+
+    // Records the layers of the IK passes the animator calls it for.
+    public class IKRecorder : MonoBehaviour
+    {
+        public List<int> layers = new List<int>();
+
+        void OnAnimatorIK(int layerIndex)
+        {
+            layers.Add(layerIndex);
         }
     }
 
@@ -140,6 +152,29 @@ namespace VantuTests
             finally
             {
                 Object.DestroyImmediate(walker);
+            }
+        }
+
+        [Test]
+        public void OnAnimatorIKIsCalledForEachIKLayerOfAHuman()
+        {
+            GameObject human = Scene.Make("Human", null);
+            Animator animator = TestPlatform.AddHumanAnimator(human);
+            try
+            {
+                // No script: the passes run without calling anything.
+                animator.Update(0.25f);
+                IKRecorder recorder = human.AddComponent<IKRecorder>();
+                animator.Update(0.25f);
+                Assert.AreEqual(2, recorder.layers.Count, "one call per IK layer");
+                Assert.AreEqual(0, recorder.layers[0], "layer 0 first");
+                Assert.AreEqual(1, recorder.layers[1], "then layer 1");
+                animator.Update(0.25f);
+                Assert.AreEqual(4, recorder.layers.Count, "again the next update");
+            }
+            finally
+            {
+                Object.DestroyImmediate(human);
             }
         }
     }
