@@ -9,6 +9,7 @@
 #include "Animation/AnimatorTestScene.h"
 #include "Animation/Gaitrix/HumanTestRig.h"
 #include "LogCapture.h"
+#include "Runtime/Core/Input/TimeManager.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
 #include "Runtime/Core/Objects/ObjectDestruction.h"
@@ -39,7 +40,8 @@ const bool g_RealClasses =
     UseRealClassForTests(ClassID_SkinnedMeshRenderer, &RegisterClass_SkinnedMeshRenderer) &&
     UseRealClassForTests(ClassID_PhysicsManager, &RegisterClass_PhysicsManager) &&
     UseRealClassForTests(ClassID_Collider, &RegisterClass_Collider) &&
-    UseRealClassForTests(ClassID_Rigidbody, &RegisterClass_Rigidbody);
+    UseRealClassForTests(ClassID_Rigidbody, &RegisterClass_Rigidbody) &&
+    UseRealClassForTests(ClassID_TimeManager, &RegisterClass_TimeManager);
 
 struct AnimatorComponentTest : AnimatorSceneFixture
 {
@@ -698,4 +700,72 @@ TEST_F(AnimatorComponentTest, HumanAvatarsArePosedThroughTheHumanPassAndWritten)
         EXPECT_EQ(checked, int(nodes.size()) - 1);
         EXPECT_GT(offset, 10);
     }
+}
+
+namespace
+{
+double g_AnimatorClock = 0;
+double AnimatorClock()
+{
+    return g_AnimatorClock;
+}
+} // namespace
+
+// The manager's frame passes under the time manager: at time scale 0.5 the normal animators
+// advance by the scaled delta and the unscaled-time ones by the unscaled delta; at time scale 0
+// an unscaled-time animator advances by the unscaled frame time and the others stay.
+TEST_F(AnimatorComponentTest, FramePassesFollowTheTimeManager)
+{
+    g_AnimatorClock = 10;
+    SetTimeManagerClock(&AnimatorClock);
+    auto* time = static_cast<TimeManager*>(Make(ClassID_TimeManager));
+    time->Reset();
+    time->AwakeAfterLoad(0);
+    GlobalManagerTable::SetSlot(kTimeManagerSlot, time);
+    for (int i = 0; i < 3; ++i)
+    {
+        g_AnimatorClock += 0.1;
+        time->Update();
+    }
+    MakeScene();
+    AnimatorController* controller = NewTwoStateController(clipA, clipB, false);
+    Animator* scaled = AddAnimator(root, controller);
+    Vantu::GameObject* other = NewGameObject("unscaled");
+    NewGameObject("sprite", other->GetTransform());
+    Animator* unscaled = AddAnimator(other, controller, nullptr, Animator::kUpdateUnscaledTime);
+    AnimatorManager& manager = *GetAnimatorManager();
+    auto frame = [&](double seconds)
+    {
+        g_AnimatorClock += seconds;
+        time->Update();
+        manager.UpdateFirstPass();
+        manager.UpdateSecondPass();
+    };
+    frame(0.1); // both start playing
+    const float scaledStart = Info(scaled).normalizedTime, unscaledStart = Info(unscaled).normalizedTime;
+
+    // An ordinary frame at time scale 0.5: the scaled delta and the unscaled one.
+    time->SetTimeScale(0.5f);
+    frame(0.1);
+    EXPECT_NEAR(Info(scaled).normalizedTime, scaledStart + time->GetDeltaTime(), 1e-4f);
+    EXPECT_NEAR(Info(unscaled).normalizedTime, unscaledStart + time->GetUnscaledDeltaTime(), 1e-4f);
+    // Time scale 0: only the unscaled animator moves, by the unscaled frame time.
+    const float scaledAt = Info(scaled).normalizedTime, unscaledAt = Info(unscaled).normalizedTime;
+    time->SetTimeScale(0);
+    frame(0.1);
+    ASSERT_EQ(time->GetDeltaTime(), 0.0f);
+    EXPECT_GT(time->GetUnscaledDeltaTime(), 0.0);
+    EXPECT_FLOAT_EQ(Info(scaled).normalizedTime, scaledAt);
+    EXPECT_NEAR(Info(unscaled).normalizedTime, unscaledAt + time->GetUnscaledDeltaTime(), 1e-4f);
+
+    for (int32_t classID : {ClassID_GameObject, ClassID_Component})
+    {
+        dynamic_array<Object*> objects;
+        Object::CollectObjectsOfClass(classID, &objects, false);
+        for (Object* object : objects)
+            Object::Delete(object);
+    }
+    GlobalManagerTable::SetSlot(kTimeManagerSlot, nullptr);
+    SetTimeManagerClock(nullptr);
+    Object::Delete(time);
 }
