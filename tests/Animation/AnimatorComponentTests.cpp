@@ -13,6 +13,7 @@
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
 #include "Runtime/Core/Objects/ObjectDestruction.h"
+#include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics/PrimitiveColliders.h"
@@ -41,7 +42,9 @@ const bool g_RealClasses =
     UseRealClassForTests(ClassID_PhysicsManager, &RegisterClass_PhysicsManager) &&
     UseRealClassForTests(ClassID_Collider, &RegisterClass_Collider) &&
     UseRealClassForTests(ClassID_Rigidbody, &RegisterClass_Rigidbody) &&
-    UseRealClassForTests(ClassID_TimeManager, &RegisterClass_TimeManager);
+    UseRealClassForTests(ClassID_TimeManager, &RegisterClass_TimeManager) &&
+    UseRealClassForTests(ClassID_CharacterController, &RegisterClass_CharacterController) &&
+    UseRealClassForTests(ClassID_BoxCollider, &RegisterClass_BoxCollider);
 
 struct AnimatorComponentTest : AnimatorSceneFixture
 {
@@ -768,4 +771,52 @@ TEST_F(AnimatorComponentTest, FramePassesFollowTheTimeManager)
     GlobalManagerTable::SetSlot(kTimeManagerSlot, nullptr);
     SetTimeManagerClock(nullptr);
     Object::Delete(time);
+}
+
+// A character controller on the game object takes the root motion: it moves by the delta (no
+// gravity weight in a generic clip's motion), stops at a wall, and the transform is not set from
+// m_AvatarX.
+TEST_F(AnimatorComponentTest, RootMotionGoesToACharacterController)
+{
+    auto* physics = static_cast<PhysicsManager*>(Make(ClassID_PhysicsManager));
+    physics->Reset();
+    GlobalManagerTable::SetSlot(kPhysicsManagerSlot, physics);
+    physics->AwakeAfterLoad(0);
+    MakeScene();
+    root->GetTransform()->SetPosition(Vector3f(1, 5, 0));
+    auto* controller = static_cast<CharacterController*>(Make(ClassID_CharacterController));
+    controller->Reset();
+    root->AddComponentInternal(controller);
+    ASSERT_NE(controller->GetController(), nullptr);
+    Animator* animator =
+        AddAnimator(root, NewTwoStateController(NewWalkClip(*this), clipB, false), NewWalkerAvatar(*this));
+    animator->m_ApplyRootMotion = true;
+    Step(animator, 0.25f);
+    const Vector3f start = root->GetTransform()->GetPosition();
+    Step(animator, 0.25f);
+    EXPECT_NEAR(root->GetTransform()->GetPosition().x, start.x + 0.5f, 1e-3f);
+    EXPECT_NEAR(root->GetTransform()->GetPosition().y, start.y, 1e-3f);
+    Step(animator, 0.25f);
+    EXPECT_NEAR(root->GetTransform()->GetPosition().x, start.x + 1.0f, 1e-3f);
+    // A wall ahead stops the controller where m_AvatarX alone would have gone through.
+    const float x = root->GetTransform()->GetPosition().x;
+    Vantu::GameObject* wall = NewGameObject("wall");
+    wall->GetTransform()->SetPosition(Vector3f(x + 1.5f, 5, 0));
+    auto* box = static_cast<BoxCollider*>(Make(ClassID_BoxCollider));
+    box->Reset();
+    wall->AddComponentInternal(box);
+    box->SetSize(Vector3f(0.2f, 10, 10));
+    for (int i = 0; i < 8; ++i)
+        Step(animator, 0.25f);
+    EXPECT_LT(root->GetTransform()->GetPosition().x, x + 1.5f);
+    EXPECT_GT(root->GetTransform()->GetPosition().x, x + 0.5f);
+    for (int32_t classID : {ClassID_GameObject, ClassID_Component})
+    {
+        dynamic_array<Object*> objects;
+        Object::CollectObjectsOfClass(classID, &objects, false);
+        for (Object* object : objects)
+            Object::Delete(object);
+    }
+    GlobalManagerTable::SetSlot(kPhysicsManagerSlot, nullptr);
+    Object::Delete(physics);
 }
