@@ -8,8 +8,9 @@ namespace VantuTests
 {
     // An animator driven from scripts: its state information, hashes, updates by zero and
     // negative steps, jumps to states with their errors, GameObject.SampleAnimation on a game
-    // object that has an animator, root motion handed to a script's OnAnimatorMove and the IK
-    // passes of a human avatar's layers.
+    // object that has an animator, root motion handed to a script's OnAnimatorMove, the IK passes
+    // of a human avatar's layers, and scripts that destroy or deactivate their game object from
+    // those callbacks.
     // Takes the animator's root motion: counts the calls and lifts the game object by 1 each time.
     public class MoveCatcher : MonoBehaviour
     {
@@ -30,6 +31,30 @@ namespace VantuTests
         void OnAnimatorIK(int layerIndex)
         {
             layers.Add(layerIndex);
+        }
+    }
+
+    // Tries to destroy its game object at once from the animator's callbacks, or deactivates it.
+    public class CallbackSpoiler : MonoBehaviour
+    {
+        public bool deactivate;
+
+        void Spoil()
+        {
+            if (deactivate)
+                gameObject.SetActive(false);
+            else
+                Object.DestroyImmediate(gameObject);
+        }
+
+        void OnAnimatorMove()
+        {
+            Spoil();
+        }
+
+        void OnAnimatorIK(int layerIndex)
+        {
+            Spoil();
         }
     }
 
@@ -175,6 +200,37 @@ namespace VantuTests
             finally
             {
                 Object.DestroyImmediate(human);
+            }
+        }
+
+        [Test]
+        public void CallbacksCannotDestroyTheAnimatorAtOnceAndDeactivationStopsThePasses()
+        {
+            foreach (bool human in new bool[] { false, true })
+            {
+                GameObject owner = Scene.Make(human ? "Human" : "Walker", null);
+                Animator animator = human ? TestPlatform.AddHumanAnimator(owner) : TestPlatform.AddWalkingAnimator(owner);
+                try
+                {
+                    animator.Update(0.25f);
+                    CallbackSpoiler spoiler = owner.AddComponent<CallbackSpoiler>();
+                    List<string> lines = Logged(() => animator.Update(0.25f));
+                    Assert.IsTrue(lines.Count >= 1 && lines[0].StartsWith("Destroying GameObjects immediately is not permitted"),
+                                  (human ? "from OnAnimatorIK: " : "from OnAnimatorMove: ") + (lines.Count > 0 ? lines[0] : "nothing"));
+                    Assert.IsTrue(owner != null && animator != null, "both still there");
+
+                    // Deactivated from the callback: the rest of the update leaves it alone, and
+                    // later updates do nothing.
+                    spoiler.deactivate = true;
+                    lines = Logged(() => animator.Update(0.25f));
+                    Assert.AreEqual(0, lines.Count, "no message");
+                    Assert.IsTrue(!owner.activeSelf, "deactivated");
+                    animator.Update(0.25f);
+                }
+                finally
+                {
+                    Object.DestroyImmediate(owner);
+                }
             }
         }
     }
