@@ -820,3 +820,27 @@ TEST_F(AnimatorComponentTest, RootMotionGoesToACharacterController)
     GlobalManagerTable::SetSlot(kPhysicsManagerSlot, nullptr);
     Object::Delete(physics);
 }
+
+// The evaluation step's world delta of a human: the clip's motion times the human scale.
+TEST_F(AnimatorComponentTest, AHumansDeltaPositionIsScaledByTheHumanScale)
+{
+    MakeScene();
+    HumanTestRig rig;
+    AnimationClip* walk = NewWalkClip(*this);
+    AnimatorController* controller = NewTwoStateController(walk, clipB, false);
+    // The whole body, the root with it.
+    auto* constant = const_cast<gaitrix::ControllerConstant*>(controller->GetControllerConstant());
+    gaitrix::InitFullHumanPoseMask(constant->m_LayerArray.Get()[0]->m_BodyMask);
+    for (float scale : {1.0f, 2.0f})
+    {
+        SCOPED_TRACE(scale);
+        rig.human->m_Scale = scale;
+        Vantu::GameObject* character = NewGameObject("character");
+        Avatar* avatar = NewAvatar("human", [&](gaitrix::memory::Allocator&) { return rig.constant; });
+        Animator* animator = AddAnimator(character, controller, avatar, 0, 0, false);
+        ASSERT_TRUE(animator->IsHuman());
+        Step(animator, 0.25f);
+        Step(animator, 0.25f);
+        EXPECT_NEAR(animator->GetDeltaPosition().x, 0.5f * scale, 1e-4f);
+    }
+}
