@@ -309,8 +309,8 @@ MonoObject* TestPlatform_AddWalkingAnimator(MonoObject* gameObjectWrapper)
 
 // An animator on the game object with the human rig of the human tests as its avatar, without
 // transform hierarchy, playing the two-layer controller over clips that move nothing of the rig
-// (both layers have an IK pass). Null without a game object.
-MonoObject* TestPlatform_AddHumanAnimator(MonoObject* gameObjectWrapper)
+// (the first layer has an IK pass, the second as asked). Null without a game object.
+MonoObject* TestPlatform_AddHumanAnimator(MonoObject* gameObjectWrapper, MonoBoolean secondLayerIK)
 {
     auto* gameObject = static_cast<Vantu::GameObject*>(
         TryGetNativeObjectFromScriptingWrapper(gameObjectWrapper, ClassID_GameObject));
@@ -328,6 +328,8 @@ MonoObject* TestPlatform_AddHumanAnimator(MonoObject* gameObjectWrapper)
     controller->Reset();
     controller->SetName("human layers");
     animator_content::GiveTwoStateConstant(*controller, *clip, *clip, false, 2);
+    const_cast<gaitrix::ControllerConstant*>(controller->GetControllerConstant())->m_LayerArray.Get()[1]->m_IKPass =
+        secondLayerIK != 0;
     auto* avatar = static_cast<Avatar*>(Object::Produce(ClassID_Avatar, 0, kMemBaseObject, kCreateObjectDefault));
     avatar->Reset();
     avatar->SetName("human");

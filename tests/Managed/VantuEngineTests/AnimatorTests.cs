@@ -184,7 +184,7 @@ namespace VantuTests
         public void OnAnimatorIKIsCalledForEachIKLayerOfAHuman()
         {
             GameObject human = Scene.Make("Human", null);
-            Animator animator = TestPlatform.AddHumanAnimator(human);
+            Animator animator = TestPlatform.AddHumanAnimator(human, true);
             try
             {
                 // No script: the passes run without calling anything.
@@ -201,6 +201,20 @@ namespace VantuTests
             {
                 Object.DestroyImmediate(human);
             }
+            // A layer without an IK pass is not called for.
+            human = Scene.Make("Human", null);
+            animator = TestPlatform.AddHumanAnimator(human, false);
+            try
+            {
+                IKRecorder recorder = human.AddComponent<IKRecorder>();
+                animator.Update(0.25f);
+                Assert.AreEqual(1, recorder.layers.Count, "only the IK layer");
+                Assert.AreEqual(0, recorder.layers[0], "layer 0");
+            }
+            finally
+            {
+                Object.DestroyImmediate(human);
+            }
         }
 
         [Test]
@@ -209,7 +223,7 @@ namespace VantuTests
             foreach (bool human in new bool[] { false, true })
             {
                 GameObject owner = Scene.Make(human ? "Human" : "Walker", null);
-                Animator animator = human ? TestPlatform.AddHumanAnimator(owner) : TestPlatform.AddWalkingAnimator(owner);
+                Animator animator = human ? TestPlatform.AddHumanAnimator(owner, true) : TestPlatform.AddWalkingAnimator(owner);
                 try
                 {
                     animator.Update(0.25f);

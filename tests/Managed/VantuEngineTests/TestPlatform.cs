@@ -190,10 +190,10 @@ namespace VantuTests
         // second, with apply root motion set.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern VantuEngine.Animator AddWalkingAnimator(VantuEngine.GameObject gameObject);
-        // An animator on the game object with a human avatar and a controller of two layers with
-        // IK passes.
+        // An animator on the game object with a human avatar and a controller of two layers, the
+        // first with an IK pass, the second with one if asked.
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern VantuEngine.Animator AddHumanAnimator(VantuEngine.GameObject gameObject);
+        public static extern VantuEngine.Animator AddHumanAnimator(VantuEngine.GameObject gameObject, bool secondLayerIK);
         // The fog mode the engine gives the passes; 0 without fog.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int GlobalFogMode();
