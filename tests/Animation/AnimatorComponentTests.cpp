@@ -716,7 +716,8 @@ double AnimatorClock()
 
 // The manager's frame passes under the time manager: at time scale 0.5 the normal animators
 // advance by the scaled delta and the unscaled-time ones by the unscaled delta; at time scale 0
-// an unscaled-time animator advances by the unscaled frame time and the others stay.
+// an unscaled-time animator advances by the unscaled frame time and the others stay; an animator
+// of the physics step moves only in the fixed passes, by the fixed delta.
 TEST_F(AnimatorComponentTest, FramePassesFollowTheTimeManager)
 {
     g_AnimatorClock = 10;
@@ -760,6 +761,20 @@ TEST_F(AnimatorComponentTest, FramePassesFollowTheTimeManager)
     EXPECT_GT(time->GetUnscaledDeltaTime(), 0.0);
     EXPECT_FLOAT_EQ(Info(scaled).normalizedTime, scaledAt);
     EXPECT_NEAR(Info(unscaled).normalizedTime, unscaledAt + time->GetUnscaledDeltaTime(), 1e-4f);
+
+    // An animator of the physics step moves by the fixed delta in the fixed passes only.
+    Vantu::GameObject* stepped = NewGameObject("stepped");
+    NewGameObject("sprite", stepped->GetTransform());
+    Animator* fixed = AddAnimator(stepped, controller, nullptr, Animator::kUpdateAnimatePhysics);
+    ASSERT_NE(fixed->GetFixedListIndex(), -1);
+    manager.FixedUpdateFirstPass();
+    manager.FixedUpdateSecondPass();
+    const float fixedStart = Info(fixed).normalizedTime;
+    frame(0.1);
+    EXPECT_FLOAT_EQ(Info(fixed).normalizedTime, fixedStart);
+    manager.FixedUpdateFirstPass();
+    manager.FixedUpdateSecondPass();
+    EXPECT_NEAR(Info(fixed).normalizedTime, fixedStart + time->GetFixedDeltaTime(), 1e-5f);
 
     for (int32_t classID : {ClassID_GameObject, ClassID_Component})
     {
