@@ -859,3 +859,33 @@ TEST_F(AnimatorComponentTest, AHumansDeltaPositionIsScaledByTheHumanScale)
         EXPECT_NEAR(animator->GetDeltaPosition().x, 0.5f * scale, 1e-4f);
     }
 }
+
+// An animator clip without a muscle constant answers 0 and stands a human in its initial pose.
+TEST_F(AnimatorComponentTest, SamplingAClipWithoutAConstantPutsAHumanInItsInitialPose)
+{
+    MakeScene();
+    HumanTestRig rig;
+    Vantu::GameObject* character = NewGameObject("character");
+    std::vector<Transform*> nodes(rig.names.size(), nullptr);
+    nodes[0] = character->GetTransform();
+    for (size_t i = 1; i < rig.names.size(); ++i)
+        nodes[i] =
+            NewGameObject(rig.names[i].c_str(), nodes[size_t(rig.skeleton->m_Node.Get()[i].m_ParentId)])
+                ->GetTransform();
+    Avatar* avatar = NewAvatar("human", [&](gaitrix::memory::Allocator&) { return rig.constant; });
+    Animator* animator = AddAnimator(character, NewTwoStateController(clipA, clipB), avatar);
+    AnimationClip* empty = NewClip("empty");
+    empty->m_AnimationType = AnimationClip::kGeneric;
+    ASSERT_EQ(empty->GetRuntimeAsset(), nullptr);
+    for (size_t i = 1; i < nodes.size(); ++i)
+        nodes[i]->SetLocalPosition(Vector3f(100, 100, 100));
+    EXPECT_EQ(animator->SampleClip(*empty, 0.5f), 0);
+    int moved = 0;
+    for (size_t i = 1; i < nodes.size(); ++i)
+    {
+        const Vector3f t = nodes[i]->GetLocalPosition();
+        ASSERT_TRUE(std::isfinite(t.x) && std::isfinite(t.y) && std::isfinite(t.z)) << i;
+        moved += t.x != 100 || t.y != 100 || t.z != 100;
+    }
+    EXPECT_GT(moved, 10);
+}
