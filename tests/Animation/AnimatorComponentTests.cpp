@@ -14,6 +14,9 @@
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
 #include "Runtime/Core/Objects/ObjectDestruction.h"
 #include "Runtime/Physics/CharacterController.h"
+#include "Runtime/Physics2D/Physics2D.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics/PrimitiveColliders.h"
@@ -44,7 +47,10 @@ const bool g_RealClasses =
     UseRealClassForTests(ClassID_Rigidbody, &RegisterClass_Rigidbody) &&
     UseRealClassForTests(ClassID_TimeManager, &RegisterClass_TimeManager) &&
     UseRealClassForTests(ClassID_CharacterController, &RegisterClass_CharacterController) &&
-    UseRealClassForTests(ClassID_BoxCollider, &RegisterClass_BoxCollider);
+    UseRealClassForTests(ClassID_BoxCollider, &RegisterClass_BoxCollider) &&
+    UseRealClassForTests(ClassID_Physics2DSettings, &RegisterClass_Physics2DSettings) &&
+    UseRealClassForTests(ClassID_Rigidbody2D, &RegisterClass_Rigidbody2D) &&
+    UseRealClassForTests(ClassID_Collider2D, &RegisterClass_Collider2D);
 
 struct AnimatorComponentTest : AnimatorSceneFixture
 {
@@ -888,4 +894,47 @@ TEST_F(AnimatorComponentTest, SamplingAClipWithoutAConstantPutsAHumanInItsInitia
         moved += t.x != 100 || t.y != 100 || t.z != 100;
     }
     EXPECT_GT(moved, 10);
+}
+
+// A kinematic 2D rigid body on the game object takes the root motion: its body moves by the
+// delta and the transform is not set from m_AvatarX.
+TEST_F(AnimatorComponentTest, RootMotionGoesToAKinematic2DRigidBody)
+{
+    DestroyPhysics2DModule();
+    CreatePhysics2DModule();
+    auto* time = static_cast<TimeManager*>(Make(ClassID_TimeManager));
+    time->Reset();
+    GlobalManagerTable::SetSlot(kTimeManagerSlot, time);
+    auto* settings = MakeReset<Physics2DSettings>(ClassID_Physics2DSettings);
+    GlobalManagerTable::SetSlot(kPhysics2DSettingsSlot, settings);
+    MakeScene();
+    root->GetTransform()->SetPosition(Vector3f(1, 0, 0));
+    auto* body = MakeReset<Rigidbody2D>(ClassID_Rigidbody2D);
+    root->AddComponentInternal(body);
+    body->SetIsKinematic(true);
+    ASSERT_NE(body->GetBody(), nullptr);
+    Animator* animator =
+        AddAnimator(root, NewTwoStateController(NewWalkClip(*this), clipB, false), NewWalkerAvatar(*this));
+    animator->m_ApplyRootMotion = true;
+    Step(animator, 0.25f);
+    const float start = body->GetBody()->GetPosition().x;
+    const float transformX = root->GetTransform()->GetPosition().x;
+    Step(animator, 0.25f);
+    Step(animator, 0.25f);
+    EXPECT_NEAR(body->GetBody()->GetPosition().x, start + 1.0f, 1e-4f);
+    // The transform follows the body only with the physics step, which does not run here.
+    EXPECT_NEAR(root->GetTransform()->GetPosition().x, transformX, 1e-5f);
+    for (int32_t classID : {ClassID_GameObject, ClassID_Component})
+    {
+        dynamic_array<Object*> objects;
+        Object::CollectObjectsOfClass(classID, &objects, false);
+        for (Object* object : objects)
+            Object::Delete(object);
+    }
+    GlobalManagerTable::SetSlot(kTimeManagerSlot, nullptr);
+    GlobalManagerTable::SetSlot(kPhysics2DSettingsSlot, nullptr);
+    Object::Delete(settings);
+    Object::Delete(time);
+    DestroyPhysics2DModule();
+    CreatePhysics2DModule();
 }
