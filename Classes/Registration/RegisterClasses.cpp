@@ -33,6 +33,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Gaitrix/Assets/AnimatorController.h"
 #include "Runtime/Gaitrix/Assets/Avatar.h"
+#include "Runtime/Gaitrix/Animator/Animator.h"
 #include "Runtime/Mono/Bindings/InternalCallTable.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -306,6 +307,7 @@ void RegisterAllClasses()
     RegisterClass_AnimatorOverrideController();
     RegisterClass_Avatar();
     RegisterClass_AnimatorController();
+    RegisterClass_Animator();
     // Particle systems and their renderer.
     RegisterClass_ParticleSystem();
     RegisterClass_ParticleSystemRenderer();

@@ -353,7 +353,7 @@ void SampleAnimation(Vantu::GameObject& gameObject, AnimationClip& clip, float t
     for (QuaternionCurve& record : clip.GetRotationCurves())
     {
         AnimationBoundCurve bound;
-        if (record.curve.GetKeyCount() == 0 ||
+        if (record.curve.GetKeyCount() < 2 ||
             !bind(record.path, ClassID_Transform, "m_LocalRotation", nullptr, bound))
             continue;
         const Quaternionf q = record.curve.EvaluateClamped(t);
@@ -367,7 +367,7 @@ void SampleAnimation(Vantu::GameObject& gameObject, AnimationClip& clip, float t
         for (Vector3Curve& record : scale ? clip.GetScaleCurves() : clip.GetPositionCurves())
         {
             AnimationBoundCurve bound;
-            if (record.curve.GetKeyCount() == 0 ||
+            if (record.curve.GetKeyCount() < 2 ||
                 !bind(record.path, ClassID_Transform, scale ? "m_LocalScale" : "m_LocalPosition", nullptr,
                       bound))
                 continue;
@@ -380,7 +380,7 @@ void SampleAnimation(Vantu::GameObject& gameObject, AnimationClip& clip, float t
     for (FloatCurve& record : clip.GetFloatCurves())
     {
         AnimationBoundCurve bound;
-        if (record.curve.GetKeyCount() == 0 ||
+        if (record.curve.GetKeyCount() < 2 ||
             !bind(record.path, record.classID, record.attribute, record.script, bound))
             continue;
         if (bound.SetFloatValue(record.curve.EvaluateClamped(t)))

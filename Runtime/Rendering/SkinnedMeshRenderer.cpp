@@ -13,6 +13,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Core/Threads/JobScheduler.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VBO.h"
@@ -86,7 +87,7 @@ SkinnedMeshRenderer::List SkinnedMeshRenderer::g_Following;
 
 SkinnedMeshRenderer::SkinnedMeshRenderer(MemoryLabel label)
     : Renderer(label, kRendererType), m_Bones(kMemSkinning), m_BlendShapeWeights(label),
-      m_CPUVertices(kMemSkinning)
+      m_CPUVertices(kMemSkinning), m_SkeletonIndices(kMemDynamicArray)
 {
 }
 
@@ -101,6 +102,7 @@ SkinnedMeshRenderer::~SkinnedMeshRenderer()
     Unlink(g_Following, &SkinnedMeshRenderer::m_FollowingNode, this);
     if (m_CachedMesh)
         m_CachedMesh->RemoveUser(this);
+    ClearBoneBinding();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -201,6 +203,7 @@ void SkinnedMeshRenderer::Deactivate(int32_t deactivationMode)
     Renderer::Deactivate(deactivationMode);
     Unlink(g_VisibleSkins, &SkinnedMeshRenderer::m_VisibleNode, this);
     Unlink(g_Following, &SkinnedMeshRenderer::m_FollowingNode, this);
+    ClearBoneBinding();
 }
 
 void SkinnedMeshRenderer::BecameVisible()
@@ -269,11 +272,63 @@ void SkinnedMeshRenderer::UpdateCachedMesh()
             mesh->AddUser(this);
     }
     m_BlendShapeChannelCount = m_CachedMesh ? int32_t(m_CachedMesh->m_Shapes.channels.size()) : 0;
+    ClearBoneBinding();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bones from an animator's skeleton
+
+bool SkinnedMeshRenderer::BindToAnimator()
+{
+    Mesh* mesh = m_CachedMesh;
+    if (!mesh)
+        return false;
+    const size_t count = mesh->GetBindposes().size();
+    if (count != mesh->GetBoneNameHashes().size())
+    {
+        ReportWithContext("Bones do not match bindpose.", mesh);
+        return false;
+    }
+    ClearBoneBinding();
+    Object* animator = nullptr;
+    for (Transform* t = GetGameObject() ? GetGameObject()->GetTransform() : nullptr; t && !animator;
+         t = t->GetParent())
+        if (Vantu::GameObject* owner = t->GetGameObject())
+            animator = owner->QueryComponentDerivedFrom(ClassID_Animator);
+    IAnimation* animation = GetAnimationInterface();
+    if (!animator || !animation)
+        return false;
+    m_SkeletonIndices.resize(count);
+    if (!animation->MapBonesToSkeleton(*animator, mesh->GetBoneNameHashes().data(), int32_t(count),
+                                       m_SkeletonIndices.data()))
+    {
+        m_SkeletonIndices.clear_dealloc();
+    }
+    m_BoundAnimator = animator;
+    animator->AddEventCallback(this, &SkinnedMeshRenderer::OnAnimatorEvent);
+    return !m_SkeletonIndices.empty();
+}
+
+void SkinnedMeshRenderer::ClearBoneBinding()
+{
+    if (m_BoundAnimator)
+        m_BoundAnimator->RemoveEventCallback(this, &SkinnedMeshRenderer::OnAnimatorEvent);
+    m_BoundAnimator = nullptr;
+    m_SkeletonIndices.clear_dealloc();
+}
+
+void SkinnedMeshRenderer::OnAnimatorEvent(void* userData, Object*, int32_t eventType)
+{
+    // The animator goes away, or its bindings (and the skeleton the indices name) do.
+    if (eventType == kWillDestroyEvent || eventType == kAnimatorClearedEvent)
+        static_cast<SkinnedMeshRenderer*>(userData)->ClearBoneBinding();
 }
 
 void SkinnedMeshRenderer::SetBones(const dynamic_array<PPtr<Transform>>& bones)
 {
     m_Bones = bones;
+    if (!m_Bones.empty())
+        ClearBoneBinding();
     MarkTransformDirty();
 }
 
@@ -360,8 +415,17 @@ Transform* SkinnedMeshRenderer::GetActualRootBone() const
 
 bool SkinnedMeshRenderer::CalculateBoneMatrices(Matrix4x4f* out, int count) const
 {
-    // Without bone transforms the skeleton would come from an animator; this engine has no
-    // animator binding, so there are no bones.
+    if (m_Bones.empty() && m_CachedMesh && !m_CachedMesh->GetBindposes().empty())
+    {
+        // The skeleton of the animator supplies them.
+        auto* self = const_cast<SkinnedMeshRenderer*>(this);
+        if (!m_BoundAnimator && !self->BindToAnimator())
+            return false;
+        IAnimation* animation = GetAnimationInterface();
+        if (!animation || !m_BoundAnimator || int(m_SkeletonIndices.size()) < count)
+            return false;
+        return animation->GetBoneMatrices(*m_BoundAnimator, m_SkeletonIndices.data(), count, out);
+    }
     if (m_Bones.empty() || int(m_Bones.size()) < count)
         return false;
     bool any = false;
@@ -560,7 +624,7 @@ bool SkinnedMeshRenderer::PrepareVBO(bool skinned, bool blendShapes, bool onGPU,
     return true;
 }
 
-bool SkinnedMeshRenderer::PrepareSkin(uint32_t channels, uint32_t flags, SkinMeshInfo& info)
+bool SkinnedMeshRenderer::PrepareSkin(uint32_t channels, uint32_t flags, SkinMeshInfo& info, SkinPoseJob* poseJob)
 {
     m_SkinPending = false;
     Mesh* mesh = m_CachedMesh;
@@ -616,7 +680,24 @@ bool SkinnedMeshRenderer::PrepareSkin(uint32_t channels, uint32_t flags, SkinMes
             rootSpace.SetTranslate(root ? -root->GetPosition() : Vector3f::zero);
         else if (root)
             rootSpace = root->GetWorldToLocalMatrixNoScale();
-        if (!info.compactSkin || !CalculateBoneMatrices(info.cachedPose, boneCount))
+        // Poses from the animator's ready skeleton pose are left to the pose job.
+        IAnimation* animation = GetAnimationInterface();
+        if (info.compactSkin && poseJob && poseJob->record && m_Bones.empty() && animation &&
+            (m_BoundAnimator || BindToAnimator()) && int(m_SkeletonIndices.size()) >= boneCount)
+            if (const gaitrix::SkeletonPose* pose = animation->GetSkeletonPose(*m_BoundAnimator))
+                if (SkinPoseJobFunction job = animation->GetSkinningJob())
+                {
+                    SkinPoseJobRecord& record = *poseJob->record;
+                    record.pose = pose;
+                    record.boneIndices = m_SkeletonIndices.data();
+                    record.rootSpace = rootSpace;
+                    record.boneCount = boneCount;
+                    record.bindPoses = mesh->GetBindposes().data();
+                    record.output = info.cachedPose;
+                    poseJob->job = job;
+                }
+        const bool leftToJob = poseJob && poseJob->job;
+        if (!leftToJob && (!info.compactSkin || !CalculateBoneMatrices(info.cachedPose, boneCount)))
         {
             // No bones yet: the buffer holds the undeformed mesh, so the draw tries again
             // instead of showing it.
@@ -624,7 +705,8 @@ bool SkinnedMeshRenderer::PrepareSkin(uint32_t channels, uint32_t flags, SkinMes
             m_SkinPending = true;
             return false;
         }
-        CalculateSkinPoses(info.cachedPose, boneCount, rootSpace);
+        if (!leftToJob)
+            CalculateSkinPoses(info.cachedPose, boneCount, rootSpace);
     }
     if (info.blendshapeCount > 0)
     {
@@ -656,10 +738,10 @@ bool SkinnedMeshRenderer::PrepareSkin(uint32_t channels, uint32_t flags, SkinMes
     return true;
 }
 
-bool SkinnedMeshRenderer::PrepareSkinGPU(uint32_t channels, uint32_t flags, SkinMeshInfo& info)
+bool SkinnedMeshRenderer::PrepareSkinGPU(uint32_t channels, uint32_t flags, SkinMeshInfo& info, SkinPoseJob* poseJob)
 {
     const bool meshWasDirty = m_MeshDirty;
-    if (!PrepareSkin(channels, flags, info))
+    if (!PrepareSkin(channels, flags, info, poseJob))
         return false;
     if (!info.onGPU)
         return true;
@@ -731,6 +813,8 @@ void SkinnedMeshRenderer::UpdateAllSkinnedMeshes()
     std::vector<SkinnedMeshRenderer*> renderers;
     std::vector<SkinMeshInfo> infos;
     std::vector<uint32_t> rendererFlags;
+    std::vector<SkinPoseJobRecord> records{size_t(count)};
+    std::vector<SkinPoseJob> jobs;
     infos.resize(size_t(count));
     renderers.reserve(size_t(count));
     int lastGPU = -1;
@@ -739,8 +823,13 @@ void SkinnedMeshRenderer::UpdateAllSkinnedMeshes()
         SkinMeshInfo& info = infos[renderers.size()];
         info = SkinMeshInfo();
         const uint32_t own = r->AdjustFlagsForCloth(flags);
-        if (!r->PrepareSkinGPU(r->m_SkinnedChannels, own, info))
+        SkinPoseJob poseJob;
+        records[renderers.size()] = SkinPoseJobRecord();
+        poseJob.record = &records[renderers.size()];
+        if (!r->PrepareSkinGPU(r->m_SkinnedChannels, own, info, &poseJob))
             continue;
+        if (poseJob.job)
+            jobs.push_back(poseJob);
         // What the cloth wrote back since the last skin is what this frame shows.
         if ((own & kSkinToCPUArray) && r->m_ClothFed)
             r->UploadCPUVertices();
@@ -751,6 +840,19 @@ void SkinnedMeshRenderer::UpdateAllSkinnedMeshes()
     }
     if (renderers.empty())
         return;
+    // The bone poses taken from animators are computed as one group of jobs first.
+    if (!jobs.empty())
+    {
+        JobScheduler* scheduler = GetJobScheduler();
+        const int group = scheduler ? scheduler->CreateJobGroup(int(jobs.size())) : -1;
+        for (const SkinPoseJob& job : jobs)
+            if (group < 0)
+                job.job(job.record);
+            else
+                scheduler->SubmitJob(group, job.job, job.record, nullptr);
+        if (group >= 0)
+            scheduler->WaitForJobGroup(group);
+    }
     device->BeginSkinning(int(renderers.size()));
     for (size_t i = 0; i < renderers.size(); ++i)
         renderers[i]->SkinMesh(infos[i], int(i) == lastGPU, rendererFlags[i]);

@@ -21,6 +21,15 @@ class Transform;
 class VBO;
 class GPUSkinningInfo;
 struct SkinMeshInfo;
+struct SkinPoseJobRecord;
+
+// The pose job of one renderer: the animation interface's job entry (null when none) and the
+// record it runs on.
+struct SkinPoseJob
+{
+    int32_t (*job)(void* record) = nullptr;
+    SkinPoseJobRecord* record = nullptr;
+};
 
 class SkinnedMeshRenderer : public Renderer
 {
@@ -73,8 +82,10 @@ class SkinnedMeshRenderer : public Renderer
     void BakeMesh(Mesh& target);
 
     // One request in two halves: PrepareSkin fills `info` (false: nothing to do), SkinMesh runs it.
-    bool PrepareSkin(uint32_t channels, uint32_t flags, SkinMeshInfo& info);
-    bool PrepareSkinGPU(uint32_t channels, uint32_t flags, SkinMeshInfo& info);
+    // With a pose job record, the poses of a renderer whose bones come from an animator's pose
+    // are left to the job the record then describes (its job entry set).
+    bool PrepareSkin(uint32_t channels, uint32_t flags, SkinMeshInfo& info, SkinPoseJob* poseJob = nullptr);
+    bool PrepareSkinGPU(uint32_t channels, uint32_t flags, SkinMeshInfo& info, SkinPoseJob* poseJob = nullptr);
     void SkinMesh(SkinMeshInfo& info, bool lastGPUSkin, uint32_t flags);
     // Deforms this renderer now (a batch of one); false when nothing could be skinned.
     bool SkinImmediate(uint32_t channels);
@@ -98,6 +109,14 @@ class SkinnedMeshRenderer : public Renderer
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
+    // Without bone transforms the bones are the skeleton nodes of the animator at or above the
+    // game object. False when the mesh's bone hashes do not match its bind poses, there is no
+    // animator or animation interface, or the bones do not map (the indices are then dropped).
+    bool BindToAnimator();
+    void ClearBoneBinding();
+    Object* GetBoundAnimator() const { return m_BoundAnimator; }
+    const dynamic_array<uint16_t>& GetSkeletonIndices() const { return m_SkeletonIndices; }
+
     // Message handlers.
     void OnMeshDeleted()
     {
@@ -118,6 +137,7 @@ class SkinnedMeshRenderer : public Renderer
         SkinnedMeshRenderer* head = nullptr;
         SkinnedMeshRenderer* tail = nullptr;
     };
+    static void OnAnimatorEvent(void* userData, Object* sender, int32_t eventType);
     static void Link(List& list, ListNode SkinnedMeshRenderer::*node, SkinnedMeshRenderer* renderer);
     static void Unlink(List& list, ListNode SkinnedMeshRenderer::*node, SkinnedMeshRenderer* renderer);
     static List g_VisibleSkins;
@@ -161,6 +181,9 @@ class SkinnedMeshRenderer : public Renderer
     bool m_ClothFed = false;
     ListNode m_VisibleNode;
     ListNode m_FollowingNode;
+    // Per bind pose the animator's skeleton node; 16-bit as the animation interface maps them.
+    dynamic_array<uint16_t> m_SkeletonIndices;
+    Object* m_BoundAnimator = nullptr;
 };
 
 void RegisterClass_SkinnedMeshRenderer();

@@ -1,14 +1,18 @@
 // Assets made for the managed tests the way content files would bring them: a sprite with a
 // quad of its rectangle, a text asset holding raw bytes, a render texture of a size, a script
 // mapper (made on first use) that names shaders, a texture's stored state as text, and events
-// on animation clips as content brings them, the built-in quad the content tool makes, and the
-// built-in dynamic font.
+// on animation clips as content brings them, the built-in quad the content tool makes, the
+// built-in dynamic font, an animator playing a two-state controller, one moved by root motion and
+// one on a human avatar.
 #include "ManagedHost/ManagedTestAssets.h"
 
 #include <cstring>
 #include <string>
 
+#include "Animation/AnimatorTestControllers.h"
+#include "Animation/Gaitrix/HumanTestRig.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Gaitrix/Animator/Animator.h"
 #include "Runtime/Core/Files/WholeFile.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Objects/Object.h"
@@ -234,6 +238,114 @@ MonoObject* TestPlatform_NewDynamicFont(MonoObject* textureObject, MonoObject* m
     return GetScriptingWrapper(font);
 }
 
+// An animator on the game object playing two layers of states "A" (a clip "A" that moves the
+// transform at path in x from 0 to 1 over a second, looping) and "B" (clip "B", from 10 to 11);
+// the second layer is synchronized with the first. Null without a game object.
+MonoObject* TestPlatform_AddTwoStateAnimator(MonoObject* gameObjectWrapper, MonoString* path)
+{
+    auto* gameObject = static_cast<Vantu::GameObject*>(
+        TryGetNativeObjectFromScriptingWrapper(gameObjectWrapper, ClassID_GameObject));
+    if (!gameObject)
+        return nullptr;
+    const std::string target = ScriptingStringToUTF8(path);
+    AnimationClip* clips[2] = {};
+    const char* names[2] = {"A", "B"};
+    for (int i = 0; i < 2; ++i)
+    {
+        clips[i] = static_cast<AnimationClip*>(
+            Object::Produce(ClassID_AnimationClip, 0, kMemBaseObject, kCreateObjectDefault));
+        clips[i]->Reset();
+        clips[i]->SetName(names[i]);
+        animator_content::MakeMovingClip(*clips[i], target.c_str(), i * 10.0f, i * 10.0f + 1);
+    }
+    auto* controller = static_cast<AnimatorController*>(
+        Object::Produce(ClassID_AnimatorController, 0, kMemBaseObject, kCreateObjectDefault));
+    controller->Reset();
+    controller->SetName("two states");
+    animator_content::GiveTwoStateConstant(*controller, *clips[0], *clips[1], false, 2);
+    auto* constant = const_cast<gaitrix::ControllerConstant*>(controller->GetControllerConstant());
+    constant->m_LayerArray.Get()[1]->m_StateMachineMotionSetIndex = 1;
+    auto* animator =
+        static_cast<Animator*>(Object::Produce(ClassID_Animator, 0, kMemBaseObject, kCreateObjectDefault));
+    animator->Reset();
+    animator->m_Controller = controller;
+    gameObject->AddComponentInternal(animator);
+    return GetScriptingWrapper(animator);
+}
+
+// An animator on the game object playing one state of a clip whose motion moves 2 units along x
+// per second, on a generic avatar whose root is the root-motion bone, with apply root motion set.
+// Null without a game object.
+MonoObject* TestPlatform_AddWalkingAnimator(MonoObject* gameObjectWrapper)
+{
+    auto* gameObject = static_cast<Vantu::GameObject*>(
+        TryGetNativeObjectFromScriptingWrapper(gameObjectWrapper, ClassID_GameObject));
+    if (!gameObject)
+        return nullptr;
+    auto* clip = static_cast<AnimationClip*>(
+        Object::Produce(ClassID_AnimationClip, 0, kMemBaseObject, kCreateObjectDefault));
+    clip->Reset();
+    clip->SetName("walk");
+    animator_content::MakeWalkClip(*clip);
+    auto* controller = static_cast<AnimatorController*>(
+        Object::Produce(ClassID_AnimatorController, 0, kMemBaseObject, kCreateObjectDefault));
+    controller->Reset();
+    controller->SetName("walking");
+    animator_content::GiveTwoStateConstant(*controller, *clip, *clip, false);
+    auto* avatar =
+        static_cast<Avatar*>(Object::Produce(ClassID_Avatar, 0, kMemBaseObject, kCreateObjectDefault));
+    avatar->Reset();
+    avatar->SetName("walker");
+    animator_content::GiveAvatarConstant(*avatar, &animator_content::MakeWalkerAvatarConstant);
+    auto* animator =
+        static_cast<Animator*>(Object::Produce(ClassID_Animator, 0, kMemBaseObject, kCreateObjectDefault));
+    animator->Reset();
+    animator->m_Controller = controller;
+    animator->m_Avatar = avatar;
+    animator->m_ApplyRootMotion = true;
+    gameObject->AddComponentInternal(animator);
+    return GetScriptingWrapper(animator);
+}
+
+// An animator on the game object with the human rig of the human tests as its avatar, without
+// transform hierarchy, playing the two-layer controller over clips that move nothing of the rig
+// (the first layer has an IK pass, the second as asked). Null without a game object.
+MonoObject* TestPlatform_AddHumanAnimator(MonoObject* gameObjectWrapper, MonoBoolean secondLayerIK)
+{
+    auto* gameObject = static_cast<Vantu::GameObject*>(
+        TryGetNativeObjectFromScriptingWrapper(gameObjectWrapper, ClassID_GameObject));
+    if (!gameObject)
+        return nullptr;
+    // The avatars' constants point into the rig's blocks: one rig for the whole run.
+    static HumanTestRig* rig = new HumanTestRig();
+    auto* clip = static_cast<AnimationClip*>(
+        Object::Produce(ClassID_AnimationClip, 0, kMemBaseObject, kCreateObjectDefault));
+    clip->Reset();
+    clip->SetName("still");
+    animator_content::MakeMovingClip(*clip, "nothing", 0, 0);
+    auto* controller = static_cast<AnimatorController*>(
+        Object::Produce(ClassID_AnimatorController, 0, kMemBaseObject, kCreateObjectDefault));
+    controller->Reset();
+    controller->SetName("human layers");
+    animator_content::GiveTwoStateConstant(*controller, *clip, *clip, false, 2);
+    const_cast<gaitrix::ControllerConstant*>(controller->GetControllerConstant())->m_LayerArray.Get()[1]->m_IKPass =
+        secondLayerIK != 0;
+    auto* avatar = static_cast<Avatar*>(Object::Produce(ClassID_Avatar, 0, kMemBaseObject, kCreateObjectDefault));
+    avatar->Reset();
+    avatar->SetName("human");
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBuffer(*avatar, bytes, 0); // makes the default constant
+    *const_cast<gaitrix::AvatarConstant*>(avatar->GetAsset()) = *rig->constant;
+    auto* animator =
+        static_cast<Animator*>(Object::Produce(ClassID_Animator, 0, kMemBaseObject, kCreateObjectDefault));
+    animator->Reset();
+    animator->m_Controller = controller;
+    animator->m_Avatar = avatar;
+    animator->m_HasTransformHierarchy = false;
+    gameObject->AddComponentInternal(animator);
+    return GetScriptingWrapper(animator);
+}
+
 void Add(const char* name, const void* function)
 {
     mono_add_internal_call((std::string("VantuTests.TestPlatform::") + name).c_str(), function);
@@ -251,4 +363,7 @@ void RegisterManagedTestAssets()
     Add("AddClipEvent", reinterpret_cast<const void*>(&TestPlatform_AddClipEvent));
     Add("UseBuiltinQuad", reinterpret_cast<const void*>(&TestPlatform_UseBuiltinQuad));
     Add("NewDynamicFont", reinterpret_cast<const void*>(&TestPlatform_NewDynamicFont));
+    Add("AddTwoStateAnimator", reinterpret_cast<const void*>(&TestPlatform_AddTwoStateAnimator));
+    Add("AddWalkingAnimator", reinterpret_cast<const void*>(&TestPlatform_AddWalkingAnimator));
+    Add("AddHumanAnimator", reinterpret_cast<const void*>(&TestPlatform_AddHumanAnimator));
 }

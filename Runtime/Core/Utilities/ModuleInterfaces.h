@@ -13,10 +13,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3.h"
 
 struct ScriptingObject;
+class Object;
+namespace gaitrix
+{
+struct SkeletonPose;
+}
 
 class ModuleInterface
 {
@@ -190,8 +196,37 @@ class ITerrainManager : public ModuleInterface
     virtual void CollectTreeRenderers(std::vector<SceneEntry>& renderers, std::vector<AABB>& bounds) {}
 };
 
+// The skinning job record that the animator's skinning job reads: a skeleton pose, per bone its
+// skeleton node, the matrix M the results are carried by, the bind poses and where the bone
+// poses go (output[i] = M × pose of node index[i] × bindpose[i]).
+struct SkinPoseJobRecord
+{
+    const gaitrix::SkeletonPose* pose = nullptr;
+    const uint16_t* boneIndices = nullptr;
+    Matrix4x4f rootSpace;
+    int32_t boneCount = 0;
+    const Matrix4x4f* bindPoses = nullptr;
+    Matrix4x4f* output = nullptr;
+};
+typedef int32_t (*SkinPoseJobFunction)(void* record);
+
+// What skinned meshes ask of the animator whose skeleton has no transforms (the animator is
+// passed as its object).
 class IAnimation : public ModuleInterface
 {
+  public:
+    // The animator's global skeleton pose, or null when it has none ready.
+    virtual const gaitrix::SkeletonPose* GetSkeletonPose(Object& animator) = 0;
+    // One matrix per bone from the skeleton nodes the indices name; false when no avatar gives
+    // a pose.
+    virtual bool GetBoneMatrices(Object& animator, const uint16_t* boneIndices, int32_t boneCount,
+                                 Matrix4x4f* output) = 0;
+    virtual SkinPoseJobFunction GetSkinningJob() = 0;
+    // Each bone path hash to the index of the skeleton node with that ID; false (and an error)
+    // when one has none. Always false for an animator that keeps its transform hierarchy.
+    virtual bool MapBonesToSkeleton(Object& animator, const uint32_t* boneHashes, int32_t count,
+                                    uint16_t* indices) = 0;
+    virtual void Unused(void*) {}
 };
 
 class IAnimationStateNetworkProvider : public ModuleInterface

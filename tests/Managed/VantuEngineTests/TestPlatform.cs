@@ -181,6 +181,19 @@ namespace VantuTests
         public static extern void AddClipEvent(VantuEngine.AnimationClip clip, float time, string function,
                                                string data, float floatParameter, int intParameter,
                                                VantuEngine.Object reference);
+        // An animator on the game object with two layers (the second synchronized) of states "A"
+        // and "B", whose clips move the transform at path in x from 0 to 1 and from 10 to 11 over
+        // a second (scripts cannot make controllers).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern VantuEngine.Animator AddTwoStateAnimator(VantuEngine.GameObject gameObject, string path);
+        // An animator on the game object whose clip's root motion moves it 2 units along x per
+        // second, with apply root motion set.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern VantuEngine.Animator AddWalkingAnimator(VantuEngine.GameObject gameObject);
+        // An animator on the game object with a human avatar and a controller of two layers, the
+        // first with an IK pass, the second with one if asked.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern VantuEngine.Animator AddHumanAnimator(VantuEngine.GameObject gameObject, bool secondLayerIK);
         // The fog mode the engine gives the passes; 0 without fog.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int GlobalFogMode();

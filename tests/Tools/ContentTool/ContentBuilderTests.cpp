@@ -177,8 +177,8 @@ TEST_F(ContentToolFixture, SourceErrorsNameTheFileAndFieldAndLeaveNoOutput)
         std::string source;
         std::string expected;
     } cases[] = {
-        {R"({"objects": [{"pathID": 1, "class": "Animator"}]})",
-         "objects[0].class: unknown class \"Animator\""},
+        {R"({"objects": [{"pathID": 1, "class": "Windmill"}]})",
+         "objects[0].class: unknown class \"Windmill\""},
         {R"({"objects": [{"pathID": 1, "class": "GameManager"}]})", "is abstract"},
         {R"({"objects": [{"pathID": 1, "class": "TimeManager"}, {"pathID": 1, "class": "TagManager"}]})",
          "objects[1].pathID: path ID 1 is given twice"},
@@ -366,7 +366,7 @@ TEST_F(ContentToolFixture, DumpRefusesWhatItCannotPrintAsItIs)
     // A class this build does not contain, and data that does not follow the class's tree.
     SerializedFileWriter writer;
     const uint8_t data[] = {1, 2, 3, 4};
-    writer.AddObjectData(1, ClassID_Animator, data, sizeof(data));
+    writer.AddObjectData(1, 1999, data, sizeof(data));
     writer.AddObjectData(2, ClassID_TimeManager, data, sizeof(data));
     dynamic_array<uint8_t> bytes;
     ASSERT_TRUE(writer.WriteToBytes(bytes));
@@ -374,7 +374,7 @@ TEST_F(ContentToolFixture, DumpRefusesWhatItCannotPrintAsItIs)
     ASSERT_TRUE(WriteWholeBytes(bytes, path));
     errors.clear();
     EXPECT_FALSE(DumpSerializedFile(path, text, errors));
-    EXPECT_TRUE(AnyContains(errors, "objects[0]: class ID 95 is not a class of this build"));
+    EXPECT_TRUE(AnyContains(errors, "objects[0]: class ID 1999 is not a class of this build"));
     EXPECT_TRUE(AnyContains(errors, "objects[1].fields"));
 }
 
