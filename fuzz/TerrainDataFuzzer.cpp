@@ -1,8 +1,8 @@
 // Fuzz target of the terrain data reader: the bytes are a terrain data asset's binary form,
-// read with its own transfer and awoken as a load awakes it (the grid is checked, the kit
-// height field made), then asked for heights, normals, patch bounds and vertices across its
-// grid and written back. Whatever the bytes: never a crash, an overread or an unbounded
-// allocation.
+// read with its own transfer, checked and awoken as a load awakes it (the trees checked against
+// their prototypes, the grid checked, the kit height field made), then asked for heights, normals, patch
+// bounds and vertices across its grid and written back. Whatever the bytes: never a crash, an overread or an
+// unbounded allocation.
 #include <cstddef>
 #include <cstdint>
 
@@ -71,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     bytes.assign(data, data + size);
     ReadObjectFromBuffer(*object, bytes, kReadWriteFromSerializedFile);
+    object->CheckConsistency();
     object->AwakeAfterLoad(0);
     UseHeightmap(*static_cast<TerrainData*>(object));
     WriteObjectToBuffer(*object, bytes, kReadWriteFromSerializedFile);

@@ -77,15 +77,18 @@ Shader* SplatMaterialSet::GetBasemapShader() const
 
 void SplatMaterialSet::Cleanup()
 {
-    for (Vantu::Material*& material : m_PassMaterials)
+    for (int32_t pass = 0; pass < kMaxPasses; ++pass)
     {
-        if (material && Object::IDToPointer(material->GetInstanceID()) == material)
+        Vantu::Material*& material = m_PassMaterials[pass];
+        if (material && Object::IDToPointer(m_PassMaterialIDs[pass]) == material)
             Object::Delete(material);
         material = nullptr;
+        m_PassMaterialIDs[pass] = 0;
     }
-    if (m_BasemapMaterial && Object::IDToPointer(m_BasemapMaterial->GetInstanceID()) == m_BasemapMaterial)
+    if (m_BasemapMaterial && Object::IDToPointer(m_BasemapMaterialID) == m_BasemapMaterial)
         Object::Delete(m_BasemapMaterial);
     m_BasemapMaterial = nullptr;
+    m_BasemapMaterialID = 0;
     m_BasemapShader = m_FirstPassShader = m_AddPassShader = 0;
     m_Template = 0;
     m_HasTemplate = false;
@@ -175,6 +178,7 @@ Vantu::Material* const* SplatMaterialSet::GetSplatMaterials(Vantu::Material* mat
                 material = NewMaterial(pass == 0 ? GetFirstPassShader() : GetAddPassShader());
                 if (!material)
                     break;
+                m_PassMaterialIDs[pass] = material->GetInstanceID();
                 material->SetCustomRenderQueue(material->GetRenderQueue() + pass);
             }
             if (materialTemplate)
@@ -249,6 +253,7 @@ Vantu::Material* SplatMaterialSet::GetBasemapMaterial(Vantu::Material* materialT
         m_BasemapMaterial = NewMaterial(GetBasemapShader());
         if (!m_BasemapMaterial)
             return nullptr;
+        m_BasemapMaterialID = m_BasemapMaterial->GetInstanceID();
         m_BasemapMaterial->SetTexture(mainTex, basemap);
     }
     if (materialTemplate)

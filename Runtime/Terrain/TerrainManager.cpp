@@ -10,6 +10,7 @@
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Terrain/PatchIndexCache.h"
+#include "Runtime/Terrain/TerrainScriptRecords.h"
 
 namespace
 {
@@ -275,6 +276,8 @@ void CreateTerrainManager()
 
 void DestroyTerrainManager()
 {
+    // The scripts' records hold patch trees and point into the manager's list.
+    DestroyAllScriptTerrains();
     if (GetTerrainManager() == g_TerrainManager)
         SetTerrainManager(nullptr);
     delete g_TerrainManager;
