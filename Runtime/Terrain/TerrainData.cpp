@@ -11,6 +11,7 @@ TerrainData::TerrainData(MemoryLabel label) : NamedObject(label), m_Heightmap(th
 {
     m_DetailDatabase.trees = &m_TreeDatabase;
     m_TreeDatabase.owner = this;
+    m_DetailDatabase.owner = this;
     m_SplatDatabase.owner = this;
 }
 
@@ -24,6 +25,8 @@ TerrainData::~TerrainData()
 void TerrainData::AwakeAfterThreadedLoad()
 {
     m_SplatDatabase.RecalculateBasemap(false);
+    m_DetailDatabase.SetDirty();
+    m_DetailDatabase.SetupPreloadedAtlas();
     m_AwokeOnLoadingThread = true;
 }
 
@@ -34,6 +37,11 @@ void TerrainData::AwakeAfterLoad(int32_t awakeMode)
     m_AwokeOnLoadingThread = false;
     m_Heightmap.Validate(GetInstanceID());
     m_SplatDatabase.AwakeAfterLoad(awakeMode, threaded);
+    m_DetailDatabase.Validate();
+    m_DetailDatabase.SetDirty();
+    // After a background load the atlas of the loading thread is finished here.
+    if (threaded)
+        m_DetailDatabase.RefreshPrototypesIfDirty();
     m_TreeDatabase.RefreshPrototypes();
     NotifyUsers(kTerrainChangedFlushEverythingImmediately);
     m_Heightmap.RefreshColliders();

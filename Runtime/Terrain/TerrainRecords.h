@@ -14,21 +14,8 @@
 #include "Runtime/Core/Objects/TransferContainers.h"
 #include "Runtime/Rendering/AABB.h"
 #include "Runtime/Shaders/Textures/Texture2D.h"
+#include "Runtime/Terrain/DetailDatabase.h"
 #include "Runtime/Terrain/TreeInstanceStore.h"
-
-// Four floats, as colours of the terrain records are stored.
-struct TerrainColorTransfer
-{
-    ColorRGBAf& color;
-    static const char* GetTypeString() { return "ColorRGBA"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(color.r, "r");
-        transfer.Transfer(color.g, "g");
-        transfer.Transfer(color.b, "b");
-        transfer.Transfer(color.a, "a");
-    }
-};
 
 struct SplatPrototype
 {
@@ -115,89 +102,3 @@ struct SplatDatabase
     }
 };
 
-struct DetailPatch
-{
-    AABB bounds;
-    std::vector<uint8_t> layerIndices;
-    std::vector<uint8_t> numberOfObjects;
-
-    static const char* GetTypeString() { return "DetailPatch"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(bounds, "bounds");
-        TransferVector(transfer, layerIndices, "layerIndices");
-        transfer.Align();
-        TransferVector(transfer, numberOfObjects, "numberOfObjects");
-        transfer.Align();
-    }
-};
-
-struct DetailPrototype
-{
-    PPtr<Vantu::GameObject> prototype;
-    PPtr<Texture2D> prototypeTexture;
-    float minWidth = 1, maxWidth = 2, minHeight = 1, maxHeight = 2;
-    float noiseSpread = 10;
-    float bendFactor = 1;
-    ColorRGBAf healthyColor{67 / 255.0f, 249 / 255.0f, 42 / 255.0f, 1};
-    ColorRGBAf dryColor{205 / 255.0f, 188 / 255.0f, 26 / 255.0f, 1};
-    float lightmapFactor = 1;
-    int32_t renderMode = 2;
-    int32_t usePrototypeMesh = 0;
-
-    static const char* GetTypeString() { return "DetailPrototype"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        transfer.SetVersion(2);
-        transfer.Transfer(prototype, "prototype");
-        transfer.Transfer(prototypeTexture, "prototypeTexture");
-        transfer.Transfer(minWidth, "minWidth");
-        transfer.Transfer(maxWidth, "maxWidth");
-        transfer.Transfer(minHeight, "minHeight");
-        transfer.Transfer(maxHeight, "maxHeight");
-        transfer.Transfer(noiseSpread, "noiseSpread");
-        transfer.Transfer(bendFactor, "bendFactor");
-        TerrainColorTransfer healthy{healthyColor};
-        transfer.Transfer(healthy, "healthyColor");
-        TerrainColorTransfer dry{dryColor};
-        transfer.Transfer(dry, "dryColor");
-        transfer.Transfer(lightmapFactor, "lightmapFactor");
-        transfer.Transfer(renderMode, "renderMode");
-        transfer.Transfer(usePrototypeMesh, "usePrototypeMesh");
-    }
-};
-
-// The detail database's stored form; the two tree lists of the tree store are transferred
-// inside it, between the wind settings and the preload list.
-struct DetailDatabase
-{
-    std::vector<DetailPatch> patches;
-    std::vector<DetailPrototype> prototypes;
-    int32_t patchCount = 0;
-    int32_t patchSamples = 8;
-    std::vector<Vector3f> randomRotations;
-    ColorRGBAf wavingGrassTint{0.7f, 0.6f, 0.5f, 0};
-    float wavingGrassStrength = 0.5f;
-    float wavingGrassAmount = 0.5f;
-    float wavingGrassSpeed = 0.5f;
-    std::vector<PPtr<Texture2D>> preloadTextureAtlasData;
-    TreeInstanceStore* trees = nullptr;
-
-    static const char* GetTypeString() { return "DetailDatabase"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        TransferVector(transfer, patches, "m_Patches");
-        TransferVector(transfer, prototypes, "m_DetailPrototypes");
-        transfer.Transfer(patchCount, "m_PatchCount");
-        transfer.Transfer(patchSamples, "m_PatchSamples");
-        TransferVector(transfer, randomRotations, "m_RandomRotations");
-        TerrainColorTransfer tint{wavingGrassTint};
-        transfer.Transfer(tint, "WavingGrassTint");
-        transfer.Transfer(wavingGrassStrength, "m_WavingGrassStrength");
-        transfer.Transfer(wavingGrassAmount, "m_WavingGrassAmount");
-        transfer.Transfer(wavingGrassSpeed, "m_WavingGrassSpeed");
-        TransferVector(transfer, trees->instances, "m_TreeInstances");
-        TransferVector(transfer, trees->prototypes, "m_TreePrototypes");
-        TransferVector(transfer, preloadTextureAtlasData, "m_PreloadTextureAtlasData");
-    }
-};
