@@ -48,6 +48,14 @@ Shader* FindByName(const char* name)
 bool g_ShaderErrorReported = false;
 } // namespace
 
+void ReportMissingTerrainShaders()
+{
+    if (!g_ShaderErrorReported)
+        ErrorString("Unable to find shaders used for the terrain engine. Please include Nature/Terrain/Diffuse "
+                    "shader in Graphics settings.");
+    g_ShaderErrorReported = true;
+}
+
 SplatMaterialSet::SplatMaterialSet(TerrainData& terrainData) : m_TerrainData(terrainData.GetInstanceID()) {}
 
 SplatMaterialSet::~SplatMaterialSet()
@@ -128,10 +136,7 @@ void SplatMaterialSet::UpdateShaders(Vantu::Material* materialTemplate)
             firstPass = diffuse;
         if (!addPass)
             addPass = diffuse;
-        if (!g_ShaderErrorReported)
-            ErrorString("Unable to find shaders used for the terrain engine. Please include Nature/Terrain/Diffuse "
-                        "shader in Graphics settings.");
-        g_ShaderErrorReported = true;
+        ReportMissingTerrainShaders();
     }
     // Without even "Diffuse" the materials are still made, on the error shader.
     m_FirstPassShader = IDOf(firstPass ? firstPass : Shader::GetDefault());

@@ -53,3 +53,6 @@ class SplatMaterialSet
     bool m_HasTemplate = false;
     bool m_PassCapReported = false;
 };
+
+// The one error of the terrain engine's missing shaders, reported once a process.
+void ReportMissingTerrainShaders();

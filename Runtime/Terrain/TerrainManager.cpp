@@ -34,8 +34,12 @@ void SceneTerrain::SetLightmapIndex(int32_t index)
 {
     lightmapIndex = index;
     for (CameraRenderers& record : cameraRenderers)
+    {
         if (record.patchTree)
             record.patchTree->SetLightmapIndex(index);
+        if (record.detailRenderer)
+            record.detailRenderer->SetLightmapIndex(index);
+    }
 }
 
 namespace
@@ -74,7 +78,11 @@ void SceneTerrain::ApplyDirtyFlags()
         if (dirtyFlags & 4)
             record.patchTree->RefreshErrors();
         if (dirtyFlags & 1)
+        {
+            if (record.detailRenderer)
+                record.detailRenderer->ClearCache();
             record.patchTree->Reload();
+        }
     }
     dirtyFlags = 0;
 }
@@ -103,20 +111,27 @@ SceneTerrain::CameraRenderers* SceneTerrain::GetCameraRenderers()
     CameraRenderers record;
     record.camera = cameraID;
     record.patchTree = std::make_unique<PatchLodTree>(*data, GetPosition(), lightmapIndex);
+    record.detailRenderer = std::make_unique<DetailRenderer>(*data, GetPosition(), lightmapIndex);
     record.lastUsedFrame = frame;
     cameraRenderers.push_back(std::move(record));
     return &cameraRenderers.back();
 }
 
-PatchLodTree* SceneTerrain::FindPatchTree()
+SceneTerrain::CameraRenderers* SceneTerrain::FindCameraRenderers()
 {
     Camera* camera = CurrentCamera();
     if (!camera || !(camera->GetCullingMask() & (1u << (GetLayer() & 31))))
         return nullptr;
     for (CameraRenderers& record : cameraRenderers)
         if (record.camera == camera->GetInstanceID())
-            return record.patchTree.get();
+            return &record;
     return nullptr;
+}
+
+PatchLodTree* SceneTerrain::FindPatchTree()
+{
+    CameraRenderers* record = FindCameraRenderers();
+    return record ? record->patchTree.get() : nullptr;
 }
 
 TerrainManager::~TerrainManager()
@@ -241,13 +256,21 @@ void TerrainManager::CullTerrains(uint32_t cullingMask)
         tree->EnforceNeighbourRule();
     for (SceneTerrain* terrain : m_Visible)
     {
-        PatchLodTree* tree = terrain->FindPatchTree();
-        if (!tree || !(terrain->renderFlags & kTerrainRenderHeightmap))
+        SceneTerrain::CameraRenderers* record = terrain->FindCameraRenderers();
+        if (!record)
             continue;
-        Object* object = terrain->materialTemplate;
-        Vantu::Material* materialTemplate =
-            object && object->IsDerivedFrom(ClassID_Material) ? static_cast<Vantu::Material*>(object) : nullptr;
-        tree->Render(camera, terrain->GetLayer(), terrain->castShadows, materialTemplate);
+        PatchLodTree* tree = record->patchTree.get();
+        if (tree && (terrain->renderFlags & kTerrainRenderHeightmap))
+        {
+            Object* object = terrain->materialTemplate;
+            Vantu::Material* materialTemplate =
+                object && object->IsDerivedFrom(ClassID_Material) ? static_cast<Vantu::Material*>(object) : nullptr;
+            tree->Render(camera, terrain->GetLayer(), terrain->castShadows, materialTemplate);
+        }
+        if (record->detailRenderer && camera && (terrain->renderFlags & kTerrainRenderDetails) &&
+            terrain->drawTreesAndDetails && terrain->detailObjectDistance > 0.001f)
+            record->detailRenderer->Render(*camera, terrain->detailObjectDistance, terrain->GetLayer(),
+                                           terrain->detailObjectDensity, terrain->detailCacheTrimming);
     }
 }
 

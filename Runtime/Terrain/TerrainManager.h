@@ -13,6 +13,7 @@
 #include "Runtime/Core/Objects/GameObject.h"
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
+#include "Runtime/Terrain/DetailRenderer.h"
 #include "Runtime/Terrain/PatchLodTree.h"
 #include "Runtime/Terrain/TerrainData.h"
 
@@ -62,6 +63,7 @@ struct SceneTerrain
     {
         int32_t camera = 0;
         std::unique_ptr<PatchLodTree> patchTree;
+        std::unique_ptr<DetailRenderer> detailRenderer;
         int32_t lastUsedFrame = 0;
     };
     std::vector<CameraRenderers> cameraRenderers;
@@ -77,7 +79,8 @@ struct SceneTerrain
     // The record of the current camera, made on demand; none when the camera does not see the
     // terrain's layer or the terrain data is gone.
     CameraRenderers* GetCameraRenderers();
-    // The current camera's patch tree, never made here.
+    // The current camera's record and patch tree, never made here.
+    CameraRenderers* FindCameraRenderers();
     PatchLodTree* FindPatchTree();
     int32_t GetLayer() const;
 };

@@ -1,7 +1,9 @@
 // The detail database: the generator and its seeding, the prototypes' prepared geometry and
 // their atlas rectangles, the patch grid's checks, and patch meshes from the stored counts
 // (the instance count rule with its vertex limit, the render modes, determinism).
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "LogCapture.h"
 #include "Runtime/Rendering/Mesh/Mesh.h"
@@ -270,5 +272,51 @@ TEST_F(DetailDatabaseTests, UnusableGridsAreReportedOnceAndDrawNothing)
     EXPECT_EQ(Build(details, kDetailBillboard, 1, 0, 0), nullptr);
     EXPECT_FALSE(details.IsPatchEmpty(1, 0));
     EXPECT_EQ(Build(details, kDetailBillboard, 1, 1, 0), nullptr);
+}
+} // namespace
+
+#include "Runtime/Terrain/DetailRenderer.h"
+
+namespace
+{
+// The patch window: the camera's patch, widened by the distance in patches plus one, each bound
+// clamped into the grid; no window without a size or a finite distance.
+TEST(DetailPatchWindowTests, TheWindowAroundTheCameraIsClampedIntoTheGrid)
+{
+    // 16 patches over 1000 x 1000, distance 80: the camera's patch 8, two patches each side
+    // of the distance's ceil(1.28) = 2, plus one: 5..11.
+    DetailPatchWindow window = ComputeDetailPatchWindow(16, Vector3f(500, 0, 500), Vector3f(1000, 50, 1000), 80);
+    EXPECT_EQ(window.minX, 5);
+    EXPECT_EQ(window.maxX, 11);
+    EXPECT_EQ(window.minZ, 5);
+    EXPECT_EQ(window.maxZ, 11);
+    EXPECT_TRUE(window.Contains(5, 11));
+    EXPECT_FALSE(window.Contains(4, 8));
+
+    // Far beyond the terrain on -x: clamped to the first column, z still around the camera.
+    window = ComputeDetailPatchWindow(16, Vector3f(-5000, 0, 500), Vector3f(1000, 50, 1000), 80);
+    EXPECT_EQ(window.minX, 0);
+    EXPECT_EQ(window.maxX, 0);
+    EXPECT_EQ(window.minZ, 5);
+    EXPECT_EQ(window.maxZ, 11);
+
+    // Beyond +z: the last row.
+    window = ComputeDetailPatchWindow(16, Vector3f(500, 0, 9000), Vector3f(1000, 50, 1000), 80);
+    EXPECT_EQ(window.minZ, 15);
+    EXPECT_EQ(window.maxZ, 15);
+}
+
+TEST(DetailPatchWindowTests, NoSizeOrNoFiniteDistanceGivesNoWindow)
+{
+    for (const Vector3f& size : {Vector3f(0, 50, 1000), Vector3f(1000, 50, 0), Vector3f(-1, 50, 1000)})
+    {
+        const DetailPatchWindow window = ComputeDetailPatchWindow(16, Vector3f(10, 0, 10), size, 80);
+        EXPECT_FALSE(window.Contains(0, 0));
+        EXPECT_GT(window.minX, window.maxX);
+    }
+    for (float distance : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+        EXPECT_FALSE(ComputeDetailPatchWindow(16, Vector3f(10, 0, 10), Vector3f(100, 5, 100), distance).Contains(0, 0));
+    EXPECT_FALSE(ComputeDetailPatchWindow(0, Vector3f(10, 0, 10), Vector3f(100, 5, 100), 80).Contains(0, 0));
+    EXPECT_FALSE(ComputeDetailPatchWindow(4, Vector3f(NAN, 0, 10), Vector3f(100, 5, 100), 80).Contains(0, 0));
 }
 } // namespace

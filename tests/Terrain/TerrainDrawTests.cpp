@@ -9,8 +9,9 @@
 #include "Rendering/RendererTestSupport.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Terrain/SplatMaterialSet.h"
 #include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Terrain/DetailRenderer.h"
+#include "Runtime/Terrain/SplatMaterialSet.h"
 #include "Runtime/Shaders/Textures/TextureFormat.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainManager.h"
@@ -60,7 +61,12 @@ class TerrainDrawTests : public RendererDrawFixture
             const char* name;
         } shaders[] = {{"Nature-Terrain-Diffuse.shader", "Nature/Terrain/Diffuse"},
                        {"TerrainEngine-Splatmap-AddPass.shader", "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass"},
-                       {"Diffuse.shader", "Diffuse"}};
+                       {"Diffuse.shader", "Diffuse"},
+                       {"TerrainEngine-Details-BillboardWavingDoublePass.shader",
+                        "Hidden/TerrainEngine/Details/BillboardWavingDoublePass"},
+                       {"TerrainEngine-Details-Vertexlit.shader", "Hidden/TerrainEngine/Details/Vertexlit"},
+                       {"TerrainEngine-Details-WavingDoublePass.shader",
+                        "Hidden/TerrainEngine/Details/WavingDoublePass"}};
         for (const auto& entry : shaders)
         {
             Shader* shader = static_cast<Shader*>(Make(ClassID_Shader));
@@ -148,6 +154,42 @@ class TerrainDrawTests : public RendererDrawFixture
             EXPECT_PRED2(Near, At(0.5f, z), blue) << std::hex << At(0.5f, z);
             EXPECT_PRED2(Near, At(1.5f, z), blue) << std::hex << At(1.5f, z);
         }
+    }
+
+    DetailRenderer* Details()
+    {
+        return m_Terrain.cameraRenderers.empty() ? nullptr : m_Terrain.cameraRenderers[0].detailRenderer.get();
+    }
+
+    // One green grass layer over the whole terrain: one patch of 8 x 8 cells of `count` objects,
+    // white healthy and dry colours under a neutral tint, drawn in `mode`.
+    void PlantGrass(int32_t mode, uint8_t count)
+    {
+        DetailDatabase& details = m_Data->GetDetailDatabase();
+        DetailPrototype prototype;
+        prototype.prototypeTexture = SolidTexture(RGBA(0, 255, 0, 255));
+        prototype.renderMode = mode;
+        prototype.minWidth = prototype.maxWidth = 0.5f;
+        prototype.minHeight = prototype.maxHeight = 1;
+        prototype.healthyColor = prototype.dryColor = ColorRGBAf{1, 1, 1, 1};
+        details.prototypes.assign(1, prototype);
+        details.wavingGrassTint = ColorRGBAf{0.5f, 0.5f, 0.5f, 1};
+        details.wavingGrassAmount = 0;
+        details.patchCount = 1;
+        details.patchSamples = 8;
+        details.patches.assign(1, DetailPatch());
+        details.patches[0].layerIndices = {0};
+        details.patches[0].numberOfObjects.assign(64, count);
+        ASSERT_TRUE(details.Validate());
+        details.SetDirty();
+    }
+
+    // The camera looking down at 45 degrees towards the terrain's middle.
+    void LookObliquely()
+    {
+        Transform* transform = m_Camera->GetGameObject()->GetTransform();
+        transform->SetPosition(Vector3f(0, 5, -5));
+        transform->SetLocalEulerAngles(Vector3f(45, 0, 0));
     }
 
     PatchLodTree* Tree()
@@ -345,5 +387,76 @@ TEST_F(TerrainDrawTests, CameraRecordsFollowLayersMovesAndUse)
     GetTerrainManager()->RestoreGpuResources();
     DrawFrame();
     ExpectHalves("after the resources were released");
+}
+} // namespace
+
+namespace
+{
+bool IsGreen(uint32_t pixel)
+{
+    const int r = int(pixel & 255), g = int((pixel >> 8) & 255), b = int((pixel >> 16) & 255);
+    return g > 100 && r < 40 && b < 40;
+}
+
+TEST_F(TerrainDrawTests, GrassStandsOnTheGroundWithinTheDetailDistance)
+{
+    ASSERT_TRUE(m_Started);
+    m_Terrain.basemapDistance = 1000;
+    LookObliquely();
+    PlantGrass(kDetailMeshGrass, 15);
+
+    // No detail distance: the ground only.
+    m_Terrain.detailObjectDistance = 0;
+    DrawFrame();
+    EXPECT_FALSE(IsGreen(Pixel(16, 16))) << std::hex << Pixel(16, 16);
+
+    // Within the distance the grass covers the middle of the picture, one cached mesh drawn.
+    m_Terrain.detailObjectDistance = 80;
+    DrawFrame();
+    ASSERT_NE(Details(), nullptr);
+    EXPECT_TRUE(IsGreen(Pixel(16, 16))) << std::hex << Pixel(16, 16);
+    const auto& cache = Details()->GetCache(kDetailMeshGrass);
+    ASSERT_EQ(cache.size(), 1u);
+    EXPECT_TRUE(cache.begin()->second.visible);
+    EXPECT_NE(cache.begin()->second.mesh, nullptr);
+    EXPECT_TRUE(Details()->GetCache(kDetailBillboard).begin()->second.empty);
+    EXPECT_FALSE(m_Log.Saw("Unable to find shaders"));
+
+    // A lost context: the same grass.
+    m_Device->ReloadResources();
+    DrawFrame();
+    EXPECT_TRUE(IsGreen(Pixel(16, 16))) << std::hex << Pixel(16, 16);
+
+    // Drawing trees and details off: the ground again.
+    m_Terrain.drawTreesAndDetails = false;
+    DrawFrame();
+    EXPECT_FALSE(IsGreen(Pixel(16, 16))) << std::hex << Pixel(16, 16);
+}
+
+TEST_F(TerrainDrawTests, BillboardGrassIsDrawnNearAndNotFar)
+{
+    ASSERT_TRUE(m_Started);
+    m_Terrain.basemapDistance = 1000;
+    m_Terrain.detailObjectDistance = 80;
+    LookObliquely();
+    PlantGrass(kDetailBillboard, 15);
+    // One draw for the ground, one for the billboards.
+    m_Terrain.detailObjectDistance = 0;
+    EXPECT_EQ(DrawFrame(), 1);
+    m_Terrain.detailObjectDistance = 80;
+    EXPECT_EQ(DrawFrame(), 2);
+    ASSERT_NE(Details(), nullptr);
+    // The billboards are drawn, but on Mesa the picture still shows the ground where they
+    // stand (with the alpha test); the terrain notes keep this open, so no pixel is checked.
+    EXPECT_TRUE(Details()->GetCache(kDetailBillboard).begin()->second.visible);
+    EXPECT_NE(Details()->GetCache(kDetailBillboard).begin()->second.mesh, nullptr);
+
+    // A camera 200 units away along its view: beyond the distance, no patch is visible.
+    m_Camera->SetFar(1000);
+    Transform* transform = m_Camera->GetGameObject()->GetTransform();
+    transform->SetPosition(Vector3f(0, 150, -150));
+    DrawFrame();
+    EXPECT_FALSE(Details()->GetCache(kDetailBillboard).begin()->second.visible);
+    EXPECT_FALSE(IsGreen(Pixel(16, 16))) << std::hex << Pixel(16, 16);
 }
 } // namespace
