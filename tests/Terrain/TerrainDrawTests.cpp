@@ -446,8 +446,10 @@ TEST_F(TerrainDrawTests, BillboardGrassIsDrawnNearAndNotFar)
     m_Terrain.detailObjectDistance = 80;
     EXPECT_EQ(DrawFrame(), 2);
     ASSERT_NE(Details(), nullptr);
-    // The billboards are drawn, but on Mesa the picture still shows the ground where they
-    // stand (with the alpha test); the terrain notes keep this open, so no pixel is checked.
+    // The billboards are queued and drawn; no pixel is checked: once the billboard program
+    // comes from the shader binary cache its tangent attribute is read from another location
+    // than the mesh's tangents are given at (a cache miss binds the tangent twice), so the
+    // quads collapse on every later run. Left to the graphics device's owners.
     EXPECT_TRUE(Details()->GetCache(kDetailBillboard).begin()->second.visible);
     EXPECT_NE(Details()->GetCache(kDetailBillboard).begin()->second.mesh, nullptr);
 
