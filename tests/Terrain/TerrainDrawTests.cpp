@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "Rendering/RendererTestSupport.h"
+#include "Runtime/Core/Input/TimeManager.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -24,7 +25,8 @@ const bool g_RealClasses = UseRealClassForTests(ClassID_Camera, &RegisterClass_C
                            UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
                            UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
                            UseRealClassForTests(ClassID_Texture2D, &RegisterClass_Texture2D) &&
-                           UseRealClassForTests(ClassID_ScriptMapper, &RegisterClass_ScriptMapper);
+                           UseRealClassForTests(ClassID_ScriptMapper, &RegisterClass_ScriptMapper) &&
+                           UseRealClassForTests(ClassID_TimeManager, &RegisterClass_TimeManager);
 
 std::string ReadContentShader(const char* file)
 {
@@ -161,9 +163,9 @@ class TerrainDrawTests : public RendererDrawFixture
         return m_Terrain.cameraRenderers.empty() ? nullptr : m_Terrain.cameraRenderers[0].detailRenderer.get();
     }
 
-    // One green grass layer over the whole terrain: one patch of 8 x 8 cells of `count` objects,
-    // white healthy and dry colours under a neutral tint, drawn in `mode`.
-    void PlantGrass(int32_t mode, uint8_t count)
+    // One green grass layer over the whole terrain: `patches` a side of 8 x 8 cells of `count`
+    // objects, white healthy and dry colours under a neutral tint, drawn in `mode`.
+    void PlantGrass(int32_t mode, uint8_t count, int32_t patches = 1)
     {
         DetailDatabase& details = m_Data->GetDetailDatabase();
         DetailPrototype prototype;
@@ -175,11 +177,14 @@ class TerrainDrawTests : public RendererDrawFixture
         details.prototypes.assign(1, prototype);
         details.wavingGrassTint = ColorRGBAf{0.5f, 0.5f, 0.5f, 1};
         details.wavingGrassAmount = 0;
-        details.patchCount = 1;
+        details.patchCount = patches;
         details.patchSamples = 8;
-        details.patches.assign(1, DetailPatch());
-        details.patches[0].layerIndices = {0};
-        details.patches[0].numberOfObjects.assign(64, count);
+        details.patches.assign(size_t(patches) * size_t(patches), DetailPatch());
+        for (DetailPatch& patch : details.patches)
+        {
+            patch.layerIndices = {0};
+            patch.numberOfObjects.assign(64, count);
+        }
         ASSERT_TRUE(details.Validate());
         details.SetDirty();
     }
@@ -460,5 +465,104 @@ TEST_F(TerrainDrawTests, BillboardGrassIsDrawnNearAndNotFar)
     DrawFrame();
     EXPECT_FALSE(Details()->GetCache(kDetailBillboard).begin()->second.visible);
     EXPECT_FALSE(IsGreen(Pixel(16, 16))) << std::hex << Pixel(16, 16);
+}
+} // namespace
+
+namespace
+{
+double g_DetailClock = 10;
+double DetailClock()
+{
+    return g_DetailClock;
+}
+
+// The detail renderer's frame counter and wind time: they advance on every render, also with no
+// patches; the wind (0.05 x strength x delta time) only while the simulation runs.
+TEST_F(TerrainDrawTests, WithoutPatchesTheCounterAndTheWindStillAdvance)
+{
+    ASSERT_TRUE(m_Started);
+    SetTimeManagerClock(&DetailClock);
+    TimeManager* time = static_cast<TimeManager*>(Make(ClassID_TimeManager));
+    time->Reset();
+    time->AwakeAfterLoad(0);
+    GameManager* previousTime = GlobalManagerTable::GetSlot(kTimeManagerSlot);
+    GlobalManagerTable::SetSlot(kTimeManagerSlot, time);
+    for (int i = 0; i < 3; ++i)
+    {
+        g_DetailClock += 0.02;
+        time->Update();
+    }
+    ASSERT_NEAR(time->GetDeltaTime(), 0.02f, 1e-6f);
+    const bool wasRunning = IsSimulationRunning();
+    SetSimulationRunning(true);
+
+    m_Terrain.detailObjectDistance = 80;
+    EXPECT_EQ(DrawFrame(), 1); // the ground only
+    ASSERT_NE(Details(), nullptr);
+    EXPECT_EQ(Details()->GetFrameCounter(), 1);
+    EXPECT_NEAR(Details()->GetWindTime(), 0.02f * 0.5f * 0.05f, 1e-7f);
+    // No patches: the materials get no atlas.
+    for (int mode = 0; mode < DetailRenderer::kModeCount; ++mode)
+    {
+        ASSERT_NE(Details()->GetMaterial(mode), nullptr);
+        EXPECT_EQ(TextureOf(Details()->GetMaterial(mode), "_MainTex"), 0) << mode;
+    }
+    DrawFrame();
+    EXPECT_EQ(Details()->GetFrameCounter(), 2);
+    EXPECT_NEAR(Details()->GetWindTime(), 2 * 0.02f * 0.5f * 0.05f, 1e-7f);
+
+    // A paused simulation: the counter goes on, the wind stands still.
+    SetSimulationRunning(false);
+    DrawFrame();
+    EXPECT_EQ(Details()->GetFrameCounter(), 3);
+    EXPECT_NEAR(Details()->GetWindTime(), 2 * 0.02f * 0.5f * 0.05f, 1e-7f);
+    for (int mode = 0; mode < DetailRenderer::kModeCount; ++mode)
+        EXPECT_TRUE(Details()->GetCache(mode).empty()) << mode;
+
+    SetSimulationRunning(wasRunning);
+    GlobalManagerTable::SetSlot(kTimeManagerSlot, previousTime);
+    SetTimeManagerClock(nullptr);
+    Object::Delete(time);
+}
+
+// 4 x 4 patches of one unit; distance 0.5 gives a window of two patches each side of the
+// camera's patch, so from in front of the terrain (z = -3 relative) only the first row.
+TEST_F(TerrainDrawTests, TrimmingKeepsOnlyThePatchesNearTheCamera)
+{
+    ASSERT_TRUE(m_Started);
+    m_Terrain.basemapDistance = 1000;
+    m_Terrain.detailObjectDistance = 0.5f;
+    m_Terrain.detailCacheTrimming = true;
+    LookObliquely();
+    PlantGrass(kDetailMeshGrass, 2, 4);
+    DrawFrame();
+    ASSERT_NE(Details(), nullptr);
+    const auto& grass = Details()->GetCache(kDetailMeshGrass);
+    ASSERT_EQ(grass.size(), 4u);
+    std::vector<int32_t> firstRow;
+    for (const auto& [key, entry] : grass)
+    {
+        EXPECT_EQ(entry.y, 0);
+        ASSERT_NE(entry.mesh, nullptr);
+        firstRow.push_back(entry.meshID);
+    }
+
+    // The camera leaves to beyond the far side: the last row is built, the first destroyed.
+    m_Camera->SetFar(1000);
+    m_Camera->GetGameObject()->GetTransform()->SetPosition(Vector3f(0, 5, 500));
+    DrawFrame();
+    ASSERT_EQ(grass.size(), 4u);
+    for (const auto& [key, entry] : grass)
+    {
+        EXPECT_EQ(entry.y, 3);
+        EXPECT_FALSE(entry.visible); // too far to be drawn
+    }
+    for (int32_t id : firstRow)
+        EXPECT_EQ(Object::IDToPointer(id), nullptr);
+
+    // Without trimming every patch is kept.
+    m_Terrain.detailCacheTrimming = false;
+    DrawFrame();
+    EXPECT_EQ(grass.size(), 16u);
 }
 } // namespace
