@@ -123,6 +123,260 @@ bool ExpandSplats(const Json& source, Json& fields, std::string& error)
     fields["m_SplatDatabase"] = database;
     return true;
 }
+
+Json ColorJson(const float* c)
+{
+    return {{"r", c[0]}, {"g", c[1]}, {"b", c[2]}, {"a", c[3]}};
+}
+
+// A colour given as [r, g, b, a] of 0..1 (default `fallback`); false when malformed.
+bool ReadColor(const Json& source, const char* key, float* out)
+{
+    if (!ReadFloats(source, key, out, 4))
+        return false;
+    for (int i = 0; i < 4; ++i)
+        if (out[i] < 0 || out[i] > 1)
+            return false;
+    return true;
+}
+
+bool ReadNumber(const Json& source, const char* key, float& out, float low, float high)
+{
+    const auto found = source.find(key);
+    if (found == source.end())
+        return true;
+    if (!found->is_number())
+        return false;
+    out = found->get<float>();
+    return std::isfinite(out) && out >= low && out <= high;
+}
+
+bool ReadWhole(const Json& source, const char* key, int32_t& out, int32_t low, int32_t high)
+{
+    const auto found = source.find(key);
+    if (found == source.end())
+        return true;
+    if (!found->is_number_integer() || found->get<int64_t>() < low || found->get<int64_t>() > high)
+        return false;
+    out = found->get<int32_t>();
+    return true;
+}
+
+Json& DetailDatabaseFields(Json& fields)
+{
+    if (!fields.contains("m_DetailDatabase") || !fields["m_DetailDatabase"].is_object())
+        fields["m_DetailDatabase"] = Json::object();
+    return fields["m_DetailDatabase"];
+}
+
+// "details": the grid size, the wind settings and one prototype per layer with its counts
+// picture, laid into "m_DetailDatabase" (patches hold only the layers with objects there).
+bool ExpandDetails(const Json& source, const std::string& sourceFolder, Json& fields, std::string& error)
+{
+    const auto found = source.find("details");
+    if (found == source.end())
+        return true;
+    const Json& details = *found;
+    if (!details.is_object())
+        return error = "\"details\" is an object", false;
+    int32_t resolution = 64, samples = 8;
+    if (!ReadWhole(details, "resolution", resolution, 1, 4096))
+        return error = "the detail \"resolution\" is a whole number from 1 to 4096", false;
+    if (!ReadWhole(details, "patchSamples", samples, 1, 128))
+        return error = "the detail \"patchSamples\" is a whole number from 1 to 128", false;
+    if (resolution % samples != 0)
+        return error = "the detail \"resolution\" is a multiple of \"patchSamples\"", false;
+    const int32_t patchCount = resolution / samples;
+    const auto layers = details.find("layers");
+    if (layers == details.end() || !layers->is_array() || layers->size() > 255)
+        return error = "\"details\" has a list of at most 255 \"layers\"", false;
+
+    Json prototypes = Json::array();
+    // counts[layer][cell], the cell (x, z) at z x resolution + x.
+    std::vector<std::vector<uint8_t>> counts;
+    for (const Json& layer : *layers)
+    {
+        if (!layer.is_object())
+            return error = "a detail layer is an object", false;
+        const bool hasTexture = layer.contains("texture"), hasPrefab = layer.contains("prototype");
+        if (hasTexture == hasPrefab)
+            return error = "a detail layer names either a \"texture\" or a \"prototype\" game object", false;
+        const Json& reference = hasTexture ? layer["texture"] : layer["prototype"];
+        if (!IsReference(reference))
+            return error = "a detail layer's texture or prototype is {\"m_FileID\", \"m_PathID\"}", false;
+        int32_t mode = 2;
+        if (!ReadWhole(layer, "renderMode", mode, 0, 2))
+            return error = "a detail layer's \"renderMode\" is 0 (billboard), 1 (vertex lit) or 2 (grass)", false;
+        float width[2] = {1, 2}, height[2] = {1, 2};
+        if (!ReadFloats(layer, "width", width, 2) || !(width[0] > 0) || width[1] < width[0])
+            return error = "a detail layer's \"width\" is [min, max], above 0", false;
+        if (!ReadFloats(layer, "height", height, 2) || !(height[0] > 0) || height[1] < height[0])
+            return error = "a detail layer's \"height\" is [min, max], above 0", false;
+        float healthy[4] = {67 / 255.0f, 249 / 255.0f, 42 / 255.0f, 1};
+        float dry[4] = {205 / 255.0f, 188 / 255.0f, 26 / 255.0f, 1};
+        if (!ReadColor(layer, "healthyColor", healthy) || !ReadColor(layer, "dryColor", dry))
+            return error = "a detail layer's colours are [r, g, b, a], each 0 to 1", false;
+        float noiseSpread = 10, bendFactor = 1;
+        if (!ReadNumber(layer, "noiseSpread", noiseSpread, 0, 1e6f) ||
+            !ReadNumber(layer, "bendFactor", bendFactor, 0, 1e6f))
+            return error = "a detail layer's \"noiseSpread\" and \"bendFactor\" are numbers of 0 or more", false;
+        int32_t maxCount = 16;
+        if (!ReadWhole(layer, "maxCount", maxCount, 0, 255))
+            return error = "a detail layer's \"maxCount\" is a whole number from 0 to 255", false;
+        const auto picture = layer.find("counts");
+        if (picture == layer.end() || !picture->is_string())
+            return error = "a detail layer's \"counts\" names an image", false;
+        Image decoded;
+        if (!DecodeSourceImage(sourceFolder, picture->get<std::string>(), decoded, error))
+            return false;
+        Image grey(decoded.GetWidth(), decoded.GetHeight(), kTexFormatRGBA32);
+        ImageReference::BlitImage(grey, decoded, kBlitNoScale);
+        const int32_t w = grey.GetWidth(), h = grey.GetHeight();
+        if (w < 1 || h < 1)
+            return error = "a detail layer's counts image is empty", false;
+        // Each cell takes the pixel under its centre: red 255 is maxCount objects.
+        std::vector<uint8_t> cells(size_t(resolution) * size_t(resolution));
+        for (int32_t z = 0; z < resolution; ++z)
+            for (int32_t x = 0; x < resolution; ++x)
+            {
+                const int32_t ix = std::min(w - 1, int32_t((float(x) + 0.5f) * float(w) / float(resolution)));
+                const int32_t iz = std::min(h - 1, int32_t((float(z) + 0.5f) * float(h) / float(resolution)));
+                const float value = float(grey.GetRowPtr(iz)[size_t(ix) * 4]) / 255.0f;
+                cells[size_t(z) * size_t(resolution) + size_t(x)] = uint8_t(std::lround(value * float(maxCount)));
+            }
+        counts.push_back(std::move(cells));
+        const Json none = {{"m_FileID", 0}, {"m_PathID", 0}};
+        prototypes.push_back({{"prototype", hasPrefab ? reference : none},
+                              {"prototypeTexture", hasTexture ? reference : none},
+                              {"minWidth", width[0]},
+                              {"maxWidth", width[1]},
+                              {"minHeight", height[0]},
+                              {"maxHeight", height[1]},
+                              {"noiseSpread", noiseSpread},
+                              {"bendFactor", bendFactor},
+                              {"healthyColor", ColorJson(healthy)},
+                              {"dryColor", ColorJson(dry)},
+                              {"lightmapFactor", 1.0f},
+                              {"renderMode", mode},
+                              {"usePrototypeMesh", hasPrefab ? 1 : 0}});
+    }
+
+    Json patches = Json::array();
+    for (int32_t py = 0; py < patchCount; ++py)
+        for (int32_t px = 0; px < patchCount; ++px)
+        {
+            Json indices = Json::array(), objects = Json::array();
+            for (size_t layer = 0; layer < counts.size(); ++layer)
+            {
+                std::vector<uint8_t> cells;
+                bool any = false;
+                for (int32_t cy = 0; cy < samples; ++cy)
+                    for (int32_t cx = 0; cx < samples; ++cx)
+                    {
+                        const size_t cell = size_t(py * samples + cy) * size_t(resolution) + size_t(px * samples + cx);
+                        cells.push_back(counts[layer][cell]);
+                        any = any || counts[layer][cell] != 0;
+                    }
+                if (!any)
+                    continue;
+                indices.push_back(int32_t(layer));
+                for (uint8_t c : cells)
+                    objects.push_back(int32_t(c));
+            }
+            patches.push_back({{"bounds",
+                                {{"m_Center", {{"x", 0.0f}, {"y", 0.0f}, {"z", 0.0f}}},
+                                 {"m_Extent", {{"x", 0.0f}, {"y", 0.0f}, {"z", 0.0f}}}}},
+                               {"layerIndices", indices},
+                               {"numberOfObjects", objects}});
+        }
+
+    Json& database = DetailDatabaseFields(fields);
+    database["m_Patches"] = patches;
+    database["m_DetailPrototypes"] = prototypes;
+    database["m_PatchCount"] = patchCount;
+    database["m_PatchSamples"] = samples;
+    float tint[4] = {0.7f, 0.6f, 0.5f, 0};
+    if (!ReadColor(details, "wavingGrassTint", tint))
+        return error = "\"wavingGrassTint\" is [r, g, b, a], each 0 to 1", false;
+    database["WavingGrassTint"] = ColorJson(tint);
+    for (const auto& [key, field] : {std::pair<const char*, const char*>{"wavingGrassStrength", "m_WavingGrassStrength"},
+                                     {"wavingGrassAmount", "m_WavingGrassAmount"},
+                                     {"wavingGrassSpeed", "m_WavingGrassSpeed"}})
+    {
+        float value = 0.5f;
+        if (!ReadNumber(details, key, value, 0, 1e6f))
+            return error = std::string("\"") + key + "\" is a number of 0 or more", false;
+        database[field] = value;
+    }
+    return true;
+}
+
+uint32_t ColorWord(const float* c)
+{
+    uint32_t word = 0;
+    for (int i = 0; i < 4; ++i)
+        word |= uint32_t(std::lround(c[i] * 255.0f)) << (8 * i);
+    return word;
+}
+
+// "trees": the prototypes (a prefab each) and the instances, positions as fractions of the
+// terrain size, laid into "m_DetailDatabase".
+bool ExpandTrees(const Json& source, Json& fields, std::string& error)
+{
+    const auto found = source.find("trees");
+    if (found == source.end())
+        return true;
+    const Json& trees = *found;
+    if (!trees.is_object() || !trees.contains("prototypes") || !trees["prototypes"].is_array())
+        return error = "\"trees\" has a list of \"prototypes\"", false;
+    Json prototypes = Json::array();
+    for (const Json& prototype : trees["prototypes"])
+    {
+        if (!prototype.is_object() || !prototype.contains("prefab") || !IsReference(prototype["prefab"]))
+            return error = "a tree prototype names its \"prefab\" as {\"m_FileID\", \"m_PathID\"}", false;
+        float bendFactor = 1;
+        if (!ReadNumber(prototype, "bendFactor", bendFactor, 0, 1e6f))
+            return error = "a tree prototype's \"bendFactor\" is a number of 0 or more", false;
+        prototypes.push_back({{"prefab", prototype["prefab"]}, {"bendFactor", bendFactor}});
+    }
+    Json instances = Json::array();
+    if (trees.contains("instances"))
+    {
+        if (!trees["instances"].is_array())
+            return error = "\"trees\" \"instances\" is a list", false;
+        for (const Json& tree : trees["instances"])
+        {
+            if (!tree.is_object())
+                return error = "a tree instance is an object", false;
+            int32_t index = 0;
+            if (!ReadWhole(tree, "prototype", index, 0, int32_t(prototypes.size()) - 1))
+                return error = "a tree instance's \"prototype\" is an index into the tree prototypes", false;
+            float position[3] = {0, 0, 0};
+            if (!tree.contains("position") || !ReadFloats(tree, "position", position, 3))
+                return error = "a tree instance's \"position\" is [x, y, z], fractions of the terrain size", false;
+            for (float p : position)
+                if (p < 0 || p > 1)
+                    return error = "a tree instance's \"position\" is [x, y, z], fractions of the terrain size",
+                           false;
+            float width = 1, height = 1;
+            if (!ReadNumber(tree, "widthScale", width, 0, 1e6f) || !ReadNumber(tree, "heightScale", height, 0, 1e6f))
+                return error = "a tree instance's scales are numbers of 0 or more", false;
+            float color[4] = {1, 1, 1, 1}, lightmap[4] = {1, 1, 1, 1};
+            if (!ReadColor(tree, "color", color) || !ReadColor(tree, "lightmapColor", lightmap))
+                return error = "a tree instance's colours are [r, g, b, a], each 0 to 1", false;
+            instances.push_back({{"position", {{"x", position[0]}, {"y", position[1]}, {"z", position[2]}}},
+                                 {"widthScale", width},
+                                 {"heightScale", height},
+                                 {"color", {{"rgba", ColorWord(color)}}},
+                                 {"lightmapColor", {{"rgba", ColorWord(lightmap)}}},
+                                 {"index", index}});
+        }
+    }
+    Json& database = DetailDatabaseFields(fields);
+    database["m_TreePrototypes"] = prototypes;
+    database["m_TreeInstances"] = instances;
+    return true;
+}
 } // namespace
 
 void BakeTerrainPatchTables(int32_t levels, const std::vector<int16_t>& samples, float heightScale,
@@ -223,7 +477,8 @@ bool ExpandTerrainSource(const Json& source, const std::string& sourceFolder, Js
     std::vector<float> errors, minMax;
     BakeTerrainPatchTables(levels, samples, size[1], errors, minMax);
 
-    if (!ExpandSplats(source, fields, error))
+    if (!ExpandSplats(source, fields, error) || !ExpandDetails(source, sourceFolder, fields, error) ||
+        !ExpandTrees(source, fields, error))
         return false;
     Json heightmap = Json::object();
     Json sampleList = Json::array();

@@ -4,8 +4,8 @@
 # board, with its collider), a camera looking down on it in a corner of the screen, and a ball
 # with a rigid body and a sphere collider dropped onto it. The ball's script logs its height
 # once a second: it ends at rest on the ground's height plus its radius; the screenshot shows
-# the terrain's two splat colours where the alphamap puts them, and the log has no sanitizer
-# report.
+# the terrain's two splat colours where the alphamap puts them and the green grass of its
+# detail layer along the far edge, and the log has no sanitizer report.
 # Usage: TerrainPlayerTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER GAME_SOURCES
 #        SCRIPTS WORK_FOLDER
 set -uo pipefail
@@ -68,8 +68,9 @@ if [ "$count" -lt 3 ] || ! awk -v h="$last" 'BEGIN { exit !(h > 2.45 && h < 2.55
 fi
 echo "ok   the ball rests at $last after $count reports"
 
-# The terrain camera (the lower left quarter of the screen) looks straight down on the terrain:
-# the left half of what it sees is the red splat, the right half the blue one.
+# The terrain camera (the lower left quarter of the screen) looks down at 60 degrees on the
+# terrain: the left half of what it sees is the red splat, the right half the blue one, and
+# across the top of the terrain stands the grass band.
 python3 - "$WORK/shot.png" "$(dirname "$0")/.." <<'PY' || exit 1
 import sys
 sys.path.insert(0, sys.argv[2])
@@ -84,4 +85,9 @@ if not (red and blue):
     print("FAIL: the ground shows %s on the left and %s on the right" % (left, right))
     sys.exit(1)
 print("ok   the ground shows the red splat at %s and the blue one at %s" % (left, right))
+grass = [at(w * i // 16, h * 285 // 480) for i in (1, 4, 7)]
+if not all(g[1] > 120 and g[0] < 60 and g[2] < 60 for g in grass):
+    print("FAIL: the grass band shows %s" % grass)
+    sys.exit(1)
+print("ok   the grass band shows %s" % grass)
 PY

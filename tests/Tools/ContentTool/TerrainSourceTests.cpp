@@ -101,6 +101,71 @@ TEST_F(TerrainSourceTest, ParentPatchesAreNeverMoreExactThanTheirChildren)
     EXPECT_FLOAT_EQ(minMax[3], 0);
 }
 
+// Detail layers from count pictures: resolution 16 in patches of 8 samples gives 2 x 2 patches;
+// the counts picture is white on its upper left quarter (far left of the terrain: x < 8 and
+// z >= 8), so only patch (0, 1) holds the layer, 8 objects a cell. Tree instances keep their
+// fields.
+TEST_F(TerrainSourceTest, DetailLayersAndTreesFillTheDetailDatabase)
+{
+    WriteGrey("flat.png", 2, 2, [](int, int) { return 0; });
+    WriteGrey("grass.png", 4, 4, [](int x, int y) { return x < 2 && y < 2 ? 255 : 0; });
+    const std::string output = folder / "terrain";
+    ASSERT_EQ(Build(R"({"heights": "flat.png", "levels": 0,
+                        "details": {"resolution": 16, "patchSamples": 8, "wavingGrassSpeed": 0.25,
+                                    "layers": [{"counts": "grass.png", "maxCount": 8, "renderMode": 0,
+                                                "texture": {"m_FileID": 0, "m_PathID": 6501},
+                                                "width": [1, 3], "height": [2, 4]}]},
+                        "trees": {"prototypes": [{"prefab": {"m_FileID": 0, "m_PathID": 6502}, "bendFactor": 2}],
+                                  "instances": [{"prototype": 0, "position": [0.25, 0, 0.75],
+                                                 "heightScale": 1.5, "color": [1, 0, 0, 1]}]}})",
+                    output),
+              std::vector<std::string>());
+    SerializedFile file;
+    ASSERT_TRUE(file.OpenFromDisk(output, nullptr, 4096, 2, 0, 0));
+    ScopedReferenceTable references;
+    Object* object = nullptr;
+    file.ReadObject(6500, 0, SerializedFile::kReadOnMainThread, false, nullptr, object);
+    TerrainData* data = dynamic_cast<TerrainData*>(object);
+    ASSERT_NE(data, nullptr);
+    DetailDatabase& details = data->GetDetailDatabase();
+    EXPECT_EQ(details.patchCount, 2);
+    EXPECT_EQ(details.patchSamples, 8);
+    EXPECT_FLOAT_EQ(details.wavingGrassSpeed, 0.25f);
+    EXPECT_FLOAT_EQ(details.wavingGrassAmount, 0.5f);
+    ASSERT_EQ(details.prototypes.size(), 1u);
+    const DetailPrototype& prototype = details.prototypes[0];
+    EXPECT_EQ(prototype.renderMode, 0);
+    EXPECT_EQ(prototype.usePrototypeMesh, 0);
+    EXPECT_EQ(prototype.prototypeTexture.GetInstanceID() != 0, true);
+    EXPECT_FLOAT_EQ(prototype.minWidth, 1);
+    EXPECT_FLOAT_EQ(prototype.maxHeight, 4);
+    ASSERT_EQ(details.patches.size(), 4u);
+    for (int patch = 0; patch < 4; ++patch)
+    {
+        const DetailPatch& p = details.patches[size_t(patch)];
+        if (patch == 2) // (0, 1)
+        {
+            ASSERT_EQ(p.layerIndices, std::vector<uint8_t>{0});
+            EXPECT_EQ(p.numberOfObjects, std::vector<uint8_t>(64, 8));
+        }
+        else
+        {
+            EXPECT_TRUE(p.layerIndices.empty()) << patch;
+            EXPECT_TRUE(p.numberOfObjects.empty()) << patch;
+        }
+    }
+    EXPECT_TRUE(details.Validate());
+    ASSERT_EQ(data->GetTreeDatabase().prototypes.size(), 1u);
+    EXPECT_FLOAT_EQ(data->GetTreeDatabase().prototypes[0].bendFactor, 2);
+    ASSERT_EQ(data->GetTreeDatabase().instances.size(), 1u);
+    const TreeInstance& tree = data->GetTreeDatabase().instances[0];
+    EXPECT_EQ(tree.position, Vector3f(0.25f, 0, 0.75f));
+    EXPECT_FLOAT_EQ(tree.heightScale, 1.5f);
+    EXPECT_FLOAT_EQ(tree.widthScale, 1);
+    EXPECT_EQ(tree.color.GetUInt32(), 0xff0000ffu);
+    EXPECT_EQ(tree.index, 0);
+}
+
 TEST_F(TerrainSourceTest, BadSourcesAreErrors)
 {
     WriteGrey("flat.png", 2, 2, [](int, int) { return 0; });
@@ -121,6 +186,33 @@ TEST_F(TerrainSourceTest, BadSourcesAreErrors)
         {R"({"heights": "flat.png", "levels": 0, "alphamaps": [5]})",
          "\"alphamaps\" is a list of texture references"},
         {R"({"heights": "flat.png", "levels": 0, "baseMapResolution": 0})", "from 1 to 4096"},
+        {R"({"heights": "flat.png", "levels": 0, "details": {"resolution": 12, "patchSamples": 8, "layers": []}})",
+         "a multiple of \"patchSamples\""},
+        {R"({"heights": "flat.png", "levels": 0, "details": {"patchSamples": 0, "layers": []}})",
+         "\"patchSamples\" is a whole number from 1 to 128"},
+        {R"({"heights": "flat.png", "levels": 0, "details": {}})", "a list of at most 255 \"layers\""},
+        {R"({"heights": "flat.png", "levels": 0, "details": {"layers": [{"counts": "flat.png"}]}})",
+         "either a \"texture\" or a \"prototype\""},
+        {R"({"heights": "flat.png", "levels": 0, "details": {"layers": [{"counts": "flat.png",
+             "texture": {"m_FileID": 0, "m_PathID": 1}, "renderMode": 3}]}})",
+         "\"renderMode\" is 0 (billboard)"},
+        {R"({"heights": "flat.png", "levels": 0, "details": {"layers": [{"counts": "flat.png",
+             "texture": {"m_FileID": 0, "m_PathID": 1}, "maxCount": 256}]}})",
+         "\"maxCount\" is a whole number from 0 to 255"},
+        {R"({"heights": "flat.png", "levels": 0, "details": {"layers": [{"counts": "nothing.png",
+             "texture": {"m_FileID": 0, "m_PathID": 1}}]}})",
+         "nothing.png"},
+        {R"({"heights": "flat.png", "levels": 0, "details": {"layers": [{"counts": "flat.png",
+             "texture": {"m_FileID": 0, "m_PathID": 1}, "healthyColor": [2, 0, 0, 1]}]}})",
+         "colours are [r, g, b, a]"},
+        {R"({"heights": "flat.png", "levels": 0, "trees": {"prototypes": [{"bendFactor": 1}]}})",
+         "names its \"prefab\""},
+        {R"({"heights": "flat.png", "levels": 0, "trees": {"prototypes": [{"prefab": {"m_FileID": 0,
+             "m_PathID": 1}}], "instances": [{"prototype": 1, "position": [0, 0, 0]}]}})",
+         "an index into the tree prototypes"},
+        {R"({"heights": "flat.png", "levels": 0, "trees": {"prototypes": [{"prefab": {"m_FileID": 0,
+             "m_PathID": 1}}], "instances": [{"position": [0, 0, 1.5]}]}})",
+         "fractions of the terrain size"},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(AnyContains(Build(c.source, folder / "bad"), c.error)) << c.source;
