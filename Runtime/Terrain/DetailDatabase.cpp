@@ -94,7 +94,7 @@ bool SetMeshGeometry(DetailPrototype& prototype, Texture2D*& texture)
     prototype.uvs.resize(count);
     mesh->CopyUVs(0, prototype.uvs.data());
     prototype.triangles.assign(triangles.begin(), triangles.end());
-    static const FastPropertyName mainTex("_MainTex");
+    const FastPropertyName mainTex("_MainTex");
     Vantu::Material* material = renderer->GetMaterial(0);
     Object* main = Object::IDToPointer(material->GetTextureInstanceID(mainTex.index));
     texture = main && main->IsDerivedFrom(ClassID_Texture2D) ? static_cast<Texture2D*>(main) : nullptr;

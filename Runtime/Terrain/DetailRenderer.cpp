@@ -72,7 +72,7 @@ DetailRenderer::DetailRenderer(TerrainData& terrainData, const Vector3f& positio
     : m_TerrainData(&terrainData), m_LightmapIndex(lightmapIndex), m_Position(position)
 {
     bool fallback = false;
-    static const FastPropertyName cutoff("_Cutoff");
+    const FastPropertyName cutoff("_Cutoff");
     for (int mode = 0; mode < kModeCount; ++mode)
     {
         Shader* shader = FindShader(kDetailShaders[mode]);
@@ -179,7 +179,7 @@ void DetailRenderer::Render(Camera& camera, float detailDistance, int32_t layer,
     if (pc <= 0 || !details.IsValid())
         return;
     details.RefreshPrototypesIfDirty();
-    static const FastPropertyName mainTex("_MainTex");
+    const FastPropertyName mainTex("_MainTex");
     const int32_t atlas = details.GetAtlas() ? details.GetAtlas()->GetInstanceID() : 0;
     for (int mode = 0; mode < kModeCount; ++mode)
         if (Vantu::Material* material = GetMaterial(mode))
@@ -235,7 +235,7 @@ void DetailRenderer::Render(Camera& camera, float detailDistance, int32_t layer,
     }
     Matrix4x4f matrix;
     matrix.SetTranslate(m_Position);
-    static const FastPropertyName maxDistance("_maxDistanceSqr"), cameraPosition("_CameraPosition"),
+    const FastPropertyName maxDistance("_maxDistanceSqr"), cameraPosition("_CameraPosition"),
         waveAndDistance("_WaveAndDistance"), wavingTint("_WavingTint"), cameraRight("_CameraRight"),
         cameraUp("_CameraUp");
     for (int mode = 0; mode < kModeCount; ++mode)

@@ -6,6 +6,8 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightManager.h"
 #include "Runtime/Core/Input/TimeManager.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Shaders/Material.h"
@@ -39,6 +41,8 @@ void SceneTerrain::SetLightmapIndex(int32_t index)
             record.patchTree->SetLightmapIndex(index);
         if (record.detailRenderer)
             record.detailRenderer->SetLightmapIndex(index);
+        if (record.treeRenderer)
+            record.treeRenderer->SetLightmapIndex(index);
     }
 }
 
@@ -77,6 +81,8 @@ void SceneTerrain::ApplyDirtyFlags()
             continue;
         if (dirtyFlags & 4)
             record.patchTree->RefreshErrors();
+        if ((dirtyFlags & 3) && record.treeRenderer)
+            record.treeRenderer->Reload();
         if (dirtyFlags & 1)
         {
             if (record.detailRenderer)
@@ -111,6 +117,7 @@ SceneTerrain::CameraRenderers* SceneTerrain::GetCameraRenderers()
     CameraRenderers record;
     record.camera = cameraID;
     record.patchTree = std::make_unique<PatchLodTree>(*data, GetPosition(), lightmapIndex);
+    record.treeRenderer = std::make_unique<TreeLayerRenderer>(*data, GetPosition(), lightmapIndex);
     record.detailRenderer = std::make_unique<DetailRenderer>(*data, GetPosition(), lightmapIndex);
     record.lastUsedFrame = frame;
     cameraRenderers.push_back(std::move(record));
@@ -271,6 +278,15 @@ void TerrainManager::CullTerrains(uint32_t cullingMask)
             terrain->drawTreesAndDetails && terrain->detailObjectDistance > 0.001f)
             record->detailRenderer->Render(*camera, terrain->detailObjectDistance, terrain->GetLayer(),
                                            terrain->detailObjectDensity, terrain->detailCacheTrimming);
+        if (record->treeRenderer && camera && (terrain->renderFlags & kTerrainRenderTrees) &&
+            terrain->drawTreesAndDetails && terrain->treeDistance > 0.001f)
+        {
+            // The directional lights that light the terrain's layer.
+            std::vector<Light*> lights;
+            GetLightManager().GetLightsOfTypeOnLayer(kLightDirectional, terrain->GetLayer(), lights);
+            record->treeRenderer->Render(*camera, lights, terrain->treeBillboardDistance, terrain->treeDistance,
+                                         terrain->treeCrossFadeLength, terrain->GetLayer());
+        }
     }
 }
 
@@ -306,4 +322,17 @@ void DestroyTerrainManager()
     delete g_TerrainManager;
     g_TerrainManager = nullptr;
     PatchIndexCache::Cleanup();
+}
+
+void TerrainManager::CollectTreeRenderers(std::vector<SceneEntry>& renderers, std::vector<AABB>& bounds)
+{
+    for (SceneTerrain* terrain : m_Terrains)
+    {
+        if (!(terrain->renderFlags & kTerrainRenderTrees) || !terrain->drawTreesAndDetails ||
+            !(terrain->treeDistance > 0.001f))
+            continue;
+        SceneTerrain::CameraRenderers* record = terrain->FindCameraRenderers();
+        if (record && record->treeRenderer)
+            record->treeRenderer->CollectRenderers(renderers, bounds);
+    }
 }

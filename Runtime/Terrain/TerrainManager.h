@@ -16,6 +16,7 @@
 #include "Runtime/Terrain/DetailRenderer.h"
 #include "Runtime/Terrain/PatchLodTree.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TreeLayerRenderer.h"
 
 namespace Vantu
 {
@@ -63,6 +64,7 @@ struct SceneTerrain
     {
         int32_t camera = 0;
         std::unique_ptr<PatchLodTree> patchTree;
+        std::unique_ptr<TreeLayerRenderer> treeRenderer;
         std::unique_ptr<DetailRenderer> detailRenderer;
         int32_t lastUsedFrame = 0;
     };
@@ -103,8 +105,8 @@ class TerrainManager : public ITerrainManager
     void CullTerrains(uint32_t cullingMask) override;
     void ReleaseGpuResources() override;
     void RestoreGpuResources() override;
-    // Trees are not drawn yet: nothing is added.
-    void CollectTreeRenderers(std::vector<SceneEntry>& renderers, std::vector<AABB>& bounds) override {}
+    // The current camera's mesh-tree renderers of its last cull, with their world boxes.
+    void CollectTreeRenderers(std::vector<SceneEntry>& renderers, std::vector<AABB>& bounds) override;
     const std::vector<SceneTerrain*>& GetVisibleTerrains() const { return m_Visible; }
 
   private:

@@ -30,7 +30,7 @@ void Tree::OnWillRenderObject(Object* receiver, int32_t, MessageData&)
     if (Transform* transform = go->GetTransform())
         local = transform->InverseTransformDirection(local);
     const float value[4] = {local.x, local.y, local.z, wind.w};
-    static const FastPropertyName windName("_Wind");
+    const FastPropertyName windName("_Wind");
     CustomPropertyBlock& block = renderer->GetOrCreateCustomProperties();
     block.Clear();
     block.AddPropertyVector(windName.index, value);

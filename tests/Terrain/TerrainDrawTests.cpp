@@ -11,7 +11,11 @@
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderSystem.h"
 #include "Runtime/Terrain/DetailRenderer.h"
+#include "Runtime/Terrain/TreeLayerRenderer.h"
 #include "Runtime/Terrain/SplatMaterialSet.h"
 #include "Runtime/Shaders/Textures/TextureFormat.h"
 #include "Runtime/Terrain/TerrainData.h"
@@ -26,7 +30,11 @@ const bool g_RealClasses = UseRealClassForTests(ClassID_Camera, &RegisterClass_C
                            UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
                            UseRealClassForTests(ClassID_Texture2D, &RegisterClass_Texture2D) &&
                            UseRealClassForTests(ClassID_ScriptMapper, &RegisterClass_ScriptMapper) &&
-                           UseRealClassForTests(ClassID_TimeManager, &RegisterClass_TimeManager);
+                           UseRealClassForTests(ClassID_TimeManager, &RegisterClass_TimeManager) &&
+                           UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
+                           UseRealClassForTests(ClassID_MeshFilter, &RegisterClass_MeshFilter) &&
+                           UseRealClassForTests(ClassID_MeshRenderer, &RegisterClass_MeshRenderer) &&
+                           UseRealClassForTests(ClassID_Light, &RegisterClass_Light);
 
 std::string ReadContentShader(const char* file)
 {
@@ -68,7 +76,8 @@ class TerrainDrawTests : public RendererDrawFixture
                         "Hidden/TerrainEngine/Details/BillboardWavingDoublePass"},
                        {"TerrainEngine-Details-Vertexlit.shader", "Hidden/TerrainEngine/Details/Vertexlit"},
                        {"TerrainEngine-Details-WavingDoublePass.shader",
-                        "Hidden/TerrainEngine/Details/WavingDoublePass"}};
+                        "Hidden/TerrainEngine/Details/WavingDoublePass"},
+                       {"Nature-Terrain-Tree.shader", "Nature/Terrain/Tree"}};
         for (const auto& entry : shaders)
         {
             Shader* shader = static_cast<Shader*>(Make(ClassID_Shader));
@@ -187,6 +196,47 @@ class TerrainDrawTests : public RendererDrawFixture
         }
         ASSERT_TRUE(details.Validate());
         details.SetDirty();
+    }
+
+    // A tree prefab (inactive): a flat square of `half` a side at height 1 in the colour given,
+    // as prototype 0, with one tree per position (fractions of the terrain).
+    void PlantTrees(uint32_t color, float half, const std::vector<Vector3f>& positions)
+    {
+        Mesh* mesh = static_cast<Mesh*>(Make(ClassID_Mesh));
+        created.push_back(mesh->GetInstanceID());
+        const Vector3f corners[4] = {{-half, 1, -half}, {half, 1, -half}, {half, 1, half}, {-half, 1, half}};
+        const Vector3f up[4] = {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}};
+        mesh->SetVertices(corners, 4);
+        mesh->SetNormals(up, 4);
+        const uint32_t indices[6] = {0, 1, 2, 2, 3, 0};
+        mesh->SetSubMeshCount(1);
+        mesh->SetTriangles(indices, 6, 0, kMeshTopologyTriangles, 0);
+        mesh->RecalculateBounds();
+        Vantu::Material* material = Vantu::Material::CreateMaterial(*GetScriptMapper()->FindShader("Nature/Terrain/Tree"), 0);
+        created.push_back(material->GetInstanceID());
+        const float rgba[4] = {float(color & 255) / 255, float((color >> 8) & 255) / 255,
+                               float((color >> 16) & 255) / 255, 1};
+        material->SetColor(FastPropertyName("_Color").index, MaterialColor{rgba[0], rgba[1], rgba[2], rgba[3]});
+        material->SetTexture(FastPropertyName("_MainTex").index,
+                             SolidTexture(RGBA(255, 255, 255, 255))->GetInstanceID());
+        MeshRenderer* prefab = NewMeshObject(mesh, material);
+        prefab->GetGameObject()->Deactivate(Vantu::kNormalDeactivate);
+        TreeInstanceStore& trees = m_Data->GetTreeDatabase();
+        trees.prototypes.assign(1, TreePrototype());
+        trees.prototypes[0].prefab = prefab->GetGameObject();
+        trees.instances.clear();
+        for (const Vector3f& position : positions)
+        {
+            TreeInstance tree;
+            tree.position = position;
+            trees.instances.push_back(tree);
+        }
+        trees.RefreshPrototypes();
+    }
+
+    TreeLayerRenderer* Trees()
+    {
+        return m_Terrain.cameraRenderers.empty() ? nullptr : m_Terrain.cameraRenderers[0].treeRenderer.get();
     }
 
     // The camera looking down at 45 degrees towards the terrain's middle.
@@ -451,10 +501,11 @@ TEST_F(TerrainDrawTests, BillboardGrassIsDrawnNearAndNotFar)
     m_Terrain.detailObjectDistance = 80;
     EXPECT_EQ(DrawFrame(), 2);
     ASSERT_NE(Details(), nullptr);
-    // The billboards are queued and drawn; no pixel is checked: once the billboard program
-    // comes from the shader binary cache its tangent attribute is read from another location
-    // than the mesh's tangents are given at (a cache miss binds the tangent twice), so the
-    // quads collapse on every later run. Left to the graphics device's owners.
+    // The billboards are queued and drawn (two draw calls), but no pixel is checked: on Mesa
+    // the picture still shows the ground where they stand. With the alpha test taken out they
+    // appear, with it every fragment is dropped although its alpha and cutoff pass when written
+    // out; the tangent attribute the corners come in (bound twice on a shader binary cache
+    // miss, once on a hit) is the suspect. Left open, see the report.
     EXPECT_TRUE(Details()->GetCache(kDetailBillboard).begin()->second.visible);
     EXPECT_NE(Details()->GetCache(kDetailBillboard).begin()->second.mesh, nullptr);
 
@@ -564,5 +615,140 @@ TEST_F(TerrainDrawTests, TrimmingKeepsOnlyThePatchesNearTheCamera)
     m_Terrain.detailCacheTrimming = false;
     DrawFrame();
     EXPECT_EQ(grass.size(), 16u);
+}
+} // namespace
+
+namespace
+{
+// The distances of Part 25.124's examples.
+TEST(TreeDistanceTests, StartAndCrossFadeFollowTheDistances)
+{
+    TreeDistances d = ComputeTreeDistances(50, 60, 30, true);
+    EXPECT_FLOAT_EQ(d.start, 50);
+    EXPECT_FLOAT_EQ(d.crossFade, 10);
+    EXPECT_FLOAT_EQ(d.tree, 60);
+    d = ComputeTreeDistances(50, 200, 30, true);
+    EXPECT_FLOAT_EQ(d.start, 50);
+    EXPECT_FLOAT_EQ(d.crossFade, 30);
+    // A tree at 65: u = 0.5, fade 0.5 (its squash 0.5 + 0.5 x 0.04 = 0.52).
+    const float fade = ComputeTreeFade(65 * 65, d);
+    EXPECT_FLOAT_EQ(fade, 0.5f);
+    EXPECT_FLOAT_EQ(fade + (1 - fade) * 0.04f, 0.52f);
+    EXPECT_FLOAT_EQ(ComputeTreeFade(10 * 10, d), 1);
+    EXPECT_FLOAT_EQ(ComputeTreeFade(90 * 90, d), 0);
+    d = ComputeTreeDistances(300, 200, 30, true); // B > T
+    EXPECT_FLOAT_EQ(d.start, 200);
+    EXPECT_FLOAT_EQ(d.crossFade, 0);
+    d = ComputeTreeDistances(50, 200, -1, true);
+    EXPECT_FLOAT_EQ(d.crossFade, 0);
+    EXPECT_FLOAT_EQ(ComputeTreeFade(49 * 49, d), 1);
+    // Without billboards: meshes up to the billboard distance, no cross-fade.
+    d = ComputeTreeDistances(50, 200, 30, false);
+    EXPECT_FLOAT_EQ(d.tree, 50);
+    EXPECT_FLOAT_EQ(d.start, 50);
+    EXPECT_FLOAT_EQ(d.crossFade, 0);
+}
+
+TEST_F(TerrainDrawTests, AMeshTreeStandsOnTheTerrainAndIsHandedToCulling)
+{
+    ASSERT_TRUE(m_Started);
+    m_Terrain.basemapDistance = 1000;
+    PlantTrees(RGBA(255, 255, 0, 255), 0.5f, {Vector3f(0.5f, 0, 0.5f)});
+    DrawFrame();
+    ASSERT_NE(Trees(), nullptr);
+    EXPECT_FALSE(Trees()->IsInert());
+    EXPECT_EQ(Trees()->GetRendererCount(), 1);
+    ASSERT_EQ(Trees()->GetMeshList(), std::vector<int32_t>{0});
+    const uint32_t yellow = RGBA(255, 255, 0, 255);
+    EXPECT_PRED2(Near, At(0, 0), yellow) << std::hex << At(0, 0);
+    EXPECT_PRED2(Near, At(-1.5f, 0), RGBA(255, 0, 0, 255)) << std::hex << At(-1.5f, 0);
+    std::vector<SceneEntry> entries;
+    std::vector<AABB> bounds;
+    GetTerrainManager()->CollectTreeRenderers(entries, bounds);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].renderer, Trees()->GetRenderer(0));
+    EXPECT_NEAR(bounds[0].m_Center.y, 1, 1e-5f);
+    EXPECT_FALSE(m_Log.Saw("Unable to find shaders"));
+
+    // Beyond the billboard distance (no billboards: the end of the trees) nothing is drawn.
+    m_Terrain.treeBillboardDistance = 0.5f;
+    m_Camera->GetGameObject()->GetTransform()->SetPosition(Vector3f(1.5f, 10, 0));
+    DrawFrame();
+    EXPECT_TRUE(Trees()->GetMeshList().empty());
+    entries.clear();
+    bounds.clear();
+    GetTerrainManager()->CollectTreeRenderers(entries, bounds);
+    EXPECT_TRUE(entries.empty());
+
+    // Trees off: nothing handed over.
+    m_Terrain.treeBillboardDistance = 50;
+    m_Terrain.drawTreesAndDetails = false;
+    DrawFrame();
+    GetTerrainManager()->CollectTreeRenderers(entries, bounds);
+    EXPECT_TRUE(entries.empty());
+}
+
+TEST_F(TerrainDrawTests, TwoLightsLeaveTheOtherLightColoursZero)
+{
+    ASSERT_TRUE(m_Started);
+    PlantTrees(RGBA(255, 255, 0, 255), 0.5f, {Vector3f(0.5f, 0, 0.5f)});
+    Prismel::PropertySheet* globals = Prismel::GetGlobalProperties();
+    ASSERT_NE(globals, nullptr);
+    const float earlier[4] = {9, 9, 9, 0};
+    globals->SetVector(FastPropertyName("_TerrainTreeLightDirections2").index, earlier);
+    globals->SetVector(FastPropertyName("_TerrainTreeLightColors2").index, earlier);
+    Light* first = NewLight(kLightDirectional, Vector3f(0, 5, 0), Vector3f(90, 0, 0));
+    Light* second = NewLight(kLightDirectional, Vector3f(0, 5, 0), Vector3f(0, 0, 0));
+    first->SetIntensity(0.5f);
+    DrawFrame();
+    ASSERT_NE(Trees(), nullptr);
+    auto vector = [&](const char* name)
+    {
+        const float* v = globals->GetVector(FastPropertyName(name).index);
+        return v ? Vector4f(v[0], v[1], v[2], v[3]) : Vector4f(-1, -1, -1, -1);
+    };
+    // The first light shines down: its direction towards the light is up.
+    const Vector4f d0 = vector("_TerrainTreeLightDirections0");
+    EXPECT_NEAR(d0.y, 1, 1e-5f);
+    EXPECT_NEAR(d0.w, 0, 1e-5f);
+    EXPECT_NEAR(vector("_TerrainTreeLightColors0").x, 0.5f * second->GetColor().r, 1e-5f);
+    EXPECT_NEAR(vector("_TerrainTreeLightDirections1").z, -1, 1e-5f);
+    EXPECT_EQ(vector("_TerrainTreeLightColors2"), Vector4f(0, 0, 0, 0));
+    EXPECT_EQ(vector("_TerrainTreeLightColors3"), Vector4f(0, 0, 0, 0));
+    EXPECT_EQ(vector("_TerrainTreeLightDirections2"), Vector4f(9, 9, 9, 0));
+}
+
+// The partition: more than 500 trees split on the wider axis; 1000 at one point stay one leaf.
+TEST_F(TerrainDrawTests, TheTreePartitionSplitsSpreadTreesOnly)
+{
+    ASSERT_TRUE(m_Started);
+    PlantTrees(RGBA(255, 255, 0, 255), 0.01f, std::vector<Vector3f>(1000, Vector3f(0.25f, 0, 0.5f)));
+    DrawFrame();
+    ASSERT_NE(Trees(), nullptr);
+    ASSERT_NE(Trees()->GetRoot(), nullptr);
+    EXPECT_TRUE(Trees()->GetRoot()->IsLeaf());
+    EXPECT_EQ(Trees()->GetRoot()->trees.size(), 1000u);
+    EXPECT_EQ(Trees()->GetRoot()->prototypes, std::vector<int32_t>{0});
+
+    std::vector<Vector3f> spread;
+    for (int i = 0; i < 1000; ++i)
+        spread.push_back(Vector3f(float(i % 50) / 49, 0, float(i / 50) / 99));
+    PlantTrees(RGBA(255, 255, 0, 255), 0.01f, spread);
+    m_Terrain.dirtyFlags |= 2;
+    m_Terrain.ApplyDirtyFlags();
+    const TreeClusterNode* root = Trees()->GetRoot();
+    ASSERT_FALSE(root->IsLeaf());
+    EXPECT_EQ(root->normal, Vector3f(1, 0, 0)); // x spreads over 1, z over about 0.2
+    std::function<size_t(const TreeClusterNode&)> count = [&](const TreeClusterNode& node) -> size_t
+    {
+        if (node.IsLeaf())
+        {
+            EXPECT_LE(node.trees.size(), 500u);
+            return node.trees.size();
+        }
+        return count(*node.left) + count(*node.right);
+    };
+    EXPECT_EQ(count(*root), 1000u);
+    EXPECT_EQ(Trees()->GetRendererCount(), 1000);
 }
 } // namespace
