@@ -4,8 +4,9 @@
 # board, with its collider), a camera looking down on it in a corner of the screen, and a ball
 # with a rigid body and a sphere collider dropped onto it. The ball's script logs its height
 # once a second: it ends at rest on the ground's height plus its radius; the screenshot shows
-# the terrain's two splat colours where the alphamap puts them and the green grass of its
-# detail layer along the far edge, and the log has no sanitizer report.
+# the terrain's two splat colours where the alphamap puts them, the green grass of its detail
+# layer along the far edge and its one tree (an inactive prefab of two submeshes drawn as a
+# mesh tree), and the log has no sanitizer report.
 # Usage: TerrainPlayerTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER GAME_SOURCES
 #        SCRIPTS WORK_FOLDER
 set -uo pipefail
@@ -90,4 +91,13 @@ if not all(g[1] > 120 and g[0] < 60 and g[2] < 60 for g in grass):
     print("FAIL: the grass band shows %s" % grass)
     sys.exit(1)
 print("ok   the grass band shows %s" % grass)
+# The tree (its trunk yellow, its crown magenta) stands on the blue half as a mesh tree.
+def count(match):
+    return sum(1 for y in range(h // 2, h) for x in range(w // 2) if match(at(x, y)))
+crown = count(lambda p: p[0] > 200 and p[1] < 60 and p[2] > 200)
+trunk = count(lambda p: p[0] > 200 and p[1] > 200 and p[2] < 60)
+if crown < 20 or trunk < 5:
+    print("FAIL: the tree shows %d crown and %d trunk pixels" % (crown, trunk))
+    sys.exit(1)
+print("ok   the tree shows %d crown and %d trunk pixels" % (crown, trunk))
 PY
