@@ -501,11 +501,12 @@ TEST_F(TerrainDrawTests, BillboardGrassIsDrawnNearAndNotFar)
     m_Terrain.detailObjectDistance = 80;
     EXPECT_EQ(DrawFrame(), 2);
     ASSERT_NE(Details(), nullptr);
-    // The billboards are queued and drawn (two draw calls), but no pixel is checked: on Mesa
-    // the picture still shows the ground where they stand. With the alpha test taken out they
-    // appear, with it every fragment is dropped although its alpha and cutoff pass when written
-    // out; the tangent attribute the corners come in (bound twice on a shader binary cache
-    // miss, once on a hit) is the suspect. Left open, see the report.
+    // The billboards are queued and drawn (two draw calls), but no pixel is checked: they show
+    // only the first time their program is compiled. The graphics device binds the tangent
+    // attribute the corners come in twice on a shader binary cache miss (the program links it
+    // at the second location) and once on a hit (the mesh's tangents go to the first), so from
+    // the binary cache the corners read zero and the quads collapse. Left to the device's
+    // owners (Runtime/GfxDevice/GLES/GlslGpuProgramGLES.cpp).
     EXPECT_TRUE(Details()->GetCache(kDetailBillboard).begin()->second.visible);
     EXPECT_NE(Details()->GetCache(kDetailBillboard).begin()->second.mesh, nullptr);
 
