@@ -3,9 +3,9 @@
 // partition of at most 500 trees a leaf; every frame the leaves near the camera are visited and
 // the trees within the mesh range get their mesh drawn through renderers made once per reload,
 // bent by the wind and squashed towards the camera as they near the end of the range, lit by
-// up to four directional lights. The imposter texture and the billboards of far trees (Part
-// 25.105) are not built: the renderer works as without render-texture support, drawing meshes
-// up to the billboard distance with no cross-fade.
+// up to four directional lights. The imposter texture and the billboards of far trees are not
+// built: the renderer works as without render-texture support, drawing meshes up to the
+// billboard distance with no cross-fade.
 #include <cstdint>
 #include <memory>
 #include <vector>

@@ -621,7 +621,7 @@ TEST_F(TerrainDrawTests, TrimmingKeepsOnlyThePatchesNearTheCamera)
 
 namespace
 {
-// The distances of Part 25.124's examples.
+// The start and cross-fade of trees for a few billboard, tree and cross-fade distances.
 TEST(TreeDistanceTests, StartAndCrossFadeFollowTheDistances)
 {
     TreeDistances d = ComputeTreeDistances(50, 60, 30, true);
