@@ -320,8 +320,10 @@ uint32_t ColorWord(const float* c)
 }
 
 // "trees": the prototypes (a prefab each) and the instances, positions as fractions of the
-// terrain size, laid into "m_DetailDatabase".
-bool ExpandTrees(const Json& source, Json& fields, std::string& error)
+// terrain size (given as [x, z], a tree stands on the ground: y is the grid's height there),
+// laid into "m_DetailDatabase".
+bool ExpandTrees(const Json& source, const std::vector<int16_t>& samples, int32_t side, Json& fields,
+                 std::string& error)
 {
     const auto found = source.find("trees");
     if (found == source.end())
@@ -352,12 +354,35 @@ bool ExpandTrees(const Json& source, Json& fields, std::string& error)
             if (!ReadWhole(tree, "prototype", index, 0, int32_t(prototypes.size()) - 1))
                 return error = "a tree instance's \"prototype\" is an index into the tree prototypes", false;
             float position[3] = {0, 0, 0};
-            if (!tree.contains("position") || !ReadFloats(tree, "position", position, 3))
-                return error = "a tree instance's \"position\" is [x, y, z], fractions of the terrain size", false;
+            const char* const wrongPosition =
+                "a tree instance's \"position\" is [x, y, z] or [x, z], fractions of the terrain size";
+            const auto given = tree.find("position");
+            const bool onGround = given != tree.end() && given->is_array() && given->size() == 2;
+            float xz[2] = {0, 0};
+            if (onGround ? !ReadFloats(tree, "position", xz, 2) : !ReadFloats(tree, "position", position, 3) ||
+                                                                     given == tree.end())
+                return error = wrongPosition, false;
+            if (onGround)
+            {
+                position[0] = xz[0];
+                position[2] = xz[1];
+            }
             for (float p : position)
                 if (p < 0 || p > 1)
-                    return error = "a tree instance's \"position\" is [x, y, z], fractions of the terrain size",
-                           false;
+                    return error = wrongPosition, false;
+            if (onGround)
+            {
+                // Bilinear between the four samples around the point (sample (x, z) at x x side + z).
+                const float fx = position[0] * float(side - 1), fz = position[2] * float(side - 1);
+                const int32_t x0 = std::min(int32_t(fx), side - 2 < 0 ? 0 : side - 2);
+                const int32_t z0 = std::min(int32_t(fz), side - 2 < 0 ? 0 : side - 2);
+                const int32_t x1 = std::min(x0 + 1, side - 1), z1 = std::min(z0 + 1, side - 1);
+                auto at = [&](int32_t x, int32_t z) { return float(samples[size_t(x) * size_t(side) + size_t(z)]); };
+                const float tx = fx - float(x0), tz = fz - float(z0);
+                const float value = (at(x0, z0) * (1 - tx) + at(x1, z0) * tx) * (1 - tz) +
+                                    (at(x0, z1) * (1 - tx) + at(x1, z1) * tx) * tz;
+                position[1] = value / kSampleRange;
+            }
             float width = 1, height = 1;
             if (!ReadNumber(tree, "widthScale", width, 0, 1e6f) || !ReadNumber(tree, "heightScale", height, 0, 1e6f))
                 return error = "a tree instance's scales are numbers of 0 or more", false;
@@ -478,7 +503,7 @@ bool ExpandTerrainSource(const Json& source, const std::string& sourceFolder, Js
     BakeTerrainPatchTables(levels, samples, size[1], errors, minMax);
 
     if (!ExpandSplats(source, fields, error) || !ExpandDetails(source, sourceFolder, fields, error) ||
-        !ExpandTrees(source, fields, error))
+        !ExpandTrees(source, samples, side, fields, error))
         return false;
     Json heightmap = Json::object();
     Json sampleList = Json::array();

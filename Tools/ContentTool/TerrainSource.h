@@ -26,8 +26,8 @@
 // "bendFactor"), each cell's count from the red channel under its centre of the layer's picture
 // (bottom row z = 0; 255 is "maxCount", default 16); the wind numbers "wavingGrassStrength",
 // "wavingGrassAmount", "wavingGrassSpeed" default to 0.5. "trees" gives the tree prototypes and
-// instances (position as fractions of the size; "widthScale", "heightScale", "color",
-// "lightmapColor" optional).
+// instances (position [x, y, z] as fractions of the size, or [x, z] for a tree on the ground;
+// "widthScale", "heightScale", "color", "lightmapColor" optional).
 #include <cstdint>
 #include <string>
 #include <vector>

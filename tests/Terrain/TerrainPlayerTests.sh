@@ -45,6 +45,22 @@ objects.append({"pathID": script, "class": "MonoScript", "fields": {
     "m_Namespace": "Game", "m_AssemblyName": "Game.dll", "m_IsEditorScript": False}})
 objects.append({"pathID": behaviour, "class": "MonoBehaviour", "fields": {
     "m_GameObject": ref(ball), "m_Enabled": 1, "m_Script": ref(script), "m_Name": ""}})
+# A second ball dropped onto the tree: it lands on the capsule the terrain collider makes from
+# the prefab's capsule collider (radius 0.4 x 2, height 4 x 2, centre 2 x 2 up from the ground).
+tree_ball, tree_transform, tree_body, tree_sphere, tree_behaviour = range(6538, 6543)
+objects.append({"pathID": tree_ball, "class": "GameObject", "fields": {
+    "m_Component": [{"first": c, "second": ref(p)} for c, p in [(4, tree_transform), (54, tree_body),
+                                                                 (135, tree_sphere), (114, tree_behaviour)]],
+    "m_Layer": 0, "m_Name": "TreeBall", "m_Tag": 0, "m_IsActive": True}})
+objects.append({"pathID": tree_transform, "class": "Transform", "fields": {
+    "m_GameObject": ref(tree_ball), "m_LocalRotation": {"x": 0.0, "y": 0.0, "z": 0.0, "w": 1.0},
+    "m_LocalPosition": {"x": 138.4, "y": 14.0, "z": 138.4}, "m_LocalScale": {"x": 1.0, "y": 1.0, "z": 1.0},
+    "m_Children": [], "m_Father": ref(0)}})
+objects.append({"pathID": tree_body, "class": "Rigidbody", "fields": {"m_GameObject": ref(tree_ball)}})
+objects.append({"pathID": tree_sphere, "class": "SphereCollider", "fields": {"m_GameObject": ref(tree_ball),
+                                                                            "m_Radius": 0.5}})
+objects.append({"pathID": tree_behaviour, "class": "MonoBehaviour", "fields": {
+    "m_GameObject": ref(tree_ball), "m_Enabled": 1, "m_Script": ref(script), "m_Name": ""}})
 for o in objects:
     if o["class"] == "MonoManager":
         o["fields"]["m_Scripts"][0:0] = [ref(script), ref(6508)]
@@ -60,7 +76,7 @@ status=$?
 if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Native Crash" "$WORK/run.log"; then
     echo "FAIL: status $status or a sanitizer report"; tail -30 "$WORK/run.log"; exit 1
 fi
-heights=$(grep -o "TerrainBallScript: height [-0-9.]*" "$WORK/run.log" | awk '{print $3}')
+heights=$(grep -o "TerrainBallScript: Ball height [-0-9.]*" "$WORK/run.log" | awk '{print $4}')
 count=$(wc -w <<<"$heights")
 last=$(tail -n 1 <<<"$heights")
 # The ground is 8224 / 32766 x 8 = 2.008 high; the ball's radius is 0.5.
@@ -68,6 +84,12 @@ if [ "$count" -lt 3 ] || ! awk -v h="$last" 'BEGIN { exit !(h > 2.45 && h < 2.55
     echo "FAIL: heights logged: $heights"; tail -30 "$WORK/run.log"; exit 1
 fi
 echo "ok   the ball rests at $last after $count reports"
+# On the tree's capsule: its top stands 2.008 + 8 high; the ball's radius is 0.5.
+on_tree=$(grep -o "TerrainBallScript: TreeBall height [-0-9.]*" "$WORK/run.log" | awk '{print $4}' | tail -n 1)
+if [ -z "$on_tree" ] || ! awk -v h="$on_tree" 'BEGIN { exit !(h > 10.4 && h < 10.6) }'; then
+    echo "FAIL: the ball over the tree ends at '$on_tree'"; tail -30 "$WORK/run.log"; exit 1
+fi
+echo "ok   the ball over the tree rests on its capsule at $on_tree"
 
 # The terrain camera (the lower left quarter of the screen) looks down at 60 degrees on the
 # terrain: the left half of what it sees is the red splat, the right half the blue one, and

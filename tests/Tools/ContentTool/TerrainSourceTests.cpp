@@ -107,7 +107,7 @@ TEST_F(TerrainSourceTest, ParentPatchesAreNeverMoreExactThanTheirChildren)
 // fields.
 TEST_F(TerrainSourceTest, DetailLayersAndTreesFillTheDetailDatabase)
 {
-    WriteGrey("flat.png", 2, 2, [](int, int) { return 0; });
+    WriteGrey("flat.png", 2, 2, [](int x, int) { return x == 1 ? 255 : 0; });
     WriteGrey("grass.png", 4, 4, [](int x, int y) { return x < 2 && y < 2 ? 255 : 0; });
     const std::string output = folder / "terrain";
     ASSERT_EQ(Build(R"({"heights": "flat.png", "levels": 0,
@@ -117,7 +117,8 @@ TEST_F(TerrainSourceTest, DetailLayersAndTreesFillTheDetailDatabase)
                                                 "width": [1, 3], "height": [2, 4]}]},
                         "trees": {"prototypes": [{"prefab": {"m_FileID": 0, "m_PathID": 6502}, "bendFactor": 2}],
                                   "instances": [{"prototype": 0, "position": [0.25, 0, 0.75],
-                                                 "heightScale": 1.5, "color": [1, 0, 0, 1]}]}})",
+                                                 "heightScale": 1.5, "color": [1, 0, 0, 1]},
+                                                {"position": [1, 0.5]}]}})",
                     output),
               std::vector<std::string>());
     SerializedFile file;
@@ -157,7 +158,11 @@ TEST_F(TerrainSourceTest, DetailLayersAndTreesFillTheDetailDatabase)
     EXPECT_TRUE(details.Validate());
     ASSERT_EQ(data->GetTreeDatabase().prototypes.size(), 1u);
     EXPECT_FLOAT_EQ(data->GetTreeDatabase().prototypes[0].bendFactor, 2);
-    ASSERT_EQ(data->GetTreeDatabase().instances.size(), 1u);
+    ASSERT_EQ(data->GetTreeDatabase().instances.size(), 2u);
+    // Given [x, z], the tree stands on the ground: the picture's white right edge.
+    EXPECT_NEAR(data->GetTreeDatabase().instances[1].position.y, 1, 1e-4f);
+    EXPECT_FLOAT_EQ(data->GetTreeDatabase().instances[1].position.x, 1);
+    EXPECT_FLOAT_EQ(data->GetTreeDatabase().instances[1].position.z, 0.5f);
     const TreeInstance& tree = data->GetTreeDatabase().instances[0];
     EXPECT_EQ(tree.position, Vector3f(0.25f, 0, 0.75f));
     EXPECT_FLOAT_EQ(tree.heightScale, 1.5f);
@@ -213,6 +218,9 @@ TEST_F(TerrainSourceTest, BadSourcesAreErrors)
         {R"({"heights": "flat.png", "levels": 0, "trees": {"prototypes": [{"prefab": {"m_FileID": 0,
              "m_PathID": 1}}], "instances": [{"position": [0, 0, 1.5]}]}})",
          "fractions of the terrain size"},
+        {R"({"heights": "flat.png", "levels": 0, "trees": {"prototypes": [{"prefab": {"m_FileID": 0,
+             "m_PathID": 1}}], "instances": [{"position": [0.5]}]}})",
+         "[x, y, z] or [x, z]"},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(AnyContains(Build(c.source, folder / "bad"), c.error)) << c.source;
