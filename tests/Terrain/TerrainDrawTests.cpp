@@ -753,3 +753,27 @@ TEST_F(TerrainDrawTests, TheTreePartitionSplitsSpreadTreesOnly)
     EXPECT_EQ(Trees()->GetRendererCount(), 1000);
 }
 } // namespace
+
+namespace
+{
+// A billboard shader the device cannot use: billboard layers are skipped (no mesh is built for
+// them), the other modes still draw.
+TEST_F(TerrainDrawTests, AnUnsupportedBillboardShaderSkipsTheBillboardsOnly)
+{
+    ASSERT_TRUE(m_Started);
+    Shader* billboard = GetScriptMapper()->FindShader("Hidden/TerrainEngine/Details/BillboardWavingDoublePass");
+    ASSERT_NE(billboard, nullptr);
+    EXPECT_FALSE(billboard->SetScript("Shader \"Hidden/TerrainEngine/Details/BillboardWavingDoublePass\" {"));
+    ASSERT_FALSE(billboard->IsSupported());
+    m_Terrain.basemapDistance = 1000;
+    m_Terrain.detailObjectDistance = 80;
+    LookObliquely();
+    PlantGrass(kDetailMeshGrass, 15);
+    DrawFrame();
+    ASSERT_NE(Details(), nullptr);
+    EXPECT_TRUE(Details()->GetCache(kDetailBillboard).empty());
+    ASSERT_EQ(Details()->GetCache(kDetailMeshGrass).size(), 1u);
+    EXPECT_TRUE(Details()->GetCache(kDetailMeshGrass).begin()->second.visible);
+    EXPECT_TRUE(IsGreen(Pixel(16, 16))) << std::hex << Pixel(16, 16);
+}
+} // namespace
