@@ -777,3 +777,25 @@ TEST_F(TerrainDrawTests, AnUnsupportedBillboardShaderSkipsTheBillboardsOnly)
     EXPECT_TRUE(IsGreen(Pixel(16, 16))) << std::hex << Pixel(16, 16);
 }
 } // namespace
+
+namespace
+{
+// A tree whose prototype index names no prototype gets no renderer (and is never drawn); the
+// others keep theirs.
+TEST_F(TerrainDrawTests, ATreeWithABadPrototypeIndexGetsNoRenderers)
+{
+    ASSERT_TRUE(m_Started);
+    PlantTrees(RGBA(255, 255, 0, 255), 0.5f, {Vector3f(0.5f, 0, 0.5f), Vector3f(0.25f, 0, 0.25f)});
+    m_Data->GetTreeDatabase().instances[1].index = 7;
+    DrawFrame();
+    ASSERT_NE(Trees(), nullptr);
+    EXPECT_EQ(Trees()->GetTreeRenderers(0), std::make_pair(0, 1));
+    EXPECT_EQ(Trees()->GetTreeRenderers(1), std::make_pair(-1, 0));
+    EXPECT_EQ(Trees()->GetRendererCount(), 1);
+    std::vector<SceneEntry> entries;
+    std::vector<AABB> bounds;
+    GetTerrainManager()->CollectTreeRenderers(entries, bounds);
+    EXPECT_EQ(entries.size(), 1u);
+    EXPECT_PRED2(Near, At(0, 0), RGBA(255, 255, 0, 255)) << std::hex << At(0, 0);
+}
+} // namespace
