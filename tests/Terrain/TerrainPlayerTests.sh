@@ -4,9 +4,10 @@
 # board, with its collider), a camera looking down on it in a corner of the screen, and a ball
 # with a rigid body and a sphere collider dropped onto it. The ball's script logs its height
 # once a second: it ends at rest on the ground's height plus its radius; the screenshot shows
-# the terrain's two splat colours where the alphamap puts them, the green grass of its detail
-# layer along the far edge and its one tree (an inactive prefab of two submeshes drawn as a
-# mesh tree), and the log has no sanitizer report.
+# the terrain's two splat colours where the alphamap puts them, the green grass of one detail
+# layer along the far edge, the cyan cubes of a detail mesh layer in a band near the camera and
+# its one tree (an inactive prefab of two submeshes drawn as a mesh tree, with a capsule that a
+# second ball lands on), and the log has no sanitizer report.
 # Usage: TerrainPlayerTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER GAME_SOURCES
 #        SCRIPTS WORK_FOLDER
 set -uo pipefail
@@ -122,4 +123,10 @@ if crown < 20 or trunk < 5:
     print("FAIL: the tree shows %d crown and %d trunk pixels" % (crown, trunk))
     sys.exit(1)
 print("ok   the tree shows %d crown and %d trunk pixels" % (crown, trunk))
+# The detail meshes (cyan cubes of a vertex-lit layer) in their band near the camera.
+stones = count(lambda p: p[0] < 60 and p[1] > 200 and p[2] > 200)
+if stones < 100:
+    print("FAIL: the detail meshes show %d pixels" % stones)
+    sys.exit(1)
+print("ok   the detail meshes show %d pixels" % stones)
 PY
