@@ -799,3 +799,46 @@ TEST_F(TerrainDrawTests, ATreeWithABadPrototypeIndexGetsNoRenderers)
     EXPECT_PRED2(Near, At(0, 0), RGBA(255, 255, 0, 255)) << std::hex << At(0, 0);
 }
 } // namespace
+
+namespace
+{
+// A vertex-lit detail layer from a prefab's mesh (a flat square half a unit up) in the texture
+// of its material: seen from above it covers the ground in that texture's colour.
+TEST_F(TerrainDrawTests, DetailMeshesShowTheirPrefabsTexture)
+{
+    ASSERT_TRUE(m_Started);
+    m_Terrain.basemapDistance = 1000;
+    m_Terrain.detailObjectDistance = 80;
+    Mesh* mesh = static_cast<Mesh*>(Make(ClassID_Mesh));
+    created.push_back(mesh->GetInstanceID());
+    const Vector3f corners[4] = {{-0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, {-0.5f, 0.5f, 0.5f}};
+    const Vector2f uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    mesh->SetVertices(corners, 4);
+    mesh->SetUVs(0, uvs, 4);
+    const uint32_t indices[6] = {0, 1, 2, 2, 3, 0};
+    mesh->SetSubMeshCount(1);
+    mesh->SetTriangles(indices, 6, 0, kMeshTopologyTriangles, 0);
+    mesh->RecalculateBounds();
+    Vantu::Material* material = Vantu::Material::CreateMaterial(*GetScriptMapper()->FindShader("Diffuse"), 0);
+    created.push_back(material->GetInstanceID());
+    material->SetTexture(FastPropertyName("_MainTex").index, SolidTexture(RGBA(0, 255, 255, 255))->GetInstanceID());
+    MeshRenderer* prefab = NewMeshObject(mesh, material);
+    prefab->GetGameObject()->Deactivate(Vantu::kNormalDeactivate);
+
+    PlantGrass(kDetailMeshLit, 15);
+    DetailDatabase& details = m_Data->GetDetailDatabase();
+    details.prototypes[0].prototypeTexture = PPtr<Texture2D>();
+    details.prototypes[0].prototype = prefab->GetGameObject();
+    details.prototypes[0].usePrototypeMesh = 1;
+    details.SetDirty();
+    DrawFrame();
+    ASSERT_NE(Details(), nullptr);
+    ASSERT_EQ(Details()->GetCache(kDetailMeshLit).size(), 1u);
+    EXPECT_TRUE(Details()->GetCache(kDetailMeshLit).begin()->second.visible);
+    const uint32_t cyan = RGBA(0, 255, 255, 255);
+    EXPECT_PRED2(Near, At(0, 0), cyan) << std::hex << At(0, 0);
+    EXPECT_PRED2(Near, At(-1, 1), cyan) << std::hex << At(-1, 1);
+    // The grass and billboard modes have nothing of this layer.
+    EXPECT_TRUE(Details()->GetCache(kDetailMeshGrass).begin()->second.empty);
+}
+} // namespace
