@@ -1,8 +1,9 @@
 // Fuzz target of the terrain data reader: the bytes are a terrain data asset's binary form,
-// read with its own transfer and awoken as a load awakes it (the grid is checked, the kit
-// height field made), then asked for heights, normals, patch bounds and vertices across its
-// grid and written back. Whatever the bytes: never a crash, an overread or an unbounded
-// allocation.
+// read with its own transfer, checked and awoken as a load awakes it (the trees checked against
+// their prototypes, the grid and the detail patches checked, the kit height field made), then
+// asked for heights, normals, patch bounds and vertices across its grid and for detail patch
+// meshes in every render mode, and written back. Whatever the bytes: never a crash, an
+// overread or an unbounded allocation.
 #include <cstddef>
 #include <cstdint>
 
@@ -12,6 +13,7 @@
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Player/Serialize/SerializedDataCopy.h"
 #include "Runtime/Player/Startup/ClassRegistration.h"
+#include "Runtime/Rendering/Mesh/Mesh.h"
 #include "Runtime/Terrain/TerrainData.h"
 
 namespace
@@ -52,6 +54,17 @@ void UseHeightmap(TerrainData& data)
                                   sizeof(Vector2f));
         }
     }
+    // The detail patches in each render mode, at the grid's corners and centre.
+    DetailDatabase& details = data.GetDetailDatabase();
+    details.RefreshPrototypesIfDirty();
+    const int32_t pc = details.patchCount;
+    for (int32_t mode = 0; mode < 3; ++mode)
+        for (int32_t p : {-1, 0, pc / 2, pc - 1, pc})
+        {
+            details.IsPatchEmpty(p, p);
+            if (Mesh* mesh = details.BuildPatchMesh(p, p, map.GetWorldSize(), -1, mode, 1.0f))
+                Object::Delete(mesh);
+        }
     if (ITerrainManager* terrains = GetTerrainManager())
     {
         const float position[3] = {0, 0, 0}, point[3] = {1, 0, 1};
@@ -71,6 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     bytes.assign(data, data + size);
     ReadObjectFromBuffer(*object, bytes, kReadWriteFromSerializedFile);
+    object->CheckConsistency();
     object->AwakeAfterLoad(0);
     UseHeightmap(*static_cast<TerrainData*>(object));
     WriteObjectToBuffer(*object, bytes, kReadWriteFromSerializedFile);

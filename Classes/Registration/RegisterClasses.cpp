@@ -44,6 +44,7 @@
 #include "Runtime/Navigation/NavMeshSettings.h"
 #include "Runtime/Terrain/TerrainCollider.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/Tree.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
@@ -125,6 +126,7 @@ void RegisterPhysicsModuleClasses()
 void RegisterTerrainClasses()
 {
     RegisterClass_TerrainData();
+    RegisterClass_Tree();
 }
 
 // Particles fall with the 3D physics world's gravity.
@@ -259,6 +261,7 @@ void RegisterAllClasses()
     RegisterClass_ConfigurableJoint();
     RegisterClass_TerrainCollider();
     RegisterClass_TerrainData();
+    RegisterClass_Tree();
     RegisterClass_ResourceManager();
     RegisterClass_PreloadData();
     RegisterClass_MasterServerInterface();

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/Core/Objects/InstanceIDResolution.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Shaders/Textures/TextureFormat.h"
@@ -12,6 +14,8 @@ namespace
 {
 // Resolutions from this size on overflow the 16.16 row steps.
 constexpr int32_t kResolutionLimit = 32768;
+// The largest base map the loading thread computes into a buffer of its own (64 MB).
+constexpr int32_t kThreadedBasemapLimit = 4096;
 // Hidden, not saved.
 constexpr uint32_t kHideAndDontSave = 13;
 constexpr int kWrapClamp = 1;
@@ -46,6 +50,15 @@ Texture2D* NewTexture()
     if (!texture && object)
         Object::Delete(object);
     return texture;
+}
+
+// Off the main thread references resolve through the thread-safe lookup, which never goes
+// through the main thread's loading path.
+Texture2D* ResolveTexture(const PPtr<Texture2D>& reference, bool threaded)
+{
+    if (!threaded)
+        return reference;
+    return dynamic_cast<Texture2D*>(InstanceIDToObjectThreadSafe(reference.GetInstanceID()));
 }
 
 struct SplatSampler
@@ -108,11 +121,11 @@ Vector2f SplatDatabase::GetUsableTileSize(int32_t splat)
     return tile;
 }
 
-Texture2D* SplatDatabase::GetAlphaTexture(int32_t index) const
+Texture2D* SplatDatabase::GetAlphaTexture(int32_t index, bool threaded) const
 {
     if (index < 0 || size_t(index) >= alphaTextures.size())
         return nullptr;
-    return alphaTextures[size_t(index)];
+    return ResolveTexture(alphaTextures[size_t(index)], threaded);
 }
 
 Texture2D* SplatDatabase::GetBasemap() const
@@ -158,7 +171,7 @@ Texture2D* SplatDatabase::AddAlphaTexture(const ColorRGBAf& color)
     return texture;
 }
 
-void SplatDatabase::AwakeAfterLoad(int32_t)
+void SplatDatabase::AwakeAfterLoad(int32_t, bool computedOnLoadingThread)
 {
     const size_t needed = (splats.size() + 3) / 4;
     // A shorter stored list is grown with empty entries, which are then made.
@@ -171,10 +184,16 @@ void SplatDatabase::AwakeAfterLoad(int32_t)
         Texture2D* texture = AddAlphaTexture(k == 0 ? ColorRGBAf{1, 0, 0, 0} : ColorRGBAf{0, 0, 0, 0});
         alphaTextures[k] = texture;
     }
-    basemapDirty = true;
+    if (!computedOnLoadingThread)
+        basemapDirty = true;
 }
 
 void SplatDatabase::GetAlphamaps(std::vector<uint8_t>& buffer)
+{
+    GetAlphamaps(buffer, false, nullptr);
+}
+
+void SplatDatabase::GetAlphamaps(std::vector<uint8_t>& buffer, bool threaded, bool* missing)
 {
     const int32_t owner = OwnerID(*this);
     int32_t resolution = GetUsableAlphamapResolution();
@@ -182,9 +201,11 @@ void SplatDatabase::GetAlphamaps(std::vector<uint8_t>& buffer)
     const size_t maps = (count + 3) / 4;
     for (size_t k = 0; k < maps; ++k)
     {
-        Texture2D* texture = GetAlphaTexture(int32_t(k));
+        Texture2D* texture = GetAlphaTexture(int32_t(k), threaded);
         if (!texture)
         {
+            if (missing)
+                *missing = true;
             ErrorStringObject(FormatString("splatdatabase alphamap %d is null", int(k)).c_str(), owner);
             continue;
         }
@@ -210,7 +231,7 @@ void SplatDatabase::GetAlphamaps(std::vector<uint8_t>& buffer)
     std::vector<uint8_t> pixels;
     for (size_t k = 0; k < maps; ++k)
     {
-        Texture2D* texture = GetAlphaTexture(int32_t(k));
+        Texture2D* texture = GetAlphaTexture(int32_t(k), threaded);
         pixels.resize(texels * 4);
         if (!texture || texture->GetDataWidth() != resolution || texture->GetDataHeight() != resolution ||
             !texture->ReadMipLevelRGBA32(0, pixels.data()))
@@ -227,14 +248,48 @@ void SplatDatabase::GetAlphamaps(std::vector<uint8_t>& buffer)
 
 void SplatDatabase::RecalculateBasemap(bool upload)
 {
+    const bool threaded = !CurrentThread::IsMainThread();
     const int32_t R = GetUsableBasemapResolution();
-    const int32_t owner = OwnerID(*this);
+    int colorSpace = 0;
+    if (threaded)
+    {
+        // No object is made here: the pixels wait for the main thread, which stores and uploads
+        // them. A base map larger than the loading thread's buffer is left to the main thread.
+        if (R > kThreadedBasemapLimit)
+        {
+            basemapDirty = true;
+            return;
+        }
+        std::vector<uint8_t> pixels(size_t(R) * size_t(R) * 4);
+        const bool complete = ComputeBasemapPixels(R, true, pixels.data(), colorSpace);
+        // What was missing (not yet read, or an alphamap still to be made) may be there by the
+        // main-thread awake: the base map stays dirty to be made again there.
+        basemapDirty = !complete;
+        pendingBasemap = std::move(pixels);
+        pendingBasemapResolution = R;
+        pendingBasemapColorSpace = colorSpace;
+        return;
+    }
+    Texture2D* texture = PrepareBasemap(R);
+    uint8_t* out = texture ? texture->GetRawImageData() : nullptr;
+    if (!out)
+        return;
+    ComputeBasemapPixels(R, false, out, colorSpace);
+    texture->SetColorSpaceNoApply(colorSpace);
+    texture->RebuildMipMap();
+    basemapDirty = false;
+    if (upload)
+        UploadBasemap();
+}
+
+Texture2D* SplatDatabase::PrepareBasemap(int32_t R)
+{
     Texture2D* texture = GetBasemap();
     if (!texture)
     {
         texture = NewTexture();
         if (!texture)
-            return;
+            return nullptr;
         texture->Reset();
         texture->SetHideFlags(kHideAndDontSave);
         basemap = texture->GetInstanceID();
@@ -242,21 +297,36 @@ void SplatDatabase::RecalculateBasemap(bool upload)
     if (texture->GetDataWidth() != R || texture->GetDataHeight() != R ||
         texture->GetTextureFormat() != kTexFormatRGBA32 || !texture->HasMipMap())
         texture->Resize(R, R, kTexFormatRGBA32, true);
-    uint8_t* out = texture->GetRawImageData();
+    return texture;
+}
+
+void SplatDatabase::StoreBasemapPixels(int32_t R, const uint8_t* pixels, int colorSpace)
+{
+    Texture2D* texture = PrepareBasemap(R);
+    uint8_t* out = texture ? texture->GetRawImageData() : nullptr;
     if (!out)
         return;
+    std::memcpy(out, pixels, size_t(R) * size_t(R) * 4);
+    texture->SetColorSpaceNoApply(colorSpace);
+    texture->RebuildMipMap();
+}
 
+bool SplatDatabase::ComputeBasemapPixels(int32_t R, bool threaded, uint8_t* out, int& colorSpace)
+{
+    const int32_t owner = OwnerID(*this);
+    bool complete = true;
     const Vector3f size = TerrainSize(*this);
     const double sx = size.x, sz = size.z;
     const size_t n = splats.size();
     std::vector<SplatSampler> samplers(n);
-    int colorSpace = 0;
     for (size_t i = 0; i < n; ++i)
     {
         SplatSampler& sampler = samplers[i];
-        Texture2D* splat = splats[i].texture;
+        Texture2D* splat = ResolveTexture(splats[i].texture, threaded);
         if (!splat || splat->GetDataWidth() <= 0 || splat->GetDataHeight() <= 0)
         {
+            if (!splat)
+                complete = false;
             ErrorStringObject(FormatString("Terrain splat %d is null.", int(i)).c_str(), owner);
             sampler.pixels.assign(1, 0xFFFFFFFFu);
             continue;
@@ -296,11 +366,14 @@ void SplatDatabase::RecalculateBasemap(bool upload)
         sampler.zPosition =
             sampler.zMask & (WrapFixed(az * (sz != 0 ? offset.y / sz : 0.0) * mh * 65536.0, zWidth) + sampler.zStep / 2);
     }
-    texture->SetColorSpaceNoApply(colorSpace);
 
     std::vector<uint8_t> weights;
     if (n > 0)
-        GetAlphamaps(weights);
+    {
+        bool missing = false;
+        GetAlphamaps(weights, threaded, &missing);
+        complete = complete && !missing;
+    }
     const int64_t W = GetUsableAlphamapResolution();
     const int64_t alphaStep = (W << 16) / R;
     if (n == 0)
@@ -338,10 +411,7 @@ void SplatDatabase::RecalculateBasemap(bool upload)
         for (SplatSampler& sampler : samplers)
             sampler.zPosition = (sampler.zPosition + sampler.zStep) & sampler.zMask;
     }
-    texture->RebuildMipMap();
-    if (upload)
-        UploadBasemap();
-    basemapDirty = false;
+    return complete;
 }
 
 bool SplatDatabase::RecalculateBasemapIfDirty()
@@ -354,6 +424,11 @@ bool SplatDatabase::RecalculateBasemapIfDirty()
 
 void SplatDatabase::UploadBasemap()
 {
+    if (!pendingBasemap.empty())
+    {
+        StoreBasemapPixels(pendingBasemapResolution, pendingBasemap.data(), pendingBasemapColorSpace);
+        std::vector<uint8_t>().swap(pendingBasemap);
+    }
     Texture2D* texture = GetBasemap();
     if (!texture)
         return;

@@ -48,6 +48,14 @@ Shader* FindByName(const char* name)
 bool g_ShaderErrorReported = false;
 } // namespace
 
+void ReportMissingTerrainShaders()
+{
+    if (!g_ShaderErrorReported)
+        ErrorString("Unable to find shaders used for the terrain engine. Please include Nature/Terrain/Diffuse "
+                    "shader in Graphics settings.");
+    g_ShaderErrorReported = true;
+}
+
 SplatMaterialSet::SplatMaterialSet(TerrainData& terrainData) : m_TerrainData(terrainData.GetInstanceID()) {}
 
 SplatMaterialSet::~SplatMaterialSet()
@@ -77,15 +85,18 @@ Shader* SplatMaterialSet::GetBasemapShader() const
 
 void SplatMaterialSet::Cleanup()
 {
-    for (Vantu::Material*& material : m_PassMaterials)
+    for (int32_t pass = 0; pass < kMaxPasses; ++pass)
     {
-        if (material && Object::IDToPointer(material->GetInstanceID()) == material)
+        Vantu::Material*& material = m_PassMaterials[pass];
+        if (material && Object::IDToPointer(m_PassMaterialIDs[pass]) == material)
             Object::Delete(material);
         material = nullptr;
+        m_PassMaterialIDs[pass] = 0;
     }
-    if (m_BasemapMaterial && Object::IDToPointer(m_BasemapMaterial->GetInstanceID()) == m_BasemapMaterial)
+    if (m_BasemapMaterial && Object::IDToPointer(m_BasemapMaterialID) == m_BasemapMaterial)
         Object::Delete(m_BasemapMaterial);
     m_BasemapMaterial = nullptr;
+    m_BasemapMaterialID = 0;
     m_BasemapShader = m_FirstPassShader = m_AddPassShader = 0;
     m_Template = 0;
     m_HasTemplate = false;
@@ -125,10 +136,7 @@ void SplatMaterialSet::UpdateShaders(Vantu::Material* materialTemplate)
             firstPass = diffuse;
         if (!addPass)
             addPass = diffuse;
-        if (!g_ShaderErrorReported)
-            ErrorString("Unable to find shaders used for the terrain engine. Please include Nature/Terrain/Diffuse "
-                        "shader in Graphics settings.");
-        g_ShaderErrorReported = true;
+        ReportMissingTerrainShaders();
     }
     // Without even "Diffuse" the materials are still made, on the error shader.
     m_FirstPassShader = IDOf(firstPass ? firstPass : Shader::GetDefault());
@@ -175,6 +183,7 @@ Vantu::Material* const* SplatMaterialSet::GetSplatMaterials(Vantu::Material* mat
                 material = NewMaterial(pass == 0 ? GetFirstPassShader() : GetAddPassShader());
                 if (!material)
                     break;
+                m_PassMaterialIDs[pass] = material->GetInstanceID();
                 material->SetCustomRenderQueue(material->GetRenderQueue() + pass);
             }
             if (materialTemplate)
@@ -249,6 +258,7 @@ Vantu::Material* SplatMaterialSet::GetBasemapMaterial(Vantu::Material* materialT
         m_BasemapMaterial = NewMaterial(GetBasemapShader());
         if (!m_BasemapMaterial)
             return nullptr;
+        m_BasemapMaterialID = m_BasemapMaterial->GetInstanceID();
         m_BasemapMaterial->SetTexture(mainTex, basemap);
     }
     if (materialTemplate)

@@ -45,7 +45,14 @@ class SplatMaterialSet
     int32_t m_AddPassShader = 0;
     Vantu::Material* m_PassMaterials[kMaxPasses] = {};
     Vantu::Material* m_BasemapMaterial = nullptr;
+    // The materials' instance IDs: at shutdown every object may be gone before the set, so it
+    // looks its materials up by ID, never through the pointers.
+    int32_t m_PassMaterialIDs[kMaxPasses] = {};
+    int32_t m_BasemapMaterialID = 0;
     int32_t m_Template = 0;
     bool m_HasTemplate = false;
     bool m_PassCapReported = false;
 };
+
+// The one error of the terrain engine's missing shaders, reported once a process.
+void ReportMissingTerrainShaders();

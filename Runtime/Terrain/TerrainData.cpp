@@ -10,6 +10,8 @@
 TerrainData::TerrainData(MemoryLabel label) : NamedObject(label), m_Heightmap(this)
 {
     m_DetailDatabase.trees = &m_TreeDatabase;
+    m_TreeDatabase.owner = this;
+    m_DetailDatabase.owner = this;
     m_SplatDatabase.owner = this;
 }
 
@@ -20,14 +22,39 @@ TerrainData::~TerrainData()
     m_SplatDatabase.DestroyBasemap();
 }
 
+void TerrainData::AwakeAfterThreadedLoad()
+{
+    m_SplatDatabase.RecalculateBasemap(false);
+    m_DetailDatabase.SetDirty();
+    m_DetailDatabase.SetupPreloadedAtlas();
+    m_AwokeOnLoadingThread = true;
+}
+
 void TerrainData::AwakeAfterLoad(int32_t awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
+    const bool threaded = m_AwokeOnLoadingThread;
+    m_AwokeOnLoadingThread = false;
     m_Heightmap.Validate(GetInstanceID());
-    m_SplatDatabase.AwakeAfterLoad(awakeMode);
+    m_SplatDatabase.AwakeAfterLoad(awakeMode, threaded);
+    m_DetailDatabase.Validate();
+    m_DetailDatabase.SetDirty();
+    // After a background load the atlas of the loading thread is finished here.
+    if (threaded)
+        m_DetailDatabase.RefreshPrototypesIfDirty();
+    m_TreeDatabase.RefreshPrototypes();
     NotifyUsers(kTerrainChangedFlushEverythingImmediately);
     m_Heightmap.RefreshColliders();
+    if (threaded)
+        m_SplatDatabase.UploadBasemap();
+    // After a background load this recomputes only what was computed without a texture.
     m_SplatDatabase.RecalculateBasemapIfDirty();
+}
+
+void TerrainData::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_TreeDatabase.ValidateTrees();
 }
 
 void TerrainData::NotifyUsers(int32_t flags)

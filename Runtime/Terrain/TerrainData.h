@@ -26,6 +26,12 @@ class TerrainData : public NamedObject
     ~TerrainData() override;
 
     void AwakeAfterLoad(int32_t awakeMode) override;
+    // On the loading thread, right after the asset was read: the base map's pixels are
+    // computed there without touching the graphics device; the main-thread awake that follows
+    // stores and uploads them.
+    void AwakeAfterThreadedLoad() override;
+    // Tree instances with a prototype index out of range are removed, positions clamped.
+    void CheckConsistency() override;
 
     SplatDatabase& GetSplatDatabase() { return m_SplatDatabase; }
     TreeInstanceStore& GetTreeDatabase() { return m_TreeDatabase; }
@@ -46,6 +52,8 @@ class TerrainData : public NamedObject
     DetailDatabase m_DetailDatabase;
     Heightmap m_Heightmap;
     std::set<int32_t> m_Users;
+    // Set by the loading-thread awake, consumed by the main-thread awake that follows it.
+    bool m_AwokeOnLoadingThread = false;
 };
 
 template <class TransferFunction> void TerrainData::Transfer(TransferFunction& transfer)

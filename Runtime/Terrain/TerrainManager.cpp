@@ -6,10 +6,13 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightManager.h"
 #include "Runtime/Core/Input/TimeManager.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Terrain/PatchIndexCache.h"
+#include "Runtime/Terrain/TerrainScriptRecords.h"
 
 namespace
 {
@@ -33,8 +36,14 @@ void SceneTerrain::SetLightmapIndex(int32_t index)
 {
     lightmapIndex = index;
     for (CameraRenderers& record : cameraRenderers)
+    {
         if (record.patchTree)
             record.patchTree->SetLightmapIndex(index);
+        if (record.detailRenderer)
+            record.detailRenderer->SetLightmapIndex(index);
+        if (record.treeRenderer)
+            record.treeRenderer->SetLightmapIndex(index);
+    }
 }
 
 namespace
@@ -72,8 +81,14 @@ void SceneTerrain::ApplyDirtyFlags()
             continue;
         if (dirtyFlags & 4)
             record.patchTree->RefreshErrors();
+        if ((dirtyFlags & 3) && record.treeRenderer)
+            record.treeRenderer->Reload();
         if (dirtyFlags & 1)
+        {
+            if (record.detailRenderer)
+                record.detailRenderer->ClearCache();
             record.patchTree->Reload();
+        }
     }
     dirtyFlags = 0;
 }
@@ -102,20 +117,28 @@ SceneTerrain::CameraRenderers* SceneTerrain::GetCameraRenderers()
     CameraRenderers record;
     record.camera = cameraID;
     record.patchTree = std::make_unique<PatchLodTree>(*data, GetPosition(), lightmapIndex);
+    record.treeRenderer = std::make_unique<TreeLayerRenderer>(*data, GetPosition(), lightmapIndex);
+    record.detailRenderer = std::make_unique<DetailRenderer>(*data, GetPosition(), lightmapIndex);
     record.lastUsedFrame = frame;
     cameraRenderers.push_back(std::move(record));
     return &cameraRenderers.back();
 }
 
-PatchLodTree* SceneTerrain::FindPatchTree()
+SceneTerrain::CameraRenderers* SceneTerrain::FindCameraRenderers()
 {
     Camera* camera = CurrentCamera();
     if (!camera || !(camera->GetCullingMask() & (1u << (GetLayer() & 31))))
         return nullptr;
     for (CameraRenderers& record : cameraRenderers)
         if (record.camera == camera->GetInstanceID())
-            return record.patchTree.get();
+            return &record;
     return nullptr;
+}
+
+PatchLodTree* SceneTerrain::FindPatchTree()
+{
+    CameraRenderers* record = FindCameraRenderers();
+    return record ? record->patchTree.get() : nullptr;
 }
 
 TerrainManager::~TerrainManager()
@@ -240,13 +263,30 @@ void TerrainManager::CullTerrains(uint32_t cullingMask)
         tree->EnforceNeighbourRule();
     for (SceneTerrain* terrain : m_Visible)
     {
-        PatchLodTree* tree = terrain->FindPatchTree();
-        if (!tree || !(terrain->renderFlags & kTerrainRenderHeightmap))
+        SceneTerrain::CameraRenderers* record = terrain->FindCameraRenderers();
+        if (!record)
             continue;
-        Object* object = terrain->materialTemplate;
-        Vantu::Material* materialTemplate =
-            object && object->IsDerivedFrom(ClassID_Material) ? static_cast<Vantu::Material*>(object) : nullptr;
-        tree->Render(camera, terrain->GetLayer(), terrain->castShadows, materialTemplate);
+        PatchLodTree* tree = record->patchTree.get();
+        if (tree && (terrain->renderFlags & kTerrainRenderHeightmap))
+        {
+            Object* object = terrain->materialTemplate;
+            Vantu::Material* materialTemplate =
+                object && object->IsDerivedFrom(ClassID_Material) ? static_cast<Vantu::Material*>(object) : nullptr;
+            tree->Render(camera, terrain->GetLayer(), terrain->castShadows, materialTemplate);
+        }
+        if (record->detailRenderer && camera && (terrain->renderFlags & kTerrainRenderDetails) &&
+            terrain->drawTreesAndDetails && terrain->detailObjectDistance > 0.001f)
+            record->detailRenderer->Render(*camera, terrain->detailObjectDistance, terrain->GetLayer(),
+                                           terrain->detailObjectDensity, terrain->detailCacheTrimming);
+        if (record->treeRenderer && camera && (terrain->renderFlags & kTerrainRenderTrees) &&
+            terrain->drawTreesAndDetails && terrain->treeDistance > 0.001f)
+        {
+            // The directional lights that light the terrain's layer.
+            std::vector<Light*> lights;
+            GetLightManager().GetLightsOfTypeOnLayer(kLightDirectional, terrain->GetLayer(), lights);
+            record->treeRenderer->Render(*camera, lights, terrain->treeBillboardDistance, terrain->treeDistance,
+                                         terrain->treeCrossFadeLength, terrain->GetLayer());
+        }
     }
 }
 
@@ -275,9 +315,24 @@ void CreateTerrainManager()
 
 void DestroyTerrainManager()
 {
+    // The scripts' records hold patch trees and point into the manager's list.
+    DestroyAllScriptTerrains();
     if (GetTerrainManager() == g_TerrainManager)
         SetTerrainManager(nullptr);
     delete g_TerrainManager;
     g_TerrainManager = nullptr;
     PatchIndexCache::Cleanup();
+}
+
+void TerrainManager::CollectTreeRenderers(std::vector<SceneEntry>& renderers, std::vector<AABB>& bounds)
+{
+    for (SceneTerrain* terrain : m_Terrains)
+    {
+        if (!(terrain->renderFlags & kTerrainRenderTrees) || !terrain->drawTreesAndDetails ||
+            !(terrain->treeDistance > 0.001f))
+            continue;
+        SceneTerrain::CameraRenderers* record = terrain->FindCameraRenderers();
+        if (record && record->treeRenderer)
+            record->treeRenderer->CollectRenderers(renderers, bounds);
+    }
 }

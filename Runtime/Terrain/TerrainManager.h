@@ -13,8 +13,10 @@
 #include "Runtime/Core/Objects/GameObject.h"
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
+#include "Runtime/Terrain/DetailRenderer.h"
 #include "Runtime/Terrain/PatchLodTree.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TreeLayerRenderer.h"
 
 namespace Vantu
 {
@@ -62,6 +64,8 @@ struct SceneTerrain
     {
         int32_t camera = 0;
         std::unique_ptr<PatchLodTree> patchTree;
+        std::unique_ptr<TreeLayerRenderer> treeRenderer;
+        std::unique_ptr<DetailRenderer> detailRenderer;
         int32_t lastUsedFrame = 0;
     };
     std::vector<CameraRenderers> cameraRenderers;
@@ -77,7 +81,8 @@ struct SceneTerrain
     // The record of the current camera, made on demand; none when the camera does not see the
     // terrain's layer or the terrain data is gone.
     CameraRenderers* GetCameraRenderers();
-    // The current camera's patch tree, never made here.
+    // The current camera's record and patch tree, never made here.
+    CameraRenderers* FindCameraRenderers();
     PatchLodTree* FindPatchTree();
     int32_t GetLayer() const;
 };
@@ -100,8 +105,8 @@ class TerrainManager : public ITerrainManager
     void CullTerrains(uint32_t cullingMask) override;
     void ReleaseGpuResources() override;
     void RestoreGpuResources() override;
-    // Trees are not drawn yet: nothing is added.
-    void CollectTreeRenderers(std::vector<SceneEntry>& renderers, std::vector<AABB>& bounds) override {}
+    // The current camera's mesh-tree renderers of its last cull, with their world boxes.
+    void CollectTreeRenderers(std::vector<SceneEntry>& renderers, std::vector<AABB>& bounds) override;
     const std::vector<SceneTerrain*>& GetVisibleTerrains() const { return m_Visible; }
 
   private:

@@ -34,6 +34,7 @@
 #include "Tools/ContentTool/FontSource.h"
 #include "Tools/ContentTool/MeshSource.h"
 #include "Tools/ContentTool/NavMeshSource.h"
+#include "Tools/ContentTool/TerrainSource.h"
 #include "Tools/ContentTool/ReferenceTable.h"
 #include "Tools/ContentTool/ScriptReferences.h"
 #include "Tools/ContentTool/ShaderSources.h"
@@ -291,7 +292,7 @@ class SourceBuild
         return key == kPathID || key == kClass || key == kFields || key == kDestroyed ||
                key == kTextureImageMember || key == kSpriteSourceMember || key == kMeshSourceMember ||
                key == kAudioToneMember || key == kTextureAtlasMember || key == kFontSourceMember ||
-               key == kNavMeshSourceMember || key == kDistanceFieldFontMember;
+               key == kNavMeshSourceMember || key == kDistanceFieldFontMember || key == kTerrainSourceMember;
     }
 
     // Entries whose fields are reworked before they are written: a shader's text may come from
@@ -576,6 +577,18 @@ class SourceBuild
             std::string error;
             if (!ExpandNavMeshSource(*navMesh, expanded, error))
                 return Fail(navPath, error);
+            return true;
+        }
+        const auto terrain = entry.find(kTerrainSourceMember);
+        if (terrain != entry.end())
+        {
+            const std::string terrainPath = path + "." + kTerrainSourceMember;
+            if (classID != ClassID_TerrainData)
+                return Fail(terrainPath, "only terrain data takes a terrain source");
+            expanded = fields;
+            std::string error;
+            if (!ExpandTerrainSource(*terrain, fs::path(m_SourceName).parent_path().string(), expanded, error))
+                return Fail(terrainPath, error);
             return true;
         }
         const auto tone = entry.find(kAudioToneMember);

@@ -2,6 +2,7 @@
 // 16.16 fixed point, with the resolutions and tile sizes that content may get wrong.
 #include <cstring>
 #include <functional>
+#include <thread>
 
 #include "LogCapture.h"
 #include "Runtime/Shaders/Textures/TextureFormat.h"
@@ -114,6 +115,50 @@ TEST_F(SplatDatabaseTests, ASmallSplatTiledOnceFillsALargeBaseMapFromItsFullSize
             EXPECT_EQ(BasemapTexel(database, x, y), expected) << x << " " << y;
         }
     EXPECT_TRUE(log.GetLines().empty());
+}
+
+TEST_F(SplatDatabaseTests, ABackgroundLoadGivesTheForegroundLoadsBaseMap)
+{
+    LogCapture log; // the second case's alphamap is made by the awake
+    auto colour = [](int x, int y) { return Bytes(uint8_t(60 * x + 10), uint8_t(50 * y + 20), 90, 255); };
+    auto split = [](int x, int) { return x < 8 ? Bytes(255, 0, 0, 0) : Bytes(0, 255, 0, 0); };
+    // Each case loads the same terrain twice: awoken on the main thread only, and first on a
+    // loading thread. Without a stored alphamap the loading thread's pixels are made without
+    // it, so the main thread must make them again once it has made the alphamap.
+    for (bool withAlphamap : {true, false})
+    {
+        SCOPED_TRACE(withAlphamap);
+        std::vector<uint32_t> pixels[2];
+        for (int background = 0; background < 2; ++background)
+        {
+            TerrainData* data = NewSplatTerrain(2, 16);
+            SplatDatabase& database = data->GetSplatDatabase();
+            database.baseMapResolution = 32;
+            database.alphamapResolution = 16;
+            database.splats[0].texture = NewTexture(4, 4, kTexFormatRGBA32, colour);
+            database.splats[1].texture =
+                NewTexture(2, 2, kTexFormatRGBA32, [](int, int) { return Bytes(0, 0, 255, 255); });
+            if (withAlphamap)
+                database.alphaTextures.push_back(NewTexture(16, 16, kTexFormatARGB32, split));
+            if (background)
+            {
+                std::thread loading([data] { data->AwakeAfterThreadedLoad(); });
+                loading.join();
+                EXPECT_EQ(database.GetBasemap(), nullptr); // nothing is made off the main thread
+                EXPECT_EQ(database.basemapDirty, !withAlphamap);
+            }
+            data->AwakeAfterLoad(kAwakeCreatedFromCode);
+            if (!withAlphamap)
+                textures.push_back(database.GetAlphaTexture(0)->GetInstanceID());
+            ASSERT_NE(database.GetBasemap(), nullptr);
+            EXPECT_FALSE(database.basemapDirty);
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 32; ++x)
+                    pixels[background].push_back(BasemapTexel(database, x, y));
+        }
+        EXPECT_EQ(pixels[0], pixels[1]);
+        EXPECT_NE(pixels[0][0], pixels[0][31]); // the two halves differ (or the first splat's texels do)
+    }
 }
 
 TEST_F(SplatDatabaseTests, MissingAlphamapsAreMadeAndAShortListIsGrownFirst)

@@ -189,9 +189,12 @@ TEST_F(TerrainFixture, UsersHearLoadsAndDestructionBeforeTheRecordsGo)
     const int32_t goneID = gone->GetInstanceID();
     Object::Delete(gone);
     data->AwakeAfterLoad(0);
-    ASSERT_EQ(received.size(), 2u);
-    EXPECT_EQ(received[0].flags, 8);
+    // Once when the tree prototypes were refreshed, once after the load.
+    ASSERT_EQ(received.size(), 4u);
+    for (const Received& r : received)
+        EXPECT_EQ(r.flags, 8);
     EXPECT_LT(received[0].gameObject, received[1].gameObject); // ascending instance IDs
+    EXPECT_EQ(received[2].gameObject, received[0].gameObject);
     received.clear();
     Object::Delete(data);
     ASSERT_EQ(received.size(), 2u);

@@ -7,10 +7,16 @@
 #include <sstream>
 
 #include "Rendering/RendererTestSupport.h"
+#include "Runtime/Core/Input/TimeManager.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Terrain/SplatMaterialSet.h"
 #include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderSystem.h"
+#include "Runtime/Terrain/DetailRenderer.h"
+#include "Runtime/Terrain/TreeLayerRenderer.h"
+#include "Runtime/Terrain/SplatMaterialSet.h"
 #include "Runtime/Shaders/Textures/TextureFormat.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainManager.h"
@@ -23,7 +29,12 @@ const bool g_RealClasses = UseRealClassForTests(ClassID_Camera, &RegisterClass_C
                            UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
                            UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
                            UseRealClassForTests(ClassID_Texture2D, &RegisterClass_Texture2D) &&
-                           UseRealClassForTests(ClassID_ScriptMapper, &RegisterClass_ScriptMapper);
+                           UseRealClassForTests(ClassID_ScriptMapper, &RegisterClass_ScriptMapper) &&
+                           UseRealClassForTests(ClassID_TimeManager, &RegisterClass_TimeManager) &&
+                           UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
+                           UseRealClassForTests(ClassID_MeshFilter, &RegisterClass_MeshFilter) &&
+                           UseRealClassForTests(ClassID_MeshRenderer, &RegisterClass_MeshRenderer) &&
+                           UseRealClassForTests(ClassID_Light, &RegisterClass_Light);
 
 std::string ReadContentShader(const char* file)
 {
@@ -60,7 +71,13 @@ class TerrainDrawTests : public RendererDrawFixture
             const char* name;
         } shaders[] = {{"Nature-Terrain-Diffuse.shader", "Nature/Terrain/Diffuse"},
                        {"TerrainEngine-Splatmap-AddPass.shader", "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass"},
-                       {"Diffuse.shader", "Diffuse"}};
+                       {"Diffuse.shader", "Diffuse"},
+                       {"TerrainEngine-Details-BillboardWavingDoublePass.shader",
+                        "Hidden/TerrainEngine/Details/BillboardWavingDoublePass"},
+                       {"TerrainEngine-Details-Vertexlit.shader", "Hidden/TerrainEngine/Details/Vertexlit"},
+                       {"TerrainEngine-Details-WavingDoublePass.shader",
+                        "Hidden/TerrainEngine/Details/WavingDoublePass"},
+                       {"Nature-Terrain-Tree.shader", "Nature/Terrain/Tree"}};
         for (const auto& entry : shaders)
         {
             Shader* shader = static_cast<Shader*>(Make(ClassID_Shader));
@@ -148,6 +165,86 @@ class TerrainDrawTests : public RendererDrawFixture
             EXPECT_PRED2(Near, At(0.5f, z), blue) << std::hex << At(0.5f, z);
             EXPECT_PRED2(Near, At(1.5f, z), blue) << std::hex << At(1.5f, z);
         }
+    }
+
+    DetailRenderer* Details()
+    {
+        return m_Terrain.cameraRenderers.empty() ? nullptr : m_Terrain.cameraRenderers[0].detailRenderer.get();
+    }
+
+    // One green grass layer over the whole terrain: `patches` a side of 8 x 8 cells of `count`
+    // objects, white healthy and dry colours under a neutral tint, drawn in `mode`.
+    void PlantGrass(int32_t mode, uint8_t count, int32_t patches = 1)
+    {
+        DetailDatabase& details = m_Data->GetDetailDatabase();
+        DetailPrototype prototype;
+        prototype.prototypeTexture = SolidTexture(RGBA(0, 255, 0, 255));
+        prototype.renderMode = mode;
+        prototype.minWidth = prototype.maxWidth = 0.5f;
+        prototype.minHeight = prototype.maxHeight = 1;
+        prototype.healthyColor = prototype.dryColor = ColorRGBAf{1, 1, 1, 1};
+        details.prototypes.assign(1, prototype);
+        details.wavingGrassTint = ColorRGBAf{0.5f, 0.5f, 0.5f, 1};
+        details.wavingGrassAmount = 0;
+        details.patchCount = patches;
+        details.patchSamples = 8;
+        details.patches.assign(size_t(patches) * size_t(patches), DetailPatch());
+        for (DetailPatch& patch : details.patches)
+        {
+            patch.layerIndices = {0};
+            patch.numberOfObjects.assign(64, count);
+        }
+        ASSERT_TRUE(details.Validate());
+        details.SetDirty();
+    }
+
+    // A tree prefab (inactive): a flat square of `half` a side at height 1 in the colour given,
+    // as prototype 0, with one tree per position (fractions of the terrain).
+    void PlantTrees(uint32_t color, float half, const std::vector<Vector3f>& positions)
+    {
+        Mesh* mesh = static_cast<Mesh*>(Make(ClassID_Mesh));
+        created.push_back(mesh->GetInstanceID());
+        const Vector3f corners[4] = {{-half, 1, -half}, {half, 1, -half}, {half, 1, half}, {-half, 1, half}};
+        const Vector3f up[4] = {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}};
+        mesh->SetVertices(corners, 4);
+        mesh->SetNormals(up, 4);
+        const uint32_t indices[6] = {0, 1, 2, 2, 3, 0};
+        mesh->SetSubMeshCount(1);
+        mesh->SetTriangles(indices, 6, 0, kMeshTopologyTriangles, 0);
+        mesh->RecalculateBounds();
+        Vantu::Material* material = Vantu::Material::CreateMaterial(*GetScriptMapper()->FindShader("Nature/Terrain/Tree"), 0);
+        created.push_back(material->GetInstanceID());
+        const float rgba[4] = {float(color & 255) / 255, float((color >> 8) & 255) / 255,
+                               float((color >> 16) & 255) / 255, 1};
+        material->SetColor(FastPropertyName("_Color").index, MaterialColor{rgba[0], rgba[1], rgba[2], rgba[3]});
+        material->SetTexture(FastPropertyName("_MainTex").index,
+                             SolidTexture(RGBA(255, 255, 255, 255))->GetInstanceID());
+        MeshRenderer* prefab = NewMeshObject(mesh, material);
+        prefab->GetGameObject()->Deactivate(Vantu::kNormalDeactivate);
+        TreeInstanceStore& trees = m_Data->GetTreeDatabase();
+        trees.prototypes.assign(1, TreePrototype());
+        trees.prototypes[0].prefab = prefab->GetGameObject();
+        trees.instances.clear();
+        for (const Vector3f& position : positions)
+        {
+            TreeInstance tree;
+            tree.position = position;
+            trees.instances.push_back(tree);
+        }
+        trees.RefreshPrototypes();
+    }
+
+    TreeLayerRenderer* Trees()
+    {
+        return m_Terrain.cameraRenderers.empty() ? nullptr : m_Terrain.cameraRenderers[0].treeRenderer.get();
+    }
+
+    // The camera looking down at 45 degrees towards the terrain's middle.
+    void LookObliquely()
+    {
+        Transform* transform = m_Camera->GetGameObject()->GetTransform();
+        transform->SetPosition(Vector3f(0, 5, -5));
+        transform->SetLocalEulerAngles(Vector3f(45, 0, 0));
     }
 
     PatchLodTree* Tree()
@@ -345,5 +442,403 @@ TEST_F(TerrainDrawTests, CameraRecordsFollowLayersMovesAndUse)
     GetTerrainManager()->RestoreGpuResources();
     DrawFrame();
     ExpectHalves("after the resources were released");
+}
+} // namespace
+
+namespace
+{
+bool IsGreen(uint32_t pixel)
+{
+    const int r = int(pixel & 255), g = int((pixel >> 8) & 255), b = int((pixel >> 16) & 255);
+    return g > 100 && r < 40 && b < 40;
+}
+
+TEST_F(TerrainDrawTests, GrassStandsOnTheGroundWithinTheDetailDistance)
+{
+    ASSERT_TRUE(m_Started);
+    m_Terrain.basemapDistance = 1000;
+    LookObliquely();
+    PlantGrass(kDetailMeshGrass, 15);
+
+    // No detail distance: the ground only.
+    m_Terrain.detailObjectDistance = 0;
+    DrawFrame();
+    EXPECT_FALSE(IsGreen(Pixel(16, 16))) << std::hex << Pixel(16, 16);
+
+    // Within the distance the grass covers the middle of the picture, one cached mesh drawn.
+    m_Terrain.detailObjectDistance = 80;
+    DrawFrame();
+    ASSERT_NE(Details(), nullptr);
+    EXPECT_TRUE(IsGreen(Pixel(16, 16))) << std::hex << Pixel(16, 16);
+    const auto& cache = Details()->GetCache(kDetailMeshGrass);
+    ASSERT_EQ(cache.size(), 1u);
+    EXPECT_TRUE(cache.begin()->second.visible);
+    EXPECT_NE(cache.begin()->second.mesh, nullptr);
+    EXPECT_TRUE(Details()->GetCache(kDetailBillboard).begin()->second.empty);
+    EXPECT_FALSE(m_Log.Saw("Unable to find shaders"));
+
+    // A lost context: the same grass.
+    m_Device->ReloadResources();
+    DrawFrame();
+    EXPECT_TRUE(IsGreen(Pixel(16, 16))) << std::hex << Pixel(16, 16);
+
+    // Drawing trees and details off: the ground again.
+    m_Terrain.drawTreesAndDetails = false;
+    DrawFrame();
+    EXPECT_FALSE(IsGreen(Pixel(16, 16))) << std::hex << Pixel(16, 16);
+}
+
+TEST_F(TerrainDrawTests, BillboardGrassIsDrawnNearAndNotFar)
+{
+    ASSERT_TRUE(m_Started);
+    m_Terrain.basemapDistance = 1000;
+    m_Terrain.detailObjectDistance = 80;
+    LookObliquely();
+    PlantGrass(kDetailBillboard, 15);
+    // One draw for the ground, one for the billboards.
+    m_Terrain.detailObjectDistance = 0;
+    EXPECT_EQ(DrawFrame(), 1);
+    m_Terrain.detailObjectDistance = 80;
+    EXPECT_EQ(DrawFrame(), 2);
+    ASSERT_NE(Details(), nullptr);
+    // The billboards are queued and drawn (two draw calls), but no pixel is checked: they show
+    // only the first time their program is compiled. The graphics device binds the tangent
+    // attribute the corners come in twice on a shader binary cache miss (the program links it
+    // at the second location) and once on a hit (the mesh's tangents go to the first), so from
+    // the binary cache the corners read zero and the quads collapse. Left to the device's
+    // owners (Runtime/GfxDevice/GLES/GlslGpuProgramGLES.cpp).
+    EXPECT_TRUE(Details()->GetCache(kDetailBillboard).begin()->second.visible);
+    EXPECT_NE(Details()->GetCache(kDetailBillboard).begin()->second.mesh, nullptr);
+
+    // A camera 200 units away along its view: beyond the distance, no patch is visible.
+    m_Camera->SetFar(1000);
+    Transform* transform = m_Camera->GetGameObject()->GetTransform();
+    transform->SetPosition(Vector3f(0, 150, -150));
+    DrawFrame();
+    EXPECT_FALSE(Details()->GetCache(kDetailBillboard).begin()->second.visible);
+    EXPECT_FALSE(IsGreen(Pixel(16, 16))) << std::hex << Pixel(16, 16);
+}
+} // namespace
+
+namespace
+{
+double g_DetailClock = 10;
+double DetailClock()
+{
+    return g_DetailClock;
+}
+
+// The detail renderer's frame counter and wind time: they advance on every render, also with no
+// patches; the wind (0.05 x strength x delta time) only while the simulation runs.
+TEST_F(TerrainDrawTests, WithoutPatchesTheCounterAndTheWindStillAdvance)
+{
+    ASSERT_TRUE(m_Started);
+    SetTimeManagerClock(&DetailClock);
+    TimeManager* time = static_cast<TimeManager*>(Make(ClassID_TimeManager));
+    time->Reset();
+    time->AwakeAfterLoad(0);
+    GameManager* previousTime = GlobalManagerTable::GetSlot(kTimeManagerSlot);
+    GlobalManagerTable::SetSlot(kTimeManagerSlot, time);
+    for (int i = 0; i < 3; ++i)
+    {
+        g_DetailClock += 0.02;
+        time->Update();
+    }
+    ASSERT_NEAR(time->GetDeltaTime(), 0.02f, 1e-6f);
+    const bool wasRunning = IsSimulationRunning();
+    SetSimulationRunning(true);
+
+    m_Terrain.detailObjectDistance = 80;
+    EXPECT_EQ(DrawFrame(), 1); // the ground only
+    ASSERT_NE(Details(), nullptr);
+    EXPECT_EQ(Details()->GetFrameCounter(), 1);
+    EXPECT_NEAR(Details()->GetWindTime(), 0.02f * 0.5f * 0.05f, 1e-7f);
+    // No patches: the materials get no atlas.
+    for (int mode = 0; mode < DetailRenderer::kModeCount; ++mode)
+    {
+        ASSERT_NE(Details()->GetMaterial(mode), nullptr);
+        EXPECT_EQ(TextureOf(Details()->GetMaterial(mode), "_MainTex"), 0) << mode;
+    }
+    DrawFrame();
+    EXPECT_EQ(Details()->GetFrameCounter(), 2);
+    EXPECT_NEAR(Details()->GetWindTime(), 2 * 0.02f * 0.5f * 0.05f, 1e-7f);
+
+    // A paused simulation: the counter goes on, the wind stands still.
+    SetSimulationRunning(false);
+    DrawFrame();
+    EXPECT_EQ(Details()->GetFrameCounter(), 3);
+    EXPECT_NEAR(Details()->GetWindTime(), 2 * 0.02f * 0.5f * 0.05f, 1e-7f);
+    for (int mode = 0; mode < DetailRenderer::kModeCount; ++mode)
+        EXPECT_TRUE(Details()->GetCache(mode).empty()) << mode;
+
+    SetSimulationRunning(wasRunning);
+    GlobalManagerTable::SetSlot(kTimeManagerSlot, previousTime);
+    SetTimeManagerClock(nullptr);
+    Object::Delete(time);
+}
+
+// 4 x 4 patches of one unit; distance 0.5 gives a window of two patches each side of the
+// camera's patch, so from in front of the terrain (z = -3 relative) only the first row.
+TEST_F(TerrainDrawTests, TrimmingKeepsOnlyThePatchesNearTheCamera)
+{
+    ASSERT_TRUE(m_Started);
+    m_Terrain.basemapDistance = 1000;
+    m_Terrain.detailObjectDistance = 0.5f;
+    m_Terrain.detailCacheTrimming = true;
+    LookObliquely();
+    PlantGrass(kDetailMeshGrass, 2, 4);
+    DrawFrame();
+    ASSERT_NE(Details(), nullptr);
+    const auto& grass = Details()->GetCache(kDetailMeshGrass);
+    ASSERT_EQ(grass.size(), 4u);
+    std::vector<int32_t> firstRow;
+    for (const auto& [key, entry] : grass)
+    {
+        EXPECT_EQ(entry.y, 0);
+        ASSERT_NE(entry.mesh, nullptr);
+        firstRow.push_back(entry.meshID);
+    }
+
+    // The camera leaves to beyond the far side: the last row is built, the first destroyed.
+    m_Camera->SetFar(1000);
+    m_Camera->GetGameObject()->GetTransform()->SetPosition(Vector3f(0, 5, 500));
+    DrawFrame();
+    ASSERT_EQ(grass.size(), 4u);
+    for (const auto& [key, entry] : grass)
+    {
+        EXPECT_EQ(entry.y, 3);
+        EXPECT_FALSE(entry.visible); // too far to be drawn
+    }
+    for (int32_t id : firstRow)
+        EXPECT_EQ(Object::IDToPointer(id), nullptr);
+
+    // Without trimming every patch is kept.
+    m_Terrain.detailCacheTrimming = false;
+    DrawFrame();
+    EXPECT_EQ(grass.size(), 16u);
+}
+} // namespace
+
+namespace
+{
+// The start and cross-fade of trees for a few billboard, tree and cross-fade distances.
+TEST(TreeDistanceTests, StartAndCrossFadeFollowTheDistances)
+{
+    TreeDistances d = ComputeTreeDistances(50, 60, 30, true);
+    EXPECT_FLOAT_EQ(d.start, 50);
+    EXPECT_FLOAT_EQ(d.crossFade, 10);
+    EXPECT_FLOAT_EQ(d.tree, 60);
+    d = ComputeTreeDistances(50, 200, 30, true);
+    EXPECT_FLOAT_EQ(d.start, 50);
+    EXPECT_FLOAT_EQ(d.crossFade, 30);
+    // A tree at 65: u = 0.5, fade 0.5 (its squash 0.5 + 0.5 x 0.04 = 0.52).
+    const float fade = ComputeTreeFade(65 * 65, d);
+    EXPECT_FLOAT_EQ(fade, 0.5f);
+    EXPECT_FLOAT_EQ(fade + (1 - fade) * 0.04f, 0.52f);
+    EXPECT_FLOAT_EQ(ComputeTreeFade(10 * 10, d), 1);
+    EXPECT_FLOAT_EQ(ComputeTreeFade(90 * 90, d), 0);
+    d = ComputeTreeDistances(300, 200, 30, true); // B > T
+    EXPECT_FLOAT_EQ(d.start, 200);
+    EXPECT_FLOAT_EQ(d.crossFade, 0);
+    d = ComputeTreeDistances(50, 200, -1, true);
+    EXPECT_FLOAT_EQ(d.crossFade, 0);
+    EXPECT_FLOAT_EQ(ComputeTreeFade(49 * 49, d), 1);
+    // Without billboards: meshes up to the billboard distance, no cross-fade.
+    d = ComputeTreeDistances(50, 200, 30, false);
+    EXPECT_FLOAT_EQ(d.tree, 50);
+    EXPECT_FLOAT_EQ(d.start, 50);
+    EXPECT_FLOAT_EQ(d.crossFade, 0);
+}
+
+TEST_F(TerrainDrawTests, AMeshTreeStandsOnTheTerrainAndIsHandedToCulling)
+{
+    ASSERT_TRUE(m_Started);
+    m_Terrain.basemapDistance = 1000;
+    PlantTrees(RGBA(255, 255, 0, 255), 0.5f, {Vector3f(0.5f, 0, 0.5f)});
+    DrawFrame();
+    ASSERT_NE(Trees(), nullptr);
+    EXPECT_FALSE(Trees()->IsInert());
+    EXPECT_EQ(Trees()->GetRendererCount(), 1);
+    ASSERT_EQ(Trees()->GetMeshList(), std::vector<int32_t>{0});
+    const uint32_t yellow = RGBA(255, 255, 0, 255);
+    EXPECT_PRED2(Near, At(0, 0), yellow) << std::hex << At(0, 0);
+    EXPECT_PRED2(Near, At(-1.5f, 0), RGBA(255, 0, 0, 255)) << std::hex << At(-1.5f, 0);
+    std::vector<SceneEntry> entries;
+    std::vector<AABB> bounds;
+    GetTerrainManager()->CollectTreeRenderers(entries, bounds);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].renderer, Trees()->GetRenderer(0));
+    EXPECT_NEAR(bounds[0].m_Center.y, 1, 1e-5f);
+    EXPECT_FALSE(m_Log.Saw("Unable to find shaders"));
+
+    // Beyond the billboard distance (no billboards: the end of the trees) nothing is drawn.
+    m_Terrain.treeBillboardDistance = 0.5f;
+    m_Camera->GetGameObject()->GetTransform()->SetPosition(Vector3f(1.5f, 10, 0));
+    DrawFrame();
+    EXPECT_TRUE(Trees()->GetMeshList().empty());
+    entries.clear();
+    bounds.clear();
+    GetTerrainManager()->CollectTreeRenderers(entries, bounds);
+    EXPECT_TRUE(entries.empty());
+
+    // Trees off: nothing handed over.
+    m_Terrain.treeBillboardDistance = 50;
+    m_Terrain.drawTreesAndDetails = false;
+    DrawFrame();
+    GetTerrainManager()->CollectTreeRenderers(entries, bounds);
+    EXPECT_TRUE(entries.empty());
+}
+
+TEST_F(TerrainDrawTests, TwoLightsLeaveTheOtherLightColoursZero)
+{
+    ASSERT_TRUE(m_Started);
+    PlantTrees(RGBA(255, 255, 0, 255), 0.5f, {Vector3f(0.5f, 0, 0.5f)});
+    Prismel::PropertySheet* globals = Prismel::GetGlobalProperties();
+    ASSERT_NE(globals, nullptr);
+    const float earlier[4] = {9, 9, 9, 0};
+    globals->SetVector(FastPropertyName("_TerrainTreeLightDirections2").index, earlier);
+    globals->SetVector(FastPropertyName("_TerrainTreeLightColors2").index, earlier);
+    Light* first = NewLight(kLightDirectional, Vector3f(0, 5, 0), Vector3f(90, 0, 0));
+    Light* second = NewLight(kLightDirectional, Vector3f(0, 5, 0), Vector3f(0, 0, 0));
+    first->SetIntensity(0.5f);
+    DrawFrame();
+    ASSERT_NE(Trees(), nullptr);
+    auto vector = [&](const char* name)
+    {
+        const float* v = globals->GetVector(FastPropertyName(name).index);
+        return v ? Vector4f(v[0], v[1], v[2], v[3]) : Vector4f(-1, -1, -1, -1);
+    };
+    // The first light shines down: its direction towards the light is up.
+    const Vector4f d0 = vector("_TerrainTreeLightDirections0");
+    EXPECT_NEAR(d0.y, 1, 1e-5f);
+    EXPECT_NEAR(d0.w, 0, 1e-5f);
+    EXPECT_NEAR(vector("_TerrainTreeLightColors0").x, 0.5f * second->GetColor().r, 1e-5f);
+    EXPECT_NEAR(vector("_TerrainTreeLightDirections1").z, -1, 1e-5f);
+    EXPECT_EQ(vector("_TerrainTreeLightColors2"), Vector4f(0, 0, 0, 0));
+    EXPECT_EQ(vector("_TerrainTreeLightColors3"), Vector4f(0, 0, 0, 0));
+    EXPECT_EQ(vector("_TerrainTreeLightDirections2"), Vector4f(9, 9, 9, 0));
+}
+
+// The partition: more than 500 trees split on the wider axis; 1000 at one point stay one leaf.
+TEST_F(TerrainDrawTests, TheTreePartitionSplitsSpreadTreesOnly)
+{
+    ASSERT_TRUE(m_Started);
+    PlantTrees(RGBA(255, 255, 0, 255), 0.01f, std::vector<Vector3f>(1000, Vector3f(0.25f, 0, 0.5f)));
+    DrawFrame();
+    ASSERT_NE(Trees(), nullptr);
+    ASSERT_NE(Trees()->GetRoot(), nullptr);
+    EXPECT_TRUE(Trees()->GetRoot()->IsLeaf());
+    EXPECT_EQ(Trees()->GetRoot()->trees.size(), 1000u);
+    EXPECT_EQ(Trees()->GetRoot()->prototypes, std::vector<int32_t>{0});
+
+    std::vector<Vector3f> spread;
+    for (int i = 0; i < 1000; ++i)
+        spread.push_back(Vector3f(float(i % 50) / 49, 0, float(i / 50) / 99));
+    PlantTrees(RGBA(255, 255, 0, 255), 0.01f, spread);
+    m_Terrain.dirtyFlags |= 2;
+    m_Terrain.ApplyDirtyFlags();
+    const TreeClusterNode* root = Trees()->GetRoot();
+    ASSERT_FALSE(root->IsLeaf());
+    EXPECT_EQ(root->normal, Vector3f(1, 0, 0)); // x spreads over 1, z over about 0.2
+    std::function<size_t(const TreeClusterNode&)> count = [&](const TreeClusterNode& node) -> size_t
+    {
+        if (node.IsLeaf())
+        {
+            EXPECT_LE(node.trees.size(), 500u);
+            return node.trees.size();
+        }
+        return count(*node.left) + count(*node.right);
+    };
+    EXPECT_EQ(count(*root), 1000u);
+    EXPECT_EQ(Trees()->GetRendererCount(), 1000);
+}
+} // namespace
+
+namespace
+{
+// A billboard shader the device cannot use: billboard layers are skipped (no mesh is built for
+// them), the other modes still draw.
+TEST_F(TerrainDrawTests, AnUnsupportedBillboardShaderSkipsTheBillboardsOnly)
+{
+    ASSERT_TRUE(m_Started);
+    Shader* billboard = GetScriptMapper()->FindShader("Hidden/TerrainEngine/Details/BillboardWavingDoublePass");
+    ASSERT_NE(billboard, nullptr);
+    EXPECT_FALSE(billboard->SetScript("Shader \"Hidden/TerrainEngine/Details/BillboardWavingDoublePass\" {"));
+    ASSERT_FALSE(billboard->IsSupported());
+    m_Terrain.basemapDistance = 1000;
+    m_Terrain.detailObjectDistance = 80;
+    LookObliquely();
+    PlantGrass(kDetailMeshGrass, 15);
+    DrawFrame();
+    ASSERT_NE(Details(), nullptr);
+    EXPECT_TRUE(Details()->GetCache(kDetailBillboard).empty());
+    ASSERT_EQ(Details()->GetCache(kDetailMeshGrass).size(), 1u);
+    EXPECT_TRUE(Details()->GetCache(kDetailMeshGrass).begin()->second.visible);
+    EXPECT_TRUE(IsGreen(Pixel(16, 16))) << std::hex << Pixel(16, 16);
+}
+} // namespace
+
+namespace
+{
+// A tree whose prototype index names no prototype gets no renderer (and is never drawn); the
+// others keep theirs.
+TEST_F(TerrainDrawTests, ATreeWithABadPrototypeIndexGetsNoRenderers)
+{
+    ASSERT_TRUE(m_Started);
+    PlantTrees(RGBA(255, 255, 0, 255), 0.5f, {Vector3f(0.5f, 0, 0.5f), Vector3f(0.25f, 0, 0.25f)});
+    m_Data->GetTreeDatabase().instances[1].index = 7;
+    DrawFrame();
+    ASSERT_NE(Trees(), nullptr);
+    EXPECT_EQ(Trees()->GetTreeRenderers(0), std::make_pair(0, 1));
+    EXPECT_EQ(Trees()->GetTreeRenderers(1), std::make_pair(-1, 0));
+    EXPECT_EQ(Trees()->GetRendererCount(), 1);
+    std::vector<SceneEntry> entries;
+    std::vector<AABB> bounds;
+    GetTerrainManager()->CollectTreeRenderers(entries, bounds);
+    EXPECT_EQ(entries.size(), 1u);
+    EXPECT_PRED2(Near, At(0, 0), RGBA(255, 255, 0, 255)) << std::hex << At(0, 0);
+}
+} // namespace
+
+namespace
+{
+// A vertex-lit detail layer from a prefab's mesh (a flat square half a unit up) in the texture
+// of its material: seen from above it covers the ground in that texture's colour.
+TEST_F(TerrainDrawTests, DetailMeshesShowTheirPrefabsTexture)
+{
+    ASSERT_TRUE(m_Started);
+    m_Terrain.basemapDistance = 1000;
+    m_Terrain.detailObjectDistance = 80;
+    Mesh* mesh = static_cast<Mesh*>(Make(ClassID_Mesh));
+    created.push_back(mesh->GetInstanceID());
+    const Vector3f corners[4] = {{-0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, {-0.5f, 0.5f, 0.5f}};
+    const Vector2f uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    mesh->SetVertices(corners, 4);
+    mesh->SetUVs(0, uvs, 4);
+    const uint32_t indices[6] = {0, 1, 2, 2, 3, 0};
+    mesh->SetSubMeshCount(1);
+    mesh->SetTriangles(indices, 6, 0, kMeshTopologyTriangles, 0);
+    mesh->RecalculateBounds();
+    Vantu::Material* material = Vantu::Material::CreateMaterial(*GetScriptMapper()->FindShader("Diffuse"), 0);
+    created.push_back(material->GetInstanceID());
+    material->SetTexture(FastPropertyName("_MainTex").index, SolidTexture(RGBA(0, 255, 255, 255))->GetInstanceID());
+    MeshRenderer* prefab = NewMeshObject(mesh, material);
+    prefab->GetGameObject()->Deactivate(Vantu::kNormalDeactivate);
+
+    PlantGrass(kDetailMeshLit, 15);
+    DetailDatabase& details = m_Data->GetDetailDatabase();
+    details.prototypes[0].prototypeTexture = PPtr<Texture2D>();
+    details.prototypes[0].prototype = prefab->GetGameObject();
+    details.prototypes[0].usePrototypeMesh = 1;
+    details.SetDirty();
+    DrawFrame();
+    ASSERT_NE(Details(), nullptr);
+    ASSERT_EQ(Details()->GetCache(kDetailMeshLit).size(), 1u);
+    EXPECT_TRUE(Details()->GetCache(kDetailMeshLit).begin()->second.visible);
+    const uint32_t cyan = RGBA(0, 255, 255, 255);
+    EXPECT_PRED2(Near, At(0, 0), cyan) << std::hex << At(0, 0);
+    EXPECT_PRED2(Near, At(-1, 1), cyan) << std::hex << At(-1, 1);
+    // The grass and billboard modes have nothing of this layer.
+    EXPECT_TRUE(Details()->GetCache(kDetailMeshGrass).begin()->second.empty);
 }
 } // namespace

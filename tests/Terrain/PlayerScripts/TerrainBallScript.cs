@@ -2,7 +2,7 @@ using VantuEngine;
 
 namespace Game
 {
-    // Logs its object's height once a second of game time.
+    // Logs its object's name and height once a second of game time.
     public class TerrainBallScript : MonoBehaviour
     {
         float next;
@@ -12,7 +12,7 @@ namespace Game
             if (Time.time < next)
                 return;
             next += 1;
-            Debug.Log("TerrainBallScript: height " + transform.position.y.ToString("F3"));
+            Debug.Log("TerrainBallScript: " + gameObject.name + " height " + transform.position.y.ToString("F3"));
         }
     }
 }

@@ -1,0 +1,429 @@
+#include "Runtime/Terrain/TreeLayerRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Culling.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Core/Input/TimeManager.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Objects/GlobalManagerTable.h"
+#include "Runtime/Core/Transform/Transform.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
+#include "Runtime/Rendering/GeometryHelpers.h"
+#include "Runtime/Rendering/Mesh/Mesh.h"
+#include "Runtime/Rendering/WindZone.h"
+#include "Runtime/Shaders/CustomPropertyBlock.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderSystem.h"
+#include "Runtime/Terrain/TerrainData.h"
+
+namespace
+{
+Vector3f MinOf(const Vector3f& a, const Vector3f& b)
+{
+    return Vector3f(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z));
+}
+
+Vector3f MaxOf(const Vector3f& a, const Vector3f& b)
+{
+    return Vector3f(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z));
+}
+
+float SqrHorizontalDistance(const AABB& box, const Vector3f& p)
+{
+    const Vector3f lo = box.GetMin(), hi = box.GetMax();
+    const float dx = p.x < lo.x ? lo.x - p.x : p.x > hi.x ? p.x - hi.x : 0.0f;
+    const float dz = p.z < lo.z ? lo.z - p.z : p.z > hi.z ? p.z - hi.z : 0.0f;
+    return dx * dx + dz * dz;
+}
+
+AABB ScaledPrototypeBox(const AABB& prototype, const Vector3f& position, float w, float h)
+{
+    const Vector3f c = prototype.m_Center, e = prototype.m_Extent;
+    return AABB(position + Vector3f(c.x * w, c.y * h, c.z * w), Vector3f(e.x * w, e.y * h, e.z * w));
+}
+
+void Encapsulate(AABB& box, const AABB& other)
+{
+    const Vector3f lo = MinOf(box.GetMin(), other.GetMin()), hi = MaxOf(box.GetMax(), other.GetMax());
+    box = AABB((lo + hi) * 0.5f, (hi - lo) * 0.5f);
+}
+
+float TreeGammaToLinear(float c)
+{
+    if (c <= 0.04045f)
+        return c / 12.92f;
+    if (c < 1)
+        return std::pow((c + 0.055f) / 1.055f, 2.4f);
+    return std::pow(c, 2.4f);
+}
+
+
+const PreparedTreePrototype* PrototypeOf(const TreeInstanceStore& store, int32_t index)
+{
+    return store.IsValidIndex(index) ? store.GetPrepared()[size_t(index)].get() : nullptr;
+}
+} // namespace
+
+TreeDistances ComputeTreeDistances(float B, float T, float F, bool billboards)
+{
+    TreeDistances d;
+    if (billboards)
+    {
+        d.tree = T;
+        d.start = std::min(B, T);
+        d.crossFade = F < 0 ? 0.0f : std::min(F, T - d.start);
+    }
+    else
+    {
+        d.tree = B;
+        d.start = B;
+        d.crossFade = 0;
+    }
+    return d;
+}
+
+float ComputeTreeFade(float sqrDistance, const TreeDistances& d)
+{
+    if (std::fabs(d.crossFade) < 1e-6f)
+        return 1.0f;
+    const float u = std::clamp(((d.start + d.crossFade) - std::sqrt(sqrDistance)) / d.crossFade, 0.0f, 1.0f);
+    return 3 * u * u - 2 * u * u * u;
+}
+
+void TreeClusterNode::Build(const TreeInstanceStore& store, const Vector3f& terrainPosition,
+                            const Vector3f& terrainSize, int32_t limit)
+{
+    std::set<int32_t> used;
+    bool first = true;
+    for (int32_t tree : trees)
+    {
+        const TreeInstance& instance = store.instances[size_t(tree)];
+        const Vector3f p = terrainPosition + Scale(instance.position, terrainSize);
+        const PreparedTreePrototype* prototype = PrototypeOf(store, instance.index);
+        const AABB box = prototype ? ScaledPrototypeBox(prototype->bounds, p, instance.widthScale,
+                                                        instance.heightScale)
+                                   : AABB(p, Vector3f(0, 0, 0));
+        if (first)
+            bounds = AABB(p, Vector3f(0, 0, 0));
+        first = false;
+        Encapsulate(bounds, box);
+        used.insert(instance.index);
+    }
+    prototypes.assign(used.begin(), used.end());
+    if (int32_t(trees.size()) <= limit)
+        return;
+    Vector3f lo(0, 0, 0), hi(0, 0, 0);
+    for (size_t i = 0; i < trees.size(); ++i)
+    {
+        const Vector3f p = terrainPosition + Scale(store.instances[size_t(trees[i])].position, terrainSize);
+        lo = i == 0 ? p : MinOf(lo, p);
+        hi = i == 0 ? p : MaxOf(hi, p);
+    }
+    const Vector3f centre = (lo + hi) * 0.5f, extent = (hi - lo) * 0.5f;
+    if (extent.x < 1e-6f && extent.z < 1e-6f)
+        return;
+    normal = extent.x > extent.z ? Vector3f(1, 0, 0) : Vector3f(0, 0, 1);
+    d = -Dot(normal, centre);
+    auto l = std::make_unique<TreeClusterNode>(), r = std::make_unique<TreeClusterNode>();
+    for (int32_t tree : trees)
+    {
+        const Vector3f p = terrainPosition + Scale(store.instances[size_t(tree)].position, terrainSize);
+        (Dot(normal, p) + d > 0 ? r : l)->trees.push_back(tree);
+    }
+    if (l->trees.empty() || r->trees.empty())
+        return;
+    trees.clear();
+    left = std::move(l);
+    right = std::move(r);
+    left->Build(store, terrainPosition, terrainSize, limit);
+    right->Build(store, terrainPosition, terrainSize, limit);
+}
+
+TreeLayerRenderer::TreeLayerRenderer(TerrainData& terrainData, const Vector3f& position, int32_t lightmapIndex)
+    : m_TerrainData(&terrainData), m_Position(position), m_LightmapIndex(lightmapIndex)
+{
+    Reload();
+}
+
+TreeLayerRenderer::~TreeLayerRenderer()
+{
+    ClearRenderers();
+}
+
+TreeInstanceStore* TreeLayerRenderer::GetStore() const
+{
+    TerrainData* data = m_TerrainData;
+    return data ? &data->GetTreeDatabase() : nullptr;
+}
+
+Vector3f TreeLayerRenderer::TreePosition(int32_t tree) const
+{
+    return m_Position + Scale(GetStore()->instances[size_t(tree)].position, m_TerrainSize);
+}
+
+AABB TreeLayerRenderer::TreeBounds(int32_t tree) const
+{
+    const TreeInstance& instance = GetStore()->instances[size_t(tree)];
+    const PreparedTreePrototype* prototype = PrototypeOf(*GetStore(), instance.index);
+    return prototype ? ScaledPrototypeBox(prototype->bounds, TreePosition(tree), instance.widthScale,
+                                          instance.heightScale)
+                     : AABB(TreePosition(tree), Vector3f(0, 0, 0));
+}
+
+void TreeLayerRenderer::ClearRenderers()
+{
+    m_Renderers.clear();
+    m_RendererBounds.clear();
+    m_InstanceTable.clear();
+    m_MeshList.clear();
+}
+
+void TreeLayerRenderer::Reload()
+{
+    ClearRenderers();
+    m_Root.reset();
+    m_Inert = true;
+    TreeInstanceStore* store = GetStore();
+    if (!store)
+        return;
+    // Inert without one prepared prototype that has an instanced material.
+    bool usable = false;
+    for (const auto& prepared : store->GetPrepared())
+        usable = usable || (prepared && !prepared->materials.empty());
+    if (!usable)
+        return;
+    m_Inert = false;
+    m_TerrainSize = static_cast<TerrainData*>(m_TerrainData)->GetHeightmap().GetWorldSize();
+    if (store->instances.empty())
+        return;
+    m_Root = std::make_unique<TreeClusterNode>();
+    for (size_t i = 0; i < store->instances.size(); ++i)
+        m_Root->trees.push_back(int32_t(i));
+    m_Root->Build(*store, m_Position, m_TerrainSize, kLeafLimit);
+
+    for (size_t i = 0; i < store->instances.size(); ++i)
+    {
+        m_InstanceTable.emplace_back(-1, 0);
+        const TreeInstance& instance = store->instances[i];
+        const PreparedTreePrototype* prototype = PrototypeOf(*store, instance.index);
+        Mesh* mesh = prototype ? static_cast<Mesh*>(prototype->mesh) : nullptr;
+        if (!mesh)
+            continue;
+        Matrix4x4f matrix;
+        matrix.SetTranslate(TreePosition(int32_t(i)));
+        AABB box = mesh->GetBounds();
+        box.m_Center.y += box.m_Extent.y * (instance.heightScale - 1);
+        box.m_Extent = Vector3f(box.m_Extent.x * instance.widthScale, box.m_Extent.y * instance.heightScale,
+                                box.m_Extent.z * instance.widthScale);
+        const int32_t count =
+            std::min(int32_t(mesh->GetSubMeshCount()), int32_t(prototype->materials.size()));
+        m_InstanceTable.back() = {int32_t(m_Renderers.size()), count};
+        for (int32_t k = 0; k < count; ++k)
+        {
+            auto renderer = std::make_unique<TreeMeshIntermediateRenderer>();
+            renderer->Initialize(matrix, mesh, box, prototype->materials[size_t(k)], 0, false, false, k);
+            AABB world;
+            renderer->GetWorldAABB(world);
+            m_RendererBounds.push_back(world);
+            m_Renderers.push_back(std::move(renderer));
+        }
+    }
+}
+
+void TreeLayerRenderer::CullNode(const TreeClusterNode& node, const Plane* planes, const Vector3f& camera)
+{
+    const float T2 = m_Distances.tree * m_Distances.tree;
+    const float limit = m_Distances.start + m_Distances.crossFade;
+    if (SqrHorizontalDistance(node.bounds, camera) > T2)
+        return;
+    if (!node.IsLeaf())
+    {
+        const bool right = Dot(node.normal, camera) + node.d > 0;
+        CullNode(right ? *node.right : *node.left, planes, camera);
+        CullNode(right ? *node.left : *node.right, planes, camera);
+        return;
+    }
+    // Leaves beyond the mesh range are billboard batches, which are not built: without
+    // billboards the mesh range is the tree distance, so none reaches here.
+    if (SqrHorizontalDistance(node.bounds, camera) > limit * limit)
+        return;
+    TreeInstanceStore& store = *GetStore();
+    for (int32_t tree : node.trees)
+    {
+        TreeInstance& instance = store.instances[size_t(tree)];
+        const Vector3f p = TreePosition(tree);
+        const float D2 = (p.x - camera.x) * (p.x - camera.x) + (p.z - camera.z) * (p.z - camera.z);
+        instance.sqrDistance = D2;
+        if (D2 >= T2)
+            continue;
+        // A tree in the cross-fade band inside the frustum would be a single billboard (not
+        // built); outside it, or within the mesh range, it goes to the mesh list.
+        if (D2 < limit * limit || !IntersectAABBFrustum(TreeBounds(tree), planes))
+            m_MeshList.push_back(tree);
+    }
+}
+
+void TreeLayerRenderer::Render(Camera& camera, const std::vector<Light*>& lights, float billboardDistance,
+                               float treeDistance, float crossFadeLength, int32_t layer)
+{
+    m_MeshList.clear();
+    TreeInstanceStore* store = GetStore();
+    if (!store || !m_Root || m_Inert)
+        return;
+    // The instances changed size under the renderer (a reload is on its way): draw nothing.
+    if (m_InstanceTable.size() != store->instances.size())
+        return;
+    m_Distances = ComputeTreeDistances(billboardDistance, treeDistance, crossFadeLength, false);
+    const Vector3f cameraPosition = camera.GetPosition();
+    Vector3f forward(0, 0, 1);
+    if (Transform* transform = camera.GetGameObject() ? camera.GetGameObject()->GetTransform() : nullptr)
+        forward = transform->TransformDirection(Vector3f(0, 0, 1));
+    Plane planes[6];
+    ExtractProjectionPlanes(camera.GetWorldToClipMatrix(), planes);
+    CullNode(*m_Root, planes, cameraPosition);
+
+    // The lights: up to four directions and colours; the colours of the others are zero.
+    if (Prismel::PropertySheet* globals = Prismel::GetGlobalProperties())
+    {
+        const FastPropertyName directions[4] = {
+            FastPropertyName("_TerrainTreeLightDirections0"), FastPropertyName("_TerrainTreeLightDirections1"),
+            FastPropertyName("_TerrainTreeLightDirections2"), FastPropertyName("_TerrainTreeLightDirections3")};
+        const FastPropertyName colors[4] = {
+            FastPropertyName("_TerrainTreeLightColors0"), FastPropertyName("_TerrainTreeLightColors1"),
+            FastPropertyName("_TerrainTreeLightColors2"), FastPropertyName("_TerrainTreeLightColors3")};
+        const size_t n = std::min<size_t>(lights.size(), 4);
+        const bool linear = GetActiveColorSpace() == 1;
+        for (size_t j = 0; j < 4; ++j)
+        {
+            float color[4] = {0, 0, 0, 0};
+            if (j < n && lights[j])
+            {
+                Light& light = *lights[j];
+                Vector3f direction(0, 0, -1);
+                if (Transform* transform = light.GetGameObject() ? light.GetGameObject()->GetTransform() : nullptr)
+                    direction = -transform->TransformDirection(Vector3f(0, 0, 1));
+                const float values[4] = {direction.x, direction.y, direction.z, 0};
+                globals->SetVector(directions[j].index, values);
+                const ColorRGBAf& c = light.GetColor();
+                const float intensity = light.GetIntensity();
+                color[0] = c.r * intensity;
+                color[1] = c.g * intensity;
+                color[2] = c.b * intensity;
+                color[3] = c.a * intensity;
+                if (linear)
+                    for (int channel = 0; channel < 3; ++channel)
+                        color[channel] = TreeGammaToLinear(color[channel]);
+            }
+            globals->SetVector(colors[j].index, color);
+        }
+    }
+    if (RenderSettings* settings = GetRenderSettings())
+        settings->SetupAmbient();
+
+    TimeManager* timeManager = GetTimeManager();
+    const float time = timeManager ? float(timeManager->GetTimeSinceLevelLoad()) : 0.0f;
+    const float limit = m_Distances.start + m_Distances.crossFade;
+    m_MeshList.erase(std::remove_if(m_MeshList.begin(), m_MeshList.end(),
+                                    [&](int32_t tree)
+                                    { return !(store->instances[size_t(tree)].sqrDistance < limit * limit); }),
+                     m_MeshList.end());
+    for (int32_t tree : m_MeshList)
+        DrawMeshTree(tree, forward, time, layer);
+}
+
+void TreeLayerRenderer::DrawMeshTree(int32_t tree, const Vector3f& forward, float time, int32_t layer)
+{
+    const TreeInstance& instance = GetStore()->instances[size_t(tree)];
+    const auto [first, count] = m_InstanceTable[size_t(tree)];
+    const PreparedTreePrototype* prototype = PrototypeOf(*GetStore(), instance.index);
+    if (first < 0 || count <= 0 || !prototype)
+        return;
+    Mesh* mesh = prototype->mesh;
+    if (!mesh)
+        return;
+    const float fade = ComputeTreeFade(instance.sqrDistance, m_Distances);
+    const Vector3f p = TreePosition(tree);
+    const AABB windBox(p, Vector3f(prototype->bounds.m_Extent.x * instance.widthScale,
+                                   prototype->bounds.m_Extent.y * instance.heightScale,
+                                   prototype->bounds.m_Extent.z * instance.widthScale));
+    const Vector4Wind wind = GetWindSourceList().ComputeTotalWind(windBox);
+    const float k = fade * prototype->bendFactor;
+
+    // The bend about the horizontal axis across the wind, and the sway from the noise.
+    Quaternionf bend(0, 0, 0, 1);
+    const float hz = std::sqrt(wind.x * wind.x + wind.z * wind.z);
+    if (hz > 1e-5f)
+    {
+        const Vector3f axis(wind.z / hz, 0, -wind.x / hz);
+        const float angle = 7.0f * k * hz * 3.14159265f / 180.0f;
+        const float s = std::sin(angle / 2);
+        bend = Quaternionf(axis.x * s, axis.y * s, axis.z * s, std::cos(angle / 2));
+    }
+    const float noiseX = PerlinNoise(0.22f * p.x - 4.7f * time, p.x);
+    const float noiseZ = PerlinNoise(0.22f * p.z - 4.3f * time, p.z);
+    const Vector3f swayDegrees(0.7f * (noiseX + 0.69f) / 1.483f * k * wind.w, 0,
+                               0.5f * (noiseZ + 0.69f) / 1.483f * k * wind.w);
+    const Quaternionf sway = EulerToQuaternion(swayDegrees * (3.14159265f / 180.0f));
+    Matrix4x4f bendMatrix;
+    QuaternionToMatrix(bend * sway, bendMatrix);
+
+    const ColorRGBA c = instance.color, l = instance.lightmapColor;
+    const float factor[4] = {float((int(c.r) * (int(l.r) + 1)) >> 8) / 255.0f,
+                             float((int(c.g) * (int(l.g) + 1)) >> 8) / 255.0f,
+                             float((int(c.b) * (int(l.b) + 1)) >> 8) / 255.0f,
+                             float((int(c.a) * (int(l.a) + 1)) >> 8) / 255.0f};
+    const FastPropertyName bendTree("_TerrainEngineBendTree"), colorName("_Color"), cutoff("_Cutoff"),
+        scale("_Scale"), squashNormal("_SquashPlaneNormal"), squashAmount("_SquashAmount"), windName("_Wind");
+    const int32_t renderers =
+        std::min({int32_t(mesh->GetSubMeshCount()), int32_t(prototype->materials.size()), count});
+    for (int32_t r = 0; r < renderers; ++r)
+    {
+        TreeMeshIntermediateRenderer& renderer = *m_Renderers[size_t(first + r)];
+        CustomPropertyBlock& block = renderer.GetCustomProperties();
+        block.Clear();
+        block.AddPropertyMatrix(bendTree.index, bendMatrix.GetPtr());
+        const ColorRGBAf& original = prototype->originalMaterialColors[size_t(r)];
+        const float color[4] = {original.r * factor[0], original.g * factor[1], original.b * factor[2],
+                                original.a * factor[3]};
+        block.AddPropertyColor(colorName.index, color);
+        block.AddPropertyFloat(cutoff.index, 0.5f / prototype->inverseAlphaCutoff[size_t(r)]);
+        const float scaleValues[4] = {instance.widthScale, instance.heightScale, instance.widthScale, 1};
+        block.AddPropertyVector(scale.index, scaleValues);
+        // Without billboards the billboard fade's second value is 1.
+        const float plane[4] = {forward.x, forward.y, forward.z, 0.5f * prototype->treeWidth * instance.widthScale};
+        block.AddPropertyVector(squashNormal.index, plane);
+        block.AddPropertyFloat(squashAmount.index, fade + (1 - fade) * 0.04f);
+        const float windValues[4] = {wind.x, wind.y, wind.z, wind.w};
+        block.AddPropertyVector(windName.index, windValues);
+        renderer.SetLayer(layer);
+        renderer.SetCastShadows(fade >= 1);
+        renderer.SetReceiveShadows(fade >= 1);
+        renderer.SetLightmapIndexInt(m_LightmapIndex != -1 ? 254 : -1);
+    }
+}
+
+void TreeLayerRenderer::CollectRenderers(std::vector<SceneEntry>& renderers, std::vector<AABB>& bounds) const
+{
+    for (int32_t tree : m_MeshList)
+    {
+        if (size_t(tree) >= m_InstanceTable.size())
+            continue;
+        const auto [first, count] = m_InstanceTable[size_t(tree)];
+        for (int32_t r = 0; first >= 0 && r < count; ++r)
+        {
+            SceneEntry entry;
+            entry.renderer = m_Renderers[size_t(first + r)].get();
+            entry.layer = m_Renderers[size_t(first + r)]->GetLayer();
+            renderers.push_back(entry);
+            bounds.push_back(m_RendererBounds[size_t(first + r)]);
+        }
+    }
+}

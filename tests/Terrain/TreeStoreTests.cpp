@@ -1,0 +1,97 @@
+// The tree store: instances checked against the prototypes, the prepared sizes from a mesh's
+// bounds, the messages of prototypes that cannot be prepared, and the Tree component without a
+// renderer.
+#include "LogCapture.h"
+#include "Runtime/Terrain/Tree.h"
+#include "Terrain/TerrainTestSupport.h"
+
+namespace
+{
+const bool g_RealTree = UseRealClassForTests(ClassID_Tree, &RegisterClass_Tree);
+
+TEST_F(TerrainFixture, ValidateTreesClampsPositionsAndRemovesBadIndicesReportingEachOnce)
+{
+    LogCapture log;
+    TerrainData* data = NewTerrainData(
+        0, [](int32_t, int32_t) { return int16_t(0); }, Vector3f(1, 1, 1));
+    TreeInstanceStore& trees = data->GetTreeDatabase();
+    trees.prototypes.resize(3);
+    const struct
+    {
+        Vector3f position;
+        int32_t index;
+    } stored[] = {{{1.2f, -0.1f, 0.5f}, 0},
+                  {{0.5f, 0.5f, 0.5f}, 5},
+                  {{0.1f, 0.2f, 0.3f}, -1},
+                  {{0.2f, 0.2f, 0.2f}, 5},
+                  {{0.4f, 2.0f, -3.0f}, 2}};
+    for (const auto& s : stored)
+    {
+        TreeInstance tree;
+        tree.position = s.position;
+        tree.index = s.index;
+        trees.instances.push_back(tree);
+    }
+    data->CheckConsistency();
+    ASSERT_EQ(trees.instances.size(), 2u);
+    EXPECT_EQ(trees.instances[0].position, Vector3f(1, 0, 0.5f));
+    EXPECT_EQ(trees.instances[1].position, Vector3f(0.4f, 1, 0));
+    EXPECT_EQ(trees.instances[1].index, 2);
+    const std::vector<std::string> expected = {"Tree removed: invalid prototype index -1",
+                                               "Tree removed: invalid prototype index 5"};
+    EXPECT_EQ(log.Messages(), expected);
+}
+
+TEST(PreparedTreePrototype, SizesComeFromTheMeshBoundsAndAFlatMeshKeepsAspectOne)
+{
+    PreparedTreePrototype tree;
+    tree.SetSizes(AABB(Vector3f(0, 2, 0), Vector3f(1, 2, 1)));
+    EXPECT_FLOAT_EQ(tree.treeHeight, 4);
+    EXPECT_FLOAT_EQ(tree.treeVisibleHeight, 4);
+    EXPECT_FLOAT_EQ(tree.treeWidth, 1.9f);
+    EXPECT_FLOAT_EQ(tree.treeAspectRatio, 0.475f);
+    for (const AABB& flat : {AABB(Vector3f(0, 0, 0), Vector3f(1, 0, 1)), AABB()})
+    {
+        PreparedTreePrototype fresh;
+        fresh.SetSizes(flat);
+        EXPECT_EQ(fresh.treeAspectRatio, 1.0f);
+        EXPECT_EQ(fresh.treeHeight, 0.0f);
+    }
+}
+
+TEST_F(TerrainFixture, PrototypesThatCannotBePreparedAreReportedAndTheUsersHearOnce)
+{
+    LogCapture log;
+    TerrainData* data = NewTerrainData(
+        0, [](int32_t, int32_t) { return int16_t(0); }, Vector3f(1, 1, 1));
+    data->SetName("Hills");
+    TreeInstanceStore& trees = data->GetTreeDatabase();
+    Vantu::GameObject* bare = NewGameObject("Bare", nullptr, {});
+    trees.prototypes.resize(2);
+    trees.prototypes[0].prefab = PPtr<Vantu::GameObject>(123456789); // gone
+    trees.prototypes[1].prefab = bare;
+    trees.prototypes[1].bendFactor = 3;
+    trees.RefreshPrototypes();
+    ASSERT_EQ(trees.GetPrepared().size(), 2u);
+    EXPECT_TRUE(trees.GetPrepared()[0]->mesh.IsNull());
+    EXPECT_EQ(trees.GetPrepared()[1]->bendFactor, 0.0f); // stopped before the sizes
+    const std::vector<std::string> expected = {
+        "A tree couldn't be loaded because the prefab is missing.\nPlease select any instance of the Hills "
+        "asset in "
+        "a scene and make it reference only tree prefabs that exist.",
+        "The tree Bare couldn't be instanced because the prefab contains no valid mesh renderer"};
+    EXPECT_EQ(log.Messages(), expected);
+    EXPECT_TRUE(trees.IsValidIndex(1));
+    EXPECT_FALSE(trees.IsValidIndex(2));
+    EXPECT_FALSE(trees.IsValidIndex(-1));
+}
+
+TEST_F(TerrainFixture, ATreeWithoutARendererIgnoresTheWillRenderMessage)
+{
+    Vantu::GameObject* go = NewGameObject("tree", nullptr, {});
+    Tree* tree = Add<Tree>(go, ClassID_Tree);
+    EXPECT_EQ(tree->QueryMessageMask(), 16u);
+    MessageData none;
+    Tree::OnWillRenderObject(tree, 0, none);
+}
+} // namespace
