@@ -178,12 +178,15 @@ bool GlslGpuProgramGLES::CompileGLSLProgram(int fogMode, const std::string& vert
     const std::string key = caps.gles.hasBinaryShaderCache
                                 ? MakeProgramBinaryKey(vertex.c_str(), fragment.c_str(), fogMode)
                                 : std::string();
+    // Binding twice would give the extra tangent input a second location, which a program
+    // linked from source would keep and one loaded from its binary would not.
+    bool attributesBound = false;
     if (caps.gles.hasBinaryShaderCache)
     {
         // The binary keeps the attribute locations the program was linked with; the channel
         // assignments are recorded all the same.
-        const bool bound = BindVertexAttributesFromText(program, vertex, channels);
-        if (bound && LoadProgramBinary(program, key))
+        attributesBound = BindVertexAttributesFromText(program, vertex, channels);
+        if (attributesBound && LoadProgramBinary(program, key))
             return true;
     }
 
@@ -199,7 +202,10 @@ bool GlslGpuProgramGLES::CompileGLSLProgram(int fogMode, const std::string& vert
 
     GLES_CHK(m_VertexShaders[fogMode] = glCreateShader(GL_VERTEX_SHADER));
     if (fogMode == 0)
-        BindVertexAttributesFromText(program, vertex, channels);
+    {
+        if (!attributesBound)
+            BindVertexAttributesFromText(program, vertex, channels);
+    }
     else
     {
         GLint count = 0;

@@ -1,7 +1,11 @@
 // GLSL programs from program texts on the live context (whichever device the context asks
 // for), their parameters, the uniform cache and the program kinds.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <string>
 
 #include "GfxDevice/GLES/ProgramDeviceFixture.h"
 #include "Runtime/GfxDevice/GLES/FixedFunctionProgramGLES.h"
@@ -675,4 +679,38 @@ TEST_F(GLSLProgramTest, LinkedProgramsGoThroughTheBinaryCache)
     fseek(file, 0, SEEK_END);
     EXPECT_GT(ftell(file), 7);
     fclose(file);
+}
+
+// A program that names the tangent twice gets an extra tangent input: the channel it is wired to
+// must be the location the program was linked with, whether it was compiled (and its binary
+// written) or loaded from that binary.
+TEST_F(GLSLProgramTest, TheExtraTangentInputIsTheSameWhenCompiledAndWhenLoaded)
+{
+    if (!GetGraphicsCaps().gles.hasBinaryShaderCache)
+        GTEST_SKIP() << "the driver offers no program binaries";
+    const bool es3 = IsES3();
+    const std::string in = es3 ? "in" : "attribute";
+    // A text of this run only, so that the first program misses the cache.
+    const std::string unique = "// run " + std::to_string(getpid()) + " " + std::to_string(time(nullptr)) + "\n";
+    const std::string vertex = unique + in + " highp vec4 _glesVertex;\n" + in + " highp vec4 _glesTANGENT;\n"
+                               "uniform highp mat4 glstate_matrix_mvp;\n"
+                               "void main() { gl_Position = glstate_matrix_mvp * (_glesVertex + 0.001 * _glesTANGENT); }\n";
+    const std::string fragment = es3 ? "out lowp vec4 fragColor;\nvoid main() { fragColor = _Color; }\n"
+                                     : "void main() { gl_FragColor = _Color; }\n";
+    const std::string text = ProgramText(es3, "uniform lowp vec4 _Color;\n", vertex, fragment);
+    int inputs[2] = {-1, -1}, locations[2] = {-1, -1};
+    for (int run = 0; run < 2; ++run)
+    {
+        ProgramHolder holder;
+        holder.program = m_Device->CreateGpuProgram(text.c_str(), holder.output);
+        ASSERT_NE(holder.program, nullptr);
+        ASSERT_NE(holder.output.channels, nullptr);
+        for (int input = 7; input <= 11; ++input)
+            if (holder.output.channels->GetSourceForTarget(VertexComponent(input)) == kShaderChannelTangent)
+                inputs[run] = input;
+        locations[run] =
+            glGetAttribLocation(static_cast<GlslGpuProgramGLES*>(holder.program)->GetGLProgram(0), "_glesTANGENT");
+        EXPECT_EQ(locations[run], inputs[run] - 2) << (run == 0 ? "compiled" : "loaded from its binary");
+    }
+    EXPECT_EQ(inputs[0], inputs[1]);
 }
