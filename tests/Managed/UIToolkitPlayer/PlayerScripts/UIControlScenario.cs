@@ -78,34 +78,11 @@ namespace Game
 
         void Start()
         {
-            white = new Texture2D(2, 2, TextureFormat.ARGB32, false);
-            for (int y = 0; y < 2; ++y)
-                for (int x = 0; x < 2; ++x)
-                    white.SetPixel(x, y, Color.white);
-            white.Apply();
+            white = ScenarioInterface.Plain(Color.white);
             GameObject atlasObject = Resources.Load("interface/controls") as GameObject;
             atlas = atlasObject != null ? atlasObject.GetComponent<UISpriteAtlas>() : null;
 
-            GameObject eye = new GameObject("interface camera");
-            eye.layer = Layer;
-            eye.transform.position = new Vector3(0, 0, -5);
-            Camera camera = eye.AddComponent<Camera>();
-            camera.orthographic = true;
-            camera.orthographicSize = 1;
-            camera.depth = 100;
-            camera.cullingMask = 1 << Layer;
-            camera.clearFlags = CameraClearFlags.SolidColor;
-            camera.backgroundColor = Color.black;
-            eye.AddComponent<UICamera>();
-
-            GameObject rootObject = new GameObject("interface");
-            rootObject.layer = Layer;
-            UIRoot root = rootObject.AddComponent<UIRoot>();
-            root.scaling = UIRoot.Scaling.Constrained;
-            root.designWidth = 256;
-            root.designHeight = 256;
-            root.matchWidth = false;
-            root.matchHeight = true;
+            GameObject rootObject = ScenarioInterface.Root(Layer);
             GameObject panel = Child(rootObject, "panel", 0, 0);
             panel.AddComponent<UIPanel>();
 

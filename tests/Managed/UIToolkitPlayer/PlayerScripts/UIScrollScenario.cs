@@ -20,22 +20,12 @@ namespace Game
 
         private static Texture2D Plain(Color color)
         {
-            Texture2D texture = new Texture2D(2, 2, TextureFormat.ARGB32, false);
-            for (int y = 0; y < 2; ++y)
-                for (int x = 0; x < 2; ++x)
-                    texture.SetPixel(x, y, color);
-            texture.Apply();
-            return texture;
+            return ScenarioInterface.Plain(color);
         }
 
         private static GameObject Make(string name, GameObject parent, float x, float y)
         {
-            GameObject go = new GameObject(name);
-            go.layer = Layer;
-            go.transform.parent = parent.transform;
-            go.transform.localPosition = new Vector3(x, y, 0);
-            go.transform.localScale = Vector3.one;
-            return go;
+            return ScenarioInterface.Make(name, parent, x, y, Layer);
         }
 
         private static UITextureWidget Picture(GameObject go, Texture2D texture, int w, int h, int depth)
@@ -72,26 +62,7 @@ namespace Game
 
         void Start()
         {
-            GameObject eye = new GameObject("interface camera");
-            eye.layer = Layer;
-            eye.transform.position = new Vector3(0, 0, -5);
-            Camera camera = eye.AddComponent<Camera>();
-            camera.orthographic = true;
-            camera.orthographicSize = 1;
-            camera.depth = 100;
-            camera.cullingMask = 1 << Layer;
-            camera.clearFlags = CameraClearFlags.SolidColor;
-            camera.backgroundColor = Color.black;
-            eye.AddComponent<UICamera>();
-
-            GameObject rootObject = new GameObject("interface");
-            rootObject.layer = Layer;
-            UIRoot root = rootObject.AddComponent<UIRoot>();
-            root.scaling = UIRoot.Scaling.Constrained;
-            root.designWidth = 256;
-            root.designHeight = 256;
-            root.matchWidth = false;
-            root.matchHeight = true;
+            GameObject rootObject = ScenarioInterface.Root(Layer);
             GameObject panel = Make("panel", rootObject, 0, 0);
             panel.AddComponent<UIPanel>();
             Texture2D[] colours = { Plain(Color.red), Plain(Color.green), Plain(Color.blue) };

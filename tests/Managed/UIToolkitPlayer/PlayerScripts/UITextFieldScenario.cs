@@ -24,26 +24,7 @@ namespace Game
 
         void Start()
         {
-            GameObject eye = new GameObject("interface camera");
-            eye.layer = Layer;
-            eye.transform.position = new Vector3(0, 0, -5);
-            Camera camera = eye.AddComponent<Camera>();
-            camera.orthographic = true;
-            camera.orthographicSize = 1;
-            camera.depth = 100;
-            camera.cullingMask = 1 << Layer;
-            camera.clearFlags = CameraClearFlags.SolidColor;
-            camera.backgroundColor = Color.black;
-            eye.AddComponent<UICamera>();
-
-            GameObject rootObject = new GameObject("interface");
-            rootObject.layer = Layer;
-            UIRoot root = rootObject.AddComponent<UIRoot>();
-            root.scaling = UIRoot.Scaling.Constrained;
-            root.designWidth = 256;
-            root.designHeight = 256;
-            root.matchWidth = false;
-            root.matchHeight = true;
+            GameObject rootObject = ScenarioInterface.Root(Layer);
             GameObject panel = Child(rootObject, "panel");
             panel.AddComponent<UIPanel>();
 

@@ -37,12 +37,7 @@ namespace Game
 
         private static Texture2D Plain(Color color)
         {
-            Texture2D texture = new Texture2D(2, 2, TextureFormat.ARGB32, false);
-            for (int y = 0; y < 2; ++y)
-                for (int x = 0; x < 2; ++x)
-                    texture.SetPixel(x, y, color);
-            texture.Apply();
-            return texture;
+            return ScenarioInterface.Plain(color);
         }
 
         private static void Button(GameObject panel, string name, float x, Color color)
@@ -61,26 +56,7 @@ namespace Game
 
         void Start()
         {
-            GameObject eye = new GameObject("interface camera");
-            eye.layer = Layer;
-            eye.transform.position = new Vector3(0, 0, -5);
-            Camera camera = eye.AddComponent<Camera>();
-            camera.orthographic = true;
-            camera.orthographicSize = 1;
-            camera.depth = 100;
-            camera.cullingMask = 1 << Layer;
-            camera.clearFlags = CameraClearFlags.SolidColor;
-            camera.backgroundColor = Color.black;
-            eye.AddComponent<UICamera>();
-
-            GameObject rootObject = new GameObject("interface");
-            rootObject.layer = Layer;
-            UIRoot root = rootObject.AddComponent<UIRoot>();
-            root.scaling = UIRoot.Scaling.Constrained;
-            root.designWidth = 256;
-            root.designHeight = 256;
-            root.matchWidth = false;
-            root.matchHeight = true;
+            GameObject rootObject = ScenarioInterface.Root(Layer);
             GameObject panel = new GameObject("panel");
             panel.layer = Layer;
             panel.transform.parent = rootObject.transform;
