@@ -13,38 +13,8 @@ python3 - "$WORK/src/mainData.json" <<'PY'
 import json, sys
 path = sys.argv[1]
 d = json.load(open(path))
-# Without the board's cells and backdrop, under a perspective camera over a plain ground whose
-# colour the column finder skips.
-board = {22, 23, 24, 28, 29, 30} | set(range(36, 116))
-# Nor the sample character, which would stand beside the sprite (its objects and clips are
-# 620 to 651; the scene's gesture objects follow them).
-board |= {o["pathID"] for o in d["objects"] if o["pathID"] in range(620, 652)}
-# Nor the assets made from the board's scripts (its sounds), whose script assets go with it.
-board |= {o["pathID"] for o in d["objects"]
-          if o["class"] == "MonoBehaviour" and o["fields"].get("m_Script", {}).get("m_PathID") in board}
-# Nor what holds one of those: the levels' sources and theme, and their parts.
-def refers(x):
-    if isinstance(x, dict):
-        if x.get("m_FileID") == 0 and x.get("m_PathID") in board:
-            return True
-        return any(refers(v) for v in x.values())
-    return isinstance(x, list) and any(refers(v) for v in x)
-while True:
-    more = {o["pathID"] for o in d["objects"] if o["pathID"] not in board and refers(o["fields"])}
-    if not more:
-        break
-    board |= more
-d["objects"] = [o for o in d["objects"] if o["pathID"] not in board]
-# Nor the start-up's busy overlay, which would darken every pixel while the game starts: its
-# prefab's renderer is off.
-overlay = {o["pathID"] for o in d["objects"] if o["class"] == "GameObject" and o["fields"]["m_Name"] == "Busy Overlay"}
-for o in d["objects"]:
-    if o["class"] == "SpriteRenderer" and o["fields"]["m_GameObject"]["m_PathID"] in overlay:
-        o["fields"]["m_Enabled"] = False
-for o in d["objects"]:
-    if o["class"] == "Camera":
-        o["fields"]["orthographic"] = False
-        o["fields"]["m_BackGroundColor"] = {"r": 0.6, "g": 0.4, "b": 0.2, "a": 1.0}
+from BoardlessContent import strip_board
+strip_board(d)
 ref = lambda file_id, path_id: {"m_FileID": file_id, "m_PathID": path_id}
 d["objects"] += [
     {"pathID": 2000, "class": "GameObject", "fields": {
