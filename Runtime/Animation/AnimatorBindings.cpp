@@ -7,6 +7,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Gaitrix/ClipMotion.h"
+#include "Runtime/Gaitrix/Skeleton.h"
 #include "Runtime/Core/Objects/GameObject.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Rendering/Mesh/Mesh.h"
@@ -25,6 +26,49 @@ constexpr int32_t kTransformClassID = ClassID_Transform;
 constexpr int32_t kAnimatorClassID = ClassID_Animator;
 constexpr uint8_t kParameterCustomType = 8;
 constexpr float kSceneTolerance = 0.00001f;
+
+const gaitrix::Skeleton* SkeletonOf(const gaitrix::AvatarConstant* avatar)
+{
+    return avatar ? avatar->m_AvatarSkeleton.Get() : nullptr;
+}
+
+int32_t SkeletonNodeCount(const gaitrix::AvatarConstant* avatar)
+{
+    const gaitrix::Skeleton* skeleton = SkeletonOf(avatar);
+    return skeleton && skeleton->m_ID.Get() ? int32_t(skeleton->m_Count) : 0;
+}
+
+// The skeleton node whose ID is the path hash, or -1.
+int32_t SkeletonNodeOf(const gaitrix::AvatarConstant* avatar, uint32_t pathHash)
+{
+    return SkeletonNodeCount(avatar) > 0 ? gaitrix::SkeletonFindNode(*SkeletonOf(avatar), pathHash) : -1;
+}
+
+// The root-motion bone when it lies in the skeleton, else -1.
+int32_t RootMotionNode(const gaitrix::AvatarConstant* avatar)
+{
+    return avatar && avatar->m_RootMotionBoneIndex >= 0 && avatar->m_RootMotionBoneIndex < SkeletonNodeCount(avatar)
+               ? avatar->m_RootMotionBoneIndex
+               : -1;
+}
+
+// The nodes an evaluation writes back to transforms: a human's human nodes (the hips first), or
+// the root-motion bone of a generic avatar.
+std::vector<int32_t> RequiredNodes(const gaitrix::AvatarConstant& avatar)
+{
+    std::vector<int32_t> nodes;
+    const int32_t nodeCount = SkeletonNodeCount(&avatar);
+    if (avatar.IsHuman())
+    {
+        const int32_t* human = avatar.m_HumanSkeletonIndexArray.Get();
+        for (uint32_t i = 0; human && i < avatar.m_HumanSkeletonIndexCount; ++i)
+            if (human[i] >= 0 && human[i] < nodeCount)
+                nodes.push_back(human[i]);
+    }
+    else if (RootMotionNode(&avatar) >= 0)
+        nodes.push_back(RootMotionNode(&avatar));
+    return nodes;
+}
 
 // The transform attribute of a binding (1 position, 2 rotation, 3 scale), or 0.
 int32_t TransformAttribute(const GenericBinding& binding)
@@ -314,14 +358,12 @@ bool BuildSetConstant(AnimationSetBindings& set, const gaitrix::ControllerConsta
 } // namespace
 
 void CollectTransformPaths(Transform& transform, uint32_t crcState, std::vector<TransformPathRecord>& records,
-                           const gaitrix::BindingAvatar* avatar, bool useSkeleton)
+                           const gaitrix::AvatarConstant* avatar)
 {
     TransformPathRecord record;
     record.pathHash = ~crcState;
     record.transform = &transform;
-    if (avatar)
-        record.nodeIndex = gaitrix::IndexOfID(
-            useSkeleton ? avatar->m_SkeletonNodeIDs : avatar->m_TransformPathIDs, record.pathHash);
+    record.nodeIndex = SkeletonNodeOf(avatar, record.pathHash);
     records.push_back(record);
     for (int i = 0; i < transform.GetChildrenCount(); ++i)
     {
@@ -334,7 +376,7 @@ void CollectTransformPaths(Transform& transform, uint32_t crcState, std::vector<
         const Vantu::GameObject* gameObject = child->GetGameObject();
         const char* name = gameObject ? gameObject->GetName() : "";
         state = Crc32Update(state, name, std::strlen(name));
-        CollectTransformPaths(*child, state, records, avatar, useSkeleton);
+        CollectTransformPaths(*child, state, records, avatar);
     }
 }
 
@@ -462,11 +504,12 @@ float4 LocalValue(const Transform& transform, int32_t kind)
                                    : ToFloat4(transform.GetLocalScale());
 }
 
-const gaitrix::xform* DefaultPoseOf(const gaitrix::BindingAvatar& avatar, uint32_t pathHash)
+const gaitrix::xform* DefaultPoseOf(const gaitrix::AvatarConstant& avatar, uint32_t pathHash)
 {
-    const int32_t node = gaitrix::IndexOfID(avatar.m_SkeletonNodeIDs, pathHash);
-    return node >= 0 && size_t(node) < avatar.m_DefaultPose.size() ? &avatar.m_DefaultPose[size_t(node)]
-                                                                   : nullptr;
+    const int32_t node = SkeletonNodeOf(&avatar, pathHash);
+    const gaitrix::SkeletonPose* pose = avatar.m_DefaultPose.Get();
+    return node >= 0 && pose && pose->m_X.Get() && uint32_t(node) < pose->m_Count ? &pose->m_X.Get()[node]
+                                                                                   : nullptr;
 }
 
 float4 PoseValue(const gaitrix::xform& pose, int32_t kind)
@@ -486,7 +529,7 @@ Transform* FindRecord(const std::vector<TransformPathRecord>& records, uint32_t 
 struct BindingScene
 {
     const std::vector<TransformPathRecord>& records;
-    const gaitrix::BindingAvatar* avatar;
+    const gaitrix::AvatarConstant* avatar;
     bool optimized;
 
     // The target of a float or object binding: by path, or without a hierarchy the exposed
@@ -495,7 +538,7 @@ struct BindingScene
     {
         if (!optimized)
             return FindRecord(records, pathHash);
-        const int32_t node = gaitrix::IndexOfID(avatar->m_SkeletonNodeIDs, pathHash);
+        const int32_t node = SkeletonNodeOf(avatar, pathHash);
         if (node < 0)
             return nullptr;
         for (const TransformPathRecord& record : records)
@@ -577,7 +620,7 @@ bool AllocateValues(gaitrix::ValueArray& values, const AnimationSetBindings& set
 }
 
 bool MakeValueState(ControllerBindings& bindings, const AnimationSetBindings& set,
-                    const gaitrix::BindingAvatar* avatar, const gaitrix::ControllerConstant& controller,
+                    const gaitrix::AvatarConstant* avatar, const gaitrix::ControllerConstant& controller,
                     Allocator& allocator)
 {
     AnimatorValueState* state = allocator.AllocateArray<AnimatorValueState>(1);
@@ -587,7 +630,7 @@ bool MakeValueState(ControllerBindings& bindings, const AnimationSetBindings& se
     state->avatar = avatar;
     state->controller = &controller;
     state->setConstant = set.setConstant;
-    state->nodeCount = avatar ? int32_t(avatar->m_SkeletonNodeIDs.size()) : 0;
+    state->nodeCount = SkeletonNodeCount(avatar);
     int32_t** nodeMaps[3] = {&state->nodePositionIndex, &state->nodeRotationIndex, &state->nodeScaleIndex};
     for (int32_t** map : nodeMaps)
     {
@@ -600,18 +643,16 @@ bool MakeValueState(ControllerBindings& bindings, const AnimationSetBindings& se
     state->layerFlags = allocator.AllocateArray<uint8_t>(size_t(state->layerCount));
     if (state->layerCount > 0 && !state->layerFlags)
         return false;
-    const bool hasDesignated = avatar && avatar->m_DesignatedNode >= 0 &&
-                               size_t(avatar->m_DesignatedNode) < avatar->m_SkeletonNodeIDs.size();
+    const int32_t rootMotionNode = RootMotionNode(avatar);
     for (int32_t layer = 0; layer < state->layerCount; ++layer)
     {
         uint8_t flag = 0;
         const gaitrix::SkeletonMask* mask = controller.Layer(uint32_t(layer)).m_SkeletonMask.Get();
-        if (hasDesignated && mask)
+        if (rootMotionNode >= 0 && mask)
             for (uint32_t e = 0; e < mask->m_Count; ++e)
             {
                 const gaitrix::SkeletonMaskElement& element = mask->m_Data.Get()[e];
-                flag |= element.m_PathHash == avatar->m_SkeletonNodeIDs[size_t(avatar->m_DesignatedNode)] &&
-                        element.m_Weight > 0;
+                flag |= element.m_PathHash == SkeletonOf(avatar)->m_ID.Get()[rootMotionNode] && element.m_Weight > 0;
             }
         state->layerFlags[layer] = flag;
     }
@@ -620,7 +661,7 @@ bool MakeValueState(ControllerBindings& bindings, const AnimationSetBindings& se
     {
         const TransformBinding& binding = set.transformBindings[i];
         const int32_t index = withinKind[binding.kind]++;
-        const int32_t node = avatar ? gaitrix::IndexOfID(avatar->m_SkeletonNodeIDs, binding.pathHash) : -1;
+        const int32_t node = SkeletonNodeOf(avatar, binding.pathHash);
         if (node >= 0)
             (*nodeMaps[binding.kind - 1])[node] = index;
     }
@@ -668,12 +709,12 @@ void FillDefaults(const ControllerBindings& bindings, const AnimationSetBindings
 }
 
 ControllerBindings* CreateBindings(const AnimationSetBindings& set, Transform& root,
-                                   const gaitrix::BindingAvatar* avatar,
+                                   const gaitrix::AvatarConstant* avatar,
                                    const gaitrix::ControllerConstant& controller, bool compareWithScene,
                                    Allocator& allocator, bool optimized)
 {
     std::vector<TransformPathRecord> records;
-    CollectTransformPaths(root, Crc32Init(), records, avatar, !optimized);
+    CollectTransformPaths(root, Crc32Init(), records, avatar);
     const BindingScene scene{records, avatar, optimized};
 
     // Constant bindings past the last one the scene does not hold already need no writing.
@@ -760,7 +801,7 @@ ControllerBindings* CreateBindings(const AnimationSetBindings& set, Transform& r
 } // namespace
 
 ControllerBindings* CreateControllerBindings(const AnimationSetBindings& set, Transform& root,
-                                             const gaitrix::BindingAvatar* avatar,
+                                             const gaitrix::AvatarConstant* avatar,
                                              const gaitrix::ControllerConstant& controller,
                                              bool compareWithScene, Allocator& allocator)
 {
@@ -768,7 +809,7 @@ ControllerBindings* CreateControllerBindings(const AnimationSetBindings& set, Tr
 }
 
 ControllerBindings* CreateOptimizedControllerBindings(const AnimationSetBindings& set, Transform& root,
-                                                      const gaitrix::BindingAvatar& avatar,
+                                                      const gaitrix::AvatarConstant& avatar,
                                                       const gaitrix::ControllerConstant& controller,
                                                       bool compareWithScene, Allocator& allocator)
 {
@@ -974,12 +1015,12 @@ Quaternionf ToRotation(const float4& q)
 }
 } // namespace
 
-SkeletonBindings* CreateSkeletonBindings(Transform& root, const gaitrix::BindingAvatar& avatar,
+SkeletonBindings* CreateSkeletonBindings(Transform& root, const gaitrix::AvatarConstant& avatar,
                                          Allocator& allocator)
 {
     std::vector<TransformPathRecord> records;
-    CollectTransformPaths(root, Crc32Init(), records, &avatar, true);
-    const int32_t nodeCount = int32_t(avatar.m_SkeletonNodeIDs.size());
+    CollectTransformPaths(root, Crc32Init(), records, &avatar);
+    const int32_t nodeCount = SkeletonNodeCount(&avatar);
     SkeletonBindings* bindings = allocator.AllocateArray<SkeletonBindings>(1);
     if (!bindings)
         return nullptr;
@@ -992,16 +1033,19 @@ SkeletonBindings* CreateSkeletonBindings(Transform& root, const gaitrix::Binding
     }
     // The first required node needs its whole chain of ancestors, the others only themselves.
     std::vector<bool> marked(size_t(nodeCount), false);
-    for (size_t r = 0; r < avatar.m_RequiredNodes.size(); ++r)
+    const std::vector<int32_t> required = RequiredNodes(avatar);
+    const gaitrix::Skeleton* skeleton = SkeletonOf(&avatar);
+    const gaitrix::Node* nodes = skeleton ? skeleton->m_Node.Get() : nullptr;
+    for (size_t r = 0; r < required.size(); ++r)
     {
-        int32_t node = avatar.m_RequiredNodes[r];
+        int32_t node = required[r];
         // A malformed parent list cannot make the walk go on for ever.
         for (int32_t steps = 0; node >= 0 && node < nodeCount && steps <= nodeCount; ++steps)
         {
             marked[size_t(node)] = true;
-            if (r != 0 || size_t(node) >= avatar.m_SkeletonParents.size())
+            if (r != 0 || !nodes)
                 break;
-            node = avatar.m_SkeletonParents[size_t(node)];
+            node = nodes[node].m_ParentId;
         }
     }
     for (const TransformPathRecord& record : records)
@@ -1015,11 +1059,11 @@ SkeletonBindings* CreateSkeletonBindings(Transform& root, const gaitrix::Binding
     return bindings;
 }
 
-SkeletonBindings* CreateExposedBindings(Transform& root, const gaitrix::BindingAvatar& avatar,
+SkeletonBindings* CreateExposedBindings(Transform& root, const gaitrix::AvatarConstant& avatar,
                                         Allocator& allocator)
 {
     std::vector<TransformPathRecord> records;
-    CollectTransformPaths(root, Crc32Init(), records, &avatar, false);
+    CollectTransformPaths(root, Crc32Init(), records, &avatar);
     std::vector<ExposedTransform> exposed;
     for (const TransformPathRecord& record : records)
     {
@@ -1034,7 +1078,7 @@ SkeletonBindings* CreateExposedBindings(Transform& root, const gaitrix::BindingA
         Mesh* mesh = skin ? skin->GetMesh() : nullptr;
         if (mesh && mesh->GetRootBoneNameHash() != 0)
         {
-            const int32_t bone = gaitrix::IndexOfID(avatar.m_SkeletonNodeIDs, mesh->GetRootBoneNameHash());
+            const int32_t bone = SkeletonNodeOf(&avatar, mesh->GetRootBoneNameHash());
             if (bone >= 0)
                 entry.nodeIndex = bone;
         }

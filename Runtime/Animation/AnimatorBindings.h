@@ -61,8 +61,8 @@ struct AnimatorValueState
     int32_t* nodeRotationIndex = nullptr;
     int32_t* nodeScaleIndex = nullptr;
     int32_t layerCount = 0;
-    uint8_t* layerFlags = nullptr; // the layer's mask lets the designated node through
-    const gaitrix::BindingAvatar* avatar = nullptr;
+    uint8_t* layerFlags = nullptr; // the layer's mask lets the root-motion bone through
+    const gaitrix::AvatarConstant* avatar = nullptr;
     const gaitrix::ControllerConstant* controller = nullptr;
     const gaitrix::AnimationSet* setConstant = nullptr;
 };
@@ -111,16 +111,18 @@ struct TransformPathRecord
 
 // Appends a record for the transform and then, depth first in child order, for its subtree.
 // crcState is the path's running CRC state (all ones for the root). The node index is the
-// position of the path hash in the avatar's skeleton (useSkeleton) or in its exposed transform
-// paths; without an avatar every node index is -1.
+// position of the path hash among the avatar skeleton's node IDs (which are also the paths an
+// optimised hierarchy exposes); without an avatar or skeleton every node index is -1.
 void CollectTransformPaths(Transform& transform, uint32_t crcState, std::vector<TransformPathRecord>& records,
-                           const gaitrix::BindingAvatar* avatar, bool useSkeleton);
+                           const gaitrix::AvatarConstant* avatar);
 
-// Null when the allocator runs out.
-SkeletonBindings* CreateSkeletonBindings(Transform& root, const gaitrix::BindingAvatar& avatar,
+// Binds the nodes an evaluation writes: a human's human nodes, or the root-motion bone of a
+// generic avatar; the first of them with its chain of ancestors, the others alone. Null when the
+// allocator runs out.
+SkeletonBindings* CreateSkeletonBindings(Transform& root, const gaitrix::AvatarConstant& avatar,
                                          gaitrix::memory::Allocator& allocator);
 // Only direct children of the root can be exposed.
-SkeletonBindings* CreateExposedBindings(Transform& root, const gaitrix::BindingAvatar& avatar,
+SkeletonBindings* CreateExposedBindings(Transform& root, const gaitrix::AvatarConstant& avatar,
                                         gaitrix::memory::Allocator& allocator);
 void DestroySkeletonBindings(SkeletonBindings* bindings, gaitrix::memory::Allocator& allocator);
 // Local poses of the bound nodes (all but node 0); pose holds one transform per node.
@@ -139,13 +141,13 @@ void DestroyAnimationSet(AnimationSetBindings* set, gaitrix::memory::Allocator& 
 // For an animator that keeps its transform hierarchy. With compareWithScene, constant transform
 // bindings the scene already holds are left out. The avatar may be null (no skeleton).
 ControllerBindings* CreateControllerBindings(const AnimationSetBindings& set, Transform& root,
-                                             const gaitrix::BindingAvatar* avatar,
+                                             const gaitrix::AvatarConstant* avatar,
                                              const gaitrix::ControllerConstant& controller,
                                              bool compareWithScene, gaitrix::memory::Allocator& allocator);
 // For an animator whose hierarchy is optimised away: no transform entries; floats and object
 // references bind to the exposed transforms, and the avatar's default pose stands for the scene.
 ControllerBindings* CreateOptimizedControllerBindings(const AnimationSetBindings& set, Transform& root,
-                                                      const gaitrix::BindingAvatar& avatar,
+                                                      const gaitrix::AvatarConstant& avatar,
                                                       const gaitrix::ControllerConstant& controller,
                                                       bool compareWithScene,
                                                       gaitrix::memory::Allocator& allocator);

@@ -5,9 +5,9 @@
 // into. The animator owns and builds the controller and avatar constants; the animation code
 // only reads them.
 #include <cstdint>
-#include <vector>
 
 #include "Runtime/Gaitrix/AnimationSet.h"
+#include "Runtime/Gaitrix/AvatarConstant.h"
 #include "Runtime/Gaitrix/ClipMuscleConstant.h"
 #include "Runtime/Gaitrix/ControllerConstant.h"
 #include "Runtime/Gaitrix/ValueArray.h"
@@ -25,32 +25,5 @@ enum ValueKind : uint32_t
     kScaleValue = 8,
     kParameterValue = 10, // an animator parameter driven by a curve: no value-array slot
 };
-
-// What the binding code reads of an avatar: its skeleton by node path hash and parent, the nodes
-// that need transforms, the default pose, the exposed paths and the designated node.
-struct BindingAvatar
-{
-    // The skeleton: one path hash per node and its parent's index (-1 for the root).
-    std::vector<uint32_t> m_SkeletonNodeIDs;
-    std::vector<int32_t> m_SkeletonParents;
-    // The nodes an evaluation needs transforms for: the first with all its ancestors, the
-    // others alone.
-    std::vector<int32_t> m_RequiredNodes;
-    // The local pose of every skeleton node when nothing animates it.
-    std::vector<xform> m_DefaultPose;
-    // The path hashes of the transforms an optimised hierarchy still exposes.
-    std::vector<uint32_t> m_TransformPathIDs;
-    // The node whose mask weight tells whether a layer moves the root; -1 when none.
-    int32_t m_DesignatedNode = -1;
-};
-
-// The position of the ID in the list, or -1.
-inline int32_t IndexOfID(const std::vector<uint32_t>& ids, uint32_t id)
-{
-    for (size_t i = 0; i < ids.size(); ++i)
-        if (ids[i] == id)
-            return int32_t(i);
-    return -1;
-}
 
 } // namespace gaitrix

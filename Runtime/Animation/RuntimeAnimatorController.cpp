@@ -18,8 +18,10 @@ RuntimeAnimatorController::~RuntimeAnimatorController()
 
 void RuntimeAnimatorController::RegisterWithClips()
 {
+    const AnimationClips clips = GetOriginalAnimationClips();
     m_ClipLinks.Clear();
-    for (const PPtr<AnimationClip>& reference : GetOriginalAnimationClips())
+    m_ClipLinks.Reserve(int32_t(clips.size()));
+    for (const PPtr<AnimationClip>& reference : clips)
         if (AnimationClip* clip = reference)
             clip->AddObjectUser(m_ClipLinks);
 }

@@ -6,6 +6,9 @@
 #include "Animation/AnimatorTestSupport.h"
 #include "Runtime/Animation/AnimatorBindings.h"
 #include "Runtime/Core/Objects/ObjectDestruction.h"
+#include "Runtime/Gaitrix/AnimatorMemory.h"
+#include "Runtime/Gaitrix/Human.h"
+#include "Runtime/Gaitrix/Skeleton.h"
 
 using namespace AnimatorBindings;
 
@@ -16,7 +19,12 @@ const bool g_RealClasses = UseRealClassForTests(ClassID_Animation, &RegisterClas
                            UseRealClassForTests(ClassID_Motion, &RegisterClass_Motion);
 
 constexpr uint16_t kTransform = ClassID_Transform;
-const uint32_t kGravityWeight = gaitrix::GetWellKnownValueID(gaitrix::kGravityWeightValue);
+// Asked for when a test runs, not at start-up: the value ID tests make the first call from
+// several threads.
+uint32_t GravityWeightID()
+{
+    return gaitrix::GetWellKnownValueID(gaitrix::kGravityWeightValue);
+}
 
 struct AnimatorBindingsTest : AnimatorFixture
 {
@@ -27,6 +35,27 @@ struct AnimatorBindingsTest : AnimatorFixture
 std::vector<bool> Flags(const OffsetPtr<bool>& flags, uint32_t count)
 {
     return std::vector<bool>(flags.Get(), flags.Get() + count);
+}
+
+// A generic avatar over a skeleton of one ID and parent per node, its default pose all identity.
+gaitrix::AvatarConstant& MakeAvatar(gaitrix::memory::Allocator& allocator, const std::vector<uint32_t>& ids,
+                                    const std::vector<int32_t>& parents, int32_t rootMotionBone)
+{
+    auto* skeleton = allocator.Construct<gaitrix::Skeleton>(4);
+    skeleton->m_Count = uint32_t(ids.size());
+    auto* nodes = allocator.AllocateArray<gaitrix::Node>(ids.size(), 4);
+    auto* nodeIDs = allocator.AllocateArray<uint32_t>(ids.size(), 4);
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        nodes[i].m_ParentId = parents[i];
+        nodeIDs[i] = ids[i];
+    }
+    skeleton->m_Node.Reset(nodes);
+    skeleton->m_ID.Reset(nodeIDs);
+    gaitrix::SkeletonPose* pose = gaitrix::CreateSkeletonPose(*skeleton, allocator);
+    gaitrix::SkeletonPose* defaults = gaitrix::CreateSkeletonPose(*skeleton, allocator);
+    return *gaitrix::CreateAvatarConstant(skeleton, pose, defaults, nullptr, skeleton, rootMotionBone,
+                                          gaitrix::xform(), allocator);
 }
 
 std::vector<int16_t> Map(const gaitrix::AnimationSetClip& clip, int map)
@@ -40,7 +69,7 @@ TEST_F(AnimatorBindingsTest, AnimationSetMergesTheClipsBindings)
     const GenericBinding pos9 = Binding(kTransform, 9, AnimatorBindings::kBindPosition),
                          pos4 = Binding(kTransform, 4, AnimatorBindings::kBindPosition),
                          rot4 = Binding(kTransform, 4, AnimatorBindings::kBindRotation),
-                         rendererFloat = Binding(25, 9, kGravityWeight),
+                         rendererFloat = Binding(25, 9, GravityWeightID()),
                          parameterCurve = Binding(ClassID_Animator, 0, 66),
                          parameter = Binding(ClassID_Animator, 0, 55, 8), sprite = Binding(212, 0, 5, 20, 1);
     // Curves: pos9 0-2 (animated), the renderer float 3 (among the constant ones, yet animated),
@@ -106,7 +135,7 @@ TEST_F(AnimatorBindingsTest, AnimationSetMergesTheClipsBindings)
 
     // The value-array constant: floats, objects, transforms numbered within their kind.
     const ValueConstant expected[] = {
-        {kGravityWeight, 0, 1, 0}, {66, 0, 1, 1}, {5, 0, 3, 0}, {9, 0, 6, 0}, {4, 0, 7, 0}, {4, 0, 6, 1}};
+        {GravityWeightID(), 0, 1, 0}, {66, 0, 1, 1}, {5, 0, 3, 0}, {9, 0, 6, 0}, {4, 0, 7, 0}, {4, 0, 6, 1}};
     ASSERT_EQ(constant.m_BoundValues->m_Count, 6u);
     const ValueConstant* values = constant.m_BoundValues->m_ValueArray.Get();
     for (int i = 0; i < 6; ++i)
@@ -240,25 +269,44 @@ TEST_F(AnimatorBindingsTest, SkeletonBindingsBindTheRequiredNodesAndWriteTheirPo
     Vantu::GameObject* spine = NewGameObject("spine", hips->GetTransform());
     NewGameObject("head", spine->GetTransform());
     Vantu::GameObject* leg = NewGameObject("leg", hips->GetTransform());
-    gaitrix::BindingAvatar avatar;
-    avatar.m_SkeletonNodeIDs = {0,
-                                GenericBindingHash("hips"),
-                                GenericBindingHash("hips/spine"),
-                                GenericBindingHash("hips/spine/head"),
-                                GenericBindingHash("hips/leg"),
-                                GenericBindingHash("hips/tail")};
-    avatar.m_SkeletonParents = {-1, 0, 1, 2, 1, 1};
-    // The spine with its ancestors, the leg and the tail alone (the tail is not in the scene).
-    avatar.m_RequiredNodes = {2, 4, 5};
+    const std::vector<uint32_t> ids = {0,
+                                       GenericBindingHash("hips"),
+                                       GenericBindingHash("hips/spine"),
+                                       GenericBindingHash("hips/spine/head"),
+                                       GenericBindingHash("hips/leg"),
+                                       GenericBindingHash("hips/tail")};
+    const std::vector<int32_t> parents = {-1, 0, 1, 2, 1, 1};
+    // A generic avatar needs its root-motion bone (the spine) with its ancestors, nothing else.
+    const gaitrix::AvatarConstant& avatar = MakeAvatar(constants, ids, parents, 2);
     SkeletonBindings* bindings = CreateSkeletonBindings(*root->GetTransform(), avatar, allocator);
     ASSERT_NE(bindings, nullptr);
     ASSERT_EQ(bindings->nodeCount, 6);
-    const Transform* expected[] = {root->GetTransform(),  hips->GetTransform(),
-                                   spine->GetTransform(), nullptr,
-                                   leg->GetTransform(),   nullptr};
+    const Transform* expected[] = {root->GetTransform(), hips->GetTransform(), spine->GetTransform(),
+                                   nullptr, nullptr, nullptr};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(bindings->nodeTransforms[i], expected[i]) << i;
     EXPECT_EQ(bindings->changeBits, 3);
+    DestroySkeletonBindings(bindings, allocator);
+
+    // A human's human nodes: the first (the leg) with its ancestors, the others alone; the head
+    // is not human, the tail not in the scene.
+    gaitrix::AvatarConstant& human = MakeAvatar(constants, ids, parents, -1);
+    human.m_Human.Reset(constants.Construct<gaitrix::Human>(16));
+    human.m_Human->m_Skeleton.Reset(human.m_AvatarSkeleton.Get());
+    ASSERT_TRUE(human.IsHuman());
+    int32_t* humanNodes = constants.AllocateArray<int32_t>(3, 4);
+    humanNodes[0] = 4;
+    humanNodes[1] = 2;
+    humanNodes[2] = 5;
+    human.m_HumanSkeletonIndexCount = 3;
+    human.m_HumanSkeletonIndexArray.Reset(humanNodes);
+    bindings = CreateSkeletonBindings(*root->GetTransform(), human, allocator);
+    ASSERT_NE(bindings, nullptr);
+    const Transform* expectedHuman[] = {root->GetTransform(),  hips->GetTransform(),
+                                        spine->GetTransform(), nullptr,
+                                        leg->GetTransform(),   nullptr};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(bindings->nodeTransforms[i], expectedHuman[i]) << i;
 
     gaitrix::xform pose[6];
     pose[0].t = {9, 9, 9, 0}; // the root's own node is never written
@@ -274,9 +322,9 @@ TEST_F(AnimatorBindingsTest, SkeletonBindingsBindTheRequiredNodesAndWriteTheirPo
     WriteSkeletonPose(*bindings, pose, 6);
     DestroySkeletonBindings(bindings, allocator);
 
-    gaitrix::BindingAvatar noneRequired = avatar;
-    noneRequired.m_RequiredNodes.clear();
-    SkeletonBindings* empty = CreateSkeletonBindings(*root->GetTransform(), noneRequired, allocator);
+    // Neither human nor with a root-motion bone: nothing to write.
+    SkeletonBindings* empty =
+        CreateSkeletonBindings(*root->GetTransform(), MakeAvatar(constants, ids, parents, -1), allocator);
     EXPECT_EQ(empty->changeBits, 0);
     DestroySkeletonBindings(empty, allocator);
 }
@@ -288,21 +336,20 @@ TEST_F(AnimatorBindingsTest, WithoutAHierarchyOnlyDirectChildrenAreExposedAndThe
     NewGameObject("child", prop->GetTransform());
     NewGameObject("unlisted", root->GetTransform());
     const uint32_t propPath = GenericBindingHash("prop");
-    gaitrix::BindingAvatar avatar;
-    avatar.m_SkeletonNodeIDs = {propPath};
-    avatar.m_TransformPathIDs = {propPath, GenericBindingHash("prop/child")};
-    avatar.m_DefaultPose.resize(1);
-    avatar.m_DefaultPose[0].t = {4, 5, 6, 0};
+    // The skeleton's paths are the exposed ones; the child is not a direct child of the root.
+    gaitrix::AvatarConstant& avatar =
+        MakeAvatar(constants, {0, propPath, GenericBindingHash("prop/child")}, {-1, 0, 1}, -1);
+    avatar.m_DefaultPose->m_X.Get()[1].t = {4, 5, 6, 0};
 
     SkeletonBindings* exposed = CreateExposedBindings(*root->GetTransform(), avatar, allocator);
     ASSERT_NE(exposed, nullptr);
     EXPECT_EQ(exposed->nodeCount, 0);
     ASSERT_EQ(exposed->exposedCount, 1);
     EXPECT_EQ(exposed->exposed[0].transform, prop->GetTransform());
-    EXPECT_EQ(exposed->exposed[0].nodeIndex, 0);
-    gaitrix::xform global;
-    global.t = {1, 2, 3, 0};
-    WriteExposedTransforms(*exposed, &global, 1);
+    EXPECT_EQ(exposed->exposed[0].nodeIndex, 1);
+    gaitrix::xform global[2];
+    global[1].t = {1, 2, 3, 0};
+    WriteExposedTransforms(*exposed, global, 2);
     EXPECT_EQ(prop->GetTransform()->GetPosition().z, 3.0f);
     DestroySkeletonBindings(exposed, allocator);
 
@@ -324,5 +371,40 @@ TEST_F(AnimatorBindingsTest, WithoutAHierarchyOnlyDirectChildrenAreExposedAndThe
     EXPECT_EQ(bindings->floatEntries[0].targetObject, prop);
     EXPECT_EQ(bindings->state->values.m_PositionValues.Get()[0].y, 5.0f);
     DestroyControllerBindings(bindings, allocator);
+    DestroyAnimationSet(set, allocator);
+}
+
+TEST_F(AnimatorBindingsTest, LayerRootFlagsFollowTheRootMotionBoneAndSkeletonMapsTheBoundNodes)
+{
+    Vantu::GameObject* root = NewGameObject("root");
+    Vantu::GameObject* hips = NewGameObject("hips", root->GetTransform());
+    const uint32_t hipsPath = GenericBindingHash("hips"), otherPath = GenericBindingHash("other");
+    AnimationClip* clip = NewAnimatorClip(
+        "clip", {Binding(kTransform, hipsPath, AnimatorBindings::kBindPosition)}, 0, {1, 2, 3});
+    // The mask of layer 0 lets the hips through, layer 1 weighs them 0, layer 2 lists another path.
+    const gaitrix::ControllerConstant& controller = *animator_test::MakeControllerConstant(
+        constants, {{{hipsPath, 1.0f}}, {{hipsPath, 0.0f}}, {{otherPath, 1.0f}}});
+    AnimationSetBindings* set = CreateAnimationSet(controller, {PPtr<AnimationClip>(clip)}, allocator);
+    ASSERT_NE(set, nullptr);
+    struct Row
+    {
+        int32_t rootMotionBone;
+        std::vector<uint8_t> flags;
+    } rows[] = {{1, {1, 0, 0}}, {-1, {0, 0, 0}}, {7, {0, 0, 0}}}; // 7 lies outside the skeleton
+    for (const Row& row : rows)
+    {
+        const gaitrix::AvatarConstant& avatar = MakeAvatar(constants, {0, hipsPath}, {-1, 0}, row.rootMotionBone);
+        ControllerBindings* bindings =
+            CreateControllerBindings(*set, *root->GetTransform(), &avatar, controller, false, allocator);
+        ASSERT_NE(bindings, nullptr);
+        const AnimatorValueState& state = *bindings->state;
+        ASSERT_EQ(state.layerCount, 3);
+        EXPECT_EQ(std::vector<uint8_t>(state.layerFlags, state.layerFlags + 3), row.flags) << row.rootMotionBone;
+        ASSERT_EQ(state.nodeCount, 2);
+        EXPECT_EQ(state.nodePositionIndex[0], -1);
+        EXPECT_EQ(state.nodePositionIndex[1], 0);
+        EXPECT_EQ(bindings->transformEntries[0].targetObject, hips->GetTransform());
+        DestroyControllerBindings(bindings, allocator);
+    }
     DestroyAnimationSet(set, allocator);
 }

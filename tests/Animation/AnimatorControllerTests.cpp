@@ -118,6 +118,16 @@ TEST_F(AnimatorControllerTest, AFreshControllerWritesACompleteDefaultConstant)
               std::vector<uint8_t>(bytes.begin(), bytes.end()));
 }
 
+TEST_F(AnimatorControllerTest, TheFactoryPlacesControllersOn16ByteBoundaries)
+{
+    // With and without a constant: the object itself comes from the factory at 16 bytes.
+    for (int i = 0; i < 5; ++i)
+    {
+        AnimatorController* controller = NewController({}, i % 2 == 0);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(controller) % 16, 0u) << i;
+    }
+}
+
 TEST_F(AnimatorControllerTest, AwakeBuildsTheBindingsOnceAndAReloadBuildsThemAgain)
 {
     AnimationClip* a =
@@ -132,7 +142,9 @@ TEST_F(AnimatorControllerTest, AwakeBuildsTheBindingsOnceAndAReloadBuildsThemAga
     ASSERT_NE(bindings, nullptr);
     EXPECT_EQ(bindings->setConstant->m_ClipCount, 3u);
     EXPECT_EQ(bindings->setConstant->m_LayerCount, 2u);
+    // One link per listed clip, room reserved for exactly that many (growing would double to 4).
     EXPECT_EQ(controller->GetClipLinks().GetSize(), 3);
+    EXPECT_EQ(controller->GetClipLinks().GetCapacity(), 3);
     controller->AwakeAfterLoad(0);
     EXPECT_EQ(controller->GetAnimationSetBindings(), bindings);
     EXPECT_EQ(controller->GetClipLinks().GetSize(), 3);

@@ -32,42 +32,6 @@ float4 ToFloat4(const Quaternionf& q)
     return float4{q.x, q.y, q.z, q.w};
 }
 
-// The nodes an evaluation needs transforms for: a humanoid's human nodes (the hips first, with
-// their ancestors) or the root-motion bone's chain.
-void FillBindingAvatar(const AvatarConstant& constant, BindingAvatar& avatar)
-{
-    avatar = BindingAvatar();
-    const Skeleton* skeleton = constant.m_AvatarSkeleton.Get();
-    if (!skeleton)
-        return;
-    for (uint32_t i = 0; i < skeleton->m_Count; ++i)
-    {
-        avatar.m_SkeletonNodeIDs.push_back(skeleton->m_ID.Get()[i]);
-        avatar.m_SkeletonParents.push_back(skeleton->m_Node.Get()[i].m_ParentId);
-    }
-    // An optimised hierarchy exposes the skeleton's own paths.
-    avatar.m_TransformPathIDs = avatar.m_SkeletonNodeIDs;
-    if (const SkeletonPose* pose = constant.m_DefaultPose.Get())
-        avatar.m_DefaultPose.assign(pose->m_X.Get(), pose->m_X.Get() + pose->m_Count);
-    if (constant.IsHuman())
-    {
-        for (uint32_t i = 0; i < constant.m_HumanSkeletonIndexCount; ++i)
-        {
-            const int32_t node = constant.m_HumanSkeletonIndexArray.Get()[i];
-            if (node >= 0 && uint32_t(node) < skeleton->m_Count)
-                avatar.m_RequiredNodes.push_back(node);
-        }
-        if (!avatar.m_RequiredNodes.empty())
-            avatar.m_DesignatedNode = avatar.m_RequiredNodes[0];
-    }
-    else if (constant.m_RootMotionBoneIndex >= 0 &&
-             uint32_t(constant.m_RootMotionBoneIndex) < skeleton->m_Count)
-    {
-        avatar.m_RequiredNodes.push_back(constant.m_RootMotionBoneIndex);
-        avatar.m_DesignatedNode = constant.m_RootMotionBoneIndex;
-    }
-}
-
 void CopyTransformToAvatarX(Transform& transform, AvatarMemory& memory)
 {
     memory.m_AvatarX.t = ToFloat4(transform.GetPosition(), 0);
@@ -236,14 +200,13 @@ void Animator::SetupAvatar(AnimatorWorkspace& workspace, AvatarConstant* constan
     workspace.avatarInput = CreateAvatarInput(allocator);
     workspace.avatarWorkspace = CreateAvatarWorkspace(avatar, allocator);
     workspace.avatarOutput = CreateAvatarOutput(avatar, m_HasTransformHierarchy, allocator);
-    FillBindingAvatar(avatar, workspace.bindingAvatar);
     Transform* root = GetAvatarRoot();
     workspace.avatarRoot = root;
     if (root && avatar.m_AvatarSkeleton.Get())
         workspace.avatarBindings =
             m_HasTransformHierarchy
-                ? AnimatorBindings::CreateSkeletonBindings(*root, workspace.bindingAvatar, allocator)
-                : AnimatorBindings::CreateExposedBindings(*root, workspace.bindingAvatar, allocator);
+                ? AnimatorBindings::CreateSkeletonBindings(*root, avatar, allocator)
+                : AnimatorBindings::CreateExposedBindings(*root, avatar, allocator);
     if (workspace.avatarMemory)
         if (Transform* own = GetGameObject() ? GetGameObject()->GetTransform() : nullptr)
             CopyTransformToAvatarX(*own, *workspace.avatarMemory);
@@ -263,10 +226,10 @@ bool Animator::SetupController(AnimatorWorkspace& workspace, const ControllerCon
     const bool hasSkeleton = workspace.avatarConstant->m_AvatarSkeleton.Get() != nullptr;
     workspace.genericBindings = m_HasTransformHierarchy
                                     ? AnimatorBindings::CreateControllerBindings(
-                                          set, *root, hasSkeleton ? &workspace.bindingAvatar : nullptr,
+                                          set, *root, hasSkeleton ? workspace.avatarConstant : nullptr,
                                           constant, m_AllowConstantClipSamplingOptimization, allocator)
                                     : AnimatorBindings::CreateOptimizedControllerBindings(
-                                          set, *root, workspace.bindingAvatar, constant,
+                                          set, *root, *workspace.avatarConstant, constant,
                                           m_AllowConstantClipSamplingOptimization, allocator);
     if (!workspace.genericBindings || !workspace.genericBindings->state)
         return false;

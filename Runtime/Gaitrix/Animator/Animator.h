@@ -39,8 +39,6 @@ struct AnimatorWorkspace
     AnimatorBindings::ControllerBindings* genericBindings = nullptr;
     AnimatorBindings::SkeletonBindings* avatarBindings = nullptr;
     const AnimatorBindings::AnimationSetBindings* animationSetBindings = nullptr; // not owned
-    // What the binding code reads of the avatar, derived from the avatar constant.
-    gaitrix::BindingAvatar bindingAvatar;
     // The evaluation's view of the generic bindings' value state (valid with the bindings).
     gaitrix::ValueStateView valueState;
     // The transform the bindings were made below (the avatar root).
