@@ -122,10 +122,12 @@ void GameCenterLoadAchievementDescriptions()
                 description.LoadImage(
                     [i, count](const void* image, GameKitErrorPtr imageError)
                     {
-                        const int32_t handled = g_DescriptionImageCounter.fetch_add(1) + 1;
                         // The kit keeps no images: every load fails, and counts all the same.
+                        // The line is printed before the load counts, so that the trigger sent by
+                        // the last load comes after every image's line.
                         if (imageError || !image)
                             PrintConsole("Failed to load achievement image nr %d\n", i);
+                        const int32_t handled = g_DescriptionImageCounter.fetch_add(1) + 1;
                         if (handled == count)
                         {
                             g_DescriptionImageCounter.store(0);
