@@ -126,8 +126,9 @@ void BindClipValues(const ValueArray& defaults, const AnimationSetClip& clip, co
             if (!Curves(curves, e, 1) || integerStride < 0 || !clip.m_IntegerTable)
                 return false;
             // Curves are content: only a value that is an index into the table selects.
+            // An infinite index times a stride of 0 is NaN: it must fail the range test too.
             const double u = std::trunc(double(c[e]));
-            if (!(u >= 0) || u * double(integerStride) >= double(clip.m_IntegerCount))
+            if (!(u >= 0) || !(u * double(integerStride) < double(clip.m_IntegerCount)))
                 return false;
             target.m_IntValues.Get()[k] = clip.m_IntegerTable[int64_t(u * double(integerStride))];
             return true;

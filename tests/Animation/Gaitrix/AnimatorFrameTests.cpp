@@ -301,6 +301,7 @@ TEST(AnimatorFrameTests, IntegerCurvesSelectOnlyInsideTheTable)
         {"NaN", std::numeric_limits<float>::quiet_NaN(), 2, -7, false},
         {"stride not set", 1.0f, -1, -7, false},
         {"stride 0, huge value", 3e9f, 0, 100, true},
+        {"stride 0, infinite value", std::numeric_limits<float>::infinity(), 0, -7, false},
     };
     for (const Case& c : cases)
     {
