@@ -75,10 +75,7 @@ namespace Game
                 }
             }
             SetDerived(target);
-            int t = (int)PagePosition;
-            SetSegment(t, 0, -PageAngle);
-            SetSegment(t + 1, 1, DegreesPerPage - PageAngle);
-            SetBackdrop(t);
+            LayOutSlots();
             LevelMapData data = LevelMapData.Instance;
             if (playSound && target != Angle && data != null && AudioManager.Exists())
             {
@@ -99,6 +96,14 @@ namespace Game
                 foreach (AnimationState state in backdropAnimation)
                     state.time = time;
             }
+        }
+
+        private void LayOutSlots()
+        {
+            int t = (int)PagePosition;
+            SetSegment(t, 0, -PageAngle);
+            SetSegment(t + 1, 1, DegreesPerPage - PageAngle);
+            SetBackdrop(t);
         }
 
         private void SetDerived(float angle)
@@ -377,6 +382,13 @@ namespace Game
                     segment = Mathf.Max(SegmentCount - segmentsShownBeyondEnd, 0);
             }
             ScrollTo(segment * DegreesPerPage - angleOffset);
+            // A focus on the angle the drum already stands at (the first page at start) moves
+            // nothing, and the slots would stay empty.
+            if (slotSegments[0] == -1)
+            {
+                SetDerived(Angle);
+                LayOutSlots();
+            }
             Transform s = slots[0];
             Transform n = NodeForLevel(level);
             if (s == null || n == null)
