@@ -61,7 +61,9 @@ namespace Game
         {
             if (started)
                 return;
-            if ((autoStartDelay == -1f || autoStartDelay <= elapsed) && (autoStartFrames == -1 || frames >= autoStartFrames))
+            // -1 switches a condition off; with both off only a tap starts the game.
+            bool anyOn = autoStartDelay != -1f || autoStartFrames != -1;
+            if (anyOn && (autoStartDelay == -1f || autoStartDelay <= elapsed) && (autoStartFrames == -1 || frames >= autoStartFrames))
                 StartGame();
             elapsed += Time.deltaTime;
             frames++;
