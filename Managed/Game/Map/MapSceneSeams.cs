@@ -59,33 +59,3 @@ namespace Game
         public bool defeatAllEnemies;
     }
 }
-
-namespace Game
-{
-    // The hint and message popups as the map and the start screen call them, until the popups
-    // arrive: a hint offered is recorded (and shown by nobody); a message shown is recorded.
-    public static class HintPopup
-    {
-        public static readonly System.Collections.Generic.List<HintEntry> offered = new System.Collections.Generic.List<HintEntry>();
-
-        public static bool TryShow(HintEntry hint, bool onlyOnce)
-        {
-            if (hint == null || string.IsNullOrEmpty(hint.id))
-                return false;
-            offered.Add(hint);
-            Debug.Log("Hint offered: " + hint.id);
-            return true;
-        }
-    }
-
-    public static class MessagePopup
-    {
-        public static readonly System.Collections.Generic.List<string> shown = new System.Collections.Generic.List<string>();
-
-        public static void Show(string key, object[] arguments)
-        {
-            shown.Add(key);
-            Debug.Log("Message shown: " + key);
-        }
-    }
-}

@@ -108,7 +108,7 @@ namespace Game
             yield return new WaitForEndOfFrame();
             HintCatalog catalog = HintCatalog.Instance;
             SaveManager save = Persons.Instance != null ? Persons.Instance.saveManager : null;
-            if (hintMarker != null && catalog != null && save != null && !save.HasPlayerEntry(catalog.hint1.id))
+            if (hintMarker != null && catalog != null && save != null && catalog.hint1 != null && !save.HasPlayerEntry(catalog.hint1.id ?? ""))
                 hintMarker.SetActive(true);
         }
 

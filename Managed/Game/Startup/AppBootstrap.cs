@@ -91,6 +91,10 @@ namespace Game
         public int multiplierUnlockLevel;
         public string socialPermissions = "public_profile,user_friends";
 
+        // The popups' scenes, loaded on top of the open ones.
+        public string hintScene = "";
+        public string messageScene = "";
+
         public float UiScale { get; set; }
         public float CappedAspectScale { get; set; }
         public float AspectScale { get; set; }
