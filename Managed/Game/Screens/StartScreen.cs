@@ -115,7 +115,7 @@ namespace Game
         private IEnumerator LoadMapScene()
         {
             yield return new WaitForEndOfFrame();
-            Application.LoadLevel(AppBootstrap.Instance != null ? AppBootstrap.Instance.mapSceneName : "");
+            Application.LoadLevel(AppBootstrap.Instance != null ? AppBootstrap.Instance.mapScene : "");
             if (loadingIndicator != null)
                 loadingIndicator.enabled = true;
             StartCoroutine(DestroyAfterLoad());

@@ -150,5 +150,22 @@ namespace VantuTests.GameMap
                     Assert.AreEqual(c.hint, HintPopup.pendingHints.Count > 0 ? HintPopup.pendingHints[0].id : "", what + ": the hint");
                 }
         }
+
+        [Test]
+        public void TheMenuButtonTogglesTheSettings()
+        {
+            using (Hud h = new Hud(1))
+            {
+                h.m.persons.saveManager.ApplyAndSaveDefault("intro");
+                MapHud hud = h.Start(0.1f, 0.2f);
+                GameObject go = h.m.startup.Object("Settings");
+                go.AddComponent<UIPanel>();
+                SettingsScreen settings = go.AddComponent<SettingsScreen>();
+                settings.Show();
+                hud.OnMenuClicked(null);
+                Assert.IsTrue(SettingsScreen.Instance == null && settings.closed && !InputBlocker.IsLocked(),
+                              "a second press closes the open settings through their exit steps");
+            }
+        }
     }
 }

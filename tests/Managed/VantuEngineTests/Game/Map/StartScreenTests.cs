@@ -29,7 +29,7 @@ namespace VantuTests.GameMap
         {
             using (MapFixture m = new MapFixture())
             {
-                m.boot.mapSceneName = "MapScene";
+                m.boot.mapScene = "MapScene";
                 MessagePopup.pendingRequests.Clear();
                 TestPlatform.SetDeviceLanguage("fr");
                 try
