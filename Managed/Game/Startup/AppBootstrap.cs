@@ -120,6 +120,17 @@ namespace Game
         // The popups' scenes, loaded on top of the open ones.
         public string hintScene = "";
         public string messageScene = "";
+        // The level scene, and where a level's results lead: the map, or the special scene the
+        // first time a level from specialSceneLevel on (counted from 1) is won.
+        public string gameSceneName = "";
+        public string mapScene = "";
+        public string specialScene = "";
+        public int specialSceneLevel;
+        // The levels (counted from 1) from which the results show the objects of each feature.
+        public int featureLevel1;
+        public int featureLevel2;
+        public int featureLevel3;
+        public int featureLevel4;
 
         public float UiScale { get; set; }
         public float CappedAspectScale { get; set; }
