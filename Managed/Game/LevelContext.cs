@@ -10,10 +10,9 @@ namespace Game
         public static int currentLevelIndex = -1;
         public static int chosenLevelIndex = -1;
         public static int shownLevelIndex = -1;
-        // True while the level being played has not been won before.
+        // True while the level being played has not been won before; set by the level flow.
         public static bool playingNewLevel;
-        // What the last finished level earned, handed to the result scene, whose grant takes
-        // them and leaves them at zero.
+        // What the last finished level earned, for the result scene.
         public static int lastEarnedCurrency;
         public static int lastEarnedKeys;
         public static int[] lastRewardCounts;

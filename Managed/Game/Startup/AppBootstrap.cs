@@ -116,14 +116,25 @@ namespace Game
         public int tierUnlockLevel;
         public int multiplierUnlockLevel;
         public string socialPermissions = "public_profile,user_friends";
+        // The level flow's thresholds (level numbers counted from 1) and the scenes it goes on to.
+        public int keysFromLevel;
+        public int rewardsFromLevel;
+        public int hintLevelA;
+        public int hintLevelB;
+        public int hintLevelC;
+        public string gameSceneName = "";
+        public string mapScene = "";
+        public string levelCompleteScene = "";
+        public string outOfMovesScene = "";
+        public string levelFailedScene = "";
+        public string restartScene = "";
+        public string pauseScene = "";
 
         // The popups' scenes, loaded on top of the open ones.
         public string hintScene = "";
         public string messageScene = "";
-        // The level scene, and where a level's results lead: the map, or the special scene the
-        // first time a level from specialSceneLevel on (counted from 1) is won.
-        public string gameSceneName = "";
-        public string mapScene = "";
+        // Where a level's results lead instead of the map the first time a level from
+        // specialSceneLevel on (counted from 1) is won.
         public string specialScene = "";
         public int specialSceneLevel;
         // The levels (counted from 1) from which the results show the objects of each feature.
