@@ -39,6 +39,8 @@ namespace Game
         public TeamLevelEntry[] levelTable = new TeamLevelEntry[0];
         public Object screenDescription;
         public float powerMultiplier = 1f;
+        // The picture of the character in the level display's party panel.
+        public IconRef portrait = new IconRef();
 
         public int GetRequirement(int resource, int level)
         {

@@ -118,6 +118,8 @@ namespace Game
         public string socialPermissions = "public_profile,user_friends";
         // The level flow's thresholds (level numbers counted from 1) and the scenes it goes on to.
         public int keysFromLevel;
+        // The level number (from 1) from which the level display's details can be shown.
+        public int detailsFromLevel;
         public int rewardsFromLevel;
         public int hintLevelA;
         public int hintLevelB;
