@@ -121,11 +121,11 @@ namespace VantuTests.GameMap
                 }
                 Assert.IsTrue(!map.autoScrolling && Near(map.Angle, target, 0.01f / 0.88f) && frames > 40, "stops once less than 0.01 remains (no last step): " + (target - map.Angle));
 
-                // A long frame ends the approach instead of swinging past it.
+                // A long frame ends the approach on the level instead of swinging past it.
                 map.FocusLevel(2, true);
                 map.autoScrollTimer = 0f;
                 TestPlatform.FrameStep(0.5f);
-                Assert.IsTrue(!map.autoScrolling && Near(map.Angle, target - 25f, 0.01f), "ended, no swing: " + map.Angle);
+                Assert.IsTrue(!map.autoScrolling && Near(map.Angle, target, 0.01f), "ended on the level, no swing: " + map.Angle);
             }
         }
 
