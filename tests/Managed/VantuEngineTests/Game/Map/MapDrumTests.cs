@@ -205,6 +205,20 @@ namespace VantuTests.GameMap
                 r.map.FocusLevel(1, true);
                 StartupFixture.Step(2);
             }
+            using (MapRig r = new MapRig())
+            {
+                List<string> lines = StartupFixture.Logged(() =>
+                {
+                    r.map = r.m.startup.Woken<SceneViewController>("Map", null);
+                    StartupFixture.Step(1);
+                    r.map.HandleTap(new Vector2(10f, 10f));
+                    r.map.ScrollBy(90f, null);
+                    StartupFixture.Step(2);
+                });
+                Assert.IsTrue(StartupFixture.Count(lines, "Error: The map has nothing to show: no map data") == 1 && StartupFixture.Count(lines, "Exception") == 0,
+                              "logged, nothing thrown: " + string.Join(" | ", lines.ToArray()));
+                Assert.IsTrue(r.map.slots[0] == null && r.map.nodes.Count == 0, "nothing built");
+            }
         }
     }
 }
