@@ -605,6 +605,37 @@ namespace VantuTests.GameLevel
         }
 
         [Test]
+        public void TheThemeBringsItsFogLayoutAndMusicAndTheLayoutGoesWithTheFlow()
+        {
+            using (FlowFixture f = new FlowFixture(0, 0))
+            {
+                LevelTheme theme = f.Make<LevelTheme>("Theme");
+                theme.fogEnabled = true;
+                theme.music = f.Make<SoundEffect>("Theme Music");
+                GameObject prefab = new GameObject("Layout prefab");
+                prefab.SetActive(false);
+                f.made.Add(prefab);
+                theme.layoutPrefab = prefab.AddComponent<ScreenLayout>();
+                f.level.environment = theme;
+                GameObject holder = new GameObject("Level Flow");
+                f.made.Add(holder);
+                GameFlow flow = f.flow = holder.AddComponent<GameFlow>();
+                VantuTests.GameBoard.SoundRecorder sounds = new VantuTests.GameBoard.SoundRecorder();
+                CharacterServices.Audio = sounds;
+                f.Step(1);
+                Assert.IsTrue(RenderSettings.fog, "the theme's fog");
+                Assert.IsTrue(flow.layout != null && ScreenLayout.Instance == flow.layout && flow.layout.Theme == theme &&
+                              flow.layout.gameObject.activeSelf, "the theme's layout, live");
+                Assert.AreEqual("Theme Music", string.Join(",", sounds.played.ToArray()), "the theme's music and no board's start sound");
+                GameObject layout = flow.layout.gameObject;
+                f.made.Add(layout);
+                Object.DestroyImmediate(holder);
+                f.Step(1);
+                Assert.IsTrue(layout == null && ScreenLayout.Instance == null, "the layout goes with the flow");
+            }
+        }
+
+        [Test]
         public void ASecondFlowIsRefused()
         {
             using (FlowFixture f = new FlowFixture(0, 0))
