@@ -48,5 +48,38 @@ namespace VantuTests.GameLevel
                 Assert.IsTrue(hud.messageLabel.GradientTop == Color.red, "in its tier's colours");
             }
         }
+
+        [Test]
+        public void ABlockAnImmuneOpponentSendsAwayStartsTheAttentionTween()
+        {
+            using (HudFixture h = new HudFixture(20))
+            using (CharacterFixture c = new CharacterFixture())
+            using (PlayFixture p = new PlayFixture(11, "RGB", "RGR", "GRG", "RRB"))
+            {
+                GameObject cue = h.scene.Object("attention");
+                UIScaleTween attention = cue.AddComponent<UIScaleTween>();
+                attention.useRealTime = false;
+                attention.enabled = false;
+                h.hud.attentionTween = attention;
+                ElementType red = p.groups['R'].members[0].element;
+                OpponentDefinition d = c.Opponent("Target", 10);
+                d.opponentLevels[0].multipliers[1].element = red;
+                OpponentCharacter o = OpponentCharacter.Create(d, 1, c.manager.GetSlotAnchor(0), c.manager);
+                o.ResetAttackTimer();
+                c.made.Add(o.gameObject);
+                p.Settle();
+                p.Touch(0, 0, true);
+                p.Touch(1, 0, false);
+                p.Touch(1, 1, false);
+                p.Lift();
+                bool started = false;
+                for (int i = 0; i < 300 && (p.machine.current == p.resolve || p.board.IsBusy()); i++)
+                {
+                    p.Step();
+                    started |= attention.enabled;
+                }
+                Assert.IsTrue(started && o.health == 10f, "the cue starts and the opponent takes nothing");
+            }
+        }
     }
 }
