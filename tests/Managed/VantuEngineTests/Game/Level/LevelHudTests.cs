@@ -731,6 +731,45 @@ namespace VantuTests.GameLevel
         }
 
         [Test]
+        public void TutorialsShowTheFirstOfTheDisplaysTipsThatCanShow()
+        {
+            using (HudFixture f = new HudFixture(20))
+            {
+                SessionTipProfile profile = new SessionTipProfile();
+                profile.ids.Add("seen");
+                TipServices.Profile = profile;
+                GameObject tips = new GameObject("tips");
+                try
+                {
+                    TipsOverlay overlay = tips.AddComponent<TipsOverlay>();
+                    foreach (string part in new[] { "text", "picture", "continue", "pointer" })
+                        new GameObject(part).transform.parent = tips.transform;
+                    overlay.textLabel = tips.transform.Find("text").gameObject;
+                    overlay.pictureWidget = tips.transform.Find("picture").gameObject;
+                    overlay.continueButton = tips.transform.Find("continue").gameObject;
+                    overlay.pointer = tips.transform.Find("pointer").gameObject;
+                    // The fixture's level is the sixth: a tip of level 7 is not due yet.
+                    foreach (string[] tip in new[] { new[] { "seen", "6" }, new[] { "later", "7" }, new[] { "due", "6" } })
+                    {
+                        TipTrigger trigger = f.scene.Object("trigger " + tip[0]).AddComponent<TipTrigger>();
+                        trigger.transform.parent = f.hud.transform;
+                        trigger.tip = new TipRecord { id = tip[0], level = int.Parse(tip[1]), pointAtTarget = false };
+                    }
+                    f.hud.CheckTutorials();
+                    Assert.IsTrue(TipsOverlay.current != null && TipsOverlay.current.id == "due",
+                                  "the seen and the later tip are passed over");
+                }
+                finally
+                {
+                    Object.DestroyImmediate(tips);
+                    TipServices.Reset();
+                }
+                Assert.IsTrue(TipsOverlay.current == null, "the overlay is gone");
+                f.hud.CheckTutorials();
+            }
+        }
+
+        [Test]
         public void ASecondDisplayFailsAndTheFirstStays()
         {
             using (HudFixture f = new HudFixture(20))
