@@ -11,7 +11,10 @@ rm -rf "$WORK" && mkdir -p "$WORK"
 export VANTU_USER_ROOT="$WORK/user"
 failures=0
 
-"$TOOL" build "$SOURCES" "$WORK/game/Data" --managed "$MANAGED" >/dev/null 2>"$WORK/tool.log" ||
+# The board alone: the level display and the effects scene above the board are taken out.
+mkdir -p "$WORK/src" && cp -r "$SOURCES"/. "$WORK/src/"
+python3 "$(dirname "$0")/WithoutLevelHud.py" "$WORK/src" || exit 1
+"$TOOL" build "$WORK/src" "$WORK/game/Data" --managed "$MANAGED" >/dev/null 2>"$WORK/tool.log" ||
     { echo "FAIL: content tool"; cat "$WORK/tool.log"; exit 1; }
 cp -r "$MANAGED" "$WORK/game/Data/Managed"
 

@@ -27,8 +27,8 @@ hub_script = next(o["pathID"] for o in objects
                   if o["class"] == "MonoScript" and o["fields"]["m_ClassName"] == "GestureManager")
 hub = next(o for o in objects if o["class"] == "MonoBehaviour" and o["fields"]["m_Script"]["m_PathID"] == hub_script)
 holder = hub["fields"]["m_GameObject"]["m_PathID"]
-script_id = max(o["pathID"] for o in objects if o["class"] == "MonoScript") + 1
-behaviour_id = max(o["pathID"] for o in objects) + 1
+script_id = max(o["pathID"] for o in objects) + 1
+behaviour_id = script_id + 1
 objects.append({"pathID": script_id, "class": "MonoScript", "fields": {
     "m_Name": "GestureEventLog", "m_ExecutionOrder": 0, "m_PropertiesHash": 0, "m_ClassName": "GestureEventLog",
     "m_Namespace": "Game", "m_AssemblyName": "Game.dll", "m_IsEditorScript": False}})

@@ -298,7 +298,10 @@ namespace Game
             {
                 slot.button = UIEventForwarder.Get(slot.root.gameObject);
                 if (m_DetailsHandler != null)
+                {
+                    slot.button.onClick -= m_DetailsHandler;
                     slot.button.onClick += m_DetailsHandler;
+                }
             }
             SetColor(slot.accentB1, scheme.colorB);
             SetObjectActive(slot.detailsObject, m_DetailsShown);

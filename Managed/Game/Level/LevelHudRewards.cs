@@ -258,6 +258,14 @@ namespace Game
             if (move != null)
                 move.to = copy.transform.localPosition;
             copy.transform.localPosition = Vector3.zero;
+            container.SetActive(true);
+            // The container is copied from a prefab whose tweens may have run already; the copy
+            // plays its own from the start.
+            foreach (UITweenBase tween in container.GetComponents<UITweenBase>())
+            {
+                tween.ResetToStart();
+                tween.PlayForward();
+            }
             if (move != null)
                 move.SetOnFinished(() =>
                 {

@@ -60,6 +60,13 @@ namespace VantuTests.GameLevel
             return c;
         }
 
+        private static UIScaleTween Tweened(UIScaleTween t)
+        {
+            t.useRealTime = false;
+            t.enabled = false;
+            return t;
+        }
+
         private static void ThreeTweens(GameObject go)
         {
             go.AddComponent<UIScaleTween>();
@@ -145,6 +152,33 @@ namespace VantuTests.GameLevel
             h.enemyHealthBar = new GameObject("bar").AddComponent<UIWidget>();
             h.enemyHealthBar.transform.parent = t;
             h.enemyLabelParent = Child(t, "label parent");
+            h.partySlots = new PartySlotView[2];
+            for (int i = 0; i < 2; i++)
+            {
+                PartySlotView view = new PartySlotView();
+                view.root = Child(t, "party " + i);
+                Transform r = view.root.transform;
+                view.portrait = new GameObject("portrait").AddComponent<UISprite>();
+                view.portrait.transform.parent = r;
+                view.gaugeA = new GameObject("gauge a").AddComponent<UISprite>();
+                view.gaugeA.transform.parent = r;
+                view.gaugeB = new GameObject("gauge b").AddComponent<UISprite>();
+                view.gaugeB.transform.parent = r;
+                view.detailsObject = Child(r, "details");
+                view.levelLabel = Label(r, "level");
+                view.nameLabel = Label(r, "name");
+                view.powerLabel = Label(r, "power");
+                view.debugLabel = Label(r, "debug");
+                view.frame = new GameObject("frame").AddComponent<UISprite>();
+                view.frame.transform.parent = r;
+                h.partySlots[i] = view;
+            }
+            h.targetMarker = new GameObject("target marker").AddComponent<UISprite>();
+            h.targetMarker.transform.parent = t;
+            h.targetMarkerSecond = new GameObject("target ring").AddComponent<UISprite>();
+            h.targetMarkerSecond.transform.parent = t;
+            h.targetMarkerTween = Tweened(h.targetMarker.gameObject.AddComponent<UIScaleTween>());
+            h.tweenOriginWidget = h.movesLabel;
             go.SetActive(true);
             return h;
         }
@@ -555,6 +589,184 @@ namespace VantuTests.GameLevel
             tween.useRealTime = false;
             tween.enabled = false;
             return tween;
+        }
+
+        [Test]
+        public void ThePartyPanelIsFilledOnTheFirstFrameAndFollowsItsMembers()
+        {
+            using (CharacterFixture c = new CharacterFixture())
+            using (HudFixture f = new HudFixture(20))
+            {
+                LevelHud hud = f.hud;
+                TeamCharacterDefinition d = c.Team("Hero", c.fire);
+                d.portrait = new IconRef();
+                d.portrait.spriteName = "hero";
+                d.powerMultiplier = 2f;
+                d.screenTitle = "HeroName";
+                c.manager.slotSchemes = new PartySlotScheme[] { new PartySlotScheme(), new PartySlotScheme() };
+                c.manager.slotSchemes[0].colorC = Color.red;
+                c.manager.slotSchemes[0].frame.spriteName = "frame a";
+                c.manager.panelHeightOffset = 10f;
+                TeamCharacter hero = TeamCharacter.Create(d, 3, c.manager.elementSlots[0].anchor, c.manager);
+                c.manager.elementSlots[0].anchor.position = new Vector3(40, 20, 0);
+                hud.partyPanelReady = false;
+                hud.hudScale = 0.5f;
+                SceneHelperFixture.Step();
+                PartySlotView first = hud.partySlots[0], empty = hud.partySlots[1];
+                Assert.IsTrue(hud.partyPanelReady && first.member == hero && empty.member == null, "filled from the manager");
+                Assert.IsTrue(first.portrait.SpriteName == "hero" && first.levelLabel.Text == "3" &&
+                              first.nameLabel.Text == Localization.Get("HeroName") && first.frame.SpriteName == "frame a",
+                              "portrait, level, name and frame");
+                // (1 + 3 x 0.5) x 2 = 5.
+                Assert.IsTrue(first.powerLabel.Text == "5" && first.powerLabel.Color == Color.red, "power " + first.powerLabel.Text);
+                Assert.IsTrue(SceneHelperFixture.Near(first.root.transform.localPosition, new Vector3(20, 15, 0)),
+                              "over its anchor: " + first.root.transform.localPosition);
+                Assert.IsTrue(empty.levelLabel.Text == LevelHud.EmptySlotLevel &&
+                              empty.powerLabel.Text == Mathf.RoundToInt(c.manager.defaultPower).ToString() && !empty.gaugeA.enabled,
+                              "an empty slot: the fixed level and the default power");
+
+                hero.fillFrom = 0.25f;
+                hero.fillTo = 0.75f;
+                SceneHelperFixture.Step();
+                Assert.IsTrue(first.gaugeA.FillAmount == 0.25f && first.gaugeB.FillAmount == 0.75f, "the gauges every frame");
+                Assert.IsTrue(first.portrait.gameObject.activeSelf && !empty.portrait.gameObject.activeSelf, "who is on the field");
+                hud.SetDetailsShown(true);
+                SceneHelperFixture.Step();
+                Assert.IsTrue(empty.portrait.gameObject.activeSelf && first.detailsObject.gameObject.activeSelf &&
+                              empty.detailsObject.gameObject.activeSelf, "details: every slot with its details");
+                UIEventForwarder.Get(first.root.gameObject).onClick(first.root.gameObject);
+                Assert.IsTrue(!hud.DetailsShown, "a slot's click toggles the details");
+            }
+        }
+
+        [Test]
+        public void MarkersAndTheBoardsTweensGoWhereTheBoardSays()
+        {
+            using (HudFixture f = new HudFixture(20))
+            {
+                LevelHud hud = f.hud;
+                hud.hudScale = 0.5f;
+                GameObject target = f.scene.Object("target");
+                target.transform.position = new Vector3(100, -40, 0);
+                hud.PlaceMarkerAt(target.transform);
+                Assert.IsTrue(hud.targetMarker.enabled && hud.targetMarkerSecond.enabled && hud.targetMarkerTween.enabled &&
+                              hud.targetMarker.transform.localPosition == new Vector3(50, -20, 0), "on the target");
+                hud.DisableMarker();
+                hud.targetMarkerTween.enabled = false;
+                hud.PlaceMarkerAt(null);
+                Assert.IsTrue(!hud.targetMarker.enabled && !hud.targetMarkerSecond.enabled && hud.targetMarkerTween.enabled,
+                              "no target: only the tween");
+
+                GameObject projectile = f.scene.Object("projectile");
+                projectile.transform.parent = hud.transform;
+                hud.positionTween = Tweened(projectile.AddComponent<UIPositionTween>());
+                hud.movesLabel.transform.localPosition = new Vector3(5, 6, 0);
+                hud.PlayPositionTween(40, 80, 999, 1.5f, 0.5f);
+                Assert.IsTrue(projectile.activeSelf && hud.positionTween.from == new Vector3(5, 6, 0) &&
+                              hud.positionTween.to == new Vector3(20, 40, 0) && hud.positionTween.startDelay == 0.5f &&
+                              hud.positionTween.duration == 1f, "from the origin widget to the point");
+                hud.HidePositionTweenObject();
+                Assert.IsTrue(!projectile.activeSelf, "hidden");
+                GameObject second = f.scene.Object("second");
+                second.SetActive(false);
+                hud.secondTween = Tweened(second.AddComponent<UIScaleTween>());
+                hud.secondTween.startDelay = 0.25f;
+                hud.secondTween.duration = 0.5f;
+                hud.ShowSecondTweenObject();
+                Assert.IsTrue(second.activeSelf && hud.GetSecondTweenEndTime() == 0.75f, "the second tween's end");
+
+                UIScaleTween attention = Tweened(second.AddComponent<UIScaleTween>());
+                hud.attentionTween = attention;
+                attention.Factor = 0.5f;
+                hud.StartAttentionTween();
+                Assert.IsTrue(attention.enabled && attention.Factor == 0f, "started from 0");
+                attention.Factor = 0.5f;
+                hud.StartAttentionTween();
+                Assert.AreEqual(0.5f, attention.Factor, "running: left alone");
+            }
+        }
+
+        [Test]
+        public void CopiesFlyInOneAfterAnotherAndShowTheirItemsOnArrival()
+        {
+            using (HudFixture f = new HudFixture(20))
+            {
+                LevelHud hud = f.hud;
+                GameObject container = f.scene.Object("container");
+                container.SetActive(false);
+                UIPositionTween carry = container.AddComponent<UIPositionTween>();
+                carry.useRealTime = false;
+                carry.duration = 0.1f;
+                container.AddComponent<UIScaleTween>().useRealTime = false;
+                container.SetActive(true);
+                Component[] items = new Component[3];
+                for (int i = 0; i < 3; i++)
+                {
+                    UISprite item = new GameObject("item " + i).AddComponent<UISprite>();
+                    item.transform.parent = hud.transform;
+                    item.transform.localPosition = new Vector3(10 * i, 0, 0);
+                    items[i] = item;
+                }
+                items[2].gameObject.SetActive(false);
+                hud.StartCoroutine(hud.FlyInItems(items, container, 0.2f));
+                Assert.IsTrue(!items[0].gameObject.activeSelf && !items[1].gameObject.activeSelf, "the active ones hide");
+                SceneHelperFixture.Step(8, 0.05f);
+                Assert.IsTrue(items[0].gameObject.activeSelf && !items[1].gameObject.activeSelf,
+                              "the first is back, the second flies");
+                SceneHelperFixture.Step(10, 0.05f);
+                Assert.IsTrue(items[1].gameObject.activeSelf && !items[2].gameObject.activeSelf, "both back; the hidden one stays hidden");
+                Assert.AreEqual(0, CountNamed(hud.transform, "container"), "the containers are gone");
+            }
+        }
+
+        static int CountNamed(Transform root, string prefix)
+        {
+            int count = 0;
+            foreach (Transform t in root.GetComponentsInChildren<Transform>(true))
+            {
+                if (t.name.StartsWith(prefix))
+                    count++;
+            }
+            return count;
+        }
+
+        [Test]
+        public void TutorialsShowTheFirstOfTheDisplaysTipsThatCanShow()
+        {
+            using (HudFixture f = new HudFixture(20))
+            {
+                SessionTipProfile profile = new SessionTipProfile();
+                profile.ids.Add("seen");
+                TipServices.Profile = profile;
+                GameObject tips = new GameObject("tips");
+                try
+                {
+                    TipsOverlay overlay = tips.AddComponent<TipsOverlay>();
+                    foreach (string part in new[] { "text", "picture", "continue", "pointer" })
+                        new GameObject(part).transform.parent = tips.transform;
+                    overlay.textLabel = tips.transform.Find("text").gameObject;
+                    overlay.pictureWidget = tips.transform.Find("picture").gameObject;
+                    overlay.continueButton = tips.transform.Find("continue").gameObject;
+                    overlay.pointer = tips.transform.Find("pointer").gameObject;
+                    // The fixture's level is the sixth: a tip of level 7 is not due yet.
+                    foreach (string[] tip in new[] { new[] { "seen", "6" }, new[] { "later", "7" }, new[] { "due", "6" } })
+                    {
+                        TipTrigger trigger = f.scene.Object("trigger " + tip[0]).AddComponent<TipTrigger>();
+                        trigger.transform.parent = f.hud.transform;
+                        trigger.tip = new TipRecord { id = tip[0], level = int.Parse(tip[1]), pointAtTarget = false };
+                    }
+                    f.hud.CheckTutorials();
+                    Assert.IsTrue(TipsOverlay.current != null && TipsOverlay.current.id == "due",
+                                  "the seen and the later tip are passed over");
+                }
+                finally
+                {
+                    Object.DestroyImmediate(tips);
+                    TipServices.Reset();
+                }
+                Assert.IsTrue(TipsOverlay.current == null, "the overlay is gone");
+                f.hud.CheckTutorials();
+            }
         }
 
         [Test]
