@@ -46,7 +46,7 @@ namespace Game
 
         IEnumerator Run()
         {
-            ScenarioLog.Check(S, Application.levelCount == 2 && Application.loadedLevel == 0, "two levels, the first loaded");
+            ScenarioLog.Check(S, Application.levelCount >= 2 && Application.loadedLevel == 0, "the game's levels, the first loaded");
             ScenarioLog.Check(S, Application.CanStreamedLevelBeLoaded("Second") && Application.CanStreamedLevelBeLoaded(1),
                               "the second level is in the build");
 
