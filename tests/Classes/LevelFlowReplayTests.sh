@@ -23,6 +23,8 @@ fail() {
 build() {
     local name=$1 level=$2 bonus=$3
     cp -r "$SOURCES" "$WORK/src-$name"
+    # Without the first-level hint: its popup would hold the board's input.
+    sed -i 's/"id": "first-level"/"id": ""/' "$WORK/src-$name/mainData.json"
     python3 - "$WORK/src-$name/mainData.json" "$level" "$bonus" <<'PY' || return 1
 import json, sys
 
@@ -93,7 +95,7 @@ for api in 2 3; do
         commits=$(grep -c "^Board: chain of 3 Red committed" "$log")
         [ "$commits" = 3 ] || fail "won api $api: $commits commits, not 3"
         for line in "Board: move 3 of 5 used" "GameFlow: the level is won" \
-                    "GameFlow: level end reported: won, 3 of 5 moves, 9 blocks" "Level loaded: LevelComplete" "FrameCounter: Level Complete placeholder"; do
+                    "GameFlow: level end reported: won, 3 of 5 moves, 9 blocks" "Level loaded: Result" "Show screen Level Results (LevelResultsScreen)"; do
             grep -qF "$line" "$log" || fail "won api $api: no line \"$line\""
         done
         grep -q "^Board: move 4 of" "$log" && fail "won api $api: a move past the three chains"
@@ -104,7 +106,7 @@ for api in 2 3; do
             fail "won api $api: the start-up lock ends at log line $end, the first move at $first"
         grep -q "^Board: level state Bonus" "$log" && fail "won api $api: a bonus below the threshold"
         won=$(frame_of "$log" "Board: level state Won")
-        loaded=$(frame_of "$log" "Board: loading scene LevelComplete")
+        loaded=$(frame_of "$log" "Board: loading scene Result")
         near_frames "$won" "$loaded" 150 || fail "won api $api: won at frame $won, the result scene at $loaded, not 150 later"
         if result=$(python3 - "$WORK/user-won$api/Library/Preferences/UserDefaults" <<'PY' 2>&1
 import sys
@@ -169,7 +171,7 @@ PY
         done
         bonus=$(frame_of "$log" "Board: level state Bonus")
         won=$(frame_of "$log" "Board: level state Won")
-        loaded=$(frame_of "$log" "Board: loading scene LevelComplete")
+        loaded=$(frame_of "$log" "Board: loading scene Result")
         [ -n "$bonus" ] && [ -n "$won" ] && [ "$bonus" -lt "$won" ] || fail "bonus api $api: bonus at frame $bonus, won at $won"
         # The moves left are used in the bonus, after the third chain's move.
         order=$(grep -E "^Board: (move [0-9]|level state)" "$log" | sed 's/ at frame.*//' | tr '\n' '|')
@@ -182,7 +184,7 @@ PY
     log="$WORK/lost$api.log"
     if run lost $api 150 "$WORK/chain.input"; then
         for line in "Board: chain of 3 Red committed" "Board: move 1 of 1 used" \
-                    'Broadcasting "OnGameFlowStateChanged"' "FrameCounter: Out Of Moves placeholder"; do
+                    'Broadcasting "OnGameFlowStateChanged"' "Show screen Out Of Moves Popup (OutOfMovesPopup)"; do
             grep -qF "$line" "$log" || fail "lost api $api: no line \"$line\""
         done
         grep -qF "GameFlow: the level is won" "$log" && fail "lost api $api: won"

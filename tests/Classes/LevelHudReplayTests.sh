@@ -6,7 +6,7 @@
 # second chain and the second's from the third, the level-complete banner once the level is won,
 # the won level's key flying from its start towards its counter, and the effects scene's segment
 # only inside the effects camera's strip at the top of the screen. A tap on the pause button after
-# the win is ignored, as the log says.
+# the win is ignored, as the log says. Keys and the bonus sweep are given from the first level on.
 # Usage: LevelHudReplayTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
 set -uo pipefail
 export PYTHONPATH="$(cd "$(dirname "$0")/.." && pwd)${PYTHONPATH:+:$PYTHONPATH}"
@@ -18,6 +18,8 @@ fail() {
 }
 
 cp -r "$SOURCES"/. "$WORK/src/"
+# Without the first-level hint: its popup would hold the board's input.
+sed -i 's/"id": "first-level"/"id": ""/' "$WORK/src/mainData.json"
 python3 - "$WORK/src/mainData.json" <<'PY' || exit 1
 import json, sys
 data = json.load(open(sys.argv[1]))
@@ -26,6 +28,10 @@ for o in data["objects"]:
     if o["class"] == "MonoBehaviour" and "rows" in f and "goals" in f:
         f["moveLimit"] = 7
         f["goals"] = [6, 3, 0]
+    # Keys and the bonus sweep from the first level on: the won level's key flies.
+    if o["class"] == "MonoBehaviour" and "keysFromLevel" in f and "rewardsFromLevel" in f:
+        f["keysFromLevel"] = 0
+        f["rewardsFromLevel"] = 0
 json.dump(data, open(sys.argv[1], "w"), indent=1)
 PY
 "$TOOL" build "$WORK/src" "$WORK/game/Data" --managed "$MANAGED" >/dev/null 2>"$WORK/tool.log" ||

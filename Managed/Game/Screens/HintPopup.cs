@@ -78,6 +78,7 @@ namespace Game
         public const string HintClosedMessage = "OnHintClosed";
 
         private static List<HintEntry> s_PendingHints;
+        private static readonly HashSet<HintEntry> s_CheckWhenStarted = new HashSet<HintEntry>();
 
         public Component persistentRoot;
         public UITextLabel titleLabel;
@@ -121,6 +122,10 @@ namespace Game
                 return false;
             }
             pendingHints.Add(hint);
+            // Offered before the profile was loaded (the first scene's start): whether it was
+            // seen is known only when its popup starts.
+            if (onlyOnce && saves == null)
+                s_CheckWhenStarted.Add(hint);
             Application.LoadLevelAdditive(scene);
             return true;
         }
@@ -145,6 +150,14 @@ namespace Game
             if (panel != null)
                 panel.sortingDepth = panel.sortingDepth + pending.Count - 1;
             pending.RemoveAt(0);
+            SaveManager saves = Persons.Instance != null ? Persons.Instance.saveManager : null;
+            if (s_CheckWhenStarted.Remove(entry) && saves != null && saves.HasPlayerEntry(entry.id))
+            {
+                Debug.Log("The hint " + entry.id + " was seen before: its popup closes");
+                entry = null;
+                Close();
+                return;
+            }
             if (persistentRoot != null)
                 Object.DontDestroyOnLoad(persistentRoot.gameObject);
             int pages = entry.pages != null ? entry.pages.Length : 0;
@@ -207,7 +220,8 @@ namespace Game
             if (entry != null && saves != null)
                 saves.ApplyAndSaveDefault(entry.id);
             base.Hide();
-            GameUtils.BroadcastToChildren(HintClosedMessage, entry);
+            if (entry != null)
+                GameUtils.BroadcastToChildren(HintClosedMessage, entry);
         }
     }
 

@@ -49,6 +49,9 @@ for scenario in sys.argv[3:]:
 json.dump(data, open(sys.argv[2], "w"), indent=1)
 PY
     fi
+    # Without the level display and the first-level hint: their widgets would cover the pictures.
+    python3 "$(dirname "$0")/../../Classes/WithoutLevelHud.py" "$dir/src" || exit 1
+    sed -i 's/"id": "first-level"/"id": ""/' "$dir/src/mainData.json"
     "$TOOL" build "$dir/src" "$dir/game/Data" --managed "$dir/Managed" >/dev/null 2>"$dir/tool.log" ||
         { echo "FAIL: content tool for $name"; cat "$dir/tool.log"; exit 1; }
     cp -r "$dir/Managed" "$dir/game/Data/Managed"

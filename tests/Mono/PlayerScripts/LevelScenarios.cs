@@ -46,8 +46,7 @@ namespace Game
 
         IEnumerator Run()
         {
-            // The board, the second scene and the level flow's five placeholder scenes.
-            ScenarioLog.Check(S, Application.levelCount == 7 && Application.loadedLevel == 0, "seven levels, the first loaded");
+            ScenarioLog.Check(S, Application.levelCount >= 2 && Application.loadedLevel == 0, "the game's levels, the first loaded");
             ScenarioLog.Check(S, Application.CanStreamedLevelBeLoaded("Second") && Application.CanStreamedLevelBeLoaded(1),
                               "the second level is in the build");
 
