@@ -12,7 +12,7 @@ namespace Game
         public SoundEffect launchSound;
         public SoundEffect arriveSound;
         public SoundEffect firstArriveSound;
-        // Carries the flying copy; its position tween plays when the carrier starts.
+        // Carries the flying copy; its position tween plays from the start with each copy.
         public GameObject flyPrefab;
         public float stepDelay;
         public int depth;
@@ -44,6 +44,11 @@ namespace Game
                 tween.from = t.localPosition;
                 tween.to = Vector3.zero;
                 tween.AddOnFinished(() => OnArrive(carrier, counterLabel, amount, arrive));
+                // A carrier copied from a scene object whose tween has run already plays its own
+                // from the start.
+                carrier.SetActive(true);
+                tween.ResetToStart();
+                tween.PlayForward();
             }
             UISprite copy = Object.Instantiate(icon) as UISprite;
             if (copy == null)

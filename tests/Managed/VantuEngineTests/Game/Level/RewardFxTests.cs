@@ -73,6 +73,8 @@ namespace VantuTests.GameLevel
                 iconObject.transform.parent = parent;
                 iconObject.transform.localPosition = new Vector3(30, 40, 0);
                 UISprite icon = iconObject.AddComponent<UISprite>();
+                // The carrier's own tween has run and ended before it is copied.
+                SceneHelperFixture.Step(10, 0.02f);
                 RewardFxSettings.FlyIconToCounter(prefab, icon, parent, counter, 4, null, null, 7);
                 UIPositionTween[] flying = parent.GetComponentsInChildren<UIPositionTween>();
                 Assert.AreEqual(1, flying.Length, "one carrier under the parent");
