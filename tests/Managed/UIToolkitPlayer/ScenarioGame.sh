@@ -29,6 +29,9 @@ for o in objects:
         o["fields"]["m_Scripts"].insert(0, {"m_FileID": 0, "m_PathID": script_id})
     if o["pathID"] == board:
         o["fields"]["m_Component"].append({"first": 114, "second": {"m_FileID": 0, "m_PathID": behaviour_id}})
+    # Without the first-level hint, whose popup would stand over the scenario's widgets.
+    if o["class"] == "MonoBehaviour" and "firstLevelHint" in o["fields"]:
+        o["fields"]["firstLevelHint"]["id"] = ""
 json.dump(data, open(sys.argv[2], "w"), indent=1)
 PY
     "$TOOL" build "$WORK/src" "$WORK/game/Data" --managed "$WORK/Managed" >/dev/null 2>"$WORK/tool.log" ||

@@ -24,10 +24,12 @@ build_game() {
     mkdir -p "$dir/Managed" "$dir/src"
     game_assembly "$MANAGED" "$GAME" "$scripts" "$dir/Managed"
     cp -r "$SOURCES"/. "$dir/src/"
+    # Without the first-level hint, whose popup would stand over the scenarios' widgets.
+    sed -i 's/"id": "first-level"/"id": ""/' "$dir/src/mainData.json"
     if [ $# -gt 0 ]; then
         python3 - "$SOURCES/mainData.json" "$dir/src/mainData.json" "$@" <<'PY'
 import json, sys
-data = json.load(open(sys.argv[1]))
+data = json.load(open(sys.argv[2]))
 objects = data["objects"]
 host = next(o for o in objects if o["class"] == "MonoBehaviour")
 board = host["fields"]["m_GameObject"]["m_PathID"]

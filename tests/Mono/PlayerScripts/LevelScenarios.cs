@@ -46,7 +46,8 @@ namespace Game
 
         IEnumerator Run()
         {
-            ScenarioLog.Check(S, Application.levelCount >= 2 && Application.loadedLevel == 0, "the game's levels, the first loaded");
+            // The board, the second scene, the level flow's five popup scenes and the hint and message scenes.
+            ScenarioLog.Check(S, Application.levelCount == 9 && Application.loadedLevel == 0, "nine levels, the first loaded");
             ScenarioLog.Check(S, Application.CanStreamedLevelBeLoaded("Second") && Application.CanStreamedLevelBeLoaded(1),
                               "the second level is in the build");
 
