@@ -35,6 +35,10 @@ while True:
         break
     board |= more
 d["objects"] = [o for o in d["objects"] if o["pathID"] not in board]
+# Nor the first-level hint, whose popup would stand over the sprite.
+for o in d["objects"]:
+    if o["class"] == "MonoBehaviour" and "firstLevelHint" in o["fields"]:
+        o["fields"]["firstLevelHint"]["id"] = ""
 # Nor the start-up's busy overlay, which would darken every pixel while the game starts: its
 # prefab's renderer is off.
 overlay = {o["pathID"] for o in d["objects"] if o["class"] == "GameObject" and o["fields"]["m_Name"] == "Busy Overlay"}

@@ -23,8 +23,6 @@ fail() {
 build() {
     local name=$1 level=$2 bonus=$3
     cp -r "$SOURCES" "$WORK/src-$name"
-    # Without the first-level hint: its popup would hold the board's input.
-    sed -i 's/"id": "first-level"/"id": ""/' "$WORK/src-$name/mainData.json"
     python3 - "$WORK/src-$name/mainData.json" "$level" "$bonus" <<'PY' || return 1
 import json, sys
 
@@ -40,6 +38,9 @@ for key, value in wanted["fields"].items():
     if key not in ("m_GameObject", "m_Enabled"):
         board["fields"][key] = value
 for o in objects:
+    # Without the first-level hint, whose popup would hold the board's input (PopupReplay plays it).
+    if o["class"] == "MonoBehaviour" and "firstLevelHint" in o["fields"]:
+        o["fields"]["firstLevelHint"]["id"] = ""
     if o["class"] == "MonoBehaviour" and "rewardsFromLevel" in o["fields"] and bonus:
         o["fields"]["rewardsFromLevel"] = bonus
 json.dump(data, open(path, "w"), indent=2)
@@ -95,7 +96,7 @@ for api in 2 3; do
         commits=$(grep -c "^Board: chain of 3 Red committed" "$log")
         [ "$commits" = 3 ] || fail "won api $api: $commits commits, not 3"
         for line in "Board: move 3 of 5 used" "GameFlow: the level is won" \
-                    "GameFlow: level end reported: won, 3 of 5 moves, 9 blocks" "Level loaded: Result" "Show screen Level Results (LevelResultsScreen)"; do
+                    "GameFlow: level end reported: won, 3 of 5 moves, 9 blocks" "Level loaded: LevelComplete" "Show screen Level Results (LevelResultsScreen)"; do
             grep -qF "$line" "$log" || fail "won api $api: no line \"$line\""
         done
         grep -q "^Board: move 4 of" "$log" && fail "won api $api: a move past the three chains"
@@ -106,7 +107,7 @@ for api in 2 3; do
             fail "won api $api: the start-up lock ends at log line $end, the first move at $first"
         grep -q "^Board: level state Bonus" "$log" && fail "won api $api: a bonus below the threshold"
         won=$(frame_of "$log" "Board: level state Won")
-        loaded=$(frame_of "$log" "Board: loading scene Result")
+        loaded=$(frame_of "$log" "Board: loading scene LevelComplete")
         near_frames "$won" "$loaded" 150 || fail "won api $api: won at frame $won, the result scene at $loaded, not 150 later"
         if result=$(python3 - "$WORK/user-won$api/Library/Preferences/UserDefaults" <<'PY' 2>&1
 import sys
@@ -171,7 +172,7 @@ PY
         done
         bonus=$(frame_of "$log" "Board: level state Bonus")
         won=$(frame_of "$log" "Board: level state Won")
-        loaded=$(frame_of "$log" "Board: loading scene Result")
+        loaded=$(frame_of "$log" "Board: loading scene LevelComplete")
         [ -n "$bonus" ] && [ -n "$won" ] && [ "$bonus" -lt "$won" ] || fail "bonus api $api: bonus at frame $bonus, won at $won"
         # The moves left are used in the bonus, after the third chain's move.
         order=$(grep -E "^Board: (move [0-9]|level state)" "$log" | sed 's/ at frame.*//' | tr '\n' '|')

@@ -66,7 +66,7 @@ for api in 2 3; do
         fail "api $api: status $status or an error"; tail -40 "$log"; continue
     fi
     order=$(grep -E "^Level loaded: " "$log" | tr '\n' '|')
-    [ "$order" = "Level loaded: Result|Level loaded: Map|Level loaded: Board|" ] || fail "api $api: the scenes in the order $order"
+    [ "$order" = "Level loaded: LevelComplete|Level loaded: Map|Level loaded: Board|" ] || fail "api $api: the scenes in the order $order"
     grep -qxF "Map shows level 1" "$log" || fail "api $api: the map does not show level 1"
     grep -qF "The map has nothing to show" "$log" && fail "api $api: the map was not built"
     problems=$(python3 - "$WORK/map$api.png" <<'PY'

@@ -105,6 +105,7 @@ namespace Game
     // special scene the first time a level past its threshold is won).
     public class LevelResultsScreen : ScreenBase
     {
+        public const string NoSceneLine = "No scene to continue to: the bootstrap names no map scene (or no special scene for this one)";
         public Component continueButton;
         public UITextLabel levelTitleLabel;
         public UITextLabel earnedKeysLabel;
@@ -193,6 +194,11 @@ namespace Game
         {
             AppBootstrap boot = AppBootstrap.Instance;
             string scene = boot == null ? "" : goToSpecialScene ? boot.specialScene : boot.mapScene;
+            if (string.IsNullOrEmpty(scene))
+            {
+                Debug.LogWarning(NoSceneLine);
+                return;
+            }
             Application.LoadLevel(scene);
         }
 
@@ -315,7 +321,13 @@ namespace Game
 
         public void OnMapClicked(GameObject clicked)
         {
-            Application.LoadLevel(AppBootstrap.Instance != null ? AppBootstrap.Instance.mapScene : "");
+            string scene = AppBootstrap.Instance != null ? AppBootstrap.Instance.mapScene : "";
+            if (string.IsNullOrEmpty(scene))
+            {
+                Debug.LogWarning(LevelResultsScreen.NoSceneLine);
+                return;
+            }
+            Application.LoadLevel(scene);
         }
 
         public void OnReplayClicked(GameObject clicked)

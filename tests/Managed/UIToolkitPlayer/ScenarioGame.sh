@@ -29,11 +29,13 @@ for o in objects:
         o["fields"]["m_Scripts"].insert(0, {"m_FileID": 0, "m_PathID": script_id})
     if o["pathID"] == board:
         o["fields"]["m_Component"].append({"first": 114, "second": {"m_FileID": 0, "m_PathID": behaviour_id}})
+    # Without the first-level hint, whose popup would stand over the scenario's widgets.
+    if o["class"] == "MonoBehaviour" and "firstLevelHint" in o["fields"]:
+        o["fields"]["firstLevelHint"]["id"] = ""
 json.dump(data, open(sys.argv[2], "w"), indent=1)
 PY
-    # Without the level display and the first-level hint: their widgets would cover the scenario's.
+    # Without the level display: its widgets would cover the scenario's.
     python3 "$(dirname "${BASH_SOURCE[0]}")/../../Classes/WithoutLevelHud.py" "$WORK/src" || exit 1
-    sed -i 's/"id": "first-level"/"id": ""/' "$WORK/src/mainData.json"
     "$TOOL" build "$WORK/src" "$WORK/game/Data" --managed "$WORK/Managed" >/dev/null 2>"$WORK/tool.log" ||
         { echo "FAIL: content tool"; cat "$WORK/tool.log"; exit 1; }
     cp -r "$WORK/Managed" "$WORK/game/Data/Managed"

@@ -210,6 +210,16 @@ namespace VantuTests.GameLevel
                     List<string> lines = StartupFixture.Logged(() => screen.OnContinueClicked(null));
                     Assert.AreEqual(1, StartupFixture.Count(lines, "'" + row[3] + "'"), what + ": " + row[3]);
                 }
+            // No scene named: logged, nothing loaded.
+            using (ResultsFixture r = new ResultsFixture())
+            {
+                r.s.bootstrap.mapScene = "";
+                LevelResultsScreen screen = r.Results();
+                screen.Show();
+                List<string> lines = StartupFixture.Logged(() => screen.OnContinueClicked(null));
+                Assert.AreEqual(1, StartupFixture.Count(lines, LevelResultsScreen.NoSceneLine), "no scene: logged");
+                Assert.AreEqual(0, StartupFixture.Count(lines, "''"), "no scene: nothing loaded");
+            }
         }
 
         [Test]
