@@ -110,6 +110,9 @@ namespace Game
         public string refillScene = "";
         public string currencyShopScene = "";
         public string missingItemsScene = "";
+        // The cloud-save panel's and the gift reward popup's scenes, opened on top.
+        public string cloudSaveScene = "";
+        public string giftRewardScene = "";
         public ItemAchievement[] itemAchievements = new ItemAchievement[0];
         public int levelCount;
         public int abilityUnlockLevel;

@@ -1,0 +1,145 @@
+using System;
+using System.Collections.Generic;
+using Game;
+using VantuEngine;
+using VantuTests.GameProfile;
+using Object = VantuEngine.Object;
+
+namespace VantuTests.GameScreens
+{
+    // The balance screens' tests: a profile (its fixture puts every global back), one panel that
+    // every widget goes under, and helpers that make labels, buttons and components set before
+    // they wake.
+    public sealed class ScreenFixture : IDisposable
+    {
+        public readonly ProfileFixture profile = new ProfileFixture();
+        public readonly GameObject panel;
+        public Persons persons;
+        private readonly InputBlocker m_Blocker = InputBlocker.Instance;
+        private readonly AppBootstrap m_Bootstrap = AppBootstrap.Instance;
+
+        public ScreenFixture(bool withProfile)
+        {
+            InputBlocker.Instance = null;
+            panel = profile.Object("Panel");
+            panel.AddComponent<UIPanel>();
+            if (withProfile)
+                persons = profile.Profile(null);
+        }
+
+        public PlayerData Data
+        {
+            get { return persons.saveManager.playerData; }
+        }
+
+        public GameObject Child(string name)
+        {
+            GameObject go = new GameObject(name);
+            go.transform.parent = panel.transform;
+            return go;
+        }
+
+        public UITextLabel Label(string name)
+        {
+            return Child(name).AddComponent<UITextLabel>();
+        }
+
+        public UIClickButton Button(string name)
+        {
+            GameObject go = Child(name);
+            go.AddComponent<BoxCollider>();
+            go.AddComponent<UISprite>();
+            return go.AddComponent<UIClickButton>();
+        }
+
+        // A component under the panel whose fields are set before it wakes.
+        public T Woken<T>(string name, Action<T> setUp) where T : Component
+        {
+            GameObject go = Child(name);
+            go.SetActive(false);
+            T component = go.AddComponent<T>();
+            if (setUp != null)
+                setUp(component);
+            go.SetActive(true);
+            return component;
+        }
+
+        // The game config of the test, destroyed with the rest.
+        public GameConfig Config(Action<GameConfig> setUp)
+        {
+            GameObject go = profile.Object("Config");
+            go.SetActive(false);
+            GameConfig config = go.AddComponent<GameConfig>();
+            if (setUp != null)
+                setUp(config);
+            go.SetActive(true);
+            Assert.IsTrue(GameConfig.Instance == config, "the test's config is the instance");
+            return config;
+        }
+
+        // A screen that is not modal, set up before it wakes; shown when show is set.
+        public T Screen<T>(string name, Action<T> setUp, bool show) where T : ScreenBase
+        {
+            T screen = Woken<T>(name, s =>
+            {
+                s.Modal = false;
+                if (setUp != null)
+                    setUp(s);
+            });
+            if (show)
+                screen.Show();
+            return screen;
+        }
+
+        // A widget under parent (the panel when none) that flies on a short position tween.
+        public UIWidget FlyingItem(string name, GameObject parent, Vector3 end)
+        {
+            GameObject go = new GameObject(name);
+            go.transform.parent = (parent ?? panel).transform;
+            UIWidget widget = go.AddComponent<UITextureWidget>();
+            UIPositionTween tween = go.AddComponent<UIPositionTween>();
+            tween.enabled = false;
+            tween.useRealTime = false;
+            tween.duration = 0.1f;
+            tween.to = end;
+            return widget;
+        }
+
+        // A purchase service over a store that answers when the test says; put back at the end.
+        public GameStartup.ScriptedPackage Store()
+        {
+            GameStartup.ScriptedPackage package = new GameStartup.ScriptedPackage();
+            m_Purchases = PurchaseService.Instance;
+            m_Package = PurchaseService.Package;
+            m_StoreSet = true;
+            PurchaseService.Instance = null;
+            PurchaseService.Package = package;
+            GameObject go = profile.Object("Purchases");
+            go.AddComponent<PurchaseService>();
+            Step(1);
+            return package;
+        }
+
+        private bool m_StoreSet;
+        private PurchaseService m_Purchases;
+        private IPurchasePackage m_Package;
+
+        public static void Step(int frames)
+        {
+            ProfileFixture.Step(frames);
+        }
+
+        public void Dispose()
+        {
+            profile.Dispose();
+            if (m_StoreSet)
+            {
+                PurchaseService.Instance = m_Purchases;
+                PurchaseService.Package = m_Package;
+            }
+            MessagePopup.pendingRequests.Clear();
+            InputBlocker.Instance = m_Blocker;
+            AppBootstrap.Instance = m_Bootstrap;
+        }
+    }
+}
