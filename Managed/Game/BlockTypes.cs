@@ -16,6 +16,7 @@ namespace Game
         public Color color7 = Color.white;
         public Color color8 = Color.white;
         public Color color9 = Color.white;
+        public IconRef icon = new IconRef();
 
         public Color GetColor(int slot)
         {

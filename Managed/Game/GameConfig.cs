@@ -101,7 +101,7 @@ namespace Game
 
     // The game's economy settings and its progress-indexed tables: one per game, kept across
     // scene loads.
-    public class GameConfig : MonoBehaviour
+    public partial class GameConfig : MonoBehaviour
     {
         private static GameConfig s_Instance;
         public static GameConfig Instance { get { return s_Instance; } }

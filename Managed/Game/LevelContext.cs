@@ -10,6 +10,8 @@ namespace Game
         public static int currentLevelIndex = -1;
         public static int chosenLevelIndex = -1;
         public static int shownLevelIndex = -1;
+        // The level chosen on the map has not been won before.
+        public static bool playingNewLevel;
 
         // The price of playing the level: the price table's value scaled by the level's
         // multiplier, rounded to the nearest integer with halves to even. 0 without a level.

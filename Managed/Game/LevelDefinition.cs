@@ -52,6 +52,7 @@ namespace Game
         public ModifierLayout modifierLayout;
         public float[] cumulativeWeights;
         public int moveLimit = 20;
+        public LevelGoals goals = new LevelGoals();
         public float priceMultiplier = 1f;
         public int guidedMoves;
         public float totalWeight;

@@ -73,6 +73,26 @@ std::vector<std::string> GetPreferredLanguages()
     return languages;
 }
 
+namespace
+{
+bool g_DeviceLanguageSet = false;
+std::string g_DeviceLanguage;
+} // namespace
+
+std::string GetDeviceLanguage()
+{
+    if (g_DeviceLanguageSet)
+        return g_DeviceLanguage;
+    const char* setting = getenv("VANTU_DEVICE_LANGUAGE");
+    return setting ? std::string(setting) : std::string();
+}
+
+void SetDeviceLanguage(const char* code)
+{
+    g_DeviceLanguageSet = code != nullptr;
+    g_DeviceLanguage = code ? code : "";
+}
+
 int GetInternetReachability()
 {
     ifaddrs* addresses = nullptr;

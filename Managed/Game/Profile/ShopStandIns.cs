@@ -43,6 +43,12 @@ namespace Game
     {
         public static HintCatalog Instance;
         public HintEntry[] hints = new HintEntry[0];
+        // The hints the map and the start screen offer or look for.
+        public HintEntry hint1 = new HintEntry();
+        public HintEntry hint7 = new HintEntry();
+        public HintEntry hint11 = new HintEntry();
+        public HintEntry hint12 = new HintEntry();
+        public HintEntry hint13 = new HintEntry();
 
         public HintEntry[] AllHints
         {

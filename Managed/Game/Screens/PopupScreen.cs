@@ -85,34 +85,11 @@ namespace Game
 
 namespace Game
 {
-    // Stand-in of the message popup's request side: the asked messages are kept; a pressed
-    // button would be broadcast with its result.
-    public class MessageDefinition
-    {
-        public string key;
-    }
-
-    public class MessageRequest
-    {
-        public MessageDefinition definition;
-        public object[] arguments;
-    }
-
+    // What the message popup tells every root when one of its buttons is pressed.
     public class MessageButtonResult
     {
         public string key;
-        public MessagePopup popup;
+        public ScreenBase popup;
         public int index;
-    }
-
-    public class MessagePopup : ScreenBase
-    {
-        public const string MessageButtonMessage = "OnMessageButton";
-        public static readonly List<MessageRequest> pendingRequests = new List<MessageRequest>();
-
-        public static void Show(string key, object[] arguments)
-        {
-            pendingRequests.Add(new MessageRequest { definition = new MessageDefinition { key = key }, arguments = arguments });
-        }
     }
 }

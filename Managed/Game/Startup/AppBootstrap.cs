@@ -6,32 +6,6 @@ using Object = VantuEngine.Object;
 
 namespace Game
 {
-    // The first-run language choice of the screens. Until the screens' language popup exists the
-    // plain stand-in keeps the language the localization tables already chose.
-    public interface IInitialLanguageChoice
-    {
-        void ChooseInitialLanguage();
-    }
-
-    public sealed class KeptLanguageChoice : IInitialLanguageChoice
-    {
-        public void ChooseInitialLanguage()
-        {
-            Debug.Log("No language popup: the kept language stays");
-        }
-    }
-
-    public static class LanguagePopup
-    {
-        public static readonly IInitialLanguageChoice Kept = new KeptLanguageChoice();
-        public static IInitialLanguageChoice Choice = Kept;
-
-        public static void ChooseInitialLanguage()
-        {
-            Choice.ChooseInitialLanguage();
-        }
-    }
-
     // The player's capped balance as the reminders read it: seconds until it is full again. No
     // profile is kept yet, so by default there is none and the third reminder is never scheduled.
     public interface IBalanceTimer
@@ -70,7 +44,7 @@ namespace Game
     // a slow call runs, signs in to the game centre, schedules the reminders whenever the player
     // leaves, and holds the game-wide settings of the scene. Input is locked from Awake until
     // FinishStartup (reached by name once the first scene plays) ends the start-up operation.
-    public class AppBootstrap : MonoBehaviour
+    public partial class AppBootstrap : MonoBehaviour
     {
         public const string StartupOperation = "Startup";
         public const string SignInOperation = "GameCenterSignIn";
@@ -110,8 +84,7 @@ namespace Game
         public string refillScene = "";
         public string currencyShopScene = "";
         public string missingItemsScene = "";
-        // The cloud-save panel's and the gift reward popup's scenes, opened on top.
-        public string cloudSaveScene = "";
+        // The gift reward popup's scene, opened on top.
         public string giftRewardScene = "";
         public ItemAchievement[] itemAchievements = new ItemAchievement[0];
         public int levelCount;

@@ -137,7 +137,7 @@ namespace VantuTests.GameScreens
                 PurchaseService.Instance = m_Purchases;
                 PurchaseService.Package = m_Package;
             }
-            MessagePopup.pendingRequests.Clear();
+            MessagePopup.shown.Clear();
             InputBlocker.Instance = m_Blocker;
             AppBootstrap.Instance = m_Bootstrap;
         }

@@ -139,7 +139,7 @@ namespace VantuTests.GameScreens
                 data.coinsInWindow = PlayerData.Settings.coinWindowCap + 1;
                 CurrencyShopPopup shop = Shop(f, 2, null, null, true);
                 UIEventCallback.ExecuteList(shop.entries[0].button.ClickHandlers);
-                Assert.IsTrue(MessagePopup.pendingRequests.Count == 1 && MessagePopup.pendingRequests[0].definition.key == CurrencyShopPopup.PurchaseLimitKey,
+                Assert.IsTrue(MessagePopup.shown.Count == 1 && MessagePopup.shown[0] == CurrencyShopPopup.PurchaseLimitKey,
                               "the purchase-limit message");
                 Assert.IsTrue(!store.requests.Exists(r => r.StartsWith("buy")), "no purchase");
 

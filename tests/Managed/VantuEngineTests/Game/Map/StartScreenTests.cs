@@ -1,0 +1,93 @@
+using System;
+using System.Collections.Generic;
+using Game;
+using VantuEngine;
+using VantuTests.GameStartup;
+using Object = VantuEngine.Object;
+
+namespace VantuTests.GameMap
+{
+    public class StartScreenTests
+    {
+        private static StartScreen Screen(MapFixture m, float delay, int frames)
+        {
+            GameObject root = m.startup.Object("StartRoot");
+            root.AddComponent<ScreenRoot>();
+            GameObject go = new GameObject("Start");
+            go.transform.parent = root.transform;
+            go.SetActive(false);
+            StartScreen s = go.AddComponent<StartScreen>();
+            go.AddComponent<UIPanel>();
+            s.autoStartDelay = delay;
+            s.autoStartFrames = frames;
+            go.SetActive(true);
+            return s;
+        }
+
+        [Test]
+        public void TheStartWaitsForStartUpAndItsCondition()
+        {
+            using (MapFixture m = new MapFixture())
+            {
+                m.boot.mapSceneName = "MapScene";
+                MessagePopup.shown.Clear();
+                TestPlatform.SetDeviceLanguage("fr");
+                try
+                {
+                    StartScreen s = Screen(m, -1f, -1);
+                    StartupFixture.Step(10);
+                    Assert.IsTrue(!s.started && s.loadingIndicator != null && !s.loadingIndicator.enabled, "both conditions off: waiting");
+                    m.boot.PendingOperations["Startup"] = 0f;
+                    s.StartGame();
+                    Assert.IsTrue(!s.started, "a tap while an operation is pending does nothing");
+                    m.boot.PendingOperations.Clear();
+                    s.StartGame();
+                    Assert.IsTrue(s.started && MessagePopup.shown.Count == 0, "a tap starts it; no notice off English");
+                    StartupFixture.Step(1);
+                    Assert.IsTrue(s.loadingIndicator.enabled, "loading");
+
+                    StartScreen auto = Screen(m, -1f, 4);
+                    m.boot.PendingOperations["Startup"] = 0f;
+                    StartupFixture.Step(6);
+                    Assert.IsTrue(!auto.started, "the automatic start waits for start-up");
+                    m.boot.PendingOperations.Clear();
+                    StartupFixture.Step(1);
+                    Assert.IsTrue(auto.started, "and retries every frame");
+                }
+                finally
+                {
+                    TestPlatform.SetDeviceLanguage(null);
+                    MessagePopup.shown.Clear();
+                }
+            }
+        }
+
+        [Test]
+        public void AnEnglishDeviceAnswersTheNoticeFirst()
+        {
+            using (MapFixture m = new MapFixture())
+            {
+                MessagePopup.shown.Clear();
+                TestPlatform.SetDeviceLanguage("en-GB");
+                try
+                {
+                    StartScreen s = Screen(m, -1f, 1);
+                    StartupFixture.Step(3);
+                    Assert.IsTrue(s.started && MessagePopup.shown.Count == 1 && MessagePopup.shown[0] == s.noticeKey, "the notice shown once");
+                    Assert.IsTrue(s.loadingIndicator != null && !s.loadingIndicator.enabled, "not loading before the answer");
+                    s.OnNoticeAnswered(null);
+                    StartupFixture.Step(1);
+                    Assert.IsTrue(m.Data.walletFlag1 && s.loadingIndicator.enabled, "answered and kept; loading");
+                    StartScreen again = Screen(m, -1f, 1);
+                    StartupFixture.Step(3);
+                    Assert.IsTrue(again.started && MessagePopup.shown.Count == 1, "not shown again");
+                }
+                finally
+                {
+                    TestPlatform.SetDeviceLanguage(null);
+                    MessagePopup.shown.Clear();
+                }
+            }
+        }
+    }
+}
