@@ -2,6 +2,7 @@ using System.Collections.Generic;
 using Game;
 using VantuEngine;
 using VantuTests.GameProfile;
+using VantuTests.GameServices;
 using Object = VantuEngine.Object;
 
 namespace VantuTests.GameScreens
@@ -35,6 +36,7 @@ namespace VantuTests.GameScreens
                 p.buyCapacityButton = r.capacityButton;
                 p.timerLabel = r.timer;
                 p.capacityPriceLabel = r.capacityPrice;
+                p.refillPriceLabel = f.Label("Refill price");
                 p.balanceLabel = f.Label("Balance");
                 p.stateTitleKeys = new[] { "t0", "t1", "t2" };
                 p.stateTitleLabel = f.Label("Title");
@@ -170,6 +172,35 @@ namespace VantuTests.GameScreens
                 Object.DestroyImmediate(gone.popup.gameObject);
                 Assert.IsTrue(Time.timeScale == 0f && !RefillPopup.closeAfterPurchase, "destroyed while shown: the same");
                 Time.timeScale = 1f;
+            }
+        }
+
+        [Test]
+        public void TheStoresAnswersArriveOnTheMainThreadAndOnlyACompletedOneRefills()
+        {
+            string products = "{\"products\":[{\"id\":\"refill\",\"price\":\"1.99\",\"currency\":\"EUR\",\"priceText\":\"1,99 EUR\"}]}";
+            using (LoopbackService service = new LoopbackService(LoopbackService.Json(products), LoopbackService.Json("{\"outcome\":\"failed\"}"),
+                                                                 LoopbackService.Json("{\"outcome\":\"cancelled\"}"), LoopbackService.Json("{\"outcome\":\"completed\"}")))
+            using (new ServiceSetting(ServiceSettings.StoreUrl, service.Url))
+            using (ScreenFixture f = new ScreenFixture(true))
+            {
+                StoreClient store = f.OnlineStore("refill");
+                Assert.IsTrue(LoopbackService.WaitFor(() => { ScreenFixture.Step(1); return store.PurchasingAvailable; }, 10f), "the store is ready");
+                f.Config(c => c.refillProductId = "refill");
+                PlayerData data = f.Data;
+                data.cappedMaximum = 10;
+                data.cappedBalance = 4;
+                Refill r = Make(f, true);
+                Assert.AreEqual("1,99 EUR", r.popup.refillPriceLabel.Text, "the store's price text");
+                foreach (string outcome in new[] { "failed", "cancelled", "completed" })
+                {
+                    int asked = service.Requests.Count;
+                    r.popup.OnBuyRefillClicked(null);
+                    Assert.IsTrue(LoopbackService.WaitFor(() => { ScreenFixture.Step(1); return service.Requests.Count == asked + 1 && PurchaseService.Instance != null && !PurchaseService.Instance.busy; }, 10f),
+                                  outcome + ": the purchase ended");
+                    Assert.AreEqual(outcome == "completed" ? 10 : 4, data.cappedBalance, outcome + ": the balance");
+                }
+                Assert.IsTrue(r.popup.counting || r.popup.displayedBalance > 4, "the refill counts up");
             }
         }
     }

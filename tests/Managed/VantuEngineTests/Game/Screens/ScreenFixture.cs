@@ -111,6 +111,7 @@ namespace VantuTests.GameScreens
             GameStartup.ScriptedPackage package = new GameStartup.ScriptedPackage();
             m_Purchases = PurchaseService.Instance;
             m_Package = PurchaseService.Package;
+            m_Products = GameConfig.Store;
             m_StoreSet = true;
             PurchaseService.Instance = null;
             PurchaseService.Package = package;
@@ -120,6 +121,23 @@ namespace VantuTests.GameScreens
             return package;
         }
 
+        // The purchase service over the services' store client, which asks the loopback service
+        // the test started (its products first); the store's prices go to the config too.
+        public StoreClient OnlineStore(params string[] productIds)
+        {
+            StoreClient client = new StoreClient();
+            m_Purchases = PurchaseService.Instance;
+            m_Package = PurchaseService.Package;
+            m_Products = GameConfig.Store;
+            m_StoreSet = true;
+            PurchaseService.Instance = null;
+            PurchaseService.Package = client;
+            GameConfig.Store = client;
+            Woken<PurchaseService>("Purchases", s => s.ProductIds = productIds);
+            return client;
+        }
+
+        private IStoreProducts m_Products;
         private bool m_StoreSet;
         private PurchaseService m_Purchases;
         private IPurchasePackage m_Package;
@@ -136,6 +154,7 @@ namespace VantuTests.GameScreens
             {
                 PurchaseService.Instance = m_Purchases;
                 PurchaseService.Package = m_Package;
+                GameConfig.Store = m_Products;
             }
             MessagePopup.shown.Clear();
             InputBlocker.Instance = m_Blocker;
