@@ -16,7 +16,11 @@ namespace Game
         public Color color7 = Color.white;
         public Color color8 = Color.white;
         public Color color9 = Color.white;
-        public IconRef icon = new IconRef();
+        // The element's icon, its icon in the goal slots, and its goal text with one placeholder
+        // for the required count.
+        public IconRef icon;
+        public IconRef hudIcon;
+        public string goalTextKey = "";
 
         public Color GetColor(int slot)
         {

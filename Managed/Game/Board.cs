@@ -84,6 +84,10 @@ namespace Game
         // The overlay over the board while a chain resolves: a prefab whose tween shows and hides it.
         public GameObject overlayPrefab;
         public SoundEffect shuffleSound;
+        // The level's start, its goals reached and its end without them.
+        public SoundEffect startSound;
+        public SoundEffect goalSound;
+        public SoundEffect endSound;
         // The chain input's feedback: the first block, each further block, a step back, and a
         // release too short to commit.
         public SoundEffect firstBlockSound;

@@ -55,6 +55,8 @@ namespace Game
         public const string AreaPrefix = "Area";
         public const string CountFormat = " x{0}";
         public const string TargetCurrency = "USD";
+        public const string PopupShownPrefix = "Popup:";
+        public const string PopupShownSuffix = ":Shown";
 
         public static IAnalytics Analytics;
         public static ICrashReporter CrashReporter;
@@ -339,6 +341,12 @@ namespace Game
             ICrashReporter reporter = Reporter;
             if (reporter != null)
                 reporter.LeaveBreadcrumb(crumb + productId + " at level " + Number(LevelNumber(false)));
+        }
+
+        // A popup came up: one design event named by the popup.
+        public static void LogPopupShown(string name)
+        {
+            SendDesignEvent(false, PopupShownPrefix + (name ?? "") + PopupShownSuffix, "");
         }
 
         // The level flow's screens.

@@ -97,6 +97,8 @@ namespace Game
     public interface IStoreProducts
     {
         string PriceText(string productId);
+        // The product the store offers under the id; null when it offers none.
+        StoreProduct Product(string productId);
     }
 
     // The game's economy settings and its progress-indexed tables: one per game, kept across
@@ -241,6 +243,13 @@ namespace Game
                 if (entry != null && entry.stage <= number && (best == null || entry.stage > best.stage))
                     best = entry;
             return best;
+        }
+
+        // The store's purchasable item for the product id; null without a store or for an id it
+        // does not offer.
+        public static StoreProduct GetItem(string productId)
+        {
+            return Store == null ? null : Store.Product(productId);
         }
 
         public string GetItemText(string productId)

@@ -10,8 +10,12 @@ namespace Game
         public static int currentLevelIndex = -1;
         public static int chosenLevelIndex = -1;
         public static int shownLevelIndex = -1;
-        // The level chosen on the map has not been won before.
+        // True while the level being played has not been won before; set by the level flow.
         public static bool playingNewLevel;
+        // What the last finished level earned, for the result scene.
+        public static int lastEarnedCurrency;
+        public static int lastEarnedKeys;
+        public static int[] lastRewardCounts;
 
         // The price of playing the level: the price table's value scaled by the level's
         // multiplier, rounded to the nearest integer with halves to even. 0 without a level.

@@ -42,8 +42,10 @@ namespace Game
         public LevelRules levelRules = new LevelRules();
         public string title = "";
         public string extraScene = "";
-        public Object environment;
-        public Object environmentSetup;
+        public LevelTheme environment;
+        // The effects scene's segments, as indices into the theme's segment catalogue.
+        public int[] environmentSetup;
+        public LevelGoals goals = new LevelGoals();
         public SpawnEntry[] spawnTable = new SpawnEntry[0];
         public OpponentEntry[] opponents = new OpponentEntry[0];
         public List<List<Vector2>> scriptedChains = new List<List<Vector2>>();
@@ -52,7 +54,6 @@ namespace Game
         public ModifierLayout modifierLayout;
         public float[] cumulativeWeights;
         public int moveLimit = 20;
-        public LevelGoals goals = new LevelGoals();
         public float priceMultiplier = 1f;
         public int guidedMoves;
         public float totalWeight;

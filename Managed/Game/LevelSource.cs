@@ -1,3 +1,4 @@
+using System.Collections.Generic;
 using System.Globalization;
 using VantuEngine;
 
@@ -24,9 +25,15 @@ namespace Game
         public SoundEffect destroySound;
         // The block the board's blocks are copies of, kept inactive in the scene.
         public GameObject blockPrefab;
+        // How the scene looks around the board, and per colour the blocks to collect (0: none).
+        public LevelTheme theme;
+        public int[] goals = new int[0];
 
+        // A level chosen before the scene loaded (on the map) is the one played.
         void Awake()
         {
+            if (LevelContext.currentLevelDef != null)
+                return;
             LevelDefinition level = Build();
             if (level == null)
                 return;
@@ -51,13 +58,17 @@ namespace Game
                 return Refuse("needs no tints or one for each of its " + count + " colours");
             if (sheets != null && sheets.Length != 0 && sheets.Length != count)
                 return Refuse("needs no sheets or one for each of its " + count + " colours");
+            if (goals != null && goals.Length != 0 && goals.Length != count)
+                return Refuse("needs no goals or one for each of its " + count + " colours");
             GameObject prefab = blockPrefab;
             BlockGroup[] groups = new BlockGroup[count];
             LevelDefinition level = ScriptableObject.CreateInstance<LevelDefinition>();
             level.name = title;
             level.title = title;
             level.moveLimit = moveLimit;
+            level.environment = theme;
             level.spawnTable = new SpawnEntry[count];
+            List<LevelGoalEntry> entries = new List<LevelGoalEntry>();
             for (int i = 0; i < count; i++)
             {
                 string colour = colours[i] ?? "";
@@ -79,11 +90,19 @@ namespace Game
                 groups[i] = ScriptableObject.CreateInstance<BlockGroup>();
                 groups[i].name = colour;
                 groups[i].members.Add(type);
+                if (goals != null && goals.Length == count && goals[i] > 0)
+                {
+                    LevelGoalEntry goal = new LevelGoalEntry();
+                    goal.element = element;
+                    goal.required = goals[i];
+                    entries.Add(goal);
+                }
                 SpawnEntry entry = new SpawnEntry();
                 entry.group = groups[i];
                 entry.weight = weights[i];
                 level.spawnTable[i] = entry;
             }
+            level.goals.entries = entries.ToArray();
             level.blockLayout = new BlockLayout(width, height);
             for (int r = 0; r < height; r++)
             {

@@ -59,6 +59,9 @@ namespace Game
         private float m_FillPreview;
         private float m_FillNow;
 
+        // What defeating it gives, per reward kind (none: nothing).
+        public int[] rewardAmounts;
+
         public OpponentDefinition opponentDefinition { get { return m_OpponentDefinition; } set { m_OpponentDefinition = value; } }
         public OpponentLevelRecord levelData { get { return m_LevelData; } set { m_LevelData = value; } }
         public float predictedHealth { get { return m_PredictedHealth; } set { m_PredictedHealth = value; } }
@@ -148,6 +151,12 @@ namespace Game
             CharacterServices.Audio.Play(definition != null ? definition.defeatSound : null);
             Object.Destroy(gameObject);
             return true;
+        }
+
+        // Where a reward flight from this opponent starts.
+        public Vector3 GetRewardPosition(Vector3 offset)
+        {
+            return transform.position + offset;
         }
 
         public void ResetAttackTimer()

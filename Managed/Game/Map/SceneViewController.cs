@@ -442,12 +442,16 @@ namespace Game
             t.localPosition = Vector3.zero;
             if (marker.offsetHolder != null)
                 marker.offsetHolder.localPosition = Vector3.zero;
+            // The player's own marker stands in front, the others stacked behind it; when it is
+            // placed again it is among the markers already on the node and is left at the front.
             if (record == LocalRecord())
             {
                 int j = 0;
                 foreach (MapPlayerMarker other in under)
                 {
-                    if (other != marker && other.offsetHolder != null)
+                    if (other == marker)
+                        continue;
+                    if (other.offsetHolder != null)
                         other.offsetHolder.localPosition = (j + 1) * markerStackStep;
                     j++;
                 }

@@ -30,46 +30,4 @@ namespace Game
             MissingItemsPopup.context = null;
         }
     }
-
-    // The legacy item catalogue a profile of an earlier save format is converted with. Until the
-    // hint popup brings the full catalogue this keeps the entries' ids only.
-    [System.Serializable]
-    public class HintEntry
-    {
-        public string id = "";
-    }
-
-    public class HintCatalog : MonoBehaviour
-    {
-        public static HintCatalog Instance;
-        public HintEntry[] hints = new HintEntry[0];
-        // The hints the map and the start screen offer or look for.
-        public HintEntry hint1 = new HintEntry();
-        public HintEntry hint7 = new HintEntry();
-        public HintEntry hint11 = new HintEntry();
-        public HintEntry hint12 = new HintEntry();
-        public HintEntry hint13 = new HintEntry();
-
-        public HintEntry[] AllHints
-        {
-            get { return hints ?? new HintEntry[0]; }
-        }
-
-        void Awake()
-        {
-            if (Instance != null && Instance != this)
-            {
-                Object.DestroyImmediate(gameObject);
-                return;
-            }
-            Instance = this;
-            Object.DontDestroyOnLoad(gameObject);
-        }
-
-        void OnDestroy()
-        {
-            if (Instance == this)
-                Instance = null;
-        }
-    }
 }

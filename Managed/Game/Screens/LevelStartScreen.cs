@@ -194,7 +194,7 @@ namespace Game
         {
             yield return new WaitForEndOfFrame();
             LevelDefinition level = LevelContext.currentLevelDef;
-            LevelTheme theme = level != null ? level.environment as LevelTheme : null;
+            LevelTheme theme = level != null ? level.environment : null;
             if (themePicture != null && theme != null)
                 themePicture.MainTexture = theme.introTexture;
             PlayerData data = PlayerDataOrNull();

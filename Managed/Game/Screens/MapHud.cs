@@ -54,7 +54,7 @@ namespace Game
                 introScrollTween.enabled = false;
             HintCatalog catalog = HintCatalog.Instance;
             SaveManager save = Persons.Instance != null ? Persons.Instance.saveManager : null;
-            bool seen = catalog == null || save == null || save.HasPlayerEntry(catalog.hint1.id);
+            bool seen = catalog == null || save == null || save.HasPlayerEntry(IdOf(catalog.hint1));
             if (Completed() == 0 && !seen)
             {
                 SetAlpha(introOverlay, 0f);
@@ -122,7 +122,7 @@ namespace Game
             HintCatalog catalog = HintCatalog.Instance;
             SaveManager save = Persons.Instance != null ? Persons.Instance.saveManager : null;
             if (catalog != null && save != null)
-                save.ApplyAndSaveDefault(catalog.hint1.id);
+                save.ApplyAndSaveDefault(IdOf(catalog.hint1));
             SetFade(buttonsPanel, true);
             ReleaseIntroLock();
         }
@@ -130,7 +130,7 @@ namespace Game
         public void OnHintClosed(HintEntry hint)
         {
             HintCatalog catalog = HintCatalog.Instance;
-            if (catalog == null || hint != catalog.hint1)
+            if (catalog == null || hint == null || hint != catalog.hint1)
                 return;
             SetFade(buttonsPanel, true);
             ReleaseIntroLock();
@@ -203,6 +203,11 @@ namespace Game
         {
             if (!InputBlocker.IsLocked() && AppBootstrap.Instance != null)
                 Application.LoadLevel(AppBootstrap.Instance.cardsScene);
+        }
+
+        private static string IdOf(HintEntry hint)
+        {
+            return hint != null && hint.id != null ? hint.id : "";
         }
 
         // The panels' fades are alpha tweens on their objects, played by enabling them.

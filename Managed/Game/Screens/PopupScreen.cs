@@ -1,13 +1,11 @@
 using System;
-using System.Collections.Generic;
 using VantuEngine;
 using Object = VantuEngine.Object;
 
 namespace Game
 {
-    // A narrow stand-in for the popup bases that the shops derive from: a popup that announces
-    // its hiding, and a store popup that hands one purchase's outcome to its hooks while it is
-    // shown.
+    // A screen that tells the whole scene when it goes away: after the normal hide every root
+    // object hears the popup-hidden message with the popup as its argument.
     public class PopupScreen : ScreenBase
     {
         public const string PopupHiddenMessage = "OnPopupHidden";
@@ -19,14 +17,32 @@ namespace Game
         }
     }
 
+    // The base of the popups that sell through the platform store. Showing it reports the
+    // popup-shown event; a purchase started here listens to the package's outcome for as long as
+    // it runs and hands the outcome to one of the hooks. Stopping to listen is one of the popup's
+    // exit steps, so a popup closed or destroyed with its scene while a purchase runs never hears
+    // the outcome and leaves the purchase service's own handler to release the input lock.
     public class StorePopup : PopupScreen
     {
-        public string analyticsName = "StorePopup";
+        public const string DefaultAnalyticsName = "StorePopup";
+        public const string CompletedText = "Store popup: purchase completed: ";
+        public const string FailedText = "Store popup: purchase failed: ";
+        public const string CancelledText = "Store popup: purchase cancelled: ";
+
+        public string analyticsName;
+
+        // The package whose outcome event the popup listens to while a purchase runs.
         private IPurchasePackage m_Listening;
+
+        public StorePopup()
+        {
+            analyticsName = DefaultAnalyticsName;
+        }
 
         public override void Show()
         {
             base.Show();
+            EventLog.LogPopupShown(analyticsName);
             OnShown();
         }
 
@@ -36,24 +52,44 @@ namespace Game
             base.Hide();
         }
 
-        public virtual void OnPurchaseCancelled(StoreProduct item) {}
-        public virtual void OnPurchaseFailed(StoreProduct item) {}
-        public virtual void OnPurchaseSucceeded(StoreProduct purchase) {}
-        public virtual void OnShown() {}
+        public virtual void OnPurchaseCancelled(StoreProduct item)
+        {
+        }
+
+        public virtual void OnPurchaseFailed(StoreProduct item)
+        {
+        }
+
+        public virtual void OnPurchaseSucceeded(StoreProduct purchase)
+        {
+        }
+
+        public virtual void OnShown()
+        {
+        }
 
         public void PurchaseById(string productId)
         {
+            PurchaseItem(GameConfig.GetItem(productId));
+        }
+
+        public void PurchaseItem(StoreProduct item)
+        {
+            if (AudioManager.Exists())
+                AudioManager.Play(actionSound);
             PurchaseService service = PurchaseService.Instance;
             if (service == null)
             {
-                Debug.LogError("No purchase service: " + productId + " cannot be bought");
+                Debug.LogError("No purchase service: " + Identifier(item) + " cannot be bought");
                 return;
             }
+            // One listener however often the buttons are tapped: a purchase that failed before
+            // it reached the store never sends an outcome, so the last listener may still be on.
             UnsubscribePurchaseEvents();
-            m_Listening = PurchaseService.Package ?? GameServices.Store;
+            m_Listening = PurchaseService.CurrentPackage;
             if (m_Listening != null)
                 m_Listening.PurchaseEnded += OnPackagePurchaseEnded;
-            service.Purchase(productId);
+            service.Purchase(item != null ? item.identifier : null);
         }
 
         public void UnsubscribePurchaseEvents()
@@ -63,16 +99,43 @@ namespace Game
             m_Listening = null;
         }
 
+        // The package reports the three outcomes through one event; each goes to its handler.
         private void OnPackagePurchaseEnded(string productId, StoreOutcome outcome, string error)
         {
-            UnsubscribePurchaseEvents();
-            StoreProduct item = new StoreProduct { identifier = productId ?? "" };
+            if (this == null)
+            {
+                // Destroyed without its exit steps (never shown): stop listening, run nothing.
+                UnsubscribePurchaseEvents();
+                return;
+            }
+            StoreProduct item = GameConfig.GetItem(productId) ?? new StoreProduct { identifier = productId ?? "" };
             if (outcome == StoreOutcome.Completed)
-                OnPurchaseSucceeded(item);
+                HandlePurchaseCompleted(item);
             else if (outcome == StoreOutcome.Cancelled)
-                OnPurchaseCancelled(item);
+                HandlePurchaseCancelled(item);
             else
-                OnPurchaseFailed(item);
+                HandlePurchaseFailed(item);
+        }
+
+        public void HandlePurchaseCompleted(StoreProduct purchase)
+        {
+            Debug.Log(CompletedText + Identifier(purchase));
+            UnsubscribePurchaseEvents();
+            OnPurchaseSucceeded(purchase);
+        }
+
+        public void HandlePurchaseFailed(StoreProduct item)
+        {
+            Debug.LogWarning(FailedText + Identifier(item));
+            UnsubscribePurchaseEvents();
+            OnPurchaseFailed(item);
+        }
+
+        public void HandlePurchaseCancelled(StoreProduct item)
+        {
+            Debug.Log(CancelledText + Identifier(item));
+            UnsubscribePurchaseEvents();
+            OnPurchaseCancelled(item);
         }
 
         protected override void OnDestroy()
@@ -80,16 +143,10 @@ namespace Game
             base.OnDestroy();
             UnsubscribePurchaseEvents();
         }
-    }
-}
 
-namespace Game
-{
-    // What the message popup tells every root when one of its buttons is pressed.
-    public class MessageButtonResult
-    {
-        public string key;
-        public ScreenBase popup;
-        public int index;
+        private static string Identifier(StoreProduct item)
+        {
+            return item != null ? item.identifier : "(unknown product)";
+        }
     }
 }

@@ -108,14 +108,14 @@ namespace Game
             yield return new WaitForEndOfFrame();
             HintCatalog catalog = HintCatalog.Instance;
             SaveManager save = Persons.Instance != null ? Persons.Instance.saveManager : null;
-            if (hintMarker != null && catalog != null && save != null && !save.HasPlayerEntry(catalog.hint1.id))
+            if (hintMarker != null && catalog != null && save != null && catalog.hint1 != null && !save.HasPlayerEntry(catalog.hint1.id ?? ""))
                 hintMarker.SetActive(true);
         }
 
         private IEnumerator LoadMapScene()
         {
             yield return new WaitForEndOfFrame();
-            Application.LoadLevel(AppBootstrap.Instance != null ? AppBootstrap.Instance.mapSceneName : "");
+            Application.LoadLevel(AppBootstrap.Instance != null ? AppBootstrap.Instance.mapScene : "");
             if (loadingIndicator != null)
                 loadingIndicator.enabled = true;
             StartCoroutine(DestroyAfterLoad());

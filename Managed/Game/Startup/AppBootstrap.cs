@@ -92,6 +92,23 @@ namespace Game
         public int tierUnlockLevel;
         public int multiplierUnlockLevel;
         public string socialPermissions = "public_profile,user_friends";
+        // The level flow's thresholds (level numbers counted from 1) and the scenes it goes on to.
+        public int keysFromLevel;
+        public int rewardsFromLevel;
+        public int hintLevelA;
+        public int hintLevelB;
+        public int hintLevelC;
+        public string gameSceneName = "";
+        public string mapScene = "";
+        public string levelCompleteScene = "";
+        public string outOfMovesScene = "";
+        public string levelFailedScene = "";
+        public string restartScene = "";
+        public string pauseScene = "";
+
+        // The popups' scenes, loaded on top of the open ones.
+        public string hintScene = "";
+        public string messageScene = "";
 
         public float UiScale { get; set; }
         public float CappedAspectScale { get; set; }

@@ -16,8 +16,6 @@ namespace Game
         public int mapHintLevelC = -1;
         public int[] connectPromptLevels;
         public int[] secondPromptLevels;
-        public string gameSceneName = "";
-        public string mapSceneName = "";
         public string levelStartScene = "";
         public string gateScene = "";
         public string gateCountScene = "";

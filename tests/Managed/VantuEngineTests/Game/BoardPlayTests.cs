@@ -77,7 +77,7 @@ namespace VantuTests.GameBoard
             TestPlatform.NextFrame(Frame);
             // The host runs no behaviour updates: the flights' spline drivers advance here.
             StepSplineDrivers();
-            LevelPlay.Advance(machine, f.counters);
+            GameFlow.AdvanceBoardPhase(machine, f.counters);
         }
 
         private static readonly System.Reflection.MethodInfo s_DriverUpdate =

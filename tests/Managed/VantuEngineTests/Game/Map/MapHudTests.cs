@@ -20,19 +20,25 @@ namespace VantuTests.GameMap
 
             public Hud(int completed)
             {
-                HintPopup.offered.Clear();
+                HintPopup.pendingHints.Clear();
+                m.boot.hintScene = "HintScene";
                 m.persons.saveManager.SetStage(completed);
                 catalog = m.startup.Woken<HintCatalog>("Hints", c =>
                 {
-                    c.hint1 = new HintEntry { id = "intro" };
-                    c.hint7 = new HintEntry { id = "characters" };
-                    c.hint11 = new HintEntry { id = "eleven" };
+                    c.hint1 = Hint("intro");
+                    c.hint7 = Hint("characters");
+                    c.hint11 = Hint("eleven");
                 });
                 m.boot.charactersFromLevel = 3;
                 m.boot.cardsFromLevel = 4;
                 m.boot.mapHintLevelA = 5;
                 m_Root = m.startup.Object("Root");
                 m_Root.AddComponent<UIPanel>();
+            }
+
+            private static HintEntry Hint(string id)
+            {
+                return new HintEntry { id = id, pages = new[] { new HintPage() } };
             }
 
             private GameObject Child(string name)
@@ -76,7 +82,7 @@ namespace VantuTests.GameMap
             public void Dispose()
             {
                 m.Dispose();
-                HintPopup.offered.Clear();
+                HintPopup.pendingHints.Clear();
             }
         }
 
@@ -141,8 +147,25 @@ namespace VantuTests.GameMap
                     Assert.IsTrue(hud.charactersButton.gameObject.activeSelf == c.characters && hud.cardsButton.gameObject.activeSelf == c.cards,
                                   what + ": the buttons");
                     Assert.IsTrue((!c.characters || !hud.upgradeBadge.gameObject.activeSelf) && (!c.cards || !hud.keysBadge.gameObject.activeSelf), what + ": no badges");
-                    Assert.AreEqual(c.hint, HintPopup.offered.Count > 0 ? HintPopup.offered[0].id : "", what + ": the hint");
+                    Assert.AreEqual(c.hint, HintPopup.pendingHints.Count > 0 ? HintPopup.pendingHints[0].id : "", what + ": the hint");
                 }
+        }
+
+        [Test]
+        public void TheMenuButtonTogglesTheSettings()
+        {
+            using (Hud h = new Hud(1))
+            {
+                h.m.persons.saveManager.ApplyAndSaveDefault("intro");
+                MapHud hud = h.Start(0.1f, 0.2f);
+                GameObject go = h.m.startup.Object("Settings");
+                go.AddComponent<UIPanel>();
+                SettingsScreen settings = go.AddComponent<SettingsScreen>();
+                settings.Show();
+                hud.OnMenuClicked(null);
+                Assert.IsTrue(SettingsScreen.Instance == null && settings.closed && !InputBlocker.IsLocked(),
+                              "a second press closes the open settings through their exit steps");
+            }
         }
     }
 }

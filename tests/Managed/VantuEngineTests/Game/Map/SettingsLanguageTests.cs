@@ -39,10 +39,9 @@ namespace VantuTests.GameMap
                                 : lower == "portuguese" ? "k = v\n" : null;
                     return text != null ? System.Text.Encoding.UTF8.GetBytes(text) : null;
                 };
-                // A lookup of an earlier test may have left "English" current without a table: the
-                // name is cleared first, so that setting it loads the table above.
-                Localization.Language = "";
-                Localization.Language = "English";
+                // No table of an earlier test stands in the way: English is loaded as the current one.
+                Localization.Dictionary = new Dictionary<string, string[]>();
+                Localization.Load("English", Localization.loadFunction("English"));
                 root = f.Object("Root");
                 root.AddComponent<UIPanel>();
             }

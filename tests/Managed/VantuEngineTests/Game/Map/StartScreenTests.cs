@@ -29,8 +29,8 @@ namespace VantuTests.GameMap
         {
             using (MapFixture m = new MapFixture())
             {
-                m.boot.mapSceneName = "MapScene";
-                MessagePopup.shown.Clear();
+                m.boot.mapScene = "MapScene";
+                MessagePopup.pendingRequests.Clear();
                 TestPlatform.SetDeviceLanguage("fr");
                 try
                 {
@@ -42,7 +42,7 @@ namespace VantuTests.GameMap
                     Assert.IsTrue(!s.started, "a tap while an operation is pending does nothing");
                     m.boot.PendingOperations.Clear();
                     s.StartGame();
-                    Assert.IsTrue(s.started && MessagePopup.shown.Count == 0, "a tap starts it; no notice off English");
+                    Assert.IsTrue(s.started && MessagePopup.pendingRequests.Count == 0, "a tap starts it; no notice off English");
                     StartupFixture.Step(1);
                     Assert.IsTrue(s.loadingIndicator.enabled, "loading");
 
@@ -57,7 +57,7 @@ namespace VantuTests.GameMap
                 finally
                 {
                     TestPlatform.SetDeviceLanguage(null);
-                    MessagePopup.shown.Clear();
+                    MessagePopup.pendingRequests.Clear();
                 }
             }
         }
@@ -67,25 +67,27 @@ namespace VantuTests.GameMap
         {
             using (MapFixture m = new MapFixture())
             {
-                MessagePopup.shown.Clear();
+                MessagePopup.pendingRequests.Clear();
+                m.boot.messageScene = "MessageScene";
+                m.startup.Woken<MessageCatalog>("Messages", c => c.messages = new[] { new MessageDefinition { key = "notice" } });
                 TestPlatform.SetDeviceLanguage("en-GB");
                 try
                 {
                     StartScreen s = Screen(m, -1f, 1);
                     StartupFixture.Step(3);
-                    Assert.IsTrue(s.started && MessagePopup.shown.Count == 1 && MessagePopup.shown[0] == s.noticeKey, "the notice shown once");
+                    Assert.IsTrue(s.started && MessagePopup.pendingRequests.Count == 1 && MessagePopup.pendingRequests[0].definition.key == s.noticeKey, "the notice shown once");
                     Assert.IsTrue(s.loadingIndicator != null && !s.loadingIndicator.enabled, "not loading before the answer");
                     s.OnNoticeAnswered(null);
                     StartupFixture.Step(1);
                     Assert.IsTrue(m.Data.walletFlag1 && s.loadingIndicator.enabled, "answered and kept; loading");
                     StartScreen again = Screen(m, -1f, 1);
                     StartupFixture.Step(3);
-                    Assert.IsTrue(again.started && MessagePopup.shown.Count == 1, "not shown again");
+                    Assert.IsTrue(again.started && MessagePopup.pendingRequests.Count == 1, "not shown again");
                 }
                 finally
                 {
                     TestPlatform.SetDeviceLanguage(null);
-                    MessagePopup.shown.Clear();
+                    MessagePopup.pendingRequests.Clear();
                 }
             }
         }

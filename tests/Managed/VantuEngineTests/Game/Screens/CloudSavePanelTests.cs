@@ -41,6 +41,7 @@ namespace VantuTests.GameScreens
                 blocker = f.profile.Object("Blocker").AddComponent<InputBlocker>();
                 SocialLogin.Client = new ScriptedSocial { loggedIn = true };
                 f.persons.loggedIn = true;
+                f.Messages("cloud.restore.confirm", "cloud.overwrite.confirm", "cloud.existing");
             }
 
             public CloudSavePanel Panel()
@@ -85,7 +86,7 @@ namespace VantuTests.GameScreens
                 UIEventCallback.ExecuteList(panel.saveButton.ClickHandlers);
                 Assert.AreEqual(1, c.blocker.overlayLockCount, "the fetch holds the overlay lock");
                 c.Answer();
-                Assert.IsTrue(MessagePopup.shown.Count == 0, "no confirmation");
+                Assert.IsTrue(MessagePopup.pendingRequests.Count == 0, "no confirmation");
                 Assert.IsTrue(LoopbackService.WaitFor(() => c.service.Requests.Count > 0, Wait), "the profile is uploaded");
                 Assert.IsTrue(panel.cloudInfo != null && panel.cloudInfo.stage == 2 && panel.cloudInfo.savedAt == c.f.profile.now, "the record of the save");
                 Assert.IsTrue(c.f.Data.walletFlag2 && panel.restoreButton.IsEnabled, "restore becomes available");
@@ -106,8 +107,10 @@ namespace VantuTests.GameScreens
                 CloudSavePanel panel = c.Panel();
                 panel.OnSaveClicked();
                 c.Answer();
-                Assert.IsTrue(MessagePopup.shown.Count == 1 && MessagePopup.shown[0] == panel.overwriteConfirmKey, "one confirmation");
-                Assert.IsTrue(panel.cloudInfo.stage == 4 && panel.cloudInfo.savedAt == new DateTime(2024, 1, 3, 3, 4, 5), "of the cloud save fetched");
+                Assert.AreEqual(1, MessagePopup.pendingRequests.Count, "one confirmation");
+                MessageRequest asked = MessagePopup.pendingRequests[0];
+                Assert.IsTrue(asked.definition.key == panel.overwriteConfirmKey && (string)asked.arguments[0] == "2024-01-03 03:04" &&
+                              (int)asked.arguments[1] == 5 && (int)asked.arguments[2] == 3, "the cloud date and both levels from 1: " + asked.arguments[0]);
                 int before = c.service.Requests.Count;
                 panel.OnMessageAnswered(new MessageButtonResult { key = panel.overwriteConfirmKey, index = 1 });
                 ScreenFixture.Step(2);
@@ -115,10 +118,11 @@ namespace VantuTests.GameScreens
                 panel.OnMessageAnswered(new MessageButtonResult { key = panel.overwriteConfirmKey, index = 0 });
                 Assert.IsTrue(LoopbackService.WaitFor(() => c.service.Requests.Count > before, Wait), "the first button uploads");
 
-                MessagePopup.shown.Clear();
+                MessagePopup.pendingRequests.Clear();
+                int locks = c.blocker.overlayLockCount;
                 panel.OnRestoreClicked();
-                Assert.IsTrue(MessagePopup.shown.Count == 1 && MessagePopup.shown[0] == panel.restoreConfirmKey &&
-                              c.blocker.overlayLockCount == 0, "a known record asks at once, without a fetch or a lock");
+                Assert.IsTrue(MessagePopup.pendingRequests.Count == 1 && ScreenFixture.AskedKey(0) == panel.restoreConfirmKey &&
+                              c.blocker.overlayLockCount == locks, "a known record asks at once, without a fetch or a lock");
                 List<string> lines = ProfileFixture.Logged(() => panel.OnMessageAnswered(new MessageButtonResult { key = panel.restoreConfirmKey, index = 0 }));
                 Assert.AreEqual(1, ProfileFixture.Count(lines, "Loading the profile from the cloud"), "the first button restores");
             }
@@ -147,7 +151,7 @@ namespace VantuTests.GameScreens
                 ShopScenes.opened.Clear();
                 panel.Connect();
                 c.Answer();
-                Assert.IsTrue(MessagePopup.shown.Count == 1 && MessagePopup.shown[0] == panel.existingSaveKey && ShopScenes.opened.Count == 0,
+                Assert.IsTrue(MessagePopup.pendingRequests.Count == 1 && ScreenFixture.AskedKey(0) == panel.existingSaveKey && ShopScenes.opened.Count == 0,
                               "a cloud save: the existing-save message first");
                 panel.OnMessageAnswered(new MessageButtonResult { key = panel.existingSaveKey, index = 1 });
                 Assert.IsTrue(ShopScenes.opened.Count == 1 && !panel.offerGiftAfterConnect, "keeping the local progress leads to the gift");

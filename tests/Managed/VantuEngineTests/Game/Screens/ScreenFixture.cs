@@ -10,6 +10,13 @@ namespace VantuTests.GameScreens
     // The balance screens' tests: a profile (its fixture puts every global back), one panel that
     // every widget goes under, and helpers that make labels, buttons and components set before
     // they wake.
+    // A store catalogue that offers every product, priced "price of <id>".
+    public sealed class AnyProducts : IStoreProducts
+    {
+        public string PriceText(string productId) { return "price of " + productId; }
+        public StoreProduct Product(string productId) { return new StoreProduct { identifier = productId ?? "", currencyCode = "EUR", price = 1m }; }
+    }
+
     public sealed class ScreenFixture : IDisposable
     {
         public readonly ProfileFixture profile = new ProfileFixture();
@@ -17,6 +24,7 @@ namespace VantuTests.GameScreens
         public Persons persons;
         private readonly InputBlocker m_Blocker = InputBlocker.Instance;
         private readonly AppBootstrap m_Bootstrap = AppBootstrap.Instance;
+        private readonly MessageCatalog m_Messages = MessageCatalog.instance;
 
         public ScreenFixture(bool withProfile)
         {
@@ -62,6 +70,31 @@ namespace VantuTests.GameScreens
                 setUp(component);
             go.SetActive(true);
             return component;
+        }
+
+        // A message catalogue with the keys and a bootstrap whose message scene does not exist:
+        // asked messages wait in the message popup's requests.
+        public void Messages(params string[] keys)
+        {
+            GameObject settings = profile.Object("Bootstrap settings");
+            settings.SetActive(false);
+            AppBootstrap bootstrap = settings.AddComponent<AppBootstrap>();
+            bootstrap.messageScene = "no message scene";
+            AppBootstrap.Instance = bootstrap;
+            MessageCatalog.instance = null;
+            MessageDefinition[] definitions = new MessageDefinition[keys.Length];
+            for (int i = 0; i < keys.Length; i++)
+                definitions[i] = new MessageDefinition { key = keys[i] };
+            GameObject go = profile.Object("Messages");
+            go.SetActive(false);
+            go.AddComponent<MessageCatalog>().messages = definitions;
+            go.SetActive(true);
+            MessagePopup.pendingRequests.Clear();
+        }
+
+        public static string AskedKey(int index)
+        {
+            return MessagePopup.pendingRequests.Count > index ? MessagePopup.pendingRequests[index].definition.key : "";
         }
 
         // The game config of the test, destroyed with the rest.
@@ -115,6 +148,7 @@ namespace VantuTests.GameScreens
             m_StoreSet = true;
             PurchaseService.Instance = null;
             PurchaseService.Package = package;
+            GameConfig.Store = new AnyProducts();
             GameObject go = profile.Object("Purchases");
             go.AddComponent<PurchaseService>();
             Step(1);
@@ -156,7 +190,8 @@ namespace VantuTests.GameScreens
                 PurchaseService.Package = m_Package;
                 GameConfig.Store = m_Products;
             }
-            MessagePopup.shown.Clear();
+            MessagePopup.pendingRequests.Clear();
+            MessageCatalog.instance = m_Messages;
             InputBlocker.Instance = m_Blocker;
             AppBootstrap.Instance = m_Bootstrap;
         }

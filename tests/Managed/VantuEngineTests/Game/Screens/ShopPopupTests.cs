@@ -133,13 +133,14 @@ namespace VantuTests.GameScreens
             {
                 GameStartup.ScriptedPackage store = f.Store();
                 Packs(f);
+                f.Messages(CurrencyShopPopup.PurchaseLimitKey);
                 PlayerData data = f.Data;
                 data.coins = 5;
                 data.coinWindowStart = f.profile.now;
                 data.coinsInWindow = PlayerData.Settings.coinWindowCap + 1;
                 CurrencyShopPopup shop = Shop(f, 2, null, null, true);
                 UIEventCallback.ExecuteList(shop.entries[0].button.ClickHandlers);
-                Assert.IsTrue(MessagePopup.shown.Count == 1 && MessagePopup.shown[0] == CurrencyShopPopup.PurchaseLimitKey,
+                Assert.IsTrue(MessagePopup.pendingRequests.Count == 1 && ScreenFixture.AskedKey(0) == CurrencyShopPopup.PurchaseLimitKey,
                               "the purchase-limit message");
                 Assert.IsTrue(!store.requests.Exists(r => r.StartsWith("buy")), "no purchase");
 
