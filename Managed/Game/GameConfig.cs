@@ -112,7 +112,8 @@ namespace Game
 
         public Object levelScreenAsset;
         public Object levelScreenAssetB;
-        public string configText = "Board game settings";
+        // The store product of the extra moves the out-of-moves popup sells.
+        public string extraMovesProductId = "Board game settings";
         public Object levelScreenAssetC;
         public List<LevelEntry> coinGrantLimits = new List<LevelEntry>();
         public List<PiecewiseCurve> curves = new List<PiecewiseCurve>();
@@ -123,8 +124,9 @@ namespace Game
         public List<LevelEntry> priceTable = new List<LevelEntry>();
         public List<StageRecordEntry> stageRecords = new List<StageRecordEntry>();
         public List<LevelEntry> raiseLimits = new List<LevelEntry>();
-        public int screenValueA = 5;
-        public int screenValueB = 2;
+        // The moves a purchase of extraMovesProductId adds, and the moves of the bonus offer.
+        public int extraMovesCount = 5;
+        public int bonusMovesCount = 2;
         public int screenValueC;
         public int screenValueD;
         public int startingCoins = 50;

@@ -76,6 +76,8 @@ namespace Game
             GameUtils.SetLayerRecursively(view, parent.gameObject.layer);
             return view;
         }
+        // The picture of the character in the level display's party panel.
+        public IconRef portrait = new IconRef();
 
         public int GetRequirement(int resource, int level)
         {

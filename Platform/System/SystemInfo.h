@@ -25,6 +25,9 @@ std::string GetDeviceLanguage();
 // Replaces the environment's device language for the rest of the process ("" for none; a null
 // pointer goes back to the environment's).
 void SetDeviceLanguage(const char* code);
+// A language code's number in the scripts' language list (English 10, French 14): its primary
+// subtag ("pt" of "pt-BR" or "pt_BR"), case ignored; -1 for a code without a number or none.
+int SystemLanguageNumber(const std::string& code);
 // 0 no network, 2 a network other than the cellular one (this machine has no cellular link).
 int GetInternetReachability();
 } // namespace Platform

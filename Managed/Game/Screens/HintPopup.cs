@@ -210,4 +210,19 @@ namespace Game
             GameUtils.BroadcastToChildren(HintClosedMessage, entry);
         }
     }
+
+    // The level start's hints from the hint catalogue, each shown once per player: 0 the first
+    // level's hint, 1 to 3 the hints of the three hint levels. No catalogue, or no such entry,
+    // shows nothing.
+    public sealed class CatalogLevelStartHints : ILevelStartHints
+    {
+        public bool TryShow(int hint)
+        {
+            HintCatalog catalog = HintCatalog.Instance;
+            if (catalog == null)
+                return false;
+            HintEntry entry = hint == 0 ? catalog.firstLevelHint : hint == 1 ? catalog.hintA : hint == 2 ? catalog.hintB : hint == 3 ? catalog.hintC : null;
+            return HintPopup.TryShow(entry, true);
+        }
+    }
 }

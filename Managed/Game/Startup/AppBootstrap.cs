@@ -94,6 +94,8 @@ namespace Game
         public string socialPermissions = "public_profile,user_friends";
         // The level flow's thresholds (level numbers counted from 1) and the scenes it goes on to.
         public int keysFromLevel;
+        // The level number (from 1) from which the level display's details can be shown.
+        public int detailsFromLevel;
         public int rewardsFromLevel;
         public int hintLevelA;
         public int hintLevelB;
@@ -109,6 +111,15 @@ namespace Game
         // The popups' scenes, loaded on top of the open ones.
         public string hintScene = "";
         public string messageScene = "";
+        // Where a level's results lead instead of the map the first time a level from
+        // specialSceneLevel on (counted from 1) is won.
+        public string specialScene = "";
+        public int specialSceneLevel;
+        // The levels (counted from 1) from which the results show the objects of each feature.
+        public int featureLevel1;
+        public int featureLevel2;
+        public int featureLevel3;
+        public int featureLevel4;
 
         public float UiScale { get; set; }
         public float CappedAspectScale { get; set; }

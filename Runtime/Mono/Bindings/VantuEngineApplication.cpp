@@ -38,8 +38,6 @@
 #include "Runtime/Player/Startup/PlayerModuleHooks.h"
 #include "Runtime/Player/Startup/PlayerStartup.h"
 
-#include <cctype>
-
 namespace
 {
 constexpr int32_t kPlatformOSXWebPlayer = 3;
@@ -309,30 +307,12 @@ void Application_Set_Custom_PropTargetFrameRate(int32_t value)
     SetTargetFrameRate(value);
 }
 
-// The device's language code mapped to the scripts' language numbers: the primary subtag
-// ("pt" of "pt-BR"), case ignored; Unknown for no code or one without a number.
+// The device's language as the scripts' language number; Unknown for no code or one without a
+// number.
 int32_t Application_Get_Custom_PropSystemLanguage()
 {
-    static const struct
-    {
-        const char* code;
-        int32_t value;
-    } kLanguages[] = {
-        {"af", 0},  {"ar", 1},  {"eu", 2},  {"be", 3},  {"bg", 4},  {"ca", 5},  {"zh", 6},  {"cs", 7},
-        {"da", 8},  {"nl", 9},  {"en", 10}, {"et", 11}, {"fo", 12}, {"fi", 13}, {"fr", 14}, {"de", 15},
-        {"el", 16}, {"he", 17}, {"hu", 18}, {"is", 19}, {"id", 20}, {"it", 21}, {"ja", 22}, {"ko", 23},
-        {"lv", 24}, {"lt", 25}, {"no", 26}, {"nb", 26}, {"nn", 26}, {"pl", 27}, {"pt", 28}, {"ro", 29},
-        {"ru", 30}, {"sh", 31}, {"hr", 31}, {"sr", 31}, {"sk", 32}, {"sl", 33}, {"es", 34}, {"sv", 35},
-        {"th", 36}, {"tr", 37}, {"uk", 38}, {"vi", 39},
-    };
-    std::string code = Platform::GetDeviceLanguage();
-    code = code.substr(0, code.find_first_of("-_"));
-    for (char& c : code)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    for (const auto& language : kLanguages)
-        if (code == language.code)
-            return language.value;
-    return kSystemLanguageUnknown;
+    const int number = Platform::SystemLanguageNumber(Platform::GetDeviceLanguage());
+    return number < 0 ? kSystemLanguageUnknown : number;
 }
 
 void Application_CUSTOM_SetLogCallbackDefined(MonoBoolean defined, MonoBoolean threaded)
