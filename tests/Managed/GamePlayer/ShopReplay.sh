@@ -5,6 +5,8 @@
 # to the content, and the services' store client on a store the test serves on loopback. A tap on
 # the counter opens the popup, whose bar shows a quarter; a tap on its refill button buys the refill,
 # the shown balance counts up to 20 and fills the bar, and the popup, opened by the player, stays.
+# In a second run a tap on a level whose price is 10 opens the popup with the balance short; the
+# refill closes it 0.5 s after counting, and a second tap on the level starts it.
 # Usage: ShopReplay.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER GAME_SOURCES SCRIPTS
 #        WORK_FOLDER
 set -uo pipefail
@@ -102,53 +104,83 @@ for i in $(seq 100); do [ -s "$WORK/port" ] && break; sleep 0.1; done
 export VANTU_STORE_URL="http://127.0.0.1:$(cat "$WORK/port")"
 
 # Points are half the view's pixels, from the top: the counter (0, 100) is point (64, 14), the
-# refill button (0, -60) point (64, 94).
-cat >"$WORK/input.txt" <<'IN'
+# level button (80, 100) point (104, 14), the refill button (0, -60) point (64, 94).
+# The counter run: a tap on the counter, then one on the refill button.
+cat >"$WORK/counter.txt" <<'IN'
 20 touch began 0 64 14
 22 touch ended 0 64 14
 60 touch began 0 64 94
 62 touch ended 0 64 94
 IN
+# The level run: a tap on the level with too little balance, one on the refill button, and at
+# frame 150, after the popup has closed itself, a second tap on the level.
+cat >"$WORK/level.txt" <<'IN'
+20 touch began 0 104 14
+22 touch ended 0 104 14
+60 touch began 0 64 94
+62 touch ended 0 64 94
+150 touch began 0 104 14
+152 touch ended 0 104 14
+IN
 failed=0
 for api in 2 3; do
-    out="$WORK/api$api"
+  for run in counter level; do
+    out="$WORK/api$api/$run"
     mkdir -p "$out"
     rm -rf "$VANTU_USER_ROOT"
     MESA_GLES_VERSION_OVERRIDE=$api.0 timeout -s KILL 300 "$PLAYER" --api $api --frames 240 --frame-time 0.02 \
-        --size 256x256 --input "$WORK/input.txt" --screenshot "50:$out/quarter.png" --screenshot "235:$out/full.png" \
+        --size 256x256 --input "$WORK/$run.txt" --screenshot "50:$out/quarter.png" --screenshot "235:$out/full.png" \
         "$WORK/game" >"$out/player.log" 2>&1
     status=$?
     if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Native Crash" "$out/player.log" ||
-        ! grep -q "ShopScenario: built with the control sprites" "$out/player.log"; then
-        echo "FAIL (api $api): status $status, a sanitizer report or no scenario"; tail -30 "$out/player.log"
+        ! grep -q "ShopScenario: built with the control sprites" "$out/player.log" ||
+        ! grep -q "ShopScenario: a level costs 10" "$out/player.log"; then
+        echo "FAIL (api $api, $run run): status $status, a sanitizer report or no scenario"; tail -30 "$out/player.log"
         failed=1
         continue
     fi
     grep -o "ShopScenario: frame .*" "$out/player.log" | sed 's/ShopScenario: //' >"$out/messages.txt"
-    python3 - "$out" <<'PY' || { echo "FAIL (api $api)"; cat "$out/messages.txt"; failed=1; }
+    python3 - "$out" $run <<'PY' || { echo "FAIL (api $api, $run run)"; cat "$out/messages.txt"; failed=1; }
 import re, sys
 from PngPixels import pixels
-out = sys.argv[1]
+out, run = sys.argv[1], sys.argv[2]
 lines = [l.strip() for l in open(out + "/messages.txt")]
 problems = []
-def first(pattern):
+frame = lambda l: int(l.split()[1])
+def first(pattern, after=0):
     for l in lines:
         m = re.match(r"frame (\d+) " + pattern, l)
-        if m:
+        if m and int(m.group(1)) > after:
             return int(m.group(1))
     return None
-opened = first(r"balance 5 of 20 popup shows 5 fill 0\.25 closed False")
-counted = first(r"balance 20 of 20 popup shows 20 fill 1\.00 closed False")
+opened = first(r"balance 5 of 20 started 0 popup shows 5 fill 0\.25 closed False")
+counted = first(r"balance 20 of 20 started 0 popup shows 20 fill 1\.00 closed False")
 if opened is None or not 20 <= opened < 50:
-    problems.append("the tap on the counter opens the popup at a quarter: %s" % opened)
+    problems.append("the tap opens the popup at a quarter: %s" % opened)
 if counted is None or counted < 62:
     problems.append("the refill counts the shown balance up to 20: %s" % counted)
-steps = [int(m.group(1)) for l in lines for m in [re.match(r"frame \d+ balance 20 of 20 popup shows (\d+)", l)] if m]
+steps = [int(m.group(1)) for l in lines for m in [re.match(r"frame \d+ balance 20 of 20 started 0 popup shows (\d+)", l)] if m]
 if steps[:3] != [5, 6, 7] and steps[:3] != [6, 7, 8]:
     problems.append("counted one unit a step: %s" % steps[:6])
-later = [l for l in lines if opened is not None and int(l.split()[1]) > opened]
-if any("closed True" in l or "no popup" in l for l in later):
-    problems.append("the popup opened by the player stays after the refill")
+if run == "counter":
+    later = [l for l in lines if opened is not None and frame(l) > opened]
+    if any("closed True" in l or "no popup" in l for l in later):
+        problems.append("the popup opened by the player stays after the refill")
+    if any("started 0" not in l for l in lines):
+        problems.append("no level started")
+else:
+    # 0.5 s after the count, 25 frames of 0.02 s, the popup closes itself; the second tap on the
+    # level pays its 10 and opens no popup.
+    closed = first(r"balance 20 of 20 started 0 (popup shows 20 fill 1\.00 closed True|no popup)", counted or 0)
+    if counted is None or closed is None or not 20 <= closed - counted <= 35:
+        problems.append("the popup closes 0.5 s after counting: counted %s, closed %s" % (counted, closed))
+    started = first(r"balance 10 of 20 started 1 (no popup|popup shows \d+ fill [0-9.]+ closed True)", 149)
+    if started is None or started > 160:
+        problems.append("the second tap starts the level: %s" % started)
+    if any("closed False" in l for l in lines if closed is not None and frame(l) > closed):
+        problems.append("no popup opens again after the refill")
+    if any("started 1" in l for l in lines if frame(l) < 150):
+        problems.append("the level started before the refill")
 
 def load(name):
     w, h, rows = pixels(out + "/" + name + ".png")
@@ -156,17 +188,20 @@ def load(name):
         row = rows[h - 1 - (128 + y)]
         return tuple(row[4 * (128 + x):4 * (128 + x) + 3])
     return at
-quarter, full = load("quarter"), load("full")
+quarter = load("quarter")
 lit = lambda at, x: sum(at(x, 0)) > 150
 # The bar's parts from x -100: a quarter lights up to about x -50, the full bar to about x 95.
 if not all(lit(quarter, x) for x in (-95, -75, -55)) or any(lit(quarter, x) for x in (-40, 0, 50, 90)):
     problems.append("a quarter of the bar: %s" % [quarter(x, 0) for x in (-95, -75, -55, -40, 0, 50, 90)])
-if not all(lit(full, x) for x in (-95, -50, 0, 50, 90)):
-    problems.append("the full bar: %s" % [full(x, 0) for x in (-95, -50, 0, 50, 90)])
+if run == "counter":
+    full = load("full")
+    if not all(lit(full, x) for x in (-95, -50, 0, 50, 90)):
+        problems.append("the full bar: %s" % [full(x, 0) for x in (-95, -50, 0, 50, 90)])
 if problems:
     print("\n".join(problems))
     sys.exit(1)
 PY
+  done
 done
 [ $failed = 0 ] && echo "all passed"
 exit $failed

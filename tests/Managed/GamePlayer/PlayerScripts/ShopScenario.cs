@@ -5,13 +5,17 @@ namespace Game
     // The refill replay's screen, 256 x 256, one interface unit a pixel, the origin at the centre:
     // a capped-balance counter whose button (the content's "button" sprite) stands at (0, 100),
     // over a profile whose balance is set to 5 of 20 once it has loaded. A tap on it loads the
-    // refill popup's scene ("Refill"), which the replay adds to the content. The scenario logs the
-    // balance and, while the popup is up, the balance it shows and whether it closed.
+    // refill popup's scene ("Refill"), which the replay adds to the content. Beside it at (80, 100)
+    // a level button: a tap starts a level whose price is 10 through the profile's payment, which
+    // opens the refill popup while the balance is short. The scenario logs the balance, the levels
+    // started and, while the popup is up, the balance it shows and whether it closed.
     public class ShopScenario : MonoBehaviour
     {
         public const int Layer = 29;
         private bool m_Primed;
         private string m_Last = "";
+        private GameObject m_LevelButton;
+        private int m_LevelsStarted;
 
         void Awake()
         {
@@ -67,6 +71,21 @@ namespace Game
             counter.button = button;
             counterObject.SetActive(true);
 
+            m_LevelButton = new GameObject("level button");
+            m_LevelButton.layer = Layer;
+            m_LevelButton.transform.parent = panel.transform;
+            m_LevelButton.transform.localScale = Vector3.one;
+            m_LevelButton.transform.localPosition = new Vector3(80, 100, 0);
+            UISprite levelSprite = m_LevelButton.AddComponent<UISprite>();
+            levelSprite.Atlas = atlas;
+            levelSprite.SpriteName = "button";
+            levelSprite.width = 40;
+            levelSprite.height = 24;
+            m_LevelButton.AddComponent<BoxCollider>().size = new Vector3(40, 24, 1);
+            UIClickButton levelButton = m_LevelButton.AddComponent<UIClickButton>();
+            levelButton.HoverColor = levelButton.PressedColor = Color.white;
+            UIEventForwarder.Get(m_LevelButton).onClick += OnLevelClicked;
+
             if (AppBootstrap.Instance != null)
                 AppBootstrap.Instance.refillScene = "Refill";
             if (GameServices.Store != null && !GameServices.Store.PurchasingAvailable)
@@ -84,14 +103,26 @@ namespace Game
                 m_Primed = true;
                 data.cappedMaximum = 20;
                 data.cappedBalance = 5;
+                if (GameConfig.Instance != null)
+                    GameConfig.Instance.priceTable.Add(new LevelEntry { level = 1, value = 10 });
+                LevelContext.currentLevelDef = ScriptableObject.CreateInstance<LevelDefinition>();
+                LevelContext.currentLevelIndex = 0;
+                Debug.Log("ShopScenario: a level costs " + LevelContext.GetScaledCost());
             }
             RefillPopup popup = (RefillPopup)Object.FindObjectOfType(typeof(RefillPopup));
-            string state = "balance " + data.cappedBalance + " of " + data.cappedMaximum +
+            string state = "balance " + data.cappedBalance + " of " + data.cappedMaximum + " started " + m_LevelsStarted +
                            (popup != null ? " popup shows " + popup.displayedBalance + " fill " + (popup.balanceBar != null ? popup.balanceBar.fill : -1f).ToString("0.00") +
                                             " closed " + popup.closed : " no popup");
             if (state != m_Last)
                 Debug.Log("ShopScenario: frame " + Time.frameCount + " " + state);
             m_Last = state;
+        }
+
+        void OnLevelClicked(GameObject clicked)
+        {
+            PlayerData data = BalanceSource.Data;
+            if (clicked == m_LevelButton && data != null && data.TrySpendCurrency())
+                m_LevelsStarted++;
         }
     }
 }
