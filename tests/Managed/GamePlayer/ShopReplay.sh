@@ -6,7 +6,9 @@
 # the counter opens the popup, whose bar shows a quarter; a tap on its refill button buys the refill,
 # the shown balance counts up to 20 and fills the bar, and the popup, opened by the player, stays.
 # In a second run a tap on a level whose price is 10 opens the popup with the balance short; the
-# refill closes it 0.5 s after counting, and a second tap on the level starts it.
+# refill closes it 0.5 s after counting, and a second tap on the level starts it. In a third, a tap
+# on a coin counter opens a coin shop scene ("CoinShop", also added, with one pack slot); a tap on
+# the slot's button buys the config's first pack (100 coins) and the counter counts up to it.
 # Usage: ShopReplay.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER GAME_SOURCES SCRIPTS
 #        WORK_FOLDER
 set -uo pipefail
@@ -26,10 +28,15 @@ import json, sys
 src = sys.argv[1]
 ref = lambda i, f=0: {"m_FileID": f, "m_PathID": i}
 ATLAS = ref(1237, 1)
-objects, scripts = [], {}
+objects, scripts, children = [], {}, {}
+def scene(first_script):
+    global objects, scripts, children, next_script
+    objects, scripts, children, next_script = [], {}, {}, first_script
 def script(name, assembly, namespace):
+    global next_script
     if name not in scripts:
-        scripts[name] = 6100 + len(scripts)
+        scripts[name] = next_script
+        next_script += 1
         objects.append({"pathID": scripts[name], "class": "MonoScript", "fields": {
             "m_Name": name, "m_ExecutionOrder": 0, "m_PropertiesHash": 0, "m_ClassName": name,
             "m_Namespace": namespace, "m_AssemblyName": assembly, "m_IsEditorScript": False}})
@@ -46,8 +53,18 @@ def behaviour(pid, go, name, assembly, namespace, fields):
     f = {"m_GameObject": ref(go), "m_Enabled": 1, "m_Script": script(name, assembly, namespace), "m_Name": ""}
     f.update(fields)
     objects.append({"pathID": pid, "class": "MonoBehaviour", "fields": f})
-children = {6002: [6011, 6021]}
+def button(go, parent, name, x, y, size, depth):
+    game_object(go, name, parent, x, y, 1, [(114, go + 2), (65, go + 3), (114, go + 4)])
+    behaviour(go + 2, go, "UISprite", "UIToolkit.dll", "", {"atlas": ATLAS, "spriteName": "button", "width": size, "height": size, "depth": depth})
+    objects.append({"pathID": go + 3, "class": "BoxCollider", "fields": {"m_GameObject": ref(go), "m_Size": {"x": size, "y": size, "z": 1}}})
+    behaviour(go + 4, go, "UIClickButton", "UIToolkit.dll", "", {"HoverColor": {"r": 1, "g": 1, "b": 1, "a": 1}, "PressedColor": {"r": 1, "g": 1, "b": 1, "a": 1}})
+def save(name):
+    json.dump({"externals": ["sharedassets0.assets"], "objects": objects}, open(src + "/" + name + ".json", "w"), indent=1)
 cap = lambda: {"atlas": ATLAS, "spriteName": "button"}
+
+# The refill scene.
+scene(6100)
+children = {6002: [6011, 6021]}
 game_object(6001, "Refill popup", 0, 0, 0, 2.0 / 256, [(114, 6003), (114, 6004), (114, 6005)])
 behaviour(6003, 6001, "UIPanel", "UIToolkit.dll", "", {})
 behaviour(6004, 6001, "RefillPopup", "Game.dll", "Game", {"Modal": 0, "buyRefillButton": ref(6024), "balanceBar": ref(6013)})
@@ -55,15 +72,25 @@ behaviour(6005, 6001, "ScreenStarter", "Game.dll", "Game", {})
 game_object(6010, "Bar", 6002, -100, 0, 1, [(114, 6012), (114, 6013)])
 behaviour(6012, 6010, "UIWidget", "UIToolkit.dll", "", {"width": 200, "height": 20, "depth": 1, "pivot": 3})
 behaviour(6013, 6010, "FillBar", "Game.dll", "Game", {"leftCap": cap(), "middle": cap(), "rightCap": cap(), "fill": 0.0})
-game_object(6020, "Refill button", 6002, 0, -60, 1, [(114, 6022), (65, 6023), (114, 6024)])
-behaviour(6022, 6020, "UISprite", "UIToolkit.dll", "", {"atlas": ATLAS, "spriteName": "button", "width": 48, "height": 48, "depth": 2})
-objects.append({"pathID": 6023, "class": "BoxCollider", "fields": {"m_GameObject": ref(6020), "m_Size": {"x": 48, "y": 48, "z": 1}}})
-behaviour(6024, 6020, "UIClickButton", "UIToolkit.dll", "", {"HoverColor": {"r": 1, "g": 1, "b": 1, "a": 1}, "PressedColor": {"r": 1, "g": 1, "b": 1, "a": 1}})
-json.dump({"externals": ["sharedassets0.assets"], "objects": objects}, open(src + "/level1.json", "w"), indent=1)
+button(6020, 6002, "Refill button", 0, -60, 48, 2)
+save("level1")
+
+# The coin shop's scene: the popup at the centre with one pack slot, its buy button 48 x 48 at
+# (0, -60); the config's first pack (coins.small, 100 coins) goes into it.
+scene(6150)
+children = {6032: [6041]}
+game_object(6031, "Coin shop popup", 0, 0, 0, 2.0 / 256, [(114, 6033), (114, 6034), (114, 6035)])
+behaviour(6033, 6031, "UIPanel", "UIToolkit.dll", "", {})
+behaviour(6034, 6031, "CurrencyShopPopup", "Game.dll", "Game", {"Modal": 0, "entries": [
+    {"root": ref(6041), "button": ref(6044), "amountLabel": ref(0), "priceLabel": ref(0)}], "displayOrder": []})
+behaviour(6035, 6031, "ScreenStarter", "Game.dll", "Game", {})
+button(6040, 6032, "Pack button", 0, -60, 48, 2)
+save("level2")
+
 main = json.load(open(src + "/mainData.json"))
 for o in main["objects"]:
     if o["class"] == "BuildSettings":
-        o["fields"]["levels"].append("Assets/Refill.level")
+        o["fields"]["levels"] += ["Assets/Refill.level", "Assets/CoinShop.level"]
 json.dump(main, open(src + "/mainData.json", "w"), indent=1)
 PY
 rm -rf "$WORK/game/Data"
@@ -122,9 +149,17 @@ cat >"$WORK/level.txt" <<'IN'
 150 touch began 0 104 14
 152 touch ended 0 104 14
 IN
+# The coin run: a tap on the coin counter at (-80, 100), point (24, 14), then one on the shop's
+# pack button, which stands where the refill button does.
+cat >"$WORK/coins.txt" <<'IN'
+20 touch began 0 24 14
+22 touch ended 0 24 14
+60 touch began 0 64 94
+62 touch ended 0 64 94
+IN
 failed=0
 for api in 2 3; do
-  for run in counter level; do
+  for run in counter level coins; do
     out="$WORK/api$api/$run"
     mkdir -p "$out"
     rm -rf "$VANTU_USER_ROOT"
@@ -140,6 +175,34 @@ for api in 2 3; do
         continue
     fi
     grep -o "ShopScenario: frame .*" "$out/player.log" | sed 's/ShopScenario: //' >"$out/messages.txt"
+    grep -o "ShopScenario: coin frame .*" "$out/player.log" | sed 's/ShopScenario: coin //' >"$out/coins.txt"
+    if [ $run = coins ]; then
+        python3 - "$out" <<'PY' || { echo "FAIL (api $api, coin run)"; cat "$out/coins.txt"; failed=1; }
+import re, sys
+out = sys.argv[1]
+lines = [l.strip() for l in open(out + "/coins.txt")]
+rows = [(int(m.group(1)), int(m.group(2)), int(m.group(3)), m.group(4)) for l in lines
+        for m in [re.match(r"frame (\d+) coins (-?\d+) shows (-?\d+) (shop closed \w+|no shop)", l)] if m]
+problems = []
+start = next((r for r in rows if r[2] >= 0), None)
+opened = next((r for r in rows if r[3] == "shop closed False"), None)
+if start is None or opened is None or not 20 <= opened[0] < 50 or opened[1] != start[1]:
+    problems.append("the tap on the coin counter opens the shop: %s, %s" % (start, opened))
+else:
+    bought = [r for r in rows if r[1] == start[1] + 100]
+    shown = [r[2] for r in bought]
+    if not bought or bought[0][0] < 62:
+        problems.append("the pack's 100 coins are credited after the tap on its button: %s" % bought[:2])
+    elif shown[-1] != start[1] + 100 or len(set(s for s in shown if start[1] < s < start[1] + 100)) < 3:
+        problems.append("the counter counts up to the new balance: %s" % shown)
+    if any(r[3] != "shop closed False" for r in rows if r[0] > opened[0]):
+        problems.append("the shop stays open")
+if problems:
+    print("\n".join(problems))
+    sys.exit(1)
+PY
+        continue
+    fi
     python3 - "$out" $run <<'PY' || { echo "FAIL (api $api, $run run)"; cat "$out/messages.txt"; failed=1; }
 import re, sys
 from PngPixels import pixels

@@ -8,7 +8,9 @@ namespace Game
     // refill popup's scene ("Refill"), which the replay adds to the content. Beside it at (80, 100)
     // a level button: a tap starts a level whose price is 10 through the profile's payment, which
     // opens the refill popup while the balance is short. The scenario logs the balance, the levels
-    // started and, while the popup is up, the balance it shows and whether it closed.
+    // started and, while the popup is up, the balance it shows and whether it closed. At (-80, 100)
+    // a coin counter: a tap loads the coin shop's scene ("CoinShop", also added by the replay); the
+    // scenario logs the coins, the coins the counter shows and whether the shop is up.
     public class ShopScenario : MonoBehaviour
     {
         public const int Layer = 29;
@@ -16,6 +18,8 @@ namespace Game
         private string m_Last = "";
         private GameObject m_LevelButton;
         private int m_LevelsStarted;
+        private SecondCurrencyCounter m_Coins;
+        private string m_LastCoins = "";
 
         void Awake()
         {
@@ -86,10 +90,31 @@ namespace Game
             levelButton.HoverColor = levelButton.PressedColor = Color.white;
             UIEventForwarder.Get(m_LevelButton).onClick += OnLevelClicked;
 
+            GameObject coinObject = new GameObject("coin counter");
+            coinObject.layer = Layer;
+            coinObject.transform.parent = panel.transform;
+            coinObject.transform.localScale = Vector3.one;
+            coinObject.transform.localPosition = new Vector3(-80, 100, 0);
+            UISprite coinSprite = coinObject.AddComponent<UISprite>();
+            coinSprite.Atlas = atlas;
+            coinSprite.SpriteName = "button";
+            coinSprite.width = 40;
+            coinSprite.height = 24;
+            coinObject.AddComponent<BoxCollider>().size = new Vector3(40, 24, 1);
+            UIClickButton coinButton = coinObject.AddComponent<UIClickButton>();
+            coinButton.HoverColor = coinButton.PressedColor = Color.white;
+            coinObject.SetActive(false);
+            m_Coins = coinObject.AddComponent<SecondCurrencyCounter>();
+            m_Coins.button = coinButton;
+            coinObject.SetActive(true);
+
             if (AppBootstrap.Instance != null)
+            {
                 AppBootstrap.Instance.refillScene = "Refill";
+                AppBootstrap.Instance.currencyShopScene = "CoinShop";
+            }
             if (GameServices.Store != null && !GameServices.Store.PurchasingAvailable)
-                GameServices.Store.Start("refill.full");
+                GameServices.Store.Start("refill.full", "coins.small", "coins.medium", "coins.large", "coins.huge");
             Debug.Log("ShopScenario: built" + (atlas != null ? " with the control sprites" : " without sprites"));
         }
 
@@ -116,6 +141,12 @@ namespace Game
             if (state != m_Last)
                 Debug.Log("ShopScenario: frame " + Time.frameCount + " " + state);
             m_Last = state;
+            CurrencyShopPopup shop = (CurrencyShopPopup)Object.FindObjectOfType(typeof(CurrencyShopPopup));
+            string coins = "coins " + data.coins + " shows " + m_Coins.shownValue.ToString("0") +
+                           (shop != null ? " shop closed " + shop.closed : " no shop");
+            if (coins != m_LastCoins)
+                Debug.Log("ShopScenario: coin frame " + Time.frameCount + " " + coins);
+            m_LastCoins = coins;
         }
 
         void OnLevelClicked(GameObject clicked)
