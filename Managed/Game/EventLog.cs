@@ -294,6 +294,28 @@ namespace Game
             SendPurchase(true, "MovesBought", product);
         }
 
+        // A rise of the capped maximum bought for coins, with a breadcrumb counting them this run.
+        private static int s_CapacityPurchases;
+
+        public static void LogCapacityPurchase()
+        {
+            if (IsOptedOut())
+                return;
+            s_CapacityPurchases++;
+            SendDesignEvent(false, "CapacityBought", "");
+            ICrashReporter reporter = Reporter;
+            if (reporter != null)
+                reporter.LeaveBreadcrumb("Capacity bought, " + s_CapacityPurchases.ToString(CultureInfo.InvariantCulture) + " this run");
+        }
+
+        // Missing upgrade items bought for coins, with the item and the level they were for (a
+        // detailed event goes out twice).
+        public static void LogItemsPurchase(ItemRecord request)
+        {
+            string item = request != null && request.asset != null && request.asset.target != null ? request.asset.target.name : "";
+            SendDesignEvent(false, "ItemsBought", DescribeItem(item, request != null ? request.level : 0, true));
+        }
+
         // The purchase service's outcomes, by the product's identifier.
         public static void SendPurchaseCompleted(string productId)
         {

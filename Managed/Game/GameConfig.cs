@@ -65,6 +65,26 @@ namespace Game
         public Object reward;
     }
 
+    // A pack of coins the coin shop sells through the store.
+    [Serializable]
+    public class CurrencyPack
+    {
+        public string productId = "";
+        public int amount;
+    }
+
+    // A permanent rise of the capped maximum sold for coins: what it costs, what it adds, and
+    // up to how many capacity purchases it is offered. level is the first progress level (from
+    // 1) the offer holds for.
+    [Serializable]
+    public class CapacityOffer
+    {
+        public int level;
+        public int cost;
+        public int amount;
+        public int limit;
+    }
+
     // The player's numbers the config compares with its limits.
     public interface IPlayerTallies
     {
@@ -121,6 +141,13 @@ namespace Game
         public int refillPeriod = 1200;
         public int screenValueE = 100;
         public float reservedScale = 1f;
+        // The screens' economy: the coin packs, the refill's store product, the capacity offers
+        // by progress, and the one-time gift and page reward in coins.
+        public List<CurrencyPack> currencyPacks = new List<CurrencyPack>();
+        public string refillProductId = "";
+        public List<CapacityOffer> capacityOffers = new List<CapacityOffer>();
+        public int giftAmount;
+        public int pageRewardAmount;
 
         void Awake()
         {
@@ -190,6 +217,19 @@ namespace Game
         public int EvaluateCurve(int kind, int x)
         {
             return curves[kind].Evaluate(x);
+        }
+
+        // The capacity offer for the player's progress level + 1: the offer with the greatest
+        // level not above it; none before the first offer or without offers.
+        public CapacityOffer GetCapacityOffer()
+        {
+            CapacityOffer best = null;
+            int number = Stage() + 1;
+            if (capacityOffers != null)
+                foreach (CapacityOffer offer in capacityOffers)
+                    if (offer != null && offer.level <= number && (best == null || offer.level > best.level))
+                        best = offer;
+            return best;
         }
 
         public int GetStageValue()

@@ -84,6 +84,8 @@ namespace Game
         public string refillScene = "";
         public string currencyShopScene = "";
         public string missingItemsScene = "";
+        // The gift reward popup's scene, opened on top.
+        public string giftRewardScene = "";
         public ItemAchievement[] itemAchievements = new ItemAchievement[0];
         public int levelCount;
         public int abilityUnlockLevel;

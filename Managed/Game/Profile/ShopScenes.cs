@@ -3,24 +3,9 @@ using VantuEngine;
 
 namespace Game
 {
-    // The three shops a spend opens when the player lacks what it costs. Until the shop popups
-    // exist these keep what the spend hands them (the flag, the missing amount, the record being
-    // paid for) and load the named shop scene on top of the open ones when a name is set.
-    public static class RefillPopup
-    {
-        public static bool closeAfterPurchase;
-    }
-
-    public static class CurrencyShopPopup
-    {
-        public static int missingAmount;
-    }
-
-    public static class MissingItemsPopup
-    {
-        public static ItemRecord context;
-    }
-
+    // The three shops a spend opens when the player lacks what it costs (the refill popup, the
+    // coin shop and the missing-items popup) are loaded by their scene names on top of the open
+    // scenes, when a name is set.
     public static class ShopScenes
     {
         // Every shop opened, by scene name ("" when no scene is set), for the logs and the tests.
