@@ -386,6 +386,14 @@ namespace Game
                 ShowPlayer(record, false);
         }
 
+        // The gate popup's broadcast once a gate is opened: the current level's gate marker goes
+        // when its gate no longer stands closed.
+        public void OnGateOpened(object ignored)
+        {
+            if (gateMarker != null && !LevelGateScreen.IsGateLocked(LastShownLevel))
+                gateMarker.gameObject.SetActive(false);
+        }
+
         public void ShowPlayer(ProfileBase record, bool animate)
         {
             if (!m_Built)

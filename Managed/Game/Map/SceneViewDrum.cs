@@ -414,9 +414,14 @@ namespace Game
                 return;
             }
             float prev = autoScrollRemaining;
-            autoScrollRemaining += (0f - autoScrollRemaining) * Mathf.Min(autoScrollRateNow * Time.deltaTime, 1f);
+            float factor = Mathf.Min(autoScrollRateNow * Time.deltaTime, 1f);
+            autoScrollRemaining += (0f - autoScrollRemaining) * factor;
             if (Mathf.Abs(autoScrollRemaining) < autoScrollStopNow)
             {
+                // No last step, except for a frame long enough to end the whole approach: without
+                // it the drum would stop the full remaining lead short of the level.
+                if (factor >= 1f)
+                    Scroll(prev, false);
                 autoScrolling = false;
                 autoScrollRemaining = 0f;
                 return;

@@ -202,6 +202,12 @@ namespace Game
                 cloudInfo.savedAt.ToString(DateFormat, CultureInfo.InvariantCulture), cloudInfo.stage + 1, OwnLevel + 1 });
         }
 
+        // The message popup's button broadcast (MessagePopup.MessageButtonMessage).
+        public void OnMessageButton(MessageButtonResult result)
+        {
+            OnMessageAnswered(result);
+        }
+
         public void OnMessageAnswered(MessageButtonResult answer)
         {
             if (answer == null)

@@ -73,8 +73,7 @@ namespace Game
     // button is broadcast with its index and the message's key, and whoever asked reacts.
     public class MessagePopup : ScreenBase
     {
-        // The cloud-save panel answers its confirmations by this name.
-        public const string MessageButtonMessage = "OnMessageAnswered";
+        public const string MessageButtonMessage = "OnMessageButton";
 
         private static List<MessageRequest> s_PendingRequests;
 

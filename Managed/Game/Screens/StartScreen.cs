@@ -21,6 +21,8 @@ namespace Game
         public float elapsed;
         public int frames;
         public bool started;
+        // The notice is shown and not yet answered.
+        public bool awaitingNotice;
         // Game data: the notice's message key.
         public string noticeKey = "notice";
 
@@ -81,13 +83,33 @@ namespace Game
             started = true;
             PlayerData data = LevelGateScreen.CurrentPlayerData();
             if (data != null && !data.walletFlag1 && (int)Application.systemLanguage == EnglishSystemLanguage)
+            {
+                // A notice that cannot be shown (no such message or no message scene, logged by
+                // the popup) would leave the screen waiting for ever: the map loads without it.
+                int before = MessagePopup.pendingRequests.Count;
                 MessagePopup.Show(noticeKey, new object[0]);
+                awaitingNotice = MessagePopup.pendingRequests.Count > before;
+                if (!awaitingNotice)
+                    Proceed();
+            }
             else
                 Proceed();
         }
 
+        // The message popup broadcasts its pressed buttons rather than calling back: a button of
+        // the notice answers it, once.
+        public void OnMessageButton(MessageButtonResult result)
+        {
+            if (result != null && result.key == noticeKey)
+                OnNoticeAnswered(result);
+        }
+
+        // Answers the shown notice; a second answer (by name and by the broadcast) does nothing.
         public void OnNoticeAnswered(object ignored)
         {
+            if (!awaitingNotice)
+                return;
+            awaitingNotice = false;
             PlayerData data = LevelGateScreen.CurrentPlayerData();
             if (data != null)
             {

@@ -121,11 +121,11 @@ namespace VantuTests.GameMap
                 }
                 Assert.IsTrue(!map.autoScrolling && Near(map.Angle, target, 0.01f / 0.88f) && frames > 40, "stops once less than 0.01 remains (no last step): " + (target - map.Angle));
 
-                // A long frame ends the approach instead of swinging past it.
+                // A long frame ends the approach on the level instead of swinging past it.
                 map.FocusLevel(2, true);
                 map.autoScrollTimer = 0f;
                 TestPlatform.FrameStep(0.5f);
-                Assert.IsTrue(!map.autoScrolling && Near(map.Angle, target - 25f, 0.01f), "ended, no swing: " + map.Angle);
+                Assert.IsTrue(!map.autoScrolling && Near(map.Angle, target, 0.01f), "ended on the level, no swing: " + map.Angle);
             }
         }
 
@@ -204,6 +204,20 @@ namespace VantuTests.GameMap
                 r.map.HandleTap(new Vector2(10f, 10f));
                 r.map.FocusLevel(1, true);
                 StartupFixture.Step(2);
+            }
+            using (MapRig r = new MapRig())
+            {
+                List<string> lines = StartupFixture.Logged(() =>
+                {
+                    r.map = r.m.startup.Woken<SceneViewController>("Map", null);
+                    StartupFixture.Step(1);
+                    r.map.HandleTap(new Vector2(10f, 10f));
+                    r.map.ScrollBy(90f, null);
+                    StartupFixture.Step(2);
+                });
+                Assert.IsTrue(StartupFixture.Count(lines, "Error: The map has nothing to show: no map data") == 1 && StartupFixture.Count(lines, "Exception") == 0,
+                              "logged, nothing thrown: " + string.Join(" | ", lines.ToArray()));
+                Assert.IsTrue(r.map.slots[0] == null && r.map.nodes.Count == 0, "nothing built");
             }
         }
     }

@@ -64,5 +64,27 @@ namespace VantuTests.GameMap
                 }
             }
         }
+
+        [Test]
+        public void AnOpenedGateTakesItsMarkerAway()
+        {
+            using (MapRig r = new MapRig())
+            {
+                r.m.boot.levelGates = new[] { new LevelGate { levelNumber = 2 } };
+                GameObject gate = r.m.startup.Prefab("GateMarker");
+                SceneViewController map = r.Start(2, c =>
+                {
+                    MapDrumTests.NoZones(c);
+                    c.gateMarkerPrefab = gate.transform;
+                });
+                r.m.startup.made.Add(map.gateMarker.gameObject);
+                Assert.IsTrue(map.gateMarker.parent == map.NodeForLevel(2) && map.gateMarker.gameObject.activeSelf, "a closed gate on the current level");
+                GameUtils.BroadcastToChildren("OnGateOpened", null);
+                Assert.IsTrue(map.gateMarker.gameObject.activeSelf, "a message while the gate is closed changes nothing");
+                r.m.Data.markerIndex = 2;
+                GameUtils.BroadcastToChildren("OnGateOpened", r.m.persons.saveManager);
+                Assert.IsTrue(!map.gateMarker.gameObject.activeSelf, "opened: the marker goes");
+            }
+        }
     }
 }

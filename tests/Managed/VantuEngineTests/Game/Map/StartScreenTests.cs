@@ -69,7 +69,7 @@ namespace VantuTests.GameMap
             {
                 MessagePopup.pendingRequests.Clear();
                 m.boot.messageScene = "MessageScene";
-                m.startup.Woken<MessageCatalog>("Messages", c => c.messages = new[] { new MessageDefinition { key = "notice" } });
+                MessageCatalog catalog = m.startup.Woken<MessageCatalog>("Messages", c => c.messages = new[] { new MessageDefinition { key = "notice" } });
                 TestPlatform.SetDeviceLanguage("en-GB");
                 try
                 {
@@ -77,12 +77,29 @@ namespace VantuTests.GameMap
                     StartupFixture.Step(3);
                     Assert.IsTrue(s.started && MessagePopup.pendingRequests.Count == 1 && MessagePopup.pendingRequests[0].definition.key == s.noticeKey, "the notice shown once");
                     Assert.IsTrue(s.loadingIndicator != null && !s.loadingIndicator.enabled, "not loading before the answer");
-                    s.OnNoticeAnswered(null);
+                    // The popup broadcasts its pressed button: another message's button answers nothing.
+                    GameUtils.BroadcastToChildren(MessagePopup.MessageButtonMessage, new MessageButtonResult { key = "other", index = 0 });
                     StartupFixture.Step(1);
-                    Assert.IsTrue(m.Data.walletFlag1 && s.loadingIndicator.enabled, "answered and kept; loading");
+                    Assert.IsTrue(!m.Data.walletFlag1 && !s.loadingIndicator.enabled && s.awaitingNotice, "still waiting");
+                    GameUtils.BroadcastToChildren(MessagePopup.MessageButtonMessage, new MessageButtonResult { key = s.noticeKey, index = 0 });
+                    StartupFixture.Step(1);
+                    Assert.IsTrue(m.Data.walletFlag1 && s.loadingIndicator.enabled && !s.awaitingNotice, "answered and kept; loading");
                     StartScreen again = Screen(m, -1f, 1);
                     StartupFixture.Step(3);
                     Assert.IsTrue(again.started && MessagePopup.pendingRequests.Count == 1, "not shown again");
+
+                    // A notice the catalogue does not hold cannot be answered: the map loads without it.
+                    MessagePopup.pendingRequests.Clear();
+                    m.Data.walletFlag1 = false;
+                    catalog.messages = new MessageDefinition[0];
+                    StartScreen missing = null;
+                    List<string> lines = StartupFixture.Logged(() =>
+                    {
+                        missing = Screen(m, -1f, 1);
+                        StartupFixture.Step(3);
+                    });
+                    Assert.IsTrue(StartupFixture.Count(lines, "No message notice") == 1 && !missing.awaitingNotice && missing.loadingIndicator.enabled,
+                                  "logged and loading: " + string.Join(" | ", lines.ToArray()));
                 }
                 finally
                 {

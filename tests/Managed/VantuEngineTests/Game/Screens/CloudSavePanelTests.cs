@@ -30,13 +30,11 @@ namespace VantuTests.GameScreens
             public readonly InputBlocker blocker;
             public readonly LoopbackService service;
             private readonly ServiceSetting m_Setting;
-            private readonly float m_Timeout = ServiceRequest.TimeoutSeconds;
 
             public Cloud(params string[] replies)
             {
                 service = new LoopbackService(replies);
                 m_Setting = new ServiceSetting(ServiceSettings.CloudBackendUrl, service.Url);
-                ServiceRequest.TimeoutSeconds = 1f;
                 CloudBackend.Initialize("app", "key");
                 blocker = f.profile.Object("Blocker").AddComponent<InputBlocker>();
                 SocialLogin.Client = new ScriptedSocial { loggedIn = true };
@@ -57,17 +55,16 @@ namespace VantuTests.GameScreens
                 return panel;
             }
 
-            // Steps frames until the panel's fetch answered (its lock is back).
+            // Steps frames until the panel's fetch answered (its lock is back), waiting for the
+            // loopback service in real time.
             public void Answer()
             {
-                for (int i = 0; i < 500 && blocker.overlayLockCount > 0; i++)
-                    ScreenFixture.Step(1);
+                LoopbackService.WaitFor(() => { ScreenFixture.Step(1); return blocker.overlayLockCount == 0; }, 10f);
                 Assert.AreEqual(0, blocker.overlayLockCount, "the fetch's lock is given back with its answer");
             }
 
             public void Dispose()
             {
-                ServiceRequest.TimeoutSeconds = m_Timeout;
                 CloudBackend.ResetForTests();
                 m_Setting.Dispose();
                 service.Dispose();
@@ -112,11 +109,11 @@ namespace VantuTests.GameScreens
                 Assert.IsTrue(asked.definition.key == panel.overwriteConfirmKey && (string)asked.arguments[0] == "2024-01-03 03:04" &&
                               (int)asked.arguments[1] == 5 && (int)asked.arguments[2] == 3, "the cloud date and both levels from 1: " + asked.arguments[0]);
                 int before = c.service.Requests.Count;
-                panel.OnMessageAnswered(new MessageButtonResult { key = panel.overwriteConfirmKey, index = 1 });
+                GameUtils.BroadcastToChildren(MessagePopup.MessageButtonMessage, new MessageButtonResult { key = panel.overwriteConfirmKey, index = 1 });
                 ScreenFixture.Step(2);
                 Assert.AreEqual(before, c.service.Requests.Count, "another button uploads nothing");
-                panel.OnMessageAnswered(new MessageButtonResult { key = panel.overwriteConfirmKey, index = 0 });
-                Assert.IsTrue(LoopbackService.WaitFor(() => c.service.Requests.Count > before, Wait), "the first button uploads");
+                GameUtils.BroadcastToChildren(MessagePopup.MessageButtonMessage, new MessageButtonResult { key = panel.overwriteConfirmKey, index = 0 });
+                Assert.IsTrue(LoopbackService.WaitFor(() => c.service.Requests.Count > before, Wait), "the first button of the message popup's broadcast uploads");
 
                 MessagePopup.pendingRequests.Clear();
                 int locks = c.blocker.overlayLockCount;

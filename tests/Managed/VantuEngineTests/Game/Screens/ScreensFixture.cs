@@ -12,7 +12,7 @@ namespace VantuTests.GameScreens
     {
         public static readonly List<string> heard = new List<string>();
 
-        public void OnMessageAnswered(MessageButtonResult result)
+        public void OnMessageButton(MessageButtonResult result)
         {
             heard.Add("button " + result.key + " " + result.index + (result.popup.closed ? " closed" : " open"));
         }
