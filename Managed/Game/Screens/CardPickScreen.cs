@@ -821,7 +821,6 @@ namespace Game
                     callback();
                 return;
             }
-            popup.Show();
             popup.ShowCard(data.ownedRecords[index], true, () => { if (callback != null) callback(); });
         }
 

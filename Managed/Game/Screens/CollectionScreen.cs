@@ -330,10 +330,8 @@ namespace Game
             GameObject parent = transform.parent != null ? transform.parent.gameObject : gameObject;
             GameObject go = UITools.AddChild(parent, prefab.gameObject);
             go.SetActive(true);
-            T screen = go.GetComponentInChildren<T>();
-            if (screen != null)
-                screen.Show();
-            return screen;
+            // The prefab's screen starter shows it when it starts.
+            return go.GetComponentInChildren<T>();
         }
 
         private void Offset(Transform t)

@@ -197,6 +197,31 @@ namespace VantuTests.GameMap
         }
 
         [Test]
+        public void ScrollingSelectsTheNearestGroupAndChangesRefreshTheCells()
+        {
+            using (Collection c = new Collection(null, false, false))
+            {
+                c.screen.initialGroup = c.red;
+                c.screen.Show();
+                c.r.m.boot.characterGroups[0].container.localPosition = new Vector3(0f, 0f, 0f);
+                c.r.m.boot.characterGroups[1].container.localPosition = new Vector3(300f, 0f, 0f);
+                c.screen.scrollArea.transform.localPosition = new Vector3(-280f, 0f, 0f);
+                StartupFixture.Step(1);
+                Assert.IsTrue(c.screen.currentGroup == c.blue, "the group nearest the centre is selected");
+                Assert.AreEqual(new Color(0f, 0f, 1f, 1f), c.screen.tabs[1].button.GetComponent<UIWidget>().Color, "and its tab lit");
+
+                CollectionCell cell = c.Record(0, 0).view;
+                Assert.IsTrue(!cell.upgradeBadge.enabled, "nothing to upgrade with");
+                c.r.m.Data.AddToCounter(0, 1);
+                c.screen.OnPlayerDataChanged(null);
+                Assert.IsTrue(cell.upgradeBadge.enabled && c.screen.tabs[0].badge.gameObject.activeSelf, "items bought: badges on");
+                c.r.m.Data.Upgrade(c.Record(0, 0).entry);
+                Assert.AreEqual("2", cell.levelLabel.Text, "the upgrade message refreshes the cell");
+                Assert.IsTrue(!cell.upgradeBadge.enabled && !c.screen.tabs[0].badge.gameObject.activeSelf, "and the badges");
+            }
+        }
+
+        [Test]
         public void TheSceneBehindComesBackHoweverTheCollectionEnds()
         {
             // Closed through its close button's path, closed plainly, destroyed while shown.
