@@ -396,7 +396,8 @@ namespace Game
                 balancePanel.DisableButton();
         }
 
-        // A copy of the key flies from the card to the key's place; the card turns when it lands.
+        // A copy of the key, moved beside the key where the card is, flies to the card from the
+        // key's parent's centre; the card turns when it lands.
         private void FlyKey(PickCard card)
         {
             if (keyWidget == null)
@@ -405,9 +406,8 @@ namespace Game
                 return;
             }
             GameObject copy = UITools.AddChild(card.root.gameObject, keyWidget.gameObject);
-            Vector3 place = keyWidget.transform.localPosition;
             copy.transform.parent = keyWidget.transform.parent;
-            copy.transform.localPosition = Vector3.zero;
+            Vector3 place = copy.transform.localPosition;
             UIPositionTween move = copy.GetComponent<UIPositionTween>();
             if (move == null)
             {

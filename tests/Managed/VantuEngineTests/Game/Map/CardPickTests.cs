@@ -227,9 +227,17 @@ namespace VantuTests.GameMap
                 p.r.m.Data.SetCoins(100);
                 p.screen.BuyKeys();
                 Assert.IsTrue(p.r.m.Data.coins == 100 && p.r.m.Data.secondBalance == 0, "no offer: nothing happens");
+                p.r.m.config.keyOffers.Add(new KeyOffer { level = 5, keys = 9, price = 1 });
+                p.screen.BuyKeys();
+                Assert.IsTrue(p.r.m.Data.coins == 100 && p.r.m.Data.secondBalance == 0, "no offer before its level");
                 p.r.m.config.keyOffers.Add(new KeyOffer { level = 1, keys = 3, price = 40 });
+                p.r.m.config.keyOffers.Add(new KeyOffer { level = 1, keys = 5, price = 60 });
                 p.screen.BuyKeys();
                 Assert.IsTrue(p.r.m.Data.coins == 60 && p.r.m.Data.secondBalance == 3, "the first offer bought");
+                p.r.m.Data.SetSecondBalance(0);
+                p.r.m.Data.SetCoins(10);
+                p.screen.BuyKeys();
+                Assert.IsTrue(p.r.m.Data.coins == 10 && p.r.m.Data.secondBalance == 0, "too few coins: no keys");
             }
         }
     }
