@@ -39,6 +39,8 @@ namespace Game
         public UITweenBase countEffect;
         public ReferenceHolder focus;
 
+        private string m_NormalTitleKey;
+
         private static List<CurrencyPack> Packs
         {
             get
@@ -60,6 +62,14 @@ namespace Game
                 BalanceSource.SetText(balanceLabel, Number(data != null ? data.coins : 0));
             else
             {
+                // The title's own localization takes the shortage key while the shortage lasts,
+                // so that its start or a change of language does not put the normal title back.
+                UILocalizedValue localized = titleLabel != null ? titleLabel.GetComponent<UILocalizedValue>() : null;
+                if (localized != null && localized.key != shortageTitleKey)
+                {
+                    m_NormalTitleKey = localized.key;
+                    localized.key = shortageTitleKey;
+                }
                 BalanceSource.SetText(titleLabel, Localization.Get(shortageTitleKey));
                 BalanceSource.SetText(balanceLabel, Number(missingAmount));
             }
@@ -157,7 +167,12 @@ namespace Game
             {
                 UILocalizedValue normal = titleLabel != null ? titleLabel.GetComponent<UILocalizedValue>() : null;
                 if (normal != null)
+                {
+                    if (m_NormalTitleKey != null)
+                        normal.key = m_NormalTitleKey;
+                    m_NormalTitleKey = null;
                     BalanceSource.SetText(titleLabel, Localization.Get(normal.key));
+                }
                 StartCoroutine(CountTo(data != null ? data.coins : 0, CountSeconds));
             }
             else

@@ -58,8 +58,14 @@ def button(go, parent, name, x, y, size, depth):
     behaviour(go + 2, go, "UISprite", "UIToolkit.dll", "", {"atlas": ATLAS, "spriteName": "button", "width": size, "height": size, "depth": depth})
     objects.append({"pathID": go + 3, "class": "BoxCollider", "fields": {"m_GameObject": ref(go), "m_Size": {"x": size, "y": size, "z": 1}}})
     behaviour(go + 4, go, "UIClickButton", "UIToolkit.dll", "", {"HoverColor": {"r": 1, "g": 1, "b": 1, "a": 1}, "PressedColor": {"r": 1, "g": 1, "b": 1, "a": 1}})
+# The build settings' first scene is in mainData, scene n in level(n - 1): the two scenes go after
+# the content's own.
+main = json.load(open(src + "/mainData.json"))
+settings = next(o for o in main["objects"] if o["class"] == "BuildSettings")["fields"]
 def save(name):
-    json.dump({"externals": ["sharedassets0.assets"], "objects": objects}, open(src + "/" + name + ".json", "w"), indent=1)
+    json.dump({"externals": ["sharedassets0.assets"], "objects": objects},
+              open(src + "/level%d.json" % (len(settings["levels"]) - 1), "w"), indent=1)
+    settings["levels"].append("Assets/" + name + ".level")
 cap = lambda: {"atlas": ATLAS, "spriteName": "button"}
 
 # The refill scene.
@@ -73,7 +79,7 @@ game_object(6010, "Bar", 6002, -100, 0, 1, [(114, 6012), (114, 6013)])
 behaviour(6012, 6010, "UIWidget", "UIToolkit.dll", "", {"width": 200, "height": 20, "depth": 1, "pivot": 3})
 behaviour(6013, 6010, "FillBar", "Game.dll", "Game", {"leftCap": cap(), "middle": cap(), "rightCap": cap(), "fill": 0.0})
 button(6020, 6002, "Refill button", 0, -60, 48, 2)
-save("level1")
+save("Refill")
 
 # The coin shop's scene: the popup at the centre with one pack slot, its buy button 48 x 48 at
 # (0, -60); the config's first pack (coins.small, 100 coins) goes into it.
@@ -85,12 +91,8 @@ behaviour(6034, 6031, "CurrencyShopPopup", "Game.dll", "Game", {"Modal": 0, "ent
     {"root": ref(6041), "button": ref(6044), "amountLabel": ref(0), "priceLabel": ref(0)}], "displayOrder": []})
 behaviour(6035, 6031, "ScreenStarter", "Game.dll", "Game", {})
 button(6040, 6032, "Pack button", 0, -60, 48, 2)
-save("level2")
+save("CoinShop")
 
-main = json.load(open(src + "/mainData.json"))
-for o in main["objects"]:
-    if o["class"] == "BuildSettings":
-        o["fields"]["levels"] += ["Assets/Refill.level", "Assets/CoinShop.level"]
 json.dump(main, open(src + "/mainData.json", "w"), indent=1)
 PY
 rm -rf "$WORK/game/Data"

@@ -85,6 +85,27 @@ namespace VantuTests.GameScreens
         }
 
         [Test]
+        public void AShortageTitleShownBeforeTheTitleStartsStaysUntilTheShortageIsCovered()
+        {
+            using (ScreenFixture f = new ScreenFixture(true))
+            {
+                GameStartup.ScriptedPackage store = f.Store();
+                Packs(f);
+                CurrencyShopPopup.missingAmount = 10;
+                CurrencyShopPopup shop = Shop(f, 2, null, null, false);
+                shop.Show();
+                ScreenFixture.Step(1);
+                GameUtils.BroadcastToChildren("OnLanguageChanged", null);
+                Assert.AreEqual(Localization.Get(shop.shortageTitleKey), shop.titleLabel.Text, "the title's start and a language change keep the shortage title");
+                UIEventCallback.ExecuteList(shop.entries[0].button.ClickHandlers);
+                store.End("small", StoreOutcome.Completed);
+                GameUtils.BroadcastToChildren("OnLanguageChanged", null);
+                Assert.IsTrue(shop.titleLabel.Text == Localization.Get("shop.title") && shop.titleLabel.GetComponent<UILocalizedValue>().key == "shop.title",
+                              "covered: the normal title and its key back");
+            }
+        }
+
+        [Test]
         public void ExtraEntriesHideAndTheDisplayOrderMovesEntriesItNames()
         {
             using (ScreenFixture f = new ScreenFixture(true))
