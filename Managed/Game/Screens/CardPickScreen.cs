@@ -591,7 +591,7 @@ namespace Game
                 icon = iconObject.GetComponent<UITextureWidget>();
                 icon.MainTexture = card.reward.item.flyIcon;
             }
-            int count = Math.Min(5, card.reward.amount);
+            int count = Math.Max(1, Math.Min(5, card.reward.amount));
             Transform source = card.front != null ? card.front.transform : transform;
             UIEventCallback.Callback firstArrived = () =>
             {
