@@ -66,6 +66,12 @@ namespace VantuTests.GameMap
                 entry.level = 1;
                 card.ShowCard(entry, false);
                 Assert.AreEqual("24", card.powerRow.valueLabel.Text, "level 1: base plus one step");
+                UIClickButton close = CharacterRig.Widget<BoxCollider>(card.gameObject, "Close").gameObject.AddComponent<UIClickButton>();
+                card.CloseButton = close;
+                int closed = 0;
+                card.ShowCard(entry, false, () => closed++);
+                UIEventCallback.ExecuteList(close.ClickHandlers);
+                Assert.AreEqual(1, closed, "the closing callback runs from the close button");
                 card.Hide();
                 Assert.IsTrue(card.preview == null, "hiding destroys the preview");
             }
