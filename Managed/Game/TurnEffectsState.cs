@@ -13,6 +13,9 @@ namespace Game
         public const string StateName = "TurnEffects";
         public const int ResultMoveAgain = 1;
         public const int ResultReturnToInput = 2;
+        // Real seconds a turn waits for one character's action before it goes on without it.
+        public const float CharacterWaitLimit = 10f;
+        public static float WaitLimit = CharacterWaitLimit;
         // Between taking a victim's cell and the spread block appearing in it.
         public const float SpreadStep = 0.1f;
 
@@ -131,14 +134,29 @@ namespace Game
                             // played through once without it (a looping one would play for ever)
                             // ends the wait.
                             float cycle = AttackCycle(ready, characters), played = 0f;
+                            float since = Time.realtimeSinceStartup;
                             while (ready != null && ready.attacking && IsAttackPlaying(ready, characters) &&
-                                   played < cycle + Time.deltaTime)
+                                   played < cycle + Time.deltaTime && !WaitedTooLong(since))
                             {
                                 yield return null;
                                 played += Time.deltaTime;
                             }
-                            while (m_Board.IsBusy())
+                            while (m_Board.IsBusy() && !WaitedTooLong(since))
                                 yield return null;
+                            // A character whose action never completes would hold the level in its
+                            // checks: past the bound the next character goes on.
+                            if (WaitedTooLong(since))
+                            {
+                                Debug.LogWarning("TurnEffectsState: " + (ready != null ? ready.name : "a character") + " still acts after " +
+                                                 WaitLimit + " s; going on with the next");
+                                if (ready != null)
+                                    ready.SetAttacking(false);
+                                BoardCharacter following = characters.GetReadyCharacter(group);
+                                if (following == ready)
+                                    break;
+                                ready = following;
+                                continue;
+                            }
                             BoardCharacter next = characters.GetReadyCharacter(group);
                             if (next == ready)
                             {
@@ -186,6 +204,11 @@ namespace Game
                 }
             }
             m_Result = m_BoardChanged ? ResultMoveAgain : ResultReturnToInput;
+        }
+
+        private static bool WaitedTooLong(float since)
+        {
+            return Time.realtimeSinceStartup - since > WaitLimit;
         }
 
         // The seconds one play of the character's attack clip lasts; 0 for a clip that does not

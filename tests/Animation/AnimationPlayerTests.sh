@@ -22,6 +22,18 @@ board |= {o["pathID"] for o in d["objects"] if o["pathID"] in range(620, 652)}
 # Nor the assets made from the board's scripts (its sounds), whose script assets go with it.
 board |= {o["pathID"] for o in d["objects"]
           if o["class"] == "MonoBehaviour" and o["fields"].get("m_Script", {}).get("m_PathID") in board}
+# Nor what holds one of those: the levels' sources and theme, and their parts.
+def refers(x):
+    if isinstance(x, dict):
+        if x.get("m_FileID") == 0 and x.get("m_PathID") in board:
+            return True
+        return any(refers(v) for v in x.values())
+    return isinstance(x, list) and any(refers(v) for v in x)
+while True:
+    more = {o["pathID"] for o in d["objects"] if o["pathID"] not in board and refers(o["fields"])}
+    if not more:
+        break
+    board |= more
 d["objects"] = [o for o in d["objects"] if o["pathID"] not in board]
 # Nor the start-up's busy overlay, which would darken every pixel while the game starts: its
 # prefab's renderer is off.

@@ -132,12 +132,12 @@ if wanted exit; then
     game exit ExitingScript
     run exit 100 3
     # An exit from another thread skips the runtime's clean-up: the native halves of the default
-    # game's start-up scripts (the bootstrap's reminders, its, the rating prompt's and the
-    # profile's coroutines still waiting) would stay as leaks, so this copy of the game starts
-    # without them.
+    # game's start-up scripts (the bootstrap's reminders, its, the rating prompt's, the
+    # profile's and the level flow's coroutines still waiting) would stay as leaks, so this copy
+    # of the game starts without them.
     cat >"$WORK/no-startup.py" <<'PY'
 for o in objects:
-    if o["class"] == "GameObject" and o["fields"]["m_Name"] in ("Bootstrap", "Rate Prompt", "Profile"):
+    if o["class"] == "GameObject" and o["fields"]["m_Name"] in ("Bootstrap", "Rate Prompt", "Profile", "Level Flow"):
         o["fields"]["m_IsActive"] = False
 PY
     game thread-exit ThreadExitingScript "$WORK/no-startup.py"
@@ -360,11 +360,12 @@ server.serve_forever()
     service_pid=$!
     read -r -u "$service" service_port
     : >"$WORK/services-seen.txt"
-    # No endpoint set: nothing reaches the service, and the event stays queued.
+    # No endpoint set: nothing reaches the service, and the event stays queued beside the level
+    # flow's level-start event.
     env -u VANTU_ANALYTICS_URL -u VANTU_CRASH_REPORT_URL -u VANTU_ATTRIBUTION_URL -u VANTU_AD_NETWORK_URL \
         -u VANTU_EXCHANGE_RATE_URL timeout -s KILL 300 "$PLAYER" --frames 70 "${FRAME_TIME[@]}" "$WORK/services" \
         >"$WORK/services.log" 2>&1
-    check services $? 0 "ServicesScript: ok analytics plugged in" "ServicesScript: queued after the send: 1" &&
+    check services $? 0 "ServicesScript: ok analytics plugged in" "ServicesScript: queued after the send: 2" &&
         if [ -s "$WORK/services-seen.txt" ]; then fail "services: a request with no endpoint set" services; fi
     VANTU_ANALYTICS_URL="http://127.0.0.1:$service_port" timeout -s KILL 300 "$PLAYER" --frames 70 "${FRAME_TIME[@]}" \
         "$WORK/services" >"$WORK/services.log" 2>&1

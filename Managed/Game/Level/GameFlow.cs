@@ -33,6 +33,7 @@ namespace Game
         public const string LostLine = "GameFlow: the level is lost";
         public const string SecondFlowMessage = "A level flow is already running in this scene";
         public const string NoLevelLine = "GameFlow: no level was chosen to play";
+        public const string ReportLine = "GameFlow: level end reported: {0}, {1} of {2} moves, {3} blocks, score {4}";
         public const float WonSceneDelay = 3.0f;
         public const float OutOfMovesSceneDelay = 0.75f;
 
@@ -550,7 +551,7 @@ namespace Game
         public void SetState(GameFlowState next)
         {
             state = next;
-            LoggingBoardView.Write("level state " + next);
+            LoggingBoardView.Write("level state " + next + " at frame " + Time.frameCount);
             switch (next)
             {
             case GameFlowState.Won:
@@ -658,6 +659,8 @@ namespace Game
             foreach (KeyValuePair<Object, float> pair in fractions)
                 goalFractions.Add(new KeyValuePair<string, float>(pair.Key.name, pair.Value));
             float enemyFraction = goals != null && goals.defeatAllEnemies ? (float)enemiesDefeated / EnemyCount() : -1f;
+            Debug.Log(string.Format(System.Globalization.CultureInfo.InvariantCulture,
+                                    ReportLine, won ? "won" : "lost", movesUsed, moveLimit, blocksCollected, score));
             EventLog.SendLevelEnd(won, moveLimit, Time.time - startTime, counts, (float)score / movesUsed, enemiesDefeated,
                                   boardCharacterActions, fieldCharacterActions, (float)movesUsed / moveLimit, enemyFraction,
                                   goalFractions);
@@ -685,7 +688,7 @@ namespace Game
                 Debug.LogWarning("GameFlow: no scene is set to load");
                 return;
             }
-            LoggingBoardView.Write((additive ? "adding scene " : "loading scene ") + scene);
+            LoggingBoardView.Write((additive ? "adding scene " : "loading scene ") + scene + " at frame " + Time.frameCount);
             // A popup that stopped the clock may be replaced with its scene: the next scene's
             // scaled waits must run.
             Time.timeScale = 1f;

@@ -212,6 +212,8 @@ namespace Game
                     if (prefabs[pick] == null)
                         continue;
                     GameObject clone = (GameObject)Object.Instantiate(prefabs[pick]);
+                    if (!clone.activeSelf)
+                        clone.SetActive(true);
                     Sprite2D d = clone.GetComponent<Sprite2D>();
                     Transform t = clone.transform;
                     t.parent = parent;

@@ -46,7 +46,8 @@ namespace Game
 
         IEnumerator Run()
         {
-            ScenarioLog.Check(S, Application.levelCount == 2 && Application.loadedLevel == 0, "two levels, the first loaded");
+            // The board, the second scene and the level flow's five placeholder scenes.
+            ScenarioLog.Check(S, Application.levelCount == 7 && Application.loadedLevel == 0, "seven levels, the first loaded");
             ScenarioLog.Check(S, Application.CanStreamedLevelBeLoaded("Second") && Application.CanStreamedLevelBeLoaded(1),
                               "the second level is in the build");
 

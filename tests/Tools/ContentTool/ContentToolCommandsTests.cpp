@@ -154,7 +154,9 @@ TEST_F(ContentToolFixture, DefaultContentBuildsAndHoldsTheManagersDefaults)
         {"pathID": 1, "class": "InputManager"}, {"pathID": 2, "class": "TagManager"},
         {"pathID": 3, "class": "TimeManager"}, {"pathID": 4, "class": "DelayedCallManager"},
         {"pathID": 5, "class": "PlayerSettings"},
-        {"pathID": 6, "class": "BuildSettings", "fields": {"levels": ["Assets/Board.level", "Assets/Second.level"]}},
+        {"pathID": 6, "class": "BuildSettings", "fields": {"levels": ["Assets/Board.level", "Assets/Second.level",
+            "Assets/LevelComplete.level", "Assets/LevelFailed.level", "Assets/Restart.level",
+            "Assets/OutOfMoves.level", "Assets/Pause.level"]}},
         {"pathID": 7, "class": "QualitySettings"},
         {"pathID": 8, "class": "ResourceManager", "fields": {"m_Container": [
             {"first": "fonts/kernodefault", "second": {"m_FileID": 1, "m_PathID": 1014}},

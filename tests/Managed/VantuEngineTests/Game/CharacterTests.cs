@@ -613,6 +613,38 @@ namespace VantuTests.GameBoard
         }
 
         [Test]
+        public void ACharacterThatActsPastTheWaitLimitIsLeftBehind()
+        {
+            using (CharacterFixture c = new CharacterFixture())
+            using (PlayFixture p = new PlayFixture(11, "RGB", Rows))
+            {
+                TeamCharacter t = ChargedByAChain(c, p, true);
+                List<string> warnings = new List<string>();
+                // Any real time at all is past this limit: the first wait for the attack ends it.
+                TurnEffectsState.WaitLimit = 0f;
+                Application.RegisterLogCallback((condition, trace, type) =>
+                {
+                    if (type == LogType.Warning)
+                        warnings.Add(condition);
+                });
+                try
+                {
+                    for (int i = 0; i < 500 && !warnings.Exists(w => w.Contains("still acts after")); i++)
+                        p.Step();
+                    p.Settle();
+                }
+                finally
+                {
+                    Application.RegisterLogCallback(null);
+                    TurnEffectsState.WaitLimit = TurnEffectsState.CharacterWaitLimit;
+                }
+                Assert.IsTrue(warnings.Exists(w => w.Contains(t.name + " still acts after")), "a warning names the character");
+                Assert.IsTrue(!t.attacking && c.counters.teamAbilities == 0 && t.charge == 3,
+                              "its action is ended unused and the turn went on");
+            }
+        }
+
+        [Test]
         public void AnAttackThatEndsWithoutFiringDoesNotHoldTheTurn()
         {
             using (CharacterFixture c = new CharacterFixture())

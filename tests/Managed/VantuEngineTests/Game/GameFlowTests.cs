@@ -428,6 +428,52 @@ namespace VantuTests.GameLevel
             }
         }
 
+        // Records the hints offered, and accepts those it is told to.
+        public sealed class Hints : ILevelStartHints
+        {
+            public readonly List<int> offered = new List<int>();
+            public int accepts = -1;
+            public bool TryShow(int hint)
+            {
+                offered.Add(hint);
+                return hint == accepts;
+            }
+        }
+
+        [Test]
+        public void TheLevelStartOffersTheFirstHintThatShows()
+        {
+            // Levels completed, the hint that shows (-1 none); the hints offered in order. The
+            // bootstrap's hint levels are 2, 4 and 6: each is offered once the levels completed
+            // reach one less.
+            object[,] cases = {
+                { 0, 0, "0" },
+                { 0, -1, "0" },
+                { 1, -1, "1" },
+                { 1, 1, "1" },
+                { 3, 1, "1" },
+                { 3, -1, "1 2" },
+                { 5, 2, "1 2" },
+                { 5, -1, "1 2 3" },
+                { 9, 3, "1 2 3" },
+            };
+            for (int i = 0; i < cases.GetLength(0); i++)
+            {
+                using (FlowFixture f = new FlowFixture(0, (int)cases[i, 0]))
+                {
+                    Hints hints = new Hints();
+                    hints.accepts = (int)cases[i, 1];
+                    LevelFlowServices.Hints = hints;
+                    f.bootstrap.hintLevelA = 2;
+                    f.bootstrap.hintLevelB = 4;
+                    f.bootstrap.hintLevelC = 6;
+                    f.Start();
+                    Assert.AreEqual((string)cases[i, 2], string.Join(" ", hints.offered.ConvertAll(h => h.ToString()).ToArray()),
+                                    "case " + i);
+                }
+            }
+        }
+
         [Test]
         public void WinningStoresProgressAndHandsOnKeys()
         {
@@ -524,6 +570,37 @@ namespace VantuTests.GameLevel
                 GameFlow flow = f.Start();
                 Assert.IsTrue(flow.phases == null, "no level, no play");
                 Assert.AreEqual("load Map Scene @1", string.Join(",", f.scenes.loads.ToArray()), "the map is loaded instead");
+            }
+        }
+
+        [Test]
+        public void TheMusicIsTheThemesAndTheTimeSwitchStopsTheClock()
+        {
+            using (FlowFixture f = new FlowFixture(0, 0))
+            {
+                Assert.IsTrue(GameFlow.GetLevelMusic() == null, "no theme, no music");
+                LevelTheme theme = f.Make<LevelTheme>("Theme");
+                f.level.environment = theme;
+                Assert.IsTrue(GameFlow.GetLevelMusic() == null, "a theme without music");
+                theme.music = f.Make<SoundEffect>("Music");
+                Assert.IsTrue(GameFlow.GetLevelMusic() == theme.music, "the theme's music");
+                LevelContext.currentLevelDef = null;
+                Assert.IsTrue(GameFlow.GetLevelMusic() == null, "no level, no music");
+            }
+            GameObject holder = new GameObject("Time Switch");
+            float before = Time.timeScale;
+            try
+            {
+                TimeScaleSwitch time = holder.AddComponent<TimeScaleSwitch>();
+                holder.SendMessage("SetRunning", false);
+                Assert.AreEqual(0f, Time.timeScale, "stopped by name");
+                time.SetRunning(true);
+                Assert.AreEqual(1f, Time.timeScale, "running again");
+            }
+            finally
+            {
+                Time.timeScale = before;
+                Object.DestroyImmediate(holder);
             }
         }
 

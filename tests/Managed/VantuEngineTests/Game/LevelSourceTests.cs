@@ -42,6 +42,58 @@ namespace VantuTests.GameBoard
             }
         }
 
+        [Test]
+        public void GoalsAndThemeComeWithTheLevel()
+        {
+            // Goals per colour; the goal entries expected ("" for none), or null: refused.
+            object[,] cases = {
+                { new int[0], "" },
+                { new[] { 0, 0 }, "" },
+                { new[] { 4, 0 }, "Red 4" },
+                { new[] { 2, 7 }, "Red 2, Blue 7" },
+                { new[] { -3, 5 }, "Blue 5" },
+                { new[] { 4 }, null },
+                { new[] { 1, 2, 3 }, null },
+            };
+            LevelTheme theme = ScriptableObject.CreateInstance<LevelTheme>();
+            try
+            {
+                for (int i = 0; i < cases.GetLength(0); i++)
+                {
+                    GameObject host = new GameObject("Level Host");
+                    try
+                    {
+                        LevelSource source = Source(host, new[] { "Red", "Blue" }, new[] { 1f, 1f }, new[] { "RB" });
+                        source.goals = (int[])cases[i, 0];
+                        source.theme = theme;
+                        LevelDefinition level = source.Build();
+                        if (cases[i, 1] == null)
+                        {
+                            Assert.AreEqual(null, level, "refused, case " + i);
+                            continue;
+                        }
+                        Assert.IsTrue(level != null && level.environment == theme, "the theme, case " + i);
+                        string entries = "";
+                        foreach (LevelGoalEntry entry in level.goals.entries)
+                        {
+                            Assert.IsTrue(entry.element == level.spawnTable[entry.element.name == "Red" ? 0 : 1].group.members[0].element,
+                                          "the goal's element is its colour's, case " + i);
+                            entries += (entries.Length == 0 ? "" : ", ") + entry.element.name + " " + entry.required;
+                        }
+                        Assert.AreEqual((string)cases[i, 1], entries, "case " + i);
+                    }
+                    finally
+                    {
+                        VantuEngine.Object.DestroyImmediate(host);
+                    }
+                }
+            }
+            finally
+            {
+                VantuEngine.Object.DestroyImmediate(theme);
+            }
+        }
+
         private static string[] Rows(int count, int width)
         {
             string[] rows = new string[count];
