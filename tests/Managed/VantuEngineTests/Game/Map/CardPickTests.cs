@@ -210,6 +210,43 @@ namespace VantuTests.GameMap
         }
 
         [Test]
+        public void ARewardFliesToItsCounterAndAFinishedGridSlidesOut()
+        {
+            using (Pick p = new Pick(1, 1, false, 3, 0f))
+            {
+                GameObject container = p.r.m.startup.Prefab("Container");
+                UIPositionTween fly = container.AddComponent<UIPositionTween>();
+                fly.duration = 0.2f;
+                fly.enabled = false;
+                p.screen.flyContainerPrefab = container;
+                p.screen.flyDuration = 0.2f;
+                GameObject flyIcon = p.r.m.startup.Prefab("FlyIcon");
+                p.screen.flyIconPrefab = flyIcon.AddComponent<UITextureWidget>();
+                p.screen.secondCurrencyAnchor.transform.localPosition = new Vector3(100f, 50f, 0f);
+                GameObject panel = CharacterRig.Child(p.screen.gameObject, "Coins");
+                panel.SetActive(false);
+                p.screen.secondCurrencyPanel = panel.AddComponent<SecondCurrencyCounter>();
+                Component old = p.screen.Grid;
+                UIPositionTween slide = old.gameObject.AddComponent<UIPositionTween>();
+                slide.from = new Vector3(-400f, 0f, 0f);
+                slide.duration = 0.1f;
+                slide.enabled = false;
+                p.r.m.boot.keysFromLevel = 99;
+                int coins = p.r.m.Data.coins;
+                p.screen.OnCardClicked(p.screen.cards[0]);
+                Assert.AreEqual(1, p.screen.flyParent.transform.childCount, "the icon's container flies");
+                UIPositionTween flight = p.screen.flyParent.GetComponentInChildren<UIPositionTween>();
+                Assert.AreEqual(new Vector3(100f, 50f, 0f), flight.to, "to the coin counter");
+                Assert.AreEqual(1, p.screen.pendingReveals, "landing");
+                StartupFixture.Step(30);
+                Assert.IsTrue(p.screen.pendingReveals == 0 && p.screen.flyParent.transform.childCount == 0, "landed, container gone");
+                Assert.AreEqual((float)coins, p.screen.secondCurrencyPanel.shownValue, "the counter counts up from before the reward");
+                Assert.IsTrue(old == null && p.screen.Grid != null, "the finished grid slid out and went; a new one came");
+                Assert.AreEqual(1, p.screen.cardsLeft, "its card counted");
+            }
+        }
+
+        [Test]
         public void CardsWithoutARewardAreHiddenAndNotCounted()
         {
             using (Pick p = new Pick(4, 2, false, 5, 0f))
