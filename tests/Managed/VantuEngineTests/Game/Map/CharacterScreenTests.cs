@@ -315,6 +315,31 @@ namespace VantuTests.GameMap
         }
 
         [Test]
+        public void TheUpgradeEffectDrawsFromItsRenderQueue()
+        {
+            using (Upgrade u = new Upgrade(new[] { 1, 5 }, new[] { 0f, 1f }, 1f))
+            {
+                GameObject effect = u.r.m.startup.Object("Effect");
+                Material material = new Material(VantuTests.Fixtures.RenderingAssets.QuadShader("Test/UpgradeEffect"));
+                u.r.m.profile.made.Add(material);
+                for (int i = 0; i < 2; i++)
+                    CharacterRig.Child(effect, "Part" + i).AddComponent<MeshRenderer>().sharedMaterial = material;
+                u.screen.upgradeEffectPrefab = effect;
+                u.screen.ShowCharacter(u.r.m.Data.AddItemRecord(u.hero, 1));
+                u.screen.SpawnUpgradeEffect();
+                List<int> queues = new List<int>();
+                foreach (MeshRenderer renderer in Object.FindObjectsOfType<MeshRenderer>())
+                    if (renderer.transform.parent != null && renderer.transform.parent.name.StartsWith("Effect(") )
+                    {
+                        queues.Add(renderer.material.renderQueue);
+                        u.r.m.profile.made.Add(renderer.transform.parent.gameObject);
+                    }
+                queues.Sort();
+                Assert.AreEqual("4000,4001", string.Join(",", queues.ConvertAll(q => q.ToString()).ToArray()), "one queue after another from 4000");
+            }
+        }
+
+        [Test]
         public void CountUpStepsToTheNewPower()
         {
             using (Upgrade u = new Upgrade(new[] { 1, 5 }, new[] { 0f, 1f }, 1f))
