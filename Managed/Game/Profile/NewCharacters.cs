@@ -5,7 +5,8 @@ namespace Game
     public partial class PlayerData
     {
         public const string NewCharactersKey = "Profile.NewCharacters";
-        // Sent to every object after the player's items changed outside an upgrade (bought).
+        // Sent to every object, with the player data, after the player's items changed outside an
+        // upgrade (bought); a broadcast without an argument would reach no receiver.
         public const string ChangedMessage = "OnPlayerDataChanged";
 
         // The owned characters the player has not looked at yet (the collection marks them).

@@ -247,7 +247,7 @@ namespace VantuTests.GameMap
                 u.screen.TryUpgrade(shown);
                 Assert.IsTrue(u.screen.pendingEntry == shown && shown.level == 2, "missing items: pending");
                 u.r.m.Data.AddToCounter(0, 2);
-                u.screen.OnPlayerDataChanged(null);
+                GameUtils.BroadcastToChildren(PlayerData.ChangedMessage, u.r.m.Data);
                 Assert.IsTrue(shown.level == 3 && u.screen.pendingEntry == null, "retried on the change message");
                 u.screen.OnPlayerDataChanged(null);
                 Assert.AreEqual(3, shown.level, "once");
