@@ -156,6 +156,7 @@ namespace Game
                 markerIndex = progress.Get(MarkerIndexKey, -1);
                 ownedRecords = progress.Get<List<ItemRecord>>(OwnedRecordsKey, null) ?? new List<ItemRecord>();
                 lineupAssets = progress.Get<List<ItemReward>>(LineupKey, null) ?? new List<ItemReward>();
+                newCharacters = progress.Get<List<ItemRecord>>(NewCharactersKey, null) ?? new List<ItemRecord>();
                 DropUnresolved();
                 RebuildLineup();
                 if (bootstrap != null)
@@ -274,6 +275,7 @@ namespace Game
                 progress.Set(MarkerIndexKey, markerIndex);
                 progress.Set(OwnedRecordsKey, ownedRecords);
                 progress.Set(LineupKey, lineupAssets);
+                progress.Set(NewCharactersKey, newCharacters);
                 progress.Save();
             }
             if (wallet != null)

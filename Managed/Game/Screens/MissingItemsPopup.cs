@@ -129,6 +129,7 @@ namespace Game
                     data.AddToCounter(row.item.resourceIndex, row.missingCount);
             ScreenScenes.Save();
             Close();
+            GameUtils.BroadcastToChildren(PlayerData.ChangedMessage, data);
             EventLog.LogItemsPurchase(context);
         }
     }
