@@ -35,8 +35,11 @@ while True:
         break
     board |= more
 d["objects"] = [o for o in d["objects"] if o["pathID"] not in board]
-# Nor the first-level hint, whose popup would stand over the sprite.
+# Nor the first-level hint, whose popup would stand over the sprite; and no map scene, which the
+# level flow would load in place of this scene since no level is chosen.
 for o in d["objects"]:
+    if o["class"] == "MonoBehaviour" and "mapScene" in o["fields"]:
+        o["fields"]["mapScene"] = ""
     if o["class"] == "MonoBehaviour" and "firstLevelHint" in o["fields"]:
         o["fields"]["firstLevelHint"]["id"] = ""
 # Nor the start-up's busy overlay, which would darken every pixel while the game starts: its
