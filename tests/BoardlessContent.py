@@ -2,7 +2,9 @@
 # its place: the board's cells, backdrop and prototype block, the sample character, the assets
 # made from the board's scripts and whatever refers to any of these go; the start-up's busy
 # overlay is switched off and the cameras look in perspective at a plain ground whose colour the
-# column finders skip.
+# column finders skip. With no board there is no level: the first-level hint, whose popup would
+# stand over the picture, and the map scene, which the level flow would load in place of this
+# scene, are taken out too.
 BOARD_OBJECTS = {22, 23, 24, 28, 29, 30} | set(range(36, 116))
 CHARACTER_OBJECTS = range(620, 652)
 
@@ -31,6 +33,10 @@ def strip_board(data):
     for o in data["objects"]:
         if o["class"] == "SpriteRenderer" and o["fields"]["m_GameObject"]["m_PathID"] in overlay:
             o["fields"]["m_Enabled"] = False
+        if o["class"] == "MonoBehaviour" and "mapScene" in o["fields"]:
+            o["fields"]["mapScene"] = ""
+        if o["class"] == "MonoBehaviour" and "firstLevelHint" in o["fields"]:
+            o["fields"]["firstLevelHint"]["id"] = ""
         if o["class"] == "Camera":
             o["fields"]["orthographic"] = False
             o["fields"]["m_BackGroundColor"] = {"r": 0.6, "g": 0.4, "b": 0.2, "a": 1.0}

@@ -149,6 +149,9 @@ namespace Game
             OpponentCharacter opponent = characters != null ? characters.GetFirstInGroup(1) as OpponentCharacter : null;
             if (opponent != null && opponent.GetMultiplier(type.element) <= 0f)
             {
+                // The display draws the eye to the opponent that shrugs the block off.
+                if (LevelHud.Instance != null)
+                    LevelHud.Instance.StartAttentionTween();
                 float side = BoardRandom.Range(0f, 1f) < 0.5f ? -0.5f : 0.5f;
                 Vector3 at = opponent.transform.position;
                 FlyAway(new Vector3(at.x + side * Screen.width, at.y + Screen.height / 8f, at.z));

@@ -12,9 +12,19 @@ namespace Game
     {
         public SoundEffect tierSound;
         public SoundEffect commitSound;
+        // The praise texts of a commit (keys, one picked at random), and the tier label's key,
+        // formatted with the multiplier; an empty label key hides the label.
+        public string[] textKeys = new string[0];
+        public string labelKey = "";
         public int threshold;
         public float scoreMultiplier = 1f;
+        // The tier label's and praise text's gradient and effect colours.
+        public Color topColor = Color.white;
+        public Color bottomColor = Color.white;
+        public Color effectColor = Color.black;
         public float dropChance;
+        // The enemy health text's look while a chain of the tier is drawn.
+        public UITextLabel labelPrefab;
     }
 
     // One hit the resolve state deals to a cell, waiting for its delay.

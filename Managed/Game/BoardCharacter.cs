@@ -54,6 +54,11 @@ namespace Game
     {
         public static CharacterSettings instance;
         public int maxItemLevel = 20;
+        // The screens outside a level read the characters' power and picture sizes here: the
+        // level's character manager exists only in the level scene.
+        public PowerCurve powerCurve = new PowerCurve();
+        public float pictureReferenceWidth = 256f;
+        public float pictureReferenceHeight = 256f;
 
         private void Awake()
         {

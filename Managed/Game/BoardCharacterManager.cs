@@ -65,6 +65,10 @@ namespace Game
         public int pendingShift;
         public bool locked;
         public float rowHeight;
+        // The party panel of the level display: each slot's colours and frame, and how far above
+        // its board anchor the panel stands.
+        public PartySlotScheme[] slotSchemes = new PartySlotScheme[0];
+        public float panelHeightOffset;
 
         public static BoardCharacterManager instance { get { return s_Instance; } }
 

@@ -80,6 +80,8 @@ namespace Game
         public override void Enter(PlayState previous)
         {
             m_HintFinder.RequestRecompute();
+            if (LevelHud.Instance != null)
+                LevelHud.Instance.ShowLocalizedStyledText(null);
         }
 
         public override void Exit(PlayState next)
@@ -109,6 +111,8 @@ namespace Game
             // A chain in progress waits while a screen or a slow service call holds input.
             if (InputBlocker.IsLocked())
                 return 0;
+            if (LevelHud.Instance != null && LevelHud.Instance.holdingInput)
+                return 0;
             m_InputActive = true;
             IBoardPointer pointer = Pointer;
             if (pointer.Held)
@@ -118,7 +122,13 @@ namespace Game
             }
             if (m_Chain.Count == 0)
                 return 0;
-            int result = IsChainLongEnough() ? ResultCommit : 0;
+            int result = 0;
+            if (IsChainLongEnough())
+            {
+                if (LevelHud.Instance != null)
+                    LevelHud.Instance.HideCountedObject();
+                result = ResultCommit;
+            }
             Release();
             m_HoveredBlock = null;
             m_InputActive = false;
@@ -283,6 +293,12 @@ namespace Game
             ChainResolveState resolve = m_Board.resolveState;
             if (resolve != null)
                 resolve.ComputeChainScore(m_Chain);
+            // A block the front opponent is immune to is marked.
+            BoardCharacterManager characters = BoardCharacterManager.instance;
+            OpponentCharacter front = characters != null ? characters.GetFirstInGroup(1) as OpponentCharacter : null;
+            if (feedback && front != null && joined.type != null && front.GetMultiplier(joined.type.element) == 0f &&
+                LevelHud.Instance != null)
+                LevelHud.Instance.PlaceMarkerAt(joined);
         }
 
         public void SetTier(ChainTier tier, bool playSound)
@@ -291,6 +307,8 @@ namespace Game
                 return;
             if (playSound && tier != null)
                 CharacterServices.Audio.Play(tier.tierSound);
+            if (LevelHud.Instance != null)
+                LevelHud.Instance.ShowLocalizedStyledText(tier);
             m_CurrentTier = tier;
         }
 
@@ -374,6 +392,8 @@ namespace Game
                 SetTeamExcited(null, true);
                 CharacterServices.Audio.Play(m_Board.invalidReleaseSound);
                 LoggingBoardView.Write("chain of " + blocks.Length + " released, too short: no move used");
+                if (LevelHud.Instance != null)
+                    LevelHud.Instance.DisableMarker();
                 return;
             }
             m_Board.RefreshHighlights(true);
@@ -385,7 +405,15 @@ namespace Game
             ChainTier tier = m_Board.GetTierFor(blocks.Length);
             if (tier != null)
                 CharacterServices.Audio.Play(tier.commitSound);
+            if (tier != null && tier.textKeys != null && tier.textKeys.Length > 0)
+            {
+                string key = tier.textKeys[BoardRandom.Range(0, tier.textKeys.Length)];
+                if (LevelHud.Instance != null)
+                    LevelHud.Instance.ShowStyledText(Localization.Get(key).ToUpperInvariant(), tier);
+            }
             BoardServices.Flow.UseMove();
+            if (LevelHud.Instance != null)
+                LevelHud.Instance.DisableMarker();
         }
 
         // On with no element calms every team character.

@@ -484,6 +484,8 @@ namespace Game
             }
             if (text.Length > 0)
                 LoggingBoardView.Write(text.ToUpperInvariant() + " after " + tries + " permutations");
+            if (text.Length > 0 && LevelHud.Instance != null)
+                LevelHud.Instance.ShowStyledText(text.ToUpperInvariant(), null);
             CharacterServices.Audio.Play(m_Board.shuffleSound);
             if (m_Board.resolveState != null)
                 m_Board.resolveState.Cleanup();

@@ -55,6 +55,8 @@ namespace Game
         public const string AreaPrefix = "Area";
         public const string CountFormat = " x{0}";
         public const string TargetCurrency = "USD";
+        public const string PopupShownPrefix = "Popup:";
+        public const string PopupShownSuffix = ":Shown";
 
         public static IAnalytics Analytics;
         public static ICrashReporter CrashReporter;
@@ -292,6 +294,28 @@ namespace Game
             SendPurchase(true, "MovesBought", product);
         }
 
+        // A rise of the capped maximum bought for coins, with a breadcrumb counting them this run.
+        private static int s_CapacityPurchases;
+
+        public static void LogCapacityPurchase()
+        {
+            if (IsOptedOut())
+                return;
+            s_CapacityPurchases++;
+            SendDesignEvent(false, "CapacityBought", "");
+            ICrashReporter reporter = Reporter;
+            if (reporter != null)
+                reporter.LeaveBreadcrumb("Capacity bought, " + s_CapacityPurchases.ToString(CultureInfo.InvariantCulture) + " this run");
+        }
+
+        // Missing upgrade items bought for coins, with the item and the level they were for (a
+        // detailed event goes out twice).
+        public static void LogItemsPurchase(ItemRecord request)
+        {
+            string item = request != null && request.asset != null && request.asset.target != null ? request.asset.target.name : "";
+            SendDesignEvent(false, "ItemsBought", DescribeItem(item, request != null ? request.level : 0, true));
+        }
+
         // The purchase service's outcomes, by the product's identifier.
         public static void SendPurchaseCompleted(string productId)
         {
@@ -317,6 +341,12 @@ namespace Game
             ICrashReporter reporter = Reporter;
             if (reporter != null)
                 reporter.LeaveBreadcrumb(crumb + productId + " at level " + Number(LevelNumber(false)));
+        }
+
+        // A popup came up: one design event named by the popup.
+        public static void LogPopupShown(string name)
+        {
+            SendDesignEvent(false, PopupShownPrefix + (name ?? "") + PopupShownSuffix, "");
         }
 
         // The level flow's screens.

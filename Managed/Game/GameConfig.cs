@@ -65,6 +65,26 @@ namespace Game
         public Object reward;
     }
 
+    // A pack of coins the coin shop sells through the store.
+    [Serializable]
+    public class CurrencyPack
+    {
+        public string productId = "";
+        public int amount;
+    }
+
+    // A permanent rise of the capped maximum sold for coins: what it costs, what it adds, and
+    // up to how many capacity purchases it is offered. level is the first progress level (from
+    // 1) the offer holds for.
+    [Serializable]
+    public class CapacityOffer
+    {
+        public int level;
+        public int cost;
+        public int amount;
+        public int limit;
+    }
+
     // The player's numbers the config compares with its limits.
     public interface IPlayerTallies
     {
@@ -77,11 +97,13 @@ namespace Game
     public interface IStoreProducts
     {
         string PriceText(string productId);
+        // The product the store offers under the id; null when it offers none.
+        StoreProduct Product(string productId);
     }
 
     // The game's economy settings and its progress-indexed tables: one per game, kept across
     // scene loads.
-    public class GameConfig : MonoBehaviour
+    public partial class GameConfig : MonoBehaviour
     {
         private static GameConfig s_Instance;
         public static GameConfig Instance { get { return s_Instance; } }
@@ -90,7 +112,8 @@ namespace Game
 
         public Object levelScreenAsset;
         public Object levelScreenAssetB;
-        public string configText = "Board game settings";
+        // The store product of the extra moves the out-of-moves popup sells.
+        public string extraMovesProductId = "Board game settings";
         public Object levelScreenAssetC;
         public List<LevelEntry> coinGrantLimits = new List<LevelEntry>();
         public List<PiecewiseCurve> curves = new List<PiecewiseCurve>();
@@ -101,8 +124,9 @@ namespace Game
         public List<LevelEntry> priceTable = new List<LevelEntry>();
         public List<StageRecordEntry> stageRecords = new List<StageRecordEntry>();
         public List<LevelEntry> raiseLimits = new List<LevelEntry>();
-        public int screenValueA = 5;
-        public int screenValueB = 2;
+        // The moves a purchase of extraMovesProductId adds, and the moves of the bonus offer.
+        public int extraMovesCount = 5;
+        public int bonusMovesCount = 2;
         public int screenValueC;
         public int screenValueD;
         public int startingCoins = 50;
@@ -117,6 +141,13 @@ namespace Game
         public int refillPeriod = 1200;
         public int screenValueE = 100;
         public float reservedScale = 1f;
+        // The screens' economy: the coin packs, the refill's store product, the capacity offers
+        // by progress, and the one-time gift and page reward in coins.
+        public List<CurrencyPack> currencyPacks = new List<CurrencyPack>();
+        public string refillProductId = "";
+        public List<CapacityOffer> capacityOffers = new List<CapacityOffer>();
+        public int giftAmount;
+        public int pageRewardAmount;
 
         void Awake()
         {
@@ -188,6 +219,19 @@ namespace Game
             return curves[kind].Evaluate(x);
         }
 
+        // The capacity offer for the player's progress level + 1: the offer with the greatest
+        // level not above it; none before the first offer or without offers.
+        public CapacityOffer GetCapacityOffer()
+        {
+            CapacityOffer best = null;
+            int number = Stage() + 1;
+            if (capacityOffers != null)
+                foreach (CapacityOffer offer in capacityOffers)
+                    if (offer != null && offer.level <= number && (best == null || offer.level > best.level))
+                        best = offer;
+            return best;
+        }
+
         public int GetStageValue()
         {
             return ValueAt(stageValues, Stage() + 1);
@@ -201,6 +245,13 @@ namespace Game
                 if (entry != null && entry.stage <= number && (best == null || entry.stage > best.stage))
                     best = entry;
             return best;
+        }
+
+        // The store's purchasable item for the product id; null without a store or for an id it
+        // does not offer.
+        public static StoreProduct GetItem(string productId)
+        {
+            return Store == null ? null : Store.Product(productId);
         }
 
         public string GetItemText(string productId)

@@ -215,6 +215,19 @@ namespace Game
             LevelDefinition level = m_Board.level;
             if (level == null || BoardServices.Flow.MovesUsed >= level.guidedMoves)
                 return;
+            // The display draws the guide through the blocks' world positions.
+            if (LevelHud.Instance != null && m_Hint != null)
+            {
+                int w = W();
+                List<Vector3> guide = new List<Vector3>(49);
+                foreach (int cell in m_Hint)
+                {
+                    Block block = m_Board.GetTile(cell % w, cell / w);
+                    if (block != null)
+                        guide.Add(block.transform.position);
+                }
+                LevelHud.Instance.ShowHint(guide);
+            }
             m_Board.ResetBlockMarks();
         }
 

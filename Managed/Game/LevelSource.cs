@@ -28,6 +28,8 @@ namespace Game
         // How the scene looks around the board, and per colour the blocks to collect (0: none).
         public LevelTheme theme;
         public int[] goals = new int[0];
+        // The effects scene's segments above the board, as indices into the theme's segments.
+        public int[] effectsSetup = new int[0];
 
         // A level chosen before the scene loaded (on the map) is the one played.
         void Awake()
@@ -67,6 +69,7 @@ namespace Game
             level.title = title;
             level.moveLimit = moveLimit;
             level.environment = theme;
+            level.environmentSetup = effectsSetup;
             level.spawnTable = new SpawnEntry[count];
             List<LevelGoalEntry> entries = new List<LevelGoalEntry>();
             for (int i = 0; i < count; i++)

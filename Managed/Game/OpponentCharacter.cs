@@ -39,6 +39,11 @@ namespace Game
         public OpponentLevelRecord[] opponentLevels = new OpponentLevelRecord[0];
         public Vector3 screenOffset;
         public Vector3 screenScale;
+        // How the effects scene's viewpoint frames the opponent (Euler angles, then the offset's
+        // position), and where its marker stands, in units of the effects items' scale.
+        public Vector3 framingRotation;
+        public Vector3 framingPosition;
+        public Vector3 markerOffset;
     }
 
     // An opponent of the level: the front one of the queue takes the damage of the player's

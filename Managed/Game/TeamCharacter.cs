@@ -16,6 +16,9 @@ namespace Game
     public class TeamLevelEntry : ThresholdEntry
     {
         public LevelRequirement[] requirements = new LevelRequirement[0];
+        // What the screens show of the character from this level on.
+        public Texture picture;
+        public LocalizedText abilityText = new LocalizedText();
     }
 
     // One tier of a team character's power: the ability, the charge it needs and the level it
@@ -39,6 +42,42 @@ namespace Game
         public TeamLevelEntry[] levelTable = new TeamLevelEntry[0];
         public Object screenDescription;
         public float powerMultiplier = 1f;
+        // What the screens show of the character; the board reads none of it.
+        public LocalizedText nameText = new LocalizedText();
+        public LocalizedText descriptionText = new LocalizedText();
+        public LocalizedText roleText = new LocalizedText();
+        public IconRef abilityIcon = new IconRef();
+        public int category;
+
+        public LocalizedText GetAbilityText(int level)
+        {
+            TeamLevelEntry e = ThresholdList.FindForValue(levelTable, level);
+            return e != null ? e.abilityText : null;
+        }
+
+        public Texture GetLevelTexture(int level)
+        {
+            TeamLevelEntry e = ThresholdList.FindForValue(levelTable, level);
+            return e != null ? e.picture : null;
+        }
+
+        // The character's animated view at a level, under the parent (on its layer, so that the
+        // parent's panel camera draws it); null without a prefab.
+        public GameObject CreatePreview(int level, Component parent, Object manager)
+        {
+            if (prefab == null || parent == null)
+                return null;
+            GameObject view = GameUtils.AsGameObject(Object.Instantiate(prefab.gameObject));
+            if (view == null)
+                return null;
+            view.transform.parent = parent.transform;
+            view.transform.localPosition = Vector3.zero;
+            view.transform.localScale = Vector3.one;
+            GameUtils.SetLayerRecursively(view, parent.gameObject.layer);
+            return view;
+        }
+        // The picture of the character in the level display's party panel.
+        public IconRef portrait = new IconRef();
 
         public int GetRequirement(int resource, int level)
         {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 namespace Platform
@@ -71,6 +72,49 @@ std::vector<std::string> GetPreferredLanguages()
         if (const char* value = getenv(variable); value && *value)
             return {LanguageTag(value)};
     return languages;
+}
+
+namespace
+{
+bool g_DeviceLanguageSet = false;
+std::string g_DeviceLanguage;
+} // namespace
+
+std::string GetDeviceLanguage()
+{
+    if (g_DeviceLanguageSet)
+        return g_DeviceLanguage;
+    const char* setting = getenv("VANTU_DEVICE_LANGUAGE");
+    return setting ? std::string(setting) : std::string();
+}
+
+void SetDeviceLanguage(const char* code)
+{
+    g_DeviceLanguageSet = code != nullptr;
+    g_DeviceLanguage = code ? code : "";
+}
+
+int SystemLanguageNumber(const std::string& code)
+{
+    static const struct
+    {
+        const char* code;
+        int value;
+    } kLanguages[] = {
+        {"af", 0},  {"ar", 1},  {"eu", 2},  {"be", 3},  {"bg", 4},  {"ca", 5},  {"zh", 6},  {"cs", 7},
+        {"da", 8},  {"nl", 9},  {"en", 10}, {"et", 11}, {"fo", 12}, {"fi", 13}, {"fr", 14}, {"de", 15},
+        {"el", 16}, {"he", 17}, {"iw", 17}, {"hu", 18}, {"is", 19}, {"id", 20}, {"in", 20}, {"it", 21},
+        {"ja", 22}, {"ko", 23}, {"lv", 24}, {"lt", 25}, {"no", 26}, {"nb", 26}, {"nn", 26}, {"pl", 27},
+        {"pt", 28}, {"ro", 29}, {"ru", 30}, {"sh", 31}, {"hr", 31}, {"sr", 31}, {"sk", 32}, {"sl", 33},
+        {"es", 34}, {"sv", 35}, {"th", 36}, {"tr", 37}, {"uk", 38}, {"vi", 39},
+    };
+    std::string primary = code.substr(0, code.find_first_of("-_"));
+    for (char& c : primary)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (const auto& language : kLanguages)
+        if (primary == language.code)
+            return language.value;
+    return -1;
 }
 
 int GetInternetReachability()

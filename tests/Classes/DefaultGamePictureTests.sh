@@ -8,10 +8,16 @@ set -uo pipefail
 export PYTHONPATH="$(cd "$(dirname "$0")/.." && pwd)${PYTHONPATH:+:$PYTHONPATH}"
 PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 WORK=$5
 rm -rf "$WORK" && mkdir -p "$WORK"
+# The default level without its first-level hint: the hint's popup would hold the board's input.
+mkdir -p "$WORK/sources" && cp -r "$SOURCES"/. "$WORK/sources/" &&
+    sed -i 's/"id": "first-level"/"id": ""/' "$WORK/sources/mainData.json" && SOURCES="$WORK/sources"
 export VANTU_USER_ROOT="$WORK/user"
 failures=0
 
-"$TOOL" build "$SOURCES" "$WORK/game/Data" --managed "$MANAGED" >/dev/null 2>"$WORK/tool.log" ||
+# The board alone: the level display and the effects scene above the board are taken out.
+mkdir -p "$WORK/src" && cp -r "$SOURCES"/. "$WORK/src/"
+python3 "$(dirname "$0")/WithoutLevelHud.py" "$WORK/src" || exit 1
+"$TOOL" build "$WORK/src" "$WORK/game/Data" --managed "$MANAGED" >/dev/null 2>"$WORK/tool.log" ||
     { echo "FAIL: content tool"; cat "$WORK/tool.log"; exit 1; }
 cp -r "$MANAGED" "$WORK/game/Data/Managed"
 

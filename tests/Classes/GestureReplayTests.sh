@@ -10,6 +10,9 @@ set -uo pipefail
 export PYTHONPATH="$(cd "$(dirname "$0")/.." && pwd)${PYTHONPATH:+:$PYTHONPATH}"
 PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 GAME=$5 SCRIPTS=$6 WORK=$7
 rm -rf "$WORK" && mkdir -p "$WORK/Managed" "$WORK/src"
+# The default level without its first-level hint: the hint's popup would hold the board's input.
+mkdir -p "$WORK/sources" && cp -r "$SOURCES"/. "$WORK/sources/" &&
+    sed -i 's/"id": "first-level"/"id": ""/' "$WORK/sources/mainData.json" && SOURCES="$WORK/sources"
 export VANTU_USER_ROOT="$WORK/user"
 
 source "$(dirname "$0")/../GameAssembly.sh"
@@ -27,8 +30,8 @@ hub_script = next(o["pathID"] for o in objects
                   if o["class"] == "MonoScript" and o["fields"]["m_ClassName"] == "GestureManager")
 hub = next(o for o in objects if o["class"] == "MonoBehaviour" and o["fields"]["m_Script"]["m_PathID"] == hub_script)
 holder = hub["fields"]["m_GameObject"]["m_PathID"]
-script_id = max(o["pathID"] for o in objects if o["class"] == "MonoScript") + 1
-behaviour_id = max(o["pathID"] for o in objects) + 1
+script_id = max(o["pathID"] for o in objects) + 1
+behaviour_id = script_id + 1
 objects.append({"pathID": script_id, "class": "MonoScript", "fields": {
     "m_Name": "GestureEventLog", "m_ExecutionOrder": 0, "m_PropertiesHash": 0, "m_ClassName": "GestureEventLog",
     "m_Namespace": "Game", "m_AssemblyName": "Game.dll", "m_IsEditorScript": False}})

@@ -38,6 +38,9 @@ for key, value in wanted["fields"].items():
     if key not in ("m_GameObject", "m_Enabled"):
         board["fields"][key] = value
 for o in objects:
+    # Without the first-level hint, whose popup would hold the board's input (PopupReplay plays it).
+    if o["class"] == "MonoBehaviour" and "firstLevelHint" in o["fields"]:
+        o["fields"]["firstLevelHint"]["id"] = ""
     if o["class"] == "MonoBehaviour" and "rewardsFromLevel" in o["fields"] and bonus:
         o["fields"]["rewardsFromLevel"] = bonus
 json.dump(data, open(path, "w"), indent=2)
@@ -93,7 +96,7 @@ for api in 2 3; do
         commits=$(grep -c "^Board: chain of 3 Red committed" "$log")
         [ "$commits" = 3 ] || fail "won api $api: $commits commits, not 3"
         for line in "Board: move 3 of 5 used" "GameFlow: the level is won" \
-                    "GameFlow: level end reported: won, 3 of 5 moves, 9 blocks" "Level loaded: LevelComplete" "FrameCounter: Level Complete placeholder"; do
+                    "GameFlow: level end reported: won, 3 of 5 moves, 9 blocks" "Level loaded: LevelComplete" "Show screen Level Results (LevelResultsScreen)"; do
             grep -qF "$line" "$log" || fail "won api $api: no line \"$line\""
         done
         grep -q "^Board: move 4 of" "$log" && fail "won api $api: a move past the three chains"
@@ -182,7 +185,7 @@ PY
     log="$WORK/lost$api.log"
     if run lost $api 150 "$WORK/chain.input"; then
         for line in "Board: chain of 3 Red committed" "Board: move 1 of 1 used" \
-                    'Broadcasting "OnGameFlowStateChanged"' "FrameCounter: Out Of Moves placeholder"; do
+                    'Broadcasting "OnGameFlowStateChanged"' "Show screen Out Of Moves Popup (OutOfMovesPopup)"; do
             grep -qF "$line" "$log" || fail "lost api $api: no line \"$line\""
         done
         grep -qF "GameFlow: the level is won" "$log" && fail "lost api $api: won"

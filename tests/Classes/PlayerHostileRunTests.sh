@@ -77,7 +77,7 @@ fi
 full_disk() {
     local kilobytes=$1 name=$2
     rm -rf "$WORK/$name" && mkdir -p "$WORK/$name"
-    (ulimit -f "$kilobytes"; trap '' XFSZ; exec "$PLAYER" --frames 12 --frame-time 0.02 \
+    (ulimit -f "$kilobytes"; trap '' XFSZ; exec "$PLAYER" --frames 24 --frame-time 0.02 \
         --screenshot "3:$WORK/$name/shot.png" "$WORK/good") 2>&1 | cat >"$WORK/$name.log"
 }
 full_disk 8 nospace
@@ -88,8 +88,9 @@ if [ $status != 1 ] || sanitizer "$WORK/nospace.log" || [ -n "$(ls -A "$WORK/nos
 else
     echo "ok   full disk"
 fi
-# Room for the picture only: the picture is whole, the record is not left cut.
-"$PLAYER" --frames 12 --frame-time 0.02 --screenshot "3:$WORK/sizes.png" "$WORK/good" >/dev/null 2>&1
+# Room for the picture only: the picture is whole, the record is not left cut (24 frames make a
+# record larger than the default game's picture).
+"$PLAYER" --frames 24 --frame-time 0.02 --screenshot "3:$WORK/sizes.png" "$WORK/good" >/dev/null 2>&1
 picture=$(stat -c %s "$WORK/sizes.png") record=$(stat -c %s "$WORK/sizes.wav")
 full_disk $(((picture + 1023) / 1024)) picturespace
 status=$?

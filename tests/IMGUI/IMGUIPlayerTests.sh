@@ -48,6 +48,8 @@ for name in sys.argv[3:]:
             o["fields"]["m_Component"].append({"first": 114, "second": {"m_FileID": 0, "m_PathID": behaviour_id}})
 json.dump(data, open(sys.argv[2], "w"), indent=1)
 PY
+    # The scripts' windows and buttons are checked alone, without the level display over them.
+    python3 "$HERE/../Classes/WithoutLevelHud.py" "$WORK/src" || exit 1
     "$TOOL" build "$WORK/src" "$WORK/$folder/Data" --managed "$WORK/Managed" >/dev/null 2>"$WORK/tool.log" ||
         { echo "FAIL: content tool"; cat "$WORK/tool.log"; exit 1; }
     cp -r "$WORK/Managed" "$WORK/$folder/Data/Managed"

@@ -16,6 +16,7 @@
 
 #include "Classes/UI/VantuAds.h"
 #include "Classes/Vantu/iPhoneWWW.h"
+#include "Platform/System/SystemInfo.h"
 #include "Platform/Threads/MainQueue.h"
 #include "Platform/UserDefaults/UserDefaults.h"
 #include "Runtime/Core/Behaviours/DelayedCallManager.h"
@@ -301,6 +302,15 @@ void TestPlatform_SetAcceleration(float x, float y, float z)
     g_Touches.acceleration[2] = z;
 }
 
+// The device language the player reads from its environment; null goes back to the environment's.
+void TestPlatform_SetDeviceLanguage(MonoString* code)
+{
+    if (code)
+        Platform::SetDeviceLanguage(ScriptingStringToUTF8(code).c_str());
+    else
+        Platform::SetDeviceLanguage(nullptr);
+}
+
 MonoBoolean TestPlatform_SensorsCompensated()
 {
     return g_Touches.compensate;
@@ -560,6 +570,7 @@ void StartManagedTestPlatform()
     Add("TypeText", reinterpret_cast<const void*>(&TestPlatform_TypeText));
     Add("SetAcceleration", reinterpret_cast<const void*>(&TestPlatform_SetAcceleration));
     Add("SensorsCompensated", reinterpret_cast<const void*>(&TestPlatform_SensorsCompensated));
+    Add("SetDeviceLanguage", reinterpret_cast<const void*>(&TestPlatform_SetDeviceLanguage));
     Add("SetScreenSize", reinterpret_cast<const void*>(&TestPlatform_SetScreenSize));
     Add("SetScreenDpi", reinterpret_cast<const void*>(&TestPlatform_SetScreenDpi));
     Add("KeyboardState", reinterpret_cast<const void*>(&TestPlatform_KeyboardState));

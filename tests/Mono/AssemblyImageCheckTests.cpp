@@ -102,12 +102,16 @@ TEST(AssemblyImageCheck, DamagedImagesAreRefusedWithAReason)
 
 namespace
 {
-// The file offset of a table's first row in an assembly with small heaps and tables (every
-// index two bytes), as the game's own assemblies are: the tables below MemberRef only.
+// The file offset of a table's first row in an assembly with small tables (every table index
+// two bytes), as the game's own assemblies are: the tables below MemberRef only. The heaps'
+// indices are two or four bytes, as the heap sizes' flags say.
 size_t TableOffset(const std::vector<uint8_t>& bytes, int table)
 {
-    static const uint32_t kRowSize[] = {10, 6, 14, 2, 6, 2, 14, 2, 6, 4, 6};
     const size_t stream = StreamOffset(bytes, "#~");
+    const uint8_t heaps = bytes[stream + 6];
+    const uint32_t s = heaps & 1 ? 4 : 2, g = heaps & 2 ? 4 : 2, b = heaps & 4 ? 4 : 2;
+    const uint32_t kRowSize[] = {2 + s + 3 * g, 2 + 2 * s, 10 + 2 * s, 2, 2 + s + b, 2,
+                                 10 + s + b,    2,         4 + s,      4, 2 + s + b};
     uint64_t valid = 0;
     std::memcpy(&valid, bytes.data() + stream + 8, sizeof(valid));
     size_t counts = stream + 24, rows = counts;
@@ -142,7 +146,6 @@ TEST(AssemblyImageCheck, DamageTheRuntimeCrashesOnIsRefused)
 {
     const std::vector<uint8_t> good = ReadAssembly("Game.dll");
     ASSERT_FALSE(good.empty());
-    ASSERT_EQ(good[StreamOffset(good, "#~") + 6], 0) << "small heaps";
     const size_t call = FindInstruction(good, 0x28, 0x0A);
     const size_t load = FindInstruction(good, 0x7B, 0x04);
     const size_t text = FindInstruction(good, 0x72, 0x70);

@@ -48,8 +48,8 @@ if not sys.argv[3]:
 objects = data["objects"]
 # Beside the default game's script and behaviour, so that the order of the objects and of the
 # script set stays the one the content tool keeps.
-script_id = max(o["pathID"] for o in objects if o["class"] == "MonoScript") + 1
-behaviour_id = max(o["pathID"] for o in objects) + 1
+script_id = max(o["pathID"] for o in objects) + 1
+behaviour_id = script_id + 1
 host = next(o for o in objects if o["class"] == "MonoBehaviour")
 board = host["fields"]["m_GameObject"]["m_PathID"]
 objects.append({"pathID": script_id, "class": "MonoScript", "fields": {
@@ -360,8 +360,8 @@ server.serve_forever()
     service_pid=$!
     read -r -u "$service" service_port
     : >"$WORK/services-seen.txt"
-    # No endpoint set: nothing reaches the service, and the event stays queued beside the level
-    # flow's level-start event.
+    # No endpoint set: nothing reaches the service, and the events stay queued (the scenario's
+    # and the level flow's level start).
     env -u VANTU_ANALYTICS_URL -u VANTU_CRASH_REPORT_URL -u VANTU_ATTRIBUTION_URL -u VANTU_AD_NETWORK_URL \
         -u VANTU_EXCHANGE_RATE_URL timeout -s KILL 300 "$PLAYER" --frames 70 "${FRAME_TIME[@]}" "$WORK/services" \
         >"$WORK/services.log" 2>&1

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "Platform/Folders/SearchPathDirectory.h"
+#include "Platform/System/SystemInfo.h"
 #include "Platform/UI/Device.h"
 #include "Runtime/iOS/DeviceInformation.h"
 
@@ -37,6 +41,33 @@ TEST(DeviceInformation, LanguageNumbers)
           Case{"en", 10}, Case{"hr", 31}, Case{"sr", 31}, Case{"nb-NO", 26}, Case{"e", 40}, Case{"", 40}})
         EXPECT_EQ(LanguageNumberFromText(c.text), c.number) << c.text;
     EXPECT_EQ(LanguageNumberFromText(nullptr), 40);
+}
+
+// The stand-in device language that Application.systemLanguage answers: from the environment
+// unless set, and numbered by its primary subtag with case ignored.
+TEST(DeviceInformation, DeviceLanguageFromTheEnvironment)
+{
+    const char* saved = getenv("VANTU_DEVICE_LANGUAGE");
+    const std::string kept = saved ? saved : "";
+    Platform::SetDeviceLanguage(nullptr);
+    setenv("VANTU_DEVICE_LANGUAGE", "pt_BR", 1);
+    EXPECT_EQ(Platform::GetDeviceLanguage(), "pt_BR");
+    Platform::SetDeviceLanguage("fr");
+    EXPECT_EQ(Platform::GetDeviceLanguage(), "fr") << "a set language replaces the environment's";
+    Platform::SetDeviceLanguage(nullptr);
+    unsetenv("VANTU_DEVICE_LANGUAGE");
+    EXPECT_EQ(Platform::GetDeviceLanguage(), "");
+    struct Case
+    {
+        const char* code;
+        int number;
+    };
+    for (const Case& c :
+         {Case{"pt_BR", 28}, Case{"EN-gb", 10}, Case{"iw", 17}, Case{"in-ID", 20}, Case{"nn", 26},
+          Case{"english", -1}, Case{"fil", -1}, Case{"-en", -1}, Case{"", -1}})
+        EXPECT_EQ(Platform::SystemLanguageNumber(c.code), c.number) << c.code;
+    if (saved)
+        setenv("VANTU_DEVICE_LANGUAGE", kept.c_str(), 1);
 }
 
 TEST(DeviceInformation, TargetResolution)

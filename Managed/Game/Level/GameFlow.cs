@@ -689,6 +689,9 @@ namespace Game
                 return;
             }
             LoggingBoardView.Write((additive ? "adding scene " : "loading scene ") + scene + " at frame " + Time.frameCount);
+            // A popup that stopped the clock may be replaced with its scene: the next scene's
+            // scaled waits must run.
+            Time.timeScale = 1f;
             if (additive)
                 LevelFlowServices.Scenes.LoadAdditive(scene);
             else

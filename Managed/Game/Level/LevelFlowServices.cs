@@ -118,13 +118,14 @@ namespace Game
     }
 
     // What the level flow reaches beyond the board, one narrow interface each. The heads-up
-    // display, the effects and the hints have none until their screens fill them. Tests put their
+    // display and the effects have none until their screens fill them; the hints come from the
+    // hint catalogue. Tests put their
     // own in place and restore the defaults with Reset.
     public static class LevelFlowServices
     {
         public static ILevelHud Hud;
         public static IGoalEffectsFactory Effects;
-        public static ILevelStartHints Hints;
+        public static ILevelStartHints Hints = new CatalogLevelStartHints();
         public static ISceneLoader Scenes = new ApplicationSceneLoader();
         public static IFlowProfile Profile = new SaveManagerProfile();
 
@@ -132,7 +133,7 @@ namespace Game
         {
             Hud = null;
             Effects = null;
-            Hints = null;
+            Hints = new CatalogLevelStartHints();
             Scenes = new ApplicationSceneLoader();
             Profile = new SaveManagerProfile();
         }

@@ -21,6 +21,7 @@ namespace Game
         public const string EventsDisabledKey = "Profile.EventsDisabled";
         public const string ProgressFlag1Key = "Profile.ProgressFlag1";
         public const string ProgressFlag2Key = "Profile.ProgressFlag2";
+        public const string SecondPromptDoneKey = "Profile.SecondPromptDone";
         public const string WalletFlag1Key = "Wallet.Flag1";
         public const string WalletFlag2Key = "Wallet.Flag2";
         public const string CoinsKey = "Profile.Coins";
@@ -54,6 +55,7 @@ namespace Game
         public bool eventsDisabled;
         public bool progressFlag1;
         public bool progressFlag2;
+        public bool secondPromptDone;
         public bool walletFlag1;
         public bool walletFlag2;
         public int coins;
@@ -136,6 +138,7 @@ namespace Game
                 eventsDisabled = progress.Get(EventsDisabledKey, false);
                 progressFlag1 = progress.Get(ProgressFlag1Key, false);
                 progressFlag2 = progress.Get(ProgressFlag2Key, false);
+                secondPromptDone = progress.Get(SecondPromptDoneKey, false);
                 unlockedIds = progress.Get<List<string>>("UnlockedIds", null) ?? new List<string>();
                 legacyProfile = progress.Get("LegacyProfile", false);
                 cappedMaximum = progress.Get(CappedMaximumKey, initialCappedMaximum);
@@ -153,6 +156,7 @@ namespace Game
                 markerIndex = progress.Get(MarkerIndexKey, -1);
                 ownedRecords = progress.Get<List<ItemRecord>>(OwnedRecordsKey, null) ?? new List<ItemRecord>();
                 lineupAssets = progress.Get<List<ItemReward>>(LineupKey, null) ?? new List<ItemReward>();
+                newCharacters = progress.Get<List<ItemRecord>>(NewCharactersKey, null) ?? new List<ItemRecord>();
                 DropUnresolved();
                 RebuildLineup();
                 if (bootstrap != null)
@@ -255,6 +259,7 @@ namespace Game
                 progress.Set(EventsDisabledKey, eventsDisabled);
                 progress.Set(ProgressFlag1Key, progressFlag1);
                 progress.Set(ProgressFlag2Key, progressFlag2);
+                progress.Set(SecondPromptDoneKey, secondPromptDone);
                 progress.Set(SecondBalanceKey, secondBalance);
                 progress.Set(SecondMaximumKey, secondMaximum);
                 progress.Set(CoinsKey, coins);
@@ -270,6 +275,7 @@ namespace Game
                 progress.Set(MarkerIndexKey, markerIndex);
                 progress.Set(OwnedRecordsKey, ownedRecords);
                 progress.Set(LineupKey, lineupAssets);
+                progress.Set(NewCharactersKey, newCharacters);
                 progress.Save();
             }
             if (wallet != null)
@@ -294,6 +300,7 @@ namespace Game
                 progress.Delete<bool>(EventsDisabledKey);
                 progress.Delete<int>(CoinsInWindowKey);
                 progress.Delete<bool>(ProgressFlag2Key);
+                progress.Delete<bool>(SecondPromptDoneKey);
                 progress.Delete<bool>(ProgressFlag1Key);
                 progress.Delete<int>(CappedMaximumKey);
                 progress.Delete<int>(MaximumRaiseCountKey);

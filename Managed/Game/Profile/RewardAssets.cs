@@ -8,6 +8,15 @@ namespace Game
     public class RewardAsset : ScriptableObject
     {
         public bool counted;
+        // What the reward screens show of the reward: its picture, the picture of its flying
+        // copies, an optional particle effect, the text of its special reveal (also the amount
+        // text of a maximum raise), the sound of its grant and an optional special reveal.
+        public Texture icon;
+        public Texture flyIcon;
+        public GameObject particlePrefab;
+        public string specialTextKey = "";
+        public SoundEffect grantSound;
+        public GameObject specialRevealPrefab;
 
         public virtual void Grant(int amount)
         {
@@ -171,6 +180,11 @@ namespace Game
             else
                 Debug.Log("No handler takes the payload of " + name);
         }
+    }
+
+    // A reward the reward table never offers; the card screen reveals it by its class.
+    public class SpecialRewardItem : RewardAsset
+    {
     }
 
     public class LogOnlyReward : RewardAsset

@@ -76,6 +76,13 @@ namespace Game
             return component != null ? component.gameObject : null;
         }
 
+        // The first component of the type on the object or under it, inactive ones included.
+        public static T FirstInChildren<T>(GameObject gameObject) where T : Component
+        {
+            Component[] found = gameObject != null ? gameObject.GetComponentsInChildren(typeof(T), true) : new Component[0];
+            return found.Length > 0 ? (T)found[0] : null;
+        }
+
         public static ScreenRoot FindInParents(Transform transform)
         {
             for (Transform at = transform; at != null; at = at.parent)

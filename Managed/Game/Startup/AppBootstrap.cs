@@ -6,32 +6,6 @@ using Object = VantuEngine.Object;
 
 namespace Game
 {
-    // The first-run language choice of the screens. Until the screens' language popup exists the
-    // plain stand-in keeps the language the localization tables already chose.
-    public interface IInitialLanguageChoice
-    {
-        void ChooseInitialLanguage();
-    }
-
-    public sealed class KeptLanguageChoice : IInitialLanguageChoice
-    {
-        public void ChooseInitialLanguage()
-        {
-            Debug.Log("No language popup: the kept language stays");
-        }
-    }
-
-    public static class LanguagePopup
-    {
-        public static readonly IInitialLanguageChoice Kept = new KeptLanguageChoice();
-        public static IInitialLanguageChoice Choice = Kept;
-
-        public static void ChooseInitialLanguage()
-        {
-            Choice.ChooseInitialLanguage();
-        }
-    }
-
     // The player's capped balance as the reminders read it: seconds until it is full again. No
     // profile is kept yet, so by default there is none and the third reminder is never scheduled.
     public interface IBalanceTimer
@@ -70,7 +44,7 @@ namespace Game
     // a slow call runs, signs in to the game centre, schedules the reminders whenever the player
     // leaves, and holds the game-wide settings of the scene. Input is locked from Awake until
     // FinishStartup (reached by name once the first scene plays) ends the start-up operation.
-    public class AppBootstrap : MonoBehaviour
+    public partial class AppBootstrap : MonoBehaviour
     {
         public const string StartupOperation = "Startup";
         public const string SignInOperation = "GameCenterSignIn";
@@ -110,6 +84,8 @@ namespace Game
         public string refillScene = "";
         public string currencyShopScene = "";
         public string missingItemsScene = "";
+        // The gift reward popup's scene, opened on top.
+        public string giftRewardScene = "";
         public ItemAchievement[] itemAchievements = new ItemAchievement[0];
         public int levelCount;
         public int abilityUnlockLevel;
@@ -118,6 +94,8 @@ namespace Game
         public string socialPermissions = "public_profile,user_friends";
         // The level flow's thresholds (level numbers counted from 1) and the scenes it goes on to.
         public int keysFromLevel;
+        // The level number (from 1) from which the level display's details can be shown.
+        public int detailsFromLevel;
         public int rewardsFromLevel;
         public int hintLevelA;
         public int hintLevelB;
@@ -129,6 +107,19 @@ namespace Game
         public string levelFailedScene = "";
         public string restartScene = "";
         public string pauseScene = "";
+
+        // The popups' scenes, loaded on top of the open ones.
+        public string hintScene = "";
+        public string messageScene = "";
+        // Where a level's results lead instead of the map the first time a level from
+        // specialSceneLevel on (counted from 1) is won.
+        public string specialScene = "";
+        public int specialSceneLevel;
+        // The levels (counted from 1) from which the results show the objects of each feature.
+        public int featureLevel1;
+        public int featureLevel2;
+        public int featureLevel3;
+        public int featureLevel4;
 
         public float UiScale { get; set; }
         public float CappedAspectScale { get; set; }

@@ -38,7 +38,8 @@ namespace Game
         private IPurchasePackage m_Started;
         private int m_Running;
 
-        private static IPurchasePackage CurrentPackage
+        // The package purchases go to; store popups listen to its outcome event.
+        public static IPurchasePackage CurrentPackage
         {
             get { return Package ?? GameServices.Store; }
         }

@@ -11,6 +11,7 @@
 #include "Platform/Folders/AppBundle.h"
 #include "Platform/Folders/SearchPathDirectory.h"
 #include "Platform/Network/Reachability.h"
+#include "Platform/System/SystemInfo.h"
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Input/InputManager.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
@@ -306,9 +307,12 @@ void Application_Set_Custom_PropTargetFrameRate(int32_t value)
     SetTargetFrameRate(value);
 }
 
+// The device's language as the scripts' language number; Unknown for no code or one without a
+// number.
 int32_t Application_Get_Custom_PropSystemLanguage()
 {
-    return kSystemLanguageUnknown;
+    const int number = Platform::SystemLanguageNumber(Platform::GetDeviceLanguage());
+    return number < 0 ? kSystemLanguageUnknown : number;
 }
 
 void Application_CUSTOM_SetLogCallbackDefined(MonoBoolean defined, MonoBoolean threaded)

@@ -3,7 +3,7 @@
 # content SOURCES to WORK/src with a script component of class CLASS added to the board's object
 # (its script asset listed first by the scripting manager), and builds it into WORK/game/Data with
 # the assemblies beside it. Reads MANAGED, GAME, SCRIPTS, SOURCES, TOOL and WORK; a failed step
-# prints its lines and exits 1.
+# prints its lines and exits 1. The level display and the first-level hint are taken out.
 source "$(dirname "${BASH_SOURCE[0]}")/../../GameAssembly.sh"
 
 scenario_game() {
@@ -29,8 +29,13 @@ for o in objects:
         o["fields"]["m_Scripts"].insert(0, {"m_FileID": 0, "m_PathID": script_id})
     if o["pathID"] == board:
         o["fields"]["m_Component"].append({"first": 114, "second": {"m_FileID": 0, "m_PathID": behaviour_id}})
+    # Without the first-level hint, whose popup would stand over the scenario's widgets.
+    if o["class"] == "MonoBehaviour" and "firstLevelHint" in o["fields"]:
+        o["fields"]["firstLevelHint"]["id"] = ""
 json.dump(data, open(sys.argv[2], "w"), indent=1)
 PY
+    # Without the level display: its widgets would cover the scenario's.
+    python3 "$(dirname "${BASH_SOURCE[0]}")/../../Classes/WithoutLevelHud.py" "$WORK/src" || exit 1
     "$TOOL" build "$WORK/src" "$WORK/game/Data" --managed "$WORK/Managed" >/dev/null 2>"$WORK/tool.log" ||
         { echo "FAIL: content tool"; cat "$WORK/tool.log"; exit 1; }
     cp -r "$WORK/Managed" "$WORK/game/Data/Managed"

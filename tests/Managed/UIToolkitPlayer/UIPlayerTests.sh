@@ -24,10 +24,12 @@ build_game() {
     mkdir -p "$dir/Managed" "$dir/src"
     game_assembly "$MANAGED" "$GAME" "$scripts" "$dir/Managed"
     cp -r "$SOURCES"/. "$dir/src/"
+    # Without the first-level hint, whose popup would stand over the scenarios' widgets.
+    sed -i 's/"id": "first-level"/"id": ""/' "$dir/src/mainData.json"
     if [ $# -gt 0 ]; then
         python3 - "$SOURCES/mainData.json" "$dir/src/mainData.json" "$@" <<'PY'
 import json, sys
-data = json.load(open(sys.argv[1]))
+data = json.load(open(sys.argv[2]))
 objects = data["objects"]
 host = next(o for o in objects if o["class"] == "MonoBehaviour")
 board = host["fields"]["m_GameObject"]["m_PathID"]
@@ -49,6 +51,8 @@ for scenario in sys.argv[3:]:
 json.dump(data, open(sys.argv[2], "w"), indent=1)
 PY
     fi
+    # Without the level display: its widgets would cover the pictures.
+    python3 "$(dirname "$0")/../../Classes/WithoutLevelHud.py" "$dir/src" || exit 1
     "$TOOL" build "$dir/src" "$dir/game/Data" --managed "$dir/Managed" >/dev/null 2>"$dir/tool.log" ||
         { echo "FAIL: content tool for $name"; cat "$dir/tool.log"; exit 1; }
     cp -r "$dir/Managed" "$dir/game/Data/Managed"

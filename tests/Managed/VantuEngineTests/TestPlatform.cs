@@ -63,6 +63,10 @@ namespace VantuTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool SensorsCompensated();
 
+        // The device language as a language code; null for the environment's.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetDeviceLanguage(string code);
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetScreenSize(int width, int height);
 

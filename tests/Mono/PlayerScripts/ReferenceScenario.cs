@@ -4,7 +4,7 @@ using VantuEngine;
 namespace Game
 {
     [System.Serializable]
-    public class ReferenceHolder
+    public class NestedReferences
     {
         public GameObject target;
         public Sprite[] sprites;
@@ -26,8 +26,8 @@ namespace Game
         public Object anything;
         public GameObject[] objects;
         public List<Transform> transforms;
-        public ReferenceHolder nested;
-        public ReferenceHolder[] nestedArray;
+        public NestedReferences nested;
+        public NestedReferences[] nestedArray;
         public GameObject missing;
         public GameObject prefab;
 

@@ -179,7 +179,9 @@ namespace VantuTests.GameProfile
                 GameObject catalogueObject = f.Object("Catalogue");
                 catalogueObject.SetActive(false);
                 HintCatalog catalogue = catalogueObject.AddComponent<HintCatalog>();
-                catalogue.hints = new[] { new HintEntry { id = "h1" }, new HintEntry { id = "h2" }, new HintEntry { id = "h3" } };
+                catalogue.hint1 = new HintEntry { id = "h1" };
+                catalogue.firstLevelHint = new HintEntry { id = "h2" };
+                catalogue.hintA = new HintEntry { id = "h3" };
                 catalogueObject.SetActive(true);
                 PlayerPrefs.SetInt(PlayerData.LegacyUnlockPrefix + "h1", 1);
                 PlayerPrefs.SetInt(PlayerData.LegacyUnlockPrefix + "h3", 2);

@@ -61,7 +61,7 @@ namespace VantuTests.GameProfile
         {
             Persistence store = new Persistence((string)null);
             List<string> keys = new List<string> {
-                PlayerData.VersionKey, PlayerData.EventsDisabledKey, PlayerData.ProgressFlag1Key, PlayerData.ProgressFlag2Key,
+                PlayerData.VersionKey, PlayerData.EventsDisabledKey, PlayerData.ProgressFlag1Key, PlayerData.ProgressFlag2Key, PlayerData.SecondPromptDoneKey,
                 PlayerData.WalletFlag1Key, PlayerData.WalletFlag2Key, PlayerData.CoinsKey, PlayerData.CoinGrantCountKey,
                 PlayerData.CappedMaximumKey, PlayerData.SecondBalanceKey, PlayerData.SecondMaximumKey, PlayerData.CappedBalanceKey,
                 PlayerData.MaximumRaiseCountKey, PlayerData.CappedResetCounterKey, PlayerData.CoinsInWindowKey,

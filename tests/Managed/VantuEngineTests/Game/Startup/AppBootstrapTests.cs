@@ -24,7 +24,10 @@ namespace VantuTests.GameStartup
         private readonly int m_Width = Screen.width, m_Height = Screen.height;
         private readonly IPlayerProgress m_Progress = BoardServices.Progress;
         private readonly IObjectPools m_Pools = BoardServices.Pools;
-        private readonly IInitialLanguageChoice m_Choice = LanguagePopup.Choice;
+        // The first-run language choice is made already, unless a test clears the flag.
+        private readonly bool m_HadLanguageFlag = PlayerPrefs.HasKey(LanguagePopup.FirstRunKey);
+        private readonly int m_LanguageFlag = PlayerPrefs.GetInt(LanguagePopup.FirstRunKey, 0);
+        private readonly VantuTests.UIToolkit.LanguageState m_Language = new VantuTests.UIToolkit.LanguageState();
         private readonly List<AppBootstrap> m_Made = new List<AppBootstrap>();
 
         private List<string> m_Capture;
@@ -36,6 +39,7 @@ namespace VantuTests.GameStartup
             LogCallbackRegistry.AddListener(Capture);
             TestPlatform.GameCenterBegin(null, null, null);
             AppBootstrap.Instance = null;
+            PlayerPrefs.SetInt(LanguagePopup.FirstRunKey, 1);
             blocker = f.Blocker(f.Prefab("Overlay"));
         }
 
@@ -95,7 +99,11 @@ namespace VantuTests.GameStartup
             TestPlatform.SetScreenDpi(-1f);
             BoardServices.Progress = m_Progress;
             BoardServices.Pools = m_Pools;
-            LanguagePopup.Choice = m_Choice;
+            if (m_HadLanguageFlag)
+                PlayerPrefs.SetInt(LanguagePopup.FirstRunKey, m_LanguageFlag);
+            else
+                PlayerPrefs.DeleteKey(LanguagePopup.FirstRunKey);
+            m_Language.Dispose();
             NotificationServices.CancelAllLocalNotifications();
             TestPlatform.GameCenterEnd();
             // Signs the scripts' local user out again: an authentication without the fake
@@ -215,19 +223,12 @@ namespace VantuTests.GameStartup
             }
         }
 
-        private sealed class CountingChoice : IInitialLanguageChoice
-        {
-            public int calls;
-            public void ChooseInitialLanguage() { calls++; }
-        }
-
         [Test]
         public void StartUpAppliesTheDeviceSettingsOnce()
         {
             using (BootstrapFixture b = new BootstrapFixture())
             {
-                CountingChoice choice = new CountingChoice();
-                LanguagePopup.Choice = choice;
+                PlayerPrefs.SetInt(LanguagePopup.FirstRunKey, 0);
                 Input.compensateSensors = false;
                 Physics2D.velocityIterations = 8;
                 Physics2D.positionIterations = 3;
@@ -240,7 +241,8 @@ namespace VantuTests.GameStartup
                     s.StartupPrefabs = new Object[] { prefab };
                     s.TargetFrameRate = 30;
                 });
-                Assert.IsTrue(AppBootstrap.Instance == boot && choice.calls == 1, "the instance; the language chosen once");
+                Assert.IsTrue(AppBootstrap.Instance == boot && PlayerPrefs.GetInt(LanguagePopup.FirstRunKey, 0) == 1,
+                              "the instance; the first-run language chosen");
                 Assert.IsTrue(Application.targetFrameRate == 30 && TestPlatform.SensorsCompensated(), "frame rate and sensors");
                 Assert.IsTrue(TestPlatform.VelocityIterations2D() == 1 && TestPlatform.PositionIterations2D() == 1, "2D iterations");
                 Assert.IsTrue(AudioManager.Exists(), "the audio manager started");
@@ -253,7 +255,7 @@ namespace VantuTests.GameStartup
 
                 // A second bootstrap goes before it registers anything.
                 AppBootstrap second = b.Bootstrap(null);
-                Assert.IsTrue(second == null && AppBootstrap.Instance == boot && choice.calls == 1, "the second destroyed itself");
+                Assert.IsTrue(second == null && AppBootstrap.Instance == boot, "the second destroyed itself");
                 Assert.IsTrue(LogCallbackRegistry.ListenerCount == before + 1 && boot.PendingOperations.Count == 1 &&
                               b.blocker.lockCount == 1, "nothing registered or locked by it");
 

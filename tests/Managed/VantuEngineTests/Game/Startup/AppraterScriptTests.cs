@@ -122,6 +122,8 @@ namespace VantuTests.GameStartup
                 Assert.IsTrue(TestPlatform.VisibleAlert() == null, "no alert");
                 Assert.IsTrue(new RatePromptSettings { DaysChoice = 9, PlaysChoice = 10 }.DaysValue == 10 &&
                               new RatePromptSettings { PlaysChoice = -1 }.PlaysValue == 0, "choices beyond 0 to 9 count 0");
+                foreach (int[] c in new[] { new[] { 0, 1 }, new[] { 9, 10 }, new[] { 10, 0 } })
+                    Assert.AreEqual(c[1], new RatePromptSettings { DaysChoice = c[0] }.DaysValue, "days choice " + c[0]);
             });
         }
     }
