@@ -15,6 +15,7 @@
 #include "Classes/Registration/RegisterClasses.h"
 #include "Core/Files/TempFolder.h"
 #include "LogCapture.h"
+#include "MemoryPreferenceStore.h"
 #include "Runtime/Core/Input/TimeManager.h"
 #include "Runtime/Core/Input/TimeManagerFrameStep.h"
 #include "Runtime/Core/Objects/GameObject.h"
@@ -179,6 +180,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     int result = 1;
     {
+        MemoryPreferenceStore preferences;
         TempFolder bundle;
         g_Bundle = &bundle;
         const std::string sources = bundle.Path() + "/sources";

@@ -9,6 +9,7 @@
 
 #include "Classes/Registration/RegisterClasses.h"
 #include "LogCapture.h"
+#include "MemoryPreferenceStore.h"
 #include "Core/Files/TempFolder.h"
 #include "Runtime/Core/Input/InputManager.h"
 #include "Runtime/Core/Objects/GameObject.h"
@@ -178,6 +179,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     int result = 1;
     {
+        MemoryPreferenceStore preferences;
         TempFolder bundle;
         g_Bundle = &bundle;
         const std::string command = std::string("'") + VANTU_CONTENT_TOOL + "' build '" +
