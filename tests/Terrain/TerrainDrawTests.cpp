@@ -18,6 +18,8 @@
 #include "Runtime/Terrain/TreeImposterRenderer.h"
 #include "Runtime/Terrain/TreeLayerRenderer.h"
 #include "Runtime/Shaders/Textures/RenderTexture.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/CustomPropertyBlock.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Terrain/SplatMaterialSet.h"
 #include "Runtime/Shaders/Textures/TextureFormat.h"
@@ -1103,5 +1105,89 @@ TEST_F(TreeBillboardTests, TheStripIsRedrawnOnlyForTurnsOfATenthOfADegree)
     Turn(-65, 11.1f);
     imposter.UpdateImposters(*m_Camera);
     EXPECT_NEAR(imposter.GetBillboardFade().second, 0.5f, 1e-4f);
+}
+
+// Between the billboard distance and the end of the cross-fade a mesh tree fades: at 65 of
+// (F, B, T) = (30, 50, 200) it is halfway, squashed to 0.52 towards the plane facing the camera
+// and casts no shadow; near it is whole and casts shadows. Looking straight down, the plane's
+// offset is the full half width.
+TEST_F(TreeBillboardTests, AMeshTreeInTheCrossFadeBandIsSquashedWithoutShadows)
+{
+    ASSERT_TRUE(m_Started);
+    m_Terrain.treeBillboardDistance = 50;
+    m_Terrain.treeDistance = 200;
+    m_Terrain.treeCrossFadeLength = 30;
+    m_Camera->SetFar(1000);
+    PlantTrees(RGBA(255, 255, 0, 255), 0.5f, {Vector3f(0.5f, 0, 0.5f)});
+    Transform* transform = m_Camera->GetGameObject()->GetTransform();
+    transform->SetPosition(Vector3f(65, 10, 0));
+    DrawFrame();
+    ASSERT_NE(Trees(), nullptr);
+    ASSERT_EQ(Trees()->GetMeshList(), std::vector<int32_t>{0});
+    TreeMeshIntermediateRenderer* renderer = Trees()->GetRenderer(0);
+    auto value = [&](const char* name, int component)
+    {
+        const CustomPropertyBlock& block = renderer->GetCustomProperties();
+        const float* v = component < 0 ? block.FindFloat(FastPropertyName(name).index)
+                                       : block.FindVector(FastPropertyName(name).index);
+        return v ? v[std::max(component, 0)] : -1.0f;
+    };
+    EXPECT_NEAR(value("_SquashAmount", -1), 0.52f, 1e-5f);
+    EXPECT_NEAR(value("_SquashPlaneNormal", 3), 0.5f * 0.95f, 1e-5f);
+    EXPECT_FALSE(renderer->GetCastShadows());
+    EXPECT_FALSE(renderer->GetReceiveShadows());
+
+    transform->SetPosition(Vector3f(10, 10, 0));
+    DrawFrame();
+    EXPECT_NEAR(value("_SquashAmount", -1), 1, 1e-6f);
+    EXPECT_TRUE(renderer->GetCastShadows());
+}
+
+// Without render-texture support there is no strip: trees are meshes up to the billboard
+// distance and none beyond; once render textures come back the strip is made and the far tree
+// is a billboard again.
+TEST_F(TreeBillboardTests, WithoutRenderTexturesTreesAreMeshesUpToTheBillboardDistance)
+{
+    ASSERT_TRUE(m_Started);
+    m_Terrain.basemapDistance = 1000;
+    m_Terrain.treeBillboardDistance = 1;
+    m_Terrain.treeCrossFadeLength = 0;
+    PlantBoxTrees(RGBA(255, 255, 0, 255), 0.25f, 0.5f, {Vector3f(0.5f, 0, 0.5f), Vector3f(0.875f, 0, 0.5f)});
+    bool& supported = GetGraphicsCaps().hasRenderToTexture;
+    const bool saved = supported;
+    supported = false;
+    DrawFrame();
+    supported = saved;
+    ASSERT_NE(Trees(), nullptr);
+    ASSERT_NE(Trees()->GetImposter(), nullptr);
+    EXPECT_FALSE(Trees()->GetImposter()->IsEnabled());
+    EXPECT_EQ(Trees()->GetImposter()->GetTexture(), nullptr);
+    EXPECT_EQ(Trees()->GetImposter()->GetCamera(), nullptr);
+    EXPECT_EQ(Trees()->GetMeshList(), std::vector<int32_t>{0});
+    EXPECT_TRUE(Trees()->GetCrossFadeList().empty());
+    EXPECT_TRUE(IsYellow(At(0, 0))) << std::hex << At(0, 0);
+    EXPECT_PRED2(Near, At(1.5f, 0), RGBA(0, 0, 255, 255)) << std::hex << At(1.5f, 0);
+
+    DrawFrame();
+    ASSERT_TRUE(Trees()->GetImposter()->IsEnabled());
+    EXPECT_EQ(TextureOf(Trees()->GetBillboardMaterial(), "_MainTex"),
+              Trees()->GetImposter()->GetTexture()->GetInstanceID());
+    EXPECT_EQ(Trees()->GetCrossFadeList(), std::vector<int32_t>{1});
+    EXPECT_TRUE(IsYellow(At(1.5f, 0))) << std::hex << At(1.5f, 0);
+}
+
+// Without the billboard shader the billboards are drawn with "Diffuse".
+TEST_F(TreeBillboardTests, WithoutTheBillboardShaderTheBillboardMaterialUsesDiffuse)
+{
+    ASSERT_TRUE(m_Started);
+    Object::Delete(GetScriptMapper()->FindShader("Hidden/TerrainEngine/BillboardTree"));
+    ASSERT_EQ(GetScriptMapper()->FindShader("Hidden/TerrainEngine/BillboardTree"), nullptr);
+    PlantBoxTrees(RGBA(255, 255, 0, 255), 0.25f, 0.5f, {Vector3f(0.5f, 0, 0.5f)});
+    DrawFrame();
+    ASSERT_NE(Trees(), nullptr);
+    ASSERT_NE(Trees()->GetBillboardMaterial(), nullptr);
+    EXPECT_EQ(Trees()->GetBillboardMaterial()->GetShader()->GetShaderName(), "Diffuse");
+    EXPECT_EQ(TextureOf(Trees()->GetBillboardMaterial(), "_MainTex"),
+              Trees()->GetImposter()->GetTexture()->GetInstanceID());
 }
 } // namespace
