@@ -1,6 +1,7 @@
 // Terrain ground drawn by a real camera on Mesa with the content's terrain shaders: a 65 x 65
 // terrain of two solid splats split by its alphamap, seen from above, near (splat materials),
 // far (the base map), from far away (only the top patch) and after a lost context.
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "Runtime/Terrain/TreeLayerRenderer.h"
 #include "Runtime/Shaders/Textures/RenderTexture.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Shaders/CustomPropertyBlock.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Terrain/SplatMaterialSet.h"
@@ -750,6 +752,15 @@ TEST_F(TerrainDrawTests, TwoLightsLeaveTheOtherLightColoursZero)
     EXPECT_EQ(vector("_TerrainTreeLightColors2"), Vector4f(0, 0, 0, 0));
     EXPECT_EQ(vector("_TerrainTreeLightColors3"), Vector4f(0, 0, 0, 0));
     EXPECT_EQ(vector("_TerrainTreeLightDirections2"), Vector4f(9, 9, 9, 0));
+
+    // In a linear colour space the colours are converted from gamma.
+    SetColorSpaceQuery([]() -> int32_t { return 1; });
+    DrawFrame();
+    SetColorSpaceQuery(nullptr);
+    const float c = 0.5f * second->GetColor().r;
+    const float linear = c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+    EXPECT_NEAR(vector("_TerrainTreeLightColors0").x, linear, 1e-5f);
+    EXPECT_NEAR(vector("_TerrainTreeLightColors0").w, 0.5f * second->GetColor().a, 1e-5f);
 }
 
 // The partition: more than 500 trees split on the wider axis; 1000 at one point stay one leaf.
@@ -1105,6 +1116,18 @@ TEST_F(TreeBillboardTests, TheStripIsRedrawnOnlyForTurnsOfATenthOfADegree)
     Turn(-65, 11.1f);
     imposter.UpdateImposters(*m_Camera);
     EXPECT_NEAR(imposter.GetBillboardFade().second, 0.5f, 1e-4f);
+
+    // A linear colour space wants an sRGB strip: a new texture for the camera, the old one gone.
+    const int32_t gamma = imposter.GetTexture()->GetInstanceID();
+    SetColorSpaceQuery([]() -> int32_t { return 1; });
+    const bool recreated = imposter.UpdateImposters(*m_Camera);
+    SetColorSpaceQuery(nullptr);
+    EXPECT_TRUE(recreated);
+    EXPECT_EQ(Object::IDToPointer(gamma), nullptr);
+    ASSERT_NE(imposter.GetTexture(), nullptr);
+    EXPECT_TRUE(imposter.GetTexture()->GetSRGBReadWrite());
+    EXPECT_EQ(imposter.GetTexture()->GetWidth(), 128);
+    EXPECT_EQ(imposter.GetCamera()->GetTargetTexture(), imposter.GetTexture());
 }
 
 // Between the billboard distance and the end of the cross-fade a mesh tree fades: at 65 of
