@@ -77,17 +77,18 @@ class TerrainDrawTests : public RendererDrawFixture
         {
             const char* file;
             const char* name;
-        } shaders[] = {{"Nature-Terrain-Diffuse.shader", "Nature/Terrain/Diffuse"},
-                       {"TerrainEngine-Splatmap-AddPass.shader", "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass"},
-                       {"Diffuse.shader", "Diffuse"},
-                       {"TerrainEngine-Details-BillboardWavingDoublePass.shader",
-                        "Hidden/TerrainEngine/Details/BillboardWavingDoublePass"},
-                       {"TerrainEngine-Details-Vertexlit.shader", "Hidden/TerrainEngine/Details/Vertexlit"},
-                       {"TerrainEngine-Details-WavingDoublePass.shader",
-                        "Hidden/TerrainEngine/Details/WavingDoublePass"},
-                       {"Nature-Terrain-Tree.shader", "Nature/Terrain/Tree"},
-                       {"TerrainEngine-BillboardTree.shader", "Hidden/TerrainEngine/BillboardTree"},
-                       {"TerrainEngine-TreeImposter.shader", "Hidden/TerrainEngine/TreeImposter"}};
+        } shaders[] = {
+            {"Nature-Terrain-Diffuse.shader", "Nature/Terrain/Diffuse"},
+            {"TerrainEngine-Splatmap-AddPass.shader", "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass"},
+            {"Diffuse.shader", "Diffuse"},
+            {"TerrainEngine-Details-BillboardWavingDoublePass.shader",
+             "Hidden/TerrainEngine/Details/BillboardWavingDoublePass"},
+            {"TerrainEngine-Details-Vertexlit.shader", "Hidden/TerrainEngine/Details/Vertexlit"},
+            {"TerrainEngine-Details-WavingDoublePass.shader",
+             "Hidden/TerrainEngine/Details/WavingDoublePass"},
+            {"Nature-Terrain-Tree.shader", "Nature/Terrain/Tree"},
+            {"TerrainEngine-BillboardTree.shader", "Hidden/TerrainEngine/BillboardTree"},
+            {"TerrainEngine-TreeImposter.shader", "Hidden/TerrainEngine/TreeImposter"}};
         for (const auto& entry : shaders)
         {
             Shader* shader = static_cast<Shader*>(Make(ClassID_Shader));
@@ -179,7 +180,8 @@ class TerrainDrawTests : public RendererDrawFixture
 
     DetailRenderer* Details()
     {
-        return m_Terrain.cameraRenderers.empty() ? nullptr : m_Terrain.cameraRenderers[0].detailRenderer.get();
+        return m_Terrain.cameraRenderers.empty() ? nullptr
+                                                 : m_Terrain.cameraRenderers[0].detailRenderer.get();
     }
 
     // One green grass layer over the whole terrain: `patches` a side of 8 x 8 cells of `count`
@@ -248,11 +250,13 @@ class TerrainDrawTests : public RendererDrawFixture
 
     void PlantMeshTrees(Mesh* mesh, uint32_t color, const std::vector<Vector3f>& positions)
     {
-        Vantu::Material* material = Vantu::Material::CreateMaterial(*GetScriptMapper()->FindShader("Nature/Terrain/Tree"), 0);
+        Vantu::Material* material =
+            Vantu::Material::CreateMaterial(*GetScriptMapper()->FindShader("Nature/Terrain/Tree"), 0);
         created.push_back(material->GetInstanceID());
         const float rgba[4] = {float(color & 255) / 255, float((color >> 8) & 255) / 255,
                                float((color >> 16) & 255) / 255, 1};
-        material->SetColor(FastPropertyName("_Color").index, MaterialColor{rgba[0], rgba[1], rgba[2], rgba[3]});
+        material->SetColor(FastPropertyName("_Color").index,
+                           MaterialColor{rgba[0], rgba[1], rgba[2], rgba[3]});
         material->SetTexture(FastPropertyName("_MainTex").index,
                              SolidTexture(RGBA(255, 255, 255, 255))->GetInstanceID());
         MeshRenderer* prefab = NewMeshObject(mesh, material);
@@ -365,14 +369,17 @@ TEST_F(TerrainDrawTests, SplatPassesFollowTheSplatCount)
         ASSERT_EQ(count, c.passes);
         EXPECT_EQ(materials[0]->GetShader()->GetShaderName(), "Nature/Terrain/Diffuse");
         EXPECT_EQ(materials[0]->GetRenderQueue(), 1900);
-        EXPECT_EQ(TextureOf(materials[0], "_Control"), c.splats > 0 ? m_Data->GetSplatDatabase().alphaTextures[0].GetInstanceID() : 0);
+        EXPECT_EQ(TextureOf(materials[0], "_Control"),
+                  c.splats > 0 ? m_Data->GetSplatDatabase().alphaTextures[0].GetInstanceID() : 0);
         EXPECT_EQ(TextureOf(materials[0], "_Splat0"), c.splats > 0 ? splats[0].texture.GetInstanceID() : 0);
         if (c.passes == 2)
         {
-            EXPECT_EQ(materials[1]->GetShader()->GetShaderName(), "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass");
+            EXPECT_EQ(materials[1]->GetShader()->GetShaderName(),
+                      "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass");
             EXPECT_EQ(materials[1]->GetRenderQueue(), 1901 + 1);
             EXPECT_EQ(TextureOf(materials[1], "_Splat0"), splats[4].texture.GetInstanceID());
-            EXPECT_EQ(TextureOf(materials[1], "_Splat1"), c.splats > 5 ? splats[5].texture.GetInstanceID() : 0);
+            EXPECT_EQ(TextureOf(materials[1], "_Splat1"),
+                      c.splats > 5 ? splats[5].texture.GetInstanceID() : 0);
         }
         Vantu::Material* basemap = set.GetBasemapMaterial(nullptr);
         ASSERT_NE(basemap, nullptr);
@@ -470,7 +477,8 @@ TEST_F(TerrainDrawTests, CameraRecordsFollowLayersMovesAndUse)
         ASSERT_NE(Tree(), nullptr);
         for (const TerrainPatch& patch : Tree()->GetPatches())
             if (patch.state == kPatchDrawn)
-                EXPECT_EQ((patch.flags & kPatchNearerThanBasemap) != 0, flags == kTerrainRenderHeightmap) << flags;
+                EXPECT_EQ((patch.flags & kPatchNearerThanBasemap) != 0, flags == kTerrainRenderHeightmap)
+                    << flags;
     }
 
     // Released device resources come back when the patches are drawn.
@@ -805,7 +813,8 @@ namespace
 TEST_F(TerrainDrawTests, AnUnsupportedBillboardShaderSkipsTheBillboardsOnly)
 {
     ASSERT_TRUE(m_Started);
-    Shader* billboard = GetScriptMapper()->FindShader("Hidden/TerrainEngine/Details/BillboardWavingDoublePass");
+    Shader* billboard =
+        GetScriptMapper()->FindShader("Hidden/TerrainEngine/Details/BillboardWavingDoublePass");
     ASSERT_NE(billboard, nullptr);
     EXPECT_FALSE(billboard->SetScript("Shader \"Hidden/TerrainEngine/Details/BillboardWavingDoublePass\" {"));
     ASSERT_FALSE(billboard->IsSupported());
@@ -855,7 +864,8 @@ TEST_F(TerrainDrawTests, DetailMeshesShowTheirPrefabsTexture)
     m_Terrain.detailObjectDistance = 80;
     Mesh* mesh = static_cast<Mesh*>(Make(ClassID_Mesh));
     created.push_back(mesh->GetInstanceID());
-    const Vector3f corners[4] = {{-0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, {-0.5f, 0.5f, 0.5f}};
+    const Vector3f corners[4] = {
+        {-0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, {-0.5f, 0.5f, 0.5f}};
     const Vector2f uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     mesh->SetVertices(corners, 4);
     mesh->SetUVs(0, uvs, 4);
@@ -865,7 +875,8 @@ TEST_F(TerrainDrawTests, DetailMeshesShowTheirPrefabsTexture)
     mesh->RecalculateBounds();
     Vantu::Material* material = Vantu::Material::CreateMaterial(*GetScriptMapper()->FindShader("Diffuse"), 0);
     created.push_back(material->GetInstanceID());
-    material->SetTexture(FastPropertyName("_MainTex").index, SolidTexture(RGBA(0, 255, 255, 255))->GetInstanceID());
+    material->SetTexture(FastPropertyName("_MainTex").index,
+                         SolidTexture(RGBA(0, 255, 255, 255))->GetInstanceID());
     MeshRenderer* prefab = NewMeshObject(mesh, material);
     prefab->GetGameObject()->Deactivate(Vantu::kNormalDeactivate);
 
@@ -927,7 +938,7 @@ TEST(TreeViewOrderTests, TheNineRegionsAroundABox)
     {
         float x, z;
         int32_t order;
-    } cases[] = {{-2, 2, 0}, {0, 2, 1}, {2, 2, 2}, {-2, 0, 3}, {0, 0, 4},
+    } cases[] = {{-2, 2, 0}, {0, 2, 1},   {2, 2, 2},  {-2, 0, 3}, {0, 0, 4},
                  {2, 0, 5},  {-2, -2, 6}, {0, -2, 7}, {2, -2, 8}};
     for (const Case& c : cases)
         EXPECT_EQ(ComputeTreeViewOrder(box, Vector3f(c.x, 50, c.z)), c.order) << c.x << ", " << c.z;
@@ -976,11 +987,13 @@ TEST_F(TreeBillboardTests, AFarTreeIsABillboardInItsPictureFromTheStrip)
     ASSERT_NE(Trees()->GetImposter(), nullptr);
     ASSERT_TRUE(Trees()->GetImposter()->IsEnabled());
     ASSERT_NE(Trees()->GetBillboardMaterial(), nullptr);
-    EXPECT_EQ(Trees()->GetBillboardMaterial()->GetShader()->GetShaderName(), "Hidden/TerrainEngine/BillboardTree");
+    EXPECT_EQ(Trees()->GetBillboardMaterial()->GetShader()->GetShaderName(),
+              "Hidden/TerrainEngine/BillboardTree");
     EXPECT_EQ(TextureOf(Trees()->GetBillboardMaterial(), "_MainTex"),
               Trees()->GetImposter()->GetTexture()->GetInstanceID());
     EXPECT_EQ(Trees()->GetImposter()->GetTexture()->GetName(), std::string("Tree Imposter Texture"));
-    EXPECT_EQ(Trees()->GetImposter()->GetCamera()->GetGameObject()->GetName(), std::string("Imposter Camera"));
+    EXPECT_EQ(Trees()->GetImposter()->GetCamera()->GetGameObject()->GetName(),
+              std::string("Imposter Camera"));
     EXPECT_EQ(Trees()->GetMeshList(), std::vector<int32_t>{0});
     EXPECT_EQ(Trees()->GetCrossFadeList(), std::vector<int32_t>{1});
     EXPECT_TRUE(Trees()->GetLeafList().empty());
