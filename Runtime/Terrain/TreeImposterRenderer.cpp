@@ -18,6 +18,8 @@
 #include "Runtime/Rendering/Mesh/Mesh.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Prismel/PrismelRuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/Textures/RenderTexture.h"
 #include "Runtime/Terrain/TreeInstanceStore.h"
 
@@ -40,6 +42,42 @@ float WrapAngle(float a)
 bool LinearColorSpace()
 {
     return GetActiveColorSpace() == 1;
+}
+
+// Whether a pass of this light mode draws in the render path (0 vertex lit, 1 forward, 2
+// deferred) when a tree is drawn once into the strip: no shadow passes and no added lights;
+// the deferred path draws forward passes too, for shaders that have no others.
+bool PassUsedByPath(Prismel::PassLightMode mode, int32_t path)
+{
+    switch (mode)
+    {
+    case Prismel::kPassAlways:
+        return true;
+    case Prismel::kPassVertex:
+    case Prismel::kPassVertexLM:
+    case Prismel::kPassVertexLMRGBM:
+        return path == 0;
+    case Prismel::kPassForwardBase:
+        return path >= 1;
+    case Prismel::kPassPrePassBase:
+    case Prismel::kPassPrePassFinal:
+        return path == 2;
+    default:
+        return false;
+    }
+}
+
+bool MaterialPassUsed(const Vantu::Material& material, int pass, int32_t path)
+{
+    const Shader* shader = material.GetShader();
+    const Prismel::RuntimeShader* runtime = shader ? shader->GetRuntimeShader() : nullptr;
+    if (!runtime || runtime->m_ActiveSubShader < 0 ||
+        size_t(runtime->m_ActiveSubShader) >= runtime->m_SubShaders.size())
+        return false;
+    const Prismel::SubShader& sub = *runtime->m_SubShaders[size_t(runtime->m_ActiveSubShader)];
+    if (pass < 0 || size_t(pass) >= sub.GetPassCount())
+        return false;
+    return PassUsedByPath(sub.GetPass(size_t(pass))->GetLightMode(), path);
 }
 } // namespace
 
@@ -218,6 +256,7 @@ void TreeImposterRenderer::RenderPrototype(const Rectf& rectangle, const Prepare
     camera->SetOrthographicSize(std::max(h, w) / 2);
     camera->ExplicitRender(kRenderFlagSetRenderTarget | kRenderFlagDontRestoreState, nullptr, std::string());
 
+    const int32_t path = camera->CalculateRenderingPath();
     const FastPropertyName color("_Color"), halfOverCutoff("_HalfOverCutoff"),
         bendTree("_TerrainEngineBendTree");
     const Matrix4x4f identity;
@@ -234,9 +273,13 @@ void TreeImposterRenderer::RenderPrototype(const Rectf& rectangle, const Prepare
         material->SetMatrix(bendTree.index, identity.GetPtr());
         const int passes = material->GetPassCount();
         for (int pass = 0; pass < passes; ++pass)
+        {
+            if (!MaterialPassUsed(*material, pass, path))
+                continue;
             if (const ChannelAssigns* channels = material->SetPass(pass))
                 DrawUtil::DrawMeshAtPosition(*channels, *mesh, Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1),
                                              int(i));
+        }
     }
 }
 

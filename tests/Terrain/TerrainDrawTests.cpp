@@ -228,7 +228,8 @@ class TerrainDrawTests : public RendererDrawFixture
     }
 
     // The same with a box of `half` a side from the ground up to `height` as the tree.
-    void PlantBoxTrees(uint32_t color, float half, float height, const std::vector<Vector3f>& positions)
+    void PlantBoxTrees(uint32_t color, float half, float height, const std::vector<Vector3f>& positions,
+                       const char* shader = "Nature/Terrain/Tree")
     {
         Mesh* mesh = static_cast<Mesh*>(Make(ClassID_Mesh));
         created.push_back(mesh->GetInstanceID());
@@ -245,13 +246,14 @@ class TerrainDrawTests : public RendererDrawFixture
         mesh->SetSubMeshCount(1);
         mesh->SetTriangles(indices, 36, 0, kMeshTopologyTriangles, 0);
         mesh->RecalculateBounds();
-        PlantMeshTrees(mesh, color, positions);
+        PlantMeshTrees(mesh, color, positions, shader);
     }
 
-    void PlantMeshTrees(Mesh* mesh, uint32_t color, const std::vector<Vector3f>& positions)
+    void PlantMeshTrees(Mesh* mesh, uint32_t color, const std::vector<Vector3f>& positions,
+                        const char* shader = "Nature/Terrain/Tree")
     {
         Vantu::Material* material =
-            Vantu::Material::CreateMaterial(*GetScriptMapper()->FindShader("Nature/Terrain/Tree"), 0);
+            Vantu::Material::CreateMaterial(*GetScriptMapper()->FindShader(shader), 0);
         created.push_back(material->GetInstanceID());
         const float rgba[4] = {float(color & 255) / 255, float((color >> 8) & 255) / 255,
                                float((color >> 16) & 255) / 255, 1};
@@ -1225,5 +1227,46 @@ TEST_F(TreeBillboardTests, WithoutTheBillboardShaderTheBillboardMaterialUsesDiff
     EXPECT_EQ(Trees()->GetBillboardMaterial()->GetShader()->GetShaderName(), "Diffuse");
     EXPECT_EQ(TextureOf(Trees()->GetBillboardMaterial(), "_MainTex"),
               Trees()->GetImposter()->GetTexture()->GetInstanceID());
+}
+
+// A pass that no path draws into the strip (here a shadow caster drawing red over everything)
+// is left out of the tree's picture.
+TEST_F(TreeBillboardTests, OnlyThePassesOfTheRenderPathDrawIntoTheStrip)
+{
+    ASSERT_TRUE(m_Started);
+    auto pass = [](const char* tags, const char* color)
+    {
+        return std::string("Pass { ") + tags +
+               " Cull Off ZTest Always ZWrite Off Program \"vp\" { SubProgram \"gles \" { \"#ifdef VERTEX\n"
+               "attribute vec4 _glesVertex; uniform highp mat4 glstate_matrix_mvp;\nvoid main() { "
+               "gl_Position = "
+               "glstate_matrix_mvp * _glesVertex; }\n#endif\n#ifdef FRAGMENT\nvoid main() { gl_FragColor = " +
+               color + "; }\n#endif\n\" } } Program \"fp\" { SubProgram \"gles \" { \"\" } } } ";
+    };
+    Shader* imposter = static_cast<Shader*>(Make(ClassID_Shader));
+    ASSERT_TRUE(imposter->SetScript(
+        "Shader \"Test/ImposterWithShadow\" { SubShader { " + pass("", "vec4(1.0, 1.0, 0.0, 1.0)") +
+        pass("Tags { \"LightMode\"=\"ShadowCaster\" }", "vec4(1.0, 0.0, 0.0, 1.0)") + "} }"));
+    GetScriptMapper()->AddShader(imposter, "Test/ImposterWithShadow");
+    std::string tree = ReadContentShader("Nature-Terrain-Tree.shader");
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"\"Nature/Terrain/Tree\"", "\"Test/TreeWithShadow\""},
+          {"\"Hidden/TerrainEngine/TreeImposter\"", "\"Test/ImposterWithShadow\""}})
+        tree.replace(tree.find(from), from.size(), to);
+    Shader* treeShader = static_cast<Shader*>(Make(ClassID_Shader));
+    ASSERT_TRUE(treeShader->SetScript(tree));
+    GetScriptMapper()->AddShader(treeShader, "Test/TreeWithShadow");
+
+    PlantBoxTrees(RGBA(255, 255, 0, 255), 0.25f, 1.0f, {Vector3f(0.5f, 0, 0.5f)}, "Test/TreeWithShadow");
+    const PreparedTreePrototype& prepared = *m_Data->GetTreeDatabase().GetPrepared()[0];
+    ASSERT_EQ(prepared.imposterMaterials.size(), 1u);
+    ASSERT_EQ(prepared.imposterMaterials[0]->GetShader(), imposter);
+    ASSERT_EQ(prepared.imposterMaterials[0]->GetPassCount(), 2);
+    TreeImposterRenderer renderer(&m_Data->GetTreeDatabase());
+    Turn(30, 0);
+    renderer.UpdateImposters(*m_Camera);
+    const std::vector<uint32_t> strip = StripPixels(renderer);
+    ASSERT_EQ(strip.size(), 128u * 256u);
+    EXPECT_PRED2(Near, strip[128 * 128 + 64], RGBA(255, 255, 0, 255)) << std::hex << strip[128 * 128 + 64];
 }
 } // namespace
