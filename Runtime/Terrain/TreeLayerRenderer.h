@@ -86,8 +86,8 @@ class TreeLayerRenderer
 {
   public:
     static constexpr int32_t kLeafLimit = 500;
-    // The most billboards one mesh holds: its indices are 16 bits.
-    static constexpr int32_t kMaxBillboards = 16384;
+    // The most billboards one mesh holds: four vertices each, at most 65535 vertices a mesh.
+    static constexpr int32_t kMaxBillboards = 16383;
 
     TreeLayerRenderer(TerrainData& terrainData, const Vector3f& position, int32_t lightmapIndex);
     ~TreeLayerRenderer();

@@ -1269,4 +1269,51 @@ TEST_F(TreeBillboardTests, OnlyThePassesOfTheRenderPathDrawIntoTheStrip)
     ASSERT_EQ(strip.size(), 128u * 256u);
     EXPECT_PRED2(Near, strip[128 * 128 + 64], RGBA(255, 255, 0, 255)) << std::hex << strip[128 * 128 + 64];
 }
+
+// A tree whose prototype index names no prototype has no billboard: it is neither a single
+// billboard nor a quad of its leaf's batch, and nothing is drawn where it stands.
+TEST_F(TreeBillboardTests, ATreeOfABadPrototypeIndexHasNoBillboard)
+{
+    ASSERT_TRUE(m_Started);
+    m_Terrain.basemapDistance = 1000;
+    m_Terrain.treeBillboardDistance = 1;
+    m_Terrain.treeCrossFadeLength = 0;
+    PlantBoxTrees(RGBA(255, 255, 0, 255), 0.25f, 0.5f, {Vector3f(0.5f, 0, 0.5f), Vector3f(0.875f, 0, 0.5f)});
+    m_Data->GetTreeDatabase().instances[1].index = 7;
+    DrawFrame();
+    ASSERT_NE(Trees(), nullptr);
+    EXPECT_TRUE(Trees()->GetCrossFadeList().empty());
+    EXPECT_PRED2(Near, At(1.5f, 0), RGBA(0, 0, 255, 255)) << std::hex << At(1.5f, 0);
+
+    // Alone in a far leaf with a good tree: the leaf's batch has both quads, only one indexed.
+    m_Data->GetTreeDatabase().instances[0].position = Vector3f(0.875f, 0, 0.375f);
+    m_Terrain.dirtyFlags |= 2;
+    DrawFrame();
+    ASSERT_EQ(Trees()->GetLeafList().size(), 1u);
+    Mesh* batch = Trees()->GetLeafList()[0]->GetBatchMesh();
+    ASSERT_NE(batch, nullptr);
+    EXPECT_EQ(batch->GetVertexCount(), 8u);
+    EXPECT_EQ(batch->GetSubMesh(0).indexCount, 6u);
+    EXPECT_TRUE(IsYellow(At(1.5f, -0.5f))) << std::hex << At(1.5f, -0.5f);
+    EXPECT_PRED2(Near, At(1.5f, 0), RGBA(0, 0, 255, 255)) << std::hex << At(1.5f, 0);
+}
+
+// A mesh has at most 65535 vertices: a leaf of more trees at one point than one batch can hold
+// draws the first 16383 of them.
+TEST_F(TreeBillboardTests, ALeafBatchHoldsAtMostOneMeshOfBillboards)
+{
+    ASSERT_TRUE(m_Started);
+    m_Terrain.treeBillboardDistance = 1;
+    m_Terrain.treeCrossFadeLength = 0;
+    PlantBoxTrees(RGBA(255, 255, 0, 255), 0.25f, 0.5f,
+                  std::vector<Vector3f>(TreeLayerRenderer::kMaxBillboards + 10, Vector3f(0.875f, 0, 0.5f)));
+    DrawFrame();
+    ASSERT_NE(Trees(), nullptr);
+    ASSERT_EQ(Trees()->GetLeafList().size(), 1u);
+    Mesh* batch = Trees()->GetLeafList()[0]->GetBatchMesh();
+    ASSERT_NE(batch, nullptr);
+    EXPECT_EQ(batch->GetVertexCount(), 4u * TreeLayerRenderer::kMaxBillboards);
+    EXPECT_EQ(batch->GetSubMesh(0).indexCount, 6u * TreeLayerRenderer::kMaxBillboards);
+    EXPECT_TRUE(IsYellow(At(1.5f, 0))) << std::hex << At(1.5f, 0);
+}
 } // namespace
