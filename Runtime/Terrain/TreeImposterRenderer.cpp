@@ -255,6 +255,11 @@ void TreeImposterRenderer::RenderPrototype(const Rectf& rectangle, const Prepare
     camera->SetAspect(std::min(prototype.treeAspectRatio, 1.0f));
     camera->SetOrthographicSize(std::max(h, w) / 2);
     camera->ExplicitRender(kRenderFlagSetRenderTarget | kRenderFlagDontRestoreState, nullptr, std::string());
+    // A camera that could not render (a tree of no size, a strip the device could not make)
+    // leaves another target bound: draw nothing there.
+    RenderTexture* texture = GetTexture();
+    if (!texture || RenderTexture::GetActive() != texture || !(std::max(h, w) > 0))
+        return;
 
     const int32_t path = camera->CalculateRenderingPath();
     const FastPropertyName color("_Color"), halfOverCutoff("_HalfOverCutoff"),
