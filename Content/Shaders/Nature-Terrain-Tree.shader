@@ -64,5 +64,5 @@ void main()
         }
     }
 }
-Dependency "BillboardShader" = "Nature/Terrain/Tree"
+Dependency "BillboardShader" = "Hidden/TerrainEngine/TreeImposter"
 }

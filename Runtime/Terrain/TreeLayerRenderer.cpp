@@ -14,6 +14,7 @@
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Rendering/GeometryHelpers.h"
 #include "Runtime/Rendering/Mesh/Mesh.h"
 #include "Runtime/Rendering/WindZone.h"
@@ -21,8 +22,13 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/Textures/RenderTexture.h"
 #include "Runtime/Shaders/ShaderSystem.h"
+#include "Runtime/Terrain/SplatMaterialSet.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TreeImposterRenderer.h"
 
 namespace
 {
@@ -65,12 +71,79 @@ float TreeGammaToLinear(float c)
     return std::pow(c, 2.4f);
 }
 
-
 const PreparedTreePrototype* PrototypeOf(const TreeInstanceStore& store, int32_t index)
 {
     return store.IsValidIndex(index) ? store.GetPrepared()[size_t(index)].get() : nullptr;
 }
+
+// Hidden, not saved; the meshes made per frame are only hidden.
+constexpr uint32_t kHideAndDontSave = 13;
+constexpr uint32_t kHideInHierarchy = 4;
+
+// The directions the quads of a leaf are sorted along, per view order: away from the camera.
+const Vector3f kViewDirections[9] = {{-1, 0, 1}, {0, 0, 1},   {1, 0, 1},  {-1, 0, 0}, {0, 0, 0},
+                                     {1, 0, 0},  {-1, 0, -1}, {0, 0, -1}, {1, 0, -1}};
+
+Mesh* NewBillboardMesh(const char* name)
+{
+    Object* object = Object::Produce(ClassID_Mesh, 0, kMemGeometry, kCreateObjectDefault);
+    Mesh* mesh = dynamic_cast<Mesh*>(object);
+    if (!mesh)
+    {
+        if (object)
+            Object::Delete(object);
+        return nullptr;
+    }
+    mesh->Reset();
+    mesh->AwakeAfterLoad(4);
+    mesh->SetHideFlags(kHideInHierarchy);
+    if (name)
+        mesh->SetName(name);
+    return mesh;
+}
+
+Mesh* LiveMesh(Mesh* mesh, int32_t id)
+{
+    return mesh && Object::IDToPointer(id) == mesh ? mesh : nullptr;
+}
+
+void DestroyMesh(Mesh*& mesh, int32_t& id)
+{
+    if (Mesh* live = LiveMesh(mesh, id))
+        Object::Delete(live);
+    mesh = nullptr;
+    id = 0;
+}
+
+Shader* FindTerrainShader(const char* name)
+{
+    ScriptMapper* mapper = GetScriptMapper();
+    return mapper ? mapper->FindShader(name) : nullptr;
+}
 } // namespace
+
+int32_t ComputeTreeViewOrder(const AABB& box, const Vector3f& camera)
+{
+    const Vector3f lo = box.GetMin(), hi = box.GetMax();
+    const int32_t xb = camera.x > hi.x ? 2 : camera.x > lo.x ? 1 : 0;
+    const int32_t zb = camera.z > hi.z ? 0 : camera.z > lo.z ? 1 : 2;
+    return xb + 3 * zb;
+}
+
+TreeClusterNode::~TreeClusterNode()
+{
+    DestroyBatchMesh();
+}
+
+Mesh* TreeClusterNode::GetBatchMesh() const
+{
+    return LiveMesh(batchMesh, batchMeshID);
+}
+
+void TreeClusterNode::DestroyBatchMesh()
+{
+    DestroyMesh(batchMesh, batchMeshID);
+}
 
 TreeDistances ComputeTreeDistances(float B, float T, float F, bool billboards)
 {
@@ -108,9 +181,9 @@ void TreeClusterNode::Build(const TreeInstanceStore& store, const Vector3f& terr
         const TreeInstance& instance = store.instances[size_t(tree)];
         const Vector3f p = terrainPosition + Scale(instance.position, terrainSize);
         const PreparedTreePrototype* prototype = PrototypeOf(store, instance.index);
-        const AABB box = prototype ? ScaledPrototypeBox(prototype->bounds, p, instance.widthScale,
-                                                        instance.heightScale)
-                                   : AABB(p, Vector3f(0, 0, 0));
+        const AABB box =
+            prototype ? ScaledPrototypeBox(prototype->bounds, p, instance.widthScale, instance.heightScale)
+                      : AABB(p, Vector3f(0, 0, 0));
         if (first)
             bounds = AABB(p, Vector3f(0, 0, 0));
         first = false;
@@ -147,7 +220,8 @@ void TreeClusterNode::Build(const TreeInstanceStore& store, const Vector3f& terr
     right->Build(store, terrainPosition, terrainSize, limit);
 }
 
-TreeLayerRenderer::TreeLayerRenderer(TerrainData& terrainData, const Vector3f& position, int32_t lightmapIndex)
+TreeLayerRenderer::TreeLayerRenderer(TerrainData& terrainData, const Vector3f& position,
+                                     int32_t lightmapIndex)
     : m_TerrainData(&terrainData), m_Position(position), m_LightmapIndex(lightmapIndex)
 {
     Reload();
@@ -156,6 +230,43 @@ TreeLayerRenderer::TreeLayerRenderer(TerrainData& terrainData, const Vector3f& p
 TreeLayerRenderer::~TreeLayerRenderer()
 {
     ClearRenderers();
+    m_Root.reset();
+    if (Vantu::Material* material = GetBillboardMaterial())
+        Object::Delete(material);
+    m_BillboardMaterial = nullptr;
+    m_Imposter.reset();
+    m_BillboardProperties.Clear();
+}
+
+Mesh* TreeLayerRenderer::GetCrossFadeMesh() const
+{
+    return LiveMesh(m_CrossFadeMesh, m_CrossFadeMeshID);
+}
+
+Vantu::Material* TreeLayerRenderer::GetBillboardMaterial() const
+{
+    return m_BillboardMaterial && Object::IDToPointer(m_BillboardMaterialID) == m_BillboardMaterial
+               ? m_BillboardMaterial
+               : nullptr;
+}
+
+bool TreeLayerRenderer::BillboardsAvailable() const
+{
+    return m_Imposter && m_Imposter->IsEnabled() && GetBillboardMaterial();
+}
+
+void TreeLayerRenderer::CreateImposter()
+{
+    m_Imposter.reset();
+    m_ImposterSupported = GetGraphicsCaps().hasRenderToTexture;
+    m_Imposter = std::make_unique<TreeImposterRenderer>(GetStore());
+    Vantu::Material* material = GetBillboardMaterial();
+    const FastPropertyName mainTex("_MainTex");
+    if (material && material->HasProperty(mainTex.index))
+    {
+        RenderTexture* texture = m_Imposter->GetTexture();
+        material->SetTexture(mainTex.index, texture ? texture->GetInstanceID() : 0);
+    }
 }
 
 TreeInstanceStore* TreeLayerRenderer::GetStore() const
@@ -180,6 +291,9 @@ AABB TreeLayerRenderer::TreeBounds(int32_t tree) const
 
 void TreeLayerRenderer::ClearRenderers()
 {
+    m_LeafList.clear();
+    m_CrossFadeList.clear();
+    DestroyMesh(m_CrossFadeMesh, m_CrossFadeMeshID);
     m_Renderers.clear();
     m_RendererBounds.clear();
     m_InstanceTable.clear();
@@ -190,6 +304,7 @@ void TreeLayerRenderer::Reload()
 {
     ClearRenderers();
     m_Root.reset();
+    m_Imposter.reset();
     m_Inert = true;
     TreeInstanceStore* store = GetStore();
     if (!store)
@@ -202,6 +317,22 @@ void TreeLayerRenderer::Reload()
         return;
     m_Inert = false;
     m_TerrainSize = static_cast<TerrainData*>(m_TerrainData)->GetHeightmap().GetWorldSize();
+    if (!GetBillboardMaterial())
+    {
+        Shader* shader = FindTerrainShader("Hidden/TerrainEngine/BillboardTree");
+        if (!shader)
+        {
+            ReportMissingTerrainShaders();
+            shader = FindTerrainShader("Diffuse");
+        }
+        // Without even "Diffuse" the material is still made, on the error shader.
+        if (!shader)
+            shader = Shader::GetDefault();
+        m_BillboardMaterial = shader ? Vantu::Material::CreateMaterial(*shader, kHideAndDontSave) : nullptr;
+        m_BillboardMaterialID = m_BillboardMaterial ? m_BillboardMaterial->GetInstanceID() : 0;
+    }
+    // The strip has a rectangle per prepared prototype: it follows the prototypes on each reload.
+    CreateImposter();
     if (store->instances.empty())
         return;
     m_Root = std::make_unique<TreeClusterNode>();
@@ -238,11 +369,12 @@ void TreeLayerRenderer::Reload()
     }
 }
 
-void TreeLayerRenderer::CullNode(const TreeClusterNode& node, const Plane* planes, const Vector3f& camera)
+void TreeLayerRenderer::CullNode(TreeClusterNode& node, const Plane* planes, const Vector3f& camera)
 {
     const float T2 = m_Distances.tree * m_Distances.tree;
     const float limit = m_Distances.start + m_Distances.crossFade;
-    if (SqrHorizontalDistance(node.bounds, camera) > T2)
+    const float d2 = SqrHorizontalDistance(node.bounds, camera);
+    if (d2 > T2)
         return;
     if (!node.IsLeaf())
     {
@@ -251,11 +383,38 @@ void TreeLayerRenderer::CullNode(const TreeClusterNode& node, const Plane* plane
         CullNode(right ? *node.left : *node.right, planes, camera);
         return;
     }
-    // Leaves beyond the mesh range are billboard batches, which are not built: without
-    // billboards the mesh range is the tree distance, so none reaches here.
-    if (SqrHorizontalDistance(node.bounds, camera) > limit * limit)
-        return;
     TreeInstanceStore& store = *GetStore();
+    if (d2 > limit * limit)
+    {
+        // A whole leaf of billboards: one batch, its quads re-sorted when the camera moved to
+        // another side of it.
+        if (!IntersectAABBFrustum(node.bounds, planes))
+            return;
+        node.order = ComputeTreeViewOrder(node.bounds, camera);
+        UseLeafBatch(node);
+        Mesh* mesh = node.GetBatchMesh();
+        if (node.order != node.previousOrder && mesh)
+        {
+            node.previousOrder = node.order;
+            std::vector<int32_t> quads;
+            const size_t count = std::min(node.trees.size(), size_t(kMaxBillboards));
+            for (size_t k = 0; k < count; ++k)
+                if (PrototypeOf(store, store.instances[size_t(node.trees[k])].index))
+                    quads.push_back(int32_t(k));
+            if (node.order != 4)
+            {
+                const Vector3f direction = kViewDirections[node.order];
+                std::sort(quads.begin(), quads.end(),
+                          [&](int32_t a, int32_t b)
+                          {
+                              return Dot(direction, TreePosition(node.trees[size_t(a)])) <
+                                     Dot(direction, TreePosition(node.trees[size_t(b)]));
+                          });
+            }
+            SetBillboardIndices(*mesh, quads);
+        }
+        return;
+    }
     for (int32_t tree : node.trees)
     {
         TreeInstance& instance = store.instances[size_t(tree)];
@@ -264,38 +423,203 @@ void TreeLayerRenderer::CullNode(const TreeClusterNode& node, const Plane* plane
         instance.sqrDistance = D2;
         if (D2 >= T2)
             continue;
-        // A tree in the cross-fade band inside the frustum would be a single billboard (not
-        // built); outside it, or within the mesh range, it goes to the mesh list.
-        if (D2 < limit * limit || !IntersectAABBFrustum(TreeBounds(tree), planes))
+        if (D2 < limit * limit)
+            m_MeshList.push_back(tree);
+        // A tree of a bad prototype index has no billboard: it stays a (rendererless) mesh tree.
+        else if (IntersectAABBFrustum(TreeBounds(tree), planes) && PrototypeOf(store, instance.index))
+            m_CrossFadeList.push_back(tree);
+        else
             m_MeshList.push_back(tree);
     }
+}
+
+void TreeLayerRenderer::UseLeafBatch(TreeClusterNode& leaf)
+{
+    if (leaf.use == 0)
+    {
+        leaf.DestroyBatchMesh();
+        if (Mesh* mesh = NewBillboardMesh("tree billboard"))
+        {
+            leaf.batchMesh = mesh;
+            leaf.batchMeshID = mesh->GetInstanceID();
+            FillBillboardMesh(*mesh, leaf.trees, false);
+        }
+        leaf.previousOrder = -1;
+    }
+    leaf.use = 1;
+    m_LeafList.push_back(&leaf);
+}
+
+void TreeLayerRenderer::FillBillboardMesh(Mesh& mesh, const std::vector<int32_t>& trees, bool withIndices)
+{
+    const TreeInstanceStore& store = *GetStore();
+    const std::vector<Rectf>& rectangles = m_Imposter ? m_Imposter->GetRectangles() : std::vector<Rectf>();
+    const size_t count = std::min(trees.size(), size_t(kMaxBillboards));
+    std::vector<Vector3f> positions(count * 4);
+    std::vector<ColorRGBA> colors(count * 4);
+    std::vector<Vector2f> uv0(count * 4), uv1(count * 4);
+    bool first = true;
+    AABB bounds(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    for (size_t k = 0; k < count; ++k)
+    {
+        const TreeInstance& instance = store.instances[size_t(trees[k])];
+        const Vector3f p = TreePosition(trees[k]);
+        const PreparedTreePrototype* prototype = PrototypeOf(store, instance.index);
+        for (size_t j = 0; j < 4; ++j)
+        {
+            positions[4 * k + j] = p;
+            colors[4 * k + j] = ColorRGBA(0, 0, 0, 0);
+        }
+        if (!prototype || size_t(instance.index) >= rectangles.size())
+            continue; // an empty quad at the tree's foot
+        const Rectf& r = rectangles[size_t(instance.index)];
+        const float w = instance.widthScale, h = instance.heightScale;
+        const float height = prototype->treeHeight, top = prototype->treeVisibleHeight,
+                    width = prototype->treeWidth;
+        const float size = std::max(height, width), bottom = top - height;
+        const float low = h * (bottom - 0.5f * (size - height)), high = h * (top + 0.5f * (size - height));
+        uv0[4 * k + 0] = Vector2f(r.x, -0.5f * w * size);
+        uv0[4 * k + 1] = Vector2f(r.x + r.width, -0.5f * w * size);
+        uv0[4 * k + 2] = Vector2f(r.x, 0.5f * w * size);
+        uv0[4 * k + 3] = Vector2f(r.x + r.width, 0.5f * w * size);
+        uv1[4 * k + 0] = Vector2f(-0.5f * w * width, low);
+        uv1[4 * k + 1] = Vector2f(0.5f * w * width, low);
+        uv1[4 * k + 2] = Vector2f(-0.5f * w * width, high);
+        uv1[4 * k + 3] = Vector2f(0.5f * w * width, high);
+        auto channel = [](uint8_t a, uint8_t b)
+        { return uint8_t(std::lround(std::clamp(float(a) / 255 * float(b) / 255, 0.0f, 1.0f) * 255)); };
+        const ColorRGBA c(channel(instance.color.r, instance.lightmapColor.r),
+                          channel(instance.color.g, instance.lightmapColor.g),
+                          channel(instance.color.b, instance.lightmapColor.b),
+                          channel(instance.color.a, instance.lightmapColor.a));
+        for (size_t j = 0; j < 4; ++j)
+            colors[4 * k + j] = c;
+        const AABB box(Vector3f(p.x, p.y + h * (top - 0.5f * height), p.z),
+                       Vector3f(0.5f * w * width, 0.5f * h * height, 0.5f * w * width));
+        if (first)
+            bounds = box;
+        else
+            Encapsulate(bounds, box);
+        first = false;
+    }
+    mesh.Clear(false);
+    const uint32_t channels = (1u << kVertexChannelPosition) | (1u << kVertexChannelColor) |
+                              (1u << kVertexChannelTexCoord0) | (1u << kVertexChannelTexCoord1);
+    const uint32_t vertices = uint32_t(count * 4);
+    mesh.ResizeVerticesDefault(vertices, channels);
+    mesh.SetVertices(positions.data(), vertices);
+    mesh.SetColors32(colors.data(), vertices);
+    mesh.SetUVs(0, uv0.data(), vertices);
+    mesh.SetUVs(1, uv1.data(), vertices);
+    mesh.SetBounds(bounds);
+    mesh.SetChannelsDirty(channels, false);
+    if (withIndices)
+    {
+        std::vector<int32_t> quads(count);
+        for (size_t k = 0; k < count; ++k)
+            quads[k] = int32_t(k);
+        SetBillboardIndices(mesh, quads);
+    }
+}
+
+void TreeLayerRenderer::SetBillboardIndices(Mesh& mesh, const std::vector<int32_t>& quads)
+{
+    std::vector<uint16_t> indices;
+    indices.reserve(quads.size() * 6);
+    for (int32_t k : quads)
+        for (int32_t offset : {0, 1, 2, 2, 1, 3})
+            indices.push_back(uint16_t(4 * k + offset));
+    if (mesh.GetSubMeshCount() != 1)
+        mesh.SetSubMeshCount(1);
+    mesh.SetTriangles(indices.data(), uint32_t(indices.size()), 0, kMeshTopologyTriangles,
+                      kSetTrianglesIndices16 | kSetTrianglesDontComputeRange);
+}
+
+void TreeLayerRenderer::SetBillboardCameraProperties(Camera& camera)
+{
+    m_BillboardProperties.Clear();
+    if (!BillboardsAvailable())
+        return;
+    Camera* imposterCamera = m_Imposter->GetCamera();
+    Transform* transform = imposterCamera && imposterCamera->GetGameObject()
+                               ? imposterCamera->GetGameObject()->GetTransform()
+                               : nullptr;
+    if (!transform)
+        return;
+    const Vector3f right = transform->TransformDirection(Vector3f(1, 0, 0));
+    const Vector3f up = transform->TransformDirection(Vector3f(0, 1, 0));
+    const Vector3f front = transform->TransformDirection(Vector3f(0, 0, 1));
+    const Vector3f position = camera.GetPosition();
+    const auto [first, second] = m_Imposter->GetBillboardFade();
+    const float rightValues[4] = {right.x, right.y, right.z, 0};
+    const float upValues[4] = {up.x, up.y, up.z, second};
+    const float frontValues[4] = {front.x, front.y, front.z, 0};
+    const float positionValues[4] = {position.x, position.y, position.z, first};
+    const float distances[4] = {m_Distances.tree * m_Distances.tree, 0, 0, 0};
+    m_BillboardProperties.AddPropertyVector(FastPropertyName("_TreeBillboardCameraRight").index, rightValues);
+    m_BillboardProperties.AddPropertyVector(FastPropertyName("_TreeBillboardCameraUp").index, upValues);
+    m_BillboardProperties.AddPropertyVector(FastPropertyName("_TreeBillboardCameraFront").index, frontValues);
+    m_BillboardProperties.AddPropertyVector(FastPropertyName("_TreeBillboardCameraPos").index,
+                                            positionValues);
+    m_BillboardProperties.AddPropertyVector(FastPropertyName("_TreeBillboardDistances").index, distances);
+}
+
+void TreeLayerRenderer::QueueBillboardMesh(Mesh& mesh, Camera& camera, int32_t layer)
+{
+    MeshIntermediateRenderer* renderer = AddMeshIntermediateRenderer(
+        Matrix4x4f(), &mesh, GetBillboardMaterial(), layer, true, true, 0, &camera);
+    if (renderer)
+        renderer->GetCustomProperties() = m_BillboardProperties;
 }
 
 void TreeLayerRenderer::Render(Camera& camera, const std::vector<Light*>& lights, float billboardDistance,
                                float treeDistance, float crossFadeLength, int32_t layer)
 {
     m_MeshList.clear();
+    m_CrossFadeList.clear();
     TreeInstanceStore* store = GetStore();
     if (!store || !m_Root || m_Inert)
         return;
     // The instances changed size under the renderer (a reload is on its way): draw nothing.
     if (m_InstanceTable.size() != store->instances.size())
         return;
-    m_Distances = ComputeTreeDistances(billboardDistance, treeDistance, crossFadeLength, false);
+    // Render textures came or went since the imposter was made: a new one, and its texture.
+    if (GetGraphicsCaps().hasRenderToTexture != m_ImposterSupported)
+        CreateImposter();
+    const bool billboards = BillboardsAvailable();
+    m_Distances = ComputeTreeDistances(billboardDistance, treeDistance, crossFadeLength, billboards);
     const Vector3f cameraPosition = camera.GetPosition();
     Vector3f forward(0, 0, 1);
     if (Transform* transform = camera.GetGameObject() ? camera.GetGameObject()->GetTransform() : nullptr)
         forward = transform->TransformDirection(Vector3f(0, 0, 1));
     Plane planes[6];
     ExtractProjectionPlanes(camera.GetWorldToClipMatrix(), planes);
+
+    // Leaves in use last frame that this frame does not reach lose their batch mesh.
+    const std::vector<TreeClusterNode*> previousLeaves = m_LeafList;
+    for (TreeClusterNode* leaf : previousLeaves)
+        if (leaf->use == 1)
+            leaf->use = -1;
+    m_LeafList.clear();
     CullNode(*m_Root, planes, cameraPosition);
+    for (TreeClusterNode* leaf : previousLeaves)
+        if (leaf->use == -1)
+        {
+            leaf->DestroyBatchMesh();
+            leaf->use = 0;
+        }
+    std::stable_sort(
+        m_CrossFadeList.begin(), m_CrossFadeList.end(),
+        [&](int32_t a, int32_t b)
+        { return store->instances[size_t(a)].sqrDistance > store->instances[size_t(b)].sqrDistance; });
 
     // The lights: up to four directions and colours; the colours of the others are zero.
     if (Prismel::PropertySheet* globals = Prismel::GetGlobalProperties())
     {
-        const FastPropertyName directions[4] = {
-            FastPropertyName("_TerrainTreeLightDirections0"), FastPropertyName("_TerrainTreeLightDirections1"),
-            FastPropertyName("_TerrainTreeLightDirections2"), FastPropertyName("_TerrainTreeLightDirections3")};
+        const FastPropertyName directions[4] = {FastPropertyName("_TerrainTreeLightDirections0"),
+                                                FastPropertyName("_TerrainTreeLightDirections1"),
+                                                FastPropertyName("_TerrainTreeLightDirections2"),
+                                                FastPropertyName("_TerrainTreeLightDirections3")};
         const FastPropertyName colors[4] = {
             FastPropertyName("_TerrainTreeLightColors0"), FastPropertyName("_TerrainTreeLightColors1"),
             FastPropertyName("_TerrainTreeLightColors2"), FastPropertyName("_TerrainTreeLightColors3")};
@@ -308,7 +632,8 @@ void TreeLayerRenderer::Render(Camera& camera, const std::vector<Light*>& lights
             {
                 Light& light = *lights[j];
                 Vector3f direction(0, 0, -1);
-                if (Transform* transform = light.GetGameObject() ? light.GetGameObject()->GetTransform() : nullptr)
+                if (Transform* transform =
+                        light.GetGameObject() ? light.GetGameObject()->GetTransform() : nullptr)
                     direction = -transform->TransformDirection(Vector3f(0, 0, 1));
                 const float values[4] = {direction.x, direction.y, direction.z, 0};
                 globals->SetVector(directions[j].index, values);
@@ -328,18 +653,53 @@ void TreeLayerRenderer::Render(Camera& camera, const std::vector<Light*>& lights
     if (RenderSettings* settings = GetRenderSettings())
         settings->SetupAmbient();
 
+    if (billboards && m_Imposter->UpdateImposters(camera))
+    {
+        const FastPropertyName mainTex("_MainTex");
+        Vantu::Material* material = GetBillboardMaterial();
+        RenderTexture* texture = m_Imposter->GetTexture();
+        if (material && texture && material->HasProperty(mainTex.index))
+            material->SetTexture(mainTex.index, texture->GetInstanceID());
+    }
+    SetBillboardCameraProperties(camera);
+    if (billboards)
+    {
+        for (TreeClusterNode* leaf : m_LeafList)
+            if (Mesh* mesh = leaf->GetBatchMesh())
+                QueueBillboardMesh(*mesh, camera, layer);
+        if (!m_CrossFadeList.empty())
+        {
+            if (!GetCrossFadeMesh())
+            {
+                m_CrossFadeMesh = NewBillboardMesh(nullptr);
+                m_CrossFadeMeshID = m_CrossFadeMesh ? m_CrossFadeMesh->GetInstanceID() : 0;
+            }
+            if (Mesh* mesh = GetCrossFadeMesh())
+            {
+                // At most one mesh's worth: the nearest, still farthest first.
+                if (m_CrossFadeList.size() > size_t(kMaxBillboards))
+                    m_CrossFadeList.erase(m_CrossFadeList.begin(), m_CrossFadeList.end() - kMaxBillboards);
+                FillBillboardMesh(*mesh, m_CrossFadeList, true);
+                QueueBillboardMesh(*mesh, camera, layer);
+            }
+        }
+    }
+    const float squashFade = billboards ? m_Imposter->GetBillboardFade().second : 1.0f;
+
     TimeManager* timeManager = GetTimeManager();
     const float time = timeManager ? float(timeManager->GetTimeSinceLevelLoad()) : 0.0f;
     const float limit = m_Distances.start + m_Distances.crossFade;
     m_MeshList.erase(std::remove_if(m_MeshList.begin(), m_MeshList.end(),
-                                    [&](int32_t tree)
-                                    { return !(store->instances[size_t(tree)].sqrDistance < limit * limit); }),
+                                    [&](int32_t tree) {
+                                        return !(store->instances[size_t(tree)].sqrDistance < limit * limit);
+                                    }),
                      m_MeshList.end());
     for (int32_t tree : m_MeshList)
-        DrawMeshTree(tree, forward, time, layer);
+        DrawMeshTree(tree, forward, time, layer, squashFade);
 }
 
-void TreeLayerRenderer::DrawMeshTree(int32_t tree, const Vector3f& forward, float time, int32_t layer)
+void TreeLayerRenderer::DrawMeshTree(int32_t tree, const Vector3f& forward, float time, int32_t layer,
+                                     float squashFade)
 {
     const TreeInstance& instance = GetStore()->instances[size_t(tree)];
     const auto [first, count] = m_InstanceTable[size_t(tree)];
@@ -376,10 +736,9 @@ void TreeLayerRenderer::DrawMeshTree(int32_t tree, const Vector3f& forward, floa
     QuaternionToMatrix(bend * sway, bendMatrix);
 
     const ColorRGBA c = instance.color, l = instance.lightmapColor;
-    const float factor[4] = {float((int(c.r) * (int(l.r) + 1)) >> 8) / 255.0f,
-                             float((int(c.g) * (int(l.g) + 1)) >> 8) / 255.0f,
-                             float((int(c.b) * (int(l.b) + 1)) >> 8) / 255.0f,
-                             float((int(c.a) * (int(l.a) + 1)) >> 8) / 255.0f};
+    const float factor[4] = {
+        float((int(c.r) * (int(l.r) + 1)) >> 8) / 255.0f, float((int(c.g) * (int(l.g) + 1)) >> 8) / 255.0f,
+        float((int(c.b) * (int(l.b) + 1)) >> 8) / 255.0f, float((int(c.a) * (int(l.a) + 1)) >> 8) / 255.0f};
     const FastPropertyName bendTree("_TerrainEngineBendTree"), colorName("_Color"), cutoff("_Cutoff"),
         scale("_Scale"), squashNormal("_SquashPlaneNormal"), squashAmount("_SquashAmount"), windName("_Wind");
     const int32_t renderers =
@@ -397,8 +756,8 @@ void TreeLayerRenderer::DrawMeshTree(int32_t tree, const Vector3f& forward, floa
         block.AddPropertyFloat(cutoff.index, 0.5f / prototype->inverseAlphaCutoff[size_t(r)]);
         const float scaleValues[4] = {instance.widthScale, instance.heightScale, instance.widthScale, 1};
         block.AddPropertyVector(scale.index, scaleValues);
-        // Without billboards the billboard fade's second value is 1.
-        const float plane[4] = {forward.x, forward.y, forward.z, 0.5f * prototype->treeWidth * instance.widthScale};
+        const float plane[4] = {forward.x, forward.y, forward.z,
+                                0.5f * prototype->treeWidth * instance.widthScale * squashFade};
         block.AddPropertyVector(squashNormal.index, plane);
         block.AddPropertyFloat(squashAmount.index, fade + (1 - fade) * 0.04f);
         const float windValues[4] = {wind.x, wind.y, wind.z, wind.w};

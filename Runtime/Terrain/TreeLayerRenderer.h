@@ -3,9 +3,12 @@
 // partition of at most 500 trees a leaf; every frame the leaves near the camera are visited and
 // the trees within the mesh range get their mesh drawn through renderers made once per reload,
 // bent by the wind and squashed towards the camera as they near the end of the range, lit by
-// up to four directional lights. The imposter texture and the billboards of far trees are not
-// built: the renderer works as without render-texture support, drawing meshes up to the
-// billboard distance with no cross-fade.
+// up to four directional lights. Beyond it trees are billboards showing their prototype's
+// picture of the imposter strip: whole leaves as one batch mesh kept while the leaf stays in
+// use (its quads re-sorted back to front only when the camera moves to another side of it),
+// and the single trees of the cross-fade band as one mesh sorted back to front every frame.
+// Without render-texture support there are no billboards: meshes up to the billboard
+// distance, with no cross-fade.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -15,12 +18,19 @@
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Rendering/AABB.h"
+#include "Runtime/Shaders/CustomPropertyBlock.h"
 
 class Camera;
 class Light;
+class Mesh;
 class TerrainData;
+class TreeImposterRenderer;
 class TreeInstanceStore;
 struct Plane;
+namespace Vantu
+{
+class Material;
+}
 
 // The frame's distances: T the tree distance, S where meshes start to give way to billboards,
 // C the cross-fade length.
@@ -41,16 +51,32 @@ class TreeMeshIntermediateRenderer : public MeshIntermediateRenderer
     void SetLayer(int layer) { m_Layer = layer >= 0 && layer < 32 ? layer : 0; }
 };
 
+// The view-order region of a camera around a box on the ground: 0..8, 4 above the box.
+int32_t ComputeTreeViewOrder(const AABB& box, const Vector3f& camera);
+
 struct TreeClusterNode
 {
+    TreeClusterNode() = default;
+    ~TreeClusterNode();
+    TreeClusterNode(const TreeClusterNode&) = delete;
+    TreeClusterNode& operator=(const TreeClusterNode&) = delete;
+
     std::vector<int32_t> trees;
     AABB bounds;
+    // The leaf's billboard mesh, held with its ID (it may be destroyed before the node at exit).
+    Mesh* batchMesh = nullptr;
+    int32_t batchMeshID = 0;
+    int32_t previousOrder = -1, order = -1;
+    // 0 no batch mesh in use, 1 used last frame, -1 not (yet) used this frame.
+    int32_t use = 0;
     Vector3f normal{0, 0, 0};
     float d = 0;
     std::vector<int32_t> prototypes;
     std::unique_ptr<TreeClusterNode> left, right;
 
     bool IsLeaf() const { return !left; }
+    Mesh* GetBatchMesh() const;
+    void DestroyBatchMesh();
     // Splits while a node holds more than `limit` trees and its tree positions spread.
     void Build(const TreeInstanceStore& store, const Vector3f& terrainPosition, const Vector3f& terrainSize,
                int32_t limit);
@@ -60,6 +86,8 @@ class TreeLayerRenderer
 {
   public:
     static constexpr int32_t kLeafLimit = 500;
+    // The most billboards one mesh holds: four vertices each, at most 65535 vertices a mesh.
+    static constexpr int32_t kMaxBillboards = 16383;
 
     TreeLayerRenderer(TerrainData& terrainData, const Vector3f& position, int32_t lightmapIndex);
     ~TreeLayerRenderer();
@@ -67,17 +95,26 @@ class TreeLayerRenderer
     TreeLayerRenderer& operator=(const TreeLayerRenderer&) = delete;
 
     void Reload();
-    void Render(Camera& camera, const std::vector<Light*>& lights, float billboardDistance, float treeDistance,
-                float crossFadeLength, int32_t layer);
+    void Render(Camera& camera, const std::vector<Light*>& lights, float billboardDistance,
+                float treeDistance, float crossFadeLength, int32_t layer);
     void CollectRenderers(std::vector<SceneEntry>& renderers, std::vector<AABB>& bounds) const;
     void SetLightmapIndex(int32_t index) { m_LightmapIndex = index; }
 
     bool IsInert() const { return m_Inert; }
     const TreeClusterNode* GetRoot() const { return m_Root.get(); }
     const std::vector<int32_t>& GetMeshList() const { return m_MeshList; }
+    const std::vector<TreeClusterNode*>& GetLeafList() const { return m_LeafList; }
+    // The single billboards of the last render, farthest first.
+    const std::vector<int32_t>& GetCrossFadeList() const { return m_CrossFadeList; }
+    Mesh* GetCrossFadeMesh() const;
+    Vantu::Material* GetBillboardMaterial() const;
+    TreeImposterRenderer* GetImposter() const { return m_Imposter.get(); }
     const TreeDistances& GetDistances() const { return m_Distances; }
     int32_t GetRendererCount() const { return int32_t(m_Renderers.size()); }
-    TreeMeshIntermediateRenderer* GetRenderer(int32_t index) const { return m_Renderers[size_t(index)].get(); }
+    TreeMeshIntermediateRenderer* GetRenderer(int32_t index) const
+    {
+        return m_Renderers[size_t(index)].get();
+    }
     // The first renderer index (-1 for none) and the renderer count of tree `tree`.
     std::pair<int32_t, int32_t> GetTreeRenderers(int32_t tree) const { return m_InstanceTable[size_t(tree)]; }
 
@@ -85,9 +122,18 @@ class TreeLayerRenderer
     TreeInstanceStore* GetStore() const;
     Vector3f TreePosition(int32_t tree) const;
     AABB TreeBounds(int32_t tree) const;
-    void CullNode(const TreeClusterNode& node, const Plane* planes, const Vector3f& camera);
-    void DrawMeshTree(int32_t tree, const Vector3f& forward, float time, int32_t layer);
+    void CullNode(TreeClusterNode& node, const Plane* planes, const Vector3f& camera);
+    void UseLeafBatch(TreeClusterNode& leaf);
+    // Four billboard vertices per tree of the list (at most kMaxBillboards) and their bounds;
+    // with indices also the quads in list order. Trees of a bad prototype index get an empty quad.
+    void FillBillboardMesh(Mesh& mesh, const std::vector<int32_t>& trees, bool withIndices);
+    void SetBillboardIndices(Mesh& mesh, const std::vector<int32_t>& quads);
+    void SetBillboardCameraProperties(Camera& camera);
+    void QueueBillboardMesh(Mesh& mesh, Camera& camera, int32_t layer);
+    void DrawMeshTree(int32_t tree, const Vector3f& forward, float time, int32_t layer, float squashFade);
     void ClearRenderers();
+    void CreateImposter();
+    bool BillboardsAvailable() const;
 
     PPtr<TerrainData> m_TerrainData;
     bool m_Inert = true;
@@ -100,4 +146,14 @@ class TreeLayerRenderer
     std::vector<std::unique_ptr<TreeMeshIntermediateRenderer>> m_Renderers;
     std::vector<AABB> m_RendererBounds;
     std::vector<std::pair<int32_t, int32_t>> m_InstanceTable;
+    std::vector<TreeClusterNode*> m_LeafList;
+    std::vector<int32_t> m_CrossFadeList;
+    Mesh* m_CrossFadeMesh = nullptr;
+    int32_t m_CrossFadeMeshID = 0;
+    Vantu::Material* m_BillboardMaterial = nullptr;
+    int32_t m_BillboardMaterialID = 0;
+    CustomPropertyBlock m_BillboardProperties;
+    std::unique_ptr<TreeImposterRenderer> m_Imposter;
+    // Whether render textures were supported when the imposter was made.
+    bool m_ImposterSupported = false;
 };

@@ -1,6 +1,7 @@
 // Terrain ground drawn by a real camera on Mesa with the content's terrain shaders: a 65 x 65
 // terrain of two solid splats split by its alphamap, seen from above, near (splat materials),
 // far (the base map), from far away (only the top patch) and after a lost context.
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -15,7 +16,13 @@
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderSystem.h"
 #include "Runtime/Terrain/DetailRenderer.h"
+#include "Runtime/Terrain/TreeImposterRenderer.h"
 #include "Runtime/Terrain/TreeLayerRenderer.h"
+#include "Runtime/Shaders/Textures/RenderTexture.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
+#include "Runtime/Shaders/CustomPropertyBlock.h"
+#include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Terrain/SplatMaterialSet.h"
 #include "Runtime/Shaders/Textures/TextureFormat.h"
 #include "Runtime/Terrain/TerrainData.h"
@@ -34,7 +41,8 @@ const bool g_RealClasses = UseRealClassForTests(ClassID_Camera, &RegisterClass_C
                            UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
                            UseRealClassForTests(ClassID_MeshFilter, &RegisterClass_MeshFilter) &&
                            UseRealClassForTests(ClassID_MeshRenderer, &RegisterClass_MeshRenderer) &&
-                           UseRealClassForTests(ClassID_Light, &RegisterClass_Light);
+                           UseRealClassForTests(ClassID_Light, &RegisterClass_Light) &&
+                           UseRealClassForTests(ClassID_RenderTexture, &RegisterClass_RenderTexture);
 
 std::string ReadContentShader(const char* file)
 {
@@ -69,15 +77,18 @@ class TerrainDrawTests : public RendererDrawFixture
         {
             const char* file;
             const char* name;
-        } shaders[] = {{"Nature-Terrain-Diffuse.shader", "Nature/Terrain/Diffuse"},
-                       {"TerrainEngine-Splatmap-AddPass.shader", "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass"},
-                       {"Diffuse.shader", "Diffuse"},
-                       {"TerrainEngine-Details-BillboardWavingDoublePass.shader",
-                        "Hidden/TerrainEngine/Details/BillboardWavingDoublePass"},
-                       {"TerrainEngine-Details-Vertexlit.shader", "Hidden/TerrainEngine/Details/Vertexlit"},
-                       {"TerrainEngine-Details-WavingDoublePass.shader",
-                        "Hidden/TerrainEngine/Details/WavingDoublePass"},
-                       {"Nature-Terrain-Tree.shader", "Nature/Terrain/Tree"}};
+        } shaders[] = {
+            {"Nature-Terrain-Diffuse.shader", "Nature/Terrain/Diffuse"},
+            {"TerrainEngine-Splatmap-AddPass.shader", "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass"},
+            {"Diffuse.shader", "Diffuse"},
+            {"TerrainEngine-Details-BillboardWavingDoublePass.shader",
+             "Hidden/TerrainEngine/Details/BillboardWavingDoublePass"},
+            {"TerrainEngine-Details-Vertexlit.shader", "Hidden/TerrainEngine/Details/Vertexlit"},
+            {"TerrainEngine-Details-WavingDoublePass.shader",
+             "Hidden/TerrainEngine/Details/WavingDoublePass"},
+            {"Nature-Terrain-Tree.shader", "Nature/Terrain/Tree"},
+            {"TerrainEngine-BillboardTree.shader", "Hidden/TerrainEngine/BillboardTree"},
+            {"TerrainEngine-TreeImposter.shader", "Hidden/TerrainEngine/TreeImposter"}};
         for (const auto& entry : shaders)
         {
             Shader* shader = static_cast<Shader*>(Make(ClassID_Shader));
@@ -169,7 +180,8 @@ class TerrainDrawTests : public RendererDrawFixture
 
     DetailRenderer* Details()
     {
-        return m_Terrain.cameraRenderers.empty() ? nullptr : m_Terrain.cameraRenderers[0].detailRenderer.get();
+        return m_Terrain.cameraRenderers.empty() ? nullptr
+                                                 : m_Terrain.cameraRenderers[0].detailRenderer.get();
     }
 
     // One green grass layer over the whole terrain: `patches` a side of 8 x 8 cells of `count`
@@ -212,11 +224,41 @@ class TerrainDrawTests : public RendererDrawFixture
         mesh->SetSubMeshCount(1);
         mesh->SetTriangles(indices, 6, 0, kMeshTopologyTriangles, 0);
         mesh->RecalculateBounds();
-        Vantu::Material* material = Vantu::Material::CreateMaterial(*GetScriptMapper()->FindShader("Nature/Terrain/Tree"), 0);
+        PlantMeshTrees(mesh, color, positions);
+    }
+
+    // The same with a box of `half` a side from the ground up to `height` as the tree.
+    void PlantBoxTrees(uint32_t color, float half, float height, const std::vector<Vector3f>& positions,
+                       const char* shader = "Nature/Terrain/Tree")
+    {
+        Mesh* mesh = static_cast<Mesh*>(Make(ClassID_Mesh));
+        created.push_back(mesh->GetInstanceID());
+        std::vector<Vector3f> corners, normals;
+        for (int i = 0; i < 8; ++i)
+        {
+            corners.emplace_back(i & 1 ? half : -half, i & 2 ? height : 0.0f, i & 4 ? half : -half);
+            normals.emplace_back(0, 1, 0);
+        }
+        mesh->SetVertices(corners.data(), 8);
+        mesh->SetNormals(normals.data(), 8);
+        const uint32_t indices[36] = {0, 1, 3, 0, 3, 2, 4, 5, 7, 4, 7, 6, 0, 1, 5, 0, 5, 4,
+                                      2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 3, 7, 1, 7, 5};
+        mesh->SetSubMeshCount(1);
+        mesh->SetTriangles(indices, 36, 0, kMeshTopologyTriangles, 0);
+        mesh->RecalculateBounds();
+        PlantMeshTrees(mesh, color, positions, shader);
+    }
+
+    void PlantMeshTrees(Mesh* mesh, uint32_t color, const std::vector<Vector3f>& positions,
+                        const char* shader = "Nature/Terrain/Tree")
+    {
+        Vantu::Material* material =
+            Vantu::Material::CreateMaterial(*GetScriptMapper()->FindShader(shader), 0);
         created.push_back(material->GetInstanceID());
         const float rgba[4] = {float(color & 255) / 255, float((color >> 8) & 255) / 255,
                                float((color >> 16) & 255) / 255, 1};
-        material->SetColor(FastPropertyName("_Color").index, MaterialColor{rgba[0], rgba[1], rgba[2], rgba[3]});
+        material->SetColor(FastPropertyName("_Color").index,
+                           MaterialColor{rgba[0], rgba[1], rgba[2], rgba[3]});
         material->SetTexture(FastPropertyName("_MainTex").index,
                              SolidTexture(RGBA(255, 255, 255, 255))->GetInstanceID());
         MeshRenderer* prefab = NewMeshObject(mesh, material);
@@ -329,14 +371,17 @@ TEST_F(TerrainDrawTests, SplatPassesFollowTheSplatCount)
         ASSERT_EQ(count, c.passes);
         EXPECT_EQ(materials[0]->GetShader()->GetShaderName(), "Nature/Terrain/Diffuse");
         EXPECT_EQ(materials[0]->GetRenderQueue(), 1900);
-        EXPECT_EQ(TextureOf(materials[0], "_Control"), c.splats > 0 ? m_Data->GetSplatDatabase().alphaTextures[0].GetInstanceID() : 0);
+        EXPECT_EQ(TextureOf(materials[0], "_Control"),
+                  c.splats > 0 ? m_Data->GetSplatDatabase().alphaTextures[0].GetInstanceID() : 0);
         EXPECT_EQ(TextureOf(materials[0], "_Splat0"), c.splats > 0 ? splats[0].texture.GetInstanceID() : 0);
         if (c.passes == 2)
         {
-            EXPECT_EQ(materials[1]->GetShader()->GetShaderName(), "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass");
+            EXPECT_EQ(materials[1]->GetShader()->GetShaderName(),
+                      "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass");
             EXPECT_EQ(materials[1]->GetRenderQueue(), 1901 + 1);
             EXPECT_EQ(TextureOf(materials[1], "_Splat0"), splats[4].texture.GetInstanceID());
-            EXPECT_EQ(TextureOf(materials[1], "_Splat1"), c.splats > 5 ? splats[5].texture.GetInstanceID() : 0);
+            EXPECT_EQ(TextureOf(materials[1], "_Splat1"),
+                      c.splats > 5 ? splats[5].texture.GetInstanceID() : 0);
         }
         Vantu::Material* basemap = set.GetBasemapMaterial(nullptr);
         ASSERT_NE(basemap, nullptr);
@@ -434,7 +479,8 @@ TEST_F(TerrainDrawTests, CameraRecordsFollowLayersMovesAndUse)
         ASSERT_NE(Tree(), nullptr);
         for (const TerrainPatch& patch : Tree()->GetPatches())
             if (patch.state == kPatchDrawn)
-                EXPECT_EQ((patch.flags & kPatchNearerThanBasemap) != 0, flags == kTerrainRenderHeightmap) << flags;
+                EXPECT_EQ((patch.flags & kPatchNearerThanBasemap) != 0, flags == kTerrainRenderHeightmap)
+                    << flags;
     }
 
     // Released device resources come back when the patches are drawn.
@@ -501,12 +547,8 @@ TEST_F(TerrainDrawTests, BillboardGrassIsDrawnNearAndNotFar)
     m_Terrain.detailObjectDistance = 80;
     EXPECT_EQ(DrawFrame(), 2);
     ASSERT_NE(Details(), nullptr);
-    // The billboards are queued and drawn (two draw calls), but no pixel is checked: they show
-    // only the first time their program is compiled. The graphics device binds the tangent
-    // attribute the corners come in twice on a shader binary cache miss (the program links it
-    // at the second location) and once on a hit (the mesh's tangents go to the first), so from
-    // the binary cache the corners read zero and the quads collapse. Left to the device's
-    // owners (Runtime/GfxDevice/GLES/GlslGpuProgramGLES.cpp).
+    // The quads stand on the ground facing the camera: grass in the middle of the picture.
+    EXPECT_TRUE(IsGreen(Pixel(16, 16))) << std::hex << Pixel(16, 16);
     EXPECT_TRUE(Details()->GetCache(kDetailBillboard).begin()->second.visible);
     EXPECT_NE(Details()->GetCache(kDetailBillboard).begin()->second.mesh, nullptr);
 
@@ -671,11 +713,14 @@ TEST_F(TerrainDrawTests, AMeshTreeStandsOnTheTerrainAndIsHandedToCulling)
     EXPECT_NEAR(bounds[0].m_Center.y, 1, 1e-5f);
     EXPECT_FALSE(m_Log.Saw("Unable to find shaders"));
 
-    // Beyond the billboard distance (no billboards: the end of the trees) nothing is drawn.
+    // Beyond the billboard distance and the cross-fade the tree is a billboard: no mesh is
+    // handed to culling.
     m_Terrain.treeBillboardDistance = 0.5f;
+    m_Terrain.treeCrossFadeLength = 0.5f;
     m_Camera->GetGameObject()->GetTransform()->SetPosition(Vector3f(1.5f, 10, 0));
     DrawFrame();
     EXPECT_TRUE(Trees()->GetMeshList().empty());
+    EXPECT_EQ(Trees()->GetCrossFadeList(), std::vector<int32_t>{0});
     entries.clear();
     bounds.clear();
     GetTerrainManager()->CollectTreeRenderers(entries, bounds);
@@ -717,6 +762,15 @@ TEST_F(TerrainDrawTests, TwoLightsLeaveTheOtherLightColoursZero)
     EXPECT_EQ(vector("_TerrainTreeLightColors2"), Vector4f(0, 0, 0, 0));
     EXPECT_EQ(vector("_TerrainTreeLightColors3"), Vector4f(0, 0, 0, 0));
     EXPECT_EQ(vector("_TerrainTreeLightDirections2"), Vector4f(9, 9, 9, 0));
+
+    // In a linear colour space the colours are converted from gamma.
+    SetColorSpaceQuery([]() -> int32_t { return 1; });
+    DrawFrame();
+    SetColorSpaceQuery(nullptr);
+    const float c = 0.5f * second->GetColor().r;
+    const float linear = c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+    EXPECT_NEAR(vector("_TerrainTreeLightColors0").x, linear, 1e-5f);
+    EXPECT_NEAR(vector("_TerrainTreeLightColors0").w, 0.5f * second->GetColor().a, 1e-5f);
 }
 
 // The partition: more than 500 trees split on the wider axis; 1000 at one point stay one leaf.
@@ -761,7 +815,8 @@ namespace
 TEST_F(TerrainDrawTests, AnUnsupportedBillboardShaderSkipsTheBillboardsOnly)
 {
     ASSERT_TRUE(m_Started);
-    Shader* billboard = GetScriptMapper()->FindShader("Hidden/TerrainEngine/Details/BillboardWavingDoublePass");
+    Shader* billboard =
+        GetScriptMapper()->FindShader("Hidden/TerrainEngine/Details/BillboardWavingDoublePass");
     ASSERT_NE(billboard, nullptr);
     EXPECT_FALSE(billboard->SetScript("Shader \"Hidden/TerrainEngine/Details/BillboardWavingDoublePass\" {"));
     ASSERT_FALSE(billboard->IsSupported());
@@ -811,7 +866,8 @@ TEST_F(TerrainDrawTests, DetailMeshesShowTheirPrefabsTexture)
     m_Terrain.detailObjectDistance = 80;
     Mesh* mesh = static_cast<Mesh*>(Make(ClassID_Mesh));
     created.push_back(mesh->GetInstanceID());
-    const Vector3f corners[4] = {{-0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, {-0.5f, 0.5f, 0.5f}};
+    const Vector3f corners[4] = {
+        {-0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, {-0.5f, 0.5f, 0.5f}};
     const Vector2f uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     mesh->SetVertices(corners, 4);
     mesh->SetUVs(0, uvs, 4);
@@ -821,7 +877,8 @@ TEST_F(TerrainDrawTests, DetailMeshesShowTheirPrefabsTexture)
     mesh->RecalculateBounds();
     Vantu::Material* material = Vantu::Material::CreateMaterial(*GetScriptMapper()->FindShader("Diffuse"), 0);
     created.push_back(material->GetInstanceID());
-    material->SetTexture(FastPropertyName("_MainTex").index, SolidTexture(RGBA(0, 255, 255, 255))->GetInstanceID());
+    material->SetTexture(FastPropertyName("_MainTex").index,
+                         SolidTexture(RGBA(0, 255, 255, 255))->GetInstanceID());
     MeshRenderer* prefab = NewMeshObject(mesh, material);
     prefab->GetGameObject()->Deactivate(Vantu::kNormalDeactivate);
 
@@ -840,5 +897,423 @@ TEST_F(TerrainDrawTests, DetailMeshesShowTheirPrefabsTexture)
     EXPECT_PRED2(Near, At(-1, 1), cyan) << std::hex << At(-1, 1);
     // The grass and billboard modes have nothing of this layer.
     EXPECT_TRUE(Details()->GetCache(kDetailMeshGrass).begin()->second.empty);
+}
+} // namespace
+
+namespace
+{
+// The imposter strip of three prototypes of aspects 1, 0.5 and 2: 643 texels of images, whose
+// nearest power of two is 512; each share of the strip is its image's, less a texel each side.
+TEST(TreeImposterLayoutTests, ThreeAspectsShareA512TexelStrip)
+{
+    const TreeImposterLayout layout = ComputeTreeImposterLayout({1, 0.5f, 2}, 256, 2048);
+    EXPECT_FLOAT_EQ(layout.sum, 643);
+    EXPECT_EQ(layout.width, 512);
+    ASSERT_EQ(layout.rectangles.size(), 3u);
+    const float widths[3] = {256.0f / 643, 128.0f / 643, 256.0f / 643};
+    float x = 0;
+    for (size_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(layout.rectangles[i].x, x + 1.0f / 512, 1e-6f);
+        EXPECT_NEAR(layout.rectangles[i].width, widths[i] - 2.0f / 512, 1e-6f);
+        EXPECT_EQ(layout.rectangles[i].y, 0);
+        EXPECT_EQ(layout.rectangles[i].height, 1);
+        x += widths[i];
+    }
+    // The nearest power of two, ties going up, and never wider than the largest width.
+    struct Case
+    {
+        std::vector<float> aspects;
+        int32_t width;
+    } cases[] = {{{1}, 256}, {{1, 1}, 512}, {{1, 1, 1}, 1024}, {std::vector<float>(12, 1.0f), 2048}, {{}, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ComputeTreeImposterLayout(c.aspects, 256, 2048).width, c.width) << c.aspects.size();
+}
+
+// The quads of a leaf are ordered back to front from the side the camera is on; over the box
+// the order is the leaf's own.
+TEST(TreeViewOrderTests, TheNineRegionsAroundABox)
+{
+    const AABB box(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
+    struct Case
+    {
+        float x, z;
+        int32_t order;
+    } cases[] = {{-2, 2, 0}, {0, 2, 1},   {2, 2, 2},  {-2, 0, 3}, {0, 0, 4},
+                 {2, 0, 5},  {-2, -2, 6}, {0, -2, 7}, {2, -2, 8}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ComputeTreeViewOrder(box, Vector3f(c.x, 50, c.z)), c.order) << c.x << ", " << c.z;
+}
+
+bool IsYellow(uint32_t pixel)
+{
+    const int r = int(pixel & 255), g = int((pixel >> 8) & 255), b = int((pixel >> 16) & 255);
+    return r > 180 && g > 180 && b < 60;
+}
+
+class TreeBillboardTests : public TerrainDrawTests
+{
+  protected:
+    // The strip's texels, read back from the device.
+    std::vector<uint32_t> StripPixels(TreeImposterRenderer& imposter)
+    {
+        RenderTexture* texture = imposter.GetTexture();
+        if (!texture)
+            return {};
+        RenderTexture::SetActive(texture);
+        if (RenderTexture::GetActive() != texture)
+            return {};
+        std::vector<uint32_t> pixels = ReadTestPixels(texture->GetWidth(), texture->GetHeight());
+        RenderTexture::SetActive(nullptr);
+        return pixels;
+    }
+    void Turn(float pitch, float yaw)
+    {
+        m_Camera->GetGameObject()->GetTransform()->SetLocalEulerAngles(Vector3f(pitch, yaw, 0));
+    }
+};
+
+// Seen from above, a tree near the camera is its mesh and one beyond the billboard distance
+// a single billboard of the cross-fade band, in the strip's picture of the tree; with the whole
+// leaf beyond the distance the leaf is one batch mesh of billboards.
+TEST_F(TreeBillboardTests, AFarTreeIsABillboardInItsPictureFromTheStrip)
+{
+    ASSERT_TRUE(m_Started);
+    m_Terrain.basemapDistance = 1000;
+    m_Terrain.treeBillboardDistance = 1;
+    m_Terrain.treeCrossFadeLength = 0;
+    PlantBoxTrees(RGBA(255, 255, 0, 255), 0.25f, 0.5f, {Vector3f(0.5f, 0, 0.5f), Vector3f(0.875f, 0, 0.5f)});
+    DrawFrame();
+    ASSERT_NE(Trees(), nullptr);
+    ASSERT_NE(Trees()->GetImposter(), nullptr);
+    ASSERT_TRUE(Trees()->GetImposter()->IsEnabled());
+    ASSERT_NE(Trees()->GetBillboardMaterial(), nullptr);
+    EXPECT_EQ(Trees()->GetBillboardMaterial()->GetShader()->GetShaderName(),
+              "Hidden/TerrainEngine/BillboardTree");
+    EXPECT_EQ(TextureOf(Trees()->GetBillboardMaterial(), "_MainTex"),
+              Trees()->GetImposter()->GetTexture()->GetInstanceID());
+    EXPECT_EQ(Trees()->GetImposter()->GetTexture()->GetName(), std::string("Tree Imposter Texture"));
+    EXPECT_EQ(Trees()->GetImposter()->GetCamera()->GetGameObject()->GetName(),
+              std::string("Imposter Camera"));
+    EXPECT_EQ(Trees()->GetMeshList(), std::vector<int32_t>{0});
+    EXPECT_EQ(Trees()->GetCrossFadeList(), std::vector<int32_t>{1});
+    EXPECT_TRUE(Trees()->GetLeafList().empty());
+    EXPECT_TRUE(IsYellow(At(0, 0))) << std::hex << At(0, 0);
+    EXPECT_TRUE(IsYellow(At(1.5f, 0))) << std::hex << At(1.5f, 0);
+    EXPECT_PRED2(Near, At(1.5f, 1.5f), RGBA(0, 0, 255, 255)) << std::hex << At(1.5f, 1.5f);
+    EXPECT_FALSE(m_Log.Saw("Unable to find shaders"));
+
+    // The far tree alone: its leaf lies beyond the distance, one batch mesh draws it.
+    m_Data->GetTreeDatabase().instances.erase(m_Data->GetTreeDatabase().instances.begin());
+    m_Terrain.dirtyFlags |= 2;
+    DrawFrame();
+    EXPECT_TRUE(Trees()->GetMeshList().empty());
+    EXPECT_TRUE(Trees()->GetCrossFadeList().empty());
+    ASSERT_EQ(Trees()->GetLeafList().size(), 1u);
+    Mesh* batch = Trees()->GetLeafList()[0]->GetBatchMesh();
+    ASSERT_NE(batch, nullptr);
+    EXPECT_EQ(batch->GetName(), std::string("tree billboard"));
+    EXPECT_EQ(batch->GetVertexCount(), 4u);
+    EXPECT_TRUE(IsYellow(At(1.5f, 0))) << std::hex << At(1.5f, 0);
+    EXPECT_FALSE(IsYellow(At(0, 0))) << std::hex << At(0, 0);
+
+    // Trees beyond the tree distance are not drawn at all; the leaf's batch mesh goes.
+    const int32_t batchID = batch->GetInstanceID();
+    m_Terrain.treeDistance = 1.1f;
+    DrawFrame();
+    EXPECT_TRUE(Trees()->GetLeafList().empty());
+    EXPECT_EQ(Object::IDToPointer(batchID), nullptr);
+    EXPECT_PRED2(Near, At(1.5f, 0), RGBA(0, 0, 255, 255)) << std::hex << At(1.5f, 0);
+}
+
+// A leaf's batch quads run back to front from the camera's side, and are re-sorted when the
+// camera crosses to another side; the cross-fade billboards are sorted farthest first.
+TEST_F(TreeBillboardTests, BillboardsAreOrderedBackToFront)
+{
+    ASSERT_TRUE(m_Started);
+    m_Terrain.treeBillboardDistance = 1;
+    m_Terrain.treeCrossFadeLength = 0;
+    m_Camera->SetFar(1000);
+    m_Camera->SetOrthographicSize(4);
+    // Three trees along x near the terrain's +x edge, seen from -x then from +x.
+    PlantBoxTrees(RGBA(255, 255, 0, 255), 0.1f, 0.2f,
+                  {Vector3f(0.8f, 0, 0.5f), Vector3f(1.0f, 0, 0.5f), Vector3f(0.9f, 0, 0.5f)});
+    Transform* transform = m_Camera->GetGameObject()->GetTransform();
+    transform->SetPosition(Vector3f(-1.5f, 10, 0));
+    transform->SetLocalEulerAngles(Vector3f(90, 0, 0));
+    DrawFrame();
+    ASSERT_NE(Trees(), nullptr);
+    ASSERT_EQ(Trees()->GetLeafList().size(), 1u);
+    EXPECT_EQ(Trees()->GetLeafList()[0]->order, 3);
+    auto quadOrder = [&]()
+    {
+        std::vector<int32_t> order;
+        Mesh* mesh = Trees()->GetLeafList()[0]->GetBatchMesh();
+        const uint16_t* indices = mesh ? mesh->GetSubMeshIndices(0) : nullptr;
+        for (uint32_t i = 0; indices && i < mesh->GetSubMesh(0).indexCount; i += 6)
+            order.push_back(indices[i] / 4);
+        return order;
+    };
+    // From -x the farthest is the tree at 1.0 (index 1), then 0.9 (2), then 0.8 (0).
+    EXPECT_EQ(quadOrder(), (std::vector<int32_t>{1, 2, 0}));
+    const int32_t batchID = Trees()->GetLeafList()[0]->GetBatchMesh()->GetInstanceID();
+
+    // Still on the -x side: the same mesh, no new order.
+    transform->SetPosition(Vector3f(-1, 10, 0.05f));
+    DrawFrame();
+    ASSERT_EQ(Trees()->GetLeafList().size(), 1u);
+    EXPECT_EQ(Trees()->GetLeafList()[0]->GetBatchMesh()->GetInstanceID(), batchID);
+    EXPECT_EQ(Trees()->GetLeafList()[0]->previousOrder, 3);
+
+    // From beyond +x: the nearest is now 1.0, drawn last.
+    transform->SetPosition(Vector3f(4, 10, 0));
+    DrawFrame();
+    ASSERT_EQ(Trees()->GetLeafList().size(), 1u);
+    EXPECT_EQ(Trees()->GetLeafList()[0]->order, 5);
+    EXPECT_EQ(quadOrder(), (std::vector<int32_t>{0, 2, 1}));
+
+    // Within the leaf's reach the trees are single billboards, farthest first.
+    m_Terrain.treeBillboardDistance = 0.05f;
+    transform->SetPosition(Vector3f(1.7f, 10, 0));
+    DrawFrame();
+    EXPECT_TRUE(Trees()->GetLeafList().empty());
+    EXPECT_EQ(Trees()->GetCrossFadeList(), (std::vector<int32_t>{0, 1, 2}));
+    ASSERT_NE(Trees()->GetCrossFadeMesh(), nullptr);
+    EXPECT_EQ(Trees()->GetCrossFadeMesh()->GetVertexCount(), 12u);
+}
+
+// The strip follows the camera's turns of a tenth of a degree or more: a turn of 1 degree draws
+// new pictures, 0.05 degrees per frame only every second frame; the pitch gives the fades.
+TEST_F(TreeBillboardTests, TheStripIsRedrawnOnlyForTurnsOfATenthOfADegree)
+{
+    ASSERT_TRUE(m_Started);
+    PlantBoxTrees(RGBA(255, 255, 0, 255), 0.25f, 1.0f, {Vector3f(0.5f, 0, 0.5f)});
+    TreeImposterRenderer imposter(&m_Data->GetTreeDatabase());
+    ASSERT_TRUE(imposter.IsEnabled());
+    ASSERT_EQ(imposter.GetRectangles().size(), 1u);
+    // One image of aspect 0.475 (0.95 / 2): 122.6 texels, nearest 128.
+    EXPECT_EQ(imposter.GetTexture()->GetWidth(), 128);
+    EXPECT_EQ(imposter.GetTexture()->GetHeight(), 256);
+    Turn(30, 10);
+    imposter.UpdateImposters(*m_Camera);
+    const std::vector<uint32_t> first = StripPixels(imposter);
+    ASSERT_FALSE(first.empty());
+    // The tree's picture in the middle of its image, the background at the strip's corner.
+    EXPECT_TRUE(IsYellow(first[128 * 128 + 64])) << std::hex << first[128 * 128 + 64];
+    EXPECT_EQ(first[0] & 0xFFFFFFu, RGBA(51, 51, 51, 0) & 0xFFFFFFu) << std::hex << first[0];
+    const auto fade30 = imposter.GetBillboardFade();
+    EXPECT_NEAR(fade30.first, 1 - std::cos(30 * 3.14159265f / 180), 1e-4f);
+    EXPECT_NEAR(fade30.second, 0.1f, 1e-6f);
+
+    Turn(30, 10.05f);
+    const Matrix4x4f before = imposter.GetViewMatrix();
+    imposter.UpdateImposters(*m_Camera);
+    EXPECT_EQ(StripPixels(imposter), first);
+    EXPECT_TRUE(std::equal(before.GetPtr(), before.GetPtr() + 16, imposter.GetViewMatrix().GetPtr()));
+    // The second 0.05 degrees reach the tenth since the last render.
+    Turn(30, 10.1001f);
+    imposter.UpdateImposters(*m_Camera);
+    EXPECT_FALSE(std::equal(before.GetPtr(), before.GetPtr() + 16, imposter.GetViewMatrix().GetPtr()));
+
+    Turn(30, 11.1f);
+    imposter.UpdateImposters(*m_Camera);
+    EXPECT_NE(StripPixels(imposter), first);
+
+    Turn(65, 11.1f);
+    imposter.UpdateImposters(*m_Camera);
+    EXPECT_NEAR(imposter.GetBillboardFade().second, 0.5f, 1e-4f);
+    Turn(90, 11.1f);
+    imposter.UpdateImposters(*m_Camera);
+    EXPECT_NEAR(imposter.GetBillboardFade().first, 1, 1e-4f);
+    EXPECT_NEAR(imposter.GetBillboardFade().second, 1, 1e-4f);
+    // Looking up is the same as looking down by as much.
+    Turn(-65, 11.1f);
+    imposter.UpdateImposters(*m_Camera);
+    EXPECT_NEAR(imposter.GetBillboardFade().second, 0.5f, 1e-4f);
+
+    // A linear colour space wants an sRGB strip: a new texture for the camera, the old one gone.
+    const int32_t gamma = imposter.GetTexture()->GetInstanceID();
+    SetColorSpaceQuery([]() -> int32_t { return 1; });
+    const bool recreated = imposter.UpdateImposters(*m_Camera);
+    SetColorSpaceQuery(nullptr);
+    EXPECT_TRUE(recreated);
+    EXPECT_EQ(Object::IDToPointer(gamma), nullptr);
+    ASSERT_NE(imposter.GetTexture(), nullptr);
+    EXPECT_TRUE(imposter.GetTexture()->GetSRGBReadWrite());
+    EXPECT_EQ(imposter.GetTexture()->GetWidth(), 128);
+    EXPECT_EQ(imposter.GetCamera()->GetTargetTexture(), imposter.GetTexture());
+}
+
+// Between the billboard distance and the end of the cross-fade a mesh tree fades: at 65 of
+// (F, B, T) = (30, 50, 200) it is halfway, squashed to 0.52 towards the plane facing the camera
+// and casts no shadow; near it is whole and casts shadows. Looking straight down, the plane's
+// offset is the full half width.
+TEST_F(TreeBillboardTests, AMeshTreeInTheCrossFadeBandIsSquashedWithoutShadows)
+{
+    ASSERT_TRUE(m_Started);
+    m_Terrain.treeBillboardDistance = 50;
+    m_Terrain.treeDistance = 200;
+    m_Terrain.treeCrossFadeLength = 30;
+    m_Camera->SetFar(1000);
+    PlantTrees(RGBA(255, 255, 0, 255), 0.5f, {Vector3f(0.5f, 0, 0.5f)});
+    Transform* transform = m_Camera->GetGameObject()->GetTransform();
+    transform->SetPosition(Vector3f(65, 10, 0));
+    DrawFrame();
+    ASSERT_NE(Trees(), nullptr);
+    ASSERT_EQ(Trees()->GetMeshList(), std::vector<int32_t>{0});
+    TreeMeshIntermediateRenderer* renderer = Trees()->GetRenderer(0);
+    auto value = [&](const char* name, int component)
+    {
+        const CustomPropertyBlock& block = renderer->GetCustomProperties();
+        const float* v = component < 0 ? block.FindFloat(FastPropertyName(name).index)
+                                       : block.FindVector(FastPropertyName(name).index);
+        return v ? v[std::max(component, 0)] : -1.0f;
+    };
+    EXPECT_NEAR(value("_SquashAmount", -1), 0.52f, 1e-5f);
+    EXPECT_NEAR(value("_SquashPlaneNormal", 3), 0.5f * 0.95f, 1e-5f);
+    EXPECT_FALSE(renderer->GetCastShadows());
+    EXPECT_FALSE(renderer->GetReceiveShadows());
+
+    transform->SetPosition(Vector3f(10, 10, 0));
+    DrawFrame();
+    EXPECT_NEAR(value("_SquashAmount", -1), 1, 1e-6f);
+    EXPECT_TRUE(renderer->GetCastShadows());
+}
+
+// Without render-texture support there is no strip: trees are meshes up to the billboard
+// distance and none beyond; once render textures come back the strip is made and the far tree
+// is a billboard again.
+TEST_F(TreeBillboardTests, WithoutRenderTexturesTreesAreMeshesUpToTheBillboardDistance)
+{
+    ASSERT_TRUE(m_Started);
+    m_Terrain.basemapDistance = 1000;
+    m_Terrain.treeBillboardDistance = 1;
+    m_Terrain.treeCrossFadeLength = 0;
+    PlantBoxTrees(RGBA(255, 255, 0, 255), 0.25f, 0.5f, {Vector3f(0.5f, 0, 0.5f), Vector3f(0.875f, 0, 0.5f)});
+    bool& supported = GetGraphicsCaps().hasRenderToTexture;
+    const bool saved = supported;
+    supported = false;
+    DrawFrame();
+    supported = saved;
+    ASSERT_NE(Trees(), nullptr);
+    ASSERT_NE(Trees()->GetImposter(), nullptr);
+    EXPECT_FALSE(Trees()->GetImposter()->IsEnabled());
+    EXPECT_EQ(Trees()->GetImposter()->GetTexture(), nullptr);
+    EXPECT_EQ(Trees()->GetImposter()->GetCamera(), nullptr);
+    EXPECT_EQ(Trees()->GetMeshList(), std::vector<int32_t>{0});
+    EXPECT_TRUE(Trees()->GetCrossFadeList().empty());
+    EXPECT_TRUE(IsYellow(At(0, 0))) << std::hex << At(0, 0);
+    EXPECT_PRED2(Near, At(1.5f, 0), RGBA(0, 0, 255, 255)) << std::hex << At(1.5f, 0);
+
+    DrawFrame();
+    ASSERT_TRUE(Trees()->GetImposter()->IsEnabled());
+    EXPECT_EQ(TextureOf(Trees()->GetBillboardMaterial(), "_MainTex"),
+              Trees()->GetImposter()->GetTexture()->GetInstanceID());
+    EXPECT_EQ(Trees()->GetCrossFadeList(), std::vector<int32_t>{1});
+    EXPECT_TRUE(IsYellow(At(1.5f, 0))) << std::hex << At(1.5f, 0);
+}
+
+// Without the billboard shader the billboards are drawn with "Diffuse".
+TEST_F(TreeBillboardTests, WithoutTheBillboardShaderTheBillboardMaterialUsesDiffuse)
+{
+    ASSERT_TRUE(m_Started);
+    Object::Delete(GetScriptMapper()->FindShader("Hidden/TerrainEngine/BillboardTree"));
+    ASSERT_EQ(GetScriptMapper()->FindShader("Hidden/TerrainEngine/BillboardTree"), nullptr);
+    PlantBoxTrees(RGBA(255, 255, 0, 255), 0.25f, 0.5f, {Vector3f(0.5f, 0, 0.5f)});
+    DrawFrame();
+    ASSERT_NE(Trees(), nullptr);
+    ASSERT_NE(Trees()->GetBillboardMaterial(), nullptr);
+    EXPECT_EQ(Trees()->GetBillboardMaterial()->GetShader()->GetShaderName(), "Diffuse");
+    EXPECT_EQ(TextureOf(Trees()->GetBillboardMaterial(), "_MainTex"),
+              Trees()->GetImposter()->GetTexture()->GetInstanceID());
+}
+
+// A pass that no path draws into the strip (here a shadow caster drawing red over everything)
+// is left out of the tree's picture.
+TEST_F(TreeBillboardTests, OnlyThePassesOfTheRenderPathDrawIntoTheStrip)
+{
+    ASSERT_TRUE(m_Started);
+    auto pass = [](const char* tags, const char* color)
+    {
+        return std::string("Pass { ") + tags +
+               " Cull Off ZTest Always ZWrite Off Program \"vp\" { SubProgram \"gles \" { \"#ifdef VERTEX\n"
+               "attribute vec4 _glesVertex; uniform highp mat4 glstate_matrix_mvp;\nvoid main() { "
+               "gl_Position = "
+               "glstate_matrix_mvp * _glesVertex; }\n#endif\n#ifdef FRAGMENT\nvoid main() { gl_FragColor = " +
+               color + "; }\n#endif\n\" } } Program \"fp\" { SubProgram \"gles \" { \"\" } } } ";
+    };
+    Shader* imposter = static_cast<Shader*>(Make(ClassID_Shader));
+    ASSERT_TRUE(imposter->SetScript(
+        "Shader \"Test/ImposterWithShadow\" { SubShader { " + pass("", "vec4(1.0, 1.0, 0.0, 1.0)") +
+        pass("Tags { \"LightMode\"=\"ShadowCaster\" }", "vec4(1.0, 0.0, 0.0, 1.0)") + "} }"));
+    GetScriptMapper()->AddShader(imposter, "Test/ImposterWithShadow");
+    std::string tree = ReadContentShader("Nature-Terrain-Tree.shader");
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"\"Nature/Terrain/Tree\"", "\"Test/TreeWithShadow\""},
+          {"\"Hidden/TerrainEngine/TreeImposter\"", "\"Test/ImposterWithShadow\""}})
+        tree.replace(tree.find(from), from.size(), to);
+    Shader* treeShader = static_cast<Shader*>(Make(ClassID_Shader));
+    ASSERT_TRUE(treeShader->SetScript(tree));
+    GetScriptMapper()->AddShader(treeShader, "Test/TreeWithShadow");
+
+    PlantBoxTrees(RGBA(255, 255, 0, 255), 0.25f, 1.0f, {Vector3f(0.5f, 0, 0.5f)}, "Test/TreeWithShadow");
+    const PreparedTreePrototype& prepared = *m_Data->GetTreeDatabase().GetPrepared()[0];
+    ASSERT_EQ(prepared.imposterMaterials.size(), 1u);
+    ASSERT_EQ(prepared.imposterMaterials[0]->GetShader(), imposter);
+    ASSERT_EQ(prepared.imposterMaterials[0]->GetPassCount(), 2);
+    TreeImposterRenderer renderer(&m_Data->GetTreeDatabase());
+    Turn(30, 0);
+    renderer.UpdateImposters(*m_Camera);
+    const std::vector<uint32_t> strip = StripPixels(renderer);
+    ASSERT_EQ(strip.size(), 128u * 256u);
+    EXPECT_PRED2(Near, strip[128 * 128 + 64], RGBA(255, 255, 0, 255)) << std::hex << strip[128 * 128 + 64];
+}
+
+// A tree whose prototype index names no prototype has no billboard: it is neither a single
+// billboard nor a quad of its leaf's batch, and nothing is drawn where it stands.
+TEST_F(TreeBillboardTests, ATreeOfABadPrototypeIndexHasNoBillboard)
+{
+    ASSERT_TRUE(m_Started);
+    m_Terrain.basemapDistance = 1000;
+    m_Terrain.treeBillboardDistance = 1;
+    m_Terrain.treeCrossFadeLength = 0;
+    PlantBoxTrees(RGBA(255, 255, 0, 255), 0.25f, 0.5f, {Vector3f(0.5f, 0, 0.5f), Vector3f(0.875f, 0, 0.5f)});
+    m_Data->GetTreeDatabase().instances[1].index = 7;
+    DrawFrame();
+    ASSERT_NE(Trees(), nullptr);
+    EXPECT_TRUE(Trees()->GetCrossFadeList().empty());
+    EXPECT_PRED2(Near, At(1.5f, 0), RGBA(0, 0, 255, 255)) << std::hex << At(1.5f, 0);
+
+    // Alone in a far leaf with a good tree: the leaf's batch has both quads, only one indexed.
+    m_Data->GetTreeDatabase().instances[0].position = Vector3f(0.875f, 0, 0.375f);
+    m_Terrain.dirtyFlags |= 2;
+    DrawFrame();
+    ASSERT_EQ(Trees()->GetLeafList().size(), 1u);
+    Mesh* batch = Trees()->GetLeafList()[0]->GetBatchMesh();
+    ASSERT_NE(batch, nullptr);
+    EXPECT_EQ(batch->GetVertexCount(), 8u);
+    EXPECT_EQ(batch->GetSubMesh(0).indexCount, 6u);
+    EXPECT_TRUE(IsYellow(At(1.5f, -0.5f))) << std::hex << At(1.5f, -0.5f);
+    EXPECT_PRED2(Near, At(1.5f, 0), RGBA(0, 0, 255, 255)) << std::hex << At(1.5f, 0);
+}
+
+// A mesh has at most 65535 vertices: a leaf of more trees at one point than one batch can hold
+// draws the first 16383 of them.
+TEST_F(TreeBillboardTests, ALeafBatchHoldsAtMostOneMeshOfBillboards)
+{
+    ASSERT_TRUE(m_Started);
+    m_Terrain.treeBillboardDistance = 1;
+    m_Terrain.treeCrossFadeLength = 0;
+    PlantBoxTrees(RGBA(255, 255, 0, 255), 0.25f, 0.5f,
+                  std::vector<Vector3f>(TreeLayerRenderer::kMaxBillboards + 10, Vector3f(0.875f, 0, 0.5f)));
+    DrawFrame();
+    ASSERT_NE(Trees(), nullptr);
+    ASSERT_EQ(Trees()->GetLeafList().size(), 1u);
+    Mesh* batch = Trees()->GetLeafList()[0]->GetBatchMesh();
+    ASSERT_NE(batch, nullptr);
+    EXPECT_EQ(batch->GetVertexCount(), 4u * TreeLayerRenderer::kMaxBillboards);
+    EXPECT_EQ(batch->GetSubMesh(0).indexCount, 6u * TreeLayerRenderer::kMaxBillboards);
+    EXPECT_TRUE(IsYellow(At(1.5f, 0))) << std::hex << At(1.5f, 0);
 }
 } // namespace

@@ -7,7 +7,9 @@
 # the terrain's two splat colours where the alphamap puts them, the green grass of one detail
 # layer along the far edge, the cyan cubes of a detail mesh layer in a band near the camera and
 # its one tree (an inactive prefab of two submeshes drawn as a mesh tree, with a capsule that a
-# second ball lands on), and the log has no sanitizer report.
+# second ball lands on), and the log has no sanitizer report and no missing terrain shader. Then
+# the camera flies back along its view, and two more screenshots show the tree in the
+# cross-fade band and as a billboard.
 # Usage: TerrainPlayerTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER GAME_SOURCES
 #        SCRIPTS WORK_FOLDER
 set -uo pipefail
@@ -62,20 +64,32 @@ objects.append({"pathID": tree_sphere, "class": "SphereCollider", "fields": {"m_
                                                                             "m_Radius": 0.5}})
 objects.append({"pathID": tree_behaviour, "class": "MonoBehaviour", "fields": {
     "m_GameObject": ref(tree_ball), "m_Enabled": 1, "m_Script": ref(script), "m_Name": ""}})
+# The terrain camera flies back along a straight path after frame 205.
+path_script, path_behaviour = 6551, 6552
+objects.append({"pathID": path_script, "class": "MonoScript", "fields": {
+    "m_Name": "TerrainCameraPath", "m_ExecutionOrder": 0, "m_PropertiesHash": 0, "m_ClassName": "TerrainCameraPath",
+    "m_Namespace": "Game", "m_AssemblyName": "Game.dll", "m_IsEditorScript": False}})
+objects.append({"pathID": path_behaviour, "class": "MonoBehaviour", "fields": {
+    "m_GameObject": ref(6509), "m_Enabled": 1, "m_Script": ref(path_script), "m_Name": ""}})
 for o in objects:
     if o["class"] == "MonoManager":
-        o["fields"]["m_Scripts"][0:0] = [ref(script), ref(6508)]
+        o["fields"]["m_Scripts"][0:0] = [ref(path_script), ref(script), ref(6508)]
+    if o["pathID"] == 6509 and o["class"] == "GameObject":
+        o["fields"]["m_Component"].append({"first": 114, "second": ref(path_behaviour)})
 json.dump(data, open(path, "w"), indent=1)
 PY
 "$TOOL" build "$WORK/src" "$WORK/game/Data" --managed "$WORK/Managed" >/dev/null 2>"$WORK/tool.log" ||
     { echo "FAIL: content tool"; cat "$WORK/tool.log"; exit 1; }
 cp -r "$WORK/Managed" "$WORK/game/Data/Managed"
 
-timeout -s KILL 300 "$PLAYER" --frames 200 --frame-time 0.02 --size 320x480 --screenshot 200:"$WORK/shot.png" \
-    "$WORK/game" >"$WORK/run.log" 2>&1
+timeout -s KILL 300 "$PLAYER" --frames 265 --frame-time 0.02 --size 320x480 --screenshot 200:"$WORK/shot.png" \
+    --screenshot 235:"$WORK/shot235.png" --screenshot 265:"$WORK/shot265.png" "$WORK/game" >"$WORK/run.log" 2>&1
 status=$?
 if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Native Crash" "$WORK/run.log"; then
     echo "FAIL: status $status or a sanitizer report"; tail -30 "$WORK/run.log"; exit 1
+fi
+if grep -q "Unable to find shaders used for the terrain engine" "$WORK/run.log"; then
+    echo "FAIL: the terrain shaders are missing"; grep "Unable to find shaders" "$WORK/run.log"; exit 1
 fi
 heights=$(grep -o "TerrainBallScript: Ball height [-0-9.]*" "$WORK/run.log" | awk '{print $4}')
 count=$(wc -w <<<"$heights")
@@ -129,4 +143,31 @@ if stones < 100:
     print("FAIL: the detail meshes show %d pixels" % stones)
     sys.exit(1)
 print("ok   the detail meshes show %d pixels" % stones)
+PY
+
+# Flying back along its view the camera keeps the tree near one place in its picture: at frame
+# 235 (32 to 45 units away: the cross-fade band from 40 to 50) a squashed mesh tree, at frame
+# 265 (its leaf 54 units away, beyond the mesh range) a billboard of the tree's picture from the
+# imposter strip, crown and trunk.
+python3 - "$WORK" "$(dirname "$0")/.." <<'PY' || exit 1
+import sys
+sys.path.insert(0, sys.argv[2])
+from PngPixels import pixels
+centres = {}
+for frame, least_crown, least_trunk in ((235, 150, 5), (265, 60, 1)):
+    w, h, rows = pixels("%s/shot%d.png" % (sys.argv[1], frame))
+    def at(x, y):
+        return tuple(rows[y][4 * x:4 * x + 3])
+    crown = [(x, y) for y in range(h // 2, h) for x in range(w // 2) if at(x, y)[0] > 200 and at(x, y)[1] < 60 and at(x, y)[2] > 200]
+    trunk = [(x, y) for y in range(h // 2, h) for x in range(w // 2) if at(x, y)[0] > 200 and at(x, y)[1] > 200 and at(x, y)[2] < 60]
+    if len(crown) < least_crown or len(trunk) < least_trunk:
+        print("FAIL: at frame %d the tree shows %d crown and %d trunk pixels" % (frame, len(crown), len(trunk)))
+        sys.exit(1)
+    centres[frame] = (sum(x for x, _ in crown) / len(crown), sum(y for _, y in crown) / len(crown))
+    print("ok   at frame %d the tree shows %d crown and %d trunk pixels around %s" %
+          (frame, len(crown), len(trunk), tuple(round(c) for c in centres[frame])))
+(x1, y1), (x2, y2) = centres[235], centres[265]
+if abs(x1 - x2) > 20 or abs(y1 - y2) > 30:
+    print("FAIL: the tree moved from %s to %s in the picture" % (centres[235], centres[265]))
+    sys.exit(1)
 PY

@@ -205,11 +205,12 @@ TEST_F(ContentToolFixture, DefaultContentBuildsAndHoldsTheManagersDefaults)
                 EXPECT_EQ(entry["first"]["m_FileID"], 1) << entry["second"];
                 listed.push_back(entry["second"]);
             }
-    ASSERT_EQ(listed.size(), 21u);
+    ASSERT_EQ(listed.size(), 23u);
     for (const char* name : {"Nature/Terrain/Diffuse", "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass", "Diffuse",
                              "Hidden/TerrainEngine/Details/BillboardWavingDoublePass",
                              "Hidden/TerrainEngine/Details/Vertexlit", "Hidden/TerrainEngine/Details/WavingDoublePass",
-                             "Nature/Terrain/Tree"})
+                             "Nature/Terrain/Tree", "Hidden/TerrainEngine/BillboardTree",
+                             "Hidden/TerrainEngine/TreeImposter"})
         EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end()) << name;
     for (const char* base : {"UIKit/Textured Colored", "UIKit/Premultiplied Colored"})
         for (const std::string& name :
