@@ -180,22 +180,16 @@ namespace Game
 
         // A stored record whose item the catalogue no longer holds has no target to ask about:
         // it is left out, as is a lineup slot without an owned record, so that the two lineup
-        // lists stay one slot each.
+        // lists stay one slot each. A damaged profile can list thousands: one line tells of them.
         private void DropUnresolved()
         {
-            for (int i = ownedRecords.Count - 1; i >= 0; i--)
-                if (ownedRecords[i] == null || ownedRecords[i].asset == null || ownedRecords[i].asset.target == null)
-                {
-                    Debug.LogWarning("An owned item record of the stored profile (" + OwnedRecordsKey + " " + i +
-                                     ") has no item of the catalogue: it is left out");
-                    ownedRecords.RemoveAt(i);
-                }
-            for (int i = lineupAssets.Count - 1; i >= 0; i--)
-                if (lineupAssets[i] == null || IndexOfAsset(lineupAssets[i]) < 0)
-                {
-                    Debug.LogWarning("The stored lineup slot " + i + " has no owned record: it is left out");
-                    lineupAssets.RemoveAt(i);
-                }
+            int records = ownedRecords.RemoveAll(r => r == null || r.asset == null || r.asset.target == null);
+            if (records > 0)
+                Debug.LogWarning(records + " owned item record(s) of the stored profile (" + OwnedRecordsKey +
+                                 ") have no item of the catalogue: they are left out");
+            int slots = lineupAssets.RemoveAll(a => a == null || IndexOfAsset(a) < 0);
+            if (slots > 0)
+                Debug.LogWarning(slots + " stored lineup slot(s) have no owned record: they are left out");
         }
 
         private void RebuildLineup()

@@ -107,8 +107,13 @@ namespace VantuTests.Gestures
                     MathCheck.Near(1f, top, 1e-5f, what + ", the top level");
                     Assert.AreEqual(taps.chargeMode == ChargeMode.PingPong || taps.chargeMode == ChargeMode.Repeat, fell,
                                     what + ", the level falls");
+                    // Counted on the records, not the printed events: a level just short of the
+                    // top prints as 1 too, and the frames' real times decide where levels fall.
+                    int atTop = 0;
+                    for (int i = 0; i < rig.events.Count; i++)
+                        atTop += rig.events[i].StartsWith("Charging") && ((ChargedInfo)rig.records[i]).chargeAmount == 1f ? 1 : 0;
                     if (taps.chargeMode == ChargeMode.Hold)
-                        Assert.AreEqual(1, rig.events.FindAll(e => e == "Charging 1").Count, what + ", one charging at 1");
+                        Assert.AreEqual(1, atTop, what + ", one charging at 1");
                     Assert.IsTrue(charging > 50, what + ", charging every frame");
                 }
         }
