@@ -69,6 +69,32 @@ struct AnimatorComponentTest : AnimatorSceneFixture
     }
     float SpriteX() const { return sprite->GetTransform()->GetLocalPosition().x; }
 
+    // Every game object and component the test made, for tests that install managers the
+    // fixture's own teardown does not know of: their objects go before the managers do.
+    static void DeleteSceneObjects()
+    {
+        for (int32_t classID : {ClassID_GameObject, ClassID_Component})
+        {
+            dynamic_array<Object*> objects;
+            Object::CollectObjectsOfClass(classID, &objects, false);
+            for (Object* object : objects)
+                Object::Delete(object);
+        }
+    }
+    PhysicsManager* InstallPhysicsManager()
+    {
+        auto* physics = static_cast<PhysicsManager*>(Make(ClassID_PhysicsManager));
+        physics->Reset();
+        GlobalManagerTable::SetSlot(kPhysicsManagerSlot, physics);
+        physics->AwakeAfterLoad(0);
+        return physics;
+    }
+    static void RemovePhysicsManager(PhysicsManager* physics)
+    {
+        GlobalManagerTable::SetSlot(kPhysicsManagerSlot, nullptr);
+        Object::Delete(physics);
+    }
+
     static AnimatorStateInfoRecord Info(Animator* animator, int32_t layer = 0)
     {
         AnimatorStateInfoRecord info;
@@ -615,10 +641,7 @@ TEST_F(AnimatorComponentTest, RootMotionWithoutAReceiverMovesTheTransformByTheDe
 // record comes back handled and the transform is not set from m_AvatarX.
 TEST_F(AnimatorComponentTest, RootMotionGoesToAKinematicRigidBody)
 {
-    auto* physics = static_cast<PhysicsManager*>(Make(ClassID_PhysicsManager));
-    physics->Reset();
-    GlobalManagerTable::SetSlot(kPhysicsManagerSlot, physics);
-    physics->AwakeAfterLoad(0);
+    PhysicsManager* physics = InstallPhysicsManager();
     MakeScene();
     root->GetTransform()->SetPosition(Vector3f(1, 0, 0));
     auto* body = static_cast<Rigidbody*>(Make(ClassID_Rigidbody));
@@ -644,15 +667,8 @@ TEST_F(AnimatorComponentTest, RootMotionGoesToAKinematicRigidBody)
     EXPECT_NEAR(animator->GetDeltaPosition().x, 0.5f, 1e-4f);
     EXPECT_NEAR(root->GetTransform()->GetPosition().x, at.x, 1e-5f);
     EXPECT_NEAR(body->GetVelocity().x, 0, 1e-6f);
-    for (int32_t classID : {ClassID_GameObject, ClassID_Component})
-    {
-        dynamic_array<Object*> objects;
-        Object::CollectObjectsOfClass(classID, &objects, false);
-        for (Object* object : objects)
-            Object::Delete(object);
-    }
-    GlobalManagerTable::SetSlot(kPhysicsManagerSlot, nullptr);
-    Object::Delete(physics);
+    DeleteSceneObjects();
+    RemovePhysicsManager(physics);
 }
 
 // A human avatar (the rig of the human tests) below an animator that keeps its transform
@@ -782,13 +798,7 @@ TEST_F(AnimatorComponentTest, FramePassesFollowTheTimeManager)
     manager.FixedUpdateSecondPass();
     EXPECT_NEAR(Info(fixed).normalizedTime, fixedStart + time->GetFixedDeltaTime(), 1e-5f);
 
-    for (int32_t classID : {ClassID_GameObject, ClassID_Component})
-    {
-        dynamic_array<Object*> objects;
-        Object::CollectObjectsOfClass(classID, &objects, false);
-        for (Object* object : objects)
-            Object::Delete(object);
-    }
+    DeleteSceneObjects();
     GlobalManagerTable::SetSlot(kTimeManagerSlot, nullptr);
     SetTimeManagerClock(nullptr);
     Object::Delete(time);
@@ -799,10 +809,7 @@ TEST_F(AnimatorComponentTest, FramePassesFollowTheTimeManager)
 // m_AvatarX.
 TEST_F(AnimatorComponentTest, RootMotionGoesToACharacterController)
 {
-    auto* physics = static_cast<PhysicsManager*>(Make(ClassID_PhysicsManager));
-    physics->Reset();
-    GlobalManagerTable::SetSlot(kPhysicsManagerSlot, physics);
-    physics->AwakeAfterLoad(0);
+    PhysicsManager* physics = InstallPhysicsManager();
     MakeScene();
     root->GetTransform()->SetPosition(Vector3f(1, 5, 0));
     auto* controller = static_cast<CharacterController*>(Make(ClassID_CharacterController));
@@ -831,15 +838,8 @@ TEST_F(AnimatorComponentTest, RootMotionGoesToACharacterController)
         Step(animator, 0.25f);
     EXPECT_LT(root->GetTransform()->GetPosition().x, x + 1.5f);
     EXPECT_GT(root->GetTransform()->GetPosition().x, x + 0.5f);
-    for (int32_t classID : {ClassID_GameObject, ClassID_Component})
-    {
-        dynamic_array<Object*> objects;
-        Object::CollectObjectsOfClass(classID, &objects, false);
-        for (Object* object : objects)
-            Object::Delete(object);
-    }
-    GlobalManagerTable::SetSlot(kPhysicsManagerSlot, nullptr);
-    Object::Delete(physics);
+    DeleteSceneObjects();
+    RemovePhysicsManager(physics);
 }
 
 // The evaluation step's world delta of a human: the clip's motion times the human scale.
@@ -924,13 +924,7 @@ TEST_F(AnimatorComponentTest, RootMotionGoesToAKinematic2DRigidBody)
     EXPECT_NEAR(body->GetBody()->GetPosition().x, start + 1.0f, 1e-4f);
     // The transform follows the body only with the physics step, which does not run here.
     EXPECT_NEAR(root->GetTransform()->GetPosition().x, transformX, 1e-5f);
-    for (int32_t classID : {ClassID_GameObject, ClassID_Component})
-    {
-        dynamic_array<Object*> objects;
-        Object::CollectObjectsOfClass(classID, &objects, false);
-        for (Object* object : objects)
-            Object::Delete(object);
-    }
+    DeleteSceneObjects();
     GlobalManagerTable::SetSlot(kTimeManagerSlot, nullptr);
     GlobalManagerTable::SetSlot(kPhysics2DSettingsSlot, nullptr);
     Object::Delete(settings);
