@@ -4,7 +4,7 @@ namespace Game
 {
     // What the interface scenarios share: a UI camera over one layer and a root on a 256-pixel
     // design height, so that one interface unit is one pixel and the origin is the screen's
-    // centre; plain-coloured textures; positioned children.
+    // centre; plain-coloured textures; positioned children; pictures of a given size.
     public static class ScenarioInterface
     {
         public static GameObject Root(int layer)
@@ -50,6 +50,16 @@ namespace Game
             go.transform.localPosition = new Vector3(x, y, 0);
             go.transform.localScale = Vector3.one;
             return go;
+        }
+
+        public static UITextureWidget Picture(GameObject go, Texture2D texture, int w, int h, int depth)
+        {
+            UITextureWidget widget = go.AddComponent<UITextureWidget>();
+            widget.texture = texture;
+            widget.width = w;
+            widget.height = h;
+            widget.depth = depth;
+            return widget;
         }
     }
 }

@@ -30,12 +30,7 @@ namespace Game
 
         private static UITextureWidget Picture(GameObject go, Texture2D texture, int w, int h, int depth)
         {
-            UITextureWidget widget = go.AddComponent<UITextureWidget>();
-            widget.texture = texture;
-            widget.width = w;
-            widget.height = h;
-            widget.depth = depth;
-            return widget;
+            return ScenarioInterface.Picture(go, texture, w, h, depth);
         }
 
         // An item a drag that starts on it scrolls its list with.
