@@ -167,7 +167,11 @@ void CullScene(CullSetup& setup, CullOutput& output)
             if (setup.lodFades && sceneEntry.lodIndexMask != 0 && sceneEntry.lodGroup > 0 &&
                 sceneEntry.lodGroup < setup.lodMaskCount)
                 entry.lodFade = setup.lodFades[sceneEntry.lodGroup];
-            Vantu::Component* component = dynamic_cast<Vantu::Component*>(sceneEntry.renderer);
+            // The registry found its renderers' components as it added them; the terrain fills
+            // its entries afresh for each cull.
+            Vantu::Component* component = l == kTerrainRenderers
+                                              ? dynamic_cast<Vantu::Component*>(sceneEntry.renderer)
+                                              : sceneEntry.component;
             entry.rendererID = component ? component->GetInstanceID() : 0;
             output.visibleEntries.push_back(entry);
             if (sceneEntry.needsWillRenderCallback && component)

@@ -13,11 +13,18 @@
 
 class BaseRenderer;
 class TransientRendererList;
+namespace Vantu
+{
+class Component;
+}
 struct CullOutput;
 
 struct SceneEntry
 {
     BaseRenderer* renderer = nullptr;
+    // The renderer as a component (null for one that is not), found once when the registry adds
+    // it rather than at every cull that sees it.
+    Vantu::Component* component = nullptr;
     int32_t layer = 0;
     int32_t occlusionIndex = -1;
     int32_t lodGroup = 0;
