@@ -121,21 +121,24 @@ void SceneRegistry::ApplyPendingBoundsUpdates()
     m_DirtyBounds.clear();
 }
 
-void SceneRegistry::MarkVisible(const CullOutput& output)
+bool SceneRegistry::MarkVisible(const CullOutput& output)
 {
     const int n = GetStaticCount();
     for (int32_t i : output.visibleIndices[kStaticRenderers])
         m_Visibility[size_t(i)] |= 1;
     for (int32_t i : output.visibleIndices[kDynamicRenderers])
         m_Visibility[size_t(i + n)] |= 1;
+    bool told = false;
     RaiseCallbackDepth(true);
     for (size_t i = 0; i < m_Entries.size(); ++i)
         if (m_Visibility[i] == 1 && m_Entries[i].renderer)
         {
             m_Entries[i].renderer->BecameVisible();
             m_Visibility[i] |= 4;
+            told = true;
         }
     RaiseCallbackDepth(false);
+    return told;
 }
 
 void SceneRegistry::EndFrameVisibility()

@@ -49,7 +49,9 @@ class SceneRegistry
     void ApplyPendingBoundsUpdates();
     // The renderer's bounds changed: refreshed before the next cull.
     void SetBoundsDirty(int handle);
-    void MarkVisible(const CullOutput& output);
+    // Marks the cull's entries visible and tells each renderer that was not visible the frame
+    // before; true when it told any (whose handlers may run scripts).
+    bool MarkVisible(const CullOutput& output);
     void EndFrameVisibility();
     void RaiseCallbackDepth(bool raise) { m_CallbackDepth += raise ? 1 : -1; }
     int GetCallbackDepth() const { return m_CallbackDepth; }
