@@ -153,7 +153,9 @@ void CullScene(CullSetup& setup, CullOutput& output)
 {
     // Every entry of the lists is a live renderer now.
     output.destroyedCount = GetDestroyedObjectCount();
-    size_t total = 0;
+    output.visibleEntries.clear();
+    // Components of the renderers that asked to hear before they are drawn.
+    std::vector<std::pair<Vantu::Component*, int32_t>> willRender;
     for (int l = 0; l < kCullListCount; ++l)
     {
         const CullEntryList& list = setup.lists[l];
@@ -161,24 +163,12 @@ void CullScene(CullSetup& setup, CullOutput& output)
         visible.clear();
         visible.reserve(size_t(list.count));
         for (int i = 0; i < list.count; ++i)
-            if (!IsBoxOutsidePlanes(list.bounds[i], setup.planes, setup.planeCount) &&
-                EntryVisible(list.entries[i], list.bounds[i], setup))
-                visible.push_back(i);
-        total += visible.size();
-    }
-    output.visibleEntries.clear();
-    output.visibleEntries.reserve(total);
-    // Components of the renderers that asked to hear before they are drawn.
-    std::vector<std::pair<Vantu::Component*, int32_t>> willRender;
-    for (int l = 0; l < kCullListCount; ++l)
-    {
-        const std::vector<int32_t>& visible = output.visibleIndices[l];
-        const SceneEntry* entries = setup.lists[l].entries;
-        const size_t count = visible.size();
-        for (size_t k = 0; k < count; ++k)
         {
-            const int32_t i = visible[k];
-            const SceneEntry& sceneEntry = entries[i];
+            const SceneEntry& sceneEntry = list.entries[i];
+            if (IsBoxOutsidePlanes(list.bounds[i], setup.planes, setup.planeCount) ||
+                !EntryVisible(sceneEntry, list.bounds[i], setup))
+                continue;
+            visible.push_back(i);
             BaseRenderer* renderer = sceneEntry.renderer;
             float lodFade = 0;
             if (setup.lodFades && sceneEntry.lodIndexMask != 0 && sceneEntry.lodGroup > 0 &&
