@@ -70,6 +70,13 @@ if [ "$loads" != "VantuEngine.dll Glidebone_Runtime.dll UIToolkit.dll Game.dll T
 else
     echo "ok   assembly order"
 fi
+# A damaged assembly that the game references fails its check before the game's image would
+# have the runtime load it: the start-up ends with the error, never with a signal.
+cp -r "$WORK/good" "$WORK/damaged-reference"
+python3 -c 'import sys; d = open(sys.argv[1], "rb").read(); open(sys.argv[1], "wb").write(d[:len(d) // 2])' \
+    "$WORK/damaged-reference/Data/Managed/UIToolkit.dll"
+expect damaged-reference 1 'Loading script assembly "Managed/UIToolkit.dll" failed!' \
+    "The assembly Managed/UIToolkit.dll is damaged"
 
 mkdir -p "$WORK/missing/Data"
 # The content holds every manager the player loads: none is made from code.
