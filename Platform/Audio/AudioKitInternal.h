@@ -3,10 +3,12 @@
 // effects and outputs.
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -248,6 +250,12 @@ struct SystemImpl : System
     // Output state.
     uint32_t sdlDevice = 0;
     bool sdlStarted = false;
+    // SDL2's dummy driver has no device: its callback thread would sleep out each buffer's period
+    // and could only be joined once that ran out. The kit paces that mix itself instead, on a
+    // thread that waits on this condition between buffers, so that stopping wakes it at once.
+    std::thread pacedMixer;
+    std::condition_variable_any pacedMixerWake;
+    bool pacedMixerStop = false;
     uint64_t noSoundLastTicks = 0;
     // The mix's scratch and the ambient reverb.
     KitBuffer<float> mix{kMemoryDSP};
@@ -265,6 +273,7 @@ struct SystemImpl : System
     int AllocateSlot(int priority);
     // Mixes `frames` frames into `out` (output channels interleaved); the caller holds the lock.
     void Mix(float* out, unsigned int frames);
+    void RunPacedMixer();
     void MixChannel(int index, unsigned int frames);
     void ReleaseAll();
     bool StartOutput();

@@ -1,9 +1,12 @@
-// The kit's outputs: SDL2's audio device, whose callback thread is the mixer thread; "no sound",
+// The kit's outputs: SDL2's audio device, whose callback thread is the mixer thread (on SDL2's
+// dummy driver, which has no device, the kit's own thread paces that mix); "no sound",
 // which mixes and drops the mix as the wall clock runs, in `update`; the manual output mixes only
 // in MixManual.
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 
 #include "Platform/Audio/AudioKitInternal.h"
 
@@ -32,7 +35,33 @@ bool StartSdlAudio()
 {
     return SDL_WasInit(SDL_INIT_AUDIO) || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
 }
+
+bool OnDummyDriver()
+{
+    const char* name = SDL_GetCurrentAudioDriver();
+    return name && std::strcmp(name, "dummy") == 0;
+}
 } // namespace
+
+// One buffer mixed each buffer's period of the wall clock, as SDL2's dummy driver calls back,
+// until StopOutput wakes the thread.
+void SystemImpl::RunPacedMixer()
+{
+    std::vector<float> buffer;
+    std::unique_lock<std::recursive_mutex> hold(lock);
+    const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(double(bufferLength) / double(sampleRate)));
+    auto next = std::chrono::steady_clock::now();
+    while (!pacedMixerStop)
+    {
+        buffer.resize(size_t(bufferLength) * unsigned(OutputChannels()));
+        Mix(buffer.data(), bufferLength);
+        // A mixer held up (a stopped process, a busy machine) goes on from now, as a device's
+        // callback would, rather than mixing the missed buffers at once.
+        next = std::max(next + period, std::chrono::steady_clock::now());
+        pacedMixerWake.wait_until(hold, next, [this] { return pacedMixerStop; });
+    }
+}
 
 // The drivers an output offers: SDL2's devices (the default device counts as one while its
 // audio starts at all); one for the others.
@@ -57,6 +86,12 @@ bool SystemImpl::StartOutput()
         return true;
     if (!StartSdlAudio())
         return false;
+    if (OnDummyDriver())
+    {
+        pacedMixerStop = false;
+        pacedMixer = std::thread([this] { RunPacedMixer(); });
+        return true;
+    }
     SDL_AudioSpec want{}, have{};
     want.freq = sampleRate;
     want.format = AUDIO_F32SYS;
@@ -82,6 +117,15 @@ bool SystemImpl::StartOutput()
 
 void SystemImpl::StopOutput()
 {
+    if (pacedMixer.joinable())
+    {
+        // The mixer takes our lock between buffers: woken, it ends without mixing again.
+        pacedMixerStop = true;
+        pacedMixerWake.notify_all();
+        lock.unlock();
+        pacedMixer.join();
+        lock.lock();
+    }
     if (sdlStarted)
     {
         // Closing waits for the callback in progress; it must not wait on our lock while we hold it.

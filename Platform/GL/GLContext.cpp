@@ -277,8 +277,39 @@ GLContext* GLContext::Create(int api, const GLContext* share)
     return made;
 }
 
+namespace
+{
+struct FenceCalls
+{
+    PFNEGLCREATESYNCKHRPROC create = nullptr;
+    PFNEGLCLIENTWAITSYNCKHRPROC wait = nullptr;
+    PFNEGLDESTROYSYNCKHRPROC destroy = nullptr;
+};
+
+// The display's fence calls, or none when it has no fences.
+const FenceCalls& GetFenceCalls()
+{
+    static const FenceCalls calls = []
+    {
+        FenceCalls found;
+        const char* extensions = g_Display != EGL_NO_DISPLAY ? eglQueryString(g_Display, EGL_EXTENSIONS) : nullptr;
+        if (!extensions || !strstr(extensions, "EGL_KHR_fence_sync"))
+            return found;
+        found.create = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(eglGetProcAddress("eglCreateSyncKHR"));
+        found.wait = reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(eglGetProcAddress("eglClientWaitSyncKHR"));
+        found.destroy = reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(eglGetProcAddress("eglDestroySyncKHR"));
+        if (!found.create || !found.wait || !found.destroy)
+            found = FenceCalls();
+        return found;
+    }();
+    return calls;
+}
+} // namespace
+
 GLContext::~GLContext()
 {
+    if (m_PresentFence)
+        GetFenceCalls().destroy(g_Display, static_cast<EGLSyncKHR>(m_PresentFence));
     g_Contexts.erase(std::remove(g_Contexts.begin(), g_Contexts.end(), this), g_Contexts.end());
     if (m_ReadFramebuffer && t_Current == this)
         glDeleteFramebuffers(1, &m_ReadFramebuffer);
@@ -354,6 +385,21 @@ bool GLContext::PresentRenderbuffer(uint32_t target)
     ++layer->m_PresentCount;
     if (!g_WindowMode)
     {
+        // A display shows one frame while the next is drawn and holds the one after back until
+        // then: the driver finishes the frame before this one first, so that it never has more
+        // than one presented frame left to draw (which a process that ends would wait for).
+        const FenceCalls& fences = GetFenceCalls();
+        if (m_PresentFence)
+        {
+            fences.wait(g_Display, static_cast<EGLSyncKHR>(m_PresentFence), 0, EGL_FOREVER_KHR);
+            fences.destroy(g_Display, static_cast<EGLSyncKHR>(m_PresentFence));
+            m_PresentFence = nullptr;
+        }
+        if (fences.create)
+        {
+            EGLSyncKHR fence = fences.create(g_Display, EGL_SYNC_FENCE_KHR, nullptr);
+            m_PresentFence = fence != EGL_NO_SYNC_KHR ? fence : nullptr;
+        }
         glFlush();
         return true;
     }

@@ -111,6 +111,8 @@ class GLContext
     std::shared_ptr<int> m_Sharegroup;
     std::vector<Storage> m_Storage;
     uint32_t m_ReadFramebuffer = 0;
+    // Headless: the fence after the last presented frame, which the next present waits for.
+    void* m_PresentFence = nullptr;
     std::vector<uint8_t> m_Pixels;
 };
 } // namespace Platform

@@ -96,4 +96,7 @@ struct CullOutput
     ShadowCullData shadowCullData;
     // Set by the cull; a camera renders only an output that was culled.
     bool culled = false;
+    // The objects' destroyed count (GetDestroyedObjectCount) when the visible entries' renderers
+    // were last known to live: while it stands, none of them was destroyed.
+    uint32_t destroyedCount = 0;
 };

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Core/Objects/Component.h"
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
+#include "Runtime/Core/Objects/ObjectDestruction.h"
 
 void ExtractProjectionPlanes(const Matrix4x4f& m, Plane planes[6])
 {
@@ -47,7 +48,10 @@ bool IsBoxOutsidePlanes(const AABB& box, const Plane* planes, int count)
     return false;
 }
 
-bool IsEntryVisible(const SceneEntry& entry, const AABB& bounds, const CullSetup& setup)
+namespace
+{
+// Inlined into the cull's loop, which calls it for every entry inside the planes.
+inline bool EntryVisible(const SceneEntry& entry, const AABB& bounds, const CullSetup& setup)
 {
     if (entry.layer < 0 || entry.layer > 31 || !(setup.cullingMask & (1u << entry.layer)) ||
         !entry.renderer || entry.disabled)
@@ -67,6 +71,12 @@ bool IsEntryVisible(const SceneEntry& entry, const AABB& bounds, const CullSetup
         return !IsBoxOutsidePlanes(bounds, &layerFar, 1);
     }
     return true;
+}
+} // namespace
+
+bool IsEntryVisible(const SceneEntry& entry, const AABB& bounds, const CullSetup& setup)
+{
+    return EntryVisible(entry, bounds, setup);
 }
 
 void PrepareCullSetup(Camera& camera, CullSetup& setup)
@@ -141,7 +151,11 @@ void PrepareCullSetup(Camera& camera, CullSetup& setup)
 
 void CullScene(CullSetup& setup, CullOutput& output)
 {
-    size_t total = 0;
+    // Every entry of the lists is a live renderer now.
+    output.destroyedCount = GetDestroyedObjectCount();
+    output.visibleEntries.clear();
+    // Components of the renderers that asked to hear before they are drawn.
+    std::vector<std::pair<Vantu::Component*, int32_t>> willRender;
     for (int l = 0; l < kCullListCount; ++l)
     {
         const CullEntryList& list = setup.lists[l];
@@ -149,35 +163,34 @@ void CullScene(CullSetup& setup, CullOutput& output)
         visible.clear();
         visible.reserve(size_t(list.count));
         for (int i = 0; i < list.count; ++i)
-            if (!IsBoxOutsidePlanes(list.bounds[i], setup.planes, setup.planeCount) &&
-                IsEntryVisible(list.entries[i], list.bounds[i], setup))
-                visible.push_back(i);
-        total += visible.size();
-    }
-    output.visibleEntries.clear();
-    output.visibleEntries.reserve(total);
-    // Components of the renderers that asked to hear before they are drawn.
-    std::vector<std::pair<Vantu::Component*, int32_t>> willRender;
-    for (int l = 0; l < kCullListCount; ++l)
-        for (int32_t i : output.visibleIndices[l])
         {
-            const SceneEntry& sceneEntry = setup.lists[l].entries[i];
-            VisibleEntry entry;
-            entry.renderer = sceneEntry.renderer;
+            const SceneEntry& sceneEntry = list.entries[i];
+            if (IsBoxOutsidePlanes(list.bounds[i], setup.planes, setup.planeCount) ||
+                !EntryVisible(sceneEntry, list.bounds[i], setup))
+                continue;
+            visible.push_back(i);
+            BaseRenderer* renderer = sceneEntry.renderer;
+            float lodFade = 0;
             if (setup.lodFades && sceneEntry.lodIndexMask != 0 && sceneEntry.lodGroup > 0 &&
                 sceneEntry.lodGroup < setup.lodMaskCount)
-                entry.lodFade = setup.lodFades[sceneEntry.lodGroup];
-            Vantu::Component* component = dynamic_cast<Vantu::Component*>(sceneEntry.renderer);
-            entry.rendererID = component ? component->GetInstanceID() : 0;
-            output.visibleEntries.push_back(entry);
+                lodFade = setup.lodFades[sceneEntry.lodGroup];
+            // The registry found its renderers' components as it added them; the terrain fills
+            // its entries afresh for each cull.
+            Vantu::Component* component = l == kTerrainRenderers
+                                              ? dynamic_cast<Vantu::Component*>(renderer)
+                                              : sceneEntry.component;
+            const int32_t rendererID = component ? component->GetInstanceID() : 0;
+            // Written once, transform and all: read again below only if scripts ran.
+            output.visibleEntries.push_back(
+                VisibleEntry{renderer->GetTransformInfo(), renderer, rendererID, lodFade});
             if (sceneEntry.needsWillRenderCallback && component)
-                willRender.emplace_back(component, entry.rendererID);
+                willRender.emplace_back(component, rendererID);
         }
+    }
     // The scripts that run next ("OnBecameVisible", "OnWillRenderObject") may destroy renderers
-    // and cameras.
+    // and cameras, and move renderers.
     SceneRegistry* registry = GetSceneRegistryPtr();
-    if (registry)
-        registry->MarkVisible(output);
+    const bool toldVisible = registry && registry->MarkVisible(output);
     if (!willRender.empty())
     {
         // Registrations and removals wait while the scripts run.
@@ -190,6 +203,8 @@ void CullScene(CullSetup& setup, CullOutput& output)
         if (registry)
             registry->RaiseCallbackDepth(false);
     }
+    if (!toldVisible && willRender.empty())
+        return;
     DropDestroyedRenderers(output);
     for (VisibleEntry& entry : output.visibleEntries)
         entry.transform = entry.renderer->GetTransformInfo();
@@ -197,12 +212,24 @@ void CullScene(CullSetup& setup, CullOutput& output)
 
 void DropDestroyedRenderers(CullOutput& output)
 {
+    // Nothing was destroyed since the renderers were last known to live: nothing to look up.
+    const uint32_t destroyed = GetDestroyedObjectCount();
+    if (destroyed == output.destroyedCount)
+        return;
     size_t kept = 0;
+    LockObjectRegistry();
     for (size_t i = 0; i < output.visibleEntries.size(); ++i)
     {
         const VisibleEntry& entry = output.visibleEntries[i];
-        if (entry.rendererID == 0 || Object::IDToPointer(entry.rendererID))
-            output.visibleEntries[kept++] = entry;
+        if (entry.rendererID == 0 || Object::IDToPointerUnlocked(entry.rendererID))
+        {
+            if (kept != i)
+                output.visibleEntries[kept] = entry;
+            ++kept;
+        }
     }
+    // Read under the lock: nothing the lookups saw alive was destroyed before it.
+    output.destroyedCount = GetDestroyedObjectCount();
+    UnlockObjectRegistry();
     output.visibleEntries.resize(kept);
 }

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/CullOutput.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Core/Objects/Component.h"
 #include "Runtime/Core/Utilities/Log.h"
 
 namespace
@@ -20,6 +21,7 @@ int SceneRegistry::AddRenderer(BaseRenderer* renderer, int layer, const AABB& bo
 {
     SceneEntry entry;
     entry.renderer = renderer;
+    entry.component = dynamic_cast<Vantu::Component*>(renderer);
     entry.layer = layer;
     m_Entries.push_back(entry);
     m_Bounds.push_back(bounds);
@@ -53,12 +55,14 @@ BaseRenderer* SceneRegistry::RemoveRenderer(int handle)
         m_PendingRemovals.push_back(handle);
         m_Entries[size_t(handle)].disabled = true;
         m_Entries[size_t(handle)].renderer = nullptr;
+        m_Entries[size_t(handle)].component = nullptr;
         return removed;
     }
     if (handle < GetStaticCount())
     {
         m_Visibility[size_t(handle)] = 0;
         m_Entries[size_t(handle)].renderer = nullptr;
+        m_Entries[size_t(handle)].component = nullptr;
         m_Entries[size_t(handle)].boundsDirty = false;
         return removed;
     }
@@ -117,21 +121,24 @@ void SceneRegistry::ApplyPendingBoundsUpdates()
     m_DirtyBounds.clear();
 }
 
-void SceneRegistry::MarkVisible(const CullOutput& output)
+bool SceneRegistry::MarkVisible(const CullOutput& output)
 {
     const int n = GetStaticCount();
     for (int32_t i : output.visibleIndices[kStaticRenderers])
         m_Visibility[size_t(i)] |= 1;
     for (int32_t i : output.visibleIndices[kDynamicRenderers])
         m_Visibility[size_t(i + n)] |= 1;
+    bool told = false;
     RaiseCallbackDepth(true);
     for (size_t i = 0; i < m_Entries.size(); ++i)
         if (m_Visibility[i] == 1 && m_Entries[i].renderer)
         {
             m_Entries[i].renderer->BecameVisible();
             m_Visibility[i] |= 4;
+            told = true;
         }
     RaiseCallbackDepth(false);
+    return told;
 }
 
 void SceneRegistry::EndFrameVisibility()

@@ -13,11 +13,18 @@
 
 class BaseRenderer;
 class TransientRendererList;
+namespace Vantu
+{
+class Component;
+}
 struct CullOutput;
 
 struct SceneEntry
 {
     BaseRenderer* renderer = nullptr;
+    // The renderer as a component (null for one that is not), found once when the registry adds
+    // it rather than at every cull that sees it.
+    Vantu::Component* component = nullptr;
     int32_t layer = 0;
     int32_t occlusionIndex = -1;
     int32_t lodGroup = 0;
@@ -42,7 +49,9 @@ class SceneRegistry
     void ApplyPendingBoundsUpdates();
     // The renderer's bounds changed: refreshed before the next cull.
     void SetBoundsDirty(int handle);
-    void MarkVisible(const CullOutput& output);
+    // Marks the cull's entries visible and tells each renderer that was not visible the frame
+    // before; true when it told any (whose handlers may run scripts).
+    bool MarkVisible(const CullOutput& output);
     void EndFrameVisibility();
     void RaiseCallbackDepth(bool raise) { m_CallbackDepth += raise ? 1 : -1; }
     int GetCallbackDepth() const { return m_CallbackDepth; }

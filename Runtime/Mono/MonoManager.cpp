@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include "Platform/Time/Ticks.h"
 #include "Runtime/Core/Files/CurrentDirectory.h"
@@ -25,6 +27,8 @@
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Player/Loading/PreloadManager.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
+#include <mono/metadata/metadata.h>
+#include <mono/metadata/row-indexes.h>
 
 MonoManager::MonoManager(MemoryLabel label) : ScriptingManager(label, *this, new ScriptingMethodFactory_Mono)
 {
@@ -166,10 +170,11 @@ int MonoManager::EndReloadAssembly(const ReloadState& state, const AssemblyMask&
 
 namespace
 {
-// The image of the assembly at path, or null (console lines as the loader reports them).
-MonoImage* LoadAssemblyImage(const std::string& path)
+// The image of the assembly at path, read and checked but not yet loaded, or null (console
+// lines as the loader reports them); absolute is the path the runtime knows it by.
+MonoImage* OpenAssemblyImage(const std::string& path, std::string& absolute)
 {
-    const std::string absolute = MakeAbsolutePath(path);
+    absolute = MakeAbsolutePath(path);
     std::string bytes;
     if (!ReadWholeFile(bytes, absolute))
     {
@@ -196,7 +201,14 @@ MonoImage* LoadAssemblyImage(const std::string& path)
         PrintConsole("Failed loading assembly %s\n", path.c_str());
         return nullptr;
     }
+    return opened;
+}
+
+// Loads an image that OpenAssemblyImage opened into the domain; its loaded image, or null.
+MonoImage* LoadOpenedAssembly(MonoImage* opened, const std::string& path, const std::string& absolute)
+{
     PrintConsole("Loading %s into Vantu Child Domain\n", absolute.c_str());
+    MonoImageOpenStatus status = MONO_IMAGE_OK;
     MonoAssembly* assembly = mono_assembly_load_from_full(opened, absolute.c_str(), &status, false);
     if (!assembly)
     {
@@ -207,6 +219,22 @@ MonoImage* LoadAssemblyImage(const std::string& path)
     MonoImage* image = mono_assembly_get_image(assembly);
     mono_image_close(opened);
     return image;
+}
+
+// The names of the assemblies the image references, as its metadata gives them.
+std::vector<std::string> ReferencedAssemblyNames(MonoImage* image)
+{
+    std::vector<std::string> names;
+    const MonoTableInfo* table = mono_image_get_table_info(image, MONO_TABLE_ASSEMBLYREF);
+    const int rows = table ? mono_table_info_get_rows(table) : 0;
+    for (int row = 0; row < rows; ++row)
+    {
+        uint32_t columns[MONO_ASSEMBLYREF_SIZE];
+        mono_metadata_decode_row(table, row, columns, MONO_ASSEMBLYREF_SIZE);
+        if (const char* name = mono_metadata_string_heap(image, columns[MONO_ASSEMBLYREF_NAME]))
+            names.push_back(name);
+    }
+    return names;
 }
 
 // Another assembly in the engine's place (a script assembly copied over it) would load, leave
@@ -240,21 +268,45 @@ int MonoManager::LoadAssemblies(const AssemblyMask& wanted)
 {
     bool failed = false;
     bool engineTouched = false;
-    for (size_t i = 0; i < m_AssemblyNames.size() && i < wanted.size(); ++i)
+    const size_t count = std::min(m_AssemblyNames.size(), wanted.size());
+    // Per listed assembly: 0 not reached yet, 1 being loaded, 2 done.
+    std::vector<uint8_t> progress(count, 0);
+    std::function<void(size_t)> load = [&](size_t i)
     {
+        if (progress[i])
+            return;
+        progress[i] = 1;
         if (!wanted[i])
         {
             if (i < m_AssemblyImages.size())
                 m_AssemblyImages[i] = nullptr;
-            continue;
+            progress[i] = 2;
+            return;
         }
         if (m_AssemblyImages.size() < i + 1)
             m_AssemblyImages.resize(i + 1, nullptr);
         if (i <= 1 && m_AssemblyImages[i])
-            continue;
+        {
+            progress[i] = 2;
+            return;
+        }
         const std::string path = GetAssemblyPath(int(i));
         m_AssemblyImages[i] = nullptr;
-        MonoImage* image = LoadAssemblyImage(path);
+        std::string absolute;
+        MonoImage* image = OpenAssemblyImage(path, absolute);
+        if (image)
+        {
+            // The runtime loads the assemblies that a native image references itself, from
+            // their files and unchecked, as it loads the image: the listed assemblies this one
+            // references are loaded (and checked) before it, in the list's order.
+            const std::vector<std::string> references = ReferencedAssemblyNames(image);
+            for (size_t j = 0; j < count; ++j)
+                if (!progress[j] && std::find(references.begin(), references.end(),
+                                              m_AssemblyNames[j].substr(0, m_AssemblyNames[j].rfind(".dll"))) !=
+                                        references.end())
+                    load(j);
+            image = LoadOpenedAssembly(image, path, absolute);
+        }
         if (i <= 1)
             engineTouched = true;
         if (image && !IsAssemblyInItsPlace(GetEngineImage(), int(i), image, path))
@@ -267,7 +319,10 @@ int MonoManager::LoadAssemblies(const AssemblyMask& wanted)
                              0);
             failed = true;
         }
-    }
+        progress[i] = 2;
+    };
+    for (size_t i = 0; i < count; ++i)
+        load(i);
     if (engineTouched && GetEngineImage())
         CallStaticScriptingMethod("UnhandledExceptionHandler", "RegisterUECatcher", nullptr);
     return failed ? 1 : 0;

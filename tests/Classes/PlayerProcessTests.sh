@@ -50,11 +50,11 @@ if [ "$(grep -c "Initialize engine version" <<<"$("$PLAYER" --frames 3 --frame-t
     echo "FAIL good: the version line is not printed exactly once"; failures=$((failures + 1))
 fi
 
-# The engine's assemblies start from their native images, compiled by the build beside them:
-# the runtime says which images it found and which it refused.
+# The engine's and the game's assemblies start from their native images, compiled by the build
+# beside them: the runtime says which images it found and which it refused.
 images=$(MONO_LOG_LEVEL=info MONO_LOG_MASK=aot "$PLAYER" --frames 1 --frame-time 0.02 "$WORK/good" 2>&1)
 missing_images=""
-for assembly in VantuEngine Glidebone_Runtime UIToolkit TextMesh; do
+for assembly in VantuEngine Game Glidebone_Runtime UIToolkit TextMesh; do
     grep -qF "AOT: image '$WORK/good/Data/Managed/$assembly.dll.so' found" <<<"$images" ||
         missing_images="$missing_images $assembly"
 done
@@ -63,6 +63,23 @@ if [ -n "$missing_images" ] || grep -q "is unusable" <<<"$images"; then
 else
     echo "ok   native images"
 fi
+# The game's image makes the runtime load what the game references: the script manager loads
+# (and checks) the listed ones first, so that none of them comes from the runtime's own loader
+# (which asks whether a file it loads is a platform assembly).
+loads=$(grep -o "Loading [^ ]* into Vantu Child Domain" <<<"$images" | sed "s| into.*||; s|.*/||" | tr '\n' ' ')
+if [ "$loads" != "VantuEngine.dll Glidebone_Runtime.dll UIToolkit.dll Game.dll TextMesh.dll " ] ||
+    grep -q "^Platform assembly: $WORK" <<<"$images"; then
+    echo "FAIL assembly order: $loads"; grep "Platform assembly" <<<"$images"; failures=$((failures + 1))
+else
+    echo "ok   assembly order"
+fi
+# A damaged assembly that the game references fails its check before the game's image would
+# have the runtime load it: the start-up ends with the error, never with a signal.
+cp -r "$WORK/good" "$WORK/damaged-reference"
+python3 -c 'import sys; d = open(sys.argv[1], "rb").read(); open(sys.argv[1], "wb").write(d[:len(d) // 2])' \
+    "$WORK/damaged-reference/Data/Managed/UIToolkit.dll"
+expect damaged-reference 1 'Loading script assembly "Managed/UIToolkit.dll" failed!' \
+    "The assembly Managed/UIToolkit.dll is damaged"
 
 mkdir -p "$WORK/missing/Data"
 # The content holds every manager the player loads: none is made from code.

@@ -1,8 +1,10 @@
 #include "Runtime/Core/Objects/Object.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "Runtime/Core/Objects/ClassRegistry.h"
+#include "Runtime/Core/Objects/ObjectDestruction.h"
 #include "Runtime/Core/Objects/PersistentManagerInterface.h"
 #include "Runtime/Core/Threads/Mutex.h"
 
@@ -13,6 +15,8 @@ namespace
 // Run-time IDs count down by 2 from here: the first is -12, then -14.
 int32_t g_LowestInstanceID = -10;
 bool g_DisallowDestroyImmediate = false;
+// Raised under the object-registry lock, read without it.
+std::atomic<uint32_t> g_DestroyedCount{0};
 
 // Recursive, so that code holding it (batch deletion, mode-2 creation, shutdown) may call
 // operations that take it again.
@@ -169,6 +173,11 @@ Object* Object::IDToPointerUnlocked(int32_t instanceID)
     return found == ms_IDToObject->end() ? nullptr : found->second;
 }
 
+uint32_t GetDestroyedObjectCount()
+{
+    return g_DestroyedCount.load(std::memory_order_acquire);
+}
+
 void Object::FilterLoadedIDs(int32_t* instanceIDs, int count)
 {
     MutexLock lock(ObjectRegistryMutex());
@@ -216,6 +225,7 @@ void Object::PreDestroy(Object* object)
     }
     ms_IDToObject->erase(object->m_InstanceID);
     object->m_InstanceID = 0;
+    g_DestroyedCount.fetch_add(1, std::memory_order_release);
 }
 
 void Object::DestroyAndFree(Object* object)

@@ -26,6 +26,9 @@ void DestroyObjectChecked(Object* object, bool forceDestroy);
 void DestroyGameObjectHierarchy(Vantu::GameObject& gameObject);
 // The loaded objects with these IDs, in one batch; IDs that are not loaded are ignored.
 void DestroyObjectsByInstanceID(const int32_t* instanceIDs, int count);
+// How many objects have left the instance-ID map so far (any thread): code that kept instance
+// IDs across calls that may destroy objects looks them up again only when this has changed.
+uint32_t GetDestroyedObjectCount();
 // Appends the IDs of the loaded game objects that are neither persistent nor marked with hide
 // flag 4 (unsorted).
 void CollectSceneGameObjectIDs(dynamic_array<int32_t>& instanceIDs);

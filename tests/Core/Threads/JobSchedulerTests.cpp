@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <vector>
 
@@ -43,6 +44,27 @@ TEST(JobSchedulerWorkers, OneProcessorIsLeftToTheMainThread)
     const int cases[][2] = {{200, 128}, {129, 128}, {128, 127}, {8, 7}, {2, 1}, {1, 0}, {0, 0}, {-3, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(JobScheduler::WorkerCountForProcessors(c[0]), c[1]) << c[0] << " processors";
+}
+
+// A CPU mask (taskset, a container's limit) leaves the process fewer processors than are
+// online: the count, and so the process scheduler's workers, follow the mask.
+TEST(JobSchedulerWorkers, ProcessorCountFollowsTheCpuMask)
+{
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(before), &before), 0);
+    EXPECT_EQ(Platform::GetProcessorCount(), CPU_COUNT(&before));
+    int first = 0;
+    while (!CPU_ISSET(first, &before))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+    EXPECT_EQ(Platform::GetProcessorCount(), 1);
+    CreateJobScheduler();
+    EXPECT_EQ(GetJobScheduler()->GetWorkerCount(), 0);
+    DestroyJobScheduler();
+    ASSERT_EQ(sched_setaffinity(0, sizeof(before), &before), 0);
 }
 
 TEST_F(JobSchedulerTest, ProcessSchedulerLivesFromCreateToDestroy)

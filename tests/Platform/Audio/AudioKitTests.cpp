@@ -678,4 +678,58 @@ TEST(AudioKitOutput, NoSoundAcceptsPlaybackAndSdlDummyMixesOnItsThread)
     EXPECT_GT(clock, 0u);
     system->release();
 }
+// The dummy driver's mixer, paced by the kit, is stopped in its wait between buffers (here two
+// seconds long) and mixes nothing once the system is closed; a new driver starts it again.
+TEST(AudioKitOutput, SdlDummyMixerEndsAtCloseAndStartsAgainOnANewDriver)
+{
+    System* system = nullptr;
+    ASSERT_EQ(System_Create(&system), kOk);
+    system->setOutput(kOutputSDL);
+    ASSERT_EQ(system->setDSPBufferSize(16384, 4), kOk);
+    ASSERT_EQ(system->setSoftwareFormat(8000), kOk);
+    ASSERT_EQ(system->init(8, 0, nullptr), kOk);
+    struct Count
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int blocks = 0;
+    } count;
+    DSPDescription description{};
+    description.userData = &count;
+    description.read = [](DSPState* state, float* in, float* out, unsigned int length, int channels,
+                          int) -> Result
+    {
+        Count* c = static_cast<Count*>(state->plugindata);
+        std::memcpy(out, in, length * channels * sizeof(float));
+        std::lock_guard<std::mutex> hold(c->mutex);
+        ++c->blocks;
+        c->changed.notify_all();
+        return kOk;
+    };
+    DSP* unit = nullptr;
+    ASSERT_EQ(system->createDSP(description, &unit), kOk);
+    ChannelGroup* master = nullptr;
+    system->getMasterChannelGroup(&master);
+    master->addDSP(unit);
+    const auto blocks = [&]
+    {
+        std::lock_guard<std::mutex> hold(count.mutex);
+        return count.blocks;
+    };
+    const auto waitFor = [&](int wanted)
+    {
+        std::unique_lock<std::mutex> hold(count.mutex);
+        return count.changed.wait_for(hold, std::chrono::seconds(10), [&] { return count.blocks >= wanted; });
+    };
+    // The first block mixes as the output starts; moving to the driver again stops the mixer in
+    // its two-second wait and starts a new one, which mixes at once.
+    ASSERT_TRUE(waitFor(1));
+    ASSERT_EQ(system->setDriver(0), kOk);
+    EXPECT_TRUE(waitFor(2));
+    EXPECT_EQ(system->close(), kOk);
+    const int mixed = blocks();
+    system->release();
+    EXPECT_EQ(blocks(), mixed);
+}
+
 } // namespace
