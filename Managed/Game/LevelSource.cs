@@ -30,15 +30,24 @@ namespace Game
         public int[] goals = new int[0];
         // The effects scene's segments above the board, as indices into the theme's segments.
         public int[] effectsSetup = new int[0];
+        // What every block of the level earns when it is collected, by reward kind (none: nothing).
+        public int[] blockRewards = new int[0];
+
+        // The level the last source built. It holds the objects of the scene load that built it
+        // (theme, block prefab, sprite sheets), which go with that load: a scene loaded again (a
+        // paid restart, a replay) builds its level again from its own values.
+        private static LevelDefinition s_Built;
 
         // A level chosen before the scene loaded (on the map) is the one played.
         void Awake()
         {
-            if (LevelContext.currentLevelDef != null)
+            LevelDefinition current = LevelContext.currentLevelDef;
+            if (current != null && !ReferenceEquals(current, s_Built))
                 return;
             LevelDefinition level = Build();
             if (level == null)
                 return;
+            s_Built = level;
             LevelContext.currentLevelDef = level;
             LevelContext.currentLevelIndex = levelIndex;
         }
@@ -89,6 +98,8 @@ namespace Game
                     type.spriteType = sheets[i];
                 type.hitSound = hitSound;
                 type.destroySound = destroySound;
+                if (blockRewards != null && blockRewards.Length > 0)
+                    type.resourceRewards = (int[])blockRewards.Clone();
                 type.linkElements.Add(element);
                 groups[i] = ScriptableObject.CreateInstance<BlockGroup>();
                 groups[i].name = colour;

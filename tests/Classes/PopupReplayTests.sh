@@ -3,10 +3,17 @@
 # at the start over the board, its first page showing its picture (the block sheet, red in its top
 # left cells); a tap on its close control closes it, and with it the picture; a second run on the
 # same preferences offers the hint no more. With the level flow's "Three Chains" in the board's
-# place the hint is closed, three chains win, the result screen shows (its panel and continue
-# control in a screenshot) and a tap on continue loads the next scene (the second scene standing in
-# for the map); with "One Move" one chain ends the moves, the out-of-moves popup shows over the
-# board with its goal row and a tap on give-up loads the failed scene, whose result screen shows.
+# place (each block earning 1 and 2 of the first two reward kinds) the hint is closed, three chains
+# win, the result screen shows (its panel and continue control in a screenshot) with the earnings
+# 9 and 18 beside the balances before the grant, the two icons fly between their starts and their
+# balances, which then show the earnings, and the preferences hold them; a tap on continue loads
+# the next scene (the second scene standing in for the map). With "One Move" one chain ends the
+# moves, the out-of-moves popup shows over the board with its goal row and a tap on give-up loads
+# the failed scene, whose result screen shows. Paused (the level's price set to 3): the pause
+# button opens the popup, under which the scrolling cloud layer stands still; resume and the
+# clouds move again and a chain resolves. Paused again, two taps on restart take the price once
+# from the capped balance in the preferences, the restart scene shows the level's tip, and play
+# loads the level again with its board.
 # Usage: PopupReplayTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
 set -uo pipefail
 export PYTHONPATH="$(cd "$(dirname "$0")/.." && pwd)${PYTHONPATH:+:$PYTHONPATH}"
@@ -106,6 +113,9 @@ for key, value in wanted["fields"].items():
 for o in objects:
     if o["class"] == "MonoBehaviour" and "mapScene" in o["fields"]:
         o["fields"]["mapScene"] = "Second"
+    # The first level's price: a paid restart takes it from the capped balance.
+    if "priceTable" in o["fields"]:
+        o["fields"]["priceTable"] = [{"level": 1, "value": 3}]
 json.dump(data, open(path, "w"), indent=2)
 PY
     "$TOOL" build "$WORK/src-$name" "$WORK/$name/Data" --managed "$MANAGED" >/dev/null 2>"$WORK/tool-$name.log" ||
@@ -116,7 +126,8 @@ level won "Three Chains" && level lost "One Move" || { echo "FAIL: content tool"
 
 # Won: the hint closed at frame 40, three chains of three along the middle row (the blocks have
 # settled by then, each chain's refill is over 90 frames later), the result screen 3 s after the
-# win, and a tap on its continue control (0, -260 from the centre) later.
+# win (frame 437), its flights from frame 454 on, and a tap on its continue control (0, -260 from
+# the centre) once the balances have counted up.
 cp "$WORK/close.input" "$WORK/won.input"
 for start in 60 150 240; do
     cat >>"$WORK/won.input" <<IN
@@ -129,8 +140,8 @@ $((start + 10)) touch ended 0 208 284
 IN
 done
 cat >>"$WORK/won.input" <<'IN'
-500 touch began 0 160 414
-502 touch ended 0 160 414
+540 touch began 0 160 414
+542 touch ended 0 160 414
 IN
 # Lost: the hint closed (a new profile again), one chain uses the one move; the out-of-moves popup
 # is added 0.75 s after it and a tap on its give-up control (0, -280 from the centre) loads the
@@ -160,6 +171,63 @@ if any(abs(a - b) > 24 for a, b in zip(got, want)):
     print("%s at (%d, %d) is %s, not %s" % (path.split("/")[-1], x, y, got, want))
 PY
 
+cat >"$WORK/earnings.py" <<'PY'
+import sys
+
+from PngPixels import pixels
+
+# The result screen's earnings (its labels at x 170) and balances (x 500), in rows 528 and 608 of
+# the screenshot, drawn as dark text on the panel. Before the flights land the balances show the
+# profile's 0; once they have landed and counted up, each shows its earning's text. The icons fly
+# from x 280 to their targets at x 420: mid-flight one is seen in between, purple in the first row
+# (frame 462), blue in the second (frame 480).
+EARNED_X, BALANCE_X, ROWS = 170, 500, (528, 608)
+ICONS = ((54, 18, 120), (18, 54, 220))
+
+def text(rows, cx, cy):
+    return set((x - cx, y - cy) for y in range(cy - 20, cy + 20) for x in range(cx - 40, cx + 40)
+               if rows[y][x * 4 + 2] < 120)
+
+def apart(a, b):
+    return len(a ^ b) / float(max(1, len(a | b)))
+
+def flying(rows, y, colour):
+    return [x for yy in range(y - 20, y + 20, 2) for x in range(302, 398, 2)
+            if all(abs(c - r) <= 30 for c, r in zip(rows[yy][x * 4:x * 4 + 3], colour))]
+
+before, flight_a, flight_b, counted = (pixels(path)[2] for path in sys.argv[1:5])
+problems = []
+for i, y in enumerate(ROWS):
+    earned = text(before, EARNED_X, y)
+    if not earned:
+        problems.append("row %d shows no earning" % y)
+    if apart(earned, text(before, BALANCE_X, y)) < 0.2:
+        problems.append("row %d: the balance shows the earning before its flight" % y)
+    if apart(text(counted, EARNED_X, y), text(counted, BALANCE_X, y)) > 0.05:
+        problems.append("row %d: the balance has not counted up to the earning" % y)
+    if not flying((flight_a, flight_b)[i], y, ICONS[i]):
+        problems.append("row %d: no icon between its start and its balance mid-flight" % y)
+print("\n".join(problems))
+PY
+cat >"$WORK/stored.py" <<'PY'
+import sys
+
+# Integer preferences against KEY=VALUE arguments. Each entry is a line "KIND KEY-LENGTH VALUE",
+# then the key.
+lines = open(sys.argv[1], encoding="utf-8", errors="replace").read().split("\n")
+stored = {}
+for head, key in zip(lines, lines[1:]):
+    parts = head.split(" ")
+    if len(parts) == 3 and parts[0] == "I":
+        stored[key] = int(parts[2])
+problems = []
+for wanted in sys.argv[2:]:
+    key, value = wanted.split("=")
+    if stored.get(key) != int(value):
+        problems.append("%s is %s, not %s" % (key, stored.get(key), value))
+print("\n".join(problems))
+PY
+
 in_order() {
     local log=$1
     shift
@@ -173,9 +241,10 @@ in_order() {
 
 for api in 2 3; do
     log="$WORK/won$api.log"
-    VANTU_USER_ROOT="$WORK/user-won$api" timeout -s KILL 300 "$PLAYER" --api $api --frames 560 --frame-time 0.02 \
+    VANTU_USER_ROOT="$WORK/user-won$api" timeout -s KILL 300 "$PLAYER" --api $api --frames 600 --frame-time 0.02 \
         --input "$WORK/won.input" --screenshot "30:$WORK/won-hint$api.png" --screenshot "480:$WORK/won-result$api.png" \
-        "$WORK/won" >"$log" 2>&1
+        --screenshot "446:$WORK/won-before$api.png" --screenshot "462:$WORK/won-flight$api.png" \
+        --screenshot "524:$WORK/won-counted$api.png" "$WORK/won" >"$log" 2>&1
     status=$?
     if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Exception" "$log"; then
         fail "won api $api: status $status or an error"; tail -40 "$log"
@@ -191,6 +260,12 @@ for api in 2 3; do
         problems=$(python3 "$WORK/colour.py" "$WORK/won-result$api.png" 320 700 57 83 160
                    python3 "$WORK/colour.py" "$WORK/won-result$api.png" 200 850 18 54 180)
         [ -z "$problems" ] || fail "won api $api: the result screen: $problems"
+        problems=$(python3 "$WORK/earnings.py" "$WORK/won-before$api.png" "$WORK/won-flight$api.png" \
+                   "$WORK/won-result$api.png" "$WORK/won-counted$api.png" 2>&1)
+        [ -z "$problems" ] || fail "won api $api: the earnings: $problems"
+        problems=$(python3 "$WORK/stored.py" "$WORK/user-won$api/Library/Preferences/UserDefaults" \
+                   Profile.Resource0=9 Profile.Resource1=18 2>&1)
+        [ -z "$problems" ] || fail "won api $api: the granted earnings: $problems"
     fi
 
     log="$WORK/lost$api.log"
@@ -211,5 +286,130 @@ for api in 2 3; do
         [ -z "$problems" ] || fail "lost api $api: the out-of-moves popup: $problems"
     fi
 done
+# Paused on "Three Chains": the hint closed at frame 40, a tap on the pause button (top left) at
+# 60 adds the pause popup; 20 frames apart while it is open the top of the screen (the cloud layer
+# that scrolls with the scaled time, above the popup) is unchanged; resume (0, 120 from the
+# centre) at 140, and 20 frames apart after it the clouds have moved; a chain along the middle row
+# at 200 is committed and uses a move.
+cp "$WORK/close.input" "$WORK/pause.input"
+cat >>"$WORK/pause.input" <<'IN'
+60 touch began 0 36 33
+62 touch ended 0 36 33
+140 touch began 0 160 224
+142 touch ended 0 160 224
+200 touch began 0 112 284
+202 touch moved 0 136 284
+204 touch moved 0 160 284
+206 touch moved 0 184 284
+208 touch moved 0 208 284
+210 touch ended 0 208 284
+IN
+# Restart: paused again, two taps on restart (0, -20 from the centre) at 120 and 124, the tip
+# scene, and play (0, -240) at 200.
+cp "$WORK/close.input" "$WORK/restart.input"
+cat >>"$WORK/restart.input" <<'IN'
+60 touch began 0 36 33
+62 touch ended 0 36 33
+120 touch began 0 160 294
+122 touch ended 0 160 294
+124 touch began 0 160 294
+126 touch ended 0 160 294
+200 touch began 0 160 404
+202 touch ended 0 160 404
+IN
+cat >"$WORK/paused.py" <<'PY'
+import sys
+
+from PngPixels import pixels
+
+# Open at frames 100 and 120, closed at 170 and 190. The popup's resume control is blue at
+# (200, 445); once it is gone the board's red cell is there. The clouds: the rows above the popup.
+RESUME, RED, TOP = (18, 54, 180), (230, 61, 46), 210
+open_a, open_b, after_a, after_b = (pixels(path)[2] for path in sys.argv[1:5])
+
+def rgb(rows, x, y):
+    return tuple(rows[y][x * 4:x * 4 + 3])
+
+def near(a, b):
+    return all(abs(x - y) <= 24 for x, y in zip(a, b))
+
+def moved(a, b):
+    return sum(1 for y in range(TOP) for x in range(0, len(a[y]), 4) if a[y][x:x + 3] != b[y][x:x + 3])
+
+problems = []
+if not near(rgb(open_a, 200, 445), RESUME):
+    problems.append("no pause popup at frame 100: %s" % (rgb(open_a, 200, 445),))
+if not near(rgb(after_a, 200, 445), RED):
+    problems.append("the pause popup is still there after resume: %s" % (rgb(after_a, 200, 445),))
+still, again = moved(open_a, open_b), moved(after_a, after_b)
+if still:
+    problems.append("%d pixels of the clouds moved while paused" % still)
+if again < 5000:
+    problems.append("only %d pixels of the clouds moved after resume" % again)
+print("\n".join(problems))
+PY
+cat >"$WORK/restarted.py" <<'PY'
+import sys
+
+from PngPixels import pixels
+
+# The restart scene at frame 180: its tip as dark text in the panel's middle and its play control
+# (blue); the level again at frame 290: the board's red cells.
+tips, board = (pixels(path)[2] for path in sys.argv[1:3])
+near = lambda rows, x, y, c: all(abs(a - b) <= 24 for a, b in zip(rows[y][x * 4:x * 4 + 3], c))
+problems = []
+dark = lambda c: c[0] < 70 and c[1] < 70 and c[2] < 120
+tip = sum(1 for y in range(480, 530) for x in range(140, 500) if dark(tips[y][x * 4:x * 4 + 3]))
+if tip < 300:
+    problems.append("no tip in the restart scene (%d text pixels)" % tip)
+if not near(tips, 200, 805, (18, 54, 180)):
+    problems.append("no play control in the restart scene")
+for x, y in ((320, 568), (150, 470)):
+    if not near(board, x, y, (230, 61, 46)):
+        problems.append("no board cell at (%d, %d) after play: %s" % (x, y, tuple(board[y][x * 4:x * 4 + 3])))
+print("\n".join(problems))
+PY
+
+for api in 2 3; do
+    log="$WORK/pause$api.log"
+    VANTU_USER_ROOT="$WORK/user-pause$api" timeout -s KILL 300 "$PLAYER" --api $api --frames 300 --frame-time 0.02 \
+        --input "$WORK/pause.input" --screenshot "100:$WORK/paused-a$api.png" --screenshot "120:$WORK/paused-b$api.png" \
+        --screenshot "170:$WORK/resumed-a$api.png" --screenshot "190:$WORK/resumed-b$api.png" "$WORK/won" >"$log" 2>&1
+    status=$?
+    if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Exception" "$log"; then
+        fail "pause api $api: status $status or an error"; tail -40 "$log"
+    else
+        problems=$(in_order "$log" "Hide screen Hint Popup (HintPopup)" "Board: level state Paused" "Board: adding scene Pause" \
+            "Show screen Pause Popup (PausePopup)" "Board: level state Playing" "Hide screen Pause Popup (PausePopup)" \
+            "Board: chain of 3 Red committed" "Board: move 1 of 5 used")
+        [ -z "$problems" ] || fail "pause api $api: $problems"
+        problems=$(python3 "$WORK/paused.py" "$WORK/paused-a$api.png" "$WORK/paused-b$api.png" \
+                   "$WORK/resumed-a$api.png" "$WORK/resumed-b$api.png" 2>&1)
+        [ -z "$problems" ] || fail "pause api $api: $problems"
+    fi
+
+    log="$WORK/restart$api.log"
+    VANTU_USER_ROOT="$WORK/user-restart$api" timeout -s KILL 300 "$PLAYER" --api $api --frames 300 --frame-time 0.02 \
+        --input "$WORK/restart.input" --screenshot "180:$WORK/tips$api.png" --screenshot "290:$WORK/again$api.png" \
+        "$WORK/won" >"$log" 2>&1
+    status=$?
+    if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Exception" "$log"; then
+        fail "restart api $api: status $status or an error"; tail -40 "$log"
+    else
+        problems=$(in_order "$log" "Show screen Pause Popup (PausePopup)" "Saving the player data" "Board: level state Restart" \
+            "Board: loading scene Restart" "Level loaded: Restart" "Level loaded: Board" \
+            "Board: level \"Three Chains\": 5 x 5, 25 blocks")
+        [ -z "$problems" ] || fail "restart api $api: $problems"
+        restarts=$(grep -c "^Board: level state Restart" "$log")
+        [ "$restarts" = 1 ] || fail "restart api $api: the level restarted $restarts times"
+        grep -qF "has no layout" "$log" && fail "restart api $api: the level again lost its theme's layout"
+        problems=$(python3 "$WORK/stored.py" "$WORK/user-restart$api/Library/Preferences/UserDefaults" \
+                   Wallet.CappedBalance=17 2>&1)
+        [ -z "$problems" ] || fail "restart api $api: the price: $problems"
+        problems=$(python3 "$WORK/restarted.py" "$WORK/tips$api.png" "$WORK/again$api.png" 2>&1)
+        [ -z "$problems" ] || fail "restart api $api: $problems"
+    fi
+done
+
 [ $failures = 0 ] && echo "PopupReplayTests passed"
 exit $((failures > 0))

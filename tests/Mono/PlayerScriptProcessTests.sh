@@ -509,7 +509,11 @@ elif kind in ("call-token", "field-token", "member-owner"):
         valid = struct.unpack_from("<Q", data, tables + 8)[0]
         counts = tables + 24
         at = counts + 4 * bin(valid).count("1")
-        row_sizes = [10, 6, 14, 2, 6, 2, 14, 2, 6, 4]  # small heaps and tables, as ours are
+        # Heap indexes take the widths the header gives (the game's string heap outgrew 64 KB);
+        # table and coded indexes are small, as ours are.
+        heap_sizes = data[tables + 6]
+        s, g, b = (4 if heap_sizes & 1 else 2), (4 if heap_sizes & 2 else 2), (4 if heap_sizes & 4 else 2)
+        row_sizes = [2 + s + 3 * g, 2 + 2 * s, 4 + 2 * s + 6, 2, 2 + s + b, 2, 8 + s + b + 2, 2, 4 + s, 4]
         for table in range(10):
             if valid >> table & 1:
                 at += row_sizes[table] * struct.unpack_from("<I", data, counts)[0]

@@ -152,5 +152,76 @@ namespace VantuTests.GameBoard
                 }
             }
         }
+
+        [Test]
+        public void EveryBlockEarnsTheLevelsRewards()
+        {
+            GameObject host = new GameObject("Level Host");
+            try
+            {
+                LevelSource source = Source(host, new[] { "Red", "Blue" }, new[] { 1f, 1f }, new[] { "RB" });
+                LevelDefinition plain = source.Build();
+                Assert.AreEqual(0, plain.blockLayout.Get(0, 0).members[0].resourceRewards.Length, "no rewards");
+                source.blockRewards = new[] { 1, 2 };
+                LevelDefinition level = source.Build();
+                foreach (SpawnEntry entry in level.spawnTable)
+                {
+                    int[] rewards = entry.group.members[0].resourceRewards;
+                    Assert.IsTrue(rewards.Length == 2 && rewards[0] == 1 && rewards[1] == 2, entry.group.name + "'s rewards");
+                    Assert.IsTrue(!ReferenceEquals(rewards, source.blockRewards), "a copy of its own");
+                }
+            }
+            finally
+            {
+                VantuEngine.Object.DestroyImmediate(host);
+            }
+        }
+
+        // The scene loaded again after a restart wakes a new source: the level it built on the
+        // load before holds that load's objects, so it builds the level again; a level chosen
+        // elsewhere (on the map) stays the one played.
+        [Test]
+        public void ASceneLoadedAgainBuildsItsLevelAgain()
+        {
+            LevelDefinition savedLevel = LevelContext.currentLevelDef;
+            int savedIndex = LevelContext.currentLevelIndex;
+            LevelDefinition chosen = ScriptableObject.CreateInstance<LevelDefinition>();
+            try
+            {
+                LevelContext.currentLevelDef = null;
+                LevelDefinition first = Wake(3);
+                Assert.IsTrue(first != null && LevelContext.currentLevelIndex == 3, "the first load's level");
+                LevelDefinition again = Wake(3);
+                Assert.IsTrue(again != null && !ReferenceEquals(again, first), "built again on the next load");
+                LevelContext.currentLevelDef = chosen;
+                LevelContext.currentLevelIndex = 7;
+                Wake(3);
+                Assert.IsTrue(ReferenceEquals(LevelContext.currentLevelDef, chosen) && LevelContext.currentLevelIndex == 7,
+                              "a level chosen elsewhere stays");
+            }
+            finally
+            {
+                LevelContext.currentLevelDef = savedLevel;
+                LevelContext.currentLevelIndex = savedIndex;
+                VantuEngine.Object.DestroyImmediate(chosen);
+            }
+        }
+
+        private static LevelDefinition Wake(int index)
+        {
+            GameObject host = new GameObject("Level Host");
+            try
+            {
+                host.SetActive(false);
+                LevelSource source = Source(host, new[] { "Red" }, new[] { 1f }, new[] { "RR" });
+                source.levelIndex = index;
+                host.SetActive(true);
+                return LevelContext.currentLevelDef;
+            }
+            finally
+            {
+                VantuEngine.Object.DestroyImmediate(host);
+            }
+        }
     }
 }
