@@ -111,6 +111,10 @@ namespace Game
         {
             m_State++;
             m_FriendFetch++;
+            // A cloud-save question still waiting loses its answer with the state: it is answered
+            // with none once the state is reset, so that whoever waits on it (the cloud panel's
+            // input lock) goes on.
+            Action<CloudSaveInfo> unanswered = cloudInfoCallback;
             if (m_LoginRunning)
             {
                 m_LoginRunning = false;
@@ -149,6 +153,8 @@ namespace Game
                 m_SaveManager = new SaveManager();
             m_FriendProfiles = new ProfileBase[0];
             LoadFromCloud(false);
+            if (unanswered != null)
+                unanswered(null);
         }
 
         void Update()

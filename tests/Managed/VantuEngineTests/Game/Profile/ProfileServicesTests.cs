@@ -303,6 +303,12 @@ namespace VantuTests.GameProfile
                     persons.LoadFromCloud(true);
                     ProfileFixture.Step(1);
                     Assert.AreEqual(12, service.Requests.Count, "logged out: the cloud load reads the device only");
+
+                    answered = false;
+                    info = new Persons.CloudSaveInfo();
+                    persons.FetchCloudSaveInfo(i => { info = i; answered = true; });
+                    persons.ResetState();
+                    Assert.IsTrue(LoopbackService.WaitFor(() => answered, Wait) && info == null, "a question whose answer the reset drops is answered with none");
                 });
             }
         }
