@@ -229,12 +229,12 @@ done
 # gift), the missing-items popup without a request (it closes itself) and the page reward's 50
 # coins, taken through its visit button (they fly to the popup's target, the page opens and the
 # popup closes itself); then the coin shop's purchase-limit message and the cloud-save panel's
-# overwrite question with a date and two levels, from the message catalogue.
+# three questions with a date and two levels, from the message catalogue.
 for api in 2 3; do
     out="$WORK/api$api/scenes"
     mkdir -p "$out"
     rm -rf "$VANTU_USER_ROOT"
-    SHOP_SCENARIO_SCENES=1 MESA_GLES_VERSION_OVERRIDE=$api.0 timeout -s KILL 300 "$PLAYER" --api $api --frames 300 \
+    SHOP_SCENARIO_SCENES=1 MESA_GLES_VERSION_OVERRIDE=$api.0 timeout -s KILL 300 "$PLAYER" --api $api --frames 360 \
         --frame-time 0.02 "$WORK/game" >"$out/player.log" 2>&1
     status=$?
     if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Native Crash|Exception" "$out/player.log"; then
@@ -249,7 +249,9 @@ for api in 2 3; do
         "scene PageReward shows Our page | X | Visit our page and get 50 coins | Visit" \
         "coin frame [0-9]* coins 200 shows 200 no shop" "scene PageReward is not up" \
         "scene Message shows Limit reached | You cannot buy more today. | OK | X" \
-        "scene Message shows Replace the cloud save? | The cloud holds a save of 2026-01-02 03:04 at level 3. Replace it with this device's level 1? | No | Save | X"; do
+        "scene Message shows Replace the cloud save? | The cloud holds a save of 2026-01-02 03:04 at level 3. Replace it with this device's level 1? | No | Save | X" \
+        "scene Message shows Restore? | Load the progress saved on 2026-01-02 03:04 at level 3? This device is at level 1. | No | Restore | X" \
+        "scene Message shows A cloud save exists | A save of 2026-01-02 03:04 at level 3 is in the cloud. Load it instead of this device's level 1? | Keep this one | Restore | X"; do
         grep -q "ShopScenario: $expected\$" "$out/player.log" || { echo "FAIL (api $api, scenes run): no \"$expected\""; failed=1; }
     done
     grep -qxF "OpenURL: https://social.example.com/vantu.blocks" "$out/player.log" ||

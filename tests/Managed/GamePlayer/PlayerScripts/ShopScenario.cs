@@ -13,13 +13,14 @@ namespace Game
     // it shows and whether it closed; and the coins, the coins the counter shows and the shop's state.
     // With SHOP_SCENARIO_SCENES=1 in the environment it opens the content's other popup scenes on
     // the map one after another, logs the texts each shows and closes it through its screen (the
-    // page reward through its visit button), then shows two messages of the catalogue. The coin
+    // page reward through its visit button), then shows four messages of the catalogue. The coin
     // counter carries the reward target tag, so that a gift flies into it.
     public class ShopScenario : MonoBehaviour
     {
-        // The popup scenes, then two messages of the catalogue (shown through the message popup).
+        // The popup scenes, then four messages of the catalogue (shown through the message popup).
         private static readonly string[] OtherScenes = { "GiftNotice", "GiftReward", "CloudSave", "MissingItems", "PageReward",
-                                                         "Message:shop.limit", "Message:cloud.overwrite.confirm", "Check:PageReward" };
+                                                         "Message:shop.limit", "Message:cloud.overwrite.confirm",
+                                                         "Message:cloud.restore.confirm", "Message:cloud.existing", "Check:PageReward" };
         private bool m_WalkScenes;
         private int m_SceneStep = -1;
         private int m_NextSceneFrame;
