@@ -226,7 +226,8 @@ done
 # their screens: the gift notice and the gift reward with the config's 100 coins (closing the
 # reward flies its coins into the coin counter, which carries the reward target tag, and the first
 # to land credits them: the cloud-save panel, logged out, opened while they fly, still offers the
-# gift), the missing-items popup without a request (it closes itself) and the page reward's 50
+# gift, and a connection asked for as it closes holds the input until the cloud answers that it
+# has no save), the missing-items popup without a request (it closes itself) and the page reward's 50
 # coins, taken through its visit button (they fly to the popup's target, the page opens and the
 # popup closes itself); then the coin shop's purchase-limit message and the cloud-save panel's
 # three questions with a date and two levels, from the message catalogue.
@@ -245,6 +246,7 @@ for api in 2 3; do
     for expected in "scene GiftNotice shows A gift for you | X | Connect your progress and get 100 coins! | Connect | Collect" \
         "scene GiftReward shows A gift for you | X | 100 coins for you! | Collect" \
         "scene CloudSave shows Cloud save | X | Not connected | Connect | Restore | Save | Connect your progress and get 100 coins!" \
+        "connecting, input locked True" "after CloudSave input locked False" \
         "scene MissingItems is not up" \
         "scene PageReward shows Our page | X | Visit our page and get 50 coins | Visit" \
         "coin frame [0-9]* coins 200 shows 200 no shop" "scene PageReward is not up" \

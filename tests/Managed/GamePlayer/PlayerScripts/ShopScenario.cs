@@ -4,17 +4,19 @@ using VantuEngine;
 namespace Game
 {
     // The shop replay's scenario, on the bootstrap's object so that it lives through every scene
-    // load. Once the profile has loaded it sets the capped balance to 5 of 20, makes a level cost 10
-    // and, once the board's start-up lock is gone, loads the map. On the map it puts the two counters the map's overlay will show, on an
-    // interface root of its own (640 x 1136, one unit a pixel, the origin at the centre): the
-    // capped-balance counter at (0, 480), whose tap opens the content's refill scene, and the coin
-    // counter at (-200, 480), whose tap opens the coin shop. The scenario logs the balance, whether
-    // a level was started (the board loaded after the map), and, while a popup is up, the balance
-    // it shows and whether it closed; and the coins, the coins the counter shows and the shop's state.
-    // With SHOP_SCENARIO_SCENES=1 in the environment it opens the content's other popup scenes on
-    // the map one after another, logs the texts each shows and closes it through its screen (the
-    // page reward through its visit button), then shows four messages of the catalogue. The coin
-    // counter carries the reward target tag, so that a gift flies into it.
+    // load. Once the profile has loaded it sets the capped balance to 5 of 20 and makes a level cost
+    // 10; once the board's start-up lock is gone it loads the map. On the map it puts the two
+    // counters the map's overlay will show, on an interface root of its own (640 x 1136, one unit a
+    // pixel, the origin at the centre): the capped-balance counter at (0, 480), whose tap opens the
+    // content's refill scene, and the coin counter at (-200, 480), whose tap opens the coin shop; the
+    // coin counter carries the reward target tag, so that a gift flies into it. The scenario logs
+    // the balance, whether a level was started (the board loaded after the map), and, while a popup
+    // is up, the balance it shows and whether it closed; and the coins, the coins the counter shows
+    // and the shop's state. With SHOP_SCENARIO_SCENES=1 in the environment it opens the content's
+    // other popup scenes on the map one after another, logs the texts each shows and closes it
+    // through its screen (the page reward through its visit button, the cloud-save panel just after
+    // it was asked to connect), then shows four messages of the catalogue; ten frames after each it
+    // logs whether input is locked.
     public class ShopScenario : MonoBehaviour
     {
         // The popup scenes, then four messages of the catalogue (shown through the message popup).
@@ -97,6 +99,11 @@ namespace Game
                 m_NextSceneFrame = Time.frameCount + 10;
                 return;
             }
+            if (m_SceneStep >= OtherScenes.Length)
+                return;
+            // Ten frames after a popup closed: whether anything still holds the input.
+            if (m_SceneStep >= 0)
+                Debug.Log("ShopScenario: after " + OtherScenes[m_SceneStep] + " input locked " + InputBlocker.IsLocked());
             if (++m_SceneStep >= OtherScenes.Length)
                 return;
             string next = OtherScenes[m_SceneStep];
@@ -137,6 +144,14 @@ namespace Game
             // The page reward is taken through its visit button: its coins fly into the popup's
             // target and a second later the page opens and the popup closes itself.
             ScreenBase screen = (ScreenBase)root.GetComponentInChildren(typeof(ScreenBase));
+            CloudSavePanel panel = (CloudSavePanel)root.GetComponentInChildren(typeof(CloudSavePanel));
+            if (panel != null)
+            {
+                // A connection asked for just before the panel closes: its fetch holds the input
+                // lock until the answer, which comes with no cloud save.
+                panel.Connect();
+                Debug.Log("ShopScenario: connecting, input locked " + InputBlocker.IsLocked());
+            }
             if (screen is PageRewardPopup)
                 ((PageRewardPopup)screen).OnLikeClicked();
             else if (screen != null)
