@@ -151,13 +151,16 @@ TEST_F(ContentToolFixture, DefaultContentBuildsAndHoldsTheManagersDefaults)
         ASSERT_TRUE(Exists(folder / ("Data/" + std::string(name)))) << name;
 
     const std::string defaults = WriteSource("defaults.json", R"({"externals": ["sharedassets0.assets"], "objects": [
-        {"pathID": 1, "class": "InputManager"}, {"pathID": 2, "class": "TagManager"},
+        {"pathID": 1, "class": "InputManager"},
+        {"pathID": 2, "class": "TagManager", "fields": {"tags": ["RewardTarget", ""]}},
         {"pathID": 3, "class": "TimeManager"}, {"pathID": 4, "class": "DelayedCallManager"},
         {"pathID": 5, "class": "PlayerSettings"},
         {"pathID": 6, "class": "BuildSettings", "fields": {"levels": ["Assets/Board.level", "Assets/Second.level",
             "Assets/LevelComplete.level", "Assets/LevelFailed.level", "Assets/Restart.level",
             "Assets/OutOfMoves.level", "Assets/Pause.level", "Assets/Hint.level", "Assets/Message.level",
-            "Assets/Start.level", "Assets/Map.level"]}},
+            "Assets/Start.level", "Assets/Map.level", "Assets/Refill.level", "Assets/CoinShop.level",
+            "Assets/MissingItems.level", "Assets/GiftNotice.level", "Assets/GiftReward.level",
+            "Assets/CloudSave.level", "Assets/PageReward.level"]}},
         {"pathID": 7, "class": "QualitySettings"},
         {"pathID": 8, "class": "ResourceManager", "fields": {"m_Container": [
             {"first": "fonts/kernodefault", "second": {"m_FileID": 1, "m_PathID": 1014}},

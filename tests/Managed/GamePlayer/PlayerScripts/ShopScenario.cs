@@ -1,121 +1,47 @@
+using System.Collections.Generic;
 using VantuEngine;
 
 namespace Game
 {
-    // The refill replay's screen, 256 x 256, one interface unit a pixel, the origin at the centre:
-    // a capped-balance counter whose button (the content's "button" sprite) stands at (0, 100),
-    // over a profile whose balance is set to 5 of 20 once it has loaded. A tap on it loads the
-    // refill popup's scene ("Refill"), which the replay adds to the content. Beside it at (80, 100)
-    // a level button: a tap starts a level whose price is 10 through the profile's payment, which
-    // opens the refill popup while the balance is short. The scenario logs the balance, the levels
-    // started and, while the popup is up, the balance it shows and whether it closed. At (-80, 100)
-    // a coin counter: a tap loads the coin shop's scene ("CoinShop", also added by the replay); the
-    // scenario logs the coins, the coins the counter shows and whether the shop is up.
+    // The shop replay's scenario, on the bootstrap's object so that it lives through every scene
+    // load. Once the profile has loaded it sets the capped balance to 5 of 20 and makes a level cost
+    // 10; once the board's start-up lock is gone it loads the map. On the map it puts the two
+    // counters the map's overlay will show, on an interface root of its own (640 x 1136, one unit a
+    // pixel, the origin at the centre): the capped-balance counter at (0, 480), whose tap opens the
+    // content's refill scene, and the coin counter at (-200, 480), whose tap opens the coin shop; the
+    // coin counter carries the reward target tag, so that a gift flies into it. The scenario logs
+    // the balance, whether a level was started (the board loaded after the map), and, while a popup
+    // is up, the balance it shows and whether it closed; and the coins, the coins the counter shows
+    // and the shop's state. With SHOP_SCENARIO_SCENES=1 in the environment it opens the content's
+    // other popup scenes on the map one after another, logs the texts each shows and closes it
+    // through its screen (the page reward through its visit button, the cloud-save panel just after
+    // it was asked to connect), then shows four messages of the catalogue; ten frames after each it
+    // logs whether input is locked.
     public class ShopScenario : MonoBehaviour
     {
+        // The popup scenes, then four messages of the catalogue (shown through the message popup).
+        private static readonly string[] OtherScenes = { "GiftNotice", "GiftReward", "CloudSave", "MissingItems", "PageReward",
+                                                         "Message:shop.limit", "Message:cloud.overwrite.confirm",
+                                                         "Message:cloud.restore.confirm", "Message:cloud.existing", "Check:PageReward" };
+        private bool m_WalkScenes;
+        private int m_SceneStep = -1;
+        private int m_NextSceneFrame;
+        private string m_OpenScene;
         public const int Layer = 29;
+        public const string MapScene = "Map";
         private bool m_Primed;
-        private string m_Last = "";
-        private GameObject m_LevelButton;
+        private bool m_MapLoading;
+        private bool m_OnMap;
         private int m_LevelsStarted;
-        private SecondCurrencyCounter m_Coins;
+        private string m_Last = "";
         private string m_LastCoins = "";
+        private SecondCurrencyCounter m_Coins;
+        private BalanceCounter m_Balance;
 
         void Awake()
         {
             GameServices.Install();
-        }
-
-        void Start()
-        {
-            GameObject atlasObject = Resources.Load("interface/controls") as GameObject;
-            UISpriteAtlas atlas = atlasObject != null ? atlasObject.GetComponent<UISpriteAtlas>() : null;
-
-            GameObject eye = new GameObject("interface camera");
-            eye.layer = Layer;
-            eye.transform.position = new Vector3(0, 0, -5);
-            Camera camera = eye.AddComponent<Camera>();
-            camera.orthographic = true;
-            camera.orthographicSize = 1;
-            camera.depth = 100;
-            camera.cullingMask = 1 << Layer;
-            camera.clearFlags = CameraClearFlags.SolidColor;
-            camera.backgroundColor = Color.black;
-            eye.AddComponent<UICamera>();
-
-            GameObject rootObject = new GameObject("interface");
-            rootObject.layer = Layer;
-            UIRoot root = rootObject.AddComponent<UIRoot>();
-            root.scaling = UIRoot.Scaling.Constrained;
-            root.designWidth = 256;
-            root.designHeight = 256;
-            root.matchWidth = false;
-            root.matchHeight = true;
-            GameObject panel = new GameObject("panel");
-            panel.layer = Layer;
-            panel.transform.parent = rootObject.transform;
-            panel.transform.localScale = Vector3.one;
-            panel.AddComponent<UIPanel>();
-
-            GameObject counterObject = new GameObject("balance counter");
-            counterObject.layer = Layer;
-            counterObject.transform.parent = panel.transform;
-            counterObject.transform.localScale = Vector3.one;
-            counterObject.transform.localPosition = new Vector3(0, 100, 0);
-            UISprite sprite = counterObject.AddComponent<UISprite>();
-            sprite.Atlas = atlas;
-            sprite.SpriteName = "button";
-            sprite.width = 48;
-            sprite.height = 24;
-            counterObject.AddComponent<BoxCollider>().size = new Vector3(48, 24, 1);
-            UIClickButton button = counterObject.AddComponent<UIClickButton>();
-            button.HoverColor = button.PressedColor = Color.white;
-            counterObject.SetActive(false);
-            BalanceCounter counter = counterObject.AddComponent<BalanceCounter>();
-            counter.button = button;
-            counterObject.SetActive(true);
-
-            m_LevelButton = new GameObject("level button");
-            m_LevelButton.layer = Layer;
-            m_LevelButton.transform.parent = panel.transform;
-            m_LevelButton.transform.localScale = Vector3.one;
-            m_LevelButton.transform.localPosition = new Vector3(80, 100, 0);
-            UISprite levelSprite = m_LevelButton.AddComponent<UISprite>();
-            levelSprite.Atlas = atlas;
-            levelSprite.SpriteName = "button";
-            levelSprite.width = 40;
-            levelSprite.height = 24;
-            m_LevelButton.AddComponent<BoxCollider>().size = new Vector3(40, 24, 1);
-            UIClickButton levelButton = m_LevelButton.AddComponent<UIClickButton>();
-            levelButton.HoverColor = levelButton.PressedColor = Color.white;
-            UIEventForwarder.Get(m_LevelButton).onClick += OnLevelClicked;
-
-            GameObject coinObject = new GameObject("coin counter");
-            coinObject.layer = Layer;
-            coinObject.transform.parent = panel.transform;
-            coinObject.transform.localScale = Vector3.one;
-            coinObject.transform.localPosition = new Vector3(-80, 100, 0);
-            UISprite coinSprite = coinObject.AddComponent<UISprite>();
-            coinSprite.Atlas = atlas;
-            coinSprite.SpriteName = "button";
-            coinSprite.width = 40;
-            coinSprite.height = 24;
-            coinObject.AddComponent<BoxCollider>().size = new Vector3(40, 24, 1);
-            UIClickButton coinButton = coinObject.AddComponent<UIClickButton>();
-            coinButton.HoverColor = coinButton.PressedColor = Color.white;
-            coinObject.SetActive(false);
-            m_Coins = coinObject.AddComponent<SecondCurrencyCounter>();
-            m_Coins.button = coinButton;
-            coinObject.SetActive(true);
-
-            if (AppBootstrap.Instance != null)
-            {
-                AppBootstrap.Instance.refillScene = "Refill";
-                AppBootstrap.Instance.currencyShopScene = "CoinShop";
-            }
-            if (GameServices.Store != null && !GameServices.Store.PurchasingAvailable)
-                GameServices.Store.Start("refill.full", "coins.small", "coins.medium", "coins.large", "coins.huge");
-            Debug.Log("ShopScenario: built" + (atlas != null ? " with the control sprites" : " without sprites"));
+            m_WalkScenes = System.Environment.GetEnvironmentVariable("SHOP_SCENARIO_SCENES") == "1";
         }
 
         void Update()
@@ -130,10 +56,110 @@ namespace Game
                 data.cappedBalance = 5;
                 if (GameConfig.Instance != null)
                     GameConfig.Instance.priceTable.Add(new LevelEntry { level = 1, value = 10 });
-                LevelContext.currentLevelDef = ScriptableObject.CreateInstance<LevelDefinition>();
-                LevelContext.currentLevelIndex = 0;
-                Debug.Log("ShopScenario: a level costs " + LevelContext.GetScaledCost());
+                if (GameServices.Store != null && !GameServices.Store.PurchasingAvailable)
+                    GameServices.Store.Start("refill.full", "coins.small", "coins.medium", "coins.large", "coins.huge");
             }
+            string scene = Application.loadedLevelName;
+            // The board's level ends the start-up lock once it takes input; the map waits for that.
+            if (!m_MapLoading)
+            {
+                if (InputBlocker.IsLocked())
+                    return;
+                m_MapLoading = true;
+                Debug.Log("ShopScenario: frame " + Time.frameCount + " the map loads");
+                Application.LoadLevel(MapScene);
+                return;
+            }
+            if (scene == MapScene && !m_OnMap && LevelMapData.Instance != null)
+            {
+                m_OnMap = true;
+                PriceFirstLevel();
+                BuildCounters();
+            }
+            else if (scene != MapScene && m_OnMap)
+            {
+                m_OnMap = false;
+                m_LevelsStarted++;
+                Debug.Log("ShopScenario: frame " + Time.frameCount + " level started from the map (" + scene + ")");
+            }
+            if (m_WalkScenes && m_OnMap)
+                WalkScenes();
+            Report(data);
+        }
+
+        // Each scene is up for 20 frames, then closed, with 10 frames before the next.
+        private void WalkScenes()
+        {
+            if (Time.frameCount < m_NextSceneFrame)
+                return;
+            if (m_OpenScene != null)
+            {
+                ReportScene(m_OpenScene);
+                m_OpenScene = null;
+                m_NextSceneFrame = Time.frameCount + 10;
+                return;
+            }
+            if (m_SceneStep >= OtherScenes.Length)
+                return;
+            // Ten frames after a popup closed: whether anything still holds the input.
+            if (m_SceneStep >= 0)
+                Debug.Log("ShopScenario: after " + OtherScenes[m_SceneStep] + " input locked " + InputBlocker.IsLocked());
+            if (++m_SceneStep >= OtherScenes.Length)
+                return;
+            string next = OtherScenes[m_SceneStep];
+            m_NextSceneFrame = Time.frameCount + 20;
+            int colon = next.IndexOf(':');
+            if (colon < 0)
+            {
+                m_OpenScene = next;
+                Application.LoadLevelAdditive(next);
+                return;
+            }
+            if (next.StartsWith("Check:"))
+            {
+                m_OpenScene = next.Substring(colon + 1);
+                return;
+            }
+            m_OpenScene = next.Substring(0, colon);
+            Debug.Log("ShopScenario: message " + next.Substring(colon + 1));
+            MessagePopup.Show(next.Substring(colon + 1), new object[] { "2026-01-02 03:04", 3, 1 });
+        }
+
+        private static void ReportScene(string scene)
+        {
+            GameObject root = GameObject.Find(scene + " Popup Root");
+            if (root == null)
+            {
+                Debug.Log("ShopScenario: scene " + scene + " is not up");
+                return;
+            }
+            List<string> texts = new List<string>();
+            foreach (Component c in root.GetComponentsInChildren(typeof(UITextLabel), false))
+            {
+                string text = ((UITextLabel)c).Text;
+                if (!string.IsNullOrEmpty(text))
+                    texts.Add(text);
+            }
+            Debug.Log("ShopScenario: scene " + scene + " shows " + string.Join(" | ", texts.ToArray()));
+            // The page reward is taken through its visit button: its coins fly into the popup's
+            // target and a second later the page opens and the popup closes itself.
+            ScreenBase screen = (ScreenBase)root.GetComponentInChildren(typeof(ScreenBase));
+            CloudSavePanel panel = (CloudSavePanel)root.GetComponentInChildren(typeof(CloudSavePanel));
+            if (panel != null)
+            {
+                // A connection asked for just before the panel closes: its fetch holds the input
+                // lock until the answer, which comes with no cloud save.
+                panel.Connect();
+                Debug.Log("ShopScenario: connecting, input locked " + InputBlocker.IsLocked());
+            }
+            if (screen is PageRewardPopup)
+                ((PageRewardPopup)screen).OnLikeClicked();
+            else if (screen != null)
+                screen.Close();
+        }
+
+        private void Report(PlayerData data)
+        {
             RefillPopup popup = (RefillPopup)Object.FindObjectOfType(typeof(RefillPopup));
             string state = "balance " + data.cappedBalance + " of " + data.cappedMaximum + " started " + m_LevelsStarted +
                            (popup != null ? " popup shows " + popup.displayedBalance + " fill " + (popup.balanceBar != null ? popup.balanceBar.fill : -1f).ToString("0.00") +
@@ -142,18 +168,96 @@ namespace Game
                 Debug.Log("ShopScenario: frame " + Time.frameCount + " " + state);
             m_Last = state;
             CurrencyShopPopup shop = (CurrencyShopPopup)Object.FindObjectOfType(typeof(CurrencyShopPopup));
-            string coins = "coins " + data.coins + " shows " + m_Coins.shownValue.ToString("0") +
+            string coins = "coins " + data.coins + " shows " + (m_Coins != null ? m_Coins.shownValue.ToString("0") : "-1") +
                            (shop != null ? " shop closed " + shop.closed : " no shop");
             if (coins != m_LastCoins)
                 Debug.Log("ShopScenario: coin frame " + Time.frameCount + " " + coins);
             m_LastCoins = coins;
         }
 
-        void OnLevelClicked(GameObject clicked)
+        // The map's nodes name no level, and a level without a definition costs nothing: the
+        // first node gets one, at the price table's 10.
+        private static void PriceFirstLevel()
         {
-            PlayerData data = BalanceSource.Data;
-            if (clicked == m_LevelButton && data != null && data.TrySpendCurrency())
-                m_LevelsStarted++;
+            LevelMapData map = LevelMapData.Instance;
+            if (map.segments.Length == 0 || map.segments[0].nodes.Length == 0)
+            {
+                Debug.Log("ShopScenario: the map has no first node");
+                return;
+            }
+            map.segments[0].nodes[0].level = ScriptableObject.CreateInstance<LevelDefinition>();
+            LevelContext.currentLevelDef = map.segments[0].nodes[0].level as LevelDefinition;
+            LevelContext.currentLevelIndex = 0;
+            Debug.Log("ShopScenario: a level costs " + LevelContext.GetScaledCost());
+        }
+
+        private void BuildCounters()
+        {
+            GameObject atlasObject = Resources.Load("interface/controls") as GameObject;
+            UISpriteAtlas atlas = atlasObject != null ? atlasObject.GetComponent<UISpriteAtlas>() : null;
+
+            GameObject eye = new GameObject("counters camera");
+            eye.layer = Layer;
+            eye.transform.position = new Vector3(-30000, 0, -5);
+            Camera camera = eye.AddComponent<Camera>();
+            camera.orthographic = true;
+            camera.orthographicSize = 1;
+            camera.depth = 50;
+            camera.cullingMask = 1 << Layer;
+            camera.clearFlags = CameraClearFlags.Depth;
+            UICamera events = eye.AddComponent<UICamera>();
+            events.eventReceiverMask = 1 << Layer;
+
+            GameObject rootObject = new GameObject("counters");
+            rootObject.layer = Layer;
+            rootObject.transform.position = new Vector3(-30000, 0, 0);
+            UIRoot root = rootObject.AddComponent<UIRoot>();
+            root.scaling = UIRoot.Scaling.Constrained;
+            root.designWidth = 640;
+            root.designHeight = 1136;
+            root.matchWidth = false;
+            root.matchHeight = true;
+            GameObject panel = new GameObject("panel");
+            panel.layer = Layer;
+            panel.transform.parent = rootObject.transform;
+            panel.transform.localScale = Vector3.one;
+            panel.transform.localPosition = Vector3.zero;
+            panel.AddComponent<UIPanel>();
+
+            UIClickButton button = Counter(panel, atlas, "balance counter", new Vector3(0, 480, 0));
+            m_Balance = button.gameObject.AddComponent<BalanceCounter>();
+            m_Balance.button = button;
+            button.gameObject.SetActive(true);
+            UIClickButton coinButton = Counter(panel, atlas, "coin counter", new Vector3(-200, 480, 0));
+            m_Coins = coinButton.gameObject.AddComponent<SecondCurrencyCounter>();
+            m_Coins.button = coinButton;
+            // The coin display is where gifts fly, as the map's overlay will tag its own.
+            coinButton.gameObject.tag = GiftRewardPopup.RewardTargetTag;
+            coinButton.gameObject.SetActive(true);
+            Debug.Log("ShopScenario: counters on the map" + (atlas != null ? " with the control sprites" : " without sprites") +
+                      ", refill scene " + (AppBootstrap.Instance != null ? AppBootstrap.Instance.refillScene : "-") +
+                      ", coin shop scene " + (AppBootstrap.Instance != null ? AppBootstrap.Instance.currencyShopScene : "-"));
+        }
+
+        // An inactive counter object with its sprite, collider and button: the counter component
+        // added before it is activated starts with its button set.
+        private static UIClickButton Counter(GameObject panel, UISpriteAtlas atlas, string name, Vector3 position)
+        {
+            GameObject counter = new GameObject(name);
+            counter.layer = Layer;
+            counter.transform.parent = panel.transform;
+            counter.transform.localScale = Vector3.one;
+            counter.transform.localPosition = position;
+            UISprite sprite = counter.AddComponent<UISprite>();
+            sprite.Atlas = atlas;
+            sprite.SpriteName = "button";
+            sprite.width = 120;
+            sprite.height = 60;
+            counter.AddComponent<BoxCollider>().size = new Vector3(120, 60, 1);
+            UIClickButton button = counter.AddComponent<UIClickButton>();
+            button.HoverColor = button.PressedColor = Color.white;
+            counter.SetActive(false);
+            return button;
         }
     }
 }
