@@ -47,8 +47,8 @@ namespace Game
         IEnumerator Run()
         {
             // The board, the second scene, the level flow's five popup scenes, the hint and message scenes, the start and map
-            // scenes and the seven shop and account popups.
-            ScenarioLog.Check(S, Application.levelCount == 18 && Application.loadedLevel == 0, "eighteen levels, the first loaded");
+            // scenes, the seven shop and account popups and the characters and cards scenes.
+            ScenarioLog.Check(S, Application.levelCount == 20 && Application.loadedLevel == 0, "twenty levels, the first loaded");
             ScenarioLog.Check(S, Application.CanStreamedLevelBeLoaded("Second") && Application.CanStreamedLevelBeLoaded(1),
                               "the second level is in the build");
 
