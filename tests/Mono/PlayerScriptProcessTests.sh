@@ -10,6 +10,9 @@ PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 GAME=$5 SCENARIOS=$6 WORK=$7
 shift 7
 ONLY="$*"
 rm -rf "$WORK" && mkdir -p "$WORK/Managed"
+# Played at once: the fresh launch does not go to the start screen.
+mkdir -p "$WORK/sources" && cp -r "$SOURCES"/. "$WORK/sources/" &&
+    sed -i 's/"startScene": "Start"/"startScene": ""/' "$WORK/sources/mainData.json" && SOURCES="$WORK/sources"
 failures=0
 
 fail() {
@@ -509,7 +512,13 @@ elif kind in ("call-token", "field-token", "member-owner"):
         valid = struct.unpack_from("<Q", data, tables + 8)[0]
         counts = tables + 24
         at = counts + 4 * bin(valid).count("1")
-        row_sizes = [10, 6, 14, 2, 6, 2, 14, 2, 6, 4]  # small heaps and tables, as ours are
+        # The heaps' index sizes from the stream's flags (the game's strings heap is large); the
+        # tables are small, as ours are.
+        heap_sizes = data[tables + 6]
+        s = 4 if heap_sizes & 1 else 2
+        g = 4 if heap_sizes & 2 else 2
+        b = 4 if heap_sizes & 4 else 2
+        row_sizes = [2 + s + 3 * g, 2 + 2 * s, 10 + 2 * s, 2, 2 + s + b, 2, 10 + s + b, 2, 4 + s, 4]
         for table in range(10):
             if valid >> table & 1:
                 at += row_sizes[table] * struct.unpack_from("<I", data, counts)[0]

@@ -46,8 +46,9 @@ namespace Game
 
         IEnumerator Run()
         {
-            // The board, the second scene, the level flow's five popup scenes, the hint and message scenes and the start and map scenes.
-            ScenarioLog.Check(S, Application.levelCount == 11 && Application.loadedLevel == 0, "eleven levels, the first loaded");
+            // The board, the second scene, the level flow's five popup scenes, the hint and message scenes, the start and map
+            // scenes and the level start scene.
+            ScenarioLog.Check(S, Application.levelCount == 12 && Application.loadedLevel == 0, "twelve levels, the first loaded");
             ScenarioLog.Check(S, Application.CanStreamedLevelBeLoaded("Second") && Application.CanStreamedLevelBeLoaded(1),
                               "the second level is in the build");
 

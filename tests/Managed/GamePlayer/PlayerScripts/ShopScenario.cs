@@ -128,8 +128,12 @@ namespace Game
                 m_Primed = true;
                 data.cappedMaximum = 20;
                 data.cappedBalance = 5;
+                // The first level costs 10, whatever the content's table says.
                 if (GameConfig.Instance != null)
+                {
+                    GameConfig.Instance.priceTable.Clear();
                     GameConfig.Instance.priceTable.Add(new LevelEntry { level = 1, value = 10 });
+                }
                 LevelContext.currentLevelDef = ScriptableObject.CreateInstance<LevelDefinition>();
                 LevelContext.currentLevelIndex = 0;
                 Debug.Log("ShopScenario: a level costs " + LevelContext.GetScaledCost());
