@@ -8,7 +8,8 @@
 # out-of-moves popup's give-up; the failed scene continued back to the map. The log's scene
 # breadcrumbs give the order of the scenes, checked line by line; the preferences afterwards hold
 # stage 1 and the capped balance lower by the two levels' costs. A second run on those
-# preferences opens the map at level 1 and does not offer the first-level hint again; a run with
+# preferences opens the map at level 1 and does not offer the first-level hint again; with the
+# stage moved on, the third level's node opens its gate and the fifth says coming soon; a run with
 # the device language English shows the first-run notice over the start screen.
 # Usage: GameReplayTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
 set -uo pipefail
@@ -58,6 +59,10 @@ LOST=$((PLAY + 2)) FAILED=$((PLAY + 362)) END=$((PLAY + 460))
 } >"$WORK/road.input"
 # The second run: the play button, then the first level's node where the map at level 1 shows it.
 { tap $START 160 384; tap 80 160 150; } >"$WORK/again.input"
+# The gate's run: the play button, the third level's node where the map at level 3 shows it; the
+# coming-soon run: the fifth level's node where the map at level 5 shows it, then the popup's OK.
+{ tap $START 160 384; tap 150 122 317; } >"$WORK/gate.input"
+{ tap $START 160 384; tap 150 160 280; tap 200 160 339; } >"$WORK/soon.input"
 # The English device's run: the play button, then the notice's button.
 { tap $START 160 384; tap 70 160 394; } >"$WORK/notice.input"
 
@@ -142,6 +147,27 @@ for api in 2 3; do
         "Board: placed Red at (4, 4)")
     [ -z "$problems" ] || fail "api $api second run: $problems"
     grep -qxF "Show screen Hint Popup (HintPopup)" "$log" && fail "api $api second run: the hint was shown again"
+
+    # The same preferences a few levels on: at level 3 its node opens the gate (one character
+    # owned, the required count: open for free), at level 5 its node says coming soon (four
+    # levels are released).
+    for reached in 2 4; do
+        rm -rf "$user-$reached" && cp -r "$user" "$user-$reached"
+        sed -i "$(grep -nxF "~Stage.stage" "$user-$reached/Library/Preferences/UserDefaults" | cut -d: -f1 | awk '{print $1 - 1}')s/.*/I 12 $reached/" \
+            "$user-$reached/Library/Preferences/UserDefaults"
+    done
+    log="$WORK/gate$api.log"
+    VANTU_USER_ROOT="$user-2" run gate $api 200 "$WORK/gate.input" --screenshot "190:$WORK/gate$api.png" || continue
+    problems=$(in_order "$log" "Level loaded: Map" "Map shows level 2" "Show screen Level Gate (LevelGateScreen)")
+    [ -z "$problems" ] || fail "api $api gate: $problems"
+    # Its free way (green) and the count's met mark.
+    problems=$(python3 "$WORK/colours.py" "$WORK/gate$api.png" 110,745,10,50,38 550,448,12,63,40)
+    [ -z "$problems" ] || fail "api $api gate picture: $problems"
+    log="$WORK/soon$api.log"
+    VANTU_USER_ROOT="$user-4" run soon $api 230 "$WORK/soon.input" || continue
+    problems=$(in_order "$log" "Level loaded: Map" "Map shows level 4" "Show screen Coming Soon (PlainPopup)" \
+        "Hide screen Coming Soon (PlainPopup)")
+    [ -z "$problems" ] || fail "api $api coming soon: $problems"
 
     # An English device, fresh preferences: the notice stands over the start screen.
     log="$WORK/notice$api.log"

@@ -47,8 +47,8 @@ namespace Game
         IEnumerator Run()
         {
             // The board, the second scene, the level flow's five popup scenes, the hint and message scenes, the start and map
-            // scenes and the level start scene.
-            ScenarioLog.Check(S, Application.levelCount == 12 && Application.loadedLevel == 0, "twelve levels, the first loaded");
+            // scenes, the level start, gate and coming-soon scenes.
+            ScenarioLog.Check(S, Application.levelCount == 14 && Application.loadedLevel == 0, "fourteen levels, the first loaded");
             ScenarioLog.Check(S, Application.CanStreamedLevelBeLoaded("Second") && Application.CanStreamedLevelBeLoaded(1),
                               "the second level is in the build");
 

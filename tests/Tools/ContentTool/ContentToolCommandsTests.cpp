@@ -157,7 +157,8 @@ TEST_F(ContentToolFixture, DefaultContentBuildsAndHoldsTheManagersDefaults)
         {"pathID": 6, "class": "BuildSettings", "fields": {"levels": ["Assets/Board.level", "Assets/Second.level",
             "Assets/LevelComplete.level", "Assets/LevelFailed.level", "Assets/Restart.level",
             "Assets/OutOfMoves.level", "Assets/Pause.level", "Assets/Hint.level", "Assets/Message.level",
-            "Assets/Start.level", "Assets/Map.level", "Assets/LevelStart.level"]}},
+            "Assets/Start.level", "Assets/Map.level", "Assets/LevelStart.level", "Assets/Gate.level",
+            "Assets/ComingSoon.level"]}},
         {"pathID": 7, "class": "QualitySettings"},
         {"pathID": 8, "class": "ResourceManager", "fields": {"m_Container": [
             {"first": "fonts/kernodefault", "second": {"m_FileID": 1, "m_PathID": 1014}},
