@@ -33,6 +33,9 @@ def strip_board(data):
     for o in data["objects"]:
         if o["class"] == "SpriteRenderer" and o["fields"]["m_GameObject"]["m_PathID"] in overlay:
             o["fields"]["m_Enabled"] = False
+        # Played at once: the fresh launch does not go to the start screen.
+        if o["class"] == "MonoBehaviour" and "startScene" in o["fields"]:
+            o["fields"]["startScene"] = ""
         if o["class"] == "MonoBehaviour" and "mapScene" in o["fields"]:
             o["fields"]["mapScene"] = ""
         if o["class"] == "MonoBehaviour" and "firstLevelHint" in o["fields"]:

@@ -38,18 +38,28 @@ namespace Game
         // paid restart, a replay) builds its level again from its own values.
         private static LevelDefinition s_Built;
 
-        // A level chosen before the scene loaded (on the map) is the one played.
+        // The levels of the map's nodes, by level number (inactive holders of their own sources);
+        // a number without one plays this source's level under the chosen number.
+        public LevelSource[] levels = new LevelSource[0];
+
+        // A level chosen before the scene loaded (on the map) is the one played: a definition
+        // with its board, or else the listed source of its number (the map's definitions only
+        // describe their levels: the board's blocks are this scene's).
         void Awake()
         {
             LevelDefinition current = LevelContext.currentLevelDef;
-            if (current != null && !ReferenceEquals(current, s_Built))
+            if (current != null && !ReferenceEquals(current, s_Built) && current.Validate() == null)
                 return;
-            LevelDefinition level = Build();
+            int chosen = LevelContext.currentLevelIndex;
+            LevelSource source = this;
+            if (chosen >= 0 && levels != null && chosen < levels.Length && levels[chosen] != null)
+                source = levels[chosen];
+            LevelDefinition level = source.Build();
             if (level == null)
                 return;
             s_Built = level;
             LevelContext.currentLevelDef = level;
-            LevelContext.currentLevelIndex = levelIndex;
+            LevelContext.currentLevelIndex = chosen >= 0 ? chosen : levelIndex;
         }
 
         // The level, or none (with an error) when the values do not describe one.

@@ -6,6 +6,9 @@ set -euo pipefail
 player="$1" tool="$2" sources="$3" managed="$4" work="$5"
 rm -rf "$work"
 mkdir -p "$work/Game"
+# Played at once: the fresh launch does not go to the start screen.
+mkdir -p "$work/sources" && cp -r "$sources"/. "$work/sources/" &&
+    sed -i 's/"startScene": "Start"/"startScene": ""/' "$work/sources/mainData.json" && sources="$work/sources"
 "$tool" build "$sources" "$work/Game/Data" --managed "$managed" > "$work/build.log" 2>&1 ||
     { echo "FAIL the content did not build"; cat "$work/build.log"; exit 1; }
 cp -r "$managed" "$work/Game/Data/Managed"

@@ -8,7 +8,7 @@ PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 WORK=$5
 rm -rf "$WORK" && mkdir -p "$WORK"
 # The default level without its first-level hint: the hint's popup would hold the board's input.
 mkdir -p "$WORK/sources" && cp -r "$SOURCES"/. "$WORK/sources/" &&
-    sed -i 's/"id": "first-level"/"id": ""/' "$WORK/sources/mainData.json" && SOURCES="$WORK/sources"
+    sed -i -e 's/"id": "first-level"/"id": ""/' -e 's/"startScene": "Start"/"startScene": ""/' "$WORK/sources/mainData.json" && SOURCES="$WORK/sources"
 export VANTU_USER_ROOT="$WORK/user"
 
 # The board alone: the level display and the effects scene above the board are taken out.

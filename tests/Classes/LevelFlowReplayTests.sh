@@ -39,6 +39,9 @@ for key, value in wanted["fields"].items():
         board["fields"][key] = value
 for o in objects:
     # Without the first-level hint, whose popup would hold the board's input (PopupReplay plays it).
+    # Played at once: the fresh launch does not go to the start screen.
+    if o["class"] == "MonoBehaviour" and "startScene" in o["fields"]:
+        o["fields"]["startScene"] = ""
     if o["class"] == "MonoBehaviour" and "firstLevelHint" in o["fields"]:
         o["fields"]["firstLevelHint"]["id"] = ""
     if o["class"] == "MonoBehaviour" and "rewardsFromLevel" in o["fields"] and bonus:

@@ -19,7 +19,7 @@ fail() {
 
 cp -r "$SOURCES"/. "$WORK/src/"
 # Without the first-level hint: its popup would hold the board's input.
-sed -i 's/"id": "first-level"/"id": ""/' "$WORK/src/mainData.json"
+sed -i -e 's/"id": "first-level"/"id": ""/' -e 's/"startScene": "Start"/"startScene": ""/' "$WORK/src/mainData.json"
 python3 - "$WORK/src/mainData.json" <<'PY' || exit 1
 import json, sys
 data = json.load(open(sys.argv[1]))

@@ -16,7 +16,7 @@ fail() {
 }
 
 cp -r "$SOURCES" "$WORK/src"
-sed -i 's/"id": "first-level"/"id": ""/' "$WORK/src/mainData.json"
+sed -i -e 's/"id": "first-level"/"id": ""/' -e 's/"startScene": "Start"/"startScene": ""/' "$WORK/src/mainData.json"
 python3 - "$WORK/src/mainData.json" <<'PY' || { echo "FAIL: content edit"; exit 1; }
 import json, sys
 

@@ -39,7 +39,7 @@ build() {
 
 # The default game without its first-level hint, whose popup would darken the screenshots.
 mkdir -p "$WORK/sources" && cp -r "$SOURCES"/. "$WORK/sources/" &&
-    sed -i 's/"id": "first-level"/"id": ""/' "$WORK/sources/mainData.json" && SOURCES="$WORK/sources"
+    sed -i -e 's/"id": "first-level"/"id": ""/' -e 's/"startScene": "Start"/"startScene": ""/' "$WORK/sources/mainData.json" && SOURCES="$WORK/sources"
 build "$SOURCES" "$WORK/good/Data"
 # The default game's scripts greet from Start and count frames in Update; the board is built from
 # the level the scene describes, its bottom left block first.

@@ -24,6 +24,9 @@ fail() {
     echo "FAIL $1"; failures=$((failures + 1))
 }
 
+# Played at once: the fresh launch does not go to the start screen.
+mkdir -p "$WORK/sources" && cp -r "$SOURCES"/. "$WORK/sources/" &&
+    sed -i 's/"startScene": "Start"/"startScene": ""/' "$WORK/sources/mainData.json" && SOURCES="$WORK/sources"
 "$TOOL" build "$SOURCES" "$WORK/game/Data" --managed "$MANAGED" >/dev/null 2>"$WORK/tool.log" ||
     { echo "FAIL: content tool"; cat "$WORK/tool.log"; exit 1; }
 cp -r "$MANAGED" "$WORK/game/Data/Managed"
@@ -111,6 +114,9 @@ for key, value in wanted["fields"].items():
         board["fields"][key] = value
 # The default content names no map scene: the second scene stands in for it as continue's target.
 for o in objects:
+    # Played at once: the fresh launch does not go to the start screen.
+    if o["class"] == "MonoBehaviour" and "startScene" in o["fields"]:
+        o["fields"]["startScene"] = ""
     if o["class"] == "MonoBehaviour" and "mapScene" in o["fields"]:
         o["fields"]["mapScene"] = "Second"
     # The first level's price: a paid restart takes it from the capped balance.

@@ -11,6 +11,9 @@ set -uo pipefail
 PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 GAME=$5 SCRIPTS=$6 WORK=$7
 HERE=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$WORK" && mkdir -p "$WORK/Managed" "$WORK/src"
+# Played at once: the fresh launch does not go to the start screen.
+mkdir -p "$WORK/sources" && cp -r "$SOURCES"/. "$WORK/sources/" &&
+    sed -i 's/"startScene": "Start"/"startScene": ""/' "$WORK/sources/mainData.json" && SOURCES="$WORK/sources"
 failures=0
 fail() {
     echo "FAIL $1"; [ -f "$WORK/$2.log" ] && tail -30 "$WORK/$2.log"; failures=$((failures + 1))

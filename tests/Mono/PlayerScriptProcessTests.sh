@@ -10,6 +10,9 @@ PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 GAME=$5 SCENARIOS=$6 WORK=$7
 shift 7
 ONLY="$*"
 rm -rf "$WORK" && mkdir -p "$WORK/Managed"
+# Played at once: the fresh launch does not go to the start screen.
+mkdir -p "$WORK/sources" && cp -r "$SOURCES"/. "$WORK/sources/" &&
+    sed -i 's/"startScene": "Start"/"startScene": ""/' "$WORK/sources/mainData.json" && SOURCES="$WORK/sources"
 failures=0
 
 fail() {

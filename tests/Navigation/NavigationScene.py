@@ -71,4 +71,8 @@ _, start, _ = game_object("LinkStart", (17.0, 1.0, 9.0), [])
 _, end, _ = game_object("LinkEnd", (19.0, 1.0, 9.0), [])
 game_object("Link", (18.0, 1.0, 9.0), [(191, "OffMeshLink", {"m_Enabled": 1, "m_Start": ref(start),
                                                               "m_End": ref(end)})])
+# Played at once: the fresh launch does not go to the start screen.
+for o in objects:
+    if o["class"] == "MonoBehaviour" and "startScene" in o["fields"]:
+        o["fields"]["startScene"] = ""
 json.dump(data, open(sys.argv[2], "w"), indent=1)

@@ -117,6 +117,8 @@ namespace Game
 
         void Start()
         {
+            if (HandOverToStartScreen())
+                return;
             m_Level = LevelContext.currentLevelDef;
             if (m_Level == null)
             {
@@ -128,6 +130,21 @@ namespace Game
                 return;
             }
             StartLevel();
+        }
+
+        // A fresh launch (the start-up still pending) with a start scene named: the game begins at
+        // its start screen, not with this scene's own level. Start-up ends here, as the first
+        // scene plays; the level the scene chose for itself is forgotten, so that the map chooses.
+        private static bool HandOverToStartScreen()
+        {
+            AppBootstrap b = AppBootstrap.Instance;
+            if (b == null || string.IsNullOrEmpty(b.startScene) || !b.PendingOperations.ContainsKey(AppBootstrap.StartupOperation))
+                return false;
+            LevelContext.currentLevelDef = null;
+            LevelContext.currentLevelIndex = -1;
+            b.gameObject.SendMessage("FinishStartup", SendMessageOptions.DontRequireReceiver);
+            LevelFlowServices.Scenes.Load(b.startScene);
+            return true;
         }
 
         // The level-start steps.

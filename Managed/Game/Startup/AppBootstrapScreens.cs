@@ -6,6 +6,8 @@ namespace Game
     // (level numbers counted from 1 unless said otherwise) and the level gates.
     public partial class AppBootstrap
     {
+        // The scene a fresh launch begins with (the start screen); none: the first scene plays.
+        public string startScene = "";
         public LevelGate[] levelGates = new LevelGate[0];
         public int releasedLevelCount = 1000;
         public int partySelectionFromLevel;

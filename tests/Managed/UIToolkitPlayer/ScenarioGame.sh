@@ -30,6 +30,9 @@ for o in objects:
     if o["pathID"] == board:
         o["fields"]["m_Component"].append({"first": 114, "second": {"m_FileID": 0, "m_PathID": behaviour_id}})
     # Without the first-level hint, whose popup would stand over the scenario's widgets.
+    # Played at once: the fresh launch does not go to the start screen.
+    if o["class"] == "MonoBehaviour" and "startScene" in o["fields"]:
+        o["fields"]["startScene"] = ""
     if o["class"] == "MonoBehaviour" and "firstLevelHint" in o["fields"]:
         o["fields"]["firstLevelHint"]["id"] = ""
 json.dump(data, open(sys.argv[2], "w"), indent=1)

@@ -25,7 +25,7 @@ build_game() {
     game_assembly "$MANAGED" "$GAME" "$scripts" "$dir/Managed"
     cp -r "$SOURCES"/. "$dir/src/"
     # Without the first-level hint, whose popup would stand over the scenarios' widgets.
-    sed -i 's/"id": "first-level"/"id": ""/' "$dir/src/mainData.json"
+    sed -i -e 's/"id": "first-level"/"id": ""/' -e 's/"startScene": "Start"/"startScene": ""/' "$dir/src/mainData.json"
     if [ $# -gt 0 ]; then
         python3 - "$SOURCES/mainData.json" "$dir/src/mainData.json" "$@" <<'PY'
 import json, sys

@@ -54,8 +54,12 @@ namespace Game
                 m_Primed = true;
                 data.cappedMaximum = 20;
                 data.cappedBalance = 5;
+                // The first level costs 10, whatever the content's table says.
                 if (GameConfig.Instance != null)
+                {
+                    GameConfig.Instance.priceTable.Clear();
                     GameConfig.Instance.priceTable.Add(new LevelEntry { level = 1, value = 10 });
+                }
                 if (GameServices.Store != null && !GameServices.Store.PurchasingAvailable)
                     GameServices.Store.Start("refill.full", "coins.small", "coins.medium", "coins.large", "coins.huge");
             }
@@ -175,8 +179,8 @@ namespace Game
             m_LastCoins = coins;
         }
 
-        // The map's nodes name no level, and a level without a definition costs nothing: the
-        // first node gets one, at the price table's 10.
+        // The first node gets a definition of its own (one that describes no board, so the board
+        // plays its listed source), at the price table's 10.
         private static void PriceFirstLevel()
         {
             LevelMapData map = LevelMapData.Instance;

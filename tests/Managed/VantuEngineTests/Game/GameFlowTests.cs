@@ -574,6 +574,36 @@ namespace VantuTests.GameLevel
         }
 
         [Test]
+        public void AFreshLaunchBeginsAtTheStartScreen()
+        {
+            // The start scene named, the start-up pending; the scene loaded instead of play, or
+            // null: the level plays.
+            object[,] cases = {
+                { "Start Scene", true, "load Start Scene @1" },
+                { "", true, null },
+                { "Start Scene", false, null },
+            };
+            for (int i = 0; i < cases.GetLength(0); i++)
+                using (FlowFixture f = new FlowFixture(0, 0))
+                {
+                    f.bootstrap.startScene = (string)cases[i, 0];
+                    if ((bool)cases[i, 1])
+                        f.bootstrap.PendingOperations[AppBootstrap.StartupOperation] = 0f;
+                    GameFlow flow = f.Start();
+                    string loaded = (string)cases[i, 2];
+                    if (loaded == null)
+                    {
+                        Assert.IsTrue(flow.phases != null && LevelContext.currentLevelDef == f.level, "the level plays, case " + i);
+                        continue;
+                    }
+                    Assert.AreEqual(loaded, string.Join(",", f.scenes.loads.ToArray()), "the start scene, case " + i);
+                    Assert.IsTrue(flow.phases == null, "no play, case " + i);
+                    Assert.IsTrue(LevelContext.currentLevelDef == null && LevelContext.currentLevelIndex == -1,
+                                  "the scene's own level is forgotten, case " + i);
+                }
+        }
+
+        [Test]
         public void TheMusicIsTheThemesAndTheTimeSwitchStopsTheClock()
         {
             using (FlowFixture f = new FlowFixture(0, 0))

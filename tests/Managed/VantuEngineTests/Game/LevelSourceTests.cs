@@ -43,6 +43,68 @@ namespace VantuTests.GameBoard
         }
 
         [Test]
+        public void TheMapsLevelNumberPicksItsListedSource()
+        {
+            // The level number chosen on the map (-1: none); the title played and its number.
+            object[,] cases = {
+                { -1, "Own", 0 },
+                { 0, "Zero", 0 },
+                { 1, "One", 1 },
+                { 2, "Own", 2 },
+                { 7, "Own", 7 },
+            };
+            GameObject host = new GameObject("Level Host");
+            GameObject listed = new GameObject("Listed Levels");
+            listed.SetActive(false);
+            try
+            {
+                LevelSource own = Source(host, new[] { "Red" }, new[] { 1f }, new[] { "R" });
+                own.title = "Own";
+                own.enabled = false;
+                LevelSource zero = Source(listed, new[] { "Red" }, new[] { 1f }, new[] { "R" });
+                zero.title = "Zero";
+                LevelSource one = Source(listed, new[] { "Blue" }, new[] { 1f }, new[] { "B" });
+                one.title = "One";
+                own.levels = new[] { zero, one, null };
+                for (int i = 0; i < cases.GetLength(0); i++)
+                {
+                    LevelContext.Clear();
+                    LevelContext.currentLevelIndex = (int)cases[i, 0];
+                    typeof(LevelSource).GetMethod("Awake", System.Reflection.BindingFlags.Instance | System.Reflection.BindingFlags.NonPublic)
+                        .Invoke(own, null);
+                    Assert.IsTrue(LevelContext.currentLevelDef != null, "a level, case " + i);
+                    Assert.AreEqual((string)cases[i, 1], LevelContext.currentLevelDef.title, "the source, case " + i);
+                    Assert.AreEqual((int)cases[i, 2], LevelContext.currentLevelIndex, "the number, case " + i);
+                }
+                // The map's description of level 1 (no board) gives way to its source; a playable
+                // level chosen stays.
+                LevelDefinition described = ScriptableObject.CreateInstance<LevelDefinition>();
+                LevelDefinition playable = zero.Build();
+                try
+                {
+                    foreach (LevelDefinition chosen in new[] { described, playable })
+                    {
+                        LevelContext.currentLevelDef = chosen;
+                        LevelContext.currentLevelIndex = 1;
+                        typeof(LevelSource).GetMethod("Awake", System.Reflection.BindingFlags.Instance | System.Reflection.BindingFlags.NonPublic)
+                            .Invoke(own, null);
+                        Assert.AreEqual(chosen == described ? "One" : "Zero", LevelContext.currentLevelDef.title, "the level played");
+                    }
+                }
+                finally
+                {
+                    VantuEngine.Object.DestroyImmediate(described);
+                }
+            }
+            finally
+            {
+                LevelContext.Clear();
+                VantuEngine.Object.DestroyImmediate(host);
+                VantuEngine.Object.DestroyImmediate(listed);
+            }
+        }
+
+        [Test]
         public void GoalsAndThemeComeWithTheLevel()
         {
             // Goals per colour; the goal entries expected ("" for none), or null: refused.

@@ -182,9 +182,12 @@ int main(int argc, char** argv)
         MemoryPreferenceStore preferences;
         TempFolder bundle;
         g_Bundle = &bundle;
-        const std::string command = std::string("'") + VANTU_CONTENT_TOOL + "' build '" +
-                                    VANTU_CONTENT_SOURCES + "' '" + DataFolderForBundle(bundle.Path()) +
-                                    "' --managed '" + VANTU_MANAGED_DIR + "'";
+        // The default content played at once: the fresh launch does not go to the start screen.
+        const std::string sources = bundle.Path() + "/sources";
+        const std::string command = std::string("cp -r '") + VANTU_CONTENT_SOURCES + "' '" + sources + "' && sed -i " +
+                                    "'s/\"startScene\": \"Start\"/\"startScene\": \"\"/' '" + sources +
+                                    "/mainData.json' && '" + VANTU_CONTENT_TOOL + "' build '" + sources + "' '" +
+                                    DataFolderForBundle(bundle.Path()) + "' --managed '" + VANTU_MANAGED_DIR + "'";
         // The game's scripts come with it: content whose assemblies are missing does not start.
         const std::string copy = std::string("cp -r '") + VANTU_MANAGED_DIR + "' '" +
                                  DataFolderForBundle(bundle.Path()) + "/Managed'";

@@ -1,0 +1,185 @@
+#!/usr/bin/env bash
+# The whole game from a fresh launch, on both device versions, with fresh preferences: the start
+# screen's play button; the map at its first level with the current-level marker; a drag down
+# past the drum's start and back up (the drum turned, then sprung back at its start); the first
+# level's node starts the level at once (its cost spent); the first-level hint closed; three
+# chains win it; its results continued; the map turned to level 1 with the marker; level 1's node
+# opens the level start popup (its goal and moves); play; the losing level's one move used; the
+# out-of-moves popup's give-up; the failed scene continued back to the map. The log's scene
+# breadcrumbs give the order of the scenes, checked line by line; the preferences afterwards hold
+# stage 1 and the capped balance lower by the two levels' costs. A second run on those
+# preferences opens the map at level 1 and does not offer the first-level hint again; with the
+# stage moved on, the third level's node opens its gate and the fifth says coming soon; a run with
+# the device language English shows the first-run notice over the start screen.
+# Usage: GameReplayTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
+set -uo pipefail
+export PYTHONPATH="$(cd "$(dirname "$0")/.." && pwd)${PYTHONPATH:+:$PYTHONPATH}"
+PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 WORK=$5
+rm -rf "$WORK" && mkdir -p "$WORK"
+failures=0
+fail() {
+    echo "FAIL $1"; failures=$((failures + 1))
+}
+
+"$TOOL" build "$SOURCES" "$WORK/game/Data" --managed "$MANAGED" >/dev/null 2>"$WORK/tool.log" ||
+    { echo "FAIL: content tool"; cat "$WORK/tool.log"; exit 1; }
+cp -r "$MANAGED" "$WORK/game/Data/Managed"
+
+# Touches in points (two pixels a point, y down, of the 640 x 1136 screen): the start screen's
+# play button; the map's nodes where the drum shows them; the hint's close control; the board's
+# middle row; the results' continue control; the level start's play button; the out-of-moves
+# popup's give-up control.
+tap() {
+    echo "$1 touch began 0 $2 $3"
+    echo "$(($1 + 2)) touch ended 0 $2 $3"
+}
+chain() {
+    echo "$1 touch began 0 112 284"
+    for i in 1 2 3 4; do echo "$(($1 + 2 * i)) touch moved 0 $((112 + 24 * i)) 284"; done
+    echo "$(($1 + 10)) touch ended 0 208 284"
+}
+START=20 DRAG=70 NODE0=140
+BOARD=$((NODE0 + 2)) CONTINUE=$((NODE0 + 502)) NODE1=$((NODE0 + 700)) PLAY=$((NODE0 + 760))
+LOST=$((PLAY + 2)) FAILED=$((PLAY + 362)) END=$((PLAY + 460))
+{
+    tap $START 160 384
+    echo "$DRAG touch began 0 160 250"
+    for i in 1 2 3 4 5; do echo "$((DRAG + 2 * i)) touch moved 0 160 $((250 + 30 * i))"; done
+    echo "$((DRAG + 16)) touch moved 0 160 400"
+    echo "$((DRAG + 20)) touch ended 0 160 400"
+    tap $NODE0 160 135
+    tap $((BOARD + 40)) 280 129
+    for c in 60 150 240; do chain $((BOARD + c)); done
+    tap $CONTINUE 160 414
+    tap $NODE1 205 285
+    tap $PLAY 160 409
+    chain $((LOST + 60))
+    tap $((LOST + 220)) 160 424
+    tap $FAILED 160 414
+} >"$WORK/road.input"
+# The second run: the play button, then the first level's node where the map at level 1 shows it.
+{ tap $START 160 384; tap 80 160 150; } >"$WORK/again.input"
+# The gate's run: the play button, the third level's node where the map at level 3 shows it; the
+# coming-soon run: the fifth level's node where the map at level 5 shows it, then the popup's OK.
+{ tap $START 160 384; tap 150 122 317; } >"$WORK/gate.input"
+{ tap $START 160 384; tap 150 160 280; tap 200 160 339; } >"$WORK/soon.input"
+# The English device's run: the play button, then the notice's button.
+{ tap $START 160 384; tap 70 160 394; } >"$WORK/notice.input"
+
+cat >"$WORK/colours.py" <<'PY'
+import sys
+
+from PngPixels import pixels
+
+# FILE then X,Y,R,G,B ...: each pixel against its colour.
+w, h, rows = pixels(sys.argv[1])
+for spec in sys.argv[2:]:
+    x, y, r, g, b = (int(v) for v in spec.split(","))
+    got = tuple(rows[y][x * 4:x * 4 + 3])
+    if any(abs(a - c) > 24 for a, c in zip(got, (r, g, b))):
+        print("%s at (%d, %d) is %s, not %s" % (sys.argv[1].split("/")[-1], x, y, got, (r, g, b)))
+PY
+
+# The lines of a log, in this order (others between them).
+in_order() {
+    local log=$1
+    shift
+    local at=0 line n
+    for line in "$@"; do
+        n=$(grep -nxF "$line" "$log" | cut -d: -f1 | awk -v at=$at '$1 > at {print; exit}')
+        [ -n "$n" ] || { echo "no \"$line\" after log line $at"; return 1; }
+        at=$n
+    done
+}
+
+run() {
+    local name=$1 api=$2 frames=$3 input=$4
+    shift 4
+    timeout -s KILL 600 "$PLAYER" --api $api --frames $frames --frame-time 0.02 --input "$input" "$@" "$WORK/game" \
+        >"$WORK/$name$api.log" 2>&1
+    local status=$?
+    if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Exception" "$WORK/$name$api.log"; then
+        fail "$name api $api: status $status or an error"; tail -40 "$WORK/$name$api.log"; return 1
+    fi
+}
+
+for api in 2 3; do
+    user="$WORK/user-$api"
+    log="$WORK/road$api.log"
+    VANTU_USER_ROOT="$user" run road $api $END "$WORK/road.input" \
+        --screenshot "60:$WORK/map-first$api.png" --screenshot "$((DRAG + 11)):$WORK/map-turned$api.png" \
+        --screenshot "$((DRAG + 60)):$WORK/map-back$api.png" --screenshot "$((NODE1 - 10)):$WORK/map-next$api.png" \
+        --screenshot "$((NODE1 + 40)):$WORK/level-start$api.png" || continue
+    order=$(grep -E "^Level loaded: " "$log" | tr '\n' '|')
+    [ "$order" = "Level loaded: Start|Level loaded: Map|Level loaded: Board|Level loaded: LevelComplete|Level loaded: Map|Level loaded: Board|Level loaded: LevelFailed|Level loaded: Map|" ] ||
+        fail "api $api: the scenes in the order $order"
+    problems=$(in_order "$log" "Level loaded: Start" "Level loaded: Map" "Map shows level 0" "Level loaded: Board" \
+        "Show screen Hint Popup (HintPopup)" "Hide screen Hint Popup (HintPopup)" "Board: move 3 of 5 used" \
+        "GameFlow: the level is won" "Level loaded: LevelComplete" "Show screen Level Results (LevelResultsScreen)" \
+        "Hide screen Level Results (LevelResultsScreen)" "Level loaded: Map" "Map shows level 1" \
+        "Show screen Level Start (LevelStartScreen)" "Hide screen Level Start (LevelStartScreen)" "Level loaded: Board" \
+        "Board: move 1 of 1 used" "Show screen Out Of Moves Popup (OutOfMovesPopup)" "GameFlow: the level is lost" \
+        "Hide screen Out Of Moves Popup (OutOfMovesPopup)" "Level loaded: LevelFailed" \
+        "Show screen Level Failed (LevelResultsScreen)" "Hide screen Level Failed (LevelResultsScreen)" \
+        "Level loaded: Map" "Map shows level 1")
+    [ -z "$problems" ] || fail "api $api road: $problems"
+    # The map at its first level: the marker's red above node 0, the page's green; the drag down
+    # turns the marker to the lower half; released, the drum springs back to its start; after the
+    # won level the marker stands on node 1; the level start popup: its moves (1, blue) and its
+    # one goal's count over the goal's icon, the second goal icon hidden.
+    problems=$(python3 "$WORK/colours.py" "$WORK/map-first$api.png" 318,370,255,51,51 100,560,77,179,77
+               python3 "$WORK/colours.py" "$WORK/map-turned$api.png" 320,810,255,51,51 318,370,77,179,77
+               python3 "$WORK/colours.py" "$WORK/map-back$api.png" 320,205,255,51,51 318,370,77,179,77
+               python3 "$WORK/colours.py" "$WORK/map-next$api.png" 437,567,255,51,51
+               python3 "$WORK/colours.py" "$WORK/level-start$api.png" 190,495,51,77,204 450,480,60,27,49 500,480,58,80,160)
+    [ -z "$problems" ] || fail "api $api pictures: $problems"
+    prefs="$user/Library/Preferences/UserDefaults"
+    grep -qxF "~Stage.stage" "$prefs" && [ "$(grep -B1 -xF "~Stage.stage" "$prefs" | head -1)" = "I 12 1" ] ||
+        fail "api $api: the preferences do not hold stage 1"
+    [ "$(grep -B1 -xF "Wallet.CappedBalance" "$prefs" | head -1 | cut -d' ' -f3)" = 9 ] ||
+        fail "api $api: the capped balance is not 20 less the costs 5 and 6"
+
+    # Again on the same preferences: the map opens at level 1, the first level's hint is not
+    # offered again.
+    log="$WORK/again$api.log"
+    VANTU_USER_ROOT="$user" run again $api 140 "$WORK/again.input" || continue
+    problems=$(in_order "$log" "Level loaded: Start" "Level loaded: Map" "Map shows level 1" "Level loaded: Board" \
+        "Board: placed Red at (4, 4)")
+    [ -z "$problems" ] || fail "api $api second run: $problems"
+    grep -qxF "Show screen Hint Popup (HintPopup)" "$log" && fail "api $api second run: the hint was shown again"
+
+    # The same preferences a few levels on: at level 3 its node opens the gate (one character
+    # owned, the required count: open for free), at level 5 its node says coming soon (four
+    # levels are released).
+    for reached in 2 4; do
+        rm -rf "$user-$reached" && cp -r "$user" "$user-$reached"
+        sed -i "$(grep -nxF "~Stage.stage" "$user-$reached/Library/Preferences/UserDefaults" | cut -d: -f1 | awk '{print $1 - 1}')s/.*/I 12 $reached/" \
+            "$user-$reached/Library/Preferences/UserDefaults"
+    done
+    log="$WORK/gate$api.log"
+    VANTU_USER_ROOT="$user-2" run gate $api 200 "$WORK/gate.input" --screenshot "190:$WORK/gate$api.png" || continue
+    problems=$(in_order "$log" "Level loaded: Map" "Map shows level 2" "Show screen Level Gate (LevelGateScreen)")
+    [ -z "$problems" ] || fail "api $api gate: $problems"
+    # Its free way (green) and the count's met mark.
+    problems=$(python3 "$WORK/colours.py" "$WORK/gate$api.png" 110,745,10,50,38 550,448,12,63,40)
+    [ -z "$problems" ] || fail "api $api gate picture: $problems"
+    log="$WORK/soon$api.log"
+    VANTU_USER_ROOT="$user-4" run soon $api 230 "$WORK/soon.input" || continue
+    problems=$(in_order "$log" "Level loaded: Map" "Map shows level 4" "Show screen Coming Soon (PlainPopup)" \
+        "Hide screen Coming Soon (PlainPopup)")
+    [ -z "$problems" ] || fail "api $api coming soon: $problems"
+
+    # An English device, fresh preferences: the notice stands over the start screen.
+    log="$WORK/notice$api.log"
+    VANTU_DEVICE_LANGUAGE=en VANTU_USER_ROOT="$WORK/user-notice-$api" run notice $api 110 "$WORK/notice.input" \
+        --screenshot "55:$WORK/notice$api.png" || continue
+    problems=$(in_order "$log" "The device's language is English" "The first language is English" "Level loaded: Start" \
+        "Show screen Message Popup (MessagePopup)" "Hide screen Message Popup (MessagePopup)" "Level loaded: Map")
+    [ -z "$problems" ] || fail "api $api English device: $problems"
+    # The notice's button.
+    problems=$(python3 "$WORK/colours.py" "$WORK/notice$api.png" 320,760,18,54,180)
+    [ -z "$problems" ] || fail "api $api English device: the notice: $problems"
+    [ $failures = 0 ] && echo "ok   api $api: start, map, drag, won, results, map at level 1, level start, lost, failed, map; again; the notice"
+done
+echo "$failures failed"
+[ "$failures" = 0 ]
