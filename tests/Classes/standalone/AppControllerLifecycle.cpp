@@ -275,10 +275,14 @@ int main(int argc, char** argv)
         TempFolder bundle;
         g_Bundle = &bundle;
         const std::string data = DataFolderForBundle(bundle.Path());
-        const std::string command = std::string("'") + VANTU_CONTENT_TOOL + "' build '" +
-                                    VANTU_CONTENT_SOURCES + "' '" + data + "' --managed '" +
-                                    VANTU_MANAGED_DIR + "' && cp -r '" + VANTU_MANAGED_DIR + "' '" + data +
-                                    "/Managed'";
+        // The default content played at once: the fresh launch does not go to the start screen,
+        // whose scene would replace the board these tests look at.
+        const std::string sources = bundle.Path() + "/sources";
+        const std::string command = std::string("cp -r '") + VANTU_CONTENT_SOURCES + "' '" + sources +
+                                    "' && sed -i 's/\"startScene\": \"Start\"/\"startScene\": \"\"/' '" +
+                                    sources + "/mainData.json' && '" + VANTU_CONTENT_TOOL + "' build '" + sources +
+                                    "' '" + data + "' --managed '" + VANTU_MANAGED_DIR + "' && cp -r '" +
+                                    VANTU_MANAGED_DIR + "' '" + data + "/Managed'";
         if (system(command.c_str()) == 0)
         {
             Platform::SetAppBundlePath(bundle.Path());

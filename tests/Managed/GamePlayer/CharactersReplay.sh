@@ -26,7 +26,7 @@ game_assembly "$MANAGED" "$GAME" "$SCRIPTS" "$WORK/Managed"
 cp -r "$SOURCES"/. "$WORK/src/"
 # The driver on a root object of its own (it loads the scenes by the bootstrap's names, so the
 # map overlay's thresholds play no part); without the first-level hint, whose popup would hold the
-# board's input.
+# board's input, and without the start screen, whose scene would replace the board at launch.
 python3 - "$WORK/src/mainData.json" <<'PY' || { echo "FAIL: content edit"; exit 1; }
 import json, sys
 data = json.load(open(sys.argv[1]))
@@ -49,6 +49,8 @@ for o in objects:
     f = o["fields"]
     if o["class"] == "MonoBehaviour" and "firstLevelHint" in f:
         f["firstLevelHint"]["id"] = ""
+    if o["class"] == "MonoBehaviour" and "startScene" in f:
+        f["startScene"] = ""
 json.dump(data, open(sys.argv[1], "w"), indent=1)
 PY
 # Every text the characters and the two scenes ask for is in both languages, and every character

@@ -255,11 +255,18 @@ namespace VantuTests.GameBoard
                 Assert.IsTrue(first != null && LevelContext.currentLevelIndex == 3, "the first load's level");
                 LevelDefinition again = Wake(3);
                 Assert.IsTrue(again != null && !ReferenceEquals(again, first), "built again on the next load");
-                LevelContext.currentLevelDef = chosen;
+                // A whole level chosen elsewhere (the first load's, no longer the last built).
+                LevelContext.currentLevelDef = first;
                 LevelContext.currentLevelIndex = 7;
                 Wake(3);
-                Assert.IsTrue(ReferenceEquals(LevelContext.currentLevelDef, chosen) && LevelContext.currentLevelIndex == 7,
+                Assert.IsTrue(ReferenceEquals(LevelContext.currentLevelDef, first) && LevelContext.currentLevelIndex == 7,
                               "a level chosen elsewhere stays");
+                // A definition that only describes its level (no board): this source's level is
+                // played under the chosen number.
+                LevelContext.currentLevelDef = chosen;
+                Wake(3);
+                Assert.IsTrue(LevelContext.currentLevelDef != null && !ReferenceEquals(LevelContext.currentLevelDef, chosen) &&
+                              LevelContext.currentLevelIndex == 7, "a described level is built from the source");
             }
             finally
             {
