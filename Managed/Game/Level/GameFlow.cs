@@ -142,6 +142,10 @@ namespace Game
                 return false;
             LevelContext.currentLevelDef = null;
             LevelContext.currentLevelIndex = -1;
+            // The board, not yet started, has no level to set up for the frame this scene stays.
+            Board board = Board.Instance;
+            if (board != null && board.blocks == null)
+                board.enabled = false;
             b.gameObject.SendMessage("FinishStartup", SendMessageOptions.DontRequireReceiver);
             LevelFlowServices.Scenes.Load(b.startScene);
             return true;

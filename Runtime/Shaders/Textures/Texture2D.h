@@ -116,7 +116,8 @@ class Texture2D : public Texture
     int m_CompleteImageSize = 0;
     TextureID m_UnscaledTexID = 0;
     int m_ImageCount = 0;
-    int m_TextureDimension = 0;
+    // A texture saved without pixels (a dynamic font's before its first glyphs) is still a 2D one.
+    int m_TextureDimension = kTexDim2D;
     int m_GLWidth = 0;
     int m_GLHeight = 0;
     int m_InitFlags = 0;

@@ -351,6 +351,19 @@ TEST_F(Texture2DTest, SerializedFormRoundTripsAndDamagedSizesDropThePixels)
     EXPECT_FALSE(copy->ReadMipLevelRGBA32(0, nullptr));
 }
 
+TEST_F(Texture2DTest, ATextureSavedWithoutPixelsLoadsQuietlyAsATwoDimensionalOne)
+{
+    // A name only, as the content keeps a dynamic font's texture before its first glyphs.
+    Texture2D* source = Make<Texture2D>();
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBuffer(*source, bytes, kReadWriteFromSerializedFile);
+    Texture2D* copy = Make<Texture2D>();
+    ReadObjectFromBuffer(*copy, bytes, kReadWriteFromSerializedFile);
+    copy->AwakeAfterLoad(0);
+    EXPECT_FALSE(m_Log.Saw("No Texture memory available to upload"));
+    EXPECT_EQ(copy->GetDimension(), kTexDim2D);
+}
+
 TEST_F(Texture2DTest, PendingUploadsDrainOnTheMainThread)
 {
     Texture2D* a = Make<Texture2D>();

@@ -604,6 +604,24 @@ namespace VantuTests.GameLevel
         }
 
         [Test]
+        public void TheBoardOfAHandedOverSceneDoesNotSetUp()
+        {
+            using (FlowFixture f = new FlowFixture(0, 0))
+            {
+                f.bootstrap.startScene = "Start Scene";
+                f.bootstrap.PendingOperations[AppBootstrap.StartupOperation] = 0f;
+                GameObject go = new GameObject("Level Flow");
+                f.made.Add(go);
+                f.flow = go.AddComponent<GameFlow>();
+                GameObject boardObject = new GameObject("Board");
+                f.made.Add(boardObject);
+                Board board = boardObject.AddComponent<Board>();
+                f.Step(1);
+                Assert.IsTrue(!board.enabled && board.blocks == null, "the board waits for the scene to go");
+            }
+        }
+
+        [Test]
         public void TheMusicIsTheThemesAndTheTimeSwitchStopsTheClock()
         {
             using (FlowFixture f = new FlowFixture(0, 0))
