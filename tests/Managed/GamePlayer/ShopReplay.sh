@@ -23,7 +23,8 @@ source "$HERE/../../GameAssembly.sh"
 game_assembly "$MANAGED" "$GAME" "$SCRIPTS" "$WORK/Managed"
 cp -r "$SOURCES"/. "$WORK/src/"
 # The scenario joins the bootstrap's object (which every scene load keeps); the first-level hint
-# is left out, so that nothing stands over the map.
+# is left out, so that nothing stands over the map, and so is the start screen, which would load
+# the map again over the scenario's.
 python3 - "$WORK/src/mainData.json" <<'PY' || { echo "FAIL: content edit"; exit 1; }
 import json, sys
 path = sys.argv[1]
@@ -47,6 +48,8 @@ for o in objects:
         o["fields"]["m_Component"].append({"first": 114, "second": {"m_FileID": 0, "m_PathID": script_id + 1}})
     if o["class"] == "MonoBehaviour" and "firstLevelHint" in o["fields"]:
         o["fields"]["firstLevelHint"]["id"] = ""
+    if o["class"] == "MonoBehaviour" and "startScene" in o["fields"]:
+        o["fields"]["startScene"] = ""
 json.dump(data, open(path, "w"), indent=1)
 PY
 rm -rf "$WORK/game/Data"
