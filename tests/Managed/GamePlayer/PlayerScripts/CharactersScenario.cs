@@ -116,12 +116,18 @@ namespace Game
                     owned += record.asset.target.name + "=" + record.level + ",";
             GameObject eye = GameObject.FindGameObjectWithTag("MainCamera");
             Camera map = eye != null ? eye.GetComponent<Camera>() : null;
-            CollectionScreen collection = Object.FindObjectOfType(typeof(CollectionScreen)) as CollectionScreen;
+            // Under the scene's root, and the card as the collection holds it: a search of every
+            // object each frame would cost the replay most of its time.
+            GameObject root = GameObject.Find("Characters Root");
+            CollectionScreen collection = root != null ? root.GetComponentInChildren(typeof(CollectionScreen)) as CollectionScreen : null;
             string shown = "no collection";
             if (collection != null)
                 shown = "collection " + (collection.currentGroup != null ? collection.currentGroup.name : "none") +
                         " upgrade " + (collection.openUpgradeScreen != null) + " card " + (collection.openCard != null);
-            CharacterCardPopup card = Object.FindObjectOfType(typeof(CharacterCardPopup)) as CharacterCardPopup;
+            // The card pick screen shows a won character's card beside itself, under its root.
+            GameObject cards = collection == null ? GameObject.Find("Cards Root") : null;
+            CharacterCardPopup card = collection != null ? collection.openCard
+                                      : cards != null ? cards.GetComponentInChildren(typeof(CharacterCardPopup)) as CharacterCardPopup : null;
             return "scene " + Application.loadedLevelName + " keys " + data.secondBalance + " stored " + stored +
                    " coins " + data.coins + " items " + data.resourceCounts[0] + "/" + data.resourceCounts[1] +
                    " owned " + owned + " map camera " + (map == null ? "none" : map.enabled ? "on" : "off") + " " + shown +

@@ -162,16 +162,24 @@ namespace Game
                 screen.Close();
         }
 
+        private static T InPopup<T>(string scene) where T : Component
+        {
+            GameObject root = GameObject.Find(scene + " Popup Root");
+            return root != null ? (T)root.GetComponentInChildren(typeof(T)) : null;
+        }
+
         private void Report(PlayerData data)
         {
-            RefillPopup popup = (RefillPopup)Object.FindObjectOfType(typeof(RefillPopup));
+            // Found under their popups' roots: a search of every object each frame would cost the
+            // replay most of its time.
+            RefillPopup popup = InPopup<RefillPopup>("Refill");
             string state = "balance " + data.cappedBalance + " of " + data.cappedMaximum + " started " + m_LevelsStarted +
                            (popup != null ? " popup shows " + popup.displayedBalance + " fill " + (popup.balanceBar != null ? popup.balanceBar.fill : -1f).ToString("0.00") +
                                             " closed " + popup.closed : " no popup");
             if (state != m_Last)
                 Debug.Log("ShopScenario: frame " + Time.frameCount + " " + state);
             m_Last = state;
-            CurrencyShopPopup shop = (CurrencyShopPopup)Object.FindObjectOfType(typeof(CurrencyShopPopup));
+            CurrencyShopPopup shop = InPopup<CurrencyShopPopup>("CoinShop");
             string coins = "coins " + data.coins + " shows " + (m_Coins != null ? m_Coins.shownValue.ToString("0") : "-1") +
                            (shop != null ? " shop closed " + shop.closed : " no shop");
             if (coins != m_LastCoins)
