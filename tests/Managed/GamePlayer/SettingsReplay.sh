@@ -10,7 +10,8 @@
 # panel; the language button opens the language popup with English checked; a tap on French
 # checks it and turns the settings screen's texts, the switches' labels among them, to French; the
 # popup closes; the cloud-save button opens the cloud panel over the settings, which stay open,
-# and, that closed, the page button the page reward.
+# and, that closed, the page button the page reward; the page reward and the settings closed,
+# input is free again and the map shows.
 # Usage: SettingsReplay.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER GAME_SOURCES SCRIPTS
 #        WORK_FOLDER
 set -uo pipefail
@@ -54,14 +55,15 @@ cp -r "$WORK/Managed" "$WORK/game/Data/Managed"
 # are from the centre, y up): the start screen's play button; on the settings popup the music
 # switch (0, 280), the sound switch (0, 170), the language button (0, 60), the cloud-save button
 # (0, -50), the page button (0, -160) and the about switch (0, -270); on the language popup the
-# French row (0, -60) and the close button (240, 220); the cloud panel's close button (240, 360).
+# French row (0, -60) and the close button (240, 220); the cloud panel's close button (240, 360),
+# the page reward's (240, 260) and the settings popup's (240, 420).
 tap() {
     echo "$1 touch began 0 $2 $3"; echo "$(($1 + 2)) touch ended 0 $2 $3"
 }
 { tap 20 160 384; tap 100 160 144; tap 130 160 199; } >"$WORK/off.input"
 {
     tap 20 160 384; tap 70 160 419; tap 110 160 254; tap 160 160 314; tap 210 280 174; tap 260 160 309
-    tap 310 280 104; tap 350 160 364
+    tap 310 280 104; tap 350 160 364; tap 400 280 154; tap 440 280 74
 } >"$WORK/again.input"
 
 run() {
@@ -82,9 +84,9 @@ for api in 2 3; do
     mkdir -p "$out"
     run off $api 180 --screenshot "90:$out/on.png" --screenshot "120:$out/music-off.png" \
         --screenshot "170:$out/off.png" || continue
-    run again $api 400 --screenshot "60:$out/again.png" --screenshot "100:$out/about.png" \
+    run again $api 480 --screenshot "60:$out/again.png" --screenshot "100:$out/about.png" \
         --screenshot "150:$out/english.png" --screenshot "200:$out/french.png" --screenshot "250:$out/settings-fr.png" \
-        --screenshot "300:$out/cloud.png" || continue
+        --screenshot "300:$out/cloud.png" --screenshot "475:$out/map.png" || continue
     problems=$(python3 - "$out" <<'PY'
 import re, sys
 from PngPixels import pixels
@@ -93,12 +95,15 @@ problems = []
 EN = "Settings | X | %s | %s | Language | Cloud save | Our page | About"
 FR = "Réglages | X | %s | %s | Langue | Sauvegarde en ligne | Notre page | À propos | Blocks, un jeu de chaînes"
 
+# (frame, state) of each logged state; the input lock is checked apart.
+locks = {}
 def states(name):
     rows = []
     for l in open("%s/%s.txt" % (out, name)):
-        m = re.match(r"frame (\d+) (.*)$", l.strip())
+        m = re.match(r"frame (\d+) input locked (\w+) (.*)$", l.strip())
         if m:
-            rows.append((int(m.group(1)), m.group(2)))
+            rows.append((int(m.group(1)), m.group(3)))
+            locks[(name, int(m.group(1)))] = m.group(2) == "True"
     return rows
 
 def logged(name, *lines):
@@ -166,9 +171,14 @@ if closed != "language French %s settings [%s]" % (mute, FR % ("Musique : non", 
 cloud = at(305)
 if " settings [" not in cloud or "CloudSave [Sauvegarde en ligne | X | Non connecté |" not in cloud:
     problems.append("second run: the cloud panel opens over the settings: %s" % cloud)
-page = at(400)
+page = at(395)
 if " settings [" not in page or "PageReward [Notre page |" not in page or "CloudSave" in page:
     problems.append("second run: the page reward opens after the cloud panel closed: %s" % page)
+end = again[-1] if again else (0, "")
+if end[0] < 440 or end[1] != "language French %s no settings" % mute or locks[("again", end[0])]:
+    problems.append("second run: the page reward and the settings close and give input back: %s" % (end,))
+if not all(locks[("again", f)] for f, _ in shown) or not all(locks[("off", f)] for f, _ in off):
+    problems.append("input is locked while the settings are up")
 if any("muted False" in s for _, s in again):
     problems.append("second run: a switch was on")
 prefs = open(out + "/user/Library/Preferences/UserDefaults").read().split("\n")
@@ -212,6 +222,10 @@ for name, point, want in (("about", (520, 938), (57, 67, 40)), ("english", (160,
         problems.append("%s at %s is %s, not %s" % (name, point, got, want))
 if near(load("again")(520, 938), (57, 67, 40)):
     problems.append("the about panel shows before its switch is tapped")
+# The map's sky, dimmed while the settings are up, clear once they closed.
+sky = (140, 204, 242)
+if near(load("again")(40, 40), sky) or not near(load("map")(40, 40), sky):
+    problems.append("the map's sky at (40, 40): %s with the settings up, %s after" % (load("again")(40, 40), load("map")(40, 40)))
 print("\n".join(problems))
 PY
 )

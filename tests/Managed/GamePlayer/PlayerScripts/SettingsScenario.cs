@@ -7,10 +7,10 @@ namespace Game
     // The settings replay's driver, on a root object of its own that lives through the scene
     // loads. Once the map is up and takes input it opens the bootstrap's settings scene over it,
     // as the map overlay's settings button does. Every frame whose state differs from the last it
-    // logs the frame, the current language, the audio manager's two mute states, the texts the
-    // settings screen shows while it is shown (the switches' labels among them), and the texts of
-    // the language, cloud-save and page popups while they are up, with the language rows whose
-    // check mark shows.
+    // logs the frame, whether input is locked, the current language, the audio manager's two mute
+    // states, the texts the settings screen shows while it is shown (the switches' labels among
+    // them), and the texts of the language, cloud-save and page popups while they are up, with the
+    // language rows whose check mark shows.
     public class SettingsScenario : MonoBehaviour
     {
         public const string Prefix = "SettingsScenario: ";
@@ -48,7 +48,7 @@ namespace Game
             string audio = AudioManager.Exists()
                 ? "music muted " + AudioManager.IsMuted(true) + " sound muted " + AudioManager.IsMuted(false)
                 : "no audio";
-            string shown = "language " + Localization.Language + " " + audio;
+            string shown = "input locked " + InputBlocker.IsLocked() + " language " + Localization.Language + " " + audio;
             SettingsScreen settings = SettingsScreen.Instance;
             shown += settings != null ? " settings [" + Texts(settings.gameObject) + "]" : " no settings";
             foreach (string popup in Popups)
