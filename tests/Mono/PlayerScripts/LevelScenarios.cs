@@ -48,8 +48,8 @@ namespace Game
         {
             // The board, the second scene, the level flow's five popup scenes, the hint and message scenes, the start and map
             // scenes, the seven shop and account popups, the characters and cards scenes and the level start, gate and
-            // coming-soon scenes.
-            ScenarioLog.Check(S, Application.levelCount == 23 && Application.loadedLevel == 0, "twenty-three levels, the first loaded");
+            // coming-soon scenes, the settings and language scenes.
+            ScenarioLog.Check(S, Application.levelCount == 25 && Application.loadedLevel == 0, "twenty-five levels, the first loaded");
             ScenarioLog.Check(S, Application.CanStreamedLevelBeLoaded("Second") && Application.CanStreamedLevelBeLoaded(1),
                               "the second level is in the build");
 

@@ -161,7 +161,8 @@ TEST_F(ContentToolFixture, DefaultContentBuildsAndHoldsTheManagersDefaults)
             "Assets/Start.level", "Assets/Map.level", "Assets/Refill.level", "Assets/CoinShop.level",
             "Assets/MissingItems.level", "Assets/GiftNotice.level", "Assets/GiftReward.level",
             "Assets/CloudSave.level", "Assets/PageReward.level", "Assets/Characters.level", "Assets/Cards.level",
-            "Assets/LevelStart.level", "Assets/Gate.level", "Assets/ComingSoon.level"]}},
+            "Assets/LevelStart.level", "Assets/Gate.level", "Assets/ComingSoon.level", "Assets/Settings.level",
+            "Assets/Language.level"]}},
         {"pathID": 7, "class": "QualitySettings"},
         {"pathID": 8, "class": "ResourceManager", "fields": {"m_Container": [
             {"first": "fonts/kernodefault", "second": {"m_FileID": 1, "m_PathID": 1014}},

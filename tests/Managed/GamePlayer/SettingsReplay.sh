@@ -1,0 +1,236 @@
+#!/usr/bin/env bash
+# The settings and the language choice over the map in the real player, on both device
+# versions: the default game from a fresh launch (the start screen's play button, then the map),
+# with a driver of the test's own (SettingsScenario, on a root object of its own) that opens the
+# bootstrap's settings scene over the map once the map takes input, as the map overlay's settings
+# button does. In a first run with fresh preferences a tap on the music switch and one on the
+# sound switch turn both off: their labels change (in the log and on the screenshots) and the
+# preferences keep both. A second run on those preferences shows both switches off from the start
+# (labels, the audio manager's mute states, the same label pictures); the about switch shows its
+# panel; the language button opens the language popup with English checked; a tap on French
+# checks it and turns the settings screen's texts, the switches' labels among them, to French; the
+# popup closes; the cloud-save button opens the cloud panel over the settings, which stay open,
+# and, that closed, the page button the page reward; the page reward and the settings closed,
+# input is free again and the map shows.
+# Usage: SettingsReplay.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER GAME_SOURCES SCRIPTS
+#        WORK_FOLDER
+set -uo pipefail
+HERE="$(cd "$(dirname "$0")" && pwd)"
+export PYTHONPATH="$(cd "$HERE/../.." && pwd)${PYTHONPATH:+:$PYTHONPATH}"
+PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 GAME=$5 SCRIPTS=$6 WORK=$7
+rm -rf "$WORK" && mkdir -p "$WORK/Managed" "$WORK/src"
+failures=0
+fail() {
+    echo "FAIL $1"; failures=$((failures + 1))
+}
+source "$HERE/../../GameAssembly.sh"
+game_assembly "$MANAGED" "$GAME" "$SCRIPTS" "$WORK/Managed"
+cp -r "$SOURCES"/. "$WORK/src/"
+# The driver on a root object of its own, which lives through the scene loads.
+python3 - "$WORK/src/mainData.json" <<'PY' || { echo "FAIL: content edit"; exit 1; }
+import json, sys
+data = json.load(open(sys.argv[1]))
+objects = data["objects"]
+base = max(o["pathID"] for o in objects) + 1
+ref = lambda i: {"m_FileID": 0, "m_PathID": i}
+objects.append({"pathID": base, "class": "MonoScript", "fields": {
+    "m_Name": "SettingsScenario", "m_ExecutionOrder": 0, "m_PropertiesHash": 0, "m_ClassName": "SettingsScenario",
+    "m_Namespace": "Game", "m_AssemblyName": "Game.dll", "m_IsEditorScript": False}})
+objects.append({"pathID": base + 1, "class": "GameObject", "fields": {
+    "m_Component": [{"first": 4, "second": ref(base + 2)}, {"first": 114, "second": ref(base + 3)}],
+    "m_Layer": 0, "m_Name": "Settings Scenario", "m_Tag": 0, "m_IsActive": True}})
+objects.append({"pathID": base + 2, "class": "Transform", "fields": {
+    "m_GameObject": ref(base + 1), "m_LocalRotation": {"x": 0.0, "y": 0.0, "z": 0.0, "w": 1.0},
+    "m_LocalPosition": {"x": 0.0, "y": 0.0, "z": 0.0}, "m_LocalScale": {"x": 1.0, "y": 1.0, "z": 1.0},
+    "m_Children": [], "m_Father": ref(0)}})
+objects.append({"pathID": base + 3, "class": "MonoBehaviour", "fields": {
+    "m_GameObject": ref(base + 1), "m_Enabled": 1, "m_Script": ref(base), "m_Name": ""}})
+json.dump(data, open(sys.argv[1], "w"), indent=1)
+PY
+"$TOOL" build "$WORK/src" "$WORK/game/Data" --managed "$WORK/Managed" >/dev/null 2>"$WORK/tool.log" ||
+    { echo "FAIL: content tool"; cat "$WORK/tool.log"; exit 1; }
+cp -r "$WORK/Managed" "$WORK/game/Data/Managed"
+
+# Touches in points (half the 640 x 1136 screen's pixels, y down; the popups' interface pixels
+# are from the centre, y up): the start screen's play button; on the settings popup the music
+# switch (0, 280), the sound switch (0, 170), the language button (0, 60), the cloud-save button
+# (0, -50), the page button (0, -160) and the about switch (0, -270); on the language popup the
+# French row (0, -60) and the close button (240, 220); the cloud panel's close button (240, 360),
+# the page reward's (240, 260) and the settings popup's (240, 420).
+tap() {
+    echo "$1 touch began 0 $2 $3"; echo "$(($1 + 2)) touch ended 0 $2 $3"
+}
+{ tap 20 160 384; tap 100 160 144; tap 130 160 199; } >"$WORK/off.input"
+{
+    tap 20 160 384; tap 70 160 419; tap 110 160 254; tap 160 160 314; tap 210 280 174; tap 260 160 309
+    tap 310 280 104; tap 350 160 364; tap 400 280 154; tap 440 280 74
+} >"$WORK/again.input"
+
+run() {
+    local name=$1 api=$2 frames=$3
+    shift 3
+    local out="$WORK/api$api"
+    VANTU_USER_ROOT="$out/user" MESA_GLES_VERSION_OVERRIDE=$api.0 timeout -s KILL 300 "$PLAYER" --api $api \
+        --frames $frames --frame-time 0.02 --input "$WORK/$name.input" "$@" "$WORK/game" >"$out/$name.log" 2>&1
+    local status=$?
+    if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Exception([^&]|$)|Native Crash" "$out/$name.log"; then
+        fail "api $api $name run: status $status or an error"; tail -40 "$out/$name.log"; return 1
+    fi
+    grep -o "SettingsScenario: .*" "$out/$name.log" | sed 's/SettingsScenario: //' >"$out/$name.txt"
+}
+
+for api in 2 3; do
+    out="$WORK/api$api"
+    mkdir -p "$out"
+    run off $api 180 --screenshot "90:$out/on.png" --screenshot "120:$out/music-off.png" \
+        --screenshot "170:$out/off.png" || continue
+    run again $api 480 --screenshot "60:$out/again.png" --screenshot "100:$out/about.png" \
+        --screenshot "150:$out/english.png" --screenshot "200:$out/french.png" --screenshot "250:$out/settings-fr.png" \
+        --screenshot "300:$out/cloud.png" --screenshot "475:$out/map.png" || continue
+    problems=$(python3 - "$out" <<'PY'
+import re, sys
+from PngPixels import pixels
+out = sys.argv[1]
+problems = []
+EN = "Settings | X | %s | %s | Language | Cloud save | Our page | About"
+FR = "Réglages | X | %s | %s | Langue | Sauvegarde en ligne | Notre page | À propos | Blocks, un jeu de chaînes"
+
+# (frame, state) of each logged state; the input lock is checked apart.
+locks = {}
+def states(name):
+    rows = []
+    for l in open("%s/%s.txt" % (out, name)):
+        m = re.match(r"frame (\d+) input locked (\w+) (.*)$", l.strip())
+        if m:
+            rows.append((int(m.group(1)), m.group(3)))
+            locks[(name, int(m.group(1)))] = m.group(2) == "True"
+    return rows
+
+def logged(name, *lines):
+    """The log's lines in this order (others between them)."""
+    log = [l.rstrip("\n") for l in open("%s/%s.log" % (out, name))]
+    at = 0
+    for line in lines:
+        found = next((i for i in range(at, len(log)) if log[i] == line), None)
+        if found is None:
+            problems.append("%s run: no \"%s\" after log line %d" % (name, line, at))
+            return
+        at = found + 1
+
+def settings_shown(rows):
+    return [(f, s) for f, s in rows if " settings [" in s]
+
+# The first run: the settings open over the map, English with both switches on; the music tap
+# turns the music off alone, the sound tap the sound.
+logged("off", "Level loaded: Start", "Level loaded: Map", "Show screen Settings Popup (SettingsScreen)")
+off = settings_shown(states("off"))
+want = [("music muted False sound muted False", EN % ("Music: on", "Sound: on")),
+        ("music muted True sound muted False", EN % ("Music: off", "Sound: on")),
+        ("music muted True sound muted True", EN % ("Music: off", "Sound: off"))]
+got = [s for _, s in off]
+expected = ["language English %s settings [%s]" % w for w in want]
+if got != expected:
+    problems.append("first run: the switches went %s, not %s" % (got, expected))
+elif not (off[0][0] < 90 and 100 <= off[1][0] < 120 and 130 <= off[2][0] < 170):
+    problems.append("first run: the settings opened and the switches turned at frames %s" % [f for f, _ in off])
+prefs = open(out + "/user/Library/Preferences/UserDefaults").read().split("\n")
+for key in ("MusicMute_", "EffectsMute_"):
+    if key not in prefs or prefs[prefs.index(key) - 1] != "I %d 1" % len(key):
+        problems.append("first run: the preferences do not keep %s at 1" % key)
+
+# The second run on the same preferences.
+logged("again", "Level loaded: Start", "Level loaded: Map", "Show screen Settings Popup (SettingsScreen)",
+       "Show screen Language Popup (LanguagePopup)", "Hide screen Language Popup (LanguagePopup)",
+       "Show screen CloudSave Popup (PlainPopup)", "Hide screen CloudSave Popup (PlainPopup)",
+       "Show screen PageReward Popup (PageRewardPopup)")
+again = states("again")
+shown = settings_shown(again)
+mute = "music muted True sound muted True"
+first = "language English %s settings [%s]" % (mute, EN % ("Music: off", "Sound: off"))
+if not shown or shown[0][1] != first or shown[0][0] >= 60:
+    problems.append("second run: the settings open with both switches off: %s" % shown[:1])
+def at(frame):
+    best = None
+    for f, s in again:
+        if f <= frame:
+            best = s
+    return best or ""
+about = at(105)
+if not about.endswith("| About | Blocks, a puzzle of chains]"):
+    problems.append("second run: the about switch shows its panel: %s" % about)
+english = at(155)
+if "Language [Language | X | English | Français] checked English" not in english:
+    problems.append("second run: the language popup opens with English checked: %s" % english)
+french = at(205)
+if not french.startswith("language French %s settings [%s] Language [Langue | X | English | Français] checked French" %
+                          (mute, FR % ("Musique : non", "Son : non"))):
+    problems.append("second run: French turns the settings' texts: %s" % french)
+closed = at(255)
+if closed != "language French %s settings [%s]" % (mute, FR % ("Musique : non", "Son : non")):
+    problems.append("second run: the language popup closes, the settings stay in French: %s" % closed)
+cloud = at(305)
+if " settings [" not in cloud or "CloudSave [Sauvegarde en ligne | X | Non connecté |" not in cloud:
+    problems.append("second run: the cloud panel opens over the settings: %s" % cloud)
+page = at(395)
+if " settings [" not in page or "PageReward [Notre page |" not in page or "CloudSave" in page:
+    problems.append("second run: the page reward opens after the cloud panel closed: %s" % page)
+end = again[-1] if again else (0, "")
+if end[0] < 440 or end[1] != "language French %s no settings" % mute or locks[("again", end[0])]:
+    problems.append("second run: the page reward and the settings close and give input back: %s" % (end,))
+if not all(locks[("again", f)] for f, _ in shown) or not all(locks[("off", f)] for f, _ in off):
+    problems.append("input is locked while the settings are up")
+if any("muted False" in s for _, s in again):
+    problems.append("second run: a switch was on")
+prefs = open(out + "/user/Library/Preferences/UserDefaults").read().split("\n")
+if "LanguageFrench" not in prefs:
+    problems.append("second run: the preferences do not keep French")
+
+def load(name):
+    w, h, px = pixels("%s/%s.png" % (out, name))
+    return lambda x, y: tuple(px[y][x * 4:x * 4 + 3])
+def changed(a, b, box):
+    """How many pixels of the box differ between two pictures."""
+    pa, pb = load(a), load(b)
+    x0, y0, x1, y1 = box
+    return sum(1 for y in range(y0, y1) for x in range(x0, x1)
+               if max(abs(p - q) for p, q in zip(pa(x, y), pb(x, y))) > 40)
+def near(c, want, tolerance=24):
+    return all(abs(a - b) <= tolerance for a, b in zip(c, want))
+# The switches' labels (their buttons span pixels 130 to 510, 243 to 333 and 353 to 443): the
+# music tap changes the music label alone, the sound tap the sound label; the second run draws
+# both as the first run left them, and French draws them anew.
+MUSIC, SOUND = (150, 250, 490, 325), (150, 360, 490, 435)
+for a, b, box, moves, what in (("on", "music-off", MUSIC, True, "the music label after the music tap"),
+                               ("on", "music-off", SOUND, False, "the sound label after the music tap"),
+                               ("music-off", "off", SOUND, True, "the sound label after the sound tap"),
+                               ("music-off", "off", MUSIC, False, "the music label after the sound tap"),
+                               ("off", "again", MUSIC, False, "the music label of the second run"),
+                               ("off", "again", SOUND, False, "the sound label of the second run"),
+                               ("again", "settings-fr", MUSIC, True, "the music label in French"),
+                               ("again", "settings-fr", SOUND, True, "the sound label in French")):
+    n = changed(a, b, box)
+    if (n > 100) != moves:
+        problems.append("%s: %d pixels changed" % (what, n))
+# The about panel's gold below the about switch; the check mark's green on the current row of
+# the language popup, the row's blue on the other; the cloud panel's gold gift line, where the
+# settings show their frame.
+for name, point, want in (("about", (520, 938), (57, 67, 40)), ("english", (160, 508), (40, 200, 40)),
+                          ("english", (160, 628), (18, 54, 180)), ("french", (160, 508), (18, 54, 180)),
+                          ("french", (160, 628), (40, 200, 40)), ("cloud", (480, 783), (57, 67, 40))):
+    got = load(name)(*point)
+    if not near(got, want):
+        problems.append("%s at %s is %s, not %s" % (name, point, got, want))
+if near(load("again")(520, 938), (57, 67, 40)):
+    problems.append("the about panel shows before its switch is tapped")
+# The map's sky, dimmed while the settings are up, clear once they closed.
+sky = (140, 204, 242)
+if near(load("again")(40, 40), sky) or not near(load("map")(40, 40), sky):
+    problems.append("the map's sky at (40, 40): %s with the settings up, %s after" % (load("again")(40, 40), load("map")(40, 40)))
+print("\n".join(problems))
+PY
+)
+    [ -z "$problems" ] || { fail "api $api: $problems"; cat "$out/off.txt" "$out/again.txt"; }
+    [ $failures = 0 ] && echo "ok   api $api: the switches off and kept, the about panel, French from the language popup, the cloud panel, the page"
+done
+echo "$failures failed"
+[ "$failures" = 0 ]
