@@ -4,7 +4,11 @@
 # input) is won with three chains; its results are continued and the map scene loads, showing the
 # player's level (stage 1) with the current-level marker; a tap on the first level's node starts
 # the level scene again. The log's scene breadcrumbs give the order of the scenes; the pictures
-# show the map's drum (a page's colour at the screen's middle) and the marker's red on the screen.
+# show the map's drum (a page's colour at the screen's middle) and the marker's red on the screen,
+# and the first page's title arched above the current level's node. Then again with the player
+# logged in to the social network of a loopback server of the test's own (no cloud backend): the
+# player's profile marker stands beside the current level's node with the picture the network
+# names; without the log-in no profile marker shows.
 # Usage: MapReplayTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
 set -uo pipefail
 export PYTHONPATH="$(cd "$(dirname "$0")/.." && pwd)${PYTHONPATH:+:$PYTHONPATH}"
@@ -57,6 +61,69 @@ $((560 + 2)) touch ended 0 160 414
 $((700 + 2)) touch ended 0 160 150
 IN
 
+# The social network of the test: the kept session is good, the player's data names a picture of
+# the server's own (plain orange) and no friends.
+cat >"$WORK/server.py" <<'PY'
+import json, struct, zlib
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+def png(r, g, b, size=16):
+    chunk = lambda kind, data: struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress((b"\0" + bytes([r, g, b, 255]) * size) * size)) + chunk(b"IEND", b""))
+
+class Handler(BaseHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+    def send(self, data, kind="application/json"):
+        self.send_response(200)
+        self.send_header("Content-Type", kind)
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+    def do_GET(self):
+        path = self.path.split("?")[0]
+        if path == "/picture.png":
+            return self.send(png(255, 140, 0), "image/png")
+        if path == "/social/session":
+            return self.send(json.dumps({"valid": True}).encode())
+        if path == "/social/graph":
+            picture = "http://127.0.0.1:%d/picture.png" % self.server.server_address[1]
+            return self.send(json.dumps({"id": "s1", "name": "Player One", "picture": {"data": {"url": picture}},
+                                         "friends": []}).encode())
+        self.send(b"{}")
+server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+print(server.server_address[1], flush=True)
+server.serve_forever()
+PY
+coproc SERVER { exec python3 "$WORK/server.py"; }
+read -r -t 20 port <&"${SERVER[0]}" || { fail "the loopback server did not start"; port=""; }
+
+# pictures.py PNG CHECK...: each check is x,y,r,g,b (the colour at that pixel of the 640 x 1136
+# picture) or "title": the first page's title, whose purple strokes arch: the baseline of its
+# middle well above the baseline at its ends.
+cat >"$WORK/pictures.py" <<'PY'
+import sys
+
+from PngPixels import pixels
+
+w, h, rows = pixels(sys.argv[1])
+at = lambda x, y: tuple(rows[y][x * 4:x * 4 + 3])
+for check in sys.argv[2:]:
+    if check == "title":
+        purple = lambda c: abs(c[0] - 120) < 40 and c[1] < 90 and abs(c[2] - 150) < 40
+        bottoms = []
+        for left in (165, 285, 405):
+            ys = [y for y in range(300, 450) for x in range(left, left + 40) if purple(at(x, y))]
+            bottoms.append(max(ys) if len(ys) > 40 else None)
+        if None in bottoms or bottoms[1] > min(bottoms[0], bottoms[2]) - 25:
+            print("the title's lowest strokes at its left, middle and right: %s, not an arch" % bottoms)
+        continue
+    x, y, r, g, b = map(int, check.split(","))
+    if any(abs(a - e) > 24 for a, e in zip(at(x, y), (r, g, b))):
+        print("%s at %s, not %s" % (at(x, y), (x, y), (r, g, b)))
+PY
+
 for api in 2 3; do
     log="$WORK/map$api.log"
     VANTU_USER_ROOT="$WORK/user-$api" timeout -s KILL 300 "$PLAYER" --api $api --frames 760 --frame-time 0.02 \
@@ -86,7 +153,34 @@ for (x, y), colour in POINTS:
 PY
 )
     [ -z "$problems" ] || fail "api $api map picture: $problems"
-    [ $failures = 0 ] && echo "ok   api $api: won, results continued, the map at level 1 with its marker, a node tapped, the level again"
+    # The first page's title; not logged in, the page where the profile marker would stand.
+    problems=$(python3 "$WORK/pictures.py" "$WORK/map$api.png" title 522,473,77,179,77)
+    [ -z "$problems" ] || fail "api $api map picture: $problems"
+    [ $failures = 0 ] && echo "ok   api $api: won, results continued, the map at level 1 with its marker and title, a node tapped, the level again"
+
+    # Logged in: the player's profile marker by node 1, its picture (orange) in its frame (dark
+    # blue), beside the current-level marker; the title as before.
+    [ -n "$port" ] || continue
+    before=$failures
+    log="$WORK/online$api.log"
+    mkdir -p "$WORK/user-online$api/Library/Preferences"
+    printf 'VantuUserDefaults 1\nS 11 2\nSocialTokent1\nS 12 2\nSocialUserIds1\n' \
+        >"$WORK/user-online$api/Library/Preferences/UserDefaults"
+    VANTU_USER_ROOT="$WORK/user-online$api" VANTU_SOCIAL_URL="http://127.0.0.1:$port/social" timeout -s KILL 300 \
+        "$PLAYER" --api $api --frames 760 --frame-time 0.02 --input "$WORK/play.input" \
+        --screenshot "690:$WORK/online$api.png" "$WORK/game" >"$log" 2>&1
+    status=$?
+    # Without a cloud backend its log-in fails with an error line (a stack, not an exception).
+    if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Exception([^&]|$)" "$log"; then
+        fail "api $api logged in: status $status or an error"; tail -40 "$log"; continue
+    fi
+    grep -qxF "Social logged in: True, user s1" "$log" || fail "api $api: the player is not logged in"
+    grep -qxF "Map shows level 1" "$log" || fail "api $api logged in: the map does not show level 1"
+    problems=$(python3 "$WORK/pictures.py" "$WORK/online$api.png" 522,473,255,140,0 484,473,38,38,140 \
+        522,436,38,38,140 437,505,255,51,51 320,650,77,179,77 title)
+    [ -z "$problems" ] || fail "api $api logged-in map picture: $problems"
+    [ $failures = $before ] && echo "ok   api $api logged in: the player's profile marker with its picture by the current level"
 done
+[ -n "$port" ] && kill "$SERVER_PID" 2>/dev/null
 echo "$failures failed"
 [ "$failures" = 0 ]
