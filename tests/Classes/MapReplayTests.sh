@@ -4,7 +4,12 @@
 # input) is won with three chains; its results are continued and the map scene loads, showing the
 # player's level (stage 1) with the current-level marker; a tap on the first level's node starts
 # the level scene again. The log's scene breadcrumbs give the order of the scenes; the pictures
-# show the map's drum (a page's colour at the screen's middle) and the marker's red on the screen.
+# show the map's drum (a page's colour at the screen's middle) and the marker's red on the screen,
+# and the first page's title arched above the current level's node. Then again with the player
+# logged in to the social network and the cloud backend of a loopback server of the test's own:
+# the player's profile marker stands beside the current level's node with the picture the network
+# names, a friend's marker on the same level stacked behind it; without the log-in no profile
+# marker shows.
 # Usage: MapReplayTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
 set -uo pipefail
 export PYTHONPATH="$(cd "$(dirname "$0")/.." && pwd)${PYTHONPATH:+:$PYTHONPATH}"
@@ -36,6 +41,20 @@ PY
 "$TOOL" build "$WORK/src" "$WORK/game/Data" --managed "$MANAGED" >/dev/null 2>"$WORK/tool.log" ||
     { echo "FAIL: content tool"; cat "$WORK/tool.log"; exit 1; }
 cp -r "$MANAGED" "$WORK/game/Data/Managed"
+# The logged-in runs' game: the same content with the cloud backend's ids, so that it starts.
+cp -r "$WORK/src" "$WORK/src-online"
+python3 - "$WORK/src-online/mainData.json" <<'PY' || { echo "FAIL: content edit"; exit 1; }
+import json, sys
+
+data = json.load(open(sys.argv[1]))
+for o in data["objects"]:
+    if o["class"] == "MonoBehaviour" and "ApplicationId" in o["fields"]:
+        o["fields"].update(ApplicationId="app", ClientKey="key")
+json.dump(data, open(sys.argv[1], "w"), indent=2)
+PY
+"$TOOL" build "$WORK/src-online" "$WORK/online/Data" --managed "$MANAGED" >/dev/null 2>"$WORK/tool.log" ||
+    { echo "FAIL: content tool"; cat "$WORK/tool.log"; exit 1; }
+cp -r "$MANAGED" "$WORK/online/Data/Managed"
 
 # Three chains of three along the board's middle row; the results' continue button; the first
 # level's node on the map (in points, two pixels a point, y down, of the 640 x 1136 screen).
@@ -56,6 +75,95 @@ $((560 + 2)) touch ended 0 160 414
 700 touch began 0 160 150
 $((700 + 2)) touch ended 0 160 150
 IN
+
+# The social network and the cloud backend of the test: the kept session is good; the player's
+# data names a picture of the server's own (plain orange) and one friend, "s2", whose cloud
+# profile stands at level 1 and whose picture is teal; the player has no cloud profile; saves are
+# answered and forgotten.
+cat >"$WORK/server.py" <<'PY'
+import json, struct, zlib
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from urllib.parse import parse_qs, urlsplit
+
+STAMP = "2024-01-02T03:04:05Z"
+FRIEND = {"objectId": "f2", "className": "Profile", "createdAt": STAMP, "updatedAt": STAMP, "values": {
+    "UserId": {"type": "string", "value": "s2"}, "~Stage": {"type": "bool", "value": True},
+    "~Stage.stage": {"type": "int", "value": 1}}}
+
+def png(r, g, b, size=16):
+    chunk = lambda kind, data: struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress((b"\0" + bytes([r, g, b, 255]) * size) * size)) + chunk(b"IEND", b""))
+
+class Handler(BaseHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+    def send(self, data, kind="application/json"):
+        self.send_response(200)
+        self.send_header("Content-Type", kind)
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+    def reply(self, body):
+        self.send(json.dumps(body).encode())
+    def do_GET(self):
+        url = urlsplit(self.path)
+        address = "http://127.0.0.1:%d/" % self.server.server_address[1]
+        if url.path == "/player.png":
+            return self.send(png(255, 140, 0), "image/png")
+        if url.path == "/friend.png":
+            return self.send(png(0, 170, 170), "image/png")
+        if url.path == "/social/session":
+            return self.reply({"valid": True})
+        if url.path == "/social/graph":
+            if parse_qs(url.query).get("q", [""])[0].startswith("/s2?"):
+                return self.reply({"id": "s2", "name": "Friend Two", "picture": {"data": {"url": address + "friend.png"}}})
+            return self.reply({"id": "s1", "name": "Player One", "picture": {"data": {"url": address + "player.png"}},
+                               "friends": [{"id": "s2", "name": "Friend Two"}]})
+        self.reply({"error": "not found"})
+    def do_POST(self):
+        body = json.loads(self.rfile.read(int(self.headers.get("Content-Length", 0))) or b"{}")
+        parts = self.path.strip("/").split("/")
+        if self.path == "/cloud/login":
+            return self.reply({"objectId": "user1", "values": {}})
+        if len(parts) == 4 and parts[1] == "classes" and parts[3] == "query":
+            friends = parts[2] == "Profile" and "s2" in [w.get("value") for w in body.get("in", [])]
+            return self.reply({"results": [FRIEND] if friends else []})
+        if len(parts) in (3, 4) and parts[1] == "classes":
+            return self.reply({"objectId": parts[3] if len(parts) == 4 else "o" + parts[2], "createdAt": STAMP,
+                               "updatedAt": STAMP})
+        self.reply({"error": "unknown request"})
+server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+print(server.server_address[1], flush=True)
+server.serve_forever()
+PY
+coproc SERVER { exec python3 "$WORK/server.py"; }
+read -r -t 20 port <&"${SERVER[0]}" || { fail "the loopback server did not start"; port=""; }
+
+# pictures.py PNG CHECK...: each check is x,y,r,g,b (the colour at that pixel of the 640 x 1136
+# picture) or "title": the first page's title, whose purple strokes arch: the baseline of its
+# middle well above the baseline at its ends.
+cat >"$WORK/pictures.py" <<'PY'
+import sys
+
+from PngPixels import pixels
+
+w, h, rows = pixels(sys.argv[1])
+at = lambda x, y: tuple(rows[y][x * 4:x * 4 + 3])
+for check in sys.argv[2:]:
+    if check == "title":
+        purple = lambda c: abs(c[0] - 120) < 40 and c[1] < 90 and abs(c[2] - 150) < 40
+        bottoms = []
+        for left in (165, 285, 405):
+            ys = [y for y in range(300, 450) for x in range(left, left + 40) if purple(at(x, y))]
+            bottoms.append(max(ys) if len(ys) > 40 else None)
+        if None in bottoms or bottoms[1] > min(bottoms[0], bottoms[2]) - 25:
+            print("the title's lowest strokes at its left, middle and right: %s, not an arch" % bottoms)
+        continue
+    x, y, r, g, b = map(int, check.split(","))
+    if any(abs(a - e) > 24 for a, e in zip(at(x, y), (r, g, b))):
+        print("%s at %s, not %s" % (at(x, y), (x, y), (r, g, b)))
+PY
 
 for api in 2 3; do
     log="$WORK/map$api.log"
@@ -86,7 +194,36 @@ for (x, y), colour in POINTS:
 PY
 )
     [ -z "$problems" ] || fail "api $api map picture: $problems"
-    [ $failures = 0 ] && echo "ok   api $api: won, results continued, the map at level 1 with its marker, a node tapped, the level again"
+    # The first page's title; not logged in, the page where the profile marker would stand.
+    problems=$(python3 "$WORK/pictures.py" "$WORK/map$api.png" title 522,473,77,179,77)
+    [ -z "$problems" ] || fail "api $api map picture: $problems"
+    [ $failures = 0 ] && echo "ok   api $api: won, results continued, the map at level 1 with its marker and title, a node tapped, the level again"
+
+    # Logged in: the player's profile marker by node 1, its picture (orange) in its frame (dark
+    # blue), beside the current-level marker; the friend's marker on the same node stacked behind
+    # it, up and to the right (its picture teal); the title as before.
+    [ -n "$port" ] || continue
+    before=$failures
+    log="$WORK/online$api.log"
+    mkdir -p "$WORK/user-online$api/Library/Preferences"
+    printf 'VantuUserDefaults 1\nS 11 2\nSocialTokent1\nS 12 2\nSocialUserIds1\n' \
+        >"$WORK/user-online$api/Library/Preferences/UserDefaults"
+    VANTU_USER_ROOT="$WORK/user-online$api" VANTU_SOCIAL_URL="http://127.0.0.1:$port/social" \
+        VANTU_CLOUD_BACKEND_URL="http://127.0.0.1:$port/cloud" timeout -s KILL 300 "$PLAYER" --api $api --frames 760 \
+        --frame-time 0.02 --input "$WORK/play.input" --screenshot "690:$WORK/online$api.png" "$WORK/online" >"$log" 2>&1
+    status=$?
+    if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Exception([^&]|$)" "$log"; then
+        fail "api $api logged in: status $status or an error"; tail -40 "$log"; continue
+    fi
+    grep -qxF "Social logged in: True, user s1" "$log" || fail "api $api: the player is not logged in"
+    grep -qxF "Map shows level 1" "$log" || fail "api $api logged in: the map does not show level 1"
+    grep -qxF "Friend profiles: 1" "$log" || fail "api $api: the friend's profile did not load"
+    problems=$(python3 "$WORK/pictures.py" "$WORK/online$api.png" 522,473,255,140,0 484,473,38,38,140 \
+        522,436,38,38,140 580,420,0,170,170 580,460,0,170,170 593,440,38,38,140 540,456,255,140,0 \
+        437,505,255,51,51 320,650,77,179,77 title)
+    [ -z "$problems" ] || fail "api $api logged-in map picture: $problems"
+    [ $failures = $before ] && echo "ok   api $api logged in: the player's profile marker with its picture by the current level, a friend's behind it"
 done
+[ -n "$port" ] && kill "$SERVER_PID" 2>/dev/null
 echo "$failures failed"
 [ "$failures" = 0 ]
