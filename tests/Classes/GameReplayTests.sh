@@ -38,7 +38,9 @@ chain() {
     for i in 1 2 3 4; do echo "$(($1 + 2 * i)) touch moved 0 $((112 + 24 * i)) 284"; done
     echo "$(($1 + 10)) touch ended 0 208 284"
 }
-START=20 DRAG=70 NODE0=140
+# The map's first visit plays its introduction, which holds the input until about frame 115 and
+# fades the map buttons in over the next 25 frames: the drag comes after it.
+START=20 INTRO=50 DRAG=150 NODE0=220
 BOARD=$((NODE0 + 2)) CONTINUE=$((NODE0 + 502)) NODE1=$((NODE0 + 700)) PLAY=$((NODE0 + 760))
 LOST=$((PLAY + 2)) FAILED=$((PLAY + 362)) END=$((PLAY + 460))
 {
@@ -107,7 +109,8 @@ for api in 2 3; do
     user="$WORK/user-$api"
     log="$WORK/road$api.log"
     VANTU_USER_ROOT="$user" run road $api $END "$WORK/road.input" \
-        --screenshot "60:$WORK/map-first$api.png" --screenshot "$((DRAG + 11)):$WORK/map-turned$api.png" \
+        --screenshot "$INTRO:$WORK/intro$api.png" --screenshot "$((DRAG - 2)):$WORK/map-first$api.png" \
+        --screenshot "$((DRAG + 11)):$WORK/map-turned$api.png" \
         --screenshot "$((DRAG + 60)):$WORK/map-back$api.png" --screenshot "$((NODE1 - 10)):$WORK/map-next$api.png" \
         --screenshot "$((NODE1 + 40)):$WORK/level-start$api.png" || continue
     order=$(grep -E "^Level loaded: " "$log" | tr '\n' '|')
@@ -123,14 +126,23 @@ for api in 2 3; do
         "Show screen Level Failed (LevelResultsScreen)" "Hide screen Level Failed (LevelResultsScreen)" \
         "Level loaded: Map" "Map shows level 1")
     [ -z "$problems" ] || fail "api $api road: $problems"
-    # The map at its first level: the marker's red above node 0, the page's green; the drag down
+    # The introduction: the map at its last page (blue, not the first page's green), all of it
+    # shaded but the counters along the top, the settings button not shown yet (the shaded sky).
+    # Then the map at its first level: the marker's red above node 0, the page's green; the
+    # overlay's counters (coins, balance, the two items, the page reward's badge) and its settings
+    # button; the characters and cards buttons hidden before the first level is done; the drag down
     # turns the marker to the lower half; released, the drum springs back to its start; after the
-    # won level the marker stands on node 1; the level start popup: its moves (1, blue) and its
+    # won level the marker stands on node 1, with the characters and cards buttons shown; the
+    # level start popup: its moves (1, blue) and its
     # one goal's count over the goal's icon, the second goal icon hidden.
-    problems=$(python3 "$WORK/colours.py" "$WORK/map-first$api.png" 318,370,255,51,51 100,560,77,179,77
+    problems=$(python3 "$WORK/colours.py" "$WORK/intro$api.png" 100,560,43,71,113 40,1000,77,113,134 100,1030,77,113,134 \
+                   80,40,32,37,22 300,40,28,12,33
+               python3 "$WORK/colours.py" "$WORK/map-first$api.png" 318,370,255,51,51 100,560,77,179,77 \
+                   80,40,57,67,40 300,40,51,22,60 470,40,36,36,160 550,40,24,63,160 40,130,18,54,180 \
+                   100,1030,21,31,80 320,1048,140,204,242 540,1048,140,204,242
                python3 "$WORK/colours.py" "$WORK/map-turned$api.png" 320,810,255,51,51 318,370,77,179,77
                python3 "$WORK/colours.py" "$WORK/map-back$api.png" 320,205,255,51,51 318,370,77,179,77
-               python3 "$WORK/colours.py" "$WORK/map-next$api.png" 437,567,255,51,51
+               python3 "$WORK/colours.py" "$WORK/map-next$api.png" 437,567,255,51,51 320,1030,36,36,160 540,1030,18,54,180
                python3 "$WORK/colours.py" "$WORK/level-start$api.png" 190,495,51,77,204 450,480,60,27,49 500,480,58,80,160)
     [ -z "$problems" ] || fail "api $api pictures: $problems"
     prefs="$user/Library/Preferences/UserDefaults"
