@@ -247,7 +247,11 @@ namespace VantuTests.GameBoard
         {
             LevelDefinition savedLevel = LevelContext.currentLevelDef;
             int savedIndex = LevelContext.currentLevelIndex;
-            LevelDefinition chosen = ScriptableObject.CreateInstance<LevelDefinition>();
+            // A level chosen elsewhere with a board of its own (one that only describes a level is
+            // played from the listed source).
+            GameObject other = new GameObject("Chosen Level");
+            LevelDefinition chosen = Source(other, new[] { "Blue" }, new[] { 1f }, new[] { "BB" }).Build();
+            VantuEngine.Object.DestroyImmediate(other);
             try
             {
                 LevelContext.currentLevelDef = null;
