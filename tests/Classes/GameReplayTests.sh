@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # The whole game from a fresh launch, on both device versions, with fresh preferences: the start
-# screen's play button; the map at its first level with the current-level marker; a drag down
-# past the drum's start and back up (the drum turned, then sprung back at its start); the first
-# level's node starts the level at once (its cost spent); the first-level hint closed; three
-# chains win it; its results continued; the map turned to level 1 with the marker; level 1's node
-# opens the level start popup (its goal and moves); play; the losing level's one move used; the
-# out-of-moves popup's give-up; the failed scene continued back to the map. The log's scene
-# breadcrumbs give the order of the scenes, checked line by line; the preferences afterwards hold
-# stage 1 and the capped balance lower by the two levels' costs. A second run on those
-# preferences opens the map at level 1 and does not offer the first-level hint again; with the
-# stage moved on, the third level's node opens its gate and the fifth says coming soon; a run with
-# the device language English shows the first-run notice over the start screen.
+# screen's play button; the map's first-visit introduction (the map turning from its end, its
+# buttons hidden, input held); the map at its first level with the current-level marker and the
+# overlay's counters and settings button; a drag down past the drum's start and back up (the drum
+# turned, then sprung back at its start); the first level's node starts the level at once (its cost
+# spent); the first-level hint closed; three chains win it; its results continued; the map turned
+# to level 1 with the marker; level 1's node (the overlay's characters and cards buttons shown from
+# then on) opens the level start popup (its goal and moves); play; the losing level's one move
+# used; the out-of-moves popup's give-up; the failed scene continued back to the map. The log's
+# scene breadcrumbs give the order of the scenes, checked line by line; the preferences afterwards
+# hold stage 1 and the capped balance lower by the two levels' costs. A second run on those
+# preferences opens the map at level 1 without the introduction, the page reward's badge opens its
+# popup, and the first-level hint is not offered again; with the stage moved on, the third level's
+# node opens its gate and the fifth says coming soon; a run with the device language English shows
+# the first-run notice over the start screen.
 # Usage: GameReplayTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
 set -uo pipefail
 export PYTHONPATH="$(cd "$(dirname "$0")/.." && pwd)${PYTHONPATH:+:$PYTHONPATH}"
@@ -38,7 +41,9 @@ chain() {
     for i in 1 2 3 4; do echo "$(($1 + 2 * i)) touch moved 0 $((112 + 24 * i)) 284"; done
     echo "$(($1 + 10)) touch ended 0 208 284"
 }
-START=20 DRAG=70 NODE0=140
+# The map's first visit plays its introduction, which holds the input until about frame 115 and
+# fades the map buttons in over the next 25 frames: the drag comes after it.
+START=20 INTRO=50 DRAG=150 NODE0=220
 BOARD=$((NODE0 + 2)) CONTINUE=$((NODE0 + 502)) NODE1=$((NODE0 + 700)) PLAY=$((NODE0 + 760))
 LOST=$((PLAY + 2)) FAILED=$((PLAY + 362)) END=$((PLAY + 460))
 {
@@ -57,8 +62,10 @@ LOST=$((PLAY + 2)) FAILED=$((PLAY + 362)) END=$((PLAY + 460))
     tap $((LOST + 220)) 160 424
     tap $FAILED 160 414
 } >"$WORK/road.input"
-# The second run: the play button, then the first level's node where the map at level 1 shows it.
-{ tap $START 160 384; tap 80 160 150; } >"$WORK/again.input"
+# The second run: the play button; the overlay's page reward badge (-255, 420 in the interface's
+# pixels from the centre, y up), then its popup's close control (240, 260); then the first level's
+# node where the map at level 1 shows it.
+{ tap $START 160 384; tap 50 32 74; tap 80 280 154; tap 120 160 150; } >"$WORK/again.input"
 # The gate's run: the play button, the third level's node where the map at level 3 shows it; the
 # coming-soon run: the fifth level's node where the map at level 5 shows it, then the popup's OK.
 { tap $START 160 384; tap 150 122 317; } >"$WORK/gate.input"
@@ -107,7 +114,8 @@ for api in 2 3; do
     user="$WORK/user-$api"
     log="$WORK/road$api.log"
     VANTU_USER_ROOT="$user" run road $api $END "$WORK/road.input" \
-        --screenshot "60:$WORK/map-first$api.png" --screenshot "$((DRAG + 11)):$WORK/map-turned$api.png" \
+        --screenshot "$INTRO:$WORK/intro$api.png" --screenshot "$((DRAG - 2)):$WORK/map-first$api.png" \
+        --screenshot "$((DRAG + 11)):$WORK/map-turned$api.png" \
         --screenshot "$((DRAG + 60)):$WORK/map-back$api.png" --screenshot "$((NODE1 - 10)):$WORK/map-next$api.png" \
         --screenshot "$((NODE1 + 40)):$WORK/level-start$api.png" || continue
     order=$(grep -E "^Level loaded: " "$log" | tr '\n' '|')
@@ -123,14 +131,23 @@ for api in 2 3; do
         "Show screen Level Failed (LevelResultsScreen)" "Hide screen Level Failed (LevelResultsScreen)" \
         "Level loaded: Map" "Map shows level 1")
     [ -z "$problems" ] || fail "api $api road: $problems"
-    # The map at its first level: the marker's red above node 0, the page's green; the drag down
+    # The introduction: the map at its last page (blue, not the first page's green), all of it
+    # shaded but the counters along the top, the settings button not shown yet (the shaded sky).
+    # Then the map at its first level: the marker's red above node 0, the page's green; the
+    # overlay's counters (coins, balance, the two items, the page reward's badge) and its settings
+    # button; the characters and cards buttons hidden before the first level is done; the drag down
     # turns the marker to the lower half; released, the drum springs back to its start; after the
-    # won level the marker stands on node 1; the level start popup: its moves (1, blue) and its
+    # won level the marker stands on node 1, with the characters and cards buttons shown; the
+    # level start popup: its moves (1, blue) and its
     # one goal's count over the goal's icon, the second goal icon hidden.
-    problems=$(python3 "$WORK/colours.py" "$WORK/map-first$api.png" 318,370,255,51,51 100,560,77,179,77
+    problems=$(python3 "$WORK/colours.py" "$WORK/intro$api.png" 100,560,43,71,113 40,1000,77,113,134 100,1030,77,113,134 \
+                   80,40,32,37,22 300,40,28,12,33
+               python3 "$WORK/colours.py" "$WORK/map-first$api.png" 318,370,255,51,51 100,560,77,179,77 \
+                   80,40,57,67,40 300,40,51,22,60 470,40,36,36,160 550,40,24,63,160 40,130,18,54,180 \
+                   100,1030,21,31,80 320,1048,140,204,242 540,1048,140,204,242
                python3 "$WORK/colours.py" "$WORK/map-turned$api.png" 320,810,255,51,51 318,370,77,179,77
                python3 "$WORK/colours.py" "$WORK/map-back$api.png" 320,205,255,51,51 318,370,77,179,77
-               python3 "$WORK/colours.py" "$WORK/map-next$api.png" 437,567,255,51,51
+               python3 "$WORK/colours.py" "$WORK/map-next$api.png" 437,567,255,51,51 320,1030,36,36,160 540,1030,18,54,180
                python3 "$WORK/colours.py" "$WORK/level-start$api.png" 190,495,51,77,204 450,480,60,27,49 500,480,58,80,160)
     [ -z "$problems" ] || fail "api $api pictures: $problems"
     prefs="$user/Library/Preferences/UserDefaults"
@@ -139,14 +156,19 @@ for api in 2 3; do
     [ "$(grep -B1 -xF "Wallet.CappedBalance" "$prefs" | head -1 | cut -d' ' -f3)" = 9 ] ||
         fail "api $api: the capped balance is not 20 less the costs 5 and 6"
 
-    # Again on the same preferences: the map opens at level 1, the first level's hint is not
-    # offered again.
+    # Again on the same preferences: the map opens at level 1 without its introduction, the page
+    # reward's badge opens its popup, the first level's hint is not offered again.
     log="$WORK/again$api.log"
-    VANTU_USER_ROOT="$user" run again $api 140 "$WORK/again.input" || continue
-    problems=$(in_order "$log" "Level loaded: Start" "Level loaded: Map" "Map shows level 1" "Level loaded: Board" \
-        "Board: placed Red at (4, 4)")
+    VANTU_USER_ROOT="$user" run again $api 180 "$WORK/again.input" --screenshot "45:$WORK/again$api.png" || continue
+    problems=$(in_order "$log" "Level loaded: Start" "Level loaded: Map" "Map shows level 1" \
+        "Show screen PageReward Popup (PageRewardPopup)" "Hide screen PageReward Popup (PageRewardPopup)" \
+        "Level loaded: Board" "Board: placed Red at (4, 4)")
     [ -z "$problems" ] || fail "api $api second run: $problems"
     grep -qxF "Show screen Hint Popup (HintPopup)" "$log" && fail "api $api second run: the hint was shown again"
+    # No introduction: at once the sky unshaded and the settings, characters and cards buttons.
+    problems=$(python3 "$WORK/colours.py" "$WORK/again$api.png" 40,1000,140,204,242 100,1030,21,31,80 320,1030,36,36,160 \
+                   540,1030,18,54,180)
+    [ -z "$problems" ] || fail "api $api second run: $problems"
 
     # The same preferences a few levels on: at level 3 its node opens the gate (one character
     # owned, the required count: open for free), at level 5 its node says coming soon (four

@@ -246,8 +246,16 @@ namespace Game
         public void HandleTouchDown(Vector2 position)
         {
             velocity = 0f;
-            if (!InputBlocker.IsLocked() && !TutorialShowing())
+            if (!InputBlocker.IsLocked() && !TutorialShowing() && !OnInterface(position))
                 pressArmed = true;
+        }
+
+        // A touch on an interface control over the map (the overlay's buttons and counters) is
+        // that control's: taken as a map tap as well, the tap routine's input lock would make the
+        // control, which ignores clicks while input is locked, miss it.
+        private static bool OnInterface(Vector2 position)
+        {
+            return UICamera.Raycast(new Vector3(position.x, position.y, 0f));
         }
 
         public void HandleTouchUp(Vector2 position)

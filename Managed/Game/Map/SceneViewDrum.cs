@@ -457,6 +457,11 @@ namespace Game
                 return;
             if (tween == null || tween.Factor >= 1f || (!tween.enabled && tween.Factor > 0f))
             {
+                // A tween that ran to its end turns the drum by the whole amount: the step of its
+                // last frame is still to come.
+                if (tween != null && tween.Factor >= 1f)
+                    Scroll(scrollRemaining, false);
+                scrollRemaining = 0f;
                 scrollTween = null;
                 return;
             }

@@ -29,6 +29,8 @@ namespace Game
 
         // The introduction's one input lock, held from its start until it is given back, once.
         private bool m_IntroLocked;
+        // Where the introduction's turn ends: the map's angle before it jumped to its end.
+        private float m_IntroReturnAngle = 0.001f;
 
         public static MapHud Instance { get { return s_Instance; } }
 
@@ -62,7 +64,10 @@ namespace Game
                 SetAlpha(buttonsPanel, 0f);
                 SetFade(buttonsPanel, false);
                 if (SceneViewController.Instance != null)
+                {
+                    m_IntroReturnAngle = SceneViewController.Instance.Angle;
                     SceneViewController.Instance.ScrollToEnd();
+                }
                 StartCoroutine(IntroSequence());
             }
             else
@@ -112,8 +117,11 @@ namespace Game
             if (introSound != null && AudioManager.Exists())
                 AudioManager.Play(introSound);
             SceneViewController map = SceneViewController.Instance;
+            // Back to where the map stood before it jumped to its end: the new player's level on
+            // the first page. Counting the pages shown beyond the end off the whole turn would stop
+            // it that many pages short, away from that level.
             if (map != null)
-                map.ScrollBy(0.001f - (map.Angle - 180f * map.segmentsShownBeyondEnd), introScrollTween);
+                map.ScrollBy(m_IntroReturnAngle - map.Angle, introScrollTween);
         }
 
         public IEnumerator IntroHold()
@@ -187,7 +195,7 @@ namespace Game
             if (open == null)
             {
                 if (!InputBlocker.IsLocked() && AppBootstrap.Instance != null)
-                    Application.LoadLevelAdditive(AppBootstrap.Instance.settingsScene);
+                    Open(AppBootstrap.Instance.settingsScene, "settings", true);
             }
             else
                 open.Close();
@@ -196,13 +204,24 @@ namespace Game
         public void OnCharactersClicked(GameObject clicked)
         {
             if (!InputBlocker.IsLocked() && AppBootstrap.Instance != null)
-                Application.LoadLevelAdditive(AppBootstrap.Instance.charactersScene);
+                Open(AppBootstrap.Instance.charactersScene, "characters", true);
         }
 
         public void OnCardsClicked(GameObject clicked)
         {
             if (!InputBlocker.IsLocked() && AppBootstrap.Instance != null)
-                Application.LoadLevel(AppBootstrap.Instance.cardsScene);
+                Open(AppBootstrap.Instance.cardsScene, "cards", false);
+        }
+
+        // A button whose scene the bootstrap does not name opens nothing and says so.
+        private static void Open(string scene, string what, bool additive)
+        {
+            if (string.IsNullOrEmpty(scene))
+                Debug.Log("No " + what + " scene is set: the map's " + what + " button opens nothing");
+            else if (additive)
+                Application.LoadLevelAdditive(scene);
+            else
+                Application.LoadLevel(scene);
         }
 
         private static string IdOf(HintEntry hint)

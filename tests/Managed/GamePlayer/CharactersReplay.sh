@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # The characters and the cards from the map in the real player, on both device versions: the
-# default content with a driver of the test's own (CharactersScenario, on a root object of its
-# own) that gives the player two characters, upgrade items, coins and 2 keys, loads the map and
-# then, standing in for the map overlay's buttons, the characters scene on top of it and later
-# the cards scene. Scripted taps: the second group's tab scrolls the collection to that group; its
-# first cell opens the upgrade screen; the upgrade button spends the items and plays the show
-# through the milestone (the screen grown, then shrunk back); the upgrade screen and the
-# collection are closed, and the map's camera draws again. On the cards screen two cards are
-# turned with one key each: the first is the designated unique character, revealed with its card
-# (closed by a tap), the second another reward; the keys in the preferences go from 2 to 0, and
-# the continue button, shown once the last reward has landed, leads back to the map.
+# default content with a driver of the test's own (CharactersScenario, on a root object of its own)
+# that gives the player two characters, upgrade items, coins, 2 keys and the first level done.
+# Scripted taps: the start screen's play button opens the map; the map overlay's characters button
+# opens the characters scene on top of the map and later its cards button the cards scene; the
+# second group's tab scrolls the collection to that group; its first cell opens the upgrade screen;
+# the upgrade button spends the items and plays the show through the milestone (the screen grown,
+# then shrunk back); the upgrade screen and the collection are closed, and the map's camera draws
+# again. On the cards screen two cards are turned with one key each: the first is the designated
+# unique character, revealed with its card (closed by a tap), the second another reward; the keys
+# in the preferences go from 2 to 0, and the continue button, shown once the last reward has
+# landed, leads back to the map.
 # Usage: CharactersReplay.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER GAME_SOURCES SCRIPTS
 #        WORK_FOLDER
 set -uo pipefail
@@ -24,9 +25,8 @@ fail() {
 source "$HERE/../../GameAssembly.sh"
 game_assembly "$MANAGED" "$GAME" "$SCRIPTS" "$WORK/Managed"
 cp -r "$SOURCES"/. "$WORK/src/"
-# The driver on a root object of its own (it loads the scenes by the bootstrap's names, so the
-# map overlay's thresholds play no part); without the first-level hint, whose popup would hold the
-# board's input, and without the start screen, whose scene would replace the board at launch.
+# The driver on a root object of its own; without the first-level hint, whose popup would hold
+# the board's input.
 python3 - "$WORK/src/mainData.json" <<'PY' || { echo "FAIL: content edit"; exit 1; }
 import json, sys
 data = json.load(open(sys.argv[1]))
@@ -49,8 +49,6 @@ for o in objects:
     f = o["fields"]
     if o["class"] == "MonoBehaviour" and "firstLevelHint" in f:
         f["firstLevelHint"]["id"] = ""
-    if o["class"] == "MonoBehaviour" and "startScene" in f:
-        f["startScene"] = ""
 json.dump(data, open(sys.argv[1], "w"), indent=1)
 PY
 # Every text the characters and the two scenes ask for is in both languages, and every character
@@ -92,8 +90,10 @@ PY
     { echo "FAIL: content tool"; cat "$WORK/tool.log"; exit 1; }
 cp -r "$WORK/Managed" "$WORK/game/Data/Managed"
 
-# Taps in points (half the 640 x 1136 screen's pixels, y down): the first tab (-130, 400 in the
-# interface's pixels from the centre, y up; the collection opens between its two groups, the
+# Taps in points (half the 640 x 1136 screen's pixels, y down): the start screen's play button
+# (0, -200 in the interface's pixels from the centre, y up); the map overlay's characters
+# button (0, -480) and cards button (220, -480);
+# the first tab (-130, 400; the collection opens between its two groups, the
 # second one nearest), the first group's first cell (-157, -10) once that group is centred, the upgrade button (0, -360), the upgrade screen's close button (250, 410),
 # the collection's close button (260, 500); on the cards screen the first two cards (-200, 190)
 # and (0, 190), the unique character's close button (230, 320) and continue (0, -480).
@@ -101,8 +101,8 @@ tap() {
     echo "$1 touch began 0 $2 $3"; echo "$(($1 + 2)) touch ended 0 $2 $3"
 }
 {
-    tap 150 95 84; tap 220 81 289; tap 270 160 464; tap 610 285 79; tap 650 290 34
-    tap 780 60 189; tap 900 275 124; tap 960 160 189; tap 1090 160 524
+    tap 20 160 384; tap 80 160 524; tap 150 95 84; tap 220 81 289; tap 270 160 464; tap 610 285 79; tap 650 290 34
+    tap 718 270 524; tap 780 60 189; tap 900 275 124; tap 960 160 189; tap 1090 160 524
 } >"$WORK/play.input"
 
 for api in 2 3; do

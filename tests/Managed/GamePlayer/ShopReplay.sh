@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The shops from the map in the real player on both device versions: the default game, whose
 # refill and coin shop scenes ("Refill", "CoinShop") the bootstrap names, with a scenario on the
-# bootstrap's object that sets the capped balance to 5 of 20, makes the first level cost 10, loads
-# the map and puts a capped-balance counter and a coin counter on it (the map's overlay will hold
-# them), and the services' store client on a store the test serves on loopback. A tap on the
-# balance counter opens the refill popup, whose bar shows a quarter; a tap on its refill button buys
+# bootstrap's object that sets the capped balance to 5 of 20, makes the first level cost 10, marks
+# the map's introduction seen and loads the map, whose overlay holds the capped-balance counter and
+# the coin counter, and the services' store client on a store the test serves on loopback. A tap
+# on the balance counter opens the refill popup, whose bar shows a quarter; a tap on its refill button buys
 # the refill, the shown balance counts up to 20 and fills the bar, and the popup, opened by the
 # player, stays. In a second run a tap on the map's first level node, with the balance short,
 # opens the popup; the refill closes it 0.5 s after counting, and a second tap on the node starts
@@ -89,15 +89,15 @@ trap 'kill $STORE 2>/dev/null' EXIT
 for i in $(seq 100); do [ -s "$WORK/port" ] && break; sleep 0.1; done
 export VANTU_STORE_URL="http://127.0.0.1:$(cat "$WORK/port")"
 
-# Points are half the screen's pixels (640 x 1136), from the top: the balance counter (0, 480) is
-# point (160, 44), the coin counter (-200, 480) point (60, 44), the map's first level node point
-# (160, 207), the refill popup's refill button (0, -110) point (160, 339) and the coin shop's first
+# Points are half the screen's pixels (640 x 1136), from the top: the overlay's balance counter
+# (0, 510) is point (160, 29), its coin counter (-190, 510) point (65, 29), the map's first level
+# node point (160, 207), the refill popup's refill button (0, -110) point (160, 339) and the coin shop's first
 # pack button (-130, 50) point (95, 259).
 # The map loads once the board's start-up lock is gone, at frame 31.
 # The counter run: a tap on the balance counter, then one on the refill button.
 cat >"$WORK/counter.txt" <<'IN'
-60 touch began 0 160 44
-62 touch ended 0 160 44
+60 touch began 0 160 29
+62 touch ended 0 160 29
 100 touch began 0 160 339
 102 touch ended 0 160 339
 IN
@@ -113,8 +113,8 @@ cat >"$WORK/level.txt" <<'IN'
 IN
 # The coin run: a tap on the coin counter, then one on the shop's first pack.
 cat >"$WORK/coins.txt" <<'IN'
-60 touch began 0 60 44
-62 touch ended 0 60 44
+60 touch began 0 65 29
+62 touch ended 0 65 29
 100 touch began 0 95 259
 102 touch ended 0 95 259
 IN
@@ -129,7 +129,7 @@ for api in 2 3; do
         "$WORK/game" >"$out/player.log" 2>&1
     status=$?
     if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Native Crash" "$out/player.log" ||
-        ! grep -q "ShopScenario: counters on the map with the control sprites, refill scene Refill, coin shop scene CoinShop" "$out/player.log" ||
+        ! grep -q "ShopScenario: the overlay's counters on the map: balance, coins (the reward target), refill scene Refill, coin shop scene CoinShop" "$out/player.log" ||
         ! grep -q "ShopScenario: a level costs 10" "$out/player.log"; then
         echo "FAIL (api $api, $run run): status $status, a sanitizer report or no scenario"; tail -30 "$out/player.log"
         failed=1

@@ -7,10 +7,10 @@ namespace Game
     // The characters replay's driver, on a root object of its own that lives through the scene
     // loads. Once the profile has loaded it gives the player two of the collection's characters
     // (the first of the first group at level 4, one upgrade short of its milestone, the first of
-    // the second group at level 2), 100 of the two upgrade items, 500 coins and 2 keys, marks the
-    // map overlay's introduction seen, and saves. Then it stands in for the map overlay's buttons:
-    // at frame 30 it loads the bootstrap's map scene, at frame 80 the characters scene on top of it
-    // (as the characters button does), and at frame 720 the cards scene (as the cards button does).
+    // the second group at level 2), 100 of the two upgrade items, 500 coins and 2 keys, completes
+    // the first level (the map overlay shows its characters and cards buttons from then on), marks
+    // the overlay's introduction seen, and saves. The replay's touches then go through the start
+    // screen to the map and use its overlay's buttons.
     // Every frame whose state differs from the last it logs the frame, the scene, the keys held and
     // those in the preferences, the coins, the items, the owned characters with their levels,
     // whether the map's camera draws, the collection's group, whether its upgrade screen or card is
@@ -18,9 +18,6 @@ namespace Game
     public class CharactersScenario : MonoBehaviour
     {
         public const string Prefix = "CharactersScenario: ";
-        public const int MapFrame = 30;
-        public const int CharactersFrame = 80;
-        public const int CardsFrame = 720;
 
         private int m_Frame;
         private bool m_Primed;
@@ -73,6 +70,7 @@ namespace Game
             data.resourceCounts[1] = 100;
             data.coins = 500;
             data.secondBalance = 2;
+            Persons.Instance.saveManager.SetStage(1);
             // The map overlay's first-visit introduction holds the input for seconds: seen already.
             HintCatalog catalog = HintCatalog.Instance;
             if (catalog != null && catalog.hint1 != null && !string.IsNullOrEmpty(catalog.hint1.id))
@@ -88,15 +86,6 @@ namespace Game
             AppBootstrap boot = AppBootstrap.Instance;
             if (!m_Primed && data != null && boot != null)
                 Prime(data);
-            if (boot != null && m_Primed)
-            {
-                if (m_Frame == MapFrame)
-                    Application.LoadLevel(boot.mapScene);
-                else if (m_Frame == CharactersFrame)
-                    Application.LoadLevelAdditive(boot.charactersScene);
-                else if (m_Frame == CardsFrame)
-                    Application.LoadLevel(boot.cardsScene);
-            }
             if (data == null)
                 return;
             string state = Describe(data);

@@ -5,11 +5,10 @@ namespace Game
 {
     // The shop replay's scenario, on the bootstrap's object so that it lives through every scene
     // load. Once the profile has loaded it sets the capped balance to 5 of 20 and makes a level cost
-    // 10; once the board's start-up lock is gone it loads the map. On the map it puts the two
-    // counters the map's overlay will show, on an interface root of its own (640 x 1136, one unit a
-    // pixel, the origin at the centre): the capped-balance counter at (0, 480), whose tap opens the
-    // content's refill scene, and the coin counter at (-200, 480), whose tap opens the coin shop; the
-    // coin counter carries the reward target tag, so that a gift flies into it. The scenario logs
+    // 10 and marks the map overlay's introduction seen; once the board's start-up lock is gone it
+    // loads the map. On the map it finds the overlay's two counters: the capped-balance counter,
+    // whose tap opens the content's refill scene, and the coin counter, whose tap opens the coin
+    // shop and which carries the reward target tag, so that a gift flies into it. The scenario logs
     // the balance, whether a level was started (the board loaded after the map), and, while a popup
     // is up, the balance it shows and whether it closed; and the coins, the coins the counter shows
     // and the shop's state. With SHOP_SCENARIO_SCENES=1 in the environment it opens the content's
@@ -27,7 +26,6 @@ namespace Game
         private int m_SceneStep = -1;
         private int m_NextSceneFrame;
         private string m_OpenScene;
-        public const int Layer = 29;
         public const string MapScene = "Map";
         private bool m_Primed;
         private bool m_MapLoading;
@@ -60,6 +58,10 @@ namespace Game
                     GameConfig.Instance.priceTable.Clear();
                     GameConfig.Instance.priceTable.Add(new LevelEntry { level = 1, value = 10 });
                 }
+                // The map overlay's first-visit introduction holds the input: seen already.
+                HintCatalog catalog = HintCatalog.Instance;
+                if (catalog != null && catalog.hint1 != null && !string.IsNullOrEmpty(catalog.hint1.id))
+                    Persons.Instance.saveManager.ApplyAndSaveDefault(catalog.hint1.id);
                 if (GameServices.Store != null && !GameServices.Store.PurchasingAvailable)
                     GameServices.Store.Start("refill.full", "coins.small", "coins.medium", "coins.large", "coins.huge");
             }
@@ -78,7 +80,7 @@ namespace Game
             {
                 m_OnMap = true;
                 PriceFirstLevel();
-                BuildCounters();
+                FindCounters();
             }
             else if (scene != MapScene && m_OnMap)
             {
@@ -203,73 +205,18 @@ namespace Game
             Debug.Log("ShopScenario: a level costs " + LevelContext.GetScaledCost());
         }
 
-        private void BuildCounters()
+        // The map overlay's own counters: the capped balance's, whose tap opens the refill scene,
+        // and the coins', whose tap opens the coin shop and where gifts fly.
+        private void FindCounters()
         {
-            GameObject atlasObject = Resources.Load("interface/controls") as GameObject;
-            UISpriteAtlas atlas = atlasObject != null ? atlasObject.GetComponent<UISpriteAtlas>() : null;
-
-            GameObject eye = new GameObject("counters camera");
-            eye.layer = Layer;
-            eye.transform.position = new Vector3(-30000, 0, -5);
-            Camera camera = eye.AddComponent<Camera>();
-            camera.orthographic = true;
-            camera.orthographicSize = 1;
-            camera.depth = 50;
-            camera.cullingMask = 1 << Layer;
-            camera.clearFlags = CameraClearFlags.Depth;
-            UICamera events = eye.AddComponent<UICamera>();
-            events.eventReceiverMask = 1 << Layer;
-
-            GameObject rootObject = new GameObject("counters");
-            rootObject.layer = Layer;
-            rootObject.transform.position = new Vector3(-30000, 0, 0);
-            UIRoot root = rootObject.AddComponent<UIRoot>();
-            root.scaling = UIRoot.Scaling.Constrained;
-            root.designWidth = 640;
-            root.designHeight = 1136;
-            root.matchWidth = false;
-            root.matchHeight = true;
-            GameObject panel = new GameObject("panel");
-            panel.layer = Layer;
-            panel.transform.parent = rootObject.transform;
-            panel.transform.localScale = Vector3.one;
-            panel.transform.localPosition = Vector3.zero;
-            panel.AddComponent<UIPanel>();
-
-            UIClickButton button = Counter(panel, atlas, "balance counter", new Vector3(0, 480, 0));
-            m_Balance = button.gameObject.AddComponent<BalanceCounter>();
-            m_Balance.button = button;
-            button.gameObject.SetActive(true);
-            UIClickButton coinButton = Counter(panel, atlas, "coin counter", new Vector3(-200, 480, 0));
-            m_Coins = coinButton.gameObject.AddComponent<SecondCurrencyCounter>();
-            m_Coins.button = coinButton;
-            // The coin display is where gifts fly, as the map's overlay will tag its own.
-            coinButton.gameObject.tag = GiftRewardPopup.RewardTargetTag;
-            coinButton.gameObject.SetActive(true);
-            Debug.Log("ShopScenario: counters on the map" + (atlas != null ? " with the control sprites" : " without sprites") +
+            m_Balance = (BalanceCounter)Object.FindObjectOfType(typeof(BalanceCounter));
+            m_Coins = (SecondCurrencyCounter)Object.FindObjectOfType(typeof(SecondCurrencyCounter));
+            GameObject target = GameObject.FindGameObjectWithTag(GiftRewardPopup.RewardTargetTag);
+            Debug.Log("ShopScenario: the overlay's counters on the map: " + (m_Balance != null ? "balance" : "no balance") +
+                      ", " + (m_Coins != null ? "coins" : "no coins") +
+                      (m_Coins != null && target == m_Coins.gameObject ? " (the reward target)" : " (not the reward target)") +
                       ", refill scene " + (AppBootstrap.Instance != null ? AppBootstrap.Instance.refillScene : "-") +
                       ", coin shop scene " + (AppBootstrap.Instance != null ? AppBootstrap.Instance.currencyShopScene : "-"));
-        }
-
-        // An inactive counter object with its sprite, collider and button: the counter component
-        // added before it is activated starts with its button set.
-        private static UIClickButton Counter(GameObject panel, UISpriteAtlas atlas, string name, Vector3 position)
-        {
-            GameObject counter = new GameObject(name);
-            counter.layer = Layer;
-            counter.transform.parent = panel.transform;
-            counter.transform.localScale = Vector3.one;
-            counter.transform.localPosition = position;
-            UISprite sprite = counter.AddComponent<UISprite>();
-            sprite.Atlas = atlas;
-            sprite.SpriteName = "button";
-            sprite.width = 120;
-            sprite.height = 60;
-            counter.AddComponent<BoxCollider>().size = new Vector3(120, 60, 1);
-            UIClickButton button = counter.AddComponent<UIClickButton>();
-            button.HoverColor = button.PressedColor = Color.white;
-            counter.SetActive(false);
-            return button;
         }
     }
 }

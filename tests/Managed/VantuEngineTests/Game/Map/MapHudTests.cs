@@ -109,6 +109,35 @@ namespace VantuTests.GameMap
         }
 
         [Test]
+        public void TheIntroductionTurnsTheMapFromItsEndBackToThePlayersLevel()
+        {
+            // Three pages, the last one shown beyond the end: the turn must not stop a page short.
+            using (MapRig r = new MapRig(3, 2, 0))
+            {
+                SceneViewController map = r.Start(0, c => c.segmentsShownBeyondEnd = 1);
+                float focused = map.Angle;
+                r.m.startup.Woken<HintCatalog>("Hints", c => c.hint1 = new HintEntry { id = "intro", pages = new HintPage[0] });
+                GameObject go = r.m.startup.Object("Scroll");
+                UIPositionTween tween = go.AddComponent<UIPositionTween>();
+                tween.duration = 0.2f;
+                tween.useRealTime = false;
+                tween.easing = UITweenEasing.EaseInOut;
+                MapHud hud = r.m.startup.Woken<MapHud>("MapHud", h =>
+                {
+                    h.introScrollTween = tween;
+                    h.introDelaySeconds = 0.05f;
+                    h.introHoldSeconds = 0.4f;
+                });
+                StartupFixture.Step(1);
+                Assert.IsTrue(map.Angle > 359f, "the map starts at its end: " + map.Angle);
+                StartupFixture.Step(30);
+                Assert.IsTrue(!InputBlocker.IsLocked() && !map.IsAutoScrolling(), "the introduction is over");
+                Assert.IsTrue(focused < 180f && Mathf.Abs(map.Angle - focused) < 0.01f, "back at the player's level on the first page: " + focused + ", " + map.Angle);
+                Object.DestroyImmediate(hud.gameObject);
+            }
+        }
+
+        [Test]
         public void TheIntroductionGivesBackItsLockOnce()
         {
             using (Hud h = new Hud(0))
@@ -165,6 +194,24 @@ namespace VantuTests.GameMap
                 hud.OnMenuClicked(null);
                 Assert.IsTrue(SettingsScreen.Instance == null && settings.closed && !InputBlocker.IsLocked(),
                               "a second press closes the open settings through their exit steps");
+            }
+            // A button whose scene is not named opens nothing and logs it.
+            using (Hud h = new Hud(5))
+            {
+                h.m.persons.saveManager.ApplyAndSaveDefault("intro");
+                MapHud hud = h.Start(0.1f, 0.2f);
+                h.m.boot.settingsScene = h.m.boot.charactersScene = h.m.boot.cardsScene = "";
+                List<string> lines = StartupFixture.Logged(() =>
+                {
+                    hud.OnMenuClicked(null);
+                    hud.OnCharactersClicked(null);
+                    hud.OnCardsClicked(null);
+                    StartupFixture.Step(1);
+                });
+                foreach (string what in new[] { "settings", "characters", "cards" })
+                    Assert.AreEqual(1, StartupFixture.Count(lines, "No " + what + " scene is set: the map's " + what + " button opens nothing"),
+                                    what + ": " + string.Join(" | ", lines.ToArray()));
+                Assert.IsTrue(MapHud.Instance == hud && !InputBlocker.IsLocked(), "the map stays");
             }
         }
     }

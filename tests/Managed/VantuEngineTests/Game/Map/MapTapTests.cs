@@ -104,6 +104,42 @@ namespace VantuTests.GameMap
         }
 
         [Test]
+        public void ATouchOnAnInterfaceControlIsNoMapTap()
+        {
+            using (MapRig r = Rig(1, null))
+            {
+                // An interface camera of its own far off the map, with a control over the whole
+                // screen, as the overlay's buttons lie over the map.
+                const int Layer = 5;
+                GameObject eye = r.m.startup.Object("Overlay Eye");
+                eye.transform.position = new Vector3(5000f, 0f, -5f);
+                Camera camera = eye.AddComponent<Camera>();
+                camera.orthographic = true;
+                camera.orthographicSize = 1000f;
+                camera.depth = 20f;
+                camera.cullingMask = 1 << Layer;
+                UICamera ui = eye.AddComponent<UICamera>();
+                ui.eventType = UICamera.EventType.UI3D;
+                ui.eventReceiverMask = 1 << Layer;
+                GameObject control = r.m.startup.Object("Control");
+                control.layer = Layer;
+                control.transform.position = new Vector3(5000f, 0f, 0f);
+                control.AddComponent<BoxCollider>().size = new Vector3(5000f, 5000f, 1f);
+                Vector2 at = r.ScreenPointOf(1);
+                r.map.HandleTouchDown(at);
+                r.map.HandleTouchUp(at);
+                Assert.IsTrue(!r.map.tapInProgress && !InputBlocker.IsLocked(), "no tap routine, input free for the control");
+                control.SetActive(false);
+                r.map.HandleTouchDown(at);
+                r.map.HandleTouchUp(at);
+                StartupFixture.Step(3);
+                Assert.AreEqual(1, LevelContext.currentLevelIndex, "without the control the node is tapped");
+                UICamera.rayHitObject = null;
+                UICamera.currentCamera = null;
+            }
+        }
+
+        [Test]
         public void ATapOnSomethingElseThanANodeIsIgnored()
         {
             using (MapRig r = Rig(1, null))
