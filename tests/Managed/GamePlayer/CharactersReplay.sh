@@ -29,22 +29,10 @@ cp -r "$SOURCES"/. "$WORK/src/"
 # the board's input.
 python3 - "$WORK/src/mainData.json" <<'PY' || { echo "FAIL: content edit"; exit 1; }
 import json, sys
+from ScenarioContent import add_scenario_object
 data = json.load(open(sys.argv[1]))
 objects = data["objects"]
-base = max(o["pathID"] for o in objects) + 1
-ref = lambda i: {"m_FileID": 0, "m_PathID": i}
-objects.append({"pathID": base, "class": "MonoScript", "fields": {
-    "m_Name": "CharactersScenario", "m_ExecutionOrder": 0, "m_PropertiesHash": 0, "m_ClassName": "CharactersScenario",
-    "m_Namespace": "Game", "m_AssemblyName": "Game.dll", "m_IsEditorScript": False}})
-objects.append({"pathID": base + 1, "class": "GameObject", "fields": {
-    "m_Component": [{"first": 4, "second": ref(base + 2)}, {"first": 114, "second": ref(base + 3)}],
-    "m_Layer": 0, "m_Name": "Characters Scenario", "m_Tag": 0, "m_IsActive": True}})
-objects.append({"pathID": base + 2, "class": "Transform", "fields": {
-    "m_GameObject": ref(base + 1), "m_LocalRotation": {"x": 0.0, "y": 0.0, "z": 0.0, "w": 1.0},
-    "m_LocalPosition": {"x": 0.0, "y": 0.0, "z": 0.0}, "m_LocalScale": {"x": 1.0, "y": 1.0, "z": 1.0},
-    "m_Children": [], "m_Father": ref(0)}})
-objects.append({"pathID": base + 3, "class": "MonoBehaviour", "fields": {
-    "m_GameObject": ref(base + 1), "m_Enabled": 1, "m_Script": ref(base), "m_Name": ""}})
+add_scenario_object(objects, "CharactersScenario", "Characters Scenario")
 for o in objects:
     f = o["fields"]
     if o["class"] == "MonoBehaviour" and "firstLevelHint" in f:

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The settings and the language choice over the map in the real player, on both device
 # versions: the default game from a fresh launch (the start screen's play button, then the map),
-# with a driver of the test's own (SettingsScenario, on a root object of its own) that opens the
-# bootstrap's settings scene over the map once the map takes input, as the map overlay's settings
-# button does. In a first run with fresh preferences a tap on the music switch and one on the
+# with a recorder of the test's own (SettingsScenario, on a root object of its own); the map
+# overlay's settings button opens the settings over the map (in the first run once the map's
+# introduction has ended). In a first run with fresh preferences a tap on the music switch and one on the
 # sound switch turn both off: their labels change (in the log and on the screenshots) and the
 # preferences keep both. A second run on those preferences shows both switches off from the start
 # (labels, the audio manager's mute states, the same label pictures); the about switch shows its
@@ -29,22 +29,10 @@ cp -r "$SOURCES"/. "$WORK/src/"
 # The driver on a root object of its own, which lives through the scene loads.
 python3 - "$WORK/src/mainData.json" <<'PY' || { echo "FAIL: content edit"; exit 1; }
 import json, sys
+from ScenarioContent import add_scenario_object
 data = json.load(open(sys.argv[1]))
 objects = data["objects"]
-base = max(o["pathID"] for o in objects) + 1
-ref = lambda i: {"m_FileID": 0, "m_PathID": i}
-objects.append({"pathID": base, "class": "MonoScript", "fields": {
-    "m_Name": "SettingsScenario", "m_ExecutionOrder": 0, "m_PropertiesHash": 0, "m_ClassName": "SettingsScenario",
-    "m_Namespace": "Game", "m_AssemblyName": "Game.dll", "m_IsEditorScript": False}})
-objects.append({"pathID": base + 1, "class": "GameObject", "fields": {
-    "m_Component": [{"first": 4, "second": ref(base + 2)}, {"first": 114, "second": ref(base + 3)}],
-    "m_Layer": 0, "m_Name": "Settings Scenario", "m_Tag": 0, "m_IsActive": True}})
-objects.append({"pathID": base + 2, "class": "Transform", "fields": {
-    "m_GameObject": ref(base + 1), "m_LocalRotation": {"x": 0.0, "y": 0.0, "z": 0.0, "w": 1.0},
-    "m_LocalPosition": {"x": 0.0, "y": 0.0, "z": 0.0}, "m_LocalScale": {"x": 1.0, "y": 1.0, "z": 1.0},
-    "m_Children": [], "m_Father": ref(0)}})
-objects.append({"pathID": base + 3, "class": "MonoBehaviour", "fields": {
-    "m_GameObject": ref(base + 1), "m_Enabled": 1, "m_Script": ref(base), "m_Name": ""}})
+add_scenario_object(objects, "SettingsScenario", "Settings Scenario")
 json.dump(data, open(sys.argv[1], "w"), indent=1)
 PY
 "$TOOL" build "$WORK/src" "$WORK/game/Data" --managed "$WORK/Managed" >/dev/null 2>"$WORK/tool.log" ||
@@ -52,7 +40,8 @@ PY
 cp -r "$WORK/Managed" "$WORK/game/Data/Managed"
 
 # Touches in points (half the 640 x 1136 screen's pixels, y down; the popups' interface pixels
-# are from the centre, y up): the start screen's play button; on the settings popup the music
+# are from the centre, y up): the start screen's play button; the overlay's settings button
+# (50, 524); on the settings popup the music
 # switch (0, 280), the sound switch (0, 170), the language button (0, 60), the cloud-save button
 # (0, -50), the page button (0, -160) and the about switch (0, -270); on the language popup the
 # French row (0, -60) and the close button (240, 220); the cloud panel's close button (240, 360),
@@ -60,10 +49,10 @@ cp -r "$WORK/Managed" "$WORK/game/Data/Managed"
 tap() {
     echo "$1 touch began 0 $2 $3"; echo "$(($1 + 2)) touch ended 0 $2 $3"
 }
-{ tap 20 160 384; tap 100 160 144; tap 130 160 199; } >"$WORK/off.input"
+{ tap 20 160 384; tap 150 50 524; tap 200 160 144; tap 230 160 199; } >"$WORK/off.input"
 {
-    tap 20 160 384; tap 70 160 419; tap 110 160 254; tap 160 160 314; tap 210 280 174; tap 260 160 309
-    tap 310 280 104; tap 350 160 364; tap 400 280 154; tap 440 280 74
+    tap 20 160 384; tap 60 50 524; tap 110 160 419; tap 150 160 254; tap 200 160 314; tap 250 280 174
+    tap 300 160 309; tap 350 280 104; tap 390 160 364; tap 440 280 154; tap 480 280 74
 } >"$WORK/again.input"
 
 run() {
@@ -82,11 +71,11 @@ run() {
 for api in 2 3; do
     out="$WORK/api$api"
     mkdir -p "$out"
-    run off $api 180 --screenshot "90:$out/on.png" --screenshot "120:$out/music-off.png" \
-        --screenshot "170:$out/off.png" || continue
-    run again $api 480 --screenshot "60:$out/again.png" --screenshot "100:$out/about.png" \
-        --screenshot "150:$out/english.png" --screenshot "200:$out/french.png" --screenshot "250:$out/settings-fr.png" \
-        --screenshot "300:$out/cloud.png" --screenshot "475:$out/map.png" || continue
+    run off $api 280 --screenshot "190:$out/on.png" --screenshot "220:$out/music-off.png" \
+        --screenshot "270:$out/off.png" || continue
+    run again $api 520 --screenshot "100:$out/again.png" --screenshot "140:$out/about.png" \
+        --screenshot "190:$out/english.png" --screenshot "240:$out/french.png" --screenshot "290:$out/settings-fr.png" \
+        --screenshot "340:$out/cloud.png" --screenshot "515:$out/map.png" || continue
     problems=$(python3 - "$out" <<'PY'
 import re, sys
 from PngPixels import pixels
@@ -131,7 +120,7 @@ got = [s for _, s in off]
 expected = ["language English %s settings [%s]" % w for w in want]
 if got != expected:
     problems.append("first run: the switches went %s, not %s" % (got, expected))
-elif not (off[0][0] < 90 and 100 <= off[1][0] < 120 and 130 <= off[2][0] < 170):
+elif not (150 <= off[0][0] < 190 and 200 <= off[1][0] < 220 and 230 <= off[2][0] < 270):
     problems.append("first run: the settings opened and the switches turned at frames %s" % [f for f, _ in off])
 prefs = open(out + "/user/Library/Preferences/UserDefaults").read().split("\n")
 for key in ("MusicMute_", "EffectsMute_"):
@@ -147,7 +136,7 @@ again = states("again")
 shown = settings_shown(again)
 mute = "music muted True sound muted True"
 first = "language English %s settings [%s]" % (mute, EN % ("Music: off", "Sound: off"))
-if not shown or shown[0][1] != first or shown[0][0] >= 60:
+if not shown or shown[0][1] != first or not 60 <= shown[0][0] < 100:
     problems.append("second run: the settings open with both switches off: %s" % shown[:1])
 def at(frame):
     best = None
@@ -155,27 +144,27 @@ def at(frame):
         if f <= frame:
             best = s
     return best or ""
-about = at(105)
+about = at(145)
 if not about.endswith("| About | Blocks, a puzzle of chains]"):
     problems.append("second run: the about switch shows its panel: %s" % about)
-english = at(155)
+english = at(195)
 if "Language [Language | X | English | Français] checked English" not in english:
     problems.append("second run: the language popup opens with English checked: %s" % english)
-french = at(205)
+french = at(245)
 if not french.startswith("language French %s settings [%s] Language [Langue | X | English | Français] checked French" %
                           (mute, FR % ("Musique : non", "Son : non"))):
     problems.append("second run: French turns the settings' texts: %s" % french)
-closed = at(255)
+closed = at(295)
 if closed != "language French %s settings [%s]" % (mute, FR % ("Musique : non", "Son : non")):
     problems.append("second run: the language popup closes, the settings stay in French: %s" % closed)
-cloud = at(305)
+cloud = at(345)
 if " settings [" not in cloud or "CloudSave [Sauvegarde en ligne | X | Non connecté |" not in cloud:
     problems.append("second run: the cloud panel opens over the settings: %s" % cloud)
-page = at(395)
+page = at(435)
 if " settings [" not in page or "PageReward [Notre page |" not in page or "CloudSave" in page:
     problems.append("second run: the page reward opens after the cloud panel closed: %s" % page)
 end = again[-1] if again else (0, "")
-if end[0] < 440 or end[1] != "language French %s no settings" % mute or locks[("again", end[0])]:
+if end[0] < 480 or end[1] != "language French %s no settings" % mute or locks[("again", end[0])]:
     problems.append("second run: the page reward and the settings close and give input back: %s" % (end,))
 if not all(locks[("again", f)] for f, _ in shown) or not all(locks[("off", f)] for f, _ in off):
     problems.append("input is locked while the settings are up")

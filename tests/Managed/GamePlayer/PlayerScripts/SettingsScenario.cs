@@ -4,9 +4,9 @@ using Object = VantuEngine.Object;
 
 namespace Game
 {
-    // The settings replay's driver, on a root object of its own that lives through the scene
-    // loads. Once the map is up and takes input it opens the bootstrap's settings scene over it,
-    // as the map overlay's settings button does. Every frame whose state differs from the last it
+    // The settings replay's recorder, on a root object of its own that lives through the scene
+    // loads (the replay opens the settings by the map overlay's button). Every frame whose state
+    // differs from the last it
     // logs the frame, whether input is locked, the current language, the audio manager's two mute
     // states, the texts the settings screen shows while it is shown (the switches' labels among
     // them), and the texts of the language, cloud-save and page popups while they are up, with the
@@ -16,7 +16,6 @@ namespace Game
         public const string Prefix = "SettingsScenario: ";
         private static readonly string[] Popups = { "Language", "CloudSave", "PageReward" };
 
-        private bool m_Opened;
         private string m_Last = "";
 
         void Awake()
@@ -29,13 +28,6 @@ namespace Game
             AppBootstrap boot = AppBootstrap.Instance;
             if (boot == null)
                 return;
-            if (!m_Opened && Application.loadedLevelName == boot.mapScene && LevelMapData.Instance != null &&
-                !InputBlocker.IsLocked() && SettingsScreen.Instance == null)
-            {
-                m_Opened = true;
-                Debug.Log(Prefix + "frame " + Time.frameCount + " opens " + boot.settingsScene);
-                Application.LoadLevelAdditive(boot.settingsScene);
-            }
             string state = Describe();
             if (state == m_Last)
                 return;
