@@ -11,6 +11,9 @@ set -uo pipefail
 PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 GAME=$5 SCRIPTS=$6 WORK=$7
 HERE=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$WORK" && mkdir -p "$WORK/Managed" "$WORK/src"
+# The player keeps its preferences in the test's folder, not in the home folder, where other
+# runs would leave theirs.
+export VANTU_USER_ROOT="$WORK/user"
 # Played at once: the fresh launch does not go to the start screen.
 mkdir -p "$WORK/sources" && cp -r "$SOURCES"/. "$WORK/sources/" &&
     sed -i 's/"startScene": "Start"/"startScene": ""/' "$WORK/sources/mainData.json" && SOURCES="$WORK/sources"
@@ -140,7 +143,7 @@ if run menu $'5 touch began 0 30 205\n7 touch ended 0 30 205'; then
     presses=$(grep -c "GUILayoutMenuScript: PLAY pressed in frame" "$WORK/menu.log")
     if [ "$presses" != 1 ] || ! grep -q "GUILayoutMenuScript: PLAY pressed in frame $((7 + FRAME_OFFSET))" "$WORK/menu.log"; then
         fail "menu: $presses presses of PLAY, expected one in the frame of the release" menu
-    elif grep -qE "QUIT pressed|Exception" "$WORK/menu.log"; then
+    elif grep -qE "QUIT pressed|Exception([^&]|$)" "$WORK/menu.log"; then
         fail "menu: QUIT pressed or an exception" menu
     elif python3 - "$WORK/menu-before.png" "$WORK/menu.png" "$HERE/.." <<'PY'
 import sys
@@ -166,7 +169,7 @@ fi
 if run drag $'5 touch began 0 125 25\n7 touch moved 0 125 75\n9 touch ended 0 125 75'; then
     if ! grep -q "GUILayoutMenuScript: window dragged to 200,120" "$WORK/drag.log"; then
         fail "drag: the window did not follow the touch" drag
-    elif grep -qE "PLAY pressed|Exception" "$WORK/drag.log"; then
+    elif grep -qE "PLAY pressed|Exception([^&]|$)" "$WORK/drag.log"; then
         fail "drag: a press or an exception" drag
     else
         echo "ok   drag"

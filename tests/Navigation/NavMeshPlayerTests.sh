@@ -6,6 +6,9 @@
 set -uo pipefail
 PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 WORK=$5
 rm -rf "$WORK" && mkdir -p "$WORK"
+# The player keeps its preferences in the test's folder, not in the home folder, where other
+# runs would leave theirs.
+export VANTU_USER_ROOT="$WORK/user"
 failures=0
 
 # scene NAME MESH: the default sources with a NavMesh (fields or source given as JSON) named by

@@ -15,6 +15,9 @@
 set -uo pipefail
 PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 GAME=$5 SCRIPTS=$6 WORK=$7
 rm -rf "$WORK" && mkdir -p "$WORK/Managed" "$WORK/src"
+# The player keeps its preferences in the test's folder, not in the home folder, where other
+# runs would leave theirs.
+export VANTU_USER_ROOT="$WORK/user"
 # Played at once: the fresh launch does not go to the start screen.
 mkdir -p "$WORK/sources" && cp -r "$SOURCES"/. "$WORK/sources/" &&
     sed -i 's/"startScene": "Start"/"startScene": ""/' "$WORK/sources/mainData.json" && SOURCES="$WORK/sources"

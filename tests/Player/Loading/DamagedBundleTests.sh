@@ -8,6 +8,9 @@ PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 WORK=$5
 HERE=$(cd "$(dirname "$0")" && pwd)
 EDIT="python3 $HERE/serialized_file_edit.py"
 rm -rf "$WORK" && mkdir -p "$WORK"
+# The player keeps its preferences in the test's folder, not in the home folder, where other
+# runs would leave theirs.
+export VANTU_USER_ROOT="$WORK/user"
 failures=0
 
 fail() {
