@@ -20,7 +20,8 @@ rm -rf "$WORK" && mkdir -p "$WORK/Managed" "$WORK/src"
 export VANTU_USER_ROOT="$WORK/user"
 # Played at once: the fresh launch does not go to the start screen.
 mkdir -p "$WORK/sources" && cp -r "$SOURCES"/. "$WORK/sources/" &&
-    sed -i 's/"startScene": "Start"/"startScene": ""/' "$WORK/sources/mainData.json" && SOURCES="$WORK/sources"
+    sed -i -e 's/"startScene": "Start"/"startScene": ""/' -e 's/"id": "first-level"/"id": ""/' \
+        "$WORK/sources/mainData.json" && SOURCES="$WORK/sources"
 
 source "$(dirname "$0")/../GameAssembly.sh"
 game_assembly "$MANAGED" "$GAME" "$SCRIPTS" "$WORK/Managed"
