@@ -126,12 +126,15 @@ for api in 2 3; do
     # The map at its first level: the marker's red above node 0, the page's green; the drag down
     # turns the marker to the lower half; released, the drum springs back to its start; after the
     # won level the marker stands on node 1; the level start popup: its moves (1, blue) and its
-    # one goal's count over the goal's icon, the second goal icon hidden.
+    # one goal's count over the goal's icon, the second goal icon hidden, the meadow's sky on the
+    # theme's picture, the starter character's body and its option's card (its ability icon) on
+    # the party picker, and its colour set's icon on the info panel once the picker centred it.
     problems=$(python3 "$WORK/colours.py" "$WORK/map-first$api.png" 318,370,255,51,51 100,560,77,179,77
                python3 "$WORK/colours.py" "$WORK/map-turned$api.png" 320,810,255,51,51 318,370,77,179,77
                python3 "$WORK/colours.py" "$WORK/map-back$api.png" 320,205,255,51,51 318,370,77,179,77
                python3 "$WORK/colours.py" "$WORK/map-next$api.png" 437,567,255,51,51
-               python3 "$WORK/colours.py" "$WORK/level-start$api.png" 190,495,51,77,204 450,480,60,27,49 500,480,58,80,160)
+               python3 "$WORK/colours.py" "$WORK/level-start$api.png" 190,495,51,77,204 450,480,60,27,49 500,480,58,80,160 \
+                   320,220,40,90,200 210,1020,240,90,50 120,898,255,230,0 485,1048,230,61,46)
     [ -z "$problems" ] || fail "api $api pictures: $problems"
     prefs="$user/Library/Preferences/UserDefaults"
     grep -qxF "~Stage.stage" "$prefs" && [ "$(grep -B1 -xF "~Stage.stage" "$prefs" | head -1)" = "I 12 1" ] ||

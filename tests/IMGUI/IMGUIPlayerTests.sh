@@ -11,6 +11,9 @@ set -uo pipefail
 PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 GAME=$5 SCRIPTS=$6 WORK=$7
 HERE=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$WORK" && mkdir -p "$WORK/Managed" "$WORK/src"
+# A profile of the test's own: one stored under the home folder by another content names items
+# this content's catalogue does not, and its warnings would stand in the logs.
+export VANTU_USER_ROOT="$WORK/user"
 # Played at once: the fresh launch does not go to the start screen.
 mkdir -p "$WORK/sources" && cp -r "$SOURCES"/. "$WORK/sources/" &&
     sed -i 's/"startScene": "Start"/"startScene": ""/' "$WORK/sources/mainData.json" && SOURCES="$WORK/sources"
