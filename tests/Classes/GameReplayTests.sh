@@ -172,6 +172,23 @@ for api in 2 3; do
         "Hide screen Coming Soon (PlainPopup)")
     [ -z "$problems" ] || fail "api $api coming soon: $problems"
 
+    # The same preferences at level 1: its node opens the level start popup, and a drag up on the
+    # party picker brings the unowned character's silhouette under the starter; released, the
+    # picker springs back to the starter (the unowned one is never kept) and the party is saved
+    # as the picker comes to rest, after its first centring and again after the drag.
+    rm -rf "$user-party" && cp -r "$user" "$user-party"
+    { tap $START 160 384; tap 80 205 285; echo "130 touch began 0 105 494"
+      for i in 1 2 3 4 5 6; do echo "$((130 + 2 * i)) touch moved 0 105 $((494 - 14 * i))"; done
+      echo "160 touch ended 0 105 410"; } >"$WORK/party.input"
+    log="$WORK/party$api.log"
+    VANTU_USER_ROOT="$user-party" run party $api 270 "$WORK/party.input" --screenshot "150:$WORK/party-drag$api.png" \
+        --screenshot "260:$WORK/party-rest$api.png" || continue
+    problems=$(in_order "$log" "Map shows level 1" "Show screen Level Start (LevelStartScreen)"
+               python3 "$WORK/colours.py" "$WORK/party-drag$api.png" 210,1060,96,93,79
+               python3 "$WORK/colours.py" "$WORK/party-rest$api.png" 210,1020,240,90,50 210,1060,240,90,50)
+    [ "$(grep -c "Game.LevelStartScreen:SaveProfile()" "$log")" -ge 2 ] || problems="$problems the party was not saved at rest"
+    [ -z "$problems" ] || fail "api $api party picker: $problems"
+
     # An English device, fresh preferences: the notice stands over the start screen.
     log="$WORK/notice$api.log"
     VANTU_DEVICE_LANGUAGE=en VANTU_USER_ROOT="$WORK/user-notice-$api" run notice $api 110 "$WORK/notice.input" \
@@ -182,7 +199,7 @@ for api in 2 3; do
     # The notice's button.
     problems=$(python3 "$WORK/colours.py" "$WORK/notice$api.png" 320,760,18,54,180)
     [ -z "$problems" ] || fail "api $api English device: the notice: $problems"
-    [ $failures = 0 ] && echo "ok   api $api: start, map, drag, won, results, map at level 1, level start, lost, failed, map; again; the notice"
+    [ $failures = 0 ] && echo "ok   api $api: start, map, drag, won, results, map at level 1, level start, lost, failed, map; again; the party picker; the notice"
 done
 echo "$failures failed"
 [ "$failures" = 0 ]
