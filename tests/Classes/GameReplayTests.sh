@@ -138,8 +138,10 @@ for api in 2 3; do
     # button; the characters and cards buttons hidden before the first level is done; the drag down
     # turns the marker to the lower half; released, the drum springs back to its start; after the
     # won level the marker stands on node 1, with the characters and cards buttons shown; the
-    # level start popup: its moves (1, blue) and its
-    # one goal's count over the goal's icon, the second goal icon hidden.
+    # level start popup: its moves (1, blue) and its one goal's count over the goal's icon, the
+    # second goal icon hidden, the meadow's sky on the theme's picture, the starter character's
+    # body and its option's card (its ability icon) on the party picker, and its colour set's icon
+    # on the info panel once the picker centred it.
     problems=$(python3 "$WORK/colours.py" "$WORK/intro$api.png" 100,560,43,71,113 40,1000,77,113,134 100,1030,77,113,134 \
                    80,40,32,37,22 300,40,28,12,33
                python3 "$WORK/colours.py" "$WORK/map-first$api.png" 318,370,255,51,51 100,560,77,179,77 \
@@ -148,7 +150,8 @@ for api in 2 3; do
                python3 "$WORK/colours.py" "$WORK/map-turned$api.png" 320,810,255,51,51 318,370,77,179,77
                python3 "$WORK/colours.py" "$WORK/map-back$api.png" 320,205,255,51,51 318,370,77,179,77
                python3 "$WORK/colours.py" "$WORK/map-next$api.png" 437,567,255,51,51 320,1030,36,36,160 540,1030,18,54,180
-               python3 "$WORK/colours.py" "$WORK/level-start$api.png" 190,495,51,77,204 450,480,60,27,49 500,480,58,80,160)
+               python3 "$WORK/colours.py" "$WORK/level-start$api.png" 190,495,51,77,204 450,480,60,27,49 500,480,58,80,160 \
+                   320,220,40,90,200 210,1020,240,90,50 120,898,255,230,0 485,1048,230,61,46)
     [ -z "$problems" ] || fail "api $api pictures: $problems"
     prefs="$user/Library/Preferences/UserDefaults"
     grep -qxF "~Stage.stage" "$prefs" && [ "$(grep -B1 -xF "~Stage.stage" "$prefs" | head -1)" = "I 12 1" ] ||
@@ -191,6 +194,23 @@ for api in 2 3; do
         "Hide screen Coming Soon (PlainPopup)")
     [ -z "$problems" ] || fail "api $api coming soon: $problems"
 
+    # The same preferences at level 1: its node opens the level start popup, and a drag up on the
+    # party picker brings the unowned character's silhouette under the starter; released, the
+    # picker springs back to the starter (the unowned one is never kept) and the party is saved
+    # as the picker comes to rest, after its first centring and again after the drag.
+    rm -rf "$user-party" && cp -r "$user" "$user-party"
+    { tap $START 160 384; tap 80 205 285; echo "130 touch began 0 105 494"
+      for i in 1 2 3 4 5 6; do echo "$((130 + 2 * i)) touch moved 0 105 $((494 - 14 * i))"; done
+      echo "160 touch ended 0 105 410"; } >"$WORK/party.input"
+    log="$WORK/party$api.log"
+    VANTU_USER_ROOT="$user-party" run party $api 270 "$WORK/party.input" --screenshot "150:$WORK/party-drag$api.png" \
+        --screenshot "260:$WORK/party-rest$api.png" || continue
+    problems=$(in_order "$log" "Map shows level 1" "Show screen Level Start (LevelStartScreen)"
+               python3 "$WORK/colours.py" "$WORK/party-drag$api.png" 210,1060,96,93,79
+               python3 "$WORK/colours.py" "$WORK/party-rest$api.png" 210,1020,240,90,50 210,1060,240,90,50)
+    [ "$(grep -c "Game.LevelStartScreen:SaveProfile()" "$log")" -ge 2 ] || problems="$problems the party was not saved at rest"
+    [ -z "$problems" ] || fail "api $api party picker: $problems"
+
     # An English device, fresh preferences: the notice stands over the start screen.
     log="$WORK/notice$api.log"
     VANTU_DEVICE_LANGUAGE=en VANTU_USER_ROOT="$WORK/user-notice-$api" run notice $api 110 "$WORK/notice.input" \
@@ -201,7 +221,7 @@ for api in 2 3; do
     # The notice's button.
     problems=$(python3 "$WORK/colours.py" "$WORK/notice$api.png" 320,760,18,54,180)
     [ -z "$problems" ] || fail "api $api English device: the notice: $problems"
-    [ $failures = 0 ] && echo "ok   api $api: start, map, drag, won, results, map at level 1, level start, lost, failed, map; again; the notice"
+    [ $failures = 0 ] && echo "ok   api $api: start, map, drag, won, results, map at level 1, level start, lost, failed, map; again; the party picker; the notice"
 done
 echo "$failures failed"
 [ "$failures" = 0 ]

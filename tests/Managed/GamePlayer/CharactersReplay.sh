@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
-# The characters and the cards from the map in the real player, on both device versions: the
-# default content with a driver of the test's own (CharactersScenario, on a root object of its own)
-# that gives the player two characters, upgrade items, coins, 2 keys and the first level done.
-# Scripted taps: the start screen's play button opens the map; the map overlay's characters button
-# opens the characters scene on top of the map and later its cards button the cards scene; the
-# second group's tab scrolls the collection to that group; its first cell opens the upgrade screen;
-# the upgrade button spends the items and plays the show through the milestone (the screen grown,
-# then shrunk back); the upgrade screen and the collection are closed, and the map's camera draws
-# again. On the cards screen two cards are turned with one key each: the first is the designated
-# unique character, revealed with its card (closed by a tap), the second another reward; the keys
-# in the preferences go from 2 to 0, and the continue button, shown once the last reward has
-# landed, leads back to the map.
+# The characters and the cards from the map in the real player, on both device versions: the default
+# content with a driver of the test's own (CharactersScenario, on a root object of its own) that
+# gives the player two characters, upgrade items, coins, 2 keys and the first level done. Scripted
+# taps: the start screen's play button opens the map; the map overlay's characters button opens the
+# characters scene on top of the map and later its cards button the cards scene; the second group's
+# tab scrolls the collection to that group; its first cell opens the upgrade screen; the upgrade
+# button spends the items and plays the show through the milestone (the screen grown, then shrunk
+# back, the character's preview in front of it); the upgrade screen and the collection are closed,
+# and the map's camera draws again. On the cards screen two cards are turned with one key each: the
+# first is the designated unique character, revealed with its card and preview (closed by a tap),
+# the second another reward; the keys in the preferences go from 2 to 0, and the continue button,
+# shown once the last reward has landed, leads back to the map.
 # Usage: CharactersReplay.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER GAME_SOURCES SCRIPTS
 #        WORK_FOLDER
 set -uo pipefail
@@ -40,7 +40,9 @@ for o in objects:
 json.dump(data, open(sys.argv[1], "w"), indent=1)
 PY
 # Every text the characters and the two scenes ask for is in both languages, and every character
-# of the collection has a picture at each level of its table.
+# of the collection has a picture at each level of its table and a preview. The starter and the
+# party slots offer characters of the collection, and the profile's catalogue names each of their
+# items (an owned item it does not name is not stored).
 python3 - "$WORK/src" <<'PY' || fail "texts and pictures of the characters"
 import json, sys
 src = sys.argv[1]
@@ -70,6 +72,21 @@ for name, known in sorted(languages.items()):
     missing = sorted(k for k in keys if k and k not in known)
     if missing:
         problems.append("%s lacks %s" % (name, missing))
+boot = next(o["fields"] for o in main if o["class"] == "MonoBehaviour" and "characterSlots" in o["fields"])
+catalogue = next(o["fields"]["namedObjectCatalogue"] for o in main if "namedObjectCatalogue" in o["fields"])
+shared_by = {o["pathID"]: o["fields"] for o in shared}
+collection = {c["character"]["m_PathID"] for g in boot["characterGroups"] for c in g["cells"] if c["character"]["m_FileID"] == 1}
+named = {e["target"]["m_PathID"] for g in catalogue for e in g["entries"] if e["target"]["m_FileID"] == 1}
+offered = [boot["firstStarterReward"]] + [c for s in boot["characterSlots"] for c in s["characters"]]
+for item in offered:
+    target = shared_by.get(item["m_PathID"], {}).get("target", {}) if item["m_FileID"] == 1 else {}
+    if target.get("m_PathID") not in collection:
+        problems.append("the starter or a party slot offers %s, not a character of the collection" % item)
+    if item["m_FileID"] != 1 or item["m_PathID"] not in named:
+        problems.append("the profile's catalogue does not name the offered item %s" % item)
+for pid in collection:
+    if shared_by[pid]["prefab"]["m_PathID"] == 0:
+        problems.append("%s has no preview" % shared_by[pid]["m_Name"])
 if len(languages) != 2 or problems:
     print("\n".join(problems) or "no English or French texts")
     sys.exit(1)
@@ -99,7 +116,8 @@ for api in 2 3; do
     log="$out/player.log"
     VANTU_USER_ROOT="$out/user" MESA_GLES_VERSION_OVERRIDE=$api.0 timeout -s KILL 400 "$PLAYER" --api $api --frames 1140 \
         --frame-time 0.02 --input "$WORK/play.input" --screenshot "130:$out/collection.png" \
-        --screenshot "330:$out/grow.png" --screenshot "560:$out/shrunk.png" --screenshot "700:$out/map.png" \
+        --screenshot "330:$out/grow.png" --screenshot "560:$out/shrunk.png" --screenshot "585:$out/bob.png" \
+        --screenshot "700:$out/map.png" \
         --screenshot "870:$out/unique.png" "$WORK/game" >"$log" 2>&1
     status=$?
     if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Exception([^&]|$)|Native Crash" "$log"; then
@@ -205,6 +223,19 @@ if near(grow(8, 568), shrunk(8, 568), 10):
 for point, want in (((100, 565), (240, 90, 50)), ((247, 565), (240, 90, 50)), ((393, 565), (0, 0, 0))):
     if not near(shrunk(*point), want, 40):
         problems.append("the milestone picture at %s is %s, not %s" % (point, shrunk(*point), want))
+# The characters' previews, in front of their screens: the upgraded character's body on the upgrade
+# screen, the unique character's on its card; hidden while the upgrade screen is grown. Half a
+# second apart the preview is at the two ends of its bob: its head's top stands above (320, 296)
+# on one of them only.
+for name, point, want in (("shrunk", (320, 420), (240, 90, 50)), ("unique", (320, 560), (40, 90, 200))):
+    if not near(load(name)(*point), want, 40):
+        problems.append("the preview on %s at %s is %s, not %s" % (name, point, load(name)(*point), want))
+if near(grow(320, 338), (240, 90, 50), 40):
+    problems.append("the preview shows on the grown screen: %s" % (grow(320, 338),))
+heads = [near(load(name)(320, 296), (240, 90, 50), 40) for name in ("shrunk", "bob")]
+if heads.count(True) != 1:
+    problems.append("the preview does not bob: its head at (320, 296) is %s, then %s" %
+                    (load("shrunk")(320, 296), load("bob")(320, 296)))
 # The map's sky and its first page at the screen's middle.
 shown_map = load("map")
 for point, want in (((40, 40), (140, 204, 242)), ((320, 650), (77, 179, 77))):

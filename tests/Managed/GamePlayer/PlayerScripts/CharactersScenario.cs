@@ -6,7 +6,7 @@ namespace Game
 {
     // The characters replay's driver, on a root object of its own that lives through the scene
     // loads. Once the profile has loaded it gives the player two of the collection's characters
-    // (the first of the first group at level 4, one upgrade short of its milestone, the first of
+    // (the first of the first group, the starter, raised to level 4, one upgrade short of its milestone; the first of
     // the second group at level 2), 100 of the two upgrade items, 500 coins and 2 keys, completes
     // the first level (the map overlay shows its characters and cards buttons from then on), marks
     // the overlay's introduction seen, and saves. The replay's touches then go through the start
@@ -63,7 +63,11 @@ namespace Game
                     Debug.LogError(Prefix + "no item for " + (firsts[i] != null ? firsts[i].name : "a missing character"));
                     continue;
                 }
-                if (!data.HasItem(firsts[i]))
+                // The first is the starter character, owned at level 1 already.
+                int owned = data.IndexOfItem(firsts[i]);
+                if (owned >= 0)
+                    data.ownedRecords[owned].level = levels[i];
+                else
                     data.AddItemRecord(item, levels[i]);
             }
             data.resourceCounts[0] = 100;
