@@ -6,6 +6,9 @@ set -euo pipefail
 player="$1" tool="$2" sources="$3" managed="$4" work="$5"
 rm -rf "$work"
 mkdir -p "$work/Game"
+# The player keeps its preferences in the test's folder, not in the home folder, where other
+# runs would leave theirs.
+export VANTU_USER_ROOT="$work/user"
 # Played at once: the fresh launch does not go to the start screen.
 mkdir -p "$work/sources" && cp -r "$sources"/. "$work/sources/" &&
     sed -i 's/"startScene": "Start"/"startScene": ""/' "$work/sources/mainData.json" && sources="$work/sources"
