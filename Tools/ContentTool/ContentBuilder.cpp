@@ -223,7 +223,8 @@ class SourceBuild
         std::string message = "not valid JSON";
         try
         {
-            (void)Json::parse(text);
+            // Parsed again only for the error's place; the value itself is not wanted.
+            [[maybe_unused]] const Json parsed = Json::parse(text);
         }
         catch (const Json::parse_error& error)
         {
