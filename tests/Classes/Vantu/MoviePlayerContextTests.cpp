@@ -46,6 +46,16 @@ const std::string& MovieFile()
         const std::string folder =
             std::string(root ? root : "/tmp") + "/MovieTests." + std::to_string(getpid());
         std::filesystem::create_directories(folder);
+        // The folder is named by the process, so each run's would be left behind.
+        static const struct FolderRemover
+        {
+            std::string folder;
+            ~FolderRemover()
+            {
+                std::error_code ignored;
+                std::filesystem::remove_all(folder, ignored);
+            }
+        } remover{folder};
         path = folder + "/movie.mp4";
         const std::string command =
             "ffmpeg -nostdin -y -f lavfi -i color=c=green:s=32x32:r=10:d=1 -c:v mpeg4 " + path +
