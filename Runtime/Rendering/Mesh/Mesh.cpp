@@ -191,12 +191,27 @@ void Mesh::SetChannelsDirty(uint32_t changedChannels, bool indicesChanged)
 
 void Mesh::NotifyUsers(const MessageIdentifier& message)
 {
-    // A user may unregister itself while it is told.
-    dynamic_array<Object*> users(m_Users);
-    for (Object* user : users)
+    // A user may unregister itself while it is told, so the users are told from a copy. Meshes
+    // written every frame (sprite animation) have one or two users: their copy stays on the stack
+    // instead of costing an allocation and its lock on every change.
+    const size_t count = m_Users.size();
+    if (count == 0)
+        return;
+    constexpr size_t kLocalUsers = 8;
+    Object* local[kLocalUsers];
+    dynamic_array<Object*> spilled(kMemGeometry);
+    Object** users = local;
+    if (count > kLocalUsers)
+    {
+        spilled.assign(m_Users.begin(), m_Users.end());
+        users = spilled.data();
+    }
+    else
+        std::copy(m_Users.begin(), m_Users.end(), local);
+    for (size_t i = 0; i < count; ++i)
     {
         MessageData data = MessageData::Pointer(this, ClassID_Mesh);
-        user->SendMessage(message, data);
+        users[i]->SendMessage(message, data);
     }
 }
 

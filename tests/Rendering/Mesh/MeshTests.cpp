@@ -38,6 +38,16 @@ template <char Kind> void RecordMessage(Object*, int32_t, MessageData& data)
         {names[Kind - '0'], data.type == ClassID_Mesh ? data.GetPointer<Object>() : nullptr});
 }
 
+// Receivers of a change, in the order told; the first one unregisters itself when told.
+std::vector<Object*> g_Receivers;
+Mesh* g_ToldMesh = nullptr;
+void RecordReceiver(Object* receiver, int32_t, MessageData&)
+{
+    if (g_Receivers.empty())
+        g_ToldMesh->RemoveUser(receiver);
+    g_Receivers.push_back(receiver);
+}
+
 class CountingRenderer : public MeshDirectRenderer
 {
   public:
@@ -474,4 +484,36 @@ TEST_F(MeshTests, UsersAreToldOfChangesBoundsAndDeletionInOrder)
     const std::vector<std::pair<std::string, Object*>> expected = {
         {"modified", &mesh}, {"bounds", &mesh}, {"deleted", &mesh}};
     EXPECT_EQ(g_Messages, expected);
+}
+
+TEST_F(MeshTests, EveryUserIsToldOnceEvenWhenOneUnregistersWhileTold)
+{
+    // Two to twelve users: the few a mesh usually has and more than its users' copy keeps at hand.
+    for (int count : {2, 8, 9, 12})
+    {
+        g_Receivers.clear();
+        CreateMessageHandler();
+        RegisterMessageCallback(ClassID_Mesh, kOnDidModifyMesh, &RecordReceiver, 0);
+        BuildMessageTables();
+        Mesh& mesh = NewMesh();
+        g_ToldMesh = &mesh;
+        std::vector<Object*> users;
+        for (int i = 0; i < count; ++i)
+        {
+            users.push_back(&NewMesh());
+            mesh.AddUser(users.back());
+        }
+        const std::vector<Vector3f> points = Line(3);
+        mesh.SetVertices(points.data(), 3);
+        EXPECT_EQ(g_Receivers, users) << count << " users";
+        g_Receivers.clear();
+        mesh.SetVertices(points.data(), 3);
+        EXPECT_EQ(g_Receivers, std::vector<Object*>(users.begin() + 1, users.end())) << count << " users";
+        for (Object* user : users)
+            mesh.RemoveUser(user);
+        g_ToldMesh = nullptr;
+    }
+    CreateMessageHandler();
+    CallClassInitializationHooks();
+    BuildMessageTables();
 }
