@@ -388,6 +388,106 @@ namespace VantuTests.GameBoard
         }
     }
 
+    // The characters on the level's floating-effects layer.
+    public class CharacterEffectsTests
+    {
+        public static FloatingEffects Layer(CharacterFixture f)
+        {
+            GameObject holder = new GameObject("Effects");
+            f.made.Add(holder);
+            FloatingEffects effects = holder.AddComponent<FloatingEffects>();
+            effects.itemParent = holder.transform;
+            CharacterServices.Effects = effects;
+            return effects;
+        }
+
+        [Test]
+        public void OpponentsStandOnTheLayersItemsAndItsBusyFlagIsTheManagers()
+        {
+            using (CharacterFixture f = new CharacterFixture())
+            {
+                OpponentDefinition a = f.Opponent("A", 2), b = f.Opponent("B", 2);
+                f.SetOpponents(true, a, b);
+                FloatingEffects effects = Layer(f);
+                Assert.IsTrue(f.manager.GetSlotAnchor(1) == effects.GetOrCreateItem(1) &&
+                              f.manager.GetSlotAnchor(-1) == effects.GetOrCreateItem(0), "the anchors are the layer's items");
+                OpponentCharacter first = OpponentCharacter.Create(a, 1, f.manager.GetSlotAnchor(0), f.manager);
+                OpponentCharacter.Create(b, 1, f.manager.GetSlotAnchor(1), f.manager);
+                Assert.IsTrue(first.transform.parent == effects.items[0], "parented to item 0");
+                Assert.IsTrue(!f.manager.IsShifting(), "the layer at rest");
+                effects.Moving = true;
+                Assert.IsTrue(f.manager.IsShifting(), "the layer moving: busy, whatever the timer");
+                effects.Moving = false;
+
+                first.RemoveAndDestroy();
+                Assert.IsTrue(f.manager.GetOpponent(1).slot == effects.items[2], "the newcomer takes the item after the queue");
+                // Past the shift delay.
+                TestPlatform.NextFrame(0.2f);
+                TestPlatform.NextFrame(0.2f);
+                Assert.IsTrue(f.manager.shiftTimer <= 0f, "the queue does not shift on the layer");
+
+                Object.DestroyImmediate(effects.gameObject);
+                Assert.IsTrue(CharacterServices.LiveEffects() == null && f.manager.GetSlotAnchor(1) == f.manager.opponentSlots[1],
+                              "a destroyed layer counts as none: the manager's own slots");
+            }
+        }
+
+        [Test]
+        public void PowersAndBlocksAimAtTheItemsScreenPoint()
+        {
+            using (CharacterFixture f = new CharacterFixture())
+            {
+                OpponentCharacter o = f.Front("Aimed", 4);
+                Vector3 offset = new Vector3(1, 2, 0);
+                Assert.IsTrue(o.GetEffectOrigin(offset) == o.transform.position, "no layer: its own position, no offset");
+                FloatingEffects effects = Layer(f);
+                effects.GetOrCreateItem(0).position = new Vector3(30, 40, 0);
+                // Without a camera the layer's screen points are its world points.
+                Vector3 half = new Vector3(Screen.width / 2, Screen.height / 2, 0);
+                Assert.IsTrue(o.GetEffectOrigin(offset) == new Vector3(31, 42, 0) - half, "the last item's point about the centre: " +
+                              o.GetEffectOrigin(offset));
+            }
+        }
+
+        [Test]
+        public void TheNextDropIsTheFirstNotDroppedOnceDropsAreShown()
+        {
+            AppBootstrap saved = AppBootstrap.Instance;
+            using (CharacterFixture f = new CharacterFixture())
+            {
+                OpponentCharacter o = f.Front("Dropper", 4);
+                Assert.IsTrue(o.GetNextDropIcon() == null, "no drop list: none");
+                OpponentDrop gem = new OpponentDrop(), shard = new OpponentDrop();
+                gem.icon.spriteName = "gem";
+                shard.icon.spriteName = "shard";
+                o.opponentDefinition.drops = new[] { gem, null, shard };
+                Assert.IsTrue(o.GetNextDropIcon() == gem.icon, "the first entry");
+                o.dropped = 1;
+                Assert.IsTrue(o.GetNextDropIcon() == shard.icon, "dropped ones and empty entries are passed over");
+                o.dropped = 3;
+                Assert.IsTrue(o.GetNextDropIcon() == null, "all dropped: none");
+
+                GameObject holder = new GameObject("Bootstrap stand-in");
+                holder.SetActive(false);
+                f.made.Add(holder);
+                AppBootstrap boot = holder.AddComponent<AppBootstrap>();
+                AppBootstrap.Instance = boot;
+                try
+                {
+                    o.dropped = 0;
+                    boot.hintLevelC = 2;
+                    Assert.IsTrue(o.GetNextDropIcon() == null, "before the drops' hint level (stage 0 of 1): none");
+                    boot.hintLevelC = 1;
+                    Assert.IsTrue(o.GetNextDropIcon() == gem.icon, "from stage hint level - 1 on: shown");
+                }
+                finally
+                {
+                    AppBootstrap.Instance = saved;
+                }
+            }
+        }
+    }
+
     // A screen layout that records the view target it was handed.
     public sealed class RecordingLayout : ICharacterLayout
     {
