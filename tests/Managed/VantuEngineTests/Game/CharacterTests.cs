@@ -23,7 +23,14 @@ namespace VantuTests.GameBoard
         private readonly LevelDefinition m_Level;
         private readonly LevelDefinition m_PreviousLevel;
 
-        public CharacterFixture()
+        private readonly List<LineupRecord> m_PreviousLineup = BoardCharacterManager.lineup;
+
+        public CharacterFixture() : this(null)
+        {
+        }
+
+        // lineupAtStart, when given, makes the player's lineup the manager starts with.
+        public CharacterFixture(Action<CharacterFixture> lineupAtStart)
         {
             CharacterServices.Flow = counters;
             BoardRandom.Source = new SeededRandom(5);
@@ -62,11 +69,13 @@ namespace VantuTests.GameBoard
             m_PreviousLevel = LevelContext.currentLevelDef;
             m_Level = Make<LevelDefinition>("Character level");
             LevelContext.currentLevelDef = m_Level;
+            opponentPrefab = Keep(new GameObject("Opponent prefab")).AddComponent<OpponentCharacter>();
+            teamPrefab = Keep(new GameObject("Team prefab")).AddComponent<TeamCharacter>();
+            if (lineupAtStart != null)
+                lineupAtStart(this);
             holder.SetActive(true);
             // The manager's start takes the slots' home positions.
             TestPlatform.NextFrame(0.02f);
-            opponentPrefab = Keep(new GameObject("Opponent prefab")).AddComponent<OpponentCharacter>();
-            teamPrefab = Keep(new GameObject("Team prefab")).AddComponent<TeamCharacter>();
         }
 
         public static AnimationEntry Entry(string clip)
@@ -182,6 +191,7 @@ namespace VantuTests.GameBoard
                     Object.DestroyImmediate(made[i]);
             rig.Dispose();
             LevelContext.currentLevelDef = m_PreviousLevel;
+            BoardCharacterManager.lineup = m_PreviousLineup;
             CharacterServices.Reset();
             BoardRandom.Source = BoardRandom.Engine;
             Assert.IsTrue(BoardCharacterManager.instance == null, "the manager is gone with its game object");
@@ -388,9 +398,30 @@ namespace VantuTests.GameBoard
         }
     }
 
-    // The characters on the level's floating-effects layer.
+    // The characters on the level's floating-effects layer, and the team the profile gives.
     public class CharacterEffectsTests
     {
+        [Test]
+        public void TheProfilesLineupIsTheTeamAtTheLevelsStart()
+        {
+            TeamCharacterDefinition hero = null;
+            using (CharacterFixture f = new CharacterFixture(c =>
+            {
+                hero = c.Team("Hero", c.water);
+                ItemReward item = c.Make<ItemReward>("Hero item");
+                item.target = hero;
+                PlayerData data = new PlayerData();
+                data.lineupRecords.Add(new ItemRecord { asset = item, level = 2 });
+                ProfileSeams.SyncLineup(data);
+            }))
+            {
+                TeamCharacter t = f.manager.GetTeamCharacterForSlot(1);
+                Assert.IsTrue(t != null && t.teamDefinition == hero && t.level == 2 && t.slot == f.manager.elementSlots[1].anchor,
+                              "the lineup's character, at its level, in its element's slot");
+                Assert.IsTrue(f.manager.GetTeamCharacterForSlot(0) == null, "no one in the other slot");
+            }
+        }
+
         public static FloatingEffects Layer(CharacterFixture f)
         {
             GameObject holder = new GameObject("Effects");
