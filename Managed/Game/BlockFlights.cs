@@ -138,6 +138,12 @@ namespace Game
             Vector3 offset = opponent != null && opponent.levelRecord != null ? opponent.levelRecord.hitEffectOffset
                                                                               : Vector3.zero;
             Vector3 target = opponent != null ? opponent.transform.position + offset : transform.position;
+            // An opponent on the floating-effects layer stands in that layer's camera: the block
+            // flies to the screen point of the current item, taken about the screen's centre.
+            ICharacterEffects effects = CharacterServices.LiveEffects();
+            if (opponent != null && effects != null)
+                target = effects.GetItemScreenPosition(CharacterServices.Flow.DefeatedCount, offset) -
+                         new Vector3(Screen.width * 0.5f, Screen.height * 0.5f, 0f);
             m_Path = StartFlight(target, ReachedOpponentMessage, gameObject);
         }
 

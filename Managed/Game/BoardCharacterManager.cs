@@ -197,17 +197,20 @@ namespace Game
             // Before any defeat is counted the count is 0; the entry index stays inside the list.
             int e = ((CharacterServices.Flow.DefeatedCount - 1) % n + n) % n;
             OpponentEntry entry = level.opponents[e];
-            if (entry == null || opponentSlots == null || opponentSlots.Length == 0)
+            // On the floating-effects layer the newcomer takes the item after the queue's last.
+            ICharacterEffects effects = CharacterServices.LiveEffects();
+            if (entry == null || (effects == null && (opponentSlots == null || opponentSlots.Length == 0)))
                 return;
             int k = opponents.Count + pendingShift;
-            OpponentCharacter.Create(entry.definition, entry.level, opponentSlots[Math.Min(k, opponentSlots.Length - 1)],
-                                     this);
+            Transform slot = effects != null ? effects.GetOrCreateItem(k) : opponentSlots[Math.Min(k, opponentSlots.Length - 1)];
+            OpponentCharacter.Create(entry.definition, entry.level, slot, this);
         }
 
         private IEnumerator Shift()
         {
             yield return new WaitForSeconds(shiftDelay);
-            if (shiftTimer <= 0f)
+            // On the effects layer the opponents stay on their items: the layer moves instead.
+            if (shiftTimer <= 0f && CharacterServices.LiveEffects() == null)
                 shiftTimer = shiftDuration;
             FirstOpponentResetAttack();
         }
@@ -412,15 +415,24 @@ namespace Game
                 first.UpdateHealthBar();
         }
 
+        // With the level's floating-effects layer, the layer's item of that index (made on
+        // demand), so that the opponent stands in the scene above the board.
         public Transform GetSlotAnchor(int index)
         {
+            ICharacterEffects effects = CharacterServices.LiveEffects();
+            if (effects != null)
+                return effects.GetOrCreateItem(Math.Max(0, index));
             if (opponentSlots == null || opponentSlots.Length == 0)
                 return transform;
             return opponentSlots[Math.Max(0, Math.Min(index, opponentSlots.Length - 1))];
         }
 
+        // The layer's own busy flag while the level has floating effects.
         public bool IsShifting()
         {
+            ICharacterEffects effects = CharacterServices.LiveEffects();
+            if (effects != null)
+                return effects.Moving;
             return shiftTimer > 0f;
         }
 

@@ -293,6 +293,7 @@ namespace Game
             ChainResolveState resolve = m_Board.resolveState;
             if (resolve != null)
                 resolve.ComputeChainScore(m_Chain);
+            ShowEnemyHealth(false, m_Chain.Count);
             // A block the front opponent is immune to is marked.
             BoardCharacterManager characters = BoardCharacterManager.instance;
             OpponentCharacter front = characters != null ? characters.GetFirstInGroup(1) as OpponentCharacter : null;
@@ -364,6 +365,29 @@ namespace Game
             ChainResolveState resolve = m_Board.resolveState;
             if (resolve != null)
                 resolve.ComputeChainScore(m_Chain);
+            // The resolve takes the committed blocks out one by one: the punched text stays.
+            if (m_InputActive)
+                ShowEnemyHealth(false, m_Chain.Count);
+        }
+
+        // The display's health text over the front opponent follows the chain: the health left
+        // after the chain being drawn, in its tier's label (none without a chain), punched when
+        // the chain is committed.
+        private void ShowEnemyHealth(bool punch, int chainLength)
+        {
+            LevelHud hud = LevelHud.Instance;
+            BoardCharacterManager characters = BoardCharacterManager.instance;
+            OpponentCharacter front = characters != null ? characters.GetFirstOpponent() : null;
+            if (hud == null || front == null)
+                return;
+            float left = front.predictedHealth >= 0f ? front.predictedHealth : front.health;
+            if (punch)
+            {
+                hud.PunchEnemyHealthText(0, (int)left, chainLength);
+                return;
+            }
+            hud.SelectEnemyLabel(chainLength);
+            hud.SetEnemyHealthText(chainLength > 0 ? (int)left : 0, chainLength);
         }
 
         public bool IsChainLongEnough()
@@ -397,6 +421,7 @@ namespace Game
                 return;
             }
             m_Board.RefreshHighlights(true);
+            ShowEnemyHealth(true, blocks.Length);
             ClearChain();
             LoggingBoardView.Write("chain of " + blocks.Length + " " + blocks[0].type.name + " committed");
             if (resolve != null)

@@ -124,11 +124,32 @@ namespace Game
         }
     }
 
+    // The level's floating-effects layer as the characters use it: the items the opponents
+    // stand on, their screen positions and the layer's busy flag.
+    public interface ICharacterEffects
+    {
+        Transform GetOrCreateItem(int index);
+        Vector3 GetItemScreenPosition(int index, Vector3 offset);
+        Vector3 GetLastItemScreenPosition(Vector3 offset);
+        bool Moving { get; }
+    }
+
     public static class CharacterServices
     {
         public static ICharacterFlow Flow = new CharacterCounters();
         public static IGameAudio Audio = new SilentAudio();
         public static ICharacterLayout Layout = new NoCharacterLayout();
+        // The level's floating-effects layer; none while the level has none.
+        public static ICharacterEffects Effects;
+
+        // The layer while it lives: one whose object was destroyed counts as none.
+        public static ICharacterEffects LiveEffects()
+        {
+            Object o = Effects as Object;
+            if (!ReferenceEquals(o, null) && o == null)
+                return null;
+            return Effects;
+        }
 
         // The player's stage, 0 without player data.
         public static int Stage()
@@ -142,6 +163,7 @@ namespace Game
             Flow = new CharacterCounters();
             Audio = new SilentAudio();
             Layout = new NoCharacterLayout();
+            Effects = null;
         }
     }
 }

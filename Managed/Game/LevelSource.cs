@@ -32,6 +32,8 @@ namespace Game
         public int[] effectsSetup = new int[0];
         // What every block of the level earns when it is collected, by reward kind (none: nothing).
         public int[] blockRewards = new int[0];
+        // The level's opponents, front first, each a definition at a level.
+        public OpponentEntry[] opponents = new OpponentEntry[0];
 
         // The level the last source built. It holds the objects of the scene load that built it
         // (theme, block prefab, sprite sheets), which go with that load: a scene loaded again (a
@@ -89,6 +91,8 @@ namespace Game
             level.moveLimit = moveLimit;
             level.environment = theme;
             level.environmentSetup = effectsSetup;
+            if (opponents != null)
+                level.opponents = (OpponentEntry[])opponents.Clone();
             level.spawnTable = new SpawnEntry[count];
             List<LevelGoalEntry> entries = new List<LevelGoalEntry>();
             for (int i = 0; i < count; i++)

@@ -44,6 +44,14 @@ namespace Game
         public Vector3 framingRotation;
         public Vector3 framingPosition;
         public Vector3 markerOffset;
+        // What the opponent drops, in order; the display shows the next one's icon.
+        public OpponentDrop[] drops = new OpponentDrop[0];
+    }
+
+    [Serializable]
+    public class OpponentDrop
+    {
+        public IconRef icon = new IconRef();
     }
 
     // An opponent of the level: the front one of the queue takes the damage of the player's
@@ -63,6 +71,7 @@ namespace Game
         private bool m_Hit;
         private float m_FillPreview;
         private float m_FillNow;
+        private int m_Dropped;
 
         // What defeating it gives, per reward kind (none: nothing).
         public int[] rewardAmounts;
@@ -77,6 +86,8 @@ namespace Game
         public bool hit { get { return m_Hit; } set { m_Hit = value; } }
         public float fillPreview { get { return m_FillPreview; } set { m_FillPreview = value; } }
         public float fillNow { get { return m_FillNow; } set { m_FillNow = value; } }
+        // How many entries of the drop list have dropped.
+        public int dropped { get { return m_Dropped; } set { m_Dropped = value; } }
 
         // None (with a log line) for a definition without a record for the level or whose record
         // gives no health: such an opponent could neither show a health bar nor be defeated.
@@ -227,9 +238,35 @@ namespace Game
             return s.ordinaryTargets;
         }
 
+        // On the floating-effects layer the opponent stands in another camera's scene: its power
+        // starts at its item's screen point, taken about the screen's centre.
         public override Vector3 GetEffectOrigin(Vector3 offset)
         {
-            return transform.position;
+            ICharacterEffects effects = CharacterServices.LiveEffects();
+            if (effects == null)
+                return transform.position;
+            return effects.GetLastItemScreenPosition(offset) - new Vector3(Screen.width / 2, Screen.height / 2, 0f);
+        }
+
+        // The icon of the first entry of the definition's drop list that has not dropped yet;
+        // none before the drops are shown to the player (the third hint level) or once all
+        // have dropped.
+        public IconRef GetNextDropIcon()
+        {
+            OpponentDrop[] drops = m_OpponentDefinition != null ? m_OpponentDefinition.drops : null;
+            if (drops == null || !DropsShown())
+                return null;
+            for (int i = Math.Max(0, m_Dropped); i < drops.Length; i++)
+                if (drops[i] != null && drops[i].icon != null)
+                    return drops[i].icon;
+            return null;
+        }
+
+        private static bool DropsShown()
+        {
+            AppBootstrap bootstrap = AppBootstrap.Instance;
+            int from = bootstrap != null ? bootstrap.hintLevelC : 0;
+            return CharacterServices.Stage() >= from - 1;
         }
 
         public override bool PerformAbilityStep(CharacterAbility a)

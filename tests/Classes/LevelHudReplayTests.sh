@@ -5,8 +5,12 @@
 # moves left and the low warning at 5 (after the second chain), the first goal's mark from the
 # second chain and the second's from the third, the level-complete banner once the level is won,
 # the won level's key flying from its start towards its counter, and the effects scene's segment
-# only inside the effects camera's strip at the top of the screen. A tap on the pause button after
-# the win is ignored, as the log says. Keys and the bonus sweep are given from the first level on.
+# only inside the effects camera's strip at the top of the screen. The level's opponent stands on
+# the effects scene's item with the enemy marker's health bar and next drop over it, and the party
+# panel shows the fresh profile's starter. The collected blocks fly to the opponent before they
+# count, so the pictures after the third chain come a second later than the blocks are taken. A
+# tap on the pause button after the win is ignored, as the log says. Keys and the bonus sweep are
+# given from the first level on.
 # Usage: LevelHudReplayTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
 set -uo pipefail
 export PYTHONPATH="$(cd "$(dirname "$0")/.." && pwd)${PYTHONPATH:+:$PYTHONPATH}"
@@ -19,7 +23,9 @@ fail() {
 
 cp -r "$SOURCES"/. "$WORK/src/"
 # Without the first-level hint: its popup would hold the board's input.
-sed -i -e 's/"id": "first-level"/"id": ""/' -e 's/"startScene": "Start"/"startScene": ""/' "$WORK/src/mainData.json"
+# The first scene hands over to itself: the level starts on its second load, once the profile
+# (a fresh one, owning the starter character) has loaded and given the board its party.
+sed -i -e 's/"id": "first-level"/"id": ""/' -e 's/"startScene": "Start"/"startScene": "Board"/' "$WORK/src/mainData.json"
 python3 - "$WORK/src/mainData.json" <<'PY' || exit 1
 import json, sys
 data = json.load(open(sys.argv[1]))
@@ -32,6 +38,8 @@ for o in data["objects"]:
     if o["class"] == "MonoBehaviour" and "keysFromLevel" in f and "rewardsFromLevel" in f:
         f["keysFromLevel"] = 0
         f["rewardsFromLevel"] = 0
+        # The opponent's next drop shows from the first level on.
+        f["hintLevelC"] = 0
 json.dump(data, open(sys.argv[1], "w"), indent=1)
 PY
 "$TOOL" build "$WORK/src" "$WORK/game/Data" --managed "$MANAGED" >/dev/null 2>"$WORK/tool.log" ||
@@ -64,13 +72,13 @@ cat >"$WORK/chains.input" <<'IN'
 420 touch began 0 36 33
 422 touch ended 0 36 33
 IN
-FRAMES="38 130 230 300 340 430"
+FRAMES="38 130 230 320 360 450"
 for api in 2 3; do
     shots=()
     for frame in $FRAMES; do
         shots+=(--screenshot "$frame:$WORK/api$api-$frame.png")
     done
-    VANTU_USER_ROOT="$WORK/user-$api" timeout -s KILL 300 "$PLAYER" --api $api --frames 440 --frame-time 0.02 \
+    VANTU_USER_ROOT="$WORK/user-$api" timeout -s KILL 300 "$PLAYER" --api $api --frames 460 --frame-time 0.02 \
         --input "$WORK/chains.input" "${shots[@]}" "$WORK/game" >"$WORK/play$api.log" 2>&1
     status=$?
     if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Exception" "$WORK/play$api.log"; then
@@ -104,8 +112,8 @@ def warned(at):
 problems = []
 marked = []
 for frame, warning, marks, banner in ((38, False, (False, False), False), (130, False, (False, False), False),
-                                      (230, True, (True, False), False), (300, False, (True, True), False),
-                                      (430, False, (True, True), True)):
+                                      (230, True, (True, False), False), (320, False, (True, True), False),
+                                      (450, False, (True, True), True)):
     w, h, rows, at = shot(frame)
     if warned(at) != warning:
         problems.append("frame %d: the low moves warning %s: %s" % (frame, "missing" if warning else "shown", at(60, 210)))
@@ -124,20 +132,33 @@ for frame, warning, marks, banner in ((38, False, (False, False), False), (130, 
             problems.append("frame %d: the effects markers reach row %d, below the top strip" % (frame, max(rows_seen)))
 if len(marked) < 3:
     problems.append("the effects markers show in frames %s only" % marked)
+# The opponent (a pale quad) on its effects item, the enemy marker's health bar, the next drop's
+# icon and the health text (light glyphs) over it, and the party panel's first slot with the
+# starter's portrait, while the level is played.
+BODY, BAR, DROP, PORTRAIT = (230, 204, 153), (220, 20, 20), (255, 0, 200), (0, 128, 128)
+for frame in (130, 230):
+    w, h, rows, at = shot(frame)
+    for what, x, y, ref in (("opponent", -80, 195, BODY), ("health bar", -66, 185, BAR), ("drop icon", -36, 185, DROP),
+                            ("party portrait", 40, -160, PORTRAIT)):
+        if not near(at(x, y), ref, 20):
+            problems.append("frame %d: no %s at (%d, %d): %s" % (frame, what, x, y, at(x, y)))
+    glyphs = sum(min(at(x, y)) > 200 for x in range(-88, -44) for y in range(203, 216))
+    if glyphs < 10:
+        problems.append("frame %d: no health text over the opponent (%d light pixels)" % (frame, glyphs))
 # Mid-flight the key is past its start (0, 40) and short of its counter (71, 90).
-w, h, rows, at = shot(340)
+w, h, rows, at = shot(360)
 s = h / 480.0
 found = [(x, y) for y in range(0, h, 2) for x in range(0, w, 2) if near(tuple(rows[y][x * 4:x * 4 + 3]), KEY, 20)]
 if not found:
-    problems.append("frame 340: no key in flight")
+    problems.append("frame 360: no key in flight")
 else:
     x = (sum(p[0] for p in found) / len(found) - w / 2) / s
     y = (h / 2 - sum(p[1] for p in found) / len(found)) / s
     if not (5 < x < 66 and 45 < y < 88):
-        problems.append("frame 340: the key at (%.0f, %.0f), not between its start and its counter" % (x, y))
+        problems.append("frame 360: the key at (%.0f, %.0f), not between its start and its counter" % (x, y))
 if problems:
     sys.exit("\n".join(problems))
-print("warnings, goal marks, banner, key flight and effects strip as expected")
+print("warnings, goal marks, banner, key flight, effects strip, enemy marker and party panel as expected")
 PY
 ); then
         echo "ok   api $api: $result"

@@ -195,7 +195,11 @@ namespace Game
             else if (theme != null)
                 Debug.LogWarning("GameFlow: the theme \"" + theme.name + "\" has no layout");
             if (theme != null && theme.effectsPrefab != null && LevelFlowServices.Effects != null)
+            {
                 goalEffects = LevelFlowServices.Effects.Create(theme, m_Level.environmentSetup);
+                // The character manager puts the opponents on the layer's items.
+                CharacterServices.Effects = goalEffects as ICharacterEffects;
+            }
             if (!string.IsNullOrEmpty(m_Level.extraScene))
                 LevelFlowServices.Scenes.LoadAdditive(m_Level.extraScene);
             if (theme != null)

@@ -183,10 +183,10 @@ namespace Game
             }
         }
 
-        // The board's opponents drop nothing the display could show.
         private static IconRef NextDropIconOf(BoardCharacter enemy)
         {
-            return null;
+            OpponentCharacter o = enemy as OpponentCharacter;
+            return o != null ? o.GetNextDropIcon() : null;
         }
 
         private void UpdatePartyPanel()
@@ -257,7 +257,7 @@ namespace Game
                 if (slot.levelLabel != null)
                     slot.levelLabel.Text = member.level.ToString();
                 if (slot.nameLabel != null)
-                    slot.nameLabel.Text = definition != null ? Localization.Get(definition.screenTitle) : "";
+                    slot.nameLabel.Text = definition != null && definition.nameText != null ? definition.nameText.Get() : "";
             }
             else
             {
@@ -348,6 +348,8 @@ namespace Game
             label.transform.parent = enemyLabelParent.transform;
             label.transform.localScale = Vector3.one;
             label.transform.localPosition = Vector3.zero;
+            // The copy woke up outside the display: it moves to the display's panel.
+            label.ParentHasChanged();
             label.Text = kept;
             enemyHealthLabel = label;
         }

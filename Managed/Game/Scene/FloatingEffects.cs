@@ -8,7 +8,7 @@ namespace Game
     // stop at a time, with fog per segment and item points where the level's opponents stand.
     // At most two segments live at once; every advance drops the oldest, spawns the next and
     // shifts everything back so that the current segment sits at the local origin.
-    public class FloatingEffects : MonoBehaviour, IGoalEffects
+    public class FloatingEffects : MonoBehaviour, IGoalEffects, ICharacterEffects
     {
         // Object names in segment prefabs: an item anchor takes the next item, a spawn point is
         // where the following segment goes.

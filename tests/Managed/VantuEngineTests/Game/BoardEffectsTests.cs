@@ -233,6 +233,34 @@ namespace VantuTests.GameBoard
         }
 
         [Test]
+        public void OnTheEffectsLayerBlocksFlyToTheCurrentItemsScreenPoint()
+        {
+            using (CharacterFixture c = new CharacterFixture())
+            using (PlayFixture p = new PlayFixture(11, "RGB", Rows))
+            {
+                OpponentCharacter o = c.Front("Target", 10);
+                o.ResetAttackTimer();
+                FloatingEffects effects = CharacterEffectsTests.Layer(c);
+                c.counters.defeated = 1;
+                // Without a camera the layer's screen points are its world points.
+                effects.GetOrCreateItem(1).position = new Vector3(30f, 40f, 0f);
+                Chain(p);
+                Block flying = null;
+                for (int frame = 0; frame < 100 && flying == null; frame++)
+                {
+                    p.Step();
+                    if (Block.transit.Count > 0)
+                        flying = Block.transit[0];
+                }
+                Assert.IsTrue(flying != null && flying.path != null, "a block flies to the opponent");
+                Transform path = flying.path.transform;
+                Vector3 end = path.GetChild(path.childCount - 1).position;
+                Assert.IsTrue(end.x == 30f - Screen.width * 0.5f && end.y == 40f - Screen.height * 0.5f,
+                              "to the item of the defeats so far, about the screen's centre: " + end);
+            }
+        }
+
+        [Test]
         public void DestroyedBlocksFlyToTheirCharacterAndOnToTheOpponentOverFrames()
         {
             using (CharacterFixture c = new CharacterFixture())

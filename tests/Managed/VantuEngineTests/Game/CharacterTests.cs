@@ -23,7 +23,14 @@ namespace VantuTests.GameBoard
         private readonly LevelDefinition m_Level;
         private readonly LevelDefinition m_PreviousLevel;
 
-        public CharacterFixture()
+        private readonly List<LineupRecord> m_PreviousLineup = BoardCharacterManager.lineup;
+
+        public CharacterFixture() : this(null)
+        {
+        }
+
+        // lineupAtStart, when given, makes the player's lineup the manager starts with.
+        public CharacterFixture(Action<CharacterFixture> lineupAtStart)
         {
             CharacterServices.Flow = counters;
             BoardRandom.Source = new SeededRandom(5);
@@ -62,11 +69,13 @@ namespace VantuTests.GameBoard
             m_PreviousLevel = LevelContext.currentLevelDef;
             m_Level = Make<LevelDefinition>("Character level");
             LevelContext.currentLevelDef = m_Level;
+            opponentPrefab = Keep(new GameObject("Opponent prefab")).AddComponent<OpponentCharacter>();
+            teamPrefab = Keep(new GameObject("Team prefab")).AddComponent<TeamCharacter>();
+            if (lineupAtStart != null)
+                lineupAtStart(this);
             holder.SetActive(true);
             // The manager's start takes the slots' home positions.
             TestPlatform.NextFrame(0.02f);
-            opponentPrefab = Keep(new GameObject("Opponent prefab")).AddComponent<OpponentCharacter>();
-            teamPrefab = Keep(new GameObject("Team prefab")).AddComponent<TeamCharacter>();
         }
 
         public static AnimationEntry Entry(string clip)
@@ -182,6 +191,7 @@ namespace VantuTests.GameBoard
                     Object.DestroyImmediate(made[i]);
             rig.Dispose();
             LevelContext.currentLevelDef = m_PreviousLevel;
+            BoardCharacterManager.lineup = m_PreviousLineup;
             CharacterServices.Reset();
             BoardRandom.Source = BoardRandom.Engine;
             Assert.IsTrue(BoardCharacterManager.instance == null, "the manager is gone with its game object");
@@ -384,6 +394,127 @@ namespace VantuTests.GameBoard
                 plain.charge = 4;
                 plain.UpdateCharge(0, 0);
                 Assert.IsTrue(plain.GetReadyAbility() == null && plain.fillFrom == 4f / 999999f, "no tiers: never ready");
+            }
+        }
+    }
+
+    // The characters on the level's floating-effects layer, and the team the profile gives.
+    public class CharacterEffectsTests
+    {
+        [Test]
+        public void TheProfilesLineupIsTheTeamAtTheLevelsStart()
+        {
+            TeamCharacterDefinition hero = null;
+            using (CharacterFixture f = new CharacterFixture(c =>
+            {
+                hero = c.Team("Hero", c.water);
+                ItemReward item = c.Make<ItemReward>("Hero item");
+                item.target = hero;
+                PlayerData data = new PlayerData();
+                data.lineupRecords.Add(new ItemRecord { asset = item, level = 2 });
+                ProfileSeams.SyncLineup(data);
+            }))
+            {
+                TeamCharacter t = f.manager.GetTeamCharacterForSlot(1);
+                Assert.IsTrue(t != null && t.teamDefinition == hero && t.level == 2 && t.slot == f.manager.elementSlots[1].anchor,
+                              "the lineup's character, at its level, in its element's slot");
+                Assert.IsTrue(f.manager.GetTeamCharacterForSlot(0) == null, "no one in the other slot");
+            }
+        }
+
+        public static FloatingEffects Layer(CharacterFixture f)
+        {
+            GameObject holder = new GameObject("Effects");
+            f.made.Add(holder);
+            FloatingEffects effects = holder.AddComponent<FloatingEffects>();
+            effects.itemParent = holder.transform;
+            CharacterServices.Effects = effects;
+            return effects;
+        }
+
+        [Test]
+        public void OpponentsStandOnTheLayersItemsAndItsBusyFlagIsTheManagers()
+        {
+            using (CharacterFixture f = new CharacterFixture())
+            {
+                OpponentDefinition a = f.Opponent("A", 2), b = f.Opponent("B", 2);
+                f.SetOpponents(true, a, b);
+                FloatingEffects effects = Layer(f);
+                Assert.IsTrue(f.manager.GetSlotAnchor(1) == effects.GetOrCreateItem(1) &&
+                              f.manager.GetSlotAnchor(-1) == effects.GetOrCreateItem(0), "the anchors are the layer's items");
+                OpponentCharacter first = OpponentCharacter.Create(a, 1, f.manager.GetSlotAnchor(0), f.manager);
+                OpponentCharacter.Create(b, 1, f.manager.GetSlotAnchor(1), f.manager);
+                Assert.IsTrue(first.transform.parent == effects.items[0], "parented to item 0");
+                Assert.IsTrue(!f.manager.IsShifting(), "the layer at rest");
+                effects.Moving = true;
+                Assert.IsTrue(f.manager.IsShifting(), "the layer moving: busy, whatever the timer");
+                effects.Moving = false;
+
+                first.RemoveAndDestroy();
+                Assert.IsTrue(f.manager.GetOpponent(1).slot == effects.items[2], "the newcomer takes the item after the queue");
+                // Past the shift delay.
+                TestPlatform.NextFrame(0.2f);
+                TestPlatform.NextFrame(0.2f);
+                Assert.IsTrue(f.manager.shiftTimer <= 0f, "the queue does not shift on the layer");
+
+                Object.DestroyImmediate(effects.gameObject);
+                Assert.IsTrue(CharacterServices.LiveEffects() == null && f.manager.GetSlotAnchor(1) == f.manager.opponentSlots[1],
+                              "a destroyed layer counts as none: the manager's own slots");
+            }
+        }
+
+        [Test]
+        public void PowersAndBlocksAimAtTheItemsScreenPoint()
+        {
+            using (CharacterFixture f = new CharacterFixture())
+            {
+                OpponentCharacter o = f.Front("Aimed", 4);
+                Vector3 offset = new Vector3(1, 2, 0);
+                Assert.IsTrue(o.GetEffectOrigin(offset) == o.transform.position, "no layer: its own position, no offset");
+                FloatingEffects effects = Layer(f);
+                effects.GetOrCreateItem(0).position = new Vector3(30, 40, 0);
+                // Without a camera the layer's screen points are its world points.
+                Vector3 half = new Vector3(Screen.width / 2, Screen.height / 2, 0);
+                Assert.IsTrue(o.GetEffectOrigin(offset) == new Vector3(31, 42, 0) - half, "the last item's point about the centre: " +
+                              o.GetEffectOrigin(offset));
+            }
+        }
+
+        [Test]
+        public void TheNextDropIsTheFirstNotDroppedOnceDropsAreShown()
+        {
+            AppBootstrap saved = AppBootstrap.Instance;
+            using (CharacterFixture f = new CharacterFixture())
+            {
+                OpponentCharacter o = f.Front("Dropper", 4);
+                Assert.IsTrue(o.GetNextDropIcon() == null, "no drop list: none");
+                OpponentDrop gem = new OpponentDrop(), shard = new OpponentDrop();
+                gem.icon.spriteName = "gem";
+                shard.icon.spriteName = "shard";
+                o.opponentDefinition.drops = new[] { gem, null, shard };
+                Assert.IsTrue(o.GetNextDropIcon() == gem.icon, "the first entry");
+                o.dropped = 1;
+                Assert.IsTrue(o.GetNextDropIcon() == shard.icon, "dropped ones and empty entries are passed over");
+                o.dropped = 3;
+                Assert.IsTrue(o.GetNextDropIcon() == null, "all dropped: none");
+
+                GameObject holder = new GameObject("Bootstrap stand-in");
+                holder.SetActive(false);
+                f.made.Add(holder);
+                AppBootstrap boot = holder.AddComponent<AppBootstrap>();
+                AppBootstrap.Instance = boot;
+                try
+                {
+                    o.dropped = 0;
+                    boot.hintLevelC = 2;
+                    Assert.IsTrue(o.GetNextDropIcon() == null, "before the drops' hint level (stage 0 of 1): none");
+                    boot.hintLevelC = 1;
+                    Assert.IsTrue(o.GetNextDropIcon() == gem.icon, "from stage hint level - 1 on: shown");
+                }
+                finally
+                {
+                    AppBootstrap.Instance = saved;
+                }
             }
         }
     }

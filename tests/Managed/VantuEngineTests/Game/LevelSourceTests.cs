@@ -24,8 +24,12 @@ namespace VantuTests.GameBoard
             try
             {
                 LevelSource source = Source(host, new[] { "Red", "Blue" }, new[] { 1f, 3f }, new[] { "R.B", "BBR" });
+                OpponentEntry opponent = new OpponentEntry();
+                opponent.level = 2;
+                source.opponents = new[] { opponent };
                 LevelDefinition level = source.Build();
                 Assert.IsTrue(level != null && level.moveLimit == 9 && level.title == "Test", "a level");
+                Assert.IsTrue(level.opponents.Length == 1 && level.opponents[0] == opponent, "with the scene's opponents");
                 Assert.AreEqual(3, level.blockLayout.Width(), "width");
                 Assert.AreEqual(2, level.blockLayout.Height(), "height");
                 // The first row is the top one.

@@ -81,5 +81,48 @@ namespace VantuTests.GameLevel
                 Assert.IsTrue(started && o.health == 10f, "the cue starts and the opponent takes nothing");
             }
         }
+
+        [Test]
+        public void TheEnemyHealthTextFollowsTheChainBeingDrawn()
+        {
+            using (HudFixture h = new HudFixture(20))
+            using (CharacterFixture c = new CharacterFixture())
+            using (PlayFixture p = new PlayFixture(11, "RGB", "RGR", "GRG", "RRB"))
+            {
+                LevelHud hud = h.hud;
+                // Kept under the display's panel: a widget without one would make a root of its own.
+                GameObject look = h.scene.Object("tier label");
+                look.transform.parent = hud.transform;
+                UITextLabel prefab = look.AddComponent<UITextLabel>();
+                UIScaleTween punch = look.AddComponent<UIScaleTween>();
+                punch.useRealTime = false;
+                punch.enabled = false;
+                p.board.tiers[0].labelPrefab = prefab;
+                OpponentCharacter o = OpponentCharacter.Create(c.Opponent("Target", 10), 1, c.manager.GetSlotAnchor(0), c.manager);
+                o.ResetAttackTimer();
+                c.made.Add(o.gameObject);
+                p.Settle();
+                p.Touch(0, 0, true);
+                p.Touch(1, 0, false);
+                Assert.IsTrue(hud.enemyHealthLabel != null && o.predictedHealth >= 0f && o.predictedHealth < 10f,
+                              "a chain being drawn shows the tier's label with a preview");
+                Assert.AreEqual(string.Format(LevelHud.HealthFormat, (int)o.predictedHealth, 10f), hud.enemyHealthLabel.Text,
+                                "the health left after the chain");
+                p.Lift();
+                Assert.AreEqual("", hud.enemyHealthLabel.Text, "a chain let go too short: no text");
+                p.Settle();
+                p.Touch(0, 0, true);
+                p.Touch(1, 0, false);
+                p.Touch(1, 1, false);
+                float left = o.predictedHealth;
+                p.Lift();
+                Assert.IsTrue(hud.enemyHealthLabel.Text == string.Format(LevelHud.HealthFormat, (int)left, 10f) &&
+                              hud.enemyHealthLabel.GetComponent<UIScaleTween>().enabled, "a committed chain punches the text: " +
+                              hud.enemyHealthLabel.Text);
+                string punched = hud.enemyHealthLabel.Text;
+                p.Settle();
+                Assert.AreEqual(punched, hud.enemyHealthLabel.Text, "the resolve taking the blocks keeps the text");
+            }
+        }
     }
 }

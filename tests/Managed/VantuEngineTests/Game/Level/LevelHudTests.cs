@@ -532,9 +532,17 @@ namespace VantuTests.GameLevel
                 LevelHud hud = f.hud;
                 Assert.IsTrue(SceneHelperFixture.Near(hud.HealthBarWidth(100), 40f) && (int)hud.HealthBarWidth(3100) == 178 &&
                               SceneHelperFixture.Near(hud.HealthBarWidth(6100), 225f), "the bar widths");
-                OpponentCharacter o = OpponentCharacter.Create(c.Opponent("Brute", 3100), 1, c.manager.GetSlotAnchor(0), c.manager);
+                UISprite drop = new GameObject("drop").AddComponent<UISprite>();
+                drop.transform.parent = hud.transform;
+                hud.enemyDropIcon = drop;
+                OpponentDefinition brute = c.Opponent("Brute", 3100);
+                OpponentDrop next = new OpponentDrop();
+                next.icon.spriteName = "gem";
+                brute.drops = new[] { next };
+                OpponentCharacter o = OpponentCharacter.Create(brute, 1, c.manager.GetSlotAnchor(0), c.manager);
                 SceneHelperFixture.Step();
                 Assert.IsTrue(hud.shownEnemy == o && Shown(hud.enemyHealthBar) && hud.enemyHealthBar.Width == 178, "shown: 178 px");
+                Assert.IsTrue(drop.gameObject.activeSelf && drop.SpriteName == "gem", "the next drop's icon");
                 hud.enemyHealthBar.Width = 50;
                 SceneHelperFixture.Step();
                 Assert.AreEqual(50, hud.enemyHealthBar.Width, "recomputed only for a new enemy");
@@ -602,7 +610,7 @@ namespace VantuTests.GameLevel
                 d.portrait = new IconRef();
                 d.portrait.spriteName = "hero";
                 d.powerMultiplier = 2f;
-                d.screenTitle = "HeroName";
+                d.nameText = new LocalizedText("HeroName");
                 c.manager.slotSchemes = new PartySlotScheme[] { new PartySlotScheme(), new PartySlotScheme() };
                 c.manager.slotSchemes[0].colorC = Color.red;
                 c.manager.slotSchemes[0].frame.spriteName = "frame a";
@@ -615,7 +623,7 @@ namespace VantuTests.GameLevel
                 PartySlotView first = hud.partySlots[0], empty = hud.partySlots[1];
                 Assert.IsTrue(hud.partyPanelReady && first.member == hero && empty.member == null, "filled from the manager");
                 Assert.IsTrue(first.portrait.SpriteName == "hero" && first.levelLabel.Text == "3" &&
-                              first.nameLabel.Text == Localization.Get("HeroName") && first.frame.SpriteName == "frame a",
+                              first.nameLabel.Text == d.nameText.Get() && first.frame.SpriteName == "frame a",
                               "portrait, level, name and frame");
                 // (1 + 3 x 0.5) x 2 = 5.
                 Assert.IsTrue(first.powerLabel.Text == "5" && first.powerLabel.Color == Color.red, "power " + first.powerLabel.Text);
