@@ -154,6 +154,31 @@ namespace VantuTests.GameLevel
         }
 
         [Test]
+        public void AHeldTouchRemovesTheBannerAtOnce()
+        {
+            using (new LevelIndexKeeper(5))
+            using (SceneHelperFixture f = new SceneHelperFixture(false))
+            {
+                GoalsBanner banner = NewBanner(f, 2);
+                banner.Show(Level(f, false, 0, Element(f, "Red")));
+                GameObject go = banner.gameObject, spare = banner.slots[1].root.gameObject;
+                SceneHelperFixture.Step();
+                Assert.IsTrue(go != null && !banner.finished, "level 5: the banner stays");
+                TestPlatform.SetMouseButton(0, true);
+                try
+                {
+                    SceneHelperFixture.Step();
+                    Assert.IsTrue(go == null && spare == null, "a held touch removes the banner and its slots");
+                }
+                finally
+                {
+                    TestPlatform.SetMouseButton(0, false);
+                    SceneHelperFixture.Step();
+                }
+            }
+        }
+
+        [Test]
         public void TheWidthFollowsTheScreenUnlessNoReferenceIsSet()
         {
             using (SceneHelperFixture f = new SceneHelperFixture())

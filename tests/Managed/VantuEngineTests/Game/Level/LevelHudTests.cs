@@ -363,8 +363,10 @@ namespace VantuTests.GameLevel
 
                 // A fourth with every sprite busy lands the oldest at once and reuses its sprite.
                 hud.ShowFlyingReward(1, 0, 0, 0, 0);
+                UISprite oldest = hud.pendingRewards[0].sprite;
                 hud.ShowFlyingReward(2, 0, 0, 0, 3);
-                Assert.IsTrue(hud.targetC == 7 && hud.pendingRewards.Count == 3, "the oldest landed at once");
+                Assert.IsTrue(hud.targetC == 7 && hud.pendingRewards.Count == 3 && hud.pendingRewards[2].sprite == oldest,
+                              "the oldest landed at once and gave its sprite");
 
                 // No sprite to take: the reward reaches its counter at once.
                 hud.flyingRewardPool = new UISprite[0];
@@ -520,6 +522,21 @@ namespace VantuTests.GameLevel
                 f.flow.state = GameFlowState.Won;
                 SceneHelperFixture.Step();
                 Assert.IsTrue(Shown(hud.levelCompleteBanner) && !Shown(hud.messageLabel), "the banner when won");
+                Assert.AreEqual(0, hud.pendingRewards.Count, "a level won before: no key flies");
+
+                // A new level won: its keys fly from the reward anchor to counter B.
+                FlowFixture.Profile profile = new FlowFixture.Profile();
+                profile.capacity = 2;
+                LevelFlowServices.Profile = profile;
+                LevelContext.playingNewLevel = true;
+                hud.rewardAnchor = f.scene.Object("reward anchor").transform;
+                hud.rewardAnchor.transform.localPosition = new Vector3(30, 40, 0);
+                hud.hudScale = 0.5f;
+                hud.levelCompleteBanner.gameObject.SetActive(false);
+                SceneHelperFixture.Step();
+                Assert.IsTrue(hud.pendingRewards.Count == 1 && hud.pendingRewards[0].kind == 3 && hud.pendingRewards[0].amount == 2 &&
+                              hud.pendingRewards[0].sprite.GetComponent<UIPositionTween>().from == new Vector3(30, 40, 0),
+                              "the keys fly from the anchor");
             }
         }
 
@@ -547,6 +564,18 @@ namespace VantuTests.GameLevel
                 SceneHelperFixture.Step();
                 Assert.AreEqual(50, hud.enemyHealthBar.Width, "recomputed only for a new enemy");
 
+                // The details show the numeric health text.
+                hud.enemyDetailsLabel = new GameObject("details text").AddComponent<UITextLabel>();
+                hud.enemyDetailsLabel.transform.parent = hud.transform;
+                hud.SetDetailsShown(true);
+                SceneHelperFixture.Step();
+                Assert.IsTrue(Shown(hud.enemyDetailsLabel) &&
+                              hud.enemyDetailsLabel.Text == string.Format(LevelHud.HealthFormat, (int)o.health, 3100f),
+                              "details: " + hud.enemyDetailsLabel.Text);
+                hud.SetDetailsShown(false);
+                SceneHelperFixture.Step();
+                Assert.IsTrue(!Shown(hud.enemyDetailsLabel), "no details: no text");
+
                 // A bar of no x scale keeps its width.
                 hud.shownEnemy = null;
                 hud.enemyHealthBar.transform.localScale = new Vector3(0, 1, 1);
@@ -558,6 +587,21 @@ namespace VantuTests.GameLevel
                 SceneHelperFixture.Step();
                 Assert.IsTrue(hud.shownEnemy == null && !Shown(hud.enemyHealthBar), "hidden while the manager is busy");
                 c.manager.shiftTimer = -1f;
+            }
+        }
+
+        [Test]
+        public void WithoutACharacterManagerTheEnemyAndPartyBlocksDoNothing()
+        {
+            using (HudFixture f = new HudFixture(20))
+            {
+                LevelHud hud = f.hud;
+                Assert.IsTrue(BoardCharacterManager.instance == null, "no manager in the scene");
+                List<string> lines = SceneHelperFixture.Logged(() => SceneHelperFixture.Step(3, 0.02f));
+                Assert.IsTrue(!lines.Exists(l => l.Contains("Exception")), "no fault: " + string.Join("|", lines.ToArray()));
+                Assert.IsTrue(!hud.partyPanelReady && hud.shownEnemy == null && !Shown(hud.enemyHealthBar) &&
+                              !Shown(hud.partySlots[0].portrait), "the panels stay as the start left them");
+                Assert.AreEqual("20", hud.movesLabel.Text, "the rest of the frame runs");
             }
         }
 
