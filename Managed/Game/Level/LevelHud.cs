@@ -575,7 +575,7 @@ namespace Game
             if (tweenOriginWidget != null)
             {
                 start = tweenOriginWidget.transform.localPosition;
-                UIRoot root = tweenOriginWidget.GetComponentInParent<UIRoot>();
+                UIRoot root = tweenOriginWidget.Root;
                 if (root != null)
                     start += root.transform.localPosition;
             }
