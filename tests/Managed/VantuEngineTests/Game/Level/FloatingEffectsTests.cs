@@ -169,6 +169,9 @@ namespace VantuTests.GameLevel
                 // A bad index is skipped with an error line.
                 List<string> lines = SceneHelperFixture.Logged(() => Started(f, segmented, new int[] { 5, 0 }, 1));
                 Assert.IsTrue(lines.Exists(l => l.Contains("segment 5")), "the bad index is reported: " + string.Join("|", lines.ToArray()));
+                FloatingEffects bad = null;
+                SceneHelperFixture.Logged(() => bad = Started(f, segmented, new int[] { 5, -1 }, 1));
+                Assert.IsTrue(bad.liveSegments.Count == 0, "a sequence of bad indices only: nothing spawns");
             }
         }
 

@@ -175,6 +175,13 @@ namespace VantuTests.GameLevel
                     TestPlatform.SetMouseButton(0, false);
                     SceneHelperFixture.Step();
                 }
+
+                // A banner with nothing to show, filled before its first frame, stays finished.
+                GoalsBanner empty = NewBanner(f, 1);
+                empty.Show(Level(f, false, 0));
+                GameObject emptyObject = empty.gameObject;
+                SceneHelperFixture.Step();
+                Assert.IsTrue(emptyObject == null, "nothing to show: gone in its first frame");
             }
         }
 
