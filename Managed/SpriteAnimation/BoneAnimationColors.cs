@@ -84,7 +84,8 @@ namespace Glidebone
                 for (int i = 0; i < boneFlashes.Length; i++)
                 {
                     BoneColorFlash flash = boneFlashes[i];
-                    if (flash.IsFlashing)
+                    // IsFlashing, read from its field: a call for every bone otherwise.
+                    if (flash.timer > 0f)
                     {
                         if (flash.Update(Time.deltaTime))
                             ApplyBoneColor(i, flash.currentColor, flash.currentBlend);

@@ -33,6 +33,15 @@ namespace Glidebone
         // texture coordinates as changed; they are handed to the mesh once, before anything that
         // could look at the mesh (a user trigger's listeners, the submesh rebuild) and at the end:
         // the mesh converts and uploads the whole array on every assignment.
+        // The event types as bits of an entry's mask.
+        private const int kUserTriggerBit = 1 << (int)EventType.UserTrigger;
+        private const int kHideBit = 1 << (int)EventType.Hide;
+        private const int kMaterialBit = 1 << (int)EventType.Material;
+        private const int kDepthBit = 1 << (int)EventType.Depth;
+        private const int kQuadAndTextureBit = 1 << (int)EventType.QuadAndTexture;
+        private const int kQuadOnlyBit = 1 << (int)EventType.QuadOnly;
+        private const int kColliderBit = 1 << (int)EventType.Collider;
+
         private bool m_InTriggerPass;
         private bool m_VerticesChangedInPass;
         private bool m_UVsChangedInPass;
@@ -81,19 +90,19 @@ namespace Glidebone
                 owner.layer = layer;
                 BoneRecord bone = bones[e.boneIndex];
                 int types = e.EventMask();
-                if (TriggerFrameBone.HasType(types, EventType.UserTrigger))
+                if ((types & kUserTriggerBit) != 0)
                 {
                     HandMeshQuads();
                     RaiseUserTrigger(record, e, bone, clipName, s);
                 }
                 if (ApplyBoneFrame(e, bone, types))
                     rebuild = true;
-                if (TriggerFrameBone.HasType(types, EventType.Depth))
+                if ((types & kDepthBit) != 0)
                 {
                     bone.depth = e.depth;
                     rebuild = true;
                 }
-                if (TriggerFrameBone.HasType(types, EventType.Collider))
+                if ((types & kColliderBit) != 0)
                     ApplyCollider(e.colliderData, bone);
             }
         }
@@ -150,7 +159,7 @@ namespace Glidebone
         // Applies one entry to its bone; answers whether the submeshes need a rebuild.
         private bool ApplyBoneFrame(TriggerFrameBone e, BoneRecord bone, int types)
         {
-            if (TriggerFrameBone.HasType(types, EventType.Hide))
+            if ((types & kHideBit) != 0)
             {
                 if (!bone.visible)
                     return false;
@@ -164,13 +173,13 @@ namespace Glidebone
                 rebuild = true;
             }
             int first = 4 * e.boneIndex;
-            if (TriggerFrameBone.HasType(types, EventType.Material))
+            if ((types & kMaterialBit) != 0)
             {
                 bone.materialIndex = e.materialIndex;
                 rebuild = true;
             }
-            bool withTexture = TriggerFrameBone.HasType(types, EventType.QuadAndTexture);
-            if ((withTexture || TriggerFrameBone.HasType(types, EventType.QuadOnly)) && IsQuadEntryComplete(e, withTexture, bone))
+            bool withTexture = (types & kQuadAndTextureBit) != 0;
+            if ((withTexture || (types & kQuadOnlyBit) != 0) && IsQuadEntryComplete(e, withTexture, bone))
             {
                 SetQuadPositions(first, e.quadCorners);
                 m_VerticesChangedInPass = true;

@@ -76,11 +76,6 @@ namespace Glidebone
             return mask;
         }
 
-        public static bool HasType(int mask, TRIGGER_EVENT_TYPE type)
-        {
-            return (mask & (1 << (int)type)) != 0;
-        }
-
         public void AddEventType(TRIGGER_EVENT_TYPE type)
         {
             if (eventTypes == null)
