@@ -57,7 +57,6 @@ namespace Glidebone
         [NonSerialized] public int currentTopLayer;
 
         // Working values; they carry nothing from one call to the next.
-        private Vector2 m_UV0, m_UV1;
         private Color m_WorkColor;
         private readonly Rect m_EmptyRect = new Rect(0f, 0f, 0f, 0f);
 

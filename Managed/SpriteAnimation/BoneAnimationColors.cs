@@ -84,7 +84,8 @@ namespace Glidebone
                 for (int i = 0; i < boneFlashes.Length; i++)
                 {
                     BoneColorFlash flash = boneFlashes[i];
-                    if (flash.IsFlashing)
+                    // IsFlashing, read from its field: a call for every bone otherwise.
+                    if (flash.timer > 0f)
                     {
                         if (flash.Update(Time.deltaTime))
                             ApplyBoneColor(i, flash.currentColor, flash.currentBlend);
@@ -116,17 +117,21 @@ namespace Glidebone
             if (k == -1)
                 return;
             blend = Mathf.Clamp01(blend);
-            boneColors[boneId].color = color;
-            boneColors[boneId].blend = blend;
-            Color c1 = Color.Lerp(baseColor, color, blend);
-            Color c2 = c1;
+            BoneColor stored = boneColors[boneId];
+            stored.color = color;
+            stored.blend = blend;
+            // Color.Lerp's formula with the blend already clamped, written out: this runs for every
+            // bone of every character each frame, and the runtime compiles it without inlining.
+            Color b = baseColor;
+            Color c2 = new Color(b.r + (color.r - b.r) * blend, b.g + (color.g - b.g) * blend,
+                                 b.b + (color.b - b.b) * blend, b.a + (color.a - b.a) * blend);
             if (currentClipIndex != -1)
             {
                 float clipWeight;
                 if (clips[currentClipIndex].EvaluateBoneColor(boneId, currentClipTime, out m_WorkColor, out clipWeight))
-                    c2 = Color.Lerp(c1, m_WorkColor, clipWeight);
+                    c2 = Color.Lerp(c2, m_WorkColor, clipWeight);
             }
-            if (c2 != lastBoneColors[boneId])
+            if (ColorsDiffer(c2, lastBoneColors[boneId]))
             {
                 SetQuadColor(4 * k, c2);
                 if (m_InColorPass)
@@ -136,6 +141,17 @@ namespace Glidebone
                 lastBoneColors[boneId] = c2;
             }
         }
+
+        // Color's != (its four components as a vector, squared distance against the equality
+        // threshold) in one call instead of five.
+        private static bool ColorsDiffer(Color lhs, Color rhs)
+        {
+            Vector4 d = new Vector4(lhs.r - rhs.r, lhs.g - rhs.g, lhs.b - rhs.b, lhs.a - rhs.a);
+            return d.x * d.x + d.y * d.y + d.z * d.z + d.w * d.w >= kColorEqualitySqrThreshold;
+        }
+
+        // The tolerant operators' threshold: a squared distance of (1e-5)^2.
+        private const float kColorEqualitySqrThreshold = 9.99999944E-11f;
 
         public void SetBaseColor(Color color)
         {

@@ -225,14 +225,11 @@ namespace Glidebone
 
         public void SetQuadUVs(int firstVertex, float x, float y, float w, float h)
         {
-            m_UV0 = new Vector2(x, y + h);
-            m_UV1 = new Vector2(x, y);
-            uvs[firstVertex] = m_UV0;
-            uvs[firstVertex + 1] = m_UV1;
-            m_UV0 = new Vector2(x + w, y);
-            m_UV1 = new Vector2(x + w, y + h);
-            uvs[firstVertex + 2] = m_UV0;
-            uvs[firstVertex + 3] = m_UV1;
+            Vector2[] quad = uvs;
+            quad[firstVertex] = new Vector2(x, y + h);
+            quad[firstVertex + 1] = new Vector2(x, y);
+            quad[firstVertex + 2] = new Vector2(x + w, y);
+            quad[firstVertex + 3] = new Vector2(x + w, y + h);
         }
 
         public void SetQuadColor(int firstVertex, Color color)

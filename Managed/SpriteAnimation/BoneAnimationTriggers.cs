@@ -15,12 +15,72 @@ namespace Glidebone
             bool rebuild = false;
             if (record.entries == null)
                 return;
+            m_InTriggerPass = true;
+            try
+            {
+                ApplyTriggerEntries(record, clipName, s, layer, ref rebuild);
+            }
+            finally
+            {
+                m_InTriggerPass = false;
+                HandMeshQuads();
+            }
+            if (rebuild)
+                RebuildSubmeshes();
+        }
+
+        // While a record's entries are applied, changed quads only mark the mesh's positions and
+        // texture coordinates as changed; they are handed to the mesh once, before anything that
+        // could look at the mesh (a user trigger's listeners, the submesh rebuild) and at the end:
+        // the mesh converts and uploads the whole array on every assignment.
+        // The event types as bits of an entry's mask.
+        private const int kUserTriggerBit = 1 << (int)EventType.UserTrigger;
+        private const int kHideBit = 1 << (int)EventType.Hide;
+        private const int kMaterialBit = 1 << (int)EventType.Material;
+        private const int kDepthBit = 1 << (int)EventType.Depth;
+        private const int kQuadAndTextureBit = 1 << (int)EventType.QuadAndTexture;
+        private const int kQuadOnlyBit = 1 << (int)EventType.QuadOnly;
+        private const int kColliderBit = 1 << (int)EventType.Collider;
+
+        private bool m_InTriggerPass;
+        private bool m_VerticesChangedInPass;
+        private bool m_UVsChangedInPass;
+
+        // The error reports live apart from the per-bone pass, whose code stays small: the runtime
+        // compiles these assemblies without inlining.
+        private void ReportBoneBeyondList(string clipName, int boneIndex)
+        {
+            Debug.LogError("A trigger frame of clip " + clipName + " names bone " + boneIndex + ", beyond the " +
+                           bones.Length + " bones of " + name);
+        }
+
+        private void ReportIncompleteQuadEntry(BoneRecord bone)
+        {
+            Debug.LogError("A trigger frame of " + name + " gives bone " + bone.boneName +
+                           " too few quad corners or texture rectangle values");
+        }
+
+        private void HandMeshQuads()
+        {
+            if (mesh != null)
+            {
+                if (m_VerticesChangedInPass)
+                    mesh.vertices = vertices;
+                if (m_UVsChangedInPass)
+                    mesh.uv = uvs;
+            }
+            m_VerticesChangedInPass = false;
+            m_UVsChangedInPass = false;
+        }
+
+        private void ApplyTriggerEntries(TriggerFrameBoneSet record, string clipName, AnimationState s, int layer,
+                                         ref bool rebuild)
+        {
             foreach (TriggerFrameBone e in record.entries)
             {
                 if (e.boneIndex < 0 || e.boneIndex >= bones.Length)
                 {
-                    Debug.LogError("A trigger frame of clip " + clipName + " names bone " + e.boneIndex + ", beyond the " +
-                                   bones.Length + " bones of " + name);
+                    ReportBoneBeyondList(clipName, e.boneIndex);
                     continue;
                 }
                 BoneOwner owner = boneOwners[e.boneIndex];
@@ -29,20 +89,22 @@ namespace Glidebone
                 owner.clipName = clipName;
                 owner.layer = layer;
                 BoneRecord bone = bones[e.boneIndex];
-                if (e.Has(EventType.UserTrigger))
+                int types = e.EventMask();
+                if ((types & kUserTriggerBit) != 0)
+                {
+                    HandMeshQuads();
                     RaiseUserTrigger(record, e, bone, clipName, s);
-                if (ApplyBoneFrame(e, bone))
+                }
+                if (ApplyBoneFrame(e, bone, types))
                     rebuild = true;
-                if (e.Has(EventType.Depth))
+                if ((types & kDepthBit) != 0)
                 {
                     bone.depth = e.depth;
                     rebuild = true;
                 }
-                if (e.Has(EventType.Collider))
+                if ((types & kColliderBit) != 0)
                     ApplyCollider(e.colliderData, bone);
             }
-            if (rebuild)
-                RebuildSubmeshes();
         }
 
         private void RaiseUserTrigger(TriggerFrameBoneSet record, TriggerFrameBone e, BoneRecord bone, string clipName,
@@ -95,9 +157,9 @@ namespace Glidebone
         }
 
         // Applies one entry to its bone; answers whether the submeshes need a rebuild.
-        private bool ApplyBoneFrame(TriggerFrameBone e, BoneRecord bone)
+        private bool ApplyBoneFrame(TriggerFrameBone e, BoneRecord bone, int types)
         {
-            if (e.Has(EventType.Hide))
+            if ((types & kHideBit) != 0)
             {
                 if (!bone.visible)
                     return false;
@@ -111,21 +173,23 @@ namespace Glidebone
                 rebuild = true;
             }
             int first = 4 * e.boneIndex;
-            if (e.Has(EventType.Material))
+            if ((types & kMaterialBit) != 0)
             {
                 bone.materialIndex = e.materialIndex;
                 rebuild = true;
             }
-            bool withTexture = e.Has(EventType.QuadAndTexture);
-            if ((withTexture || e.Has(EventType.QuadOnly)) && IsQuadEntryComplete(e, withTexture, bone))
+            bool withTexture = (types & kQuadAndTextureBit) != 0;
+            if ((withTexture || (types & kQuadOnlyBit) != 0) && IsQuadEntryComplete(e, withTexture, bone))
             {
                 SetQuadPositions(first, e.quadCorners);
-                mesh.vertices = vertices;
+                m_VerticesChangedInPass = true;
                 if (withTexture)
                 {
                     SetQuadUVs(first, e.uvOrigin[0], e.uvOrigin[1], e.uvSize[0], e.uvSize[1]);
-                    mesh.uv = uvs;
+                    m_UVsChangedInPass = true;
                 }
+                if (!m_InTriggerPass)
+                    HandMeshQuads();
             }
             appliedBoneFrames[e.boneIndex] = e;
             return rebuild;
@@ -139,8 +203,7 @@ namespace Glidebone
             if (withTexture)
                 complete &= e.uvOrigin != null && e.uvOrigin.Length >= 2 && e.uvSize != null && e.uvSize.Length >= 2;
             if (!complete)
-                Debug.LogError("A trigger frame of " + name + " gives bone " + bone.boneName +
-                               " too few quad corners or texture rectangle values");
+                ReportIncompleteQuadEntry(bone);
             return complete;
         }
 
@@ -149,7 +212,7 @@ namespace Glidebone
             int i = GetBoneIndex(boneName);
             if (i == -1 || appliedBoneFrames[i] == null)
                 return false;
-            return ApplyBoneFrame(appliedBoneFrames[i], bones[i]);
+            return ApplyBoneFrame(appliedBoneFrames[i], bones[i], appliedBoneFrames[i].EventMask());
         }
 
         // Quads in depth order, higher first; each run of one material is one submesh.

@@ -47,9 +47,33 @@ namespace Glidebone
             this.boneIndex = boneIndex;
         }
 
+        // A plain loop: the list's Contains goes through the runtime's default comparer of the
+        // enum, several times the cost of the few comparisons, and a trigger frame asks this
+        // several times for every bone it moves.
         public bool Has(TRIGGER_EVENT_TYPE type)
         {
-            return eventTypes != null && eventTypes.Contains(type);
+            if (eventTypes == null)
+                return false;
+            for (int i = 0; i < eventTypes.Count; i++)
+                if (eventTypes[i] == type)
+                    return true;
+            return false;
+        }
+
+        // The entry's event types as bits (1 << type), read from the list in one pass: a record's
+        // pass asks an entry about several types.
+        public int EventMask()
+        {
+            int mask = 0;
+            if (eventTypes == null)
+                return mask;
+            for (int i = 0; i < eventTypes.Count; i++)
+            {
+                int type = (int)eventTypes[i];
+                if (type >= 0 && type < 32)
+                    mask |= 1 << type;
+            }
+            return mask;
         }
 
         public void AddEventType(TRIGGER_EVENT_TYPE type)

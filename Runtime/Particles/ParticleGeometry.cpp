@@ -1,6 +1,8 @@
 #include "Runtime/Particles/ParticleGeometry.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cmath>
 #include <cstring>
 
@@ -45,19 +47,9 @@ void FrameCorners(uint32_t i, const ParticleQuadContext& c, float u[4], float v[
     u[3] = u0, v[3] = vB;
 }
 
-void ComputeSheet(const ParticleQuadContext& c, const ParticleRenderArrays& arrays, size_t i, SheetCorners& out)
+void ComputeSheet(const ParticleQuadContext& c, const ParticleRenderArrays& arrays, size_t i,
+                  SheetCorners& out)
 {
-    static const float kU[4] = {0, 1, 1, 0}, kV[4] = {1, 1, 0, 0};
-    if (!c.hasSheet || !arrays.sheet)
-    {
-        for (int k = 0; k < 4; ++k)
-        {
-            out.u[k] = out.nu[k] = kU[k];
-            out.v[k] = out.nv[k] = kV[k];
-        }
-        out.blend = 0.0f;
-        return;
-    }
     const float x = arrays.sheet[i] * c.frameCount;
     // A negative position gives frame 0 (and a negative blend); a huge one saturates.
     const uint32_t frame = x > 0.0f ? (x < 4294967040.0f ? uint32_t(x) : 4294967040u) : 0u;
@@ -65,6 +57,36 @@ void ComputeSheet(const ParticleQuadContext& c, const ParticleRenderArrays& arra
     FrameCorners(frame, c, out.u, out.v);
     FrameCorners(frame + 1, c, out.nu, out.nv);
 }
+
+// The sheet corners of each particle: from its sheet position when the sheet is animated, else
+// the whole texture, the same for every quad and so set once.
+class SheetSource
+{
+  public:
+    SheetSource(const ParticleQuadContext& c, const ParticleRenderArrays& a)
+        : m_Context(c), m_Arrays(a), m_Animated(c.hasSheet && a.sheet)
+    {
+        static const float kU[4] = {0, 1, 1, 0}, kV[4] = {1, 1, 0, 0};
+        for (int k = 0; k < 4; ++k)
+        {
+            m_Corners.u[k] = m_Corners.nu[k] = kU[k];
+            m_Corners.v[k] = m_Corners.nv[k] = kV[k];
+        }
+        m_Corners.blend = 0.0f;
+    }
+    const SheetCorners& Get(size_t i)
+    {
+        if (m_Animated)
+            ComputeSheet(m_Context, m_Arrays, i, m_Corners);
+        return m_Corners;
+    }
+
+  private:
+    const ParticleQuadContext& m_Context;
+    const ParticleRenderArrays& m_Arrays;
+    const bool m_Animated;
+    SheetCorners m_Corners;
+};
 
 struct QuadVertex
 {
@@ -86,32 +108,67 @@ struct InverseAxes
     Vector3f Rotate(const Vector3f& v) const { return x * v.x + y * v.y + z * v.z; }
 };
 
-// Writes one quad from its corners and corner directions.
-uint8_t* WriteQuad(uint8_t* out, const ParticleQuadContext& c, const InverseAxes& inverse, const Vector3f corners[4],
-                   const Vector3f directions[4], ColorRGBA color, const SheetCorners& s)
+// One vertex of the quad layout, stored straight into the destination: a quad assembled in a
+// local and copied over afterwards is read back in wider pieces than it was written in, and
+// those reads stall.
+inline uint8_t* PutVertex(uint8_t* out, const Vector3f& position, const Vector3f& normal, ColorRGBA color,
+                          const SheetCorners& s, int k)
 {
-    QuadVertex quad[4];
-    for (int k = 0; k < 4; ++k)
-    {
-        QuadVertex& v = quad[k];
-        const Vector3f n = c.bendBase + inverse.Rotate(directions[k]) * c.bendScale;
-        v.position[0] = corners[k].x;
-        v.position[1] = corners[k].y;
-        v.position[2] = corners[k].z;
-        v.normal[0] = n.x;
-        v.normal[1] = n.y;
-        v.normal[2] = n.z;
-        v.color = color;
-        v.uv[0] = s.u[k];
-        v.uv[1] = s.v[k];
-        v.next[0] = s.nu[k];
-        v.next[1] = s.nv[k];
-        v.blend = s.blend;
-        v.zero = 0.0f;
-    }
-    std::memcpy(out, quad, sizeof(quad));
-    return out + sizeof(quad);
+    const uint32_t words[13] = {std::bit_cast<uint32_t>(position.x),
+                                std::bit_cast<uint32_t>(position.y),
+                                std::bit_cast<uint32_t>(position.z),
+                                std::bit_cast<uint32_t>(normal.x),
+                                std::bit_cast<uint32_t>(normal.y),
+                                std::bit_cast<uint32_t>(normal.z),
+                                std::bit_cast<uint32_t>(color),
+                                std::bit_cast<uint32_t>(s.u[k]),
+                                std::bit_cast<uint32_t>(s.v[k]),
+                                std::bit_cast<uint32_t>(s.nu[k]),
+                                std::bit_cast<uint32_t>(s.nv[k]),
+                                std::bit_cast<uint32_t>(s.blend),
+                                0u};
+    static_assert(sizeof(words) == sizeof(QuadVertex), "one word per vertex value");
+    std::memcpy(out, words, sizeof(words));
+    return out + sizeof(words);
 }
+
+// Writes one quad from its corners; the corner directions are a, b, -a, -b. A negated direction
+// gives exactly the negated normal offset, so two rotations serve the four corners.
+inline uint8_t* WriteQuad(uint8_t* out, const ParticleQuadContext& c, const InverseAxes& inverse,
+                          const Vector3f corners[4], const Vector3f& a, const Vector3f& b, ColorRGBA color,
+                          const SheetCorners& s)
+{
+    const Vector3f ra = inverse.Rotate(a) * c.bendScale, rb = inverse.Rotate(b) * c.bendScale;
+    out = PutVertex(out, corners[0], c.bendBase + ra, color, s, 0);
+    out = PutVertex(out, corners[1], c.bendBase + rb, color, s, 1);
+    out = PutVertex(out, corners[2], c.bendBase - ra, color, s, 2);
+    return PutVertex(out, corners[3], c.bendBase - rb, color, s, 3);
+}
+
+// The sine and cosine of particles' rotations, remembering the last angle by its bits: particles
+// of one system mostly share their rotation (a constant start rotation and no rotation module),
+// and the same bits give the same results without the library call.
+class SinCosOfAngle
+{
+  public:
+    void Get(float angle, float& s, float& c)
+    {
+        const uint32_t bits = std::bit_cast<uint32_t>(angle);
+        if (bits != m_Bits)
+        {
+            m_Bits = bits;
+            m_Sin = std::sin(angle);
+            m_Cos = std::cos(angle);
+        }
+        s = m_Sin;
+        c = m_Cos;
+    }
+
+  private:
+    // sin(+0) and cos(+0) are exactly 0 and 1.
+    uint32_t m_Bits = 0;
+    float m_Sin = 0.0f, m_Cos = 1.0f;
+};
 
 float ClampedSize(const ParticleQuadContext& c, float size, float depth)
 {
@@ -122,17 +179,17 @@ void GenerateFacing(uint8_t* out, const ParticleQuadContext& c, const ParticleBu
                     const ParticleRenderArrays& a, size_t first, size_t end, const Matrix4x4f& M,
                     const InverseAxes& Vinv)
 {
+    SheetSource sheet(c, a);
+    SinCosOfAngle sinCos;
     for (size_t i = first; i < end; ++i)
     {
         const Vector3f P = M.MultiplyPoint3(p.position[i]);
         const float h = ClampedSize(c, a.size[i], P.z) * 0.5f;
-        const float S = std::sin(p.rotation[i]), C = std::cos(p.rotation[i]);
+        float S, C;
+        sinCos.Get(p.rotation[i], S, C);
         const Vector3f d0(S - C, S + C, 0), d1(S + C, C - S, 0);
         const Vector3f corners[4] = {P + d0 * h, P + d1 * h, P - d0 * h, P - d1 * h};
-        const Vector3f directions[4] = {d0, d1, -d0, -d1};
-        SheetCorners sheet;
-        ComputeSheet(c, a, i, sheet);
-        out = WriteQuad(out, c, Vinv, corners, directions, a.color[i], sheet);
+        out = WriteQuad(out, c, Vinv, corners, d0, d1, a.color[i], sheet.Get(i));
     }
 }
 
@@ -140,12 +197,14 @@ void GenerateStretched(uint8_t* out, const ParticleQuadContext& c, const Particl
                        const ParticleBuffer& p, const ParticleRenderArrays& a, size_t first, size_t end,
                        const Matrix4x4f& M, const InverseAxes& Vinv)
 {
+    SheetSource sheet(c, a);
     for (size_t i = first; i < end; ++i)
     {
         const Vector3f P = M.MultiplyPoint3(p.position[i]);
         const float size = a.size[i];
         const float h = ClampedSize(c, size, P.z) * 0.5f;
-        const Vector3f v = Rotate(M, p.velocity[i] + p.animatedVelocity[i]) - c.cameraVelocity * settings.cameraVelocityScale;
+        const Vector3f v = Rotate(M, p.velocity[i] + p.animatedVelocity[i]) -
+                           c.cameraVelocity * settings.cameraVelocityScale;
         const float speed2 = SqrMagnitude(v);
         Vector3f T = P;
         float sa = 1.0f, sb = 0.0f;
@@ -166,10 +225,7 @@ void GenerateStretched(uint8_t* out, const ParticleQuadContext& c, const Particl
         }
         const Vector3f side(sa, sb, 0);
         const Vector3f corners[4] = {P + side * h, T + side * h, T - side * h, P - side * h};
-        const Vector3f directions[4] = {side, side, -side, -side};
-        SheetCorners sheet;
-        ComputeSheet(c, a, i, sheet);
-        out = WriteQuad(out, c, Vinv, corners, directions, a.color[i], sheet);
+        out = WriteQuad(out, c, Vinv, corners, side, side, a.color[i], sheet.Get(i));
     }
 }
 
@@ -177,26 +233,26 @@ void GenerateOriented(uint8_t* out, const ParticleQuadContext& c, const Particle
                       const ParticleRenderArrays& a, size_t first, size_t end, const Matrix4x4f& M,
                       const InverseAxes& Vinv)
 {
+    SheetSource sheet(c, a);
+    SinCosOfAngle sinCos;
     for (size_t i = first; i < end; ++i)
     {
         const Vector3f P = M.MultiplyPoint3(p.position[i]);
         const float h = ClampedSize(c, a.size[i], P.z) * 0.5f;
         const float theta = p.rotation[i] + 0.7853982f;
-        const float S = std::sin(theta), C = std::cos(theta);
+        float S, C;
+        sinCos.Get(theta, S, C);
         const Vector3f A = c.right * C + c.up * S;
         const Vector3f B = c.up * C - c.right * S;
         const Vector3f corners[4] = {P + A * h, P + B * h, P - A * h, P - B * h};
-        const Vector3f directions[4] = {A, B, -A, -B};
-        SheetCorners sheet;
-        ComputeSheet(c, a, i, sheet);
-        out = WriteQuad(out, c, Vinv, corners, directions, a.color[i], sheet);
+        out = WriteQuad(out, c, Vinv, corners, A, B, a.color[i], sheet.Get(i));
     }
 }
 } // namespace
 
 void BuildParticleQuadContext(ParticleQuadContext& c, const Matrix4x4f& view, const Vector3f& cameraVelocity,
-                              float viewportWorldWidth, bool orthographic, float nearPlane, int tilesX, int tilesY,
-                              bool hasSheet, int renderMode, const ParticleQuadSettings& settings)
+                              float viewportWorldWidth, bool orthographic, float nearPlane, int tilesX,
+                              int tilesY, bool hasSheet, int renderMode, const ParticleQuadSettings& settings)
 {
     c.view = view;
     c.cameraVelocity = Rotate(view, cameraVelocity);
@@ -239,8 +295,8 @@ void BuildParticleQuadContext(ParticleQuadContext& c, const Matrix4x4f& view, co
 
 void GenerateParticleQuads(uint8_t* destination, const ParticleQuadContext& context,
                            const ParticleQuadSettings& settings, const ParticleBuffer& particles,
-                           const ParticleRenderArrays& arrays, size_t first, size_t count, const Matrix4x4f& M,
-                           const Matrix4x4f& Vinv, int renderMode)
+                           const ParticleRenderArrays& arrays, size_t first, size_t count,
+                           const Matrix4x4f& M, const Matrix4x4f& Vinv, int renderMode)
 {
     const size_t end = first + count;
     const InverseAxes inverse(Vinv);
@@ -303,8 +359,9 @@ void ComputeMeshInstanceMatrix(const Vector3f& position, const Vector3f& axisIn,
             instance.Get(row, column) *= size;
 }
 
-void WriteMeshInstanceVertices(const ParticleMeshSource& m, uint32_t particleColour, const Matrix4x4f& instance,
-                               const Matrix4x4f& R, uint32_t format, uint8_t*& cursor)
+void WriteMeshInstanceVertices(const ParticleMeshSource& m, uint32_t particleColour,
+                               const Matrix4x4f& instance, const Matrix4x4f& R, uint32_t format,
+                               uint8_t*& cursor)
 {
     const bool normals = (format & 0x2u) != 0, tangents = (format & 0x20u) != 0;
     uint8_t particle[4];

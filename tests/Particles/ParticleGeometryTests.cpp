@@ -3,10 +3,12 @@
 // let a 16-bit index wrap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Particles/ParticleBuffer.h"
 #include "Runtime/Particles/ParticleGeometry.h"
 #include "Runtime/Particles/ParticleRenderArrays.h"
@@ -50,8 +52,8 @@ struct OneParticle
         }
         ParticleQuadContext context;
         const Matrix4x4f view;
-        BuildParticleQuadContext(context, view, Vector3f(), 10.0f, true, 0.3f, tiles, tiles, arrays.sheet != nullptr,
-                                 mode, settings);
+        BuildParticleQuadContext(context, view, Vector3f(), 10.0f, true, 0.3f, tiles, tiles,
+                                 arrays.sheet != nullptr, mode, settings);
         std::vector<uint8_t> bytes(kParticleQuadSize);
         GenerateParticleQuads(bytes.data(), context, settings, p, arrays, 0, 1, view, view, mode);
         Quad q;
@@ -67,6 +69,104 @@ struct OneParticle
         return q;
     }
 };
+// The quad modes written the plain way, one corner at a time (a sine and cosine per particle,
+// each corner direction rotated on its own, the sheet corners worked out per particle): the
+// generators must write exactly these bytes.
+void PutReferenceWords(uint8_t* out, const Vector3f& position, const Vector3f& normal, ColorRGBA color,
+                       const float uv[2], const float next[2], float blend)
+{
+    const float zero = 0.0f;
+    std::memcpy(out, &position, 12);
+    std::memcpy(out + 12, &normal, 12);
+    std::memcpy(out + 24, &color, 4);
+    std::memcpy(out + 28, uv, 8);
+    std::memcpy(out + 36, next, 8);
+    std::memcpy(out + 44, &blend, 4);
+    std::memcpy(out + 48, &zero, 4);
+}
+
+void ReferenceFrameCorners(uint32_t i, const ParticleQuadContext& c, float u[4], float v[4])
+{
+    const uint32_t tilesX = uint32_t(std::max(1, c.tilesX));
+    const float col = float(i % tilesX), row = float(i / tilesX);
+    const float u0 = col * c.invTilesX, u1 = u0 + c.invTilesX;
+    const float vB = (1.0f - c.invTilesY) - row * c.invTilesY, vT = vB + c.invTilesY;
+    const float us[4] = {u0, u1, u1, u0}, vs[4] = {vT, vT, vB, vB};
+    std::copy(us, us + 4, u);
+    std::copy(vs, vs + 4, v);
+}
+
+void ReferenceQuads(uint8_t* out, const ParticleQuadContext& c, const ParticleQuadSettings& settings,
+                    const ParticleBuffer& p, const ParticleRenderArrays& a, const Matrix4x4f& M,
+                    const Matrix4x4f& Vinv, int mode)
+{
+    const Vector3f ax = Vinv.GetAxisX(), ay = Vinv.GetAxisY(), az = Vinv.GetAxisZ();
+    for (size_t i = 0; i < p.GetCount(); ++i)
+    {
+        const Vector3f P = M.MultiplyPoint3(p.position[i]);
+        const float h = std::min(a.size[i], c.sizeSlope * P.z + c.sizeOffset) * 0.5f;
+        Vector3f corners[4], directions[4];
+        if (mode == kParticleFacingQuad)
+        {
+            const float S = std::sin(p.rotation[i]), C = std::cos(p.rotation[i]);
+            const Vector3f d0(S - C, S + C, 0), d1(S + C, C - S, 0);
+            const Vector3f cs[4] = {P + d0 * h, P + d1 * h, P - d0 * h, P - d1 * h};
+            const Vector3f ds[4] = {d0, d1, -d0, -d1};
+            std::copy(cs, cs + 4, corners);
+            std::copy(ds, ds + 4, directions);
+        }
+        else if (mode == kParticleStretchedQuad)
+        {
+            const Vector3f v = M.MultiplyVector3(p.velocity[i] + p.animatedVelocity[i]) -
+                               c.cameraVelocity * settings.cameraVelocityScale;
+            const float speed2 = SqrMagnitude(v);
+            Vector3f T = P;
+            float sa = 1.0f, sb = 0.0f;
+            if (speed2 > 1e-5f)
+            {
+                T = P - v * (settings.velocityScale + settings.lengthScale * a.size[i] / std::sqrt(speed2));
+                sa = P.z * T.y - P.y * T.z;
+                sb = P.x * T.z - P.z * T.x;
+                const float length = std::sqrt(sa * sa + sb * sb);
+                sa = length > 0.0f ? sa / length : 0.0f;
+                sb = length > 0.0f ? sb / length : 0.0f;
+            }
+            const Vector3f side(sa, sb, 0);
+            const Vector3f cs[4] = {P + side * h, T + side * h, T - side * h, P - side * h};
+            const Vector3f ds[4] = {side, side, -side, -side};
+            std::copy(cs, cs + 4, corners);
+            std::copy(ds, ds + 4, directions);
+        }
+        else
+        {
+            const float theta = p.rotation[i] + 0.7853982f;
+            const float S = std::sin(theta), C = std::cos(theta);
+            const Vector3f A = c.right * C + c.up * S, B = c.up * C - c.right * S;
+            const Vector3f cs[4] = {P + A * h, P + B * h, P - A * h, P - B * h};
+            const Vector3f ds[4] = {A, B, -A, -B};
+            std::copy(cs, cs + 4, corners);
+            std::copy(ds, ds + 4, directions);
+        }
+        float u[4] = {0, 1, 1, 0}, v[4] = {1, 1, 0, 0}, nu[4] = {0, 1, 1, 0}, nv[4] = {1, 1, 0, 0};
+        float blend = 0.0f;
+        if (c.hasSheet && a.sheet)
+        {
+            const float x = a.sheet[i] * c.frameCount;
+            const uint32_t frame = x > 0.0f ? (x < 4294967040.0f ? uint32_t(x) : 4294967040u) : 0u;
+            blend = x - float(frame);
+            ReferenceFrameCorners(frame, c, u, v);
+            ReferenceFrameCorners(frame + 1, c, nu, nv);
+        }
+        for (int k = 0; k < 4; ++k)
+        {
+            const Vector3f& d = directions[k];
+            const Vector3f n = c.bendBase + (ax * d.x + ay * d.y + az * d.z) * c.bendScale;
+            const float uv[2] = {u[k], v[k]}, next[2] = {nu[k], nv[k]};
+            PutReferenceWords(out, corners[k], n, a.color[i], uv, next, blend);
+            out += kParticleQuadVertexSize;
+        }
+    }
+}
 } // namespace
 
 TEST(ParticleGeometryTests, SquareModesAndTheirSizes)
@@ -75,7 +175,8 @@ TEST(ParticleGeometryTests, SquareModesAndTheirSizes)
     {
         int mode;
         float side;
-    } cases[] = {{kParticleFacingQuad, 2.0f}, {kParticleHorizontalQuad, 2.0f / std::sqrt(2.0f)},
+    } cases[] = {{kParticleFacingQuad, 2.0f},
+                 {kParticleHorizontalQuad, 2.0f / std::sqrt(2.0f)},
                  {kParticleUprightQuad, 2.0f / std::sqrt(2.0f)}};
     for (const Case& k : cases)
     {
@@ -97,7 +198,8 @@ TEST(ParticleGeometryTests, SquareModesAndTheirSizes)
 
 TEST(ParticleGeometryTests, NormalsBendWithTheNormalDirection)
 {
-    for (int mode : {kParticleFacingQuad, kParticleStretchedQuad, kParticleHorizontalQuad, kParticleUprightQuad})
+    for (int mode :
+         {kParticleFacingQuad, kParticleStretchedQuad, kParticleHorizontalQuad, kParticleUprightQuad})
     {
         OneParticle one(Vector3f(0, 0, -5), 1.0f, 0.3f);
         const Quad corner = one.Generate(mode, 0.0f);
@@ -174,7 +276,8 @@ TEST(ParticleGeometryTests, MeshInstanceVerticesAndMissingChannels)
     m.colourStride = 4;
     m.normal = m.tangent = m.texcoord0 = reinterpret_cast<const uint8_t*>(zero);
     Matrix4x4f instance, rotation;
-    ComputeMeshInstanceMatrix(Vector3f(5, 0, 0), Vector3f(0, 0, 1), float(M_PI / 2), 2.0f, instance, rotation);
+    ComputeMeshInstanceMatrix(Vector3f(5, 0, 0), Vector3f(0, 0, 1), float(M_PI / 2), 2.0f, instance,
+                              rotation);
     const uint32_t format = SelectMeshInstanceFormat(0x20);
     ASSERT_EQ(format, 0x22u) << "a tangent brings the normal";
     std::vector<uint8_t> bytes(2 * MeshInstanceVertexSize(format));
@@ -229,4 +332,52 @@ TEST(ParticleGeometryTests, MeshChoiceIsStablePerSeed)
         EXPECT_EQ(ChooseParticleMesh(seed, 4), j);
     }
     EXPECT_EQ(ChooseParticleMesh(99, 1), 0);
+}
+
+// Many particles in every quad mode, with and without a sheet, under a turned and moved view:
+// rotations shared by neighbours, both signed zeros and distinct ones, particles at rest and
+// moving. The generators' bytes are the plain formulas' bytes.
+TEST(ParticleGeometryTests, QuadsAreThePlainFormulasBitForBit)
+{
+    constexpr size_t n = 48;
+    ParticleBuffer p;
+    p.Resize(n);
+    ParticleRenderArrays arrays;
+    arrays.Allocate(n, true);
+    const float rotations[] = {1.0f, 1.0f, 0.0f, -0.0f, -0.0f, 0.0f, 2.5f, -1.25f, 2.5f, 1e-30f};
+    for (size_t i = 0; i < n; ++i)
+    {
+        const float f = float(i);
+        p.position[i] = Vector3f(0.37f * f - 5.0f, std::sin(f) * 3.0f, 2.0f + 0.11f * f);
+        p.velocity[i] = i % 5 == 0 ? Vector3f::zero : Vector3f(std::cos(f), 0.5f * f, -0.25f * f);
+        p.animatedVelocity[i] = Vector3f(0.0f, i % 3 == 0 ? 0.75f : 0.0f, 0.0f);
+        p.rotation[i] = rotations[i % (sizeof(rotations) / sizeof(rotations[0]))];
+        arrays.size[i] = 0.05f + 0.13f * float(i % 9);
+        arrays.color[i] = ColorRGBA(uint8_t(i), uint8_t(3 * i), uint8_t(255 - i), uint8_t(7 * i));
+        arrays.sheet[i] = -0.5f + 0.07f * f;
+    }
+    Matrix4x4f view;
+    view.SetTR(Vector3f(1.5f, -2.0f, 7.0f), Quaternionf(0.2f, -0.3f, 0.1f, 0.927f));
+    Matrix4x4f inverse;
+    view.InvertAffine(inverse);
+    ParticleQuadSettings settings;
+    settings.normalDirection = 0.6f;
+    settings.cameraVelocityScale = 0.3f;
+    settings.velocityScale = 0.2f;
+    for (int mode :
+         {kParticleFacingQuad, kParticleStretchedQuad, kParticleHorizontalQuad, kParticleUprightQuad})
+        for (bool sheet : {false, true})
+        {
+            SCOPED_TRACE(testing::Message()
+                         << "mode " << mode << (sheet ? " with" : " without") << " a sheet");
+            ParticleQuadContext context;
+            BuildParticleQuadContext(context, view, Vector3f(0.5f, 0, 1), 10.0f, false, 0.3f, 4, 2, sheet,
+                                     mode, settings);
+            std::vector<uint8_t> expected(n * kParticleQuadSize), actual(n * kParticleQuadSize, 0xCD);
+            ReferenceQuads(expected.data(), context, settings, p, arrays, view, inverse, mode);
+            GenerateParticleQuads(actual.data(), context, settings, p, arrays, 0, n, view, inverse, mode);
+            const auto differ = std::mismatch(expected.begin(), expected.end(), actual.begin());
+            EXPECT_TRUE(differ.first == expected.end())
+                << "first difference at byte " << (differ.first - expected.begin());
+        }
 }

@@ -1,5 +1,6 @@
 // Vertex count and channels of a mesh: resizing, setters and copies, clearing, bounds, normals.
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -11,11 +12,12 @@ namespace
 {
 const int kChannelElementSize[kVertexChannelCount] = {12, 12, 4, 8, 8, 16};
 
+// NaN and negatives give 0, values above 1 give 255. Without branches (max with 0 first turns a
+// NaN into 0), so that a mesh's colours written every frame convert at the speed of a copy.
 uint8_t ToByte(float component)
 {
-    const float v = std::isnan(component) ? 0.0f : std::max(0.0f, component);
-    const float s = v > 1.0f ? 255.0f : v * 255.0f;
-    return uint8_t(s + 0.5f);
+    const float v = std::min(std::max(0.0f, component), 1.0f);
+    return uint8_t(v * 255.0f + 0.5f);
 }
 
 void LogOutOfBounds(const char* name)
@@ -222,11 +224,24 @@ void Mesh::SetColors(const ColorRGBAf* values, uint32_t count)
         SetColors32(values ? reinterpret_cast<const ColorRGBA*>(values) : nullptr, values ? count : 0);
         return;
     }
-    std::vector<ColorRGBA> bytes(count);
-    for (uint32_t i = 0; i < count; ++i)
-        bytes[i] =
-            ColorRGBA(ToByte(values[i].r), ToByte(values[i].g), ToByte(values[i].b), ToByte(values[i].a));
-    SetColors32(bytes.data(), count);
+    if (m_StreamCompression != 0)
+        return;
+    // Converted straight into the colour channel: no intermediate array for every assignment.
+    const uint32_t bit = 1u << kVertexChannelColor;
+    if (!(GetAvailableChannels() & bit))
+        ResizeVerticesDefault(count, GetAvailableChannels() | bit);
+    int stride = 0;
+    uint8_t* p = m_VertexData.GetChannelBegin(kVertexChannelColor, stride);
+    for (uint32_t v = 0; p && v < count; ++v, p += stride)
+    {
+        const ColorRGBAf& c = values[v];
+        p[0] = ToByte(c.r);
+        p[1] = ToByte(c.g);
+        p[2] = ToByte(c.b);
+        p[3] = ToByte(c.a);
+    }
+    m_VerticesDirty = true;
+    NotifyUsers(kOnDidModifyMesh);
 }
 
 namespace
