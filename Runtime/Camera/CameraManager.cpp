@@ -15,9 +15,6 @@
 #include "Runtime/Core/Utilities/RenderPipelineInterface.h"
 #include "Runtime/Core/Utilities/ScreenManagerInterface.h"
 #include "Runtime/Camera/ImageFilters.h"
-#include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/ScriptImageFilters.h"
-#include "Runtime/Mono/ScriptRenderObjects.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Rendering/DrawUtil.h"
 #include "Runtime/Shaders/Prismel/PrismelGrabPass.h"
@@ -27,6 +24,7 @@
 namespace
 {
 CameraManager* g_CameraManager = nullptr;
+RenderObjectCall g_RenderObjectCall = nullptr;
 
 Camera* Resolve(int32_t id)
 {
@@ -341,11 +339,15 @@ void CameraManager::InvokeOnRenderObject()
     waiting.VisitEach(
         [this](Behaviour* behaviour)
         {
-            MonoBehaviour* script = static_cast<MonoBehaviour*>(behaviour);
-            m_RenderObjects.PushBack(script->GetRenderObjectNode());
-            script->CallRenderObject();
+            if (g_RenderObjectCall)
+                g_RenderObjectCall(*behaviour, m_RenderObjects);
         },
         [](Behaviour*) {});
+}
+
+void SetRenderObjectCall(RenderObjectCall call)
+{
+    g_RenderObjectCall = call;
 }
 
 void CameraManager::AddRenderable(Renderable* renderable, int queue)
@@ -363,34 +365,6 @@ CameraManager* GetCameraManagerPtr()
 {
     return g_CameraManager;
 }
-
-namespace
-{
-void CallScriptImageFilter(Object& owner, RenderTexture* source, RenderTexture* destination)
-{
-    if (owner.IsDerivedFrom(ClassID_MonoBehaviour))
-        static_cast<MonoBehaviour&>(owner).CallOnRenderImage(source, destination);
-}
-
-void AttachScriptImageFilter(Vantu::Component& camera, Object& behaviour, bool transformsToLDR,
-                             bool afterOpaque)
-{
-    GetCameraImageFilters(static_cast<Camera&>(camera))
-        .AttachImageFilter({behaviour.GetInstanceID(), &CallScriptImageFilter, transformsToLDR, afterOpaque});
-}
-
-void JoinRenderObjects(BehaviourListNode& node)
-{
-    if (g_CameraManager)
-        g_CameraManager->AddRenderObjectBehaviour(node);
-}
-
-void DetachScriptImageFilter(Vantu::Component& camera, Object& behaviour)
-{
-    GetCameraImageFilters(static_cast<Camera&>(camera))
-        .DetachImageFilter({behaviour.GetInstanceID(), &CallScriptImageFilter, false, false});
-}
-} // namespace
 
 void CreateCameraManager()
 {
@@ -411,19 +385,12 @@ void CreateCameraManager()
     grabs.grabPixels = &GrabPixels;
     grabs.renderTextureFlipped = &RenderTexturesFlipped;
     Prismel::SetGrabPassServices(grabs);
-    ScriptImageFilterHooks filters;
-    filters.attach = &AttachScriptImageFilter;
-    filters.detach = &DetachScriptImageFilter;
-    SetScriptImageFilterHooks(filters);
-    SetScriptRenderObjectJoin(&JoinRenderObjects);
 }
 
 void DestroyCameraManager()
 {
     if (!g_CameraManager)
         return;
-    SetScriptImageFilterHooks({});
-    SetScriptRenderObjectJoin(nullptr);
     SetCurrentCameraViewGetter(nullptr);
     Prismel::SetGrabPassServices({});
     SetRenderTextureCameraServices({});

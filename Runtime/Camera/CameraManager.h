@@ -78,6 +78,13 @@ class CameraManager
 
 // Null before the camera classes are initialised and after shutdown.
 CameraManager* GetCameraManagerPtr();
+
+// How a listed behaviour receives "OnRenderObject": the scripting host, which lists its
+// behaviours with AddRenderObjectBehaviour, installs the call. It puts the behaviour's node back
+// on the list before calling, so that a behaviour that leaves during its call stays out. Without
+// it the listed behaviours are dropped from the list uncalled.
+typedef void (*RenderObjectCall)(Behaviour& behaviour, BehaviourList& list);
+void SetRenderObjectCall(RenderObjectCall call);
 // Creates the manager and installs the camera services of the player loop, the render
 // textures, the draw helpers and the grab passes; DestroyCameraManager takes them back.
 void CreateCameraManager();

@@ -9,8 +9,8 @@
 
 #include "Runtime/Core/Math/ColorRGBA.h"
 #include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/IMGUI/GUIStyleRecord.h"
 #include "Runtime/Shaders/Textures/Rectf.h"
-#include "Runtime/Mono/Serialization/GUIStyle.h"
 #include "Runtime/Text/UTF16String.h"
 
 class Font;

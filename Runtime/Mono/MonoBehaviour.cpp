@@ -2,6 +2,9 @@
 
 #include <mono/metadata/reflection.h>
 
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Core/Behaviours/BehaviourManager.h"
 #include "Runtime/Core/Behaviours/DelayedCallManager.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
@@ -10,9 +13,8 @@
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
+#include "Runtime/Shaders/Textures/RenderTexture.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptImageFilters.h"
-#include "Runtime/Mono/ScriptRenderObjects.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingObjects.h"
@@ -380,8 +382,8 @@ void MonoBehaviour::AddToManagerLists()
     if (GetMethod(kScriptOnGUI) && g_GUIHooks.join)
         m_GUIClient = g_GUIHooks.join(*this, m_GUIClient);
     if (GetMethod(kScriptRenderObject))
-        if (ScriptRenderObjectJoin join = GetScriptRenderObjectJoin())
-            join(m_RenderObjectNode);
+        if (CameraManager* cameras = GetCameraManagerPtr())
+            cameras->AddRenderObjectBehaviour(m_RenderObjectNode);
 }
 
 void MonoBehaviour::DetachListNodes()
@@ -444,18 +446,32 @@ bool HasImageEffectAttribute(ScriptingMethod& method, MonoClass* attribute)
     return found;
 }
 
-Vantu::Component* CameraBeside(MonoBehaviour& behaviour)
+// The camera beside the behaviour, whose chain its "OnRenderImage" joins; none while there is
+// no camera manager.
+Camera* CameraBeside(MonoBehaviour& behaviour)
 {
-    Vantu::GameObject* go = behaviour.GetGameObject();
-    return go ? go->QueryComponentDerivedFrom(ClassID_Camera) : nullptr;
+    Vantu::GameObject* go = GetCameraManagerPtr() ? behaviour.GetGameObject() : nullptr;
+    return go ? static_cast<Camera*>(go->QueryComponentDerivedFrom(ClassID_Camera)) : nullptr;
+}
+
+void CallScriptRenderObject(Behaviour& behaviour, BehaviourList& list)
+{
+    MonoBehaviour& script = static_cast<MonoBehaviour&>(behaviour);
+    list.PushBack(script.GetRenderObjectNode());
+    script.CallRenderObject();
+}
+
+void CallScriptImageFilter(Object& owner, RenderTexture* source, RenderTexture* destination)
+{
+    if (owner.IsDerivedFrom(ClassID_MonoBehaviour))
+        static_cast<MonoBehaviour&>(owner).CallOnRenderImage(source, destination);
 }
 } // namespace
 
 void MonoBehaviour::EnableFilters()
 {
     ScriptingMethod* renderImage = GetMethod(kScriptRenderImage);
-    const ScriptImageFilterHooks& hooks = GetScriptImageFilterHooks();
-    Vantu::Component* camera = renderImage && hooks.attach ? CameraBeside(*this) : nullptr;
+    Camera* camera = renderImage ? CameraBeside(*this) : nullptr;
     if (!camera)
         return;
     MonoManager* manager = GetMonoManager();
@@ -463,7 +479,8 @@ void MonoBehaviour::EnableFilters()
                                       *renderImage, manager->GetCommonClasses().imageEffectTransformsToLDR);
     const bool opaque =
         manager && HasImageEffectAttribute(*renderImage, manager->GetCommonClasses().imageEffectOpaque);
-    hooks.attach(*camera, *this, toLDR, opaque);
+    GetCameraImageFilters(*camera).AttachImageFilter(
+        {GetInstanceID(), &CallScriptImageFilter, toLDR, opaque});
 }
 
 void MonoBehaviour::CallOnRenderImage(Object* source, Object* destination)
@@ -490,10 +507,10 @@ void MonoBehaviour::RemoveFromManager()
     DetachListNodes();
     if (!instance)
         return;
-    const ScriptImageFilterHooks& hooks = GetScriptImageFilterHooks();
-    if (hooks.detach && GetMethod(kScriptRenderImage))
-        if (Vantu::Component* camera = CameraBeside(*this))
-            hooks.detach(*camera, *this);
+    if (GetMethod(kScriptRenderImage))
+        if (Camera* camera = CameraBeside(*this))
+            GetCameraImageFilters(*camera).DetachImageFilter(
+                {GetInstanceID(), &CallScriptImageFilter, false, false});
     if (IsBound(instance, this) && m_DidAwake)
         if (ScriptingMethod* onDisable = GetMethod(kScriptOnDisable))
             CallMethodLogged(onDisable);
@@ -689,11 +706,13 @@ void InitializeMonoBehaviourClass()
     RegisterFieldRename("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
     // Animation curves switch script components on and off through this binding.
     InitializeMonoBehaviourAnimationBindingInterface();
+    SetRenderObjectCall(&CallScriptRenderObject);
 }
 
 void CleanupMonoBehaviourClass()
 {
     CleanupMonoBehaviourAnimationBindingInterface();
+    SetRenderObjectCall(nullptr);
 }
 } // namespace
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Utilities/MurmurHash2.h"
 #include "Runtime/Mono/ScriptingMethod.h"
 
 class Object;
@@ -107,8 +108,6 @@ MonoScriptCache* BuildMonoScriptCache(MonoClass* klass, Object* context);
 // "%s:%s:%s" of the class's image name, namespace and name; "ClassNotFound" for null.
 std::string MakeScriptCacheKey(MonoClass* klass);
 uint32_t HashScriptCacheKey(const std::string& key);
-// The published MurmurHash2 (32-bit).
-uint32_t MurmurHash2(const void* data, int32_t length, uint32_t seed);
 
 // The refusal text of a script kind for the class name ("Unknown" when empty); "" for others.
 std::string GetScriptClassErrorText(int32_t kind, const std::string& className);

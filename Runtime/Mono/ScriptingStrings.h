@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Runtime/Core/Utilities/UTF8Validation.h"
 #include "Runtime/Mono/MonoTypes.h"
 
 // A null string gives "". Short ASCII strings convert without the runtime or a heap buffer.
@@ -19,5 +20,4 @@ int32_t GetScriptingStringLength(MonoString* string);
 bool IsUTF16ASCII(const uint16_t* text, size_t length);
 // False at the first unit of 128 or more.
 bool CopyUTF16ToASCII(const uint16_t* text, size_t length, char* output);
-bool IsValidUTF8(const char* text, size_t length);
 bool IsValidUTF16(const uint16_t* text, size_t length);

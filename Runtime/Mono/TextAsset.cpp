@@ -1,6 +1,6 @@
 #include "Runtime/Mono/TextAsset.h"
 
-#include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Core/Utilities/UTF8Validation.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 
 bool TextAsset::SetScriptText(const std::string& text, bool keepRaw)

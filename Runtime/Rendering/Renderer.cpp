@@ -11,7 +11,7 @@
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/Log.h"
-#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Core/Utilities/MurmurHash2.h"
 #include "Runtime/Rendering/BatchRenderer.h"
 #include "Runtime/Rendering/RendererAnimationBinding.h"
 #include "Runtime/Rendering/GeometryHelpers.h"

@@ -1,17 +1,21 @@
 #!/usr/bin/env python3
-"""Fails when a library's code includes a header of a library it does not link.
+"""Fails when a library's code includes a header of a higher library, or of one it does not link.
 
-Usage: CheckLibraryIncludes.py LINKS_FILE SOURCES_FILE ROOT
+Usage: CheckLibraryIncludes.py LAYERS_FILE LINKS_FILE SOURCES_FILE ROOT
 
-LINKS_FILE has "LIBRARY DEPENDENCY" lines (the link graph), SOURCES_FILE "LIBRARY PATH" lines
-(each library's source files, absolute or relative to ROOT). A source file belongs to the library
-that builds it; a header to the library that builds the source of the same name beside it, else
-to the library that builds most sources of its folder (or of the nearest folder above that has
-any). Every quoted include of a library's sources and headers must name a header of the library
-itself or of one it links, directly or not: a lower library never includes a higher one. Prints
-each include that does not as "include: LOW -> HIGH: FILE:LINE includes HEADER" and exits 1;
-prints the counts and exits 0 otherwise. Sources under tests/, bench/ and fuzz/ are the
-programs' own and are not checked.
+LAYERS_FILE lists the libraries from the bottom up, one layer per line ("#" starts a comment):
+a library links and includes only libraries on lines below its own. LINKS_FILE has "LIBRARY
+DEPENDENCY" lines (the link graph), SOURCES_FILE "LIBRARY PATH" lines (each library's source
+files, absolute or relative to ROOT). A source file belongs to the library that builds it; a
+header to the library that builds the source of the same name beside it, else to the library
+that builds most sources of its folder (or of the nearest folder above that has any).
+
+Prints one line per fault and exits 1; prints the counts and exits 0 otherwise. The faults:
+  "FILE:LINE includes HEADER: LOW must not include HIGH"  an include into a higher layer
+  "FILE:LINE includes HEADER: LIB does not link OTHER"    an include into a library not linked
+  "link: LIB -> DEPENDENCY: DEPENDENCY is not below LIB"  a link that does not go down the layers
+  "library LIB has no layer"                              a library the layers do not place
+Sources under tests/, bench/ and fuzz/ are the programs' own and are not checked.
 """
 import collections
 import os
@@ -29,6 +33,21 @@ def read_pairs(path):
     if any(len(pair) != 2 for pair in pairs):
         raise ValueError("malformed line in %s" % path)
     return [(a, b.strip()) for a, b in pairs]
+
+
+def read_layers(path):
+    layers, height = {}, 0
+    with open(path) as lines:
+        for line in lines:
+            names = line.split("#", 1)[0].split()
+            if not names:
+                continue
+            for name in names:
+                if name in layers:
+                    raise ValueError("%s: %s is placed twice" % (path, name))
+                layers[name] = height
+            height += 1
+    return layers
 
 
 def reachable(links):
@@ -81,9 +100,22 @@ def resolve(include, including_file, root):
     return None
 
 
-def check(links, sources, root):
+def check_layers(layers, links, sources):
+    problems = []
+    libraries = sorted({library for pair in links for library in pair} | {library for library, _ in sources})
+    for library in libraries:
+        if library not in layers:
+            problems.append("library %s has no layer" % library)
+    for library, dependency in links:
+        if library in layers and dependency in layers and layers[dependency] >= layers[library]:
+            problems.append("link: %s -> %s: %s is not below %s" % (library, dependency, dependency, library))
+    return problems
+
+
+def check(layers, links, sources, root):
     root = os.path.abspath(root)
     sources = [(library, os.path.normpath(os.path.join(root, path))) for library, path in sources]
+    problems = check_layers(layers, links, sources)
     sources = [(library, path) for library, path in sources
                if os.path.isfile(path) and os.path.relpath(path, root).split(os.sep)[0] not in PROGRAM_FOLDERS
                and not os.path.relpath(path, root).startswith("..")]
@@ -95,7 +127,7 @@ def check(links, sources, root):
             path = os.path.join(folder, name)
             if name.endswith(HEADER_SUFFIXES) and path not in files:
                 files[path] = ownership.owner(path)
-    problems, checked = [], 0
+    checked = 0
     for path in sorted(files):
         library = files[path]
         allowed = closure.get(library, set()) | {library}
@@ -109,28 +141,33 @@ def check(links, sources, root):
                     continue  # generated, or outside the tree
                 checked += 1
                 target_library = ownership.owner(target)
-                if target_library and target_library not in allowed:
-                    problems.append("include: %s -> %s: %s:%d includes %s" % (
-                        library, target_library, os.path.relpath(path, root), number, match.group(1)))
+                if not target_library or target_library in allowed:
+                    continue
+                where = "%s:%d includes %s" % (os.path.relpath(path, root), number, match.group(1))
+                if layers.get(target_library, -1) > layers.get(library, -1):
+                    problems.append("%s: %s must not include %s" % (where, library, target_library))
+                else:
+                    problems.append("%s: %s does not link %s" % (where, library, target_library))
     return problems, checked, len(files)
 
 
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) != 5:
         print(__doc__.strip(), file=sys.stderr)
         return 2
     try:
-        links = read_pairs(sys.argv[1])
-        sources = read_pairs(sys.argv[2])
+        layers = read_layers(sys.argv[1])
+        links = read_pairs(sys.argv[2])
+        sources = read_pairs(sys.argv[3])
     except (OSError, ValueError) as error:
         print(error, file=sys.stderr)
         return 2
-    problems, checked, files = check(links, sources, sys.argv[3])
+    problems, checked, files = check(layers, links, sources, sys.argv[4])
     for problem in problems:
         print(problem)
     if problems:
         return 1
-    print("%d files, %d includes, none into a library that is not linked" % (files, checked))
+    print("%d files, %d includes, none into a higher library or one that is not linked" % (files, checked))
     return 0
 
 

@@ -9,7 +9,7 @@
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/GfxDevice/GLES/GpuProgram.h"
 #include "Runtime/Core/Utilities/StringHelpers.h"
-#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Core/Utilities/MurmurHash2.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Prismel/PrismelGrabPass.h"

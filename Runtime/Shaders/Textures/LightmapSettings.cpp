@@ -7,7 +7,8 @@
 #include "Runtime/Core/Objects/MessageIdentifier.h"
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
 #include "Runtime/Core/Objects/ObjectAwakeQueue.h"
-#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Core/Objects/Component.h"
+#include "Runtime/Core/Objects/ScriptingHostInterface.h"
 #include "Runtime/Player/Startup/PlayerModuleHooks.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
@@ -20,6 +21,17 @@ TextureID TextureIDOf(const PPtr<Texture2D>& reference)
     return texture ? texture->GetTextureID() : 0;
 }
 RendererLightmapIndexShift g_RendererShift = nullptr;
+
+// The class name of a script component's script asset, else of its managed class.
+std::string ScriptComponentClassName(Vantu::Component& component)
+{
+    ScriptingHostInterface& host = GetScriptingHostInterface();
+    if (Object* script = Object::IDToPointer(host.GetScriptInstanceID(component)))
+        return host.GetScriptClassName(script);
+    if (ScriptingClassPtr klass = host.GetComponentScriptClass(component))
+        return host.GetClassName(klass);
+    return std::string();
+}
 
 const char* LightmapsModeName(int mode)
 {
@@ -54,14 +66,11 @@ void ShiftLightmapIndices(ObjectAwakeQueue& awakeQueue, int offset)
                 if (g_RendererShift)
                     g_RendererShift(*object, offset);
             }
-            else if (object->GetClassID() == ClassID_MonoBehaviour)
+            else if (object->GetClassID() == ClassID_MonoBehaviour &&
+                     ScriptComponentClassName(static_cast<Vantu::Component&>(*object)) == "Terrain")
             {
-                MonoBehaviour& script = static_cast<MonoBehaviour&>(*object);
-                if (script.GetScriptClassName() == "Terrain")
-                {
-                    MessageData data = MessageData::Int(offset);
-                    script.Object::SendMessage(kShiftLightmapIndex, data);
-                }
+                MessageData data = MessageData::Int(offset);
+                object->Object::SendMessage(kShiftLightmapIndex, data);
             }
         }
 }
