@@ -172,13 +172,14 @@ void ObjectAwakeQueue::AwakeInScriptOrder(int32_t awakeMode)
 
 void ObjectAwakeQueue::ClearBucket(int bucket)
 {
-    m_AllRegistered = false;
+    // The other buckets' entries stay registered (the managers' bucket is cleared first).
     m_Buckets[bucket].clear_dealloc();
     m_CheckedCount[bucket] = 0;
 }
 
 void ObjectAwakeQueue::Clear()
 {
+    m_AllRegistered = false;
     for (int bucket = 0; bucket < kBucketCount; ++bucket)
         ClearBucket(bucket);
 }
