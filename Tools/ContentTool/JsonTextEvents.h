@@ -4,10 +4,10 @@
 // number_unsigned, number_float, string, key, start_object, end_object, start_array and
 // end_array, each returning false to stop. It accepts exactly the texts the Json parser
 // accepts (a leading byte order mark, no comments, strings of well-formed UTF-8, nothing but
-// white space after the value) and gives every number and string the same value, but it holds
-// no token text for error messages and copies plain runs of a string at once: a source's text
-// is read several times faster. What is wrong with a text that does not parse is described by
-// the Json parser; this one only says whether it parses.
+// white space after the value up to the end or a NUL byte) and gives every number and string the same value,
+// but it holds no token text for error messages and copies plain runs of a string at once: a source's text is
+// read several times faster. What is wrong with a text that does not parse is described by the Json parser;
+// this one only says whether it parses.
 //
 // The input has `int Peek()` (the next byte, or -1 at the end), `void Skip()`, and
 // `const char* Run(size_t& count)` with `void Skip(size_t count)` for the bytes that are there
@@ -57,8 +57,10 @@ template <class Input, class Handler> class JsonTextEvents
             for (;;)
             {
                 SkipSpace();
+                // The Json parser takes a NUL byte for the end of the text: whatever follows
+                // one after the value is not read.
                 if (m_Open.empty())
-                    return m_Input.Peek() == -1;
+                    return m_Input.Peek() == -1 || m_Input.Peek() == 0;
                 const int c = m_Input.Peek();
                 const bool inObject = m_Open.back() == kObject;
                 if (c == ',')

@@ -76,6 +76,12 @@ TEST(SourceTreeTest, ParsesAsTheToolsJsonDoesFromTextAndFromAFile)
         "\"just a string\"",
         "  42  ",
     };
+    // A NUL byte after the value ends the text, whatever follows it.
+    const std::string withNul("[1] \0 ]]", 8);
+    SourceTree cut;
+    ASSERT_FALSE(Json::parse(withNul, nullptr, false).is_discarded());
+    EXPECT_TRUE(cut.Parse(withNul));
+    EXPECT_TRUE(SameAsJson(cut.Root(), Json::parse(withNul)));
     TempFolder folder;
     for (const char* text : texts)
     {
