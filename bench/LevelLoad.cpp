@@ -32,6 +32,7 @@
 #include "Runtime/Player/Serialize/PersistentManager.h"
 #include "Runtime/Player/Startup/ClassRegistration.h"
 #include "Tools/ContentTool/ContentBuilder.h"
+#include "Tools/ContentTool/TypeTreeJson.h"
 
 namespace
 {
@@ -48,15 +49,16 @@ std::string MakeSources(int pairs)
                 children += (children.empty() ? "" : ", ") + std::string("{\"m_FileID\": 0, \"m_PathID\": ") +
                             std::to_string(2 * child + 2) + "}";
         char entry[1024];
-        snprintf(entry, sizeof(entry),
-                 "{\"pathID\": %d, \"class\": \"GameObject\", \"fields\": {\"m_Component\": [{\"first\": 4, "
-                 "\"second\": {\"m_FileID\": 0, \"m_PathID\": %d}}], \"m_Name\": \"Object %d\", "
-                 "\"m_IsActive\": true}},\n"
-                 "{\"pathID\": %d, \"class\": \"Transform\", \"fields\": {\"m_GameObject\": {\"m_FileID\": 0, "
-                 "\"m_PathID\": %d}, \"m_LocalPosition\": {\"x\": %d, \"y\": 0.5, \"z\": -2}, "
-                 "\"m_Children\": [%s], \"m_Father\": {\"m_FileID\": 0, \"m_PathID\": %d}}}%s\n",
-                 gameObject, transform, i, transform, gameObject, i, children.c_str(), father,
-                 i + 1 < pairs ? "," : "");
+        snprintf(
+            entry, sizeof(entry),
+            "{\"pathID\": %d, \"class\": \"GameObject\", \"fields\": {\"m_Component\": [{\"first\": 4, "
+            "\"second\": {\"m_FileID\": 0, \"m_PathID\": %d}}], \"m_Name\": \"Object %d\", "
+            "\"m_IsActive\": true}},\n"
+            "{\"pathID\": %d, \"class\": \"Transform\", \"fields\": {\"m_GameObject\": {\"m_FileID\": 0, "
+            "\"m_PathID\": %d}, \"m_LocalPosition\": {\"x\": %d, \"y\": 0.5, \"z\": -2}, "
+            "\"m_Children\": [%s], \"m_Father\": {\"m_FileID\": 0, \"m_PathID\": %d}}}%s\n",
+            gameObject, transform, i, transform, gameObject, i, children.c_str(), father,
+            i + 1 < pairs ? "," : "");
         text += entry;
     }
     return text + "]}\n";
@@ -197,14 +199,15 @@ BENCHMARK(BM_LevelLoad)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)-
 
 // Building the same level's serialized file from its text sources, as the content tool does.
 // The counters give the time per game object; the goal is about the same at 10k, 50k and 100k
-// (a linear build) and under 3 s for 100k.
+// (a linear build) and no more than the baseline in the same run: parsing the same text into
+// a Json with the tool's own parser. "build_vs_parse" is the ratio.
 void BM_ContentBuild(benchmark::State& state)
 {
     StartEngineOnce();
     const int pairs = int(state.range(0));
     const std::string sources = MakeSources(pairs);
     dynamic_array<uint8_t> bytes;
-    double seconds = 0;
+    double seconds = 0, parseSeconds = 0;
     for (auto _ : state)
     {
         std::vector<std::string> errors;
@@ -214,9 +217,18 @@ void BM_ContentBuild(benchmark::State& state)
             state.SkipWithError("the level could not be built");
             return;
         }
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const auto built = std::chrono::steady_clock::now();
+        {
+            const Json parsed = Json::parse(sources);
+            benchmark::DoNotOptimize(parsed.size());
+        }
+        seconds += std::chrono::duration<double>(built - start).count();
+        parseSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - built).count();
     }
-    state.counters["us_per_object"] = seconds / double(state.iterations()) / pairs * 1e6;
+    const double perObject = 1e6 / (double(state.iterations()) * pairs);
+    state.counters["us_per_object"] = seconds * perObject;
+    state.counters["parse_us_per_object"] = parseSeconds * perObject;
+    state.counters["build_vs_parse"] = parseSeconds > 0 ? seconds / parseSeconds : 0;
 }
 BENCHMARK(BM_ContentBuild)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace

@@ -112,6 +112,16 @@ bool UsesEarlierNames(const TypeTree& node, const SourceValue& value, const char
     return false;
 }
 
+// Whether any field along the tree has an earlier name registered under its owner's type.
+bool TreeHasRenames(const TypeTree& node)
+{
+    const std::string type(node.m_Type.c_str());
+    for (const TypeTree& child : node.m_Children)
+        if (FindFieldRenames(type.c_str(), child.m_Name.c_str()) || TreeHasRenames(child))
+            return true;
+    return false;
+}
+
 // Moves every field given under an earlier name to its current name, unless the current name
 // is given too (then the earlier one stays, and is reported as unknown).
 void RenameEarlierFields(const TypeTree& node, Json& value, const char* scriptClass = nullptr)
@@ -161,12 +171,15 @@ class SourceBuild
 
     bool Build(const std::string& text, dynamic_array<uint8_t>& bytes)
     {
-        if (const size_t line = FindJsonNestingBeyond(text, kMaxJsonNesting))
-            return Fail("", "arrays and objects nest deeper than " + std::to_string(kMaxJsonNesting) +
-                                " levels (line " + std::to_string(line) + ")");
-        // The source is held as a compact tree, its entries read from it in place.
-        if (!m_Source.Parse(text))
+        // The source is held as a compact tree, its entries read from it in place. A text that
+        // does not parse is looked at again for what is wrong: nesting too deep first.
+        if (!m_Source.Parse(text, kMaxJsonNesting))
+        {
+            if (const size_t line = FindJsonNestingBeyond(text, kMaxJsonNesting))
+                return Fail("", "arrays and objects nest deeper than " + std::to_string(kMaxJsonNesting) +
+                                    " levels (line " + std::to_string(line) + ")");
             return Fail("", DescribeParseError(text));
+        }
         return BuildParsed(bytes);
     }
 
@@ -233,6 +246,14 @@ class SourceBuild
             const size_t lineStart = text.rfind('\n', offset == 0 ? 0 : offset - 1);
             const size_t column = offset - (lineStart == std::string::npos ? 0 : lineStart + 1) + 1;
             message += " (line " + std::to_string(line) + ", column " + std::to_string(column) + ")";
+        }
+        catch (const Json::exception& error)
+        {
+            // A number too large for a double: the parser names it, not its place (its message
+            // without the "[json.exception...] " prefix).
+            const std::string what = error.what();
+            const size_t start = what.find("] ");
+            message += " (" + (start == std::string::npos ? what : what.substr(start + 2)) + ")";
         }
         return message;
     }
@@ -372,7 +393,7 @@ class SourceBuild
         const std::string scriptClass = classID == ClassID_MonoBehaviour
                                             ? static_cast<MonoBehaviour*>(object->Get())->GetScriptClassName()
                                             : std::string();
-        if (sourceFields.Exists() &&
+        if (sourceFields.Exists() && MayUseEarlierNames(*object) &&
             UsesEarlierNames(object->GetTypeTree(), sourceFields, scriptClass.c_str()))
         {
             Json fields = sourceFields.ToJson();
@@ -588,7 +609,8 @@ class SourceBuild
                 return Fail(terrainPath, "only terrain data takes a terrain source");
             expanded = fields;
             std::string error;
-            if (!ExpandTerrainSource(*terrain, fs::path(m_SourceName).parent_path().string(), expanded, error))
+            if (!ExpandTerrainSource(*terrain, fs::path(m_SourceName).parent_path().string(), expanded,
+                                     error))
                 return Fail(terrainPath, error);
             return true;
         }
@@ -771,6 +793,20 @@ class SourceBuild
         object->Get()->AwakeAfterThreadedLoad();
         m_References->Bind(0, pathID, object->Get()->GetInstanceID());
         m_Scripts[pathID] = std::move(object);
+    }
+
+    // Most classes have no renamed field anywhere along their tree: their sources are not
+    // walked for earlier names. A class's tree is shared by its objects unless their layout is
+    // their own, so the answer is kept for the tree.
+    bool MayUseEarlierNames(const ContentObject& object)
+    {
+        // A script component's fields may also be renamed under its script's class.
+        if (object.Get()->HasInstanceSpecificLayout() || object.Get()->GetClassID() == ClassID_MonoBehaviour)
+            return true;
+        const auto [known, added] = m_TreesWithRenames.try_emplace(&object.GetTypeTree(), false);
+        if (added)
+            known->second = TreeHasRenames(object.GetTypeTree());
+        return known->second;
     }
 
     // A script component's layout is its script's: bound to the script the source names before
@@ -1029,6 +1065,7 @@ class SourceBuild
         SourceTree fields;
     };
     std::map<int32_t, DefaultFields> m_Defaults;
+    std::map<const TypeTree*, bool> m_TreesWithRenames;
     bool m_Failed = false;
 };
 

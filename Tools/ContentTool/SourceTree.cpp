@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 #include <unordered_map>
 
 #include "Runtime/Core/Files/CurrentDirectory.h"
 #include "Runtime/Core/Files/File.h"
+#include "Tools/ContentTool/JsonTextEvents.h"
 
 namespace
 {
@@ -161,7 +161,7 @@ class SourceTreeBuilder final : public nlohmann::json_sax<Json>
     struct Open
     {
         uint8_t kind;
-        size_t firstWaiting; // its children on the waiting stack start here
+        size_t firstWaiting;               // its children on the waiting stack start here
         uint32_t name = 0, nameLength = 0; // its own name in its parent
         uint32_t key = 0, keyLength = 0;   // the name of its member being read
     };
@@ -230,7 +230,8 @@ class SourceTreeBuilder final : public nlohmann::json_sax<Json>
         const size_t first = nodes.size();
         nodes.resize(first + count);
         if (count)
-            memcpy(static_cast<void*>(nodes.data() + first), m_Waiting.data() + open.firstWaiting, count * sizeof(Node));
+            memcpy(static_cast<void*>(nodes.data() + first), m_Waiting.data() + open.firstWaiting,
+                   count * sizeof(Node));
         m_Waiting.resize(open.firstWaiting);
         // The container itself waits in its own parent, named as the parent named it.
         if (!m_Open.empty())
@@ -293,7 +294,29 @@ class SourceTreeBuilder final : public nlohmann::json_sax<Json>
 
 SourceTree::SourceTree() : m_Nodes(kMemSerialization), m_Pool(kMemSerialization) {}
 
-bool SourceTree::Parse(const std::string& text)
+namespace
+{
+// A text in memory for the reader.
+class TextInput
+{
+  public:
+    explicit TextInput(const std::string& text) : m_Next(text.data()), m_End(text.data() + text.size()) {}
+    int Peek() const { return m_Next < m_End ? uint8_t(*m_Next) : -1; }
+    void Skip() { ++m_Next; }
+    const char* Run(size_t& count) const
+    {
+        count = size_t(m_End - m_Next);
+        return m_Next;
+    }
+    void Skip(size_t count) { m_Next += count; }
+
+  private:
+    const char* m_Next;
+    const char* m_End;
+};
+} // namespace
+
+bool SourceTree::Parse(const std::string& text, size_t maxNesting)
 {
     m_Nodes.clear();
     m_Pool.clear();
@@ -303,8 +326,9 @@ bool SourceTree::Parse(const std::string& text)
     // is not copied as its tree grows.
     m_Nodes.reserve(text.size() / 16 + 16);
     m_Pool.reserve(text.size() / 2 + 16);
-    SourceTreeBuilder builder(*this);
-    if (!Json::sax_parse(text, &builder) || !m_HasRoot)
+    SourceTreeBuilder builder(*this, maxNesting);
+    TextInput input(text);
+    if (!JsonTextEvents<TextInput, SourceTreeBuilder>(input, builder).Read() || !m_HasRoot)
     {
         m_Nodes.clear();
         m_Pool.clear();
@@ -331,8 +355,8 @@ bool Emit(const Json& value, SourceTreeBuilder& builder)
         }
         return builder.end_object();
     case Json::value_t::array:
-        if (std::none_of(value.begin(), value.end(), [](const Json& element)
-                         { return element.is_array() || element.is_object(); }))
+        if (std::none_of(value.begin(), value.end(),
+                         [](const Json& element) { return element.is_array() || element.is_object(); }))
             return builder.PlainArray(value);
         if (!builder.start_array(value.size()))
             return false;
@@ -375,8 +399,8 @@ void SourceTree::FromJson(const Json& value)
 
 namespace
 {
-// A file's bytes for the parser, one piece at a time: an input iterator over a reader that
-// refills its buffer as the parser moves on. The end iterator has no reader.
+// A file's bytes for the reader, one piece at a time: the buffer is refilled as the reader
+// moves on.
 class FilePieces
 {
   public:
@@ -386,11 +410,21 @@ class FilePieces
         Refill();
     }
 
-    bool AtEnd() const { return m_Position == m_Length; }
-    char Current() const { return m_Buffer[m_Position]; }
-    void Advance()
+    int Peek() const { return m_Position < m_Length ? uint8_t(m_Buffer[m_Position]) : -1; }
+    void Skip()
     {
         if (++m_Position == m_Length)
+            Refill();
+    }
+    const char* Run(size_t& count) const
+    {
+        count = m_Length - m_Position;
+        return m_Buffer.data() + m_Position;
+    }
+    void Skip(size_t count)
+    {
+        m_Position += count;
+        if (m_Position == m_Length)
             Refill();
     }
     bool Failed() const { return m_Failed; }
@@ -412,39 +446,6 @@ class FilePieces
     bool m_Failed = false;
 };
 
-class FilePieceIterator
-{
-  public:
-    using iterator_category = std::input_iterator_tag;
-    using value_type = char;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const char*;
-    using reference = char;
-
-    FilePieceIterator() = default;
-    explicit FilePieceIterator(FilePieces* pieces) : m_Pieces(pieces) {}
-
-    char operator*() const { return m_Pieces->Current(); }
-    FilePieceIterator& operator++()
-    {
-        m_Pieces->Advance();
-        return *this;
-    }
-    FilePieceIterator operator++(int)
-    {
-        FilePieceIterator before = *this;
-        m_Pieces->Advance();
-        return before;
-    }
-    // Only comparisons with the end are made.
-    bool operator==(const FilePieceIterator& other) const { return IsEnd() == other.IsEnd(); }
-    bool operator!=(const FilePieceIterator& other) const { return !(*this == other); }
-
-  private:
-    bool IsEnd() const { return !m_Pieces || m_Pieces->AtEnd(); }
-
-    FilePieces* m_Pieces = nullptr;
-};
 } // namespace
 
 bool SourceTree::ParseFile(const std::string& path, size_t maxNesting)
@@ -470,7 +471,7 @@ bool SourceTree::ParseFile(const std::string& path, size_t maxNesting)
     {
         FilePieces pieces(file);
         SourceTreeBuilder builder(*this, maxNesting);
-        parsed = Json::sax_parse(FilePieceIterator(&pieces), FilePieceIterator(), &builder) && m_HasRoot &&
+        parsed = JsonTextEvents<FilePieces, SourceTreeBuilder>(pieces, builder).Read() && m_HasRoot &&
                  !pieces.Failed();
     }
     fclose(file);
@@ -562,7 +563,8 @@ SourceValue SourceValue::Find(std::string_view name) const
     const Node* members = m_Tree->m_Nodes.data() + m_Node->first;
     const char* pool = m_Tree->m_Pool.data();
     for (uint32_t i = 0; i < m_Node->count; ++i)
-        if (members[i].keyLength == name.size() && memcmp(pool + members[i].key, name.data(), name.size()) == 0)
+        if (members[i].keyLength == name.size() &&
+            memcmp(pool + members[i].key, name.data(), name.size()) == 0)
             return SourceValue(m_Tree, members + i);
     return SourceValue();
 }

@@ -1,11 +1,12 @@
 #pragma once
 // A source's JSON held compactly for the build: every value one fixed-size node in one array,
 // every string and member name in one pool, so that a source of many objects costs a few large
-// blocks instead of several small ones per value, and is freed at once. The text is read by
-// the same parser as everywhere else in the tool (its parse events), so what parses, and the
-// value each number and string gets, are the same as for a Json; a member given twice keeps
-// its first place and its last value, as in a Json.
+// blocks instead of several small ones per value, and is freed at once. The text is read with
+// the Json parser's events and rules (JsonTextEvents.h), so what parses, and the value each
+// number and string gets, are the same as for a Json; a member given twice keeps its first
+// place and its last value, as in a Json.
 #include <cstdint>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -93,8 +94,9 @@ class SourceTree
   public:
     SourceTree();
 
-    // False when the text is not one valid JSON value (the tree is then empty).
-    bool Parse(const std::string& text);
+    // False when the text is not one valid JSON value, or nests arrays and objects deeper than
+    // `maxNesting` (the tree is then empty).
+    bool Parse(const std::string& text, size_t maxNesting = SIZE_MAX);
     // The same for a file's text, read piece by piece as it is parsed (a large source is never
     // held whole). False too when it cannot be read, is larger than the engine's files may be
     // (2 GB), or nests arrays and objects deeper than `maxNesting`.

@@ -25,7 +25,7 @@ enum class ValueKind
 
 struct ValueType
 {
-    const char* name;
+    std::string_view name;
     ValueKind kind;
     int32_t size;
 };
@@ -41,9 +41,12 @@ const ValueType kValueTypes[] = {
 
 const ValueType* FindValueType(const TypeTree& node)
 {
-    for (const ValueType& type : kValueTypes)
-        if (node.m_Type == type.name)
-            return node.m_ByteSize == type.size ? &type : nullptr;
+    // Asked for every plain value written or read: the type's name is not measured again for
+    // each entry of the table.
+    const std::string_view type(node.m_Type.data(), node.m_Type.size());
+    for (const ValueType& entry : kValueTypes)
+        if (type == entry.name)
+            return node.m_ByteSize == entry.size ? &entry : nullptr;
     return nullptr;
 }
 
@@ -638,14 +641,14 @@ class FieldWriter
     bool Integer(const ValueType& type, const SourceValue& value, const std::string& path)
     {
         if (!value.IsInteger())
-            return Fail(path, std::string("expected an integer (") + type.name + ")");
+            return Fail(path, std::string("expected an integer (") + std::string(type.name) + ")");
         const int bits = 8 * type.size;
         if (type.kind == ValueKind::kUnsigned)
         {
             const uint64_t limit = bits == 64 ? UINT64_MAX : (uint64_t(1) << bits) - 1;
             const bool negative = !value.IsUnsigned() && value.GetInteger() < 0;
             if (negative || value.GetUnsigned() > limit)
-                return Fail(path, std::string("value out of range of ") + type.name);
+                return Fail(path, std::string("value out of range of ") + std::string(type.name));
             const uint64_t v = value.GetUnsigned();
             m_Out.insert(m_Out.end(), reinterpret_cast<const uint8_t*>(&v),
                          reinterpret_cast<const uint8_t*>(&v) + type.size);
@@ -654,10 +657,10 @@ class FieldWriter
         const int64_t low = bits == 64 ? INT64_MIN : -(int64_t(1) << (bits - 1));
         const int64_t high = bits == 64 ? INT64_MAX : (int64_t(1) << (bits - 1)) - 1;
         if (value.IsUnsigned() && value.GetUnsigned() > uint64_t(INT64_MAX))
-            return Fail(path, std::string("value out of range of ") + type.name);
+            return Fail(path, std::string("value out of range of ") + std::string(type.name));
         const int64_t v = value.GetInteger();
         if (v < low || v > high)
-            return Fail(path, std::string("value out of range of ") + type.name);
+            return Fail(path, std::string("value out of range of ") + std::string(type.name));
         m_Out.insert(m_Out.end(), reinterpret_cast<const uint8_t*>(&v),
                      reinterpret_cast<const uint8_t*>(&v) + type.size);
         return true;
@@ -845,8 +848,8 @@ void CheckFieldsOverDefaults(const SourceValue& defaults, const SourceValue& sou
 }
 
 bool WriteFieldsOverDefaults(const TypeTree& root, const SourceValue& defaults, const SourceValue& source,
-                             const FieldWriteLimits& limits, std::vector<uint8_t>& data, const std::string& path,
-                             FieldErrors& errors)
+                             const FieldWriteLimits& limits, std::vector<uint8_t>& data,
+                             const std::string& path, FieldErrors& errors)
 {
     data.clear();
     FieldWriter writer(limits, data, errors);

@@ -129,10 +129,10 @@ void Object::SetInstanceIDAndClassBits(int32_t instanceID)
     WriteClassIDBits();
 }
 
-void Object::InsertIntoMap(Object* object)
+bool Object::InsertIntoMap(Object* object)
 {
     // An ID already present keeps its first object.
-    ms_IDToObject->insert(IDToObjectMap::value_type(object->m_InstanceID, object));
+    return ms_IDToObject->insert(IDToObjectMap::value_type(object->m_InstanceID, object)).second;
 }
 
 void Object::AllocateAndAssignInstanceID(Object* object)
@@ -153,10 +153,10 @@ void Object::InsertInIDMapLocked(Object* object)
     InsertIntoMap(object);
 }
 
-void Object::SetClassIDAndInsert(Object* object)
+bool Object::SetClassIDAndInsert(Object* object)
 {
     object->WriteClassIDBits();
-    InsertIntoMap(object);
+    return InsertIntoMap(object);
 }
 
 Object* Object::IDToPointer(int32_t instanceID)
@@ -176,6 +176,12 @@ Object* Object::IDToPointerUnlocked(int32_t instanceID)
 uint32_t GetDestroyedObjectCount()
 {
     return g_DestroyedCount.load(std::memory_order_acquire);
+}
+
+void Object::ReserveInIDMap(size_t count)
+{
+    if (ms_IDToObject)
+        ms_IDToObject->resize(ms_IDToObject->size() + count);
 }
 
 void Object::FilterLoadedIDs(int32_t* instanceIDs, int count)

@@ -117,7 +117,10 @@ class Object
     static void AllocateAndAssignInstanceID(Object* object);
     static void InsertInIDMap(Object* object);       // without the lock
     static void InsertInIDMapLocked(Object* object); // under the lock
-    static void SetClassIDAndInsert(Object* object); // rewrites the class bits, no lock
+    // Rewrites the class bits, no lock; false when the ID was taken (by another object).
+    static bool SetClassIDAndInsert(Object* object);
+    // Room in the map for `count` more objects, grown at once (no lock).
+    static void ReserveInIDMap(size_t count);
     static Object* IDToPointer(int32_t instanceID);
     static Object* IDToPointerUnlocked(int32_t instanceID);
     static void FilterLoadedIDs(int32_t* instanceIDs, int count);
@@ -159,7 +162,7 @@ class Object
     void SetInstanceIDAndClassBits(int32_t instanceID);
     void WriteClassIDBits();
     void ReleaseEventCallbacks();
-    static void InsertIntoMap(Object* object);
+    static bool InsertIntoMap(Object* object);
 
     static IDToObjectMap* ms_IDToObject;
 

@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Objects/InstanceIDResolution.h"
 #include "Runtime/Core/Objects/Object.h"
+#include "Runtime/Core/Objects/ObjectDestruction.h"
 #include "Runtime/Core/Objects/ScriptAssetInterface.h"
 
 ObjectAwakeQueue::ObjectAwakeQueue(MemoryLabel label)
@@ -48,6 +49,7 @@ void ObjectAwakeQueue::Reserve(size_t count)
 void ObjectAwakeQueue::Add(Object& object)
 {
     const int32_t classID = object.GetClassIDFromFlags();
+    m_AllRegistered = false;
     m_Buckets[BucketForClass(classID)].push_back(AwakeQueueEntry{&object, object.GetInstanceID(), classID});
 }
 
@@ -62,9 +64,16 @@ size_t ObjectAwakeQueue::Size() const
 void ObjectAwakeQueue::RegisterObjects()
 {
     LockObjectRegistry();
+    // A level's objects come in at once: the map grows once for them all, not by doubling
+    // again and again.
+    Object::ReserveInIDMap(Size());
+    bool all = true;
     for (const dynamic_array<AwakeQueueEntry>& bucket : m_Buckets)
         for (const AwakeQueueEntry& entry : bucket)
-            Object::SetClassIDAndInsert(entry.object);
+            all = Object::SetClassIDAndInsert(entry.object) && entry.instanceID != 0 &&
+                  entry.object->GetInstanceID() == entry.instanceID && all;
+    m_DestroyedWhenRegistered = GetDestroyedObjectCount();
+    m_AllRegistered = all;
     UnlockObjectRegistry();
 }
 
@@ -81,6 +90,13 @@ inline void PrefetchEntry(const dynamic_array<AwakeQueueEntry>& entries, size_t 
 }
 } // namespace
 
+Object* ObjectAwakeQueue::Resolve(const AwakeQueueEntry& entry) const
+{
+    if (m_AllRegistered && GetDestroyedObjectCount() == m_DestroyedWhenRegistered)
+        return entry.object;
+    return ResolveInstanceID(entry.instanceID);
+}
+
 void ObjectAwakeQueue::CheckAll()
 {
     // Repairs of one object (a transform's child list, a parent cycle) must be in place before
@@ -91,7 +107,7 @@ void ObjectAwakeQueue::CheckAll()
         for (size_t i = 0; i < entries.size(); ++i)
         {
             PrefetchEntry(entries, i);
-            if (Object* object = ResolveInstanceID(entries[i].instanceID))
+            if (Object* object = Resolve(entries[i]))
                 object->CheckConsistency();
         }
         m_CheckedCount[bucket] = entries.size();
@@ -104,7 +120,7 @@ void ObjectAwakeQueue::AwakeEntries(int bucket, int32_t awakeMode)
     for (size_t i = 0; i < entries.size(); ++i)
     {
         PrefetchEntry(entries, i);
-        Object* object = ResolveInstanceID(entries[i].instanceID);
+        Object* object = Resolve(entries[i]);
         if (!object)
             continue;
         if (i < m_CheckedCount[bucket])
@@ -156,12 +172,14 @@ void ObjectAwakeQueue::AwakeInScriptOrder(int32_t awakeMode)
 
 void ObjectAwakeQueue::ClearBucket(int bucket)
 {
+    // The other buckets' entries stay registered (the managers' bucket is cleared first).
     m_Buckets[bucket].clear_dealloc();
     m_CheckedCount[bucket] = 0;
 }
 
 void ObjectAwakeQueue::Clear()
 {
+    m_AllRegistered = false;
     for (int bucket = 0; bucket < kBucketCount; ++bucket)
         ClearBucket(bucket);
 }

@@ -65,6 +65,8 @@ class ObjectAwakeQueue
     // Entries go through their instance ID, so an object destroyed since it was added is
     // skipped. An awakening may add entries: the length is read again at every step.
     void AwakeEntries(int bucket, int32_t awakeMode);
+    // The entry's object, or null when it is gone.
+    Object* Resolve(const AwakeQueueEntry& entry) const;
     // The consistency check of every queued object, before the first awakening.
     void CheckAll();
 
@@ -72,6 +74,11 @@ class ObjectAwakeQueue
     // Leading entries of each bucket already checked by CheckAll (sorting keeps them leading:
     // nothing is added between the check and the awakening).
     size_t m_CheckedCount[kBucketCount] = {};
+    // Set when RegisterObjects entered every entry's object under its ID and the count of
+    // destroyed objects was m_DestroyedWhenRegistered: while nothing is destroyed and nothing is
+    // added, each entry's pointer is what its ID resolves to, and no lookup is needed.
+    bool m_AllRegistered = false;
+    uint32_t m_DestroyedWhenRegistered = 0;
 };
 
 void AwakeFromLoadObject(Object& object, int32_t awakeMode);

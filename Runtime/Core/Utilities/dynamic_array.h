@@ -9,10 +9,9 @@
 
 #include "Runtime/Core/Memory/MemoryManager.h"
 
-template <typename T, size_t Align = alignof(T) < 16 ? 16 : alignof(T)>
-class dynamic_array
+template <typename T, size_t Align = alignof(T) < 16 ? 16 : alignof(T)> class dynamic_array
 {
-public:
+  public:
     explicit dynamic_array(MemoryLabel label = kMemDynamicArray) : m_Label(label) {}
     dynamic_array(const dynamic_array& other) : m_Label(other.m_Label) { assign(other.begin(), other.end()); }
     dynamic_array(dynamic_array&& other) noexcept
@@ -102,8 +101,16 @@ public:
     {
         if (!reserve(count))
             return false;
-        for (size_t i = m_Size; i < count; ++i)
-            new (m_Data + i) T();
+        // Value-initialising a trivial type is zeroing it: one memset, not a loop of element
+        // stores (byte arrays grow a block at a time while objects are written).
+        if constexpr (std::is_trivially_default_constructible_v<T>)
+        {
+            if (count > m_Size)
+                memset(static_cast<void*>(m_Data + m_Size), 0, (count - m_Size) * sizeof(T));
+        }
+        else
+            for (size_t i = m_Size; i < count; ++i)
+                new (m_Data + i) T();
         for (size_t i = count; i < m_Size; ++i)
             m_Data[i].~T();
         m_Size = count;
@@ -133,8 +140,7 @@ public:
         m_Capacity = 0;
     }
 
-    template <typename It>
-    bool assign(It first, It last)
+    template <typename It> bool assign(It first, It last)
     {
         clear();
         if (!reserve(size_t(last - first)))
@@ -144,7 +150,7 @@ public:
         return true;
     }
 
-private:
+  private:
     static constexpr size_t kExternalBit = size_t(1) << (sizeof(size_t) * 8 - 1);
 
     T* m_Data = nullptr;

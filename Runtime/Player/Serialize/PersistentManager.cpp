@@ -346,12 +346,14 @@ bool PersistentManager::GetAllPathIDsWithClassIDs(const char* path, dynamic_arra
     SerializedFile* file = GetFileForPath(path);
     if (!file)
         return false;
-    file->GetAllPathIDs(pathIDs);
+    // The classes come from the same pass over the file's table as the path IDs (any path IDs
+    // the list held before are looked up).
     if (!classIDs.resize(pathIDs.size()))
         return false;
     for (size_t i = 0; i < pathIDs.size(); ++i)
         classIDs[i] = file->GetClassID(pathIDs[i]);
-    return true;
+    file->GetAllPathIDs(pathIDs, &classIDs);
+    return classIDs.size() == pathIDs.size();
 }
 
 int32_t PersistentManager::FileReferenceToInstanceID(int32_t fileID, int32_t pathID)
@@ -716,7 +718,12 @@ QueuedObject* PersistentManager::AddQueueEntry(int32_t instanceID)
     else
         m_QueueHead = entry;
     m_QueueTail = entry;
-    m_QueueIndex[instanceID] = entry;
+    // A file's objects are queued in increasing instance-ID order: each goes at the end of the
+    // index without a search from its root.
+    if (m_QueueIndex.empty() || m_QueueIndex.rbegin()->first < instanceID)
+        m_QueueIndex.emplace_hint(m_QueueIndex.end(), instanceID, entry);
+    else
+        m_QueueIndex[instanceID] = entry;
     return entry;
 }
 

@@ -380,7 +380,7 @@ int32_t SerializedFile::GetClassID(int32_t pathID) const
     return entry ? entry->classID : -1;
 }
 
-void SerializedFile::GetAllPathIDs(dynamic_array<int32_t>& pathIDs) const
+void SerializedFile::GetAllPathIDs(dynamic_array<int32_t>& pathIDs, dynamic_array<int32_t>* classIDs) const
 {
     // An object of a class this build lacks is left out, but never silently: whatever
     // depended on it (a game object's script) will be missing. Reported once per open file,
@@ -395,6 +395,8 @@ void SerializedFile::GetAllPathIDs(dynamic_array<int32_t>& pathIDs) const
         if (record && record->factory)
         {
             pathIDs.push_back(entry.pathID);
+            if (classIDs)
+                classIDs->push_back(entry.classID);
             continue;
         }
         if (m_ReportedUnknownClasses)

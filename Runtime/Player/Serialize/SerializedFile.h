@@ -103,7 +103,8 @@ class SerializedFile
     // For a path ID that has an entry; -1 otherwise.
     int32_t GetClassID(int32_t pathID) const;
     // Every entry not destroyed whose class can be produced, in path-ID order.
-    void GetAllPathIDs(dynamic_array<int32_t>& pathIDs) const;
+    // With `classIDs`, the class of each path ID beside it, from the same pass over the table.
+    void GetAllPathIDs(dynamic_array<int32_t>& pathIDs, dynamic_array<int32_t>* classIDs = nullptr) const;
     int32_t GetHighestPathID() const;
     // Marks the entry destroyed (true), or adds a destroyed entry when there is none (false).
     bool DestroyObject(int32_t pathID);

@@ -11,14 +11,15 @@ namespace
 ::testing::AssertionResult SameAsJson(const SourceValue& value, const Json& json)
 {
     using Kind = SourceValue::Kind;
-    auto differs = [&](const char* what) { return ::testing::AssertionFailure() << what << " at " << json.dump(); };
+    auto differs = [&](const char* what)
+    { return ::testing::AssertionFailure() << what << " at " << json.dump(); };
     switch (json.type())
     {
     case Json::value_t::null:
         return value.IsNull() ? ::testing::AssertionSuccess() : differs("not null");
     case Json::value_t::boolean:
         return value.IsBool() && value.GetBool() == json.get<bool>() ? ::testing::AssertionSuccess()
-                                                                      : differs("another bool");
+                                                                     : differs("another bool");
     case Json::value_t::number_integer:
         return value.GetKind() == Kind::kInteger && value.GetInteger() == json.get<int64_t>()
                    ? ::testing::AssertionSuccess()
@@ -32,7 +33,8 @@ namespace
                    ? ::testing::AssertionSuccess()
                    : differs("another real");
     case Json::value_t::string:
-        return value.StringEquals(json.get<std::string>()) ? ::testing::AssertionSuccess() : differs("another string");
+        return value.StringEquals(json.get<std::string>()) ? ::testing::AssertionSuccess()
+                                                           : differs("another string");
     case Json::value_t::array:
         if (!value.IsArray() || value.Size() != json.size())
             return differs("another array");
@@ -74,6 +76,12 @@ TEST(SourceTreeTest, ParsesAsTheToolsJsonDoesFromTextAndFromAFile)
         "\"just a string\"",
         "  42  ",
     };
+    // A NUL byte after the value ends the text, whatever follows it.
+    const std::string withNul("[1] \0 ]]", 8);
+    SourceTree cut;
+    ASSERT_FALSE(Json::parse(withNul, nullptr, false).is_discarded());
+    EXPECT_TRUE(cut.Parse(withNul));
+    EXPECT_TRUE(SameAsJson(cut.Root(), Json::parse(withNul)));
     TempFolder folder;
     for (const char* text : texts)
     {
@@ -109,7 +117,22 @@ TEST(SourceTreeTest, RefusesWhatTheToolsJsonRefuses)
         "{'a': 1}",
         "[01]",
         "[NaN]",
-        "[1e400]", // past the largest double
+        "[1e400]",                          // past the largest double
+        "[1" + std::string(400, '0') + "]", // an integer past every type, and past a double
+        "[1.]",
+        "[-]",
+        "[.5]",
+        "[1e+]",
+        "tru",
+        "[1, 2",
+        "\xef\xbb",             // half a byte order mark
+        "\"\\ud800\"",          // a lone high surrogate
+        "\"\\udc00\"",          // a lone low surrogate
+        "\"\\ud800\\u0041\"",   // a high surrogate with no low one after it
+        "\"\xed\xa0\x80\"",     // a surrogate written as UTF-8
+        "\"\xc0\xaf\"",         // an overlong form
+        "\"\xf4\x90\x80\x80\"", // past U+10FFFF
+        "\"\\x\"",              // an unknown escape
     };
     TempFolder folder;
     for (const std::string& text : texts)
@@ -125,6 +148,25 @@ TEST(SourceTreeTest, RefusesWhatTheToolsJsonRefuses)
     }
 }
 
+// A file is read a piece at a time: strings, escapes and characters of several bytes that
+// straddle the pieces read as they do in memory.
+TEST(SourceTreeTest, ReadsValuesAcrossTheFilesPieces)
+{
+    std::string text = "[\"";
+    for (int i = 0; i < 150000; ++i) // past one piece (256 KB)
+        text += i % 7 == 0 ? "\\u00e9" : i % 5 == 0 ? "\xc3\xa9" : i % 3 == 0 ? "\\n" : "ab";
+    text += "\", 123456789012, -2.5e-3, \"\xf0\x9f\x98\x80\"]";
+    TempFolder folder;
+    const std::string path = folder / "long.json";
+    ASSERT_TRUE(WriteWholeFile(text.data(), text.size(), path));
+    const Json json = Json::parse(text);
+    SourceTree fromFile, fromText;
+    ASSERT_TRUE(fromFile.ParseFile(path, 256));
+    ASSERT_TRUE(fromText.Parse(text));
+    EXPECT_TRUE(SameAsJson(fromFile.Root(), json));
+    EXPECT_TRUE(SameAsJson(fromText.Root(), json));
+}
+
 TEST(SourceTreeTest, FileParseStopsBeyondTheNestingLimitAndAtUnreadableFiles)
 {
     TempFolder folder;
@@ -134,6 +176,8 @@ TEST(SourceTreeTest, FileParseStopsBeyondTheNestingLimitAndAtUnreadableFiles)
     SourceTree tree;
     EXPECT_TRUE(tree.ParseFile(path, 4));
     EXPECT_FALSE(tree.ParseFile(path, 3));
+    EXPECT_TRUE(tree.Parse(within, 4));
+    EXPECT_FALSE(tree.Parse(within, 3));
     EXPECT_FALSE(tree.ParseFile(folder / "missing.json", 256));
     EXPECT_FALSE(tree.ParseFile(folder.Path(), 256)); // a folder is no source
 }
