@@ -113,6 +113,16 @@ TEST(InternalCallRegistry, EveryExternOfTheEngineAssemblyIsRegisteredAndNothingE
 // The calls that skip the runtime's wrapper (see InternalCallRegistry.h for what each must not
 // do). A name joins this list only after its whole code path has been checked for it.
 const char* const kRawInternalCalls[] = {
+    "VantuEngine.Component::INTERNAL_raw_GetComponent",
+    "VantuEngine.GameObject::INTERNAL_raw_GetComponent",
+    "VantuEngine.Mathf::NextPowerOfTwo",
+    "VantuEngine.Matrix4x4::INTERNAL_CALL_TRS",
+    "VantuEngine.Quaternion::INTERNAL_CALL_AngleAxis",
+    "VantuEngine.Quaternion::INTERNAL_CALL_FromToRotation",
+    "VantuEngine.Quaternion::INTERNAL_CALL_Slerp",
+    "VantuEngine.Quaternion::INTERNAL_CALL_Inverse",
+    "VantuEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad",
+    "VantuEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad",
     "VantuEngine.Transform::INTERNAL_raw_get_position",
     "VantuEngine.Transform::INTERNAL_raw_set_position",
     "VantuEngine.Transform::INTERNAL_raw_get_localPosition",

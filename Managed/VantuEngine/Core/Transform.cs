@@ -11,8 +11,13 @@ namespace VantuEngine
     {
         private const float Deg2Rad = 0.0174532924f;
 
+        // The pose properties try the raw call first (it refuses what needs the full binding:
+        // another thread, a destroyed transform, an unresolved hierarchy) and are inlined into
+        // their callers: once the call itself is cheap, the property's own frame is a good part
+        // of what is left.
         public Vector3 position
         {
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
             get
             {
                 Vector3 value;
@@ -20,6 +25,7 @@ namespace VantuEngine
                     INTERNAL_get_position(out value);
                 return value;
             }
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
             set
             {
                 if (!INTERNAL_raw_set_position(ref value))
@@ -38,6 +44,7 @@ namespace VantuEngine
 
         public Vector3 localPosition
         {
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
             get
             {
                 Vector3 value;
@@ -45,6 +52,7 @@ namespace VantuEngine
                     INTERNAL_get_localPosition(out value);
                 return value;
             }
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
             set
             {
                 if (!INTERNAL_raw_set_localPosition(ref value))
@@ -69,6 +77,7 @@ namespace VantuEngine
 
         public Vector3 localEulerAngles
         {
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
             get
             {
                 Vector3 value;
@@ -76,6 +85,7 @@ namespace VantuEngine
                     INTERNAL_get_localEulerAngles(out value);
                 return value;
             }
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
             set
             {
                 if (!INTERNAL_raw_set_localEulerAngles(ref value))
@@ -112,6 +122,7 @@ namespace VantuEngine
 
         public Quaternion rotation
         {
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
             get
             {
                 Quaternion value;
@@ -119,6 +130,7 @@ namespace VantuEngine
                     INTERNAL_get_rotation(out value);
                 return value;
             }
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
             set
             {
                 if (!INTERNAL_raw_set_rotation(ref value))
@@ -137,6 +149,7 @@ namespace VantuEngine
 
         public Quaternion localRotation
         {
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
             get
             {
                 Quaternion value;
@@ -144,6 +157,7 @@ namespace VantuEngine
                     INTERNAL_get_localRotation(out value);
                 return value;
             }
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
             set
             {
                 if (!INTERNAL_raw_set_localRotation(ref value))
@@ -162,6 +176,7 @@ namespace VantuEngine
 
         public Vector3 localScale
         {
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
             get
             {
                 Vector3 value;
@@ -169,6 +184,7 @@ namespace VantuEngine
                     INTERNAL_get_localScale(out value);
                 return value;
             }
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
             set
             {
                 if (!INTERNAL_raw_set_localScale(ref value))

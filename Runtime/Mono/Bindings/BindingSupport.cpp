@@ -4,14 +4,6 @@
 
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
-#include "Runtime/Mono/ScriptingWrappers.h"
-
-Object* GetRawReceiver(MonoObject* wrapper)
-{
-    if (!CurrentThread::IsMainThread())
-        return nullptr;
-    return GetCachedPtrFromScriptingWrapper(wrapper);
-}
 
 void* GetHandleRecord(MonoObject* handle)
 {
