@@ -806,17 +806,6 @@ void Transform::NotifySubtree(uint32_t changeFlags, bool reevaluateActivation)
             child->NotifySubtree(changeFlags | kPositionChanged, false);
 }
 
-bool Transform::CanReadPoseWithoutResolving() const
-{
-    for (const Transform* t = this;; t = reinterpret_cast<const Transform*>(t->m_Father.GetRawValue()))
-    {
-        if (t->m_Father.IsUnresolved())
-            return false;
-        if (t->m_Father.GetRawValue() == 0)
-            return true;
-    }
-}
-
 bool Transform::CanChangePoseWithoutResolving() const
 {
     return CanReadPoseWithoutResolving() && IsSubtreeResolvedAndQuiet();

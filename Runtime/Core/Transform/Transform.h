@@ -148,7 +148,16 @@ class Transform : public Vantu::Component
     // resolved), and whether it can also be changed so (every child and game object slot of the
     // subtree is resolved and no component in it takes the change notification). Both read the
     // slots only; a false answer sends such a caller to the full path.
-    bool CanReadPoseWithoutResolving() const;
+    bool CanReadPoseWithoutResolving() const
+    {
+        for (const Transform* t = this; !t->m_Father.IsUnresolved();)
+        {
+            t = reinterpret_cast<const Transform*>(t->m_Father.GetRawValue());
+            if (!t)
+                return true;
+        }
+        return false;
+    }
     bool CanChangePoseWithoutResolving() const;
 
     // Object-model hooks.
