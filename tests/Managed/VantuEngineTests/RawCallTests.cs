@@ -40,6 +40,12 @@ namespace VantuTests
 
         private static readonly Vector3 Axis = new Vector3(0.3f, 1f, -0.2f);
 
+        // The runtime counts nursery and full collections apart.
+        private static int CollectionsCounted()
+        {
+            return GC.CollectionCount(0) + GC.CollectionCount(GC.MaxGeneration);
+        }
+
         private static Made Make(int seed, Made previous)
         {
             Quaternion q = Quaternion.AngleAxis(seed % 360, Axis);
@@ -107,6 +113,38 @@ namespace VantuTests
             }
         }
 
+        // What the raw paths turn over to the wrapped calls still happens there: an unbound
+        // wrapper is resolved by its ID, a component that takes the transform's change
+        // notification gets it, and a component without a wrapper yet gets one, once.
+        [Test]
+        public void RefusedRawCallsAreMadeWrapped()
+        {
+            GameObject live = new GameObject("Raw");
+            Transform twin = Scene.Unbound<Transform>(live.transform.GetInstanceID());
+            twin.position = Scene.V(4, 5, 6);
+            Assert.AreEqual(Scene.V(4, 5, 6), live.transform.position, "set through an unbound wrapper");
+            Assert.AreEqual(Scene.V(4, 5, 6), twin.position, "read through it");
+
+            // The collider moves with the transform only if it was told.
+            GameObject box = new GameObject("RawBox");
+            box.AddComponent(typeof(BoxCollider));
+            box.transform.position = Scene.V(30, 0, 0);
+            RaycastHit hit;
+            Assert.IsTrue(Physics.Raycast(new Ray(Scene.V(30, 10, 0), Scene.V(0, -1, 0)), out hit, 20.0f, -1) &&
+                              hit.transform == box.transform, "the collider was notified");
+
+            // A primitive's components have no wrappers until asked for.
+            GameObject cube = GameObject.CreatePrimitive(PrimitiveType.Cube);
+            MeshFilter filter = cube.GetComponent<MeshFilter>();
+            Assert.IsTrue((object)filter != null, "a wrapper made by the wrapped call");
+            Assert.IsTrue(object.ReferenceEquals(filter, cube.GetComponent<MeshFilter>()), "then the raw call's");
+            Assert.IsTrue(object.ReferenceEquals(filter, cube.transform.GetComponent<MeshFilter>()), "from a component");
+            Assert.IsTrue((object)cube.GetComponent<Rigidbody>() == null, "none of the type");
+            VantuEngine.Object.DestroyImmediate(cube);
+            VantuEngine.Object.DestroyImmediate(box);
+            VantuEngine.Object.DestroyImmediate(live);
+        }
+
         [Test]
         public void CollectionsStopAndScanThreadsInRawCalls()
         {
@@ -126,7 +164,7 @@ namespace VantuTests
             while (workers[Workers - 1].calls == 0 && workers[Workers - 1].failure == null)
                 Thread.Sleep(1);
 
-            int done = 0, nurseryBefore = GC.CollectionCount(0);
+            int done = 0, countedBefore = CollectionsCounted();
             long slowest = 0;
             string collectorFailure = null;
             Thread collector = new Thread(() =>
@@ -177,7 +215,7 @@ namespace VantuTests
             Assert.AreEqual(null, collectorFailure, "collector");
             Assert.AreEqual(null, mainFailure, "main thread");
             Assert.AreEqual(Collections, done, "collections");
-            Assert.IsTrue(GC.CollectionCount(0) - nurseryBefore >= Collections, "nursery collections counted");
+            Assert.IsTrue(CollectionsCounted() - countedBefore >= Collections, "collections counted");
             Assert.IsTrue(slowest < 5000, "a collection waited " + slowest + " ms");
             for (int i = 0; i < Workers; i++)
             {
