@@ -25,7 +25,11 @@ namespace VantuTests
             public int seed;
             public Quaternion inverse;
             public Quaternion euler;
-            public Matrix4x4 trs;
+            // The matrix's translation and the sum of its elements: a whole matrix field would be
+            // copied by the runtime's memcpy, whose reuse of collected memory the thread sanitizer
+            // cannot see.
+            public Vector3 translation;
+            public float trsSum;
             public int power;
         }
 
@@ -39,6 +43,15 @@ namespace VantuTests
         }
 
         private static readonly Vector3 Axis = new Vector3(0.3f, 1f, -0.2f);
+
+        // Every worker has gone round its ring once (or stopped on a failure).
+        private static bool RingsFull(Worker[] workers)
+        {
+            foreach (Worker worker in workers)
+                if (worker.calls <= RingSize && worker.failure == null)
+                    return false;
+            return true;
+        }
 
         // The runtime counts nursery and full collections apart.
         private static int CollectionsCounted()
@@ -54,7 +67,10 @@ namespace VantuTests
             made.seed = seed;
             made.inverse = Quaternion.Inverse(Quaternion.Slerp(q, q, 0.5f));
             made.euler = Quaternion.Euler(q.eulerAngles);
-            made.trs = Matrix4x4.TRS(new Vector3(seed, 1f, 2f), q, Vector3.one);
+            Matrix4x4 trs = Matrix4x4.TRS(new Vector3(seed, 1f, 2f), q, Vector3.one);
+            made.translation = new Vector3(trs.m03, trs.m13, trs.m23);
+            for (int i = 0; i < 16; i++)
+                made.trsSum += trs[i];
             made.power = Mathf.NextPowerOfTwo(seed % 1000 + 1);
             return made;
         }
@@ -65,7 +81,7 @@ namespace VantuTests
             Made again = Make(made.seed, null);
             if (!made.inverse.Equals(again.inverse) || !made.euler.Equals(again.euler))
                 return "rotation of " + made.seed;
-            if (made.trs.m03 != made.seed || made.trs.m13 != 1f || !made.trs.Equals(again.trs))
+            if (made.translation != new Vector3(made.seed, 1f, 2f) || made.trsSum != again.trsSum)
                 return "matrix of " + made.seed;
             int expected = 1;
             while (expected < made.seed % 1000 + 1)
@@ -194,7 +210,7 @@ namespace VantuTests
 
             // The main thread meanwhile takes the transform's raw paths, world and local.
             string mainFailure = null;
-            for (int i = 0; collector.IsAlive; i++)
+            for (int i = 0; collector.IsAlive || !RingsFull(workers); i++)
             {
                 Vector3 local = Scene.V(i % 100, 1, 0);
                 child.transform.localPosition = local;
@@ -224,7 +240,7 @@ namespace VantuTests
                 foreach (Made made in workers[i].ring)
                     Assert.AreEqual(null, Check(made), "ring of worker " + i);
                 for (Made made = workers[i].chain; made != null; made = made.previous)
-                    if (made.trs.m33 != 0f)
+                    if (made.trsSum != 0f)
                         Assert.AreEqual(null, Check(made), "chain of worker " + i);
             }
             Assert.IsTrue(workers[0].refusals > 0, "the other thread was refused the transform");
