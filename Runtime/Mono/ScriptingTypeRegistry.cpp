@@ -25,6 +25,15 @@ MonoClass* ScriptingTypeRegistry::GetTypeForClass(MonoClass* klass)
     return type;
 }
 
+bool ScriptingTypeRegistry::FindKnownTypeForClass(MonoClass* klass, MonoClass** type) const
+{
+    std::map<MonoClass*, MonoClass*>::const_iterator found = m_ByClass.find(klass);
+    if (found == m_ByClass.end())
+        return false;
+    *type = found->second;
+    return true;
+}
+
 MonoClass* ScriptingTypeRegistry::GetTypeFromReflectionType(MonoReflectionType* type)
 {
     if (!type)
@@ -32,8 +41,27 @@ MonoClass* ScriptingTypeRegistry::GetTypeFromReflectionType(MonoReflectionType* 
     return GetTypeForClass(mono_class_from_mono_type(mono_reflection_type_get_type(type)));
 }
 
+bool ScriptingTypeRegistry::IsSameOrSubclass(MonoClass* klass, MonoClass* parent)
+{
+    if (klass == parent)
+        return true;
+    const uintptr_t key =
+        (reinterpret_cast<uintptr_t>(klass) >> 4) ^ (reinterpret_cast<uintptr_t>(parent) >> 3);
+    SubclassAnswer& slot = m_SubclassAnswers[key % kSubclassAnswerSlots];
+    if (slot.klass != klass || slot.parent != parent)
+    {
+        slot.klass = klass;
+        slot.parent = parent;
+        slot.answer = mono_class_is_subclass_of(klass, parent, true);
+    }
+    return slot.answer;
+}
+
 void ScriptingTypeRegistry::Clear()
 {
+    // Classes of an unloaded domain give their addresses to new ones.
+    for (SubclassAnswer& slot : m_SubclassAnswers)
+        slot = SubclassAnswer();
     m_ByName.clear();
     m_ByClass.clear();
 }

@@ -806,6 +806,30 @@ void Transform::NotifySubtree(uint32_t changeFlags, bool reevaluateActivation)
             child->NotifySubtree(changeFlags | kPositionChanged, false);
 }
 
+bool Transform::CanChangePoseWithoutResolving() const
+{
+    return CanReadPoseWithoutResolving() && IsSubtreeResolvedAndQuiet();
+}
+
+// What NotifySubtree would touch: the game object slot, the components' receivers and the child
+// slots.
+bool Transform::IsSubtreeResolvedAndQuiet() const
+{
+    if (m_NotifyComponents && PeekGameObject())
+        return false;
+    if (!PeekGameObject() && GetGameObjectInstanceID() != 0)
+        return false;
+    for (size_t i = 0; i < m_Children.size(); ++i)
+    {
+        if (m_Children[i].IsUnresolved())
+            return false;
+        const Transform* child = reinterpret_cast<const Transform*>(m_Children[i].GetRawValue());
+        if (child && !child->IsSubtreeResolvedAndQuiet())
+            return false;
+    }
+    return true;
+}
+
 void Transform::InvalidateHierarchyCaches()
 {
     m_HasCachedLocalToWorld = 0;
@@ -865,9 +889,10 @@ void Transform::RepairChildList()
         {
             // Loaded data can list a transform under itself or under one of its descendants;
             // every walk down the hierarchy would then go round for ever.
-            ErrorStringObject("CheckConsistency: Transform child is the transform itself or one of its parents; "
-                              "removed from the child list",
-                              child->GetInstanceID());
+            ErrorStringObject(
+                "CheckConsistency: Transform child is the transform itself or one of its parents; "
+                "removed from the child list",
+                child->GetInstanceID());
             m_Children.erase(m_Children.begin() + i);
             continue;
         }

@@ -4,9 +4,12 @@
 
 namespace
 {
-void AddToRuntime(const char* name, const void* function)
+void AddToRuntime(const char* name, const void* function, InternalCallKind kind)
 {
-    mono_add_internal_call(name, function);
+    if (kind == kRawInternalCall)
+        mono_dangerous_add_raw_internal_call(name, function);
+    else
+        mono_add_internal_call(name, function);
 }
 
 InternalCallAdder g_Adder = &AddToRuntime;
@@ -19,5 +22,10 @@ void SetInternalCallAdder(InternalCallAdder adder)
 
 void AddInternalCall(const char* name, const void* function)
 {
-    g_Adder(name, function);
+    g_Adder(name, function, kWrappedInternalCall);
+}
+
+void AddRawInternalCall(const char* name, const void* function)
+{
+    g_Adder(name, function, kRawInternalCall);
 }

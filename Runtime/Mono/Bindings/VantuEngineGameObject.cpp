@@ -78,6 +78,13 @@ VANTU_BINDING MonoObject* GameObject_CUSTOM_GetComponent(MonoObject* self, MonoR
     return GetComponentOfScriptingType(Receiver(self, "GetComponent"), type);
 }
 
+// A raw call (see InternalCallRegistry.h): only reads.
+MonoBoolean GameObject_RAW_GetComponent(MonoObject* self, MonoReflectionType* type, MonoObject** component)
+{
+    auto* gameObject = static_cast<Vantu::GameObject*>(GetRawReceiver(self));
+    return ToBindingBool(gameObject && TryGetExistingComponentOfScriptingType(*gameObject, type, component));
+}
+
 MonoObject* ComponentByName(Vantu::GameObject& gameObject, MonoString* type)
 {
     const std::string name = ScriptingStringToUTF8(type);
@@ -321,7 +328,8 @@ void GameObject_CUSTOM_StopAnimation(MonoObject* self)
 VANTU_BINDING void GameObject_CUSTOM_SampleAnimation(MonoObject* self, MonoObject* clipWrapper, float time)
 {
     Vantu::GameObject& gameObject = Receiver(self, "SampleAnimation");
-    AnimationClip& clip = GetReceiverOrRaise<AnimationClip>(clipWrapper, ClassID_AnimationClip, "SampleAnimation");
+    AnimationClip& clip =
+        GetReceiverOrRaise<AnimationClip>(clipWrapper, ClassID_AnimationClip, "SampleAnimation");
     if (Vantu::Component* animator = gameObject.QueryComponentDerivedFrom(ClassID_Animator))
         if (GetAnimatorScriptInterface().SampleClip(*animator, clip, time))
             return;
@@ -346,6 +354,8 @@ VANTU_INTERNAL_CALL(VantuEngine_GameObject_CreatePrimitive, "VantuEngine.GameObj
                     GameObject_CUSTOM_CreatePrimitive)
 VANTU_INTERNAL_CALL(VantuEngine_GameObject_GetComponent, "VantuEngine.GameObject::GetComponent",
                     GameObject_CUSTOM_GetComponent)
+VANTU_RAW_INTERNAL_CALL(VantuEngine_GameObject_INTERNAL_raw_GetComponent,
+                        "VantuEngine.GameObject::INTERNAL_raw_GetComponent", GameObject_RAW_GetComponent)
 VANTU_INTERNAL_CALL(VantuEngine_GameObject_GetComponentByName, "VantuEngine.GameObject::GetComponentByName",
                     GameObject_CUSTOM_GetComponentByName)
 VANTU_INTERNAL_CALL(VantuEngine_GameObject_get_isStatic, "VantuEngine.GameObject::get_isStatic",
