@@ -44,6 +44,9 @@ class BaseRenderer
     virtual int GetMeshKey() const { return 0; }
     // The scene registry moved the renderer's entry: its handle is now `handle`.
     virtual void SetSceneHandle(int handle) {}
+    // The hash of the renderer's per-object property values; 0 for a renderer without overrides
+    // or of a kind that has none. Asked for every draw, so a call rather than a cast.
+    virtual uint32_t GetCustomPropertiesHash() const { return 0; }
 
     // Refreshes the transform block first when it is dirty.
     void GetWorldAABB(AABB& out);

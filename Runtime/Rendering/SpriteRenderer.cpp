@@ -105,14 +105,21 @@ void SpriteRenderer::UpdateSpriteProperties()
     UpdateCustomPropertiesHash();
 }
 
-void SpriteRenderer::GetGeometrySizes(uint32_t& indexCount, uint32_t& vertexCount) const
+namespace
+{
+void SpriteGeometrySizes(const Sprite* sprite, uint32_t& indexCount, uint32_t& vertexCount)
 {
     indexCount = vertexCount = 0;
-    Sprite* sprite = m_Sprite;
     if (!sprite || sprite->GetRenderData().indices.size() * 2 <= 1)
         return;
     indexCount = uint32_t(sprite->GetRenderData().indices.size());
     vertexCount = uint32_t(sprite->GetRenderData().vertices.size());
+}
+} // namespace
+
+void SpriteRenderer::GetGeometrySizes(uint32_t& indexCount, uint32_t& vertexCount) const
+{
+    SpriteGeometrySizes(m_Sprite, indexCount, vertexCount);
 }
 
 ColorRGBA SpriteRenderer::GetDeviceColor() const
@@ -201,7 +208,7 @@ void SpriteRenderer::RenderMultiple(const BatchInstanceData* entries, int count,
         for (; end < count; ++end)
         {
             uint32_t ic, vc;
-            static_cast<SpriteRenderer*>(entries[end].renderer)->GetGeometrySizes(ic, vc);
+            SpriteGeometrySizes(static_cast<SpriteRenderer*>(entries[end].renderer)->m_Sprite, ic, vc);
             if (end > i &&
                 (groupIndices + ic > kMaxSpriteBatchIndices || groupVertices + vc > kMaxBatchVertices))
                 break;
@@ -219,9 +226,10 @@ void SpriteRenderer::RenderMultiple(const BatchInstanceData* entries, int count,
                 for (int k = i; k < end; ++k)
                 {
                     SpriteRenderer* renderer = static_cast<SpriteRenderer*>(entries[k].renderer);
+                    // Resolved once: each look-up of the sprite is a search of the object table.
                     Sprite* sprite = renderer->m_Sprite;
                     uint32_t ic, vc;
-                    renderer->GetGeometrySizes(ic, vc);
+                    SpriteGeometrySizes(sprite, ic, vc);
                     if (!sprite || ic == 0)
                         continue;
                     SpriteRenderData& rd = sprite->GetRenderData();
