@@ -1,5 +1,6 @@
 #include "Runtime/Camera/Culling.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -50,6 +51,15 @@ bool IsBoxOutsidePlanes(const AABB& box, const Plane* planes, int count)
 
 namespace
 {
+// The cache lines of a renderer's dirty flags and transform block.
+inline void PrefetchTransformInfo(const BaseRenderer* renderer)
+{
+    const char* p = reinterpret_cast<const char*>(renderer);
+    for (size_t offset = 0; offset < sizeof(BaseRenderer); offset += 64)
+        __builtin_prefetch(p + offset);
+    __builtin_prefetch(p + sizeof(BaseRenderer) - 1);
+}
+
 // Inlined into the cull's loop, which calls it for every entry inside the planes.
 inline bool EntryVisible(const SceneEntry& entry, const AABB& bounds, const CullSetup& setup)
 {
@@ -154,32 +164,53 @@ void CullScene(CullSetup& setup, CullOutput& output)
     // Every entry of the lists is a live renderer now.
     output.destroyedCount = GetDestroyedObjectCount();
     output.visibleEntries.clear();
+    // Room for every entry at once: a fresh output would otherwise grow (and copy) its entries
+    // several times in a cull of thousands.
+    size_t entryCount = 0;
+    for (const CullEntryList& list : setup.lists)
+        entryCount += size_t(std::max(list.count, 0));
+    output.visibleEntries.reserve(entryCount);
     // Components of the renderers that asked to hear before they are drawn.
     std::vector<std::pair<Vantu::Component*, int32_t>> willRender;
     for (int l = 0; l < kCullListCount; ++l)
     {
         const CullEntryList& list = setup.lists[l];
         std::vector<int32_t>& visible = output.visibleIndices[l];
-        visible.clear();
-        visible.reserve(size_t(list.count));
+        // The boxes first, into the index list (sized for the whole list, so that appending
+        // needs no checks): a walk over the bounds and the entries only.
+        visible.resize(size_t(std::max(list.count, 0)));
+        int32_t* const indices = visible.data();
+        size_t visibleCount = 0;
         for (int i = 0; i < list.count; ++i)
         {
-            const SceneEntry& sceneEntry = list.entries[i];
-            if (IsBoxOutsidePlanes(list.bounds[i], setup.planes, setup.planeCount) ||
-                !EntryVisible(sceneEntry, list.bounds[i], setup))
-                continue;
-            visible.push_back(i);
+            indices[visibleCount] = i;
+            visibleCount += !IsBoxOutsidePlanes(list.bounds[i], setup.planes, setup.planeCount) &&
+                            EntryVisible(list.entries[i], list.bounds[i], setup);
+        }
+        visible.resize(visibleCount);
+        // Then the entries of what is visible, each with a copy of its renderer's transform
+        // block. The renderers lie wherever they were allocated: the blocks a few entries ahead
+        // are asked for while this one is copied, so that their cache misses overlap.
+        constexpr size_t kAhead = 8;
+        for (size_t j = 0; j < visibleCount; ++j)
+        {
+            if (j + kAhead < visibleCount)
+                PrefetchTransformInfo(list.entries[indices[j + kAhead]].renderer);
+            const SceneEntry& sceneEntry = list.entries[indices[j]];
             BaseRenderer* renderer = sceneEntry.renderer;
             float lodFade = 0;
             if (setup.lodFades && sceneEntry.lodIndexMask != 0 && sceneEntry.lodGroup > 0 &&
                 sceneEntry.lodGroup < setup.lodMaskCount)
                 lodFade = setup.lodFades[sceneEntry.lodGroup];
-            // The registry found its renderers' components as it added them; the terrain fills
-            // its entries afresh for each cull.
-            Vantu::Component* component = l == kTerrainRenderers
-                                              ? dynamic_cast<Vantu::Component*>(renderer)
-                                              : sceneEntry.component;
-            const int32_t rendererID = component ? component->GetInstanceID() : 0;
+            // The registry found its renderers' components and their IDs as it added them; the
+            // terrain fills its entries afresh for each cull.
+            Vantu::Component* component = sceneEntry.component;
+            int32_t rendererID = sceneEntry.rendererID;
+            if (l == kTerrainRenderers)
+            {
+                component = dynamic_cast<Vantu::Component*>(renderer);
+                rendererID = component ? component->GetInstanceID() : 0;
+            }
             // Written once, transform and all: read again below only if scripts ran.
             output.visibleEntries.push_back(
                 VisibleEntry{renderer->GetTransformInfo(), renderer, rendererID, lodFade});
