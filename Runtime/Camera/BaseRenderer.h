@@ -50,7 +50,12 @@ class BaseRenderer
 
     // Refreshes the transform block first when it is dirty.
     void GetWorldAABB(AABB& out);
-    const TransformInfo& GetTransformInfo();
+    const TransformInfo& GetTransformInfo()
+    {
+        if (m_TransformDirty || m_BoundsDirty)
+            RefreshTransformInfo();
+        return m_TransformInfo;
+    }
     void SetTransformDirty() { m_TransformDirty = m_BoundsDirty = true; }
     bool IsTransformDirty() const { return m_TransformDirty || m_BoundsDirty; }
     bool IsVisible() const { return m_Visible; }
@@ -69,6 +74,10 @@ class BaseRenderer
     const float* GetLightmapTilingOffset() const { return m_LightmapTilingOffset; }
 
   protected:
+    // UpdateTransformInfo with both dirty flags cleared; out of line, so that the common case of
+    // GetTransformInfo (nothing dirty) stays small enough to inline into the cull.
+    void RefreshTransformInfo();
+
     float m_LightmapTilingOffset[4] = {1, 1, 0, 0};
     uint8_t m_RendererType;
     uint8_t m_LightmapIndex = 255;
@@ -80,6 +89,18 @@ class BaseRenderer
     TransformInfo m_TransformInfo;
     uint32_t m_SortingWord = 0;
 };
+
+// Asks for the cache lines of a renderer that the cull and the draws read: its transform block
+// and flags, and the fields a derived renderer keeps after them (materials, property hash).
+// Loops over thousands of renderers, which lie wherever they were allocated, call it a few
+// renderers ahead so that the misses overlap instead of stalling each step in turn.
+inline void PrefetchRenderer(const BaseRenderer* renderer)
+{
+    const char* p = reinterpret_cast<const char*>(renderer);
+    constexpr size_t kBytes = sizeof(BaseRenderer) + 128;
+    for (size_t offset = 0; offset < kBytes; offset += 64)
+        __builtin_prefetch(p + offset);
+}
 
 // Draw order of two renderers of one camera: sorting layer value, then order in the layer.
 inline bool RendererSortsBefore(const BaseRenderer& a, const BaseRenderer& b)

@@ -51,15 +51,6 @@ bool IsBoxOutsidePlanes(const AABB& box, const Plane* planes, int count)
 
 namespace
 {
-// The cache lines of a renderer's dirty flags and transform block.
-inline void PrefetchTransformInfo(const BaseRenderer* renderer)
-{
-    const char* p = reinterpret_cast<const char*>(renderer);
-    for (size_t offset = 0; offset < sizeof(BaseRenderer); offset += 64)
-        __builtin_prefetch(p + offset);
-    __builtin_prefetch(p + sizeof(BaseRenderer) - 1);
-}
-
 // Inlined into the cull's loop, which calls it for every entry inside the planes.
 inline bool EntryVisible(const SceneEntry& entry, const AABB& bounds, const CullSetup& setup)
 {
@@ -195,7 +186,7 @@ void CullScene(CullSetup& setup, CullOutput& output)
         for (size_t j = 0; j < visibleCount; ++j)
         {
             if (j + kAhead < visibleCount)
-                PrefetchTransformInfo(list.entries[indices[j + kAhead]].renderer);
+                PrefetchRenderer(list.entries[indices[j + kAhead]].renderer);
             const SceneEntry& sceneEntry = list.entries[indices[j]];
             BaseRenderer* renderer = sceneEntry.renderer;
             float lodFade = 0;

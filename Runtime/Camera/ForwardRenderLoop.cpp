@@ -542,8 +542,11 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
     BatchKey previous;
     const ChannelAssigns* channels = nullptr;
     int currentQueue = -1;
-    for (const RenderPassEntry& entry : passes)
+    for (size_t passIndex = 0; passIndex < passes.size(); ++passIndex)
     {
+        const RenderPassEntry& entry = passes[passIndex];
+        if (passIndex + 8 < passes.size())
+            PrefetchRenderer(list[size_t(passes[passIndex + 8].objectIndex)].visible->renderer);
         const RenderObjectData& ro = list[size_t(entry.objectIndex)];
         const ForwardObject& object = objects[size_t(objectSlot[size_t(entry.objectIndex)])];
         const auto* block =

@@ -53,8 +53,12 @@ void BuildRenderObjectLists(RenderLoop& loop, const CullOutput& output)
     Vantu::Material* lastMaterial = nullptr;
     Shader* lastShader = nullptr;
     int lastSubShader = -1, lastQueue = 0;
-    for (const VisibleEntry& entry : output.visibleEntries)
+    const size_t entryCount = output.visibleEntries.size();
+    for (size_t e = 0; e < entryCount; ++e)
     {
+        const VisibleEntry& entry = output.visibleEntries[e];
+        if (e + 8 < entryCount)
+            PrefetchRenderer(output.visibleEntries[e + 8].renderer);
         // A zero-scaled object has an infinite inverse scale: nothing of it can be drawn.
         if (!IsFiniteFloat(entry.transform.invScale))
             continue;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Runtime/Core/Objects/ClassRegistry.h"
 #include "Runtime/Core/Utilities/GlobalCallbacks.h"
@@ -198,6 +199,15 @@ void SpriteRenderer::RenderMultiple(const BatchInstanceData* entries, int count,
     if (!device)
         return;
     const uint32_t mask = Sprite::GetVertexChannels(channels.GetSourceMap());
+    // Each sprite resolved once (a search of the object table), its renderer asked for a few
+    // entries ahead: the renderers lie wherever they were allocated.
+    std::vector<Sprite*> sprites(size_t(std::max(count, 0)));
+    for (int k = 0; k < count; ++k)
+    {
+        if (k + 8 < count)
+            PrefetchRenderer(entries[k + 8].renderer);
+        sprites[size_t(k)] = static_cast<SpriteRenderer*>(entries[k].renderer)->m_Sprite;
+    }
     int i = 0;
     while (i < count)
     {
@@ -208,7 +218,7 @@ void SpriteRenderer::RenderMultiple(const BatchInstanceData* entries, int count,
         for (; end < count; ++end)
         {
             uint32_t ic, vc;
-            SpriteGeometrySizes(static_cast<SpriteRenderer*>(entries[end].renderer)->m_Sprite, ic, vc);
+            SpriteGeometrySizes(sprites[size_t(end)], ic, vc);
             if (end > i &&
                 (groupIndices + ic > kMaxSpriteBatchIndices || groupVertices + vc > kMaxBatchVertices))
                 break;
@@ -226,8 +236,7 @@ void SpriteRenderer::RenderMultiple(const BatchInstanceData* entries, int count,
                 for (int k = i; k < end; ++k)
                 {
                     SpriteRenderer* renderer = static_cast<SpriteRenderer*>(entries[k].renderer);
-                    // Resolved once: each look-up of the sprite is a search of the object table.
-                    Sprite* sprite = renderer->m_Sprite;
+                    Sprite* sprite = sprites[size_t(k)];
                     uint32_t ic, vc;
                     SpriteGeometrySizes(sprite, ic, vc);
                     if (!sprite || ic == 0)
