@@ -90,16 +90,18 @@ class BaseRenderer
     uint32_t m_SortingWord = 0;
 };
 
-// Asks for the cache lines of a renderer that the cull and the draws read: its transform block
-// and flags, and the fields a derived renderer keeps after them (materials, property hash).
-// Loops over thousands of renderers, which lie wherever they were allocated, call it a few
-// renderers ahead so that the misses overlap instead of stalling each step in turn.
-inline void PrefetchRenderer(const BaseRenderer* renderer)
+// Asks for the cache lines of a renderer that a walk over thousands of them reads: its flags and
+// transform block (the cull), and with `derivedFields` also the fields a derived renderer keeps
+// after them (materials, property hash; the draws). The renderers lie wherever they were
+// allocated: walks call this a few renderers ahead, so that the misses overlap instead of
+// stalling each step in turn.
+inline void PrefetchRenderer(const BaseRenderer* renderer, bool derivedFields = true)
 {
     const char* p = reinterpret_cast<const char*>(renderer);
-    constexpr size_t kBytes = sizeof(BaseRenderer) + 128;
-    for (size_t offset = 0; offset < kBytes; offset += 64)
+    const size_t bytes = sizeof(BaseRenderer) + (derivedFields ? 128 : 0);
+    for (size_t offset = 0; offset < bytes; offset += 64)
         __builtin_prefetch(p + offset);
+    __builtin_prefetch(p + bytes - 1);
 }
 
 // Draw order of two renderers of one camera: sorting layer value, then order in the layer.

@@ -186,7 +186,7 @@ void CullScene(CullSetup& setup, CullOutput& output)
         for (size_t j = 0; j < visibleCount; ++j)
         {
             if (j + kAhead < visibleCount)
-                PrefetchRenderer(list.entries[indices[j + kAhead]].renderer);
+                PrefetchRenderer(list.entries[indices[j + kAhead]].renderer, false);
             const SceneEntry& sceneEntry = list.entries[indices[j]];
             BaseRenderer* renderer = sceneEntry.renderer;
             float lodFade = 0;
