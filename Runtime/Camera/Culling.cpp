@@ -51,6 +51,29 @@ bool IsBoxOutsidePlanes(const AABB& box, const Plane* planes, int count)
 
 namespace
 {
+// A plane of the cull with the magnitudes of its normal worked out once per cull instead of once
+// per box.
+struct CullPlane
+{
+    float nx, ny, nz, d, ax, ay, az;
+};
+
+// IsBoxOutsidePlanes for a count known when compiling (the six of a camera): the same sums in the
+// same order, so the same answers to the bit.
+template <int kCount> inline bool IsBoxOutsideCullPlanes(const AABB& box, const CullPlane* planes)
+{
+    const Vector3f& c = box.m_Center;
+    const Vector3f& e = box.m_Extent;
+    for (int i = 0; i < kCount; ++i)
+    {
+        const CullPlane& p = planes[i];
+        const float reach = p.ax * e.x + p.ay * e.y + p.az * e.z;
+        if (p.nx * c.x + p.ny * c.y + p.nz * c.z + p.d + reach < 0)
+            return true;
+    }
+    return false;
+}
+
 // Inlined into the cull's loop, which calls it for every entry inside the planes.
 inline bool EntryVisible(const SceneEntry& entry, const AABB& bounds, const CullSetup& setup)
 {
@@ -163,6 +186,18 @@ void CullScene(CullSetup& setup, CullOutput& output)
     output.visibleEntries.reserve(entryCount);
     // Components of the renderers that asked to hear before they are drawn.
     std::vector<std::pair<Vantu::Component*, int32_t>> willRender;
+    CullPlane cullPlanes[6];
+    for (int i = 0; i < 6; ++i)
+    {
+        const Plane& plane = setup.planes[i];
+        cullPlanes[i] = {plane.normal.x,
+                         plane.normal.y,
+                         plane.normal.z,
+                         plane.distance,
+                         std::fabs(plane.normal.x),
+                         std::fabs(plane.normal.y),
+                         std::fabs(plane.normal.z)};
+    }
     for (int l = 0; l < kCullListCount; ++l)
     {
         const CullEntryList& list = setup.lists[l];
@@ -172,12 +207,20 @@ void CullScene(CullSetup& setup, CullOutput& output)
         visible.resize(size_t(std::max(list.count, 0)));
         int32_t* const indices = visible.data();
         size_t visibleCount = 0;
-        for (int i = 0; i < list.count; ++i)
-        {
-            indices[visibleCount] = i;
-            visibleCount += !IsBoxOutsidePlanes(list.bounds[i], setup.planes, setup.planeCount) &&
-                            EntryVisible(list.entries[i], list.bounds[i], setup);
-        }
+        if (setup.planeCount == 6)
+            for (int i = 0; i < list.count; ++i)
+            {
+                indices[visibleCount] = i;
+                visibleCount += !IsBoxOutsideCullPlanes<6>(list.bounds[i], cullPlanes) &&
+                                EntryVisible(list.entries[i], list.bounds[i], setup);
+            }
+        else
+            for (int i = 0; i < list.count; ++i)
+            {
+                indices[visibleCount] = i;
+                visibleCount += !IsBoxOutsidePlanes(list.bounds[i], setup.planes, setup.planeCount) &&
+                                EntryVisible(list.entries[i], list.bounds[i], setup);
+            }
         visible.resize(visibleCount);
         // Then the entries of what is visible, each with a copy of its renderer's transform
         // block. The renderers lie wherever they were allocated: the blocks a few entries ahead
