@@ -1,7 +1,7 @@
-// 2000 textured sprites a frame at 640 x 1136 through game objects with sprite renderers, an
-// orthographic camera, the cull and the sprite batcher, against a hand-written OpenGL ES loop
-// that writes the same 2000 quads (positions moved by the same offsets, the same tints and
-// atlas cells) into one buffer and draws them with one call. Both clear the target and wait for
+// 1000, 2000 and 5000 textured sprites a frame at 640 x 1136 through game objects with sprite
+// renderers, an orthographic camera, the cull and the sprite batcher, against a hand-written
+// OpenGL ES loop that writes the same quads (positions moved by the same offsets, the same tints
+// and atlas cells) into one buffer and draws them with one call. Both clear the target and wait for
 // the frame to finish. Reports the time of each, their ratio and the engine's draw calls a frame.
 #include <benchmark/benchmark.h>
 
@@ -34,10 +34,28 @@
 
 namespace
 {
-constexpr int kWidth = 640, kHeight = 1136, kSprites = 2000, kCells = 4;
-// Sprites are 16 units (pixels) square, one to a cell of a grid of 40 x 50 cells of 16 x 22 pixels:
-// none overlap, so both loops draw the same picture whatever their order.
-constexpr float kSpriteSize = 16;
+constexpr int kWidth = 640, kHeight = 1136, kCells = 4;
+
+// Up to 2000 sprites are 16 units (pixels) square, one to a cell of a grid of 40 x 50 cells of
+// 16 x 22 pixels; more are 10 units square in cells of 10 x 14 (64 x 81). None overlap, so both
+// loops draw the same picture whatever their order.
+struct SpriteGrid
+{
+    int columns;
+    float size, cellWidth, cellHeight;
+
+    explicit SpriteGrid(int count)
+        : columns(count <= 2000 ? 40 : 64), size(count <= 2000 ? 16.0f : 10.0f), cellWidth(size),
+          cellHeight(count <= 2000 ? 22.0f : 14.0f)
+    {
+    }
+    // Sprite i's place, centred on the view.
+    Vector3f Position(int i) const
+    {
+        return Vector3f(-kWidth / 2.0f + cellWidth * float(i % columns) + cellWidth / 2,
+                        -kHeight / 2.0f + cellHeight * float(i / columns) + cellHeight / 2, 0);
+    }
+};
 
 const char* kSpriteShader =
     "Shader \"Bench/Sprite\" { Properties { _MainTex (\"t\", 2D) = \"white\" {} }\n SubShader { Pass { Cull "
@@ -79,12 +97,6 @@ Vantu::GameObject* NewGameObject(const Vector3f& position)
     return go;
 }
 
-// Sprite i's place: a grid of 40 x 50 cells of 16 x 22 pixels, centred on the view.
-Vector3f SpritePosition(int i)
-{
-    return Vector3f(-kWidth / 2.0f + 16 * float(i % 40) + 8, -kHeight / 2.0f + 22 * float(i / 40) + 11, 0);
-}
-
 ColorRGBA Tint(int i)
 {
     return ColorRGBA(uint8_t(128 + (i * 37) % 128), uint8_t(128 + (i * 53) % 128),
@@ -107,6 +119,8 @@ struct HandVertex
 
 void BM_SpriteRenderers(benchmark::State& state)
 {
+    const int kSprites = int(state.range(0));
+    const SpriteGrid grid(kSprites);
     GLESTestContext* context = GLESTestContext::Get();
     if (!context || !context->MakeFramebuffer(kWidth, kHeight))
     {
@@ -149,7 +163,7 @@ void BM_SpriteRenderers(benchmark::State& state)
     Vantu::Material* material = Vantu::Material::CreateMaterial(*shader, 0);
 
     const uint16_t quadIndices[6] = {0, 1, 2, 2, 3, 0};
-    const float h = kSpriteSize / 2;
+    const float h = grid.size / 2;
     const float corners[4][2] = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
     std::vector<Sprite*> cells;
     for (int c = 0; c < kCells; ++c)
@@ -168,7 +182,7 @@ void BM_SpriteRenderers(benchmark::State& state)
         }
         rd.indices.assign(quadIndices, quadIndices + 6);
         rd.texture = atlas;
-        sprite->SetRect(Rectf(0, 0, kSpriteSize, kSpriteSize));
+        sprite->SetRect(Rectf(0, 0, grid.size, grid.size));
         sprite->SetPixelsToUnits(1);
         cells.push_back(sprite);
     }
@@ -184,7 +198,7 @@ void BM_SpriteRenderers(benchmark::State& state)
     std::vector<Vantu::GameObject*> objects{cameraObject};
     for (int i = 0; i < kSprites; ++i)
     {
-        Vantu::GameObject* go = NewGameObject(SpritePosition(i));
+        Vantu::GameObject* go = NewGameObject(grid.Position(i));
         SpriteRenderer* renderer = Produce<SpriteRenderer>(ClassID_SpriteRenderer);
         go->AddComponentInternal(renderer);
         renderer->AwakeAfterLoad(0);
@@ -223,7 +237,7 @@ void BM_SpriteRenderers(benchmark::State& state)
     std::vector<HandVertex> vertices(size_t(kSprites) * 4);
     std::vector<Vector3f> positions;
     for (int i = 0; i < kSprites; ++i)
-        positions.push_back(SpritePosition(i));
+        positions.push_back(grid.Position(i));
 
     RenderPipelineInterface& pipeline = GetRenderPipelineInterface();
     int drawCalls = 0;
@@ -336,5 +350,5 @@ void BM_SpriteRenderers(benchmark::State& state)
     GetGraphicsCaps().ResetToDefaults();
     Platform::SetUserDomainRoot("");
 }
-BENCHMARK(BM_SpriteRenderers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpriteRenderers)->Arg(1000)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -7,14 +7,10 @@ void BaseRenderer::GetWorldAABB(AABB& out)
     out = GetTransformInfo().worldAABB;
 }
 
-const TransformInfo& BaseRenderer::GetTransformInfo()
+void BaseRenderer::RefreshTransformInfo()
 {
-    if (m_TransformDirty || m_BoundsDirty)
-    {
-        UpdateTransformInfo();
-        m_TransformDirty = m_BoundsDirty = false;
-    }
-    return m_TransformInfo;
+    UpdateTransformInfo();
+    m_TransformDirty = m_BoundsDirty = false;
 }
 
 void BaseRenderer::SetLightmapIndexInt(int index)

@@ -44,10 +44,18 @@ class BaseRenderer
     virtual int GetMeshKey() const { return 0; }
     // The scene registry moved the renderer's entry: its handle is now `handle`.
     virtual void SetSceneHandle(int handle) {}
+    // The hash of the renderer's per-object property values; 0 for a renderer without overrides
+    // or of a kind that has none. Asked for every draw, so a call rather than a cast.
+    virtual uint32_t GetCustomPropertiesHash() const { return 0; }
 
     // Refreshes the transform block first when it is dirty.
     void GetWorldAABB(AABB& out);
-    const TransformInfo& GetTransformInfo();
+    const TransformInfo& GetTransformInfo()
+    {
+        if (m_TransformDirty || m_BoundsDirty)
+            RefreshTransformInfo();
+        return m_TransformInfo;
+    }
     void SetTransformDirty() { m_TransformDirty = m_BoundsDirty = true; }
     bool IsTransformDirty() const { return m_TransformDirty || m_BoundsDirty; }
     bool IsVisible() const { return m_Visible; }
@@ -66,6 +74,10 @@ class BaseRenderer
     const float* GetLightmapTilingOffset() const { return m_LightmapTilingOffset; }
 
   protected:
+    // UpdateTransformInfo with both dirty flags cleared; out of line, so that the common case of
+    // GetTransformInfo (nothing dirty) stays small enough to inline into the cull.
+    void RefreshTransformInfo();
+
     float m_LightmapTilingOffset[4] = {1, 1, 0, 0};
     uint8_t m_RendererType;
     uint8_t m_LightmapIndex = 255;
@@ -77,6 +89,20 @@ class BaseRenderer
     TransformInfo m_TransformInfo;
     uint32_t m_SortingWord = 0;
 };
+
+// Asks for the cache lines of a renderer that a walk over thousands of them reads: its flags and
+// transform block (the cull), and with `derivedFields` also the fields a derived renderer keeps
+// after them (materials, property hash; the draws). The renderers lie wherever they were
+// allocated: walks call this a few renderers ahead, so that the misses overlap instead of
+// stalling each step in turn.
+inline void PrefetchRenderer(const BaseRenderer* renderer, bool derivedFields = true)
+{
+    const char* p = reinterpret_cast<const char*>(renderer);
+    const size_t bytes = sizeof(BaseRenderer) + (derivedFields ? 128 : 0);
+    for (size_t offset = 0; offset < bytes; offset += 64)
+        __builtin_prefetch(p + offset);
+    __builtin_prefetch(p + bytes - 1);
+}
 
 // Draw order of two renderers of one camera: sorting layer value, then order in the layer.
 inline bool RendererSortsBefore(const BaseRenderer& a, const BaseRenderer& b)

@@ -490,8 +490,17 @@ static void CullSceneLights(Camera& camera, CullOutput& output)
     const LightmapSettings* lightmaps = GetLightmapSettings();
     const bool dualLightmaps = lightmaps && lightmaps->GetLightmapsMode() == 1;
     output.objectLights.clear();
+    // No light touches anything: each entry's list is empty, without asking each renderer for
+    // its layer (a look at its game object).
+    const bool noLights = output.activeLights.lights.empty();
     for (VisibleEntry& entry : output.visibleEntries)
     {
+        if (noLights)
+        {
+            entry.lightsOffset = 0;
+            entry.lightsCount = 0;
+            continue;
+        }
         entry.lightsOffset = uint32_t(output.objectLights.size());
         BaseRenderer& renderer = *entry.renderer;
         GetObjectLights(output.activeLights, entry, renderer.GetRendererType(), 1u << renderer.GetLayer(),

@@ -1,5 +1,6 @@
 #include "Runtime/Camera/Culling.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -50,6 +51,29 @@ bool IsBoxOutsidePlanes(const AABB& box, const Plane* planes, int count)
 
 namespace
 {
+// A plane of the cull with the magnitudes of its normal worked out once per cull instead of once
+// per box.
+struct CullPlane
+{
+    float nx, ny, nz, d, ax, ay, az;
+};
+
+// IsBoxOutsidePlanes for a count known when compiling (the six of a camera): the same sums in the
+// same order, so the same answers to the bit.
+template <int kCount> inline bool IsBoxOutsideCullPlanes(const AABB& box, const CullPlane* planes)
+{
+    const Vector3f& c = box.m_Center;
+    const Vector3f& e = box.m_Extent;
+    for (int i = 0; i < kCount; ++i)
+    {
+        const CullPlane& p = planes[i];
+        const float reach = p.ax * e.x + p.ay * e.y + p.az * e.z;
+        if (p.nx * c.x + p.ny * c.y + p.nz * c.z + p.d + reach < 0)
+            return true;
+    }
+    return false;
+}
+
 // Inlined into the cull's loop, which calls it for every entry inside the planes.
 inline bool EntryVisible(const SceneEntry& entry, const AABB& bounds, const CullSetup& setup)
 {
@@ -154,32 +178,73 @@ void CullScene(CullSetup& setup, CullOutput& output)
     // Every entry of the lists is a live renderer now.
     output.destroyedCount = GetDestroyedObjectCount();
     output.visibleEntries.clear();
+    // Room for every entry at once: a fresh output would otherwise grow (and copy) its entries
+    // several times in a cull of thousands.
+    size_t entryCount = 0;
+    for (const CullEntryList& list : setup.lists)
+        entryCount += size_t(std::max(list.count, 0));
+    output.visibleEntries.reserve(entryCount);
     // Components of the renderers that asked to hear before they are drawn.
     std::vector<std::pair<Vantu::Component*, int32_t>> willRender;
+    CullPlane cullPlanes[6];
+    for (int i = 0; i < 6; ++i)
+    {
+        const Plane& plane = setup.planes[i];
+        cullPlanes[i] = {plane.normal.x,
+                         plane.normal.y,
+                         plane.normal.z,
+                         plane.distance,
+                         std::fabs(plane.normal.x),
+                         std::fabs(plane.normal.y),
+                         std::fabs(plane.normal.z)};
+    }
     for (int l = 0; l < kCullListCount; ++l)
     {
         const CullEntryList& list = setup.lists[l];
         std::vector<int32_t>& visible = output.visibleIndices[l];
-        visible.clear();
-        visible.reserve(size_t(list.count));
-        for (int i = 0; i < list.count; ++i)
+        // The boxes first, into the index list (sized for the whole list, so that appending
+        // needs no checks): a walk over the bounds and the entries only.
+        visible.resize(size_t(std::max(list.count, 0)));
+        int32_t* const indices = visible.data();
+        size_t visibleCount = 0;
+        if (setup.planeCount == 6)
+            for (int i = 0; i < list.count; ++i)
+            {
+                indices[visibleCount] = i;
+                visibleCount += !IsBoxOutsideCullPlanes<6>(list.bounds[i], cullPlanes) &&
+                                EntryVisible(list.entries[i], list.bounds[i], setup);
+            }
+        else
+            for (int i = 0; i < list.count; ++i)
+            {
+                indices[visibleCount] = i;
+                visibleCount += !IsBoxOutsidePlanes(list.bounds[i], setup.planes, setup.planeCount) &&
+                                EntryVisible(list.entries[i], list.bounds[i], setup);
+            }
+        visible.resize(visibleCount);
+        // Then the entries of what is visible, each with a copy of its renderer's transform
+        // block. The renderers lie wherever they were allocated: the blocks a few entries ahead
+        // are asked for while this one is copied, so that their cache misses overlap.
+        constexpr size_t kAhead = 8;
+        for (size_t j = 0; j < visibleCount; ++j)
         {
-            const SceneEntry& sceneEntry = list.entries[i];
-            if (IsBoxOutsidePlanes(list.bounds[i], setup.planes, setup.planeCount) ||
-                !EntryVisible(sceneEntry, list.bounds[i], setup))
-                continue;
-            visible.push_back(i);
+            if (j + kAhead < visibleCount)
+                PrefetchRenderer(list.entries[indices[j + kAhead]].renderer, false);
+            const SceneEntry& sceneEntry = list.entries[indices[j]];
             BaseRenderer* renderer = sceneEntry.renderer;
             float lodFade = 0;
             if (setup.lodFades && sceneEntry.lodIndexMask != 0 && sceneEntry.lodGroup > 0 &&
                 sceneEntry.lodGroup < setup.lodMaskCount)
                 lodFade = setup.lodFades[sceneEntry.lodGroup];
-            // The registry found its renderers' components as it added them; the terrain fills
-            // its entries afresh for each cull.
-            Vantu::Component* component = l == kTerrainRenderers
-                                              ? dynamic_cast<Vantu::Component*>(renderer)
-                                              : sceneEntry.component;
-            const int32_t rendererID = component ? component->GetInstanceID() : 0;
+            // The registry found its renderers' components and their IDs as it added them; the
+            // terrain fills its entries afresh for each cull.
+            Vantu::Component* component = sceneEntry.component;
+            int32_t rendererID = sceneEntry.rendererID;
+            if (l == kTerrainRenderers)
+            {
+                component = dynamic_cast<Vantu::Component*>(renderer);
+                rendererID = component ? component->GetInstanceID() : 0;
+            }
             // Written once, transform and all: read again below only if scripts ran.
             output.visibleEntries.push_back(
                 VisibleEntry{renderer->GetTransformInfo(), renderer, rendererID, lodFade});

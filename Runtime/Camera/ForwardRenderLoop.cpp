@@ -25,6 +25,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Prismel/PrismelRuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/Textures/LightmapSettings.h"
 #include "Runtime/Shaders/Textures/TemporaryRenderTexturePool.h"
 
@@ -96,24 +97,6 @@ bool IsForwardPassUsed(uint32_t currentOptions, uint32_t passOptions, int lightM
     }
 }
 
-// The keys both orders share after sorting layer, order and queue.
-int CompareGrouping(const RenderObjectData& a, const RenderObjectData& b)
-{
-    if (a.lightmapIndex != b.lightmapIndex)
-        return a.lightmapIndex < b.lightmapIndex ? -1 : 1;
-    if (a.staticBatchKey != b.staticBatchKey)
-        return a.staticBatchKey > b.staticBatchKey ? -1 : 1;
-    if (a.staticBatchKey == 0 && a.materialIndex != b.materialIndex)
-        return a.materialIndex < b.materialIndex ? -1 : 1;
-    const int32_t sa = a.shader->GetInstanceID(), sb = b.shader->GetInstanceID();
-    if (sa != sb)
-        return sa < sb ? -1 : 1;
-    const int32_t ma = a.material->GetInstanceID(), mb = b.material->GetInstanceID();
-    if (ma != mb)
-        return ma < mb ? -1 : 1;
-    return 0;
-}
-
 int CompareLayers(const RenderObjectData& a, const RenderObjectData& b)
 {
     if (a.sortingLayer != b.sortingLayer)
@@ -125,46 +108,119 @@ int CompareLayers(const RenderObjectData& a, const RenderObjectData& b)
     return 0;
 }
 
-bool OpaqueBefore(const RenderObjectList& list, const RenderPassEntry& x, const RenderPassEntry& y)
+// What the two draw orders compare of a pass, gathered once per pass so that sorting reads one
+// array instead of the render objects, their shaders and their materials at every comparison.
+struct PassSortKey
 {
-    const RenderObjectData &a = list[size_t(x.objectIndex)], &b = list[size_t(y.objectIndex)];
+    RenderPassEntry entry;
+    float sortDistance;
+    int32_t staticBatchKey;
+    int32_t shaderID;
+    int32_t materialID;
+    int16_t sortingLayer;
+    int16_t sortingOrder;
+    int16_t queue;
+    uint16_t lightmapIndex;
+    uint16_t materialIndex;
+};
+
+PassSortKey MakePassSortKey(const RenderObjectList& list, const RenderPassEntry& entry)
+{
+    const RenderObjectData& ro = list[size_t(entry.objectIndex)];
+    return PassSortKey{entry,
+                       ro.sortDistance,
+                       ro.staticBatchKey,
+                       ro.shader->GetInstanceID(),
+                       ro.material->GetInstanceID(),
+                       ro.sortingLayer,
+                       ro.sortingOrder,
+                       ro.queue,
+                       ro.lightmapIndex,
+                       ro.materialIndex};
+}
+
+// The keys both orders share after sorting layer, order and queue.
+int CompareGrouping(const PassSortKey& a, const PassSortKey& b)
+{
+    if (a.lightmapIndex != b.lightmapIndex)
+        return a.lightmapIndex < b.lightmapIndex ? -1 : 1;
+    if (a.staticBatchKey != b.staticBatchKey)
+        return a.staticBatchKey > b.staticBatchKey ? -1 : 1;
+    if (a.staticBatchKey == 0 && a.materialIndex != b.materialIndex)
+        return a.materialIndex < b.materialIndex ? -1 : 1;
+    if (a.shaderID != b.shaderID)
+        return a.shaderID < b.shaderID ? -1 : 1;
+    if (a.materialID != b.materialID)
+        return a.materialID < b.materialID ? -1 : 1;
+    return 0;
+}
+
+int CompareLayers(const PassSortKey& a, const PassSortKey& b)
+{
+    if (a.sortingLayer != b.sortingLayer)
+        return a.sortingLayer < b.sortingLayer ? -1 : 1;
+    if (a.sortingOrder != b.sortingOrder)
+        return a.sortingOrder < b.sortingOrder ? -1 : 1;
+    if (a.queue != b.queue)
+        return a.queue < b.queue ? -1 : 1;
+    return 0;
+}
+
+bool OpaqueBefore(const PassSortKey& a, const PassSortKey& b)
+{
     if (int c = CompareLayers(a, b))
         return c < 0;
-    const bool fa = x.flags & kFirstPassFlag, fb = y.flags & kFirstPassFlag;
+    const bool fa = a.entry.flags & kFirstPassFlag, fb = b.entry.flags & kFirstPassFlag;
     if (fa != fb)
         return fa;
     if (int c = CompareGrouping(a, b))
         return c < 0;
-    if (x.PassIndex() != y.PassIndex())
-        return x.PassIndex() < y.PassIndex();
+    if (a.entry.PassIndex() != b.entry.PassIndex())
+        return a.entry.PassIndex() < b.entry.PassIndex();
     if (a.sortDistance != b.sortDistance)
         return a.sortDistance > b.sortDistance;
-    return x.objectIndex < y.objectIndex;
+    return a.entry.objectIndex < b.entry.objectIndex;
 }
 
-bool TransparentBefore(const RenderObjectList& list, const RenderPassEntry& x, const RenderPassEntry& y)
+bool TransparentBefore(const PassSortKey& a, const PassSortKey& b)
 {
-    const RenderObjectData &a = list[size_t(x.objectIndex)], &b = list[size_t(y.objectIndex)];
     if (int c = CompareLayers(a, b))
         return c < 0;
     if (a.sortDistance != b.sortDistance)
         return a.sortDistance < b.sortDistance;
-    const bool fa = x.flags & kFirstPassFlag, fb = y.flags & kFirstPassFlag;
+    const bool fa = a.entry.flags & kFirstPassFlag, fb = b.entry.flags & kFirstPassFlag;
     if (fa != fb)
         return fa;
     if (int c = CompareGrouping(a, b))
         return c < 0;
-    if (x.PassIndex() == y.PassIndex())
-        return x.objectIndex < y.objectIndex;
-    return x.PassIndex() < y.PassIndex();
+    if (a.entry.PassIndex() == b.entry.PassIndex())
+        return a.entry.objectIndex < b.entry.objectIndex;
+    return a.entry.PassIndex() < b.entry.PassIndex();
+}
+
+// Puts the passes in draw order. Every pair of passes differs at least in its object index or
+// pass, so the order is total and the result is the one std::sort would give; passes that come
+// already in order (sprites of one depth, material and order, as 2D scenes have them) cost one
+// walk instead of a sort.
+void SortPasses(const RenderObjectList& list, std::vector<RenderPassEntry>& passes, bool opaqueOrder)
+{
+    std::vector<PassSortKey> keys;
+    keys.reserve(passes.size());
+    for (const RenderPassEntry& entry : passes)
+        keys.push_back(MakePassSortKey(list, entry));
+    bool (*before)(const PassSortKey&, const PassSortKey&) = opaqueOrder ? OpaqueBefore : TransparentBefore;
+    if (std::is_sorted(keys.begin(), keys.end(), before))
+        return;
+    std::sort(keys.begin(), keys.end(), before);
+    for (size_t i = 0; i < keys.size(); ++i)
+        passes[i] = keys[i].entry;
 }
 
 // The renderer's per-object property values: 0 for a renderer without overrides or of a kind
 // that has none.
 uint32_t CustomPropertiesHashOf(const BaseRenderer& renderer)
 {
-    const Renderer* r = dynamic_cast<const Renderer*>(&renderer);
-    return r ? r->GetCustomPropertiesHash() : 0;
+    return renderer.GetCustomPropertiesHash();
 }
 
 // Renderer type, lightmap index and the two shadow switches, compared together.
@@ -425,14 +481,7 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
         }
     }
 
-    if (opaqueOrder)
-        std::sort(passes.begin(), passes.end(),
-                  [&](const RenderPassEntry& a, const RenderPassEntry& b)
-                  { return OpaqueBefore(list, a, b); });
-    else
-        std::sort(passes.begin(), passes.end(),
-                  [&](const RenderPassEntry& a, const RenderPassEntry& b)
-                  { return TransparentBefore(list, a, b); });
+    SortPasses(list, passes, opaqueOrder);
 
     // The main light's shadow map, before anything is drawn into the camera's target.
     SetNoShadowsKeywords();
@@ -488,12 +537,16 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
     const bool scissorWasOn = device->IsScissorEnabled();
     device->GetScissorRect(savedScissor);
 
+    const int lodFadeKeyword = ShaderKeyword::Create("ENABLE_LOD_FADE");
     BatchRenderer batch;
     BatchKey previous;
     const ChannelAssigns* channels = nullptr;
     int currentQueue = -1;
-    for (const RenderPassEntry& entry : passes)
+    for (size_t passIndex = 0; passIndex < passes.size(); ++passIndex)
     {
+        const RenderPassEntry& entry = passes[passIndex];
+        if (passIndex + 8 < passes.size())
+            PrefetchRenderer(list[size_t(passes[passIndex + 8].objectIndex)].visible->renderer);
         const RenderObjectData& ro = list[size_t(entry.objectIndex)];
         const ForwardObject& object = objects[size_t(objectSlot[size_t(entry.objectIndex)])];
         const auto* block =
@@ -531,7 +584,7 @@ bool RenderForwardLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOrde
             previous = key;
         }
         SetupAmbient();
-        SetLODFadeAndScale(*device, object.lodFade, object.invScale);
+        SetLODFadeAndScale(*device, object.lodFade, object.invScale, lodFadeKeyword);
 
         if (key.lightMode == Prismel::kPassForwardAdd)
         {
@@ -779,6 +832,7 @@ bool RenderVertexLitLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOr
     device->SetSRGBWrite(WritesSRGB(GetActiveColorSpace() == 1, loop.camera.GetTargetTexture()));
     if (clearCamera && !ClearCameraOfLoop(loop))
         return false;
+    const int lodFadeKeyword = ShaderKeyword::Create("ENABLE_LOD_FADE");
     BatchRenderer batch;
     const RenderObjectData* previous = nullptr;
     const VertexObject* previousObject = nullptr;
@@ -825,7 +879,7 @@ bool RenderVertexLitLoop(RenderLoop& loop, RenderObjectList& list, bool opaqueOr
         }
         device->SetWorldMatrix(Matrix4x4f());
         SetupAmbient();
-        SetLODFadeAndScale(*device, object.lodFade, object.invScale);
+        SetLODFadeAndScale(*device, object.lodFade, object.invScale, lodFadeKeyword);
         if (setUp)
         {
             SetupObjectLightmaps(lightmaps, ro.lightmapIndex, scaleOffset, true);

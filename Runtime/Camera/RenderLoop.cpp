@@ -48,8 +48,17 @@ void BuildRenderObjectLists(RenderLoop& loop, const CullOutput& output)
     loop.transparent.clear();
     const Matrix4x4f& view = loop.worldToCamera;
     Shader* replacement = output.replacementShader;
-    for (const VisibleEntry& entry : output.visibleEntries)
+    // Neighbouring renderers mostly share a material (sprites of one atlas): its shader, subshader
+    // and queue are looked up once for the run. Nothing between two entries can change them.
+    Vantu::Material* lastMaterial = nullptr;
+    Shader* lastShader = nullptr;
+    int lastSubShader = -1, lastQueue = 0;
+    const size_t entryCount = output.visibleEntries.size();
+    for (size_t e = 0; e < entryCount; ++e)
     {
+        const VisibleEntry& entry = output.visibleEntries[e];
+        if (e + 8 < entryCount)
+            PrefetchRenderer(output.visibleEntries[e + 8].renderer);
         // A zero-scaled object has an infinite inverse scale: nothing of it can be drawn.
         if (!IsFiniteFloat(entry.transform.invScale))
             continue;
@@ -72,20 +81,30 @@ void BuildRenderObjectLists(RenderLoop& loop, const CullOutput& output)
                 material = Vantu::Material::GetDefaultMaterial();
             if (!material)
                 continue;
-            Shader* shader = material->GetShader();
+            if (material != lastMaterial)
+            {
+                lastMaterial = material;
+                lastShader = material->GetShader();
+                lastSubShader = -1;
+                if (lastShader && replacement)
+                    lastSubShader = ChooseReplacementSubShader(output, *lastShader);
+                if (lastShader && !(replacement && lastSubShader < 0))
+                {
+                    lastQueue = material->GetCustomRenderQueue();
+                    if (lastQueue < 0)
+                        lastQueue =
+                            replacement
+                                ? replacement->GetRuntimeShader()->GetSubShaderQueue(size_t(lastSubShader))
+                                : lastShader->GetRuntimeShader()->m_RenderQueue;
+                }
+            }
+            Shader* shader = lastShader;
             if (!shader)
                 continue;
-            int subShader = -1;
-            if (replacement)
-            {
-                subShader = ChooseReplacementSubShader(output, *shader);
-                if (subShader < 0)
-                    continue;
-            }
-            int queue = material->GetCustomRenderQueue();
-            if (queue < 0)
-                queue = replacement ? replacement->GetRuntimeShader()->GetSubShaderQueue(size_t(subShader))
-                                    : shader->GetRuntimeShader()->m_RenderQueue;
+            const int subShader = lastSubShader;
+            if (replacement && subShader < 0)
+                continue;
+            const int queue = lastQueue;
             RenderObjectData ro;
             ro.material = material;
             ro.queue = int16_t(queue);
@@ -243,12 +262,16 @@ void ReleaseFrameTemporaries(RenderLoop& loop)
 
 void SetLODFadeAndScale(GfxDevice& device, float lodFade, float inverseScale)
 {
+    SetLODFadeAndScale(device, lodFade, inverseScale, ShaderKeyword::Create("ENABLE_LOD_FADE"));
+}
+
+void SetLODFadeAndScale(GfxDevice& device, float lodFade, float inverseScale, int lodFadeKeyword)
+{
     device.GetBuiltinParamValues().SetInstanceVectorParam({0.0f, 0.0f, lodFade, inverseScale});
-    const int keyword = ShaderKeyword::Create("ENABLE_LOD_FADE");
     if (lodFade != 0.999f)
-        GetCurrentShaderKeywordSet().Enable(keyword);
+        GetCurrentShaderKeywordSet().Enable(lodFadeKeyword);
     else
-        GetCurrentShaderKeywordSet().Disable(keyword);
+        GetCurrentShaderKeywordSet().Disable(lodFadeKeyword);
 }
 
 void DrawRenderablesInRange(const CullOutput* output, int from, int to)

@@ -89,6 +89,9 @@ void ReleaseFrameTemporaries(RenderLoop& loop);
 // The device's per-object scale vector (0, 0, lodFade, inverseScale) and "ENABLE_LOD_FADE",
 // which is off only for a fade of exactly 0.999.
 void SetLODFadeAndScale(GfxDevice& device, float lodFade, float inverseScale);
+// The same with the keyword's index already looked up (ShaderKeyword::Create), for loops that
+// set it for every object.
+void SetLODFadeAndScale(GfxDevice& device, float lodFade, float inverseScale, int lodFadeKeyword);
 // Whether the drawing writes sRGB: in linear colour space to the back buffer (no target) or to
 // a render texture marked sRGB.
 bool WritesSRGB(bool linear, const RenderTexture* target);

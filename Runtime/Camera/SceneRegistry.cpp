@@ -22,6 +22,7 @@ int SceneRegistry::AddRenderer(BaseRenderer* renderer, int layer, const AABB& bo
     SceneEntry entry;
     entry.renderer = renderer;
     entry.component = dynamic_cast<Vantu::Component*>(renderer);
+    entry.rendererID = entry.component ? entry.component->GetInstanceID() : 0;
     entry.layer = layer;
     m_Entries.push_back(entry);
     m_Bounds.push_back(bounds);
@@ -56,6 +57,7 @@ BaseRenderer* SceneRegistry::RemoveRenderer(int handle)
         m_Entries[size_t(handle)].disabled = true;
         m_Entries[size_t(handle)].renderer = nullptr;
         m_Entries[size_t(handle)].component = nullptr;
+        m_Entries[size_t(handle)].rendererID = 0;
         return removed;
     }
     if (handle < GetStaticCount())
@@ -63,6 +65,7 @@ BaseRenderer* SceneRegistry::RemoveRenderer(int handle)
         m_Visibility[size_t(handle)] = 0;
         m_Entries[size_t(handle)].renderer = nullptr;
         m_Entries[size_t(handle)].component = nullptr;
+        m_Entries[size_t(handle)].rendererID = 0;
         m_Entries[size_t(handle)].boundsDirty = false;
         return removed;
     }

@@ -25,6 +25,9 @@ struct SceneEntry
     // The renderer as a component (null for one that is not), found once when the registry adds
     // it rather than at every cull that sees it.
     Vantu::Component* component = nullptr;
+    // The component's instance ID (0 without one), kept beside it so that a cull need not read
+    // every visible renderer's object for it.
+    int32_t rendererID = 0;
     int32_t layer = 0;
     int32_t occlusionIndex = -1;
     int32_t lodGroup = 0;

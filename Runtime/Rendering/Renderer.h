@@ -103,7 +103,7 @@ class Renderer : public Vantu::Component, public BaseRenderer
     const CustomPropertyBlock* GetCustomProperties() const { return m_PropertyBlock; }
     // 0 without overrides, else the hash of their values; stored and returned.
     uint32_t UpdateCustomPropertiesHash();
-    uint32_t GetCustomPropertiesHash() const { return m_CustomPropertiesHash; }
+    uint32_t GetCustomPropertiesHash() const override { return m_CustomPropertiesHash; }
     // Copies the float, vector and matrix overrides the shader's subshader uses into the material.
     void ApplyCustomPropertiesToMaterial(Vantu::Material& material, const Shader& shader,
                                          int subShaderIndex) const;

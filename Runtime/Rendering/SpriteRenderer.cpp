@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Runtime/Core/Objects/ClassRegistry.h"
 #include "Runtime/Core/Utilities/GlobalCallbacks.h"
@@ -105,14 +106,21 @@ void SpriteRenderer::UpdateSpriteProperties()
     UpdateCustomPropertiesHash();
 }
 
-void SpriteRenderer::GetGeometrySizes(uint32_t& indexCount, uint32_t& vertexCount) const
+namespace
+{
+void SpriteGeometrySizes(const Sprite* sprite, uint32_t& indexCount, uint32_t& vertexCount)
 {
     indexCount = vertexCount = 0;
-    Sprite* sprite = m_Sprite;
     if (!sprite || sprite->GetRenderData().indices.size() * 2 <= 1)
         return;
     indexCount = uint32_t(sprite->GetRenderData().indices.size());
     vertexCount = uint32_t(sprite->GetRenderData().vertices.size());
+}
+} // namespace
+
+void SpriteRenderer::GetGeometrySizes(uint32_t& indexCount, uint32_t& vertexCount) const
+{
+    SpriteGeometrySizes(m_Sprite, indexCount, vertexCount);
 }
 
 ColorRGBA SpriteRenderer::GetDeviceColor() const
@@ -191,6 +199,15 @@ void SpriteRenderer::RenderMultiple(const BatchInstanceData* entries, int count,
     if (!device)
         return;
     const uint32_t mask = Sprite::GetVertexChannels(channels.GetSourceMap());
+    // Each sprite resolved once (a search of the object table), its renderer asked for a few
+    // entries ahead: the renderers lie wherever they were allocated.
+    std::vector<Sprite*> sprites(size_t(std::max(count, 0)));
+    for (int k = 0; k < count; ++k)
+    {
+        if (k + 8 < count)
+            PrefetchRenderer(entries[k + 8].renderer);
+        sprites[size_t(k)] = static_cast<SpriteRenderer*>(entries[k].renderer)->m_Sprite;
+    }
     int i = 0;
     while (i < count)
     {
@@ -201,7 +218,7 @@ void SpriteRenderer::RenderMultiple(const BatchInstanceData* entries, int count,
         for (; end < count; ++end)
         {
             uint32_t ic, vc;
-            static_cast<SpriteRenderer*>(entries[end].renderer)->GetGeometrySizes(ic, vc);
+            SpriteGeometrySizes(sprites[size_t(end)], ic, vc);
             if (end > i &&
                 (groupIndices + ic > kMaxSpriteBatchIndices || groupVertices + vc > kMaxBatchVertices))
                 break;
@@ -219,9 +236,9 @@ void SpriteRenderer::RenderMultiple(const BatchInstanceData* entries, int count,
                 for (int k = i; k < end; ++k)
                 {
                     SpriteRenderer* renderer = static_cast<SpriteRenderer*>(entries[k].renderer);
-                    Sprite* sprite = renderer->m_Sprite;
+                    Sprite* sprite = sprites[size_t(k)];
                     uint32_t ic, vc;
-                    renderer->GetGeometrySizes(ic, vc);
+                    SpriteGeometrySizes(sprite, ic, vc);
                     if (!sprite || ic == 0)
                         continue;
                     SpriteRenderData& rd = sprite->GetRenderData();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Core/Objects/GameObjectTestSupport.h"
 #include "LogCapture.h"
@@ -384,6 +385,54 @@ TEST_F(SceneRegistryTests, VisibilityIsAnnouncedOncePerChange)
     EXPECT_FALSE(seen.IsVisible());
     m_Registry.EndFrameVisibility();
     EXPECT_EQ(seen.becameInvisible, 1);
+}
+
+// The scene cull keeps exactly the entries whose boxes pass the planes and the per-entry test, in
+// list order, each with its renderer's transform block: with a camera's six planes (its own fast
+// path) and with another count, over a grid of boxes that also straddles every plane.
+TEST(CullingScene, VisibleEntriesAreTheBoxesThatPassInListOrder)
+{
+    ASSERT_EQ(GetSceneRegistryPtr(), nullptr) << "a registry left by another test would be told of these";
+    std::vector<std::unique_ptr<BoxRenderer>> renderers;
+    std::vector<SceneEntry> entries;
+    std::vector<AABB> bounds;
+    for (float z = -4; z <= 106; z += 5.5f)
+        for (float y = -60; y <= 60; y += 7.5f)
+            for (float x = -60; x <= 60; x += 7.5f)
+            {
+                renderers.push_back(
+                    std::make_unique<BoxRenderer>(Vector3f(x, y, z), int(renderers.size() % 3)));
+                SceneEntry entry;
+                entry.renderer = renderers.back().get();
+                entry.layer = renderers.back()->GetLayer();
+                entries.push_back(entry);
+                bounds.push_back(AABB(Vector3f(x, y, z), Vector3f(1, 1, 1)));
+            }
+    for (int planeCount : {6, 5})
+    {
+        CullOutput output;
+        CullSetup& setup = output.setup;
+        ExtractProjectionPlanes(PerspectiveView(), setup.planes);
+        setup.planeCount = planeCount;
+        setup.cullingMask = ~(1u << 2);
+        setup.lists[kDynamicRenderers] = {bounds.data(), entries.data(), int(entries.size())};
+        std::vector<int32_t> expected;
+        for (int i = 0; i < int(entries.size()); ++i)
+            if (!IsBoxOutsidePlanes(bounds[size_t(i)], setup.planes, planeCount) &&
+                IsEntryVisible(entries[size_t(i)], bounds[size_t(i)], setup))
+                expected.push_back(i);
+        ASSERT_GT(expected.size(), 20u);
+        ASSERT_LT(expected.size(), entries.size() / 2);
+        CullScene(setup, output);
+        EXPECT_EQ(output.visibleIndices[kDynamicRenderers], expected) << planeCount;
+        ASSERT_EQ(output.visibleEntries.size(), expected.size()) << planeCount;
+        for (size_t k = 0; k < expected.size(); ++k)
+        {
+            const BoxRenderer& renderer = *renderers[size_t(expected[k])];
+            EXPECT_EQ(output.visibleEntries[k].renderer, &renderer);
+            EXPECT_EQ(output.visibleEntries[k].transform.worldAABB.m_Center, renderer.m_Position);
+        }
+    }
 }
 
 // A quad of one colour, 2 x 2 around its position in the xy plane.
