@@ -97,7 +97,9 @@ bool IsForwardPassUsed(uint32_t currentOptions, uint32_t passOptions, int lightM
     }
 }
 
-int CompareLayers(const RenderObjectData& a, const RenderObjectData& b)
+// Sorting layer, then order in the layer, then queue: the same for render objects and for the
+// pass keys gathered from them.
+template <class Sorted> int CompareLayers(const Sorted& a, const Sorted& b)
 {
     if (a.sortingLayer != b.sortingLayer)
         return a.sortingLayer < b.sortingLayer ? -1 : 1;
@@ -152,17 +154,6 @@ int CompareGrouping(const PassSortKey& a, const PassSortKey& b)
         return a.shaderID < b.shaderID ? -1 : 1;
     if (a.materialID != b.materialID)
         return a.materialID < b.materialID ? -1 : 1;
-    return 0;
-}
-
-int CompareLayers(const PassSortKey& a, const PassSortKey& b)
-{
-    if (a.sortingLayer != b.sortingLayer)
-        return a.sortingLayer < b.sortingLayer ? -1 : 1;
-    if (a.sortingOrder != b.sortingOrder)
-        return a.sortingOrder < b.sortingOrder ? -1 : 1;
-    if (a.queue != b.queue)
-        return a.queue < b.queue ? -1 : 1;
     return 0;
 }
 
