@@ -44,11 +44,12 @@ game() {
     # The shader texts the sources name.
     if [ -d "$SOURCES/Shaders" ]; then cp -r "$SOURCES/Shaders" "$WORK/$name-src/"; fi
     python3 - "$SOURCES/mainData.json" "$WORK/$name-src/mainData.json" "$class" "$edit" <<'PY'
-import json, os, sys
-data = json.load(open(sys.argv[1]))
+import json, os, shutil, sys
 if not sys.argv[3]:
-    json.dump(data, open(sys.argv[2], "w"), indent=1)
+    # The default game as it is: nothing of it is built again.
+    shutil.copyfile(sys.argv[1], sys.argv[2])
     raise SystemExit(0)
+data = json.load(open(sys.argv[1]))
 objects = data["objects"]
 # Beside the default game's script and behaviour, so that the order of the objects and of the
 # script set stays the one the content tool keeps.
