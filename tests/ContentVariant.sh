@@ -5,8 +5,9 @@
 # content_variant TOOL MANAGED SOURCES DATA VARIANT OUT: OUT becomes DATA (the tool's build of
 # the folder SOURCES with the assemblies of MANAGED) with each serialized file whose source in
 # the folder VARIANT differs from, or is not in, SOURCES built again from VARIANT. Any other
-# change (a texture, a shader, a serialized file's source removed) builds VARIANT whole. The
-# tool's errors go to OUT.log; status 1 when it failed.
+# change (a texture, a shader, a serialized file's source removed) builds VARIANT whole. Either
+# way OUT holds the folders DATA holds (its Managed folder). The tool's errors go to OUT.log;
+# status 1 when it failed.
 content_variant() {
     local tool=$1 managed=$2 sources=$3 data=$4 variant=$5 out=$6 file name whole=
     local -a changed=()
@@ -21,8 +22,11 @@ content_variant() {
     done
     rm -rf "$out" && mkdir -p "$(dirname "$out")"
     if [ -n "$whole" ]; then
-        "$tool" build "$variant" "$out" --managed "$managed" >/dev/null 2>"$out.log"
-        return
+        "$tool" build "$variant" "$out" --managed "$managed" >/dev/null 2>"$out.log" || return 1
+        for file in "$data"/*/; do
+            [ -d "$file" ] && cp -r "$file" "$out/"
+        done
+        return 0
     fi
     cp -r "$data" "$out" || return
     for name in "${changed[@]}"; do
