@@ -17,6 +17,7 @@ HERE="$(cd "$(dirname "$0")" && pwd)"
 export PYTHONPATH="$(cd "$HERE/.." && pwd)${PYTHONPATH:+:$PYTHONPATH}"
 PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 WORK=$5
 rm -rf "$WORK" && mkdir -p "$WORK"
+source "$HERE/../ContentVariant.sh"
 
 # The game of a variant ("plain", "culled" or "skinned") in WORK/VARIANT.
 build_game() {
@@ -88,9 +89,17 @@ if variant == "culled":
     ]
 json.dump(d, open(path, "w"), indent=1)
 PY
-    "$TOOL" build "$WORK/src-$variant" "$WORK/$variant/Data" --managed "$MANAGED" >/dev/null 2>"$WORK/tool-$variant.log" ||
-        { echo "FAIL: content tool ($variant)"; cat "$WORK/tool-$variant.log"; exit 1; }
-    cp -r "$MANAGED" "$WORK/$variant/Data/Managed"
+    # The first variant is built whole; a later one builds only its changed main data, into a
+    # copy of the first one's data.
+    if [ -z "${FIRST_VARIANT:-}" ]; then
+        "$TOOL" build "$WORK/src-$variant" "$WORK/$variant/Data" --managed "$MANAGED" >/dev/null 2>"$WORK/tool-$variant.log" ||
+            { echo "FAIL: content tool ($variant)"; cat "$WORK/tool-$variant.log"; exit 1; }
+        FIRST_VARIANT=$variant
+    else
+        content_variant "$TOOL" "$MANAGED" "$WORK/src-$FIRST_VARIANT" "$WORK/$FIRST_VARIANT/Data" "$WORK/src-$variant" \
+            "$WORK/$variant/Data" || { echo "FAIL: content tool ($variant)"; cat "$WORK/$variant/Data.log"; exit 1; }
+    fi
+    rm -rf "$WORK/$variant/Data/Managed" && cp -r "$MANAGED" "$WORK/$variant/Data/Managed"
 }
 build_game plain
 build_game culled

@@ -19,6 +19,7 @@ sanitizer() {
     grep -qE "Sanitizer|runtime error" "$1"
 }
 
+source "$(dirname "$0")/../ContentVariant.sh"
 build() {
     "$TOOL" build "$1" "$2" --managed "$MANAGED" >/dev/null 2>"$WORK/tool.log" ||
         { echo "FAIL: content tool on $1"; cat "$WORK/tool.log"; exit 1; }
@@ -63,7 +64,9 @@ text = open(path).read()
 assert '"title": "First Steps"' in text
 open(path, "w").write(text.replace('"title": "First Steps"', '"title": "Before\\u0000After"'))
 PY
-build "$WORK/nul-src" "$WORK/nul/Data"
+# Only the changed main data is built again, into a copy of the good game's data.
+content_variant "$TOOL" "$MANAGED" "$SOURCES" "$WORK/good/Data" "$WORK/nul-src" "$WORK/nul/Data" ||
+    { echo "FAIL: content tool on $WORK/nul-src"; cat "$WORK/nul/Data.log"; exit 1; }
 "$PLAYER" --frames 3 --frame-time 0.02 "$WORK/nul" >"$WORK/nul.log" 2>&1
 status=$?
 if [ $status != 0 ] || sanitizer "$WORK/nul.log" ||

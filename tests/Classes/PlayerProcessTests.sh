@@ -7,6 +7,7 @@ PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 WORK=$5
 rm -rf "$WORK" && mkdir -p "$WORK"
 # The player's preferences and documents go to the test's folder.
 export VANTU_USER_ROOT="$WORK/user"
+source "$(dirname "$0")/../ContentVariant.sh"
 failures=0
 
 # expect NAME STATUS TEXT... : runs the player on $WORK/NAME for $FRAMES frames (default 20) and
@@ -46,13 +47,14 @@ build "$SOURCES" "$WORK/good/Data"
 FRAMES=250 expect good 0 "Initialize engine version: 4.5.4p2 (" "FrameCounter: Hello from the board" \
     "FrameCounter: 200 frames" "FrameCounter: waited 2 s, at frame 1" "FrameCounter.cs Line: 17)" \
     "Board: placed Green at (0, 0)" 'Board: level "First Steps": 5 x 5, 25 blocks, 15 moves, 1 tiers'
-if [ "$(grep -c "Initialize engine version" <<<"$("$PLAYER" --frames 3 --frame-time 0.02 "$WORK/good")")" != 1 ]; then
-    echo "FAIL good: the version line is not printed exactly once"; failures=$((failures + 1))
-fi
 
 # The engine's and the game's assemblies start from their native images, compiled by the build
-# beside them: the runtime says which images it found and which it refused.
+# beside them: the runtime says which images it found and which it refused. The checks below of
+# the start-up's own lines read this run's output too (the runtime's log adds lines of its own).
 images=$(MONO_LOG_LEVEL=info MONO_LOG_MASK=aot "$PLAYER" --frames 1 --frame-time 0.02 "$WORK/good" 2>&1)
+if [ "$(grep -c "Initialize engine version" <<<"$images")" != 1 ]; then
+    echo "FAIL good: the version line is not printed exactly once"; failures=$((failures + 1))
+fi
 missing_images=""
 for assembly in VantuEngine Game Glidebone_Runtime UIToolkit TextMesh; do
     grep -qF "AOT: image '$WORK/good/Data/Managed/$assembly.dll.so' found" <<<"$images" ||
@@ -83,7 +85,7 @@ expect damaged-reference 1 'Loading script assembly "Managed/UIToolkit.dll" fail
 
 mkdir -p "$WORK/missing/Data"
 # The content holds every manager the player loads: none is made from code.
-if grep -q "Loading manager failed" <<<"$("$PLAYER" --frames 1 --frame-time 0.02 "$WORK/good" 2>&1)"; then
+if grep -q "Loading manager failed" <<<"$images"; then
     echo "FAIL managers: a manager of the default content is missing"; failures=$((failures + 1))
 else
     echo "ok   managers"
@@ -108,7 +110,9 @@ d = json.load(open(sys.argv[1]))
 d["objects"] = [o for o in d["objects"] if o["class"] != "PlayerSettings"]
 json.dump(d, open(sys.argv[2], "w"))
 PY
-build "$WORK/nosettings-src" "$WORK/nosettings/Data"
+# Only the changed main data is built again, into a copy of the good game's data.
+content_variant "$TOOL" "$MANAGED" "$SOURCES" "$WORK/good/Data" "$WORK/nosettings-src" "$WORK/nosettings/Data" ||
+    { echo "FAIL: content tool on $WORK/nosettings-src"; cat "$WORK/nosettings/Data.log"; exit 1; }
 expect nosettings 1 "PlayerInitEngineNoGraphics settings: " "   engine intialization failed"
 
 # A main data file cut short, and one whose object data is overwritten with noise: reported,

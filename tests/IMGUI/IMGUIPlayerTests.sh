@@ -23,6 +23,7 @@ fail() {
 }
 
 source "$(dirname "$0")/../GameAssembly.sh"
+source "$(dirname "$0")/../ContentVariant.sh"
 game_assembly "$MANAGED" "$GAME" "$SCRIPTS" "$WORK/Managed"
 
 # build_game FOLDER SCRIPT...: the default game with the scripts on its board, in $WORK/FOLDER.
@@ -56,9 +57,17 @@ json.dump(data, open(sys.argv[2], "w"), indent=1)
 PY
     # The scripts' windows and buttons are checked alone, without the level display over them.
     python3 "$HERE/../Classes/WithoutLevelHud.py" "$WORK/src" || exit 1
-    "$TOOL" build "$WORK/src" "$WORK/$folder/Data" --managed "$WORK/Managed" >/dev/null 2>"$WORK/tool.log" ||
-        { echo "FAIL: content tool"; cat "$WORK/tool.log"; exit 1; }
-    cp -r "$WORK/Managed" "$WORK/$folder/Data/Managed"
+    # The first game is built whole and keeps its sources; a later one builds only the files
+    # that differ from them, into a copy of the first one's data.
+    if [ -z "${FIRST_GAME:-}" ]; then
+        "$TOOL" build "$WORK/src" "$WORK/$folder/Data" --managed "$WORK/Managed" >/dev/null 2>"$WORK/tool.log" ||
+            { echo "FAIL: content tool"; cat "$WORK/tool.log"; exit 1; }
+        FIRST_GAME=$folder && mv "$WORK/src" "$WORK/src-$folder"
+    else
+        content_variant "$TOOL" "$WORK/Managed" "$WORK/src-$FIRST_GAME" "$WORK/$FIRST_GAME/Data" "$WORK/src" \
+            "$WORK/$folder/Data" || { echo "FAIL: content tool"; cat "$WORK/$folder/Data.log"; exit 1; }
+    fi
+    rm -rf "$WORK/$folder/Data/Managed" && cp -r "$WORK/Managed" "$WORK/$folder/Data/Managed"
 }
 build_game game GUIButtonScript GUILayoutMenuScript
 

@@ -25,6 +25,7 @@ wanted() {
 
 # The game's scripts and the scenario scripts in one script assembly.
 source "$(dirname "$0")/../GameAssembly.sh"
+source "$(dirname "$0")/../ContentVariant.sh"
 game_assembly "$MANAGED" "$GAME" "$SCENARIOS" "$WORK/Managed"
 
 # Frames advance by a fixed step and run back to back where the player offers it.
@@ -43,11 +44,12 @@ game() {
     # The shader texts the sources name.
     if [ -d "$SOURCES/Shaders" ]; then cp -r "$SOURCES/Shaders" "$WORK/$name-src/"; fi
     python3 - "$SOURCES/mainData.json" "$WORK/$name-src/mainData.json" "$class" "$edit" <<'PY'
-import json, os, sys
-data = json.load(open(sys.argv[1]))
+import json, os, shutil, sys
 if not sys.argv[3]:
-    json.dump(data, open(sys.argv[2], "w"), indent=1)
+    # The default game as it is: nothing of it is built again.
+    shutil.copyfile(sys.argv[1], sys.argv[2])
     raise SystemExit(0)
+data = json.load(open(sys.argv[1]))
 objects = data["objects"]
 # Beside the default game's script and behaviour, so that the order of the objects and of the
 # script set stays the one the content tool keeps.
@@ -77,8 +79,13 @@ if sys.argv[4]:
     json.dump(shared, open(shared_path, "w"), indent=1)
 json.dump(data, open(sys.argv[2], "w"), indent=1)
 PY
-    "$TOOL" build "$WORK/$name-src" "$WORK/$name/Data" --managed "$WORK/Managed" >/dev/null 2>"$WORK/$name-tool.log" ||
-        { echo "FAIL: content tool on $name"; cat "$WORK/$name-tool.log"; exit 1; }
+    # The default game is built whole once; each scenario builds only the files it changed.
+    if [ ! -d "$WORK/content/Data" ]; then
+        "$TOOL" build "$SOURCES" "$WORK/content/Data" --managed "$WORK/Managed" >/dev/null 2>"$WORK/content-tool.log" ||
+            { echo "FAIL: content tool on the default game"; cat "$WORK/content-tool.log"; exit 1; }
+    fi
+    content_variant "$TOOL" "$WORK/Managed" "$SOURCES" "$WORK/content/Data" "$WORK/$name-src" "$WORK/$name/Data" ||
+        { echo "FAIL: content tool on $name"; cat "$WORK/$name/Data.log"; exit 1; }
     cp -r "$WORK/Managed" "$WORK/$name/Data/Managed"
 }
 

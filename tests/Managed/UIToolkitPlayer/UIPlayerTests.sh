@@ -15,6 +15,8 @@ export VANTU_USER_ROOT="$WORK/user"
 failures=0
 
 source "$(dirname "$0")/../../GameAssembly.sh"
+source "$(dirname "$0")/../../ContentVariant.sh"
+declare -A FIRST_GAME
 
 # build_game NAME SCRIPTS [CLASS...]: the default game in $WORK/NAME/game with the scripts
 # compiled into its Game.dll and a behaviour of each CLASS on the board's object.
@@ -53,9 +55,18 @@ PY
     fi
     # Without the level display: its widgets would cover the pictures.
     python3 "$(dirname "$0")/../../Classes/WithoutLevelHud.py" "$dir/src" || exit 1
-    "$TOOL" build "$dir/src" "$dir/game/Data" --managed "$dir/Managed" >/dev/null 2>"$dir/tool.log" ||
-        { echo "FAIL: content tool for $name"; cat "$dir/tool.log"; exit 1; }
-    cp -r "$dir/Managed" "$dir/game/Data/Managed"
+    # The first game of a script folder is built whole; a later one, whose assembly holds the same
+    # scripts, builds only the files that differ, into a copy of the first one's data.
+    local first=${FIRST_GAME[$scripts]:-}
+    if [ -z "$first" ]; then
+        "$TOOL" build "$dir/src" "$dir/game/Data" --managed "$dir/Managed" >/dev/null 2>"$dir/tool.log" ||
+            { echo "FAIL: content tool for $name"; cat "$dir/tool.log"; exit 1; }
+        FIRST_GAME[$scripts]=$name
+    else
+        content_variant "$TOOL" "$dir/Managed" "$WORK/$first/src" "$WORK/$first/game/Data" "$dir/src" "$dir/game/Data" ||
+            { echo "FAIL: content tool for $name"; cat "$dir/game/Data.log"; exit 1; }
+    fi
+    rm -rf "$dir/game/Data/Managed" && cp -r "$dir/Managed" "$dir/game/Data/Managed"
 }
 
 build_game panels "$SCRIPTS" UIPanelScenario UISpriteScenario

@@ -11,6 +11,7 @@ rm -rf "$WORK" && mkdir -p "$WORK"
 # The player keeps its preferences in the test's folder, not in the home folder, where other
 # runs would leave theirs.
 export VANTU_USER_ROOT="$WORK/user"
+source "$HERE/../../ContentVariant.sh"
 failures=0
 
 fail() {
@@ -39,8 +40,16 @@ build() {
     cp -r "$MANAGED" "$WORK/$2/Data/Managed"
 }
 
+# variant SOURCES NAME: the same from sources edited from the default ones: only the files whose
+# sources changed are built again, into a copy of the base bundle.
+variant() {
+    content_variant "$TOOL" "$MANAGED" "$SOURCES" "$WORK/base/Data" "$1" "$WORK/$2/Data" ||
+        { echo "FAIL: content tool on $1"; cat "$WORK/$2/Data.log"; exit 1; }
+}
+
 # sources NAME PYTHON: a copy of the default sources, edited by the Python statements (d is the
-# parsed file, f its name, obj(pathID) an object's fields).
+# parsed file, f its name, obj(pathID) an object's fields); a file they leave as it was keeps its
+# text.
 sources() {
     local name=$1 code=$2
     rm -rf "$WORK/$name-src" && cp -r "$SOURCES" "$WORK/$name-src"
@@ -52,10 +61,12 @@ for f in sorted(os.listdir(folder)):
         continue  # the images and shader texts that sources name
     path = os.path.join(folder, f)
     d = json.load(open(path))
+    before = json.dumps(d)
     def obj(path_id):
         return next(o for o in d["objects"] if o["pathID"] == path_id).setdefault("fields", {})
     exec(code)
-    json.dump(d, open(path, "w"), indent=1)
+    if json.dumps(d) != before:
+        json.dump(d, open(path, "w"), indent=1)
 PY
 }
 
@@ -123,7 +134,7 @@ expect huge-pathid 1 "its path IDs leave no room for instance IDs" "The level 'm
 hierarchy() {
     local name=$1 code=$2 old=$3 new=$4
     sources "$name" "$code"
-    build "$WORK/$name-src" "$name"
+    variant "$WORK/$name-src" "$name"
     $EDIT "$WORK/$name/Data/mainData" replace-ref "$old" "$new"
 }
 hierarchy self-child 'if f == "mainData.json": obj(23)["m_Children"].append({"m_FileID": 0, "m_PathID": 900023})' 900023 23
@@ -138,7 +149,7 @@ expect parent-cycle 0 "CheckConsistency: Transform parents form a cycle; the tra
 
 # A second MonoManager, in the shared assets: refused; start-up does not hang in a reload.
 sources two-monomanagers 'if f == "sharedassets0.assets.json": d["objects"].append({"pathID": 2, "class": "MonoManager"})'
-build "$WORK/two-monomanagers-src" two-monomanagers
+variant "$WORK/two-monomanagers-src" two-monomanagers
 expect two-monomanagers 0 "Multiple managers are loaded of type: MonoManager" "$SCRIPT_STARTED"
 
 echo "$failures failed"

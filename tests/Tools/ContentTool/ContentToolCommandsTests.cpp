@@ -150,7 +150,8 @@ TEST_F(ContentToolFixture, DefaultContentBuildsAndHoldsTheManagersDefaults)
          {"mainData", "sharedassets0.assets", "level0", "sharedassets1.assets", "vantu default resources"})
         ASSERT_TRUE(Exists(folder / ("Data/" + std::string(name)))) << name;
 
-    const std::string defaults = WriteSource("defaults.json", R"({"externals": ["sharedassets0.assets"], "objects": [
+    const std::string defaults =
+        WriteSource("defaults.json", R"({"externals": ["sharedassets0.assets"], "objects": [
         {"pathID": 1, "class": "InputManager"},
         {"pathID": 2, "class": "TagManager", "fields": {"tags": ["RewardTarget", ""]}},
         {"pathID": 3, "class": "TimeManager"}, {"pathID": 4, "class": "DelayedCallManager"},
@@ -183,7 +184,8 @@ TEST_F(ContentToolFixture, DefaultContentBuildsAndHoldsTheManagersDefaults)
                                 "TextMesh.dll"]}},
         {"pathID": 10, "class": "MasterServerInterface"}, {"pathID": 18, "class": "PhysicsManager"}]})");
     std::vector<std::string> errors;
-    ASSERT_TRUE(BuildSerializedFile(defaults, folder / "defaults", errors)) << (errors.empty() ? "" : errors[0]);
+    ASSERT_TRUE(BuildSerializedFile(defaults, folder / "defaults", errors))
+        << (errors.empty() ? "" : errors[0]);
     std::string defaultsText;
     const std::string contentText = ReadText(folder / "mainData.json");
     ASSERT_TRUE(DumpSerializedFile(folder / "defaults", defaultsText, errors));
@@ -211,11 +213,11 @@ TEST_F(ContentToolFixture, DefaultContentBuildsAndHoldsTheManagersDefaults)
                 listed.push_back(entry["second"]);
             }
     ASSERT_EQ(listed.size(), 23u);
-    for (const char* name : {"Nature/Terrain/Diffuse", "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass", "Diffuse",
-                             "Hidden/TerrainEngine/Details/BillboardWavingDoublePass",
-                             "Hidden/TerrainEngine/Details/Vertexlit", "Hidden/TerrainEngine/Details/WavingDoublePass",
-                             "Nature/Terrain/Tree", "Hidden/TerrainEngine/BillboardTree",
-                             "Hidden/TerrainEngine/TreeImposter"})
+    for (const char* name :
+         {"Nature/Terrain/Diffuse", "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass", "Diffuse",
+          "Hidden/TerrainEngine/Details/BillboardWavingDoublePass", "Hidden/TerrainEngine/Details/Vertexlit",
+          "Hidden/TerrainEngine/Details/WavingDoublePass", "Nature/Terrain/Tree",
+          "Hidden/TerrainEngine/BillboardTree", "Hidden/TerrainEngine/TreeImposter"})
         EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end()) << name;
     for (const char* base : {"UIKit/Textured Colored", "UIKit/Premultiplied Colored"})
         for (const std::string& name :
@@ -242,34 +244,38 @@ TEST_F(ContentToolFixture, EveryDefaultContentFileDumpsToTextThatBuildsTheSameBy
     ASSERT_GE(names.size(), 5u);
     auto hostsScripts = [](const std::string& name)
     { return name == "mainData" || name.rfind("level", 0) == 0 || name == "vantu default resources"; };
-    // The asset files first: their dumps are the sources that the scenes' script fields refer to
-    // when those are built again.
-    std::stable_partition(names.begin(), names.end(),
-                          [&](const std::string& name) { return !hostsScripts(name); });
+    // The scene files, the built-in resources (the default GUI skin) and the shared assets (the
+    // default font) hold script objects, whose fields the tool knows when it hosts the scripting
+    // runtime as a process: their texts are built again together, by one run of the tool on the
+    // folder of texts, which also gives the scenes' script fields the asset files' texts they
+    // refer to. The other files round-trip here (their texts join the folder for those fields).
+    const std::string texts = folder / "texts", again = folder / "again";
+    std::filesystem::create_directories(texts);
+    std::vector<std::string> byTool;
     for (const std::string& name : names)
     {
         const std::string built = data + "/" + name;
-        // The asset files round-trip here; the scene files and the built-in resources (the
-        // default GUI skin) hold script objects, whose fields the tool knows when it hosts the
-        // scripting runtime as a process.
-        // The shared assets come before the scenes but hold the default font, a script object.
         if (!hostsScripts(name) && name.rfind("sharedassets", 0) != 0)
         {
             std::string text;
             std::vector<std::string> errors;
             ASSERT_TRUE(DumpSerializedFile(built, text, errors)) << name << ": " << errors[0];
-            std::ofstream(folder / (name + ".json"), std::ios::binary) << text;
-            dynamic_array<uint8_t> again(kMemTempAlloc);
-            ASSERT_TRUE(BuildSerializedFileBytes(text, name, again, errors)) << name << ": " << errors[0];
-            EXPECT_EQ(ReadBytes(built), std::vector<uint8_t>(again.begin(), again.end())) << name;
+            std::ofstream(texts + "/" + name + ".json", std::ios::binary) << text;
+            dynamic_array<uint8_t> bytes(kMemTempAlloc);
+            ASSERT_TRUE(BuildSerializedFileBytes(text, name, bytes, errors)) << name << ": " << errors[0];
+            EXPECT_EQ(ReadBytes(built), std::vector<uint8_t>(bytes.begin(), bytes.end())) << name;
             continue;
         }
-        const std::string textPath = folder / (name + ".json"), again = folder / (name + ".again");
-        const std::string command = tool + " dump '" + built + "'" + managed + " > '" + textPath + "' 2> " +
-                                    (folder / "dump.err") + " && " + tool + " build '" + textPath + "' '" +
-                                    again + "'" + managed + " 2> " + (folder / "rebuild.err");
-        EXPECT_EQ(std::system(command.c_str()), 0)
-            << name << ": " << ReadText(folder / "dump.err") << ReadText(folder / "rebuild.err");
-        EXPECT_EQ(ReadBytes(built), ReadBytes(again)) << name;
+        const std::string command = tool + " dump '" + built + "'" + managed + " > '" + texts + "/" + name +
+                                    ".json' 2> " + (folder / "dump.err");
+        EXPECT_EQ(std::system(command.c_str()), 0) << name << ": " << ReadText(folder / "dump.err");
+        byTool.push_back(name);
     }
+    ASSERT_EQ(std::system((tool + " build '" + texts + "' '" + again + "'" + managed + " 2> " +
+                           (folder / "rebuild.err"))
+                              .c_str()),
+              0)
+        << ReadText(folder / "rebuild.err");
+    for (const std::string& name : byTool)
+        EXPECT_EQ(ReadBytes(data + "/" + name), ReadBytes(again + "/" + name)) << name;
 }
