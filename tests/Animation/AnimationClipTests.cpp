@@ -10,9 +10,10 @@
 
 namespace
 {
-const bool g_RealClasses = UseRealClassForTests(ClassID_Animation, &RegisterClass_Animation) &&
-                           UseRealClassForTests(ClassID_AnimationClip, &RegisterClass_AnimationClip) &&
-                           UseRealClassForTests(ClassID_Motion, &RegisterClass_Motion);
+const bool g_AnimationClipRealClasses =
+    UseRealClassForTests(ClassID_Animation, &RegisterClass_Animation) &&
+    UseRealClassForTests(ClassID_AnimationClip, &RegisterClass_AnimationClip) &&
+    UseRealClassForTests(ClassID_Motion, &RegisterClass_Motion);
 
 struct AnimationClipTest : AnimationFixture
 {

@@ -11,9 +11,10 @@
 
 namespace
 {
-const bool g_RealClasses = UseRealClassForTests(ClassID_Animation, &RegisterClass_Animation) &&
-                           UseRealClassForTests(ClassID_AnimationClip, &RegisterClass_AnimationClip) &&
-                           UseRealClassForTests(ClassID_Motion, &RegisterClass_Motion);
+const bool g_AnimationPlaybackRealClasses =
+    UseRealClassForTests(ClassID_Animation, &RegisterClass_Animation) &&
+    UseRealClassForTests(ClassID_AnimationClip, &RegisterClass_AnimationClip) &&
+    UseRealClassForTests(ClassID_Motion, &RegisterClass_Motion);
 
 std::vector<std::string>* g_Fired = nullptr;
 

@@ -10,12 +10,13 @@
 
 namespace
 {
-const bool g_RealClasses = UseRealClassForTests(ClassID_Animation, &RegisterClass_Animation) &&
-                           UseRealClassForTests(ClassID_AnimationClip, &RegisterClass_AnimationClip) &&
-                           UseRealClassForTests(ClassID_Motion, &RegisterClass_Motion) &&
-                           UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
-                           UseRealClassForTests(ClassID_Renderer, &RegisterClass_Renderer) &&
-                           UseRealClassForTests(ClassID_SkinnedMeshRenderer, &RegisterClass_SkinnedMeshRenderer);
+const bool g_AnimationSamplingRealClasses =
+    UseRealClassForTests(ClassID_Animation, &RegisterClass_Animation) &&
+    UseRealClassForTests(ClassID_AnimationClip, &RegisterClass_AnimationClip) &&
+    UseRealClassForTests(ClassID_Motion, &RegisterClass_Motion) &&
+    UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
+    UseRealClassForTests(ClassID_Renderer, &RegisterClass_Renderer) &&
+    UseRealClassForTests(ClassID_SkinnedMeshRenderer, &RegisterClass_SkinnedMeshRenderer);
 
 constexpr float kStep = std::numeric_limits<float>::infinity();
 

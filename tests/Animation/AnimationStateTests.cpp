@@ -16,9 +16,10 @@
 
 namespace
 {
-const bool g_RealClasses = UseRealClassForTests(ClassID_Animation, &RegisterClass_Animation) &&
-                           UseRealClassForTests(ClassID_AnimationClip, &RegisterClass_AnimationClip) &&
-                           UseRealClassForTests(ClassID_Motion, &RegisterClass_Motion);
+const bool g_AnimationStateRealClasses =
+    UseRealClassForTests(ClassID_Animation, &RegisterClass_Animation) &&
+    UseRealClassForTests(ClassID_AnimationClip, &RegisterClass_AnimationClip) &&
+    UseRealClassForTests(ClassID_Motion, &RegisterClass_Motion);
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
 struct Fired
@@ -27,13 +28,13 @@ struct Fired
     // What the handler does on an event, given its time.
     std::function<void(AnimationState&, float)> onEvent;
 };
-Fired* g_Fired = nullptr;
+Fired* g_AnimationStateFired = nullptr;
 
 bool Record(AnimationEvent& event, AnimationState* state, Object&)
 {
-    g_Fired->times.push_back(event.time);
-    if (g_Fired->onEvent && state)
-        g_Fired->onEvent(*state, event.time);
+    g_AnimationStateFired->times.push_back(event.time);
+    if (g_AnimationStateFired->onEvent && state)
+        g_AnimationStateFired->onEvent(*state, event.time);
     return true;
 }
 
@@ -42,7 +43,7 @@ struct AnimationStateTest : AnimationFixture
     void SetUp() override
     {
         AnimationFixture::SetUp();
-        g_Fired = &fired;
+        g_AnimationStateFired = &fired;
         previousHandler = GetAnimationEventHandler();
         SetAnimationEventHandler(&Record);
         previousHook = GetPlayerLoopHooks().LegacyAnimationUpdate;
@@ -61,7 +62,7 @@ struct AnimationStateTest : AnimationFixture
             CleanupAnimationManager();
         GetPlayerLoopHooks().LegacyAnimationUpdate = previousHook;
         SetAnimationEventHandler(previousHandler);
-        g_Fired = nullptr;
+        g_AnimationStateFired = nullptr;
     }
 
     // A clip over [begin, end] with events at the times.

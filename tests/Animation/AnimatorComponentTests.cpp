@@ -31,7 +31,7 @@ using animator_scene::NameID;
 
 namespace
 {
-const bool g_RealClasses =
+const bool g_AnimatorComponentRealClasses =
     UseRealClassForTests(ClassID_Animation, &RegisterClass_Animation) &&
     UseRealClassForTests(ClassID_AnimationClip, &RegisterClass_AnimationClip) &&
     UseRealClassForTests(ClassID_Motion, &RegisterClass_Motion) &&
@@ -146,7 +146,7 @@ struct RecordedEvent
 };
 std::vector<RecordedEvent> g_Events;
 
-bool RecordEvent(AnimationEvent& event, AnimationState*, Object&)
+bool AnimatorComponentRecordEvent(AnimationEvent& event, AnimationState*, Object&)
 {
     g_Events.push_back({event.functionName, event.time});
     return true;
@@ -345,7 +345,7 @@ TEST_F(AnimatorComponentTest, AnimationEventsFireOnceInTheDirectionPlayed)
         clipA->AddEvent(event);
     }
     Animator* animator = AddAnimator(root, NewTwoStateController(clipA, clipB, false));
-    SetAnimationEventHandler(&RecordEvent);
+    SetAnimationEventHandler(&AnimatorComponentRecordEvent);
     struct Row
     {
         float step;

@@ -45,7 +45,7 @@ void RegisterUser()
 
 namespace
 {
-const bool g_RealClasses =
+const bool g_AnimatorControllerRealClasses =
     UseRealClassForTests(ClassID_Animation, &RegisterClass_Animation) &&
     UseRealClassForTests(ClassID_AnimationClip, &RegisterClass_AnimationClip) &&
     UseRealClassForTests(ClassID_Motion, &RegisterClass_Motion) &&

@@ -8,7 +8,7 @@
 
 namespace
 {
-const bool g_RealClasses =
+const bool g_AnimatorOverrideControllerRealClasses =
     UseRealClassForTests(ClassID_Animation, &RegisterClass_Animation) &&
     UseRealClassForTests(ClassID_AnimationClip, &RegisterClass_AnimationClip) &&
     UseRealClassForTests(ClassID_Motion, &RegisterClass_Motion) &&

@@ -45,8 +45,8 @@ void RegisterUser()
 
 namespace
 {
-const bool g_RealClasses = UseRealClassForTests(ClassID_Avatar, &RegisterClass_Avatar) &&
-                           UseRealClassForTests(ClassID_TextAsset, &avatar_test::RegisterUser);
+const bool g_AvatarRealClasses = UseRealClassForTests(ClassID_Avatar, &RegisterClass_Avatar) &&
+                                 UseRealClassForTests(ClassID_TextAsset, &avatar_test::RegisterUser);
 
 using namespace gaitrix;
 

@@ -5,9 +5,10 @@
 
 namespace
 {
-const bool g_RealClasses = UseRealClassForTests(ClassID_Animation, &RegisterClass_Animation) &&
-                           UseRealClassForTests(ClassID_AnimationClip, &RegisterClass_AnimationClip) &&
-                           UseRealClassForTests(ClassID_Motion, &RegisterClass_Motion);
+const bool g_GenericAnimationBindingCacheRealClasses =
+    UseRealClassForTests(ClassID_Animation, &RegisterClass_Animation) &&
+    UseRealClassForTests(ClassID_AnimationClip, &RegisterClass_AnimationClip) &&
+    UseRealClassForTests(ClassID_Motion, &RegisterClass_Motion);
 
 GenericBinding Binding(const char* path, int32_t classID, const char* attribute, uint8_t customType = 0)
 {

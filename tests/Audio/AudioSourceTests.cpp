@@ -23,7 +23,7 @@ using Vantu::GameObject;
 
 namespace
 {
-const bool g_RealClasses =
+const bool g_AudioSourceRealClasses =
     UseRealClassForTests(ClassID_AudioManager, &RegisterClass_AudioManager) &&
     UseRealClassForTests(ClassID_AudioClip, &RegisterClass_AudioClip) &&
     UseRealClassForTests(ClassID_AudioBehaviour, &RegisterClass_AudioBehaviour) &&

@@ -12,13 +12,14 @@
 
 namespace
 {
-const bool g_RealClasses = UseRealClassForTests(ClassID_Texture, &RegisterClass_Texture) &&
-                           UseRealClassForTests(ClassID_WebCamTexture, &RegisterClass_WebCamTexture);
+const bool g_VideoTextureRealClasses =
+    UseRealClassForTests(ClassID_Texture, &RegisterClass_Texture) &&
+    UseRealClassForTests(ClassID_WebCamTexture, &RegisterClass_WebCamTexture);
 } // namespace
 
 void EnsureVideoTextureClassesForTests()
 {
-    (void)g_RealClasses;
+    (void)g_VideoTextureRealClasses;
     EnsureObjectModelForTests();
 }
 

@@ -9,9 +9,10 @@
 
 namespace
 {
-const bool g_RealClasses = UseRealClassForTests(ClassID_Camera, &RegisterClass_Camera) &&
-                           UseRealClassForTests(ClassID_GraphicsSettings, &RegisterClass_GraphicsSettings) &&
-                           UseRealClassForTests(ClassID_SceneSettings, &RegisterClass_SceneSettings);
+const bool g_CameraSettingsRealClasses =
+    UseRealClassForTests(ClassID_Camera, &RegisterClass_Camera) &&
+    UseRealClassForTests(ClassID_GraphicsSettings, &RegisterClass_GraphicsSettings) &&
+    UseRealClassForTests(ClassID_SceneSettings, &RegisterClass_SceneSettings);
 
 struct CameraSettingsTests : ObjectFixture
 {

@@ -29,14 +29,15 @@
 
 namespace
 {
-const bool g_RealClasses = UseRealClassForTests(ClassID_Camera, &RegisterClass_Camera) &&
-                           UseRealClassForTests(ClassID_TextAsset, &RegisterClass_TextAsset) &&
-                           UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
-                           UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
-                           UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
-                           UseRealClassForTests(ClassID_RenderSettings, &RegisterClass_RenderSettings) &&
-                           UseRealClassForTests(ClassID_Texture, &RegisterClass_Texture) &&
-                           UseRealClassForTests(ClassID_RenderTexture, &RegisterClass_RenderTexture);
+const bool g_CullingRealClasses =
+    UseRealClassForTests(ClassID_Camera, &RegisterClass_Camera) &&
+    UseRealClassForTests(ClassID_TextAsset, &RegisterClass_TextAsset) &&
+    UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
+    UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
+    UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
+    UseRealClassForTests(ClassID_RenderSettings, &RegisterClass_RenderSettings) &&
+    UseRealClassForTests(ClassID_Texture, &RegisterClass_Texture) &&
+    UseRealClassForTests(ClassID_RenderTexture, &RegisterClass_RenderTexture);
 
 using Vantu::GameObject;
 

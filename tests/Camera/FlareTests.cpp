@@ -13,16 +13,16 @@
 
 namespace
 {
-const bool g_RealClasses = UseRealClassForTests(ClassID_Camera, &RegisterClass_Camera) &&
-                           UseRealClassForTests(ClassID_TextAsset, &RegisterClass_TextAsset) &&
-                           UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
-                           UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
-                           UseRealClassForTests(ClassID_ScriptMapper, &RegisterClass_ScriptMapper) &&
-                           UseRealClassForTests(ClassID_Light, &RegisterClass_Light) &&
-                           UseRealClassForTests(ClassID_Flare, &RegisterClass_Flare) &&
-                           UseRealClassForTests(ClassID_FlareLayer, &RegisterClass_FlareLayer) &&
-                           UseRealClassForTests(ClassID_Texture, &RegisterClass_Texture) &&
-                           UseRealClassForTests(ClassID_Texture2D, &RegisterClass_Texture2D);
+const bool g_FlareRealClasses = UseRealClassForTests(ClassID_Camera, &RegisterClass_Camera) &&
+                                UseRealClassForTests(ClassID_TextAsset, &RegisterClass_TextAsset) &&
+                                UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
+                                UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
+                                UseRealClassForTests(ClassID_ScriptMapper, &RegisterClass_ScriptMapper) &&
+                                UseRealClassForTests(ClassID_Light, &RegisterClass_Light) &&
+                                UseRealClassForTests(ClassID_Flare, &RegisterClass_Flare) &&
+                                UseRealClassForTests(ClassID_FlareLayer, &RegisterClass_FlareLayer) &&
+                                UseRealClassForTests(ClassID_Texture, &RegisterClass_Texture) &&
+                                UseRealClassForTests(ClassID_Texture2D, &RegisterClass_Texture2D);
 
 std::string ContentShader(const char* file)
 {
@@ -46,7 +46,7 @@ class FlareTests : public RendererDrawFixture
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(g_RealClasses);
+        ASSERT_TRUE(g_FlareRealClasses);
         RendererDrawFixture::SetUp();
         if (!m_Started)
             return;

@@ -23,14 +23,15 @@
 
 namespace
 {
-const bool g_RealClasses = UseRealClassForTests(ClassID_Camera, &RegisterClass_Camera) &&
-                           UseRealClassForTests(ClassID_TextAsset, &RegisterClass_TextAsset) &&
-                           UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
-                           UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
-                           UseRealClassForTests(ClassID_ScriptMapper, &RegisterClass_ScriptMapper) &&
-                           UseRealClassForTests(ClassID_GUILayer, &RegisterClass_GUILayer) &&
-                           UseRealClassForTests(ClassID_Light, &RegisterClass_Light) &&
-                           UseRealClassForTests(ClassID_HaloManager, &RegisterClass_HaloManager);
+const bool g_ImageFilterRealClasses =
+    UseRealClassForTests(ClassID_Camera, &RegisterClass_Camera) &&
+    UseRealClassForTests(ClassID_TextAsset, &RegisterClass_TextAsset) &&
+    UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
+    UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
+    UseRealClassForTests(ClassID_ScriptMapper, &RegisterClass_ScriptMapper) &&
+    UseRealClassForTests(ClassID_GUILayer, &RegisterClass_GUILayer) &&
+    UseRealClassForTests(ClassID_Light, &RegisterClass_Light) &&
+    UseRealClassForTests(ClassID_HaloManager, &RegisterClass_HaloManager);
 
 std::string ContentShader(const char* file)
 {

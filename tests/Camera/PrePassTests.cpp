@@ -31,18 +31,19 @@
 
 namespace
 {
-const bool g_RealClasses = UseRealClassForTests(ClassID_Camera, &RegisterClass_Camera) &&
-                           UseRealClassForTests(ClassID_TextAsset, &RegisterClass_TextAsset) &&
-                           UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
-                           UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
-                           UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
-                           UseRealClassForTests(ClassID_Renderer, &RegisterClass_Renderer) &&
-                           UseRealClassForTests(ClassID_MeshRenderer, &RegisterClass_MeshRenderer) &&
-                           UseRealClassForTests(ClassID_MeshFilter, &RegisterClass_MeshFilter) &&
-                           UseRealClassForTests(ClassID_Light, &RegisterClass_Light) &&
-                           UseRealClassForTests(ClassID_RenderTexture, &RegisterClass_RenderTexture) &&
-                           UseRealClassForTests(ClassID_ScriptMapper, &RegisterClass_ScriptMapper) &&
-                           UseRealClassForTests(ClassID_QualitySettings, &RegisterClass_QualitySettings);
+const bool g_PrePassRealClasses =
+    UseRealClassForTests(ClassID_Camera, &RegisterClass_Camera) &&
+    UseRealClassForTests(ClassID_TextAsset, &RegisterClass_TextAsset) &&
+    UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
+    UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
+    UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
+    UseRealClassForTests(ClassID_Renderer, &RegisterClass_Renderer) &&
+    UseRealClassForTests(ClassID_MeshRenderer, &RegisterClass_MeshRenderer) &&
+    UseRealClassForTests(ClassID_MeshFilter, &RegisterClass_MeshFilter) &&
+    UseRealClassForTests(ClassID_Light, &RegisterClass_Light) &&
+    UseRealClassForTests(ClassID_RenderTexture, &RegisterClass_RenderTexture) &&
+    UseRealClassForTests(ClassID_ScriptMapper, &RegisterClass_ScriptMapper) &&
+    UseRealClassForTests(ClassID_QualitySettings, &RegisterClass_QualitySettings);
 
 using Vantu::GameObject;
 

@@ -32,23 +32,24 @@
 
 namespace
 {
-const bool g_RealClasses = UseRealClassForTests(ClassID_Camera, &RegisterClass_Camera) &&
-                           UseRealClassForTests(ClassID_TextAsset, &RegisterClass_TextAsset) &&
-                           UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
-                           UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
-                           UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
-                           UseRealClassForTests(ClassID_Renderer, &RegisterClass_Renderer) &&
-                           UseRealClassForTests(ClassID_MeshRenderer, &RegisterClass_MeshRenderer) &&
-                           UseRealClassForTests(ClassID_MeshFilter, &RegisterClass_MeshFilter) &&
-                           UseRealClassForTests(ClassID_Light, &RegisterClass_Light) &&
-                           UseRealClassForTests(ClassID_Texture2D, &RegisterClass_Texture2D) &&
-                           UseRealClassForTests(ClassID_LightmapSettings, &RegisterClass_LightmapSettings) &&
-                           UseRealClassForTests(ClassID_RenderSettings, &RegisterClass_RenderSettings) &&
-                           UseRealClassForTests(ClassID_RenderTexture, &RegisterClass_RenderTexture);
+const bool g_RenderLoopRealClasses =
+    UseRealClassForTests(ClassID_Camera, &RegisterClass_Camera) &&
+    UseRealClassForTests(ClassID_TextAsset, &RegisterClass_TextAsset) &&
+    UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
+    UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
+    UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
+    UseRealClassForTests(ClassID_Renderer, &RegisterClass_Renderer) &&
+    UseRealClassForTests(ClassID_MeshRenderer, &RegisterClass_MeshRenderer) &&
+    UseRealClassForTests(ClassID_MeshFilter, &RegisterClass_MeshFilter) &&
+    UseRealClassForTests(ClassID_Light, &RegisterClass_Light) &&
+    UseRealClassForTests(ClassID_Texture2D, &RegisterClass_Texture2D) &&
+    UseRealClassForTests(ClassID_LightmapSettings, &RegisterClass_LightmapSettings) &&
+    UseRealClassForTests(ClassID_RenderSettings, &RegisterClass_RenderSettings) &&
+    UseRealClassForTests(ClassID_RenderTexture, &RegisterClass_RenderTexture);
 
 using Vantu::GameObject;
 
-const uint32_t kBlack = RGBA(0, 0, 0, 255);
+const uint32_t kRenderLoopBlack = RGBA(0, 0, 0, 255);
 
 int Channel(uint32_t pixel, int c)
 {
@@ -237,7 +238,7 @@ TEST_F(RenderLoopDrawTests, AReplacementShaderDrawsOnlyTheTaggedObjectsWithItsMa
     camera->ExplicitRender(kRenderFlagDontRestoreState, replacement, "RenderType");
     EXPECT_EQ(At(-1.2f, 0), RGBA(255, 0, 0, 255));
     EXPECT_EQ(At(0, 0), RGBA(0, 0, 255, 255));
-    EXPECT_EQ(At(1.2f, 0), kBlack);
+    EXPECT_EQ(At(1.2f, 0), kRenderLoopBlack);
     // Without a tag every object draws with the first subshader.
     camera->ExplicitRender(kRenderFlagDontRestoreState, replacement, "");
     EXPECT_EQ(At(1.2f, 0), RGBA(0, 0, 255, 255));
@@ -452,7 +453,7 @@ TEST_F(RenderLoopDrawTests, ADirectionalLightBrightensTheSideOfASphereItFaces)
     // Without the light the base pass gets no colour.
     light->GetGameObject()->Deactivate(0);
     DrawFrame();
-    EXPECT_EQ(At(-1.2f, 0), kBlack);
+    EXPECT_EQ(At(-1.2f, 0), kRenderLoopBlack);
 }
 
 // A base pass that shows the first vertex light in green, an additional pass that adds its
@@ -536,7 +537,7 @@ TEST_F(LightSwitchTests, APointLightReachesOnlyObjectsWithinItsRange)
     point->SetRange(1.5f);
     DrawFrame();
     EXPECT_EQ(Channel(At(-1.5f, 0), 0), 255);
-    EXPECT_EQ(At(1.5f, 0), kBlack);
+    EXPECT_EQ(At(1.5f, 0), kRenderLoopBlack);
     point->SetRange(4.0f);
     DrawFrame();
     EXPECT_EQ(Channel(At(1.5f, 0), 0), 255);

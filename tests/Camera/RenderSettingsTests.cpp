@@ -17,7 +17,8 @@
 
 namespace
 {
-const bool g_RealClasses = UseRealClassForTests(ClassID_RenderSettings, &RegisterClass_RenderSettings);
+const bool g_RenderSettingsRealClasses =
+    UseRealClassForTests(ClassID_RenderSettings, &RegisterClass_RenderSettings);
 
 struct RenderSettingsTests : ObjectFixture
 {

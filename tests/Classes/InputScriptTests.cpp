@@ -5,7 +5,7 @@
 
 namespace
 {
-std::vector<InputScriptEvent> Parse(const std::string& text, std::string* error = nullptr)
+std::vector<InputScriptEvent> ParseScript(const std::string& text, std::string* error = nullptr)
 {
     std::vector<InputScriptEvent> events;
     std::string problem;
@@ -19,19 +19,19 @@ std::vector<InputScriptEvent> Parse(const std::string& text, std::string* error 
 
 TEST(InputScript, EveryKindOfLine)
 {
-    const std::vector<InputScriptEvent> events = Parse("# a comment\n"
-                                                       "\n"
-                                                       "   \t\n"
-                                                       "3 touch moved 2 10.5 -4\r\n"
-                                                       "  4 key down left ctrl\n"
-                                                       "4 key up 32\n"
-                                                       "5 accel 0.5 -1 0\n"
-                                                       "6 text hello  world\n"
-                                                       "6 keyboard cancel\n"
-                                                       "7 controller 2 button l2 down\n"
-                                                       "7 controller 1 axis ry -0.25\n"
-                                                       "7 controller 4 pause\n"
-                                                       "9 memory-warning\n");
+    const std::vector<InputScriptEvent> events = ParseScript("# a comment\n"
+                                                             "\n"
+                                                             "   \t\n"
+                                                             "3 touch moved 2 10.5 -4\r\n"
+                                                             "  4 key down left ctrl\n"
+                                                             "4 key up 32\n"
+                                                             "5 accel 0.5 -1 0\n"
+                                                             "6 text hello  world\n"
+                                                             "6 keyboard cancel\n"
+                                                             "7 controller 2 button l2 down\n"
+                                                             "7 controller 1 axis ry -0.25\n"
+                                                             "7 controller 4 pause\n"
+                                                             "9 memory-warning\n");
     ASSERT_EQ(events.size(), 10u);
     EXPECT_EQ(events[0].kind, InputScriptEvent::kTouch);
     EXPECT_EQ(events[0].frame, 3);
@@ -97,10 +97,10 @@ TEST(InputScript, MalformedLinesNameTheirNumber)
     for (const Case& c : cases)
     {
         std::string error;
-        Parse(c.text, &error);
+        ParseScript(c.text, &error);
         EXPECT_EQ(error, c.error) << c.text;
     }
     // Just past the edge, and several events of one frame, are accepted.
     std::string error;
-    EXPECT_EQ(Parse("5 touch moved 0 -20 600\n5 touch ended 0 330 -10\n", &error).size(), 2u) << error;
+    EXPECT_EQ(ParseScript("5 touch moved 0 -20 600\n5 touch ended 0 330 -10\n", &error).size(), 2u) << error;
 }

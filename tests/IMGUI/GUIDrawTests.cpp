@@ -16,14 +16,14 @@
 
 namespace
 {
-const bool g_RealClasses = UseRealClassForTests(ClassID_Font, &RegisterClass_Font) &&
-                           UseRealClassForTests(ClassID_Texture, &RegisterClass_Texture) &&
-                           UseRealClassForTests(ClassID_Texture2D, &RegisterClass_Texture2D) &&
-                           UseRealClassForTests(ClassID_Camera, &RegisterClass_Camera) &&
-                           UseRealClassForTests(ClassID_TextAsset, &RegisterClass_TextAsset) &&
-                           UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
-                           UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
-                           UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh);
+const bool g_GUIDrawRealClasses = UseRealClassForTests(ClassID_Font, &RegisterClass_Font) &&
+                                  UseRealClassForTests(ClassID_Texture, &RegisterClass_Texture) &&
+                                  UseRealClassForTests(ClassID_Texture2D, &RegisterClass_Texture2D) &&
+                                  UseRealClassForTests(ClassID_Camera, &RegisterClass_Camera) &&
+                                  UseRealClassForTests(ClassID_TextAsset, &RegisterClass_TextAsset) &&
+                                  UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
+                                  UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
+                                  UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh);
 
 std::string ContentShader(const char* file)
 {
@@ -50,7 +50,7 @@ class GUIDrawTests : public RendererDrawFixture
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(g_RealClasses);
+        ASSERT_TRUE(g_GUIDrawRealClasses);
         RendererDrawFixture::SetUp();
         if (!m_Started)
             return;

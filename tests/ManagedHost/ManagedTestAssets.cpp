@@ -346,7 +346,7 @@ MonoObject* TestPlatform_AddHumanAnimator(MonoObject* gameObjectWrapper, MonoBoo
     return GetScriptingWrapper(animator);
 }
 
-void Add(const char* name, const void* function)
+void AddAssetFunction(const char* name, const void* function)
 {
     mono_add_internal_call((std::string("VantuTests.TestPlatform::") + name).c_str(), function);
 }
@@ -354,16 +354,16 @@ void Add(const char* name, const void* function)
 
 void RegisterManagedTestAssets()
 {
-    Add("NewSprite", reinterpret_cast<const void*>(&TestPlatform_NewSprite));
-    Add("TrimSprite", reinterpret_cast<const void*>(&TestPlatform_TrimSprite));
-    Add("NewTextAsset", reinterpret_cast<const void*>(&TestPlatform_NewTextAsset));
-    Add("NewRenderTexture", reinterpret_cast<const void*>(&TestPlatform_NewRenderTexture));
-    Add("NameShader", reinterpret_cast<const void*>(&TestPlatform_NameShader));
-    Add("TextureState", reinterpret_cast<const void*>(&TestPlatform_TextureState));
-    Add("AddClipEvent", reinterpret_cast<const void*>(&TestPlatform_AddClipEvent));
-    Add("UseBuiltinQuad", reinterpret_cast<const void*>(&TestPlatform_UseBuiltinQuad));
-    Add("NewDynamicFont", reinterpret_cast<const void*>(&TestPlatform_NewDynamicFont));
-    Add("AddTwoStateAnimator", reinterpret_cast<const void*>(&TestPlatform_AddTwoStateAnimator));
-    Add("AddWalkingAnimator", reinterpret_cast<const void*>(&TestPlatform_AddWalkingAnimator));
-    Add("AddHumanAnimator", reinterpret_cast<const void*>(&TestPlatform_AddHumanAnimator));
+    AddAssetFunction("NewSprite", reinterpret_cast<const void*>(&TestPlatform_NewSprite));
+    AddAssetFunction("TrimSprite", reinterpret_cast<const void*>(&TestPlatform_TrimSprite));
+    AddAssetFunction("NewTextAsset", reinterpret_cast<const void*>(&TestPlatform_NewTextAsset));
+    AddAssetFunction("NewRenderTexture", reinterpret_cast<const void*>(&TestPlatform_NewRenderTexture));
+    AddAssetFunction("NameShader", reinterpret_cast<const void*>(&TestPlatform_NameShader));
+    AddAssetFunction("TextureState", reinterpret_cast<const void*>(&TestPlatform_TextureState));
+    AddAssetFunction("AddClipEvent", reinterpret_cast<const void*>(&TestPlatform_AddClipEvent));
+    AddAssetFunction("UseBuiltinQuad", reinterpret_cast<const void*>(&TestPlatform_UseBuiltinQuad));
+    AddAssetFunction("NewDynamicFont", reinterpret_cast<const void*>(&TestPlatform_NewDynamicFont));
+    AddAssetFunction("AddTwoStateAnimator", reinterpret_cast<const void*>(&TestPlatform_AddTwoStateAnimator));
+    AddAssetFunction("AddWalkingAnimator", reinterpret_cast<const void*>(&TestPlatform_AddWalkingAnimator));
+    AddAssetFunction("AddHumanAnimator", reinterpret_cast<const void*>(&TestPlatform_AddHumanAnimator));
 }

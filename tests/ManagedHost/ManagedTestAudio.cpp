@@ -73,7 +73,7 @@ int32_t TestPlatform_AudioSampleRate()
     return g_Manager ? g_Manager->GetSoftwareSampleRate() : 0;
 }
 
-void Add(const char* name, const void* function)
+void AddAudioFunction(const char* name, const void* function)
 {
     mono_add_internal_call((std::string("VantuTests.TestPlatform::") + name).c_str(), function);
 }
@@ -81,10 +81,10 @@ void Add(const char* name, const void* function)
 
 void RegisterManagedTestAudio()
 {
-    Add("StartAudio", reinterpret_cast<const void*>(&TestPlatform_StartAudio));
-    Add("StopAudio", reinterpret_cast<const void*>(&TestPlatform_StopAudio));
-    Add("MixAudio", reinterpret_cast<const void*>(&TestPlatform_MixAudio));
-    Add("AudioSampleRate", reinterpret_cast<const void*>(&TestPlatform_AudioSampleRate));
+    AddAudioFunction("StartAudio", reinterpret_cast<const void*>(&TestPlatform_StartAudio));
+    AddAudioFunction("StopAudio", reinterpret_cast<const void*>(&TestPlatform_StopAudio));
+    AddAudioFunction("MixAudio", reinterpret_cast<const void*>(&TestPlatform_MixAudio));
+    AddAudioFunction("AudioSampleRate", reinterpret_cast<const void*>(&TestPlatform_AudioSampleRate));
 }
 
 void StopManagedTestAudio()

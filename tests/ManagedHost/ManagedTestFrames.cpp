@@ -83,7 +83,7 @@ void TestPlatform_ScrollMouseWheel(float delta)
     g_Mouse.wheel += delta;
 }
 
-void Add(const char* name, const void* function)
+void AddFrameFunction(const char* name, const void* function)
 {
     mono_add_internal_call((std::string("VantuTests.TestPlatform::") + name).c_str(), function);
 }
@@ -116,8 +116,8 @@ void ApplyManagedTestMouse()
 
 void RegisterManagedTestFrames()
 {
-    Add("FrameStep", reinterpret_cast<const void*>(&TestPlatform_FrameStep));
-    Add("SetMousePosition", reinterpret_cast<const void*>(&TestPlatform_SetMousePosition));
-    Add("SetMouseButton", reinterpret_cast<const void*>(&TestPlatform_SetMouseButton));
-    Add("ScrollMouseWheel", reinterpret_cast<const void*>(&TestPlatform_ScrollMouseWheel));
+    AddFrameFunction("FrameStep", reinterpret_cast<const void*>(&TestPlatform_FrameStep));
+    AddFrameFunction("SetMousePosition", reinterpret_cast<const void*>(&TestPlatform_SetMousePosition));
+    AddFrameFunction("SetMouseButton", reinterpret_cast<const void*>(&TestPlatform_SetMouseButton));
+    AddFrameFunction("ScrollMouseWheel", reinterpret_cast<const void*>(&TestPlatform_ScrollMouseWheel));
 }

@@ -33,7 +33,7 @@ void TestPlatform_EndGUIPass()
     }
 }
 
-void Add(const char* name, const void* function)
+void AddGUIFunction(const char* name, const void* function)
 {
     mono_add_internal_call((std::string("VantuTests.TestPlatform::") + name).c_str(), function);
 }
@@ -41,6 +41,6 @@ void Add(const char* name, const void* function)
 
 void RegisterManagedTestGUI()
 {
-    Add("BeginGUIPass", reinterpret_cast<const void*>(&TestPlatform_BeginGUIPass));
-    Add("EndGUIPass", reinterpret_cast<const void*>(&TestPlatform_EndGUIPass));
+    AddGUIFunction("BeginGUIPass", reinterpret_cast<const void*>(&TestPlatform_BeginGUIPass));
+    AddGUIFunction("EndGUIPass", reinterpret_cast<const void*>(&TestPlatform_EndGUIPass));
 }

@@ -285,7 +285,7 @@ MonoString* TestPlatform_GameCenterLayoutDifferences(MonoReflectionType* user,
     return NewScriptingString(differences);
 }
 
-void Add(const char* name, const void* function)
+void AddGameCenterFunction(const char* name, const void* function)
 {
     mono_add_internal_call((std::string("VantuTests.TestPlatform::") + name).c_str(), function);
 }
@@ -293,33 +293,46 @@ void Add(const char* name, const void* function)
 
 void RegisterManagedTestGameCenter()
 {
-    Add("GameCenterBegin", reinterpret_cast<const void*>(&TestPlatform_GameCenterBegin));
-    Add("GameCenterSettle", reinterpret_cast<const void*>(&TestPlatform_GameCenterSettle));
-    Add("GameCenterEnd", reinterpret_cast<const void*>(&TestPlatform_GameCenterEnd));
-    Add("GameCenterServe", reinterpret_cast<const void*>(&TestPlatform_GameCenterServe));
-    Add("GameCenterServeHeld", reinterpret_cast<const void*>(&TestPlatform_GameCenterServeHeld));
-    Add("GameCenterRelease", reinterpret_cast<const void*>(&TestPlatform_GameCenterRelease));
-    Add("GameCenterAuthenticate", reinterpret_cast<const void*>(&TestPlatform_GameCenterAuthenticate));
-    Add("GameCenterAuthenticated", reinterpret_cast<const void*>(&TestPlatform_GameCenterAuthenticated));
-    Add("GameCenterUserName", reinterpret_cast<const void*>(&TestPlatform_GameCenterUserName));
-    Add("GameCenterUserID", reinterpret_cast<const void*>(&TestPlatform_GameCenterUserID));
-    Add("GameCenterUserImage", reinterpret_cast<const void*>(&TestPlatform_GameCenterUserImage));
-    Add("GameCenterLoadFriends", reinterpret_cast<const void*>(&TestPlatform_GameCenterLoadFriends));
-    Add("GameCenterLoadUsers", reinterpret_cast<const void*>(&TestPlatform_GameCenterLoadUsers));
-    Add("GameCenterLoadAchievementDescriptions",
-        reinterpret_cast<const void*>(&TestPlatform_GameCenterLoadAchievementDescriptions));
-    Add("GameCenterLoadAchievements",
-        reinterpret_cast<const void*>(&TestPlatform_GameCenterLoadAchievements));
-    Add("GameCenterReportProgress", reinterpret_cast<const void*>(&TestPlatform_GameCenterReportProgress));
-    Add("GameCenterResetAllAchievements",
-        reinterpret_cast<const void*>(&TestPlatform_GameCenterResetAllAchievements));
-    Add("GameCenterReportScore", reinterpret_cast<const void*>(&TestPlatform_GameCenterReportScore));
-    Add("GameCenterLoadScores", reinterpret_cast<const void*>(&TestPlatform_GameCenterLoadScores));
-    Add("GameCenterQuery", reinterpret_cast<const void*>(&TestPlatform_GameCenterQuery));
-    Add("GameCenterQueryLoading", reinterpret_cast<const void*>(&TestPlatform_GameCenterQueryLoading));
-    Add("GameCenterQueryDispose", reinterpret_cast<const void*>(&TestPlatform_GameCenterQueryDispose));
-    Add("GameCenterLayoutDifferences",
-        reinterpret_cast<const void*>(&TestPlatform_GameCenterLayoutDifferences));
-    Add("GameCenterClearAchievementCache",
-        reinterpret_cast<const void*>(&TestPlatform_GameCenterClearAchievementCache));
+    AddGameCenterFunction("GameCenterBegin", reinterpret_cast<const void*>(&TestPlatform_GameCenterBegin));
+    AddGameCenterFunction("GameCenterSettle", reinterpret_cast<const void*>(&TestPlatform_GameCenterSettle));
+    AddGameCenterFunction("GameCenterEnd", reinterpret_cast<const void*>(&TestPlatform_GameCenterEnd));
+    AddGameCenterFunction("GameCenterServe", reinterpret_cast<const void*>(&TestPlatform_GameCenterServe));
+    AddGameCenterFunction("GameCenterServeHeld",
+                          reinterpret_cast<const void*>(&TestPlatform_GameCenterServeHeld));
+    AddGameCenterFunction("GameCenterRelease",
+                          reinterpret_cast<const void*>(&TestPlatform_GameCenterRelease));
+    AddGameCenterFunction("GameCenterAuthenticate",
+                          reinterpret_cast<const void*>(&TestPlatform_GameCenterAuthenticate));
+    AddGameCenterFunction("GameCenterAuthenticated",
+                          reinterpret_cast<const void*>(&TestPlatform_GameCenterAuthenticated));
+    AddGameCenterFunction("GameCenterUserName",
+                          reinterpret_cast<const void*>(&TestPlatform_GameCenterUserName));
+    AddGameCenterFunction("GameCenterUserID", reinterpret_cast<const void*>(&TestPlatform_GameCenterUserID));
+    AddGameCenterFunction("GameCenterUserImage",
+                          reinterpret_cast<const void*>(&TestPlatform_GameCenterUserImage));
+    AddGameCenterFunction("GameCenterLoadFriends",
+                          reinterpret_cast<const void*>(&TestPlatform_GameCenterLoadFriends));
+    AddGameCenterFunction("GameCenterLoadUsers",
+                          reinterpret_cast<const void*>(&TestPlatform_GameCenterLoadUsers));
+    AddGameCenterFunction("GameCenterLoadAchievementDescriptions",
+                          reinterpret_cast<const void*>(&TestPlatform_GameCenterLoadAchievementDescriptions));
+    AddGameCenterFunction("GameCenterLoadAchievements",
+                          reinterpret_cast<const void*>(&TestPlatform_GameCenterLoadAchievements));
+    AddGameCenterFunction("GameCenterReportProgress",
+                          reinterpret_cast<const void*>(&TestPlatform_GameCenterReportProgress));
+    AddGameCenterFunction("GameCenterResetAllAchievements",
+                          reinterpret_cast<const void*>(&TestPlatform_GameCenterResetAllAchievements));
+    AddGameCenterFunction("GameCenterReportScore",
+                          reinterpret_cast<const void*>(&TestPlatform_GameCenterReportScore));
+    AddGameCenterFunction("GameCenterLoadScores",
+                          reinterpret_cast<const void*>(&TestPlatform_GameCenterLoadScores));
+    AddGameCenterFunction("GameCenterQuery", reinterpret_cast<const void*>(&TestPlatform_GameCenterQuery));
+    AddGameCenterFunction("GameCenterQueryLoading",
+                          reinterpret_cast<const void*>(&TestPlatform_GameCenterQueryLoading));
+    AddGameCenterFunction("GameCenterQueryDispose",
+                          reinterpret_cast<const void*>(&TestPlatform_GameCenterQueryDispose));
+    AddGameCenterFunction("GameCenterLayoutDifferences",
+                          reinterpret_cast<const void*>(&TestPlatform_GameCenterLayoutDifferences));
+    AddGameCenterFunction("GameCenterClearAchievementCache",
+                          reinterpret_cast<const void*>(&TestPlatform_GameCenterClearAchievementCache));
 }

@@ -242,7 +242,7 @@ MonoBoolean TestPlatform_ParticlesPlaying(MonoObject* wrapper)
     return system && system->IsPlaying() ? 1 : 0;
 }
 
-void Add(const char* name, const void* function)
+void AddRenderingFunction(const char* name, const void* function)
 {
     mono_add_internal_call((std::string("VantuTests.TestPlatform::") + name).c_str(), function);
 }
@@ -250,17 +250,18 @@ void Add(const char* name, const void* function)
 
 void RegisterManagedTestRendering()
 {
-    Add("StartRendering", reinterpret_cast<const void*>(&TestPlatform_StartRendering));
-    Add("StopRendering", reinterpret_cast<const void*>(&TestPlatform_StopRendering));
-    Add("RenderFrame", reinterpret_cast<const void*>(&TestPlatform_RenderFrame));
-    Add("ReadPixel", reinterpret_cast<const void*>(&TestPlatform_ReadPixel));
-    Add("BeginImmediate", reinterpret_cast<const void*>(&TestPlatform_BeginImmediate));
-    Add("GlobalFogMode", reinterpret_cast<const void*>(&TestPlatform_GlobalFogMode));
-    Add("SetTag", reinterpret_cast<const void*>(&TestPlatform_SetTag));
-    Add("NewColorMaterial", reinterpret_cast<const void*>(&TestPlatform_NewColorMaterial));
-    Add("SetParticleEmission", reinterpret_cast<const void*>(&TestPlatform_SetParticleEmission));
-    Add("ParticleCount", reinterpret_cast<const void*>(&TestPlatform_ParticleCount));
-    Add("ParticlesPlaying", reinterpret_cast<const void*>(&TestPlatform_ParticlesPlaying));
+    AddRenderingFunction("StartRendering", reinterpret_cast<const void*>(&TestPlatform_StartRendering));
+    AddRenderingFunction("StopRendering", reinterpret_cast<const void*>(&TestPlatform_StopRendering));
+    AddRenderingFunction("RenderFrame", reinterpret_cast<const void*>(&TestPlatform_RenderFrame));
+    AddRenderingFunction("ReadPixel", reinterpret_cast<const void*>(&TestPlatform_ReadPixel));
+    AddRenderingFunction("BeginImmediate", reinterpret_cast<const void*>(&TestPlatform_BeginImmediate));
+    AddRenderingFunction("GlobalFogMode", reinterpret_cast<const void*>(&TestPlatform_GlobalFogMode));
+    AddRenderingFunction("SetTag", reinterpret_cast<const void*>(&TestPlatform_SetTag));
+    AddRenderingFunction("NewColorMaterial", reinterpret_cast<const void*>(&TestPlatform_NewColorMaterial));
+    AddRenderingFunction("SetParticleEmission",
+                         reinterpret_cast<const void*>(&TestPlatform_SetParticleEmission));
+    AddRenderingFunction("ParticleCount", reinterpret_cast<const void*>(&TestPlatform_ParticleCount));
+    AddRenderingFunction("ParticlesPlaying", reinterpret_cast<const void*>(&TestPlatform_ParticlesPlaying));
 }
 
 void StopManagedTestRendering()

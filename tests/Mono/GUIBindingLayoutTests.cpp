@@ -26,14 +26,14 @@ size_t FieldOffset(MonoClass* klass, const char* name)
     return field ? size_t(mono_field_get_offset(field)) - sizeof(MonoObject) : size_t(-1);
 }
 
-MonoClass* EngineClass(const char* name)
+MonoClass* GUIBindingLayoutEngineClass(const char* name)
 {
     return mono_class_from_name(GetTestMonoManager().GetAssemblyImage(0), "VantuEngine", name);
 }
 
 TEST(GUIBindingLayout, DrawArgumentsHaveTheNativeLayouts)
 {
-    MonoClass* style = EngineClass("GUIStyle");
+    MonoClass* style = GUIBindingLayoutEngineClass("GUIStyle");
     ASSERT_NE(style, nullptr);
     MonoClass* draw = NestedClass(style, "Internal_DrawArguments");
     ASSERT_NE(draw, nullptr);
@@ -65,7 +65,7 @@ TEST(GUIBindingLayout, HandleClassesKeepTheirRecordFirst)
 {
     for (const char* name : {"GUIStyle", "GUIStyleState", "RectOffset", "Event"})
     {
-        MonoClass* klass = EngineClass(name);
+        MonoClass* klass = GUIBindingLayoutEngineClass(name);
         ASSERT_NE(klass, nullptr) << name;
         MonoClassField* record = mono_class_get_field_from_name(klass, "m_Ptr");
         ASSERT_NE(record, nullptr) << name;

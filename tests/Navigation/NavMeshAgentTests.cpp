@@ -27,7 +27,7 @@ const bool g_RealAgentClasses =
     UseRealClassForTests(ClassID_NavMeshObstacle, &RegisterClass_NavMeshObstacle) &&
     UseRealClassForTests(ClassID_OffMeshLink, &RegisterClass_OffMeshLink);
 
-constexpr float kDt = 1.0f / 30.0f;
+constexpr float kNavMeshAgentDt = 1.0f / 30.0f;
 
 // A 10 x 10 floor of 2 x 2 squares.
 NavSourceSet Floor()
@@ -210,7 +210,7 @@ TEST_F(NavMeshAgentTest, WalksToItsDestinationAndItsTransformFollows)
     int frame = 0;
     for (; frame < 300 && !agent->HasArrived(); ++frame)
     {
-        manager->Step(kDt);
+        manager->Step(kNavMeshAgentDt);
         const Vector3f at = TransformOf(agent)->GetPosition();
         EXPECT_NEAR(at.y - Record(agent).position[1], 1.0f, 1e-4f) << "the base offset keeps it above";
         if (frame % 30 == 29)
@@ -227,7 +227,7 @@ TEST_F(NavMeshAgentTest, WalksToItsDestinationAndItsTransformFollows)
 
     // A paused frame moves nothing.
     ASSERT_TRUE(agent->SetDestination(Vector3f(1, 0, 8)));
-    manager->Step(kDt);
+    manager->Step(kNavMeshAgentDt);
     const Vector3f before = TransformOf(agent)->GetPosition();
     for (int i = 0; i < 5; ++i)
         manager->Step(0.0f);
@@ -261,7 +261,7 @@ TEST_F(NavMeshAgentTest, ErrorsAndRefusedDestinations)
 
     NavMeshAgent* agent = NewAgent(Vector3f(1, 0, 1));
     ASSERT_TRUE(agent->SetDestination(Vector3f(5, 0, 5)));
-    manager->Step(kDt);
+    manager->Step(kNavMeshAgentDt);
     const NavPolyRef target = Record(agent).corridor.lastPoly();
     // Beyond the query extents: refused, kept as the requested point; the old target holds.
     EXPECT_FALSE(agent->SetDestination(Vector3f(40, 0, 40)));
@@ -270,7 +270,7 @@ TEST_F(NavMeshAgentTest, ErrorsAndRefusedDestinations)
     // Not a place at all: nothing is searched or kept.
     EXPECT_FALSE(agent->SetDestination(Vector3f(std::nanf(""), 0, 5)));
     EXPECT_EQ(agent->GetRequestedDestination().x, 40.0f);
-    manager->Step(kDt);
+    manager->Step(kNavMeshAgentDt);
     EXPECT_EQ(Record(agent).corridor.lastPoly(), target);
 
     // A second destination in the same polygon only adjusts the target.
@@ -297,7 +297,7 @@ TEST_F(NavMeshAgentTest, SettingsFollowScaleAndLimits)
     const Quaternionf start = TransformOf(agent)->GetRotation();
     ASSERT_TRUE(agent->SetDestination(Vector3f(9, 0, 5)));
     for (int i = 0; i < 30; ++i)
-        manager->Step(kDt);
+        manager->Step(kNavMeshAgentDt);
     EXPECT_GT(TransformOf(agent)->GetPosition().x, 6.0f);
     EXPECT_NEAR(TransformOf(agent)->GetRotation().y, start.y, 1e-6f);
     EXPECT_NEAR(TransformOf(agent)->GetRotation().w, start.w, 1e-6f);
@@ -349,7 +349,7 @@ TEST_F(NavMeshAgentTest, ObstaclesKeepTheirCrowdRecord)
     // The record follows the transform and the velocity reports, nothing else.
     NavMeshAgent* agent = NewAgent(Vector3f(1, 0, 5));
     ASSERT_TRUE(agent->SetDestination(Vector3f(9, 0, 5)));
-    manager->Step(kDt);
+    manager->Step(kNavMeshAgentDt);
     gameObject->GetTransform()->SetPosition(Vector3f(6, 0, 5));
     Vector3f velocity(0, 0, 0.5f);
     MessageData data = MessageData::Pointer(&velocity, kVelocityArgument);
@@ -358,7 +358,7 @@ TEST_F(NavMeshAgentTest, ObstaclesKeepTheirCrowdRecord)
     {
         if (frame == 60)
             gameObject->SendMessageToComponents(kOnDidVelocityChange, data);
-        manager->Step(kDt);
+        manager->Step(kNavMeshAgentDt);
         const float* p = Record(agent).position;
         closest = std::min(closest, std::hypot(p[0] - 6.0f, p[2] - 5.0f));
     }
@@ -387,7 +387,7 @@ TEST_F(NavMeshAgentTest, RuntimeLinksCarryAgentsAcrossAGap)
     bool crossed = false, rebuilt = false;
     for (int frame = 0; frame < 300 && !agent->HasArrived(); ++frame)
     {
-        manager->Step(kDt);
+        manager->Step(kNavMeshAgentDt);
         if (agent->GetCurrentOffMeshLink())
         {
             crossed = true;
@@ -397,7 +397,7 @@ TEST_F(NavMeshAgentTest, RuntimeLinksCarryAgentsAcrossAGap)
                 for (OffMeshLink* each : manager->GetOffMeshLinks())
                     each->MarkDirty();
                 rebuilt = true;
-                manager->Step(kDt);
+                manager->Step(kNavMeshAgentDt);
                 EXPECT_EQ(agent->GetCurrentOffMeshLink(), link->GetRuntimeLink());
                 EXPECT_NE(link->GetRuntimeLink(), 0u);
             }
@@ -439,18 +439,18 @@ TEST_F(NavMeshAgentTest, RuntimeLinksFollowTheirEnds)
             manager->GetBoundNavMesh()->findRuntimeOffMeshLink(link->GetRuntimeLink());
         return record ? record->startPos[2] : -1.0f;
     };
-    manager->Step(kDt); // a loaded link is made again at the first step
+    manager->Step(kNavMeshAgentDt); // a loaded link is made again at the first step
     start->SetPosition(Vector3f(3.8f, 0, 0.8f));
-    manager->Step(kDt);
+    manager->Step(kNavMeshAgentDt);
     EXPECT_EQ(startZ(), 0.5f) << "moved less than the radius";
     start->SetPosition(Vector3f(3.8f, 0, 1.0f));
-    manager->Step(kDt);
+    manager->Step(kNavMeshAgentDt);
     EXPECT_EQ(startZ(), 1.0f) << "moved by the radius";
 
     // A dirty link whose object is inactive stays dirty until it is active again.
     link->GetGameObject()->Deactivate(0);
     link->MarkDirty();
-    manager->Step(kDt);
+    manager->Step(kNavMeshAgentDt);
     EXPECT_TRUE(link->IsDirty());
 }
 
@@ -562,7 +562,7 @@ TEST_F(NavMeshAgentTest, AgentsWalkRoundACarvedBoxAndAPausedFrameOnlyCarves)
     NavMeshAgent* agent = NewAgent(Vector3f(1, 0, 5));
     agent->SetStoppingDistance(0.1f);
     ASSERT_TRUE(agent->SetDestination(Vector3f(9, 0, 5)));
-    manager->Step(kDt);
+    manager->Step(kNavMeshAgentDt);
     const Vector3f before = TransformOf(agent)->GetPosition();
 
     // A paused frame carves and makes the links again, but moves nothing.
@@ -581,7 +581,7 @@ TEST_F(NavMeshAgentTest, AgentsWalkRoundACarvedBoxAndAPausedFrameOnlyCarves)
     (void)obstacle;
     for (int frame = 0; frame < 600 && !agent->HasArrived(); ++frame)
     {
-        manager->Step(kDt);
+        manager->Step(kNavMeshAgentDt);
         const Vector3f at = TransformOf(agent)->GetPosition();
         EXPECT_FALSE(at.x > 3.6f && at.x < 6.4f && at.z > 1.6f && at.z < 8.4f)
             << frame << ": " << at.x << ", " << at.z;
@@ -601,12 +601,12 @@ TEST_F(NavMeshAgentTest, AnAgentOnARuntimeLinkKeepsCrossingWhenCarvingRemakesThe
     bool carvedUnder = false;
     for (int frame = 0; frame < 300 && !agent->HasArrived(); ++frame)
     {
-        manager->Step(kDt);
+        manager->Step(kNavMeshAgentDt);
         if (agent->GetCurrentOffMeshLink() && !carvedUnder)
         {
             const NavPolyRef before = link->GetRuntimeLink();
             obstacle->GetGameObject()->GetTransform()->SetPosition(Vector3f(1.5f, 0, 9));
-            manager->Step(kDt);
+            manager->Step(kNavMeshAgentDt);
             carvedUnder = true;
             EXPECT_NE(link->GetRuntimeLink(), 0u);
             EXPECT_NE(link->GetRuntimeLink(), before) << "the tables were made again";

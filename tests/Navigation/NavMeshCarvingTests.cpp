@@ -26,7 +26,7 @@ CarveShape Shape(const Vector3f& position, const Vector3f& eulerDegrees, const V
 
 // A 10 x 10 tile of 2 x 2 squares; the corner square (8, 8)-(10, 10) has a detail surface of
 // its own (two triangles of detail points).
-NavSourceSet Floor(bool heightMesh = false, int32_t maxPolys = 1024)
+NavSourceSet CarvingFloor(bool heightMesh = false, int32_t maxPolys = 1024)
 {
     NavSourceSet set;
     set.tileWidth = set.tileDepth = 10.0f;
@@ -124,7 +124,7 @@ TEST(NavMeshCarvingTest, ShapeOrderAndBoxOverlap)
 
 TEST(NavMeshCarvingTest, CarvedTileKeepsItsSlotAndGeneration)
 {
-    const std::vector<uint8_t> set = TileSetBytes(Floor());
+    const std::vector<uint8_t> set = TileSetBytes(CarvingFloor());
     LoadedMesh loaded(set);
     ASSERT_EQ(loaded.status, kNavSuccess);
     const dtMeshTile* tile = loaded.mesh->slotAtIndex(0);
@@ -195,7 +195,7 @@ TEST(NavMeshCarvingTest, CarvedTileKeepsItsSlotAndGeneration)
 
 TEST(NavMeshCarvingTest, StoredLinksKeepTheirEnds)
 {
-    NavSourceSet source = Floor();
+    NavSourceSet source = CarvingFloor();
     for (float z : {1.0f, 9.0f})
     {
         NavSourceOffMeshLink link;
@@ -234,7 +234,7 @@ TEST(NavMeshCarvingTest, StoredLinksKeepTheirEnds)
 
 TEST(NavMeshCarvingTest, HeightMeshPiecesKeepOnlyTheirDetailPoints)
 {
-    const std::vector<uint8_t> set = TileSetBytes(Floor(true));
+    const std::vector<uint8_t> set = TileSetBytes(CarvingFloor(true));
     LoadedMesh loaded(set);
     ASSERT_EQ(loaded.status, kNavSuccess);
     ASSERT_TRUE(Carve(loaded, set, {Shape(Vector3f(5, 0, 5), Vector3f(0, 20, 0), Vector3f(0.3f, 1, 0.3f))}));
@@ -258,7 +258,7 @@ TEST(NavMeshCarvingTest, HeightMeshPiecesKeepOnlyTheirDetailPoints)
 TEST(NavMeshCarvingTest, ATileThatWouldOutgrowItsReferencesStaysAsBaked)
 {
     // Four polygon bits: the 25 squares fit in 32, the carved pieces do not.
-    const std::vector<uint8_t> set = TileSetBytes(Floor(false, 32));
+    const std::vector<uint8_t> set = TileSetBytes(CarvingFloor(false, 32));
     LoadedMesh loaded(set);
     ASSERT_EQ(loaded.status, kNavSuccess);
     const dtMeshTile* tile = loaded.mesh->slotAtIndex(0);

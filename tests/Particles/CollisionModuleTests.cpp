@@ -13,7 +13,8 @@
 
 namespace
 {
-const bool g_RealClasses = UseRealClassForTests(ClassID_QualitySettings, &RegisterClass_QualitySettings);
+const bool g_CollisionModuleRealClasses =
+    UseRealClassForTests(ClassID_QualitySettings, &RegisterClass_QualitySettings);
 
 struct Motion
 {

@@ -6,7 +6,7 @@
 
 namespace
 {
-MinMaxCurve Constant(float v)
+MinMaxCurve LimitVelocityModuleConstant(float v)
 {
     MinMaxCurve c;
     c.SetScalar(v);
@@ -51,7 +51,7 @@ TEST_F(LimitVelocityModuleTests, TheSpeedApproachesItsLimitByTheDampenShareEachS
     {
         SCOPED_TRACE(k.name);
         ClampVelocityModule clamp;
-        clamp.magnitude = Constant(k.limit);
+        clamp.magnitude = LimitVelocityModuleConstant(k.limit);
         clamp.dampen = k.dampen;
         ParticleBuffer p = OneParticle(k.velocity, k.animated);
         const Vector3f direction = Normalize(k.velocity + k.animated);
@@ -76,9 +76,9 @@ TEST_F(LimitVelocityModuleTests, PerAxisLimitsKeepTheSignAndTurnWithTheEmitter)
 {
     ClampVelocityModule clamp;
     clamp.separateAxis = true;
-    clamp.x = Constant(2.0f);
-    clamp.y = Constant(100.0f);
-    clamp.z = Constant(100.0f);
+    clamp.x = LimitVelocityModuleConstant(2.0f);
+    clamp.y = LimitVelocityModuleConstant(100.0f);
+    clamp.z = LimitVelocityModuleConstant(100.0f);
     ParticleSystemMainSettings settings;
     ParticleSystemRuntimeState state;
     // A quarter turn about y: local +x is world -z, local +z is world +x.

@@ -11,7 +11,7 @@
 
 namespace
 {
-const bool g_RealClasses = UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh);
+const bool g_MeshShapeRealClasses = UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh);
 
 // The corners of a 4 x 1 rectangle (area 4) beside a 1 x 1 right triangle (area 0.5) at z = 0,
 // with +z normals and a colour per vertex.

@@ -2,6 +2,7 @@
 
 namespace
 {
-const bool g_RealClasses = UseRealClassForTests(ClassID_ParticleSystem, &RegisterClass_ParticleSystem) &&
-                           UseRealClassForTests(ClassID_ParticleSystemRenderer, &RegisterClass_ParticleSystemRenderer);
+const bool g_ParticleTestSupportRealClasses =
+    UseRealClassForTests(ClassID_ParticleSystem, &RegisterClass_ParticleSystem) &&
+    UseRealClassForTests(ClassID_ParticleSystemRenderer, &RegisterClass_ParticleSystemRenderer);
 } // namespace

@@ -9,15 +9,16 @@ namespace Kit = Platform::PhysicsKit;
 
 namespace
 {
-const bool g_RealClasses = UseRealClassForTests(ClassID_Camera, &RegisterClass_Camera) &&
-                           UseRealClassForTests(ClassID_TextAsset, &RegisterClass_TextAsset) &&
-                           UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
-                           UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
-                           UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
-                           UseRealClassForTests(ClassID_Renderer, &RegisterClass_Renderer) &&
-                           UseRealClassForTests(ClassID_Cloth, &RegisterClass_Cloth) &&
-                           UseRealClassForTests(ClassID_InteractiveCloth, &RegisterClass_InteractiveCloth) &&
-                           UseRealClassForTests(ClassID_ClothRenderer, &RegisterClass_ClothRenderer);
+const bool g_ClothRendererRealClasses =
+    UseRealClassForTests(ClassID_Camera, &RegisterClass_Camera) &&
+    UseRealClassForTests(ClassID_TextAsset, &RegisterClass_TextAsset) &&
+    UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
+    UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
+    UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
+    UseRealClassForTests(ClassID_Renderer, &RegisterClass_Renderer) &&
+    UseRealClassForTests(ClassID_Cloth, &RegisterClass_Cloth) &&
+    UseRealClassForTests(ClassID_InteractiveCloth, &RegisterClass_InteractiveCloth) &&
+    UseRealClassForTests(ClassID_ClothRenderer, &RegisterClass_ClothRenderer);
 
 const uint32_t kBlack = RGBA(0, 0, 0, 255);
 const uint32_t kRed = RGBA(255, 0, 0, 255);

@@ -15,9 +15,10 @@ namespace Kit = Platform::PhysicsKit;
 
 namespace
 {
-const bool g_RealClasses = UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
-                           UseRealClassForTests(ClassID_Cloth, &RegisterClass_Cloth) &&
-                           UseRealClassForTests(ClassID_InteractiveCloth, &RegisterClass_InteractiveCloth);
+const bool g_ClothRealClasses =
+    UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
+    UseRealClassForTests(ClassID_Cloth, &RegisterClass_Cloth) &&
+    UseRealClassForTests(ClassID_InteractiveCloth, &RegisterClass_InteractiveCloth);
 
 // ---------------------------------------------------------------------------------------------
 // The kit's cloth alone

@@ -19,8 +19,9 @@ using Vantu::GameObject;
 
 namespace
 {
-const bool g_RealClasses = UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
-                           UseRealClassForTests(ClassID_MeshCollider, &RegisterClass_MeshCollider);
+const bool g_MeshColliderRealClasses =
+    UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
+    UseRealClassForTests(ClassID_MeshCollider, &RegisterClass_MeshCollider);
 
 struct MeshColliderFixture : PhysicsFixture
 {

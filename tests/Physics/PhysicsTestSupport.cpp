@@ -4,14 +4,15 @@
 
 namespace
 {
-const bool g_RealClasses = UseRealClassForTests(ClassID_PhysicsManager, &RegisterClass_PhysicsManager) &&
-                           UseRealClassForTests(ClassID_Collider, &RegisterClass_Collider) &&
-                           UseRealClassForTests(ClassID_BoxCollider, &RegisterClass_BoxCollider) &&
-                           UseRealClassForTests(ClassID_SphereCollider, &RegisterClass_SphereCollider) &&
-                           UseRealClassForTests(ClassID_CapsuleCollider, &RegisterClass_CapsuleCollider) &&
-                           UseRealClassForTests(ClassID_Rigidbody, &RegisterClass_Rigidbody) &&
-                           UseRealClassForTests(ClassID_PhysicMaterial, &RegisterClass_PhysicMaterial) &&
-                           UseRealClassForTests(ClassID_ConstantForce, &RegisterClass_ConstantForce);
+const bool g_PhysicsTestSupportRealClasses =
+    UseRealClassForTests(ClassID_PhysicsManager, &RegisterClass_PhysicsManager) &&
+    UseRealClassForTests(ClassID_Collider, &RegisterClass_Collider) &&
+    UseRealClassForTests(ClassID_BoxCollider, &RegisterClass_BoxCollider) &&
+    UseRealClassForTests(ClassID_SphereCollider, &RegisterClass_SphereCollider) &&
+    UseRealClassForTests(ClassID_CapsuleCollider, &RegisterClass_CapsuleCollider) &&
+    UseRealClassForTests(ClassID_Rigidbody, &RegisterClass_Rigidbody) &&
+    UseRealClassForTests(ClassID_PhysicMaterial, &RegisterClass_PhysicMaterial) &&
+    UseRealClassForTests(ClassID_ConstantForce, &RegisterClass_ConstantForce);
 } // namespace
 
 void PhysicsFixture::SetUp()

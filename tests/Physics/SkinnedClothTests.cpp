@@ -18,7 +18,7 @@ namespace Kit = Platform::PhysicsKit;
 
 namespace
 {
-const bool g_RealClasses =
+const bool g_SkinnedClothRealClasses =
     UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
     UseRealClassForTests(ClassID_Renderer, &RegisterClass_Renderer) &&
     UseRealClassForTests(ClassID_SkinnedMeshRenderer, &RegisterClass_SkinnedMeshRenderer) &&
@@ -26,10 +26,10 @@ const bool g_RealClasses =
     UseRealClassForTests(ClassID_Cloth, &RegisterClass_Cloth) &&
     UseRealClassForTests(ClassID_SkinnedCloth, &RegisterClass_SkinnedCloth);
 
-double g_Clock = 0;
-double FakeClock()
+double g_SkinnedClothClock = 0;
+double SkinnedClothFakeClock()
 {
-    return g_Clock;
+    return g_SkinnedClothClock;
 }
 
 // What the renderer's skinning writes: position and normal, 24 bytes a vertex.
@@ -44,8 +44,8 @@ struct SkinnedClothFixture : PhysicsFixture
     void SetUp() override
     {
         PhysicsFixture::SetUp();
-        g_Clock = 10;
-        SetTimeManagerClock(&FakeClock);
+        g_SkinnedClothClock = 10;
+        SetTimeManagerClock(&SkinnedClothFakeClock);
         time = static_cast<TimeManager*>(Make(ClassID_TimeManager));
         time->Reset();
         time->AwakeAfterLoad(0);
@@ -107,7 +107,7 @@ struct SkinnedClothFixture : PhysicsFixture
     // One frame: time moves on, the late update, the cloth scenes, then the next skin.
     void Frame(SkinnedCloth& cloth, Mesh& mesh)
     {
-        g_Clock += 0.02;
+        g_SkinnedClothClock += 0.02;
         time->Update();
         cloth.LateUpdate();
         StartClothScenes();
@@ -169,7 +169,7 @@ TEST_F(SkinnedClothFixture, ClothsInSeveralScenesStepOnTheWorkersAtOnce)
     std::vector<SkinnedVertex> a, b, writtenA, writtenB;
     auto frame = [&]
     {
-        g_Clock += 0.02;
+        g_SkinnedClothClock += 0.02;
         time->Update();
         first->LateUpdate();
         second->LateUpdate();
@@ -195,7 +195,7 @@ TEST_F(SkinnedClothFixture, ClothsInSeveralScenesStepOnTheWorkersAtOnce)
     // A renderer that no longer feeds its cloth is not written into any more.
     firstRenderer->SetClothLink(0);
     a.assign(a.size(), SkinnedVertex{Vector3f(7, 7, 7), Vector3f(7, 7, 7)});
-    g_Clock += 0.02;
+    g_SkinnedClothClock += 0.02;
     time->Update();
     StartClothScenes();
     FinishClothScenes();
@@ -252,7 +252,7 @@ TEST_F(SkinnedClothFixture, RootMotionBecomesAnAccelerationOnlyThroughItsScales)
         Transform* root = cloth->GetGameObject()->GetTransform();
         for (int frame = 1; frame <= c.frame; ++frame)
         {
-            g_Clock += 0.02;
+            g_SkinnedClothClock += 0.02;
             time->Update();
             root->SetPosition(Vector3f(float(frame), 0, 0));
             cloth->LateUpdate();

@@ -9,8 +9,9 @@ using Vantu::GameObject;
 
 namespace
 {
-const bool g_RealClasses = UseRealClassForTests(ClassID_WheelCollider, &RegisterClass_WheelCollider) &&
-                           UseRealClassForTests(ClassID_RaycastCollider, &RegisterClass_RaycastCollider);
+const bool g_WheelAndRaycastColliderRealClasses =
+    UseRealClassForTests(ClassID_WheelCollider, &RegisterClass_WheelCollider) &&
+    UseRealClassForTests(ClassID_RaycastCollider, &RegisterClass_RaycastCollider);
 
 TEST_F(PhysicsFixture, AWheelNeedsARigidbody)
 {

@@ -13,15 +13,15 @@
 
 namespace
 {
-const bool g_RealClasses = UseRealClassForTests(ClassID_Camera, &RegisterClass_Camera) &&
-                           UseRealClassForTests(ClassID_TextAsset, &RegisterClass_TextAsset) &&
-                           UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
-                           UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
-                           UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
-                           UseRealClassForTests(ClassID_Renderer, &RegisterClass_Renderer) &&
-                           UseRealClassForTests(ClassID_MeshRenderer, &RegisterClass_MeshRenderer) &&
-                           UseRealClassForTests(ClassID_MeshFilter, &RegisterClass_MeshFilter) &&
-                           UseRealClassForTests(ClassID_LODGroup, &RegisterClass_LODGroup);
+const bool g_LODGroupRealClasses = UseRealClassForTests(ClassID_Camera, &RegisterClass_Camera) &&
+                                   UseRealClassForTests(ClassID_TextAsset, &RegisterClass_TextAsset) &&
+                                   UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
+                                   UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
+                                   UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
+                                   UseRealClassForTests(ClassID_Renderer, &RegisterClass_Renderer) &&
+                                   UseRealClassForTests(ClassID_MeshRenderer, &RegisterClass_MeshRenderer) &&
+                                   UseRealClassForTests(ClassID_MeshFilter, &RegisterClass_MeshFilter) &&
+                                   UseRealClassForTests(ClassID_LODGroup, &RegisterClass_LODGroup);
 
 using Vantu::GameObject;
 

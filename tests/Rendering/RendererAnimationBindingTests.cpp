@@ -14,16 +14,17 @@
 
 namespace
 {
-const bool g_RealClasses = UseRealClassForTests(ClassID_Camera, &RegisterClass_Camera) &&
-                           UseRealClassForTests(ClassID_TextAsset, &RegisterClass_TextAsset) &&
-                           UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
-                           UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
-                           UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
-                           UseRealClassForTests(ClassID_Sprite, &RegisterClass_Sprite) &&
-                           UseRealClassForTests(ClassID_Renderer, &RegisterClass_Renderer) &&
-                           UseRealClassForTests(ClassID_MeshRenderer, &RegisterClass_MeshRenderer) &&
-                           UseRealClassForTests(ClassID_MeshFilter, &RegisterClass_MeshFilter) &&
-                           UseRealClassForTests(ClassID_SpriteRenderer, &RegisterClass_SpriteRenderer);
+const bool g_RendererAnimationBindingRealClasses =
+    UseRealClassForTests(ClassID_Camera, &RegisterClass_Camera) &&
+    UseRealClassForTests(ClassID_TextAsset, &RegisterClass_TextAsset) &&
+    UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
+    UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
+    UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
+    UseRealClassForTests(ClassID_Sprite, &RegisterClass_Sprite) &&
+    UseRealClassForTests(ClassID_Renderer, &RegisterClass_Renderer) &&
+    UseRealClassForTests(ClassID_MeshRenderer, &RegisterClass_MeshRenderer) &&
+    UseRealClassForTests(ClassID_MeshFilter, &RegisterClass_MeshFilter) &&
+    UseRealClassForTests(ClassID_SpriteRenderer, &RegisterClass_SpriteRenderer);
 
 const char* kPropertiesShader =
     "Shader \"Test/Animated\" { Properties { _Color (\"c\", Color) = (0.25, 0.5, 0.75, 1) _Shininess (\"s\", "

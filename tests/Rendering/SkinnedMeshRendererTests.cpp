@@ -21,7 +21,7 @@
 
 namespace
 {
-const bool g_RealClasses =
+const bool g_SkinnedMeshRendererRealClasses =
     UseRealClassForTests(ClassID_Camera, &RegisterClass_Camera) &&
     UseRealClassForTests(ClassID_TextAsset, &RegisterClass_TextAsset) &&
     UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
@@ -35,7 +35,7 @@ const bool g_RealClasses =
 
 using Vantu::GameObject;
 
-const uint32_t kRed = RGBA(255, 0, 0, 255), kBlack = RGBA(0, 0, 0, 255);
+const uint32_t kSkinnedMeshRendererRed = RGBA(255, 0, 0, 255), kSkinnedMeshRendererBlack = RGBA(0, 0, 0, 255);
 
 // The colour is the texture sampled at the vertex colour's red and green.
 const char* kTexturedShader =
@@ -194,10 +194,10 @@ TEST_F(SkinnedMeshDrawTests, BoneInfluencesMoveTheQuadWhereTheReferencePutsIt)
             DrawSkinnedFrame();
             DrawSkinnedFrame();
             const Vector3f centre = ReferenceCentre(c);
-            EXPECT_EQ(At(centre.x, centre.y), kRed);
-            EXPECT_EQ(At(centre.x - 0.4f, centre.y - 0.4f), kRed);
-            EXPECT_EQ(At(centre.x + 0.6f, centre.y), kBlack);
-            EXPECT_EQ(At(0, 0), kBlack) << "the undeformed quad";
+            EXPECT_EQ(At(centre.x, centre.y), kSkinnedMeshRendererRed);
+            EXPECT_EQ(At(centre.x - 0.4f, centre.y - 0.4f), kSkinnedMeshRendererRed);
+            EXPECT_EQ(At(centre.x + 0.6f, centre.y), kSkinnedMeshRendererBlack);
+            EXPECT_EQ(At(0, 0), kSkinnedMeshRendererBlack) << "the undeformed quad";
             const bool onGPU = renderer->GetVertexBuffer() &&
                                renderer->GetVertexBuffer()->GetStreamMode(0) != kStreamModeDynamic;
             EXPECT_EQ(onGPU, gpu && gles3);
@@ -206,8 +206,8 @@ TEST_F(SkinnedMeshDrawTests, BoneInfluencesMoveTheQuadWhereTheReferencePutsIt)
             for (Transform* bone : bones)
                 bone->SetPosition(bone->GetPosition() + Vector3f(-2, -2, 0));
             DrawSkinnedFrame();
-            EXPECT_EQ(At(centre.x - 2, centre.y - 2), kRed);
-            EXPECT_EQ(At(centre.x, centre.y), kBlack);
+            EXPECT_EQ(At(centre.x - 2, centre.y - 2), kSkinnedMeshRendererRed);
+            EXPECT_EQ(At(centre.x, centre.y), kSkinnedMeshRendererBlack);
             DestroyObjectChecked(renderer->GetGameObject(), true);
             for (Transform* bone : bones)
                 DestroyObjectChecked(bone->GetGameObject(), true);
@@ -240,15 +240,15 @@ TEST_F(SkinnedMeshDrawTests, BlendShapesMoveAMeshWithoutBones)
 
     // Zero weights still fill the buffer: the quad at its rest place.
     DrawSkinnedFrame();
-    EXPECT_EQ(At(0, 0), kRed);
+    EXPECT_EQ(At(0, 0), kSkinnedMeshRendererRed);
     renderer->SetBlendShapeWeight(0, 100);
     DrawSkinnedFrame();
-    EXPECT_EQ(At(1, 1), kRed);
-    EXPECT_EQ(At(-0.3f, -0.3f), kBlack);
+    EXPECT_EQ(At(1, 1), kSkinnedMeshRendererRed);
+    EXPECT_EQ(At(-0.3f, -0.3f), kSkinnedMeshRendererBlack);
     renderer->SetBlendShapeWeight(0, 50);
     DrawSkinnedFrame();
-    EXPECT_EQ(At(0.5f, 0.5f), kRed);
-    EXPECT_EQ(At(-0.3f, -0.3f), kBlack);
+    EXPECT_EQ(At(0.5f, 0.5f), kSkinnedMeshRendererRed);
+    EXPECT_EQ(At(-0.3f, -0.3f), kSkinnedMeshRendererBlack);
     // The bounds are the mesh's own, through the root's full matrix when it is scaled.
     renderer->GetGameObject()->GetTransform()->SetLocalScale(Vector3f(2, 2, 2));
     AABB world;
@@ -334,7 +334,7 @@ TEST_F(SkinnedMeshDrawTests, WithoutBonesNothingIsSkinnedAndTheBoundsStayEmptyAn
     SkinnedMeshRenderer* renderer = NewSkinned(mesh, red, {}, 1);
     for (int frame = 0; frame < 2; ++frame)
         DrawSkinnedFrame();
-    EXPECT_EQ(At(0, 0), kBlack);
+    EXPECT_EQ(At(0, 0), kSkinnedMeshRendererBlack);
     EXPECT_TRUE(renderer->IsAABBDirty());
     EXPECT_EQ(renderer->GetLocalAABB(), AABB());
 
@@ -342,7 +342,7 @@ TEST_F(SkinnedMeshDrawTests, WithoutBonesNothingIsSkinnedAndTheBoundsStayEmptyAn
     SkinnedMeshRenderer* plain = NewSkinned(Quad({}, 0), red, {}, 0);
     plain->SetLocalAABB(AABB(Vector3f::zero, Vector3f(1, 1, 1)));
     DrawSkinnedFrame();
-    EXPECT_EQ(At(0, 0), kBlack);
+    EXPECT_EQ(At(0, 0), kSkinnedMeshRendererBlack);
     EXPECT_GE(Count("SkinnedMeshRenderer requires a mesh with skinning or blendshape information."), 1);
 
     // Bone indices beyond the bind poses refuse the skin.
@@ -350,7 +350,7 @@ TEST_F(SkinnedMeshDrawTests, WithoutBonesNothingIsSkinnedAndTheBoundsStayEmptyAn
     NewSkinned(broken, red, {Bone(Vector3f::zero)}, 2);
     DrawSkinnedFrame();
     EXPECT_GE(Count("Bone influences do not match bones."), 1);
-    EXPECT_EQ(At(0, 0), kBlack);
+    EXPECT_EQ(At(0, 0), kSkinnedMeshRendererBlack);
 }
 
 TEST_F(SkinnedMeshDrawTests, BoundsFollowTheBonesAndADestroyedBoneCountsAsTheIdentity)
@@ -491,11 +491,11 @@ TEST_F(SkinnedMeshDrawTests, ABlendShapeMeshThatIsNotReadableIsDrawnByItsRendere
         mesh->UploadMeshData(!readable);
         SkinnedMeshRenderer* renderer = NewSkinned(mesh, red, {}, 0);
         DrawSkinnedFrame();
-        EXPECT_EQ(At(0, 0), kRed);
+        EXPECT_EQ(At(0, 0), kSkinnedMeshRendererRed);
         renderer->SetBlendShapeWeight(0, 100);
         DrawSkinnedFrame();
-        EXPECT_EQ(At(1, 1), kRed);
-        EXPECT_EQ(At(-0.3f, -0.3f), kBlack);
+        EXPECT_EQ(At(1, 1), kSkinnedMeshRendererRed);
+        EXPECT_EQ(At(-0.3f, -0.3f), kSkinnedMeshRendererBlack);
         DestroyObjectChecked(renderer->GetGameObject(), true);
     }
 }

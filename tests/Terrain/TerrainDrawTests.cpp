@@ -31,18 +31,19 @@
 
 namespace
 {
-const bool g_RealClasses = UseRealClassForTests(ClassID_Camera, &RegisterClass_Camera) &&
-                           UseRealClassForTests(ClassID_TextAsset, &RegisterClass_TextAsset) &&
-                           UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
-                           UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
-                           UseRealClassForTests(ClassID_Texture2D, &RegisterClass_Texture2D) &&
-                           UseRealClassForTests(ClassID_ScriptMapper, &RegisterClass_ScriptMapper) &&
-                           UseRealClassForTests(ClassID_TimeManager, &RegisterClass_TimeManager) &&
-                           UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
-                           UseRealClassForTests(ClassID_MeshFilter, &RegisterClass_MeshFilter) &&
-                           UseRealClassForTests(ClassID_MeshRenderer, &RegisterClass_MeshRenderer) &&
-                           UseRealClassForTests(ClassID_Light, &RegisterClass_Light) &&
-                           UseRealClassForTests(ClassID_RenderTexture, &RegisterClass_RenderTexture);
+const bool g_TerrainDrawRealClasses =
+    UseRealClassForTests(ClassID_Camera, &RegisterClass_Camera) &&
+    UseRealClassForTests(ClassID_TextAsset, &RegisterClass_TextAsset) &&
+    UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
+    UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
+    UseRealClassForTests(ClassID_Texture2D, &RegisterClass_Texture2D) &&
+    UseRealClassForTests(ClassID_ScriptMapper, &RegisterClass_ScriptMapper) &&
+    UseRealClassForTests(ClassID_TimeManager, &RegisterClass_TimeManager) &&
+    UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
+    UseRealClassForTests(ClassID_MeshFilter, &RegisterClass_MeshFilter) &&
+    UseRealClassForTests(ClassID_MeshRenderer, &RegisterClass_MeshRenderer) &&
+    UseRealClassForTests(ClassID_Light, &RegisterClass_Light) &&
+    UseRealClassForTests(ClassID_RenderTexture, &RegisterClass_RenderTexture);
 
 std::string ReadContentShader(const char* file)
 {

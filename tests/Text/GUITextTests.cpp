@@ -13,15 +13,15 @@
 
 namespace
 {
-const bool g_RealClasses = UseRealClassForTests(ClassID_Font, &RegisterClass_Font) &&
-                           UseRealClassForTests(ClassID_GUIText, &RegisterClass_GUIText) &&
-                           UseRealClassForTests(ClassID_GUILayer, &RegisterClass_GUILayer) &&
-                           UseRealClassForTests(ClassID_Texture, &RegisterClass_Texture) &&
-                           UseRealClassForTests(ClassID_Texture2D, &RegisterClass_Texture2D) &&
-                           UseRealClassForTests(ClassID_Camera, &RegisterClass_Camera) &&
-                           UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
-                           UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
-                           UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh);
+const bool g_GUITextRealClasses = UseRealClassForTests(ClassID_Font, &RegisterClass_Font) &&
+                                  UseRealClassForTests(ClassID_GUIText, &RegisterClass_GUIText) &&
+                                  UseRealClassForTests(ClassID_GUILayer, &RegisterClass_GUILayer) &&
+                                  UseRealClassForTests(ClassID_Texture, &RegisterClass_Texture) &&
+                                  UseRealClassForTests(ClassID_Texture2D, &RegisterClass_Texture2D) &&
+                                  UseRealClassForTests(ClassID_Camera, &RegisterClass_Camera) &&
+                                  UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
+                                  UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
+                                  UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh);
 
 using Vantu::GameObject;
 
@@ -45,7 +45,7 @@ class GUITextTests : public RendererDrawFixture
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(g_RealClasses);
+        ASSERT_TRUE(g_GUITextRealClasses);
         RendererDrawFixture::SetUp();
         TextMeshGenerator::Flush();
         m_HadElementSet = GetGUIElementSet() != nullptr;

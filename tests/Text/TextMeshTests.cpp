@@ -12,18 +12,18 @@
 
 namespace
 {
-const bool g_RealClasses = UseRealClassForTests(ClassID_Font, &RegisterClass_Font) &&
-                           UseRealClassForTests(ClassID_TextMesh, &RegisterClass_TextMesh) &&
-                           UseRealClassForTests(ClassID_Texture, &RegisterClass_Texture) &&
-                           UseRealClassForTests(ClassID_Texture2D, &RegisterClass_Texture2D) &&
-                           UseRealClassForTests(ClassID_Camera, &RegisterClass_Camera) &&
-                           UseRealClassForTests(ClassID_TextAsset, &RegisterClass_TextAsset) &&
-                           UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
-                           UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
-                           UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
-                           UseRealClassForTests(ClassID_Renderer, &RegisterClass_Renderer) &&
-                           UseRealClassForTests(ClassID_MeshRenderer, &RegisterClass_MeshRenderer) &&
-                           UseRealClassForTests(ClassID_MeshFilter, &RegisterClass_MeshFilter);
+const bool g_TextMeshRealClasses = UseRealClassForTests(ClassID_Font, &RegisterClass_Font) &&
+                                   UseRealClassForTests(ClassID_TextMesh, &RegisterClass_TextMesh) &&
+                                   UseRealClassForTests(ClassID_Texture, &RegisterClass_Texture) &&
+                                   UseRealClassForTests(ClassID_Texture2D, &RegisterClass_Texture2D) &&
+                                   UseRealClassForTests(ClassID_Camera, &RegisterClass_Camera) &&
+                                   UseRealClassForTests(ClassID_TextAsset, &RegisterClass_TextAsset) &&
+                                   UseRealClassForTests(ClassID_Shader, &RegisterClass_Shader) &&
+                                   UseRealClassForTests(ClassID_Material, &RegisterClass_Material) &&
+                                   UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
+                                   UseRealClassForTests(ClassID_Renderer, &RegisterClass_Renderer) &&
+                                   UseRealClassForTests(ClassID_MeshRenderer, &RegisterClass_MeshRenderer) &&
+                                   UseRealClassForTests(ClassID_MeshFilter, &RegisterClass_MeshFilter);
 
 using Vantu::GameObject;
 
@@ -43,7 +43,7 @@ struct TextMeshTests : GameObjectFixture
 {
     void SetUp() override
     {
-        ASSERT_TRUE(g_RealClasses);
+        ASSERT_TRUE(g_TextMeshRealClasses);
         GameObjectFixture::SetUp();
         TextMeshGenerator::Flush();
         font = MakeBoxFont(*this);
@@ -158,10 +158,12 @@ TEST_F(TextMeshTests, StoredFormRoundTrips)
 }
 
 // Text through the texture's alpha: white where the glyphs are, black elsewhere.
-const char* kFontShader =
+const char* kTextMeshFontShader =
     "Shader \"Test/Text\" { Properties { _MainTex (\"t\", 2D) = \"white\" {} } SubShader { Pass { "
-    "Cull Off ZTest Always ZWrite Off Program \"vp\" { SubProgram \"gles \" { \"#ifdef VERTEX\nattribute vec4 "
-    "_glesVertex; attribute vec4 _glesMultiTexCoord0; uniform mat4 glstate_matrix_mvp; varying mediump vec2 v_UV;\n"
+    "Cull Off ZTest Always ZWrite Off Program \"vp\" { SubProgram \"gles \" { \"#ifdef VERTEX\nattribute "
+    "vec4 "
+    "_glesVertex; attribute vec4 _glesMultiTexCoord0; uniform mat4 glstate_matrix_mvp; varying mediump vec2 "
+    "v_UV;\n"
     "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; v_UV = _glesMultiTexCoord0.xy; }\n"
     "#endif\n#ifdef FRAGMENT\nuniform sampler2D _MainTex; varying mediump vec2 v_UV;\nvoid main() { "
     "gl_FragColor = vec4(texture2D(_MainTex, v_UV).aaa, 1.0); }\n#endif\n\" } } Program \"fp\" { SubProgram "
@@ -172,7 +174,7 @@ class TextMeshDrawTests : public RendererDrawFixture
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(g_RealClasses);
+        ASSERT_TRUE(g_TextMeshRealClasses);
         RendererDrawFixture::SetUp();
         TextMeshGenerator::Flush();
     }
@@ -199,7 +201,7 @@ TEST_F(TextMeshDrawTests, GlyphsAreDrawnWhereTheTextIs)
     font->AwakeAfterLoad(0);
 
     Shader* shader = static_cast<Shader*>(Make(ClassID_Shader));
-    ASSERT_TRUE(shader->SetScript(kFontShader));
+    ASSERT_TRUE(shader->SetScript(kTextMeshFontShader));
     Vantu::Material* material = Vantu::Material::CreateMaterial(*shader, 0);
     created.push_back(material->GetInstanceID());
     material->SetTexture(FastPropertyName("_MainTex").index, texture->GetInstanceID());

@@ -9,16 +9,16 @@
 
 namespace
 {
-const bool g_RealClasses = UseRealClassForTests(ClassID_Font, &RegisterClass_Font) &&
-                           UseRealClassForTests(ClassID_TextMesh, &RegisterClass_TextMesh) &&
-                           UseRealClassForTests(ClassID_Texture, &RegisterClass_Texture) &&
-                           UseRealClassForTests(ClassID_Texture2D, &RegisterClass_Texture2D) &&
-                           UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh);
+const bool g_TextTestSupportRealClasses = UseRealClassForTests(ClassID_Font, &RegisterClass_Font) &&
+                                          UseRealClassForTests(ClassID_TextMesh, &RegisterClass_TextMesh) &&
+                                          UseRealClassForTests(ClassID_Texture, &RegisterClass_Texture) &&
+                                          UseRealClassForTests(ClassID_Texture2D, &RegisterClass_Texture2D) &&
+                                          UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh);
 } // namespace
 
 void TextFixture::SetUp()
 {
-    ASSERT_TRUE(g_RealClasses);
+    ASSERT_TRUE(g_TextTestSupportRealClasses);
     ObjectFixture::SetUp();
     TextMeshGenerator::Flush();
 }

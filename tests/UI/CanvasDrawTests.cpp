@@ -14,7 +14,7 @@ namespace
 using UI::Canvas;
 using UI::UIRenderer;
 
-const bool g_RealClasses = UITest::UseRealUIClasses();
+const bool g_CanvasDrawRealClasses = UITest::UseRealUIClasses();
 
 const std::string kUIShader = UITest::ShaderWithProperties("_MainTex (\"t\", 2D) = \"white\" {}");
 
@@ -29,7 +29,7 @@ class CanvasDrawTests : public RendererDrawFixture
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(g_RealClasses);
+        ASSERT_TRUE(g_CanvasDrawRealClasses);
         RendererDrawFixture::SetUp();
         Shader* shader = static_cast<Shader*>(Make(ClassID_Shader));
         ASSERT_TRUE(shader->SetScript(kUIShader));

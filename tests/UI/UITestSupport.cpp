@@ -35,7 +35,7 @@ bool UseRealUIClasses()
 
 namespace
 {
-const bool g_RealClasses = UseRealUIClasses();
+const bool g_UITestSupportRealClasses = UseRealUIClasses();
 } // namespace
 
 std::string ShaderWithProperties(const char* properties)

@@ -11,6 +11,9 @@
 #include "Platform/GameCenter/GameKitViews.h"
 #include "Runtime/iOS/GameCenterScreens.h"
 
+// A namespace of its own keeps the platform layer's names out of the files compiled after it.
+namespace game_center_screen_tests
+{
 using namespace Platform;
 
 namespace
@@ -109,3 +112,5 @@ TEST_F(GameCenterScreenFixture, TheAchievementsScreenListsTheDescriptions)
     screen->Done();
     EXPECT_EQ(presenter.GetModalViewController(), nullptr);
 }
+
+} // namespace game_center_screen_tests

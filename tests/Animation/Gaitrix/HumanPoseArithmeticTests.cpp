@@ -36,7 +36,7 @@ HumanPose SamplePose()
     return pose;
 }
 
-void ExpectNear(const float4& a, const float4& b, float tolerance = 1e-5f)
+void HumanPoseArithmeticExpectNear(const float4& a, const float4& b, float tolerance = 1e-5f)
 {
     EXPECT_NEAR(a.x, b.x, tolerance);
     EXPECT_NEAR(a.y, b.y, tolerance);
@@ -45,20 +45,20 @@ void ExpectNear(const float4& a, const float4& b, float tolerance = 1e-5f)
 }
 void ExpectIdentity(const xform& x, const float4& scale = float4{1, 1, 1, 1})
 {
-    ExpectNear(Vector3(x.t), float4{});
-    ExpectNear(x.q, float4{0, 0, 0, 1});
-    ExpectNear(x.s, scale);
+    HumanPoseArithmeticExpectNear(Vector3(x.t), float4{});
+    HumanPoseArithmeticExpectNear(x.q, float4{0, 0, 0, 1});
+    HumanPoseArithmeticExpectNear(x.s, scale);
 }
 void ExpectSameTransforms(const HumanPose& a, const HumanPose& b, float tolerance = 1e-5f)
 {
-    ExpectNear(a.m_RootX.t, b.m_RootX.t, tolerance);
-    ExpectNear(a.m_RootX.q, b.m_RootX.q, tolerance);
-    ExpectNear(a.m_RootX.s, b.m_RootX.s, tolerance);
+    HumanPoseArithmeticExpectNear(a.m_RootX.t, b.m_RootX.t, tolerance);
+    HumanPoseArithmeticExpectNear(a.m_RootX.q, b.m_RootX.q, tolerance);
+    HumanPoseArithmeticExpectNear(a.m_RootX.s, b.m_RootX.s, tolerance);
     for (int k = 0; k < kHumanGoalCount; ++k)
     {
-        ExpectNear(a.m_GoalArray[k].m_X.t, b.m_GoalArray[k].m_X.t, tolerance);
-        ExpectNear(a.m_GoalArray[k].m_X.q, b.m_GoalArray[k].m_X.q, tolerance);
-        ExpectNear(a.m_GoalArray[k].m_X.s, b.m_GoalArray[k].m_X.s, tolerance);
+        HumanPoseArithmeticExpectNear(a.m_GoalArray[k].m_X.t, b.m_GoalArray[k].m_X.t, tolerance);
+        HumanPoseArithmeticExpectNear(a.m_GoalArray[k].m_X.q, b.m_GoalArray[k].m_X.q, tolerance);
+        HumanPoseArithmeticExpectNear(a.m_GoalArray[k].m_X.s, b.m_GoalArray[k].m_X.s, tolerance);
     }
 }
 void ExpectSameMuscles(const HumanPose& a, const HumanPose& b, float factor = 1)
@@ -87,7 +87,7 @@ TEST(GaitrixHumanPoseArithmetic, CopiesWholeMusclesOnlyAndMasked)
     HumanPoseMask rootOnly;
     rootOnly.Set(0, true);
     CopyHumanPoseMasked(masked, source, rootOnly);
-    ExpectNear(masked.m_RootX.t, source.m_RootX.t);
+    HumanPoseArithmeticExpectNear(masked.m_RootX.t, source.m_RootX.t);
     for (int i = 0; i < kHumanMuscleCount; ++i)
         EXPECT_EQ(masked.m_DoFArray[i], 0.0f);
     EXPECT_EQ(masked.m_LeftHandPose.m_DoFArray[7], 0.0f);
@@ -105,7 +105,7 @@ TEST(GaitrixHumanPoseArithmetic, CopiesWholeMusclesOnlyAndMasked)
     CopyHumanPoseMasked(partial, source, some);
     EXPECT_EQ(partial.m_DoFArray[30], source.m_DoFArray[30]);
     EXPECT_EQ(partial.m_DoFArray[31], 0.0f);
-    ExpectNear(partial.m_GoalArray[2].m_X.q, source.m_GoalArray[2].m_X.q);
+    HumanPoseArithmeticExpectNear(partial.m_GoalArray[2].m_X.q, source.m_GoalArray[2].m_X.q);
     ExpectIdentity(partial.m_RootX);
     EXPECT_EQ(partial.m_RightHandPose.m_DoFArray[5], source.m_RightHandPose.m_DoFArray[5]);
     EXPECT_EQ(partial.m_LeftHandPose.m_DoFArray[5], 0.0f);
@@ -154,8 +154,8 @@ TEST(GaitrixHumanPoseArithmetic, AddSubtractAndWeightEdgeCases)
     rotated.m_RootX.t = float4{1, 0, 0, 0};
     HumanPoseSubtract(delta, pose, rotated);
     HumanPoseAdd(back, rotated, delta);
-    ExpectNear(back.m_RootX.t, pose.m_RootX.t);
-    ExpectNear(back.m_RootX.q, pose.m_RootX.q);
+    HumanPoseArithmeticExpectNear(back.m_RootX.t, pose.m_RootX.t);
+    HumanPoseArithmeticExpectNear(back.m_RootX.q, pose.m_RootX.q);
 }
 
 TEST(GaitrixHumanPoseArithmetic, MirrorExchangesSidesAndTwiceRestores)
@@ -177,10 +177,10 @@ TEST(GaitrixHumanPoseArithmetic, MirrorExchangesSidesAndTwiceRestores)
     EXPECT_FLOAT_EQ(mirrored.m_GoalArray[0].m_X.t.x, -pose.m_GoalArray[1].m_X.t.x);
     EXPECT_EQ(mirrored.m_GoalArray[0].m_WeightT, pose.m_GoalArray[0].m_WeightT);
     const float4 q = pose.m_GoalArray[3].m_X.q;
-    ExpectNear(mirrored.m_GoalArray[2].m_X.q,
-               Normalize(QuatMul(float4{q.x, -q.y, -q.z, q.w}, float4{0, 0, 1, 0})));
+    HumanPoseArithmeticExpectNear(mirrored.m_GoalArray[2].m_X.q,
+                                  Normalize(QuatMul(float4{q.x, -q.y, -q.z, q.w}, float4{0, 0, 1, 0})));
     const float4 r = pose.m_RootX.q;
-    ExpectNear(mirrored.m_RootX.q, float4{r.x, -r.y, -r.z, r.w});
+    HumanPoseArithmeticExpectNear(mirrored.m_RootX.q, float4{r.x, -r.y, -r.z, r.w});
     EXPECT_FLOAT_EQ(mirrored.m_RootX.t.x, -0.5f);
 
     HumanPoseMirror(mirrored);
@@ -196,8 +196,8 @@ TEST(GaitrixHumanPoseArithmetic, BlendFillsTheMissingWeightWithIdentity)
     HumanPose out;
     HumanPoseBlend(out, poses, half, 1);
     ExpectSameMuscles(out, pose, 0.5f);
-    ExpectNear(out.m_RootX.t, 0.5f * pose.m_RootX.t);
-    ExpectNear(out.m_RootX.q, Normalize(0.5f * pose.m_RootX.q + float4{0, 0, 0, 0.5f}));
+    HumanPoseArithmeticExpectNear(out.m_RootX.t, 0.5f * pose.m_RootX.t);
+    HumanPoseArithmeticExpectNear(out.m_RootX.q, Normalize(0.5f * pose.m_RootX.q + float4{0, 0, 0, 0.5f}));
     // Scales blend geometrically, with the signs of the poses.
     EXPECT_NEAR(out.m_RootX.s.y, -std::sqrt(0.8f), 1e-5f);
 
@@ -207,7 +207,7 @@ TEST(GaitrixHumanPoseArithmetic, BlendFillsTheMissingWeightWithIdentity)
     const HumanPose* two[] = {&pose, &flipped};
     const float weights[] = {0.3f, 0.7f};
     HumanPoseBlend(out, two, weights, 2);
-    ExpectNear(out.m_RootX.q, pose.m_RootX.q);
+    HumanPoseArithmeticExpectNear(out.m_RootX.q, pose.m_RootX.q);
     ExpectSameMuscles(out, pose);
 }
 
@@ -246,7 +246,7 @@ TEST(GaitrixHumanPoseArithmetic, OverrideBlendsWhereTheMaskAllows)
     HumanPose out;
     InitHumanPose(out);
     HumanPoseOverride(out, input, 0.75f, mask);
-    ExpectNear(out.m_RootX.q, QuatNlerp(float4{0, 0, 0, 1}, input.m_RootX.q, 0.75f));
+    HumanPoseArithmeticExpectNear(out.m_RootX.q, QuatNlerp(float4{0, 0, 0, 1}, input.m_RootX.q, 0.75f));
     EXPECT_NEAR(out.m_RootX.s.y, -std::pow(0.8f, 0.75f), 1e-5f);
     InitHumanPose(out);
     HumanPoseOverride(out, input, 0.25f, mask);
@@ -270,10 +270,10 @@ TEST(GaitrixHumanPoseArithmetic, AdditiveLayerByMaskBit)
     HumanPose out;
     InitHumanPose(out);
     HumanPoseAddWeighted(out, layer, 0.5f, mask);
-    ExpectNear(Vector3(out.m_RootX.t), float4{0.5f, 0, 0, 0});
+    HumanPoseArithmeticExpectNear(Vector3(out.m_RootX.t), float4{0.5f, 0, 0, 0});
     EXPECT_NEAR(out.m_GoalArray[1].m_X.s.x, -1.4142136f, 1e-5f);
     const float4 q = out.m_GoalArray[2].m_X.q;
-    ExpectNear(q, Normalize(float4{0, 0.5f * 0.70710678f, 0, 0.70710678f}));
+    HumanPoseArithmeticExpectNear(q, Normalize(float4{0, 0.5f * 0.70710678f, 0, 0.70710678f}));
     EXPECT_NEAR(2 * std::acos(q.w) * 180 / 3.14159265f, 53.13f, 0.01f);
     EXPECT_NEAR(out.m_DoFArray[9], 0.2f, 1e-6f);
     EXPECT_NEAR(out.m_LeftHandPose.m_DoFArray[2], 0.3f, 1e-6f);

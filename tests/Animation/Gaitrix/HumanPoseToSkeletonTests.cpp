@@ -12,16 +12,16 @@ using namespace gaitrix;
 
 namespace
 {
-void ExpectNear(const float4& a, const float4& b, float tolerance = 1e-5f)
+void HumanPoseToSkeletonExpectNear(const float4& a, const float4& b, float tolerance = 1e-5f)
 {
     EXPECT_NEAR(a.x, b.x, tolerance);
     EXPECT_NEAR(a.y, b.y, tolerance);
     EXPECT_NEAR(a.z, b.z, tolerance);
     EXPECT_NEAR(a.w, b.w, tolerance);
 }
-void ExpectRotation(const float4& a, const float4& b, float tolerance = 1e-5f)
+void HumanPoseToSkeletonExpectRotation(const float4& a, const float4& b, float tolerance = 1e-5f)
 {
-    ExpectNear(Dot(a, b) < 0 ? -1.0f * a : a, b, tolerance);
+    HumanPoseToSkeletonExpectNear(Dot(a, b) < 0 ? -1.0f * a : a, b, tolerance);
 }
 
 struct Retarget
@@ -82,13 +82,15 @@ TEST(GaitrixHumanPoseToSkeleton, RootAndGoalsAreScaledAndPlaced)
         r.Run(pose, nullptr, avatar);
 
         const float k = row.scale * row.avatarScale;
-        ExpectNear(Vector3(r.out.m_RootX.t), float4{0.5f * k, 1.0f * k, -0.2f * k, 0});
-        ExpectRotation(r.out.m_RootX.q, QuatY(0.3f));
+        HumanPoseToSkeletonExpectNear(Vector3(r.out.m_RootX.t), float4{0.5f * k, 1.0f * k, -0.2f * k, 0});
+        HumanPoseToSkeletonExpectRotation(r.out.m_RootX.q, QuatY(0.3f));
         const float4 back = QuatRotate(footQ, float4{-0.5f * row.avatarScale, 0, 0, 0});
-        ExpectNear(Vector3(r.out.m_GoalArray[0].m_X.t), float4{0, 0.5f * k, 0.1f * k, 0} + back);
-        ExpectRotation(r.out.m_GoalArray[0].m_X.q, footQ);
+        HumanPoseToSkeletonExpectNear(Vector3(r.out.m_GoalArray[0].m_X.t),
+                                      float4{0, 0.5f * k, 0.1f * k, 0} + back);
+        HumanPoseToSkeletonExpectRotation(r.out.m_GoalArray[0].m_X.q, footQ);
         EXPECT_EQ(r.out.m_GoalArray[0].m_WeightT, 0.0f); // weights are not written
-        ExpectNear(Vector3(r.out.m_GoalArray[2].m_X.t), float4{0.3f * k, 1.2f * k, 0.1f * k, 0}); // no offset
+        HumanPoseToSkeletonExpectNear(Vector3(r.out.m_GoalArray[2].m_X.t),
+                                      float4{0.3f * k, 1.2f * k, 0.1f * k, 0}); // no offset
     }
 }
 
@@ -98,11 +100,12 @@ TEST(GaitrixHumanPoseToSkeleton, TheBodyFrameOfTheResultIsTheRoot)
     const HumanPose pose = MovingPose();
     r.Run(pose);
     // The muscles are on the bones.
-    ExpectRotation(r.local->m_X.Get()[r.rig.Node(kRightLowerArm)].q, QuatZ(pose.m_DoFArray[48]));
+    HumanPoseToSkeletonExpectRotation(r.local->m_X.Get()[r.rig.Node(kRightLowerArm)].q,
+                                      QuatZ(pose.m_DoFArray[48]));
     // With the root node at identity, the final pose's body frame sits at the origin.
     SkeletonPose* final = r.rig.Global(*r.local);
-    ExpectNear(GetCentreOfMass(*r.rig.human, *final), float4{}, 2e-5f);
-    ExpectRotation(GetBodyRotation(*r.rig.human, *final), float4{0, 0, 0, 1}, 2e-5f);
+    HumanPoseToSkeletonExpectNear(GetCentreOfMass(*r.rig.human, *final), float4{}, 2e-5f);
+    HumanPoseToSkeletonExpectRotation(GetBodyRotation(*r.rig.human, *final), float4{0, 0, 0, 1}, 2e-5f);
     // The global pose is that of the muscles before the hips were placed.
     EXPECT_FLOAT_EQ(r.global->m_X.Get()[r.rig.Node(kHips)].t.y, 1.0f);
 }
@@ -120,14 +123,14 @@ TEST(GaitrixHumanPoseToSkeleton, ASecondPoseGivesGoalsAndBonesTheFirstTheBody)
     alone.Run(first);
     Retarget both;
     both.Run(first, &second);
-    ExpectNear(both.out.m_RootX.t, alone.out.m_RootX.t);
-    ExpectNear(Vector3(both.out.m_GoalArray[3].m_X.t), float4{0.4f, 1.4f, 0.2f, 0});
+    HumanPoseToSkeletonExpectNear(both.out.m_RootX.t, alone.out.m_RootX.t);
+    HumanPoseToSkeletonExpectNear(Vector3(both.out.m_GoalArray[3].m_X.t), float4{0.4f, 1.4f, 0.2f, 0});
     EXPECT_EQ(both.out.m_DoFArray[48], -0.3f);
     EXPECT_EQ(both.out.m_DoFArray[0], 0.0f);
-    ExpectRotation(both.local->m_X.Get()[both.rig.Node(kRightLowerArm)].q, QuatZ(-0.3f));
+    HumanPoseToSkeletonExpectRotation(both.local->m_X.Get()[both.rig.Node(kRightLowerArm)].q, QuatZ(-0.3f));
     const int32_t hips = both.rig.Node(kHips);
-    ExpectNear(both.local->m_X.Get()[hips].t, alone.local->m_X.Get()[hips].t);
-    ExpectRotation(both.local->m_X.Get()[hips].q, alone.local->m_X.Get()[hips].q);
+    HumanPoseToSkeletonExpectNear(both.local->m_X.Get()[hips].t, alone.local->m_X.Get()[hips].t);
+    HumanPoseToSkeletonExpectRotation(both.local->m_X.Get()[hips].q, alone.local->m_X.Get()[hips].q);
 }
 
 TEST(GaitrixHumanPoseToSkeleton, MusclesOfAMissingNeckFoldIntoTheHead)

@@ -13,13 +13,13 @@ float4 Turn(float x, float y, float z, float angle)
     const float s = std::sin(0.5f * angle);
     return {s * x, s * y, s * z, std::cos(0.5f * angle)};
 }
-constexpr float kPi = 3.14159265f;
+constexpr float kRigPi = 3.14159265f;
 // Pre and post rotations that point an Axes' x along the bone.
 const float4 kAlongX{0, 0, 0, 1};
-const float4 kAlongMinusX = Turn(0, 0, 1, kPi);
-const float4 kDown = Turn(0, 0, 1, -0.5f * kPi);
-const float4 kUp = Turn(0, 0, 1, 0.5f * kPi);
-const float4 kForward = Turn(0, 1, 0, -0.5f * kPi);
+const float4 kAlongMinusX = Turn(0, 0, 1, kRigPi);
+const float4 kDown = Turn(0, 0, 1, -0.5f * kRigPi);
+const float4 kUp = Turn(0, 0, 1, 0.5f * kRigPi);
+const float4 kForward = Turn(0, 1, 0, -0.5f * kRigPi);
 
 struct NodeSpec
 {

@@ -15,7 +15,7 @@ using namespace gaitrix;
 
 namespace
 {
-void ExpectRotation(const float4& a, const float4& b, float tolerance = 2e-5f)
+void LimbTwistExpectRotation(const float4& a, const float4& b, float tolerance = 2e-5f)
 {
     const float4 c = Dot(a, b) < 0 ? -1.0f * a : a;
     EXPECT_NEAR(c.x, b.x, tolerance);
@@ -54,10 +54,10 @@ TEST(GaitrixLimbTwist, TheWeightOfTheTwistStaysAndTheRestMovesDown)
         x[rig.Node(kRightLowerArm)].q = row.lowerArm;
         x[rig.Node(kRightHand)].q = row.hand;
         DistributeBoneTwist(*rig.human, *local, *scratch, kRightLowerArm, kRightHand, Splat(row.weight));
-        ExpectRotation(x[rig.Node(kRightLowerArm)].q, row.lowerArmAfter);
-        ExpectRotation(x[rig.Node(kRightHand)].q, row.handAfter);
+        LimbTwistExpectRotation(x[rig.Node(kRightLowerArm)].q, row.lowerArmAfter);
+        LimbTwistExpectRotation(x[rig.Node(kRightHand)].q, row.handAfter);
         EXPECT_FLOAT_EQ(x[rig.Node(kRightHand)].t.x, 0.3f);
-        ExpectRotation(x[rig.Node(kRightUpperArm)].q, float4{0, 0, 0, 1});
+        LimbTwistExpectRotation(x[rig.Node(kRightUpperArm)].q, float4{0, 0, 0, 1});
     }
 }
 
@@ -80,9 +80,9 @@ TEST(GaitrixLimbTwist, ANodeBetweenTheBonesKeepsItsRotation)
     EXPECT_NEAR(values.x, 0.3f, 1e-5f);
     EXPECT_NEAR(values.y, 0.1f, 1e-5f);
     EXPECT_NEAR(values.z, 0.2f, 1e-5f);
-    ExpectRotation(x[rig.extraNode].q, QuatZ(0.2f));
+    LimbTwistExpectRotation(x[rig.extraNode].q, QuatZ(0.2f));
     SkeletonPose* after = rig.Global(*local);
-    ExpectRotation(QuatMul(QuatConj(after->m_X.Get()[upper].q), after->m_X.Get()[hand].q), relative);
+    LimbTwistExpectRotation(QuatMul(QuatConj(after->m_X.Get()[upper].q), after->m_X.Get()[hand].q), relative);
 }
 
 TEST(GaitrixLimbTwist, LowerBonesGoFirst)
@@ -95,9 +95,9 @@ TEST(GaitrixLimbTwist, LowerBonesGoFirst)
     x[rig.Node(kRightLowerArm)].q = QuatX(0.8f);
     DistributeLimbTwists(*rig.human, *local, *scratch); // every twist setting 0.5
     // The lower arm halves its 0.8 first, then takes half of the upper arm's 0.6.
-    ExpectRotation(x[rig.Node(kRightUpperArm)].q, QuatX(0.3f));
-    ExpectRotation(x[rig.Node(kRightLowerArm)].q, QuatX(0.7f));
-    ExpectRotation(x[rig.Node(kRightHand)].q, QuatX(0.4f));
+    LimbTwistExpectRotation(x[rig.Node(kRightUpperArm)].q, QuatX(0.3f));
+    LimbTwistExpectRotation(x[rig.Node(kRightLowerArm)].q, QuatX(0.7f));
+    LimbTwistExpectRotation(x[rig.Node(kRightHand)].q, QuatX(0.4f));
 }
 
 TEST(GaitrixLimbTwist, WeightOneChangesNothingOnRandomPoses)
@@ -123,7 +123,7 @@ TEST(GaitrixLimbTwist, WeightOneChangesNothingOnRandomPoses)
         for (uint32_t i = 0; i < local->m_Count; ++i)
         {
             SCOPED_TRACE(rig.names[i]);
-            ExpectRotation(local->m_X.Get()[i].q, before->m_X.Get()[i].q, 1e-4f);
+            LimbTwistExpectRotation(local->m_X.Get()[i].q, before->m_X.Get()[i].q, 1e-4f);
         }
     }
 }

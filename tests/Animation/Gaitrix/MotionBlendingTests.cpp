@@ -16,9 +16,9 @@ using namespace gaitrix;
 
 namespace
 {
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kMotionBlendingPi = std::numbers::pi_v<float>;
 
-float4 AxisAngle(float x, float y, float z, float angle)
+float4 MotionBlendingAxisAngle(float x, float y, float z, float angle)
 {
     const float s = std::sin(angle / 2);
     return {x * s, y * s, z * s, std::cos(angle / 2)};
@@ -43,11 +43,11 @@ TEST(MotionBlendingTests, BlendOfTotalWeightHalf)
 {
     MotionOutput a, b, out;
     a.m_DX.t = float4{2, 0, 0, 0};
-    a.m_DX.q = AxisAngle(0, 1, 0, kPi / 2);
+    a.m_DX.q = MotionBlendingAxisAngle(0, 1, 0, kMotionBlendingPi / 2);
     a.m_DX.s = float4{3, 3, 3, 3};
     a.m_GravityWeight = 1;
     b.m_DX.t = float4{0, 4, 0, 0};
-    b.m_DX.q = AxisAngle(0, 1, 0, kPi / 2);
+    b.m_DX.q = MotionBlendingAxisAngle(0, 1, 0, kMotionBlendingPi / 2);
     b.m_GravityWeight = 0;
     const MotionOutput* inputs[] = {&a, &b};
     const float weights[] = {0.25f, 0.25f};
@@ -57,7 +57,8 @@ TEST(MotionBlendingTests, BlendOfTotalWeightHalf)
     EXPECT_FLOAT_EQ(out.m_DX.s.x, 1.0f);
     EXPECT_FLOAT_EQ(out.m_GravityWeight, 0.5f); // the weighted mean
     // q·0.5 + identity·0.5, normalised: a quarter turn.
-    const float4 expected = Normalize(0.5f * AxisAngle(0, 1, 0, kPi / 2) + float4{0, 0, 0, 0.5f});
+    const float4 expected =
+        Normalize(0.5f * MotionBlendingAxisAngle(0, 1, 0, kMotionBlendingPi / 2) + float4{0, 0, 0, 0.5f});
     EXPECT_NEAR(out.m_DX.q.y, expected.y, 1e-6f);
     EXPECT_NEAR(out.m_DX.q.w, expected.w, 1e-6f);
 }
@@ -65,7 +66,7 @@ TEST(MotionBlendingTests, BlendOfTotalWeightHalf)
 TEST(MotionBlendingTests, OppositeQuaternionsBlendToTheSameRotation)
 {
     MotionOutput a, b, out;
-    a.m_DX.q = AxisAngle(1, 0, 0, 1.0f);
+    a.m_DX.q = MotionBlendingAxisAngle(1, 0, 0, 1.0f);
     b.m_DX.q = -1.0f * a.m_DX.q;
     const MotionOutput* inputs[] = {&a, &b};
     const float weights[] = {0.5f, 0.5f};
@@ -167,13 +168,13 @@ TEST(MotionBlendingTests, LayerBlendsIntoTheOutput)
 
     // Additive at 0.5 of a quarter turn about up: QuatWeight gives atan2(0.5·sin45°, cos45°)·2.
     MotionOutput c, d;
-    d.m_DX.q = AxisAngle(0, 1, 0, kPi / 2);
+    d.m_DX.q = MotionBlendingAxisAngle(0, 1, 0, kMotionBlendingPi / 2);
     d.m_GravityWeight = 1;
     c.m_GravityWeight = 0.5f;
     BlendMotionAdditive(c, d, 0.5f, true, false, HumanPoseMask());
     const float angle = 2 * std::atan2(c.m_DX.q.y, c.m_DX.q.w);
-    EXPECT_NEAR(angle * 180 / kPi, 2 * std::atan(0.5) * 180 / kPi, 1e-3);
-    EXPECT_NEAR(angle * 180 / kPi, 53.13f, 0.01f);
+    EXPECT_NEAR(angle * 180 / kMotionBlendingPi, 2 * std::atan(0.5) * 180 / kMotionBlendingPi, 1e-3);
+    EXPECT_NEAR(angle * 180 / kMotionBlendingPi, 53.13f, 0.01f);
     EXPECT_FLOAT_EQ(c.m_GravityWeight, 1.0f);
 }
 
@@ -221,8 +222,14 @@ TEST(MotionBlendingTests, FootSpeeds)
     const Case cases[] = {
         {"still", {1, 0, 0, 0}, {0, 0, 0, 1}, {1, 0, 0, 0}, 0.1f, 0, 0},
         {"moved 0.3", {1, 0, 0.3f, 0}, {0, 0, 0, 1}, {1, 0, 0, 0}, 0.1f, 3, 0},
-        {"turned 0.25 rad", {1, 0, 0, 0}, AxisAngle(0, 0, 1, 0.25f), {1, 0, 0, 0}, 0.1f, 0, 2.5f},
-        {"half turn w = 0", {1, 0, 0, 0}, {1, 0, 0, 0}, {1, 0, 0, 0}, 1.0f, 0, kPi},
+        {"turned 0.25 rad",
+         {1, 0, 0, 0},
+         MotionBlendingAxisAngle(0, 0, 1, 0.25f),
+         {1, 0, 0, 0},
+         0.1f,
+         0,
+         2.5f},
+        {"half turn w = 0", {1, 0, 0, 0}, {1, 0, 0, 0}, {1, 0, 0, 0}, 1.0f, 0, kMotionBlendingPi},
     };
     for (const Case& c : cases)
     {
@@ -252,7 +259,7 @@ TEST(MotionBlendingTests, FootSpeeds)
     UpdateFootSpeeds(motions, poses, 1, 0.1f, speeds);
     EXPECT_EQ(speeds.x, 5.0f);
     const float4 halfTurn = QuatToAngleVector(float4{0, -1, 0, 0});
-    EXPECT_FLOAT_EQ(halfTurn.y, -kPi);
+    EXPECT_FLOAT_EQ(halfTurn.y, -kMotionBlendingPi);
 }
 
 TEST(MotionBlendingTests, FeetPivot)
@@ -312,7 +319,7 @@ TEST(MotionBlendingTests, AvatarRootMovesByTheRootMotion)
     AvatarInput input;
     AvatarMemory memory;
     memory.m_AvatarX.s = float4{2, 2, 2, 2};
-    memory.m_AvatarX.q = AxisAngle(0, 1, 0, kPi / 2); // x turns to -z
+    memory.m_AvatarX.q = MotionBlendingAxisAngle(0, 1, 0, kMotionBlendingPi / 2); // x turns to -z
     AvatarWorkspace workspace;
     MotionOutput motion;
     motion.m_DX.t = float4{1, 0, 0, 0};

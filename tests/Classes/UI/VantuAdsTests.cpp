@@ -18,6 +18,9 @@
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Startup/PlayerStartup.h"
 
+// A namespace of its own keeps the platform layer's names out of the files compiled after it.
+namespace ads_tests
+{
 using namespace Platform;
 
 namespace
@@ -307,3 +310,5 @@ TEST(AdAnswer, ReadsOneRecordAndRefusesOthers)
         EXPECT_EQ(reason.empty(), c.ok) << c.body.substr(0, 40);
     }
 }
+
+} // namespace ads_tests

@@ -7,10 +7,10 @@
 
 namespace
 {
-double g_Now = 0.0;
-double FakeClock()
+double g_TimeManagerNow = 0.0;
+double TimeManagerFakeClock()
 {
-    return g_Now;
+    return g_TimeManagerNow;
 }
 
 struct TimeManagerTests : ObjectFixture
@@ -18,8 +18,8 @@ struct TimeManagerTests : ObjectFixture
     void SetUp() override
     {
         ObjectFixture::SetUp();
-        g_Now = 1000.0;
-        SetTimeManagerClock(&FakeClock);
+        g_TimeManagerNow = 1000.0;
+        SetTimeManagerClock(&TimeManagerFakeClock);
         time = static_cast<TimeManager*>(Make(ClassID_TimeManager));
     }
     void TearDown() override
@@ -29,7 +29,7 @@ struct TimeManagerTests : ObjectFixture
     }
     void Frame(double seconds)
     {
-        g_Now += seconds;
+        g_TimeManagerNow += seconds;
         time->Update();
     }
     // Past the two frames that follow a reset: the clock follows real time from here on.
@@ -74,7 +74,7 @@ TEST_F(TimeManagerTests, AfterAResetTheFirstFrameHoldsTheSecondIsNominalThenReal
     // Real time counts every second since the reset; its delta spans the held frames.
     EXPECT_NEAR(time->GetRealtimeSinceStartupAtFrameStart(), 10.1, 1e-9);
     EXPECT_NEAR(time->GetUnscaledDeltaTime(), 10.1, 1e-9);
-    g_Now += 0.5;
+    g_TimeManagerNow += 0.5;
     EXPECT_NEAR(time->GetRealtimeSinceStartup(), 10.6, 1e-9);
 }
 

@@ -19,7 +19,7 @@ Matrix4x4f Reference(const Matrix4x4f& a, const Matrix4x4f& b)
     return out;
 }
 
-void ExpectNear(const Matrix4x4f& a, const Matrix4x4f& b)
+void ExpectMatrixNear(const Matrix4x4f& a, const Matrix4x4f& b)
 {
     for (int i = 0; i < 16; ++i)
         EXPECT_NEAR(a[i], b[i], 1e-4f) << i;
@@ -51,7 +51,7 @@ TEST(MatrixKernels, MultiplyMatrices4x4IntoAnInput)
     const Matrix4x4f expected = Reference(a, b);
     Matrix4x4f separate;
     MultiplyMatrices4x4(&a, &b, &separate);
-    ExpectNear(separate, expected);
+    ExpectMatrixNear(separate, expected);
     MultiplyMatrices4x4(&a, &b, &a);
     EXPECT_EQ(0, std::memcmp(a.m_Data, separate.m_Data, sizeof(a.m_Data)));
 }
@@ -63,7 +63,7 @@ TEST(MatrixKernels, MultiplyMatrixArrayWithBase)
     const Matrix4x4f bone = random.Matrix();
     Matrix4x4f result;
     MultiplyMatrixArrayWithBase4x4(&identity, &bone, &identity, &result, 1);
-    ExpectNear(result, bone);
+    ExpectMatrixNear(result, bone);
 
     const Matrix4x4f base = random.Matrix();
     Matrix4x4f bones[5], bindPoses[5], results[5];
@@ -74,7 +74,7 @@ TEST(MatrixKernels, MultiplyMatrixArrayWithBase)
     }
     MultiplyMatrixArrayWithBase4x4(&base, bones, bindPoses, results, 5);
     for (int i = 0; i < 5; ++i)
-        ExpectNear(results[i], Reference(base, Reference(bones[i], bindPoses[i])));
+        ExpectMatrixNear(results[i], Reference(base, Reference(bones[i], bindPoses[i])));
 
     // The result may overwrite the bone matrices.
     MultiplyMatrixArrayWithBase4x4(&base, bones, bindPoses, bones, 5);

@@ -44,14 +44,14 @@ bool HoldsPeer(const MutualLinkList& list, const void* peer)
 
 // Stand-ins for the users of a motion: animators hold a node, controllers a list.
 std::vector<int32_t> g_Received;
-std::function<void(Object*)> g_OnReceive;
+std::function<void(Object*)> g_MutualLinkListOnReceive;
 
 void RecordMotionChange(Object* receiver, int32_t, MessageData& data)
 {
     EXPECT_EQ(data.type, kNoArgument);
     g_Received.push_back(receiver->GetInstanceID());
-    if (g_OnReceive)
-        g_OnReceive(receiver);
+    if (g_MutualLinkListOnReceive)
+        g_MutualLinkListOnReceive(receiver);
 }
 
 struct MutualLinkListTests : ObjectFixture
@@ -60,7 +60,7 @@ struct MutualLinkListTests : ObjectFixture
     {
         ObjectFixture::SetUp();
         g_Received.clear();
-        g_OnReceive = nullptr;
+        g_MutualLinkListOnReceive = nullptr;
         CreateMessageHandler();
         RegisterMessageCallback(ClassID_Animator, kOnDidModifyMotion, &RecordMotionChange, kNoArgument);
         RegisterMessageCallback(ClassID_AnimatorController, kOnDidModifyMotion, &RecordMotionChange,
@@ -69,7 +69,7 @@ struct MutualLinkListTests : ObjectFixture
     }
     void TearDown() override
     {
-        g_OnReceive = nullptr;
+        g_MutualLinkListOnReceive = nullptr;
         CreateMessageHandler();
         BuildMessageTables();
         ObjectFixture::TearDown();
@@ -266,14 +266,14 @@ TEST_F(MutualLinkListTests, EveryPeerReceivesTheMessageOnceWhileReceiversUnlinkT
             }
         }
         const int32_t unlinkingID = owners[size_t(unlinking)]->GetInstanceID();
-        g_OnReceive = [&](Object* receiver)
+        g_MutualLinkListOnReceive = [&](Object* receiver)
         {
             if (receiver->GetInstanceID() == unlinkingID)
                 unlinkers[unlinkingID]();
         };
 
         motion.SendMessage(kOnDidModifyMotion);
-        g_OnReceive = nullptr;
+        g_MutualLinkListOnReceive = nullptr;
 
         // Last entry first; each owner once.
         std::vector<int32_t> expected;

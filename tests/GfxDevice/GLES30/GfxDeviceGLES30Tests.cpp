@@ -21,8 +21,8 @@
 
 namespace
 {
-const float kRed[4] = {1, 0, 0, 1};
-const float kGreen[4] = {0, 1, 0, 1};
+const float kGfxDeviceGLES30Red[4] = {1, 0, 0, 1};
+const float kGfxDeviceGLES30Green[4] = {0, 1, 0, 1};
 const float kBlue[4] = {0, 0, 1, 1};
 constexpr uint32_t kOpaqueRed = RGBA(255, 0, 0, 255);
 constexpr uint32_t kOpaqueGreen = RGBA(0, 255, 0, 255);
@@ -162,8 +162,8 @@ TEST_F(GfxDeviceGLES30Test, GeneratedProgramsRenderIntoATextureWithDepthThatIsTh
     GfxDepthState less;
     less.depthFunc = kFuncLess;
     m_Device->SetDepthState(m_Device->CreateDepthState(less));
-    DrawTriangle(-1, -1, 1, -1, 1, 1, -0.5f, kRed); // lower-right half, nearer
-    DrawFullScreen(0.5f, kGreen);
+    DrawTriangle(-1, -1, 1, -1, 1, 1, -0.5f, kGfxDeviceGLES30Red); // lower-right half, nearer
+    DrawFullScreen(0.5f, kGfxDeviceGLES30Green);
     Target(color, depth); // already current: no change
     BackBuffer();
     BackBuffer(); // already current: no change
@@ -185,7 +185,7 @@ TEST_F(GfxDeviceGLES30Test, MultisampledTargetsResolveAndScreenshotResolved)
     Target(samples4, Depth(16, 4));
     m_Device->SetViewport(0, 0, 16, 16);
     ClearTo(0, 0, 1, 1);
-    DrawTriangle(-1, -1, 1, -1, 1, 1, 0, kGreen);
+    DrawTriangle(-1, -1, 1, -1, 1, 1, 0, kGfxDeviceGLES30Green);
 
     std::vector<uint32_t> shot(16 * 16);
     ASSERT_TRUE(m_Device->CaptureScreenshot(0, 0, 16, 16, reinterpret_cast<uint8_t*>(shot.data())));
@@ -247,7 +247,7 @@ TEST_F(GfxDeviceGLES30Test, ScreenshotsAndReadbackFromTheBackBufferAndIncompatib
 TEST_F(GfxDeviceGLES30Test, GrabsCopyTheBackBufferAndTargetsIntoTextures)
 {
     ClearTo(0, 1, 0, 1);
-    DrawTriangle(-1, -1, 1, -1, 1, 1, 0, kRed); // lower-right half of the back buffer
+    DrawTriangle(-1, -1, 1, -1, 1, 1, 0, kGfxDeviceGLES30Red); // lower-right half of the back buffer
     // From the back buffer at the origin: copied straight into the texture.
     const TextureID direct = NewTexture();
     RenderSurfaceHandle directSurface = Color(8, 1, direct);
@@ -259,7 +259,7 @@ TEST_F(GfxDeviceGLES30Test, GrabsCopyTheBackBufferAndTargetsIntoTextures)
     Target(source, RenderSurfaceHandle());
     m_Device->SetViewport(0, 0, 16, 16);
     ClearTo(0, 0, 1, 1);
-    DrawTriangle(-1, -1, 1, -1, 1, 1, 0, kGreen);
+    DrawTriangle(-1, -1, 1, -1, 1, 1, 0, kGfxDeviceGLES30Green);
     const TextureID offset = NewTexture();
     m_Device->GrabIntoRenderTexture(Color(8, 1, offset), RenderSurfaceHandle(), 4, 4, 8, 8);
     EXPECT_EQ(m_Device->GetActiveRenderColorSurface(0).object, source.object);
@@ -286,7 +286,7 @@ TEST_F(GfxDeviceGLES30Test, GrabsCopyTheBackBufferAndTargetsIntoTextures)
 
 TEST_F(GfxDeviceGLES30Test, ASurfaceMadeInPlaceOfADestroyedCurrentOneDrawsIntoItsOwnFramebuffer)
 {
-    const float* colors[3] = {kRed, kGreen, kBlue};
+    const float* colors[3] = {kGfxDeviceGLES30Red, kGfxDeviceGLES30Green, kBlue};
     const uint32_t expected[3] = {kOpaqueRed, kOpaqueGreen, kOpaqueBlue};
     for (int round = 0; round < 3; ++round)
     {
@@ -323,7 +323,7 @@ TEST_F(GfxDeviceGLES30Test, DepthResolvedIntoAnotherSurfaceKeepsHidingWhatIsBehi
     m_Device->SetViewport(0, 0, 16, 16);
     ClearTo(0, 0, 0, 1);
     m_Device->SetDepthState(m_Device->CreateDepthState(less));
-    DrawTriangle(-1, -1, 1, -1, 1, 1, -0.5f, kRed); // near depth in the lower-right half
+    DrawTriangle(-1, -1, 1, -1, 1, 1, -0.5f, kGfxDeviceGLES30Red); // near depth in the lower-right half
 
     const TextureID texture = NewTexture();
     RenderSurfaceHandle color = Color(16, 1, texture);
@@ -332,7 +332,7 @@ TEST_F(GfxDeviceGLES30Test, DepthResolvedIntoAnotherSurfaceKeepsHidingWhatIsBehi
     Target(color, copyDepth);
     const float blue[4] = {0, 0, 1, 1};
     m_Device->Clear(kGfxClearColor, blue, 1.0f, 0); // the copied depth stays
-    DrawFullScreen(0.5f, kGreen);
+    DrawFullScreen(0.5f, kGfxDeviceGLES30Green);
     const std::vector<uint32_t> pixels = SampleTexture(texture, 16, 16);
     EXPECT_EQ(pixels[1 * 16 + 14], kOpaqueBlue) << "hidden by the copied depth";
     EXPECT_EQ(pixels[14 * 16 + 1], kOpaqueGreen);
@@ -356,7 +356,7 @@ TEST_F(GfxDeviceGLES30Test, AReloadForgetsFramebuffersWithoutDeletingTheirNames)
     const TextureID texture = NewTexture();
     Target(Color(8, 1, texture), RenderSurfaceHandle());
     m_Device->SetViewport(0, 0, 8, 8);
-    DrawFullScreen(0, kGreen);
+    DrawFullScreen(0, kGfxDeviceGLES30Green);
     EXPECT_EQ(SampleTexture(texture, 8, 8)[27], kOpaqueGreen);
 }
 
@@ -513,7 +513,7 @@ TEST_F(GfxDeviceGLES30Test, AStencilTestWithADisabledComparisonPassesNothing)
     never.stencilEnable = 1;
     never.stencilFuncFront = never.stencilFuncBack = kFuncDisabled;
     m_Device->SetStencilState(m_Device->CreateStencilState(never), 0);
-    DrawFullScreen(0, kRed);
+    DrawFullScreen(0, kGfxDeviceGLES30Red);
     EXPECT_EQ(Pixel(16, 16), kOpaqueBlack);
     GLint front = 0, back = 0;
     glGetIntegerv(GL_STENCIL_FUNC, &front);
@@ -527,7 +527,7 @@ TEST_F(GfxDeviceGLES30Test, AStencilTestWithADisabledComparisonPassesNothing)
     GfxDepthState noDepth;
     noDepth.depthFunc = kFuncDisabled;
     m_Device->SetDepthState(m_Device->CreateDepthState(noDepth));
-    DrawFullScreen(0, kGreen);
+    DrawFullScreen(0, kGfxDeviceGLES30Green);
     EXPECT_EQ(Pixel(16, 16), kOpaqueGreen);
     EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
 }
@@ -541,7 +541,7 @@ TEST_F(GfxDeviceGLES30Test, APluginEventEndsWithTheCachedStateForgotten)
     m_Device->EndPluginEvent();
     // The same state again is sent again, colour mask included.
     m_Device->SetBlendState(opaque, 0);
-    DrawFullScreen(0, kRed);
+    DrawFullScreen(0, kGfxDeviceGLES30Red);
     EXPECT_EQ(Pixel(16, 16), kOpaqueRed);
 
     // Attribute arrays switched off by a plugin are switched on again for the next draw.
@@ -550,6 +550,6 @@ TEST_F(GfxDeviceGLES30Test, APluginEventEndsWithTheCachedStateForgotten)
         glDisableVertexAttribArray(location);
     m_Device->EndPluginEvent();
     ClearTo(0, 0, 0, 1);
-    DrawFullScreen(0, kGreen);
+    DrawFullScreen(0, kGfxDeviceGLES30Green);
     EXPECT_EQ(Pixel(16, 16), kOpaqueGreen);
 }

@@ -9,9 +9,9 @@
 
 namespace
 {
-const float kRed[4] = {1, 0, 0, 1};
-const float kGreen[4] = {0, 1, 0, 1};
-const float kBlue[4] = {0, 0, 1, 1};
+const float kRenderSurfaceGLES30Red[4] = {1, 0, 0, 1};
+const float kRenderSurfaceGLES30Green[4] = {0, 1, 0, 1};
+const float kRenderSurfaceGLES30Blue[4] = {0, 0, 1, 1};
 
 class RenderSurfaceGLES30Test : public GLES20DeviceTest
 {
@@ -102,8 +102,8 @@ TEST_F(RenderSurfaceGLES30Test, ATextureTargetWithDepthKeepsTheNearerSurface)
     GfxDepthState less;
     less.depthFunc = kFuncLess;
     m_Device->SetDepthState(m_Device->CreateDepthState(less));
-    DrawFullScreen(-0.5f, kRed);
-    DrawFullScreen(0.5f, kBlue);
+    DrawFullScreen(-0.5f, kRenderSurfaceGLES30Red);
+    DrawFullScreen(0.5f, kRenderSurfaceGLES30Blue);
     EXPECT_EQ(TexturePixel(texture, 8, 8), RGBA(255, 0, 0, 255));
 }
 
@@ -119,7 +119,7 @@ TEST_F(RenderSurfaceGLES30Test, MultisampledDrawingResolvesIntoATexture)
     m_Device->SetViewport(0, 0, 16, 16);
     glClearColor(0, 0, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    DrawTriangle(-1, -1, 1, -1, 1, 1, 0, kGreen); // lower-right half
+    DrawTriangle(-1, -1, 1, -1, 1, 1, 0, kRenderSurfaceGLES30Green); // lower-right half
     ASSERT_TRUE(ResolveColorSurfaceGLES30(samples4, single));
     EXPECT_EQ(TexturePixel(resolved, 14, 1), RGBA(0, 255, 0, 255));
     EXPECT_EQ(TexturePixel(resolved, 1, 14), RGBA(0, 0, 255, 255));
@@ -144,7 +144,7 @@ TEST_F(RenderSurfaceGLES30Test, CacheReturnsOneFramebufferPerCombinationUntilASu
 
 TEST_F(RenderSurfaceGLES30Test, ASurfaceMadeInPlaceOfADestroyedOneNeverDrawsIntoTheOldFramebuffer)
 {
-    const float* colors[3] = {kRed, kGreen, kBlue};
+    const float* colors[3] = {kRenderSurfaceGLES30Red, kRenderSurfaceGLES30Green, kRenderSurfaceGLES30Blue};
     for (int round = 0; round < 3; ++round)
     {
         SCOPED_TRACE(round);

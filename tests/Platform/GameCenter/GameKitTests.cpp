@@ -11,6 +11,9 @@
 #include "../../Classes/Vantu/ReplayServer.h"
 #include "Platform/GameCenter/GameKit.h"
 
+// A namespace of its own keeps the platform layer's names out of the files compiled after it.
+namespace game_kit_tests
+{
 using namespace Platform;
 
 namespace
@@ -381,3 +384,5 @@ TEST_F(GameKitFixture, LeaderboardScores)
         EXPECT_TRUE(WaitForGameKitRequests(10));
     }
 }
+
+} // namespace game_kit_tests

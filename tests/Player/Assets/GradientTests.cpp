@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kGradientNaN = std::numeric_limits<float>::quiet_NaN();
 
 GradientColorKey ColorKey(float r, float g, float b, float time)
 {
@@ -52,7 +52,7 @@ TEST(Gradient, SetColorKeysRoundsClampsAndPadsToTwoKeys)
     EXPECT_EQ(gradient.m_ColorTimes[0], 0);
     EXPECT_EQ(gradient.m_ColorTimes[1], 65535);
 
-    const GradientColorKey odd[] = {ColorKey(kNaN, 0.2f, 0.002f, kNaN)};
+    const GradientColorKey odd[] = {ColorKey(kGradientNaN, 0.2f, 0.002f, kGradientNaN)};
     gradient.SetColorKeys(odd, 1);
     EXPECT_EQ(gradient.m_Keys[0], ColorRGBA(0, 51, 1, 255));
 
@@ -99,9 +99,9 @@ TEST(Gradient, EvaluateInFixedPoint)
     };
     // Halfway: T = 32768, w = 128; blue rises by floor(255 * 128 / 256) = 127, red and alpha
     // fall by floor(-127.5) = -128.
-    const Case table[] = {{0.0f, ColorRGBA(255, 0, 0, 255)},  {1.0f, ColorRGBA(0, 0, 255, 0)},
-                          {-3.0f, ColorRGBA(255, 0, 0, 255)}, {7.0f, ColorRGBA(0, 0, 255, 0)},
-                          {kNaN, ColorRGBA(255, 0, 0, 255)},  {0.5f, ColorRGBA(127, 0, 127, 127)}};
+    const Case table[] = {{0.0f, ColorRGBA(255, 0, 0, 255)},         {1.0f, ColorRGBA(0, 0, 255, 0)},
+                          {-3.0f, ColorRGBA(255, 0, 0, 255)},        {7.0f, ColorRGBA(0, 0, 255, 0)},
+                          {kGradientNaN, ColorRGBA(255, 0, 0, 255)}, {0.5f, ColorRGBA(127, 0, 127, 127)}};
     for (const Case& c : table)
         EXPECT_EQ(gradient.Evaluate(c.time), c.color) << c.time;
 

@@ -79,12 +79,12 @@ struct CountingTextures : TextureSettingsInterface
     int drains = 0;
 };
 
-struct Waiter
+struct PreloadManagerWaiter
 {
     int resumed = 0;
     int cleaned = 0;
-    static void Resume(Object*, void* self) { ++static_cast<Waiter*>(self)->resumed; }
-    static void Cleanup(void* self) { ++static_cast<Waiter*>(self)->cleaned; }
+    static void Resume(Object*, void* self) { ++static_cast<PreloadManagerWaiter*>(self)->resumed; }
+    static void Cleanup(void* self) { ++static_cast<PreloadManagerWaiter*>(self)->cleaned; }
 };
 
 int g_LevelLoadedCalls = 0;
@@ -182,8 +182,9 @@ TEST_F(PreloadManagerTests, PreloadOnlyIntegratesAcrossFramesAndResumesTheWaiter
 {
     const std::string shared = WriteSharedAssets();
     PreloadLevelOperation* operation = LoadLevelOperation("", shared, -1, 0, false);
-    Waiter waiter;
-    operation->SetCoroutineCallback(&Waiter::Resume, nullptr, &waiter, &Waiter::Cleanup);
+    PreloadManagerWaiter waiter;
+    operation->SetCoroutineCallback(&PreloadManagerWaiter::Resume, nullptr, &waiter,
+                                    &PreloadManagerWaiter::Cleanup);
     EXPECT_FALSE(operation->HasIntegrateMainThread());
     EXPECT_EQ(operation->GetReferenceCount(), 2);
 
@@ -316,8 +317,9 @@ TEST_F(PreloadManagerTests, StopReleasesQueuedOperationsWithoutResumingThem)
 {
     RecordingOperation* operation = new RecordingOperation(1);
     preload->AddToQueue(operation);
-    Waiter waiter;
-    operation->SetCoroutineCallback(&Waiter::Resume, nullptr, &waiter, &Waiter::Cleanup);
+    PreloadManagerWaiter waiter;
+    operation->SetCoroutineCallback(&PreloadManagerWaiter::Resume, nullptr, &waiter,
+                                    &PreloadManagerWaiter::Cleanup);
     preload->Stop();
     EXPECT_EQ(waiter.resumed, 0);
     EXPECT_EQ(waiter.cleaned, 1);

@@ -12,14 +12,15 @@ void RegisterTestClasses()
 }
 
 // Before any test builds the object model, so that the class is in the derivation matrix.
-struct RegisterTestClass : ::testing::Environment
+struct SerializeTestSupportRegisterTestClass : ::testing::Environment
 {
     void SetUp() override
     {
         RegisterClassCallbacks(SerializeTestObject::kClassID, &RegisterTestClasses, nullptr, nullptr, nullptr);
     }
 };
-::testing::Environment* const g_RegisterTestClass = ::testing::AddGlobalTestEnvironment(new RegisterTestClass);
+::testing::Environment* const g_SerializeTestSupportRegisterTestClass =
+    ::testing::AddGlobalTestEnvironment(new SerializeTestSupportRegisterTestClass);
 } // namespace
 
 void SerializeFixture::SetUp()

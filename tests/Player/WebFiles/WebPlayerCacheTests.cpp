@@ -13,7 +13,7 @@
 
 namespace
 {
-constexpr uint64_t kDay = 86400;
+constexpr uint64_t kWebPlayerCacheDay = 86400;
 
 struct WebPlayerCacheTests : ::testing::Test
 {
@@ -32,7 +32,8 @@ struct WebPlayerCacheTests : ::testing::Test
         std::filesystem::create_directories(folder);
         TempFolder::Touch(folder + "/data", std::string(size, 'd'));
         if (age >= 0)
-            WriteWebCacheFolderInfo(folder, {"data"}, uint64_t(time(nullptr)) - uint64_t(age) * kDay);
+            WriteWebCacheFolderInfo(folder, {"data"},
+                                    uint64_t(time(nullptr)) - uint64_t(age) * kWebPlayerCacheDay);
         return folder;
     }
 

@@ -15,7 +15,7 @@
 
 namespace
 {
-const bool g_RealMesh = UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh);
+const bool g_MeshRealMesh = UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh);
 
 constexpr uint32_t kPosition = 1u << kVertexChannelPosition, kNormal = 1u << kVertexChannelNormal,
                    kColor = 1u << kVertexChannelColor, kUV0 = 1u << kVertexChannelTexCoord0,
