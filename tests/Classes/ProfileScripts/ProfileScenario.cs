@@ -6,7 +6,9 @@ namespace Game
     // Drives the profile as the screens will, by the step named in VANTU_PROFILE_SCENARIO:
     // "spend" spends coins and a unit of the capped balance and raises the stage; "report" only
     // reports; "cloud-save" logs in and saves to the cloud; "cloud-load" logs in and loads the
-    // cloud copy. Every step ends with a report line of the loaded values.
+    // cloud copy. Every step ends with a report line of the loaded values; the cloud steps then
+    // quit, so that the run ends as soon as its outcome is known rather than after the frame
+    // count that leaves room for a slow loopback server.
     public class ProfileScenario : MonoBehaviour
     {
         private string m_Step;
@@ -60,7 +62,10 @@ namespace Game
                 }
             }
             else if (m_Step == "cloud-load")
+            {
                 Report();
+                Application.Quit();
+            }
         }
 
         void OnBackendLoggedIn()
@@ -86,6 +91,7 @@ namespace Game
                 m_Saving = false;
                 Write("saved to the cloud");
                 Report();
+                Application.Quit();
             }
         }
     }
