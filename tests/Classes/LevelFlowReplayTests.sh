@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# The default content's two themed levels played to their end by scripted touches, on both device
-# versions. "Three Chains" (one element, collect 9 of it in 5 moves) is won with three chains: the
-# log holds the three commits and the moves used, the flow's win line, its level-end report and
-# the result scene loaded 150 frames (3.0 s) after the win, and the start-up lock released before
-# the first move; the preferences hold stage 1; the pictures show the theme's background colour,
-# board art, middle and top art and sky layer at known pixels, and the cloud layer scrolled
-# between two frames. With the bootstrap's bonus threshold at 1 the same level goes through the
-# bonus sweep, which uses the moves left, to the win. "One Move" (one move, a goal of 30) is lost:
-# one chain, the out-of-moves broadcast and the out-of-moves scene added 38 frames (0.75 s) later.
+# The default content's two themed levels played to their end by scripted touches, each scenario
+# once, on one device version: the win and the loss on 3.0, the bonus on 2.0 (the device layer has
+# suites of its own on both). "Three Chains" (one element, collect 9 of it in 5 moves) is won with
+# three chains: the log holds the three commits and the moves used, the flow's win line, its
+# level-end report and the result scene loaded 150 frames (3.0 s) after the win, and the start-up
+# lock released before the first move; the preferences hold stage 1; the pictures show the theme's
+# background colour, board art, middle and top art and sky layer at known pixels, and the cloud
+# layer scrolled between two frames. With the bootstrap's bonus threshold at 1 the same level goes
+# through the bonus sweep, which uses the moves left, to the win. "One Move" (one move, a goal of
+# 30) is lost: one chain, the out-of-moves broadcast and the out-of-moves scene added 38 frames
+# (0.75 s) later.
 # Usage: LevelFlowReplayTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
 set -uo pipefail
 export PYTHONPATH="$(cd "$(dirname "$0")/.." && pwd)${PYTHONPATH:+:$PYTHONPATH}"
@@ -92,27 +94,27 @@ near_frames() {
     [ -n "$a" ] && [ -n "$b" ] && [ $((b - a - delay)) -ge -1 ] && [ $((b - a - delay)) -le 1 ]
 }
 
-for api in 2 3; do
-    log="$WORK/won$api.log"
-    if run won $api 440 "$WORK/chains.input" --screenshot "38:$WORK/before$api.png" --screenshot "100:$WORK/f100-$api.png" \
-        --screenshot "150:$WORK/f150-$api.png" --screenshot "400:$WORK/after$api.png"; then
-        commits=$(grep -c "^Board: chain of 3 Red committed" "$log")
-        [ "$commits" = 3 ] || fail "won api $api: $commits commits, not 3"
-        for line in "Board: move 3 of 5 used" "GameFlow: the level is won" \
-                    "GameFlow: level end reported: won, 3 of 5 moves, 9 blocks" "Level loaded: LevelComplete" "Show screen Level Results (LevelResultsScreen)"; do
-            grep -qF "$line" "$log" || fail "won api $api: no line \"$line\""
-        done
-        grep -q "^Board: move 4 of" "$log" && fail "won api $api: a move past the three chains"
-        # The first level's start releases the start-up lock, before the first chain's move.
-        end=$(grep -n "^End operation Startup" "$log" | head -1 | cut -d: -f1)
-        first=$(grep -n "^Board: move 1 of" "$log" | head -1 | cut -d: -f1)
-        [ -n "$end" ] && [ -n "$first" ] && [ "$end" -lt "$first" ] ||
-            fail "won api $api: the start-up lock ends at log line $end, the first move at $first"
-        grep -q "^Board: level state Bonus" "$log" && fail "won api $api: a bonus below the threshold"
-        won=$(frame_of "$log" "Board: level state Won")
-        loaded=$(frame_of "$log" "Board: loading scene LevelComplete")
-        near_frames "$won" "$loaded" 150 || fail "won api $api: won at frame $won, the result scene at $loaded, not 150 later"
-        if result=$(python3 - "$WORK/user-won$api/Library/Preferences/UserDefaults" <<'PY' 2>&1
+api=3
+log="$WORK/won$api.log"
+if run won $api 440 "$WORK/chains.input" --screenshot "38:$WORK/before$api.png" --screenshot "100:$WORK/f100-$api.png" \
+    --screenshot "150:$WORK/f150-$api.png" --screenshot "400:$WORK/after$api.png"; then
+    commits=$(grep -c "^Board: chain of 3 Red committed" "$log")
+    [ "$commits" = 3 ] || fail "won api $api: $commits commits, not 3"
+    for line in "Board: move 3 of 5 used" "GameFlow: the level is won" \
+                "GameFlow: level end reported: won, 3 of 5 moves, 9 blocks" "Level loaded: LevelComplete" "Show screen Level Results (LevelResultsScreen)"; do
+        grep -qF "$line" "$log" || fail "won api $api: no line \"$line\""
+    done
+    grep -q "^Board: move 4 of" "$log" && fail "won api $api: a move past the three chains"
+    # The first level's start releases the start-up lock, before the first chain's move.
+    end=$(grep -n "^End operation Startup" "$log" | head -1 | cut -d: -f1)
+    first=$(grep -n "^Board: move 1 of" "$log" | head -1 | cut -d: -f1)
+    [ -n "$end" ] && [ -n "$first" ] && [ "$end" -lt "$first" ] ||
+        fail "won api $api: the start-up lock ends at log line $end, the first move at $first"
+    grep -q "^Board: level state Bonus" "$log" && fail "won api $api: a bonus below the threshold"
+    won=$(frame_of "$log" "Board: level state Won")
+    loaded=$(frame_of "$log" "Board: loading scene LevelComplete")
+    near_frames "$won" "$loaded" 150 || fail "won api $api: won at frame $won, the result scene at $loaded, not 150 later"
+    if result=$(python3 - "$WORK/user-won$api/Library/Preferences/UserDefaults" <<'PY' 2>&1
 import sys
 
 # Each entry: a line "KIND KEY-LENGTH VALUE", then the key.
@@ -125,8 +127,8 @@ for head, key in zip(lines, lines[1:]):
 if stage != 1:
     sys.exit("the stored stage is %s, not 1" % stage)
 PY
-        ); then :; else fail "won api $api: $result"; fi
-        if result=$(python3 - "$WORK/before$api.png" "$WORK/after$api.png" "$WORK/f100-$api.png" "$WORK/f150-$api.png" 2>&1 <<'PY'
+    ); then :; else fail "won api $api: $result"; fi
+    if result=$(python3 - "$WORK/before$api.png" "$WORK/after$api.png" "$WORK/f100-$api.png" "$WORK/f150-$api.png" 2>&1 <<'PY'
 import sys
 
 from PngPixels import pixels
@@ -161,43 +163,44 @@ for p in ((320, 60), (120, 60)):
 if problems:
     sys.exit("\n".join(problems))
 PY
-        ); then
-            echo "ok   won api $api: three chains win, the result scene follows, the theme's backdrop shows"
-        else
-            fail "won api $api pictures:"; echo "$result"
-        fi
+    ); then
+        echo "ok   won api $api: three chains win, the result scene follows, the theme's backdrop shows"
+    else
+        fail "won api $api pictures:"; echo "$result"
     fi
+fi
 
-    log="$WORK/bonus$api.log"
-    if run bonus $api 460 "$WORK/chains.input"; then
-        for line in "Board: move 5 of 5 used" "GameFlow: the level is won" "GameFlow: level end reported: won, 5 of 5 moves"; do
-            grep -qF "$line" "$log" || fail "bonus api $api: no line \"$line\""
-        done
-        bonus=$(frame_of "$log" "Board: level state Bonus")
-        won=$(frame_of "$log" "Board: level state Won")
-        loaded=$(frame_of "$log" "Board: loading scene LevelComplete")
-        [ -n "$bonus" ] && [ -n "$won" ] && [ "$bonus" -lt "$won" ] || fail "bonus api $api: bonus at frame $bonus, won at $won"
-        # The moves left are used in the bonus, after the third chain's move.
-        order=$(grep -E "^Board: (move [0-9]|level state)" "$log" | sed 's/ at frame.*//' | tr '\n' '|')
-        [ "$order" = "Board: move 1 of 5 used|Board: move 2 of 5 used|Board: move 3 of 5 used|Board: level state Bonus|Board: move 4 of 5 used|Board: move 5 of 5 used|Board: level state Won|" ] ||
-            fail "bonus api $api: $order"
-        near_frames "$won" "$loaded" 150 || fail "bonus api $api: won at frame $won, the result scene at $loaded"
-        [ $failures = 0 ] && echo "ok   bonus api $api: the bonus sweep uses the moves left and the level is won"
-    fi
+api=2
+log="$WORK/bonus$api.log"
+if run bonus $api 460 "$WORK/chains.input"; then
+    for line in "Board: move 5 of 5 used" "GameFlow: the level is won" "GameFlow: level end reported: won, 5 of 5 moves"; do
+        grep -qF "$line" "$log" || fail "bonus api $api: no line \"$line\""
+    done
+    bonus=$(frame_of "$log" "Board: level state Bonus")
+    won=$(frame_of "$log" "Board: level state Won")
+    loaded=$(frame_of "$log" "Board: loading scene LevelComplete")
+    [ -n "$bonus" ] && [ -n "$won" ] && [ "$bonus" -lt "$won" ] || fail "bonus api $api: bonus at frame $bonus, won at $won"
+    # The moves left are used in the bonus, after the third chain's move.
+    order=$(grep -E "^Board: (move [0-9]|level state)" "$log" | sed 's/ at frame.*//' | tr '\n' '|')
+    [ "$order" = "Board: move 1 of 5 used|Board: move 2 of 5 used|Board: move 3 of 5 used|Board: level state Bonus|Board: move 4 of 5 used|Board: move 5 of 5 used|Board: level state Won|" ] ||
+        fail "bonus api $api: $order"
+    near_frames "$won" "$loaded" 150 || fail "bonus api $api: won at frame $won, the result scene at $loaded"
+    [ $failures = 0 ] && echo "ok   bonus api $api: the bonus sweep uses the moves left and the level is won"
+fi
 
-    log="$WORK/lost$api.log"
-    if run lost $api 150 "$WORK/chain.input"; then
-        for line in "Board: chain of 3 Red committed" "Board: move 1 of 1 used" \
-                    'Broadcasting "OnGameFlowStateChanged"' "Show screen Out Of Moves Popup (OutOfMovesPopup)"; do
-            grep -qF "$line" "$log" || fail "lost api $api: no line \"$line\""
-        done
-        grep -qF "GameFlow: the level is won" "$log" && fail "lost api $api: won"
-        out=$(frame_of "$log" "Board: level state OutOfMoves")
-        added=$(frame_of "$log" "Board: adding scene OutOfMoves")
-        near_frames "$out" "$added" 38 || fail "lost api $api: out of moves at frame $out, the popup scene at $added, not 38 later"
-        [ $failures = 0 ] && echo "ok   lost api $api: one chain uses the one move, the out-of-moves scene follows"
-    fi
-done
+api=3
+log="$WORK/lost$api.log"
+if run lost $api 150 "$WORK/chain.input"; then
+    for line in "Board: chain of 3 Red committed" "Board: move 1 of 1 used" \
+                'Broadcasting "OnGameFlowStateChanged"' "Show screen Out Of Moves Popup (OutOfMovesPopup)"; do
+        grep -qF "$line" "$log" || fail "lost api $api: no line \"$line\""
+    done
+    grep -qF "GameFlow: the level is won" "$log" && fail "lost api $api: won"
+    out=$(frame_of "$log" "Board: level state OutOfMoves")
+    added=$(frame_of "$log" "Board: adding scene OutOfMoves")
+    near_frames "$out" "$added" 38 || fail "lost api $api: out of moves at frame $out, the popup scene at $added, not 38 later"
+    [ $failures = 0 ] && echo "ok   lost api $api: one chain uses the one move, the out-of-moves scene follows"
+fi
 
 echo "$failures failed"
 [ "$failures" = 0 ]

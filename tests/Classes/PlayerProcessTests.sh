@@ -156,6 +156,8 @@ expect_status() {
     local output actual
     output=$("$PLAYER" "$@" 2>&1)
     actual=$?
+    # Left for checks of their own on the same run.
+    status_output=$output
     if [ "$actual" != "$status" ] || ! grep -qF -- "$text" <<<"$output" || grep -qE "Sanitizer|runtime error" <<<"$output"; then
         echo "FAIL $name: status $actual, expected $status with \"$text\""; echo "$output"; failures=$((failures + 1))
     else
@@ -317,11 +319,15 @@ else
     done
 fi
 # Both versions of the device's context; a 3.0 context the driver refuses ends the start-up.
+declare -A api_output
 expect_status "api 3" 0 "OpenGL ES API 3 in use" --api 3 --frames 3 --frame-time 0.02 "$WORK/good"
+api_output[3]=$status_output
 expect_status "api 2" 0 "OpenGL ES API 2 in use" --api 2 --frames 3 --frame-time 0.02 "$WORK/good"
-# The game's shaders build with the device's programs under either API: none falls back.
+api_output[2]=$status_output
+# The game's shaders build with the device's programs under either API (the same runs): none falls
+# back.
 for api in 2 3; do
-    output=$("$PLAYER" --api $api --frames 3 --frame-time 0.02 "$WORK/good" 2>&1)
+    output=${api_output[$api]}
     if grep -qF "Unsupported: 'Game/Tinted'" <<<"$output" || grep -qF "Unsupported: 'Hidden/InternalErrorShader'" <<<"$output"; then
         echo "FAIL shaders api $api: a shader is unsupported"; grep -F "Unsupported" <<<"$output"; failures=$((failures + 1))
     else

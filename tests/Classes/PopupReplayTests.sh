@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
-# The popups of the default game's levels, on both device versions. The first-level hint opens
-# at the start over the board, its first page showing its picture (the block sheet, red in its top
-# left cells); a tap on its close control closes it, and with it the picture; a second run on the
-# same preferences offers the hint no more. With the level flow's "Three Chains" in the board's
-# place (each block earning 1 and 2 of the first two reward kinds) the hint is closed, three chains
-# win, the result screen shows (its panel and continue control in a screenshot) with the earnings
-# 9 and 18 beside the balances before the grant, the two icons fly between their starts and their
-# balances, which then show the earnings, and the preferences hold them; a tap on continue loads
-# the next scene (the second scene standing in for the map). With "One Move" one chain ends the
-# moves, the out-of-moves popup shows over the board with its goal row and a tap on give-up loads
-# the failed scene, whose result screen shows. Paused (the level's price set to 3): the pause
-# button opens the popup, under which the scrolling cloud layer stands still; resume and the
-# clouds move again and a chain resolves. Paused again, two taps on restart take the price once
-# from the capped balance in the preferences, the restart scene shows the level's tip, and play
-# loads the level again with its board.
+# The popups of the default game's levels, each scenario once, on one device version: the hint's two
+# runs and the won level on 3.0, the lost, paused and restarted levels on 2.0 (the device layer has
+# suites of its own on both). The first-level hint opens at the start over the board, its first page
+# showing its picture (the block sheet, red in its top left cells); a tap on its close control
+# closes it, and with it the picture; a second run on the same preferences offers the hint no more.
+# With the level flow's "Three Chains" in the board's place (each block earning 1 and 2 of the first
+# two reward kinds) the hint is closed, three chains win, the result screen shows (its panel and
+# continue control in a screenshot) with the earnings 9 and 18 beside the balances before the grant,
+# the two icons fly between their starts and their balances, which then show the earnings, and the
+# preferences hold them; a tap on continue loads the next scene (the second scene standing in for
+# the map). With "One Move" one chain ends the moves, the out-of-moves popup shows over the board
+# with its goal row and a tap on give-up loads the failed scene, whose result screen shows. Paused
+# (the level's price set to 3): the pause button opens the popup, under which the scrolling cloud
+# layer stands still; resume and the clouds move again and a chain resolves. Paused again, two taps
+# on restart take the price once from the capped balance in the preferences, the restart scene shows
+# the level's tip, and play loads the level again with its board.
 # Usage: PopupReplayTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
 set -uo pipefail
 export PYTHONPATH="$(cd "$(dirname "$0")/.." && pwd)${PYTHONPATH:+:$PYTHONPATH}"
@@ -66,16 +67,15 @@ if near(closed, DARK_RED):
 print("\n".join(problems))
 PY
 
-for api in 2 3; do
-    user="$WORK/user-$api"
-    VANTU_USER_ROOT="$user" timeout -s KILL 300 "$PLAYER" --api $api --frames 80 --frame-time 0.02 \
-        --input "$WORK/close.input" --screenshot "30:$WORK/open$api.png" --screenshot "70:$WORK/closed$api.png" \
-        "$WORK/game" >"$WORK/first$api.log" 2>&1
-    status=$?
-    if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Exception" "$WORK/first$api.log"; then
-        fail "api $api first run: status $status or an error"; tail -40 "$WORK/first$api.log"
-        continue
-    fi
+api=3
+user="$WORK/user-$api"
+VANTU_USER_ROOT="$user" timeout -s KILL 300 "$PLAYER" --api $api --frames 80 --frame-time 0.02 \
+    --input "$WORK/close.input" --screenshot "30:$WORK/open$api.png" --screenshot "70:$WORK/closed$api.png" \
+    "$WORK/game" >"$WORK/first$api.log" 2>&1
+status=$?
+if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Exception" "$WORK/first$api.log"; then
+    fail "api $api first run: status $status or an error"; tail -40 "$WORK/first$api.log"
+else
     for line in "Show screen Hint Popup (HintPopup)" "Hide screen Hint Popup (HintPopup)" "Broadcasting \"OnHintClosed\""; do
         grep -qF "$line" "$WORK/first$api.log" || fail "api $api first run: no line \"$line\""
     done
@@ -87,12 +87,12 @@ for api in 2 3; do
     status=$?
     if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Exception" "$WORK/second$api.log"; then
         fail "api $api second run: status $status or an error"; tail -40 "$WORK/second$api.log"
-        continue
+    else
+        grep -qF "Show screen Hint Popup" "$WORK/second$api.log" && fail "api $api second run: the seen hint showed again"
+        grep -qF "The hint first-level was seen before" "$WORK/second$api.log" ||
+            fail "api $api second run: the hint was not recognised as seen"
     fi
-    grep -qF "Show screen Hint Popup" "$WORK/second$api.log" && fail "api $api second run: the seen hint showed again"
-    grep -qF "The hint first-level was seen before" "$WORK/second$api.log" ||
-        fail "api $api second run: the hint was not recognised as seen"
-done
+fi
 # The themed levels (the level flow's "Three Chains", collect 9 in 5 moves, and "One Move", a goal
 # of 30 in one move) put in the board's place, as the level flow's replay does.
 level() {
@@ -245,53 +245,53 @@ in_order() {
     done
 }
 
-for api in 2 3; do
-    log="$WORK/won$api.log"
-    VANTU_USER_ROOT="$WORK/user-won$api" timeout -s KILL 300 "$PLAYER" --api $api --frames 600 --frame-time 0.02 \
-        --input "$WORK/won.input" --screenshot "30:$WORK/won-hint$api.png" --screenshot "480:$WORK/won-result$api.png" \
-        --screenshot "446:$WORK/won-before$api.png" --screenshot "462:$WORK/won-flight$api.png" \
-        --screenshot "524:$WORK/won-counted$api.png" "$WORK/won" >"$log" 2>&1
-    status=$?
-    if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Exception" "$log"; then
-        fail "won api $api: status $status or an error"; tail -40 "$log"
-    else
-        problems=$(in_order "$log" "Show screen Hint Popup (HintPopup)" "Hide screen Hint Popup (HintPopup)" \
-            "Board: move 3 of 5 used" "GameFlow: the level is won" "Level loaded: LevelComplete" \
-            "Show screen Level Results (LevelResultsScreen)" "Hide screen Level Results (LevelResultsScreen)" \
-            "Level loaded: Second")
-        [ -z "$problems" ] || fail "won api $api: $problems"
-        problems=$(python3 "$WORK/colour.py" "$WORK/won-hint$api.png" 150 368 230 61 46)
-        [ -z "$problems" ] || fail "won api $api: the hint's picture: $problems"
-        # The result screen's panel and its continue control (the board scene is gone).
-        problems=$(python3 "$WORK/colour.py" "$WORK/won-result$api.png" 320 700 57 83 160
-                   python3 "$WORK/colour.py" "$WORK/won-result$api.png" 200 850 18 54 180)
-        [ -z "$problems" ] || fail "won api $api: the result screen: $problems"
-        problems=$(python3 "$WORK/earnings.py" "$WORK/won-before$api.png" "$WORK/won-flight$api.png" \
-                   "$WORK/won-result$api.png" "$WORK/won-counted$api.png" 2>&1)
-        [ -z "$problems" ] || fail "won api $api: the earnings: $problems"
-        problems=$(python3 "$WORK/stored.py" "$WORK/user-won$api/Library/Preferences/UserDefaults" \
-                   Profile.Resource0=9 Profile.Resource1=18 2>&1)
-        [ -z "$problems" ] || fail "won api $api: the granted earnings: $problems"
-    fi
+api=3
+log="$WORK/won$api.log"
+VANTU_USER_ROOT="$WORK/user-won$api" timeout -s KILL 300 "$PLAYER" --api $api --frames 600 --frame-time 0.02 \
+    --input "$WORK/won.input" --screenshot "30:$WORK/won-hint$api.png" --screenshot "480:$WORK/won-result$api.png" \
+    --screenshot "446:$WORK/won-before$api.png" --screenshot "462:$WORK/won-flight$api.png" \
+    --screenshot "524:$WORK/won-counted$api.png" "$WORK/won" >"$log" 2>&1
+status=$?
+if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Exception" "$log"; then
+    fail "won api $api: status $status or an error"; tail -40 "$log"
+else
+    problems=$(in_order "$log" "Show screen Hint Popup (HintPopup)" "Hide screen Hint Popup (HintPopup)" \
+        "Board: move 3 of 5 used" "GameFlow: the level is won" "Level loaded: LevelComplete" \
+        "Show screen Level Results (LevelResultsScreen)" "Hide screen Level Results (LevelResultsScreen)" \
+        "Level loaded: Second")
+    [ -z "$problems" ] || fail "won api $api: $problems"
+    problems=$(python3 "$WORK/colour.py" "$WORK/won-hint$api.png" 150 368 230 61 46)
+    [ -z "$problems" ] || fail "won api $api: the hint's picture: $problems"
+    # The result screen's panel and its continue control (the board scene is gone).
+    problems=$(python3 "$WORK/colour.py" "$WORK/won-result$api.png" 320 700 57 83 160
+               python3 "$WORK/colour.py" "$WORK/won-result$api.png" 200 850 18 54 180)
+    [ -z "$problems" ] || fail "won api $api: the result screen: $problems"
+    problems=$(python3 "$WORK/earnings.py" "$WORK/won-before$api.png" "$WORK/won-flight$api.png" \
+               "$WORK/won-result$api.png" "$WORK/won-counted$api.png" 2>&1)
+    [ -z "$problems" ] || fail "won api $api: the earnings: $problems"
+    problems=$(python3 "$WORK/stored.py" "$WORK/user-won$api/Library/Preferences/UserDefaults" \
+               Profile.Resource0=9 Profile.Resource1=18 2>&1)
+    [ -z "$problems" ] || fail "won api $api: the granted earnings: $problems"
+fi
 
-    log="$WORK/lost$api.log"
-    VANTU_USER_ROOT="$WORK/user-lost$api" timeout -s KILL 300 "$PLAYER" --api $api --frames 280 --frame-time 0.02 \
-        --input "$WORK/lost.input" --screenshot "200:$WORK/lost-popup$api.png" "$WORK/lost" >"$log" 2>&1
-    status=$?
-    if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Exception" "$log"; then
-        fail "lost api $api: status $status or an error"; tail -40 "$log"
-    else
-        problems=$(in_order "$log" "Hide screen Hint Popup (HintPopup)" "Board: move 1 of 1 used" "Board: adding scene OutOfMoves" \
-            "Show screen Out Of Moves Popup (OutOfMovesPopup)" "Hide screen Out Of Moves Popup (OutOfMovesPopup)" \
-            "Level loaded: LevelFailed" "Show screen Level Failed (LevelResultsScreen)")
-        [ -z "$problems" ] || fail "lost api $api: $problems"
-        # The popup over the board: its one goal row's icon (the goal's colour) and the give-up
-        # control.
-        problems=$(python3 "$WORK/colour.py" "$WORK/lost-popup$api.png" 155 488 24 63 80
-                   python3 "$WORK/colour.py" "$WORK/lost-popup$api.png" 200 870 48 36 60)
-        [ -z "$problems" ] || fail "lost api $api: the out-of-moves popup: $problems"
-    fi
-done
+api=2
+log="$WORK/lost$api.log"
+VANTU_USER_ROOT="$WORK/user-lost$api" timeout -s KILL 300 "$PLAYER" --api $api --frames 280 --frame-time 0.02 \
+    --input "$WORK/lost.input" --screenshot "200:$WORK/lost-popup$api.png" "$WORK/lost" >"$log" 2>&1
+status=$?
+if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Exception" "$log"; then
+    fail "lost api $api: status $status or an error"; tail -40 "$log"
+else
+    problems=$(in_order "$log" "Hide screen Hint Popup (HintPopup)" "Board: move 1 of 1 used" "Board: adding scene OutOfMoves" \
+        "Show screen Out Of Moves Popup (OutOfMovesPopup)" "Hide screen Out Of Moves Popup (OutOfMovesPopup)" \
+        "Level loaded: LevelFailed" "Show screen Level Failed (LevelResultsScreen)")
+    [ -z "$problems" ] || fail "lost api $api: $problems"
+    # The popup over the board: its one goal row's icon (the goal's colour) and the give-up
+    # control.
+    problems=$(python3 "$WORK/colour.py" "$WORK/lost-popup$api.png" 155 488 24 63 80
+               python3 "$WORK/colour.py" "$WORK/lost-popup$api.png" 200 870 48 36 60)
+    [ -z "$problems" ] || fail "lost api $api: the out-of-moves popup: $problems"
+fi
 # Paused on "Three Chains": the hint closed at frame 40, a tap on the pause button (top left) at
 # 60 adds the pause popup; 20 frames apart while it is open the top of the screen (the cloud layer
 # that scrolls with the scaled time, above the popup) is unchanged; resume (0, 120 from the
@@ -376,46 +376,46 @@ for x, y in ((320, 568), (150, 470)):
 print("\n".join(problems))
 PY
 
-for api in 2 3; do
-    log="$WORK/pause$api.log"
-    VANTU_USER_ROOT="$WORK/user-pause$api" timeout -s KILL 300 "$PLAYER" --api $api --frames 300 --frame-time 0.02 \
-        --input "$WORK/pause.input" --screenshot "100:$WORK/paused-a$api.png" --screenshot "120:$WORK/paused-b$api.png" \
-        --screenshot "170:$WORK/resumed-a$api.png" --screenshot "190:$WORK/resumed-b$api.png" "$WORK/won" >"$log" 2>&1
-    status=$?
-    if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Exception" "$log"; then
-        fail "pause api $api: status $status or an error"; tail -40 "$log"
-    else
-        problems=$(in_order "$log" "Hide screen Hint Popup (HintPopup)" "Board: level state Paused" "Board: adding scene Pause" \
-            "Show screen Pause Popup (PausePopup)" "Board: level state Playing" "Hide screen Pause Popup (PausePopup)" \
-            "Board: chain of 3 Red committed" "Board: move 1 of 5 used")
-        [ -z "$problems" ] || fail "pause api $api: $problems"
-        problems=$(python3 "$WORK/paused.py" "$WORK/paused-a$api.png" "$WORK/paused-b$api.png" \
-                   "$WORK/resumed-a$api.png" "$WORK/resumed-b$api.png" 2>&1)
-        [ -z "$problems" ] || fail "pause api $api: $problems"
-    fi
+api=2
+log="$WORK/pause$api.log"
+VANTU_USER_ROOT="$WORK/user-pause$api" timeout -s KILL 300 "$PLAYER" --api $api --frames 300 --frame-time 0.02 \
+    --input "$WORK/pause.input" --screenshot "100:$WORK/paused-a$api.png" --screenshot "120:$WORK/paused-b$api.png" \
+    --screenshot "170:$WORK/resumed-a$api.png" --screenshot "190:$WORK/resumed-b$api.png" "$WORK/won" >"$log" 2>&1
+status=$?
+if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Exception" "$log"; then
+    fail "pause api $api: status $status or an error"; tail -40 "$log"
+else
+    problems=$(in_order "$log" "Hide screen Hint Popup (HintPopup)" "Board: level state Paused" "Board: adding scene Pause" \
+        "Show screen Pause Popup (PausePopup)" "Board: level state Playing" "Hide screen Pause Popup (PausePopup)" \
+        "Board: chain of 3 Red committed" "Board: move 1 of 5 used")
+    [ -z "$problems" ] || fail "pause api $api: $problems"
+    problems=$(python3 "$WORK/paused.py" "$WORK/paused-a$api.png" "$WORK/paused-b$api.png" \
+               "$WORK/resumed-a$api.png" "$WORK/resumed-b$api.png" 2>&1)
+    [ -z "$problems" ] || fail "pause api $api: $problems"
+fi
 
-    log="$WORK/restart$api.log"
-    VANTU_USER_ROOT="$WORK/user-restart$api" timeout -s KILL 300 "$PLAYER" --api $api --frames 300 --frame-time 0.02 \
-        --input "$WORK/restart.input" --screenshot "180:$WORK/tips$api.png" --screenshot "290:$WORK/again$api.png" \
-        "$WORK/won" >"$log" 2>&1
-    status=$?
-    if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Exception" "$log"; then
-        fail "restart api $api: status $status or an error"; tail -40 "$log"
-    else
-        problems=$(in_order "$log" "Show screen Pause Popup (PausePopup)" "Saving the player data" "Board: level state Restart" \
-            "Board: loading scene Restart" "Level loaded: Restart" "Level loaded: Board" \
-            "Board: level \"Three Chains\": 5 x 5, 25 blocks")
-        [ -z "$problems" ] || fail "restart api $api: $problems"
-        restarts=$(grep -c "^Board: level state Restart" "$log")
-        [ "$restarts" = 1 ] || fail "restart api $api: the level restarted $restarts times"
-        grep -qF "has no layout" "$log" && fail "restart api $api: the level again lost its theme's layout"
-        problems=$(python3 "$WORK/stored.py" "$WORK/user-restart$api/Library/Preferences/UserDefaults" \
-                   Wallet.CappedBalance=17 2>&1)
-        [ -z "$problems" ] || fail "restart api $api: the price: $problems"
-        problems=$(python3 "$WORK/restarted.py" "$WORK/tips$api.png" "$WORK/again$api.png" 2>&1)
-        [ -z "$problems" ] || fail "restart api $api: $problems"
-    fi
-done
+api=2
+log="$WORK/restart$api.log"
+VANTU_USER_ROOT="$WORK/user-restart$api" timeout -s KILL 300 "$PLAYER" --api $api --frames 300 --frame-time 0.02 \
+    --input "$WORK/restart.input" --screenshot "180:$WORK/tips$api.png" --screenshot "290:$WORK/again$api.png" \
+    "$WORK/won" >"$log" 2>&1
+status=$?
+if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Exception" "$log"; then
+    fail "restart api $api: status $status or an error"; tail -40 "$log"
+else
+    problems=$(in_order "$log" "Show screen Pause Popup (PausePopup)" "Saving the player data" "Board: level state Restart" \
+        "Board: loading scene Restart" "Level loaded: Restart" "Level loaded: Board" \
+        "Board: level \"Three Chains\": 5 x 5, 25 blocks")
+    [ -z "$problems" ] || fail "restart api $api: $problems"
+    restarts=$(grep -c "^Board: level state Restart" "$log")
+    [ "$restarts" = 1 ] || fail "restart api $api: the level restarted $restarts times"
+    grep -qF "has no layout" "$log" && fail "restart api $api: the level again lost its theme's layout"
+    problems=$(python3 "$WORK/stored.py" "$WORK/user-restart$api/Library/Preferences/UserDefaults" \
+               Wallet.CappedBalance=17 2>&1)
+    [ -z "$problems" ] || fail "restart api $api: the price: $problems"
+    problems=$(python3 "$WORK/restarted.py" "$WORK/tips$api.png" "$WORK/again$api.png" 2>&1)
+    [ -z "$problems" ] || fail "restart api $api: $problems"
+fi
 
 [ $failures = 0 ] && echo "PopupReplayTests passed"
 exit $((failures > 0))
