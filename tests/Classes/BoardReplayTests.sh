@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# A chain drawn on the default game's board by scripted touches, on both device versions: three
-# red blocks, diagonally up to the right from the middle row. While it is drawn its blocks show their sheet's active
-# frame, the other red blocks their idle one and the blocks of other colours their dimmed one.
-# The log shows the chain's sounds as it is drawn and committed, the commit, the move used, the
-# three blocks removed and their sounds handed to the audio manager; in the picture after the refill the blocks above the chain have fallen into its
-# cells, and nothing changed in the columns the chain did not touch.
+# A chain drawn on the default game's board by scripted touches, on device version 2 (the device
+# versions' own differences are the graphics device suites'): three red blocks, diagonally up to the
+# right from the middle row. While it is drawn its blocks show their sheet's active frame, the other
+# red blocks their idle one and the blocks of other colours their dimmed one. The log shows the
+# chain's sounds as it is drawn and committed, the commit, the move used, the three blocks removed
+# and their sounds handed to the audio manager; in the picture after the refill the blocks above the
+# chain have fallen into its cells, and nothing changed in the columns the chain did not touch.
 # Usage: BoardReplayTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
 set -uo pipefail
 export PYTHONPATH="$(cd "$(dirname "$0")/.." && pwd)${PYTHONPATH:+:$PYTHONPATH}"
@@ -34,32 +35,32 @@ cat >"$WORK/chain.input" <<'IN'
 48 touch moved 0 208 188
 50 touch ended 0 208 188
 IN
-# Once on each device version, each run in a user folder of its own.
-for api in 2 3; do
-    VANTU_USER_ROOT="$WORK/user-$api" timeout -s KILL 300 "$PLAYER" --api $api --frames 110 --frame-time 0.02 \
-        --input "$WORK/chain.input" --screenshot "38:$WORK/before$api.png" --screenshot "49:$WORK/drawn$api.png" --screenshot "105:$WORK/after$api.png" \
-        "$WORK/game" >"$WORK/play$api.log" 2>&1
-    status=$?
-    if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Exception" "$WORK/play$api.log"; then
-        fail "api $api replay: status $status or an error"; tail -40 "$WORK/play$api.log"
-    else
-        for line in "Board: chain of 3 Red committed" "Board: move 1 of 15 used"; do
-            grep -qF "$line" "$WORK/play$api.log" || fail "api $api replay: no line \"$line\""
-        done
-        removed=$(grep -c "^Board: removed Red" "$WORK/play$api.log")
-        [ "$removed" = 3 ] || fail "api $api replay: $removed red blocks removed, not 3"
-        # Each destroyed block's sound goes to the audio manager after the commit.
-        sounds=$(sed -n '/^Board: chain of 3 Red committed/,$p' "$WORK/play$api.log" |
-            grep -c "^Audio: Block Destroyed")
-        [ "$sounds" = 3 ] || fail "api $api replay: $sounds destroy sounds after the commit, not 3"
-        # The chain's feedback over its voice at a pitch rising with its length, the tier it
-        # reached, and its commit sound.
-        chain=$(grep "^Audio: Chain" "$WORK/play$api.log" | tr '\n' ',')
-        expected="Audio: Chain First at pitch 1.00,Audio: Chain Add at pitch 1.25,Audio: Chain Add at pitch 1.50,Audio: Chain Tier,Audio: Chain Commit,"
-        [ "$chain" = "$expected" ] || fail "api $api replay: the chain's sounds were \"$chain\""
-        placed=$(grep -c "^Board: placed" "$WORK/play$api.log")
-        [ "$placed" = 28 ] || fail "api $api replay: $placed blocks placed, not the level's 25 and 3 refills"
-        if result=$(python3 - "$WORK/before$api.png" "$WORK/after$api.png" "$WORK/drawn$api.png" 2>&1 <<'PY'
+# Once, in a user folder of its own.
+api=2
+VANTU_USER_ROOT="$WORK/user-$api" timeout -s KILL 300 "$PLAYER" --api $api --frames 110 --frame-time 0.02 \
+    --input "$WORK/chain.input" --screenshot "38:$WORK/before$api.png" --screenshot "49:$WORK/drawn$api.png" --screenshot "105:$WORK/after$api.png" \
+    "$WORK/game" >"$WORK/play$api.log" 2>&1
+status=$?
+if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Exception" "$WORK/play$api.log"; then
+    fail "api $api replay: status $status or an error"; tail -40 "$WORK/play$api.log"
+else
+    for line in "Board: chain of 3 Red committed" "Board: move 1 of 15 used"; do
+        grep -qF "$line" "$WORK/play$api.log" || fail "api $api replay: no line \"$line\""
+    done
+    removed=$(grep -c "^Board: removed Red" "$WORK/play$api.log")
+    [ "$removed" = 3 ] || fail "api $api replay: $removed red blocks removed, not 3"
+    # Each destroyed block's sound goes to the audio manager after the commit.
+    sounds=$(sed -n '/^Board: chain of 3 Red committed/,$p' "$WORK/play$api.log" |
+        grep -c "^Audio: Block Destroyed")
+    [ "$sounds" = 3 ] || fail "api $api replay: $sounds destroy sounds after the commit, not 3"
+    # The chain's feedback over its voice at a pitch rising with its length, the tier it
+    # reached, and its commit sound.
+    chain=$(grep "^Audio: Chain" "$WORK/play$api.log" | tr '\n' ',')
+    expected="Audio: Chain First at pitch 1.00,Audio: Chain Add at pitch 1.25,Audio: Chain Add at pitch 1.50,Audio: Chain Tier,Audio: Chain Commit,"
+    [ "$chain" = "$expected" ] || fail "api $api replay: the chain's sounds were \"$chain\""
+    placed=$(grep -c "^Board: placed" "$WORK/play$api.log")
+    [ "$placed" = 28 ] || fail "api $api replay: $placed blocks placed, not the level's 25 and 3 refills"
+    if result=$(python3 - "$WORK/before$api.png" "$WORK/after$api.png" "$WORK/drawn$api.png" 2>&1 <<'PY'
 import sys
 
 from PngPixels import pixels
@@ -107,13 +108,12 @@ for x in (0, 4):
 if problems:
     sys.exit("\n".join(problems))
 PY
-        ); then
-            echo "ok   api $api replay: the chain resolves, uses a move and the board refills where it was"
-        else
-            fail "api $api replay pictures:"; echo "$result"
-        fi
+    ); then
+        echo "ok   api $api replay: the chain resolves, uses a move and the board refills where it was"
+    else
+        fail "api $api replay pictures:"; echo "$result"
     fi
-done
+fi
 
 echo "$failures failed"
 [ "$failures" = 0 ]

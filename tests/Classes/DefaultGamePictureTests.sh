@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The default game's first picture, on both device versions: the board is drawn under the camera's
-# own background, each block in its element's idle frame of the block sheet at its place once the
-# level's blocks have dropped in (frame 60), and one cell higher as they start (frame 1), when the
-# game is still starting and its busy overlay (black at half opacity) covers everything.
+# The default game's first picture, on device version 2 (the device versions' own differences are
+# the graphics device suites'): the board is drawn under the camera's own background, each block in
+# its element's idle frame of the block sheet at its place once the level's blocks have dropped in
+# (frame 60), and one cell higher as they start (frame 1), when the game is still starting and its
+# busy overlay (black at half opacity) covers everything.
 # Usage: DefaultGamePictureTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
 set -uo pipefail
 export PYTHONPATH="$(cd "$(dirname "$0")/.." && pwd)${PYTHONPATH:+:$PYTHONPATH}"
@@ -76,20 +77,18 @@ if problems:
     sys.exit("\n".join(problems[:12]))
 PY
 
-for api in 2 3; do
-    # Each run in a user folder of its own (see the screenshot runs of PlayerProcessTests.sh).
-    output=$(VANTU_USER_ROOT="$WORK/user-$api" "$PLAYER" --api $api --frames 61 --frame-time 0.02 --screenshot "1:$WORK/api$api-1.png" \
-        --screenshot "60:$WORK/api$api-60.png" "$WORK/game" 2>&1)
-    status=$?
-    if [ "$status" != 0 ] || grep -qE "Sanitizer|runtime error" <<<"$output"; then
-        echo "FAIL api $api: status $status"; echo "$output" | tail -40; failures=$((failures + 1)); continue
-    fi
-    if result=$(python3 "$WORK/check.py" "$WORK/api$api-1.png" "$WORK/api$api-60.png" 2>&1); then
-        echo "ok   api $api: the board's blocks in their colours, dropping in under the busy overlay, the background"
-    else
-        echo "FAIL api $api:"; echo "$result"; failures=$((failures + 1))
-    fi
-done
+api=2
+# The run in a user folder of its own (see the screenshot runs of PlayerProcessTests.sh).
+output=$(VANTU_USER_ROOT="$WORK/user-$api" "$PLAYER" --api $api --frames 61 --frame-time 0.02 --screenshot "1:$WORK/api$api-1.png" \
+    --screenshot "60:$WORK/api$api-60.png" "$WORK/game" 2>&1)
+status=$?
+if [ "$status" != 0 ] || grep -qE "Sanitizer|runtime error" <<<"$output"; then
+    echo "FAIL api $api: status $status"; echo "$output" | tail -40; failures=$((failures + 1))
+elif result=$(python3 "$WORK/check.py" "$WORK/api$api-1.png" "$WORK/api$api-60.png" 2>&1); then
+    echo "ok   api $api: the board's blocks in their colours, dropping in under the busy overlay, the background"
+else
+    echo "FAIL api $api:"; echo "$result"; failures=$((failures + 1))
+fi
 # The check itself fails on a frame that is one flat colour.
 python3 - "$WORK/flat.png" <<'PY'
 import struct, sys, zlib

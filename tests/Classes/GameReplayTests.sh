@@ -1,19 +1,19 @@
 #!/usr/bin/env bash
-# The whole game from a fresh launch, on both device versions, with fresh preferences: the start
+# The whole game from a fresh launch, on device version 3, with fresh preferences: the start
 # screen's play button; the map's first-visit introduction (the map turning from its end, its
 # buttons hidden, input held); the map at its first level with the current-level marker and the
 # overlay's counters and settings button; a drag down past the drum's start and back up (the drum
 # turned, then sprung back at its start); the first level's node starts the level at once (its cost
-# spent); the first-level hint closed; three chains win it; its results continued; the map turned
-# to level 1 with the marker; level 1's node (the overlay's characters and cards buttons shown from
-# then on) opens the level start popup (its goal and moves); play; the losing level's one move
-# used; the out-of-moves popup's give-up; the failed scene continued back to the map. The log's
-# scene breadcrumbs give the order of the scenes, checked line by line; the preferences afterwards
-# hold stage 1 and the capped balance lower by the two levels' costs. A second run on those
-# preferences opens the map at level 1 without the introduction, the page reward's badge opens its
-# popup, and the first-level hint is not offered again; with the stage moved on, the third level's
-# node opens its gate and the fifth says coming soon; a run with the device language English shows
-# the first-run notice over the start screen.
+# spent); the first-level hint closed; three chains win it; its results continued; the map turned to
+# level 1 with the marker; level 1's node (the overlay's characters and cards buttons shown from
+# then on) opens the level start popup (its goal and moves); play; the losing level's one move used;
+# the out-of-moves popup's give-up; the failed scene continued back to the map. The log's scene
+# breadcrumbs give the order of the scenes, checked line by line; the preferences afterwards hold
+# stage 1 and the capped balance lower by the two levels' costs. The runs after it are on device
+# version 2: a second run on those preferences opens the map at level 1 without the introduction,
+# the page reward's badge opens its popup, and the first-level hint is not offered again; with the
+# stage moved on, the third level's node opens its gate and the fifth says coming soon; a run with
+# the device language English shows the first-run notice over the start screen.
 # Usage: GameReplayTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
 set -uo pipefail
 export PYTHONPATH="$(cd "$(dirname "$0")/.." && pwd)${PYTHONPATH:+:$PYTHONPATH}"
@@ -110,14 +110,18 @@ run() {
     fi
 }
 
-for api in 2 3; do
+# The first run, the longest, on device version 3, and the runs after it on device version 2 (the
+# device versions' own differences are the graphics device suites'): those on its preferences read
+# them from its user folder.
+scenarios() {
+    local api=3
     user="$WORK/user-$api"
     log="$WORK/road$api.log"
     VANTU_USER_ROOT="$user" run road $api $END "$WORK/road.input" \
         --screenshot "$INTRO:$WORK/intro$api.png" --screenshot "$((DRAG - 2)):$WORK/map-first$api.png" \
         --screenshot "$((DRAG + 11)):$WORK/map-turned$api.png" \
         --screenshot "$((DRAG + 60)):$WORK/map-back$api.png" --screenshot "$((NODE1 - 10)):$WORK/map-next$api.png" \
-        --screenshot "$((NODE1 + 40)):$WORK/level-start$api.png" || continue
+        --screenshot "$((NODE1 + 40)):$WORK/level-start$api.png" || return
     order=$(grep -E "^Level loaded: " "$log" | tr '\n' '|')
     [ "$order" = "Level loaded: Start|Level loaded: Map|Level loaded: Board|Level loaded: LevelComplete|Level loaded: Map|Level loaded: Board|Level loaded: LevelFailed|Level loaded: Map|" ] ||
         fail "api $api: the scenes in the order $order"
@@ -161,8 +165,9 @@ for api in 2 3; do
 
     # Again on the same preferences: the map opens at level 1 without its introduction, the page
     # reward's badge opens its popup, the first level's hint is not offered again.
+    api=2
     log="$WORK/again$api.log"
-    VANTU_USER_ROOT="$user" run again $api 180 "$WORK/again.input" --screenshot "45:$WORK/again$api.png" || continue
+    VANTU_USER_ROOT="$user" run again $api 180 "$WORK/again.input" --screenshot "45:$WORK/again$api.png" || return
     problems=$(in_order "$log" "Level loaded: Start" "Level loaded: Map" "Map shows level 1" \
         "Show screen PageReward Popup (PageRewardPopup)" "Hide screen PageReward Popup (PageRewardPopup)" \
         "Level loaded: Board" "Board: placed Red at (4, 4)")
@@ -182,14 +187,14 @@ for api in 2 3; do
             "$user-$reached/Library/Preferences/UserDefaults"
     done
     log="$WORK/gate$api.log"
-    VANTU_USER_ROOT="$user-2" run gate $api 200 "$WORK/gate.input" --screenshot "190:$WORK/gate$api.png" || continue
+    VANTU_USER_ROOT="$user-2" run gate $api 200 "$WORK/gate.input" --screenshot "190:$WORK/gate$api.png" || return
     problems=$(in_order "$log" "Level loaded: Map" "Map shows level 2" "Show screen Level Gate (LevelGateScreen)")
     [ -z "$problems" ] || fail "api $api gate: $problems"
     # Its free way (green) and the count's met mark.
     problems=$(python3 "$WORK/colours.py" "$WORK/gate$api.png" 110,745,10,50,38 550,448,12,63,40)
     [ -z "$problems" ] || fail "api $api gate picture: $problems"
     log="$WORK/soon$api.log"
-    VANTU_USER_ROOT="$user-4" run soon $api 230 "$WORK/soon.input" || continue
+    VANTU_USER_ROOT="$user-4" run soon $api 230 "$WORK/soon.input" || return
     problems=$(in_order "$log" "Level loaded: Map" "Map shows level 4" "Show screen Coming Soon (PlainPopup)" \
         "Hide screen Coming Soon (PlainPopup)")
     [ -z "$problems" ] || fail "api $api coming soon: $problems"
@@ -204,7 +209,7 @@ for api in 2 3; do
       echo "160 touch ended 0 105 410"; } >"$WORK/party.input"
     log="$WORK/party$api.log"
     VANTU_USER_ROOT="$user-party" run party $api 270 "$WORK/party.input" --screenshot "150:$WORK/party-drag$api.png" \
-        --screenshot "260:$WORK/party-rest$api.png" || continue
+        --screenshot "260:$WORK/party-rest$api.png" || return
     problems=$(in_order "$log" "Map shows level 1" "Show screen Level Start (LevelStartScreen)"
                python3 "$WORK/colours.py" "$WORK/party-drag$api.png" 210,1060,96,93,79
                python3 "$WORK/colours.py" "$WORK/party-rest$api.png" 210,1020,240,90,50 210,1060,240,90,50)
@@ -214,14 +219,15 @@ for api in 2 3; do
     # An English device, fresh preferences: the notice stands over the start screen.
     log="$WORK/notice$api.log"
     VANTU_DEVICE_LANGUAGE=en VANTU_USER_ROOT="$WORK/user-notice-$api" run notice $api 110 "$WORK/notice.input" \
-        --screenshot "55:$WORK/notice$api.png" || continue
+        --screenshot "55:$WORK/notice$api.png" || return
     problems=$(in_order "$log" "The device's language is English" "The first language is English" "Level loaded: Start" \
         "Show screen Message Popup (MessagePopup)" "Hide screen Message Popup (MessagePopup)" "Level loaded: Map")
     [ -z "$problems" ] || fail "api $api English device: $problems"
     # The notice's button.
     problems=$(python3 "$WORK/colours.py" "$WORK/notice$api.png" 320,760,18,54,180)
     [ -z "$problems" ] || fail "api $api English device: the notice: $problems"
-    [ $failures = 0 ] && echo "ok   api $api: start, map, drag, won, results, map at level 1, level start, lost, failed, map; again; the party picker; the notice"
-done
+}
+scenarios
+[ $failures = 0 ] && echo "ok   api 3: start, map, drag, won, results, map at level 1, level start, lost, failed, map; api 2: again; the party picker; the notice"
 echo "$failures failed"
 [ "$failures" = 0 ]

@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
-# The default level played to its win with its display, on both device versions: its move limit
-# set to 7 and its goals to 6 red and 3 green blocks, three chains are drawn by scripted touches
-# (two of three red blocks, then three green ones). The pictures show no moves warning at 7 and 6
-# moves left and the low warning at 5 (after the second chain), the first goal's mark from the
-# second chain and the second's from the third, the level-complete banner once the level is won,
-# the won level's key flying from its start towards its counter, and the effects scene's segment
-# only inside the effects camera's strip at the top of the screen. The level's opponent stands on
-# the effects scene's item with the enemy marker's health bar and next drop over it, and the party
-# panel shows the fresh profile's starter. The collected blocks fly to the opponent before they
-# count, so the pictures after the third chain come a second later than the blocks are taken. A
-# tap on the pause button after the win is ignored, as the log says. Keys and the bonus sweep are
-# given from the first level on.
+# The default level played to its win with its display, on device version 3 (the device versions'
+# own differences are the graphics device suites'): its move limit set to 7 and its goals to 6 red
+# and 3 green blocks, three chains are drawn by scripted touches (two of three red blocks, then
+# three green ones). The pictures show no moves warning at 7 and 6 moves left and the low warning at
+# 5 (after the second chain), the first goal's mark from the second chain and the second's from the
+# third, the level-complete banner once the level is won, the won level's key flying from its start
+# towards its counter, and the effects scene's segment only inside the effects camera's strip at the
+# top of the screen. The level's opponent stands on the effects scene's item with the enemy marker's
+# health bar and next drop over it, and the party panel shows the fresh profile's starter. The
+# collected blocks fly to the opponent before they count, so the pictures after the third chain come
+# a second later than the blocks are taken. A tap on the pause button after the win is ignored, as
+# the log says. Keys and the bonus sweep are given from the first level on.
 # Usage: LevelHudReplayTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
 set -uo pipefail
 export PYTHONPATH="$(cd "$(dirname "$0")/.." && pwd)${PYTHONPATH:+:$PYTHONPATH}"
@@ -73,17 +73,17 @@ cat >"$WORK/chains.input" <<'IN'
 422 touch ended 0 36 33
 IN
 FRAMES="38 130 230 320 360 450"
-for api in 2 3; do
-    shots=()
-    for frame in $FRAMES; do
-        shots+=(--screenshot "$frame:$WORK/api$api-$frame.png")
-    done
-    VANTU_USER_ROOT="$WORK/user-$api" timeout -s KILL 300 "$PLAYER" --api $api --frames 460 --frame-time 0.02 \
-        --input "$WORK/chains.input" "${shots[@]}" "$WORK/game" >"$WORK/play$api.log" 2>&1
-    status=$?
-    if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Exception" "$WORK/play$api.log"; then
-        fail "api $api replay: status $status or an error"; tail -40 "$WORK/play$api.log"; continue
-    fi
+api=3
+shots=()
+for frame in $FRAMES; do
+    shots+=(--screenshot "$frame:$WORK/api$api-$frame.png")
+done
+VANTU_USER_ROOT="$WORK/user-$api" timeout -s KILL 300 "$PLAYER" --api $api --frames 460 --frame-time 0.02 \
+    --input "$WORK/chains.input" "${shots[@]}" "$WORK/game" >"$WORK/play$api.log" 2>&1
+status=$?
+if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Exception" "$WORK/play$api.log"; then
+    fail "api $api replay: status $status or an error"; tail -40 "$WORK/play$api.log"
+else
     for line in "Board: move 3 of 7 used" "Board: level state Won" "LevelHud: pause ignored outside play"; do
         grep -qF "$line" "$WORK/play$api.log" || fail "api $api replay: no line \"$line\""
     done
@@ -165,5 +165,5 @@ PY
     else
         fail "api $api pictures:"; echo "$result"
     fi
-done
+fi
 [ $failures = 0 ] || { echo "$failures failed"; exit 1; }

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# From a level to the map and back, on both device versions: the default content with the board's
-# level made "Three Chains" (and without the first-level hint, whose popup would hold the board's
-# input) is won with three chains; its results are continued and the map scene loads, showing the
-# player's level (stage 1) with the current-level marker; a tap on the first level's node starts
-# the level scene again. The log's scene breadcrumbs give the order of the scenes; the pictures
-# show the map's drum (a page's colour at the screen's middle) and the marker's red on the screen,
-# and the first page's title arched above the current level's node. Then again with the player
-# logged in to the social network and the cloud backend of a loopback server of the test's own:
-# the player's profile marker stands beside the current level's node with the picture the network
-# names, a friend's marker on the same level stacked behind it; without the log-in no profile
-# marker shows.
+# From a level to the map and back, on device version 2 (the device versions' own differences are
+# the graphics device suites'): the default content with the board's level made "Three Chains" (and
+# without the first-level hint, whose popup would hold the board's input) is won with three chains;
+# its results are continued and the map scene loads, showing the player's level (stage 1) with the
+# current-level marker; a tap on the first level's node starts the level scene again. The log's
+# scene breadcrumbs give the order of the scenes; the pictures show the map's drum (a page's colour
+# at the screen's middle) and the marker's red on the screen, and the first page's title arched
+# above the current level's node. Then again, on device version 3, with the player logged in to the
+# social network and the cloud backend of a loopback server of the test's own: the player's profile
+# marker stands beside the current level's node with the picture the network names, a friend's
+# marker on the same level stacked behind it; without the log-in no profile marker shows.
 # Usage: MapReplayTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
 set -uo pipefail
 export PYTHONPATH="$(cd "$(dirname "$0")/.." && pwd)${PYTHONPATH:+:$PYTHONPATH}"
@@ -165,14 +165,15 @@ for check in sys.argv[2:]:
         print("%s at %s, not %s" % (at(x, y), (x, y), (r, g, b)))
 PY
 
-for api in 2 3; do
-    log="$WORK/map$api.log"
-    VANTU_USER_ROOT="$WORK/user-$api" timeout -s KILL 300 "$PLAYER" --api $api --frames 760 --frame-time 0.02 \
-        --input "$WORK/play.input" --screenshot "690:$WORK/map$api.png" "$WORK/game" >"$log" 2>&1
-    status=$?
-    if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Exception" "$log"; then
-        fail "api $api: status $status or an error"; tail -40 "$log"; continue
-    fi
+# The map run on device version 2.
+api=2
+log="$WORK/map$api.log"
+VANTU_USER_ROOT="$WORK/user-$api" timeout -s KILL 300 "$PLAYER" --api $api --frames 760 --frame-time 0.02 \
+    --input "$WORK/play.input" --screenshot "690:$WORK/map$api.png" "$WORK/game" >"$log" 2>&1
+status=$?
+if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Exception" "$log"; then
+    fail "api $api: status $status or an error"; tail -40 "$log"
+else
     order=$(grep -E "^Level loaded: " "$log" | tr '\n' '|')
     [ "$order" = "Level loaded: LevelComplete|Level loaded: Map|Level loaded: Board|" ] || fail "api $api: the scenes in the order $order"
     grep -qxF "Map shows level 1" "$log" || fail "api $api: the map does not show level 1"
@@ -198,11 +199,13 @@ PY
     problems=$(python3 "$WORK/pictures.py" "$WORK/map$api.png" title 522,473,77,179,77)
     [ -z "$problems" ] || fail "api $api map picture: $problems"
     [ $failures = 0 ] && echo "ok   api $api: won, results continued, the map at level 1 with its marker and title, a node tapped, the level again"
+fi
 
-    # Logged in: the player's profile marker by node 1, its picture (orange) in its frame (dark
-    # blue), beside the current-level marker; the friend's marker on the same node stacked behind
-    # it, up and to the right (its picture teal); the title as before.
-    [ -n "$port" ] || continue
+# Logged in, on device version 3: the player's profile marker by node 1, its picture (orange) in
+# its frame (dark blue), beside the current-level marker; the friend's marker on the same node
+# stacked behind it, up and to the right (its picture teal); the title as before.
+api=3
+if [ -n "$port" ]; then
     before=$failures
     log="$WORK/online$api.log"
     mkdir -p "$WORK/user-online$api/Library/Preferences"
@@ -213,17 +216,18 @@ PY
         --frame-time 0.02 --input "$WORK/play.input" --screenshot "690:$WORK/online$api.png" "$WORK/online" >"$log" 2>&1
     status=$?
     if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Exception([^&]|$)" "$log"; then
-        fail "api $api logged in: status $status or an error"; tail -40 "$log"; continue
+        fail "api $api logged in: status $status or an error"; tail -40 "$log"
+    else
+        grep -qxF "Social logged in: True, user s1" "$log" || fail "api $api: the player is not logged in"
+        grep -qxF "Map shows level 1" "$log" || fail "api $api logged in: the map does not show level 1"
+        grep -qxF "Friend profiles: 1" "$log" || fail "api $api: the friend's profile did not load"
+        problems=$(python3 "$WORK/pictures.py" "$WORK/online$api.png" 522,473,255,140,0 484,473,38,38,140 \
+            522,436,38,38,140 580,420,0,170,170 580,460,0,170,170 593,440,38,38,140 540,456,255,140,0 \
+            437,505,255,51,51 320,650,77,179,77 title)
+        [ -z "$problems" ] || fail "api $api logged-in map picture: $problems"
+        [ $failures = $before ] && echo "ok   api $api logged in: the player's profile marker with its picture by the current level, a friend's behind it"
     fi
-    grep -qxF "Social logged in: True, user s1" "$log" || fail "api $api: the player is not logged in"
-    grep -qxF "Map shows level 1" "$log" || fail "api $api logged in: the map does not show level 1"
-    grep -qxF "Friend profiles: 1" "$log" || fail "api $api: the friend's profile did not load"
-    problems=$(python3 "$WORK/pictures.py" "$WORK/online$api.png" 522,473,255,140,0 484,473,38,38,140 \
-        522,436,38,38,140 580,420,0,170,170 580,460,0,170,170 593,440,38,38,140 540,456,255,140,0 \
-        437,505,255,51,51 320,650,77,179,77 title)
-    [ -z "$problems" ] || fail "api $api logged-in map picture: $problems"
-    [ $failures = $before ] && echo "ok   api $api logged in: the player's profile marker with its picture by the current level, a friend's behind it"
-done
+fi
 [ -n "$port" ] && kill "$SERVER_PID" 2>/dev/null
 echo "$failures failed"
 [ "$failures" = 0 ]
