@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# An animator in a real player run on both OpenGL ES versions: the default game's content without
-# its board, plus a sprite below an Animator playing the controller of AnimatorPlayerContent.json
-# (state A plays clip A, moving the child "sprite" along x from -2 to 0 in one second, then an
-# exit-time transition hands over to state B, whose clip B moves it from 1 to 2 in one second and
-# loops). Screenshots of frames in each state must show the sprite where the curves put it. The
-# same again under culling mode 1 with the animator's game object held 20 units above the camera's
-# view by a legacy clip until 0.6 s: the sprite is out of sight and its pose is not written until
-# it comes into view, where it shows the pose the states have reached meanwhile. Last, instead of
-# the sprite, a skinned strip of two quads under an animator without transform hierarchy
-# (AnimatorSkinnedContent.json): the right quad follows bone "tip", which the animator's clip
-# moves 1.5 units along x per second (looping); the renderer has no bone transforms and takes its
-# bones from the animator's pose.
+# An animator in real player runs, each variant on one OpenGL ES version (the plain and skinned ones
+# on 3.0, the culled one on 2.0; how the two versions draw is the graphics device's suites' to
+# check): the default game's content without its board, plus a sprite below an Animator playing the
+# controller of AnimatorPlayerContent.json (state A plays clip A, moving the child "sprite" along x
+# from -2 to 0 in one second, then an exit-time transition hands over to state B, whose clip B moves
+# it from 1 to 2 in one second and loops). Screenshots of frames in each state must show the sprite
+# where the curves put it. The same again under culling mode 1 with the animator's game object held
+# 20 units above the camera's view by a legacy clip until 0.6 s: the sprite is out of sight and its
+# pose is not written until it comes into view, where it shows the pose the states have reached
+# meanwhile. Last, instead of the sprite, a skinned strip of two quads under an animator without
+# transform hierarchy (AnimatorSkinnedContent.json): the right quad follows bone "tip", which the
+# animator's clip moves 1.5 units along x per second (looping); the renderer has no bone transforms
+# and takes its bones from the animator's pose.
 # Usage: AnimatorPlayerTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
 set -uo pipefail
 HERE="$(cd "$(dirname "$0")" && pwd)"
@@ -124,34 +125,33 @@ failures=0
 for variant in plain culled skinned; do
     # Out of view until 0.6 s (frame 30) the culled sprite is not pictured.
     [ $variant = culled ] && frames="40 75" || frames="25 45 75"
-    for api in 2 3; do
-        shots=()
-        for frame in $frames; do shots+=(--screenshot "$frame:$WORK/$variant-api$api-$frame.png"); done
-        output=$(VANTU_USER_ROOT="$WORK/user-$variant-$api" "$PLAYER" --api $api --frames 77 --frame-time 0.02 \
-            "${shots[@]}" "$WORK/$variant" 2>&1)
-        status=$?
-        if [ "$status" != 0 ] || grep -qE "Sanitizer|runtime error" <<<"$output"; then
-            echo "FAIL $variant player --api $api: status $status"; echo "$output"; failures=$((failures + 1))
-            continue
-        fi
-        # A perspective camera 10 units away with a 60° field shows 11.55 units over 1136 rows:
-        # 98.4 pixels per unit, the screen's centre at column 320. Frame N has run N steps of
-        # 0.02 s, give or take one: state A until 1 s, then state B from its start.
-        for frame in $frames; do
-            # The strip's quads are centred at -1 and 1 + the bone's offset: the mean is half the
-            # offset.
-            expected=$(python3 -c "
+    [ $variant = culled ] && api=2 || api=3
+    shots=()
+    for frame in $frames; do shots+=(--screenshot "$frame:$WORK/$variant-api$api-$frame.png"); done
+    output=$(VANTU_USER_ROOT="$WORK/user-$variant-$api" "$PLAYER" --api $api --frames 77 --frame-time 0.02 \
+        "${shots[@]}" "$WORK/$variant" 2>&1)
+    status=$?
+    if [ "$status" != 0 ] || grep -qE "Sanitizer|runtime error" <<<"$output"; then
+        echo "FAIL $variant player --api $api: status $status"; echo "$output"; failures=$((failures + 1))
+        continue
+    fi
+    # A perspective camera 10 units away with a 60° field shows 11.55 units over 1136 rows:
+    # 98.4 pixels per unit, the screen's centre at column 320. Frame N has run N steps of
+    # 0.02 s, give or take one: state A until 1 s, then state B from its start.
+    for frame in $frames; do
+        # The strip's quads are centred at -1 and 1 + the bone's offset: the mean is half the
+        # offset.
+        expected=$(python3 -c "
 t = 0.02 * $frame
 if '$variant' == 'skinned':
     print(320 + 98.4 * 1.5 * (t % 1) / 2)
 else:
     print(320 + 98.4 * (-2 + 2 * t if t < 1 else 1 + (t - 1)))")
-            if result=$(python3 "$WORK/columns.py" "$WORK/$variant-api$api-$frame.png" "$expected" 16 2>&1); then
-                echo "ok   $variant --api $api frame $frame: $result"
-            else
-                echo "FAIL $variant --api $api frame $frame: $result"; failures=$((failures + 1))
-            fi
-        done
+        if result=$(python3 "$WORK/columns.py" "$WORK/$variant-api$api-$frame.png" "$expected" 16 2>&1); then
+            echo "ok   $variant --api $api frame $frame: $result"
+        else
+            echo "FAIL $variant --api $api frame $frame: $result"; failures=$((failures + 1))
+        fi
     done
 done
 exit $failures

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# A directional light's shadow drawn by the player on both device versions: a cube in front of a
+# A directional light's shadow drawn by the player on the OpenGL ES 3.0 device (the 2.0 device's
+# shadows, sampled through its extension, are the shadow suite's to check): a cube in front of a
 # white wall, lit along (0.71, 0, 0.71) with hard shadows of strength 0.6, seen by a perspective
 # camera. The wall shows the cube's shadow at its centre, the frame logs no incomplete target and
 # no GL error, and the player ends cleanly. The scene keeps the default content's managers only.
@@ -155,23 +156,22 @@ print("; ".join(bad))
 sys.exit(1 if bad else 0)
 PY
 
-for api in 2 3; do
-    make_scene "$WORK/src$api" $api || exit 1
-    "$TOOL" build "$WORK/src$api" "$WORK/game$api/Data" --managed "$MANAGED" >/dev/null 2>"$WORK/tool.log" ||
-        { echo "FAIL: content tool"; cat "$WORK/tool.log"; exit 1; }
-    cp -r "$MANAGED" "$WORK/game$api/Data/Managed"
-    timeout -s KILL 300 "$PLAYER" --api $api --frames 3 --frame-time 0.02 --size 200x200 \
-        --screenshot "2:$WORK/shadow$api.png" "$WORK/game$api" >"$WORK/play$api.log" 2>&1
-    status=$?
-    if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|incomplete|OpenGLES error|GLSL error" "$WORK/play$api.log"; then
-        echo "FAIL api $api: status $status, or an error in the log"
-        grep -E "Sanitizer|runtime error|incomplete|OpenGLES error|GLSL error" "$WORK/play$api.log" | head -5
-        failures=$((failures + 1))
-    elif ! result=$(python3 "$WORK/check.py" "$WORK/shadow$api.png"); then
-        echo "FAIL api $api: $result"
-        failures=$((failures + 1))
-    else
-        echo "ok   api $api: the cube's shadow on the wall, no incomplete target and no GL error"
-    fi
-done
+api=3
+make_scene "$WORK/src$api" $api || exit 1
+"$TOOL" build "$WORK/src$api" "$WORK/game$api/Data" --managed "$MANAGED" >/dev/null 2>"$WORK/tool.log" ||
+    { echo "FAIL: content tool"; cat "$WORK/tool.log"; exit 1; }
+cp -r "$MANAGED" "$WORK/game$api/Data/Managed"
+timeout -s KILL 300 "$PLAYER" --api $api --frames 3 --frame-time 0.02 --size 200x200 \
+    --screenshot "2:$WORK/shadow$api.png" "$WORK/game$api" >"$WORK/play$api.log" 2>&1
+status=$?
+if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|incomplete|OpenGLES error|GLSL error" "$WORK/play$api.log"; then
+    echo "FAIL api $api: status $status, or an error in the log"
+    grep -E "Sanitizer|runtime error|incomplete|OpenGLES error|GLSL error" "$WORK/play$api.log" | head -5
+    failures=$((failures + 1))
+elif ! result=$(python3 "$WORK/check.py" "$WORK/shadow$api.png"); then
+    echo "FAIL api $api: $result"
+    failures=$((failures + 1))
+else
+    echo "ok   api $api: the cube's shadow on the wall, no incomplete target and no GL error"
+fi
 exit $failures

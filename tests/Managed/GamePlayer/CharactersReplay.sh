@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# The characters and the cards from the map in the real player, on both device versions: the default
-# content with a driver of the test's own (CharactersScenario, on a root object of its own) that
-# gives the player two characters, upgrade items, coins, 2 keys and the first level done. Scripted
-# taps: the start screen's play button opens the map; the map overlay's characters button opens the
-# characters scene on top of the map and later its cards button the cards scene; the second group's
-# tab scrolls the collection to that group; its first cell opens the upgrade screen; the upgrade
-# button spends the items and plays the show through the milestone (the screen grown, then shrunk
-# back, the character's preview in front of it); the upgrade screen and the collection are closed,
-# and the map's camera draws again. On the cards screen two cards are turned with one key each: the
-# first is the designated unique character, revealed with its card and preview (closed by a tap),
-# the second another reward; the keys in the preferences go from 2 to 0, and the continue button,
-# shown once the last reward has landed, leads back to the map.
+# The characters and the cards from the map in the real player, on the OpenGL ES 2.0 device (how the
+# two versions draw is the graphics device's suites' to check): the default content with a driver of
+# the test's own (CharactersScenario, on a root object of its own) that gives the player two
+# characters, upgrade items, coins, 2 keys and the first level done. Scripted taps: the start
+# screen's play button opens the map; the map overlay's characters button opens the characters scene
+# on top of the map and later its cards button the cards scene; the second group's tab scrolls the
+# collection to that group; its first cell opens the upgrade screen; the upgrade button spends the
+# items and plays the show through the milestone (the screen grown, then shrunk back, the
+# character's preview in front of it); the upgrade screen and the collection are closed, and the
+# map's camera draws again. On the cards screen two cards are turned with one key each: the first is
+# the designated unique character, revealed with its card and preview (closed by a tap), the second
+# another reward; the keys in the preferences go from 2 to 0, and the continue button, shown once
+# the last reward has landed, leads back to the map.
 # Usage: CharactersReplay.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER GAME_SOURCES SCRIPTS
 #        WORK_FOLDER
 set -uo pipefail
@@ -110,19 +111,19 @@ tap() {
     tap 718 270 524; tap 780 60 189; tap 900 275 124; tap 960 160 189; tap 1090 160 524
 } >"$WORK/play.input"
 
-for api in 2 3; do
-    out="$WORK/api$api"
-    mkdir -p "$out"
-    log="$out/player.log"
-    VANTU_USER_ROOT="$out/user" MESA_GLES_VERSION_OVERRIDE=$api.0 timeout -s KILL 400 "$PLAYER" --api $api --frames 1140 \
-        --frame-time 0.02 --input "$WORK/play.input" --screenshot "130:$out/collection.png" \
-        --screenshot "330:$out/grow.png" --screenshot "560:$out/shrunk.png" --screenshot "585:$out/bob.png" \
-        --screenshot "700:$out/map.png" \
-        --screenshot "870:$out/unique.png" "$WORK/game" >"$log" 2>&1
-    status=$?
-    if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Exception([^&]|$)|Native Crash" "$log"; then
-        fail "api $api: status $status or an error"; tail -40 "$log"; continue
-    fi
+api=2
+out="$WORK/api$api"
+mkdir -p "$out"
+log="$out/player.log"
+VANTU_USER_ROOT="$out/user" MESA_GLES_VERSION_OVERRIDE=$api.0 timeout -s KILL 400 "$PLAYER" --api $api --frames 1140 \
+    --frame-time 0.02 --input "$WORK/play.input" --screenshot "130:$out/collection.png" \
+    --screenshot "330:$out/grow.png" --screenshot "560:$out/shrunk.png" --screenshot "585:$out/bob.png" \
+    --screenshot "700:$out/map.png" \
+    --screenshot "870:$out/unique.png" "$WORK/game" >"$log" 2>&1
+status=$?
+if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Exception([^&]|$)|Native Crash" "$log"; then
+    fail "api $api: status $status or an error"; tail -40 "$log"
+else
     grep -o "CharactersScenario: .*" "$log" | sed 's/CharactersScenario: //' >"$out/states.txt"
     problems=$(python3 - "$out" <<'PY'
 import re, sys
@@ -246,6 +247,6 @@ PY
 )
     [ -z "$problems" ] || { fail "api $api: $problems"; cat "$out/states.txt" | head -80; }
     [ $failures = 0 ] && echo "ok   api $api: the collection, a tab, the upgrade and its show, the map again, two cards, continue"
-done
+fi
 echo "$failures failed"
 [ "$failures" = 0 ]

@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# The settings and the language choice over the map in the real player, on both device
-# versions: the default game from a fresh launch (the start screen's play button, then the map),
-# with a recorder of the test's own (SettingsScenario, on a root object of its own); the map
-# overlay's settings button opens the settings over the map (in the first run once the map's
-# introduction has ended). In a first run with fresh preferences a tap on the music switch and one on the
-# sound switch turn both off: their labels change (in the log and on the screenshots) and the
-# preferences keep both. A second run on those preferences shows both switches off from the start
-# (labels, the audio manager's mute states, the same label pictures); the about switch shows its
-# panel; the language button opens the language popup with English checked; a tap on French
-# checks it and turns the settings screen's texts, the switches' labels among them, to French; the
-# popup closes; the cloud-save button opens the cloud panel over the settings, which stay open,
-# and, that closed, the page button the page reward; the page reward and the settings closed,
-# input is free again and the map shows.
+# The settings and the language choice over the map in the real player, the first run on the OpenGL
+# ES 2.0 device and the second on 3.0 (how the two versions draw is the graphics device's suites' to
+# check): the default game from a fresh launch (the start screen's play button, then the map), with
+# a recorder of the test's own (SettingsScenario, on a root object of its own); the map overlay's
+# settings button opens the settings over the map (in the first run once the map's introduction has
+# ended). In a first run with fresh preferences a tap on the music switch and one on the sound
+# switch turn both off: their labels change (in the log and on the screenshots) and the preferences
+# keep both. A second run on those preferences shows both switches off from the start (labels, the
+# audio manager's mute states, the same label pictures); the about switch shows its panel; the
+# language button opens the language popup with English checked; a tap on French checks it and turns
+# the settings screen's texts, the switches' labels among them, to French; the popup closes; the
+# cloud-save button opens the cloud panel over the settings, which stay open, and, that closed, the
+# page button the page reward; the page reward and the settings closed, input is free again and the
+# map shows.
 # Usage: SettingsReplay.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER GAME_SOURCES SCRIPTS
 #        WORK_FOLDER
 set -uo pipefail
@@ -58,7 +59,6 @@ tap() {
 run() {
     local name=$1 api=$2 frames=$3
     shift 3
-    local out="$WORK/api$api"
     VANTU_USER_ROOT="$out/user" MESA_GLES_VERSION_OVERRIDE=$api.0 timeout -s KILL 300 "$PLAYER" --api $api \
         --frames $frames --frame-time 0.02 --input "$WORK/$name.input" "$@" "$WORK/game" >"$out/$name.log" 2>&1
     local status=$?
@@ -68,14 +68,14 @@ run() {
     grep -o "SettingsScenario: .*" "$out/$name.log" | sed 's/SettingsScenario: //' >"$out/$name.txt"
 }
 
-for api in 2 3; do
-    out="$WORK/api$api"
-    mkdir -p "$out"
-    run off $api 280 --screenshot "190:$out/on.png" --screenshot "220:$out/music-off.png" \
-        --screenshot "270:$out/off.png" || continue
-    run again $api 520 --screenshot "100:$out/again.png" --screenshot "140:$out/about.png" \
+# The first run on the 2.0 device, the second, on its preferences, on the 3.0 device.
+out="$WORK/runs"
+mkdir -p "$out"
+if run off 2 280 --screenshot "190:$out/on.png" --screenshot "220:$out/music-off.png" \
+    --screenshot "270:$out/off.png" &&
+    run again 3 520 --screenshot "100:$out/again.png" --screenshot "140:$out/about.png" \
         --screenshot "190:$out/english.png" --screenshot "240:$out/french.png" --screenshot "290:$out/settings-fr.png" \
-        --screenshot "340:$out/cloud.png" --screenshot "515:$out/map.png" || continue
+        --screenshot "340:$out/cloud.png" --screenshot "515:$out/map.png"; then
     problems=$(python3 - "$out" <<'PY'
 import re, sys
 from PngPixels import pixels
@@ -218,8 +218,8 @@ if near(load("again")(40, 40), sky) or not near(load("map")(40, 40), sky):
 print("\n".join(problems))
 PY
 )
-    [ -z "$problems" ] || { fail "api $api: $problems"; cat "$out/off.txt" "$out/again.txt"; }
-    [ $failures = 0 ] && echo "ok   api $api: the switches off and kept, the about panel, French from the language popup, the cloud panel, the page"
-done
+    [ -z "$problems" ] || { fail "api 2, then 3: $problems"; cat "$out/off.txt" "$out/again.txt"; }
+    [ $failures = 0 ] && echo "ok   api 2, then 3: the switches off and kept, the about panel, French from the language popup, the cloud panel, the page"
+fi
 echo "$failures failed"
 [ "$failures" = 0 ]

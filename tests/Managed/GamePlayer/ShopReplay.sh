@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# The shops from the map in the real player on both device versions: the default game, whose
-# refill and coin shop scenes ("Refill", "CoinShop") the bootstrap names, with a scenario on the
-# bootstrap's object that sets the capped balance to 5 of 20, makes the first level cost 10, marks
-# the map's introduction seen and loads the map, whose overlay holds the capped-balance counter and
-# the coin counter, and the services' store client on a store the test serves on loopback. A tap
-# on the balance counter opens the refill popup, whose bar shows a quarter; a tap on its refill button buys
-# the refill, the shown balance counts up to 20 and fills the bar, and the popup, opened by the
-# player, stays. In a second run a tap on the map's first level node, with the balance short,
-# opens the popup; the refill closes it 0.5 s after counting, and a second tap on the node starts
-# the level. In a third, a tap on the coin counter opens the coin shop; a tap on its first pack
-# buys the config's first pack (100 coins) and the counter counts up to it.
+# The shops from the map in the real player, each run on one device version (the level and the
+# scenes runs on OpenGL ES 3.0, the others on 2.0; how the two versions draw is the graphics
+# device's suites' to check): the default game, whose refill and coin shop scenes ("Refill",
+# "CoinShop") the bootstrap names, with a scenario on the bootstrap's object that sets the capped
+# balance to 5 of 20, makes the first level cost 10, marks the map's introduction seen and loads the
+# map, whose overlay holds the capped-balance counter and the coin counter, and the services' store
+# client on a store the test serves on loopback. A tap on the balance counter opens the refill
+# popup, whose bar shows a quarter; a tap on its refill button buys the refill, the shown balance
+# counts up to 20 and fills the bar, and the popup, opened by the player, stays. In a second run a
+# tap on the map's first level node, with the balance short, opens the popup; the refill closes it
+# 0.5 s after counting, and a second tap on the node starts the level. In a third, a tap on the coin
+# counter opens the coin shop; a tap on its first pack buys the config's first pack (100 coins) and
+# the counter counts up to it.
 # Usage: ShopReplay.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER GAME_SOURCES SCRIPTS
 #        WORK_FOLDER
 set -uo pipefail
@@ -119,8 +121,8 @@ cat >"$WORK/coins.txt" <<'IN'
 102 touch ended 0 95 259
 IN
 failed=0
-for api in 2 3; do
-  for run in counter level coins; do
+for run in counter level coins; do
+    [ $run = level ] && api=3 || api=2
     out="$WORK/api$api/$run"
     mkdir -p "$out"
     rm -rf "$VANTU_USER_ROOT"
@@ -223,7 +225,6 @@ if problems:
     print("\n".join(problems))
     sys.exit(1)
 PY
-  done
 done
 # The other popup scenes of the content, opened on the map one after another and closed through
 # their screens: the gift notice and the gift reward with the config's 100 coins (closing the
@@ -234,18 +235,17 @@ done
 # coins, taken through its visit button (they fly to the popup's target, the page opens and the
 # popup closes itself); then the coin shop's purchase-limit message and the cloud-save panel's
 # three questions with a date and two levels, from the message catalogue.
-for api in 2 3; do
-    out="$WORK/api$api/scenes"
-    mkdir -p "$out"
-    rm -rf "$VANTU_USER_ROOT"
-    SHOP_SCENARIO_SCENES=1 MESA_GLES_VERSION_OVERRIDE=$api.0 timeout -s KILL 300 "$PLAYER" --api $api --frames 360 \
-        --frame-time 0.02 "$WORK/game" >"$out/player.log" 2>&1
-    status=$?
-    if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Native Crash|Exception" "$out/player.log"; then
-        echo "FAIL (api $api, scenes run): status $status, an exception or a sanitizer report"; tail -30 "$out/player.log"
-        failed=1
-        continue
-    fi
+api=3
+out="$WORK/api$api/scenes"
+mkdir -p "$out"
+rm -rf "$VANTU_USER_ROOT"
+SHOP_SCENARIO_SCENES=1 MESA_GLES_VERSION_OVERRIDE=$api.0 timeout -s KILL 300 "$PLAYER" --api $api --frames 360 \
+    --frame-time 0.02 "$WORK/game" >"$out/player.log" 2>&1
+status=$?
+if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Native Crash|Exception" "$out/player.log"; then
+    echo "FAIL (api $api, scenes run): status $status, an exception or a sanitizer report"; tail -30 "$out/player.log"
+    failed=1
+else
     for expected in "scene GiftNotice shows A gift for you | X | Connect your progress and get 100 coins! | Connect | Collect" \
         "scene GiftReward shows A gift for you | X | 100 coins for you! | Collect" \
         "scene CloudSave shows Cloud save | X | Not connected | Connect | Restore | Save | Connect your progress and get 100 coins!" \
@@ -263,6 +263,6 @@ for api in 2 3; do
         { echo "FAIL (api $api, scenes run): the page was not opened"; failed=1; }
     ! grep -q "No object carries the reward target tag" "$out/player.log" ||
         { echo "FAIL (api $api, scenes run): the gift found no reward target"; failed=1; }
-done
+fi
 [ $failed = 0 ] && echo "all passed"
 exit $failed

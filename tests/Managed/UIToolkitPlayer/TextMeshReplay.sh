@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Distance-field text in the real player on both OpenGL ES versions: the default game with a
-# script that places texts of the default content's distance-field font under an orthographic
-# camera. Each glyph is drawn where its layout record puts it (white inside its quad, black
-# beside it), an outline widens the glyph edge in its colour, a depth-writing quad in front hides
-# a plain text, and an overlay text draws over such a quad.
+# Distance-field text in the real player on OpenGL ES 3.0 (how the two versions draw is the
+# graphics device's suites' to check): the default game with a script that places texts of the
+# default content's distance-field font under an orthographic camera. Each glyph is drawn where
+# its layout record puts it (white inside its quad, black beside it), an outline widens the glyph
+# edge in its colour, a depth-writing quad in front hides a plain text, and an overlay text draws
+# over such a quad.
 # Usage: TextMeshReplay.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER GAME_SOURCES SCRIPTS
 #        WORK_FOLDER
 set -uo pipefail
@@ -16,19 +17,17 @@ source "$(dirname "$0")/ScenarioGame.sh"
 scenario_game TextMeshScenario
 
 failed=0
-for api in 2 3; do
-    out="$WORK/api$api"
-    mkdir -p "$out"
-    MESA_GLES_VERSION_OVERRIDE=$api.0 timeout -s KILL 300 "$PLAYER" --api $api --frames 8 --frame-time 0.02 \
-        --size 256x256 --screenshot "6:$out/text.png" "$WORK/game" >"$out/player.log" 2>&1
-    status=$?
-    if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Native Crash" "$out/player.log" ||
-        ! grep -q "TextMeshScenario: built with the default font" "$out/player.log"; then
-        echo "FAIL (api $api): status $status, a sanitizer report or no font"; tail -30 "$out/player.log"
-        failed=1
-        continue
-    fi
-    python3 - "$out" <<'PY' || { echo "FAIL (api $api)"; grep -o "TextMeshScenario: .*" "$out/player.log"; failed=1; }
+api=3
+out="$WORK/api$api"
+mkdir -p "$out"
+MESA_GLES_VERSION_OVERRIDE=$api.0 timeout -s KILL 300 "$PLAYER" --api $api --frames 8 --frame-time 0.02 \
+    --size 256x256 --screenshot "6:$out/text.png" "$WORK/game" >"$out/player.log" 2>&1
+status=$?
+if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Native Crash" "$out/player.log" ||
+    ! grep -q "TextMeshScenario: built with the default font" "$out/player.log"; then
+    echo "FAIL (api $api): status $status, a sanitizer report or no font"; tail -30 "$out/player.log"
+    failed=1
+elif ! python3 - "$out" <<'PY'
 import re, sys
 from PngPixels import pixels
 out = sys.argv[1]
@@ -69,6 +68,8 @@ if problems:
     print("\n".join(problems))
     sys.exit(1)
 PY
-done
+then
+    echo "FAIL (api $api)"; grep -o "TextMeshScenario: .*" "$out/player.log"; failed=1
+fi
 [ $failed = 0 ] && echo "all passed"
 exit $failed

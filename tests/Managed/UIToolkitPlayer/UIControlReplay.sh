@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The interface controls in the real player on both device versions, replayed from an input
-# script: the default game with a script that builds buttons, a radio group, a popup played on
-# real time while the game's time scale is 0 and a typewriter label from the default content's
-# control sprites, click sound and popup clip. A tap clicks once in the frame
+# The interface controls in the real player on the OpenGL ES 2.0 device (how the two versions
+# draw is the graphics device's suites' to check), replayed from an input script: the default
+# game with a script that builds buttons, a radio group, a popup played on real time while the
+# game's time scale is 0 and a typewriter label from the default content's control sprites,
+# click sound and popup clip. A tap clicks once in the frame
 # of its release and shows the pressed colour while held; the hotkey's key clicks its button; taps
 # on the group leave one check mark; the popup moves between two pictures; the label shows part of
 # its text early and more of it later.
@@ -30,20 +31,19 @@ cat >"$WORK/input.txt" <<'IN'
 61 touch ended 0 104 69
 IN
 failed=0
-for api in 2 3; do
-    out="$WORK/api$api"
-    mkdir -p "$out"
-    MESA_GLES_VERSION_OVERRIDE=$api.0 timeout -s KILL 300 "$PLAYER" --api $api --frames 95 --frame-time 0.02 \
-        --size 256x256 --input "$WORK/input.txt" --screenshot "12:$out/early.png" --screenshot "22:$out/pressed.png" \
-        --screenshot "30:$out/later.png" --screenshot "90:$out/end.png" "$WORK/game" >"$out/player.log" 2>&1
-    status=$?
-    if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Native Crash" "$out/player.log" ||
-        ! grep -q "UIControlScenario: built with the control sprites, the click sound and the popup clip" \
-            "$out/player.log"; then
-        echo "FAIL (api $api): status $status, a sanitizer report or no interface"; tail -30 "$out/player.log"
-        failed=1
-        continue
-    fi
+api=2
+out="$WORK/api$api"
+mkdir -p "$out"
+MESA_GLES_VERSION_OVERRIDE=$api.0 timeout -s KILL 300 "$PLAYER" --api $api --frames 95 --frame-time 0.02 \
+    --size 256x256 --input "$WORK/input.txt" --screenshot "12:$out/early.png" --screenshot "22:$out/pressed.png" \
+    --screenshot "30:$out/later.png" --screenshot "90:$out/end.png" "$WORK/game" >"$out/player.log" 2>&1
+status=$?
+if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Native Crash" "$out/player.log" ||
+    ! grep -q "UIControlScenario: built with the control sprites, the click sound and the popup clip" \
+        "$out/player.log"; then
+    echo "FAIL (api $api): status $status, a sanitizer report or no interface"; tail -30 "$out/player.log"
+    failed=1
+else
     grep -o "UIControlScenario: .*" "$out/player.log" | sed 's/UIControlScenario: //' | grep -v "^built" \
         >"$out/messages.txt"
     python3 - "$out" <<'PY' || { echo "FAIL (api $api)"; cat "$out/messages.txt"; failed=1; }
@@ -92,6 +92,6 @@ if problems:
     print("\n".join(problems))
     sys.exit(1)
 PY
-done
+fi
 [ $failed = 0 ] && echo "all passed"
 exit $failed

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Dragging and choices in the real player, replayed from input scripts on both OpenGL ES versions,
-# with one preferences folder across two runs: the default game with a script that builds two
-# lists of draggable items with a drop zone, a dropdown whose choice is stored, a language picker
-# over two translated labels and a volume slider. The first run drags the red item from the first
-# list into the second (the log names its new parent; the pictures show it in the second list and
-# the gap in the first closed), drops the green one beside both lists (back in its list), opens
-# the dropdown (its list drawn below it), picks its third entry (logged, the list closed), picks
-# French in the language picker (the labels' pixels change) and taps the slider at three quarters.
-# The second run starts with the third entry, in French and with the volume it left.
+# Dragging and choices in the real player, replayed from input scripts, with one preferences folder
+# across two runs, the first on OpenGL ES 3.0 and the second on 2.0 (how the two versions draw is
+# the graphics device's suites' to check): the default game with a script that builds two lists of
+# draggable items with a drop zone, a dropdown whose choice is stored, a language picker over two
+# translated labels and a volume slider. The first run drags the red item from the first list into
+# the second (the log names its new parent; the pictures show it in the second list and the gap in
+# the first closed), drops the green one beside both lists (back in its list), opens the dropdown
+# (its list drawn below it), picks its third entry (logged, the list closed), picks French in the
+# language picker (the labels' pixels change) and taps the slider at three quarters. The second run
+# starts with the third entry, in French and with the volume it left.
 # Usage: UIDragReplay.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER GAME_SOURCES SCRIPTS
 #        WORK_FOLDER
 set -uo pipefail
@@ -46,27 +47,29 @@ tap(110, -35, -110)
 open(sys.argv[1], "w").write("\n".join(lines) + "\n")
 PY
 failed=0
-for api in 2 3; do
-    out="$WORK/api$api"
-    mkdir -p "$out"
-    export VANTU_USER_ROOT="$out/user"
-    run() {
-        MESA_GLES_VERSION_OVERRIDE=$api.0 timeout -s KILL 300 "$PLAYER" --api $api --frame-time 0.02 --size 256x256 \
-            "$@" "$WORK/game" >"$log" 2>&1
-        status=$?
-        if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Native Crash" "$log" ||
-            ! grep -q "UIDragScenario: built with the control sprites and the font" "$log"; then
-            echo "FAIL (api $api): status $status, a sanitizer report or no interface in $log"; tail -30 "$log"
-            return 1
-        fi
-    }
-    log="$out/first.log"
-    run --frames 125 --input "$WORK/input.txt" --screenshot "10:$out/start.png" --screenshot "33:$out/dropped.png" \
-        --screenshot "55:$out/back.png" --screenshot "69:$out/open.png" --screenshot "80:$out/closed.png" \
-        --screenshot "120:$out/end.png" || { failed=1; continue; }
-    log="$out/second.log"
-    run --frames 12 --screenshot "10:$out/again.png" || { failed=1; continue; }
-    python3 - "$out" <<'PY' || { echo "FAIL (api $api)"; grep -ho "UIDragScenario: .*" "$out"/*.log; failed=1; }
+out="$WORK/runs"
+mkdir -p "$out"
+export VANTU_USER_ROOT="$out/user"
+# run API LOG PLAYER_ARGUMENT...
+run() {
+    local api=$1 log=$2
+    shift 2
+    MESA_GLES_VERSION_OVERRIDE=$api.0 timeout -s KILL 300 "$PLAYER" --api $api --frame-time 0.02 --size 256x256 \
+        "$@" "$WORK/game" >"$log" 2>&1
+    status=$?
+    if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Native Crash" "$log" ||
+        ! grep -q "UIDragScenario: built with the control sprites and the font" "$log"; then
+        echo "FAIL (api $api): status $status, a sanitizer report or no interface in $log"; tail -30 "$log"
+        return 1
+    fi
+}
+if ! run 3 "$out/first.log" --frames 125 --input "$WORK/input.txt" --screenshot "10:$out/start.png" \
+    --screenshot "33:$out/dropped.png" --screenshot "55:$out/back.png" --screenshot "69:$out/open.png" \
+    --screenshot "80:$out/closed.png" --screenshot "120:$out/end.png" ||
+    ! run 2 "$out/second.log" --frames 12 --screenshot "10:$out/again.png"; then
+    failed=1
+else
+    python3 - "$out" <<'PY' || { echo "FAIL (api 3, then 2)"; grep -ho "UIDragScenario: .*" "$out"/*.log; failed=1; }
 import re, sys
 from PngPixels import pixels
 out = sys.argv[1]
@@ -110,6 +113,6 @@ if problems:
     print("\n".join(problems))
     sys.exit(1)
 PY
-done
+fi
 [ $failed = 0 ] && echo "all passed"
 exit $failed

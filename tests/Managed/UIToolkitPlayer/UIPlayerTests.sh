@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The interface toolkit in the real player on both OpenGL ES versions, checked on screenshots:
-# the default game with two scripts that build interfaces of texture widgets and atlas sprites
-# when they start (finding the kit's shaders through the default content's shader list), and the
-# default game with a script that builds a root with the widget tools and logs lines on the
-# debug overlay, against the plain default game; and the default game with a script that draws
-# labels in the default content's UI font.
+# The interface toolkit in the real player, checked on screenshots, each scenario on one OpenGL ES
+# version (how the two versions draw is the graphics device's suites' to check): on 2.0 the default
+# game with two scripts that build interfaces of texture widgets and atlas sprites when they start
+# (finding the kit's shaders through the default content's shader list); on 3.0 the default game
+# with a script that builds a root with the widget tools and logs lines on the debug overlay,
+# against the plain default game; and on 2.0 the default game with a script that draws labels in
+# the default content's UI font.
 # Usage: UIPlayerTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER GAME_SOURCES SCRIPTS
 #        WORK_FOLDER ROOT_SCRIPTS
 set -uo pipefail
@@ -74,17 +75,16 @@ build_game plain "$ROOT_SCRIPTS"
 build_game root "$ROOT_SCRIPTS" UIRootScenario
 build_game labels "$SCRIPTS" UILabelScenario
 
-for api in 2 3; do
-    name=es$api
-    MESA_GLES_VERSION_OVERRIDE=$api.0 timeout -s KILL 300 "$PLAYER" --api $api --frames 8 --frame-time 0.02 \
-        --size 256x256 --screenshot "6:$WORK/$name.png" "$WORK/panels/game" >"$WORK/$name.log" 2>&1
-    status=$?
-    if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Native Crash" "$WORK/$name.log" ||
-        ! grep -q "UIPanelScenario: built" "$WORK/$name.log" || ! grep -q "UISpriteScenario: built" "$WORK/$name.log"; then
-        echo "FAIL $name: status $status, a sanitizer report or no interface"; tail -30 "$WORK/$name.log"
-        failures=$((failures + 1)); continue
-    fi
-    if python3 - "$WORK/$name.png" <<'PY'
+api=2
+name=es$api
+MESA_GLES_VERSION_OVERRIDE=$api.0 timeout -s KILL 300 "$PLAYER" --api $api --frames 8 --frame-time 0.02 \
+    --size 256x256 --screenshot "6:$WORK/$name.png" "$WORK/panels/game" >"$WORK/$name.log" 2>&1
+status=$?
+if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Native Crash" "$WORK/$name.log" ||
+    ! grep -q "UIPanelScenario: built" "$WORK/$name.log" || ! grep -q "UISpriteScenario: built" "$WORK/$name.log"; then
+    echo "FAIL $name: status $status, a sanitizer report or no interface"; tail -30 "$WORK/$name.log"
+    failures=$((failures + 1))
+elif python3 - "$WORK/$name.png" <<'PY'
 import sys
 from PngPixels import pixels
 w, h, rows = pixels(sys.argv[1])
@@ -124,28 +124,27 @@ if bad:
     print("wrong pixels: " + ", ".join(bad))
     sys.exit(1)
 PY
-    then
-        echo "ok   $name"
-    else
-        echo "FAIL $name: the picture"; failures=$((failures + 1))
+then
+    echo "ok   $name"
+else
+    echo "FAIL $name: the picture"; failures=$((failures + 1))
+fi
+# A root built by the tools draws over the game, whose camera keeps drawing everything else.
+api=3
+ok=1
+for run in plain root; do
+    name=$run-es$api
+    MESA_GLES_VERSION_OVERRIDE=$api.0 timeout -s KILL 300 "$PLAYER" --api $api --frames 8 --frame-time 0.02 \
+        --size 256x256 --screenshot "6:$WORK/$name.png" "$WORK/$run/game" >"$WORK/$name.log" 2>&1
+    status=$?
+    if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Native Crash" "$WORK/$name.log"; then
+        echo "FAIL $name: status $status or a sanitizer report"; tail -30 "$WORK/$name.log"; ok=0
     fi
 done
-# A root built by the tools draws over the game, whose camera keeps drawing everything else.
-for api in 2 3; do
-    ok=1
-    for run in plain root; do
-        name=$run-es$api
-        MESA_GLES_VERSION_OVERRIDE=$api.0 timeout -s KILL 300 "$PLAYER" --api $api --frames 8 --frame-time 0.02 \
-            --size 256x256 --screenshot "6:$WORK/$name.png" "$WORK/$run/game" >"$WORK/$name.log" 2>&1
-        status=$?
-        if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Native Crash" "$WORK/$name.log"; then
-            echo "FAIL $name: status $status or a sanitizer report"; tail -30 "$WORK/$name.log"; ok=0
-        fi
-    done
-    if [ $ok = 1 ] && ! grep -q "UIRootScenario: built on layer 5" "$WORK/root-es$api.log"; then
-        echo "FAIL root-es$api: no root on the interface layer"; tail -30 "$WORK/root-es$api.log"; ok=0
-    fi
-    if [ $ok = 1 ] && python3 - "$WORK/plain-es$api.png" "$WORK/root-es$api.png" <<'PY'
+if [ $ok = 1 ] && ! grep -q "UIRootScenario: built on layer 5" "$WORK/root-es$api.log"; then
+    echo "FAIL root-es$api: no root on the interface layer"; tail -30 "$WORK/root-es$api.log"; ok=0
+fi
+if [ $ok = 1 ] && python3 - "$WORK/plain-es$api.png" "$WORK/root-es$api.png" <<'PY'
 import sys
 from PngPixels import pixels
 w, h, plain = pixels(sys.argv[1])
@@ -174,28 +173,26 @@ if bad:
     print("wrong pixels: " + ", ".join(bad))
     sys.exit(1)
 PY
-    then
-        echo "ok   root-es$api"
-    elif [ $ok = 1 ]; then
-        echo "FAIL root-es$api: the picture"; failures=$((failures + 1))
-    else
-        failures=$((failures + 1))
-    fi
-done
+then
+    echo "ok   root-es$api"
+elif [ $ok = 1 ]; then
+    echo "FAIL root-es$api: the picture"; failures=$((failures + 1))
+else
+    failures=$((failures + 1))
+fi
 # Labels in the UI font: glyphs inside their boxes only, a shadow moved in its colour, a
 # gradient from top to bottom and a shrunk text inside its rectangle.
-for api in 2 3; do
-    name=labels-es$api
-    MESA_GLES_VERSION_OVERRIDE=$api.0 timeout -s KILL 300 "$PLAYER" --api $api --frames 8 --frame-time 0.02 \
-        --size 256x256 --screenshot "6:$WORK/$name.png" "$WORK/labels/game" >"$WORK/$name.log" 2>&1
-    status=$?
-    if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Native Crash" "$WORK/$name.log" ||
-        ! grep -q "UILabelScenario: built with the UI font" "$WORK/$name.log" ||
-        ! grep -q "UILabelScenario: shrunk below full size" "$WORK/$name.log"; then
-        echo "FAIL $name: status $status, a sanitizer report, no labels in the UI font or none shrunk"
-        tail -30 "$WORK/$name.log"; failures=$((failures + 1)); continue
-    fi
-    if python3 - "$WORK/$name.png" <<'PY'
+api=2
+name=labels-es$api
+MESA_GLES_VERSION_OVERRIDE=$api.0 timeout -s KILL 300 "$PLAYER" --api $api --frames 8 --frame-time 0.02 \
+    --size 256x256 --screenshot "6:$WORK/$name.png" "$WORK/labels/game" >"$WORK/$name.log" 2>&1
+status=$?
+if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Native Crash" "$WORK/$name.log" ||
+    ! grep -q "UILabelScenario: built with the UI font" "$WORK/$name.log" ||
+    ! grep -q "UILabelScenario: shrunk below full size" "$WORK/$name.log"; then
+    echo "FAIL $name: status $status, a sanitizer report, no labels in the UI font or none shrunk"
+    tail -30 "$WORK/$name.log"; failures=$((failures + 1))
+elif python3 - "$WORK/$name.png" <<'PY'
 import sys
 from PngPixels import pixels
 w, h, rows = pixels(sys.argv[1])
@@ -242,10 +239,9 @@ if bad:
     print("wrong pixels: " + "; ".join(bad))
     sys.exit(1)
 PY
-    then
-        echo "ok   $name"
-    else
-        echo "FAIL $name: the picture"; failures=$((failures + 1))
-    fi
-done
+then
+    echo "ok   $name"
+else
+    echo "FAIL $name: the picture"; failures=$((failures + 1))
+fi
 [ $failures = 0 ] && echo "all passed" || { echo "$failures failed"; exit 1; }

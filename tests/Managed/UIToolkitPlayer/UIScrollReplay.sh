@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Scrolling in the real player, replayed from an input script on both OpenGL ES versions: the
-# default game with a script that builds a clipped list with a scroll track, a five-step slider
-# and a recycling list when it starts. A pull past the list's top springs back within a second;
+# Scrolling in the real player, replayed from an input script on OpenGL ES 2.0 (how the two
+# versions draw is the graphics device's suites' to check): the default game with a script that
+# builds a clipped list with a scroll track, a five-step slider and a recycling list when it
+# starts. A pull past the list's top springs back within a second;
 # a slow drag moves the rows, which the panel cuts at its edge, and the track's section (pixels
 # before and after); a
 # fling glides on for frames after the release and stops; a tap on the slider's right half logs
@@ -61,20 +62,19 @@ open(sys.argv[1], "w").write("\n".join(lines) + "\n")
 PY
 
 ok=1
-for api in 2 3; do
-    name=es$api
-    MESA_GLES_VERSION_OVERRIDE=$api.0 timeout -s KILL 300 "$PLAYER" --api $api --frames 340 --frame-time 0.02 \
-        --size 256x256 --input "$WORK/input.txt" --screenshot "70:$WORK/before-$name.png" \
-        --screenshot "125:$WORK/after-$name.png" --screenshot "210:$WORK/slider-$name.png" \
-        --screenshot "335:$WORK/pages-$name.png" \
-        "$WORK/game" >"$WORK/player-$name.log" 2>&1
-    status=$?
-    if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Native Crash" "$WORK/player-$name.log" ||
-        ! grep -q "UIScrollScenario: built" "$WORK/player-$name.log"; then
-        echo "FAIL $name: status $status, a sanitizer report or no interface"; tail -30 "$WORK/player-$name.log"
-        ok=0
-        continue
-    fi
+api=2
+name=es$api
+MESA_GLES_VERSION_OVERRIDE=$api.0 timeout -s KILL 300 "$PLAYER" --api $api --frames 340 --frame-time 0.02 \
+    --size 256x256 --input "$WORK/input.txt" --screenshot "70:$WORK/before-$name.png" \
+    --screenshot "125:$WORK/after-$name.png" --screenshot "210:$WORK/slider-$name.png" \
+    --screenshot "335:$WORK/pages-$name.png" \
+    "$WORK/game" >"$WORK/player-$name.log" 2>&1
+status=$?
+if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Native Crash" "$WORK/player-$name.log" ||
+    ! grep -q "UIScrollScenario: built" "$WORK/player-$name.log"; then
+    echo "FAIL $name: status $status, a sanitizer report or no interface"; tail -30 "$WORK/player-$name.log"
+    ok=0
+else
     grep -o "UIScrollScenario: .* @[0-9]*" "$WORK/player-$name.log" | sed 's/UIScrollScenario: //' >"$WORK/log-$name.txt"
     if python3 - "$WORK/log-$name.txt" "$WORK/before-$name.png" "$WORK/after-$name.png" "$WORK/slider-$name.png" \
         "$WORK/pages-$name.png" <<'PY'
@@ -144,6 +144,6 @@ PY
     else
         echo "FAIL $name"; ok=0
     fi
-done
+fi
 [ $ok = 1 ] && echo "all passed"
 [ $ok = 1 ]
