@@ -1,0 +1,1 @@
+// The one source of the suites' shared precompiled headers: it holds no code of its own.
