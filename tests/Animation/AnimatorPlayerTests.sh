@@ -14,6 +14,7 @@
 # and takes its bones from the animator's pose.
 # Usage: AnimatorPlayerTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
 set -uo pipefail
+source "$(dirname "$0")/../DefaultGame.sh"
 HERE="$(cd "$(dirname "$0")" && pwd)"
 export PYTHONPATH="$(cd "$HERE/.." && pwd)${PYTHONPATH:+:$PYTHONPATH}"
 PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 WORK=$5
@@ -93,7 +94,7 @@ PY
     # The first variant is built whole; a later one builds only its changed main data, into a
     # copy of the first one's data.
     if [ -z "${FIRST_VARIANT:-}" ]; then
-        "$TOOL" build "$WORK/src-$variant" "$WORK/$variant/Data" --managed "$MANAGED" >/dev/null 2>"$WORK/tool-$variant.log" ||
+        game_data "$TOOL" "$WORK/src-$variant" "$MANAGED" "$WORK/$variant/Data" "$WORK/tool-$variant.log" ||
             { echo "FAIL: content tool ($variant)"; cat "$WORK/tool-$variant.log"; exit 1; }
         FIRST_VARIANT=$variant
     else

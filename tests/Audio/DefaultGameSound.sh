@@ -3,6 +3,7 @@
 # record holds a tone, not silence.
 # DefaultGameSound.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_DIR WORK
 set -euo pipefail
+source "$(dirname "$0")/../DefaultGame.sh"
 player="$1" tool="$2" sources="$3" managed="$4" work="$5"
 rm -rf "$work"
 mkdir -p "$work/Game"
@@ -12,7 +13,7 @@ export VANTU_USER_ROOT="$work/user"
 # Played at once: the fresh launch does not go to the start screen.
 mkdir -p "$work/sources" && cp -r "$sources"/. "$work/sources/" &&
     sed -i 's/"startScene": "Start"/"startScene": ""/' "$work/sources/mainData.json" && sources="$work/sources"
-"$tool" build "$sources" "$work/Game/Data" --managed "$managed" > "$work/build.log" 2>&1 ||
+game_data "$tool" "$sources" "$managed" "$work/Game/Data" "$work/build.log" ||
     { echo "FAIL the content did not build"; cat "$work/build.log"; exit 1; }
 cp -r "$managed" "$work/Game/Data/Managed"
 SDL_AUDIODRIVER=dummy "$player" --frames 30 --frame-time 0.02 --screenshot "30:$work/shot.png" "$work/Game" \

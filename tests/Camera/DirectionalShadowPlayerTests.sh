@@ -6,6 +6,7 @@
 # no GL error, and the player ends cleanly. The scene keeps the default content's managers only.
 # Usage: DirectionalShadowPlayerTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
 set -uo pipefail
+source "$(dirname "$0")/../DefaultGame.sh"
 export PYTHONPATH="$(cd "$(dirname "$0")/.." && pwd)${PYTHONPATH:+:$PYTHONPATH}"
 PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 WORK=$5
 rm -rf "$WORK" && mkdir -p "$WORK"
@@ -158,7 +159,7 @@ PY
 
 api=3
 make_scene "$WORK/src$api" $api || exit 1
-"$TOOL" build "$WORK/src$api" "$WORK/game$api/Data" --managed "$MANAGED" >/dev/null 2>"$WORK/tool.log" ||
+game_data "$TOOL" "$WORK/src$api" "$MANAGED" "$WORK/game$api/Data" "$WORK/tool.log" ||
     { echo "FAIL: content tool"; cat "$WORK/tool.log"; exit 1; }
 cp -r "$MANAGED" "$WORK/game$api/Data/Managed"
 timeout -s KILL 300 "$PLAYER" --api $api --frames 3 --frame-time 0.02 --size 200x200 \

@@ -5,6 +5,7 @@
 # other blocks keep their idle frames.
 # Usage: BoardHintPictureTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
 set -uo pipefail
+source "$(dirname "$0")/../DefaultGame.sh"
 export PYTHONPATH="$(cd "$(dirname "$0")/.." && pwd)${PYTHONPATH:+:$PYTHONPATH}"
 PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 WORK=$5
 rm -rf "$WORK" && mkdir -p "$WORK"
@@ -13,7 +14,7 @@ mkdir -p "$WORK/sources" && cp -r "$SOURCES"/. "$WORK/sources/" &&
     sed -i -e 's/"id": "first-level"/"id": ""/' -e 's/"startScene": "Start"/"startScene": ""/' "$WORK/sources/mainData.json" && SOURCES="$WORK/sources"
 export VANTU_USER_ROOT="$WORK/user"
 
-"$TOOL" build "$SOURCES" "$WORK/game/Data" --managed "$MANAGED" >/dev/null 2>"$WORK/tool.log" ||
+game_data "$TOOL" "$SOURCES" "$MANAGED" "$WORK/game/Data" "$WORK/tool.log" ||
     { echo "FAIL: content tool"; cat "$WORK/tool.log"; exit 1; }
 cp -r "$MANAGED" "$WORK/game/Data/Managed"
 

@@ -6,6 +6,7 @@
 # busy overlay (black at half opacity) covers everything.
 # Usage: DefaultGamePictureTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
 set -uo pipefail
+source "$(dirname "$0")/../DefaultGame.sh"
 export PYTHONPATH="$(cd "$(dirname "$0")/.." && pwd)${PYTHONPATH:+:$PYTHONPATH}"
 PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 WORK=$5
 rm -rf "$WORK" && mkdir -p "$WORK"
@@ -18,7 +19,7 @@ failures=0
 # The board alone: the level display and the effects scene above the board are taken out.
 mkdir -p "$WORK/src" && cp -r "$SOURCES"/. "$WORK/src/"
 python3 "$(dirname "$0")/WithoutLevelHud.py" "$WORK/src" || exit 1
-"$TOOL" build "$WORK/src" "$WORK/game/Data" --managed "$MANAGED" >/dev/null 2>"$WORK/tool.log" ||
+game_data "$TOOL" "$WORK/src" "$MANAGED" "$WORK/game/Data" "$WORK/tool.log" ||
     { echo "FAIL: content tool"; cat "$WORK/tool.log"; exit 1; }
 cp -r "$MANAGED" "$WORK/game/Data/Managed"
 

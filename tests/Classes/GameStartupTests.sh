@@ -6,6 +6,7 @@
 # Usage: GameStartupTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER GAME_SOURCES
 #        SCRIPT_SOURCES WORK_FOLDER
 set -uo pipefail
+source "$(dirname "$0")/../DefaultGame.sh"
 PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 GAME=$5 SCRIPTS=$6 WORK=$7
 rm -rf "$WORK" && mkdir -p "$WORK/Managed" "$WORK/src"
 # The default level without its first-level hint: the hint's popup would hold the board's input.
@@ -19,7 +20,7 @@ run_failed() {
     [ "$1" != 0 ] || grep -qE "Sanitizer|runtime error|Exception" "$2"
 }
 
-"$TOOL" build "$SOURCES" "$WORK/game/Data" --managed "$MANAGED" >/dev/null 2>"$WORK/tool.log" ||
+game_data "$TOOL" "$SOURCES" "$MANAGED" "$WORK/game/Data" "$WORK/tool.log" ||
     { echo "FAIL: content tool"; cat "$WORK/tool.log"; exit 1; }
 cp -r "$MANAGED" "$WORK/game/Data/Managed"
 

@@ -3,6 +3,7 @@
 # with success, never without the setting. A loopback server records what it receives.
 # Usage: HardwareReportProcessTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
 set -uo pipefail
+source "$(dirname "$0")/../DefaultGame.sh"
 PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 WORK=$5
 rm -rf "$WORK" && mkdir -p "$WORK/posts"
 export VANTU_USER_ROOT="$WORK/user"
@@ -10,7 +11,7 @@ unset VANTU_HARDWARE_REPORT_URL VANTU_HARDWARE_REPORT_KEY
 failures=0
 fail() { echo "FAIL $*"; failures=$((failures + 1)); }
 
-"$TOOL" build "$SOURCES" "$WORK/game/Data" --managed "$MANAGED" >/dev/null 2>"$WORK/tool.log" ||
+game_data "$TOOL" "$SOURCES" "$MANAGED" "$WORK/game/Data" "$WORK/tool.log" ||
     { echo "FAIL: content tool"; cat "$WORK/tool.log"; exit 1; }
 cp -r "$MANAGED" "$WORK/game/Data/Managed"
 

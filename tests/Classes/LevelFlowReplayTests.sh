@@ -12,6 +12,7 @@
 # (0.75 s) later.
 # Usage: LevelFlowReplayTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
 set -uo pipefail
+source "$(dirname "$0")/../DefaultGame.sh"
 export PYTHONPATH="$(cd "$(dirname "$0")/.." && pwd)${PYTHONPATH:+:$PYTHONPATH}"
 PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 WORK=$5
 rm -rf "$WORK" && mkdir -p "$WORK"
@@ -50,7 +51,7 @@ for o in objects:
         o["fields"]["rewardsFromLevel"] = bonus
 json.dump(data, open(path, "w"), indent=2)
 PY
-    "$TOOL" build "$WORK/src-$name" "$WORK/$name/Data" --managed "$MANAGED" >/dev/null 2>"$WORK/tool-$name.log" ||
+    game_data "$TOOL" "$WORK/src-$name" "$MANAGED" "$WORK/$name/Data" "$WORK/tool-$name.log" ||
         { cat "$WORK/tool-$name.log"; return 1; }
     cp -r "$MANAGED" "$WORK/$name/Data/Managed"
 }

@@ -12,6 +12,7 @@
 # marker on the same level stacked behind it; without the log-in no profile marker shows.
 # Usage: MapReplayTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
 set -uo pipefail
+source "$(dirname "$0")/../DefaultGame.sh"
 export PYTHONPATH="$(cd "$(dirname "$0")/.." && pwd)${PYTHONPATH:+:$PYTHONPATH}"
 PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 WORK=$5
 rm -rf "$WORK" && mkdir -p "$WORK"
@@ -38,7 +39,7 @@ for key, value in wanted["fields"].items():
         board["fields"][key] = value
 json.dump(data, open(path, "w"), indent=2)
 PY
-"$TOOL" build "$WORK/src" "$WORK/game/Data" --managed "$MANAGED" >/dev/null 2>"$WORK/tool.log" ||
+game_data "$TOOL" "$WORK/src" "$MANAGED" "$WORK/game/Data" "$WORK/tool.log" ||
     { echo "FAIL: content tool"; cat "$WORK/tool.log"; exit 1; }
 cp -r "$MANAGED" "$WORK/game/Data/Managed"
 # The logged-in runs' game: the same content with the cloud backend's ids, so that it starts.
@@ -52,7 +53,7 @@ for o in data["objects"]:
         o["fields"].update(ApplicationId="app", ClientKey="key")
 json.dump(data, open(sys.argv[1], "w"), indent=2)
 PY
-"$TOOL" build "$WORK/src-online" "$WORK/online/Data" --managed "$MANAGED" >/dev/null 2>"$WORK/tool.log" ||
+game_data "$TOOL" "$WORK/src-online" "$MANAGED" "$WORK/online/Data" "$WORK/tool.log" ||
     { echo "FAIL: content tool"; cat "$WORK/tool.log"; exit 1; }
 cp -r "$MANAGED" "$WORK/online/Data/Managed"
 

@@ -4,6 +4,7 @@
 # sound record, assemblies swapped in the engine's place, clips the player could not decode.
 # Usage: PlayerHostileRunTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
 set -uo pipefail
+source "$(dirname "$0")/../DefaultGame.sh"
 export PYTHONPATH="$(cd "$(dirname "$0")/.." && pwd)${PYTHONPATH:+:$PYTHONPATH}"
 PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 WORK=$5
 rm -rf "$WORK" && mkdir -p "$WORK"
@@ -21,7 +22,7 @@ sanitizer() {
 
 source "$(dirname "$0")/../ContentVariant.sh"
 build() {
-    "$TOOL" build "$1" "$2" --managed "$MANAGED" >/dev/null 2>"$WORK/tool.log" ||
+    game_data "$TOOL" "$1" "$MANAGED" "$2" "$WORK/tool.log" ||
         { echo "FAIL: content tool on $1"; cat "$WORK/tool.log"; exit 1; }
     cp -r "$MANAGED" "$2/Managed"
 }

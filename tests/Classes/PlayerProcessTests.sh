@@ -2,6 +2,7 @@
 # The player as a process: its exit statuses and console lines on good, missing and damaged
 # content. Usage: PlayerProcessTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
 set -uo pipefail
+source "$(dirname "$0")/../DefaultGame.sh"
 export PYTHONPATH="$(cd "$(dirname "$0")/.." && pwd)${PYTHONPATH:+:$PYTHONPATH}"
 PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 WORK=$5
 rm -rf "$WORK" && mkdir -p "$WORK"
@@ -33,7 +34,7 @@ expect() {
 
 # build SOURCES DATA: the content and the managed assemblies of a data folder.
 build() {
-    "$TOOL" build "$1" "$2" --managed "$MANAGED" >/dev/null 2>"$WORK/tool.log" ||
+    game_data "$TOOL" "$1" "$MANAGED" "$2" "$WORK/tool.log" ||
         { echo "FAIL: content tool on $1"; cat "$WORK/tool.log"; exit 1; }
     cp -r "$MANAGED" "$2/Managed"
 }

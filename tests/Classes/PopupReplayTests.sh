@@ -17,6 +17,7 @@
 # the level's tip, and play loads the level again with its board.
 # Usage: PopupReplayTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
 set -uo pipefail
+source "$(dirname "$0")/../DefaultGame.sh"
 export PYTHONPATH="$(cd "$(dirname "$0")/.." && pwd)${PYTHONPATH:+:$PYTHONPATH}"
 PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 WORK=$5
 rm -rf "$WORK" && mkdir -p "$WORK"
@@ -28,7 +29,7 @@ fail() {
 # Played at once: the fresh launch does not go to the start screen.
 mkdir -p "$WORK/sources" && cp -r "$SOURCES"/. "$WORK/sources/" &&
     sed -i 's/"startScene": "Start"/"startScene": ""/' "$WORK/sources/mainData.json" && SOURCES="$WORK/sources"
-"$TOOL" build "$SOURCES" "$WORK/game/Data" --managed "$MANAGED" >/dev/null 2>"$WORK/tool.log" ||
+game_data "$TOOL" "$SOURCES" "$MANAGED" "$WORK/game/Data" "$WORK/tool.log" ||
     { echo "FAIL: content tool"; cat "$WORK/tool.log"; exit 1; }
 cp -r "$MANAGED" "$WORK/game/Data/Managed"
 
@@ -124,7 +125,7 @@ for o in objects:
         o["fields"]["priceTable"] = [{"level": 1, "value": 3}]
 json.dump(data, open(path, "w"), indent=2)
 PY
-    "$TOOL" build "$WORK/src-$name" "$WORK/$name/Data" --managed "$MANAGED" >/dev/null 2>"$WORK/tool-$name.log" ||
+    game_data "$TOOL" "$WORK/src-$name" "$MANAGED" "$WORK/$name/Data" "$WORK/tool-$name.log" ||
         { cat "$WORK/tool-$name.log"; return 1; }
     cp -r "$MANAGED" "$WORK/$name/Data/Managed"
 }

@@ -4,6 +4,7 @@
 # reports "Creating NavMesh failed" once and the game goes on.
 # Usage: NavMeshPlayerTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
 set -uo pipefail
+source "$(dirname "$0")/../DefaultGame.sh"
 PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 WORK=$5
 rm -rf "$WORK" && mkdir -p "$WORK"
 # The player keeps its preferences in the test's folder, not in the home folder, where other
@@ -26,7 +27,7 @@ d["objects"].append(dict({"pathID": mesh_id, "class": "NavMesh"}, **mesh))
 settings["fields"]["m_NavMesh"] = {"m_FileID": 0, "m_PathID": mesh_id}
 json.dump(d, open(path, "w"), indent=1)
 PY
-    "$TOOL" build "$WORK/$name-src" "$WORK/$name/Data" --managed "$MANAGED" >/dev/null 2>"$WORK/tool.log" ||
+    game_data "$TOOL" "$WORK/$name-src" "$MANAGED" "$WORK/$name/Data" "$WORK/tool.log" ||
         { echo "FAIL: content tool on $name"; cat "$WORK/tool.log"; exit 1; }
     cp -r "$MANAGED" "$WORK/$name/Data/Managed"
 }

@@ -4,6 +4,7 @@
 # and error line, never a signal, a sanitizer report or a hang.
 # Usage: DamagedBundleTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
 set -uo pipefail
+source "$(dirname "$0")/../../DefaultGame.sh"
 PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 WORK=$5
 HERE=$(cd "$(dirname "$0")" && pwd)
 EDIT="python3 $HERE/serialized_file_edit.py"
@@ -35,7 +36,7 @@ expect() {
 
 # build SOURCES NAME: a bundle $WORK/NAME from the sources, with the managed assemblies.
 build() {
-    "$TOOL" build "$1" "$WORK/$2/Data" --managed "$MANAGED" >/dev/null 2>"$WORK/tool.log" ||
+    game_data "$TOOL" "$1" "$MANAGED" "$WORK/$2/Data" "$WORK/tool.log" ||
         { echo "FAIL: content tool on $1"; cat "$WORK/tool.log"; exit 1; }
     cp -r "$MANAGED" "$WORK/$2/Data/Managed"
 }
