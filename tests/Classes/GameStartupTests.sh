@@ -89,7 +89,7 @@ for o in objects:
         o["fields"]["m_Component"].append({"first": 114, "second": {"m_FileID": 0, "m_PathID": behaviour_id}})
 json.dump(data, open(sys.argv[1], "w"), indent=1)
 PY
-"$TOOL" build "$WORK/src" "$WORK/box/Data" --managed "$WORK/Managed" >/dev/null 2>"$WORK/tool-box.log" ||
+game_data "$TOOL" "$WORK/src" "$WORK/Managed" "$WORK/box/Data" "$WORK/tool-box.log" ||
     { echo "FAIL: content tool"; cat "$WORK/tool-box.log"; exit 1; }
 cp -r "$WORK/Managed" "$WORK/box/Data/Managed"
 cat >"$WORK/tap.input" <<'IN'

@@ -7,6 +7,7 @@
 # Usage: GestureReplayTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER GAME_SOURCES
 #        SCRIPT_SOURCES WORK_FOLDER
 set -uo pipefail
+source "$(dirname "$0")/../DefaultGame.sh"
 export PYTHONPATH="$(cd "$(dirname "$0")/.." && pwd)${PYTHONPATH:+:$PYTHONPATH}"
 PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 GAME=$5 SCRIPTS=$6 WORK=$7
 rm -rf "$WORK" && mkdir -p "$WORK/Managed" "$WORK/src"
@@ -52,7 +53,7 @@ for o in objects:
         o["fields"]["m_Component"].append({"first": 92, "second": {"m_FileID": 0, "m_PathID": layer_id}})
 json.dump(data, open(sys.argv[1], "w"), indent=1)
 PY
-"$TOOL" build "$WORK/src" "$WORK/game/Data" --managed "$WORK/Managed" >/dev/null 2>"$WORK/tool.log" ||
+game_data "$TOOL" "$WORK/src" "$WORK/Managed" "$WORK/game/Data" "$WORK/tool.log" ||
     { echo "FAIL: content tool"; cat "$WORK/tool.log"; exit 1; }
 cp -r "$WORK/Managed" "$WORK/game/Data/Managed"
 

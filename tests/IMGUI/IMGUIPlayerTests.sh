@@ -8,6 +8,7 @@
 # Usage: IMGUIPlayerTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER GAME_SOURCES
 #        SCRIPTS WORK_FOLDER
 set -uo pipefail
+source "$(dirname "$0")/../DefaultGame.sh"
 PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 GAME=$5 SCRIPTS=$6 WORK=$7
 HERE=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$WORK" && mkdir -p "$WORK/Managed" "$WORK/src"
@@ -60,7 +61,7 @@ PY
     # The first game is built whole and keeps its sources; a later one builds only the files
     # that differ from them, into a copy of the first one's data.
     if [ -z "${FIRST_GAME:-}" ]; then
-        "$TOOL" build "$WORK/src" "$WORK/$folder/Data" --managed "$WORK/Managed" >/dev/null 2>"$WORK/tool.log" ||
+        game_data "$TOOL" "$WORK/src" "$WORK/Managed" "$WORK/$folder/Data" "$WORK/tool.log" ||
             { echo "FAIL: content tool"; cat "$WORK/tool.log"; exit 1; }
         FIRST_GAME=$folder && mv "$WORK/src" "$WORK/src-$folder"
     else

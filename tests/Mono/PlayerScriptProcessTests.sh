@@ -6,6 +6,7 @@
 # Usage: PlayerScriptProcessTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER
 #        GAME_SOURCES SCENARIO_SOURCES WORK_FOLDER [SCENARIO...]
 set -uo pipefail
+source "$(dirname "$0")/../DefaultGame.sh"
 PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 GAME=$5 SCENARIOS=$6 WORK=$7
 shift 7
 ONLY="$*"
@@ -81,7 +82,7 @@ json.dump(data, open(sys.argv[2], "w"), indent=1)
 PY
     # The default game is built whole once; each scenario builds only the files it changed.
     if [ ! -d "$WORK/content/Data" ]; then
-        "$TOOL" build "$SOURCES" "$WORK/content/Data" --managed "$WORK/Managed" >/dev/null 2>"$WORK/content-tool.log" ||
+        game_data "$TOOL" "$SOURCES" "$WORK/Managed" "$WORK/content/Data" "$WORK/content-tool.log" ||
             { echo "FAIL: content tool on the default game"; cat "$WORK/content-tool.log"; exit 1; }
     fi
     content_variant "$TOOL" "$WORK/Managed" "$SOURCES" "$WORK/content/Data" "$WORK/$name-src" "$WORK/$name/Data" ||

@@ -13,6 +13,7 @@
 # Usage: TerrainPlayerTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER GAME_SOURCES
 #        SCRIPTS WORK_FOLDER
 set -uo pipefail
+source "$(dirname "$0")/../DefaultGame.sh"
 PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 GAME=$5 SCRIPTS=$6 WORK=$7
 rm -rf "$WORK" && mkdir -p "$WORK/Managed" "$WORK/src"
 # The player keeps its preferences in the test's folder, not in the home folder, where other
@@ -85,7 +86,7 @@ for o in objects:
         o["fields"]["m_Component"].append({"first": 114, "second": ref(path_behaviour)})
 json.dump(data, open(path, "w"), indent=1)
 PY
-"$TOOL" build "$WORK/src" "$WORK/game/Data" --managed "$WORK/Managed" >/dev/null 2>"$WORK/tool.log" ||
+game_data "$TOOL" "$WORK/src" "$WORK/Managed" "$WORK/game/Data" "$WORK/tool.log" ||
     { echo "FAIL: content tool"; cat "$WORK/tool.log"; exit 1; }
 cp -r "$WORK/Managed" "$WORK/game/Data/Managed"
 

@@ -15,6 +15,7 @@
 # Usage: CharactersReplay.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER GAME_SOURCES SCRIPTS
 #        WORK_FOLDER
 set -uo pipefail
+source "$(dirname "$0")/../../DefaultGame.sh"
 HERE="$(cd "$(dirname "$0")" && pwd)"
 export PYTHONPATH="$(cd "$HERE/../.." && pwd)${PYTHONPATH:+:$PYTHONPATH}"
 PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 GAME=$5 SCRIPTS=$6 WORK=$7
@@ -92,7 +93,7 @@ if len(languages) != 2 or problems:
     print("\n".join(problems) or "no English or French texts")
     sys.exit(1)
 PY
-"$TOOL" build "$WORK/src" "$WORK/game/Data" --managed "$WORK/Managed" >/dev/null 2>"$WORK/tool.log" ||
+game_data "$TOOL" "$WORK/src" "$WORK/Managed" "$WORK/game/Data" "$WORK/tool.log" ||
     { echo "FAIL: content tool"; cat "$WORK/tool.log"; exit 1; }
 cp -r "$WORK/Managed" "$WORK/game/Data/Managed"
 

@@ -5,6 +5,7 @@
 # the assemblies beside it. Reads MANAGED, GAME, SCRIPTS, SOURCES, TOOL and WORK; a failed step
 # prints its lines and exits 1. The level display and the first-level hint are taken out.
 source "$(dirname "${BASH_SOURCE[0]}")/../../GameAssembly.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../DefaultGame.sh"
 
 scenario_game() {
     game_assembly "$MANAGED" "$GAME" "$SCRIPTS" "$WORK/Managed"
@@ -39,7 +40,7 @@ json.dump(data, open(sys.argv[2], "w"), indent=1)
 PY
     # Without the level display: its widgets would cover the scenario's.
     python3 "$(dirname "${BASH_SOURCE[0]}")/../../Classes/WithoutLevelHud.py" "$WORK/src" || exit 1
-    "$TOOL" build "$WORK/src" "$WORK/game/Data" --managed "$WORK/Managed" >/dev/null 2>"$WORK/tool.log" ||
+    game_data "$TOOL" "$WORK/src" "$WORK/Managed" "$WORK/game/Data" "$WORK/tool.log" ||
         { echo "FAIL: content tool"; cat "$WORK/tool.log"; exit 1; }
     cp -r "$WORK/Managed" "$WORK/game/Data/Managed"
 }

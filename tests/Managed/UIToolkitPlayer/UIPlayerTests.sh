@@ -9,6 +9,7 @@
 # Usage: UIPlayerTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER GAME_SOURCES SCRIPTS
 #        WORK_FOLDER ROOT_SCRIPTS
 set -uo pipefail
+source "$(dirname "$0")/../../DefaultGame.sh"
 export PYTHONPATH="$(cd "$(dirname "$0")/../.." && pwd)${PYTHONPATH:+:$PYTHONPATH}"
 PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 GAME=$5 SCRIPTS=$6 WORK=$7 ROOT_SCRIPTS=$8
 rm -rf "$WORK" && mkdir -p "$WORK"
@@ -60,7 +61,7 @@ PY
     # scripts, builds only the files that differ, into a copy of the first one's data.
     local first=${FIRST_GAME[$scripts]:-}
     if [ -z "$first" ]; then
-        "$TOOL" build "$dir/src" "$dir/game/Data" --managed "$dir/Managed" >/dev/null 2>"$dir/tool.log" ||
+        game_data "$TOOL" "$dir/src" "$dir/Managed" "$dir/game/Data" "$dir/tool.log" ||
             { echo "FAIL: content tool for $name"; cat "$dir/tool.log"; exit 1; }
         FIRST_GAME[$scripts]=$name
     else
