@@ -58,8 +58,10 @@ set(VANTU_LIBRARY_BATCH_SIZE 8 CACHE STRING "Engine library files compiled toget
 
 # Files whose own file-local names (helpers in an anonymous namespace, static functions and
 # constants) are also another file's in the same library, so that in one unit they would clash:
-# each compiles alone, in its place.
+# each compiles alone, in its place. The libcurl loader, too: it includes the header that turns
+# every other file's curl calls into calls through the loaded library without those macros.
 set(VANTU_UNBATCHED_SOURCES
+    Platform/Web/CurlTransfer.cpp
     Classes/InputScriptParser.cpp
     Runtime/Animation/AnimationClip.cpp
     Runtime/Animation/AnimationSampling.cpp
