@@ -194,5 +194,7 @@ function(vantu_apply_library_batches)
             endif()
         endforeach()
         set_property(TARGET ${target} PROPERTY SOURCES ${out})
+        # What the library is built from, for the checks of which library a file belongs to.
+        set_property(TARGET ${target} PROPERTY VANTU_LIBRARY_SOURCES ${srcs})
     endforeach()
 endfunction()
