@@ -5,6 +5,7 @@ function(vantu_subsystem_library name dir)
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
     list(FILTER srcs EXCLUDE REGEX "/NewDelete\\.cpp$")
     add_library(${name} ${VANTU_LIBRARY_TYPE} ${srcs})
+    vantu_library_batches(${name})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARGN})
     target_compile_options(${name} PRIVATE ${VANTU_FUZZ_INSTRUMENT})
@@ -47,4 +48,153 @@ endfunction()
 function(vantu_executable name)
     add_executable(${name} ${ARGN})
     target_link_libraries(${name} PRIVATE VantuNewDelete VantuCore)
+endfunction()
+
+# In the test tree (VANTU_PRECOMPILED_HEADERS) a library's files compile a batch to a unit: each
+# file instantiates the same standard library and object model templates, which a unit
+# instantiates (and the sanitizers and the fuzzer's coverage instrument) once. The optimised
+# trees compile file by file, which keeps each file's own includes honest.
+set(VANTU_LIBRARY_BATCH_SIZE 8 CACHE STRING "Engine library files compiled together as one unit (test tree)")
+
+# Files whose own file-local names (helpers in an anonymous namespace, static functions and
+# constants) are also another file's in the same library, so that in one unit they would clash:
+# each compiles alone, in its place. The libcurl loader, too: it includes the header that turns
+# every other file's curl calls into calls through the loaded library without those macros.
+set(VANTU_UNBATCHED_SOURCES
+    Platform/Web/CurlTransfer.cpp
+    Classes/InputScriptParser.cpp
+    Runtime/Animation/AnimationClip.cpp
+    Runtime/Animation/AnimationSampling.cpp
+    Runtime/Animation/AnimationState.cpp
+    Runtime/Camera/ForwardRenderLoop.cpp
+    Runtime/Camera/ImageFilters.cpp
+    Runtime/Camera/LightSelection.cpp
+    Runtime/Gaitrix/Animator/AnimatorUpdate.cpp
+    Runtime/Gaitrix/Animator/GaitrixAnimation.cpp
+    Runtime/Gaitrix/AvatarRoot.cpp
+    Runtime/Gaitrix/AxesConversion.cpp
+    Runtime/Gaitrix/BlendTree.cpp
+    Runtime/GfxDevice/GLES30/TransformFeedbackSkinningInfo.cpp
+    Runtime/IMGUI/GUIStyle.cpp
+    Runtime/Mono/Bindings/VantuEngineAnimationClip.cpp
+    Runtime/Mono/Bindings/VantuEngineAnimator.cpp
+    Runtime/Mono/Bindings/VantuEngineAudioSource.cpp
+    Runtime/Mono/Bindings/VantuEngineCamera.cpp
+    Runtime/Mono/Bindings/VantuEngineGUIStyle.cpp
+    Runtime/Mono/Bindings/VantuEngineGUIText.cpp
+    Runtime/Mono/Bindings/VantuEngineLight.cpp
+    Runtime/Mono/Bindings/VantuEngineMaterial.cpp
+    Runtime/Mono/Bindings/VantuEngineMesh.cpp
+    Runtime/Mono/Bindings/VantuEngineMonoBehaviour.cpp
+    Runtime/Mono/Bindings/VantuEngineRenderer.cpp
+    Runtime/Mono/Bindings/VantuEngineSprite.cpp
+    Runtime/Mono/Bindings/VantuEngineTerrain.cpp
+    Runtime/Mono/Bindings/VantuEngineTouchScreenKeyboard.cpp
+    Runtime/Mono/MonoScriptCache.cpp
+    Runtime/Mono/Serialization/MonoTransferCommandList.cpp
+    Runtime/Navigation/NavMeshObstacle.cpp
+    Runtime/Navigation/NavMeshTiles.cpp
+    Runtime/Navigation/NavTileData.cpp
+    Runtime/Particles/ParticleSystemModules.cpp
+    Runtime/Particles/ParticleSystemUpdate.cpp
+    Runtime/Physics/WheelCollider.cpp
+    Runtime/Physics2D/SimpleColliders2D.cpp
+    Runtime/Player/Settings/QualitySettings.cpp
+    Runtime/Shaders/Shader.cpp
+    Runtime/Shaders/TexEnvCombinerReader.cpp
+    Runtime/Terrain/DetailRenderer.cpp
+    Runtime/Terrain/SplatDatabase.cpp
+    Runtime/Terrain/SplatMaterialSet.cpp
+    Runtime/Terrain/TreeLayerRenderer.cpp
+    Runtime/UI/UIRenderer.cpp
+    Runtime/iOS/GameCenterLeaderboards.cpp
+    Tools/ContentTool/DistanceFieldFontSource.cpp
+)
+
+# vantu_library_batches(TARGET): the library's files are compiled in batches, once every source
+# is known (vantu_apply_library_batches, after the last library).
+function(vantu_library_batches target)
+    if(VANTU_PRECOMPILED_HEADERS)
+        set_property(GLOBAL APPEND PROPERTY VANTU_LIBRARY_BATCHED_TARGETS ${target})
+    endif()
+endfunction()
+
+# The batches are files of our own that include a run of the library's sources, and they take
+# those sources' place in its list: the objects link, and their static initialisers run, in the
+# order the separate files did (CMake's own unity groups link in an order of their own, and put
+# the files left out after every unit). A file given options or definitions of its own, a
+# generated file and a file that two libraries compile stay alone, in their place, and end the
+# batch before them. A batch names its sources from the checkout's root, which every library
+# has on its include path: its text is the same in a clone elsewhere, for the compiler cache.
+function(vantu_apply_library_batches)
+    get_property(targets GLOBAL PROPERTY VANTU_LIBRARY_BATCHED_TARGETS)
+    set(all)
+    foreach(target ${targets})
+        get_target_property(srcs ${target} SOURCES)
+        list(REMOVE_DUPLICATES srcs)
+        list(APPEND all ${srcs})
+    endforeach()
+    set(shared ${all})
+    list(REMOVE_DUPLICATES shared)
+    foreach(src ${shared})
+        list(FIND all ${src} at)
+        list(REMOVE_AT all ${at})
+    endforeach()
+    # What is left in "all": the files found more than once.
+    foreach(target ${targets})
+        get_target_property(srcs ${target} SOURCES)
+        get_target_property(target_dir ${target} SOURCE_DIR)
+        get_target_property(binary_dir ${target} BINARY_DIR)
+        set(out)
+        set(batch)
+        set(count 0)
+        foreach(src ${srcs} "")
+            set(alone ON)
+            if(src MATCHES "\\.cpp$" AND NOT src IN_LIST all)
+                cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${target_dir} OUTPUT_VARIABLE path)
+                cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${path}" NORMALIZE inside)
+                cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE relative)
+                set(alone OFF)
+                if(NOT inside OR relative IN_LIST VANTU_UNBATCHED_SOURCES)
+                    set(alone ON)
+                endif()
+                foreach(property COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES
+                                 SKIP_PRECOMPILE_HEADERS SKIP_UNITY_BUILD_INCLUSION GENERATED)
+                    get_property(value SOURCE ${src} TARGET_DIRECTORY ${target} PROPERTY ${property})
+                    if(value)
+                        set(alone ON)
+                    endif()
+                endforeach()
+            endif()
+            list(LENGTH batch size)
+            if(batch AND (alone OR size EQUAL VANTU_LIBRARY_BATCH_SIZE))
+                string(LENGTH "${count}" digits)
+                if(digits EQUAL 1)
+                    set(count "00${count}")
+                elseif(digits EQUAL 2)
+                    set(count "0${count}")
+                endif()
+                set(file ${binary_dir}/${target}.batches/batch${count}.cpp)
+                set(text "// Generated: a batch of ${target}'s sources, compiled as one unit.\n")
+                foreach(member ${batch})
+                    string(APPEND text "#include \"${member}\"\n")
+                endforeach()
+                file(CONFIGURE OUTPUT ${file} CONTENT "${text}" @ONLY)
+                list(APPEND out ${file})
+                math(EXPR count "${count} + 1")
+                set(batch)
+            endif()
+            if(alone)
+                if(NOT src STREQUAL "")
+                    list(APPEND out ${src})
+                endif()
+            else()
+                cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${PROJECT_SOURCE_DIR})
+                list(APPEND batch ${path})
+            endif()
+        endforeach()
+        set_property(TARGET ${target} PROPERTY SOURCES ${out})
+        # What the library is built from, for the checks of which library a file belongs to.
+        set_property(TARGET ${target} PROPERTY VANTU_LIBRARY_SOURCES ${srcs})
+    endforeach()
 endfunction()

@@ -4,7 +4,7 @@ namespace Platform
 {
 namespace
 {
-std::vector<std::shared_ptr<AlertView>> g_Visible;
+std::vector<std::shared_ptr<AlertView>> g_VisibleAlertViews;
 } // namespace
 
 std::shared_ptr<AlertView> AlertView::Create(const std::string& title, const std::string& message,
@@ -33,22 +33,22 @@ void AlertView::Show()
     if (m_Visible)
         return;
     m_Visible = true;
-    g_Visible.push_back(shared_from_this());
+    g_VisibleAlertViews.push_back(shared_from_this());
 }
 
 const std::vector<std::shared_ptr<AlertView>>& GetVisibleAlertViews()
 {
-    return g_Visible;
+    return g_VisibleAlertViews;
 }
 
 bool PressAlertViewButton(int32_t index)
 {
-    if (g_Visible.empty())
+    if (g_VisibleAlertViews.empty())
         return false;
-    std::shared_ptr<AlertView> alert = g_Visible.back();
+    std::shared_ptr<AlertView> alert = g_VisibleAlertViews.back();
     if (index < 0 || index >= alert->GetNumberOfButtons())
         return false;
-    g_Visible.pop_back();
+    g_VisibleAlertViews.pop_back();
     alert->m_Visible = false;
     if (AlertViewDelegate* delegate = alert->GetDelegate())
         delegate->AlertViewClickedButtonAtIndex(*alert, index);
@@ -57,8 +57,8 @@ bool PressAlertViewButton(int32_t index)
 
 void DismissAllAlertViews()
 {
-    for (const std::shared_ptr<AlertView>& alert : g_Visible)
+    for (const std::shared_ptr<AlertView>& alert : g_VisibleAlertViews)
         alert->m_Visible = false;
-    g_Visible.clear();
+    g_VisibleAlertViews.clear();
 }
 } // namespace Platform

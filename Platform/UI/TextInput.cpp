@@ -12,7 +12,7 @@ const char* const kKeyboardDidChangeFrameNotification = "UIKeyboardDidChangeFram
 namespace
 {
 TextInput* g_FirstResponder = nullptr;
-bool g_Visible = false;
+bool g_TextInputVisible = false;
 Rect g_Frame;
 // Bumped on every change, so that a show scheduled before a resign does nothing.
 uint64_t g_Generation = 0;
@@ -54,7 +54,7 @@ bool TextInput::BecomeFirstResponder()
         {
             if (generation != g_Generation || !g_FirstResponder)
                 return;
-            g_Visible = true;
+            g_TextInputVisible = true;
             g_Frame = DefaultKeyboardFrame();
             Post(kKeyboardDidShowNotification);
             Post(kKeyboardDidChangeFrameNotification);
@@ -68,9 +68,9 @@ bool TextInput::ResignFirstResponder()
         return false;
     g_FirstResponder = nullptr;
     ++g_Generation;
-    if (g_Visible)
+    if (g_TextInputVisible)
     {
-        g_Visible = false;
+        g_TextInputVisible = false;
         Post(kKeyboardWillHideNotification);
     }
     return true;
@@ -101,7 +101,7 @@ TextInput* SoftwareKeyboard::GetFirstResponder()
 
 bool SoftwareKeyboard::IsVisible()
 {
-    return g_Visible;
+    return g_TextInputVisible;
 }
 
 Rect SoftwareKeyboard::GetFrame()
@@ -151,9 +151,9 @@ bool SoftwareKeyboard::PressReturn()
 
 void SoftwareKeyboard::Dismiss()
 {
-    if (!g_Visible)
+    if (!g_TextInputVisible)
         return;
-    g_Visible = false;
+    g_TextInputVisible = false;
     ++g_Generation;
     Post(kKeyboardWillHideNotification);
 }
@@ -172,7 +172,7 @@ void SoftwareKeyboard::SetTypingObserver(TypingObserver observer)
 void SoftwareKeyboard::Reset()
 {
     g_FirstResponder = nullptr;
-    g_Visible = false;
+    g_TextInputVisible = false;
     g_Frame = Rect();
     ++g_Generation;
 }

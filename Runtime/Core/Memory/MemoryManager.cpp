@@ -22,7 +22,7 @@ typedef DynamicHeapAllocator<LowLevelAllocator> FallbackHeap;
 typedef TLSAllocator<StackAllocator> TempAllocator;
 
 constexpr size_t kFallbackPoolSize = 1048576;
-constexpr size_t kLargestAlignment = size_t(1) << 30;
+constexpr size_t kMemoryManagerLargestAlignment = size_t(1) << 30;
 
 const char* const kLabelNames[] = {
 #define VANTU_LABEL_NAME(name) #name,
@@ -199,7 +199,7 @@ __attribute__((noinline)) void* MemoryManager::AllocateSlow(size_t size, size_t 
                                                             uint32_t options, const char* file, int line)
 {
     alignment = EffectiveAlignment(alignment);
-    const int allocatorAlignment = int(alignment > kLargestAlignment ? 0 : alignment);
+    const int allocatorAlignment = int(alignment > kMemoryManagerLargestAlignment ? 0 : alignment);
     if (!IsActive())
         return allocatorAlignment ? m_FallbackAllocator->Allocate(size, allocatorAlignment) : nullptr;
 
@@ -224,7 +224,7 @@ __attribute__((noinline)) void* MemoryManager::AllocateFromLabel(size_t size, si
         ReportInvalidLabel(label);
         return nullptr;
     }
-    const int allocatorAlignment = int(alignment > kLargestAlignment ? 0 : alignment);
+    const int allocatorAlignment = int(alignment > kMemoryManagerLargestAlignment ? 0 : alignment);
     void* p = allocatorAlignment ? allocator->Allocate(size, allocatorAlignment) : nullptr;
     if (!p && !(options & kAllocateOptionReturnNullIfOutOfMemory))
         OutOfMemoryError(size, alignment, label, line, file);
@@ -297,7 +297,7 @@ void* MemoryManager::Reallocate(void* ptr, size_t size, size_t alignment, Memory
     if (!ptr)
         return Allocate(size, alignment, label, options, file, line);
     alignment = EffectiveAlignment(alignment);
-    const int allocatorAlignment = int(alignment > kLargestAlignment ? 0 : alignment);
+    const int allocatorAlignment = int(alignment > kMemoryManagerLargestAlignment ? 0 : alignment);
     if (!IsActive())
         return allocatorAlignment ? m_FallbackAllocator->Reallocate(ptr, size, allocatorAlignment) : nullptr;
 

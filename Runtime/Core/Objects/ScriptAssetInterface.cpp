@@ -2,13 +2,13 @@
 
 namespace
 {
-ScriptAssetInterface g_NoScripts;
+ScriptAssetInterface g_NoScriptAssets;
 ScriptAssetInterface* g_ScriptAssets = nullptr;
 } // namespace
 
 ScriptAssetInterface& GetScriptAssetInterface()
 {
-    return g_ScriptAssets ? *g_ScriptAssets : g_NoScripts;
+    return g_ScriptAssets ? *g_ScriptAssets : g_NoScriptAssets;
 }
 
 void SetScriptAssetInterface(ScriptAssetInterface* host)

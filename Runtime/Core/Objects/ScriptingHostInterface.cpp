@@ -5,7 +5,7 @@
 
 namespace
 {
-ScriptingHostInterface g_NoScripts;
+ScriptingHostInterface g_NoScriptingHost;
 ScriptingHostInterface* g_Host = nullptr;
 } // namespace
 
@@ -28,7 +28,7 @@ ScriptingObjectPtr ScriptingHostInterface::GetScriptInstance(Vantu::Component& c
 
 ScriptingHostInterface& GetScriptingHostInterface()
 {
-    return g_Host ? *g_Host : g_NoScripts;
+    return g_Host ? *g_Host : g_NoScriptingHost;
 }
 
 void SetScriptingHostInterface(ScriptingHostInterface* host)

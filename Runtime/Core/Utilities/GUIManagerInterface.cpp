@@ -2,16 +2,16 @@
 
 namespace
 {
-GUIManagerInterface g_Default;
-GUIManagerInterface* g_Installed = nullptr;
+GUIManagerInterface g_DefaultGUIManagerInterface;
+GUIManagerInterface* g_InstalledGUIManagerInterface = nullptr;
 } // namespace
 
 GUIManagerInterface& GetGUIManagerInterface()
 {
-    return g_Installed ? *g_Installed : g_Default;
+    return g_InstalledGUIManagerInterface ? *g_InstalledGUIManagerInterface : g_DefaultGUIManagerInterface;
 }
 
 void SetGUIManagerInterface(GUIManagerInterface* implementation)
 {
-    g_Installed = implementation;
+    g_InstalledGUIManagerInterface = implementation;
 }

@@ -2,16 +2,17 @@
 
 namespace
 {
-ParticleSystemInterface g_Default;
-ParticleSystemInterface* g_Installed = nullptr;
+ParticleSystemInterface g_DefaultParticleSystemInterface;
+ParticleSystemInterface* g_InstalledParticleSystemInterface = nullptr;
 } // namespace
 
 ParticleSystemInterface& GetParticleSystemInterface()
 {
-    return g_Installed ? *g_Installed : g_Default;
+    return g_InstalledParticleSystemInterface ? *g_InstalledParticleSystemInterface
+                                              : g_DefaultParticleSystemInterface;
 }
 
 void SetParticleSystemInterface(ParticleSystemInterface* implementation)
 {
-    g_Installed = implementation;
+    g_InstalledParticleSystemInterface = implementation;
 }

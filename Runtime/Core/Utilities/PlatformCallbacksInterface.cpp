@@ -2,16 +2,17 @@
 
 namespace
 {
-PlatformCallbacksInterface g_Default;
-PlatformCallbacksInterface* g_Installed = nullptr;
+PlatformCallbacksInterface g_DefaultPlatformCallbacksInterface;
+PlatformCallbacksInterface* g_InstalledPlatformCallbacksInterface = nullptr;
 } // namespace
 
 PlatformCallbacksInterface& GetPlatformCallbacksInterface()
 {
-    return g_Installed ? *g_Installed : g_Default;
+    return g_InstalledPlatformCallbacksInterface ? *g_InstalledPlatformCallbacksInterface
+                                                 : g_DefaultPlatformCallbacksInterface;
 }
 
 void SetPlatformCallbacksInterface(PlatformCallbacksInterface* implementation)
 {
-    g_Installed = implementation;
+    g_InstalledPlatformCallbacksInterface = implementation;
 }

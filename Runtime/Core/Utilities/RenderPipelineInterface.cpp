@@ -2,16 +2,17 @@
 
 namespace
 {
-RenderPipelineInterface g_Default;
-RenderPipelineInterface* g_Installed = nullptr;
+RenderPipelineInterface g_DefaultRenderPipelineInterface;
+RenderPipelineInterface* g_InstalledRenderPipelineInterface = nullptr;
 } // namespace
 
 RenderPipelineInterface& GetRenderPipelineInterface()
 {
-    return g_Installed ? *g_Installed : g_Default;
+    return g_InstalledRenderPipelineInterface ? *g_InstalledRenderPipelineInterface
+                                              : g_DefaultRenderPipelineInterface;
 }
 
 void SetRenderPipelineInterface(RenderPipelineInterface* implementation)
 {
-    g_Installed = implementation;
+    g_InstalledRenderPipelineInterface = implementation;
 }

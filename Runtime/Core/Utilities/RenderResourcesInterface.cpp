@@ -2,16 +2,17 @@
 
 namespace
 {
-RenderResourcesInterface g_Default;
-RenderResourcesInterface* g_Installed = nullptr;
+RenderResourcesInterface g_DefaultRenderResourcesInterface;
+RenderResourcesInterface* g_InstalledRenderResourcesInterface = nullptr;
 } // namespace
 
 RenderResourcesInterface& GetRenderResourcesInterface()
 {
-    return g_Installed ? *g_Installed : g_Default;
+    return g_InstalledRenderResourcesInterface ? *g_InstalledRenderResourcesInterface
+                                               : g_DefaultRenderResourcesInterface;
 }
 
 void SetRenderResourcesInterface(RenderResourcesInterface* implementation)
 {
-    g_Installed = implementation;
+    g_InstalledRenderResourcesInterface = implementation;
 }

@@ -2,16 +2,17 @@
 
 namespace
 {
-ScreenManagerInterface g_Default;
-ScreenManagerInterface* g_Installed = nullptr;
+ScreenManagerInterface g_DefaultScreenManagerInterface;
+ScreenManagerInterface* g_InstalledScreenManagerInterface = nullptr;
 } // namespace
 
 ScreenManagerInterface& GetScreenManagerInterface()
 {
-    return g_Installed ? *g_Installed : g_Default;
+    return g_InstalledScreenManagerInterface ? *g_InstalledScreenManagerInterface
+                                             : g_DefaultScreenManagerInterface;
 }
 
 void SetScreenManagerInterface(ScreenManagerInterface* implementation)
 {
-    g_Installed = implementation;
+    g_InstalledScreenManagerInterface = implementation;
 }

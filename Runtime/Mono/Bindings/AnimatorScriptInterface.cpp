@@ -2,13 +2,13 @@
 
 namespace
 {
-AnimatorScriptInterface g_Default;
+AnimatorScriptInterface g_DefaultAnimatorScriptInterface;
 AnimatorScriptInterface* g_Current = nullptr;
 } // namespace
 
 AnimatorScriptInterface& GetAnimatorScriptInterface()
 {
-    return g_Current ? *g_Current : g_Default;
+    return g_Current ? *g_Current : g_DefaultAnimatorScriptInterface;
 }
 
 void SetAnimatorScriptInterface(AnimatorScriptInterface* implementation)

@@ -9,8 +9,8 @@
 
 namespace
 {
-BannerAdInterface g_Default;
-BannerAdInterface* g_Installed = nullptr;
+BannerAdInterface g_DefaultBannerAdInterface;
+BannerAdInterface* g_InstalledBannerAdInterface = nullptr;
 std::vector<BannerStandIn*> g_StandIns;
 
 double PlayerClock()
@@ -101,12 +101,12 @@ void BannerAdInterface::Update()
 
 BannerAdInterface& GetBannerAdInterface()
 {
-    return g_Installed ? *g_Installed : g_Default;
+    return g_InstalledBannerAdInterface ? *g_InstalledBannerAdInterface : g_DefaultBannerAdInterface;
 }
 
 void SetBannerAdInterface(BannerAdInterface* implementation)
 {
-    g_Installed = implementation;
+    g_InstalledBannerAdInterface = implementation;
 }
 
 void UpdateBannerAds()

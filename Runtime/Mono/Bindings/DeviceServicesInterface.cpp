@@ -2,16 +2,17 @@
 
 namespace
 {
-DeviceServicesInterface g_Default;
-DeviceServicesInterface* g_Installed = nullptr;
+DeviceServicesInterface g_DefaultDeviceServicesInterface;
+DeviceServicesInterface* g_InstalledDeviceServicesInterface = nullptr;
 } // namespace
 
 DeviceServicesInterface& GetDeviceServicesInterface()
 {
-    return g_Installed ? *g_Installed : g_Default;
+    return g_InstalledDeviceServicesInterface ? *g_InstalledDeviceServicesInterface
+                                              : g_DefaultDeviceServicesInterface;
 }
 
 void SetDeviceServicesInterface(DeviceServicesInterface* implementation)
 {
-    g_Installed = implementation;
+    g_InstalledDeviceServicesInterface = implementation;
 }

@@ -5,8 +5,8 @@
 
 namespace
 {
-DisplayListInterface g_Default;
-DisplayListInterface* g_Installed = nullptr;
+DisplayListInterface g_DefaultDisplayListInterface;
+DisplayListInterface* g_InstalledDisplayListInterface = nullptr;
 } // namespace
 
 void DisplayListInterface::GetRenderingSize(void*, int32_t& width, int32_t& height)
@@ -17,12 +17,12 @@ void DisplayListInterface::GetRenderingSize(void*, int32_t& width, int32_t& heig
 
 DisplayListInterface& GetDisplayListInterface()
 {
-    return g_Installed ? *g_Installed : g_Default;
+    return g_InstalledDisplayListInterface ? *g_InstalledDisplayListInterface : g_DefaultDisplayListInterface;
 }
 
 void SetDisplayListInterface(DisplayListInterface* implementation)
 {
-    g_Installed = implementation;
+    g_InstalledDisplayListInterface = implementation;
 }
 
 void RecreateScriptDisplayList(void* const* displays, size_t count)

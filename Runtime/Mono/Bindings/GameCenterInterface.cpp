@@ -9,8 +9,8 @@
 
 namespace
 {
-GameCenterInterface g_Default;
-GameCenterInterface* g_Installed = nullptr;
+GameCenterInterface g_DefaultGameCenterInterface;
+GameCenterInterface* g_InstalledGameCenterInterface = nullptr;
 
 MonoArray* EmptyArrayOf(MonoClass* (*pick)(const CommonScriptingClasses&))
 {
@@ -79,10 +79,10 @@ void* GameCenterInterface::LoadLeaderboard(MonoObject*, const std::string&, int3
 
 GameCenterInterface& GetGameCenterInterface()
 {
-    return g_Installed ? *g_Installed : g_Default;
+    return g_InstalledGameCenterInterface ? *g_InstalledGameCenterInterface : g_DefaultGameCenterInterface;
 }
 
 void SetGameCenterInterface(GameCenterInterface* implementation)
 {
-    g_Installed = implementation;
+    g_InstalledGameCenterInterface = implementation;
 }

@@ -2,16 +2,17 @@
 
 namespace
 {
-LocalNotificationInterface g_Default;
-LocalNotificationInterface* g_Installed = nullptr;
+LocalNotificationInterface g_DefaultLocalNotificationInterface;
+LocalNotificationInterface* g_InstalledLocalNotificationInterface = nullptr;
 } // namespace
 
 LocalNotificationInterface& GetLocalNotificationInterface()
 {
-    return g_Installed ? *g_Installed : g_Default;
+    return g_InstalledLocalNotificationInterface ? *g_InstalledLocalNotificationInterface
+                                                 : g_DefaultLocalNotificationInterface;
 }
 
 void SetLocalNotificationInterface(LocalNotificationInterface* implementation)
 {
-    g_Installed = implementation;
+    g_InstalledLocalNotificationInterface = implementation;
 }

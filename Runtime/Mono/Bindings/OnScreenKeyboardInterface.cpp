@@ -2,16 +2,17 @@
 
 namespace
 {
-OnScreenKeyboardInterface g_Default;
-OnScreenKeyboardInterface* g_Installed = nullptr;
+OnScreenKeyboardInterface g_DefaultOnScreenKeyboardInterface;
+OnScreenKeyboardInterface* g_InstalledOnScreenKeyboardInterface = nullptr;
 } // namespace
 
 OnScreenKeyboardInterface& GetOnScreenKeyboardInterface()
 {
-    return g_Installed ? *g_Installed : g_Default;
+    return g_InstalledOnScreenKeyboardInterface ? *g_InstalledOnScreenKeyboardInterface
+                                                : g_DefaultOnScreenKeyboardInterface;
 }
 
 void SetOnScreenKeyboardInterface(OnScreenKeyboardInterface* implementation)
 {
-    g_Installed = implementation;
+    g_InstalledOnScreenKeyboardInterface = implementation;
 }

@@ -2,16 +2,17 @@
 
 namespace
 {
-PreferenceStoreInterface g_Default;
-PreferenceStoreInterface* g_Installed = nullptr;
+PreferenceStoreInterface g_DefaultPreferenceStoreInterface;
+PreferenceStoreInterface* g_InstalledPreferenceStoreInterface = nullptr;
 } // namespace
 
 PreferenceStoreInterface& GetPreferenceStoreInterface()
 {
-    return g_Installed ? *g_Installed : g_Default;
+    return g_InstalledPreferenceStoreInterface ? *g_InstalledPreferenceStoreInterface
+                                               : g_DefaultPreferenceStoreInterface;
 }
 
 void SetPreferenceStoreInterface(PreferenceStoreInterface* implementation)
 {
-    g_Installed = implementation;
+    g_InstalledPreferenceStoreInterface = implementation;
 }

@@ -2,16 +2,16 @@
 
 namespace
 {
-TouchInputInterface g_Default;
-TouchInputInterface* g_Installed = nullptr;
+TouchInputInterface g_DefaultTouchInputInterface;
+TouchInputInterface* g_InstalledTouchInputInterface = nullptr;
 } // namespace
 
 TouchInputInterface& GetTouchInputInterface()
 {
-    return g_Installed ? *g_Installed : g_Default;
+    return g_InstalledTouchInputInterface ? *g_InstalledTouchInputInterface : g_DefaultTouchInputInterface;
 }
 
 void SetTouchInputInterface(TouchInputInterface* implementation)
 {
-    g_Installed = implementation;
+    g_InstalledTouchInputInterface = implementation;
 }
