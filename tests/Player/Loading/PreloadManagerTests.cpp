@@ -206,6 +206,10 @@ TEST_F(PreloadManagerTests, PreloadOnlyIntegratesAcrossFramesAndResumesTheWaiter
     preload->Update(false);
     EXPECT_EQ(waiter.cleaned, 1);
     EXPECT_EQ(operation->GetReferenceCount(), 1);
+    // The loading thread lets go of its in-progress lock a moment after it handed the operation
+    // back: taking the lock waits for that.
+    preload->LockPreloading();
+    preload->UnlockPreloading();
     EXPECT_FALSE(preload->IsLoading());
     operation->Release();
 }
