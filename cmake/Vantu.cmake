@@ -43,6 +43,17 @@ function(vantu_precompile target kind)
     target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${header}>" ${ARGN})
 endfunction()
 
+# vantu_optimise_in_debug_tree(FILES...): files of the current directory's targets that a debug
+# tree compiles optimised all the same (still with the tree's sanitizers; no fast math, so results
+# stay the same to the bit), with their own copies of the inline functions they call: hot loops
+# that at -O0 would take a call and a check for every element. They compile alone.
+function(vantu_optimise_in_debug_tree)
+    if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+        set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS "-O2;-fvisibility-inlines-hidden"
+                                                       SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+endfunction()
+
 # vantu_executable(NAME SOURCES...): every program links the engine-wide operator new/delete,
 # so that every library in the process allocates through the memory manager.
 function(vantu_executable name)
@@ -111,6 +122,24 @@ set(VANTU_UNBATCHED_SOURCES
     Tools/ContentTool/DistanceFieldFontSource.cpp
 )
 
+# vantu_sources_in_several(OUT TARGET...): the sources that more than one of the targets compile
+# (such a file would need a batch in each, but it can be in one only).
+function(vantu_sources_in_several out)
+    set(all)
+    foreach(target ${ARGN})
+        get_target_property(srcs ${target} SOURCES)
+        list(REMOVE_DUPLICATES srcs)
+        list(APPEND all ${srcs})
+    endforeach()
+    set(once ${all})
+    list(REMOVE_DUPLICATES once)
+    foreach(src ${once})
+        list(FIND all ${src} at)
+        list(REMOVE_AT all ${at})
+    endforeach()
+    set(${out} ${all} PARENT_SCOPE)
+endfunction()
+
 # vantu_library_batches(TARGET): the library's files are compiled in batches, once every source
 # is known (vantu_apply_library_batches, after the last library).
 function(vantu_library_batches target)
@@ -128,19 +157,7 @@ endfunction()
 # has on its include path: its text is the same in a clone elsewhere, for the compiler cache.
 function(vantu_apply_library_batches)
     get_property(targets GLOBAL PROPERTY VANTU_LIBRARY_BATCHED_TARGETS)
-    set(all)
-    foreach(target ${targets})
-        get_target_property(srcs ${target} SOURCES)
-        list(REMOVE_DUPLICATES srcs)
-        list(APPEND all ${srcs})
-    endforeach()
-    set(shared ${all})
-    list(REMOVE_DUPLICATES shared)
-    foreach(src ${shared})
-        list(FIND all ${src} at)
-        list(REMOVE_AT all ${at})
-    endforeach()
-    # What is left in "all": the files found more than once.
+    vantu_sources_in_several(several ${targets})
     foreach(target ${targets})
         get_target_property(srcs ${target} SOURCES)
         get_target_property(target_dir ${target} SOURCE_DIR)
@@ -150,7 +167,7 @@ function(vantu_apply_library_batches)
         set(count 0)
         foreach(src ${srcs} "")
             set(alone ON)
-            if(src MATCHES "\\.cpp$" AND NOT src IN_LIST all)
+            if(src MATCHES "\\.cpp$" AND NOT src IN_LIST several)
                 cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${target_dir} OUTPUT_VARIABLE path)
                 cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${path}" NORMALIZE inside)
                 cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE relative)
