@@ -7,7 +7,7 @@
 # the default objects' fields, are laid out as in the shared build), the shared data is copied and
 # only the serialized files whose sources SOURCES changed are built again (see content_variant);
 # otherwise, or without a shared build, SOURCES is built whole. The tool's errors go to LOG;
-# status 1 when it failed.
+# status 1 when it failed. Sourcing this file gives content_variant too.
 source "$(dirname "${BASH_SOURCE[0]}")/ContentVariant.sh"
 # same_engine_assemblies SHARED MANAGED: MANAGED holds the same assemblies as SHARED, Game.dll aside.
 same_engine_assemblies() {

@@ -19,7 +19,6 @@ HERE="$(cd "$(dirname "$0")" && pwd)"
 export PYTHONPATH="$(cd "$HERE/.." && pwd)${PYTHONPATH:+:$PYTHONPATH}"
 PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 WORK=$5
 rm -rf "$WORK" && mkdir -p "$WORK"
-source "$HERE/../ContentVariant.sh"
 
 # The game of a variant ("plain", "culled" or "skinned") in WORK/VARIANT.
 build_game() {

@@ -20,7 +20,6 @@ sanitizer() {
     grep -qE "Sanitizer|runtime error" "$1"
 }
 
-source "$(dirname "$0")/../ContentVariant.sh"
 build() {
     game_data "$TOOL" "$1" "$MANAGED" "$2" "$WORK/tool.log" ||
         { echo "FAIL: content tool on $1"; cat "$WORK/tool.log"; exit 1; }

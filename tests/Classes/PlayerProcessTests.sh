@@ -8,7 +8,6 @@ PLAYER=$1 TOOL=$2 SOURCES=$3 MANAGED=$4 WORK=$5
 rm -rf "$WORK" && mkdir -p "$WORK"
 # The player's preferences and documents go to the test's folder.
 export VANTU_USER_ROOT="$WORK/user"
-source "$(dirname "$0")/../ContentVariant.sh"
 failures=0
 
 # expect NAME STATUS TEXT... : runs the player on $WORK/NAME for $FRAMES frames (default 20) and

@@ -24,7 +24,6 @@ fail() {
 }
 
 source "$(dirname "$0")/../GameAssembly.sh"
-source "$(dirname "$0")/../ContentVariant.sh"
 game_assembly "$MANAGED" "$GAME" "$SCRIPTS" "$WORK/Managed"
 
 # build_game FOLDER SCRIPT...: the default game with the scripts on its board, in $WORK/FOLDER.

@@ -26,7 +26,6 @@ wanted() {
 
 # The game's scripts and the scenario scripts in one script assembly.
 source "$(dirname "$0")/../GameAssembly.sh"
-source "$(dirname "$0")/../ContentVariant.sh"
 game_assembly "$MANAGED" "$GAME" "$SCENARIOS" "$WORK/Managed"
 
 # Frames advance by a fixed step and run back to back where the player offers it.

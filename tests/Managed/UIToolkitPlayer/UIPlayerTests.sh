@@ -17,7 +17,6 @@ export VANTU_USER_ROOT="$WORK/user"
 failures=0
 
 source "$(dirname "$0")/../../GameAssembly.sh"
-source "$(dirname "$0")/../../ContentVariant.sh"
 declare -A FIRST_GAME
 
 # build_game NAME SCRIPTS [CLASS...]: the default game in $WORK/NAME/game with the scripts

@@ -12,7 +12,6 @@ rm -rf "$WORK" && mkdir -p "$WORK"
 # The player keeps its preferences in the test's folder, not in the home folder, where other
 # runs would leave theirs.
 export VANTU_USER_ROOT="$WORK/user"
-source "$HERE/../../ContentVariant.sh"
 failures=0
 
 fail() {
