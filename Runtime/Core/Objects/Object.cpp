@@ -294,9 +294,15 @@ int CollectOfClass(const IDToObjectMap* map, int32_t classID, Output* output, bo
         }
         batched = 0;
     };
-    for (const IDToObjectMap::value_type& entry : *map)
+    // The buckets are read directly, from the first live one to the table's end, with the map's
+    // own empty and deleted keys: the iterator's step asks two out-of-line tests of every bucket,
+    // and the map has 131072 buckets and more however few objects live.
+    const IDToObjectMap::const_iterator first = map->begin();
+    for (const IDToObjectMap::value_type* entry = first.pos; entry != first.end; ++entry)
     {
-        Object* object = entry.second;
+        if (entry->first == kIDToObjectMapEmptyKey || entry->first == kIDToObjectMapDeletedKey)
+            continue;
+        Object* object = entry->second;
         if (!object)
             continue;
         __builtin_prefetch(object);
