@@ -251,9 +251,13 @@ void Mesh::AddDirectRenderer(MeshDirectRenderer* renderer)
 
 void Mesh::RemoveDirectRenderer(MeshDirectRenderer* renderer)
 {
-    auto found = std::find(m_DirectRenderers.begin(), m_DirectRenderers.end(), renderer);
-    if (found != m_DirectRenderers.end())
-        m_DirectRenderers.erase(found);
+    // From the back: a frame's transient renderers leave in the reverse of the order they came.
+    for (size_t i = m_DirectRenderers.size(); i-- > 0;)
+        if (m_DirectRenderers[i] == renderer)
+        {
+            m_DirectRenderers.erase(m_DirectRenderers.begin() + i);
+            return;
+        }
 }
 
 void* Mesh::GetCookedTriangleMesh()
