@@ -266,8 +266,11 @@ void Object::DeleteByInstanceID(int32_t instanceID)
 
 namespace
 {
+// The walk's comparisons, one a bucket, tell a fuzzer nothing of its input: they are left out of
+// its coverage, which would make each of them a call.
 template <class Output>
-int CollectOfClass(const IDToObjectMap* map, int32_t classID, Output* output, bool sort)
+__attribute__((no_sanitize("coverage"))) int CollectOfClass(const IDToObjectMap* map, int32_t classID,
+                                                            Output* output, bool sort)
 {
     // Each object is read for its class, and the map's order is not the objects' order in
     // memory: the objects are taken a batch at a time, all of a batch asked for first and then
