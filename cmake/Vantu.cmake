@@ -10,9 +10,9 @@ function(vantu_subsystem_library name dir)
     target_link_libraries(${name} PUBLIC ${ARGN})
     target_compile_options(${name} PRIVATE ${VANTU_FUZZ_INSTRUMENT})
     if(name MATCHES "^VantuPlatform")
-        vantu_precompile(${name} STANDARD)
+        vantu_library_precompile(${name} STANDARD)
     else()
-        vantu_precompile(${name} ENGINE)
+        vantu_library_precompile(${name} ENGINE)
     endif()
 endfunction()
 
@@ -41,6 +41,20 @@ function(vantu_precompile target kind)
         set(header ${PROJECT_SOURCE_DIR}/cmake/PrecompiledStandard.h)
     endif()
     target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${header}>" ${ARGN})
+endfunction()
+
+# vantu_library_precompile(TARGET STANDARD|ENGINE): an engine library's precompiled header. The
+# libraries compile with the same options but for definitions of their own (export symbols, the
+# threads flag, paths), which the precompiled headers do not read: the first library of a kind
+# parses its header and the later ones reuse that parse.
+function(vantu_library_precompile target kind)
+    get_property(host GLOBAL PROPERTY VANTU_PRECOMPILE_HOST_${kind})
+    if(VANTU_PRECOMPILED_HEADERS AND host)
+        target_precompile_headers(${target} REUSE_FROM ${host})
+    else()
+        vantu_precompile(${target} ${kind})
+        set_property(GLOBAL PROPERTY VANTU_PRECOMPILE_HOST_${kind} ${target})
+    endif()
 endfunction()
 
 # vantu_optimise_in_debug_tree(FILES...): files of the current directory's targets that a debug
