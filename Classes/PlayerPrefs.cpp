@@ -1,14 +1,17 @@
 #include "Classes/PlayerPrefs.h"
 
-#include <algorithm>
-
 #include "Platform/UserDefaults/UserDefaults.h"
 #include "Runtime/Core/Utilities/Log.h"
 
 std::string MapPrefKey(const std::string& key)
 {
+    // Every preference call maps its key: a plain walk over the bytes, which stays a loop even
+    // unoptimised.
     std::string mapped = key;
-    std::replace(mapped.begin(), mapped.end(), '@', '_');
+    char* bytes = mapped.data();
+    for (size_t i = 0, size = mapped.size(); i < size; ++i)
+        if (bytes[i] == '@')
+            bytes[i] = '_';
     return mapped;
 }
 

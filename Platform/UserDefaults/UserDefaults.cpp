@@ -161,36 +161,82 @@ bool Parse(const std::string& text, std::map<std::string, Value>& values)
     return true;
 }
 
+// `n` in decimal at `at`, after a space; `at` moves past it.
+void PutNumber(char*& at, int64_t n)
+{
+    *at++ = ' ';
+    if (n < 0)
+        *at++ = '-';
+    uint64_t magnitude = n < 0 ? 0 - uint64_t(n) : uint64_t(n);
+    char digits[20];
+    int count = 0;
+    do
+    {
+        digits[count++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    while (count > 0)
+        *at++ = digits[--count];
+}
+
+// A record's first line ("S 3 5\n", "I 3 -7\n", "F 3 1065353216\n") into `line`; its length.
+size_t RecordLine(const std::string& key, const Value& value, char (&line)[64])
+{
+    char* at = line;
+    if (const std::string* string = std::get_if<std::string>(&value))
+    {
+        *at++ = 'S';
+        PutNumber(at, int64_t(key.size()));
+        PutNumber(at, int64_t(string->size()));
+    }
+    else if (const float* real = std::get_if<float>(&value))
+    {
+        uint32_t bits;
+        std::memcpy(&bits, real, sizeof(bits));
+        *at++ = 'F';
+        PutNumber(at, int64_t(key.size()));
+        PutNumber(at, bits);
+    }
+    else
+    {
+        *at++ = 'I';
+        PutNumber(at, int64_t(key.size()));
+        PutNumber(at, std::get<int32_t>(value));
+    }
+    *at++ = '\n';
+    return size_t(at - line);
+}
+
+// The whole store as the file's text. Every save writes the whole store, so the text is sized
+// for the longest record lines first and filled in place, then cut to what was written: one
+// allocation and a copy of each key and value.
 std::string Serialize(const std::map<std::string, Value>& values)
 {
-    std::string text = kHeader;
     char line[64];
+    size_t size = sizeof(kHeader) - 1;
     for (const auto& entry : values)
     {
+        size += sizeof(line) + entry.first.size() + 1;
         if (const std::string* string = std::get_if<std::string>(&entry.second))
-        {
-            snprintf(line, sizeof(line), "S %zu %zu\n", entry.first.size(), string->size());
-            text += line;
-            text += entry.first;
-            text += *string;
-        }
-        else if (const float* number = std::get_if<float>(&entry.second))
-        {
-            uint32_t bits;
-            std::memcpy(&bits, number, sizeof(bits));
-            snprintf(line, sizeof(line), "F %zu %u\n", entry.first.size(), unsigned(bits));
-            text += line;
-            text += entry.first;
-        }
-        else
-        {
-            snprintf(line, sizeof(line), "I %zu %d\n", entry.first.size(),
-                     int(std::get<int32_t>(entry.second)));
-            text += line;
-            text += entry.first;
-        }
-        text += '\n';
+            size += string->size();
     }
+    std::string text(size, '\0');
+    char* out = text.data();
+    auto put = [&out](const char* bytes, size_t count)
+    {
+        std::memcpy(out, bytes, count);
+        out += count;
+    };
+    put(kHeader, sizeof(kHeader) - 1);
+    for (const auto& entry : values)
+    {
+        put(line, RecordLine(entry.first, entry.second, line));
+        put(entry.first.data(), entry.first.size());
+        if (const std::string* string = std::get_if<std::string>(&entry.second))
+            put(string->data(), string->size());
+        *out++ = '\n';
+    }
+    text.resize(size_t(out - text.data()));
     return text;
 }
 

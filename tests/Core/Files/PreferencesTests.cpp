@@ -83,6 +83,20 @@ TEST_F(PreferencesFixture, SynchronizedValuesOfAnyBytesComeBack)
     EXPECT_EQ(Platform::GetPreferenceString("unsaved", "?"), "?");
 }
 
+// The file's layout, which earlier files and other readers of it keep: records in key order,
+// integers and a float's bits in decimal.
+TEST_F(PreferencesFixture, TheFileHoldsOneRecordPerKeyInKeyOrder)
+{
+    Platform::SetPreferenceInt("b", -7);
+    Platform::SetPreferenceFloat("c", 1.0f);
+    Platform::SetPreferenceString("a", "xy\n");
+    Platform::SetPreferenceInt("d", INT32_MIN);
+    ASSERT_EQ(Platform::SynchronizeUserDefaults(), Platform::kUserDefaultsOK);
+    std::ifstream file(Platform::GetUserDefaultsFilePath(), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "VantuUserDefaults 1\nS 1 3\naxy\n\nI 1 -7\nb\nF 1 1065353216\nc\nI 1 -2147483648\nd\n");
+}
+
 TEST_F(PreferencesFixture, DamagedFilesLoadAsEmpty)
 {
     Platform::SetPreferenceString("a", "b");
