@@ -56,9 +56,15 @@ void MeshIntermediateRenderer::Initialize(const Matrix4x4f& matrix, Mesh* mesh, 
                                           Vantu::Material* material, int layer, bool castShadows,
                                           bool receiveShadows, int subMeshIndex)
 {
-    m_Mesh = mesh;
-    if (mesh)
-        mesh->AddDirectRenderer(this);
+    // Registered with one mesh at a time: initialised again, it leaves the one it had.
+    if (mesh != m_Mesh)
+    {
+        if (m_Mesh)
+            m_Mesh->RemoveDirectRenderer(this);
+        m_Mesh = mesh;
+        if (mesh)
+            mesh->AddDirectRenderer(this);
+    }
     const int count = mesh ? int(mesh->GetSubMeshCount()) : 0;
     m_SubMeshIndex = subMeshIndex >= 0 && subMeshIndex < count ? subMeshIndex : 0;
     InitializeCommon(matrix, localBounds, material, layer, castShadows, receiveShadows);

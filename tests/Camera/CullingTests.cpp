@@ -668,6 +668,26 @@ TEST_F(CameraCullDrawTests, OneFrameRenderersAreSeenByTheirCamerasAndGoneAfterwa
     EXPECT_EQ(DrawFrame(), 0);
     GetRenderPipelineInterface().ClearPerFrameRenderers();
 }
+// Initialised again, a one-frame renderer leaves the mesh it had, and it is listed once: the
+// first mesh's end no longer reaches it, and once the renderer is gone neither does the second's
+// (a stale entry would be a use after free).
+TEST_F(CameraCullDrawTests, AnIntermediateRendererInitialisedAgainLeavesTheMeshItHad)
+{
+    MakeQuadAssets();
+    Mesh* other = static_cast<Mesh*>(Make(ClassID_Mesh));
+    const Matrix4x4f matrix;
+    {
+        MeshIntermediateRenderer renderer;
+        renderer.Initialize(matrix, m_Mesh, m_Mesh->GetBounds(), m_Material, 0, true, true, 0);
+        renderer.Initialize(matrix, m_Mesh, m_Mesh->GetBounds(), m_Material, 0, true, true, 0);
+        renderer.Initialize(matrix, other, other->GetBounds(), m_Material, 0, true, true, 0);
+        Object::Delete(m_Mesh);
+        m_Mesh = nullptr;
+        EXPECT_EQ(renderer.GetMesh(), other);
+        renderer.Initialize(matrix, other, other->GetBounds(), m_Material, 0, true, true, 0);
+    }
+    Object::Delete(other);
+}
 // One constant colour per pass: pass i of the six-pass sky writes kSkyColors[i].
 std::string SkyShader(int passes)
 {

@@ -244,8 +244,9 @@ void Mesh::RemoveUser(Object* user)
 
 void Mesh::AddDirectRenderer(MeshDirectRenderer* renderer)
 {
-    if (renderer &&
-        std::find(m_DirectRenderers.begin(), m_DirectRenderers.end(), renderer) == m_DirectRenderers.end())
+    // A renderer adds itself once and leaves before it goes (MeshIntermediateRenderer keeps its
+    // one mesh): no search of the list, which holds every billboard of a terrain's trees.
+    if (renderer)
         m_DirectRenderers.push_back(renderer);
 }
 

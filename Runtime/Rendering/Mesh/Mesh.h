@@ -245,6 +245,8 @@ class Mesh : public NamedObject
     void SetBounds(const AABB& box);
     void AddUser(Object* user);
     void RemoveUser(Object* user);
+    // Each renderer is added once, and removed before it is destroyed unless the mesh went first
+    // (OnMeshDeleted).
     void AddDirectRenderer(MeshDirectRenderer* renderer);
     void RemoveDirectRenderer(MeshDirectRenderer* renderer);
     bool GetVerticesDirty() const { return m_VerticesDirty; }

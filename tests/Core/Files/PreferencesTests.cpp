@@ -3,6 +3,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 #include <sys/stat.h>
@@ -163,10 +164,13 @@ TEST_F(PreferencesFixture, OnlyARegularFileOfBoundedSizeIsRead)
 
 namespace
 {
+// A file's bytes ("" when it cannot be read), copied a buffer at a time: some are over 16 MB.
 std::string ReadBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return std::move(bytes).str();
 }
 } // namespace
 
