@@ -2,7 +2,6 @@
 
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -33,6 +32,15 @@ struct PreferencesFixture : ::testing::Test
         Platform::SetUserDomainRoot("");
     }
 };
+
+// A file's bytes ("" when it cannot be read), copied a buffer at a time: some are over 16 MB.
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return std::move(bytes).str();
+}
 } // namespace
 
 TEST_F(PreferencesFixture, StringsAndBooleans)
@@ -93,9 +101,8 @@ TEST_F(PreferencesFixture, TheFileHoldsOneRecordPerKeyInKeyOrder)
     Platform::SetPreferenceString("a", "xy\n");
     Platform::SetPreferenceInt("d", INT32_MIN);
     ASSERT_EQ(Platform::SynchronizeUserDefaults(), Platform::kUserDefaultsOK);
-    std::ifstream file(Platform::GetUserDefaultsFilePath(), std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text, "VantuUserDefaults 1\nS 1 3\naxy\n\nI 1 -7\nb\nF 1 1065353216\nc\nI 1 -2147483648\nd\n");
+    EXPECT_EQ(ReadBytes(Platform::GetUserDefaultsFilePath()),
+              "VantuUserDefaults 1\nS 1 3\naxy\n\nI 1 -7\nb\nF 1 1065353216\nc\nI 1 -2147483648\nd\n");
 }
 
 TEST_F(PreferencesFixture, DamagedFilesLoadAsEmpty)
@@ -161,18 +168,6 @@ TEST_F(PreferencesFixture, OnlyARegularFileOfBoundedSizeIsRead)
     }
     ASSERT_EQ(remove(path.c_str()), 0);
 }
-
-namespace
-{
-// A file's bytes ("" when it cannot be read), copied a buffer at a time: some are over 16 MB.
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return std::move(bytes).str();
-}
-} // namespace
 
 // A file that could not be read is never replaced by an empty one: a run that changes nothing
 // leaves it as it was, and the first write keeps it aside.
