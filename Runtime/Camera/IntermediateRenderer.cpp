@@ -100,8 +100,7 @@ void TransientRendererList::Clear(int fromIndex)
 {
     if (fromIndex < 0 || fromIndex >= GetCount())
         return;
-    // Last first: each renderer leaves its mesh's list of renderers, which it joined last.
-    for (size_t i = m_Entries.size(); i-- > size_t(fromIndex);)
+    for (size_t i = size_t(fromIndex); i < m_Entries.size(); ++i)
         delete m_Entries[i].renderer;
     m_Entries.resize(size_t(fromIndex));
     m_Bounds.resize(size_t(fromIndex));

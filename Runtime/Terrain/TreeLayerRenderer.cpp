@@ -294,10 +294,7 @@ void TreeLayerRenderer::ClearRenderers()
     m_LeafList.clear();
     m_CrossFadeList.clear();
     DestroyMesh(m_CrossFadeMesh, m_CrossFadeMeshID);
-    // Last first: each renderer leaves its mesh's list of renderers, which it joined in this
-    // order and which a mesh searches from the back.
-    while (!m_Renderers.empty())
-        m_Renderers.pop_back();
+    m_Renderers.clear();
     m_RendererBounds.clear();
     m_InstanceTable.clear();
     m_MeshList.clear();

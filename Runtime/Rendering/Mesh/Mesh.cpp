@@ -242,23 +242,24 @@ void Mesh::RemoveUser(Object* user)
         m_Users.erase(found);
 }
 
+// The list holds every billboard of a terrain's trees: neither adding nor removing searches it.
 void Mesh::AddDirectRenderer(MeshDirectRenderer* renderer)
 {
-    // A renderer adds itself once and leaves before it goes (MeshIntermediateRenderer keeps its
-    // one mesh): no search of the list, which holds every billboard of a terrain's trees.
-    if (renderer)
-        m_DirectRenderers.push_back(renderer);
+    if (!renderer)
+        return;
+    renderer->m_DirectRendererIndex = m_DirectRenderers.size();
+    m_DirectRenderers.push_back(renderer);
 }
 
 void Mesh::RemoveDirectRenderer(MeshDirectRenderer* renderer)
 {
-    // From the back: a frame's transient renderers leave in the reverse of the order they came.
-    for (size_t i = m_DirectRenderers.size(); i-- > 0;)
-        if (m_DirectRenderers[i] == renderer)
-        {
-            m_DirectRenderers.erase(m_DirectRenderers.begin() + i);
-            return;
-        }
+    const size_t index = renderer ? renderer->m_DirectRendererIndex : 0;
+    if (index >= m_DirectRenderers.size() || m_DirectRenderers[index] != renderer)
+        return; // not on this mesh's list
+    MeshDirectRenderer* last = m_DirectRenderers.back();
+    m_DirectRenderers[index] = last;
+    last->m_DirectRendererIndex = index;
+    m_DirectRenderers.pop_back();
 }
 
 void* Mesh::GetCookedTriangleMesh()

@@ -166,6 +166,12 @@ class MeshDirectRenderer
     virtual ~MeshDirectRenderer() = default;
     virtual void OnMeshBoundsChanged(Mesh& mesh) = 0;
     virtual void OnMeshDeleted(Mesh& mesh) = 0;
+
+  private:
+    friend class Mesh;
+    // Its place in the list of the one mesh that holds it, kept by that mesh: a renderer leaves
+    // in constant time whatever the order renderers go in.
+    size_t m_DirectRendererIndex = 0;
 };
 
 // What the physics module does for meshes: cook a collision mesh (mode 0 triangles, 1 convex),
@@ -245,8 +251,8 @@ class Mesh : public NamedObject
     void SetBounds(const AABB& box);
     void AddUser(Object* user);
     void RemoveUser(Object* user);
-    // Each renderer is added once, and removed before it is destroyed unless the mesh went first
-    // (OnMeshDeleted).
+    // Each renderer is on one mesh's list at a time, added once, and removed before it is destroyed
+    // unless the mesh went first (OnMeshDeleted). The list's order is not kept.
     void AddDirectRenderer(MeshDirectRenderer* renderer);
     void RemoveDirectRenderer(MeshDirectRenderer* renderer);
     bool GetVerticesDirty() const { return m_VerticesDirty; }
