@@ -15,6 +15,8 @@
 #include "Tools/ContentTool/ContentBuilder.h"
 #include "Tools/ContentTool/ContentDumper.h"
 #include "Tools/ContentTool/ContentToolCommands.h"
+#include "Runtime/Core/Objects/ClassIDs.h"
+#include "Runtime/Player/Serialize/SerializedFile.h"
 
 namespace
 {
@@ -139,16 +141,16 @@ TEST_F(ContentToolFixture, TheProgramStartsTheEngineAndExitsCleanly)
 TEST_F(ContentToolFixture, DefaultContentBuildsAndHoldsTheManagersDefaults)
 {
     const std::string managed = std::string(" --managed ") + VANTU_MANAGED_DIR;
-    const std::string command = std::string(VANTU_CONTENT_TOOL) + " build " + VANTU_CONTENT_SOURCES + " " +
-                                (folder / "Data") + managed + " 2> " + (folder / "build.err") + " && " +
-                                VANTU_CONTENT_TOOL + " dump " + (folder / "Data/mainData") + managed + " > " +
-                                (folder / "mainData.json") + " 2> " + (folder / "dump.err");
+    std::string buildErrors;
+    const std::string data = DefaultGameData(buildErrors);
+    ASSERT_FALSE(data.empty()) << buildErrors;
+    const std::string command = std::string(VANTU_CONTENT_TOOL) + " dump '" + data + "/mainData'" + managed +
+                                " > " + (folder / "mainData.json") + " 2> " + (folder / "dump.err");
     const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << ReadText(folder / "build.err") << ReadText(folder / "dump.err");
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(folder / "dump.err");
     for (const char* name :
          {"mainData", "sharedassets0.assets", "level0", "sharedassets1.assets", "vantu default resources"})
-        ASSERT_TRUE(Exists(folder / ("Data/" + std::string(name)))) << name;
+        ASSERT_TRUE(Exists(data + "/" + name)) << name;
 
     const std::string defaults =
         WriteSource("defaults.json", R"({"externals": ["sharedassets0.assets"], "objects": [
@@ -232,30 +234,36 @@ TEST_F(ContentToolFixture, EveryDefaultContentFileDumpsToTextThatBuildsTheSameBy
 {
     const std::string managed = std::string(" --managed ") + VANTU_MANAGED_DIR;
     const std::string tool = VANTU_CONTENT_TOOL;
-    const std::string data = folder / "Data";
-    ASSERT_EQ(std::system((tool + " build " + VANTU_CONTENT_SOURCES + " " + data + managed + " 2> " +
-                           (folder / "build.err"))
-                              .c_str()),
-              0)
-        << ReadText(folder / "build.err");
+    std::string buildErrors;
+    const std::string data = DefaultGameData(buildErrors);
+    ASSERT_FALSE(data.empty()) << buildErrors;
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(data))
         names.push_back(entry.path().filename().string());
     ASSERT_GE(names.size(), 5u);
-    auto hostsScripts = [](const std::string& name)
-    { return name == "mainData" || name.rfind("level", 0) == 0 || name == "vantu default resources"; };
-    // The scene files, the built-in resources (the default GUI skin) and the shared assets (the
-    // default font) hold script objects, whose fields the tool knows when it hosts the scripting
-    // runtime as a process: their texts are built again together, by one run of the tool on the
-    // folder of texts, which also gives the scenes' script fields the asset files' texts they
-    // refer to. The other files round-trip here (their texts join the folder for those fields).
+    auto holdsScripts = [](const std::string& path)
+    {
+        SerializedFile file;
+        if (!file.OpenFromDisk(path, nullptr, 64 * 1024, 4, 0, 0))
+            return true;
+        for (const ObjectTableEntry& entry : file.GetObjectTable())
+            if (entry.classID == ClassID_MonoBehaviour || entry.classID == ClassID_MonoScript)
+                return true;
+        return false;
+    };
+    // The scene files, the built-in resources (the default GUI skin) and the first shared assets
+    // (the default font) hold script objects, whose fields the tool knows when it hosts the
+    // scripting runtime as a process: their texts are built again together, by one run of the
+    // tool on the folder of texts, which also gives the scenes' script fields the asset files'
+    // texts they refer to. The other files round-trip here (their texts join the folder for
+    // those fields).
     const std::string texts = folder / "texts", again = folder / "again";
     std::filesystem::create_directories(texts);
     std::vector<std::string> byTool;
     for (const std::string& name : names)
     {
         const std::string built = data + "/" + name;
-        if (!hostsScripts(name) && name.rfind("sharedassets", 0) != 0)
+        if (!holdsScripts(built))
         {
             std::string text;
             std::vector<std::string> errors;

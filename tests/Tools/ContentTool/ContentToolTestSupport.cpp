@@ -1,5 +1,6 @@
 #include "ContentToolTestSupport.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -29,8 +30,14 @@ std::string ContentToolFixture::WriteSource(const std::string& name, const std::
 
 std::vector<uint8_t> ContentToolFixture::ReadBytes(const std::string& path)
 {
+    // A buffer at a time: the suite's stream code is unoptimised, and the shared assets are
+    // megabytes.
+    std::vector<uint8_t> bytes;
     std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    char buffer[65536];
+    while (in.read(buffer, sizeof(buffer)) || in.gcount() > 0)
+        bytes.insert(bytes.end(), buffer, buffer + in.gcount());
+    return bytes;
 }
 
 bool ContentToolFixture::Exists(const std::string& path)
@@ -50,8 +57,55 @@ std::string ContentToolFixture::BuildBuiltinResources(const std::string& output)
     return BuildDefaultSource("vantu default resources", output);
 }
 
+std::string ContentToolFixture::SharedDefaultGameData()
+{
+    const char* shared = std::getenv("VANTU_DEFAULT_GAME_DATA");
+    if (!shared || !*shared)
+        return std::string();
+    std::ifstream in(std::string(shared) + ".built", std::ios::binary);
+    std::string built;
+    std::getline(in, built);
+    const size_t bar = built.find('|');
+    if (bar == std::string::npos)
+        return std::string();
+    std::error_code error;
+    const auto same = [&error](const std::string& a, const std::string& b)
+    { return std::filesystem::equivalent(a, b, error) && !error; };
+    if (!same(built.substr(0, bar), VANTU_CONTENT_SOURCES) || !same(built.substr(bar + 1), VANTU_MANAGED_DIR))
+        return std::string();
+    return shared;
+}
+
+std::string ContentToolFixture::DefaultGameData(std::string& errors)
+{
+    errors.clear();
+    const std::string shared = SharedDefaultGameData();
+    if (!shared.empty())
+        return shared;
+    const std::string data = folder / "Data";
+    const std::string command = std::string(VANTU_CONTENT_TOOL) + " build '" + VANTU_CONTENT_SOURCES + "' '" +
+                                data + "' --managed '" + VANTU_MANAGED_DIR + "' > /dev/null 2> '" +
+                                (folder / "build.err") + "'";
+    const int status = std::system(command.c_str());
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return data;
+    std::ifstream in(folder / "build.err", std::ios::binary);
+    std::stringstream text;
+    text << "the content tool failed: " << in.rdbuf();
+    errors = text.str();
+    return std::string();
+}
+
 std::string ContentToolFixture::BuildDefaultSource(const std::string& name, const std::string& output)
 {
+    // The tool builds a file of the default game alone to the same bytes as in a build of the
+    // whole game: the suite's shared build's file, when there is one.
+    const std::string shared = SharedDefaultGameData();
+    std::error_code copyError;
+    if (!shared.empty() &&
+        std::filesystem::copy_file(shared + "/" + name, output, std::filesystem::copy_options::overwrite_existing,
+                                   copyError))
+        return std::string();
     const std::string errors = folder / "builtin-build.err";
     const std::string command = std::string(VANTU_CONTENT_TOOL) + " build '" + VANTU_CONTENT_SOURCES + "/" + name +
                                 ".json' '" + output + "' --managed " +

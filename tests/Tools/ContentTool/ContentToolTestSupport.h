@@ -27,6 +27,11 @@ struct ContentToolFixture : ::testing::Test
     // One file of the default content, built by the content tool with the game's scripts: an
     // empty text, or the tool's errors.
     std::string BuildDefaultSource(const std::string& name, const std::string& output);
+    // The default game's data folder, built by the content tool: the suite's shared build of it
+    // (VANTU_DEFAULT_GAME_DATA, when it was built from these sources and assemblies), else a build
+    // into the temporary folder. Empty, with the tool's errors, when the build failed.
+    std::string DefaultGameData(std::string& errors);
+    static std::string SharedDefaultGameData();
 
     TempFolder folder;
     LogCapture log;
