@@ -60,8 +60,10 @@ endfunction()
 # vantu_optimise_in_debug_tree(FILES...): files of the current directory's targets that a debug
 # tree compiles optimised all the same (still with the tree's sanitizers; no fast math, so results
 # stay the same to the bit), with their own copies of the inline functions they call: hot loops
-# that at -O0 would take a call and a check for every element. They compile alone.
+# that at -O0 would take a call and a check for every element. They compile alone, in every tree
+# that compiles in batches, so that every tree's batches are the same.
 function(vantu_optimise_in_debug_tree)
+    set_source_files_properties(${ARGN} PROPERTIES VANTU_OWN_UNIT ON)
     if(CMAKE_BUILD_TYPE STREQUAL "Debug")
         set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS "-O2;-fvisibility-inlines-hidden"
                                                        SKIP_PRECOMPILE_HEADERS ON)
@@ -75,11 +77,12 @@ function(vantu_executable name)
     target_link_libraries(${name} PRIVATE VantuNewDelete VantuCore)
 endfunction()
 
-# In the test tree (VANTU_PRECOMPILED_HEADERS) a library's files compile a batch to a unit: each
-# file instantiates the same standard library and object model templates, which a unit
-# instantiates (and the sanitizers and the fuzzer's coverage instrument) once. The optimised
-# trees compile file by file, which keeps each file's own includes honest.
-set(VANTU_LIBRARY_BATCH_SIZE 8 CACHE STRING "Engine library files compiled together as one unit (test tree)")
+# With VANTU_PRECOMPILED_HEADERS (the test tree and the run tree) a library's files compile a
+# batch to a unit: each file instantiates the same standard library and object model templates,
+# which a unit instantiates (and optimises, or the sanitizers and the fuzzer's coverage
+# instrument) once. The benchmarks' tree compiles file by file, which keeps each file's own
+# includes honest.
+set(VANTU_LIBRARY_BATCH_SIZE 8 CACHE STRING "Engine library files compiled together as one unit")
 
 # Files whose own file-local names (helpers in an anonymous namespace, static functions and
 # constants) are also another file's in the same library, so that in one unit they would clash:
@@ -190,7 +193,7 @@ function(vantu_apply_library_batches)
                     set(alone ON)
                 endif()
                 foreach(property COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES
-                                 SKIP_PRECOMPILE_HEADERS SKIP_UNITY_BUILD_INCLUSION GENERATED)
+                                 SKIP_PRECOMPILE_HEADERS SKIP_UNITY_BUILD_INCLUSION GENERATED VANTU_OWN_UNIT)
                     get_property(value SOURCE ${src} TARGET_DIRECTORY ${target} PROPERTY ${property})
                     if(value)
                         set(alone ON)
