@@ -100,6 +100,24 @@ struct QuadVertex
 };
 static_assert(sizeof(QuadVertex) == kParticleQuadVertexSize, "the quad vertex layout");
 
+// The particles' matrix, read once per call and applied inline (the matrix's own products are
+// calls of their own): the same sums in the same order, so the same results to the bit.
+struct PointTransform
+{
+    float m[15];
+    explicit PointTransform(const Matrix4x4f& matrix) { std::memcpy(m, matrix.GetPtr(), sizeof(m)); }
+    Vector3f Point(const Vector3f& p) const
+    {
+        return Vector3f(m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+                        m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]);
+    }
+    Vector3f Vector(const Vector3f& v) const
+    {
+        return Vector3f(m[0] * v.x + m[4] * v.y + m[8] * v.z, m[1] * v.x + m[5] * v.y + m[9] * v.z,
+                        m[2] * v.x + m[6] * v.y + m[10] * v.z);
+    }
+};
+
 // The rotation of the inverse view as three columns, taken once per call.
 struct InverseAxes
 {
@@ -108,41 +126,42 @@ struct InverseAxes
     Vector3f Rotate(const Vector3f& v) const { return x * v.x + y * v.y + z * v.z; }
 };
 
-// One vertex of the quad layout, stored straight into the destination: a quad assembled in a
-// local and copied over afterwards is read back in wider pieces than it was written in, and
-// those reads stall.
-inline uint8_t* PutVertex(uint8_t* out, const Vector3f& position, const Vector3f& normal, ColorRGBA color,
-                          const SheetCorners& s, int k)
+// Four words of the quad, stored as one piece.
+inline void PutWords(uint8_t* out, float a, float b, float c, float d)
 {
-    const uint32_t words[13] = {std::bit_cast<uint32_t>(position.x),
-                                std::bit_cast<uint32_t>(position.y),
-                                std::bit_cast<uint32_t>(position.z),
-                                std::bit_cast<uint32_t>(normal.x),
-                                std::bit_cast<uint32_t>(normal.y),
-                                std::bit_cast<uint32_t>(normal.z),
-                                std::bit_cast<uint32_t>(color),
-                                std::bit_cast<uint32_t>(s.u[k]),
-                                std::bit_cast<uint32_t>(s.v[k]),
-                                std::bit_cast<uint32_t>(s.nu[k]),
-                                std::bit_cast<uint32_t>(s.nv[k]),
-                                std::bit_cast<uint32_t>(s.blend),
-                                0u};
-    static_assert(sizeof(words) == sizeof(QuadVertex), "one word per vertex value");
+    const float words[4] = {a, b, c, d};
     std::memcpy(out, words, sizeof(words));
-    return out + sizeof(words);
 }
 
 // Writes one quad from its corners; the corner directions are a, b, -a, -b. A negated direction
-// gives exactly the negated normal offset, so two rotations serve the four corners.
+// gives exactly the negated normal offset, so two rotations serve the four corners. The quad's
+// four vertices of thirteen words each are stored straight into the destination as thirteen
+// pieces of four words, each assembled from values at hand: a quad assembled in a local and
+// copied over afterwards is read back in wider pieces than it was written in, and those reads
+// stall; a vertex stored by itself leaves pieces that straddle the vertices and the cache lines.
 inline uint8_t* WriteQuad(uint8_t* out, const ParticleQuadContext& c, const InverseAxes& inverse,
                           const Vector3f corners[4], const Vector3f& a, const Vector3f& b, ColorRGBA color,
                           const SheetCorners& s)
 {
+    static_assert(sizeof(QuadVertex) * 4 == 13 * 4 * sizeof(float), "a quad is thirteen pieces of four words");
     const Vector3f ra = inverse.Rotate(a) * c.bendScale, rb = inverse.Rotate(b) * c.bendScale;
-    out = PutVertex(out, corners[0], c.bendBase + ra, color, s, 0);
-    out = PutVertex(out, corners[1], c.bendBase + rb, color, s, 1);
-    out = PutVertex(out, corners[2], c.bendBase - ra, color, s, 2);
-    return PutVertex(out, corners[3], c.bendBase - rb, color, s, 3);
+    const Vector3f n0 = c.bendBase + ra, n1 = c.bendBase + rb, n2 = c.bendBase - ra, n3 = c.bendBase - rb;
+    const Vector3f &p0 = corners[0], &p1 = corners[1], &p2 = corners[2], &p3 = corners[3];
+    const float rgba = std::bit_cast<float>(color), blend = s.blend, zero = std::bit_cast<float>(0u);
+    PutWords(out + 0, p0.x, p0.y, p0.z, n0.x);
+    PutWords(out + 16, n0.y, n0.z, rgba, s.u[0]);
+    PutWords(out + 32, s.v[0], s.nu[0], s.nv[0], blend);
+    PutWords(out + 48, zero, p1.x, p1.y, p1.z);
+    PutWords(out + 64, n1.x, n1.y, n1.z, rgba);
+    PutWords(out + 80, s.u[1], s.v[1], s.nu[1], s.nv[1]);
+    PutWords(out + 96, blend, zero, p2.x, p2.y);
+    PutWords(out + 112, p2.z, n2.x, n2.y, n2.z);
+    PutWords(out + 128, rgba, s.u[2], s.v[2], s.nu[2]);
+    PutWords(out + 144, s.nv[2], blend, zero, p3.x);
+    PutWords(out + 160, p3.y, p3.z, n3.x, n3.y);
+    PutWords(out + 176, n3.z, rgba, s.u[3], s.v[3]);
+    PutWords(out + 192, s.nu[3], s.nv[3], blend, zero);
+    return out + sizeof(QuadVertex) * 4;
 }
 
 // The sine and cosine of particles' rotations, remembering the last angle by its bits: particles
@@ -176,14 +195,14 @@ float ClampedSize(const ParticleQuadContext& c, float size, float depth)
 }
 
 void GenerateFacing(uint8_t* out, const ParticleQuadContext& c, const ParticleBuffer& p,
-                    const ParticleRenderArrays& a, size_t first, size_t end, const Matrix4x4f& M,
+                    const ParticleRenderArrays& a, size_t first, size_t end, const PointTransform& M,
                     const InverseAxes& Vinv)
 {
     SheetSource sheet(c, a);
     SinCosOfAngle sinCos;
     for (size_t i = first; i < end; ++i)
     {
-        const Vector3f P = M.MultiplyPoint3(p.position[i]);
+        const Vector3f P = M.Point(p.position[i]);
         const float h = ClampedSize(c, a.size[i], P.z) * 0.5f;
         float S, C;
         sinCos.Get(p.rotation[i], S, C);
@@ -195,15 +214,15 @@ void GenerateFacing(uint8_t* out, const ParticleQuadContext& c, const ParticleBu
 
 void GenerateStretched(uint8_t* out, const ParticleQuadContext& c, const ParticleQuadSettings& settings,
                        const ParticleBuffer& p, const ParticleRenderArrays& a, size_t first, size_t end,
-                       const Matrix4x4f& M, const InverseAxes& Vinv)
+                       const PointTransform& M, const InverseAxes& Vinv)
 {
     SheetSource sheet(c, a);
     for (size_t i = first; i < end; ++i)
     {
-        const Vector3f P = M.MultiplyPoint3(p.position[i]);
+        const Vector3f P = M.Point(p.position[i]);
         const float size = a.size[i];
         const float h = ClampedSize(c, size, P.z) * 0.5f;
-        const Vector3f v = Rotate(M, p.velocity[i] + p.animatedVelocity[i]) -
+        const Vector3f v = M.Vector(p.velocity[i] + p.animatedVelocity[i]) -
                            c.cameraVelocity * settings.cameraVelocityScale;
         const float speed2 = SqrMagnitude(v);
         Vector3f T = P;
@@ -230,14 +249,14 @@ void GenerateStretched(uint8_t* out, const ParticleQuadContext& c, const Particl
 }
 
 void GenerateOriented(uint8_t* out, const ParticleQuadContext& c, const ParticleBuffer& p,
-                      const ParticleRenderArrays& a, size_t first, size_t end, const Matrix4x4f& M,
+                      const ParticleRenderArrays& a, size_t first, size_t end, const PointTransform& M,
                       const InverseAxes& Vinv)
 {
     SheetSource sheet(c, a);
     SinCosOfAngle sinCos;
     for (size_t i = first; i < end; ++i)
     {
-        const Vector3f P = M.MultiplyPoint3(p.position[i]);
+        const Vector3f P = M.Point(p.position[i]);
         const float h = ClampedSize(c, a.size[i], P.z) * 0.5f;
         const float theta = p.rotation[i] + 0.7853982f;
         float S, C;
@@ -300,17 +319,18 @@ void GenerateParticleQuads(uint8_t* destination, const ParticleQuadContext& cont
 {
     const size_t end = first + count;
     const InverseAxes inverse(Vinv);
+    const PointTransform transform(M);
     switch (renderMode)
     {
     case kParticleFacingQuad:
-        GenerateFacing(destination, context, particles, arrays, first, end, M, inverse);
+        GenerateFacing(destination, context, particles, arrays, first, end, transform, inverse);
         break;
     case kParticleStretchedQuad:
-        GenerateStretched(destination, context, settings, particles, arrays, first, end, M, inverse);
+        GenerateStretched(destination, context, settings, particles, arrays, first, end, transform, inverse);
         break;
     case kParticleHorizontalQuad:
     case kParticleUprightQuad:
-        GenerateOriented(destination, context, particles, arrays, first, end, M, inverse);
+        GenerateOriented(destination, context, particles, arrays, first, end, transform, inverse);
         break;
     default:
         break;
