@@ -5,6 +5,7 @@
 // cost grows linearly.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -75,28 +76,32 @@ void BM_CullScene(benchmark::State& state)
         double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+size_t PlainBoxLoop(const Scene& scene)
+{
+    size_t visible = 0;
+    for (const AABB& box : scene.bounds)
+    {
+        bool inside = true;
+        for (int p = 0; p < 6 && inside; ++p)
+        {
+            const Plane& plane = scene.setup.planes[p];
+            const Vector3f& n = plane.normal;
+            inside = Dot(n, box.m_Center) + plane.distance + std::fabs(n.x) * box.m_Extent.x +
+                         std::fabs(n.y) * box.m_Extent.y + std::fabs(n.z) * box.m_Extent.z >=
+                     0;
+        }
+        visible += inside;
+    }
+    benchmark::DoNotOptimize(visible);
+    return visible;
+}
+
 void BM_PlainBoxLoop(benchmark::State& state)
 {
     Scene scene(int(state.range(0)));
     size_t visible = 0;
     for (auto _ : state)
-    {
-        visible = 0;
-        for (const AABB& box : scene.bounds)
-        {
-            bool inside = true;
-            for (int p = 0; p < 6 && inside; ++p)
-            {
-                const Plane& plane = scene.setup.planes[p];
-                const Vector3f& n = plane.normal;
-                inside = Dot(n, box.m_Center) + plane.distance + std::fabs(n.x) * box.m_Extent.x +
-                             std::fabs(n.y) * box.m_Extent.y + std::fabs(n.z) * box.m_Extent.z >=
-                         0;
-            }
-            visible += inside;
-        }
-        benchmark::DoNotOptimize(visible);
-    }
+        visible = PlainBoxLoop(scene);
     state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
     state.counters["visible"] = double(visible);
     state.counters["ns_per_renderer"] = benchmark::Counter(
@@ -104,5 +109,34 @@ void BM_PlainBoxLoop(benchmark::State& state)
 }
 } // namespace
 
+// Both in turn in one run, so that the ratio does not follow this machine's load from one run to
+// the next.
+void BM_CullOverPlainLoop(benchmark::State& state)
+{
+    Scene scene(int(state.range(0)));
+    CullOutput output;
+    double cull = 0, plain = 0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 4; ++i)
+        {
+            CullScene(scene.setup, output);
+            benchmark::DoNotOptimize(output.visibleEntries.data());
+        }
+        const auto middle = std::chrono::steady_clock::now();
+        for (int i = 0; i < 4; ++i)
+            PlainBoxLoop(scene);
+        const auto end = std::chrono::steady_clock::now();
+        cull += std::chrono::duration<double>(middle - start).count();
+        plain += std::chrono::duration<double>(end - middle).count();
+    }
+    const double boxes = double(state.iterations()) * 4 * double(state.range(0));
+    state.counters["cull_ns_per_renderer"] = cull * 1e9 / boxes;
+    state.counters["plain_ns_per_renderer"] = plain * 1e9 / boxes;
+    state.counters["ratio"] = cull / plain;
+}
+
 BENCHMARK(BM_PlainBoxLoop)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_CullScene)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_CullOverPlainLoop)->Arg(10000)->Arg(100000);
