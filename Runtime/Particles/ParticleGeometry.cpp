@@ -80,6 +80,8 @@ class SheetSource
             ComputeSheet(m_Context, m_Arrays, i, m_Corners);
         return m_Corners;
     }
+    // The whole texture's corners (the last particle's while the sheet is animated).
+    const SheetCorners& Current() const { return m_Corners; }
 
   private:
     const ParticleQuadContext& m_Context;
@@ -100,67 +102,101 @@ struct QuadVertex
 };
 static_assert(sizeof(QuadVertex) == kParticleQuadVertexSize, "the quad vertex layout");
 
+// Four floats that the compiler keeps in one vector register: each operation works lane by lane,
+// and the sums below are in the order of the matrix's and the vectors' own scalar ones, so the
+// results are the same to the bit.
+typedef float Float4 __attribute__((vector_size(16)));
+
+inline Float4 Load3(const Vector3f& v)
+{
+    return Float4{v.x, v.y, v.z, 0.0f};
+}
+
 // The particles' matrix, read once per call and applied inline (the matrix's own products are
-// calls of their own): the same sums in the same order, so the same results to the bit.
+// calls of their own): m[0] * x + m[4] * y + m[8] * z + m[12] in each lane.
 struct PointTransform
 {
-    float m[15];
-    explicit PointTransform(const Matrix4x4f& matrix) { std::memcpy(m, matrix.GetPtr(), sizeof(m)); }
-    Vector3f Point(const Vector3f& p) const
+    Float4 x, y, z, t;
+    explicit PointTransform(const Matrix4x4f& matrix)
     {
-        return Vector3f(m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
-                        m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]);
+        const float* m = matrix.GetPtr();
+        x = Float4{m[0], m[1], m[2], 0.0f};
+        y = Float4{m[4], m[5], m[6], 0.0f};
+        z = Float4{m[8], m[9], m[10], 0.0f};
+        t = Float4{m[12], m[13], m[14], 0.0f};
     }
+    Float4 Point(const Vector3f& p) const { return x * p.x + y * p.y + z * p.z + t; }
     Vector3f Vector(const Vector3f& v) const
     {
-        return Vector3f(m[0] * v.x + m[4] * v.y + m[8] * v.z, m[1] * v.x + m[5] * v.y + m[9] * v.z,
-                        m[2] * v.x + m[6] * v.y + m[10] * v.z);
+        const Float4 r = x * v.x + y * v.y + z * v.z;
+        return Vector3f(r[0], r[1], r[2]);
     }
 };
 
 // The rotation of the inverse view as three columns, taken once per call.
 struct InverseAxes
 {
-    Vector3f x, y, z;
-    explicit InverseAxes(const Matrix4x4f& m) : x(m.GetAxisX()), y(m.GetAxisY()), z(m.GetAxisZ()) {}
-    Vector3f Rotate(const Vector3f& v) const { return x * v.x + y * v.y + z * v.z; }
+    Float4 x, y, z;
+    explicit InverseAxes(const Matrix4x4f& m)
+        : x(Load3(m.GetAxisX())), y(Load3(m.GetAxisY())), z(Load3(m.GetAxisZ()))
+    {
+    }
+    Float4 Rotate(Float4 v) const { return x * v[0] + y * v[1] + z * v[2]; }
 };
 
-// Four words of the quad, stored as one piece.
-inline void PutWords(uint8_t* out, float a, float b, float c, float d)
+inline void Store4(uint8_t* out, Float4 words)
 {
-    const float words[4] = {a, b, c, d};
-    std::memcpy(out, words, sizeof(words));
+    std::memcpy(out, &words, sizeof(words));
 }
+
+// The sheet's words of each corner around the colour: (colour, u, v, next u) and (next v, blend,
+// 0, 0); the colour's lane is filled per particle.
+struct SheetWords
+{
+    Float4 t[4], w[4];
+    explicit SheetWords(const SheetCorners& s) { Set(s); }
+    void Set(const SheetCorners& s)
+    {
+        for (int k = 0; k < 4; ++k)
+        {
+            t[k] = Float4{0.0f, s.u[k], s.v[k], s.nu[k]};
+            w[k] = Float4{s.nv[k], s.blend, 0.0f, 0.0f};
+        }
+    }
+};
 
 // Writes one quad from its corners; the corner directions are a, b, -a, -b. A negated direction
 // gives exactly the negated normal offset, so two rotations serve the four corners. The quad's
 // four vertices of thirteen words each are stored straight into the destination as thirteen
-// pieces of four words, each assembled from values at hand: a quad assembled in a local and
-// copied over afterwards is read back in wider pieces than it was written in, and those reads
+// pieces of four words, each put together from the vectors at hand: a quad assembled in a local
+// and copied over afterwards is read back in wider pieces than it was written in, and those reads
 // stall; a vertex stored by itself leaves pieces that straddle the vertices and the cache lines.
 inline uint8_t* WriteQuad(uint8_t* out, const ParticleQuadContext& c, const InverseAxes& inverse,
-                          const Vector3f corners[4], const Vector3f& a, const Vector3f& b, ColorRGBA color,
-                          const SheetCorners& s)
+                          const Float4 corners[4], Float4 a, Float4 b, ColorRGBA color, const SheetWords& s)
 {
-    static_assert(sizeof(QuadVertex) * 4 == 13 * 4 * sizeof(float), "a quad is thirteen pieces of four words");
-    const Vector3f ra = inverse.Rotate(a) * c.bendScale, rb = inverse.Rotate(b) * c.bendScale;
-    const Vector3f n0 = c.bendBase + ra, n1 = c.bendBase + rb, n2 = c.bendBase - ra, n3 = c.bendBase - rb;
-    const Vector3f &p0 = corners[0], &p1 = corners[1], &p2 = corners[2], &p3 = corners[3];
-    const float rgba = std::bit_cast<float>(color), blend = s.blend, zero = std::bit_cast<float>(0u);
-    PutWords(out + 0, p0.x, p0.y, p0.z, n0.x);
-    PutWords(out + 16, n0.y, n0.z, rgba, s.u[0]);
-    PutWords(out + 32, s.v[0], s.nu[0], s.nv[0], blend);
-    PutWords(out + 48, zero, p1.x, p1.y, p1.z);
-    PutWords(out + 64, n1.x, n1.y, n1.z, rgba);
-    PutWords(out + 80, s.u[1], s.v[1], s.nu[1], s.nv[1]);
-    PutWords(out + 96, blend, zero, p2.x, p2.y);
-    PutWords(out + 112, p2.z, n2.x, n2.y, n2.z);
-    PutWords(out + 128, rgba, s.u[2], s.v[2], s.nu[2]);
-    PutWords(out + 144, s.nv[2], blend, zero, p3.x);
-    PutWords(out + 160, p3.y, p3.z, n3.x, n3.y);
-    PutWords(out + 176, n3.z, rgba, s.u[3], s.v[3]);
-    PutWords(out + 192, s.nu[3], s.nv[3], blend, zero);
+    static_assert(sizeof(QuadVertex) * 4 == 13 * sizeof(Float4), "a quad is thirteen pieces of four words");
+    const Float4 base = Load3(c.bendBase);
+    const Float4 ra = inverse.Rotate(a) * c.bendScale, rb = inverse.Rotate(b) * c.bendScale;
+    const Float4 n0 = base + ra, n1 = base + rb, n2 = base - ra, n3 = base - rb;
+    const Float4 &p0 = corners[0], &p1 = corners[1], &p2 = corners[2], &p3 = corners[3];
+    const Float4 rgba = Float4{std::bit_cast<float>(color), 0.0f, 0.0f, 0.0f};
+    const Float4 t0 = __builtin_shufflevector(rgba, s.t[0], 0, 5, 6, 7);
+    const Float4 t1 = __builtin_shufflevector(rgba, s.t[1], 0, 5, 6, 7);
+    const Float4 t2 = __builtin_shufflevector(rgba, s.t[2], 0, 5, 6, 7);
+    const Float4 t3 = __builtin_shufflevector(rgba, s.t[3], 0, 5, 6, 7);
+    Store4(out + 0, __builtin_shufflevector(p0, n0, 0, 1, 2, 4));
+    Store4(out + 16, __builtin_shufflevector(n0, t0, 1, 2, 4, 5));
+    Store4(out + 32, __builtin_shufflevector(t0, s.w[0], 2, 3, 4, 5));
+    Store4(out + 48, __builtin_shufflevector(s.w[0], p1, 2, 4, 5, 6));
+    Store4(out + 64, __builtin_shufflevector(n1, t1, 0, 1, 2, 4));
+    Store4(out + 80, __builtin_shufflevector(t1, s.w[1], 1, 2, 3, 4));
+    Store4(out + 96, __builtin_shufflevector(s.w[1], p2, 1, 2, 4, 5));
+    Store4(out + 112, __builtin_shufflevector(p2, n2, 2, 4, 5, 6));
+    Store4(out + 128, t2);
+    Store4(out + 144, __builtin_shufflevector(s.w[2], p3, 0, 1, 2, 4));
+    Store4(out + 160, __builtin_shufflevector(p3, n3, 1, 2, 4, 5));
+    Store4(out + 176, __builtin_shufflevector(n3, t3, 2, 4, 5, 6));
+    Store4(out + 192, __builtin_shufflevector(t3, s.w[3], 3, 4, 5, 6));
     return out + sizeof(QuadVertex) * 4;
 }
 
@@ -194,20 +230,42 @@ float ClampedSize(const ParticleQuadContext& c, float size, float depth)
     return std::min(size, c.sizeSlope * depth + c.sizeOffset);
 }
 
+// The sheet's words of each particle's quad: worked out again per particle only when the sheet is
+// animated.
+class SheetWordSource
+{
+  public:
+    SheetWordSource(const ParticleQuadContext& c, const ParticleRenderArrays& a)
+        : m_Sheet(c, a), m_Animated(c.hasSheet && a.sheet), m_Words(m_Sheet.Current())
+    {
+    }
+    const SheetWords& Get(size_t i)
+    {
+        if (m_Animated)
+            m_Words.Set(m_Sheet.Get(i));
+        return m_Words;
+    }
+
+  private:
+    SheetSource m_Sheet;
+    const bool m_Animated;
+    SheetWords m_Words;
+};
+
 void GenerateFacing(uint8_t* out, const ParticleQuadContext& c, const ParticleBuffer& p,
                     const ParticleRenderArrays& a, size_t first, size_t end, const PointTransform& M,
                     const InverseAxes& Vinv)
 {
-    SheetSource sheet(c, a);
+    SheetWordSource sheet(c, a);
     SinCosOfAngle sinCos;
     for (size_t i = first; i < end; ++i)
     {
-        const Vector3f P = M.Point(p.position[i]);
-        const float h = ClampedSize(c, a.size[i], P.z) * 0.5f;
+        const Float4 P = M.Point(p.position[i]);
+        const float h = ClampedSize(c, a.size[i], P[2]) * 0.5f;
         float S, C;
         sinCos.Get(p.rotation[i], S, C);
-        const Vector3f d0(S - C, S + C, 0), d1(S + C, C - S, 0);
-        const Vector3f corners[4] = {P + d0 * h, P + d1 * h, P - d0 * h, P - d1 * h};
+        const Float4 d0 = {S - C, S + C, 0.0f, 0.0f}, d1 = {S + C, C - S, 0.0f, 0.0f};
+        const Float4 corners[4] = {P + d0 * h, P + d1 * h, P - d0 * h, P - d1 * h};
         out = WriteQuad(out, c, Vinv, corners, d0, d1, a.color[i], sheet.Get(i));
     }
 }
@@ -216,14 +274,15 @@ void GenerateStretched(uint8_t* out, const ParticleQuadContext& c, const Particl
                        const ParticleBuffer& p, const ParticleRenderArrays& a, size_t first, size_t end,
                        const PointTransform& M, const InverseAxes& Vinv)
 {
-    SheetSource sheet(c, a);
+    SheetWordSource sheet(c, a);
     for (size_t i = first; i < end; ++i)
     {
-        const Vector3f P = M.Point(p.position[i]);
+        const Float4 P4 = M.Point(p.position[i]);
+        const Vector3f P(P4[0], P4[1], P4[2]);
         const float size = a.size[i];
         const float h = ClampedSize(c, size, P.z) * 0.5f;
-        const Vector3f v = M.Vector(p.velocity[i] + p.animatedVelocity[i]) -
-                           c.cameraVelocity * settings.cameraVelocityScale;
+        const Vector3f v =
+            M.Vector(p.velocity[i] + p.animatedVelocity[i]) - c.cameraVelocity * settings.cameraVelocityScale;
         const float speed2 = SqrMagnitude(v);
         Vector3f T = P;
         float sa = 1.0f, sb = 0.0f;
@@ -243,8 +302,9 @@ void GenerateStretched(uint8_t* out, const ParticleQuadContext& c, const Particl
                 sa = sb = 0.0f;
         }
         const Vector3f side(sa, sb, 0);
-        const Vector3f corners[4] = {P + side * h, T + side * h, T - side * h, P - side * h};
-        out = WriteQuad(out, c, Vinv, corners, side, side, a.color[i], sheet.Get(i));
+        const Float4 corners[4] = {Load3(P + side * h), Load3(T + side * h), Load3(T - side * h),
+                                   Load3(P - side * h)};
+        out = WriteQuad(out, c, Vinv, corners, Load3(side), Load3(side), a.color[i], sheet.Get(i));
     }
 }
 
@@ -252,18 +312,19 @@ void GenerateOriented(uint8_t* out, const ParticleQuadContext& c, const Particle
                       const ParticleRenderArrays& a, size_t first, size_t end, const PointTransform& M,
                       const InverseAxes& Vinv)
 {
-    SheetSource sheet(c, a);
+    SheetWordSource sheet(c, a);
     SinCosOfAngle sinCos;
+    const Float4 right = Load3(c.right), up = Load3(c.up);
     for (size_t i = first; i < end; ++i)
     {
-        const Vector3f P = M.Point(p.position[i]);
-        const float h = ClampedSize(c, a.size[i], P.z) * 0.5f;
+        const Float4 P = M.Point(p.position[i]);
+        const float h = ClampedSize(c, a.size[i], P[2]) * 0.5f;
         const float theta = p.rotation[i] + 0.7853982f;
         float S, C;
         sinCos.Get(theta, S, C);
-        const Vector3f A = c.right * C + c.up * S;
-        const Vector3f B = c.up * C - c.right * S;
-        const Vector3f corners[4] = {P + A * h, P + B * h, P - A * h, P - B * h};
+        const Float4 A = right * C + up * S;
+        const Float4 B = up * C - right * S;
+        const Float4 corners[4] = {P + A * h, P + B * h, P - A * h, P - B * h};
         out = WriteQuad(out, c, Vinv, corners, A, B, a.color[i], sheet.Get(i));
     }
 }
