@@ -107,7 +107,6 @@ void BM_PlainBoxLoop(benchmark::State& state)
     state.counters["ns_per_renderer"] = benchmark::Counter(
         double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-} // namespace
 
 // Both in turn in one run, so that the ratio does not follow this machine's load from one run to
 // the next.
@@ -136,6 +135,7 @@ void BM_CullOverPlainLoop(benchmark::State& state)
     state.counters["plain_ns_per_renderer"] = plain * 1e9 / boxes;
     state.counters["ratio"] = cull / plain;
 }
+} // namespace
 
 BENCHMARK(BM_PlainBoxLoop)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_CullScene)->Arg(10000)->Arg(100000);
