@@ -58,38 +58,6 @@ void ComputeSheet(const ParticleQuadContext& c, const ParticleRenderArrays& arra
     FrameCorners(frame + 1, c, out.nu, out.nv);
 }
 
-// The sheet corners of each particle: from its sheet position when the sheet is animated, else
-// the whole texture, the same for every quad and so set once.
-class SheetSource
-{
-  public:
-    SheetSource(const ParticleQuadContext& c, const ParticleRenderArrays& a)
-        : m_Context(c), m_Arrays(a), m_Animated(c.hasSheet && a.sheet)
-    {
-        static const float kU[4] = {0, 1, 1, 0}, kV[4] = {1, 1, 0, 0};
-        for (int k = 0; k < 4; ++k)
-        {
-            m_Corners.u[k] = m_Corners.nu[k] = kU[k];
-            m_Corners.v[k] = m_Corners.nv[k] = kV[k];
-        }
-        m_Corners.blend = 0.0f;
-    }
-    const SheetCorners& Get(size_t i)
-    {
-        if (m_Animated)
-            ComputeSheet(m_Context, m_Arrays, i, m_Corners);
-        return m_Corners;
-    }
-    // The whole texture's corners (the last particle's while the sheet is animated).
-    const SheetCorners& Current() const { return m_Corners; }
-
-  private:
-    const ParticleQuadContext& m_Context;
-    const ParticleRenderArrays& m_Arrays;
-    const bool m_Animated;
-    SheetCorners m_Corners;
-};
-
 struct QuadVertex
 {
     float position[3];
@@ -230,24 +198,42 @@ float ClampedSize(const ParticleQuadContext& c, float size, float depth)
     return std::min(size, c.sizeSlope * depth + c.sizeOffset);
 }
 
-// The sheet's words of each particle's quad: worked out again per particle only when the sheet is
-// animated.
-class SheetWordSource
+// The sheet's words of each particle's quad: from its sheet position when the sheet is animated,
+// else the whole texture's, the same for every quad and so set once.
+class SheetSource
 {
   public:
-    SheetWordSource(const ParticleQuadContext& c, const ParticleRenderArrays& a)
-        : m_Sheet(c, a), m_Animated(c.hasSheet && a.sheet), m_Words(m_Sheet.Current())
+    SheetSource(const ParticleQuadContext& c, const ParticleRenderArrays& a)
+        : m_Context(c), m_Arrays(a), m_Animated(c.hasSheet && a.sheet), m_Words(WholeTexture())
     {
     }
     const SheetWords& Get(size_t i)
     {
         if (m_Animated)
-            m_Words.Set(m_Sheet.Get(i));
+        {
+            SheetCorners corners;
+            ComputeSheet(m_Context, m_Arrays, i, corners);
+            m_Words.Set(corners);
+        }
         return m_Words;
     }
 
   private:
-    SheetSource m_Sheet;
+    static SheetCorners WholeTexture()
+    {
+        static const float kU[4] = {0, 1, 1, 0}, kV[4] = {1, 1, 0, 0};
+        SheetCorners corners;
+        for (int k = 0; k < 4; ++k)
+        {
+            corners.u[k] = corners.nu[k] = kU[k];
+            corners.v[k] = corners.nv[k] = kV[k];
+        }
+        corners.blend = 0.0f;
+        return corners;
+    }
+
+    const ParticleQuadContext& m_Context;
+    const ParticleRenderArrays& m_Arrays;
     const bool m_Animated;
     SheetWords m_Words;
 };
@@ -256,7 +242,7 @@ void GenerateFacing(uint8_t* out, const ParticleQuadContext& c, const ParticleBu
                     const ParticleRenderArrays& a, size_t first, size_t end, const PointTransform& M,
                     const InverseAxes& Vinv)
 {
-    SheetWordSource sheet(c, a);
+    SheetSource sheet(c, a);
     SinCosOfAngle sinCos;
     for (size_t i = first; i < end; ++i)
     {
@@ -274,7 +260,7 @@ void GenerateStretched(uint8_t* out, const ParticleQuadContext& c, const Particl
                        const ParticleBuffer& p, const ParticleRenderArrays& a, size_t first, size_t end,
                        const PointTransform& M, const InverseAxes& Vinv)
 {
-    SheetWordSource sheet(c, a);
+    SheetSource sheet(c, a);
     for (size_t i = first; i < end; ++i)
     {
         const Float4 P4 = M.Point(p.position[i]);
@@ -312,7 +298,7 @@ void GenerateOriented(uint8_t* out, const ParticleQuadContext& c, const Particle
                       const ParticleRenderArrays& a, size_t first, size_t end, const PointTransform& M,
                       const InverseAxes& Vinv)
 {
-    SheetWordSource sheet(c, a);
+    SheetSource sheet(c, a);
     SinCosOfAngle sinCos;
     const Float4 right = Load3(c.right), up = Load3(c.up);
     for (size_t i = first; i < end; ++i)
