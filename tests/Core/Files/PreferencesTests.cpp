@@ -2,7 +2,6 @@
 
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
 #include <sys/stat.h>
@@ -12,6 +11,7 @@
 #include "Platform/Folders/SearchPathDirectory.h"
 #include "Platform/UserDefaults/UserDefaults.h"
 #include "Runtime/Core/Files/Preferences.h"
+#include "Runtime/Core/Files/WholeFile.h"
 
 namespace
 {
@@ -33,13 +33,12 @@ struct PreferencesFixture : ::testing::Test
     }
 };
 
-// A file's bytes ("" when it cannot be read), copied a buffer at a time: some are over 16 MB.
+// A file's bytes ("" when it cannot be read).
 std::string ReadBytes(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return std::move(bytes).str();
+    std::string bytes;
+    ReadWholeFile(bytes, path);
+    return bytes;
 }
 } // namespace
 

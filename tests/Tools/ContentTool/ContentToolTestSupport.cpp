@@ -3,11 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <sys/wait.h>
 
 #include "Classes/Registration/RegisterClasses.h"
+#include "Runtime/Core/Files/WholeFile.h"
 #include "Tools/ContentTool/ContentBuilder.h"
 
 void ContentToolFixture::SetUp()
@@ -30,14 +29,9 @@ std::string ContentToolFixture::WriteSource(const std::string& name, const std::
 
 std::vector<uint8_t> ContentToolFixture::ReadBytes(const std::string& path)
 {
-    // A buffer at a time: the suite's stream code is unoptimised, and the shared assets are
-    // megabytes.
-    std::vector<uint8_t> bytes;
-    std::ifstream in(path, std::ios::binary);
-    char buffer[65536];
-    while (in.read(buffer, sizeof(buffer)) || in.gcount() > 0)
-        bytes.insert(bytes.end(), buffer, buffer + in.gcount());
-    return bytes;
+    std::string bytes;
+    ReadWholeFile(bytes, path);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 bool ContentToolFixture::Exists(const std::string& path)
@@ -56,6 +50,23 @@ std::string ContentToolFixture::BuildBuiltinResources(const std::string& output)
 {
     return BuildDefaultSource("vantu default resources", output);
 }
+
+namespace
+{
+// The content tool's build of the source (a file or a folder) into the output, with the game's
+// scripts: an empty text, or the tool's errors (kept in the errors file).
+std::string RunToolBuild(const std::string& source, const std::string& output, const std::string& errors)
+{
+    const std::string command = std::string(VANTU_CONTENT_TOOL) + " build '" + source + "' '" + output +
+                                "' --managed '" + VANTU_MANAGED_DIR + "' > /dev/null 2> '" + errors + "'";
+    const int status = std::system(command.c_str());
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return std::string();
+    std::string text;
+    ReadWholeFile(text, errors);
+    return "the content tool failed: " + text;
+}
+} // namespace
 
 std::string ContentToolFixture::SharedDefaultGameData()
 {
@@ -83,17 +94,8 @@ std::string ContentToolFixture::DefaultGameData(std::string& errors)
     if (!shared.empty())
         return shared;
     const std::string data = folder / "Data";
-    const std::string command = std::string(VANTU_CONTENT_TOOL) + " build '" + VANTU_CONTENT_SOURCES + "' '" +
-                                data + "' --managed '" + VANTU_MANAGED_DIR + "' > /dev/null 2> '" +
-                                (folder / "build.err") + "'";
-    const int status = std::system(command.c_str());
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        return data;
-    std::ifstream in(folder / "build.err", std::ios::binary);
-    std::stringstream text;
-    text << "the content tool failed: " << in.rdbuf();
-    errors = text.str();
-    return std::string();
+    errors = RunToolBuild(VANTU_CONTENT_SOURCES, data, folder / "build.err");
+    return errors.empty() ? data : std::string();
 }
 
 std::string ContentToolFixture::BuildDefaultSource(const std::string& name, const std::string& output)
@@ -103,20 +105,11 @@ std::string ContentToolFixture::BuildDefaultSource(const std::string& name, cons
     const std::string shared = SharedDefaultGameData();
     std::error_code copyError;
     if (!shared.empty() &&
-        std::filesystem::copy_file(shared + "/" + name, output, std::filesystem::copy_options::overwrite_existing,
-                                   copyError))
+        std::filesystem::copy_file(shared + "/" + name, output,
+                                   std::filesystem::copy_options::overwrite_existing, copyError))
         return std::string();
-    const std::string errors = folder / "builtin-build.err";
-    const std::string command = std::string(VANTU_CONTENT_TOOL) + " build '" + VANTU_CONTENT_SOURCES + "/" + name +
-                                ".json' '" + output + "' --managed " +
-                                VANTU_MANAGED_DIR + " > /dev/null 2> '" + errors + "'";
-    const int status = std::system(command.c_str());
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        return std::string();
-    std::ifstream in(errors, std::ios::binary);
-    std::stringstream text;
-    text << "the content tool failed: " << in.rdbuf();
-    return text.str();
+    return RunToolBuild(std::string(VANTU_CONTENT_SOURCES) + "/" + name + ".json", output,
+                        folder / "builtin-build.err");
 }
 
 bool AnyContains(const std::vector<std::string>& errors, const std::string& text)
