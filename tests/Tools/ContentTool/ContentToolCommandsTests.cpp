@@ -12,11 +12,11 @@
 #include <nlohmann/json.hpp>
 
 #include "ContentToolTestSupport.h"
+#include "Runtime/Core/Objects/ClassIDs.h"
+#include "Runtime/Player/Serialize/SerializedFile.h"
 #include "Tools/ContentTool/ContentBuilder.h"
 #include "Tools/ContentTool/ContentDumper.h"
 #include "Tools/ContentTool/ContentToolCommands.h"
-#include "Runtime/Core/Objects/ClassIDs.h"
-#include "Runtime/Player/Serialize/SerializedFile.h"
 
 namespace
 {
