@@ -66,6 +66,11 @@ void DeletePrefKey(const std::string& key)
 
 void SavePrefs()
 {
-    if (Platform::SynchronizeUserDefaults() != Platform::kUserDefaultsOK)
+    const Platform::UserDefaultsStatus status = Platform::SynchronizeUserDefaults();
+    if (status == Platform::kUserDefaultsTooLarge)
+        ErrorString(
+            "The preferences could not be written to disk: they would pass the 16 MB a preferences file "
+            "may hold, so the file on disk is kept");
+    else if (status != Platform::kUserDefaultsOK)
         ErrorString("The preferences could not be written to disk");
 }

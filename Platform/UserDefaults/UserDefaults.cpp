@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -23,8 +24,6 @@ namespace Platform
 namespace
 {
 const char kHeader[] = "VantuUserDefaults 1\n";
-// Far above what a game keeps; a larger file is not read.
-constexpr uint64_t kMaxUserDefaultsFileSize = 16u << 20;
 
 typedef std::variant<std::string, int32_t, float> Value;
 
@@ -37,8 +36,9 @@ struct Store
     // Something was set or removed since the file was read or written: only then is the file
     // rewritten, so a run that changed nothing never replaces it.
     bool changed = false;
-    // The file at the path could not be read; it is moved aside before the first write.
+    // The file at the path could not be read whole; it is moved aside before the first write.
     bool keepAside = false;
+    std::string loadReport;
 };
 
 Store& GetStore()
@@ -47,12 +47,14 @@ Store& GetStore()
     return store;
 }
 
-bool ReadFile(const std::string& path, std::string& contents, bool& missing)
+// Reads at most the first kMaxUserDefaultsFileSize bytes of a regular file; `cut` when there
+// was more. False when the path is missing (`missing`) or is not a readable regular file.
+bool ReadFile(const std::string& path, std::string& contents, bool& missing, bool& cut)
 {
     missing = false;
-    // Only a regular file of a bounded size is read: a FIFO would block the open or the read,
-    // a device (a link to /dev/zero) would never end. Not blocking on the open lets the check
-    // see what the path is.
+    cut = false;
+    // Only a regular file is read: a FIFO would block the open or the read, a device (a link to
+    // /dev/zero) would never end. Not blocking on the open lets the check see what the path is.
     const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
     {
@@ -60,8 +62,7 @@ bool ReadFile(const std::string& path, std::string& contents, bool& missing)
         return false;
     }
     struct stat status;
-    bool ok = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
-              uint64_t(status.st_size) <= kMaxUserDefaultsFileSize;
+    bool ok = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
     char buffer[4096];
     while (ok)
     {
@@ -73,9 +74,14 @@ bool ReadFile(const std::string& path, std::string& contents, bool& missing)
             ok = got == 0;
             break;
         }
-        contents.append(buffer, size_t(got));
-        // The file may grow while it is read.
-        ok = contents.size() <= kMaxUserDefaultsFileSize;
+        // The file may be larger than its size said, or grow while it is read.
+        const size_t room = size_t(kMaxUserDefaultsFileSize) - contents.size();
+        contents.append(buffer, std::min(size_t(got), room));
+        if (size_t(got) > room)
+        {
+            cut = true;
+            break;
+        }
     }
     close(descriptor);
     return ok;
@@ -104,59 +110,104 @@ bool ReadNumber(const std::string& text, size_t& at, char delimiter, int64_t min
     return number >= minimum && number <= maximum;
 }
 
-bool ReadBytes(const std::string& text, size_t& at, int64_t count, std::string& bytes)
+// One record at `at`: its key and value, and where the next record starts. Nothing is copied
+// before the whole record has been checked, so a trial at a damaged place costs only its first
+// line.
+bool ReadRecord(const std::string& text, size_t at, std::string& key, Value& value, size_t& next)
 {
-    if (uint64_t(count) > text.size() - at)
+    if (text.size() - at < 2 || text[at + 1] != ' ')
         return false;
-    bytes.assign(text, at, size_t(count));
-    at += size_t(count);
+    const char type = text[at];
+    at += 2;
+    int64_t keyLength, number;
+    if (!ReadNumber(text, at, ' ', 0, INT64_MAX, keyLength))
+        return false;
+    if (type == 'S' && !ReadNumber(text, at, '\n', 0, INT64_MAX, number))
+        return false;
+    if (type == 'I' && !ReadNumber(text, at, '\n', INT32_MIN, INT32_MAX, number))
+        return false;
+    if (type == 'F' && !ReadNumber(text, at, '\n', 0, UINT32_MAX, number))
+        return false;
+    if (type != 'S' && type != 'I' && type != 'F')
+        return false;
+    const uint64_t valueLength = type == 'S' ? uint64_t(number) : 0;
+    const uint64_t left = text.size() - at;
+    if (uint64_t(keyLength) > left || valueLength > left - uint64_t(keyLength) ||
+        uint64_t(keyLength) + valueLength == left || text[at + size_t(keyLength + valueLength)] != '\n')
+        return false;
+    key.assign(text, at, size_t(keyLength));
+    if (type == 'S')
+        value = std::string(text, at + size_t(keyLength), size_t(valueLength));
+    else if (type == 'I')
+        value = int32_t(number);
+    else
+    {
+        const uint32_t bits = uint32_t(number);
+        float real;
+        std::memcpy(&real, &bits, sizeof(real));
+        value = real;
+    }
+    next = at + size_t(keyLength + valueLength) + 1;
     return true;
 }
 
-bool Parse(const std::string& text, std::map<std::string, Value>& values)
+// A key as the report shows it: printable ASCII, other bytes as '?', long keys shortened.
+std::string Printable(const std::string& key)
+{
+    std::string shown;
+    for (size_t i = 0; i < key.size() && i < 64; ++i)
+        shown += key[i] >= ' ' && key[i] <= '~' ? key[i] : '?';
+    return key.size() > 64 ? shown + "..." : shown;
+}
+
+// What a damaged file lost.
+struct Damage
+{
+    size_t stretches = 0;
+    size_t bytes = 0;
+    size_t firstOffset = 0;
+    std::string keyBefore; // the last good record before the first damage ("" for none)
+    bool keyBeforeKnown = false;
+};
+
+// False when the text is not a preferences file. A damaged stretch is skipped up to the next
+// line feed that starts a well-formed record (or the end), and counted in `damage`.
+bool Parse(const std::string& text, std::map<std::string, Value>& values, Damage& damage)
 {
     const size_t headerLength = sizeof(kHeader) - 1;
     if (text.compare(0, headerLength, kHeader) != 0)
         return false;
     size_t at = headerLength;
+    std::string key, lastKey;
+    bool anyKey = false;
+    Value value;
     while (at < text.size())
     {
-        if (text.size() - at < 2 || text[at + 1] != ' ')
-            return false;
-        char type = text[at];
-        at += 2;
-        int64_t keyLength, number;
-        std::string key, bytes;
-        if (!ReadNumber(text, at, ' ', 0, INT64_MAX, keyLength))
-            return false;
-        if (type == 'S')
+        size_t next;
+        if (ReadRecord(text, at, key, value, next))
         {
-            if (!ReadNumber(text, at, '\n', 0, INT64_MAX, number) || !ReadBytes(text, at, keyLength, key) ||
-                !ReadBytes(text, at, number, bytes))
-                return false;
-            values[key] = bytes;
-        }
-        else if (type == 'I')
-        {
-            if (!ReadNumber(text, at, '\n', INT32_MIN, INT32_MAX, number) ||
-                !ReadBytes(text, at, keyLength, key))
-                return false;
-            values[key] = int32_t(number);
-        }
-        else if (type == 'F')
-        {
-            if (!ReadNumber(text, at, '\n', 0, UINT32_MAX, number) || !ReadBytes(text, at, keyLength, key))
-                return false;
-            const uint32_t bits = uint32_t(number);
-            float value;
-            std::memcpy(&value, &bits, sizeof(value));
             values[key] = value;
+            lastKey = key;
+            anyKey = true;
+            at = next;
+            continue;
         }
-        else
-            return false;
-        if (at >= text.size() || text[at] != '\n')
-            return false;
-        ++at;
+        const size_t start = at;
+        size_t resume = text.size();
+        for (size_t scan = text.find('\n', at); scan != std::string::npos; scan = text.find('\n', scan + 1))
+            if (scan + 1 < text.size() && ReadRecord(text, scan + 1, key, value, next))
+            {
+                resume = scan + 1;
+                break;
+            }
+        if (damage.stretches++ == 0)
+        {
+            damage.firstOffset = start;
+            damage.keyBefore = lastKey;
+            damage.keyBeforeKnown = anyKey;
+        }
+        damage.bytes += resume - start;
+        at = resume;
     }
     return true;
 }
@@ -240,25 +291,80 @@ std::string Serialize(const std::map<std::string, Value>& values)
     return text;
 }
 
+std::string BackupPath(const std::string& path)
+{
+    return path + ".backup";
+}
+
+std::string DescribeDamage(const Damage& damage, bool cut)
+{
+    std::string text;
+    if (damage.stretches)
+    {
+        text = std::to_string(damage.bytes) + " damaged byte(s) in " + std::to_string(damage.stretches) +
+               " place(s) were dropped, the first at offset " + std::to_string(damage.firstOffset) +
+               (damage.keyBeforeKnown ? ", after the record of \"" + Printable(damage.keyBefore) + "\""
+                                      : ", before the first record");
+    }
+    if (cut)
+        text += std::string(text.empty() ? "" : "; ") + "what follows its first " +
+                std::to_string(kMaxUserDefaultsFileSize >> 20) + " MB was dropped";
+    return text;
+}
+
+// The backup's values of the keys the store lacks; their count.
+size_t TakeFromBackup(const std::string& path, std::map<std::string, Value>& values)
+{
+    std::string contents;
+    bool missing, cut;
+    std::map<std::string, Value> backup;
+    Damage damage;
+    if (!ReadFile(BackupPath(path), contents, missing, cut) || !Parse(contents, backup, damage))
+        return 0;
+    size_t taken = 0;
+    for (auto& entry : backup)
+        taken += values.emplace(entry.first, std::move(entry.second)).second ? 1 : 0;
+    return taken;
+}
+
 UserDefaultsStatus LoadLocked(Store& store)
 {
     store.values.clear();
     store.loaded = true;
     store.changed = false;
+    store.loadReport.clear();
     std::string path = GetUserDefaultsFilePath();
     std::string contents;
-    bool missing = false;
+    bool missing = false, cut = false;
+    Damage damage;
     if (path.empty())
         store.loadStatus = kUserDefaultsOK;
-    else if (!ReadFile(path, contents, missing))
+    else if (!ReadFile(path, contents, missing, cut))
         store.loadStatus = missing ? kUserDefaultsOK : kUserDefaultsIOError;
-    else if (!Parse(contents, store.values))
+    else if (!Parse(contents, store.values, damage))
     {
         store.values.clear();
         store.loadStatus = kUserDefaultsCorrupt;
+        store.loadReport = contents.empty() ? "the file is empty" : "the file is not a preferences file";
+    }
+    else if (damage.stretches || cut)
+    {
+        store.loadStatus = kUserDefaultsDamaged;
+        store.loadReport = DescribeDamage(damage, cut);
     }
     else
         store.loadStatus = kUserDefaultsOK;
+    if (store.loadStatus != kUserDefaultsOK)
+    {
+        const size_t taken = TakeFromBackup(path, store.values);
+        std::string outcome =
+            taken ? std::to_string(taken) + " value(s) were taken from the backup " + BackupPath(path)
+            : store.loadStatus == kUserDefaultsDamaged ? "the other records are kept"
+                                                       : "the preferences start empty";
+        if (taken && store.loadStatus == kUserDefaultsDamaged)
+            outcome = "the other records are kept and " + outcome;
+        store.loadReport += (store.loadReport.empty() ? "" : "; ") + outcome;
+    }
     store.keepAside = store.loadStatus != kUserDefaultsOK;
     return store.loadStatus;
 }
@@ -313,6 +419,9 @@ bool MoveAside(const std::string& path)
     return false;
 }
 
+// Writes a new file and puts it in place in one rename, so a crash leaves the old one. The file
+// it replaces becomes the backup first (a second name of the same file, so that the main path is
+// never missing); without a file to replace the backup stays as it was.
 bool WriteFileWhole(const std::string& path, const std::string& contents)
 {
     std::string temporary = path + ".new";
@@ -321,6 +430,13 @@ bool WriteFileWhole(const std::string& path, const std::string& contents)
         return false;
     bool ok = fwrite(contents.data(), 1, contents.size(), file) == contents.size();
     ok = fclose(file) == 0 && ok;
+    if (ok)
+    {
+        const std::string backup = BackupPath(path), linked = backup + ".new";
+        remove(linked.c_str());
+        if (link(path.c_str(), linked.c_str()) == 0 && rename(linked.c_str(), backup.c_str()) != 0)
+            remove(linked.c_str());
+    }
     if (ok && rename(temporary.c_str(), path.c_str()) == 0)
         return true;
     remove(temporary.c_str());
@@ -413,10 +529,15 @@ UserDefaultsStatus SynchronizeUserDefaults()
     std::string path = GetUserDefaultsFilePath();
     if (path.empty() || !MakeFolders(path.substr(0, path.rfind('/'))))
         return kUserDefaultsIOError;
+    const std::string text = Serialize(store.values);
+    // A file the reader would cut would lose the preferences past its limit the next time they
+    // are read: the good file stays, and the change stays in memory for a later write.
+    if (text.size() > kMaxUserDefaultsFileSize)
+        return kUserDefaultsTooLarge;
     if (store.keepAside && !MoveAside(path))
         return kUserDefaultsIOError;
     store.keepAside = false;
-    if (!WriteFileWhole(path, Serialize(store.values)))
+    if (!WriteFileWhole(path, text))
         return kUserDefaultsIOError;
     store.changed = false;
     return kUserDefaultsOK;
@@ -427,6 +548,17 @@ UserDefaultsStatus LoadUserDefaults()
     Store& store = GetStore();
     std::lock_guard<std::mutex> lock(store.mutex);
     return LoadLocked(store);
+}
+
+std::string GetUserDefaultsLoadReport()
+{
+    std::unique_lock<std::mutex> lock;
+    const Store& store = LoadedStore(lock);
+    if (store.loadStatus == kUserDefaultsOK)
+        return std::string();
+    return "The preferences file " + GetUserDefaultsFilePath() +
+           (store.loadStatus == kUserDefaultsIOError ? " could not be read: " : " is damaged: ") +
+           store.loadReport;
 }
 
 UserDefaultsStatus GetUserDefaultsLoadStatus()

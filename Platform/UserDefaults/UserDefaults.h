@@ -4,10 +4,15 @@
 // folder (<library>/Preferences/UserDefaults) on first use, and are written back by
 // SynchronizeUserDefaults. Keys and string values may hold any bytes. Safe from any thread.
 //
-// The platform layer cannot log: loading and writing answer a status that the caller reports.
-// A file that cannot be read or understood loads as no preferences at all; only a regular
-// file of at most 16 MB is read (anything else at the path is an I/O error). Such a file is
-// never lost: it is moved aside to "<path>.damaged" before a new one is written.
+// The platform layer cannot log: loading and writing answer a status that the caller reports,
+// and GetUserDefaultsLoadReport tells what a load dropped or recovered.
+// A damaged record costs that record only: the reader keeps every record before it and resumes
+// at the next well-formed record. Only a regular file is read, and of it at most its first 16 MB
+// (what follows is damage). Each write keeps the file it replaces as "<path>.backup" (the last
+// good file): a main file that is damaged or cannot be read at all gives the keys it lacks the
+// backup's values. A file that was not read whole is never lost: it is moved aside to
+// "<path>.damaged" before a new one is written. The writer never writes a file that its own
+// reader would refuse or cut.
 #include <cstdint>
 #include <string>
 
@@ -15,10 +20,15 @@ namespace Platform
 {
 enum UserDefaultsStatus
 {
-    kUserDefaultsOK = 0,      // done; a missing file loads as empty
-    kUserDefaultsCorrupt = 1, // the file is not a preferences file; loaded as empty
-    kUserDefaultsIOError = 2, // the file or its folder could not be read or written
+    kUserDefaultsOK = 0,       // done; a missing file loads as empty
+    kUserDefaultsCorrupt = 1,  // the file is not a preferences file; loaded as empty (or as the backup)
+    kUserDefaultsIOError = 2,  // the file or its folder could not be read or written
+    kUserDefaultsDamaged = 3,  // some records were damaged and dropped; the others were kept
+    kUserDefaultsTooLarge = 4, // a write only: the file would pass the reader's limit; nothing was written
 };
+
+// The largest file the reader takes whole, and so the largest the writer writes.
+constexpr uint64_t kMaxUserDefaultsFileSize = 16u << 20;
 
 void SetPreferenceString(const std::string& key, const std::string& value);
 void SetPreferenceInt(const std::string& key, int32_t value);
@@ -48,6 +58,10 @@ UserDefaultsStatus SynchronizeUserDefaults();
 UserDefaultsStatus LoadUserDefaults();
 // The status of the last load, loading first when nothing was loaded yet.
 UserDefaultsStatus GetUserDefaultsLoadStatus();
+// The last load's problem as one line for the log: what it dropped and what it kept or took from
+// the backup ("The preferences file P is damaged: the file is empty; the preferences start
+// empty"); "" after a clean load.
+std::string GetUserDefaultsLoadReport();
 // Where the preferences are kept; "" when there is no library folder.
 std::string GetUserDefaultsFilePath();
 } // namespace Platform

@@ -80,12 +80,7 @@ void ReportPreferencesLoad()
     if (reported)
         return;
     reported = true;
-    const std::string path = Platform::GetUserDefaultsFilePath();
-    const std::string message =
-        status == Platform::kUserDefaultsCorrupt
-            ? "The preferences file " + path + " is damaged: the preferences start empty"
-            : "The preferences file " + path + " could not be read: the preferences start empty";
-    WarningString(message.c_str());
+    WarningString(Platform::GetUserDefaultsLoadReport().c_str());
 }
 
 // Every access first reports a failed load of the file; the store is then empty and goes on.

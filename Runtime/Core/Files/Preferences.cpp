@@ -12,20 +12,8 @@ void ReportLoadProblemOnce()
     if (checked)
         return;
     checked = true;
-    switch (Platform::GetUserDefaultsLoadStatus())
-    {
-    case Platform::kUserDefaultsCorrupt:
-        ErrorString(
-            ("The preferences file is damaged and was ignored: " + Platform::GetUserDefaultsFilePath())
-                .c_str());
-        break;
-    case Platform::kUserDefaultsIOError:
-        ErrorString(
-            ("The preferences file could not be read: " + Platform::GetUserDefaultsFilePath()).c_str());
-        break;
-    default:
-        break;
-    }
+    if (Platform::GetUserDefaultsLoadStatus() != Platform::kUserDefaultsOK)
+        ErrorString(Platform::GetUserDefaultsLoadReport().c_str());
 }
 } // namespace
 

@@ -104,34 +104,135 @@ TEST_F(PreferencesFixture, TheFileHoldsOneRecordPerKeyInKeyOrder)
               "VantuUserDefaults 1\nS 1 3\naxy\n\nI 1 -7\nb\nF 1 1065353216\nc\nI 1 -2147483648\nd\n");
 }
 
-TEST_F(PreferencesFixture, DamagedFilesLoadAsEmpty)
+// A damaged record costs that record only: every record before it and from the next well-formed
+// record on is kept, and the report names where the damage was.
+TEST_F(PreferencesFixture, DamagedRecordsCostOnlyThemselves)
 {
-    Platform::SetPreferenceString("a", "b");
-    ASSERT_EQ(Platform::SynchronizeUserDefaults(), Platform::kUserDefaultsOK);
-    std::string path = Platform::GetUserDefaultsFilePath();
-    std::string good;
+    const std::string path = Platform::GetUserDefaultsFilePath();
+    std::filesystem::create_directories(temp / "Library/Preferences");
+    const std::string header = "VantuUserDefaults 1\n", coins = "I 5 777\nCoins\n",
+                      plays = "I 13 5\nGamePlayCount\n", name = "S 4 3\nNamex\ny\n",
+                      real = "F 1 1065353216\nZ\n";
+    const std::string good = header + coins + plays + name + real;
+    struct Case
     {
-        FILE* file = fopen(path.c_str(), "rb");
-        char buffer[256];
-        good.assign(buffer, fread(buffer, 1, sizeof(buffer), file));
-        fclose(file);
-    }
-    const std::string damaged[] = {
-        "not a preferences file",      good.substr(0, good.size() - 1), // truncated
-        good + "S 1 999\nab\n",                                         // a length past the end
-        good + "I 1 99999999999\nq\n",                                  // beyond 32 bits
-        good + "X 1 1\nab\n",                                           // unknown kind
+        const char* what;
+        std::string contents;
+        Platform::UserDefaultsStatus status;
+        const char* kept; // C coins, P plays, N name, Z the float
+        const char* report;
+    } cases[] = {
+        {"a key length one too long", header + coins + "I 14 5\nGamePlayCount\n" + name + real,
+         Platform::kUserDefaultsDamaged, "CNZ", "after the record of \"Coins\""},
+        {"the last byte cut", good.substr(0, good.size() - 1), Platform::kUserDefaultsDamaged, "CPN",
+         "after the record of \"Name\""},
+        {"a string of a huge length", header + coins + "S 1 99999999999999\nq\n" + plays + name + real,
+         Platform::kUserDefaultsDamaged, "CPNZ", "offset 34"},
+        {"16 MB of zeros after the records", good + std::string(16 << 20, '\0'),
+         Platform::kUserDefaultsDamaged, "CPNZ", "what follows its first 16 MB was dropped"},
+        {"an integer beyond 32 bits", header + "I 1 99999999999\nq\n" + coins + plays + name + real,
+         Platform::kUserDefaultsDamaged, "CPNZ", "before the first record"},
+        {"an unknown kind", header + coins + plays + "X 1 1\nab\n" + name + real,
+         Platform::kUserDefaultsDamaged, "CPNZ", "the other records are kept"},
+        {"a damaged first line of a record", header + coins + "I 1x 5\nq\n" + plays + name + real,
+         Platform::kUserDefaultsDamaged, "CPNZ", "after the record of \"Coins\""},
+        {"an empty file", "", Platform::kUserDefaultsCorrupt, "",
+         "the file is empty; the preferences start empty"},
+        {"not a preferences file", "not a preferences file", Platform::kUserDefaultsCorrupt, "",
+         "the preferences start empty"},
+        {"a newer version", "VantuUserDefaults 2\n" + coins, Platform::kUserDefaultsCorrupt, "",
+         "not a preferences"},
     };
-    for (const std::string& contents : damaged)
+    for (const Case& item : cases)
     {
-        TempFolder::Touch(path, contents);
-        EXPECT_EQ(Platform::LoadUserDefaults(), Platform::kUserDefaultsCorrupt) << contents;
-        EXPECT_EQ(Platform::GetUserDefaultsLoadStatus(), Platform::kUserDefaultsCorrupt);
-        EXPECT_EQ(Platform::GetPreferenceString("a", "none"), "none");
+        TempFolder::Touch(path, item.contents);
+        EXPECT_EQ(Platform::LoadUserDefaults(), item.status) << item.what;
+        const std::string kept = item.kept;
+        EXPECT_EQ(Platform::GetPreferenceInt("Coins", 50), kept.find('C') != std::string::npos ? 777 : 50)
+            << item.what;
+        EXPECT_EQ(Platform::GetPreferenceInt("GamePlayCount", 0), kept.find('P') != std::string::npos ? 5 : 0)
+            << item.what;
+        EXPECT_EQ(Platform::GetPreferenceString("Name", "-"),
+                  kept.find('N') != std::string::npos ? "x\ny" : "-")
+            << item.what;
+        EXPECT_EQ(Platform::GetPreferenceFloat("Z", 0.0f), kept.find('Z') != std::string::npos ? 1.0f : 0.0f)
+            << item.what;
+        const std::string report = Platform::GetUserDefaultsLoadReport();
+        EXPECT_NE(report.find(item.report), std::string::npos) << item.what << ": " << report;
+        EXPECT_EQ(report.find("The preferences file " + path + " is damaged: "), 0u)
+            << item.what << ": " << report;
     }
     TempFolder::Touch(path, good);
     EXPECT_EQ(Platform::LoadUserDefaults(), Platform::kUserDefaultsOK);
-    EXPECT_EQ(Platform::GetPreferenceString("a", "none"), "b");
+    EXPECT_EQ(Platform::GetUserDefaultsLoadReport(), "");
+    EXPECT_EQ(Platform::GetPreferenceInt("GamePlayCount", 0), 5);
+}
+
+// The file a write replaces is kept as the backup; a damaged or unreadable main file takes the
+// values of the keys it lacks from there.
+TEST_F(PreferencesFixture, ADamagedFileTakesWhatItLacksFromTheBackup)
+{
+    const std::string path = Platform::GetUserDefaultsFilePath();
+    Platform::SetPreferenceInt("Coins", 777);
+    Platform::SetPreferenceInt("Stage", 2);
+    ASSERT_EQ(Platform::SynchronizeUserDefaults(), Platform::kUserDefaultsOK);
+    EXPECT_FALSE(std::filesystem::exists(path + ".backup")) << "the first write replaces no file";
+    Platform::SetPreferenceInt("Coins", 778);
+    ASSERT_EQ(Platform::SynchronizeUserDefaults(), Platform::kUserDefaultsOK);
+    EXPECT_EQ(ReadBytes(path + ".backup"), "VantuUserDefaults 1\nI 5 777\nCoins\nI 5 2\nStage\n");
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> damage;
+        Platform::UserDefaultsStatus status;
+        int coins;
+    } cases[] = {
+        {"an empty file", [&] { TempFolder::Touch(path, ""); }, Platform::kUserDefaultsCorrupt, 777},
+        {"a damaged record",
+         [&] { TempFolder::Touch(path, "VantuUserDefaults 1\nI 5 778\nCoins\nI 9 2\nStage\n"); },
+         Platform::kUserDefaultsDamaged, 778},
+        {"a folder in its place",
+         [&] { std::filesystem::remove(path), std::filesystem::create_directory(path); },
+         Platform::kUserDefaultsIOError, 777},
+    };
+    for (const Case& item : cases)
+    {
+        std::filesystem::remove_all(path);
+        item.damage();
+        EXPECT_EQ(Platform::LoadUserDefaults(), item.status) << item.what;
+        EXPECT_EQ(Platform::GetPreferenceInt("Coins", 50), item.coins) << item.what;
+        EXPECT_EQ(Platform::GetPreferenceInt("Stage", 0), 2) << item.what;
+        EXPECT_NE(Platform::GetUserDefaultsLoadReport().find("taken from the backup " + path + ".backup"),
+                  std::string::npos)
+            << item.what << ": " << Platform::GetUserDefaultsLoadReport();
+    }
+    // The damaged file goes aside at the next write; the backup, the last good file, stays.
+    std::filesystem::remove_all(path);
+    TempFolder::Touch(path, "");
+    ASSERT_EQ(Platform::LoadUserDefaults(), Platform::kUserDefaultsCorrupt);
+    Platform::SetPreferenceInt("Stage", 3);
+    ASSERT_EQ(Platform::SynchronizeUserDefaults(), Platform::kUserDefaultsOK);
+    EXPECT_EQ(ReadBytes(path + ".backup"), "VantuUserDefaults 1\nI 5 777\nCoins\nI 5 2\nStage\n");
+    EXPECT_EQ(ReadBytes(path), "VantuUserDefaults 1\nI 5 777\nCoins\nI 5 3\nStage\n");
+}
+
+// The writer never replaces a good file with one its reader would cut: the write is refused and
+// the change stays in memory.
+TEST_F(PreferencesFixture, AFileLargerThanTheReaderTakesIsNeverWritten)
+{
+    const std::string path = Platform::GetUserDefaultsFilePath();
+    Platform::SetPreferenceInt("Coins", 777);
+    ASSERT_EQ(Platform::SynchronizeUserDefaults(), Platform::kUserDefaultsOK);
+    const std::string good = ReadBytes(path);
+    Platform::SetPreferenceString("huge", std::string(Platform::kMaxUserDefaultsFileSize, 'x'));
+    EXPECT_EQ(Platform::SynchronizeUserDefaults(), Platform::kUserDefaultsTooLarge);
+    EXPECT_EQ(ReadBytes(path), good);
+    Platform::RemovePreference("huge");
+    Platform::SetPreferenceInt("Coins", 778);
+    EXPECT_EQ(Platform::SynchronizeUserDefaults(), Platform::kUserDefaultsOK);
+    EXPECT_EQ(Platform::LoadUserDefaults(), Platform::kUserDefaultsOK);
+    EXPECT_EQ(Platform::GetPreferenceInt("Coins", 0), 778);
 }
 
 TEST_F(PreferencesFixture, NoWritableLibraryFolderIsAnError)
@@ -155,8 +256,6 @@ TEST_F(PreferencesFixture, OnlyARegularFileOfBoundedSizeIsRead)
         {"a FIFO (would block)", [&] { return mkfifo(path.c_str(), 0600) == 0; }},
         {"a link to an endless device", [&] { return symlink("/dev/zero", path.c_str()) == 0; }},
         {"a folder", [&] { return mkdir(path.c_str(), 0700) == 0; }},
-        {"a file over the size limit",
-         [&] { return TempFolder::Touch(path, ""), truncate(path.c_str(), 17 << 20) == 0; }},
     };
     for (const Case& item : cases)
     {
@@ -176,15 +275,16 @@ TEST_F(PreferencesFixture, UnreadableFilesAreKeptUntilAChangeAndThenKeptAside)
     ASSERT_EQ(mkdir((temp / "Library").c_str(), 0755), 0);
     ASSERT_EQ(mkdir((temp / "Library/Preferences").c_str(), 0755), 0);
     const std::string oversized = "VantuUserDefaults 1\n" + std::string((16 << 20) + 1, 'x');
+    const std::string unreadable = "VantuUserDefaults 1\nS 1 999\nab\n";
     struct Case
     {
         const char* what;
         std::string contents;
         Platform::UserDefaultsStatus status;
     } cases[] = {
-        {"damaged", "VantuUserDefaults 1\nS 1 999\nab\n", Platform::kUserDefaultsCorrupt},
+        {"damaged", unreadable, Platform::kUserDefaultsDamaged},
         {"a newer version", "VantuUserDefaults 2\nI 1 7\nq\n", Platform::kUserDefaultsCorrupt},
-        {"over 16 MB", oversized, Platform::kUserDefaultsIOError},
+        {"over 16 MB", oversized, Platform::kUserDefaultsDamaged},
     };
     for (const Case& item : cases)
     {
