@@ -457,17 +457,17 @@ namespace Game
 
         public void AddEarnedCurrency(int amount)
         {
-            earnedCurrency += amount;
+            earnedCurrency = PlayerData.Saturate((long)earnedCurrency + amount);
         }
 
         public void AddEarnedKeys(int amount)
         {
-            earnedKeys += amount;
+            earnedKeys = PlayerData.Saturate((long)earnedKeys + amount);
         }
 
         public void AddReward(int kind, int amount)
         {
-            rewardCounts[kind] += amount;
+            rewardCounts[kind] = PlayerData.Saturate((long)rewardCounts[kind] + amount);
         }
 
         public void OnBlockCollected(BlockType type)
@@ -523,7 +523,7 @@ namespace Game
                                          rewardCounts.Length + " kinds: ignored");
                         continue;
                     }
-                    rewardCounts[k] += amounts[k];
+                    rewardCounts[k] = PlayerData.Saturate((long)rewardCounts[k] + amounts[k]);
                     if (LevelFlowServices.Hud != null)
                     {
                         Vector3 at = enemy.GetRewardPosition(Vector3.zero);

@@ -314,6 +314,9 @@ namespace Game
             return FlagPrefix + key + FieldSeparator + field;
         }
 
+        // Writes the count and the elements; a null element of a plain-object, date-time or list
+        // type writes its own mark, so that it counts as stored. Elements left from a longer
+        // list are deleted, so a damaged count can never bring them back.
         public void SetList<T>(string key, List<T> list)
         {
             if (list == null)
@@ -321,23 +324,88 @@ namespace Game
                 DeleteList<T>(key);
                 return;
             }
+            int stored = StoredCount<T>(key, GetPrimitive(CountKey(key), -1));
             SetPrimitive(CountKey(key), list.Count);
+            Kind kind = KindOf(typeof(T));
             for (int i = 0; i < list.Count; i++)
-                Set(ElementKey(key, i), list[i]);
+            {
+                string element = ElementKey(key, i);
+                if (list[i] != null || kind == Kind.Primitive || kind == Kind.ObjectRef)
+                    Set(element, list[i]);
+                else if (kind == Kind.List)
+                {
+                    Invoke(s_DeleteList, typeof(T).GetGenericArguments()[0], this, element);
+                    SetPrimitive(CountKey(element), -1);
+                }
+                else
+                {
+                    Delete<T>(element);
+                    SetPrimitive(FlagKey(element), false);
+                }
+            }
+            for (int i = list.Count; i < stored; i++)
+                Delete<T>(ElementKey(key, i));
         }
 
+        // Whether the element under the key was stored (a null element too: it has its mark).
+        private bool IsStored(string key, Type type)
+        {
+            switch (KindOf(type))
+            {
+            case Kind.List:
+                return HasKey(CountKey(key));
+            case Kind.Fields:
+            case Kind.DateTime:
+                return HasKey(FlagKey(key));
+            default:
+                return HasKey(key);
+            }
+        }
+
+        public bool HasKey(string key)
+        {
+            if (m_CloudObject != null && cloudReadsEnabled)
+                return m_CloudObject.ContainsKey(key);
+            return PlayerPrefs.HasKey(key);
+        }
+
+        // How many of the count's first elements are stored, one after another: a damaged count
+        // costs no more than the elements that are there.
+        private int StoredCount<T>(string key, int count)
+        {
+            int limit = Math.Min(count, MaxListCount);
+            int stored = 0;
+            while (stored < limit && IsStored(ElementKey(key, stored), typeof(T)))
+                stored++;
+            return stored;
+        }
+
+        // A list without a count reads as the default. A count that is not a count (negative, or
+        // of another kind) takes the elements that are stored, as does a count past them: either
+        // way with one warning naming the key.
         public List<T> GetList<T>(string key, List<T> defaultValue)
         {
+            if (!HasKey(CountKey(key)))
+                return defaultValue;
             int count = GetPrimitive(CountKey(key), -1);
-            if (count == -1)
-                return defaultValue;
-            if (count < 0 || count > MaxListCount)
+            int stored = StoredCount<T>(key, count < 0 ? MaxListCount : count);
+            if (count < 0)
             {
-                Debug.LogWarning("The stored list \"" + key + "\" has a count of " + count + "; it reads as the default");
-                return defaultValue;
+                // -1 with nothing stored is the mark of a null list inside a list.
+                if (stored == 0)
+                {
+                    if (count != -1)
+                        Debug.LogWarning("The stored list \"" + key + "\" has a count of " + count + "; it reads as the default");
+                    return defaultValue;
+                }
+                Debug.LogWarning("The stored list \"" + key + "\" has no count that fits; its " + stored +
+                                 " stored element(s) are taken");
             }
-            List<T> list = new List<T>(count);
-            for (int i = 0; i < count; i++)
+            else if (stored < count)
+                Debug.LogWarning("The stored list \"" + key + "\" has a count of " + count + " but only its first " + stored +
+                                 " element(s) are stored; it is cut to them");
+            List<T> list = new List<T>(stored);
+            for (int i = 0; i < stored; i++)
                 list.Add(Get(ElementKey(key, i), default(T)));
             return list;
         }
@@ -345,11 +413,10 @@ namespace Game
         public void DeleteList<T>(string key)
         {
             int count = GetPrimitive(CountKey(key), -1);
+            int stored = StoredCount<T>(key, count < 0 ? MaxListCount : count);
             DeleteKey(CountKey(key));
-            if (count == -1)
-                return;
-            count = Math.Min(Math.Max(count, 0), MaxListCount);
-            for (int i = 0; i < count; i++)
+            // Only the element keys themselves: nested keys of object elements stay behind.
+            for (int i = 0; i < stored; i++)
                 DeleteKey(ElementKey(key, i));
         }
 

@@ -120,6 +120,23 @@ namespace Game
             return value > int.MaxValue ? int.MaxValue : value < int.MinValue ? int.MinValue : (int)value;
         }
 
+        // The largest count a stored balance or counter keeps: far above what play earns, and
+        // small enough that every count stays exact through the single-precision arithmetic of
+        // the counters that show it (a float near 2^31 rounds past the 32-bit range).
+        public const int MaxStoredCount = 1000000000;
+
+        // A stored value outside its range (a damaged or foreign profile) is clamped into it, with
+        // a warning naming the key.
+        public static int ClampStored(string key, int value, int minimum, int maximum)
+        {
+            if (value >= minimum && value <= maximum)
+                return value;
+            int clamped = value < minimum ? minimum : maximum;
+            Debug.LogWarning("The stored value " + value + " of \"" + key + "\" is outside " + minimum + ".." + maximum +
+                             "; it is taken as " + clamped);
+            return clamped;
+        }
+
         private static string Indexed(string key, int index)
         {
             return key + index.ToString(CultureInfo.InvariantCulture);
@@ -140,18 +157,21 @@ namespace Game
                 progressFlag2 = progress.Get(ProgressFlag2Key, false);
                 secondPromptDone = progress.Get(SecondPromptDoneKey, false);
                 unlockedIds = progress.Get<List<string>>("UnlockedIds", null) ?? new List<string>();
+                if (unlockedIds.RemoveAll(string.IsNullOrEmpty) > 0)
+                    Debug.LogWarning("The stored unlocked ids (UnlockedIds) hold empty entries: they are left out");
                 legacyProfile = progress.Get("LegacyProfile", false);
-                cappedMaximum = progress.Get(CappedMaximumKey, initialCappedMaximum);
+                cappedMaximum = ClampStored(CappedMaximumKey, progress.Get(CappedMaximumKey, initialCappedMaximum), 0, MaxStoredCount);
                 maximumRaiseCount = progress.Get(MaximumRaiseCountKey, 0);
                 cappedResetCounter = progress.Get(CappedResetCounterKey, 0);
                 secondBalance = progress.Get(SecondBalanceKey, 0);
                 secondMaximum = progress.Get(SecondMaximumKey, settings.startingSecondMaximum);
                 coinGrantCount = progress.Get(CoinGrantCountKey, 0);
-                coins = progress.Get(CoinsKey, settings.startingCoins);
+                coins = ClampStored(CoinsKey, progress.Get(CoinsKey, settings.startingCoins), 0, MaxStoredCount);
+                secondBalance = ClampStored(SecondBalanceKey, secondBalance, 0, MaxStoredCount);
                 for (int i = 0; i < resourceCounts.Length; i++)
                 {
-                    resourceCounts[i] = progress.Get(Indexed(ResourceCountKey, i), 0);
-                    resourceTallies[i] = progress.Get(Indexed(ResourceTallyKey, i), 0);
+                    resourceCounts[i] = ClampStored(Indexed(ResourceCountKey, i), progress.Get(Indexed(ResourceCountKey, i), 0), 0, MaxStoredCount);
+                    resourceTallies[i] = ClampStored(Indexed(ResourceTallyKey, i), progress.Get(Indexed(ResourceTallyKey, i), 0), 0, MaxStoredCount);
                 }
                 markerIndex = progress.Get(MarkerIndexKey, -1);
                 ownedRecords = progress.Get<List<ItemRecord>>(OwnedRecordsKey, null) ?? new List<ItemRecord>();
@@ -169,7 +189,7 @@ namespace Game
             }
             if (wallet != null)
             {
-                cappedBalance = wallet.Get(CappedBalanceKey, cappedMaximum);
+                cappedBalance = ClampStored(CappedBalanceKey, wallet.Get(CappedBalanceKey, cappedMaximum), 0, Math.Max(0, cappedMaximum));
                 refillStart = wallet.Get(RefillStartKey, ProfileClock.Now);
                 coinsInWindow = wallet.Get(CoinsInWindowKey, 0);
                 coinWindowStart = wallet.Get(CoinWindowStartKey, DateTime.MinValue);

@@ -191,9 +191,24 @@ namespace Game
             AddToLineupAt(ownedRecords.IndexOf(record));
         }
 
-        public void RemoveFromLineup(ElementType group)
+        // A group without a lineup record has nothing to remove or cycle: the operation is
+        // refused with an error and nothing changes.
+        private int LineupIndexOrRefuse(ElementType group, string operation)
         {
             int i = IndexInLineupByGroup(group);
+            if (i < 0 || i >= lineupRecords.Count || lineupRecords[i] == null)
+            {
+                Debug.LogError("Lineup: " + operation + " is refused: the group " + NameOf(group) + " has no lineup record");
+                return -1;
+            }
+            return i;
+        }
+
+        public void RemoveFromLineup(ElementType group)
+        {
+            int i = LineupIndexOrRefuse(group, "removing");
+            if (i < 0)
+                return;
             if (DebugLog)
                 Debug.Log("Lineup: removing " + NameOf(group));
             lineupAssets.RemoveAt(i);
@@ -204,9 +219,16 @@ namespace Game
         // wrapping round; with no other record of the group nothing changes.
         public void CycleLineupSlot(ElementType group)
         {
-            ItemRecord current = GetLineupRecordForGroup(group);
+            int slot = LineupIndexOrRefuse(group, "cycling");
+            if (slot < 0)
+                return;
             int count = ownedRecords.Count;
-            int a = ownedRecords.IndexOf(current);
+            int a = ownedRecords.IndexOf(lineupRecords[slot]);
+            if (a < 0)
+            {
+                Debug.LogError("Lineup: cycling is refused: the lineup record of " + NameOf(group) + " is not owned");
+                return;
+            }
             int c = (a + 1) % count;
             while (c != a)
             {

@@ -362,7 +362,9 @@ namespace Game
             ShowItemInfo(k, t);
             if (centred == picker.selected)
                 return;
-            data.RemoveFromLineup(picker.slotKey);
+            // A group whose stored lineup entry was dropped has no slot to give up.
+            if (data.IsGroupInLineup(picker.slotKey))
+                data.RemoveFromLineup(picker.slotKey);
             data.AddToLineupAt(k);
             picker.selected = centred;
             UpdateArrows(picker);

@@ -183,7 +183,7 @@ namespace VantuTests.GameProfile
                 PlayerPrefs.SetString(Persistence.CountKey("list"), "three");
                 Assert.IsTrue(store.Get<List<int>>("list") == null, "a count of another kind");
                 PlayerPrefs.SetInt(Persistence.CountKey("list"), int.MaxValue);
-                Assert.IsTrue(store.Get<List<int>>("list") == null, "a count no list has");
+                Assert.IsTrue(store.Get<List<int>>("list").Count == 0, "a count no list has is cut to the elements stored");
                 PlayerPrefs.SetInt(Persistence.CountKey("list"), -5);
                 Assert.IsTrue(store.Get<List<int>>("list") == null, "a negative count");
                 store.Set("d", new DateTime(2020, 1, 31));

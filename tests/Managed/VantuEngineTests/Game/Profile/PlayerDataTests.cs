@@ -325,5 +325,128 @@ namespace VantuTests.GameProfile
                 Assert.IsTrue(f.analytics.Count("ItemUsed") > 0, "the upgrade is reported");
             }
         }
+
+        // A stored count that names missing elements is cut to the elements stored (one warning
+        // naming the key), and the next save writes only them; a lineup entry the catalogue does
+        // not know is dropped with a warning naming it, the others kept.
+        [Test]
+        public void DamagedStoredListsKeepWhatIsStored()
+        {
+            using (ProfileFixture f = new ProfileFixture())
+            {
+                ElementType fire = f.Asset<ElementType>("Fire"), water = f.Asset<ElementType>("Water");
+                ItemReward a = f.Item("A", fire), c = f.Item("C", water);
+                NamedObjectGroup[] catalogue = ProfileFixture.Catalogue(a, c);
+                Persistence p, w;
+                PlayerData data = Fresh(f, out p, out w, catalogue);
+                data.AddItemRecord(a, 1);
+                data.AddItemRecord(c, 2);
+                data.AddUnlockedId("x");
+                data.AddUnlockedId("y");
+                data.Save(p, w);
+                string lineup0 = Persistence.ElementKey(PlayerData.LineupKey, 0), lineup1 = Persistence.ElementKey(PlayerData.LineupKey, 1);
+                object[][] cases = {
+                    new object[] { "a count of a million", (Action)(() => PlayerPrefs.SetInt(Persistence.CountKey(PlayerData.OwnedRecordsKey), 1000000)), "AC", "\"Profile.Owned\" has a count of 1000000 but only its first 2" },
+                    new object[] { "unlocks counted past their entries", (Action)(() => PlayerPrefs.SetInt(Persistence.CountKey("UnlockedIds"), 5)), "AC", "UnlockedIds" },
+                    new object[] { "a lineup counted past its entries", (Action)(() => PlayerPrefs.SetInt(Persistence.CountKey(PlayerData.LineupKey), 7)), "AC", "Profile.Lineup" },
+                    new object[] { "an unknown lineup entry", (Action)(() => PlayerPrefs.SetString(lineup0, "No Such Item")), "C", "No Such Item" },
+                    new object[] { "a lineup count of -1", (Action)(() => PlayerPrefs.SetInt(Persistence.CountKey(PlayerData.LineupKey), -1)), "AC", "Profile.Lineup" },
+                    new object[] { "a lineup count of text", (Action)(() => PlayerPrefs.SetString(Persistence.CountKey(PlayerData.LineupKey), "two")), "AC", "Profile.Lineup" },
+                    new object[] { "a lineup entry of odd bytes", (Action)(() => PlayerPrefs.SetString(lineup1, "\uFFFE\uFFFF")), "A", "Profile.Lineup#1" },
+                };
+                foreach (object[] row in cases)
+                {
+                    string what = (string)row[0];
+                    data.Save(p, w);
+                    ((Action)row[1])();
+                    PlayerData back = null;
+                    List<string> lines = ProfileFixture.Logged(() =>
+                    {
+                        back = new PlayerData();
+                        back.Load(new Persistence("P", catalogue), new Persistence("W"));
+                    });
+                    Assert.AreEqual(2, back.ownedRecords.Count, what + ": the owned records");
+                    Assert.AreEqual("x,y", string.Join(",", back.unlockedIds.ToArray()).Replace(PlayerData.UnlockedIdPrefix, ""), what + ": the unlocks");
+                    string kept = "";
+                    foreach (ItemRecord r in back.lineupRecords)
+                        kept += r.asset.name;
+                    Assert.AreEqual((string)row[2], kept, what + ": the lineup");
+                    Assert.IsTrue(ProfileFixture.Count(lines, (string)row[3]) >= 1, what + ": a warning names " + row[3] + " in " + string.Join(" | ", lines.ToArray()));
+                    back.Save(new Persistence("P", catalogue), new Persistence("W"));
+                    Assert.AreEqual(2, PlayerPrefs.GetInt(Persistence.CountKey(PlayerData.OwnedRecordsKey), -9), what + ": the saved owned count");
+                    Assert.AreEqual(2, PlayerPrefs.GetInt(Persistence.CountKey("UnlockedIds"), -9), what + ": the saved unlocks count");
+                    Assert.AreEqual(kept.Length, PlayerPrefs.GetInt(Persistence.CountKey(PlayerData.LineupKey), -9), what + ": the saved lineup count");
+                    Assert.IsTrue(!PlayerPrefs.HasKey(Persistence.ElementKey(PlayerData.LineupKey, kept.Length)), what + ": no element past the saved count");
+                    // No operation on the lineup it was given throws.
+                    back.CycleLineupSlot(fire);
+                    back.RemoveFromLineup(water);
+                    back.RemoveFromLineup(water);
+                }
+            }
+        }
+
+        // A group without a lineup record refuses the cycle and the removal with an error and
+        // changes nothing.
+        [Test]
+        public void LineupOperationsOnAGroupWithoutARecordAreRefused()
+        {
+            using (ProfileFixture f = new ProfileFixture())
+            {
+                ElementType fire = f.Asset<ElementType>("Fire"), water = f.Asset<ElementType>("Water");
+                ItemReward a = f.Item("A", fire), b = f.Item("B", fire), c = f.Item("C", water);
+                Persistence p, w;
+                PlayerData data = Fresh(f, out p, out w, ProfileFixture.Catalogue(a, b, c));
+                data.AddItemRecord(a, 1);
+                data.AddItemRecord(b, 1);
+                data.AddItemRecord(c, 1);
+                data.RemoveFromLineup(fire);
+                Action[] refused = { () => data.CycleLineupSlot(fire), () => data.RemoveFromLineup(fire) };
+                foreach (Action operation in refused)
+                {
+                    List<string> lines = ProfileFixture.Logged(operation);
+                    Assert.IsTrue(ProfileFixture.Count(lines, "has no lineup record") == 1, "refused with an error: " + string.Join(" | ", lines.ToArray()));
+                    Assert.IsTrue(data.lineupAssets.Count == 1 && data.lineupRecords.Count == 1 && data.lineupAssets[0] == c, "nothing changed");
+                }
+            }
+        }
+
+        // Stored balances and counters outside their ranges are clamped on load with a warning;
+        // additions saturate.
+        [Test]
+        public void StoredBalancesAreClampedAndAdditionsSaturate()
+        {
+            using (ProfileFixture f = new ProfileFixture())
+            {
+                PlayerPrefs.SetInt(PlayerData.CoinsKey, int.MaxValue);
+                PlayerPrefs.SetInt(PlayerData.CappedMaximumKey, int.MaxValue);
+                PlayerPrefs.SetInt(PlayerData.CappedBalanceKey, -1);
+                PlayerPrefs.SetInt(PlayerData.ResourceCountKey + "0", -5);
+                PlayerPrefs.SetInt(PlayerData.SecondBalanceKey, int.MinValue);
+                PlayerData data = null;
+                List<string> lines = ProfileFixture.Logged(() =>
+                {
+                    data = new PlayerData();
+                    data.Load(new Persistence("P"), new Persistence("W"));
+                });
+                Assert.IsTrue(data.coins == PlayerData.MaxStoredCount && data.cappedMaximum == PlayerData.MaxStoredCount, "coins and maximum held to the bound");
+                Assert.IsTrue(data.cappedBalance == 0 && data.resourceCounts[0] == 0 && data.secondBalance == 0, "a negative balance and counters held to 0");
+                foreach (string key in new[] { PlayerData.CoinsKey, PlayerData.CappedMaximumKey, PlayerData.CappedBalanceKey, PlayerData.ResourceCountKey + "0", PlayerData.SecondBalanceKey })
+                    Assert.IsTrue(ProfileFixture.Count(lines, "\"" + key + "\"") == 1, "a warning names " + key);
+                PlayerPrefs.SetInt(PlayerData.CappedMaximumKey, 20);
+                PlayerPrefs.SetInt(PlayerData.CappedBalanceKey, 25);
+                data.Load(new Persistence("P"), new Persistence("W"));
+                Assert.AreEqual(20, data.cappedBalance, "a balance above its maximum is held to it");
+                data.coins = int.MaxValue - 1;
+                data.AddCoins(5, false);
+                Assert.AreEqual(int.MaxValue, data.coins, "coins saturate");
+                GameFlow flow = f.Object("Flow").AddComponent<GameFlow>();
+                flow.rewardCounts = new int[2];
+                flow.AddReward(1, int.MaxValue);
+                flow.AddReward(1, int.MaxValue);
+                flow.AddEarnedCurrency(int.MaxValue);
+                flow.AddEarnedCurrency(1);
+                Assert.IsTrue(flow.rewardCounts[1] == int.MaxValue && flow.earnedCurrency == int.MaxValue, "level counters saturate");
+            }
+        }
     }
 }
