@@ -365,9 +365,10 @@ namespace Game
 
         public void OnSocialUserData(Dictionary<string, object> data)
         {
-            string id = JsonReader.Member<string>(data, SocialLogin.IdEntry);
-            if (id != SocialLogin.Client.UserId)
+            if (!SocialLogin.IsOwnAnswer(data))
             {
+                // A friend's answer counts for the friend its request asked for, whatever id it carries.
+                string id = JsonReader.Member<string>(data, SocialLogin.RequestedUserEntry) ?? JsonReader.Member<string>(data, SocialLogin.IdEntry);
                 ProfileBase friend = FindFriendProfile(id);
                 if (friend != null)
                     friend.SetSocialData(data);

@@ -61,6 +61,10 @@ namespace Game
         public const string LoginStartedMessage = "OnSocialLoginStarted";
         public const string LoggedInMessage = "OnSocialLoggedIn";
         public const string UserDataMessage = "OnSocialUserData";
+        // A picture larger than this is not a profile picture: 2 MB holds a 512 x 512 picture
+        // uncompressed and far larger ones compressed.
+        public const int MaxPictureBytes = 2 << 20;
+        public const string PictureTooLargeText = "The picture is larger than a profile picture may be";
         public const string LoggedOutMessage = "OnSocialLoggedOut";
         public const string QueryPrefix = "/";
         public const string QuerySeparator = "?fields=";
@@ -72,6 +76,13 @@ namespace Game
         public const string PhotoDataEntry = "data";
         public const string PhotoUrlEntry = "url";
         public const string PictureAddressEntry = "pictureAddress";
+        // Put in the answer's map: the user its request asked for ("me" for the player's own),
+        // so that an answer is the player's only when it answers the player's request.
+        public const string RequestedUserEntry = "requestedUser";
+        // User-data requests in flight at once; the others wait in order. A player with
+        // thousands of friends asks for each of them, and the social service (and the threads and
+        // sockets of the requests) would be swamped by all at once.
+        public const int MaxUserDataInFlight = 8;
         public const string MaleText = "male";
         public const string FemaleText = "female";
         public const string BirthdayFormat = "MM/dd/yyyy";
@@ -229,13 +240,51 @@ namespace Game
             GameUtils.BroadcastToChildren(LoggedOutMessage, null);
         }
 
+        private readonly Queue<KeyValuePair<string, string>> m_UserDataQueue = new Queue<KeyValuePair<string, string>>();
+        private int m_UserDataInFlight;
+        private bool m_SendingUserData;
+
+        public int userDataInFlight { get { return m_UserDataInFlight; } }
+        public int userDataWaiting { get { return m_UserDataQueue.Count; } }
+
         public void RequestUserData(string user, string fields)
         {
-            string query = QueryPrefix + user + QuerySeparator + fields;
-            Client.GraphRequest(query, OnUserData);
+            m_UserDataQueue.Enqueue(new KeyValuePair<string, string>(user ?? "", fields ?? ""));
+            SendWaitingUserData();
         }
 
-        private void OnUserData(string text, string error)
+        // A client that answers at once would otherwise nest one call in another for each request.
+        private void SendWaitingUserData()
+        {
+            if (m_SendingUserData)
+                return;
+            m_SendingUserData = true;
+            try
+            {
+                while (m_UserDataInFlight < MaxUserDataInFlight && m_UserDataQueue.Count > 0)
+                {
+                    KeyValuePair<string, string> request = m_UserDataQueue.Dequeue();
+                    string user = request.Key;
+                    bool answered = false;
+                    m_UserDataInFlight++;
+                    Client.GraphRequest(QueryPrefix + user + QuerySeparator + request.Value, (text, error) =>
+                    {
+                        if (answered)
+                            return;
+                        answered = true;
+                        m_UserDataInFlight--;
+                        OnUserData(user, text, error);
+                        SendWaitingUserData();
+                    });
+                }
+            }
+            finally
+            {
+                m_SendingUserData = false;
+            }
+        }
+
+        private void OnUserData(string user, string text, string error)
         {
             if (!string.IsNullOrEmpty(error) || string.IsNullOrEmpty(text))
             {
@@ -262,10 +311,17 @@ namespace Game
                 if (!string.IsNullOrEmpty(address))
                     data[PictureAddressEntry] = address;
             }
-            string id = JsonReader.Member<string>(data, IdEntry);
-            if (id != null && id == Client.UserId)
+            data[RequestedUserEntry] = user;
+            if (IsOwnAnswer(data))
                 SendUserDetails(data);
             GameUtils.BroadcastToChildren(UserDataMessage, data);
+        }
+
+        // Whether the answer is the one to the player's own request (and about the player).
+        public static bool IsOwnAnswer(Dictionary<string, object> data)
+        {
+            string id = JsonReader.Member<string>(data, IdEntry);
+            return JsonReader.Member<string>(data, RequestedUserEntry) == Persons.OwnUserText && id != null && id == Client.UserId;
         }
 
         private static void SendUserDetails(Dictionary<string, object> data)
@@ -291,6 +347,9 @@ namespace Game
             host.StartCoroutine(LoadPictureRoutine(data, callback));
         }
 
+        private static int s_PicturesInFlight;
+        public static int picturesInFlight { get { return s_PicturesInFlight; } }
+
         private static bool IsWebAddress(string address)
         {
             return address.StartsWith("http://", StringComparison.OrdinalIgnoreCase) ||
@@ -308,11 +367,40 @@ namespace Game
             }
             if (!string.IsNullOrEmpty(address))
             {
+                // Bounded like the services' replies: the download is cancelled once it passes the
+                // picture limit or the services' time-out.
+                // The friends' pictures wait their turn like their data.
+                while (s_PicturesInFlight >= MaxUserDataInFlight)
+                    yield return null;
+                s_PicturesInFlight++;
                 WWW download = new WWW(address);
-                yield return download;
-                Texture2D picture = string.IsNullOrEmpty(download.error) ? download.texture : null;
+                float deadline = Time.realtimeSinceStartup + ServiceRequest.TimeoutSeconds;
+                string failure = null;
+                Texture2D picture = null;
+                try
+                {
+                    while (failure == null && !download.isDone)
+                    {
+                        if (ServiceRequest.PastLimit(download, MaxPictureBytes))
+                            failure = PictureTooLargeText;
+                        else if (Time.realtimeSinceStartup >= deadline)
+                            failure = ServiceRequest.TimedOutText;
+                        else
+                            yield return null;
+                    }
+                    if (failure == null && ServiceRequest.PastLimit(download, MaxPictureBytes))
+                        failure = PictureTooLargeText;
+                    if (failure == null && !string.IsNullOrEmpty(download.error))
+                        failure = download.error;
+                    picture = failure == null ? download.texture : null;
+                }
+                finally
+                {
+                    download.Dispose();
+                    s_PicturesInFlight--;
+                }
                 if (picture == null)
-                    Debug.LogWarning("The picture " + address + " did not download: " + download.error);
+                    Debug.LogWarning("The picture " + address + " did not download: " + (failure ?? "it is no picture"));
                 if (callback != null)
                     callback(data, picture);
             }

@@ -138,9 +138,25 @@ namespace Game
 
         public IEnumerable<string> Keys { get { return m_Values.Keys; } }
 
+        // The object's last save; a save asked for while it runs waits for it and then goes out
+        // with the id the first one got, so one object never becomes two at the backend.
+        private CloudTask m_Saving;
+
+        public bool IsSaving { get { return m_Saving != null && !m_Saving.IsCompleted; } }
+
         public CloudTask SaveAsync()
         {
-            return CloudBackend.Save(this);
+            if (!IsSaving)
+                return m_Saving = CloudBackend.Save(this);
+            CloudTask queued = new CloudTask();
+            m_Saving.ContinueWith(earlier => CloudBackend.Save(this).ContinueWith(saved =>
+            {
+                if (saved.IsFaulted)
+                    queued.Fault(saved.Failure);
+                else
+                    queued.End();
+            }));
+            return m_Saving = queued;
         }
     }
 

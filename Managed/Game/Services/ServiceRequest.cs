@@ -193,8 +193,17 @@ namespace Game
             ServicePump.Remove();
         }
 
+        // A download past its limit is cancelled as soon as its received bytes show it, so that a
+        // server that streams far more holds no more than the limit and one frame's blocks.
+        public static bool PastLimit(WWW web, int limit)
+        {
+            return web.bytesDownloaded > limit;
+        }
+
         private ServiceReply Check(float now)
         {
+            if (PastLimit(m_Web, MaxReplyBytes))
+                return new ServiceReply { ok = false, error = TooLargeText };
             if (!m_Web.isDone)
             {
                 if (now < m_Deadline)
@@ -205,8 +214,6 @@ namespace Game
             if (!string.IsNullOrEmpty(error))
                 return new ServiceReply { ok = false, error = error };
             byte[] bytes = m_Web.bytes;
-            if (bytes != null && bytes.Length > MaxReplyBytes)
-                return new ServiceReply { ok = false, error = TooLargeText };
             return new ServiceReply { ok = true, text = bytes == null ? "" : new UTF8Encoding(false, false).GetString(bytes) };
         }
     }

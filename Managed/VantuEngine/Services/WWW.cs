@@ -141,6 +141,13 @@ namespace VantuEngine
             get;
         }
 
+        // The response body's bytes received so far, while the download runs too.
+        public extern int bytesDownloaded
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
         public extern string url
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

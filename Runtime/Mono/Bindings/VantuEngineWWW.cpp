@@ -2,6 +2,8 @@
 // request (CreateWWW). The finalizer calls DestroyWWW on the collector's finalizer thread: the
 // release then waits for the main thread. Every other call raises "WWW class has already been
 // disposed." on a handle without a request.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -57,7 +59,8 @@ VANTU_BINDING void WWW_CUSTOM_InitWWW(MonoObject* self, MonoString* url, MonoArr
     // Pairs that fit; an odd last element is ignored and a later pair replaces an earlier one.
     const uint32_t count = GetScriptingArrayLength(headers);
     for (uint32_t i = 0; i + 1 < count; i += 2)
-        headerMap[ScriptingStringToUTF8(reinterpret_cast<MonoString*>(GetScriptingArrayElement(headers, i)))] =
+        headerMap[ScriptingStringToUTF8(
+            reinterpret_cast<MonoString*>(GetScriptingArrayElement(headers, i)))] =
             ScriptingStringToUTF8(reinterpret_cast<MonoString*>(GetScriptingArrayElement(headers, i + 1)));
     const void* body = nullptr;
     int32_t length = -1;
@@ -123,6 +126,17 @@ VANTU_BINDING float WWW_Get_Custom_PropProgress(MonoObject* self)
     return RequestOf(self)->GetDownloadProgress();
 }
 
+// The body bytes received so far: what a script that bounds a reply watches while it arrives
+// (the progress is a fraction only when the response announced its length).
+VANTU_BINDING int32_t WWW_Get_Custom_PropBytesDownloaded(MonoObject* self)
+{
+    WWW* request = RequestOf(self);
+    request->LockReceivedData();
+    const size_t received = request->GetReceivedData() ? request->GetReceivedSize() : 0;
+    request->UnlockReceivedData();
+    return int32_t(std::min<size_t>(received, INT32_MAX));
+}
+
 VANTU_BINDING MonoString* WWW_Get_Custom_PropUrl(MonoObject* self)
 {
     return NewScriptingString(RequestOf(self)->GetUrl());
@@ -183,6 +197,8 @@ VANTU_INTERNAL_CALL(VantuEngine_WWW_GetTexture, "VantuEngine.WWW::GetTexture", W
 VANTU_INTERNAL_CALL(VantuEngine_WWW_get_isDone, "VantuEngine.WWW::get_isDone", WWW_Get_Custom_PropIsDone)
 VANTU_INTERNAL_CALL(VantuEngine_WWW_get_progress, "VantuEngine.WWW::get_progress",
                     WWW_Get_Custom_PropProgress)
+VANTU_INTERNAL_CALL(VantuEngine_WWW_get_bytesDownloaded, "VantuEngine.WWW::get_bytesDownloaded",
+                    WWW_Get_Custom_PropBytesDownloaded)
 VANTU_INTERNAL_CALL(VantuEngine_WWW_get_url, "VantuEngine.WWW::get_url", WWW_Get_Custom_PropUrl)
 VANTU_INTERNAL_CALL(VantuEngine_WWW_get_assetBundle, "VantuEngine.WWW::get_assetBundle",
                     WWW_Get_Custom_PropAssetBundle)

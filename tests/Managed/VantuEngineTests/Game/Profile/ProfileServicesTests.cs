@@ -387,7 +387,11 @@ namespace VantuTests.GameProfile
                     new Dictionary<string, object> { { "id", "u1" }, { "picture", new Dictionary<string, object> { { "data", "x" } } } },
                 };
                 foreach (Dictionary<string, object> answer in answers)
+                {
+                    if (answer.ContainsKey("id") && answer["id"] as string == "u1")
+                        answer[SocialLogin.RequestedUserEntry] = Persons.OwnUserText;
                     persons.OnSocialUserData(answer);
+                }
                 Assert.IsTrue(persons.saveManager.displayName == name && persons.pendingFriendQueries == 0, "the default name stays and no friend without an id is asked for");
                 gateway.RequestUserData("me", "id");
                 foreach (string text in new[] { "{\"id\":5,\"picture\":[1]}", "{\"picture\":{\"data\":[2]},\"photo\":{\"data\":{\"url\":7}}}", "[1]" })
@@ -435,7 +439,7 @@ namespace VantuTests.GameProfile
                         new Dictionary<string, object> { { "id", "u2" } }, new Dictionary<string, object> { { "id", new string('z', 3072) } } };
                     List<string> lines = ProfileFixture.Logged(() =>
                     {
-                        persons.OnSocialUserData(new Dictionary<string, object> { { "id", "u1" }, { "name", "Me" }, { "friends", friends } });
+                        persons.OnSocialUserData(new Dictionary<string, object> { { "id", "u1" }, { "name", "Me" }, { "friends", friends }, { SocialLogin.RequestedUserEntry, Persons.OwnUserText } });
                         Assert.IsTrue(LoopbackService.WaitFor(() => persons.pendingFriendQueries == 1, Wait), "one batch answered");
                         ProfileFixture.Step(2);
                         Assert.IsTrue(persons.friendProfiles.Length == 0 && persons.pendingFriendResults != null, "no friends are built before the last batch");
@@ -531,7 +535,8 @@ namespace VantuTests.GameProfile
                     Assert.IsTrue(ProfileFixture.Count(lines, "Error") == (int)row[2] && ProfileMessageRecorder.heard.Count == 1, "errors and the user-data message for " + row[0]);
                 }
                 Assert.IsTrue(social.calls.Contains("graph /me?fields=id,gender"), "the query");
-                List<string> failed = ProfileFixture.Logged(() => social.graphDone[0]("", "broken"));
+                gateway.RequestUserData("me", "id");
+                List<string> failed = ProfileFixture.Logged(() => social.graphDone[social.graphDone.Count - 1]("", "broken"));
                 Assert.IsTrue(ProfileFixture.Count(failed, "broken") == 1, "a failed request is an error");
 
                 gateway.Logout();
@@ -618,6 +623,80 @@ namespace VantuTests.GameProfile
                 gateway.loggedIn = true;
                 UIEventForwarder.Get(iconObject).onClick(iconObject);
                 Assert.IsTrue(social.calls.Contains("logout") && widgets.sprites[iconObject] == "out", "a click logs out and the message refreshes the button");
+            }
+        }
+
+        // The user-data requests wait in a queue with a bounded number in flight, at the client
+        // and at the service; an answer is the player's own only when it answers the player's
+        // request, whatever id it carries.
+        [Test]
+        public void UserDataRequestsAreBoundedAndOnlyTheOwnRequestAnswersForThePlayer()
+        {
+            using (ProfileFixture f = new ProfileFixture())
+            {
+                Persons persons = f.Profile(null);
+                ScriptedSocial social = new ScriptedSocial { loggedIn = true };
+                SocialLogin.Client = social;
+                GameObject holder = f.Object("Social");
+                holder.SetActive(false);
+                SocialLogin gateway = holder.AddComponent<SocialLogin>();
+                gateway.RequestUserData(Persons.OwnUserText, Persons.OwnFields);
+                for (int i = 0; i < 3000; i++)
+                    gateway.RequestUserData("f" + i, Persons.FriendFields);
+                Assert.IsTrue(social.graphDone.Count == SocialLogin.MaxUserDataInFlight && gateway.userDataInFlight == SocialLogin.MaxUserDataInFlight && gateway.userDataWaiting == 3001 - SocialLogin.MaxUserDataInFlight, "8 in flight, the rest waiting: " + social.graphDone.Count);
+                GameObject listener = f.Object("Recorder");
+                listener.AddComponent<ProfileMessageRecorder>();
+                string carryingOwnId = "{\"id\":\"u1\",\"name\":\"Fake\",\"friends\":[{\"id\":\"f9\"}]}";
+                List<string> lines = ProfileFixture.Logged(() => social.graphDone[1](carryingOwnId, null));
+                Assert.IsTrue(ProfileFixture.Count(lines, "Friends: ") == 0 && persons.saveManager.displayName != "Fake", "a friend's answer with the player's id is no answer for the player");
+                Assert.IsTrue(social.graphDone.Count == SocialLogin.MaxUserDataInFlight + 1 && social.calls[social.calls.Count - 1] == "graph /f" + (SocialLogin.MaxUserDataInFlight - 1) + "?fields=" + Persons.FriendFields, "an answer lets the next request go");
+                lines = ProfileFixture.Logged(() => social.graphDone[0]("{\"id\":\"u1\",\"name\":\"Me\",\"friends\":[]}", null));
+                Assert.IsTrue(ProfileFixture.Count(lines, "Friends: 0") == 1 && persons.saveManager.displayName == "Me", "the answer to the own request is the player's");
+                social.graphDone[0]("{}", null);
+                Assert.AreEqual(SocialLogin.MaxUserDataInFlight + 2, social.graphDone.Count, "a second answer of one request counts once");
+            }
+        }
+
+        [Test]
+        public void UserDataRequestsInFlightAreBoundedAtTheService()
+        {
+            using (ProfileFixture f = new ProfileFixture())
+            using (LoopbackService service = new LoopbackService(new string[40]))
+            using (new ServiceSetting(ServiceSettings.SocialUrl, service.Url))
+            {
+                GameObject holder = f.Object("Social");
+                holder.SetActive(false);
+                SocialLogin gateway = holder.AddComponent<SocialLogin>();
+                for (int i = 0; i < 30; i++)
+                    gateway.RequestUserData("f" + i, Persons.FriendFields);
+                Assert.IsTrue(LoopbackService.WaitFor(() => service.Connections == SocialLogin.MaxUserDataInFlight, Wait), "the first requests arrive");
+                ProfileFixture.Step(5);
+                Assert.IsTrue(service.Connections == SocialLogin.MaxUserDataInFlight && ServiceRequest.PendingCount == SocialLogin.MaxUserDataInFlight && gateway.userDataWaiting == 30 - SocialLogin.MaxUserDataInFlight, "no more in flight: " + service.Connections);
+                ServiceRequest.CancelAll();
+                Assert.IsTrue(LoopbackService.WaitFor(() => service.Connections == 2 * SocialLogin.MaxUserDataInFlight, Wait), "the ended ones make room");
+                ProfileFixture.Step(5);
+                Assert.IsTrue(service.Connections == 2 * SocialLogin.MaxUserDataInFlight && ServiceRequest.PendingCount == SocialLogin.MaxUserDataInFlight, "again no more in flight: " + service.Connections);
+            }
+        }
+
+        // A picture is cancelled once it passes its own limit; the friends' pictures wait their turn.
+        [Test]
+        public void PicturesPastTheirLimitAreCancelled()
+        {
+            const long streamed = 64L << 20;
+            using (ProfileFixture f = new ProfileFixture())
+            using (LoopbackService service = new LoopbackService(LoopbackService.Streamed(streamed)))
+            {
+                SocialLogin.Client = new ScriptedSocial();
+                SocialLogin gateway = f.Object("Social").AddComponent<SocialLogin>();
+                List<string> got = new List<string>();
+                List<string> lines = ProfileFixture.Logged(() =>
+                {
+                    gateway.LoadPicture(new Dictionary<string, object> { { SocialLogin.PictureAddressEntry, service.Url + "/big.png" } }, (d, t) => got.Add("picture " + (t != null)));
+                    Assert.IsTrue(LoopbackService.WaitFor(() => got.Count == 1 && service.StreamsEnded == 1, Wait), "answered");
+                });
+                Assert.IsTrue(got[0] == "picture False" && ProfileFixture.Count(lines, SocialLogin.PictureTooLargeText) == 1, "no picture, with the reason");
+                Assert.IsTrue(service.StreamedBytes < streamed / 4 && SocialLogin.picturesInFlight == 0, "cancelled while arriving: " + service.StreamedBytes + " bytes written");
             }
         }
     }

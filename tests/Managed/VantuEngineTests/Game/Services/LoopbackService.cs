@@ -25,6 +25,9 @@ namespace VantuTests.GameServices
         private readonly List<Request> m_Requests = new List<Request>();
         private readonly List<TcpClient> m_Held = new List<TcpClient>();
         private int m_Connections;
+        private long m_StreamedBytes;
+        private int m_StreamsEnded;
+        private const string StreamMark = "\u0001stream ";
         private volatile bool m_Stopping;
 
         public LoopbackService(params string[] replies)
@@ -40,6 +43,18 @@ namespace VantuTests.GameServices
         public string Url { get { return "http://127.0.0.1:" + ((IPEndPoint)m_Listener.LocalEndpoint).Port; } }
 
         public int Connections { get { lock (m_Requests) return m_Connections; } }
+
+        // The body bytes the streamed replies got written before they ended or the client left,
+        // and how many of them ended.
+        public long StreamedBytes { get { lock (m_Requests) return m_StreamedBytes; } }
+        public int StreamsEnded { get { lock (m_Requests) return m_StreamsEnded; } }
+
+        // A reply whose body of the given size is streamed in blocks with no announced length,
+        // as a hostile server would.
+        public static string Streamed(long bytes)
+        {
+            return StreamMark + bytes;
+        }
 
         public List<Request> Requests { get { lock (m_Requests) return new List<Request>(m_Requests); } }
 
@@ -90,13 +105,41 @@ namespace VantuTests.GameServices
                             m_Held.Add(client);
                         continue;
                     }
-                    byte[] bytes = Encoding.UTF8.GetBytes(reply);
-                    client.GetStream().Write(bytes, 0, bytes.Length);
+                    if (reply.StartsWith(StreamMark, StringComparison.Ordinal))
+                        Stream(client, long.Parse(reply.Substring(StreamMark.Length)));
+                    else
+                    {
+                        byte[] bytes = Encoding.UTF8.GetBytes(reply);
+                        client.GetStream().Write(bytes, 0, bytes.Length);
+                    }
                 }
                 catch (Exception)
                 {
                 }
                 client.Close();
+            }
+        }
+
+        private void Stream(TcpClient client, long total)
+        {
+            // A client that stops reading without closing ends the stream too.
+            client.SendTimeout = 5000;
+            try
+            {
+                byte[] head = Encoding.ASCII.GetBytes("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n");
+                client.GetStream().Write(head, 0, head.Length);
+                byte[] block = new byte[64 * 1024];
+                for (long sent = 0; sent < total && !m_Stopping; sent += block.Length)
+                {
+                    client.GetStream().Write(block, 0, block.Length);
+                    lock (m_Requests)
+                        m_StreamedBytes += block.Length;
+                }
+            }
+            finally
+            {
+                lock (m_Requests)
+                    m_StreamsEnded++;
             }
         }
 

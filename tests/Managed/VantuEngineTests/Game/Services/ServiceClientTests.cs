@@ -325,6 +325,25 @@ namespace VantuTests.GameServices
             });
         }
 
+        // A reply is cancelled as soon as its received bytes pass the limit: a server that streams
+        // far more gets only a little of it written.
+        [Test]
+        public void ARepliesPastItsLimitIsCancelledWhileItArrives()
+        {
+            WithHost(f =>
+            {
+                const long streamed = 64L << 20;
+                using (LoopbackService service = new LoopbackService(LoopbackService.Streamed(streamed)))
+                {
+                    ServiceReply reply = null;
+                    ServiceRequest.Send(service.Url + "/session", null, null, r => reply = r);
+                    Assert.IsTrue(LoopbackService.WaitFor(() => reply != null && service.StreamsEnded == 1, Wait), "ended");
+                    Assert.AreEqual(ServiceRequest.TooLargeText, reply.error, "refused as too large");
+                    Assert.IsTrue(service.StreamedBytes < streamed / 4, "cancelled while arriving: " + service.StreamedBytes + " bytes written");
+                }
+            });
+        }
+
         [Test]
         public void AServiceThatNeverAnswersTimesOut()
         {
