@@ -699,5 +699,26 @@ namespace VantuTests.GameProfile
                 Assert.IsTrue(service.StreamedBytes < streamed / 4 && SocialLogin.picturesInFlight == 0, "cancelled while arriving: " + service.StreamedBytes + " bytes written");
             }
         }
+
+        // A save asked for while the object's save runs waits for it and then updates by id: one
+        // object never becomes two at the backend.
+        [Test]
+        public void ASecondCloudSaveOfAnObjectWaitsAndUpdatesById()
+        {
+            Online(new[] { LoopbackService.Json(Obj("o3", "")), LoopbackService.Json(Obj("o3", "")) }, service =>
+            {
+                CloudObject profile = new CloudObject("Profile");
+                profile["n"] = 1;
+                CloudTask first = profile.SaveAsync();
+                profile["n"] = 2;
+                CloudTask second = profile.SaveAsync();
+                Assert.IsTrue(profile.IsSaving, "a save runs");
+                Assert.IsTrue(LoopbackService.WaitFor(() => first.IsCompleted && second.IsCompleted, Wait), "both ended");
+                List<LoopbackService.Request> requests = service.Requests;
+                Assert.IsTrue(!first.IsFaulted && !second.IsFaulted && requests.Count == 2, "two saves: " + requests.Count);
+                Assert.IsTrue(requests[0].path == "/classes/Profile" && requests[1].path == "/classes/Profile/o3", "the second updates the object the first made: " + requests[1].path);
+                Assert.IsTrue(requests[1].body.Contains("\"value\":2"), "with the values of its own time");
+            });
+        }
     }
 }
