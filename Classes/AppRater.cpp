@@ -1,6 +1,7 @@
 #include "Classes/AppRater.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -26,7 +27,8 @@ std::string ReplaceAppId(const std::string& pattern, const std::string& appId)
 {
     std::string url = pattern;
     const std::string placeholder = "APP_ID";
-    for (size_t at = url.find(placeholder); at != std::string::npos; at = url.find(placeholder, at + appId.size()))
+    for (size_t at = url.find(placeholder); at != std::string::npos;
+         at = url.find(placeholder, at + appId.size()))
         url.replace(at, placeholder.size(), appId);
     return url;
 }
@@ -72,9 +74,12 @@ void AppRater::SetUp()
     const double elapsed = now - last;
     if (last == 0.0)
         SaveTimeWithKey(now, kLastTimeKey);
-    const int32_t plays = LoadGamePlayCountFromKey(kGamePlayCountKey) + 1;
+    // A stored count at the limit stays there (it still asks by plays) rather than wrap.
+    const int32_t stored = LoadGamePlayCountFromKey(kGamePlayCountKey);
+    const int32_t plays = stored == INT32_MAX ? stored : stored + 1;
     SaveGamePlayCountWithKey(plays, kGamePlayCountKey);
-    if (shouldShowEachTime || (last != 0.0 && elapsed > numberOfDays * kSecondsPerDay) || plays >= numberOfGamePlays)
+    if (shouldShowEachTime || (last != 0.0 && elapsed > numberOfDays * kSecondsPerDay) ||
+        plays >= numberOfGamePlays)
         ShowReviewAlert();
 }
 
@@ -194,9 +199,10 @@ bool AppRater::GetAppRate()
     return Platform::GetPreferenceInt(AppRatedKey(), 0) != 0;
 }
 
-extern "C" __attribute__((visibility("default"))) void setupQorvAppRater(
-    const char* appId, const char* title, const char* message, const char* rateNow, const char* later,
-    const char* never, bool showEachTime, int32_t days, int32_t plays, bool autoShow, const char* objectName)
+extern "C" __attribute__((visibility("default"))) void
+setupQorvAppRater(const char* appId, const char* title, const char* message, const char* rateNow,
+                  const char* later, const char* never, bool showEachTime, int32_t days, int32_t plays,
+                  bool autoShow, const char* objectName)
 {
     AppRater& rater = AppRater::SharedController();
     rater.Initialize();
@@ -230,9 +236,8 @@ extern "C" __attribute__((visibility("default"))) void openURL()
     AppRater::SharedController().OpenURL();
 }
 
-extern "C" __attribute__((visibility("default"))) void setTexts(const char* title, const char* message,
-                                                               const char* rateNow, const char* later,
-                                                               const char* never)
+extern "C" __attribute__((visibility("default"))) void
+setTexts(const char* title, const char* message, const char* rateNow, const char* later, const char* never)
 {
     AppRater& rater = AppRater::SharedController();
     rater.reviewTitle = Text(title);

@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int32_t after = Platform::GetPreferenceInt("GamePlayCount", -1);
     const bool asked = !Platform::GetVisibleAlertViews().empty();
     const bool counted = (flags & 8) && !(flags & 3);
-    if (counted && !asked && after != int32_t(uint32_t(plays) + 1u))
+    // Counting a play saturates at the 32-bit limit.
+    if (counted && !asked && after != (plays == INT32_MAX ? plays : plays + 1))
         abort();
     if (asked && (flags & 8) && after != 0)
         abort();

@@ -47,8 +47,8 @@ class AppRaterTest : public ::testing::Test
 
     static void Setup(const char* never, bool eachTime, int days, int plays, bool autoShow)
     {
-        setupQorvAppRater("123", "Rate us", "Please", "Rate now", "Later", never, eachTime, days, plays, autoShow,
-                          "Rater");
+        setupQorvAppRater("123", "Rate us", "Please", "Rate now", "Later", never, eachTime, days, plays,
+                          autoShow, "Rater");
     }
 
     static std::string Messages()
@@ -91,6 +91,8 @@ const SetUpCase kSetUpCases[] = {
     {"never stored", 0, 0, false, true, true, false, kNow - 100, 0, 7, false, -1},
     {"rated stored", 0, 0, false, true, false, true, kNow - 100, 0, 7, false, -1},
     {"never stored, each time", 0, 0, true, true, true, false, kNow - 100, 0, 7, true, 0},
+    // Counting on saturates: the prompt is still asked for by plays.
+    {"a count at the 32-bit limit", 2, 4, false, true, false, false, kNow - 100, 100, INT32_MAX, true, 0},
 };
 
 TEST_F(AppRaterTest, SetUpCountsAPlayAndAsksWhenDue)
@@ -112,9 +114,11 @@ TEST_F(AppRaterTest, SetUpCountsAPlayAndAsksWhenDue)
         else
             EXPECT_EQ(Platform::GetPreferenceInt("GamePlayCount", -1), c.playsBefore) << c.what;
         if (c.shown)
-            EXPECT_EQ(AppRater::SharedController().LoadTimeFromKey("LastTime"), 0.0) << c.what << ": the time starts again";
+            EXPECT_EQ(AppRater::SharedController().LoadTimeFromKey("LastTime"), 0.0)
+                << c.what << ": the time starts again";
         else if (c.lastTime == 0 && c.autoShow && !c.never && !c.rated)
-            EXPECT_EQ(AppRater::SharedController().LoadTimeFromKey("LastTime"), kNow) << c.what << ": the first play's time";
+            EXPECT_EQ(AppRater::SharedController().LoadTimeFromKey("LastTime"), kNow)
+                << c.what << ": the first play's time";
     }
 }
 
@@ -208,6 +212,7 @@ TEST_F(AppRaterTest, SetTextsChoosesTwoOrThreeButtons)
     const Platform::AlertView& two = *Platform::GetVisibleAlertViews().back();
     EXPECT_EQ(two.GetNumberOfButtons(), 2);
     EXPECT_EQ(two.GetButtonTitle(0) + "|" + two.GetButtonTitle(1), "Yes|Soon");
-    EXPECT_EQ(Platform::GetPreferenceInt("GamePlayCount", -1), 0) << "an auto-show alert starts the count again";
+    EXPECT_EQ(Platform::GetPreferenceInt("GamePlayCount", -1), 0)
+        << "an auto-show alert starts the count again";
 }
 } // namespace

@@ -263,6 +263,11 @@ namespace Game
                 throw new NotSupportedException(UnsupportedTypeText + type.FullName);
             if (m_CloudObject != null && cloudReadsEnabled)
                 return m_CloudObject.ContainsKey(key) ? FromCloud(key, m_CloudObject[key], defaultValue) : defaultValue;
+            if (PlayerPrefs.HasKey(key) && !HoldsKind(key, type))
+            {
+                Debug.LogWarning("The stored value \"" + key + "\" is not a " + type.Name + "; it reads as the default");
+                return defaultValue;
+            }
             object read;
             if (type == typeof(bool))
                 read = PlayerPrefs.GetInt(key, (bool)(object)defaultValue ? 1 : 0) != 0;
@@ -273,6 +278,17 @@ namespace Game
             else
                 read = PlayerPrefs.HasKey(key) ? PlayerPrefs.GetString(key, "") : (object)defaultValue;
             return read is T || read == null ? (T)read : defaultValue;
+        }
+
+        // Whether a present key holds the kind the type is stored as: a key of another kind answers
+        // each read with its default, so two reads with different defaults tell it.
+        private static bool HoldsKind(string key, Type type)
+        {
+            if (type == typeof(string))
+                return PlayerPrefs.GetString(key, "a") == PlayerPrefs.GetString(key, "b");
+            if (type == typeof(float))
+                return PlayerPrefs.GetFloat(key, 0f) == PlayerPrefs.GetFloat(key, 1f);
+            return PlayerPrefs.GetInt(key, 0) == PlayerPrefs.GetInt(key, 1);
         }
 
         // The cloud keeps integers as 64-bit and floats as doubles: they come back to the stored

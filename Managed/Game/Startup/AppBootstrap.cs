@@ -6,8 +6,8 @@ using Object = VantuEngine.Object;
 
 namespace Game
 {
-    // The player's capped balance as the reminders read it: seconds until it is full again. No
-    // profile is kept yet, so by default there is none and the third reminder is never scheduled.
+    // The player's capped balance as the reminders read it: seconds until it is full again. The
+    // player profile fills it while it runs; without one the third reminder is not scheduled.
     public interface IBalanceTimer
     {
         float GetSecondsUntilFull();
@@ -357,6 +357,8 @@ namespace Game
             ScheduleNotifications();
         }
 
+        public const float MaxReminderSeconds = 30f * 86400f;
+
         public void ScheduleNotifications()
         {
             CancelAllNotifications();
@@ -367,7 +369,11 @@ namespace Game
             int count = 2;
             IBalanceTimer timer = BalanceTimer;
             float seconds = timer != null ? timer.GetSecondsUntilFull() : 0f;
-            if (seconds > 0f)
+            // A balance full only after the horizon (a damaged maximum) gets no reminder: a date
+            // that far is no reminder, and past the calendar's end it cannot be made at all.
+            if (seconds > MaxReminderSeconds || float.IsNaN(seconds))
+                Debug.LogWarning("The balance is full only in " + seconds + " s, past the reminders' " + MaxReminderSeconds / 86400 + " days: no reminder for it");
+            else if (seconds > 0f)
             {
                 Schedule(action, NotifyFullKey, now.AddSeconds(seconds));
                 count++;

@@ -192,6 +192,26 @@ namespace VantuTests.GameProfile
                 Assert.AreEqual(fallback, store.Get("d", fallback), "a date that does not exist");
                 PlayerPrefs.SetString(Persistence.FieldKey("d", "month"), "May");
                 Assert.AreEqual(fallback, store.Get("d", fallback), "a component of another kind");
+                // A value of another kind than the one asked reads as the default, with a warning
+                // naming the key.
+                PlayerPrefs.SetString("i", "777");
+                PlayerPrefs.SetInt("s", 5);
+                PlayerPrefs.SetFloat("b", 1f);
+                PlayerPrefs.SetInt("f", 3);
+                int number = 0;
+                string text = null;
+                bool flag = true;
+                float real = 0f;
+                List<string> lines = ProfileFixture.Logged(() =>
+                {
+                    number = store.Get("i", 50);
+                    text = store.Get("s", "none");
+                    flag = store.Get("b", false);
+                    real = store.Get("f", 0.5f);
+                });
+                Assert.IsTrue(number == 50 && text == "none" && !flag && real == 0.5f, "the defaults");
+                foreach (string key in new[] { "\"i\" is not a Int32", "\"s\" is not a String", "\"b\" is not a Boolean", "\"f\" is not a Single" })
+                    Assert.IsTrue(ProfileFixture.Count(lines, key) == 1, "a warning: " + key + " in " + string.Join(" | ", lines.ToArray()));
             }
         }
 

@@ -315,13 +315,19 @@ namespace VantuTests.GameStartup
                 object[][] steps =
                 {
                     new object[] { "pause", null, 2 }, new object[] { "resume", balance, 3 }, new object[] { "quit", balance, 2 },
+                    new object[] { "far", balance, 2 }, new object[] { "beyond", balance, 2 },
                 };
                 foreach (object[] step in steps)
                 {
                     AppBootstrap.BalanceTimer = (IBalanceTimer)step[1];
                     if ((string)step[0] == "quit")
                         balance.seconds = 0f;
-                    if ((string)step[0] == "quit")
+                    // A damaged maximum: full only in years, or past the calendar's end.
+                    if ((string)step[0] == "far")
+                        balance.seconds = AppBootstrap.MaxReminderSeconds * 2f;
+                    if ((string)step[0] == "beyond")
+                        balance.seconds = 2147483647f * 1200f;
+                    if ((string)step[0] != "pause" && (string)step[0] != "resume")
                         boot.gameObject.SendMessage("OnApplicationQuit");
                     else
                         boot.gameObject.SendMessage("OnApplicationPause", (string)step[0] == "pause");
