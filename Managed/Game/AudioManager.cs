@@ -53,6 +53,9 @@ namespace Game
         public List<AudioSource> voices;
         public float effectsVolume;
         public float musicVolume;
+        // The playing music's and each voice's own volume, which the channel's setting scales.
+        private float m_MusicOwnVolume = 1f;
+        private readonly Dictionary<AudioSource, float> m_VoiceOwnVolumes = new Dictionary<AudioSource, float>();
 
         public static void CreateInstance()
         {
@@ -108,6 +111,7 @@ namespace Game
                     m.musicSource.clip = sound.clip;
                     m.musicSource.Play();
                 }
+                m.m_MusicOwnVolume = sound.volume;
                 m.musicSource.volume = sound.volume * m.musicVolume;
                 m.musicSource.pitch = sound.pitch;
                 return m.musicSource;
@@ -116,6 +120,7 @@ namespace Game
                 AudioSource voice = m.CreateSource(VoicePrefix + sound.name, false, sound.volume * m.effectsVolume,
                                                    m.effectsSource.mute, sound.loop);
                 m.voices.Add(voice);
+                m.m_VoiceOwnVolumes[voice] = sound.volume;
                 voice.pitch = sound.pitch;
                 voice.priority = sound.priority;
                 voice.clip = sound.clip;
@@ -131,6 +136,7 @@ namespace Game
         {
             yield return new WaitForSeconds(seconds);
             voices.Remove(voice);
+            m_VoiceOwnVolumes.Remove(voice);
             if (voice != null)
                 Object.Destroy(voice.gameObject);
         }
@@ -165,25 +171,33 @@ namespace Game
                 instance.effectsSource.Stop();
         }
 
+        // The channel's setting, which the sounds played later scale by too; a playing sound keeps
+        // its own volume times the new setting.
         public static void SetVolume(float volume, bool music)
         {
             AudioManager m = instance;
             if (music)
             {
-                m.musicSource.volume = volume;
+                m.musicVolume = volume;
+                m.musicSource.volume = m.m_MusicOwnVolume * volume;
                 PlayerPrefs.SetFloat(MusicVolumeKey, volume);
                 return;
             }
+            m.effectsVolume = volume;
             m.effectsSource.volume = volume;
             PlayerPrefs.SetFloat(EffectsVolumeKey, volume);
             foreach (AudioSource voice in m.voices)
                 if (voice != null)
-                    voice.volume = volume;
+                {
+                    float own;
+                    voice.volume = (m.m_VoiceOwnVolumes.TryGetValue(voice, out own) ? own : 1f) * volume;
+                }
         }
 
+        // The channel's setting (what the player set, not the playing sound's own share).
         public static float GetVolume(bool music)
         {
-            return music ? instance.musicSource.volume : instance.effectsSource.volume;
+            return music ? instance.musicVolume : instance.effectsVolume;
         }
 
         public static void SetMuted(bool muted, bool music)

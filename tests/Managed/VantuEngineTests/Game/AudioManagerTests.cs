@@ -86,7 +86,7 @@ namespace VantuTests.GameServices
                 AudioManager.SetMuted(true, true);
                 Assert.IsTrue(AudioManager.GetVolume(false) == 0.5f && AudioManager.GetVolume(true) == 0.25f, "set volumes");
                 Assert.IsTrue(!AudioManager.IsMuted(false) && AudioManager.IsMuted(true), "the music muted");
-                Assert.IsTrue(m.effectsVolume == 0.75f && m.musicVolume == 0.75f, "the start volumes stay");
+                Assert.IsTrue(m.effectsVolume == 0.5f && m.musicVolume == 0.25f, "the settings later sounds scale by");
 
                 // A new run reads them back.
                 PlayerPrefs.Save();
@@ -180,9 +180,19 @@ namespace VantuTests.GameServices
                 AudioSource live = AudioManager.Play(cry);
                 AudioManager.SetMuted(true, false);
                 AudioManager.SetVolume(0.2f, false);
-                Assert.IsTrue(live.mute && live.volume == 0.2f, "muting and the volume reach live voices");
+                Assert.IsTrue(live.mute && Mathf.Abs(live.volume - 0.1f) < 1e-6f, "muting and the setting reach live voices, which keep their own volume: " + live.volume);
                 AudioSource later = AudioManager.Play(cry);
-                Assert.IsTrue(later.mute, "a voice played while the effects are muted is muted");
+                Assert.IsTrue(later.mute && Mathf.Abs(later.volume - 0.1f) < 1e-6f, "a voice played later takes the mute and the setting: " + later.volume);
+                Assert.IsTrue(AudioManager.GetVolume(false) == 0.2f, "the setting reads back");
+                SoundEffect song = Sound(f, "song", SoundKind.Music);
+                song.volume = 0.5f;
+                AudioManager.Play(song);
+                AudioManager.SetVolume(0.2f, true);
+                Assert.IsTrue(Mathf.Abs(m.musicSource.volume - 0.1f) < 1e-6f && AudioManager.GetVolume(true) == 0.2f, "the playing music keeps its own volume: " + m.musicSource.volume);
+                song.volume = 1f;
+                AudioManager.Play(song);
+                Assert.IsTrue(Mathf.Abs(m.musicSource.volume - 0.2f) < 1e-6f, "a later music sound scales by the setting, not the start-up one: " + m.musicSource.volume);
+                AudioManager.Stop(song);
                 Assert.IsTrue(AudioManager.GetNamedVoice("feedback").mute, "a named voice too");
                 AudioManager.SetMuted(false, false);
                 Assert.IsTrue(!live.mute && !later.mute, "unmuted");
