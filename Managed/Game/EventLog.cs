@@ -222,16 +222,18 @@ namespace Game
             }
         }
 
-        public static void SendProgress()
+        // The stage changed: the event carries the new stage as its value and the old one in its
+        // detail.
+        public static void SendProgress(int stage, int oldStage)
         {
             if (IsOptedOut())
                 return;
-            SendDesignEvent(false, "", "");
+            SendDesignEventFloat(false, "Stage", "From" + Number(oldStage), stage);
             ICrashReporter reporter = Reporter;
             if (reporter != null)
             {
                 string level = Number(LevelNumber(false));
-                reporter.LeaveBreadcrumb("Reached level " + level);
+                reporter.LeaveBreadcrumb("Reached level " + level + " (stage " + Number(stage) + ", was " + Number(oldStage) + ")");
                 reporter.SetValue("ProgressLevel", level);
             }
         }

@@ -128,7 +128,7 @@ namespace Game
             if (stage != old)
             {
                 Debug.Log("Stage " + old + " -> " + stage);
-                EventLog.SendProgress();
+                EventLog.SendProgress(stage, old);
             }
         }
 

@@ -193,6 +193,7 @@ namespace VantuTests.GameBoard
                 { (Action)(() => EventLog.SendItemUsed("Hammer", 2)),
                   "Level:ItemUsed:Hammer007=2 in Area007 | Level:ItemUsed007:Hammer=2 in Area007 | " +
                   "Level:ItemUsed:Hammer x2007 in Area007 | Level:ItemUsed007:Hammer x2 in Area007" },
+                { (Action)(() => EventLog.SendProgress(3, 2)), "Progress:Stage:From2012=3 in Area012 | Progress:Stage012:From2=3 in Area012" },
                 { (Action)(() => EventLog.SendPurchaseCompleted("gems")), "Progress:PurchaseCompleted:gems012 in Area012" },
                 { (Action)(() => EventLog.SendPurchaseFailed("gems")), "Progress:PurchaseFailed:gems012 in Area012" },
                 { (Action)(() => EventLog.SendPurchaseCancelled(null)), "Progress:PurchaseCancelled:012 in Area012" },
