@@ -421,50 +421,12 @@ namespace Game
         public string spriteName = "";
     }
 
-    // The button and caption calls of the log-in button. Until the toolkit's click button and
-    // text label exist the stand-in keeps what it was told per object, and logs it.
-    public interface ISocialButtonWidgets
-    {
-        void SetNormalSprite(GameObject buttonObject, string spriteName);
-        void SetButtonEnabled(GameObject buttonObject, bool enabled);
-        void SetCaption(Component label, string text);
-    }
-
-    public sealed class KeptButtonWidgets : ISocialButtonWidgets
-    {
-        public readonly Dictionary<GameObject, string> sprites = new Dictionary<GameObject, string>();
-        public readonly Dictionary<GameObject, bool> enabled = new Dictionary<GameObject, bool>();
-        public readonly Dictionary<Component, string> captions = new Dictionary<Component, string>();
-
-        public void SetNormalSprite(GameObject buttonObject, string spriteName)
-        {
-            if (buttonObject != null)
-                sprites[buttonObject] = spriteName;
-        }
-
-        public void SetButtonEnabled(GameObject buttonObject, bool on)
-        {
-            if (buttonObject != null)
-                enabled[buttonObject] = on;
-        }
-
-        public void SetCaption(Component label, string text)
-        {
-            if (label == null)
-                return;
-            captions[label] = text;
-            Debug.Log("Log-in button caption: " + text);
-        }
-    }
-
     // The interface's log-in and log-out button.
     public class SocialLoginButton : MonoBehaviour
     {
-        public static ISocialButtonWidgets Widgets = new KeptButtonWidgets();
-
         public Component button;
         public UISprite icon;
-        public Component label;
+        public UITextLabel label;
         public string loggedOutTextKey = "";
         public string loggedInTextKey = "";
         public ButtonLook loggedInLook = new ButtonLook();
@@ -506,10 +468,15 @@ namespace Game
             {
                 icon.Atlas = look.atlas;
                 icon.SpriteName = look.spriteName;
-                Widgets.SetNormalSprite(icon.gameObject, look.spriteName);
-                Widgets.SetButtonEnabled(icon.gameObject, SocialLogin.instance != null && SocialLogin.instance.initialized);
+                UIClickButton clickable = icon.GetComponent<UIClickButton>();
+                if (clickable != null)
+                {
+                    clickable.NormalSprite = look.spriteName;
+                    clickable.IsEnabled = SocialLogin.instance != null && SocialLogin.instance.initialized;
+                }
             }
-            Widgets.SetCaption(label, Localization.Lookup(loggedIn ? loggedInTextKey : loggedOutTextKey));
+            if (label != null)
+                label.Text = Localization.Lookup(loggedIn ? loggedInTextKey : loggedOutTextKey);
         }
 
         public void OnButtonClicked(GameObject clicked)

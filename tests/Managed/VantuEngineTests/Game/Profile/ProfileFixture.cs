@@ -40,7 +40,6 @@ namespace VantuTests.GameProfile
         private readonly List<LineupRecord> m_Lineup = BoardCharacterManager.lineup;
         private readonly IAnalytics m_Analytics = EventLog.Analytics;
         private readonly ISocialNetwork m_Social = EventLog.Social;
-        private readonly ISocialButtonWidgets m_Widgets = SocialLoginButton.Widgets;
         private readonly int m_Level = LevelContext.currentLevelIndex;
         private readonly LevelDefinition m_LevelDef = LevelContext.currentLevelDef;
         private readonly float m_TimeScale = Time.timeScale;
@@ -169,7 +168,6 @@ namespace VantuTests.GameProfile
             BoardCharacterManager.lineup = m_Lineup;
             EventLog.Analytics = m_Analytics;
             EventLog.Social = m_Social;
-            SocialLoginButton.Widgets = m_Widgets;
             LevelContext.currentLevelIndex = m_Level;
             LevelContext.currentLevelDef = m_LevelDef;
             Time.timeScale = m_TimeScale;

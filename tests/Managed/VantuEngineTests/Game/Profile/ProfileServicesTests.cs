@@ -590,39 +590,42 @@ namespace VantuTests.GameProfile
                 Assert.AreEqual(3, got.FindAll(g => g == "refused True").Count, "an address that is not http or https calls back with no picture");
                 Assert.IsTrue(got.Contains("none True") && service.Requests.Count == 1 && service.Requests[0].path == "/pic.png", "no address: none; an address: a download");
 
-                KeptButtonWidgets widgets = new KeptButtonWidgets();
-                SocialLoginButton.Widgets = widgets;
                 GameObject root = f.Object("Panel");
                 root.AddComponent<UIPanel>();
                 GameObject iconObject = new GameObject("Icon");
                 iconObject.transform.parent = root.transform;
                 UISprite icon = iconObject.AddComponent<UISprite>();
+                iconObject.AddComponent<BoxCollider>();
+                UIClickButton clickable = iconObject.AddComponent<UIClickButton>();
+                GameObject captionObject = new GameObject("Caption");
+                captionObject.transform.parent = root.transform;
+                UITextLabel caption = captionObject.AddComponent<UITextLabel>();
                 GameObject buttonHost = f.Object("ButtonHost");
                 buttonHost.SetActive(false);
                 SocialLoginButton button = buttonHost.AddComponent<SocialLoginButton>();
                 button.button = icon;
                 button.icon = icon;
-                button.label = buttonHost.transform;
+                button.label = caption;
                 button.loggedInTextKey = "social.out";
                 button.loggedOutTextKey = "social.in";
                 button.loggedInLook = new ButtonLook { spriteName = "in" };
                 button.loggedOutLook = new ButtonLook { spriteName = "out" };
                 buttonHost.SetActive(true);
-                Assert.IsTrue(icon.SpriteName == "out" && widgets.sprites[iconObject] == "out" && !widgets.enabled[iconObject], "logged out, not started: not clickable");
-                Assert.AreEqual(Localization.Lookup("social.in"), widgets.captions[buttonHost.transform], "the logged-out caption");
+                Assert.IsTrue(icon.SpriteName == "out" && clickable.NormalSprite == "out" && !clickable.IsEnabled, "logged out, not started: not clickable");
+                Assert.AreEqual(Localization.Lookup("social.in"), caption.Text, "the logged-out caption on the label");
                 UIEventForwarder.Get(iconObject).onClick(iconObject);
                 Assert.IsTrue(!social.calls.Contains("login public_profile,user_friends") && social.calls.Count == 1, "a click before the start does nothing");
                 gateway.initialized = true;
                 button.Refresh();
-                Assert.IsTrue(widgets.enabled[iconObject], "clickable once started");
+                Assert.IsTrue(clickable.IsEnabled, "clickable once started");
                 UIEventForwarder.Get(iconObject).onClick(iconObject);
                 Assert.IsTrue(social.calls.Contains("login ") && social.calls.Contains("debug"), "a click logs in");
                 social.loggedIn = true;
                 button.Refresh();
-                Assert.IsTrue(icon.SpriteName == "in" && widgets.captions[buttonHost.transform] == Localization.Lookup("social.out"), "logged in look");
+                Assert.IsTrue(icon.SpriteName == "in" && clickable.NormalSprite == "in" && caption.Text == Localization.Lookup("social.out"), "logged in look");
                 gateway.loggedIn = true;
                 UIEventForwarder.Get(iconObject).onClick(iconObject);
-                Assert.IsTrue(social.calls.Contains("logout") && widgets.sprites[iconObject] == "out", "a click logs out and the message refreshes the button");
+                Assert.IsTrue(social.calls.Contains("logout") && clickable.NormalSprite == "out", "a click logs out and the message refreshes the button");
             }
         }
 
