@@ -43,6 +43,14 @@ namespace Game
         public float roll;
         [System.NonSerialized]
         private Light flashLight;
+        [System.NonSerialized]
+        private Material m_OwnMaterial;
+
+        void OnDestroy()
+        {
+            if (m_OwnMaterial != null)
+                Object.Destroy(m_OwnMaterial);
+        }
 
         void Awake()
         {
@@ -131,7 +139,11 @@ namespace Game
             Vector2 size = new Vector2(1f / columns, 1f / rows);
             float u = Mathf.Floor(f % columns), v = Mathf.Floor(f / columns);
             Vector2 offset = new Vector2(u * size.x, 1f - size.y - v * size.y);
-            Material shown = meshRenderer.sharedMaterial;
+            // The renderer's own copy: two flashes of one authored material would fight over its
+            // window, and the asset would keep the last one.
+            if (m_OwnMaterial == null && meshRenderer.sharedMaterial != null)
+                m_OwnMaterial = meshRenderer.material;
+            Material shown = m_OwnMaterial;
             if (shown != null)
             {
                 shown.SetTextureOffset(SheetProperty, offset);

@@ -352,6 +352,8 @@ namespace VantuTests.GameServices
                     Corners(c, c, c, c, "frame " + k);
                 }
                 Assert.IsTrue(flash != null, "still playing");
+                Assert.IsTrue(flash.material == sheet && flash.meshRenderer.sharedMaterial != sheet && flash.meshRenderer.sharedMaterial != null,
+                              "the frame window is the renderer's own material's, not the shared authored one's");
             }
         }
     }
