@@ -39,6 +39,7 @@ struct Store
     // The file at the path could not be read whole; it is moved aside before the first write.
     bool keepAside = false;
     std::string loadReport;
+    bool loadReported = false;
 };
 
 Store& GetStore()
@@ -333,6 +334,7 @@ UserDefaultsStatus LoadLocked(Store& store)
     store.loaded = true;
     store.changed = false;
     store.loadReport.clear();
+    store.loadReported = false;
     std::string path = GetUserDefaultsFilePath();
     std::string contents;
     bool missing = false, cut = false;
@@ -550,15 +552,32 @@ UserDefaultsStatus LoadUserDefaults()
     return LoadLocked(store);
 }
 
-std::string GetUserDefaultsLoadReport()
+namespace
 {
-    std::unique_lock<std::mutex> lock;
-    const Store& store = LoadedStore(lock);
+std::string DescribeLoad(const Store& store)
+{
     if (store.loadStatus == kUserDefaultsOK)
         return std::string();
     return "The preferences file " + GetUserDefaultsFilePath() +
            (store.loadStatus == kUserDefaultsIOError ? " could not be read: " : " is damaged: ") +
            store.loadReport;
+}
+} // namespace
+
+std::string GetUserDefaultsLoadReport()
+{
+    std::unique_lock<std::mutex> lock;
+    return DescribeLoad(LoadedStore(lock));
+}
+
+std::string TakeUserDefaultsLoadReport()
+{
+    std::unique_lock<std::mutex> lock;
+    Store& store = LoadedStore(lock);
+    if (store.loadReported)
+        return std::string();
+    store.loadReported = true;
+    return DescribeLoad(store);
 }
 
 UserDefaultsStatus GetUserDefaultsLoadStatus()

@@ -62,6 +62,9 @@ UserDefaultsStatus GetUserDefaultsLoadStatus();
 // the backup ("The preferences file P is damaged: the file is empty; the preferences start
 // empty"); "" after a clean load.
 std::string GetUserDefaultsLoadReport();
+// The same line the first time it is asked for after a load, "" after that: the one report of a
+// load, whichever of the engine's readers comes first.
+std::string TakeUserDefaultsLoadReport();
 // Where the preferences are kept; "" when there is no library folder.
 std::string GetUserDefaultsFilePath();
 } // namespace Platform

@@ -67,20 +67,13 @@ class ScriptDeviceServices : public DeviceServicesInterface
     int32_t GetDeviceGeneration() override { return ::GetDeviceGeneration(); }
 };
 
-// A preferences file that could not be read is reported once for each load that failed.
+// A preferences file that could not be read whole is reported once for each load (by this store
+// or the engine's own preference readers, whichever reads first).
 void ReportPreferencesLoad()
 {
-    static bool reported = false;
-    const Platform::UserDefaultsStatus status = Platform::GetUserDefaultsLoadStatus();
-    if (status == Platform::kUserDefaultsOK)
-    {
-        reported = false;
-        return;
-    }
-    if (reported)
-        return;
-    reported = true;
-    WarningString(Platform::GetUserDefaultsLoadReport().c_str());
+    const std::string report = Platform::TakeUserDefaultsLoadReport();
+    if (!report.empty())
+        WarningString(report.c_str());
 }
 
 // Every access first reports a failed load of the file; the store is then empty and goes on.

@@ -5,15 +5,13 @@
 
 namespace
 {
-// The platform cannot log; a preferences file it could not load is reported here, once.
+// The platform cannot log; a preferences file it could not load is reported here, once a load
+// (or by the scripts' store, whichever reads first).
 void ReportLoadProblemOnce()
 {
-    static bool checked = false;
-    if (checked)
-        return;
-    checked = true;
-    if (Platform::GetUserDefaultsLoadStatus() != Platform::kUserDefaultsOK)
-        ErrorString(Platform::GetUserDefaultsLoadReport().c_str());
+    const std::string report = Platform::TakeUserDefaultsLoadReport();
+    if (!report.empty())
+        ErrorString(report.c_str());
 }
 } // namespace
 

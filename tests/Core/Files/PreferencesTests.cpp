@@ -161,6 +161,9 @@ TEST_F(PreferencesFixture, DamagedRecordsCostOnlyThemselves)
         EXPECT_NE(report.find(item.report), std::string::npos) << item.what << ": " << report;
         EXPECT_EQ(report.find("The preferences file " + path + " is damaged: "), 0u)
             << item.what << ": " << report;
+        // One report a load, whichever reader asks first.
+        EXPECT_EQ(Platform::TakeUserDefaultsLoadReport(), report) << item.what;
+        EXPECT_EQ(Platform::TakeUserDefaultsLoadReport(), "") << item.what;
     }
     TempFolder::Touch(path, good);
     EXPECT_EQ(Platform::LoadUserDefaults(), Platform::kUserDefaultsOK);
