@@ -120,9 +120,10 @@ namespace Game
             return value > int.MaxValue ? int.MaxValue : value < int.MinValue ? int.MinValue : (int)value;
         }
 
-        // The largest count a stored balance or counter keeps: far above what play earns, and
-        // small enough that every count stays exact through the single-precision arithmetic of
-        // the counters that show it (a float near 2^31 rounds past the 32-bit range).
+        // The largest count a stored balance or counter keeps, and where the coins and resource
+        // counters stop growing: far above what play earns, and small enough that every count
+        // stays in range through the single-precision arithmetic of the counters that show it (a
+        // float near 2^31 rounds past the 32-bit range).
         public const int MaxStoredCount = 1000000000;
 
         // A stored value outside its range (a damaged or foreign profile) is clamped into it, with
@@ -580,7 +581,7 @@ namespace Game
             }
             if (amount == 0)
                 return;
-            coins = Saturate((long)coins + amount);
+            coins = (int)Math.Min((long)coins + amount, MaxStoredCount);
             EventLog.SendTimeState(amount);
             if (!track)
                 return;
@@ -648,7 +649,7 @@ namespace Game
                 Debug.LogError("Adding a negative amount to resource " + index + " changes nothing: " + amount);
                 return;
             }
-            resourceCounts[index] = Saturate((long)resourceCounts[index] + amount);
+            resourceCounts[index] = (int)Math.Min((long)resourceCounts[index] + amount, MaxStoredCount);
             EventLog.SendCounterAdded(index, amount);
         }
 

@@ -39,7 +39,7 @@ namespace VantuTests.GameProfile
                 });
                 Assert.IsTrue(data.coins == 20 && data.resourceCounts[1] == 0 && ProfileFixture.Count(lines, "Error") == 5, "negative adds change nothing, with an error each");
                 data.AddCoins(int.MaxValue, false);
-                Assert.AreEqual(int.MaxValue, data.coins, "coin sums saturate");
+                Assert.AreEqual(PlayerData.MaxStoredCount, data.coins, "coin sums saturate at the stored bound");
                 data.SetCoins(5);
                 Assert.AreEqual(5, data.coins, "set through a spend");
 
@@ -60,7 +60,7 @@ namespace VantuTests.GameProfile
                 Assert.IsTrue(data.GetResource(-1) == 8 && data.HasItemCount(-1, 8) && !data.HasItemCount(-1, 9), "index -1 is the coins");
                 data.AddToCounter(0, int.MaxValue);
                 data.AddToCounter(0, 5);
-                Assert.AreEqual(int.MaxValue, data.resourceCounts[0], "counter sums saturate");
+                Assert.AreEqual(PlayerData.MaxStoredCount, data.resourceCounts[0], "counter sums saturate at the stored bound");
                 Assert.AreEqual(3, ShopScenes.opened.Count, "one shop per lack");
             }
         }
@@ -436,9 +436,11 @@ namespace VantuTests.GameProfile
                 PlayerPrefs.SetInt(PlayerData.CappedBalanceKey, 25);
                 data.Load(new Persistence("P"), new Persistence("W"));
                 Assert.AreEqual(20, data.cappedBalance, "a balance above its maximum is held to it");
-                data.coins = int.MaxValue - 1;
+                data.coins = PlayerData.MaxStoredCount - 1;
                 data.AddCoins(5, false);
-                Assert.AreEqual(int.MaxValue, data.coins, "coins saturate");
+                data.AddToCounter(0, int.MaxValue);
+                data.AddToCounter(0, int.MaxValue);
+                Assert.IsTrue(data.coins == PlayerData.MaxStoredCount && data.resourceCounts[0] == PlayerData.MaxStoredCount, "coins and counters saturate at the bound");
                 GameFlow flow = f.Object("Flow").AddComponent<GameFlow>();
                 flow.rewardCounts = new int[2];
                 flow.AddReward(1, int.MaxValue);
