@@ -1,5 +1,6 @@
 #include "Runtime/Navigation/NavTileSetCheck.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <tuple>
@@ -67,6 +68,8 @@ std::string DescribeTileSetProblem(const uint8_t* set, size_t size)
     const int64_t maxPolygons = int64_t(1) << polyBits;
     std::vector<std::tuple<int32_t, int32_t, int32_t>> cells;
     std::vector<uint32_t> slots;
+    const int32_t generationBits = std::min(31, 32 - slotBits - polyBits);
+    const uint32_t generationMask = (1u << generationBits) - 1;
     std::vector<uint32_t> aligned;
     NavWalkTileSet(set, size, header,
                    [&](int32_t index, uint32_t tileRef, const uint8_t* data, int32_t dataSize)
@@ -75,7 +78,8 @@ std::string DescribeTileSetProblem(const uint8_t* set, size_t size)
                            return true;
                        // The reference the tile had: its generation and slot come back.
                        const uint32_t slot = (tileRef >> polyBits) & ((1u << slotBits) - 1);
-                       if ((tileRef >> (polyBits + slotBits)) == 0 || int64_t(slot) >= header.tileCount)
+                       if (((tileRef >> (polyBits + slotBits)) & generationMask) == 0 ||
+                           int64_t(slot) >= header.tileCount)
                        {
                            problem = FormatString("tile entry %d names slot %u of a set of %d", index, slot,
                                                   header.tileCount);
