@@ -4,16 +4,26 @@
 
 #include "NavigationTestSupport.h"
 
+namespace
+{
+// The mesh data the source expands into; empty, with a failure, when it is refused.
+std::vector<uint8_t> ExpandedMeshData(const Json& source)
+{
+    Json fields = Json::object();
+    std::string error;
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(ExpandNavMeshSource(source, fields, error)) << error;
+    for (const Json& b : fields["m_MeshData"])
+        bytes.push_back(b.get<uint8_t>());
+    return bytes;
+}
+} // namespace
+
 TEST(NavMeshSource, ExpandsIntoMeshDataThatLoads)
 {
     const Json source = Json::parse(R"({"tileWidth": 4, "tileDepth": 4, "tiles": [{"polygons": [
         {"vertices": [[0, 0, 0], [4, 0, 0], [4, 0, 4], [0, 0, 4]], "area": 2}]}]})");
-    Json fields = Json::object();
-    std::string error;
-    ASSERT_TRUE(ExpandNavMeshSource(source, fields, error)) << error;
-    std::vector<uint8_t> bytes;
-    for (const Json& b : fields["m_MeshData"])
-        bytes.push_back(b.get<uint8_t>());
+    const std::vector<uint8_t> bytes = ExpandedMeshData(source);
     LoadedMesh loaded(bytes);
     ASSERT_EQ(loaded.status, kNavSuccess);
     const NavPolyRef ref = loaded.PolyAt(1, 0, 3);
@@ -133,12 +143,7 @@ TEST(NavMeshSource, RefusesSetsThePlayerCannotMake)
                        fewerLinks, fewerTriangles};
     for (const Json& source : atBounds)
     {
-        Json fields = Json::object();
-        std::string error;
-        ASSERT_TRUE(ExpandNavMeshSource(source, fields, error)) << error;
-        std::vector<uint8_t> bytes;
-        for (const Json& b : fields["m_MeshData"])
-            bytes.push_back(b.get<uint8_t>());
+        const std::vector<uint8_t> bytes = ExpandedMeshData(source);
         EXPECT_EQ(DescribeTileSetProblem(bytes.data(), bytes.size()), "");
         LoadedMesh loaded(bytes);
         EXPECT_EQ(loaded.status, kNavSuccess) << source.dump().substr(0, 80);
