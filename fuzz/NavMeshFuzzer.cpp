@@ -2,12 +2,14 @@
 // that loads is then asked for the nearest polygon, a full path search, a straight path and a
 // ray between points taken from the input's last bytes; then every tile is carved with a turned
 // box between those points (the rebuilt block reads the loaded tile's polygons, detail data and
-// off-mesh links), searched again and restored from the set. Whatever the bytes: no read or
+// off-mesh links), searched again and restored from the set. A set that loads has no words of
+// refusal. Whatever the bytes: no read or
 // write outside the blocks, no unbounded walk, no crash.
 #include <cstddef>
 #include <cstdint>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "FuzzEngine.h"
 #include "Runtime/Core/Math/Quaternion.h"
@@ -35,6 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         memcpy(copy, data, size);
     dtNavMesh* mesh = createNavMesh();
     const NavStatus status = mesh->initFromSetData(copy, size);
+    // The words for a set that does not load come from the same bytes, and exactly then.
+    const std::string problem = DescribeTileSetProblem(copy, size);
+    if (NavStatusSucceeded(status) && !problem.empty())
+        __builtin_trap();
     dtNavMeshQuery* query = NavStatusSucceeded(status) ? createNavMeshQuery(mesh, 256) : nullptr;
     if (query && mesh->tileCount() > 0)
     {

@@ -181,15 +181,24 @@ namespace Game
         // an error, for no level or a level the definition check refuses.
         public bool SetUp(LevelDefinition definition)
         {
+            string problem = definition == null ? null : definition.Validate();
+            string title, refusal;
+            // A described level whose board the scene's source could not build is refused for
+            // the source's reason, under the source's title.
+            if ((definition == null || problem != null) && LevelSource.RefusalFor(definition, out title, out refusal))
+            {
+                Debug.LogError("Board: level \"" + title + "\" refused: " + refusal);
+                return false;
+            }
             if (definition == null)
             {
                 Debug.LogError("Board: no level to play");
                 return false;
             }
-            string problem = definition.Validate();
             if (problem != null)
             {
-                Debug.LogError("Board: level \"" + definition.name + "\" refused: " + problem);
+                title = string.IsNullOrEmpty(definition.title) ? definition.name : definition.title;
+                Debug.LogError("Board: level \"" + title + "\" refused: " + problem);
                 return false;
             }
             m_Level = definition;

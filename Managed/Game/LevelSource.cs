@@ -56,7 +56,11 @@ namespace Game
             LevelSource source = this;
             if (chosen >= 0 && levels != null && chosen < levels.Length && levels[chosen] != null)
                 source = levels[chosen];
-            LevelDefinition level = source.Build();
+            string problem;
+            LevelDefinition level = source.Build(out problem);
+            s_RefusedFor = current;
+            s_RefusedTitle = level == null ? source.title : null;
+            s_Refusal = problem;
             if (level == null)
                 return;
             s_Built = level;
@@ -64,25 +68,57 @@ namespace Game
             LevelContext.currentLevelIndex = chosen >= 0 ? chosen : levelIndex;
         }
 
+        // The source that last failed to build the level to play in place of a definition (none
+        // when the last one built it), and the rule its values break: the board names them when
+        // it refuses that definition, not the described level's missing board.
+        private static string s_RefusedTitle;
+        private static LevelDefinition s_RefusedFor;
+        private static string s_Refusal;
+
+        // The title of the source that could not stand in for definition, and why; false when
+        // the last source woken for it built its level.
+        public static bool RefusalFor(LevelDefinition definition, out string title, out string problem)
+        {
+            bool refused = s_RefusedTitle != null && ReferenceEquals(s_RefusedFor, definition);
+            title = refused ? s_RefusedTitle : null;
+            problem = refused ? s_Refusal : null;
+            return refused;
+        }
+
         // The level, or none (with an error) when the values do not describe one.
         public LevelDefinition Build()
         {
+            string problem;
+            return Build(out problem);
+        }
+
+        public LevelDefinition Build(out string problem)
+        {
+            problem = null;
+            LevelDefinition level = BuildLevel(ref problem);
+            if (problem != null)
+                Debug.LogError(string.Format(CultureInfo.InvariantCulture, "LevelSource: level \"{0}\" {1}", title, problem));
+            return level;
+        }
+
+        private LevelDefinition BuildLevel(ref string problem)
+        {
             int count = colours == null ? 0 : colours.Length;
             if (count == 0 || weights == null || weights.Length != count)
-                return Refuse("needs one spawn weight for each of its " + count + " colours");
+                return Refuse(ref problem, "needs one spawn weight for each of its " + count + " colours");
             int height = rows == null ? 0 : rows.Length;
             int width = height == 0 || rows[0] == null ? 0 : rows[0].Length;
             if (width == 0)
-                return Refuse("has no rows");
+                return Refuse(ref problem, "has no rows");
             if (width > LevelDefinition.MaxBoardSide || height > LevelDefinition.MaxBoardSide)
-                return Refuse("is " + width + " x " + height + " cells: a board has at most " + LevelDefinition.MaxBoardSide +
+                return Refuse(ref problem, "is " + width + " x " + height + " cells: a board has at most " + LevelDefinition.MaxBoardSide +
                               " x " + LevelDefinition.MaxBoardSide);
             if (tints != null && tints.Length != 0 && tints.Length != count)
-                return Refuse("needs no tints or one for each of its " + count + " colours");
+                return Refuse(ref problem, "needs no tints or one for each of its " + count + " colours");
             if (sheets != null && sheets.Length != 0 && sheets.Length != count)
-                return Refuse("needs no sheets or one for each of its " + count + " colours");
+                return Refuse(ref problem, "needs no sheets or one for each of its " + count + " colours");
             if (goals != null && goals.Length != 0 && goals.Length != count)
-                return Refuse("needs no goals or one for each of its " + count + " colours");
+                return Refuse(ref problem, "needs no goals or one for each of its " + count + " colours");
             GameObject prefab = blockPrefab;
             BlockGroup[] groups = new BlockGroup[count];
             LevelDefinition level = ScriptableObject.CreateInstance<LevelDefinition>();
@@ -99,7 +135,7 @@ namespace Game
             {
                 string colour = colours[i] ?? "";
                 if (colour.Length == 0)
-                    return Refuse("has a colour without a name");
+                    return Refuse(ref problem, "has a colour without a name");
                 ElementType element = ScriptableObject.CreateInstance<ElementType>();
                 element.name = colour;
                 if (tints != null && tints.Length == count)
@@ -136,7 +172,7 @@ namespace Game
             {
                 string row = rows[r] ?? "";
                 if (row.Length != width)
-                    return Refuse("row " + (r + 1) + " is " + row.Length + " cells wide, not " + width);
+                    return Refuse(ref problem, "row " + (r + 1) + " is " + row.Length + " cells wide, not " + width);
                 for (int x = 0; x < width; x++)
                 {
                     if (row[x] == '.')
@@ -146,19 +182,19 @@ namespace Game
                         if (char.ToUpperInvariant(colours[i][0]) == char.ToUpperInvariant(row[x]))
                             found = i;
                     if (found < 0)
-                        return Refuse("row " + (r + 1) + " names no colour with '" + row[x] + "'");
+                        return Refuse(ref problem, "row " + (r + 1) + " names no colour with '" + row[x] + "'");
                     level.blockLayout.Set(x, height - 1 - r, groups[found]);
                 }
             }
-            string problem = level.Validate();
-            if (problem != null)
-                return Refuse(problem);
+            string rule = level.Validate();
+            if (rule != null)
+                return Refuse(ref problem, rule);
             return level;
         }
 
-        private LevelDefinition Refuse(string problem)
+        private static LevelDefinition Refuse(ref string problem, string rule)
         {
-            Debug.LogError(string.Format(CultureInfo.InvariantCulture, "LevelSource: level \"{0}\" {1}", title, problem));
+            problem = rule;
             return null;
         }
     }

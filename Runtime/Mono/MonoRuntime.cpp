@@ -22,7 +22,10 @@ const int kAttachSlotCount = 4;
 struct AttachSlot
 {
     ThreadID thread;
-    MonoThread* runtimeThread;
+    // The runtime's thread object, a managed object that collections move: kept through a
+    // handle, since an address kept here would name whatever came to lie there after the next
+    // collection, and the detach at the thread's end would hand that to the runtime.
+    uint32_t runtimeThread;
     uint32_t count;
     // The thread's GC-safe state, entered right after a fresh attach (see MonoThreadStates.h);
     // null when the thread was the runtime's already or the runtime never switches states.
@@ -176,9 +179,13 @@ ThreadID AttachCurrentThreadToRuntime(MonoDomain* domain)
     for (AttachSlot& slot : g_AttachSlots)
         if (!slot.thread)
         {
-            const bool fresh = !IsCurrentThreadKnownToRuntime();
+            // A thread the runtime runs already (one of its own, or a script's) keeps its state.
+            // One detached before is still known to the runtime, but it runs native code as it
+            // did the first time: it is marked again, or the next collection waits for it.
+            const bool fresh = !IsCurrentThreadKnownToRuntime() || !mono_domain_get();
             slot.thread = self;
-            slot.runtimeThread = mono_thread_attach(domain);
+            slot.runtimeThread =
+                mono_gchandle_new(reinterpret_cast<MonoObject*>(mono_thread_attach(domain)), false);
             slot.count = 1;
             // Attaching leaves the thread in the managed state, where a collection waits for
             // it to reach a safe point, which a thread blocked in a native wait never does.
@@ -198,7 +205,10 @@ bool DetachCurrentThreadFromRuntime()
             if (--slot.count == 0)
             {
                 LeaveMonoGCSafeState(slot.safeState);
-                mono_thread_detach(slot.runtimeThread);
+                MonoThread* runtimeThread =
+                    reinterpret_cast<MonoThread*>(mono_gchandle_get_target(slot.runtimeThread));
+                mono_gchandle_free(slot.runtimeThread);
+                mono_thread_detach(runtimeThread);
                 slot = AttachSlot();
             }
             return true;

@@ -3,7 +3,9 @@
 #include <new>
 
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/Log.h"
+#include "Runtime/Navigation/NavTileSetCheck.h"
 #include "Runtime/Navigation/NavMeshManager.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 
@@ -38,12 +40,17 @@ void NavMesh::DestroyRuntime()
 
 namespace
 {
-void ReportCreationFailure(bool& reported, int32_t instanceID)
+// Once per asset: the scene's settings build the mesh again from the same bytes.
+void ReportCreationFailure(bool& reported, const NavMesh& mesh, const std::string& reason)
 {
     if (!reported)
-        ErrorStringObject("Creating NavMesh failed", instanceID);
+        ErrorStringObject(
+            FormatString("Creating NavMesh failed for \"%s\": %s", mesh.GetName(), reason.c_str()).c_str(),
+            mesh.GetInstanceID());
     reported = true;
 }
+
+const char* const kOutOfMemory = "out of memory";
 } // namespace
 
 void NavMesh::CreateRuntime()
@@ -65,7 +72,9 @@ void NavMesh::BuildRuntime()
     m_NavMesh = createNavMesh();
     if (!m_NavMesh || NavStatusFailed(m_NavMesh->initFromSetData(m_MeshData.data(), m_MeshData.size())))
     {
-        ReportCreationFailure(m_FailureReported, GetInstanceID());
+        const std::string problem =
+            m_NavMesh ? DescribeTileSetProblem(m_MeshData.data(), m_MeshData.size()) : "";
+        ReportCreationFailure(m_FailureReported, *this, problem.empty() ? kOutOfMemory : problem);
         DestroyRuntime();
         return;
     }
@@ -77,7 +86,7 @@ void NavMesh::BuildRuntime()
     m_Query = createNavMeshQuery(m_NavMesh, kQueryNodes);
     if (!m_Query)
     {
-        ReportCreationFailure(m_FailureReported, GetInstanceID());
+        ReportCreationFailure(m_FailureReported, *this, kOutOfMemory);
         DestroyRuntime();
         return;
     }
@@ -89,7 +98,7 @@ void NavMesh::BuildRuntime()
         void* memory = VANTU_MALLOC(kMemNavigation, sizeof(HeightMeshQuery));
         if (!memory)
         {
-            ReportCreationFailure(m_FailureReported, GetInstanceID());
+            ReportCreationFailure(m_FailureReported, *this, kOutOfMemory);
             DestroyRuntime();
             return;
         }

@@ -180,6 +180,11 @@ dtNavMesh::~dtNavMesh()
     VANTU_FREE(kMemNavigation, m_Lookup);
 }
 
+int32_t NavReferenceBits(int32_t count)
+{
+    return Log2(NextPow2(uint32_t(count)));
+}
+
 NavStatus dtNavMesh::initTileGrid(const TileGridParams& params, int32_t slotCount)
 {
     if (m_Tiles || slotCount < 1 || params.maxTiles < 1 || params.maxPolys < 1 ||
@@ -187,11 +192,11 @@ NavStatus dtNavMesh::initTileGrid(const TileGridParams& params, int32_t slotCoun
         !(params.tileDepth > 0.0f) || !std::isfinite(params.origin[0]) || !std::isfinite(params.origin[1]) ||
         !std::isfinite(params.origin[2]))
         return kInvalid;
-    const int32_t slotBits = Log2(NextPow2(uint32_t(params.maxTiles)));
-    const int32_t polyBits = Log2(NextPow2(uint32_t(params.maxPolys)));
+    const int32_t slotBits = NavReferenceBits(params.maxTiles);
+    const int32_t polyBits = NavReferenceBits(params.maxPolys);
     const int32_t generationBits = std::min(31, 32 - slotBits - polyBits);
     // Slots beyond the slot bits would share references with the first ones.
-    if (generationBits < 10 || int64_t(slotCount) > (int64_t(1) << slotBits))
+    if (slotBits + polyBits > kNavMaxReferenceIndexBits || int64_t(slotCount) > (int64_t(1) << slotBits))
         return kInvalid;
     NavVecCopy(m_Origin, params.origin);
     m_TileWidth = params.tileWidth;

@@ -83,6 +83,11 @@ class dtQueryCallback
                          int count) = 0;
 };
 
+// The bits of a polygon reference that number count slots or polygons (the power of two at or
+// above count); together they leave at least 10 bits of the 32 to the tile generation.
+int32_t NavReferenceBits(int32_t count);
+constexpr int32_t kNavMaxReferenceIndexBits = 22;
+
 class dtNavMesh
 {
   public:

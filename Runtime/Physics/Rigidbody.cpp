@@ -148,11 +148,18 @@ void Rigidbody::CheckConsistency()
     Super::CheckConsistency();
     if (!(m_Mass > 1e-7f))
         m_Mass = 1e-7f;
-    // Damaged content must not carry a drag that would turn the body's pose into NaN.
+    // Damaged content must not carry a drag that would turn the body's pose into NaN; it is
+    // reported as the setters report such a value, once, as it is read.
     if (!std::isfinite(m_Drag))
+    {
+        ErrorStringObject(kInvalidParameterMessage, GetInstanceID());
         m_Drag = 0;
+    }
     if (!std::isfinite(m_AngularDrag))
+    {
+        ErrorStringObject(kInvalidParameterMessage, GetInstanceID());
         m_AngularDrag = 0.05f;
+    }
 }
 
 void Rigidbody::Reset()

@@ -32,6 +32,7 @@
 #include "Tools/ContentTool/AudioClipSource.h"
 #include "Tools/ContentTool/DistanceFieldFontSource.h"
 #include "Tools/ContentTool/FontSource.h"
+#include "Tools/ContentTool/GameLevelChecks.h"
 #include "Tools/ContentTool/MeshSource.h"
 #include "Tools/ContentTool/NavMeshSource.h"
 #include "Tools/ContentTool/TerrainSource.h"
@@ -400,6 +401,17 @@ class SourceBuild
             RenameEarlierFields(object->GetTypeTree(), fields, scriptClass.c_str());
             renamed.FromJson(fields);
             sourceFields = renamed.Root();
+        }
+        if (classID == ClassID_MonoBehaviour && sourceFields.Exists())
+        {
+            std::string field, problem;
+            const std::string fullClass =
+                static_cast<MonoBehaviour*>(object->Get())->GetScriptFullClassName();
+            if (!CheckGameLevelFields(fullClass, sourceFields.ToJson(), field, problem))
+            {
+                Fail(path + "." + kFields + "." + field, problem);
+                return;
+            }
         }
         if (!EncodeFields(*object, sourceFields, path + "." + kFields, data))
             return;

@@ -5,7 +5,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Navigation/NavGeometry.h"
+#include "Runtime/Navigation/NavMeshTiles.h"
+#include "Runtime/Navigation/NavTileSetCheck.h"
 #include "Runtime/Navigation/NavTileData.h"
 
 namespace
@@ -323,8 +326,8 @@ bool WriteNavTileSet(const NavSourceSet& set, std::vector<uint8_t>& out, std::st
         std::vector<uint8_t> block;
         if (!WriteNavTileBlock(set, set.tiles[i], block, error))
             return false;
-        // Generation 1 in slot i.
-        const uint32_t tileRef = (1u << (slotBits + polyBits)) | (uint32_t(i) << polyBits);
+        // Generation 1 in slot i (bits beyond the 32 of a grid the player refuses are dropped).
+        const uint32_t tileRef = uint32_t((uint64_t(1) << (slotBits + polyBits)) | (uint64_t(i) << polyBits));
         Append(out, tileRef);
         Append(out, int32_t(block.size()));
         out.insert(out.end(), block.begin(), block.end());
@@ -443,12 +446,84 @@ bool ReadNavMeshSource(const Json& source, NavSourceSet& set, std::string& error
     return true;
 }
 
+namespace
+{
+// A detail point is named by a 16-bit index past the polygon's own vertices.
+constexpr size_t kNavMaxDetailIndex = 0xFFFF;
+
+bool Finite(const Point& p)
+{
+    return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+}
+} // namespace
+
+bool CheckNavSourceSet(const NavSourceSet& set, std::string& error)
+{
+    if (set.maxTiles < 1)
+        return error = "\"maxTiles\" is " + std::to_string(set.maxTiles) + ": at least 1", false;
+    if (set.maxPolys < 1)
+        return error = "\"maxPolys\" is " + std::to_string(set.maxPolys) + ": at least 1", false;
+    for (const auto& [name, value] :
+         {std::pair("tileWidth", set.tileWidth), std::pair("tileDepth", set.tileDepth)})
+        if (!std::isfinite(value) || !(value > 0.0f))
+            return error = std::string("\"") + name + "\" is " + FormatString("%g", double(value)) +
+                           ": a finite number above 0",
+                   false;
+    if (!Finite(set.origin))
+        return error = "\"origin\" holds finite numbers only", false;
+    const int32_t slotBits = NavReferenceBits(set.maxTiles), polyBits = NavReferenceBits(set.maxPolys);
+    if (slotBits + polyBits > kNavMaxReferenceIndexBits)
+        return error = "\"maxTiles\" " + std::to_string(set.maxTiles) + " and \"maxPolys\" " +
+                       std::to_string(set.maxPolys) + " take " + std::to_string(slotBits + polyBits) +
+                       " bits of a polygon reference: at most " + std::to_string(kNavMaxReferenceIndexBits),
+               false;
+    if (int64_t(set.tiles.size()) > (int64_t(1) << slotBits))
+        return error = std::to_string(set.tiles.size()) + " tiles: \"maxTiles\" " +
+                       std::to_string(set.maxTiles) + " allows at most " +
+                       std::to_string(int64_t(1) << slotBits),
+               false;
+    for (size_t i = 0; i < set.tiles.size(); ++i)
+    {
+        const NavSourceTile& tile = set.tiles[i];
+        const std::string name = "tile (" + std::to_string(tile.x) + ", " + std::to_string(tile.y) +
+                                 ") of layer " + std::to_string(tile.layer);
+        for (size_t k = 0; k < i; ++k)
+            if (set.tiles[k].x == tile.x && set.tiles[k].y == tile.y && set.tiles[k].layer == tile.layer)
+                return error = name + " is given twice", false;
+        const size_t polygons = tile.polygons.size() + tile.offMeshLinks.size();
+        if (int64_t(polygons) > (int64_t(1) << polyBits))
+            return error = name + " holds " + std::to_string(polygons) +
+                           " polygons with its off-mesh links: \"maxPolys\" " + std::to_string(set.maxPolys) +
+                           " allows at most " + std::to_string(int64_t(1) << polyBits),
+                   false;
+        for (const NavSourcePolygon& polygon : tile.polygons)
+        {
+            // Each triangle given brings its three corners as detail points, named from the
+            // polygon's vertex count on.
+            const size_t most =
+                (kNavMaxDetailIndex + 1 - std::min(polygon.vertices.size(), kNavMaxDetailIndex)) / 3;
+            if (polygon.detailTriangles.size() > most)
+                return error = "a polygon of " + name + " has " +
+                               std::to_string(polygon.detailTriangles.size()) +
+                               " detail triangles: at most " + std::to_string(most) + " with its " +
+                               std::to_string(polygon.vertices.size()) + " vertices",
+                       false;
+        }
+    }
+    return true;
+}
+
 bool ExpandNavMeshSource(const Json& source, Json& fields, std::string& error)
 {
     NavSourceSet set;
     std::vector<uint8_t> bytes;
-    if (!ReadNavMeshSource(source, set, error) || !WriteNavTileSet(set, bytes, error))
+    if (!ReadNavMeshSource(source, set, error) || !CheckNavSourceSet(set, error) ||
+        !WriteNavTileSet(set, bytes, error))
         return false;
+    // What the player would still refuse (the same rules, on the bytes it reads).
+    const std::string problem = DescribeTileSetProblem(bytes.data(), bytes.size());
+    if (!problem.empty())
+        return error = problem, false;
     if (fields.contains("m_MeshData"))
         return error = "\"m_MeshData\" comes from the nav mesh source and cannot be given beside it", false;
     Json data = Json::array();

@@ -66,5 +66,10 @@ bool WriteNavTileBlock(const NavSourceSet& set, const NavSourceTile& tile, std::
 bool WriteNavTileSet(const NavSourceSet& set, std::vector<uint8_t>& out, std::string& error);
 bool ReadNavMeshSource(const Json& source, NavSourceSet& set, std::string& error);
 
+// False with a message naming the value and its bound when the player could not make the set
+// (its grid, a tile given twice, a tile's polygons beyond "maxPolys", a polygon's detail
+// triangles beyond what its 16-bit detail indices reach).
+bool CheckNavSourceSet(const NavSourceSet& set, std::string& error);
+
 // Lays "m_MeshData" over the source's fields; false with a message naming the problem.
 bool ExpandNavMeshSource(const Json& source, Json& fields, std::string& error);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "Runtime/Core/Objects/GameObject.h"
 #include "Runtime/Core/Files/CurrentDirectory.h"
 #include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Mono/MonoThreadStates.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingObjects.h"
 #include "Runtime/Mono/ScriptingClassQueries.h"
@@ -219,6 +222,73 @@ TEST(MonoRuntime, AttachCountsNestAndDetachWithoutAttachFails)
     EXPECT_TRUE(attachedBetween);
     EXPECT_TRUE(results[2]);
     EXPECT_FALSE(results[3]);
+}
+
+namespace
+{
+// What an engine thread does between its waits: managed allocations in the managed state, from
+// frames laid over those of its attach.
+__attribute__((noinline, no_sanitize("address"))) void RunManagedWork()
+{
+    volatile uintptr_t frames[1024];
+    for (volatile uintptr_t& word : frames)
+        word = 0;
+    MonoGCUnsafeRegion managed;
+    for (int i = 0; i < 1000; ++i)
+        mono_string_new(mono_get_root_domain(), "work");
+}
+} // namespace
+
+// An attached thread waits in native code while another thread collects, twice in each of two
+// attachments: the second attach marks the thread as running native code again (the runtime
+// still knows it after its first detach, and unmarked, the first collection would wait for it
+// forever), and each detach finds the runtime's thread object the collections moved.
+TEST(MonoRuntime, AThreadAttachedAcrossCollectionsDetaches)
+{
+    GetTestMonoManager();
+    std::mutex mutex;
+    std::condition_variable changed;
+    int stage = 0;
+    bool detached[2] = {};
+    auto advance = [&](int to)
+    {
+        std::lock_guard<std::mutex> hold(mutex);
+        stage = to;
+        changed.notify_all();
+    };
+    auto await = [&](int at)
+    {
+        std::unique_lock<std::mutex> hold(mutex);
+        changed.wait(hold, [&] { return stage >= at; });
+    };
+    // The scripts' domain, as the loading thread attaches to it.
+    MonoDomain* domain = mono_domain_get();
+    std::thread worker(
+        [&]
+        {
+            for (int round = 0; round < 2; ++round)
+            {
+                AttachCurrentThreadToRuntime(domain);
+                RunManagedWork();
+                advance(1 + round * 2);
+                await(2 + round * 2);
+                detached[round] = DetachCurrentThreadFromRuntime();
+            }
+        });
+    for (int round = 0; round < 2; ++round)
+    {
+        await(1 + round * 2);
+        for (int collection = 0; collection < 4; ++collection)
+        {
+            for (int i = 0; i < 20000; ++i)
+                mono_string_new(domain, "garbage that fills the nursery again");
+            mono_gc_collect(collection % 2 ? mono_gc_max_generation() : 0);
+        }
+        advance(2 + round * 2);
+    }
+    worker.join();
+    EXPECT_TRUE(detached[0]);
+    EXPECT_TRUE(detached[1]);
 }
 
 namespace

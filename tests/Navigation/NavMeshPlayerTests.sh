@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The player on the default game with a nav mesh named by the scene's navigation settings: a
 # mesh made by the content tool loads without a word; a copy whose mesh bytes are cut short
-# reports "Creating NavMesh failed" once and the game goes on.
+# reports "Creating NavMesh failed" once, naming the asset and the reason, and the game goes on.
 # Usage: NavMeshPlayerTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
 set -uo pipefail
 source "$(dirname "$0")/../DefaultGame.sh"
@@ -32,12 +32,13 @@ PY
     cp -r "$MANAGED" "$WORK/$name/Data/Managed"
 }
 
-# run NAME COUNT: the player runs to its end, printing the failure line COUNT times.
+# run NAME COUNT [LINE]: the player runs to its end, printing the failure line COUNT times (as
+# LINE, naming the asset and the reason, when given).
 run() {
-    local name=$1 count=$2 output status lines
+    local name=$1 count=$2 line=${3:-Creating NavMesh failed} output status lines
     output=$(timeout 300 "$PLAYER" --frames 5 --frame-time 0.02 "$WORK/$name" 2>&1)
     status=$?
-    lines=$(grep -cF "Creating NavMesh failed" <<<"$output")
+    lines=$(grep -cF "$line" <<<"$output")
     if [ "$status" != 0 ]; then echo "FAIL $name: status $status"; echo "$output" | tail -20; failures=$((failures + 1))
     elif grep -qE "Sanitizer|runtime error" <<<"$output"; then echo "FAIL $name: sanitizer report"; echo "$output"; failures=$((failures + 1))
     elif [ "$lines" != "$count" ]; then echo "FAIL $name: $lines failure lines, expected $count"; echo "$output" | tail -20; failures=$((failures + 1))
@@ -49,5 +50,5 @@ scene good '{"fields": {"m_Name": "Floor", "m_Heightmaps": []}, "navMesh": {"til
 run good 0
 # "TESM", version 1, one tile, and nothing after the grid.
 scene cut '{"fields": {"m_Name": "Cut", "m_MeshData": [84, 69, 83, 77, 1, 0, 0, 0, 1, 0, 0, 0], "m_Heightmaps": []}}'
-run cut 1
+run cut 1 "Creating NavMesh failed for \"Cut\": the data holds 12 bytes, less than the 40 of a tile set's header"
 exit $((failures > 0))

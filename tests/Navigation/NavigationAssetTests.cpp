@@ -130,6 +130,7 @@ TEST(NavMeshAsset, RuntimeFromTheMeshData)
     for (const Case& c : cases)
     {
         NavMesh* mesh = Produce<NavMesh>(ClassID_NavMesh);
+        mesh->SetName("Floor");
         mesh->SetMeshData(c.data);
         if (c.heightmaps)
             mesh->GetHeightmaps().push_back(HeightmapData{Vector3f(0, 0, 0), PPtr<Object>()});
@@ -141,7 +142,16 @@ TEST(NavMeshAsset, RuntimeFromTheMeshData)
         EXPECT_EQ(mesh->GetHeightMeshQuery() != nullptr, c.heightQuery) << c.name;
         if (c.heightQuery)
             EXPECT_EQ(mesh->GetQuery()->heightQuery, mesh->GetHeightMeshQuery()) << c.name;
-        EXPECT_EQ(CountLines(log.Take(), "Creating NavMesh failed"), c.failures) << c.name;
+        const std::vector<std::string> lines = log.Take();
+        EXPECT_EQ(CountLines(lines, "Creating NavMesh failed"), c.failures) << c.name;
+        // The line names the asset and why its mesh cannot be made.
+        if (c.failures)
+            EXPECT_EQ(
+                CountLines(
+                    lines,
+                    "Creating NavMesh failed for \"Floor\": a tile entry runs past the end of the data"),
+                1)
+                << c.name;
         Object::DestroyAndFree(mesh);
     }
 }

@@ -77,7 +77,8 @@ TEST_F(PhysicsFixture, DragSlowsAFallAndASpinByExponentialDecay)
     }
 }
 
-// Drag that is not finite is refused like every other value, from a setter or from content.
+// Drag that is not finite is refused like every other value, from a setter or from content,
+// and reported either way.
 TEST_F(PhysicsFixture, DragThatIsNotFiniteIsRefusedAndRepaired)
 {
     NewBox("ground", Vector3f(0, -0.5f, 0), Vector3f(20, 1, 20), false);
@@ -119,7 +120,15 @@ TEST_F(PhysicsFixture, DragThatIsNotFiniteIsRefusedAndRepaired)
         loaded->Transfer(read);
         read.GetReader().End();
     }
-    loaded->CheckConsistency();
+    {
+        LogCapture log;
+        loaded->CheckConsistency();
+        loaded->CheckConsistency(); // repaired: nothing more to report
+        const std::vector<std::string> messages = log.Messages();
+        EXPECT_EQ(
+            std::count(messages.begin(), messages.end(), "Invalid parameter because it was infinity or nan."),
+            2);
+    }
     write(loaded);
     float drags[2];
     memcpy(drags, bytes.data() + bytes.size() - 20, sizeof drags);

@@ -390,7 +390,7 @@ namespace Game
 
         public bool TrySpendCurrency()
         {
-            int cost = LevelContext.GetScaledCost();
+            int cost = LevelContext.GetScaledCost(cappedMaximum);
             if (cappedBalance < cost)
             {
                 RefillPopup.closeAfterPurchase = true;

@@ -236,7 +236,7 @@ namespace Game
         {
             Breadcrumbs.Leave(BeginPrefix + name);
             bool pending = PendingOperations.ContainsKey(name);
-            PendingOperations[name] = Time.realtimeSinceStartup;
+            PendingOperations[name] = OperationClock();
             if (!pending)
                 InputBlocker.Lock(true);
         }
@@ -250,10 +250,20 @@ namespace Game
                 Debug.LogWarning("No blocking operation " + name + " is pending");
                 return;
             }
-            float elapsed = Time.realtimeSinceStartup - started;
+            float elapsed = OperationClock() - started;
             Breadcrumbs.Leave(EndPrefix + name + ElapsedBefore + elapsed + ElapsedAfter);
             PendingOperations.Remove(name);
             InputBlocker.Unlock(true);
+        }
+
+        // Seconds on the monotonic clock. The engine's real time starts again from 0 once the
+        // first level has loaded, after this component's Awake began the start-up operation:
+        // measured on it, that operation would end before it began.
+        private static readonly System.Diagnostics.Stopwatch s_OperationClock = System.Diagnostics.Stopwatch.StartNew();
+
+        private static float OperationClock()
+        {
+            return (float)s_OperationClock.Elapsed.TotalSeconds;
         }
 
         public bool HasBlockingOperations()

@@ -17,6 +17,7 @@ namespace VantuEngine
         [SerializeField] float m_CaretFlashSpeed = -1;
         [SerializeField] Color m_SelectionTint = new Color(0.5f, 0.5f, 1f, 1f);
 
+        public bool selectWordOnDoubleClick { get { return m_SelectWordOnDoubleClick; } set { m_SelectWordOnDoubleClick = value; } }
         public Color caretColor { get { return m_CaretColor; } }
         public Color selectionTint { get { return m_SelectionTint; } }
         public float caretFlashSpeed { get { return m_CaretFlashSpeed >= 0 ? m_CaretFlashSpeed : Internal_GetCursorFlashSpeed(); } }

@@ -114,6 +114,11 @@ namespace VantuTests
             Assert.AreEqual(first + 1, GUIUtility.GetPermanentControlID(), "consecutive");
             Assert.AreEqual(first + 2, GUIUtility.GetControlID(FocusType.Clickable), "outside a GUI pass: permanent");
             Assert.AreEqual(2.0f, new GUISettings().caretFlashSpeed, "flash speed");
+            GUISettings settings = new GUISettings();
+            Assert.IsTrue(settings.selectWordOnDoubleClick, "a double click selects a word by default");
+            settings.selectWordOnDoubleClick = false;
+            FieldInfo stored = typeof(GUISettings).GetField("m_SelectWordOnDoubleClick", BindingFlags.Instance | BindingFlags.NonPublic);
+            Assert.IsTrue(!settings.selectWordOnDoubleClick && !(bool)stored.GetValue(settings), "the member is the stored field");
         }
 
         [Test]

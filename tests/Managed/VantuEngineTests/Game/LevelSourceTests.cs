@@ -1,5 +1,7 @@
 using System;
+using System.Collections.Generic;
 using Game;
+using VantuTests.GameServices;
 using VantuEngine;
 
 namespace VantuTests.GameBoard
@@ -240,6 +242,59 @@ namespace VantuTests.GameBoard
             finally
             {
                 VantuEngine.Object.DestroyImmediate(host);
+            }
+        }
+
+        // The map's level 1 only describes its level (no board) and the scene's source of it
+        // breaks a rule: the board names the source's level and that rule, not the map
+        // definition's missing board.
+        [Test]
+        public void TheBoardNamesTheLevelItRefusesAndTheRuleItBreaks()
+        {
+            string[] rows = { "RRRRR", "RRRRR", "RRRRR", "RRRRR", "RRRRR" };
+            // goals, weight, the bad row (null: none), the rule named
+            object[,] cases = {
+                { new int[500], 1f, null, "needs no goals or one for each of its 1 colours" },
+                { new[] { 9 }, -1f, null, "spawn entry 0 has the weight -1" },
+                { new[] { 9 }, 1f, "RRXRR", "row 3 names no colour with 'X'" },
+            };
+            for (int i = 0; i < cases.GetLength(0); i++)
+                using (BoardFixture f = new BoardFixture(1))
+                {
+                    LevelDefinition described = f.Make<LevelDefinition>("Map Level 1");
+                    described.title = "Three Chains";
+                    LevelContext.currentLevelDef = described;
+                    LevelContext.currentLevelIndex = 0;
+                    GameObject host = new GameObject("Level Host");
+                    f.made.Add(host);
+                    host.SetActive(false);
+                    string[] levelRows = (string[])rows.Clone();
+                    if (cases[i, 2] != null)
+                        levelRows[2] = (string)cases[i, 2];
+                    LevelSource source = Source(host, new[] { "Red" }, new[] { (float)cases[i, 1] }, levelRows);
+                    source.title = "Three Chains";
+                    source.goals = (int[])cases[i, 0];
+                    List<string> lines = SceneHelperFixture.Logged(() => host.SetActive(true));
+                    Assert.IsTrue(LevelContext.currentLevelDef == described, "case " + i + ": the described level stays");
+                    f.boardObject = new GameObject("Test Board");
+                    f.board = f.boardObject.AddComponent<Game.Board>();
+                    bool set = true;
+                    lines.AddRange(SceneHelperFixture.Logged(() => set = f.board.SetUp(described)));
+                    string expected = "Board: level \"Three Chains\" refused: " + cases[i, 3];
+                    Assert.IsTrue(!set && lines.Contains(expected), "case " + i + ": " + string.Join(" | ", lines.ToArray()));
+                    Assert.IsTrue(!lines.Exists(l => l.Contains("no block layout")), "case " + i + ": not the described level's board");
+                }
+            // A definition with its own board that breaks a rule is named by its title.
+            using (BoardFixture f = new BoardFixture(1))
+            {
+                BlockGroup group = f.Group("Plain", f.Type("Red", f.Element("Fire")));
+                LevelDefinition level = f.Level(2, 2, group, BoardFixture.Entry(group, -1f, -1));
+                level.title = "Titled";
+                f.boardObject = new GameObject("Test Board");
+                f.board = f.boardObject.AddComponent<Game.Board>();
+                List<string> lines = SceneHelperFixture.Logged(() => f.board.SetUp(level));
+                Assert.IsTrue(lines.Contains("Board: level \"Titled\" refused: spawn entry 0 has the weight -1"),
+                              string.Join(" | ", lines.ToArray()));
             }
         }
 

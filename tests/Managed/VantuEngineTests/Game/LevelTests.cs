@@ -268,6 +268,18 @@ namespace VantuTests.GameBoard
                     level.priceMultiplier = cases[i, 1];
                     Assert.AreEqual((int)cases[i, 2], LevelContext.GetScaledCost(), "case " + i);
                 }
+                // A damaged multiplier: negative, not a number, or a cost no integer holds; then
+                // the same held to a capped maximum of 20.
+                price.value = 6;
+                float[] damaged = { -3f, float.NaN, float.PositiveInfinity, 1e30f, 4f };
+                int[] unbounded = { 0, 0, int.MaxValue, int.MaxValue, 24 }, capped = { 0, 0, 20, 20, 20 };
+                for (int i = 0; i < damaged.Length; i++)
+                {
+                    level.priceMultiplier = damaged[i];
+                    Assert.AreEqual(unbounded[i], LevelContext.GetScaledCost(), "multiplier " + damaged[i]);
+                    Assert.AreEqual(capped[i], LevelContext.GetScaledCost(20), "multiplier " + damaged[i] + " under 20");
+                }
+                Assert.AreEqual(0, LevelContext.GetScaledCost(0), "nothing under a maximum of 0");
                 LevelContext.currentLevelDef = null;
                 Assert.AreEqual(0, LevelContext.GetScaledCost(), "no level");
             }

@@ -88,6 +88,12 @@ namespace VantuTests.GameProfile
                 f.now = f.now.AddSeconds(61);
                 data.UpdateRefill();
                 Assert.AreEqual(3, data.cappedBalance, "the config's refill period");
+                level.priceMultiplier = -3f;
+                Assert.IsTrue(data.TrySpendCurrency() && data.cappedBalance == 3, "a negative price pays nothing back");
+                level.priceMultiplier = 1e30f;
+                Assert.IsTrue(!data.TrySpendCurrency() && data.cappedBalance == 3, "a price beyond any integer is the maximum");
+                data.Refill();
+                Assert.IsTrue(data.TrySpendCurrency() && data.cappedBalance == 0, "which a full balance pays");
                 LevelContext.currentLevelDef = null;
             }
         }

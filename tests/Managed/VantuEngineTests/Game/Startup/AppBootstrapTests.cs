@@ -200,13 +200,7 @@ namespace VantuTests.GameStartup
                 Assert.AreEqual(2, StartupFixture.Count(lines, AppBootstrap.BeginPrefix + "save"), "a breadcrumb per begin");
                 lines = b.Logged(() => boot.EndBlockingOperation("save"));
                 Assert.IsTrue(k.overlayLockCount == 2 && !boot.PendingOperations.ContainsKey("save"), "save ended");
-                string crumb = lines.Find(l => l.Contains(AppBootstrap.EndPrefix + "save" + AppBootstrap.ElapsedBefore));
-                Assert.IsTrue(crumb != null, "the end breadcrumb: " + string.Join(" | ", lines.ToArray()));
-                string seconds = crumb.Substring(crumb.IndexOf(AppBootstrap.ElapsedBefore) + AppBootstrap.ElapsedBefore.Length);
-                seconds = seconds.Substring(0, seconds.Length - AppBootstrap.ElapsedAfter.Length);
-                float elapsed;
-                Assert.IsTrue(float.TryParse(seconds, NumberStyles.Float, CultureInfo.InvariantCulture, out elapsed) && elapsed >= 0f,
-                              "elapsed seconds in the breadcrumb: " + crumb);
+                AssertEndedAfterItBegan(lines, "save");
                 lines = b.Logged(() => boot.EndBlockingOperation("save"));
                 Assert.IsTrue(k.overlayLockCount == 2 && StartupFixture.Count(lines, "Warning: No blocking operation save") == 1,
                               "a second end warns and changes nothing");
@@ -220,6 +214,41 @@ namespace VantuTests.GameStartup
                 TestPlatform.GameCenterSettle();
                 Assert.IsTrue(k.lockCount == 0 && !k.overlayObject.activeSelf && !InputBlocker.IsLocked(), "input unlocked");
                 Assert.IsTrue(!boot.PendingOperations.ContainsKey(AppBootstrap.StartupOperation), "start-up ended");
+            }
+        }
+
+        // The end breadcrumb of the operation, with seconds of 0 or more.
+        private static void AssertEndedAfterItBegan(List<string> lines, string name)
+        {
+            string crumb = lines.Find(l => l.Contains(AppBootstrap.EndPrefix + name + AppBootstrap.ElapsedBefore));
+            Assert.IsTrue(crumb != null, "the end breadcrumb: " + string.Join(" | ", lines.ToArray()));
+            string seconds = crumb.Substring(crumb.IndexOf(AppBootstrap.ElapsedBefore) + AppBootstrap.ElapsedBefore.Length);
+            seconds = seconds.Substring(0, seconds.Length - AppBootstrap.ElapsedAfter.Length);
+            float elapsed;
+            Assert.IsTrue(float.TryParse(seconds, NumberStyles.Float, CultureInfo.InvariantCulture, out elapsed) && elapsed >= 0f,
+                          "elapsed seconds in the breadcrumb: " + crumb);
+        }
+
+        // The engine's real time starts again once the first level has loaded, after the
+        // start-up operation began: the operations are timed on a clock that never goes back.
+        [Test]
+        public void AnOperationEndsNoEarlierThanItBegan()
+        {
+            using (BootstrapFixture b = new BootstrapFixture())
+            {
+                AppBootstrap boot = b.Bootstrap(null);
+                boot.BeginBlockingOperation("save");
+                List<string> lines;
+                TestPlatform.NextFrame(-5f);
+                try
+                {
+                    lines = b.Logged(() => boot.EndBlockingOperation("save"));
+                }
+                finally
+                {
+                    TestPlatform.NextFrame(5f);
+                }
+                AssertEndedAfterItBegan(lines, "save");
             }
         }
 
