@@ -1,8 +1,15 @@
 // Writes the seed corpus of the animator controller reader's fuzz target: a fresh controller
 // and a small one (two layers on one state machine of two states with a transition, an
 // any-state transition, a 1D and a 2D blend tree, two parameters, names and the fuzz target's
-// two clips), each read plainly and in resource-image mode (the first byte).
+// two clips), each read plainly and in resource-image mode (the first byte). Then the shapes
+// that once hung, overflowed or swamped the reader, or carried NaN into a pose: a tree whose
+// nodes share children (the count grew like the Fibonacci numbers), a deep chain of one-child
+// nodes, a wide tree in a state machine of many motion sets whose per-animator blocks pass the
+// limit, and the small
+// controller with a speed, a transition duration, an exit time, a 2D position or a leaf
+// duration that is not finite.
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -87,6 +94,103 @@ StateConstant* State(memory::Allocator& a, uint32_t type, uint32_t destination)
     return state;
 }
 
+// Node i weighs nodes i + 1 and i + 2 (simple directional 2D); the last two are leaves.
+BlendTreeConstant* SharedChildrenTree(memory::Allocator& a, uint32_t count)
+{
+    std::vector<BlendTreeNodeConstant*> nodes;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        auto* node = a.Construct<BlendTreeNodeConstant>();
+        if (i + 2 < count)
+        {
+            node->m_BlendType = kSimpleDirectional2D;
+            node->m_BlendEventID = node->m_BlendEventYID = 101;
+            Fill<uint32_t>(a, node->m_ChildCount, node->m_ChildIndices, {i + 1, i + 2});
+            auto* data = a.Construct<Blend2dDataConstant>();
+            Fill<BlendVector2>(a, data->m_ChildCount, data->m_ChildPositionArray, {{1, 0}, {0, 1}});
+            node->m_Blend2dData.Reset(data);
+        }
+        else
+            node->m_ClipID = i;
+        nodes.push_back(node);
+    }
+    auto* tree = a.Construct<BlendTreeConstant>();
+    Point(a, tree->m_NodeCount, tree->m_NodeArray, nodes);
+    return tree;
+}
+
+// A chain of one-child 1D nodes down to one leaf.
+BlendTreeConstant* ChainTree(memory::Allocator& a, uint32_t count)
+{
+    std::vector<BlendTreeNodeConstant*> nodes;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        auto* node = a.Construct<BlendTreeNodeConstant>();
+        if (i + 1 < count)
+        {
+            Fill<uint32_t>(a, node->m_ChildCount, node->m_ChildIndices, {i + 1});
+            auto* data = a.Construct<Blend1dDataConstant>();
+            Fill<float>(a, data->m_ChildCount, data->m_ChildThresholdArray, {0});
+            node->m_Blend1dData.Reset(data);
+        }
+        else
+            node->m_ClipID = 1;
+        nodes.push_back(node);
+    }
+    auto* tree = a.Construct<BlendTreeConstant>();
+    Point(a, tree->m_NodeCount, tree->m_NodeArray, nodes);
+    return tree;
+}
+
+// A simple directional root over leaves that may all weigh at once.
+BlendTreeConstant* WideTree(memory::Allocator& a, uint32_t leaves)
+{
+    auto* root = a.Construct<BlendTreeNodeConstant>();
+    root->m_BlendType = kSimpleDirectional2D;
+    std::vector<uint32_t> children;
+    std::vector<BlendVector2> positions;
+    std::vector<BlendTreeNodeConstant*> nodes{root};
+    for (uint32_t l = 0; l < leaves; ++l)
+    {
+        children.push_back(l + 1);
+        positions.push_back({float(l), 1});
+        auto* leaf = a.Construct<BlendTreeNodeConstant>();
+        leaf->m_ClipID = 1 + l % 2;
+        leaf->m_Duration = 1;
+        nodes.push_back(leaf);
+    }
+    Fill<uint32_t>(a, root->m_ChildCount, root->m_ChildIndices, children);
+    auto* data = a.Construct<Blend2dDataConstant>();
+    Fill<BlendVector2>(a, data->m_ChildCount, data->m_ChildPositionArray, positions);
+    root->m_Blend2dData.Reset(data);
+    auto* tree = a.Construct<BlendTreeConstant>();
+    Point(a, tree->m_NodeCount, tree->m_NodeArray, nodes);
+    return tree;
+}
+
+// The first state of the filled controller plays the tree; with motion sets, its state machine
+// has that many (the others play nothing), and each animator keeps leaf records for each.
+void PlayTree(AnimatorController& controller, BlendTreeConstant* tree, uint32_t motionSets = 0)
+{
+    auto* constant = const_cast<ControllerConstant*>(controller.GetControllerConstant());
+    memory::Allocator& a = controller.GetAllocator();
+    StateMachineConstant& machine = *constant->m_StateMachineArray.Get()[0];
+    machine.m_StateConstantArray.Get()[0]->m_BlendTreeConstantArray.Get()[0].Reset(tree);
+    if (motionSets == 0)
+        return;
+    machine.m_MotionSetCount = motionSets;
+    for (uint32_t s = 0; s < machine.m_StateConstantCount; ++s)
+    {
+        StateConstant& state = *machine.m_StateConstantArray.Get()[s];
+        std::vector<int32_t> trees(motionSets, -1);
+        trees[0] = 0;
+        uint32_t indexCount = 0;
+        Fill<int32_t>(a, indexCount, state.m_BlendTreeConstantIndexArray, trees);
+        Fill<LeafInfoConstant>(a, state.m_MotionSetCount, state.m_LeafInfoArray,
+                               std::vector<LeafInfoConstant>(motionSets));
+    }
+}
+
 void FillController(AnimatorController& controller)
 {
     auto* constant = const_cast<ControllerConstant*>(controller.GetControllerConstant());
@@ -129,7 +233,7 @@ int main(int argc, char** argv)
         clip = static_cast<AnimationClip*>(
             Object::Produce(ClassID_AnimationClip, 0, kMemAnimation, kCreateObjectDefault));
     std::vector<std::string> seeds;
-    for (int variant = 0; variant < 2; ++variant)
+    for (int variant = 0; variant < 11; ++variant)
     {
         auto& controller = *static_cast<AnimatorController*>(
             Object::Produce(ClassID_AnimatorController, 0, kMemAnimation, kCreateObjectDefault));
@@ -141,6 +245,57 @@ int main(int argc, char** argv)
             FillController(controller);
             controller.m_AnimationClips = {PPtr<AnimationClip>(clips[0]), PPtr<AnimationClip>(clips[1]),
                                            PPtr<AnimationClip>(clips[0])};
+            auto* constant = const_cast<ControllerConstant*>(controller.GetControllerConstant());
+            memory::Allocator& a = controller.GetAllocator();
+            StateConstant& state = *constant->m_StateMachineArray.Get()[0]->m_StateConstantArray.Get()[0];
+            BlendTreeNodeConstant& root = *state.m_BlendTreeConstantArray.Get()[0]->m_NodeArray.Get()[0];
+            const float nan = std::numeric_limits<float>::quiet_NaN();
+            switch (variant)
+            {
+            case 2:
+                PlayTree(controller, SharedChildrenTree(a, 40));
+                break;
+            case 3:
+                PlayTree(controller, ChainTree(a, 800));
+                break;
+            case 4:
+                PlayTree(controller, WideTree(a, 400), 800);
+                break;
+            case 5:
+                state.m_Speed = nan;
+                break;
+            case 6:
+                state.m_TransitionConstantArray.Get()[0]->m_TransitionDuration =
+                    std::numeric_limits<float>::infinity();
+                break;
+            case 7:
+            {
+                ConditionConstant& condition =
+                    *state.m_TransitionConstantArray.Get()[0]->m_ConditionConstantArray.Get()[0];
+                condition.m_ConditionMode = kConditionExitTime;
+                condition.m_ExitTime = nan;
+                break;
+            }
+            case 8:
+                root.m_Blend1dData->m_ChildThresholdArray.Get()[0] = nan;
+                break;
+            case 9:
+            {
+                // The second state's tree is the 2D one.
+                StateConstant& second =
+                    *constant->m_StateMachineArray.Get()[0]->m_StateConstantArray.Get()[1];
+                second.m_BlendTreeConstantArray.Get()[0]
+                    ->m_NodeArray.Get()[0]
+                    ->m_Blend2dData->m_ChildPositionArray.Get()[1]
+                    .x = nan;
+                break;
+            }
+            case 10:
+                state.m_BlendTreeConstantArray.Get()[0]->m_NodeArray.Get()[1]->m_Duration = nan;
+                break;
+            default:
+                break;
+            }
             WriteObjectToBuffer(controller, bytes, 0);
         }
         const std::string stored(reinterpret_cast<const char*>(bytes.data()), bytes.size());

@@ -1,8 +1,11 @@
 // Writes the seed corpus of the Animator's fuzz target: animators written by the class itself
 // (references by the IDs the target resolves: 1 the avatar, 2 the controller), each with an
 // avatar (none, or a generic rig of three nodes) and a controller (none, or two states over two
-// clips on one or two layers), each part after its 16-bit length.
+// clips on one or two layers), each part after its 16-bit length; then the two-state controller
+// with a transition duration, a state speed or an exit time that is not finite (which once
+// made the sprite vanish, freeze or stay in its state for ever).
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -60,7 +63,7 @@ int main(int argc, char** argv)
         animator_content::MakeMovingClip(*clips[i], "sprite", i * 10.0f, i * 10.0f + 1);
     }
     std::vector<std::string> seeds;
-    for (int variant = 0; variant < 6; ++variant)
+    for (int variant = 0; variant < 9; ++variant)
     {
         auto& animator =
             *static_cast<Animator*>(Object::Produce(ClassID_Animator, 0, kMemAnimation, kCreateObjectDefault));
@@ -80,6 +83,19 @@ int main(int argc, char** argv)
             Object::Produce(ClassID_AnimatorController, 0, kMemAnimation, kCreateObjectDefault));
         controller.SetName("states");
         animator_content::GiveTwoStateConstant(controller, *clips[0], *clips[1], variant != 2, variant == 4 ? 2 : 1);
+        if (variant >= 6)
+        {
+            auto* constant = const_cast<gaitrix::ControllerConstant*>(controller.GetControllerConstant());
+            gaitrix::StateConstant& first = *constant->StateMachine(0).m_StateConstantArray.Get()[0];
+            gaitrix::TransitionConstant& toB = *first.m_TransitionConstantArray.Get()[0];
+            const float nan = std::numeric_limits<float>::quiet_NaN();
+            if (variant == 6)
+                toB.m_TransitionDuration = nan;
+            else if (variant == 7)
+                first.m_Speed = nan;
+            else
+                toB.m_ConditionConstantArray.Get()[0]->m_ExitTime = nan;
+        }
         dynamic_array<uint8_t> animatorBytes(kMemTempAlloc), controllerBytes(kMemTempAlloc);
         WriteObjectToBuffer(animator, animatorBytes, 0);
         WriteObjectToBuffer(controller, controllerBytes, 0);

@@ -1,8 +1,11 @@
 // Writes the seed corpus of the avatar reader's fuzz target: a fresh avatar and a small human
 // rig (full and human skeletons with poses, names in the table of strings), each read plainly
-// and in resource-image mode (the first byte).
+// and in resource-image mode (the first byte); then the rig with a human scale or a stretch or
+// twist setting that is not finite, or a scale of 0 (which once moved the game object to NaN).
 #include <cstdio>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Classes/Registration/RegisterClasses.h"
@@ -77,6 +80,17 @@ int main(int argc, char** argv)
     {
         seeds.push_back(mode + freshBytes);
         seeds.push_back(mode + rigBytes);
+    }
+    gaitrix::Human& human = *constant->m_Human;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::pair<float*, float> damaged[] = {
+        {&human.m_Scale, nan}, {&human.m_Scale, 0}, {&human.m_ArmStretch, nan}, {&human.m_LegTwist, nan}};
+    for (const auto& [setting, value] : damaged)
+    {
+        const float kept = *setting;
+        *setting = value;
+        seeds.push_back('\0' + SerializedObjectBytes(*rig));
+        *setting = kept;
     }
     Object::Delete(fresh);
     Object::Delete(rig);

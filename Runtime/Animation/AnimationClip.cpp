@@ -197,6 +197,20 @@ void AnimationClip::SkipDamagedKeys()
     ReportLogMessage(message.c_str(), 0, "", __LINE__, LogModeWarning, GetInstanceID(), 0);
 }
 
+void AnimationClip::RefuseBrokenMuscleClip()
+{
+    m_BrokenMuscleClipField.clear();
+    const ClipMuscleConstant* muscle = GetRuntimeAsset();
+    std::string field;
+    if (!muscle || gaitrix::ValidateClipMuscleConstant(*muscle, field))
+        return;
+    m_BrokenMuscleClipField = field;
+    const std::string message = std::string("The animation clip '") + GetName() +
+                                "' has a broken muscle clip (" + field + "): it is not used";
+    ErrorStringObject(message.c_str(), GetInstanceID());
+    DropMuscleClip();
+}
+
 void AnimationClip::DropMuscleClip()
 {
     m_MuscleClip.reset();

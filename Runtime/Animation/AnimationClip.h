@@ -187,6 +187,11 @@ class AnimationClip : public Motion
     // not, cannot be sampled: a damaged file's are dropped after reading (the frame rate becomes
     // 60), with one warning for the clip.
     void SkipDamagedKeys();
+    // A muscle clip the animator could not play (see gaitrix::ValidateClipMuscleConstant) is
+    // dropped at load, with one error naming the clip and the field.
+    void RefuseBrokenMuscleClip();
+    // The field of the muscle clip the last read refused, empty when it was kept.
+    const std::string& GetBrokenMuscleClipField() const { return m_BrokenMuscleClipField; }
 
     // Adds, replaces or removes (a null curve) one curve. The script is the instance ID of the
     // script class for class 114 and 0 otherwise.
@@ -242,6 +247,7 @@ class AnimationClip : public Motion
     PPtrCurves m_PPtrCurves;
     Events m_Events;
     std::unique_ptr<ClipMuscleConstant> m_MuscleClip;
+    std::string m_BrokenMuscleClipField;
     std::pair<float, float> m_CachedRange;
 };
 
@@ -335,6 +341,7 @@ template <class TransferFunction> void AnimationClip::Transfer(TransferFunction&
     if (transfer.IsReading())
     {
         SkipDamagedKeys();
+        RefuseBrokenMuscleClip();
         m_CachedRange = {INFINITY, -INFINITY};
     }
 }

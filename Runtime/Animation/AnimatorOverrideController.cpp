@@ -13,7 +13,8 @@ AnimatorOverrideController::AnimatorOverrideController(MemoryLabel label)
 
 AnimatorOverrideController::~AnimatorOverrideController()
 {
-    ClearAnimationSet();
+    // The users may still read the set while they hear of it.
+    NotifyUsersAndClear();
     m_ControllerLink.Unlink();
     m_Clips.clear();
 }
@@ -23,7 +24,25 @@ void AnimatorOverrideController::AwakeAfterLoad(int32_t awakeMode)
     Super::AwakeAfterLoad(awakeMode);
     if (RuntimeAnimatorController* controller = m_Controller)
         controller->GetUsers().Attach(m_ControllerLink);
+    // Read again, the pairs may be others: what was built from the earlier ones goes.
+    NotifyUsersAndClear();
+}
+
+void AnimatorOverrideController::NotifyUsersAndClear()
+{
+    // Override controllers that override each other in a loop hear each other: each passes a
+    // change on once.
+    if (m_Notifying)
+        return;
+    m_Notifying = true;
+    m_Refused = false;
+    AnimatorBindings::AnimationSetBindings* set = m_AnimationSet;
+    m_AnimationSet = nullptr;
+    // Animators drop their bindings into the set, outer override controllers their own sets,
+    // before the set's memory goes; each binds again on demand.
     GetUsers().SendMessage(kOnDidModifyAnimatorController);
+    AnimatorBindings::DestroyAnimationSet(set, m_Allocator);
+    m_Notifying = false;
 }
 
 namespace
@@ -59,7 +78,7 @@ const gaitrix::ControllerConstant* AnimatorOverrideController::GetControllerCons
 
 AnimatorBindings::AnimationSetBindings* AnimatorOverrideController::GetAnimationSetBindings()
 {
-    if (!m_AnimationSet)
+    if (!m_AnimationSet && !m_Refused)
         BuildAnimationSet();
     return m_AnimationSet;
 }
@@ -116,20 +135,22 @@ void AnimatorOverrideController::BuildAnimationSet()
     if (!constant)
         return;
     RegisterWithClips();
-    m_AnimationSet = AnimatorBindings::CreateAnimationSet(*constant, GetAnimationClips(), m_Allocator);
+    m_AnimationSet = CreateAnimationSetWithinLimit(*constant, GetAnimationClips(), m_Allocator);
+    // Refused (or out of memory): not asked for again until a change is heard.
+    m_Refused = m_AnimationSet == nullptr;
 }
 
 void AnimatorOverrideController::ClearAnimationSet()
 {
-    AnimatorBindings::DestroyAnimationSet(m_AnimationSet, m_Allocator);
-    m_AnimationSet = nullptr;
+    if (m_AnimationSet)
+        NotifyUsersAndClear();
 }
 
 namespace
 {
 void HandleControllerOrMotionChanged(Object* receiver, int32_t, MessageData&)
 {
-    static_cast<AnimatorOverrideController*>(receiver)->ClearAnimationSet();
+    static_cast<AnimatorOverrideController*>(receiver)->NotifyUsersAndClear();
 }
 
 void RegisterAnimatorOverrideControllerClass()

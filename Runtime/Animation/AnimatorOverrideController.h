@@ -3,6 +3,9 @@
 // some of its clips for others. Everything the animator asks of it is answered from the
 // overridden controller with the clip list rewritten; the animation set for that list is built
 // on first request and dropped whenever the overridden controller or one of its clips changes.
+// Its users (animators and override controllers that override it) hear
+// "OnDidModifyAnimatorController" before the set goes, whether or not it had one, and when the
+// controller is read again or destroyed: they drop what they derived and bind again on demand.
 //
 // Main thread only.
 #include <cstdint>
@@ -47,7 +50,10 @@ class AnimatorOverrideController : public RuntimeAnimatorController
     AnimationClips GetOriginalAnimationClips() override;
 
     void BuildAnimationSet();
+    // Tells the users and drops the set, when there is one.
     void ClearAnimationSet();
+    // Tells the users (once, also through a loop of override controllers) and drops the set.
+    void NotifyUsersAndClear();
 
     RuntimeAnimatorController* GetController() const { return m_Controller; }
     void SetController(RuntimeAnimatorController* controller) { m_Controller = controller; }
@@ -72,6 +78,9 @@ class AnimatorOverrideController : public RuntimeAnimatorController
     RuntimeAnimatorController* EnterController();
 
     bool m_Answering = false;
+    bool m_Notifying = false;
+    // The set was refused (see BuildAnimationSet): not built again until a change is heard.
+    bool m_Refused = false;
     AnimatorBindings::AnimationSetBindings* m_AnimationSet = nullptr;
     gaitrix::memory::GaitrixAllocator m_Allocator;
     MutualLinkNode m_ControllerLink;

@@ -40,6 +40,13 @@ class RuntimeAnimatorController : public NamedObject
     // without checking that the overrides load.
     virtual AnimationClips GetOriginalAnimationClips() { return {}; }
 
+    // The animation set of the constant over the clips, from the allocator; null when it cannot
+    // be had, and null with an error naming the controller when the blocks each animator makes
+    // for it would pass gaitrix::kMaxAnimatorControllerBytes (the animators stay unbound).
+    AnimatorBindings::AnimationSetBindings*
+    CreateAnimationSetWithinLimit(const gaitrix::ControllerConstant& constant, const AnimationClips& clips,
+                                  gaitrix::memory::Allocator& allocator);
+
     MutualLinkList& GetUsers() { return m_Users; }
     MutualLinkList& GetClipLinks() { return m_ClipLinks; }
 

@@ -43,6 +43,17 @@ class Allocator
     }
 };
 
+// Byte counts of blocks that content sizes, for the checks before they are made: a product or a
+// sum past 64 bits stands at the largest count rather than wrapping.
+inline uint64_t BytesOf(uint64_t count, uint64_t size)
+{
+    return size != 0 && count > UINT64_MAX / size ? UINT64_MAX : count * size;
+}
+inline uint64_t AddBytes(uint64_t a, uint64_t b)
+{
+    return a > UINT64_MAX - b ? UINT64_MAX : a + b;
+}
+
 // One allocation of the memory manager per request, under the allocator's label.
 class GaitrixAllocator : public Allocator
 {

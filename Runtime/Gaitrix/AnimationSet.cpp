@@ -112,6 +112,24 @@ AnimationSetMemory* CreateAnimationSetMemory(const AnimationSet& set, bool bound
     return memory;
 }
 
+uint64_t AnimationSetMemoryBytes(const AnimationSet& set)
+{
+    using memory::AddBytes;
+    using memory::BytesOf;
+    uint64_t bytes =
+        sizeof(AnimationSetMemory) + sizeof(ClipOutput) + BytesOf(set.m_ClipCount, sizeof(void*));
+    uint64_t largest = 0;
+    for (uint32_t c = 0; c < set.m_ClipCount; ++c)
+        if (const ClipMuscleConstant* clip = set.m_Clips[c].m_Clip)
+        {
+            const uint64_t keyCache =
+                BytesOf(clip->m_Clip.m_StreamedClip.curveCount, kKeyCacheFloats * sizeof(float));
+            bytes = AddBytes(bytes, AddBytes(sizeof(ClipMemory), keyCache));
+            largest = std::max<uint64_t>(largest, uint64_t(GetClipCurveCount(*clip)));
+        }
+    return AddBytes(bytes, BytesOf(largest, sizeof(float)));
+}
+
 void DestroyAnimationSetMemory(AnimationSetMemory* memory, memory::Allocator& allocator)
 {
     if (!memory)

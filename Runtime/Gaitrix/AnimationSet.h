@@ -77,5 +77,7 @@ void DestroyAnimationSet(AnimationSet* set, memory::Allocator& allocator);
 // With boundCurvesOnly each clip is sampled for its bound curves, otherwise for all of them.
 AnimationSetMemory* CreateAnimationSetMemory(const AnimationSet& set, bool boundCurvesOnly,
                                              memory::Allocator& allocator);
+// The bytes CreateAnimationSetMemory takes for every curve of every clip (the most it takes).
+uint64_t AnimationSetMemoryBytes(const AnimationSet& set);
 void DestroyAnimationSetMemory(AnimationSetMemory* memory, memory::Allocator& allocator);
 } // namespace gaitrix

@@ -560,4 +560,81 @@ void DestroyControllerWorkspace(ControllerWorkspace* workspace, memory::Allocato
     DestroyValueArrayMask(workspace->m_FreshMask, allocator);
     allocator.Deallocate(workspace);
 }
+
+namespace
+{
+// What each kind of avatar adds per blend input: a motion for human avatars and root-motion
+// bones, a pose for human ones.
+struct AvatarRecords
+{
+    uint64_t motion, pose;
+};
+
+AvatarRecords RecordsOf(const AvatarConstant* avatar)
+{
+    const bool human = !avatar || AvatarIsHuman(*avatar);
+    const bool motion = human || AvatarHasRootMotionBone(*avatar);
+    return {motion ? sizeof(MotionOutput) : 0, human ? sizeof(HumanPose) : 0};
+}
+} // namespace
+
+uint64_t ControllerMemoryBytes(const ControllerConstant& controller, const AvatarConstant* avatar,
+                               const ValueArrayConstant& values)
+{
+    using memory::AddBytes;
+    using memory::BytesOf;
+    const AvatarRecords records = RecordsOf(avatar);
+    uint64_t bytes = sizeof(ControllerMemory);
+    for (uint32_t i = 0; i < controller.m_StateMachineCount; ++i)
+        bytes = AddBytes(bytes, sizeof(OffsetPtr<StateMachineMemory>) +
+                                    StateMachineMemoryBytes(controller.StateMachine(i)));
+    const uint64_t perLayer = sizeof(BlendingState) + sizeof(float) + ValueArrayBytes(values) +
+                              ValueArrayMaskBytes(values) + records.motion + records.pose;
+    bytes = AddBytes(bytes, BytesOf(controller.m_LayerCount, perLayer));
+    if (const ValueArrayConstant* parameters = controller.m_Values.Get())
+        bytes = AddBytes(bytes, ValueArrayBytes(*parameters));
+    return bytes;
+}
+
+uint64_t ControllerWorkspaceBytes(const ControllerConstant& controller, const AvatarConstant* avatar,
+                                  const AnimationSet& set, const ValueArrayConstant& values)
+{
+    using memory::AddBytes;
+    using memory::BytesOf;
+    const uint32_t capacity = set.m_MaxBlendStateCount;
+    uint64_t bytes = sizeof(ControllerWorkspace);
+    uint32_t mostMotionSets = 0;
+    for (uint32_t i = 0; i < controller.m_StateMachineCount; ++i)
+    {
+        const StateMachineConstant& machine = controller.StateMachine(i);
+        mostMotionSets = std::max(mostMotionSets, machine.m_MotionSetCount);
+        bytes = AddBytes(bytes, 2 * sizeof(void*) + StateMachineOutputBytes(machine, capacity));
+        bytes = AddBytes(bytes, StateMachineWorkspaceBytes(machine, capacity));
+    }
+    bytes = AddBytes(bytes, BytesOf(mostMotionSets, sizeof(float)));
+    // One blend input per leaf of the capacity.
+    const AvatarRecords records = RecordsOf(avatar);
+    const uint64_t motion = records.motion, pose = records.pose;
+    const uint64_t pointers = 1 + (motion ? 1 : 0) + (pose ? 1 : 0);
+    const uint64_t perLeaf =
+        pointers * sizeof(void*) + sizeof(float) + ValueArrayBytes(values) + motion + pose;
+    bytes = AddBytes(bytes, AddBytes(sizeof(LeafOutputSet), BytesOf(capacity, perLeaf)));
+    // The layer's values, motion and pose; the start and stop values; three masks.
+    bytes = AddBytes(bytes, 3 * ValueArrayBytes(values) + motion + pose + 3 * ValueArrayMaskBytes(values));
+    // One event record per layer and leaf.
+    return AddBytes(bytes, BytesOf(BytesOf(controller.m_LayerCount, capacity), sizeof(ClipEventRecord)));
+}
+
+uint64_t AnimatorControllerBytes(const ControllerConstant& controller, const AnimationSet& set)
+{
+    using memory::AddBytes;
+    using memory::BytesOf;
+    ValueArrayConstant none;
+    const ValueArrayConstant& values = set.m_BoundValues ? *set.m_BoundValues : none;
+    uint64_t bytes = ControllerMemoryBytes(controller, nullptr, values);
+    bytes = AddBytes(bytes, ControllerWorkspaceBytes(controller, nullptr, set, values));
+    bytes = AddBytes(bytes, AnimationSetMemoryBytes(set));
+    bytes = AddBytes(bytes, ValueArrayBytes(values));
+    return AddBytes(bytes, BytesOf(controller.m_LayerCount, sizeof(GotoStateInfo)));
+}
 } // namespace gaitrix

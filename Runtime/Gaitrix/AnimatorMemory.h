@@ -177,4 +177,19 @@ void DestroyControllerWorkspace(ControllerWorkspace* workspace, memory::Allocato
 // Null for a count of 0.
 ClipEventRecord* CreateClipEventRecords(uint32_t count, memory::Allocator& allocator);
 void DestroyClipEventRecords(ClipEventRecord* records, memory::Allocator& allocator);
+
+// The bytes the controller memory and workspace take for the avatar (the records and their
+// arrays), before they are made; without an avatar, as for a human one (the most).
+uint64_t ControllerMemoryBytes(const ControllerConstant& controller, const AvatarConstant* avatar,
+                               const ValueArrayConstant& values);
+uint64_t ControllerWorkspaceBytes(const ControllerConstant& controller, const AvatarConstant* avatar,
+                                  const AnimationSet& set, const ValueArrayConstant& values);
+// Every block an animator makes for the controller and its set, as for a human avatar: the
+// controller memory and workspace, the animation set memory, the output values and the state
+// requests, with the set's bound values.
+uint64_t AnimatorControllerBytes(const ControllerConstant& controller, const AnimationSet& set);
+// The most that AnimatorControllerBytes may be: a controller past it is not used (each animator
+// that plays it would take that much again). Real controllers take kilobytes, a large human one
+// a few hundred; 32 MB is a tenth of what a phone of the targeted kind gives a whole game.
+constexpr uint64_t kMaxAnimatorControllerBytes = uint64_t(32) << 20;
 } // namespace gaitrix

@@ -1,5 +1,7 @@
 #include "Runtime/Gaitrix/AvatarConstant.h"
 
+#include <cmath>
+
 #include "Runtime/Player/Serialize/SerializationNameTables.h"
 
 namespace gaitrix
@@ -106,6 +108,18 @@ bool ValidateAvatarConstant(const AvatarConstant& constant, std::string& brokenF
             if (const Hand* hand = hands[h]->Get())
                 if (!IndicesWithin(hand->m_HandBoneIndex.data, kHandBoneCount, humanNodes, true))
                     return Fail(brokenField, handNames[h]);
+        // The scale multiplies every root motion step and goal; the twist and stretch settings
+        // weigh the limbs' rotations and lengths.
+        if (!std::isfinite(human->m_Scale) || !(human->m_Scale > 0))
+            return Fail(brokenField, "m_Human.m_Scale");
+        const std::pair<float, const char*> settings[] = {
+            {human->m_ArmTwist, "m_ArmTwist"},           {human->m_ForeArmTwist, "m_ForeArmTwist"},
+            {human->m_UpperLegTwist, "m_UpperLegTwist"}, {human->m_LegTwist, "m_LegTwist"},
+            {human->m_ArmStretch, "m_ArmStretch"},       {human->m_LegStretch, "m_LegStretch"},
+            {human->m_FeetSpacing, "m_FeetSpacing"}};
+        for (const auto& [value, field] : settings)
+            if (!std::isfinite(value))
+                return Fail(brokenField, std::string("m_Human.") + field);
         for (uint32_t i = 0; i < human->m_HandlesCount; ++i)
         {
             const uint32_t parent = human->m_Handles.Get()[i].m_ParentHumanIndex;

@@ -60,7 +60,9 @@ struct alignas(16) AvatarConstant
 void RegisterAvatarConstantRenames();
 
 // Checks once, after a read, that every stored index lies in range and every paired count
-// agrees, so that no evaluation indexes outside an array. False with the first broken field.
+// agrees, so that no evaluation indexes outside an array; and that a human's scale is finite and
+// above 0 and its twist, stretch and feet spacing settings finite. False with the first broken
+// field.
 bool ValidateAvatarConstant(const AvatarConstant& constant, std::string& brokenField);
 // False with the broken field when the skeleton's hierarchy or axes are out of order.
 bool ValidateSkeleton(const Skeleton& skeleton, const char* name, std::string& brokenField);

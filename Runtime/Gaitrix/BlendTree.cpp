@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace gaitrix
 {
@@ -41,25 +42,13 @@ float ClipLength(const AnimationSet& set, uint32_t entry)
     return clip ? clip->m_StopTime - clip->m_StartTime : 0.0f;
 }
 
-uint32_t MaxBlendedLeaves(const BlendTreeConstant& tree, uint32_t index)
+// Counts above this stand for "more than any tree can have": the sums of shared children grow
+// like Fibonacci numbers and would wrap otherwise.
+constexpr uint64_t kCountCeiling = UINT32_MAX;
+
+uint64_t CappedSum(uint64_t a, uint64_t b)
 {
-    const BlendTreeNodeConstant* node = Node(tree, index);
-    if (!node)
-        return 0;
-    uint32_t count = IsLeaf(*node) ? 1 : 0;
-    const uint32_t* children = node->m_ChildIndices.Get();
-    if (!children)
-        return count;
-    uint32_t previous = 0, best = 0, sum = 0;
-    for (uint32_t l = 0; l < node->m_ChildCount; ++l)
-    {
-        // Children come after their node; anything else would never end.
-        const uint32_t leaves = children[l] > index ? MaxBlendedLeaves(tree, children[l]) : 0;
-        sum += leaves;
-        best = std::max(best, previous + leaves);
-        previous = leaves;
-    }
-    return count + (Is2D(node->m_BlendType) ? sum : best);
+    return std::min(a + b, kCountCeiling);
 }
 } // namespace
 
@@ -136,9 +125,41 @@ void GetBlendTreeLeafClipIDs(const BlendTreeConstant& tree, uint32_t* out)
             *out++ = node->m_ClipID;
 }
 
-uint32_t GetMaxBlendedLeafCount(const BlendTreeConstant& tree)
+uint32_t GetMaxBlendedLeafCount(const BlendTreeConstant& tree, uint64_t* steps)
 {
-    return tree.m_NodeCount == 0 ? 0 : MaxBlendedLeaves(tree, 0);
+    const uint32_t nodeCount = tree.m_NodeCount;
+    if (nodeCount == 0)
+        return 0;
+    // One pass from the last node back: each node's count comes from its children's, which come
+    // after it and are counted already, each once. A shared child counts under every parent (the
+    // bound stays safe), and no depth of the tree is a depth of recursion.
+    std::vector<uint32_t> counts(nodeCount, 0);
+    uint64_t visited = 0;
+    for (uint32_t index = nodeCount; index-- > 0;)
+    {
+        ++visited;
+        const BlendTreeNodeConstant* node = Node(tree, index);
+        if (!node)
+            continue;
+        uint64_t count = IsLeaf(*node) ? 1 : 0;
+        const uint32_t* children = node->m_ChildIndices.Get();
+        uint64_t previous = 0, best = 0, sum = 0;
+        for (uint32_t l = 0; children && l < node->m_ChildCount; ++l)
+        {
+            ++visited;
+            // Children come after their node; any other index is no child.
+            const uint32_t child = children[l];
+            const uint64_t leaves = child > index && child < nodeCount ? counts[child] : 0;
+            sum = CappedSum(sum, leaves);
+            best = std::max(best, CappedSum(previous, leaves));
+            previous = leaves;
+        }
+        counts[index] = uint32_t(CappedSum(count, Is2D(node->m_BlendType) ? sum : best));
+    }
+    if (steps)
+        *steps += visited;
+    // The evaluation emits every leaf node once at most.
+    return std::min(counts[0], GetBlendTreeLeafCount(tree));
 }
 
 BlendTreeConstant* CreateSingleClipBlendTree(uint32_t clipID, memory::Allocator& allocator)

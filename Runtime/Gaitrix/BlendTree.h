@@ -56,8 +56,13 @@ void EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeInput& inpu
 uint32_t GetBlendTreeLeafCount(const BlendTreeConstant& tree);
 // The clip ID of every leaf in node order, into GetBlendTreeLeafCount consecutive slots.
 void GetBlendTreeLeafClipIDs(const BlendTreeConstant& tree, uint32_t* out);
-// The most leaves that can have a weight above 0 at once; 0 for a tree without nodes.
-uint32_t GetMaxBlendedLeafCount(const BlendTreeConstant& tree);
+// The most leaves that can have a weight above 0 at once (never more than the tree's leaves); 0
+// for a tree without nodes. Linear in the nodes and child entries, which it adds to steps.
+uint32_t GetMaxBlendedLeafCount(const BlendTreeConstant& tree, uint64_t* steps = nullptr);
+// The most leaves of one tree that may weigh at once: a tree past it is a broken constant
+// (ValidateControllerConstant). Authored trees weigh a few, tens at most; a thousand keeps each
+// animator's leaf records of a state in the tens of kilobytes.
+constexpr uint32_t kMaxBlendedLeafCount = 1024;
 
 // One leaf node playing the clip, duration 1. Null when the allocator runs out.
 BlendTreeConstant* CreateSingleClipBlendTree(uint32_t clipID, memory::Allocator& allocator);

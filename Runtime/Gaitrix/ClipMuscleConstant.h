@@ -8,6 +8,7 @@
 // the block's: offset arrays as a count and the elements, fixed-capacity arrays as their full
 // capacity.
 #include <cstdint>
+#include <string>
 
 #include "Runtime/Core/Objects/TransferContainers.h"
 #include "Runtime/Core/Objects/TransferFlags.h"
@@ -159,6 +160,18 @@ struct ClipMuscleConstant
         transfer.Align();
     }
 };
+
+// The most curves a muscle clip may hold (streamed, dense and constant together). The animator
+// routes a clip's curves to its values through 16-bit positions (32,767 at most) and the muscle
+// index entries; a clip of twice that is no clip it could play, and each animator keeps a key
+// cache and an output per curve of every clip (24 bytes a curve).
+constexpr uint64_t kMaxClipCurveCount = 65536;
+
+// Whether the animator can play the muscle clip: start, stop and cycle times finite, the curve
+// counts within kMaxClipCurveCount, and a dense part with curves has frames, samples for every
+// frame of every curve and a finite rate and begin time (its curves would read 0 otherwise).
+// False with the first broken field.
+bool ValidateClipMuscleConstant(const ClipMuscleConstant& constant, std::string& brokenField);
 } // namespace gaitrix
 
 using gaitrix::ClipMuscleConstant;

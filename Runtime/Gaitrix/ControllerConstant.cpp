@@ -1,5 +1,8 @@
 #include "Runtime/Gaitrix/ControllerConstant.h"
 
+#include <cmath>
+
+#include "Runtime/Gaitrix/BlendTree.h"
 #include "Runtime/Player/Serialize/SerializationNameTables.h"
 
 namespace gaitrix
@@ -37,6 +40,27 @@ template <class T> bool ArrayPresent(const OffsetPtr<T>& array, uint32_t count)
     return count == 0 || !array.IsNull();
 }
 
+// Times, speeds, offsets and blend positions that are not finite would carry NaN into the state
+// machine's times, the blend weights and so into every pose.
+bool Finite(float value)
+{
+    return std::isfinite(value);
+}
+
+bool FiniteVector(const BlendVector2& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
+// The index of the first element that is not finite, or count.
+template <class T, class IsFinite> uint32_t FirstNonFinite(const T* values, uint32_t count, IsFinite isFinite)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        if (!isFinite(values[i]))
+            return i;
+    return count;
+}
+
 bool ValidateTransition(const TransitionConstant& transition, uint32_t stateCount, const std::string& name,
                         std::string& brokenField)
 {
@@ -44,6 +68,19 @@ bool ValidateTransition(const TransitionConstant& transition, uint32_t stateCoun
         return Fail(brokenField, name + ".m_ConditionConstantArray");
     if (transition.m_DestinationState >= stateCount)
         return Fail(brokenField, name + ".m_DestinationState");
+    if (!Finite(transition.m_TransitionDuration))
+        return Fail(brokenField, name + ".m_TransitionDuration");
+    if (!Finite(transition.m_TransitionOffset))
+        return Fail(brokenField, name + ".m_TransitionOffset");
+    for (uint32_t c = 0; c < transition.m_ConditionConstantCount; ++c)
+    {
+        const ConditionConstant& condition = *transition.m_ConditionConstantArray.Get()[c];
+        const std::string conditionName = Indexed(name + ".", "m_ConditionConstantArray", c);
+        if (!Finite(condition.m_EventThreshold))
+            return Fail(brokenField, conditionName + ".m_EventThreshold");
+        if (!Finite(condition.m_ExitTime))
+            return Fail(brokenField, conditionName + ".m_ExitTime");
+    }
     return true;
 }
 
@@ -60,19 +97,27 @@ bool ValidateBlendNode(const BlendTreeNodeConstant& node, uint32_t index, uint32
         if (child <= index || child >= nodeCount)
             return Fail(brokenField, Indexed(name + ".", "m_ChildIndices", c));
     }
+    // A leaf's duration scales its clip's length, its cycle offset its clip's time.
+    if (!Finite(node.m_Duration))
+        return Fail(brokenField, name + ".m_Duration");
+    if (!Finite(node.m_CycleOffset))
+        return Fail(brokenField, name + ".m_CycleOffset");
     if (children == 0)
         return true;
     const uint64_t pairs = uint64_t(children) * children;
     if (node.m_BlendType == kSimple1D)
     {
         const Blend1dDataConstant* data = node.m_Blend1dData.Get();
+        const std::string thresholdsName = name + ".m_Blend1dData.";
         if (!data || data->m_ChildCount != children || !ArrayPresent(data->m_ChildThresholdArray, children))
-            return Fail(brokenField, name + ".m_Blend1dData.m_ChildThresholdArray");
-        // The weights assume rising thresholds: out of order, more than two children would weigh.
+            return Fail(brokenField, thresholdsName + "m_ChildThresholdArray");
         const float* thresholds = data->m_ChildThresholdArray.Get();
+        if (const uint32_t bad = FirstNonFinite(thresholds, children, Finite); bad < children)
+            return Fail(brokenField, Indexed(thresholdsName, "m_ChildThresholdArray", bad));
+        // The weights assume rising thresholds: out of order, more than two children would weigh.
         for (uint32_t c = 1; c < children; ++c)
             if (!(thresholds[c] >= thresholds[c - 1]))
-                return Fail(brokenField, Indexed(name + ".m_Blend1dData.", "m_ChildThresholdArray", c));
+                return Fail(brokenField, Indexed(thresholdsName, "m_ChildThresholdArray", c));
         return true;
     }
     if (node.m_BlendType > kFreeformCartesian2D)
@@ -81,14 +126,26 @@ bool ValidateBlendNode(const BlendTreeNodeConstant& node, uint32_t index, uint32
     const std::string data2d = name + ".m_Blend2dData.";
     if (!data || data->m_ChildCount != children || !ArrayPresent(data->m_ChildPositionArray, children))
         return Fail(brokenField, data2d + "m_ChildPositionArray");
+    if (const uint32_t bad = FirstNonFinite(data->m_ChildPositionArray.Get(), children, FiniteVector);
+        bad < children)
+        return Fail(brokenField, Indexed(data2d, "m_ChildPositionArray", bad));
     if (node.m_BlendType == kSimpleDirectional2D)
         return true;
-    if (node.m_BlendType == kFreeformDirectional2D &&
-        (data->m_ChildMagnitudeCount != children || !ArrayPresent(data->m_ChildMagnitudeArray, children)))
-        return Fail(brokenField, data2d + "m_ChildMagnitudeArray");
+    if (node.m_BlendType == kFreeformDirectional2D)
+    {
+        if (data->m_ChildMagnitudeCount != children || !ArrayPresent(data->m_ChildMagnitudeArray, children))
+            return Fail(brokenField, data2d + "m_ChildMagnitudeArray");
+        if (const uint32_t bad = FirstNonFinite(data->m_ChildMagnitudeArray.Get(), children, Finite);
+            bad < children)
+            return Fail(brokenField, Indexed(data2d, "m_ChildMagnitudeArray", bad));
+    }
     if (data->m_ChildPairCount != pairs ||
         !ArrayPresent(data->m_ChildPairVectorArray, data->m_ChildPairCount))
         return Fail(brokenField, data2d + "m_ChildPairVectorArray");
+    if (const uint32_t bad =
+            FirstNonFinite(data->m_ChildPairVectorArray.Get(), data->m_ChildPairCount, FiniteVector);
+        bad < data->m_ChildPairCount)
+        return Fail(brokenField, Indexed(data2d, "m_ChildPairVectorArray", bad));
     if (data->m_ChildPairAvgMagInvCount != pairs ||
         !ArrayPresent(data->m_ChildPairAvgMagInvArray, data->m_ChildPairAvgMagInvCount))
         return Fail(brokenField, data2d + "m_ChildPairAvgMagInvArray");
@@ -109,6 +166,10 @@ bool ValidateBlendNode(const BlendTreeNodeConstant& node, uint32_t index, uint32
 bool ValidateState(const StateConstant& state, uint32_t stateCount, uint32_t motionSets,
                    const std::string& name, std::string& brokenField)
 {
+    if (!Finite(state.m_Speed))
+        return Fail(brokenField, name + ".m_Speed");
+    if (!Finite(state.m_CycleOffset))
+        return Fail(brokenField, name + ".m_CycleOffset");
     if (!AllPresent(state.m_TransitionConstantArray, state.m_TransitionConstantCount))
         return Fail(brokenField, name + ".m_TransitionConstantArray");
     for (uint32_t t = 0; t < state.m_TransitionConstantCount; ++t)
@@ -140,6 +201,9 @@ bool ValidateState(const StateConstant& state, uint32_t stateCount, uint32_t mot
             if (!ValidateBlendNode(*tree.m_NodeArray.Get()[n], n, tree.m_NodeCount,
                                    Indexed(treeName + ".", "m_NodeArray", n), brokenField))
                 return false;
+        // Every animator sizes its leaf records by the most leaves a tree weighs at once.
+        if (GetMaxBlendedLeafCount(tree) > kMaxBlendedLeafCount)
+            return Fail(brokenField, treeName + ".m_NodeArray");
     }
     return true;
 }

@@ -382,6 +382,9 @@ struct ControllerConstant
 void RegisterControllerConstantRenames();
 
 // Checks once, after a read, that every stored index lies in range and every shared count
-// agrees, so that no evaluation indexes outside an array. False with the first broken field.
+// agrees, so that no evaluation indexes outside an array; that every speed, cycle offset,
+// transition duration and offset, condition threshold and exit time, leaf duration, 1D
+// threshold and 2D position (magnitude, pair vector) is finite; and that no blend tree weighs
+// more than kMaxBlendedLeafCount leaves at once (BlendTree.h). False with the first broken field.
 bool ValidateControllerConstant(const ControllerConstant& constant, std::string& brokenField);
 } // namespace gaitrix

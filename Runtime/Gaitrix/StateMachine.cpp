@@ -362,6 +362,37 @@ void DestroyStateMachineOutput(StateMachineOutput* output, memory::Allocator& al
     allocator.Deallocate(output);
 }
 
+uint64_t StateMachineMemoryBytes(const StateMachineConstant& machine)
+{
+    return sizeof(StateMachineMemory) + uint64_t(machine.m_MotionSetCount) * sizeof(float);
+}
+
+uint64_t StateMachineWorkspaceBytes(const StateMachineConstant& machine, uint32_t leafCapacity)
+{
+    using memory::AddBytes;
+    using memory::BytesOf;
+    // Per motion set: the three pointers, an input, an output of the leaf capacity and a
+    // workspace of the largest tree's nodes.
+    const uint64_t nodes = LargestNodeCount(machine);
+    const uint64_t perNode = 3 * sizeof(float) + sizeof(BlendVector2);
+    const uint64_t perMotionSet = AddBytes(
+        3 * sizeof(void*) + sizeof(BlendTreeInput) + sizeof(BlendTreeOutput) + sizeof(BlendTreeWorkspace),
+        AddBytes(BytesOf(leafCapacity, sizeof(BlendTreeMotion)), BytesOf(nodes, perNode)));
+    return AddBytes(sizeof(StateMachineWorkspace) + sizeof(BlendTreeSet),
+                    BytesOf(machine.m_MotionSetCount, perMotionSet));
+}
+
+uint64_t StateMachineOutputBytes(const StateMachineConstant& machine, uint32_t leafCapacity)
+{
+    using memory::AddBytes;
+    using memory::BytesOf;
+    // Two states, each with per motion set the five leaf arrays.
+    const uint64_t perLeaf = sizeof(int32_t) + 2 * sizeof(float) + 2 * sizeof(bool);
+    const uint64_t perMotionSet = AddBytes(sizeof(MotionSetLeaves), BytesOf(leafCapacity, perLeaf));
+    return AddBytes(sizeof(StateMachineOutput),
+                    BytesOf(2 * uint64_t(machine.m_MotionSetCount), perMotionSet));
+}
+
 void EvaluateConditions(const TransitionConstant& transition, const ConditionContext& context,
                         ConditionResult& result, const ValueArrayConstant* values)
 {
@@ -603,6 +634,10 @@ void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachin
             : (input.m_DeltaTime / (currentDuration != 0 ? currentDuration : 1.0f) - overshoot) /
                   memory.m_TransitionDuration;
     memory.m_TransitionTime += increment;
+    // A time that is no number (infinite steps of opposite signs, a script's request) ends the
+    // transition: the factor stays within 0..1 and the next state takes over.
+    if (std::isnan(memory.m_TransitionTime))
+        memory.m_TransitionTime = 1;
     output.m_BlendFactor = std::min(std::max(memory.m_TransitionTime, 0.0f), 1.0f);
     StateResult nextResult{0, &output.m_NextState};
     EvaluateState(values, *next, input, memory, nextResult, *workspace.m_BlendTrees, false, set);

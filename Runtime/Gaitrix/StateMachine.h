@@ -141,6 +141,10 @@ void DestroyBlendTreeSet(BlendTreeSet* set, memory::Allocator& allocator);
 StateMachineOutput* CreateStateMachineOutput(const StateMachineConstant& machine, uint32_t leafCapacity,
                                              memory::Allocator& allocator);
 void DestroyStateMachineOutput(StateMachineOutput* output, memory::Allocator& allocator);
+// The bytes the three blocks take (the records and their arrays), before they are made.
+uint64_t StateMachineMemoryBytes(const StateMachineConstant& machine);
+uint64_t StateMachineWorkspaceBytes(const StateMachineConstant& machine, uint32_t leafCapacity);
+uint64_t StateMachineOutputBytes(const StateMachineConstant& machine, uint32_t leafCapacity);
 
 // Evaluation.
 void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachineInput& input,

@@ -400,6 +400,26 @@ ValueArray* CreateValueArray(const ValueArrayConstant& constant, memory::Allocat
     return values;
 }
 
+uint64_t ValueArrayBytes(const ValueArrayConstant& constant)
+{
+    uint32_t counts[kStorageCount];
+    CountKinds(constant, counts);
+    return sizeof(ValueArray) + uint64_t(counts[kBoolStorage]) * sizeof(bool) +
+           (uint64_t(counts[kIntStorage]) + counts[kFloatStorage]) * 4 +
+           (uint64_t(counts[kPositionStorage]) + counts[kQuaternionStorage] + counts[kScaleStorage]) *
+               sizeof(float4);
+}
+
+uint64_t ValueArrayMaskBytes(const ValueArrayConstant& constant)
+{
+    uint32_t counts[kStorageCount];
+    CountKinds(constant, counts);
+    uint64_t flags = 0;
+    for (int k = kIntStorage; k < kStorageCount; ++k)
+        flags += counts[k];
+    return sizeof(ValueArrayMask) + flags;
+}
+
 void DestroyValueArray(ValueArray* values, memory::Allocator& allocator)
 {
     if (!values)

@@ -154,6 +154,9 @@ int32_t FindValueIndex(const ValueArrayConstant* constant, uint32_t id);
 
 // Value arrays.
 ValueArray* CreateValueArray(const ValueArrayConstant& constant, memory::Allocator& allocator);
+// The bytes CreateValueArray and CreateValueArrayMask take for the constant (record and arrays).
+uint64_t ValueArrayBytes(const ValueArrayConstant& constant);
+uint64_t ValueArrayMaskBytes(const ValueArrayConstant& constant);
 void DestroyValueArray(ValueArray* values, memory::Allocator& allocator);
 void ValueArrayCopy(const ValueArray& source, ValueArray& destination);
 // map: one entry per destination entry, the source entry's position or -1. Entries of other

@@ -18,6 +18,8 @@
 #include "Runtime/Core/Objects/ClassIDs.h"
 #include "Runtime/Core/Objects/Object.h"
 #include "Runtime/Core/Objects/TransferFlags.h"
+#include "Runtime/Gaitrix/Assets/AnimatorController.h"
+#include "Runtime/Gaitrix/Assets/Avatar.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Player/Serialize/BinaryReadTransfer.h"
@@ -435,6 +437,13 @@ class SourceBuild
                 return;
             }
         }
+        // So is an animator constant or muscle clip that the player would not use.
+        if (const std::string broken = BrokenAnimatorField(*object->Get()); !broken.empty())
+        {
+            Fail(path + "." + kFields + "." + SourcePathOf(object->GetTypeTree(), broken),
+                 "the player would not use this constant: the value is out of range or not a finite number");
+            return;
+        }
         // A clip the player could not play is refused here, not found silent in a run.
         std::string clipProblem;
         if (classID == ClassID_AudioClip &&
@@ -505,6 +514,55 @@ class SourceBuild
                 if (HoldsNonFiniteNumber(item))
                     return true;
         return false;
+    }
+
+    // The field (under the object's fields) at which the read refused the object's controller or
+    // avatar constant or its muscle clip (the player reports it and plays without it); empty when
+    // the object keeps what it read.
+    static std::string BrokenAnimatorField(const Object& object)
+    {
+        auto under = [](const char* field, const std::string& broken)
+        { return broken.empty() || broken == field ? broken : std::string(field) + "." + broken; };
+        if (const auto* controller = dynamic_cast<const AnimatorController*>(&object))
+            return under("m_Controller", controller->GetBrokenField());
+        if (const auto* avatar = dynamic_cast<const Avatar*>(&object))
+            return under("m_Avatar", avatar->GetBrokenField());
+        if (const auto* clip = dynamic_cast<const AnimationClip*>(&object))
+            return under("m_MuscleClip", clip->GetBrokenMuscleClipField());
+        return std::string();
+    }
+
+    // The source's path of a field given as the engine names it ("a.b[2].c"): the elements of
+    // pointer arrays and the targets of pointer fields sit under "data" in the source. Segments
+    // the type tree does not know are kept as they are.
+    static std::string SourcePathOf(const TypeTree& root, const std::string& field)
+    {
+        std::string out;
+        const TypeTree* node = &root;
+        size_t start = 0;
+        while (start <= field.size())
+        {
+            const size_t end = std::min(field.find('.', start), field.size());
+            const std::string segment = field.substr(start, end - start);
+            start = end + 1;
+            out += (out.empty() ? "" : ".") + segment;
+            const size_t bracket = segment.find('[');
+            const std::string name = segment.substr(0, bracket);
+            const TypeTree* child = nullptr;
+            if (node)
+                for (const TypeTree& candidate : node->m_Children)
+                    if (name == candidate.m_Name.c_str())
+                        child = &candidate;
+            node = child && bracket != std::string::npos ? ArrayElementNode(*child) : child;
+            // A pointer's target, as the source gives it.
+            while (node && std::string(node->m_Type.c_str()) == "OffsetPtr" && !node->m_Children.empty() &&
+                   std::string(node->m_Children.front().m_Name.c_str()) == "data")
+            {
+                out += ".data";
+                node = &node->m_Children.front();
+            }
+        }
+        return out;
     }
 
     // A clip's key times and values, event times and frame rate must be finite: the player

@@ -1,8 +1,11 @@
 // The clip as an asset: its range and length, SetCurve's routing and errors, events in time
 // order, and its stored form (plain and compressed rotations, bindings, the muscle constant).
 #include <cmath>
+#include <functional>
+#include <limits>
 
 #include "Animation/AnimationTestSupport.h"
+#include "Animation/Gaitrix/ClipTestSupport.h"
 #include "LogCapture.h"
 #include "Player/Serialize/SerializeTestSupport.h"
 #include "Runtime/Player/Serialize/SerializedDataCopy.h"
@@ -156,6 +159,67 @@ TEST_F(AnimationClipTest, NonFiniteKeysEventsAndFrameRateAreSkippedWithOneWarnin
                        0),
         0u)
         << lines[0];
+}
+
+// A muscle clip the animator could not play (it would stand at rest, silent) is dropped at load
+// with one error naming the clip and the field.
+TEST_F(AnimationClipTest, ABrokenMuscleClipIsDroppedWithOneErrorPerClip)
+{
+    struct Row
+    {
+        const char* field;
+        std::function<void(ClipMuscleConstant&)> breakIt;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Row rows[] = {
+        {"", [](ClipMuscleConstant&) {}},
+        {"m_Clip.m_DenseClip.m_SampleArray",
+         [](ClipMuscleConstant& m) { m.m_Clip.m_DenseClip.m_FrameCount = 1000000000; }},
+        {"m_Clip.m_DenseClip.m_CurveCount",
+         [](ClipMuscleConstant& m) { m.m_Clip.m_DenseClip.m_CurveCount = 1000000000; }},
+        {"m_Clip.m_StreamedClip.curveCount",
+         [](ClipMuscleConstant& m) { m.m_Clip.m_StreamedClip.curveCount = 1000000000; }},
+        {"m_Clip.m_ConstantClip.data", [](ClipMuscleConstant& m)
+         { m.m_Clip.m_ConstantClip.data.resize(size_t(gaitrix::kMaxClipCurveCount)); }},
+        {"m_Clip.m_DenseClip.m_FrameCount",
+         [](ClipMuscleConstant& m) { m.m_Clip.m_DenseClip.m_FrameCount = 0; }},
+        {"m_Clip.m_DenseClip.m_SampleRate",
+         [=](ClipMuscleConstant& m) { m.m_Clip.m_DenseClip.m_SampleRate = nan; }},
+        {"m_Clip.m_DenseClip.m_BeginTime",
+         [](ClipMuscleConstant& m) { m.m_Clip.m_DenseClip.m_BeginTime = -INFINITY; }},
+        {"m_StartTime", [=](ClipMuscleConstant& m) { m.m_StartTime = nan; }},
+        {"m_StopTime", [](ClipMuscleConstant& m) { m.m_StopTime = INFINITY; }},
+        {"m_CycleOffset", [=](ClipMuscleConstant& m) { m.m_CycleOffset = nan; }},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.field);
+        AnimationClip* clip = NewClip("damaged");
+        clip->m_AnimationType = AnimationClip::kGeneric;
+        clip->m_MuscleClipSize = 1;
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        WriteObjectToBuffer(*clip, bytes, 0); // makes the default constant
+        auto* muscle = const_cast<ClipMuscleConstant*>(clip->GetRuntimeAsset());
+        clip_test::SetDense(muscle->m_Clip, 30, 0, {{0, 1, 2}, {3, 4, 5}});
+        row.breakIt(*muscle);
+        LogCapture log;
+        AnimationClip* copy = RoundTrip(*clip, bytes);
+        const std::vector<std::string> lines = log.Messages();
+        EXPECT_EQ(copy->GetBrokenMuscleClipField(), row.field);
+        if (!*row.field)
+        {
+            EXPECT_NE(copy->GetRuntimeAsset(), nullptr);
+            EXPECT_TRUE(lines.empty());
+            continue;
+        }
+        EXPECT_EQ(copy->GetRuntimeAsset(), nullptr);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind(std::string("The animation clip 'damaged' has a broken muscle clip (") +
+                                     row.field + "): it is not used",
+                                 0),
+                  0u)
+            << lines[0];
+    }
 }
 
 TEST_F(AnimationClipTest, StoredFormRoundTripsPlainAndCompressedRotations)

@@ -37,6 +37,7 @@ const bool g_AnimatorComponentRealClasses =
     UseRealClassForTests(ClassID_Motion, &RegisterClass_Motion) &&
     UseRealClassForTests(ClassID_RuntimeAnimatorController, &RegisterClass_RuntimeAnimatorController) &&
     UseRealClassForTests(ClassID_AnimatorController, &RegisterClass_AnimatorController) &&
+    UseRealClassForTests(ClassID_AnimatorOverrideController, &RegisterClass_AnimatorOverrideController) &&
     UseRealClassForTests(ClassID_Avatar, &RegisterClass_Avatar) &&
     UseRealClassForTests(ClassID_Animator, &RegisterClass_Animator) &&
     UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
@@ -273,6 +274,166 @@ TEST_F(AnimatorComponentTest, AssetChangesDropTheBindingsWhichComeBackOnDemand)
     Step(animator, 0.1f);
     Step(second, 0.1f);
     EXPECT_FALSE(second->IsBound());
+}
+
+TEST_F(AnimatorComponentTest, AClipThatLosesItsConstantIsLeftOutWhenTheAnimatorBindsAgain)
+{
+    MakeScene();
+    AnimatorController* controller = NewTwoStateController(clipA, clipB, false);
+    Animator* animator = AddAnimator(root, controller);
+    Step(animator, 0.25f);
+    ASSERT_TRUE(animator->IsBoundNow());
+    EXPECT_NEAR(SpriteX(), 0.25f, 1e-4f);
+    // An event added: the animator binds again, to a set built again, and plays on from the start.
+    clipA->AddEvent(AnimationEvent());
+    EXPECT_FALSE(animator->IsBoundNow());
+    Step(animator, 0.25f);
+    EXPECT_TRUE(animator->IsBoundNow());
+    EXPECT_NEAR(SpriteX(), 0.25f, 1e-4f);
+    // Curves cleared drop it: the set is built again without it, and the sprite stays put.
+    clipA->ClearCurves();
+    EXPECT_FALSE(animator->IsBoundNow());
+    sprite->GetTransform()->SetLocalPosition(Vector3f(-5, 0, 0));
+    Step(animator, 0.25f);
+    ASSERT_TRUE(animator->IsBoundNow());
+    EXPECT_EQ(controller->GetAnimationSetBindings()->setConstant->m_Clips[0].m_Clip, nullptr);
+    EXPECT_FLOAT_EQ(SpriteX(), -5);
+    // So does a clip destroyed.
+    Object::Delete(clipB);
+    Step(animator, 0.25f);
+    ASSERT_TRUE(animator->IsBoundNow());
+    EXPECT_EQ(controller->GetAnimationSetBindings()->setConstant->m_Clips[1].m_Clip, nullptr);
+}
+
+TEST_F(AnimatorComponentTest, TimesThatAreNotFiniteAreRefusedWithAnError)
+{
+    MakeScene();
+    Animator* animator = AddAnimator(root, NewTwoStateController(clipA, clipB, false));
+    Step(animator, 0.25f);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    const char* refused = Animator::kNonFiniteParameterMessage;
+    for (float bad : {nan, infinity, -infinity})
+    {
+        SCOPED_TRACE(bad);
+        LogCapture log;
+        animator->Update(bad);
+        EXPECT_TRUE(log.Saw(refused));
+        EXPECT_NEAR(Info(animator).normalizedTime, 0.25f, 1e-5f);
+        EXPECT_NEAR(SpriteX(), 0.25f, 1e-4f);
+    }
+    for (float bad : {nan, infinity})
+    {
+        SCOPED_TRACE(bad);
+        LogCapture log;
+        animator->GotoState(0, NameID("B"), bad, 0, 0);
+        EXPECT_TRUE(log.Saw(refused));
+        animator->GotoState(0, NameID("B"), 0.5f, bad, 0);
+        animator->GotoState(0, NameID("B"), 0.5f, 0, bad);
+        EXPECT_EQ(log.GetLines().size(), 3u);
+        Step(animator, 0.25f);
+        EXPECT_EQ(Info(animator).nameID, NameID("A"));
+        EXPECT_FALSE(std::isnan(Info(animator).normalizedTime));
+    }
+    // Minus infinity is a request of its own: play unless that state plays.
+    LogCapture log;
+    animator->GotoState(0, NameID("B"), -infinity, 0, 0);
+    Step(animator, 0.25f);
+    EXPECT_FALSE(log.Saw(refused));
+    EXPECT_EQ(Info(animator).nameID, NameID("B"));
+    EXPECT_NEAR(Info(animator).normalizedTime, 0.25f, 1e-4f);
+    // The scripts' calls come here too.
+    GetAnimatorScriptInterface().Update(*animator, nan);
+    GetAnimatorScriptInterface().GotoState(*animator, 0, int32_t(NameID("A")), nan);
+    EXPECT_EQ(log.GetLines().size(), 2u);
+    EXPECT_EQ(Info(animator).nameID, NameID("B"));
+}
+
+TEST_F(AnimatorComponentTest, AControllerWhoseBlocksWouldPassTheLimitIsRefused)
+{
+    MakeScene();
+    // Every layer plays one state's simple directional tree of 1,000 leaves, each of which may
+    // weigh at once: each animator would keep 2 × 1,000 leaf records per layer.
+    auto wide = [&](const char* name, uint32_t layers)
+    {
+        using namespace gaitrix;
+        AnimatorController* controller = NewController({clipA}, false);
+        controller->SetName(name);
+        GiveDefaultConstant(*controller);
+        memory::Allocator& a = controller->GetAllocator();
+        const uint32_t leaves = 1000;
+        auto* root = a.Construct<BlendTreeNodeConstant>(4);
+        root->m_BlendType = kSimpleDirectional2D;
+        root->m_ChildCount = leaves;
+        auto* children = a.AllocateArray<uint32_t>(leaves, 4);
+        auto* data = a.Construct<Blend2dDataConstant>(4);
+        data->m_ChildCount = leaves;
+        auto* positions = a.AllocateArray<BlendVector2>(leaves, 4);
+        auto* nodes = a.AllocateArray<OffsetPtr<BlendTreeNodeConstant>>(leaves + 1, 4);
+        nodes[0].Reset(root);
+        for (uint32_t l = 0; l < leaves; ++l)
+        {
+            children[l] = l + 1;
+            positions[l] = {float(l), 1};
+            auto* leaf = a.Construct<BlendTreeNodeConstant>(4);
+            leaf->m_ClipID = NameID("A");
+            leaf->m_Duration = 1;
+            nodes[l + 1].Reset(leaf);
+        }
+        root->m_ChildIndices.Reset(children);
+        data->m_ChildPositionArray.Reset(positions);
+        root->m_Blend2dData.Reset(data);
+        auto* tree = a.Construct<BlendTreeConstant>(4);
+        tree->m_NodeCount = leaves + 1;
+        tree->m_NodeArray.Reset(nodes);
+        StateConstant* state = CreateStateConstant(nullptr, 0, 1, false, false, 0, &tree, 1, NameID("Wide"),
+                                                   NameID("Base Layer.Wide"), 0, true, a);
+        StateMachineConstant* machine = CreateStateMachineConstant(&state, 1, 0, nullptr, 0, 1, a);
+        std::vector<LayerConstant*> layerConstants;
+        for (uint32_t l = 0; l < layers; ++l)
+            layerConstants.push_back(CreateLayerConstant(0, 0, a));
+        auto* values = a.Construct<ValueArrayConstant>();
+        auto* constant = const_cast<ControllerConstant*>(controller->GetControllerConstant());
+        *constant = *CreateControllerConstant(layers, layerConstants.data(), 1, &machine, values,
+                                              CreateValueArray(*values, a), a);
+        std::string broken;
+        EXPECT_TRUE(ValidateControllerConstant(*constant, broken)) << broken;
+        controller->AwakeAfterLoad(0);
+        return controller;
+    };
+    // Ten layers take a few megabytes in each animator: bound and played.
+    Animator* small = AddAnimator(NewGameObject("small"), wide("small", 10));
+    EXPECT_TRUE(small->IsBound());
+
+    // Seven hundred take more than the limit: refused once, at awake, with its name.
+    LogCapture log;
+    AnimatorController* big = wide("big", 700);
+    EXPECT_EQ(big->GetAnimationSetBindings(), nullptr);
+    const std::vector<std::string> lines = log.Take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("The animator controller 'big' would take ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(" bytes in every animator that plays it, more than the 33554432: it is not used"),
+              std::string::npos)
+        << lines[0];
+    // Its animators stay unbound, step after step, without another word.
+    Animator* animator = AddAnimator(root, big);
+    for (int frame = 0; frame < 3; ++frame)
+        Step(animator, 0.25f);
+    EXPECT_FALSE(animator->IsBoundNow());
+    EXPECT_FLOAT_EQ(SpriteX(), 0);
+    // An override controller of it is refused once too.
+    auto* overrides = static_cast<AnimatorOverrideController*>(Make(ClassID_AnimatorOverrideController));
+    overrides->SetName("over");
+    overrides->SetController(big);
+    overrides->AwakeAfterLoad(0);
+    Animator* onOverride = AddAnimator(NewGameObject("third"), overrides);
+    for (int frame = 0; frame < 3; ++frame)
+        Step(onOverride, 0.25f);
+    EXPECT_FALSE(onOverride->IsBoundNow());
+    const std::vector<std::string> later = log.Take();
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_EQ(later[0].rfind("The animator override controller 'over' would take ", 0), 0u) << later[0];
+    EXPECT_TRUE(log.Take().empty());
 }
 
 TEST_F(AnimatorComponentTest, PassesPlayTheControllerAndWritePosesOnlyWhenVisible)

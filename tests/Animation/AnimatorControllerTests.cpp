@@ -173,12 +173,17 @@ TEST_F(AnimatorControllerTest, AClipChangeReachesTheUsersOfEveryControllerThatLi
     for (AnimatorController* controller : {first, second, unrelated})
         controller->AwakeAfterLoad(0);
     controller_test::Flare* users[] = {NewUser(first), NewUser(second), NewUser(unrelated)};
-    AnimatorBindings::AnimationSetBindings* bindings = first->GetAnimationSetBindings();
+    AnimatorBindings::AnimationSetBindings* bindings = unrelated->GetAnimationSetBindings();
     shared->ClipWasModified(false);
     EXPECT_EQ(users[0]->messages, 1);
     EXPECT_EQ(users[1]->messages, 1);
     EXPECT_EQ(users[2]->messages, 0);
-    EXPECT_EQ(first->GetAnimationSetBindings(), bindings); // not rebuilt by the message
+    // The set of a controller that lists the clip may point into what the clip dropped: it goes
+    // after the users heard, and the next request builds it again.
+    EXPECT_EQ(unrelated->GetAnimationSetBindings(), bindings);
+    ASSERT_NE(first->GetAnimationSetBindings(), nullptr);
+    EXPECT_EQ(first->GetAnimationSetBindings()->setConstant->m_ClipCount, 1u);
+    EXPECT_EQ(second->GetAnimationSetBindings()->setConstant->m_ClipCount, 2u);
 }
 
 TEST_F(AnimatorControllerTest, UsersHearOfDestructionWhileTheConstantLives)

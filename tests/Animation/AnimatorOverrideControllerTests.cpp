@@ -122,10 +122,13 @@ TEST_F(AnimatorOverrideControllerTest, ChangesOfTheControllerOrItsClipsDropTheSe
     build();
     a->ClipWasModified(false); // overridden away: nobody plays it
     EXPECT_TRUE(overrides->HasAnimationSet());
+    // The controller's change reaches the outer one through the inner one.
     controller->GetUsers().SendMessage(kOnDidModifyAnimatorController);
     EXPECT_FALSE(overrides->HasAnimationSet());
-    EXPECT_TRUE(outer->HasAnimationSet());
+    EXPECT_FALSE(outer->HasAnimationSet());
+    build();
     overrides->AwakeAfterLoad(0); // tells its own users
+    EXPECT_FALSE(overrides->HasAnimationSet());
     EXPECT_FALSE(outer->HasAnimationSet());
 
     build();

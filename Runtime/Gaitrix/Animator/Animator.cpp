@@ -1,6 +1,7 @@
 #include "Runtime/Gaitrix/Animator/Animator.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Runtime/Core/Objects/ClassRegistry.h"
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
@@ -443,6 +444,12 @@ void Animator::SetVisible(bool visible)
 
 void Animator::Update(float deltaTime)
 {
+    // A time that is not finite would stay in every layer's state times until a later Play.
+    if (!std::isfinite(deltaTime))
+    {
+        ErrorStringObject(kNonFiniteParameterMessage, GetInstanceID());
+        return;
+    }
     Animator* self = this;
     UpdateAnimators(&self, 1, deltaTime, true, true, 0.0f);
 }

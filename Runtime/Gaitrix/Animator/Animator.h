@@ -116,9 +116,13 @@ class Animator : public Behaviour
                    float transitionTime);
     bool GetAnimatorStateInfo(int32_t layer, bool current, struct AnimatorStateInfoRecord& out);
 
-    // Evaluation of this animator alone over both passes.
+    // Evaluation of this animator alone over both passes. A time that is not finite is refused
+    // with kNonFiniteParameterMessage, as are GotoState's (but for a normalized time of minus
+    // infinity, which plays the state unless it already plays).
     using Behaviour::Update;
     void Update(float deltaTime);
+    static constexpr const char* kNonFiniteParameterMessage =
+        "Invalid parameter because it was infinity or nan.";
 
     // Clip sampling through the animator.
     int32_t SampleClip(AnimationClip& clip, float time);

@@ -70,6 +70,15 @@ bool Animator::FindLayerAndState(const ControllerConstant& constant, uint32_t id
 void Animator::GotoState(int32_t layer, uint32_t id, float normalizedTime, float transitionDuration,
                          float transitionTime)
 {
+    // Minus infinity is a request of its own (below); other times that are not finite would
+    // stay in the layer's state time until a later request.
+    const bool playUnlessPlaying = std::isinf(normalizedTime) && normalizedTime < 0;
+    if ((!playUnlessPlaying && !std::isfinite(normalizedTime)) || !std::isfinite(transitionDuration) ||
+        !std::isfinite(transitionTime))
+    {
+        ErrorStringObject(kNonFiniteParameterMessage, GetInstanceID());
+        return;
+    }
     if (!IsBound())
         return;
     const ControllerConstant& constant = *m_Workspace.controllerConstant;
@@ -98,7 +107,7 @@ void Animator::GotoState(int32_t layer, uint32_t id, float normalizedTime, float
         return;
     }
     // Minus infinity: play unless that state already plays.
-    if (std::isinf(normalizedTime) && normalizedTime < 0)
+    if (playUnlessPlaying)
     {
         AnimatorStateInfoRecord current;
         std::memset(&current, 0, sizeof(current));

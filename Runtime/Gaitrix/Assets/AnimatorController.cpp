@@ -22,9 +22,23 @@ void AnimatorController::AwakeAfterLoad(int32_t awakeMode)
     Super::AwakeAfterLoad(awakeMode);
     if (m_AnimationSetBindings || !GetControllerConstant())
         return;
+    m_RebuildPending = false;
     RegisterWithClips();
-    m_AnimationSetBindings =
-        AnimatorBindings::CreateAnimationSet(*m_Controller, GetAnimationClips(), m_Allocator);
+    m_AnimationSetBindings = CreateAnimationSetWithinLimit(*m_Controller, GetAnimationClips(), m_Allocator);
+}
+
+AnimatorBindings::AnimationSetBindings* AnimatorController::GetAnimationSetBindings()
+{
+    if (m_RebuildPending && !m_AnimationSetBindings && GetControllerConstant())
+    {
+        // Once per change: a set refused or out of memory is not asked for again every frame.
+        m_RebuildPending = false;
+        RegisterWithClips();
+        m_AnimationSetBindings =
+            CreateAnimationSetWithinLimit(*m_Controller, GetAnimationClips(), m_RebuildAllocator);
+        m_SetRebuilt = m_AnimationSetBindings != nullptr;
+    }
+    return m_AnimationSetBindings;
 }
 
 void AnimatorController::NotifyUsers()
@@ -32,10 +46,30 @@ void AnimatorController::NotifyUsers()
     GetUsers().SendMessage(kOnDidModifyAnimatorController);
 }
 
+void AnimatorController::ClipsChanged()
+{
+    // The users may still read the set while they hear of it.
+    NotifyUsers();
+    if (!GetControllerConstant())
+        return;
+    DropAnimationSet();
+    m_RebuildPending = true;
+}
+
+void AnimatorController::DropAnimationSet()
+{
+    if (m_SetRebuilt)
+        AnimatorBindings::DestroyAnimationSet(m_AnimationSetBindings, m_RebuildAllocator);
+    // A set from the chained allocator goes with its blocks.
+    m_AnimationSetBindings = nullptr;
+    m_SetRebuilt = false;
+}
+
 void AnimatorController::ReleaseConstant()
 {
     // The bindings and the constant live in the allocator's blocks.
-    m_AnimationSetBindings = nullptr;
+    DropAnimationSet();
+    m_RebuildPending = false;
     m_Allocator.Reset();
     m_Controller = nullptr;
     m_Valid = false;
@@ -48,6 +82,7 @@ void AnimatorController::FinishRead(bool failed)
         brokenField = "m_Controller";
     else if (!gaitrix::ValidateControllerConstant(*m_Controller, brokenField))
         failed = true;
+    m_BrokenField = failed ? brokenField : std::string();
     if (!failed)
     {
         m_Valid = true;
@@ -64,7 +99,7 @@ namespace
 {
 void HandleMotionChanged(Object* receiver, int32_t, MessageData&)
 {
-    static_cast<AnimatorController*>(receiver)->NotifyUsers();
+    static_cast<AnimatorController*>(receiver)->ClipsChanged();
 }
 
 void RegisterAnimatorControllerClass()

@@ -3,7 +3,10 @@
 // IDs refer to and the table of strings of its names. The constant and the animation set
 // bindings built for it at awake come from the controller's chained allocator and go in one
 // reset. Users (animators, override controllers) hear "OnDidModifyAnimatorController" when a
-// clip it lists changes, when it is read again and before its memory goes.
+// clip it lists changes, when it is read again and before its memory goes. A changed clip may
+// have lost the muscle constant the set points to: after telling the users the controller drops
+// the set, and builds it again on the next request (from an allocator of its own, so that a
+// script that changes clips every frame leaves nothing behind).
 //
 // A constant that fails its read or its check is not kept: GetControllerConstant answers null
 // and an error names the controller and the first broken field. Main thread only.
@@ -30,18 +33,20 @@ class AnimatorController : public RuntimeAnimatorController
     {
         return m_Valid ? m_Controller : nullptr;
     }
-    AnimatorBindings::AnimationSetBindings* GetAnimationSetBindings() override
-    {
-        return m_AnimationSetBindings;
-    }
+    // Built again here after a clip changed.
+    AnimatorBindings::AnimationSetBindings* GetAnimationSetBindings() override;
     AnimationClips GetAnimationClips() override { return m_AnimationClips; }
     AnimationClips GetOriginalAnimationClips() override { return m_AnimationClips; }
     std::string StringFromID(uint32_t id) override { return gaitrix::StringFromID(m_TOS, id); }
 
+    // The first broken field of the constant the last read refused, empty when it was kept.
+    const std::string& GetBrokenField() const { return m_BrokenField; }
     gaitrix::TOSMap& GetTOS() { return m_TOS; }
     gaitrix::memory::ChainedAllocator& GetAllocator() { return m_Allocator; }
     // Tells the users that what they derived from the controller is stale.
     void NotifyUsers();
+    // Tells the users, then drops the set: a clip it lists changed.
+    void ClipsChanged();
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
@@ -52,12 +57,18 @@ class AnimatorController : public RuntimeAnimatorController
     template <class TransferFunction> void TransferContents(TransferFunction& transfer);
     template <class TransferFunction> void PrepareConstant(TransferFunction& transfer);
     void ReleaseConstant();
+    void DropAnimationSet();
     void FinishRead(bool failed);
 
     gaitrix::memory::ChainedAllocator m_Allocator{kBlockSize};
     gaitrix::ControllerConstant* m_Controller = nullptr;
     bool m_Valid = false;
+    std::string m_BrokenField;
     AnimatorBindings::AnimationSetBindings* m_AnimationSetBindings = nullptr;
+    // The set built after a clip changed comes from here and goes back when it is dropped.
+    gaitrix::memory::GaitrixAllocator m_RebuildAllocator{kMemAnimation};
+    bool m_SetRebuilt = false;     // the set is from the rebuild allocator
+    bool m_RebuildPending = false; // dropped after a clip changed: build on the next request
     gaitrix::TOSMap m_TOS;
 };
 

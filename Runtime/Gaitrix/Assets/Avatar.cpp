@@ -43,6 +43,7 @@ void Avatar::FinishRead(bool failed)
         brokenField = "m_Avatar";
     else if (!gaitrix::ValidateAvatarConstant(*m_Avatar, brokenField))
         failed = true;
+    m_BrokenField = failed ? brokenField : std::string();
     if (!failed)
     {
         m_Valid = true;

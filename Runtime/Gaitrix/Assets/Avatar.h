@@ -29,6 +29,8 @@ class Avatar : public NamedObject
 
     // Null when there is no valid constant.
     const gaitrix::AvatarConstant* GetAsset() const { return m_Valid ? m_Avatar : nullptr; }
+    // The first broken field of the constant the last read refused, empty when it was kept.
+    const std::string& GetBrokenField() const { return m_BrokenField; }
     bool IsHuman() const { return GetAsset() && m_Avatar->IsHuman(); }
     const std::string& StringFromID(uint32_t id) const { return gaitrix::StringFromID(m_TOS, id); }
     gaitrix::TOSMap& GetTOS() { return m_TOS; }
@@ -49,6 +51,7 @@ class Avatar : public NamedObject
     gaitrix::memory::ChainedAllocator m_Allocator{kBlockSize};
     gaitrix::AvatarConstant* m_Avatar = nullptr;
     bool m_Valid = false;
+    std::string m_BrokenField;
     gaitrix::TOSMap m_TOS;
     MutualLinkList m_Dependents;
 };

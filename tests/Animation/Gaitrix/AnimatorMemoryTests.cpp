@@ -266,6 +266,50 @@ TEST(AnimatorMemoryTests, BlocksFollowTheAvatarKind)
     }
 }
 
+TEST(AnimatorMemoryTests, TheBlockBytesAreKnownBeforeTheBlocksAreMade)
+{
+    HumanTestRig rig;
+    for (int kind = 0; kind < 3; ++kind)
+    {
+        SCOPED_TRACE(kind);
+        Fixture f;
+        StateMachineConstant* machine = f.Machine({{1, 2}, {3, 1}}, 2);
+        StateMachineConstant* other = f.Machine({{4}}, 1);
+        LayerConstant* layers[] = {f.Layer(0, 0), f.Layer(0, 1), f.Layer(1, 0)};
+        StateMachineConstant* machines[] = {machine, other};
+        ControllerConstant* controller =
+            CreateControllerConstant(3, layers, 2, machines, f.values, f.defaults, f.a);
+        // Generic without and with a root-motion bone, and human.
+        AvatarConstant* avatar = kind == 2 ? CreateAvatarConstant(rig.skeleton, rig.reference, rig.reference,
+                                                                  rig.human, nullptr, -1, xform(), f.a)
+                                           : CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                                  kind == 1 ? 0 : -1, xform(), f.a);
+        ASSERT_TRUE(controller && avatar);
+        AnimationSet set;
+        set.m_MaxBlendStateCount = 40;
+        const uint64_t before = f.a.bytes;
+        ControllerMemory* memory = CreateControllerMemory(*controller, *avatar, *f.values, f.a);
+        ControllerWorkspace* workspace = CreateControllerWorkspace(*controller, *avatar, set, *f.values, f.a);
+        ASSERT_TRUE(memory && workspace);
+        const uint64_t made = f.a.bytes - before;
+        EXPECT_EQ(ControllerMemoryBytes(*controller, avatar, *f.values) +
+                      ControllerWorkspaceBytes(*controller, avatar, set, *f.values),
+                  made);
+        // Without an avatar: as for a human one.
+        if (kind == 2)
+            EXPECT_EQ(ControllerMemoryBytes(*controller, nullptr, *f.values) +
+                          ControllerWorkspaceBytes(*controller, nullptr, set, *f.values),
+                      made);
+        DestroyControllerWorkspace(workspace, f.a);
+        DestroyControllerMemory(memory, f.a);
+        DestroyControllerConstant(controller, f.a);
+        DestroyAvatarConstant(avatar, f.a);
+    }
+    // Counts past 64 bits stand at the largest count.
+    EXPECT_EQ(memory::BytesOf(uint64_t(1) << 40, uint64_t(1) << 30), UINT64_MAX);
+    EXPECT_EQ(memory::AddBytes(UINT64_MAX - 1, 5), UINT64_MAX);
+}
+
 TEST(AnimatorMemoryTests, CreationThatRunsOutGivesBackWhatItMade)
 {
     HumanTestRig rig;

@@ -152,6 +152,63 @@ TEST_F(BlendTreeTests, LeafCountsAndIDs)
     EXPECT_EQ(GetMaxBlendedLeafCount(empty), 0u);
 }
 
+TEST_F(BlendTreeTests, SharedChildrenAreCountedOnceEachInOneBackwardPass)
+{
+    // Node i weighs nodes i + 1 and i + 2 at once: walked child by child, the count grows like
+    // the Fibonacci numbers (past 32 bits by node 47) and so does the walk.
+    const uint32_t count = 60;
+    TreeBuilder tree(a, count);
+    uint64_t childEntries = 0;
+    for (uint32_t i = 0; i + 2 < count; ++i)
+    {
+        tree.Blend2d(i, kFreeformCartesian2D, kP, kQ, Data2d(a, {{0, 0}, {1, 0}}), {i + 1, i + 2});
+        childEntries += 2;
+    }
+    tree.Leaf(count - 2, 1);
+    tree.Leaf(count - 1, 2);
+    uint64_t steps = 0;
+    // The evaluation emits each leaf node once at most: two.
+    EXPECT_EQ(GetMaxBlendedLeafCount(*tree.Build(), &steps), 2u);
+    EXPECT_EQ(steps, count + childEntries);
+
+    // Fifty shared leaves under a chain of 2D nodes that each list all of them: each leaf
+    // counts once per parent in the pass, the result never more than the leaves.
+    const uint32_t chain = 40, leaves = 50;
+    TreeBuilder wide(a, chain + leaves);
+    std::vector<BlendVector2> positions;
+    for (uint32_t l = 0; l < leaves + 1; ++l)
+        positions.push_back({float(l), 0});
+    for (uint32_t i = 0; i < chain; ++i)
+    {
+        std::vector<uint32_t> children;
+        if (i + 1 < chain)
+            children.push_back(i + 1);
+        for (uint32_t l = 0; l < leaves; ++l)
+            children.push_back(chain + l);
+        std::vector<BlendVector2> own(positions.begin(), positions.begin() + children.size());
+        wide.Blend2d(i, kSimpleDirectional2D, kP, kQ, Data2d(a, own), children);
+    }
+    for (uint32_t l = 0; l < leaves; ++l)
+        wide.Leaf(chain + l, 10 + l);
+    steps = 0;
+    EXPECT_EQ(GetMaxBlendedLeafCount(*wide.Build(), &steps), leaves);
+    EXPECT_EQ(steps, uint64_t(chain + leaves) + (chain - 1) + uint64_t(chain) * leaves);
+}
+
+TEST_F(BlendTreeTests, ADeepChainIsCountedWithoutRecursion)
+{
+    // 150,000 nodes of one child each: a walk that recursed would go as deep.
+    const uint32_t count = 150000;
+    memory::ChainedAllocator big(1 << 22);
+    TreeBuilder tree(big, count);
+    for (uint32_t i = 0; i + 1 < count; ++i)
+        tree.Blend1d(i, kP, {0}, {i + 1});
+    tree.Leaf(count - 1, 7);
+    uint64_t steps = 0;
+    EXPECT_EQ(GetMaxBlendedLeafCount(*tree.Build(), &steps), 1u);
+    EXPECT_EQ(steps, uint64_t(count) + (count - 1));
+}
+
 TEST_F(BlendTreeTests, AMissingParameterCountsAsZero)
 {
     ClipSet clips(a, {1, 2, 3, 4});

@@ -1,13 +1,16 @@
 // The controller constant: binary round trips of an empty and a full constant with the fresh
 // records' defaults, relocation by raw copy, counts the stream cannot hold and paired counts
-// that differ, the type tree's stored names, and the check that refuses broken constants.
+// that differ, the type tree's stored names, and the check that refuses broken constants: out
+// of range indices, numbers that are not finite, and blend trees that weigh too many leaves.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "Runtime/Gaitrix/BlendTree.h"
 #include "Runtime/Gaitrix/ControllerConstant.h"
 #include "Runtime/Player/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Player/Serialize/BinaryWriteTransfer.h"
@@ -653,4 +656,118 @@ TEST(GaitrixControllerConstant, TheCheckRefusesBrokenConstants)
     constant->m_LayerArray.Get()[1]->m_StateMachineMotionSetIndex = 9;
     std::string broken;
     EXPECT_TRUE(ValidateControllerConstant(*constant, broken)) << broken;
+}
+
+TEST(GaitrixControllerConstant, TheCheckRefusesNumbersThatAreNotFinite)
+{
+    auto machine = [](ControllerConstant& c) -> StateMachineConstant&
+    { return *c.m_StateMachineArray.Get()[0]; };
+    auto state = [&](ControllerConstant& c, uint32_t i) -> StateConstant&
+    { return *machine(c).m_StateConstantArray.Get()[i]; };
+    auto transition = [&](ControllerConstant& c) -> TransitionConstant&
+    { return *state(c, 0).m_TransitionConstantArray.Get()[0]; };
+    auto condition = [&](ControllerConstant& c, uint32_t i) -> ConditionConstant&
+    { return *transition(c).m_ConditionConstantArray.Get()[i]; };
+    auto node = [&](ControllerConstant& c, uint32_t s, uint32_t n) -> BlendTreeNodeConstant&
+    { return *state(c, s).m_BlendTreeConstantArray.Get()[0]->m_NodeArray.Get()[n]; };
+    const std::string state0 = "m_StateMachineArray[0].m_StateConstantArray[0].";
+    const std::string transition0 = state0 + "m_TransitionConstantArray[0].";
+    const std::string tree0 = state0 + "m_BlendTreeConstantArray[0].m_NodeArray[";
+    const std::string tree1 =
+        "m_StateMachineArray[0].m_StateConstantArray[1].m_BlendTreeConstantArray[0].m_NodeArray[";
+    const std::string fields[] = {
+        state0 + "m_Speed",
+        state0 + "m_CycleOffset",
+        transition0 + "m_TransitionDuration",
+        transition0 + "m_TransitionOffset",
+        "m_StateMachineArray[0].m_AnyStateTransitionConstantArray[0].m_TransitionDuration",
+        transition0 + "m_ConditionConstantArray[2].m_EventThreshold",
+        transition0 + "m_ConditionConstantArray[4].m_ExitTime",
+        tree0 + "0].m_Blend1dData.m_ChildThresholdArray[0]",
+        tree0 + "0].m_Blend1dData.m_ChildThresholdArray[1]",
+        tree0 + "1].m_Duration",
+        tree0 + "2].m_CycleOffset",
+        tree1 + "0].m_Blend2dData.m_ChildPositionArray[1]",
+        tree1 + "0].m_Blend2dData.m_ChildMagnitudeArray[0]",
+        tree1 + "0].m_Blend2dData.m_ChildPairVectorArray[2]",
+    };
+    const std::function<float&(ControllerConstant&)> numbers[] = {
+        [&](ControllerConstant& c) -> float& { return state(c, 0).m_Speed; },
+        [&](ControllerConstant& c) -> float& { return state(c, 0).m_CycleOffset; },
+        [&](ControllerConstant& c) -> float& { return transition(c).m_TransitionDuration; },
+        [&](ControllerConstant& c) -> float& { return transition(c).m_TransitionOffset; },
+        [&](ControllerConstant& c) -> float&
+        { return machine(c).m_AnyStateTransitionConstantArray.Get()[0]->m_TransitionDuration; },
+        [&](ControllerConstant& c) -> float& { return condition(c, 2).m_EventThreshold; },
+        [&](ControllerConstant& c) -> float& { return condition(c, 4).m_ExitTime; },
+        [&](ControllerConstant& c) -> float&
+        { return node(c, 0, 0).m_Blend1dData->m_ChildThresholdArray.Get()[0]; },
+        [&](ControllerConstant& c) -> float&
+        { return node(c, 0, 0).m_Blend1dData->m_ChildThresholdArray.Get()[1]; },
+        [&](ControllerConstant& c) -> float& { return node(c, 0, 1).m_Duration; },
+        [&](ControllerConstant& c) -> float& { return node(c, 0, 2).m_CycleOffset; },
+        [&](ControllerConstant& c) -> float&
+        { return node(c, 1, 0).m_Blend2dData->m_ChildPositionArray.Get()[1].y; },
+        [&](ControllerConstant& c) -> float&
+        { return node(c, 1, 0).m_Blend2dData->m_ChildMagnitudeArray.Get()[0]; },
+        [&](ControllerConstant& c) -> float&
+        { return node(c, 1, 0).m_Blend2dData->m_ChildPairVectorArray.Get()[2].x; },
+    };
+    static_assert(std::size(fields) == std::size(numbers));
+    const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity()};
+    for (size_t r = 0; r < std::size(fields); ++r)
+        for (float value : bad)
+        {
+            SCOPED_TRACE(fields[r] + " = " + std::to_string(value));
+            memory::ChainedAllocator allocator(4096);
+            ControllerConstant* constant = MakeFull(allocator);
+            std::string broken;
+            ASSERT_TRUE(ValidateControllerConstant(*constant, broken)) << broken;
+            numbers[r](*constant) = value;
+            EXPECT_FALSE(ValidateControllerConstant(*constant, broken));
+            EXPECT_EQ(broken, fields[r]);
+        }
+    // Large finite numbers and negative speeds are numbers like any other.
+    memory::ChainedAllocator allocator(4096);
+    ControllerConstant* constant = MakeFull(allocator);
+    numbers[0](*constant) = -3.0e38f;
+    numbers[2](*constant) = 3.0e38f;
+    std::string broken;
+    EXPECT_TRUE(ValidateControllerConstant(*constant, broken)) << broken;
+}
+
+TEST(GaitrixControllerConstant, TheCheckRefusesATreeThatWeighsMoreLeavesThanTheLimit)
+{
+    // A simple directional root over n leaves: every leaf may weigh at once.
+    auto check = [](uint32_t leaves, std::string& broken)
+    {
+        memory::ChainedAllocator a(1 << 20);
+        ControllerConstant* constant = MakeFull(a);
+        StateConstant& state = *constant->m_StateMachineArray.Get()[0]->m_StateConstantArray.Get()[1];
+        BlendTreeConstant& tree = *state.m_BlendTreeConstantArray.Get()[0];
+        BlendTreeNodeConstant* root = a.Construct<BlendTreeNodeConstant>();
+        root->m_BlendType = kSimpleDirectional2D;
+        std::vector<uint32_t> children;
+        std::vector<BlendVector2> positions;
+        std::vector<BlendTreeNodeConstant*> nodes = {root};
+        for (uint32_t i = 0; i < leaves; ++i)
+        {
+            children.push_back(i + 1);
+            positions.push_back({float(i), 1});
+            nodes.push_back(Leaf(a, 20 + i));
+        }
+        SetArray<uint32_t>(a, root->m_ChildCount, root->m_ChildIndices, children);
+        Blend2dDataConstant* data = a.Construct<Blend2dDataConstant>();
+        SetArray<BlendVector2>(a, data->m_ChildCount, data->m_ChildPositionArray, positions);
+        root->m_Blend2dData.Reset(data);
+        SetPointers(a, tree.m_NodeCount, tree.m_NodeArray, nodes);
+        EXPECT_EQ(GetMaxBlendedLeafCount(tree), leaves);
+        return ValidateControllerConstant(*constant, broken);
+    };
+    std::string broken;
+    EXPECT_TRUE(check(kMaxBlendedLeafCount, broken)) << broken;
+    EXPECT_FALSE(check(kMaxBlendedLeafCount + 1, broken));
+    EXPECT_EQ(broken,
+              "m_StateMachineArray[0].m_StateConstantArray[1].m_BlendTreeConstantArray[0].m_NodeArray");
 }

@@ -14,16 +14,16 @@ namespace
 {
 constexpr float kPi = 3.14159265f;
 
-void ExpectNear(const float4& a, const float4& b, float tolerance = 1e-5f)
+void ExpectFloat4Near(const float4& a, const float4& b, float tolerance = 1e-5f)
 {
     EXPECT_NEAR(a.x, b.x, tolerance);
     EXPECT_NEAR(a.y, b.y, tolerance);
     EXPECT_NEAR(a.z, b.z, tolerance);
     EXPECT_NEAR(a.w, b.w, tolerance);
 }
-void ExpectRotation(const float4& a, const float4& b, float tolerance = 1e-5f)
+void ExpectSameRotation(const float4& a, const float4& b, float tolerance = 1e-5f)
 {
-    ExpectNear(Dot(a, b) < 0 ? -1.0f * a : a, b, tolerance);
+    ExpectFloat4Near(Dot(a, b) < 0 ? -1.0f * a : a, b, tolerance);
 }
 HumanPose ZeroPose()
 {
@@ -47,15 +47,15 @@ TEST(GaitrixHumanMuscles, MusclesTurnTheMappedBonesAndFingers)
     rig.human->m_HasRightHand = false;
     ApplyMusclesToSkeleton(*rig.human, pose, *local);
     const xform* x = local->m_X.Get();
-    ExpectRotation(x[rig.Node(kRightLowerArm)].q, QuatZ(0.5f));
+    ExpectSameRotation(x[rig.Node(kRightLowerArm)].q, QuatZ(0.5f));
     // The upper arm's twist limits are ±1: the value is the angle.
-    ExpectRotation(x[rig.Node(kRightUpperArm)].q, QuatX(0.2f));
-    ExpectRotation(x[rig.human->m_LeftHand->m_HandBoneIndex[4]].q, QuatZ(-0.6f));
-    ExpectRotation(x[rig.human->m_LeftHand->m_HandBoneIndex[0]].q,
-                   Normalize(float4{0, -std::tan(0.15f), 0, 1})); // y turned by π about z: -y
-    ExpectRotation(x[rig.human->m_RightHand->m_HandBoneIndex[0]].q, float4{0, 0, 0, 1});
-    ExpectRotation(x[rig.Node(kHips)].q, QuatY(0.3f)); // the hips are not a muscle bone
-    ExpectRotation(x[rig.Node(kHead)].q, float4{0, 0, 0, 1});
+    ExpectSameRotation(x[rig.Node(kRightUpperArm)].q, QuatX(0.2f));
+    ExpectSameRotation(x[rig.human->m_LeftHand->m_HandBoneIndex[4]].q, QuatZ(-0.6f));
+    ExpectSameRotation(x[rig.human->m_LeftHand->m_HandBoneIndex[0]].q,
+                       Normalize(float4{0, -std::tan(0.15f), 0, 1})); // y turned by π about z: -y
+    ExpectSameRotation(x[rig.human->m_RightHand->m_HandBoneIndex[0]].q, float4{0, 0, 0, 1});
+    ExpectSameRotation(x[rig.Node(kHips)].q, QuatY(0.3f)); // the hips are not a muscle bone
+    ExpectSameRotation(x[rig.Node(kHead)].q, float4{0, 0, 0, 1});
     EXPECT_FLOAT_EQ(x[rig.Node(kRightLowerArm)].t.x, 0.3f);
 }
 
@@ -120,7 +120,7 @@ TEST(GaitrixHumanMuscles, BodyPartCentresOnTheTPose)
         if (row.missing != -1)
             rig.human->m_HumanBoneIndex[row.missing] = -1;
         SkeletonPose* global = rig.Global(*rig.reference);
-        ExpectNear(GetBodyPartCentre(*rig.human, *global, row.bone), row.centre);
+        ExpectFloat4Near(GetBodyPartCentre(*rig.human, *global, row.bone), row.centre);
     }
 }
 
@@ -135,7 +135,7 @@ TEST(GaitrixHumanMuscles, CentreOfMassUsesTheMappedBonesOnly)
     rig.human->m_HumanBoneMass[kRightHand] = 3;
     rig.human->m_HumanBoneMass[kJaw] = 100;
     rig.human->m_HumanBoneIndex[kJaw] = -1;
-    ExpectNear(GetCentreOfMass(*rig.human, *global), float4{0.5625f, 1.525f, 0, 0});
+    ExpectFloat4Near(GetCentreOfMass(*rig.human, *global), float4{0.5625f, 1.525f, 0, 0});
 }
 
 TEST(GaitrixHumanMuscles, BodyRotationIsTheFrameRelativeToTheRoot)
@@ -143,18 +143,18 @@ TEST(GaitrixHumanMuscles, BodyRotationIsTheFrameRelativeToTheRoot)
     HumanTestRig rig;
     rig.human->m_RootX.q = QuatY(0.5f);
     SkeletonPose* global = rig.Global(*rig.reference);
-    ExpectRotation(GetBodyRotation(*rig.human, *global), QuatConj(QuatY(0.5f)));
+    ExpectSameRotation(GetBodyRotation(*rig.human, *global), QuatConj(QuatY(0.5f)));
 
     SkeletonPose* local = rig.NewPose();
     local->m_X.Get()[0].q = Normalize(QuatMul(QuatX(0.4f), QuatY(-1.1f)));
     SkeletonPoseComputeGlobal(*rig.skeleton, *local, *global);
-    ExpectRotation(GetBodyRotation(*rig.human, *global),
-                   QuatMul(local->m_X.Get()[0].q, QuatConj(QuatY(0.5f))));
+    ExpectSameRotation(GetBodyRotation(*rig.human, *global),
+                       QuatMul(local->m_X.Get()[0].q, QuatConj(QuatY(0.5f))));
 
     // Hips and shoulders at one point: no frame, the identity.
     for (uint32_t i = 0; i < global->m_Count; ++i)
         global->m_X.Get()[i].t = float4{0.3f, 0.3f, 0.3f, 0};
-    ExpectNear(GetBodyRotation(*rig.human, *global), float4{0, 0, 0, 1});
+    ExpectFloat4Near(GetBodyRotation(*rig.human, *global), float4{0, 0, 0, 1});
 }
 
 TEST(GaitrixHumanMuscles, PostRotationsAndGoalAxes)
@@ -162,9 +162,9 @@ TEST(GaitrixHumanMuscles, PostRotationsAndGoalAxes)
     HumanTestRig rig;
     const int32_t arm = rig.Node(kLeftUpperArm); // post rotation: half a turn about z
     const float4 q = QuatX(0.3f);
-    ExpectRotation(ApplyAxesPostRotation(*rig.human, arm, q), QuatMul(q, QuatZ(kPi)));
-    ExpectRotation(RemoveAxesPostRotation(*rig.human, arm, ApplyAxesPostRotation(*rig.human, arm, q)), q);
-    ExpectRotation(ApplyAxesPostRotation(*rig.human, rig.extraNode, q), q); // no Axes
+    ExpectSameRotation(ApplyAxesPostRotation(*rig.human, arm, q), QuatMul(q, QuatZ(kPi)));
+    ExpectSameRotation(RemoveAxesPostRotation(*rig.human, arm, ApplyAxesPostRotation(*rig.human, arm, q)), q);
+    ExpectSameRotation(ApplyAxesPostRotation(*rig.human, rig.extraNode, q), q); // no Axes
     struct Row
     {
         int32_t goal;
@@ -176,5 +176,5 @@ TEST(GaitrixHumanMuscles, PostRotationsAndGoalAxes)
                         {3, {0, 0.707107f, 0, 0.707107f}},
                         {4, {0, 0, 0, 1}}};
     for (const Row& row : rows)
-        ExpectNear(GetGoalAxisRotation(row.goal), row.q);
+        ExpectFloat4Near(GetGoalAxisRotation(row.goal), row.q);
 }

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
 #include "Animation/Gaitrix/BlendTestSupport.h"
+#include "Animation/Gaitrix/CountingAllocator.h"
 #include "Runtime/Gaitrix/StateConstantBuilders.h"
 #include "Runtime/Gaitrix/StateMachine.h"
 
@@ -331,6 +333,50 @@ TEST_F(StateMachineTests, ZeroDurationCompletesAtOnce)
     EXPECT_FALSE(memory->m_InTransition);
     EXPECT_EQ(memory->m_CurrentStateIndex, 1u);
     EXPECT_EQ(Next().m_Count, 1u);
+}
+
+TEST_F(StateMachineTests, ATransitionTimeThatIsNoNumberEndsTheTransition)
+{
+    // A constant made in memory skips the check that refuses such a duration at load.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Build({ClipState(0, {Transition(1, nan, {{kConditionIf, kA}})}), ClipState(1, {})});
+    parameters.SetBool(kA, true);
+    Step();
+    EXPECT_GE(output->m_BlendFactor, 0.0f);
+    EXPECT_LE(output->m_BlendFactor, 1.0f);
+    EXPECT_FALSE(memory->m_InTransition);
+    EXPECT_EQ(memory->m_CurrentStateIndex, 1u);
+    Step();
+    EXPECT_FALSE(std::isnan(output->m_CurrentState.m_NormalizedTime));
+}
+
+TEST_F(StateMachineTests, TheBlockBytesAreKnownBeforeTheBlocksAreMade)
+{
+    // Two motion sets, trees of one and three nodes.
+    TreeBuilder wide(a, 3);
+    wide.Blend1d(0, kF, {0, 1}, {1, 2});
+    wide.Leaf(1, 11);
+    wide.Leaf(2, 12);
+    BlendTreeConstant* trees[] = {wide.Build(), CreateSingleClipBlendTree(13, a)};
+    StateConstant* states[] = {CreateStateConstant(nullptr, 0, 1, true, false, 0, trees, 2, 1, 2, 0, true, a),
+                               ClipState(1, {}, 1, 2, 1)};
+    StateMachineConstant* constant = CreateStateMachineConstant(states, 2, 0, nullptr, 0, 2, a);
+    CountingAllocator counting;
+    for (uint32_t capacity : {0u, 2u, 7u})
+    {
+        uint64_t before = counting.bytes;
+        StateMachineMemory* made = CreateStateMachineMemory(*constant, counting);
+        EXPECT_EQ(counting.bytes - before, StateMachineMemoryBytes(*constant));
+        before = counting.bytes;
+        StateMachineWorkspace* space = CreateStateMachineWorkspace(*constant, capacity, counting);
+        EXPECT_EQ(counting.bytes - before, StateMachineWorkspaceBytes(*constant, capacity)) << capacity;
+        before = counting.bytes;
+        StateMachineOutput* out = CreateStateMachineOutput(*constant, capacity, counting);
+        EXPECT_EQ(counting.bytes - before, StateMachineOutputBytes(*constant, capacity)) << capacity;
+        DestroyStateMachineOutput(out, counting);
+        DestroyStateMachineWorkspace(space, counting);
+        DestroyStateMachineMemory(made, counting);
+    }
 }
 
 TEST_F(StateMachineTests, GotoRequests)
