@@ -791,6 +791,15 @@ TEST_F(NavMeshAgentTest, ObstacleSettersAndReportsHoldHostileValuesToTheirBounds
                 EXPECT_EQ(speed, 0.0f) << "a velocity that is not finite counts as still";
             obstacle->GetGameObject()->Deactivate(0);
         }
+    // Carving takes the held sizes too: a shape larger than the mesh cuts it all away, and what
+    // stands on it leaves the crowd rather than its numbers.
+    NavMeshAgent* agent = NewAgent(Vector3f(1, 0, 5));
+    NavMeshObstacle* carver = NewObstacle(Vector3f(5, 0, 5), true);
+    carver->SetRadius(1e30f);
+    carver->SetHeight(kInf);
+    for (int frame = 0; frame < 3; ++frame)
+        manager->Step(kNavMeshAgentDt);
+    EXPECT_TRUE(IsFiniteVector(TransformOf(agent)->GetPosition()));
 }
 
 // The cost override of a link, not a number or negative, is no override; infinite or huge, it
