@@ -501,23 +501,21 @@ void AgentCrowd::setObstaclePosition(int32_t handle, const float* pos)
         NavVecCopy(m_Obstacles[handle].position, pos);
 }
 
+bool AgentCrowd::usableObstacleVelocity(const float* vel)
+{
+    // Measured in double, where the square of any float is finite.
+    return IsFinite3(vel) && std::sqrt(double(vel[0]) * vel[0] + double(vel[1]) * vel[1] +
+                                       double(vel[2]) * vel[2]) <= kMaxObstacleSpeed;
+}
+
 void AgentCrowd::setObstacleVelocity(int32_t handle, const float* vel)
 {
     if (handle < 0 || handle >= m_ObstacleCapacity)
         return;
-    float* velocity = m_Obstacles[handle].velocity;
-    // The velocity only tells avoidance where the obstacle is heading: one that is not finite
-    // tells nothing and counts as still, a huge one is held to the speed bound in its direction
-    // (in double, where the squares of any float stay finite).
-    if (!IsFinite3(vel))
-    {
-        NavVecSet(velocity, 0, 0, 0);
-        return;
-    }
-    const double length =
-        std::sqrt(double(vel[0]) * vel[0] + double(vel[1]) * vel[1] + double(vel[2]) * vel[2]);
-    const double scale = length > kMaxObstacleSpeed ? kMaxObstacleSpeed / length : 1.0;
-    NavVecSet(velocity, float(vel[0] * scale), float(vel[1] * scale), float(vel[2] * scale));
+    if (usableObstacleVelocity(vel))
+        NavVecCopy(m_Obstacles[handle].velocity, vel);
+    else
+        NavVecSet(m_Obstacles[handle].velocity, 0, 0, 0);
 }
 
 void AgentCrowd::setObstacleSize(int32_t handle, float radius, float height)

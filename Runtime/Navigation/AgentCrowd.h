@@ -125,12 +125,19 @@ class AgentCrowd
     // The largest speed or acceleration an agent may have: its square and the squares of the
     // velocity sums the steering and the sampler make stay far below the float range.
     static constexpr float kMaxSpeed = 1e15f;
-    // The largest radius or height of an agent or an obstacle, and the largest obstacle speed.
-    // Float positions lose whole units from 2^24 on, so a shape beyond it covers more than any
-    // world holds; sums and squares of such sizes stay finite in the grid, the sampler and the
-    // separation, where 1e30 overflowed to infinity and turned positions into NaN.
+    // The largest radius or height of an agent or an obstacle. Float positions lose whole units
+    // from 2^24 on, so a shape beyond it covers more than any world holds; sums and squares of
+    // such sizes stay finite in the grid, the sampler and the separation, where 1e30 overflowed
+    // to infinity and turned positions into NaN.
     static constexpr float kMaxSize = 16777216.0f;
+    // The largest speed an obstacle's reported velocity may have: one beyond it would cross any
+    // world within a frame, so it is a fault of the report and counts as still.
     static constexpr float kMaxObstacleSpeed = 16777216.0f;
+    // Whether an obstacle's reported velocity is taken; one that is not (not finite, or beyond
+    // the speed bound) counts as still. The velocity only tells avoidance where the obstacle is
+    // heading: held to the bound instead, a huge one still drowns every candidate velocity of
+    // an agent, the sampler sees no way round a standing obstacle and the agent stops against it.
+    static bool usableObstacleVelocity(const float* velocity);
     // Whether the crowd takes the settings: a size, speed or acceleration that is negative or
     // not finite would carry into every position the agent touches.
     static bool usableSettings(const CrowdAgentSettings& settings);

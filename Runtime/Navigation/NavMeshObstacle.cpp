@@ -267,16 +267,13 @@ void NavMeshObstacle::TransformChanged(uint32_t changeMask)
 
 void NavMeshObstacle::VelocityChanged(const Vector3f& velocity)
 {
-    // A velocity that is not finite counts as still, here and in the crowd (which also holds a
-    // huge one to its speed bound).
-    const bool finite = std::isfinite(velocity.x) && std::isfinite(velocity.y) && std::isfinite(velocity.z);
-    m_Velocity = finite ? velocity : Vector3f(0, 0, 0);
+    // A velocity that is not finite or beyond the crowd's speed bound counts as still, here as
+    // in the crowd.
+    const float v[3] = {velocity.x, velocity.y, velocity.z};
+    m_Velocity = AgentCrowd::usableObstacleVelocity(v) ? velocity : Vector3f(0, 0, 0);
     AgentCrowd* crowd = Crowd();
     if (crowd && IsInCrowd())
-    {
-        const float v[3] = {m_Velocity.x, m_Velocity.y, m_Velocity.z};
         crowd->setObstacleVelocity(m_CrowdIndex, v);
-    }
 }
 
 namespace

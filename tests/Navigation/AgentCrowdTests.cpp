@@ -417,10 +417,11 @@ bool Finite3(const float* v)
     return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
 }
 
-// Agents crossing a 20-unit floor diagonally both ways, round an obstacle of radius 1 in the
-// middle that reports the given velocity (it stands still whatever it reports). Returns the
-// steps until every agent stands at its target, or -1; every position must stay finite.
-int StepsToArriveRound(const float* obstacleVelocity, float obstacleRadius, int maxSteps)
+// Agents crossing a 20-unit floor diagonally (the first alone from (2, 2) to (18, 18), the others
+// on the other diagonal and back), round an obstacle of radius 1 in the middle that reports the
+// given velocity (it stands still whatever it reports). Returns the steps until every agent
+// stands at its target, or -1; every position must stay finite after every step.
+int StepsToArriveRound(const float* obstacleVelocity, float obstacleRadius, int maxSteps, size_t walkers = 4)
 {
     Crowd c(Floor(10));
     int32_t obstacle = -1;
@@ -434,8 +435,9 @@ int StepsToArriveRound(const float* obstacleVelocity, float obstacleRadius, int 
         float from[2], to[2];
     } walks[] = {{{2, 2}, {18, 18}}, {{18, 18}, {2, 2}}, {{2, 18}, {18, 2}}, {{18, 2}, {2, 18}}};
     std::vector<int32_t> agents;
-    for (const Walk& w : walks)
+    for (size_t i = 0; i < walkers; ++i)
     {
+        const Walk& w = walks[i];
         agents.push_back(c.Add(w.from[0], w.from[1]));
         EXPECT_TRUE(c.Send(agents.back(), w.to[0], w.to[1]));
     }
@@ -461,8 +463,9 @@ int StepsToArriveRound(const float* obstacleVelocity, float obstacleRadius, int 
 }
 } // namespace
 
-// An obstacle's reported velocity is only a hint for avoidance: one that is not a number counts
-// as still, a huge one is held to the crowd's speed bound, and agents walk round it either way.
+// An obstacle's reported velocity is only a hint for avoidance: one that is not finite or beyond
+// the crowd's speed bound counts as still, and agents walk round it either way, alone (where a
+// lone agent used to stop against it) or four crossing.
 // A radius far beyond any world is held to the crowd's size bound before it reaches the
 // neighbour and separation sums.
 TEST(AgentCrowd, AgentsArriveRoundObstaclesOfAnyReportedVelocity)
@@ -479,8 +482,11 @@ TEST(AgentCrowd, AgentsArriveRoundObstaclesOfAnyReportedVelocity)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const int steps = StepsToArriveRound(c.velocity, 1.0f, 900);
-        EXPECT_GT(steps, 0) << "every agent walks round the obstacle";
+        for (const size_t walkers : {size_t(1), size_t(4)})
+        {
+            const int steps = StepsToArriveRound(c.velocity, 1.0f, 900, walkers);
+            EXPECT_GT(steps, 0) << walkers << " agents walk round the obstacle";
+        }
     }
     for (const float radius : {1e30f, inf, nan})
     {

@@ -741,7 +741,7 @@ TEST_F(NavMeshAgentTest, TheCrowdRefusesSettingsThatAreNotFinite)
 
 // Every setter and reported value of an obstacle, not a number, infinite, huge or negative,
 // reaches the crowd's record finite and within the crowd's bounds; a velocity that is not finite
-// counts as still.
+// or beyond the speed bound counts as still.
 TEST_F(NavMeshAgentTest, ObstacleSettersAndReportsHoldHostileValuesToTheirBounds)
 {
     struct Field
@@ -786,9 +786,12 @@ TEST_F(NavMeshAgentTest, ObstacleSettersAndReportsHoldHostileValuesToTheirBounds
             EXPECT_TRUE(record.radius >= 0 && record.radius <= AgentCrowd::kMaxSize) << record.radius;
             EXPECT_TRUE(record.height >= 0 && record.height <= AgentCrowd::kMaxSize) << record.height;
             const float speed = std::hypot(record.velocity[0], record.velocity[2]);
-            EXPECT_LE(speed, AgentCrowd::kMaxObstacleSpeed * 1.0001f);
-            if (!std::isfinite(value) && field.set == fields[3].set)
-                EXPECT_EQ(speed, 0.0f) << "a velocity that is not finite counts as still";
+            if (field.set == fields[3].set)
+            {
+                // -1 is a speed an obstacle may have; the others count as still.
+                EXPECT_EQ(speed, value == -1.0f ? std::sqrt(2.0f) : 0.0f);
+                EXPECT_EQ(obstacle->GetVelocity().x, value == -1.0f ? -1.0f : 0.0f);
+            }
             obstacle->GetGameObject()->Deactivate(0);
         }
     // Carving takes the held sizes too: a shape larger than the mesh cuts it all away, and what
