@@ -24,6 +24,11 @@ template <class T> bool GrowArray(T*& array, int32_t capacity)
     return true;
 }
 
+bool IsFinite3(const float* v)
+{
+    return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+}
+
 template <class T> void FreeArray(T*& array)
 {
     if (array)
@@ -191,10 +196,17 @@ const AvoidanceSettings& AgentCrowd::avoidanceSettings(int32_t index) const
     return m_AvoidanceSettings[std::clamp(index, 0, kAvoidanceQualityCount - 1)];
 }
 
+bool AgentCrowd::usableSettings(const CrowdAgentSettings& settings)
+{
+    auto within = [](float value, float bound) { return value >= 0.0f && value <= bound; };
+    return within(settings.radius, kMaxSize) && within(settings.height, kMaxSize) &&
+           within(settings.maxSpeed, kMaxSpeed) && within(settings.maxAcceleration, kMaxSpeed);
+}
+
 bool AgentCrowd::addAgent(int32_t& outHandle, const float* position, const CrowdAgentSettings& settings)
 {
     outHandle = -1;
-    if (!m_NavQuery)
+    if (!m_NavQuery || !usableSettings(settings) || !IsFinite3(position))
         return false;
     if (m_FreeAgentHead < 0 && !growAgents(m_AgentCapacity ? m_AgentCapacity * 2 : 1))
         return false;
@@ -249,7 +261,8 @@ void AgentCrowd::removeAgent(int32_t& handle)
 
 void AgentCrowd::updateAgentSettings(int32_t handle, const CrowdAgentSettings& settings)
 {
-    if (!validHandle(handle))
+    // Refused settings leave the agent moving with the ones it has.
+    if (!validHandle(handle) || !usableSettings(settings))
         return;
     CrowdAgentRecord& agent = m_Agents[handle];
     agent.settings = settings;
@@ -390,7 +403,8 @@ void AgentCrowd::resumeAgent(int32_t handle)
 
 void AgentCrowd::setAgentPosition(int32_t handle, const float* pos)
 {
-    if (!validHandle(handle))
+    // A point that is not finite names no place: the agent stays where it is.
+    if (!validHandle(handle) || !IsFinite3(pos))
         return;
     CrowdAgentRecord& agent = m_Agents[handle];
     NavVecCopy(agent.position, pos);
@@ -482,23 +496,36 @@ void AgentCrowd::removeObstacle(int32_t& handle)
 
 void AgentCrowd::setObstaclePosition(int32_t handle, const float* pos)
 {
-    if (handle >= 0 && handle < m_ObstacleCapacity)
+    // A point that is not finite names no place: the obstacle stays where it was.
+    if (handle >= 0 && handle < m_ObstacleCapacity && IsFinite3(pos))
         NavVecCopy(m_Obstacles[handle].position, pos);
+}
+
+bool AgentCrowd::usableObstacleVelocity(const float* vel)
+{
+    // Measured in double, where the square of any float is finite.
+    return IsFinite3(vel) && std::sqrt(double(vel[0]) * vel[0] + double(vel[1]) * vel[1] +
+                                       double(vel[2]) * vel[2]) <= kMaxObstacleSpeed;
 }
 
 void AgentCrowd::setObstacleVelocity(int32_t handle, const float* vel)
 {
-    if (handle >= 0 && handle < m_ObstacleCapacity)
+    if (handle < 0 || handle >= m_ObstacleCapacity)
+        return;
+    if (usableObstacleVelocity(vel))
         NavVecCopy(m_Obstacles[handle].velocity, vel);
+    else
+        NavVecSet(m_Obstacles[handle].velocity, 0, 0, 0);
 }
 
 void AgentCrowd::setObstacleSize(int32_t handle, float radius, float height)
 {
-    if (handle >= 0 && handle < m_ObstacleCapacity)
-    {
-        m_Obstacles[handle].radius = radius;
-        m_Obstacles[handle].height = height;
-    }
+    if (handle < 0 || handle >= m_ObstacleCapacity)
+        return;
+    // Sizes are held to the size bound; one that is not a number is no size.
+    auto bound = [](float value) { return value > 0.0f ? std::min(value, kMaxSize) : 0.0f; };
+    m_Obstacles[handle].radius = bound(radius);
+    m_Obstacles[handle].height = bound(height);
 }
 
 bool AgentCrowd::isLinkOccupied(NavPolyRef ref) const

@@ -122,6 +122,25 @@ class AgentCrowd
 {
   public:
     static constexpr int kJobQueryCount = 16;
+    // The largest speed or acceleration an agent may have: its square and the squares of the
+    // velocity sums the steering and the sampler make stay far below the float range.
+    static constexpr float kMaxSpeed = 1e15f;
+    // The largest radius or height of an agent or an obstacle. Float positions lose whole units
+    // from 2^24 on, so a shape beyond it covers more than any world holds; sums and squares of
+    // such sizes stay finite in the grid, the sampler and the separation, where 1e30 overflowed
+    // to infinity and turned positions into NaN.
+    static constexpr float kMaxSize = 16777216.0f;
+    // The largest speed an obstacle's reported velocity may have: one beyond it would cross any
+    // world within a frame, so it is a fault of the report and counts as still.
+    static constexpr float kMaxObstacleSpeed = 16777216.0f;
+    // Whether an obstacle's reported velocity is taken; one that is not (not finite, or beyond
+    // the speed bound) counts as still. The velocity only tells avoidance where the obstacle is
+    // heading: held to the bound instead, a huge one still drowns every candidate velocity of
+    // an agent, the sampler sees no way round a standing obstacle and the agent stops against it.
+    static bool usableObstacleVelocity(const float* velocity);
+    // Whether the crowd takes the settings: a size, speed or acceleration that is negative or
+    // not finite would carry into every position the agent touches.
+    static bool usableSettings(const CrowdAgentSettings& settings);
     static constexpr int kCorridorMaxPath = 256;
 
     AgentCrowd();
@@ -160,6 +179,10 @@ class AgentCrowd
     void setObstaclePosition(int32_t handle, const float* pos);
     void setObstacleVelocity(int32_t handle, const float* vel);
     void setObstacleSize(int32_t handle, float radius, float height);
+    const CrowdObstacleRecord* obstacleOf(int32_t handle) const
+    {
+        return handle >= 0 && handle < m_ObstacleCapacity ? &m_Obstacles[handle] : nullptr;
+    }
 
     bool isLinkOccupied(NavPolyRef ref) const;
     void occupyLink(NavPolyRef ref);

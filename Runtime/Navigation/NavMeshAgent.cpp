@@ -30,6 +30,19 @@ AgentCrowd* Crowd()
     return manager && manager->GetLoadedQuery() ? manager->GetCrowd() : nullptr;
 }
 
+// The value when it is above low, at most high; low otherwise (a value that is not a number too).
+float BoundedAbove(float value, float low, float high)
+{
+    return value > low ? std::min(value, high) : low;
+}
+
+// The origin's height above the feet goes into the transform: one that is not a number is none,
+// and it is held to the size bound either way.
+float BoundedOffset(float offset)
+{
+    return std::isfinite(offset) ? std::clamp(offset, -AgentCrowd::kMaxSize, AgentCrowd::kMaxSize) : 0.0f;
+}
+
 void Warn(const char* message, int32_t instanceID)
 {
     ReportLogMessage(message, 0, "", __LINE__, LogModeWarning, instanceID, 0);
@@ -80,17 +93,15 @@ void NavMeshAgent::CheckConsistency()
 {
     Super::CheckConsistency();
     m_AvoidancePriority = std::clamp(m_AvoidancePriority, 0, 99);
-    m_Speed = std::clamp(m_Speed, 0.0f, 1e15f);
-    if (!(m_StoppingDistance > 0.0f))
-        m_StoppingDistance = 0.0f;
-    if (!(m_Acceleration > 0.0f))
-        m_Acceleration = 0.0f;
-    if (!(m_AngularSpeed > 0.0f))
-        m_AngularSpeed = 0.0f;
-    if (!(m_Height > 1e-5f))
-        m_Height = 1e-5f;
-    if (!(m_Radius > 1e-5f))
-        m_Radius = 1e-5f;
+    // Written so that a value that is not a number falls to the low end like a negative one
+    // (a clamp would let it through); the high ends are the crowd's bounds.
+    m_Speed = BoundedAbove(m_Speed, 0.0f, AgentCrowd::kMaxSpeed);
+    m_StoppingDistance = BoundedAbove(m_StoppingDistance, 0.0f, std::numeric_limits<float>::max());
+    m_Acceleration = BoundedAbove(m_Acceleration, 0.0f, AgentCrowd::kMaxSpeed);
+    m_AngularSpeed = BoundedAbove(m_AngularSpeed, 0.0f, AgentCrowd::kMaxSpeed);
+    m_Height = BoundedAbove(m_Height, 1e-5f, AgentCrowd::kMaxSize);
+    m_Radius = BoundedAbove(m_Radius, 1e-5f, AgentCrowd::kMaxSize);
+    m_BaseOffset = BoundedOffset(m_BaseOffset);
     // A quality outside the table would index past the crowd's avoidance settings.
     m_ObstacleAvoidanceType = std::clamp(m_ObstacleAvoidanceType, 0, AgentCrowd::kAvoidanceQualityCount - 1);
 }
@@ -126,8 +137,10 @@ CrowdAgentSettings NavMeshAgent::BuildSettings()
         if (Transform* transform = gameObject->GetTransform())
             scale = transform->GetLossyScale();
     CrowdAgentSettings settings;
-    settings.radius = std::max(m_Radius * std::max(std::fabs(scale.x), std::fabs(scale.z)), 1e-5f);
-    settings.height = std::max(m_Height * std::fabs(scale.y), 1e-5f);
+    // A scale that is not a number, or one that carries the size past the bound, is held there.
+    settings.radius = BoundedAbove(m_Radius * std::max(std::fabs(scale.x), std::fabs(scale.z)), 1e-5f,
+                                   AgentCrowd::kMaxSize);
+    settings.height = BoundedAbove(m_Height * std::fabs(scale.y), 1e-5f, AgentCrowd::kMaxSize);
     settings.maxAcceleration = m_Acceleration;
     settings.maxSpeed = m_Speed;
     settings.priority = 99 - m_AvoidancePriority;
@@ -170,6 +183,12 @@ void NavMeshAgent::SetAcceleration(float acceleration)
     UpdateSettings();
 }
 
+void NavMeshAgent::SetStoppingDistance(float distance)
+{
+    m_StoppingDistance = distance;
+    CheckConsistency();
+}
+
 void NavMeshAgent::SetAngularSpeed(float degrees)
 {
     m_AngularSpeed = degrees;
@@ -190,7 +209,7 @@ void NavMeshAgent::SetObstacleAvoidanceType(int32_t type)
 
 void NavMeshAgent::SetBaseOffset(float offset)
 {
-    m_BaseOffset = offset;
+    m_BaseOffset = BoundedOffset(offset);
     AgentCrowd* crowd = Crowd();
     GameObject* gameObject = GetGameObject();
     Transform* transform = gameObject ? gameObject->GetTransform() : nullptr;

@@ -56,7 +56,10 @@ class NavMeshAgent : public Behaviour
     void SetSpeed(float speed);
     void SetAcceleration(float acceleration);
     void SetAngularSpeed(float degrees);
-    void SetStoppingDistance(float distance) { m_StoppingDistance = distance; }
+    void SetStoppingDistance(float distance);
+    float GetStoppingDistance() const { return m_StoppingDistance; }
+    float GetAcceleration() const { return m_Acceleration; }
+    float GetAngularSpeed() const { return m_AngularSpeed; }
     float GetBaseOffset() const { return m_BaseOffset; }
     void SetBaseOffset(float offset);
     void SetAvoidancePriority(int32_t priority);

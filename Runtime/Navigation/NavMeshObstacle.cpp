@@ -27,6 +27,13 @@ NavMeshCarving* Carving()
     return manager ? manager->GetCarving() : nullptr;
 }
 
+// The size when it is above the floor, at most the crowd's size bound; the floor otherwise (one
+// that is not a number too).
+float BoundedSize(float value)
+{
+    return value > 1e-5f ? std::min(value, AgentCrowd::kMaxSize) : 1e-5f;
+}
+
 float QuaternionDot(const Quaternionf& a, const Quaternionf& b)
 {
     return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
@@ -55,12 +62,10 @@ void NavMeshObstacle::Reset()
 void NavMeshObstacle::CheckConsistency()
 {
     Super::CheckConsistency();
-    if (!(m_Radius > 1e-5f))
-        m_Radius = 1e-5f;
-    if (!(m_Height > 1e-5f))
-        m_Height = 1e-5f;
-    if (!(m_MoveThreshold > 0.0f))
-        m_MoveThreshold = 0.0f;
+    m_Radius = BoundedSize(m_Radius);
+    m_Height = BoundedSize(m_Height);
+    // Squared in the carve test: held where its square stays finite.
+    m_MoveThreshold = m_MoveThreshold > 0.0f ? std::min(m_MoveThreshold, AgentCrowd::kMaxSize) : 0.0f;
 }
 
 uint32_t NavMeshObstacle::QueryMessageMask()
@@ -103,20 +108,27 @@ void NavMeshObstacle::WriteShape()
     const Vector3f scale = transform->GetLossyScale();
     const float p[3] = {position.x, position.y, position.z};
     crowd->setObstaclePosition(m_CrowdIndex, p);
+    // The crowd holds the scaled sizes to its bound too (a scale may carry them past it).
     crowd->setObstacleSize(m_CrowdIndex, std::max(std::fabs(scale.x), std::fabs(scale.z)) * m_Radius,
                            std::fabs(scale.y) * m_Height);
 }
 
 void NavMeshObstacle::SetRadius(float radius)
 {
-    m_Radius = std::max(radius, 1e-5f);
+    m_Radius = BoundedSize(radius);
     WriteShape();
 }
 
 void NavMeshObstacle::SetHeight(float height)
 {
-    m_Height = std::max(height, 1e-5f);
+    m_Height = BoundedSize(height);
     WriteShape();
+}
+
+void NavMeshObstacle::SetMoveThreshold(float threshold)
+{
+    m_MoveThreshold = threshold;
+    CheckConsistency();
 }
 
 void NavMeshObstacle::AddToManager()
@@ -255,13 +267,13 @@ void NavMeshObstacle::TransformChanged(uint32_t changeMask)
 
 void NavMeshObstacle::VelocityChanged(const Vector3f& velocity)
 {
-    m_Velocity = velocity;
+    // A velocity that is not finite or beyond the crowd's speed bound counts as still, here as
+    // in the crowd.
+    const float v[3] = {velocity.x, velocity.y, velocity.z};
+    m_Velocity = AgentCrowd::usableObstacleVelocity(v) ? velocity : Vector3f(0, 0, 0);
     AgentCrowd* crowd = Crowd();
     if (crowd && IsInCrowd())
-    {
-        const float v[3] = {velocity.x, velocity.y, velocity.z};
         crowd->setObstacleVelocity(m_CrowdIndex, v);
-    }
 }
 
 namespace

@@ -32,7 +32,7 @@ class NavMeshObstacle : public Behaviour
     float GetHeight() const { return m_Height; }
     void SetHeight(float height);
     float GetMoveThreshold() const { return m_MoveThreshold; }
-    void SetMoveThreshold(float threshold) { m_MoveThreshold = threshold; }
+    void SetMoveThreshold(float threshold);
     bool GetCarve() const { return m_Carve; }
     // The field alone: the carving follows at the next load of the component.
     void SetCarve(bool carve) { m_Carve = carve; }

@@ -1,4 +1,5 @@
 // The run-time layer of off-mesh links of dtNavMesh and the settings of off-mesh links.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -405,7 +406,11 @@ NavStatus dtNavMesh::setOffMeshCostOverride(NavPolyRef ref, float cost)
             target = const_cast<float*>(&link->costOverride);
     if (!target)
         return kNavFailure;
-    *target = cost >= 0.0f ? cost : -1.0f;
+    // A cost that is negative or not a number is no override; a larger one than the bound
+    // (infinity too) is held there, so that the cost of a crossing, this cost per unit times its
+    // length, stays finite for any length a float position can span (2^24 units).
+    constexpr float kMaxCostOverride = 1e30f;
+    *target = cost >= 0.0f ? std::min(cost, kMaxCostOverride) : -1.0f;
     advanceChangeStamp();
     return kNavSuccess;
 }

@@ -18,6 +18,7 @@
 #include "Runtime/Shaders/Textures/TextureFormat.h"
 #include "Runtime/Shaders/Textures/TexturePacker.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainLimits.h"
 
 namespace
 {
@@ -30,9 +31,9 @@ constexpr int32_t kMaxPatchCount = 4096;
 constexpr int32_t kMaxPatchSamples = 4096;
 
 const uint8_t kDither[8][8] = {
-    {1, 49, 13, 61, 4, 52, 16, 64},  {33, 17, 45, 29, 36, 20, 48, 32}, {9, 57, 5, 53, 12, 60, 8, 56},
-    {41, 25, 37, 21, 44, 28, 40, 24}, {3, 51, 15, 63, 2, 50, 14, 62},  {35, 19, 47, 31, 34, 18, 46, 30},
-    {11, 59, 7, 55, 10, 58, 6, 54},  {43, 27, 39, 23, 42, 26, 38, 22},
+    {1, 49, 13, 61, 4, 52, 16, 64},   {33, 17, 45, 29, 36, 20, 48, 32}, {9, 57, 5, 53, 12, 60, 8, 56},
+    {41, 25, 37, 21, 44, 28, 40, 24}, {3, 51, 15, 63, 2, 50, 14, 62},   {35, 19, 47, 31, 34, 18, 46, 30},
+    {11, 59, 7, 55, 10, 58, 6, 54},   {43, 27, 39, 23, 42, 26, 38, 22},
 };
 
 int32_t OwnerID(const TerrainData* owner)
@@ -54,8 +55,8 @@ void SetQuad(DetailPrototype& prototype)
 {
     prototype.vertices = {{-0.5f, 0, 0}, {-0.5f, 1, 0}, {0.5f, 1, 0}, {0.5f, 0, 0}};
     prototype.uvs = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-    prototype.colors = {ColorRGBA(160, 160, 160, 0), ColorRGBA(255, 255, 255, 255), ColorRGBA(255, 255, 255, 255),
-                        ColorRGBA(160, 160, 160, 0)};
+    prototype.colors = {ColorRGBA(160, 160, 160, 0), ColorRGBA(255, 255, 255, 255),
+                        ColorRGBA(255, 255, 255, 255), ColorRGBA(160, 160, 160, 0)};
     prototype.triangles = {0, 1, 2, 2, 3, 0};
 }
 
@@ -64,7 +65,8 @@ void SetQuad(DetailPrototype& prototype)
 bool SetMeshGeometry(DetailPrototype& prototype, Texture2D*& texture)
 {
     Vantu::GameObject* go = prototype.prototype;
-    Renderer* renderer = go ? static_cast<Renderer*>(go->QueryComponentDerivedFrom(ClassID_Renderer)) : nullptr;
+    Renderer* renderer =
+        go ? static_cast<Renderer*>(go->QueryComponentDerivedFrom(ClassID_Renderer)) : nullptr;
     if (!renderer || renderer->GetMaterialCount() != 1 || !renderer->GetMaterial(0))
         return false;
     MeshFilter* filter = static_cast<MeshFilter*>(go->QueryComponentDerivedFrom(ClassID_MeshFilter));
@@ -101,6 +103,29 @@ bool SetMeshGeometry(DetailPrototype& prototype, Texture2D*& texture)
     return true;
 }
 
+// The noise of a point. The noise repeats every 256 units of its argument: an argument is
+// taken modulo that (exactly, so ordinary ones give the same noise) before it becomes a
+// lattice index, and one that is not finite is taken as 0.
+float NoiseAt(float x, float z)
+{
+    auto wrap = [](float v) { return std::isfinite(v) ? std::fmod(std::fabs(v), 256.0f) : 0.0f; };
+    return PerlinNoise(wrap(x), wrap(z));
+}
+
+// A prototype's sizes as they are drawn: a size that is not a number or is negative is 0, a
+// huge one is held to the size bound, so that the objects' positions and boxes stay finite.
+struct DetailSizes
+{
+    float minWidth, maxWidth, minHeight, maxHeight;
+};
+
+DetailSizes UsableSizes(const DetailPrototype& prototype)
+{
+    auto size = [](float value) { return HoldToRange(value, 0.0f, kMaxTerrainSize); };
+    return {size(prototype.minWidth), size(prototype.maxWidth), size(prototype.minHeight),
+            size(prototype.maxHeight)};
+}
+
 void RemapUVs(DetailPrototype& prototype, const Rectf& rect)
 {
     for (Vector2f& uv : prototype.uvs)
@@ -116,7 +141,8 @@ int ColorSpaceOf(const std::vector<Texture2D*>& textures)
 }
 } // namespace
 
-void ModulateColors32(const ColorRGBA* source, ColorRGBA* destination, ColorRGBA tint, size_t first, size_t count)
+void ModulateColors32(const ColorRGBA* source, ColorRGBA* destination, ColorRGBA tint, size_t first,
+                      size_t count)
 {
     for (size_t i = first; i < first + count; ++i)
     {
@@ -231,7 +257,8 @@ void DetailDatabase::RefreshPrototypeGeometry(std::vector<Texture2D*>& textures)
         EmptyGeometry(prototype);
         bool drawable = false;
         if (prototype.usePrototypeMesh != 0)
-            drawable = static_cast<Vantu::GameObject*>(prototype.prototype) && SetMeshGeometry(prototype, textures[i]);
+            drawable = static_cast<Vantu::GameObject*>(prototype.prototype) &&
+                       SetMeshGeometry(prototype, textures[i]);
         else if (Texture2D* texture = prototype.prototypeTexture)
         {
             SetQuad(prototype);
@@ -283,8 +310,8 @@ void DetailDatabase::RefreshPrototypes()
     }
     m_Atlas->SetColorSpaceNoApply(ColorSpaceOf(textures));
     std::vector<Rectf> rects(textures.size());
-    if (!textures.empty() &&
-        !PackTextureAtlas(m_Atlas, kAtlasMaxSize, int(textures.size()), textures.data(), rects.data(), 0, true, false))
+    if (!textures.empty() && !PackTextureAtlas(m_Atlas, kAtlasMaxSize, int(textures.size()), textures.data(),
+                                               rects.data(), 0, true, false))
         rects.assign(textures.size(), Rectf());
     for (size_t i = 0; i < prototypes.size(); ++i)
         RemapUVs(prototypes[i], rects[i]);
@@ -299,8 +326,8 @@ void DetailDatabase::SetupPreloadedAtlas()
     for (const PPtr<Texture2D>& reference : preloadTextureAtlasData)
     {
         Object* object = InstanceIDToObjectThreadSafe(reference.GetInstanceID());
-        Texture2D* texture = object && object->IsDerivedFrom(ClassID_Texture2D) ? static_cast<Texture2D*>(object)
-                                                                                : nullptr;
+        Texture2D* texture =
+            object && object->IsDerivedFrom(ClassID_Texture2D) ? static_cast<Texture2D*>(object) : nullptr;
         // The main thread packs what the loading thread could not find.
         if (!texture)
             return;
@@ -352,6 +379,7 @@ void DetailDatabase::CountPatchGeometry(const DetailPatch& patch, int32_t render
     vertexTotal = indexTotal = 0;
     if (!HasUsableCounts(patch))
         return;
+    density = UsableDensity(density);
     const int32_t S = patchSamples;
     for (size_t i = 0; i < patch.layerIndices.size(); ++i)
     {
@@ -362,7 +390,8 @@ void DetailDatabase::CountPatchGeometry(const DetailPatch& patch, int32_t render
         for (int32_t cy = 0; cy < S; ++cy)
             for (int32_t cx = 0; cx < S; ++cx)
             {
-                const int32_t n = patch.numberOfObjects[i * size_t(S) * size_t(S) + size_t(cy) * size_t(S) + size_t(cx)];
+                const int32_t n =
+                    patch.numberOfObjects[i * size_t(S) * size_t(S) + size_t(cy) * size_t(S) + size_t(cx)];
                 if (n == 0)
                     continue;
                 const int32_t room = (kMaxPatchVertices - vertexTotal) / vc;
@@ -406,6 +435,7 @@ void DetailDatabase::FillPatchMesh(Mesh& mesh, int32_t px, int32_t py, const Vec
 {
     const DetailPatch& patch = patches[size_t(px) + size_t(py) * size_t(patchCount)];
     const Heightmap* heightmap = owner ? &owner->GetHeightmap() : nullptr;
+    density = UsableDensity(density);
     const int32_t PC = patchCount, S = patchSamples;
     const bool billboard = renderMode == kDetailBillboard;
     const size_t vertexCount = static_cast<size_t>(vertexTotal), indexCount = static_cast<size_t>(indexTotal);
@@ -423,6 +453,7 @@ void DetailDatabase::FillPatchMesh(Mesh& mesh, int32_t px, int32_t py, const Vec
         if (!prototype)
             continue;
         const int32_t vc = int32_t(prototype->vertices.size()), tc = int32_t(prototype->triangles.size());
+        const DetailSizes sizes = UsableSizes(*prototype);
         for (int32_t cy = 0; cy < S; ++cy)
             for (int32_t cx = 0; cx < S; ++cx)
             {
@@ -442,16 +473,19 @@ void DetailDatabase::FillPatchMesh(Mesh& mesh, int32_t px, int32_t py, const Vec
                     const float v = float(py) / float(PC) + float(cy) * cell + r2 * cell;
                     const float height = heightmap ? heightmap->SampleHeight(u, v) : 0.0f;
                     const Vector3f p(terrainSize.x * u, height, terrainSize.z * v);
-                    const float t = (PerlinNoise(p.x * prototype->noiseSpread, p.z * prototype->noiseSpread) + 0.69f) /
-                                    1.483f;
+                    const float t =
+                        (NoiseAt(p.x * prototype->noiseSpread, p.z * prototype->noiseSpread) + 0.69f) /
+                        1.483f;
+                    // A colour channel that is not a number is taken as 0.
                     auto channel = [t](float dry, float healthy)
-                    { return uint8_t(std::clamp(dry * (1 - t) + healthy * t, 0.0f, 1.0f) * 255.0f); };
+                    { return uint8_t(HoldToRange(dry * (1 - t) + healthy * t, 0.0f, 1.0f) * 255.0f); };
                     const ColorRGBA tint(channel(prototype->dryColor.r, prototype->healthyColor.r),
                                          channel(prototype->dryColor.g, prototype->healthyColor.g),
                                          channel(prototype->dryColor.b, prototype->healthyColor.b),
                                          channel(prototype->dryColor.a, prototype->healthyColor.a));
                     ModulateColors32(prototype->colors.data(), colors.data() + V, tint, 0, size_t(vc));
-                    const Vector3f groundNormal = heightmap ? heightmap->SampleNormal(u, v) : Vector3f(0, 1, 0);
+                    const Vector3f groundNormal =
+                        heightmap ? heightmap->SampleNormal(u, v) : Vector3f(0, 1, 0);
                     for (int32_t j = 0; j < vc; ++j)
                     {
                         uv0[size_t(V + j)] = prototype->uvs[size_t(j)];
@@ -459,9 +493,8 @@ void DetailDatabase::FillPatchMesh(Mesh& mesh, int32_t px, int32_t py, const Vec
                     }
                     if (billboard)
                     {
-                        const float h = prototype->minHeight + (prototype->maxHeight - prototype->minHeight) * t;
-                        const float w =
-                            0.5f * prototype->minWidth + 0.5f * (prototype->maxWidth - prototype->minWidth) * t;
+                        const float h = sizes.minHeight + (sizes.maxHeight - sizes.minHeight) * t;
+                        const float w = 0.5f * sizes.minWidth + 0.5f * (sizes.maxWidth - sizes.minWidth) * t;
                         const float corners[4][2] = {{-w, 0}, {-w, h}, {w, h}, {w, 0}};
                         for (int32_t j = 0; j < vc; ++j)
                         {
@@ -476,16 +509,17 @@ void DetailDatabase::FillPatchMesh(Mesh& mesh, int32_t px, int32_t py, const Vec
                     {
                         const float a = RandomValue() * 6.283185f;
                         const Quaternionf q(0, std::sin(a / 2), 0, std::cos(a / 2));
-                        const float width = prototype->minWidth * (1 - t) + prototype->maxWidth * t;
-                        const float height2 = prototype->minHeight * (1 - t) + prototype->maxHeight * t;
+                        const float width = sizes.minWidth * (1 - t) + sizes.maxWidth * t;
+                        const float height2 = sizes.minHeight * (1 - t) + sizes.maxHeight * t;
                         Matrix4x4f m;
                         m.SetTRS(p, q, Vector3f(width, height2, width));
                         for (int32_t j = 0; j < vc; ++j)
                         {
                             positions[size_t(V + j)] = m.MultiplyPoint3(prototype->vertices[size_t(j)]);
-                            normals[size_t(V + j)] = renderMode == kDetailMeshGrass
-                                                         ? groundNormal
-                                                         : RotateVectorByQuat(q, prototype->normals[size_t(j)]);
+                            normals[size_t(V + j)] =
+                                renderMode == kDetailMeshGrass
+                                    ? groundNormal
+                                    : RotateVectorByQuat(q, prototype->normals[size_t(j)]);
                         }
                     }
                     for (int32_t j = 0; j < tc; ++j)
@@ -496,8 +530,9 @@ void DetailDatabase::FillPatchMesh(Mesh& mesh, int32_t px, int32_t py, const Vec
             }
     }
     mesh.Clear(true);
-    uint32_t channels = (1u << kVertexChannelPosition) | (1u << kVertexChannelNormal) | (1u << kVertexChannelColor) |
-                        (1u << kVertexChannelTexCoord0) | (1u << kVertexChannelTexCoord1);
+    uint32_t channels = (1u << kVertexChannelPosition) | (1u << kVertexChannelNormal) |
+                        (1u << kVertexChannelColor) | (1u << kVertexChannelTexCoord0) |
+                        (1u << kVertexChannelTexCoord1);
     if (billboard)
         channels |= 1u << kVertexChannelTangent;
     mesh.ResizeVerticesDefault(uint32_t(V), channels);

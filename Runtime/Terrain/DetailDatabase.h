@@ -22,9 +22,9 @@ class TerrainData;
 
 enum DetailRenderMode : int32_t
 {
-    kDetailBillboard = 0,   // grass always facing the camera
-    kDetailMeshLit = 1,     // vertex-lit mesh
-    kDetailMeshGrass = 2,   // grass mesh waving in the wind
+    kDetailBillboard = 0, // grass always facing the camera
+    kDetailMeshLit = 1,   // vertex-lit mesh
+    kDetailMeshGrass = 2, // grass mesh waving in the wind
 };
 
 // Four floats, as colours of the terrain records are stored.
@@ -157,6 +157,13 @@ class DetailDatabase
     float RandomValue();
     const uint32_t* GetRandomState() const { return m_Random; }
 
+    // Density is clamped to 0..1; a negative value becomes 0, and so does one that is not a
+    // number (it would make the counts undefined).
+    static float UsableDensity(float density)
+    {
+        return density > 0.0f ? (density < 1.0f ? density : 1.0f) : 0.0f;
+    }
+
     // At most this many vertices in one patch mesh (its indices are 16-bit).
     static constexpr int32_t kMaxPatchVertices = 50000;
 
@@ -198,5 +205,5 @@ class DetailDatabase
 };
 
 // Each channel of the colours becomes (c x (tint + 1)) >> 8.
-void ModulateColors32(const ColorRGBA* source, ColorRGBA* destination, ColorRGBA tint, size_t first, size_t count);
-
+void ModulateColors32(const ColorRGBA* source, ColorRGBA* destination, ColorRGBA tint, size_t first,
+                      size_t count);

@@ -55,8 +55,8 @@ DetailPatchWindow ComputeDetailPatchWindow(int32_t patchCount, const Vector3f& r
     DetailPatchWindow window;
     const double pc = patchCount;
     // A zero size or a distance that is not a number gives no window: nothing is drawn.
-    if (patchCount <= 0 || !(size.x > 0) || !(size.z > 0) || !std::isfinite(distance) || !std::isfinite(r.x) ||
-        !std::isfinite(r.z))
+    if (patchCount <= 0 || !(size.x > 0) || !(size.z > 0) || !std::isfinite(distance) ||
+        !std::isfinite(r.x) || !std::isfinite(r.z))
         return window;
     const double cx = std::floor(pc * r.x / size.x + 0.5), cz = std::floor(pc * r.z / size.z + 0.5);
     const double hx = std::trunc(std::ceil(pc * distance / size.x) + 1);
@@ -84,7 +84,8 @@ DetailRenderer::DetailRenderer(TerrainData& terrainData, const Vector3f& positio
         // Without even "Diffuse" the material is still made, on the error shader.
         if (!shader)
             shader = Shader::GetDefault();
-        Vantu::Material* material = shader ? Vantu::Material::CreateMaterial(*shader, kHideAndDontSave) : nullptr;
+        Vantu::Material* material =
+            shader ? Vantu::Material::CreateMaterial(*shader, kHideAndDontSave) : nullptr;
         if (material)
         {
             material->SetFloat(cutoff.index, 0.375f);
@@ -144,15 +145,16 @@ void DetailRenderer::ClearCache()
     }
 }
 
-DetailPatchMeshEntry& DetailRenderer::GetPatchMesh(int32_t x, int32_t y, int32_t lightmapIndex, int32_t renderMode,
-                                                   float density)
+DetailPatchMeshEntry& DetailRenderer::GetPatchMesh(int32_t x, int32_t y, int32_t lightmapIndex,
+                                                   int32_t renderMode, float density)
 {
     TerrainData* data = m_TerrainData;
     const int32_t pc = data ? data->GetDetailDatabase().patchCount : 0;
     DetailPatchMeshEntry& entry = m_Caches[renderMode][uint32_t(x) + uint32_t(y) * uint32_t(pc)];
     if (!entry.built && data)
     {
-        entry.mesh = data->GetDetailDatabase().BuildPatchMesh(x, y, m_TerrainSize, lightmapIndex, renderMode, density);
+        entry.mesh =
+            data->GetDetailDatabase().BuildPatchMesh(x, y, m_TerrainSize, lightmapIndex, renderMode, density);
         entry.meshID = entry.mesh ? entry.mesh->GetInstanceID() : 0;
         entry.empty = entry.mesh == nullptr;
         entry.x = x;
@@ -163,13 +165,20 @@ DetailPatchMeshEntry& DetailRenderer::GetPatchMesh(int32_t x, int32_t y, int32_t
     return entry;
 }
 
-void DetailRenderer::Render(Camera& camera, float detailDistance, int32_t layer, float density, bool cacheTrimming)
+void DetailRenderer::Render(Camera& camera, float detailDistance, int32_t layer, float density,
+                            bool cacheTrimming)
 {
-    density = std::clamp(density, 0.0f, 1.0f);
+    density = DetailDatabase::UsableDensity(density);
     TerrainData* data = m_TerrainData;
     if (IsSimulationRunning() && data)
         if (TimeManager* time = GetTimeManager())
+        {
+            // A strength that is not a number, or a sum grown past the floats, would stop the
+            // grass for good: the wind's time starts again instead.
             m_WindTime += time->GetDeltaTime() * data->GetDetailDatabase().wavingGrassStrength * 0.05f;
+            if (!std::isfinite(m_WindTime))
+                m_WindTime = 0;
+        }
     ++m_FrameCounter;
     if (!data)
         return;
@@ -193,8 +202,8 @@ void DetailRenderer::Render(Camera& camera, float detailDistance, int32_t layer,
     ExtractProjectionPlanes(camera.GetWorldToClipMatrix(), planes);
     const float maxSqr = detailDistance * detailDistance;
     Vantu::Material* billboardMaterial = GetMaterial(kDetailBillboard);
-    const bool billboards = billboardMaterial && billboardMaterial->GetShader() &&
-                            billboardMaterial->GetShader()->IsSupported();
+    const bool billboards =
+        billboardMaterial && billboardMaterial->GetShader() && billboardMaterial->GetShader()->IsSupported();
     auto visit = [&](int32_t x, int32_t z)
     {
         if (details.IsPatchEmpty(x, z))
@@ -202,7 +211,8 @@ void DetailRenderer::Render(Camera& camera, float detailDistance, int32_t layer,
         for (int mode = billboards ? 0 : 1; mode < kModeCount; ++mode)
         {
             DetailPatchMeshEntry& entry = GetPatchMesh(x, z, m_LightmapIndex, mode, density);
-            bool visible = window.Contains(x, z) && entry.mesh && Object::IDToPointer(entry.meshID) == entry.mesh;
+            bool visible =
+                window.Contains(x, z) && entry.mesh && Object::IDToPointer(entry.meshID) == entry.mesh;
             if (visible)
             {
                 const AABB local = entry.mesh->GetBounds();
@@ -256,11 +266,14 @@ void DetailRenderer::Render(Camera& camera, float detailDistance, int32_t layer,
             block.AddPropertyFloat(maxDistance.index, maxSqr);
             const float position[4] = {r.x, r.y, r.z, maxSqr > 0 ? 1.0f / maxSqr : 0.0f};
             block.AddPropertyVector(cameraPosition.index, position);
-            const float wave[4] = {m_WindTime, details.wavingGrassSpeed * 0.4f,
-                                   mode == kDetailMeshLit ? 0.0f : details.wavingGrassAmount * 6.0f, maxSqr};
+            // Stored wind values that are not finite wave nothing.
+            auto finite = [](float value) { return std::isfinite(value) ? value : 0.0f; };
+            const float wave[4] = {m_WindTime, finite(details.wavingGrassSpeed * 0.4f),
+                                   mode == kDetailMeshLit ? 0.0f : finite(details.wavingGrassAmount * 6.0f),
+                                   maxSqr};
             block.AddPropertyVector(waveAndDistance.index, wave);
             const ColorRGBAf& tint = details.wavingGrassTint;
-            const float tintValues[4] = {tint.r, tint.g, tint.b, tint.a};
+            const float tintValues[4] = {finite(tint.r), finite(tint.g), finite(tint.b), finite(tint.a)};
             block.AddPropertyColor(wavingTint.index, tintValues);
             const float rightValues[4] = {right.x, right.y, right.z, 0};
             block.AddPropertyVector(cameraRight.index, rightValues);

@@ -15,12 +15,25 @@
 #include "Runtime/Terrain/PatchLodTree.h"
 #include "Runtime/Terrain/TerrainCollider.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainLimits.h"
 
 namespace Kit = Platform::PhysicsKit;
 
 namespace
 {
 constexpr float kSampleRange = 32766.0f;
+
+// The grid's world size (each scale times its cells; the height scale alone) is squared in the
+// distance tests of its patches and details: every part of it must be finite and within the
+// distance bound.
+bool UsableWorldSize(const Vector3f& scale, int32_t width)
+{
+    const float cells = float(std::max(width - 1, 1));
+    for (const float part : {scale.x * cells, scale.y, scale.z * cells})
+        if (!(std::fabs(part) <= kMaxTerrainDistance))
+            return false;
+    return true;
+}
 
 int32_t PatchCountOfLevels(int32_t levels)
 {
@@ -74,6 +87,8 @@ void Heightmap::Validate(int32_t ownerInstanceID)
     else if (m_PrecomputedError.size() < size_t(PatchCountOfLevels(m_Levels)) ||
              m_MinMaxPatchHeights.size() < 2 * size_t(PatchCountOfLevels(m_Levels)))
         problem = "its patch tables are shorter than its patch count";
+    else if (!UsableWorldSize(m_Scale, m_Width))
+        problem = "its scale is not a finite size";
     m_Valid = !empty && !problem;
     if (problem && !m_FailureReported)
     {
@@ -148,6 +163,10 @@ Vector3f Heightmap::SampleNormal(float u, float v) const
 
 Vector3f Heightmap::GetWorldSize() const
 {
+    // A refused grid has no size; its scale may be what was refused (and infinity times 0 is
+    // not a number).
+    if (!m_Valid)
+        return Vector3f(0, std::isfinite(m_Scale.y) ? m_Scale.y : 0.0f, 0);
     const int32_t w = GetWidth(), h = GetHeight();
     return Vector3f(m_Scale.x * float(std::max(w - 1, 0)), m_Scale.y, m_Scale.z * float(std::max(h - 1, 0)));
 }
@@ -261,8 +280,8 @@ Vector3f Heightmap::GetSobelNormalAcrossNeighbours(int32_t x, int32_t z, const P
     return length > 0 && std::isfinite(length) ? n / length : Vector3f(0, 1, 0);
 }
 
-void Heightmap::WritePatchVertexBuffer(VBO& buffer, int32_t* drawRecord, int32_t px, int32_t pz, int32_t level,
-                                       int32_t, const PatchLodTree* tree) const
+void Heightmap::WritePatchVertexBuffer(VBO& buffer, int32_t* drawRecord, int32_t px, int32_t pz,
+                                       int32_t level, int32_t, const PatchLodTree* tree) const
 {
     constexpr int32_t kCount = kPatchVertices * kPatchVertices;
     VertexBufferData desc;
@@ -290,9 +309,10 @@ void Heightmap::WritePatchVertexBuffer(VBO& buffer, int32_t* drawRecord, int32_t
         return;
     std::memset(memory, 0, bytes);
     uint8_t* base = static_cast<uint8_t*>(memory);
-    FillPatchVertices(px, pz, level, reinterpret_cast<Vector3f*>(base + desc.channels[kVertexChannelPosition].offset),
-                      stride, reinterpret_cast<Vector3f*>(base + desc.channels[kVertexChannelNormal].offset), stride,
-                      reinterpret_cast<Vector2f*>(base + desc.channels[kVertexChannelTexCoord0].offset), stride, tree);
+    FillPatchVertices(
+        px, pz, level, reinterpret_cast<Vector3f*>(base + desc.channels[kVertexChannelPosition].offset),
+        stride, reinterpret_cast<Vector3f*>(base + desc.channels[kVertexChannelNormal].offset), stride,
+        reinterpret_cast<Vector2f*>(base + desc.channels[kVertexChannelTexCoord0].offset), stride, tree);
     desc.buffer = base;
     desc.bufferSize = int(bytes);
     buffer.SetVertexData(desc);

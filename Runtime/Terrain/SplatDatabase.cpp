@@ -77,10 +77,11 @@ int32_t SplatDatabase::GetUsableAlphamapResolution()
     if (alphamapResolution > 0 && alphamapResolution < kResolutionLimit)
         return alphamapResolution;
     if (!resolutionReported)
-        ErrorStringObject(FormatString("The terrain alphamap resolution %d cannot be used; %d is used instead.",
-                                       alphamapResolution, kDefaultResolution)
-                              .c_str(),
-                          OwnerID(*this));
+        ErrorStringObject(
+            FormatString("The terrain alphamap resolution %d cannot be used; %d is used instead.",
+                         alphamapResolution, kDefaultResolution)
+                .c_str(),
+            OwnerID(*this));
     resolutionReported = true;
     alphamapResolution = kDefaultResolution;
     return alphamapResolution;
@@ -90,11 +91,17 @@ int32_t SplatDatabase::GetUsableBasemapResolution()
 {
     if (baseMapResolution > 0 && baseMapResolution < kResolutionLimit)
         return baseMapResolution;
+    return TakeDefaultBasemapResolution();
+}
+
+int32_t SplatDatabase::TakeDefaultBasemapResolution()
+{
     if (!resolutionReported)
-        ErrorStringObject(FormatString("The terrain base map resolution %d cannot be used; %d is used instead.",
-                                       baseMapResolution, kDefaultResolution)
-                              .c_str(),
-                          OwnerID(*this));
+        ErrorStringObject(
+            FormatString("The terrain base map resolution %d cannot be used; %d is used instead.",
+                         baseMapResolution, kDefaultResolution)
+                .c_str(),
+            OwnerID(*this));
     resolutionReported = true;
     baseMapResolution = kDefaultResolution;
     return baseMapResolution;
@@ -107,11 +114,12 @@ Vector2f SplatDatabase::GetUsableTileSize(int32_t splat)
     const bool badX = !(tile.x > 0) || !std::isfinite(tile.x), badY = !(tile.y > 0) || !std::isfinite(tile.y);
     if ((badX || badY) && !tileSizeReported)
     {
-        ErrorStringObject(FormatString("Terrain splat %d has a tile size that is not above 0; the terrain size is "
-                                       "used instead.",
-                                       splat)
-                              .c_str(),
-                          OwnerID(*this));
+        ErrorStringObject(
+            FormatString("Terrain splat %d has a tile size that is not above 0; the terrain size is "
+                         "used instead.",
+                         splat)
+                .c_str(),
+            OwnerID(*this));
         tileSizeReported = true;
     }
     if (badX)
@@ -213,16 +221,19 @@ void SplatDatabase::GetAlphamaps(std::vector<uint8_t>& buffer, bool threaded, bo
             continue;
         if (k > 0)
             ErrorStringObject(
-                FormatString("splatdatabase alphamap %d texture size doesn't match to other alphamap textures.", int(k))
+                FormatString(
+                    "splatdatabase alphamap %d texture size doesn't match to other alphamap textures.",
+                    int(k))
                     .c_str(),
                 owner);
         else if (texture->GetDataWidth() > 0 && texture->GetDataWidth() < kResolutionLimit)
         {
-            ReportLogMessage(FormatString("splatdatabase alphamap %d texture size doesn't match alphamap resolution "
-                                          "setting: please resave the terrain asset.",
-                                          int(k))
-                                 .c_str(),
-                             0, "", __LINE__, LogModeWarning, owner, 0);
+            ReportLogMessage(
+                FormatString("splatdatabase alphamap %d texture size doesn't match alphamap resolution "
+                             "setting: please resave the terrain asset.",
+                             int(k))
+                    .c_str(),
+                0, "", __LINE__, LogModeWarning, owner, 0);
             alphamapResolution = resolution = texture->GetDataWidth();
         }
     }
@@ -249,7 +260,7 @@ void SplatDatabase::GetAlphamaps(std::vector<uint8_t>& buffer, bool threaded, bo
 void SplatDatabase::RecalculateBasemap(bool upload)
 {
     const bool threaded = !CurrentThread::IsMainThread();
-    const int32_t R = GetUsableBasemapResolution();
+    int32_t R = GetUsableBasemapResolution();
     int colorSpace = 0;
     if (threaded)
     {
@@ -272,8 +283,23 @@ void SplatDatabase::RecalculateBasemap(bool upload)
     }
     Texture2D* texture = PrepareBasemap(R);
     uint8_t* out = texture ? texture->GetRawImageData() : nullptr;
+    // A resolution that no texture can take (beyond the largest edge, or more memory than can
+    // be had) is unusable like the others: the default is taken.
+    if (!out && R != kDefaultResolution)
+    {
+        R = TakeDefaultBasemapResolution();
+        texture = PrepareBasemap(R);
+        out = texture ? texture->GetRawImageData() : nullptr;
+    }
     if (!out)
+    {
+        // Said once; the base map is not tried again every frame, only when it is marked again.
+        if (!basemapFailureReported)
+            ErrorStringObject("The terrain base map could not be made.", OwnerID(*this));
+        basemapFailureReported = true;
+        basemapDirty = false;
         return;
+    }
     ComputeBasemapPixels(R, false, out, colorSpace);
     texture->SetColorSpaceNoApply(colorSpace);
     texture->RebuildMipMap();
@@ -294,9 +320,12 @@ Texture2D* SplatDatabase::PrepareBasemap(int32_t R)
         texture->SetHideFlags(kHideAndDontSave);
         basemap = texture->GetInstanceID();
     }
-    if (texture->GetDataWidth() != R || texture->GetDataHeight() != R ||
-        texture->GetTextureFormat() != kTexFormatRGBA32 || !texture->HasMipMap())
-        texture->Resize(R, R, kTexFormatRGBA32, true);
+    // A texture that could not take the size keeps its old one: the pixels of R x R would
+    // not fit it.
+    if ((texture->GetDataWidth() != R || texture->GetDataHeight() != R ||
+         texture->GetTextureFormat() != kTexFormatRGBA32 || !texture->HasMipMap()) &&
+        !texture->Resize(R, R, kTexFormatRGBA32, true))
+        return nullptr;
     return texture;
 }
 
@@ -348,7 +377,8 @@ bool SplatDatabase::ComputeBasemapPixels(int32_t R, bool threaded, uint8_t* out,
         int mip = 0;
         if (quotient >= 1)
             mip = std::clamp(int(0.5 * std::log2(double(quotient))), 0, mipCount - 1);
-        const uint32_t mw = uint32_t(std::max<int64_t>(w >> mip, 1)), mh = uint32_t(std::max<int64_t>(h >> mip, 1));
+        const uint32_t mw = uint32_t(std::max<int64_t>(w >> mip, 1)),
+                       mh = uint32_t(std::max<int64_t>(h >> mip, 1));
         sampler.pixels.assign(size_t(mw) * mh, 0);
         if (!splat->ReadMipLevelRGBA32(mip, reinterpret_cast<uint8_t*>(sampler.pixels.data())))
         {
@@ -364,7 +394,8 @@ bool SplatDatabase::ComputeBasemapPixels(int32_t R, bool threaded, uint8_t* out,
         const Vector2f offset = splats[i].tileOffset;
         sampler.xStart = WrapFixed(double(mw) * ax * (sx != 0 ? offset.x / sx : 0.0) * 65536.0, xWidth);
         sampler.zPosition =
-            sampler.zMask & (WrapFixed(az * (sz != 0 ? offset.y / sz : 0.0) * mh * 65536.0, zWidth) + sampler.zStep / 2);
+            sampler.zMask &
+            (WrapFixed(az * (sz != 0 ? offset.y / sz : 0.0) * mh * 65536.0, zWidth) + sampler.zStep / 2);
     }
 
     std::vector<uint8_t> weights;

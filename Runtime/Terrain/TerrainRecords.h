@@ -53,6 +53,7 @@ struct SplatDatabase
     bool basemapDirty = true;
     bool resolutionReported = false;
     bool tileSizeReported = false;
+    bool basemapFailureReported = false;
 
     // Pixels of a base map computed on the loading thread, stored and uploaded by the main
     // thread's UploadBasemap.
@@ -80,6 +81,8 @@ struct SplatDatabase
     // The resolutions in use: out-of-range values are reported once and replaced by 512.
     int32_t GetUsableAlphamapResolution();
     int32_t GetUsableBasemapResolution();
+    // Reports the base map resolution as unusable (once) and takes the default.
+    int32_t TakeDefaultBasemapResolution();
     // A layer's tile size; one not above 0 is reported once and replaced by the terrain size.
     Vector2f GetUsableTileSize(int32_t splat);
 
@@ -101,4 +104,3 @@ struct SplatDatabase
         transfer.Transfer(baseMapResolution, "m_BaseMapResolution");
     }
 };
-

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 
+#include "Runtime/Terrain/TerrainLimits.h"
 #include "Runtime/Terrain/TerrainManager.h"
 
 namespace
@@ -68,15 +69,18 @@ void EnableScriptTerrain(int32_t scriptID, int32_t gameObjectID, const TerrainSc
     record.terrainData = PPtr<TerrainData>(settings.terrainData);
     record.gameObject = PPtr<Vantu::GameObject>(gameObjectID);
     record.position = record.GetPosition();
-    record.heightmapPixelError = settings.heightmapPixelError;
+    // The script's numbers are stored content: each is held to its range here, so that one that
+    // is not a number or is infinite reaches no square, count or transform. Not a number falls
+    // to the low end: no distance (nothing drawn that far), no pixel error (the finest levels).
+    record.heightmapPixelError = HoldToRange(settings.heightmapPixelError, 0.0f, kMaxTerrainDistance);
     record.heightmapMaximumLOD = settings.heightmapMaximumLOD;
-    record.basemapDistance = settings.basemapDistance;
+    record.basemapDistance = HoldToRange(settings.basemapDistance, 0.0f, kMaxTerrainDistance);
     record.lightmapIndex = settings.lightmapIndex;
-    record.treeDistance = settings.treeDistance;
-    record.treeBillboardDistance = settings.treeBillboardDistance;
-    record.treeCrossFadeLength = settings.treeCrossFadeLength;
-    record.detailObjectDistance = settings.detailObjectDistance;
-    record.detailObjectDensity = settings.detailObjectDensity;
+    record.treeDistance = HoldToRange(settings.treeDistance, 0.0f, kMaxTerrainDistance);
+    record.treeBillboardDistance = HoldToRange(settings.treeBillboardDistance, 0.0f, kMaxTerrainDistance);
+    record.treeCrossFadeLength = HoldToRange(settings.treeCrossFadeLength, 0.0f, kMaxTerrainDistance);
+    record.detailObjectDistance = HoldToRange(settings.detailObjectDistance, 0.0f, kMaxTerrainDistance);
+    record.detailObjectDensity = DetailDatabase::UsableDensity(settings.detailObjectDensity);
     record.castShadows = settings.castShadows != 0;
     record.drawTreesAndDetails = settings.drawTreesAndDetails != 0;
     record.detailCacheTrimming = settings.detailCacheTrimming != 0;

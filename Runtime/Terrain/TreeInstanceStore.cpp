@@ -12,6 +12,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainLimits.h"
 
 namespace
 {
@@ -19,6 +20,13 @@ namespace
 constexpr uint32_t kHideAndDontSave = 13;
 // The smallest cutoff the inverse is taken of: a cutoff of 0 would give an infinite inverse.
 constexpr float kMinimumCutoff = 1.0f / 255.0f;
+
+// A tree's scale goes into its transform, its boxes and its collider: one that is not a number
+// leaves the tree unscaled, one beyond the size bound either way is held there.
+float UsableTreeScale(float scale)
+{
+    return std::isnan(scale) ? 1.0f : std::clamp(scale, -kMaxTerrainSize, kMaxTerrainSize);
+}
 
 void Warn(const std::string& message, int32_t instanceID)
 {
@@ -120,7 +128,10 @@ void PreparedTreePrototype::Prepare(const TreePrototype& prototype, TerrainData*
                  go->GetInstanceID());
     }
     SetSizes(sharedMesh->GetBounds());
-    bendFactor = prototype.bendFactor;
+    // The bend multiplies the wind in the shader: one that is not a number bends nothing.
+    bendFactor = std::isfinite(prototype.bendFactor)
+                     ? std::clamp(prototype.bendFactor, -kMaxTerrainSize, kMaxTerrainSize)
+                     : 0.0f;
 }
 
 void TreeInstanceStore::RefreshPrototypes()
@@ -142,9 +153,13 @@ void TreeInstanceStore::ValidateTrees()
     for (size_t i = 0; i < instances.size();)
     {
         TreeInstance& tree = instances[i];
-        tree.position.x = std::clamp(tree.position.x, 0.0f, 1.0f);
-        tree.position.y = std::clamp(tree.position.y, 0.0f, 1.0f);
-        tree.position.z = std::clamp(tree.position.z, 0.0f, 1.0f);
+        // Written so that a coordinate that is not a number falls to 0 (a clamp lets it through
+        // into the tree's transform and its collider).
+        tree.position.x = HoldToRange(tree.position.x, 0.0f, 1.0f);
+        tree.position.y = HoldToRange(tree.position.y, 0.0f, 1.0f);
+        tree.position.z = HoldToRange(tree.position.z, 0.0f, 1.0f);
+        tree.widthScale = UsableTreeScale(tree.widthScale);
+        tree.heightScale = UsableTreeScale(tree.heightScale);
         if (tree.index < 0 || tree.index >= count)
         {
             invalid.insert(tree.index);

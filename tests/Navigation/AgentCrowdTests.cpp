@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "NavigationTestSupport.h"
@@ -406,5 +407,91 @@ TEST(AgentCrowd, SnapshotsOnePerAgentWhenCapturing)
             EXPECT_GT(snapshot->nodeCount, 0);
         }
         EXPECT_NE(c.crowd.snapshotAt(0)->agentIndex, c.crowd.snapshotAt(1)->agentIndex);
+    }
+}
+
+namespace
+{
+bool Finite3(const float* v)
+{
+    return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+}
+
+// Agents crossing a 20-unit floor diagonally (the first alone from (2, 2) to (18, 18), the others
+// on the other diagonal and back), round an obstacle of radius 1 in the middle that reports the
+// given velocity (it stands still whatever it reports). Returns the steps until every agent
+// stands at its target, or -1; every position must stay finite after every step.
+int StepsToArriveRound(const float* obstacleVelocity, float obstacleRadius, int maxSteps, size_t walkers = 4)
+{
+    Crowd c(Floor(10));
+    int32_t obstacle = -1;
+    EXPECT_TRUE(c.crowd.addObstacle(obstacle));
+    const float middle[3] = {10, 0, 10};
+    c.crowd.setObstaclePosition(obstacle, middle);
+    c.crowd.setObstacleSize(obstacle, obstacleRadius, 2.0f);
+    c.crowd.setObstacleVelocity(obstacle, obstacleVelocity);
+    struct Walk
+    {
+        float from[2], to[2];
+    } walks[] = {{{2, 2}, {18, 18}}, {{18, 18}, {2, 2}}, {{2, 18}, {18, 2}}, {{18, 2}, {2, 18}}};
+    std::vector<int32_t> agents;
+    for (size_t i = 0; i < walkers; ++i)
+    {
+        const Walk& w = walks[i];
+        agents.push_back(c.Add(w.from[0], w.from[1]));
+        EXPECT_TRUE(c.Send(agents.back(), w.to[0], w.to[1]));
+    }
+    for (int step = 1; step <= maxSteps; ++step)
+    {
+        c.crowd.update(kDt);
+        int arrived = 0;
+        for (size_t i = 0; i < agents.size(); ++i)
+        {
+            const CrowdAgentRecord& agent = c.Agent(agents[i]);
+            if (!Finite3(agent.position) || !Finite3(agent.velocity))
+            {
+                ADD_FAILURE() << "agent " << i << " left the numbers at step " << step;
+                return -1;
+            }
+            const float* p = agent.position;
+            arrived += std::hypot(p[0] - walks[i].to[0], p[2] - walks[i].to[1]) < 0.1f;
+        }
+        if (arrived == int(agents.size()))
+            return step;
+    }
+    return -1;
+}
+} // namespace
+
+// An obstacle's reported velocity is only a hint for avoidance: one that is not finite or beyond
+// the crowd's speed bound counts as still, and agents walk round it either way, alone (where a
+// lone agent used to stop against it) or four crossing.
+// A radius far beyond any world is held to the crowd's size bound before it reaches the
+// neighbour and separation sums.
+TEST(AgentCrowd, AgentsArriveRoundObstaclesOfAnyReportedVelocity)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* name;
+        float velocity[3];
+    } cases[] = {
+        {"still", {0, 0, 0}},        {"not a number", {nan, 0, nan}},     {"infinite", {inf, 0, -inf}},
+        {"huge", {1e30f, 0, 1e30f}}, {"huge across", {-1e30f, 0, 1e30f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (const size_t walkers : {size_t(1), size_t(4)})
+        {
+            const int steps = StepsToArriveRound(c.velocity, 1.0f, 900, walkers);
+            EXPECT_GT(steps, 0) << walkers << " agents walk round the obstacle";
+        }
+    }
+    for (const float radius : {1e30f, inf, nan})
+    {
+        SCOPED_TRACE(radius);
+        const float still[3] = {0, 0, 0};
+        StepsToArriveRound(still, radius, 200);
     }
 }

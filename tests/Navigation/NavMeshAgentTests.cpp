@@ -629,3 +629,211 @@ TEST_F(NavMeshAgentTest, AnAssetAwakingAfterItsSettingsKeepsTheCrowd)
     EXPECT_TRUE(agent->IsInCrowd()) << "it joined the rebuilt mesh";
     EXPECT_TRUE(agent->SetDestination(Vector3f(5, 0, 5)));
 }
+
+namespace
+{
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kInf = std::numeric_limits<float>::infinity();
+const float kHostileValues[] = {kNaN, kInf, -kInf, 1e30f, -1e30f, -1.0f};
+
+bool IsFiniteVector(const Vector3f& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+} // namespace
+
+// Every setter of an agent, given values that are not numbers, infinite, huge or negative,
+// leaves a number in its bounds (a speed not a number becomes 0 like a negative one), hands the
+// crowd settings it takes, and the agent and its transform stay finite while it walks. The
+// setters run the consistency check that a load runs on the stored fields.
+TEST_F(NavMeshAgentTest, AgentSettersHoldHostileValuesToTheirBounds)
+{
+    struct Field
+    {
+        const char* name;
+        void (*set)(NavMeshAgent&, float);
+        float (*get)(const NavMeshAgent&);
+        float low, high;
+    } fields[] = {
+        {"speed", [](NavMeshAgent& a, float v) { a.SetSpeed(v); },
+         [](const NavMeshAgent& a) { return a.GetSpeed(); }, 0.0f, AgentCrowd::kMaxSpeed},
+        {"acceleration", [](NavMeshAgent& a, float v) { a.SetAcceleration(v); },
+         [](const NavMeshAgent& a) { return a.GetAcceleration(); }, 0.0f, AgentCrowd::kMaxSpeed},
+        {"angular speed", [](NavMeshAgent& a, float v) { a.SetAngularSpeed(v); },
+         [](const NavMeshAgent& a) { return a.GetAngularSpeed(); }, 0.0f, AgentCrowd::kMaxSpeed},
+        {"stopping distance", [](NavMeshAgent& a, float v) { a.SetStoppingDistance(v); },
+         [](const NavMeshAgent& a) { return a.GetStoppingDistance(); }, 0.0f,
+         std::numeric_limits<float>::max()},
+        {"radius", [](NavMeshAgent& a, float v) { a.SetRadius(v); },
+         [](const NavMeshAgent& a) { return a.GetRadius(); }, 1e-5f, AgentCrowd::kMaxSize},
+        {"height", [](NavMeshAgent& a, float v) { a.SetHeight(v); },
+         [](const NavMeshAgent& a) { return a.GetHeight(); }, 1e-5f, AgentCrowd::kMaxSize},
+        {"base offset", [](NavMeshAgent& a, float v) { a.SetBaseOffset(v); },
+         [](const NavMeshAgent& a) { return a.GetBaseOffset(); }, -AgentCrowd::kMaxSize,
+         AgentCrowd::kMaxSize},
+    };
+    for (const Field& field : fields)
+        for (const float value : kHostileValues)
+        {
+            SCOPED_TRACE(::testing::Message() << field.name << " " << value);
+            NavMeshAgent* agent = NewAgent(Vector3f(1, 0, 5));
+            ASSERT_TRUE(agent->IsInCrowd());
+            ASSERT_TRUE(agent->SetDestination(Vector3f(9, 0, 5)));
+            field.set(*agent, value);
+            const float stored = field.get(*agent);
+            EXPECT_TRUE(stored >= field.low && stored <= field.high) << stored;
+            if (std::isnan(value) || (value < 0 && field.low >= 0))
+                EXPECT_EQ(stored, field.low > 0 ? field.low : 0.0f) << "falls to the low end";
+            EXPECT_TRUE(AgentCrowd::usableSettings(Record(agent).settings));
+            for (int frame = 0; frame < 20; ++frame)
+                manager->Step(kNavMeshAgentDt);
+            const float* p = Record(agent).position;
+            EXPECT_TRUE(std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]));
+            EXPECT_TRUE(IsFiniteVector(TransformOf(agent)->GetPosition()));
+            agent->GetGameObject()->Deactivate(0);
+        }
+
+    // A scale that is not a number reaches the crowd as the smallest size, a huge one as the
+    // largest.
+    NavMeshAgent* scaled = NewAgent(Vector3f(5, 0, 5));
+    TransformOf(scaled)->SetLocalScale(Vector3f(1e30f, 1e30f, 1e30f));
+    EXPECT_EQ(Record(scaled).settings.radius, AgentCrowd::kMaxSize);
+    EXPECT_EQ(Record(scaled).settings.height, AgentCrowd::kMaxSize);
+}
+
+// The crowd itself refuses an agent, or a change of its settings, whose speed, acceleration,
+// radius or height is not finite or is negative: the agent keeps the settings it had.
+TEST_F(NavMeshAgentTest, TheCrowdRefusesSettingsThatAreNotFinite)
+{
+    AgentCrowd& crowd = *manager->GetCrowd();
+    struct Field
+    {
+        const char* name;
+        float CrowdAgentSettings::*member;
+    } fields[] = {{"speed", &CrowdAgentSettings::maxSpeed},
+                  {"acceleration", &CrowdAgentSettings::maxAcceleration},
+                  {"radius", &CrowdAgentSettings::radius},
+                  {"height", &CrowdAgentSettings::height}};
+    const float at[3] = {5, 0, 5};
+    for (const Field& field : fields)
+        for (const float value : {kNaN, kInf, -kInf, -1.0f})
+        {
+            SCOPED_TRACE(::testing::Message() << field.name << " " << value);
+            CrowdAgentSettings bad;
+            bad.*field.member = value;
+            int32_t handle = -1;
+            EXPECT_FALSE(crowd.addAgent(handle, at, bad));
+            EXPECT_EQ(handle, -1);
+            ASSERT_TRUE(crowd.addAgent(handle, at, CrowdAgentSettings()));
+            crowd.updateAgentSettings(handle, bad);
+            EXPECT_EQ(crowd.agentOf(handle)->settings.*field.member, CrowdAgentSettings().*field.member);
+            crowd.removeAgent(handle);
+        }
+    // A place that is not finite is no place: the agent is refused or stays.
+    int32_t handle = -1;
+    const float nowhere[3] = {kNaN, 0, 5};
+    EXPECT_FALSE(crowd.addAgent(handle, nowhere, CrowdAgentSettings()));
+    ASSERT_TRUE(crowd.addAgent(handle, at, CrowdAgentSettings()));
+    crowd.setAgentPosition(handle, nowhere);
+    EXPECT_EQ(crowd.agentOf(handle)->position[0], 5.0f);
+    crowd.removeAgent(handle);
+}
+
+// Every setter and reported value of an obstacle, not a number, infinite, huge or negative,
+// reaches the crowd's record finite and within the crowd's bounds; a velocity that is not finite
+// or beyond the speed bound counts as still.
+TEST_F(NavMeshAgentTest, ObstacleSettersAndReportsHoldHostileValuesToTheirBounds)
+{
+    struct Field
+    {
+        const char* name;
+        void (*set)(NavMeshObstacle&, float);
+        float (*get)(const NavMeshObstacle&);
+        float low, high;
+    } fields[] = {
+        {"radius", [](NavMeshObstacle& o, float v) { o.SetRadius(v); },
+         [](const NavMeshObstacle& o) { return o.GetRadius(); }, 1e-5f, AgentCrowd::kMaxSize},
+        {"height", [](NavMeshObstacle& o, float v) { o.SetHeight(v); },
+         [](const NavMeshObstacle& o) { return o.GetHeight(); }, 1e-5f, AgentCrowd::kMaxSize},
+        {"move threshold", [](NavMeshObstacle& o, float v) { o.SetMoveThreshold(v); },
+         [](const NavMeshObstacle& o) { return o.GetMoveThreshold(); }, 0.0f, AgentCrowd::kMaxSize},
+        {"velocity",
+         [](NavMeshObstacle& o, float v)
+         {
+             Vector3f velocity(v, 0, v);
+             MessageData data = MessageData::Pointer(&velocity, kVelocityArgument);
+             o.GetGameObject()->SendMessageToComponents(kOnDidVelocityChange, data);
+         },
+         [](const NavMeshObstacle& o) { return o.GetVelocity().x; }, -kInf, kInf},
+        {"scale",
+         [](NavMeshObstacle& o, float v)
+         { o.GetGameObject()->GetTransform()->SetLocalScale(Vector3f(v, v, v)); },
+         [](const NavMeshObstacle& o) { return o.GetRadius(); }, 1e-5f, AgentCrowd::kMaxSize},
+    };
+    for (const Field& field : fields)
+        for (const float value : kHostileValues)
+        {
+            SCOPED_TRACE(::testing::Message() << field.name << " " << value);
+            NavMeshObstacle* obstacle = NewObstacle(Vector3f(5, 0, 5), false);
+            ASSERT_TRUE(obstacle->IsInCrowd());
+            field.set(*obstacle, value);
+            const float stored = field.get(*obstacle);
+            EXPECT_TRUE(stored >= field.low && stored <= field.high) << stored;
+            const CrowdObstacleRecord& record = *manager->GetCrowd()->obstacleOf(obstacle->GetCrowdIndex());
+            for (const float v :
+                 {record.position[0], record.position[2], record.velocity[0], record.velocity[2]})
+                EXPECT_TRUE(std::isfinite(v)) << v;
+            EXPECT_TRUE(record.radius >= 0 && record.radius <= AgentCrowd::kMaxSize) << record.radius;
+            EXPECT_TRUE(record.height >= 0 && record.height <= AgentCrowd::kMaxSize) << record.height;
+            const float speed = std::hypot(record.velocity[0], record.velocity[2]);
+            if (field.set == fields[3].set)
+            {
+                // -1 is a speed an obstacle may have; the others count as still.
+                EXPECT_EQ(speed, value == -1.0f ? std::sqrt(2.0f) : 0.0f);
+                EXPECT_EQ(obstacle->GetVelocity().x, value == -1.0f ? -1.0f : 0.0f);
+            }
+            obstacle->GetGameObject()->Deactivate(0);
+        }
+    // Carving takes the held sizes too: a shape larger than the mesh cuts it all away, and what
+    // stands on it leaves the crowd rather than its numbers.
+    NavMeshAgent* agent = NewAgent(Vector3f(1, 0, 5));
+    NavMeshObstacle* carver = NewObstacle(Vector3f(5, 0, 5), true);
+    carver->SetRadius(1e30f);
+    carver->SetHeight(kInf);
+    for (int frame = 0; frame < 3; ++frame)
+        manager->Step(kNavMeshAgentDt);
+    EXPECT_TRUE(IsFiniteVector(TransformOf(agent)->GetPosition()));
+}
+
+// The cost override of a link, not a number or negative, is no override; infinite or huge, it
+// is held to the largest cost whose crossing still sums to a finite path cost. A link whose end
+// is not a finite point is not made.
+TEST_F(NavMeshAgentTest, OffMeshLinkCostsAndEndsHoldHostileValues)
+{
+    LoadMesh(Gap());
+    struct Case
+    {
+        float cost, stored;
+    } cases[] = {{kNaN, -1.0f}, {-kInf, -1.0f}, {-1e30f, -1.0f}, {-1.0f, -1.0f},
+                 {kInf, 1e30f}, {1e38f, 1e30f}, {1e30f, 1e30f},  {2.5f, 2.5f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.cost);
+        OffMeshLink* link = NewLink(Vector3f(3.8f, 0, 1), Vector3f(6.2f, 0, 1), false);
+        link->SetCostOverride(c.cost);
+        link->GetGameObject()->Activate();
+        ASSERT_NE(link->GetRuntimeLink(), 0u);
+        const RuntimeOffMeshLink* record =
+            manager->GetBoundNavMesh()->findRuntimeOffMeshLink(link->GetRuntimeLink());
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->costOverride, c.stored);
+        link->GetGameObject()->Deactivate(0);
+    }
+    for (const float value : kHostileValues)
+    {
+        SCOPED_TRACE(value);
+        OffMeshLink* link = NewLink(Vector3f(3.8f, value, 1), Vector3f(6.2f, 0, 1));
+        EXPECT_EQ(link->GetRuntimeLink(), 0u) << "no link from a point that is not on the mesh";
+        link->GetGameObject()->Deactivate(0);
+    }
+}

@@ -39,8 +39,8 @@ struct DetailDatabaseTests : TerrainFixture
     // A terrain with one patch grid of `patches` a side and `samples` cells a patch side.
     TerrainData* NewDetailTerrain(int32_t patches, int32_t samples)
     {
-        TerrainData* data = NewTerrainData(0, [](int32_t x, int32_t z) { return int16_t(x * 100 + z); },
-                                           Vector3f(2, 10, 2));
+        TerrainData* data = NewTerrainData(
+            0, [](int32_t x, int32_t z) { return int16_t(x * 100 + z); }, Vector3f(2, 10, 2));
         DetailDatabase& details = data->GetDetailDatabase();
         details.patchCount = patches;
         details.patchSamples = samples;
@@ -65,7 +65,8 @@ struct DetailDatabaseTests : TerrainFixture
     }
 
     // Layer `prototype` in patch (0, 0) with `count` objects in cell `cell` (others empty).
-    static void SetCells(DetailDatabase& details, size_t patch, std::vector<std::pair<int, std::vector<uint8_t>>> layers)
+    static void SetCells(DetailDatabase& details, size_t patch,
+                         std::vector<std::pair<int, std::vector<uint8_t>>> layers)
     {
         DetailPatch& p = details.patches[patch];
         p.layerIndices.clear();
@@ -164,7 +165,12 @@ TEST_F(DetailDatabaseTests, CountsFollowTheDitherRuleAndTheVertexLimit)
         {"density 1 gives the counts", {{0, {1, 7, 0, 3}}}, kDetailBillboard, 1, 4 * 11, 4},
         {"200 billboards", {{0, {200, 0, 0, 0}}}, kDetailBillboard, 1, 800, 4},
         {"400-vertex meshes stop at the limit", {{1, {200, 9, 9, 9}}}, kDetailMeshGrass, 1, 125 * 400, 400},
-        {"a layer naming no prototype is skipped", {{7, {9, 9, 9, 9}}, {2, {1, 1, 1, 1}}}, kDetailMeshLit, 1, 12, 3},
+        {"a layer naming no prototype is skipped",
+         {{7, {9, 9, 9, 9}}, {2, {1, 1, 1, 1}}},
+         kDetailMeshLit,
+         1,
+         12,
+         3},
     };
     for (Case& c : cases)
     {
@@ -267,7 +273,8 @@ TEST_F(DetailDatabaseTests, UnusableGridsAreReportedOnceAndDrawNothing)
     log.Take();
     data->AwakeAfterLoad(kAwakeCreatedFromCode);
     EXPECT_TRUE(details.IsValid());
-    EXPECT_TRUE(log.Saw("The terrain detail patches cannot be used: a patch's object counts do not match its layers"));
+    EXPECT_TRUE(log.Saw(
+        "The terrain detail patches cannot be used: a patch's object counts do not match its layers"));
     EXPECT_TRUE(details.IsPatchEmpty(0, 0));
     EXPECT_EQ(Build(details, kDetailBillboard, 1, 0, 0), nullptr);
     EXPECT_FALSE(details.IsPatchEmpty(1, 0));
@@ -285,7 +292,8 @@ TEST(DetailPatchWindowTests, TheWindowAroundTheCameraIsClampedIntoTheGrid)
 {
     // 16 patches over 1000 x 1000, distance 80: the camera's patch 8, two patches each side
     // of the distance's ceil(1.28) = 2, plus one: 5..11.
-    DetailPatchWindow window = ComputeDetailPatchWindow(16, Vector3f(500, 0, 500), Vector3f(1000, 50, 1000), 80);
+    DetailPatchWindow window =
+        ComputeDetailPatchWindow(16, Vector3f(500, 0, 500), Vector3f(1000, 50, 1000), 80);
     EXPECT_EQ(window.minX, 5);
     EXPECT_EQ(window.maxX, 11);
     EXPECT_EQ(window.minZ, 5);
@@ -315,8 +323,70 @@ TEST(DetailPatchWindowTests, NoSizeOrNoFiniteDistanceGivesNoWindow)
         EXPECT_GT(window.minX, window.maxX);
     }
     for (float distance : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
-        EXPECT_FALSE(ComputeDetailPatchWindow(16, Vector3f(10, 0, 10), Vector3f(100, 5, 100), distance).Contains(0, 0));
+        EXPECT_FALSE(ComputeDetailPatchWindow(16, Vector3f(10, 0, 10), Vector3f(100, 5, 100), distance)
+                         .Contains(0, 0));
     EXPECT_FALSE(ComputeDetailPatchWindow(0, Vector3f(10, 0, 10), Vector3f(100, 5, 100), 80).Contains(0, 0));
     EXPECT_FALSE(ComputeDetailPatchWindow(4, Vector3f(NAN, 0, 10), Vector3f(100, 5, 100), 80).Contains(0, 0));
 }
 } // namespace
+
+// The density and every stored number of a detail prototype, not a number, infinite, huge or
+// negative: the counts stay defined (density not a number or negative is 0, above 1 is 1) and
+// every vertex and its billboard corner is finite.
+TEST_F(DetailDatabaseTests, HostileDensitiesAndPrototypeNumbersKeepCountsAndPlacesFinite)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const float hostile[] = {nan, inf, -inf, 1e30f, -1e30f, -1.0f};
+    struct Density
+    {
+        float density;
+        int32_t vertices;
+    };
+    TerrainData* data = NewDetailTerrain(2, 2);
+    DetailDatabase& details = data->GetDetailDatabase();
+    AddPrepared(details, kDetailBillboard, 4);
+    SetCells(details, 0, {{0, {1, 7, 0, 3}}});
+    for (const Density& d :
+         {Density{nan, 0}, Density{-inf, 0}, Density{-1, 0}, Density{inf, 4 * 11}, Density{1e30f, 4 * 11}})
+    {
+        SCOPED_TRACE(d.density);
+        int32_t v = -1, i = -1;
+        details.CountPatchGeometry(details.patches[0], kDetailBillboard, d.density, v, i);
+        EXPECT_EQ(v, d.vertices);
+        Mesh* mesh = Build(details, kDetailBillboard, d.density);
+        EXPECT_EQ(mesh ? int32_t(mesh->GetVertexCount()) : 0, d.vertices);
+    }
+
+    struct Field
+    {
+        const char* name;
+        float* (*of)(DetailPrototype&);
+    } fields[] = {
+        {"min width", [](DetailPrototype& p) { return &p.minWidth; }},
+        {"max width", [](DetailPrototype& p) { return &p.maxWidth; }},
+        {"min height", [](DetailPrototype& p) { return &p.minHeight; }},
+        {"max height", [](DetailPrototype& p) { return &p.maxHeight; }},
+        {"noise spread", [](DetailPrototype& p) { return &p.noiseSpread; }},
+        {"healthy red", [](DetailPrototype& p) { return &p.healthyColor.r; }},
+        {"dry alpha", [](DetailPrototype& p) { return &p.dryColor.a; }},
+    };
+    for (const int32_t mode : {int32_t(kDetailBillboard), int32_t(kDetailMeshLit)})
+        for (const Field& field : fields)
+            for (const float value : hostile)
+            {
+                SCOPED_TRACE(::testing::Message() << mode << " " << field.name << " " << value);
+                details.prototypes.clear();
+                DetailPrototype& prototype = AddPrepared(details, mode, 4);
+                *field.of(prototype) = value;
+                SetCells(details, 0, {{0, {2, 2, 2, 2}}});
+                Mesh* mesh = Build(details, mode, 1);
+                ASSERT_NE(mesh, nullptr);
+                ASSERT_EQ(mesh->GetVertexCount(), 8u * 4u);
+                std::vector<Vector3f> positions(mesh->GetVertexCount());
+                mesh->CopyVertices(positions.data());
+                for (const Vector3f& p : positions)
+                    ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+                const AABB bounds = mesh->GetBounds();
+                EXPECT_TRUE(std::isfinite(bounds.m_Extent.x) && std::isfinite(bounds.m_Extent.y));
+            }
+}

@@ -1,5 +1,6 @@
 // The height grid: clamped reads, the cell triangles, Sobel normals, the patch layout and its
 // vertices, the packed kit samples and the check of loaded grids.
+#include <limits>
 #include <cmath>
 #include <cstring>
 
@@ -167,3 +168,31 @@ TEST_F(TerrainFixture, MalformedGridsAnswerAsEmptyAndAreReportedOnce)
     EXPECT_EQ(empty->GetHeightmap().GetHeightField(), nullptr);
 }
 } // namespace
+
+// A scale that is not finite, or one whose world size would overflow its squares, makes the grid
+// unusable like the other faults of its stored form: it draws nothing, has no collider and no
+// world size, so nothing placed on it goes to a transform that is not finite.
+TEST_F(TerrainFixture, AScaleThatIsNotAFiniteSizeIsRefused)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const Vector3f scales[] = {{nan, 1, 1},  {1, nan, 1},   {1, 1, nan},    {inf, 1, 1},
+                               {1, -inf, 1}, {1e30f, 1, 1}, {1, 1, -1e30f}, {1, 1e30f, 1}};
+    for (const Vector3f& scale : scales)
+    {
+        SCOPED_TRACE(::testing::Message() << scale.x << " " << scale.y << " " << scale.z);
+        LogCapture log;
+        TerrainData* data = NewTerrainData(
+            0, [](int32_t, int32_t) { return int16_t(100); }, scale);
+        Heightmap& map = data->GetHeightmap();
+        EXPECT_FALSE(map.IsValid());
+        EXPECT_TRUE(log.Saw("The terrain heightmap cannot be used: its scale is not a finite size"));
+        const Vector3f size = map.GetWorldSize();
+        EXPECT_TRUE(std::isfinite(size.x) && std::isfinite(size.y) && std::isfinite(size.z));
+        EXPECT_EQ(map.SampleHeight(0.5f, 0.5f), 0.0f);
+        EXPECT_EQ(map.GetHeightField(), nullptr);
+    }
+    // Large but finite sizes stay usable.
+    TerrainData* wide = NewTerrainData(
+        0, [](int32_t, int32_t) { return int16_t(100); }, Vector3f(1e6f, 1e6f, 1e6f));
+    EXPECT_TRUE(wide->GetHeightmap().IsValid());
+}

@@ -50,7 +50,8 @@ struct SplatDatabaseTests : TerrainFixture
 
     TerrainData* NewSplatTerrain(int32_t splatCount, float tile = 64)
     {
-        TerrainData* data = NewTerrainData(2, [](int32_t, int32_t) { return int16_t(0); }, Vector3f(1, 1, 1));
+        TerrainData* data = NewTerrainData(
+            2, [](int32_t, int32_t) { return int16_t(0); }, Vector3f(1, 1, 1));
         for (int32_t i = 0; i < splatCount; ++i)
         {
             SplatPrototype splat;
@@ -110,8 +111,9 @@ TEST_F(SplatDatabaseTests, ASmallSplatTiledOnceFillsALargeBaseMapFromItsFullSize
         for (int x : {0, 127, 128, 400, 511})
         {
             const uint32_t c = colour(x / 128, y / 128);
-            const uint32_t expected = Bytes(uint8_t((uint8_t(c) * 255) >> 8), uint8_t((uint8_t(c >> 8) * 255) >> 8),
-                                            uint8_t((uint8_t(c >> 16) * 255) >> 8), 0);
+            const uint32_t expected =
+                Bytes(uint8_t((uint8_t(c) * 255) >> 8), uint8_t((uint8_t(c >> 8) * 255) >> 8),
+                      uint8_t((uint8_t(c >> 16) * 255) >> 8), 0);
             EXPECT_EQ(BasemapTexel(database, x, y), expected) << x << " " << y;
         }
     EXPECT_TRUE(log.GetLines().empty());
@@ -207,8 +209,9 @@ TEST_F(SplatDatabaseTests, WeightsReportMissingOddSizedAndInvalidAlphamaps)
     database.alphaTextures.push_back(NewAlphamap(8, Bytes(10, 20, 30, 40)));
     std::vector<uint8_t> weights;
     database.GetAlphamaps(weights);
-    EXPECT_TRUE(log.Saw("splatdatabase alphamap 0 texture size doesn't match alphamap resolution setting: please "
-                        "resave the terrain asset."));
+    EXPECT_TRUE(
+        log.Saw("splatdatabase alphamap 0 texture size doesn't match alphamap resolution setting: please "
+                "resave the terrain asset."));
     EXPECT_TRUE(log.Saw("splatdatabase alphamap 1 is null"));
     EXPECT_TRUE(log.Saw("splatdatabase alphamap 1 is invalid"));
     EXPECT_EQ(database.alphamapResolution, 8);
@@ -230,7 +233,8 @@ TEST_F(SplatDatabaseTests, AMissingSplatTextureIsWhiteScaledByItsWeight)
     LogCapture log;
     TerrainData* data = NewSplatTerrain(2);
     SplatDatabase& database = data->GetSplatDatabase();
-    database.splats[1].texture = NewTexture(2, 2, kTexFormatRGBA32, [](int, int) { return Bytes(0, 0, 255, 255); });
+    database.splats[1].texture =
+        NewTexture(2, 2, kTexFormatRGBA32, [](int, int) { return Bytes(0, 0, 255, 255); });
     database.alphamapResolution = 4;
     database.baseMapResolution = 4;
     database.alphaTextures.push_back(NewAlphamap(4, Bytes(128, 127, 0, 0)));
@@ -262,7 +266,8 @@ TEST_F(SplatDatabaseTests, UnusableResolutionsAndTileSizesAreReportedAndReplaced
         LogCapture log;
         TerrainData* data = NewSplatTerrain(1, c.tile);
         SplatDatabase& database = data->GetSplatDatabase();
-        database.splats[0].texture = NewTexture(4, 4, kTexFormatRGBA32, [](int x, int) { return Bytes(255, 0, 0, 255); });
+        database.splats[0].texture =
+            NewTexture(4, 4, kTexFormatRGBA32, [](int x, int) { return Bytes(255, 0, 0, 255); });
         database.alphamapResolution = c.alphamap;
         database.baseMapResolution = c.basemap;
         database.alphaTextures.push_back(NewAlphamap(c.alphamap > 0 ? c.alphamap : 512, Bytes(255, 0, 0, 0)));
@@ -278,5 +283,43 @@ TEST_F(SplatDatabaseTests, UnusableResolutionsAndTileSizesAreReportedAndReplaced
         database.RecalculateBasemap(false);
         EXPECT_FALSE(c.message && log.Saw(c.message));
     }
+}
+// A base map that no texture can hold is not tried again every frame: a resolution beyond the
+// largest texture edge is unusable like the others (the default is taken, said once), and a base
+// map that cannot be made at all is reported once with the dirty flag cleared.
+TEST_F(SplatDatabaseTests, ABaseMapThatCannotBeMadeIsReportedOnceAndNotRetried)
+{
+    {
+        LogCapture log;
+        TerrainData* data = NewSplatTerrain(0);
+        SplatDatabase& database = data->GetSplatDatabase();
+        database.baseMapResolution = 20000;
+        EXPECT_TRUE(database.RecalculateBasemapIfDirty());
+        EXPECT_TRUE(log.Saw("The terrain base map resolution 20000 cannot be used; 512 is used instead."));
+        ASSERT_NE(database.GetBasemap(), nullptr);
+        EXPECT_EQ(database.GetBasemap()->GetDataWidth(), 512);
+        EXPECT_FALSE(database.basemapDirty);
+        EXPECT_FALSE(database.RecalculateBasemapIfDirty());
+    }
+    LogCapture log;
+    TerrainData* data = NewSplatTerrain(0);
+    SplatDatabase& database = data->GetSplatDatabase();
+    database.baseMapResolution = 8;
+    database.RecalculateBasemap(false);
+    ASSERT_NE(database.GetBasemap(), nullptr);
+    // A base map that can no longer be written refuses every new size, the default too.
+    database.GetBasemap()->SetIsReadable(false);
+    database.baseMapResolution = 16;
+    database.basemapDirty = true;
+    log.Clear();
+    EXPECT_TRUE(database.RecalculateBasemapIfDirty());
+    EXPECT_TRUE(log.Saw("The terrain base map could not be made."));
+    EXPECT_FALSE(database.basemapDirty);
+    log.Clear();
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_FALSE(database.RecalculateBasemapIfDirty()) << "not retried every frame";
+    database.basemapDirty = true;
+    database.RecalculateBasemapIfDirty();
+    EXPECT_FALSE(log.Saw("The terrain base map could not be made.")) << "said once";
 }
 } // namespace

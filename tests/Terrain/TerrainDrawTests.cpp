@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "Rendering/RendererTestSupport.h"
@@ -614,6 +615,20 @@ TEST_F(TerrainDrawTests, WithoutPatchesTheCounterAndTheWindStillAdvance)
     for (int mode = 0; mode < DetailRenderer::kModeCount; ++mode)
         EXPECT_TRUE(Details()->GetCache(mode).empty()) << mode;
 
+    // A stored strength that is not a number, or one whose wind overflows, starts the wind's
+    // time again rather than stopping the grass for good.
+    SetSimulationRunning(true);
+    DetailDatabase& details = m_Data->GetDetailDatabase();
+    for (const float strength :
+         {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 3e38f})
+    {
+        details.wavingGrassStrength = strength;
+        DrawFrame();
+        DrawFrame();
+        EXPECT_TRUE(std::isfinite(Details()->GetWindTime())) << strength;
+    }
+    details.wavingGrassStrength = 0.5f;
+
     SetSimulationRunning(wasRunning);
     GlobalManagerTable::SetSlot(kTimeManagerSlot, previousTime);
     SetTimeManagerClock(nullptr);
@@ -733,6 +748,41 @@ TEST_F(TerrainDrawTests, AMeshTreeStandsOnTheTerrainAndIsHandedToCulling)
     DrawFrame();
     GetTerrainManager()->CollectTreeRenderers(entries, bounds);
     EXPECT_TRUE(entries.empty());
+}
+
+// Tree numbers of stored content that are not numbers, infinite or huge (a scale, a place, the
+// bend of the wind) leave the drawn tree's matrix, box and wind finite once the terrain data is
+// checked.
+TEST_F(TerrainDrawTests, HostileTreeNumbersLeaveTheDrawnTreeFinite)
+{
+    ASSERT_TRUE(m_Started);
+    m_Terrain.basemapDistance = 1000;
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    for (const float value : {nan, inf, -inf, 1e30f})
+    {
+        SCOPED_TRACE(value);
+        PlantTrees(RGBA(255, 255, 0, 255), 0.5f, {Vector3f(0.5f, 0, 0.5f)});
+        TreeInstanceStore& trees = m_Data->GetTreeDatabase();
+        trees.prototypes[0].bendFactor = value;
+        trees.instances[0].position.x = value;
+        trees.instances[0].widthScale = value;
+        trees.instances[0].heightScale = value;
+        m_Data->CheckConsistency();
+        trees.RefreshPrototypes();
+        ASSERT_EQ(trees.GetPrepared().size(), 1u);
+        EXPECT_TRUE(std::isfinite(trees.GetPrepared()[0]->bendFactor));
+        m_Terrain.FlushCameraRenderers();
+        DrawFrame();
+        ASSERT_NE(Trees(), nullptr);
+        EXPECT_EQ(Trees()->GetRendererCount(), 1) << "the tree is still drawn";
+        for (int32_t i = 0; i < Trees()->GetRendererCount(); ++i)
+        {
+            const TransformInfo& info = Trees()->GetRenderer(i)->GetTransformInfo();
+            for (int k = 0; k < 16; ++k)
+                ASSERT_TRUE(std::isfinite(info.worldMatrix.m_Data[k])) << k;
+            EXPECT_TRUE(std::isfinite(info.worldAABB.m_Center.x) && std::isfinite(info.worldAABB.m_Extent.y));
+        }
+    }
 }
 
 TEST_F(TerrainDrawTests, TwoLightsLeaveTheOtherLightColoursZero)

@@ -1,6 +1,9 @@
 // The scene terrains of the "Terrain" script, keyed by the script's instance ID: registration
 // with the manager and the terrain data's users, neighbour links that follow enabling and
 // disabling, the change messages and the lightmap index.
+#include <cmath>
+#include <limits>
+
 #include "Runtime/Terrain/TerrainScriptRecords.h"
 #include "Terrain/TerrainTestSupport.h"
 
@@ -105,3 +108,51 @@ TEST_F(TerrainScriptTests, ChangesMarkTheRecordAndDestructionUnregistersIt)
 }
 
 } // namespace
+
+// Every number a script hands over is stored content: one that is not a number, infinite, huge
+// or negative is held to its range on the record (not a number falls to the low end), so that no
+// square, count or transform made from it is not finite.
+TEST_F(TerrainScriptTests, ScriptNumbersAreHeldToTheirRanges)
+{
+    TerrainData* data = NewTerrainData(
+        0, [](int32_t, int32_t) { return int16_t(0); }, Vector3f(1, 1, 1));
+    Vantu::GameObject* go = NewGameObject("terrain", nullptr, {});
+    struct Field
+    {
+        const char* name;
+        float TerrainScriptSettings::*setting;
+        float SceneTerrain::*stored;
+        float high;
+    } fields[] = {
+        {"pixel error", &TerrainScriptSettings::heightmapPixelError, &SceneTerrain::heightmapPixelError,
+         1e19f},
+        {"base map distance", &TerrainScriptSettings::basemapDistance, &SceneTerrain::basemapDistance, 1e19f},
+        {"tree distance", &TerrainScriptSettings::treeDistance, &SceneTerrain::treeDistance, 1e19f},
+        {"billboard distance", &TerrainScriptSettings::treeBillboardDistance,
+         &SceneTerrain::treeBillboardDistance, 1e19f},
+        {"cross-fade length", &TerrainScriptSettings::treeCrossFadeLength, &SceneTerrain::treeCrossFadeLength,
+         1e19f},
+        {"detail distance", &TerrainScriptSettings::detailObjectDistance, &SceneTerrain::detailObjectDistance,
+         1e19f},
+        {"detail density", &TerrainScriptSettings::detailObjectDensity, &SceneTerrain::detailObjectDensity,
+         1.0f},
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    for (const Field& field : fields)
+        for (const float value : {nan, inf, -inf, 1e30f, -1e30f, -1.0f})
+        {
+            SCOPED_TRACE(::testing::Message() << field.name << " " << value);
+            TerrainScriptSettings settings;
+            settings.terrainData = data->GetInstanceID();
+            settings.*field.setting = value;
+            EnableScriptTerrain(kScriptA, go->GetInstanceID(), settings);
+            const float stored = FindScriptTerrain(kScriptA)->*field.stored;
+            EXPECT_TRUE(stored >= 0 && stored <= field.high) << stored;
+            if (!(value > 0))
+                EXPECT_EQ(stored, 0.0f);
+            if (value > field.high)
+                EXPECT_EQ(stored, field.high);
+            // The squares the distance tests take stay finite.
+            EXPECT_TRUE(std::isfinite(stored * stored));
+        }
+}

@@ -1,6 +1,8 @@
 // The tree store: instances checked against the prototypes, the prepared sizes from a mesh's
 // bounds, the messages of prototypes that cannot be prepared, and the Tree component without a
 // renderer.
+#include <limits>
+
 #include "LogCapture.h"
 #include "Runtime/Terrain/Tree.h"
 #include "Terrain/TerrainTestSupport.h"
@@ -95,3 +97,39 @@ TEST_F(TerrainFixture, ATreeWithoutARendererIgnoresTheWillRenderMessage)
     Tree::OnWillRenderObject(tree, 0, none);
 }
 } // namespace
+
+// Stored tree numbers that are not numbers, infinite or huge: a position coordinate falls into
+// 0..1 (not a number to 0, as a clamp would not), a scale that is not a number leaves the tree
+// unscaled and a huge one is held to the size bound, so no tree transform or collider gets a
+// value that is not finite.
+TEST_F(TerrainFixture, HostileTreePositionsAndScalesAreHeldToTheirRanges)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    TerrainData* data = NewTerrainData(
+        0, [](int32_t, int32_t) { return int16_t(0); }, Vector3f(1, 1, 1));
+    TreeInstanceStore& trees = data->GetTreeDatabase();
+    trees.prototypes.resize(1);
+    struct Case
+    {
+        float value, position, scale;
+    } cases[] = {{nan, 0, 1},
+                 {inf, 1, 16777216.0f},
+                 {-inf, 0, -16777216.0f},
+                 {1e30f, 1, 16777216.0f},
+                 {-1e30f, 0, -16777216.0f},
+                 {-1.0f, 0, -1.0f},
+                 {0.5f, 0.5f, 0.5f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        TreeInstance tree;
+        tree.position = Vector3f(c.value, c.value, c.value);
+        tree.widthScale = tree.heightScale = c.value;
+        trees.instances.assign(1, tree);
+        data->CheckConsistency();
+        ASSERT_EQ(trees.instances.size(), 1u);
+        EXPECT_EQ(trees.instances[0].position, Vector3f(c.position, c.position, c.position));
+        EXPECT_EQ(trees.instances[0].widthScale, c.scale);
+        EXPECT_EQ(trees.instances[0].heightScale, c.scale);
+    }
+}
