@@ -327,6 +327,8 @@ namespace Game
                     Object.Destroy(m_OverrideMaterial);
                 m_OverrideMaterial = new Material(material);
                 m_OverrideMaterial.mainTexture = pictureOverride;
+                // The copy keeps the frames' queue (a preview draws in front of its screen).
+                m_OverrideMaterial.renderQueue = material.renderQueue;
                 m_OverrideSource = material;
             }
             return m_OverrideMaterial;

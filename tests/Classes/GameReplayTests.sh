@@ -122,7 +122,7 @@ scenarios() {
         --screenshot "$INTRO:$WORK/intro$api.png" --screenshot "$((DRAG - 2)):$WORK/map-first$api.png" \
         --screenshot "$((DRAG + 11)):$WORK/map-turned$api.png" \
         --screenshot "$((DRAG + 60)):$WORK/map-back$api.png" --screenshot "$((NODE1 - 10)):$WORK/map-next$api.png" \
-        --screenshot "$((NODE1 + 40)):$WORK/level-start$api.png" || return
+        --screenshot "$((NODE1 + 40)):$WORK/level-start$api.png" --screenshot "$((FAILED - 10)):$WORK/failed$api.png" || return
     order=$(grep -E "^Level loaded: " "$log" | tr '\n' '|')
     [ "$order" = "Level loaded: Start|Level loaded: Map|Level loaded: Board|Level loaded: LevelComplete|Level loaded: Map|Level loaded: Board|Level loaded: LevelFailed|Level loaded: Map|" ] ||
         fail "api $api: the scenes in the order $order"
@@ -143,7 +143,7 @@ scenarios() {
     # button; the characters and cards buttons hidden before the first level is done; the drag down
     # turns the marker to the lower half; released, the drum springs back to its start; after the
     # won level the marker stands on node 1, with the characters and cards buttons shown; the
-    # level start popup: its moves (1, blue) and its one goal's count over the goal's icon, the
+    # level start popup: its moves (1, white on the blue panel) and its one goal's count over the goal's icon, the
     # second goal icon hidden, the meadow's sky on the theme's picture, the starter character's
     # body and its option's card (its ability icon) on the party picker, and its colour set's icon
     # on the info panel once the picker centred it.
@@ -155,7 +155,7 @@ scenarios() {
                python3 "$WORK/colours.py" "$WORK/map-turned$api.png" 320,810,255,51,51 318,370,77,179,77
                python3 "$WORK/colours.py" "$WORK/map-back$api.png" 320,205,255,51,51 318,370,77,179,77
                python3 "$WORK/colours.py" "$WORK/map-next$api.png" 437,567,255,51,51 320,1030,36,36,160 540,1030,18,54,180
-               python3 "$WORK/colours.py" "$WORK/level-start$api.png" 190,495,51,77,204 450,480,60,27,49 500,480,58,80,160 \
+               python3 "$WORK/colours.py" "$WORK/level-start$api.png" 190,495,255,255,255 450,480,60,27,49 500,480,58,80,160 \
                    320,220,40,90,200 210,1020,240,90,50 120,898,255,230,0 485,1048,230,61,46)
     [ -z "$problems" ] || fail "api $api pictures: $problems"
     prefs="$user/Library/Preferences/UserDefaults"
@@ -188,11 +188,14 @@ scenarios() {
             "$user-$reached/Library/Preferences/UserDefaults"
     done
     log="$WORK/gate$api.log"
-    VANTU_USER_ROOT="$user-2" run gate $api 200 "$WORK/gate.input" --screenshot "190:$WORK/gate$api.png" || return
+    VANTU_USER_ROOT="$user-2" run gate $api 200 "$WORK/gate.input" --screenshot "90:$WORK/gate-map$api.png" \
+        --screenshot "190:$WORK/gate$api.png" || return
     problems=$(in_order "$log" "Level loaded: Map" "Map shows level 2" "Show screen Level Gate (LevelGateScreen)")
     [ -z "$problems" ] || fail "api $api gate: $problems"
-    # Its free way (green) and the count's met mark.
-    problems=$(python3 "$WORK/colours.py" "$WORK/gate$api.png" 110,745,10,50,38 550,448,12,63,40)
+    # Before it, the map at level 2: the passed level 1's number "2" in dark ink in front of its
+    # node's decoration. Then the gate's free way (green) and the count's met mark.
+    problems=$(python3 "$WORK/colours.py" "$WORK/gate-map$api.png" 426,336,26,31,77
+               python3 "$WORK/colours.py" "$WORK/gate$api.png" 110,745,10,50,38 550,448,12,63,40)
     [ -z "$problems" ] || fail "api $api gate picture: $problems"
     log="$WORK/soon$api.log"
     VANTU_USER_ROOT="$user-4" run soon $api 230 "$WORK/soon.input" || return

@@ -59,6 +59,7 @@ namespace VantuTests.GameServices
             using (SceneHelperFixture f = new SceneHelperFixture())
             {
                 SpriteFrame grid = AtlasQuadTests.Frame(f.Textured(256, 256), 0, 0, 256, 256);
+                grid.material.renderQueue = 3900;
                 GameObject prefab = f.Object("Preview");
                 TeamCharacter character = prefab.AddComponent<TeamCharacter>();
                 GameObject body = f.Object("Sprite");
@@ -79,8 +80,9 @@ namespace VantuTests.GameServices
                     f.made.Add(view);
                     SceneHelperFixture.Step();
                     Renderer drawn = view.GetComponentInChildren<Renderer>();
-                    Assert.IsTrue(drawn != null && drawn.sharedMaterial != null && drawn.sharedMaterial.mainTexture == c.picture,
-                                  "level " + c.level + ": the level's picture");
+                    Assert.IsTrue(drawn != null && drawn.sharedMaterial != null && drawn.sharedMaterial.mainTexture == c.picture &&
+                                  drawn.sharedMaterial.renderQueue == 3900,
+                                  "level " + c.level + ": the level's picture, in the frames' queue");
                 }
                 Assert.IsTrue(grid.material.mainTexture != first && grid.material.mainTexture != upgraded, "the frames' own material unchanged");
                 Object.DestroyImmediate(first);
