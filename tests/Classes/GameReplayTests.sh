@@ -136,6 +136,12 @@ scenarios() {
         "Show screen Level Failed (LevelResultsScreen)" "Hide screen Level Failed (LevelResultsScreen)" \
         "Level loaded: Map" "Map shows level 1")
     [ -z "$problems" ] || fail "api $api road: $problems"
+    # Nothing is wrong on the whole road: no error line, no missing shader, no failed sign-in (the
+    # game centre is not configured, which is one note).
+    problems=$(grep -nE "Debug:LogError|Debug:LogException| not found$|sign-in failed|Failed to authenticate" "$log")
+    [ -z "$problems" ] || fail "api $api road: error lines: $problems"
+    [ "$(grep -cxF "The game centre service is not configured: the game plays without signing in" "$log")" = 1 ] ||
+        fail "api $api road: not one note of the unconfigured game centre"
     # The introduction: the map at its last page (blue, not the first page's green), all of it
     # shaded but the counters along the top, the settings button not shown yet (the shaded sky).
     # Then the map at its first level: the marker's red above node 0, the page's green; the
@@ -146,7 +152,8 @@ scenarios() {
     # level start popup: its moves (1, white on the blue panel) and its one goal's count over the goal's icon, the
     # second goal icon hidden, the meadow's sky on the theme's picture, the starter character's
     # body and its option's card (its ability icon) on the party picker, and its colour set's icon
-    # on the info panel once the picker centred it.
+    # on the info panel once the picker centred it. The failed scene says so above its frame: the
+    # stroke of "Level failed"'s L in the title's yellow over the shaded backdrop.
     problems=$(python3 "$WORK/colours.py" "$WORK/intro$api.png" 100,560,43,71,113 40,1000,77,113,134 100,1030,77,113,134 \
                    80,40,32,37,22 300,40,28,12,33
                python3 "$WORK/colours.py" "$WORK/map-first$api.png" 318,370,255,51,51 100,560,77,179,77 \
@@ -156,7 +163,8 @@ scenarios() {
                python3 "$WORK/colours.py" "$WORK/map-back$api.png" 320,205,255,51,51 318,370,77,179,77
                python3 "$WORK/colours.py" "$WORK/map-next$api.png" 437,567,255,51,51 320,1030,36,36,160 540,1030,18,54,180
                python3 "$WORK/colours.py" "$WORK/level-start$api.png" 190,495,255,255,255 450,480,60,27,49 500,480,58,80,160 \
-                   320,220,40,90,200 210,1020,240,90,50 120,898,255,230,0 485,1048,230,61,46)
+                   320,220,40,90,200 210,1020,240,90,50 120,898,255,230,0 485,1048,230,61,46
+               python3 "$WORK/colours.py" "$WORK/failed$api.png" 215,150,255,216,76 215,160,255,216,76 320,100,17,8,16)
     [ -z "$problems" ] || fail "api $api pictures: $problems"
     prefs="$user/Library/Preferences/UserDefaults"
     grep -qxF "~Stage.stage" "$prefs" && [ "$(grep -B1 -xF "~Stage.stage" "$prefs" | head -1)" = "I 12 1" ] ||
