@@ -324,7 +324,8 @@ Shader* Shader::GetDependency(const std::string& name)
         if (dependency == name && !shaderName.empty())
         {
             Shader* found = FindShaderForReference(shaderName, m_Dependencies, m_ShaderIsBaked);
-            if (!found && std::find(m_ReportedMissing.begin(), m_ReportedMissing.end(), name) == m_ReportedMissing.end())
+            if (!found && std::find(m_ReportedMissing.begin(), m_ReportedMissing.end(), name) ==
+                              m_ReportedMissing.end())
             {
                 m_ReportedMissing.push_back(name);
                 PrintConsole("Shader '%s': dependency '%s' shader '%s' not found\n", m_ShaderName.c_str(),

@@ -12,8 +12,10 @@
 # stage 1 and the capped balance lower by the two levels' costs. The runs after it are on device
 # version 2: a second run on those preferences opens the map at level 1 without the introduction,
 # the page reward's badge opens its popup, and the first-level hint is not offered again; with the
-# stage moved on, the third level's node opens its gate and the fifth says coming soon; a run with
-# the device language English shows the first-run notice over the start screen.
+# stage moved on, the third level's node opens its gate and the fifth says coming soon; with too
+# few lives the level start's play opens the refill popup, whose refill fails without a store and
+# says so; a pinch on a node starts no level; a run with the device language English shows the
+# first-run notice over the start screen. The whole road logs no error line.
 # Usage: GameReplayTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
 set -uo pipefail
 source "$(dirname "$0")/../DefaultGame.sh"
@@ -228,6 +230,39 @@ scenarios() {
     [ "$(grep -c "Game.LevelStartScreen:SaveProfile()" "$log")" -ge 2 ] || problems="$problems the party was not saved at rest"
     [ -z "$problems" ] || fail "api $api party picker: $problems"
 
+    # The same preferences with 3 lives, too few for level 1's 6: the level start popup's play
+    # opens the refill popup, with the start screen's party portrait no longer drawn over it
+    # (at (135, 920) the shaded map, not the portrait's yellow) and the refill button's price the
+    # fallback text "Buy" (its B's stroke white) where no store knows a price; the refill, with no
+    # store, fails and says so in the catalogue's message (the P of "Purchase failed").
+    rm -rf "$user-low" && cp -r "$user" "$user-low"
+    balance=$(grep -nxF "Wallet.CappedBalance" "$user-low/Library/Preferences/UserDefaults" | cut -d: -f1)
+    sed -i "$((balance - 1))s/ [0-9]*$/ 3/" "$user-low/Library/Preferences/UserDefaults"
+    { tap $START 160 384; tap 120 205 285; tap 180 160 409; tap 250 160 339; } >"$WORK/low.input"
+    log="$WORK/low$api.log"
+    VANTU_USER_ROOT="$user-low" run low $api 330 "$WORK/low.input" --screenshot "230:$WORK/low-refill$api.png" \
+        --screenshot "320:$WORK/low-failed$api.png" || return
+    problems=$(in_order "$log" "Map shows level 1" "Show screen Level Start (LevelStartScreen)" \
+                   "Show screen Refill Popup (RefillPopup)" "Show screen Message Popup (MessagePopup)"
+               grep -nE "No popup to open|No message " "$log"
+               python3 "$WORK/colours.py" "$WORK/low-refill$api.png" 135,920,40,56,110 296,680,255,255,255
+               python3 "$WORK/colours.py" "$WORK/low-failed$api.png" 212,280,38,38,51)
+    [ -z "$problems" ] || fail "api $api too few lives: $problems"
+
+    # A pinch on level 0's node (two fingers down together, moved 24 points apart, lifted) with
+    # lives for its cost of 5 is no tap: no level loads, no popup opens and the balance stays.
+    rm -rf "$user-pinch" && cp -r "$user" "$user-pinch"
+    sed -i "$((balance - 1))s/ [0-9]*$/ 9/" "$user-pinch/Library/Preferences/UserDefaults"
+    { tap $START 160 384; echo "120 touch began 0 160 163"; echo "120 touch began 1 166 163"
+      for i in 1 2; do echo "$((120 + 2 * i)) touch moved 0 $((160 - 6 * i)) 163"; echo "$((120 + 2 * i)) touch moved 1 $((166 + 6 * i)) 163"; done
+      echo "126 touch ended 0 148 163"; echo "126 touch ended 1 178 163"; } >"$WORK/pinch.input"
+    log="$WORK/pinch$api.log"
+    lives() { grep -B1 -xF "Wallet.CappedBalance" "$1/Library/Preferences/UserDefaults" | head -1 | cut -d' ' -f3; }
+    before=$(lives "$user-pinch")
+    VANTU_USER_ROOT="$user-pinch" run pinch $api 200 "$WORK/pinch.input" || return
+    grep -qE "^(Level loaded: Board|Show screen )" "$log" && fail "api $api pinch: a level or a popup opened"
+    [ "$(lives "$user-pinch")" = "$before" ] || fail "api $api pinch: the balance went from $before to $(lives "$user-pinch")"
+
     # An English device, fresh preferences: the notice stands over the start screen.
     log="$WORK/notice$api.log"
     VANTU_DEVICE_LANGUAGE=en VANTU_USER_ROOT="$WORK/user-notice-$api" run notice $api 110 "$WORK/notice.input" \
@@ -240,6 +275,6 @@ scenarios() {
     [ -z "$problems" ] || fail "api $api English device: the notice: $problems"
 }
 scenarios
-[ $failures = 0 ] && echo "ok   api 3: start, map, drag, won, results, map at level 1, level start, lost, failed, map; api 2: again; the party picker; the notice"
+[ $failures = 0 ] && echo "ok   api 3: start, map, drag, won, results, map at level 1, level start, lost, failed, map; api 2: again; the party picker; too few lives; a pinch; the notice"
 echo "$failures failed"
 [ "$failures" = 0 ]

@@ -234,5 +234,6 @@ TEST_F(ShaderAssetTests, ADependencyIsReportedOnlyWhenItIsStillMissingOnceAsked)
     EXPECT_EQ(terrain->GetDependency("Undeclared"), nullptr);
     const std::vector<std::string> lines = m_Log.Take();
     EXPECT_EQ(CountLines(lines, "dependency"), 1);
-    EXPECT_EQ(CountLines(lines, "Shader 'Test/Terrain': dependency 'AddPassShader' shader 'Test/Nowhere' not found"), 1);
+    EXPECT_EQ(
+        CountLines(lines, "Shader 'Test/Terrain': dependency 'AddPassShader' shader 'Test/Nowhere' not found"), 1);
 }
