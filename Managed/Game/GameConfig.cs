@@ -254,9 +254,14 @@ namespace Game
             return Store == null ? null : Store.Product(productId);
         }
 
+        // The store's price text of the product; a price the store does not know (no store, or
+        // none answered yet) shows the fallback text, so that no buy button is empty.
+        public const string UnknownPriceKey = "store.price.unknown";
+
         public string GetItemText(string productId)
         {
-            return Store == null ? "" : Store.PriceText(productId);
+            string text = Store == null ? null : Store.PriceText(productId);
+            return string.IsNullOrEmpty(text) ? Localization.Get(UnknownPriceKey) : text;
         }
     }
 }

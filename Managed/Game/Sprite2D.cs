@@ -63,6 +63,14 @@ namespace Game
         public bool DestroyOnEnd;
         [SerializeField]
         private float scale = 1f;
+        // A picture drawn instead of the frames' own texture, with the frames' layout (a
+        // character's preview at its level); the frames' material is copied once for it.
+        [NonSerialized]
+        public Texture pictureOverride;
+        [NonSerialized]
+        private Material m_OverrideMaterial;
+        [NonSerialized]
+        private Material m_OverrideSource;
         [NonSerialized]
         public float timer;
         [NonSerialized]
@@ -175,7 +183,7 @@ namespace Game
             if (mesh == null)
                 mesh = AtlasQuad.EnsureQuadMesh(gameObject);
             Renderer renderer = GetComponent<Renderer>();
-            Material material = frameSet != null ? frameSet.material : null;
+            Material material = FrameMaterial(frameSet != null ? frameSet.material : null);
             if (renderer.sharedMaterial != material)
                 renderer.sharedMaterial = material;
             AdvanceFrame(frameIndex + 1);
@@ -309,8 +317,30 @@ namespace Game
             Debug.LogError("Sequence \"" + currentSequence.name + "\" on " + name + " " + problem);
         }
 
+        private Material FrameMaterial(Material material)
+        {
+            if (pictureOverride == null || material == null)
+                return material;
+            if (m_OverrideMaterial == null || m_OverrideSource != material)
+            {
+                if (m_OverrideMaterial != null)
+                    Object.Destroy(m_OverrideMaterial);
+                m_OverrideMaterial = new Material(material);
+                m_OverrideMaterial.mainTexture = pictureOverride;
+                // The copy keeps the frames' queue (a preview draws in front of its screen).
+                m_OverrideMaterial.renderQueue = material.renderQueue;
+                m_OverrideSource = material;
+            }
+            return m_OverrideMaterial;
+        }
+
         void OnDestroy()
         {
+            if (m_OverrideMaterial != null)
+            {
+                Object.Destroy(m_OverrideMaterial);
+                m_OverrideMaterial = null;
+            }
             if (mesh != null)
             {
                 Object.Destroy(mesh);

@@ -62,7 +62,8 @@ namespace Game
         }
 
         // The character's animated view at a level, under the parent (on its layer, so that the
-        // parent's panel camera draws it); null without a prefab.
+        // parent's panel camera draws it): its sprites draw the level's picture; null without a
+        // prefab.
         public GameObject CreatePreview(int level, Component parent, Object manager)
         {
             if (prefab == null || parent == null)
@@ -74,6 +75,10 @@ namespace Game
             view.transform.localPosition = Vector3.zero;
             view.transform.localScale = Vector3.one;
             GameUtils.SetLayerRecursively(view, parent.gameObject.layer);
+            Texture picture = GetLevelTexture(level);
+            if (picture != null)
+                foreach (Component sprite in view.GetComponentsInChildren(typeof(Sprite2D), true))
+                    ((Sprite2D)sprite).pictureOverride = picture;
             return view;
         }
         // The picture of the character in the level display's party panel.

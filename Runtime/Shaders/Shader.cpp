@@ -197,6 +197,7 @@ void Shader::Parse(const std::string& text)
 {
     m_NeedsParsing = false;
     DropRuntimeShader();
+    m_ReportedMissing.clear();
     Prismel::ShaderErrors errors;
     ShadersBeingParsed().push_back(this);
     Prismel::RuntimeShader* built = Prismel::ParseShader(text.data(), text.size(), ShaderAPI(), errors);
@@ -321,7 +322,17 @@ Shader* Shader::GetDependency(const std::string& name)
 {
     for (const auto& [dependency, shaderName] : GetRuntimeShader()->m_Dependencies)
         if (dependency == name && !shaderName.empty())
-            return FindShaderForReference(shaderName, m_Dependencies, m_ShaderIsBaked);
+        {
+            Shader* found = FindShaderForReference(shaderName, m_Dependencies, m_ShaderIsBaked);
+            if (!found && std::find(m_ReportedMissing.begin(), m_ReportedMissing.end(), name) ==
+                              m_ReportedMissing.end())
+            {
+                m_ReportedMissing.push_back(name);
+                PrintConsole("Shader '%s': dependency '%s' shader '%s' not found\n", m_ShaderName.c_str(),
+                             dependency.c_str(), shaderName.c_str());
+            }
+            return found;
+        }
     return nullptr;
 }
 

@@ -12,8 +12,10 @@
 # stage 1 and the capped balance lower by the two levels' costs. The runs after it are on device
 # version 2: a second run on those preferences opens the map at level 1 without the introduction,
 # the page reward's badge opens its popup, and the first-level hint is not offered again; with the
-# stage moved on, the third level's node opens its gate and the fifth says coming soon; a run with
-# the device language English shows the first-run notice over the start screen.
+# stage moved on, the third level's node opens its gate and the fifth says coming soon; with too
+# few lives the level start's play opens the refill popup, whose refill fails without a store and
+# says so; a pinch on a node starts no level; a run with the device language English shows the
+# first-run notice over the start screen. The whole road logs no error line.
 # Usage: GameReplayTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER WORK_FOLDER
 set -uo pipefail
 source "$(dirname "$0")/../DefaultGame.sh"
@@ -122,7 +124,7 @@ scenarios() {
         --screenshot "$INTRO:$WORK/intro$api.png" --screenshot "$((DRAG - 2)):$WORK/map-first$api.png" \
         --screenshot "$((DRAG + 11)):$WORK/map-turned$api.png" \
         --screenshot "$((DRAG + 60)):$WORK/map-back$api.png" --screenshot "$((NODE1 - 10)):$WORK/map-next$api.png" \
-        --screenshot "$((NODE1 + 40)):$WORK/level-start$api.png" || return
+        --screenshot "$((NODE1 + 40)):$WORK/level-start$api.png" --screenshot "$((FAILED - 10)):$WORK/failed$api.png" || return
     order=$(grep -E "^Level loaded: " "$log" | tr '\n' '|')
     [ "$order" = "Level loaded: Start|Level loaded: Map|Level loaded: Board|Level loaded: LevelComplete|Level loaded: Map|Level loaded: Board|Level loaded: LevelFailed|Level loaded: Map|" ] ||
         fail "api $api: the scenes in the order $order"
@@ -136,6 +138,12 @@ scenarios() {
         "Show screen Level Failed (LevelResultsScreen)" "Hide screen Level Failed (LevelResultsScreen)" \
         "Level loaded: Map" "Map shows level 1")
     [ -z "$problems" ] || fail "api $api road: $problems"
+    # Nothing is wrong on the whole road: no error line, no missing shader, no failed sign-in (the
+    # game centre is not configured, which is one note).
+    problems=$(grep -nE "Debug:LogError|Debug:LogException| not found$|sign-in failed|Failed to authenticate" "$log")
+    [ -z "$problems" ] || fail "api $api road: error lines: $problems"
+    [ "$(grep -cxF "The game centre service is not configured: the game plays without signing in" "$log")" = 1 ] ||
+        fail "api $api road: not one note of the unconfigured game centre"
     # The introduction: the map at its last page (blue, not the first page's green), all of it
     # shaded but the counters along the top, the settings button not shown yet (the shaded sky).
     # Then the map at its first level: the marker's red above node 0, the page's green; the
@@ -143,10 +151,11 @@ scenarios() {
     # button; the characters and cards buttons hidden before the first level is done; the drag down
     # turns the marker to the lower half; released, the drum springs back to its start; after the
     # won level the marker stands on node 1, with the characters and cards buttons shown; the
-    # level start popup: its moves (1, blue) and its one goal's count over the goal's icon, the
+    # level start popup: its moves (1, white on the blue panel) and its one goal's count over the goal's icon, the
     # second goal icon hidden, the meadow's sky on the theme's picture, the starter character's
     # body and its option's card (its ability icon) on the party picker, and its colour set's icon
-    # on the info panel once the picker centred it.
+    # on the info panel once the picker centred it. The failed scene says so above its frame: the
+    # stroke of "Level failed"'s L in the title's yellow over the shaded backdrop.
     problems=$(python3 "$WORK/colours.py" "$WORK/intro$api.png" 100,560,43,71,113 40,1000,77,113,134 100,1030,77,113,134 \
                    80,40,32,37,22 300,40,28,12,33
                python3 "$WORK/colours.py" "$WORK/map-first$api.png" 318,370,255,51,51 100,560,77,179,77 \
@@ -155,8 +164,9 @@ scenarios() {
                python3 "$WORK/colours.py" "$WORK/map-turned$api.png" 320,810,255,51,51 318,370,77,179,77
                python3 "$WORK/colours.py" "$WORK/map-back$api.png" 320,205,255,51,51 318,370,77,179,77
                python3 "$WORK/colours.py" "$WORK/map-next$api.png" 437,567,255,51,51 320,1030,36,36,160 540,1030,18,54,180
-               python3 "$WORK/colours.py" "$WORK/level-start$api.png" 190,495,51,77,204 450,480,60,27,49 500,480,58,80,160 \
-                   320,220,40,90,200 210,1020,240,90,50 120,898,255,230,0 485,1048,230,61,46)
+               python3 "$WORK/colours.py" "$WORK/level-start$api.png" 190,495,255,255,255 450,480,60,27,49 500,480,58,80,160 \
+                   320,220,40,90,200 210,1020,240,90,50 120,898,255,230,0 485,1048,230,61,46
+               python3 "$WORK/colours.py" "$WORK/failed$api.png" 215,150,255,216,76 215,160,255,216,76 320,100,17,8,16)
     [ -z "$problems" ] || fail "api $api pictures: $problems"
     prefs="$user/Library/Preferences/UserDefaults"
     grep -qxF "~Stage.stage" "$prefs" && [ "$(grep -B1 -xF "~Stage.stage" "$prefs" | head -1)" = "I 12 1" ] ||
@@ -188,11 +198,14 @@ scenarios() {
             "$user-$reached/Library/Preferences/UserDefaults"
     done
     log="$WORK/gate$api.log"
-    VANTU_USER_ROOT="$user-2" run gate $api 200 "$WORK/gate.input" --screenshot "190:$WORK/gate$api.png" || return
+    VANTU_USER_ROOT="$user-2" run gate $api 200 "$WORK/gate.input" --screenshot "90:$WORK/gate-map$api.png" \
+        --screenshot "190:$WORK/gate$api.png" || return
     problems=$(in_order "$log" "Level loaded: Map" "Map shows level 2" "Show screen Level Gate (LevelGateScreen)")
     [ -z "$problems" ] || fail "api $api gate: $problems"
-    # Its free way (green) and the count's met mark.
-    problems=$(python3 "$WORK/colours.py" "$WORK/gate$api.png" 110,745,10,50,38 550,448,12,63,40)
+    # Before it, the map at level 2: the passed level 1's number "2" in dark ink in front of its
+    # node's decoration. Then the gate's free way (green) and the count's met mark.
+    problems=$(python3 "$WORK/colours.py" "$WORK/gate-map$api.png" 426,336,26,31,77
+               python3 "$WORK/colours.py" "$WORK/gate$api.png" 110,745,10,50,38 550,448,12,63,40)
     [ -z "$problems" ] || fail "api $api gate picture: $problems"
     log="$WORK/soon$api.log"
     VANTU_USER_ROOT="$user-4" run soon $api 230 "$WORK/soon.input" || return
@@ -217,6 +230,39 @@ scenarios() {
     [ "$(grep -c "Game.LevelStartScreen:SaveProfile()" "$log")" -ge 2 ] || problems="$problems the party was not saved at rest"
     [ -z "$problems" ] || fail "api $api party picker: $problems"
 
+    # The same preferences with 3 lives, too few for level 1's 6: the level start popup's play
+    # opens the refill popup, with the start screen's party portrait no longer drawn over it
+    # (at (135, 920) the shaded map, not the portrait's yellow) and the refill button's price the
+    # fallback text "Buy" (its B's stroke white) where no store knows a price; the refill, with no
+    # store, fails and says so in the catalogue's message (the P of "Purchase failed").
+    rm -rf "$user-low" && cp -r "$user" "$user-low"
+    balance=$(grep -nxF "Wallet.CappedBalance" "$user-low/Library/Preferences/UserDefaults" | cut -d: -f1)
+    sed -i "$((balance - 1))s/ [0-9]*$/ 3/" "$user-low/Library/Preferences/UserDefaults"
+    { tap $START 160 384; tap 120 205 285; tap 180 160 409; tap 250 160 339; } >"$WORK/low.input"
+    log="$WORK/low$api.log"
+    VANTU_USER_ROOT="$user-low" run low $api 330 "$WORK/low.input" --screenshot "230:$WORK/low-refill$api.png" \
+        --screenshot "320:$WORK/low-failed$api.png" || return
+    problems=$(in_order "$log" "Map shows level 1" "Show screen Level Start (LevelStartScreen)" \
+                   "Show screen Refill Popup (RefillPopup)" "Show screen Message Popup (MessagePopup)"
+               grep -nE "No popup to open|No message " "$log"
+               python3 "$WORK/colours.py" "$WORK/low-refill$api.png" 135,920,40,56,110 296,680,255,255,255
+               python3 "$WORK/colours.py" "$WORK/low-failed$api.png" 212,280,38,38,51)
+    [ -z "$problems" ] || fail "api $api too few lives: $problems"
+
+    # A pinch on level 0's node (two fingers down together, moved 24 points apart, lifted) with
+    # lives for its cost of 5 is no tap: no level loads, no popup opens and the balance stays.
+    rm -rf "$user-pinch" && cp -r "$user" "$user-pinch"
+    sed -i "$((balance - 1))s/ [0-9]*$/ 9/" "$user-pinch/Library/Preferences/UserDefaults"
+    { tap $START 160 384; echo "120 touch began 0 160 163"; echo "120 touch began 1 166 163"
+      for i in 1 2; do echo "$((120 + 2 * i)) touch moved 0 $((160 - 6 * i)) 163"; echo "$((120 + 2 * i)) touch moved 1 $((166 + 6 * i)) 163"; done
+      echo "126 touch ended 0 148 163"; echo "126 touch ended 1 178 163"; } >"$WORK/pinch.input"
+    log="$WORK/pinch$api.log"
+    lives() { grep -B1 -xF "Wallet.CappedBalance" "$1/Library/Preferences/UserDefaults" | head -1 | cut -d' ' -f3; }
+    before=$(lives "$user-pinch")
+    VANTU_USER_ROOT="$user-pinch" run pinch $api 200 "$WORK/pinch.input" || return
+    grep -qE "^(Level loaded: Board|Show screen )" "$log" && fail "api $api pinch: a level or a popup opened"
+    [ "$(lives "$user-pinch")" = "$before" ] || fail "api $api pinch: the balance went from $before to $(lives "$user-pinch")"
+
     # An English device, fresh preferences: the notice stands over the start screen.
     log="$WORK/notice$api.log"
     VANTU_DEVICE_LANGUAGE=en VANTU_USER_ROOT="$WORK/user-notice-$api" run notice $api 110 "$WORK/notice.input" \
@@ -229,6 +275,6 @@ scenarios() {
     [ -z "$problems" ] || fail "api $api English device: the notice: $problems"
 }
 scenarios
-[ $failures = 0 ] && echo "ok   api 3: start, map, drag, won, results, map at level 1, level start, lost, failed, map; api 2: again; the party picker; the notice"
+[ $failures = 0 ] && echo "ok   api 3: start, map, drag, won, results, map at level 1, level start, lost, failed, map; api 2: again; the party picker; too few lives; a pinch; the notice"
 echo "$failures failed"
 [ "$failures" = 0 ]

@@ -216,3 +216,24 @@ TEST_F(ShaderAssetTests, ShadersThatReferToEachOtherRebuildWithoutLooping)
     Shader::ReloadAllShaders();
     EXPECT_TRUE(a->IsSupported());
 }
+
+TEST_F(ShaderAssetTests, ADependencyIsReportedOnlyWhenItIsStillMissingOnceAsked)
+{
+    ScriptMapper* mapper = InstallScriptMapper();
+    // Built before the shader it depends on, as content builds them one by one.
+    Shader* terrain = MakeShader(PassShader("Test/Terrain", "", "void main() {}",
+                                            "Dependency \"BaseMapShader\" = \"Test/Later\" "
+                                            "Dependency \"AddPassShader\" = \"Test/Nowhere\""));
+    mapper->AddShader(terrain, "Test/Terrain");
+    EXPECT_EQ(CountLines(m_Log.Take(), "dependency"), 0) << "nothing reported while building";
+    Shader* later = MakeShader(PassShader("Test/Later"));
+    mapper->AddShader(later, "Test/Later");
+    EXPECT_EQ(terrain->GetDependency("BaseMapShader"), later);
+    EXPECT_EQ(terrain->GetDependency("AddPassShader"), nullptr);
+    EXPECT_EQ(terrain->GetDependency("AddPassShader"), nullptr);
+    EXPECT_EQ(terrain->GetDependency("Undeclared"), nullptr);
+    const std::vector<std::string> lines = m_Log.Take();
+    EXPECT_EQ(CountLines(lines, "dependency"), 1);
+    EXPECT_EQ(
+        CountLines(lines, "Shader 'Test/Terrain': dependency 'AddPassShader' shader 'Test/Nowhere' not found"), 1);
+}

@@ -745,8 +745,12 @@ namespace Game
         public int MoveLimit { get { return moveLimit; } }
         public bool GoalReached { get { return goalsComplete; } }
 
+        // The board gives up (no chain can be made) from its phases, which run on in the end
+        // states too: a level already won, lost or left keeps its ending.
         public void Fail()
         {
+            if (IsEndState())
+                return;
             SetState(GameFlowState.OutOfMoves);
         }
 

@@ -159,8 +159,10 @@ namespace Game
 
         public void Start()
         {
-            m_PauseHandler = go => OnPauseClicked();
-            m_DetailsHandler = go => ToggleDetails();
+            // The display is no screen root, so a modal popup does not switch it off: its
+            // controls ignore taps while one is up.
+            m_PauseHandler = go => { if (!ScreenBase.ModalShown) OnPauseClicked(); };
+            m_DetailsHandler = go => { if (!ScreenBase.ModalShown) ToggleDetails(); };
             if (pauseButton != null)
                 UIEventForwarder.Get(pauseButton.gameObject).onClick += m_PauseHandler;
             hudScale = ComputeHudScale(Screen.height);

@@ -64,6 +64,7 @@ namespace Game
         [NonSerialized] public bool unclamped;
         [NonSerialized] public bool dragging;
         [NonSerialized] public bool pressArmed;
+        [NonSerialized] public bool multiTouch;
         [NonSerialized] public bool promptPending;
         [NonSerialized] public bool tapInProgress;
         [NonSerialized] public float velocity;
@@ -246,6 +247,12 @@ namespace Game
         public void HandleTouchDown(Vector2 position)
         {
             velocity = 0f;
+            // The first finger down arms a fresh press; a further finger makes it a gesture of
+            // several fingers (a pinch), whose release is no tap.
+            if (!pressArmed)
+                multiTouch = false;
+            if (Input.touchCount > 1)
+                multiTouch = true;
             if (!InputBlocker.IsLocked() && !TutorialShowing() && !OnInterface(position))
                 pressArmed = true;
         }
@@ -258,9 +265,14 @@ namespace Game
             return UICamera.Raycast(new Vector3(position.x, position.y, 0f));
         }
 
+        // Only one-finger drags set dragging, so the fingers of a pinch are counted apart: a
+        // release while another finger is, or was since the arming touch-down, on the screen
+        // starts no tap (a tap may spend the player's balance on a level).
         public void HandleTouchUp(Vector2 position)
         {
-            if (!dragging && !InputBlocker.IsLocked() && pressArmed && !TutorialShowing())
+            if (Input.touchCount > 1)
+                multiTouch = true;
+            if (!dragging && !multiTouch && !InputBlocker.IsLocked() && pressArmed && !TutorialShowing())
                 StartCoroutine(TapRoutine(position));
             pressArmed = false;
         }

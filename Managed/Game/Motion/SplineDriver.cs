@@ -187,12 +187,14 @@ namespace Game
                 transform.localScale = Vector3.Scale(GetHermiteScale(currentIndex, param), startScale);
         }
 
-        // The eased parameter of a time in segment i; a segment of no length is taken at its end.
+        // The eased parameter of a time in segment i. A segment of no length is placed at its end
+        // without the ease: at 1 an ease whose second key is 1 (the linear ease) divides 0 by 0.
         private float SegmentParameter(int i, float time)
         {
             float length = nodes[i + 1].time - nodes[i].time;
-            float param = length > 0f ? (time - nodes[i].time) / length : 1f;
-            return SplineMath.Ease(param, nodes[i].easeIO.x, nodes[i].easeIO.y);
+            if (!(length > 0f))
+                return 1f;
+            return SplineMath.Ease((time - nodes[i].time) / length, nodes[i].easeIO.x, nodes[i].easeIO.y);
         }
 
         public Vector3 GetHermiteAtTime(float time)

@@ -275,14 +275,15 @@ namespace Game
             int keys = Keys;
             if (keyWidget != null)
                 keyWidget.Color = keys <= 0 ? new Color(0f, 0f, 0f, 0.7f) : new Color(1f, 1f, 1f, 1f);
+            // The count shows whatever it is: without keys the darkened key says 0 beside the offer.
+            if (keyCountLabel != null)
+            {
+                keyCountLabel.enabled = true;
+                keyCountLabel.Text = keys.ToString();
+            }
             KeyOffer offer = FirstOffer();
             if (keys > 0 || offer == null)
             {
-                if (keyCountLabel != null)
-                {
-                    keyCountLabel.enabled = true;
-                    keyCountLabel.Text = keys.ToString();
-                }
                 if (priceTextLabel != null)
                 {
                     priceTextLabel.enabled = false;
@@ -297,8 +298,6 @@ namespace Game
                 }
                 return;
             }
-            if (keyCountLabel != null)
-                keyCountLabel.enabled = false;
             if (priceLabel != null)
             {
                 priceLabel.gameObject.SetActive(true);

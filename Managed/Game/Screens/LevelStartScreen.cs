@@ -70,6 +70,8 @@ namespace Game
         // Set once play spent the cost: the level scene replaces this one only at the end of the
         // frame, and a second tap meanwhile would spend again.
         private bool m_Spent;
+        // Set while a modal popup holds the screen's root off and the picker area is put away.
+        private bool m_PickersCovered;
 
         public override void Show()
         {
@@ -153,6 +155,7 @@ namespace Game
 
         private void Update()
         {
+            HidePickersUnderModal();
             if (pickers == null)
                 return;
             foreach (SlotPicker picker in pickers)
@@ -170,6 +173,18 @@ namespace Game
                     sprite.Alpha = spacing != 0f ? 1f - Mathf.Abs(pair.Key.transform.localPosition.y + offset) / spacing : 1f;
                 }
             }
+        }
+
+        // A modal popup over the screen (the refill popup when the cost cannot be paid) turns the
+        // screen's root panel off, but the pickers' own clipping panels would go on drawing the
+        // party's portraits over it: the picker area is put away while the popup is up.
+        private void HidePickersUnderModal()
+        {
+            bool covered = ModalCount(FindOwnerInParents()) > 0;
+            if (covered == m_PickersCovered || pickerArea == null)
+                return;
+            m_PickersCovered = covered;
+            pickerArea.gameObject.SetActive(!covered);
         }
 
         public void OnPlayClicked(GameObject clicked)

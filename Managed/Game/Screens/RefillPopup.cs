@@ -81,12 +81,39 @@ namespace Game
                 UIEventForwarder.Get(buyCapacityButton.gameObject).onClick -= OnBuyCapacityClicked;
         }
 
+        // Every purchase and spend broadcasts the balance-changed message: the popup shows the
+        // new balance, maximum and offer at once.
+        public void OnBalanceChanged()
+        {
+            if (closed)
+                return;
+            RefreshOffer();
+            RefreshBalance();
+        }
+
+        // Units come back with time: the balance, its look and the timer follow them (the timer
+        // text once a second).
+        void Update()
+        {
+            PlayerData data = BalanceSource.Data;
+            if (data == null || closed || lastLook < 0)
+                return;
+            int seconds = (int)data.secondsToNextUnit;
+            if (data.cappedBalance != m_ShownBalance || data.cappedMaximum != m_ShownMaximum || seconds != m_ShownSeconds)
+                RefreshBalance();
+        }
+
+        private int m_ShownBalance = -1, m_ShownMaximum = -1, m_ShownSeconds = -1;
+
         public void RefreshBalance()
         {
             PlayerData data = BalanceSource.Data;
             if (data == null)
                 return;
             int maximum = data.cappedMaximum;
+            m_ShownBalance = data.cappedBalance;
+            m_ShownMaximum = maximum;
+            m_ShownSeconds = (int)data.secondsToNextUnit;
             if (!counting)
                 displayedBalance = data.cappedBalance;
             BalanceSource.SetText(balanceLabel, Localization.Get(BalanceKey,
@@ -175,6 +202,9 @@ namespace Game
                 data.AddToCappedBalance(data.cappedMaximum);
                 ScreenScenes.Save();
             }
+            // The count shows the refill from the old balance up: the broadcast that reaches this
+            // popup too leaves the displayed balance to it.
+            counting = true;
             GameUtils.BroadcastToChildren(BalanceChangedMessage, null);
             if (countEffect != null)
                 countEffect.enabled = true;

@@ -29,6 +29,8 @@ namespace Game
         public const string Suffix = ")";
 
         private static Dictionary<ScreenRoot, int> modalCounts = new Dictionary<ScreenRoot, int>();
+        // Modal screens shown and not closed yet, wherever they are.
+        private static int s_ModalShown;
 
         public SoundEffect OpenSound;
         public SoundEffect CloseSound;
@@ -47,7 +49,16 @@ namespace Game
 
         // Shown and its Hide not run yet; set while destruction closes the screen.
         private bool m_ExitPending;
+        // Counted among the modal screens shown.
+        private bool m_CountedModal;
         private bool m_Destroying;
+
+        // A modal screen is up: controls outside the screen roots (the level's display) take no
+        // taps meanwhile.
+        public static bool ModalShown
+        {
+            get { return s_ModalShown > 0; }
+        }
 
         // How many modal screens hold the root off; 0 for a root no modal screen counts.
         public static int ModalCount(ScreenRoot root)
@@ -80,6 +91,11 @@ namespace Game
             }
             if (Modal)
                 SetOthersInteractive(true);
+            if (m_CountedModal)
+            {
+                m_CountedModal = false;
+                s_ModalShown--;
+            }
             if (m_Destroying)
             {
                 closed = true;
@@ -124,6 +140,11 @@ namespace Game
             }
             if (Modal)
                 SetOthersInteractive(false);
+            if (Modal && !m_CountedModal)
+            {
+                m_CountedModal = true;
+                s_ModalShown++;
+            }
             SetCloseButtonsEnabled(closeButtonsEnabled);
             PlaySound(OpenSound);
         }

@@ -20,6 +20,8 @@ namespace Game
         public const string AdNetworkUrl = "VANTU_AD_NETWORK_URL";
         public const string CrashReportUrl = "VANTU_CRASH_REPORT_URL";
         public const string ExchangeRateUrl = "VANTU_EXCHANGE_RATE_URL";
+        // The platform game kit's own setting: without it the kit has no service to sign in with.
+        public const string GameCenterUrl = "VANTU_GAME_CENTER_URL";
 
         // The endpoint without a trailing '/', or null when it is unset or not an http(s) address.
         public static string Endpoint(string name)

@@ -55,6 +55,7 @@ namespace Game
         public const string LevelLoadedPrefix = "Level loaded: ";
         public const string LevelLoadedSuffix = "";
         public const string SignInFailed = "Game centre sign-in failed";
+        public const string SignInNotConfigured = "The game centre service is not configured: the game plays without signing in";
         public const string RemindersScheduled = "Reminders scheduled: ";
         public const string NotifyActionKey = "notification.action";
         public const string NotifyDailyKey = "notification.daily";
@@ -321,9 +322,16 @@ namespace Game
             Debug.Log("The analytics send took " + (Time.realtimeSinceStartup - before) + " s");
         }
 
+        // The game centre is an optional service: without its address there is nothing to sign
+        // in to, which is no failure (one note, no sign-in operation, no warning).
         private IEnumerator SignInNextFrame()
         {
             yield return null;
+            if (ServiceSettings.Endpoint(ServiceSettings.GameCenterUrl) == null)
+            {
+                Debug.Log(SignInNotConfigured);
+                yield break;
+            }
             AuthenticateLocalUser();
         }
 

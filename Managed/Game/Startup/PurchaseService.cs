@@ -21,7 +21,7 @@ namespace Game
 
     // Between the shop screens and the purchase package: purchases and restores run with input
     // locked behind the busy overlay until their outcome arrives; outcomes go to the event log and,
-    // for a failure, to a popup. Every purchase holds one overlay lock, released by the one outcome
+    // for a failure, to the player as a message of the message catalogue. Every purchase holds one overlay lock, released by the one outcome
     // the package sends for it, so two purchases at once hold two locks and leave none.
     public class PurchaseService : MonoBehaviour
     {
@@ -29,8 +29,10 @@ namespace Game
         // The package; null takes the game's store client.
         public static IPurchasePackage Package;
 
-        public Object UnavailablePopup;
-        public Object FailedPopup;
+        // The catalogue's messages of a store that cannot sell and of a purchase that failed.
+        public const string UnavailableMessageKey = "purchase.unavailable";
+        public const string FailedMessageKey = "purchase.failed";
+
         // The products the package is started with.
         public string[] ProductIds = new string[0];
         public bool busy;
@@ -102,7 +104,7 @@ namespace Game
             if (package != null && package.PurchasingAvailable)
                 return true;
             if (showMessage)
-                PopupOpener.Open(UnavailablePopup);
+                MessagePopup.Show(UnavailableMessageKey, null);
             return false;
         }
 
@@ -155,7 +157,7 @@ namespace Game
         public void OnPurchaseFailed(string productId)
         {
             EndPurchase();
-            PopupOpener.Open(FailedPopup);
+            MessagePopup.Show(FailedMessageKey, null);
             EventLog.SendPurchaseFailed(productId);
         }
 

@@ -382,10 +382,9 @@ RuntimeShader* BuildRuntimeShader(const ParserShader& parsed, ShaderErrors& erro
             PrintConsole("Shader '%s': fallback shader '%s' not found\n", GetCurrentShaderName().c_str(),
                          shader->m_FallbackName.c_str());
     }
-    for (const auto& [dependency, name] : shader->m_Dependencies)
-        if (!FindShaderForReference(name))
-            PrintConsole("Shader '%s': dependency '%s' shader '%s' not found\n",
-                         GetCurrentShaderName().c_str(), dependency.c_str(), name.c_str());
+    // The named dependencies are not looked up here: content builds its shaders one by one, so a
+    // dependency may come later in the same file. The shader asset reports one that is still not
+    // found when it is asked for (Shader::GetDependency), once every shader is known.
     for (size_t i = shader->m_SubShaders.size(); i-- > 0;)
         if (!shader->m_SubShaders[i]->RemoveUnsupportedPasses(shader->GetDefaultProperties()))
         {

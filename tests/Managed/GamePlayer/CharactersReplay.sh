@@ -205,17 +205,20 @@ def near(c, want, tolerance=40):
     return all(abs(a - b) <= tolerance for a, b in zip(c, want))
 collection = load("collection")
 # The tabs at (190, 168) and (450, 168): the first group's red and the second's blue. The
-# collection opens between its groups: the first group's second character (locked) shows black,
-# the second group's first (owned) in its colour, inside their bodies.
+# collection opens at the group of the player's first character, its tab's marker lit at
+# (190, 217): the starter (owned) in its colour, the group's second character (locked) black,
+# inside their bodies.
 for point, want in (((190, 168), "red"), ((450, 168), "blue")):
     c = collection(*point)
     if (want == "red" and not (c[0] > c[2] + 40)) or (want == "blue" and not (c[2] > c[0] + 40)):
         problems.append("the %s tab at %s is %s" % (want, point, c))
-owned, locked = collection(493, 623), collection(148, 623)
-if not near(owned, (60, 140, 240), 40):
-    problems.append("the owned character's picture at (493, 623) is %s" % (owned,))
+if not near(collection(190, 217), (255, 255, 255), 40):
+    problems.append("the first group's tab marker at (190, 217) is %s, not lit" % (collection(190, 217),))
+owned, locked = collection(162, 623), collection(478, 623)
+if not near(owned, (240, 90, 50), 40):
+    problems.append("the owned character's picture at (162, 623) is %s" % (owned,))
 if not near(locked, (0, 0, 0), 12):
-    problems.append("the locked character's picture at (148, 623) is %s, not black" % (locked,))
+    problems.append("the locked character's picture at (478, 623) is %s, not black" % (locked,))
 grow, shrunk = load("grow"), load("shrunk")
 # Grown by 1.4 the upgrade screen's frame covers the screen's edge; shrunk back it leaves the
 # darkened collection there.
@@ -228,8 +231,10 @@ for point, want in (((100, 565), (240, 90, 50)), ((247, 565), (240, 90, 50)), ((
 # The characters' previews, in front of their screens: the upgraded character's body on the upgrade
 # screen, the unique character's on its card; hidden while the upgrade screen is grown. Half a
 # second apart the preview is at the two ends of its bob: its head's top stands above (320, 296)
-# on one of them only.
-for name, point, want in (("shrunk", (320, 420), (240, 90, 50)), ("unique", (320, 560), (40, 90, 200))):
+# on one of them only. Upgraded to level 5, the preview shows that level's picture, its crown at
+# (320, 293).
+for name, point, want in (("shrunk", (320, 420), (240, 90, 50)), ("shrunk", (320, 293), (255, 210, 40)),
+                          ("unique", (320, 560), (40, 90, 200))):
     if not near(load(name)(*point), want, 40):
         problems.append("the preview on %s at %s is %s, not %s" % (name, point, load(name)(*point), want))
 if near(grow(320, 338), (240, 90, 50), 40):

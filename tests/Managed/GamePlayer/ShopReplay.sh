@@ -11,7 +11,8 @@
 # tap on the map's first level node, with the balance short, opens the popup; the refill closes it
 # 0.5 s after counting, and a second tap on the node starts the level. In a third, a tap on the coin
 # counter opens the coin shop; a tap on its first pack buys the config's first pack (100 coins) and
-# the counter counts up to it.
+# the counter counts up to it. In a fourth, the refill popup's capacity offer bought for coins
+# shows the new balance and maximum in the popup's label and bar at once.
 # Usage: ShopReplay.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER GAME_SOURCES SCRIPTS
 #        WORK_FOLDER
 set -uo pipefail
@@ -114,6 +115,14 @@ cat >"$WORK/level.txt" <<'IN'
 190 touch began 0 160 207
 192 touch ended 0 160 207
 IN
+# The capacity run: a tap on the balance counter, then one on the popup's capacity offer (its
+# button (0, -280) is point (160, 423)).
+cat >"$WORK/capacity.txt" <<'IN'
+60 touch began 0 160 29
+62 touch ended 0 160 29
+100 touch began 0 160 423
+102 touch ended 0 160 423
+IN
 # The coin run: a tap on the coin counter, then one on the shop's first pack.
 cat >"$WORK/coins.txt" <<'IN'
 60 touch began 0 65 29
@@ -122,7 +131,7 @@ cat >"$WORK/coins.txt" <<'IN'
 102 touch ended 0 95 259
 IN
 failed=0
-for run in counter level coins; do
+for run in counter level coins capacity; do
     [ $run = level ] && api=3 || api=2
     out="$WORK/api$api/$run"
     mkdir -p "$out"
@@ -140,6 +149,30 @@ for run in counter level coins; do
     fi
     grep -o "ShopScenario: frame .*" "$out/player.log" | sed 's/ShopScenario: //' >"$out/messages.txt"
     grep -o "ShopScenario: coin frame .*" "$out/player.log" | sed 's/ShopScenario: coin //' >"$out/coins.txt"
+    if [ $run = capacity ]; then
+        # The offer's 5 lives for 30 coins: the maximum rises to 25 and the balance fills; the
+        # popup shows it at once, its label and its bar, without a count.
+        python3 - "$out" <<'PY' || { echo "FAIL (api $api, capacity run)"; cat "$out/messages.txt"; failed=1; }
+import re, sys
+out = sys.argv[1]
+lines = [l.strip() for l in open(out + "/messages.txt") if " balance " in l]
+rows = [(int(m.group(1)), m.group(2)) for l in lines for m in [re.match(r"frame (\d+) (.*)", l)] if m]
+problems = []
+opened = next((f for f, s in rows if s.startswith("balance 5 of 20 started 0 popup shows 5 fill 0.25 closed False says Lives: 5/20")), None)
+bought = next((f for f, s in rows if s.startswith("balance 25 of 25 ")), None)
+shown = next((f for f, s in rows if s == "balance 25 of 25 started 0 popup shows 25 fill 1.00 closed False says Lives: 25/25"), None)
+if opened is None or not 60 <= opened < 90:
+    problems.append("the tap opens the popup at 5 of 20: %s" % opened)
+if bought is None or shown is None or shown != bought:
+    problems.append("the popup shows the new balance when it is bought: bought %s, shown %s" % (bought, shown))
+if any(not s.endswith("Lives: 25/25") for f, s in rows if bought is not None and f > bought):
+    problems.append("the popup keeps showing the new balance")
+if problems:
+    print("\n".join(problems))
+    sys.exit(1)
+PY
+        continue
+    fi
     if [ $run = coins ]; then
         python3 - "$out" <<'PY' || { echo "FAIL (api $api, coin run)"; cat "$out/coins.txt"; failed=1; }
 import re, sys

@@ -177,7 +177,7 @@ namespace Game
             RefillPopup popup = InPopup<RefillPopup>("Refill");
             string state = "balance " + data.cappedBalance + " of " + data.cappedMaximum + " started " + m_LevelsStarted +
                            (popup != null ? " popup shows " + popup.displayedBalance + " fill " + (popup.balanceBar != null ? popup.balanceBar.fill : -1f).ToString("0.00") +
-                                            " closed " + popup.closed : " no popup");
+                                            " closed " + popup.closed + " says " + (popup.balanceLabel != null ? popup.balanceLabel.Text : "-") : " no popup");
             if (state != m_Last)
                 Debug.Log("ShopScenario: frame " + Time.frameCount + " " + state);
             m_Last = state;

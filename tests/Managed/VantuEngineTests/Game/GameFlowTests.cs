@@ -293,6 +293,29 @@ namespace VantuTests.GameLevel
         }
 
         [Test]
+        public void TheBoardGivingUpEndsOnlyALevelInPlay()
+        {
+            using (FlowFixture f = new FlowFixture(0, 0))
+            {
+                GameFlow flow = f.Start();
+                GameFlowState[] ends = { GameFlowState.Bonus, GameFlowState.Won, GameFlowState.OutOfMoves,
+                                         GameFlowState.Failed, GameFlowState.Quit };
+                foreach (GameFlowState end in ends)
+                {
+                    flow.state = end;
+                    flow.Fail();
+                    Assert.AreEqual(end, flow.state, "the board gives up in " + end);
+                }
+                foreach (GameFlowState play in new[] { GameFlowState.Playing, GameFlowState.Paused })
+                {
+                    flow.state = play;
+                    flow.Fail();
+                    Assert.AreEqual(GameFlowState.OutOfMoves, flow.state, "the board gives up in " + play);
+                }
+            }
+        }
+
+        [Test]
         public void MovesStopAtTheLimitAndCountNothingInAnEndState()
         {
             using (FlowFixture f = new FlowFixture(0, 0))

@@ -2,6 +2,7 @@ using System;
 using System.Collections.Generic;
 using Game;
 using VantuEngine;
+using Object = VantuEngine.Object;
 
 namespace VantuTests.GameServices
 {
@@ -49,6 +50,43 @@ namespace VantuTests.GameServices
                 this.speed = speed;
                 this.step = step;
                 this.expected = expected;
+            }
+        }
+
+        [Test]
+        public void APreviewDrawsThePictureOfItsLevel()
+        {
+            using (SceneHelperFixture f = new SceneHelperFixture())
+            {
+                SpriteFrame grid = AtlasQuadTests.Frame(f.Textured(256, 256), 0, 0, 256, 256);
+                grid.material.renderQueue = 3900;
+                GameObject prefab = f.Object("Preview");
+                TeamCharacter character = prefab.AddComponent<TeamCharacter>();
+                GameObject body = f.Object("Sprite");
+                body.transform.parent = prefab.transform;
+                Sprite2D sprite = body.AddComponent<Sprite2D>();
+                sprite.spriteType = Type(f, Sequence("idle", grid, 1, 1f, true, 0));
+                sprite.StartSequence = "idle";
+                Texture2D first = new Texture2D(256, 256), upgraded = new Texture2D(256, 256);
+                TeamCharacterDefinition definition = f.Asset<TeamCharacterDefinition>("Character");
+                definition.prefab = character;
+                definition.levelTable = new[] { new TeamLevelEntry { threshold = 1, picture = first },
+                                                new TeamLevelEntry { threshold = 5, picture = upgraded } };
+                GameObject parent = f.Object("Parent");
+                var cases = new[] { new { level = 1, picture = (Texture)first }, new { level = 7, picture = (Texture)upgraded } };
+                foreach (var c in cases)
+                {
+                    GameObject view = definition.CreatePreview(c.level, parent.transform, null);
+                    f.made.Add(view);
+                    SceneHelperFixture.Step();
+                    Renderer drawn = view.GetComponentInChildren<Renderer>();
+                    Assert.IsTrue(drawn != null && drawn.sharedMaterial != null && drawn.sharedMaterial.mainTexture == c.picture &&
+                                  drawn.sharedMaterial.renderQueue == 3900,
+                                  "level " + c.level + ": the level's picture, in the frames' queue");
+                }
+                Assert.IsTrue(grid.material.mainTexture != first && grid.material.mainTexture != upgraded, "the frames' own material unchanged");
+                Object.DestroyImmediate(first);
+                Object.DestroyImmediate(upgraded);
             }
         }
 

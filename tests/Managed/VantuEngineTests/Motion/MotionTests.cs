@@ -221,20 +221,33 @@ namespace VantuTests.Motion
         }
 
         [Test]
-        public void ASegmentOfNoTimeIsTakenAtItsEnd()
+        public void ASegmentOfNoTimeIsPlacedAtItsEnd()
         {
-            GameObject holder;
-            SplineDriver driver = Driver(out holder, 0, 0, 10, 0, 20, 1);
-            try
+            // Each frame's position is a number; after the frames the driver stands at x.
+            var cases = new[] {
+                new { points = new float[] { 0, 0, 10, 0, 20, 1 }, loop = 0, frames = 1, step = 0f, x = 10f, what = "an empty first segment" },
+                new { points = new float[] { 0, 0, 10, 1, 20, 1 }, loop = 0, frames = 4, step = 0.25f, x = 20f, what = "an empty last segment, once" },
+                new { points = new float[] { 0, 0, 10, 1, 20, 1 }, loop = 1, frames = 4, step = 0.25f, x = 20f, what = "an empty last segment, looping" },
+                new { points = new float[] { 0, 0, 10, 0 }, loop = 1, frames = 3, step = 0f, x = 10f, what = "one empty segment, looping" },
+            };
+            foreach (var c in cases)
             {
-                driver.StartInterpolation(null, false, false, 0);
-                TestPlatform.FrameStep(0.0f);
-                Vector3 p = holder.transform.position;
-                Assert.IsTrue(!float.IsNaN(p.x) && Mathf.Abs(p.x - 10f) < 1e-3f, "at the end of the empty segment: " + p.x);
-            }
-            finally
-            {
-                Object.DestroyImmediate(holder);
+                GameObject holder;
+                SplineDriver driver = Driver(out holder, c.points);
+                try
+                {
+                    driver.StartInterpolation(null, false, false, c.loop);
+                    for (int i = 0; i < c.frames; i++)
+                    {
+                        TestPlatform.FrameStep(c.step);
+                        Assert.IsTrue(!float.IsNaN(holder.transform.position.x), c.what + ": frame " + i + " is NaN");
+                    }
+                    MathCheck.Near(c.x, holder.transform.position.x, 1e-3f, c.what);
+                }
+                finally
+                {
+                    Object.DestroyImmediate(holder);
+                }
             }
         }
     }
@@ -403,6 +416,33 @@ namespace VantuTests.Motion
             {
                 Object.DestroyImmediate(holder);
                 Object.DestroyImmediate(target);
+                Object.DestroyImmediate(path);
+            }
+        }
+
+        [Test]
+        public void ALoopingMoverOfNoDurationStaysOnItsPath()
+        {
+            GameObject holder;
+            WaypointMover mover = Mover(out holder, true);
+            GameObject path = Path("A", "B");
+            try
+            {
+                mover.closed = false;
+                mover.duration = 0f;
+                mover.wrapMode = 1;
+                mover.SetPathObject(path);
+                mover.StartMoving(false, false);
+                for (int i = 0; i < 3; i++)
+                {
+                    TestPlatform.FrameStep(0.02f);
+                    Vector3 p = holder.transform.position;
+                    Assert.IsTrue(!float.IsNaN(p.x) && p.x >= 0f && p.x <= 10f, "frame " + i + ": x " + p.x);
+                }
+            }
+            finally
+            {
+                Object.DestroyImmediate(holder);
                 Object.DestroyImmediate(path);
             }
         }

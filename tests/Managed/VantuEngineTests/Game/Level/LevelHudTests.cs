@@ -437,6 +437,34 @@ namespace VantuTests.GameLevel
         }
 
         [Test]
+        public void TheDisplaysControlsTakeNoTapUnderAModalPopup()
+        {
+            using (HudFixture f = new HudFixture(20))
+            {
+                LevelHud hud = f.hud;
+                f.flow.state = GameFlowState.Playing;
+                UIEventForwarder pause = UIEventForwarder.Get(hud.pauseButton.gameObject);
+                GameObject popupObject = new GameObject("Refill popup");
+                try
+                {
+                    ScreenBase popup = popupObject.AddComponent<ScreenBase>();
+                    popup.DestroyOwnerOnClose = false;
+                    popup.Show();
+                    pause.onClick(hud.pauseButton.gameObject);
+                    Assert.AreEqual(GameFlowState.Playing, f.flow.state, "the pause button under the popup does nothing");
+                    popup.Close();
+                    pause.onClick(hud.pauseButton.gameObject);
+                    Assert.AreEqual(GameFlowState.Paused, f.flow.state, "once it closed, the pause button pauses");
+                }
+                finally
+                {
+                    if (popupObject != null)
+                        VantuEngine.Object.DestroyImmediate(popupObject);
+                }
+            }
+        }
+
+        [Test]
         public void ChainMessagesTakeTheirTierColoursAndTheMultiplierItsScale()
         {
             using (HudFixture f = new HudFixture(20))

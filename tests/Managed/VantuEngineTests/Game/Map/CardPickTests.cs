@@ -269,8 +269,13 @@ namespace VantuTests.GameMap
                 Assert.IsTrue(p.r.m.Data.coins == 100 && p.r.m.Data.secondBalance == 0, "no offer before its level");
                 p.r.m.config.keyOffers.Add(new KeyOffer { level = 1, keys = 3, price = 40 });
                 p.r.m.config.keyOffers.Add(new KeyOffer { level = 1, keys = 5, price = 60 });
+                p.screen.keyCountLabel = p.r.m.startup.Object("Key count").AddComponent<UITextLabel>();
+                p.r.m.Data.SetSecondBalance(0);
+                p.screen.RefreshBuyButton();
+                Assert.IsTrue(p.screen.keyCountLabel.enabled && p.screen.keyCountLabel.Text == "0", "no keys beside the offer: the count says 0");
                 p.screen.BuyKeys();
                 Assert.IsTrue(p.r.m.Data.coins == 60 && p.r.m.Data.secondBalance == 3, "the first offer bought");
+                Assert.IsTrue(p.screen.keyCountLabel.enabled && p.screen.keyCountLabel.Text == "3", "the count of the keys bought");
                 p.r.m.Data.SetSecondBalance(0);
                 p.r.m.Data.SetCoins(10);
                 p.screen.BuyKeys();

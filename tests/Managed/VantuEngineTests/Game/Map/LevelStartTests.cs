@@ -123,6 +123,30 @@ namespace VantuTests.GameMap
         }
 
         [Test]
+        public void APopupOverTheScreenPutsThePickersAway()
+        {
+            using (Start s = new Start(new[] { 3 }, 0, 0, 0, false))
+            {
+                s.screen.transform.parent.gameObject.AddComponent<ScreenRoot>();
+                s.screen.pickerArea = s.picker.scrollView;
+                s.Show();
+                Assert.IsTrue(s.picker.scrollView.gameObject.activeSelf, "shown with its pickers");
+                // The refill popup of a cost that cannot be paid, modal on a root of its own.
+                GameObject popupRoot = s.m.startup.Object("Popup root");
+                popupRoot.AddComponent<UIPanel>();
+                popupRoot.AddComponent<ScreenRoot>();
+                ScreenBase popup = Start.Child(popupRoot, "Refill").AddComponent<ScreenBase>();
+                popup.DestroyOwnerOnClose = false;
+                popup.Show();
+                StartupFixture.Step(1);
+                Assert.IsTrue(!s.picker.scrollView.gameObject.activeSelf, "put away under the popup: its portraits draw nothing over it");
+                popup.Close();
+                StartupFixture.Step(1);
+                Assert.IsTrue(s.picker.scrollView.gameObject.activeSelf, "back once the popup closed");
+            }
+        }
+
+        [Test]
         public void TiersScaleThePictureWhileThereIsAScale()
         {
             var cases = new[] { new { scales = new[] { 1f, 1.5f }, scale = 1f }, new { scales = new[] { 1f, 1.5f, 2f }, scale = 2f } };

@@ -103,6 +103,54 @@ namespace VantuTests.GameMap
             }
         }
 
+        // The touch events of a frame whose touches the platform holds, as the touch relay
+        // passes them on: each finger's begin or end.
+        private static void Fingers(MapRig r, TouchPhase phase, params Vector2[] at)
+        {
+            for (int i = 0; i < at.Length; i++)
+                TestPlatform.SetTouch(i, at[i].x, at[i].y, (int)phase, 1);
+            StartupFixture.Step(1);
+            foreach (Vector2 p in at)
+                if (phase == TouchPhase.Began)
+                    r.map.HandleTouchDown(p);
+                else
+                    r.map.HandleTouchUp(p);
+        }
+
+        [Test]
+        public void APinchStartsNoTap()
+        {
+            using (MapRig r = Rig(1, null))
+            {
+                Vector2 at = r.ScreenPointOf(0), apart = at + new Vector2(0f, 48f);
+                // Two fingers down together and lifted apart; then one held while a second
+                // comes and goes, the first lifted alone.
+                Fingers(r, TouchPhase.Began, at, at);
+                Fingers(r, TouchPhase.Ended, at, apart);
+                StartupFixture.Step(3);
+                Assert.IsTrue(LevelContext.currentLevelIndex == -1 && !r.map.tapInProgress, "two fingers at once: no tap");
+                Fingers(r, TouchPhase.Began, at);
+                foreach (TouchPhase second in new[] { TouchPhase.Began, TouchPhase.Ended })
+                {
+                    TestPlatform.SetTouch(0, at.x, at.y, (int)TouchPhase.Stationary, 1);
+                    TestPlatform.SetTouch(1, apart.x, apart.y, (int)second, 1);
+                    StartupFixture.Step(1);
+                    if (second == TouchPhase.Began)
+                        r.map.HandleTouchDown(apart);
+                    else
+                        r.map.HandleTouchUp(apart);
+                }
+                Fingers(r, TouchPhase.Ended, at);
+                StartupFixture.Step(3);
+                Assert.IsTrue(LevelContext.currentLevelIndex == -1 && !r.map.tapInProgress, "a second finger since the press: no tap");
+                // A lone finger after them taps again.
+                Fingers(r, TouchPhase.Began, at);
+                Fingers(r, TouchPhase.Ended, at);
+                StartupFixture.Step(3);
+                Assert.AreEqual(0, LevelContext.currentLevelIndex, "one finger: the tap plays level 0");
+            }
+        }
+
         [Test]
         public void ATouchOnAnInterfaceControlIsNoMapTap()
         {

@@ -80,8 +80,10 @@ namespace VantuTests.GameScreens
         [Test]
         public void CapacityIsBoughtForCoinsUpToTheOffersLimit()
         {
+            using (new VantuTests.UIToolkit.LanguageState())
             using (ScreenFixture f = new ScreenFixture(true))
             {
+                VantuTests.UIToolkit.LanguageState.Use("English", RefillPopup.BalanceKey, "Lives: %1");
                 GameConfig config = f.Config(c => c.capacityOffers.Add(new CapacityOffer { level = 1, cost = 10, amount = 5, limit = 2 }));
                 PlayerData data = f.Data;
                 data.cappedMaximum = 20;
@@ -92,6 +94,15 @@ namespace VantuTests.GameScreens
                 UIEventForwarder.Get(r.capacityButton.gameObject).onClick(r.capacityButton.gameObject);
                 Assert.IsTrue(data.cappedMaximum == 25 && data.cappedBalance == 25 && data.cappedResetCounter == 1 && data.coins == 90,
                               "the maximum rises and the balance fills: " + data.cappedMaximum + " " + data.cappedBalance);
+                Assert.IsTrue(r.popup.balanceLabel.Text == "Lives: 25/25" && r.popup.lastLook == 2 && r.bar.fill == 1f &&
+                              !r.refillButton.IsEnabled && !r.timer.enabled,
+                              "the popup shows the full new balance: " + r.popup.balanceLabel.Text);
+                // A unit spent or come back with time shows without a purchase.
+                data.cappedBalance = 24;
+                ScreenFixture.Step(1);
+                Assert.IsTrue(r.popup.balanceLabel.Text == "Lives: 24/25" && r.popup.lastLook == 1 && r.refillButton.IsEnabled && r.timer.enabled,
+                              "the balance below its maximum again: " + r.popup.balanceLabel.Text);
+                data.cappedBalance = 25;
                 Assert.IsTrue(r.capacityButton.IsEnabled, "one more allowed");
                 r.popup.OnBuyCapacityClicked(null);
                 Assert.IsTrue(data.cappedResetCounter == 2 && !r.capacityButton.IsEnabled && !r.capacityPrice.gameObject.activeSelf, "the last one: no button, no price");

@@ -56,7 +56,7 @@ namespace VantuTests.GameScreens
                 PurchaseService.Package = package;
                 GameConfig.Store = new ProductList();
                 EventLog.Analytics = analytics;
-                service = f.Woken<PurchaseService>("Purchases", s => s.FailedPopup = null);
+                service = f.Woken<PurchaseService>("Purchases", null);
                 StartupFixture.Step(1);
             }
 

@@ -378,8 +378,24 @@ namespace VantuTests.GameStartup
         [Test]
         public void SignInEndsItsOperationWhateverTheAnswer()
         {
+            // No service configured: one note, no sign-in at all.
             using (BootstrapFixture b = new BootstrapFixture())
             {
+                AppBootstrap boot = b.Bootstrap(null);
+                List<string> lines = b.Logged(() =>
+                {
+                    StartupFixture.Step(1);
+                    TestPlatform.GameCenterSettle();
+                });
+                Assert.IsTrue(StartupFixture.Count(lines, AppBootstrap.SignInNotConfigured) == 1 && StartupFixture.Count(lines, "Warning") == 0 &&
+                              StartupFixture.Count(lines, AppBootstrap.BeginPrefix + AppBootstrap.SignInOperation) == 0,
+                              "a note, no warning, no operation: " + string.Join(" | ", lines.ToArray()));
+                Assert.IsTrue(!boot.authenticating && boot.PendingOperations.Count == 1, "only the start-up operation");
+            }
+            // A service that refuses the sign-in: a warning.
+            using (BootstrapFixture b = new BootstrapFixture())
+            {
+                TestPlatform.GameCenterServe(500, "");
                 AppBootstrap boot = b.Bootstrap(null);
                 Assert.IsTrue(!boot.authenticating, "not before the next frame");
                 List<string> lines = b.Logged(() =>

@@ -38,17 +38,6 @@ namespace VantuTests.GameStartup
         public bool Listening { get { return PurchaseEnded != null; } }
     }
 
-    public class CountedPopup : ScreenBase
-    {
-        public static int shown;
-
-        public override void Show()
-        {
-            shown++;
-            base.Show();
-        }
-    }
-
     // Records the design events the event log sends.
     public sealed class RecordingAnalytics : IAnalytics
     {
@@ -71,6 +60,8 @@ namespace VantuTests.GameStartup
             public readonly PurchaseService service;
             private readonly PurchaseService m_Saved = PurchaseService.Instance;
             private readonly IAnalytics m_Analytics = EventLog.Analytics;
+            private readonly AppBootstrap m_Bootstrap = AppBootstrap.Instance;
+            private readonly MessageCatalog m_Messages = MessageCatalog.instance;
 
             public Shop()
             {
@@ -78,39 +69,28 @@ namespace VantuTests.GameStartup
                 PurchaseService.Instance = null;
                 PurchaseService.Package = package;
                 EventLog.Analytics = analytics;
-                CountedPopup.shown = 0;
-                service = f.Woken<PurchaseService>("Purchases", s =>
-                {
-                    s.UnavailablePopup = Popup("Unavailable");
-                    s.FailedPopup = Popup("Failed");
-                    s.ProductIds = new[] { "coins", "moves" };
-                });
+                // The player hears of a failure through the message catalogue's two messages; a
+                // bootstrap that never wakes names the message scene.
+                AppBootstrap bootstrap = f.Prefab("Bootstrap settings").AddComponent<AppBootstrap>();
+                bootstrap.messageScene = "no message scene";
+                AppBootstrap.Instance = bootstrap;
+                MessageCatalog.instance = null;
+                f.Woken<MessageCatalog>("Messages", c => c.messages = new[] {
+                    new MessageDefinition { key = PurchaseService.UnavailableMessageKey },
+                    new MessageDefinition { key = PurchaseService.FailedMessageKey } });
+                MessagePopup.pendingRequests.Clear();
+                service = f.Woken<PurchaseService>("Purchases", s => s.ProductIds = new[] { "coins", "moves" });
                 StartupFixture.Step(1);
             }
 
-            private GameObject Popup(string name)
-            {
-                GameObject prefab = f.Prefab(name);
-                CountedPopup popup = prefab.AddComponent<CountedPopup>();
-                popup.Modal = false;
-                return prefab;
-            }
-
-            // The popups opened so far, closed again (their plain input locks with them).
+            // The keys of the messages asked for so far, in order; the requests are taken.
             public string Popups()
             {
-                List<string> names = new List<string>();
-                foreach (Object found in Object.FindObjectsOfType(typeof(CountedPopup)))
-                {
-                    CountedPopup popup = (CountedPopup)found;
-                    if (!popup.gameObject.activeInHierarchy)
-                        continue;
-                    names.Add(popup.name.Replace("(Clone)", ""));
-                    popup.Close();
-                    Object.DestroyImmediate(popup.gameObject);
-                }
-                names.Sort();
-                return string.Join(",", names.ToArray());
+                List<string> keys = new List<string>();
+                foreach (MessageRequest request in MessagePopup.pendingRequests)
+                    keys.Add(request.definition.key);
+                MessagePopup.pendingRequests.Clear();
+                return string.Join(",", keys.ToArray());
             }
 
             public string Events()
@@ -124,6 +104,8 @@ namespace VantuTests.GameStartup
             {
                 Popups();
                 f.Dispose();
+                AppBootstrap.Instance = m_Bootstrap;
+                MessageCatalog.instance = m_Messages;
                 PurchaseService.Instance = m_Saved;
                 PurchaseService.Package = null;
                 EventLog.Analytics = m_Analytics;
@@ -138,7 +120,7 @@ namespace VantuTests.GameStartup
             {
                 new object[] { StoreOutcome.Completed, "", "Progress:PurchaseCompleted:coins001" },
                 new object[] { StoreOutcome.Cancelled, "", "Progress:PurchaseCancelled:coins001" },
-                new object[] { StoreOutcome.Failed, "Failed", "Progress:PurchaseFailed:coins001" },
+                new object[] { StoreOutcome.Failed, PurchaseService.FailedMessageKey, "Progress:PurchaseFailed:coins001" },
             };
             foreach (object[] row in rows)
                 using (Shop s = new Shop())
@@ -166,11 +148,12 @@ namespace VantuTests.GameStartup
                 s.package.available = false;
                 Assert.IsTrue(!s.service.IsAvailable() && s.Popups() == "", "asked quietly: no popup");
                 Assert.IsTrue(!s.service.IsAvailable(true) && !s.service.IsAvailable(true), "asked twice with the message");
-                Assert.AreEqual("Unavailable,Unavailable", s.Popups(), "one popup per call");
+                Assert.AreEqual(PurchaseService.UnavailableMessageKey + "," + PurchaseService.UnavailableMessageKey, s.Popups(),
+                                "one message per call");
                 s.service.Purchase("moves");
                 Assert.IsTrue(!s.service.busy && s.blocker.overlayLockCount == 0 && s.package.requests.Count == 1,
                               "ended before returning, nothing requested");
-                Assert.AreEqual("Failed", s.Popups(), "the failure popup");
+                Assert.AreEqual(PurchaseService.FailedMessageKey, s.Popups(), "the failure message");
                 Assert.AreEqual("Progress:PurchaseFailed:moves001", s.Events(), "the failure sent");
             }
         }
