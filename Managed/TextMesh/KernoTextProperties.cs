@@ -118,12 +118,23 @@ namespace Kerno
             }
         }
 
+        // A size or spacing that is not a finite number would lay out vertices that are none: it
+        // is refused with a warning, and the value stays.
+        private bool IsFinite(float value, string what)
+        {
+            if (!float.IsNaN(value) && !float.IsInfinity(value))
+                return true;
+            Debug.LogWarning("The text on \"" + name + "\" keeps its " + what + ": " + value + " is not a finite number.",
+                             this);
+            return false;
+        }
+
         public float FontSize
         {
             get { return fontSize; }
             set
             {
-                if (fontSize == value)
+                if (fontSize == value || !IsFinite(value, "font size"))
                     return;
                 propertiesChanged = layoutChanged = true;
                 fontSize = value;
@@ -135,7 +146,7 @@ namespace Kerno
             get { return characterSpacing; }
             set
             {
-                if (characterSpacing == value)
+                if (characterSpacing == value || !IsFinite(value, "character spacing"))
                     return;
                 propertiesChanged = layoutChanged = true;
                 characterSpacing = value;

@@ -1,6 +1,8 @@
 #include "Tools/ContentTool/AtlasSource.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "Runtime/Core/Objects/ClassIDs.h"
@@ -30,23 +32,53 @@ bool ReadSize(const Json& atlas, const char* name, int fallback, int low, int hi
     value = int(given.get<int64_t>());
     return true;
 }
+
+// Copies the outermost pixels of the image inside a border of `border` pixels out over that
+// border, corners included: a filter that samples past a sprite's edge finds the sprite's own
+// edge there, not its neighbour in the atlas or the clear gap between them.
+void ExtrudeBorder(ImageReference& image, int border)
+{
+    const int w = image.GetWidth(), h = image.GetHeight();
+    if (border <= 0 || w <= 2 * border || h <= 2 * border)
+        return;
+    const int pixel = 4; // RGBA32
+    for (int y = 0; y < h; ++y)
+    {
+        const int from = std::clamp(y, border, h - 1 - border);
+        uint8_t* row = image.GetRowPtr(y);
+        if (from != y)
+            std::memcpy(row, image.GetRowPtr(from), size_t(w) * pixel);
+    }
+    for (int y = 0; y < h; ++y)
+    {
+        uint8_t* row = image.GetRowPtr(y);
+        for (int x = 0; x < border; ++x)
+        {
+            std::memcpy(row + size_t(x) * pixel, row + size_t(border) * pixel, pixel);
+            std::memcpy(row + size_t(w - 1 - x) * pixel, row + size_t(w - 1 - border) * pixel, pixel);
+        }
+    }
+}
 } // namespace
 
-bool PackAtlasSource(const Json& atlas, const std::string& sourceFolder, AtlasLayout& layout, std::string& error)
+bool PackAtlasSource(const Json& atlas, const std::string& sourceFolder, AtlasLayout& layout,
+                     std::string& error)
 {
     if (!atlas.is_object())
     {
-        error = "expected {\"files\": [...], \"padding\": ..., \"maxSize\": ...}";
+        error = "expected {\"files\": [...], \"padding\": ..., \"extrude\": ..., \"maxSize\": ...}";
         return false;
     }
     for (auto it = atlas.begin(); it != atlas.end(); ++it)
-        if (it.key() != "files" && it.key() != "padding" && it.key() != "maxSize")
+        if (it.key() != "files" && it.key() != "padding" && it.key() != "extrude" && it.key() != "maxSize")
         {
-            error = "unknown member \"" + it.key() + "\" (expected \"files\", \"padding\" and \"maxSize\")";
+            error = "unknown member \"" + it.key() +
+                    "\" (expected \"files\", \"padding\", \"extrude\" and \"maxSize\")";
             return false;
         }
-    int padding = 0, maxSize = 0;
+    int padding = 0, extrude = 0, maxSize = 0;
     if (!ReadSize(atlas, "padding", 2, 0, 64, padding, error) ||
+        !ReadSize(atlas, "extrude", 2, 0, 8, extrude, error) ||
         !ReadSize(atlas, "maxSize", 1024, 8, kMaxAtlasSize, maxSize, error))
         return false;
     const Json files = atlas.value("files", Json());
@@ -76,7 +108,8 @@ bool PackAtlasSource(const Json& atlas, const std::string& sourceFolder, AtlasLa
             return false;
         holders.push_back(std::make_unique<ContentObject>(ClassID_Texture2D));
         Texture2D* texture = static_cast<Texture2D*>(holders.back()->Get());
-        if (!texture || !texture->InitTexture(decoded.GetWidth(), decoded.GetHeight(), kTexFormatRGBA32,
+        const int w = decoded.GetWidth(), h = decoded.GetHeight();
+        if (!texture || !texture->InitTexture(w + 2 * extrude, h + 2 * extrude, kTexFormatRGBA32,
                                               kTextureInitKeepData, 1, 0))
         {
             error = name + ": no texture of its size can be made";
@@ -84,7 +117,9 @@ bool PackAtlasSource(const Json& atlas, const std::string& sourceFolder, AtlasLa
         }
         ImageReference pixels;
         texture->GetImageReference(&pixels, 0, 0);
-        ImageReference::BlitImage(pixels, decoded, kBlitNoScale);
+        ImageReference inner = pixels.ClipImage(extrude, extrude, w, h);
+        ImageReference::BlitImage(inner, decoded, kBlitNoScale);
+        ExtrudeBorder(pixels, extrude);
         layout.rects[name] = {};
         names.push_back(name);
         textures.push_back(texture);
@@ -103,7 +138,7 @@ bool PackAtlasSource(const Json& atlas, const std::string& sourceFolder, AtlasLa
     for (size_t i = 0; i < textures.size(); ++i)
     {
         // A packer that had to shrink an image leaves it no longer pixel for pixel: refused, so
-        // that a sprite's rectangle is exactly its source image.
+        // that a sprite's rectangle is exactly its source image (inside its extruded border).
         const float w = std::round(rects[i].width * float(layout.width));
         const float h = std::round(rects[i].height * float(layout.height));
         if (int(w) != textures[i]->GetDataWidth() || int(h) != textures[i]->GetDataHeight())
@@ -111,8 +146,9 @@ bool PackAtlasSource(const Json& atlas, const std::string& sourceFolder, AtlasLa
             error = "the images do not fit an atlas of " + std::to_string(maxSize) + " pixels at their size";
             return false;
         }
-        layout.rects[names[i]] = {std::round(rects[i].x * float(layout.width)),
-                                          std::round(rects[i].y * float(layout.height)), w, h};
+        layout.rects[names[i]] = {std::round(rects[i].x * float(layout.width)) + float(extrude),
+                                  std::round(rects[i].y * float(layout.height)) + float(extrude),
+                                  w - float(2 * extrude), h - float(2 * extrude)};
     }
     const uint8_t* data = packed->GetRawImageData();
     layout.pixels.assign(data, data + packed->GetCompleteImageSize());
@@ -123,4 +159,10 @@ void ExpandAtlasTexture(const AtlasLayout& layout, Json& fields)
 {
     SetTexturePixelFields(fields, layout.width, layout.height, kTexFormatARGB32, false, layout.pixels.data(),
                           int64_t(layout.pixels.size()));
+    // An atlas clamps: a sprite at its edge would otherwise be filtered with the far side.
+    Json& settings = fields["m_TextureSettings"];
+    if (!settings.is_object())
+        settings = Json::object();
+    if (!settings.contains("m_WrapMode"))
+        settings["m_WrapMode"] = 1;
 }

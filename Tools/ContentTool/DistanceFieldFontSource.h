@@ -2,8 +2,10 @@
 // Distance-field fonts of the text mesh toolkit in the content sources. Two objects share one
 //   "distanceFieldFont": {"file": ["/first/choice.ttf", "/second/choice.ttf"], "size": 32,
 //                         "spread": 4, "characters": " !\"#...", "width": 256}
-// member: a Texture2D becomes the atlas (Alpha8; each glyph's coverage turned into the distance
-// to its outline, 0.5 on the edge, spread texels each way over 0 .. 1), and a script asset of
+// member: a Texture2D becomes the atlas (Alpha8; each glyph's unhinted outline drawn up to 8
+// times finer than the atlas, the distance from each fine sample to the outline averaged over
+// each texel, so that an edge lies between texel centres where the outline runs: 0.5 on the
+// edge, spread texels each way over 0 .. 1), and a script asset of
 // the toolkit's font class gets the face metrics, the glyph records (texels of the atlas, y from
 // its top), the glyph codes and the kerning pairs. Both are made from the first file that
 // exists, with FreeType; no font file or atlas is kept in the sources. "characters" defaults

@@ -64,6 +64,9 @@ void ResetShaderRegistries()
     FastPropertyName::Cleanup();
     ClearShaderTags();
     ShaderKeyword::Cleanup();
+    // The keywords switched on for everything are indexes into the registry just emptied: kept,
+    // they would switch on whichever keywords the next session registers at those indexes.
+    GetCurrentShaderKeywordSet().Reset();
     Prismel::SetCurrentShaderName("");
 }
 

@@ -40,7 +40,10 @@ bool StartManagedTestRuntime(const std::string& dataFolder, const std::string& t
         std::printf("the MonoManager class is not registered\n");
         return false;
     }
-    g_Manager->SetAssemblyNames({"VantuEngine.dll", "", testAssembly});
+    // The engine's script assemblies are the player's, so that their classes are stored and copied
+    // as in the player (a nested class is stored only when its assembly is one of these).
+    g_Manager->SetAssemblyNames({"VantuEngine.dll", "", testAssembly, "Game.dll", "Glidebone_Runtime.dll",
+                                 "UIToolkit.dll", "TextMesh.dll"});
     return g_Manager->ReloadAssembly() == MonoManager::kReloadSucceeded;
 }
 

@@ -35,6 +35,9 @@ public partial class UICamera : MonoBehaviour
     public delegate float AxisFunc(string name);
     public delegate void NotificationCallback();
 
+    // The click time of a pointer that has never clicked.
+    public const float NeverClicked = -1e30f;
+
     // The state of one pointer: a mouse button, a touch or the controller.
     public class MouseOrTouch
     {
@@ -48,7 +51,8 @@ public partial class UICamera : MonoBehaviour
         public Vector2 delta;
         public Vector2 totalDelta;
         public float pressTime;
-        public float clickTime;
+        // Far in the past: the first click after start-up is never the second of a double click.
+        public float clickTime = NeverClicked;
         public ClickNotification clickNotification = ClickNotification.Always;
         public bool touchBegan = true;
         public bool pressStarted;

@@ -226,9 +226,12 @@ public static class Localization
         return false;
     }
 
-    // The device's own text first, then the key's; the key itself when there is none.
+    // The device's own text first, then the key's; the key itself when there is none (so a key
+    // that is none, as content may give, is none again).
     public static string Lookup(string key)
     {
+        if (key == null)
+            return null;
         StartLazily();
         string variant = key + DeviceSuffix;
         string text;
@@ -260,6 +263,8 @@ public static class Localization
 
     public static bool Exists(string key)
     {
+        if (key == null)
+            return false;
         StartLazily();
         string variant = key + DeviceSuffix;
         return languageTable.ContainsKey(variant) || languageTable.ContainsKey(key) || csvTable.ContainsKey(variant) ||
@@ -274,7 +279,7 @@ public static class Localization
         string text = Lookup(key);
         if (!string.IsNullOrEmpty(text) && text[0] == '_')
             text = text.Substring(1);
-        if (arguments == null)
+        if (arguments == null || text == null)
             return text;
         for (int i = 0; i < arguments.Length; ++i)
         {
@@ -299,6 +304,7 @@ public static class Localization
 
     public static string Format(string key, params object[] arguments)
     {
-        return string.Format(Lookup(key), arguments);
+        string text = Lookup(key);
+        return text != null ? string.Format(text, arguments) : null;
     }
 }

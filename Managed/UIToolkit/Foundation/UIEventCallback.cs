@@ -19,9 +19,10 @@ public class UIEventCallback
     private const char MethodSeparator = '/';
     private static readonly int SharedHash = "UIEventCallback".GetHashCode();
 
-    private MonoBehaviour mTarget;
-    private string mMethodName;
-    private UIEventParameter[] mParameters;
+    // The settings, stored with the object that holds the entry (an instantiated copy keeps them).
+    [SerializeField] private MonoBehaviour mTarget;
+    [SerializeField] private string mMethodName;
+    [SerializeField] private UIEventParameter[] mParameters;
     // The entry leaves its list after ExecuteList ran it once.
     public bool runOnce;
 

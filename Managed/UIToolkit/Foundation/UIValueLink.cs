@@ -28,8 +28,10 @@ public class UIMemberReference
     private const string AbsentText = "null";
     private static readonly int SharedHash = "UIMemberReference".GetHashCode();
 
-    private Component mOwner;
-    private string mMemberName;
+    // Stored with the link, so that a link can be set up in scene data and an instantiated copy
+    // keeps its source and target.
+    [SerializeField] private Component mOwner;
+    [SerializeField] private string mMemberName;
 
     [NonSerialized] private FieldInfo field;
     [NonSerialized] private PropertyInfo property;

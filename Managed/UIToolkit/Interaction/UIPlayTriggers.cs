@@ -194,6 +194,12 @@ public class UITweenTrigger : MonoBehaviour
                 UITools.SetActive(TweenObject, false);
             return;
         }
+        // Every tween of the group is counted before any starts: one that finishes at once (no
+        // duration, or already at its end) would otherwise bring the count back to 0 and run the
+        // finished handlers before the next had started.
+        for (int i = 0; i < tweens.Length; ++i)
+            if (tweens[i].groupId == GroupId)
+                ++runningCount;
         bool activatedHere = false;
         for (int i = 0; i < tweens.Length; ++i)
         {
@@ -205,7 +211,6 @@ public class UITweenTrigger : MonoBehaviour
                 activatedHere = true;
                 UITools.SetActive(go, true);
             }
-            ++runningCount;
             if (PlayMode == UIPlayDirection.Toggle)
             {
                 UIEventCallback.AddEx(tween.finishedCallbacks, FinishedCallback, true);

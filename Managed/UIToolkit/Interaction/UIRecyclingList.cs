@@ -4,7 +4,8 @@ using VantuEngine;
 // Shows a long or endless list with a few item objects: the children, laid out in a line at a
 // fixed spacing along the scroll area's axis. Whenever the panel's clip region moves, an item
 // that has left the band around the visible region by more than half the band moves to the
-// other end and is filled again for the index it now shows.
+// other end and is filled again for the index it now shows; items beyond the region and one
+// item each way can be switched off.
 public class UIRecyclingList : MonoBehaviour
 {
     public delegate void OnInitializeItem(GameObject go, int slotIndex, int realIndex);
@@ -139,7 +140,8 @@ public class UIRecyclingList : MonoBehaviour
         Vector3 c2 = cachedTransform.InverseTransformPoint(world[2]);
         Vector3 centre = Vector3.Lerp(c0, c2, 0.5f);
         bool allInside = true;
-                float bandLow = Along(c0) - ItemSpacing;
+        // The region and one item each way beyond it, in the list's own space like the items.
+        float bandLow = Along(c0) - ItemSpacing;
         float bandHigh = Along(c2) + ItemSpacing;
         bool limited = MinIndex != MaxIndex;
         for (int i = 0; i < n; ++i)
@@ -152,7 +154,6 @@ public class UIRecyclingList : MonoBehaviour
                 Vector3 candidate = pos;
                 candidate = Moved(candidate, d < -extents ? span : -span);
                 int real = Mathf.RoundToInt(Along(candidate) / ItemSpacing);
-                d = Along(candidate) - Along(centre);
                 if (!limited || (MinIndex <= real && real <= MaxIndex))
                 {
                     t.localPosition = candidate;
@@ -168,11 +169,14 @@ public class UIRecyclingList : MonoBehaviour
             {
                 RefreshItem(t, i);
             }
-            if (HideFarItems)
+            // An item is shown while it lies in the band (where it now stands, moved or not). The
+            // Part's test, its distance from the region's centre plus the clip shift less the
+            // list's place, holds only for a region centred on the panel's origin: from any other
+            // region it hid the items in view and showed those beyond.
+            if (HideFarItems && !UICamera.IsPressed(t.gameObject))
             {
-                d += (horizontal ? panel.RegionOffset.x : panel.RegionOffset.y) - Along(cachedTransform.localPosition);
-                if (!UICamera.IsPressed(t.gameObject))
-                    UITools.SetActive(t.gameObject, d > bandLow && d < bandHigh, false);
+                float at = Along(t.localPosition);
+                UITools.SetActive(t.gameObject, at > bandLow && at < bandHigh, false);
             }
         }
         scrollArea.KeepInside = !allInside;

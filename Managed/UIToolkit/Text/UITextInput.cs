@@ -129,6 +129,15 @@ public partial class UITextInput : MonoBehaviour
         }
     }
 
+    // The Part's second accessor pair, get_Selected / set_Selected, which does what IsSelected
+    // does: it cannot be named Selected beside the static Selected (the input that has the
+    // focus) in one class, so it is Focused.
+    public bool Focused
+    {
+        get { return IsSelected; }
+        set { IsSelected = value; }
+    }
+
     public bool HidesInput
     {
         get { return hideNativeInput && label != null && label.maxLines == 1 && inputKind != InputKind.Masked; }
@@ -449,6 +458,7 @@ public partial class UITextInput : MonoBehaviour
 
     protected void Start()
     {
+        ConvertLegacyNextField();
         if (loadSavedValue && !string.IsNullOrEmpty(prefsKey))
             LoadValue();
         else
@@ -458,6 +468,22 @@ public partial class UITextInput : MonoBehaviour
     protected void OnDisable()
     {
         Cleanup();
+    }
+
+    // Older data names the next field to select here: it becomes the target below this field of
+    // a directional focus on the field's object (added when the object has none, so that Tab and
+    // the down arrow reach it), unless that focus already has a target below; the field is then
+    // cleared.
+    private void ConvertLegacyNextField()
+    {
+        if (legacyNextField == null)
+            return;
+        UIDirectionalFocus focus = GetComponent<UIDirectionalFocus>();
+        if (focus == null)
+            focus = gameObject.AddComponent<UIDirectionalFocus>();
+        if (focus.DownTarget == null)
+            focus.DownTarget = legacyNextField;
+        legacyNextField = null;
     }
 
     protected virtual void OnDrag(Vector2 delta)

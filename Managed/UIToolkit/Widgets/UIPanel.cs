@@ -1036,19 +1036,26 @@ public class UIPanel : UIRectBase
         return true;
     }
 
+    // Asked for every widget of a clipped panel on every frame it moves: the corners are copied
+    // out of the widget's shared array into locals, so that no call leaves garbage.
     public bool IsVisible(UIWidget w)
     {
-        Vector3[] c = null;
+        bool haveCorners = false;
+        Vector3 c0 = Vector3.zero, c1 = Vector3.zero, c2 = Vector3.zero, c3 = Vector3.zero;
         for (UIPanel p = this; p != null; p = p.parentPanel)
         {
             if ((p.clipping == ClippingMode.None || p.clipping == ClippingMode.ConstrainOnly) && !w.hideIfOffScreen)
                 continue;
-            if (c == null)
+            if (!haveCorners)
             {
                 Vector3[] wc = w.WorldCorners;
-                c = new Vector3[] { wc[0], wc[1], wc[2], wc[3] };
+                c0 = wc[0];
+                c1 = wc[1];
+                c2 = wc[2];
+                c3 = wc[3];
+                haveCorners = true;
             }
-            if (!p.IsVisible(c[0], c[1], c[2], c[3]))
+            if (!p.IsVisible(c0, c1, c2, c3))
                 return false;
         }
         return true;

@@ -4,7 +4,9 @@
 # default content's distance-field font under an orthographic camera. Each glyph is drawn where
 # its layout record puts it (white inside its quad, black beside it), an outline widens the glyph
 # edge in its colour, a depth-writing quad in front hides a plain text, and an overlay text draws
-# over such a quad.
+# over such a quad. A large slash's slanted left edge moves steadily along its stroke: from row to
+# row it moves right, never back, and it keeps within a third of a pixel of a straight line (an
+# atlas made from a glyph cut to whole pixels shows steps of a pixel or two there).
 # Usage: TextMeshReplay.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER GAME_SOURCES SCRIPTS
 #        WORK_FOLDER
 set -uo pipefail
@@ -45,7 +47,7 @@ black = lambda c: max(c) <= 40
 red = lambda c: c[0] >= 150 and c[1] <= 60 and c[2] <= 60
 green = lambda c: c[1] >= 200 and c[0] <= 40 and c[2] <= 40
 problems = []
-if sorted(quads) != ["hidden", "outlined", "overlay", "plain"]:
+if sorted(quads) != ["hidden", "outlined", "overlay", "plain", "slash"]:
     problems.append("glyph quads logged: %s" % quads)
 else:
     def middle(name):
@@ -64,6 +66,26 @@ else:
     cx, cy, x0, _ = middle("overlay")
     if not white(at(cx, cy)) or not green(at(x0 - 4, cy)):
         problems.append("overlay text over the quad: %s, the quad beside it %s" % (at(cx, cy), at(x0 - 4, cy)))
+    # Where the slash's left edge crosses half way from black to white, row by row over the middle
+    # half of its height.
+    x0, y0, x1, y1 = quads["slash"]
+    edge = []
+    for y in range(y0 + (y1 - y0) // 4, y1 - (y1 - y0) // 4):
+        row = [at(x, y)[0] for x in range(x0 - 2, x1 + 2)]
+        i = next((i for i in range(1, len(row)) if row[i - 1] < 128 <= row[i]), None)
+        if i is None:
+            problems.append("slash: no left edge in row %d: %s" % (y, row))
+            break
+        edge.append((y, x0 - 2 + i - 1 + (128 - row[i - 1]) / float(row[i] - row[i - 1])))
+    if len(edge) > 10:
+        n = float(len(edge))
+        my, mx = sum(y for y, _ in edge) / n, sum(x for _, x in edge) / n
+        slope = sum((y - my) * (x - mx) for y, x in edge) / sum((y - my) ** 2 for y, _ in edge)
+        off = max(abs(x - (mx + slope * (y - my))) for y, x in edge)
+        steps = [b[1] - a[1] for a, b in zip(edge, edge[1:])]
+        if slope <= 0 or min(steps) < 0 or off > 0.34:
+            problems.append("slash: its left edge by row %s (slope %.3f, %.2f pixels off a line at most, "
+                            "smallest step %.3f)" % (["%.2f" % x for _, x in edge], slope, off, min(steps)))
 if problems:
     print("\n".join(problems))
     sys.exit(1)

@@ -6,7 +6,9 @@
 # click sound and popup clip. A tap clicks once in the frame
 # of its release and shows the pressed colour while held; the hotkey's key clicks its button; taps
 # on the group leave one check mark; the popup moves between two pictures; the label shows part of
-# its text early and more of it later.
+# its text early and more of it later. A frame of the button sprite drawn in nine parts keeps its
+# one-pixel rim at its edges and its face flat between them: nothing of the atlas's far column
+# (the dropdown list's yellow marker) at its left edge, no gradient across it.
 # Usage: UIControlReplay.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER GAME_SOURCES SCRIPTS
 #        WORK_FOLDER
 set -uo pipefail
@@ -88,6 +90,16 @@ def extent(at):
 
 if not 0 < extent(early) < extent(end) - 40:
     problems.append("typewriter: early extent %d, end %d" % (extent(early), extent(end)))
+# The frame spans x -60 .. 59 and y -120 .. -101: its rim (a third darker than the face) in its
+# outermost column and row, the face inside.
+near = lambda c, want: max(abs(a - b) for a, b in zip(c, want)) <= 6
+rim, face = (40, 59, 132), (60, 90, 200)
+edges = [end(-60, y) for y in range(-117, -103)] + [end(59, y) for y in range(-117, -103)] + \
+        [end(x, -120) for x in range(-57, 57, 8)] + [end(x, -101) for x in range(-57, 57, 8)]
+inside = [end(x, y) for x in range(-58, 58, 4) for y in (-118, -110, -103)]
+if end(-61, -110) != (255, 255, 255) or not all(near(c, rim) for c in edges) or not all(near(c, face) for c in inside):
+    problems.append("frame: beside it %s, its rim %s, inside %s" % (end(-61, -110), sorted(set(edges)),
+                                                                   sorted(set(inside))))
 if problems:
     print("\n".join(problems))
     sys.exit(1)

@@ -248,15 +248,77 @@ TEST_F(AtlasSourceTest, ImagesArePackedAndSpritesTakeTheirRectangles)
             for (int x = int(rects[i].x); x < int(rects[i].x + rects[i].width); ++x)
             {
                 const uint8_t* p = &rgba[size_t((y * atlas->GetDataWidth() + x) * 4)];
-                ASSERT_TRUE(p[0] == images[i].r && p[1] == images[i].g && p[3] == 255) << i << " at " << x << ", " << y;
+                ASSERT_TRUE(p[0] == images[i].r && p[1] == images[i].g && p[3] == 255)
+                    << i << " at " << x << ", " << y;
             }
     }
     // Apart by at least the padding.
-    const bool apart = rects[0].x + rects[0].width + 1 <= rects[1].x || rects[1].x + rects[1].width + 1 <= rects[0].x ||
-                       rects[0].y + rects[0].height + 1 <= rects[1].y || rects[1].y + rects[1].height + 1 <= rects[0].y;
+    const bool apart =
+        rects[0].x + rects[0].width + 1 <= rects[1].x || rects[1].x + rects[1].width + 1 <= rects[0].x ||
+        rects[0].y + rects[0].height + 1 <= rects[1].y || rects[1].y + rects[1].height + 1 <= rects[0].y;
     EXPECT_TRUE(apart);
     for (Object* object : objects)
         Object::Delete(object);
+}
+
+// Each image keeps a border of its own outermost pixels ("extrude", 2 unless given), so that a
+// filter that samples past a sprite's edge finds the sprite there; the atlas clamps unless its
+// fields say otherwise. Without a border the pixels beside a sprite are the clear gap.
+TEST_F(AtlasSourceTest, SpritesKeepAnExtrudedBorderAndTheAtlasClamps)
+{
+    const struct
+    {
+        const char* members;
+        const char* fields;
+        int border, wrap;
+    } cases[] = {{R"("padding": 1)", "", 2, 1},
+                 {R"("padding": 2, "extrude": 1)", R"(, "m_TextureSettings": {"m_WrapMode": 0})", 1, 0},
+                 {R"("padding": 2, "extrude": 0)", "", 0, 1}};
+    for (const auto& c : cases)
+    {
+        const std::string output = folder / "extruded";
+        const std::string source = std::string(R"({"objects": [
+            {"pathID": 1, "class": "Texture2D", "atlas": {"files": ["red.png", "green.png"], )") +
+                                   c.members + R"(}, "fields": {"m_Name": "atlas")" + c.fields + R"(}},
+            {"pathID": 2, "class": "Sprite", "sprite": {"texture": {"m_FileID": 0, "m_PathID": 1}, "atlasImage": "red.png"}},
+            {"pathID": 3, "class": "Sprite", "sprite": {"texture": {"m_FileID": 0, "m_PathID": 1}, "atlasImage": "green.png"}}]})";
+        ASSERT_EQ(Build(source, output), std::vector<std::string>()) << c.members;
+        SerializedFile file;
+        ASSERT_TRUE(file.OpenFromDisk(output, nullptr, 4096, 2, 0, 0));
+        ScopedReferenceTable references;
+        Object* objects[3] = {};
+        for (int i = 0; i < 3; ++i)
+            file.ReadObject(i + 1, 0, SerializedFile::kReadOnMainThread, false, nullptr, objects[i]);
+        Texture2D* atlas = dynamic_cast<Texture2D*>(objects[0]);
+        ASSERT_NE(atlas, nullptr);
+        EXPECT_EQ(atlas->GetSettings().m_WrapMode, c.wrap) << c.members;
+        const int W = atlas->GetDataWidth(), H = atlas->GetDataHeight();
+        std::vector<uint8_t> rgba(size_t(W * H * 4));
+        ASSERT_TRUE(atlas->ReadMipLevelRGBA32(0, rgba.data()));
+        const uint8_t reds[2] = {255, 0};
+        for (int i = 0; i < 2; ++i)
+        {
+            Sprite* sprite = dynamic_cast<Sprite*>(objects[i + 1]);
+            ASSERT_NE(sprite, nullptr);
+            const Rectf r = sprite->GetRect();
+            const int x0 = int(r.x), y0 = int(r.y), x1 = int(r.x + r.width), y1 = int(r.y + r.height);
+            // The ring of `border` pixels around the rectangle is the image's colour; the ring just
+            // beyond it, where it lies inside the atlas, is not (the gap, or another image).
+            for (int y = y0 - c.border - 1; y < y1 + c.border + 1; ++y)
+                for (int x = x0 - c.border - 1; x < x1 + c.border + 1; ++x)
+                {
+                    if (x < 0 || y < 0 || x >= W || y >= H)
+                        continue;
+                    const bool ring =
+                        x < x0 - c.border || y < y0 - c.border || x >= x1 + c.border || y >= y1 + c.border;
+                    const uint8_t* p = &rgba[size_t((y * W + x) * 4)];
+                    const bool same = p[0] == reds[i] && p[1] == 255 - reds[i] && p[3] == 255;
+                    EXPECT_EQ(same, !ring) << c.members << ": image " << i << " at " << x << ", " << y;
+                }
+        }
+        for (Object* object : objects)
+            Object::Delete(object);
+    }
 }
 
 TEST_F(AtlasSourceTest, BadAtlasSourcesAreErrors)
@@ -272,14 +334,19 @@ TEST_F(AtlasSourceTest, BadAtlasSourcesAreErrors)
         {Source(R"({"files": ["../red.png"]})", sprite), "must not leave the source's folder"},
         {Source(R"({"files": ["texture.json"]})", sprite), "not a PNG or JPEG image"},
         {Source(R"({"files": ["red.png"], "padding": -1})", sprite), "\"padding\" must be a whole number"},
-        {Source(R"({"files": ["red.png"], "maxSize": 100000})", sprite), "\"maxSize\" must be a whole number"},
+        {Source(R"({"files": ["red.png"], "maxSize": 100000})", sprite),
+         "\"maxSize\" must be a whole number"},
+        {Source(R"({"files": ["red.png"], "extrude": 9})", sprite),
+         "\"extrude\" must be a whole number from 0 to 8"},
         {Source(R"({"files": ["green.png"], "maxSize": 8, "padding": 4})", sprite), "do not fit an atlas"},
         {Source(R"({"files": ["red.png"], "mipmap": true})", sprite), "unknown member \"mipmap\""},
         {Source(atlas, R"({"texture": {"m_FileID": 0, "m_PathID": 1}, "atlasImage": "green.png"})"),
          "\"green.png\" is no image of the atlas"},
         {Source(atlas, R"({"texture": {"m_FileID": 0, "m_PathID": 2}, "atlasImage": "red.png"})"),
          "needs a texture of this file with an atlas"},
-        {Source(atlas, R"({"texture": {"m_FileID": 0, "m_PathID": 1}, "atlasImage": "red.png", "rect": [0, 0, 1, 1]})"),
+        {Source(
+             atlas,
+             R"({"texture": {"m_FileID": 0, "m_PathID": 1}, "atlasImage": "red.png", "rect": [0, 0, 1, 1]})"),
          "in place of \"rect\""},
         {R"({"objects": [{"pathID": 1, "class": "TextAsset", "atlas": {"files": ["red.png"]}}]})",
          "only textures take an atlas"},

@@ -6,11 +6,12 @@ namespace Game
     // Places distance-field texts of the default content's font on a 256-pixel screen under an
     // orthographic camera, one unit a pixel, the origin at the centre: a white "I" at (-64, 64); one
     // with a red outline at (64, 64); one behind a green depth-writing quad at (-64, -64); and one
-    // drawn as an overlay behind another such quad at (64, -64). It logs each glyph's quad.
+    // drawn as an overlay behind another such quad at (64, -64); and a slash twice as large in the
+    // middle, whose slanted stroke shows how smoothly its edge runs. It logs each glyph's quad.
     public class TextMeshScenario : MonoBehaviour
     {
         private const int Layer = 28;
-        private KernoText[] texts = new KernoText[4];
+        private KernoText[] texts = new KernoText[5];
         private bool reported;
 
         private static string OpaqueShader()
@@ -22,7 +23,7 @@ namespace Game
                    "\"gles \" { \"\" } } } } }";
         }
 
-        private KernoText Text(string name, float x, float y)
+        private KernoText Text(string name, float x, float y, string value = "I", float size = 64)
         {
             GameObject go = new GameObject(name);
             go.layer = Layer;
@@ -30,9 +31,9 @@ namespace Game
             go.AddComponent<MeshRenderer>();
             KernoText text = go.AddComponent<KernoText>();
             text.OrthographicMode = true;
-            text.FontSize = 64;
+            text.FontSize = size;
             text.Anchor = KernoAnchor.Center;
-            text.Text = "I";
+            text.Text = value;
             return text;
         }
 
@@ -69,6 +70,7 @@ namespace Game
             texts[2] = Text("hidden", -64, -64);
             texts[3] = Text("overlay", 64, -64);
             texts[3].IsOverlay = true;
+            texts[4] = Text("slash", 0, 0, "/", 128);
             Material green = new Material(OpaqueShader());
             Quad(green, -64, -64);
             Quad(green, 64, -64);

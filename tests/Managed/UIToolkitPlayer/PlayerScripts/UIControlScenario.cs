@@ -17,7 +17,8 @@ namespace Game
     // pressed, with the content's click sound; a button "Key" at (80, 80) clicked by the K key; a
     // radio group of three grey boxes at (-80, -10), (0, -10) and (80, -10), the middle one on,
     // each with a check mark; a popup played in by the content's legacy clip ("interface/popup") on
-    // real time; and a typewriter label "HHHHHHHH" at (0, 30) revealed at 10 characters a second.
+    // real time; a typewriter label "HHHHHHHH" at (0, 30) revealed at 10 characters a second; and
+    // a frame 120 x 20 at (0, -110), the button sprite drawn in nine parts, on a white ground.
     public class UIControlScenario : MonoBehaviour
     {
         private const int Layer = 29;
@@ -126,6 +127,9 @@ namespace Game
             label.color = Color.white;
             label.text = "HHHHHHHH";
             label.gameObject.AddComponent<TypewriterEffect>().CharactersPerSecond = 10;
+            Box(panel, "ground", 0, -110, 140, 30, Color.white, 0);
+            UISprite frame = Sprite(panel, "frame", 0, -110, 120, 20, "button", 1);
+            frame.spriteType = UISpriteType.Sliced;
             Debug.Log("UIControlScenario: built with " + (atlas != null ? "the control sprites" : "no sprites") +
                       (sound.Clip != null ? ", the click sound" : "") + (clip != null ? " and the popup clip" : ""));
         }

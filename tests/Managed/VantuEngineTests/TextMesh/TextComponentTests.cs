@@ -9,6 +9,47 @@ namespace VantuTests.TextMeshToolkit
 {
     public class TextComponentTests
     {
+        // A font size or character spacing that is no finite number is refused with one warning:
+        // the value stays, nothing is raised, and the laid-out vertices stay finite.
+        // (setter, value, the size and spacing after)
+        [Test]
+        public void NonFiniteSizesAndSpacingsAreRefused()
+        {
+            TextFixture.WithText(text =>
+            {
+                object[,] cases = {
+                    { "FontSize", float.NaN, 10f, 0f }, { "FontSize", float.PositiveInfinity, 10f, 0f },
+                    { "FontSize", float.NegativeInfinity, 10f, 0f }, { "CharacterSpacing", float.NaN, 10f, 0f },
+                    { "CharacterSpacing", float.PositiveInfinity, 10f, 0f }, { "FontSize", 20f, 20f, 0f },
+                    { "CharacterSpacing", 2f, 10f, 2f },
+                };
+                for (int row = 0; row < cases.GetLength(0); ++row)
+                {
+                    text.FontSize = 10;
+                    text.CharacterSpacing = 0;
+                    TextFixture.Layout(text, "AB");
+                    TextFixture.ClearFlags(text);
+                    float value = (float)cases[row, 1];
+                    List<string> lines = TextFixture.Quiet(() =>
+                    {
+                        if ((string)cases[row, 0] == "FontSize")
+                            text.FontSize = value;
+                        else
+                            text.CharacterSpacing = value;
+                    });
+                    bool finite = !float.IsNaN(value) && !float.IsInfinity(value);
+                    string what = cases[row, 0] + " = " + value;
+                    Assert.IsTrue(text.FontSize == (float)cases[row, 2] && text.CharacterSpacing == (float)cases[row, 3],
+                                  what + ": size " + text.FontSize + ", spacing " + text.CharacterSpacing);
+                    Assert.AreEqual(finite ? 0 : 1, lines.Count, what + ": warnings");
+                    Assert.AreEqual(finite ? "PL" : "", TextFixture.Flags(text), what + ": raised");
+                    TextFixture.Quiet(() => text.ForceMeshUpdate());
+                    foreach (Vector3 v in TextFixture.Vertices(text))
+                        Assert.IsTrue(!float.IsNaN(v.x) && !float.IsInfinity(v.x) && !float.IsNaN(v.y), what + ": a vertex " + v);
+                }
+            });
+        }
+
         [Test]
         public void EachSetterRaisesItsFlagsAndOnlyOnChange()
         {

@@ -39,6 +39,58 @@ namespace VantuTests.TextMeshToolkit
                    "\"gles \" { \"\" } } } } }";
         }
 
+        // A flat backdrop behind the text (the text stands at z 0, the camera at z -5).
+        private static string BackdropShader()
+        {
+            return OpaqueShader().Replace("Opaque Green", "Grass").Replace("vec4(0.0, 1.0, 0.0, 1.0)",
+                                                                            "vec4(77.0 / 255.0, 179.0 / 255.0, 77.0 / 255.0, 1.0)");
+        }
+
+        private static void WithBackdrop(Action body)
+        {
+            Material grass = new Material(BackdropShader());
+            GameObject back = new GameObject("backdrop");
+            Mesh quad = new Mesh();
+            try
+            {
+                quad.vertices = new[] { new Vector3(-9, -9, 0), new Vector3(-9, 9, 0), new Vector3(9, 9, 0), new Vector3(9, -9, 0) };
+                quad.triangles = new[] { 0, 1, 2, 2, 3, 0 };
+                back.AddComponent<MeshFilter>().mesh = quad;
+                back.AddComponent<MeshRenderer>().sharedMaterial = grass;
+                back.transform.position = new Vector3(0, 0, 1);
+                body();
+            }
+            finally
+            {
+                Object.DestroyImmediate(back);
+                Object.DestroyImmediate(quad);
+                Object.DestroyImmediate(grass);
+            }
+        }
+
+        private static Camera Eye()
+        {
+            return GameObject.Find("eye").GetComponent<Camera>();
+        }
+
+        private static int Channel(uint pixel, int c)
+        {
+            return (int)((pixel >> (8 * c)) & 0xFF);
+        }
+
+        // The pixels of one row whose red lies strictly between the two levels.
+        private static int PartlyCovered(int y, int low, int high)
+        {
+            int count = 0;
+            for (int x = 0; x < 32; ++x)
+            {
+                int r = Channel(TestPlatform.ReadPixel(x, y), 0);
+                if (r > low && r < high)
+                    ++count;
+            }
+            return count;
+        }
+
         private static void WithSquare(Action<KernoText> body)
         {
             TextFixture.Frame(() =>
@@ -164,6 +216,113 @@ namespace VantuTests.TextMeshToolkit
                     Object.DestroyImmediate(quad);
                     Object.DestroyImmediate(green);
                 }
+            });
+        }
+
+        // Without an outline an edge pixel is the face colour over the backdrop, partly covering
+        // it: each channel lies between the two (no dark fringe of the outline colour), and the
+        // glyph's middle is the face. The glyph stands a quarter texel off the pixel grid, so
+        // that its edges cut pixels.
+        [Test]
+        public void AnEdgeWithoutAnOutlineFadesTheFaceColourAlone()
+        {
+            WithSquare(text => WithBackdrop(() =>
+            {
+                Color32 face = new Color32(120, 31, 149, 255), grass = new Color32(77, 179, 77, 255);
+                text.FaceColor = face;
+                text.transform.position = new Vector3(0.25f / 8f, 0.25f / 8f, 0f);
+                TextFixture.Quiet(() => text.ForceMeshUpdate());
+                TestPlatform.RenderFrame();
+                uint middle = TestPlatform.ReadPixel(16, 16);
+                Assert.IsTrue(Math.Abs(Channel(middle, 0) - 120) <= 2 && Math.Abs(Channel(middle, 1) - 31) <= 2,
+                              "the face in the middle: " + Describe(middle));
+                byte[] f = { face.r, face.g, face.b }, g = { grass.r, grass.g, grass.b };
+                int edges = 0;
+                for (int x = 6; x < 26; ++x)
+                {
+                    uint pixel = TestPlatform.ReadPixel(x, 16);
+                    for (int c = 0; c < 3; ++c)
+                    {
+                        int v = Channel(pixel, c);
+                        Assert.IsTrue(v >= Math.Min(f[c], g[c]) - 2 && v <= Math.Max(f[c], g[c]) + 2,
+                                      "pixel " + x + " between the face and the backdrop: " + Describe(pixel));
+                    }
+                    int green = Channel(pixel, 1);
+                    if (green > 41 && green < 169)
+                        ++edges;
+                }
+                Assert.IsTrue(edges >= 2, "edge pixels partly covered: " + edges);
+            }));
+        }
+
+        // Seen eight screen pixels to a texel, an edge softens over about one pixel, not over the
+        // eight of a texel.
+        [Test]
+        public void EdgesSoftenOverOnePixelOfTheScreen()
+        {
+            WithSquare(text =>
+            {
+                Camera eye = Eye();
+                eye.orthographicSize = 0.25f;
+                eye.transform.position = new Vector3(-0.5f + 0.25f / 64f, 0f, -5f);
+                TestPlatform.RenderFrame();
+                Pixel("LLL", 4, 16, "outside, left of the edge");
+                Pixel("HHH", 28, 16, "inside, right of it");
+                int soft = PartlyCovered(16, 30, 225);
+                Assert.IsTrue(soft >= 1 && soft <= 2, "pixels between outside and inside across the edge: " + soft);
+            });
+        }
+
+        // A text stretched to eight times its height spans eight times fewer texels a pixel
+        // upwards than across. Its side edge softens over the pixel's width across with the full
+        // perspective filter; with none, over the mean of the two ways, a little over half that:
+        // the pixel just outside the edge is less dark with the filter.
+        [Test]
+        public void ThePerspectiveFilterSoftensTowardsTheWiderWay()
+        {
+            WithSquare(text =>
+            {
+                Camera eye = Eye();
+                eye.orthographicSize = 0.25f;
+                eye.transform.position = new Vector3(-0.5f + 0.25f / 64f, 0f, -5f);
+                text.transform.localScale = new Vector3(1f, 8f, 1f);
+                Material material = text.GetComponent<MeshRenderer>().sharedMaterial;
+                int[] beside = new int[2];
+                for (int i = 0; i < 2; ++i)
+                {
+                    material.SetFloat("_PerspectiveFilter", i);
+                    TestPlatform.RenderFrame();
+                    beside[i] = Channel(TestPlatform.ReadPixel(15, 16), 0);
+                }
+                Assert.IsTrue(beside[0] > 0 && beside[1] < 128 && beside[1] > beside[0] + 15,
+                              "the pixel beside the edge without and with the filter: " + beside[0] + ", " + beside[1]);
+            });
+        }
+
+        // A bevel slopes the face's edge: lit from the left, the left slope is brighter than the
+        // flat middle and the right one darker; without a bevel the face is one colour.
+        [Test]
+        public void ABevelLightsTheFaceFromTheLightDirection()
+        {
+            WithSquare(text =>
+            {
+                text.FaceColor = new Color32(128, 128, 128, 255);
+                TextFixture.Quiet(() => text.ForceMeshUpdate());
+                Material material = text.GetComponent<MeshRenderer>().sharedMaterial;
+                material.SetFloat("_LightDirection", (float)Math.PI);
+                int[] flat = new int[3], lit = new int[3];
+                int[] columns = { 12, 16, 19 };
+                foreach (float bevel in new[] { 0f, 0.5f })
+                {
+                    material.SetFloat("_Bevel", bevel);
+                    TestPlatform.RenderFrame();
+                    for (int i = 0; i < 3; ++i)
+                        (bevel == 0f ? flat : lit)[i] = Channel(TestPlatform.ReadPixel(columns[i], 16), 0);
+                }
+                Assert.IsTrue(Math.Abs(flat[0] - flat[1]) <= 2 && Math.Abs(flat[2] - flat[1]) <= 2,
+                              "flat: " + flat[0] + " " + flat[1] + " " + flat[2]);
+                Assert.IsTrue(lit[0] > lit[1] + 10 && lit[2] < lit[1] - 10 && Math.Abs(lit[1] - flat[1]) <= 2,
+                              "bevelled, lit from the left: " + lit[0] + " " + lit[1] + " " + lit[2]);
             });
         }
     }

@@ -100,6 +100,43 @@ namespace VantuTests.UIToolkit
             });
         }
 
+        // A key that is none (content may give one) is no text: none from the lookups, false from
+        // Exists, and nothing logged; the store itself still answers.
+        [Test]
+        public void ANullKeyIsNoText()
+        {
+            WithLanguages(loads =>
+            {
+                object[,] cases = {
+                    { "Lookup", (Func<object>)(() => Localization.Lookup(null)), null },
+                    { "Localize", (Func<object>)(() => Localization.Localize(null)), null },
+                    { "Get", (Func<object>)(() => Localization.Get(null)), null },
+                    { "Get with arguments", (Func<object>)(() => Localization.Get(null, 1, "two")), null },
+                    { "Format", (Func<object>)(() => Localization.Format(null, 1)), null },
+                    { "Exists", (Func<object>)(() => Localization.Exists(null)), false },
+                };
+                for (int row = 0; row < cases.GetLength(0); ++row)
+                {
+                    object value = "(not called)";
+                    string failure = null;
+                    List<string> lines = LogCapture.During(() =>
+                    {
+                        try
+                        {
+                            value = ((Func<object>)cases[row, 1])();
+                        }
+                        catch (Exception e)
+                        {
+                            failure = e.GetType().Name;
+                        }
+                    });
+                    Assert.IsTrue(failure == null && Equals(value, cases[row, 2]) && lines.Count == 0,
+                                  cases[row, 0] + ": " + (failure ?? "" + value) + ", " + lines.Count + " lines logged");
+                }
+                Assert.AreEqual("Hello, phone", Localization.Lookup("greeting"), "then a key as before");
+            });
+        }
+
         [Test]
         public void SwitchingLanguages()
         {

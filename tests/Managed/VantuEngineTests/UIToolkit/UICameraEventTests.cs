@@ -140,6 +140,19 @@ namespace VantuTests.UIToolkit
             }
         }
 
+        // A pointer's record starts as if its last click was long ago: a first click made within
+        // the double-click time of start-up (real time 0) is a single click. (the real time of
+        // the first click; a double click by the camera's test, now < last click + 0.35 s)
+        [Test]
+        public void AFirstClickSoonAfterStartUpIsNoDoubleClick()
+        {
+            float[] times = { 0f, 0.1f, 0.34f, 0.36f, 1000f };
+            UICamera.MouseOrTouch record = new UICamera.MouseOrTouch();
+            foreach (float now in times)
+                Assert.IsTrue(!(now < record.clickTime + 0.35f), "a first click at " + now + " s");
+            Assert.IsTrue(float.IsNegativeInfinity(record.clickTime) || record.clickTime < -1e6f, "far in the past");
+        }
+
         // The static callbacks come just before each message, with the same receiver and argument;
         // one that throws is logged and the pass goes on as if it had returned.
         [Test]

@@ -7,6 +7,37 @@ namespace VantuTests.UIToolkit
 {
     public class UIClippingTests
     {
+        // Whether a widget shows through the clipping panels above it is asked of every widget on
+        // every frame the panel moves: the answers are right and leave no garbage behind.
+        // (the widget's place, shown through the clipped panel and its clipped parent)
+        [Test]
+        public void WidgetVisibilityLeavesNoGarbage()
+        {
+            using (Scratch scratch = new Scratch())
+            {
+                UIPanel outer = UIScene.Panel(scratch, "outer");
+                UIPanel inner = UIScene.Panel(scratch, "inner", outer.gameObject);
+                outer.Clipping = inner.Clipping = UIPanel.ClippingMode.SoftClip;
+                outer.ClipRegion = new Vector4(0, 0, 300, 200);
+                inner.ClipRegion = new Vector4(100, 0, 100, 100);
+                UIWidget w = UIScene.Widget<UIWidget>(scratch, "w", inner.gameObject, 0);
+                w.width = w.height = 20;
+                UIScene.Frame();
+                object[,] cases = { { new Vector3(100, 0, 0), true }, { new Vector3(0, 0, 0), false },
+                                    { new Vector3(158, 0, 0), true }, { new Vector3(100, 90, 0), false } };
+                for (int row = 0; row < cases.GetLength(0); ++row)
+                {
+                    w.transform.localPosition = (Vector3)cases[row, 0];
+                    Assert.AreEqual(cases[row, 1], inner.IsVisible(w), "at " + cases[row, 0]);
+                    long before = GC.GetAllocatedBytesForCurrentThread();
+                    for (int i = 0; i < 1000; ++i)
+                        inner.IsVisible(w);
+                    long garbage = GC.GetAllocatedBytesForCurrentThread() - before;
+                    Assert.AreEqual(0L, garbage, "bytes left by 1000 answers at " + cases[row, 0]);
+                }
+            }
+        }
+
         [Test]
         public void RegionsOffsetsAndRectanglesOfAClippingPanel()
         {

@@ -307,6 +307,49 @@ namespace VantuTests.UIToolkit
             }
         }
 
+        // Far items are hidden around the clip region wherever it lies, not only when it is centred
+        // on the panel's origin: (axis, the region's centre, a shift of the content, the places
+        // of the items left active). The band is the region and one item each way beyond it.
+        [Test]
+        public void FarItemsAreHiddenAroundAnOffsetRegion()
+        {
+            object[,] cases = {
+                { UIScrollAxis.Vertical, new Vector2(0f, 0f), 0f, "0 -100 100" },
+                { UIScrollAxis.Vertical, new Vector2(0f, -300f), 0f, "-200 -300 -400" },
+                { UIScrollAxis.Vertical, new Vector2(0f, -300f), 150f, "-400 -500" },
+                { UIScrollAxis.Vertical, new Vector2(0f, 420f), 0f, "300 400 500" },
+                { UIScrollAxis.Horizontal, new Vector2(250f, 0f), 0f, "200 300" },
+                { UIScrollAxis.Horizontal, new Vector2(-560f, 0f), -40f, "-400 -500 -600" },
+            };
+            for (int row = 0; row < cases.GetLength(0); ++row)
+            {
+                using (ListScene s = new ListScene((UIScrollAxis)cases[row, 0], 10))
+                {
+                    bool horizontal = (UIScrollAxis)cases[row, 0] == UIScrollAxis.Horizontal;
+                    Vector2 centre = (Vector2)cases[row, 1];
+                    s.list.HideFarItems = true;
+                    s.panel.ClipRegion = new Vector4(centre.x, centre.y, 100f, 100f);
+                    UIScene.Frame();
+                    float shift = (float)cases[row, 2];
+                    if (shift != 0f)
+                        s.area.ShiftContentBy(horizontal ? new Vector3(shift, 0f, 0f) : new Vector3(0f, shift, 0f));
+                    List<float> active = new List<float>();
+                    for (int i = 0; i < 10; ++i)
+                        if (s.Item(i).gameObject.activeSelf)
+                        {
+                            Vector3 p = s.Item(i).localPosition;
+                            active.Add(horizontal ? p.x : p.y);
+                        }
+                    List<string> shown = active.ConvertAll(v => Mathf.RoundToInt(v).ToString());
+                    List<string> expected = new List<string>(((string)cases[row, 3]).Split(' '));
+                    shown.Sort();
+                    expected.Sort();
+                    Assert.AreEqual(string.Join(" ", expected.ToArray()), string.Join(" ", shown.ToArray()),
+                                    "row " + row + ": the items left active");
+                }
+            }
+        }
+
         // An area on both axes gives no items; spacing of 0 or no area is reported once and does
         // nothing; a held item is never hidden.
         [Test]

@@ -131,6 +131,37 @@ namespace VantuTests.UIToolkit
             }
         }
 
+        // However the group's tweens end (at once for no duration, or later), one play runs the
+        // finished handlers once, after the last has ended: durations of the group's tweens ->
+        // handler runs just after the click and once all have ended.
+        [Test]
+        public void TweensThatEndAtOnceFinishTheGroupOnce()
+        {
+            object[,] cases = { { new[] { 0f, 0f }, 1, 1 }, { new[] { 0f, 0f, 0f }, 1, 1 },
+                                { new[] { 0f, 0.1f }, 0, 1 }, { new[] { 0.1f, 0f }, 0, 1 },
+                                { new[] { 0.1f, 0.1f }, 0, 1 } };
+            for (int row = 0; row < cases.GetLength(0); ++row)
+            {
+                using (TweenScene s = new TweenScene())
+                {
+                    float[] durations = (float[])cases[row, 0];
+                    s.move.duration = durations[0];
+                    for (int i = 1; i < durations.Length; ++i)
+                        TweenScene.AddTween<UIScaleTween>(s.target, durations[i]).to = new Vector3(2f, 2f, 2f);
+                    int finished = 0;
+                    UIEventCallback.Add(s.trigger.FinishedHandlers, () => ++finished);
+                    UIScene.Frame();
+                    UIControlScene.Send(s.own, "OnClick");
+                    UIScene.Frame();
+                    int early = finished;
+                    UIScene.Frames(10);
+                    string what = "durations " + string.Join(", ", Array.ConvertAll(durations, d => d.ToString()));
+                    Assert.AreEqual(cases[row, 1], early, what + ": runs just after the click");
+                    Assert.AreEqual(cases[row, 2], finished, what + ": runs once all have ended");
+                }
+            }
+        }
+
         [Test]
         public void AnimationTriggersPlayTwoWayOnceAndFollowSwitches()
         {

@@ -70,6 +70,64 @@ namespace VantuTests.UIToolkit
 
     public class UITextInputTests
     {
+        // Focused is the second accessor pair of IsSelected: each selects and deselects alike, and
+        // each reads what the other set. (what is set, through which, then IsSelected, Focused,
+        // UITextInput.Selected is the input)
+        [Test]
+        public void FocusedSelectsAsIsSelectedDoes()
+        {
+            using (InputScene s = new InputScene())
+            {
+                UITextInput input = s.Make("input");
+                UIScene.Frame();
+                object[,] cases = { { true, "Focused" }, { false, "Focused" }, { true, "IsSelected" },
+                                    { false, "Focused" }, { true, "Focused" }, { false, "IsSelected" } };
+                for (int row = 0; row < cases.GetLength(0); ++row)
+                {
+                    bool on = (bool)cases[row, 0];
+                    if ((string)cases[row, 1] == "Focused")
+                        input.Focused = on;
+                    else
+                        input.IsSelected = on;
+                    UIScene.Frames(2);
+                    Assert.IsTrue(input.IsSelected == on && input.Focused == on && (UITextInput.Selected == input) == on &&
+                                      (UICamera.SelectedObject == input.gameObject) == on,
+                                  "row " + row + ": " + cases[row, 1] + " = " + on);
+                }
+            }
+        }
+
+        // Older data's next field becomes the target below the field of a directional focus on
+        // its object when it starts: added when there is none, kept as it is when it already has
+        // one below; the older field is cleared either way. (a focus there before, its target
+        // below before, the target below after)
+        [Test]
+        public void TheLegacyNextFieldBecomesTheFocusTargetBelow()
+        {
+            using (InputScene s = new InputScene())
+            {
+                GameObject next = s.scene.scratch.Make("next", s.panel);
+                GameObject other = s.scene.scratch.Make("other", s.panel);
+                object[,] cases = { { false, null, next }, { true, null, next }, { true, other, other } };
+                for (int row = 0; row < cases.GetLength(0); ++row)
+                {
+                    UITextInput input = s.Make("input" + row);
+                    if ((bool)cases[row, 0])
+                        input.gameObject.AddComponent<UIDirectionalFocus>().DownTarget = (GameObject)cases[row, 1];
+                    input.legacyNextField = next;
+                    UIScene.Frame();
+                    UIDirectionalFocus[] focus = input.GetComponents<UIDirectionalFocus>();
+                    Assert.IsTrue(focus.Length == 1 && focus[0].DownTarget == (GameObject)cases[row, 2] &&
+                                      input.legacyNextField == null,
+                                  "row " + row + ": " + focus.Length + " focus, below " +
+                                      (focus.Length > 0 && focus[0].DownTarget != null ? focus[0].DownTarget.name : "none"));
+                }
+                UITextInput plain = s.Make("plain");
+                UIScene.Frame();
+                Assert.IsTrue(plain.GetComponent<UIDirectionalFocus>() == null, "without a next field nothing is added");
+            }
+        }
+
         [Test]
         public void FiltersKeepOnlyWhatTheyAllow()
         {

@@ -68,6 +68,13 @@ namespace VantuTests.UIToolkit
             return go;
         }
 
+        // An object made elsewhere (an instantiated copy) that goes with the others.
+        public GameObject Keep(GameObject go)
+        {
+            made.Add(go);
+            return go;
+        }
+
         public void Dispose()
         {
             for (int i = made.Count - 1; i >= 0; --i)

@@ -335,6 +335,50 @@ namespace VantuTests.UIToolkit
             }
         }
 
+        // A size tween that asks for a table update has the variable grid around it lay its
+        // children out again: the cell after the one that grew moves on by as much as it grew.
+        // (tween, the grid's columns, the second cell's move from its place before)
+        [Test]
+        public void SizeTweensLayTheirTableOutAgain()
+        {
+            object[,] cases = { { "width", 0, new Vector3(40f, 0f, 0f) }, { "height", 1, new Vector3(0f, -40f, 0f) },
+                                { "scale", 0, new Vector3(20f, 0f, 0f) }, { "none", 0, Vector3.zero } };
+            for (int row = 0; row < cases.GetLength(0); ++row)
+            {
+                using (Scratch scratch = new Scratch())
+                {
+                    UIPanel panel = UIScene.Panel(scratch, "panel");
+                    GameObject grid = scratch.Make("grid", panel.gameObject);
+                    MaterialWidget a = UIScene.Widget<MaterialWidget>(scratch, "a", grid, 0);
+                    MaterialWidget b = UIScene.Widget<MaterialWidget>(scratch, "b", grid, 0);
+                    a.width = b.width = 20;
+                    a.height = b.height = 20;
+                    UIVariableGrid table = grid.AddComponent<UIVariableGrid>();
+                    table.Columns = (int)cases[row, 1];
+                    table.Sorting = UIVariableGrid.SortMode.ByName;
+                    UIScene.Frames(2);
+                    Vector3 before = b.transform.localPosition;
+                    switch ((string)cases[row, 0])
+                    {
+                    case "width":
+                        UIWidthTween.Begin(a, 0.05f, 60).updateTable = true;
+                        break;
+                    case "height":
+                        UIHeightTween.Begin(a, 0.05f, 60).updateTable = true;
+                        break;
+                    case "scale":
+                        UIScaleTween.Begin(a.gameObject, 0.05f, new Vector3(2f, 2f, 1f)).updateTable = true;
+                        break;
+                    }
+                    UIScene.Frames(10);
+                    Vector3 moved = b.transform.localPosition - before;
+                    Assert.IsTrue((moved - (Vector3)cases[row, 2]).magnitude < 0.01f,
+                                  cases[row, 0] + ": the second cell moved by " + moved + ", expected " + cases[row, 2]);
+                    Assert.IsTrue(!table.enabled && !table.LayoutRequested, cases[row, 0] + ": the grid rests again");
+                }
+            }
+        }
+
         // In local space an anchored widget moves with its anchors, so that the anchoring keeps
         // the new place.
         [Test]

@@ -16,8 +16,79 @@ namespace VantuTests.UIToolkit
         }
     }
 
+    // An object that keeps stored callback entries: one, and a list whose entry takes an argument.
+    public class StoredCallbacks : MonoBehaviour
+    {
+        public UIEventCallback entry;
+        public List<UIEventCallback> entries;
+        public int calls;
+
+        public void Ping()
+        {
+            ++calls;
+        }
+
+        public void Add(int amount)
+        {
+            calls += amount;
+        }
+    }
+
     public class UIValueLinkTests
     {
+        // A link's source and target, and a callback entry's target, method and argument sources,
+        // are stored: an instantiated copy keeps them, pointing into the copy where they pointed
+        // into the original.
+        [Test]
+        public void InstantiatedCopiesKeepTheirStoredReferences()
+        {
+            using (Scratch scratch = new Scratch())
+            {
+                GameObject original = scratch.Make("original");
+                LinkedMembers members = original.AddComponent<LinkedMembers>();
+                UIValueLink link = original.AddComponent<UIValueLink>();
+                link.Source = new UIMemberReference(members, "text");
+                link.Target = new UIMemberReference(members, "otherText");
+                StoredCallbacks holder = original.AddComponent<StoredCallbacks>();
+                holder.entry = new UIEventCallback(holder, "Ping");
+                UIEventCallback withArgument = new UIEventCallback(holder, "Add");
+                withArgument.parameters[0].obj = members;
+                withArgument.parameters[0].field = "number";
+                holder.entries = new List<UIEventCallback> { withArgument };
+
+                GameObject copy = (GameObject)VantuEngine.Object.Instantiate(original);
+                scratch.Keep(copy);
+                LinkedMembers copiedMembers = copy.GetComponent<LinkedMembers>();
+                UIValueLink copiedLink = copy.GetComponent<UIValueLink>();
+                StoredCallbacks copiedHolder = copy.GetComponent<StoredCallbacks>();
+                // (what, the copy's value, expected)
+                object[,] cases = {
+                    { "the link's source owner", copiedLink.Source.Owner, copiedMembers },
+                    { "the link's source member", copiedLink.Source.MemberName, "text" },
+                    { "the link's target owner", copiedLink.Target.Owner, copiedMembers },
+                    { "the link's target member", copiedLink.Target.MemberName, "otherText" },
+                    { "the entry's target", copiedHolder.entry.target, copiedHolder },
+                    { "the entry's method", copiedHolder.entry.methodName, "Ping" },
+                    { "the listed entry's target", copiedHolder.entries[0].target, copiedHolder },
+                    { "the listed entry's method", copiedHolder.entries[0].methodName, "Add" },
+                    { "its argument's object", copiedHolder.entries[0].parameters[0].obj, copiedMembers },
+                    { "its argument's member", copiedHolder.entries[0].parameters[0].field, "number" },
+                };
+                for (int row = 0; row < cases.GetLength(0); ++row)
+                    Assert.IsTrue(Equals(cases[row, 1], cases[row, 2]),
+                                  cases[row, 0] + ": " + cases[row, 1] + ", expected " + cases[row, 2]);
+
+                copiedMembers.text = "copied";
+                copiedMembers.number = 4;
+                copiedLink.Update();
+                copiedHolder.entry.Execute();
+                copiedHolder.entries[0].Execute();
+                Assert.IsTrue(copiedMembers.otherText == "copied" && members.otherText == null,
+                              "the copy's link copies within the copy");
+                Assert.IsTrue(copiedHolder.calls == 5 && holder.calls == 0, "the copy's entries call the copy");
+            }
+        }
+
         [Test]
         public void CopiesConvertOrReportOnce()
         {
