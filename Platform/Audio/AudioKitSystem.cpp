@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "Platform/Audio/AudioKitInternal.h"
 
@@ -989,18 +990,247 @@ Result System::getChannelsPlaying(int* count)
 
 namespace
 {
+// Where a channel's frames go, in one pass: the group's buffer, and the reverb bus at the send
+// level when the channel sends to it (bus null otherwise). Each frame's gained value is added to
+// both, as the sum of a zeroed scratch frame into each would add it.
+struct MixTarget
+{
+    float* out;
+    float* bus;
+    float send;
+};
+
+inline void AddFrame(const MixTarget& t, size_t i, float left, float right)
+{
+    t.out[2 * i] += left;
+    t.out[2 * i + 1] += right;
+    if (t.bus)
+    {
+        t.bus[2 * i] += left * t.send;
+        t.bus[2 * i + 1] += right * t.send;
+    }
+}
+
+typedef float Float4 __attribute__((vector_size(16)));
+typedef int32_t Int4 __attribute__((vector_size(16)));
+typedef uint32_t Uint4 __attribute__((vector_size(16)));
+
+inline void AddFrames(float* to, Float4 values)
+{
+    Float4 sum;
+    std::memcpy(&sum, to, sizeof(sum));
+    sum += values;
+    std::memcpy(to, &sum, sizeof(sum));
+}
+
+// Two stereo frames (left, right, left, right) into the target.
+inline void AddTwoFrames(const MixTarget& t, size_t i, Float4 values)
+{
+    AddFrames(t.out + 2 * i, values);
+    if (t.bus)
+        AddFrames(t.bus + 2 * i, values * t.send);
+}
+
+// The resampler's position in a run: source frames in 32.32 fixed point, exact in a double.
+constexpr double kFixedOne = 4294967296.0;
+
+inline float FractionOf(uint64_t fixed)
+{
+    return float(uint32_t(fixed) >> 8) * (1.0f / 16777216.0f);
+}
+
+inline uint32_t ReadPair16(const uint8_t* data, size_t frame)
+{
+    uint32_t pair;
+    std::memcpy(&pair, data + frame * 2, 4);
+    return pair;
+}
+
+// The mono run eight frames a step where the processor has AVX2, as the four-lane loop does it
+// below, lane by lane; answers how many frames it mixed (a multiple of eight). The pairs are read one
+// by one: the processor's gather instruction was slower here.
+typedef float Float8 __attribute__((vector_size(32)));
+typedef int32_t Int8 __attribute__((vector_size(32)));
+typedef uint32_t Uint8 __attribute__((vector_size(32)));
+
+__attribute__((target("avx2"))) inline void AddEightFrames(float* to, Float8 values)
+{
+    Float8 sum;
+    std::memcpy(&sum, to, sizeof(sum));
+    sum += values;
+    std::memcpy(to, &sum, sizeof(sum));
+}
+
+__attribute__((target("avx2"))) size_t MixMono16Wide(const uint8_t* data, const MixTarget& t, size_t i,
+                                                     size_t run, uint64_t& position, uint64_t step, Float4 gains4)
+{
+    const Float8 gains = __builtin_shufflevector(gains4, gains4, 0, 1, 2, 3, 0, 1, 2, 3);
+    uint64_t p = position;
+    const uint32_t low = uint32_t(p), lowStep = uint32_t(step);
+    Uint8 fraction = Uint8{0, 1, 2, 3, 4, 5, 6, 7} * lowStep + low;
+    const Uint8 fractionStep = Uint8{1, 1, 1, 1, 1, 1, 1, 1} * (8 * lowStep);
+    size_t k = 0;
+    for (; k + 8 <= run; k += 8)
+    {
+        Uint8 pairs;
+        for (int lane = 0; lane < 8; ++lane)
+            pairs[lane] = ReadPair16(data, size_t((p + uint64_t(lane) * step) >> 32));
+        p += 8 * step;
+        const Float8 a = __builtin_convertvector(Int8(pairs << 16) >> 16, Float8);
+        const Float8 b = __builtin_convertvector(Int8(pairs) >> 16, Float8);
+        const Float8 f = __builtin_convertvector(Int8(fraction >> 8), Float8) * (1.0f / 16777216.0f);
+        fraction += fractionStep;
+        const Float8 v = a + (b - a) * f;
+        const Float8 first = __builtin_shufflevector(v, v, 0, 0, 1, 1, 2, 2, 3, 3) * gains;
+        const Float8 second = __builtin_shufflevector(v, v, 4, 4, 5, 5, 6, 6, 7, 7) * gains;
+        AddEightFrames(t.out + 2 * (i + k), first);
+        AddEightFrames(t.out + 2 * (i + k) + 8, second);
+        if (t.bus)
+        {
+            AddEightFrames(t.bus + 2 * (i + k), first * t.send);
+            AddEightFrames(t.bus + 2 * (i + k) + 8, second * t.send);
+        }
+    }
+    position = p;
+    return k;
+}
+
+bool HasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+// Frames [i, i + run) of a 16-bit sound whose two source frames lie inside it (no wrap), four (mono)
+// or two (stereo) frames a step: the indices from the fixed-point position, the fractions of all
+// lanes from its low words at once, the two source frames of each lane read in one load.
+void MixRun16(const uint8_t* data, int channels, const MixTarget& t, size_t i, size_t run, uint64_t& position,
+              uint64_t step, float gl, float gr)
+{
+    // The samples' scale, a power of two, is taken into the gains: the results are the same.
+    const float scale = 1.0f / 32768.0f;
+    const Float4 gains = Float4{gl, gr, gl, gr} * scale;
+    uint64_t p = position;
+    size_t k = 0;
+    if (channels == 1 && run >= 8 && HasAvx2())
+        k = MixMono16Wide(data, t, i, run, p, step, gains);
+    if (channels == 1)
+    {
+        const uint32_t low = uint32_t(p), lowStep = uint32_t(step);
+        Uint4 fraction = {low, low + lowStep, low + 2 * lowStep, low + 3 * lowStep};
+        const Uint4 fractionStep = Uint4{1, 1, 1, 1} * (4 * lowStep);
+        for (; k + 4 <= run; k += 4)
+        {
+            const uint32_t w0 = ReadPair16(data, size_t(p >> 32));
+            const uint32_t w1 = ReadPair16(data, size_t((p + step) >> 32));
+            const uint32_t w2 = ReadPair16(data, size_t((p + 2 * step) >> 32));
+            const uint32_t w3 = ReadPair16(data, size_t((p + 3 * step) >> 32));
+            p += 4 * step;
+            // Each word: a frame's sample in its low half, the next frame's in its high half.
+            const Uint4 pairs = {w0, w1, w2, w3};
+            const Float4 a = __builtin_convertvector(Int4(pairs << 16) >> 16, Float4);
+            const Float4 b = __builtin_convertvector(Int4(pairs) >> 16, Float4);
+            const Float4 f = __builtin_convertvector(Int4(fraction >> 8), Float4) * (1.0f / 16777216.0f);
+            fraction += fractionStep;
+            const Float4 v = a + (b - a) * f;
+            AddTwoFrames(t, i + k, __builtin_shufflevector(v, v, 0, 0, 1, 1) * gains);
+            AddTwoFrames(t, i + k + 2, __builtin_shufflevector(v, v, 2, 2, 3, 3) * gains);
+        }
+    }
+    else
+    {
+        for (; k + 2 <= run; k += 2)
+        {
+            uint64_t q0, q1;
+            std::memcpy(&q0, data + size_t(p >> 32) * 4, 8);
+            std::memcpy(&q1, data + size_t((p + step) >> 32) * 4, 8);
+            const float f0 = FractionOf(p), f1 = FractionOf(p + step);
+            p += 2 * step;
+            // Each word: the left and right samples of a frame, then of the next.
+            const Uint4 frames = {uint32_t(q0), uint32_t(q1), uint32_t(q0 >> 32), uint32_t(q1 >> 32)};
+            const Int4 lefts = Int4(frames << 16) >> 16, rights = Int4(frames) >> 16;
+            // a: (left, right) of both lanes' first frames; b: of their next frames.
+            const Float4 a = __builtin_convertvector(__builtin_shufflevector(lefts, rights, 0, 4, 1, 5), Float4);
+            const Float4 b = __builtin_convertvector(__builtin_shufflevector(lefts, rights, 2, 6, 3, 7), Float4);
+            const Float4 f = {f0, f0, f1, f1};
+            AddTwoFrames(t, i + k, (a + (b - a) * f) * gains);
+        }
+    }
+    for (; k < run; ++k, p += step)
+    {
+        const size_t at = size_t(p >> 32) * size_t(channels);
+        const float frac = FractionOf(p);
+        const float l0 = ReadSample<kFormatPCM16>(data, at), l1 = ReadSample<kFormatPCM16>(data, at + size_t(channels));
+        const float left = l0 + (l1 - l0) * frac;
+        float right = left;
+        if (channels > 1)
+        {
+            const float r0 = ReadSample<kFormatPCM16>(data, at + 1), r1 = ReadSample<kFormatPCM16>(data, at + 3);
+            right = r0 + (r1 - r0) * frac;
+        }
+        AddFrame(t, i + k, left * gl, right * gr);
+    }
+    position = p;
+}
+
+// The same for the other formats, a frame at a time.
 template <SoundFormat F>
-bool RenderSample(ChannelSlot& slot, float* out, unsigned int begin, unsigned int end, double step, float gl,
-                  float gr)
+void MixRun(const uint8_t* data, int channels, const MixTarget& t, size_t i, size_t run, uint64_t& position,
+            uint64_t step, float gl, float gr)
+{
+    uint64_t p = position;
+    for (size_t k = 0; k < run; ++k, p += step)
+    {
+        const size_t at = size_t(p >> 32) * size_t(channels);
+        const float frac = FractionOf(p);
+        const float l0 = ReadSample<F>(data, at), l1 = ReadSample<F>(data, at + size_t(channels));
+        const float left = l0 + (l1 - l0) * frac;
+        float right = left;
+        if (channels > 1)
+        {
+            const float r0 = ReadSample<F>(data, at + 1), r1 = ReadSample<F>(data, at + size_t(channels) + 1);
+            right = r0 + (r1 - r0) * frac;
+        }
+        AddFrame(t, i + k, left * gl, right * gr);
+    }
+    position = p;
+}
+
+// Resamples the sound linearly into the target, moving forward by step source frames a frame.
+// Where both source frames of every output frame lie inside the sound, a forward run is mixed in
+// one pass in fixed point (MixRun16, MixRun); the frames around the sound's end (the loop's wrap
+// or the end of a one-shot sound) and backward play take the frame-at-a-time path.
+template <SoundFormat F>
+bool RenderSample(ChannelSlot& slot, const MixTarget& out, unsigned int begin, unsigned int end, double step,
+                  float gl, float gr)
 {
     const SoundImpl* sound = slot.sound;
     const uint8_t* data = sound->data.Data();
     const int64_t frames = int64_t(sound->frames);
     const int channels = sound->channels;
     const bool loop = (slot.mode & kModeLoopNormal) != 0;
+    // Fixed point holds positions below 2^31 frames with steps of 2^-32 up to 2^16 frames.
+    const bool runs = step >= 1.0 / 1048576.0 && step < 65536.0 && frames >= 2 && frames < (int64_t(1) << 31) &&
+                      channels >= 1 && channels <= 2;
+    const uint64_t fixedStep = runs ? uint64_t(step * kFixedOne + 0.5) : 0;
     double position = slot.position;
-    for (unsigned int i = begin; i < end; ++i)
+    for (unsigned int i = begin; i < end;)
     {
+        if (runs && position >= 0.0 && position < double(frames - 1))
+        {
+            uint64_t fixed = uint64_t(position * kFixedOne);
+            const uint64_t limit = uint64_t(frames - 1) << 32;
+            // Every k below the count keeps fixed + k * step under the last frame.
+            const uint64_t fit = (limit - 1 - fixed) / fixedStep + 1;
+            const size_t run = size_t(std::min<uint64_t>(fit, end - i));
+            if constexpr (F == kFormatPCM16)
+                MixRun16(data, channels, out, i, run, fixed, fixedStep, gl, gr);
+            else
+                MixRun<F>(data, channels, out, i, run, fixed, fixedStep, gl, gr);
+            position = double(fixed) * (1.0 / kFixedOne);
+            i += unsigned(run);
+            continue;
+        }
         if (position >= double(frames) || position < 0.0)
         {
             if (!loop)
@@ -1026,9 +1256,9 @@ bool RenderSample(ChannelSlot& slot, float* out, unsigned int begin, unsigned in
             const float r0 = ReadSample<F>(data, a + 1), r1 = ReadSample<F>(data, b + 1);
             right = r0 + (r1 - r0) * frac;
         }
-        out[2 * i] += left * gl;
-        out[2 * i + 1] += right * gr;
+        AddFrame(out, i, left * gl, right * gr);
         position += step;
+        ++i;
     }
     slot.position = position;
     return false;
@@ -1054,8 +1284,8 @@ bool NextStreamFrame(ChannelSlot& slot, float* frame)
     return true;
 }
 
-bool RenderStream(ChannelSlot& slot, float* out, unsigned int begin, unsigned int end, double step, float gl,
-                  float gr)
+bool RenderStream(ChannelSlot& slot, const MixTarget& out, unsigned int begin, unsigned int end, double step,
+                  float gl, float gr)
 {
     // Two frames of the stream are kept in the channel: the one at the whole position and the next.
     float(&window)[2][2] = slot.window;
@@ -1097,8 +1327,8 @@ bool RenderStream(ChannelSlot& slot, float* out, unsigned int begin, unsigned in
         if (finished)
             break;
         const float frac = float(local);
-        out[2 * i] += (window[0][0] + (window[1][0] - window[0][0]) * frac) * gl;
-        out[2 * i + 1] += (window[0][1] + (window[1][1] - window[0][1]) * frac) * gr;
+        AddFrame(out, i, (window[0][0] + (window[1][0] - window[0][0]) * frac) * gl,
+                 (window[0][1] + (window[1][1] - window[0][1]) * frac) * gr);
         local += step;
     }
     slot.position = double(slot.decodedIndex - 1) + local;
@@ -1192,53 +1422,42 @@ void SystemImpl::MixChannel(int index, unsigned int frames)
     gl *= level;
     gr *= level;
 
-    float* scratch = channelScratch.Data();
-    std::memset(scratch, 0, size_t(frames) * 2 * sizeof(float));
+    GroupImpl* group = slot.group ? slot.group : master;
+    const bool sends = slot.reverb.room > -10000;
+    const MixTarget target{group->buffer.Data(), sends ? reverbBus.Data() : nullptr,
+                           sends ? std::pow(10.0f, float(std::min(slot.reverb.room, 0)) / 2000.0f) : 0.0f};
     const double step = double(slot.frequency) * pitch / double(sampleRate);
     bool finished = false;
     if (slot.signal)
     {
         // A unit played as the signal processes silence into its output.
+        float* scratch = channelScratch.Data();
+        std::memset(scratch, 0, size_t(frames) * 2 * sizeof(float));
         slot.signal->Process(scratch, frames, 2);
-        for (unsigned int i = 0; i < frames; ++i)
-        {
-            const bool inside = i >= begin && i < end;
-            scratch[2 * i] = inside ? scratch[2 * i] * gl : 0.0f;
-            scratch[2 * i + 1] = inside ? scratch[2 * i + 1] * gr : 0.0f;
-        }
+        for (unsigned int i = begin; i < end; ++i)
+            AddFrame(target, i, scratch[2 * i] * gl, scratch[2 * i + 1] * gr);
     }
     else if (slot.decoder)
-        finished = RenderStream(slot, scratch, begin, end, step, gl, gr);
+        finished = RenderStream(slot, target, begin, end, step, gl, gr);
     else
         switch (slot.sound->format)
         {
         case kFormatPCM8:
-            finished = RenderSample<kFormatPCM8>(slot, scratch, begin, end, step, gl, gr);
+            finished = RenderSample<kFormatPCM8>(slot, target, begin, end, step, gl, gr);
             break;
         case kFormatPCM24:
-            finished = RenderSample<kFormatPCM24>(slot, scratch, begin, end, step, gl, gr);
+            finished = RenderSample<kFormatPCM24>(slot, target, begin, end, step, gl, gr);
             break;
         case kFormatPCM32:
-            finished = RenderSample<kFormatPCM32>(slot, scratch, begin, end, step, gl, gr);
+            finished = RenderSample<kFormatPCM32>(slot, target, begin, end, step, gl, gr);
             break;
         case kFormatPCMFloat:
-            finished = RenderSample<kFormatPCMFloat>(slot, scratch, begin, end, step, gl, gr);
+            finished = RenderSample<kFormatPCMFloat>(slot, target, begin, end, step, gl, gr);
             break;
         default:
-            finished = RenderSample<kFormatPCM16>(slot, scratch, begin, end, step, gl, gr);
+            finished = RenderSample<kFormatPCM16>(slot, target, begin, end, step, gl, gr);
         }
 
-    GroupImpl* group = slot.group ? slot.group : master;
-    float* target = group->buffer.Data();
-    for (size_t i = 0; i < size_t(frames) * 2; ++i)
-        target[i] += scratch[i];
-    if (slot.reverb.room > -10000)
-    {
-        const float send = std::pow(10.0f, float(std::min(slot.reverb.room, 0)) / 2000.0f);
-        float* bus = reverbBus.Data();
-        for (size_t i = 0; i < size_t(frames) * 2; ++i)
-            bus[i] += scratch[i] * send;
-    }
     if (finished || endsHere)
         FreeSlot(slot);
 }
@@ -1294,7 +1513,8 @@ void SystemImpl::Mix(float* out, unsigned int frames)
 
     for (size_t i = 0; i < slots.size(); ++i)
         MixChannel(int(i), frames);
-    // Mixing a channel wrote into the shared scratch; groups are summed bottom-up into the master.
+    // Each channel mixed into its group's buffer (and the reverb bus); groups are summed bottom-up
+    // into the master.
     ProcessGroup(master, frames, 2);
     float* result = master->buffer.Data();
     const float masterVolume = master->volume;

@@ -168,6 +168,60 @@ inline uint8_t* WriteQuad(uint8_t* out, const ParticleQuadContext& c, const Inve
     return out + sizeof(QuadVertex) * 4;
 }
 
+// The base layout's quad (position, colour, sheet corner: six words a vertex, two vertices three
+// pieces of four words), the same words as the full layout's less the normal and the tangent; no
+// normal is worked out.
+inline uint8_t* WriteBaseQuad(uint8_t* out, const Float4 corners[4], ColorRGBA color, const SheetWords& s)
+{
+    static_assert(4 * 24 == 6 * sizeof(Float4), "a base quad is six pieces of four words");
+    const Float4 rgba = Float4{std::bit_cast<float>(color), 0.0f, 0.0f, 0.0f};
+    for (int k = 0; k < 4; k += 2)
+    {
+        const Float4 &p0 = corners[k], &p1 = corners[k + 1];
+        // (colour, u, v, next u) of the two corners.
+        const Float4 t0 = __builtin_shufflevector(rgba, s.t[k], 0, 5, 6, 7);
+        const Float4 t1 = __builtin_shufflevector(rgba, s.t[k + 1], 0, 5, 6, 7);
+        Store4(out + 0, __builtin_shufflevector(p0, t0, 0, 1, 2, 4));
+        Store4(out + 16, __builtin_shufflevector(t0, p1, 1, 2, 4, 5));
+        Store4(out + 32, __builtin_shufflevector(p1, t1, 2, 4, 5, 6));
+        out += 48;
+    }
+    return out;
+}
+
+// The quads of the two layouts between the base and the full one (with the normal or with the
+// tangent), taken from the full quad's words.
+struct PartialQuadWriter
+{
+    uint32_t channels;
+    uint8_t* Write(uint8_t* out, const ParticleQuadContext& c, const InverseAxes& inverse, const Float4 corners[4],
+                   Float4 a, Float4 b, ColorRGBA color, const SheetWords& s) const
+    {
+        uint8_t full[4 * sizeof(QuadVertex)];
+        WriteQuad(full, c, inverse, corners, a, b, color, s);
+        const bool normal = (channels & 0x2u) != 0, tangent = (channels & 0x20u) != 0;
+        for (int k = 0; k < 4; ++k)
+        {
+            const uint8_t* v = full + k * sizeof(QuadVertex);
+            std::memcpy(out, v + offsetof(QuadVertex, position), 12);
+            out += 12;
+            if (normal)
+            {
+                std::memcpy(out, v + offsetof(QuadVertex, normal), 12);
+                out += 12;
+            }
+            std::memcpy(out, v + offsetof(QuadVertex, color), 12);
+            out += 12;
+            if (tangent)
+            {
+                std::memcpy(out, v + offsetof(QuadVertex, next), 16);
+                out += 16;
+            }
+        }
+        return out;
+    }
+};
+
 // The sine and cosine of particles' rotations, remembering the last angle by its bits: particles
 // of one system mostly share their rotation (a constant start rotation and no rotation module),
 // and the same bits give the same results without the library call.
@@ -238,9 +292,10 @@ class SheetSource
     SheetWords m_Words;
 };
 
+template <class Writer>
 void GenerateFacing(uint8_t* out, const ParticleQuadContext& c, const ParticleBuffer& p,
                     const ParticleRenderArrays& a, size_t first, size_t end, const PointTransform& M,
-                    const InverseAxes& Vinv)
+                    const InverseAxes& Vinv, const Writer& writer)
 {
     SheetSource sheet(c, a);
     SinCosOfAngle sinCos;
@@ -252,13 +307,14 @@ void GenerateFacing(uint8_t* out, const ParticleQuadContext& c, const ParticleBu
         sinCos.Get(p.rotation[i], S, C);
         const Float4 d0 = {S - C, S + C, 0.0f, 0.0f}, d1 = {S + C, C - S, 0.0f, 0.0f};
         const Float4 corners[4] = {P + d0 * h, P + d1 * h, P - d0 * h, P - d1 * h};
-        out = WriteQuad(out, c, Vinv, corners, d0, d1, a.color[i], sheet.Get(i));
+        out = writer.Write(out, c, Vinv, corners, d0, d1, a.color[i], sheet.Get(i));
     }
 }
 
+template <class Writer>
 void GenerateStretched(uint8_t* out, const ParticleQuadContext& c, const ParticleQuadSettings& settings,
                        const ParticleBuffer& p, const ParticleRenderArrays& a, size_t first, size_t end,
-                       const PointTransform& M, const InverseAxes& Vinv)
+                       const PointTransform& M, const InverseAxes& Vinv, const Writer& writer)
 {
     SheetSource sheet(c, a);
     for (size_t i = first; i < end; ++i)
@@ -290,13 +346,14 @@ void GenerateStretched(uint8_t* out, const ParticleQuadContext& c, const Particl
         const Vector3f side(sa, sb, 0);
         const Float4 corners[4] = {Load3(P + side * h), Load3(T + side * h), Load3(T - side * h),
                                    Load3(P - side * h)};
-        out = WriteQuad(out, c, Vinv, corners, Load3(side), Load3(side), a.color[i], sheet.Get(i));
+        out = writer.Write(out, c, Vinv, corners, Load3(side), Load3(side), a.color[i], sheet.Get(i));
     }
 }
 
+template <class Writer>
 void GenerateOriented(uint8_t* out, const ParticleQuadContext& c, const ParticleBuffer& p,
                       const ParticleRenderArrays& a, size_t first, size_t end, const PointTransform& M,
-                      const InverseAxes& Vinv)
+                      const InverseAxes& Vinv, const Writer& writer)
 {
     SheetSource sheet(c, a);
     SinCosOfAngle sinCos;
@@ -311,7 +368,7 @@ void GenerateOriented(uint8_t* out, const ParticleQuadContext& c, const Particle
         const Float4 A = right * C + up * S;
         const Float4 B = up * C - right * S;
         const Float4 corners[4] = {P + A * h, P + B * h, P - A * h, P - B * h};
-        out = WriteQuad(out, c, Vinv, corners, A, B, a.color[i], sheet.Get(i));
+        out = writer.Write(out, c, Vinv, corners, A, B, a.color[i], sheet.Get(i));
     }
 }
 } // namespace
@@ -359,10 +416,13 @@ void BuildParticleQuadContext(ParticleQuadContext& c, const Matrix4x4f& view, co
     c.bendBase = Rotate(inverse, B) * std::sin(angle);
 }
 
-void GenerateParticleQuads(uint8_t* destination, const ParticleQuadContext& context,
-                           const ParticleQuadSettings& settings, const ParticleBuffer& particles,
-                           const ParticleRenderArrays& arrays, size_t first, size_t count,
-                           const Matrix4x4f& M, const Matrix4x4f& Vinv, int renderMode)
+namespace
+{
+template <class Writer>
+void GenerateQuadsWith(const Writer& writer, uint8_t* destination, const ParticleQuadContext& context,
+                       const ParticleQuadSettings& settings, const ParticleBuffer& particles,
+                       const ParticleRenderArrays& arrays, size_t first, size_t count, const Matrix4x4f& M,
+                       const Matrix4x4f& Vinv, int renderMode)
 {
     const size_t end = first + count;
     const InverseAxes inverse(Vinv);
@@ -370,18 +430,56 @@ void GenerateParticleQuads(uint8_t* destination, const ParticleQuadContext& cont
     switch (renderMode)
     {
     case kParticleFacingQuad:
-        GenerateFacing(destination, context, particles, arrays, first, end, transform, inverse);
+        GenerateFacing(destination, context, particles, arrays, first, end, transform, inverse, writer);
         break;
     case kParticleStretchedQuad:
-        GenerateStretched(destination, context, settings, particles, arrays, first, end, transform, inverse);
+        GenerateStretched(destination, context, settings, particles, arrays, first, end, transform, inverse,
+                          writer);
         break;
     case kParticleHorizontalQuad:
     case kParticleUprightQuad:
-        GenerateOriented(destination, context, particles, arrays, first, end, transform, inverse);
+        GenerateOriented(destination, context, particles, arrays, first, end, transform, inverse, writer);
         break;
     default:
         break;
     }
+}
+
+// The two layouts most draws take, each compiled with its own writer; the others share one.
+struct BaseQuadWriter
+{
+    uint8_t* Write(uint8_t* out, const ParticleQuadContext&, const InverseAxes&, const Float4 corners[4], Float4,
+                   Float4, ColorRGBA color, const SheetWords& s) const
+    {
+        return WriteBaseQuad(out, corners, color, s);
+    }
+};
+
+struct FullQuadWriter
+{
+    uint8_t* Write(uint8_t* out, const ParticleQuadContext& c, const InverseAxes& inverse, const Float4 corners[4],
+                   Float4 a, Float4 b, ColorRGBA color, const SheetWords& s) const
+    {
+        return WriteQuad(out, c, inverse, corners, a, b, color, s);
+    }
+};
+} // namespace
+
+void GenerateParticleQuads(uint8_t* destination, const ParticleQuadContext& context,
+                           const ParticleQuadSettings& settings, const ParticleBuffer& particles,
+                           const ParticleRenderArrays& arrays, size_t first, size_t count,
+                           const Matrix4x4f& M, const Matrix4x4f& Vinv, int renderMode, uint32_t channels)
+{
+    channels = SelectParticleQuadChannels(channels);
+    if (channels == kParticleQuadBaseChannels)
+        GenerateQuadsWith(BaseQuadWriter{}, destination, context, settings, particles, arrays, first, count, M, Vinv,
+                          renderMode);
+    else if (channels == kParticleQuadChannels)
+        GenerateQuadsWith(FullQuadWriter{}, destination, context, settings, particles, arrays, first, count, M, Vinv,
+                          renderMode);
+    else
+        GenerateQuadsWith(PartialQuadWriter{channels}, destination, context, settings, particles, arrays, first, count, M,
+                          Vinv, renderMode);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1106,11 +1106,15 @@ void ClampVelocityModule::Update(const ParticleSystemMainSettings& settings,
     const float keep = 1.0f - dampen;
     if (!separateAxis)
     {
+        // A constant limit is the same for every particle: neither its age nor its random is read.
+        const bool constant = magnitude.GetState() == MinMaxCurve::kConstant;
+        const float constantLimit = magnitude.GetScalar();
         for (size_t i = first; i < end; ++i)
         {
             const float limit =
-                EvaluateModuleCurve(magnitude, NormalizedAge(particles, i),
-                                    Random01FromSeed(particles.randomSeed[i], kClampVelocityRandomOffset));
+                constant ? constantLimit
+                         : EvaluateModuleCurve(magnitude, NormalizedAge(particles, i),
+                                               Random01FromSeed(particles.randomSeed[i], kClampVelocityRandomOffset));
             const Vector3f& animated = particles.animatedVelocity[i];
             const Vector3f total = particles.velocity[i] + animated;
             float s = Magnitude(total);
@@ -1292,6 +1296,18 @@ void ForceModule::Update(const ParticleSystemMainSettings& settings, const Parti
     const Matrix4x4f M = GetModuleToSimulationMatrix(inWorldSpace, settings, state, differs);
     const MinMaxCurve* curves[3] = {&x, &y, &z};
     const ForceLoop loop = ChooseForceLoop(curves);
+    if (loop == kForceScalars && !randomizePerFrame)
+    {
+        // Constant forces: one change of velocity for every particle, worked out once as each
+        // particle's would be.
+        Vector3f f(x.GetScalar(), y.GetScalar(), z.GetScalar());
+        if (differs)
+            f = M.MultiplyVector3(f);
+        const Vector3f change = f * dt;
+        for (size_t i = first; i < end; ++i)
+            particles.velocity[i] += change;
+        return;
+    }
     for (size_t i = first; i < end; ++i)
     {
         const float t = NormalizedAge(particles, i);

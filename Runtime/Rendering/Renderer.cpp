@@ -9,6 +9,7 @@
 #include "Runtime/Core/Objects/GameObject.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
+#include "Runtime/Core/Objects/ObjectDestruction.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Core/Utilities/MurmurHash2.h"
@@ -160,6 +161,7 @@ void Renderer::SetMaterialCount(int count)
     if (count < 0 || count == int(m_Materials.size()))
         return;
     m_Materials.resize(size_t(count));
+    m_OwnFirstMaterial = nullptr;
     ResizeSubsetIndices();
     MarkBoundsDirty();
 }
@@ -174,6 +176,8 @@ Vantu::Material* Renderer::GetInstantiatedMaterial(int index, bool persistent)
         SetMaterialCount(std::max(GetMaterialCount(), index + 1));
         SetMaterial(instance, index);
     }
+    if (index == 0 && instance && instance->GetOwner() == GetInstanceID())
+        RememberOwnFirstMaterial(instance, GetDestroyedObjectCount());
     return instance;
 }
 

@@ -123,6 +123,7 @@ const char* const kRawInternalCalls[] = {
     "VantuEngine.Quaternion::INTERNAL_CALL_Inverse",
     "VantuEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad",
     "VantuEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad",
+    "VantuEngine.Renderer::INTERNAL_raw_get_material",
     "VantuEngine.Time::get_time",
     "VantuEngine.Time::get_deltaTime",
     "VantuEngine.Time::get_unscaledTime",

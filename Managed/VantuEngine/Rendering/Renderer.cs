@@ -27,13 +27,27 @@ namespace VantuEngine
             set;
         }
 
-        public extern Material material
+        // The raw call answers once the renderer's own copy and its wrapper exist; the first
+        // access (which makes them), other threads and destroyed renderers take the wrapped call.
+        public Material material
         {
-            [MethodImpl(MethodImplOptions.InternalCall)]
-            get;
-            [MethodImpl(MethodImplOptions.InternalCall)]
-            set;
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
+            get
+            {
+                Material value;
+                if (!INTERNAL_raw_get_material(out value))
+                    value = INTERNAL_get_material();
+                return value;
+            }
+            set { INTERNAL_set_material(value); }
         }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern Material INTERNAL_get_material();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void INTERNAL_set_material(Material value);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern bool INTERNAL_raw_get_material(out Material value);
 
         public extern Material sharedMaterial
         {

@@ -131,7 +131,8 @@ namespace VantuTests
 
         // What the raw paths turn over to the wrapped calls still happens there: an unbound
         // wrapper is resolved by its ID, a component that takes the transform's change
-        // notification gets it, and a component without a wrapper yet gets one, once.
+        // notification gets it, a component without a wrapper yet gets one, once, and a renderer
+        // without its own material gets one.
         [Test]
         public void RefusedRawCallsAreMadeWrapped()
         {
@@ -156,6 +157,41 @@ namespace VantuTests
             Assert.IsTrue(object.ReferenceEquals(filter, cube.GetComponent<MeshFilter>()), "then the raw call's");
             Assert.IsTrue(object.ReferenceEquals(filter, cube.transform.GetComponent<MeshFilter>()), "from a component");
             Assert.IsTrue((object)cube.GetComponent<Rigidbody>() == null, "none of the type");
+
+            // A renderer's own material is made by the wrapped call, then handed out by the raw
+            // one; a shared material set again takes a new copy on the next access; an unbound
+            // wrapper and another thread go to the wrapped call.
+            Renderer renderer = cube.GetComponent<Renderer>();
+            Material shared = new Material(RenderingAssets.QuadShader("Test/RawShared"));
+            renderer.sharedMaterial = shared;
+            Material own = renderer.material;
+            Assert.IsTrue((object)own != null && !object.ReferenceEquals(own, shared), "a copy made by the wrapped call");
+            Assert.IsTrue(object.ReferenceEquals(own, renderer.material), "then the raw call's");
+            Assert.IsTrue(object.ReferenceEquals(own, Scene.Unbound<Renderer>(renderer.GetInstanceID()).material),
+                          "through an unbound wrapper");
+            renderer.sharedMaterial = shared;
+            Material again = renderer.material;
+            Assert.IsTrue(!object.ReferenceEquals(again, own) && !object.ReferenceEquals(again, shared),
+                          "a new copy of the shared material");
+            Assert.IsTrue(object.ReferenceEquals(again, renderer.material), "kept");
+            string offThread = null;
+            Thread reader = new Thread(() =>
+            {
+                try
+                {
+                    offThread = ((object)renderer.material).ToString();
+                }
+                catch (InvalidOperationException)
+                {
+                    offThread = "refused";
+                }
+            });
+            reader.Start();
+            reader.Join();
+            Assert.AreEqual("refused", offThread, "another thread");
+            VantuEngine.Object.DestroyImmediate(again);
+            VantuEngine.Object.DestroyImmediate(own);
+            VantuEngine.Object.DestroyImmediate(shared);
             VantuEngine.Object.DestroyImmediate(cube);
             VantuEngine.Object.DestroyImmediate(box);
             VantuEngine.Object.DestroyImmediate(live);

@@ -180,6 +180,67 @@ TEST_F(AudioKit, PitchDoublesTheFrequencyAndStepsThroughTheSoundTwiceAsFast)
     EXPECT_FALSE(playing);
 }
 
+// The mixer's resampler against the plain linear formula, frame by frame, stepping a double
+// position: mono and stereo, 16-bit (the vectorised runs) and the other formats, a step below and
+// above one source frame, a looping sound wrapping several times inside one block and a one-shot
+// sound that ends inside it. The mixer's forward runs keep their position in 32.32 fixed point,
+// so the two agree to a few parts in ten million, not to the bit.
+TEST_F(AudioKit, ResamplingIsTheLinearFormulaAcrossLoopsAndEnds)
+{
+    constexpr int kFrames = 777;
+    for (int bits : {16, 24, 0})
+        for (int channels : {1, 2})
+            for (double step : {0.731, 1.618})
+                for (bool loop : {true, false})
+                {
+                    SCOPED_TRACE(testing::Message() << bits << " bits, " << channels << " channels, step " << step
+                                                    << (loop ? ", looping" : ", once"));
+                    std::vector<float> samples(size_t(kFrames * channels));
+                    for (size_t i = 0; i < samples.size(); ++i)
+                        samples[i] = 0.9f * float(std::sin(0.37 * double(i)) * std::cos(0.011 * double(i)));
+                    Sound* sound = Load(MakeWav(samples, channels, kRate, bits),
+                                        kModeOpenMemory | kMode2D | (loop ? kModeLoopNormal : kModeLoopOff));
+                    // What the sound holds, as the mixer reads it back.
+                    const float scale = bits == 16 ? 32768.0f : bits == 24 ? 8388608.0f : 1.0f;
+                    std::vector<float> held(samples.size());
+                    for (size_t i = 0; i < samples.size(); ++i)
+                        held[i] = bits ? float(std::clamp<long>(std::lround(double(samples[i]) * scale),
+                                                                -long(scale), long(scale) - 1)) /
+                                             scale
+                                       : samples[i];
+                    Channel channel = Play(sound);
+                    channel.setFrequency(float(step * kRate));
+                    channel.setPaused(false);
+                    const unsigned int mixed = 3000;
+                    const std::vector<float> mix = Mix(mixed);
+                    const double played = double(float(step * kRate)) / kRate;
+                    double position = 0.0;
+                    size_t compared = 0;
+                    for (unsigned int i = 0; i < mixed; ++i)
+                    {
+                        if (position >= kFrames)
+                        {
+                            if (!loop)
+                                break;
+                            position = std::fmod(position, double(kFrames));
+                        }
+                        const int64_t i0 = int64_t(position);
+                        const int64_t i1 = i0 + 1 < kFrames ? i0 + 1 : loop ? 0 : i0;
+                        const float frac = float(position - double(i0));
+                        for (int side = 0; side < 2; ++side)
+                        {
+                            const int c = channels > 1 ? side : 0;
+                            const float a = held[size_t(i0 * channels + c)], b = held[size_t(i1 * channels + c)];
+                            ASSERT_NEAR(mix[2 * i + size_t(side)], a + (b - a) * frac, 2e-6f) << "frame " << i;
+                        }
+                        ++compared;
+                        position += played;
+                    }
+                    EXPECT_GT(compared, size_t(loop ? mixed - 1 : kFrames / step - 2));
+                    channel.stop();
+                }
+}
+
 TEST_F(AudioKit, PansThreeDSourcesTowardTheirSideAndCallsTheRolloffCallback)
 {
     static std::atomic<float> s_Distance{0.0f};
