@@ -232,3 +232,26 @@ function(vantu_apply_library_batches)
         set_property(TARGET ${target} PROPERTY VANTU_LIBRARY_SOURCES ${srcs})
     endforeach()
 endfunction()
+
+# The sanitizers symbolize their reports (and the leak suppressions match function names) with
+# llvm-symbolizer, which Debian's llvm-14 installs on the path only as llvm-symbolizer-14, a name
+# the sanitizers do not take for it: the tests are told of the one in LLVM's own folder rather
+# than left to find a plain name on the path.
+find_program(VANTU_SYMBOLIZER NAMES llvm-symbolizer PATHS /usr/lib/llvm-14/bin NO_DEFAULT_PATH
+             DOC "The sanitizers' symbolizer (Debian package llvm-14)")
+find_program(VANTU_SYMBOLIZER NAMES llvm-symbolizer)
+
+# vantu_tell_tests_symbolizer(): every test of the calling directory gets the symbolizer's path
+# in its environment. Called at the end of a directory's list file, after the tests' own
+# environments are set.
+function(vantu_tell_tests_symbolizer)
+    if(NOT VANTU_SANITIZE OR NOT VANTU_SYMBOLIZER)
+        return()
+    endif()
+    get_property(tests DIRECTORY PROPERTY TESTS)
+    foreach(test ${tests})
+        set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+                     "ASAN_SYMBOLIZER_PATH=${VANTU_SYMBOLIZER}" "UBSAN_SYMBOLIZER_PATH=${VANTU_SYMBOLIZER}"
+                     "TSAN_SYMBOLIZER_PATH=${VANTU_SYMBOLIZER}")
+    endforeach()
+endfunction()
