@@ -241,17 +241,36 @@ find_program(VANTU_SYMBOLIZER NAMES llvm-symbolizer PATHS /usr/lib/llvm-14/bin N
              DOC "The sanitizers' symbolizer (Debian package llvm-14)")
 find_program(VANTU_SYMBOLIZER NAMES llvm-symbolizer)
 
-# vantu_tell_tests_symbolizer(): every test of the calling directory gets the symbolizer's path
-# in its environment. Called at the end of a directory's list file, after the tests' own
-# environments are set.
-function(vantu_tell_tests_symbolizer)
-    if(NOT VANTU_SANITIZE OR NOT VANTU_SYMBOLIZER)
+# The thread sanitizer's tree runs its tests with these settings:
+# - The sanitizer delivers an asynchronous signal to a thread that waits for a mutex only once
+#   the thread has the mutex. The scripting runtime's default way of stopping the world signals
+#   each thread and waits for their answers while it holds the collector's lock: a thread of the
+#   runtime that waits for that lock never answers, and the collection never ends (about one
+#   start-and-stop of the runtime in ten hung). The runtime stops its threads at their safe
+#   points instead, with no signals.
+# - The GL driver draws on the calling thread, as the test suites' own main has it: its
+#   rasteriser threads hand each other fences inside the driver, which is not instrumented, and
+#   the sanitizer, seeing only their calls into the C library, takes them for races.
+# - The tree's suppressions.
+set(VANTU_TSAN_TEST_SETTINGS "MONO_THREADS_SUSPEND=coop" "LP_NUM_THREADS=0"
+    "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/ThreadSanitizerSuppressions.txt")
+
+# vantu_sanitizer_test_environment(): every test of the calling directory gets the symbolizer's
+# path in its environment and, in the thread sanitizer's tree, the runtime settings above. Called
+# at the end of a directory's list file, after the tests' own environments are set.
+function(vantu_sanitizer_test_environment)
+    if(NOT VANTU_SANITIZE)
         return()
     endif()
     get_property(tests DIRECTORY PROPERTY TESTS)
     foreach(test ${tests})
-        set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
-                     "ASAN_SYMBOLIZER_PATH=${VANTU_SYMBOLIZER}" "UBSAN_SYMBOLIZER_PATH=${VANTU_SYMBOLIZER}"
-                     "TSAN_SYMBOLIZER_PATH=${VANTU_SYMBOLIZER}")
+        if(VANTU_SYMBOLIZER)
+            set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+                         "ASAN_SYMBOLIZER_PATH=${VANTU_SYMBOLIZER}" "UBSAN_SYMBOLIZER_PATH=${VANTU_SYMBOLIZER}"
+                         "TSAN_SYMBOLIZER_PATH=${VANTU_SYMBOLIZER}")
+        endif()
+        if(VANTU_SANITIZE STREQUAL "thread")
+            set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT ${VANTU_TSAN_TEST_SETTINGS})
+        endif()
     endforeach()
 endfunction()

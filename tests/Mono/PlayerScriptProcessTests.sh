@@ -114,13 +114,26 @@ check() {
     echo "ok   $name"
 }
 
+# preemptive NAME FRAMES ...: `run` under preemptive suspension, on a copy of the game NAME. A
+# tree that sets the runtime's suspension for all its tests keeps it (the thread sanitizer's: its
+# delayed signals stall preemptive suspension).
+preemptive() {
+    local name=$1
+    shift
+    if [ -n "${MONO_THREADS_SUSPEND:-}" ]; then
+        echo "skip $name-preemptive: this tree runs the runtime with MONO_THREADS_SUSPEND=$MONO_THREADS_SUSPEND"
+        return
+    fi
+    cp -r "$WORK/$name" "$WORK/$name-preemptive"
+    MONO_THREADS_SUSPEND=preemptive run "$name-preemptive" "$@"
+}
+
 # The soak: 600 frames of heavy allocation and collections, with the loading thread that the
 # first level left attached to the runtime; the same under preemptive suspension.
 if wanted soak; then
     game soak CollectingScript
     run soak 600 0 "CollectingScript: 600 frames" "FrameCounter: 500 frames"
-    cp -r "$WORK/soak" "$WORK/soak-preemptive"
-    MONO_THREADS_SUSPEND=preemptive run soak-preemptive 200 0 "CollectingScript: 200 frames"
+    preemptive soak 200 0 "CollectingScript: 200 frames"
 fi
 
 # A million engine objects made, queried and destroyed with collections forced between them,
@@ -134,8 +147,7 @@ if wanted wrappers; then
     # A frame makes 50000 of them.
     frames=$((objects / 50000 + 5))
     run wrappers $frames 0 "WrapperStressScript: $objects objects"
-    cp -r "$WORK/wrappers" "$WORK/wrappers-preemptive"
-    MONO_THREADS_SUSPEND=preemptive run wrappers-preemptive $frames 0 "WrapperStressScript: $objects objects"
+    preemptive wrappers $frames 0 "WrapperStressScript: $objects objects"
 fi
 
 if wanted exit; then
