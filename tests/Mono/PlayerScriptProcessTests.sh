@@ -204,7 +204,12 @@ stop() {
     check "$name" "$status" 143 "EndlessScript: looping"
 }
 
-if wanted endless; then
+# The thread sanitizer runs a handler of an asynchronous signal only once the thread that took
+# the signal calls into the C library, and a frame looping in managed code never does: a player
+# built with it cannot be stopped in such a frame, and these cases do not apply.
+if wanted endless && ldd "$PLAYER" 2>/dev/null | grep -q libtsan; then
+    echo "skip endless-one, endless-two: the thread sanitizer never runs the signal handler in an endless managed frame"
+elif wanted endless; then
     game endless EndlessScript
     # One signal: the frame never ends, the grace period does.
     stop endless-one TERM
