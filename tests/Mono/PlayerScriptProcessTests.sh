@@ -204,10 +204,12 @@ stop() {
     check "$name" "$status" 143 "EndlessScript: looping"
 }
 
+THREAD_SANITIZER=$(ldd "$PLAYER" 2>/dev/null | grep -o libtsan || true)
+
 # The thread sanitizer runs a handler of an asynchronous signal only once the thread that took
 # the signal calls into the C library, and a frame looping in managed code never does: a player
 # built with it cannot be stopped in such a frame, and these cases do not apply.
-if wanted endless && ldd "$PLAYER" 2>/dev/null | grep -q libtsan; then
+if wanted endless && [ -n "$THREAD_SANITIZER" ]; then
     echo "skip endless-one, endless-two: the thread sanitizer never runs the signal handler in an endless managed frame"
 elif wanted endless; then
     game endless EndlessScript
@@ -471,7 +473,14 @@ JSON
         { echo "FAIL: packing the bundle"; exit 1; }
 }
 
-if wanted web; then
+# The web scenario's loopback server is managed code on threads of its own, whose copies go
+# through the runtime's heap: the collector hands a dead object's memory to another thread's new
+# one through synchronisation the thread sanitizer cannot see, and it takes the next copy there
+# for a race with the last one. A player built with it does not run the scenario (the suites'
+# web request tests still run under it).
+if wanted web && [ -n "$THREAD_SANITIZER" ]; then
+    echo "skip web: the thread sanitizer cannot follow the runtime's reuse of its heap between the loopback server's threads"
+elif wanted web; then
     game web WebRequestScript
     bundle "$WORK/web/Data/web-bundle.vantu"
     # The script quits once it is done; the frame count only bounds a script that went wrong.
