@@ -293,7 +293,9 @@ int main(int argc, char** argv)
     SystemLog("-> registered mono modules %p\n", static_cast<const void*>(kFirstConstant));
     const int status = RunPlayer(argc, argv);
     fflush(stdout);
-    // Everything of ours is gone before the last clean-up, which ends the memory manager.
+    // Everything of ours is gone before the last clean-up, which ends the memory manager: a
+    // start-up that failed before it drew may still be preparing the GL driver.
+    Platform::FinishGLPreparation();
     ExitCleanup();
     return status;
 }

@@ -232,3 +232,45 @@ function(vantu_apply_library_batches)
         set_property(TARGET ${target} PROPERTY VANTU_LIBRARY_SOURCES ${srcs})
     endforeach()
 endfunction()
+
+# The sanitizers symbolize their reports (and the leak suppressions match function names) with
+# llvm-symbolizer, which Debian's llvm-14 installs on the path only as llvm-symbolizer-14, a name
+# the sanitizers do not take for it: the tests are told of the one in LLVM's own folder rather
+# than left to find a plain name on the path.
+find_program(VANTU_SYMBOLIZER NAMES llvm-symbolizer PATHS /usr/lib/llvm-14/bin NO_DEFAULT_PATH
+             DOC "The sanitizers' symbolizer (Debian package llvm-14)")
+find_program(VANTU_SYMBOLIZER NAMES llvm-symbolizer)
+
+# The thread sanitizer's tree runs its tests with these settings:
+# - The sanitizer delivers an asynchronous signal to a thread that waits for a mutex only once
+#   the thread has the mutex. The scripting runtime's default way of stopping the world signals
+#   each thread and waits for their answers while it holds the collector's lock: a thread of the
+#   runtime that waits for that lock never answers, and the collection never ends (about one
+#   start-and-stop of the runtime in ten hung). The runtime stops its threads at their safe
+#   points instead, with no signals.
+# - The GL driver draws on the calling thread, as the test suites' own main has it: its
+#   rasteriser threads hand each other fences inside the driver, which is not instrumented, and
+#   the sanitizer, seeing only their calls into the C library, takes them for races.
+# - The tree's suppressions.
+set(VANTU_TSAN_TEST_SETTINGS "MONO_THREADS_SUSPEND=coop" "LP_NUM_THREADS=0"
+    "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/ThreadSanitizerSuppressions.txt")
+
+# vantu_sanitizer_test_environment(): every test of the calling directory gets the symbolizer's
+# path in its environment and, in the thread sanitizer's tree, the runtime settings above. Called
+# at the end of a directory's list file, after the tests' own environments are set.
+function(vantu_sanitizer_test_environment)
+    if(NOT VANTU_SANITIZE)
+        return()
+    endif()
+    get_property(tests DIRECTORY PROPERTY TESTS)
+    foreach(test ${tests})
+        if(VANTU_SYMBOLIZER)
+            set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+                         "ASAN_SYMBOLIZER_PATH=${VANTU_SYMBOLIZER}" "UBSAN_SYMBOLIZER_PATH=${VANTU_SYMBOLIZER}"
+                         "TSAN_SYMBOLIZER_PATH=${VANTU_SYMBOLIZER}")
+        endif()
+        if(VANTU_SANITIZE STREQUAL "thread")
+            set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT ${VANTU_TSAN_TEST_SETTINGS})
+        endif()
+    endforeach()
+endfunction()

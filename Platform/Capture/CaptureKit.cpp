@@ -39,13 +39,13 @@ bool CaptureDevice::LockForConfiguration()
 void CaptureDevice::SetActiveVideoMinFrameDuration(double seconds)
 {
     if (m_Locked)
-        m_MinFrameDuration = seconds;
+        m_MinFrameDuration.store(seconds, std::memory_order_relaxed);
 }
 
 void CaptureDevice::SetActiveVideoMaxFrameDuration(double seconds)
 {
     if (m_Locked)
-        m_MaxFrameDuration = seconds;
+        m_MaxFrameDuration.store(seconds, std::memory_order_relaxed);
 }
 
 bool IsCaptureAvailable()

@@ -10,6 +10,7 @@
 // in which case only EmitFrame makes them (tests use that to know which frame they see).
 //
 // Sessions, inputs and outputs are configured on the main thread.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -70,14 +71,16 @@ class CaptureDevice
     // Take effect only while locked; 0 is the device's default.
     void SetActiveVideoMinFrameDuration(double seconds);
     void SetActiveVideoMaxFrameDuration(double seconds);
-    double GetActiveVideoMinFrameDuration() const { return m_MinFrameDuration; }
-    double GetActiveVideoMaxFrameDuration() const { return m_MaxFrameDuration; }
+    double GetActiveVideoMinFrameDuration() const { return m_MinFrameDuration.load(std::memory_order_relaxed); }
+    double GetActiveVideoMaxFrameDuration() const { return m_MaxFrameDuration.load(std::memory_order_relaxed); }
 
   private:
     CaptureDeviceDescription m_Description;
     bool m_Locked = false;
-    double m_MinFrameDuration = 0.0;
-    double m_MaxFrameDuration = 0.0;
+    // The clock thread of a running session on the device reads them for each frame while the
+    // main thread configures the device for another session.
+    std::atomic<double> m_MinFrameDuration{0.0};
+    std::atomic<double> m_MaxFrameDuration{0.0};
 };
 
 // Whether the capture framework exists on this system (it always does, unless a test says not).

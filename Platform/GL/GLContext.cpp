@@ -29,7 +29,8 @@ std::vector<GLContext*> g_Contexts;
 
 // The context a start-up made on another thread while it did other work: loading the driver
 // is most of what the first context costs, and nothing the process does meanwhile needs it.
-// A process that ends before it asks for a context waits for the preparation as it exits.
+// A process that ends before it asks for a context waits for the preparation before its last
+// clean-up (FinishGLPreparation), or at the latest as it exits.
 struct Preparation
 {
     std::thread thread;
@@ -115,6 +116,11 @@ void PrepareOnThisThread(int api)
     }
 }
 } // namespace
+
+void FinishGLPreparation()
+{
+    FinishPreparation();
+}
 
 void PrepareGLContext(int api)
 {

@@ -34,6 +34,10 @@ bool IsGLWindowMode();
 // unshared context of that version is the prepared one; any use of the display waits for the
 // preparation to finish. Does nothing once the display is open.
 void PrepareGLContext(int api);
+// Waits for a preparation still running. A process that never asked for a context calls it
+// before its last clean-up: the preparing thread allocates and frees through the engine's memory
+// manager until it has ended.
+void FinishGLPreparation();
 // Why the last context or window could not be made; "" when nothing failed.
 const std::string& GetGLPlatformError();
 

@@ -245,8 +245,12 @@ struct TexEnvData
     uint32_t reserved = 0;
     float mipBias = 0.0f;
     uint16_t flags = 0; // bits 0-3 TextureDimension, 4-7 TexGenMode, bit 8 identity matrix
+    // The two bytes before the matrix, named so that a stage copied whole into a value buffer
+    // (which is compared byte for byte) carries no undefined bytes.
+    uint16_t unused = 0;
     Matrix4x4f matrix;
 };
+static_assert(sizeof(TexEnvData) == 80, "a texture stage has no padding");
 
 // Integer pixel rectangle.
 struct GfxRect

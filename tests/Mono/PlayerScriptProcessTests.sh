@@ -114,13 +114,26 @@ check() {
     echo "ok   $name"
 }
 
+# preemptive NAME FRAMES ...: `run` under preemptive suspension, on a copy of the game NAME. A
+# tree that sets the runtime's suspension for all its tests keeps it (the thread sanitizer's: its
+# delayed signals stall preemptive suspension).
+preemptive() {
+    local name=$1
+    shift
+    if [ -n "${MONO_THREADS_SUSPEND:-}" ]; then
+        echo "skip $name-preemptive: this tree runs the runtime with MONO_THREADS_SUSPEND=$MONO_THREADS_SUSPEND"
+        return
+    fi
+    cp -r "$WORK/$name" "$WORK/$name-preemptive"
+    MONO_THREADS_SUSPEND=preemptive run "$name-preemptive" "$@"
+}
+
 # The soak: 600 frames of heavy allocation and collections, with the loading thread that the
 # first level left attached to the runtime; the same under preemptive suspension.
 if wanted soak; then
     game soak CollectingScript
     run soak 600 0 "CollectingScript: 600 frames" "FrameCounter: 500 frames"
-    cp -r "$WORK/soak" "$WORK/soak-preemptive"
-    MONO_THREADS_SUSPEND=preemptive run soak-preemptive 200 0 "CollectingScript: 200 frames"
+    preemptive soak 200 0 "CollectingScript: 200 frames"
 fi
 
 # A million engine objects made, queried and destroyed with collections forced between them,
@@ -134,8 +147,7 @@ if wanted wrappers; then
     # A frame makes 50000 of them.
     frames=$((objects / 50000 + 5))
     run wrappers $frames 0 "WrapperStressScript: $objects objects"
-    cp -r "$WORK/wrappers" "$WORK/wrappers-preemptive"
-    MONO_THREADS_SUSPEND=preemptive run wrappers-preemptive $frames 0 "WrapperStressScript: $objects objects"
+    preemptive wrappers $frames 0 "WrapperStressScript: $objects objects"
 fi
 
 if wanted exit; then
@@ -192,7 +204,14 @@ stop() {
     check "$name" "$status" 143 "EndlessScript: looping"
 }
 
-if wanted endless; then
+THREAD_SANITIZER=$(ldd "$PLAYER" 2>/dev/null | grep -o libtsan || true)
+
+# The thread sanitizer runs a handler of an asynchronous signal only once the thread that took
+# the signal calls into the C library, and a frame looping in managed code never does: a player
+# built with it cannot be stopped in such a frame, and these cases do not apply.
+if wanted endless && [ -n "$THREAD_SANITIZER" ]; then
+    echo "skip endless-one, endless-two: the thread sanitizer never runs the signal handler in an endless managed frame"
+elif wanted endless; then
     game endless EndlessScript
     # One signal: the frame never ends, the grace period does.
     stop endless-one TERM
@@ -454,7 +473,14 @@ JSON
         { echo "FAIL: packing the bundle"; exit 1; }
 }
 
-if wanted web; then
+# The web scenario's loopback server is managed code on threads of its own, whose copies go
+# through the runtime's heap: the collector hands a dead object's memory to another thread's new
+# one through synchronisation the thread sanitizer cannot see, and it takes the next copy there
+# for a race with the last one. A player built with it does not run the scenario (the suites'
+# web request tests still run under it).
+if wanted web && [ -n "$THREAD_SANITIZER" ]; then
+    echo "skip web: the thread sanitizer cannot follow the runtime's reuse of its heap between the loopback server's threads"
+elif wanted web; then
     game web WebRequestScript
     bundle "$WORK/web/Data/web-bundle.vantu"
     # The script quits once it is done; the frame count only bounds a script that went wrong.

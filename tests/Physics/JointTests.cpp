@@ -301,7 +301,8 @@ TEST_F(JointFixture, ConnectedBodiesCountOnlyWhenActiveAndNeverTheOwnBody)
     other->GetTransform()->SetRotation(Quaternionf(0, 0, 0.70710678f, 0.70710678f));
     other->SetActive(false);
     hinge->AwakeAfterLoad(0);
-    Kit::Joint* first = hinge->GetKitJoint();
+    ASSERT_NE(hinge->GetKitJoint(), nullptr);
+    const size_t joints = Kit::GetJointCount(*GetDynamicsScene());
     {
         // The world takes the inactive body's slot, and that slot's frame is in world space.
         auto desc = KitDescOf<Kit::RevoluteJointDesc>(*hinge);
@@ -317,7 +318,8 @@ TEST_F(JointFixture, ConnectedBodiesCountOnlyWhenActiveAndNeverTheOwnBody)
     auto desc = KitDescOf<Kit::RevoluteJointDesc>(*hinge);
     EXPECT_EQ(desc.actor[0], BodyOf(box)->GetActor());
     EXPECT_EQ(desc.actor[1], BodyOf(other)->GetActor());
-    EXPECT_NE(hinge->GetKitJoint(), first);
+    // The joint with the world in its slot gave way to one on the body, not kept beside it.
+    EXPECT_EQ(Kit::GetJointCount(*GetDynamicsScene()), joints);
     // The auto-configured connected anchor is the anchor in the connected body's space.
     EXPECT_NEAR(hinge->GetConnectedAnchor().y, -2, 1e-4f);
 }

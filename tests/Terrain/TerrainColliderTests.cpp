@@ -142,13 +142,17 @@ TEST_F(TerrainColliderFixture, ChangeMessagesAndRebuilds)
 
     // Changed heights: each collider is rebuilt exactly once and meets the new ground.
     const size_t meshesBefore = Kit::GetLiveMeshCount();
-    Kit::Shape* oldFirst = first->GetShape();
+    // The old shape is marked with a group of its own: a rebuilt collider's shape has the
+    // terrain's group again.
+    const int group = Kit::GetGroup(*first->GetShape()), mark = group == 31 ? 30 : 31;
+    Kit::SetGroup(*first->GetShape(), mark);
     std::vector<int16_t> raised(17 * 17, 16383);
     map.SetGrid(17, 17, 0, raised, Vector3f(1, 50, 1));
     map.RefreshColliders();
     EXPECT_EQ(Kit::GetLiveMeshCount(), meshesBefore);
     EXPECT_EQ(map.GetColliders().size(), 2u);
-    EXPECT_NE(first->GetShape(), oldFirst);
+    ASSERT_NE(first->GetShape(), nullptr);
+    EXPECT_EQ(Kit::GetGroup(*first->GetShape()), group);
     for (TerrainCollider* collider : {first, second})
     {
         Kit::RaycastHit hit;

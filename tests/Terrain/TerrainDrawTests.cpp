@@ -453,11 +453,13 @@ TEST_F(TerrainDrawTests, CameraRecordsFollowLayersMovesAndUse)
     ExpectHalves("seen");
 
     // A moved terrain drops its records and is drawn where it is now.
-    const PatchLodTree* before = Tree();
+    // A tree is built at the terrain's position and never moved: a tree at the new place is
+    // a new record's.
+    ASSERT_FALSE(Tree()->GetPosition() == Vector3f(-1, 0, -2));
     m_TerrainObject->GetTransform()->SetPosition(Vector3f(-1, 0, -2));
     DrawFrame();
     ASSERT_NE(Tree(), nullptr);
-    EXPECT_NE(Tree(), before);
+    EXPECT_EQ(Tree()->GetPosition(), Vector3f(-1, 0, -2));
     EXPECT_EQ(m_Terrain.position, Vector3f(-1, 0, -2));
     EXPECT_EQ(At(-1.5f, 0), RGBA(0, 0, 0, 255));
     EXPECT_PRED2(Near, At(-0.5f, 0), RGBA(255, 0, 0, 255));

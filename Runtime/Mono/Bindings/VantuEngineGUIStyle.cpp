@@ -12,6 +12,7 @@
 #include "Runtime/Mono/Bindings/BindingSupport.h"
 #include "Runtime/Mono/Bindings/GUIContentConversion.h"
 #include "Runtime/Mono/Bindings/GUIStyleArguments.h"
+#include "Runtime/Mono/Bindings/HandleReleaseQueue.h"
 #include "Runtime/Mono/Bindings/InternalCallRegistry.h"
 #include "Runtime/Mono/Liveness/vantu_liveness.h"
 #include "Runtime/Mono/NativeObjectResolution.h"
@@ -152,13 +153,18 @@ void GUIStyle_Init(MonoObject* self)
     SetRecord(self, new GUIStyle());
 }
 
+void DeleteStyle(void* record)
+{
+    delete static_cast<GUIStyle*>(record);
+}
+
+// The finalizer calls this on the collector's thread, while a GUI window record of the main
+// thread may still hold the style record's address for its title bar (GUIWindow::nativeStyle,
+// kept past the release of its pinned handle until the window is declared again): the record is
+// deleted on the main thread, between its frames, never under a window being drawn.
 void GUIStyle_Cleanup(MonoObject* self)
 {
-    if (GUIStyle* record = static_cast<GUIStyle*>(GetHandleRecord(self)))
-    {
-        delete record;
-        SetRecord(self, nullptr);
-    }
+    ReleaseHandleRecordOnMainThread(&DeleteStyle, TakeHandleRecord(self));
 }
 
 VANTU_BINDING MonoString* GUIStyle_get_name(MonoObject* self)

@@ -276,10 +276,11 @@ TEST_F(AdFixture, AFailedInterstitialReloadsEvenWithoutAutoReload)
 {
     Serve(HTTP("", "500 Server Error"));
     interstitial = std::make_unique<VantuInterstitialAd>(nullptr, false);
-    ADInterstitialAd* first = interstitial->GetView();
     EXPECT_EQ(Settle(), "ADInterstitialAd error: The ad service refused the request (status 500).\n");
     ASSERT_NE(interstitial->GetView(), nullptr);
-    EXPECT_NE(interstitial->GetView(), first);
+    // Each ad starts its own load when it is made: a second request is the new ad's.
+    EXPECT_TRUE(WaitForAdKitRequests(10));
+    EXPECT_EQ(server->GetConnectionCount(), 2);
 }
 
 TEST(AdAnswer, ReadsOneRecordAndRefusesOthers)

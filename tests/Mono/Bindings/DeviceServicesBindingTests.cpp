@@ -9,10 +9,13 @@
 
 #include "Mono/MonoTestSupport.h"
 #include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/IMGUI/GUIStyleRecord.h"
 #include "Runtime/Mono/Bindings/BannerAdInterface.h"
+#include "Runtime/Mono/Bindings/BindingSupport.h"
 #include "Runtime/Mono/Bindings/DeviceServicesInterface.h"
 #include "Runtime/Mono/Bindings/HandleReleaseQueue.h"
 #include "Runtime/Mono/Bindings/OnScreenKeyboardInterface.h"
+#include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingObjects.h"
 #include "Runtime/Mono/ScriptingStrings.h"
@@ -183,6 +186,30 @@ TEST(DeviceServicesBindings, ReleasesFromOtherThreadsWaitForTheMainThreadInOrder
     ReleaseHandleRecordOnMainThread(record, reinterpret_cast<void*>(3));
     const std::vector<intptr_t> expected = {1, 2, 3};
     EXPECT_EQ(released, expected);
+}
+
+// A GUI window keeps its style record's address between the events that declare it: the style's
+// finalizer, on the collector's thread, leaves the record to the main thread's next release.
+TEST(DeviceServicesBindings, AStyleFinalizedOnAnotherThreadKeepsItsRecordUntilTheMainThreadReleases)
+{
+    GetTestMonoManager();
+    MonoObject* style = mono_object_new(mono_get_root_domain(), EngineClass("GUIStyle"));
+    ASSERT_NE(style, nullptr);
+    ASSERT_EQ(Call("GUIStyle", ".ctor", style, {}), nullptr);
+    ASSERT_EQ(Call("GUIStyle", "set_name", style, {NewScriptingString("title")}), nullptr);
+    const GUIStyle* record = static_cast<const GUIStyle*>(GetHandleRecord(style));
+    ASSERT_NE(record, nullptr);
+    std::thread finalizer(
+        [&]
+        {
+            AttachCurrentThreadToRuntime(mono_get_root_domain());
+            EXPECT_EQ(Call("GUIStyle", "Cleanup", style, {}), nullptr);
+            DetachCurrentThreadFromRuntime();
+        });
+    finalizer.join();
+    EXPECT_EQ(GetHandleRecord(style), nullptr);
+    EXPECT_EQ(record->name, "title") << "the record is still there for the main thread";
+    ProcessDeferredHandleReleases();
 }
 
 TEST(DeviceServicesBindings, BannerPlacementAndTypesFollowThePlatform)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,10 +30,15 @@ namespace
 const char kChildFlag[] = "--start-once";
 const int kStarts = 200;
 const int kSideBySide = 6;
+// A child that hangs (a start or a collection that never ends) is ended by its alarm and counts
+// as a failure, instead of holding the test until CTest's time-out. A start takes well under a
+// second, under the sanitizers too.
+const unsigned kChildSeconds = 60;
 std::string g_Self;
 
 int StartOnce()
 {
+    alarm(kChildSeconds);
     SetConsolePrintHook([](int, const char*, va_list) { return 1; });
     const std::string managed = std::string(VANTU_DATA_DIR) + "/Managed";
     if (!InitializeMonoRuntime({managed}, managed))
@@ -88,7 +94,10 @@ TEST(MonoRuntimeStartStress, EveryStartSucceedsWithManyStartingSideBySide)
         ASSERT_GT(child, 0);
         --running;
         ++finished;
-        if (WIFSIGNALED(status))
+        if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM)
+            failures.push_back("start " + std::to_string(finished) + " hung for " +
+                               std::to_string(kChildSeconds) + " s");
+        else if (WIFSIGNALED(status))
             failures.push_back("start " + std::to_string(finished) + " ended by signal " +
                                std::to_string(WTERMSIG(status)));
         else if (WEXITSTATUS(status) != 0)
