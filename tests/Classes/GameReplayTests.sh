@@ -232,7 +232,7 @@ scenarios() {
 
     # The same preferences with 3 lives, too few for level 1's 6: the level start popup's play
     # opens the refill popup, with the start screen's party portrait no longer drawn over it
-    # (at (135, 920) the shaded map, not the portrait's yellow) and the refill button's price the
+    # (at (135, 920) the popup frame's face, not the portrait's yellow) and the refill button's price the
     # fallback text "Buy" (its B's stroke white) where no store knows a price; the refill, with no
     # store, fails and says so in the catalogue's message (the P of "Purchase failed").
     rm -rf "$user-low" && cp -r "$user" "$user-low"
@@ -245,7 +245,7 @@ scenarios() {
     problems=$(in_order "$log" "Map shows level 1" "Show screen Level Start (LevelStartScreen)" \
                    "Show screen Refill Popup (RefillPopup)" "Show screen Message Popup (MessagePopup)"
                grep -nE "No popup to open|No message " "$log"
-               python3 "$WORK/colours.py" "$WORK/low-refill$api.png" 135,920,40,56,110 296,680,255,255,255
+               python3 "$WORK/colours.py" "$WORK/low-refill$api.png" 135,920,57,83,160 296,680,255,255,255
                python3 "$WORK/colours.py" "$WORK/low-failed$api.png" 212,280,38,38,51)
     [ -z "$problems" ] || fail "api $api too few lives: $problems"
 
