@@ -10,9 +10,11 @@
 # audio manager's mute states, the same label pictures); the about switch shows its panel; the
 # language button opens the language popup with English checked; a tap on French checks it and turns
 # the settings screen's texts, the switches' labels among them, to French; the popup closes; the
-# cloud-save button opens the cloud panel over the settings, which stay open, and, that closed, the
-# page button the page reward; the page reward and the settings closed, input is free again and the
-# map shows.
+# cloud-save button opens the cloud panel over the settings, which stay open, with its log-in
+# button drawn and clickable (the social client has started); a tap on it starts the social
+# log-in, which, with no social service configured, fails with the gateway's one error line (the
+# first run logs no error at all); that closed, the page button opens the page reward; the page
+# reward and the settings closed, input is free again and the map shows.
 # Usage: SettingsReplay.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER GAME_SOURCES SCRIPTS
 #        WORK_FOLDER
 set -uo pipefail
@@ -46,15 +48,15 @@ cp -r "$WORK/Managed" "$WORK/game/Data/Managed"
 # (50, 524); on the settings popup the music
 # switch (0, 280), the sound switch (0, 170), the language button (0, 60), the cloud-save button
 # (0, -50), the page button (0, -160) and the about switch (0, -270); on the language popup the
-# French row (0, -60) and the close button (240, 220); the cloud panel's close button (240, 360),
-# the page reward's (240, 260) and the settings popup's (240, 420).
+# French row (0, -60) and the close button (240, 220); the cloud panel's log-in button (0, -325)
+# and close button (240, 360), the page reward's (240, 260) and the settings popup's (240, 420).
 tap() {
     echo "$1 touch began 0 $2 $3"; echo "$(($1 + 2)) touch ended 0 $2 $3"
 }
 { tap 20 160 384; tap 150 50 524; tap 200 160 144; tap 230 160 199; } >"$WORK/off.input"
 {
     tap 20 160 384; tap 60 50 524; tap 110 160 419; tap 150 160 254; tap 200 160 314; tap 250 280 174
-    tap 300 160 309; tap 350 280 104; tap 390 160 364; tap 440 280 154; tap 480 280 74
+    tap 300 160 309; tap 320 160 446; tap 350 280 104; tap 390 160 364; tap 440 280 154; tap 480 280 74
 } >"$WORK/again.input"
 
 run() {
@@ -107,6 +109,19 @@ def logged(name, *lines):
             return
         at = found + 1
 
+def errors(name):
+    """The messages the game logged as errors: an entry ends at its file line."""
+    found, entry = [], []
+    for l in open("%s/%s.log" % (out, name)):
+        l = l.rstrip("\n")
+        if l.startswith("(Filename:"):
+            if any(e.startswith(("VantuEngine.Debug:LogError", "VantuEngine.Debug:LogException")) for e in entry):
+                found.append(next((e for e in entry if e.strip()), ""))
+            entry = []
+        else:
+            entry.append(l)
+    return found
+
 def settings_shown(rows):
     return [(f, s) for f, s in rows if " settings [" in s]
 
@@ -131,7 +146,9 @@ for key in ("MusicMute_", "EffectsMute_"):
 # The second run on the same preferences.
 logged("again", "Level loaded: Start", "Level loaded: Map", "Show screen Settings Popup (SettingsScreen)",
        "Show screen Language Popup (LanguagePopup)", "Hide screen Language Popup (LanguagePopup)",
-       "Show screen CloudSave Popup (PlainPopup)", "Hide screen CloudSave Popup (PlainPopup)",
+       "Show screen CloudSave Popup (PlainPopup)", "Social: Log-in clicked",
+       "Social log-in with public_profile,user_friends", "Social log-in failed: The social network is not configured",
+       "Hide screen CloudSave Popup (PlainPopup)",
        "Show screen PageReward Popup (PageRewardPopup)")
 again = states("again")
 shown = settings_shown(again)
@@ -159,11 +176,15 @@ closed = at(295)
 if closed != "language French %s settings [%s]" % (mute, FR % ("Musique : non", "Son : non")):
     problems.append("second run: the language popup closes, the settings stay in French: %s" % closed)
 cloud = at(345)
-if " settings [" not in cloud or "CloudSave [Sauvegarde en ligne | X | Non connecté |" not in cloud:
+if " settings [" not in cloud or "CloudSave [Sauvegarde en ligne | X | Non connecté |" not in cloud or \
+        not cloud.endswith("| Se connecter]"):
     problems.append("second run: the cloud panel opens over the settings: %s" % cloud)
 page = at(435)
 if " settings [" not in page or "PageReward [Notre page |" not in page or "CloudSave" in page:
     problems.append("second run: the page reward opens after the cloud panel closed: %s" % page)
+for name, want in (("off", []), ("again", ["Social log-in failed: The social network is not configured"])):
+    if errors(name) != want:
+        problems.append("%s run: the errors logged are %s, not %s" % (name, errors(name), want))
 end = again[-1] if again else (0, "")
 if end[0] < 480 or end[1] != "language French %s no settings" % mute or locks[("again", end[0])]:
     problems.append("second run: the page reward and the settings close and give input back: %s" % (end,))
@@ -203,10 +224,12 @@ for a, b, box, moves, what in (("on", "music-off", MUSIC, True, "the music label
         problems.append("%s: %d pixels changed" % (what, n))
 # The about panel's gold below the about switch; the check mark's green on the current row of
 # the language popup, the row's blue on the other; the cloud panel's gold gift line, where the
-# settings show their frame.
+# settings show their frame, and its log-in button's blue beside the caption (grey while the
+# button is off), where the panel shows its frame.
 for name, point, want in (("about", (520, 938), (57, 67, 40)), ("english", (160, 508), (40, 200, 40)),
                           ("english", (160, 628), (18, 54, 180)), ("french", (160, 508), (18, 54, 180)),
-                          ("french", (160, 628), (40, 200, 40)), ("cloud", (480, 783), (57, 67, 40))):
+                          ("french", (160, 628), (40, 200, 40)), ("cloud", (480, 783), (57, 67, 40)),
+                          ("cloud", (190, 900), (15, 31, 150))):
     got = load(name)(*point)
     if not near(got, want):
         problems.append("%s at %s is %s, not %s" % (name, point, got, want))

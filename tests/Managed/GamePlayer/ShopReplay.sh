@@ -282,7 +282,7 @@ if [ $status != 0 ] || grep -qE "Sanitizer|runtime error|Native Crash|Exception"
 else
     for expected in "scene GiftNotice shows A gift for you | X | Connect your progress and get 100 coins! | Connect | Collect" \
         "scene GiftReward shows A gift for you | X | 100 coins for you! | Collect" \
-        "scene CloudSave shows Cloud save | X | Not connected | Connect | Restore | Save | Connect your progress and get 100 coins!" \
+        "scene CloudSave shows Cloud save | X | Not connected | Connect | Restore | Save | Connect your progress and get 100 coins! | Log in" \
         "connecting, input locked True" "after CloudSave input locked False" \
         "scene MissingItems is not up" \
         "scene PageReward shows Our page | X | Visit our page and get 50 coins | Visit" \
