@@ -11,7 +11,7 @@
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Mono/Bindings/BannerAdInterface.h"
 #include "Runtime/Mono/Bindings/DeviceServicesInterface.h"
-#include "Runtime/Mono/Bindings/HandleReleaseQueue.h"
+#include "Runtime/Mono/HostBindings/HandleReleaseQueue.h"
 #include "Runtime/Mono/Bindings/OnScreenKeyboardInterface.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingObjects.h"
