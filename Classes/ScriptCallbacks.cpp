@@ -1,7 +1,7 @@
 #include "Classes/ScriptCallbacks.h"
 
 #include "Runtime/Mono/Bindings/BannerAdInterface.h"
-#include "Runtime/Mono/Bindings/HandleReleaseQueue.h"
+#include "Runtime/Mono/HostBindings/HandleReleaseQueue.h"
 #include "Runtime/Mono/NativeMessages.h"
 #include "Runtime/Mono/PendingStaticCallbacks.h"
 

@@ -3,7 +3,8 @@
 # vantu_subsystem_library(NAME DIR [DEPS...]): one library (static, or shared in the test tree) from every .cpp below DIR.
 function(vantu_subsystem_library name dir)
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
-    list(FILTER srcs EXCLUDE REGEX "/NewDelete\\.cpp$")
+    # The global operators are a library of their own (Runtime/Core/NewDelete).
+    list(FILTER srcs EXCLUDE REGEX "/Core/NewDelete/")
     add_library(${name} ${VANTU_LIBRARY_TYPE} ${srcs})
     vantu_library_batches(${name})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -167,7 +168,7 @@ endfunction()
 
 # The batches are files of our own that include a run of the library's sources, and they take
 # those sources' place in its list: the objects link, and their static initialisers run, in the
-# order the separate files did (CMake's own unity groups link in an order of their own, and put
+# order the separate files did (CMake's own batches link in an order of their own, and put
 # the files left out after every unit). A file given options or definitions of its own, a
 # generated file and a file that two libraries compile stay alone, in their place, and end the
 # batch before them. A batch names its sources from the checkout's root, which every library

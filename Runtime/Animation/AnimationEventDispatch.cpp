@@ -5,7 +5,7 @@
 #include "Runtime/Core/Objects/Component.h"
 #include "Runtime/Core/Objects/GameObject.h"
 #include "Runtime/Core/Utilities/Log.h"
-#include "Runtime/Mono/Bindings/HandleReleaseQueue.h"
+#include "Runtime/Mono/HostBindings/HandleReleaseQueue.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"

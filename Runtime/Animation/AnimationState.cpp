@@ -8,7 +8,7 @@
 #include "Runtime/Core/Input/TimeManager.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Core/Utilities/Log.h"
-#include "Runtime/Mono/Bindings/HandleReleaseQueue.h"
+#include "Runtime/Mono/HostBindings/HandleReleaseQueue.h"
 #include "Runtime/Mono/ScriptingObjects.h"
 
 namespace

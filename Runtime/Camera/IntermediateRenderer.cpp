@@ -5,7 +5,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Rendering/DrawUtil.h"
 #include "Runtime/Rendering/GeometryHelpers.h"
-#include "Runtime/Shaders/CustomPropertyBlock.h"
+#include "Runtime/GfxDevice/CustomPropertyBlock.h"
 #include "Runtime/Shaders/Material.h"
 
 Vantu::Material* IntermediateRenderer::GetMaterial(int) const

@@ -6,7 +6,7 @@
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
-#include "Runtime/Mono/Bindings/VantuEnginePhysics2D.h"
+#include "Runtime/Mono/HostBindings/VantuEnginePhysics2D.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"

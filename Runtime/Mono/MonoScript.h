@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Runtime/Mono/MonoTypes.h"
-#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Player/Assets/TextAsset.h"
 
 struct MonoScriptCache;
 

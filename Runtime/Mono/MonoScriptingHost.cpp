@@ -5,7 +5,7 @@
 #include "Runtime/Core/Objects/GenerateIDFunctor.h"
 #include "Runtime/Core/Objects/ScriptingHostInterface.h"
 #include "Runtime/Core/Objects/ScriptingWrapperInterface.h"
-#include "Runtime/Mono/Bindings/BindingSupport.h"
+#include "Runtime/Mono/HostBindings/BindingSupport.h"
 #include "Runtime/Mono/Liveness/MonoLiveness.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"

@@ -23,7 +23,7 @@
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 #include "Runtime/Rendering/BatchRenderer.h"
 #include "Runtime/Rendering/GeometryHelpers.h"
-#include "Runtime/Shaders/CustomPropertyBlock.h"
+#include "Runtime/GfxDevice/CustomPropertyBlock.h"
 
 namespace
 {

@@ -18,7 +18,7 @@
 #include "Runtime/Rendering/BatchRenderer.h"
 #include "Runtime/Rendering/DrawUtil.h"
 #include "Runtime/Rendering/PrimitiveRenderers.h"
-#include "Runtime/Shaders/CustomPropertyBlock.h"
+#include "Runtime/GfxDevice/CustomPropertyBlock.h"
 
 // ---------------------------------------------------------------------------------------------
 // MeshFilter

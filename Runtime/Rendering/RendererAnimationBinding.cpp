@@ -6,7 +6,7 @@
 #include "Runtime/Core/Objects/ClassIDs.h"
 #include "Runtime/Rendering/Renderer.h"
 #include "Runtime/Rendering/SpriteRenderer.h"
-#include "Runtime/Shaders/CustomPropertyBlock.h"
+#include "Runtime/GfxDevice/CustomPropertyBlock.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 

@@ -25,7 +25,7 @@
 #include "Runtime/Rendering/DrawUtil.h"
 #include "Runtime/Rendering/GeometryHelpers.h"
 #include "Runtime/Rendering/SkinJob.h"
-#include "Runtime/Shaders/CustomPropertyBlock.h"
+#include "Runtime/GfxDevice/CustomPropertyBlock.h"
 #include "Runtime/GfxDevice/GLES30/TransformFeedbackSkinningInfo.h"
 
 namespace

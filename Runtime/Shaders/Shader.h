@@ -8,7 +8,7 @@
 #include "Runtime/Core/Objects/ClassRegistry.h"
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Core/Objects/TransferFlags.h"
-#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Player/Assets/TextAsset.h"
 
 class ChannelAssigns;
 struct ShaderKeywordSet;

@@ -8,7 +8,7 @@
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
 #include "Runtime/Rendering/Renderer.h"
 #include "Runtime/Rendering/WindZone.h"
-#include "Runtime/Shaders/CustomPropertyBlock.h"
+#include "Runtime/GfxDevice/CustomPropertyBlock.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 
 Tree::Tree(MemoryLabel label) : Super(label) {}

@@ -21,7 +21,7 @@
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
-#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Player/Assets/TextAsset.h"
 #include "Runtime/Rendering/PrimitiveRenderers.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Textures/RenderTexture.h"

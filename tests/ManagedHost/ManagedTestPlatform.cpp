@@ -31,7 +31,7 @@
 #include "Runtime/Mono/Bindings/BannerAdInterface.h"
 #include "Runtime/Mono/Bindings/DeviceServicesInterface.h"
 #include "Runtime/Mono/Bindings/DisplayListInterface.h"
-#include "Runtime/Mono/Bindings/HandleReleaseQueue.h"
+#include "Runtime/Mono/HostBindings/HandleReleaseQueue.h"
 #include "Runtime/Mono/Bindings/LocalNotificationInterface.h"
 #include "Runtime/Mono/Bindings/OnScreenKeyboardInterface.h"
 #include "Runtime/Mono/Bindings/TouchInputInterface.h"

@@ -10,7 +10,7 @@
 #include "Runtime/Rendering/MeshRenderer.h"
 #include "Runtime/Rendering/PrimitiveRenderers.h"
 #include "Runtime/Mono/MonoScriptCache.h"
-#include "Runtime/Shaders/CustomPropertyBlock.h"
+#include "Runtime/GfxDevice/CustomPropertyBlock.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Textures/Texture2D.h"
 

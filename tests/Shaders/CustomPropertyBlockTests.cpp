@@ -7,7 +7,7 @@
 
 #include "LogCapture.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
-#include "Runtime/Shaders/CustomPropertyBlock.h"
+#include "Runtime/GfxDevice/CustomPropertyBlock.h"
 
 TEST(CustomPropertyBlockTests, AddsKeepDuplicatesAndFindsMatchTheShape)
 {

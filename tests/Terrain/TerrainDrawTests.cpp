@@ -22,7 +22,7 @@
 #include "Runtime/Shaders/Textures/RenderTexture.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
-#include "Runtime/Shaders/CustomPropertyBlock.h"
+#include "Runtime/GfxDevice/CustomPropertyBlock.h"
 #include "Runtime/Core/Transform/Transform.h"
 #include "Runtime/Terrain/SplatMaterialSet.h"
 #include "Runtime/Shaders/Textures/TextureFormat.h"

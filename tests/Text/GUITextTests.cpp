@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "Rendering/RendererTestSupport.h"
-#include "Runtime/Camera/GUIText.h"
+#include "Runtime/Text/GUIText.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Textures/Texture2D.h"
 #include "Runtime/Text/TextMeshGenerator.h"

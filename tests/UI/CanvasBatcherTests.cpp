@@ -5,7 +5,7 @@
 
 #include "LogCapture.h"
 #include "Runtime/Rendering/Mesh/Mesh.h"
-#include "Runtime/Shaders/CustomPropertyBlock.h"
+#include "Runtime/GfxDevice/CustomPropertyBlock.h"
 #include "Runtime/Shaders/Textures/Texture2D.h"
 #include "UI/UITestSupport.h"
 

@@ -1,7 +1,7 @@
 #include "UI/UITestSupport.h"
 
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Player/Assets/TextAsset.h"
 #include "Runtime/Rendering/Mesh/Mesh.h"
 #include "Runtime/Rendering/MeshRenderer.h"
 #include "Runtime/Rendering/Renderer.h"

@@ -5,7 +5,7 @@
 
 #include "Runtime/Core/Input/TagManager.h"
 #include "Runtime/Core/Objects/GameObject.h"
-#include "Runtime/Mono/Bindings/BindingSupport.h"
+#include "Runtime/Mono/HostBindings/BindingSupport.h"
 #include "Runtime/Mono/ScriptObjectServices.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingStrings.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Mono/Bindings/InternalCallTable.h"
 
-#include "Runtime/Mono/Bindings/InternalCallRegistry.h"
+#include "Runtime/Mono/HostBindings/InternalCallRegistry.h"
 
 #define VANTU_INTERNAL_CALL_STUB(stub) void RegisterIcall_##stub();
 #include "Runtime/Mono/Bindings/InternalCallList.h"

@@ -2,7 +2,7 @@
 // LayerMask, GeometryUtility): the pure math lives beside the engine's math, these bind it.
 #include "Runtime/Core/Input/TagManager.h"
 #include "Runtime/Core/Math/MathBindings.h"
-#include "Runtime/Mono/Bindings/InternalCallRegistry.h"
+#include "Runtime/Mono/HostBindings/InternalCallRegistry.h"
 #include "Runtime/Mono/MonoTypes.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingStrings.h"

@@ -2,9 +2,9 @@
 // an opaque handle and passes it to every call.
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Mono/Bindings/BannerAdInterface.h"
-#include "Runtime/Mono/Bindings/BindingSupport.h"
-#include "Runtime/Mono/Bindings/HandleReleaseQueue.h"
-#include "Runtime/Mono/Bindings/InternalCallRegistry.h"
+#include "Runtime/Mono/HostBindings/BindingSupport.h"
+#include "Runtime/Mono/HostBindings/HandleReleaseQueue.h"
+#include "Runtime/Mono/HostBindings/InternalCallRegistry.h"
 
 namespace
 {

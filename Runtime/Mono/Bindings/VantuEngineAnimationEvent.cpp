@@ -2,9 +2,9 @@
 // object the engine hands to an event method belongs to the clip, and its pointer is cleared
 // when that call returns.
 #include "Runtime/Animation/AnimationClip.h"
-#include "Runtime/Mono/Bindings/BindingSupport.h"
-#include "Runtime/Mono/Bindings/HandleReleaseQueue.h"
-#include "Runtime/Mono/Bindings/InternalCallRegistry.h"
+#include "Runtime/Mono/HostBindings/BindingSupport.h"
+#include "Runtime/Mono/HostBindings/HandleReleaseQueue.h"
+#include "Runtime/Mono/HostBindings/InternalCallRegistry.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 // Internal calls of VantuEngine.AssetBundle and VantuEngine.AssetBundleCreateRequest: a
 // bundle's main asset and its unloading, and the bundle of a creation request.
-#include "Runtime/Mono/Bindings/BindingSupport.h"
-#include "Runtime/Mono/Bindings/InternalCallRegistry.h"
+#include "Runtime/Mono/HostBindings/BindingSupport.h"
+#include "Runtime/Mono/HostBindings/InternalCallRegistry.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Player/Assets/AssetBundle.h"
 #include "Runtime/Player/Assets/AssetBundleCreateRequest.h"

@@ -1,8 +1,8 @@
 // Internal call of VantuEngine.AsyncOperation: the managed handle gives back its reference to
 // the engine's operation. Only the finalizer calls it, on the collector's finalizer thread, so
 // the release itself waits for the main thread.
-#include "Runtime/Mono/Bindings/BindingSupport.h"
-#include "Runtime/Mono/Bindings/InternalCallRegistry.h"
+#include "Runtime/Mono/HostBindings/BindingSupport.h"
+#include "Runtime/Mono/HostBindings/InternalCallRegistry.h"
 #include "Runtime/Player/Loading/AsyncOperation.h"
 
 namespace

@@ -1,8 +1,8 @@
 // Internal calls of VantuEngine.Behaviour: the enabled switch of every component that can be
 // enabled.
 #include "Runtime/Core/Behaviours/Behaviour.h"
-#include "Runtime/Mono/Bindings/BindingSupport.h"
-#include "Runtime/Mono/Bindings/InternalCallRegistry.h"
+#include "Runtime/Mono/HostBindings/BindingSupport.h"
+#include "Runtime/Mono/HostBindings/InternalCallRegistry.h"
 
 namespace
 {

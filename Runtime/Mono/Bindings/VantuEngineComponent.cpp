@@ -1,9 +1,9 @@
 // Internal calls of VantuEngine.Component: the component's game object, its sibling
 // components, its tag and messages to its game object's subtree.
 #include "Runtime/Core/Objects/GameObject.h"
-#include "Runtime/Mono/Bindings/BindingSupport.h"
+#include "Runtime/Mono/HostBindings/BindingSupport.h"
 #include "Runtime/Mono/Bindings/GameObjectBindingHelpers.h"
-#include "Runtime/Mono/Bindings/InternalCallRegistry.h"
+#include "Runtime/Mono/HostBindings/InternalCallRegistry.h"
 #include "Runtime/Mono/ComponentQueries.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 

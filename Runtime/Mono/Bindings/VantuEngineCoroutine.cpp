@@ -3,8 +3,8 @@
 // thread calls it too.
 #include <cstring>
 
-#include "Runtime/Mono/Bindings/BindingSupport.h"
-#include "Runtime/Mono/Bindings/InternalCallRegistry.h"
+#include "Runtime/Mono/HostBindings/BindingSupport.h"
+#include "Runtime/Mono/HostBindings/InternalCallRegistry.h"
 #include "Runtime/Mono/MonoBehaviourCoroutines.h"
 
 namespace

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "Runtime/Core/Utilities/Log.h"
-#include "Runtime/Mono/Bindings/BindingSupport.h"
-#include "Runtime/Mono/Bindings/InternalCallRegistry.h"
+#include "Runtime/Mono/HostBindings/BindingSupport.h"
+#include "Runtime/Mono/HostBindings/InternalCallRegistry.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingLogText.h"
 #include "Runtime/Mono/ScriptingStrings.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Mono/Bindings/DisplayListInterface.h"
-#include "Runtime/Mono/Bindings/InternalCallRegistry.h"
+#include "Runtime/Mono/HostBindings/InternalCallRegistry.h"
 
 namespace
 {

@@ -5,8 +5,8 @@
 #include "Runtime/Core/Input/InputEvent.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/IMGUI/GUIState.h"
-#include "Runtime/Mono/Bindings/BindingSupport.h"
-#include "Runtime/Mono/Bindings/InternalCallRegistry.h"
+#include "Runtime/Mono/HostBindings/BindingSupport.h"
+#include "Runtime/Mono/HostBindings/InternalCallRegistry.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 
 namespace

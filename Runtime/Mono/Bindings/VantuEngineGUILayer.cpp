@@ -1,7 +1,7 @@
 // Internal calls of VantuEngine.GUILayer: the hit test of the legacy GUI elements.
 #include "Runtime/Camera/GUILayer.h"
-#include "Runtime/Mono/Bindings/BindingSupport.h"
-#include "Runtime/Mono/Bindings/InternalCallRegistry.h"
+#include "Runtime/Mono/HostBindings/BindingSupport.h"
+#include "Runtime/Mono/HostBindings/InternalCallRegistry.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 
 namespace

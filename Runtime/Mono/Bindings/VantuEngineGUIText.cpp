@@ -2,9 +2,9 @@
 // them when it next draws; nothing is laid out here.
 #include <string>
 
-#include "Runtime/Camera/GUIText.h"
-#include "Runtime/Mono/Bindings/BindingSupport.h"
-#include "Runtime/Mono/Bindings/InternalCallRegistry.h"
+#include "Runtime/Text/GUIText.h"
+#include "Runtime/Mono/HostBindings/BindingSupport.h"
+#include "Runtime/Mono/HostBindings/InternalCallRegistry.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 
 namespace

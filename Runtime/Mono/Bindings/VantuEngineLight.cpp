@@ -1,8 +1,8 @@
 // Internal calls of VantuEngine.Light: colour, intensity (clamped to 0..8) and range (never
 // negative); each setter refreshes the light's derived values.
 #include "Runtime/Camera/Light.h"
-#include "Runtime/Mono/Bindings/BindingSupport.h"
-#include "Runtime/Mono/Bindings/InternalCallRegistry.h"
+#include "Runtime/Mono/HostBindings/BindingSupport.h"
+#include "Runtime/Mono/HostBindings/InternalCallRegistry.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
 // Internal calls of VantuEngine.LocalNotification and VantuEngine.NotificationServices: a
 // notification object holds one platform notification (none where the platform has no local
 // notifications) until its release; the services schedule them and keep the received ones.
-#include "Runtime/Mono/Bindings/BindingSupport.h"
-#include "Runtime/Mono/Bindings/HandleReleaseQueue.h"
-#include "Runtime/Mono/Bindings/InternalCallRegistry.h"
+#include "Runtime/Mono/HostBindings/BindingSupport.h"
+#include "Runtime/Mono/HostBindings/HandleReleaseQueue.h"
+#include "Runtime/Mono/HostBindings/InternalCallRegistry.h"
 #include "Runtime/Mono/Bindings/LocalNotificationInterface.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingStrings.h"

@@ -1,8 +1,8 @@
 // Internal calls of VantuEngine.ParticleSystem: starting a system. The particle update jobs of
 // the frame are finished first, so that no worker thread is stepping the system while its
 // state changes.
-#include "Runtime/Mono/Bindings/BindingSupport.h"
-#include "Runtime/Mono/Bindings/InternalCallRegistry.h"
+#include "Runtime/Mono/HostBindings/BindingSupport.h"
+#include "Runtime/Mono/HostBindings/InternalCallRegistry.h"
 #include "Runtime/Particles/ParticleSystem.h"
 
 namespace

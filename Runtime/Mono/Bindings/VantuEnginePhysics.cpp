@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Runtime/Rendering/AABB.h"
-#include "Runtime/Mono/Bindings/BindingSupport.h"
-#include "Runtime/Mono/Bindings/InternalCallRegistry.h"
+#include "Runtime/Mono/HostBindings/BindingSupport.h"
+#include "Runtime/Mono/HostBindings/InternalCallRegistry.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingWrappers.h"

@@ -2,8 +2,8 @@
 // setters answer whether the store took the value; the managed side raises when it did not.
 #include <string>
 
-#include "Runtime/Mono/Bindings/BindingSupport.h"
-#include "Runtime/Mono/Bindings/InternalCallRegistry.h"
+#include "Runtime/Mono/HostBindings/BindingSupport.h"
+#include "Runtime/Mono/HostBindings/InternalCallRegistry.h"
 #include "Runtime/Mono/Bindings/PreferenceStoreInterface.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 

@@ -2,8 +2,8 @@
 // materials. The shared forms hand out and store the materials themselves; material and
 // materials give the renderer its own copies, made once and kept in its slots.
 #include "Runtime/Core/Objects/ObjectDestruction.h"
-#include "Runtime/Mono/Bindings/BindingSupport.h"
-#include "Runtime/Mono/Bindings/InternalCallRegistry.h"
+#include "Runtime/Mono/HostBindings/BindingSupport.h"
+#include "Runtime/Mono/HostBindings/InternalCallRegistry.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingClassQueries.h"

@@ -1,9 +1,9 @@
 // Internal calls of VantuEngine.Screen: the size, density and resolution of the screen the
 // game renders to, and the requests that the screen manager applies between frames.
 #include "Runtime/Core/Utilities/ScreenManagerInterface.h"
-#include "Runtime/Mono/Bindings/BindingSupport.h"
+#include "Runtime/Mono/HostBindings/BindingSupport.h"
 #include "Runtime/Mono/Bindings/DeviceServicesInterface.h"
-#include "Runtime/Mono/Bindings/InternalCallRegistry.h"
+#include "Runtime/Mono/HostBindings/InternalCallRegistry.h"
 
 namespace
 {

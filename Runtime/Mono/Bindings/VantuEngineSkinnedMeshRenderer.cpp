@@ -1,8 +1,8 @@
 // Internal calls of VantuEngine.SkinnedMeshRenderer: its bones, root bone, mesh, quality,
 // bounds, baking and blend shape weights.
 #include "Runtime/Core/Transform/Transform.h"
-#include "Runtime/Mono/Bindings/BindingSupport.h"
-#include "Runtime/Mono/Bindings/InternalCallRegistry.h"
+#include "Runtime/Mono/HostBindings/BindingSupport.h"
+#include "Runtime/Mono/HostBindings/InternalCallRegistry.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingClassQueries.h"
 #include "Runtime/Mono/ScriptingWrappers.h"

@@ -2,10 +2,10 @@
 // property reads, each one call of the platform layer's game centre, and GcLeaderboard's query
 // record, kept in the managed object's first field from its load to its Dispose. Results come
 // back later as calls of the managed classes' methods by name.
-#include "Runtime/Mono/Bindings/BindingSupport.h"
+#include "Runtime/Mono/HostBindings/BindingSupport.h"
 #include "Runtime/Mono/Bindings/GameCenterInterface.h"
-#include "Runtime/Mono/Bindings/HandleReleaseQueue.h"
-#include "Runtime/Mono/Bindings/InternalCallRegistry.h"
+#include "Runtime/Mono/HostBindings/HandleReleaseQueue.h"
+#include "Runtime/Mono/HostBindings/InternalCallRegistry.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 
 namespace

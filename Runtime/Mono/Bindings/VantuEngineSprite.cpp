@@ -1,8 +1,8 @@
 // Internal calls of VantuEngine.Sprite and VantuEngine.SpriteRenderer: a sprite's rectangles
 // and texture, a renderer's sprite and tint. A tightly packed sprite has no rectangle in its
 // texture, so reading one raises.
-#include "Runtime/Mono/Bindings/BindingSupport.h"
-#include "Runtime/Mono/Bindings/InternalCallRegistry.h"
+#include "Runtime/Mono/HostBindings/BindingSupport.h"
+#include "Runtime/Mono/HostBindings/InternalCallRegistry.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Rendering/SpriteRenderer.h"

@@ -1,7 +1,7 @@
 // Internal calls of VantuEngine.SystemInfo and VantuEngine.iPhone: the system, the graphics
 // device and the device's identity, as the platform layer reports them.
 #include "Runtime/Mono/Bindings/DeviceServicesInterface.h"
-#include "Runtime/Mono/Bindings/InternalCallRegistry.h"
+#include "Runtime/Mono/HostBindings/InternalCallRegistry.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 
 namespace

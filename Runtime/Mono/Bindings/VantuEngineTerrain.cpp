@@ -1,7 +1,7 @@
 // Internal calls of VantuEngine.Terrain: the script's scene terrain record, made while the
 // script is enabled and keyed by the script's own instance ID.
-#include "Runtime/Mono/Bindings/BindingSupport.h"
-#include "Runtime/Mono/Bindings/InternalCallRegistry.h"
+#include "Runtime/Mono/HostBindings/BindingSupport.h"
+#include "Runtime/Mono/HostBindings/InternalCallRegistry.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Terrain/TerrainScriptRecords.h"
 

@@ -2,11 +2,11 @@
 // byte; empty when they are not UTF-8) and as a byte array (all of them).
 #include <cstring>
 
-#include "Runtime/Mono/Bindings/BindingSupport.h"
-#include "Runtime/Mono/Bindings/InternalCallRegistry.h"
+#include "Runtime/Mono/HostBindings/BindingSupport.h"
+#include "Runtime/Mono/HostBindings/InternalCallRegistry.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingStrings.h"
-#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Player/Assets/TextAsset.h"
 
 namespace
 {

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Runtime/Mono/Bindings/BindingSupport.h"
-#include "Runtime/Mono/Bindings/HandleReleaseQueue.h"
-#include "Runtime/Mono/Bindings/InternalCallRegistry.h"
+#include "Runtime/Mono/HostBindings/BindingSupport.h"
+#include "Runtime/Mono/HostBindings/HandleReleaseQueue.h"
+#include "Runtime/Mono/HostBindings/InternalCallRegistry.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Text/Font.h"

@@ -1,8 +1,8 @@
 // Internal calls of VantuEngine.Texture, Texture2D and RenderTexture: sizes, textures made by
 // scripts, pixel writes and their upload. Pixel access needs the texture's readable copy.
 #include "Runtime/Core/Objects/Object.h"
-#include "Runtime/Mono/Bindings/BindingSupport.h"
-#include "Runtime/Mono/Bindings/InternalCallRegistry.h"
+#include "Runtime/Mono/HostBindings/BindingSupport.h"
+#include "Runtime/Mono/HostBindings/InternalCallRegistry.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingWrappers.h"
 #include "Runtime/Shaders/Textures/RenderTexture.h"

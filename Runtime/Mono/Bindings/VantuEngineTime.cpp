@@ -1,7 +1,7 @@
 // Internal calls of VantuEngine.Time: the time manager's clocks, read as floats. Before the
 // time manager exists every clock reads 0 and the scale 1.
 #include "Runtime/Core/Input/TimeManager.h"
-#include "Runtime/Mono/Bindings/InternalCallRegistry.h"
+#include "Runtime/Mono/HostBindings/InternalCallRegistry.h"
 
 namespace
 {

@@ -3,9 +3,9 @@
 // queries read that keyboard while the object has its record, and answer "" or false after.
 #include <string>
 
-#include "Runtime/Mono/Bindings/BindingSupport.h"
-#include "Runtime/Mono/Bindings/HandleReleaseQueue.h"
-#include "Runtime/Mono/Bindings/InternalCallRegistry.h"
+#include "Runtime/Mono/HostBindings/BindingSupport.h"
+#include "Runtime/Mono/HostBindings/HandleReleaseQueue.h"
+#include "Runtime/Mono/HostBindings/InternalCallRegistry.h"
 #include "Runtime/Mono/Bindings/OnScreenKeyboardInterface.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 

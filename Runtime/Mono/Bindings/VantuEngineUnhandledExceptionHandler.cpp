@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/Mono/Bindings/InternalCallRegistry.h"
+#include "Runtime/Mono/HostBindings/InternalCallRegistry.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Runtime/Core/Utilities/Log.h"
-#include "Runtime/Mono/Bindings/InternalCallRegistry.h"
+#include "Runtime/Mono/HostBindings/InternalCallRegistry.h"
 #include "Runtime/Mono/ScriptingLogText.h"
 
 namespace

@@ -1,4 +1,4 @@
-#include "Runtime/Mono/Bindings/InternalCallRegistry.h"
+#include "Runtime/Mono/HostBindings/InternalCallRegistry.h"
 
 #include "Runtime/Mono/MonoTypes.h"
 

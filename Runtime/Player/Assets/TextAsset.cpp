@@ -1,4 +1,4 @@
-#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Player/Assets/TextAsset.h"
 
 #include "Runtime/Core/Utilities/UTF8Validation.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"

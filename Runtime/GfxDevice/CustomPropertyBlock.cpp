@@ -1,4 +1,4 @@
-#include "Runtime/Shaders/CustomPropertyBlock.h"
+#include "Runtime/GfxDevice/CustomPropertyBlock.h"
 
 #include <cstring>
 

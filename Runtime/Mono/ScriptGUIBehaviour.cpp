@@ -1,4 +1,4 @@
-#include "Runtime/IMGUI/ScriptGUIBehaviour.h"
+#include "Runtime/Mono/ScriptGUIBehaviour.h"
 
 #include "Runtime/Core/Utilities/UserAuthorizationManager.h"
 #include "Runtime/IMGUI/GUIManager.h"

@@ -1,6 +1,6 @@
 // GUI text: the font and material it draws with, its placement in screen pixels or viewport
 // units, and its screen rectangle for the GUI layer's hit test.
-#include "Runtime/Camera/GUIText.h"
+#include "Runtime/Text/GUIText.h"
 
 #include <cmath>
 

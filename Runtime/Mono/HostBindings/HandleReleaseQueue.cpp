@@ -1,4 +1,4 @@
-#include "Runtime/Mono/Bindings/HandleReleaseQueue.h"
+#include "Runtime/Mono/HostBindings/HandleReleaseQueue.h"
 
 #include <cstring>
 #include <mutex>
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/Mono/Bindings/BindingSupport.h"
+#include "Runtime/Mono/HostBindings/BindingSupport.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Runtime/Mono/Bindings/BindingSupport.h"
+#include "Runtime/Mono/HostBindings/BindingSupport.h"
 
 #include <cstring>
 

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "Runtime/Mono/Bindings/BindingSupport.h"
-#include "Runtime/Mono/Bindings/InternalCallRegistry.h"
-#include "Runtime/Mono/Bindings/VantuEnginePhysics2D.h"
+#include "Runtime/Mono/HostBindings/BindingSupport.h"
+#include "Runtime/Mono/HostBindings/InternalCallRegistry.h"
+#include "Runtime/Mono/HostBindings/VantuEnginePhysics2D.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingArrays.h"
 #include "Runtime/Mono/ScriptingClassQueries.h"
