@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -232,7 +233,9 @@ MonoBoolean TestPlatform_PumpMainThread(float seconds)
     return arrived ? 1 : 0;
 }
 
-// The console text printed while capturing, still printed as usual.
+// The console text printed while capturing, still printed as usual. The kit's callbacks print
+// from its own threads too (one line per achievement image), so the text is appended under a lock.
+std::mutex g_ConsoleLock;
 std::string g_Console;
 bool g_Capturing = false;
 
@@ -247,6 +250,7 @@ int CaptureConsoleLine(int, const char* format, va_list args)
         std::string text(size_t(length) + 1, '\0');
         std::vsnprintf(text.data(), text.size(), format, args);
         text.resize(size_t(length));
+        std::lock_guard<std::mutex> lock(g_ConsoleLock);
         g_Console += text;
     }
     return 1;
@@ -255,13 +259,21 @@ int CaptureConsoleLine(int, const char* format, va_list args)
 void TestPlatform_CaptureConsole(MonoBoolean on)
 {
     g_Capturing = on != 0;
-    g_Console.clear();
+    {
+        std::lock_guard<std::mutex> lock(g_ConsoleLock);
+        g_Console.clear();
+    }
     SetConsolePrintHook(g_Capturing ? &CaptureConsoleLine : nullptr);
 }
 
 MonoString* TestPlatform_CapturedConsole()
 {
-    return NewScriptingString(g_Console);
+    std::string text;
+    {
+        std::lock_guard<std::mutex> lock(g_ConsoleLock);
+        text = g_Console;
+    }
+    return NewScriptingString(text);
 }
 
 void TestPlatform_SetKey(int32_t code, MonoBoolean down)
