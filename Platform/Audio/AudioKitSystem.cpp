@@ -1101,6 +1101,30 @@ bool HasAvx2()
     return has;
 }
 
+// Frames [i, i + run) of a sound whose two source frames lie inside it (no wrap), a frame at a
+// time: the other formats, and what the 16-bit steps leave over.
+template <SoundFormat F>
+void MixRun(const uint8_t* data, int channels, const MixTarget& t, size_t i, size_t run, uint64_t& position,
+            uint64_t step, float gl, float gr)
+{
+    uint64_t p = position;
+    for (size_t k = 0; k < run; ++k, p += step)
+    {
+        const size_t at = size_t(p >> 32) * size_t(channels);
+        const float frac = FractionOf(p);
+        const float l0 = ReadSample<F>(data, at), l1 = ReadSample<F>(data, at + size_t(channels));
+        const float left = l0 + (l1 - l0) * frac;
+        float right = left;
+        if (channels > 1)
+        {
+            const float r0 = ReadSample<F>(data, at + 1), r1 = ReadSample<F>(data, at + size_t(channels) + 1);
+            right = r0 + (r1 - r0) * frac;
+        }
+        AddFrame(t, i + k, left * gl, right * gr);
+    }
+    position = p;
+}
+
 // Frames [i, i + run) of a 16-bit sound whose two source frames lie inside it (no wrap), four (mono)
 // or two (stereo) frames a step: the indices from the fixed-point position, the fractions of all
 // lanes from its low words at once, the two source frames of each lane read in one load.
@@ -1156,45 +1180,11 @@ void MixRun16(const uint8_t* data, int channels, const MixTarget& t, size_t i, s
             AddTwoFrames(t, i + k, (a + (b - a) * f) * gains);
         }
     }
-    for (; k < run; ++k, p += step)
-    {
-        const size_t at = size_t(p >> 32) * size_t(channels);
-        const float frac = FractionOf(p);
-        const float l0 = ReadSample<kFormatPCM16>(data, at), l1 = ReadSample<kFormatPCM16>(data, at + size_t(channels));
-        const float left = l0 + (l1 - l0) * frac;
-        float right = left;
-        if (channels > 1)
-        {
-            const float r0 = ReadSample<kFormatPCM16>(data, at + 1), r1 = ReadSample<kFormatPCM16>(data, at + 3);
-            right = r0 + (r1 - r0) * frac;
-        }
-        AddFrame(t, i + k, left * gl, right * gr);
-    }
+    // The frames left over, a frame at a time.
     position = p;
+    MixRun<kFormatPCM16>(data, channels, t, i + k, run - k, position, step, gl, gr);
 }
 
-// The same for the other formats, a frame at a time.
-template <SoundFormat F>
-void MixRun(const uint8_t* data, int channels, const MixTarget& t, size_t i, size_t run, uint64_t& position,
-            uint64_t step, float gl, float gr)
-{
-    uint64_t p = position;
-    for (size_t k = 0; k < run; ++k, p += step)
-    {
-        const size_t at = size_t(p >> 32) * size_t(channels);
-        const float frac = FractionOf(p);
-        const float l0 = ReadSample<F>(data, at), l1 = ReadSample<F>(data, at + size_t(channels));
-        const float left = l0 + (l1 - l0) * frac;
-        float right = left;
-        if (channels > 1)
-        {
-            const float r0 = ReadSample<F>(data, at + 1), r1 = ReadSample<F>(data, at + size_t(channels) + 1);
-            right = r0 + (r1 - r0) * frac;
-        }
-        AddFrame(t, i + k, left * gl, right * gr);
-    }
-    position = p;
-}
 
 // Resamples the sound linearly into the target, moving forward by step source frames a frame.
 // Where both source frames of every output frame lie inside the sound, a forward run is mixed in
