@@ -15,6 +15,7 @@
 #include "Runtime/Rendering/AABB.h"
 #include "Runtime/Shaders/Textures/Rectf.h"
 #include "Runtime/Shaders/Textures/Texture2D.h"
+#include "Runtime/Terrain/TerrainLimits.h"
 #include "Runtime/Terrain/TreeInstanceStore.h"
 
 class Mesh;
@@ -159,10 +160,7 @@ class DetailDatabase
 
     // Density is clamped to 0..1; a negative value becomes 0, and so does one that is not a
     // number (it would make the counts undefined).
-    static float UsableDensity(float density)
-    {
-        return density > 0.0f ? (density < 1.0f ? density : 1.0f) : 0.0f;
-    }
+    static float UsableDensity(float density) { return HoldToRange(density, 0.0f, 1.0f); }
 
     // At most this many vertices in one patch mesh (its indices are 16-bit).
     static constexpr int32_t kMaxPatchVertices = 50000;
