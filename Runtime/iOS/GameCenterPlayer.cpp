@@ -114,7 +114,7 @@ void GameCenterPlayer::Authenticate()
             // The state decides, not the error.
             if (!GKLocalPlayer::Shared().IsAuthenticated())
             {
-                PrintConsole("Failed to authenticate local user: %s\n",
+                PrintConsole("Failed to authenticate local user %s\n",
                              error ? error->localizedDescription.c_str() : "");
                 QueuePlatformCallback("AuthenticateCallbackWrapper", 0);
                 return;

@@ -156,6 +156,17 @@ TEST(InternalCallRegistry, OnlyTheCheckedCallsAreRaw)
         EXPECT_TRUE(raw.count(name)) << "checked but wrapped: " << name;
 }
 
+// Accessors that the engine assembly wraps in managed code of its own (a raw fast path before
+// the wrapped call) still bind under their property's accessor names, so an interface that
+// declares the property extern finds them.
+TEST(InternalCallRegistry, WrappedPropertiesKeepTheirAccessorNames)
+{
+    const std::vector<std::string> registered = RegisteredNames();
+    const std::set<std::string> unique(registered.begin(), registered.end());
+    for (const char* name : {"VantuEngine.Renderer::get_material", "VantuEngine.Renderer::set_material"})
+        EXPECT_TRUE(unique.count(name)) << name;
+}
+
 TEST(InternalCallRegistry, ClassesRegisterInCaseInsensitiveAlphabeticalOrder)
 {
     const std::vector<std::string> registered = RegisteredNames();

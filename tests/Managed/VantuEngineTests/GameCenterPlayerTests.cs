@@ -98,7 +98,7 @@ namespace VantuTests
                 TestPlatform.GameCenterSettle();
                 Assert.AreEqual("Authenticate 0", Journal.Take(), "unconfigured");
                 Assert.IsTrue(TestPlatform.CapturedConsole().Contains(
-                                  "Failed to authenticate local user: The game centre service is not configured.\n"),
+                                  "Failed to authenticate local user The game centre service is not configured.\n"),
                               "failure line");
                 Assert.IsTrue(!TestPlatform.GameCenterAuthenticated(), "not authenticated");
                 Assert.AreEqual("", TestPlatform.GameCenterUserName(), "no name");
