@@ -166,6 +166,17 @@ class RenderTexture2DGLES30 : public RenderSurfaceGLES30
     GfxDevice& device;
 };
 
+// The six faces of one GL cube texture; its texture belongs to the cube map, so destroying the
+// surface frees only the object.
+class RenderTextureCubeGLES30 : public RenderTexture2DGLES30
+{
+  public:
+    RenderTextureCubeGLES30(GfxDevice& owner, TextureID id, GLenum internalFormat, int w, int h, bool color)
+        : RenderTexture2DGLES30(owner, id, internalFormat, w, h, color, true, true)
+    {
+    }
+};
+
 bool FramebufferDescGLES30::operator<(const FramebufferDescGLES30& o) const
 {
     if (count != o.count)
@@ -424,9 +435,21 @@ RenderSurfaceGLES30* MakeTexture(GfxDevice& device, TextureID texture, GLenum fo
 {
     if (dimension != kTexDim2D && dimension != kTexDimCUBE)
         return nullptr;
-    return new RenderTexture2DGLES30(device, texture, format, width, height, color, true, dimension == kTexDimCUBE);
+    if (dimension == kTexDimCUBE)
+        return new RenderTextureCubeGLES30(device, texture, format, width, height, color);
+    return new RenderTexture2DGLES30(device, texture, format, width, height, color, true, false);
 }
 } // namespace
+
+GLenum GetShadowMapDepthFormatGLES30(int depthFormat)
+{
+    return depthFormat == 1 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24;
+}
+
+GLenum GetDepthStencilFormatGLES30(int depthFormat)
+{
+    return depthFormat == 0 ? GL_STENCIL_INDEX8 : GL_DEPTH24_STENCIL8;
+}
 
 RenderSurfaceGLES30* CreateRenderColorSurfaceGLES30(GfxDevice& device, TextureID texture, int width, int height,
                                                     int samples, int dimension, int format, uint32_t flags)
@@ -462,7 +485,7 @@ RenderSurfaceGLES30* CreateRenderDepthSurfaceGLES30(GfxDevice& device, TextureID
         return MakePlaceholder(width, height, false);
     const bool shadow = (flags & kSurfaceShadowMap) != 0;
     const GLenum internal =
-        shadow ? (depthFormat == 1 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24) : GL_DEPTH24_STENCIL8;
+        shadow ? GetShadowMapDepthFormatGLES30(depthFormat) : GetDepthStencilFormatGLES30(depthFormat);
     if (!texture || samples >= 2)
         return MakeRenderbuffer(internal, width, height, samples, dimension, false);
     RenderSurfaceGLES30* surface = MakeTexture(device, texture, internal, width, height, dimension, false);

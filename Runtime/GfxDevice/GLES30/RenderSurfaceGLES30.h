@@ -113,5 +113,9 @@ void SetDefaultFramebufferGLES30(RenderSurfaceGLES30* color, RenderSurfaceGLES30
 FramebufferGLES30* GetDefaultFramebufferGLES30();
 
 GLenum GetGLInternalFormatForRenderTextureFormat(int format);
+// Depth format (1 16-bit, 2 24-bit) of a shadow-map texture, and of any other depth target
+// (0 stencil only).
+GLenum GetShadowMapDepthFormatGLES30(int depthFormat);
+GLenum GetDepthStencilFormatGLES30(int depthFormat);
 void GetFormatAndTypeForInternalFormat(GLenum internalFormat, GLenum& format, GLenum& type);
 GLenum GetBackBufferColorFormatGLES30();
