@@ -170,7 +170,7 @@ void ReadBackBufferInfo(GfxDevice& device)
     QueryDepthBufferFormat(device);
 }
 
-void Discard(bool color, bool depth)
+void DiscardFramebufferAttachments(bool color, bool depth)
 {
     const GraphicsCapabilities& caps = GetGraphicsCaps();
     if (!caps.gles.hasDiscardFramebuffer || !gGlDiscardFramebufferEXT || (!color && !depth))
@@ -191,7 +191,7 @@ void Discard(bool color, bool depth)
 
 // The framebuffer for a setup: cached, or made, checked and cached; 0 when GL reports the
 // combination incomplete (then nothing is cached and the caller draws to the back buffer).
-GLuint FramebufferFor(const RenderTargetSetup& setup)
+GLuint GetFramebufferFor(const RenderTargetSetup& setup)
 {
     SurfaceState& s = State();
     auto found = s.cache.find(setup);
@@ -290,7 +290,7 @@ void StampSerials(RenderTargetSetup& setup)
 void BindCurrent()
 {
     SurfaceState& s = State();
-    GLuint framebuffer = FramebufferFor(s.current);
+    GLuint framebuffer = GetFramebufferFor(s.current);
     if (!framebuffer && !(s.current == s.defaults))
         framebuffer = s.backBufferFramebuffer;
     s.appliedFramebuffer = framebuffer;
@@ -338,23 +338,23 @@ RenderTargetSetup SingleColorSetup(RenderSurfaceGLES20* color)
 
 // Resolves the bound multisampled target into a single-sampled colour surface; the draw
 // framebuffer stays bound. False when the destination has no usable framebuffer.
-bool ResolveAppliedInto(RenderSurfaceGLES20* destination)
+bool ResolveMultisampleInto(RenderSurfaceGLES20* destination)
 {
     SurfaceState& s = State();
     const GLuint read = s.appliedFramebuffer;
     RenderSurfaceGLES20* depth = s.applied.depth;
     if (depth && depth->discardOnUnbind)
     {
-        Discard(false, true);
+        DiscardFramebufferAttachments(false, true);
         depth->discardOnUnbind = false;
     }
-    const GLuint draw = FramebufferFor(SingleColorSetup(destination));
+    const GLuint draw = GetFramebufferFor(SingleColorSetup(destination));
     if (!draw)
         return false;
     GLES_CHK(glBindFramebuffer(GL_DRAW_FRAMEBUFFER_APPLE, draw));
     GLES_CHK(glBindFramebuffer(GL_READ_FRAMEBUFFER_APPLE, read));
     GetGLExtensionEntryPoints().glResolveMultisampleFramebufferAPPLE();
-    Discard(true, false);
+    DiscardFramebufferAttachments(true, false);
     if (RenderSurfaceGLES20* color = s.applied.colors[0])
         color->discardOnUnbind = false;
     return true;
@@ -546,7 +546,7 @@ bool SetRenderTargetsGLES20(GfxDevice& device, int count, const RenderSurfaceHan
         RenderSurfaceGLES20* color = s.applied.colors[0];
         RenderSurfaceGLES20* depthSurface = s.applied.depth;
         const bool discardColor = color && color->discardOnUnbind, discardDepth = depthSurface && depthSurface->discardOnUnbind;
-        Discard(discardColor, discardDepth);
+        DiscardFramebufferAttachments(discardColor, discardDepth);
         if (color)
             color->discardOnUnbind = false;
         if (depthSurface)
@@ -630,7 +630,7 @@ void ResolveColorSurfaceGLES20(GfxDevice& device, RenderSurfaceHandle sourceHand
     // The multisampled surface must be the bound target.
     ApplyRenderTargets(device);
     const GLuint read = State().appliedFramebuffer;
-    if (ResolveAppliedInto(destination))
+    if (ResolveMultisampleInto(destination))
         GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, read));
 }
 
@@ -656,14 +656,14 @@ void GrabIntoRenderTextureGLES20(GfxDevice& device, RenderSurfaceHandle destinat
     {
         if (x == 0 && y == 0 && width == bound->width && height == bound->height)
         {
-            ResolveAppliedInto(destination);
+            ResolveMultisampleInto(destination);
             GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, GLuint(remembered)));
             return;
         }
         // A part of a multisampled target is copied from a single-sampled resolve of all of it.
         temporary = CreateColorSurfaceGLES20(device, device.CreateTextureID(), 0, bound->width, bound->height,
                                              kTexDim2D, 0, bound->format, 0);
-        if (!temporary || !ResolveAppliedInto(temporary))
+        if (!temporary || !ResolveMultisampleInto(temporary))
         {
             RenderSurfaceHandle handle;
             handle.object = temporary;
@@ -673,7 +673,7 @@ void GrabIntoRenderTextureGLES20(GfxDevice& device, RenderSurfaceHandle destinat
             return;
         }
         RenderTargetSetup setup = SingleColorSetup(temporary);
-        GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, FramebufferFor(setup)));
+        GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, GetFramebufferFor(setup)));
     }
     BindTextureUnit0(device, destination->textureID, kTexDim2D);
     GLES_CHK(glPixelStorei(GL_UNPACK_ALIGNMENT, 1));
@@ -733,7 +733,7 @@ void DiscardBackBufferDepth()
 {
     SurfaceState& s = State();
     if (s.isApplied && s.applied.depth == &s.backDepth)
-        Discard(false, true);
+        DiscardFramebufferAttachments(false, true);
 }
 
 void ClearFramebufferCache()
@@ -841,7 +841,7 @@ void SetBackBufferSurfaces(RenderSurfaceHandle colorHandle, RenderSurfaceHandle 
     StampSerials(setup);
     GLint previous = 0;
     GLES_CHK(glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous));
-    const GLuint framebuffer = FramebufferFor(setup);
+    const GLuint framebuffer = GetFramebufferFor(setup);
     GLES_CHK(glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous)));
     // The back-buffer records take the description; they keep their own identity (serial),
     // which the default setup's key holds.
