@@ -63,11 +63,20 @@ TEST(GUIBindingLayout, DrawArgumentsHaveTheNativeLayouts)
 
 TEST(GUIBindingLayout, HandleClassesKeepTheirRecordFirst)
 {
-    for (const char* name : {"GUIStyle", "GUIStyleState", "RectOffset", "Event"})
+    const struct
     {
+        const char* className;
+        const char* field;
+    } handles[] = {{"GUIStyle", "nativeHandle"},
+                   {"GUIStyleState", "nativeHandle"},
+                   {"RectOffset", "nativeHandle"},
+                   {"Event", "m_NativeRecord"}};
+    for (const auto& handle : handles)
+    {
+        const char* name = handle.className;
         MonoClass* klass = GUIBindingLayoutEngineClass(name);
         ASSERT_NE(klass, nullptr) << name;
-        MonoClassField* record = mono_class_get_field_from_name(klass, "m_Ptr");
+        MonoClassField* record = mono_class_get_field_from_name(klass, handle.field);
         ASSERT_NE(record, nullptr) << name;
         EXPECT_EQ(size_t(mono_field_get_offset(record)), sizeof(MonoObject)) << name;
     }

@@ -24,9 +24,20 @@ namespace VantuEngine
             get { return m_Position; }
         }
 
+        // The touch table's second position of the touch.
+        public Vector2 rawPosition
+        {
+            get { return m_RawPosition; }
+        }
+
         public Vector2 deltaPosition
         {
             get { return m_PositionDelta; }
+        }
+
+        public float deltaTime
+        {
+            get { return m_TimeDelta; }
         }
 
         public int tapCount
