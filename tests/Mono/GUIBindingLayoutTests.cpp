@@ -40,7 +40,7 @@ TEST(GUIBindingLayout, DrawArgumentsHaveTheNativeLayouts)
     uint32_t alignment = 0;
     EXPECT_EQ(size_t(mono_class_value_size(draw, &alignment)), sizeof(GUIStyleDrawArguments));
     EXPECT_EQ(FieldOffset(draw, "position"), offsetof(GUIStyleDrawArguments, position));
-    EXPECT_EQ(FieldOffset(draw, "hasKeyboardFocus"), offsetof(GUIStyleDrawArguments, hasKeyboardFocus));
+    EXPECT_EQ(FieldOffset(draw, "keyboardFocus"), offsetof(GUIStyleDrawArguments, hasKeyboardFocus));
 
     MonoClass* selection = NestedClass(style, "Internal_DrawWithTextSelectionArguments");
     ASSERT_NE(selection, nullptr);
@@ -51,12 +51,12 @@ TEST(GUIBindingLayout, DrawArgumentsHaveTheNativeLayouts)
         const char* name;
         size_t offset;
     } fields[] = {{"position", offsetof(Native, position)},
-                  {"firstPos", offsetof(Native, firstPos)},
-                  {"lastPos", offsetof(Native, lastPos)},
-                  {"cursorColor", offsetof(Native, cursorColor)},
-                  {"selectionColor", offsetof(Native, selectionColor)},
-                  {"isHover", offsetof(Native, isHover)},
-                  {"drawSelectionAsComposition", offsetof(Native, drawSelectionAsComposition)}};
+                  {"firstIndex", offsetof(Native, firstPos)},
+                  {"lastIndex", offsetof(Native, lastPos)},
+                  {"caretTint", offsetof(Native, cursorColor)},
+                  {"selectionColour", offsetof(Native, selectionColor)},
+                  {"hover", offsetof(Native, isHover)},
+                  {"asComposition", offsetof(Native, drawSelectionAsComposition)}};
     for (const auto& f : fields)
         EXPECT_EQ(FieldOffset(selection, f.name), f.offset) << f.name;
 }

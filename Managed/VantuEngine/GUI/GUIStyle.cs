@@ -171,28 +171,28 @@ namespace VantuEngine
         [StructLayout(LayoutKind.Sequential)]
         internal struct Internal_DrawArguments
         {
-            public IntPtr target;
+            public IntPtr styleHandle;
             public Rect position;
-            public int isHover;
-            public int isActive;
-            public int on;
-            public int hasKeyboardFocus;
+            public int hover;
+            public int active;
+            public int onState;
+            public int keyboardFocus;
         }
 
         [StructLayout(LayoutKind.Sequential)]
         internal struct Internal_DrawWithTextSelectionArguments
         {
-            public IntPtr target;
+            public IntPtr styleHandle;
             public Rect position;
-            public int firstPos;
-            public int lastPos;
-            public Color cursorColor;
-            public Color selectionColor;
-            public int isHover;
-            public int isActive;
-            public int on;
-            public int hasKeyboardFocus;
-            public int drawSelectionAsComposition;
+            public int firstIndex;
+            public int lastIndex;
+            public Color caretTint;
+            public Color selectionColour;
+            public int hover;
+            public int active;
+            public int onState;
+            public int keyboardFocus;
+            public int asComposition;
         }
 
         // Registered with the unused-asset collection, which then keeps what the style references.
@@ -257,12 +257,12 @@ namespace VantuEngine
         public void Draw(Rect position, GUIContent content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
         {
             Internal_DrawArguments arguments = new Internal_DrawArguments();
-            arguments.target = nativeHandle;
+            arguments.styleHandle = nativeHandle;
             arguments.position = position;
-            arguments.isHover = isHover ? 1 : 0;
-            arguments.isActive = isActive ? 1 : 0;
-            arguments.on = on ? 1 : 0;
-            arguments.hasKeyboardFocus = hasKeyboardFocus ? 1 : 0;
+            arguments.hover = isHover ? 1 : 0;
+            arguments.active = isActive ? 1 : 0;
+            arguments.onState = on ? 1 : 0;
+            arguments.keyboardFocus = hasKeyboardFocus ? 1 : 0;
             Internal_Draw(content, ref arguments);
         }
 
@@ -328,17 +328,17 @@ namespace VantuEngine
                                             int lastSelectedCharacter, bool asComposition)
         {
             Internal_DrawWithTextSelectionArguments arguments = new Internal_DrawWithTextSelectionArguments();
-            arguments.target = nativeHandle;
+            arguments.styleHandle = nativeHandle;
             arguments.position = position;
-            arguments.firstPos = firstSelectedCharacter;
-            arguments.lastPos = lastSelectedCharacter;
-            arguments.cursorColor = CaretColor();
-            arguments.selectionColor = CurrentSettings().selectionTint;
-            arguments.isHover = position.Contains(Event.current.mousePosition) ? 1 : 0;
-            arguments.isActive = controlID == GUIUtility.hotControl ? 1 : 0;
-            arguments.on = 0;
-            arguments.hasKeyboardFocus = controlID == GUIUtility.keyboardControl && keyboardFocusShown ? 1 : 0;
-            arguments.drawSelectionAsComposition = asComposition ? 1 : 0;
+            arguments.firstIndex = firstSelectedCharacter;
+            arguments.lastIndex = lastSelectedCharacter;
+            arguments.caretTint = CaretColor();
+            arguments.selectionColour = CurrentSettings().selectionTint;
+            arguments.hover = position.Contains(Event.current.mousePosition) ? 1 : 0;
+            arguments.active = controlID == GUIUtility.hotControl ? 1 : 0;
+            arguments.onState = 0;
+            arguments.keyboardFocus = controlID == GUIUtility.keyboardControl && keyboardFocusShown ? 1 : 0;
+            arguments.asComposition = asComposition ? 1 : 0;
             Internal_DrawWithTextSelection(content, ref arguments);
         }
 
