@@ -35,11 +35,6 @@ namespace VantuEngine
             get { return m_PositionDelta; }
         }
 
-        public float deltaTime
-        {
-            get { return m_TimeDelta; }
-        }
-
         public int tapCount
         {
             get { return m_TapCount; }
