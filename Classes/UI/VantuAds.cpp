@@ -209,9 +209,11 @@ VantuInterstitialAd::~VantuInterstitialAd()
 
 void VantuInterstitialAd::Show()
 {
+    // Without an ad nothing is shown, and nothing would end the pause: the game goes on.
+    if (!_view)
+        return;
     PausePlayer(true);
-    if (_view)
-        _view->PresentFromViewController(_presentController);
+    _view->PresentFromViewController(_presentController);
 }
 
 void VantuInterstitialAd::UnloadAD()

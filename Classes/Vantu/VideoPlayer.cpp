@@ -3,8 +3,6 @@
 #include "Platform/Threads/MainQueue.h"
 #include "Runtime/Core/Utilities/Log.h"
 
-uint8_t g_AudioRouteWasChanged = 0;
-
 namespace
 {
 constexpr intptr_t kStatusContext = 1;
@@ -57,6 +55,7 @@ bool VideoPlayer::IsPlaying() const
 
 void VideoPlayer::Pause()
 {
+    m_RestartAfterRouteChange = false;
     if (_playerReady && _player && _player->GetRate() != 0.0f)
         _player->Pause();
 }
@@ -244,8 +243,11 @@ uint32_t VideoPlayer::CurFrameTexture()
         return 0;
     const uint32_t last = LastVideoFrameTexture(&_videoSampling);
     const Platform::MediaTime now = _player ? _player->GetCurrentTime() : Platform::MediaTime();
-    if (g_AudioRouteWasChanged == 1 && _player && _player->GetRate() == 0.0f)
+    if (m_RestartAfterRouteChange && _player && _player->GetRate() == 0.0f)
+    {
         _player->SetRate(1.0f);
+        m_RestartAfterRouteChange = false;
+    }
     if (Platform::CompareMediaTime(now, _curTime) == 0 ||
         _reader->GetStatus() != Platform::kAssetReaderStatusReading)
         return last;
@@ -335,6 +337,7 @@ void VideoPlayer::UnloadPlayer()
     _videoSize = {0.0f, 0.0f};
     _duration = _curTime = _curFrameTimestamp = _lastFrameTimestamp = Platform::MediaTime::Zero();
     _playerReady = _assetReady = _itemReady = false;
+    m_RestartAfterRouteChange = false;
 }
 
 void VideoPlayer::PlayerItemDidReachEnd(const Platform::Notification&)
@@ -345,5 +348,5 @@ void VideoPlayer::PlayerItemDidReachEnd(const Platform::Notification&)
 
 void VideoPlayer::AudioRouteChanged(const Platform::Notification&)
 {
-    g_AudioRouteWasChanged = 1;
+    m_RestartAfterRouteChange = true;
 }

@@ -39,10 +39,6 @@ class VideoPlayerView : public Platform::View
     std::shared_ptr<Platform::MediaPlayer> m_Player;
 };
 
-// Set by any player's route-change handler, never cleared: after it, texture requests restart
-// a player that the route change stopped.
-extern uint8_t g_AudioRouteWasChanged;
-
 class VideoPlayer
 {
   public:
@@ -114,6 +110,9 @@ class VideoPlayer
     bool _playerReady = false;
     bool _assetReady = false;
     bool _itemReady = false;
+    // Set by an audio route change, which may stop the player: the next texture request that finds
+    // it stopped starts it again. A pause asked for afterwards clears it, so that the pause holds.
+    bool m_RestartAfterRouteChange = false;
 
     // Observer registrations, removed by CleanupPlayer.
     Platform::MediaPlayerItem::ObserverToken m_StatusObserver = 0;

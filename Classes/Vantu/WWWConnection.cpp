@@ -20,8 +20,8 @@ const char* g_ProviderClassOverride = nullptr;
 
 struct URLParts
 {
-    std::string scheme, user, password, host, port, path, fragment;
-    bool hasUser = false, hasPassword = false, hasPort = false, hasFragment = false;
+    std::string scheme, user, password, host, port, path, query, fragment;
+    bool hasUser = false, hasPassword = false, hasPort = false, hasQuery = false, hasFragment = false;
 };
 
 bool GetPart(CURLU* url, CURLUPart part, std::string& text, unsigned flags = 0)
@@ -46,6 +46,7 @@ bool SplitURL(const std::string& text, URLParts& parts)
         GetPart(url, CURLUPART_HOST, parts.host);
         parts.hasPort = GetPart(url, CURLUPART_PORT, parts.port);
         GetPart(url, CURLUPART_PATH, parts.path);
+        parts.hasQuery = GetPart(url, CURLUPART_QUERY, parts.query);
         parts.hasFragment = GetPart(url, CURLUPART_FRAGMENT, parts.fragment);
     }
     curl_url_cleanup(url);
@@ -233,9 +234,11 @@ std::string VantuWWWConnectionDelegate::ExtractUserPassFromUrl(const std::string
         return url;
     m_User.reset(parts.hasUser ? new std::string(parts.user) : nullptr);
     m_Password.reset(parts.hasPassword ? new std::string(parts.password) : nullptr);
-    // scheme://host[:port]path[#fragment]; the query is not carried over.
+    // scheme://host[:port]path[?query][#fragment]: only the credentials leave the URL, so a
+    // request that carries them still asks for the same resource.
     return parts.scheme + "://" + parts.host + (parts.hasPort ? ":" : "") +
-           (parts.hasPort ? parts.port : "") + parts.path + (parts.hasFragment ? "#" : "") +
+           (parts.hasPort ? parts.port : "") + parts.path + (parts.hasQuery ? "?" : "") +
+           (parts.hasQuery ? parts.query : "") + (parts.hasFragment ? "#" : "") +
            (parts.hasFragment ? parts.fragment : "");
 }
 

@@ -161,8 +161,9 @@ void GameCenterLoadAchievements()
                 int index = 0;
                 for (const GKAchievement& achievement : *achievements)
                 {
-                    PrintConsole("Nr %d: %s - %d - %lld\n", index++, achievement.identifier.c_str(),
-                                 achievement.IsCompleted() ? 1 : 0, (long long)achievement.lastReportedDate);
+                    PrintConsole("Nr %d: %s - %d - %s\n", index++, achievement.identifier.c_str(),
+                                 achievement.IsCompleted() ? 1 : 0,
+                                 GameCenterDateDescription(achievement.lastReportedDate).c_str());
                     (*g_AchievementCache)[achievement.identifier] = achievement;
                 }
             }

@@ -119,8 +119,8 @@ void LoadLeaderboardScores(std::shared_ptr<GKLeaderboard> leaderboard, MonoObjec
                 for (size_t i = 0; i < count && array; ++i)
                 {
                     const GKScore& score = results->scores[i];
-                    PrintConsole("Nr %d: %s - %s - %lld\n", int(i), score.playerID.c_str(),
-                                 score.formattedValue.c_str(), (long long)score.date);
+                    PrintConsole("Nr %d: %s - %s - %s\n", int(i), score.playerID.c_str(),
+                                 score.formattedValue.c_str(), GameCenterDateDescription(score.date).c_str());
                     FillScoreData(score, *static_cast<GcScoreData*>(GetScriptingArrayElementAddress(
                                              array, uint32_t(i), sizeof(GcScoreData))));
                 }

@@ -1,6 +1,7 @@
 #include "Runtime/iOS/GameCenterPlayer.h"
 
 #include <atomic>
+#include <ctime>
 #include <mono/metadata/appdomain.h>
 #include <mono/metadata/object.h>
 #include <vector>
@@ -37,6 +38,16 @@ MonoString* StringOrNull(const std::string& text)
 bool IsGameCenterSystemAtLeast(const char* version)
 {
     return Platform::CompareVersionsNumerically(Platform::Device::Current().GetSystemVersion(), version) >= 0;
+}
+
+std::string GameCenterDateDescription(int64_t seconds)
+{
+    const time_t when = time_t(seconds);
+    struct tm utc = {};
+    char text[40] = {};
+    if (!gmtime_r(&when, &utc) || !std::strftime(text, sizeof(text), "%Y-%m-%d %H:%M:%S +0000", &utc))
+        return std::string();
+    return text;
 }
 
 MonoObject* CreatePlaceholderUserImage()

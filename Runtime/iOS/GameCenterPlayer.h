@@ -51,6 +51,9 @@ void LoadGameCenterUsers(MonoArray* playerIDs);
 
 // Whether the device's system version is at least the given one.
 bool IsGameCenterSystemAtLeast(const char* version);
+// A date of the kit (seconds since 1970 UTC) as the console lines show dates:
+// "2023-11-14 22:13:20 +0000".
+std::string GameCenterDateDescription(int64_t seconds);
 // A new 76 x 76 texture without pixels written.
 MonoObject* CreatePlaceholderUserImage();
 // The kit keeps no photos: a photo completion's texture is the placeholder, after the error's

@@ -14,6 +14,12 @@ bool g_FrameworkLookedFor = false;
 uint8_t g_ControllerPauseFlags[4] = {0, 0, 0, 0};
 LocationServiceState g_Location;
 
+// The any-joystick button keys of one poll of every controller: down when some controller holds
+// the button, so that a later controller with the button up does not hide an earlier one's press.
+constexpr int kJoystickButtonCount = 20;
+bool g_PollingControllers = false;
+int8_t g_AnyJoystickButton[kJoystickButtonCount]; // -1 not reported this poll, else 0 or 1
+
 void SetInputKeyState(int32_t code, bool down)
 {
     if (InputManager* input = GetInputManager())
@@ -90,6 +96,9 @@ void UpdateGameControllers()
 {
     if (!g_ControllerClass)
         return;
+    for (int8_t& state : g_AnyJoystickButton)
+        state = -1;
+    g_PollingControllers = true;
     std::vector<Platform::GameController*> list = g_ControllerClass->controllers();
     for (int joystick = 1; size_t(joystick - 1) < list.size(); ++joystick)
     {
@@ -97,6 +106,14 @@ void UpdateGameControllers()
             PollController(joystick, *list[joystick - 1]);
         list = g_ControllerClass->controllers();
     }
+    g_PollingControllers = false;
+    char name[64];
+    for (int button = 0; button < kJoystickButtonCount; ++button)
+        if (g_AnyJoystickButton[button] >= 0)
+        {
+            snprintf(name, sizeof(name), "joystick button %d", button);
+            SetInputKeyState(KeyCodeFromName(name), g_AnyJoystickButton[button] != 0);
+        }
 }
 
 void ControllerPausedHandler(Platform::GameController& controller)
@@ -119,6 +136,12 @@ void SetJoystickButton(int joystick, int button, int pressed)
     char name[64];
     snprintf(name, sizeof(name), "joystick %d button %d", joystick, button);
     SetInputKeyState(KeyCodeFromName(name), pressed != 0);
+    if (g_PollingControllers && button >= 0 && button < kJoystickButtonCount)
+    {
+        if (g_AnyJoystickButton[button] < 1)
+            g_AnyJoystickButton[button] = pressed != 0 ? 1 : 0;
+        return;
+    }
     snprintf(name, sizeof(name), "joystick button %d", button);
     SetInputKeyState(KeyCodeFromName(name), pressed != 0);
 }

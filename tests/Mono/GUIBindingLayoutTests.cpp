@@ -40,7 +40,7 @@ TEST(GUIBindingLayout, DrawArgumentsHaveTheNativeLayouts)
     uint32_t alignment = 0;
     EXPECT_EQ(size_t(mono_class_value_size(draw, &alignment)), sizeof(GUIStyleDrawArguments));
     EXPECT_EQ(FieldOffset(draw, "position"), offsetof(GUIStyleDrawArguments, position));
-    EXPECT_EQ(FieldOffset(draw, "hasKeyboardFocus"), offsetof(GUIStyleDrawArguments, hasKeyboardFocus));
+    EXPECT_EQ(FieldOffset(draw, "keyboardFocus"), offsetof(GUIStyleDrawArguments, hasKeyboardFocus));
 
     MonoClass* selection = NestedClass(style, "Internal_DrawWithTextSelectionArguments");
     ASSERT_NE(selection, nullptr);
@@ -51,23 +51,32 @@ TEST(GUIBindingLayout, DrawArgumentsHaveTheNativeLayouts)
         const char* name;
         size_t offset;
     } fields[] = {{"position", offsetof(Native, position)},
-                  {"firstPos", offsetof(Native, firstPos)},
-                  {"lastPos", offsetof(Native, lastPos)},
-                  {"cursorColor", offsetof(Native, cursorColor)},
-                  {"selectionColor", offsetof(Native, selectionColor)},
-                  {"isHover", offsetof(Native, isHover)},
-                  {"drawSelectionAsComposition", offsetof(Native, drawSelectionAsComposition)}};
+                  {"firstIndex", offsetof(Native, firstPos)},
+                  {"lastIndex", offsetof(Native, lastPos)},
+                  {"caretTint", offsetof(Native, cursorColor)},
+                  {"selectionColour", offsetof(Native, selectionColor)},
+                  {"hover", offsetof(Native, isHover)},
+                  {"asComposition", offsetof(Native, drawSelectionAsComposition)}};
     for (const auto& f : fields)
         EXPECT_EQ(FieldOffset(selection, f.name), f.offset) << f.name;
 }
 
 TEST(GUIBindingLayout, HandleClassesKeepTheirRecordFirst)
 {
-    for (const char* name : {"GUIStyle", "GUIStyleState", "RectOffset", "Event"})
+    const struct
     {
+        const char* className;
+        const char* field;
+    } handles[] = {{"GUIStyle", "nativeHandle"},
+                   {"GUIStyleState", "nativeHandle"},
+                   {"RectOffset", "nativeHandle"},
+                   {"Event", "m_NativeRecord"}};
+    for (const auto& handle : handles)
+    {
+        const char* name = handle.className;
         MonoClass* klass = GUIBindingLayoutEngineClass(name);
         ASSERT_NE(klass, nullptr) << name;
-        MonoClassField* record = mono_class_get_field_from_name(klass, "m_Ptr");
+        MonoClassField* record = mono_class_get_field_from_name(klass, handle.field);
         ASSERT_NE(record, nullptr) << name;
         EXPECT_EQ(size_t(mono_field_get_offset(record)), sizeof(MonoObject)) << name;
     }

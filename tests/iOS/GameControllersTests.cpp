@@ -26,9 +26,10 @@ TEST_F(GameControllersTests, ControllersBecomeJoysticks)
     EXPECT_EQ(input->GetJoystickAxis(1, 1), -1.0f);
     EXPECT_TRUE(Key("joystick 1 button 11"));
     EXPECT_TRUE(Key("joystick 2 button 14"));
-    // The last controller decides the any-joystick key: pressed by the second, released by the
-    // third in the same frame.
-    EXPECT_TRUE(input->GetKeyUp(KeyNameToCode("joystick button 14")));
+    // The any-joystick key is down while some controller holds the button: the third's released
+    // button does not hide the second's press.
+    EXPECT_TRUE(Key("joystick button 14"));
+    EXPECT_FALSE(input->GetKeyUp(KeyNameToCode("joystick button 14")));
     EXPECT_FALSE(input->GetKeyUp(KeyNameToCode("joystick 2 button 14")));
     EXPECT_EQ(input->GetJoystickAxis(3, 0), 0.5f);
     // A standard pad never writes the extended axes and buttons.

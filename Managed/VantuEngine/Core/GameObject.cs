@@ -311,7 +311,7 @@ namespace VantuEngine
             set;
         }
 
-        internal extern bool isStaticBatchable { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public extern bool isStaticBatchable { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
         // Both only log that they are no longer supported.
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -40,12 +40,12 @@ namespace VantuEngine
     // The immediate-mode GUI's view of one input event: a handle on a native event record.
     public sealed class Event
     {
-        internal IntPtr m_Ptr;
+        internal IntPtr m_NativeRecord;
         // A record handed in by address belongs to the code that made it.
         readonly bool m_OwnsRecord = true;
 
-        static Event s_Current;
-        static Event s_MasterEvent;
+        static Event currentEvent;
+        static Event masterEvent;
 
         public Event() { Init(); }
         public Event(Event other)
@@ -59,21 +59,21 @@ namespace VantuEngine
 
         public static Event current
         {
-            get { return s_Current; }
+            get { return currentEvent; }
             set
             {
-                s_Current = value != null ? value : s_MasterEvent;
-                Internal_SetNativeEvent(s_Current.m_Ptr);
+                currentEvent = value != null ? value : masterEvent;
+                Internal_SetNativeEvent(currentEvent.m_NativeRecord);
             }
         }
 
         // The engine's own event, made current before the GUI code of every event runs.
         static void Internal_MakeMasterEventCurrent()
         {
-            if (s_MasterEvent == null)
-                s_MasterEvent = new Event();
-            s_Current = s_MasterEvent;
-            Internal_SetNativeEvent(s_MasterEvent.m_Ptr);
+            if (masterEvent == null)
+                masterEvent = new Event();
+            currentEvent = masterEvent;
+            Internal_SetNativeEvent(masterEvent.m_NativeRecord);
         }
 
         public Vector2 mousePosition

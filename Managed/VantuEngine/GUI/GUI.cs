@@ -55,14 +55,14 @@ namespace VantuEngine
         public static void Label(Rect position, GUIContent content, GUIStyle style)
         {
             GUIUtility.RequireGUIScope();
-            INTERNAL_CALL_DoLabel(ref position, content, (style != null ? style : defaultStyle).m_Ptr);
+            INTERNAL_CALL_DoLabel(ref position, content, (style != null ? style : defaultStyle).nativeHandle);
         }
         public static void Label(Rect position, string text) { Label(position, GUIContent.Scratch(text), SkinStyle(s => s.labelStyle)); }
 
         public static bool Button(Rect position, GUIContent content, GUIStyle style)
         {
             GUIUtility.RequireGUIScope();
-            return INTERNAL_CALL_DoButton(ref position, content, (style != null ? style : defaultStyle).m_Ptr);
+            return INTERNAL_CALL_DoButton(ref position, content, (style != null ? style : defaultStyle).nativeHandle);
         }
         public static bool Button(Rect position, string text) { return Button(position, GUIContent.Scratch(text), SkinStyle(s => s.buttonStyle)); }
 
@@ -70,7 +70,7 @@ namespace VantuEngine
         {
             GUIUtility.RequireGUIScope();
             int id = GUIUtility.GetControlID(toggleHint, FocusType.Clickable, position);
-            return INTERNAL_CALL_DoToggle(ref position, id, value, content, (style != null ? style : defaultStyle).m_Ptr);
+            return INTERNAL_CALL_DoToggle(ref position, id, value, content, (style != null ? style : defaultStyle).nativeHandle);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)] private static extern void INTERNAL_get_color(out Color value);

@@ -79,7 +79,11 @@ namespace VantuEngine
 
         public static void BeginGroup(Rect position) { BeginGroup(position, GUIContent.none, GUIStyle.blank); }
         public static void BeginGroup(Rect position, string text) { BeginGroup(position, GUIContent.Scratch(text), GUIStyle.blank); }
+        public static void BeginGroup(Rect position, Texture image) { BeginGroup(position, GUIContent.Scratch(image), GUIStyle.blank); }
+        public static void BeginGroup(Rect position, GUIContent content) { BeginGroup(position, content, GUIStyle.blank); }
         public static void BeginGroup(Rect position, GUIStyle style) { BeginGroup(position, GUIContent.none, style); }
+        public static void BeginGroup(Rect position, string text, GUIStyle style) { BeginGroup(position, GUIContent.Scratch(text), style); }
+        public static void BeginGroup(Rect position, Texture image, GUIStyle style) { BeginGroup(position, GUIContent.Scratch(image), style); }
 
         public static void BeginGroup(Rect position, GUIContent content, GUIStyle style)
         {
@@ -106,6 +110,29 @@ namespace VantuEngine
             GUISkin current = skin;
             return DoScrollView(position, scrollPosition, viewRect, false, false, current.hScrollbarStyle,
                                 current.vScrollbarStyle, current.scrollViewStyle);
+        }
+
+        public static Vector2 BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect, bool alwaysShowHorizontal,
+                                              bool alwaysShowVertical)
+        {
+            GUISkin current = skin;
+            return DoScrollView(position, scrollPosition, viewRect, alwaysShowHorizontal, alwaysShowVertical,
+                                current.hScrollbarStyle, current.vScrollbarStyle, current.scrollViewStyle);
+        }
+
+        public static Vector2 BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect, GUIStyle horizontalScrollbar,
+                                              GUIStyle verticalScrollbar)
+        {
+            return DoScrollView(position, scrollPosition, viewRect, false, false, horizontalScrollbar, verticalScrollbar,
+                                skin.scrollViewStyle);
+        }
+
+        // No background is drawn behind the content.
+        public static Vector2 BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect, bool alwaysShowHorizontal,
+                                              bool alwaysShowVertical, GUIStyle horizontalScrollbar, GUIStyle verticalScrollbar)
+        {
+            return DoScrollView(position, scrollPosition, viewRect, alwaysShowHorizontal, alwaysShowVertical,
+                                horizontalScrollbar, verticalScrollbar, null);
         }
 
         public static Vector2 BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect, bool alwaysShowHorizontal,
@@ -209,8 +236,9 @@ namespace VantuEngine
 
         public static void EndScrollView(bool handleScrollWheel)
         {
-            GUIUtility.RequireGUIScope();
+            // A close without an open view is the caller's fault whether or not a GUI pass runs.
             ScrollViewFrame state = (ScrollViewFrame)openScrollViews.Peek();
+            GUIUtility.RequireGUIScope();
             GUIClip.Pop();
             openScrollViews.Pop();
             Event evt = Event.current;
@@ -250,6 +278,12 @@ namespace VantuEngine
             return DoWindow(id, clientRect, func, GUIContent.Scratch(text), skin.windowStyle, skin, true);
         }
 
+        public static Rect Window(int id, Rect clientRect, WindowFunction func, Texture image)
+        {
+            GUIUtility.RequireGUIScope();
+            return DoWindow(id, clientRect, func, GUIContent.Scratch(image), skin.windowStyle, skin, true);
+        }
+
         public static Rect Window(int id, Rect clientRect, WindowFunction func, GUIContent content)
         {
             GUIUtility.RequireGUIScope();
@@ -260,6 +294,48 @@ namespace VantuEngine
         {
             GUIUtility.RequireGUIScope();
             return DoWindow(id, clientRect, func, title, style, skin, true);
+        }
+
+        public static Rect Window(int id, Rect clientRect, WindowFunction func, string text, GUIStyle style)
+        {
+            GUIUtility.RequireGUIScope();
+            return DoWindow(id, clientRect, func, GUIContent.Scratch(text), style, skin, true);
+        }
+
+        public static Rect Window(int id, Rect clientRect, WindowFunction func, Texture image, GUIStyle style)
+        {
+            GUIUtility.RequireGUIScope();
+            return DoWindow(id, clientRect, func, GUIContent.Scratch(image), style, skin, true);
+        }
+
+        public static Rect ModalWindow(int id, Rect clientRect, WindowFunction func, string text)
+        {
+            GUIUtility.RequireGUIScope();
+            return DoModalWindow(id, clientRect, func, GUIContent.Scratch(text), skin.windowStyle, skin);
+        }
+
+        public static Rect ModalWindow(int id, Rect clientRect, WindowFunction func, Texture image)
+        {
+            GUIUtility.RequireGUIScope();
+            return DoModalWindow(id, clientRect, func, GUIContent.Scratch(image), skin.windowStyle, skin);
+        }
+
+        public static Rect ModalWindow(int id, Rect clientRect, WindowFunction func, GUIContent content)
+        {
+            GUIUtility.RequireGUIScope();
+            return DoModalWindow(id, clientRect, func, content, skin.windowStyle, skin);
+        }
+
+        public static Rect ModalWindow(int id, Rect clientRect, WindowFunction func, string text, GUIStyle style)
+        {
+            GUIUtility.RequireGUIScope();
+            return DoModalWindow(id, clientRect, func, GUIContent.Scratch(text), style, skin);
+        }
+
+        public static Rect ModalWindow(int id, Rect clientRect, WindowFunction func, Texture image, GUIStyle style)
+        {
+            GUIUtility.RequireGUIScope();
+            return DoModalWindow(id, clientRect, func, GUIContent.Scratch(image), style, skin);
         }
 
         public static Rect ModalWindow(int id, Rect clientRect, WindowFunction func, GUIContent content, GUIStyle style)

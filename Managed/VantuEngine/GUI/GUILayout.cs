@@ -4,7 +4,7 @@ namespace VantuEngine
 {
     // The controls of the GUI without a rectangle: each asks the layout for its place, and rows
     // and columns group them.
-    public class GUILayout
+    public static class GUILayout
     {
         // The weight of a flexible space: it takes what is left before any control does.
         const int kFlexibleSpaceStretch = 10000;

@@ -18,6 +18,7 @@ namespace VantuEngine
         [SerializeField] Color m_SelectionTint = new Color(0.5f, 0.5f, 1f, 1f);
 
         public bool selectWordOnDoubleClick { get { return m_SelectWordOnDoubleClick; } set { m_SelectWordOnDoubleClick = value; } }
+        public bool selectLineOnTripleClick { get { return m_SelectLineOnTripleClick; } set { m_SelectLineOnTripleClick = value; } }
         public Color caretColor { get { return m_CaretColor; } }
         public Color selectionTint { get { return m_SelectionTint; } }
         public float caretFlashSpeed { get { return m_CaretFlashSpeed >= 0 ? m_CaretFlashSpeed : Internal_GetCursorFlashSpeed(); } }

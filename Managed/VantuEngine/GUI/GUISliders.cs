@@ -30,7 +30,7 @@ namespace VantuEngine
         // The side of the slider trough being held: -1, 0 or 1.
         internal static int heldTroughSide { get { return s_HeldTroughSide; } set { s_HeldTroughSide = value; } }
 
-        static GUISkin s_CurrentSkin;
+        static GUISkin currentSkin;
 
         // The skin the controls given no style draw with; setting none restores the default.
         public static GUISkin skin
@@ -38,14 +38,14 @@ namespace VantuEngine
             get
             {
                 GUIUtility.RequireGUIScope();
-                return s_CurrentSkin;
+                return currentSkin;
             }
             set
             {
                 GUIUtility.RequireGUIScope();
                 if (!value)
                     value = GUIUtility.GetDefaultSkin();
-                s_CurrentSkin = value;
+                currentSkin = value;
                 if (value)
                     value.Activate();
             }
@@ -167,6 +167,12 @@ namespace VantuEngine
         {
             GUIUtility.RequireGUIScope();
             int id = GUIUtility.GetControlID(sliderHint, FocusType.Inert, position);
+            // A skin that holds no arrow style gives that arrow no room; its button still takes
+            // its ID so that later controls keep theirs.
+            if (leftButton == null)
+                leftButton = GUIStyle.blank;
+            if (rightButton == null)
+                rightButton = GUIStyle.blank;
             Rect trough, minButton, maxButton;
             if (horiz)
             {

@@ -102,12 +102,12 @@ namespace VantuEngine
     [StructLayout(LayoutKind.Sequential)]
     public sealed class GUIStyleState
     {
-        internal IntPtr m_Ptr;
-        readonly GUIStyle m_SourceStyle;
+        internal IntPtr nativeHandle;
+        readonly GUIStyle ownerStyle;
 
         public GUIStyleState() { Init(); }
-        internal GUIStyleState(GUIStyle sourceStyle, IntPtr source) { m_SourceStyle = sourceStyle; m_Ptr = source; }
-        ~GUIStyleState() { if (m_SourceStyle == null) Cleanup(); }
+        internal GUIStyleState(GUIStyle sourceStyle, IntPtr source) { ownerStyle = sourceStyle; nativeHandle = source; }
+        ~GUIStyleState() { if (ownerStyle == null) Cleanup(); }
 
         public Texture2D background { set { SetBackgroundInternal(value); } }
         public Color textColor { set { INTERNAL_set_textColor(ref value); } }
@@ -122,8 +122,8 @@ namespace VantuEngine
     [StructLayout(LayoutKind.Sequential)]
     public sealed class RectOffset
     {
-        internal IntPtr m_Ptr;
-        readonly GUIStyle m_SourceStyle;
+        internal IntPtr nativeHandle;
+        readonly GUIStyle ownerStyle;
 
         public RectOffset() { Init(); }
         public RectOffset(int left, int right, int top, int bottom)
@@ -134,14 +134,14 @@ namespace VantuEngine
             this.top = top;
             this.bottom = bottom;
         }
-        internal RectOffset(GUIStyle sourceStyle, IntPtr source) { m_SourceStyle = sourceStyle; m_Ptr = source; }
-        ~RectOffset() { if (m_SourceStyle == null) Cleanup(); }
+        internal RectOffset(GUIStyle sourceStyle, IntPtr source) { ownerStyle = sourceStyle; nativeHandle = source; }
+        ~RectOffset() { if (ownerStyle == null) Cleanup(); }
 
         public Rect Add(Rect rect) { return INTERNAL_CALL_Add(this, ref rect); }
         public Rect Remove(Rect rect) { return INTERNAL_CALL_Remove(this, ref rect); }
 
         // Releases an owned record at once (tests); later calls raise.
-        internal void Release() { if (m_SourceStyle == null) Cleanup(); }
+        internal void Release() { if (ownerStyle == null) Cleanup(); }
 
         [MethodImpl(MethodImplOptions.InternalCall)] private extern void Init();
         [MethodImpl(MethodImplOptions.InternalCall)] private extern void Cleanup();
@@ -166,33 +166,33 @@ namespace VantuEngine
     [StructLayout(LayoutKind.Sequential)]
     public sealed class GUIStyle
     {
-        internal IntPtr m_Ptr;
+        internal IntPtr nativeHandle;
 
         [StructLayout(LayoutKind.Sequential)]
         internal struct Internal_DrawArguments
         {
-            public IntPtr target;
+            public IntPtr styleHandle;
             public Rect position;
-            public int isHover;
-            public int isActive;
-            public int on;
-            public int hasKeyboardFocus;
+            public int hover;
+            public int active;
+            public int onState;
+            public int keyboardFocus;
         }
 
         [StructLayout(LayoutKind.Sequential)]
         internal struct Internal_DrawWithTextSelectionArguments
         {
-            public IntPtr target;
+            public IntPtr styleHandle;
             public Rect position;
-            public int firstPos;
-            public int lastPos;
-            public Color cursorColor;
-            public Color selectionColor;
-            public int isHover;
-            public int isActive;
-            public int on;
-            public int hasKeyboardFocus;
-            public int drawSelectionAsComposition;
+            public int firstIndex;
+            public int lastIndex;
+            public Color caretTint;
+            public Color selectionColour;
+            public int hover;
+            public int active;
+            public int onState;
+            public int keyboardFocus;
+            public int asComposition;
         }
 
         // Registered with the unused-asset collection, which then keeps what the style references.
@@ -245,7 +245,7 @@ namespace VantuEngine
         internal bool heightFollowsWidth { get { return fixedHeight == 0 && wordWrap && imagePosition != ImagePosition.ImageOnly; } }
 
         public Font textFont { set { SetFontInternal(value); } }
-        public float lineHeight { get { return Mathf.Round(Internal_GetLineHeight(m_Ptr)); } }
+        public float lineHeight { get { return Mathf.Round(Internal_GetLineHeight(nativeHandle)); } }
 
         public Vector2 contentOffset
         {
@@ -257,12 +257,12 @@ namespace VantuEngine
         public void Draw(Rect position, GUIContent content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
         {
             Internal_DrawArguments arguments = new Internal_DrawArguments();
-            arguments.target = m_Ptr;
+            arguments.styleHandle = nativeHandle;
             arguments.position = position;
-            arguments.isHover = isHover ? 1 : 0;
-            arguments.isActive = isActive ? 1 : 0;
-            arguments.on = on ? 1 : 0;
-            arguments.hasKeyboardFocus = hasKeyboardFocus ? 1 : 0;
+            arguments.hover = isHover ? 1 : 0;
+            arguments.active = isActive ? 1 : 0;
+            arguments.onState = on ? 1 : 0;
+            arguments.keyboardFocus = hasKeyboardFocus ? 1 : 0;
             Internal_Draw(content, ref arguments);
         }
 
@@ -275,7 +275,7 @@ namespace VantuEngine
                 Debug.LogError("Style.Draw may not be called with GUIContent that is null.");
                 return;
             }
-            INTERNAL_CALL_Internal_Draw2(m_Ptr, ref position, content, controlID, on);
+            INTERNAL_CALL_Internal_Draw2(nativeHandle, ref position, content, controlID, on);
         }
 
         public void Draw(Rect position, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
@@ -315,7 +315,7 @@ namespace VantuEngine
             if (Event.current.type != EventType.Repaint)
                 return;
             Color cursorColor = CaretColor();
-            INTERNAL_CALL_Internal_DrawCursor(m_Ptr, ref position, content, character, ref cursorColor);
+            INTERNAL_CALL_Internal_DrawCursor(nativeHandle, ref position, content, character, ref cursorColor);
         }
 
         public void DrawWithTextSelection(Rect position, GUIContent content, int controlID, int firstSelectedCharacter,
@@ -328,17 +328,17 @@ namespace VantuEngine
                                             int lastSelectedCharacter, bool asComposition)
         {
             Internal_DrawWithTextSelectionArguments arguments = new Internal_DrawWithTextSelectionArguments();
-            arguments.target = m_Ptr;
+            arguments.styleHandle = nativeHandle;
             arguments.position = position;
-            arguments.firstPos = firstSelectedCharacter;
-            arguments.lastPos = lastSelectedCharacter;
-            arguments.cursorColor = CaretColor();
-            arguments.selectionColor = CurrentSettings().selectionTint;
-            arguments.isHover = position.Contains(Event.current.mousePosition) ? 1 : 0;
-            arguments.isActive = controlID == GUIUtility.hotControl ? 1 : 0;
-            arguments.on = 0;
-            arguments.hasKeyboardFocus = controlID == GUIUtility.keyboardControl && keyboardFocusShown ? 1 : 0;
-            arguments.drawSelectionAsComposition = asComposition ? 1 : 0;
+            arguments.firstIndex = firstSelectedCharacter;
+            arguments.lastIndex = lastSelectedCharacter;
+            arguments.caretTint = CaretColor();
+            arguments.selectionColour = CurrentSettings().selectionTint;
+            arguments.hover = position.Contains(Event.current.mousePosition) ? 1 : 0;
+            arguments.active = controlID == GUIUtility.hotControl ? 1 : 0;
+            arguments.onState = 0;
+            arguments.keyboardFocus = controlID == GUIUtility.keyboardControl && keyboardFocusShown ? 1 : 0;
+            arguments.asComposition = asComposition ? 1 : 0;
             Internal_DrawWithTextSelection(content, ref arguments);
         }
 
@@ -358,27 +358,27 @@ namespace VantuEngine
         public Vector2 GetCursorPixelPosition(Rect position, GUIContent content, int cursorStringIndex)
         {
             Vector2 value;
-            INTERNAL_CALL_Internal_GetCursorPixelPosition(m_Ptr, ref position, content, cursorStringIndex, out value);
+            INTERNAL_CALL_Internal_GetCursorPixelPosition(nativeHandle, ref position, content, cursorStringIndex, out value);
             return value;
         }
 
         public int GetCursorStringIndex(Rect position, GUIContent content, Vector2 cursorPixelPosition)
         {
-            return INTERNAL_CALL_Internal_GetCursorStringIndex(m_Ptr, ref position, content, ref cursorPixelPosition);
+            return INTERNAL_CALL_Internal_GetCursorStringIndex(nativeHandle, ref position, content, ref cursorPixelPosition);
         }
 
         public Vector2 CalcSize(GUIContent content)
         {
             Vector2 value;
-            Internal_CalcSize(m_Ptr, content, out value);
+            Internal_CalcSize(nativeHandle, content, out value);
             return value;
         }
 
-        public float CalcHeight(GUIContent content, float width) { return Internal_CalcHeight(m_Ptr, content, width); }
+        public float CalcHeight(GUIContent content, float width) { return Internal_CalcHeight(nativeHandle, content, width); }
 
         public void CalcMinMaxWidth(GUIContent content, out float minWidth, out float maxWidth)
         {
-            Internal_CalcMinMaxWidth(m_Ptr, content, out minWidth, out maxWidth);
+            Internal_CalcMinMaxWidth(nativeHandle, content, out minWidth, out maxWidth);
         }
 
         internal static float cursorFlashOffset { get { return Internal_GetCursorFlashOffset(); } }

@@ -9,7 +9,7 @@ namespace VantuEngine
         // The skin's style of a control given none; without a current skin, the plain style.
         internal static GUIStyle SkinStyle(Func<GUISkin, GUIStyle> pick)
         {
-            GUISkin current = s_CurrentSkin;
+            GUISkin current = currentSkin;
             return current ? pick(current) : defaultStyle;
         }
 
@@ -50,7 +50,20 @@ namespace VantuEngine
             return content.text;
         }
 
+        // A field for a caption with an image: the image stays with the text while it is edited.
+        public static string TextField(Rect position, GUIContent content, int maxLength, GUIStyle style)
+        {
+            GUIContent shared = GUIContent.Scratch(content.text, content.image);
+            int id = GUIUtility.GetControlID(FocusType.TabStop, position);
+            DoTextField(position, id, shared, false, maxLength, style, null, '\0');
+            return shared.text;
+        }
+
         public static string TextArea(Rect position, string text) { return TextArea(position, text, -1, SkinStyle(s => s.textAreaStyle)); }
+        public static string TextArea(Rect position, string text, int maxLength)
+        {
+            return TextArea(position, text, maxLength, SkinStyle(s => s.textAreaStyle));
+        }
         public static string TextArea(Rect position, string text, GUIStyle style) { return TextArea(position, text, -1, style); }
 
         public static string TextArea(Rect position, string text, int maxLength, GUIStyle style)
@@ -64,6 +77,16 @@ namespace VantuEngine
         public static string PasswordField(Rect position, string password, char maskChar)
         {
             return PasswordField(position, password, maskChar, -1, SkinStyle(s => s.textFieldStyle));
+        }
+
+        public static string PasswordField(Rect position, string password, char maskChar, int maxLength)
+        {
+            return PasswordField(position, password, maskChar, maxLength, SkinStyle(s => s.textFieldStyle));
+        }
+
+        public static string PasswordField(Rect position, string password, char maskChar, GUIStyle style)
+        {
+            return PasswordField(position, password, maskChar, -1, style);
         }
 
         public static string PasswordField(Rect position, string password, char maskChar, int maxLength, GUIStyle style)

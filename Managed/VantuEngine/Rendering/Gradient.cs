@@ -36,7 +36,7 @@ namespace VantuEngine
     [StructLayout(LayoutKind.Sequential)]
     public sealed class Gradient
     {
-        internal IntPtr m_Ptr;
+        internal IntPtr m_NativeRecord;
 
         public Gradient()
         {

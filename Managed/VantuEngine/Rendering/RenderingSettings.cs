@@ -3,7 +3,7 @@ using System.Runtime.CompilerServices;
 namespace VantuEngine
 {
     // The active scene's fog; each change reaches the device at once.
-    public sealed class RenderSettings
+    public static class RenderSettings
     {
         public static extern bool fog
         {
@@ -41,7 +41,7 @@ namespace VantuEngine
         Linear = 1,
     }
 
-    public sealed class QualitySettings
+    public static class QualitySettings
     {
         // Mipmap levels dropped from every texture at the current quality level.
         public static extern int masterTextureLimit

@@ -19,6 +19,12 @@ namespace VantuEngine
         {
             get { return m_Height; }
         }
+
+        // In hertz; 0 where the platform does not report it.
+        public int refreshRate
+        {
+            get { return m_RefreshRate; }
+        }
     }
 
     // The screen the game renders to: its size, density and resolution, and the requests the

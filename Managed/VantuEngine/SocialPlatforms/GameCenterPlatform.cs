@@ -172,9 +172,11 @@ namespace VantuEngine.SocialPlatforms.GameCenter
         {
             if (!RequireAuthentication())
                 return false;
-            foreach (GcLeaderboard query in leaderboards)
-                if (query.Wraps((Leaderboard)board))
-                    return query.Loading();
+            // The newest request for the board answers: a board loaded again is loading while its
+            // latest request runs, whatever its finished earlier ones say.
+            for (int i = leaderboards.Count - 1; i >= 0; --i)
+                if (leaderboards[i].Wraps((Leaderboard)board))
+                    return leaderboards[i].Loading();
             return false;
         }
 

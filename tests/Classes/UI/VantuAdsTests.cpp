@@ -264,11 +264,12 @@ TEST_F(AdFixture, AnInterstitialPausesWhileShownAndReloadsAsConfigured)
         interstitial.reset();
         Settle();
     }
-    // With none loaded, showing still pauses and presents nothing.
+    // With none loaded, showing presents nothing and leaves the game running: nothing would
+    // resume it.
     interstitial = std::make_unique<VantuInterstitialAd>(&presenter, false);
     interstitial->UnloadAD();
     interstitial->Show();
-    EXPECT_EQ(GetPlayerPause(), 2);
+    EXPECT_EQ(GetPlayerPause(), 0);
     EXPECT_EQ(presenter.GetModalViewController(), nullptr);
 }
 

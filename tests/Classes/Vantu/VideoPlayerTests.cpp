@@ -111,7 +111,6 @@ class VideoPlayerTest : public ::testing::Test
         Platform::ClearMainThreadCalls();
         Platform::SetMediaClock(nullptr);
         ios50OrLater = m_SavedCacheFlag;
-        g_AudioRouteWasChanged = 0;
     }
 
     // Loads and runs the main queue until the platform has said everything it will say.
@@ -337,12 +336,12 @@ TEST_F(VideoPlayerTest, AfterARouteChangeTextureRequestsRestartThePlayer)
     m_Player.CurFrameTexture();
     EXPECT_FALSE(m_Player.IsPlaying());
     Platform::NotificationCenter::Default().Post(Platform::kAudioSessionRouteChangeNotification, nullptr);
-    EXPECT_EQ(g_AudioRouteWasChanged, 1);
     m_Player.CurFrameTexture();
     EXPECT_TRUE(m_Player.IsPlaying());
+    // A pause asked for after the route change holds.
     m_Player.Pause();
     m_Player.CurFrameTexture();
-    EXPECT_TRUE(m_Player.IsPlaying());
+    EXPECT_FALSE(m_Player.IsPlaying());
 }
 
 TEST_F(VideoPlayerTest, TheTextureCacheMakesTexturesWithoutUploads)

@@ -223,7 +223,7 @@ TEST(WWWConnectionURL, CredentialsAreTakenOutOfTheURL)
     ASSERT_NE(delegate.GetUser(), nullptr);
     EXPECT_EQ(*delegate.GetUser(), "ann");
     EXPECT_EQ(*delegate.GetPassword(), "secret");
-    EXPECT_EQ(delegate.GetURL(), "http://example.invalid:8080/a/b.txt#part"); // the query is dropped
+    EXPECT_EQ(delegate.GetURL(), "http://example.invalid:8080/a/b.txt?q=1#part"); // the query stays
 
     VantuWWWConnectionDelegate plain;
     plain.InitWithURL("http://example.invalid/x?y=2", nullptr);

@@ -154,7 +154,6 @@ namespace VantuTests
                 () => GUI.Box(r, new GUIContent("box"), style),
                 () => GUI.BeginGroup(r),
                 () => GUI.EndGroup(),
-                () => GUI.EndScrollView(),
                 () => GUI.DragWindow(r),
                 () => GUI.Window(1, r, id => { }, "window"),
                 () => GUILayout.BeginHorizontal(),

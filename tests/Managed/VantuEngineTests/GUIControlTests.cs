@@ -96,13 +96,15 @@ namespace VantuTests
             }
         }
 
-        static float ScrollbarAt(EventType type, Vector2 mouse, float value, float size, float left, float right)
+        static float ScrollbarAt(EventType type, Vector2 mouse, float value, float size, float left, float right,
+                                 bool withArrowStyles = true)
         {
             float result = float.NaN;
             MethodInfo core = typeof(GUI).GetMethod("ScrollbarCore", kAny);
+            GUIStyle arrow = withArrowStyles ? new GUIStyle() : null;
             GUILayoutTests.InPass(type, mouse, () =>
                 result = (float)core.Invoke(null, new object[] { new Rect(0, 0, 200, 20), value, size, left, right, Trough(),
-                                                                 Thumb(), new GUIStyle(), new GUIStyle(), true }));
+                                                                 Thumb(), arrow, arrow, true }));
             return result;
         }
 
@@ -120,6 +122,11 @@ namespace VantuTests
                 ScrollbarAt(EventType.MouseUp, new Vector2(1, 10), 42, 20, 0, 100);
                 Assert.AreEqual(80f, ScrollbarAt(EventType.Layout, new Vector2(1, 10), 95, 20, 0, 100), "any value is clamped");
                 Assert.AreEqual(60f, ScrollbarAt(EventType.Layout, new Vector2(1, 10), 60, 20, 100, 0), "reversed range");
+
+                // A skin without arrow styles: the arrows take no room and the trough pages as before.
+                Assert.AreEqual(30f, ScrollbarAt(EventType.Repaint, new Vector2(150, 10), 30, 20, 0, 100, false), "drawn without arrow styles");
+                Assert.AreEqual(18f, ScrollbarAt(EventType.MouseDown, new Vector2(150, 10), 0, 20, 0, 100, false), "paged without arrow styles");
+                ScrollbarAt(EventType.MouseUp, new Vector2(150, 10), 18, 20, 0, 100, false);
             }
             finally
             {
@@ -209,6 +216,17 @@ namespace VantuTests
                 }
             });
             Assert.IsTrue(raised != null, "no open scroll view");
+            // The empty stack is reported before the GUI scope: outside a pass too.
+            Exception outside = null;
+            try
+            {
+                GUI.EndScrollView();
+            }
+            catch (Exception e)
+            {
+                outside = e;
+            }
+            Assert.IsTrue(outside is InvalidOperationException, "no open scroll view, outside a pass");
         }
 
         [Test]
@@ -285,6 +303,10 @@ namespace VantuTests
                 Assert.IsTrue(changed, "changed when the keyboard is done");
                 GUILayoutTests.InPass(EventType.Layout, Vector2.zero, () => result = GUI.TextField(field, "abcdef", 3, style));
                 Assert.AreEqual("abc", result, "cut on every event");
+                GUIContent caption = new GUIContent("abcdef");
+                GUILayoutTests.InPass(EventType.Layout, Vector2.zero, () => result = GUI.TextField(field, caption, 3, style));
+                Assert.AreEqual("abc", result, "a caption's text is edited as a copy");
+                Assert.AreEqual("abcdef", caption.text, "the caller's caption is left as it was");
                 GUILayoutTests.InPass(EventType.Repaint, Vector2.zero, () => result = GUI.PasswordField(field, "secret", '*', -1, style));
                 Assert.AreEqual("secret", result, "a password field returns the password unchanged");
             }

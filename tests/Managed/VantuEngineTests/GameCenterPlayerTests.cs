@@ -310,6 +310,8 @@ namespace VantuTests
                 TestPlatform.GameCenterServe(200, "achievement\tchain5\t100\t0\t1700000000\nachievement\tsecret\t42.5\t1\t-5\n");
                 TestPlatform.GameCenterLoadAchievements();
                 Assert.AreEqual("Achievements 2 chain5/100/1/0/1700000000 secret/42.5/0/1/-5", Settled(), "loaded");
+                Assert.IsTrue(TestPlatform.CapturedConsole().Contains("Nr 0: chain5 - 1 - 2023-11-14 22:13:20 +0000\n"),
+                              "each achievement's line shows its date");
                 TestPlatform.GameCenterReportProgress("secret", 40);
                 Assert.AreEqual("Progress 0", Settled(), "the loaded cache");
 
@@ -361,6 +363,8 @@ namespace VantuTests
                                                       "score\tpoints\t10\t0\t10\tG:3\t2\n");
                 TestPlatform.GameCenterLoadScores("points");
                 Assert.AreEqual("Scores 1 points/9000/1700000000/9,000/G:2/1", Settled(), "top score");
+                Assert.IsTrue(TestPlatform.CapturedConsole().Contains("Nr 0: G:2 - 9,000 - 2023-11-14 22:13:20 +0000\n"),
+                              "each score's line shows its date");
                 TestPlatform.GameCenterServe(200, "score\tpoints\n");
                 TestPlatform.GameCenterLoadScores("points");
                 Assert.AreEqual("Scores 0", Settled(), "malformed");

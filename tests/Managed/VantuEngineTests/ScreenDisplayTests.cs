@@ -22,6 +22,7 @@ namespace VantuTests
             Resolution current = Screen.currentResolution;
             Assert.AreEqual(640, current.width, "resolution width");
             Assert.AreEqual(960, current.height, "resolution height");
+            Assert.AreEqual(60, current.refreshRate, "the third field crosses too");
             Assert.IsTrue(Screen.dpi > 0.0f, "density");
             Assert.IsTrue(Screen.fullScreen, "the phone is full screen");
             Screen.fullScreen = true;

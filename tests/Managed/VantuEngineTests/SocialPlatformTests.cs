@@ -229,6 +229,13 @@ namespace VantuTests
                                 ((Score)loaded.localUserScore).rank, "results");
                 Assert.IsTrue(!platform.GetLoading(board), "loaded");
                 Assert.IsTrue(!platform.GetLoading(platform.CreateLeaderboard()), "never loaded");
+                TestPlatform.GameCenterServeHeld(200, "board\tPoints\t250\nscore\tpoints\t9000\t0\t9,000\tG:2\t1\n");
+                platform.LoadScores(board, delegate(bool ok) { Note("board " + ok); });
+                Assert.IsTrue(platform.GetLoading(board), "loaded again: the new request is loading");
+                TestPlatform.GameCenterRelease();
+                TestPlatform.GameCenterSettle();
+                Assert.AreEqual("board True", Take(), "loaded again");
+                Assert.IsTrue(!platform.GetLoading(board), "loaded again and done");
 
                 // Malformed answers: a line, an empty result, no crash.
                 TestPlatform.GameCenterServe(200, "achievement\tchain5\tmany\n");

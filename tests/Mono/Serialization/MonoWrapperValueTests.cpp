@@ -26,7 +26,7 @@ struct WrapperFixture : ManagedFieldFixture
         {
             MonoObject* exception = nullptr;
             RunDefaultConstructor(wrapper, &exception);
-            *reinterpret_cast<GradientNEW*>(GetFieldValue<intptr_t>(wrapper, "m_Ptr")) =
+            *reinterpret_cast<GradientNEW*>(GetFieldValue<intptr_t>(wrapper, "m_NativeRecord")) =
                 *static_cast<GradientNEW*>(native);
             return wrapper;
         }
@@ -44,7 +44,7 @@ struct WrapperFixture : ManagedFieldFixture
             *OffsetOf(wrapper) = *static_cast<RectOffset*>(native);
             return wrapper;
         }
-        SetFieldValue<intptr_t>(wrapper, "m_Ptr", reinterpret_cast<intptr_t>(native));
+        SetFieldValue<intptr_t>(wrapper, "nativeHandle", reinterpret_cast<intptr_t>(native));
         return wrapper;
     }
     static AnimationCurve* CurveOf(MonoObject* wrapper)
@@ -53,7 +53,7 @@ struct WrapperFixture : ManagedFieldFixture
     }
     static RectOffset* OffsetOf(MonoObject* wrapper)
     {
-        return reinterpret_cast<RectOffset*>(GetFieldValue<intptr_t>(wrapper, "m_Ptr"));
+        return reinterpret_cast<RectOffset*>(GetFieldValue<intptr_t>(wrapper, "nativeHandle"));
     }
     MonoObject* WrapAll(MonoObject* instance)
     {
