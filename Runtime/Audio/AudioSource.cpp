@@ -322,10 +322,17 @@ void AudioSource::SetupGroups()
     if (!manager || !manager->GetKitSystem())
         return;
     System* system = manager->GetKitSystem();
-    if (!m_DryGroup && system->createChannelGroup("Dry Group", &m_DryGroup) != kOk)
-        m_DryGroup = nullptr;
-    if (!m_WetGroup && system->createChannelGroup("Wet Group", &m_WetGroup) != kOk)
-        m_WetGroup = nullptr;
+    for (auto [name, group] : {std::pair{"Dry Group", &m_DryGroup}, std::pair{"Wet Group", &m_WetGroup}})
+    {
+        if (*group)
+            continue;
+        const Result result = system->createChannelGroup(name, group);
+        if (result != kOk)
+        {
+            ErrorStringObject(KitErrorString(result), GetInstanceID());
+            *group = nullptr;
+        }
+    }
     ChannelGroup* parent = m_BypassListenerEffects
                                ? (m_IgnoreListenerVolume ? manager->GetChannelGroupNoFXIgnoreVolume()
                                                          : manager->GetChannelGroupNoFXUseVolume())

@@ -73,7 +73,7 @@ void RegisterNavigationClasses()
     RegisterClass_NavMeshLayers();
     RegisterClass_NavMesh();
     RegisterClass_NavMeshAgent();
-    RegisterClass_NavMeshObstacle();
-    RegisterClass_OffMeshLink();
     RegisterClass_NavMeshSettings();
+    RegisterClass_OffMeshLink();
+    RegisterClass_NavMeshObstacle();
 }
