@@ -554,6 +554,9 @@ void AudioSource::Play(double time)
     }
     SetupGroups();
     AudioClip* clip = m_AudioClip;
+    // A download clip that must be complete first waits for its bytes.
+    if (clip && !clip->IsReadyToPlay())
+        return;
     if (!m_Channel.IsNull())
     {
         m_Channel.setChannelGroup(m_DryGroup);
