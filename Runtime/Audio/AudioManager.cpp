@@ -344,6 +344,16 @@ void AudioManager::AddListener(AudioListener* listener)
     m_Listeners.PushBack(listener->GetNode());
 }
 
+void AudioManager::RemoveListener(AudioListener* listener)
+{
+    listener->GetNode().RemoveFromList();
+}
+
+void AudioManager::RemoveReverbZone(AudioReverbZone* zone)
+{
+    zone->GetNode().RemoveFromList();
+}
+
 void AudioManager::ProcessScheduledSources()
 {
     const uint64_t now = GetDSPClock();

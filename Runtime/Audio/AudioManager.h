@@ -72,8 +72,10 @@ class AudioManager : public GlobalGameManager
     void AddPlayingSource(AudioSource* source, bool paused);
     void RemoveSource(AudioSource* source);
     void AddListener(AudioListener* listener);
+    void RemoveListener(AudioListener* listener);
     AudioListener* GetFirstListener() const { return m_Listeners.Front(); }
     void AddReverbZone(AudioReverbZone* zone);
+    void RemoveReverbZone(AudioReverbZone* zone);
     void ProcessScheduledSources();
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
