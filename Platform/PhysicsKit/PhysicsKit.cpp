@@ -1908,6 +1908,35 @@ void SetSkeletonRadius(Shape& shape, float radius)
 {
     shape.desc.skeletonRadius = IsFinite(radius) && radius > 0 ? radius : 0;
 }
+float CreateSkeleton(uint32_t vertexCount, uint32_t triangleCount, uint32_t vertexStride,
+                     uint32_t triangleStride, const void* vertices, const void* triangles, uint32_t)
+{
+    if (!vertices || !triangles || vertexCount == 0 || triangleCount == 0 ||
+        vertexStride < 3 * sizeof(float) || triangleStride < 3 * sizeof(uint32_t))
+        return 0;
+    auto vertex = [&](uint32_t i)
+    {
+        float v[3];
+        std::memcpy(v, static_cast<const uint8_t*>(vertices) + size_t(i) * vertexStride, sizeof(v));
+        return btVector3(v[0], v[1], v[2]);
+    };
+    float nearest = FLT_MAX;
+    for (uint32_t t = 0; t < triangleCount; ++t)
+    {
+        uint32_t index[3];
+        std::memcpy(index, static_cast<const uint8_t*>(triangles) + size_t(t) * triangleStride, sizeof(index));
+        if (index[0] >= vertexCount || index[1] >= vertexCount || index[2] >= vertexCount)
+            return 0;
+        const btVector3 a = vertex(index[0]), b = vertex(index[1]), c = vertex(index[2]);
+        const btVector3 normal = (b - a).cross(c - a);
+        const float length = normal.length();
+        if (!IsFinite(length))
+            return 0;
+        if (length > 0)
+            nearest = std::min(nearest, float(std::fabs(normal.dot(a)) / length));
+    }
+    return nearest < FLT_MAX && IsFinite(nearest) ? nearest : 0;
+}
 float GetSkeletonRadius(const Shape& shape)
 {
     return shape.desc.skeletonRadius;

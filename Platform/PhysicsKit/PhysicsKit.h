@@ -324,6 +324,14 @@ Vec3 GetBoxHalfExtents(const Shape& shape);
 float GetRadius(const Shape& shape);
 float GetHeight(const Shape& shape);
 Mesh* GetMesh(const Shape& shape);
+// A continuous-detection skeleton from a closed triangle mesh in the shape's frame: vertices
+// of three floats each `vertexStride` bytes, triangles of three 32-bit vertex indices each
+// `triangleStride` bytes. This kit keeps a skeleton as the sphere about the shape's origin
+// that the mesh holds (its radius is the distance to the nearest triangle plane) and answers
+// that radius, for SetSkeletonRadius; 0 for a mesh it cannot use (no triangles, an index out
+// of range, a stride shorter than its element, a value that is not finite). Flags: none yet.
+float CreateSkeleton(uint32_t vertexCount, uint32_t triangleCount, uint32_t vertexStride,
+                     uint32_t triangleStride, const void* vertices, const void* triangles, uint32_t flags);
 // 0 removes the skeleton.
 void SetSkeletonRadius(Shape& shape, float radius);
 float GetSkeletonRadius(const Shape& shape);

@@ -61,6 +61,12 @@ class Animation : public Behaviour
     bool GetPlayAutomatically() const { return m_PlayAutomatically; }
     void SetCullingType(int type);
     int GetCullingType() const { return m_CullingType; }
+    // Culling based on renderers for true, none for false.
+    void SetAnimateOnlyIfVisible(bool onlyIfVisible)
+    {
+        SetCullingType(onlyIfVisible ? kCullBasedOnRenderers : kCullAlways);
+    }
+    bool GetAnimateOnlyIfVisible() const { return m_CullingType == kCullBasedOnRenderers; }
     void BuildAnimationStates();
     AnimationState* GetState(const std::string& name);
     AnimationState* GetStateAtIndex(int index);

@@ -472,7 +472,7 @@ void AnimationState::AllocateCurves(size_t count)
     m_Flags |= kOwnsCurves;
 }
 
-void AnimationState::ShareCurves(AnimationState& other)
+void AnimationState::ShareCurvesWith(AnimationState& other)
 {
     m_OwnCurves.clear();
     m_SharedCurves = &other;

@@ -7,8 +7,11 @@
 
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioScriptingHooks.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
+#include "Runtime/Player/WebFiles/WWW.h"
 
 using namespace Platform::AudioKit;
 
@@ -28,11 +31,105 @@ int32_t ToInteger(float value, double scale, int64_t largest)
     const double scaled = std::trunc(double(value) * scale);
     return int32_t(std::clamp<double>(scaled, double(-largest - 1), double(largest)));
 }
+// The kit reads a download clip through these, on its own threads, each under the download's
+// lock: the bytes received so far are the file, and its size is what they let one expect.
+struct DownloadCursor
+{
+    size_t position;
+    size_t reportedSize;
+};
+
+Result OpenDownload(const char*, int, unsigned int* fileSize, void** handle, void** userData)
+{
+    WWW* download = userData ? static_cast<WWW*>(*userData) : nullptr;
+    if (!handle || !download)
+        return kErrInvalidParam;
+    download->LockReceivedData();
+    const size_t received = download->GetReceivedSize();
+    const float progress = download->GetDownloadProgress();
+    download->UnlockReceivedData();
+    if (received == 0)
+        return kErrNotReady;
+    double expected = progress > 0.0f && progress <= 1.0f ? double(received) / progress : double(received);
+    expected = std::min(expected, double(UINT32_MAX));
+    void* memory = VANTU_MALLOC(kMemAudio, sizeof(DownloadCursor));
+    if (!memory)
+        return kErrMemory;
+    DownloadCursor* cursor = new (memory) DownloadCursor{0, size_t(expected)};
+    if (fileSize)
+        *fileSize = unsigned(cursor->reportedSize);
+    *handle = cursor;
+    return kOk;
+}
+
+Result CloseDownload(void* handle, void*)
+{
+    if (handle)
+        VANTU_FREE(kMemAudio, handle);
+    return kOk;
+}
+
+Result ReadDownload(void* handle, void* buffer, unsigned int size, unsigned int* read, void* userData)
+{
+    DownloadCursor* cursor = static_cast<DownloadCursor*>(handle);
+    WWW* download = static_cast<WWW*>(userData);
+    if (read)
+        *read = 0;
+    if (!cursor || !download || (!buffer && size))
+        return kErrInvalidParam;
+    download->LockReceivedData();
+    const size_t received = download->GetReceivedSize();
+    if (cursor->position > received)
+    {
+        download->UnlockReceivedData();
+        return kErrNotReady;
+    }
+    const size_t count = std::min<size_t>(size, received - cursor->position);
+    if (count)
+        std::memcpy(buffer, download->GetReceivedData() + cursor->position, count);
+    download->UnlockReceivedData();
+    cursor->position += count;
+    if (read)
+        *read = unsigned(count);
+    return count < size ? kErrFileEOF : kOk;
+}
+
+Result SeekDownload(void* handle, unsigned int position, void* userData)
+{
+    DownloadCursor* cursor = static_cast<DownloadCursor*>(handle);
+    WWW* download = static_cast<WWW*>(userData);
+    if (!cursor || !download)
+        return kErrInvalidParam;
+    download->LockReceivedData();
+    const size_t received = download->GetReceivedSize();
+    download->UnlockReceivedData();
+    if (position > received || position > cursor->reportedSize)
+        return kErrFileCouldNotSeek;
+    cursor->position = position;
+    return kOk;
+}
+
+// The extension of a URL's path, lower-cased (no query or fragment).
+std::string UrlExtension(const std::string& url)
+{
+    const std::string path = url.substr(0, url.find_first_of("?#"));
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return "";
+    std::string extension = path.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return extension;
+}
 } // namespace
 
 AudioClip::~AudioClip()
 {
     ReleaseSounds();
+    if (m_Download)
+        m_Download->Release();
+    m_Download = nullptr;
 }
 
 void AudioClip::Reset()
@@ -59,7 +156,9 @@ uint32_t AudioClip::GetLoadMode() const
         return mode | kModeOpenUser | (m_UserStream ? kModeCreateStream : 0);
     const bool packedType = m_Type == 2 || m_Type == 10 || m_Type == 12 || m_Type == 13 || m_Type == 17 ||
                             m_Type == 20 || m_Type == 21 || m_Type == 22;
-    if (!m_ResourcePath.empty())
+    if (m_Download)
+        mode |= kModeCreateStream;
+    else if (!m_ResourcePath.empty())
         mode |= kModeCreateStream;
     else if (m_Stream == 1 && packedType)
         mode |= kModeOpenMemory | kModeCreateCompressedSample;
@@ -75,6 +174,13 @@ uint32_t AudioClip::GetLoadMode() const
 Sound* AudioClip::CreateSound()
 {
     AudioManager* manager = GetAudioManagerPtr();
+    if (manager && m_Download)
+    {
+        // A clip that must be complete before it plays waits for the whole download.
+        if (!m_PlayWhileDownloading && !m_Download->IsDone())
+            return nullptr;
+        return CreateDownloadSound();
+    }
     if (manager && m_UserClip)
     {
         const uint64_t bytes = uint64_t(m_Channels > 0 ? m_Channels : 0) * m_UserLengthFrames * 4;
@@ -149,6 +255,78 @@ Sound* AudioClip::CreateSound()
     return sound;
 }
 
+Sound* AudioClip::CreateDownloadSound()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    if (!manager || !m_Download)
+        return nullptr;
+    CreateSoundInfo info{};
+    info.size = sizeof(info);
+    info.suggestedSoundType = SoundType(m_Type);
+    info.format = SoundFormat(m_Format);
+    info.defaultFrequency = m_Frequency;
+    info.numChannels = m_Channels;
+    info.decodeBufferSize = 16384;
+    info.userData = m_Download;
+    info.userOpen = &OpenDownload;
+    info.userClose = &CloseDownload;
+    info.userRead = &ReadDownload;
+    info.userSeek = &SeekDownload;
+    uint32_t mode = m_Type == kTypeMPEG ? (kModeMpegSearch | kModeSoftware | kMode3D)
+                                        : (kModeIgnoreTags | kModeSoftware | kMode3D);
+    if (!m_3D)
+        mode = (mode & ~kMode3D) | kMode2D;
+    mode |= m_Type == kTypeRaw ? (kMode3DCustomRolloff | kModeOpenRaw | kModeLoopNormal)
+                               : (kMode3DCustomRolloff | kModeLoopNormal);
+    mode |= m_PlayWhileDownloading ? kModeCreateStream : kModeCreateSample;
+    return manager->CreateKitSound(m_Download->GetUrl().c_str(), mode, info, m_UseHardware);
+}
+
+bool AudioClip::IsReadyToPlay()
+{
+    if (!m_Download || m_LoadState == 0)
+        return true;
+    return LoadSound();
+}
+
+bool AudioClip::InitFromStream(WWW* download, bool is3D, bool playWhileDownloading, int32_t type)
+{
+    if (!download)
+        return false;
+    const std::string url = download->GetUrl();
+    const std::string extension = UrlExtension(url);
+    if (type == 0)
+        type = AudioTypeFromExtension(extension.c_str());
+    if (type == 0)
+    {
+        ClipError(FormatString("Unable to determine the audio type from the URL (%s) . Please specify the type.",
+                               url.c_str()),
+                  *this);
+        return false;
+    }
+    if (playWhileDownloading && (type == kTypeIT || type == kTypeMOD || type == kTypeS3M || type == kTypeXM))
+    {
+        ClipError("Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime but must be fully downloaded "
+                  "before they can play.",
+                  *this);
+        return false;
+    }
+    if (type == kTypeOggVorbis)
+    {
+        ClipError(FormatString("Streaming of '%s' on this platform is not supported", extension.c_str()), *this);
+        return false;
+    }
+    download->Retain();
+    if (m_Download)
+        m_Download->Release();
+    m_Download = download;
+    m_PlayWhileDownloading = playWhileDownloading;
+    m_Type = type;
+    m_3D = is3D;
+    LoadSound();
+    return true;
+}
+
 bool AudioClip::LoadSound()
 {
     ReleaseSounds();
@@ -156,7 +334,8 @@ bool AudioClip::LoadSound()
     if (!m_Sound)
         return false;
     m_LoadState = 0;
-    if (GetLoadMode() & kModeCreateStream)
+    // A clip playing while it downloads makes a fresh sound at every play instead.
+    if ((GetLoadMode() & kModeCreateStream) && !(m_Download && m_PlayWhileDownloading))
         m_StreamInstances.push_back({m_Sound, Channel()});
     ReadSoundInfo();
     return true;
@@ -205,10 +384,17 @@ Channel AudioClip::CreateChannel()
     // A clip that woke before the kit started makes its sound on its first play.
     if (manager && !m_Sound && !m_AudioData.empty())
         LoadSound();
+    if (manager && m_Download && m_PlayWhileDownloading)
+    {
+        // The sound is made again over what has arrived by now.
+        ReleaseSounds();
+        if ((m_Sound = CreateSound()))
+            m_LoadState = 0;
+    }
     if (!manager || !m_Sound)
         return Channel();
     Channel channel;
-    if (!(GetLoadMode() & kModeCreateStream))
+    if (!(GetLoadMode() & kModeCreateStream) || (m_Download && m_PlayWhileDownloading))
         channel = manager->PlayKitSound(m_Sound, true);
     else
     {

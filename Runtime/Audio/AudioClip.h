@@ -11,6 +11,8 @@
 #include "Runtime/Core/Objects/NamedObject.h"
 #include "Runtime/Player/Serialize/ResourceImage.h"
 
+class WWW;
+
 class AudioClip : public NamedObject
 {
     VANTU_OBJECT_CLASS(AudioClip, NamedObject)
@@ -51,8 +53,15 @@ class AudioClip : public NamedObject
     bool CreateUserSound(const std::string& name, unsigned int frames, int16_t channels, int frequency,
                          bool is3D, bool stream);
     bool IsUserClip() const { return m_UserClip; }
-    // No clip waits for a download here: every clip is ready.
-    bool ReadyToPlay() const { return true; }
+    // True for any clip but a download clip that is not loaded yet; such a clip tries to load
+    // (a clip that must be complete first loads once its download is done).
+    bool IsReadyToPlay();
+
+    // A clip of a download in progress (the audio module's): the type comes from the URL's
+    // extension when 0. False, logged, for a type that cannot be found or cannot come from a
+    // download this way; the clip keeps a reference on the download otherwise.
+    bool InitFromStream(WWW* download, bool is3D, bool playWhileDownloading, int32_t type);
+    bool IsDownloadClip() const { return m_Download != nullptr; }
 
     // Copies the bytes and loads them as the asset's audio data.
     bool InitFromMemory(const uint8_t* bytes, size_t size, bool is3D, bool useHardware, int32_t stream,
@@ -65,6 +74,7 @@ class AudioClip : public NamedObject
 
   private:
     Platform::AudioKit::Sound* CreateSound();
+    Platform::AudioKit::Sound* CreateDownloadSound();
     void ReadSoundInfo();
     void InitUserClip(const std::string& name, unsigned int frames, int channels, int frequency, bool is3D,
                       bool stream);
@@ -110,6 +120,10 @@ class AudioClip : public NamedObject
     void* m_UserDomain = nullptr;
     void* m_PCMReaderMethod = nullptr;
     void* m_PCMSetPositionMethod = nullptr;
+    // A download clip: the download (one reference held) and whether it plays while the bytes
+    // still arrive (a stream over them) or waits for all of them (a sample).
+    WWW* m_Download = nullptr;
+    bool m_PlayWhileDownloading = false;
 };
 
 template <class TransferFunction> void AudioClip::Transfer(TransferFunction& transfer)

@@ -100,6 +100,7 @@ void AudioManager::Reset()
 {
     m_Volume = 1.0f;
     m_RolloffScale = 1.0f;
+    m_MixerRolloffScale.store(m_RolloffScale, std::memory_order_relaxed);
     m_SpeedOfSound = 347.0f;
     m_DopplerFactor = 1.0f;
     m_SpeakerMode = 2;
@@ -121,6 +122,7 @@ bool AudioManager::CheckKitResult(Result code, const char* prefix)
 void AudioManager::AwakeAfterLoad(int32_t awakeMode)
 {
     Super::AwakeAfterLoad(awakeMode);
+    m_MixerRolloffScale.store(m_RolloffScale, std::memory_order_relaxed);
     if (!m_System)
     {
         InitAudioSystem();
@@ -340,6 +342,16 @@ void AudioManager::AddReverbZone(AudioReverbZone* zone)
 void AudioManager::AddListener(AudioListener* listener)
 {
     m_Listeners.PushBack(listener->GetNode());
+}
+
+void AudioManager::RemoveListener(AudioListener* listener)
+{
+    listener->GetNode().RemoveFromList();
+}
+
+void AudioManager::RemoveReverbZone(AudioReverbZone* zone)
+{
+    zone->GetNode().RemoveFromList();
 }
 
 void AudioManager::ProcessScheduledSources()

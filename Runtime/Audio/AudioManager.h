@@ -5,6 +5,7 @@
 // listener volume, runs the kit's per-frame update and pauses and resumes the kit's clock for
 // the player, keeping the total time spent paused so that absolute start times on the audio
 // clock exclude pauses. Reached through GetAudioManager (manager slot 3). Main thread only.
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -58,7 +59,8 @@ class AudioManager : public GlobalGameManager
 
     float GetVolume() const { return m_Volume; }
     void SetVolume(float volume);
-    float GetRolloffScale() const { return m_RolloffScale; }
+    // Read by the kit's mixer thread: the copy published at Reset and after every load.
+    float GetRolloffScale() const { return m_MixerRolloffScale.load(std::memory_order_relaxed); }
     bool IsAudioDisabled() const { return m_DisableAudio; }
     void SetSpeakerMode(int mode) { m_SpeakerMode = mode; }
     void SetDSPBufferSize(int size) { m_DSPBufferSize = size; }
@@ -70,8 +72,10 @@ class AudioManager : public GlobalGameManager
     void AddPlayingSource(AudioSource* source, bool paused);
     void RemoveSource(AudioSource* source);
     void AddListener(AudioListener* listener);
+    void RemoveListener(AudioListener* listener);
     AudioListener* GetFirstListener() const { return m_Listeners.Front(); }
     void AddReverbZone(AudioReverbZone* zone);
+    void RemoveReverbZone(AudioReverbZone* zone);
     void ProcessScheduledSources();
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
@@ -87,6 +91,8 @@ class AudioManager : public GlobalGameManager
 
     float m_Volume = 1.0f;
     float m_RolloffScale = 1.0f;
+    // The rolloff scale as the mixer thread sees it; the serialized field is the main thread's.
+    std::atomic<float> m_MixerRolloffScale{1.0f};
     float m_SpeedOfSound = 347.0f;
     float m_DopplerFactor = 1.0f;
     int32_t m_SpeakerMode = 2;

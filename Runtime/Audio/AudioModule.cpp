@@ -4,6 +4,8 @@
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/VideoTexture.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Player/WebFiles/WWW.h"
 #include "Runtime/Player/Startup/PlayerModuleHooks.h"
 
 namespace
@@ -56,6 +58,52 @@ void AudioModule::PauseVideoTextures()
     const std::vector<BaseVideoTexture*> textures = BaseVideoTexture::GetVideoTextures();
     for (BaseVideoTexture* texture : textures)
         texture->Pause();
+}
+
+namespace
+{
+AudioClip* NewClip()
+{
+    Object* object = Object::Produce(ClassID_AudioClip, 0, kMemAudio, kCreateObjectDefault);
+    AudioClip* clip = dynamic_cast<AudioClip*>(object);
+    if (!clip && object)
+        Object::Delete(object);
+    if (clip)
+        clip->Reset();
+    return clip;
+}
+} // namespace
+
+AudioClip* AudioModule::CreateAudioClipFromDownload(WWW* download, bool is3D, bool playWhileDownloading,
+                                                    int32_t type)
+{
+    AudioClip* clip = download ? NewClip() : nullptr;
+    if (!clip)
+        return nullptr;
+    clip->SetIs3D(is3D);
+    if (clip->InitFromStream(download, is3D, playWhileDownloading, type))
+        return clip;
+    Object::Delete(clip);
+    return nullptr;
+}
+
+AudioClip* AudioModule::CreateAudioClipFromOggData(WWW* download)
+{
+    AudioClip* clip = download ? NewClip() : nullptr;
+    if (!clip)
+        return nullptr;
+    const std::string url = download->GetUrl();
+    const std::string path = url.substr(0, url.find_first_of("?#"));
+    clip->SetName(path.substr(path.find_last_of('/') + 1).c_str());
+    download->LockReceivedData();
+    const bool loaded = download->GetData() &&
+                        clip->InitFromMemory(download->GetData(), download->GetSize(), false, false, 1,
+                                             Platform::AudioKit::kTypeOggVorbis, Platform::AudioKit::kFormatPCM16);
+    download->UnlockReceivedData();
+    if (loaded)
+        return clip;
+    Object::Delete(clip);
+    return nullptr;
 }
 
 AudioCustomFilter* AudioModule::CreateAudioCustomFilter(Behaviour& behaviour)

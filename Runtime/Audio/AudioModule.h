@@ -16,6 +16,10 @@ class AudioModule : public IAudio
     void OnLevelChanged() override { PauseVideoTextures(); }
     void PauseVideoTextures();
 
+    AudioClip* CreateAudioClipFromDownload(WWW* download, bool is3D, bool playWhileDownloading,
+                                           int32_t type) override;
+    AudioClip* CreateAudioClipFromOggData(WWW* download) override;
+
     AudioCustomFilter* CreateAudioCustomFilter(Behaviour& behaviour) override;
     void DestroyAudioCustomFilter(AudioCustomFilter* filter) override;
     Platform::AudioKit::DSP* GetCustomFilterUnit(AudioCustomFilter* filter) override;

@@ -138,6 +138,8 @@ void AudioReverbZone::LeaveUpdateLists()
 {
     if (m_KitReverb)
         m_KitReverb->setActive(false);
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->RemoveReverbZone(this);
     m_Node.RemoveFromList();
 }
 

@@ -247,12 +247,18 @@ float AudioSource::GetDistanceGain(float distance)
     return std::isfinite(gain) ? std::clamp(gain, 0.0f, 1.0f) : 0.0f;
 }
 
-float AudioSource::RolloffCallback(Channel channel, float distance)
+AudioSource* AudioSource::GetSourceFromChannel(Channel channel)
 {
     void* data = nullptr;
     if (channel.getUserData(&data) != kOk || !data)
-        return 0.0f;
-    return SourceFromUserData(data)->GetDistanceGain(distance);
+        return nullptr;
+    return SourceFromUserData(data);
+}
+
+float AudioSource::RolloffCallback(Channel channel, float distance)
+{
+    AudioSource* source = GetSourceFromChannel(channel);
+    return source ? source->GetDistanceGain(distance) : 0.0f;
 }
 
 bool AudioSource::IsActiveAndEnabled()
@@ -322,10 +328,17 @@ void AudioSource::SetupGroups()
     if (!manager || !manager->GetKitSystem())
         return;
     System* system = manager->GetKitSystem();
-    if (!m_DryGroup && system->createChannelGroup("Dry Group", &m_DryGroup) != kOk)
-        m_DryGroup = nullptr;
-    if (!m_WetGroup && system->createChannelGroup("Wet Group", &m_WetGroup) != kOk)
-        m_WetGroup = nullptr;
+    for (auto [name, group] : {std::pair{"Dry Group", &m_DryGroup}, std::pair{"Wet Group", &m_WetGroup}})
+    {
+        if (*group)
+            continue;
+        const Result result = system->createChannelGroup(name, group);
+        if (result != kOk)
+        {
+            ErrorStringObject(KitErrorString(result), GetInstanceID());
+            *group = nullptr;
+        }
+    }
     ChannelGroup* parent = m_BypassListenerEffects
                                ? (m_IgnoreListenerVolume ? manager->GetChannelGroupNoFXIgnoreVolume()
                                                          : manager->GetChannelGroupNoFXUseVolume())
@@ -377,8 +390,9 @@ void AudioSource::ApplyToChannels(const std::function<void(Channel&, float)>& ap
 
 void AudioSource::ApplyAllProperties()
 {
-    ApplyToChannels([&](Channel& c, float)
-                    { c.set3DConeSettings(m_ConeInsideAngle, m_ConeOutsideAngle, m_ConeOutsideVolume); });
+    SetConeOutsideAngle(m_ConeOutsideAngle);
+    SetConeInsideAngle(m_ConeInsideAngle);
+    SetConeOutsideVolume(m_ConeOutsideVolume);
     SetupGroups();
     SetDopplerLevel(m_DopplerLevel);
     SetPitch(m_Pitch);
@@ -486,6 +500,32 @@ void AudioSource::SetDopplerLevel(float level)
     ApplyToChannels([&](Channel& c, float) { c.set3DDopplerLevel(m_DopplerLevel); });
 }
 
+void AudioSource::SetConeInsideAngle(float angle)
+{
+    m_ConeInsideAngle = angle;
+    ApplyConeSettings();
+}
+
+void AudioSource::SetConeOutsideAngle(float angle)
+{
+    m_ConeOutsideAngle = angle;
+    ApplyConeSettings();
+}
+
+void AudioSource::SetConeOutsideVolume(float volume)
+{
+    if (std::isnan(volume))
+        return;
+    m_ConeOutsideVolume = std::clamp(volume, 0.0f, 1.0f);
+    ApplyConeSettings();
+}
+
+void AudioSource::ApplyConeSettings()
+{
+    ApplyToChannels([&](Channel& c, float)
+                    { c.set3DConeSettings(m_ConeInsideAngle, m_ConeOutsideAngle, m_ConeOutsideVolume); });
+}
+
 void AudioSource::Update3D(Channel channel)
 {
     bool paused = false;
@@ -547,6 +587,9 @@ void AudioSource::Play(double time)
     }
     SetupGroups();
     AudioClip* clip = m_AudioClip;
+    // A download clip that must be complete first waits for its bytes.
+    if (clip && !clip->IsReadyToPlay())
+        return;
     if (!m_Channel.IsNull())
     {
         m_Channel.setChannelGroup(m_DryGroup);
@@ -790,7 +833,15 @@ void AudioListener::ApplyListenerFilters()
 
 void AudioListener::LeaveUpdateLists()
 {
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->RemoveListener(this);
     m_Node.RemoveFromList();
+}
+
+void AudioListener::ReleaseListenerFilters()
+{
+    for (AudioFilter* filter : FiltersOf(GetGameObject()))
+        filter->ReleaseUnit();
 }
 
 void AudioListener::UpdateListener3D()

@@ -80,6 +80,13 @@ class AudioSource : public AudioBehaviour
     void SetMaxDistance(float distance);
     void SetPan(float pan);
     void SetDopplerLevel(float level);
+    // Each passes all three cone values to the channels.
+    void SetConeInsideAngle(float angle);
+    void SetConeOutsideAngle(float angle);
+    void SetConeOutsideVolume(float volume);
+    float GetConeInsideAngle() const { return m_ConeInsideAngle; }
+    float GetConeOutsideAngle() const { return m_ConeOutsideAngle; }
+    float GetConeOutsideVolume() const { return m_ConeOutsideVolume; }
     void SetRolloffMode(int mode);
     void SetPlayOnAwake(bool play) { m_PlayOnAwake = play; }
     void SetBypassReverbZones(bool bypass) { m_BypassReverbZones = bypass; }
@@ -93,6 +100,8 @@ class AudioSource : public AudioBehaviour
 
     // The distance gain of a channel (the kit's rolloff callback).
     static float RolloffCallback(Platform::AudioKit::Channel channel, float distance);
+    // The source a channel plays for (its main channel or a one-shot's), or null.
+    static AudioSource* GetSourceFromChannel(Platform::AudioKit::Channel channel);
     float GetDistanceGain(float distance);
 
     // The manager's list nodes.
@@ -122,6 +131,7 @@ class AudioSource : public AudioBehaviour
 
     void SetupGroups();
     void ApplyAllProperties();
+    void ApplyConeSettings();
     void ApplyToChannels(const std::function<void(Platform::AudioKit::Channel&, float scale)>& apply);
     void Update3D(Platform::AudioKit::Channel channel);
     void DoUpdate();
@@ -222,6 +232,8 @@ class AudioListener : public AudioBehaviour
     void UpdateListener3D();
     // Puts the filters of the game object into the mix of everything that does not bypass them.
     void ApplyListenerFilters();
+    // Every built-in filter of the game object lets its unit go (before the kit closes).
+    void ReleaseListenerFilters();
     const Vector3f& GetRecordedPosition() const { return m_LastPosition; }
     const Vector3f& GetVelocity() const { return m_Velocity; }
     AudioListNode<AudioListener>& GetNode() { return m_Node; }

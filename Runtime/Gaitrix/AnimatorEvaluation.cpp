@@ -388,9 +388,12 @@ void EvaluateStateMachines(const AvatarConstant&, const AvatarInput& input, Avat
                            AvatarMemory& memory, AvatarWorkspace& workspace,
                            const ControllerConstant* controller, const AnimationSet* set)
 {
-    if (!controller || !workspace.m_ControllerWorkspace || !Controller(memory))
+    if (!controller)
         return;
+    // Cleared for any controller, so a frame whose blocks are missing asks for no feet IK.
     workspace.SetIKOnFeet(false);
+    if (!workspace.m_ControllerWorkspace || !Controller(memory))
+        return;
     ControllerWorkspace& cw = *workspace.m_ControllerWorkspace;
     ControllerMemory& cm = *Controller(memory);
     const uint32_t machines =

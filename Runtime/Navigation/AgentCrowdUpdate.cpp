@@ -355,7 +355,9 @@ struct CrowdPhases
             const float limit = agent.desiredSpeed * agent.desiredSpeed;
             if (lengthSqr > limit && lengthSqr > 0.0f)
             {
-                const float s = std::sqrt(limit / lengthSqr);
+                // Squared lengths on both sides: the result is desiredSpeed² / |v| long, which
+                // holds a pushed agent below its desired speed.
+                const float s = limit / lengthSqr;
                 for (float& c : agent.desiredVelocity)
                     c *= s;
             }

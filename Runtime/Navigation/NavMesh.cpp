@@ -40,14 +40,13 @@ void NavMesh::DestroyRuntime()
 
 namespace
 {
-// Once per asset: the scene's settings build the mesh again from the same bytes.
-void ReportCreationFailure(bool& reported, const NavMesh& mesh, const std::string& reason)
+// Every failed build reports, the settings' rebuild of an asset that failed at its own load
+// included: a failure after the data changed is never hidden behind an earlier one.
+void ReportCreationFailure(const NavMesh& mesh, const std::string& reason)
 {
-    if (!reported)
-        ErrorStringObject(
-            FormatString("Creating NavMesh failed for \"%s\": %s", mesh.GetName(), reason.c_str()).c_str(),
-            mesh.GetInstanceID());
-    reported = true;
+    ErrorStringObject(
+        FormatString("Creating NavMesh failed for \"%s\": %s", mesh.GetName(), reason.c_str()).c_str(),
+        mesh.GetInstanceID());
 }
 
 const char* const kOutOfMemory = "out of memory";
@@ -74,7 +73,7 @@ void NavMesh::BuildRuntime()
     {
         const std::string problem =
             m_NavMesh ? DescribeTileSetProblem(m_MeshData.data(), m_MeshData.size()) : "";
-        ReportCreationFailure(m_FailureReported, *this, problem.empty() ? kOutOfMemory : problem);
+        ReportCreationFailure(*this, problem.empty() ? kOutOfMemory : problem);
         DestroyRuntime();
         return;
     }
@@ -86,7 +85,7 @@ void NavMesh::BuildRuntime()
     m_Query = createNavMeshQuery(m_NavMesh, kQueryNodes);
     if (!m_Query)
     {
-        ReportCreationFailure(m_FailureReported, *this, kOutOfMemory);
+        ReportCreationFailure(*this, kOutOfMemory);
         DestroyRuntime();
         return;
     }
@@ -98,7 +97,7 @@ void NavMesh::BuildRuntime()
         void* memory = VANTU_MALLOC(kMemNavigation, sizeof(HeightMeshQuery));
         if (!memory)
         {
-            ReportCreationFailure(m_FailureReported, *this, kOutOfMemory);
+            ReportCreationFailure(*this, kOutOfMemory);
             DestroyRuntime();
             return;
         }

@@ -27,11 +27,7 @@ class NavMesh : public NamedObject
     void DestroyRuntime();
 
     const std::vector<uint8_t>& GetMeshData() const { return m_MeshData; }
-    void SetMeshData(const std::vector<uint8_t>& data)
-    {
-        m_MeshData = data;
-        m_FailureReported = false;
-    }
+    void SetMeshData(const std::vector<uint8_t>& data) { m_MeshData = data; }
     std::vector<HeightmapData>& GetHeightmaps() { return m_Heightmaps; }
 
     dtNavMesh* GetRuntimeNavMesh() const { return m_NavMesh; }
@@ -48,9 +44,6 @@ class NavMesh : public NamedObject
     dtNavMesh* m_NavMesh = nullptr;
     dtNavMeshQuery* m_Query = nullptr;
     HeightMeshQuery* m_HeightMeshQuery = nullptr;
-    // The same bytes fail the same way: the asset's own load and the settings' rebuild report
-    // them once.
-    bool m_FailureReported = false;
 };
 
 template <class TransferFunction> void NavMesh::Transfer(TransferFunction& transfer)
@@ -63,8 +56,6 @@ template <class TransferFunction> void NavMesh::Transfer(TransferFunction& trans
         return;
     }
     TransferVector(transfer, m_MeshData, "m_MeshData");
-    if (transfer.IsReading())
-        m_FailureReported = false;
     transfer.Align();
     TransferVector(transfer, m_Heightmaps, "m_Heightmaps");
 }

@@ -15,12 +15,16 @@ void NavMeshSettings::AwakeAfterLoad(int32_t awakeMode)
     NavMesh* mesh = m_NavMesh;
     if (mesh)
         mesh->CreateRuntime();
-    if (NavMeshManager* manager = GetNavMeshManager())
+    NavMeshManager* manager = GetNavMeshManager();
+    if (!manager)
+        return;
+    // A load without a mesh unbinds the crowd as well.
+    if (mesh)
+        manager->LoadNavMesh(mesh->GetRuntimeNavMesh(), mesh->GetHeightMeshQuery());
+    else
     {
-        if (mesh && mesh->GetRuntimeNavMesh())
-            manager->LoadNavMesh(mesh->GetRuntimeNavMesh(), mesh->GetHeightMeshQuery());
-        else
-            manager->UnloadNavMesh();
+        manager->UnloadNavMesh();
+        manager->LoadNavMesh(nullptr, nullptr);
     }
 }
 
@@ -73,7 +77,7 @@ void RegisterNavigationClasses()
     RegisterClass_NavMeshLayers();
     RegisterClass_NavMesh();
     RegisterClass_NavMeshAgent();
-    RegisterClass_NavMeshObstacle();
-    RegisterClass_OffMeshLink();
     RegisterClass_NavMeshSettings();
+    RegisterClass_OffMeshLink();
+    RegisterClass_NavMeshObstacle();
 }

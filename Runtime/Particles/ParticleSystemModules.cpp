@@ -882,24 +882,55 @@ constexpr int kIntegrationSteps = 32;
 
 float IntegrateModuleCurve(const MinMaxCurve& curve, float x, float r)
 {
+    return ModuleCurveIntegral(curve, false).Evaluate(x, r);
+}
+
+ModuleCurveIntegral::ModuleCurveIntegral(const MinMaxCurve& curve, bool useTwoSegmentForms)
+    : m_Curve(curve)
+{
     const int16_t state = curve.GetState();
+    m_Random = state == MinMaxCurve::kRandomBetweenCurves;
     if (state == MinMaxCurve::kConstant || state == MinMaxCurve::kRandomBetweenConstants)
-        return curve.Evaluate(0.0f, r) * x;
-    if (curve.IsPolynomialCompatible())
+        m_Kind = kScalars;
+    else if (useTwoSegmentForms)
     {
-        SegmentedPolynomialCurve maxForm, minForm;
-        curve.BuildPolynomialForms(maxForm, minForm);
-        maxForm.Integrate();
-        const float hi = maxForm.EvaluateIntegral(x);
-        if (state != MinMaxCurve::kRandomBetweenCurves)
-            return hi;
-        minForm.Integrate();
-        return (1.0f - r) * minForm.EvaluateIntegral(x) + r * hi;
+        m_Kind = kTwoSegment;
+        m_Random = true; // the min form equals the max form when the curve is not random
+        m_MinForm = curve.GetMinForm();
+        m_MaxForm = curve.GetMaxForm();
+        m_MinForm.Integrate();
+        m_MaxForm.Integrate();
+    }
+    else if (curve.IsPolynomialCompatible())
+    {
+        m_Kind = kPolynomial;
+        curve.BuildPolynomialForms(m_MaxPolynomial, m_MinPolynomial);
+        m_MaxPolynomial.Integrate();
+        if (m_Random)
+            m_MinPolynomial.Integrate();
+    }
+}
+
+float ModuleCurveIntegral::Evaluate(float x, float r) const
+{
+    switch (m_Kind)
+    {
+    case kScalars:
+        return m_Curve.Evaluate(0.0f, r) * x;
+    case kTwoSegment:
+        return (1.0f - r) * m_MinForm.EvaluateIntegral(x) + r * m_MaxForm.EvaluateIntegral(x);
+    case kPolynomial:
+    {
+        const float hi = m_MaxPolynomial.EvaluateIntegral(x);
+        return m_Random ? (1.0f - r) * m_MinPolynomial.EvaluateIntegral(x) + r * hi : hi;
+    }
+    default:
+        break;
     }
     float sum = 0.0f;
     const float h = x / float(kIntegrationSteps);
     for (int k = 0; k < kIntegrationSteps; ++k)
-        sum += curve.Evaluate((float(k) + 0.5f) * h, r);
+        sum += m_Curve.Evaluate((float(k) + 0.5f) * h, r);
     return sum * h;
 }
 
@@ -948,14 +979,14 @@ void VelocityModule::UpdateProcedural(const ParticleSystemMainSettings& settings
 {
     bool differs = false;
     const Matrix4x4f M = GetModuleToSimulationMatrix(inWorldSpace, settings, state, differs);
+    const ModuleCurveIntegral ix(x, false), iy(y, false), iz(z, false);
     for (size_t i = 0; i < particles.GetCount(); ++i)
     {
         float r[3];
         ThreeRandoms(particles.randomSeed[i], kVelocityRandomOffset, r);
         const float t = NormalizedAge(particles, i);
         const float L = particles.startLifetime[i];
-        Vector3f d(IntegrateModuleCurve(x, t, r[0]), IntegrateModuleCurve(y, t, r[1]),
-                   IntegrateModuleCurve(z, t, r[2]));
+        Vector3f d(ix.Evaluate(t, r[0]), iy.Evaluate(t, r[1]), iz.Evaluate(t, r[2]));
         d *= L;
         Vector3f v(x.Evaluate(t, r[0]), y.Evaluate(t, r[1]), z.Evaluate(t, r[2]));
         if (differs)
@@ -1015,21 +1046,12 @@ void RotationModule::Update(ParticleBuffer& particles, size_t first, size_t end)
 
 void RotationModule::UpdateProcedural(ParticleBuffer& particles) const
 {
-    const bool twoSegment = curve.GetState() != MinMaxCurve::kConstant && curve.UsesTwoSegmentForms();
-    TwoSegmentCurve maxForm = curve.GetMaxForm(), minForm = curve.GetMinForm();
-    if (twoSegment)
-    {
-        maxForm.Integrate();
-        minForm.Integrate();
-    }
+    const ModuleCurveIntegral integral(curve, curve.UsesTwoSegmentForms());
     for (size_t i = 0; i < particles.GetCount(); ++i)
     {
         const float t = NormalizedAge(particles, i);
         const float r = Random01FromSeed(particles.randomSeed[i], kRotationRandomOffset);
-        const float turned = twoSegment
-                                 ? (1.0f - r) * minForm.EvaluateIntegral(t) + r * maxForm.EvaluateIntegral(t)
-                                 : IntegrateModuleCurve(curve, t, r);
-        particles.rotation[i] += particles.startLifetime[i] * turned;
+        particles.rotation[i] += particles.startLifetime[i] * integral.Evaluate(t, r);
     }
 }
 

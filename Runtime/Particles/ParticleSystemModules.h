@@ -315,6 +315,30 @@ constexpr uint32_t kVelocityRandomOffset = 0xE0FBD834u;
 
 // The integral of a curve from 0 to x with random factor r.
 float IntegrateModuleCurve(const MinMaxCurve& curve, float x, float r);
+
+// The same integral with the curve's forms built and integrated once, for closed forms that
+// evaluate it for every particle. With useTwoSegmentForms the curve's two-segment forms are
+// integrated; otherwise its segmented polynomial forms. The curve must outlive this object.
+class ModuleCurveIntegral
+{
+  public:
+    ModuleCurveIntegral(const MinMaxCurve& curve, bool useTwoSegmentForms);
+    float Evaluate(float x, float r) const;
+
+  private:
+    enum Kind
+    {
+        kScalars,
+        kTwoSegment,
+        kPolynomial,
+        kSummed
+    };
+    const MinMaxCurve& m_Curve;
+    Kind m_Kind = kSummed;
+    bool m_Random = false;
+    TwoSegmentCurve m_MinForm, m_MaxForm;
+    SegmentedPolynomialCurve m_MinPolynomial, m_MaxPolynomial;
+};
 // (min, max) of that integral over [0, 1] for any random factor.
 std::pair<float, float> ModuleCurveIntegralRange(const MinMaxCurve& curve);
 

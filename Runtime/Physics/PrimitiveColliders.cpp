@@ -1,6 +1,7 @@
 #include "Runtime/Physics/PrimitiveColliders.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "Runtime/Core/Objects/ClassRegistry.h"
@@ -67,7 +68,47 @@ float MaxAbs(float a, float b)
 {
     return std::max(std::fabs(a), std::fabs(b));
 }
+
+// The coarse closed meshes handed to the kit for continuous detection, in the shape's frame.
+template <size_t V, size_t T>
+float KitSkeleton(const std::array<Kit::Vec3, V>& vertices, const std::array<uint32_t, 3 * T>& triangles)
+{
+    return Kit::CreateSkeleton(uint32_t(V), uint32_t(T), sizeof(Kit::Vec3), 3 * sizeof(uint32_t),
+                               vertices.data(), triangles.data(), 0);
+}
 } // namespace
+
+float BoxSkeleton(float a, float b, float c)
+{
+    std::array<Kit::Vec3, 8> v;
+    for (uint32_t i = 0; i < 8; ++i)
+        v[i] = Kit::Vec3{(i & 4) ? -a : a, (i & 2) ? b : -b, (i & 1) ? c : -c};
+    static constexpr std::array<uint32_t, 36> kTriangles = {0, 1, 3, 0, 3, 2, 3, 7, 6, 3, 6, 2, 1, 5, 7, 1, 7, 3,
+                                                            4, 6, 7, 4, 7, 5, 1, 0, 4, 5, 1, 4, 4, 0, 2, 4, 2, 6};
+    return KitSkeleton<8, 12>(v, kTriangles);
+}
+
+float SphereSkeleton(float a)
+{
+    const std::array<Kit::Vec3, 6> v = {
+        Kit::Vec3{0, -a, 0}, Kit::Vec3{-a, 0, 0}, Kit::Vec3{0, 0, -a},
+        Kit::Vec3{a, 0, 0},  Kit::Vec3{0, 0, a},  Kit::Vec3{0, a, 0}};
+    static constexpr std::array<uint32_t, 24> kTriangles = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 1,
+                                                            5, 2, 1, 5, 3, 2, 5, 4, 3, 5, 1, 4};
+    return KitSkeleton<6, 8>(v, kTriangles);
+}
+
+float CapsuleSkeleton(float R, float H)
+{
+    const std::array<Kit::Vec3, 10> v = {
+        Kit::Vec3{0, -(R + H), 0}, Kit::Vec3{-R, -H, 0}, Kit::Vec3{0, -H, -R}, Kit::Vec3{R, -H, 0},
+        Kit::Vec3{0, -H, R},       Kit::Vec3{-R, H, 0},  Kit::Vec3{0, H, -R},  Kit::Vec3{R, H, 0},
+        Kit::Vec3{0, H, R},        Kit::Vec3{0, R + H, 0}};
+    static constexpr std::array<uint32_t, 48> kTriangles = {
+        0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 1, 1, 5, 6, 1, 6, 2, 2, 6, 7, 2, 7, 3,
+        3, 7, 8, 3, 8, 4, 4, 8, 5, 4, 5, 1, 9, 6, 5, 9, 7, 6, 9, 8, 7, 9, 5, 8};
+    return KitSkeleton<10, 16>(v, kTriangles);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Box
@@ -128,8 +169,8 @@ void BoxCollider::ScaleChanged()
 
 float BoxCollider::CreateContinuousSkeleton(float scale)
 {
-    Vector3f extents = GetGlobalExtents();
-    return scale * std::min({extents.x, extents.y, extents.z});
+    const Vector3f extents = GetGlobalExtents() * scale;
+    return BoxSkeleton(extents.x, extents.y, extents.z);
 }
 
 void BoxCollider::SetSize(const Vector3f& size)
@@ -232,7 +273,7 @@ void SphereCollider::ScaleChanged()
 
 float SphereCollider::CreateContinuousSkeleton(float scale)
 {
-    return scale * GetGlobalRadius();
+    return SphereSkeleton(scale * GetGlobalRadius());
 }
 
 void SphereCollider::SetRadius(float radius)
@@ -369,7 +410,7 @@ void CapsuleCollider::ScaleChanged()
 
 float CapsuleCollider::CreateContinuousSkeleton(float scale)
 {
-    return scale * GetGlobalRadius();
+    return CapsuleSkeleton(scale * GetGlobalRadius(), scale * GetGlobalHeight());
 }
 
 void CapsuleCollider::SetRadius(float radius)

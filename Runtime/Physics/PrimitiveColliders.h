@@ -137,3 +137,10 @@ template <class TransferFunction> void CapsuleCollider::Transfer(TransferFunctio
 void RegisterClass_BoxCollider();
 void RegisterClass_SphereCollider();
 void RegisterClass_CapsuleCollider();
+
+// The continuous-detection skeletons of the three shapes (a box of half extents a, b, c; an
+// octahedron of radius a; a capsule of radius R with its ring centres at ±H on Y), as the kit
+// keeps them.
+float BoxSkeleton(float a, float b, float c);
+float SphereSkeleton(float a);
+float CapsuleSkeleton(float R, float H);

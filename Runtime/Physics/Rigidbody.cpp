@@ -355,6 +355,28 @@ void Rigidbody::SetRotation(const Quaternionf& rotation)
     Kit::SetGlobalOrientation(*m_Actor, ToKit(rotation));
 }
 
+void Rigidbody::SetRotationMatrix(const Quaternionf& rotation)
+{
+    if (!m_Actor)
+        return;
+    if (!IsFiniteRotation(rotation))
+    {
+        ErrorStringObject(kInvalidParameterMessage, GetInstanceID());
+        return;
+    }
+    // Unlike SetRotation, a kinematic body only moves towards the rotation and a dynamic one is
+    // not marked teleported: its interpolation goes on.
+    if (m_IsKinematic)
+    {
+        Kit::Pose pose = Kit::GetGlobalPose(*m_Actor);
+        pose.rotation = ToKit(rotation);
+        Kit::MoveGlobalPose(*m_Actor, pose);
+        m_MovedAsKinematic = false;
+        return;
+    }
+    Kit::SetGlobalOrientation(*m_Actor, ToKit(rotation));
+}
+
 Vector3f Rigidbody::GetPosition() const
 {
     return m_Actor ? FromKit(Kit::GetGlobalPose(*m_Actor).position) : Vector3f::zero;
@@ -569,7 +591,7 @@ void Rigidbody::OnAnimatorMoveBuiltin(RootMotionRecord& motion)
         if (IsFiniteVector(velocity))
             Kit::SetLinearVelocity(*m_Actor, ToKit(velocity));
     }
-    Kit::SetGlobalOrientation(*m_Actor, ToKit(motion.rotation));
+    SetRotationMatrix(motion.rotation);
     motion.handled = 1;
 }
 

@@ -66,6 +66,8 @@ class Rigidbody : public Vantu::Component
 
     void SetPosition(const Vector3f& position);
     void SetRotation(const Quaternionf& rotation);
+    // The rotation as a matrix: a kinematic body moves to it, a dynamic one keeps its interpolation.
+    void SetRotationMatrix(const Quaternionf& rotation);
     Vector3f GetPosition() const;
     Quaternionf GetRotation() const;
     void SetVelocity(const Vector3f& velocity);

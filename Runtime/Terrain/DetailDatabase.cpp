@@ -354,6 +354,7 @@ void DetailDatabase::SetupPreloadedAtlas()
     atlas->SetColorSpaceNoApply(ColorSpaceOf(textures));
     DestroyAtlas();
     m_Atlas = atlas;
+    m_AtlasID = atlas->GetInstanceID();
     m_AtlasRects = rects;
     m_AtlasFromLoadingThread = true;
 }

@@ -20,6 +20,7 @@
 #include "Runtime/Player/Serialize/MemoryCacheReader.h"
 #include "Runtime/Player/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Player/Serialize/ResourceImage.h"
+#include "Runtime/Player/WebFiles/WWW.h"
 
 using namespace Platform::AudioKit;
 
@@ -387,3 +388,110 @@ TEST_F(AudioManagerTests, TheModuleReachesTheManagerAndIsGoneAfterCleanUp)
         InitializeAudioModule();
 }
 } // namespace
+
+namespace
+{
+// A download whose bytes arrive as the test says.
+class TestDownload : public WWW
+{
+  public:
+    TestDownload(std::string url, std::vector<uint8_t> bytes)
+        : WWW(false, 0, 0), m_Url(std::move(url)), m_Bytes(std::move(bytes))
+    {
+    }
+    void Receive(size_t count) { m_Received = std::min(count, m_Bytes.size()); }
+    const uint8_t* GetData() override { return m_Received == m_Bytes.size() ? m_Bytes.data() : nullptr; }
+    const uint8_t* GetReceivedData() override { return m_Bytes.data(); }
+    size_t GetSize() override { return m_Bytes.size(); }
+    size_t GetReceivedSize() override { return m_Received; }
+    double GetTimeRemaining() override { return 0; }
+    void LockReceivedData() override {}
+    void UnlockReceivedData() override {}
+    void Abort() override {}
+    float GetDownloadProgress() override { return m_Bytes.empty() ? 1.0f : float(m_Received) / m_Bytes.size(); }
+    float GetUploadProgress() override { return 1; }
+    std::string GetUrl() override { return m_Url; }
+    bool IsDataReady() override { return IsTransferDone(); }
+    void WaitForWebStream() override {}
+    int GetKind() override { return kWebRequestPlain; }
+    bool IsTransferDone() override { return m_Received == m_Bytes.size(); }
+
+  private:
+    std::string m_Url;
+    std::vector<uint8_t> m_Bytes;
+    size_t m_Received = 0;
+};
+
+size_t CountClips()
+{
+    dynamic_array<Object*> clips;
+    Object::CollectObjectsOfClass(ClassID_AudioClip, &clips, false);
+    return clips.size();
+}
+
+TEST_F(AudioManagerTests, DownloadsThatCannotMakeAClipAreRefusedAndLeaveNone)
+{
+    manager->AwakeAfterLoad(kAwakeCreatedFromCode);
+    AudioModule module;
+    struct Case
+    {
+        const char* url;
+        bool playWhileDownloading;
+        int32_t type;
+        const char* message;
+    } cases[] = {
+        {"http://host/sound", false, 0, "Unable to determine the audio type from the URL (http://host/sound) . Please specify the type."},
+        {"http://host/song.XM", true, 0, "Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime but must be fully downloaded before they can play."},
+        {"http://host/tune.ogg?v=2", false, 0, "Streaming of 'ogg' on this platform is not supported"},
+    };
+    for (const Case& c : cases)
+    {
+        TestDownload* download = new TestDownload(c.url, Wav(std::vector<float>(480, 0.25f)));
+        const size_t before = CountClips();
+        LogCapture log;
+        EXPECT_EQ(module.CreateAudioClipFromDownload(download, false, c.playWhileDownloading, c.type), nullptr);
+        EXPECT_TRUE(log.Saw(c.message)) << c.url;
+        EXPECT_EQ(CountClips(), before) << c.url;
+        download->Release();
+    }
+    // Bytes that are no sound make no clip either.
+    TestDownload* notOgg = new TestDownload("http://host/a.ogg", std::vector<uint8_t>(480, 0x55));
+    notOgg->Receive(SIZE_MAX);
+    const size_t before = CountClips();
+    LogCapture quiet;
+    EXPECT_EQ(module.CreateAudioClipFromOggData(notOgg), nullptr);
+    EXPECT_EQ(CountClips(), before);
+    notOgg->Release();
+}
+
+TEST_F(AudioManagerTests, DownloadClipsPlayOnceReadyOrWhileTheBytesArrive)
+{
+    manager->AwakeAfterLoad(kAwakeCreatedFromCode);
+    AudioModule module;
+    const std::vector<uint8_t> wav = Wav(std::vector<float>(4800, 0.25f)); // 0.1 s at 48 kHz
+    for (const bool whileDownloading : {false, true})
+    {
+        SCOPED_TRACE(whileDownloading);
+        TestDownload* download = new TestDownload("http://host/Tone.WAV", wav);
+        download->Receive(wav.size() / 2);
+        AudioClip* clip = module.CreateAudioClipFromDownload(download, false, whileDownloading, 0);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_TRUE(clip->IsDownloadClip());
+        EXPECT_EQ(clip->GetType(), kTypeWAV);
+        // Half the bytes: a clip that waits for all of them is not ready; a stream plays.
+        EXPECT_EQ(clip->IsReadyToPlay(), whileDownloading);
+        EXPECT_EQ(clip->CreateChannel().IsNull(), !whileDownloading);
+        download->Receive(wav.size());
+        EXPECT_TRUE(clip->IsReadyToPlay());
+        Channel channel = clip->CreateChannel();
+        ASSERT_FALSE(channel.IsNull());
+        EXPECT_NEAR(clip->GetLength(), 0.1f, 0.01f);
+        // The clip holds the download: it outlives the test's reference.
+        download->Release();
+        channel.setPaused(false);
+        Mix(1024);
+        Object::Delete(clip);
+    }
+}
+} // namespace
+

@@ -252,6 +252,20 @@ TEST_F(AudioSourceTests, ADisabledSourceDoesNotPlay)
     EXPECT_EQ(log.Messages()[0], "Can not play a disabled audio source");
 }
 
+TEST_F(AudioSourceTests, GroupsTheKitCannotMakeAreReportedWithItsText)
+{
+    // A closed kit refuses every group; the source still comes up, without them.
+    manager->CloseAudioSystem();
+    LogCapture log;
+    AudioSource* source = Source(nullptr, Vector3f(0, 0, 0));
+    source->Play();
+    const std::vector<std::string> messages = log.Messages();
+    ASSERT_GE(messages.size(), 2u);
+    EXPECT_EQ(messages[0], "The audio system has not been initialized yet.");
+    EXPECT_EQ(messages[1], "The audio system has not been initialized yet.");
+    EXPECT_FALSE(source->IsPlaying());
+}
+
 template <class T> T* AddTo(GameObjectFixture& fixture, GameObject* go, int32_t classID)
 {
     T* component = fixture.MakeReset<T>(classID);

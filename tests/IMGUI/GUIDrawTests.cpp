@@ -184,4 +184,34 @@ TEST_F(GUIDrawTests, ABoxShowsItsBackgroundAndItsTextAtTheContentOffset)
     EXPECT_EQ(GUIPixel(10, 8), black);  // left of the group
     EXPECT_EQ(GUIPixel(20, 24), black); // below it
 }
+
+TEST_F(GUIDrawTests, ClippedTextStopsAtItsContentRect)
+{
+    GUIStyle style;
+    for (float& c : style.states[kStyleNormal].textColor)
+        c = 1;
+    style.font = BlockFont()->GetInstanceID();
+    const uint32_t white = RGBA(255, 255, 255, 255), black = RGBA(0, 0, 0, 255);
+    GUIContent blocks;
+    blocks.text = UTF16String("\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88");
+    for (const int clipping : {0, 1})
+    {
+        style.textClipping = clipping;
+        behaviours.push_back(std::make_unique<TestGUIBehaviour>(
+            [&](GUIState& s)
+            {
+                if (s.currentEvent->type == kInputEventRepaint)
+                    DrawStyle(style, s, Rectf(0, 0, 12, 32), blocks, false, false, false, false);
+            }));
+        GetGUIManager().AddGUIBehaviour(*behaviours.back());
+        m_Session.ClearTo(0, 0, 0, 1);
+        InputEvent repaint;
+        repaint.type = kInputEventRepaint;
+        GetGUIManager().DispatchGUIEvent(repaint, false);
+        behaviours.clear();
+        EXPECT_EQ(GUIPixel(4, 10), white) << clipping;
+        // Three blocks run past the 12-pixel box: overflowing, or clipped at its edge.
+        EXPECT_EQ(GUIPixel(20, 10), clipping ? black : white) << clipping;
+    }
+}
 } // namespace

@@ -175,6 +175,46 @@ TEST_F(GUIStyleTests, ClippingChangesTheClipRectOnlyWhenTheContentDoesNotFit)
     EXPECT_FLOAT_EQ(GetLastGUIClipRect().width, visible.width);
     DrawStyleContent(style, state, Rectf(0, 0, 20, 20), text, style.states[0]);
     EXPECT_FLOAT_EQ(GetLastGUIClipRect().width, visible.width); // restored after the text
+    // Content clipped to nothing draws nothing and leaves the clip rect as it was. (That the
+    // clip is narrowed to the content while the text draws shows on Mesa, in GUIDrawTests.)
+    const Rectf sentinel(1, 2, 3, 4);
+    SetGUIClipRect(sentinel);
+    DrawStyleContent(style, state, Rectf(visible.x + visible.width + 10, 0, 20, 20), text, style.states[0]);
+    EXPECT_FLOAT_EQ(GetLastGUIClipRect().x, sentinel.x);
+    EXPECT_FLOAT_EQ(GetLastGUIClipRect().width, sentinel.width);
+    state.clipStack.EndFrame(event);
+}
+
+TEST_F(GUIStyleTests, BoxesWhollyAboveOrBelowTheVisibleRectAreNotDrawn)
+{
+    GUIStyle style = BoxStyle();
+    GUIState& state = GetGUIState();
+    InputEvent event;
+    event.type = kInputEventRepaint;
+    state.clipStack.BeginFrame(event);
+    state.clipStack.Push(event, Rectf(0, 100, 200, 50), Vector2f(), Vector2f(), false);
+    const Rectf visible = state.clipStack.GetVisibleRect();
+    GUIContent none;
+    struct Case
+    {
+        const char* name;
+        float y, height;
+        bool drawn;
+    } cases[] = {
+        {"above", visible.y - 30, 20, false},
+        {"below", visible.y + visible.height + 10, 20, false},
+        {"across the top", visible.y - 10, 20, true},
+        {"across the bottom", visible.y + visible.height - 10, 20, true},
+    };
+    for (const Case& c : cases)
+    {
+        // Drawing starts by setting the clip rect to the visible rect; a culled box never does.
+        const Rectf sentinel(1, 2, 3, 4);
+        SetGUIClipRect(sentinel);
+        DrawStyle(style, state, Rectf(10, c.y, 50, c.height), none, false, false, false, false);
+        EXPECT_EQ(GetLastGUIClipRect().width == visible.width, c.drawn) << c.name;
+    }
+    state.clipStack.Pop(event);
     state.clipStack.EndFrame(event);
 }
 

@@ -118,6 +118,32 @@ TEST(AgentCrowd, AgentsJoinOnTheMeshOnly)
     EXPECT_EQ(c.Add(5, 5), slot);
 }
 
+// Separation that carries the desired velocity past the desired speed scales it by
+// desiredSpeed² / |v|²: its length becomes desiredSpeed² / |v|, below the desired speed.
+TEST(AgentCrowd, SeparationBeyondTheDesiredSpeedScalesBySquaredLengths)
+{
+    Crowd c(Floor(10));
+    CrowdAgentSettings walker;
+    walker.maxSpeed = 1.0f;
+    walker.updateFlags = CrowdAgentSettings::kAvoidance;
+    const int32_t agent = c.Add(5, 5, walker);
+    c.Add(5, 5.6f); // idle, within 2.5 radii beside the walker's line
+    ASSERT_TRUE(c.Send(agent, 15, 5));
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        c.crowd.update(kDt);
+        const CrowdAgentRecord& a = c.Agent(agent);
+        if (a.desiredSpeed == 0 || a.neighbourCount == 0)
+            continue;
+        // Heading +x at speed 1, pushed -z by the neighbour: |v| > 1 before the scaling.
+        const float length = std::hypot(a.desiredVelocity[0], a.desiredVelocity[2]);
+        EXPECT_LT(length, 0.95f * a.desiredSpeed);
+        EXPECT_LT(a.desiredVelocity[2], 0.0f);
+        return;
+    }
+    FAIL() << "the walker never steered beside its neighbour";
+}
+
 TEST(AgentCrowd, WalksToItsTargetAndBrakes)
 {
     Crowd c(Floor(5));

@@ -125,7 +125,7 @@ TEST(NavMeshAsset, RuntimeFromTheMeshData)
         {"plain with terrains", TileSetBytes(FourSquares()), true, true, true, 0},
         {"height mesh", TileSetBytes(StackedSurfaces()), false, true, true, 0},
         {"no tiles", TileSetBytes(noTiles), false, false, false, 0},
-        {"cut short", cut, false, false, false, 1},
+        {"cut short", cut, false, false, false, 2},
     };
     for (const Case& c : cases)
     {
@@ -136,7 +136,7 @@ TEST(NavMeshAsset, RuntimeFromTheMeshData)
             mesh->GetHeightmaps().push_back(HeightmapData{Vector3f(0, 0, 0), PPtr<Object>()});
         LogCapture log;
         mesh->AwakeAfterLoad(0);
-        mesh->CreateRuntime(); // as the scene's settings rebuild it: the same bytes report once
+        mesh->CreateRuntime(); // as the scene's settings rebuild it: each failed build reports
         EXPECT_EQ(mesh->GetRuntimeNavMesh() != nullptr, c.runtime) << c.name;
         EXPECT_EQ(mesh->GetQuery() != nullptr, c.runtime) << c.name;
         EXPECT_EQ(mesh->GetHeightMeshQuery() != nullptr, c.heightQuery) << c.name;
@@ -150,7 +150,7 @@ TEST(NavMeshAsset, RuntimeFromTheMeshData)
                 CountLines(
                     lines,
                     "Creating NavMesh failed for \"Floor\": a tile entry runs past the end of the data"),
-                1)
+                c.failures)
                 << c.name;
         Object::DestroyAndFree(mesh);
     }

@@ -161,6 +161,33 @@ TEST_F(PhysicsFixture, ScaleChangesReachTheLiveShape)
     EXPECT_FLOAT_EQ(Kit::GetRadius(*shape), 2);
 }
 
+TEST(ContinuousSkeletons, AreTheCoarseMeshesAsTheKitKeepsThem)
+{
+    // The kit keeps the sphere about the origin that the mesh holds: the nearest face plane.
+    const float third = 1.0f / std::sqrt(3.0f), half = 1.0f / std::sqrt(2.0f);
+    struct Case
+    {
+        const char* mesh;
+        float radius, expected;
+    } cases[] = {
+        {"box 1 2 3", BoxSkeleton(1, 2, 3), 1},
+        {"box 4 0.5 2", BoxSkeleton(4, 0.5f, 2), 0.5f},
+        {"octahedron 2", SphereSkeleton(2), 2 * third},
+        {"capsule 1 1", CapsuleSkeleton(1, 1), half},  // the sides of the ring prism
+        {"capsule 1 0", CapsuleSkeleton(1, 0), third}, // no cylinder: the two tips' faces
+        {"capsule 0 1", CapsuleSkeleton(0, 1), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(c.radius, c.expected, 1e-5f) << c.mesh;
+
+    const Kit::Vec3 v[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const uint32_t inRange[3] = {0, 1, 2}, outOfRange[3] = {0, 1, 3};
+    EXPECT_NEAR(Kit::CreateSkeleton(3, 1, 12, 12, v, inRange, 0), third, 1e-5f);
+    EXPECT_EQ(Kit::CreateSkeleton(3, 1, 12, 12, v, outOfRange, 0), 0);
+    EXPECT_EQ(Kit::CreateSkeleton(3, 1, 8, 12, v, inRange, 0), 0);
+    EXPECT_EQ(Kit::CreateSkeleton(3, 0, 12, 12, v, inRange, 0), 0);
+}
+
 TEST_F(PhysicsFixture, ACapsuleLiesAlongItsDirection)
 {
     GameObject* gameObject = NewGameObject("capsule");

@@ -466,7 +466,8 @@ TEST_F(PhysicsFixture, ContinuousDetectionStopsAFastBodyAtAThinWall)
         Rigidbody* body = BodyOf(ball);
         body->SetCollisionDetectionMode(c.mode);
         ASSERT_NE(ColliderOf(ball)->GetShape(), nullptr);
-        EXPECT_EQ(Kit::GetSkeletonRadius(*ColliderOf(ball)->GetShape()), c.mode ? 0.125f : 0) << c.mode;
+        EXPECT_EQ(Kit::GetSkeletonRadius(*ColliderOf(ball)->GetShape()), c.mode ? SphereSkeleton(0.125f) : 0)
+            << c.mode;
         body->SetVelocity(Vector3f(100, 0, 0));
         Step(10);
         const float x = ball->GetTransform()->GetPosition().x;
@@ -482,7 +483,7 @@ TEST_F(PhysicsFixture, ContinuousDetectionStopsAFastBodyAtAThinWall)
     GameObject* ball = NewSphere("ball", Vector3f::zero, 0.25f, true);
     BodyOf(ball)->SetCollisionDetectionMode(1);
     static_cast<SphereCollider*>(ColliderOf(ball))->SetRadius(1);
-    EXPECT_EQ(Kit::GetSkeletonRadius(*ColliderOf(ball)->GetShape()), 0.5f);
+    EXPECT_EQ(Kit::GetSkeletonRadius(*ColliderOf(ball)->GetShape()), SphereSkeleton(0.5f));
     BodyOf(ball)->SetCollisionDetectionMode(0);
     EXPECT_EQ(Kit::GetSkeletonRadius(*ColliderOf(ball)->GetShape()), 0);
 }

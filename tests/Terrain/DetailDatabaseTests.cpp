@@ -5,14 +5,22 @@
 #include <cstring>
 #include <limits>
 
+#include <thread>
+
 #include "LogCapture.h"
 #include "Runtime/Rendering/Mesh/Mesh.h"
+#include "Runtime/Rendering/MeshRenderer.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Textures/TextureFormat.h"
 #include "Terrain/TerrainTestSupport.h"
 
 namespace
 {
-const bool g_RealMesh = UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh);
+const bool g_RealMesh = UseRealClassForTests(ClassID_Mesh, &RegisterClass_Mesh) &&
+                        UseRealClassForTests(ClassID_MeshFilter, &RegisterClass_MeshFilter) &&
+                        UseRealClassForTests(ClassID_MeshRenderer, &RegisterClass_MeshRenderer) &&
+                        UseRealClassForTests(ClassID_Material, &RegisterClass_Material);
 
 struct DetailDatabaseTests : TerrainFixture
 {
@@ -78,6 +86,38 @@ struct DetailDatabaseTests : TerrainFixture
         }
     }
 
+    // A prefab of a quad mesh with uvs only (no colours, no normals), drawn with one material
+    // per given texture.
+    Vantu::GameObject* NewMeshPrefab(std::initializer_list<Texture2D*> textures)
+    {
+        Mesh* mesh = static_cast<Mesh*>(Make(ClassID_Mesh));
+        objects.push_back(mesh->GetInstanceID());
+        const Vector3f corners[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+        const Vector2f uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        mesh->SetVertices(corners, 4);
+        mesh->SetUVs(0, uvs, 4);
+        const uint32_t indices[6] = {0, 1, 2, 2, 3, 0};
+        mesh->SetSubMeshCount(1);
+        mesh->SetTriangles(indices, 6, 0, kMeshTopologyTriangles, 0);
+        Vantu::GameObject* go = NewGameObject("stone", nullptr, {}, false);
+        MeshFilter* filter = MakeReset<MeshFilter>(ClassID_MeshFilter);
+        go->AddComponentInternal(filter);
+        filter->SetSharedMesh(mesh);
+        MeshRenderer* renderer = MakeReset<MeshRenderer>(ClassID_MeshRenderer);
+        go->AddComponentInternal(renderer);
+        renderer->SetMaterialCount(int(textures.size()));
+        int slot = 0;
+        for (Texture2D* texture : textures)
+        {
+            Vantu::Material* material = Vantu::Material::NewMaterial();
+            objects.push_back(material->GetInstanceID());
+            material->GetSavedProperties().m_TexEnvs[FastPropertyName("_MainTex")].m_Texture.m_InstanceID =
+                texture->GetInstanceID();
+            renderer->SetMaterial(material, slot++);
+        }
+        return go;
+    }
+
     Mesh* Build(DetailDatabase& details, int32_t mode, float density, int32_t px = 0, int32_t py = 0)
     {
         Mesh* mesh = details.BuildPatchMesh(px, py, Vector3f(32, 10, 32), -1, mode, density);
@@ -139,6 +179,72 @@ TEST_F(DetailDatabaseTests, TexturePrototypesGetTheQuadAndShareARectanglePerText
     EXPECT_NE(details.prototypes[1].uvs, quad.uvs);
     EXPECT_TRUE(details.prototypes[3].vertices.empty());
     EXPECT_TRUE(details.prototypes[3].normals.empty());
+}
+
+TEST_F(DetailDatabaseTests, MeshPrototypesTakeTheirMeshOrNothing)
+{
+    ASSERT_TRUE(g_RealMesh);
+    TerrainData* data = NewDetailTerrain(1, 8);
+    DetailDatabase& details = data->GetDetailDatabase();
+    Texture2D* stone = NewTexture(16, 100);
+    Texture2D* moss = NewTexture(16, 200);
+    details.prototypes.resize(2);
+    details.prototypes[0].usePrototypeMesh = 1;
+    details.prototypes[0].prototype = NewMeshPrefab({stone});
+    details.prototypes[1].usePrototypeMesh = 1;
+    details.prototypes[1].prototype = NewMeshPrefab({moss, stone}); // two materials: not drawn
+    details.RefreshPrototypes();
+
+    const DetailPrototype& mesh = details.prototypes[0];
+    ASSERT_EQ(mesh.vertices.size(), 4u);
+    EXPECT_EQ(mesh.colors, std::vector<ColorRGBA>(4, ColorRGBA(255, 255, 255, 255))) << "no colours: white";
+    EXPECT_EQ(mesh.normals, std::vector<Vector3f>(4, Vector3f(0, 1, 0))) << "no normals: up";
+    const std::vector<uint16_t> triangles = {0, 1, 2, 2, 3, 0};
+    EXPECT_EQ(mesh.triangles, triangles);
+    EXPECT_GT(mesh.uvs[2].x, mesh.uvs[0].x) << "the uvs span the material's texture in the atlas";
+
+    EXPECT_TRUE(details.prototypes[1].vertices.empty());
+    EXPECT_TRUE(details.prototypes[1].triangles.empty());
+    // Only the drawable prototype's texture is packed: the atlas is that one texture's size.
+    ASSERT_NE(details.GetAtlas(), nullptr);
+    EXPECT_EQ(details.GetAtlas()->GetDataWidth() * details.GetAtlas()->GetDataHeight(), 16 * 16);
+}
+
+TEST_F(DetailDatabaseTests, AnAtlasPackedOnTheLoadingThreadIsKeptWithItsRectangles)
+{
+    TerrainData* data = NewDetailTerrain(1, 8);
+    DetailDatabase& details = data->GetDetailDatabase();
+    Texture2D* grass = NewTexture(8, 100);
+    Texture2D* flower = NewTexture(16, 200);
+    details.preloadTextureAtlasData = {PPtr<Texture2D>(grass), PPtr<Texture2D>(flower)};
+    details.prototypes.resize(2);
+    details.prototypes[0].prototypeTexture = grass;
+    details.prototypes[1].prototypeTexture = flower;
+    std::thread loading([&] { details.SetupPreloadedAtlas(); });
+    loading.join();
+    Texture2D* atlas = details.GetAtlas();
+    ASSERT_NE(atlas, nullptr);
+    const std::vector<Rectf> rects = details.GetAtlasRects();
+    ASSERT_EQ(rects.size(), 2u);
+
+    details.RefreshPrototypes();
+    EXPECT_EQ(details.GetAtlas(), atlas) << "no second packing";
+    EXPECT_NE(atlas->GetInstanceID(), 0);
+    EXPECT_FALSE(details.IsDirty());
+    for (size_t i = 0; i < 2; ++i)
+    {
+        // The quad's uv (1, 1) lands on the far corner of the loading thread's rectangle.
+        const Vector2f far = details.prototypes[i].uvs[2];
+        EXPECT_FLOAT_EQ(far.x, rects[i].x + rects[i].width) << i;
+        EXPECT_FLOAT_EQ(far.y, rects[i].y + rects[i].height) << i;
+    }
+    // A preload texture the loading thread cannot find leaves the packing to the main thread.
+    TerrainData* other = NewDetailTerrain(1, 8);
+    DetailDatabase& later = other->GetDetailDatabase();
+    later.preloadTextureAtlasData = {PPtr<Texture2D>(grass), PPtr<Texture2D>()};
+    later.SetupPreloadedAtlas();
+    EXPECT_EQ(later.GetAtlas(), nullptr);
+    EXPECT_TRUE(later.GetAtlasRects().empty());
 }
 
 TEST_F(DetailDatabaseTests, CountsFollowTheDitherRuleAndTheVertexLimit)

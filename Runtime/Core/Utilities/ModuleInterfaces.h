@@ -35,6 +35,8 @@ class ModuleInterface
 
 class Behaviour;
 class AudioCustomFilter;
+class AudioClip;
+class WWW;
 namespace Platform
 {
 namespace AudioKit
@@ -58,6 +60,16 @@ class IAudio : public ModuleInterface
     virtual void UpdateVideoTextures() = 0;
     // Before a level load replaces the scene.
     virtual void OnLevelChanged() = 0;
+
+    // Clips of a download: one over its bytes as they arrive or once all are there (the type
+    // from the URL's extension when 0), and one of the Ogg Vorbis bytes of a finished download.
+    // Null (nothing left behind) when the download cannot make one.
+    virtual AudioClip* CreateAudioClipFromDownload(WWW* download, bool is3D, bool playWhileDownloading,
+                                                   int32_t type)
+    {
+        return nullptr;
+    }
+    virtual AudioClip* CreateAudioClipFromOggData(WWW* download) { return nullptr; }
 
     // Script audio filters: the scripting host owns one per script with an audio filter method
     // and reaches it only through these (a module without them makes none).

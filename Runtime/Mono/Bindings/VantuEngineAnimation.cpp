@@ -206,15 +206,12 @@ VANTU_BINDING void Animation_Set_Custom_PropAnimatePhysics(MonoObject* self, Mon
 
 VANTU_BINDING MonoBoolean Animation_Get_Custom_PropAnimateOnlyIfVisible(MonoObject* self)
 {
-    return ToBindingBool(Receiver(self, "get_animateOnlyIfVisible").GetCullingType() ==
-                         Animation::kCullBasedOnRenderers);
+    return ToBindingBool(Receiver(self, "get_animateOnlyIfVisible").GetAnimateOnlyIfVisible());
 }
 
 VANTU_BINDING void Animation_Set_Custom_PropAnimateOnlyIfVisible(MonoObject* self, MonoBoolean onlyIfVisible)
 {
-    Receiver(self, "set_animateOnlyIfVisible")
-        .SetCullingType(BindingBool(onlyIfVisible) ? Animation::kCullBasedOnRenderers
-                                                   : Animation::kCullAlways);
+    Receiver(self, "set_animateOnlyIfVisible").SetAnimateOnlyIfVisible(BindingBool(onlyIfVisible));
 }
 
 VANTU_BINDING int32_t Animation_Get_Custom_PropCullingType(MonoObject* self)

@@ -59,7 +59,7 @@ VANTU_BINDING int32_t AudioClip_Get_Custom_PropFrequency(MonoObject* self)
 
 VANTU_BINDING MonoBoolean AudioClip_Get_Custom_PropIsReadyToPlay(MonoObject* self)
 {
-    return ToBindingBool(Receiver(self, "get_isReadyToPlay").ReadyToPlay());
+    return ToBindingBool(Receiver(self, "get_isReadyToPlay").IsReadyToPlay());
 }
 
 VANTU_BINDING void AudioClip_CUSTOM_GetData(MonoObject* self, MonoArray* data, int32_t offsetSamples)

@@ -211,6 +211,31 @@ TEST(AnimatorFrameTests, ControllerWithoutLayersGivesTheDefaults)
     EXPECT_FALSE(g.output->m_MotionOutput); // a generic avatar without a root-motion bone
 }
 
+TEST(AnimatorFrameTests, FeetIKIsClearedWheneverAControllerIsGiven)
+{
+    GenericFrame g;
+    auto evaluate = [&](const ControllerConstant* controller)
+    {
+        g.workspace->SetIKOnFeet(true);
+        EvaluateStateMachines(*g.avatar, *g.input, *g.output, *g.memory, *g.workspace, controller,
+                              g.clips->set);
+        return g.workspace->IKOnFeet();
+    };
+    EXPECT_TRUE(evaluate(nullptr)) << "without a controller the pass does nothing";
+    ControllerWorkspace* cw = g.workspace->m_ControllerWorkspace;
+    g.workspace->m_ControllerWorkspace = nullptr;
+    EXPECT_FALSE(evaluate(g.controller)) << "no workspace";
+    g.workspace->m_ControllerWorkspace = cw;
+    ControllerMemory* cm = g.memory->m_ControllerMemory.Get();
+    g.memory->m_ControllerMemory.Reset(nullptr);
+    EXPECT_FALSE(evaluate(g.controller)) << "no controller memory";
+    g.memory->m_ControllerMemory.Reset(cm);
+    g.workspace->SetIKOnFeet(true);
+    const bool asked = evaluate(g.controller);
+    const StateMachineOutput& out = g.MachineOutput();
+    EXPECT_EQ(asked, out.m_CurrentState.m_IKOnFeet || out.m_NextState.m_IKOnFeet) << "what the states ask";
+}
+
 TEST(AnimatorFrameTests, LayerWithoutStateMachineContributesNothing)
 {
     GenericFrame g(2, {0, LayerConstant::kNoStateMachine});

@@ -92,7 +92,7 @@ namespace VantuTests.GameLevel
                 rig.Setup(clip, null, null);
                 AnimationClip extra = new AnimationClip();
                 extra.name = "shake";
-                extra.SetCurve("", typeof(Transform), "localPosition.x", AnimationCurve.Linear(0, 0, 1, 1));
+                extra.SetCurve("", typeof(Transform), "localPosition.x", AnimationCurve.Linear(0, 5, 1, 6));
                 f.made.Add(extra);
                 Animation clips = rig.GetComponent<Animation>();
                 int before = clips.GetClipCount();
@@ -100,6 +100,14 @@ namespace VantuTests.GameLevel
                 rig.PlayClip(extra);
                 Assert.AreEqual(before + 1, clips.GetClipCount(), "added once");
                 Assert.IsTrue(clips["shake"].enabled && clips.IsPlaying(EffectsRig.RigClipName), "blended in beside the rig clip");
+                // Additive: the clip adds its change since its first key to what the object holds
+                // (0 + 5.5 - 5); a blended clip would set its own value (5.5).
+                AnimationState shake = clips["shake"];
+                shake.weight = 1f;
+                shake.time = 0.5f;
+                clips.Sample();
+                float x = rig.transform.localPosition.x;
+                Assert.IsTrue(Mathf.Abs(x - 0.5f) < 0.01f, "the extra clip adds to the rig clip: x = " + x);
             }
         }
     }
