@@ -234,7 +234,8 @@ scenarios() {
     # opens the refill popup, with the start screen's party portrait no longer drawn over it
     # (at (135, 920) the popup's panel, not the portrait's yellow) and the refill button's price the
     # fallback text "Buy" (its B's stroke white) where no store knows a price; the refill, with no
-    # store, fails and says so in the catalogue's message (the P of "Purchase failed").
+    # store, fails and says so in the catalogue's message (the P of "Purchase failed", white on the
+    # popup's blue).
     rm -rf "$user-low" && cp -r "$user" "$user-low"
     balance=$(grep -nxF "Wallet.CappedBalance" "$user-low/Library/Preferences/UserDefaults" | cut -d: -f1)
     sed -i "$((balance - 1))s/ [0-9]*$/ 3/" "$user-low/Library/Preferences/UserDefaults"
@@ -246,7 +247,7 @@ scenarios() {
                    "Show screen Refill Popup (RefillPopup)" "Show screen Message Popup (MessagePopup)"
                grep -nE "No popup to open|No message " "$log"
                python3 "$WORK/colours.py" "$WORK/low-refill$api.png" 135,920,57,83,160 296,680,255,255,255
-               python3 "$WORK/colours.py" "$WORK/low-failed$api.png" 212,280,38,38,51)
+               python3 "$WORK/colours.py" "$WORK/low-failed$api.png" 212,280,255,255,255)
     [ -z "$problems" ] || fail "api $api too few lives: $problems"
 
     # A pinch on level 0's node (two fingers down together, moved 24 points apart, lifted) with
