@@ -3,7 +3,8 @@
 # the first-level hint's close control) and its chain, run by the page's own command line with its
 # seed, twice, each from a fresh profile. Each run loads the first level and clears the chain's three
 # blocks; the two runs' pictures are the same pixel for pixel; and nothing stands outside the
-# board's frame: the strips left of the frame and below it show only the level's background colour.
+# board's frame: the strips left of the frame and below it show only the level's background colour;
+# the first block's two rewards fly apart.
 # Usage: InputExamplesReplayTests.sh PLAYER CONTENT_TOOL CONTENT_SOURCES MANAGED_FOLDER PAGE WORK_FOLDER
 set -uo pipefail
 source "$(dirname "$0")/../DefaultGame.sh"
@@ -69,6 +70,16 @@ for strip, (xs, ys) in strips.items():
         x, y = odd[0]
         problems.append("%d pixels %s are not the background, the first (%d, %d) %s" %
                         (len(odd), strip, x, y, tuple(rows[y][x * 4:x * 4 + 3])))
+# At frame 320 the chain's first block has just given its two rewards: each flies from the block
+# to its counter as a square of its kind's colour with its amount, the first kind's (cyan) a
+# counter's row above the second's (magenta), both whole: neither stands on the other.
+def square(colour):
+    cells = [(x, y) for y in range(300, 840) for x in range(80, 560) if tuple(rows[y][x * 4:x * 4 + 3]) == colour]
+    return (len(cells), min(y for _, y in cells), max(y for _, y in cells)) if cells else (0, 0, 0)
+first, second = square((0, 220, 255)), square((255, 0, 200))
+if first[0] < 1500 or second[0] < 1500 or first[2] >= second[1]:
+    problems.append("the first block's rewards stand on one another: cyan %s, magenta %s (pixels, top, bottom)" %
+                    (first, second))
 if problems:
     sys.exit("\n".join(problems))
 PY
