@@ -274,8 +274,31 @@ scenarios() {
     # The notice's button.
     problems=$(python3 "$WORK/colours.py" "$WORK/notice$api.png" 320,760,18,54,180)
     [ -z "$problems" ] || fail "api $api English device: the notice: $problems"
+
+    # A French device and a Spanish one (whose texts the content does not have: it keeps the
+    # English ones), fresh preferences, no notice: the start button's caption is a text of the
+    # language, so the two captions differ.
+    for language in fr es; do
+        VANTU_DEVICE_LANGUAGE=$language VANTU_USER_ROOT="$WORK/user-$language-$api" run start-$language $api 20 \
+            "$WORK/notice.input" --screenshot "15:$WORK/start-$language$api.png" || return
+    done
+    if ! python3 - "$WORK/start-fr$api.png" "$WORK/start-es$api.png" <<'PY'
+import sys
+
+from PngPixels import pixels
+
+# The caption's light pixels inside the start button (x 170 to 470, y 718 to 818).
+def caption(path):
+    rows = pixels(path)[2]
+    return set((x, y) for y in range(718, 818) for x in range(170, 470) if min(rows[y][x * 4:x * 4 + 3]) > 200)
+french, spanish = caption(sys.argv[1]), caption(sys.argv[2])
+sys.exit(0 if french and spanish and french != spanish else 1)
+PY
+    then
+        fail "api $api French device: the start button's caption is not translated"
+    fi
 }
 scenarios
-[ $failures = 0 ] && echo "ok   api 3: start, map, drag, won, results, map at level 1, level start, lost, failed, map; api 2: again; the party picker; too few lives; a pinch; the notice"
+[ $failures = 0 ] && echo "ok   api 3: start, map, drag, won, results, map at level 1, level start, lost, failed, map; api 2: again; the party picker; too few lives; a pinch; the notice; the start in French"
 echo "$failures failed"
 [ "$failures" = 0 ]
