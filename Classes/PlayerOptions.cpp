@@ -47,6 +47,8 @@ const char kPlayerUsage[] =
     "  --input FILE            play the input events of FILE, one a line by frame number:\n"
     "                          touches, keys, accelerometer samples, keyboard text,\n"
     "                          controllers and lifecycle events (see Classes/InputScript.h)\n"
+    "  --seed N                seed the scripts' random generator with N (0 to 4294967295)\n"
+    "                          instead of the clock: one seed, one game\n"
     "  -batchmode              run without an interactive user\n"
     "  -automated              run under automation\n"
     "  --help                  show this list\n"
@@ -161,6 +163,12 @@ PlayerOptions ParsePlayerOptions(int argc, const char* const* argv)
         {
             needs(value && *value, "a file of input events");
             options.inputPath = value ? value : "";
+        }
+        else if (argument == "--seed")
+        {
+            needs(ParseInteger(value, 0, UINT32_MAX, number), "a seed from 0 to 4294967295");
+            options.seeded = true;
+            options.seed = uint32_t(number);
         }
         else if (strcasecmp(argument.c_str(), "-batchmode") == 0 ||
                  strcasecmp(argument.c_str(), "-automated") == 0)

@@ -22,6 +22,8 @@ struct PlayerOptions
     int32_t api = 0;     // 2 or 3 forces that OpenGL ES version; 0 tries 3, then 2
     bool window = false; // frames show in an X11 window; headless otherwise
     std::string inputPath;        // a script of input events by frame; empty for none
+    bool seeded = false; // the scripts' random generator starts from `seed`, not the clock
+    uint32_t seed = 0;
     bool help = false;
     std::string error; // the problem with the arguments, empty when none
 };

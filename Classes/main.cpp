@@ -30,6 +30,7 @@
 #include "Platform/UI/Device.h"
 #include "Runtime/Core/Files/CommandLine.h"
 #include "Runtime/Core/Files/File.h"
+#include "Runtime/Core/Math/Random.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Player/Startup/PlayerShutdown.h"
@@ -257,6 +258,10 @@ int RunPlayer(int argc, char** argv)
     if (options.resumeAt)
         application.ScheduleEvent(Platform::kApplicationDidBecomeActive, uint64_t(options.resumeAt));
     SetFixedFrameTime(options.frameTime);
+    // A seed given makes the scripts' draws the same run after run; without one the clock's
+    // seeding of program start holds.
+    if (options.seeded)
+        GetScriptingRand().SetSeed(options.seed);
     if (inputScript)
         inputScript->Install();
 

@@ -260,8 +260,16 @@ namespace Game
 
         public string GetItemText(string productId)
         {
+            string text = GetKnownItemText(productId);
+            return text.Length == 0 ? Localization.Get(UnknownPriceKey) : text;
+        }
+
+        // The store's price text of the product, empty while the store knows none: for a price
+        // line beside a captioned buy button, where the fallback would only repeat the caption.
+        public string GetKnownItemText(string productId)
+        {
             string text = Store == null ? null : Store.PriceText(productId);
-            return string.IsNullOrEmpty(text) ? Localization.Get(UnknownPriceKey) : text;
+            return text ?? "";
         }
     }
 }

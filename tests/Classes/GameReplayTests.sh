@@ -146,7 +146,7 @@ scenarios() {
         fail "api $api road: not one note of the unconfigured game centre"
     # The introduction: the map at its last page (blue, not the first page's green), all of it
     # shaded but the counters along the top, the settings button not shown yet (the shaded sky).
-    # Then the map at its first level: the marker's red above node 0, the page's green; the
+    # Then the map at its first level: the marker's red on node 0 with its number "1" in dark ink over it, the page's green; the
     # overlay's counters (coins, balance, the two items, the page reward's badge) and its settings
     # button; the characters and cards buttons hidden before the first level is done; the drag down
     # turns the marker to the lower half; released, the drum springs back to its start; after the
@@ -158,12 +158,12 @@ scenarios() {
     # stroke of "Level failed"'s L in the title's yellow over the shaded backdrop.
     problems=$(python3 "$WORK/colours.py" "$WORK/intro$api.png" 100,560,43,71,113 40,1000,77,113,134 100,1030,77,113,134 \
                    80,40,32,37,22 300,40,28,12,33
-               python3 "$WORK/colours.py" "$WORK/map-first$api.png" 318,370,255,51,51 100,560,77,179,77 \
+               python3 "$WORK/colours.py" "$WORK/map-first$api.png" 295,395,255,51,51 319,420,26,31,77 100,560,77,179,77 \
                    80,40,57,67,40 300,40,51,22,60 470,40,36,36,160 550,40,24,63,160 40,130,18,54,180 \
                    100,1030,21,31,80 320,1048,140,204,242 540,1048,140,204,242
-               python3 "$WORK/colours.py" "$WORK/map-turned$api.png" 320,810,255,51,51 318,370,77,179,77
-               python3 "$WORK/colours.py" "$WORK/map-back$api.png" 320,205,255,51,51 318,370,77,179,77
-               python3 "$WORK/colours.py" "$WORK/map-next$api.png" 437,567,255,51,51 320,1030,36,36,160 540,1030,18,54,180
+               python3 "$WORK/colours.py" "$WORK/map-turned$api.png" 295,790,255,51,51 318,370,77,179,77
+               python3 "$WORK/colours.py" "$WORK/map-back$api.png" 300,250,255,51,51 318,370,77,179,77
+               python3 "$WORK/colours.py" "$WORK/map-next$api.png" 395,545,255,51,51 320,1030,36,36,160 540,1030,18,54,180
                python3 "$WORK/colours.py" "$WORK/level-start$api.png" 190,495,255,255,255 450,480,60,27,49 500,480,58,80,160 \
                    320,220,40,90,200 210,1020,240,90,50 120,898,255,230,0 485,1048,230,61,46
                python3 "$WORK/colours.py" "$WORK/failed$api.png" 215,150,255,216,76 215,160,255,216,76 320,100,17,8,16)
@@ -202,9 +202,9 @@ scenarios() {
         --screenshot "190:$WORK/gate$api.png" || return
     problems=$(in_order "$log" "Level loaded: Map" "Map shows level 2" "Show screen Level Gate (LevelGateScreen)")
     [ -z "$problems" ] || fail "api $api gate: $problems"
-    # Before it, the map at level 2: the passed level 1's number "2" in dark ink in front of its
-    # node's decoration. Then the gate's free way (green) and the count's met mark.
-    problems=$(python3 "$WORK/colours.py" "$WORK/gate-map$api.png" 426,336,26,31,77
+    # Before it, the map at level 2: the passed level 1's number "2" in dark ink on its node's
+    # decoration, at the node's centre. Then the gate's free way (green) and the count's met mark.
+    problems=$(python3 "$WORK/colours.py" "$WORK/gate-map$api.png" 416,374,26,31,77
                python3 "$WORK/colours.py" "$WORK/gate$api.png" 110,745,10,50,38 550,448,12,63,40)
     [ -z "$problems" ] || fail "api $api gate picture: $problems"
     log="$WORK/soon$api.log"
@@ -234,7 +234,8 @@ scenarios() {
     # opens the refill popup, with the start screen's party portrait no longer drawn over it
     # (at (135, 920) the popup's panel, not the portrait's yellow) and the refill button's price the
     # fallback text "Buy" (its B's stroke white) where no store knows a price; the refill, with no
-    # store, fails and says so in the catalogue's message (the P of "Purchase failed").
+    # store, fails and says so in the catalogue's message (the P of "Purchase failed", white on the
+    # popup's blue).
     rm -rf "$user-low" && cp -r "$user" "$user-low"
     balance=$(grep -nxF "Wallet.CappedBalance" "$user-low/Library/Preferences/UserDefaults" | cut -d: -f1)
     sed -i "$((balance - 1))s/ [0-9]*$/ 3/" "$user-low/Library/Preferences/UserDefaults"
@@ -246,7 +247,7 @@ scenarios() {
                    "Show screen Refill Popup (RefillPopup)" "Show screen Message Popup (MessagePopup)"
                grep -nE "No popup to open|No message " "$log"
                python3 "$WORK/colours.py" "$WORK/low-refill$api.png" 135,920,57,83,160 296,680,255,255,255
-               python3 "$WORK/colours.py" "$WORK/low-failed$api.png" 212,280,38,38,51)
+               python3 "$WORK/colours.py" "$WORK/low-failed$api.png" 212,280,255,255,255)
     [ -z "$problems" ] || fail "api $api too few lives: $problems"
 
     # A pinch on level 0's node (two fingers down together, moved 24 points apart, lifted) with
@@ -273,8 +274,31 @@ scenarios() {
     # The notice's button.
     problems=$(python3 "$WORK/colours.py" "$WORK/notice$api.png" 320,760,18,54,180)
     [ -z "$problems" ] || fail "api $api English device: the notice: $problems"
+
+    # A French device and a Spanish one (whose texts the content does not have: it keeps the
+    # English ones), fresh preferences, no notice: the start button's caption is a text of the
+    # language, so the two captions differ.
+    for language in fr es; do
+        VANTU_DEVICE_LANGUAGE=$language VANTU_USER_ROOT="$WORK/user-$language-$api" run start-$language $api 20 \
+            "$WORK/notice.input" --screenshot "15:$WORK/start-$language$api.png" || return
+    done
+    if ! python3 - "$WORK/start-fr$api.png" "$WORK/start-es$api.png" <<'PY'
+import sys
+
+from PngPixels import pixels
+
+# The caption's light pixels inside the start button (x 170 to 470, y 718 to 818).
+def caption(path):
+    rows = pixels(path)[2]
+    return set((x, y) for y in range(718, 818) for x in range(170, 470) if min(rows[y][x * 4:x * 4 + 3]) > 200)
+french, spanish = caption(sys.argv[1]), caption(sys.argv[2])
+sys.exit(0 if french and spanish and french != spanish else 1)
+PY
+    then
+        fail "api $api French device: the start button's caption is not translated"
+    fi
 }
 scenarios
-[ $failures = 0 ] && echo "ok   api 3: start, map, drag, won, results, map at level 1, level start, lost, failed, map; api 2: again; the party picker; too few lives; a pinch; the notice"
+[ $failures = 0 ] && echo "ok   api 3: start, map, drag, won, results, map at level 1, level start, lost, failed, map; api 2: again; the party picker; too few lives; a pinch; the notice; the start in French"
 echo "$failures failed"
 [ "$failures" = 0 ]

@@ -186,13 +186,20 @@ from PngPixels import pixels
 
 # The map's colours (the first page, the current-level marker, the passed level's decoration,
 # the level ahead's decoration, the sky) at known pixels of the 640 x 1136 picture.
-POINTS = (((320, 650), (77, 179, 77)), ((437, 505), (255, 51, 51)), ((320, 258), (255, 217, 25)),
-          ((240, 805), (102, 102, 102)), ((40, 40), (140, 204, 242)))
+POINTS = (((320, 650), (77, 179, 77)), ((395, 495), (255, 51, 51)), ((310, 270), (255, 217, 25)),
+          ((245, 795), (102, 102, 102)), ((40, 40), (140, 204, 242)))
 w, h, rows = pixels(sys.argv[1])
 for (x, y), colour in POINTS:
     shown = tuple(rows[y][x * 4:x * 4 + 3])
     if any(abs(a - b) > 24 for a, b in zip(shown, colour)):
         print("%s at %s, not %s" % (shown, (x, y), colour))
+# The level numbers in dark ink on the reached nodes' faces, in front of what stands on them: the
+# current level's "2" on its marker, the passed level's "1" on its decoration.
+ink = lambda c: max(c) < 110 and c[2] >= c[0]
+for name, xs, ys in (("current", range(380, 455), range(480, 555)), ("passed", range(290, 350), range(255, 292))):
+    count = sum(1 for y in ys for x in xs if ink(rows[y][x * 4:x * 4 + 3]))
+    if count < 50:
+        print("the %s level's node shows no number (%d ink pixels)" % (name, count))
 PY
 )
     [ -z "$problems" ] || fail "api $api map picture: $problems"
@@ -224,7 +231,7 @@ if [ -n "$port" ]; then
         grep -qxF "Friend profiles: 1" "$log" || fail "api $api: the friend's profile did not load"
         problems=$(python3 "$WORK/pictures.py" "$WORK/online$api.png" 522,473,255,140,0 484,473,38,38,140 \
             522,436,38,38,140 580,420,0,170,170 580,460,0,170,170 593,440,38,38,140 540,456,255,140,0 \
-            437,505,255,51,51 320,650,77,179,77 title)
+            395,495,255,51,51 320,650,77,179,77 title)
         [ -z "$problems" ] || fail "api $api logged-in map picture: $problems"
         [ $failures = $before ] && echo "ok   api $api logged in: the player's profile marker with its picture by the current level, a friend's behind it"
     fi

@@ -43,6 +43,11 @@ TEST(PlayerOptions, ReadsEveryOption)
     EXPECT_EQ(rendering.api, 3);
     EXPECT_EQ(rendering.screenshots, (std::vector<std::pair<uint64_t, std::string>>{{10, "a.png"}, {2, "dir/b:c.png"}}));
     EXPECT_EQ(Parse({}).frames, -1);
+    EXPECT_FALSE(Parse({}).seeded);
+    const PlayerOptions seeded = Parse({"--seed", "4294967295"});
+    EXPECT_TRUE(seeded.seeded);
+    EXPECT_EQ(seeded.seed, 4294967295u);
+    EXPECT_TRUE(Parse({"--seed", "0"}).seeded);
     EXPECT_EQ(Parse({"--frames", "0"}).frames, 0);
 }
 
@@ -77,6 +82,8 @@ TEST(PlayerOptions, BadArgumentsNameTheProblem)
         {{"--pause-at", "5", "--resume-at", "5"}, "--resume-at needs a frame after --pause-at"},
         {{"--resume-at", "5"}, "--resume-at needs --pause-at"},
         {{"--windowed"}, "unknown option --windowed"},
+        {{"--seed", "4294967296"}, "--seed needs a seed from 0 to 4294967295, not \"4294967296\""},
+        {{"--seed", "-1"}, "--seed needs a seed from 0 to 4294967295, not \"-1\""},
         {{"--api", "1"}, "--api needs an OpenGL ES version 2 or 3, not \"1\""},
         {{"--screenshot", "shot.png"}, "--screenshot needs a frame and a file N:FILE.png, not \"shot.png\""},
         {{"--screenshot", "0:shot.png"},

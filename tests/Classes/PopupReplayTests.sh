@@ -184,7 +184,7 @@ import sys
 from PngPixels import pixels
 
 # The result screen's earnings (its labels at x 170) and balances (x 500), in rows 528 and 608 of
-# the screenshot, drawn as dark text on the panel. Before the flights land the balances show the
+# the screenshot, drawn as white text on the panel. Before the flights land the balances show the
 # profile's 0; once they have landed and counted up, each shows its earning's text. The icons fly
 # from x 280 to their targets at x 420: mid-flight one is seen in between, purple in the first row
 # (frame 462), blue in the second (frame 480).
@@ -193,7 +193,7 @@ ICONS = ((54, 18, 120), (18, 54, 220))
 
 def text(rows, cx, cy):
     return set((x - cx, y - cy) for y in range(cy - 20, cy + 20) for x in range(cx - 40, cx + 40)
-               if rows[y][x * 4 + 2] < 120)
+               if min(rows[y][x * 4:x * 4 + 3]) > 200)
 
 def apart(a, b):
     return len(a ^ b) / float(max(1, len(a | b)))
@@ -360,13 +360,13 @@ import sys
 
 from PngPixels import pixels
 
-# The restart scene at frame 180: its tip as dark text in the panel's middle and its play control
+# The restart scene at frame 180: its tip as white text in the panel's middle and its play control
 # (blue); the level again at frame 290: the board's red cells.
 tips, board = (pixels(path)[2] for path in sys.argv[1:3])
 near = lambda rows, x, y, c: all(abs(a - b) <= 24 for a, b in zip(rows[y][x * 4:x * 4 + 3], c))
 problems = []
-dark = lambda c: c[0] < 70 and c[1] < 70 and c[2] < 120
-tip = sum(1 for y in range(480, 530) for x in range(140, 500) if dark(tips[y][x * 4:x * 4 + 3]))
+light = lambda c: min(c) > 200
+tip = sum(1 for y in range(480, 530) for x in range(140, 500) if light(tips[y][x * 4:x * 4 + 3]))
 if tip < 300:
     problems.append("no tip in the restart scene (%d text pixels)" % tip)
 if not near(tips, 200, 805, (18, 54, 180)):

@@ -780,7 +780,31 @@ namespace Game
             }
             AddReward(index, amount);
             if (LevelFlowServices.Hud != null && amount > 0)
-                LevelFlowServices.Hud.ShowFlyingReward(amount, at.x, at.y, at.z, index == 0 ? 1 : 2);
+            {
+                Vector3 start = RewardStart(at, index);
+                LevelFlowServices.Hud.ShowFlyingReward(amount, start.x, start.y, start.z, index == 0 ? 1 : 2);
+            }
+        }
+
+        // The display's counters stand this far apart, in its 480-pixel-high units.
+        public const float RewardRowSpacing = 30f;
+
+        // Where a block's reward starts its flight, as the display takes it: a point of the screen
+        // about its centre, in pixels (the display scales it to its own units). A block hands over
+        // its world position, which the level's camera lays out in world units, not pixels; that
+        // camera turns it into the screen point. Each further kind of one block starts a counter's
+        // row lower, as the counters stand, so that the amounts do not stand on one another.
+        public static Vector3 RewardStart(Vector3 world, int index)
+        {
+            Camera camera = Camera.main;
+            Vector3 point = world;
+            if (camera != null)
+            {
+                Vector3 screen = camera.WorldToScreenPoint(world);
+                point = new Vector3(screen.x - Screen.width * 0.5f, screen.y - Screen.height * 0.5f, 0f);
+            }
+            point.y -= index * RewardRowSpacing * Screen.height / 480f;
+            return point;
         }
 
         public void CountCollected(BlockType type)

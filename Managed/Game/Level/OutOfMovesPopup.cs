@@ -55,8 +55,10 @@ namespace Game
                     messageLabel.text = new LocalizedText(OutOfMovesMessageKey).Get();
                 if (offerLabel != null)
                     offerLabel.text = new LocalizedText(OfferKey).Format(config != null ? config.extraMovesCount : 0);
+                // The price line stands under the buy button's own caption: an unknown price
+                // leaves it empty rather than repeating the caption.
                 if (priceLabel != null)
-                    priceLabel.text = config != null ? config.GetItemText(config.extraMovesProductId) : "";
+                    priceLabel.text = config != null ? config.GetKnownItemText(config.extraMovesProductId) : "";
             }
             FillGoalRows(flow);
         }

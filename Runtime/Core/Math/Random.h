@@ -40,7 +40,8 @@ class Rand
 };
 
 // The generator behind the scripting interface's Random, seeded from the calendar time in
-// seconds when the program starts.
+// seconds when the program starts; a program that wants repeatable draws seeds it again before
+// any script runs (the player's --seed).
 Rand& GetScriptingRand();
 
 // [a, b) for a < b, (b, a] for a > b, a without a draw for a == b; the difference and the

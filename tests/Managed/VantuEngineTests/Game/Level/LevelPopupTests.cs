@@ -255,6 +255,7 @@ namespace VantuTests.GameLevel
                 Assert.AreEqual("enemy:2,water:3,earth:3", Rows(offer), "the enemies in row 0, then the two elements");
                 Assert.IsTrue(offer.offerLabel.text == "5 more moves" && offer.messageLabel.text == "outofmoves.message" &&
                               UIEventForwarder.Get(offer.buyButton.gameObject).onClick != null, "no moves left: the offer");
+                Assert.AreEqual("", offer.priceLabel.text, "no price known: the line under the buy button stays empty");
                 LevelPopupFixture.Click(offer.giveUpButton);
                 p.flow.Step(2);
                 Assert.IsTrue(flow.state == GameFlowState.Failed && offer.closed && p.Loads() == "load Failed Scene",
@@ -298,6 +299,7 @@ namespace VantuTests.GameLevel
                     flow.SetState(GameFlowState.OutOfMoves);
                     OutOfMovesPopup popup = OutOfMoves(p, 0);
                     popup.Show();
+                    Assert.AreEqual("$0.99", popup.priceLabel.text, "the store's price under the buy button");
                     LevelPopupFixture.Click(popup.buyButton);
                     Assert.AreEqual("buy moves ''", package.requests[package.requests.Count - 1], "the extra moves are bought");
                     package.End("moves", StoreOutcome.Completed);
