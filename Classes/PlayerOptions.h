@@ -23,6 +23,7 @@ struct PlayerOptions
     bool window = false; // frames show in an X11 window; headless otherwise
     std::string inputPath;        // a script of input events by frame; empty for none
     bool help = false;
+    bool version = false;
     std::string error; // the problem with the arguments, empty when none
 };
 
@@ -33,3 +34,7 @@ PlayerOptions ParsePlayerOptions(int argc, const char* const* argv);
 // The bundle folder made absolute (against the current folder) once; "" with the problem in
 // `error` when it does not exist, is not a folder or cannot be read.
 std::string ResolveBundleFolder(const std::string& path, std::string& error);
+
+// The problem with a bundle folder that holds no "Data" folder (naming the bundle), "" when it
+// holds one.
+std::string CheckBundleDataFolder(const std::string& bundle);

@@ -85,8 +85,8 @@ void StopScriptingRuntime()
 }
 
 // A fixed frame time above the game's maximum time step would be clamped by the clocks, and
-// the game would not advance by what was asked: refused (status 2) once the game's time
-// settings are loaded, before the first frame.
+// the game would not advance by what was asked: refused (status 2) as soon as the game's time
+// settings are loaded (with the global managers, as graphics start), before the first scene.
 bool CheckFixedFrameTime()
 {
     const TimeManager* time = GetTimeManager();

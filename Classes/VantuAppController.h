@@ -147,8 +147,6 @@ void PlayerLoopStepAndCheckQuit();
 // engine's clock by exactly that many seconds; set before launch.
 void SetFixedFrameTime(double seconds);
 double GetFixedFrameTime();
-// The RGBA colour every frame's back buffer is cleared to while no camera draws.
-const float* GetFrameClearColor();
 
 // View accessors through the shared application's delegate (UI/VantuAppController+ViewHandling.cpp).
 Platform::Window* GetMainDisplayWindow();

@@ -84,7 +84,20 @@ TEST_F(ContentToolFixture, CommandLineStatusesAndHelp)
     CommandResult dump = RunTool({"dump", (folder / "good").c_str()});
     EXPECT_EQ(dump.status, 0);
     EXPECT_NE(dump.out.find("\"class\": \"TimeManager\""), std::string::npos);
-    EXPECT_EQ(RunTool({"dump", (folder / "missing").c_str()}).status, 1);
+
+    // A file that is not there is said to be missing, whatever the command wanted of it.
+    const std::string missing = folder / "missing", packed = folder / "out.web";
+    for (std::vector<const char*> arguments : {std::vector<const char*>{"dump", missing.c_str()},
+                                               {"pack", "--raw", packed.c_str(), missing.c_str()}})
+    {
+        CommandResult result = RunTool(arguments);
+        EXPECT_EQ(result.status, 1) << arguments[0];
+        EXPECT_NE(result.err.find(missing + ": the file does not exist"), std::string::npos) << result.err;
+    }
+
+    CommandResult version = RunTool({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("vantu-content 4.5.4p2 (", 0), 0u) << version.out;
 }
 
 // Sources and files to dump that are not regular files (a FIFO would block the open, a
