@@ -133,7 +133,7 @@ bool VantuAppController::ApplicationDidFinishLaunchingWithOptions(const Platform
     m_Window = std::make_unique<Platform::Window>(Platform::Screen::Main().GetBounds());
     DisplayManager::Initialize();
     if (DisplayConnection* main = DisplayManager::Instance().MainDisplay())
-        main->CreateView(true, false);
+        m_MainDisplay = main->CreateView(true, false);
     KeyboardDelegate::Initialize();
     CreateViewHierarchy();
     PreStartVantu();

@@ -299,8 +299,10 @@ bool GLLayer::ShowPixels(const uint8_t* rgba, uint32_t width, uint32_t height)
         m_WindowH = height;
         if (std::find(g_WindowLayers.begin(), g_WindowLayers.end(), this) == g_WindowLayers.end())
             g_WindowLayers.push_back(this);
+        // The window exists at the server before the line says so, and whoever waits for the
+        // window reads the line as it is printed.
+        XSync(g_XDisplay, False);
         printf("An X11 window of %ux%u shows the presented frames\n", width, height);
-        // Whoever waits for the window reads this line as it is printed.
         fflush(stdout);
     }
     const int screen = DefaultScreen(g_XDisplay);

@@ -91,6 +91,18 @@ else
     echo "ok   tap"
 fi
 
+# The window's sound: where no card or sound server opens, one line says it is off, and the
+# sound library prints nothing of its own.
+sound_off=$(grep -c "vantu-player: no sound card or sound server opened: the sound is off" "$WORK/tap.log")
+if grep -q "^ALSA lib" "$WORK/tap.log" || [ "$sound_off" -gt 1 ]; then
+    fail "sound: the sound library's lines or more than one line"; grep -E "^ALSA|sound" "$WORK/tap.log"
+elif ! ls /dev/snd/pcmC* >/dev/null 2>&1 && ! ls "${XDG_RUNTIME_DIR:-/nonexistent}"/pulse "${XDG_RUNTIME_DIR:-/nonexistent}"/pipewire-0 >/dev/null 2>&1 &&
+    [ "$sound_off" != 1 ]; then
+    fail "sound: no line saying the sound is off"
+else
+    echo "ok   sound"
+fi
+
 play close 'python3 "$CLIENT" close'
 check close 0 && echo "ok   close"
 

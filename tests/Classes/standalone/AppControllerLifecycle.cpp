@@ -135,6 +135,7 @@ TEST(AppControllerLifecycle, LaunchStartsTheEngineWithoutGraphics)
     EXPECT_TRUE(g_Controller->GetWindow()->IsKeyWindow());
     ASSERT_NE(g_Controller->GetVantuView(), nullptr);
     EXPECT_TRUE(g_Controller->displayViewBeforeHierarchy);
+    EXPECT_EQ(g_Controller->GetMainDisplay(), DisplayManager::Instance().MainDisplay());
     EXPECT_TRUE(g_Controller->keyboardBeforeHierarchy);
     // The engine view reported the default phone's surface.
     EXPECT_EQ(GetScreenState().surfaceWidth, 640u);

@@ -85,14 +85,22 @@ TEST_F(ContentToolFixture, CommandLineStatusesAndHelp)
     EXPECT_EQ(dump.status, 0);
     EXPECT_NE(dump.out.find("\"class\": \"TimeManager\""), std::string::npos);
 
-    // A file that is not there is said to be missing, whatever the command wanted of it.
+    // A file that is not there is said to be missing, in one line and nothing else.
     const std::string missing = folder / "missing", packed = folder / "out.web";
-    for (std::vector<const char*> arguments : {std::vector<const char*>{"dump", missing.c_str()},
-                                               {"pack", "--raw", packed.c_str(), missing.c_str()}})
+    const struct
     {
-        CommandResult result = RunTool(arguments);
-        EXPECT_EQ(result.status, 1) << arguments[0];
-        EXPECT_NE(result.err.find(missing + ": the file does not exist"), std::string::npos) << result.err;
+        std::vector<const char*> arguments;
+        std::string error;
+    } missingCases[] = {
+        {{"dump", missing.c_str()}, "error: " + missing + ": the file does not exist\n"},
+        {{"pack", "--raw", packed.c_str(), missing.c_str()},
+         "error: cannot read " + missing + ": the file does not exist\n"},
+    };
+    for (const auto& c : missingCases)
+    {
+        CommandResult result = RunTool(c.arguments);
+        EXPECT_EQ(result.status, 1) << c.arguments[0];
+        EXPECT_EQ(result.err, c.error);
     }
 
     CommandResult version = RunTool({"--version"});
