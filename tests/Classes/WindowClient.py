@@ -1,7 +1,8 @@
 """What a window manager and a person do to the player's X11 window, through Xlib itself.
 
 Usage: WindowClient.py close | kill | tap X Y
-  close     asks the window to close, as a window manager's close button does (WM_DELETE_WINDOW)
+  close     closes the window as a window manager's close button does: asks it to close when it
+            offers WM_DELETE_WINDOW, else kills its connection
   kill      kills the window's connection to the server, as `xkill -id` does
   tap X Y   presses and releases the left button at pixel (X, Y) of the window
 The window is the top-level window named "vantu-player" on $DISPLAY.
@@ -24,6 +25,8 @@ xlib.XSendEvent.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_long
 xlib.XKillClient.argtypes = [ctypes.c_void_p, Window]
 xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
 xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+xlib.XGetWMProtocols.argtypes = [ctypes.c_void_p, Window, ctypes.POINTER(ctypes.POINTER(Atom)),
+                                 ctypes.POINTER(ctypes.c_int)]
 
 
 class ClientMessage(ctypes.Structure):
@@ -66,12 +69,18 @@ def main():
         sys.exit("cannot open the display")
     window = player_window(display)
     event = Event()
-    if sys.argv[1] == "close":
+    delete = xlib.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+    protocols, count = ctypes.POINTER(Atom)(), ctypes.c_int()
+    offered = xlib.XGetWMProtocols(display, window, ctypes.byref(protocols), ctypes.byref(count)) and \
+        delete in [protocols[i] for i in range(count.value)]
+    if sys.argv[1] == "close" and not offered:
+        xlib.XKillClient(display, window)
+    elif sys.argv[1] == "close":
         event.client.type = CLIENT_MESSAGE
         event.client.window = window
         event.client.message_type = xlib.XInternAtom(display, b"WM_PROTOCOLS", 0)
         event.client.format = 32
-        event.client.data[0] = xlib.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+        event.client.data[0] = delete
         xlib.XSendEvent(display, window, 0, 0, ctypes.byref(event))
     elif sys.argv[1] == "kill":
         xlib.XKillClient(display, window)
