@@ -134,6 +134,9 @@ TEST(AppControllerLifecycle, LaunchStartsTheEngineWithoutGraphics)
     ASSERT_NE(g_Controller->GetWindow(), nullptr);
     EXPECT_TRUE(g_Controller->GetWindow()->IsKeyWindow());
     ASSERT_NE(g_Controller->GetVantuView(), nullptr);
+    // The engine view takes every finger and keeps its touches to itself.
+    EXPECT_TRUE(g_Controller->GetVantuView()->IsMultipleTouchEnabled());
+    EXPECT_TRUE(g_Controller->GetVantuView()->IsExclusiveTouch());
     EXPECT_TRUE(g_Controller->displayViewBeforeHierarchy);
     EXPECT_EQ(g_Controller->GetMainDisplay(), DisplayManager::Instance().MainDisplay());
     EXPECT_TRUE(g_Controller->keyboardBeforeHierarchy);
