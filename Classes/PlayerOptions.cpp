@@ -27,23 +27,32 @@ const char kPlayerUsage[] =
     "                          clocks by one --frame-time step like every other frame\n"
     "  --frame-time S          every frame advances the clocks by exactly S seconds and frames\n"
     "                          run back to back without waiting for the display; S is from\n"
-    "                          0.00001 to the game's maximum time step (1/3 by default): the\n"
-    "                          clocks would clamp any other step, so it is refused\n"
+    "                          0.00001 to the game's maximum time step (1/3 s by default): the\n"
+    "                          clocks would clamp any other step, so it is refused once the\n"
+    "                          game's settings are loaded, before its first scene\n"
     "  --size WxH              the screen's size in pixels, 1 to 4096 each, the largest render\n"
     "                          target the devices take (default: the device's)\n"
     "  --orientation N         the device's orientation at launch: 1 portrait, 2 upside down,\n"
     "                          3 landscape left, 4 landscape right\n"
-    "  --device-generation N   the device to be, by generation code (default 13)\n"
+    "  --device-generation N   the device to be, by its generation code (default 13), with\n"
+    "                          its model number: iPhone 3 (2,1), 8 (3,1), 11 (4,1), 13 (5,2),\n"
+    "                          17 (5,3), 18 (6,1), 21 (7,2), 22 (7,1), 10001 (8,1); iPod\n"
+    "                          4 (1,1), 5 (2,1), 6 (3,1), 9 (4,1), 14 (5,1), 10003 (7,1);\n"
+    "                          iPad 7 (1,1), 10 (2,1), 15 (2,5), 12 (3,1), 16 (3,4), 19 (4,1),\n"
+    "                          20 (4,4), 10002 (5,3)\n"
     "  --pause-at N            resign active before frame N (N at most --frames)\n"
     "  --resume-at M           become active again before frame M (after --pause-at)\n"
-    "  --screenshot N:FILE.png write presented frame N (from 1) as a PNG file; repeatable, each\n"
-    "                          with a file of its own; a\n"
-    "                          picture not written (an unwritable file, a frame beyond the run)\n"
-    "                          ends the player with status 1; the run also writes its sound\n"
-    "                          as FILE.wav beside the first picture (a file of that name is\n"
-    "                          replaced, with a line saying so; none when a picture has it)\n"
+    "  --screenshot N:FILE.png write presented frame N (from 1) as a PNG file; repeatable,\n"
+    "                          each with a file of its own; a picture not written (an\n"
+    "                          unwritable file, a frame beyond the run) ends the player with\n"
+    "                          status 1; the run also writes its sound as FILE.wav beside the\n"
+    "                          first picture (a file of that name is replaced, with a line\n"
+    "                          saying so; none when a picture has it)\n"
     "  --api 2|3               use that OpenGL ES version (default: 3 where allowed, else 2)\n"
-    "  --window                show the frames in an X11 window (default: headless)\n"
+    "  --window                show the frames in an X11 window (default: headless): its\n"
+    "                          left button is a finger (with shift or ctrl held, a second\n"
+    "                          finger mirrored through the centre), its keys are the keys;\n"
+    "                          closing it quits\n"
     "  --input FILE            play the input events of FILE, one a line by frame number:\n"
     "                          touches, keys, accelerometer samples, keyboard text,\n"
     "                          controllers and lifecycle events (see Classes/InputScript.h)\n"
@@ -51,6 +60,7 @@ const char kPlayerUsage[] =
     "                          instead of the clock: one seed, one game\n"
     "  -batchmode              run without an interactive user\n"
     "  -automated              run under automation\n"
+    "  --version               show the engine's version\n"
     "  --help                  show this list\n"
     "\n"
     "SIGINT or SIGTERM ends the player after its orderly shutdown with status 128 plus the\n"
@@ -112,6 +122,8 @@ PlayerOptions ParsePlayerOptions(int argc, const char* const* argv)
         };
         if (argument == "--help" || argument == "-h")
             options.help = true;
+        else if (argument == "--version")
+            options.version = true;
         else if (argument == "--frames")
         {
             needs(ParseInteger(value, 0, INT64_MAX, number), "a count of 0 or more");
@@ -121,9 +133,9 @@ PlayerOptions ParsePlayerOptions(int argc, const char* const* argv)
         {
             char* end = nullptr;
             const double seconds = value ? strtod(value, &end) : 0.0;
-            needs(value && *value && *end == '\0' && std::isfinite(seconds) && seconds >= kMinFrameTime &&
-                      seconds <= 10.0,
-                  "a time in seconds from 0.00001 to 10");
+            // The upper bound is the game's: checked once its time settings are loaded.
+            needs(value && *value && *end == '\0' && std::isfinite(seconds) && seconds >= kMinFrameTime,
+                  "a time in seconds from 0.00001 to the game's maximum time step");
             options.frameTime = seconds;
         }
         else if (argument == "--size")
@@ -220,4 +232,13 @@ std::string ResolveBundleFolder(const std::string& path, std::string& error)
         return std::string();
     // A trailing separator from lexical normalisation is left out.
     return absolute.size() > 1 && absolute.back() == '/' ? absolute.substr(0, absolute.size() - 1) : absolute;
+}
+
+std::string CheckBundleDataFolder(const std::string& bundle)
+{
+    struct stat info;
+    const std::string data = bundle + (bundle.empty() || bundle.back() != '/' ? "/" : "") + "Data";
+    if (stat(data.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        return std::string();
+    return "the bundle folder " + bundle + " holds no Data folder";
 }

@@ -25,6 +25,7 @@ struct PlayerOptions
     bool seeded = false; // the scripts' random generator starts from `seed`, not the clock
     uint32_t seed = 0;
     bool help = false;
+    bool version = false;
     std::string error; // the problem with the arguments, empty when none
 };
 
@@ -35,3 +36,7 @@ PlayerOptions ParsePlayerOptions(int argc, const char* const* argv);
 // The bundle folder made absolute (against the current folder) once; "" with the problem in
 // `error` when it does not exist, is not a folder or cannot be read.
 std::string ResolveBundleFolder(const std::string& path, std::string& error);
+
+// The problem with a bundle folder that holds no "Data" folder (naming the bundle), "" when it
+// holds one.
+std::string CheckBundleDataFolder(const std::string& bundle);

@@ -24,8 +24,6 @@
 
 namespace
 {
-// The clear colour of a frame while nothing else draws it: a mid blue.
-const float kFrameClearColor[4] = {0.2f, 0.4f, 0.6f, 1.0f};
 double g_FixedFrameTime = 0.0;
 // Engine frames started under a fixed frame time: the engine's clock is their count times it.
 uint64_t g_FixedFrames = 0;
@@ -40,15 +38,6 @@ DisplayConnection* MainDisplay()
     return DisplayManager::Instance().MainDisplay();
 }
 
-// Until the render pipeline draws the cameras, a frame is the clear of the back buffer.
-void ClearBackBufferForFrame()
-{
-    GfxDevice* device = GetGfxDevice();
-    if (!device || GetPlayerPause() != kPlayerRunning)
-        return;
-    device->Clear(kGfxClearColor | kGfxClearDepth | kGfxClearStencil, kFrameClearColor, 1.0f, 0);
-}
-
 void RunPlayerLoopPass()
 {
     if (g_FixedFrameTime > 0.0)
@@ -56,11 +45,6 @@ void RunPlayerLoopPass()
     PlayerLoop(false, true, nullptr);
 }
 } // namespace
-
-const float* GetFrameClearColor()
-{
-    return kFrameClearColor;
-}
 
 void SetFixedFrameTime(double seconds)
 {
@@ -134,7 +118,6 @@ void VantuAppController::Repaint()
     // Movies shown over the game notice their end as the frames go by.
     Platform::UpdateMediaPlayers();
     UpdateInputBeforeFrame();
-    ClearBackBufferForFrame();
     PlayerLoopStepAndCheckQuit();
 }
 

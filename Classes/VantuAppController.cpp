@@ -85,8 +85,8 @@ void StopScriptingRuntime()
 }
 
 // A fixed frame time above the game's maximum time step would be clamped by the clocks, and
-// the game would not advance by what was asked: refused (status 2) once the game's time
-// settings are loaded, before the first frame.
+// the game would not advance by what was asked: refused (status 2) as soon as the game's time
+// settings are loaded (with the global managers, as graphics start), before the first scene.
 bool CheckFixedFrameTime()
 {
     const TimeManager* time = GetTimeManager();
@@ -133,7 +133,7 @@ bool VantuAppController::ApplicationDidFinishLaunchingWithOptions(const Platform
     m_Window = std::make_unique<Platform::Window>(Platform::Screen::Main().GetBounds());
     DisplayManager::Initialize();
     if (DisplayConnection* main = DisplayManager::Instance().MainDisplay())
-        main->CreateView(true, false);
+        m_MainDisplay = main->CreateView(true, false);
     KeyboardDelegate::Initialize();
     CreateViewHierarchy();
     PreStartVantu();

@@ -25,6 +25,7 @@ class DisplayLink;
 }
 class VantuView;
 class RenderPluginDelegate;
+class DisplayConnection;
 
 // Process flags tying the frame loop to the lifecycle; all false at start.
 extern bool gfxInited;       // the main display's graphics exist; never cleared
@@ -86,6 +87,8 @@ class VantuAppController : public Platform::ApplicationDelegate
     VantuView* GetVantuView() const { return m_VantuView; }
     Platform::View* GetRootView() const { return m_RootView; }
     Platform::ViewController* GetRootViewController() const { return m_RootController; }
+    // The main display, kept at launch once it has made its view; null before.
+    DisplayConnection* GetMainDisplay() const { return m_MainDisplay; }
     Platform::DisplayLink* GetDisplayLink() const { return m_DisplayLink.get(); }
     RenderPluginDelegate* GetRenderDelegate() const { return m_RenderDelegate; }
     // Not owned.
@@ -100,6 +103,7 @@ class VantuAppController : public Platform::ApplicationDelegate
     std::unique_ptr<Platform::Window> m_Window;
     Platform::View* m_RootView = nullptr;
     Platform::ViewController* m_RootController = nullptr;
+    DisplayConnection* m_MainDisplay = nullptr;
     RenderPluginDelegate* m_RenderDelegate = nullptr;
 
   private:
@@ -147,8 +151,6 @@ void PlayerLoopStepAndCheckQuit();
 // engine's clock by exactly that many seconds; set before launch.
 void SetFixedFrameTime(double seconds);
 double GetFixedFrameTime();
-// The RGBA colour every frame's back buffer is cleared to while no camera draws.
-const float* GetFrameClearColor();
 
 // View accessors through the shared application's delegate (UI/VantuAppController+ViewHandling.cpp).
 Platform::Window* GetMainDisplayWindow();

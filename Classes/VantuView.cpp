@@ -2,6 +2,7 @@
 
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/UI/OrientationSupport.h"
+#include "Classes/UI/VantuViewController.h"
 #include "Classes/Vantu/DisplayManager.h"
 #include "Classes/Vantu/EngineBridge.h"
 #include "Classes/VantuAppController.h"
@@ -29,7 +30,14 @@ VantuView* VantuView::InitFromMainScreen()
 
 VantuView::VantuView(const Platform::Rect& frame, float scaleFactor) : GLView(frame)
 {
+    SetMultipleTouchEnabled(true);
+    SetExclusiveTouch(true);
     SetContentScaleFactor(scaleFactor);
+    if (ios50OrLater)
+    {
+        SetIsAccessibilityElement(true);
+        SetAccessibilityTraits(Platform::kAccessibilityTraitAllowsDirectInteraction);
+    }
     OnUpdateSurfaceSize(frame.GetSize());
 }
 
@@ -47,6 +55,7 @@ void VantuView::LayoutSubviews()
     if (m_SurfaceSize.width != bounds.width || m_SurfaceSize.height != bounds.height)
         m_RecreateView = true;
     OnUpdateSurfaceSize(bounds);
+    GLView::LayoutSubviews();
 }
 
 void VantuView::WillRotateTo(int32_t orientation)

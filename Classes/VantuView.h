@@ -32,7 +32,10 @@ class VantuView : public GLView
   public:
     // The main screen's bounds and scale.
     static VantuView* InitFromMainScreen();
-    VantuView(const Platform::Rect& frame, float scaleFactor);
+    // A view of that frame at one pixel a point, or at the factor. Either way it takes several
+    // touches at once, keeps its touches to itself and is an element that assistive technology
+    // lets touches through to.
+    explicit VantuView(const Platform::Rect& frame, float scaleFactor = 1.0f);
 
     void OnUpdateSurfaceSize(const Platform::Size& size);
     void LayoutSubviews() override;

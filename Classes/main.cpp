@@ -2,11 +2,14 @@
 // the configuration folder), sets up the engine's first-time state and the command line, reads
 // the player's options, registers what the managed runtime needs before it starts, and hands
 // control to the application's run loop with VantuAppController as the delegate.
+#include <SDL2/SDL.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -22,6 +25,7 @@
 #include "Classes/ScriptCallbacks.h"
 #include "Classes/UI/VantuViewController.h"
 #include "Classes/VantuAppController.h"
+#include "Classes/WindowInput.h"
 #include "Platform/Console/SystemLog.h"
 #include "Platform/Folders/AppBundle.h"
 #include "Platform/Folders/SearchPathDirectory.h"
@@ -117,6 +121,30 @@ bool ConfigureDevice(const PlayerOptions& options)
     return true;
 }
 
+// Whether the machine has a sound card: a PCM device of the kernel's sound layer.
+bool HasSoundCard()
+{
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", ignored))
+        if (entry.path().filename().string().rfind("pcmC", 0) == 0)
+            return true;
+    return false;
+}
+
+// A window is watched, and heard: its sound goes to a sound server or a card when one opens, else
+// to SDL2's dummy driver, with one line saying the sound is off. ALSA prints lines of its own for
+// each card it looks for and does not find, so it is tried only where a card exists. The audio
+// is started here, before anything else runs, and the audio kit goes on with it.
+void ChooseWindowSoundDriver()
+{
+    setenv("SDL_AUDIODRIVER", HasSoundCard() ? "pipewire,pulseaudio,alsa,dummy" : "pipewire,pulseaudio,dummy",
+           1);
+    const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    const char* driver = started ? SDL_GetCurrentAudioDriver() : nullptr;
+    if (!driver || strcmp(driver, "dummy") == 0)
+        fputs("vantu-player: no sound card or sound server opened: the sound is off\n", stderr);
+}
+
 // The OpenGL ES version, the window and the screenshots of the options; false with the problem
 // printed.
 bool ConfigureRendering(const PlayerOptions& options)
@@ -126,6 +154,8 @@ bool ConfigureRendering(const PlayerOptions& options)
     // the caller chose is kept.
     if (!options.window)
         setenv("SDL_AUDIODRIVER", "dummy", 0);
+    else if (!getenv("SDL_AUDIODRIVER"))
+        ChooseWindowSoundDriver();
     if (options.window && !Platform::SetGLWindowMode(true))
     {
         fprintf(stderr, "vantu-player: --window: %s\n", Platform::GetGLPlatformError().c_str());
@@ -219,6 +249,11 @@ int RunPlayer(int argc, char** argv)
         fputs(kPlayerUsage, stdout);
         return 0;
     }
+    if (options.version)
+    {
+        printf("vantu-player %s\n", GetEngineVersionLine().c_str());
+        return 0;
+    }
     if (!options.error.empty())
     {
         fprintf(stderr, "vantu-player: %s\n", options.error.c_str());
@@ -239,9 +274,16 @@ int RunPlayer(int argc, char** argv)
         if (bundle.empty())
         {
             fprintf(stderr, "vantu-player: %s\n", error.c_str());
-            return 1;
+            return 2;
         }
         Platform::SetAppBundlePath(bundle);
+    }
+    // Given or the program's own, a bundle without its data folder is a mistake of the command
+    // line, named before the engine starts.
+    if (const std::string error = CheckBundleDataFolder(Platform::GetAppBundlePath()); !error.empty())
+    {
+        fprintf(stderr, "vantu-player: %s\n", error.c_str());
+        return 2;
     }
 
     // The driver loads while the runtime starts and the content is read; the display's context
@@ -271,8 +313,13 @@ int RunPlayer(int argc, char** argv)
 
     ScriptCallbacks scriptCallbacks;
     SetPlatformCallbacksInterface(&scriptCallbacks);
+    // The window's mouse and keys, its close and the loss of its X connection.
+    WindowInput windowInput;
+    if (options.window)
+        InstallWindowEvents(&windowInput);
     VantuAppController controller;
     int status = Platform::ApplicationMain(controller);
+    InstallWindowEvents(nullptr);
     // A start-up that failed leaves the engine's state to release before the last clean-up.
     ShutdownOnTerminate();
     SetPlatformCallbacksInterface(nullptr);

@@ -7,6 +7,7 @@
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/UI/SplashScreen.h"
 #include "Classes/UI/VantuViewController.h"
+#include "Classes/Vantu/DisplayManager.h"
 #include "Classes/Vantu/EngineBridge.h"
 #include "Classes/VantuAppController.h"
 #include "Classes/VantuView.h"
@@ -99,6 +100,8 @@ void VantuAppController::ShowGameUI()
     }
     engineStarted = true;
     skipPresent = true;
+    if (DisplayConnection* main = DisplayManager::Instance().MainDisplay())
+        SetEngineBuffersAsBackBuffer(&main->surface);
     PlayerLoopStepAndCheckQuit();
     skipPresent = false;
     Repaint();

@@ -11,8 +11,10 @@
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
+#include <X11/XKBlib.h> // repeated keys without the releases between them
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <unistd.h>
 
 namespace Platform
 {
@@ -21,6 +23,12 @@ namespace
 std::string g_Error;
 bool g_WindowMode = false;
 Display* g_XDisplay = nullptr;
+// The connection to the X server broke: nothing reaches the display any more.
+bool g_XLost = false;
+Atom g_WMProtocols = None;
+Atom g_WMDeleteWindow = None;
+// The layers that show in a window, to find an event's layer by its window.
+std::vector<GLLayer*> g_WindowLayers;
 EGLDisplay g_Display = EGL_NO_DISPLAY;
 bool g_DisplayTried = false;
 thread_local GLContext* t_Current = nullptr;
@@ -130,6 +138,68 @@ void PrepareGLContext(int api)
     g_Preparation.thread = std::thread(PrepareOnThisThread, api);
 }
 
+namespace
+{
+// Xlib calls this on a broken connection and, by default, ends the process from wherever the
+// call that noticed it runs, with the engine's threads still at work. The connection is marked
+// lost instead; the exit handler that follows returns, which leaves the display unusable (and
+// never used again) rather than ending the process. Without an exit handler Xlib ends the
+// process when this returns: it is ended here at once, without running anyone's clean-up.
+int OnXConnectionLost(Display*)
+{
+    g_XLost = true;
+    const char* name = getenv("DISPLAY");
+    g_Error = std::string("the connection to the X display \"") + (name ? name : "") + "\" was lost";
+#ifndef VANTU_HAVE_XIO_ERROR_EXIT_HANDLER
+    fprintf(stderr, "%s\n", g_Error.c_str());
+    _exit(1);
+#endif
+    return 0;
+}
+
+#ifdef VANTU_HAVE_XIO_ERROR_EXIT_HANDLER
+void OnXConnectionLostExit(Display*, void*) {}
+#endif
+
+// A protocol error (a request about a window someone else destroyed) is a line, not the end.
+int OnXProtocolError(Display* display, XErrorEvent* event)
+{
+    char text[160] = "";
+    XGetErrorText(display, event->error_code, text, sizeof(text));
+    fprintf(stderr, "X error: %s (request %d.%d)\n", text, int(event->request_code), int(event->minor_code));
+    return 0;
+}
+
+GLLayer* FindWindowLayer(::Window window)
+{
+    for (GLLayer* layer : g_WindowLayers)
+        if (layer->HasWindow() && layer->GetWindowID() == window)
+            return layer;
+    return nullptr;
+}
+
+// Latin-1 text (what XLookupString gives without an input method) as UTF-8, without control
+// characters.
+std::string Latin1ToUTF8(const char* text, int length)
+{
+    std::string utf8;
+    for (int i = 0; i < length; ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f || (c >= 0x80 && c < 0xa0))
+            continue;
+        if (c < 0x80)
+            utf8 += char(c);
+        else
+        {
+            utf8 += char(0xc0 | (c >> 6));
+            utf8 += char(0x80 | (c & 0x3f));
+        }
+    }
+    return utf8;
+}
+} // namespace
+
 bool SetGLWindowMode(bool window)
 {
     FinishPreparation();
@@ -138,9 +208,22 @@ bool SetGLWindowMode(bool window)
         g_WindowMode = false;
         return true;
     }
-    if (!g_XDisplay)
+    if (!g_XDisplay && !g_XLost)
+    {
         g_XDisplay = XOpenDisplay(nullptr);
-    if (!g_XDisplay)
+        if (g_XDisplay)
+        {
+            XSetErrorHandler(OnXProtocolError);
+            XSetIOErrorHandler(OnXConnectionLost);
+#ifdef VANTU_HAVE_XIO_ERROR_EXIT_HANDLER
+            XSetIOErrorExitHandler(g_XDisplay, OnXConnectionLostExit, nullptr);
+#endif
+            g_WMProtocols = XInternAtom(g_XDisplay, "WM_PROTOCOLS", False);
+            g_WMDeleteWindow = XInternAtom(g_XDisplay, "WM_DELETE_WINDOW", False);
+            XkbSetDetectableAutoRepeat(g_XDisplay, True, nullptr);
+        }
+    }
+    if (!g_XDisplay || g_XLost)
     {
         const char* name = getenv("DISPLAY");
         g_Error = std::string("cannot open the X display \"") + (name ? name : "") + "\"";
@@ -169,7 +252,9 @@ GLLayer::~GLLayer()
                                                 [this](const GLContext::Storage& s)
                                                 { return s.layer == this; }),
                                  context->m_Storage.end());
-    if (m_Window && g_XDisplay)
+    g_WindowLayers.erase(std::remove(g_WindowLayers.begin(), g_WindowLayers.end(), this),
+                         g_WindowLayers.end());
+    if (m_Window && g_XDisplay && !g_XLost)
     {
         XDestroyWindow(g_XDisplay, ::Window(m_Window));
         XFlush(g_XDisplay);
@@ -194,7 +279,7 @@ void GLLayer::GetDrawableSize(uint32_t& width, uint32_t& height) const
 
 bool GLLayer::ShowPixels(const uint8_t* rgba, uint32_t width, uint32_t height)
 {
-    if (!g_XDisplay)
+    if (!g_XDisplay || g_XLost)
         return false;
     if (!m_Window || m_WindowW != width || m_WindowH != height)
     {
@@ -204,10 +289,21 @@ bool GLLayer::ShowPixels(const uint8_t* rgba, uint32_t width, uint32_t height)
         m_Window = XCreateSimpleWindow(g_XDisplay, RootWindow(g_XDisplay, screen), 0, 0, width, height, 0,
                                        BlackPixel(g_XDisplay, screen), BlackPixel(g_XDisplay, screen));
         XStoreName(g_XDisplay, ::Window(m_Window), "vantu-player");
+        // The window manager's close asks the player to quit instead of killing its connection.
+        XSetWMProtocols(g_XDisplay, ::Window(m_Window), &g_WMDeleteWindow, 1);
+        XSelectInput(g_XDisplay, ::Window(m_Window),
+                     ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask | KeyReleaseMask |
+                         LeaveWindowMask);
         XMapWindow(g_XDisplay, ::Window(m_Window));
         m_WindowW = width;
         m_WindowH = height;
+        if (std::find(g_WindowLayers.begin(), g_WindowLayers.end(), this) == g_WindowLayers.end())
+            g_WindowLayers.push_back(this);
+        // The window exists at the server before the line says so, and whoever waits for the
+        // window reads the line as it is printed.
+        XSync(g_XDisplay, False);
         printf("An X11 window of %ux%u shows the presented frames\n", width, height);
+        fflush(stdout);
     }
     const int screen = DefaultScreen(g_XDisplay);
     Visual* visual = DefaultVisual(g_XDisplay, screen);
@@ -243,7 +339,77 @@ bool GLLayer::ShowPixels(const uint8_t* rgba, uint32_t width, uint32_t height)
               height);
     XDestroyImage(image); // frees data
     XSync(g_XDisplay, False);
-    return true;
+    return !g_XLost;
+}
+
+bool PollGLWindowEvents(const std::function<void(const GLWindowEvent&)>& handler)
+{
+    if (g_XLost)
+        return false;
+    if (!g_XDisplay)
+        return true;
+    while (!g_XLost && XPending(g_XDisplay) > 0 && !g_XLost)
+    {
+        XEvent event;
+        XNextEvent(g_XDisplay, &event);
+        const GLLayer* layer = FindWindowLayer(event.xany.window);
+        if (!layer)
+            continue; // a window replaced since, or not ours
+        GLWindowEvent out;
+        out.width = layer->m_WindowW;
+        out.height = layer->m_WindowH;
+        switch (event.type)
+        {
+        case ClientMessage:
+            if (event.xclient.message_type != g_WMProtocols || event.xclient.format != 32 ||
+                Atom(event.xclient.data.l[0]) != g_WMDeleteWindow)
+                continue;
+            out.kind = GLWindowEvent::kClose;
+            break;
+        case ButtonPress:
+        case ButtonRelease:
+            out.kind = GLWindowEvent::kButton;
+            out.button = int(event.xbutton.button);
+            out.down = event.type == ButtonPress;
+            out.modifier = (event.xbutton.state & (ShiftMask | ControlMask)) != 0;
+            out.x = float(event.xbutton.x);
+            out.y = float(event.xbutton.y);
+            break;
+        case MotionNotify:
+            out.kind = GLWindowEvent::kMotion;
+            out.modifier = (event.xmotion.state & (ShiftMask | ControlMask)) != 0;
+            out.x = float(event.xmotion.x);
+            out.y = float(event.xmotion.y);
+            break;
+        case LeaveNotify:
+            if (event.xcrossing.mode != NotifyNormal)
+                continue; // a grab's coming and going, not the pointer leaving
+            out.kind = GLWindowEvent::kLeave;
+            out.x = float(event.xcrossing.x);
+            out.y = float(event.xcrossing.y);
+            break;
+        case KeyPress:
+        case KeyRelease:
+        {
+            out.kind = GLWindowEvent::kKey;
+            out.down = event.type == KeyPress;
+            out.modifier = (event.xkey.state & (ShiftMask | ControlMask)) != 0;
+            out.keysym = uint32_t(XLookupKeysym(&event.xkey, 0));
+            if (out.down)
+            {
+                char text[32];
+                KeySym typed = NoSymbol;
+                const int length = XLookupString(&event.xkey, text, int(sizeof(text)), &typed, nullptr);
+                out.text = Latin1ToUTF8(text, length);
+            }
+            break;
+        }
+        default:
+            continue;
+        }
+        handler(out);
+    }
+    return !g_XLost;
 }
 
 GLContext* GLContext::Create(int api, const GLContext* share)

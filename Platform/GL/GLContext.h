@@ -8,9 +8,15 @@
 // Headless (the default), presenting a layer's renderbuffer finishes the frame and counts it.
 // In window mode, chosen before the first context, each layer that gets storage opens an X11
 // window of its pixel size, and presenting copies the renderbuffer's pixels into the window.
+// The windows offer the window manager's close and report the mouse and the keys
+// (PollGLWindowEvents). A lost connection to the X server (the server gone, the client killed)
+// never ends the process from inside Xlib: from then on no call reaches the server, the windows
+// count as gone and the poll answers false, so that the caller ends in its own order. Xlib's
+// protocol errors are logged to standard error and do not end the process either.
 //
 // A context is current on one thread at a time; the current context is per thread.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,8 +44,37 @@ void PrepareGLContext(int api);
 // before its last clean-up: the preparing thread allocates and frees through the engine's memory
 // manager until it has ended.
 void FinishGLPreparation();
-// Why the last context or window could not be made; "" when nothing failed.
+// Why the last context or window could not be made, or why the windows are gone; "" when
+// nothing failed.
 const std::string& GetGLPlatformError();
+
+// What a window reports. Positions are pixels of the window, origin top left.
+struct GLWindowEvent
+{
+    enum Kind
+    {
+        kClose,  // the window manager asks the window to close
+        kButton, // a mouse button went down or up
+        kMotion, // the pointer moved over the window
+        kKey,    // a key went down or up
+        kLeave,  // the pointer left the window
+    };
+    Kind kind = kClose;
+    int button = 0;        // kButton: 1 left, 2 middle, 3 right, 4 and 5 the wheel
+    bool down = false;     // kButton, kKey
+    bool modifier = false; // kButton, kMotion, kKey: shift or control was held
+    float x = 0.0f;        // kButton, kMotion, kLeave
+    float y = 0.0f;
+    uint32_t width = 0; // the window's size in pixels
+    uint32_t height = 0;
+    uint32_t keysym = 0; // kKey: the key's X keysym as the key is labelled (unshifted)
+    std::string text;    // kKey down: what the key types, UTF-8; "" for none
+};
+
+// Window mode: hands every event the windows reported since the last call to the handler, in
+// order. True headless and while the connection lasts; false once it is lost (the reason in
+// GetGLPlatformError()), and on every call after.
+bool PollGLWindowEvents(const std::function<void(const GLWindowEvent&)>& handler);
 
 class GLLayer
 {
@@ -63,9 +98,12 @@ class GLLayer
     uint64_t GetPresentCount() const { return m_PresentCount; }
     // Whether the layer shows in a window (window mode, after its first storage).
     bool HasWindow() const { return m_Window != 0; }
+    // The X11 window's id, 0 headless.
+    unsigned long GetWindowID() const { return m_Window; }
 
   private:
     friend class GLContext;
+    friend bool PollGLWindowEvents(const std::function<void(const GLWindowEvent&)>& handler);
     bool ShowPixels(const uint8_t* rgba, uint32_t width, uint32_t height);
 
     const View& m_Owner;

@@ -72,6 +72,16 @@ void Application::RequestTermination()
     s_TerminationRequested = 1;
 }
 
+void Application::Terminate(int status)
+{
+    if (m_Exited)
+        return;
+    m_Queue.clear();
+    m_TerminationStatus = status;
+    Deliver(kApplicationWillTerminate);
+    Exit(status);
+}
+
 void Application::Deliver(ApplicationEvent event)
 {
     if (m_Exited || !m_Delegate)
@@ -101,17 +111,19 @@ void Application::Deliver(ApplicationEvent event)
         return;
     NotificationCenter::Default().Post(GetApplicationEventNotificationName(event), this);
     if (event == kApplicationWillTerminate)
-        Exit(0);
+        Exit(m_TerminationStatus);
 }
 
 bool Application::RunLoopTurn()
 {
+    if (m_EventSource)
+        m_EventSource();
+    if (m_Exited)
+        return false;
     if (s_TerminationRequested)
     {
         s_TerminationRequested = 0;
-        m_Queue.clear();
-        Deliver(kApplicationWillTerminate);
-        Exit(0);
+        Terminate(0);
     }
     // Calls posted while these run wait for the next turn.
     std::vector<std::function<void()>> calls;
@@ -135,8 +147,7 @@ bool Application::RunLoopTurn()
     const uint64_t next = m_DisplayLink->GetCallCount() + 1;
     if (m_CallLimit >= 0 && next > uint64_t(m_CallLimit))
     {
-        Deliver(kApplicationWillTerminate);
-        Exit(0);
+        Terminate(0);
         return false;
     }
     bool posted = false;
@@ -190,10 +201,12 @@ void Application::Reset()
     m_Scheduled.clear();
     CancelAllLocalNotifications();
     m_CallHook = nullptr;
+    m_EventSource = nullptr;
     m_DisplayLink = nullptr;
     m_CallLimit = -1;
     m_Exited = false;
     m_ExitStatus = 0;
+    m_TerminationStatus = 0;
     m_IdleTimerDisabled = false;
     m_StatusBarOrientation = 1;
     m_StatusBarHidden = true;

@@ -10,7 +10,8 @@
 // Events can also be scheduled for a given display-link call (the way a test or a person at a
 // terminal drives the application's life), and a termination request may come from a signal
 // handler. The process's exit is the run loop's end: Exit ends it at once with a status (no
-// further event is delivered), termination delivers applicationWillTerminate and ends with 0.
+// further event is delivered), termination delivers applicationWillTerminate and ends with 0
+// (or the status Terminate was given).
 //
 // The interface orientation of the key window's root view controller follows the device when
 // that controller allows it (AttemptRotationToDeviceOrientation).
@@ -87,6 +88,9 @@ class Application
     void SetDisplayLinkCallHook(std::function<void(uint64_t call)> hook) { m_CallHook = std::move(hook); }
     // After `calls` display-link calls the application terminates; -1 for no limit.
     void SetDisplayLinkCallLimit(int64_t calls) { m_CallLimit = calls; }
+    // Called at the start of every turn, before anything is delivered: the way the events of a
+    // desktop window come in. Null removes it.
+    void SetEventSource(std::function<void()> source) { m_EventSource = std::move(source); }
 
     // Not owned; one link, attached for the life of the run loop.
     void AddDisplayLink(DisplayLink* link) { m_DisplayLink = link; }
@@ -98,6 +102,9 @@ class Application
     int GetExitStatus() const { return m_ExitStatus; }
     // Async-signal-safe: the next turn delivers termination.
     static void RequestTermination();
+    // Termination now: the calls still waiting are dropped, applicationWillTerminate is
+    // delivered and the run loop ends with the status.
+    void Terminate(int status);
 
     // One turn of the run loop; false once the application has ended.
     bool RunLoopTurn();
@@ -131,10 +138,12 @@ class Application
     std::vector<std::function<void()>> m_Queue;
     std::vector<Scheduled> m_Scheduled;
     std::function<void(uint64_t)> m_CallHook;
+    std::function<void()> m_EventSource;
     DisplayLink* m_DisplayLink = nullptr;
     int64_t m_CallLimit = -1;
     bool m_Exited = false;
     int m_ExitStatus = 0;
+    int m_TerminationStatus = 0; // the status a delivered termination ends with
     bool m_IdleTimerDisabled = false;
     int32_t m_StatusBarOrientation = 1;
     bool m_StatusBarHidden = true;

@@ -50,6 +50,9 @@ enum AutoresizingMask : uint32_t
     kAutoresizingFlexibleHeight = 16,
 };
 
+// The accessibility trait of a view that takes touches directly (drawing, games).
+constexpr uint64_t kAccessibilityTraitAllowsDirectInteraction = 1u << 13;
+
 class View
 {
   public:
@@ -88,6 +91,18 @@ class View
     void SetHidden(bool hidden) { m_Hidden = hidden; }
     bool IsHidden() const { return m_Hidden; }
 
+    // How the view takes touches and what it tells assistive technology. The platform keeps the
+    // settings; it has one view that takes touches and delivers every touch to it whatever they
+    // say (no touch goes to another view, none is held back).
+    void SetMultipleTouchEnabled(bool enabled) { m_MultipleTouchEnabled = enabled; }
+    bool IsMultipleTouchEnabled() const { return m_MultipleTouchEnabled; }
+    void SetExclusiveTouch(bool exclusive) { m_ExclusiveTouch = exclusive; }
+    bool IsExclusiveTouch() const { return m_ExclusiveTouch; }
+    void SetIsAccessibilityElement(bool element) { m_IsAccessibilityElement = element; }
+    bool IsAccessibilityElement() const { return m_IsAccessibilityElement; }
+    void SetAccessibilityTraits(uint64_t traits) { m_AccessibilityTraits = traits; }
+    uint64_t GetAccessibilityTraits() const { return m_AccessibilityTraits; }
+
   private:
     Rect m_Frame;
     Rect m_Bounds;
@@ -96,6 +111,10 @@ class View
     uint32_t m_AutoresizingMask = 0;
     bool m_AutoresizesSubviews = false;
     bool m_Hidden = false;
+    bool m_MultipleTouchEnabled = false;
+    bool m_ExclusiveTouch = false;
+    bool m_IsAccessibilityElement = false;
+    uint64_t m_AccessibilityTraits = 0;
     View* m_Superview = nullptr;
     std::vector<View*> m_Subviews;
 };

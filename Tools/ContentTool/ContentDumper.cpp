@@ -87,7 +87,12 @@ bool DumpSerializedFile(const std::string& path, std::string& text, std::vector<
 {
     SerializedFile file;
     std::error_code ignored;
-    if (std::filesystem::exists(path, ignored) && !std::filesystem::is_regular_file(path, ignored))
+    if (!std::filesystem::exists(path, ignored))
+    {
+        errors.push_back(path + ": the file does not exist");
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(path, ignored))
     {
         errors.push_back(path + ": not a regular file");
         return false;

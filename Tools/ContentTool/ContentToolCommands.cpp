@@ -10,6 +10,7 @@
 #include "Tools/ContentTool/ContentDumper.h"
 #include "Tools/ContentTool/ContentScriptRuntime.h"
 #include "Tools/ContentTool/WebFilePacker.h"
+#include "Runtime/Player/Startup/PlayerStartup.h"
 
 namespace
 {
@@ -26,6 +27,7 @@ const char kUsage[] = "usage: vantu-content <command> [arguments]\n"
                       "  pack --raw|--web OUT FILE...\n"
                       "                  pack built files into a web file: --raw stores them\n"
                       "                  (\"VantuRaw\"), --web compresses them with LZMA (\"VantuWeb\")\n"
+                      "  --version       show the engine version the files are made for\n"
                       "  --help          show this list\n"
                       "\n"
                       "SCRIPTS, for content with script components (their fields come from the scripts):\n"
@@ -100,6 +102,11 @@ int RunContentToolCommand(int argc, const char* const* argv, FILE* out, FILE* er
         fputs(kUsage, out);
         return 0;
     }
+    if (command == "--version")
+    {
+        fprintf(out, "vantu-content %s\n", GetEngineVersionLine().c_str());
+        return 0;
+    }
     std::vector<std::string> errors;
     ScriptOptions scripts;
     if (command == "build" && argc >= 4 && ReadScriptOptions(argc, argv, 4, scripts))
@@ -116,6 +123,10 @@ int RunContentToolCommand(int argc, const char* const* argv, FILE* out, FILE* er
     if (command == "dump" && argc >= 3 && ReadScriptOptions(argc, argv, summary ? 4 : 3, scripts))
     {
         const std::string file = Absolute(argv[2]);
+        // A file that is not there is said so at once, without hosting the scripts first.
+        std::error_code ignored;
+        if (!std::filesystem::exists(file, ignored))
+            scripts = ScriptOptions();
         return WithScripts(scripts, file, err,
                            [&]
                            {

@@ -168,6 +168,11 @@ bool SameFile(const std::string& a, const std::string& b)
 bool ReadInputFile(const std::string& path, std::vector<uint8_t>& bytes, std::vector<std::string>& errors)
 {
     std::error_code error;
+    if (!std::filesystem::exists(path, error))
+    {
+        errors.push_back("cannot read " + path + ": the file does not exist");
+        return false;
+    }
     if (!std::filesystem::is_regular_file(path, error))
     {
         errors.push_back("cannot read " + path + ": not a regular file");

@@ -9,6 +9,8 @@
 
 #include "Classes/PlayerOptions.h"
 #include "Core/Files/TempFolder.h"
+#include "Platform/UI/Device.h"
+#include "Runtime/iOS/DeviceInformation.h"
 
 namespace
 {
@@ -65,16 +67,20 @@ TEST(PlayerOptions, BadArgumentsNameTheProblem)
         {{"--frames", "12x"}, "--frames needs a count of 0 or more, not \"12x\""},
         {{"--frames", " 12"}, "--frames needs a count of 0 or more, not \" 12\""},
         {{"--frames"}, "--frames needs a count of 0 or more"},
-        {{"--frame-time", "0"}, "--frame-time needs a time in seconds from 0.00001 to 10, not \"0\""},
-        {{"--frame-time", "nan"}, "--frame-time needs a time in seconds from 0.00001 to 10, not \"nan\""},
-        {{"--frame-time", "1e400"}, "--frame-time needs a time in seconds from 0.00001 to 10, not \"1e400\""},
+        {{"--frame-time", "0"},
+         "--frame-time needs a time in seconds from 0.00001 to the game's maximum time step, not \"0\""},
+        {{"--frame-time", "nan"},
+         "--frame-time needs a time in seconds from 0.00001 to the game's maximum time step, not \"nan\""},
+        {{"--frame-time", "1e400"},
+         "--frame-time needs a time in seconds from 0.00001 to the game's maximum time step, not \"1e400\""},
         {{"--size", "640"}, "--size needs a size WxH of 1 to 4096 pixels each, not \"640\""},
         {{"--size", "0x480"}, "--size needs a size WxH of 1 to 4096 pixels each, not \"0x480\""},
         {{"--size", "640x99999999999"},
          "--size needs a size WxH of 1 to 4096 pixels each, not \"640x99999999999\""},
         {{"--size", "4097x640"}, "--size needs a size WxH of 1 to 4096 pixels each, not \"4097x640\""},
         {{"--frame-time", "0.000001"},
-         "--frame-time needs a time in seconds from 0.00001 to 10, not \"0.000001\""},
+         "--frame-time needs a time in seconds from 0.00001 to the game's maximum time step, not "
+         "\"0.000001\""},
         {{"--orientation", "5"}, "--orientation needs an orientation from 1 to 4, not \"5\""},
         {{"--device-generation", "4294967297"},
          "--device-generation needs a device generation code, not \"4294967297\""},
@@ -119,4 +125,26 @@ TEST(PlayerOptions, TheBundleFolderIsMadeAbsoluteAndChecked)
     EXPECT_EQ(ResolveBundleFolder("file", error), "");
     EXPECT_EQ(error, "the bundle " + folder.Path() + "/file is not a folder");
     ASSERT_EQ(chdir(previous), 0);
+
+    // The bundle holds its data folder, a folder and not a file of that name.
+    EXPECT_EQ(CheckBundleDataFolder(bundle), "the bundle folder " + bundle + " holds no Data folder");
+    std::ofstream(bundle + "/Data") << "x";
+    EXPECT_EQ(CheckBundleDataFolder(bundle + "/"), "the bundle folder " + bundle + "/ holds no Data folder");
+    ASSERT_EQ(unlink((bundle + "/Data").c_str()), 0);
+    ASSERT_EQ(mkdir((bundle + "/Data").c_str(), 0755), 0);
+    EXPECT_EQ(CheckBundleDataFolder(bundle), "");
+}
+
+// Every device the player can stand in for is in the help, by its code and model number.
+TEST(PlayerOptions, TheHelpListsEveryDeviceGeneration)
+{
+    const std::string help = kPlayerUsage;
+    for (const Platform::DeviceModel& model : Platform::GetDeviceModels())
+    {
+        const std::string machine = model.machine;
+        const size_t digit = machine.find_first_of("0123456789");
+        const std::string entry = std::to_string(DeviceGenerationFromModelString(model.machine)) + " (" +
+                                  machine.substr(digit) + ")";
+        EXPECT_NE(help.find(entry), std::string::npos) << machine << ": no \"" << entry << "\"";
+    }
 }

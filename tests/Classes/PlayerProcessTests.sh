@@ -165,13 +165,30 @@ expect_status() {
     fi
 }
 touch "$WORK/plainfile"
-expect_status "missing bundle" 1 "vantu-player: no bundle folder at $WORK/nowhere" "$WORK/nowhere"
-expect_status "file as bundle" 1 "vantu-player: the bundle $WORK/plainfile is not a folder" "$WORK/plainfile"
+# Bundle mistakes are mistakes of the command line: one line on standard error, status 2, before
+# the engine starts (nothing on standard output but its first line feed, no sanitizer report).
+bundle_refused() {
+    local name=$1 text=$2; shift 2
+    local errors actual
+    errors=$("$PLAYER" "$@" 2>&1 >"$WORK/refused.out")
+    actual=$?
+    if [ "$actual" != 2 ] || [ "$errors" != "$text" ] || [ "$(cat "$WORK/refused.out")" != "" ]; then
+        echo "FAIL $name: status $actual, standard error: $errors"; cat "$WORK/refused.out"; failures=$((failures + 1))
+    else
+        echo "ok   $name"
+    fi
+}
+mkdir -p "$WORK/no-data"
+bundle_refused "missing bundle" "vantu-player: no bundle folder at $WORK/nowhere" "$WORK/nowhere"
+bundle_refused "file as bundle" "vantu-player: the bundle $WORK/plainfile is not a folder" "$WORK/plainfile"
+bundle_refused "bundle without data" "vantu-player: the bundle folder $WORK/no-data holds no Data folder" "$WORK/no-data"
+bundle_refused "no bundle" "vantu-player: the bundle folder $(dirname "$PLAYER") holds no Data folder" --frames 1
 if [ "$(id -u)" != 0 ]; then
     mkdir -p "$WORK/locked" && chmod 000 "$WORK/locked"
-    expect_status "unreadable bundle" 1 "cannot be read" "$WORK/locked"
+    expect_status "unreadable bundle" 2 "cannot be read" "$WORK/locked"
     chmod 755 "$WORK/locked"
 fi
+expect_status "version" 0 "vantu-player 4.5.4p2 (" --version
 expect_status "frames out of range" 2 "vantu-player: --frames needs a count of 0 or more, not \"99999999999999999999\"" \
     --frames 99999999999999999999 "$WORK/good"
 expect_status "bad size" 2 "vantu-player: --size needs a size WxH" --size 0x480 "$WORK/good"
@@ -183,7 +200,8 @@ expect_status "huge size" 2 "vantu-player: --size needs a size WxH of 1 to 4096 
 expect_status "frame time above the maximum step" 2 \
     "vantu-player: --frame-time 2 is more than the game's maximum time step of 0.333333 s" \
     --frame-time 2 --frames 3 "$WORK/good"
-expect_status "frame time below the smallest step" 2 "vantu-player: --frame-time needs a time in seconds from 0.00001 to 10" \
+expect_status "frame time below the smallest step" 2 \
+    "vantu-player: --frame-time needs a time in seconds from 0.00001 to the game's maximum time step" \
     --frame-time 0.000001 --frames 3 "$WORK/good"
 expect_status "frame time at the maximum step" 0 "-> applicationWillTerminate()" --frame-time 0.33333334 --frames 3 "$WORK/good"
 expect_status "bad orientation" 2 "vantu-player: --orientation needs an orientation from 1 to 4" --orientation 7 "$WORK/good"

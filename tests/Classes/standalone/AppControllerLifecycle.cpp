@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/UI/Keyboard.h"
 #include "Classes/Vantu/DisplayManager.h"
 #include "Classes/VantuAppController.h"
@@ -133,7 +134,11 @@ TEST(AppControllerLifecycle, LaunchStartsTheEngineWithoutGraphics)
     ASSERT_NE(g_Controller->GetWindow(), nullptr);
     EXPECT_TRUE(g_Controller->GetWindow()->IsKeyWindow());
     ASSERT_NE(g_Controller->GetVantuView(), nullptr);
+    // The engine view takes every finger and keeps its touches to itself.
+    EXPECT_TRUE(g_Controller->GetVantuView()->IsMultipleTouchEnabled());
+    EXPECT_TRUE(g_Controller->GetVantuView()->IsExclusiveTouch());
     EXPECT_TRUE(g_Controller->displayViewBeforeHierarchy);
+    EXPECT_EQ(g_Controller->GetMainDisplay(), DisplayManager::Instance().MainDisplay());
     EXPECT_TRUE(g_Controller->keyboardBeforeHierarchy);
     // The engine view reported the default phone's surface.
     EXPECT_EQ(GetScreenState().surfaceWidth, 640u);
@@ -249,6 +254,62 @@ TEST(AppControllerLifecycle, AutoRotationFollowsTheDeviceWithinTheEnabledOrienta
     Platform::Device::Current().SetOrientation(3);
     EXPECT_TRUE(listener.names.empty());
     EXPECT_EQ(g_Controller->GetRootViewController()->SupportedInterfaceOrientations(), 2u);
+}
+
+namespace
+{
+// Records each rebuild of the main surface with the size it is built at.
+struct SurfaceRebuilds : RenderPluginDelegate
+{
+    std::vector<std::pair<int32_t, int32_t>> sizes;
+    bool RespondsTo(ListenerSelector selector) const override
+    {
+        return selector == kSelectorOnBeforeMainDisplaySurfaceRecreate;
+    }
+    void Perform(ListenerSelector, const void* argument) override
+    {
+        const RenderingSurfaceParams& params = *static_cast<const RenderingSurfaceParams*>(argument);
+        sizes.emplace_back(params.targetW, params.targetH);
+    }
+};
+} // namespace
+
+TEST(AppControllerLifecycle, TheMainSurfaceIsRebuiltOnlyWhenItsSizeOrSettingsChange)
+{
+    SurfaceRebuilds rebuilds;
+    g_Controller->SetRenderDelegate(&rebuilds);
+    VantuView& view = *g_Controller->GetVantuView();
+    const Platform::Rect before = view.GetBounds();
+    // Nothing changed: the check and a layout pass at the same size rebuild nothing.
+    view.RecreateGLESSurfaceIfNeeded();
+    view.LayoutSubviews();
+    EXPECT_FALSE(view.IsMarkedForRecreation());
+    view.RecreateGLESSurfaceIfNeeded();
+    EXPECT_TRUE(rebuilds.sizes.empty());
+    // A layout at a new size marks the view: the next check rebuilds once, the one after does not.
+    Platform::Rect smaller = before;
+    smaller.height -= 100.0f;
+    view.SetBounds(smaller);
+    view.LayoutSubviews();
+    EXPECT_TRUE(view.IsMarkedForRecreation());
+    view.RecreateGLESSurfaceIfNeeded();
+    view.RecreateGLESSurfaceIfNeeded();
+    EXPECT_EQ(rebuilds.sizes.size(), 1u);
+    EXPECT_FALSE(view.IsMarkedForRecreation());
+    // A resolution the engine asks for is the size of the next rebuild.
+    GetScreenManager()->RequestResolution(320, 500, 1, 0);
+    view.RecreateGLESSurfaceIfNeeded();
+    ASSERT_EQ(rebuilds.sizes.size(), 2u);
+    EXPECT_EQ(rebuilds.sizes.back(), (std::pair<int32_t, int32_t>(320, 500)));
+    view.RecreateGLESSurfaceIfNeeded();
+    EXPECT_EQ(rebuilds.sizes.size(), 2u);
+
+    GetScreenManager()->RequestResolution(640, 1136, 1, 0);
+    view.SetBounds(before);
+    view.LayoutSubviews();
+    view.RecreateGLESSurfaceIfNeeded();
+    EXPECT_EQ(rebuilds.sizes.back(), (std::pair<int32_t, int32_t>(640, 1136)));
+    g_Controller->SetRenderDelegate(nullptr);
 }
 
 TEST(AppControllerLifecycle, AQuitFromAScriptEndsTheApplicationWithZero)

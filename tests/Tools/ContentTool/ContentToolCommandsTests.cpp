@@ -84,7 +84,28 @@ TEST_F(ContentToolFixture, CommandLineStatusesAndHelp)
     CommandResult dump = RunTool({"dump", (folder / "good").c_str()});
     EXPECT_EQ(dump.status, 0);
     EXPECT_NE(dump.out.find("\"class\": \"TimeManager\""), std::string::npos);
-    EXPECT_EQ(RunTool({"dump", (folder / "missing").c_str()}).status, 1);
+
+    // A file that is not there is said to be missing, in one line and nothing else.
+    const std::string missing = folder / "missing", packed = folder / "out.web";
+    const struct
+    {
+        std::vector<const char*> arguments;
+        std::string error;
+    } missingCases[] = {
+        {{"dump", missing.c_str()}, "error: " + missing + ": the file does not exist\n"},
+        {{"pack", "--raw", packed.c_str(), missing.c_str()},
+         "error: cannot read " + missing + ": the file does not exist\n"},
+    };
+    for (const auto& c : missingCases)
+    {
+        CommandResult result = RunTool(c.arguments);
+        EXPECT_EQ(result.status, 1) << c.arguments[0];
+        EXPECT_EQ(result.err, c.error);
+    }
+
+    CommandResult version = RunTool({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("vantu-content 4.5.4p2 (", 0), 0u) << version.out;
 }
 
 // Sources and files to dump that are not regular files (a FIFO would block the open, a
