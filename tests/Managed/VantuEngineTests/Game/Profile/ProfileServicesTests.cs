@@ -313,6 +313,31 @@ namespace VantuTests.GameProfile
             }
         }
 
+        // A kept session logs in at every start: a backend that takes the log-in and never
+        // answers holds no input, and the log-in's end is told in one line.
+        [Test]
+        public void ACloudLogInThatIsNeverAnsweredHoldsNoInput()
+        {
+            using (GameStartup.BootstrapFixture b = new GameStartup.BootstrapFixture())
+            using (ProfileFixture f = new ProfileFixture())
+            {
+                AppBootstrap boot = b.Bootstrap(null);
+                Persons persons = f.Profile(null);
+                SocialLogin.Client = new ScriptedSocial { loggedIn = true };
+                Online(new string[] { null }, service =>
+                {
+                    string before = string.Join(",", new List<string>(boot.PendingOperations.Keys).ToArray());
+                    List<string> lines = ProfileFixture.Logged(() =>
+                    {
+                        persons.Login("u1");
+                        Assert.AreEqual(before, string.Join(",", new List<string>(boot.PendingOperations.Keys).ToArray()), "no blocking operation begins");
+                        Assert.IsTrue(LoopbackService.WaitFor(() => service.Requests.Count == 1 && ServiceRequest.PendingCount == 0, Wait), "the log-in gives up at its time-out");
+                    });
+                    Assert.IsTrue(!persons.loggedIn && ProfileFixture.Count(lines, "refused the log-in: " + ServiceRequest.TimedOutText) == 1, "told in one line");
+                });
+            }
+        }
+
         [Test]
         public void OperationsStartedTwiceRunOnce()
         {
