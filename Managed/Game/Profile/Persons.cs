@@ -434,7 +434,16 @@ namespace Game
                             break;
                         }
                     built.Add(friend);
-                    if (SocialLogin.instance != null)
+                    if (SocialLogin.instance == null)
+                        continue;
+                    // The id comes from the cloud: one that names the player ("me") would make the
+                    // player's own request, whose answer starts the friends fetch again, and one
+                    // that is not a plain name would change the request's path.
+                    if (string.Equals(friend.userId, OwnUserText, StringComparison.OrdinalIgnoreCase) || !ServiceRequest.IsPathName(friend.userId))
+                        Debug.LogWarning("A friend's cloud profile has a user id that names no friend" +
+                                         (ServiceRequest.IsPathName(friend.userId) ? " (\"" + friend.userId + "\")" : "") +
+                                         ": its social data is not asked for");
+                    else
                         SocialLogin.instance.RequestUserData(friend.userId, FriendFields);
                 }
             pendingFriendQueries = 0;

@@ -489,6 +489,37 @@ namespace VantuTests.GameProfile
             }
         }
 
+        // A friend's cloud profile whose user id names the player ("me") or is no plain name gets
+        // no social request: the player's own answer would start the friends fetch again.
+        [Test]
+        public void FriendsWhoseUserIdNamesNoFriendAreNotAskedFor()
+        {
+            using (ProfileFixture f = new ProfileFixture())
+            {
+                Persons persons = f.Profile(null);
+                ScriptedSocial social = new ScriptedSocial { loggedIn = true };
+                SocialLogin.Client = social;
+                SocialLogin gateway = f.Object("Social").AddComponent<SocialLogin>();
+                gateway.initTimeout = 0.1f;
+                ProfileFixture.Step(1);
+                string found = string.Join(",", new[] { Obj("x1", Str(ProfileBase.UserIdKey, Persons.OwnUserText)), Obj("x2", Str(ProfileBase.UserIdKey, "ME")),
+                                                        Obj("x3", Str(ProfileBase.UserIdKey, "a/b")), Obj("x4", Str(ProfileBase.UserIdKey, "u2")) });
+                Online(new[] { LoopbackService.Json("{\"results\":[" + found + "]}") }, service =>
+                {
+                    social.calls.Clear();
+                    List<object> friends = new List<object> { new Dictionary<string, object> { { "id", "u2" } } };
+                    List<string> lines = ProfileFixture.Logged(() =>
+                    {
+                        persons.QueryFriendProfiles(friends);
+                        Assert.IsTrue(LoopbackService.WaitFor(() => persons.pendingFriendResults == null, Wait), "the friends are built");
+                    });
+                    Assert.AreEqual("graph /u2?fields=" + Persons.FriendFields, string.Join(";", social.calls.FindAll(c => c.StartsWith("graph")).ToArray()),
+                                    "only the friend's own data is asked for");
+                    Assert.IsTrue(persons.friendProfiles.Length == 4 && ProfileFixture.Count(lines, "names no friend") == 3, "each of the others is told");
+                });
+            }
+        }
+
         [Test]
         public void UpdateRunsItsStepsInOrder()
         {
