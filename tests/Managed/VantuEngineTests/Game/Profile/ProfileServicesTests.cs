@@ -182,6 +182,30 @@ namespace VantuTests.GameProfile
             }
         }
 
+        // A stored stage outside 0..the released levels is held into them with a warning naming
+        // the key: below 0 every level was locked, far above every one was passed.
+        [Test]
+        public void TheStoredStageIsHeldIntoTheReleasedLevels()
+        {
+            using (GameStartup.BootstrapFixture b = new GameStartup.BootstrapFixture())
+            using (ProfileFixture f = new ProfileFixture())
+            {
+                b.Bootstrap(s => s.releasedLevelCount = 4);
+                string key = Persistence.FieldKey(ProfileBase.StageKey, SaveManager.StageField);
+                int[][] cases = { new[] { -3, 0 }, new[] { int.MaxValue, 4 }, new[] { 4, 4 }, new[] { 0, 0 }, new[] { 2, 2 } };
+                foreach (int[] row in cases)
+                {
+                    Persistence store = new Persistence(SaveManager.RecordClassName);
+                    store.Set(ProfileBase.StageKey, new StageRecord { stage = row[0] });
+                    store.Save();
+                    SaveManager manager = new SaveManager();
+                    List<string> lines = ProfileFixture.Logged(() => manager.Load());
+                    Assert.AreEqual(row[1], manager.GetOwnStage(), "stage " + row[0]);
+                    Assert.AreEqual(row[0] == row[1] ? 0 : 1, ProfileFixture.Count(lines, "of \"" + key + "\" is outside 0..4"), "stage " + row[0] + " told");
+                }
+            }
+        }
+
         [Test]
         public void TheCloudSaveChainCreatesThenUpdates()
         {
