@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "TestTemporaryRoot.h"
 #include "Classes/Vantu/MoviePlayerContext.h"
 #include "Classes/VantuAppController.h"
 #include "Platform/Foundation/BundleInfo.h"
@@ -44,9 +45,7 @@ const std::string& MovieFile()
     static std::string path;
     if (path.empty())
     {
-        const char* root = std::getenv("VANTU_TEST_TMP");
-        const std::string folder =
-            std::string(root ? root : "/tmp") + "/MovieTests." + std::to_string(getpid());
+        const std::string folder = TestTemporaryRoot() + "/MovieTests." + std::to_string(getpid());
         std::filesystem::create_directories(folder);
         // The folder is named by the process, so each run's would be left behind.
         static const struct FolderRemover
