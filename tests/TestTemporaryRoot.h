@@ -19,7 +19,8 @@ inline std::string TestTemporaryRoot()
     {
         const std::string executable(path, size_t(length));
         const size_t bin = executable.rfind('/');
-        const size_t tree = bin == std::string::npos || bin == 0 ? std::string::npos : executable.rfind('/', bin - 1);
+        const size_t tree =
+            bin == std::string::npos || bin == 0 ? std::string::npos : executable.rfind('/', bin - 1);
         if (tree != std::string::npos)
             return executable.substr(0, tree) + "/tmp";
     }

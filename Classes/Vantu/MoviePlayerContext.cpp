@@ -177,7 +177,8 @@ void MoviePlayerContext::Finish()
 {
     // A shown movie's controller resumes the player as its view disappears; nothing does for a
     // movie that was never shown.
-    const bool shown = movieController && Platform::GetPresentedMoviePlayerViewController() == movieController.get();
+    const bool shown =
+        movieController && Platform::GetPresentedMoviePlayerViewController() == movieController.get();
     const bool current = g_CurrentContext == this;
     g_CurrentContext = nullptr;
     if (auxView)

@@ -471,7 +471,8 @@ bool MoveAside(const std::string& path)
     // A copy made by another process between the listing and the rename takes the next number.
     for (int attempt = 0; attempt < 100 && !moved; ++attempt, ++next)
     {
-        if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, DamagedCopyPath(path, next).c_str(), RENAME_NOREPLACE) == 0)
+        if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, DamagedCopyPath(path, next).c_str(),
+                      RENAME_NOREPLACE) == 0)
             moved = true;
         else if (errno != EEXIST)
             return false;

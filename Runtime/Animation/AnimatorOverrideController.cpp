@@ -27,7 +27,8 @@ AnimatorOverrideController::~AnimatorOverrideController()
     // it is cleared now and taken off that notification's list.
     if (g_NotifyQueue)
     {
-        std::replace(g_NotifyQueue->begin(), g_NotifyQueue->end(), this, static_cast<AnimatorOverrideController*>(nullptr));
+        std::replace(g_NotifyQueue->begin(), g_NotifyQueue->end(), this,
+                     static_cast<AnimatorOverrideController*>(nullptr));
         TellUsersAndClear();
     }
     else
@@ -79,7 +80,8 @@ void AnimatorOverrideController::TellUsersAndClear()
     AnimatorBindings::DestroyAnimationSet(set, m_Allocator);
 }
 
-RuntimeAnimatorController* AnimatorOverrideController::WalkChain(std::vector<AnimatorOverrideController*>& chain)
+RuntimeAnimatorController*
+AnimatorOverrideController::WalkChain(std::vector<AnimatorOverrideController*>& chain)
 {
     chain.clear();
     AnimatorOverrideController* at = this;

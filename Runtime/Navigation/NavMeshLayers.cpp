@@ -32,8 +32,8 @@ void NavMeshLayers::CheckConsistency()
         if (held == cost)
             continue;
         char line[256];
-        snprintf(line, sizeof(line), "The navigation layer %d (\"%.64s\") has the cost %g; it is held at %g", i,
-                 m_Layers[i].name.c_str(), double(cost), double(held));
+        snprintf(line, sizeof(line), "The navigation layer %d (\"%.64s\") has the cost %g; it is held at %g",
+                 i, m_Layers[i].name.c_str(), double(cost), double(held));
         WarningString(line);
         m_Layers[i].cost = held;
     }

@@ -174,8 +174,9 @@ TEST_F(AnimatorOverrideControllerTest, ChainsOfOverrideControllersAreWalkedWitho
                   c.answers ? std::vector<int32_t>{y->GetInstanceID()} : std::vector<int32_t>{});
         EXPECT_EQ(top->StringFromID(7), "");
         EXPECT_EQ(top->GetAnimationSetBindings() != nullptr, c.answers);
-        EXPECT_EQ(log.Saw("The override controller \"top\" overrides a chain of more than 64 override controllers"),
-                  !c.answers);
+        EXPECT_EQ(
+            log.Saw("The override controller \"top\" overrides a chain of more than 64 override controllers"),
+            !c.answers);
         ASSERT_NE(chain[1]->GetAnimationSetBindings(), nullptr);
         controller->GetUsers().SendMessage(kOnDidModifyAnimatorController);
         EXPECT_FALSE(chain[1]->HasAnimationSet());

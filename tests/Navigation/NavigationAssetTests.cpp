@@ -119,9 +119,12 @@ TEST(NavMeshLayers, CostsAreHeldAtLoad)
         int layer;
         float cost, held;
     } cases[] = {
-        {2, std::numeric_limits<float>::quiet_NaN(), 0.0f}, {3, -2.0f, 0.0f},
-        {4, inf, NavMeshLayers::kMaxLayerCost},           {5, -inf, 0.0f},
-        {6, 0.0f, 0.0f},                                  {7, 3.5f, 3.5f},
+        {2, std::numeric_limits<float>::quiet_NaN(), 0.0f},
+        {3, -2.0f, 0.0f},
+        {4, inf, NavMeshLayers::kMaxLayerCost},
+        {5, -inf, 0.0f},
+        {6, 0.0f, 0.0f},
+        {7, 3.5f, 3.5f},
     };
     for (const auto& c : cases)
         layers->GetLayer(c.layer).cost = c.cost;

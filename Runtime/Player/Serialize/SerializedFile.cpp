@@ -367,10 +367,11 @@ void SerializedFile::ReportDestroyedEntries() const
         return;
     const std::string more =
         marked > 1 ? FormatString(" (%d objects of the file are marked so)", int(marked)) : std::string();
-    ReportError(FormatString("The file '%s' is damaged: its object table marks the object with path ID %d (class "
-                             "ID %d) as destroyed (mark %d), so it is not loaded%s.",
-                             m_Source ? m_Source->GetSourceName().c_str() : "", int(first->pathID),
-                             int(uint16_t(first->classID)), int(uint16_t(first->destroyed)), more.c_str()));
+    ReportError(
+        FormatString("The file '%s' is damaged: its object table marks the object with path ID %d (class "
+                     "ID %d) as destroyed (mark %d), so it is not loaded%s.",
+                     m_Source ? m_Source->GetSourceName().c_str() : "", int(first->pathID),
+                     int(uint16_t(first->classID)), int(uint16_t(first->destroyed)), more.c_str()));
 }
 
 size_t SerializedFile::LowerBound(int32_t pathID) const

@@ -342,8 +342,8 @@ TEST_F(PreferencesFixture, OnlyTheNewestDamagedCopiesAreKept)
             kept.push_back(entry.path().filename().string());
     std::sort(kept.begin(), kept.end());
     const std::vector<std::string> expected = {"UserDefaults.damaged.100", "UserDefaults.damaged.101",
-                                               "UserDefaults.damaged.97", "UserDefaults.damaged.98",
-                                               "UserDefaults.damaged.99", "UserDefaults.damaged.x"};
+                                               "UserDefaults.damaged.97",  "UserDefaults.damaged.98",
+                                               "UserDefaults.damaged.99",  "UserDefaults.damaged.x"};
     EXPECT_EQ(kept, expected);
     EXPECT_EQ(ReadBytes(path + ".damaged.101"), "damage 1");
     EXPECT_EQ(ReadBytes(path + ".damaged.97"), "copy 97");

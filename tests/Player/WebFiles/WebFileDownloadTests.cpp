@@ -289,8 +289,8 @@ std::vector<uint8_t> OutOfOrderWebFile(const std::vector<WebFilePackEntry>& file
     std::vector<uint8_t> payload(13 + stored.size() + stored.size() / 3 + 256);
     SizeT length = payload.size() - 13, propsSize = LZMA_PROPS_SIZE;
     ISzAlloc allocator = {&AllocateForEncoder, &FreeForEncoder};
-    EXPECT_EQ(SZ_OK, LzmaEncode(payload.data() + 13, &length, stored.data(), stored.size(), &props, payload.data(),
-                                &propsSize, 0, nullptr, &allocator, &allocator));
+    EXPECT_EQ(SZ_OK, LzmaEncode(payload.data() + 13, &length, stored.data(), stored.size(), &props,
+                                payload.data(), &propsSize, 0, nullptr, &allocator, &allocator));
     for (int i = 0; i < 8; ++i)
         payload[LZMA_PROPS_SIZE + i] = uint8_t(uint64_t(stored.size()) >> (8 * i));
     payload.resize(13 + length);
@@ -307,7 +307,8 @@ std::vector<uint8_t> OutOfOrderWebFile(const std::vector<WebFilePackEntry>& file
 // the files' bytes.
 TEST_F(WebFileDiskCache, ADirectoryOutOfTheDataOrderIsWrittenOnce)
 {
-    const std::vector<WebFilePackEntry> files = {{"first", PatternBytes(300000, 3)}, {"later", PatternBytes(300000, 4)}};
+    const std::vector<WebFilePackEntry> files = {{"first", PatternBytes(300000, 3)},
+                                                 {"later", PatternBytes(300000, 4)}};
     const std::string url = "http://example.invalid/disordered";
     const std::string finalPath = FakeCache::GetFolderPath(FakeCache::GetFolderName(url, 0));
     for (const bool compressed : {false, true})
@@ -322,7 +323,8 @@ TEST_F(WebFileDiskCache, ADirectoryOutOfTheDataOrderIsWrittenOnce)
         EXPECT_EQ(compressed ? kFileStreamCompressedDiskCache : kFileStreamUncompressedDiskCache,
                   download->GetStream()->GetKind());
         for (const WebFilePackEntry& entry : files)
-            EXPECT_TRUE(ReadFile(finalPath + "/" + entry.name) == std::string(entry.bytes.begin(), entry.bytes.end()))
+            EXPECT_TRUE(ReadFile(finalPath + "/" + entry.name) ==
+                        std::string(entry.bytes.begin(), entry.bytes.end()))
                 << entry.name << (compressed ? " compressed" : " stored");
         ASSERT_EQ(1u, FakeCache::recorded.size());
         EXPECT_EQ(600000u + 3, FakeCache::recorded[0].second) << compressed;
