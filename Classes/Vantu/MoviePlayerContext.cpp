@@ -6,6 +6,7 @@
 #include "Classes/VantuView.h"
 #include "Platform/Foundation/BundleInfo.h"
 #include "Platform/UI/Application.h"
+#include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/iOS/DeviceInformation.h"
 #include "Runtime/Player/Startup/PlayerStartup.h"
 
@@ -114,12 +115,21 @@ MoviePlayerContext* MoviePlayerContext::InitAndPlay(const std::string& url, cons
 
 void MoviePlayerContext::ActuallyStartTheMovie(const std::string& url)
 {
+    // A movie stopped before its start came round stays ended.
+    if (!g_IsPlaying || g_CurrentContext != this)
+        return;
     Platform::ViewController* root = GetRootViewController();
     VantuVideoViewController::Initialize();
     movieController.reset(new VantuVideoViewController(url));
     moviePlayer = movieController->GetMoviePlayer();
-    if (!moviePlayer)
+    // Without a player, or a controller to show it over, the movie could never end and the game
+    // would stay paused: it ends at once.
+    if (!moviePlayer || !root)
+    {
+        WarningString("The movie could not be shown; the game goes on");
+        Finish();
         return;
+    }
     moviePlayer->SetBackgroundColor(backgroundColor.r, backgroundColor.g, backgroundColor.b,
                                     backgroundColor.a);
     moviePlayer->SetControlStyle(movieControlMode);
@@ -165,6 +175,11 @@ void MoviePlayerContext::AudioRouteChanged(const Platform::Notification&)
 
 void MoviePlayerContext::Finish()
 {
+    // A shown movie's controller resumes the player as its view disappears; nothing does for a
+    // movie that was never shown.
+    const bool shown =
+        movieController && Platform::GetPresentedMoviePlayerViewController() == movieController.get();
+    const bool current = g_CurrentContext == this;
     g_CurrentContext = nullptr;
     if (auxView)
     {
@@ -189,6 +204,8 @@ void MoviePlayerContext::Finish()
         movieController.reset();
     }
     g_IsPlaying = false;
+    if (current && !shown)
+        PausePlayer(false);
 }
 
 bool MoviePlayerContext::IsPlaying()

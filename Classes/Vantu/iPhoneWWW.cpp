@@ -97,6 +97,13 @@ void iPhoneWWW::ReportResponse(int32_t, uint32_t expectedLength, const char* hea
 
 void iPhoneWWW::ReportReceivedData(uint32_t received, uint32_t expectedLength)
 {
+    if (IsPastReplyLimit(GetSize()))
+    {
+        // What arrived past the limit is never handed on; the request ends as that failure.
+        Abort();
+        m_Error = kReplyTooLargeText;
+        return;
+    }
     m_TimeRemaining = EstimateTimeRemaining(received, expectedLength, m_StartTime);
     FeedWebStream(false);
 }

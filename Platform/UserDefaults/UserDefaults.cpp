@@ -1,5 +1,6 @@
 #include "Platform/UserDefaults/UserDefaults.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <variant>
+#include <vector>
 
 #include "Platform/Folders/SearchPathDirectory.h"
 
@@ -403,22 +405,88 @@ bool MakeFolders(const std::string& path)
     }
 }
 
-// The unreadable file (or whatever is at the path) goes to "<path>.damaged", or the first of
-// "<path>.damaged.N" that is free: an earlier damaged file is never overwritten.
+// How many files kept aside are kept: the newest few tell what went wrong; a file damaged at
+// every start would otherwise fill the folder, and a fixed set of names would run out.
+constexpr size_t kKeptDamagedCopies = 5;
+
+// The number of a copy kept aside: "<name>.damaged" is 0, "<name>.damaged.N" is N; -1 for any
+// other name. Higher numbers are newer.
+int64_t DamagedCopyNumber(const std::string& entry, const std::string& stem)
+{
+    if (entry.compare(0, stem.size(), stem) != 0)
+        return -1;
+    if (entry.size() == stem.size())
+        return 0;
+    const std::string digits = entry.substr(stem.size());
+    if (digits.size() < 2 || digits.size() > 18 || digits[0] != '.' || digits[1] == '0')
+        return -1;
+    int64_t number = 0;
+    for (size_t i = 1; i < digits.size(); ++i)
+    {
+        if (digits[i] < '0' || digits[i] > '9')
+            return -1;
+        number = number * 10 + (digits[i] - '0');
+    }
+    return number;
+}
+
+// The numbers of the copies kept aside in the file's folder, lowest (oldest) first.
+std::vector<int64_t> ListDamagedCopies(const std::string& folder, const std::string& stem)
+{
+    std::vector<int64_t> numbers;
+    if (DIR* directory = opendir(folder.c_str()))
+    {
+        while (const dirent* entry = readdir(directory))
+        {
+            const int64_t number = DamagedCopyNumber(entry->d_name, stem);
+            if (number >= 0)
+                numbers.push_back(number);
+        }
+        closedir(directory);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+std::string DamagedCopyPath(const std::string& path, int64_t number)
+{
+    return path + ".damaged" + (number ? "." + std::to_string(number) : std::string());
+}
+
+// The unreadable file (or whatever is at the path) goes to "<path>.damaged", or to
+// "<path>.damaged.N" numbered past every copy already there: an earlier damaged file is never
+// overwritten. Only the newest copies are kept; failing to delete an old one never stops the
+// move.
 bool MoveAside(const std::string& path)
 {
     struct stat status;
     if (lstat(path.c_str(), &status) != 0)
         return errno == ENOENT;
-    for (int attempt = 0; attempt < 100; ++attempt)
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string stem = path.substr(slash == std::string::npos ? 0 : slash + 1) + ".damaged";
+    std::vector<int64_t> numbers = ListDamagedCopies(folder, stem);
+    int64_t next = numbers.empty() ? 0 : numbers.back() + 1;
+    bool moved = false;
+    // A copy made by another process between the listing and the rename takes the next number.
+    for (int attempt = 0; attempt < 100 && !moved; ++attempt, ++next)
     {
-        const std::string aside = path + ".damaged" + (attempt ? "." + std::to_string(attempt) : "");
-        if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
-            return true;
-        if (errno != EEXIST)
+        if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, DamagedCopyPath(path, next).c_str(),
+                      RENAME_NOREPLACE) == 0)
+            moved = true;
+        else if (errno != EEXIST)
             return false;
     }
-    return false;
+    if (!moved)
+        return false;
+    numbers = ListDamagedCopies(folder, stem);
+    for (size_t i = 0; i + kKeptDamagedCopies < numbers.size(); ++i)
+    {
+        const std::string old = DamagedCopyPath(path, numbers[i]);
+        if (unlink(old.c_str()) != 0 && errno == EISDIR)
+            rmdir(old.c_str());
+    }
+    return true;
 }
 
 // Writes a new file and puts it in place in one rename, so a crash leaves the old one. The file

@@ -11,8 +11,9 @@
 // (what follows is damage). Each write keeps the file it replaces as "<path>.backup" (the last
 // good file): a main file that is damaged or cannot be read at all gives the keys it lacks the
 // backup's values. A file that was not read whole is never lost: it is moved aside to
-// "<path>.damaged" before a new one is written. The writer never writes a file that its own
-// reader would refuse or cut.
+// "<path>.damaged" (or "<path>.damaged.N", numbered past the copies already there) before a new
+// one is written; only the newest five copies are kept. The writer never writes a file that its
+// own reader would refuse or cut.
 #include <cstdint>
 #include <string>
 

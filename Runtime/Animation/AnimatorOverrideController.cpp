@@ -1,10 +1,20 @@
 #include "Runtime/Animation/AnimatorOverrideController.h"
 
+#include <algorithm>
+
 #include "Runtime/Core/Objects/ClassRegistry.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/MessageIdentifiers.h"
 #include "Runtime/Core/Utilities/Log.h"
 #include "Runtime/Player/Serialize/ObjectTransfers.h"
+
+namespace
+{
+// The override controllers still to clear in the notification that is running, when one is. A
+// change passes up a chain of override controllers, each the user of the one it overrides: one
+// at a time from this list, so that no length of chain is a depth of recursion.
+std::vector<AnimatorOverrideController*>* g_NotifyQueue = nullptr;
+} // namespace
 
 AnimatorOverrideController::AnimatorOverrideController(MemoryLabel label)
     : RuntimeAnimatorController(label), m_Allocator(label), m_ControllerLink(this)
@@ -13,8 +23,16 @@ AnimatorOverrideController::AnimatorOverrideController(MemoryLabel label)
 
 AnimatorOverrideController::~AnimatorOverrideController()
 {
-    // The users may still read the set while they hear of it.
-    NotifyUsersAndClear();
+    // The users may still read the set while they hear of it. Going while a notification runs,
+    // it is cleared now and taken off that notification's list.
+    if (g_NotifyQueue)
+    {
+        std::replace(g_NotifyQueue->begin(), g_NotifyQueue->end(), this,
+                     static_cast<AnimatorOverrideController*>(nullptr));
+        TellUsersAndClear();
+    }
+    else
+        NotifyUsersAndClear();
     m_ControllerLink.Unlink();
     m_Clips.clear();
 }
@@ -35,45 +53,69 @@ void AnimatorOverrideController::NotifyUsersAndClear()
     if (m_Notifying)
         return;
     m_Notifying = true;
+    if (g_NotifyQueue)
+    {
+        g_NotifyQueue->push_back(this);
+        return;
+    }
+    std::vector<AnimatorOverrideController*> queue(1, this);
+    g_NotifyQueue = &queue;
+    for (size_t i = 0; i < queue.size(); ++i)
+        if (queue[i])
+            queue[i]->TellUsersAndClear();
+    for (AnimatorOverrideController* controller : queue)
+        if (controller)
+            controller->m_Notifying = false;
+    g_NotifyQueue = nullptr;
+}
+
+void AnimatorOverrideController::TellUsersAndClear()
+{
     m_Refused = false;
     AnimatorBindings::AnimationSetBindings* set = m_AnimationSet;
     m_AnimationSet = nullptr;
-    // Animators drop their bindings into the set, outer override controllers their own sets,
-    // before the set's memory goes; each binds again on demand.
+    // Animators drop their bindings into the set before its memory goes; outer override
+    // controllers are queued and drop their own sets after. Each binds again on demand.
     GetUsers().SendMessage(kOnDidModifyAnimatorController);
     AnimatorBindings::DestroyAnimationSet(set, m_Allocator);
-    m_Notifying = false;
 }
 
-namespace
+RuntimeAnimatorController*
+AnimatorOverrideController::WalkChain(std::vector<AnimatorOverrideController*>& chain)
 {
-// Marks the controller as answering for the duration of one forwarded request.
-struct AnsweringScope
-{
-    bool& flag;
-    explicit AnsweringScope(bool& answering) : flag(answering) { flag = true; }
-    ~AnsweringScope() { flag = false; }
-};
-} // namespace
-
-RuntimeAnimatorController* AnimatorOverrideController::EnterController()
-{
-    if (m_Answering)
+    chain.clear();
+    AnimatorOverrideController* at = this;
+    for (;;)
     {
-        ErrorStringObject("The override controller overrides itself through other override controllers",
-                          GetInstanceID());
-        return nullptr;
+        // Content can make override controllers that override each other in a loop.
+        if (std::find(chain.begin(), chain.end(), at) != chain.end())
+        {
+            ErrorStringObject("The override controller overrides itself through other override controllers",
+                              GetInstanceID());
+            return nullptr;
+        }
+        if (chain.size() == kMaxOverrideChainDepth)
+        {
+            const std::string message = std::string("The override controller \"") + GetName() +
+                                        "\" overrides a chain of more than " +
+                                        std::to_string(kMaxOverrideChainDepth) +
+                                        " override controllers: it answers as one without a controller";
+            ErrorStringObject(message.c_str(), GetInstanceID());
+            return nullptr;
+        }
+        chain.push_back(at);
+        RuntimeAnimatorController* next = at->m_Controller;
+        if (!next || !next->IsDerivedFrom(ClassID_AnimatorOverrideController))
+            return next;
+        at = static_cast<AnimatorOverrideController*>(next);
     }
-    return m_Controller;
 }
 
 const gaitrix::ControllerConstant* AnimatorOverrideController::GetControllerConstant()
 {
-    RuntimeAnimatorController* controller = EnterController();
-    if (!controller)
-        return nullptr;
-    AnsweringScope scope(m_Answering);
-    return controller->GetControllerConstant();
+    std::vector<AnimatorOverrideController*> chain;
+    RuntimeAnimatorController* controller = WalkChain(chain);
+    return controller ? controller->GetControllerConstant() : nullptr;
 }
 
 AnimatorBindings::AnimationSetBindings* AnimatorOverrideController::GetAnimationSetBindings()
@@ -86,23 +128,26 @@ AnimatorBindings::AnimationSetBindings* AnimatorOverrideController::GetAnimation
 template <bool CheckOverride>
 RuntimeAnimatorController::AnimationClips AnimatorOverrideController::RewriteClipList()
 {
-    RuntimeAnimatorController* controller = EnterController();
+    std::vector<AnimatorOverrideController*> chain;
+    RuntimeAnimatorController* controller = WalkChain(chain);
     if (!controller)
         return {};
-    AnimationClips clips;
+    AnimationClips clips = controller->GetAnimationClips();
+    // From the innermost override controller out: each rewrites the list the one below it gives,
+    // and only this one's own pairs may give an override that does not load.
+    for (size_t level = chain.size(); level-- > 0;)
     {
-        AnsweringScope scope(m_Answering);
-        clips = controller->GetAnimationClips();
-    }
-    for (PPtr<AnimationClip>& clip : clips)
-    {
-        for (const AnimationClipOverride& pair : m_Clips)
+        const bool checkOverride = level > 0 || CheckOverride;
+        for (PPtr<AnimationClip>& clip : clips)
         {
-            if (pair.m_OriginalClip.GetInstanceID() != clip.GetInstanceID())
-                continue;
-            if (!CheckOverride || static_cast<AnimationClip*>(pair.m_OverrideClip))
-                clip = pair.m_OverrideClip;
-            break;
+            for (const AnimationClipOverride& pair : chain[level]->m_Clips)
+            {
+                if (pair.m_OriginalClip.GetInstanceID() != clip.GetInstanceID())
+                    continue;
+                if (!checkOverride || static_cast<AnimationClip*>(pair.m_OverrideClip))
+                    clip = pair.m_OverrideClip;
+                break;
+            }
         }
     }
     return clips;
@@ -120,11 +165,9 @@ RuntimeAnimatorController::AnimationClips AnimatorOverrideController::GetOrigina
 
 std::string AnimatorOverrideController::StringFromID(uint32_t id)
 {
-    RuntimeAnimatorController* controller = EnterController();
-    if (!controller)
-        return std::string();
-    AnsweringScope scope(m_Answering);
-    return controller->StringFromID(id);
+    std::vector<AnimatorOverrideController*> chain;
+    RuntimeAnimatorController* controller = WalkChain(chain);
+    return controller ? controller->StringFromID(id) : std::string();
 }
 
 void AnimatorOverrideController::BuildAnimationSet()

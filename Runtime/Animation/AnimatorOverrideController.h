@@ -6,6 +6,8 @@
 // Its users (animators and override controllers that override it) hear
 // "OnDidModifyAnimatorController" before the set goes, whether or not it had one, and when the
 // controller is read again or destroyed: they drop what they derived and bind again on demand.
+// A chain of override controllers is walked and told of changes one controller at a time, never
+// by recursion.
 //
 // Main thread only.
 #include <cstdint>
@@ -71,13 +73,20 @@ class AnimatorOverrideController : public RuntimeAnimatorController
     PPtr<RuntimeAnimatorController> m_Controller;
     ClipOverrides m_Clips;
 
+    // The longest chain of override controllers, each over the next, that is answered (this one
+    // counts): a longer one answers as an override controller without a controller, with an
+    // error naming it.
+    static constexpr size_t kMaxOverrideChainDepth = 64;
+
   private:
     template <bool CheckOverride> AnimationClips RewriteClipList();
-    // The overridden controller, unless this controller is already answering a request further up:
-    // content can make override controllers that override each other in a loop.
-    RuntimeAnimatorController* EnterController();
+    // Walks the chain of override controllers from this one inward, without recursion, into
+    // chain (this one first), and answers the controller at its end that is not an override
+    // controller: null without one, for a loop (content can make override controllers that
+    // override each other) and for a chain deeper than kMaxOverrideChainDepth.
+    RuntimeAnimatorController* WalkChain(std::vector<AnimatorOverrideController*>& chain);
+    void TellUsersAndClear();
 
-    bool m_Answering = false;
     bool m_Notifying = false;
     // The set was refused (see BuildAnimationSet): not built again until a change is heard.
     bool m_Refused = false;

@@ -1,5 +1,6 @@
 #include "Runtime/Navigation/NavMeshLayers.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Runtime/Core/Objects/GlobalManagerTable.h"
@@ -17,6 +18,24 @@ void NavMeshLayers::Reset()
     {
         m_Layers[i].cost = 1.0f;
         m_Layers[i].editType = 3;
+    }
+}
+
+void NavMeshLayers::CheckConsistency()
+{
+    Super::CheckConsistency();
+    for (int i = 0; i < kLayerCount; ++i)
+    {
+        const float cost = m_Layers[i].cost;
+        // Written so that a cost that is not a number falls to the low end like a negative one.
+        const float held = cost > 0.0f ? std::min(cost, kMaxLayerCost) : 0.0f;
+        if (held == cost)
+            continue;
+        char line[256];
+        snprintf(line, sizeof(line), "The navigation layer %d (\"%.64s\") has the cost %g; it is held at %g",
+                 i, m_Layers[i].name.c_str(), double(cost), double(held));
+        WarningString(line);
+        m_Layers[i].cost = held;
     }
 }
 

@@ -31,7 +31,16 @@ class NavMeshLayers : public GlobalGameManager
 
     explicit NavMeshLayers(MemoryLabel label) : GlobalGameManager(label) {}
 
+    // The largest cost a layer may have: a path's cost, its lengths (each below 2^24 units)
+    // times their costs, stays far below the float range, where an infinite cost made
+    // infinity minus infinity in the search.
+    static constexpr float kMaxLayerCost = 1e15f;
+
     void Reset() override;
+    // Costs read from content are held into 0..kMaxLayerCost (one that is not a number to 0),
+    // each held one with a warning naming the layer: the path search needs finite costs that
+    // are not negative.
+    void CheckConsistency() override;
     // The type tree follows each entry's edit type.
     bool HasInstanceSpecificLayout() const override { return true; }
 

@@ -20,6 +20,9 @@ namespace
 {
 const char kDefaultKey[] = "VantuHardwareStatisticsKey28";
 const char kStatsDone[] = "StatsDone";
+// The most of a reply the report takes, as for every outside service: a server that sends more
+// (or never ends) has the request cut off.
+constexpr size_t kHardwareStatsReplyLimit = 256u << 10;
 
 WWW* g_Slot = nullptr;
 
@@ -187,6 +190,9 @@ void SendHardwareStatsReport(WWW*& slot)
     const std::string body = BuildHardwareStatsBody(GatherHardwareStatsInputs(), GetHardwareStatsKey());
     const WWW::Headers headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
     slot = CreateWWW(endpoint.c_str(), body.data(), int32_t(body.size()), headers, false, false, 0, 0);
+    // Only the answer's status counts; the bound is the other services' own.
+    if (slot)
+        slot->LimitReply(kHardwareStatsReplyLimit, "The hardware report");
 }
 
 bool RecordHardwareStatsAnswer(WWW* request)

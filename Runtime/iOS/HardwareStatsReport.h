@@ -2,7 +2,8 @@
 // The hardware statistics report: once per installation, while the player starts its graphics,
 // the device is described (system, processor, graphics chip and driver, memory, screen, platform,
 // engine version, application and vendor identifiers) in one form-encoded POST signed with an
-// MD5 digest. Nothing waits for the answer.
+// MD5 digest. Nothing waits for the answer, and a reply past 256 KB (the other services' bound)
+// is cut off while it arrives, with one line naming the report.
 //
 // Settings (environment): VANTU_HARDWARE_REPORT_URL names the endpoint — without it no report
 // is sent; VANTU_HARDWARE_REPORT_KEY is the digest's secret (a built-in default otherwise).

@@ -141,6 +141,51 @@ TEST_F(AnimatorOverrideControllerTest, ChangesOfTheControllerOrItsClipsDropTheSe
     EXPECT_EQ(overrides->GetAnimationSetBindings(), nullptr);
 }
 
+// A chain of override controllers, each over the next, is walked without recursion: up to the
+// stated depth it answers with every level's pairs applied, past it the outermost is refused by
+// name; and a change of the controller at the bottom reaches the top of a chain of any length.
+TEST_F(AnimatorOverrideControllerTest, ChainsOfOverrideControllersAreWalkedWithoutRecursion)
+{
+    AnimationClip* a = NewClip("a");
+    AnimationClip* x = NewClip("x");
+    AnimationClip* y = NewClip("y");
+    auto* controller = NewController({a});
+    struct Case
+    {
+        size_t length;
+        bool answers;
+    } cases[] = {{AnimatorOverrideController::kMaxOverrideChainDepth, true},
+                 {AnimatorOverrideController::kMaxOverrideChainDepth + 1, false},
+                 {100000, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.length);
+        std::vector<AnimatorOverrideController*> chain;
+        RuntimeAnimatorController* below = controller;
+        for (size_t i = 0; i < c.length; ++i)
+            chain.push_back(NewOverride(below)), below = chain.back();
+        chain.front()->GetClips() = {{PPtr<AnimationClip>(a), PPtr<AnimationClip>(x)}}; // the innermost
+        chain.back()->GetClips() = {{PPtr<AnimationClip>(x), PPtr<AnimationClip>(y)}};  // the outermost
+        chain.back()->SetName("top");
+        LogCapture log;
+        AnimatorOverrideController* top = chain.back();
+        EXPECT_EQ(top->GetControllerConstant() != nullptr, c.answers);
+        EXPECT_EQ(IDs(top->GetAnimationClips()),
+                  c.answers ? std::vector<int32_t>{y->GetInstanceID()} : std::vector<int32_t>{});
+        EXPECT_EQ(top->StringFromID(7), "");
+        EXPECT_EQ(top->GetAnimationSetBindings() != nullptr, c.answers);
+        EXPECT_EQ(
+            log.Saw("The override controller \"top\" overrides a chain of more than 64 override controllers"),
+            !c.answers);
+        ASSERT_NE(chain[1]->GetAnimationSetBindings(), nullptr);
+        controller->GetUsers().SendMessage(kOnDidModifyAnimatorController);
+        EXPECT_FALSE(chain[1]->HasAnimationSet());
+        EXPECT_FALSE(top->HasAnimationSet());
+        for (size_t i = chain.size(); i-- > 0;)
+            Object::Delete(chain[i]);
+    }
+}
+
 TEST_F(AnimatorOverrideControllerTest, StoredForm)
 {
     AnimationClip* a = NewClip("a");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TestTemporaryRoot.h"
 #include "Core/Objects/ObjectTestSupport.h"
 #include "Audio/AudioTestSupport.h"
 #include "LogCapture.h"
@@ -291,8 +292,7 @@ TEST_F(AudioManagerTests, AClipStreamsItsRegionOfTheStreamedResourceFile)
 {
     manager->AwakeAfterLoad(kAwakeCreatedFromCode);
     const std::vector<uint8_t> wav = Wav(std::vector<float>(300, 0.25f));
-    const char* dir = getenv("VANTU_TEST_TMP");
-    const std::string path = std::string(dir ? dir : "/tmp") + "/clip-" + std::to_string(getpid()) + ".resS";
+    const std::string path = TestTemporaryRoot() + "/clip-" + std::to_string(getpid()) + ".resS";
     FILE* out = fopen(path.c_str(), "wb");
     ASSERT_NE(out, nullptr);
     fwrite("sixteen bytes...", 1, 16, out);

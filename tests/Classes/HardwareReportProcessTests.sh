@@ -21,6 +21,7 @@ import os, sys
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 work = sys.argv[1]
 class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
     def log_message(self, *args): pass
     def do_POST(self):
         body = self.rfile.read(int(self.headers.get("Content-Length", "0")))
@@ -29,8 +30,17 @@ class Handler(BaseHTTPRequestHandler):
             f.write(("%s %s\n" % (self.command, self.path)).encode())
             for k, v in self.headers.items(): f.write(("%s: %s\n" % (k, v)).encode())
             f.write(b"\n" + body)
-        status = int(open(work + "/status").read())
-        self.send_response(status); self.send_header("Content-Length", "2"); self.end_headers()
+        status = open(work + "/status").read().strip()
+        if status == "endless":
+            # A reply that never ends, until the client hangs up.
+            self.send_response(200); self.send_header("Transfer-Encoding", "chunked"); self.end_headers()
+            block = b"x" * 65536
+            try:
+                while True:
+                    self.wfile.write(b"10000\r\n" + block + b"\r\n")
+            except OSError:
+                return
+        self.send_response(int(status)); self.send_header("Content-Length", "2"); self.end_headers()
         self.wfile.write(b"ok")
 server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
 print(server.server_port, flush=True)
@@ -69,6 +79,15 @@ for field in "^os=" "&cpu=" "&gfxname=" "&cpucount=[0-9]+&" "&platform=8&" "&fla
              "&appId=" "&uuid=" "&model=" "&vantu=4.5.4p2&" "&build="; do
     grep -qE -- "$field" <<<"$body" || fail "body has no $field: $body"
 done
+grep -qE "Sanitizer|runtime error" "$WORK/run.log" && { fail "sanitizer report"; cat "$WORK/run.log"; }
+
+# A reply that never ends is cut off at the services' bound, in one line naming the report.
+rm -rf "$WORK/user"
+echo endless >"$WORK/status"
+run
+grep -q "The hardware report was given up: The service's reply is too large (more than 262144 bytes)" "$WORK/run.log" ||
+    { fail "an endless reply was not cut off"; cat "$WORK/run.log"; }
+[ "$(grep -c "The hardware report was given up" "$WORK/run.log")" = 1 ] || fail "the cut-off was not told once"
 grep -qE "Sanitizer|runtime error" "$WORK/run.log" && { fail "sanitizer report"; cat "$WORK/run.log"; }
 
 [ $failures = 0 ] && echo "hardware report: all passed"

@@ -137,7 +137,7 @@ if [ -n "$port" ]; then
             fail "the objects created: $created"
         grep -q "^ProfileScenario: saved to the cloud" "$WORK/save.log" || fail "the save ends: $(scenario save)"
         last=$(grep "^ProfileScenario: coins" "$WORK/load.log" | tail -1)
-        [ "$last" = "ProfileScenario: coins 42 balance 20 stage 5 items 1 lineup 1" ] &&
+        [ "$last" = "ProfileScenario: coins 42 balance 20 stage 4 items 1 lineup 1" ] &&
             echo "ok   the cloud copy's stage and coins come back, the capped balance stays the device's" ||
             fail "the loaded values: $(scenario load)"
     fi

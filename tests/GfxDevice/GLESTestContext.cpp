@@ -1,3 +1,4 @@
+#include "TestTemporaryRoot.h"
 #include "GfxDevice/GLESTestContext.h"
 
 #include <cstdlib>
@@ -55,10 +56,7 @@ bool GLESTestContext::Create()
     // Before the display exists: the 2.0 device is tested on a 2.0 context, and the driver's
     // own shader cache goes to the tests' temporary folder, not the user's.
     setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
-    const char* temporary = getenv("VANTU_TEST_TMP");
-    if (!temporary)
-        temporary = getenv("TMPDIR");
-    const std::string cache = std::string(temporary ? temporary : "/tmp") + "/mesa-shader-cache";
+    const std::string cache = TestTemporaryRoot() + "/mesa-shader-cache";
     setenv("MESA_SHADER_CACHE_DIR", cache.c_str(), 0);
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 #include "Core/Objects/ObjectTestSupport.h"
 #include "LogCapture.h"
@@ -102,6 +103,43 @@ TEST(NavMeshLayers, CostsDefaultsAndTypeTree)
     EXPECT_EQ(copy->GetLayer(5).name, "Mine");
     EXPECT_EQ(copy->GetLayerCost(2), 2.0f);
     Object::DestroyAndFree(copy);
+    Object::DestroyAndFree(layers);
+}
+
+// Costs read from content reach the path search finite and not negative: each other one is held
+// with a warning naming its layer.
+TEST(NavMeshLayers, CostsAreHeldAtLoad)
+{
+    NavMeshLayers* layers = Produce<NavMeshLayers>(ClassID_NavMeshLayers);
+    ASSERT_NE(layers, nullptr);
+    layers->Reset();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        int layer;
+        float cost, held;
+    } cases[] = {
+        {2, std::numeric_limits<float>::quiet_NaN(), 0.0f},
+        {3, -2.0f, 0.0f},
+        {4, inf, NavMeshLayers::kMaxLayerCost},
+        {5, -inf, 0.0f},
+        {6, 0.0f, 0.0f},
+        {7, 3.5f, 3.5f},
+    };
+    for (const auto& c : cases)
+        layers->GetLayer(c.layer).cost = c.cost;
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBuffer(*layers, bytes, kReadWriteFromSerializedFile);
+    NavMeshLayers* loaded = Produce<NavMeshLayers>(ClassID_NavMeshLayers);
+    ReadObjectFromBuffer(*loaded, bytes, kReadWriteFromSerializedFile);
+    LogCapture log;
+    loaded->CheckConsistency();
+    const std::vector<std::string> lines = log.Take();
+    for (const auto& c : cases)
+        EXPECT_EQ(loaded->GetLayerCost(uint32_t(c.layer)), c.held) << c.layer;
+    EXPECT_EQ(lines.size(), 4u);
+    EXPECT_EQ(CountLines(lines, "The navigation layer 2 (\"Jump\") has the cost nan; it is held at 0"), 1);
+    Object::DestroyAndFree(loaded);
     Object::DestroyAndFree(layers);
 }
 

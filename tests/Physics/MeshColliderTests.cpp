@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "TestTemporaryRoot.h"
 #include "LogCapture.h"
 #include "Physics/PhysicsTestSupport.h"
 #include "Runtime/Physics/CollisionMeshData.h"
@@ -199,7 +200,7 @@ TEST_F(MeshColliderFixture, CookedDataIsStoredLoadedAndQueried)
     Mesh* mesh = NewFloor();
     MemoryStream* cooked = CookCollisionMeshToStream(*mesh, false);
     ASSERT_GT(cooked->GetWritePosition(), 0u);
-    const std::string folder = getenv("VANTU_TEST_TMP") ? getenv("VANTU_TEST_TMP") : "/tmp";
+    const std::string folder = TestTemporaryRoot();
     std::filesystem::create_directories(folder);
     const std::string path = folder + "/collision-mesh-" + std::to_string(getpid());
     {

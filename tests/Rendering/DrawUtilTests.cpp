@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "TestTemporaryRoot.h"
 #include "Core/Objects/ObjectTestSupport.h"
 #include "Shaders/ShaderTestDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -889,8 +890,7 @@ TEST_F(MeshDrawTests, AMeshFromContentIsDrawn)
         "colors": [[255, 0, 0, 255], [255, 0, 0, 255], [255, 0, 0, 255], [255, 0, 0, 255],
                    [0, 0, 255, 255], [0, 0, 255, 255], [0, 0, 255, 255], [0, 0, 255, 255]],
         "subMeshes": [{"indices": [0, 2, 1, 0, 3, 2, 4, 6, 5, 4, 7, 6]}]}}]})";
-    const char* temporary = getenv("VANTU_TEST_TMP");
-    const std::string folder = std::string(temporary ? temporary : "/tmp") + "/MeshDrawTests";
+    const std::string folder = TestTemporaryRoot() + "/MeshDrawTests";
     std::filesystem::create_directories(folder);
     {
         FILE* file = fopen((folder + "/halves.json").c_str(), "w");

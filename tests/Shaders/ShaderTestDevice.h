@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "TestTemporaryRoot.h"
 #include "GfxDevice/GLESTestContext.h"
 #include "LogCapture.h"
 #include "Platform/Folders/SearchPathDirectory.h"
@@ -88,8 +89,7 @@ struct DeviceSession
         context = GLESTestContext::Get();
         if (!context || !context->MakeFramebuffer(kSize, kSize))
             return false;
-        const char* temporary = getenv("VANTU_TEST_TMP");
-        Platform::SetUserDomainRoot(std::string(temporary ? temporary : "/tmp") + "/" + folder);
+        Platform::SetUserDomainRoot(TestTemporaryRoot() + "/" + folder);
         InitializeBuiltinShaderParamNames();
         GetGraphicsCaps().ResetToDefaults();
         SetGLESQueries(nullptr);

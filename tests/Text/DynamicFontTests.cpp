@@ -9,6 +9,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "TestTemporaryRoot.h"
 #include "Runtime/Player/Startup/PlayerLoop.h"
 #include "Runtime/Text/FontEngine.h"
 #include "Text/TextTestSupport.h"
@@ -363,7 +364,7 @@ TEST_F(DynamicFontTests, CharactersMissingFromTheDataComeFromNamedSystemFamilies
 TEST_F(DynamicFontTests, TheFontTableDescribesTheFilesItKnows)
 {
     static const char* s_Folder = nullptr;
-    const std::filesystem::path folder = std::filesystem::path(getenv("VANTU_TEST_TMP") ? getenv("VANTU_TEST_TMP") : "/tmp") /
+    const std::filesystem::path folder = std::filesystem::path(TestTemporaryRoot()) /
                                          ("fonttable" + std::to_string(getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder / "sub");

@@ -12,7 +12,6 @@ namespace Game
     // the work that follows runs in Update.
     public class Persons : MonoBehaviour
     {
-        public const string LoginOperation = "CloudLogin";
         public const string CloudLoadOperation = "CloudLoad";
         public const string BackendLoggedInMessage = "OnBackendLoggedIn";
         public const string ProfileLoadedMessage = "OnProfileLoaded";
@@ -115,11 +114,7 @@ namespace Game
             // with none once the state is reset, so that whoever waits on it (the cloud panel's
             // input lock) goes on.
             Action<CloudSaveInfo> unanswered = cloudInfoCallback;
-            if (m_LoginRunning)
-            {
-                m_LoginRunning = false;
-                EndBlocking(LoginOperation);
-            }
+            m_LoginRunning = false;
             if (m_CloudLoadRunning)
             {
                 m_CloudLoadRunning = false;
@@ -209,7 +204,9 @@ namespace Game
             m_SaveManager.userId = client.UserId ?? "";
             if (SocialLogin.instance != null)
                 SocialLogin.instance.RequestUserData(OwnUserText, OwnFields);
-            BeginBlocking(LoginOperation);
+            // The log-in runs in the background and holds no input: a kept session logs in at
+            // every start, and a backend that takes the request and never answers would keep the
+            // player waiting until the request's time-out. Its end is told in one line.
             if (CloudBackend.CurrentUser != null)
             {
                 AfterLogin(state);
@@ -226,7 +223,6 @@ namespace Game
                 {
                     Debug.LogError("The cloud backend refused the log-in: " + task.Failure);
                     m_LoginRunning = false;
-                    EndBlocking(LoginOperation);
                 }
             });
         }
@@ -256,9 +252,9 @@ namespace Game
         private void OnLoginFinished()
         {
             m_LoginRunning = false;
-            EndBlocking(LoginOperation);
             loginFinished = false;
             loggedIn = true;
+            Debug.Log("Logged in to the cloud backend");
             m_SaveManager.SaveProfile(true);
             GameUtils.BroadcastToChildren(BackendLoggedInMessage, null);
         }
@@ -438,7 +434,16 @@ namespace Game
                             break;
                         }
                     built.Add(friend);
-                    if (SocialLogin.instance != null)
+                    if (SocialLogin.instance == null)
+                        continue;
+                    // The id comes from the cloud: one that names the player ("me") would make the
+                    // player's own request, whose answer starts the friends fetch again, and one
+                    // that is not a plain name would change the request's path.
+                    if (string.Equals(friend.userId, OwnUserText, StringComparison.OrdinalIgnoreCase) || !ServiceRequest.IsPathName(friend.userId))
+                        Debug.LogWarning("A friend's cloud profile has a user id that names no friend" +
+                                         (ServiceRequest.IsPathName(friend.userId) ? " (\"" + friend.userId + "\")" : "") +
+                                         ": its social data is not asked for");
+                    else
                         SocialLogin.instance.RequestUserData(friend.userId, FriendFields);
                 }
             pendingFriendQueries = 0;

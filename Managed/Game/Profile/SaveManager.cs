@@ -77,6 +77,8 @@ namespace Game
         public const string RecordObjectIdKey = "RecordObjectId";
         public const string ProgressObjectIdKey = "ProgressObjectId";
         public const string CloudSaveOperation = "CloudSave";
+        // The stage record's one field, as its stored key names it.
+        public const string StageField = "stage";
 
         public PlayerData playerData;
         public StageRecord ownStageRecord;
@@ -108,7 +110,14 @@ namespace Game
             userId = client.LoggedIn ? client.UserId ?? "" : "";
             StageRecord stored = recordStore.Get<StageRecord>(StageKey, null);
             if (stored != null)
+            {
+                // A stage below 0 locks every level, one past the released levels passes the
+                // coming-soon one: a damaged or foreign record is held, with a warning.
+                AppBootstrap bootstrap = AppBootstrap.Instance;
+                int levels = bootstrap != null ? Math.Max(bootstrap.releasedLevelCount, 0) : int.MaxValue;
+                stored.stage = PlayerData.ClampStored(Persistence.FieldKey(StageKey, StageField), stored.stage, 0, levels);
                 ownStageRecord = stored;
+            }
         }
 
         public override int GetStage()

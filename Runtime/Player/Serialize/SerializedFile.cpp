@@ -349,7 +349,29 @@ bool SerializedFile::ReadMetadataInOrder(int32_t version, uint32_t dataOffset, c
         std::string userInformation;
         cursor.ReadString(userInformation);
     }
+    ReportDestroyedEntries();
     return true;
+}
+
+void SerializedFile::ReportDestroyedEntries() const
+{
+    // No file the player reads is written with objects marked destroyed: a mark is damage (one
+    // flipped byte drops an object the rest of the content needs), told once per file with the
+    // first such object. The object stays out, as its mark says.
+    const ObjectTableEntry* first = nullptr;
+    size_t marked = 0;
+    for (const ObjectTableEntry& entry : m_Objects)
+        if (entry.destroyed != 0 && marked++ == 0)
+            first = &entry;
+    if (!first)
+        return;
+    const std::string more =
+        marked > 1 ? FormatString(" (%d objects of the file are marked so)", int(marked)) : std::string();
+    ReportError(
+        FormatString("The file '%s' is damaged: its object table marks the object with path ID %d (class "
+                     "ID %d) as destroyed (mark %d), so it is not loaded%s.",
+                     m_Source ? m_Source->GetSourceName().c_str() : "", int(first->pathID),
+                     int(uint16_t(first->classID)), int(uint16_t(first->destroyed)), more.c_str()));
 }
 
 size_t SerializedFile::LowerBound(int32_t pathID) const

@@ -131,6 +131,8 @@ class SerializedFile
     const ObjectTableEntry* FindEntry(int32_t pathID) const;
     size_t LowerBound(int32_t pathID) const;
     bool IsVersionAccepted(const std::string& engineVersion) const;
+    // One line for the entries the file's table marks destroyed, when there are any.
+    void ReportDestroyedEntries() const;
 
     uint32_t m_ReadOffset = 0;
     dynamic_array<ObjectTableEntry> m_Objects;

@@ -65,36 +65,57 @@ bool DiskCacheWriter::WritePass(FileStream& stream, uint32_t offset, const uint8
     bool skipped = false;
     const uint32_t end = offset + count;
     MutexLock lock(stream.GetEntryMutex());
-    for (const FileStreamEntry& entry : stream.GetEntries())
+    const dynamic_array<FileStreamEntry>& entries = stream.GetEntries();
+    if (m_Written.size() < entries.size())
+        m_Written.resize(entries.size(), 0);
+    for (size_t index = 0; index < entries.size(); ++index)
     {
-        if (entry.end <= offset || entry.start >= end || entry.start == entry.end)
+        const FileStreamEntry& entry = entries[index];
+        // Only what this entry has not been given yet: a byte written in an earlier pass (or
+        // piece) is never written again, so the passes end and the size counts each byte once.
+        const uint32_t from = std::max({offset, entry.start, entry.start + m_Written[index]});
+        const uint32_t to = std::min(end, entry.end);
+        if (from >= to)
             continue;
-        if (entry.name != m_CurrentFileName)
+        if (index != m_CurrentEntry)
         {
             if (m_DataFile.IsOpen())
             {
                 skipped = true;
                 continue;
             }
+            // A file left unfinished by an earlier pass is opened again where it stands.
             if (!m_DataFile.Open(m_TemporaryFolder + "/" + entry.name, File::kReadWriteMode, File::kSilent) &&
                 !m_DataFile.Open(m_TemporaryFolder + "/" + entry.name, File::kWriteMode, File::kSilent))
             {
                 stream.SetError(kWriteError);
+                // Not tried again in these bytes' passes.
+                m_Written[index] = to - entry.start;
                 continue;
             }
+            m_CurrentEntry = index;
             m_CurrentFileName = entry.name;
         }
-        const uint32_t from = std::max(offset, entry.start), to = std::min(end, entry.end);
         if (!m_DataFile.Write(int32_t(from - entry.start), data + (from - offset), to - from))
             stream.SetError(kWriteError);
         m_BytesWritten += to - from;
+        m_Written[index] = to - entry.start;
         if (to == entry.end)
-        {
-            m_DataFile.Close();
-            m_CurrentFileName.clear();
-        }
+            CloseDataFile();
     }
+    // The open file has had every byte of these that it takes (it was walked above): it gives
+    // way to the entries it kept out of this pass, and is opened again for later bytes.
+    if (skipped)
+        CloseDataFile();
     return skipped;
+}
+
+void DiskCacheWriter::CloseDataFile()
+{
+    if (m_DataFile.IsOpen())
+        m_DataFile.Close();
+    m_CurrentEntry = kNoEntry;
+    m_CurrentFileName.clear();
 }
 
 void DiskCacheWriter::Write(FileStream& stream, uint32_t offset, const uint8_t* data, uint32_t count,

@@ -5,6 +5,7 @@
 // A temporary folder holds "__lock", open and locked for the stream's life, so the cache's
 // clean-up and eviction see that it is in use.
 #include <ctime>
+#include <vector>
 
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Player/WebFiles/CompressedFileStream.h"
@@ -30,10 +31,19 @@ class DiskCacheWriter
     void Commit(FileStream& stream);
 
   private:
+    // One walk of the entries; true when it kept an entry out because another file was open.
     bool WritePass(FileStream& stream, uint32_t offset, const uint8_t* data, uint32_t count);
+    void CloseDataFile();
     void CloseFiles();
 
+    static constexpr size_t kNoEntry = size_t(-1);
+
     File m_DataFile;
+    // The entry whose file is open (kNoEntry when none is), and how far each entry's file has
+    // been written from its start: a directory need not list the files in the order of their
+    // data, so a piece may reach an entry before the one it lists first.
+    size_t m_CurrentEntry = kNoEntry;
+    std::vector<uint32_t> m_Written;
     WebCacheLockFile m_LockFile;
     std::string m_CurrentFileName;
     std::string m_TemporaryFolder;

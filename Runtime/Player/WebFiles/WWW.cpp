@@ -34,6 +34,26 @@ bool MayBeginWebFileSignature(const uint8_t* data, size_t size)
 }
 } // namespace
 
+const char kReplyTooLargeText[] = "The service's reply is too large";
+
+void WWW::LimitReply(size_t bytes, const std::string& service)
+{
+    m_ReplyLimit = bytes;
+    m_ReplyService = service;
+}
+
+bool WWW::IsPastReplyLimit(size_t received)
+{
+    if (m_ReplyLimit == 0 || received <= m_ReplyLimit)
+        return false;
+    const std::string line = m_ReplyService + " was given up: " + kReplyTooLargeText + " (more than " +
+                             std::to_string(m_ReplyLimit) + " bytes)";
+    WarningString(line.c_str());
+    // Said once: the request ends here.
+    m_ReplyLimit = 0;
+    return true;
+}
+
 void SetWWWFactory(WWWFactoryFunction* factory)
 {
     g_Factory = factory;

@@ -71,6 +71,14 @@ class WWW
     bool IsDone();
     int32_t GetCacheVersion() const { return m_CacheVersion; }
 
+    // A reply larger than `bytes` is cut off while it arrives: the request ends failed with
+    // kReplyTooLargeText and one warning line that names `service` ("The hardware report").
+    // 0 (the default) leaves only the connection's own bound. Main thread, right after CreateWWW.
+    void LimitReply(size_t bytes, const std::string& service);
+    // The platform's request asks this as bytes arrive; true once they have passed the limit,
+    // when the line has been logged and the request must be aborted.
+    bool IsPastReplyLimit(size_t received);
+
     void Retain();
     void Release();
     // A script handle's release, which the collector's finalizer thread makes too: off the main
@@ -105,8 +113,13 @@ class WWW
     uint32_t m_Crc;
     int32_t m_ThreadPriority;
     std::string m_ResponseHeaders;
+    size_t m_ReplyLimit = 0;
+    std::string m_ReplyService;
     std::atomic<int32_t> m_References{1};
 };
+
+// The error of a request whose reply passed the limit its maker gave it.
+extern const char kReplyTooLargeText[];
 
 // A URL longer than three characters that begins with "http" (so the secure scheme too) carries
 // the engine's version under "X-Vantu-Version", replacing a header of that name in any case.

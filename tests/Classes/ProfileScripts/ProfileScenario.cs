@@ -53,7 +53,9 @@ namespace Game
                 {
                     if (m_Step == "cloud-save")
                     {
-                        manager.SetStage(5);
+                        // Every level the default content releases (four) passed: a stage
+                        // past them is held to them when it loads.
+                        manager.SetStage(4);
                         manager.playerData.TrySpendCoins(8);
                         manager.playerData.AddToCappedBalance(-2);
                     }

@@ -10,12 +10,14 @@
 
 #include <unistd.h>
 
+#include "TestTemporaryRoot.h"
 #include "Classes/Vantu/MoviePlayerContext.h"
 #include "Classes/VantuAppController.h"
 #include "Platform/Foundation/BundleInfo.h"
 #include "Platform/Media/MediaKit.h"
 #include "Platform/Threads/MainQueue.h"
 #include "Platform/UI/Application.h"
+#include "Runtime/Player/Startup/PlayerStartup.h"
 
 namespace
 {
@@ -34,6 +36,7 @@ class MovieAppController : public VantuAppController
         m_RootController = &m_Root;
     }
     ~MovieAppController() override { m_RootController = nullptr; }
+    void SetRoot(bool present) { m_RootController = present ? &m_Root : nullptr; }
     Platform::ViewController m_Root;
 };
 
@@ -42,9 +45,7 @@ const std::string& MovieFile()
     static std::string path;
     if (path.empty())
     {
-        const char* root = std::getenv("VANTU_TEST_TMP");
-        const std::string folder =
-            std::string(root ? root : "/tmp") + "/MovieTests." + std::to_string(getpid());
+        const std::string folder = TestTemporaryRoot() + "/MovieTests." + std::to_string(getpid());
         std::filesystem::create_directories(folder);
         // The folder is named by the process, so each run's would be left behind.
         static const struct FolderRemover
@@ -188,11 +189,37 @@ TEST_F(MoviePlayerContextTest, ARouteChangeKeepsTheMoviePlayingAndPinchesAreOff)
     EXPECT_FALSE(MoviePlayerContext::IsPlaying());
 }
 
+// A movie that cannot be opened, or has nothing to be shown over, ends in the turn of its start
+// and the game's player runs again.
 TEST_F(MoviePlayerContextTest, AMovieThatCannotBeOpenedEndsAtOnce)
 {
+    struct Case
+    {
+        const char* what;
+        std::string url;
+        bool root;
+    } cases[] = {
+        {"a missing file", "file:///no/such/movie.mp4", true},
+        {"no root view controller", "file://" + MovieFile(), false},
+    };
+    for (const Case& c : cases)
+    {
+        m_App.SetRoot(c.root);
+        MoviePlayerContext context;
+        Start(context, c.url, false);
+        Platform::RunMainThreadCalls();
+        EXPECT_FALSE(MoviePlayerContext::IsPlaying()) << c.what;
+        EXPECT_EQ(context.GetMovieController(), nullptr) << c.what;
+        EXPECT_EQ(GetPlayerPause(), kPlayerRunning) << c.what;
+        m_App.SetRoot(true);
+    }
+    // A movie stopped before its start came round is not shown after it.
     MoviePlayerContext context;
-    Start(context, "file:///no/such/movie.mp4", false); // the same turn hears that it finished
-    EXPECT_FALSE(MoviePlayerContext::IsPlaying());
+    context.InitAndPlay("file://" + MovieFile(), {0, 0, 0, 1}, 2, 3, false);
+    StopPlayingMovie();
+    EXPECT_EQ(GetPlayerPause(), kPlayerRunning);
+    Platform::Application::Shared().RunLoopTurn();
     EXPECT_EQ(context.GetMovieController(), nullptr);
+    EXPECT_EQ(Platform::GetPresentedMoviePlayerViewController(), nullptr);
 }
 } // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "TestTemporaryRoot.h"
 #include "Classes/PlayerScreenshots.h"
 #include "Classes/Vantu/CVTextureCache.h"
 #include "Classes/Vantu/DisplayManager.h"
@@ -193,8 +194,7 @@ TEST_F(RenderingSurfaceTest, ATargetIsDrawnOverTheWholeSystemBufferAndPresented)
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 
     // The same frame as a PNG: the top row first, as people look at it.
-    const char* temporary = getenv("VANTU_TEST_TMP");
-    const std::string path = std::string(temporary ? temporary : "/tmp") + "/surface-shot.png";
+    const std::string path = TestTemporaryRoot() + "/surface-shot.png";
     ASSERT_TRUE(WriteSurfacePNG(S(), path));
     std::ifstream file(path, std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "TestTemporaryRoot.h"
 #include "Classes/Vantu/CMVideoSampling.h"
 #include "Classes/Vantu/VideoPlayer.h"
 #include "GfxDevice/GLESTestContext.h"
@@ -34,9 +35,8 @@ double TestClock()
 
 std::string TestFolder()
 {
-    const char* root = std::getenv("VANTU_TEST_TMP");
     // Per process: the suite's shards run at once.
-    return std::string(root ? root : "/tmp") + "/VideoPlayerTests." + std::to_string(getpid());
+    return TestTemporaryRoot() + "/VideoPlayerTests." + std::to_string(getpid());
 }
 
 bool Run(const std::string& command)

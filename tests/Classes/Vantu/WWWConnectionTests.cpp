@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "TestTemporaryRoot.h"
 #include "Classes/Vantu/WWWConnection.h"
 #include "Classes/Vantu/iPhoneWWW.h"
 #include "Platform/Threads/MainQueue.h"
@@ -86,8 +87,7 @@ class ServerProcess
   public:
     ServerProcess()
     {
-        const char* tmp = getenv("VANTU_TEST_TMP");
-        m_Folder = std::string(tmp ? tmp : "/tmp") + "/WWWConnectionTests-" + std::to_string(getpid());
+        m_Folder = TestTemporaryRoot() + "/WWWConnectionTests-" + std::to_string(getpid());
         const std::string make = "mkdir -p '" + m_Folder + "' && openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 "
                                  "-keyout '" + m_Folder + "/key.pem' -out '" + m_Folder + "/cert.pem' >/dev/null 2>&1";
         if (system(make.c_str()) != 0)

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "TestTemporaryRoot.h"
 #include "Classes/Vantu/WWWConnection.h"
 #include "Classes/Vantu/iPhoneWWW.h"
 #include "Platform/Threads/MainQueue.h"
@@ -105,9 +106,7 @@ TEST_F(HostileServerTest, RedirectsLeadOnlyToTheWeb)
 
 TEST_F(HostileServerTest, ScriptsAskForLocalFilesAndOtherSchemes)
 {
-    const char* tmp = getenv("VANTU_TEST_TMP");
-    const std::string folder =
-        std::string(tmp ? tmp : "/tmp") + "/HostileServerTest-" + std::to_string(getpid());
+    const std::string folder = TestTemporaryRoot() + "/HostileServerTest-" + std::to_string(getpid());
     ASSERT_EQ(system(("mkdir -p '" + folder + "'").c_str()), 0);
     std::ofstream(folder + "/plain.txt") << "local bytes";
     const std::string fifo = folder + "/pipe";

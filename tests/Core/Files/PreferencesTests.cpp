@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -312,6 +315,38 @@ TEST_F(PreferencesFixture, UnreadableFilesAreKeptUntilAChangeAndThenKeptAside)
     EXPECT_EQ(Platform::SynchronizeUserDefaults(), Platform::kUserDefaultsOK);
     EXPECT_TRUE(ReadBytes(path + ".damaged") == oversized);
     EXPECT_EQ(ReadBytes(path + ".damaged.1"), "second damage");
+}
+
+// A file damaged at every start is kept aside every time, but only the newest copies stay: with a
+// hundred copies already there the write still succeeds and the oldest are deleted.
+TEST_F(PreferencesFixture, OnlyTheNewestDamagedCopiesAreKept)
+{
+    const std::string path = Platform::GetUserDefaultsFilePath();
+    std::filesystem::create_directories(temp / "Library/Preferences");
+    TempFolder::Touch(path + ".damaged", "copy 0");
+    for (int number = 1; number < 100; ++number)
+        TempFolder::Touch(path + ".damaged." + std::to_string(number), "copy " + std::to_string(number));
+    TempFolder::Touch(path + ".damaged.x", "not a copy");
+    for (int start = 0; start < 2; ++start)
+    {
+        TempFolder::Touch(path, "damage " + std::to_string(start));
+        EXPECT_EQ(Platform::LoadUserDefaults(), Platform::kUserDefaultsCorrupt);
+        Platform::SetPreferenceInt("n", start);
+        ASSERT_EQ(Platform::SynchronizeUserDefaults(), Platform::kUserDefaultsOK) << "start " << start;
+        EXPECT_EQ(Platform::LoadUserDefaults(), Platform::kUserDefaultsOK);
+        EXPECT_EQ(Platform::GetPreferenceInt("n", -1), start);
+    }
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(temp / "Library/Preferences"))
+        if (entry.path().filename().string().starts_with("UserDefaults.damaged"))
+            kept.push_back(entry.path().filename().string());
+    std::sort(kept.begin(), kept.end());
+    const std::vector<std::string> expected = {"UserDefaults.damaged.100", "UserDefaults.damaged.101",
+                                               "UserDefaults.damaged.97",  "UserDefaults.damaged.98",
+                                               "UserDefaults.damaged.99",  "UserDefaults.damaged.x"};
+    EXPECT_EQ(kept, expected);
+    EXPECT_EQ(ReadBytes(path + ".damaged.101"), "damage 1");
+    EXPECT_EQ(ReadBytes(path + ".damaged.97"), "copy 97");
 }
 
 TEST_F(PreferencesFixture, OnlyChangesAreWritten)

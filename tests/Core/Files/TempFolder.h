@@ -2,6 +2,8 @@
 // A fresh folder below $VANTU_TEST_TMP (or /tmp) for one test, removed with everything in it
 // when the test ends. Removal uses the standard library, not the code under test.
 #include <stdlib.h>
+
+#include "TestTemporaryRoot.h"
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -13,8 +15,7 @@ class TempFolder
   public:
     TempFolder()
     {
-        const char* base = getenv("VANTU_TEST_TMP");
-        std::string root = base && *base ? base : "/tmp";
+        std::string root = TestTemporaryRoot();
         std::error_code ignored;
         std::filesystem::create_directories(root, ignored);
         std::string pattern = root + "/vantu-XXXXXX";

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "TestTemporaryRoot.h"
 #include "GfxDevice/GLESTestContext.h"
 #include "LogCapture.h"
 #include "Platform/Folders/SearchPathDirectory.h"
@@ -301,8 +302,7 @@ TEST_F(GLESCapabilitiesTest, LiveMesaContextFillsTheRecord)
 {
     ASSERT_NE(GLESTestContext::Get(), nullptr) << GLESTestContext::Error();
     SetGLESQueries(nullptr);
-    const char* temporary = getenv("VANTU_TEST_TMP");
-    Platform::SetUserDomainRoot(std::string(temporary ? temporary : "/tmp") + "/GLESCapabilitiesTest");
+    Platform::SetUserDomainRoot(TestTemporaryRoot() + "/GLESCapabilitiesTest");
     GraphicsCapabilities caps;
     InitGLES20Caps(caps);
     Platform::SetUserDomainRoot("");

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "TestTemporaryRoot.h"
 #include "GfxDevice/GLESTestContext.h"
 #include "LogCapture.h"
 #include "Platform/Folders/SearchPathDirectory.h"
@@ -25,8 +26,7 @@ class ProgramDeviceTest : public ::testing::Test
         m_Context = GLESTestContext::Get();
         ASSERT_NE(m_Context, nullptr) << GLESTestContext::Error();
         ASSERT_TRUE(m_Context->MakeFramebuffer(kSize, kSize));
-        const char* temporary = getenv("VANTU_TEST_TMP");
-        Platform::SetUserDomainRoot(std::string(temporary ? temporary : "/tmp") + "/ProgramDeviceTest");
+        Platform::SetUserDomainRoot(TestTemporaryRoot() + "/ProgramDeviceTest");
         InitializeBuiltinShaderParamNames();
         GetGraphicsCaps().ResetToDefaults();
         SetGLESQueries(nullptr);

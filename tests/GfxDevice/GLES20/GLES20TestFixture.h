@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "TestTemporaryRoot.h"
 #include "GfxDevice/GLESTestContext.h"
 #include "LogCapture.h"
 #include "Platform/Folders/SearchPathDirectory.h"
@@ -25,8 +26,7 @@ class GLES20DeviceTest : public ::testing::Test
         ASSERT_NE(m_Context, nullptr) << GLESTestContext::Error();
         ASSERT_TRUE(m_Context->MakeFramebuffer(kSize, kSize));
         // The device's program cache folder goes below the tests' temporary folder.
-        const char* temporary = getenv("VANTU_TEST_TMP");
-        Platform::SetUserDomainRoot(std::string(temporary ? temporary : "/tmp") + "/GLES20DeviceTest");
+        Platform::SetUserDomainRoot(TestTemporaryRoot() + "/GLES20DeviceTest");
         InitializeBuiltinShaderParamNames();
         GetGraphicsCaps().ResetToDefaults();
         SetGLESQueries(nullptr);

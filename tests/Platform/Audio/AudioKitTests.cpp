@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "TestTemporaryRoot.h"
 #include "Platform/Audio/AudioKit.h"
 
 using namespace Platform::AudioKit;
@@ -99,8 +100,7 @@ float Peak(const std::vector<float>& mix, int channel, size_t from = 0, size_t t
 
 std::string TempPath(const char* name)
 {
-    const char* dir = getenv("VANTU_TEST_TMP");
-    std::string base = dir ? dir : "/tmp";
+    std::string base = TestTemporaryRoot();
     std::string cmd = "mkdir -p '" + base + "'";
     (void)system(cmd.c_str());
     return base + "/audiokit-" + std::to_string(getpid()) + "-" + name;

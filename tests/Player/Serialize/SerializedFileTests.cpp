@@ -402,6 +402,43 @@ TEST_F(SerializedFileTest, DestroyingObjectsAndAddingExternals)
     EXPECT_EQ(file.GetExternalReferences()[1].path, "library/third.assets");
 }
 
+// No file the player reads marks objects destroyed: a mark (a flipped byte of the table) is
+// damage, told once per file with the file (a file in memory names its source "none") and the
+// first such object, which stays out.
+TEST_F(SerializedFileTest, ObjectsMarkedDestroyedAreReportedAsDamage)
+{
+    const dynamic_array<uint8_t> sample = WriteSample();
+    const size_t kEntrySize = 20, kDestroyedField = 18; // 32-bit path IDs
+    const struct
+    {
+        std::vector<int> marked; // table indexes, in path-ID order (1, 2, 3)
+        std::vector<std::string> lines;
+    } cases[] = {
+        {{}, {}},
+        {{1},
+         {"The file 'none' is damaged: its object table marks the object with path ID 2 (class ID 49) as "
+          "destroyed (mark 28), so it is not loaded."}},
+        {{0, 2},
+         {"The file 'none' is damaged: its object table marks the object with path ID 1 (class ID " +
+          std::to_string(SerializeTestObject::kClassID) +
+          ") as destroyed (mark 28), so it is not loaded (2 objects of the file are marked so)."}},
+    };
+    for (const auto& c : cases)
+    {
+        dynamic_array<uint8_t> bytes = sample;
+        for (int index : c.marked)
+            bytes[kFirstEntry + kEntrySize * index + kDestroyedField] = 28;
+        log.Clear();
+        MemoryFile memory(bytes);
+        SerializedFile file;
+        ASSERT_TRUE(memory.Open(file));
+        dynamic_array<int32_t> ids;
+        file.GetAllPathIDs(ids);
+        EXPECT_EQ(ids.size(), 3 - c.marked.size());
+        EXPECT_EQ(log.Messages(), c.lines);
+    }
+}
+
 TEST_F(SerializedFileTest, OlderFormats)
 {
     // Format 4: metadata at the end, no engine version: only built-in files pass the check.

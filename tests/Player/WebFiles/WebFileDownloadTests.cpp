@@ -6,6 +6,8 @@
 #include <fstream>
 #include <functional>
 
+#include <lzma/LzmaEnc.h>
+
 #include "Core/Files/TempFolder.h"
 #include "LogCapture.h"
 #include "Platform/Folders/SearchPathDirectory.h"
@@ -252,6 +254,80 @@ TEST_F(WebFileDiskCache, CachedDownloadsCommitTheirFilesAndReplaceAnOlderFolder)
         EXPECT_EQ(url + " cached to " + finalPath + "\n", lines[0]);
         ASSERT_EQ(1u, FakeCache::recorded.size());
         EXPECT_EQ(15u + 700000 + 3, FakeCache::recorded[0].second);
+        FakeCache::recorded.clear();
+    }
+}
+
+namespace
+{
+void* AllocateForEncoder(void*, size_t size)
+{
+    return malloc(size);
+}
+void FreeForEncoder(void*, void* address)
+{
+    free(address);
+}
+
+// A web file whose directory lists its files against the order of their data: the later file
+// first. Two files with names of one length, so that their records swap in place.
+std::vector<uint8_t> OutOfOrderWebFile(const std::vector<WebFilePackEntry>& files, bool compressed)
+{
+    std::vector<uint8_t> file = PackFiles(files, false);
+    const uint32_t headerSize = HeaderSizeOf(file);
+    const size_t record = files[0].name.size() + 1 + 8;
+    std::swap_ranges(file.begin() + headerSize + 4, file.begin() + headerSize + 4 + record,
+                     file.begin() + headerSize + 4 + record);
+    if (!compressed)
+        return file;
+    const std::vector<uint8_t> stored(file.begin() + headerSize, file.end());
+    CLzmaEncProps props;
+    LzmaEncProps_Init(&props);
+    props.level = 1;
+    props.dictSize = 0x800000;
+    props.numThreads = 1;
+    std::vector<uint8_t> payload(13 + stored.size() + stored.size() / 3 + 256);
+    SizeT length = payload.size() - 13, propsSize = LZMA_PROPS_SIZE;
+    ISzAlloc allocator = {&AllocateForEncoder, &FreeForEncoder};
+    EXPECT_EQ(SZ_OK, LzmaEncode(payload.data() + 13, &length, stored.data(), stored.size(), &props,
+                                payload.data(), &propsSize, 0, nullptr, &allocator, &allocator));
+    for (int i = 0; i < 8; ++i)
+        payload[LZMA_PROPS_SIZE + i] = uint8_t(uint64_t(stored.size()) >> (8 * i));
+    payload.resize(13 + length);
+    file.resize(headerSize);
+    memcpy(file.data(), "VantuWeb", 8);
+    PutBigEndian(file, headerSize - 8, uint32_t(headerSize + payload.size()));
+    file.insert(file.end(), payload.begin(), payload.end());
+    return file;
+}
+} // namespace
+
+// A piece that ends one file and begins the next reaches the later-listed file first: every file
+// is still written whole and once, the passes over the directory end, and the recorded size is
+// the files' bytes.
+TEST_F(WebFileDiskCache, ADirectoryOutOfTheDataOrderIsWrittenOnce)
+{
+    const std::vector<WebFilePackEntry> files = {{"first", PatternBytes(300000, 3)},
+                                                 {"later", PatternBytes(300000, 4)}};
+    const std::string url = "http://example.invalid/disordered";
+    const std::string finalPath = FakeCache::GetFolderPath(FakeCache::GetFolderName(url, 0));
+    for (const bool compressed : {false, true})
+    {
+        const std::vector<uint8_t> file = OutOfOrderWebFile(files, compressed);
+        LogCapture log;
+        DownloadHandle download(url.c_str());
+        Append(*download.download, file, 0, file.size(), true);
+        download->WaitAndUpdate();
+        ASSERT_TRUE(download->IsReady()) << compressed;
+        EXPECT_EQ("", download->GetError()) << compressed;
+        EXPECT_EQ(compressed ? kFileStreamCompressedDiskCache : kFileStreamUncompressedDiskCache,
+                  download->GetStream()->GetKind());
+        for (const WebFilePackEntry& entry : files)
+            EXPECT_TRUE(ReadFile(finalPath + "/" + entry.name) ==
+                        std::string(entry.bytes.begin(), entry.bytes.end()))
+                << entry.name << (compressed ? " compressed" : " stored");
+        ASSERT_EQ(1u, FakeCache::recorded.size());
+        EXPECT_EQ(600000u + 3, FakeCache::recorded[0].second) << compressed;
         FakeCache::recorded.clear();
     }
 }

@@ -2,10 +2,13 @@
 // the block size (the buffers are exactly as large as needed, so the sanitizer sees overreads).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
 #include "Runtime/Shaders/Textures/Image.h"
+#include "Runtime/Shaders/Textures/TextureDecompression.h"
+#include "Runtime/Shaders/Textures/TextureFormat.h"
 
 namespace
 {
@@ -118,5 +121,28 @@ TEST(ETC2DecompressionTests, PartialBlocksStayInsideTheBuffers)
         DecompressETC2_RGBA8(small.data(), source16.data(), c.w, c.h, 1, 1);
         EXPECT_EQ(small[0], dest[0]);
     }
+}
+// A level's stored size follows the image size rule, which rounds a short last block row to
+// whole bytes only (a 5x3 ETC2_RGB8 level is 10 bytes for two 8-byte blocks): the decoder reads
+// nothing past it, from buffers of exactly that size, and the blocks it lacks decode as zero.
+TEST(ETC2DecompressionTests, LevelsAreReadOnlyInsideTheirStoredSize)
+{
+    for (int format : {kTexFormatETC2_RGB8, kTexFormatETC2_RGB8_A1, kTexFormatETC2_RGBA8})
+        for (const auto& size : {std::array<int, 2>{5, 3}, {6, 2}, {7, 7}, {13, 5}, {1, 1}})
+        {
+            const int w = size[0], h = size[1];
+            SCOPED_TRACE(testing::Message() << "format " << format << " " << w << "x" << h);
+            const int64_t stored = CalculateImageSize(w, h, format);
+            std::vector<uint8_t> source(size_t(stored), 0x5A);
+            std::vector<uint8_t> destination(size_t(w) * h * 4, 0xAB);
+            ASSERT_TRUE(DecompressNativeTextureFormat(format, w, h, source.data(), w, h, destination.data()));
+            // The same level with its whole blocks and zero blocks after them.
+            const int64_t blockBytes = format == kTexFormatETC2_RGBA8 ? 16 : 8;
+            std::vector<uint8_t> whole(size_t(((w + 3) / 4) * ((h + 3) / 4) * blockBytes), 0);
+            std::copy(source.begin(), source.begin() + stored / blockBytes * blockBytes, whole.begin());
+            std::vector<uint8_t> expected(destination.size(), 0xAB);
+            ASSERT_TRUE(DecompressNativeTextureFormat(format, w, h, whole.data(), w, h, expected.data()));
+            EXPECT_EQ(destination, expected);
+        }
 }
 } // namespace

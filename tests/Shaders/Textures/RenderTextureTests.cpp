@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "TestTemporaryRoot.h"
 #include "Core/Objects/ObjectTestSupport.h"
 #include "GfxDevice/GLESTestContext.h"
 #include "LogCapture.h"
@@ -39,8 +40,7 @@ class RenderTextureTest : public ::testing::Test
         m_Context = GLESTestContext::Get();
         ASSERT_NE(m_Context, nullptr) << GLESTestContext::Error();
         ASSERT_TRUE(m_Context->MakeFramebuffer(kSize, kSize));
-        const char* temporary = getenv("VANTU_TEST_TMP");
-        Platform::SetUserDomainRoot(std::string(temporary ? temporary : "/tmp") + "/RenderTextureTest");
+        Platform::SetUserDomainRoot(TestTemporaryRoot() + "/RenderTextureTest");
         InitializeBuiltinShaderParamNames();
         GetGraphicsCaps().ResetToDefaults();
         SetGLESQueries(nullptr);

@@ -182,6 +182,30 @@ namespace VantuTests.GameProfile
             }
         }
 
+        // A stored stage outside 0..the released levels is held into them with a warning naming
+        // the key: below 0 every level was locked, far above every one was passed.
+        [Test]
+        public void TheStoredStageIsHeldIntoTheReleasedLevels()
+        {
+            using (GameStartup.BootstrapFixture b = new GameStartup.BootstrapFixture())
+            using (ProfileFixture f = new ProfileFixture())
+            {
+                b.Bootstrap(s => s.releasedLevelCount = 4);
+                string key = Persistence.FieldKey(ProfileBase.StageKey, SaveManager.StageField);
+                int[][] cases = { new[] { -3, 0 }, new[] { int.MaxValue, 4 }, new[] { 4, 4 }, new[] { 0, 0 }, new[] { 2, 2 } };
+                foreach (int[] row in cases)
+                {
+                    Persistence store = new Persistence(SaveManager.RecordClassName);
+                    store.Set(ProfileBase.StageKey, new StageRecord { stage = row[0] });
+                    store.Save();
+                    SaveManager manager = new SaveManager();
+                    List<string> lines = ProfileFixture.Logged(() => manager.Load());
+                    Assert.AreEqual(row[1], manager.GetOwnStage(), "stage " + row[0]);
+                    Assert.AreEqual(row[0] == row[1] ? 0 : 1, ProfileFixture.Count(lines, "of \"" + key + "\" is outside 0..4"), "stage " + row[0] + " told");
+                }
+            }
+        }
+
         [Test]
         public void TheCloudSaveChainCreatesThenUpdates()
         {
@@ -309,6 +333,31 @@ namespace VantuTests.GameProfile
                     persons.FetchCloudSaveInfo(i => { info = i; answered = true; });
                     persons.ResetState();
                     Assert.IsTrue(LoopbackService.WaitFor(() => answered, Wait) && info == null, "a question whose answer the reset drops is answered with none");
+                });
+            }
+        }
+
+        // A kept session logs in at every start: a backend that takes the log-in and never
+        // answers holds no input, and the log-in's end is told in one line.
+        [Test]
+        public void ACloudLogInThatIsNeverAnsweredHoldsNoInput()
+        {
+            using (GameStartup.BootstrapFixture b = new GameStartup.BootstrapFixture())
+            using (ProfileFixture f = new ProfileFixture())
+            {
+                AppBootstrap boot = b.Bootstrap(null);
+                Persons persons = f.Profile(null);
+                SocialLogin.Client = new ScriptedSocial { loggedIn = true };
+                Online(new string[] { null }, service =>
+                {
+                    string before = string.Join(",", new List<string>(boot.PendingOperations.Keys).ToArray());
+                    List<string> lines = ProfileFixture.Logged(() =>
+                    {
+                        persons.Login("u1");
+                        Assert.AreEqual(before, string.Join(",", new List<string>(boot.PendingOperations.Keys).ToArray()), "no blocking operation begins");
+                        Assert.IsTrue(LoopbackService.WaitFor(() => service.Requests.Count == 1 && ServiceRequest.PendingCount == 0, Wait), "the log-in gives up at its time-out");
+                    });
+                    Assert.IsTrue(!persons.loggedIn && ProfileFixture.Count(lines, "refused the log-in: " + ServiceRequest.TimedOutText) == 1, "told in one line");
                 });
             }
         }
@@ -461,6 +510,37 @@ namespace VantuTests.GameProfile
                 persons.RemoveListener(listener);
                 persons.NotifyListeners("y");
                 Assert.AreEqual("updated x", string.Join(";", ProfileMessageRecorder.heard.ToArray()), "listeners hear until removed");
+            }
+        }
+
+        // A friend's cloud profile whose user id names the player ("me") or is no plain name gets
+        // no social request: the player's own answer would start the friends fetch again.
+        [Test]
+        public void FriendsWhoseUserIdNamesNoFriendAreNotAskedFor()
+        {
+            using (ProfileFixture f = new ProfileFixture())
+            {
+                Persons persons = f.Profile(null);
+                ScriptedSocial social = new ScriptedSocial { loggedIn = true };
+                SocialLogin.Client = social;
+                SocialLogin gateway = f.Object("Social").AddComponent<SocialLogin>();
+                gateway.initTimeout = 0.1f;
+                ProfileFixture.Step(1);
+                string found = string.Join(",", new[] { Obj("x1", Str(ProfileBase.UserIdKey, Persons.OwnUserText)), Obj("x2", Str(ProfileBase.UserIdKey, "ME")),
+                                                        Obj("x3", Str(ProfileBase.UserIdKey, "a/b")), Obj("x4", Str(ProfileBase.UserIdKey, "u2")) });
+                Online(new[] { LoopbackService.Json("{\"results\":[" + found + "]}") }, service =>
+                {
+                    social.calls.Clear();
+                    List<object> friends = new List<object> { new Dictionary<string, object> { { "id", "u2" } } };
+                    List<string> lines = ProfileFixture.Logged(() =>
+                    {
+                        persons.QueryFriendProfiles(friends);
+                        Assert.IsTrue(LoopbackService.WaitFor(() => persons.pendingFriendResults == null, Wait), "the friends are built");
+                    });
+                    Assert.AreEqual("graph /u2?fields=" + Persons.FriendFields, string.Join(";", social.calls.FindAll(c => c.StartsWith("graph")).ToArray()),
+                                    "only the friend's own data is asked for");
+                    Assert.IsTrue(persons.friendProfiles.Length == 4 && ProfileFixture.Count(lines, "names no friend") == 3, "each of the others is told");
+                });
             }
         }
 
