@@ -187,8 +187,8 @@ void SpriteRenderer::Render(int, const ChannelAssigns& channels)
                         rd.vertices.data(), int(vertexCount), rd.indices.data(), int(indexCount),
                         GetDeviceColor(), 0);
     vbo.CommitChunk(vertexCount, indexCount);
-    if (m_PropertyBlock)
-        device->SetMaterialProperties(*m_PropertyBlock);
+    if (m_CustomProperties)
+        device->SetMaterialProperties(*m_CustomProperties);
     vbo.DrawChunk(channels);
 }
 
@@ -228,8 +228,8 @@ void SpriteRenderer::RenderMultiple(const BatchInstanceData* entries, int count,
         const SpriteRenderer* first = static_cast<SpriteRenderer*>(entries[i].renderer);
         if (groupIndices > 0)
         {
-            if (first->m_PropertyBlock)
-                device->SetMaterialProperties(*first->m_PropertyBlock);
+            if (first->m_CustomProperties)
+                device->SetMaterialProperties(*first->m_CustomProperties);
             if (device->BeginDynamicBatching(channels, mask, groupVertices, groupIndices,
                                              kPrimitiveTriangles))
             {
