@@ -97,7 +97,7 @@ void iPhoneWWW::ReportResponse(int32_t, uint32_t expectedLength, const char* hea
 
 void iPhoneWWW::ReportReceivedData(uint32_t received, uint32_t expectedLength)
 {
-    m_TimeRemaining = EstimateTimeRemaining(received, expectedLength, m_StartTime);
+    m_TimeRemaining = EstimateRemainingTime(received, expectedLength, m_StartTime);
     FeedWebStream(false);
 }
 

@@ -22,6 +22,8 @@
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SceneRegistry.h"
+#include "Runtime/Camera/SceneSettings.h"
+#include "Runtime/Core/Objects/GlobalManagerTable.h"
 #include "Runtime/Rendering/BatchRenderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Core/Input/TimeManager.h"
@@ -555,6 +557,11 @@ void Camera::CustomCull(uint32_t requestFlags, Shader* shader, const std::string
         registry->ApplyPendingBoundsUpdates();
     PrepareCullSetup(*this, output.setup);
     output.setup.renderPath = CalculateRenderingPath();
+    // Occlusion culling needs the request and the scene's baked data (which the kit of this
+    // platform never builds: the cull then goes by the frustum alone).
+    const SceneSettings* scene = static_cast<const SceneSettings*>(GlobalManagerTable::GetSlot(kSceneSettingsSlot));
+    output.setup.useOcclusion = (requestFlags & 2) && scene && scene->IsDerivedFrom(ClassID_SceneSettings) &&
+                                scene->HasOcclusionData();
     Shader* replacement = shader;
     const std::string* replacementTag = &tag;
     if (!replacement)

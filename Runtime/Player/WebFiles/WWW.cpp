@@ -72,11 +72,11 @@ WWW* CreateWWW(const char* url, const void* body, int32_t length, const WWW::Hea
     return g_Factory(url, body, length, completed, cached, version, crc);
 }
 
-double EstimateTimeRemaining(uint32_t received, uint32_t expected, double startTime)
+double EstimateRemainingTime(uint32_t downloaded, uint32_t total, double startTime)
 {
-    const double missing = expected > received ? double(expected - received) : 0.0;
+    const double missing = total > downloaded ? double(total - downloaded) : 0.0;
     const double seconds = std::max(Platform::GetTimeSinceStartup() - startTime, 0.1);
-    const double rate = double(received) / seconds;
+    const double rate = double(downloaded) / seconds;
     if (rate == 0.0)
         return missing > 0.0 ? std::numeric_limits<double>::infinity()
                              : std::numeric_limits<double>::quiet_NaN();
@@ -108,7 +108,8 @@ const char* WWW::GetError()
 
 bool WWW::IsCachedDownload()
 {
-    // A stream is made with the cache's name exactly when the request is of the cached kind.
+    if (m_WebStream)
+        return !m_WebStream->GetCacheURL().empty();
     return m_Cached;
 }
 
@@ -119,7 +120,7 @@ void WWW::SetThreadPriority(int32_t priority)
         m_WebStream->GetThread().SetPriority(priority);
 }
 
-void WWW::FeedReceivedDataToWebStream(bool final)
+void WWW::FeedWebStream(bool final)
 {
     if (!m_WebStreamChecked)
     {
@@ -170,12 +171,17 @@ int32_t WWW::GetWebStreamSize() const
     return 0;
 }
 
+FileStream* WWW::GetStreamResult() const
+{
+    if (m_WebStream && m_WebStream->IsReady())
+        return m_WebStream->GetStream();
+    return nullptr;
+}
+
 bool WWW::IsDone()
 {
-    // A stream that is ready (or failed) early does not end the transfer: the request is done
-    // only once its body has ended, and a body with no end ends with an error.
     if (m_WebStream)
-        return m_WebStream->IsReady() && IsTransferDone();
+        return m_WebStream->IsReady();
     return IsTransferDone();
 }
 
