@@ -341,6 +341,49 @@ namespace VantuTests.GameBoard
                 }
         }
 
+        // At an immune opponent the display's attention tween starts as the block leaves for it,
+        // and the target marker plays again when the block arrives and is sent away.
+        [Test]
+        public void AnImmuneOpponentDrawsTheEyeAsTheBlockLeavesAndReplaysTheMarkerOnArrival()
+        {
+            using (CharacterFixture c = new CharacterFixture())
+            using (PlayFixture p = new PlayFixture(11, "RGB", Rows))
+            {
+                OpponentDefinition d = c.Opponent("Target", 10);
+                d.opponentLevels[0].multipliers[1].element = p.groups['R'].members[0].element;
+                OpponentCharacter o = OpponentCharacter.Create(d, 1, c.manager.GetSlotAnchor(0), c.manager);
+                o.ResetAttackTimer();
+                c.made.Add(o.gameObject);
+                GameObject hudObject = new GameObject("hud");
+                c.made.Add(hudObject);
+                hudObject.SetActive(false);
+                LevelHud hud = hudObject.AddComponent<LevelHud>();
+                hud.attentionTween = new GameObject("attention").AddComponent<UIScaleTween>();
+                hud.targetMarkerTween = new GameObject("marker").AddComponent<UIScaleTween>();
+                c.made.Add(hud.attentionTween.gameObject);
+                c.made.Add(hud.targetMarkerTween.gameObject);
+                hud.attentionTween.enabled = false;
+                hud.targetMarkerTween.enabled = false;
+                hudObject.SetActive(true);
+                Chain(p);
+                // The chain's own marker has played.
+                hud.targetMarkerTween.enabled = false;
+                int attentionAt = -1, markerAt = -1;
+                for (int i = 0; i < 300 && (p.machine.current == p.resolve || p.board.IsBusy()); i++)
+                {
+                    p.Step();
+                    if (attentionAt < 0 && hud.attentionTween.enabled)
+                        attentionAt = i;
+                    if (markerAt < 0 && hud.targetMarkerTween.enabled)
+                        markerAt = i;
+                }
+                Assert.IsTrue(attentionAt >= 0 && markerAt >= 0, "both play: " + attentionAt + ", " + markerAt);
+                Assert.IsTrue(markerAt - attentionAt >= 10,
+                              "the tween starts as the block leaves, the marker when it arrives: " + attentionAt +
+                                  ", " + markerAt);
+            }
+        }
+
         [Test]
         public void ATimedBlockJumpsOntoATargetInTheTurnEffectsAndTakesItsCell()
         {
