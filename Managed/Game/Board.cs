@@ -10,6 +10,8 @@ namespace Game
     [Serializable]
     public class ChainTier
     {
+        // The links between the chain's blocks while the tier is current.
+        public Material linkMaterial;
         public SoundEffect tierSound;
         public SoundEffect commitSound;
         // The praise texts of a commit (keys, one picked at random), and the tier label's key,
@@ -105,6 +107,8 @@ namespace Game
         public SoundEffect addBlockSound;
         public SoundEffect stepBackSound;
         public SoundEffect flyAwaySound;
+        // Drawn between two neighbouring blocks of the chain; none draws no links.
+        public GameObject linkPrefab;
         public SoundEffect teamCollectSound;
         public SoundEffect opponentCollectSound;
         // Played on a block when its selection changes and on the blocks of a hint.
