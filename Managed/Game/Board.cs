@@ -27,6 +27,11 @@ namespace Game
         public float dropChance;
         // The enemy health text's look while a chain of the tier is drawn.
         public UITextLabel labelPrefab;
+        // What a hit of a chain of the tier shows on the opponent: a clip of the effects layer, an
+        // effect while it stands and one when it falls.
+        public AnimationClip hitClip;
+        public GameObject opponentHitEffect;
+        public GameObject opponentDefeatEffect;
     }
 
     // One hit the resolve state deals to a cell, waiting for its delay.

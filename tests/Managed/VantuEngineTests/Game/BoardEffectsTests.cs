@@ -384,6 +384,42 @@ namespace VantuTests.GameBoard
             }
         }
 
+        // The tier of the committed chain shows its hit effect once while the opponent stands and
+        // its defeat effect when it falls, under the character manager.
+        [Test]
+        public void AnOpponentShowsTheEffectsOfTheCommittedChainsTier()
+        {
+            using (CharacterFixture c = new CharacterFixture())
+            using (PlayFixture p = new PlayFixture(11, "RGB", Rows))
+            {
+                OpponentCharacter o = c.Front("Target", 10);
+                o.ResetAttackTimer();
+                ChainTier tier = p.board.tiers[0];
+                tier.opponentHitEffect = new GameObject("hit fx");
+                tier.opponentDefeatEffect = new GameObject("defeat fx");
+                c.made.Add(tier.opponentHitEffect);
+                c.made.Add(tier.opponentDefeatEffect);
+                System.Func<string, int> count = prefix =>
+                {
+                    int n = 0;
+                    foreach (Transform t in c.manager.transform)
+                        if (t.name.StartsWith(prefix))
+                            n++;
+                    return n;
+                };
+                p.resolve.committedCount = tier.threshold - 1;
+                o.TakeDamage(1f, null);
+                Assert.AreEqual(0, count("hit fx"), "a chain below every tier shows nothing");
+                o.SetHit(false);
+                p.resolve.committedCount = tier.threshold;
+                o.TakeDamage(1f, null);
+                o.TakeDamage(1f, null);
+                Assert.AreEqual(1, count("hit fx"), "one hit effect while the opponent shows its hit");
+                Assert.IsTrue(o.TakeDamage(100f, null), "defeated");
+                Assert.AreEqual(1, count("defeat fx"), "the defeat effect");
+            }
+        }
+
         [Test]
         public void ATimedBlockJumpsOntoATargetInTheTurnEffectsAndTakesItsCell()
         {
