@@ -123,6 +123,17 @@ void SpriteRenderer::GetGeometrySizes(uint32_t& indexCount, uint32_t& vertexCoun
     SpriteGeometrySizes(m_Sprite, indexCount, vertexCount);
 }
 
+void SpriteRenderer::GetGeometry(const SpriteVertex*& vertices, const uint16_t*& indices) const
+{
+    vertices = nullptr;
+    indices = nullptr;
+    const Sprite* sprite = m_Sprite;
+    if (!sprite || sprite->GetRenderData().indices.empty())
+        return;
+    vertices = sprite->GetRenderData().vertices.data();
+    indices = sprite->GetRenderData().indices.data();
+}
+
 ColorRGBA SpriteRenderer::GetDeviceColor() const
 {
     ColorRGBAf c = m_Color;

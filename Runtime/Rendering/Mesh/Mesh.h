@@ -149,6 +149,27 @@ struct BlendShapeData
         channels.clear();
         fullWeights.clear();
     }
+    // The channel's name; the empty text outside the channel list.
+    const std::string& GetChannelName(int index) const
+    {
+        static const std::string kNone;
+        return index >= 0 && size_t(index) < channels.size() ? channels[size_t(index)].name : kNone;
+    }
+    // The first channel of that name, or of that name hash; -1 when none.
+    int GetChannelIndex(const std::string& name) const
+    {
+        for (size_t i = 0; i < channels.size(); ++i)
+            if (channels[i].name == name)
+                return int(i);
+        return -1;
+    }
+    int GetChannelIndexByHash(uint32_t nameHash) const
+    {
+        for (size_t i = 0; i < channels.size(); ++i)
+            if (channels[i].nameHash == nameHash)
+                return int(i);
+        return -1;
+    }
     static const char* GetTypeString() { return "BlendShapeData"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
