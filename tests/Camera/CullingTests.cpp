@@ -19,6 +19,7 @@
 #include "Runtime/Camera/SceneRegistry.h"
 #include "Runtime/Core/Utilities/MurmurHash2.h"
 #include "Runtime/Core/Utilities/RenderPipelineInterface.h"
+#include "Runtime/Core/Utilities/ScreenManagerInterface.h"
 #include "Runtime/GfxDevice/CustomPropertyBlock.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/GfxDevice/GLES30/GfxDeviceGLES30.h"
@@ -690,6 +691,26 @@ TEST_F(CameraCullDrawTests, OneFrameRenderersAreSeenByTheirCamerasAndGoneAfterwa
     EXPECT_EQ(orphan->GetMesh(), nullptr);
     EXPECT_EQ(DrawFrame(), 0);
     GetRenderPipelineInterface().ClearPerFrameRenderers();
+}
+// A screen that shows a frame per eye: each eye culls and draws, and the camera's one-frame
+// renderers are drawn for both before they go.
+TEST_F(CameraCullDrawTests, AStereoScreenDrawsEachEyeAndKeepsOneFrameRenderersForTheSecond)
+{
+    struct StereoScreen : ScreenManagerInterface
+    {
+        bool IsStereoscopic3D() override { return true; }
+    } screen;
+    Camera* camera = NewCamera(Vector3f(0, 0, -5));
+    MakeQuadAssets();
+    const Matrix4x4f matrix;
+    AddMeshIntermediateRenderer(matrix, m_Mesh, m_Material, 0, true, true, 0, camera);
+    SetScreenManagerInterface(&screen);
+    const int calls = DrawFrame();
+    SetScreenManagerInterface(nullptr);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(camera->GetIntermediateRenderers().GetCount(), 0);
+    EXPECT_TRUE(camera->IsImplicitWorldToCamera() && camera->IsImplicitProjection());
+    EXPECT_EQ(Pixel(16, 16), kRed);
 }
 // Initialised again, a one-frame renderer leaves the mesh it had, and it is listed once: the
 // first mesh's end no longer reaches it, and once the renderer is gone neither does the second's
