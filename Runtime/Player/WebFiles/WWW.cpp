@@ -180,8 +180,12 @@ FileStream* WWW::GetStreamResult() const
 
 bool WWW::IsDone()
 {
+    // A stream ready (or failed) before the body has ended does not end the request: until the
+    // transfer is done the bundle loader has no data to read (a script resumed then would get
+    // no bundle), and waiting for the stream's worker would block on bytes that only the main
+    // thread delivers.
     if (m_WebStream)
-        return m_WebStream->IsReady();
+        return m_WebStream->IsReady() && IsTransferDone();
     return IsTransferDone();
 }
 

@@ -73,8 +73,8 @@ class WWW
     FileStream* GetStreamResult() const;
     // The web file's announced complete size once known, else 0.
     int32_t GetWebStreamSize() const;
-    // With a web stream: its own readiness (a streamed file is done once its first levels are
-    // ready, or when it failed). Without one: the transfer has ended.
+    // With a web stream: its readiness, once the transfer has ended too. Without one: the
+    // transfer has ended.
     bool IsDone();
     int32_t GetCacheVersion() const { return m_CacheVersion; }
 
